@@ -1,0 +1,24 @@
+#pragma once
+
+#include <cstdint>
+
+// INI files with the semantics of the Win32 profile calls: sections and keys
+// are matched without regard to case, values are trimmed and lose one pair
+// of surrounding quotes, comments and unknown lines survive a write, and a
+// write replaces the file atomically.
+
+// The integer at `key`: optional sign, then decimal digits or a 0x / 0o /
+// 0b prefixed number, read up to the first other character. `defaultValue`
+// when the key is missing or empty.
+int HostGetProfileInt(const char* section, const char* key, int defaultValue, const char* file);
+
+// Copies the value at `key` (or `defaultValue`) into `out`, truncated to
+// `size` - 1 characters and terminated. Answers the characters copied.
+uint32_t HostGetProfileString(const char* section, const char* key, const char* defaultValue,
+                              char* out, uint32_t size, const char* file);
+
+// Sets `key` to `value` in `section`, adding the section and key when
+// missing. A null value removes the key, a null key the whole section.
+// Answers whether the file was written.
+bool HostWriteProfileString(const char* section, const char* key, const char* value,
+                            const char* file);

@@ -1,0 +1,87 @@
+#include "host/host_path.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "support/temp_root.h"
+
+namespace {
+
+std::string ReadAll(FILE* file)
+{
+    std::string text;
+    char buffer[256];
+    size_t got;
+    while ((got = std::fread(buffer, 1, sizeof(buffer), file)) > 0) {
+        text.append(buffer, got);
+    }
+    return text;
+}
+
+}  // namespace
+
+class HostPathTest : public TempRootTest {};
+
+TEST_F(HostPathTest, MixedCaseNameOpensLowerCaseFile)
+{
+    WriteFile("data/scena/a.bin", "lower");
+    FILE* file = HostOpenFile("Data/Scena/A.BIN", "rb");
+    ASSERT_NE(file, nullptr);
+    EXPECT_EQ(ReadAll(file), "lower");
+    std::fclose(file);
+}
+
+TEST_F(HostPathTest, MixedCaseNameOpensFileInMixedCaseFolder)
+{
+    WriteFile("data/Scena/a.bin", "mixed");
+    FILE* file = HostOpenFile("Data/Scena/A.BIN", "rb");
+    ASSERT_NE(file, nullptr);
+    EXPECT_EQ(ReadAll(file), "mixed");
+    std::fclose(file);
+}
+
+TEST_F(HostPathTest, MissingFileIsNotFound)
+{
+    EXPECT_EQ(HostOpenFile("data/none.bin", "rb"), nullptr);
+    EXPECT_TRUE(HostFindPath("data/none/x.bin").empty());
+    EXPECT_FALSE(HostPathExists("data/none.bin"));
+}
+
+TEST_F(HostPathTest, WritingCreatesUnderTheMatchedFolder)
+{
+    WriteFile("data/Save/keep.txt", "");
+    FILE* file = HostOpenFile("data/save/new.bin", "wb");
+    ASSERT_NE(file, nullptr);
+    std::fputs("x", file);
+    std::fclose(file);
+    EXPECT_EQ(ReadFile("data/Save/new.bin"), "x");
+}
+
+TEST_F(HostPathTest, AtomicWriteReplacesTheWholeFile)
+{
+    WriteFile("user/a.ini", "old contents that are longer");
+    ASSERT_TRUE(HostWriteFileAtomic(m_userDir + "/a.ini", "new", 3));
+    EXPECT_EQ(ReadFile("user/a.ini"), "new");
+    EXPECT_FALSE(HostPathExists(m_userDir + "/a.ini.tmp"));
+}
+
+TEST_F(HostPathTest, UserDirFollowsTheEnvironment)
+{
+    EXPECT_EQ(HostUserDir(), m_userDir);
+
+    ::unsetenv("VARNEL_USER_DIR");
+    std::string xdg = m_root + "/xdg";
+    ::setenv("XDG_DATA_HOME", xdg.c_str(), 1);
+    EXPECT_EQ(HostUserDir(), xdg + "/varnel");
+    EXPECT_TRUE(HostPathExists(xdg + "/varnel"));
+    ::unsetenv("XDG_DATA_HOME");
+}
+
+TEST(HostProgramDir, IsTheFolderOfTheTestProgram)
+{
+    std::string dir = HostProgramDir();
+    ASSERT_FALSE(dir.empty());
+    EXPECT_NE(dir.back(), '/');
+    EXPECT_TRUE(HostPathExists(dir));
+}
