@@ -89,4 +89,29 @@ TEST_F(SdlInputTest, PlainJoystickIsReadDirectly)
     EXPECT_EQ(input.Poll(CInput::kVertical), -63);
 }
 
+TEST_F(SdlInputTest, WheelTurnsBetweenStepsSetTheWheelBits)
+{
+    CInput input;
+    ASSERT_EQ(input.Init(), 1);
+    auto turn = [](int32_t y, SDL_MouseWheelDirection direction) {
+        SDL_Event event{};
+        event.type = SDL_MOUSEWHEEL;
+        event.wheel.y = y;
+        event.wheel.direction = direction;
+        ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError();
+    };
+    turn(1, SDL_MOUSEWHEEL_NORMAL);
+    ASSERT_EQ(input.Init(), 1);
+    EXPECT_EQ(static_cast<uint32_t>(input.Poll(CInput::kButtons)), kPadWheelForward);
+
+    ASSERT_EQ(input.Init(), 1);
+    EXPECT_EQ(input.Poll(CInput::kButtons), 0) << "each step sees the turn since the last";
+
+    turn(2, SDL_MOUSEWHEEL_FLIPPED);
+    turn(1, SDL_MOUSEWHEEL_NORMAL);
+    ASSERT_EQ(input.Init(), 1);
+    EXPECT_EQ(static_cast<uint32_t>(input.Poll(CInput::kButtons)), kPadWheelBack);
+    SDL_FlushEvent(SDL_MOUSEWHEEL);
+}
+
 } // namespace
