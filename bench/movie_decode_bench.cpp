@@ -83,8 +83,8 @@ void DecodeIntoTexture(benchmark::State& state, int32_t bits)
     if (frames == 0) {
         return;
     }
-    state.counters["fps"] = benchmark::Counter(static_cast<double>(frames),
-                                               benchmark::Counter::kIsRate);
+    state.counters["fps"] =
+        benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kIsRate);
     double secondsPerFrame = std::chrono::duration<double>(busy).count() / frames;
     state.counters["pct_of_33ms"] = 100.0 * secondsPerFrame / kGameFrameSeconds;
 }

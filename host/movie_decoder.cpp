@@ -79,7 +79,9 @@ struct HostMovieDecoder::Impl {
     void TakeFrameNumber();
 };
 
-HostMovieDecoder::HostMovieDecoder(std::unique_ptr<Impl> impl) : m_impl(std::move(impl)) {}
+HostMovieDecoder::HostMovieDecoder(std::unique_ptr<Impl> impl) : m_impl(std::move(impl))
+{
+}
 HostMovieDecoder::~HostMovieDecoder() = default;
 
 std::unique_ptr<HostMovieDecoder> HostMovieDecoder::Open(const std::string& path, int maxWidth,
@@ -128,9 +130,8 @@ std::unique_ptr<HostMovieDecoder> HostMovieDecoder::Open(const std::string& path
 
     impl->streamWidth = stream->codecpar->width;
     impl->streamHeight = stream->codecpar->height;
-    if (impl->streamWidth <= 0 || impl->streamHeight <= 0 ||
-        impl->streamWidth > kMaxStreamSide || impl->streamHeight > kMaxStreamSide ||
-        maxWidth <= 0 || maxHeight <= 0) {
+    if (impl->streamWidth <= 0 || impl->streamHeight <= 0 || impl->streamWidth > kMaxStreamSide ||
+        impl->streamHeight > kMaxStreamSide || maxWidth <= 0 || maxHeight <= 0) {
         Log(path, "unusable picture size", 0);
         return nullptr;
     }

@@ -203,7 +203,7 @@ HostDeviceResult SdlInputSource::AcquireController()
 void SdlInputSource::ReadRaw(SDL_Joystick* joystick, HostPadState& state, int axes, int buttons,
                              int hats)
 {
-    int32_t* axisFields[8] = {&state.lX,  &state.lY,  &state.lZ,       &state.lRx,
+    int32_t* axisFields[8] = {&state.lX,  &state.lY,  &state.lZ,        &state.lRx,
                               &state.lRy, &state.lRz, &state.slider[0], &state.slider[1]};
     axes = std::min(axes, SDL_JoystickNumAxes(joystick));
     for (int axis = 0; axis < axes; ++axis) {
@@ -232,16 +232,21 @@ void SdlInputSource::ReadMapped(HostPadState& state) const
     state.lY = Axis(axis(SDL_CONTROLLER_AXIS_LEFTY));
     state.lRx = Axis(axis(SDL_CONTROLLER_AXIS_RIGHTX));
     state.lRy = Axis(axis(SDL_CONTROLLER_AXIS_RIGHTY));
-    int32_t triggers = 32768 + axis(SDL_CONTROLLER_AXIS_TRIGGERLEFT) -
-                       axis(SDL_CONTROLLER_AXIS_TRIGGERRIGHT);
+    int32_t triggers =
+        32768 + axis(SDL_CONTROLLER_AXIS_TRIGGERLEFT) - axis(SDL_CONTROLLER_AXIS_TRIGGERRIGHT);
     state.lZ = std::clamp(triggers, 0, 65535);
 
     static const SDL_GameControllerButton kButtons[] = {
-        SDL_CONTROLLER_BUTTON_A,          SDL_CONTROLLER_BUTTON_B,
-        SDL_CONTROLLER_BUTTON_X,          SDL_CONTROLLER_BUTTON_Y,
-        SDL_CONTROLLER_BUTTON_LEFTSHOULDER, SDL_CONTROLLER_BUTTON_RIGHTSHOULDER,
-        SDL_CONTROLLER_BUTTON_BACK,       SDL_CONTROLLER_BUTTON_START,
-        SDL_CONTROLLER_BUTTON_LEFTSTICK,  SDL_CONTROLLER_BUTTON_RIGHTSTICK,
+        SDL_CONTROLLER_BUTTON_A,
+        SDL_CONTROLLER_BUTTON_B,
+        SDL_CONTROLLER_BUTTON_X,
+        SDL_CONTROLLER_BUTTON_Y,
+        SDL_CONTROLLER_BUTTON_LEFTSHOULDER,
+        SDL_CONTROLLER_BUTTON_RIGHTSHOULDER,
+        SDL_CONTROLLER_BUTTON_BACK,
+        SDL_CONTROLLER_BUTTON_START,
+        SDL_CONTROLLER_BUTTON_LEFTSTICK,
+        SDL_CONTROLLER_BUTTON_RIGHTSTICK,
         SDL_CONTROLLER_BUTTON_GUIDE,
     };
     for (size_t i = 0; i < std::size(kButtons); ++i) {
@@ -250,10 +255,9 @@ void SdlInputSource::ReadMapped(HostPadState& state) const
     auto button = [this](SDL_GameControllerButton which) {
         return SDL_GameControllerGetButton(m_mapped, which) != 0;
     };
-    state.pov[0] = HatAngle(button(SDL_CONTROLLER_BUTTON_DPAD_UP),
-                            button(SDL_CONTROLLER_BUTTON_DPAD_RIGHT),
-                            button(SDL_CONTROLLER_BUTTON_DPAD_DOWN),
-                            button(SDL_CONTROLLER_BUTTON_DPAD_LEFT));
+    state.pov[0] =
+        HatAngle(button(SDL_CONTROLLER_BUTTON_DPAD_UP), button(SDL_CONTROLLER_BUTTON_DPAD_RIGHT),
+                 button(SDL_CONTROLLER_BUTTON_DPAD_DOWN), button(SDL_CONTROLLER_BUTTON_DPAD_LEFT));
 }
 
 bool SdlInputSource::ReadController(HostPadState& state)

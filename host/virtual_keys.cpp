@@ -18,6 +18,7 @@ constexpr SDL_Scancode kNone = SDL_SCANCODE_UNKNOWN;
 // Every virtual-key code the settings may name that has a key. The keys are
 // physical positions: 186 and 246 are the ':' and '@' keys of a Japanese
 // keyboard, which sit where a US keyboard has the apostrophe and '['.
+// clang-format off
 constexpr KeyEntry kFixedKeys[] = {
     {8, {SDL_SCANCODE_BACKSPACE, kNone}},
     {13, {SDL_SCANCODE_RETURN, kNone}},
@@ -51,6 +52,7 @@ constexpr KeyEntry kFixedKeys[] = {
     {220, {SDL_SCANCODE_BACKSLASH, kNone}},
     {246, {SDL_SCANCODE_LEFTBRACKET, kNone}},
 };
+// clang-format on
 
 struct Tables {
     std::array<std::array<SDL_Scancode, 2>, 256> forward{};

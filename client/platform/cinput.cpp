@@ -20,14 +20,15 @@ constexpr int kReacquireTries = 4;
 
 // What a pad code of 0 stands for, per logical input.
 constexpr int kPadDefaults[CInput::kPadInputs] = {
-    13, 3,  1,  11, 12, 14, 4,  2,  10, 9,  15, 16, 17, 18, 19, kNever, kNever, kNever, kNever,
-    kNever, kNever, kNever, kNever, kNever, kNever, 25, 26, 27, 28,
+    13,     3,      1,      11,     12,     14,     4,      2,      10,     9,
+    15,     16,     17,     18,     19,     kNever, kNever, kNever, kNever, kNever,
+    kNever, kNever, kNever, kNever, kNever, 25,     26,     27,     28,
 };
 
 // What a key code of 0 stands for, per keyboard slot (slots past these: never).
 constexpr int kKeyDefaults[] = {
-    kVkF1, kVkLeft, kVkUp, 'A', 'C', kVkF1 + 1, kVkRight, kVkDown,
-    'B', 'S', kVkF1 + 2, kVkF1 + 3, kVkF1 + 4, kVkF1 + 5, kVkF1 + 4,
+    kVkF1, kVkLeft, kVkUp,     'A',       'C',       kVkF1 + 1, kVkRight,  kVkDown,
+    'B',   'S',     kVkF1 + 2, kVkF1 + 3, kVkF1 + 4, kVkF1 + 5, kVkF1 + 4,
 };
 
 // The button word: which pad inputs and key slots set each bit (-1 none).
@@ -37,13 +38,11 @@ struct ButtonSource {
     int key[2];
 };
 constexpr ButtonSource kButtonSources[] = {
-    {0x0001, {3, -1}, {3, -1}},       {0x0002, {9, -1}, {9, -1}},
-    {0x0004, {4, -1}, {4, -1}},       {0x0008, {8, -1}, {8, -1}},
-    {0x0010, {0, -1}, {0, -1}},       {0x0020, {5, -1}, {5, -1}},
-    {0x0040, {12, -1}, {10, -1}},     {0x0080, {13, -1}, {11, -1}},
-    {0x0100, {11, -1}, {13, -1}},     {0x0200, {10, -1}, {12, -1}},
-    {kPadLeft, {1, 25}, {1, 37}},     {kPadDown, {7, 28}, {7, 36}},
-    {kPadUp, {2, 26}, {2, 35}},       {kPadRight, {6, 27}, {6, 38}},
+    {0x0001, {3, -1}, {3, -1}},   {0x0002, {9, -1}, {9, -1}},    {0x0004, {4, -1}, {4, -1}},
+    {0x0008, {8, -1}, {8, -1}},   {0x0010, {0, -1}, {0, -1}},    {0x0020, {5, -1}, {5, -1}},
+    {0x0040, {12, -1}, {10, -1}}, {0x0080, {13, -1}, {11, -1}},  {0x0100, {11, -1}, {13, -1}},
+    {0x0200, {10, -1}, {12, -1}}, {kPadLeft, {1, 25}, {1, 37}},  {kPadDown, {7, 28}, {7, 36}},
+    {kPadUp, {2, 26}, {2, 35}},   {kPadRight, {6, 27}, {6, 38}},
 };
 
 constexpr int32_t kAxisCentre = 32768;
@@ -99,9 +98,7 @@ int32_t AnalogValue(int32_t axis, int32_t deadZone)
 
 void CInput::Reset()
 {
-    HostInputSource* source = m_source;
     Clear();
-    m_source = source;
     m_padEnabled = 1;
     m_deadZone = 64;
 }

@@ -30,8 +30,8 @@ public:
     int Update();
 
     // Copies what the last update found into every pointer that is not null.
-    int GetState(int32_t* position, uint8_t* left, uint8_t* middle, uint8_t* right,
-                 int32_t* wheel, uint8_t* doublePress) const;
+    int GetState(int32_t* position, uint8_t* left, uint8_t* middle, uint8_t* right, int32_t* wheel,
+                 uint8_t* doublePress) const;
 
     uint8_t m_left = 0; // 0 up, 2 pressed in this update, 1 held
     uint8_t m_middle = 0;

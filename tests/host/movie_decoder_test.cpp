@@ -27,8 +27,7 @@ protected:
 
     // Decodes every frame; checks the frame numbers count 0, 1, 2 ... and
     // calls `check` on each frame.
-    template <typename Check>
-    static int DecodeAll(HostMovieDecoder& decoder, Check check)
+    template <typename Check> static int DecodeAll(HostMovieDecoder& decoder, Check check)
     {
         int frames = 0;
         HostMovieDecoder::Step step;
@@ -63,9 +62,9 @@ TEST_F(MovieDecoderTest, LosslessFramesArriveExactlyAndInOrder)
         EXPECT_NEAR(decoder->FrameSeconds(), 1.0 / 30, 1e-9);
         EXPECT_GE(decoder->Pitch(), width * 4);
         int frames = DecodeAll(*decoder, [&](int frame) {
-            for (auto [x, y] : {std::pair{0, 0}, {width - 1, 0}, {width / 2, 23}, {width - 1, 46}}) {
-                ExpectColour(PixelAt(*decoder, x, y), TestMovieColour(frame, x, y), 0, frame, x,
-                             y);
+            for (auto [x, y] :
+                 {std::pair{0, 0}, {width - 1, 0}, {width / 2, 23}, {width - 1, 46}}) {
+                ExpectColour(PixelAt(*decoder, x, y), TestMovieColour(frame, x, y), 0, frame, x, y);
             }
         });
         EXPECT_EQ(frames, 30);

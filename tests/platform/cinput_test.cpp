@@ -43,10 +43,22 @@ TEST_F(InputTest, DefaultKeysGiveTheirBits)
         int vk;
         uint32_t bits;
     } cases[] = {
-        {kVkF1, 0x10},       {kVkLeft, kPadLeft}, {kVkUp, kPadUp},         {'A', 0x1},
-        {'C', 0x4},          {kVkF1 + 1, 0x20},   {kVkRight, kPadRight},   {kVkDown, kPadDown},
-        {'B', 0x8},          {'S', 0x2},          {kVkF1 + 2, 0x40},       {kVkF1 + 3, 0x80},
-        {kVkF1 + 4, 0x200},  {kVkF1 + 5, 0x100},  {'X', 0},                {kVkSpace, 0},
+        {kVkF1, 0x10},
+        {kVkLeft, kPadLeft},
+        {kVkUp, kPadUp},
+        {'A', 0x1},
+        {'C', 0x4},
+        {kVkF1 + 1, 0x20},
+        {kVkRight, kPadRight},
+        {kVkDown, kPadDown},
+        {'B', 0x8},
+        {'S', 0x2},
+        {kVkF1 + 2, 0x40},
+        {kVkF1 + 3, 0x80},
+        {kVkF1 + 4, 0x200},
+        {kVkF1 + 5, 0x100},
+        {'X', 0},
+        {kVkSpace, 0},
     };
     for (const Case& c : cases) {
         m_source.ReleaseAll();
@@ -147,8 +159,11 @@ TEST_F(InputTest, StickNearTheCentreGivesNothing)
     struct Case {
         int32_t x;
         int32_t y;
-    } positions[] = {{32768, 32768}, {32767 + 16000, 32767}, {32767, 32767 - 16000},
-                     {32767 + 11000, 32767 + 11000}, {0x8000 - 16382, 0x8000}};
+    } positions[] = {{32768, 32768},
+                     {32767 + 16000, 32767},
+                     {32767, 32767 - 16000},
+                     {32767 + 11000, 32767 + 11000},
+                     {0x8000 - 16382, 0x8000}};
     for (int32_t deadZone : {8, 32, 64}) {
         m_input.m_deadZone = deadZone;
         for (const Case& p : positions) {
@@ -358,7 +373,7 @@ TEST_F(InputConfigTest, SaveScreenConfigurationFromTheUserFolder)
 {
     std::string bytes(68, '\0');
     bytes[29 + 1] = static_cast<char>(kVkLeft); // key slot 1
-    bytes[1] = 25;                               // pad input 1: hat left
+    bytes[1] = 25;                              // pad input 1: hat left
     WriteFile("user/config.bin", bytes);
     InitInputConfig(m_input);
     EXPECT_EQ(m_input.m_padEnabled, 1);

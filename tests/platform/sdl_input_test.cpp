@@ -44,8 +44,7 @@ protected:
 
 TEST_F(SdlInputTest, GameControllerStickAndDirectionPad)
 {
-    Attach(SDL_JOYSTICK_TYPE_GAMECONTROLLER, SDL_CONTROLLER_AXIS_MAX,
-           SDL_CONTROLLER_BUTTON_MAX, 0);
+    Attach(SDL_JOYSTICK_TYPE_GAMECONTROLLER, SDL_CONTROLLER_AXIS_MAX, SDL_CONTROLLER_BUTTON_MAX, 0);
     ASSERT_TRUE(SDL_IsGameController(m_device));
     CInput input;
     UseStickAssignments(input);

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <iterator>
 
-FakeInputSource::FakeInputSource() : m_controller(CentredPad()), m_joystick(CentredPad()) {}
+FakeInputSource::FakeInputSource() : m_controller(CentredPad()), m_joystick(CentredPad())
+{
+}
 
 HostPadState FakeInputSource::CentredPad()
 {

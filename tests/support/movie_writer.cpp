@@ -77,8 +77,7 @@ bool WriteTestMovie(const std::string& path, const TestMovie& movie)
                                        path.c_str()) < 0) {
         return Fail("no container");
     }
-    const AVCodec* encoder =
-        avcodec_find_encoder(lossless ? AV_CODEC_ID_FFV1 : AV_CODEC_ID_MPEG4);
+    const AVCodec* encoder = avcodec_find_encoder(lossless ? AV_CODEC_ID_FFV1 : AV_CODEC_ID_MPEG4);
     if (encoder == nullptr) {
         return Fail("no encoder");
     }
@@ -126,9 +125,8 @@ bool WriteTestMovie(const std::string& path, const TestMovie& movie)
     if (av_frame_get_buffer(w.rgb, 0) < 0 || av_frame_get_buffer(w.frame, 0) < 0) {
         return Fail("out of memory");
     }
-    w.scale = sws_getContext(movie.width, movie.height, AV_PIX_FMT_BGR0, movie.width,
-                             movie.height, w.codec->pix_fmt, SWS_BILINEAR, nullptr, nullptr,
-                             nullptr);
+    w.scale = sws_getContext(movie.width, movie.height, AV_PIX_FMT_BGR0, movie.width, movie.height,
+                             w.codec->pix_fmt, SWS_BILINEAR, nullptr, nullptr, nullptr);
     if (w.scale == nullptr) {
         return Fail("no scaler");
     }
@@ -154,8 +152,7 @@ bool WriteTestMovie(const std::string& path, const TestMovie& movie)
             return Fail("cannot encode");
         }
     }
-    if (avcodec_send_frame(w.codec, nullptr) < 0 || !w.Drain() ||
-        av_write_trailer(w.format) < 0) {
+    if (avcodec_send_frame(w.codec, nullptr) < 0 || !w.Drain() || av_write_trailer(w.format) < 0) {
         return Fail("cannot finish the file");
     }
     return true;
