@@ -228,8 +228,8 @@ float CYr6Calc::LengthSqXY(const CVector& v)
     return v.LengthSqXY();
 }
 
-bool CYr6Calc::PointInTriangle(float x1, float y1, float x2, float y2, float x3, float y3,
-                               float px, float py)
+bool CYr6Calc::PointInTriangle(float x1, float y1, float x2, float y2, float x3, float y3, float px,
+                               float py)
 {
     float c1 = Cross2D(x3 - x1, y3 - y1, px - x1, py - y1);
     float c2 = Cross2D(x1 - x2, y1 - y2, px - x2, py - y2);
@@ -266,8 +266,8 @@ bool CYr6Calc::SphereHitsSegment(float radius, const CVector& centre, const CVec
     return CosAngle(p2 - p1, centre - p1) >= 0.0f && CosAngle(p1 - p2, centre - p2) >= 0.0f;
 }
 
-int* CYr6Calc::LineIntersect2D(int* out, float x1, float y1, float x2, float y2, float x3,
-                               float y3, float x4, float y4)
+int* CYr6Calc::LineIntersect2D(int* out, float x1, float y1, float x2, float y2, float x3, float y3,
+                               float x4, float y4)
 {
     float d = (x2 - x1) * (y4 - y3) - (y2 - y1) * (x4 - x3);
     if (d == 0.0f) {

@@ -114,11 +114,10 @@ public:
     // strip: 6 vertices.
     static stVertexUVCS* SetQuadTriangles(stVertexUVCS* out, const CVector& corner1,
                                           const CVector& corner2, float ua, float va, float ub,
-                                          float vb, uint8_t r0, uint8_t g0, uint8_t b0,
-                                          uint8_t a0, uint8_t r1, uint8_t g1, uint8_t b1,
-                                          uint8_t a1, uint8_t r2, uint8_t g2, uint8_t b2,
-                                          uint8_t a2, uint8_t r3, uint8_t g3, uint8_t b3,
-                                          uint8_t a3);
+                                          float vb, uint8_t r0, uint8_t g0, uint8_t b0, uint8_t a0,
+                                          uint8_t r1, uint8_t g1, uint8_t b1, uint8_t a1,
+                                          uint8_t r2, uint8_t g2, uint8_t b2, uint8_t a2,
+                                          uint8_t r3, uint8_t g3, uint8_t b3, uint8_t a3);
 
     // Projection.
     // (x, y, z, 1) x m, then x, y, z divided by w unless w is 1 (all four 0
@@ -134,8 +133,7 @@ public:
     // WorldToScreen into the game window with the camera's matrices.
     static CVector& ProjectToScreen(const CVector& point, CVector& out, const CMatrix* world);
     // Perspective with a horizontal field of view at aspect 4/3.
-    static CMatrix& MakeProjection(CMatrix& out, float fov, float aspect, float zNear,
-                                   float zFar);
+    static CMatrix& MakeProjection(CMatrix& out, float fov, float aspect, float zNear, float zFar);
 
     // Transform builders; angles of these six are radians.
     // RotY(c) x RotX(b) x RotZ(a), leaving out factors whose angle is 0.
@@ -157,8 +155,8 @@ public:
                                      const CVector& angles, const CVector& direction, int flag);
     // Sets only the translation row of out before turning it, and always
     // adds a 10-degree tilt about x.
-    static CMatrix& MakeTiltTransform(CMatrix& out, const CVector& position,
-                                      const CVector& angles, const CVector* scale, int flag);
+    static CMatrix& MakeTiltTransform(CMatrix& out, const CVector& position, const CVector& angles,
+                                      const CVector* scale, int flag);
     // A basis with the normalised direction as row 1 and the position as
     // row 3.
     static CMatrix& MakeLookDir(CMatrix& out, const CVector& position, const CVector& direction);
@@ -173,15 +171,14 @@ public:
                                   const CVector* angles, int flag);
     // Turned by angle degrees (RotY, or RotZ(-angle) with flag 1) when it is
     // not 0.
-    static CMatrix& MakeBillboardAngle(CMatrix& out, const CVector* position,
-                                       const CVector* scale, float angle, int flag);
+    static CMatrix& MakeBillboardAngle(CMatrix& out, const CVector* position, const CVector* scale,
+                                       float angle, int flag);
     // The same, with the turn applied for every angle.
-    static CMatrix& MakeBillboardRoll(CMatrix& out, const CVector& position,
-                                      const CVector* scale, float angle, int flag);
+    static CMatrix& MakeBillboardRoll(CMatrix& out, const CVector& position, const CVector* scale,
+                                      float angle, int flag);
     // Rolled to follow the screen direction from p to q.
-    static CMatrix& MakeBillboardToward(CMatrix& out, const CVector& position,
-                                        const CVector* scale, const CVector& p, const CVector& q,
-                                        int flag);
+    static CMatrix& MakeBillboardToward(CMatrix& out, const CVector& position, const CVector* scale,
+                                        const CVector& p, const CVector& q, int flag);
 };
 
 // Shortens a path to 8.3 names: lower case, '/' separators, one doubled

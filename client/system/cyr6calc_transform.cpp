@@ -130,8 +130,8 @@ CMatrix& CYr6Calc::MakeDirTransform(CMatrix& out, const CVector& position, const
     return out;
 }
 
-CMatrix& CYr6Calc::MakeTiltTransform(CMatrix& out, const CVector& position,
-                                     const CVector& angles, const CVector* scale, int flag)
+CMatrix& CYr6Calc::MakeTiltTransform(CMatrix& out, const CVector& position, const CVector& angles,
+                                     const CVector* scale, int flag)
 {
     out.SetTranslation(position);
     float tilt = (angles.y + kTiltDegrees) * kDegToRad;
@@ -167,9 +167,8 @@ CMatrix& CYr6Calc::MakeLookDir(CMatrix& out, const CVector& position, const CVec
 CMatrix& CYr6Calc::MakeBillboardBasis(CMatrix& out, const CMatrix& view, const CVector* position)
 {
     const float(*v)[4] = view.m;
-    const float rows[3][3] = {{v[0][0], v[1][0], v[2][0]},
-                              {-v[0][2], -v[1][2], -v[2][2]},
-                              {v[0][1], v[1][1], v[2][1]}};
+    const float rows[3][3] = {
+        {v[0][0], v[1][0], v[2][0]}, {-v[0][2], -v[1][2], -v[2][2]}, {v[0][1], v[1][1], v[2][1]}};
     for (int r = 0; r < 3; ++r) {
         out.m[r][0] = rows[r][0];
         out.m[r][1] = rows[r][1];
@@ -214,9 +213,8 @@ CMatrix& CYr6Calc::MakeBillboardRoll(CMatrix& out, const CVector& position, cons
     return out;
 }
 
-CMatrix& CYr6Calc::MakeBillboardToward(CMatrix& out, const CVector& position,
-                                       const CVector* scale, const CVector& p, const CVector& q,
-                                       int flag)
+CMatrix& CYr6Calc::MakeBillboardToward(CMatrix& out, const CVector& position, const CVector* scale,
+                                       const CVector& p, const CVector& q, int flag)
 {
     CVector sp;
     CVector sq;

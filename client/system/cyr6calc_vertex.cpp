@@ -74,14 +74,14 @@ stVertexUVCP* CYr6Calc::SetVertexColor(stVertexUVCP* out, uint8_t r, uint8_t g, 
 }
 
 stVertexUVCS* CYr6Calc::SetQuadStrip(stVertexUVCS* out, const CVector& corner1,
-                                     const CVector& corner2, float ua, float va, float ub,
-                                     float vb, uint8_t r0, uint8_t g0, uint8_t b0, uint8_t a0,
-                                     uint8_t r1, uint8_t g1, uint8_t b1, uint8_t a1, uint8_t r2,
-                                     uint8_t g2, uint8_t b2, uint8_t a2, uint8_t r3, uint8_t g3,
-                                     uint8_t b3, uint8_t a3)
+                                     const CVector& corner2, float ua, float va, float ub, float vb,
+                                     uint8_t r0, uint8_t g0, uint8_t b0, uint8_t a0, uint8_t r1,
+                                     uint8_t g1, uint8_t b1, uint8_t a1, uint8_t r2, uint8_t g2,
+                                     uint8_t b2, uint8_t a2, uint8_t r3, uint8_t g3, uint8_t b3,
+                                     uint8_t a3)
 {
-    const stRgba colours[4] = {{r0, g0, b0, a0}, {r1, g1, b1, a1}, {r2, g2, b2, a2},
-                               {r3, g3, b3, a3}};
+    const stRgba colours[4] = {
+        {r0, g0, b0, a0}, {r1, g1, b1, a1}, {r2, g2, b2, a2}, {r3, g3, b3, a3}};
     FillStrip(out, corner1, corner2, ua, va, ub, vb, colours);
     return out;
 }
@@ -89,12 +89,12 @@ stVertexUVCS* CYr6Calc::SetQuadStrip(stVertexUVCS* out, const CVector& corner1,
 stVertexUVCS* CYr6Calc::SetQuadTriangles(stVertexUVCS* out, const CVector& corner1,
                                          const CVector& corner2, float ua, float va, float ub,
                                          float vb, uint8_t r0, uint8_t g0, uint8_t b0, uint8_t a0,
-                                         uint8_t r1, uint8_t g1, uint8_t b1, uint8_t a1,
-                                         uint8_t r2, uint8_t g2, uint8_t b2, uint8_t a2,
-                                         uint8_t r3, uint8_t g3, uint8_t b3, uint8_t a3)
+                                         uint8_t r1, uint8_t g1, uint8_t b1, uint8_t a1, uint8_t r2,
+                                         uint8_t g2, uint8_t b2, uint8_t a2, uint8_t r3, uint8_t g3,
+                                         uint8_t b3, uint8_t a3)
 {
-    const stRgba colours[4] = {{r0, g0, b0, a0}, {r1, g1, b1, a1}, {r2, g2, b2, a2},
-                               {r3, g3, b3, a3}};
+    const stRgba colours[4] = {
+        {r0, g0, b0, a0}, {r1, g1, b1, a1}, {r2, g2, b2, a2}, {r3, g3, b3, a3}};
     stVertexUVCS strip[4];
     FillStrip(strip, corner1, corner2, ua, va, ub, vb, colours);
     // Each copy keeps the caller's last two bytes, as a single setter would.

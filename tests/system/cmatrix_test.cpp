@@ -23,8 +23,7 @@ TEST(CMatrix, IdentityAndPartialSetters)
 
     CMatrix t = MatrixOf({0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
     t.SetTranspose3x3(SomeAffine());
-    ExpectMatrixNear(t, MatrixOf({2, -1, 0.25f, 0, 1, 3, 0, 0, 0, 0.5f, 1.5f, 0, 0, 0, 0, 0}),
-                     0);
+    ExpectMatrixNear(t, MatrixOf({2, -1, 0.25f, 0, 1, 3, 0, 0, 0, 0.5f, 1.5f, 0, 0, 0, 0, 0}), 0);
 
     CMatrix id = MakeIdentityMatrix();
     id.SetTranslation(CVector(1, 2, 3, 4)).Translate(10, 20, 30);
@@ -51,8 +50,8 @@ TEST(CMatrix, MultiplyComposesLeftToRightAndMayOverwriteAnOperand)
 
 TEST(CMatrix, TransformPointAndDir)
 {
-    ExpectVec4Near(TransformPoint(CVector(1, 2, 3, 9), MakeTranslateMatrix(10, 20, 30)), 11, 22,
-                   33, 1, 0);
+    ExpectVec4Near(TransformPoint(CVector(1, 2, 3, 9), MakeTranslateMatrix(10, 20, 30)), 11, 22, 33,
+                   1, 0);
     // w' is column 3's sum and nothing is divided by it.
     CMatrix projective = MakeIdentityMatrix();
     projective.m[2][3] = 1;
@@ -133,9 +132,9 @@ TEST(CMatrix, LookAtExchangesTheWorldsUpAxis)
 
 TEST(CMatrix, LookAtWithoutDirectionIsTheIdentity)
 {
-    ExpectMatrixNear(MakeLookAtMatrix(CVector(1, 2, 3, 7), CVector(1, 2, 3, 8), CVector(5, 5, 5),
-                                      1.0f),
-                     MakeIdentityMatrix(), 0);
+    ExpectMatrixNear(
+        MakeLookAtMatrix(CVector(1, 2, 3, 7), CVector(1, 2, 3, 8), CVector(5, 5, 5), 1.0f),
+        MakeIdentityMatrix(), 0);
 }
 
 TEST(CMatrix, AffineProductAndInverse)
@@ -193,9 +192,14 @@ TEST(CMatrix, QuaternionsRoundTripThroughMatrices)
         CVector axis;
         float angle;
     } rotations[] = {
-        {{0, 0, 1}, 0.0f},         {{0, 0, 1}, kPi / 6},      {{1, 0, 0}, 170 * kPi / 180},
-        {{0, 1, 0}, kPi},          {{0, 0, 1}, 3.0f},         {{1, 1, 1}, 2 * kPi / 3},
-        {{0.3f, -0.5f, 0.8f}, 3.1f}, {{-2, 0.1f, 0.4f}, 2.5f},
+        {{0, 0, 1}, 0.0f},
+        {{0, 0, 1}, kPi / 6},
+        {{1, 0, 0}, 170 * kPi / 180},
+        {{0, 1, 0}, kPi},
+        {{0, 0, 1}, 3.0f},
+        {{1, 1, 1}, 2 * kPi / 3},
+        {{0.3f, -0.5f, 0.8f}, 3.1f},
+        {{-2, 0.1f, 0.4f}, 2.5f},
     };
     for (const auto& r : rotations) {
         SCOPED_TRACE(testing::Message() << "angle " << r.angle);

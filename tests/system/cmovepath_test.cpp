@@ -47,7 +47,7 @@ TEST(CMovePath, CurvePassesThroughItsPoints)
         {0.0f, {0, 0, 0, 0}},
         {0.25f, {1.25f, -0.25f, 0, 2}}, // Hermite with tangents (2, 0) and (0, 2)
         {0.5f, {2, 0, 0, 4}},
-        {0.75f, {2, 1, 0, 6}},             // the last segment's tangents are its own step
+        {0.75f, {2, 1, 0, 6}}, // the last segment's tangents are its own step
         {1.0f, {2, 2, 0, 8}},
         {3.0f, {2, 2, 0, 8}},
     };

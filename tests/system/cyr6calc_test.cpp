@@ -22,7 +22,8 @@ TEST(CYr6Calc, InterpolationAndEasing)
         float a, b, x, want;
     } inv[] = {{2, 2, 7, 0}, {2, 2, -7, 0}, {0, 10, 15, 1}, {0, 10, -5, 0}, {0, 10, 2.5f, 0.25f}};
     for (const auto& c : inv) {
-        EXPECT_FLOAT_EQ(CYr6Calc::InvLerp(c.a, c.b, c.x), c.want) << c.a << " " << c.b << " " << c.x;
+        EXPECT_FLOAT_EQ(CYr6Calc::InvLerp(c.a, c.b, c.x), c.want)
+            << c.a << " " << c.b << " " << c.x;
     }
 
     EXPECT_NEAR(CYr6Calc::CosLerp(0, 10, 0.5f), 5.0f, 1e-5f);
@@ -67,16 +68,16 @@ TEST(CYr6Calc, DegreeWrapping)
     const struct {
         float in, want;
     } cases[] = {
-        {720, 0},      {-30, 330},  {359.5f, 359.5f}, {360, 0},   {-720, 0},
-        {1000.25f, 280.25f}, {-1000.25f, 79.75f}, {0, 0},
+        {720, 0},  {-30, 330},          {359.5f, 359.5f},    {360, 0},
+        {-720, 0}, {1000.25f, 280.25f}, {-1000.25f, 79.75f}, {0, 0},
     };
     for (const auto& c : cases) {
         EXPECT_FLOAT_EQ(CYr6Calc::WrapDeg(c.in), c.want) << c.in;
     }
     const struct {
         int in, want;
-    } ints[] = {{360, 0}, {-1, 359}, {359, 359}, {725, 5}, {-725, 355}, {INT32_MIN, 232},
-                {INT32_MAX, 127}};
+    } ints[] = {{360, 0},    {-1, 359},        {359, 359},      {725, 5},
+                {-725, 355}, {INT32_MIN, 232}, {INT32_MAX, 127}};
     for (const auto& c : ints) {
         EXPECT_EQ(CYr6Calc::WrapDegInt(c.in), c.want) << c.in;
     }
@@ -89,7 +90,8 @@ TEST(CYr6Calc, DegreeWrappingEndsForHugeAndInfiniteAngles)
         float w = CYr6Calc::WrapDeg(a);
         EXPECT_GE(w, 0.0f) << a;
         EXPECT_LT(w, 360.0f) << a;
-        EXPECT_FLOAT_EQ(w, static_cast<float>(std::fmod(std::fmod(double(a), 360.0) + 360.0, 360.0)))
+        EXPECT_FLOAT_EQ(w,
+                        static_cast<float>(std::fmod(std::fmod(double(a), 360.0) + 360.0, 360.0)))
             << a;
     }
     EXPECT_EQ(CYr6Calc::WrapDeg(kInf), 0.0f);
@@ -150,8 +152,7 @@ TEST(CYr6Calc, RotationsAndInverseTrigonometry)
     EXPECT_FLOAT_EQ(CYr6Calc::AcosClamped(-3), 3.141593f);
     EXPECT_FLOAT_EQ(CYr6Calc::AcosClamped(0.5f), std::acos(0.5f));
 
-    EXPECT_FLOAT_EQ(CYr6Calc::CosAngle(CVector(1, 0, 0, 9), CVector(3, 3, 0, -9)),
-                    0.70710677f);
+    EXPECT_FLOAT_EQ(CYr6Calc::CosAngle(CVector(1, 0, 0, 9), CVector(3, 3, 0, -9)), 0.70710677f);
     EXPECT_EQ(CYr6Calc::CosAngle(CVector(0, 0, 0), CVector(1, 0, 0)), 1.0f);
 }
 
@@ -172,7 +173,7 @@ TEST(CYr6Calc, PointInTriangleAndQuadInEitherWinding)
         float px, py;
         bool inside;
     } cases[] = {
-        {0, 0, true}, {4, 0, true}, {0, 4, true}, {2, 2, true},
+        {0, 0, true}, {4, 0, true},  {0, 4, true},      {2, 2, true},
         {1, 1, true}, {3, 3, false}, {-0.1f, 1, false},
     };
     for (const auto& c : cases) {
@@ -260,8 +261,8 @@ TEST(CYr6Calc, BitsAndButtons)
         bool decide;
         bool cancel;
     } cases[] = {
-        {0x40, 0, true, false},       {0x10000, 0, false, false}, {0x10000, 1, true, false},
-        {0x10000, 0x100, false, false}, {0x10, 1, false, true},   {0x20000, 0, false, true},
+        {0x40, 0, true, false},         {0x10000, 0, false, false}, {0x10000, 1, true, false},
+        {0x10000, 0x100, false, false}, {0x10, 1, false, true},     {0x20000, 0, false, true},
         {0, 1, false, false},
     };
     for (const auto& c : cases) {

@@ -63,10 +63,19 @@ TEST(CYr6Calc, Base36Text)
         int minDigits;
         const char* text;
     } cases[] = {
-        {35, 0, "z"},         {36, 0, "10"},       {5, 3, "005"},        {0, 1, "0"},
-        {0, 0, ""},           {0, 2, "00"},        {1295, 2, "zz"},      {1296, 2, "100"},
-        {2176782335u, 0, "zzzzzz"}, {2176782336u, 0, ""}, {2176782337u, 0, "1"},
-        {0xFFFFFFFFu, 0, "z141z3"}, {7, 9, "000007"},
+        {35, 0, "z"},
+        {36, 0, "10"},
+        {5, 3, "005"},
+        {0, 1, "0"},
+        {0, 0, ""},
+        {0, 2, "00"},
+        {1295, 2, "zz"},
+        {1296, 2, "100"},
+        {2176782335u, 0, "zzzzzz"},
+        {2176782336u, 0, ""},
+        {2176782337u, 0, "1"},
+        {0xFFFFFFFFu, 0, "z141z3"},
+        {7, 9, "000007"},
     };
     for (const auto& c : cases) {
         char out[8];
@@ -82,8 +91,13 @@ TEST(CYr6Calc, HexText)
         const char* text;
         uint32_t value;
     } cases[] = {
-        {"1aF", 431}, {"x12", 0}, {"12x4", 18}, {"", 0}, {"FFFFFFFF", 0xFFFFFFFFu},
-        {"123456789", 0x23456789u}, {"0010 ", 16},
+        {"1aF", 431},
+        {"x12", 0},
+        {"12x4", 18},
+        {"", 0},
+        {"FFFFFFFF", 0xFFFFFFFFu},
+        {"123456789", 0x23456789u},
+        {"0010 ", 16},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(CYr6Calc::ParseHex(c.text), c.value) << c.text;

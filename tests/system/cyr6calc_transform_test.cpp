@@ -98,9 +98,8 @@ TEST(TransformBuilders, DirectionTransform)
     CYr6Calc::MakeDirTransform(m, position, &scale, angles, direction, 0);
     CMatrix look;
     CYr6Calc::MakeLookDir(look, position, direction);
-    ExpectMatrixNear(m, MakeScaleMatrix(1, 2, 3)
-                            .Multiply(MakeRotateYMatrix(90 * kDeg))
-                            .Multiply(look));
+    ExpectMatrixNear(
+        m, MakeScaleMatrix(1, 2, 3).Multiply(MakeRotateYMatrix(90 * kDeg)).Multiply(look));
 }
 
 TEST(TransformBuilders, TiltAlwaysLeansTenDegrees)
@@ -118,10 +117,11 @@ TEST(TransformBuilders, TiltAlwaysLeansTenDegrees)
     CYr6Calc::MakeTiltTransform(m, position, CVector(99, 20, 30), &scale, 1);
     CMatrix base = MakeScaleMatrix(2, 2, 2);
     base.SetTranslation(position);
-    ExpectMatrixNear(m, MakeScaleMatrix(3, 1, 1)
-                            .Multiply(MakeRotateZMatrix(-30 * kDeg))
-                            .Multiply(MakeRotateXMatrix(-30 * kDeg))
-                            .Multiply(base),
+    ExpectMatrixNear(m,
+                     MakeScaleMatrix(3, 1, 1)
+                         .Multiply(MakeRotateZMatrix(-30 * kDeg))
+                         .Multiply(MakeRotateXMatrix(-30 * kDeg))
+                         .Multiply(base),
                      1e-4f);
 }
 
@@ -161,9 +161,8 @@ TEST(Billboards, AnglesAndScaleApplyBeforeTheBasis)
     CYr6Calc::MakeBillboard(m, &position, &scale, &angles, 0);
     CMatrix rotation;
     CYr6Calc::MakeTransformSRT(rotation, nullptr, nullptr, &angles, 0);
-    ExpectMatrixNear(m, MakeScaleMatrix(2, 3, 4)
-                            .Multiply(rotation)
-                            .Multiply(IdentityViewBillboard(position)));
+    ExpectMatrixNear(
+        m, MakeScaleMatrix(2, 3, 4).Multiply(rotation).Multiply(IdentityViewBillboard(position)));
 
     CYr6Calc::MakeBillboard(m, nullptr, nullptr, nullptr, 0);
     EXPECT_EQ(m.GetTranslation(), CVector(0, 0, 0));
@@ -182,8 +181,7 @@ TEST(Billboards, AngleAndRollTurnAboutYOrMinusZ)
                             .Multiply(MakeRotateYMatrix(40 * kDeg))
                             .Multiply(IdentityViewBillboard(position)));
     CYr6Calc::MakeBillboardAngle(m, &position, nullptr, 40, 1);
-    ExpectMatrixNear(m,
-                     MakeRotateZMatrix(-40 * kDeg).Multiply(IdentityViewBillboard(position)));
+    ExpectMatrixNear(m, MakeRotateZMatrix(-40 * kDeg).Multiply(IdentityViewBillboard(position)));
 
     CYr6Calc::MakeBillboardRoll(m, position, &scale, 40, 1);
     ExpectMatrixNear(m, MakeScaleMatrix(2, 1, 1)
@@ -198,13 +196,13 @@ TEST(Billboards, TowardRollsAlongTheScreenDirection)
     CMatrix roll;
     // With the identity camera, (0.5, 0, 0) is straight right on the screen:
     // a heading of 90 plus the half turn.
-    CYr6Calc::MakeBillboardToward(toward, position, nullptr, CVector(0, 0, 0),
-                                  CVector(0.5f, 0, 0), 0);
+    CYr6Calc::MakeBillboardToward(toward, position, nullptr, CVector(0, 0, 0), CVector(0.5f, 0, 0),
+                                  0);
     CYr6Calc::MakeBillboardRoll(roll, position, nullptr, 270, 0);
     ExpectMatrixNear(toward, roll);
     // Straight up the screen (screen y falls): a heading of 180, plus 180.
-    CYr6Calc::MakeBillboardToward(toward, position, nullptr, CVector(0, 0, 0),
-                                  CVector(0, 0.5f, 0), 1);
+    CYr6Calc::MakeBillboardToward(toward, position, nullptr, CVector(0, 0, 0), CVector(0, 0.5f, 0),
+                                  1);
     CYr6Calc::MakeBillboardRoll(roll, position, nullptr, 360, 1);
     ExpectMatrixNear(toward, roll);
 }

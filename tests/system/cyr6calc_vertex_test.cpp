@@ -78,8 +78,8 @@ TEST(VertexSetters, QuadAsStripAndAsTriangles)
     const CVector c2(-3.5f, 40, 0);
 
     stVertexUVCS strip[4];
-    CYr6Calc::SetQuadStrip(strip, c1, c2, 0.0f, 0.25f, 1.0f, 0.75f, 10, 11, 12, 13, 20, 21, 22,
-                           23, 30, 31, 32, 33, 40, 41, 42, 43);
+    CYr6Calc::SetQuadStrip(strip, c1, c2, 0.0f, 0.25f, 1.0f, 0.75f, 10, 11, 12, 13, 20, 21, 22, 23,
+                           30, 31, 32, 33, 40, 41, 42, 43);
     for (int i = 0; i < 4; ++i) {
         SCOPED_TRACE(i);
         ExpectCorner(strip[i], kStrip[i]);

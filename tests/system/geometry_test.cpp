@@ -52,10 +52,8 @@ TEST(Geometry, TwoDimensionalSegmentIgnoresZ)
         float ax, ay, bx, by;
         float distSq;
     } cases[] = {
-        {{0, 1, 50}, -1, 0, 1, 0, 1.0f},
-        {{3, 1, -9}, -1, 0, 1, 0, 5.0f},
-        {{-3, 0, 0}, -1, 0, 1, 0, 4.0f},
-        {{2, 2, 0}, 1, 1, 1, 1, 2.0f},
+        {{0, 1, 50}, -1, 0, 1, 0, 1.0f}, {{3, 1, -9}, -1, 0, 1, 0, 5.0f},
+        {{-3, 0, 0}, -1, 0, 1, 0, 4.0f}, {{2, 2, 0}, 1, 1, 1, 1, 2.0f},
         {{0, 0, 0}, 0, 2, 2, 0, 2.0f},
     };
     for (const auto& c : cases) {
@@ -73,9 +71,17 @@ TEST(Geometry, InTriangleCountsEdgesAndCornersAndProjects)
         CVector p;
         bool inside;
     } cases[] = {
-        {a, true},          {b, true},          {c, true},           {{2, 0, 0}, true},
-        {{0, 2, 0}, true},  {{2, 2, 0}, true},  {{1, 1, 5}, true},   {{1, 1, -5}, true},
-        {{3, 3, 0}, false}, {{-1, 1, 0}, false}, {{1, -0.01f, 0}, false},
+        {a, true},
+        {b, true},
+        {c, true},
+        {{2, 0, 0}, true},
+        {{0, 2, 0}, true},
+        {{2, 2, 0}, true},
+        {{1, 1, 5}, true},
+        {{1, 1, -5}, true},
+        {{3, 3, 0}, false},
+        {{-1, 1, 0}, false},
+        {{1, -0.01f, 0}, false},
     };
     for (const auto& k : cases) {
         EXPECT_EQ(k.p.InTriangle(a, b, c), k.inside) << k.p.x << "," << k.p.y << "," << k.p.z;

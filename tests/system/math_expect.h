@@ -1,5 +1,7 @@
 #pragma once
 
+#include <initializer_list>
+
 #include <gtest/gtest.h>
 
 #include "system/cmatrix.h"
@@ -33,8 +35,8 @@ inline void ExpectMatrixNear(const CMatrix& got, const CMatrix& want, float tole
 {
     for (int r = 0; r < 4; ++r) {
         for (int c = 0; c < 4; ++c) {
-            EXPECT_NEAR(got.m[r][c], want.m[r][c], tolerance) << "element [" << r << "][" << c
-                                                              << "]";
+            EXPECT_NEAR(got.m[r][c], want.m[r][c], tolerance)
+                << "element [" << r << "][" << c << "]";
         }
     }
 }

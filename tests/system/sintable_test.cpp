@@ -19,9 +19,18 @@ TEST_F(AngleTables, IndexIsTheNearestEntryAndAlwaysInRange)
         float angle;
         int index;
     } cases[] = {
-        {0.0f, 0},          {0.0061f, 0},       {0.0062f, 1},     {pi / 2, 128},
-        {pi, 256},          {-pi / 2, 384},     {2 * pi, 0},      {10 * pi, 0},
-        {-20 * pi, 0},      {-63.0f, 499},      {1e10f, 0},       {-1e10f, 0},
+        {0.0f, 0},
+        {0.0061f, 0},
+        {0.0062f, 1},
+        {pi / 2, 128},
+        {pi, 256},
+        {-pi / 2, 384},
+        {2 * pi, 0},
+        {10 * pi, 0},
+        {-20 * pi, 0},
+        {-63.0f, 499},
+        {1e10f, 0},
+        {-1e10f, 0},
         {std::numeric_limits<float>::infinity(), 0},
         {std::numeric_limits<float>::quiet_NaN(), 0},
     };
