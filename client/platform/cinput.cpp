@@ -7,7 +7,7 @@
 #include <iterator>
 #include <string>
 
-#include "host/debug_output.h"
+#include "game/main/debug_print.h"
 #include "host/host_path.h"
 
 namespace {
@@ -388,11 +388,8 @@ int CInput::LoadConfig(const char* path)
     size_t size = std::fread(bytes, 1, sizeof(bytes), file);
     std::fclose(file);
     if (size < kConfigBytes) {
-        char line[512];
-        std::snprintf(line, sizeof(line),
-                      "%s: %zu of %zu bytes; the missing assignments keep their defaults", path,
-                      size, kConfigBytes);
-        HostDebugOutput(line);
+        DebugPrint("%s: %zu of %zu bytes; the missing assignments keep their defaults\n", path,
+                   size, kConfigBytes);
     }
     SetConfig(bytes, size);
     return 1;

@@ -2,11 +2,10 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cstdio>
 #include <cstring>
 #include <string>
 
-#include "host/debug_output.h"
+#include "game/main/debug_print.h"
 #include "host/movie_decoder.h"
 
 namespace {
@@ -61,9 +60,7 @@ int CMovie::OpenByName(const char* dataRoot, const char* name)
     std::string base = MovieBaseName(name);
     std::string path = root + "movie/" + base + ".dat";
     if (base.empty() || Open(path.c_str()) != 0) {
-        char line[600];
-        std::snprintf(line, sizeof(line), "Error:Can't open [%s]\n", path.c_str());
-        HostDebugOutput(line);
+        DebugPrint("Error:Can't open [%s]\n", path.c_str());
         return -1;
     }
     return 0;
