@@ -382,6 +382,39 @@ void* CHeapArena::TakeFront(uint32_t rounded, const void* limit)
     return nullptr;
 }
 
+void* CHeapArena::AllocWhole(stMemBlock* block)
+{
+    ListUnlink(block);
+    ListPushFront(block);
+    return TakeFirstFit(block->size - kHeader, false);
+}
+
+stMemBlock* CHeapArena::SlideDown(stMemBlock* block)
+{
+    stMemBlock* lower = Block(block->prev);
+    uint32_t span = lower->size;
+    stMemBlock* upper = Block(block->next);
+    uint32_t size = block->size;
+    if (AllocWhole(lower) == nullptr) {
+        return nullptr;
+    }
+    uint32_t below = lower->prev;
+    std::memmove(lower, block, size + kHeader);
+    stMemBlock* moved = lower;
+    moved->prev = below;
+
+    stMemBlock* left = reinterpret_cast<stMemBlock*>(Bytes(moved) + kHeader + size);
+    *left = stMemBlock{};
+    left->size = span - kHeader;
+    left->use = 1;
+    left->prev = Link(moved);
+    left->next = Link(upper);
+    moved->next = Link(left);
+    upper->prev = Link(left);
+    Free(PayloadOf(left));
+    return moved;
+}
+
 // ---- freeing -----------------------------------------------------------
 
 // `lower` (free) takes over its free upper neighbour `upper`, which leaves

@@ -45,6 +45,15 @@ public:
     // The lowest free block that holds the request and starts at or below
     // `limit` (no limit when null).
     void* AllocFront(int32_t size, const void* limit);
+    // Hands out the free block `block` whole (payload = span - 32), as a
+    // general request would: it fails only when it is the last free block.
+    void* AllocWhole(stMemBlock* block);
+    // Moves the block in use `block` down into its free lower neighbour
+    // (which the caller has checked spans more than 32 bytes): takes that
+    // neighbour whole, moves header and payload to its start and frees the
+    // space left above, where it joins the free space. Answers the moved
+    // header, or null when the neighbour could not be taken.
+    stMemBlock* SlideDown(stMemBlock* block);
     // Frees a payload this arena handed out. A header that is not inside the
     // arena or not in use is reported and left alone.
     void Free(void* payload);

@@ -1,9 +1,10 @@
 #include "system/cpu.h"
 
-#include <bit>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+
+#include "system/bit_table.h"
 
 int32_t CPU::sm_init = 0;
 CHeapArena CPU::sm_heap;
@@ -23,42 +24,8 @@ namespace {
 
 // One bit per tag-table entry, set while the entry is in use, so that the
 // first free entry from a block's home entry is found without a long probe.
-constexpr int32_t kTagWords = CPU::kTagCount / 64;
+uint64_t g_tagUsed[CPU::kTagCount / 64];
 static_assert(CPU::kTagCount % 64 == 0);
-uint64_t g_tagUsed[kTagWords];
-
-void MarkEntry(int32_t entry, bool used)
-{
-    uint64_t bit = uint64_t{1} << (entry & 63);
-    if (used) {
-        g_tagUsed[entry >> 6] |= bit;
-    } else {
-        g_tagUsed[entry >> 6] &= ~bit;
-    }
-}
-
-// The first free entry from `home` upward, wrapping; -1 when the table is full.
-int32_t FirstFreeEntry(int32_t home)
-{
-    int32_t word = home >> 6;
-    uint64_t free = ~g_tagUsed[word] & (~uint64_t{0} << (home & 63));
-    for (int32_t step = 0; step <= kTagWords; ++step) {
-        if (free != 0) {
-            return word * 64 + std::countr_zero(free);
-        }
-        word = word + 1 == kTagWords ? 0 : word + 1;
-        free = ~g_tagUsed[word];
-    }
-    return -1;
-}
-
-class HeapLock {
-public:
-    HeapLock() { CPU::sm_heaplock.Enter(); }
-    ~HeapLock() { CPU::sm_heaplock.Leave(); }
-    HeapLock(const HeapLock&) = delete;
-    HeapLock& operator=(const HeapLock&) = delete;
-};
 
 } // namespace
 
@@ -91,6 +58,7 @@ int CPU::Init(int32_t arenaSize)
     sm_totalcount = 0;
 
     sm_memcomp.Init(kHandleCount, &sm_heap, "sm_memcomp");
+    sm_memcomp.m_onmove = FollowMovedBlock;
     sm_preload = 1;
     return 1;
 }
@@ -101,7 +69,7 @@ int CPU::End()
         return 0;
     }
     sm_memcomp.Release();
-    HeapLock hold;
+    HeapHold hold;
     sm_heap.Release();
     // Cleared so that a stray New or Del after shutdown is refused and the
     // core can be started again.
@@ -144,7 +112,7 @@ void* CPU::New(int32_t size, const char* tag, int32_t placement, void* address,
     if (sm_init == 0 || size == 0 || static_cast<uint32_t>(size) > static_cast<uint32_t>(kMaxNewSize)) {
         return nullptr;
     }
-    HeapLock hold;
+    HeapHold hold;
     void* payload = nullptr;
     switch (placement) {
     case kPlaceGeneral:
@@ -163,7 +131,7 @@ void* CPU::New(int32_t size, const char* tag, int32_t placement, void* address,
         return nullptr;
     }
 
-    int32_t entry = FirstFreeEntry(HomeEntry(payload));
+    int32_t entry = BitFirstClearFrom(g_tagUsed, kTagCount, HomeEntry(payload));
     if (entry < 0) {
         Print("CPU::New: the tag table is full; \"%.15s\" (%d bytes) refused\n",
               tag != nullptr ? tag : "noname", size);
@@ -175,7 +143,7 @@ void* CPU::New(int32_t size, const char* tag, int32_t placement, void* address,
     sm_tagname[entry][kTagLength - 1] = '\0';
     sm_tagsize[entry] = size;
     sm_tagptr[entry] = payload;
-    MarkEntry(entry, true);
+    BitSet(g_tagUsed, entry);
     sm_totalsize += size;
     sm_totalcount += 1;
     CHeapArena::HeaderOf(payload)->fprev = static_cast<uint32_t>(entry) + 1;
@@ -200,7 +168,7 @@ void CPU::Del(void* pointer)
     if (sm_init == 0) {
         return;
     }
-    HeapLock hold;
+    HeapHold hold;
     if (pointer == nullptr) {
         Print("CPU::Del: null pointer\n");
         return;
@@ -219,7 +187,7 @@ void CPU::Del(void* pointer)
         return;
     }
     sm_tagptr[entry] = nullptr;
-    MarkEntry(entry, false);
+    BitClear(g_tagUsed, entry);
     sm_totalsize -= sm_tagsize[entry];
     sm_totalcount -= 1;
     sm_heap.Free(pointer);
@@ -230,7 +198,7 @@ void CPU::LeakMark(int32_t bit)
     if (bit < 0 || bit > 7) {
         return;
     }
-    HeapLock hold;
+    HeapHold hold;
     for (int32_t i = 0; i < kTagCount; ++i) {
         if (sm_tagptr[i] != nullptr) {
             sm_tagmark[i] |= static_cast<uint8_t>(1u << bit);
@@ -243,7 +211,7 @@ bool CPU::LeakCheck(int32_t bit)
     if (bit < 0 || bit > 7) {
         return false;
     }
-    HeapLock hold;
+    HeapHold hold;
     bool found = false;
     for (int32_t i = 0; i < kTagCount; ++i) {
         if (sm_tagptr[i] != nullptr && sm_tagname[i][0] != '#' &&

@@ -49,6 +49,56 @@ public:
     // begin with "#"; true when there was one.
     static bool LeakCheck(int32_t bit);
 
+    // Movable blocks: the registered pointer variables of a block are
+    // rewritten when a compaction moves it.
+    //
+    // New(size, tag) into `variable`, registered under the tag together with
+    // the block's tag-table slot; answers the variable's value.
+    static void* NewMovable(void** variable, int32_t size, const char* tag,
+                            int32_t preferFront = 1);
+    // Removes every registration of the block holding `pointer`, then Del.
+    static void DelMovable(void* pointer);
+    // Stores `value` in `variable` and registers it, taking the tag of the
+    // block's existing registration (`plain` 0; nothing is registered when
+    // there is none) or no tag (`plain` non-zero); then adds `offset` to the
+    // variable. Answers its final value, or null for a null variable or value.
+    static void* AttachMovable(void** variable, void* value, int32_t offset, int32_t plain);
+    // Removes the registration of `variable`; answers how many (0 or 1).
+    static int DetachMovable(void** variable);
+    // Registers the tag-table slot of the block `variable` points into and
+    // the variable itself, as CMemCompaction::Register does.
+    static bool RegisterMovable(void** variable, void* address, const char* tag);
+    // Removes every registration of the block holding `pointer`; answers 1.
+    static int ForgetMovable(void* pointer);
+    // Moves the registered blocks down when the largest free block is 2 MB or
+    // less, or always with `force`; never while a display list is open.
+    // Answers 1 when a pass ran.
+    static int Compaction(int32_t force);
+
+    // The same calls for variables of any pointer type.
+    template <class T>
+    static T* NewMovable(T** variable, int32_t size, const char* tag, int32_t preferFront = 1)
+    {
+        return static_cast<T*>(
+            NewMovable(reinterpret_cast<void**>(variable), size, tag, preferFront));
+    }
+    template <class T>
+    static T* AttachMovable(T** variable, void* value, int32_t offset, int32_t plain)
+    {
+        return static_cast<T*>(
+            AttachMovable(reinterpret_cast<void**>(variable), value, offset, plain));
+    }
+    template <class T>
+    static int DetachMovable(T** variable)
+    {
+        return DetachMovable(reinterpret_cast<void**>(variable));
+    }
+    template <class T>
+    static bool RegisterMovable(T** variable, void* address, const char* tag)
+    {
+        return RegisterMovable(reinterpret_cast<void**>(variable), address, tag);
+    }
+
     // The core's debug print: printf-style, at most 511 characters, to the
     // debugger output. The level has no effect.
     static void Print(const char* format, ...) __attribute__((format(printf, 1, 2)));
@@ -84,6 +134,17 @@ public:
     static uint32_t sm_mainthread;
 
 private:
+    // Holds the heap lock for a scope.
+    class HeapHold {
+    public:
+        HeapHold() { sm_heaplock.Enter(); }
+        ~HeapHold() { sm_heaplock.Leave(); }
+        HeapHold(const HeapHold&) = delete;
+        HeapHold& operator=(const HeapHold&) = delete;
+    };
+
+    // Keeps the tag-table entry with a block that a compaction moved.
+    static void FollowMovedBlock(void* from, void* to);
     // A number for the calling thread, unique in the process.
     static uint32_t ThreadNumber();
     static int32_t HomeEntry(const void* payload);
