@@ -7,7 +7,7 @@
 #include <iterator>
 #include <string>
 
-#include "game/main/debug_print.h"
+#include "game/main/debug/debug_print.h"
 #include "host/host_path.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string>
 
-#include "game/main/debug_print.h"
+#include "game/main/debug/debug_print.h"
 #include "host/movie_decoder.h"
 
 namespace {
