@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "system/cbitlevels.h"
+
 // The header in front of every arena block: eight 32-bit words. Links are
 // offsets into the arena (see CHeapArena::Link), 0 meaning none, so the
 // header stays 32 bytes on a 64-bit host.
@@ -25,6 +27,11 @@ static_assert(sizeof(stMemBlock) == 32);
 // with headers. Free blocks are kept in a list ordered by span (best fit) and
 // in a chain ordered by address (lowest and highest fit). The operations
 // take no lock: callers serialise them.
+//
+// The placement rules are those of the two orders; to find places fast, the
+// free list is mirrored by a search tree in list order that knows the
+// largest span of each subtree, and bit sets mark where blocks and free
+// blocks start.
 class CHeapArena {
 public:
     static constexpr int32_t kHeader = 32;
@@ -112,10 +119,35 @@ private:
     void ListPushFront(stMemBlock* block);
     void ListInsertBefore(stMemBlock* block, stMemBlock* before);
     void ListReplace(stMemBlock* old, stMemBlock* block);
+    void ListResized(stMemBlock* block);
     stMemBlock* ListFirstFit(uint32_t span) const;
     stMemBlock* ListNextFit(const stMemBlock* from, uint32_t span) const;
     void RaiseMaxFreeFrom(const stMemBlock* from);
     void ChainUnlink(stMemBlock* block);
     stMemBlock* ChainHigherFree(const stMemBlock* block) const;
     void Absorb(stMemBlock* lower, stMemBlock* upper);
+    uint32_t Index(const stMemBlock* block) const;
+    stMemBlock* AtIndex(int64_t index) const;
+
+    // The search tree over the free list.
+    struct stFreeNode;
+    bool InitNodes(uint32_t units);
+    static uint32_t& NodeOf(const stMemBlock* block);
+    uint32_t SubtreeMax(uint32_t node) const;
+    void Pull(uint32_t node);
+    void PullUp(uint32_t node);
+    void RotateUp(uint32_t child);
+    void TreeInsert(stMemBlock* block, stMemBlock* before);
+    void TreeRemove(stMemBlock* block);
+    uint32_t TreeFirstFit(uint32_t node, uint32_t span) const;
+    uint32_t Rightmost(uint32_t node) const;
+    bool CheckTree() const;
+
+    stFreeNode* m_nodes = nullptr;
+    uint32_t m_nodecount = 0;
+    uint32_t m_nodefree = 0; // chain of released nodes through `left`
+    uint32_t m_nodenext = 1; // first node never used
+    uint32_t m_root = 0;
+    CBitLevels m_starts;     // where blocks start (the end block excluded)
+    CBitLevels m_freestarts; // where free blocks start
 };

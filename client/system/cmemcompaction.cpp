@@ -32,7 +32,7 @@ void CopyName(char (&name)[16], const char* tag)
 {
     std::memset(name, 0, sizeof(name));
     if (tag != nullptr) {
-        std::strncpy(name, tag, sizeof(name) - 1);
+        std::memcpy(name, tag, strnlen(tag, sizeof(name) - 1));
     }
 }
 

@@ -139,8 +139,10 @@ void* CPU::New(int32_t size, const char* tag, int32_t placement, void* address,
         return nullptr;
     }
 
-    std::strncpy(sm_tagname[entry], tag != nullptr ? tag : "noname", kTagLength - 1);
-    sm_tagname[entry][kTagLength - 1] = '\0';
+    const char* name = tag != nullptr ? tag : "noname";
+    size_t length = strnlen(name, kTagLength - 1);
+    std::memcpy(sm_tagname[entry], name, length);
+    sm_tagname[entry][length] = '\0';
     sm_tagsize[entry] = size;
     sm_tagptr[entry] = payload;
     BitSet(g_tagUsed, entry);
