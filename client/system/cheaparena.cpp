@@ -8,8 +8,6 @@
 
 namespace {
 
-constexpr uint32_t kHeader = CHeapArena::kHeader;
-
 uint32_t RoundUp16(int32_t size)
 {
     return (static_cast<uint32_t>(size) + 15u) & ~15u;
