@@ -586,8 +586,7 @@ void* CHeapArena::TakeBlock(stMemBlock* block, uint32_t rounded)
 void* CHeapArena::TakeBack(uint32_t rounded)
 {
     uint32_t need = rounded + kHeader;
-    for (stMemBlock* block = Block(m_end->flower); block != nullptr;
-         block = Block(block->flower)) {
+    for (stMemBlock* block = Block(m_end->flower); block != nullptr; block = Block(block->flower)) {
         uint32_t span = block->size;
         if (span < need) {
             continue;
@@ -824,7 +823,8 @@ bool CHeapArena::CheckConsistency() const
     if (Block(m_end->prev) != below || m_end->size != 0 || m_end->use != 1) {
         return fail("bad end block", m_end);
     }
-    if (Block(m_end->flower) != lastFree || (lastFree != nullptr && lastFree->fhigher != Link(m_end))) {
+    if (Block(m_end->flower) != lastFree ||
+        (lastFree != nullptr && lastFree->fhigher != Link(m_end))) {
         return fail("free chain does not meet the end block", m_end);
     }
     if (lowest != m_lowfree) {

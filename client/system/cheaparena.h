@@ -13,10 +13,10 @@
 // the block's tag-table entry + 1. Free: `size` is the span, header included.
 struct stMemBlock {
     uint32_t size;
-    uint32_t use;     // 0 free, 1 in use
-    uint32_t prev;    // block directly below; none for the first block
-    uint32_t next;    // block directly above; none for the end block
-    uint32_t fprev;   // free list, ascending span
+    uint32_t use;   // 0 free, 1 in use
+    uint32_t prev;  // block directly below; none for the first block
+    uint32_t next;  // block directly above; none for the end block
+    uint32_t fprev; // free list, ascending span
     uint32_t fnext;
     uint32_t flower;  // free block next below in address order
     uint32_t fhigher; // free block next above; the end block for the highest
@@ -80,30 +80,32 @@ public:
     }
     uint32_t Link(const stMemBlock* block) const
     {
-        return block == nullptr
-                   ? 0
-                   : static_cast<uint32_t>(reinterpret_cast<const uint8_t*>(block) - m_base +
-                                           kLinkBias);
+        return block == nullptr ? 0
+                                : static_cast<uint32_t>(reinterpret_cast<const uint8_t*>(block) -
+                                                        m_base + kLinkBias);
     }
     static stMemBlock* HeaderOf(const void* payload)
     {
-        return reinterpret_cast<stMemBlock*>(const_cast<uint8_t*>(
-            static_cast<const uint8_t*>(payload) - kHeader));
+        return reinterpret_cast<stMemBlock*>(
+            const_cast<uint8_t*>(static_cast<const uint8_t*>(payload) - kHeader));
     }
-    static void* PayloadOf(stMemBlock* block) { return reinterpret_cast<uint8_t*>(block) + kHeader; }
+    static void* PayloadOf(stMemBlock* block)
+    {
+        return reinterpret_cast<uint8_t*>(block) + kHeader;
+    }
     // Bytes the block covers, its header included.
     static uint32_t Span(const stMemBlock* block)
     {
         return block->use != 0 ? block->size + kHeader : block->size;
     }
 
-    uint8_t* m_base = nullptr;      // the memory from the C runtime
-    stMemBlock* m_first = nullptr;  // m_base rounded up to 16
+    uint8_t* m_base = nullptr;     // the memory from the C runtime
+    stMemBlock* m_first = nullptr; // m_base rounded up to 16
     stMemBlock* m_freelist = nullptr;
     stMemBlock* m_lowfree = nullptr;
-    stMemBlock* m_end = nullptr;    // span 0, in use for ever
-    int32_t m_freesize = 0;         // spans of all free blocks ("TFM")
-    int32_t m_maxfree = 0;          // payload of the largest free block ("FM")
+    stMemBlock* m_end = nullptr; // span 0, in use for ever
+    int32_t m_freesize = 0;      // spans of all free blocks ("TFM")
+    int32_t m_maxfree = 0;       // payload of the largest free block ("FM")
 
 private:
     // A link is the offset from m_base plus this bias, so that a block at

@@ -106,10 +106,11 @@ int32_t CPU::FindEntry(const void* payload)
     return -1;
 }
 
-void* CPU::New(int32_t size, const char* tag, int32_t placement, void* address,
-               int32_t preferFront, int32_t* index)
+void* CPU::New(int32_t size, const char* tag, int32_t placement, void* address, int32_t preferFront,
+               int32_t* index)
 {
-    if (sm_init == 0 || size == 0 || static_cast<uint32_t>(size) > static_cast<uint32_t>(kMaxNewSize)) {
+    if (sm_init == 0 || size == 0 ||
+        static_cast<uint32_t>(size) > static_cast<uint32_t>(kMaxNewSize)) {
         return nullptr;
     }
     HeapHold hold;
