@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "game/main/cglobal.h"
 #include "system/sintable.h"
 
 namespace {
@@ -10,6 +11,9 @@ constexpr uint32_t kMsPerSecond = 1000;
 constexpr uint32_t kMsPerMinute = 60000;
 constexpr uint32_t kMsPerHour = 3600000;
 constexpr uint32_t kHourLimit = 299;
+// A hundred hours of play unlock this record.
+constexpr uint8_t kPlayTimeRecord = 23;
+constexpr uint32_t kPlayTimeRecordHours = 100;
 
 } // namespace
 
@@ -60,6 +64,9 @@ int CGameClock::Step(int unused)
     m_wFrameMs = static_cast<uint16_t>(m_wFrameMs + m_wRaw);
     m_wStep = m_bPaused ? 0 : m_wRaw;
     m_dwTotal += m_wRaw;
+    if (g_pGlobal) {
+        g_pGlobal->UpdateAllWindows();
+    }
     return 1;
 }
 
@@ -78,10 +85,14 @@ void CGameClock::Advance()
 void CGameClock::CheckPlayTimeRecord()
 {
     uint32_t second = m_dwTime / kMsPerSecond % 60;
-    if (second == m_dwLastSecond) {
+    if (second == m_dwLastSecond || g_pGlobal == nullptr ||
+        g_pGlobal->m_SaveData.TestMode(CSSaveData::kModeNoPlayTimeCheck)) {
         return;
     }
     m_dwLastSecond = second;
+    if (m_dwTime / kMsPerHour >= kPlayTimeRecordHours) {
+        g_pGlobal->UnlockRecord(kPlayTimeRecord, 0, 0);
+    }
 }
 
 void CGameClock::SetTimer(int n, uint32_t ms)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 // Work that must wait until the frame's display lists have been replayed
 // (freeing a texture or a block the render thread may still read, starting a
@@ -25,6 +26,9 @@ public:
     // Answers the entry's index, or kEntries when every entry is in use (the
     // request is not queued).
     int Add(int32_t kind, void* data);
+    // Queues a request that the full table refused, to be carried out after
+    // the table's requests by the current or the next pass.
+    void AddOverflow(int32_t kind, void* data) { m_overflow.push_back({kind, data}); }
 
     // Calls carryOut(kind, data) for every queued request of a known kind;
     // entries of other kinds are dropped without action. The table is empty
@@ -43,6 +47,15 @@ public:
                 carryOut(kind, m_apDeferredData[i]);
             }
         }
+        if (m_nDepth == 1) {
+            while (!m_overflow.empty()) {
+                std::vector<stRequest> overflow;
+                overflow.swap(m_overflow);
+                for (const stRequest& request : overflow) {
+                    carryOut(request.kind, request.data);
+                }
+            }
+        }
         if (--m_nDepth == 0) {
             Clear();
         }
@@ -52,7 +65,14 @@ public:
     void* m_apDeferredData[kEntries] = {};
 
 private:
+    struct stRequest {
+        int32_t kind;
+        void* data;
+    };
+
     void Clear();
+
+    std::vector<stRequest> m_overflow;
 
     uint32_t m_dwTaken = 0; // entries a running pass has taken on
     int32_t m_nDepth = 0;

@@ -94,6 +94,16 @@ void CWindowList::Remove(CRedraw* w)
     }
 }
 
+void CWindowList::Forget(const CRedraw* w)
+{
+    for (CRedraw*& listed : m_apWindowList) {
+        if (listed == w && w != nullptr) {
+            listed = nullptr;
+            MarkDirty();
+        }
+    }
+}
+
 int CWindowList::IsListed(const CRedraw* w) const
 {
     if (w == nullptr || w->m_bFree) {

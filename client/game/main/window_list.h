@@ -27,6 +27,9 @@ public:
     // Empties every slot holding w; Release runs for each, and a pooled
     // window is marked free. Null does nothing. The list is not marked dirty.
     void Remove(CRedraw* w);
+    // Empties every slot still holding w without calling it: for an object
+    // about to be freed. Marks the list dirty when a slot held it.
+    void Forget(const CRedraw* w);
     // 1 when w is in a slot and not marked free; 0 for null.
     int IsListed(const CRedraw* w) const;
     // Removes every listed window whose auto-remove byte is set.

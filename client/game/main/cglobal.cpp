@@ -1,0 +1,105 @@
+#include "game/main/cglobal.h"
+
+#include <cstring>
+#include <new>
+
+#include "game/main/loading_screen.h"
+#include "system/cpu.h"
+
+CGlobal* g_pGlobal;
+uint8_t g_bQuitting;
+uint8_t g_bDebugText;
+
+namespace {
+
+constexpr uint32_t kUiColourTable[CGlobal::kUiColours] = {
+    0xFFFFFFFF, 0xFFFFCC77, 0xFFFF5522, 0xFF88CCFF, 0xFFFFBB44, 0xFF88FFAA, 0xFF888888, 0xFFFFEEEE,
+    0xFFE6D2A0, 0xFF333333, 0xFFFFDE00, 0xFFFFF29D, 0xFFAACCEE, 0xFFCCFFFF, 0xFF70B0FF, 0xFF351B00,
+    0xFF113355, 0xFF335577, 0xFFBBBBBB, 0xFF000000, 0xFFBBFFBB, 0xFFFFBBBB,
+};
+
+constexpr int kItemIconBase = 55;
+constexpr uint16_t kNoTalkTarget = 255;
+
+} // namespace
+
+CGlobal* NewGlobal()
+{
+    void* block = CPU::New(static_cast<int32_t>(sizeof(CGlobal)), "CGLOBAL");
+    if (block == nullptr) {
+        return nullptr;
+    }
+    std::memset(block, 0, sizeof(CGlobal));
+    g_pGlobal = new (block) CGlobal();
+    return g_pGlobal;
+}
+
+void DeleteGlobal()
+{
+    if (g_pGlobal == nullptr) {
+        return;
+    }
+    g_pGlobal->~CGlobal();
+    CPU::Del(g_pGlobal);
+    g_pGlobal = nullptr;
+}
+
+int CGlobal::Init()
+{
+    // The block was zero-filled before the members were built; the input
+    // object's constructor gives it defaults, which the key configuration
+    // of start-up expects to find cleared.
+    m_Input.Clear();
+
+    m_vZero.Set4(0.0f, 0.0f, 0.0f, 0.0f);
+    m_vUnit.Set4(1.0f, 1.0f, 1.0f, 0.0f);
+    m_mIdentity.SetIdentity();
+
+    g_bLoadingOff = 1;
+    g_bCompactAllowed = 1;
+    m_bSceneEntered = 1;
+    m_nScene = 0;
+    m_szRoot[0] = '\0';
+    m_bList0Submitted = 0;
+    m_bList1Submitted = 0;
+    m_nStepsLeft = 0;
+
+    m_pClock = &m_Clock;
+    m_pClock->Init();
+
+    std::memcpy(m_aUiColour, kUiColourTable, sizeof(m_aUiColour));
+
+    SetSceneEntry(0, &CGlobal::LogoScene);
+    SetSceneEntry(1, &CGlobal::TitleScene);
+    SetSceneEntry(2, &CGlobal::GameScene);
+
+    m_Fog.Init();
+    InitChrTexTables();
+    m_wTalkTarget = kNoTalkTarget;
+    CreateSema(&m_LoadSema, "LCB_SEMA");
+    m_ExtraState.Init();
+    m_Debug.Init();
+    m_Debug.LoadRegistry();
+
+    g_bDebugText = 1;
+    return 1;
+}
+
+int CGlobal::GetItemIconIndex(int kind)
+{
+    return static_cast<uint16_t>(kind) + kItemIconBase;
+}
+
+void CGlobal::OnWindowText(const char* text)
+{
+    (void)text;
+}
+
+int CGlobal::SetSceneEntry(int index, SceneEntry entry)
+{
+    if (index < 0 || index >= kScenes) {
+        return 0;
+    }
+    m_aScene[index] = entry;
+    return 1;
+}

@@ -1,0 +1,20 @@
+#include "game/main/cglobal.h"
+#include "game/main/debug/debug_print.h"
+
+// The field's services to the shell. Until the field is built there are no
+// character textures and no party: each call logs that it did nothing.
+
+void CGlobal::InitChrTexTables()
+{
+    DebugPrint("CGlobal::InitChrTexTables: no field yet\n");
+}
+
+void CGlobal::ReleaseChrTex(int32_t what)
+{
+    DebugPrint("CGlobal::ReleaseChrTex(%d): no field yet, nothing released\n", what);
+}
+
+void CGlobal::RotateParty()
+{
+    DebugPrint("CGlobal::RotateParty: no field yet, the party order stays\n");
+}

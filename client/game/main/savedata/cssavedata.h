@@ -1,0 +1,16 @@
+#pragma once
+
+#include <cstdint>
+
+// The persistent game state. Only its first mode word is here so far; the
+// state itself comes with the save-data layer.
+class CSSaveData {
+public:
+    // Mode bits of m_Mode.
+    static constexpr uint32_t kModeNoPlayTimeCheck = 0x80;
+
+    // The bits of mask that are set in m_Mode.
+    uint32_t TestMode(uint32_t mask) const { return m_Mode & mask; }
+
+    uint32_t m_Mode;
+};

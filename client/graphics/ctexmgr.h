@@ -1,0 +1,18 @@
+#pragma once
+
+#include <cstdint>
+
+// The texture manager: 512 slots of loaded textures with reference counts
+// and load levels. Until the texture layer is built it holds no texture:
+// each call logs that it was not carried out.
+class CTexMgr {
+public:
+    virtual ~CTexMgr() = default;
+
+    // Drops one reference of the slot's texture, or frees it at once when
+    // force is 1. Answers 0.
+    int Release(int32_t slot, int32_t force);
+    // Force-releases the textures of a load level (-1 = all unprotected).
+    // Answers the number released.
+    virtual int PurgeByLevel(int32_t level);
+};
