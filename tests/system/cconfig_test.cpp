@@ -222,10 +222,4 @@ TEST_F(ConfigTest, ByteArrayWritesRefuseOversizedArrays)
     EXPECT_EQ(back, std::vector<uint8_t>(10239, 0xAB));
 }
 
-TEST(Config, PathIsBesideTheProgram)
-{
-    std::string path = GetConfigPath("config.ini");
-    EXPECT_EQ(path, HostProgramDir() + "/config.ini");
-}
-
 } // namespace

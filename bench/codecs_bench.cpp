@@ -1,0 +1,170 @@
+// The LZ codec against zlib on the same data. Prints the speed ratios at
+// the end; the decoder should beat inflate.
+#include <benchmark/benchmark.h>
+#include <zlib.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "system/lzcodec.h"
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+constexpr uint32_t kDataSize = 1 << 20;
+
+// Data shaped like the game's packed files: text, repeats near and far,
+// runs of fill bytes and some noise.
+const Bytes& GameLikeData()
+{
+    static const Bytes data = [] {
+        std::mt19937 rng(1);
+        Bytes out;
+        out.reserve(kDataSize);
+        while (out.size() < kDataSize) {
+            switch (rng() % 5) {
+            case 0:
+                for (int n = 1 + rng() % 24; n > 0; --n) {
+                    out.push_back(static_cast<uint8_t>(' ' + rng() % 64));
+                }
+                break;
+            case 1:
+            case 2:
+                if (out.size() > 16) {
+                    size_t distance = 1 + rng() % std::min<size_t>(8000, out.size());
+                    for (int n = 3 + rng() % 40; n > 0; --n) {
+                        out.push_back(out[out.size() - distance]);
+                    }
+                }
+                break;
+            case 3:
+                out.insert(out.end(), 1 + rng() % 64, static_cast<uint8_t>(rng() % 4 * 0x40));
+                break;
+            default:
+                for (int n = 1 + rng() % 8; n > 0; --n) {
+                    out.push_back(static_cast<uint8_t>(rng()));
+                }
+                break;
+            }
+        }
+        out.resize(kDataSize);
+        return out;
+    }();
+    return data;
+}
+
+Bytes Pack(const Bytes& data)
+{
+    auto work = std::make_unique<LZWork>();
+    Bytes stream(LZPackBound(static_cast<uint32_t>(data.size())));
+    stream.resize(LZPack(*work, data.data(), static_cast<uint32_t>(data.size()), stream.data(),
+                         static_cast<uint32_t>(stream.size())));
+    return stream;
+}
+
+Bytes Deflate(const Bytes& data, int level)
+{
+    uLongf length = compressBound(data.size());
+    Bytes out(length);
+    compress2(out.data(), &length, data.data(), data.size(), level);
+    out.resize(length);
+    return out;
+}
+
+void BM_LZUnpack(benchmark::State& state)
+{
+    const Bytes& data = GameLikeData();
+    const Bytes stream = Pack(data);
+    Bytes out(data.size());
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(LZUnpack(stream.data(), out.data(),
+                                          static_cast<uint32_t>(stream.size()),
+                                          static_cast<uint32_t>(out.size())));
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * data.size()));
+    state.counters["ratio%"] = 100.0 * static_cast<double>(stream.size()) / data.size();
+}
+BENCHMARK(BM_LZUnpack);
+
+void BM_ZlibInflate(benchmark::State& state)
+{
+    const Bytes& data = GameLikeData();
+    const Bytes stream = Deflate(data, 6);
+    Bytes out(data.size());
+    for (auto _ : state) {
+        uLongf length = out.size();
+        benchmark::DoNotOptimize(uncompress(out.data(), &length, stream.data(), stream.size()));
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * data.size()));
+    state.counters["ratio%"] = 100.0 * static_cast<double>(stream.size()) / data.size();
+}
+BENCHMARK(BM_ZlibInflate);
+
+void BM_LZPack(benchmark::State& state)
+{
+    const Bytes& data = GameLikeData();
+    auto work = std::make_unique<LZWork>();
+    Bytes stream(LZPackBound(kDataSize));
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(LZPack(*work, data.data(), kDataSize, stream.data(),
+                                        static_cast<uint32_t>(stream.size())));
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * data.size()));
+}
+BENCHMARK(BM_LZPack);
+
+void BM_ZlibDeflate(benchmark::State& state)
+{
+    const Bytes& data = GameLikeData();
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(Deflate(data, 6));
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * data.size()));
+}
+BENCHMARK(BM_ZlibDeflate);
+
+// Keeps each benchmark's time per iteration for the ratios printed last.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        for (const Run& run : runs) {
+            if (run.run_type == Run::RT_Iteration) {
+                m_times[run.run_name.function_name] = run.GetAdjustedRealTime();
+            }
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+
+    void PrintRatio(const char* label, const char* ours, const char* theirs) const
+    {
+        auto a = m_times.find(ours);
+        auto b = m_times.find(theirs);
+        if (a != m_times.end() && b != m_times.end() && a->second > 0) {
+            std::printf("%-44s %6.2fx\n", label, b->second / a->second);
+        }
+    }
+
+private:
+    std::map<std::string, double> m_times;
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    std::printf("\nSpeed against zlib (above 1 is faster):\n");
+    reporter.PrintRatio("LZUnpack vs inflate", "BM_LZUnpack", "BM_ZlibInflate");
+    reporter.PrintRatio("LZPack vs deflate level 6", "BM_LZPack", "BM_ZlibDeflate");
+    benchmark::Shutdown();
+    return 0;
+}
