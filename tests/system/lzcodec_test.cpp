@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <random>
@@ -19,6 +20,13 @@ Bytes Repeat(const std::string& piece, int times)
     for (int i = 0; i < times; ++i) {
         out.insert(out.end(), piece.begin(), piece.end());
     }
+    return out;
+}
+
+Bytes Twice(const Bytes& piece)
+{
+    Bytes out = piece;
+    out.insert(out.end(), piece.begin(), piece.end());
     return out;
 }
 
@@ -76,7 +84,11 @@ uint32_t Unpack(const Bytes& stream, Bytes& out)
 // Builds streams item by item, for fixtures the encoder never writes.
 class StreamBuilder {
 public:
-    explicit StreamBuilder(uint32_t size) { Word32(size), Word32(1); }
+    explicit StreamBuilder(uint32_t size, uint32_t blocks = 1)
+    {
+        Word32(size);
+        Word32(blocks);
+    }
 
     void BeginBlock()
     {
@@ -128,6 +140,92 @@ private:
     int m_used = 0;
 };
 
+// The encoder's item choices written out plainly: chains run from the
+// oldest position to the newest, each key's chain keeps only positions
+// within the 13-bit window, and the last candidate of the longest length
+// wins.
+Bytes ReferencePack(const Bytes& input)
+{
+    constexpr uint16_t kNone = 0xFFFF;
+    const uint32_t size = static_cast<uint32_t>(input.size());
+    StreamBuilder out(size, (size + 32751) / 32752);
+    for (uint32_t start = 0; start < size; start += 32752) {
+        const uint32_t n = std::min<uint32_t>(32752, size - start);
+        Bytes in(input.begin() + start, input.begin() + start + n);
+        in.push_back(0); // the byte after the block's last position
+        auto key = [&](uint32_t p) { return in[p] | in[p + 1] << 8; };
+        std::vector<uint16_t> head(65536, kNone), tail(65536, kNone), next(32768, kNone);
+        out.BeginBlock();
+        for (uint32_t k = 0; k < n;) {
+            uint32_t run = 1;
+            while (run < std::min(n - k, 4095u) && in[k + run] == in[k]) {
+                ++run;
+            }
+            uint32_t best = run < 14 ? 0 : run;
+            int match = -1;
+            if (best < 64 && k + 4 <= n) {
+                for (uint32_t c = head[key(k)]; c != kNone; c = next[c]) {
+                    uint32_t length = 2;
+                    while (length < 269 && k + length < n && in[c + length] == in[k + length]) {
+                        ++length;
+                    }
+                    if (length >= best) {
+                        best = length;
+                        match = static_cast<int>(c);
+                    }
+                }
+            }
+            if (match >= 0) {
+                const uint32_t distance = k - static_cast<uint32_t>(match);
+                if (distance < 256) {
+                    out.Bits(2, 2), out.Byte(static_cast<uint8_t>(distance));
+                } else {
+                    out.Bits(3, 2), out.Bits(distance >> 8, 5);
+                    out.Byte(static_cast<uint8_t>(distance));
+                }
+                if (best <= 5) {
+                    out.Bits(1, static_cast<int>(best) - 1);
+                } else if (best <= 13) {
+                    out.Bits(1, 5), out.Bits(best - 6, 3);
+                } else {
+                    out.Bits(0, 5), out.Byte(static_cast<uint8_t>(best - 14));
+                }
+            } else if (best != 0) {
+                out.Bits(3, 2), out.Bits(0, 5), out.Byte(1);
+                if (best - 14 <= 15) {
+                    out.Bits(0, 1), out.Bits(best - 14, 4);
+                } else {
+                    out.Bits(1, 1), out.Bits((best - 14) >> 8, 4);
+                    out.Byte(static_cast<uint8_t>(best - 14));
+                }
+                out.Byte(in[k]);
+            } else {
+                out.Literal(in[k]);
+                best = 1;
+            }
+            for (uint32_t p = k; p < k + best; ++p) {
+                if (p >= 8191) {
+                    const uint32_t old = p - 8191;
+                    head[key(old)] = next[old];
+                    if (next[old] == kNone) {
+                        tail[key(old)] = kNone;
+                    }
+                }
+                if (tail[key(p)] == kNone) {
+                    head[key(p)] = static_cast<uint16_t>(p);
+                } else {
+                    next[tail[key(p)]] = static_cast<uint16_t>(p);
+                }
+                tail[key(p)] = static_cast<uint16_t>(p);
+                next[p] = kNone;
+            }
+            k += best;
+        }
+        out.EndBlock(start + n == size ? 0 : 1);
+    }
+    return out.Stream();
+}
+
 TEST(LZCodec, PacksTheExactStreams)
 {
     struct Case {
@@ -157,6 +255,24 @@ TEST(LZCodec, PacksTheExactStreams)
         Bytes out(c.input.size());
         EXPECT_EQ(Unpack(c.stream, out), c.input.size());
         EXPECT_EQ(out, c.input);
+    }
+}
+
+TEST(LZCodec, MakesTheSameChoicesAsThePlainSearch)
+{
+    // Ties between equally long matches, runs against matches of the same
+    // length, both distance forms, window edges and block edges.
+    const Bytes inputs[] = {
+        CompressibleBytes(70000, 7),
+        CompressibleBytes(20000, 8),
+        RandomBytes(5000, 9),
+        Repeat("abcabdabcabdxabc", 900),
+        Repeat(std::string(20, 'z') + "q" + std::string(30, 'z') + "0123456789", 700),
+        Twice(RandomBytes(8191, 10)), // every copy at the farthest distance
+        Twice(RandomBytes(8192, 11)), // one byte too far: literals only
+    };
+    for (const Bytes& input : inputs) {
+        ASSERT_TRUE(LZPackBytes(input) == ReferencePack(input)) << input.size();
     }
 }
 
