@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "game/main/debugprint.h"
+#include "game/main/debug_print.h"
 #include "host/profile.h"
 
 namespace {
