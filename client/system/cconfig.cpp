@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "game/main/debug_print.h"
+#include "game/main/debug/debug_print.h"
 #include "host/host_path.h"
 #include "host/screen_size.h"
 #include "system/profilecalls.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "game/main/debug_print.h"
+#include "game/main/debug/debug_print.h"
 #include "host/profile.h"
 
 namespace {

@@ -2,7 +2,7 @@
 
 #include <atomic>
 
-#include "game/main/debug_print.h"
+#include "game/main/debug/debug_print.h"
 
 // Stands in until the global object holds the window and the camera: the
 // window's size before device creation and a camera that has not moved.
