@@ -1,12 +1,10 @@
 #include "system/lzcodec.h"
 
 #include <algorithm>
-#include <cstdarg>
-#include <cstdio>
 #include <cstring>
 #include <iterator>
 
-#include "host/debug_output.h"
+#include "system/cpu.h"
 
 namespace {
 
@@ -17,16 +15,6 @@ constexpr uint32_t kSearchRun = 64; // runs this long skip the match search
 constexpr uint32_t kMaxCopy = 269;  // longest copy a length code can say
 constexpr uint32_t kFarEnd = 0;     // 13-bit field values with a meaning of their own
 constexpr uint32_t kFarRun = 1;
-
-void LogRefusal(const char* format, ...)
-{
-    char text[256];
-    va_list args;
-    va_start(args, format);
-    std::vsnprintf(text, sizeof(text), format, args);
-    va_end(args);
-    HostDebugOutput(text);
-}
 
 uint32_t Read32(const uint8_t* p)
 {
@@ -375,40 +363,41 @@ uint32_t PackBlock(LZWork& work, const uint8_t* in, uint32_t n, uint8_t* out, bo
 uint32_t LZUnpack(const void* stream, void* output, uint32_t streamLength, uint32_t outputSize)
 {
     if (stream == nullptr || output == nullptr) {
-        LogRefusal("LZUnpack: no stream or no output");
+        CPU::Print("LZUnpack: no stream or no output\n");
         return 0;
     }
     if (streamLength < kHeaderSize) {
-        LogRefusal("LZUnpack: stream of %u bytes has no header", streamLength);
+        CPU::Print("LZUnpack: stream of %u bytes has no header\n", streamLength);
         return 0;
     }
     const uint8_t* in = static_cast<const uint8_t*>(stream);
     uint8_t* out = static_cast<uint8_t*>(output);
     const uint32_t size = Read32(in);
     if (size == 0 || size > kLZMaxUnpacked) {
-        LogRefusal("LZUnpack: unpacked size %u out of range", size);
+        CPU::Print("LZUnpack: unpacked size %u out of range\n", size);
         return 0;
     }
     if (size > outputSize) {
-        LogRefusal("LZUnpack: unpacked size %u exceeds the output of %u bytes", size, outputSize);
+        CPU::Print("LZUnpack: unpacked size %u exceeds the output of %u bytes\n", size, outputSize);
         return 0;
     }
     uint32_t produced = 0;
     uint32_t at = kHeaderSize;
     for (;;) {
         if (streamLength - at < 2) {
-            LogRefusal("LZUnpack: stream ends before the block at %u", at);
+            CPU::Print("LZUnpack: stream ends before the block at %u\n", at);
             return 0;
         }
         const uint32_t blockLength = in[at] | in[at + 1] << 8;
         if (blockLength > streamLength - at) {
-            LogRefusal("LZUnpack: block at %u of %u bytes runs past the stream end (%u)", at,
+            CPU::Print("LZUnpack: block at %u of %u bytes runs past the stream end (%u)\n", at,
                        blockLength, streamLength);
             return 0;
         }
         BitReader body(in + at + 2, in + streamLength);
         if (const char* fault = DecodeBlock(body, out, size, produced)) {
-            LogRefusal("LZUnpack: %s (block at %u, %u of %u bytes out)", fault, at, produced, size);
+            CPU::Print("LZUnpack: %s (block at %u, %u of %u bytes out)\n", fault, at, produced,
+                       size);
             return 0;
         }
         if (produced == size) {
@@ -416,7 +405,7 @@ uint32_t LZUnpack(const void* stream, void* output, uint32_t streamLength, uint3
         }
         at = static_cast<uint32_t>(body.At() - in);
         if (at >= streamLength || in[at] == 0) {
-            LogRefusal("LZUnpack: stream ends after %u of %u bytes", produced, size);
+            CPU::Print("LZUnpack: stream ends after %u of %u bytes\n", produced, size);
             return 0;
         }
         ++at;
@@ -440,16 +429,16 @@ uint32_t LZPackBound(uint32_t size)
 uint32_t LZPack(LZWork& work, const void* input, uint32_t size, void* output, uint32_t outputSize)
 {
     if (size > kLZMaxUnpacked) {
-        LogRefusal("LZPack: %u bytes exceed the largest stream", size);
+        CPU::Print("LZPack: %u bytes exceed the largest stream\n", size);
         return 0;
     }
     if (output == nullptr || (input == nullptr && size != 0)) {
-        LogRefusal("LZPack: no input or no output");
+        CPU::Print("LZPack: no input or no output\n");
         return 0;
     }
     if (outputSize < LZPackBound(size)) {
-        LogRefusal("LZPack: output of %u bytes is below the %u that %u bytes may need", outputSize,
-                   LZPackBound(size), size);
+        CPU::Print("LZPack: output of %u bytes is below the %u that %u bytes may need\n",
+                   outputSize, LZPackBound(size), size);
         return 0;
     }
     const uint8_t* in = static_cast<const uint8_t*>(input);
