@@ -1,6 +1,8 @@
-// The LZ codec against zlib on the same data. Prints the speed ratios at
-// the end; the decoder should beat inflate.
+// The LZ codec against zlib on the same data, and the PNG encoder against
+// libpng at the same deflate settings. Prints the speed ratios at the end;
+// the decoder should beat inflate.
 #include <benchmark/benchmark.h>
+#include <png.h>
 #include <zlib.h>
 
 #include <cstdint>
@@ -11,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "system/cpngwriter.h"
+#include "system/cpu.h"
 #include "system/lzcodec.h"
 
 namespace {
@@ -129,6 +133,75 @@ void BM_ZlibDeflate(benchmark::State& state)
 }
 BENCHMARK(BM_ZlibDeflate);
 
+// A screenshot-like picture: gradients with some noise.
+Bytes Picture(uint32_t width, uint32_t height)
+{
+    std::mt19937 rng(2);
+    Bytes rgb(3ull * width * height);
+    for (uint32_t y = 0; y < height; ++y) {
+        for (uint32_t x = 0; x < width; ++x) {
+            uint8_t* p = &rgb[3ull * (y * width + x)];
+            p[0] = static_cast<uint8_t>(x + rng() % 8);
+            p[1] = static_cast<uint8_t>(y * 2);
+            p[2] = static_cast<uint8_t>((x ^ y) + rng() % 3);
+        }
+    }
+    return rgb;
+}
+
+void BM_PngWriter(benchmark::State& state)
+{
+    const uint32_t width = static_cast<uint32_t>(state.range(0));
+    const uint32_t height = static_cast<uint32_t>(state.range(1));
+    const Bytes rgb = Picture(width, height);
+    Bytes out(4u << 20);
+    CPngWriter writer;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(writer.WritePng(rgb.data(), width, height, out.data(),
+                                                 static_cast<uint32_t>(out.size())));
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * rgb.size()));
+}
+BENCHMARK(BM_PngWriter)->Args({288, 160})->Args({480, 272});
+
+void AppendToBytes(png_structp png, png_bytep data, png_size_t length)
+{
+    auto* out = static_cast<Bytes*>(png_get_io_ptr(png));
+    out->insert(out->end(), data, data + length);
+}
+
+void FlushNothing(png_structp)
+{
+}
+
+void BM_Libpng(benchmark::State& state)
+{
+    const uint32_t width = static_cast<uint32_t>(state.range(0));
+    const uint32_t height = static_cast<uint32_t>(state.range(1));
+    const Bytes rgb = Picture(width, height);
+    std::vector<png_const_bytep> rows(height);
+    for (uint32_t y = 0; y < height; ++y) {
+        rows[y] = rgb.data() + 3ull * width * y;
+    }
+    Bytes out;
+    for (auto _ : state) {
+        out.clear();
+        png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+        png_infop info = png_create_info_struct(png);
+        png_set_write_fn(png, &out, AppendToBytes, FlushNothing);
+        png_set_compression_level(png, 6);
+        png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
+        png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+                     PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+        png_set_rows(png, info, const_cast<png_bytepp>(rows.data()));
+        png_write_png(png, info, PNG_TRANSFORM_IDENTITY, nullptr);
+        png_destroy_write_struct(&png, &info);
+        benchmark::DoNotOptimize(out.data());
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * rgb.size()));
+}
+BENCHMARK(BM_Libpng)->Args({288, 160})->Args({480, 272});
+
 // Keeps each benchmark's time per iteration for the ratios printed last.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
@@ -136,7 +209,7 @@ public:
     {
         for (const Run& run : runs) {
             if (run.run_type == Run::RT_Iteration) {
-                m_times[run.run_name.function_name] = run.GetAdjustedRealTime();
+                m_times[run.benchmark_name()] = run.GetAdjustedRealTime();
             }
         }
         ConsoleReporter::ReportRuns(runs);
@@ -160,11 +233,17 @@ private:
 int main(int argc, char** argv)
 {
     benchmark::Initialize(&argc, argv);
+    CPU::Init(64 << 20);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     std::printf("\nSpeed against zlib (above 1 is faster):\n");
     reporter.PrintRatio("LZUnpack vs inflate", "BM_LZUnpack", "BM_ZlibInflate");
     reporter.PrintRatio("LZPack vs deflate level 6", "BM_LZPack", "BM_ZlibDeflate");
+    reporter.PrintRatio("CPngWriter vs libpng, 288 x 160", "BM_PngWriter/288/160",
+                        "BM_Libpng/288/160");
+    reporter.PrintRatio("CPngWriter vs libpng, 480 x 272", "BM_PngWriter/480/272",
+                        "BM_Libpng/480/272");
+    CPU::End();
     benchmark::Shutdown();
     return 0;
 }
