@@ -341,7 +341,7 @@ uint32_t PackBlock(LZWork& work, const uint8_t* in, uint32_t n, uint8_t* out, bo
             bits.Byte(value);
             best = 1;
         }
-        // The last position is never searched for, so it joins no chain.
+        // The last position can be no later match, so it joins no chain.
         const uint32_t stop = std::min(k + best, n - 1);
         for (uint32_t p = k; p < stop; ++p) {
             uint32_t key = in[p] | in[p + 1] << 8;
