@@ -18,6 +18,7 @@
 #include "game/main/window_list.h"
 #include "game/scenario/cscript.h"
 #include "platform/cinput.h"
+#include "system/cconfig.h"
 #include "system/cmatrix.h"
 #include "system/csema.h"
 #include "system/cvector.h"
@@ -127,6 +128,7 @@ public:
     CReportWindow m_ReportWindow; // the modal test ignores it while it fades in
     CSSaveData m_SaveData;
     CInput m_Input;
+    CConfig m_Config; // "config.ini"
     CExtraState m_ExtraState;
 
     SceneEntry m_aScene[kScenes];
