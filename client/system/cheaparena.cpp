@@ -8,8 +8,6 @@
 
 namespace {
 
-constexpr uint32_t kHeader = CHeapArena::kHeader;
-
 uint32_t RoundUp16(int32_t size)
 {
     return (static_cast<uint32_t>(size) + 15u) & ~15u;
@@ -18,6 +16,23 @@ uint32_t RoundUp16(int32_t size)
 uint8_t* Bytes(const stMemBlock* block)
 {
     return reinterpret_cast<uint8_t*>(const_cast<stMemBlock*>(block));
+}
+
+// A fixed pseudo-random priority per block address keeps the tree balanced
+// without storing anything.
+uint32_t Priority(uint32_t link)
+{
+    link ^= link >> 16;
+    link *= 0x7feb352du;
+    link ^= link >> 15;
+    link *= 0x846ca68bu;
+    link ^= link >> 16;
+    return link;
+}
+
+uint32_t Max(uint32_t a, uint32_t b)
+{
+    return a > b ? a : b;
 }
 
 void ClearFreeWords(stMemBlock* block)
@@ -48,6 +63,17 @@ bool CHeapArena::Init(int32_t size)
         return false;
     }
     CPU::Print("Malloc (%p)\n", static_cast<void*>(m_base));
+    uint32_t units = static_cast<uint32_t>(size) / 16;
+    if (!m_starts.Init(units) || !m_freestarts.Init(units) || !InitNodes(units)) {
+        CPU::Print("Malloc Init: no memory for the block index\n");
+        m_starts.Release();
+        m_freestarts.Release();
+        std::free(m_nodes);
+        m_nodes = nullptr;
+        std::free(m_base);
+        m_base = nullptr;
+        return false;
+    }
 
     uintptr_t aligned = (reinterpret_cast<uintptr_t>(m_base) + 15) & ~uintptr_t{15};
     m_first = reinterpret_cast<stMemBlock*>(aligned);
@@ -64,7 +90,10 @@ bool CHeapArena::Init(int32_t size)
     m_end->prev = Link(block);
     m_end->flower = Link(block);
 
-    m_freelist = block;
+    m_freelist = nullptr;
+    ListPushFront(block);
+    m_starts.Set(0);
+    m_freestarts.Set(0);
     m_lowfree = block;
     m_freesize = size - kHeader;
     m_maxfree = size - 2 * kHeader;
@@ -73,6 +102,12 @@ bool CHeapArena::Init(int32_t size)
 
 void CHeapArena::Release()
 {
+    m_starts.Release();
+    m_freestarts.Release();
+    std::free(m_nodes);
+    m_nodes = nullptr;
+    m_nodecount = 0;
+    m_root = 0;
     std::free(m_base);
     m_base = nullptr;
     m_first = nullptr;
@@ -94,10 +129,205 @@ bool CHeapArena::IsPayloadAddress(const void* payload) const
     return p >= low && p < high && ((p - Bytes(m_first)) & 15) == 0;
 }
 
+inline uint32_t CHeapArena::Index(const stMemBlock* block) const
+{
+    return static_cast<uint32_t>((Bytes(block) - Bytes(m_first)) >> 4);
+}
+
+inline stMemBlock* CHeapArena::AtIndex(int64_t index) const
+{
+    return reinterpret_cast<stMemBlock*>(Bytes(m_first) + index * 16);
+}
+
+// ---- the search tree over the free list ---------------------------------
+//
+// A treap whose in-order sequence is the free list. Its nodes live in a
+// table of their own, so that a search touches a few compact cache lines
+// instead of block headers all over the arena; each free block keeps its
+// node number in its first payload word. A node keeps its block's span and
+// the largest span in its subtree.
+
+struct CHeapArena::stFreeNode {
+    uint32_t block; // link of the free block
+    uint32_t size;  // its span
+    uint32_t left;  // node numbers, 0 = none
+    uint32_t right;
+    uint32_t parent;
+    uint32_t maxspan;
+};
+
+// A free block spans at least 48 bytes and the block above it is in use and
+// spans at least 48 bytes too, so an arena of n 16-byte units never has more
+// than n / 6 + 1 free blocks (and one more while a free merges).
+bool CHeapArena::InitNodes(uint32_t units)
+{
+    m_nodecount = units / 6 + 8;
+    // Pages of the table are touched only as far as nodes are ever used.
+    m_nodes = static_cast<stFreeNode*>(std::calloc(m_nodecount, sizeof(stFreeNode)));
+    m_nodefree = 0;
+    m_nodenext = 1;
+    m_root = 0;
+    return m_nodes != nullptr;
+}
+
+inline uint32_t& CHeapArena::NodeOf(const stMemBlock* block)
+{
+    return *reinterpret_cast<uint32_t*>(Bytes(block) + kHeader);
+}
+
+inline uint32_t CHeapArena::SubtreeMax(uint32_t node) const
+{
+    return node == 0 ? 0 : m_nodes[node].maxspan;
+}
+
+inline void CHeapArena::Pull(uint32_t node)
+{
+    stFreeNode& n = m_nodes[node];
+    n.maxspan = Max(n.size, Max(SubtreeMax(n.left), SubtreeMax(n.right)));
+}
+
+// After a change at `node` alone (its span or one of its children): stops
+// where a largest span stays as it was, since nothing above can change then.
+inline void CHeapArena::PullUp(uint32_t node)
+{
+    for (; node != 0; node = m_nodes[node].parent) {
+        uint32_t before = m_nodes[node].maxspan;
+        Pull(node);
+        if (m_nodes[node].maxspan == before) {
+            return;
+        }
+    }
+}
+
+// Turns `child` into the parent of its parent, keeping the in-order sequence.
+inline void CHeapArena::RotateUp(uint32_t child)
+{
+    stFreeNode& c = m_nodes[child];
+    uint32_t parent = c.parent;
+    stFreeNode& p = m_nodes[parent];
+    uint32_t grand = p.parent;
+    if (p.left == child) {
+        p.left = c.right;
+        if (c.right != 0) {
+            m_nodes[c.right].parent = parent;
+        }
+        c.right = parent;
+    } else {
+        p.right = c.left;
+        if (c.left != 0) {
+            m_nodes[c.left].parent = parent;
+        }
+        c.left = parent;
+    }
+    p.parent = child;
+    c.parent = grand;
+    if (grand == 0) {
+        m_root = child;
+    } else if (m_nodes[grand].left == parent) {
+        m_nodes[grand].left = child;
+    } else {
+        m_nodes[grand].right = child;
+    }
+    Pull(parent);
+    Pull(child);
+}
+
+inline uint32_t CHeapArena::Rightmost(uint32_t node) const
+{
+    while (node != 0 && m_nodes[node].right != 0) {
+        node = m_nodes[node].right;
+    }
+    return node;
+}
+
+// Puts `block` directly in front of `before` in the sequence, or at its end.
+inline void CHeapArena::TreeInsert(stMemBlock* block, stMemBlock* before)
+{
+    uint32_t node = m_nodefree;
+    if (node != 0) {
+        m_nodefree = m_nodes[node].left;
+    } else {
+        node = m_nodenext++;
+    }
+    NodeOf(block) = node;
+    stFreeNode& n = m_nodes[node];
+    n = stFreeNode{Link(block), block->size, 0, 0, 0, block->size};
+    if (m_root == 0) {
+        m_root = node;
+        return;
+    }
+    uint32_t parent;
+    uint32_t next = before != nullptr ? NodeOf(before) : 0;
+    if (next != 0 && m_nodes[next].left == 0) {
+        parent = next;
+        m_nodes[next].left = node;
+    } else {
+        parent = Rightmost(next != 0 ? m_nodes[next].left : m_root);
+        m_nodes[parent].right = node;
+    }
+    n.parent = parent;
+    PullUp(parent);
+    while (n.parent != 0 && Priority(node) > Priority(n.parent)) {
+        RotateUp(node);
+    }
+}
+
+inline void CHeapArena::TreeRemove(stMemBlock* block)
+{
+    uint32_t node = NodeOf(block);
+    stFreeNode& n = m_nodes[node];
+    while (n.left != 0 || n.right != 0) {
+        uint32_t child;
+        if (n.left == 0) {
+            child = n.right;
+        } else if (n.right == 0) {
+            child = n.left;
+        } else {
+            child = Priority(n.left) > Priority(n.right) ? n.left : n.right;
+        }
+        RotateUp(child);
+    }
+    uint32_t parent = n.parent;
+    if (parent == 0) {
+        m_root = 0;
+    } else {
+        stFreeNode& p = m_nodes[parent];
+        if (p.left == node) {
+            p.left = 0;
+        } else {
+            p.right = 0;
+        }
+        PullUp(parent);
+    }
+    n = stFreeNode{};
+    n.left = m_nodefree;
+    m_nodefree = node;
+}
+
+// The first node in sequence order within the subtree `node` whose span is
+// at least `span`; 0 when none.
+inline uint32_t CHeapArena::TreeFirstFit(uint32_t node, uint32_t span) const
+{
+    if (SubtreeMax(node) < span) {
+        return 0;
+    }
+    while (true) {
+        const stFreeNode& n = m_nodes[node];
+        if (SubtreeMax(n.left) >= span) {
+            node = n.left;
+        } else if (n.size >= span) {
+            return node;
+        } else {
+            node = n.right;
+        }
+    }
+}
+
 // ---- the free list ------------------------------------------------------
 
-void CHeapArena::ListUnlink(stMemBlock* block)
+inline void CHeapArena::ListUnlink(stMemBlock* block)
 {
+    TreeRemove(block);
     stMemBlock* before = Block(block->fprev);
     stMemBlock* after = Block(block->fnext);
     if (before != nullptr) {
@@ -112,8 +342,9 @@ void CHeapArena::ListUnlink(stMemBlock* block)
     block->fnext = 0;
 }
 
-void CHeapArena::ListPushFront(stMemBlock* block)
+inline void CHeapArena::ListPushFront(stMemBlock* block)
 {
+    TreeInsert(block, m_freelist);
     block->fprev = 0;
     block->fnext = Link(m_freelist);
     if (m_freelist != nullptr) {
@@ -126,19 +357,19 @@ void CHeapArena::ListPushFront(stMemBlock* block)
 void CHeapArena::ListInsertBefore(stMemBlock* block, stMemBlock* before)
 {
     if (before == nullptr) {
-        stMemBlock* tail = m_freelist;
-        if (tail == nullptr) {
+        uint32_t last = Rightmost(m_root);
+        if (last == 0) {
             ListPushFront(block);
             return;
         }
-        while (tail->fnext != 0) {
-            tail = Block(tail->fnext);
-        }
+        stMemBlock* tail = Block(m_nodes[last].block);
+        TreeInsert(block, nullptr);
         tail->fnext = Link(block);
         block->fprev = Link(tail);
         block->fnext = 0;
         return;
     }
+    TreeInsert(block, before);
     block->fnext = Link(before);
     block->fprev = before->fprev;
     if (before->fprev != 0) {
@@ -149,9 +380,14 @@ void CHeapArena::ListInsertBefore(stMemBlock* block, stMemBlock* before)
     before->fprev = Link(block);
 }
 
-// `block` takes the place of `old` in the free list.
+// `block` takes the place of `old` in the free list (and its tree node).
 void CHeapArena::ListReplace(stMemBlock* old, stMemBlock* block)
 {
+    uint32_t node = NodeOf(old);
+    NodeOf(block) = node;
+    m_nodes[node].block = Link(block);
+    m_nodes[node].size = block->size;
+    PullUp(node);
     block->fprev = old->fprev;
     block->fnext = old->fnext;
     if (old->fprev != 0) {
@@ -164,43 +400,61 @@ void CHeapArena::ListReplace(stMemBlock* old, stMemBlock* block)
     }
 }
 
+// A block in the free list changed its span.
+inline void CHeapArena::ListResized(stMemBlock* block)
+{
+    uint32_t node = NodeOf(block);
+    m_nodes[node].size = block->size;
+    PullUp(node);
+}
+
 // The first block from the head of the free list whose span is at least
 // `span`: the best fit, since the list is in ascending order of span.
 stMemBlock* CHeapArena::ListFirstFit(uint32_t span) const
 {
-    for (stMemBlock* block = m_freelist; block != nullptr; block = Block(block->fnext)) {
-        if (block->size >= span) {
-            return block;
-        }
-    }
-    return nullptr;
+    uint32_t node = TreeFirstFit(m_root, span);
+    return node == 0 ? nullptr : Block(m_nodes[node].block);
 }
 
 // The first block after `from` in the free list whose span is at least `span`.
 stMemBlock* CHeapArena::ListNextFit(const stMemBlock* from, uint32_t span) const
 {
-    for (stMemBlock* block = Block(from->fnext); block != nullptr; block = Block(block->fnext)) {
-        if (block->size >= span) {
-            return block;
+    uint32_t node = NodeOf(from);
+    uint32_t found = TreeFirstFit(m_nodes[node].right, span);
+    for (uint32_t parent = m_nodes[node].parent; found == 0 && parent != 0;
+         node = parent, parent = m_nodes[parent].parent) {
+        const stFreeNode& p = m_nodes[parent];
+        if (p.left == node) {
+            found = p.size >= span ? parent : TreeFirstFit(p.right, span);
         }
     }
-    return nullptr;
+    return found == 0 ? nullptr : Block(m_nodes[found].block);
 }
 
 // Raises m_maxfree to the payload of every block from `from` to the tail.
 void CHeapArena::RaiseMaxFreeFrom(const stMemBlock* from)
 {
-    for (const stMemBlock* block = from; block != nullptr; block = Block(block->fnext)) {
-        int32_t payload = static_cast<int32_t>(block->size) - kHeader;
-        if (payload > m_maxfree) {
-            m_maxfree = payload;
+    if (from == nullptr) {
+        return;
+    }
+    uint32_t node = NodeOf(from);
+    uint32_t largest = Max(m_nodes[node].size, SubtreeMax(m_nodes[node].right));
+    for (uint32_t parent = m_nodes[node].parent; parent != 0;
+         node = parent, parent = m_nodes[parent].parent) {
+        const stFreeNode& p = m_nodes[parent];
+        if (p.left == node) {
+            largest = Max(largest, Max(p.size, SubtreeMax(p.right)));
         }
+    }
+    int32_t payload = static_cast<int32_t>(largest) - kHeader;
+    if (payload > m_maxfree) {
+        m_maxfree = payload;
     }
 }
 
 // ---- the address chain of free blocks ----------------------------------
 
-void CHeapArena::ChainUnlink(stMemBlock* block)
+inline void CHeapArena::ChainUnlink(stMemBlock* block)
 {
     stMemBlock* lower = Block(block->flower);
     stMemBlock* higher = Block(block->fhigher);
@@ -213,13 +467,10 @@ void CHeapArena::ChainUnlink(stMemBlock* block)
 }
 
 // The lowest free block above `block`, or the end block.
-stMemBlock* CHeapArena::ChainHigherFree(const stMemBlock* block) const
+inline stMemBlock* CHeapArena::ChainHigherFree(const stMemBlock* block) const
 {
-    stMemBlock* higher = m_end;
-    while (higher->flower != 0 && Block(higher->flower) > block) {
-        higher = Block(higher->flower);
-    }
-    return higher;
+    int64_t index = m_freestarts.NextFrom(Index(block) + 1);
+    return index < 0 ? m_end : AtIndex(index);
 }
 
 // ---- allocation ----------------------------------------------------------
@@ -303,6 +554,8 @@ void* CHeapArena::TakeBlock(stMemBlock* block, uint32_t rounded)
         if (m_lowfree == block) {
             m_lowfree = rest;
         }
+        m_starts.Set(Index(rest));
+        m_freestarts.Set(Index(rest));
     } else {
         if (block == m_freelist && block->fnext == 0) {
             std::fputs("Warning-- Last FreeMem", stdout);
@@ -316,6 +569,7 @@ void* CHeapArena::TakeBlock(stMemBlock* block, uint32_t rounded)
         ListUnlink(block);
         ChainUnlink(block);
     }
+    m_freestarts.Clear(Index(block));
 
     block->use = 1;
     block->size = payload;
@@ -332,8 +586,7 @@ void* CHeapArena::TakeBlock(stMemBlock* block, uint32_t rounded)
 void* CHeapArena::TakeBack(uint32_t rounded)
 {
     uint32_t need = rounded + kHeader;
-    for (stMemBlock* block = Block(m_end->flower); block != nullptr;
-         block = Block(block->flower)) {
+    for (stMemBlock* block = Block(m_end->flower); block != nullptr; block = Block(block->flower)) {
         uint32_t span = block->size;
         if (span < need) {
             continue;
@@ -353,6 +606,8 @@ void* CHeapArena::TakeBack(uint32_t rounded)
         Block(block->next)->prev = Link(taken);
         block->next = Link(taken);
         block->size = span - rounded - kHeader;
+        ListResized(block);
+        m_starts.Set(Index(taken));
         m_freesize -= static_cast<int32_t>(rounded + kHeader);
         if (wasLargest) {
             m_maxfree -= static_cast<int32_t>(rounded + kHeader);
@@ -402,6 +657,7 @@ stMemBlock* CHeapArena::SlideDown(stMemBlock* block)
     std::memmove(lower, block, size + kHeader);
     stMemBlock* moved = lower;
     moved->prev = below;
+    m_starts.Clear(Index(block));
 
     stMemBlock* left = reinterpret_cast<stMemBlock*>(Bytes(moved) + kHeader + size);
     *left = stMemBlock{};
@@ -411,6 +667,7 @@ stMemBlock* CHeapArena::SlideDown(stMemBlock* block)
     left->next = Link(upper);
     moved->next = Link(left);
     upper->prev = Link(left);
+    m_starts.Set(Index(left));
     Free(PayloadOf(left));
     return moved;
 }
@@ -422,7 +679,10 @@ stMemBlock* CHeapArena::SlideDown(stMemBlock* block)
 void CHeapArena::Absorb(stMemBlock* lower, stMemBlock* upper)
 {
     ListUnlink(upper);
+    m_starts.Clear(Index(upper));
+    m_freestarts.Clear(Index(upper));
     lower->size += upper->size;
+    ListResized(lower);
     lower->next = upper->next;
     Block(upper->next)->prev = Link(lower);
     lower->fhigher = upper->fhigher;
@@ -451,6 +711,7 @@ void CHeapArena::Free(void* payload)
     block->size += kHeader;
     ClearFreeWords(block);
     ListPushFront(block);
+    m_freestarts.Set(Index(block));
 
     stMemBlock* higher = ChainHigherFree(block);
     block->fhigher = Link(higher);
@@ -496,23 +757,12 @@ stMemBlock* CHeapArena::FindBlock(const void* address) const
     if (a < Bytes(m_first) || a >= Bytes(m_end)) {
         return nullptr;
     }
-    const stMemBlock* block = m_first;
-    if (a > Bytes(m_freelist)) {
-        block = m_freelist;
-    } else if (a > Bytes(m_lowfree)) {
-        block = m_lowfree;
+    int64_t index = m_starts.PrevFrom(static_cast<uint32_t>((a - Bytes(m_first)) >> 4));
+    if (index < 0) {
+        return nullptr;
     }
-    while (block != nullptr && block != m_end) {
-        if (Bytes(block) + Span(block) > a) {
-            return const_cast<stMemBlock*>(block);
-        }
-        if (block->use == 0 && Bytes(Block(block->fhigher)) <= a) {
-            block = Block(block->fhigher);
-        } else {
-            block = Block(block->next);
-        }
-    }
-    return nullptr;
+    stMemBlock* block = AtIndex(index);
+    return Bytes(block) + Span(block) > a ? block : nullptr;
 }
 
 bool CHeapArena::CheckConsistency() const
@@ -536,6 +786,13 @@ bool CHeapArena::CheckConsistency() const
         }
         if (Block(block->prev) != below) {
             return fail("prev link broken", block);
+        }
+        int64_t marked = m_starts.NextFrom(below == nullptr ? 0 : Index(below) + 1);
+        if (marked != Index(block)) {
+            return fail("block start marks differ from the blocks", block);
+        }
+        if (m_freestarts.Test(Index(block)) != (block->use == 0)) {
+            return fail("free start mark differs from the block", block);
         }
         if ((Link(block) & 15) != (Link(m_first) & 15) || Span(block) < kHeader + 16 ||
             (Span(block) & 15) != 0) {
@@ -566,7 +823,8 @@ bool CHeapArena::CheckConsistency() const
     if (Block(m_end->prev) != below || m_end->size != 0 || m_end->use != 1) {
         return fail("bad end block", m_end);
     }
-    if (Block(m_end->flower) != lastFree || (lastFree != nullptr && lastFree->fhigher != Link(m_end))) {
+    if (Block(m_end->flower) != lastFree ||
+        (lastFree != nullptr && lastFree->fhigher != Link(m_end))) {
         return fail("free chain does not meet the end block", m_end);
     }
     if (lowest != m_lowfree) {
@@ -586,5 +844,55 @@ bool CHeapArena::CheckConsistency() const
     if (listed != freeBlocks) {
         return fail("free list misses free blocks", m_freelist);
     }
+    if (below != nullptr && m_starts.NextFrom(Index(below) + 1) >= 0) {
+        return fail("block start marks above the last block", below);
+    }
+    if (!CheckTree()) {
+        return fail("free-list tree broken", m_freelist);
+    }
     return true;
+}
+
+// The tree's in-order sequence is the free list; links, spans, largest spans
+// and priorities are consistent.
+bool CHeapArena::CheckTree() const
+{
+    if (m_root != 0 && m_nodes[m_root].parent != 0) {
+        return false;
+    }
+    uint32_t node = m_root;
+    while (node != 0 && m_nodes[node].left != 0) {
+        node = m_nodes[node].left;
+    }
+    stMemBlock* expected = m_freelist;
+    while (node != 0) {
+        const stFreeNode& n = m_nodes[node];
+        if (expected == nullptr || n.block != Link(expected) || NodeOf(expected) != node ||
+            n.size != expected->size) {
+            return false;
+        }
+        for (uint32_t child : {n.left, n.right}) {
+            if (child != 0 && (m_nodes[child].parent != node || Priority(child) > Priority(node))) {
+                return false;
+            }
+        }
+        if (n.maxspan != Max(n.size, Max(SubtreeMax(n.left), SubtreeMax(n.right)))) {
+            return false;
+        }
+        expected = Block(expected->fnext);
+        if (n.right != 0) {
+            node = n.right;
+            while (m_nodes[node].left != 0) {
+                node = m_nodes[node].left;
+            }
+        } else {
+            uint32_t from = node;
+            node = n.parent;
+            while (node != 0 && m_nodes[node].right == from) {
+                from = node;
+                node = m_nodes[node].parent;
+            }
+        }
+    }
+    return expected == nullptr;
 }

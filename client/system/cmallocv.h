@@ -5,12 +5,12 @@
 // A block record of CMallocV; the memory itself carries no headers.
 struct stMallocVRec {
     int32_t size;
-    int32_t use;          // 0 free, 1 in use
-    stMallocVRec* prev;   // neighbours in address order
+    int32_t use;        // 0 free, 1 in use
+    stMallocVRec* prev; // neighbours in address order
     stMallocVRec* next;
-    stMallocVRec* fprev;  // free list, ascending size
+    stMallocVRec* fprev; // free list, ascending size
     stMallocVRec* fnext;
-    uint8_t* addr;        // the block's first byte; null = record unused
+    uint8_t* addr; // the block's first byte; null = record unused
 };
 
 // A best-fit heap over one block whose block records live in a table of

@@ -32,7 +32,7 @@ void CopyName(char (&name)[16], const char* tag)
 {
     std::memset(name, 0, sizeof(name));
     if (tag != nullptr) {
-        std::strncpy(name, tag, sizeof(name) - 1);
+        std::memcpy(name, tag, strnlen(tag, sizeof(name) - 1));
     }
 }
 
@@ -44,8 +44,8 @@ bool CMemCompaction::Init(int32_t count, CHeapArena* heap, const char* tag)
         return true;
     }
     int64_t bitBytes = (static_cast<int64_t>(count) + 63) / 64 * 8;
-    int64_t bytes = static_cast<int64_t>(count) * static_cast<int64_t>(sizeof(stMemHandle)) +
-                    bitBytes;
+    int64_t bytes =
+        static_cast<int64_t>(count) * static_cast<int64_t>(sizeof(stMemHandle)) + bitBytes;
     if (count <= 0 || heap == nullptr || bytes > CPU::kMaxNewSize) {
         return false;
     }
@@ -235,9 +235,7 @@ void CMemCompaction::MoveFixUps(stMemHandle** byBlock, int32_t first, stMemHandl
     uint8_t* low = Bytes(from);
     uint8_t* high = low + size + CHeapArena::kHeader;
 
-    auto byAddress = [](const stMemHandle* e, const uint8_t* a) {
-        return Bytes(e->handle) < a;
-    };
+    auto byAddress = [](const stMemHandle* e, const uint8_t* a) { return Bytes(e->handle) < a; };
     stMemHandle** begin = byHandle;
     stMemHandle** end = byHandle + count;
     stMemHandle** inside = std::lower_bound(begin, end, low, byAddress);
@@ -284,7 +282,9 @@ int CMemCompaction::Compact()
          i = BitNextSet(m_usedbits, m_num, i + 1)) {
         byBlock[count++] = &m_list[i];
     }
-    auto blockOrder = [](const stMemHandle* a, const stMemHandle* b) { return a->block < b->block; };
+    auto blockOrder = [](const stMemHandle* a, const stMemHandle* b) {
+        return a->block < b->block;
+    };
     std::sort(byBlock, byBlock + count, blockOrder);
     std::copy(byBlock, byBlock + count, byHandle);
     std::sort(byHandle, byHandle + count,

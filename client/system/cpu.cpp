@@ -106,10 +106,11 @@ int32_t CPU::FindEntry(const void* payload)
     return -1;
 }
 
-void* CPU::New(int32_t size, const char* tag, int32_t placement, void* address,
-               int32_t preferFront, int32_t* index)
+void* CPU::New(int32_t size, const char* tag, int32_t placement, void* address, int32_t preferFront,
+               int32_t* index)
 {
-    if (sm_init == 0 || size == 0 || static_cast<uint32_t>(size) > static_cast<uint32_t>(kMaxNewSize)) {
+    if (sm_init == 0 || size == 0 ||
+        static_cast<uint32_t>(size) > static_cast<uint32_t>(kMaxNewSize)) {
         return nullptr;
     }
     HeapHold hold;
@@ -139,8 +140,10 @@ void* CPU::New(int32_t size, const char* tag, int32_t placement, void* address,
         return nullptr;
     }
 
-    std::strncpy(sm_tagname[entry], tag != nullptr ? tag : "noname", kTagLength - 1);
-    sm_tagname[entry][kTagLength - 1] = '\0';
+    const char* name = tag != nullptr ? tag : "noname";
+    size_t length = strnlen(name, kTagLength - 1);
+    std::memcpy(sm_tagname[entry], name, length);
+    sm_tagname[entry][length] = '\0';
     sm_tagsize[entry] = size;
     sm_tagptr[entry] = payload;
     BitSet(g_tagUsed, entry);

@@ -88,13 +88,11 @@ public:
         return static_cast<T*>(
             AttachMovable(reinterpret_cast<void**>(variable), value, offset, plain));
     }
-    template <class T>
-    static int DetachMovable(T** variable)
+    template <class T> static int DetachMovable(T** variable)
     {
         return DetachMovable(reinterpret_cast<void**>(variable));
     }
-    template <class T>
-    static bool RegisterMovable(T** variable, void* address, const char* tag)
+    template <class T> static bool RegisterMovable(T** variable, void* address, const char* tag)
     {
         return RegisterMovable(reinterpret_cast<void**>(variable), address, tag);
     }

@@ -113,8 +113,8 @@ int CPU::Compaction(int32_t force)
     }
     uint64_t start = HostPerfCounter();
     int result = sm_memcomp.Compact();
-    double seconds = static_cast<double>(HostPerfCounter() - start) /
-                     static_cast<double>(HostPerfFrequency());
+    double seconds =
+        static_cast<double>(HostPerfCounter() - start) / static_cast<double>(HostPerfFrequency());
     Print("Compaction Time = %0.6f\n", seconds);
     return result;
 }

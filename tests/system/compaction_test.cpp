@@ -333,3 +333,44 @@ TEST_F(Compaction, RandomPassesKeepEveryBlockAndPointerIntact)
 }
 
 } // namespace
+
+namespace {
+
+// A bare arena whose only free block during the pass lies directly below a
+// registered block: the block can neither move into it nor take it whole
+// (the last free block is never handed out), so it stays and the pass still
+// finishes.
+TEST_F(Compaction, ABlockThatCannotTakeItsLowerNeighbourStays)
+{
+    CHeapArena arena;
+    ASSERT_TRUE(arena.Init(4096));
+    CMemCompaction manager;
+    ASSERT_TRUE(manager.Init(64, &arena, "bare"));
+    void* bottom = arena.AllocFirstFit(16, 0);
+    void* gap = arena.AllocFirstFit(32, 0);
+    uint8_t* m = static_cast<uint8_t*>(arena.AllocFirstFit(256, 0));
+    // Above m, leave exactly the room of the pass's two work arrays of 64
+    // pointers (two spans of 544 bytes).
+    int32_t rest = static_cast<int32_t>(arena.m_freelist->size);
+    ASSERT_NE(arena.AllocFirstFit(rest - 1088 - 32, 0), nullptr);
+    ASSERT_EQ(arena.m_freelist->size, 1088u);
+    Fill(m, 256, 1);
+    arena.Free(gap);
+    ASSERT_TRUE(manager.Register(reinterpret_cast<void**>(&m), nullptr, "stuck"));
+
+    uint8_t* old = m;
+    int result = 0;
+    CapturedOutput output = Capture([&] { result = manager.Compact(); });
+    EXPECT_EQ(result, 1);
+    EXPECT_NE(output.log.find("compaction malloc Aki naiyo"), std::string::npos) << output.log;
+    EXPECT_EQ(m, old);
+    EXPECT_TRUE(Holds(m, 256, 1));
+    EXPECT_TRUE(arena.CheckConsistency());
+
+    EXPECT_EQ(manager.Unregister(m, nullptr), 1);
+    manager.Release();
+    arena.Release();
+    (void)bottom;
+}
+
+} // namespace

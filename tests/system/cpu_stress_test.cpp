@@ -39,7 +39,8 @@ int RunMix(uint32_t seed, int rounds)
     for (int i = 0; i < rounds; ++i) {
         bool allocate = live.size() < 8 || (live.size() < 400 && rng.Next() % 3 != 0);
         if (allocate) {
-            int32_t size = 1 + static_cast<int32_t>(rng.Next() % (rng.Next() % 8 == 0 ? 20000 : 600));
+            int32_t size =
+                1 + static_cast<int32_t>(rng.Next() % (rng.Next() % 8 == 0 ? 20000 : 600));
             uint32_t kind = rng.Next() % 10;
             void* p = kind == 0   ? CPU::NewBack(size, "stress")
                       : kind == 1 ? CPU::New(size, "stress", 0, nullptr, 0, nullptr)
@@ -86,6 +87,45 @@ TEST_F(CpuStress, TwoThreadsAllocateAndFreeWithoutOverlap)
     EXPECT_TRUE(CPU::sm_heap.CheckConsistency());
 }
 
+// Where the placement rules put a request, found by walking the free list
+// and the free chain the plain way.
+uint8_t* ExpectedPayload(int32_t placement, int32_t size, bool preferFront, const void* limit)
+{
+    CHeapArena& heap = CPU::sm_heap;
+    uint32_t rounded = (static_cast<uint32_t>(size) + 15) & ~15u;
+    uint32_t need = rounded + 32;
+    auto bytes = [](const stMemBlock* b) {
+        return reinterpret_cast<uint8_t*>(const_cast<stMemBlock*>(b));
+    };
+    if (placement == 1) {
+        for (stMemBlock* b = heap.Block(heap.m_end->flower); b != nullptr;
+             b = heap.Block(b->flower)) {
+            if (b->size >= need) {
+                return b->size > rounded + 64 ? bytes(b) + b->size - rounded : bytes(b) + 32;
+            }
+        }
+        return nullptr;
+    }
+    if (placement == 2 ||
+        (preferFront && heap.m_lowfree != heap.m_freelist && heap.m_lowfree->size >= need)) {
+        for (stMemBlock* b = heap.m_lowfree; b != heap.m_end; b = heap.Block(b->fhigher)) {
+            if (limit != nullptr && bytes(b) > static_cast<const uint8_t*>(limit)) {
+                return nullptr;
+            }
+            if (b->size >= need) {
+                return bytes(b) + 32;
+            }
+        }
+        return nullptr;
+    }
+    for (stMemBlock* b = heap.m_freelist; b != nullptr; b = heap.Block(b->fnext)) {
+        if (b->size >= need) {
+            return bytes(b) + 32;
+        }
+    }
+    return nullptr;
+}
+
 TEST_F(CpuStress, OneThreadKeepsTheArenaConsistentAfterEveryStep)
 {
     Lcg rng{3};
@@ -94,11 +134,17 @@ TEST_F(CpuStress, OneThreadKeepsTheArenaConsistentAfterEveryStep)
         if (live.empty() || rng.Next() % 5 < 3) {
             int32_t size = 1 + static_cast<int32_t>(rng.Next() % 3000);
             uint32_t kind = rng.Next() % 4;
+            void* limit = kind == 1 && !live.empty() ? live[rng.Next() % live.size()] : nullptr;
+            uint8_t* expected = ExpectedPayload(kind == 0   ? 1
+                                                : kind == 1 ? 2
+                                                            : 0,
+                                                size, kind == 3, limit);
             void* p = kind == 0   ? CPU::NewBack(size, "step")
-                      : kind == 1 ? CPU::NewFront(size, "step", live.empty() ? nullptr : live[0])
+                      : kind == 1 ? CPU::NewFront(size, "step", limit)
                       : kind == 2 ? CPU::New(size, "step", 0, nullptr, 0, nullptr)
                                   : CPU::New(size, "step");
             if (p != nullptr) {
+                ASSERT_EQ(static_cast<uint8_t*>(p), expected) << "step " << i << " kind " << kind;
                 live.push_back(p);
             }
         } else {

@@ -10,8 +10,7 @@ struct CapturedOutput {
     std::string out;
 };
 
-template <class Action>
-CapturedOutput Capture(Action&& action)
+template <class Action> CapturedOutput Capture(Action&& action)
 {
     testing::internal::CaptureStderr();
     testing::internal::CaptureStdout();
