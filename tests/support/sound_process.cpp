@@ -1,0 +1,57 @@
+#include "support/sound_process.h"
+
+#include "host/sound_link.h"
+
+#include <cstdlib>
+#include <fstream>
+
+void SoundProcessTest::SetUp()
+{
+    TempRootTest::SetUp();
+    m_logPath = m_root + "/soundarc.log";
+    ::setenv("SOUNDARC_LOG", m_logPath.c_str(), 1);
+}
+
+void SoundProcessTest::TearDown()
+{
+    m_arc.Exit();
+    ::unsetenv("SOUNDARC_LOG");
+    TempRootTest::TearDown();
+}
+
+std::string SoundProcessTest::ProcessFolder()
+{
+    return VARNEL_SOUNDARC_DIR;
+}
+
+int SoundProcessTest::StartProcess()
+{
+    return m_arc.Init(HostSoundGameId(), ProcessFolder().c_str());
+}
+
+std::vector<std::string> SoundProcessTest::LogLines() const
+{
+    std::vector<std::string> lines;
+    std::ifstream in(m_logPath);
+    for (std::string line; std::getline(in, line);) {
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+std::vector<std::string> SoundProcessTest::LinesStartingWith(const std::string& prefix, size_t from) const
+{
+    std::vector<std::string> lines = LogLines();
+    std::vector<std::string> found;
+    for (size_t i = from; i < lines.size(); ++i) {
+        if (lines[i].compare(0, prefix.size(), prefix) == 0) {
+            found.push_back(lines[i]);
+        }
+    }
+    return found;
+}
+
+int SoundProcessTest::CommandCount(int code) const
+{
+    return static_cast<int>(LinesStartingWith("cmd " + std::to_string(code) + " ").size());
+}

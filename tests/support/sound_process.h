@@ -1,0 +1,32 @@
+#pragma once
+
+#include "support/temp_root.h"
+
+#include "platform/csoundarc.h"
+
+#include <string>
+#include <vector>
+
+// A test folder with the real sound process: SOUNDARC_LOG points the
+// process's command log into the folder, `m_arc` is a client that the test
+// starts with StartProcess and that is told to exit afterwards.
+class SoundProcessTest : public TempRootTest {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // The folder of the built sound process.
+    static std::string ProcessFolder();
+    // Init of `m_arc` with this process's id and the built process's folder.
+    int StartProcess();
+
+    // Every line the process has logged so far.
+    std::vector<std::string> LogLines() const;
+    // The logged lines from the given one on that start with `prefix`.
+    std::vector<std::string> LinesStartingWith(const std::string& prefix, size_t from = 0) const;
+    // How many commands with this code the process has received.
+    int CommandCount(int code) const;
+
+    CSoundArc m_arc;
+    std::string m_logPath;
+};
