@@ -140,9 +140,7 @@ bool HostSoundLink::Send(const stSoundRequest& request, stSoundReply* reply)
     if (sent != static_cast<ssize_t>(size)) {
         if (sent < 0 && errno == EAGAIN) {
             Log("sound link: process %d took no request in %d ms; ending it", m_peerPid, m_timeoutMs);
-            if (m_peerPid > 0) {
-                ::kill(m_peerPid, SIGKILL);
-            }
+            EndPeer();
         } else {
             Log("sound link: process %d is gone", m_peerPid);
         }
@@ -170,11 +168,8 @@ bool HostSoundLink::Send(const stSoundRequest& request, stSoundReply* reply)
         }
         if (errno == EAGAIN && WaitFor(m_fd, POLLIN, deadline) == 0) {
             Log("sound link: no answer in %d ms from process %d; ending it", m_timeoutMs, m_peerPid);
-            if (m_peerPid > 0) {
-                ::kill(m_peerPid, SIGKILL);
-            }
+            EndPeer();
             Disconnect();
-            ReapChild();
             return false;
         }
     }
@@ -210,6 +205,20 @@ void HostSoundLink::Disconnect()
     }
     m_fd = -1;
     m_peerPid = 0;
+}
+
+// Ends a process that stopped answering. One this link started is waited
+// for, so that its socket is gone before the next lookup.
+void HostSoundLink::EndPeer()
+{
+    if (m_peerPid <= 0) {
+        return;
+    }
+    ::kill(m_peerPid, SIGKILL);
+    if (m_peerPid == m_childPid) {
+        ::waitpid(m_childPid, nullptr, 0);
+        m_childPid = 0;
+    }
 }
 
 void HostSoundLink::ReapChild()

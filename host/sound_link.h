@@ -47,6 +47,7 @@ public:
 
 private:
     void ReapChild();
+    void EndPeer();
 
     int m_fd = -1;
     int m_peerPid = 0;

@@ -36,6 +36,8 @@ int main(int argc, char** argv)
     int owner = static_cast<int>(::getppid());
 
     CommandLog log;
+    // SDL would turn SIGINT and SIGTERM into quit events that nobody reads.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     bool audioOpen = SDL_Init(SDL_INIT_AUDIO) == 0 &&
                      Mix_OpenAudioDevice(44100, AUDIO_S16SYS, 2, 1024, nullptr, 0) == 0;
     if (!audioOpen) {

@@ -9,8 +9,7 @@
 
 namespace {
 
-// The start-up poll: up to 100 looks, 20 ms apart.
-constexpr int kStartPolls = 100;
+// The start-up poll looks for the new process every 20 ms.
 constexpr uint32_t kStartPollMs = 20;
 // How long Init waits for a sound process left from an earlier run to close.
 constexpr int kLeftoverCloseMs = 1000;
@@ -105,7 +104,7 @@ bool CSoundArc::StartProcess()
     if (!m_link.Start(m_commandLine)) {
         return false;
     }
-    for (int attempt = 0; attempt < kStartPolls; ++attempt) {
+    for (int attempt = 0; attempt < m_startPolls; ++attempt) {
         bool found = m_link.Find();
         HostSleepMs(kStartPollMs);
         if (found) {

@@ -64,6 +64,9 @@ public:
     // The connected sound process's id, 0 when none is connected.
     int ProcessId() const { return m_link.PeerProcessId(); }
     void SetRequestTimeoutMs(int ms) { m_link.SetTimeoutMs(ms); }
+    // How long a start waits for the new process to answer, in steps of
+    // 20 ms; about 2 seconds unless set.
+    void SetStartTimeoutMs(int ms) { m_startPolls = ms / 20 > 0 ? ms / 20 : 1; }
 
 private:
     class Operation;
@@ -77,5 +80,6 @@ private:
 
     uint32_t m_hWnd = 0;
     char m_commandLine[256] = {};
+    int m_startPolls = 100;
     HostSoundLink m_link;
 };

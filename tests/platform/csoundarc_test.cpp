@@ -160,9 +160,8 @@ TEST_F(SoundArcTest, AHungProcessTimesOutAndIsReplaced)
     ASSERT_EQ(::kill(first, SIGSTOP), 0);
     m_arc.SetRequestTimeoutMs(200);
     EXPECT_EQ(m_arc.QueryBgm(0), 0);
-    ::waitpid(first, nullptr, 0);
 
-    m_arc.SetRequestTimeoutMs(5000);
+    m_arc.SetRequestTimeoutMs(kSlowRequestMs);
     m_arc.StopAllSe();
     EXPECT_NE(m_arc.ProcessId(), first);
     EXPECT_EQ(CommandCount(545), 1);
@@ -186,6 +185,7 @@ TEST_F(SoundArcTest, TheProcessEndsWhenTheGameHasGone)
     ASSERT_GE(game, 0);
     if (game == 0) {
         CSoundArc arc;
+        arc.SetStartTimeoutMs(kSlowStartMs);
         int pid = arc.Init(HostSoundGameId(), ProcessFolder().c_str()) == 1 ? arc.ProcessId() : 0;
         ssize_t written = ::write(pipeFds[1], &pid, sizeof(pid));
         ::_exit(written == sizeof(pid) ? 0 : 1);

@@ -10,6 +10,10 @@ void SoundProcessTest::SetUp()
     TempRootTest::SetUp();
     m_logPath = m_root + "/soundarc.log";
     ::setenv("SOUNDARC_LOG", m_logPath.c_str(), 1);
+    // Sanitizer builds on a busy machine start and answer slowly; the
+    // tests are about what is sent, not about the game's time limits.
+    m_arc.SetStartTimeoutMs(kSlowStartMs);
+    m_arc.SetRequestTimeoutMs(kSlowRequestMs);
 }
 
 void SoundProcessTest::TearDown()

@@ -12,6 +12,9 @@
 // starts with StartProcess and that is told to exit afterwards.
 class SoundProcessTest : public TempRootTest {
 protected:
+    static constexpr int kSlowStartMs = 20000;
+    static constexpr int kSlowRequestMs = 10000;
+
     void SetUp() override;
     void TearDown() override;
 
