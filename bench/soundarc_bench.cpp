@@ -4,6 +4,7 @@
 #include "platform/cbgmmgr.h"
 #include "platform/csemgr.h"
 #include "platform/csoundarc.h"
+#include "system/cpu.h"
 
 #include <benchmark/benchmark.h>
 
@@ -30,6 +31,7 @@ public:
         ::setenv("SDL_AUDIODRIVER", "dummy", 0);
         std::filesystem::current_path(m_root);
         WriteEffectTable(m_root + "/data/text/t_se._dt");
+        CPU::Init(kArenaSize);
         m_arc.Init(HostSoundGameId(), VARNEL_SOUNDARC_DIR);
         m_se.Init(&m_arc, &m_words, "./data", "se/", 6);
         m_bgm.Init(&m_arc, &m_words, "./data");
@@ -37,6 +39,7 @@ public:
     ~SoundSession()
     {
         m_se.Release();
+        CPU::End();
         m_arc.Exit();
         std::error_code ignored;
         std::filesystem::remove_all(m_root, ignored);
@@ -48,6 +51,8 @@ public:
     stSoundShellWords m_words;
 
 private:
+    static constexpr int32_t kArenaSize = 16 * 1024 * 1024;
+
     static void WriteEffectTable(const std::string& path)
     {
         FILE* file = std::fopen(path.c_str(), "wb");
@@ -67,8 +72,8 @@ private:
 
 void RequestsPerSecond(benchmark::State& state, int64_t perIteration)
 {
-    state.counters["requests/s"] =
-        benchmark::Counter(static_cast<double>(state.iterations() * perIteration), benchmark::Counter::kIsRate);
+    state.counters["requests/s"] = benchmark::Counter(
+        static_cast<double>(state.iterations() * perIteration), benchmark::Counter::kIsRate);
 }
 
 void BM_OneRequest(benchmark::State& state)
@@ -109,4 +114,4 @@ void BM_FrameSoundWork(benchmark::State& state)
 }
 BENCHMARK(BM_FrameSoundWork)->Unit(benchmark::kMicrosecond);
 
-}  // namespace
+} // namespace

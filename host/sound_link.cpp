@@ -12,8 +12,8 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdarg>
 #include <chrono>
+#include <cstdarg>
 #include <cstdio>
 #include <cstring>
 
@@ -55,7 +55,7 @@ short WaitFor(int fd, short events, Clock::time_point deadline)
     }
 }
 
-}  // namespace
+} // namespace
 
 HostSoundLink::~HostSoundLink()
 {
@@ -139,7 +139,8 @@ bool HostSoundLink::Send(const stSoundRequest& request, stSoundReply* reply)
     }
     if (sent != static_cast<ssize_t>(size)) {
         if (sent < 0 && errno == EAGAIN) {
-            Log("sound link: process %d took no request in %d ms; ending it", m_peerPid, m_timeoutMs);
+            Log("sound link: process %d took no request in %d ms; ending it", m_peerPid,
+                m_timeoutMs);
             EndPeer();
         } else {
             Log("sound link: process %d is gone", m_peerPid);
@@ -167,7 +168,8 @@ bool HostSoundLink::Send(const stSoundRequest& request, stSoundReply* reply)
             return false;
         }
         if (errno == EAGAIN && WaitFor(m_fd, POLLIN, deadline) == 0) {
-            Log("sound link: no answer in %d ms from process %d; ending it", m_timeoutMs, m_peerPid);
+            Log("sound link: no answer in %d ms from process %d; ending it", m_timeoutMs,
+                m_peerPid);
             EndPeer();
             Disconnect();
             return false;

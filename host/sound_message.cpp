@@ -4,8 +4,8 @@
 
 namespace {
 
-constexpr uint32_t kRequestMagic = 0x31514153;  // "SAQ1"
-constexpr uint32_t kReplyMagic = 0x31414153;    // "SAA1"
+constexpr uint32_t kRequestMagic = 0x31514153; // "SAQ1"
+constexpr uint32_t kReplyMagic = 0x31414153;   // "SAA1"
 
 void Put16(uint8_t* p, uint16_t v)
 {
@@ -39,7 +39,7 @@ bool Fail(std::string* error, const char* why)
     return false;
 }
 
-}  // namespace
+} // namespace
 
 stSoundMessage SoundSlotMessage(uint32_t slot, int32_t word)
 {
@@ -90,7 +90,8 @@ size_t SoundEncodeRequest(const stSoundRequest& request, uint8_t* out, size_t ca
     }
     size_t size = kSoundRequestHeaderSize;
     for (size_t i = 0; i < request.count; ++i) {
-        size += kSoundMessageHeaderSize + (request.messages[i].hasCopyData ? sizeof(stSoundCopyData) : 0);
+        size += kSoundMessageHeaderSize +
+                (request.messages[i].hasCopyData ? sizeof(stSoundCopyData) : 0);
     }
     if (size > capacity) {
         return 0;

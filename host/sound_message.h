@@ -50,8 +50,8 @@ enum : uint32_t {
     kSoundCmdSetSePitch = 651,
     kSoundCmdSetSePosition = 652,
     kSoundCmdIsSePlaying = 654,
-    kSoundCmdHello = 1024,    // "may I use you?"; lParam the game's id
-    kSoundCmdStarted = 1025,  // sent once after the game started the process
+    kSoundCmdHello = 1024,   // "may I use you?"; lParam the game's id
+    kSoundCmdStarted = 1025, // sent once after the game started the process
 };
 
 constexpr size_t kSoundNameBlockSize = 256;
@@ -92,7 +92,8 @@ struct stSoundReply {
 constexpr size_t kSoundRequestHeaderSize = 8;
 constexpr size_t kSoundMessageHeaderSize = 16;
 constexpr size_t kSoundMaxRequestSize =
-    kSoundRequestHeaderSize + kSoundMaxMessages * (kSoundMessageHeaderSize + sizeof(stSoundCopyData));
+    kSoundRequestHeaderSize +
+    kSoundMaxMessages * (kSoundMessageHeaderSize + sizeof(stSoundCopyData));
 constexpr size_t kSoundReplyHeaderSize = 8;
 constexpr size_t kSoundMaxReplySize = kSoundReplyHeaderSize + kSoundMaxMessages * 4;
 

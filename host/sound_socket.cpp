@@ -32,7 +32,7 @@ bool MakeAddress(const std::string& path, sockaddr_un* address)
     return true;
 }
 
-}  // namespace
+} // namespace
 
 std::string HostSoundSocketPath()
 {

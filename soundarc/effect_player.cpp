@@ -30,7 +30,7 @@ std::string CacheKey(const std::string& path, float pitch)
     return path + suffix;
 }
 
-}  // namespace
+} // namespace
 
 EffectPlayer::EffectPlayer(CommandLog& log, bool audioOpen) : m_log(log), m_audioOpen(audioOpen)
 {
@@ -93,7 +93,8 @@ Mix_Chunk* EffectPlayer::Chunk(const std::string& path, float pitch)
         std::string found = HostFindPath(path);
         chunk = found.empty() ? nullptr : Mix_LoadWAV(found.c_str());
         if (chunk == nullptr) {
-            m_log.Line("cannot load %s: %s", path.c_str(), found.empty() ? "no such file" : Mix_GetError());
+            m_log.Line("cannot load %s: %s", path.c_str(),
+                       found.empty() ? "no such file" : Mix_GetError());
             return nullptr;
         }
         m_log.Line("loaded %s: %u bytes", path.c_str(), chunk->alen);
@@ -118,17 +119,19 @@ Mix_Chunk* EffectPlayer::Pitched(Mix_Chunk* source, float pitch) const
     if (from <= 0) {
         return nullptr;
     }
-    SDL_AudioStream* stream = SDL_NewAudioStream(AUDIO_S16SYS, static_cast<Uint8>(m_outChannels), from,
-                                                 AUDIO_S16SYS, static_cast<Uint8>(m_outChannels),
-                                                 m_frequency);
+    SDL_AudioStream* stream =
+        SDL_NewAudioStream(AUDIO_S16SYS, static_cast<Uint8>(m_outChannels), from, AUDIO_S16SYS,
+                           static_cast<Uint8>(m_outChannels), m_frequency);
     if (stream == nullptr) {
         return nullptr;
     }
     SDL_AudioStreamPut(stream, source->abuf, static_cast<int>(source->alen));
     SDL_AudioStreamFlush(stream);
     int bytes = SDL_AudioStreamAvailable(stream);
-    Uint8* buffer = bytes > 0 ? static_cast<Uint8*>(SDL_malloc(static_cast<size_t>(bytes))) : nullptr;
-    Mix_Chunk* chunk = buffer != nullptr ? static_cast<Mix_Chunk*>(SDL_malloc(sizeof(Mix_Chunk))) : nullptr;
+    Uint8* buffer =
+        bytes > 0 ? static_cast<Uint8*>(SDL_malloc(static_cast<size_t>(bytes))) : nullptr;
+    Mix_Chunk* chunk =
+        buffer != nullptr ? static_cast<Mix_Chunk*>(SDL_malloc(sizeof(Mix_Chunk))) : nullptr;
     if (chunk == nullptr) {
         SDL_free(buffer);
         SDL_FreeAudioStream(stream);
@@ -226,13 +229,15 @@ void EffectPlayer::ApplyPosition(int channel)
     float dy = play.y - m_listener[1];
     float dz = play.z - m_listener[2];
     float distance = std::sqrt(dx * dx + dy * dy + dz * dz);
-    float range = play.distanceFactor > 0.0f ? kAudibleRange * 600.0f / play.distanceFactor : kAudibleRange;
+    float range =
+        play.distanceFactor > 0.0f ? kAudibleRange * 600.0f / play.distanceFactor : kAudibleRange;
     float level = std::isfinite(distance) ? std::clamp(distance / range, 0.0f, 1.0f) : 1.0f;
     // The listener faces m_facing in the ground plane; its right hand points
     // along (facing.y, -facing.x). Angles run clockwise from straight ahead.
     float ahead = dx * m_facing[0] + dy * m_facing[1];
     float right = dx * m_facing[1] - dy * m_facing[0];
-    float degrees = (ahead == 0.0f && right == 0.0f) ? 0.0f : std::atan2(right, ahead) * 180.0f / kPi;
+    float degrees =
+        (ahead == 0.0f && right == 0.0f) ? 0.0f : std::atan2(right, ahead) * 180.0f / kPi;
     if (!std::isfinite(degrees)) {
         degrees = 0.0f;
     }

@@ -14,10 +14,10 @@ struct stEffectPlay {
     bool loop;
     bool positional;
     float x, y, z;
-    float volume;          // factor, 1.0 = as recorded
-    float distanceFactor;  // 600 / range scale for positional sounds
+    float volume;         // factor, 1.0 = as recorded
+    float distanceFactor; // 600 / range scale for positional sounds
     int32_t key;
-    float pitch;           // playback speed factor
+    float pitch; // playback speed factor
 };
 
 // Effects and voices: ".wav" files decoded whole by SDL_mixer into a chunk
@@ -51,7 +51,7 @@ public:
 
 private:
     struct Cached {
-        std::string key;  // path, and the pitch when it is not 1
+        std::string key; // path, and the pitch when it is not 1
         Mix_Chunk* chunk;
         size_t bytes;
     };
@@ -76,7 +76,7 @@ private:
     bool m_audioOpen;
     int m_frequency = 44100;
     int m_outChannels = 2;
-    std::list<Cached> m_cache;  // most recently used first
+    std::list<Cached> m_cache; // most recently used first
     size_t m_cacheBytes = 0;
     size_t m_cacheBudget = 64u << 20;
     std::vector<Channel> m_channels;

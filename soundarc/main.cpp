@@ -41,7 +41,8 @@ int main(int argc, char** argv)
     bool audioOpen = SDL_Init(SDL_INIT_AUDIO) == 0 &&
                      Mix_OpenAudioDevice(44100, AUDIO_S16SYS, 2, 1024, nullptr, 0) == 0;
     if (!audioOpen) {
-        std::string line = std::string("soundarc: no audio device, running silent: ") + SDL_GetError();
+        std::string line =
+            std::string("soundarc: no audio device, running silent: ") + SDL_GetError();
         HostDebugOutput(line.c_str());
         log.Line("no audio device");
     }

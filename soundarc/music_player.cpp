@@ -19,7 +19,7 @@ namespace {
 constexpr int kDecodeFrames = 1024;
 constexpr int kMaxChannels = 8;
 
-}  // namespace
+} // namespace
 
 struct MusicPlayer::Stream {
     OggVorbis_File file{};
@@ -31,7 +31,7 @@ struct MusicPlayer::Stream {
     int64_t loopStart = 0;
     int64_t loopEnd = 0;
     bool loop = false;
-    int64_t next = 0;  // the source frame decoded next
+    int64_t next = 0; // the source frame decoded next
     bool looped = false;
     bool decodeDone = false;
     float fade = 1.0f;
@@ -129,7 +129,8 @@ bool MusicPlayer::Play(const std::string& path, const stMusicPlay& play)
     auto stream = std::make_unique<Stream>();
     std::string found = HostFindPath(path);
     if (found.empty() || ov_fopen(found.c_str(), &stream->file) != 0) {
-        m_log.Line("cannot open %s: %s", path.c_str(), found.empty() ? "no such file" : "not an Ogg Vorbis file");
+        m_log.Line("cannot open %s: %s", path.c_str(),
+                   found.empty() ? "no such file" : "not an Ogg Vorbis file");
         return false;
     }
     stream->fileOpen = true;
@@ -142,15 +143,17 @@ bool MusicPlayer::Play(const std::string& path, const stMusicPlay& play)
     stream->rate = static_cast<int>(info->rate);
     stream->channels = info->channels;
     stream->total = total > 0 ? total : std::numeric_limits<int64_t>::max();
-    stream->convert = SDL_NewAudioStream(AUDIO_F32SYS, static_cast<Uint8>(stream->channels), stream->rate,
-                                         AUDIO_F32SYS, static_cast<Uint8>(m_outChannels), m_frequency);
+    stream->convert =
+        SDL_NewAudioStream(AUDIO_F32SYS, static_cast<Uint8>(stream->channels), stream->rate,
+                           AUDIO_F32SYS, static_cast<Uint8>(m_outChannels), m_frequency);
     if (stream->convert == nullptr) {
         m_log.Line("cannot open %s: %s", path.c_str(), SDL_GetError());
         return false;
     }
     stream->loop = play.loop;
     stream->loopEnd = std::clamp<int64_t>(play.loopEnd, 0, stream->total);
-    stream->loopStart = (play.loopStart >= 0 && play.loopStart < stream->loopEnd) ? play.loopStart : 0;
+    stream->loopStart =
+        (play.loopStart >= 0 && play.loopStart < stream->loopEnd) ? play.loopStart : 0;
     int64_t start = (play.start > 0 && play.start < stream->total) ? play.start : 0;
     if (start > 0 && ov_pcm_seek(&stream->file, start) != 0) {
         start = 0;
@@ -159,11 +162,13 @@ bool MusicPlayer::Play(const std::string& path, const stMusicPlay& play)
     stream->next = start;
     if (play.fadeInMs > 0) {
         stream->fade = 0.0f;
-        stream->fadeStep = 1000.0f / (static_cast<float>(play.fadeInMs) * static_cast<float>(m_frequency));
+        stream->fadeStep =
+            1000.0f / (static_cast<float>(play.fadeInMs) * static_cast<float>(m_frequency));
     }
     // Decode the first samples now: a file that cannot be decoded fails
     // here, not silently on the audio thread.
-    for (int block = 0; block < 8 && SDL_AudioStreamAvailable(stream->convert) == 0 && !stream->decodeDone;
+    for (int block = 0;
+         block < 8 && SDL_AudioStreamAvailable(stream->convert) == 0 && !stream->decodeDone;
          ++block) {
         stream->Decode();
     }
@@ -171,8 +176,8 @@ bool MusicPlayer::Play(const std::string& path, const stMusicPlay& play)
         m_log.Line("cannot open %s: no audio decoded", path.c_str());
         return false;
     }
-    m_log.Line("opened %s: %d Hz, %d channels, %lld frames", path.c_str(), stream->rate, stream->channels,
-               static_cast<long long>(total));
+    m_log.Line("opened %s: %d Hz, %d channels, %lld frames", path.c_str(), stream->rate,
+               stream->channels, static_cast<long long>(total));
     std::lock_guard<std::mutex> hold(m_lock);
     m_streams[play.channel].swap(stream);
     return true;
@@ -222,12 +227,14 @@ int32_t MusicPlayer::Position(int32_t channel)
     if (stream == nullptr) {
         return 0;
     }
-    int64_t buffered = SDL_AudioStreamAvailable(stream->convert) / static_cast<int64_t>(sizeof(float) * m_outChannels);
+    int64_t buffered = SDL_AudioStreamAvailable(stream->convert) /
+                       static_cast<int64_t>(sizeof(float) * m_outChannels);
     int64_t position = stream->next - buffered * stream->rate / m_frequency;
     if (stream->looped && position < stream->loopStart) {
         position += stream->loopEnd - stream->loopStart;
     }
-    return static_cast<int32_t>(std::clamp<int64_t>(position, 0, std::numeric_limits<int32_t>::max()));
+    return static_cast<int32_t>(
+        std::clamp<int64_t>(position, 0, std::numeric_limits<int32_t>::max()));
 }
 
 void MusicPlayer::SetVolume(int32_t attenuation)

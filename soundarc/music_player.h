@@ -47,7 +47,7 @@ private:
     bool m_audioOpen;
     int m_frequency = 44100;
     int m_outChannels = 2;
-    std::mutex m_lock;  // the audio thread mixes while commands change streams
+    std::mutex m_lock; // the audio thread mixes while commands change streams
     std::unique_ptr<Stream> m_streams[2];
     float m_gain = 1.0f;
 };

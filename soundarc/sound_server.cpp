@@ -20,7 +20,7 @@ float Float(const int32_t* slots, int index)
     return SoundWordFloat(slots[index]);
 }
 
-}  // namespace
+} // namespace
 
 SoundServer::SoundServer(CommandLog& log, EffectPlayer& effects, MusicPlayer& music)
     : m_log(log), m_effects(effects), m_music(music)
@@ -139,7 +139,8 @@ bool SoundServer::Serve(Connection& connection)
     }
     uint8_t answer[kSoundMaxReplySize];
     size_t size = SoundEncodeReply(reply, answer, sizeof(answer));
-    return ::send(connection.fd, answer, size, MSG_DONTWAIT | MSG_NOSIGNAL) == static_cast<ssize_t>(size);
+    return ::send(connection.fd, answer, size, MSG_DONTWAIT | MSG_NOSIGNAL) ==
+           static_cast<ssize_t>(size);
 }
 
 int32_t SoundServer::Handle(Connection& connection, const stSoundMessage& message)
@@ -152,7 +153,8 @@ int32_t SoundServer::Handle(Connection& connection, const stSoundMessage& messag
     case kSoundMsgCopyData: {
         std::string name;
         if (message.copy.dwData != 0 || !SoundNameText(message.copy, &name)) {
-            m_log.Line("refused a name block without a terminator or with data kind %u", message.copy.dwData);
+            m_log.Line("refused a name block without a terminator or with data kind %u",
+                       message.copy.dwData);
             connection.name.clear();
             return 0;
         }

@@ -1,27 +1,16 @@
 #include "platform/cbgmmgr.h"
 
-#include "host/debug_output.h"
+#include "game/main/debug/debug_print.h"
 #include "platform/csoundarc.h"
 #include "platform/sound_tables.h"
 
-#include <cstdarg>
 #include <cstdio>
 
 namespace {
 
-[[gnu::format(printf, 1, 2)]] void Log(const char* format, ...)
-{
-    char line[320];
-    va_list args;
-    va_start(args, format);
-    std::vsnprintf(line, sizeof(line), format, args);
-    va_end(args);
-    HostDebugOutput(line);
-}
-
 constexpr int kNoLoopEnd = 99999999;
 
-}  // namespace
+} // namespace
 
 void CBgmMgr::Init(CSoundArc* client, stSoundShellWords* words, const char* dataRoot)
 {
@@ -38,10 +27,12 @@ void CBgmMgr::Init(CSoundArc* client, stSoundShellWords* words, const char* data
 
 int CBgmMgr::SetTable(const uint8_t* data, size_t size)
 {
-    m_table.assign(data, data + size);
-    m_tableCount = BgmTableCount(m_table.data(), m_table.size());
+    m_table = data;
+    m_tableSize = size;
+    m_tableCount = BgmTableCount(data, size);
     if (size % kBgmRecordSize != 0) {
-        Log("CBgmMgr: music table of %zu bytes ends in a partial record, which is ignored", size);
+        DebugPrint("CBgmMgr: music table of %zu bytes ends in a partial record, which is ignored",
+                   size);
     }
     return m_tableCount;
 }
@@ -128,7 +119,7 @@ void CBgmMgr::StopBGM(int fadeMs)
         m_arc->StopBgm(m_curChannel);
     }
     m_curId = -1;
-    Log("StopBGM kita");
+    DebugPrint("StopBGM kita\n");
 }
 
 void CBgmMgr::PlayBgm(int n, int position, int variant, int fadeIn)
@@ -147,22 +138,23 @@ void CBgmMgr::PlayBgm(int n, int position, int variant, int fadeIn)
     stBgmRecord record{};
     bool found = false;
     for (int i = 0; i < m_tableCount && !found; ++i) {
-        found = BgmTableRecord(m_table.data(), m_table.size(), i, &record) && record.musicNo == n;
+        found = BgmTableRecord(m_table, m_tableSize, i, &record) && record.musicNo == n;
     }
     if (!found) {
         return;
     }
     char name[32];
     std::snprintf(name, sizeof(name), "bgm/yr%04d.ogg", record.fileNo);
-    Log("playfile = %s", name);
+    DebugPrint("playfile = %s\n", name);
     if (record.fileNo == kBgmNone) {
-        Log("Set No BGM");
+        DebugPrint("Set No BGM\n");
         m_curId = static_cast<int16_t>(n);
         return;
     }
     // Loop end in wrapping 32-bit arithmetic, as the table's words are.
     int loopStart = record.loopStart;
-    int loopEnd = static_cast<int>(static_cast<uint32_t>(record.loopStart) + static_cast<uint32_t>(record.loopLength));
+    int loopEnd = static_cast<int>(static_cast<uint32_t>(record.loopStart) +
+                                   static_cast<uint32_t>(record.loopLength));
     if (record.loopFlag == 0 || record.loopLength == 0 || loopEnd == 0) {
         loopStart = 0;
         loopEnd = kNoLoopEnd;
@@ -172,16 +164,18 @@ void CBgmMgr::PlayBgm(int n, int position, int variant, int fadeIn)
         std::string path = m_dataRoot + "/" + name;
         if (variant != 0) {
             if (fadeIn != 0) {
-                m_arc->PlayBgmVariantFadeIn(m_curChannel, path.c_str(), position, loopStart, loopEnd,
-                                            record.loopFlag, kCrossFadeMs);
+                m_arc->PlayBgmVariantFadeIn(m_curChannel, path.c_str(), position, loopStart,
+                                            loopEnd, record.loopFlag, kCrossFadeMs);
             } else {
-                m_arc->PlayBgmVariant(m_curChannel, path.c_str(), position, loopStart, loopEnd, record.loopFlag);
+                m_arc->PlayBgmVariant(m_curChannel, path.c_str(), position, loopStart, loopEnd,
+                                      record.loopFlag);
             }
         } else if (fadeIn != 0) {
-            m_arc->PlayBgmFadeIn(m_curChannel, path.c_str(), position, loopStart, loopEnd, record.loopFlag,
-                                 kCrossFadeMs);
+            m_arc->PlayBgmFadeIn(m_curChannel, path.c_str(), position, loopStart, loopEnd,
+                                 record.loopFlag, kCrossFadeMs);
         } else {
-            m_arc->PlayBgm(m_curChannel, path.c_str(), position, loopStart, loopEnd, record.loopFlag);
+            m_arc->PlayBgm(m_curChannel, path.c_str(), position, loopStart, loopEnd,
+                           record.loopFlag);
         }
     }
     m_curId = static_cast<int16_t>(n);
@@ -212,7 +206,7 @@ int CBgmMgr::WaitBGM() const
             return 0;
         }
     }
-    Log("WaitBGM nuketa");
+    DebugPrint("WaitBGM nuketa\n");
     return 1;
 }
 
@@ -222,14 +216,16 @@ void CBgmMgr::Update()
         stRequest& request = m_requests[i];
         if (m_kinds[i] == kVolumeFade) {
             uint32_t elapsed = Now() - static_cast<uint32_t>(request.start);
-            float progress = request.second > 0 ? static_cast<float>(elapsed) / static_cast<float>(request.second)
-                                                : 2.0f;
+            float progress = request.second > 0
+                                 ? static_cast<float>(elapsed) / static_cast<float>(request.second)
+                                 : 2.0f;
             int volume = request.value;
             if (progress > 1.0f) {
                 m_kinds[i] = kFree;
             } else {
                 float from = static_cast<float>(request.from);
-                volume = static_cast<int>(from + (static_cast<float>(request.value) - from) * progress);
+                volume =
+                    static_cast<int>(from + (static_cast<float>(request.value) - from) * progress);
             }
             SetVolume(volume);
         } else if (m_kinds[i] == kDelayedPlay) {

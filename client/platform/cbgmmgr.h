@@ -5,7 +5,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
-#include <vector>
 
 class CSoundArc;
 
@@ -26,8 +25,9 @@ public:
 
     // `dataRoot` is the data root ("./data") that music paths are joined to.
     void Init(CSoundArc* client, stSoundShellWords* words, const char* dataRoot);
-    // Takes the music table's bytes ("text/t_bgm._dt"); answers the number
-    // of records that will be searched.
+    // Uses the music table ("text/t_bgm._dt", loaded whole by the game
+    // shell, which keeps the block); answers the number of records that
+    // will be searched.
     int SetTable(const uint8_t* data, size_t size);
 
     // The music words: percentage 100, base volume 0, music 0, channel 0.
@@ -74,7 +74,8 @@ private:
     CSoundArc* m_arc = nullptr;
     stSoundShellWords* m_words = nullptr;
     std::string m_dataRoot = ".";
-    std::vector<uint8_t> m_table;
+    const uint8_t* m_table = nullptr;
+    size_t m_tableSize = 0;
     int m_tableCount = 0;
     int m_delay = 0;
     stRequest m_requests[kRequestCount] = {};

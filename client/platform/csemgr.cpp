@@ -1,54 +1,27 @@
 #include "platform/csemgr.h"
 
-#include "host/debug_output.h"
+#include "game/main/debug/debug_print.h"
 #include "host/host_path.h"
-#include "host/host_time.h"
 #include "platform/csoundarc.h"
+#include "system/cpu.h"
+#include "system/cyr6calc.h"
 
 #include <cmath>
-#include <cstdarg>
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 
 constexpr int kVolumeSteps[10] = {10000, 9800, 9000, 7500, 6000, 4500, 3334, 2223, 1112, 0};
 constexpr uint16_t kVoicesOn = 0x10;
 
-[[gnu::format(printf, 1, 2)]] void Log(const char* format, ...)
+// A zero vector stays zero, so a listener standing on a path point (or a
+// path with two equal points) gives no NaN position.
+CVector Normalised(CVector v)
 {
-    char line[320];
-    va_list args;
-    va_start(args, format);
-    std::vsnprintf(line, sizeof(line), format, args);
-    va_end(args);
-    HostDebugOutput(line);
-}
-
-stSeVec Sub(const stSeVec& a, const stSeVec& b)
-{
-    return {a.x - b.x, a.y - b.y, a.z - b.z};
-}
-
-float Length(const stSeVec& v)
-{
-    return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
-}
-
-// A zero (or degenerate) vector stays zero, so no NaN reaches a position.
-stSeVec Normalise(const stSeVec& v)
-{
-    float length = Length(v);
-    if (!(length > 0.0f) || !std::isfinite(length)) {
-        return {0.0f, 0.0f, 0.0f};
-    }
-    return {v.x / length, v.y / length, v.z / length};
-}
-
-float Lerp(float a, float b, float t)
-{
-    return a + (b - a) * t;
+    return VecNormalize(v);
 }
 
 std::string BaseName(const char* path)
@@ -83,21 +56,21 @@ std::vector<uint8_t> ReadWholeFile(const std::string& path)
     return bytes;
 }
 
-}  // namespace
+} // namespace
 
-void CSeMgr::Init(CSoundArc* client, const stSoundShellWords* words, const char* dataRoot, const char* folder,
-                  int level)
+void CSeMgr::Init(CSoundArc* client, const stSoundShellWords* words, const char* dataRoot,
+                  const char* folder, int level)
 {
     m_arc = client;
     m_words = words;
     int length = std::snprintf(m_folder, sizeof(m_folder), "%s/%s", dataRoot, folder);
     if (length >= static_cast<int>(sizeof(m_folder))) {
-        Log("CSeMgr: effect folder cut to 63 characters: %s", m_folder);
+        DebugPrint("CSeMgr: effect folder cut to 63 characters: %s", m_folder);
     }
     std::string tablePath = std::string(dataRoot) + "/text/t_se._dt";
     std::vector<uint8_t> table = ReadWholeFile(tablePath);
     if (table.empty()) {
-        Log("CSeMgr: cannot read %s; effects will not play", tablePath.c_str());
+        DebugPrint("CSeMgr: cannot read %s; effects will not play", tablePath.c_str());
     }
     SetTable(table.data(), table.size());
 
@@ -125,24 +98,41 @@ void CSeMgr::Release()
     m_arc = nullptr;
     m_words = nullptr;
     m_folder[0] = '\0';
-    m_table.clear();
-    m_table.shrink_to_fit();
+    FreeTable();
+}
+
+void CSeMgr::FreeTable()
+{
+    if (m_table != nullptr) {
+        CPU::Del(m_table);
+    }
+    m_table = nullptr;
+    m_tableSize = 0;
 }
 
 bool CSeMgr::SetTable(const uint8_t* data, size_t size)
 {
-    m_table.clear();
+    FreeTable();
     if (!SeTableCheck(data, size)) {
         if (size > 0) {
-            Log("CSeMgr: effect table of %zu bytes refused: too short for its block offsets", size);
+            DebugPrint("CSeMgr: effect table of %zu bytes refused: too short for its block offsets",
+                       size);
         }
         return false;
     }
-    m_table.assign(data, data + size);
+    m_table = static_cast<uint8_t*>(
+        size <= 0x7FFFFFFF ? CPU::New(static_cast<int32_t>(size), "txttable_SE") : nullptr);
+    if (m_table == nullptr) {
+        DebugPrint("CSeMgr: no memory for the effect table (%zu bytes)", size);
+        return false;
+    }
+    std::memcpy(m_table, data, size);
+    m_tableSize = size;
     int full = SeTableFullBlocks(data, size);
     if (full < kSeBlockCount) {
-        Log("CSeMgr: %d of %d effect table blocks run past its %zu bytes; their missing entries will not play",
-            kSeBlockCount - full, kSeBlockCount, size);
+        DebugPrint("CSeMgr: %d of %d effect table blocks run past its %zu bytes; their missing "
+                   "entries will not play",
+                   kSeBlockCount - full, kSeBlockCount, size);
     }
     return true;
 }
@@ -159,7 +149,7 @@ bool CSeMgr::VoicesOn() const
 
 bool CSeMgr::GetEntry(int n, stSeEntry* out) const
 {
-    return SeTableEntry(m_table.data(), m_table.size(), n, out);
+    return SeTableEntry(m_table, m_tableSize, n, out);
 }
 
 bool CSeMgr::MakeFileName(int n, char* out, size_t size, stSeEntry* entry) const
@@ -197,7 +187,8 @@ void CSeMgr::RecordPlay(int n)
     m_ringIndex = m_ringIndex == 0 ? kRingCount - 1 : m_ringIndex - 1;
 }
 
-int CSeMgr::SoundEffectPlay(int n, int restart, int mode, int volume, int loop, int window, int wait)
+int CSeMgr::SoundEffectPlay(int n, int restart, int mode, int volume, int loop, int window,
+                            int wait)
 {
     if (m_arc == nullptr || n < 0 || n >= kEffectLimit) {
         return 0;
@@ -205,7 +196,7 @@ int CSeMgr::SoundEffectPlay(int n, int restart, int mode, int volume, int loop, 
     char path[128];
     stSeEntry entry;
     if (!MakeFileName(n, path, sizeof(path), &entry)) {
-        Log("CSeMgr: effect %d has no entry in the effect table; not played", n);
+        DebugPrint("CSeMgr: effect %d has no entry in the effect table; not played", n);
         return 0;
     }
     std::string baseName = BaseName(path);
@@ -221,7 +212,7 @@ int CSeMgr::SoundEffectPlay(int n, int restart, int mode, int volume, int loop, 
         }
         if (wait != 0) {
             for (int attempt = 0; attempt < 10 && m_arc->IsLoaded(path) == 0; ++attempt) {
-                HostSleepMs(1);
+                SleepMicro(1000);
             }
         }
         return 1;
@@ -366,7 +357,7 @@ void CSeMgr::StopAllVoices()
 void CSeMgr::SetVolumeStep(int level)
 {
     if (level < 0 || level > 9) {
-        Log("CSeMgr: volume level %d refused", level);
+        DebugPrint("CSeMgr: volume level %d refused", level);
         return;
     }
     m_level = level;
@@ -404,12 +395,13 @@ int CSeMgr::WaitLoaded(int n)
         if (answer == 1 || answer == 2) {
             return answer;
         }
-        HostSleepMs(1);
+        SleepMicro(1000);
     }
     return 0;
 }
 
-void CSeMgr::SetPositional(float x, float y, float z, float radius, float rangeScale, int volume, int n)
+void CSeMgr::SetPositional(float x, float y, float z, float radius, float rangeScale, int volume,
+                           int n)
 {
     if (m_arc == nullptr || n < 0 || n >= kEffectLimit) {
         return;
@@ -423,7 +415,7 @@ void CSeMgr::SetPositional(float x, float y, float z, float radius, float rangeS
         }
         m_slot.id = n;
     }
-    m_slot.pos = {x, y, z};
+    m_slot.pos = CVector(x, y, z);
     m_slot.rangeScale = rangeScale == 0.0f ? 1.0f : rangeScale;
     m_slot.volume = volume;
     m_slot.radius = radius;
@@ -448,18 +440,19 @@ void CSeMgr::AddPathPoint(int slot, float x, float y, float z)
     }
 }
 
-bool CSeMgr::NearestOnPath(const stSeVec& listener, float* distance)
+bool CSeMgr::NearestOnPath(const CVector& listener, float* distance)
 {
     int count = m_slot.pathCount;
     if (count < 2) {
         return false;
     }
-    auto point = [this](int i) { return stSeVec{m_slot.path[i][0], m_slot.path[i][1], m_slot.path[i][2]}; };
+    auto point = [this](int i) {
+        return CVector(m_slot.path[i][0], m_slot.path[i][1], m_slot.path[i][2]);
+    };
     int best = -1;
     float bestSquare = 99999.0f;
     for (int i = 0; i < count; ++i) {
-        stSeVec d = Sub(point(i), listener);
-        float square = d.x * d.x + d.y * d.y + d.z * d.z;
+        float square = (point(i) - listener).LengthSq();
         if (square < bestSquare) {
             bestSquare = square;
             best = i;
@@ -468,36 +461,34 @@ bool CSeMgr::NearestOnPath(const stSeVec& listener, float* distance)
     if (best < 0) {
         return false;
     }
-    stSeVec nearest = point(best);
-    stSeVec toListener = Sub(listener, nearest);
-    float c = Length(toListener);
-    toListener = Normalise(toListener);
+    CVector nearest = point(best);
+    CVector toListener = listener - nearest;
+    float c = toListener.Length();
+    toListener = Normalised(toListener);
     float dot = -1.0f;
-    stSeVec along{0.0f, 0.0f, 0.0f};
+    CVector along;
     if (best + 1 < count) {
-        along = Normalise(Sub(point(best + 1), nearest));
+        along = Normalised(point(best + 1) - nearest);
         dot = toListener.x * along.x + toListener.y * along.y;
         if (dot < 0.0f && best >= 1) {
-            along = Normalise(Sub(point(best - 1), nearest));
+            along = Normalised(point(best - 1) - nearest);
             dot = toListener.x * along.x + toListener.y * along.y;
         }
     }
-    stSeVec result = nearest;
+    CVector result = nearest;
     if (dot >= 0.0f) {
         c = dot * c;
-        result = {nearest.x + along.x * c, nearest.y + along.y * c, nearest.z + along.z * c};
+        result = nearest + along.Scale(c);
     }
     if (m_slot.radius != 0.0f) {
-        stSeVec away = Sub(listener, result);
+        CVector away = listener - result;
         away.z = 0.0f;
-        c = Length(away);
+        c = away.Length();
         if (m_slot.radius > c) {
             result.x = listener.x;
             result.y = listener.y;
         } else {
-            stSeVec step = Normalise(away);
-            result = {result.x + step.x * m_slot.radius, result.y + step.y * m_slot.radius,
-                      result.z + step.z * m_slot.radius};
+            result = result + Normalised(away).Scale(m_slot.radius);
         }
     }
     m_slot.pos = result;
@@ -505,13 +496,13 @@ bool CSeMgr::NearestOnPath(const stSeVec& listener, float* distance)
     return true;
 }
 
-void CSeMgr::UpdatePositional(bool sceneLoaded, const stSeVec& eye, const stSeVec& target)
+void CSeMgr::UpdatePositional(bool sceneLoaded, const CVector& eye, const CVector& target)
 {
     if (m_arc == nullptr || !sceneLoaded) {
         return;
     }
-    stSeVec view = Sub(target, eye);
-    stSeVec facing{0.0f, 0.0f, 0.0f};
+    CVector view = target - eye;
+    CVector facing;
     for (int slot = 0; slot < m_slotCount; ++slot) {
         if ((m_slot.flags & kFlagIdle) != 0) {
             continue;
@@ -533,21 +524,22 @@ void CSeMgr::UpdatePositional(bool sceneLoaded, const stSeVec& eye, const stSeVe
             if (NearestOnPath(target, &d)) {
                 m_arc->SetSePosition(m_slot.key, &m_slot.pos.x, &m_slot.pos.y, &m_slot.pos.z);
             }
-            stSeVec s = Sub(m_slot.pos, target);
-            float length = Length(s);
+            CVector s = m_slot.pos - target;
+            float length = s.Length();
             if (m_slot.radius > d || length < 1.0f) {
                 facing.x = s.x;
                 facing.y = s.y;
             } else {
                 float m = std::fmin((length - 1.0f) / 50.0f, 1.0f);
-                facing.x = Lerp(s.x, facing.x, m);
-                facing.y = Lerp(s.y, facing.y, m);
+                facing.x = CYr6Calc::Lerp(s.x, facing.x, m);
+                facing.y = CYr6Calc::Lerp(s.y, facing.y, m);
             }
         }
     }
     facing.z = 0.0f;
-    facing = Normalise(facing);
-    float listener[9] = {target.x, target.y, target.z, facing.x, facing.y, facing.z, 0.0f, 0.0f, 0.0f};
+    facing = Normalised(facing);
+    float listener[9] = {target.x, target.y, target.z, facing.x, facing.y,
+                         facing.z, 0.0f,     0.0f,     0.0f};
     m_arc->SetListener(1.0f, listener);
 }
 

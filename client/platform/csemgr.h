@@ -2,16 +2,12 @@
 
 #include "platform/sound_shell_words.h"
 #include "platform/sound_tables.h"
+#include "system/cvector.h"
 
 #include <cstddef>
 #include <cstdint>
-#include <vector>
 
 class CSoundArc;
-
-struct stSeVec {
-    float x, y, z;
-};
 
 // The one way the game plays short sounds: effects (0-999) and voices
 // (1000-2999). It maps an effect number to its file through the effect
@@ -30,12 +26,14 @@ public:
 
     // `dataRoot` is the data root ("./data"); `folder` the effect folder
     // under it ("se/"); `level` the volume level to keep (nothing is sent).
-    // The effect table is read from "text/t_se._dt" under the data root.
-    void Init(CSoundArc* client, const stSoundShellWords* words, const char* dataRoot, const char* folder,
-              int level);
+    // The effect table is read from "text/t_se._dt" under the data root into
+    // an arena block.
+    void Init(CSoundArc* client, const stSoundShellWords* words, const char* dataRoot,
+              const char* folder, int level);
     void Release();
-    // Takes the effect table's bytes; a table too short for its block
-    // offsets is refused (logged) and no effect plays.
+    // Copies the effect table's bytes into the arena block "txttable_SE";
+    // a table too short for its block offsets is refused (logged) and no
+    // effect plays.
     bool SetTable(const uint8_t* data, size_t size);
 
     bool GetEntry(int n, stSeEntry* out) const;
@@ -57,11 +55,12 @@ public:
     int IsLoaded(int n);
     int WaitLoaded(int n);
 
-    void SetPositional(float x, float y, float z, float radius, float rangeScale, int volume, int n);
+    void SetPositional(float x, float y, float z, float radius, float rangeScale, int volume,
+                       int n);
     void AddPathPoint(int slot, float x, float y, float z);
     // The positional sound's step: the listener sits at the camera's
     // look-at point. Does nothing while no scene is loaded.
-    void UpdatePositional(bool sceneLoaded, const stSeVec& eye, const stSeVec& target);
+    void UpdatePositional(bool sceneLoaded, const CVector& eye, const CVector& target);
     void StopChannelSe(int slot);
     void MarkPositionalIdle();
     void StopIdlePositional();
@@ -74,7 +73,7 @@ public:
     const int* Loops() const { return m_loops; }
 
     struct stPositional {
-        stSeVec pos;
+        CVector pos;
         float rangeScale;
         float radius;
         int volume;
@@ -91,7 +90,7 @@ public:
     const stPositional& Positional() const { return m_slot; }
     // Moves the slot's source to the point on its path nearest the listener
     // and answers the listener's distance to it; false without a usable path.
-    bool NearestOnPath(const stSeVec& listener, float* distance);
+    bool NearestOnPath(const CVector& listener, float* distance);
 
 private:
     struct stRecent {
@@ -105,11 +104,13 @@ private:
 
     int Now() const;
     bool VoicesOn() const;
+    void FreeTable();
 
     char m_folder[64] = {};
     CSoundArc* m_arc = nullptr;
     const stSoundShellWords* m_words = nullptr;
-    std::vector<uint8_t> m_table;
+    uint8_t* m_table = nullptr;
+    size_t m_tableSize = 0;
     int m_level = 0;
     int m_steps[10] = {};
     int m_loops[kLoopCount] = {};

@@ -14,7 +14,7 @@ constexpr uint32_t kStartPollMs = 20;
 // How long Init waits for a sound process left from an earlier run to close.
 constexpr int kLeftoverCloseMs = 1000;
 
-}  // namespace
+} // namespace
 
 // The messages of one operation, sent as one request. Slot 0 of the request
 // is kept for the lookup message that opens every operation.
@@ -30,7 +30,8 @@ public:
         stSoundMessage message;
         if (!SoundNameMessage(name, &message)) {
             char line[160];
-            std::snprintf(line, sizeof(line), "CSoundArc: file name of %zu bytes refused (over 255): %.64s...",
+            std::snprintf(line, sizeof(line),
+                          "CSoundArc: file name of %zu bytes refused (over 255): %.64s...",
                           std::strlen(name), name);
             HostDebugOutput(line);
             m_refused = true;
@@ -64,8 +65,9 @@ int CSoundArc::Init(uint32_t hWnd, const char* folder)
         m_link.Send(close, &reply);
         m_link.WaitClosed(kLeftoverCloseMs);
     }
-    int length = folder != nullptr ? std::snprintf(m_commandLine, sizeof(m_commandLine), "%s/soundarc", folder)
-                                   : std::snprintf(m_commandLine, sizeof(m_commandLine), "./soundarc");
+    int length = folder != nullptr
+                     ? std::snprintf(m_commandLine, sizeof(m_commandLine), "%s/soundarc", folder)
+                     : std::snprintf(m_commandLine, sizeof(m_commandLine), "./soundarc");
     if (length >= static_cast<int>(sizeof(m_commandLine))) {
         HostDebugOutput("CSoundArc: the sound program's path is over 255 characters");
     }
@@ -110,7 +112,8 @@ bool CSoundArc::StartProcess()
         if (found) {
             stSoundRequest started{};
             started.count = 1;
-            started.messages[0] = SoundCommandMessage(kSoundCmdStarted, static_cast<int32_t>(m_hWnd));
+            started.messages[0] =
+                SoundCommandMessage(kSoundCmdStarted, static_cast<int32_t>(m_hWnd));
             stSoundReply reply;
             return m_link.Send(started, &reply);
         }
@@ -206,8 +209,8 @@ int CSoundArc::StopSeByName(const char* name, int a, int b, int c)
     return 0;
 }
 
-int CSoundArc::PlaySeCommand(uint32_t code, const char* name, const float* position, int mode, int loop,
-                             float volume, int extra, float range, int key, float pitch)
+int CSoundArc::PlaySeCommand(uint32_t code, const char* name, const float* position, int mode,
+                             int loop, float volume, int extra, float range, int key, float pitch)
 {
     Operation operation;
     operation.Slot(0, int32_t{loop});
@@ -226,16 +229,18 @@ int CSoundArc::PlaySeCommand(uint32_t code, const char* name, const float* posit
     return 0;
 }
 
-int CSoundArc::PlaySe(const char* name, const float* position, int mode, int loop, float volume, int extra,
-                      float range, int key, float pitch)
+int CSoundArc::PlaySe(const char* name, const float* position, int mode, int loop, float volume,
+                      int extra, float range, int key, float pitch)
 {
-    return PlaySeCommand(kSoundCmdPlaySe, name, position, mode, loop, volume, extra, range, key, pitch);
+    return PlaySeCommand(kSoundCmdPlaySe, name, position, mode, loop, volume, extra, range, key,
+                         pitch);
 }
 
-int CSoundArc::PlaySeStream(const char* name, const float* position, int mode, int loop, float volume,
-                            int extra, float range, int key, float pitch)
+int CSoundArc::PlaySeStream(const char* name, const float* position, int mode, int loop,
+                            float volume, int extra, float range, int key, float pitch)
 {
-    return PlaySeCommand(kSoundCmdPlaySeStream, name, position, mode, loop, volume, extra, range, key, pitch);
+    return PlaySeCommand(kSoundCmdPlaySeStream, name, position, mode, loop, volume, extra, range,
+                         key, pitch);
 }
 
 int CSoundArc::StopSe(int key)
@@ -255,8 +260,8 @@ int CSoundArc::SetSePitch(int key, float pitch)
     return 0;
 }
 
-int CSoundArc::SetSePosition(int key, const float* x, const float* y, const float* z, const float* a,
-                             const float* b, const float* c)
+int CSoundArc::SetSePosition(int key, const float* x, const float* y, const float* z,
+                             const float* a, const float* b, const float* c)
 {
     const float* values[6] = {x, y, z, a, b, c};
     Operation operation;
@@ -333,8 +338,8 @@ int CSoundArc::SetBgmVolume(int volume)
     return 0;
 }
 
-int CSoundArc::PlayBgmCommand(uint32_t code, int channel, const char* path, int start, int loopStart,
-                              int loopEnd, int loopFlag, const int* fadeMs)
+int CSoundArc::PlayBgmCommand(uint32_t code, int channel, const char* path, int start,
+                              int loopStart, int loopEnd, int loopFlag, const int* fadeMs)
 {
     Operation operation;
     operation.Slot(0, int32_t{channel});
@@ -351,28 +356,32 @@ int CSoundArc::PlayBgmCommand(uint32_t code, int channel, const char* path, int 
     return 0;
 }
 
-int CSoundArc::PlayBgm(int channel, const char* path, int start, int loopStart, int loopEnd, int loopFlag)
+int CSoundArc::PlayBgm(int channel, const char* path, int start, int loopStart, int loopEnd,
+                       int loopFlag)
 {
-    return PlayBgmCommand(kSoundCmdPlayBgm, channel, path, start, loopStart, loopEnd, loopFlag, nullptr);
+    return PlayBgmCommand(kSoundCmdPlayBgm, channel, path, start, loopStart, loopEnd, loopFlag,
+                          nullptr);
 }
 
 int CSoundArc::PlayBgmVariant(int channel, const char* path, int start, int loopStart, int loopEnd,
                               int loopFlag)
 {
-    return PlayBgmCommand(kSoundCmdPlayBgmVariant, channel, path, start, loopStart, loopEnd, loopFlag, nullptr);
+    return PlayBgmCommand(kSoundCmdPlayBgmVariant, channel, path, start, loopStart, loopEnd,
+                          loopFlag, nullptr);
 }
 
-int CSoundArc::PlayBgmFadeIn(int channel, const char* path, int start, int loopStart, int loopEnd, int loopFlag,
-                             int fadeMs)
+int CSoundArc::PlayBgmFadeIn(int channel, const char* path, int start, int loopStart, int loopEnd,
+                             int loopFlag, int fadeMs)
 {
-    return PlayBgmCommand(kSoundCmdPlayBgmFadeIn, channel, path, start, loopStart, loopEnd, loopFlag, &fadeMs);
+    return PlayBgmCommand(kSoundCmdPlayBgmFadeIn, channel, path, start, loopStart, loopEnd,
+                          loopFlag, &fadeMs);
 }
 
-int CSoundArc::PlayBgmVariantFadeIn(int channel, const char* path, int start, int loopStart, int loopEnd,
-                                    int loopFlag, int fadeMs)
+int CSoundArc::PlayBgmVariantFadeIn(int channel, const char* path, int start, int loopStart,
+                                    int loopEnd, int loopFlag, int fadeMs)
 {
-    return PlayBgmCommand(kSoundCmdPlayBgmVariantFadeIn, channel, path, start, loopStart, loopEnd, loopFlag,
-                          &fadeMs);
+    return PlayBgmCommand(kSoundCmdPlayBgmVariantFadeIn, channel, path, start, loopStart, loopEnd,
+                          loopFlag, &fadeMs);
 }
 
 int CSoundArc::FadeOutBgm(int channel, int ms)

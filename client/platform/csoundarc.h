@@ -30,22 +30,23 @@ public:
     // `position` is three floats or null (no position: slots 1-4 send 0).
     int PlaySe(const char* name, const float* position, int mode, int loop, float volume, int extra,
                float range, int key, float pitch);
-    int PlaySeStream(const char* name, const float* position, int mode, int loop, float volume, int extra,
-                     float range, int key, float pitch);
+    int PlaySeStream(const char* name, const float* position, int mode, int loop, float volume,
+                     int extra, float range, int key, float pitch);
     int StopSe(int key);
     int SetSePitch(int key, float pitch);
     // Each absent value sends 0.
-    int SetSePosition(int key, const float* x, const float* y, const float* z, const float* a = nullptr,
-                      const float* b = nullptr, const float* c = nullptr);
+    int SetSePosition(int key, const float* x, const float* y, const float* z,
+                      const float* a = nullptr, const float* b = nullptr, const float* c = nullptr);
     int IsSePlaying(int key);
     int StopAllSe();
     int SetSeVolume(int volume);
     int SetListener(float slot9, const float values[9]);
 
     int PlayBgm(int channel, const char* path, int start, int loopStart, int loopEnd, int loopFlag);
-    int PlayBgmVariant(int channel, const char* path, int start, int loopStart, int loopEnd, int loopFlag);
-    int PlayBgmFadeIn(int channel, const char* path, int start, int loopStart, int loopEnd, int loopFlag,
-                      int fadeMs);
+    int PlayBgmVariant(int channel, const char* path, int start, int loopStart, int loopEnd,
+                       int loopFlag);
+    int PlayBgmFadeIn(int channel, const char* path, int start, int loopStart, int loopEnd,
+                      int loopFlag, int fadeMs);
     int PlayBgmVariantFadeIn(int channel, const char* path, int start, int loopStart, int loopEnd,
                              int loopFlag, int fadeMs);
     int FadeOutBgm(int channel, int ms);
@@ -75,8 +76,8 @@ private:
     int Send(Operation& operation);
     int PlaySeCommand(uint32_t code, const char* name, const float* position, int mode, int loop,
                       float volume, int extra, float range, int key, float pitch);
-    int PlayBgmCommand(uint32_t code, int channel, const char* path, int start, int loopStart, int loopEnd,
-                       int loopFlag, const int* fadeMs);
+    int PlayBgmCommand(uint32_t code, int channel, const char* path, int start, int loopStart,
+                       int loopEnd, int loopFlag, const int* fadeMs);
 
     uint32_t m_hWnd = 0;
     char m_commandLine[256] = {};

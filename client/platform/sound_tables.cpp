@@ -12,7 +12,7 @@ uint32_t Get32(const uint8_t* p)
     return static_cast<uint32_t>(Get16(p)) | (static_cast<uint32_t>(Get16(p + 2)) << 16);
 }
 
-}  // namespace
+} // namespace
 
 bool SeTableCheck(const uint8_t* data, size_t size)
 {
@@ -24,7 +24,8 @@ bool SeTableEntry(const uint8_t* data, size_t size, int n, stSeEntry* out)
     if (!SeTableCheck(data, size) || n < 0 || n >= kSeBlockCount * kSeBlockLength) {
         return false;
     }
-    size_t offset = Get16(data + 2 * (n / kSeBlockLength)) + static_cast<size_t>(n % kSeBlockLength) * kSeEntrySize;
+    size_t offset = Get16(data + 2 * (n / kSeBlockLength)) +
+                    static_cast<size_t>(n % kSeBlockLength) * kSeEntrySize;
     if (offset > size || size - offset < kSeEntrySize) {
         return false;
     }
@@ -55,7 +56,8 @@ int BgmTableCount(const uint8_t* data, size_t size)
         return 0;
     }
     size_t present = size / kBgmRecordSize;
-    int limit = present < static_cast<size_t>(kBgmMaxRecords) ? static_cast<int>(present) : kBgmMaxRecords;
+    int limit =
+        present < static_cast<size_t>(kBgmMaxRecords) ? static_cast<int>(present) : kBgmMaxRecords;
     for (int i = 0; i < limit; ++i) {
         if (static_cast<int16_t>(Get16(data + i * kBgmRecordSize + 12)) == kBgmNone) {
             return i + 1;

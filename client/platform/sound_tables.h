@@ -15,10 +15,10 @@ constexpr size_t kSeHeaderSize = kSeBlockCount * 2;
 constexpr size_t kSeEntrySize = 8;
 
 struct stSeEntry {
-    uint16_t fileNo;        // "yr7se%03d", or "yr7v%04d" of fileNo - 1000 for voices
-    uint16_t maxInstances;  // playing at once
-    uint8_t flags;          // bit 0: the effect loops
-    int8_t pitchStep;       // pitch factor 1.0293 ^ step
+    uint16_t fileNo;       // "yr7se%03d", or "yr7v%04d" of fileNo - 1000 for voices
+    uint16_t maxInstances; // playing at once
+    uint8_t flags;         // bit 0: the effect loops
+    int8_t pitchStep;      // pitch factor 1.0293 ^ step
 };
 
 // False when the file cannot even hold the block offsets.
@@ -35,11 +35,11 @@ constexpr int kBgmMaxRecords = 300;
 constexpr int kBgmNone = 7999;
 
 struct stBgmRecord {
-    int32_t loopStart;   // in the music file's own position unit
+    int32_t loopStart; // in the music file's own position unit
     int32_t loopLength;
-    uint16_t fileNo;     // "bgm/yr%04d.ogg"; 7999 means no music
+    uint16_t fileNo; // "bgm/yr%04d.ogg"; 7999 means no music
     int16_t musicNo;
-    uint16_t loopFlag;   // 0: no loop points
+    uint16_t loopFlag; // 0: no loop points
 };
 
 // The number of records to search: 1 plus the index of the first record

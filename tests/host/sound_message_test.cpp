@@ -49,7 +49,7 @@ TEST(SoundMessage, MalformedRequestsAreRefused)
     const std::vector<uint8_t> good = Encode(PlayRequest());
     struct Case {
         const char* what;
-        size_t offset;  // byte to change, or the new size when `truncate`
+        size_t offset; // byte to change, or the new size when `truncate`
         uint8_t value;
         bool truncate;
     };
@@ -108,4 +108,4 @@ TEST(SoundMessage, RepliesMustMatchTheirCount)
     EXPECT_FALSE(SoundDecodeReply(bytes, size, &decoded, nullptr));
 }
 
-}  // namespace
+} // namespace

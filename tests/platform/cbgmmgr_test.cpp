@@ -108,8 +108,8 @@ protected:
         ASSERT_EQ(StartProcess(), 1);
         m_bgm.Init(&m_arc, &m_words, "./data");
         m_bgm.InitWords();
-        std::string table = MusicTable();
-        EXPECT_EQ(m_bgm.SetTable(Data(table), table.size()), 5);
+        m_table = MusicTable();
+        EXPECT_EQ(m_bgm.SetTable(Data(m_table), m_table.size()), 5);
     }
 
     // The slot words sent before each command with this code.
@@ -132,6 +132,7 @@ protected:
         return found;
     }
 
+    std::string m_table;
     stSoundShellWords m_words;
     CBgmMgr m_bgm;
     Clock m_clock{m_words};
@@ -147,10 +148,12 @@ TEST_F(BgmMgrTest, MusicAlternatesChannelsAndFadesTheOldOne)
     EXPECT_EQ(fades[1], (std::vector<std::string>{"slot 0 1", "slot 1 1000"}));
     std::vector<std::vector<std::string>> plays = SlotsBefore(kSoundCmdPlayBgm);
     ASSERT_EQ(plays.size(), 2u);
-    EXPECT_EQ(plays[0], (std::vector<std::string>{"slot 0 1", "slot 1 0", "slot 2 0", "slot 3 99999999",
-                                                  "slot 4 0", "name ./data/bgm/yr0001.ogg"}));
-    EXPECT_EQ(plays[1], (std::vector<std::string>{"slot 0 0", "slot 1 0", "slot 2 1000", "slot 3 6000",
-                                                  "slot 4 1", "name ./data/bgm/yr0002.ogg"}));
+    EXPECT_EQ(plays[0],
+              (std::vector<std::string>{"slot 0 1", "slot 1 0", "slot 2 0", "slot 3 99999999",
+                                        "slot 4 0", "name ./data/bgm/yr0001.ogg"}));
+    EXPECT_EQ(plays[1],
+              (std::vector<std::string>{"slot 0 0", "slot 1 0", "slot 2 1000", "slot 3 6000",
+                                        "slot 4 1", "name ./data/bgm/yr0002.ogg"}));
     EXPECT_EQ(LinesStartingWith("cmd 519 0 -> 1").size(), 2u);
     EXPECT_EQ(m_bgm.CurrentChannel(), 0);
     EXPECT_EQ(m_bgm.GetCurrentId(), 2);
@@ -166,15 +169,16 @@ TEST_F(BgmMgrTest, LoopFlagWithoutLengthLoopsTheWholeFile)
     m_bgm.PlayBgm(3, 0, 1, 1);
     std::vector<std::vector<std::string>> plays = SlotsBefore(kSoundCmdPlayBgmVariantFadeIn);
     ASSERT_EQ(plays.size(), 1u);
-    EXPECT_EQ(plays[0], (std::vector<std::string>{"slot 0 1", "slot 1 0", "slot 2 0", "slot 3 99999999",
-                                                  "slot 4 1", "slot 5 1000", "name ./data/bgm/yr0003.ogg"}));
+    EXPECT_EQ(plays[0],
+              (std::vector<std::string>{"slot 0 1", "slot 1 0", "slot 2 0", "slot 3 99999999",
+                                        "slot 4 1", "slot 5 1000", "name ./data/bgm/yr0003.ogg"}));
 }
 
 TEST_F(BgmMgrTest, NumbersOutsideTheTableOrSilentPlayNothing)
 {
-    m_bgm.PlayBgm(5, 0, 0, 0);  // after the closing record
+    m_bgm.PlayBgm(5, 0, 0, 0); // after the closing record
     EXPECT_EQ(m_bgm.GetCurrentId(), -1);
-    m_bgm.PlayBgm(4, 0, 0, 0);  // file 7999: no music
+    m_bgm.PlayBgm(4, 0, 0, 0); // file 7999: no music
     EXPECT_EQ(m_bgm.GetCurrentId(), 4);
     EXPECT_EQ(CommandCount(kSoundCmdPlayBgm), 0);
     EXPECT_EQ(CommandCount(kSoundCmdFadeOutBgm), 2);
@@ -233,4 +237,4 @@ TEST_F(BgmMgrTest, AfterLoadStateSettlesOnAMusicChange)
     EXPECT_EQ(m_words.afterLoadState, 0);
 }
 
-}  // namespace
+} // namespace

@@ -1,3 +1,4 @@
+#include "support/core_arena.h"
 #include "support/sound_files.h"
 #include "support/sound_process.h"
 #include "support/sound_table_writers.h"
@@ -19,6 +20,7 @@ protected:
     void SetUp() override
     {
         SoundProcessTest::SetUp();
+        ASSERT_EQ(CPU::Init(kTestArenaSize), 1);
         SeTableWriter table;
         table.Set(10, 10, 1, kLooping);
         table.Set(12, 12, 1, kLooping);
@@ -38,6 +40,7 @@ protected:
     void TearDown() override
     {
         m_se.Release();
+        CPU::End();
         SoundProcessTest::TearDown();
     }
 
@@ -56,6 +59,21 @@ TEST_F(SeMgrTest, NamesEffectsAndVoicesFromTheirEntries)
     ASSERT_TRUE(m_se.MakeFileName(1234, path, sizeof(path), &entry));
     EXPECT_STREQ(path, "./data/se/yr7v0234.wav");
     EXPECT_FALSE(m_se.MakeFileName(3000, path, sizeof(path), &entry));
+}
+
+TEST_F(SeMgrTest, EffectsWithoutAnEntryAreRefused)
+{
+    std::string shortTable = SeTableWriter(10).Bytes();
+    ASSERT_TRUE(
+        m_se.SetTable(reinterpret_cast<const uint8_t*>(shortTable.data()), shortTable.size()));
+    // The last block ends with the file: 2510 would lie past it.
+    EXPECT_EQ(m_se.SoundEffectPlay(2509, 1, 0, 100, 0, 35, 0), 1);
+    EXPECT_EQ(m_se.SoundEffectPlay(2510, 1, 0, 100, 0, 35, 0), 0);
+    std::string header = shortTable.substr(0, 11);
+    EXPECT_FALSE(m_se.SetTable(reinterpret_cast<const uint8_t*>(header.data()), header.size()));
+    Step(66);
+    EXPECT_EQ(m_se.SoundEffectPlay(2509, 1, 0, 100, 0, 35, 0), 0);
+    EXPECT_EQ(CommandCount(kSoundCmdPlaySe), 1);
 }
 
 TEST_F(SeMgrTest, TheSameEffectPlaysOnceAStepAndAgainAfter66Ms)
@@ -108,7 +126,8 @@ TEST_F(SeMgrTest, ALowerPriorityDoesNotInterruptAPlayingChannel)
     EXPECT_FALSE(m_se.IsPlaying(10));
     EXPECT_EQ(LinesStartingWith("name ./data/se/yr7se011.wav").size(), 1u);
     m_se.StopChannel(3);
-    EXPECT_EQ(LinesStartingWith("cmd 621 "), (std::vector<std::string>{"cmd 621 0 -> 1", "cmd 621 0 -> 1"}));
+    EXPECT_EQ(LinesStartingWith("cmd 621 "),
+              (std::vector<std::string>{"cmd 621 0 -> 1", "cmd 621 0 -> 1"}));
     EXPECT_FALSE(m_se.IsPlaying(11));
 }
 
@@ -117,7 +136,8 @@ TEST_F(SeMgrTest, VolumeStepsSendTheirAttenuation)
     m_se.SetVolumeStep(0);
     m_se.SetVolumeStep(9);
     m_se.SetVolumeStep(10);
-    EXPECT_EQ(LinesStartingWith("cmd 550 "), (std::vector<std::string>{"cmd 550 11000 -> 1", "cmd 550 351 -> 1"}));
+    EXPECT_EQ(LinesStartingWith("cmd 550 "),
+              (std::vector<std::string>{"cmd 550 11000 -> 1", "cmd 550 351 -> 1"}));
     EXPECT_EQ(m_se.Level(), 9);
 }
 
@@ -158,7 +178,7 @@ TEST_F(SeMgrTest, AListenerOnAPathPointGivesNoNaN)
 {
     struct Case {
         float radius;
-        stSeVec points[3];
+        CVector points[3];
     };
     const Case cases[] = {
         {0.0f, {{0, 0, 0}, {10, 0, 0}, {10, 0, 0}}},
@@ -170,8 +190,9 @@ TEST_F(SeMgrTest, AListenerOnAPathPointGivesNoNaN)
         m_se.AddPathPoint(0, c.points[1].x, c.points[1].y, c.points[1].z);
         m_se.AddPathPoint(0, c.points[2].x, c.points[2].y, c.points[2].z);
         m_se.UpdatePositional(true, {10, 0, 0}, {10, 0, 0});
-        const stSeVec& pos = m_se.Positional().pos;
-        EXPECT_TRUE(std::isfinite(pos.x) && std::isfinite(pos.y) && std::isfinite(pos.z)) << c.radius;
+        const CVector& pos = m_se.Positional().pos;
+        EXPECT_TRUE(std::isfinite(pos.x) && std::isfinite(pos.y) && std::isfinite(pos.z))
+            << c.radius;
         m_se.StopChannelSe(0);
     }
     for (const std::string& line : LinesStartingWith("slot ")) {
@@ -180,4 +201,4 @@ TEST_F(SeMgrTest, AListenerOnAPathPointGivesNoNaN)
     }
 }
 
-}  // namespace
+} // namespace

@@ -134,7 +134,8 @@ TEST_F(SoundArcTest, DecodesWavEffectsAndOggMusic)
     EXPECT_GE(m_arc.QueryBgm(1), 0);
     m_arc.PlayBgm(0, "./data/bgm/junk.ogg", 0, 0, 99999999, 1);
     EXPECT_EQ(LinesStartingWith("cannot open ./data/bgm/junk.ogg").size(), 1u);
-    EXPECT_EQ(LinesStartingWith("cmd 519 0 -> "), (std::vector<std::string>{"cmd 519 0 -> 1", "cmd 519 0 -> 0"}));
+    EXPECT_EQ(LinesStartingWith("cmd 519 0 -> "),
+              (std::vector<std::string>{"cmd 519 0 -> 1", "cmd 519 0 -> 0"}));
 }
 
 TEST_F(SoundArcTest, AKilledProcessIsStartedAgainByTheNextRequest)
@@ -205,4 +206,4 @@ TEST_F(SoundArcTest, TheProcessEndsWhenTheGameHasGone)
     EXPECT_EQ(LinesStartingWith("the game has gone").size(), 1u);
 }
 
-}  // namespace
+} // namespace

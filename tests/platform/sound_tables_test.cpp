@@ -89,4 +89,4 @@ TEST(BgmTable, CountsUpToTheClosingRecordWithinTheFile)
     EXPECT_EQ(BgmTableCount(nullptr, 0), 0);
 }
 
-}  // namespace
+} // namespace

@@ -10,7 +10,8 @@ namespace {
 
 float Tone(int frame, int sampleRate)
 {
-    return 0.25f * std::sin(2.0f * 3.14159265f * 440.0f * static_cast<float>(frame) / static_cast<float>(sampleRate));
+    return 0.25f * std::sin(2.0f * 3.14159265f * 440.0f * static_cast<float>(frame) /
+                            static_cast<float>(sampleRate));
 }
 
 void Put16(std::string& out, uint16_t v)
@@ -31,7 +32,7 @@ void Append(std::string& out, const ogg_page& page)
     out.append(reinterpret_cast<const char*>(page.body), static_cast<size_t>(page.body_len));
 }
 
-}  // namespace
+} // namespace
 
 std::string MakeWavTone(int sampleRate, int channels, int ms)
 {

@@ -43,7 +43,8 @@ std::vector<std::string> SoundProcessTest::LogLines() const
     return lines;
 }
 
-std::vector<std::string> SoundProcessTest::LinesStartingWith(const std::string& prefix, size_t from) const
+std::vector<std::string> SoundProcessTest::LinesStartingWith(const std::string& prefix,
+                                                             size_t from) const
 {
     std::vector<std::string> lines = LogLines();
     std::vector<std::string> found;

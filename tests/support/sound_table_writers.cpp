@@ -14,7 +14,7 @@ void Put32(std::string& out, uint32_t v)
     Put16(out, static_cast<uint16_t>(v >> 16));
 }
 
-}  // namespace
+} // namespace
 
 SeTableWriter::SeTableWriter(int entriesPerBlock) : m_perBlock(entriesPerBlock)
 {
@@ -26,12 +26,14 @@ SeTableWriter::SeTableWriter(int entriesPerBlock) : m_perBlock(entriesPerBlock)
     }
 }
 
-void SeTableWriter::Set(int n, uint16_t fileNo, uint16_t maxInstances, uint8_t flags, int8_t pitchStep)
+void SeTableWriter::Set(int n, uint16_t fileNo, uint16_t maxInstances, uint8_t flags,
+                        int8_t pitchStep)
 {
     int block = n / 500;
     int index = n % 500;
     if (block < 6 && index < m_perBlock) {
-        m_entries[static_cast<size_t>(block * m_perBlock + index)] = {fileNo, maxInstances, flags, pitchStep};
+        m_entries[static_cast<size_t>(block * m_perBlock + index)] = {fileNo, maxInstances, flags,
+                                                                      pitchStep};
     }
 }
 

@@ -11,7 +11,8 @@
 class SeTableWriter {
 public:
     explicit SeTableWriter(int entriesPerBlock = 500);
-    void Set(int n, uint16_t fileNo, uint16_t maxInstances, uint8_t flags = 0, int8_t pitchStep = 0);
+    void Set(int n, uint16_t fileNo, uint16_t maxInstances, uint8_t flags = 0,
+             int8_t pitchStep = 0);
     std::string Bytes() const;
 
 private:
@@ -22,7 +23,7 @@ private:
         int8_t pitchStep;
     };
     int m_perBlock;
-    std::vector<Entry> m_entries;  // 6 blocks of m_perBlock
+    std::vector<Entry> m_entries; // 6 blocks of m_perBlock
 };
 
 // "t_bgm._dt": 16-byte records in the order added.
