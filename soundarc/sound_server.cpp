@@ -83,7 +83,8 @@ int SoundServer::Run(const std::string& socketPath, int ownerPid)
         if (ready < 0 && errno != EINTR) {
             break;
         }
-        if (OwnerGone()) {
+        bool ownerSignalled = m_ownerFd >= 0 && entries[1].revents != 0;
+        if ((ready == 0 || ownerSignalled) && OwnerGone()) {
             m_log.Line("the game has gone");
             break;
         }

@@ -168,6 +168,19 @@ TEST_F(SoundArcTest, AHungProcessTimesOutAndIsReplaced)
     EXPECT_EQ(CommandCount(545), 1);
 }
 
+TEST_F(SoundArcTest, InitClosesAProcessLeftFromAnEarlierRun)
+{
+    ASSERT_EQ(StartProcess(), 1);
+    int left = m_arc.ProcessId();
+    CSoundArc next;
+    next.SetStartTimeoutMs(kSlowStartMs);
+    ASSERT_EQ(next.Init(HostSoundGameId(), ProcessFolder().c_str()), 1);
+    EXPECT_NE(next.ProcessId(), left);
+    EXPECT_EQ(LinesStartingWith("close").size(), 1u);
+    EXPECT_EQ(CommandCount(kSoundCmdSetup), 2);
+    next.Exit();
+}
+
 TEST_F(SoundArcTest, ExitClosesTheProcessOnce)
 {
     ASSERT_EQ(StartProcess(), 1);
