@@ -214,7 +214,8 @@ void EffectPlayer::Start(int channel)
 
 void EffectPlayer::ApplyVolume(int channel)
 {
-    float volume = m_gain * std::clamp(m_channels[channel].play.volume, 0.0f, 1.0f);
+    float factor = m_channels[channel].play.volume;
+    float volume = m_gain * (std::isfinite(factor) ? std::clamp(factor, 0.0f, 1.0f) : 0.0f);
     Mix_Volume(channel, static_cast<int>(volume * MIX_MAX_VOLUME + 0.5f));
 }
 
@@ -231,7 +232,8 @@ void EffectPlayer::ApplyPosition(int channel)
     float distance = std::sqrt(dx * dx + dy * dy + dz * dz);
     float range =
         play.distanceFactor > 0.0f ? kAudibleRange * 600.0f / play.distanceFactor : kAudibleRange;
-    float level = std::isfinite(distance) ? std::clamp(distance / range, 0.0f, 1.0f) : 1.0f;
+    float level = distance / range;
+    level = std::isfinite(level) ? std::clamp(level, 0.0f, 1.0f) : 1.0f;
     // The listener faces m_facing in the ground plane; its right hand points
     // along (facing.y, -facing.x). Angles run clockwise from straight ahead.
     float ahead = dx * m_facing[0] + dy * m_facing[1];

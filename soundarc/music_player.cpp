@@ -151,9 +151,13 @@ bool MusicPlayer::Play(const std::string& path, const stMusicPlay& play)
         return false;
     }
     stream->loop = play.loop;
+    // Loop points that do not make a span of the file loop the whole file.
     stream->loopEnd = std::clamp<int64_t>(play.loopEnd, 0, stream->total);
-    stream->loopStart =
-        (play.loopStart >= 0 && play.loopStart < stream->loopEnd) ? play.loopStart : 0;
+    stream->loopStart = play.loopStart;
+    if (stream->loopStart < 0 || stream->loopStart >= stream->loopEnd) {
+        stream->loopStart = 0;
+        stream->loopEnd = stream->total;
+    }
     int64_t start = (play.start > 0 && play.start < stream->total) ? play.start : 0;
     if (start > 0 && ov_pcm_seek(&stream->file, start) != 0) {
         start = 0;

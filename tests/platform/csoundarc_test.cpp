@@ -138,6 +138,21 @@ TEST_F(SoundArcTest, DecodesWavEffectsAndOggMusic)
               (std::vector<std::string>{"cmd 519 0 -> 1", "cmd 519 0 -> 0"}));
 }
 
+TEST_F(SoundArcTest, MusicStartsAtTheAskedPositionAndStaysInItsLoop)
+{
+    WriteFile("data/bgm/second.ogg", MakeOggTone(22050, 1, 1000));
+    ASSERT_EQ(StartProcess(), 1);
+    m_arc.PlayBgm(0, "./data/bgm/second.ogg", 15000, 11025, 22050, 1);
+    // Positions are sample frames; however far playback has gone, it is
+    // inside the loop.
+    int position = m_arc.QueryBgm(0);
+    EXPECT_GE(position, 11025 - 64);
+    EXPECT_LE(position, 22050);
+    EXPECT_EQ(m_arc.QueryBgm(1), 0);
+    m_arc.StopBgm(0);
+    EXPECT_EQ(m_arc.QueryBgm(0), 0);
+}
+
 TEST_F(SoundArcTest, AKilledProcessIsStartedAgainByTheNextRequest)
 {
     ASSERT_EQ(StartProcess(), 1);
