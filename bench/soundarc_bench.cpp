@@ -5,6 +5,7 @@
 #include "platform/csemgr.h"
 #include "platform/csoundarc.h"
 #include "system/cpu.h"
+#include "system/file_system.h"
 
 #include <benchmark/benchmark.h>
 
@@ -32,6 +33,7 @@ public:
         std::filesystem::current_path(m_root);
         WriteEffectTable(m_root + "/data/text/t_se._dt");
         CPU::Init(kArenaSize);
+        FileSystemInit();
         m_arc.Init(HostSoundGameId(), VARNEL_SOUNDARC_DIR);
         m_se.Init(&m_arc, &m_words, "./data", "se/", 6);
         m_bgm.Init(&m_arc, &m_words, "./data");
@@ -39,6 +41,7 @@ public:
     ~SoundSession()
     {
         m_se.Release();
+        FileBuffersRelease();
         CPU::End();
         m_arc.Exit();
         std::error_code ignored;

@@ -1,16 +1,15 @@
 #include "platform/csemgr.h"
 
 #include "game/main/debug/debug_print.h"
-#include "host/host_path.h"
 #include "platform/csoundarc.h"
 #include "system/cpu.h"
+#include "system/csafefile.h"
 #include "system/cyr6calc.h"
 
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <string>
-#include <vector>
 
 namespace {
 
@@ -40,22 +39,6 @@ std::string BaseName(const char* path)
     return name;
 }
 
-// Loose-file read of the effect table.
-std::vector<uint8_t> ReadWholeFile(const std::string& path)
-{
-    std::vector<uint8_t> bytes;
-    FILE* file = HostOpenFile(path, "rb");
-    if (file == nullptr) {
-        return bytes;
-    }
-    uint8_t buffer[4096];
-    for (size_t got; (got = std::fread(buffer, 1, sizeof(buffer), file)) > 0;) {
-        bytes.insert(bytes.end(), buffer, buffer + got);
-    }
-    std::fclose(file);
-    return bytes;
-}
-
 } // namespace
 
 void CSeMgr::Init(CSoundArc* client, const stSoundShellWords* words, const char* dataRoot,
@@ -67,12 +50,7 @@ void CSeMgr::Init(CSoundArc* client, const stSoundShellWords* words, const char*
     if (length >= static_cast<int>(sizeof(m_folder))) {
         DebugPrint("CSeMgr: effect folder cut to 63 characters: %s", m_folder);
     }
-    std::string tablePath = std::string(dataRoot) + "/text/t_se._dt";
-    std::vector<uint8_t> table = ReadWholeFile(tablePath);
-    if (table.empty()) {
-        DebugPrint("CSeMgr: cannot read %s; effects will not play", tablePath.c_str());
-    }
-    SetTable(table.data(), table.size());
+    LoadTable((std::string(dataRoot) + "/text/t_se._dt").c_str());
 
     m_slotCount = 1;
     m_slot = stPositional{};
@@ -110,6 +88,44 @@ void CSeMgr::FreeTable()
     m_tableSize = 0;
 }
 
+// Reads the whole table into the arena block "txttable_SE".
+bool CSeMgr::LoadTable(const char* path)
+{
+    FreeTable();
+    CSafeFile file;
+    if (file.Open(path, "rb") == 0) {
+        DebugPrint("CSeMgr: cannot open %s; effects will not play", path);
+        return false;
+    }
+    int32_t size = file.GetSize();
+    uint8_t* block = size > 0 ? static_cast<uint8_t*>(CPU::New(size, "txttable_SE")) : nullptr;
+    bool read = block != nullptr && file.Read(block, 1, size) == size;
+    file.Close();
+    if (!read || !SeTableCheck(block, static_cast<size_t>(size))) {
+        DebugPrint("CSeMgr: effect table %s of %d bytes refused: unreadable or too short for its "
+                   "block offsets",
+                   path, size);
+        if (block != nullptr) {
+            CPU::Del(block);
+        }
+        return false;
+    }
+    m_table = block;
+    m_tableSize = static_cast<size_t>(size);
+    ReportShortBlocks();
+    return true;
+}
+
+void CSeMgr::ReportShortBlocks() const
+{
+    int full = SeTableFullBlocks(m_table, m_tableSize);
+    if (full < kSeBlockCount) {
+        DebugPrint("CSeMgr: %d of %d effect table blocks run past its %zu bytes; their missing "
+                   "entries will not play",
+                   kSeBlockCount - full, kSeBlockCount, m_tableSize);
+    }
+}
+
 bool CSeMgr::SetTable(const uint8_t* data, size_t size)
 {
     FreeTable();
@@ -128,12 +144,7 @@ bool CSeMgr::SetTable(const uint8_t* data, size_t size)
     }
     std::memcpy(m_table, data, size);
     m_tableSize = size;
-    int full = SeTableFullBlocks(data, size);
-    if (full < kSeBlockCount) {
-        DebugPrint("CSeMgr: %d of %d effect table blocks run past its %zu bytes; their missing "
-                   "entries will not play",
-                   kSeBlockCount - full, kSeBlockCount, size);
-    }
+    ReportShortBlocks();
     return true;
 }
 

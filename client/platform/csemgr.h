@@ -35,6 +35,9 @@ public:
     // a table too short for its block offsets is refused (logged) and no
     // effect plays.
     bool SetTable(const uint8_t* data, size_t size);
+    // Reads the effect table file through the file layer; false (logged)
+    // when it cannot be read or is too short, and no effect plays.
+    bool LoadTable(const char* path);
 
     bool GetEntry(int n, stSeEntry* out) const;
     // The path of effect n into `out`; false when it has no entry.
@@ -105,6 +108,7 @@ private:
     int Now() const;
     bool VoicesOn() const;
     void FreeTable();
+    void ReportShortBlocks() const;
 
     char m_folder[64] = {};
     CSoundArc* m_arc = nullptr;

@@ -1,4 +1,3 @@
-#include "support/core_arena.h"
 #include "support/sound_files.h"
 #include "support/sound_process.h"
 #include "support/sound_table_writers.h"
@@ -20,7 +19,6 @@ protected:
     void SetUp() override
     {
         SoundProcessTest::SetUp();
-        ASSERT_EQ(CPU::Init(kTestArenaSize), 1);
         SeTableWriter table;
         table.Set(10, 10, 1, kLooping);
         table.Set(12, 12, 1, kLooping);
@@ -40,7 +38,6 @@ protected:
     void TearDown() override
     {
         m_se.Release();
-        CPU::End();
         SoundProcessTest::TearDown();
     }
 
@@ -74,6 +71,13 @@ TEST_F(SeMgrTest, EffectsWithoutAnEntryAreRefused)
     Step(66);
     EXPECT_EQ(m_se.SoundEffectPlay(2509, 1, 0, 100, 0, 35, 0), 0);
     EXPECT_EQ(CommandCount(kSoundCmdPlaySe), 1);
+
+    WriteFile("data/text/short._dt", header);
+    EXPECT_FALSE(m_se.LoadTable("./data/text/short._dt"));
+    EXPECT_FALSE(m_se.LoadTable("./data/text/missing._dt"));
+    ASSERT_TRUE(m_se.LoadTable("./data/text/t_se._dt"));
+    Step(66);
+    EXPECT_EQ(m_se.SoundEffectPlay(2509, 1, 0, 100, 0, 35, 0), 1);
 }
 
 TEST_F(SeMgrTest, TheSameEffectPlaysOnceAStepAndAgainAfter66Ms)

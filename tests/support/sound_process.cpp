@@ -7,7 +7,7 @@
 
 void SoundProcessTest::SetUp()
 {
-    TempRootTest::SetUp();
+    FileSystemTest::SetUp();
     m_logPath = m_root + "/soundarc.log";
     ::setenv("SOUNDARC_LOG", m_logPath.c_str(), 1);
     // Sanitizer builds on a busy machine start and answer slowly; the
@@ -20,7 +20,7 @@ void SoundProcessTest::TearDown()
 {
     m_arc.Exit();
     ::unsetenv("SOUNDARC_LOG");
-    TempRootTest::TearDown();
+    FileSystemTest::TearDown();
 }
 
 std::string SoundProcessTest::ProcessFolder()

@@ -1,16 +1,17 @@
 #pragma once
 
-#include "support/temp_root.h"
+#include "support/file_system_test.h"
 
 #include "platform/csoundarc.h"
 
 #include <string>
 #include <vector>
 
-// A test folder with the real sound process: SOUNDARC_LOG points the
-// process's command log into the folder, `m_arc` is a client that the test
-// starts with StartProcess and that is told to exit afterwards.
-class SoundProcessTest : public TempRootTest {
+// A test folder with the core and the file system started and the real
+// sound process: SOUNDARC_LOG points the process's command log into the
+// folder, `m_arc` is a client that the test starts with StartProcess and
+// that is told to exit afterwards.
+class SoundProcessTest : public FileSystemTest {
 protected:
     static constexpr int kSlowStartMs = 20000;
     static constexpr int kSlowRequestMs = 10000;
