@@ -150,6 +150,13 @@ bool HostSoundLink::Send(const stSoundRequest& request, stSoundReply* reply)
     }
     uint8_t answer[kSoundMaxReplySize + 1];
     for (;;) {
+        if (WaitFor(m_fd, POLLIN, deadline) == 0) {
+            Log("sound link: no answer in %d ms from process %d; ending it", m_timeoutMs,
+                m_peerPid);
+            EndPeer();
+            Disconnect();
+            return false;
+        }
         ssize_t got = ::recv(m_fd, answer, sizeof(answer), MSG_DONTWAIT);
         if (got > 0) {
             std::string error;
@@ -164,13 +171,6 @@ bool HostSoundLink::Send(const stSoundRequest& request, stSoundReply* reply)
         }
         if (got == 0 || (errno != EAGAIN && errno != EINTR)) {
             Log("sound link: process %d is gone", m_peerPid);
-            Disconnect();
-            return false;
-        }
-        if (errno == EAGAIN && WaitFor(m_fd, POLLIN, deadline) == 0) {
-            Log("sound link: no answer in %d ms from process %d; ending it", m_timeoutMs,
-                m_peerPid);
-            EndPeer();
             Disconnect();
             return false;
         }
