@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "game/main/cglobal.h"
+#include "system/handheld_calls.h"
 #include "system/sintable.h"
 
 namespace {
@@ -66,6 +67,9 @@ int CGameClock::Step(int unused)
     m_dwTotal += m_wRaw;
     if (g_pGlobal) {
         g_pGlobal->UpdateAllWindows();
+        if (!GetLoadBusy()) {
+            g_pGlobal->UpdatePlacedSounds();
+        }
     }
     return 1;
 }

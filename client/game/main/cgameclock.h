@@ -31,8 +31,8 @@ public:
     void Resume();
     int IsPaused() const { return m_bPaused; }
 
-    // One logic step of raw time (33 or 34 ms); steps the listed windows and
-    // the placed sounds. Answers 1.
+    // One logic step of raw time (33 or 34 ms); through the global object it
+    // also steps the listed windows and the placed sounds. Answers 1.
     int Step(int unused = 0);
     // Adds the last step, scaled by the speed, to the play time and brings
     // the wave value and the once-a-second check up to date.

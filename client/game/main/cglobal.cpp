@@ -19,6 +19,9 @@ constexpr uint32_t kUiColourTable[CGlobal::kUiColours] = {
 };
 
 constexpr int kItemIconBase = 55;
+// The data root that start-up sets for the data paths; the music manager
+// keeps its own copy from the start.
+constexpr const char* kDataRoot = "./data";
 constexpr uint16_t kNoTalkTarget = 255;
 
 } // namespace
@@ -76,6 +79,7 @@ int CGlobal::Init()
 
     m_Fog.Init();
     InitChrTexTables();
+    m_Bgm.Init(&m_SoundArc, &m_SoundWords, kDataRoot);
     m_wTalkTarget = kNoTalkTarget;
     CreateSema(&m_LoadSema, "LCB_SEMA");
     m_ExtraState.Init();

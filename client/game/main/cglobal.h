@@ -17,7 +17,11 @@
 #include "game/main/ui/cyr6menu.h"
 #include "game/main/window_list.h"
 #include "game/scenario/cscript.h"
+#include "platform/cbgmmgr.h"
 #include "platform/cinput.h"
+#include "platform/csemgr.h"
+#include "platform/csoundarc.h"
+#include "platform/sound_shell_words.h"
 #include "system/cconfig.h"
 #include "system/cmatrix.h"
 #include "system/csema.h"
@@ -114,15 +118,22 @@ public:
     void DrawRecordPopup();
 
     // The field's services.
+    // The per-step update of the sounds placed in the scene, with the
+    // field's camera as the listener.
+    void UpdatePlacedSounds();
     void InitChrTexTables();
     void ReleaseChrTex(int32_t what);
     void RotateParty();
 
     // Members, by role.
+    stSoundShellWords m_SoundWords; // what the sound managers read of the shell
     CFog m_Fog;
     CTexMgr_Y m_TexMgr;
     CScript m_Script;
     CPadState m_Pad;
+    CSoundArc m_SoundArc;
+    CBgmMgr m_Bgm;
+    CSeMgr m_Se;
     CScreenCapture m_Capture;
     CEffectMngr m_EffectMngr;
     CReportWindow m_ReportWindow; // the modal test ignores it while it fades in
