@@ -252,7 +252,9 @@ bool HostWriteProfileString(const char* section, const char* key, const char* va
 
     if (key != nullptr && value != nullptr && !written) {
         if (!sectionSeen) {
-            result.push_back("[" + std::string(section) + "]");
+            std::string header("[");
+            header.append(section).append("]");
+            result.push_back(header);
             insertAt = result.size();
         }
         result.insert(result.begin() + static_cast<std::ptrdiff_t>(insertAt),

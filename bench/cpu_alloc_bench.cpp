@@ -1,0 +1,215 @@
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <vector>
+
+#include "system/cpu.h"
+
+// A game-like allocation pattern, run through the core arena and through the
+// C runtime's malloc: a steady mix of 16 B - 64 KB blocks with short and long
+// lifetimes, scene-load bursts of larger blocks that are mostly dropped at the
+// next scene, and a few 2 MB buffers.
+
+namespace {
+
+struct Op {
+    int32_t slot;
+    int32_t size; // 0 = free the slot
+};
+
+class Pattern {
+public:
+    Pattern()
+    {
+        std::vector<int32_t> shortLived;
+        std::vector<int32_t> longLived;
+        std::vector<int32_t> scene;
+        std::vector<int32_t> spare;
+        int32_t slots = 0;
+        auto take = [&] {
+            if (!spare.empty()) {
+                int32_t s = spare.back();
+                spare.pop_back();
+                return s;
+            }
+            return slots++;
+        };
+        auto drop = [&](std::vector<int32_t>& from, size_t at) {
+            int32_t s = from[at];
+            from[at] = from.back();
+            from.pop_back();
+            m_ops.push_back({s, 0});
+            spare.push_back(s);
+        };
+        auto size = [&](double lowLog2, double highLog2) {
+            double bits = lowLog2 + (highLog2 - lowLog2) * Unit();
+            return static_cast<int32_t>(std::pow(2.0, bits));
+        };
+
+        for (int frame = 0; frame < 2000; ++frame) {
+            // Per-frame work: many small short-lived blocks.
+            for (int i = 0; i < 40; ++i) {
+                int32_t s = take();
+                m_ops.push_back({s, size(4, 10)});
+                shortLived.push_back(s);
+            }
+            while (shortLived.size() > 300) {
+                drop(shortLived, Next() % shortLived.size());
+            }
+            // Objects that stay a while.
+            for (int i = 0; i < 3; ++i) {
+                int32_t s = take();
+                m_ops.push_back({s, size(6, 16)});
+                longLived.push_back(s);
+            }
+            while (longLived.size() > 1500) {
+                drop(longLived, Next() % longLived.size());
+            }
+            // A scene load every 250 frames: drop most of the last scene,
+            // load a burst of data and a few large buffers.
+            if (frame % 250 == 0) {
+                while (scene.size() > 50) {
+                    drop(scene, Next() % scene.size());
+                }
+                for (int i = 0; i < 600; ++i) {
+                    int32_t s = take();
+                    m_ops.push_back({s, size(9, 16)});
+                    scene.push_back(s);
+                }
+                for (int i = 0; i < 3; ++i) {
+                    int32_t s = take();
+                    m_ops.push_back({s, 2 * 1024 * 1024});
+                    scene.push_back(s);
+                }
+            }
+        }
+        for (auto* list : {&shortLived, &longLived, &scene}) {
+            while (!list->empty()) {
+                drop(*list, list->size() - 1);
+            }
+        }
+        m_slots = slots;
+    }
+
+    const std::vector<Op>& Ops() const { return m_ops; }
+    int32_t Slots() const { return m_slots; }
+
+private:
+    uint32_t Next()
+    {
+        m_state = m_state * 1664525u + 1013904223u;
+        return m_state >> 8;
+    }
+    double Unit() { return static_cast<double>(Next() % 1000000) / 1000000.0; }
+
+    uint32_t m_state = 2024;
+    std::vector<Op> m_ops;
+    int32_t m_slots = 0;
+};
+
+const Pattern& GamePattern()
+{
+    static const Pattern pattern;
+    return pattern;
+}
+
+void EnsureCore()
+{
+    if (CPU::sm_init == 0) {
+        CPU::Init();
+    }
+}
+
+template <class Alloc, class Free>
+int64_t Run(const Pattern& pattern, std::vector<void*>& slots, Alloc alloc, Free release)
+{
+    int64_t failed = 0;
+    for (const Op& op : pattern.Ops()) {
+        if (op.size > 0) {
+            void* p = alloc(op.size);
+            if (p != nullptr) {
+                *static_cast<volatile uint8_t*>(p) = 1;
+            } else {
+                ++failed;
+            }
+            slots[op.slot] = p;
+        } else if (slots[op.slot] != nullptr) {
+            release(slots[op.slot]);
+            slots[op.slot] = nullptr;
+        }
+    }
+    return failed;
+}
+
+void* ArenaNew(int32_t size)
+{
+    return CPU::New(size, "bench");
+}
+
+void ArenaDel(void* p)
+{
+    CPU::Del(p);
+}
+
+void* LibcNew(int32_t size)
+{
+    return std::malloc(static_cast<size_t>(size));
+}
+
+void LibcDel(void* p)
+{
+    std::free(p);
+}
+
+void BM_GamePatternArena(benchmark::State& state)
+{
+    EnsureCore();
+    const Pattern& pattern = GamePattern();
+    std::vector<void*> slots(static_cast<size_t>(pattern.Slots()));
+    int64_t failed = 0;
+    for (auto _ : state) {
+        failed += Run(pattern, slots, ArenaNew, ArenaDel);
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(pattern.Ops().size()));
+    state.counters["failed"] = static_cast<double>(failed);
+}
+BENCHMARK(BM_GamePatternArena)->Unit(benchmark::kMillisecond);
+
+void BM_GamePatternMalloc(benchmark::State& state)
+{
+    const Pattern& pattern = GamePattern();
+    std::vector<void*> slots(static_cast<size_t>(pattern.Slots()));
+    for (auto _ : state) {
+        Run(pattern, slots, LibcNew, LibcDel);
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(pattern.Ops().size()));
+}
+BENCHMARK(BM_GamePatternMalloc)->Unit(benchmark::kMillisecond);
+
+// Both allocators over the same pattern in each iteration; the counter
+// "arena_over_malloc" is the ratio of their times.
+void BM_GamePatternRatio(benchmark::State& state)
+{
+    EnsureCore();
+    using Clock = std::chrono::steady_clock;
+    const Pattern& pattern = GamePattern();
+    std::vector<void*> slots(static_cast<size_t>(pattern.Slots()));
+    double arena = 0.0;
+    double libc = 0.0;
+    for (auto _ : state) {
+        auto t0 = Clock::now();
+        Run(pattern, slots, ArenaNew, ArenaDel);
+        auto t1 = Clock::now();
+        Run(pattern, slots, LibcNew, LibcDel);
+        auto t2 = Clock::now();
+        arena += std::chrono::duration<double>(t1 - t0).count();
+        libc += std::chrono::duration<double>(t2 - t1).count();
+    }
+    state.counters["arena_over_malloc"] = libc > 0.0 ? arena / libc : 0.0;
+}
+BENCHMARK(BM_GamePatternRatio)->Unit(benchmark::kMillisecond);
+
+} // namespace

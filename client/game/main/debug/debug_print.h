@@ -1,0 +1,9 @@
+#pragma once
+
+#include <cstdint>
+
+// The game's debug print: printf-style, at most 255 characters, to the
+// debugger output.
+void DebugPrint(const char* format, ...) __attribute__((format(printf, 1, 2)));
+// The same; the level is ignored.
+void DebugPrintLv(int32_t level, const char* format, ...) __attribute__((format(printf, 2, 3)));

@@ -1,0 +1,185 @@
+#include "system/cconfig.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+#include "game/main/debug/debug_print.h"
+#include "host/host_path.h"
+#include "host/screen_size.h"
+#include "system/profilecalls.h"
+
+namespace {
+
+constexpr const char* kConfigName = "config.ini";
+
+constexpr uint8_t kDefaultKeyboard[15] = {32, 17, 27, 65, 88, 90, 38, 40,
+                                          37, 39, 66, 67, 77, 16, 86};
+constexpr uint8_t kDefaultGamePad[10] = {1, 2, 4, 7, 6, 0, 3, 5, 8, 9};
+constexpr uint8_t kDefaultMouse[2] = {1, 2};
+
+// The smallest window the window menu offers: half the handheld's screen.
+constexpr uint32_t kMinWindowWidth = 240;
+constexpr uint32_t kMinWindowHeight = 136;
+// Volume levels index the sound managers' tables.
+constexpr uint8_t kMaxVolumeLevel = 9;
+
+template <size_t N>
+void ReadBytes(const std::string& file, const char* section, const char* key, uint8_t (&field)[N],
+               const uint8_t (&defaults)[N])
+{
+    if (!ReadProfileBytes(file, section, key, field, N)) {
+        std::memcpy(field, defaults, N);
+    }
+}
+
+// Compared unsigned, so -1 in the file asks for the whole screen.
+uint32_t ClampToScreen(uint32_t value, int screen, uint32_t minimum)
+{
+    return std::max(std::min(value, static_cast<uint32_t>(screen)), minimum);
+}
+
+// Starts the copy that collects the new settings: the current file's text,
+// so comments and unknown keys survive, or nothing.
+bool StartCopy(const std::string& target, const std::string& copy)
+{
+    std::string text;
+    if (FILE* current = HostOpenFile(target, "rb")) {
+        char chunk[4096];
+        size_t got;
+        while ((got = std::fread(chunk, 1, sizeof(chunk), current)) > 0) {
+            text.append(chunk, got);
+        }
+        bool failed = std::ferror(current) != 0;
+        std::fclose(current);
+        if (failed) {
+            return false;
+        }
+    }
+    return HostWriteFileAtomic(copy, text.data(), text.size());
+}
+
+} // namespace
+
+std::string GetConfigPath(const char* name)
+{
+    return HostProgramDir() + "/" + name;
+}
+
+void CConfig::Load()
+{
+    LoadFrom(GetConfigPath(kConfigName));
+}
+
+bool CConfig::Save() const
+{
+    return SaveTo(GetConfigPath(kConfigName));
+}
+
+void CConfig::LoadFrom(const std::string& file)
+{
+    ReadProfileInt(file, "Video", "Adapter", m_adapter, -1);
+    ReadProfileInt(file, "Video", "Device", m_device, -1);
+    ReadProfileInt(file, "Video", "Mode", m_mode, -1);
+    ReadProfileInt(file, "Video", "WindowWidth", m_windowWidth, 800);
+    ReadProfileInt(file, "Video", "WindowHeight", m_windowHeight, 600);
+    const HostSize screen = HostScreenSize();
+    m_windowWidth = ClampToScreen(m_windowWidth, screen.width, kMinWindowWidth);
+    m_windowHeight = ClampToScreen(m_windowHeight, screen.height, kMinWindowHeight);
+    ReadProfileFlag(file, "Video", "KeepAspcet", m_keepAspect, 1);
+    ReadProfileInt(file, "Video", "VendorID", m_vendorId, 0);
+    ReadProfileInt(file, "Video", "DeviceID", m_deviceId, 0);
+    ReadProfileFlag(file, "Video", "WindowMode", m_windowMode, 0);
+    ReadProfileFlag(file, "Video", "WaitVSync", m_waitVSync, 1);
+    ReadProfileFlag(file, "Video", "UseMipmap", m_useMipmap, 1);
+    ReadProfileFlag(file, "Video", "LowTexture", m_lowTexture, 0);
+    ReadProfileByte(file, "Video", "TextureFilter", m_textureFilter, 2);
+    ReadProfileByte(file, "Video", "FpsMode", m_fpsMode, 0);
+    ReadProfileByte(file, "Video", "FullAntiAlias", m_fullAntiAlias, 0);
+    ReadProfileFlag(file, "Video", "LowEffect", m_lowEffect, 0);
+    ReadProfileByte(file, "Video", "ShadowQuality", m_shadowQuality, 2);
+    m_mipLevels = m_useMipmap ? -1 : 1;
+
+    ReadProfileFlag(file, "Sound", "BgmOff", m_bgmOff, 0);
+    ReadProfileFlag(file, "Sound", "SeOff", m_seOff, 0);
+    ReadProfileByte(file, "Sound", "BgmVolume", m_bgmVolume, 6);
+    ReadProfileByte(file, "Sound", "SeVolume", m_seVolume, 6);
+    ReadProfileFlag(file, "Sound", "NotUseDirectSound", m_noDirectSound, 0);
+    m_bgmVolume = std::min(m_bgmVolume, kMaxVolumeLevel);
+    m_seVolume = std::min(m_seVolume, kMaxVolumeLevel);
+    m_curBgmVolume = m_bgmVolume;
+    m_curSeVolume = m_seVolume;
+
+    ReadProfileFlag(file, "Control", "Camera45Deg", m_camera45Deg, 1);
+    ReadProfileFlag(file, "Control", "UseGamaPad", m_useGamePad, 1);
+    ReadProfileFlag(file, "Control", "KeyboardUseDI", m_keyboardUseDI, 1);
+    ReadProfileFlag(file, "Control", "MouseUseDI", m_mouseUseDI, 1);
+    ReadProfileFlag(file, "Control", "DefaultRun", m_defaultRun, 0);
+    ReadProfileFlag(file, "Control", "ChrTrans", m_chrTrans, 0);
+    ReadProfileInt(file, "Control", "LastAccessFile", m_lastAccessFile, 0);
+    ReadBytes(file, "Control", "Keyboard", m_keyboard, kDefaultKeyboard);
+    ReadBytes(file, "Control", "GamePad", m_gamePad, kDefaultGamePad);
+    ReadProfileByte(file, "Control", "PadDeviceNo", m_padDeviceNo, 0);
+    ReadBytes(file, "Control", "Mouse", m_mouse, kDefaultMouse);
+    ReadProfileFlag(file, "Control", "UseWheel", m_useWheel, 1);
+    ReadProfileFlag(file, "Control", "WheelReverse", m_wheelReverse, 0);
+}
+
+bool CConfig::SaveTo(const std::string& path) const
+{
+    // The keys go into a copy beside the file, which then replaces it in one
+    // rename: a failure part-way leaves the old file whole.
+    const std::string target = HostCreatePath(path);
+    const std::string copy = target + ".new";
+    bool ok = StartCopy(target, copy);
+    auto number = [&](const char* section, const char* key, int32_t value) {
+        ok = ok && WriteProfileInt(copy, section, key, value);
+    };
+    auto bytes = [&](const char* section, const char* key, const uint8_t* values, uint32_t n) {
+        ok = ok && WriteProfileBytes(copy, section, key, values, n);
+    };
+
+    number("Video", "Adapter", m_adapter);
+    number("Video", "Device", m_device);
+    number("Video", "Mode", m_mode);
+    number("Video", "WindowWidth", static_cast<int32_t>(m_windowWidth));
+    number("Video", "WindowHeight", static_cast<int32_t>(m_windowHeight));
+    number("Video", "VendorID", m_vendorId);
+    number("Video", "DeviceID", m_deviceId);
+    number("Video", "WindowMode", m_windowMode);
+    number("Video", "UseMipmap", m_useMipmap);
+    number("Video", "WaitVSync", m_waitVSync);
+    number("Video", "LowTexture", m_lowTexture);
+    number("Video", "TextureFilter", m_textureFilter);
+    number("Video", "FpsMode", m_fpsMode);
+    number("Video", "FullAntiAlias", m_fullAntiAlias);
+    number("Video", "LowEffect", m_lowEffect);
+    number("Video", "ShadowQuality", m_shadowQuality);
+
+    number("Sound", "BgmOff", m_bgmOff);
+    number("Sound", "SeOff", m_seOff);
+    number("Sound", "BgmVolume", m_bgmVolume);
+    number("Sound", "SeVolume", m_seVolume);
+    number("Sound", "NotUseDirectSound", m_noDirectSound);
+
+    number("Control", "Camera45Deg", m_camera45Deg);
+    number("Control", "UseGamaPad", m_useGamePad);
+    number("Control", "KeyboardUseDI", m_keyboardUseDI);
+    number("Control", "MouseUseDI", m_mouseUseDI);
+    number("Control", "DefaultRun", m_defaultRun);
+    number("Control", "ChrTrans", m_chrTrans);
+    number("Control", "LastAccessFile", m_lastAccessFile);
+    bytes("Control", "Keyboard", m_keyboard, sizeof(m_keyboard));
+    bytes("Control", "GamePad", m_gamePad, sizeof(m_gamePad));
+    number("Control", "PadDeviceNo", m_padDeviceNo);
+    bytes("Control", "Mouse", m_mouse, sizeof(m_mouse));
+    number("Control", "UseWheel", m_useWheel);
+    number("Control", "WheelReverse", m_wheelReverse);
+
+    ok = ok && std::rename(copy.c_str(), target.c_str()) == 0;
+    if (!ok) {
+        std::remove(copy.c_str());
+        DebugPrint("CConfig::Save: could not write %s\n", target.c_str());
+    }
+    return ok;
+}

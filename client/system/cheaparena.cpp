@@ -1,0 +1,898 @@
+#include "system/cheaparena.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "system/cpu.h"
+
+namespace {
+
+uint32_t RoundUp16(int32_t size)
+{
+    return (static_cast<uint32_t>(size) + 15u) & ~15u;
+}
+
+uint8_t* Bytes(const stMemBlock* block)
+{
+    return reinterpret_cast<uint8_t*>(const_cast<stMemBlock*>(block));
+}
+
+// A fixed pseudo-random priority per block address keeps the tree balanced
+// without storing anything.
+uint32_t Priority(uint32_t link)
+{
+    link ^= link >> 16;
+    link *= 0x7feb352du;
+    link ^= link >> 15;
+    link *= 0x846ca68bu;
+    link ^= link >> 16;
+    return link;
+}
+
+uint32_t Max(uint32_t a, uint32_t b)
+{
+    return a > b ? a : b;
+}
+
+void ClearFreeWords(stMemBlock* block)
+{
+    block->fprev = 0;
+    block->fnext = 0;
+    block->flower = 0;
+    block->fhigher = 0;
+}
+
+} // namespace
+
+bool CHeapArena::Init(int32_t size)
+{
+    if (m_base != nullptr) {
+        return true;
+    }
+    size &= ~15;
+    if (size < 4 * kHeader) {
+        CPU::Print("Malloc Init: size %d is too small\n", size);
+        return false;
+    }
+    CPU::Print("Malloc Init (%d)\n", size + 16);
+    // calloc hands out zeroed pages without touching them first.
+    m_base = static_cast<uint8_t*>(std::calloc(static_cast<size_t>(size) + 16, 1));
+    if (m_base == nullptr) {
+        CPU::Print("Malloc Init: no memory for %d bytes\n", size + 16);
+        return false;
+    }
+    CPU::Print("Malloc (%p)\n", static_cast<void*>(m_base));
+    uint32_t units = static_cast<uint32_t>(size) / 16;
+    if (!m_starts.Init(units) || !m_freestarts.Init(units) || !InitNodes(units)) {
+        CPU::Print("Malloc Init: no memory for the block index\n");
+        m_starts.Release();
+        m_freestarts.Release();
+        std::free(m_nodes);
+        m_nodes = nullptr;
+        std::free(m_base);
+        m_base = nullptr;
+        return false;
+    }
+
+    uintptr_t aligned = (reinterpret_cast<uintptr_t>(m_base) + 15) & ~uintptr_t{15};
+    m_first = reinterpret_cast<stMemBlock*>(aligned);
+    m_end = reinterpret_cast<stMemBlock*>(Bytes(m_first) + size - kHeader);
+
+    stMemBlock* block = m_first;
+    *block = stMemBlock{};
+    block->size = static_cast<uint32_t>(size) - kHeader;
+    block->next = Link(m_end);
+    block->fhigher = Link(m_end);
+
+    *m_end = stMemBlock{};
+    m_end->use = 1;
+    m_end->prev = Link(block);
+    m_end->flower = Link(block);
+
+    m_freelist = nullptr;
+    ListPushFront(block);
+    m_starts.Set(0);
+    m_freestarts.Set(0);
+    m_lowfree = block;
+    m_freesize = size - kHeader;
+    m_maxfree = size - 2 * kHeader;
+    return true;
+}
+
+void CHeapArena::Release()
+{
+    m_starts.Release();
+    m_freestarts.Release();
+    std::free(m_nodes);
+    m_nodes = nullptr;
+    m_nodecount = 0;
+    m_root = 0;
+    std::free(m_base);
+    m_base = nullptr;
+    m_first = nullptr;
+    m_freelist = nullptr;
+    m_lowfree = nullptr;
+    m_end = nullptr;
+    m_freesize = 0;
+    m_maxfree = 0;
+}
+
+bool CHeapArena::IsPayloadAddress(const void* payload) const
+{
+    if (m_base == nullptr || payload == nullptr) {
+        return false;
+    }
+    const uint8_t* p = static_cast<const uint8_t*>(payload);
+    const uint8_t* low = Bytes(m_first) + kHeader;
+    const uint8_t* high = Bytes(m_end);
+    return p >= low && p < high && ((p - Bytes(m_first)) & 15) == 0;
+}
+
+inline uint32_t CHeapArena::Index(const stMemBlock* block) const
+{
+    return static_cast<uint32_t>((Bytes(block) - Bytes(m_first)) >> 4);
+}
+
+inline stMemBlock* CHeapArena::AtIndex(int64_t index) const
+{
+    return reinterpret_cast<stMemBlock*>(Bytes(m_first) + index * 16);
+}
+
+// ---- the search tree over the free list ---------------------------------
+//
+// A treap whose in-order sequence is the free list. Its nodes live in a
+// table of their own, so that a search touches a few compact cache lines
+// instead of block headers all over the arena; each free block keeps its
+// node number in its first payload word. A node keeps its block's span and
+// the largest span in its subtree.
+
+struct CHeapArena::stFreeNode {
+    uint32_t block; // link of the free block
+    uint32_t size;  // its span
+    uint32_t left;  // node numbers, 0 = none
+    uint32_t right;
+    uint32_t parent;
+    uint32_t maxspan;
+};
+
+// A free block spans at least 48 bytes and the block above it is in use and
+// spans at least 48 bytes too, so an arena of n 16-byte units never has more
+// than n / 6 + 1 free blocks (and one more while a free merges).
+bool CHeapArena::InitNodes(uint32_t units)
+{
+    m_nodecount = units / 6 + 8;
+    // Pages of the table are touched only as far as nodes are ever used.
+    m_nodes = static_cast<stFreeNode*>(std::calloc(m_nodecount, sizeof(stFreeNode)));
+    m_nodefree = 0;
+    m_nodenext = 1;
+    m_root = 0;
+    return m_nodes != nullptr;
+}
+
+inline uint32_t& CHeapArena::NodeOf(const stMemBlock* block)
+{
+    return *reinterpret_cast<uint32_t*>(Bytes(block) + kHeader);
+}
+
+inline uint32_t CHeapArena::SubtreeMax(uint32_t node) const
+{
+    return node == 0 ? 0 : m_nodes[node].maxspan;
+}
+
+inline void CHeapArena::Pull(uint32_t node)
+{
+    stFreeNode& n = m_nodes[node];
+    n.maxspan = Max(n.size, Max(SubtreeMax(n.left), SubtreeMax(n.right)));
+}
+
+// After a change at `node` alone (its span or one of its children): stops
+// where a largest span stays as it was, since nothing above can change then.
+inline void CHeapArena::PullUp(uint32_t node)
+{
+    for (; node != 0; node = m_nodes[node].parent) {
+        uint32_t before = m_nodes[node].maxspan;
+        Pull(node);
+        if (m_nodes[node].maxspan == before) {
+            return;
+        }
+    }
+}
+
+// Turns `child` into the parent of its parent, keeping the in-order sequence.
+inline void CHeapArena::RotateUp(uint32_t child)
+{
+    stFreeNode& c = m_nodes[child];
+    uint32_t parent = c.parent;
+    stFreeNode& p = m_nodes[parent];
+    uint32_t grand = p.parent;
+    if (p.left == child) {
+        p.left = c.right;
+        if (c.right != 0) {
+            m_nodes[c.right].parent = parent;
+        }
+        c.right = parent;
+    } else {
+        p.right = c.left;
+        if (c.left != 0) {
+            m_nodes[c.left].parent = parent;
+        }
+        c.left = parent;
+    }
+    p.parent = child;
+    c.parent = grand;
+    if (grand == 0) {
+        m_root = child;
+    } else if (m_nodes[grand].left == parent) {
+        m_nodes[grand].left = child;
+    } else {
+        m_nodes[grand].right = child;
+    }
+    Pull(parent);
+    Pull(child);
+}
+
+inline uint32_t CHeapArena::Rightmost(uint32_t node) const
+{
+    while (node != 0 && m_nodes[node].right != 0) {
+        node = m_nodes[node].right;
+    }
+    return node;
+}
+
+// Puts `block` directly in front of `before` in the sequence, or at its end.
+inline void CHeapArena::TreeInsert(stMemBlock* block, stMemBlock* before)
+{
+    uint32_t node = m_nodefree;
+    if (node != 0) {
+        m_nodefree = m_nodes[node].left;
+    } else {
+        node = m_nodenext++;
+    }
+    NodeOf(block) = node;
+    stFreeNode& n = m_nodes[node];
+    n = stFreeNode{Link(block), block->size, 0, 0, 0, block->size};
+    if (m_root == 0) {
+        m_root = node;
+        return;
+    }
+    uint32_t parent;
+    uint32_t next = before != nullptr ? NodeOf(before) : 0;
+    if (next != 0 && m_nodes[next].left == 0) {
+        parent = next;
+        m_nodes[next].left = node;
+    } else {
+        parent = Rightmost(next != 0 ? m_nodes[next].left : m_root);
+        m_nodes[parent].right = node;
+    }
+    n.parent = parent;
+    PullUp(parent);
+    while (n.parent != 0 && Priority(node) > Priority(n.parent)) {
+        RotateUp(node);
+    }
+}
+
+inline void CHeapArena::TreeRemove(stMemBlock* block)
+{
+    uint32_t node = NodeOf(block);
+    stFreeNode& n = m_nodes[node];
+    while (n.left != 0 || n.right != 0) {
+        uint32_t child;
+        if (n.left == 0) {
+            child = n.right;
+        } else if (n.right == 0) {
+            child = n.left;
+        } else {
+            child = Priority(n.left) > Priority(n.right) ? n.left : n.right;
+        }
+        RotateUp(child);
+    }
+    uint32_t parent = n.parent;
+    if (parent == 0) {
+        m_root = 0;
+    } else {
+        stFreeNode& p = m_nodes[parent];
+        if (p.left == node) {
+            p.left = 0;
+        } else {
+            p.right = 0;
+        }
+        PullUp(parent);
+    }
+    n = stFreeNode{};
+    n.left = m_nodefree;
+    m_nodefree = node;
+}
+
+// The first node in sequence order within the subtree `node` whose span is
+// at least `span`; 0 when none.
+inline uint32_t CHeapArena::TreeFirstFit(uint32_t node, uint32_t span) const
+{
+    if (SubtreeMax(node) < span) {
+        return 0;
+    }
+    while (true) {
+        const stFreeNode& n = m_nodes[node];
+        if (SubtreeMax(n.left) >= span) {
+            node = n.left;
+        } else if (n.size >= span) {
+            return node;
+        } else {
+            node = n.right;
+        }
+    }
+}
+
+// ---- the free list ------------------------------------------------------
+
+inline void CHeapArena::ListUnlink(stMemBlock* block)
+{
+    TreeRemove(block);
+    stMemBlock* before = Block(block->fprev);
+    stMemBlock* after = Block(block->fnext);
+    if (before != nullptr) {
+        before->fnext = block->fnext;
+    } else {
+        m_freelist = after;
+    }
+    if (after != nullptr) {
+        after->fprev = block->fprev;
+    }
+    block->fprev = 0;
+    block->fnext = 0;
+}
+
+inline void CHeapArena::ListPushFront(stMemBlock* block)
+{
+    TreeInsert(block, m_freelist);
+    block->fprev = 0;
+    block->fnext = Link(m_freelist);
+    if (m_freelist != nullptr) {
+        m_freelist->fprev = Link(block);
+    }
+    m_freelist = block;
+}
+
+// Links `block` in front of `before`, or at the tail when `before` is null.
+void CHeapArena::ListInsertBefore(stMemBlock* block, stMemBlock* before)
+{
+    if (before == nullptr) {
+        uint32_t last = Rightmost(m_root);
+        if (last == 0) {
+            ListPushFront(block);
+            return;
+        }
+        stMemBlock* tail = Block(m_nodes[last].block);
+        TreeInsert(block, nullptr);
+        tail->fnext = Link(block);
+        block->fprev = Link(tail);
+        block->fnext = 0;
+        return;
+    }
+    TreeInsert(block, before);
+    block->fnext = Link(before);
+    block->fprev = before->fprev;
+    if (before->fprev != 0) {
+        Block(before->fprev)->fnext = Link(block);
+    } else {
+        m_freelist = block;
+    }
+    before->fprev = Link(block);
+}
+
+// `block` takes the place of `old` in the free list (and its tree node).
+void CHeapArena::ListReplace(stMemBlock* old, stMemBlock* block)
+{
+    uint32_t node = NodeOf(old);
+    NodeOf(block) = node;
+    m_nodes[node].block = Link(block);
+    m_nodes[node].size = block->size;
+    PullUp(node);
+    block->fprev = old->fprev;
+    block->fnext = old->fnext;
+    if (old->fprev != 0) {
+        Block(old->fprev)->fnext = Link(block);
+    } else {
+        m_freelist = block;
+    }
+    if (old->fnext != 0) {
+        Block(old->fnext)->fprev = Link(block);
+    }
+}
+
+// A block in the free list changed its span.
+inline void CHeapArena::ListResized(stMemBlock* block)
+{
+    uint32_t node = NodeOf(block);
+    m_nodes[node].size = block->size;
+    PullUp(node);
+}
+
+// The first block from the head of the free list whose span is at least
+// `span`: the best fit, since the list is in ascending order of span.
+stMemBlock* CHeapArena::ListFirstFit(uint32_t span) const
+{
+    uint32_t node = TreeFirstFit(m_root, span);
+    return node == 0 ? nullptr : Block(m_nodes[node].block);
+}
+
+// The first block after `from` in the free list whose span is at least `span`.
+stMemBlock* CHeapArena::ListNextFit(const stMemBlock* from, uint32_t span) const
+{
+    uint32_t node = NodeOf(from);
+    uint32_t found = TreeFirstFit(m_nodes[node].right, span);
+    for (uint32_t parent = m_nodes[node].parent; found == 0 && parent != 0;
+         node = parent, parent = m_nodes[parent].parent) {
+        const stFreeNode& p = m_nodes[parent];
+        if (p.left == node) {
+            found = p.size >= span ? parent : TreeFirstFit(p.right, span);
+        }
+    }
+    return found == 0 ? nullptr : Block(m_nodes[found].block);
+}
+
+// Raises m_maxfree to the payload of every block from `from` to the tail.
+void CHeapArena::RaiseMaxFreeFrom(const stMemBlock* from)
+{
+    if (from == nullptr) {
+        return;
+    }
+    uint32_t node = NodeOf(from);
+    uint32_t largest = Max(m_nodes[node].size, SubtreeMax(m_nodes[node].right));
+    for (uint32_t parent = m_nodes[node].parent; parent != 0;
+         node = parent, parent = m_nodes[parent].parent) {
+        const stFreeNode& p = m_nodes[parent];
+        if (p.left == node) {
+            largest = Max(largest, Max(p.size, SubtreeMax(p.right)));
+        }
+    }
+    int32_t payload = static_cast<int32_t>(largest) - kHeader;
+    if (payload > m_maxfree) {
+        m_maxfree = payload;
+    }
+}
+
+// ---- the address chain of free blocks ----------------------------------
+
+inline void CHeapArena::ChainUnlink(stMemBlock* block)
+{
+    stMemBlock* lower = Block(block->flower);
+    stMemBlock* higher = Block(block->fhigher);
+    if (lower != nullptr) {
+        lower->fhigher = block->fhigher;
+    }
+    higher->flower = block->flower;
+    block->flower = 0;
+    block->fhigher = 0;
+}
+
+// The lowest free block above `block`, or the end block.
+inline stMemBlock* CHeapArena::ChainHigherFree(const stMemBlock* block) const
+{
+    int64_t index = m_freestarts.NextFrom(Index(block) + 1);
+    return index < 0 ? m_end : AtIndex(index);
+}
+
+// ---- allocation ----------------------------------------------------------
+
+void* CHeapArena::AllocFirstFit(int32_t size, int32_t preferFront)
+{
+    if (m_base == nullptr || size <= 0) {
+        return nullptr;
+    }
+    uint32_t rounded = RoundUp16(size);
+    if (rounded > static_cast<uint32_t>(kWarnSize)) {
+        CPU::Print("Malloc size %d over %d\n", static_cast<int32_t>(rounded), kWarnSize);
+    }
+    return TakeFirstFit(rounded, preferFront != 0);
+}
+
+void* CHeapArena::AllocBack(int32_t size)
+{
+    if (m_base == nullptr || size <= 0) {
+        return nullptr;
+    }
+    uint32_t rounded = RoundUp16(size);
+    if (rounded > static_cast<uint32_t>(kWarnSize)) {
+        CPU::Print("MallocBack size %d over %d\n", static_cast<int32_t>(rounded), kWarnSize);
+    }
+    return TakeBack(rounded);
+}
+
+void* CHeapArena::AllocFront(int32_t size, const void* limit)
+{
+    if (m_base == nullptr || size <= 0) {
+        return nullptr;
+    }
+    uint32_t rounded = RoundUp16(size);
+    if (rounded > static_cast<uint32_t>(kWarnSize)) {
+        CPU::Print("MallocFront size %d over %d\n", static_cast<int32_t>(rounded), kWarnSize);
+    }
+    return TakeFront(rounded, limit);
+}
+
+void* CHeapArena::TakeFirstFit(uint32_t rounded, bool preferFront)
+{
+    uint32_t need = rounded + kHeader;
+    if (preferFront && m_lowfree != m_freelist && m_lowfree->size >= need) {
+        return TakeFront(rounded, nullptr);
+    }
+    stMemBlock* block = ListFirstFit(need);
+    if (block == nullptr) {
+        return nullptr;
+    }
+    return TakeBlock(block, rounded);
+}
+
+// Hands out `block` (free, span at least rounded + 32), split when it spans
+// more than rounded + 64.
+void* CHeapArena::TakeBlock(stMemBlock* block, uint32_t rounded)
+{
+    uint32_t span = block->size;
+    bool wasLargest = static_cast<int64_t>(span) == static_cast<int64_t>(m_maxfree) + kHeader;
+    stMemBlock* successor = Block(block->fnext);
+    stMemBlock* predecessor = Block(block->fprev);
+    uint32_t payload;
+
+    if (span > rounded + 2 * kHeader) {
+        payload = rounded;
+        stMemBlock* rest = reinterpret_cast<stMemBlock*>(Bytes(block) + kHeader + rounded);
+        *rest = stMemBlock{};
+        rest->size = span - rounded - kHeader;
+        rest->prev = Link(block);
+        rest->next = block->next;
+        Block(block->next)->prev = Link(rest);
+        block->next = Link(rest);
+
+        ListReplace(block, rest);
+        rest->flower = block->flower;
+        rest->fhigher = block->fhigher;
+        if (block->flower != 0) {
+            Block(block->flower)->fhigher = Link(rest);
+        }
+        Block(block->fhigher)->flower = Link(rest);
+        if (m_lowfree == block) {
+            m_lowfree = rest;
+        }
+        m_starts.Set(Index(rest));
+        m_freestarts.Set(Index(rest));
+    } else {
+        if (block == m_freelist && block->fnext == 0) {
+            std::fputs("Warning-- Last FreeMem", stdout);
+            std::fflush(stdout);
+            return nullptr;
+        }
+        payload = span - kHeader;
+        if (m_lowfree == block) {
+            m_lowfree = block->flower != 0 ? Block(block->flower) : Block(block->fhigher);
+        }
+        ListUnlink(block);
+        ChainUnlink(block);
+    }
+    m_freestarts.Clear(Index(block));
+
+    block->use = 1;
+    block->size = payload;
+    ClearFreeWords(block);
+    m_freesize -= static_cast<int32_t>(payload + kHeader);
+
+    if (wasLargest) {
+        m_maxfree -= static_cast<int32_t>(payload + kHeader);
+        RaiseMaxFreeFrom(successor != nullptr ? successor : predecessor);
+    }
+    return PayloadOf(block);
+}
+
+void* CHeapArena::TakeBack(uint32_t rounded)
+{
+    uint32_t need = rounded + kHeader;
+    for (stMemBlock* block = Block(m_end->flower); block != nullptr; block = Block(block->flower)) {
+        uint32_t span = block->size;
+        if (span < need) {
+            continue;
+        }
+        if (span <= rounded + 2 * kHeader) {
+            ListUnlink(block);
+            ListPushFront(block);
+            return TakeFirstFit(rounded, false);
+        }
+        bool wasLargest = static_cast<int64_t>(span) == static_cast<int64_t>(m_maxfree) + kHeader;
+        stMemBlock* taken = reinterpret_cast<stMemBlock*>(Bytes(block) + span - rounded - kHeader);
+        *taken = stMemBlock{};
+        taken->size = rounded;
+        taken->use = 1;
+        taken->prev = Link(block);
+        taken->next = block->next;
+        Block(block->next)->prev = Link(taken);
+        block->next = Link(taken);
+        block->size = span - rounded - kHeader;
+        ListResized(block);
+        m_starts.Set(Index(taken));
+        m_freesize -= static_cast<int32_t>(rounded + kHeader);
+        if (wasLargest) {
+            m_maxfree -= static_cast<int32_t>(rounded + kHeader);
+            stMemBlock* from = block->fnext != 0 ? Block(block->fnext) : Block(block->fprev);
+            RaiseMaxFreeFrom(from);
+        }
+        return PayloadOf(taken);
+    }
+    return nullptr;
+}
+
+void* CHeapArena::TakeFront(uint32_t rounded, const void* limit)
+{
+    uint32_t need = rounded + kHeader;
+    const uint8_t* top = static_cast<const uint8_t*>(limit);
+    for (stMemBlock* block = m_lowfree; block != nullptr && block != m_end;
+         block = Block(block->fhigher)) {
+        if (top != nullptr && Bytes(block) > top) {
+            return nullptr;
+        }
+        if (block->size >= need) {
+            ListUnlink(block);
+            ListPushFront(block);
+            return TakeFirstFit(rounded, false);
+        }
+    }
+    return nullptr;
+}
+
+void* CHeapArena::AllocWhole(stMemBlock* block)
+{
+    ListUnlink(block);
+    ListPushFront(block);
+    return TakeFirstFit(block->size - kHeader, false);
+}
+
+stMemBlock* CHeapArena::SlideDown(stMemBlock* block)
+{
+    stMemBlock* lower = Block(block->prev);
+    uint32_t span = lower->size;
+    stMemBlock* upper = Block(block->next);
+    uint32_t size = block->size;
+    if (AllocWhole(lower) == nullptr) {
+        return nullptr;
+    }
+    uint32_t below = lower->prev;
+    std::memmove(lower, block, size + kHeader);
+    stMemBlock* moved = lower;
+    moved->prev = below;
+    m_starts.Clear(Index(block));
+
+    stMemBlock* left = reinterpret_cast<stMemBlock*>(Bytes(moved) + kHeader + size);
+    *left = stMemBlock{};
+    left->size = span - kHeader;
+    left->use = 1;
+    left->prev = Link(moved);
+    left->next = Link(upper);
+    moved->next = Link(left);
+    upper->prev = Link(left);
+    m_starts.Set(Index(left));
+    Free(PayloadOf(left));
+    return moved;
+}
+
+// ---- freeing -----------------------------------------------------------
+
+// `lower` (free) takes over its free upper neighbour `upper`, which leaves
+// both free orders.
+void CHeapArena::Absorb(stMemBlock* lower, stMemBlock* upper)
+{
+    ListUnlink(upper);
+    m_starts.Clear(Index(upper));
+    m_freestarts.Clear(Index(upper));
+    lower->size += upper->size;
+    ListResized(lower);
+    lower->next = upper->next;
+    Block(upper->next)->prev = Link(lower);
+    lower->fhigher = upper->fhigher;
+    Block(upper->fhigher)->flower = Link(lower);
+    upper->flower = 0;
+    upper->fhigher = 0;
+    if (m_lowfree == upper) {
+        m_lowfree = lower;
+    }
+}
+
+void CHeapArena::Free(void* payload)
+{
+    if (!IsPayloadAddress(payload)) {
+        CPU::Print("CHeapArena::Free: %p is not a block of the arena\n", payload);
+        return;
+    }
+    stMemBlock* block = HeaderOf(payload);
+    if (block->use != 1) {
+        CPU::Print("CHeapArena::Free: block %p is not in use\n", payload);
+        return;
+    }
+
+    block->use = 0;
+    m_freesize += static_cast<int32_t>(block->size + kHeader);
+    block->size += kHeader;
+    ClearFreeWords(block);
+    ListPushFront(block);
+    m_freestarts.Set(Index(block));
+
+    stMemBlock* higher = ChainHigherFree(block);
+    block->fhigher = Link(higher);
+    block->flower = higher->flower;
+    if (higher->flower != 0) {
+        Block(higher->flower)->fhigher = Link(block);
+    }
+    higher->flower = Link(block);
+    if (block < m_lowfree) {
+        m_lowfree = block;
+    }
+
+    stMemBlock* below = Block(block->prev);
+    if (below != nullptr && below->use == 0) {
+        Absorb(below, block);
+        block = below;
+    }
+    stMemBlock* above = Block(block->next);
+    if (above != m_end && above->use == 0) {
+        Absorb(block, above);
+    }
+
+    int32_t payloadNow = static_cast<int32_t>(block->size) - kHeader;
+    if (payloadNow > m_maxfree) {
+        m_maxfree = payloadNow;
+    }
+
+    stMemBlock* before = ListNextFit(block, block->size);
+    if (before != Block(block->fnext)) {
+        ListUnlink(block);
+        ListInsertBefore(block, before);
+    }
+}
+
+// ---- lookups and checks --------------------------------------------------
+
+stMemBlock* CHeapArena::FindBlock(const void* address) const
+{
+    if (m_base == nullptr) {
+        return nullptr;
+    }
+    const uint8_t* a = static_cast<const uint8_t*>(address);
+    if (a < Bytes(m_first) || a >= Bytes(m_end)) {
+        return nullptr;
+    }
+    int64_t index = m_starts.PrevFrom(static_cast<uint32_t>((a - Bytes(m_first)) >> 4));
+    if (index < 0) {
+        return nullptr;
+    }
+    stMemBlock* block = AtIndex(index);
+    return Bytes(block) + Span(block) > a ? block : nullptr;
+}
+
+bool CHeapArena::CheckConsistency() const
+{
+    if (m_base == nullptr) {
+        return true;
+    }
+    auto fail = [](const char* what, const void* where) {
+        CPU::Print("CHeapArena::CheckConsistency: %s at %p\n", what, where);
+        return false;
+    };
+
+    int64_t freeBytes = 0;
+    int freeBlocks = 0;
+    const stMemBlock* lowest = nullptr;
+    const stMemBlock* lastFree = nullptr;
+    const stMemBlock* below = nullptr;
+    for (const stMemBlock* block = m_first; block != m_end; block = Block(block->next)) {
+        if (block == nullptr || block > m_end) {
+            return fail("block chain leaves the arena", below);
+        }
+        if (Block(block->prev) != below) {
+            return fail("prev link broken", block);
+        }
+        int64_t marked = m_starts.NextFrom(below == nullptr ? 0 : Index(below) + 1);
+        if (marked != Index(block)) {
+            return fail("block start marks differ from the blocks", block);
+        }
+        if (m_freestarts.Test(Index(block)) != (block->use == 0)) {
+            return fail("free start mark differs from the block", block);
+        }
+        if ((Link(block) & 15) != (Link(m_first) & 15) || Span(block) < kHeader + 16 ||
+            (Span(block) & 15) != 0) {
+            return fail("bad span", block);
+        }
+        if (block->use == 0) {
+            if (below != nullptr && below->use == 0) {
+                return fail("two free neighbours", block);
+            }
+            if (Block(block->flower) != lastFree) {
+                return fail("free chain flower broken", block);
+            }
+            if (lastFree != nullptr && Block(lastFree->fhigher) != block) {
+                return fail("free chain fhigher broken", lastFree);
+            }
+            if (lowest == nullptr) {
+                lowest = block;
+            }
+            lastFree = block;
+            freeBytes += block->size;
+            ++freeBlocks;
+        } else if (block->use != 1 || block->fnext != 0 || block->flower != 0 ||
+                   block->fhigher != 0) {
+            return fail("bad header of a block in use", block);
+        }
+        below = block;
+    }
+    if (Block(m_end->prev) != below || m_end->size != 0 || m_end->use != 1) {
+        return fail("bad end block", m_end);
+    }
+    if (Block(m_end->flower) != lastFree ||
+        (lastFree != nullptr && lastFree->fhigher != Link(m_end))) {
+        return fail("free chain does not meet the end block", m_end);
+    }
+    if (lowest != m_lowfree) {
+        return fail("m_lowfree is not the lowest free block", m_lowfree);
+    }
+    if (freeBytes != m_freesize) {
+        return fail("m_freesize differs from the free spans", m_freelist);
+    }
+    int listed = 0;
+    const stMemBlock* previous = nullptr;
+    for (const stMemBlock* block = m_freelist; block != nullptr; block = Block(block->fnext)) {
+        if (block->use != 0 || Block(block->fprev) != previous || ++listed > freeBlocks) {
+            return fail("free list broken", block);
+        }
+        previous = block;
+    }
+    if (listed != freeBlocks) {
+        return fail("free list misses free blocks", m_freelist);
+    }
+    if (below != nullptr && m_starts.NextFrom(Index(below) + 1) >= 0) {
+        return fail("block start marks above the last block", below);
+    }
+    if (!CheckTree()) {
+        return fail("free-list tree broken", m_freelist);
+    }
+    return true;
+}
+
+// The tree's in-order sequence is the free list; links, spans, largest spans
+// and priorities are consistent.
+bool CHeapArena::CheckTree() const
+{
+    if (m_root != 0 && m_nodes[m_root].parent != 0) {
+        return false;
+    }
+    uint32_t node = m_root;
+    while (node != 0 && m_nodes[node].left != 0) {
+        node = m_nodes[node].left;
+    }
+    stMemBlock* expected = m_freelist;
+    while (node != 0) {
+        const stFreeNode& n = m_nodes[node];
+        if (expected == nullptr || n.block != Link(expected) || NodeOf(expected) != node ||
+            n.size != expected->size) {
+            return false;
+        }
+        for (uint32_t child : {n.left, n.right}) {
+            if (child != 0 && (m_nodes[child].parent != node || Priority(child) > Priority(node))) {
+                return false;
+            }
+        }
+        if (n.maxspan != Max(n.size, Max(SubtreeMax(n.left), SubtreeMax(n.right)))) {
+            return false;
+        }
+        expected = Block(expected->fnext);
+        if (n.right != 0) {
+            node = n.right;
+            while (m_nodes[node].left != 0) {
+                node = m_nodes[node].left;
+            }
+        } else {
+            uint32_t from = node;
+            node = n.parent;
+            while (node != 0 && m_nodes[node].right == from) {
+                from = node;
+                node = m_nodes[node].parent;
+            }
+        }
+    }
+    return expected == nullptr;
+}

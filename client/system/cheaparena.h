@@ -1,0 +1,155 @@
+#pragma once
+
+#include <cstdint>
+
+#include "system/cbitlevels.h"
+
+// The header in front of every arena block: eight 32-bit words. Links are
+// offsets into the arena (see CHeapArena::Link), 0 meaning none, so the
+// header stays 32 bytes on a 64-bit host.
+//
+// In use: `size` is the payload (a multiple of 16), the free-list and
+// free-chain words are 0 except `fprev`, which the core system uses to keep
+// the block's tag-table entry + 1. Free: `size` is the span, header included.
+struct stMemBlock {
+    uint32_t size;
+    uint32_t use;   // 0 free, 1 in use
+    uint32_t prev;  // block directly below; none for the first block
+    uint32_t next;  // block directly above; none for the end block
+    uint32_t fprev; // free list, ascending span
+    uint32_t fnext;
+    uint32_t flower;  // free block next below in address order
+    uint32_t fhigher; // free block next above; the end block for the highest
+};
+static_assert(sizeof(stMemBlock) == 32);
+
+// One arena heap: a block of memory from the C runtime carved into blocks
+// with headers. Free blocks are kept in a list ordered by span (best fit) and
+// in a chain ordered by address (lowest and highest fit). The operations
+// take no lock: callers serialise them.
+//
+// The placement rules are those of the two orders; to find places fast, the
+// free list is mirrored by a search tree in list order that knows the
+// largest span of each subtree, and bit sets mark where blocks and free
+// blocks start.
+class CHeapArena {
+public:
+    static constexpr int32_t kHeader = 32;
+    static constexpr int32_t kWarnSize = 512000;
+
+    // Takes `size` bytes (rounded down to 16) from the C runtime. False when
+    // the memory cannot be had or the size is too small to hold a block;
+    // nothing happens when the arena is already set up.
+    bool Init(int32_t size);
+    void Release();
+
+    // Best fit, or lowest fit when `preferFront` is set and the lowest free
+    // block holds the request.
+    void* AllocFirstFit(int32_t size, int32_t preferFront);
+    // The highest free block that holds the request; the block is cut from
+    // its top.
+    void* AllocBack(int32_t size);
+    // The lowest free block that holds the request and starts at or below
+    // `limit` (no limit when null).
+    void* AllocFront(int32_t size, const void* limit);
+    // Hands out the free block `block` whole (payload = span - 32), as a
+    // general request would: it fails only when it is the last free block.
+    void* AllocWhole(stMemBlock* block);
+    // Moves the block in use `block` down into its free lower neighbour
+    // (which the caller has checked spans more than 32 bytes): takes that
+    // neighbour whole, moves header and payload to its start and frees the
+    // space left above, where it joins the free space. Answers the moved
+    // header, or null when the neighbour could not be taken.
+    stMemBlock* SlideDown(stMemBlock* block);
+    // Frees a payload this arena handed out. A header that is not inside the
+    // arena or not in use is reported and left alone.
+    void Free(void* payload);
+    // The block whose span holds `address`; null outside the arena's blocks.
+    stMemBlock* FindBlock(const void* address) const;
+
+    // Walks every block and both free orders and checks the arena's
+    // invariants; logs the first fault found and answers false.
+    bool CheckConsistency() const;
+
+    // Whether `payload` could be the payload of a block of this arena.
+    bool IsPayloadAddress(const void* payload) const;
+
+    stMemBlock* Block(uint32_t link) const
+    {
+        return link == 0 ? nullptr : reinterpret_cast<stMemBlock*>(m_base + link - kLinkBias);
+    }
+    uint32_t Link(const stMemBlock* block) const
+    {
+        return block == nullptr ? 0
+                                : static_cast<uint32_t>(reinterpret_cast<const uint8_t*>(block) -
+                                                        m_base + kLinkBias);
+    }
+    static stMemBlock* HeaderOf(const void* payload)
+    {
+        return reinterpret_cast<stMemBlock*>(
+            const_cast<uint8_t*>(static_cast<const uint8_t*>(payload) - kHeader));
+    }
+    static void* PayloadOf(stMemBlock* block)
+    {
+        return reinterpret_cast<uint8_t*>(block) + kHeader;
+    }
+    // Bytes the block covers, its header included.
+    static uint32_t Span(const stMemBlock* block)
+    {
+        return block->use != 0 ? block->size + kHeader : block->size;
+    }
+
+    uint8_t* m_base = nullptr;     // the memory from the C runtime
+    stMemBlock* m_first = nullptr; // m_base rounded up to 16
+    stMemBlock* m_freelist = nullptr;
+    stMemBlock* m_lowfree = nullptr;
+    stMemBlock* m_end = nullptr; // span 0, in use for ever
+    int32_t m_freesize = 0;      // spans of all free blocks ("TFM")
+    int32_t m_maxfree = 0;       // payload of the largest free block ("FM")
+
+private:
+    // A link is the offset from m_base plus this bias, so that a block at
+    // m_base itself still has a non-zero link.
+    static constexpr uint32_t kLinkBias = 16;
+
+    void* TakeFirstFit(uint32_t rounded, bool preferFront);
+    void* TakeBack(uint32_t rounded);
+    void* TakeFront(uint32_t rounded, const void* limit);
+    void* TakeBlock(stMemBlock* block, uint32_t rounded);
+
+    void ListUnlink(stMemBlock* block);
+    void ListPushFront(stMemBlock* block);
+    void ListInsertBefore(stMemBlock* block, stMemBlock* before);
+    void ListReplace(stMemBlock* old, stMemBlock* block);
+    void ListResized(stMemBlock* block);
+    stMemBlock* ListFirstFit(uint32_t span) const;
+    stMemBlock* ListNextFit(const stMemBlock* from, uint32_t span) const;
+    void RaiseMaxFreeFrom(const stMemBlock* from);
+    void ChainUnlink(stMemBlock* block);
+    stMemBlock* ChainHigherFree(const stMemBlock* block) const;
+    void Absorb(stMemBlock* lower, stMemBlock* upper);
+    uint32_t Index(const stMemBlock* block) const;
+    stMemBlock* AtIndex(int64_t index) const;
+
+    // The search tree over the free list.
+    struct stFreeNode;
+    bool InitNodes(uint32_t units);
+    static uint32_t& NodeOf(const stMemBlock* block);
+    uint32_t SubtreeMax(uint32_t node) const;
+    void Pull(uint32_t node);
+    void PullUp(uint32_t node);
+    void RotateUp(uint32_t child);
+    void TreeInsert(stMemBlock* block, stMemBlock* before);
+    void TreeRemove(stMemBlock* block);
+    uint32_t TreeFirstFit(uint32_t node, uint32_t span) const;
+    uint32_t Rightmost(uint32_t node) const;
+    bool CheckTree() const;
+
+    stFreeNode* m_nodes = nullptr;
+    uint32_t m_nodecount = 0;
+    uint32_t m_nodefree = 0; // chain of released nodes through `left`
+    uint32_t m_nodenext = 1; // first node never used
+    uint32_t m_root = 0;
+    CBitLevels m_starts;     // where blocks start (the end block excluded)
+    CBitLevels m_freestarts; // where free blocks start
+};

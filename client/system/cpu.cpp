@@ -1,0 +1,227 @@
+#include "system/cpu.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+#include "system/bit_table.h"
+
+int32_t CPU::sm_init = 0;
+CHeapArena CPU::sm_heap;
+CHeapArena CPU::sm_volaheap;
+HostCriticalSection CPU::sm_heaplock;
+char CPU::sm_tagname[kTagCount][kTagLength];
+int32_t CPU::sm_tagsize[kTagCount];
+void* CPU::sm_tagptr[kTagCount];
+uint8_t CPU::sm_tagmark[kTagCount];
+int32_t CPU::sm_totalsize = 0;
+int32_t CPU::sm_totalcount = 0;
+int32_t CPU::sm_preload = 0;
+std::atomic<int32_t> CPU::sm_isdraw{0};
+CMemCompaction CPU::sm_memcomp;
+
+namespace {
+
+// One bit per tag-table entry, set while the entry is in use, so that the
+// first free entry from a block's home entry is found without a long probe.
+uint64_t g_tagUsed[CPU::kTagCount / 64];
+static_assert(CPU::kTagCount % 64 == 0);
+
+} // namespace
+
+int CPU::Init(int32_t arenaSize)
+{
+    std::fputs("//----------------------------------------------//\n", stdout);
+    std::fputs("//                                              //\n", stdout);
+    std::fputs("// VantryCoreSystem Init                      //\n", stdout);
+    std::fflush(stdout);
+    Print("CPU Init \n");
+    if (sm_init == 1) {
+        return 0;
+    }
+
+    sm_mainthread = ThreadNumber();
+    sm_volaheap.Release();
+    std::memset(sm_tagmark, 0, sizeof(sm_tagmark));
+    if (!sm_heap.Init(arenaSize)) {
+        return 0;
+    }
+    sm_init = 1;
+
+    std::memset(sm_tagptr, 0, sizeof(sm_tagptr));
+    std::memset(g_tagUsed, 0, sizeof(g_tagUsed));
+    std::memset(sm_tagsize, 0, sizeof(sm_tagsize));
+    for (auto& name : sm_tagname) {
+        name[0] = '\0';
+    }
+    sm_totalsize = 0;
+    sm_totalcount = 0;
+
+    sm_memcomp.Init(kHandleCount, &sm_heap, "sm_memcomp");
+    sm_memcomp.m_onmove = FollowMovedBlock;
+    sm_preload = 1;
+    return 1;
+}
+
+int CPU::End()
+{
+    if (sm_init == 0) {
+        return 0;
+    }
+    sm_memcomp.Release();
+    HeapHold hold;
+    sm_heap.Release();
+    // Cleared so that a stray New or Del after shutdown is refused and the
+    // core can be started again.
+    sm_init = 0;
+    return 1;
+}
+
+int32_t CPU::HomeEntry(const void* payload)
+{
+    const uint8_t* p = static_cast<const uint8_t*>(payload);
+    double offset = p > sm_heap.m_base ? static_cast<double>(p - sm_heap.m_base) : 0.0;
+    double span = static_cast<double>(reinterpret_cast<uint8_t*>(sm_heap.m_end) - sm_heap.m_base);
+    double home = std::floor(offset / span * kTagCount + 0.5);
+    return home >= kTagCount ? 0 : static_cast<int32_t>(home);
+}
+
+// The tag-table entry that holds `payload`, or -1.
+int32_t CPU::FindEntry(const void* payload)
+{
+    stMemBlock* header = CHeapArena::HeaderOf(payload);
+    if (header->fprev != 0) {
+        int32_t kept = static_cast<int32_t>(header->fprev) - 1;
+        if (kept < kTagCount && sm_tagptr[kept] == payload) {
+            return kept;
+        }
+    }
+    int32_t entry = HomeEntry(payload);
+    for (int32_t probe = 0; probe < kTagCount; ++probe) {
+        if (sm_tagptr[entry] == payload) {
+            return entry;
+        }
+        entry = entry + 1 == kTagCount ? 0 : entry + 1;
+    }
+    return -1;
+}
+
+void* CPU::New(int32_t size, const char* tag, int32_t placement, void* address, int32_t preferFront,
+               int32_t* index)
+{
+    if (sm_init == 0 || size == 0 ||
+        static_cast<uint32_t>(size) > static_cast<uint32_t>(kMaxNewSize)) {
+        return nullptr;
+    }
+    HeapHold hold;
+    void* payload = nullptr;
+    switch (placement) {
+    case kPlaceGeneral:
+        payload = sm_heap.AllocFirstFit(size, preferFront);
+        break;
+    case kPlaceBack:
+        payload = sm_heap.AllocBack(size);
+        break;
+    case kPlaceFront:
+        payload = sm_heap.AllocFront(size, address);
+        break;
+    default:
+        break;
+    }
+    if (payload == nullptr) {
+        return nullptr;
+    }
+
+    int32_t entry = BitFirstClearFrom(g_tagUsed, kTagCount, HomeEntry(payload));
+    if (entry < 0) {
+        Print("CPU::New: the tag table is full; \"%.15s\" (%d bytes) refused\n",
+              tag != nullptr ? tag : "noname", size);
+        sm_heap.Free(payload);
+        return nullptr;
+    }
+
+    const char* name = tag != nullptr ? tag : "noname";
+    size_t length = strnlen(name, kTagLength - 1);
+    std::memcpy(sm_tagname[entry], name, length);
+    sm_tagname[entry][length] = '\0';
+    sm_tagsize[entry] = size;
+    sm_tagptr[entry] = payload;
+    BitSet(g_tagUsed, entry);
+    sm_totalsize += size;
+    sm_totalcount += 1;
+    CHeapArena::HeaderOf(payload)->fprev = static_cast<uint32_t>(entry) + 1;
+    if (index != nullptr) {
+        *index = entry;
+    }
+    return payload;
+}
+
+void* CPU::NewBack(int32_t size, const char* tag)
+{
+    return New(size, tag, kPlaceBack, nullptr, 1, nullptr);
+}
+
+void* CPU::NewFront(int32_t size, const char* tag, void* address)
+{
+    return New(size, tag, kPlaceFront, address, 1, nullptr);
+}
+
+void CPU::Del(void* pointer)
+{
+    if (sm_init == 0) {
+        return;
+    }
+    HeapHold hold;
+    if (pointer == nullptr) {
+        Print("CPU::Del: null pointer\n");
+        return;
+    }
+    if (!sm_heap.IsPayloadAddress(pointer)) {
+        Print("CPU::Del: %p is not a block of the arena; refused\n", pointer);
+        return;
+    }
+    int32_t entry = FindEntry(pointer);
+    if (entry < 0) {
+        Print("CPU::Del: %p has no tag-table entry; refused\n", pointer);
+        return;
+    }
+    if (CHeapArena::HeaderOf(pointer)->use != 1) {
+        Print("CPU::Del: block %p (\"%s\") is not in use; refused\n", pointer, sm_tagname[entry]);
+        return;
+    }
+    sm_tagptr[entry] = nullptr;
+    BitClear(g_tagUsed, entry);
+    sm_totalsize -= sm_tagsize[entry];
+    sm_totalcount -= 1;
+    sm_heap.Free(pointer);
+}
+
+void CPU::LeakMark(int32_t bit)
+{
+    if (bit < 0 || bit > 7) {
+        return;
+    }
+    HeapHold hold;
+    for (int32_t i = 0; i < kTagCount; ++i) {
+        if (sm_tagptr[i] != nullptr) {
+            sm_tagmark[i] |= static_cast<uint8_t>(1u << bit);
+        }
+    }
+}
+
+bool CPU::LeakCheck(int32_t bit)
+{
+    if (bit < 0 || bit > 7) {
+        return false;
+    }
+    HeapHold hold;
+    bool found = false;
+    for (int32_t i = 0; i < kTagCount; ++i) {
+        if (sm_tagptr[i] != nullptr && sm_tagname[i][0] != '#' &&
+            (sm_tagmark[i] & (1u << bit)) == 0) {
+            PrintLv(2, "Leak \"%s\"\n", sm_tagname[i]);
+            found = true;
+        }
+    }
+    return found;
+}

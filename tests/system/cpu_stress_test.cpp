@@ -1,0 +1,160 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <thread>
+#include <vector>
+
+#include "support/core_arena.h"
+#include "system/cpu.h"
+
+namespace {
+
+using CpuStress = CoreArenaTest;
+
+// A small linear congruential generator per thread (the runtime's own
+// generator keeps one global state).
+struct Lcg {
+    uint32_t state;
+    uint32_t Next()
+    {
+        state = state * 1664525u + 1013904223u;
+        return state >> 8;
+    }
+};
+
+struct Live {
+    uint8_t* p;
+    int32_t size;
+    uint8_t fill;
+};
+
+// Allocates and frees blocks of mixed sizes and placements, filling each
+// with its own byte and checking the fill when it is freed: a block handed
+// out twice or overlapping another shows as a wrong byte.
+int RunMix(uint32_t seed, int rounds)
+{
+    Lcg rng{seed};
+    std::vector<Live> live;
+    int faults = 0;
+    for (int i = 0; i < rounds; ++i) {
+        bool allocate = live.size() < 8 || (live.size() < 400 && rng.Next() % 3 != 0);
+        if (allocate) {
+            int32_t size =
+                1 + static_cast<int32_t>(rng.Next() % (rng.Next() % 8 == 0 ? 20000 : 600));
+            uint32_t kind = rng.Next() % 10;
+            void* p = kind == 0   ? CPU::NewBack(size, "stress")
+                      : kind == 1 ? CPU::New(size, "stress", 0, nullptr, 0, nullptr)
+                                  : CPU::New(size, "stress");
+            if (p == nullptr) {
+                continue;
+            }
+            uint8_t fill = static_cast<uint8_t>(rng.Next());
+            std::memset(p, fill, static_cast<size_t>(size));
+            live.push_back({static_cast<uint8_t*>(p), size, fill});
+        } else {
+            size_t at = rng.Next() % live.size();
+            Live block = live[at];
+            live[at] = live.back();
+            live.pop_back();
+            for (int32_t b = 0; b < block.size; ++b) {
+                if (block.p[b] != block.fill) {
+                    ++faults;
+                    break;
+                }
+            }
+            CPU::Del(block.p);
+        }
+    }
+    for (const Live& block : live) {
+        CPU::Del(block.p);
+    }
+    return faults;
+}
+
+TEST_F(CpuStress, TwoThreadsAllocateAndFreeWithoutOverlap)
+{
+    int32_t freeBefore = CPU::sm_heap.m_freesize;
+    int32_t countBefore = CPU::sm_totalcount;
+    int faults[2] = {0, 0};
+    std::thread other([&] { faults[1] = RunMix(7, 30000); });
+    faults[0] = RunMix(11, 30000);
+    other.join();
+
+    EXPECT_EQ(faults[0], 0);
+    EXPECT_EQ(faults[1], 0);
+    EXPECT_EQ(CPU::sm_totalcount, countBefore);
+    EXPECT_EQ(CPU::sm_heap.m_freesize, freeBefore);
+    EXPECT_TRUE(CPU::sm_heap.CheckConsistency());
+}
+
+// Where the placement rules put a request, found by walking the free list
+// and the free chain the plain way.
+uint8_t* ExpectedPayload(int32_t placement, int32_t size, bool preferFront, const void* limit)
+{
+    CHeapArena& heap = CPU::sm_heap;
+    uint32_t rounded = (static_cast<uint32_t>(size) + 15) & ~15u;
+    uint32_t need = rounded + 32;
+    auto bytes = [](const stMemBlock* b) {
+        return reinterpret_cast<uint8_t*>(const_cast<stMemBlock*>(b));
+    };
+    if (placement == 1) {
+        for (stMemBlock* b = heap.Block(heap.m_end->flower); b != nullptr;
+             b = heap.Block(b->flower)) {
+            if (b->size >= need) {
+                return b->size > rounded + 64 ? bytes(b) + b->size - rounded : bytes(b) + 32;
+            }
+        }
+        return nullptr;
+    }
+    if (placement == 2 ||
+        (preferFront && heap.m_lowfree != heap.m_freelist && heap.m_lowfree->size >= need)) {
+        for (stMemBlock* b = heap.m_lowfree; b != heap.m_end; b = heap.Block(b->fhigher)) {
+            if (limit != nullptr && bytes(b) > static_cast<const uint8_t*>(limit)) {
+                return nullptr;
+            }
+            if (b->size >= need) {
+                return bytes(b) + 32;
+            }
+        }
+        return nullptr;
+    }
+    for (stMemBlock* b = heap.m_freelist; b != nullptr; b = heap.Block(b->fnext)) {
+        if (b->size >= need) {
+            return bytes(b) + 32;
+        }
+    }
+    return nullptr;
+}
+
+TEST_F(CpuStress, OneThreadKeepsTheArenaConsistentAfterEveryStep)
+{
+    Lcg rng{3};
+    std::vector<void*> live;
+    for (int i = 0; i < 3000; ++i) {
+        if (live.empty() || rng.Next() % 5 < 3) {
+            int32_t size = 1 + static_cast<int32_t>(rng.Next() % 3000);
+            uint32_t kind = rng.Next() % 4;
+            void* limit = kind == 1 && !live.empty() ? live[rng.Next() % live.size()] : nullptr;
+            uint8_t* expected = ExpectedPayload(kind == 0   ? 1
+                                                : kind == 1 ? 2
+                                                            : 0,
+                                                size, kind == 3, limit);
+            void* p = kind == 0   ? CPU::NewBack(size, "step")
+                      : kind == 1 ? CPU::NewFront(size, "step", limit)
+                      : kind == 2 ? CPU::New(size, "step", 0, nullptr, 0, nullptr)
+                                  : CPU::New(size, "step");
+            if (p != nullptr) {
+                ASSERT_EQ(static_cast<uint8_t*>(p), expected) << "step " << i << " kind " << kind;
+                live.push_back(p);
+            }
+        } else {
+            size_t at = rng.Next() % live.size();
+            CPU::Del(live[at]);
+            live[at] = live.back();
+            live.pop_back();
+        }
+        ASSERT_TRUE(CPU::sm_heap.CheckConsistency()) << "after step " << i;
+    }
+}
+
+} // namespace
