@@ -165,7 +165,11 @@ int CWindow::ShowMainWindow()
         // some hosts (no window system) never report focus at all.
         window.m_active = 1;
     }
-    m_nextTick = static_cast<int32_t>(m_clock->Now());
+    uint32_t now = m_clock->Now();
+    m_nextTick = static_cast<int32_t>(now);
+    // The frame-rate and speed measurements start here too.
+    m_fpsStart = static_cast<int32_t>(now);
+    m_lastPresent = now;
     return 1;
 }
 

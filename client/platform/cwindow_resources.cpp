@@ -101,6 +101,9 @@ int CWindow::DxInit()
     }
     m_renderTargetNumber = 0;
     m_resourcesLive = true;
+    // Frames draw into the frame targets from the first one on, also right
+    // after a reset.
+    BeginFrameTarget();
     return 0;
 }
 
