@@ -122,6 +122,9 @@ int GlDevice::Destroy()
     m_defaultDepth = 0;
     DropInternals();
     DropContext();
+    // What SDL kept for this thread (its error text) would outlive a thread
+    // that SDL did not start.
+    SDL_TLSCleanup();
     m_window = nullptr;
     m_lostChecks = 0;
     m_needsReset = false;

@@ -22,9 +22,7 @@ public:
     bool Create(const HostWindowSpec& spec) override
     {
         Destroy();
-        SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
-        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-            LogSdl("SDL video start-up failed");
+        if (!StartVideo()) {
             return false;
         }
         Uint32 flags = SDL_WINDOW_HIDDEN;
@@ -46,7 +44,6 @@ public:
                                     spec.height > 0 ? spec.height : 1, flags);
         if (m_window == nullptr) {
             LogSdl("window creation failed");
-            SDL_QuitSubSystem(SDL_INIT_VIDEO);
             return false;
         }
         m_id = SDL_GetWindowID(m_window);
@@ -61,7 +58,6 @@ public:
         SDL_DestroyWindow(m_window);
         m_window = nullptr;
         m_id = 0;
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
     }
 
     bool Exists() const override { return m_window != nullptr; }
@@ -167,6 +163,26 @@ public:
     void* NativeHandle() const override { return m_window; }
 
 private:
+    // SDL's video and the OpenGL library start with the first window and
+    // stay until the process ends: unloading the driver with a window would
+    // only load it again for the next (after a reset, for a test) and loses
+    // the memory the driver still refers to.
+    static bool StartVideo()
+    {
+        static const bool s_started = [] {
+            SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+            if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+                LogSdl("SDL video start-up failed");
+                return false;
+            }
+            if (SDL_GL_LoadLibrary(nullptr) != 0) {
+                LogSdl("no OpenGL library");
+            }
+            return true;
+        }();
+        return s_started;
+    }
+
     static void LogSdl(const char* what)
     {
         char line[512];
