@@ -60,13 +60,13 @@ HostWindow* CKernel::CreateWnd(void* instance, CWindow* device, std::unique_ptr<
     m_host = host != nullptr ? std::move(host)
                              : HostMakeWindow(openGl ? HostWindowBackend::Sdl
                                                      : HostWindowBackend::Null);
-    HostWindowSpec spec;
-    spec.title = m_title;
-    spec.width = device->m_width;
-    spec.height = device->m_height;
-    spec.fullScreen = device->m_fullScreen != 0;
-    spec.forOpenGl = openGl;
-    if (!m_host->Create(spec)) {
+    HostWindowDesc desc;
+    desc.title = m_title;
+    desc.width = device->m_width;
+    desc.height = device->m_height;
+    desc.fullScreen = device->m_fullScreen != 0;
+    desc.forOpenGl = openGl;
+    if (!m_host->Create(desc)) {
         m_host.reset();
         return nullptr;
     }

@@ -19,17 +19,17 @@ class SdlWindow final : public HostWindow {
 public:
     ~SdlWindow() override { Destroy(); }
 
-    bool Create(const HostWindowSpec& spec) override
+    bool Create(const HostWindowDesc& desc) override
     {
         Destroy();
         if (!StartVideo()) {
             return false;
         }
         Uint32 flags = SDL_WINDOW_HIDDEN;
-        if (spec.fullScreen) {
+        if (desc.fullScreen) {
             flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
         }
-        if (spec.forOpenGl) {
+        if (desc.forOpenGl) {
             flags |= SDL_WINDOW_OPENGL;
             SDL_GL_ResetAttributes();
             SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
@@ -39,9 +39,9 @@ public:
             SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
             SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
         }
-        m_window = SDL_CreateWindow(spec.title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                    spec.width > 0 ? spec.width : 1,
-                                    spec.height > 0 ? spec.height : 1, flags);
+        m_window = SDL_CreateWindow(desc.title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                    desc.width > 0 ? desc.width : 1,
+                                    desc.height > 0 ? desc.height : 1, flags);
         if (m_window == nullptr) {
             LogSdl("window creation failed");
             return false;

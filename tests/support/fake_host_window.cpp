@@ -1,10 +1,10 @@
 #include "support/fake_host_window.h"
 
-bool FakeHostWindow::Create(const HostWindowSpec& spec)
+bool FakeHostWindow::Create(const HostWindowDesc& desc)
 {
     m_exists = true;
-    m_width = spec.width;
-    m_height = spec.height;
+    m_width = desc.width;
+    m_height = desc.height;
     return true;
 }
 

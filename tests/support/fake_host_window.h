@@ -7,7 +7,7 @@
 // A host window without a window system whose cursor and keys the test sets.
 class FakeHostWindow final : public HostWindow {
 public:
-    bool Create(const HostWindowSpec& spec) override;
+    bool Create(const HostWindowDesc& desc) override;
     void Destroy() override { m_exists = false; }
     bool Exists() const override { return m_exists; }
     void Show() override { m_shown = true; }
