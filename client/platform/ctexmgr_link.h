@@ -1,0 +1,46 @@
+#pragma once
+
+#include <cstdint>
+
+#include "host/device/host_device.h"
+
+class CWindow;
+
+// What the device object asks of the texture manager, which owns the
+// texture slots, the render-target textures and the buffer and texture
+// pools. The texture manager implements this; until it exists the device
+// object runs with the base class, which owns nothing: no pools (draws that
+// name a pool slot draw with no buffers or texture) and no sub targets.
+class CTexMgrLink {
+public:
+    virtual ~CTexMgrLink() = default;
+
+    // Device creation, before the device exists: the texture manager starts
+    // and gives both pools their budget of video memory in bytes.
+    virtual void OnDeviceCreate(CWindow* /*window*/, int32_t /*poolBudget*/) {}
+    // Around a device reset: render-target textures go before and come back
+    // after; the pools drop their video-memory copies before.
+    virtual void OnDeviceLost() {}
+    virtual void OnDeviceReset() {}
+    virtual void ReleasePoolCopies() {}
+    // Shutdown, before the device goes: every pool buffer and texture.
+    virtual void Shutdown() {}
+
+    // --- Render thread, during the replay of a display list --------------------
+    // The buffers to draw pool slot `slot` with; false keeps the current ones.
+    virtual bool GetDeviceBuffers(int32_t /*slot*/, HostBuffer* /*vertices*/,
+                                  HostBuffer* /*indices*/)
+    {
+        return false;
+    }
+    // The video-memory copy of a picture, made on first use; none when it
+    // cannot be had.
+    virtual HostTexture GetTextureCopy(int32_t /*slot*/, HostTexture /*picture*/,
+                                       int32_t /*width*/, int32_t /*height*/,
+                                       int32_t /*format*/)
+    {
+        return {};
+    }
+    // Selects sub target 1-3 or a caller's render target (number 4, `info`).
+    virtual void SwitchRenderTarget(int32_t /*number*/, const void* /*info*/) {}
+};

@@ -1,0 +1,345 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+
+#include "host/device/host_device.h"
+#include "host/local_time.h"
+#include "host/message_box.h"
+#include "host/window/host_window.h"
+#include "platform/cdrawcue.h"
+#include "platform/cframeclock.h"
+#include "platform/ctexmgr_link.h"
+#include "system/clinearbuf.h"
+#include "system/cmallocv.h"
+#include "system/csema.h"
+#include "system/cvector.h"
+
+class CWindow;
+
+// Base of the window classes: one virtual operation, the window procedure,
+// which here passes every message to the default handling.
+class CKernel {
+public:
+    CKernel() = default;
+    virtual ~CKernel() = default;
+    CKernel(const CKernel&) = delete;
+    CKernel& operator=(const CKernel&) = delete;
+
+    virtual int64_t WndProc(HostMsg msg, int64_t wParam, int64_t lParam);
+
+    // Creates the window for the device object and answers its handle (null
+    // when it cannot be made). `host` is the host window to use; null makes
+    // the host's default kind.
+    HostWindow* Create(void* instance, CWindow* device, std::unique_ptr<HostWindow> host);
+
+    // What the window shows as message boxes (tests answer them).
+    using MessageBoxFunction = int (*)(const char* title, const char* text,
+                                       HostMessageBoxButtons buttons, int defaultResult);
+    static void SetMessageBox(MessageBoxFunction function);
+    static int MessageBox(const char* title, const char* text, HostMessageBoxButtons buttons,
+                          int defaultResult);
+
+protected:
+    HostWindow* CreateWnd(void* instance, CWindow* device, std::unique_ptr<HostWindow> host);
+    // The host's own handling: closing destroys the window, which sends the
+    // destroy message through the window procedure first.
+    int64_t DefWindowProc(HostMsg msg, int64_t wParam, int64_t lParam);
+
+public:
+    // The window object's fields.
+    HostWindow* m_hWnd = nullptr;
+    int32_t m_active = 0;
+    void* m_instance = nullptr;
+    char m_title[100] = {};
+    char m_className[100] = {};
+    int32_t m_wheelTotal = 0;
+    int32_t m_capture = 0;
+    void* m_icon = nullptr;
+    CWindow* m_deviceObject = nullptr;
+    uint8_t m_leftClick = 0;
+    uint8_t m_rightClick = 0;
+    std::unique_ptr<HostWindow> m_host;
+};
+
+// What the frame end needs of the disc image: whether its index is loaded
+// and the seek-time simulation switch that Tab overrides.
+struct stDiscSeekLink {
+    bool (*indexLoaded)() = nullptr;
+    int32_t* seekSwitch = nullptr;
+};
+
+// The routine long loads call to draw a loading frame.
+using CLoadingCallback = int (*)(void* data, int32_t a, int32_t b);
+
+// The game's window and drawing device. Two objects exist: the window
+// object (MainWindow(), static) owns the host window and its message
+// handling; the device object (the one inside the global object) holds the
+// device, the window geometry, the render queue and its thread, the state
+// shadows, the frame pacing, the frame targets and the data directories.
+class CWindow : public CKernel {
+public:
+    // Answer of CreateDevice when no device can even be asked for.
+    static constexpr int kCreateFail = static_cast<int>(0x80004005u);
+    static constexpr int32_t kVirtualWidth = 480;
+    static constexpr int32_t kVirtualHeight = 272;
+    static constexpr int32_t kPoolBudget = 134217728;
+    static constexpr int32_t kFrameHeapBytes = 20480;
+    static constexpr int32_t kReserveHeapBytes = 0x40000;
+    static constexpr int32_t kReserveHeapRecords = 64;
+    // Bound-texture cache values besides an object's address.
+    static constexpr uintptr_t kBoundNone = 0;
+    static constexpr uintptr_t kBoundChanged = 1;
+
+    CWindow() = default;
+    ~CWindow() override;
+
+    static CWindow& MainWindow();
+    // The device object, published by CreateDevice.
+    static CWindow* Device() { return sm_device; }
+
+    // --- Window and device -----------------------------------------------------
+    int64_t WndProc(HostMsg msg, int64_t wParam, int64_t lParam) override;
+
+    // Before Init: the host device and host window to use (tests); without
+    // them CreateDevice makes the default ones ($VARNEL_DEVICE).
+    void UseHostDevice(std::unique_ptr<HostDevice> device);
+    void UseHostWindow(std::unique_ptr<HostWindow> window);
+    void SetClock(CFrameClock* clock) { m_clock = clock != nullptr ? clock : HostFrameClock(); }
+
+    void ResetState();
+    // The game shell's start of the device object: frame heaps, device,
+    // drawing thresholds, the lock "MAINSEMA". Answers CreateDevice's result;
+    // when that is not 1 it has told the user.
+    int Init(CTexMgrLink* texMgr, int32_t width, int32_t height, uint8_t fullScreen,
+             uint8_t keepAspect);
+    int CreateDevice(CTexMgrLink* texMgr, int32_t width, int32_t height, uint8_t fullScreen,
+                     uint8_t keepAspect);
+    int Release();
+
+    HostWindow* GetHwnd() const { return MainWindow().m_hWnd; }
+    int32_t IsAppActive() const { return MainWindow().m_active; }
+    int ShowMainWindow();
+    int OnShutdown() { return 1; }
+    void PostClose();
+    void ClearClicks();
+    int32_t GetWheelTotal() const { return MainWindow().m_wheelTotal; }
+    void GetCursorClientPos(int32_t* x, int32_t* y, uint8_t bandFlag) const;
+    int32_t ScaleX(int32_t x) const { return static_cast<int32_t>(static_cast<float>(x) * m_scaleX); }
+    int32_t ScaleY(int32_t y) const
+    {
+        return static_cast<int32_t>(static_cast<float>(y) * m_scaleY) + m_bandTop;
+    }
+    bool IsDrawLocked() const { return m_frameOpen != 0; }
+    int32_t GetDrawListId() const { return m_cue.OpenRow(); }
+    int SetDrawThresholds(int32_t a, int32_t b);
+
+    HostDevice* GetDevice() const { return m_device.get(); }
+    CTexMgrLink* GetTexMgr() const { return m_texMgr; }
+    CDrawCue& Cue() { return m_cue; }
+    // Makes the device report itself lost (the next frame begin recovers).
+    void SimulateDeviceLoss(int32_t lostChecks);
+
+    // --- Device resources ----------------------------------------------------------
+    int DxInit();
+    int ReleaseDeviceResources();
+
+    // --- Data directories and path joins -----------------------------------------
+    void SetTexDir(const char* dir);
+    void SetModelDir(const char* dir);
+    void SetDir3(const char* dir);
+    void SetUserDir(const char* dir);
+    const char* GetTexPath(const char* name);
+    const char* GetModelPath(const char* name);
+    const char* GetUserPath(const char* name);
+    void SetDataRoot(const char* dir);
+    void SetRoot(const char* dir, int32_t n);
+    const char* MakeDataPath(const char* name);
+    const char* MakeRootPath(const char* name, int32_t n);
+
+    // --- Frame heaps and frame bracket of the game shell ---------------------------
+    int BeginFrame();
+    int EndFrame();
+    // Called by EndFrame before and after the present; the game shell's
+    // per-frame checks (save data, sound memory, heat haze, debug peaks).
+    void SetEndFrameHooks(void (*beforePresent)(void*), void (*afterPresent)(void*),
+                          void* context);
+    void* AllocFrame(int32_t size);
+    void* ReserveMem(int32_t size);
+    void FreeReserveMem(void* block);
+    uint32_t GetListStat(int32_t row) const;
+    int HasDrawSpace(int32_t) const { return -1; }
+
+    // --- Render-state layer ----------------------------------------------------------
+    int SetRenderState(uint32_t state, uint32_t value);
+    int SetTextureStageState(uint32_t stage, uint32_t type, uint32_t value);
+    int SetSamplerState(uint32_t sampler, uint32_t type, uint32_t value);
+    int SetVertexShaderConst(int32_t first, const float* data, int32_t count);
+    int SetPixelShaderConst(int32_t first, const float* data, int32_t count);
+    void UnbindTexture0();
+    void UnbindTexture1();
+    // Immediate: on the device at once (render thread; the game thread goes
+    // through the queue's Call while no list is submitted).
+    int SetRenderStateNow(uint32_t state, uint32_t value, int32_t updateShadow);
+    int SetTextureStageStateNow(uint32_t stage, uint32_t type, uint32_t value);
+    int SetSamplerStateNow(uint32_t sampler, uint32_t type, uint32_t value);
+    int SetGuState(int32_t kind, int32_t value, int32_t extra);
+    int GetFrameSteps() const;
+    void StartCrossFade(int32_t frames);
+    int GetLocalTime(HostLocalTime* time) const;
+    void* AllocCmdData(int32_t bytes) { return m_cue.TakeData(0, bytes); }
+
+    // --- Frame begin, pacing and present ------------------------------------------------
+    int PumpMessages();
+    int Present();
+    int SetLoadingCallback(uint8_t mode, CLoadingCallback callback, int32_t savedPicture);
+    void ClearLoadingCallback() { m_loadingCallback = nullptr; }
+    int PumpMessagesLoading();
+    int PresentNoWait();
+    void BeginScene();
+    void EndScene();
+    void BeginFrameTarget();
+    int CaptureScreen(uint16_t* pixels, int32_t, int32_t, int32_t, int32_t, int32_t which,
+                      int32_t spare);
+    void SetDiscSeekLink(const stDiscSeekLink& link) { m_discSeek = link; }
+
+    // The process-wide quit word: set when the quit message arrives.
+    static std::atomic<int32_t> sm_quit;
+
+    // --- Fields of the device object -----------------------------------------------------
+    // Window and device.
+    int32_t m_presentImmediately = 0;
+    int32_t m_softwareProcessing = 0;
+    int32_t m_quit = 0;
+    int32_t m_width = kVirtualWidth;
+    int32_t m_height = kVirtualHeight;
+    float m_invScaleX = 1.0f;
+    float m_invScaleY = 1.0f;
+    uint8_t m_drawThreshold[2] = {0, 0};
+    int32_t m_fullScreen = 0;
+    uint8_t m_keepAspect = 0;
+    int32_t m_bandTop = 0;
+    int32_t m_bandBottom = kVirtualHeight;
+    float m_scaleX = 1.0f;
+    float m_scaleY = 1.0f;
+    int32_t m_targetSize = 0;
+    int32_t m_hardwareAttempt = 0;
+    int32_t m_vertexProcessing = 0; // 0 hardware, 2 software
+    char m_adapterDesc[512] = {};
+    HostDeviceConfig m_deviceConfig;
+
+    // Device resources.
+    float m_renderSize = 0.0f;
+    int32_t m_subSize = 0;
+    HostSurface m_backBuffer;
+    HostSurface m_deviceDepth;
+    HostTexture m_frameTexture[3];
+    HostSurface m_frameSurface[3];
+    HostSurface m_depthSurface;
+    HostViewport m_viewport;
+    HostLayout m_vertexLayout;
+    CVector m_lightPos[3];
+    int32_t m_renderTargetNumber = 0;
+    uintptr_t m_boundTexture[2] = {kBoundNone, kBoundNone};
+
+    // Render-state shadows (all ones: not known).
+    uint32_t m_rsShadow[256] = {};
+    uint32_t m_tssShadow[16][256] = {};
+    uint32_t m_sampShadow[16][256] = {};
+    float m_vsConstShadow[96][4] = {};
+    int32_t m_blendMode = 0;
+    int32_t m_alphaRef = 0;
+    uint32_t m_submitTime[2] = {0, 0};
+    uint32_t m_renderTime[2] = {0, 0};
+    uint32_t m_busyTime = 0;
+
+    // Frame pacing and present.
+    int32_t m_ticksPerFrame = 1;
+    CLoadingCallback m_loadingCallback = nullptr;
+    float m_frameRate = 0.0f;
+    uint32_t m_halfTick = 0;
+    uint32_t m_tick = 0;
+    uint32_t m_lastPresent = 0;
+    float m_speedFactor = 1.0f;
+    int32_t m_crossFadeLeft = 0;
+    int32_t m_crossFadeLength = 0;
+    uint8_t m_savedPictureRequest = 0;
+    int32_t m_inScene = 0;
+    uint8_t m_targetSwitchRequest = 0;
+    uint8_t m_loadingFadeMode = 0;
+    uint8_t m_frameTarget = 0;
+    uint8_t m_loadingFadeStep = 0;
+    int32_t m_nextTick = 0;
+    int32_t m_fpsCount = 0;
+    int32_t m_fpsStart = 0;
+    uint8_t m_frameOpen = 0;
+    uint8_t m_frameBegun = 0;
+    uint32_t m_lastRenderTimes[3] = {0, 0, 0};
+
+    // Data directories.
+    char m_texDir[256] = {};
+    char m_modelDir[256] = {};
+    char m_dir3[256] = {};
+    char m_userDir[256] = {};
+    char m_pathRing[16][256] = {};
+    int32_t m_pathIndex = 0;
+
+    // The game shell's data paths and frame heaps.
+    char m_root[2][64] = {};
+    char m_dataPathRing[8][64] = {};
+    int32_t m_dataPathIndex = 0;
+    char m_dataRoot[64] = {};
+    CSema m_mainSema;
+    CLinearBuf m_frameHeap;
+    CMallocV m_reserveHeap;
+    uint32_t m_frameStamp = 0;
+    uint32_t m_frameTimes[16] = {};
+    int32_t m_frameTimeIndex = 0;
+    uint32_t m_frameAvg = 0;
+
+private:
+    void ComputeGeometry(int32_t width, int32_t height, uint8_t fullScreen, uint8_t keepAspect);
+    int CreateHostDevice();
+    bool CreateWith(int32_t adapter, HostDeviceType type, HostVertexProcessing processing);
+    // Pumps waiting messages; false when the quit message came.
+    bool Pump();
+    // Checks the device and recovers it from a loss: 1 usable, -1 its reset
+    // failed (tried again at the next frame), 0 the quit message came while
+    // it was lost.
+    int CheckDevice();
+    bool RecoverDevice();
+    void WaitTicks();
+    void MeasureFrame();
+    void CloseRenderTimes();
+    void ToggleSeekWithTab();
+    void CloseListTimes(int32_t list);
+    // Direct device settings of the frame code: the shadow entry is marked
+    // unknown, so the next recorded setting of it reaches the device again.
+    void DirectRenderState(uint32_t state, uint32_t value);
+    void DirectStageState(uint32_t stage, uint32_t type, uint32_t value);
+    void DirectSamplerState(uint32_t sampler, uint32_t type, uint32_t value);
+    void InvalidateShadows();
+    void DrawScreenQuad(HostTexture texture, float top, float bottom, float z, uint32_t diffuse,
+                        uint32_t specular, float u0, float v0, float u1, float v1);
+    void SetQuadStates();
+    const char* JoinPath(const char* dir, const char* name);
+
+    std::unique_ptr<HostDevice> m_device;
+    std::unique_ptr<HostWindow> m_pendingHostWindow;
+    CTexMgrLink* m_texMgr = nullptr;
+    CDrawCue m_cue;
+    CFrameClock* m_clock = HostFrameClock();
+    stDiscSeekLink m_discSeek;
+    bool m_tabHeld = false;
+    int32_t m_tabSaved = 0;
+    bool m_deviceReady = false;
+    bool m_resourcesLive = false;
+    bool m_resetFailureShown = false;
+    void (*m_beforePresent)(void*) = nullptr;
+    void (*m_afterPresent)(void*) = nullptr;
+    void* m_endFrameContext = nullptr;
+    alignas(16) uint8_t m_frameHeapMemory[kFrameHeapBytes] = {};
+
+    static CWindow* sm_device;
+};

@@ -1,0 +1,222 @@
+#pragma once
+
+#include <epoxy/gl.h>
+
+#include <array>
+#include <cstdint>
+#include <map>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "host/device/host_device.h"
+#include "host/device/host_state_table.h"
+
+// The device on OpenGL 3.3 core through SDL2 and libepoxy. The context is
+// made on the thread that calls Create and lives there.
+//
+// How the device model maps onto OpenGL:
+// - System-memory textures and buffers are plain memory on the host; video
+//   textures and buffers are OpenGL objects. Draws from system-memory
+//   buffers stream their bytes into buffers of the device's own.
+// - The back buffer is an off-screen colour buffer; Present copies it into
+//   the window, turned over, and swaps.
+// - Targets keep their top row at OpenGL row 0, so pictures, render targets
+//   and read-backs share one row order.
+// - The fixed-function states are applied by the device's own programs:
+//   pre-transformed vertices, two texture stages, specular add, fog and the
+//   alpha test.
+// - A simulated loss ends in a Reset that makes a new context.
+class GlDevice final : public HostDevice {
+public:
+    GlDevice();
+    ~GlDevice() override;
+
+    const char* BackendName() const override { return "gl"; }
+    std::vector<HostAdapterInfo> Adapters() override;
+    HostFormat DesktopFormat() override;
+    bool Create(const HostDeviceConfig& config) override;
+    HostDeviceCaps Caps() const override { return m_caps; }
+    int Destroy() override;
+
+    HostDeviceStatus Status() override;
+    bool Reset(const HostDeviceConfig& config) override;
+    void SimulateLoss(int lostChecks) override;
+    void SimulateResetFailures(int count) override { m_resetFailures = count; }
+
+    HostTexture CreateTexture(const HostTextureDesc& desc) override;
+    HostSurface TextureSurface(HostTexture texture) override;
+    HostSurface CreateDepthSurface(int width, int height) override;
+    HostSurface CreateReadbackSurface(int width, int height, HostFormat format) override;
+    HostSurface BackBuffer() override { return {m_backBuffer}; }
+    HostSurface DefaultDepthSurface() override { return {m_defaultDepth}; }
+    HostBuffer CreateBuffer(const HostBufferDesc& desc) override;
+    HostProgram CreateVertexProgram(const char* source) override;
+    HostProgram CreatePixelProgram(const char* source) override;
+    HostLayout CreateLayout(const HostVertexElement* elements, int count, int stride) override;
+    void Release(HostObject object) override;
+    bool Describe(HostSurface surface, HostSurfaceDesc* desc) override;
+
+    void* LockTexture(HostTexture texture, int* pitch) override;
+    void UnlockTexture(HostTexture texture) override;
+    void* LockSurface(HostSurface surface, int* pitch) override;
+    void UnlockSurface(HostSurface surface) override;
+    void* LockBuffer(HostBuffer buffer, bool discard) override;
+    void UnlockBuffer(HostBuffer buffer) override;
+    bool UpdateTexture(HostTexture source, HostTexture destination) override;
+    bool ReadRenderTarget(HostSurface target, HostSurface readback) override;
+
+    void SetRenderState(uint32_t state, uint32_t value) override;
+    uint32_t GetRenderState(uint32_t state) override { return m_states.Render(state); }
+    void SetStageState(uint32_t stage, uint32_t state, uint32_t value) override;
+    uint32_t GetStageState(uint32_t stage, uint32_t state) override
+    {
+        return m_states.Stage(stage, state);
+    }
+    void SetSamplerState(uint32_t sampler, uint32_t state, uint32_t value) override;
+    uint32_t GetSamplerState(uint32_t sampler, uint32_t state) override
+    {
+        return m_states.Sampler(sampler, state);
+    }
+    void SetVertexConstants(int first, const float* values, int count) override;
+    void SetPixelConstants(int first, const float* values, int count) override;
+    void SetTransform(uint32_t which, const float* matrix16) override;
+    void SetSoftwareVertexProcessing(bool) override {}
+
+    void SetTexture(uint32_t stage, HostTexture texture) override;
+    void SetLayout(HostLayout layout) override;
+    void SetVertexProgram(HostProgram program) override;
+    void SetPretransformedFormat(uint32_t fvf) override;
+    void SetPixelProgram(HostProgram program) override;
+    void SetStream(HostBuffer vertices, int offset, int stride) override;
+    void SetIndices(HostBuffer indices) override;
+
+    bool SetRenderTarget(HostSurface target) override;
+    bool SetDepthSurface(HostSurface depth) override;
+    bool SetViewport(const HostViewport& viewport) override;
+    HostViewport GetViewport() override { return m_viewport; }
+
+    bool BeginScene() override;
+    bool EndScene() override;
+    void Clear(uint32_t flags, uint32_t argb, float z) override;
+    void DrawIndexed(uint32_t type, int baseVertex, int minIndex, int vertexCount, int startIndex,
+                     int primitives) override;
+    void DrawUser(uint32_t type, int primitives, const void* vertices, int stride) override;
+    void DrawUserIndexed(uint32_t type, int minIndex, int vertexCount, int primitives,
+                         const uint16_t* indices, const void* vertices, int stride) override;
+    bool Present() override;
+
+private:
+    enum class Kind : uint8_t { Texture, Surface, Buffer, VertexProgram, PixelProgram, Layout };
+    enum class SurfaceKind : uint8_t { TextureLevel, Renderbuffer, Readback };
+
+    struct Object {
+        Kind kind = Kind::Texture;
+        SurfaceKind surfaceKind = SurfaceKind::Renderbuffer;
+        int width = 0;
+        int height = 0;
+        HostFormat format = HostFormat::Unknown;
+        HostPool pool = HostPool::System;
+        bool renderTarget = false;
+        bool deviceOwned = false;
+        uint32_t owner = 0;  // a texture level: its texture
+        GLuint name = 0;     // texture, renderbuffer, buffer or shader
+        int stride = 0;      // layout
+        std::vector<HostVertexElement> elements;
+        std::vector<uint8_t> bytes;  // system memory, or a video buffer's copy
+    };
+
+    struct LinkedProgram {
+        GLuint program = 0;
+        GLint viewport = -1;
+        GLint pixelFix = -1;
+        GLint vertexConstants = -1;
+        GLint pixelConstants = -1;
+        GLint fogEnable = -1;
+        GLint fogColor = -1;
+        GLint alphaTest = -1;
+        GLint alphaFunc = -1;
+        GLint alphaRef = -1;
+        GLint stage0 = -1;
+        GLint stage0b = -1;
+        GLint stage1 = -1;
+        GLint stage1b = -1;
+        GLint tFactor = -1;
+        GLint specular = -1;
+        uint64_t vertexConstantsSeen = ~0ull;
+        uint64_t pixelConstantsSeen = ~0ull;
+        uint64_t statesSeen = ~0ull;
+        uint64_t viewportSeen = ~0ull;
+    };
+
+    // Context and the device's own objects.
+    bool MakeContext(const HostDeviceConfig& config);
+    void DropContext();
+    bool MakeInternals();
+    void DropInternals();
+    void MakeDeviceSurfaces();
+    bool Usable() const { return m_context != nullptr && m_lostChecks == 0 && !m_needsReset; }
+
+    uint32_t Add(Object object);
+    Object* Find(uint32_t id, Kind kind);
+    Object* FindSurface(uint32_t id);
+    void ForgetFramebuffersOf(uint32_t id);
+    void ApplySampler(uint32_t sampler);
+    GLuint ColorAttachment(const Object& surface, GLenum* attachmentKind) const;
+
+    // Drawing.
+    bool BindDrawTarget();
+    void ApplyPipeline();
+    LinkedProgram* CurrentProgram();
+    void ApplyUniforms(LinkedProgram& linked);
+    bool SetupInputs(GLintptr offset, int stride);
+    void UploadStream(GLuint buffer, GLenum target, const void* data, size_t size);
+
+    HostDeviceConfig m_config;
+    HostDeviceCaps m_caps;
+    HostStateTable m_states;
+    HostViewport m_viewport;
+    void* m_context = nullptr;
+    void* m_window = nullptr;
+    int m_lostChecks = 0;
+    bool m_needsReset = false;
+    int m_resetFailures = 0;
+    bool m_inScene = false;
+
+    uint32_t m_nextId = 1;
+    std::unordered_map<uint32_t, Object> m_objects;
+    uint32_t m_backBuffer = 0;
+    uint32_t m_defaultDepth = 0;
+
+    // Bindings.
+    uint32_t m_target = 0;
+    uint32_t m_depth = 0;
+    std::array<uint32_t, 4> m_textures{};
+    uint32_t m_layout = 0;
+    uint32_t m_vertexProgram = 0;
+    uint32_t m_fvf = 0;
+    bool m_pretransformed = true;
+    uint32_t m_pixelProgram = 0;
+    uint32_t m_stream = 0;
+    int m_streamOffset = 0;
+    int m_streamStride = 0;
+    uint32_t m_indices = 0;
+
+    std::array<float, 96 * 4> m_vertexConstants{};
+    std::array<float, 8 * 4> m_pixelConstants{};
+    uint64_t m_vertexConstantsVersion = 0;
+    uint64_t m_pixelConstantsVersion = 0;
+    uint64_t m_statesVersion = 0;
+    uint64_t m_viewportVersion = 0;
+
+    // The device's own OpenGL objects (remade with every context).
+    GLuint m_vao = 0;
+    GLuint m_streamVertices = 0;
+    GLuint m_streamIndices = 0;
+    std::array<GLuint, 4> m_samplers{};
+    GLuint m_pretransformedShader = 0;
+    GLuint m_fixedPixelShader = 0;
+    GLuint m_presentFramebuffer = 0;
+    std::map<std::pair<uint32_t, uint32_t>, GLuint> m_framebuffers;
+    std::map<std::pair<uint32_t, uint32_t>, LinkedProgram> m_programs;
+};

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <epoxy/gl.h>
+
+#include <string>
+
+// The OpenGL device's program texts: wrappers that turn the game's register-
+// style program texts into complete GLSL programs, and the device's own
+// programs that stand in for the fixed-function pipeline (pre-transformed
+// vertices; texture stages, specular add, fog and alpha test).
+//
+// Every vertex stage writes the varyings hD0, hD1, hT0, hT1 and hFog, and
+// every fragment stage reads them, so any vertex stage links with any
+// fragment stage.
+
+// Attribute locations of pre-transformed vertices.
+constexpr GLuint kGlAttrPosition = 0;
+constexpr GLuint kGlAttrDiffuse = 1;
+constexpr GLuint kGlAttrSpecular = 2;
+constexpr GLuint kGlAttrTex0 = 3;
+constexpr GLuint kGlAttrTex1 = 4;
+
+std::string GlWrapVertexProgram(const char* body);
+std::string GlWrapPixelProgram(const char* body);
+const char* GlPretransformedVertexText();
+const char* GlFixedFunctionPixelText();
+
+// Compiles one stage; 0 on failure, with the compiler's log written to the
+// debug output under `what`.
+GLuint GlCompileShader(GLenum stage, const std::string& text, const char* what);
+// Links two stages; 0 on failure, with the log written.
+GLuint GlLinkProgram(GLuint vertexShader, GLuint fragmentShader);

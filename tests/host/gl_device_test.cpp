@@ -1,0 +1,223 @@
+#include "host/device/gl_device.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "host/window/host_window.h"
+
+namespace {
+
+// What the OpenGL device draws, read back pixel by pixel: row order, pixel
+// centres, colour layouts, culling and the register interface of programs.
+class GlDeviceTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_window = HostMakeWindow(HostWindowBackend::Sdl);
+        HostWindowDesc desc;
+        desc.title = "gl device test";
+        desc.width = 32;
+        desc.height = 32;
+        desc.forOpenGl = true;
+        ASSERT_TRUE(m_window->Create(desc));
+        HostDeviceConfig config;
+        config.window = m_window.get();
+        config.width = 32;
+        config.height = 32;
+        ASSERT_TRUE(m_device.Create(config));
+        m_texture = m_device.CreateTexture(
+            {kSize, kSize, HostFormat::X8R8G8B8, HostTextureUsage::RenderTarget});
+        m_target = m_device.TextureSurface(m_texture);
+        ASSERT_TRUE(m_device.SetRenderTarget(m_target));
+        m_device.Clear(HostClear::Target | HostClear::Depth, 0xFF000000, 1.0f);
+    }
+
+    void TearDown() override
+    {
+        m_device.Release(m_target);
+        m_device.Release(m_texture);
+        EXPECT_EQ(m_device.Destroy(), 0);
+    }
+
+    std::vector<uint32_t> Read()
+    {
+        HostSurface readback = m_device.CreateReadbackSurface(kSize, kSize, HostFormat::X8R8G8B8);
+        EXPECT_TRUE(m_device.ReadRenderTarget(m_target, readback));
+        int pitch = 0;
+        const auto* bytes = static_cast<const uint8_t*>(m_device.LockSurface(readback, &pitch));
+        std::vector<uint32_t> pixels(kSize * kSize);
+        std::memcpy(pixels.data(), bytes, pixels.size() * 4);
+        m_device.Release(readback);
+        for (uint32_t& pixel : pixels) {
+            pixel &= 0x00FFFFFF;
+        }
+        return pixels;
+    }
+
+    static constexpr int kSize = 4;
+    std::unique_ptr<HostWindow> m_window;
+    GlDevice m_device;
+    HostTexture m_texture;
+    HostSurface m_target;
+};
+
+struct TexturedVertex {
+    float x, y, z, rhw;
+    uint32_t diffuse;
+    float u, v;
+};
+
+struct ColouredVertex {
+    float x, y, z, rhw;
+    uint32_t diffuse;
+};
+
+TEST_F(GlDeviceTest, APictureDrawnTexelForPixelKeepsItsRowsAndColours)
+{
+    HostTexture picture =
+        m_device.CreateTexture({kSize, kSize, HostFormat::A8R8G8B8, HostTextureUsage::Picture});
+    HostTexture copy = m_device.CreateTexture(
+        {kSize, kSize, HostFormat::A8R8G8B8, HostTextureUsage::Picture, HostPool::Video});
+    int pitch = 0;
+    auto* texels = static_cast<uint32_t*>(m_device.LockTexture(picture, &pitch));
+    ASSERT_NE(texels, nullptr);
+    for (uint32_t i = 0; i < kSize * kSize; ++i) {
+        texels[i] = 0xFF000000u | (i * 0x10u) << 16 | (0xF0u - i * 0x08u) << 8 | (i & 1u) * 0xFFu;
+    }
+    std::vector<uint32_t> expected(texels, texels + kSize * kSize);
+    m_device.UnlockTexture(picture);
+    ASSERT_TRUE(m_device.UpdateTexture(picture, copy));
+
+    // Corners half a pixel out, so each pixel centre samples its texel's centre.
+    const float lo = -0.5f;
+    const float hi = kSize - 0.5f;
+    TexturedVertex quad[4] = {{lo, lo, 0, 1, 0xFFFFFFFF, 0, 0},
+                              {hi, lo, 0, 1, 0xFFFFFFFF, 1, 0},
+                              {lo, hi, 0, 1, 0xFFFFFFFF, 0, 1},
+                              {hi, hi, 0, 1, 0xFFFFFFFF, 1, 1}};
+    m_device.SetPretransformedFormat(HostFvf::XyzRhw | HostFvf::Diffuse |
+                                     (1u << HostFvf::TexCountShift));
+    m_device.SetTexture(0, copy);
+    m_device.DrawUser(HostPrim::TriangleStrip, 2, quad, sizeof(TexturedVertex));
+
+    std::vector<uint32_t> pixels = Read();
+    for (uint32_t& texel : expected) {
+        texel &= 0x00FFFFFF;
+    }
+    EXPECT_EQ(pixels, expected);
+    m_device.Release(copy);
+    m_device.Release(picture);
+}
+
+TEST_F(GlDeviceTest, PixelCoverageFollowsIntegerCentresAndCulling)
+{
+    m_device.SetPretransformedFormat(HostFvf::XyzRhw | HostFvf::Diffuse);
+    // Clockwise on screen: a front face; covers the pixels whose centres lie
+    // in x 0.5..2.5, y -0.5..1.5 (the centre of pixel (x, y) is at (x, y)).
+    ColouredVertex front[4] = {{0.5f, -0.5f, 0, 1, 0xFFFF0000},
+                               {2.5f, -0.5f, 0, 1, 0xFFFF0000},
+                               {0.5f, 1.5f, 0, 1, 0xFFFF0000},
+                               {2.5f, 1.5f, 0, 1, 0xFFFF0000}};
+    m_device.DrawUser(HostPrim::TriangleStrip, 2, front, sizeof(ColouredVertex));
+    // Wound the other way: culled by the default counter-clockwise cull.
+    ColouredVertex back[3] = {{-0.5f, 2.5f, 0, 1, 0xFF00FF00},
+                              {-0.5f, 4.5f, 0, 1, 0xFF00FF00},
+                              {4.5f, 2.5f, 0, 1, 0xFF00FF00}};
+    m_device.DrawUser(HostPrim::TriangleList, 1, back, sizeof(ColouredVertex));
+
+    std::vector<uint32_t> pixels = Read();
+    std::vector<uint32_t> expected = {0, 0xFF0000, 0xFF0000, 0,  //
+                                      0, 0xFF0000, 0xFF0000, 0,  //
+                                      0, 0,        0,        0,  //
+                                      0, 0,        0,        0};
+    EXPECT_EQ(pixels, expected);
+
+    m_device.SetRenderState(HostRs::CullMode, HostCull::None);
+    m_device.DrawUser(HostPrim::TriangleList, 1, back, sizeof(ColouredVertex));
+    EXPECT_EQ(Read()[3 * kSize], 0x00FF00u);
+}
+
+TEST_F(GlDeviceTest, BlendingAlphaTestAndStageOperationsColourThePixels)
+{
+    m_device.SetPretransformedFormat(HostFvf::XyzRhw | HostFvf::Diffuse);
+    ColouredVertex quad[4] = {{-0.5f, -0.5f, 0, 1, 0x80FFFFFF},
+                              {3.5f, -0.5f, 0, 1, 0x80FFFFFF},
+                              {-0.5f, 3.5f, 0, 1, 0x80FFFFFF},
+                              {3.5f, 3.5f, 0, 1, 0x80FFFFFF}};
+    m_device.SetRenderState(HostRs::AlphaBlendEnable, 1);
+    m_device.SetRenderState(HostRs::SrcBlend, HostBlend::SrcAlpha);
+    m_device.SetRenderState(HostRs::DestBlend, HostBlend::InvSrcAlpha);
+    m_device.SetStageState(0, HostTss::ColorOp, HostTop::SelectArg2);
+    m_device.SetStageState(0, HostTss::ColorArg2, HostTa::Diffuse);
+    m_device.SetStageState(0, HostTss::AlphaOp, HostTop::SelectArg2);
+    m_device.SetStageState(0, HostTss::AlphaArg2, HostTa::Diffuse);
+    m_device.DrawUser(HostPrim::TriangleStrip, 2, quad, sizeof(ColouredVertex));
+    uint32_t half = Read()[0];
+    EXPECT_NEAR(static_cast<int>(half & 0xFF), 0x80, 1);
+
+    // Alpha 0x80 fails a test of "greater than 0x80": nothing more is drawn.
+    m_device.SetRenderState(HostRs::AlphaTestEnable, 1);
+    m_device.SetRenderState(HostRs::AlphaFunc, HostCmp::Greater);
+    m_device.SetRenderState(HostRs::AlphaRef, 0x80);
+    m_device.DrawUser(HostPrim::TriangleStrip, 2, quad, sizeof(ColouredVertex));
+    EXPECT_EQ(Read()[0], half);
+}
+
+TEST_F(GlDeviceTest, ProgramsReadLayoutInputsAndConstants)
+{
+    const char* vertexText = R"(
+void VsMain()
+{
+    oPos = vec4(v0.x * c[0].x, v0.y * c[0].y, v0.z, 1.0);
+    oD0 = v1 * c[95];
+}
+)";
+    const char* pixelText = R"(
+void PsMain()
+{
+    r0 = v0 + c[7];
+}
+)";
+    HostProgram vertex = m_device.CreateVertexProgram(vertexText);
+    HostProgram pixel = m_device.CreatePixelProgram(pixelText);
+    ASSERT_TRUE(vertex);
+    ASSERT_TRUE(pixel);
+    EXPECT_FALSE(m_device.CreateVertexProgram("void VsMain() { oPos = undefinedName; }"));
+    HostVertexElement elements[2] = {{0, 4, 0}, {16, 4, 1}};
+    HostLayout layout = m_device.CreateLayout(elements, 2, 32);
+    ASSERT_TRUE(layout);
+
+    struct Vertex {
+        float position[4];
+        float colour[4];
+    };
+    // Clip-space quad over the whole target (y up), scaled by c0.
+    Vertex quad[4] = {{{-0.5f, 0.5f, 0.5f, 1}, {1, 0, 0, 1}},
+                      {{0.5f, 0.5f, 0.5f, 1}, {1, 0, 0, 1}},
+                      {{-0.5f, -0.5f, 0.5f, 1}, {1, 0, 0, 1}},
+                      {{0.5f, -0.5f, 0.5f, 1}, {1, 0, 0, 1}}};
+    float scale[4] = {2, 2, 0, 0};
+    float tint[4] = {0.5f, 1, 1, 1};
+    float add[4] = {0, 0, 1, 0};
+    m_device.SetVertexConstants(0, scale, 1);
+    m_device.SetVertexConstants(95, tint, 1);
+    m_device.SetPixelConstants(7, add, 1);
+    m_device.SetLayout(layout);
+    m_device.SetVertexProgram(vertex);
+    m_device.SetPixelProgram(pixel);
+    m_device.SetRenderState(HostRs::CullMode, HostCull::None);
+    m_device.DrawUser(HostPrim::TriangleStrip, 2, quad, sizeof(Vertex));
+
+    std::vector<uint32_t> pixels = Read();
+    EXPECT_NEAR(static_cast<int>(pixels[0] >> 16), 0x80, 1);
+    EXPECT_EQ(pixels[0] & 0xFFFF, 0x00FFu);
+    EXPECT_EQ(pixels[kSize * kSize - 1], pixels[0]);
+
+    m_device.Release(layout);
+    m_device.Release(pixel);
+    m_device.Release(vertex);
+}
+
+}  // namespace
