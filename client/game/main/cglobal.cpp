@@ -1,10 +1,13 @@
 #include "game/main/cglobal.h"
 
+#include <cstdio>
 #include <cstring>
 #include <new>
 
+#include "game/main/debug/debug_print.h"
 #include "game/main/loading_screen.h"
 #include "system/cpu.h"
+#include "system/handheld_calls.h"
 
 CGlobal* g_pGlobal;
 uint8_t g_bQuitting;
@@ -23,6 +26,12 @@ constexpr int kItemIconBase = 55;
 // keeps its own copy from the start.
 constexpr const char* kDataRoot = "./data";
 constexpr uint16_t kNoTalkTarget = 255;
+// Arts ids from this one on do not exist: a list holding one is broken.
+constexpr uint16_t kArtsLimit = 140;
+// The sound process's loaded list: above this share the handheld's volatile
+// memory is given up, below the lower one taken again.
+constexpr int32_t kVolatileUsageHigh = 150;
+constexpr int32_t kVolatileUsageLow = 135;
 
 } // namespace
 
@@ -59,6 +68,27 @@ int CGlobal::Init()
     m_vUnit.Set4(1.0f, 1.0f, 1.0f, 0.0f);
     m_mIdentity.SetIdentity();
 
+    // The device object: the handheld's virtual screen until the device
+    // exists, two ticks a frame, presents without waiting for the display.
+    m_Window.ResetState();
+    m_Window.m_width = CWindow::kVirtualWidth;
+    m_Window.m_height = CWindow::kVirtualHeight;
+    m_Window.m_invScaleX = 1.0f;
+    m_Window.m_invScaleY = 1.0f;
+    m_Window.m_hardwareAttempt = 1;
+    m_Window.m_presentImmediately = 1;
+    m_Window.m_ticksPerFrame = 2;
+    int created = m_Window.Init(&m_TexMgr, static_cast<int32_t>(m_Config.m_windowWidth),
+                                static_cast<int32_t>(m_Config.m_windowHeight),
+                                m_Config.m_windowMode != 0 ? 1 : 0, m_Config.m_keepAspect);
+    if (created != 1) {
+        DebugPrint("CGlobal: the window and device could not be made (%d)\n", created);
+        return 0;
+    }
+    m_Window.SetEndFrameHooks(
+        [](void* global) { static_cast<CGlobal*>(global)->CheckFrameBeforePresent(); },
+        [](void* global) { static_cast<CGlobal*>(global)->CheckFrameAfterPresent(); }, this);
+
     g_bLoadingOff = 1;
     g_bCompactAllowed = 1;
     m_bSceneEntered = 1;
@@ -67,6 +97,7 @@ int CGlobal::Init()
     m_bList0Submitted = 0;
     m_bList1Submitted = 0;
     m_nStepsLeft = 0;
+    m_dwFrameNo = m_Window.m_halfTick;
 
     m_pClock = &m_Clock;
     m_pClock->Init();
@@ -107,4 +138,35 @@ int CGlobal::SetSceneEntry(int index, SceneEntry entry)
     }
     m_aScene[index] = entry;
     return 1;
+}
+
+void CGlobal::CheckFrameBeforePresent()
+{
+    for (int chr = 0; chr < CSSaveData::kCharacters; ++chr) {
+        for (uint16_t arts : m_SaveData.m_Arts[chr]) {
+            if (arts == 0) {
+                break;
+            }
+            if (arts >= kArtsLimit) {
+                char text[64];
+                std::snprintf(text, sizeof(text), "キャラ[%d]の魔法テーブル壊れてる\n", chr);
+                m_Debug.AddMessage(text, 0);
+                break;
+            }
+        }
+    }
+
+    int32_t mode = GetVolatileMode();
+    int32_t usage = VolatileListUsage(static_cast<uint8_t>(m_anSoundLevel[0]));
+    if (mode == 2 && usage > kVolatileUsageHigh) {
+        SetVolatileMode1();
+    } else if (mode == 0 && usage < kVolatileUsageLow) {
+        SetVolatileMode2();
+    }
+}
+
+void CGlobal::CheckFrameAfterPresent()
+{
+    m_Shimmer.Flip();
+    m_Debug.UpdatePeak();
 }

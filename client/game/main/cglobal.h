@@ -8,6 +8,7 @@
 #include "game/main/debug/cdebug.h"
 #include "game/main/deferred_requests.h"
 #include "game/main/effect/ceffectmngr.h"
+#include "game/main/effect/cshimmer.h"
 #include "game/main/extra/cextrastate.h"
 #include "game/main/field/cfog.h"
 #include "game/main/savedata/cssavedata.h"
@@ -21,6 +22,7 @@
 #include "platform/cinput.h"
 #include "platform/csemgr.h"
 #include "platform/csoundarc.h"
+#include "platform/cwindow.h"
 #include "platform/sound_shell_words.h"
 #include "system/cconfig.h"
 #include "system/cmatrix.h"
@@ -59,7 +61,10 @@ public:
     // hooks) and 1 to release. The result is not used.
     using SceneEntry = int (CGlobal::*)(int mode);
 
-    // The start-up initialisation, in this order. Answers 1.
+    // The start-up initialisation, in this order: settings, the device
+    // object with its window and device, clock, colours, scenes, music,
+    // locks, debug layer. Answers 1, or 0 when the window or the device could
+    // not be made (the user has been told).
     int Init();
 
     // The icon cell of an item kind on the icon sheet.
@@ -92,6 +97,10 @@ public:
     void CloseScriptMenus();
     void CloseOpenScriptMenus();
     void SetWindowListFlag(int flag);
+    // Draws every listed window into the open display list on the 2D
+    // states; the main message window is left to the nested frames while
+    // the extra mode shows its overlay.
+    void DrawWindowList();
 
     // The window list's per-frame passes. The clock step runs
     // UpdateAllWindows; the logic step then runs UpdateWindowList and
@@ -126,11 +135,16 @@ public:
     void RotateParty();
 
     // Members, by role.
+    // Levels kept for the sound managers: the master level and the music
+    // level pair.
+    int16_t m_anSoundLevel[3];
     stSoundShellWords m_SoundWords; // what the sound managers read of the shell
     CFog m_Fog;
+    CWindow m_Window; // the device object, with the shell's paths and heaps
     CTexMgr_Y m_TexMgr;
     CScript m_Script;
     CPadState m_Pad;
+    CShimmer m_Shimmer;
     CSoundArc m_SoundArc;
     CBgmMgr m_Bgm;
     CSeMgr m_Se;
@@ -219,6 +233,9 @@ public:
 
 private:
     void CarryOutDeferred(int32_t kind, void* data);
+    // The shell's checks at the end of every frame, around the present.
+    void CheckFrameBeforePresent();
+    void CheckFrameAfterPresent();
 };
 
 extern CGlobal* g_pGlobal;

@@ -26,6 +26,7 @@ void CGlobal::RunDeferredRequests()
 {
     CompactWindowList();
     m_Deferred.Run([this](int32_t kind, void* data) { CarryOutDeferred(kind, data); });
+    m_Window.m_frameHeap.Rewind();
 
     for (CMessageWindow*& popup : m_apPopup) {
         if (popup == nullptr || !popup->m_bFree) {
@@ -37,6 +38,13 @@ void CGlobal::RunDeferredRequests()
         popup->~CMessageWindow();
         CPU::Del(popup);
         popup = nullptr;
+    }
+
+    if (m_bMainMessageBusy == 0) {
+        // The same copy the window makes when it closes.
+        int32_t pending = m_MainMessage.m_nPendingValue;
+        m_MainMessage.Init(&m_Window);
+        m_MainMessage.m_nShownValue = pending;
     }
 
     m_EffectMngr.RunDeferredRelease();

@@ -7,6 +7,13 @@ namespace {
 constexpr int kWindowTimer = 9;
 constexpr uint32_t kWindowTimerMs = 16;
 
+// Drawing-state kinds of the 2D window pass.
+constexpr int32_t kGuBlendMode = 0;
+constexpr int32_t kGuAlphaTest = 3;
+constexpr int32_t kGuDepthWrite = 9;
+constexpr int32_t kGuDepthTest = 12;
+constexpr int32_t kGuDepthTestAlt = 19;
+
 } // namespace
 
 void CGlobal::AddWindow(CRedraw* w, uint8_t autoRemove, uint8_t cancelAllowed)
@@ -51,7 +58,7 @@ void CGlobal::CompactWindowList()
 
 int CGlobal::IsModalWindowOpen()
 {
-    return m_WindowList.IsModalOpen(m_dwFrameNo, &m_ReportWindow);
+    return m_WindowList.IsModalOpen(m_Window.m_halfTick, &m_ReportWindow);
 }
 
 void CGlobal::CloseScriptMenus()
@@ -77,6 +84,17 @@ void CGlobal::CloseOpenScriptMenus()
 void CGlobal::SetWindowListFlag(int flag)
 {
     m_WindowList.SetFlag(flag);
+}
+
+void CGlobal::DrawWindowList()
+{
+    m_Window.SetGuState(kGuDepthTest, 0, 0);
+    m_Window.SetGuState(kGuDepthWrite, 0, 0);
+    m_Window.SetGuState(kGuDepthTestAlt, 0, 0);
+    m_Window.SetGuState(kGuAlphaTest, 0, 0);
+    m_Window.SetGuState(kGuBlendMode, 0, 0);
+    m_WindowList.RedrawAll(m_ExtraState.m_bOverlay ? &m_MainMessage : nullptr);
+    DrawRecordPopup();
 }
 
 void CGlobal::UpdateAllWindows()

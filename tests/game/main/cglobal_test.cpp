@@ -4,35 +4,27 @@
 
 #include <cstring>
 #include <deque>
+#include <functional>
 #include <new>
 #include <string>
 #include <vector>
 
 #include "game/main/loading_screen.h"
-#include "support/core_arena.h"
+#include "game/main/screen_view.h"
+#include "support/null_global_fixture.h"
 #include "support/recording_window.h"
 #include "system/cpu.h"
 #include "system/log_capture.h"
 
 namespace {
 
-class GlobalTest : public CoreArenaTest {
+class GlobalTest : public NullGlobalTest {
 protected:
     void SetUp() override
     {
-        CoreArenaTest::SetUp();
-        CapturedOutput out = Capture([&] {
-            ASSERT_NE(NewGlobal(), nullptr);
-            ASSERT_EQ(g_pGlobal->Init(), 1);
-        });
-        m_startLog = out.log;
-        m_g = g_pGlobal;
-    }
-
-    void TearDown() override
-    {
-        DeleteGlobal();
-        CoreArenaTest::TearDown();
+        NullGlobalTest::SetUp();
+        Make();
+        ASSERT_EQ(Start(), 1) << m_startLog;
     }
 
     static bool IsLiveBlock(const void* block)
@@ -55,10 +47,11 @@ protected:
         return "";
     }
 
-    RecordingWindow* Make(const std::string& name) { return &m_windows.emplace_back(name, &m_log); }
+    RecordingWindow* MakeWindow(const std::string& name)
+    {
+        return &m_windows.emplace_back(name, &m_log);
+    }
 
-    CGlobal* m_g = nullptr;
-    std::string m_startLog;
     std::vector<std::string> m_log;
     std::deque<RecordingWindow> m_windows;
 };
@@ -107,6 +100,30 @@ TEST_F(GlobalTest, StartsInTheLogoSceneWithThePausedClockAndAnEmptyList)
     EXPECT_EQ(m_g->m_aMenuEnable[7][255], 0);
 }
 
+TEST_F(GlobalTest, DeviceObjectRunsTwoTicksAFrameAtTheConfiguredSize)
+{
+    CWindow& window = m_g->m_Window;
+    EXPECT_EQ(window.m_width, 800) << "config.ini's default window";
+    EXPECT_EQ(window.m_height, 600);
+    EXPECT_EQ(window.m_fullScreen, 0) << "WindowMode 0 is a window";
+    EXPECT_EQ(window.m_keepAspect, 1);
+    EXPECT_EQ(window.m_ticksPerFrame, 2);
+    EXPECT_EQ(window.m_presentImmediately, 1);
+    EXPECT_EQ(m_g->m_dwFrameNo, window.m_halfTick);
+    EXPECT_NE(window.AllocFrame(16), nullptr) << "the frame heaps are ready";
+    EXPECT_EQ(GetScreenView().width, 800);
+    EXPECT_EQ(GetScreenView().height, 600);
+}
+
+TEST_F(NullGlobalTest, StartAnswersFailureWhenTheDeviceCannotBeMade)
+{
+    m_options.adapters.clear();
+    Make();
+    EXPECT_EQ(Start(), 0);
+    ASSERT_EQ(s_boxes.size(), 1u);
+    EXPECT_NE(m_startLog.find("could not be made"), std::string::npos) << m_startLog;
+}
+
 TEST_F(GlobalTest, ColourTableHoldsTheInterfaceColours)
 {
     const uint32_t expected[CGlobal::kUiColours] = {
@@ -138,8 +155,8 @@ TEST_F(GlobalTest, SceneEntryRefusesIndexesOutsideTheTable)
 
 TEST_F(GlobalTest, ClockStepUpdatesEveryListedWindowOnce)
 {
-    RecordingWindow* a = Make("A");
-    RecordingWindow* b = Make("B");
+    RecordingWindow* a = MakeWindow("A");
+    RecordingWindow* b = MakeWindow("B");
     m_g->AddWindow(a, 0, 0);
     m_g->m_pClock->Step(0);
     m_g->AddWindow(b, 0, 0); // added by the step's own logic
@@ -260,8 +277,8 @@ TEST_F(GlobalTest, SceneResetRequestRunsANestedPassWithoutRepeatingWork)
 
 TEST_F(GlobalTest, PassCompactsTheListAndFreesClosedPopups)
 {
-    RecordingWindow* a = Make("A");
-    RecordingWindow* b = Make("B");
+    RecordingWindow* a = MakeWindow("A");
+    RecordingWindow* b = MakeWindow("B");
     m_g->AddWindow(a, 0, 0);
     m_g->AddWindow(b, 0, 0);
     m_g->RemoveWindow(a);
@@ -308,6 +325,80 @@ TEST_F(GlobalTest, CloseScriptMenusClearsThePoolBytesOfAllEight)
     for (CRedraw* w : m_g->m_WindowList.m_apWindowList) {
         EXPECT_EQ(w, nullptr);
     }
+}
+
+} // namespace
+
+namespace {
+
+class GlobalFrameTest : public GlobalTest {
+protected:
+    void SetUp() override
+    {
+        GlobalTest::SetUp();
+        m_g->m_Window.ShowMainWindow(); // active, as start-up leaves it
+    }
+
+    // One frame whose list 1 holds the window list; `recorded` runs once
+    // the list is recorded.
+    void DrawFrame(const std::function<void()>& recorded = {})
+    {
+        CWindow& window = m_g->m_Window;
+        ASSERT_EQ(window.BeginFrame(), 1);
+        window.SetGuState(18, 0, 0);
+        m_g->DrawWindowList();
+        if (recorded) {
+            recorded();
+        }
+        window.SetGuState(20, 0, 0);
+        window.SetGuState(22, 0, 0);
+        ASSERT_EQ(window.EndFrame(), 1);
+    }
+};
+
+TEST_F(GlobalFrameTest, WindowListDrawsInSlotOrderOn2DStates)
+{
+    RecordingWindow* a = MakeWindow("A");
+    RecordingWindow* b = MakeWindow("B");
+    m_g->AddWindow(b, 0, 0);
+    m_g->AddWindow(a, 0, 0);
+    const CWindow& window = m_g->m_Window;
+    Capture([&] {
+        DrawFrame([&] {
+            EXPECT_EQ(window.m_rsShadow[HostRs::ZEnable], 0u);
+            EXPECT_EQ(window.m_rsShadow[HostRs::ZWriteEnable], 0u);
+            EXPECT_EQ(window.m_rsShadow[HostRs::AlphaTestEnable], 0u);
+            EXPECT_EQ(window.m_blendMode, 0);
+        });
+    });
+    EXPECT_EQ(m_log, (std::vector<std::string>{"B.Redraw", "A.Redraw"}));
+}
+
+TEST_F(GlobalFrameTest, EndOfFrameKeepsTheDebugPeak)
+{
+    m_g->m_Debug.m_nFrameCount = 5;
+    Capture([&] { DrawFrame(); });
+    EXPECT_EQ(m_g->m_Debug.m_nPeakCount, 5);
+    EXPECT_EQ(m_g->m_Debug.m_nPeakHold, CDebug::kPeakHoldFrames);
+    EXPECT_EQ(m_g->m_Debug.m_nFrameCount, 0);
+    m_g->m_Debug.m_nFrameCount = 3;
+    Capture([&] { DrawFrame(); });
+    EXPECT_EQ(m_g->m_Debug.m_nPeakCount, 5);
+}
+
+TEST_F(GlobalTest, PassRewindsTheFrameHeapAndRenewsTheIdleMainMessage)
+{
+    void* block = m_g->m_Window.AllocFrame(64);
+    m_g->m_MainMessage.m_nPendingValue = 7;
+    m_g->m_bMainMessageBusy = 1;
+    Capture([&] { m_g->RunDeferredRequests(); });
+    EXPECT_EQ(m_g->m_Window.AllocFrame(64), block) << "blocks live until the pass";
+    EXPECT_EQ(m_g->m_MainMessage.m_nShownValue, 0) << "busy: left alone";
+
+    m_g->m_bMainMessageBusy = 0;
+    Capture([&] { m_g->RunDeferredRequests(); });
+    EXPECT_EQ(m_g->m_MainMessage.m_nShownValue, 7);
+    EXPECT_EQ(m_g->m_MainMessage.m_pContext, &m_g->m_Window);
 }
 
 } // namespace
