@@ -140,8 +140,10 @@ public:
     int16_t m_anSoundLevel[3];
     stSoundShellWords m_SoundWords; // what the sound managers read of the shell
     CFog m_Fog;
-    CWindow m_Window; // the device object, with the shell's paths and heaps
+    // The texture manager comes first: the device object calls it until the
+    // device is released, also when the object is destroyed.
     CTexMgr_Y m_TexMgr;
+    CWindow m_Window; // the device object, with the shell's paths and heaps
     CScript m_Script;
     CPadState m_Pad;
     CShimmer m_Shimmer;
