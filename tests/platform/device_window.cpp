@@ -33,6 +33,13 @@ void DeviceWindowTest::TearDown()
     CPU::End();
 }
 
+void DeviceWindowTest::Restart(int32_t width, int32_t height)
+{
+    TearDown();
+    m_null = nullptr;
+    Start(width, height);
+}
+
 void DeviceWindowTest::List(int32_t list, const std::function<void()>& record)
 {
     m_window->SetGuState(list == 0 ? 17 : 18, 0, 0);

@@ -30,6 +30,8 @@ protected:
     // Creates the device object on `device` (null: a NullDevice) for a
     // window of width x height.
     void Start(int32_t width, int32_t height, std::unique_ptr<HostDevice> device = nullptr);
+    // Ends the device object and starts a NullDevice one of another size.
+    void Restart(int32_t width, int32_t height);
 
     // One display list recorded by `record`, submitted and closed (list 0 or 1).
     void List(int32_t list, const std::function<void()>& record);
