@@ -68,11 +68,13 @@ int32_t CBufPool::Alloc(HostBuffer* vertices, int32_t vertexBytes, HostBuffer* i
         if (slot == kSlots) {
             return;
         }
-        HostBuffer vb = device->CreateBuffer({HostBufferKind::Vertex, vertexSize, HostPool::System});
+        HostBuffer vb =
+            device->CreateBuffer({HostBufferKind::Vertex, vertexSize, HostPool::System});
         if (!vb) {
             return;
         }
-        HostBuffer ib = device->CreateBuffer({HostBufferKind::Index16, indexSize, HostPool::System});
+        HostBuffer ib =
+            device->CreateBuffer({HostBufferKind::Index16, indexSize, HostPool::System});
         if (!ib) {
             device->Release(vb);
             return;

@@ -199,8 +199,7 @@ int CDxTexture::Create(int32_t width, int32_t height, const uint8_t* pixels, con
     return created ? 1 : 0;
 }
 
-int CDxTexture::Create32(int32_t width, int32_t height, const uint8_t* pixels,
-                         const uint8_t* alpha)
+int CDxTexture::Create32(int32_t width, int32_t height, const uint8_t* pixels, const uint8_t* alpha)
 {
     // A texture already held is let go first, so that it is not lost.
     if (m_texture || m_surface) {

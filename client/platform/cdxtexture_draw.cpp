@@ -174,12 +174,13 @@ int CDxTexture::DrawArray(const stVertexUVCS* vertices, int32_t count, int32_t, 
         return 0;
     }
     const bool divide = normalise != 0 && m_width > 0 && m_height > 0;
-    Convert(*window, vertices, kind, shape,
-            [&](const stVertexUVCS& vertex, float* u, float* v) {
-                *u = divide ? vertex.u / m_width : vertex.u;
-                *v = divide ? vertex.v / m_height : vertex.v;
-            },
-            block.get());
+    Convert(
+        *window, vertices, kind, shape,
+        [&](const stVertexUVCS& vertex, float* u, float* v) {
+            *u = divide ? vertex.u / m_width : vertex.u;
+            *v = divide ? vertex.v / m_height : vertex.v;
+        },
+        block.get());
     window->Cue().Push(13, shape.type, CueWord(shape.primitives), CueWord(block.get()),
                        CueWord(int32_t{sizeof(stVertex2D)}));
     return 1;
@@ -201,25 +202,26 @@ int CDxTexture::DrawArrayTemp(const stVertexCS* vertices, int32_t count, int32_t
     }
     Set2DStates(*window, false);
 
-    const int32_t bytes = static_cast<int32_t>(shape.verticesDrawn) *
-                          static_cast<int32_t>(sizeof(stVertex2D));
+    const int32_t bytes =
+        static_cast<int32_t>(shape.verticesDrawn) * static_cast<int32_t>(sizeof(stVertex2D));
     auto* block = static_cast<stVertex2D*>(CPU::NewBack(bytes, "TMPVTEX"));
     if (block == nullptr) {
         DebugPrint("CDxTexture::DrawArrayTemp: no memory for %d vertices\n",
                    static_cast<int32_t>(shape.verticesDrawn));
         return 0;
     }
-    Convert(*window, vertices, kind, shape, [](const stVertexCS&, float*, float*) {}, block);
+    Convert(
+        *window, vertices, kind, shape, [](const stVertexCS&, float*, float*) {}, block);
     window->Cue().Push(13, shape.type, CueWord(shape.primitives), CueWord(block),
                        CueWord(int32_t{sizeof(stVertex2D)}));
     CPU::Del(block);
     return 1;
 }
 
-int CDxTexture::DrawPolygons(const CMatrix& world, const CMatrix& view,
-                             const CMatrix& projection, const stVertexUVCP* vertices,
-                             int32_t count, int32_t kind, const CVector* colour,
-                             const CVector* color2, const CVector* uvOffset, int32_t fog)
+int CDxTexture::DrawPolygons(const CMatrix& world, const CMatrix& view, const CMatrix& projection,
+                             const stVertexUVCP* vertices, int32_t count, int32_t kind,
+                             const CVector* colour, const CVector* color2, const CVector* uvOffset,
+                             int32_t fog)
 {
     CWindow* window = CWindow::Device();
     if (window == nullptr || vertices == nullptr || count < 1) {

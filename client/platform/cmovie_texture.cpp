@@ -16,7 +16,7 @@ int CopyMovieFrame(const CMovie& movie, CDxTexture& texture)
     // The movie writes R5G6B5 or X8R8G8B8 texels, nothing else.
     const int32_t bits = texture.m_format == CDxTexture::kFormat565    ? 16
                          : texture.m_format == CDxTexture::kFormatX888 ? 32
-                                                                        : 0;
+                                                                       : 0;
     if (bits == 0) {
         return 0;
     }

@@ -96,8 +96,8 @@ int CWindow::DxInit()
     bool software = m_vertexProcessing == 2;
     m_cue.Call([&] { device->SetSoftwareVertexProcessing(software); });
     SetRenderState(HostRs::SpecularEnable, 1);
-    m_viewport = {0, 0, static_cast<uint32_t>(m_width), static_cast<uint32_t>(m_height), 0.0f,
-                  1.0f};
+    m_viewport = {0,    0,   static_cast<uint32_t>(m_width), static_cast<uint32_t>(m_height),
+                  0.0f, 1.0f};
     m_cue.Call([&] { device->SetViewport(m_viewport); });
     SetGuState(23, 0, 0);
     SetGuState(21, 0, 0);
@@ -133,8 +133,7 @@ int CWindow::DxInit()
         !m_vertexLayout) {
         DebugPrint("DxInit: the frame targets could not be created\n");
     }
-    DebugPrint("DxInit: %d vertex programs and %d pixel programs\n", vertexPrograms,
-               pixelPrograms);
+    DebugPrint("DxInit: %d vertex programs and %d pixel programs\n", vertexPrograms, pixelPrograms);
 
     m_light = CLightParam();
     m_light.m_param = 1.0f;
@@ -146,15 +145,17 @@ int CWindow::DxInit()
     }
     for (int32_t i = 0; i < 3; ++i) {
         int32_t size = i == 0 ? side : m_subSize;
-        m_glowSlot[i] = m_texMgr != nullptr
-                            ? m_texMgr->CreateTexture(kGlowNames[i], size, size, nullptr, nullptr, 1)
-                            : -1;
+        m_glowSlot[i] = m_texMgr != nullptr ? m_texMgr->CreateTexture(kGlowNames[i], size, size,
+                                                                      nullptr, nullptr, 1)
+                                            : -1;
     }
     m_glowTapOffset = 1.0f;
     m_glowTapIntensity = 0.255f;
     m_glowFeedback = 0.0f;
-    m_subTarget = -1;
     m_resourcesLive = true;
+    // The first frame after a creation or a reset is drawn where the
+    // present looks for it.
+    BeginFrameTarget();
     return 0;
 }
 

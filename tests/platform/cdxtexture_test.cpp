@@ -20,7 +20,8 @@ protected:
         std::vector<uint32_t> texels;
         OnDevice([&](HostDevice& device) {
             int pitch = 0;
-            auto* bytes = static_cast<const uint8_t*>(device.LockTexture(texture.m_texture, &pitch));
+            auto* bytes =
+                static_cast<const uint8_t*>(device.LockTexture(texture.m_texture, &pitch));
             ASSERT_NE(bytes, nullptr);
             const int32_t size = texture.TexelBytes();
             for (int32_t y = 0; y < texture.m_height; ++y) {
@@ -103,9 +104,9 @@ TEST_F(TextureTest, SixteenBitRowsStopAtTheRenderSize)
     }
     CDxTexture texture;
     texture.Clear();
-    ASSERT_EQ(texture.Create(kWidth, kHeight, reinterpret_cast<const uint8_t*>(rows.data()),
-                             nullptr, 3),
-              1);
+    ASSERT_EQ(
+        texture.Create(kWidth, kHeight, reinterpret_cast<const uint8_t*>(rows.data()), nullptr, 3),
+        1);
     std::vector<uint32_t> texels = Texels(texture);
     EXPECT_EQ(texels[1023 * kWidth], 1024u) << "row 1023 written";
     EXPECT_EQ(texels[1024 * kWidth], 0u) << "row 1024 not";
@@ -129,7 +130,8 @@ TEST_F(TextureTest, RenderTargetsTakeTheirFormatAndNoPoolSlot)
         texture.Clear();
         ASSERT_EQ(texture.Create(64, 32, nullptr, nullptr, c.type), 1) << c.type;
         HostSurfaceDesc desc;
-        OnDevice([&](HostDevice& device) { ASSERT_TRUE(device.Describe(texture.m_surface, &desc)); });
+        OnDevice(
+            [&](HostDevice& device) { ASSERT_TRUE(device.Describe(texture.m_surface, &desc)); });
         EXPECT_EQ(desc.format, c.format) << c.type;
         EXPECT_EQ(desc.width, 64);
         EXPECT_EQ(texture.m_rtKind, c.kind) << c.type;
@@ -225,13 +227,13 @@ TEST_F(TextureTest, UploadsAreClippedToTheTexture)
     }
     packed[2] = 0xFF; // the first pixel also red
     ASSERT_EQ(texture.UploadPacked565(0, 0, 0, 0, 0, 4, 8 * 4, packed.data()), 1);
-    EXPECT_EQ(Texels(texture),
-              (std::vector<uint32_t>{0xF81F, 0x001F, 0x001F, 0x001F, 0x001F, 0x001F, 0x001F,
-                                     0x001F}));
+    EXPECT_EQ(Texels(texture), (std::vector<uint32_t>{0xF81F, 0x001F, 0x001F, 0x001F, 0x001F,
+                                                      0x001F, 0x001F, 0x001F}));
 
     std::vector<uint16_t> rows(10 * 3, 0x1234);
-    ASSERT_EQ(texture.UploadRows16(0, 0, 0, 1, 10, 3, 20, reinterpret_cast<const uint8_t*>(rows.data())),
-              1);
+    ASSERT_EQ(
+        texture.UploadRows16(0, 0, 0, 1, 10, 3, 20, reinterpret_cast<const uint8_t*>(rows.data())),
+        1);
     std::vector<uint32_t> texels = Texels(texture);
     EXPECT_EQ(texels[0], 0xF81Fu) << "rows before the first row stay";
     EXPECT_EQ(texels[4], 0x1234u);
@@ -245,8 +247,8 @@ TEST_F(TextureTest, UploadsAreClippedToTheTexture)
         << "16-bit rows into a 32-bit picture are refused";
     wide.ReleaseTexture();
     texture.ReleaseTexture();
-    EXPECT_EQ(texture.UploadRows16(0, 0, 0, 0, 2, 2, 4, reinterpret_cast<const uint8_t*>(rows.data())),
-              0)
+    EXPECT_EQ(
+        texture.UploadRows16(0, 0, 0, 0, 2, 2, 4, reinterpret_cast<const uint8_t*>(rows.data())), 0)
         << "nothing to write into";
 }
 
@@ -269,7 +271,8 @@ TEST_F(TextureTest, AnUploadMakesTheNextBindCopyThePictureAgain)
     EXPECT_EQ(countUpdates(), 0) << "the copy is reused";
 
     const uint16_t texel = 0x07E0;
-    ASSERT_EQ(texture.UploadRows16(0, 0, 0, 0, 1, 1, 2, reinterpret_cast<const uint8_t*>(&texel)), 1);
+    ASSERT_EQ(texture.UploadRows16(0, 0, 0, 0, 1, 1, 2, reinterpret_cast<const uint8_t*>(&texel)),
+              1);
     EXPECT_FALSE(m_texMgr.m_texPool.m_copy[texture.m_vmSlot]) << "the old copy is gone";
     m_window->m_boundTexture[0] = CWindow::kBoundNone;
     List(1, [&] { texture.Bind(); });

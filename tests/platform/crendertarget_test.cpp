@@ -93,6 +93,7 @@ TEST_F(RenderTargetTest, NamesSkipThoseTakenAndWrapAfter999)
     ASSERT_NE(second, nullptr);
     EXPECT_EQ(NameNumber(second->m_slot), (n + 2) % 1000);
     m_window->DestroyRenderTarget(second);
+    m_window->DestroyRenderTarget(first);
     m_texMgr.Release(blocker, 1);
 
     int32_t last = n;
@@ -106,7 +107,6 @@ TEST_F(RenderTargetTest, NamesSkipThoseTakenAndWrapAfter999)
     ASSERT_NE(wrapped, nullptr);
     EXPECT_EQ(NameNumber(wrapped->m_slot), 0);
     m_window->DestroyRenderTarget(wrapped);
-    m_window->DestroyRenderTarget(first);
     m_window->DestroyRenderTarget(nullptr);
 }
 

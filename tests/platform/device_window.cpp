@@ -48,8 +48,7 @@ void DeviceWindowTest::List(int32_t list, const std::function<void()>& record)
     m_window->SetGuState(list == 0 ? 21 : 22, 0, 0);
 }
 
-void DeviceWindowTest::Frame(const std::function<void()>& list0,
-                             const std::function<void()>& list1)
+void DeviceWindowTest::Frame(const std::function<void()>& list0, const std::function<void()>& list1)
 {
     ASSERT_EQ(m_window->PumpMessages(), 1);
     List(0, list0);

@@ -90,7 +90,7 @@ TEST_F(Draw2DTest, ASpriteCoversItsCornersScaledToTheWindow)
     EXPECT_EQ(CueInt(draws[0].w[1]), 2) << "two triangles a sprite";
     std::vector<DeviceVertex> vertices = LastDraw();
     ASSERT_EQ(vertices.size(), 6u);
-    const float corners[6][4] = {{20, 40, 0, 0},       {220, 40, 0.5f, 0},   {20, 140, 0, 0.5f},
+    const float corners[6][4] = {{20, 40, 0, 0},         {220, 40, 0.5f, 0}, {20, 140, 0, 0.5f},
                                  {220, 140, 0.5f, 0.5f}, {20, 140, 0, 0.5f}, {220, 40, 0.5f, 0}};
     for (int i = 0; i < 6; ++i) {
         EXPECT_EQ(vertices[i].x, corners[i][0]) << i;
@@ -162,8 +162,8 @@ TEST_F(Draw2DTest, AnUntexturedArrayEmptiesBothStagesAndSelectsTheDiffuseColour)
     EXPECT_TRUE(OfKind(3).empty()) << "no texture is bound";
     bool selects = false;
     for (const stCueCommand& state : OfKind(8)) {
-        selects |= state.w[0] == 0 && state.w[1] == HostTss::ColorOp &&
-                   state.w[2] == HostTop::SelectArg2;
+        selects |=
+            state.w[0] == 0 && state.w[1] == HostTss::ColorOp && state.w[2] == HostTop::SelectArg2;
     }
     EXPECT_TRUE(selects);
 }
@@ -198,9 +198,9 @@ TEST_F(PolygonTest, PolygonsLoadTheirTransformAndChooseTheirProgram)
     const CMatrix world = MakeTranslateMatrix(1, 2, 3);
     const CMatrix view = MakeRotateYMatrix(0.5f);
     CMatrix flat = MakeScaleMatrix(0.5f, 0.25f, 1.0f); // m22 = 1: used as it is
-    EXPECT_EQ(m_texture->DrawPolygons(world, view, flat, triangle, 3, 0, nullptr, nullptr,
-                                      nullptr, 0),
-              1);
+    EXPECT_EQ(
+        m_texture->DrawPolygons(world, view, flat, triangle, 3, 0, nullptr, nullptr, nullptr, 0),
+        1);
     CMatrix loaded;
     ASSERT_TRUE(Registers(0, &loaded));
     CMatrix expected = MatrixTranspose(world.Multiply(view.Multiply(flat)));

@@ -24,7 +24,8 @@ protected:
     {
         HostBuffer vertices;
         HostBuffer indices;
-        OnDevice([&](HostDevice&) { EXPECT_EQ(Pool().GetDeviceBuffers(slot, &vertices, &indices), 1); });
+        OnDevice(
+            [&](HostDevice&) { EXPECT_EQ(Pool().GetDeviceBuffers(slot, &vertices, &indices), 1); });
         return vertices;
     }
 };
