@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "device_window.h"
+#include "texmgr_window.h"
 #include "platform/cdxtexture.h"
 #include "platform/vertex2d.h"
 
@@ -46,7 +46,7 @@ stVertexCS Plain(uint8_t r, uint8_t g, uint8_t b, int16_t x, int16_t y)
 
 // Whole frames through the queue, the render thread and the OpenGL device,
 // read back with the screen capture.
-class GlFrameTest : public DeviceWindowTest {
+class GlFrameTest : public TexMgrWindowTest {
 protected:
     void SetUp() override
     {
@@ -72,7 +72,7 @@ protected:
         if (m_window != nullptr) {
             m_window->DestroyRenderTarget(m_target);
         }
-        DeviceWindowTest::TearDown();
+        TexMgrWindowTest::TearDown();
     }
 
     // List 0 fills the caller target (red, a green square in its top-left
