@@ -4,6 +4,9 @@
 
 #include "host/device/host_device.h"
 
+class CBufPool;
+class CDxTexture;
+class CTexPool;
 class CWindow;
 
 // What the device object asks of the texture manager, which owns the
@@ -25,6 +28,37 @@ public:
     virtual void ReleasePoolCopies() {}
     // Shutdown, before the device goes: every pool buffer and texture.
     virtual void Shutdown() {}
+
+    // --- Game thread: the named texture slots ------------------------------------
+    // The slot of a new texture (`kind` as CDxTexture::Create takes it; no
+    // colour plane: white), the slot already holding `name`, or -1.
+    virtual int32_t CreateTexture(const char* name, int32_t width, int32_t height,
+                                  const uint8_t* colour, const uint8_t* alpha, int32_t kind)
+    {
+        (void)name, (void)width, (void)height, (void)colour, (void)alpha, (void)kind;
+        return -1;
+    }
+    // Drops one reference (force: all) of a slot; -1 for an empty slot, else
+    // the references left.
+    virtual int Release(int32_t slot, int32_t force)
+    {
+        (void)slot, (void)force;
+        return -1;
+    }
+    // The slot named `name` (any case), -1 when none.
+    virtual int32_t FindSlot(const char* name) const
+    {
+        (void)name;
+        return -1;
+    }
+    // The texture object of a used slot, null otherwise.
+    virtual CDxTexture* GetTexture(int32_t slot)
+    {
+        (void)slot;
+        return nullptr;
+    }
+    virtual CBufPool* BufPool() { return nullptr; }
+    virtual CTexPool* TexPool() { return nullptr; }
 
     // --- Render thread, during the replay of a display list --------------------
     // The buffers to draw pool slot `slot` with; false keeps the current ones.

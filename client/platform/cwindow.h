@@ -10,12 +10,15 @@
 #include "host/window/host_window.h"
 #include "platform/cdrawcue.h"
 #include "platform/cframeclock.h"
+#include "platform/clightparam.h"
+#include "platform/crendertarget.h"
 #include "platform/ctexmgr_link.h"
 #include "system/clinearbuf.h"
 #include "system/cmallocv.h"
 #include "system/csema.h"
 #include "system/cvector.h"
 
+struct CMatrix;
 class CWindow;
 
 // Base of the window classes: one virtual operation, the window procedure,
@@ -136,6 +139,8 @@ public:
     int SetDrawThresholds(int32_t a, int32_t b);
 
     HostDevice* GetDevice() const { return m_device.get(); }
+    // True from a successful CreateDevice until Release.
+    bool HasDevice() const { return m_deviceReady; }
     CTexMgrLink* GetTexMgr() const { return m_texMgr; }
     CDrawCue& Cue() { return m_cue; }
     // Makes the device report itself lost (the next frame begin recovers).
@@ -144,6 +149,28 @@ public:
     // --- Device resources ----------------------------------------------------------
     int DxInit();
     int ReleaseDeviceResources();
+
+    // --- Render targets --------------------------------------------------------------
+    static constexpr int32_t kTargetFrame = 0;
+    static constexpr int32_t kTargetCaller = 4;
+    // A caller's render target of at least 32 x 32; heap 0 CPU::New, 1 the
+    // back of the arena, 2 its front; `alpha` asks for a 32-bit texture with
+    // alpha. Null when anything of it cannot be made.
+    RenderTargetInfo* CreateRenderTarget(int32_t width, int32_t height, int32_t heap,
+                                         int32_t depth, int32_t alpha);
+    void DestroyRenderTarget(RenderTargetInfo* info);
+    // Queues the switch to target `number` (0 the frame, 1-3 the glow sub
+    // targets, 4 the caller's `info`).
+    CWindow* SetRenderTarget(int32_t number, RenderTargetInfo* info);
+    void CopyRenderTarget(int32_t n);
+    // The replay of a switch to numbers 1-4 (render thread).
+    void ApplyRenderTarget(int32_t number, const RenderTargetInfo* info);
+
+    // --- Generated shapes ------------------------------------------------------------------
+    // Wire and solid shapes for bounds: 0 ellipsoid, 1 box, 2 capsule, 3
+    // cylinder, 5 cone, 6 solid box, 10 line. `colour` null draws white.
+    void DrawPrimitives(int32_t shape, const CVector& a, const CVector& b, const CMatrix& world,
+                        const CMatrix& view, const CMatrix& projection, const CVector* colour);
 
     // --- Data directories and path joins -----------------------------------------
     void SetTexDir(const char* dir);
@@ -247,6 +274,30 @@ public:
     CVector m_lightPos[3];
     int32_t m_renderTargetNumber = 0;
     uintptr_t m_boundTexture[2] = {kBoundNone, kBoundNone};
+    static constexpr int32_t kVertexProgramSlots = 81;
+    static constexpr int32_t kPixelPrograms = 8;
+    HostProgram m_vertexPrograms[kVertexProgramSlots];
+    HostProgram m_pixelPrograms[kPixelPrograms];
+    CLightParam m_light;
+    // Glow pass: the texture-manager slots of "testgl1" to "testgl3" and its
+    // parameters.
+    int32_t m_glowSlot[3] = {-1, -1, -1};
+    float m_glowTapOffset = 1.0f;
+    float m_glowTapIntensity = 0.255f;
+    float m_glowFeedback = 0.0f;
+    // The sub target the render thread draws into (0-2), -1 for none.
+    int32_t m_subTarget = -1;
+    // The size of the caller target last selected.
+    int32_t m_callerTargetWidth = 0;
+    int32_t m_callerTargetHeight = 0;
+    // Depth surfaces of caller targets, remade around a device reset.
+    CZBuffer* m_zbuffers = nullptr;
+    // Fog values the programs read: c80 the reference point, c81 (start,
+    // scale, lower clamp, lowest fog factor).
+    int32_t m_fogOn = 0;
+    float m_fogParam[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+    float m_fogColor[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+    CVector m_fogRef;
 
     // Render-state shadows (all ones: not known).
     uint32_t m_rsShadow[256] = {};

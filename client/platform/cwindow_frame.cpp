@@ -63,6 +63,7 @@ void CWindow::BeginFrameTarget()
         device->SetDepthSurface(m_depthSurface);
         device->SetViewport({0, 0, static_cast<uint32_t>(m_width),
                              static_cast<uint32_t>(m_height), 0.0f, 1.0f});
+        m_subTarget = -1;
     });
 }
 

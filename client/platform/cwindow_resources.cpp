@@ -1,14 +1,14 @@
+#include <cstddef>
 #include <cstring>
 
 #include "game/main/debug/debug_print.h"
+#include "graphics/cvertex.h"
 #include "host/crt_rand.h"
+#include "platform/cbufpool.h"
 #include "platform/cwindow.h"
+#include "platform/shader_programs.h"
 
 namespace {
-
-// The 112-byte vertex of every vertex program: seven float4 elements read as
-// inputs v0 to v6.
-constexpr int32_t kVertexStride = 112;
 
 int32_t PowerOfTwoAtLeast(int32_t value)
 {
@@ -18,6 +18,17 @@ int32_t PowerOfTwoAtLeast(int32_t value)
     }
     return size;
 }
+
+// The declaration of CVertex: one stream, seven float4 elements read as
+// inputs v0 to v6.
+constexpr HostVertexElement kVertexDeclaration[] = {
+    {offsetof(CVertex, m_pos), 4, 0},    {offsetof(CVertex, m_normal), 4, 1},
+    {offsetof(CVertex, m_color), 4, 2},  {offsetof(CVertex, m_uv), 4, 3},
+    {offsetof(CVertex, m_color2), 4, 4}, {offsetof(CVertex, m_bone), 4, 5},
+    {offsetof(CVertex, m_weight), 4, 6},
+};
+
+const char* const kGlowNames[3] = {"testgl1", "testgl2", "testgl3"};
 
 } // namespace
 
@@ -30,9 +41,9 @@ void CWindow::InvalidateShadows()
 }
 
 // Builds what drawing takes for granted on a new or reset device: the frame
-// targets and their depth surface, the vertex layout, the initial states.
-// The shader set, the light block and the glow sub targets are built by
-// their own code.
+// targets and their depth surface, the vertex declaration, the shader set,
+// the initial states, the light block and the glow sub targets. Repeatable:
+// the device-loss recovery runs it after every reset.
 int CWindow::DxInit()
 {
     m_savedPictureRequest = 0;
@@ -40,6 +51,9 @@ int CWindow::DxInit()
     m_crossFadeLength = 0;
     m_cue.FlushStates(0);
     m_cue.FlushStates(1);
+    // The floating-point state needs no setting: SSE arithmetic already
+    // rounds to nearest in single and double precision with every exception
+    // masked.
     DebugPrint("DxInit\n");
 
     for (CVector& light : m_lightPos) {
@@ -66,7 +80,7 @@ int CWindow::DxInit()
     SetGuState(7, 1, 0);
     SetGuState(0, 0, 0);
 
-    int32_t side = m_targetSize;
+    const int32_t side = m_targetSize;
     m_cue.Call([&] {
         for (int32_t i = 0; i < 3; ++i) {
             m_frameTexture[i] = device->CreateTexture(
@@ -75,31 +89,69 @@ int CWindow::DxInit()
         }
     });
     int32_t larger = m_width > m_height ? m_width : m_height;
-    m_subSize = PowerOfTwoAtLeast(larger / 8);
+    m_subSize = PowerOfTwoAtLeast(larger / 8 + 1);
     if (m_subSize < 128) {
         m_subSize = 128;
     }
     bool software = m_vertexProcessing == 2;
     m_cue.Call([&] { device->SetSoftwareVertexProcessing(software); });
     SetRenderState(HostRs::SpecularEnable, 1);
-    m_viewport = {0, 0, static_cast<uint32_t>(m_width), static_cast<uint32_t>(m_height), 0.0f,
-                  1.0f};
+    m_viewport = {0,    0,   static_cast<uint32_t>(m_width), static_cast<uint32_t>(m_height),
+                  0.0f, 1.0f};
     m_cue.Call([&] { device->SetViewport(m_viewport); });
     SetGuState(23, 0, 0);
     SetGuState(21, 0, 0);
 
+    int32_t vertexPrograms = 0;
+    int32_t pixelPrograms = 0;
     m_cue.Call([&] {
         m_depthSurface = device->CreateDepthSurface(side, side);
-        HostVertexElement elements[7];
-        for (uint8_t i = 0; i < 7; ++i) {
-            elements[i] = {static_cast<uint16_t>(i * 16), 4, i};
+        for (HostProgram& program : m_vertexPrograms) {
+            program = {};
         }
-        m_vertexLayout = device->CreateLayout(elements, 7, kVertexStride);
+        m_vertexLayout = device->CreateLayout(kVertexDeclaration, 7, sizeof(CVertex));
+        for (int32_t i = 0; i < kPixelPrograms; ++i) {
+            if (const char* text = PixelProgramText(i); text != nullptr) {
+                m_pixelPrograms[i] = device->CreatePixelProgram(text);
+                pixelPrograms += m_pixelPrograms[i] ? 1 : 0;
+            }
+        }
+        for (int32_t slot = 0; slot < kVertexProgramSlots; ++slot) {
+            if (const char* text = VertexProgramText(slot); text != nullptr) {
+                m_vertexPrograms[slot] = device->CreateVertexProgram(text);
+                vertexPrograms += m_vertexPrograms[slot] ? 1 : 0;
+            }
+        }
+        // Depth surfaces of caller targets come back with the device.
+        for (CZBuffer* depth = m_zbuffers; depth != nullptr; depth = depth->m_next) {
+            if (!depth->m_surface) {
+                depth->Create(depth->m_width, depth->m_height);
+            }
+        }
     });
-    if (!m_frameTexture[0] || !m_frameTexture[1] || !m_frameTexture[2] || !m_depthSurface) {
+    if (!m_frameTexture[0] || !m_frameTexture[1] || !m_frameTexture[2] || !m_depthSurface ||
+        !m_vertexLayout) {
         DebugPrint("DxInit: the frame targets could not be created\n");
     }
+    DebugPrint("DxInit: %d vertex programs and %d pixel programs\n", vertexPrograms, pixelPrograms);
+
+    m_light = CLightParam();
+    m_light.m_param = 1.0f;
     m_renderTargetNumber = 0;
+    if (CBufPool* pool = m_texMgr != nullptr ? m_texMgr->BufPool() : nullptr; pool != nullptr) {
+        // Meshes are copied to video memory only with hardware vertex
+        // processing.
+        pool->m_copies = m_vertexProcessing == 0 ? 1 : 0;
+    }
+    for (int32_t i = 0; i < 3; ++i) {
+        int32_t size = i == 0 ? side : m_subSize;
+        m_glowSlot[i] = m_texMgr != nullptr ? m_texMgr->CreateTexture(kGlowNames[i], size, size,
+                                                                      nullptr, nullptr, 1)
+                                            : -1;
+    }
+    m_glowTapOffset = 1.0f;
+    m_glowTapIntensity = 0.255f;
+    m_glowFeedback = 0.0f;
     m_resourcesLive = true;
     // Frames draw into the frame targets from the first one on, also right
     // after a reset.
@@ -107,6 +159,7 @@ int CWindow::DxInit()
     return 0;
 }
 
+// Releases everything DxInit made; a second call finds nothing left.
 int CWindow::ReleaseDeviceResources()
 {
     HostDevice* device = m_device.get();
@@ -118,19 +171,45 @@ int CWindow::ReleaseDeviceResources()
                     handle = {};
                 }
             };
+            for (HostProgram& program : m_vertexPrograms) {
+                release(program);
+            }
+            for (HostProgram& program : m_pixelPrograms) {
+                release(program);
+            }
             for (int32_t i = 0; i < 3; ++i) {
-                release(m_frameSurface[i]);
                 release(m_frameTexture[i]);
             }
+            for (int32_t i = 0; i < 3; ++i) {
+                release(m_frameSurface[i]);
+            }
             release(m_vertexLayout);
-            release(m_depthSurface);
         });
+    }
+    for (int32_t& slot : m_glowSlot) {
+        if (slot >= 0 && m_texMgr != nullptr) {
+            m_texMgr->Release(slot, 1);
+        }
+        slot = -1;
     }
     if (m_texMgr != nullptr) {
         m_texMgr->ReleasePoolCopies();
     }
     m_backBuffer = {};
     m_deviceDepth = {};
+    if (device != nullptr) {
+        m_cue.Call([&] {
+            if (m_depthSurface) {
+                device->Release(m_depthSurface);
+                m_depthSurface = {};
+            }
+        });
+    }
+    // Caller depth surfaces are video memory too; their sizes stay for
+    // DxInit to make them again.
+    for (CZBuffer* depth = m_zbuffers; depth != nullptr; depth = depth->m_next) {
+        depth->Release();
+    }
     m_resourcesLive = false;
     return 1;
 }

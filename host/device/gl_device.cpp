@@ -168,6 +168,10 @@ bool GlDevice::MakeInternals()
     glBindVertexArray(m_vao);
     glGenBuffers(1, &m_streamVertices);
     glGenBuffers(1, &m_streamIndices);
+    m_streamVerticesUsed = kStreamBytes;
+    m_streamIndicesUsed = kStreamBytes;
+    // A new context starts every input at (0, 0, 0, 1).
+    m_currentAttribs.fill({0.0f, 0.0f, 0.0f, 1.0f});
     glGenSamplers(static_cast<GLsizei>(m_samplers.size()), m_samplers.data());
     glGenFramebuffers(1, &m_presentFramebuffer);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);

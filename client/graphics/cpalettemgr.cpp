@@ -1,0 +1,12 @@
+#include "graphics/cpalettemgr.h"
+
+#include "game/main/debug/debug_print.h"
+
+int CPaletteMgr::Release(int32_t index, int32_t pinned)
+{
+    if (index >= 0) {
+        DebugPrint("CPaletteMgr::Release(%d, %d): no palette set yet, nothing released\n", index,
+                   pinned);
+    }
+    return 0;
+}

@@ -1,0 +1,71 @@
+#include "texmgr_window.h"
+
+#include "host/window/host_window.h"
+#include "system/cpu.h"
+
+void TexMgrWindowTest::Start(int32_t width, int32_t height, std::unique_ptr<HostDevice> device)
+{
+    ASSERT_EQ(CPU::Init(kArenaBytes), 1);
+    if (device == nullptr) {
+        auto null = std::make_unique<NullDevice>();
+        m_null = null.get();
+        device = std::move(null);
+    }
+    bool gl = std::string(device->BackendName()) == "gl";
+    m_window = std::make_unique<CWindow>();
+    m_window->ResetState();
+    m_window->SetClock(&m_clock);
+    m_window->UseHostDevice(std::move(device));
+    if (!gl) {
+        m_window->UseHostWindow(HostMakeWindow(HostWindowBackend::Null));
+    }
+    ASSERT_EQ(m_window->CreateDevice(&m_texMgr, width, height, 0, 0), 1);
+    // Hidden and headless, the window never hears that it is active.
+    CWindow::MainWindow().m_active = 1;
+}
+
+void TexMgrWindowTest::TearDown()
+{
+    if (m_window != nullptr) {
+        m_window->Release();
+        m_window.reset();
+    }
+    CPU::sm_isdraw.store(0);
+    CPU::End();
+}
+
+void TexMgrWindowTest::Restart(int32_t width, int32_t height)
+{
+    TearDown();
+    m_null = nullptr;
+    Start(width, height);
+}
+
+void TexMgrWindowTest::List(int32_t list, const std::function<void()>& record)
+{
+    m_window->SetGuState(list == 0 ? 17 : 18, 0, 0);
+    record();
+    m_window->SetGuState(list == 0 ? 23 : 20, 0, 0);
+    m_window->SetGuState(list == 0 ? 21 : 22, 0, 0);
+}
+
+void TexMgrWindowTest::Frame(const std::function<void()>& list0, const std::function<void()>& list1)
+{
+    ASSERT_EQ(m_window->PumpMessages(), 1);
+    List(0, list0);
+    List(1, list1);
+    ASSERT_EQ(m_window->Present(), 1);
+}
+
+void TexMgrWindowTest::OnDevice(const std::function<void(HostDevice&)>& work)
+{
+    HostDevice* device = m_window->GetDevice();
+    m_window->Cue().Call([&] { work(*device); });
+}
+
+std::vector<stCueCommand> TexMgrWindowTest::Recorded()
+{
+    const CDrawCue& cue = m_window->Cue();
+    int32_t row = cue.OpenRow();
+    return {cue.Commands(row), cue.Commands(row) + cue.Count(row)};
+}
