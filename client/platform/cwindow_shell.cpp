@@ -89,6 +89,11 @@ uint32_t CWindow::GetListStat(int32_t row) const
     return row == 0 || row == 1 ? static_cast<uint32_t>(m_cue.Count(row)) : 0u;
 }
 
+int32_t CWindow::GetTargetTexture(int32_t n) const
+{
+    return n >= 0 && n < 3 ? m_glowSlot[n] : -1;
+}
+
 void CWindow::ConsumeExtraSteps(int32_t n)
 {
     m_crossFadeLeft = n < m_crossFadeLeft ? m_crossFadeLeft - n : 0;

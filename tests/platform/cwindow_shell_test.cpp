@@ -18,4 +18,13 @@ TEST_F(WindowShellTest, ExtraStepsCountTheCrossFadeDownToZero)
     EXPECT_EQ(m_window->m_crossFadeLeft, 0);
 }
 
+TEST_F(WindowShellTest, TargetTexturesAreTheGlowSlots)
+{
+    ASSERT_EQ(Start(), 1);
+    m_window->m_glowSlot[2] = 17;
+    EXPECT_EQ(m_window->GetTargetTexture(2), 17);
+    EXPECT_EQ(m_window->GetTargetTexture(3), -1);
+    EXPECT_EQ(m_window->GetTargetTexture(-1), -1);
+}
+
 } // namespace
