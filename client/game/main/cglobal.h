@@ -46,9 +46,9 @@ struct stRect {
 
 // The one global object of the game: every manager is a member, and all code
 // reaches it through g_pGlobal. It is one block of the arena ("CGLOBAL"),
-// zero-filled before its members are built; Init then gives the members that
-// must be ready before the window exists their start values. The object
-// lives until the program ends.
+// zero-filled before its members are built; Init then makes the window and
+// the device and gives the members that start-up needs their start values.
+// The object lives until the program ends.
 class CGlobal {
 public:
     static constexpr int kScenes = 3;
