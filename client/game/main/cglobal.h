@@ -91,10 +91,10 @@ public:
     using ModalWaitCheck = bool (*)(CPadState* pad, int* result);
 
     // Step codes of the modal loops' building blocks.
-    static constexpr int kModalDone = 111111;   // the step ran
-    static constexpr int kModalWait = 222222;   // nothing ran this time; call again
-    static constexpr int kModalAbort = -3;      // quitting, inactive, or no frame begun
-    static constexpr int kModalInactive = -1;   // ModalFrameStart: the application is inactive
+    static constexpr int kModalDone = 111111; // the step ran
+    static constexpr int kModalWait = 222222; // nothing ran this time; call again
+    static constexpr int kModalAbort = -3;    // quitting, inactive, or no frame begun
+    static constexpr int kModalInactive = -1; // ModalFrameStart: the application is inactive
 
     // The start-up initialisation, in this order: settings, the device
     // object with its window and device, clock, colours, scenes, music,
@@ -184,8 +184,8 @@ public:
     int ModalCalcStep(int active);
     // The ready-made loops.
     int RunWindowModal(CRedraw* window, int capture, int quietLeave, int minFrames);
-    int RunMenuModal(CYr6Menu* menu, int allowCancel, int reserved1, int reserved2,
-                     uint16_t flags, int reserved3, int capture);
+    int RunMenuModal(CYr6Menu* menu, int allowCancel, int reserved1, int reserved2, uint16_t flags,
+                     int reserved3, int capture);
     int RunModalWait(int capture, uint8_t keyMode, float timeMs, ModalWaitCheck check);
 
     // The window list.

@@ -36,9 +36,9 @@ constexpr int kKeyboardBytes[] = {8, 10, 11, 2, 3, 9, 12, 13, 0, 1, 5, 4, 6, 7};
 // The game's pad inputs 0-13: a byte of "GamePad" (0-9), or a fixed code
 // (kFixed + code).
 constexpr int kFixed = 100;
-constexpr int kPadSources[] = {4,          kFixed + 3, kFixed + 1, 5,          6,
-                               3,          kFixed + 4, kFixed + 2, 0,          1,
-                               7,          kFixed + 0, kFixed + 0, kFixed + 0};
+constexpr int kPadSources[] = {4, kFixed + 3, kFixed + 1, 5,         6,
+                               3, kFixed + 4, kFixed + 2, 0,         1,
+                               7, kFixed + 0, kFixed + 0, kFixed + 0};
 constexpr int32_t kGameDeadZone = 8;
 
 constexpr int kLoadSheets = 16;
@@ -53,8 +53,8 @@ uint16_t CGlobal::CountBgmRecords(const void* table, int32_t bytes)
     const auto* records = static_cast<const uint8_t*>(table);
     int32_t held = bytes > 0 ? bytes / kBgmRecordBytes : 0;
     for (int32_t i = 0; i < kBgmSearchRecords && i < held; ++i) {
-        int16_t number = static_cast<int16_t>(ReadLE16(records + i * kBgmRecordBytes +
-                                                       kBgmNumberOffset));
+        int16_t number =
+            static_cast<int16_t>(ReadLE16(records + i * kBgmRecordBytes + kBgmNumberOffset));
         if (number == kBgmEndNumber) {
             return static_cast<uint16_t>(i + 1);
         }

@@ -23,6 +23,5 @@ void CGlobal::DrawIconText(int32_t icon, int32_t x, int32_t y, const char* text,
     (void)text;
     (void)colour;
     static bool s_reported = false;
-    DebugPrintOnce(s_reported,
-                   "CGlobal::DrawIconText: no 2D drawing helpers yet, nothing drawn\n");
+    DebugPrintOnce(s_reported, "CGlobal::DrawIconText: no 2D drawing helpers yet, nothing drawn\n");
 }

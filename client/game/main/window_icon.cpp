@@ -26,8 +26,10 @@ float SegmentDistance(float px, float py, float ax, float ay, float bx, float by
 bool InsideTile(int x, int y)
 {
     int last = kWindowIconSize - 1;
-    int cx = x < kCornerRadius ? kCornerRadius : (x > last - kCornerRadius ? last - kCornerRadius : x);
-    int cy = y < kCornerRadius ? kCornerRadius : (y > last - kCornerRadius ? last - kCornerRadius : y);
+    int cx =
+        x < kCornerRadius ? kCornerRadius : (x > last - kCornerRadius ? last - kCornerRadius : x);
+    int cy =
+        y < kCornerRadius ? kCornerRadius : (y > last - kCornerRadius ? last - kCornerRadius : y);
     int dx = x - cx;
     int dy = y - cy;
     return dx * dx + dy * dy <= kCornerRadius * kCornerRadius;

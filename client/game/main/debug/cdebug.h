@@ -35,7 +35,7 @@ public:
 
     int32_t m_nFrameCount; // counted during the frame
     int32_t m_nPeakCount;
-    int32_t m_nPeakHold; // frames the peak stays shown
+    int32_t m_nPeakHold;   // frames the peak stays shown
     uint8_t m_bEffectInfo; // switch of the effects' debug read-out
     uint8_t m_nSteps;      // the logic steps of the current frame
 };

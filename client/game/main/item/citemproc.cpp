@@ -8,8 +8,8 @@
 #include "system/cpu.h"
 
 const char* const CItemProc::kTableNames[kTables] = {
-    "t_item",  "t_item2",  "t_ittxt",  "t_ittxt2", "t_quartz", "t_magic",
-    "t_crfget", "t_magqrt", "t_town", "t_cook",   "t_trade",
+    "t_item",   "t_item2",  "t_ittxt", "t_ittxt2", "t_quartz", "t_magic",
+    "t_crfget", "t_magqrt", "t_town",  "t_cook",   "t_trade",
 };
 
 int CItemProc::Init(CWindow& window)

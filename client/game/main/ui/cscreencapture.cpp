@@ -20,8 +20,7 @@ void CScreenCapture::DrawSlot(uint32_t colour, int32_t slot)
     (void)colour;
     (void)slot;
     static bool s_reported = false;
-    DebugPrintOnce(s_reported,
-                   "CScreenCapture::DrawSlot: no screen capture yet, nothing drawn\n");
+    DebugPrintOnce(s_reported, "CScreenCapture::DrawSlot: no screen capture yet, nothing drawn\n");
 }
 
 void CScreenCapture::Capture(int32_t slot, int32_t fromTop, int32_t x, int32_t y, int32_t size,

@@ -13,8 +13,7 @@ public:
     // Draws capture slot `slot` over the whole screen in `colour`.
     void DrawSlot(uint32_t colour, int32_t slot);
     // Grabs the frame just drawn into capture slot `slot`.
-    void Capture(int32_t slot, int32_t fromTop, int32_t x, int32_t y, int32_t size,
-                 int32_t extra);
+    void Capture(int32_t slot, int32_t fromTop, int32_t x, int32_t y, int32_t size, int32_t extra);
     // Releases the texture of capture slot n, or of all three for -1.
     void ReleaseTextures(int32_t slot);
     // One logic step of `ms` milliseconds of the capture fade.
