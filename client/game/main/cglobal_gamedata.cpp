@@ -64,6 +64,8 @@ uint16_t CGlobal::CountBgmRecords(const void* table, int32_t bytes)
 
 void CGlobal::LoadTextTables()
 {
+    // A new game state loads them afresh.
+    FreeTextTables();
     for (const stTextTable& table : kTextTables) {
         char name[32];
         std::snprintf(name, sizeof(name), "text/%s._dt", table.name);
@@ -132,7 +134,7 @@ int CGlobal::ReleaseSystemTextures()
         *slot = -1;
     }
     for (int n = 0; n < kLoadSheets; ++n) {
-        char name[16];
+        char name[32];
         std::snprintf(name, sizeof(name), "c_load%02d", n);
         int32_t slot = m_TexMgr.FindSlot(name);
         if (slot >= 0) {

@@ -54,7 +54,13 @@ int CGlobal::Run()
     m_Window.SetTexDir(".");
     m_Window.SetModelDir(".");
     m_Window.SetDir3(".");
-    m_Window.SetUserDir(HostUserDir().c_str());
+    std::string userDir = HostUserDir();
+    if (userDir.size() >= sizeof(m_Window.m_userDir)) {
+        DebugPrint("The user folder's path is too long; the working folder serves instead: %s\n",
+                   userDir.c_str());
+        userDir = ".";
+    }
+    m_Window.SetUserDir(userDir.c_str());
 
     if (g_nToolMode != 0 || std::strlen(g_aszToolArg[1]) > kToolTextMinimum) {
         std::strcat(m_szRoot, "/data/");
