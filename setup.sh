@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config ccache clang libclang-rt-14-dev
   zlib1g-dev libpng-dev libfreetype-dev libfontconfig-dev fonts-wqy-zenhei
-  libsdl2-dev libsdl2-mixer-dev libepoxy-dev libgl1-mesa-dri libegl-mesa0
+  libsdl2-dev libsdl2-mixer-dev libvorbis-dev libepoxy-dev libgl1-mesa-dri libegl-mesa0
   libavformat-dev libavcodec-dev libswscale-dev libavutil-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
 )

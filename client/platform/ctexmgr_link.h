@@ -20,7 +20,7 @@ public:
 
     // Device creation, before the device exists: the texture manager starts
     // and gives both pools their budget of video memory in bytes.
-    virtual void OnDeviceCreate(CWindow* window, int32_t poolBudget) { (void)window, (void)poolBudget; }
+    virtual void OnDeviceCreate(CWindow* /*window*/, int32_t /*poolBudget*/) {}
     // Around a device reset: render-target textures go before and come back
     // after; the pools drop their video-memory copies before.
     virtual void OnDeviceLost() {}
@@ -62,19 +62,19 @@ public:
 
     // --- Render thread, during the replay of a display list --------------------
     // The buffers to draw pool slot `slot` with; false keeps the current ones.
-    virtual bool GetDeviceBuffers(int32_t slot, HostBuffer* vertices, HostBuffer* indices)
+    virtual bool GetDeviceBuffers(int32_t /*slot*/, HostBuffer* /*vertices*/,
+                                  HostBuffer* /*indices*/)
     {
-        (void)slot, (void)vertices, (void)indices;
         return false;
     }
     // The video-memory copy of a picture, made on first use; none when it
     // cannot be had.
-    virtual HostTexture GetTextureCopy(int32_t slot, HostTexture picture, int32_t width,
-                                       int32_t height, int32_t format)
+    virtual HostTexture GetTextureCopy(int32_t /*slot*/, HostTexture /*picture*/,
+                                       int32_t /*width*/, int32_t /*height*/,
+                                       int32_t /*format*/)
     {
-        (void)slot, (void)picture, (void)width, (void)height, (void)format;
         return {};
     }
     // Selects sub target 1-3 or a caller's render target (number 4, `info`).
-    virtual void SwitchRenderTarget(int32_t number, const void* info) { (void)number, (void)info; }
+    virtual void SwitchRenderTarget(int32_t /*number*/, const void* /*info*/) {}
 };

@@ -60,13 +60,13 @@ HostWindow* CKernel::CreateWnd(void* instance, CWindow* device, std::unique_ptr<
     m_host = host != nullptr ? std::move(host)
                              : HostMakeWindow(openGl ? HostWindowBackend::Sdl
                                                      : HostWindowBackend::Null);
-    HostWindowSpec spec;
-    spec.title = m_title;
-    spec.width = device->m_width;
-    spec.height = device->m_height;
-    spec.fullScreen = device->m_fullScreen != 0;
-    spec.forOpenGl = openGl;
-    if (!m_host->Create(spec)) {
+    HostWindowDesc desc;
+    desc.title = m_title;
+    desc.width = device->m_width;
+    desc.height = device->m_height;
+    desc.fullScreen = device->m_fullScreen != 0;
+    desc.forOpenGl = openGl;
+    if (!m_host->Create(desc)) {
         m_host.reset();
         return nullptr;
     }
@@ -165,7 +165,11 @@ int CWindow::ShowMainWindow()
         // some hosts (no window system) never report focus at all.
         window.m_active = 1;
     }
-    m_nextTick = static_cast<int32_t>(m_clock->Now());
+    uint32_t now = m_clock->Now();
+    m_nextTick = static_cast<int32_t>(now);
+    // The frame-rate and speed measurements start here too.
+    m_fpsStart = static_cast<int32_t>(now);
+    m_lastPresent = now;
     return 1;
 }
 

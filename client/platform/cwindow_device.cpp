@@ -216,8 +216,10 @@ int CWindow::Release()
     if (m_deviceReady) {
         ReleaseDeviceResources();
     }
-    m_texMgr = m_texMgr != nullptr ? m_texMgr : &g_noTexMgr;
-    m_texMgr->Shutdown();
+    if (m_texMgr != nullptr) {
+        m_texMgr->Shutdown();
+        m_texMgr = nullptr;
+    }
     m_backBuffer = {};
     if (m_device != nullptr && m_deviceReady) {
         // The device goes before the window: its context belongs to it.

@@ -24,18 +24,22 @@ void StoreDir(char* field, size_t size, const char* dir, bool backslashToo)
     }
 }
 
-// "%s/%s" into `buffer`; a join that does not fit is refused with an empty
-// text, so that nothing opens a cut-off path.
+// "%s/%s" into `buffer` (at most 256 bytes); a join that does not fit is
+// refused with an empty text, so that nothing opens a cut-off path. The name
+// may be an earlier result of the same ring.
 const char* Join(char* buffer, size_t size, const char* dir, const char* name)
 {
     if (name == nullptr) {
         name = "";
     }
-    int written = std::snprintf(buffer, size, "%s/%s", dir, name);
+    char joined[256];
+    int written = std::snprintf(joined, sizeof(joined), "%s/%s", dir, name);
     if (written < 0 || static_cast<size_t>(written) >= size) {
         DebugPrint("CWindow: path too long, refused: %s/%s\n", dir, name);
         buffer[0] = '\0';
+        return buffer;
     }
+    std::memcpy(buffer, joined, static_cast<size_t>(written) + 1);
     return buffer;
 }
 

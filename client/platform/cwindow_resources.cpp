@@ -153,8 +153,8 @@ int CWindow::DxInit()
     m_glowTapIntensity = 0.255f;
     m_glowFeedback = 0.0f;
     m_resourcesLive = true;
-    // The first frame after a creation or a reset is drawn where the
-    // present looks for it.
+    // Frames draw into the frame targets from the first one on, also right
+    // after a reset.
     BeginFrameTarget();
     return 0;
 }

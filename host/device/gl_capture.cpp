@@ -40,13 +40,14 @@ bool GlDevice::CaptureVertexOutputs(HostProgram program, HostLayout layout, cons
     BindDrawTarget();
 
     glBindVertexArray(m_vao);
-    UploadStream(m_streamVertices, GL_ARRAY_BUFFER, vertices,
-                 static_cast<size_t>(count) * static_cast<size_t>(stride));
+    const GLintptr at =
+        UploadStream(m_streamVertices, GL_ARRAY_BUFFER, &m_streamVerticesUsed, vertices,
+                     static_cast<size_t>(count) * static_cast<size_t>(stride));
     const uint32_t savedLayout = m_layout;
     const uint32_t savedProgram = m_vertexProgram;
     m_layout = layout.id;
     m_vertexProgram = program.id;
-    const bool inputs = SetupInputs(0, stride);
+    const bool inputs = SetupInputs(at, stride);
     m_layout = savedLayout;
     m_vertexProgram = savedProgram;
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "host/debug_output.h"
 #include "host/device/gl_formats.h"
@@ -13,18 +14,14 @@
 
 namespace {
 
-void Log(const char* text)
+void Log(const std::string& text)
 {
-    char line[512];
-    std::snprintf(line, sizeof(line), "GlDevice: %s", text);
-    HostDebugOutput(line);
+    HostDebugOutput(("GlDevice: " + text).c_str());
 }
 
 void LogSdl(const char* what)
 {
-    char line[512];
-    std::snprintf(line, sizeof(line), "%s: %s", what, SDL_GetError());
-    Log(line);
+    Log(std::string(what) + ": " + SDL_GetError());
 }
 
 // Drains the error queue; true when it held nothing.
@@ -122,6 +119,9 @@ int GlDevice::Destroy()
     m_defaultDepth = 0;
     DropInternals();
     DropContext();
+    // What SDL kept for this thread (its error text) would outlive a thread
+    // that SDL did not start.
+    SDL_TLSCleanup();
     m_window = nullptr;
     m_lostChecks = 0;
     m_needsReset = false;
@@ -168,6 +168,10 @@ bool GlDevice::MakeInternals()
     glBindVertexArray(m_vao);
     glGenBuffers(1, &m_streamVertices);
     glGenBuffers(1, &m_streamIndices);
+    m_streamVerticesUsed = kStreamBytes;
+    m_streamIndicesUsed = kStreamBytes;
+    // A new context starts every input at (0, 0, 0, 1).
+    m_currentAttribs.fill({0.0f, 0.0f, 0.0f, 1.0f});
     glGenSamplers(static_cast<GLsizei>(m_samplers.size()), m_samplers.data());
     glGenFramebuffers(1, &m_presentFramebuffer);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);

@@ -190,7 +190,12 @@ private:
     LinkedProgram* CurrentProgram();
     void ApplyUniforms(LinkedProgram& linked);
     bool SetupInputs(GLintptr offset, int stride);
-    void UploadStream(GLuint buffer, GLenum target, const void* data, size_t size);
+    void SetCurrentAttrib(GLuint location, const std::array<float, 4>& value);
+    // Appends bytes to one of the device's stream buffers and answers where
+    // they start; a full buffer is orphaned and filled again from its start,
+    // so a draw never waits for the draws before it.
+    GLintptr UploadStream(GLuint buffer, GLenum target, size_t* used, const void* data,
+                          size_t size);
 
     HostDeviceConfig m_config;
     HostDeviceCaps m_caps;
@@ -233,6 +238,11 @@ private:
     GLuint m_vao = 0;
     GLuint m_streamVertices = 0;
     GLuint m_streamIndices = 0;
+    static constexpr size_t kStreamBytes = 4 * 1024 * 1024;
+    size_t m_streamVerticesUsed = kStreamBytes;
+    size_t m_streamIndicesUsed = kStreamBytes;
+    // The current values of the vertex inputs, as last given to OpenGL.
+    std::array<std::array<float, 4>, ProgramInterface::kVertexInputs> m_currentAttribs{};
     std::array<GLuint, 4> m_samplers{};
     GLuint m_pretransformedShader = 0;
     GLuint m_fixedPixelShader = 0;

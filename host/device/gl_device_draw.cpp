@@ -358,11 +358,20 @@ void GlDevice::ApplyUniforms(LinkedProgram& linked)
     glUniform1i(linked.specular, s.Render(HostRs::SpecularEnable) != 0 ? 1 : 0);
 }
 
+// The value a disabled input reads, set only when it changes.
+void GlDevice::SetCurrentAttrib(GLuint location, const std::array<float, 4>& value)
+{
+    if (m_currentAttribs[location] != value) {
+        m_currentAttribs[location] = value;
+        glVertexAttrib4f(location, value[0], value[1], value[2], value[3]);
+    }
+}
+
 bool GlDevice::SetupInputs(GLintptr offset, int stride)
 {
     for (GLuint location = 0; location < ProgramInterface::kVertexInputs; ++location) {
         glDisableVertexAttribArray(location);
-        glVertexAttrib4f(location, 0.0f, 0.0f, 0.0f, 1.0f);
+        SetCurrentAttrib(location, {0.0f, 0.0f, 0.0f, 1.0f});
     }
     if (m_vertexProgram != 0) {
         const Object* layout = Find(m_layout, Kind::Layout);
@@ -389,7 +398,7 @@ bool GlDevice::SetupInputs(GLintptr offset, int stride)
                               Offset(at));
         at += 4;
     } else {
-        glVertexAttrib4f(kGlAttrDiffuse, 1.0f, 1.0f, 1.0f, 1.0f);
+        SetCurrentAttrib(kGlAttrDiffuse, {1.0f, 1.0f, 1.0f, 1.0f});
     }
     if ((m_fvf & HostFvf::Specular) != 0) {
         glEnableVertexAttribArray(kGlAttrSpecular);
@@ -397,7 +406,7 @@ bool GlDevice::SetupInputs(GLintptr offset, int stride)
                               Offset(at));
         at += 4;
     } else {
-        glVertexAttrib4f(kGlAttrSpecular, 0.0f, 0.0f, 0.0f, 0.0f);
+        SetCurrentAttrib(kGlAttrSpecular, {0.0f, 0.0f, 0.0f, 0.0f});
     }
     uint32_t sets = (m_fvf & HostFvf::TexCountMask) >> HostFvf::TexCountShift;
     if (sets >= 1) {
@@ -410,10 +419,27 @@ bool GlDevice::SetupInputs(GLintptr offset, int stride)
     return true;
 }
 
-void GlDevice::UploadStream(GLuint buffer, GLenum target, const void* data, size_t size)
+GLintptr GlDevice::UploadStream(GLuint buffer, GLenum target, size_t* used, const void* data,
+                                size_t size)
 {
     glBindBuffer(target, buffer);
-    glBufferData(target, static_cast<GLsizeiptr>(size), data, GL_STREAM_DRAW);
+    const size_t rounded = (size + 15) & ~size_t{15};
+    if (*used + rounded > kStreamBytes) {
+        glBufferData(target, static_cast<GLsizeiptr>(std::max(kStreamBytes, rounded)), nullptr,
+                     GL_STREAM_DRAW);
+        *used = 0;
+    }
+    const GLintptr at = static_cast<GLintptr>(*used);
+    void* memory = glMapBufferRange(target, at, static_cast<GLsizeiptr>(size),
+                                    GL_MAP_WRITE_BIT | GL_MAP_INVALIDATE_RANGE_BIT |
+                                        GL_MAP_UNSYNCHRONIZED_BIT);
+    if (memory != nullptr) {
+        std::memcpy(memory, data, size);
+        glUnmapBuffer(target);
+    }
+    // A buffer larger than the stream is used once, then orphaned again.
+    *used = rounded > kStreamBytes ? kStreamBytes : *used + rounded;
+    return at;
 }
 
 // --- Drawing ----------------------------------------------------------------------------
@@ -475,8 +501,9 @@ void GlDevice::DrawUser(uint32_t type, int primitives, const void* vertices, int
     ApplyPipeline();
     ApplyUniforms(*linked);
     glBindVertexArray(m_vao);
-    UploadStream(m_streamVertices, GL_ARRAY_BUFFER, vertices, static_cast<size_t>(count) * stride);
-    if (SetupInputs(0, stride)) {
+    GLintptr at = UploadStream(m_streamVertices, GL_ARRAY_BUFFER, &m_streamVerticesUsed, vertices,
+                               static_cast<size_t>(count) * stride);
+    if (SetupInputs(at, stride)) {
         glDrawArrays(GlPrimitiveMode(type), 0, count);
     }
 }
@@ -496,12 +523,13 @@ void GlDevice::DrawUserIndexed(uint32_t type, int minIndex, int vertexCount, int
     ApplyPipeline();
     ApplyUniforms(*linked);
     glBindVertexArray(m_vao);
-    UploadStream(m_streamVertices, GL_ARRAY_BUFFER, vertices,
-                 static_cast<size_t>(minIndex + vertexCount) * stride);
-    UploadStream(m_streamIndices, GL_ELEMENT_ARRAY_BUFFER, indices,
-                 static_cast<size_t>(indexCount) * 2);
-    if (SetupInputs(0, stride)) {
-        glDrawElements(GlPrimitiveMode(type), indexCount, GL_UNSIGNED_SHORT, nullptr);
+    GLintptr vertexAt =
+        UploadStream(m_streamVertices, GL_ARRAY_BUFFER, &m_streamVerticesUsed, vertices,
+                     static_cast<size_t>(minIndex + vertexCount) * stride);
+    GLintptr indexAt = UploadStream(m_streamIndices, GL_ELEMENT_ARRAY_BUFFER, &m_streamIndicesUsed,
+                                    indices, static_cast<size_t>(indexCount) * 2);
+    if (SetupInputs(vertexAt, stride)) {
+        glDrawElements(GlPrimitiveMode(type), indexCount, GL_UNSIGNED_SHORT, Offset(indexAt));
     }
 }
 
@@ -526,21 +554,24 @@ void GlDevice::DrawIndexed(uint32_t type, int baseVertex, int, int, int startInd
     ApplyPipeline();
     ApplyUniforms(*linked);
     glBindVertexArray(m_vao);
+    GLintptr vertexAt = 0;
+    GLintptr indexAt = 0;
     if (vertices->name != 0) {
         glBindBuffer(GL_ARRAY_BUFFER, vertices->name);
     } else {
-        UploadStream(m_streamVertices, GL_ARRAY_BUFFER, vertices->bytes.data(),
-                     vertices->bytes.size());
+        vertexAt = UploadStream(m_streamVertices, GL_ARRAY_BUFFER, &m_streamVerticesUsed,
+                                vertices->bytes.data(), vertices->bytes.size());
     }
     if (indices->name != 0) {
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indices->name);
     } else {
-        UploadStream(m_streamIndices, GL_ELEMENT_ARRAY_BUFFER, indices->bytes.data(),
-                     indices->bytes.size());
+        indexAt = UploadStream(m_streamIndices, GL_ELEMENT_ARRAY_BUFFER, &m_streamIndicesUsed,
+                               indices->bytes.data(), indices->bytes.size());
     }
-    if (SetupInputs(m_streamOffset, m_streamStride)) {
+    if (SetupInputs(vertexAt + m_streamOffset, m_streamStride)) {
         glDrawElementsBaseVertex(GlPrimitiveMode(type), indexCount, GL_UNSIGNED_SHORT,
-                                 Offset(static_cast<GLintptr>(startIndex) * 2), baseVertex);
+                                 Offset(indexAt + static_cast<GLintptr>(startIndex) * 2),
+                                 baseVertex);
     }
 }
 

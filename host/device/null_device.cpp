@@ -588,11 +588,18 @@ void NullDevice::Clear(uint32_t flags, uint32_t argb, float z)
                                      static_cast<uint32_t>(target->width));
     uint32_t y1 = std::min<uint32_t>(m_viewport.y + m_viewport.height,
                                      static_cast<uint32_t>(target->height));
-    for (uint32_t y = y0; y < y1; ++y) {
-        uint8_t* row = target->bytes.data() + static_cast<size_t>(y) * target->width * bytes;
-        for (uint32_t x = x0; x < x1; ++x) {
-            std::memcpy(row + static_cast<size_t>(x) * bytes, &packed, static_cast<size_t>(bytes));
-        }
+    if (x0 >= x1 || y0 >= y1) {
+        return;
+    }
+    const size_t pitch = static_cast<size_t>(target->width) * bytes;
+    uint8_t* first = target->bytes.data() + y0 * pitch + static_cast<size_t>(x0) * bytes;
+    for (uint32_t x = x0; x < x1; ++x) {
+        std::memcpy(first + static_cast<size_t>(x - x0) * bytes, &packed,
+                    static_cast<size_t>(bytes));
+    }
+    const size_t span = static_cast<size_t>(x1 - x0) * bytes;
+    for (uint32_t y = y0 + 1; y < y1; ++y) {
+        std::memcpy(first + (y - y0) * pitch, first, span);
     }
 }
 

@@ -36,7 +36,7 @@ struct HostWindowMessage {
 // Keys the platform layer asks about directly.
 enum class HostKey : uint8_t { Tab, RightShift };
 
-struct HostWindowSpec {
+struct HostWindowDesc {
     const char* title = "";
     int width = 0;  // outer size as created; SetClientSize corrects it
     int height = 0;
@@ -48,7 +48,7 @@ class HostWindow {
 public:
     virtual ~HostWindow() = default;
 
-    virtual bool Create(const HostWindowSpec& spec) = 0;
+    virtual bool Create(const HostWindowDesc& desc) = 0;
     // Removes the window; messages already posted stay queued.
     virtual void Destroy() = 0;
     virtual bool Exists() const = 0;

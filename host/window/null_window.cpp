@@ -10,11 +10,11 @@ namespace {
 // posted to it, so that the platform layer runs unchanged without a display.
 class NullWindow final : public HostWindow {
 public:
-    bool Create(const HostWindowSpec& spec) override
+    bool Create(const HostWindowDesc& desc) override
     {
         m_exists = true;
-        m_width = spec.width;
-        m_height = spec.height;
+        m_width = desc.width;
+        m_height = desc.height;
         return true;
     }
     void Destroy() override { m_exists = false; }

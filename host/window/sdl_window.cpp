@@ -19,19 +19,17 @@ class SdlWindow final : public HostWindow {
 public:
     ~SdlWindow() override { Destroy(); }
 
-    bool Create(const HostWindowSpec& spec) override
+    bool Create(const HostWindowDesc& desc) override
     {
         Destroy();
-        SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
-        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-            LogSdl("SDL video start-up failed");
+        if (!StartVideo()) {
             return false;
         }
         Uint32 flags = SDL_WINDOW_HIDDEN;
-        if (spec.fullScreen) {
+        if (desc.fullScreen) {
             flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
         }
-        if (spec.forOpenGl) {
+        if (desc.forOpenGl) {
             flags |= SDL_WINDOW_OPENGL;
             SDL_GL_ResetAttributes();
             SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
@@ -41,12 +39,11 @@ public:
             SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
             SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
         }
-        m_window = SDL_CreateWindow(spec.title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                    spec.width > 0 ? spec.width : 1,
-                                    spec.height > 0 ? spec.height : 1, flags);
+        m_window = SDL_CreateWindow(desc.title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                    desc.width > 0 ? desc.width : 1,
+                                    desc.height > 0 ? desc.height : 1, flags);
         if (m_window == nullptr) {
             LogSdl("window creation failed");
-            SDL_QuitSubSystem(SDL_INIT_VIDEO);
             return false;
         }
         m_id = SDL_GetWindowID(m_window);
@@ -61,7 +58,6 @@ public:
         SDL_DestroyWindow(m_window);
         m_window = nullptr;
         m_id = 0;
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
     }
 
     bool Exists() const override { return m_window != nullptr; }
@@ -167,6 +163,26 @@ public:
     void* NativeHandle() const override { return m_window; }
 
 private:
+    // SDL's video and the OpenGL library start with the first window and
+    // stay until the process ends: unloading the driver with a window would
+    // only load it again for the next (after a reset, for a test) and loses
+    // the memory the driver still refers to.
+    static bool StartVideo()
+    {
+        static const bool s_started = [] {
+            SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+            if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+                LogSdl("SDL video start-up failed");
+                return false;
+            }
+            if (SDL_GL_LoadLibrary(nullptr) != 0) {
+                LogSdl("no OpenGL library");
+            }
+            return true;
+        }();
+        return s_started;
+    }
+
     static void LogSdl(const char* what)
     {
         char line[512];

@@ -16,12 +16,12 @@ protected:
     void SetUp() override
     {
         m_window = HostMakeWindow(HostWindowBackend::Sdl);
-        HostWindowSpec spec;
-        spec.title = "gl device test";
-        spec.width = 32;
-        spec.height = 32;
-        spec.forOpenGl = true;
-        ASSERT_TRUE(m_window->Create(spec));
+        HostWindowDesc desc;
+        desc.title = "gl device test";
+        desc.width = 32;
+        desc.height = 32;
+        desc.forOpenGl = true;
+        ASSERT_TRUE(m_window->Create(desc));
         HostDeviceConfig config;
         config.window = m_window.get();
         config.width = 32;

@@ -27,12 +27,12 @@ protected:
     void SetUp() override
     {
         m_window = HostMakeWindow(GetParam().window);
-        HostWindowSpec spec;
-        spec.title = "device test";
-        spec.width = 64;
-        spec.height = 48;
-        spec.forOpenGl = GetParam().device == HostDeviceBackend::Gl;
-        ASSERT_TRUE(m_window->Create(spec));
+        HostWindowDesc desc;
+        desc.title = "device test";
+        desc.width = 64;
+        desc.height = 48;
+        desc.forOpenGl = GetParam().device == HostDeviceBackend::Gl;
+        ASSERT_TRUE(m_window->Create(desc));
         m_device = HostMakeDevice(GetParam().device);
         m_config.window = m_window.get();
         m_config.width = 64;

@@ -5,12 +5,12 @@
 #include <cstring>
 #include <vector>
 
-#include "device_window.h"
+#include "texmgr_window.h"
 
 namespace {
 
 // On an 800 x 600 window: frame targets of 1024.
-class TextureTest : public DeviceWindowTest {
+class TextureTest : public TexMgrWindowTest {
 protected:
     void SetUp() override { Start(800, 600); }
 

@@ -6,18 +6,18 @@
 #include <filesystem>
 #include <vector>
 
-#include "device_window.h"
+#include "texmgr_window.h"
 #include "platform/cmovie.h"
 #include "support/movie_writer.h"
 
 namespace {
 
-class MovieTextureTest : public NullWindowTest {
+class MovieTextureTest : public NullTexMgrWindowTest {
 protected:
     void TearDown() override
     {
         std::filesystem::remove(m_path);
-        NullWindowTest::TearDown();
+        NullTexMgrWindowTest::TearDown();
     }
 
     std::string m_path = ::testing::TempDir() + "movie_texture_test.dat";

@@ -5,11 +5,11 @@
 #include <cstdio>
 #include <vector>
 
-#include "device_window.h"
+#include "texmgr_window.h"
 
 namespace {
 
-class RenderTargetTest : public DeviceWindowTest {
+class RenderTargetTest : public TexMgrWindowTest {
 protected:
     void SetUp() override { Start(800, 600); }
 

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <vector>
 
-#include "device_window.h"
+#include "texmgr_window.h"
 #include "graphics/cvertex.h"
 #include "platform/cdxtexture.h"
 #include "platform/polygon_draw.h"
@@ -34,7 +34,7 @@ stVertexUVCS Uv(float u, float v, int16_t x, int16_t y, uint16_t z, uint32_t rgb
 }
 
 // A 960 x 544 window: twice the virtual screen.
-class Draw2DTest : public DeviceWindowTest {
+class Draw2DTest : public TexMgrWindowTest {
 protected:
     void SetUp() override
     {
@@ -49,7 +49,7 @@ protected:
     {
         m_window->SetGuState(20, 0, 0);
         m_window->SetGuState(22, 0, 0);
-        DeviceWindowTest::TearDown();
+        TexMgrWindowTest::TearDown();
     }
 
     std::vector<stCueCommand> OfKind(int32_t kind)

@@ -2,9 +2,9 @@
 
 #include <vector>
 
-#include "device_window.h"
 #include "platform/cdxtexture.h"
 #include "platform/vertex2d.h"
+#include "texmgr_window.h"
 
 namespace {
 
@@ -46,7 +46,7 @@ stVertexCS Plain(uint8_t r, uint8_t g, uint8_t b, int16_t x, int16_t y)
 
 // Whole frames through the queue, the render thread and the OpenGL device,
 // read back with the screen capture.
-class GlFrameTest : public DeviceWindowTest {
+class GlFrameTest : public TexMgrWindowTest {
 protected:
     void SetUp() override
     {
@@ -65,6 +65,12 @@ protected:
         ASSERT_NE(m_picture, nullptr);
         m_target = m_window->CreateRenderTarget(256, 256, 0, 0, 0);
         ASSERT_NE(m_target, nullptr);
+        // One A4R4G4B4 texel, 0xF08F: opaque, green 8 of 15, blue 15.
+        const uint8_t texel[3] = {0xFF, 0x80, 0x08};
+        const uint8_t alpha[3] = {0xF0, 0, 0};
+        m_alphaPicture =
+            m_texMgr.GetTexture(m_texMgr.CreateTexture("alpha", 1, 1, texel, alpha, 0));
+        ASSERT_NE(m_alphaPicture, nullptr);
     }
 
     void TearDown() override
@@ -72,7 +78,7 @@ protected:
         if (m_window != nullptr) {
             m_window->DestroyRenderTarget(m_target);
         }
-        DeviceWindowTest::TearDown();
+        TexMgrWindowTest::TearDown();
     }
 
     // List 0 fills the caller target (red, a green square in its top-left
@@ -96,6 +102,8 @@ protected:
                 CDxTexture* target = m_texMgr.GetTexture(m_target->m_slot);
                 const stVertexUVCS shown[2] = {Corner(0, 0, 240, 0), Corner(256, 256, 368, 128)};
                 target->DrawArray(shown, 1, 0, 2, 1);
+                const stVertexUVCS dot[2] = {Corner(0, 0, 400, 200), Corner(1, 1, 410, 210)};
+                m_alphaPicture->DrawArray(dot, 1, 0, 2, 0);
             });
     }
 
@@ -109,6 +117,7 @@ protected:
     }
 
     CDxTexture* m_picture = nullptr;
+    CDxTexture* m_alphaPicture = nullptr;
     RenderTargetInfo* m_target = nullptr;
 };
 
@@ -154,6 +163,8 @@ TEST_F(GlFrameTest, APictureAndACallerTargetShowInTheCapture)
         EXPECT_EQ(at(x, y), red) << x << "," << y;
     }
     EXPECT_EQ(at(740, 100), 0) << "right of it";
+
+    EXPECT_EQ(at(810, 410), Packed565(0x00, 0x88, 0xFF)) << "the A4R4G4B4 texel, channels in place";
 }
 
 TEST_F(GlFrameTest, AResetRebuildsEveryDeviceCopyAndTheNextFrameIsTheSame)

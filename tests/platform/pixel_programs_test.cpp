@@ -4,9 +4,8 @@
 #include <cstdlib>
 #include <vector>
 
+#include "gl_program_device.h"
 #include "graphics/cvertex.h"
-#include "host/device/gl_device.h"
-#include "host/window/host_window.h"
 #include "platform/shader_programs.h"
 #include "shader_reference.h"
 
@@ -68,18 +67,7 @@ protected:
 
     void SetUp() override
     {
-        m_window = HostMakeWindow(HostWindowBackend::Sdl);
-        HostWindowSpec spec;
-        spec.title = "pixel program test";
-        spec.width = kSize;
-        spec.height = kSize;
-        spec.forOpenGl = true;
-        ASSERT_TRUE(m_window->Create(spec));
-        HostDeviceConfig config;
-        config.window = m_window.get();
-        config.width = kSize;
-        config.height = kSize;
-        ASSERT_TRUE(m_device.Create(config));
+        ASSERT_TRUE(m_gl.Create(kSize));
         m_target = m_device.CreateTexture(
             {kSize, kSize, HostFormat::A8R8G8B8, HostTextureUsage::RenderTarget});
         m_surface = m_device.TextureSurface(m_target);
@@ -99,11 +87,6 @@ void VsMain()
 }
 )");
         ASSERT_TRUE(m_passThrough);
-        const HostVertexElement elements[7] = {
-            {0, 4, 0}, {16, 4, 1}, {32, 4, 2}, {48, 4, 3}, {64, 4, 4}, {80, 4, 5}, {96, 4, 6},
-        };
-        m_layout = m_device.CreateLayout(elements, 7, sizeof(CVertex));
-        ASSERT_TRUE(m_layout);
     }
 
     void TearDown() override
@@ -111,11 +94,10 @@ void VsMain()
         for (HostTexture texture : m_textures) {
             m_device.Release(texture);
         }
-        m_device.Release(m_layout);
         m_device.Release(m_passThrough);
         m_device.Release(m_surface);
         m_device.Release(m_target);
-        EXPECT_EQ(m_device.Destroy(), 0);
+        m_gl.Destroy();
     }
 
     HostTexture OneTexel(uint32_t argb)
@@ -155,7 +137,7 @@ void VsMain()
             quad[i].m_color2.Set4(k.v1.x, k.v1.y, k.v1.z, k.v1.w);
             quad[i].m_uv.Set4(0.5f, 0.5f, 0.0f, 0.0f);
         }
-        m_device.SetLayout(m_layout);
+        m_device.SetLayout(m_gl.m_layout);
         m_device.SetVertexProgram(m_passThrough);
         m_device.SetPixelProgram(program);
         m_device.DrawUser(HostPrim::TriangleStrip, 2, quad, sizeof(CVertex));
@@ -170,12 +152,11 @@ void VsMain()
         return pixel;
     }
 
-    std::unique_ptr<HostWindow> m_window;
-    GlDevice m_device;
+    GlProgramDevice m_gl;
+    GlDevice& m_device = m_gl.m_device;
     HostTexture m_target;
     HostSurface m_surface;
     HostProgram m_passThrough;
-    HostLayout m_layout;
     std::vector<HostTexture> m_textures;
 };
 

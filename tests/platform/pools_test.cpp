@@ -2,13 +2,13 @@
 
 #include <vector>
 
-#include "device_window.h"
+#include "texmgr_window.h"
 #include "platform/cbufpool.h"
 #include "platform/ctexpool.h"
 
 namespace {
 
-class BufPoolTest : public NullWindowTest {
+class BufPoolTest : public NullTexMgrWindowTest {
 protected:
     CBufPool& Pool() { return m_texMgr.m_bufPool; }
 
@@ -104,7 +104,7 @@ TEST_F(BufPoolTest, TheLeastRecentlyDrawnCopyMakesRoomAndTheLaterOfEqualsGoes)
     EXPECT_NE(DrawBuffers(a), Pool().m_vertices[a]) << "and are copied again";
 }
 
-class TexPoolTest : public NullWindowTest {
+class TexPoolTest : public NullTexMgrWindowTest {
 protected:
     CTexPool& Pool() { return m_texMgr.m_texPool; }
 

@@ -4,9 +4,8 @@
 #include <cstring>
 #include <vector>
 
+#include "gl_program_device.h"
 #include "graphics/cvertex.h"
-#include "host/device/gl_device.h"
-#include "host/window/host_window.h"
 #include "platform/shader_programs.h"
 #include "shader_reference.h"
 
@@ -171,32 +170,8 @@ std::vector<CVertex> HarnessVertices()
 // transform feedback.
 class VertexProgramTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        m_window = HostMakeWindow(HostWindowBackend::Sdl);
-        HostWindowSpec spec;
-        spec.title = "vertex program test";
-        spec.width = 16;
-        spec.height = 16;
-        spec.forOpenGl = true;
-        ASSERT_TRUE(m_window->Create(spec));
-        HostDeviceConfig config;
-        config.window = m_window.get();
-        config.width = 16;
-        config.height = 16;
-        ASSERT_TRUE(m_device.Create(config));
-        const HostVertexElement elements[7] = {
-            {0, 4, 0}, {16, 4, 1}, {32, 4, 2}, {48, 4, 3}, {64, 4, 4}, {80, 4, 5}, {96, 4, 6},
-        };
-        m_layout = m_device.CreateLayout(elements, 7, sizeof(CVertex));
-        ASSERT_TRUE(m_layout);
-    }
-
-    void TearDown() override
-    {
-        m_device.Release(m_layout);
-        EXPECT_EQ(m_device.Destroy(), 0);
-    }
+    void SetUp() override { ASSERT_TRUE(m_gl.Create(16)); }
+    void TearDown() override { m_gl.Destroy(); }
 
     // The outputs of program `slot` for `vertices` with constants `c`.
     std::vector<HostVertexOutput> Run(int32_t slot, const std::vector<CVertex>& vertices,
@@ -209,16 +184,15 @@ protected:
             return {};
         }
         m_device.SetVertexConstants(0, &c[0].x, 96);
-        EXPECT_TRUE(m_device.CaptureVertexOutputs(program, m_layout, vertices.data(),
+        EXPECT_TRUE(m_device.CaptureVertexOutputs(program, m_gl.m_layout, vertices.data(),
                                                   static_cast<int>(vertices.size()),
                                                   sizeof(CVertex), outputs.data()));
         m_device.Release(program);
         return outputs;
     }
 
-    std::unique_ptr<HostWindow> m_window;
-    GlDevice m_device;
-    HostLayout m_layout;
+    GlProgramDevice m_gl;
+    GlDevice& m_device = m_gl.m_device;
 };
 
 // Within 1e-4, relative to the size of larger values.

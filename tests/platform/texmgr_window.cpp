@@ -1,9 +1,9 @@
-#include "device_window.h"
+#include "texmgr_window.h"
 
 #include "host/window/host_window.h"
 #include "system/cpu.h"
 
-void DeviceWindowTest::Start(int32_t width, int32_t height, std::unique_ptr<HostDevice> device)
+void TexMgrWindowTest::Start(int32_t width, int32_t height, std::unique_ptr<HostDevice> device)
 {
     ASSERT_EQ(CPU::Init(kArenaBytes), 1);
     if (device == nullptr) {
@@ -24,23 +24,24 @@ void DeviceWindowTest::Start(int32_t width, int32_t height, std::unique_ptr<Host
     CWindow::MainWindow().m_active = 1;
 }
 
-void DeviceWindowTest::TearDown()
+void TexMgrWindowTest::TearDown()
 {
     if (m_window != nullptr) {
         m_window->Release();
         m_window.reset();
     }
+    CPU::sm_isdraw.store(0);
     CPU::End();
 }
 
-void DeviceWindowTest::Restart(int32_t width, int32_t height)
+void TexMgrWindowTest::Restart(int32_t width, int32_t height)
 {
     TearDown();
     m_null = nullptr;
     Start(width, height);
 }
 
-void DeviceWindowTest::List(int32_t list, const std::function<void()>& record)
+void TexMgrWindowTest::List(int32_t list, const std::function<void()>& record)
 {
     m_window->SetGuState(list == 0 ? 17 : 18, 0, 0);
     record();
@@ -48,7 +49,7 @@ void DeviceWindowTest::List(int32_t list, const std::function<void()>& record)
     m_window->SetGuState(list == 0 ? 21 : 22, 0, 0);
 }
 
-void DeviceWindowTest::Frame(const std::function<void()>& list0, const std::function<void()>& list1)
+void TexMgrWindowTest::Frame(const std::function<void()>& list0, const std::function<void()>& list1)
 {
     ASSERT_EQ(m_window->PumpMessages(), 1);
     List(0, list0);
@@ -56,13 +57,13 @@ void DeviceWindowTest::Frame(const std::function<void()>& list0, const std::func
     ASSERT_EQ(m_window->Present(), 1);
 }
 
-void DeviceWindowTest::OnDevice(const std::function<void(HostDevice&)>& work)
+void TexMgrWindowTest::OnDevice(const std::function<void(HostDevice&)>& work)
 {
     HostDevice* device = m_window->GetDevice();
     m_window->Cue().Call([&] { work(*device); });
 }
 
-std::vector<stCueCommand> DeviceWindowTest::Recorded()
+std::vector<stCueCommand> TexMgrWindowTest::Recorded()
 {
     const CDrawCue& cue = m_window->Cue();
     int32_t row = cue.OpenRow();

@@ -10,19 +10,12 @@
 #include "graphics/ctexmgr.h"
 #include "host/device/null_device.h"
 #include "platform/cwindow.h"
-
-// A frame clock whose sleeps only move its time on.
-class CStepClock : public CFrameClock {
-public:
-    uint32_t Now() override { return m_now; }
-    void Sleep(uint32_t milliseconds) override { m_now += milliseconds; }
-    uint32_t m_now = 1000;
-};
+#include "support/fake_frame_clock.h"
 
 // A device object with its texture manager on a device of the test's
 // choice, started as the game starts it, on an arena large enough for the
 // render queue.
-class DeviceWindowTest : public ::testing::Test {
+class TexMgrWindowTest : public ::testing::Test {
 protected:
     static constexpr int32_t kArenaBytes = 64 * 1024 * 1024;
 
@@ -43,14 +36,14 @@ protected:
     // The commands of the open row, as recorded so far.
     std::vector<stCueCommand> Recorded();
 
-    CStepClock m_clock;
+    FakeFrameClock m_clock;
     CTexMgr m_texMgr;
     std::unique_ptr<CWindow> m_window;
     NullDevice* m_null = nullptr; // set when the device is a NullDevice
 };
 
 // The same on a NullDevice of 480 x 272, started before each test.
-class NullWindowTest : public DeviceWindowTest {
+class NullTexMgrWindowTest : public TexMgrWindowTest {
 protected:
     void SetUp() override { Start(480, 272); }
 };

@@ -1,0 +1,86 @@
+#pragma once
+
+#include "host/sound_link.h"
+
+#include <cstdint>
+
+// The client of the sound process. The game plays no audio itself: every
+// request (play an effect, set a volume, fade a music channel, ask what is
+// playing) becomes a fixed sequence of messages to the sound process, which
+// this class finds or starts on demand. While the game's handle is 0 every
+// operation answers 0 and sends nothing.
+//
+// Volumes are attenuations: 0 full volume, 10000 silence (sent as 11000).
+class CSoundArc {
+public:
+    // Closes a sound process left from an earlier run, builds the command
+    // line from `folder` ("./dll"; null for the current folder), stores the
+    // game's handle (its process id here) and starts the process. Answers 1
+    // when the process answered.
+    int Init(uint32_t hWnd, const char* folder);
+    // Tells the process to close and turns the client off. Answers 1.
+    int Exit();
+    // Finds (or starts) the process and asks whether it may be used.
+    bool GetWindow();
+
+    int LoadData(const char* name, int mode);
+    int IsLoaded(const char* name);
+    int QueryName(const char* name);
+    int StopSeByName(const char* name, int a, int b, int c);
+    // `position` is three floats or null (no position: slots 1-4 send 0).
+    int PlaySe(const char* name, const float* position, int mode, int loop, float volume, int extra,
+               float range, int key, float pitch);
+    int PlaySeStream(const char* name, const float* position, int mode, int loop, float volume,
+                     int extra, float range, int key, float pitch);
+    int StopSe(int key);
+    int SetSePitch(int key, float pitch);
+    // Each absent value sends 0.
+    int SetSePosition(int key, const float* x, const float* y, const float* z,
+                      const float* a = nullptr, const float* b = nullptr, const float* c = nullptr);
+    int IsSePlaying(int key);
+    int StopAllSe();
+    int SetSeVolume(int volume);
+    int SetListener(float slot9, const float values[9]);
+
+    int PlayBgm(int channel, const char* path, int start, int loopStart, int loopEnd, int loopFlag);
+    int PlayBgmVariant(int channel, const char* path, int start, int loopStart, int loopEnd,
+                       int loopFlag);
+    int PlayBgmFadeIn(int channel, const char* path, int start, int loopStart, int loopEnd,
+                      int loopFlag, int fadeMs);
+    int PlayBgmVariantFadeIn(int channel, const char* path, int start, int loopStart, int loopEnd,
+                             int loopFlag, int fadeMs);
+    int FadeOutBgm(int channel, int ms);
+    int StopBgm(int channel);
+    // The channel's play position, in the unit of the music start position.
+    int QueryBgm(int channel);
+    int QueryBgmState(int channel, int word);
+    int SetBgmVolume(int volume);
+
+    // The values the volume setters send.
+    static int ConvertSeVolume(int volume);
+    static int ConvertBgmVolume(int volume);
+
+    const char* CommandLine() const { return m_commandLine; }
+    uint32_t Handle() const { return m_hWnd; }
+    // The connected sound process's id, 0 when none is connected.
+    int ProcessId() const { return m_link.PeerProcessId(); }
+    void SetRequestTimeoutMs(int ms) { m_link.SetTimeoutMs(ms); }
+    // How long a start waits for the new process to answer, in steps of
+    // 20 ms; about 2 seconds unless set.
+    void SetStartTimeoutMs(int ms) { m_startPolls = ms / 20 > 0 ? ms / 20 : 1; }
+
+private:
+    class Operation;
+
+    bool StartProcess();
+    int Send(Operation& operation);
+    int PlaySeCommand(uint32_t code, const char* name, const float* position, int mode, int loop,
+                      float volume, int extra, float range, int key, float pitch);
+    int PlayBgmCommand(uint32_t code, int channel, const char* path, int start, int loopStart,
+                       int loopEnd, int loopFlag, const int* fadeMs);
+
+    uint32_t m_hWnd = 0;
+    char m_commandLine[256] = {};
+    int m_startPolls = 100;
+    HostSoundLink m_link;
+};

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <cstdint>
+
+// Builds CCLm packs (the pack tool): allocate a directory table, add the
+// entries in order, write the pack. The table keeps each entry's data address
+// beside the directory, never inside it. The caller frees the table with
+// CPU::Del (or CSafeFile::DeleteCCLm) after WriteCCLm.
+struct CCLmDirTable;
+
+// A table for `count` entries (arena, lowest fit, tag "CCLm"); null when the
+// arena has no room.
+CCLmDirTable* AllocCCLmDirTable(int count);
+
+// Entry `index` becomes the file `path` names (its name key) with `size`
+// bytes at `data`: raw (the data stays the caller's and must live until
+// WriteCCLm) or packed (packed into a block the table owns). 1 added; 0 for a
+// name key that an earlier entry holds, one longer than 15 characters, an
+// index outside the table or data that cannot be packed.
+int AddCCLmEntryRaw(CCLmDirTable* table, int index, const char* path, const void* data,
+                    uint32_t size);
+int AddCCLmEntryPacked(CCLmDirTable* table, int index, const char* path, const void* data,
+                       uint32_t size);
+
+// Writes the pack of the first `count` entries to `path` in one write and frees
+// the blocks of the packed entries. 1 written; 0 when the path does not open
+// for writing, the pack does not fit the arena or a write fails.
+int WriteCCLm(CCLmDirTable* table, int count, const char* path);

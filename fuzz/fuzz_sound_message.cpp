@@ -1,0 +1,26 @@
+// The sound process decodes requests from the socket and the game decodes
+// the process's replies: neither may read past what it was given.
+#include "host/sound_message.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    stSoundRequest request;
+    std::string error;
+    if (SoundDecodeRequest(data, size, &request, &error)) {
+        uint8_t again[kSoundMaxRequestSize];
+        SoundEncodeRequest(request, again, sizeof(again));
+        std::string name;
+        for (size_t i = 0; i < request.count; ++i) {
+            if (request.messages[i].hasCopyData) {
+                SoundNameText(request.messages[i].copy, &name);
+            }
+        }
+    }
+    stSoundReply reply;
+    SoundDecodeReply(data, size, &reply, &error);
+    return 0;
+}

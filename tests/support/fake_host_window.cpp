@@ -1,0 +1,38 @@
+#include "support/fake_host_window.h"
+
+bool FakeHostWindow::Create(const HostWindowDesc& desc)
+{
+    m_exists = true;
+    m_width = desc.width;
+    m_height = desc.height;
+    return true;
+}
+
+void FakeHostWindow::SetClientSize(int width, int height)
+{
+    m_width = width;
+    m_height = height;
+}
+
+void FakeHostWindow::GetClientSize(int* width, int* height) const
+{
+    *width = m_width;
+    *height = m_height;
+}
+
+bool FakeHostWindow::GetCursorPos(int* x, int* y) const
+{
+    *x = m_cursorX;
+    *y = m_cursorY;
+    return m_exists;
+}
+
+bool FakeHostWindow::Peek(HostWindowMessage* message)
+{
+    if (m_posted.empty()) {
+        return false;
+    }
+    *message = m_posted.front();
+    m_posted.pop_front();
+    return true;
+}

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <deque>
+
+#include "host/window/host_window.h"
+
+// A host window without a window system whose cursor and keys the test sets.
+class FakeHostWindow final : public HostWindow {
+public:
+    bool Create(const HostWindowDesc& desc) override;
+    void Destroy() override { m_exists = false; }
+    bool Exists() const override { return m_exists; }
+    void Show() override { m_shown = true; }
+    void Restore() override { ++m_restores; }
+    void SetClientSize(int width, int height) override;
+    void GetClientSize(int* width, int* height) const override;
+    bool GetCursorPos(int* x, int* y) const override;
+    void SetMouseCapture(bool on) override { m_captured = on; }
+    bool IsKeyHeld(HostKey key) const override { return key == HostKey::Tab && m_tabHeld; }
+    void Post(const HostWindowMessage& message) override { m_posted.push_back(message); }
+    bool Peek(HostWindowMessage* message) override;
+    void* NativeHandle() const override { return nullptr; }
+
+    bool m_exists = false;
+    bool m_shown = false;
+    bool m_captured = false;
+    bool m_tabHeld = false;
+    int m_restores = 0;
+    int m_width = 0;
+    int m_height = 0;
+    int m_cursorX = 0;
+    int m_cursorY = 0;
+    std::deque<HostWindowMessage> m_posted;
+};
