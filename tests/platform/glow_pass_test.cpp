@@ -159,8 +159,9 @@ TEST_F(GlowPassTest, AMissingSubTargetLeavesThePassOut)
 
 TEST_F(GlowPassTest, SpritesTakeAlphaDepthAndTurnsAsTheirArgumentsSay)
 {
+    const size_t before = Recorded().size();
     EXPECT_EQ(m_texMgr.DrawSprite(-1, 0, 0, 10, 10, 0, 0, 1, 1, 0, 1, 0, 0xFFFFFF, 0, 1), 0);
-    EXPECT_TRUE(Recorded().empty() || Recorded().back().kind != 13);
+    EXPECT_EQ(Recorded().size(), before) << "slot -1 queues nothing";
 
     const int32_t slot = m_window->m_glowSlot[1];
     struct Case {
@@ -183,7 +184,7 @@ TEST_F(GlowPassTest, SpritesTakeAlphaDepthAndTurnsAsTheirArgumentsSay)
     // moved to about (15, 5), (25, 5), (15, 25) and (25, 25).
     ASSERT_EQ(
         m_texMgr.DrawSprite(slot, 10, 10, 30, 20, 0, 0, 1, 1, 0, 1, 1.5707964f, 0xFFFFFF, 0, 1), 1);
-    const stCueCommand& draw = Recorded().back();
+    const stCueCommand draw = Recorded().back();
     EXPECT_EQ(draw.w[0], HostPrim::TriangleList);
     EXPECT_EQ(CueInt(draw.w[1]), 2);
     std::vector<DeviceVertex> vertices = Vertices(draw);
