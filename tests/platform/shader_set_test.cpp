@@ -112,6 +112,27 @@ protected:
     }
 };
 
+TEST_F(ShaderSetWindowTest, TheDeviceResourcesHoldThe74VertexAnd8PixelPrograms)
+{
+    std::vector<int32_t> filled;
+    for (int32_t slot = 0; slot < CWindow::kVertexProgramSlots; ++slot) {
+        if (m_window->m_vertexPrograms[slot]) {
+            filled.push_back(slot);
+        }
+    }
+    std::vector<int32_t> expected;
+    for (int32_t slot = 0; slot <= 76; ++slot) {
+        if (slot != 11 && slot != 64 && slot != 65) {
+            expected.push_back(slot);
+        }
+    }
+    EXPECT_EQ(filled, expected);
+    EXPECT_EQ(expected.size(), 74u);
+    for (int32_t index = 0; index < CWindow::kPixelPrograms; ++index) {
+        EXPECT_TRUE(m_window->m_pixelPrograms[index]) << index;
+    }
+}
+
 TEST_F(ShaderSetWindowTest, AnEmptySlotDrawsWithTheBasicSkinnedProgram)
 {
     m_window->SetGuState(17, 0, 0);
