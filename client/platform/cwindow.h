@@ -226,6 +226,13 @@ public:
     void FreeReserveMem(void* block);
     uint32_t GetListStat(int32_t row) const;
     int HasDrawSpace(int32_t) const { return -1; }
+    // The texture slot of glow target n (0-2); -1 for other numbers.
+    int32_t GetTargetTexture(int32_t n) const;
+    // The extra logic steps of a frame count down the present's cross-fade.
+    void ConsumeExtraSteps(int32_t n);
+    // Steps the frame target back, so that the next present shows the
+    // current target again.
+    void UnflipTarget();
 
     // --- Render-state layer ----------------------------------------------------------
     int SetRenderState(uint32_t state, uint32_t value);

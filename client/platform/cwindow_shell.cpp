@@ -1,3 +1,5 @@
+#include <cstdint>
+
 #include "game/main/debug/debug_print.h"
 #include "host/crt_rand.h"
 #include "host/host_time.h"
@@ -5,6 +7,20 @@
 
 // The frame bracket and the frame heaps the game shell keeps in the device
 // object.
+
+namespace {
+
+// Blocks of both heaps are 16-byte multiples; 0 (no block) for sizes of 0
+// or less and for sizes that have no such multiple.
+int32_t RoundUp16(int32_t size)
+{
+    if (size <= 0 || size > INT32_MAX - 15) {
+        return 0;
+    }
+    return (size + 15) & ~15;
+}
+
+} // namespace
 
 int CWindow::BeginFrame()
 {
@@ -46,18 +62,15 @@ int CWindow::EndFrame()
 
 void* CWindow::AllocFrame(int32_t size)
 {
-    if (size <= 0) {
-        return nullptr;
-    }
-    return m_frameHeap.Take((size + 15) & ~15);
+    return m_frameHeap.Take(RoundUp16(size));
 }
 
 void* CWindow::ReserveMem(int32_t size)
 {
-    if (size <= 0) {
+    int32_t rounded = RoundUp16(size);
+    if (rounded == 0) {
         return nullptr;
     }
-    int32_t rounded = (size + 15) & ~15;
     void* block = m_reserveHeap.Alloc(rounded);
     if (block == nullptr) {
         DebugPrintLv(2, "ReserveMem tarin (want %d, free %d, get %d)\n", rounded,
@@ -74,4 +87,19 @@ void CWindow::FreeReserveMem(void* block)
 uint32_t CWindow::GetListStat(int32_t row) const
 {
     return row == 0 || row == 1 ? static_cast<uint32_t>(m_cue.Count(row)) : 0u;
+}
+
+int32_t CWindow::GetTargetTexture(int32_t n) const
+{
+    return n >= 0 && n < 3 ? m_glowSlot[n] : -1;
+}
+
+void CWindow::ConsumeExtraSteps(int32_t n)
+{
+    m_crossFadeLeft = n < m_crossFadeLeft ? m_crossFadeLeft - n : 0;
+}
+
+void CWindow::UnflipTarget()
+{
+    --m_frameTarget;
 }

@@ -66,6 +66,8 @@ TEST_F(WindowPathsTest, FrameAndReserveHeapsRoundTo16Bytes)
 {
     ASSERT_EQ(Start(), 1);
     EXPECT_EQ(m_window->AllocFrame(0), nullptr);
+    EXPECT_EQ(m_window->AllocFrame(INT32_MAX), nullptr) << "no 16-byte multiple";
+    EXPECT_EQ(m_window->ReserveMem(INT32_MAX), nullptr);
     uint8_t* a = static_cast<uint8_t*>(m_window->AllocFrame(1));
     uint8_t* b = static_cast<uint8_t*>(m_window->AllocFrame(17));
     ASSERT_NE(a, nullptr);

@@ -2,20 +2,24 @@
 
 #include <atomic>
 
+#include "game/main/cglobal.h"
 #include "game/main/debug/debug_print.h"
 
-// Stands in until the global object holds the window and the camera: the
-// window's size before device creation and a camera that has not moved.
+// The window's client size comes from the device object; the camera is not
+// built yet, so the matrices are those of a camera that has not moved.
 stScreenView GetScreenView()
 {
     static std::atomic<bool> s_reported{false};
     if (!s_reported.exchange(true)) {
-        DebugPrint("GetScreenView: no window or camera yet, using 480 x 272 and identity "
-                   "matrices\n");
+        DebugPrint("GetScreenView: no camera yet, using identity matrices\n");
     }
     stScreenView view;
-    view.width = 480;
-    view.height = 272;
+    view.width = CWindow::kVirtualWidth;
+    view.height = CWindow::kVirtualHeight;
+    if (g_pGlobal != nullptr) {
+        view.width = g_pGlobal->m_Window.m_width;
+        view.height = g_pGlobal->m_Window.m_height;
+    }
     view.projection.SetIdentity();
     view.view.SetIdentity();
     return view;

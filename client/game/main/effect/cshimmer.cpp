@@ -1,0 +1,12 @@
+#include "game/main/effect/cshimmer.h"
+
+#include "game/main/debug/debug_print.h"
+
+void CShimmer::Flip()
+{
+    static bool s_reported = false;
+    if (!s_reported) {
+        s_reported = true;
+        DebugPrint("CShimmer::Flip: no heat haze yet\n");
+    }
+}

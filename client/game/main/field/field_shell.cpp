@@ -1,0 +1,31 @@
+#include "game/main/cglobal.h"
+#include "game/main/debug/debug_print.h"
+
+// The field's services to the shell. Until the field is built there are no
+// character textures and no party: each call logs that it did nothing.
+
+void CGlobal::UpdatePlacedSounds()
+{
+    static bool s_reported = false;
+    if (!s_reported) {
+        s_reported = true;
+        DebugPrint(
+            "CGlobal::UpdatePlacedSounds: no field camera yet, no scene for placed sounds\n");
+    }
+    m_Se.UpdatePositional(false, m_vZero, m_vZero);
+}
+
+void CGlobal::InitChrTexTables()
+{
+    DebugPrint("CGlobal::InitChrTexTables: no field yet\n");
+}
+
+void CGlobal::ReleaseChrTex(int32_t what)
+{
+    DebugPrint("CGlobal::ReleaseChrTex(%d): no field yet, nothing released\n", what);
+}
+
+void CGlobal::RotateParty()
+{
+    DebugPrint("CGlobal::RotateParty: no field yet, the party order stays\n");
+}
