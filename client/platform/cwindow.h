@@ -395,6 +395,9 @@ private:
     // failed (tried again at the next frame), 0 the quit message came while
     // it was lost.
     int CheckDevice();
+    // Pumps messages, waits while the application is inactive and recovers a
+    // lost device; 0 when the program is quitting or the device is gone.
+    int PumpUntilActive();
     bool RecoverDevice();
     void WaitTicks();
     void MeasureFrame();
