@@ -6,6 +6,8 @@
 #include "platform/cdxtexture.h"
 #include "platform/cwindow.h"
 #include "platform/polygon_draw.h"
+#include "platform/shader_constants.h"
+#include "platform/shader_select.h"
 #include "platform/vertex2d.h"
 #include "system/cpu.h"
 
@@ -295,12 +297,7 @@ int CDxTexture::DrawPolygons(const CMatrix& world, const CMatrix& view, const CM
 
     const CLightParam& light = window->m_light;
     if (light.m_on != 0) {
-        window->SetVertexShaderConst(20, &light.m_position.x, 1);
-        window->SetVertexShaderConst(21, &light.m_color.x, 1);
-        window->SetVertexShaderConst(22, &light.m_color2.x, 1);
-        LoadConstant(*window, 23, light.m_attenuation[0], light.m_attenuation[1],
-                     light.m_attenuation[2], light.m_param);
-        LoadTransposed(*window, 24, world);
+        LoadLightBlock(*window, world);
     }
     const CVector white(1.0f, 1.0f, 1.0f, 1.0f);
     const CVector& material = colour != nullptr ? *colour : white;
@@ -310,28 +307,21 @@ int CDxTexture::DrawPolygons(const CMatrix& world, const CMatrix& view, const CM
         LoadTransposed(*window, 8, MakeIdentityMatrix());
         LoadTransposed(*window, 0, world.Multiply(viewProjection));
         window->SetVertexShaderConst(95, &material.x, 1);
-        program = light.m_on == 0 ? 5 : light.m_type != 0 ? 66 : 67;
+        program = light.m_on == 0 ? 5 : LitVertexProgram(66, 0, light.m_type);
     } else {
         if (window->m_fogOn != 0) {
-            auto channel = [](float value) {
-                return static_cast<uint32_t>((value < 1.0f ? value : 1.0f) * 255.0f) & 0xFF;
-            };
-            uint32_t fogColour = 0xFF000000u | channel(window->m_fogColor[0]) << 16 |
-                                 channel(window->m_fogColor[1]) << 8 |
-                                 channel(window->m_fogColor[2]);
-            window->SetGuState(15, 1, static_cast<int32_t>(fogColour));
+            window->SetGuState(15, 1, static_cast<int32_t>(FogColourArgb(window->m_fogColor)));
         }
         LoadTransposed(*window, 8, world);
         LoadTransposed(*window, 0, viewProjection);
-        window->SetVertexShaderConst(80, &window->m_fogRef.x, 1);
-        window->SetVertexShaderConst(81, window->m_fogParam, 1);
+        LoadFog(*window);
         window->SetVertexShaderConst(95, &material.x, 1);
         LoadConstant(*window, 94, 0.001f, material.y, material.z, material.w);
-        program = light.m_on == 0 ? 26 : light.m_type != 0 ? 68 : 69;
+        program = light.m_on == 0 ? 26 : LitVertexProgram(66, 1, light.m_type);
     }
     SetStageOps(*window, 0, HostTop::Modulate, HostTa::Texture, HostTa::Diffuse);
 
-    window->Cue().Push(14, window->m_vertexLayout.id, window->m_vertexPrograms[program].id);
+    window->SelectVertexProgram(program);
     window->SetRenderState(HostRs::ColorVertex, 1);
     window->SetRenderState(HostRs::DiffuseMaterialSource, HostMaterialSource::Color1);
     window->Cue().Push(13, type, CueWord(primitives), CueWord(block.get()),

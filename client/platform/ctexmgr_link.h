@@ -57,6 +57,18 @@ public:
         (void)slot;
         return nullptr;
     }
+    // Queues the textured rectangle (x0, y0)-(x1, y1) of the 480 x 272 screen
+    // with texture co-ordinates (tu0, tv0) at the first corner and (tu1, tv1)
+    // at the other, turned by `angle` radians about its centre; colour
+    // 0xRRGGBB, alpha and depth 0..1. 1 when queued, 0 for a slot without a
+    // texture.
+    virtual int DrawSprite(int32_t /*slot*/, float /*x0*/, float /*y0*/, float /*x1*/,
+                           float /*y1*/, float /*tu0*/, float /*tv0*/, float /*tu1*/,
+                           float /*tv1*/, float /*depth*/, float /*alpha*/, float /*angle*/,
+                           uint32_t /*colour*/, int32_t /*unused*/, uint8_t /*texelMode*/)
+    {
+        return 0;
+    }
     virtual CBufPool* BufPool() { return nullptr; }
     virtual CTexPool* TexPool() { return nullptr; }
 

@@ -173,6 +173,35 @@ public:
     void DrawPrimitives(int32_t shape, const CVector& a, const CVector& b, const CMatrix& world,
                         const CMatrix& view, const CMatrix& projection, const CVector* colour);
 
+    // --- Shader set ------------------------------------------------------------------------
+    // The vertex program that a slot without one (render type 11 selects slot
+    // 11) draws with: the basic two-bone program.
+    static constexpr int32_t kFallbackVertexProgram = 74;
+    // Queues the vertex declaration with the program of `slot` (command 14).
+    void SelectVertexProgram(int32_t slot);
+    // Queues pixel program `index` (command 124); -1 selects none.
+    void SelectPixelProgram(int32_t index);
+
+    // --- Light, fog and the glow pass ---------------------------------------------------
+    // The scene light that the lit programs read (c20-c23). Each answers 0.
+    // Type 0 is a directional light, whose position is its negated direction.
+    int SetLightDir(int32_t type, int32_t mode, const CVector& direction, float parameter);
+    int SetLightPos(const CVector& position);
+    int SetLightAttenuation(float c0, float c1, float c2);
+    int SetLightColor(const CVector& colour, const CVector& colour2);
+    int EnableLight(int32_t on);
+    int SetLightParam(float value);
+    // The light's colour as it reaches `point`, for drawing that does not go
+    // through the vertex programs; never more than the colour. Answers out.
+    CVector* CalcLightAttenuation(CVector* out, const CVector& point) const;
+    // The glow pass: the glow sources drawn into sub target 1 are taken down
+    // to sub target 2, blurred by five taps into sub target 3 and added to
+    // the frame target with `strength` as alpha. Nothing without the three
+    // sub targets.
+    void DrawBlurGlow(float strength);
+    // Set once a glow pass has run: sub target 3 holds its result.
+    static int32_t sm_glowRan;
+
     // --- Data directories and path joins -----------------------------------------
     void SetTexDir(const char* dir);
     void SetModelDir(const char* dir);
@@ -371,6 +400,9 @@ private:
     // failed (tried again at the next frame), 0 the quit message came while
     // it was lost.
     int CheckDevice();
+    // Pumps messages, waits while the application is inactive and recovers a
+    // lost device; 0 when the program is quitting or the device is gone.
+    int PumpUntilActive();
     bool RecoverDevice();
     void WaitTicks();
     void MeasureFrame();

@@ -81,20 +81,12 @@ void CWindow::CloseRenderTimes()
     m_submitTime[1] = 0;
 }
 
-int CWindow::PumpMessages()
+int CWindow::PumpUntilActive()
 {
-    if (m_frameOpen != 0) {
-        return 1;
-    }
-    if (m_quit != 0 || !m_deviceReady) {
-        return 0;
-    }
-    m_cue.FlushStates(0);
-    m_cue.FlushStates(1);
-    CloseRenderTimes();
     if (!Pump()) {
         return 0;
     }
+    // An inactive game sleeps here, frame or loading frame alike, instead of spinning.
     while (IsAppActive() == 0) {
         m_clock->Sleep(1);
         if (!Pump()) {
@@ -106,6 +98,23 @@ int CWindow::PumpMessages()
     }
     m_boundTexture[0] = kBoundNone;
     m_frameBegun = 1;
+    return 1;
+}
+
+int CWindow::PumpMessages()
+{
+    if (m_frameOpen != 0) {
+        return 1;
+    }
+    if (m_quit != 0 || !m_deviceReady) {
+        return 0;
+    }
+    m_cue.FlushStates(0);
+    m_cue.FlushStates(1);
+    CloseRenderTimes();
+    if (PumpUntilActive() == 0) {
+        return 0;
+    }
     m_frameOpen = 1;
     m_cue.Call([&] {
         DirectRenderState(HostRs::ZEnable, 1);
@@ -350,21 +359,9 @@ int CWindow::PumpMessagesLoading()
     if (m_loadingFadeStep < 15) {
         ++m_loadingFadeStep;
     }
-    if (!Pump()) {
+    if (PumpUntilActive() == 0) {
         return 0;
     }
-    while (IsAppActive() == 0) {
-        // Sleeps too: an inactive game must not spin while it loads.
-        m_clock->Sleep(1);
-        if (!Pump()) {
-            return 0;
-        }
-    }
-    if (CheckDevice() == 0) {
-        return 0;
-    }
-    m_boundTexture[0] = kBoundNone;
-    m_frameBegun = 1;
     if (m_targetSwitchRequest != 0) {
         m_targetSwitchRequest = 0;
         ++m_frameTarget;

@@ -12,6 +12,18 @@
 #include "host/device/host_device.h"
 #include "host/device/host_state_table.h"
 
+// What a vertex program wrote for one vertex: position (clip space, as the
+// program wrote it), colours (clamped as a draw clamps them), texture
+// co-ordinates and the fog factor.
+struct HostVertexOutput {
+    float position[4];
+    float diffuse[4];
+    float specular[4];
+    float tex0[4];
+    float tex1[4];
+    float fog;
+};
+
 // The device on OpenGL 3.3 core through SDL2 and libepoxy. The context is
 // made on the thread that calls Create and lives there.
 //
@@ -105,6 +117,14 @@ public:
     void DrawUserIndexed(uint32_t type, int minIndex, int vertexCount, int primitives,
                          const uint16_t* indices, const void* vertices, int stride) override;
     bool Present() override;
+
+    // Test support: runs `program` over `count` vertices of `stride` bytes
+    // laid out by `layout`, with the current vertex constants, through
+    // transform feedback, and answers what it wrote for each vertex. Nothing
+    // is drawn. False when the program or layout is unknown or the capture
+    // fails.
+    bool CaptureVertexOutputs(HostProgram program, HostLayout layout, const void* vertices,
+                              int count, int stride, HostVertexOutput* outputs);
 
 private:
     enum class Kind : uint8_t { Texture, Surface, Buffer, VertexProgram, PixelProgram, Layout };
