@@ -185,6 +185,17 @@ int CGlobal::InitGameData()
     m_nScriptMenu = 0;
     m_ReportWindow.Init(&m_Window);
 
+    // The scene light: a point light of white, switched off.
+    CVector one;
+    one.Set4(1.0f, 1.0f, 1.0f, 1.0f);
+    CVector white;
+    white.Set4(1.0f, 1.0f, 1.0f, 0.0f);
+    m_Window.SetLightDir(1, 1, one, 1.0f);
+    m_Window.SetLightParam(0.0f);
+    m_Window.SetLightColor(one, white);
+    m_Window.SetLightAttenuation(0.0f, 0.0f, 0.125f);
+    m_Window.EnableLight(0);
+
     SetLoadBusy();
     return 1;
 }

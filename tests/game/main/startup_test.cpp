@@ -112,6 +112,7 @@ TEST_F(StartUpTest, TextTablesLoadWholeAndTheMusicTableIsCounted)
         << out.log;
     EXPECT_EQ(m_g->m_pClock->IsPaused(), 0) << "a new game state starts the clock";
     EXPECT_EQ(m_g->m_nModalDepth, 0);
+    EXPECT_EQ(m_g->m_Window.m_light.m_type, 1) << "the scene light is set up";
 }
 
 TEST(MusicTableCount, EndRecordAmongTheFirst300RecordsTheTableHolds)
