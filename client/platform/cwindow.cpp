@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "host/debug_output.h"
 #include "host/device/host_device.h"
 
 namespace {
@@ -118,6 +119,12 @@ int64_t CWindow::WndProc(HostMsg msg, int64_t wParam, int64_t lParam)
             m_hWnd->Post({HostMsg::Quit, 0, 0});
         }
         break;
+    case HostMsg::Raise:
+        if (m_hWnd != nullptr) {
+            m_hWnd->Raise();
+            HostDebugOutput("CWindow: raised at the request of another start of the game");
+        }
+        return 0;
     case HostMsg::SysCommand:
         if (wParam >= 1000 && wParam <= 1004) {
             int32_t percent = kSizePresets[wParam - 1000];

@@ -110,6 +110,7 @@ public:
     void UseHostDevice(std::unique_ptr<HostDevice> device);
     void UseHostWindow(std::unique_ptr<HostWindow> window);
     void SetClock(CFrameClock* clock) { m_clock = clock != nullptr ? clock : HostFrameClock(); }
+    CFrameClock* GetClock() const { return m_clock; }
 
     void ResetState();
     // The game shell's start of the device object: frame heaps, device,
@@ -216,6 +217,10 @@ public:
 
     // --- Frame heaps and frame bracket of the game shell ---------------------------
     int BeginFrame();
+    // Waits until the render thread has replayed both display lists, then
+    // selects the frame's target for the frame begun (start-up's blank
+    // frames).
+    int SyncAndBeginFrame();
     int EndFrame();
     // Called by EndFrame before and after the present; the game shell's
     // per-frame checks (save data, sound memory, heat haze, debug peaks).

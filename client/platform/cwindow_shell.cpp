@@ -29,6 +29,14 @@ int CWindow::BeginFrame()
     return result;
 }
 
+int CWindow::SyncAndBeginFrame()
+{
+    m_cue.Sync(0);
+    m_cue.Sync(1);
+    BeginFrameTarget();
+    return 1;
+}
+
 void CWindow::SetEndFrameHooks(void (*beforePresent)(void*), void (*afterPresent)(void*),
                                void* context)
 {

@@ -25,6 +25,7 @@ enum class HostMsg : uint32_t {
     KeyDown,  // wParam the host scancode
     KeyUp,
     Size,     // wParam width, lParam height of the client area
+    Raise,    // a second start of the game asks the window to come forward
 };
 
 struct HostWindowMessage {
@@ -55,8 +56,16 @@ public:
 
     virtual void Show() = 0;
     virtual void Restore() = 0;  // out of the minimised or maximised state
+    // Shows the window on top of the others and gives it the input focus.
+    virtual void Raise() = 0;
+    // The window's icon: `width` x `height` pixels, 32-bit ARGB, rows top
+    // down. The pixels are copied.
+    virtual void SetIcon(const uint32_t* argb, int width, int height) = 0;
     virtual void SetClientSize(int width, int height) = 0;
     virtual void GetClientSize(int* width, int* height) const = 0;
+    // The window's place on the screen and its size, in screen pixels;
+    // false when it cannot be told.
+    virtual bool GetFrameRect(int* x, int* y, int* width, int* height) const = 0;
     // The cursor in client pixels; false when it cannot be told.
     virtual bool GetCursorPos(int* x, int* y) const = 0;
     virtual void SetMouseCapture(bool on) = 0;
@@ -64,7 +73,8 @@ public:
 
     // Adds a message behind the waiting ones.
     virtual void Post(const HostWindowMessage& message) = 0;
-    // Takes the next waiting message (posted ones first, then the host's
+    // Takes the next waiting message (requests from outside the window
+    // first, see outside_requests.h, then posted ones, then the host's
     // events in the order they came); false when none waits.
     virtual bool Peek(HostWindowMessage* message) = 0;
 

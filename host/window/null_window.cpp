@@ -2,6 +2,7 @@
 #include <mutex>
 
 #include "host/window/host_window.h"
+#include "host/window/outside_requests.h"
 #include "host/window/window_backends.h"
 
 namespace {
@@ -21,6 +22,8 @@ public:
     bool Exists() const override { return m_exists; }
     void Show() override {}
     void Restore() override {}
+    void Raise() override {}
+    void SetIcon(const uint32_t*, int, int) override {}
     void SetClientSize(int width, int height) override
     {
         if (m_exists && width > 0 && height > 0) {
@@ -33,6 +36,13 @@ public:
         *width = m_exists ? m_width : 0;
         *height = m_exists ? m_height : 0;
     }
+    bool GetFrameRect(int* x, int* y, int* width, int* height) const override
+    {
+        *x = 0;
+        *y = 0;
+        GetClientSize(width, height);
+        return m_exists;
+    }
     bool GetCursorPos(int*, int*) const override { return false; }
     void SetMouseCapture(bool) override {}
     bool IsKeyHeld(HostKey) const override { return false; }
@@ -43,6 +53,9 @@ public:
     }
     bool Peek(HostWindowMessage* message) override
     {
+        if (m_exists && HostTakeOutsideRequest(message)) {
+            return true;
+        }
         std::lock_guard<std::mutex> lock(m_mutex);
         if (m_posted.empty()) {
             return false;

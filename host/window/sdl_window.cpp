@@ -5,6 +5,7 @@
 
 #include "host/debug_output.h"
 #include "host/window/host_window.h"
+#include "host/window/outside_requests.h"
 #include "host/window/window_backends.h"
 
 namespace {
@@ -76,6 +77,31 @@ public:
         }
     }
 
+    void Raise() override
+    {
+        if (m_window != nullptr) {
+            SDL_ShowWindow(m_window);
+            SDL_RestoreWindow(m_window);
+            SDL_RaiseWindow(m_window);
+        }
+    }
+
+    void SetIcon(const uint32_t* argb, int width, int height) override
+    {
+        if (m_window == nullptr || argb == nullptr || width <= 0 || height <= 0) {
+            return;
+        }
+        // SDL only reads the pixels while it makes the icon.
+        SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
+            const_cast<uint32_t*>(argb), width, height, 32, width * 4, SDL_PIXELFORMAT_ARGB8888);
+        if (surface == nullptr) {
+            LogSdl("icon surface");
+            return;
+        }
+        SDL_SetWindowIcon(m_window, surface);
+        SDL_FreeSurface(surface);
+    }
+
     void SetClientSize(int width, int height) override
     {
         if (m_window != nullptr && width > 0 && height > 0) {
@@ -92,6 +118,33 @@ public:
         }
         *width = w;
         *height = h;
+    }
+
+    bool GetFrameRect(int* x, int* y, int* width, int* height) const override
+    {
+        if (m_window == nullptr) {
+            return false;
+        }
+        int top = 0;
+        int left = 0;
+        int bottom = 0;
+        int right = 0;
+        // Without a window manager there are no borders: the call fails and
+        // the client area is the whole window.
+        if (SDL_GetWindowBordersSize(m_window, &top, &left, &bottom, &right) != 0) {
+            top = left = bottom = right = 0;
+        }
+        int wx = 0;
+        int wy = 0;
+        int w = 0;
+        int h = 0;
+        SDL_GetWindowPosition(m_window, &wx, &wy);
+        SDL_GetWindowSize(m_window, &w, &h);
+        *x = wx - left;
+        *y = wy - top;
+        *width = w + left + right;
+        *height = h + top + bottom;
+        return true;
     }
 
     bool GetCursorPos(int* x, int* y) const override
@@ -140,6 +193,9 @@ public:
 
     bool Peek(HostWindowMessage* message) override
     {
+        if (m_window != nullptr && HostTakeOutsideRequest(message)) {
+            return true;
+        }
         {
             std::lock_guard<std::mutex> lock(m_mutex);
             if (!m_posted.empty()) {

@@ -20,6 +20,22 @@ void FakeHostWindow::GetClientSize(int* width, int* height) const
     *height = m_height;
 }
 
+bool FakeHostWindow::GetFrameRect(int* x, int* y, int* width, int* height) const
+{
+    *x = m_frameX;
+    *y = m_frameY;
+    *width = m_width;
+    *height = m_height;
+    return m_exists;
+}
+
+void FakeHostWindow::SetIcon(const uint32_t* argb, int width, int height)
+{
+    m_icon.assign(argb, argb + static_cast<size_t>(width) * static_cast<size_t>(height));
+    m_iconWidth = width;
+    m_iconHeight = height;
+}
+
 bool FakeHostWindow::GetCursorPos(int* x, int* y) const
 {
     *x = m_cursorX;

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstdint>
 #include <deque>
+#include <vector>
 
 #include "host/window/host_window.h"
 
@@ -12,8 +14,11 @@ public:
     bool Exists() const override { return m_exists; }
     void Show() override { m_shown = true; }
     void Restore() override { ++m_restores; }
+    void Raise() override { ++m_raises; }
+    void SetIcon(const uint32_t* argb, int width, int height) override;
     void SetClientSize(int width, int height) override;
     void GetClientSize(int* width, int* height) const override;
+    bool GetFrameRect(int* x, int* y, int* width, int* height) const override;
     bool GetCursorPos(int* x, int* y) const override;
     void SetMouseCapture(bool on) override { m_captured = on; }
     bool IsKeyHeld(HostKey key) const override { return key == HostKey::Tab && m_tabHeld; }
@@ -26,6 +31,12 @@ public:
     bool m_captured = false;
     bool m_tabHeld = false;
     int m_restores = 0;
+    int m_raises = 0;
+    int m_frameX = 0;
+    int m_frameY = 0;
+    int m_iconWidth = 0;
+    int m_iconHeight = 0;
+    std::vector<uint32_t> m_icon;
     int m_width = 0;
     int m_height = 0;
     int m_cursorX = 0;

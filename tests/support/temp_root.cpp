@@ -7,11 +7,13 @@
 #include <fstream>
 #include <sstream>
 
-void TempRootTest::SetUp()
+bool TempRoot::Enter()
 {
     namespace fs = std::filesystem;
     char pattern[] = "/tmp/varnel-test-XXXXXX";
-    ASSERT_NE(::mkdtemp(pattern), nullptr);
+    if (::mkdtemp(pattern) == nullptr) {
+        return false;
+    }
     m_root = pattern;
     m_dataDir = m_root + "/data";
     m_userDir = m_root + "/user";
@@ -25,11 +27,15 @@ void TempRootTest::SetUp()
         m_previousUserDir = previous;
     }
     ::setenv("VARNEL_USER_DIR", m_userDir.c_str(), 1);
+    return true;
 }
 
-void TempRootTest::TearDown()
+void TempRoot::Leave()
 {
     namespace fs = std::filesystem;
+    if (m_root.empty()) {
+        return;
+    }
     fs::current_path(m_previousDir);
     if (m_hadUserDir) {
         ::setenv("VARNEL_USER_DIR", m_previousUserDir.c_str(), 1);
@@ -38,9 +44,10 @@ void TempRootTest::TearDown()
     }
     std::error_code ignored;
     fs::remove_all(m_root, ignored);
+    m_root.clear();
 }
 
-void TempRootTest::WriteFile(const std::string& relative, const std::string& bytes) const
+void TempRoot::WriteFile(const std::string& relative, const std::string& bytes) const
 {
     namespace fs = std::filesystem;
     fs::path path = fs::path(m_root) / relative;
@@ -49,10 +56,23 @@ void TempRootTest::WriteFile(const std::string& relative, const std::string& byt
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
-std::string TempRootTest::ReadFile(const std::string& relative) const
+std::string TempRoot::ReadFile(const std::string& relative) const
 {
     std::ifstream in(std::filesystem::path(m_root) / relative, std::ios::binary);
     std::ostringstream text;
     text << in.rdbuf();
     return text.str();
+}
+
+void TempRootTest::SetUp()
+{
+    ASSERT_TRUE(m_temp.Enter());
+    m_root = m_temp.m_root;
+    m_dataDir = m_temp.m_dataDir;
+    m_userDir = m_temp.m_userDir;
+}
+
+void TempRootTest::TearDown()
+{
+    m_temp.Leave();
 }

@@ -4,14 +4,15 @@
 
 #include <string>
 
-// A fresh folder per test holding "data/" (the data root the game reads as
-// "./data/") and "user/" (the user folder). The test runs with the folder as
-// its working directory and VARNEL_USER_DIR pointing at "user/"; both are
-// restored and the folder removed afterwards.
-class TempRootTest : public ::testing::Test {
-protected:
-    void SetUp() override;
-    void TearDown() override;
+// A fresh folder holding "data/" (the data root the game reads as "./data/")
+// and "user/" (the user folder). While entered, the folder is the working
+// directory and VARNEL_USER_DIR points at "user/"; Leave restores both and
+// removes the folder.
+class TempRoot {
+public:
+    // False when the folder could not be made.
+    bool Enter();
+    void Leave();
 
     // Writes `bytes` to `relative` under the folder, creating folders.
     void WriteFile(const std::string& relative, const std::string& bytes) const;
@@ -25,4 +26,24 @@ private:
     std::string m_previousDir;
     std::string m_previousUserDir;
     bool m_hadUserDir = false;
+};
+
+// A test run inside a TempRoot.
+class TempRootTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    void WriteFile(const std::string& relative, const std::string& bytes) const
+    {
+        m_temp.WriteFile(relative, bytes);
+    }
+    std::string ReadFile(const std::string& relative) const { return m_temp.ReadFile(relative); }
+
+    std::string m_root;
+    std::string m_dataDir;
+    std::string m_userDir;
+
+private:
+    TempRoot m_temp;
 };

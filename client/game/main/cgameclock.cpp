@@ -83,6 +83,11 @@ void CGameClock::Advance()
     }
     m_fWave = TableSin(static_cast<float>(m_dwTime / 100.0));
     m_fStep = static_cast<float>(m_wApplied);
+    if (g_pGlobal) {
+        // The sound managers time their fades and repeats on the play time.
+        g_pGlobal->m_SoundWords.clockElapsed = m_dwTime;
+        g_pGlobal->m_SoundWords.clockStep = m_wRaw;
+    }
     CheckPlayTimeRecord();
 }
 

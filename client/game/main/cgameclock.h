@@ -35,7 +35,8 @@ public:
     // also steps the listed windows and the placed sounds. Answers 1.
     int Step(int unused = 0);
     // Adds the last step, scaled by the speed, to the play time and brings
-    // the wave value and the once-a-second check up to date.
+    // the wave value, the sound managers' copy of the clock and the
+    // once-a-second check up to date.
     void Advance();
 
     // Timer n (0-15) runs `ms` from now; other numbers do nothing.

@@ -8,11 +8,16 @@
 #include "game/main/debug/cdebug.h"
 #include "game/main/deferred_requests.h"
 #include "game/main/effect/ceffectmngr.h"
+#include "game/main/effect/cscreenoverlay.h"
 #include "game/main/effect/cshimmer.h"
 #include "game/main/extra/cextrastate.h"
 #include "game/main/field/cfog.h"
+#include "game/main/item/citemproc.h"
 #include "game/main/savedata/cssavedata.h"
+#include "game/main/ui/cfade.h"
+#include "game/main/ui/cfont.h"
 #include "game/main/ui/cmessagewindow.h"
+#include "game/main/ui/cportraitmgr.h"
 #include "game/main/ui/creportwindow.h"
 #include "game/main/ui/cscreencapture.h"
 #include "game/main/ui/cyr6menu.h"
@@ -24,13 +29,17 @@
 #include "platform/csoundarc.h"
 #include "platform/cwindow.h"
 #include "platform/sound_shell_words.h"
+#include "system/ccc.h"
 #include "system/cconfig.h"
+#include "system/cfilepool.h"
 #include "system/cmatrix.h"
+#include "system/cpreloader.h"
 #include "system/csema.h"
 #include "system/cvector.h"
 
 class CBattle;
 class CCompass;
+struct CCLmImage;
 class CMovieSeList;
 class CPosWindow;
 class CRedraw;
@@ -57,9 +66,35 @@ public:
     static constexpr int kUiColours = 22;
     static constexpr int kRootLength = 64;
 
+    static constexpr int kOverlays = 4;
+    static constexpr int kTitleIdLength = 9;
+
     // A scene's entry: called with 0 to initialise (it registers its frame
     // hooks) and 1 to release. The result is not used.
-    using SceneEntry = int (CGlobal::*)(int mode);
+    using SceneEntry = int (*)(CGlobal& global, int mode);
+    // The frame hooks a scene registers; a null hook is skipped.
+    // draw1 fills display list 0 (3D), draw2 list 1 (2D) under the shell's
+    // own 2D layers; calc is one logic step (lastStep 1 on the frame's last
+    // one) and answers whether the next frame draws the scene; post runs
+    // once a frame after the present.
+    using DrawHook = void (*)(CGlobal& global);
+    using CalcHook = uint8_t (*)(CGlobal& global, int lastStep);
+    using PostHook = void (*)(CGlobal& global);
+    struct stFrameHooks {
+        DrawHook draw1;
+        DrawHook draw2;
+        CalcHook calc;
+        PostHook post;
+    };
+    // What a modal wait asks after every step whether to stop; it may set
+    // the loop's result.
+    using ModalWaitCheck = bool (*)(CPadState* pad, int* result);
+
+    // Step codes of the modal loops' building blocks.
+    static constexpr int kModalDone = 111111; // the step ran
+    static constexpr int kModalWait = 222222; // nothing ran this time; call again
+    static constexpr int kModalAbort = -3;    // quitting, inactive, or no frame begun
+    static constexpr int kModalInactive = -1; // ModalFrameStart: the application is inactive
 
     // The start-up initialisation, in this order: settings, the device
     // object with its window and device, clock, colours, scenes, music,
@@ -73,11 +108,85 @@ public:
     // are about to lay out. Does nothing.
     void OnWindowText(const char* text);
 
+    // The life of the game: start-up, the frame loop and shutdown. Answers
+    // the program's exit code (0, or the pack tool's in the tool mode).
+    int Run();
+    // The reset of the game state at start-up (and for a new game state),
+    // and its release at shutdown. Both answer 1.
+    int InitGameData();
+    int ReleaseGameData();
+    // Fills the input object's assignments from "config.ini" and starts it.
+    void InitKeyConfig();
+    int LoadSystemTextures();
+    int ReleaseSystemTextures();
+    // The music table's record count: 1 plus the index of the record that
+    // ends it, searched among the first 300 records the table holds; 301
+    // when none does, 1 without a table.
+    static uint16_t CountBgmRecords(const void* table, int32_t bytes);
+
+    // The loading screen of long loads.
+    void StartLoadingScreen(uint8_t mode, int16_t counterStart);
+    void StopLoadingScreen();
+    int LoadLoadingIcon(int16_t value);
+    int ReleaseLoadingIcon();
+    // Called by long loads between their steps (through the device
+    // object's loading callback); answers 1 unless the program is quitting.
+    static int LoadingCallback(void* data, int32_t a, int32_t b);
+
+    // One displayed frame. Answers 1 to go on, 0 to end the program.
+    int Frame();
+    // The logic steps a frame runs: the window's 1 or 2 (after a slow
+    // frame), times 2, 4 or 8 while fast-forward has been held long enough.
+    static int FrameStepCount(int renderScale, int32_t fastForwardHold);
+
     // Scenes.
     int SetSceneEntry(int index, SceneEntry entry);
-    int LogoScene(int mode);
-    int TitleScene(int mode);
-    int GameScene(int mode);
+    int SetFrameHooks(DrawHook draw1, DrawHook draw2, CalcHook calc, PostHook post);
+    // Asks for scene 0-2 at the end of the current frame (a later request
+    // in the same frame wins); answers 0 for other indexes.
+    int RequestScene(int index);
+    static int LogoScene(CGlobal& global, int mode);
+    static int TitleScene(CGlobal& global, int mode);
+    static int GameScene(CGlobal& global, int mode);
+
+    // Display lists: n 0 is list 0 (3D), any other value list 1 (2D).
+    int OpenDrawList(int n);
+    // Hands the list to the render thread, first waiting for an earlier
+    // submission of it that has not been waited for.
+    int SubmitDrawList(int n);
+    // Waits until the render thread has replayed the list when it was
+    // submitted.
+    int CloseDrawList(int n);
+
+    // Modal loops: nested frames that run until a window has its answer.
+    // The building blocks answer the step codes above.
+    void ModalEnter(int capture);
+    int ModalFrameStart(int* active, CRedraw* window, int* steps, int capture);
+    int ModalFrameStartWait(int* active, CRedraw* window, int* steps, int capture);
+    void DrawModalFrame(CRedraw* window);
+    void DrawModalHeader();
+    // One logic step of a nested frame: 0 when it stepped, 1 when it did not
+    // (the clock was paused or resumed instead).
+    int ModalCalc(int* active);
+    int ModalCalcLayers(int* active);
+    void ModalFrameFinish(int capture);
+    int ModalLeave(int capture);
+    int ModalLeaveQuiet(int capture);
+    void InputBlockTimer();
+    int MenuInput(CYr6Menu* menu, int allowCancel);
+    static void DrawClearBackdrop(CGlobal& global, CRedraw* window);
+    static void DrawPlainBackdrop(CGlobal& global, CRedraw* window);
+    // The wrappers other subsystems build their own loops from.
+    void ModalBegin(int capture);
+    int ModalDrawEnd(int capture);
+    int ModalFrameBegin(int active, CRedraw* window, int* steps, int capture);
+    void ModalFrameEnd(int capture);
+    int ModalCalcStep(int active);
+    // The ready-made loops.
+    int RunWindowModal(CRedraw* window, int capture, int quietLeave, int minFrames);
+    int RunMenuModal(CYr6Menu* menu, int allowCancel, int reserved1, int reserved2, uint16_t flags,
+                     int reserved3, int capture);
+    int RunModalWait(int capture, uint8_t keyMode, float timeMs, ModalWaitCheck check);
 
     // The window list.
     void AddWindow(CRedraw* w, uint8_t autoRemove, uint8_t cancelAllowed);
@@ -126,7 +235,15 @@ public:
     void UpdateRecordPopup();
     void DrawRecordPopup();
 
+    // 2D drawing helpers: an untextured box, and a text after an icon of
+    // the icon sheet.
+    void DrawBox(int32_t x, int32_t y, int32_t width, int32_t height, uint32_t colour);
+    void DrawIconText(int32_t icon, int32_t x, int32_t y, const char* text, uint32_t colour);
+
     // The field's services.
+    // The field's 2D overlay (fast-forward mark, back button, notebook
+    // header), drawn by every frame and nested frame.
+    void DrawFieldOverlay2D();
     // The per-step update of the sounds placed in the scene, with the
     // field's camera as the listener.
     void UpdatePlacedSounds();
@@ -150,14 +267,19 @@ public:
     CSoundArc m_SoundArc;
     CBgmMgr m_Bgm;
     CSeMgr m_Se;
+    CFont m_Font;
     CScreenCapture m_Capture;
+    CFade m_Fade;
+    CScreenOverlay m_aOverlay[kOverlays];
     CEffectMngr m_EffectMngr;
+    CItemProc m_ItemProc;
     CReportWindow m_ReportWindow; // the modal test ignores it while it fades in
     CSSaveData m_SaveData;
     CInput m_Input;
     CConfig m_Config; // "config.ini"
     CExtraState m_ExtraState;
 
+    stFrameHooks m_aHook;
     SceneEntry m_aScene[kScenes];
     void* m_pLogoData; // data blocks of the three scenes, set while they hold resources
     void* m_pGameData;
@@ -183,6 +305,7 @@ public:
     void* m_pTBgm;
     void* m_pTRecord;
     void* m_pTMsas;
+    int32_t m_nTBgmBytes;
     SAviMgr* m_pMovie;
     CMovieSeList* m_pMovieSe;
 
@@ -193,8 +316,8 @@ public:
     uint32_t m_bSceneRequest;
     int32_t m_nModalDepth;
     int32_t m_nFastForwardHold;
-    void* m_pPackSysOnMem;
-    void* m_pPackSysStart;
+    CCLmImage* m_pPackSysOnMem; // "cclm/system/sysonmem.bcc", file-layer slot 1
+    CCLmImage* m_pPackSysStart; // "cclm/system/sysstart.bcc", slot 2 until start-up ends
     void* m_tmpbuf;
     int16_t m_nTexWhite;
     int16_t m_nTexFont;
@@ -202,6 +325,8 @@ public:
     int16_t m_nTexSFont;
     int16_t m_nTexIcon;
     int16_t m_nTexStatus;
+    int16_t m_nTexFrame;   // "etc/c_waku3.itp", the window frames
+    int16_t m_nTexMinimap; // "etc/minimap.itp"
     int16_t m_nTexLoading; // -1 = none
     int16_t m_nLoadingValue;
     char m_szRoot[kRootLength];
@@ -212,7 +337,13 @@ public:
     uint8_t m_nNextScene;
     uint8_t m_nCaptureMode;
     uint16_t m_wTalkTarget; // the field's talk target; 255 = none
-    uint16_t m_nBgmCount;
+    uint16_t m_nBgmCount;   // records of "t_bgm" up to its end record
+    char m_TitleId[kTitleIdLength + 1];
+    uint32_t m_dwInputBlockMs; // while not 0 the latch is cleared after every input read
+    CPortraitMgr m_Portrait;
+    CCC m_CCC;
+    CFilePool m_FilePool;
+    CPreLoader m_PreLoader;
 
     CYr6Menu m_aScriptMenu[kScriptMenus];
     uint16_t m_nScriptMenu;
@@ -234,6 +365,33 @@ public:
     uint32_t m_aUiColour[kUiColours];
 
 private:
+    // The parts of a frame.
+    void IdleInactive();
+    void DrawScene();
+    void DrawLayersOnly();
+    void RunLogicSteps(int steps);
+    void ChangeScene();
+    int MovieFrame(int steps);
+    // The parts of the modal loops.
+    int ModalStart(int* active, CRedraw* window, int* steps, int capture, int inactiveCode);
+    bool ModalStep(int* active, bool layers);
+    int LeaveModal(int capture, bool drawTransition);
+    void LowerModalDepth(int capture);
+    void DrawLoadingFrame(int32_t extra);
+    // The movie mode's frame parts; the movie playback is not built yet.
+    void DrawMovieFrame(int steps);
+    void UpdateMovieFrame(int steps);
+    void PostMovieFrame(int steps);
+    // Start-up's frames before the first scene: blank ones and the glyph
+    // warm-up.
+    void BlankFrame();
+    void GlyphWarmUpFrame();
+    void LoadResidentPacks();
+    void DropStartPack();
+    void StartSound();
+    void Shutdown();
+    void LoadTextTables();
+    void FreeTextTables();
     void CarryOutDeferred(int32_t kind, void* data);
     // The shell's checks at the end of every frame, around the present.
     void CheckFrameBeforePresent();
@@ -243,6 +401,8 @@ private:
 extern CGlobal* g_pGlobal;
 // Set when the message pump sees the quit message.
 extern uint8_t g_bQuitting;
+// Frames spent while the application was inactive (never reset).
+extern int32_t g_nInactiveFrames;
 // Allows the debug read-outs.
 extern uint8_t g_bDebugText;
 

@@ -1,4 +1,5 @@
 #include "game/main/cglobal.h"
+#include "game/main/gu_state.h"
 #include "game/main/ui/credraw.h"
 
 namespace {
@@ -6,13 +7,6 @@ namespace {
 // The clock timer of the window list, restarted every 16 ms.
 constexpr int kWindowTimer = 9;
 constexpr uint32_t kWindowTimerMs = 16;
-
-// Drawing-state kinds of the 2D window pass.
-constexpr int32_t kGuBlendMode = 0;
-constexpr int32_t kGuAlphaTest = 3;
-constexpr int32_t kGuDepthWrite = 9;
-constexpr int32_t kGuDepthTest = 12;
-constexpr int32_t kGuDepthTestAlt = 19;
 
 } // namespace
 

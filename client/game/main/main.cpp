@@ -1,7 +1,6 @@
-#include <cstdio>
+#include "game/main/game_main.h"
 
-int main()
+int main(int argc, char** argv)
 {
-    std::fprintf(stderr, "varnel: the game shell is not built yet.\n");
-    return 1;
+    return GameMain(argc, argv);
 }

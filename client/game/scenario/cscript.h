@@ -2,10 +2,20 @@
 
 #include <cstdint>
 
-// The scenario script engine. Until it is built it enters no scene: each
-// call logs that it was not carried out.
+// The scenario script engine. Until it is built it enters no scene and keeps
+// no scripts: each call logs that it was not carried out.
 class CScript {
 public:
     // Enters the scene of a map at an entry point. Answers 0.
     int Entry(int32_t map, int32_t entry, int32_t flags);
+    // The engine's reset at a new game state, and its release at shutdown.
+    void Reset();
+    void Release();
+    // Frees the engine's work block (shutdown).
+    void FreeWork();
+    // Releases the scene's characters and objects at a scene change.
+    void ReleaseSceneObject();
+    // Reads the system script. The file is looked up through the file
+    // layer; a missing one is logged. Answers 1 when it was found.
+    int LoadSysScript(const char* path);
 };

@@ -2,9 +2,10 @@
 
 #include <cstdint>
 
-// The debug layer: debug screens, overlays and the developer switches kept
-// in the registry. Until it is built it has no switches: Init and
-// LoadRegistry log that they did nothing.
+// The debug layer: debug screens, overlays, viewers, cheats and the
+// developer switches kept in the registry. Until it is built it has no
+// switches, screens or viewers: its calls do nothing and say so (once for
+// the per-frame ones).
 class CDebug {
 public:
     // Frames a new peak of the per-frame count stays shown.
@@ -12,14 +13,29 @@ public:
 
     void Init();
     void LoadRegistry();
+    void SaveRegistry();
+    // The debug read-outs' font, loaded at start-up and released at
+    // shutdown.
+    void LoadAsciiFont();
+    void ReleaseAsciiFont();
     // Posts a line to the on-screen debug message list, which this program
     // does not show: nothing happens.
     void AddMessage(const char* text, int32_t level);
+    // Writes a named log dump; this program keeps no dumps: nothing happens.
+    void DumpFile(const char* name, int32_t flag);
+    // The per-frame debug drawing (0 in frames, 1 in loading frames).
+    void Update(int32_t loading);
+    // The debug key handler, once per logic step.
+    void KeyCheats();
+    void ReleaseModelViewer();
+    void ReleaseEffectViewer();
     // End of frame: a per-frame count above the kept peak becomes the peak
     // and is held for a while; the count starts again.
     void UpdatePeak();
 
     int32_t m_nFrameCount; // counted during the frame
     int32_t m_nPeakCount;
-    int32_t m_nPeakHold; // frames the peak stays shown
+    int32_t m_nPeakHold;   // frames the peak stays shown
+    uint8_t m_bEffectInfo; // switch of the effects' debug read-out
+    uint8_t m_nSteps;      // the logic steps of the current frame
 };

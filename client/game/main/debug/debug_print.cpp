@@ -34,3 +34,12 @@ void DebugPrintLv(int32_t level, const char* format, ...)
     Output(format, args);
     va_end(args);
 }
+
+void DebugPrintOnce(bool& reported, const char* text)
+{
+    if (reported) {
+        return;
+    }
+    reported = true;
+    HostDebugOutput(text);
+}

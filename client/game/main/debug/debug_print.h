@@ -7,3 +7,6 @@
 void DebugPrint(const char* format, ...) __attribute__((format(printf, 1, 2)));
 // The same; the level is ignored.
 void DebugPrintLv(int32_t level, const char* format, ...) __attribute__((format(printf, 2, 3)));
+// Prints `text` when `reported` is still clear and sets it: the parts of the
+// game that are not built yet say once that they did nothing.
+void DebugPrintOnce(bool& reported, const char* text);

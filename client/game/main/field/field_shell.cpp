@@ -29,3 +29,9 @@ void CGlobal::RotateParty()
 {
     DebugPrint("CGlobal::RotateParty: no field yet, the party order stays\n");
 }
+
+void CGlobal::DrawFieldOverlay2D()
+{
+    static bool s_reported = false;
+    DebugPrintOnce(s_reported, "CGlobal::DrawFieldOverlay2D: no field yet, nothing drawn\n");
+}

@@ -2,6 +2,9 @@
 
 #include <cstdint>
 
+class CGlobal;
+class CRedraw;
+
 // Bits of a window's flag word.
 enum : uint16_t {
     kWorkShown = 0x0002,    // visible, fading in or open
@@ -11,8 +14,13 @@ enum : uint16_t {
     kWorkFadingIn = 0x0800, // fading in by the second fade path
 };
 
+// What a modal window draws behind itself in every nested frame.
+using WindowBackdrop = void (*)(CGlobal& global, CRedraw* window);
+
 // The work block of a window: its heavy state, which exists only while the
 // window is initialised. The window list reads its flag word.
 struct CWindowWork {
-    uint16_t m_wFlags;
+    uint16_t m_wFlags = 0;
+    float m_fAlpha = 0.0f;                  // 0.0 to 255.0
+    WindowBackdrop m_pfnBackdrop = nullptr; // null: nothing behind the window
 };

@@ -21,4 +21,7 @@ public:
             m_->m_wFlags = static_cast<uint16_t>(m_->m_wFlags & ~bits);
         }
     }
+    // Starts the window's fade-out (`atOnce` non-zero: closes it at once).
+    // Until the windows are built there is no fade: said once.
+    void Hide(int32_t atOnce);
 };

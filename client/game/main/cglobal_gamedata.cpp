@@ -1,0 +1,220 @@
+#include <cstdio>
+#include <cstring>
+
+#include "game/main/cglobal.h"
+#include "game/main/debug/debug_print.h"
+#include "game/main/whole_file.h"
+#include "system/cpu.h"
+#include "system/file_cache.h"
+#include "system/handheld_calls.h"
+#include "system/le_bytes.h"
+
+namespace {
+
+// The system text tables, loaded in this order from "text/<name>._dt".
+struct stTextTable {
+    const char* name;
+    void* CGlobal::*member;
+};
+constexpr stTextTable kTextTables[] = {
+    {"t_name", &CGlobal::m_pTName},       {"t_sltget", &CGlobal::m_pTSltget},
+    {"t_quest", &CGlobal::m_pTQuest},     {"t_memo", &CGlobal::m_pTMemo},
+    {"t_corvane", &CGlobal::m_pTCorvane}, {"t_world", &CGlobal::m_pTWorld},
+    {"t_bgm", &CGlobal::m_pTBgm},         {"t_record", &CGlobal::m_pTRecord},
+    {"t_msas", &CGlobal::m_pTMsas},
+};
+
+// The music table: 16-byte records, the file number a signed 16-bit word at
+// byte 12; the record of file number 7999 ends the table.
+constexpr int32_t kBgmRecordBytes = 16;
+constexpr int32_t kBgmNumberOffset = 12;
+constexpr int16_t kBgmEndNumber = 7999;
+constexpr int32_t kBgmSearchRecords = 300;
+
+// The game's keyboard slots 0-13 take these bytes of "Keyboard".
+constexpr int kKeyboardBytes[] = {8, 10, 11, 2, 3, 9, 12, 13, 0, 1, 5, 4, 6, 7};
+// The game's pad inputs 0-13: a byte of "GamePad" (0-9), or a fixed code
+// (kFixed + code).
+constexpr int kFixed = 100;
+constexpr int kPadSources[] = {4, kFixed + 3, kFixed + 1, 5,         6,
+                               3, kFixed + 4, kFixed + 2, 0,         1,
+                               7, kFixed + 0, kFixed + 0, kFixed + 0};
+constexpr int32_t kGameDeadZone = 8;
+
+constexpr int kLoadSheets = 16;
+
+} // namespace
+
+uint16_t CGlobal::CountBgmRecords(const void* table, int32_t bytes)
+{
+    if (table == nullptr) {
+        return 1;
+    }
+    const auto* records = static_cast<const uint8_t*>(table);
+    int32_t held = bytes > 0 ? bytes / kBgmRecordBytes : 0;
+    for (int32_t i = 0; i < kBgmSearchRecords && i < held; ++i) {
+        int16_t number =
+            static_cast<int16_t>(ReadLE16(records + i * kBgmRecordBytes + kBgmNumberOffset));
+        if (number == kBgmEndNumber) {
+            return static_cast<uint16_t>(i + 1);
+        }
+    }
+    return kBgmSearchRecords + 1;
+}
+
+void CGlobal::LoadTextTables()
+{
+    // A new game state loads them afresh.
+    FreeTextTables();
+    for (const stTextTable& table : kTextTables) {
+        char name[32];
+        std::snprintf(name, sizeof(name), "text/%s._dt", table.name);
+        const char* path = m_Window.MakeDataPath(name);
+        int32_t bytes = 0;
+        void* block = LoadWholeFile(path, table.name, &bytes);
+        this->*table.member = block;
+        if (block == nullptr) {
+            char line[128];
+            std::snprintf(line, sizeof(line), "TextLoad %s failed\n", path);
+            m_Debug.AddMessage(line, 1);
+            DebugPrint("%s", line);
+            continue;
+        }
+        DebugPrint("TextLoad %s (%d bytes)\n", path, bytes);
+        if (table.member == &CGlobal::m_pTBgm) {
+            m_nTBgmBytes = bytes;
+        }
+    }
+    m_Bgm.SetTable(static_cast<const uint8_t*>(m_pTBgm),
+                   m_pTBgm != nullptr ? static_cast<size_t>(m_nTBgmBytes) : 0);
+}
+
+void CGlobal::FreeTextTables()
+{
+    m_Bgm.SetTable(nullptr, 0);
+    for (const stTextTable& table : kTextTables) {
+        void*& block = this->*table.member;
+        if (block != nullptr) {
+            CPU::Del(block);
+            block = nullptr;
+        }
+    }
+    m_nTBgmBytes = 0;
+}
+
+void CGlobal::InitKeyConfig()
+{
+    m_Input.Clear();
+    m_Input.m_padEnabled = 1;
+    m_Input.m_deadZone = kGameDeadZone;
+    m_Input.m_forceFeedback = 0;
+    for (int slot = 0; slot < 14; ++slot) {
+        m_Input.m_keyCodes[slot] = m_Config.m_keyboard[kKeyboardBytes[slot]];
+        int source = kPadSources[slot];
+        m_Input.m_padCodes[slot] = source >= kFixed ? source - kFixed : m_Config.m_gamePad[source];
+    }
+    m_Input.Init();
+}
+
+int CGlobal::LoadSystemTextures()
+{
+    m_nTexSFont = static_cast<int16_t>(m_TexMgr.Load("system/sfont.itp"));
+    m_nTexWhite = static_cast<int16_t>(m_TexMgr.Load("system/white.itp"));
+    m_nTexFont = static_cast<int16_t>(m_TexMgr.Load("etc/c_font.itp"));
+    m_nTexShortcut = static_cast<int16_t>(m_TexMgr.Load("etc/shortcut.itp"));
+    return 1;
+}
+
+int CGlobal::ReleaseSystemTextures()
+{
+    for (int16_t* slot : {&m_nTexSFont, &m_nTexWhite, &m_nTexFont, &m_nTexShortcut}) {
+        if (*slot >= 0) {
+            m_TexMgr.Release(*slot, 1);
+        }
+        *slot = -1;
+    }
+    for (int n = 0; n < kLoadSheets; ++n) {
+        char name[32];
+        std::snprintf(name, sizeof(name), "c_load%02d", n);
+        int32_t slot = m_TexMgr.FindSlot(name);
+        if (slot >= 0) {
+            m_TexMgr.Release(slot, 1);
+        }
+    }
+    return 1;
+}
+
+int CGlobal::InitGameData()
+{
+    m_WindowList.m_bWindowListDirty = 0;
+    m_anSoundLevel[2] = m_anSoundLevel[1];
+    m_nModalDepth = 0;
+
+    m_Script.Reset();
+    m_Clock.Clear();
+    m_Clock.Resume();
+
+    m_Capture.Init();
+    for (CScreenOverlay& overlay : m_aOverlay) {
+        overlay.Clear();
+    }
+    m_Fade.Clear();
+
+    m_CCC.Init();
+    m_FilePool.Init();
+    m_PreLoader.Init();
+
+    m_SaveData = CSSaveData{};
+
+    m_bMainMessageBusy = 0;
+    m_MainMessage.m_ = nullptr;
+    m_MainMessage.Init(&m_Window);
+    m_MainMessage.m_nPendingValue = 0;
+
+    m_Script.LoadSysScript(m_Window.MakeDataPath("scena/00sys.bin"));
+    LoadTextTables();
+    m_nBgmCount = CountBgmRecords(m_pTBgm, m_nTBgmBytes);
+
+    for (CMessageWindow*& popup : m_apPopup) {
+        popup = nullptr;
+    }
+    for (CYr6Menu& menu : m_aScriptMenu) {
+        menu.m_ = nullptr;
+        menu.Init(&m_Window);
+    }
+    m_nScriptMenu = 0;
+    m_ReportWindow.Init(&m_Window);
+
+    // The scene light: a point light of white, switched off.
+    CVector one;
+    one.Set4(1.0f, 1.0f, 1.0f, 1.0f);
+    CVector white;
+    white.Set4(1.0f, 1.0f, 1.0f, 0.0f);
+    m_Window.SetLightDir(1, 1, one, 1.0f);
+    m_Window.SetLightParam(0.0f);
+    m_Window.SetLightColor(one, white);
+    m_Window.SetLightAttenuation(0.0f, 0.0f, 0.125f);
+    m_Window.EnableLight(0);
+
+    SetLoadBusy();
+    return 1;
+}
+
+int CGlobal::ReleaseGameData()
+{
+    m_Debug.ReleaseModelViewer();
+    m_Debug.ReleaseEffectViewer();
+    m_PreLoader.ReleaseTables();
+    m_CCC.ClearBlocking();
+    m_FilePool.Clear();
+    m_ItemProc.Release();
+    m_EffectMngr.ReleaseAll();
+    ReleaseSystemTextures();
+    ClearFileCache();
+    ReleaseChrTex(0);
+    RunDeferredRequests();
+    m_TexMgr.PurgeByLevel(0);
+    m_Window.Release();
+    m_LoadSema.Destroy();
+    return 1;
+}

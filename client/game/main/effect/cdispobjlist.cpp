@@ -1,0 +1,9 @@
+#include "game/main/effect/cdispobjlist.h"
+
+#include "game/main/debug/debug_print.h"
+
+void CDispObjList::Draw()
+{
+    static bool s_reported = false;
+    DebugPrintOnce(s_reported, "CDispObjList::Draw: no display objects yet, nothing drawn\n");
+}

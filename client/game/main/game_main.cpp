@@ -1,0 +1,153 @@
+#include "game/main/game_main.h"
+
+#include <cctype>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "game/main/cglobal.h"
+#include "game/main/debug/debug_print.h"
+#include "game/main/window_icon.h"
+#include "host/instance_lock.h"
+#include "host/window/outside_requests.h"
+#include "system/cpu.h"
+#include "system/file_system.h"
+#include "tools/pack_tool.h"
+
+namespace {
+
+constexpr const char* kWindowClass = "Varnel";
+constexpr const char* kWindowTitle = "Varnel";
+
+bool Contains(const std::string& line, const char* word)
+{
+    return line.find(word) != std::string::npos;
+}
+
+// A whole argument as an unsigned 32-bit number in `base`.
+bool ParseWord(const char* text, int base, uint32_t* value)
+{
+    if (text == nullptr || !std::isxdigit(static_cast<unsigned char>(text[0]))) {
+        return false;
+    }
+    errno = 0;
+    char* end = nullptr;
+    unsigned long long parsed = std::strtoull(text, &end, base);
+    if (errno != 0 || *end != '\0' || parsed > 0xFFFFFFFFull) {
+        return false;
+    }
+    *value = static_cast<uint32_t>(parsed);
+    return true;
+}
+
+// Copies arguments first.. (at most three, each only when given) into the
+// tool's texts; an argument that does not fit is refused.
+bool TakeToolTexts(int argc, const char* const* argv, int first)
+{
+    for (int k = 0; k < 3 && first + k < argc; ++k) {
+        const char* text = argv[first + k];
+        if (std::strlen(text) >= static_cast<size_t>(kToolArgLength)) {
+            DebugPrint("Command line: tool argument %d is over %d characters\n", first + k,
+                       kToolArgLength - 1);
+            return false;
+        }
+        std::strcpy(g_aszToolArg[k], text);
+    }
+    return true;
+}
+
+int Play(CGlobal& global, int argc, char** argv)
+{
+    HostWindow* host = global.m_Window.GetHwnd();
+    if (host != nullptr) {
+        static uint32_t s_icon[kWindowIconSize * kWindowIconSize];
+        MakeWindowIcon(s_icon);
+        host->SetIcon(s_icon, kWindowIconSize, kWindowIconSize);
+    }
+    global.m_dwPackMode = 0;
+    if (host != nullptr && host->IsKeyHeld(HostKey::RightShift)) {
+        global.m_dwPackMode = 1;
+    }
+    DebugPrint("\n\n\n");
+    DebugPrint("ModuleMemory = %p\n", static_cast<void*>(&global));
+
+    switch (ReadCommandLine(argc, argv, &global.m_dwPackMode)) {
+    case CommandLine::End:
+        DebugPrint("Command line not understood; the game ends\n");
+        return 0;
+    case CommandLine::Error:
+        return 2;
+    case CommandLine::Play:
+        break;
+    }
+    return global.Run();
+}
+
+} // namespace
+
+CommandLine ReadCommandLine(int argc, const char* const* argv, uint32_t* packMode)
+{
+    if (argc <= 1) {
+        return CommandLine::Play;
+    }
+    std::string line;
+    for (int i = 1; i < argc; ++i) {
+        line += argv[i];
+        line += ' ';
+    }
+    if (Contains(line, "/USEPACK")) {
+        uint32_t value = 0;
+        if (argc < 3 || !ParseWord(argv[2], 16, &value)) {
+            DebugPrint("Command line: /USEPACK needs the pack-mode word in hexadecimal\n");
+            return CommandLine::Error;
+        }
+        *packMode = value;
+        return CommandLine::Play;
+    }
+    if (Contains(line, "/MAKEPACKTEXT")) {
+        return TakeToolTexts(argc, argv, 2) ? CommandLine::Play : CommandLine::Error;
+    }
+    if (Contains(line, "/MAKEPACK")) {
+        uint32_t mode = 0;
+        if (argc < 3 || !ParseWord(argv[2], 10, &mode) || mode > INT32_MAX) {
+            DebugPrint("Command line: /MAKEPACK needs the tool mode in decimal\n");
+            return CommandLine::Error;
+        }
+        g_nToolMode = static_cast<int32_t>(mode);
+        return TakeToolTexts(argc, argv, 3) ? CommandLine::Play : CommandLine::Error;
+    }
+    return CommandLine::End;
+}
+
+int GameMain(int argc, char** argv)
+{
+    std::printf("ModuleSize = %d\n", static_cast<int>(sizeof(CGlobal)));
+    std::fflush(stdout);
+    HostInstallCloseSignals();
+    if (HostClaimInstance(kWindowClass, kWindowTitle) == HostInstance::Second) {
+        return 0;
+    }
+
+    int code = 1;
+    if (CPU::Init() != 1) {
+        DebugPrint("The core could not start (no memory for the arena)\n");
+        HostReleaseInstance();
+        return code;
+    }
+    FileSystemInit();
+    CGlobal* global = NewGlobal();
+    if (global == nullptr) {
+        DebugPrint("The global object could not be allocated\n");
+    } else if (global->Init() != 0) {
+        code = Play(*global, argc, argv);
+    }
+    DeleteGlobal();
+
+    DebugPrint("Shutdown: file system and core\n");
+    FileBuffersRelease();
+    CPU::End();
+    HostReleaseInstance();
+    return code;
+}

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <cstdint>
+
+// The drawing-state kinds of CWindow::SetGuState that the game shell sets.
+enum GuKind : int32_t {
+    kGuBlendMode = 0,
+    kGuAddressing = 2,
+    kGuAlphaTest = 3,
+    kGuClear = 4, // target and depth, to the colour value
+    kGuDepthWrite = 9,
+    kGuDepthTest = 12,
+    kGuFog = 15,
+    kGuOpenList0 = 17,
+    kGuOpenList1 = 18,
+    kGuDepthTestAlt = 19,
+    kGuSubmitList1 = 20,
+    kGuWaitList0 = 21,
+    kGuWaitList1 = 22,
+    kGuSubmitList0 = 23,
+};
+
+// The alpha-test reference of the frame's display lists.
+constexpr int32_t kFrameAlphaRef = 15;

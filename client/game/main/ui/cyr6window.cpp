@@ -1,0 +1,10 @@
+#include "game/main/ui/cyr6window.h"
+
+#include "game/main/debug/debug_print.h"
+
+void CYr6Window::Hide(int32_t atOnce)
+{
+    (void)atOnce;
+    static bool s_reported = false;
+    DebugPrintOnce(s_reported, "CYr6Window::Hide: no window fades yet, nothing hidden\n");
+}

@@ -1,0 +1,297 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "game/main/cglobal.h"
+#include "game/main/game_main.h"
+#include "support/cclm_builder.h"
+#include "support/fake_input_source.h"
+#include "support/null_global_fixture.h"
+#include "support/temp_root.h"
+#include "system/cclm_image.h"
+#include "system/cpu.h"
+#include "system/csafefile.h"
+#include "system/file_cache.h"
+#include "system/file_system.h"
+#include "system/log_capture.h"
+#include "tools/pack_tool.h"
+
+namespace {
+
+// A music table record: file number at byte 12.
+std::string BgmRecord(int16_t number)
+{
+    std::string record(16, '\0');
+    record[12] = static_cast<char>(number & 0xFF);
+    record[13] = static_cast<char>((number >> 8) & 0xFF);
+    return record;
+}
+
+std::string BgmTable(const std::vector<int16_t>& numbers)
+{
+    std::string table;
+    for (int16_t number : numbers) {
+        table += BgmRecord(number);
+    }
+    return table;
+}
+
+// The global object on the null device in a temp folder with the file
+// system started: what start-up reads comes from the folder's data root.
+class StartUpTest : public NullGlobalTest {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_folder.Enter());
+        NullGlobalTest::SetUp();
+        FileSystemInit();
+        Make();
+        ASSERT_EQ(Start(), 1) << m_startLog;
+        m_g->m_Input.SetSource(&m_input);
+        m_g->m_Window.SetDataRoot("./data");
+        m_g->SetSceneEntry(0, &NotingLogoScene);
+    }
+
+    void TearDown() override
+    {
+        for (int slot = 0; slot < kCCLmSlots; ++slot) {
+            CSafeFile::SetCCLm(nullptr, slot);
+        }
+        DeleteGlobal();
+        ClearFileCache();
+        FileBuffersRelease();
+        g_nToolMode = 0;
+        std::memset(g_aszToolArg, 0, sizeof(g_aszToolArg));
+        CWindow::MainWindow().m_active = 1;
+        CWindow::sm_quit.store(0);
+        g_bQuitting = 0;
+        NullGlobalTest::TearDown();
+        m_folder.Leave();
+    }
+
+    // The whole life of the game, ending at its first frame: the quit
+    // message waits in the queue from the start. Shutdown destroys the host
+    // window; s_shown tells whether it was shown when the first scene began.
+    CapturedOutput RunToFirstFrame(int* result)
+    {
+        s_shown = false;
+        m_host->Post({HostMsg::Quit, 0, 0});
+        return Capture([&] { *result = m_g->Run(); });
+    }
+
+    // The logo scene, noting whether the window is shown.
+    static int NotingLogoScene(CGlobal& global, int mode)
+    {
+        s_shown = static_cast<FakeHostWindow*>(CWindow::MainWindow().m_hWnd)->m_shown;
+        return CGlobal::LogoScene(global, mode);
+    }
+
+    static bool s_shown;
+
+    TempRoot m_folder;
+    FakeInputSource m_input;
+};
+
+bool StartUpTest::s_shown;
+
+TEST_F(StartUpTest, TextTablesLoadWholeAndTheMusicTableIsCounted)
+{
+    m_folder.WriteFile("data/text/t_bgm._dt", BgmTable({1, 2, 7999, 4}));
+    m_folder.WriteFile("data/text/t_name._dt", "names");
+    CapturedOutput out = Capture([&] { EXPECT_EQ(m_g->InitGameData(), 1); });
+
+    ASSERT_NE(m_g->m_pTBgm, nullptr);
+    EXPECT_EQ(m_g->m_nBgmCount, 3);
+    EXPECT_EQ(m_g->m_Bgm.TableCount(), 3) << "the music manager reads the same table";
+    ASSERT_NE(m_g->m_pTName, nullptr);
+    EXPECT_EQ(std::memcmp(m_g->m_pTName, "names", 5), 0);
+    EXPECT_EQ(m_g->m_pTQuest, nullptr);
+    EXPECT_NE(out.log.find("TextLoad ./data/text/t_quest._dt failed"), std::string::npos)
+        << out.log;
+    EXPECT_EQ(m_g->m_pClock->IsPaused(), 0) << "a new game state starts the clock";
+    EXPECT_EQ(m_g->m_nModalDepth, 0);
+    EXPECT_EQ(m_g->m_Window.m_light.m_type, 1) << "the scene light is set up";
+}
+
+TEST(MusicTableCount, EndRecordAmongTheFirst300RecordsTheTableHolds)
+{
+    std::vector<int16_t> none(310, 5);
+    std::vector<int16_t> late(310, 5);
+    late[300] = 7999;
+    std::vector<int16_t> last(300, 5);
+    last[299] = 7999;
+    std::string partial = BgmTable({5}) + BgmRecord(7999).substr(0, 14);
+    struct Case {
+        std::string table;
+        uint16_t count;
+    };
+    const Case cases[] = {
+        {BgmTable({7999, 1}), 1}, {BgmTable(last), 300},   {BgmTable(late), 301},
+        {BgmTable(none), 301},    {BgmTable({1, 2}), 301}, {partial, 301},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(CGlobal::CountBgmRecords(c.table.data(), static_cast<int32_t>(c.table.size())),
+                  c.count)
+            << c.table.size() << " bytes";
+    }
+    EXPECT_EQ(CGlobal::CountBgmRecords(nullptr, 0), 1) << "no table";
+}
+
+TEST_F(StartUpTest, KeyConfigurationTakesTheGameSlotsFromTheSettings)
+{
+    for (int i = 0; i < 15; ++i) {
+        m_g->m_Config.m_keyboard[i] = static_cast<uint8_t>(100 + i);
+    }
+    for (int i = 0; i < 10; ++i) {
+        m_g->m_Config.m_gamePad[i] = static_cast<uint8_t>(200 + i);
+    }
+    m_g->m_Input.m_keyCodes[20] = 99;
+    m_g->InitKeyConfig();
+
+    const int keys[14] = {108, 110, 111, 102, 103, 109, 112, 113, 100, 101, 105, 104, 106, 107};
+    const int pads[14] = {204, 3, 1, 205, 206, 203, 4, 2, 200, 201, 207, 0, 0, 0};
+    for (int slot = 0; slot < 14; ++slot) {
+        EXPECT_EQ(m_g->m_Input.m_keyCodes[slot], keys[slot]) << "key slot " << slot;
+        EXPECT_EQ(m_g->m_Input.m_padCodes[slot], pads[slot]) << "pad slot " << slot;
+    }
+    EXPECT_EQ(m_g->m_Input.m_keyCodes[20], 0) << "the input object was cleared first";
+    EXPECT_EQ(m_g->m_Input.m_padEnabled, 1);
+    EXPECT_EQ(m_g->m_Input.m_deadZone, 8);
+    EXPECT_EQ(m_g->m_Input.m_forceFeedback, 0);
+    EXPECT_EQ(m_g->m_Input.m_source, &m_input) << "the devices stay";
+}
+
+TEST_F(StartUpTest, GameStartsOnAnEmptyDataRootAndShutsDownInOrder)
+{
+    int result = -1;
+    CapturedOutput out = RunToFirstFrame(&result);
+    EXPECT_EQ(result, 0);
+    EXPECT_TRUE(s_shown) << "shown before the first scene";
+    EXPECT_NE(out.log.find("Not USEPACK MODE."), std::string::npos) << out.log;
+    EXPECT_NE(out.log.find("logoinit"), std::string::npos) << out.log;
+    EXPECT_NE(out.log.find("CFont::Init: ./data/system/pspfont.dat missing"), std::string::npos);
+    EXPECT_NE(out.log.find("./data/text/t_item._dt t_item._dt open failed."), std::string::npos);
+
+    const char* steps[] = {
+        "Shutdown: debug font",     "Shutdown: resident pack", "Shutdown: script engine",
+        "Shutdown: text tables",    "Shutdown: script work",   "Shutdown: interface sheets",
+        "Shutdown: font and sound", "Shutdown: registry",      "Shutdown: game data, device",
+        "Shutdown: log dumps",
+    };
+    size_t at = out.log.find("logoinit");
+    for (const char* step : steps) {
+        size_t found = out.log.find(step, at);
+        ASSERT_NE(found, std::string::npos) << step << " after the earlier steps\n" << out.log;
+        at = found;
+    }
+    EXPECT_FALSE(m_g->m_Window.HasDevice()) << "device and window released";
+    EXPECT_EQ(m_g->m_tmpbuf, nullptr);
+}
+
+TEST_F(StartUpTest, ResidentPacksServeStartUpAndTheStartPackIsDroppedAfterIt)
+{
+    m_folder.WriteFile("data/cclm/system/sysonmem.bcc",
+                       CCLmBuilder().Raw("t_name._dt", "from the resident pack").Build());
+    m_folder.WriteFile("data/cclm/system/sysstart.bcc",
+                       CCLmBuilder().Raw("t_world._dt", "from the start pack").Build());
+    m_g->m_dwPackMode = 0x14;
+    m_g->SetSceneEntry(0, [](CGlobal& g, int mode) {
+        if (mode == 0) {
+            EXPECT_EQ(g.m_pPackSysStart, nullptr);
+            EXPECT_NE(g.m_pPackSysOnMem, nullptr);
+            EXPECT_TRUE(CSafeFile::GetCCLmCount(2) == 0) << "slot 2 is free again";
+            EXPECT_EQ(CSafeFile::GetCCLmCount(1), 1);
+        }
+        return 0;
+    });
+    int result = -1;
+    CapturedOutput out = RunToFirstFrame(&result);
+    EXPECT_EQ(result, 0);
+    EXPECT_NE(out.log.find("USEPACK MODE."), std::string::npos);
+    EXPECT_EQ(out.log.find("Not USEPACK MODE."), std::string::npos);
+    EXPECT_NE(out.log.find("TextLoad ./data/text/t_name._dt (22 bytes)"), std::string::npos)
+        << out.log;
+    EXPECT_NE(out.log.find("TextLoad ./data/text/t_world._dt (19 bytes)"), std::string::npos)
+        << out.log;
+    EXPECT_EQ(CSafeFile::GetCCLmCount(1), 0) << "the resident pack is gone after shutdown";
+}
+
+TEST_F(StartUpTest, ToolModeRunsThePackToolInsteadOfTheGame)
+{
+    struct Case {
+        int32_t mode;
+        const char* second;
+        bool tool;
+    };
+    const Case cases[] = {{1, "", true}, {0, "abcd", true}, {0, "abc", false}};
+    for (const Case& c : cases) {
+        g_nToolMode = c.mode;
+        std::strcpy(g_aszToolArg[1], c.second);
+        int result = -1;
+        CapturedOutput out = RunToFirstFrame(&result);
+        EXPECT_EQ(result, c.tool ? 1 : 0) << c.mode << " \"" << c.second << "\"";
+        EXPECT_EQ(out.log.find("the pack tool is not built yet") != std::string::npos, c.tool);
+        if (!c.tool) {
+            EXPECT_TRUE(s_shown);
+            break; // the game shut down: nothing more to run on this object
+        }
+        EXPECT_FALSE(m_host->m_shown) << "no window for the tool";
+        m_host->m_posted.clear();
+    }
+}
+
+TEST(CommandLine, SwitchesTheirValuesAndEverythingElse)
+{
+    struct Case {
+        std::vector<const char*> args;
+        CommandLine action;
+        uint32_t packMode;
+        int32_t toolMode;
+        const char* texts[3];
+    };
+    const Case cases[] = {
+        {{"varnel"}, CommandLine::Play, 7, 0, {"", "", ""}},
+        {{"varnel", "/USEPACK", "14"}, CommandLine::Play, 0x14, 0, {"", "", ""}},
+        {{"varnel", "/USEPACK", "FfFf0001"}, CommandLine::Play, 0xFFFF0001, 0, {"", "", ""}},
+        {{"varnel", "/USEPACK"}, CommandLine::Error, 7, 0, {"", "", ""}},
+        {{"varnel", "/USEPACK", "zz"}, CommandLine::Error, 7, 0, {"", "", ""}},
+        {{"varnel", "/USEPACK", "100000000"}, CommandLine::Error, 7, 0, {"", "", ""}},
+        {{"varnel", "/MAKEPACKTEXT", "a", "list"}, CommandLine::Play, 7, 0, {"a", "list", ""}},
+        {{"varnel", "/MAKEPACK", "3", "x", "y", "z", "w"},
+         CommandLine::Play,
+         7,
+         3,
+         {"x", "y", "z"}},
+        {{"varnel", "/MAKEPACK"}, CommandLine::Error, 7, 0, {"", "", ""}},
+        {{"varnel", "/MAKEPACK", "-1"}, CommandLine::Error, 7, 0, {"", "", ""}},
+        {{"varnel", "/FOO"}, CommandLine::End, 7, 0, {"", "", ""}},
+        {{"varnel", "game.sav"}, CommandLine::End, 7, 0, {"", "", ""}},
+    };
+    for (const Case& c : cases) {
+        g_nToolMode = 0;
+        std::memset(g_aszToolArg, 0, sizeof(g_aszToolArg));
+        uint32_t packMode = 7;
+        std::string line;
+        for (const char* arg : c.args) {
+            line += std::string(arg) + " ";
+        }
+        EXPECT_EQ(ReadCommandLine(static_cast<int>(c.args.size()), c.args.data(), &packMode),
+                  c.action)
+            << line;
+        EXPECT_EQ(packMode, c.packMode) << line;
+        EXPECT_EQ(g_nToolMode, c.toolMode) << line;
+        for (int k = 0; k < 3; ++k) {
+            EXPECT_STREQ(g_aszToolArg[k], c.texts[k]) << line << " text " << k;
+        }
+    }
+    std::string tooLong(256, 'x');
+    const char* longArgs[] = {"varnel", "/MAKEPACKTEXT", "a", tooLong.c_str()};
+    EXPECT_EQ(ReadCommandLine(4, longArgs, nullptr), CommandLine::Error)
+        << "a tool text of 256 characters does not fit";
+    g_nToolMode = 0;
+    std::memset(g_aszToolArg, 0, sizeof(g_aszToolArg));
+}
+
+} // namespace
