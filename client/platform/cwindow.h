@@ -70,7 +70,8 @@ public:
 // and the seek-time simulation switch that Tab overrides.
 struct stDiscSeekLink {
     bool (*indexLoaded)() = nullptr;
-    int32_t* seekSwitch = nullptr;
+    bool (*getSeek)() = nullptr;
+    void (*setSeek)(bool on) = nullptr;
 };
 
 // The routine long loads call to draw a loading frame.
@@ -427,7 +428,7 @@ private:
     CFrameClock* m_clock = HostFrameClock();
     stDiscSeekLink m_discSeek;
     bool m_tabHeld = false;
-    int32_t m_tabSaved = 0;
+    bool m_tabSaved = false;
     bool m_deviceReady = false;
     bool m_resourcesLive = false;
     bool m_resetFailureShown = false;

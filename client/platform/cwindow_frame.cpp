@@ -151,25 +151,25 @@ void CWindow::WaitTicks()
 
 void CWindow::ToggleSeekWithTab()
 {
-    if (m_discSeek.indexLoaded == nullptr || m_discSeek.seekSwitch == nullptr ||
-        !m_discSeek.indexLoaded()) {
+    if (m_discSeek.indexLoaded == nullptr || m_discSeek.getSeek == nullptr ||
+        m_discSeek.setSeek == nullptr || !m_discSeek.indexLoaded()) {
         return;
     }
     HostWindow* host = GetHwnd();
     bool down = host != nullptr && host->IsKeyHeld(HostKey::Tab);
-    int32_t& value = *m_discSeek.seekSwitch;
+    bool value = m_discSeek.getSeek();
     if (down) {
         if (!m_tabHeld) {
             m_tabHeld = true;
             m_tabSaved = value;
         } else if (value == m_tabSaved) {
             // Set back by someone else meanwhile: that setting wins on release.
-            m_tabSaved = m_tabSaved == 0 ? 1 : 0;
+            m_tabSaved = !m_tabSaved;
         }
-        value = m_tabSaved == 0 ? 1 : 0;
+        m_discSeek.setSeek(!m_tabSaved);
     } else if (m_tabHeld) {
         m_tabHeld = false;
-        value = m_tabSaved;
+        m_discSeek.setSeek(m_tabSaved);
     }
 }
 

@@ -163,23 +163,24 @@ TEST_F(FrameTest, LoadingFramesFadeToBlackOrWhiteAndWaitForTheirTick)
 TEST_F(FrameTest, TabHeldInvertsTheSeekSimulationUntilItIsLetGo)
 {
     static bool s_loaded = false;
-    int32_t seek = 0;
-    m_window->SetDiscSeekLink({[] { return s_loaded; }, &seek});
+    static bool seek = false;
+    m_window->SetDiscSeekLink(
+        {[] { return s_loaded; }, [] { return seek; }, [](bool on) { seek = on; }});
     m_host->m_tabHeld = true;
     RunFrame(0);
-    EXPECT_EQ(seek, 0); // no index loaded: Tab does nothing
+    EXPECT_FALSE(seek); // no index loaded: Tab does nothing
 
     s_loaded = true;
     RunFrame(0);
-    EXPECT_EQ(seek, 1);
+    EXPECT_TRUE(seek);
     RunFrame(0);
-    EXPECT_EQ(seek, 1);
-    seek = 0; // set back by someone else while Tab is held: that wins
+    EXPECT_TRUE(seek);
+    seek = false; // set back by someone else while Tab is held: that wins
     RunFrame(0);
-    EXPECT_EQ(seek, 0);
+    EXPECT_FALSE(seek);
     m_host->m_tabHeld = false;
     RunFrame(0);
-    EXPECT_EQ(seek, 1);
+    EXPECT_TRUE(seek);
     s_loaded = false;
 }
 

@@ -69,6 +69,7 @@ int CGlobal::Run()
     }
 
     MountDiscImage(kDiscIndex, kDiscData);
+    m_Window.SetDiscSeekLink({IsDiscIndexLoaded, GetSeekSimulate, SetSeekSimulate});
     SaveFileInit(&m_Window, &m_Font, "NO DATA", kJisToUcs, kUcsToJis);
     SaveFileSetRoot(m_Window.GetUserPath(""));
     std::strcat(m_szRoot, "/data/");
