@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-#include "host/crt_rand.h"
+#include "host/system/crt_rand.h"
 
 static void BM_CrtRand(benchmark::State& state)
 {

@@ -11,7 +11,7 @@
 #include <memory>
 
 #include "game/main/cglobal.h"
-#include "host/device/null_device.h"
+#include "host/device/null/null_device.h"
 #include "support/fake_frame_clock.h"
 #include "system/cpu.h"
 

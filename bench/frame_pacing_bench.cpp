@@ -9,7 +9,7 @@
 #include <memory>
 #include <vector>
 
-#include "host/device/null_device.h"
+#include "host/device/null/null_device.h"
 #include "platform/cwindow.h"
 #include "system/cpu.h"
 

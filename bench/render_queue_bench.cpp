@@ -7,7 +7,7 @@
 #include <chrono>
 #include <memory>
 
-#include "host/device/null_device.h"
+#include "host/device/null/null_device.h"
 #include "platform/cwindow.h"
 #include "system/cpu.h"
 

@@ -1,6 +1,6 @@
 // Round trips to the real sound process: one request, the stop of every
 // effect at the end of a battle, and a typical frame's sound work.
-#include "host/sound_link.h"
+#include "host/sound/sound_link.h"
 #include "platform/cbgmmgr.h"
 #include "platform/csemgr.h"
 #include "platform/csoundarc.h"

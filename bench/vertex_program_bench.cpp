@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "graphics/cvertex.h"
-#include "host/device/gl_device.h"
+#include "host/device/gl/gl_device.h"
 #include "host/window/host_window.h"
 #include "platform/shader_programs.h"
 

@@ -1,6 +1,6 @@
 // The sound process decodes requests from the socket and the game decodes
 // the process's replies: neither may read past what it was given.
-#include "host/sound_message.h"
+#include "host/sound/sound_message.h"
 
 #include <cstddef>
 #include <cstdint>

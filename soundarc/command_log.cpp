@@ -1,6 +1,6 @@
 #include "soundarc/command_log.h"
 
-#include "host/debug_output.h"
+#include "host/system/debug_output.h"
 
 #include <cstdarg>
 #include <cstdlib>

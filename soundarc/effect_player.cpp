@@ -1,6 +1,6 @@
 #include "soundarc/effect_player.h"
 
-#include "host/host_path.h"
+#include "host/fs/host_path.h"
 #include "soundarc/attenuation.h"
 
 #include <SDL.h>

@@ -1,5 +1,5 @@
-#include "host/debug_output.h"
-#include "host/sound_socket.h"
+#include "host/system/debug_output.h"
+#include "host/sound/sound_socket.h"
 #include "soundarc/command_log.h"
 #include "soundarc/effect_player.h"
 #include "soundarc/music_player.h"

@@ -1,6 +1,6 @@
 #include "soundarc/sound_server.h"
 
-#include "host/sound_socket.h"
+#include "host/sound/sound_socket.h"
 
 #include <poll.h>
 #include <signal.h>

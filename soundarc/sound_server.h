@@ -1,6 +1,6 @@
 #pragma once
 
-#include "host/sound_message.h"
+#include "host/sound/sound_message.h"
 #include "soundarc/command_log.h"
 #include "soundarc/effect_player.h"
 #include "soundarc/music_player.h"

@@ -1,6 +1,6 @@
 #include "platform/cframeclock.h"
 
-#include "host/host_time.h"
+#include "host/system/host_time.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "game/main/debug/debug_print.h"
-#include "host/host_path.h"
+#include "host/fs/host_path.h"
 
 namespace {
 

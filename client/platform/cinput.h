@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "host/input_source.h"
+#include "host/input/input_source.h"
 
 // Bits of the pad button word that do not come from the assignments.
 enum : uint32_t {

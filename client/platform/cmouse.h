@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "host/cursor_source.h"
+#include "host/input/cursor_source.h"
 
 // The debug screens' mouse: the system cursor on a 640 x 480 grid over the
 // client area, the three buttons as pressed (2, this update) or held (1),

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "game/main/debug/debug_print.h"
-#include "host/movie_decoder.h"
+#include "host/movie/movie_decoder.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "platform/csoundarc.h"
 
-#include "host/debug_output.h"
-#include "host/host_time.h"
+#include "host/system/debug_output.h"
+#include "host/system/host_time.h"
 
 #include <cmath>
 #include <cstdio>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "host/sound_link.h"
+#include "host/sound/sound_link.h"
 
 #include <cstdint>
 

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "host/debug_output.h"
+#include "host/system/debug_output.h"
 #include "host/device/host_device.h"
 
 namespace {

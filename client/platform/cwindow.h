@@ -5,8 +5,8 @@
 #include <memory>
 
 #include "host/device/host_device.h"
-#include "host/local_time.h"
-#include "host/message_box.h"
+#include "host/system/local_time.h"
+#include "host/window/message_box.h"
 #include "host/window/host_window.h"
 #include "platform/cdrawcue.h"
 #include "platform/cframeclock.h"

@@ -3,8 +3,8 @@
 #include <string>
 
 #include "game/main/debug/debug_print.h"
-#include "host/crt_rand.h"
-#include "host/host_time.h"
+#include "host/system/crt_rand.h"
+#include "host/system/host_time.h"
 #include "platform/cwindow.h"
 #include "system/cpu.h"
 #include "system/sintable.h"

@@ -3,7 +3,7 @@
 
 #include "game/main/debug/debug_print.h"
 #include "graphics/cvertex.h"
-#include "host/crt_rand.h"
+#include "host/system/crt_rand.h"
 #include "platform/cbufpool.h"
 #include "platform/cwindow.h"
 #include "platform/shader_programs.h"

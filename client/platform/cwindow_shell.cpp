@@ -1,8 +1,8 @@
 #include <cstdint>
 
 #include "game/main/debug/debug_print.h"
-#include "host/crt_rand.h"
-#include "host/host_time.h"
+#include "host/system/crt_rand.h"
+#include "host/system/host_time.h"
 #include "platform/cwindow.h"
 
 // The frame bracket and the frame heaps the game shell keeps in the device

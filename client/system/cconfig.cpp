@@ -5,8 +5,8 @@
 #include <cstring>
 
 #include "game/main/debug/debug_print.h"
-#include "host/host_path.h"
-#include "host/screen_size.h"
+#include "host/fs/host_path.h"
+#include "host/window/screen_size.h"
 #include "system/profilecalls.h"
 
 namespace {

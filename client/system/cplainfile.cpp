@@ -6,7 +6,7 @@
 #include <cstring>
 #include <string>
 
-#include "host/host_path.h"
+#include "host/fs/host_path.h"
 #include "system/file_names.h"
 #include "system/file_path_guard.h"
 #include "system/file_system.h"

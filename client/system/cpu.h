@@ -3,7 +3,7 @@
 #include <atomic>
 #include <cstdint>
 
-#include "host/host_lock.h"
+#include "host/system/host_lock.h"
 #include "system/cheaparena.h"
 #include "system/cmemcompaction.h"
 

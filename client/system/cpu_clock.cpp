@@ -1,6 +1,6 @@
 #include <atomic>
 
-#include "host/host_time.h"
+#include "host/system/host_time.h"
 #include "system/cpu.h"
 
 uint32_t CPU::sm_mainthread = 0;

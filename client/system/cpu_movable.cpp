@@ -1,6 +1,6 @@
 #include <cstring>
 
-#include "host/host_time.h"
+#include "host/system/host_time.h"
 #include "system/cpu.h"
 
 namespace {

@@ -1,7 +1,7 @@
 #include <cstdarg>
 #include <cstdio>
 
-#include "host/debug_output.h"
+#include "host/system/debug_output.h"
 #include "system/cpu.h"
 
 namespace {

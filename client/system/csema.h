@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <thread>
 
-#include "host/host_lock.h"
+#include "host/system/host_lock.h"
 
 // A named lock in the handheld's semaphore style: a critical section and a
 // state word (0 not created, 1 free, 2 held). The name given at creation only

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "host/host_time.h"
+#include "host/system/host_time.h"
 
 char CStopwatch::sm_name[kNameLength];
 char CStopwatch::sm_lastName[kNameLength];

@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "host/crt_rand.h"
+#include "host/system/crt_rand.h"
 
 namespace {
 

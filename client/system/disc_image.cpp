@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "host/host_time.h"
+#include "host/system/host_time.h"
 #include "system/cplainfile.h"
 #include "system/cpu.h"
 #include "system/file_system.h"

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "host/host_path.h"
+#include "host/fs/host_path.h"
 #include "system/cpu.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "game/main/debug/debug_print.h"
-#include "host/profile.h"
+#include "host/fs/profile.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "host/device/gl_device.h"
-#include "host/device/null_device.h"
+#include "host/device/gl/gl_device.h"
+#include "host/device/null/null_device.h"
 
 HostDeviceBackend HostDefaultDeviceBackend()
 {

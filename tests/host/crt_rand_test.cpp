@@ -1,4 +1,4 @@
-#include "host/crt_rand.h"
+#include "host/system/crt_rand.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "host/device/gl_device.h"
+#include "host/device/gl/gl_device.h"
 
 #include <gtest/gtest.h>
 

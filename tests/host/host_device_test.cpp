@@ -5,7 +5,7 @@
 #include <cstring>
 #include <vector>
 
-#include "host/device/null_device.h"
+#include "host/device/null/null_device.h"
 #include "host/window/host_window.h"
 
 namespace {

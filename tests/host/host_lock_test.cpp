@@ -1,4 +1,4 @@
-#include "host/host_lock.h"
+#include "host/system/host_lock.h"
 
 #include <gtest/gtest.h>
 

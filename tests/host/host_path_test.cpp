@@ -1,4 +1,4 @@
-#include "host/host_path.h"
+#include "host/fs/host_path.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "host/movie_decoder.h"
+#include "host/movie/movie_decoder.h"
 
 #include <gtest/gtest.h>
 

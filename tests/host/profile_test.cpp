@@ -1,4 +1,4 @@
-#include "host/profile.h"
+#include "host/fs/profile.h"
 
 #include <gtest/gtest.h>
 

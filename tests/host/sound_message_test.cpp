@@ -1,4 +1,4 @@
-#include "host/sound_message.h"
+#include "host/sound/sound_message.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "host/virtual_keys.h"
+#include "host/input/virtual_keys.h"
 
 #include <SDL_scancode.h>
 #include <gtest/gtest.h>

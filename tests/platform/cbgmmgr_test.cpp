@@ -2,7 +2,7 @@
 #include "support/sound_process.h"
 #include "support/sound_table_writers.h"
 
-#include "host/sound_message.h"
+#include "host/sound/sound_message.h"
 #include "platform/cbgmmgr.h"
 
 #include <gtest/gtest.h>

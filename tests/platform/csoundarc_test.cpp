@@ -1,7 +1,7 @@
 #include "support/sound_files.h"
 #include "support/sound_process.h"
 
-#include "host/sound_link.h"
+#include "host/sound/sound_link.h"
 #include "platform/csoundarc.h"
 #include "platform/handheld_sound.h"
 

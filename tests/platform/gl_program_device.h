@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "host/device/gl_device.h"
+#include "host/device/gl/gl_device.h"
 #include "host/window/host_window.h"
 
 // An OpenGL device of its own on a small hidden window, with the layout of

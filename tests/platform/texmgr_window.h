@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "graphics/ctexmgr.h"
-#include "host/device/null_device.h"
+#include "host/device/null/null_device.h"
 #include "platform/cwindow.h"
 #include "support/fake_frame_clock.h"
 

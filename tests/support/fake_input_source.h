@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "host/input_source.h"
+#include "host/input/input_source.h"
 
 // An input source whose devices the test sets by hand. Keys are host keys
 // (SDL scancodes); PressVirtualKey presses the first key of a virtual-key code.

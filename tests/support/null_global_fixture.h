@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "game/main/cglobal.h"
-#include "host/device/null_device.h"
+#include "host/device/null/null_device.h"
 #include "support/fake_frame_clock.h"
 #include "support/fake_host_window.h"
 

@@ -1,6 +1,6 @@
 #include "support/sound_process.h"
 
-#include "host/sound_link.h"
+#include "host/sound/sound_link.h"
 
 #include <cstdlib>
 #include <fstream>

@@ -3,7 +3,7 @@
 #include <functional>
 #include <string>
 
-#include "host/host_path.h"
+#include "host/fs/host_path.h"
 #include "support/cclm_builder.h"
 #include "support/file_system_test.h"
 #include "system/cclm_image.h"

@@ -8,7 +8,7 @@
 #include <cstring>
 #include <string>
 
-#include "host/host_path.h"
+#include "host/fs/host_path.h"
 #include "support/cclm_builder.h"
 #include "support/disc_image_builder.h"
 #include "support/file_system_test.h"

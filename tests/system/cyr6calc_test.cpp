@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "host/crt_rand.h"
+#include "host/system/crt_rand.h"
 #include "math_expect.h"
 #include "system/cvec2.h"
 #include "system/cyr6calc.h"

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "host/host_path.h"
+#include "host/fs/host_path.h"
 #include "support/temp_root.h"
 
 class FilePathGuardTest : public TempRootTest {

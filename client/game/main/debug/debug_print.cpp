@@ -3,7 +3,7 @@
 #include <cstdarg>
 #include <cstdio>
 
-#include "host/debug_output.h"
+#include "host/system/debug_output.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "game/main/debug/debug_print.h"
-#include "host/host_path.h"
+#include "host/fs/host_path.h"
 
 void SaveFileInit(CWindow* window, CFont* font, const char* noDataText, const char* jisToUcsPath,
                   const char* ucsToJisPath)

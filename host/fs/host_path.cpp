@@ -1,0 +1,209 @@
+#include "host/fs/host_path.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <strings.h>
+#include <vector>
+
+namespace {
+
+std::vector<std::string> SplitComponents(const std::string& path)
+{
+    std::vector<std::string> parts;
+    std::string current;
+    for (char c : path) {
+        if (c == '/' || c == '\\') {
+            if (!current.empty()) {
+                parts.push_back(current);
+                current.clear();
+            }
+        } else {
+            current += c;
+        }
+    }
+    if (!current.empty()) {
+        parts.push_back(current);
+    }
+    return parts;
+}
+
+bool Exists(const std::string& path)
+{
+    struct stat info;
+    return ::stat(path.c_str(), &info) == 0;
+}
+
+std::string Join(const std::string& base, const std::string& name)
+{
+    if (base.empty()) {
+        return name;
+    }
+    if (base == "/") {
+        return "/" + name;
+    }
+    return base + "/" + name;
+}
+
+// Finds `name` in folder `base` without regard to case.
+bool MatchInFolder(const std::string& base, const std::string& name, std::string& found)
+{
+    DIR* dir = ::opendir(base.empty() ? "." : base.c_str());
+    if (dir == nullptr) {
+        return false;
+    }
+    bool matched = false;
+    while (dirent* entry = ::readdir(dir)) {
+        if (::strcasecmp(entry->d_name, name.c_str()) == 0) {
+            found = entry->d_name;
+            matched = true;
+            break;
+        }
+    }
+    ::closedir(dir);
+    return matched;
+}
+
+// Walks `path` component by component. Answers how many components matched
+// and the matched prefix joined with the unmatched rest.
+size_t Resolve(const std::string& path, std::string& resolved)
+{
+    std::vector<std::string> parts = SplitComponents(path);
+    std::string current = (!path.empty() && path[0] == '/') ? "/" : "";
+    size_t index = 0;
+    for (; index < parts.size(); ++index) {
+        const std::string& part = parts[index];
+        std::string candidate = Join(current, part);
+        if (part == "." || part == ".." || Exists(candidate)) {
+            current = candidate;
+            continue;
+        }
+        std::string found;
+        if (!MatchInFolder(current, part, found)) {
+            break;
+        }
+        current = Join(current, found);
+    }
+    for (size_t rest = index; rest < parts.size(); ++rest) {
+        current = Join(current, parts[rest]);
+    }
+    resolved = current;
+    return index;
+}
+
+}  // namespace
+
+std::string HostFindPath(const std::string& path)
+{
+    if (path.empty()) {
+        return "";
+    }
+    if (Exists(path)) {
+        return path;
+    }
+    std::string resolved;
+    size_t matched = Resolve(path, resolved);
+    if (matched != SplitComponents(path).size()) {
+        return "";
+    }
+    return resolved;
+}
+
+std::string HostCreatePath(const std::string& path)
+{
+    if (Exists(path)) {
+        return path;
+    }
+    std::string resolved;
+    Resolve(path, resolved);
+    return resolved;
+}
+
+FILE* HostOpenFile(const std::string& path, const char* mode)
+{
+    if (mode[0] != 'r') {
+        return std::fopen(HostCreatePath(path).c_str(), mode);
+    }
+    std::string found = HostFindPath(path);
+    if (found.empty()) {
+        errno = ENOENT;
+        return nullptr;
+    }
+    return std::fopen(found.c_str(), mode);
+}
+
+bool HostPathExists(const std::string& path)
+{
+    return !HostFindPath(path).empty();
+}
+
+bool HostMakeDirs(const std::string& path)
+{
+    std::string target = HostCreatePath(path);
+    std::string current = (!target.empty() && target[0] == '/') ? "/" : "";
+    for (const std::string& part : SplitComponents(target)) {
+        current = Join(current, part);
+        if (::mkdir(current.c_str(), 0755) != 0 && errno != EEXIST) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool HostWriteFileAtomic(const std::string& path, const void* data, size_t size)
+{
+    std::string target = HostCreatePath(path);
+    std::string temp = target + ".tmp";
+    FILE* file = std::fopen(temp.c_str(), "wb");
+    if (file == nullptr) {
+        return false;
+    }
+    bool ok = size == 0 || std::fwrite(data, 1, size, file) == size;
+    ok = std::fflush(file) == 0 && ok;
+    ok = ::fsync(::fileno(file)) == 0 && ok;
+    ok = std::fclose(file) == 0 && ok;
+    if (!ok || std::rename(temp.c_str(), target.c_str()) != 0) {
+        std::remove(temp.c_str());
+        return false;
+    }
+    return true;
+}
+
+std::string HostUserDir()
+{
+    std::string dir;
+    if (const char* custom = std::getenv("VARNEL_USER_DIR"); custom != nullptr && *custom) {
+        dir = custom;
+    } else if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg != nullptr && *xdg) {
+        dir = std::string(xdg) + "/varnel";
+    } else if (const char* home = std::getenv("HOME"); home != nullptr && *home) {
+        dir = std::string(home) + "/.local/share/varnel";
+    } else {
+        dir = "./user";
+    }
+    while (dir.size() > 1 && dir.back() == '/') {
+        dir.pop_back();
+    }
+    HostMakeDirs(dir);
+    return dir;
+}
+
+std::string HostProgramDir()
+{
+    char buffer[4096];
+    ssize_t length = ::readlink("/proc/self/exe", buffer, sizeof(buffer) - 1);
+    if (length <= 0) {
+        return ".";
+    }
+    buffer[length] = '\0';
+    std::string path(buffer);
+    size_t slash = path.rfind('/');
+    if (slash == std::string::npos) {
+        return ".";
+    }
+    return slash == 0 ? "/" : path.substr(0, slash);
+}

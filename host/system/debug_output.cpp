@@ -1,0 +1,24 @@
+#include "host/system/debug_output.h"
+
+#include <cstdio>
+#include <cstring>
+#include <mutex>
+
+namespace {
+std::mutex g_outputLock;
+}
+
+void HostDebugOutput(const char* text)
+{
+    if (text == nullptr) {
+        return;
+    }
+    size_t length = std::strlen(text);
+    while (length > 0 && (text[length - 1] == '\n' || text[length - 1] == '\r')) {
+        --length;
+    }
+    std::lock_guard<std::mutex> hold(g_outputLock);
+    std::fwrite(text, 1, length, stderr);
+    std::fputc('\n', stderr);
+    std::fflush(stderr);
+}
