@@ -14,7 +14,7 @@
 #include "graphics/ctexmgr.h"
 #include "platform/cdxtexture.h"
 #include "platform/cwindow.h"
-#include "platform/vertex2d.h"
+#include "system/vertex2d.h"
 #include "system/cpu.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include <memory>
 #include <vector>
 
-#include "graphics/cvertex.h"
+#include "platform/cvertex.h"
 #include "host/device/gl/gl_device.h"
 #include "host/window/host_window.h"
 #include "platform/shader_programs.h"

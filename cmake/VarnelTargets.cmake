@@ -7,11 +7,15 @@ function(varnel_warnings target)
   endif()
 endfunction()
 
-# A static library made of every source file under one folder; a folder's
-# "main.cpp" is a program entry and stays out of the library.
-function(varnel_library name dir)
-  file(GLOB_RECURSE sources CONFIGURE_DEPENDS
-    "${PROJECT_SOURCE_DIR}/${dir}/*.cpp" "${PROJECT_SOURCE_DIR}/${dir}/*.c")
+# A static library made of every source file under the given folders; a
+# folder's "main.cpp" is a program entry and stays out of the library.
+function(varnel_library name)
+  set(sources "")
+  foreach(dir ${ARGN})
+    file(GLOB_RECURSE dir_sources CONFIGURE_DEPENDS
+      "${PROJECT_SOURCE_DIR}/${dir}/*.cpp" "${PROJECT_SOURCE_DIR}/${dir}/*.c")
+    list(APPEND sources ${dir_sources})
+  endforeach()
   list(FILTER sources EXCLUDE REGEX "/main\\.cpp$")
   if(NOT sources)
     set(sources "${PROJECT_BINARY_DIR}/empty_${name}.cpp")

@@ -1,6 +1,6 @@
 #include "graphics/cpalettemgr.h"
 
-#include "game/main/debug/debug_print.h"
+#include "system/debug_print.h"
 
 int CPaletteMgr::Release(int32_t index, int32_t pinned)
 {

@@ -3,7 +3,8 @@
 #include <cstring>
 #include <strings.h>
 
-#include "game/main/debug/debug_print.h"
+#include "graphics/cpalettemgr.h"
+#include "system/debug_print.h"
 #include "platform/cwindow.h"
 #include "system/cpu.h"
 
@@ -21,6 +22,11 @@ int CTexMgr::Init(CWindow* window)
 bool CTexMgr::InUse(int32_t slot) const
 {
     return slot >= 0 && slot < kSlots && m_slots[slot].m_refs > 0;
+}
+
+void CTexMgr::ReleasePalette(int32_t index)
+{
+    CPaletteMgr::Release(index, 0);
 }
 
 int32_t CTexMgr::FindSlot(const char* name) const

@@ -38,6 +38,7 @@ public:
     int DrawSprite(int32_t slot, float x0, float y0, float x1, float y1, float tu0, float tv0,
                    float tu1, float tv1, float depth, float alpha, float angle, uint32_t colour,
                    int32_t unused, uint8_t texelMode) override;
+    void ReleasePalette(int32_t index) override;
     CBufPool* BufPool() override { return &m_bufPool; }
     CTexPool* TexPool() override { return &m_texPool; }
 

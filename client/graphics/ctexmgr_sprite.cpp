@@ -2,7 +2,7 @@
 #include <cmath>
 
 #include "graphics/ctexmgr.h"
-#include "platform/vertex2d.h"
+#include "system/vertex2d.h"
 #include "system/cvector.h"
 
 namespace {

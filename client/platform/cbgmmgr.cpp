@@ -1,6 +1,6 @@
 #include "platform/cbgmmgr.h"
 
-#include "game/main/debug/debug_print.h"
+#include "system/debug_print.h"
 #include "platform/csoundarc.h"
 #include "platform/sound_tables.h"
 

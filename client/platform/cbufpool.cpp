@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "game/main/debug/debug_print.h"
+#include "system/debug_print.h"
 #include "platform/cwindow.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include "platform/cdrawcue.h"
 
-#include "game/main/debug/debug_print.h"
+#include "system/debug_print.h"
 #include "host/device/host_device_constants.h"
 #include "system/cpu.h"
 

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
-#include "game/main/debug/debug_print.h"
-#include "graphics/cpalettemgr.h"
+#include "system/debug_print.h"
+#include "platform/ctexmgr_link.h"
 #include "platform/ctexpool.h"
 #include "platform/cwindow.h"
 
@@ -272,7 +272,9 @@ int CDxTexture::ReleaseTexture()
     m_height = 0;
     m_format = kFormatNone;
     if (m_palette >= 0) {
-        CPaletteMgr::Release(m_palette, 0);
+        if (window != nullptr && window->GetTexMgr() != nullptr) {
+            window->GetTexMgr()->ReleasePalette(m_palette);
+        }
         m_palette = -1;
     }
     return 0;

@@ -1,14 +1,14 @@
 #include <memory>
 #include <new>
 
-#include "game/main/debug/debug_print.h"
-#include "graphics/cvertex.h"
+#include "system/debug_print.h"
+#include "platform/cvertex.h"
 #include "platform/cdxtexture.h"
 #include "platform/cwindow.h"
 #include "platform/polygon_draw.h"
 #include "platform/shader_constants.h"
 #include "platform/shader_select.h"
-#include "platform/vertex2d.h"
+#include "system/vertex2d.h"
 #include "system/cpu.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <iterator>
 #include <string>
 
-#include "game/main/debug/debug_print.h"
+#include "system/debug_print.h"
 #include "host/fs/host_path.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string>
 
-#include "game/main/debug/debug_print.h"
+#include "system/debug_print.h"
 #include "host/movie/movie_decoder.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include "platform/csemgr.h"
 
-#include "game/main/debug/debug_print.h"
+#include "system/debug_print.h"
 #include "platform/csoundarc.h"
 #include "system/cpu.h"
 #include "system/csafefile.h"

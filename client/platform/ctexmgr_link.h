@@ -69,6 +69,9 @@ public:
     {
         return 0;
     }
+    // Drops one reference of palette `index`, which a palette-indexed texture
+    // held. The base class holds no palettes.
+    virtual void ReleasePalette(int32_t /*index*/) {}
     virtual CBufPool* BufPool() { return nullptr; }
     virtual CTexPool* TexPool() { return nullptr; }
 

@@ -2,7 +2,7 @@
 #include <cstring>
 #include <string>
 
-#include "game/main/debug/debug_print.h"
+#include "system/debug_print.h"
 #include "host/system/crt_rand.h"
 #include "host/system/host_time.h"
 #include "platform/cwindow.h"

@@ -1,7 +1,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "game/main/debug/debug_print.h"
+#include "system/debug_print.h"
 #include "platform/cwindow.h"
 
 namespace {

@@ -1,7 +1,7 @@
 #include <cmath>
 #include <vector>
 
-#include "graphics/cvertex.h"
+#include "platform/cvertex.h"
 #include "platform/cwindow.h"
 #include "platform/polygon_draw.h"
 

@@ -1,8 +1,8 @@
 #include <cstddef>
 #include <cstring>
 
-#include "game/main/debug/debug_print.h"
-#include "graphics/cvertex.h"
+#include "system/debug_print.h"
+#include "platform/cvertex.h"
 #include "host/system/crt_rand.h"
 #include "platform/cbufpool.h"
 #include "platform/cwindow.h"

@@ -1,6 +1,6 @@
 #include <cstdint>
 
-#include "game/main/debug/debug_print.h"
+#include "system/debug_print.h"
 #include "host/system/crt_rand.h"
 #include "host/system/host_time.h"
 #include "platform/cwindow.h"

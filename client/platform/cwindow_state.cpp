@@ -1,6 +1,6 @@
 #include <cstring>
 
-#include "game/main/debug/debug_print.h"
+#include "system/debug_print.h"
 #include "platform/cwindow.h"
 #include "system/cpu.h"
 

@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "game/main/debug/debug_print.h"
-#include "graphics/cdrawenv.h"
+#include "system/debug_print.h"
+#include "platform/cdrawenv.h"
 #include "platform/cwindow.h"
 #include "system/cmatrix.h"
 #include "system/cvector.h"

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "game/main/debug/debug_print.h"
+#include "system/debug_print.h"
 #include "host/fs/host_path.h"
 #include "host/window/screen_size.h"
 #include "system/profilecalls.h"

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "platform/vertex2d.h"
+#include "system/vertex2d.h"
 #include "system/cmatrix.h"
 #include "system/cvector.h"
 

@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <cstring>
 
-#include "game/main/debug/debug_print.h"
+#include "system/debug_print.h"
 #include "system/cyr6calc.h"
 
 namespace {

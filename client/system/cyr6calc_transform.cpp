@@ -1,5 +1,5 @@
 // World matrices of placed objects and billboards.
-#include "game/main/screen_view.h"
+#include "system/screen_view.h"
 #include "system/cyr6calc.h"
 
 namespace {

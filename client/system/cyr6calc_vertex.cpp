@@ -1,7 +1,7 @@
 // The 2D vertex setters and the projection of world points to the screen.
 #include <cmath>
 
-#include "game/main/screen_view.h"
+#include "system/screen_view.h"
 #include "system/cyr6calc.h"
 
 namespace {

@@ -2,7 +2,7 @@
 // rotation matrices and quaternions, and the decompositions.
 #include <cmath>
 
-#include "graphics/atan2safe.h"
+#include "system/atan2safe.h"
 #include "system/cmatrix.h"
 
 namespace {

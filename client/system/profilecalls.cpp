@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "game/main/debug/debug_print.h"
+#include "system/debug_print.h"
 #include "host/fs/profile.h"
 
 namespace {

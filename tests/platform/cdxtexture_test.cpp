@@ -5,7 +5,7 @@
 #include <cstring>
 #include <vector>
 
-#include "texmgr_window.h"
+#include "support/texmgr_window.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <vector>
 
-#include "texmgr_window.h"
+#include "support/texmgr_window.h"
 #include "platform/cmovie.h"
 #include "support/movie_writer.h"
 

@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "texmgr_window.h"
+#include "support/texmgr_window.h"
 
 namespace {
 

@@ -3,11 +3,11 @@
 #include <cstring>
 #include <vector>
 
-#include "texmgr_window.h"
-#include "graphics/cvertex.h"
+#include "support/texmgr_window.h"
+#include "platform/cvertex.h"
 #include "platform/cdxtexture.h"
 #include "platform/polygon_draw.h"
-#include "platform/vertex2d.h"
+#include "system/vertex2d.h"
 
 namespace {
 

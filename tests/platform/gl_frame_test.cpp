@@ -3,8 +3,8 @@
 #include <vector>
 
 #include "platform/cdxtexture.h"
-#include "platform/vertex2d.h"
-#include "texmgr_window.h"
+#include "system/vertex2d.h"
+#include "support/texmgr_window.h"
 
 namespace {
 

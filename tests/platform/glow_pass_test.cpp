@@ -4,7 +4,7 @@
 #include <map>
 #include <vector>
 
-#include "texmgr_window.h"
+#include "support/texmgr_window.h"
 
 namespace {
 

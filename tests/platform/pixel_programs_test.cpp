@@ -4,10 +4,10 @@
 #include <cstdlib>
 #include <vector>
 
-#include "gl_program_device.h"
-#include "graphics/cvertex.h"
+#include "support/gl_program_device.h"
+#include "platform/cvertex.h"
 #include "platform/shader_programs.h"
-#include "shader_reference.h"
+#include "support/shader_reference.h"
 
 namespace {
 

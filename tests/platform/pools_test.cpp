@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "texmgr_window.h"
+#include "support/texmgr_window.h"
 #include "platform/cbufpool.h"
 #include "platform/ctexpool.h"
 

@@ -4,12 +4,12 @@
 #include <cstring>
 #include <vector>
 
-#include "graphics/cdrawenv.h"
+#include "platform/cdrawenv.h"
 #include "graphics/model_fog.h"
 #include "platform/shader_constants.h"
 #include "platform/shader_select.h"
 #include "system/cmatrix.h"
-#include "texmgr_window.h"
+#include "support/texmgr_window.h"
 
 namespace {
 

@@ -4,7 +4,8 @@
 #include <cstring>
 #include <new>
 
-#include "game/main/debug/debug_print.h"
+#include "system/debug_print.h"
+#include "game/main/game_screen_view.h"
 #include "game/main/loading_screen.h"
 #include "system/cpu.h"
 #include "system/handheld_calls.h"
@@ -43,6 +44,7 @@ CGlobal* NewGlobal()
     }
     std::memset(block, 0, sizeof(CGlobal));
     g_pGlobal = new (block) CGlobal();
+    SetScreenViewSource(GameScreenView);
     return g_pGlobal;
 }
 
@@ -51,6 +53,7 @@ void DeleteGlobal()
     if (g_pGlobal == nullptr) {
         return;
     }
+    SetScreenViewSource(nullptr);
     g_pGlobal->~CGlobal();
     CPU::Del(g_pGlobal);
     g_pGlobal = nullptr;

@@ -1,6 +1,6 @@
 #include "game/main/cglobal.h"
 
-#include "game/main/debug/debug_print.h"
+#include "system/debug_print.h"
 #include "system/cpu.h"
 
 int CGlobal::AddDeferredRequest(int32_t kind, void* data)

@@ -1,7 +1,7 @@
 #include <cstring>
 
 #include "game/main/cglobal.h"
-#include "game/main/debug/debug_print.h"
+#include "system/debug_print.h"
 #include "game/main/gu_state.h"
 #include "host/window/host_window.h"
 #include "system/cstopwatch.h"

@@ -2,7 +2,7 @@
 #include <cstring>
 
 #include "game/main/cglobal.h"
-#include "game/main/debug/debug_print.h"
+#include "system/debug_print.h"
 #include "game/main/whole_file.h"
 #include "system/cpu.h"
 #include "system/file_cache.h"

@@ -2,7 +2,7 @@
 #include <string>
 
 #include "game/main/cglobal.h"
-#include "game/main/debug/debug_print.h"
+#include "system/debug_print.h"
 #include "game/main/gu_state.h"
 #include "game/main/savedata/save_file.h"
 #include "host/fs/host_path.h"

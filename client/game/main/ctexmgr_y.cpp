@@ -1,6 +1,6 @@
 #include "game/main/ctexmgr_y.h"
 
-#include "game/main/debug/debug_print.h"
+#include "system/debug_print.h"
 #include "platform/cwindow.h"
 #include "system/csafefile.h"
 

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "game/main/cglobal.h"
-#include "game/main/debug/debug_print.h"
+#include "system/debug_print.h"
 #include "game/main/window_icon.h"
 #include "host/process/instance_lock.h"
 #include "host/process/outside_requests.h"

@@ -1,6 +1,6 @@
 #include "game/main/window_list.h"
 
-#include "game/main/debug/debug_print.h"
+#include "system/debug_print.h"
 #include "game/main/ui/credraw.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include "game/scenario/cscript.h"
 
-#include "game/main/debug/debug_print.h"
+#include "system/debug_print.h"
 #include "system/csafefile.h"
 
 int CScript::Entry(int32_t map, int32_t entry, int32_t flags)

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "game/main/loading_screen.h"
-#include "game/main/screen_view.h"
+#include "system/screen_view.h"
 #include "support/null_global_fixture.h"
 #include "support/recording_window.h"
 #include "system/cpu.h"

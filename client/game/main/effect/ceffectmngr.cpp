@@ -1,6 +1,6 @@
 #include "game/main/effect/ceffectmngr.h"
 
-#include "game/main/debug/debug_print.h"
+#include "system/debug_print.h"
 
 void CEffectMngr::Init()
 {

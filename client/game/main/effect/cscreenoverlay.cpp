@@ -1,6 +1,6 @@
 #include "game/main/effect/cscreenoverlay.h"
 
-#include "game/main/debug/debug_print.h"
+#include "system/debug_print.h"
 
 void CScreenOverlay::Clear()
 {

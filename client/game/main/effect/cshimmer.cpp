@@ -1,6 +1,6 @@
 #include "game/main/effect/cshimmer.h"
 
-#include "game/main/debug/debug_print.h"
+#include "system/debug_print.h"
 
 void CShimmer::Flip()
 {

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "game/main/debug/debug_print.h"
+#include "system/debug_print.h"
 #include "game/main/whole_file.h"
 #include "platform/cwindow.h"
 #include "system/cpu.h"

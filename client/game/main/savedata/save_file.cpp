@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "game/main/debug/debug_print.h"
+#include "system/debug_print.h"
 #include "host/fs/host_path.h"
 
 void SaveFileInit(CWindow* window, CFont* font, const char* noDataText, const char* jisToUcsPath,

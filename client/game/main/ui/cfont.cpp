@@ -1,6 +1,6 @@
 #include "game/main/ui/cfont.h"
 
-#include "game/main/debug/debug_print.h"
+#include "system/debug_print.h"
 #include "system/csafefile.h"
 
 int CFont::Init(CWindow* window, const char* path, int16_t sheetSlot)

@@ -1,6 +1,6 @@
 #include "game/main/ui/cportraitmgr.h"
 
-#include "game/main/debug/debug_print.h"
+#include "system/debug_print.h"
 
 void CPortraitMgr::Draw(int32_t layer)
 {

@@ -1,6 +1,6 @@
 #include "game/main/ui/cyr6menu.h"
 
-#include "game/main/debug/debug_print.h"
+#include "system/debug_print.h"
 
 int CYr6Menu::Input(uint32_t newPress)
 {

@@ -1,6 +1,6 @@
 #include "game/main/ui/cyr6window.h"
 
-#include "game/main/debug/debug_print.h"
+#include "system/debug_print.h"
 
 void CYr6Window::Hide(int32_t atOnce)
 {

@@ -1,8 +1,8 @@
-#include "gl_program_device.h"
+#include "support/gl_program_device.h"
 
 #include <gtest/gtest.h>
 
-#include "graphics/cvertex.h"
+#include "platform/cvertex.h"
 
 bool GlProgramDevice::Create(int size)
 {

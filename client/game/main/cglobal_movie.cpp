@@ -1,5 +1,5 @@
 #include "game/main/cglobal.h"
-#include "game/main/debug/debug_print.h"
+#include "system/debug_print.h"
 
 // The movie mode's frame parts. Until movie playback is built there is no
 // movie to show: a movie mode ends with its first frame.

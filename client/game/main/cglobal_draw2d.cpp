@@ -1,5 +1,5 @@
 #include "game/main/cglobal.h"
-#include "game/main/debug/debug_print.h"
+#include "system/debug_print.h"
 
 // The shell's 2D drawing helpers. Until they are built nothing is drawn; each
 // says so once.

@@ -1,4 +1,4 @@
-#include "shader_reference.h"
+#include "support/shader_reference.h"
 
 #include <algorithm>
 #include <cmath>

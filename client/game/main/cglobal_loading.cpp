@@ -1,7 +1,7 @@
 #include "game/main/loading_screen.h"
 
 #include "game/main/cglobal.h"
-#include "game/main/debug/debug_print.h"
+#include "system/debug_print.h"
 
 uint8_t g_bLoadingOff;
 uint8_t g_bCompactAllowed;

@@ -1,4 +1,4 @@
-#include "texmgr_window.h"
+#include "support/texmgr_window.h"
 
 #include "host/window/host_window.h"
 #include "system/cpu.h"

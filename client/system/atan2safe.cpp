@@ -1,4 +1,4 @@
-#include "graphics/atan2safe.h"
+#include "system/atan2safe.h"
 
 #include <cmath>
 

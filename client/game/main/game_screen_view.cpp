@@ -1,13 +1,13 @@
-#include "game/main/screen_view.h"
+#include "game/main/game_screen_view.h"
 
 #include <atomic>
 
 #include "game/main/cglobal.h"
-#include "game/main/debug/debug_print.h"
+#include "system/debug_print.h"
 
 // The window's client size comes from the device object; the camera is not
 // built yet, so the matrices are those of a camera that has not moved.
-stScreenView GetScreenView()
+stScreenView GameScreenView()
 {
     static std::atomic<bool> s_reported{false};
     if (!s_reported.exchange(true)) {

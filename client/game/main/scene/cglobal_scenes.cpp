@@ -1,5 +1,5 @@
 #include "game/main/cglobal.h"
-#include "game/main/debug/debug_print.h"
+#include "system/debug_print.h"
 #include "system/csafefile.h"
 #include "system/handheld_calls.h"
 

@@ -1,5 +1,5 @@
 #include "game/main/cglobal.h"
-#include "game/main/debug/debug_print.h"
+#include "system/debug_print.h"
 
 // The records (accolades). Until they are built no record unlocks and no
 // pop-up shows; each call says so.

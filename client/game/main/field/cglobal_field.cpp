@@ -1,5 +1,5 @@
 #include "game/main/cglobal.h"
-#include "game/main/debug/debug_print.h"
+#include "system/debug_print.h"
 
 // The field's services to the shell. Until the field is built there are no
 // character textures and no party: each call logs that it did nothing.

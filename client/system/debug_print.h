@@ -3,7 +3,7 @@
 #include <cstdint>
 
 // The game's debug print: printf-style, at most 255 characters, to the
-// debugger output.
+// debugger output. CPU::Print is the same with room for 511.
 void DebugPrint(const char* format, ...) __attribute__((format(printf, 1, 2)));
 // The same; the level is ignored.
 void DebugPrintLv(int32_t level, const char* format, ...) __attribute__((format(printf, 2, 3)));

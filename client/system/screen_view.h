@@ -14,4 +14,11 @@ struct stScreenView {
     CMatrix view;
 };
 
+// The game answers the current view through a source it sets at start-up;
+// the math helpers here only ask for it.
+using ScreenViewSource = stScreenView (*)();
+void SetScreenViewSource(ScreenViewSource source);
+
+// The current view; before a source is set, a 480 x 272 window with
+// identity matrices.
 stScreenView GetScreenView();

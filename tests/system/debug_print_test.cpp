@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "game/main/debug/debug_print.h"
+#include "system/debug_print.h"
 
 namespace {
 
