@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "support/picture_source.h"
 #include "system/cpngwriter.h"
 #include "system/cpu.h"
 #include "system/lzcodec.h"
@@ -133,27 +134,11 @@ void BM_ZlibDeflate(benchmark::State& state)
 }
 BENCHMARK(BM_ZlibDeflate);
 
-// A screenshot-like picture: gradients with some noise.
-Bytes Picture(uint32_t width, uint32_t height)
-{
-    std::mt19937 rng(2);
-    Bytes rgb(3ull * width * height);
-    for (uint32_t y = 0; y < height; ++y) {
-        for (uint32_t x = 0; x < width; ++x) {
-            uint8_t* p = &rgb[3ull * (y * width + x)];
-            p[0] = static_cast<uint8_t>(x + rng() % 8);
-            p[1] = static_cast<uint8_t>(y * 2);
-            p[2] = static_cast<uint8_t>((x ^ y) + rng() % 3);
-        }
-    }
-    return rgb;
-}
-
 void BM_PngWriter(benchmark::State& state)
 {
     const uint32_t width = static_cast<uint32_t>(state.range(0));
     const uint32_t height = static_cast<uint32_t>(state.range(1));
-    const Bytes rgb = Picture(width, height);
+    const Bytes rgb = GradientPicture(width, height, 2);
     Bytes out(4u << 20);
     CPngWriter writer;
     for (auto _ : state) {
@@ -178,7 +163,7 @@ void BM_Libpng(benchmark::State& state)
 {
     const uint32_t width = static_cast<uint32_t>(state.range(0));
     const uint32_t height = static_cast<uint32_t>(state.range(1));
-    const Bytes rgb = Picture(width, height);
+    const Bytes rgb = GradientPicture(width, height, 2);
     std::vector<png_const_bytep> rows(height);
     for (uint32_t y = 0; y < height; ++y) {
         rows[y] = rgb.data() + 3ull * width * y;

@@ -1,13 +1,12 @@
 // "config.bin" as the save screen's input reads it, then every assignment
 // tested against a controller and keyboard that hold everything down.
-#include <unistd.h>
-
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 
+#include "fuzz_temp_file.h"
 #include "platform/cinput.h"
 
 namespace {
@@ -37,22 +36,12 @@ public:
     }
 };
 
-std::string TempPath()
-{
-    char pattern[] = "/tmp/fuzz-config-bin-XXXXXX";
-    int fd = ::mkstemp(pattern);
-    if (fd < 0) {
-        std::abort();
-    }
-    ::close(fd);
-    return pattern;
-}
 
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static const std::string path = TempPath();
+    static const std::string path = FuzzTempPath("fuzz-config-bin");
     static EverythingDown source;
     FILE* file = std::fopen(path.c_str(), "wb");
     if (file == nullptr) {

@@ -1,28 +1,12 @@
 // "config.ini" as the settings read it: whatever the text, the window size
 // stays within the screen and the volume levels within 0-9.
-#include <unistd.h>
-
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
+#include "fuzz_temp_file.h"
 #include "system/cconfig.h"
-
-namespace {
-
-std::string TempPath()
-{
-    char pattern[] = "/tmp/fuzz-config-ini-XXXXXX";
-    int fd = ::mkstemp(pattern);
-    if (fd < 0) {
-        std::abort();
-    }
-    ::close(fd);
-    return pattern;
-}
-
-} // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
@@ -33,7 +17,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static const std::string path = TempPath();
+    static const std::string path = FuzzTempPath("fuzz-config-ini");
     FILE* file = std::fopen(path.c_str(), "wb");
     if (file == nullptr) {
         return 0;

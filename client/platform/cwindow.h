@@ -103,7 +103,7 @@ public:
     // The device object, published by CreateDevice.
     static CWindow* Device() { return sm_device; }
 
-    // --- Window and device -----------------------------------------------------
+    // --- Window and device (cwindow.cpp, cwindow_device.cpp) -------------------------------------
     int64_t WndProc(HostMsg msg, int64_t wParam, int64_t lParam) override;
 
     // Before Init: the host device and host window to use (tests); without
@@ -148,11 +148,11 @@ public:
     // Makes the device report itself lost (the next frame begin recovers).
     void SimulateDeviceLoss(int32_t lostChecks);
 
-    // --- Device resources ----------------------------------------------------------
+    // --- Device resources (cwindow_resources.cpp) ------------------------------------------------
     int DxInit();
     int ReleaseDeviceResources();
 
-    // --- Render targets --------------------------------------------------------------
+    // --- Render targets (cwindow_rendertarget.cpp) -----------------------------------------------
     static constexpr int32_t kTargetFrame = 0;
     static constexpr int32_t kTargetCaller = 4;
     // A caller's render target of at least 32 x 32; heap 0 CPU::New, 1 the
@@ -168,13 +168,13 @@ public:
     // The replay of a switch to numbers 1-4 (render thread).
     void ApplyRenderTarget(int32_t number, const RenderTargetInfo* info);
 
-    // --- Generated shapes ------------------------------------------------------------------
+    // --- Generated shapes (cwindow_primitives.cpp) -----------------------------------------------
     // Wire and solid shapes for bounds: 0 ellipsoid, 1 box, 2 capsule, 3
     // cylinder, 5 cone, 6 solid box, 10 line. `colour` null draws white.
     void DrawPrimitives(int32_t shape, const CVector& a, const CVector& b, const CMatrix& world,
                         const CMatrix& view, const CMatrix& projection, const CVector* colour);
 
-    // --- Shader set ------------------------------------------------------------------------
+    // --- Shader set (cwindow_programs.cpp) -------------------------------------------------------
     // The vertex program that a slot without one (render type 11 selects slot
     // 11) draws with: the basic two-bone program.
     static constexpr int32_t kFallbackVertexProgram = 74;
@@ -183,7 +183,7 @@ public:
     // Queues pixel program `index` (command 124); -1 selects none.
     void SelectPixelProgram(int32_t index);
 
-    // --- Light, fog and the glow pass ---------------------------------------------------
+    // --- Light, fog and the glow pass (cwindow_light.cpp, cwindow_glow.cpp) ----------------------
     // The scene light that the lit programs read (c20-c23). Each answers 0.
     // Type 0 is a directional light, whose position is its negated direction.
     int SetLightDir(int32_t type, int32_t mode, const CVector& direction, float parameter);
@@ -203,7 +203,7 @@ public:
     // Set once a glow pass has run: sub target 3 holds its result.
     static int32_t sm_glowRan;
 
-    // --- Data directories and path joins -----------------------------------------
+    // --- Data directories and path joins (cwindow_paths.cpp) -------------------------------------
     void SetTexDir(const char* dir);
     void SetModelDir(const char* dir);
     void SetDir3(const char* dir);
@@ -216,7 +216,7 @@ public:
     const char* MakeDataPath(const char* name);
     const char* MakeRootPath(const char* name, int32_t n);
 
-    // --- Frame heaps and frame bracket of the game shell ---------------------------
+    // --- Frame heaps and frame bracket of the game shell (cwindow_shell.cpp) ---------------------
     int BeginFrame();
     // Waits until the render thread has replayed both display lists, then
     // selects the frame's target for the frame begun (start-up's blank
@@ -240,7 +240,7 @@ public:
     // current target again.
     void UnflipTarget();
 
-    // --- Render-state layer ----------------------------------------------------------
+    // --- Render-state layer (cwindow_state.cpp) --------------------------------------------------
     int SetRenderState(uint32_t state, uint32_t value);
     int SetTextureStageState(uint32_t stage, uint32_t type, uint32_t value);
     int SetSamplerState(uint32_t sampler, uint32_t type, uint32_t value);
@@ -259,7 +259,7 @@ public:
     int GetLocalTime(HostLocalTime* time) const;
     void* AllocCmdData(int32_t bytes) { return m_cue.TakeData(0, bytes); }
 
-    // --- Frame begin, pacing and present ------------------------------------------------
+    // --- Frame begin, pacing and present (cwindow_frame.cpp, cwindow_capture.cpp) ----------------
     int PumpMessages();
     int Present();
     int SetLoadingCallback(uint8_t mode, CLoadingCallback callback, int32_t savedPicture);

@@ -3,11 +3,11 @@
 
 #include <cstdint>
 #include <cstring>
-#include <random>
 #include <string>
 #include <vector>
 
 #include "support/core_arena.h"
+#include "support/picture_source.h"
 #include "support/png_check.h"
 #include "system/cpngwriter.h"
 #include "system/cpu.h"
@@ -15,22 +15,6 @@
 namespace {
 
 using Bytes = std::vector<uint8_t>;
-
-// A screenshot-like picture: smooth gradients with some noise.
-Bytes Picture(uint32_t width, uint32_t height, uint32_t seed)
-{
-    std::mt19937 rng(seed);
-    Bytes rgb(3ull * width * height);
-    for (uint32_t y = 0; y < height; ++y) {
-        for (uint32_t x = 0; x < width; ++x) {
-            uint8_t* p = &rgb[3ull * (y * width + x)];
-            p[0] = static_cast<uint8_t>(x + rng() % 8);
-            p[1] = static_cast<uint8_t>(y * 2);
-            p[2] = static_cast<uint8_t>((x ^ y) + rng() % 3);
-        }
-    }
-    return rgb;
-}
 
 uint32_t Load32(const uint8_t* at)
 {
@@ -62,9 +46,9 @@ TEST_F(PngWriterTest, DecodesToTheSamePixels)
     };
     const Case cases[] = {
         {1, 1, {255, 0, 0}},
-        {288, 160, Picture(288, 160, 1)},
-        {480, 272, Picture(480, 272, 2)},
-        {7, 3, Picture(7, 3, 3)},
+        {288, 160, GradientPicture(288, 160, 1)},
+        {480, 272, GradientPicture(480, 272, 2)},
+        {7, 3, GradientPicture(7, 3, 3)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
@@ -82,7 +66,7 @@ TEST_F(PngWriterTest, DecodesToTheSamePixels)
 
 TEST_F(PngWriterTest, WritesOneChunkOfEachKind)
 {
-    const Bytes rgb = Picture(288, 160, 4);
+    const Bytes rgb = GradientPicture(288, 160, 4);
     const Bytes png = Write(rgb, 288, 160, 1 << 20);
     ASSERT_GT(png.size(), 57u);
 
@@ -115,7 +99,7 @@ TEST_F(PngWriterTest, WritesOneChunkOfEachKind)
 
 TEST_F(PngWriterTest, RefusesWhatDoesNotFit)
 {
-    const Bytes rgb = Picture(288, 160, 5);
+    const Bytes rgb = GradientPicture(288, 160, 5);
     const uint32_t total = static_cast<uint32_t>(Write(rgb, 288, 160, 1 << 20).size());
     ASSERT_GT(total, 2000u);
     const uint32_t idat = total - 12;

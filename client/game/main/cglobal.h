@@ -96,6 +96,7 @@ public:
     static constexpr int kModalAbort = -3;    // quitting, inactive, or no frame begun
     static constexpr int kModalInactive = -1; // ModalFrameStart: the application is inactive
 
+    // --- Start-up and small services (cglobal.cpp) -----------------------------------------------
     // The start-up initialisation, in this order: settings, the device
     // object with its window and device, clock, colours, scenes, music,
     // locks, debug layer. Answers 1, or 0 when the window or the device could
@@ -108,9 +109,11 @@ public:
     // are about to lay out. Does nothing.
     void OnWindowText(const char* text);
 
+    // --- The life of the game (cglobal_run.cpp) --------------------------------------------------
     // The life of the game: start-up, the frame loop and shutdown. Answers
     // the program's exit code (0, or the pack tool's in the tool mode).
     int Run();
+    // --- Game data (cglobal_gamedata.cpp) --------------------------------------------------------
     // The reset of the game state at start-up (and for a new game state),
     // and its release at shutdown. Both answer 1.
     int InitGameData();
@@ -124,7 +127,7 @@ public:
     // when none does, 1 without a table.
     static uint16_t CountBgmRecords(const void* table, int32_t bytes);
 
-    // The loading screen of long loads.
+    // --- Loading screen (cglobal_loading.cpp) ----------------------------------------------------
     void StartLoadingScreen(uint8_t mode, int16_t counterStart);
     void StopLoadingScreen();
     int LoadLoadingIcon(int16_t value);
@@ -133,6 +136,7 @@ public:
     // object's loading callback); answers 1 unless the program is quitting.
     static int LoadingCallback(void* data, int32_t a, int32_t b);
 
+    // --- Frame, scenes and display lists (cglobal_frame.cpp, scene/cglobal_scenes.cpp) ------------
     // One displayed frame. Answers 1 to go on, 0 to end the program.
     int Frame();
     // The logic steps a frame runs: the window's 1 or 2 (after a slow
@@ -158,6 +162,7 @@ public:
     // submitted.
     int CloseDrawList(int n);
 
+    // --- Modal loops (cglobal_modal.cpp) ---------------------------------------------------------
     // Modal loops: nested frames that run until a window has its answer.
     // The building blocks answer the step codes above.
     void ModalEnter(int capture);
@@ -188,7 +193,7 @@ public:
                      int reserved3, int capture);
     int RunModalWait(int capture, uint8_t keyMode, float timeMs, ModalWaitCheck check);
 
-    // The window list.
+    // --- Window list (cglobal_windows.cpp) -------------------------------------------------------
     void AddWindow(CRedraw* w, uint8_t autoRemove, uint8_t cancelAllowed);
     int BringWindowToTop(CRedraw* w);
     void RemoveWindow(CRedraw* w);
@@ -221,6 +226,7 @@ public:
     void ReleaseAllWindowResources();
     int RestoreAllWindows();
 
+    // --- Deferred requests (cglobal_deferred.cpp) ------------------------------------------------
     // Deferred requests. Answers the entry's index, or 32 when the table is
     // full (the request is logged and dropped; a texture release or a block
     // free is carried out at once instead, so nothing leaks).
@@ -230,17 +236,18 @@ public:
     // effects.
     void RunDeferredRequests();
 
-    // Records.
+    // --- Records (record/cglobal_record.cpp) -----------------------------------------------------
     int UnlockRecord(uint8_t record, int32_t value, int32_t limit);
     void UpdateRecordPopup();
     void DrawRecordPopup();
 
+    // --- 2D drawing helpers (cglobal_draw2d.cpp) -------------------------------------------------
     // 2D drawing helpers: an untextured box, and a text after an icon of
     // the icon sheet.
     void DrawBox(int32_t x, int32_t y, int32_t width, int32_t height, uint32_t colour);
     void DrawIconText(int32_t icon, int32_t x, int32_t y, const char* text, uint32_t colour);
 
-    // The field's services.
+    // --- Field services (field/cglobal_field.cpp) ------------------------------------------------
     // The field's 2D overlay (fast-forward mark, back button, notebook
     // header), drawn by every frame and nested frame.
     void DrawFieldOverlay2D();
