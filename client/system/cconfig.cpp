@@ -59,6 +59,39 @@ bool StartCopy(const std::string& target, const std::string& copy)
     return HostWriteFileAtomic(copy, text.data(), text.size());
 }
 
+// The profile reader passes over lines that are no section, setting,
+// comment or blank line; each is named here with its line number, so that a
+// setting that seems to be ignored can be found.
+void ReportUnreadableLines(const std::string& file)
+{
+    FILE* in = HostOpenFile(file, "rb");
+    if (in == nullptr) {
+        return;
+    }
+    int number = 1;
+    std::string line;
+    for (int c = std::fgetc(in);; c = std::fgetc(in)) {
+        if (c != EOF && c != '\n') {
+            line += static_cast<char>(c);
+            continue;
+        }
+        size_t first = line.find_first_not_of(" \t\r");
+        bool readable = first == std::string::npos || line[first] == ';' || line[first] == '#' ||
+                        line.find('=') != std::string::npos ||
+                        (line[first] == '[' && line.find(']', first) != std::string::npos);
+        if (!readable) {
+            DebugPrint("%s line %d cannot be read, skipped: %s\n", file.c_str(), number,
+                       line.c_str());
+        }
+        if (c == EOF) {
+            break;
+        }
+        ++number;
+        line.clear();
+    }
+    std::fclose(in);
+}
+
 } // namespace
 
 std::string GetConfigPath(const char* name)
@@ -78,6 +111,7 @@ bool CConfig::Save() const
 
 void CConfig::LoadFrom(const std::string& file)
 {
+    ReportUnreadableLines(file);
     ReadProfileInt(file, "Video", "Adapter", m_adapter, -1);
     ReadProfileInt(file, "Video", "Device", m_device, -1);
     ReadProfileInt(file, "Video", "Mode", m_mode, -1);

@@ -192,6 +192,23 @@ std::string HostUserDir()
     return dir;
 }
 
+bool HostCheckUserDir(const std::string& dir, std::string* error)
+{
+    if (!HostMakeDirs(dir)) {
+        *error = std::string("it cannot be made: ") + std::strerror(errno);
+        return false;
+    }
+    std::string probe = HostCreatePath(dir) + "/.write-test-XXXXXX";
+    int fd = ::mkstemp(probe.data());
+    if (fd < 0) {
+        *error = std::string("no file can be written in it: ") + std::strerror(errno);
+        return false;
+    }
+    ::close(fd);
+    ::unlink(probe.c_str());
+    return true;
+}
+
 std::string HostProgramDir()
 {
     char buffer[4096];

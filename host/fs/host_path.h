@@ -33,5 +33,10 @@ bool HostWriteFileAtomic(const std::string& path, const void* data, size_t size)
 // Created when missing. Ends without a slash.
 std::string HostUserDir();
 
+// Whether `dir` serves as the user folder: it is made when missing and a
+// file can be created in it. When not, *error tells why (the system's
+// reason).
+bool HostCheckUserDir(const std::string& dir, std::string* error);
+
 // The folder that holds the running program. Ends without a slash.
 std::string HostProgramDir();

@@ -8,43 +8,46 @@
 
 namespace {
 
-std::atomic<int> g_closeRequested{0};
+constexpr int kEndSignals[] = {SIGTERM, SIGINT, SIGHUP};
+
+std::atomic<int> g_quitRequested{0};
 static_assert(std::atomic<int>::is_always_lock_free, "the signal handler writes it");
 
-extern "C" void OnCloseSignal(int)
+extern "C" void OnEndSignal(int)
 {
-    g_closeRequested.store(1);
+    g_quitRequested.store(1);
 }
 
 // One-shot: the handler falls back to the default action once it has run,
 // until the request it made has been taken.
-void ArmCloseSignals()
+void ArmEndSignals()
 {
     struct sigaction action {};
-    action.sa_handler = OnCloseSignal;
+    action.sa_handler = OnEndSignal;
     action.sa_flags = SA_RESETHAND;
     sigemptyset(&action.sa_mask);
-    sigaction(SIGTERM, &action, nullptr);
-    sigaction(SIGINT, &action, nullptr);
+    for (int signal : kEndSignals) {
+        sigaction(signal, &action, nullptr);
+    }
 }
 
 bool g_armed = false;
 
 } // namespace
 
-void HostInstallCloseSignals()
+void HostInstallEndSignals()
 {
     g_armed = true;
-    ArmCloseSignals();
+    ArmEndSignals();
 }
 
 bool HostTakeOutsideRequest(HostWindowMessage* message)
 {
-    if (g_closeRequested.exchange(0) != 0) {
+    if (g_quitRequested.exchange(0) != 0) {
         if (g_armed) {
-            ArmCloseSignals();
+            ArmEndSignals();
         }
-        *message = {HostMsg::Close, 0, 0};
+        *message = {HostMsg::Quit, 0, 0};
         return true;
     }
     if (HostTakeRaiseRequest()) {

@@ -77,10 +77,10 @@ int CGameClock::Step(int unused)
 void CGameClock::Advance()
 {
     m_wApplied = static_cast<uint16_t>(static_cast<float>(m_wStep) * m_fSpeed);
-    m_dwTime += m_wApplied;
-    if (m_dwTime > kTimeLimit) {
-        m_dwTime = kTimeCap;
-    }
+    // Added wide, so that a time near the top of the range is capped rather
+    // than wrapped round to a small one.
+    uint64_t time = static_cast<uint64_t>(m_dwTime) + m_wApplied;
+    m_dwTime = time > kTimeLimit ? kTimeCap : static_cast<uint32_t>(time);
     m_fWave = TableSin(static_cast<float>(m_dwTime / 100.0));
     m_fStep = static_cast<float>(m_wApplied);
     if (g_pGlobal) {

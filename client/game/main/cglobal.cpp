@@ -154,6 +154,13 @@ void CGlobal::CheckFrameBeforePresent()
                 char text[64];
                 std::snprintf(text, sizeof(text), "キャラ[%d]の魔法テーブル壊れてる\n", chr);
                 m_Debug.AddMessage(text, 0);
+                // The on-screen list is not shown: the debug output hears of
+                // each broken list once.
+                const auto bit = static_cast<uint16_t>(1u << chr);
+                if ((m_wBrokenArtsReported & bit) == 0) {
+                    m_wBrokenArtsReported |= bit;
+                    DebugPrint("%s", text);
+                }
                 break;
             }
         }

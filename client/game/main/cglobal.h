@@ -13,6 +13,7 @@
 #include "game/main/extra/cextrastate.h"
 #include "game/main/field/cfog.h"
 #include "game/main/item/citemproc.h"
+#include "game/main/left_out_steps.h"
 #include "game/main/savedata/cssavedata.h"
 #include "game/main/ui/cfade.h"
 #include "game/main/ui/cfont.h"
@@ -187,7 +188,8 @@ public:
     int ModalFrameBegin(int active, CRedraw* window, int* steps, int capture);
     void ModalFrameEnd(int capture);
     int ModalCalcStep(int active);
-    // The ready-made loops.
+    // The ready-made loops. A null window is refused with 0, a null menu
+    // with a cancel (-2), both logged.
     int RunWindowModal(CRedraw* window, int capture, int quietLeave, int minFrames);
     int RunMenuModal(CYr6Menu* menu, int allowCancel, int reserved1, int reserved2, uint16_t flags,
                      int reserved3, int capture);
@@ -347,6 +349,7 @@ public:
     uint16_t m_nBgmCount;   // records of "t_bgm" up to its end record
     char m_TitleId[kTitleIdLength + 1];
     uint32_t m_dwInputBlockMs; // while not 0 the latch is cleared after every input read
+    uint16_t m_wBrokenArtsReported; // characters whose broken arts list has been logged
     CPortraitMgr m_Portrait;
     CCC m_CCC;
     CFilePool m_FilePool;
@@ -370,6 +373,9 @@ public:
     // The interface colours (32-bit ARGB) that message colour codes and
     // menus index.
     uint32_t m_aUiColour[kUiColours];
+    // The steps of start-up, shutdown and the game-state reset that wait for
+    // subsystems not built yet.
+    CLeftOutSteps m_LeftOut;
 
 private:
     // The parts of a frame.
@@ -399,6 +405,7 @@ private:
     void Shutdown();
     void LoadTextTables();
     void FreeTextTables();
+    void ReleaseSceneBlocks();
     void CarryOutDeferred(int32_t kind, void* data);
     // The shell's checks at the end of every frame, around the present.
     void CheckFrameBeforePresent();

@@ -48,6 +48,7 @@ void CGlobal::RunDeferredRequests()
     }
 
     m_EffectMngr.RunDeferredRelease();
+    m_LeftOut.Note("RunDeferredRequests: the file layer's read-ahead buffers (CAsyncMgr)");
 }
 
 void CGlobal::CarryOutDeferred(int32_t kind, void* data)

@@ -151,18 +151,24 @@ int CGlobal::InitGameData()
     m_nModalDepth = 0;
 
     m_Script.Reset();
+    m_LeftOut.Note("InitGameData: the character lights (ResetChrLightParam)");
     m_Clock.Clear();
     m_Clock.Resume();
 
+    m_LeftOut.Note("InitGameData: the camera (CCamera::Init)");
     m_Capture.Init();
     for (CScreenOverlay& overlay : m_aOverlay) {
         overlay.Clear();
     }
+    m_LeftOut.Note("InitGameData: the character after-images (CChrAfterImage::Init)");
+    m_LeftOut.Note("InitGameData: the capture's screen fade (CScreenFade::SetLevel)");
     m_Fade.Clear();
+    m_LeftOut.Note("InitGameData: the footstep effects (CStepEffect::StepEffectLoad)");
 
     m_CCC.Init();
     m_FilePool.Init();
     m_PreLoader.Init();
+    m_LeftOut.Note("InitGameData: the heat haze and the \"t_btrev\" table record");
 
     m_SaveData = CSSaveData{};
 
@@ -171,8 +177,11 @@ int CGlobal::InitGameData()
     m_MainMessage.Init(&m_Window);
     m_MainMessage.m_nPendingValue = 0;
 
+    m_LeftOut.Note("InitGameData: the menu string pool (InitMenuStringPool)");
     m_Script.LoadSysScript(m_Window.MakeDataPath("scena/00sys.bin"));
     LoadTextTables();
+    m_LeftOut.Note("InitGameData: the monster notebook table (LoadMonsNoteTable)");
+    m_LeftOut.Note("InitGameData: the battle factor table (text/t_btrev._dt)");
     m_nBgmCount = CountBgmRecords(m_pTBgm, m_nTBgmBytes);
 
     for (CMessageWindow*& popup : m_apPopup) {
@@ -183,6 +192,8 @@ int CGlobal::InitGameData()
         menu.Init(&m_Window);
     }
     m_nScriptMenu = 0;
+    m_LeftOut.Note("InitGameData: the quest log (CQuestLog::Init)");
+    m_LeftOut.Note("InitGameData: the time window (CTimeWindow)");
     m_ReportWindow.Init(&m_Window);
 
     // The scene light: a point light of white, switched off.
@@ -196,6 +207,10 @@ int CGlobal::InitGameData()
     m_Window.SetLightAttenuation(0.0f, 0.0f, 0.125f);
     m_Window.EnableLight(0);
 
+    m_LeftOut.Note("InitGameData: the map's placement lighting (ResetOPSInfo)");
+    m_LeftOut.Note("InitGameData: the camera block \"SCamera\" and the RAM save (ResetRamSave)");
+    m_LeftOut.Note("InitGameData: the record pop-up (ResetRecordPopup)");
+    m_LeftOut.Note("InitGameData: the map sound bank (CScript::LoadMapSE, SendSoundNames)");
     SetLoadBusy();
     return 1;
 }
@@ -207,9 +222,15 @@ int CGlobal::ReleaseGameData()
     m_PreLoader.ReleaseTables();
     m_CCC.ClearBlocking();
     m_FilePool.Clear();
+    m_LeftOut.Note("ReleaseGameData: the heat haze and the \"t_btrev\" table");
+    m_LeftOut.Note("ReleaseGameData: the save layer and the RAM save (FreeRamSave)");
     m_ItemProc.Release();
     m_EffectMngr.ReleaseAll();
+    ReleaseSceneBlocks();
+    m_LeftOut.Note("ReleaseGameData: the field minimap (CCompass::Release)");
+    m_LeftOut.Note("ReleaseGameData: the camera block \"SCamera\"");
     ReleaseSystemTextures();
+    m_LeftOut.Note("ReleaseGameData: the temporary models (ReleaseTempModel)");
     ClearFileCache();
     ReleaseChrTex(0);
     RunDeferredRequests();
@@ -217,4 +238,22 @@ int CGlobal::ReleaseGameData()
     m_Window.Release();
     m_LoadSema.Destroy();
     return 1;
+}
+
+// The frame never releases the current scene at shutdown: whichever scene
+// still holds its block is released here by its own entry, the game scene
+// first.
+void CGlobal::ReleaseSceneBlocks()
+{
+    struct stSceneBlock {
+        void* CGlobal::*block;
+        int scene;
+    };
+    constexpr stSceneBlock kBlocks[] = {
+        {&CGlobal::m_pGameData, 2}, {&CGlobal::m_pTitleData, 1}, {&CGlobal::m_pLogoData, 0}};
+    for (const stSceneBlock& entry : kBlocks) {
+        if (this->*entry.block != nullptr && m_aScene[entry.scene] != nullptr) {
+            m_aScene[entry.scene](*this, 1);
+        }
+    }
 }

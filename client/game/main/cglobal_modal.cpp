@@ -1,5 +1,6 @@
 #include "game/main/cglobal.h"
 #include "game/main/gu_state.h"
+#include "system/debug_print.h"
 #include "game/main/ui/credraw.h"
 
 // Nested frames for screens that need an answer on the single game thread.
@@ -304,6 +305,10 @@ int CGlobal::ModalCalcStep(int active)
 
 int CGlobal::RunWindowModal(CRedraw* window, int capture, int quietLeave, int minFrames)
 {
+    if (window == nullptr) {
+        DebugPrint("CGlobal::RunWindowModal: no window, refused\n");
+        return 0;
+    }
     if (window->m_ == nullptr) {
         return 0;
     }
@@ -343,6 +348,10 @@ int CGlobal::RunMenuModal(CYr6Menu* menu, int allowCancel, int reserved1, int re
     (void)reserved1;
     (void)reserved2;
     (void)reserved3;
+    if (menu == nullptr) {
+        DebugPrint("CGlobal::RunMenuModal: no menu, refused as a cancel\n");
+        return CYr6Menu::kCancel;
+    }
     if (m_Window.m_quit != 0) {
         return CYr6Menu::kCancel;
     }

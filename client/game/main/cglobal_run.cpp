@@ -1,5 +1,7 @@
 #include <cstring>
+#include <filesystem>
 #include <string>
+#include <system_error>
 
 #include "game/main/cglobal.h"
 #include "system/debug_print.h"
@@ -46,6 +48,19 @@ constexpr uint8_t kFullWidthZeroTrail = 0x4F;
 constexpr int kWarmUpTexts = 64;
 constexpr int32_t kWarmUpBox = 256;
 
+// Every data file is read under the data root; a root that is not a folder
+// is said once, plainly, before the many reads that will miss it.
+void ReportUnusableDataRoot(const char* root)
+{
+    std::string found = HostFindPath(root);
+    std::error_code error;
+    if (found.empty()) {
+        DebugPrint("Data root %s is missing: no game data can be read\n", root);
+    } else if (!std::filesystem::is_directory(found, error)) {
+        DebugPrint("Data root %s is not a folder: no game data can be read\n", root);
+    }
+}
+
 } // namespace
 
 int CGlobal::Run()
@@ -74,6 +89,7 @@ int CGlobal::Run()
     SaveFileSetRoot(m_Window.GetUserPath(""));
     std::strcat(m_szRoot, "/data/");
     m_Window.SetDataRoot(m_szRoot);
+    ReportUnusableDataRoot(m_Window.m_dataRoot);
 
     m_Window.ShowMainWindow();
     m_nTexLoading = -1;
@@ -88,11 +104,14 @@ int CGlobal::Run()
     InitKeyConfig();
     m_Font.Init(&m_Window, m_Window.MakeDataPath("system/pspfont.dat"), m_nTexSFont);
     m_Font.m_nSize = kFontSizeClass;
+    m_LeftOut.Note("Start-up: the information window (CInfoWindow)");
+    m_LeftOut.Note("Start-up: the field's damage and heal areas (CFieldAreaList::Init)");
     StartSound();
     m_ItemProc.Init(m_Window);
     m_Debug.LoadAsciiFont();
     m_EffectMngr.LoadSystemEffects(0, 0);
     StopLoadingScreen();
+    m_LeftOut.Note("Start-up: the emotion balloons (CEmotionMgr::Init)");
 
     m_nTexFrame = static_cast<int16_t>(m_TexMgr.Load("etc/c_waku3.itp"));
     m_nTexIcon = static_cast<int16_t>(m_TexMgr.Load("etc/c_icon1.itp"));
@@ -101,8 +120,10 @@ int CGlobal::Run()
     m_TexMgr.SetProtect(m_nTexMinimap, kMinimapSheetLevel, 1);
     m_TexMgr.SetProtect(m_nTexFrame, kFrameSheetLevel, 1);
     m_TexMgr.SetProtect(m_nTexIcon, kIconSheetLevel, 1);
+    m_LeftOut.Note("Start-up: the field minimap (the \"CCompass\" block and CCompass::Init)");
     // Everything loaded so far stays across the scene purges.
     m_TexMgr.SetLoadLevelAll(0);
+    m_LeftOut.Note("Start-up: the temporary models (ClearTempModel)");
     SaveFileReadLast(m_TitleId, kTitleIdLength, m_Window.GetUserPath("savefile/titleid.txt"));
 
     GlyphWarmUpFrame();
@@ -120,6 +141,7 @@ int CGlobal::Run()
     if (m_aScene[m_nScene] != nullptr) {
         m_aScene[m_nScene](*this, 0);
     }
+    m_LeftOut.Note("Start-up: the input object's key-name table");
     while (Frame() != 0) {
     }
     Shutdown();
@@ -221,13 +243,18 @@ void CGlobal::Shutdown()
 
     DebugPrint("Shutdown: script engine\n");
     m_Script.Release();
+    m_LeftOut.Note("Shutdown: the emotion balloons (CEmotionMgr::Release)");
+    m_LeftOut.Note("Shutdown: the field menus' release");
 
     DebugPrint("Shutdown: text tables\n");
     FreeTextTables();
+    m_LeftOut.Note("Shutdown: the monster notebook table");
 
     DebugPrint("Shutdown: script work and portraits\n");
     m_Script.FreeWork();
+    m_LeftOut.Note("Shutdown: the menu string pool (FreeMenuStringPool)");
     m_Portrait.Release(255);
+    m_LeftOut.Note("Shutdown: the visual sprite (CVisualSprite::Release)");
 
     DebugPrint("Shutdown: interface sheets\n");
     m_TexMgr.SetProtect(m_nTexMinimap, kMinimapSheetLevel, 0);

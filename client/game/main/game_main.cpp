@@ -10,6 +10,7 @@
 #include "game/main/cglobal.h"
 #include "system/debug_print.h"
 #include "game/main/window_icon.h"
+#include "host/fs/host_path.h"
 #include "host/process/instance_lock.h"
 #include "host/process/outside_requests.h"
 #include "system/cpu.h"
@@ -58,6 +59,22 @@ bool TakeToolTexts(int argc, const char* const* argv, int first)
     return true;
 }
 
+// Saves, the settings the game writes and the single-instance guard all live
+// in the user folder: a folder that cannot be used stops the program before
+// anything starts.
+bool UserDirUsable()
+{
+    std::string dir = HostUserDir();
+    std::string problem;
+    if (HostCheckUserDir(dir, &problem)) {
+        return true;
+    }
+    std::string text = "The user folder " + dir + " cannot be used: " + problem +
+                       ".\nSet VARNEL_USER_DIR to a folder that can be written.";
+    CKernel::MessageBox(kWindowTitle, text.c_str(), HostMessageBoxButtons::Ok, kHostIdOk);
+    return false;
+}
+
 int Play(CGlobal& global, int argc, char** argv)
 {
     HostWindow* host = global.m_Window.GetHwnd();
@@ -75,7 +92,6 @@ int Play(CGlobal& global, int argc, char** argv)
 
     switch (ReadCommandLine(argc, argv, &global.m_dwPackMode)) {
     case CommandLine::End:
-        DebugPrint("Command line not understood; the game ends\n");
         return 0;
     case CommandLine::Error:
         return 2;
@@ -94,8 +110,8 @@ CommandLine ReadCommandLine(int argc, const char* const* argv, uint32_t* packMod
     }
     std::string line;
     for (int i = 1; i < argc; ++i) {
+        line += i > 1 ? " " : "";
         line += argv[i];
-        line += ' ';
     }
     if (Contains(line, "/USEPACK")) {
         uint32_t value = 0;
@@ -118,6 +134,9 @@ CommandLine ReadCommandLine(int argc, const char* const* argv, uint32_t* packMod
         g_nToolMode = static_cast<int32_t>(mode);
         return TakeToolTexts(argc, argv, 3) ? CommandLine::Play : CommandLine::Error;
     }
+    DebugPrint("Command line: \"%s\" is not understood (the switches are /USEPACK, "
+               "/MAKEPACKTEXT and /MAKEPACK); the game ends\n",
+               line.c_str());
     return CommandLine::End;
 }
 
@@ -125,7 +144,10 @@ int GameMain(int argc, char** argv)
 {
     std::printf("ModuleSize = %d\n", static_cast<int>(sizeof(CGlobal)));
     std::fflush(stdout);
-    HostInstallCloseSignals();
+    HostInstallEndSignals();
+    if (!UserDirUsable()) {
+        return 1;
+    }
     if (HostClaimInstance(kWindowClass, kWindowTitle) == HostInstance::Second) {
         return 0;
     }

@@ -39,6 +39,6 @@ int CScript::LoadSysScript(const char* path)
         return 0;
     }
     file.Close();
-    DebugPrint("CScript::LoadSysScript: %s found; no script engine yet, not loaded\n", path);
-    return 1;
+    DebugPrint("CScript::LoadSysScript: %s found but not read: no script engine yet\n", path);
+    return 0;
 }

@@ -15,7 +15,8 @@ public:
     void FreeWork();
     // Releases the scene's characters and objects at a scene change.
     void ReleaseSceneObject();
-    // Reads the system script. The file is looked up through the file
-    // layer; a missing one is logged. Answers 1 when it was found.
+    // Reads the system script. Answers 1 when it was read; until the script
+    // engine exists it never is (0), and the log says whether the file was
+    // there.
     int LoadSysScript(const char* path);
 };

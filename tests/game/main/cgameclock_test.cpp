@@ -88,6 +88,11 @@ TEST_F(GameClockTest, PlayTimeIsCappedPast0xFFFFFF00)
     m_clock.m_dwTime = CGameClock::kTimeLimit - 40;
     Tick();
     EXPECT_EQ(m_clock.m_dwTime, CGameClock::kTimeLimit - 7) << "below the limit nothing changes";
+    for (uint32_t top : {0xFFFFFFF0u, 0xFFFFFFFFu}) {
+        m_clock.m_dwTime = top;
+        Tick();
+        EXPECT_EQ(m_clock.m_dwTime, CGameClock::kTimeCap) << "capped, not wrapped: " << top;
+    }
 }
 
 TEST_F(GameClockTest, WaveIsTheTableSineOfTimeOverAHundred)

@@ -11,9 +11,11 @@
 
 #include "game/main/loading_screen.h"
 #include "system/screen_view.h"
+#include "support/log_lines.h"
 #include "support/null_global_fixture.h"
 #include "support/recording_window.h"
 #include "system/cpu.h"
+#include "system/handheld_calls.h"
 #include "system/log_capture.h"
 
 namespace {
@@ -399,6 +401,68 @@ TEST_F(GlobalTest, PassRewindsTheFrameHeapAndRenewsTheIdleMainMessage)
     Capture([&] { m_g->RunDeferredRequests(); });
     EXPECT_EQ(m_g->m_MainMessage.m_nShownValue, 7);
     EXPECT_EQ(m_g->m_MainMessage.m_pContext, &m_g->m_Window);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(GlobalFrameTest, EndOfFrameReportsABrokenArtsListOnceAndReadsOnlyUpToItsEnd)
+{
+    m_g->m_SaveData.m_Arts[3][0] = 12;
+    m_g->m_SaveData.m_Arts[3][1] = 140;
+    m_g->m_SaveData.m_Arts[5][0] = 139;
+    m_g->m_SaveData.m_Arts[7][1] = 200; // after the list's end: not read
+    CapturedOutput first = Capture([&] { DrawFrame(); });
+    CapturedOutput second = Capture([&] { DrawFrame(); });
+    const std::string broken = "の魔法テーブル壊れてる";
+    EXPECT_NE(first.log.find("キャラ[3]" + broken), std::string::npos) << first.log;
+    EXPECT_EQ(first.log.find("キャラ[5]"), std::string::npos) << "139 is a valid arts id";
+    EXPECT_EQ(first.log.find("キャラ[7]"), std::string::npos) << "the list ends at its first 0";
+    EXPECT_EQ(second.log.find(broken), std::string::npos) << "said once";
+}
+
+TEST_F(GlobalFrameTest, EndOfFrameBalancesTheSoundMemoryMode)
+{
+    // The sound process's loaded list is empty (usage 0): the lower mark
+    // takes the memory back, nothing gives it up.
+    const int32_t before = GetVolatileMode();
+    struct Case {
+        int32_t mode;
+        int32_t after;
+    };
+    for (const Case& c : {Case{0, 2}, Case{2, 2}, Case{1, 1}}) {
+        c.mode == 0 ? SetVolatileMode0() : c.mode == 1 ? SetVolatileMode1() : SetVolatileMode2();
+        Capture([&] { DrawFrame(); });
+        EXPECT_EQ(GetVolatileMode(), c.after) << "from mode " << c.mode;
+    }
+    before == 0 ? SetVolatileMode0() : before == 1 ? SetVolatileMode1() : SetVolatileMode2();
+}
+
+TEST_F(GlobalTest, ReserveHeapRoundsRequestsUpTo16Bytes)
+{
+    CMallocV& heap = m_g->m_Window.m_reserveHeap;
+    const int32_t free = heap.m_freesize;
+    void* a = m_g->m_Window.ReserveMem(1);
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(free - heap.m_freesize, 16) << "ReserveMem(1) takes 16 bytes";
+    void* b = m_g->m_Window.ReserveMem(17);
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(free - heap.m_freesize, 16 + 32);
+    EXPECT_EQ(static_cast<uint8_t*>(b) - static_cast<uint8_t*>(a), 16);
+    m_g->m_Window.FreeReserveMem(b);
+    m_g->m_Window.FreeReserveMem(a);
+    EXPECT_EQ(heap.m_freesize, free);
+}
+
+TEST_F(GlobalTest, PassSaysOnceThatTheReadAheadBuffersAreLeftOut)
+{
+    CapturedOutput out = Capture([&] {
+        m_g->RunDeferredRequests();
+        m_g->RunDeferredRequests();
+    });
+    EXPECT_EQ(CountOf(out.log, "RunDeferredRequests: the file layer's read-ahead buffers"), 1u)
+        << out.log;
 }
 
 } // namespace

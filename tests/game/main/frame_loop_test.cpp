@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "game/main/cglobal.h"
 #include "shell_fixture.h"
+#include "support/fake_input_source.h"
 #include "system/cpu.h"
 #include "system/log_capture.h"
 
@@ -256,6 +258,86 @@ TEST_F(FrameLoopTest, QuitMessageEndsTheNextFrameAtItsBeginning)
     EXPECT_EQ(RunFrame(), 0);
     EXPECT_TRUE(m_log.empty());
     EXPECT_EQ(g_bQuitting, 1);
+}
+
+// Frames of a player who holds one key throughout.
+class HeldKeyTest : public FrameLoopTest {
+protected:
+    void SetUp() override
+    {
+        FrameLoopTest::SetUp();
+        m_g->m_Input.SetSource(&m_input);
+        m_g->InitKeyConfig();
+        m_input.PressVirtualKey(m_g->m_Config.m_keyboard[8]);
+        UseRecordingHooks();
+    }
+
+    // One frame; whether its logic saw the key (the latch was not cleared).
+    bool FrameSeesTheKey()
+    {
+        Capture([&] { RunFrame(); });
+        return m_g->m_dwPadWord != 0;
+    }
+
+    FakeInputSource m_input;
+};
+
+TEST_F(HeldKeyTest, InputBlockClearsTheLatchUntilItRunsOutThenTheKeyIsANewPress)
+{
+    ASSERT_TRUE(FrameSeesTheKey()) << "the held key reaches the latch";
+    m_g->m_dwInputBlockMs = 50;
+    int blockedFrames = 0;
+    while (m_g->m_dwInputBlockMs != 0 && blockedFrames < 10) {
+        EXPECT_FALSE(FrameSeesTheKey()) << "blocked frame " << blockedFrames;
+        EXPECT_EQ(m_g->m_Pad.m_dwMenuWord, 0u);
+        EXPECT_EQ(m_g->m_Pad.m_dwPrev, 0u) << "the whole latch is cleared";
+        ++blockedFrames;
+    }
+    EXPECT_EQ(blockedFrames, 2) << "50 ms lowered by 33 ms steps: to 17, then to 0, not below";
+    ASSERT_TRUE(FrameSeesTheKey());
+    int pressed = 0;
+    for (uint8_t trigger : m_g->m_Pad.m_abTrig) {
+        pressed += trigger == 1 ? 1 : 0;
+    }
+    EXPECT_EQ(pressed, 1) << "a key held through the block triggers as a new press";
+}
+
+TEST_F(HeldKeyTest, GameSceneBlockClearsTheLatchByItsFirstWordOrFourthByte)
+{
+    struct Case {
+        uint8_t block[4];
+        bool sees;
+    };
+    const Case cases[] = {
+        {{1, 0, 0, 0}, false},
+        {{0, 1, 0, 0}, false},
+        {{0, 0, 0, 1}, false},
+        {{0, 0, 1, 0}, true},
+        {{0, 0, 0, 0}, true},
+    };
+    for (const Case& c : cases) {
+        uint8_t block[4];
+        std::memcpy(block, c.block, sizeof(block));
+        m_g->m_pGameData = block;
+        EXPECT_EQ(FrameSeesTheKey(), c.sees)
+            << int(block[0]) << int(block[1]) << int(block[2]) << int(block[3]);
+        m_g->m_pGameData = nullptr;
+    }
+}
+
+TEST_F(FrameLoopTest, FrozenScreenIsCapturedAgainAtTheEndOfEachFrame)
+{
+    UseRecordingHooks();
+    static int32_t s_requestsAtPost;
+    m_g->m_aHook.post = [](CGlobal& g) { s_requestsAtPost = g.m_Capture.m_nCaptureRequests; };
+    for (uint8_t mode : {0, 1, 2}) {
+        m_g->m_nCaptureMode = mode;
+        const int32_t before = m_g->m_Capture.m_nCaptureRequests;
+        Capture([&] { RunFrame(); });
+        EXPECT_EQ(s_requestsAtPost, before) << "mode " << int(mode) << ": not before post";
+        EXPECT_EQ(m_g->m_Capture.m_nCaptureRequests - before, mode == 1 ? 1 : 0)
+            << "mode " << int(mode);
+    }
 }
 
 TEST_F(FrameLoopTest, MovieFramesRunNoSceneStepsAndLeaveTheClockToTheMovie)

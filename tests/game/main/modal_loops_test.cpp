@@ -58,6 +58,20 @@ TEST_F(ModalLoopTest, WindowLoopWithoutAWorkBlockReturnsAtOnce)
     EXPECT_EQ(m_g->m_nModalDepth, 0);
 }
 
+TEST_F(ModalLoopTest, LoopsRefuseANullWindowOrMenuWithoutEntering)
+{
+    int window = -99;
+    int menu = -99;
+    RunInFrame([&](CGlobal& g) {
+        window = g.RunWindowModal(nullptr, 1, 0, 10);
+        menu = g.RunMenuModal(nullptr, 0, 0, 0, 0x3, 0, 1);
+    });
+    EXPECT_EQ(window, 0);
+    EXPECT_EQ(menu, CYr6Menu::kCancel);
+    EXPECT_EQ(m_g->m_nModalDepth, 0);
+    EXPECT_EQ(m_g->m_SaveData.m_Mode, 0u) << "the modal mode bit was never set";
+}
+
 TEST_F(ModalLoopTest, WindowLoopRunsTheMinimumFramesAfterTheWindowClosed)
 {
     ClosingWindow window(0);

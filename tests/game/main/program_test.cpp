@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -14,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "support/log_lines.h"
 #include "support/temp_root.h"
 
 extern char** environ;
@@ -118,22 +120,6 @@ private:
     bool m_exited = false;
 };
 
-// Positions of `lines` in `log`, each after the one before; npos from the
-// first one missing on.
-bool InOrder(const std::string& log, const std::vector<std::string>& lines, std::string* missing)
-{
-    size_t at = 0;
-    for (const std::string& line : lines) {
-        size_t found = log.find(line, at);
-        if (found == std::string::npos) {
-            *missing = line;
-            return false;
-        }
-        at = found + line.size();
-    }
-    return true;
-}
-
 // The game's first drawn frame of the title scene draws the effects' layer.
 constexpr const char* kTitleDrawn = "CDispObjList::Draw";
 
@@ -159,8 +145,8 @@ TEST_F(ProgramTest, RunsThroughLogoAndTitleAndEndsCleanlyWhenClosed)
     EXPECT_TRUE(InOrder(
         game.Log(),
         {"logoinit", "Error:Can't open [./data/movie/yr7_logo.dat]", "CGlobal::LogoScene: released",
-         "CGlobal::TitleScene: no title screen", kTitleDrawn,
-         "[Quit Game] Do you wish to exit game?", "Shutdown: debug font", "Shutdown: resident pack",
+         "CGlobal::TitleScene: no title screen", kTitleDrawn, "Shutdown: debug font",
+         "Shutdown: resident pack",
          "Shutdown: script engine", "Shutdown: text tables", "Shutdown: script work and portraits",
          "Shutdown: interface sheets", "Shutdown: font and sound", "Shutdown: registry",
          "Shutdown: game data, device and window", "Shutdown: log dumps",
@@ -168,6 +154,7 @@ TEST_F(ProgramTest, RunsThroughLogoAndTitleAndEndsCleanlyWhenClosed)
         &missing))
         << "missing or out of order: " << missing << "\n"
         << game.Log();
+    EXPECT_EQ(game.Log().find("[Quit Game]"), std::string::npos) << "a signal is not asked about";
     EXPECT_TRUE(std::filesystem::exists(m_userDir + "/Varnel.Varnel.lock"));
     EXPECT_FALSE(std::filesystem::exists(m_userDir + "/Varnel.Varnel.sock")) << "removed at exit";
 }
@@ -188,12 +175,54 @@ TEST_F(ProgramTest, SecondStartRaisesTheFirstWindowAndEnds)
     EXPECT_EQ(first.WaitForExit(), 0) << first.Log();
 }
 
+TEST_F(ProgramTest, InterruptAndHangUpEndTheGameThroughShutdownWithoutAsking)
+{
+    for (int signal : {SIGINT, SIGHUP}) {
+        GameProcess game(m_root, "game" + std::to_string(signal));
+        ASSERT_TRUE(game.WaitForLog(kTitleDrawn)) << game.Log();
+        game.Signal(signal);
+        EXPECT_EQ(game.WaitForExit(), 0) << signal << "\n" << game.Log();
+        std::string missing;
+        EXPECT_TRUE(InOrder(game.Log(),
+                            {kTitleDrawn, "Shutdown: debug font", "Shutdown: log dumps",
+                             "Shutdown: file system and core"},
+                            &missing))
+            << signal << " missing: " << missing << "\n"
+            << game.Log();
+        EXPECT_EQ(game.Log().find("[Quit Game]"), std::string::npos) << signal;
+    }
+}
+
+TEST_F(ProgramTest, UnusableUserFolderStopsTheProgramWithAMessageNamingIt)
+{
+    WriteFile("blocker", "a file where a folder should be");
+    struct Case {
+        std::string dir;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {m_root + "/blocker", "no file can be written in it: Not a directory"},
+        {m_root + "/blocker/user", "it cannot be made: Not a directory"},
+    };
+    for (const Case& c : cases) {
+        ::setenv("VARNEL_USER_DIR", c.dir.c_str(), 1);
+        GameProcess game(m_root, "game");
+        ::setenv("VARNEL_USER_DIR", m_userDir.c_str(), 1);
+        EXPECT_EQ(game.WaitForExit(), 1) << game.Log();
+        std::string log = game.Log();
+        EXPECT_NE(log.find("The user folder " + c.dir + " cannot be used: " + c.reason),
+                  std::string::npos)
+            << log;
+        EXPECT_EQ(log.find("CPU Init"), std::string::npos) << "nothing else started\n" << log;
+    }
+}
+
 TEST_F(ProgramTest, UnknownArgumentEndsAtOnceWithoutAWindowLoop)
 {
     GameProcess game(m_root, "game", {"--help"});
     EXPECT_EQ(game.WaitForExit(), 0) << game.Log();
     std::string log = game.Log();
-    EXPECT_NE(log.find("Command line not understood"), std::string::npos) << log;
+    EXPECT_NE(log.find("Command line: \"--help\" is not understood"), std::string::npos) << log;
     EXPECT_EQ(log.find("logoinit"), std::string::npos) << log;
     EXPECT_EQ(log.find("Shutdown: debug font"), std::string::npos) << "the game never ran";
     EXPECT_NE(log.find("Shutdown: file system and core"), std::string::npos) << log;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -8,6 +9,7 @@
 #include "game/main/game_main.h"
 #include "support/cclm_builder.h"
 #include "support/fake_input_source.h"
+#include "support/log_lines.h"
 #include "support/null_global_fixture.h"
 #include "support/temp_root.h"
 #include "system/cclm_image.h"
@@ -188,6 +190,144 @@ TEST_F(StartUpTest, GameStartsOnAnEmptyDataRootAndShutsDownInOrder)
     }
     EXPECT_FALSE(m_g->m_Window.HasDevice()) << "device and window released";
     EXPECT_EQ(m_g->m_tmpbuf, nullptr);
+}
+
+TEST_F(StartUpTest, StepsWaitingForUnbuiltSubsystemsAreLoggedAtTheirPlaces)
+{
+    int result = -1;
+    CapturedOutput out = RunToFirstFrame(&result);
+    ASSERT_EQ(result, 0);
+    const std::vector<std::string> steps = {
+        "CFont::Init",
+        "Start-up: the information window (CInfoWindow): not built yet, left out",
+        "Start-up: the field's damage and heal areas",
+        "CDebug::LoadAsciiFont",
+        "Start-up: the emotion balloons",
+        "Start-up: the field minimap",
+        "Start-up: the temporary models",
+        "InitGameData: the character lights",
+        "InitGameData: the camera (CCamera::Init)",
+        "InitGameData: the character after-images",
+        "InitGameData: the capture's screen fade",
+        "InitGameData: the footstep effects",
+        "InitGameData: the heat haze",
+        "InitGameData: the menu string pool",
+        "CScript::LoadSysScript",
+        "TextLoad",
+        "InitGameData: the monster notebook table",
+        "InitGameData: the battle factor table",
+        "InitGameData: the quest log",
+        "InitGameData: the time window",
+        "InitGameData: the map's placement lighting",
+        "InitGameData: the camera block",
+        "InitGameData: the record pop-up",
+        "InitGameData: the map sound bank",
+        "Not USEPACK MODE.",
+        "logoinit",
+        "Start-up: the input object's key-name table",
+        "Shutdown: script engine",
+        "Shutdown: the emotion balloons",
+        "Shutdown: the field menus' release",
+        "Shutdown: text tables",
+        "Shutdown: the monster notebook table",
+        "Shutdown: script work",
+        "Shutdown: the menu string pool",
+        "Shutdown: the visual sprite",
+        "Shutdown: game data, device",
+        "ReleaseGameData: the heat haze",
+        "ReleaseGameData: the save layer",
+        "ReleaseGameData: the field minimap",
+        "ReleaseGameData: the camera block",
+        "ReleaseGameData: the temporary models",
+        "RunDeferredRequests: the file layer's read-ahead buffers",
+        "Shutdown: log dumps",
+    };
+    std::string missing;
+    EXPECT_TRUE(InOrder(out.log, steps, &missing)) << "missing or out of order: " << missing
+                                                   << "\n"
+                                                   << out.log;
+}
+
+TEST_F(StartUpTest, EachLeftOutStepIsLoggedOncePerGameObject)
+{
+    CapturedOutput out = Capture([&] {
+        m_g->InitGameData();
+        m_g->InitGameData();
+    });
+    EXPECT_EQ(CountOf(out.log, "InitGameData: the quest log (CQuestLog::Init): not built yet"), 1u)
+        << out.log;
+}
+
+TEST_F(StartUpTest, ReleaseGameDataReleasesTheSceneThatStillHoldsItsBlock)
+{
+    static std::vector<std::string> s_released;
+    s_released.clear();
+    m_g->SetSceneEntry(0, [](CGlobal&, int mode) {
+        s_released.push_back("logo " + std::to_string(mode));
+        return 0;
+    });
+    m_g->SetSceneEntry(1, [](CGlobal& g, int mode) {
+        s_released.push_back("title " + std::to_string(mode));
+        CPU::Del(g.m_pTitleData);
+        g.m_pTitleData = nullptr;
+        return 0;
+    });
+    m_g->SetSceneEntry(2, [](CGlobal&, int mode) {
+        s_released.push_back("game " + std::to_string(mode));
+        return 0;
+    });
+    m_g->m_pTitleData = CPU::New(64, "title");
+    Capture([&] { EXPECT_EQ(m_g->ReleaseGameData(), 1); });
+    EXPECT_EQ(s_released, std::vector<std::string>{"title 1"})
+        << "only the scene holding its block, and only released";
+    EXPECT_EQ(m_g->m_pTitleData, nullptr);
+}
+
+TEST_F(StartUpTest, DataRootThatIsNoFolderIsNamedOnce)
+{
+    struct Case {
+        bool file;
+        const char* message;
+    };
+    const Case cases[] = {{false, "Data root ./data is missing: no game data can be read"},
+                          {true, "Data root ./data is not a folder: no game data can be read"}};
+    for (const Case& c : cases) {
+        DeleteGlobal(); // a fresh game object for each run
+        Make();
+        ASSERT_EQ(Start(), 1) << m_startLog;
+        m_g->m_Input.SetSource(&m_input);
+        m_g->SetSceneEntry(0, &NotingLogoScene);
+        std::filesystem::remove_all(m_folder.m_dataDir);
+        if (c.file) {
+            m_folder.WriteFile("data", "not a folder");
+        }
+        int result = -1;
+        CapturedOutput out = RunToFirstFrame(&result);
+        EXPECT_EQ(result, 0) << "the game still runs";
+        EXPECT_EQ(CountOf(out.log, c.message), 1u) << out.log;
+        EXPECT_EQ(CountOf(out.log, "Data root"), 1u) << "said once";
+    }
+}
+
+TEST_F(StartUpTest, FontAndSystemScriptFoundButNotReadAnswerNothingRead)
+{
+    m_folder.WriteFile("data/system/pspfont.dat", "font");
+    m_folder.WriteFile("data/scena/00sys.bin", "script");
+    CFont font{};
+    int fontRead = -1;
+    int scriptRead = -1;
+    CapturedOutput out = Capture([&] {
+        fontRead = font.Init(&m_g->m_Window, "./data/system/pspfont.dat", -1);
+        scriptRead = m_g->m_Script.LoadSysScript("./data/scena/00sys.bin");
+    });
+    EXPECT_EQ(fontRead, 0);
+    EXPECT_EQ(scriptRead, 0);
+    EXPECT_NE(out.log.find("CFont::Init: ./data/system/pspfont.dat found but not read"),
+              std::string::npos)
+        << out.log;
+    EXPECT_NE(out.log.find("CScript::LoadSysScript: ./data/scena/00sys.bin found but not read"),
+              std::string::npos)
+        << out.log;
 }
 
 TEST_F(StartUpTest, ResidentPacksServeStartUpAndTheStartPackIsDroppedAfterIt)

@@ -13,8 +13,8 @@ int CFont::Init(CWindow* window, const char* path, int16_t sheetSlot)
         return 0;
     }
     file.Close();
-    DebugPrint("CFont::Init: %s found; no text renderer yet, not loaded\n", path);
-    return 1;
+    DebugPrint("CFont::Init: %s found but not read: no text renderer yet\n", path);
+    return 0;
 }
 
 void CFont::Release()

@@ -9,7 +9,8 @@ class CWindow;
 // logged) and the draws say once that they drew nothing.
 class CFont {
 public:
-    // Answers 1 when the font file was found.
+    // Answers 1 when the font was read; until the text renderer exists it
+    // never is (0), and the log says whether the file was there.
     int Init(CWindow* window, const char* path, int16_t sheetSlot);
     void Release();
     // Draws one line of text at (x, y) inside a width x height box.

@@ -32,6 +32,7 @@ void CScreenCapture::Capture(int32_t slot, int32_t fromTop, int32_t x, int32_t y
     (void)y;
     (void)size;
     (void)extra;
+    ++m_nCaptureRequests;
     static bool s_reported = false;
     DebugPrintOnce(s_reported, "CScreenCapture::Capture: no screen capture yet, nothing kept\n");
 }
