@@ -168,14 +168,19 @@ bool CSeMgr::MakeFileName(int n, char* out, size_t size, stSeEntry* entry) const
     if (!GetEntry(n, entry)) {
         return false;
     }
+    FileNameOf(n, *entry, out, size);
+    return true;
+}
+
+void CSeMgr::FileNameOf(int n, const stSeEntry& entry, char* out, size_t size) const
+{
     char name[32];
     if (n < 1000) {
-        std::snprintf(name, sizeof(name), "yr7se%03d", entry->fileNo);
+        std::snprintf(name, sizeof(name), "yr7se%03d", entry.fileNo);
     } else {
-        std::snprintf(name, sizeof(name), "yr7v%04d", entry->fileNo - 1000);
+        std::snprintf(name, sizeof(name), "yr7v%04d", entry.fileNo - 1000);
     }
     std::snprintf(out, size, "%s%s.wav", m_folder, name);
-    return true;
 }
 
 bool CSeMgr::IsRecentlyPlayed(int n, int window) const
@@ -206,10 +211,13 @@ int CSeMgr::SoundEffectPlay(int n, int restart, int mode, int volume, int loop, 
     }
     char path[128];
     stSeEntry entry;
-    if (!MakeFileName(n, path, sizeof(path), &entry)) {
-        DebugPrint("CSeMgr: effect %d has no entry in the effect table; not played", n);
-        return 0;
+    if (!GetEntry(n, &entry)) {
+        DebugPrint("CSeMgr: effect %d has no entry in the effect table; it plays as file number 0 "
+                   "with one instance",
+                   n);
+        entry = stSeEntry{0, 1, 0, 0};
     }
+    FileNameOf(n, entry, path, sizeof(path));
     std::string baseName = BaseName(path);
     if (loop == 0 && (entry.flags & 1) != 0) {
         loop = 1;

@@ -43,6 +43,8 @@ public:
     // The path of effect n into `out`; false when it has no entry.
     bool MakeFileName(int n, char* out, size_t size, stSeEntry* entry) const;
 
+    // An effect without an entry plays with an all-zero entry allowing one
+    // instance.
     int SoundEffectPlay(int n, int restart, int mode, int volume, int loop, int window, int wait);
     int PlayOnChannel(int n, int volume, int channel, int priority, int mode);
     void StopChannel(int channel);
@@ -107,6 +109,8 @@ private:
 
     int Now() const;
     bool VoicesOn() const;
+    // The path of effect n played with `entry`.
+    void FileNameOf(int n, const stSeEntry& entry, char* out, size_t size) const;
     void FreeTable();
     void ReportShortBlocks() const;
 

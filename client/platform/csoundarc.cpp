@@ -41,7 +41,7 @@ public:
     }
 
     bool Refused() const { return m_refused; }
-    stSoundRequest& Request() { return m_request; }
+    const stSoundRequest& Request() const { return m_request; }
 
 private:
     void Add(const stSoundMessage& message)
@@ -58,12 +58,7 @@ private:
 int CSoundArc::Init(uint32_t hWnd, const char* folder)
 {
     if (m_link.Find()) {
-        stSoundRequest close{};
-        close.count = 1;
-        close.messages[0].message = kSoundMsgClose;
-        stSoundReply reply;
-        m_link.Send(close, &reply);
-        m_link.WaitClosed(kLeftoverCloseMs);
+        SendClose();
     }
     int length = folder != nullptr
                      ? std::snprintf(m_commandLine, sizeof(m_commandLine), "%s/soundarc", folder)
@@ -72,13 +67,12 @@ int CSoundArc::Init(uint32_t hWnd, const char* folder)
         HostDebugOutput("CSoundArc: the sound program's path is over 255 characters");
     }
     m_hWnd = hWnd;
+    m_startFailed = false;
+    m_retryMs = kStartRetryMs;
     if (!GetWindow()) {
         return 0;
     }
-    Operation setup;
-    setup.Slot(0, int32_t{65536});
-    setup.Command(kSoundCmdSetup, 0);
-    Send(setup);
+    SendSetUp();
     return 1;
 }
 
@@ -88,22 +82,68 @@ int CSoundArc::Exit()
         return 1;
     }
     if (GetWindow()) {
-        stSoundRequest close{};
-        close.count = 1;
-        close.messages[0].message = kSoundMsgClose;
-        stSoundReply reply;
-        if (m_link.Send(close, &reply)) {
-            m_link.WaitClosed(kLeftoverCloseMs);
-        }
+        SendClose();
     }
     m_link.Disconnect();
     m_hWnd = 0;
+    for (int channel = 0; channel < kMusicChannels; ++channel) {
+        ForgetMusic(channel);
+    }
     return 1;
 }
 
+// Tells the connected process to close and waits a moment for it to go.
+void CSoundArc::SendClose()
+{
+    stSoundRequest close{};
+    close.count = 1;
+    close.messages[0].message = kSoundMsgClose;
+    stSoundReply reply;
+    if (m_link.Send(close, &reply)) {
+        m_link.WaitClosed(kLeftoverCloseMs);
+    }
+}
+
+// After a failed start the next one waits for the retry time, which doubles
+// with each further failure; the failure is logged once until a start
+// succeeds.
 bool CSoundArc::StartProcess()
 {
-    if (!m_link.Start(m_commandLine)) {
+    uint32_t now = m_clock();
+    if (m_startFailed && now - m_failedAt < m_retryMs) {
+        return false;
+    }
+    if (m_startFailed) {
+        m_retryMs = m_retryMs < kStartRetryMaxMs / 2 ? m_retryMs * 2 : kStartRetryMaxMs;
+    }
+    std::string error;
+    if (LaunchProcess(&error)) {
+        if (m_startFailed) {
+            HostDebugOutput("CSoundArc: the sound process came up; sound is back");
+        }
+        m_startFailed = false;
+        m_retryMs = kStartRetryMs;
+        return true;
+    }
+    if (!m_startFailed) {
+        char line[512];
+        std::snprintf(line, sizeof(line),
+                      "CSoundArc: no sound: %s; requests answer \"no sound\" until a start "
+                      "succeeds, tried again after %u ms and less often after each failure",
+                      error.c_str(), kStartRetryMs);
+        HostDebugOutput(line);
+    }
+    m_startFailed = true;
+    m_failedAt = m_clock();
+    return false;
+}
+
+// Starts the program and waits for it to come up, then greets it (1025).
+// A program that does not come up in time is ended, so that no stray
+// process is left to answer later.
+bool CSoundArc::LaunchProcess(std::string* error)
+{
+    if (!m_link.Start(m_commandLine, error)) {
         return false;
     }
     for (int attempt = 0; attempt < m_startPolls; ++attempt) {
@@ -115,13 +155,38 @@ bool CSoundArc::StartProcess()
             started.messages[0] =
                 SoundCommandMessage(kSoundCmdStarted, static_cast<int32_t>(m_hWnd));
             stSoundReply reply;
-            return m_link.Send(started, &reply);
+            if (!m_link.Send(started, &reply)) {
+                *error = "the new sound process did not answer its greeting";
+                return false;
+            }
+            return true;
         }
     }
-    char line[320];
-    std::snprintf(line, sizeof(line), "CSoundArc: \"%s\" did not come up", m_commandLine);
-    HostDebugOutput(line);
+    m_link.EndChild();
+    *error = std::string("\"") + m_commandLine + "\" did not come up in " +
+             std::to_string(m_startPolls * static_cast<int>(kStartPollMs)) + " ms";
     return false;
+}
+
+// What a newly started process needs before it serves the game's requests:
+// the set-up, the volumes sent so far, and the music of each channel.
+void CSoundArc::SendSetUp()
+{
+    Operation setup;
+    setup.Slot(0, int32_t{65536});
+    setup.Command(kSoundCmdSetup, 0);
+    if (m_seVolume) {
+        setup.Command(kSoundCmdSetSeVolume, *m_seVolume);
+    }
+    if (m_bgmVolume) {
+        setup.Command(kSoundCmdSetBgmVolume, *m_bgmVolume);
+    }
+    Deliver(setup.Request(), false);
+    for (const std::optional<stSoundRequest>& music : m_music) {
+        if (music) {
+            Deliver(*music, false);
+        }
+    }
 }
 
 bool CSoundArc::GetWindow()
@@ -138,21 +203,39 @@ bool CSoundArc::GetWindow()
 
 // Every operation looks the process up first: an existing one is asked
 // (1024) whether it may be used, and answering 0 there leaves the rest of the
-// operation unhandled; a new one has already been greeted by StartProcess.
-// Answers the reply of the operation's last message.
-int CSoundArc::Send(Operation& operation)
+// operation unhandled; a new one has already been greeted by StartProcess
+// and is set up again before it gets the operation. Answers the reply of
+// the operation's last message.
+int CSoundArc::Send(const Operation& operation)
 {
     if (m_hWnd == 0 || operation.Refused()) {
         return 0;
     }
-    stSoundRequest& request = operation.Request();
     if (m_link.Find()) {
+        return Deliver(operation.Request(), true);
+    }
+    if (!StartProcess()) {
+        return 0;
+    }
+    char line[160];
+    std::snprintf(line, sizeof(line),
+                  "CSoundArc: started the sound process again (%d); sending its set-up, volumes "
+                  "and music again",
+                  m_link.PeerProcessId());
+    HostDebugOutput(line);
+    SendSetUp();
+    return Deliver(operation.Request(), false);
+}
+
+// Sends one request whose slot 0 is kept for the lookup message: gated,
+// slot 0 asks 1024 first; otherwise the request goes without it.
+int CSoundArc::Deliver(const stSoundRequest& operation, bool gated)
+{
+    stSoundRequest request = operation;
+    if (gated) {
         request.messages[0] = SoundCommandMessage(kSoundCmdHello, static_cast<int32_t>(m_hWnd));
         request.flags = kSoundFlagGate;
     } else {
-        if (!StartProcess()) {
-            return 0;
-        }
         for (size_t i = 1; i < request.count; ++i) {
             request.messages[i - 1] = request.messages[i];
         }
@@ -166,10 +249,25 @@ int CSoundArc::Send(Operation& operation)
     if (!m_link.Send(request, &reply)) {
         return 0;
     }
-    if (request.flags == kSoundFlagGate && reply.results[0] == 0) {
+    if (gated && reply.results[0] == 0) {
         return 0;
     }
     return reply.results[reply.count - 1];
+}
+
+// The operations that send a command alone.
+int CSoundArc::SendCommand(uint32_t code, int32_t argument)
+{
+    Operation operation;
+    operation.Command(code, argument);
+    return Send(operation);
+}
+
+void CSoundArc::ForgetMusic(int channel)
+{
+    if (channel >= 0 && channel < kMusicChannels) {
+        m_music[channel].reset();
+    }
 }
 
 int CSoundArc::LoadData(const char* name, int mode)
@@ -245,9 +343,7 @@ int CSoundArc::PlaySeStream(const char* name, const float* position, int mode, i
 
 int CSoundArc::StopSe(int key)
 {
-    Operation operation;
-    operation.Command(kSoundCmdStopSe, key);
-    Send(operation);
+    SendCommand(kSoundCmdStopSe, key);
     return 0;
 }
 
@@ -275,16 +371,12 @@ int CSoundArc::SetSePosition(int key, const float* x, const float* y, const floa
 
 int CSoundArc::IsSePlaying(int key)
 {
-    Operation operation;
-    operation.Command(kSoundCmdIsSePlaying, key);
-    return Send(operation);
+    return SendCommand(kSoundCmdIsSePlaying, key);
 }
 
 int CSoundArc::StopAllSe()
 {
-    Operation operation;
-    operation.Command(kSoundCmdStopAllSe, 0);
-    Send(operation);
+    SendCommand(kSoundCmdStopAllSe, 0);
     return 0;
 }
 
@@ -324,17 +416,15 @@ int CSoundArc::ConvertBgmVolume(int volume)
 
 int CSoundArc::SetSeVolume(int volume)
 {
-    Operation operation;
-    operation.Command(kSoundCmdSetSeVolume, ConvertSeVolume(volume));
-    Send(operation);
+    m_seVolume = ConvertSeVolume(volume);
+    SendCommand(kSoundCmdSetSeVolume, *m_seVolume);
     return 0;
 }
 
 int CSoundArc::SetBgmVolume(int volume)
 {
-    Operation operation;
-    operation.Command(kSoundCmdSetBgmVolume, ConvertBgmVolume(volume));
-    Send(operation);
+    m_bgmVolume = ConvertBgmVolume(volume);
+    SendCommand(kSoundCmdSetBgmVolume, *m_bgmVolume);
     return 0;
 }
 
@@ -352,7 +442,13 @@ int CSoundArc::PlayBgmCommand(uint32_t code, int channel, const char* path, int 
     }
     operation.Name(path);
     operation.Command(code, 0);
+    // Forgotten first, so that a process this request starts is not given
+    // the channel's old music before the new.
+    ForgetMusic(channel);
     Send(operation);
+    if (m_hWnd != 0 && channel >= 0 && channel < kMusicChannels && !operation.Refused()) {
+        m_music[channel] = operation.Request();
+    }
     return 0;
 }
 
@@ -390,6 +486,7 @@ int CSoundArc::FadeOutBgm(int channel, int ms)
     operation.Slot(0, int32_t{channel});
     operation.Slot(1, int32_t{ms});
     operation.Command(kSoundCmdFadeOutBgm, 0);
+    ForgetMusic(channel);
     Send(operation);
     return 0;
 }
@@ -399,15 +496,14 @@ int CSoundArc::StopBgm(int channel)
     Operation operation;
     operation.Slot(0, int32_t{channel});
     operation.Command(kSoundCmdStopBgm, 0);
+    ForgetMusic(channel);
     Send(operation);
     return 0;
 }
 
 int CSoundArc::QueryBgm(int channel)
 {
-    Operation operation;
-    operation.Command(kSoundCmdQueryBgm, channel);
-    return Send(operation);
+    return SendCommand(kSoundCmdQueryBgm, channel);
 }
 
 // The battle asks whether its victory music has started; the process keeps

@@ -1,8 +1,12 @@
 #pragma once
 
 #include "host/sound/sound_link.h"
+#include "host/system/host_time.h"
 
 #include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
 
 // The client of the sound process. The game plays no audio itself: every
 // request (play an effect, set a volume, fade a music channel, ask what is
@@ -11,8 +15,18 @@
 // operation answers 0 and sends nothing.
 //
 // Volumes are attenuations: 0 full volume, 10000 silence (sent as 11000).
+//
+// A sound process that a request has to start anew (the earlier one ended)
+// gets the set-up, the last volumes and the music that was playing again
+// before the request. A start that fails is not tried again for a while
+// (kStartRetryMs, doubling after each further failure up to
+// kStartRetryMaxMs); meanwhile every operation answers 0 at once, as with no
+// sound process.
 class CSoundArc {
 public:
+    static constexpr uint32_t kStartRetryMs = 5000;
+    static constexpr uint32_t kStartRetryMaxMs = 80000;
+
     // Closes a sound process left from an earlier run, builds the command
     // line from `folder` ("./dll"; null for the current folder), stores the
     // game's handle (its process id here) and starts the process. Answers 1
@@ -68,12 +82,22 @@ public:
     // How long a start waits for the new process to answer, in steps of
     // 20 ms; about 2 seconds unless set.
     void SetStartTimeoutMs(int ms) { m_startPolls = ms / 20 > 0 ? ms / 20 : 1; }
+    // The millisecond clock that paces the start retries; the host's tick
+    // count unless set.
+    void SetClock(std::function<uint32_t()> clock) { m_clock = std::move(clock); }
 
 private:
     class Operation;
+    static constexpr int kMusicChannels = 2;
 
     bool StartProcess();
-    int Send(Operation& operation);
+    bool LaunchProcess(std::string* error);
+    void SendSetUp();
+    int Send(const Operation& operation);
+    int Deliver(const stSoundRequest& request, bool gated);
+    int SendCommand(uint32_t code, int32_t argument);
+    void SendClose();
+    void ForgetMusic(int channel);
     int PlaySeCommand(uint32_t code, const char* name, const float* position, int mode, int loop,
                       float volume, int extra, float range, int key, float pitch);
     int PlayBgmCommand(uint32_t code, int channel, const char* path, int start, int loopStart,
@@ -83,4 +107,16 @@ private:
     char m_commandLine[256] = {};
     int m_startPolls = 100;
     HostSoundLink m_link;
+
+    std::function<uint32_t()> m_clock = HostTickMs;
+    bool m_startFailed = false;
+    uint32_t m_failedAt = 0;
+    uint32_t m_retryMs = kStartRetryMs;
+
+    // What a new sound process is given again: the converted volumes last
+    // sent and, per music channel, the play request of the music on it
+    // (until it is stopped or faded out).
+    std::optional<int32_t> m_seVolume;
+    std::optional<int32_t> m_bgmVolume;
+    std::optional<stSoundRequest> m_music[kMusicChannels];
 };

@@ -52,14 +52,16 @@ public:
     virtual bool Start() = 0;
 
     // Opens the first attached game controller that can be opened; false when
-    // there is none. It stays the controller until the program ends.
+    // there is none. It stays the controller until it is unplugged.
     virtual bool OpenController() = 0;
 
     // Brings the opened controller's state up to date; not Ok when it cannot
     // be read now.
     virtual HostDeviceResult PollController() = 0;
 
-    // Tries to take the opened controller back after a failed poll.
+    // Tries to take the opened controller back after a failed poll; when it
+    // was unplugged, takes it again once it is back, or else another attached
+    // controller.
     virtual HostDeviceResult AcquireController() = 0;
 
     // The opened controller's state; false when it cannot be read.
@@ -67,7 +69,8 @@ public:
 
     // The first joystick read directly, for when no controller was opened:
     // six axes (X, Y, Z, R, U, V into lX ... lRz), buttons 0 to 11 and hat 0;
-    // the rest stays centred. False when there is no joystick.
+    // the rest stays centred. A controller of known layout reads as an opened
+    // one does. False when there is no joystick.
     virtual bool ReadJoystick(HostPadState& state) = 0;
 
     // The mouse since the previous read; false when it cannot be read.

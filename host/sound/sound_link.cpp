@@ -102,19 +102,20 @@ bool HostSoundLink::Find()
     return true;
 }
 
-bool HostSoundLink::Start(const std::string& program)
+bool HostSoundLink::Start(const std::string& program, std::string* error)
 {
     std::string path = HostSoundSocketPath();
     if (path.empty()) {
+        *error = "no socket path";
         return false;
     }
     ReapChild();
     std::string socketSwitch = "--socket";
     char* argv[] = {const_cast<char*>(program.c_str()), socketSwitch.data(), path.data(), nullptr};
     pid_t pid = 0;
-    int error = ::posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv, environ);
-    if (error != 0) {
-        Log("sound link: cannot start \"%s\": %s", program.c_str(), std::strerror(error));
+    int spawnError = ::posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv, environ);
+    if (spawnError != 0) {
+        *error = std::string("cannot start \"") + program + "\": " + std::strerror(spawnError);
         return false;
     }
     m_childPid = pid;
@@ -218,6 +219,16 @@ void HostSoundLink::EndPeer()
     }
     ::kill(m_peerPid, SIGKILL);
     if (m_peerPid == m_childPid) {
+        ::waitpid(m_childPid, nullptr, 0);
+        m_childPid = 0;
+    }
+}
+
+void HostSoundLink::EndChild()
+{
+    ReapChild();
+    if (m_childPid > 0) {
+        ::kill(m_childPid, SIGKILL);
         ::waitpid(m_childPid, nullptr, 0);
         m_childPid = 0;
     }

@@ -24,9 +24,14 @@ public:
     // connects when needed and notices a process that has gone.
     bool Find();
 
-    // Launches `program` with the socket path as its argument. False (logged)
-    // when the program cannot be started.
-    bool Start(const std::string& program);
+    // Launches `program` with the socket path as its argument. False when the
+    // program cannot be started, with the reason in `error`; the caller logs
+    // it.
+    bool Start(const std::string& program, std::string* error);
+
+    // Ends the process this link started last when it is still running (one
+    // that never came up), and waits for it.
+    void EndChild();
 
     // Sends one request and fills `reply` with one result per message.
     // False (logged) when the process is gone, answers garbage or runs out

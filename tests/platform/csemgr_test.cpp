@@ -58,26 +58,37 @@ TEST_F(SeMgrTest, NamesEffectsAndVoicesFromTheirEntries)
     EXPECT_FALSE(m_se.MakeFileName(3000, path, sizeof(path), &entry));
 }
 
-TEST_F(SeMgrTest, EffectsWithoutAnEntryAreRefused)
+TEST_F(SeMgrTest, AnEffectWithoutAnEntryPlaysFileZeroWithOneInstance)
 {
     std::string shortTable = SeTableWriter(10).Bytes();
     ASSERT_TRUE(
         m_se.SetTable(reinterpret_cast<const uint8_t*>(shortTable.data()), shortTable.size()));
-    // The last block ends with the file: 2510 would lie past it.
+    // The last block ends with the file: 2510 lies past it.
     EXPECT_EQ(m_se.SoundEffectPlay(2509, 1, 0, 100, 0, 35, 0), 1);
-    EXPECT_EQ(m_se.SoundEffectPlay(2510, 1, 0, 100, 0, 35, 0), 0);
+    EXPECT_EQ(m_se.SoundEffectPlay(2510, 1, 0, 100, 0, 35, 0), 1);
+    EXPECT_EQ(LinesStartingWith("name ./data/se/yr7v-1000.wav").size(), 1u);
+    EXPECT_EQ(LinesStartingWith("cmd 654 2510 ").size(), 1u) << "one instance: asked by key";
+
+    // With no table at all every effect plays file 0, one instance at a time.
     std::string header = shortTable.substr(0, 11);
     EXPECT_FALSE(m_se.SetTable(reinterpret_cast<const uint8_t*>(header.data()), header.size()));
+    WriteFile("data/se/yr7se000.wav", MakeWavTone(22050, 1, 200));
     Step(66);
-    EXPECT_EQ(m_se.SoundEffectPlay(2509, 1, 0, 100, 0, 35, 0), 0);
-    EXPECT_EQ(CommandCount(kSoundCmdPlaySe), 1);
+    EXPECT_EQ(m_se.SoundEffectPlay(5, 1, 0, 100, kLooping, 35, 0), 1);
+    EXPECT_EQ(LinesStartingWith("name ./data/se/yr7se000.wav").size(), 1u);
+    ASSERT_TRUE(m_se.IsPlaying(5));
+    Step(66);
+    EXPECT_EQ(m_se.SoundEffectPlay(5, 0, 0, 100, kLooping, 35, 0), 1);
+    EXPECT_EQ(LinesStartingWith("name ./data/se/yr7se000.wav").size(), 1u);
+    EXPECT_EQ(CommandCount(kSoundCmdPlaySe), 3);
 
     WriteFile("data/text/short._dt", header);
     EXPECT_FALSE(m_se.LoadTable("./data/text/short._dt"));
     EXPECT_FALSE(m_se.LoadTable("./data/text/missing._dt"));
     ASSERT_TRUE(m_se.LoadTable("./data/text/t_se._dt"));
     Step(66);
-    EXPECT_EQ(m_se.SoundEffectPlay(2509, 1, 0, 100, 0, 35, 0), 1);
+    EXPECT_EQ(m_se.SoundEffectPlay(10, 1, 0, 100, 0, 35, 0), 1);
+    EXPECT_EQ(LinesStartingWith("name ./data/se/yr7se010.wav").size(), 1u);
 }
 
 TEST_F(SeMgrTest, TheSameEffectPlaysOnceAStepAndAgainAfter66Ms)

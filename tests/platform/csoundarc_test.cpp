@@ -9,11 +9,14 @@
 
 #include <poll.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -153,20 +156,104 @@ TEST_F(SoundArcTest, MusicStartsAtTheAskedPositionAndStaysInItsLoop)
     EXPECT_EQ(m_arc.QueryBgm(0), 0);
 }
 
-TEST_F(SoundArcTest, AKilledProcessIsStartedAgainByTheNextRequest)
+void EndProcess(int pid)
 {
-    ASSERT_EQ(StartProcess(), 1);
-    int first = m_arc.ProcessId();
-    ASSERT_GT(first, 0);
-    ASSERT_EQ(::kill(first, SIGKILL), 0);
-    ::waitpid(first, nullptr, 0);
+    ASSERT_GT(pid, 0);
+    ASSERT_EQ(::kill(pid, SIGKILL), 0);
+    ::waitpid(pid, nullptr, 0);
+}
 
+TEST_F(SoundArcTest, ARestartedProcessGetsItsSetUpVolumesAndMusicAgain)
+{
+    WriteFile("data/bgm/a.ogg", MakeOggTone(22050, 1, 500));
+    WriteFile("data/bgm/b.ogg", MakeOggTone(22050, 1, 500));
+    ASSERT_EQ(StartProcess(), 1);
+    m_arc.SetSeVolume(3334);
+    m_arc.SetBgmVolume(2000);
+    m_arc.PlayBgm(0, "./data/bgm/a.ogg", 0, 0, 99999999, 1);
+    m_arc.FadeOutBgm(0, 1000);
+    m_arc.PlayBgmFadeIn(1, "./data/bgm/b.ogg", 0, 0, 99999999, 1, 1000);
+    int first = m_arc.ProcessId();
+    EndProcess(first);
+
+    testing::internal::CaptureStderr();
     m_arc.StopAllSe();
-    int second = m_arc.ProcessId();
-    EXPECT_GT(second, 0);
-    EXPECT_NE(second, first);
-    EXPECT_EQ(CommandCount(1025), 2);
-    EXPECT_EQ(CommandCount(545), 1);
+    std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_NE(m_arc.ProcessId(), first);
+    EXPECT_NE(log.find("started the sound process again"), std::string::npos) << log;
+    EXPECT_EQ(CommandCount(kSoundCmdStarted), 2);
+    EXPECT_EQ(CommandCount(kSoundCmdSetup), 2);
+    std::string seVolume = std::to_string(CSoundArc::ConvertSeVolume(3334));
+    std::string bgmVolume = std::to_string(CSoundArc::ConvertBgmVolume(2000));
+    EXPECT_EQ(LinesStartingWith("cmd 550 " + seVolume + " -> ").size(), 2u);
+    EXPECT_EQ(LinesStartingWith("cmd 551 " + bgmVolume + " -> ").size(), 2u);
+    // Only the music still playing comes back, before the request itself.
+    EXPECT_EQ(LinesStartingWith("name ./data/bgm/a.ogg").size(), 1u);
+    EXPECT_EQ(LinesStartingWith("name ./data/bgm/b.ogg").size(), 2u);
+    std::vector<std::string> lines = LogLines();
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.back(), "cmd 545 0 -> 1");
+    EXPECT_EQ(CommandCount(kSoundCmdStopAllSe), 1);
+
+    // Music that restarts the process replaces its channel's old music.
+    EndProcess(m_arc.ProcessId());
+    m_arc.PlayBgm(1, "./data/bgm/a.ogg", 0, 0, 99999999, 1);
+    EXPECT_EQ(CommandCount(kSoundCmdSetup), 3);
+    EXPECT_EQ(LinesStartingWith("name ./data/bgm/b.ogg").size(), 2u);
+    EXPECT_EQ(LinesStartingWith("name ./data/bgm/a.ogg").size(), 2u);
+}
+
+// A stand-in sound program that notes each start and never comes up, unless
+// the test folder holds "ready", when it runs the real program.
+TEST_F(SoundArcTest, AProgramThatNeverComesUpIsTriedAgainOnlyNowAndThen)
+{
+    WriteFile("stub/soundarc", "#!/bin/sh\necho started >> '" + m_root +
+                                   "/starts'\nif [ -f '" + m_root + "/ready' ]; then exec '" +
+                                   ProcessFolder() + "/soundarc' \"$@\"; fi\nexec sleep 60\n");
+    ASSERT_EQ(::chmod((m_root + "/stub/soundarc").c_str(), 0755), 0);
+    auto starts = [this] {
+        std::string text = ReadFile("starts");
+        return std::count(text.begin(), text.end(), '\n');
+    };
+    uint32_t now = 0;
+    m_arc.SetClock([&now] { return now; });
+    m_arc.SetStartTimeoutMs(500);
+
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(m_arc.Init(HostSoundGameId(), (m_root + "/stub").c_str()), 0);
+    EXPECT_EQ(starts(), 1);
+    // Every request meanwhile answers "no sound" without a start.
+    for (int key = 0; key < 100; ++key) {
+        m_arc.StopSe(key);
+    }
+    now = CSoundArc::kStartRetryMs - 1;
+    EXPECT_EQ(m_arc.IsSePlaying(1), 0);
+    EXPECT_EQ(m_arc.QueryBgm(0), 0);
+    EXPECT_EQ(starts(), 1);
+    now = CSoundArc::kStartRetryMs;
+    EXPECT_EQ(m_arc.IsSePlaying(1), 0);
+    EXPECT_EQ(starts(), 2);
+    // Each further failure doubles the wait.
+    now += 2 * CSoundArc::kStartRetryMs - 1;
+    m_arc.StopAllSe();
+    EXPECT_EQ(starts(), 2);
+    now += 1;
+    m_arc.StopAllSe();
+    EXPECT_EQ(starts(), 3);
+    std::string log = testing::internal::GetCapturedStderr();
+    size_t first = log.find("CSoundArc: no sound:");
+    ASSERT_NE(first, std::string::npos) << log;
+    EXPECT_EQ(log.find("CSoundArc: no sound:", first + 1), std::string::npos) << log;
+    EXPECT_TRUE(LogLines().empty());
+
+    // The program comes up at the next try and is set up before the request.
+    WriteFile("ready", "");
+    m_arc.SetStartTimeoutMs(kSlowStartMs);
+    now += 4 * CSoundArc::kStartRetryMs;
+    m_arc.StopAllSe();
+    EXPECT_EQ(starts(), 4);
+    EXPECT_EQ(CommandCount(kSoundCmdSetup), 1);
+    EXPECT_EQ(CommandCount(kSoundCmdStopAllSe), 1);
 }
 
 TEST_F(SoundArcTest, AHungProcessTimesOutAndIsReplaced)

@@ -52,6 +52,33 @@ void Log(const char* what)
     HostDebugOutput(line);
 }
 
+// One opened controller: through SDL's game controller layer when SDL knows
+// its layout, so that every such controller reads alike whichever way it was
+// opened; otherwise as a plain joystick.
+class Device {
+public:
+    bool Open(int index);
+    void Close();
+    // Drops the handles without closing them (SDL has been shut down).
+    void Forget()
+    {
+        m_mapped = nullptr;
+        m_raw = nullptr;
+    }
+    bool IsOpen() const { return m_mapped != nullptr || m_raw != nullptr; }
+    bool Attached() const;
+    // A plain joystick gives at most the axes, buttons and hats asked for.
+    void Read(HostPadState& state, int axes, int buttons, int hats) const;
+
+private:
+    static void ReadRaw(SDL_Joystick* joystick, HostPadState& state, int axes, int buttons,
+                        int hats);
+    void ReadMapped(HostPadState& state) const;
+
+    SDL_GameController* m_mapped = nullptr;
+    SDL_Joystick* m_raw = nullptr;
+};
+
 class SdlInputSource final : public HostInputSource {
 public:
     bool Start() override;
@@ -67,19 +94,16 @@ private:
     static int WatchWheel(void* self, SDL_Event* event);
     // Forgets every handle when SDL has been shut down under the source.
     bool Running();
-    bool OpenDevice(int index);
-    bool ControllerAttached() const;
-    static void ReadRaw(SDL_Joystick* joystick, HostPadState& state, int axes, int buttons,
-                        int hats);
-    void ReadMapped(HostPadState& state) const;
+    // Opens the first attached device, of the controller's kind only when
+    // asked; false when none can be opened.
+    bool OpenAttached(bool sameKindOnly);
 
     bool m_started = false;
     bool m_joysticks = false;
     bool m_hasController = false;
     SDL_JoystickGUID m_controllerGuid{};
-    SDL_GameController* m_mapped = nullptr; // a controller SDL knows the layout of
-    SDL_Joystick* m_raw = nullptr;          // any other controller
-    SDL_Joystick* m_first = nullptr;        // the first joystick, read directly
+    Device m_controller;
+    Device m_first; // the first joystick, read directly
     std::atomic<int32_t> m_wheel{0};
 };
 
@@ -88,9 +112,8 @@ bool SdlInputSource::Running()
     if (m_started && SDL_WasInit(SDL_INIT_EVENTS) == 0) {
         m_started = false;
         m_joysticks = false;
-        m_mapped = nullptr;
-        m_raw = nullptr;
-        m_first = nullptr;
+        m_controller.Forget();
+        m_first.Forget();
     }
     return m_started || Start();
 }
@@ -125,18 +148,58 @@ int SdlInputSource::WatchWheel(void* self, SDL_Event* event)
     return 1;
 }
 
-bool SdlInputSource::OpenDevice(int index)
+bool Device::Open(int index)
 {
     if (SDL_IsGameController(index)) {
         m_mapped = SDL_GameControllerOpen(index);
     } else {
         m_raw = SDL_JoystickOpen(index);
     }
-    if (m_mapped == nullptr && m_raw == nullptr) {
-        Log("cannot open a game controller");
-        return false;
+    return IsOpen();
+}
+
+void Device::Close()
+{
+    if (m_mapped != nullptr) {
+        SDL_GameControllerClose(m_mapped);
     }
-    return true;
+    if (m_raw != nullptr) {
+        SDL_JoystickClose(m_raw);
+    }
+    Forget();
+}
+
+bool Device::Attached() const
+{
+    if (m_mapped != nullptr) {
+        return SDL_GameControllerGetAttached(m_mapped) == SDL_TRUE;
+    }
+    return m_raw != nullptr && SDL_JoystickGetAttached(m_raw) == SDL_TRUE;
+}
+
+void Device::Read(HostPadState& state, int axes, int buttons, int hats) const
+{
+    if (m_mapped != nullptr) {
+        ReadMapped(state);
+    } else if (m_raw != nullptr) {
+        ReadRaw(m_raw, state, axes, buttons, hats);
+    }
+}
+
+bool SdlInputSource::OpenAttached(bool sameKindOnly)
+{
+    for (int index = 0; index < SDL_NumJoysticks(); ++index) {
+        SDL_JoystickGUID guid = SDL_JoystickGetDeviceGUID(index);
+        if (sameKindOnly && std::memcmp(&guid, &m_controllerGuid, sizeof(guid)) != 0) {
+            continue;
+        }
+        if (m_controller.Open(index)) {
+            m_controllerGuid = guid;
+            return true;
+        }
+        Log("cannot open a game controller");
+    }
+    return false;
 }
 
 bool SdlInputSource::OpenController()
@@ -144,25 +207,10 @@ bool SdlInputSource::OpenController()
     if (!Running() || !m_joysticks) {
         return false;
     }
-    if (m_hasController) {
-        return true;
+    if (!m_hasController) {
+        m_hasController = OpenAttached(false);
     }
-    for (int index = 0; index < SDL_NumJoysticks(); ++index) {
-        if (OpenDevice(index)) {
-            m_hasController = true;
-            m_controllerGuid = SDL_JoystickGetDeviceGUID(index);
-            return true;
-        }
-    }
-    return false;
-}
-
-bool SdlInputSource::ControllerAttached() const
-{
-    if (m_mapped != nullptr) {
-        return SDL_GameControllerGetAttached(m_mapped) == SDL_TRUE;
-    }
-    return m_raw != nullptr && SDL_JoystickGetAttached(m_raw) == SDL_TRUE;
+    return m_hasController;
 }
 
 HostDeviceResult SdlInputSource::PollController()
@@ -171,7 +219,7 @@ HostDeviceResult SdlInputSource::PollController()
         return HostDeviceResult::Failed;
     }
     SDL_JoystickUpdate();
-    return ControllerAttached() ? HostDeviceResult::Ok : HostDeviceResult::Failed;
+    return m_controller.Attached() ? HostDeviceResult::Ok : HostDeviceResult::Failed;
 }
 
 HostDeviceResult SdlInputSource::AcquireController()
@@ -179,28 +227,19 @@ HostDeviceResult SdlInputSource::AcquireController()
     if (!Running() || !m_hasController) {
         return HostDeviceResult::Failed;
     }
-    if (ControllerAttached()) {
+    if (m_controller.Attached()) {
         return HostDeviceResult::Ok;
     }
-    // Unplugged: take it back once a device of the same kind is attached.
-    if (m_mapped != nullptr) {
-        SDL_GameControllerClose(m_mapped);
-        m_mapped = nullptr;
-    }
-    if (m_raw != nullptr) {
-        SDL_JoystickClose(m_raw);
-        m_raw = nullptr;
-    }
-    for (int index = 0; index < SDL_NumJoysticks(); ++index) {
-        SDL_JoystickGUID guid = SDL_JoystickGetDeviceGUID(index);
-        if (std::memcmp(&guid, &m_controllerGuid, sizeof(guid)) == 0 && OpenDevice(index)) {
-            return HostDeviceResult::Ok;
-        }
+    // Unplugged: take it back when it is attached again, else any other
+    // attached controller.
+    m_controller.Close();
+    if (OpenAttached(true) || OpenAttached(false)) {
+        return HostDeviceResult::Ok;
     }
     return HostDeviceResult::Lost;
 }
 
-void SdlInputSource::ReadRaw(SDL_Joystick* joystick, HostPadState& state, int axes, int buttons,
+void Device::ReadRaw(SDL_Joystick* joystick, HostPadState& state, int axes, int buttons,
                              int hats)
 {
     int32_t* axisFields[8] = {&state.lX,  &state.lY,  &state.lZ,        &state.lRx,
@@ -223,7 +262,7 @@ void SdlInputSource::ReadRaw(SDL_Joystick* joystick, HostPadState& state, int ax
 // joystick interface: left stick X/Y, triggers on Z, right stick RX/RY,
 // buttons A, B, X, Y, left and right shoulder, back, start, left and right
 // stick, guide; the direction pad is hat 0.
-void SdlInputSource::ReadMapped(HostPadState& state) const
+void Device::ReadMapped(HostPadState& state) const
 {
     auto axis = [this](SDL_GameControllerAxis which) {
         return SDL_GameControllerGetAxis(m_mapped, which);
@@ -263,14 +302,10 @@ void SdlInputSource::ReadMapped(HostPadState& state) const
 bool SdlInputSource::ReadController(HostPadState& state)
 {
     Centre(state);
-    if (!Running() || !ControllerAttached()) {
+    if (!Running() || !m_controller.Attached()) {
         return false;
     }
-    if (m_mapped != nullptr) {
-        ReadMapped(state);
-    } else {
-        ReadRaw(m_raw, state, 8, 32, 4);
-    }
+    m_controller.Read(state, 8, 32, 4);
     return true;
 }
 
@@ -280,21 +315,14 @@ bool SdlInputSource::ReadJoystick(HostPadState& state)
     if (!Running() || !m_joysticks) {
         return false;
     }
-    if (m_first != nullptr && !SDL_JoystickGetAttached(m_first)) {
-        SDL_JoystickClose(m_first);
-        m_first = nullptr;
+    if (m_first.IsOpen() && !m_first.Attached()) {
+        m_first.Close();
     }
-    if (m_first == nullptr) {
-        if (SDL_NumJoysticks() <= 0) {
-            return false;
-        }
-        m_first = SDL_JoystickOpen(0);
-        if (m_first == nullptr) {
-            return false;
-        }
+    if (!m_first.IsOpen() && (SDL_NumJoysticks() <= 0 || !m_first.Open(0))) {
+        return false;
     }
     SDL_JoystickUpdate();
-    ReadRaw(m_first, state, 6, 12, 1);
+    m_first.Read(state, 6, 12, 1);
     return true;
 }
 
