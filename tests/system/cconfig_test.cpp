@@ -215,6 +215,22 @@ TEST_F(ConfigTest, AByteOrderMarkHidesNoSectionAndSavingAddsNoSecondOne)
     EXPECT_EQ(saved.find("[Video]", 4), std::string::npos) << saved;
 }
 
+TEST_F(ConfigTest, ResetSetsTheStartUpValuesThatLoadThenOverwritesInPart)
+{
+    CConfig config;
+    std::memset(&config, 0, sizeof(config));
+    config.Reset();
+    EXPECT_EQ(config.m_curBgmVolume, 6);
+    EXPECT_EQ(config.m_curSeVolume, 6);
+    EXPECT_EQ(config.m_settingWord, 23);
+
+    WriteFile("config.ini", "[Sound]\nBgmVolume=3\nSeVolume=8\n");
+    config.LoadFrom(Path());
+    EXPECT_EQ(config.m_curBgmVolume, 3);
+    EXPECT_EQ(config.m_curSeVolume, 8);
+    EXPECT_EQ(config.m_settingWord, 23);
+}
+
 TEST_F(ConfigTest, FailedSaveSaysSoAndLeavesNothingBehind)
 {
     WriteFile("blocker", "a file, not a folder");
