@@ -36,8 +36,18 @@ stEntrySide* SidesOf(CCLmDirTable* table)
                                           sizeof(stCCLmEntry) * static_cast<size_t>(table->count));
 }
 
-// Clears entry `index` and gives it the name key of `path`; false when the key
-// is too long or an earlier entry holds it.
+// Frees the data of an entry when the table owns it, and forgets the data.
+void ReleaseSide(stEntrySide& side)
+{
+    if (side.owned && side.data != nullptr) {
+        CPU::Del(const_cast<uint8_t*>(side.data));
+    }
+    side = stEntrySide{};
+}
+
+// Clears entry `index` (freeing the packed block it held) and gives it the
+// name key of `path`; false when the key is too long or an earlier entry
+// holds it.
 bool NameEntry(CCLmDirTable* table, int index, const char* path)
 {
     if (table == nullptr || path == nullptr || index < 0 || index >= table->count) {
@@ -45,7 +55,7 @@ bool NameEntry(CCLmDirTable* table, int index, const char* path)
         return false;
     }
     stCCLmEntry& entry = EntriesOf(table)[index];
-    SidesOf(table)[index] = stEntrySide{};
+    ReleaseSide(SidesOf(table)[index]);
     entry = stCCLmEntry{};
     std::string key = GetBaseName(path);
     if (key.empty() || key.size() >= kCCLmNameSize) {
@@ -66,10 +76,7 @@ void FreeOwned(CCLmDirTable* table, int count)
 {
     stEntrySide* sides = SidesOf(table);
     for (int i = 0; i < count; ++i) {
-        if (sides[i].owned && sides[i].data != nullptr) {
-            CPU::Del(const_cast<uint8_t*>(sides[i].data));
-        }
-        sides[i] = stEntrySide{};
+        ReleaseSide(sides[i]);
     }
 }
 

@@ -14,7 +14,8 @@ CCLmDirTable* AllocCCLmDirTable(int count);
 
 // Entry `index` becomes the file `path` names (its name key) with `size`
 // bytes at `data`: raw (the data stays the caller's and must live until
-// WriteCCLm) or packed (packed into a block the table owns). 1 added; 0 for a
+// WriteCCLm) or packed (packed into a block the table owns). The packed block
+// the entry held before is freed either way. 1 added; 0 for a
 // name key that an earlier entry holds, one longer than 15 characters, an
 // index outside the table or data that cannot be packed.
 int AddCCLmEntryRaw(CCLmDirTable* table, int index, const char* path, const void* data,

@@ -23,6 +23,8 @@ constexpr uint32_t kMinWindowWidth = 240;
 constexpr uint32_t kMinWindowHeight = 136;
 // Volume levels index the sound managers' tables.
 constexpr uint8_t kMaxVolumeLevel = 9;
+constexpr uint8_t kResetVolumeLevel = 6;
+constexpr uint16_t kResetSettingWord = 23;
 
 template <size_t N>
 void ReadBytes(const std::string& file, const char* section, const char* key, uint8_t (&field)[N],
@@ -97,6 +99,13 @@ void ReportUnreadableLines(const std::string& file)
 std::string GetConfigPath(const char* name)
 {
     return HostProgramDir() + "/" + name;
+}
+
+void CConfig::Reset()
+{
+    m_curBgmVolume = kResetVolumeLevel;
+    m_curSeVolume = kResetVolumeLevel;
+    m_settingWord = kResetSettingWord;
 }
 
 void CConfig::Load()

@@ -8,6 +8,9 @@
 // Load fills every field.
 class CConfig {
 public:
+    // The values start-up gives the record before it loads the file: both
+    // current volume levels 6 and the setting word 23.
+    void Reset();
     // Reads "config.ini"; missing keys and a missing file give the defaults.
     void Load();
     // Writes every setting back and replaces the file in one step. Answers
@@ -55,6 +58,7 @@ public:
     uint8_t m_mouse[2]; // functions of the two mouse buttons
     uint8_t m_curBgmVolume;
     uint8_t m_curSeVolume;
+    uint16_t m_settingWord; // 23 from Reset; the file does not hold it
 };
 
 // `name` in the program's folder.

@@ -61,11 +61,10 @@ int CPlainFile::Open(const char* path, const char* mode, bool window)
     }
     SetName(GetBaseName(path).c_str());
 
-    bool reading = !IsWriteMode(mode);
-    if (reading ? !IsHostReadPathAllowed(path) : !IsHostWritePathAllowed(path)) {
+    if (IsWriteMode(mode) && !IsHostWritePathAllowed(path)) {
         return 0;
     }
-    std::string host = LowerCasePath(path);
+    std::string host = ResolveDataRootPath(LowerCasePath(path));
     std::string hostMode = mode;
     std::transform(hostMode.begin(), hostMode.end(), hostMode.begin(), [](char c) {
         return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;

@@ -8,7 +8,9 @@
 // shared 32 KB read windows. Parsers read many small fields; the window turns
 // them into memory copies, while a read of 32 KB or more goes straight to the
 // stream. Host paths are lower-cased (on a copy) and matched without regard
-// to case; they must pass the file layer's path confinement.
+// to case; a path that begins with "data/" leads to the data root. Writes
+// must pass the file layer's write confinement; CSafeFile confines the
+// reads of data.
 class CPlainFile {
 public:
     static constexpr int kNameSize = 36;

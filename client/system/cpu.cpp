@@ -89,12 +89,13 @@ int32_t CPU::HomeEntry(const void* payload)
 // The tag-table entry that holds `payload`, or -1.
 int32_t CPU::FindEntry(const void* payload)
 {
-    stMemBlock* header = CHeapArena::HeaderOf(payload);
-    if (header->fprev != 0) {
-        int32_t kept = static_cast<int32_t>(header->fprev) - 1;
-        if (kept < kTagCount && sm_tagptr[kept] == payload) {
-            return kept;
-        }
+    // A block New handed out keeps its entry + 1 in the header's unused
+    // free-list word. The pointer may lie inside a block, so that word can be
+    // anyone's payload: it counts only when it names an entry that holds
+    // this very pointer.
+    uint32_t kept = CHeapArena::HeaderOf(payload)->fprev - 1u;
+    if (kept < static_cast<uint32_t>(kTagCount) && sm_tagptr[kept] == payload) {
+        return static_cast<int32_t>(kept);
     }
     int32_t entry = HomeEntry(payload);
     for (int32_t probe = 0; probe < kTagCount; ++probe) {

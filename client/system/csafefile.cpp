@@ -10,6 +10,7 @@
 #include "system/disc_image.h"
 #include "system/file_cache.h"
 #include "system/file_names.h"
+#include "system/file_path_guard.h"
 #include "system/file_system.h"
 #include "system/le_bytes.h"
 #include "system/lzcodec.h"
@@ -79,7 +80,7 @@ int CSafeFile::Open(const char* path, const char* mode)
     if (result == kNotHere) {
         if (!IsDiscImageMounted()) {
             FileLockHold hold(0);
-            if (m_plain.Open(path, mode, true)) {
+            if (IsHostReadPathAllowed(path) && m_plain.Open(path, mode, true)) {
                 if (m_plain.GetLength() > INT32_MAX) {
                     CPU::Print("File: \"%s\" is too large to read (%lld bytes)\n", path,
                                static_cast<long long>(m_plain.GetLength()));

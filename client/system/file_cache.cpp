@@ -189,7 +189,8 @@ int LoadToFileCache(const char* path, int placement)
 int StoreInFileCache(const char* path, void* block, uint32_t size)
 {
     if (path == nullptr) {
-        return 0;
+        CPU::Print("FileCache: refused to store a block without a path\n");
+        return -1;
     }
     std::string key = GetBaseName(path);
     PackTableHold hold;
@@ -200,12 +201,12 @@ int StoreInFileCache(const char* path, void* block, uint32_t size)
     }
     if (!KeyFits(key) || (block == nullptr && size != 0)) {
         CPU::Print("FileCache: refused to store \"%s\"\n", path);
-        return 0;
+        return -1;
     }
     int slot = ChooseSlot();
     if (slot < 0) {
         CPU::Print("FileCache: every slot is in use; \"%s\" is not stored\n", path);
-        return 0;
+        return -1;
     }
     Fill(slot, key, size, block, static_cast<const uint8_t*>(block));
     return 0;

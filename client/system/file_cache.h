@@ -23,9 +23,11 @@ int ReleaseFileCacheSlot(int slot);
 // CPU::New). 1 when the name was cached already; 0 otherwise (loaded, or not:
 // the file did not open, no room, or every slot is in use).
 int LoadToFileCache(const char* path, int placement);
-// Hands a caller's arena block to the cache under the path's name key. 1 when
-// the name was cached already (the block stays the caller's), else 0 (the
-// cache owns the block from now on, or refused it: see the log).
+// Hands a caller's arena block to the cache under the path's name key.
+// Answers 0 when the cache took the block (it frees it from now on); any
+// other answer leaves the block the caller's: 1 when the name was cached
+// already, -1 when the store was refused (logged: no name key that fits a
+// slot, or every slot is in use).
 int StoreInFileCache(const char* path, void* block, uint32_t size);
 // Empties the slots of 1-127 that hold the path's name key. False when one of
 // them is in use (it stays).

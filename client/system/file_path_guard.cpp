@@ -7,8 +7,11 @@
 
 namespace {
 
-constexpr std::string_view kDataRoot = "data/";
+constexpr const char* kDefaultDataRoot = "./data/";
+// The first component of the game's data paths.
+constexpr std::string_view kDataFolder = "data";
 
+std::string g_dataRoot = kDefaultDataRoot;
 bool g_dataRootWritable = false;
 
 bool IsSeparator(char c)
@@ -32,11 +35,6 @@ bool HasParentComponent(std::string_view path)
     return false;
 }
 
-bool IsAbsolute(std::string_view path)
-{
-    return !path.empty() && IsSeparator(path[0]);
-}
-
 // Drops leading "./" (or ".\") so relative paths compare alike.
 std::string_view StripDotPrefix(std::string_view path)
 {
@@ -49,26 +47,38 @@ std::string_view StripDotPrefix(std::string_view path)
     return path;
 }
 
-bool StartsWithFolder(std::string_view path, std::string_view folder, bool ignoreCase)
+char LowerAscii(char c)
 {
-    if (path.size() <= folder.size()) {
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+// Whether `path` continues past `prefix`, which it starts with (slashes of
+// either kind alike).
+bool StartsWithFolder(std::string_view path, std::string_view prefix, bool ignoreCase)
+{
+    if (path.size() <= prefix.size()) {
         return false;
     }
-    for (size_t i = 0; i < folder.size(); ++i) {
+    for (size_t i = 0; i < prefix.size(); ++i) {
         char a = path[i];
-        char b = folder[i];
+        char b = prefix[i];
         if (IsSeparator(a) && IsSeparator(b)) {
             continue;
         }
         if (ignoreCase) {
-            a = (a >= 'A' && a <= 'Z') ? static_cast<char>(a - 'A' + 'a') : a;
-            b = (b >= 'A' && b <= 'Z') ? static_cast<char>(b - 'A' + 'a') : b;
+            a = LowerAscii(a);
+            b = LowerAscii(b);
         }
         if (a != b) {
             return false;
         }
     }
     return true;
+}
+
+bool IsInDataRoot(std::string_view path)
+{
+    return StartsWithFolder(StripDotPrefix(path), StripDotPrefix(g_dataRoot), false);
 }
 
 bool IsInUserFolder(std::string_view path)
@@ -81,6 +91,32 @@ bool IsInUserFolder(std::string_view path)
 
 } // namespace
 
+void SetDataRootFolder(const char* folder)
+{
+    g_dataRoot = folder != nullptr && folder[0] != '\0' ? folder : kDefaultDataRoot;
+    if (!IsSeparator(g_dataRoot.back())) {
+        g_dataRoot += '/';
+    }
+}
+
+std::string GetDataRootFolder()
+{
+    return g_dataRoot;
+}
+
+std::string ResolveDataRootPath(std::string_view path)
+{
+    std::string_view rest = StripDotPrefix(path);
+    if (!StartsWithFolder(rest, kDataFolder, true) || !IsSeparator(rest[kDataFolder.size()])) {
+        return std::string(path);
+    }
+    rest.remove_prefix(kDataFolder.size());
+    while (!rest.empty() && IsSeparator(rest[0])) {
+        rest.remove_prefix(1);
+    }
+    return g_dataRoot + std::string(rest);
+}
+
 bool IsHostReadPathAllowed(std::string_view path)
 {
     if (HasParentComponent(path)) {
@@ -88,12 +124,13 @@ bool IsHostReadPathAllowed(std::string_view path)
                    static_cast<int>(path.size()), path.data());
         return false;
     }
-    if (IsAbsolute(path) && !IsInUserFolder(path)) {
-        CPU::Print("File: refused \"%.*s\": absolute path outside the user folder\n",
-                   static_cast<int>(path.size()), path.data());
-        return false;
+    std::string resolved = ResolveDataRootPath(path);
+    if (IsInDataRoot(resolved) || IsInUserFolder(resolved)) {
+        return true;
     }
-    return true;
+    CPU::Print("File: refused \"%.*s\": outside the data root and the user folder\n",
+               static_cast<int>(path.size()), path.data());
+    return false;
 }
 
 bool IsHostWritePathAllowed(std::string_view path)
@@ -103,11 +140,8 @@ bool IsHostWritePathAllowed(std::string_view path)
                    static_cast<int>(path.size()), path.data());
         return false;
     }
-    if (IsInUserFolder(path)) {
-        return true;
-    }
-    if (g_dataRootWritable && !IsAbsolute(path) &&
-        StartsWithFolder(StripDotPrefix(path), kDataRoot, true)) {
+    std::string resolved = ResolveDataRootPath(path);
+    if (IsInUserFolder(resolved) || (g_dataRootWritable && IsInDataRoot(resolved))) {
         return true;
     }
     CPU::Print("File: refused writing \"%.*s\": only the user folder is writable\n",

@@ -1,16 +1,29 @@
 #pragma once
 
+#include <string>
 #include <string_view>
 
-// Which host paths the file layer opens. Names read from data files (maps,
-// movies, packs, files) end up in paths, so a path may not climb out of the
-// place it was put in:
-// - reading: no ".." component, and an absolute path only inside the user
-//   folder; relative paths stay under the working folder, which holds the
-//   data root "./data/";
+// Where the file layer's host paths lead and which of them it opens.
+//
+// The game names its data by paths that begin with "data/" (or "./data/"):
+// whoever opens such a path reads it from the data root, "./data/" unless
+// set otherwise.
+//
+// Names read from data files (maps, movies, packs, files) end up in paths, so
+// a path may not climb out of the place it was put in:
+// - reading data: no ".." component, and only inside the data root or the
+//   user folder;
 // - writing: only inside the user folder, or under the data root while the
 //   pack tool's mode allows it.
 // Refusals are logged.
+
+// Sets the data root; null or empty sets "./data/" again.
+void SetDataRootFolder(const char* folder);
+// The data root, ending with a slash.
+std::string GetDataRootFolder();
+// A path whose first component (after any "./") is "data", in any case,
+// with the data root in place of that component; any other path unchanged.
+std::string ResolveDataRootPath(std::string_view path);
 
 bool IsHostReadPathAllowed(std::string_view path);
 bool IsHostWritePathAllowed(std::string_view path);

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <strings.h>
 #include <vector>
 
@@ -24,34 +25,79 @@ std::string Trim(const std::string& text)
     return text.substr(begin, end - begin);
 }
 
-std::vector<std::string> ReadLines(const char* file)
+// A profile file as lines, each with its own line ending, so that a write
+// gives back every line it does not change byte for byte.
+struct ProfileLine {
+    std::string text;
+    std::string ending; // "\r\n", "\n", or empty for a last line without one
+};
+
+struct ProfileText {
+    bool byteOrderMark = false;
+    std::vector<ProfileLine> lines;
+    // The file's own line ending (that of its first line), used for the lines
+    // a write adds.
+    std::string newline = "\n";
+};
+
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+ProfileText ReadProfile(const char* file)
 {
-    std::vector<std::string> lines;
+    ProfileText profile;
     FILE* stream = HostOpenFile(file, "rb");
     if (stream == nullptr) {
-        return lines;
+        return profile;
     }
-    std::string current;
-    int c;
-    while ((c = std::fgetc(stream)) != EOF) {
-        if (c == '\n') {
-            if (!current.empty() && current.back() == '\r') {
-                current.pop_back();
-            }
-            lines.push_back(current);
-            current.clear();
-        } else {
-            current += static_cast<char>(c);
-        }
-    }
-    if (!current.empty()) {
-        if (current.back() == '\r') {
-            current.pop_back();
-        }
-        lines.push_back(current);
+    std::string bytes;
+    char chunk[4096];
+    size_t got;
+    while ((got = std::fread(chunk, 1, sizeof(chunk), stream)) > 0) {
+        bytes.append(chunk, got);
     }
     std::fclose(stream);
-    return lines;
+
+    std::string_view rest(bytes);
+    if (rest.substr(0, kByteOrderMark.size()) == kByteOrderMark) {
+        profile.byteOrderMark = true;
+        rest.remove_prefix(kByteOrderMark.size());
+    }
+    bool newlineSeen = false;
+    while (!rest.empty()) {
+        size_t feed = rest.find('\n');
+        ProfileLine line;
+        if (feed == std::string_view::npos) {
+            line.text = rest;
+            rest = {};
+        } else {
+            size_t textEnd = feed > 0 && rest[feed - 1] == '\r' ? feed - 1 : feed;
+            line.text = rest.substr(0, textEnd);
+            line.ending = rest.substr(textEnd, feed + 1 - textEnd);
+            rest.remove_prefix(feed + 1);
+            if (!newlineSeen) {
+                profile.newline = line.ending;
+                newlineSeen = true;
+            }
+        }
+        profile.lines.push_back(std::move(line));
+    }
+    return profile;
+}
+
+bool WriteProfile(const char* file, const ProfileText& profile)
+{
+    std::string bytes;
+    if (profile.byteOrderMark) {
+        bytes.append(kByteOrderMark);
+    }
+    for (size_t i = 0; i < profile.lines.size(); ++i) {
+        const ProfileLine& line = profile.lines[i];
+        bytes += line.text;
+        // A last line without an ending gets one once lines follow it.
+        bool last = i + 1 == profile.lines.size();
+        bytes += line.ending.empty() && !last ? profile.newline : line.ending;
+    }
+    return HostWriteFileAtomic(file, bytes.data(), bytes.size());
 }
 
 // "[name]" lines answer their name.
@@ -90,31 +136,63 @@ bool SameName(const std::string& a, const char* b)
     return ::strcasecmp(a.c_str(), b) == 0;
 }
 
+constexpr size_t kNone = static_cast<size_t>(-1);
+
+// The header line of the first section called `section`, or kNone. Later
+// sections of the same name are never looked at, as with the profile calls.
+size_t FindSection(const ProfileText& profile, const char* section)
+{
+    for (size_t i = 0; i < profile.lines.size(); ++i) {
+        std::string name;
+        if (SectionName(profile.lines[i].text, name) && SameName(name, section)) {
+            return i;
+        }
+    }
+    return kNone;
+}
+
+// The line after the last one of the section that starts at `header`.
+size_t SectionEnd(const ProfileText& profile, size_t header)
+{
+    for (size_t i = header + 1; i < profile.lines.size(); ++i) {
+        std::string name;
+        if (SectionName(profile.lines[i].text, name)) {
+            return i;
+        }
+    }
+    return profile.lines.size();
+}
+
+// The first line of the section at `header` that sets `key`, or kNone; its
+// key as the file spells it and its raw value go to `fileKey` and `value`.
+size_t FindKey(const ProfileText& profile, size_t header, const char* key, std::string& fileKey,
+               std::string& value)
+{
+    size_t end = SectionEnd(profile, header);
+    for (size_t i = header + 1; i < end; ++i) {
+        if (KeyValue(profile.lines[i].text, fileKey, value) && SameName(fileKey, key)) {
+            return i;
+        }
+    }
+    return kNone;
+}
+
 bool FindValue(const char* section, const char* key, const char* file, std::string& value)
 {
     if (section == nullptr || key == nullptr || file == nullptr) {
         return false;
     }
-    bool inSection = false;
-    for (const std::string& line : ReadLines(file)) {
-        std::string name;
-        if (SectionName(line, name)) {
-            inSection = SameName(name, section);
-            continue;
-        }
-        std::string lineKey;
-        std::string lineValue;
-        if (inSection && KeyValue(line, lineKey, lineValue) && SameName(lineKey, key)) {
-            if (lineValue.size() >= 2 &&
-                (lineValue.front() == '"' || lineValue.front() == '\'') &&
-                lineValue.back() == lineValue.front()) {
-                lineValue = lineValue.substr(1, lineValue.size() - 2);
-            }
-            value = lineValue;
-            return true;
-        }
+    ProfileText profile = ReadProfile(file);
+    size_t header = FindSection(profile, section);
+    std::string fileKey;
+    if (header == kNone || FindKey(profile, header, key, fileKey, value) == kNone) {
+        return false;
     }
-    return false;
+    if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') &&
+        value.back() == value.front()) {
+        value = value.substr(1, value.size() - 2);
+    }
+    return true;
 }
 
 int DigitValue(char c)
@@ -203,68 +281,45 @@ bool HostWriteProfileString(const char* section, const char* key, const char* va
     if (section == nullptr || file == nullptr) {
         return false;
     }
-    std::vector<std::string> lines = ReadLines(file);
-    std::vector<std::string> result;
-    bool inSection = false;
-    bool sectionSeen = false;
-    bool written = false;
-    // Where the key goes when the section lacks it: after its last value line.
-    size_t insertAt = 0;
+    ProfileText profile = ReadProfile(file);
+    std::vector<ProfileLine>& lines = profile.lines;
+    size_t header = FindSection(profile, section);
+    auto at = [&](size_t index) { return lines.begin() + static_cast<std::ptrdiff_t>(index); };
 
-    for (const std::string& line : lines) {
-        std::string name;
-        if (SectionName(line, name)) {
-            inSection = SameName(name, section);
-            if (inSection) {
-                sectionSeen = true;
-                if (key == nullptr) {
-                    continue;
-                }
-                result.push_back(line);
-                insertAt = result.size();
-                continue;
-            }
-            result.push_back(line);
-            continue;
+    if (key == nullptr) {
+        if (header != kNone) {
+            lines.erase(at(header), at(SectionEnd(profile, header)));
         }
-        if (inSection) {
-            if (key == nullptr) {
-                continue;
-            }
-            std::string lineKey;
-            std::string lineValue;
-            if (KeyValue(line, lineKey, lineValue) && SameName(lineKey, key)) {
-                if (value != nullptr && !written) {
-                    result.push_back(std::string(key) + "=" + value);
-                    written = true;
-                    insertAt = result.size();
-                }
-                continue;
-            }
-            result.push_back(line);
-            if (!Trim(line).empty()) {
-                insertAt = result.size();
-            }
-            continue;
+        return WriteProfile(file, profile);
+    }
+    std::string fileKey;
+    std::string oldValue;
+    size_t keyLine = header == kNone ? kNone : FindKey(profile, header, key, fileKey, oldValue);
+    if (value == nullptr) {
+        if (keyLine != kNone) {
+            lines.erase(at(keyLine));
         }
-        result.push_back(line);
+        return WriteProfile(file, profile);
+    }
+    if (keyLine != kNone) {
+        lines[keyLine].text = fileKey + "=" + value;
+        return WriteProfile(file, profile);
     }
 
-    if (key != nullptr && value != nullptr && !written) {
-        if (!sectionSeen) {
-            std::string header("[");
-            header.append(section).append("]");
-            result.push_back(header);
-            insertAt = result.size();
+    ProfileLine added{std::string(key) + "=" + value, profile.newline};
+    if (header == kNone) {
+        lines.push_back({"[" + std::string(section) + "]", profile.newline});
+        lines.push_back(added);
+        return WriteProfile(file, profile);
+    }
+    // A new key goes after the section's last line that is not blank.
+    size_t insertAt = header + 1;
+    const size_t end = SectionEnd(profile, header);
+    for (size_t i = header + 1; i < end; ++i) {
+        if (!Trim(lines[i].text).empty()) {
+            insertAt = i + 1;
         }
-        result.insert(result.begin() + static_cast<std::ptrdiff_t>(insertAt),
-                      std::string(key) + "=" + value);
     }
-
-    std::string text;
-    for (const std::string& line : result) {
-        text += line;
-        text += "\n";
-    }
-    return HostWriteFileAtomic(file, text.data(), text.size());
+    lines.insert(at(insertAt), added);
+    return WriteProfile(file, profile);
 }

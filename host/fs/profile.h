@@ -4,8 +4,12 @@
 
 // INI files with the semantics of the Win32 profile calls: sections and keys
 // are matched without regard to case, values are trimmed and lose one pair
-// of surrounding quotes, comments and unknown lines survive a write, and a
-// write replaces the file atomically.
+// of surrounding quotes. Only the first section of a name and the first key
+// of a name in it count; later duplicates are neither read nor changed. A
+// UTF-8 byte-order mark before the first line is skipped and kept. A write
+// changes only the one line it concerns, keeps every other line as it was
+// (comments, unknown keys, duplicates, line endings), gives added lines the
+// file's own line ending, and replaces the file atomically.
 
 // The integer at `key`: optional sign, then decimal digits or a 0x / 0o /
 // 0b prefixed number, read up to the first other character. `defaultValue`
@@ -18,7 +22,8 @@ uint32_t HostGetProfileString(const char* section, const char* key, const char* 
                               char* out, uint32_t size, const char* file);
 
 // Sets `key` to `value` in `section`, adding the section and key when
-// missing. A null value removes the key, a null key the whole section.
+// missing; an existing key keeps its spelling in the file. A null value
+// removes the key, a null key the whole section.
 // Answers whether the file was written.
 bool HostWriteProfileString(const char* section, const char* key, const char* value,
                             const char* file);

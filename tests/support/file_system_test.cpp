@@ -36,6 +36,7 @@ void FileSystemTest::TearDown()
     FileBuffersRelease();
     SetSeekSimulateClock(nullptr, nullptr);
     SetDataRootWritable(false);
+    SetDataRootFolder(nullptr);
     EXPECT_EQ(CPU::sm_totalcount, m_blocksBefore) << "arena blocks left over";
     CPU::End();
     TempRootTest::TearDown();

@@ -75,6 +75,44 @@ TEST_F(CCLmTest, WriterRefusesDuplicatesLongNamesAndUnwritablePaths)
     CPU::Del(table);
 }
 
+TEST_F(CCLmTest, AddingAgainAtAnIndexFreesThePackedBlockItHeld)
+{
+    const std::string data(200, 'q');
+    CCLmDirTable* table = AllocCCLmDirTable(1);
+    ASSERT_NE(table, nullptr);
+    const int32_t blocks = CPU::sm_totalcount;
+    struct Step {
+        const char* what;
+        std::function<int()> add;
+        int added;
+        int32_t blocksAfter;
+    };
+    const Step steps[] = {
+        {"packed", [&] { return AddCCLmEntryPacked(table, 0, "a.bin", data.data(), 200); }, 1,
+         blocks + 1},
+        {"packed over packed",
+         [&] { return AddCCLmEntryPacked(table, 0, "b.bin", data.data(), 200); }, 1, blocks + 1},
+        {"raw over packed", [&] { return AddCCLmEntryRaw(table, 0, "c.bin", data.data(), 200); },
+         1, blocks},
+        {"packed again", [&] { return AddCCLmEntryPacked(table, 0, "d.bin", data.data(), 200); },
+         1, blocks + 1},
+        {"a refused name over packed",
+         [&] { return AddCCLmEntryPacked(table, 0, "sixteen_chars.xx", data.data(), 200); }, 0,
+         blocks},
+        {"packed last", [&] { return AddCCLmEntryPacked(table, 0, "e.bin", data.data(), 200); },
+         1, blocks + 1},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        EXPECT_EQ(step.add(), step.added);
+        EXPECT_EQ(CPU::sm_totalcount, step.blocksAfter);
+    }
+    SetDataRootWritable(true);
+    ASSERT_EQ(WriteCCLm(table, 1, "data/one.bcc"), 1);
+    CPU::Del(table);
+    EXPECT_EQ(ReadFile("data/one.bcc"), CCLmBuilder().Packed("e.bin", data).Build());
+}
+
 TEST_F(CCLmTest, SlotsRefuseOutOfRangeAndBusyChanges)
 {
     WriteFile("data/a.bcc", CCLmBuilder().Raw("a.bin", "from a").Build());

@@ -203,6 +203,34 @@ TEST_F(ConfigTest, SavesEveryKeyInOrder)
     EXPECT_EQ(ReadFile("config.ini"), saved);
 }
 
+TEST_F(ConfigTest, AByteOrderMarkHidesNoSectionAndSavingAddsNoSecondOne)
+{
+    CConfig config = LoadText("\xEF\xBB\xBF[Video]\r\nWindowWidth=1024\r\nWindowHeight=700\r\n");
+    EXPECT_EQ(config.m_windowWidth, 1024u);
+    EXPECT_EQ(config.m_windowHeight, 700u);
+    ASSERT_TRUE(config.SaveTo(Path()));
+    const std::string saved = ReadFile("config.ini");
+    EXPECT_EQ(saved.rfind("\xEF\xBB\xBF[Video]\r\nWindowWidth=1024\r\nWindowHeight=700\r\n", 0), 0u)
+        << saved;
+    EXPECT_EQ(saved.find("[Video]", 4), std::string::npos) << saved;
+}
+
+TEST_F(ConfigTest, ResetSetsTheStartUpValuesThatLoadThenOverwritesInPart)
+{
+    CConfig config;
+    std::memset(&config, 0, sizeof(config));
+    config.Reset();
+    EXPECT_EQ(config.m_curBgmVolume, 6);
+    EXPECT_EQ(config.m_curSeVolume, 6);
+    EXPECT_EQ(config.m_settingWord, 23);
+
+    WriteFile("config.ini", "[Sound]\nBgmVolume=3\nSeVolume=8\n");
+    config.LoadFrom(Path());
+    EXPECT_EQ(config.m_curBgmVolume, 3);
+    EXPECT_EQ(config.m_curSeVolume, 8);
+    EXPECT_EQ(config.m_settingWord, 23);
+}
+
 TEST_F(ConfigTest, FailedSaveSaysSoAndLeavesNothingBehind)
 {
     WriteFile("blocker", "a file, not a folder");

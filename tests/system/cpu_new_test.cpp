@@ -267,6 +267,28 @@ TEST_F(CpuNew, DelRefusesWhatTheArenaDidNotHandOut)
     EXPECT_TRUE(Heap().CheckConsistency());
 }
 
+TEST_F(CpuNew, DelInsideABlockIgnoresPayloadWordsThatLookLikeTagEntries)
+{
+    // Del of p + 32 reads its "header" from p's payload; the free-list word
+    // there is the payload word at p + 16.
+    int32_t ownEntry = -1;
+    uint8_t* p = Bytes(CPU::New(64, "host", CPU::kPlaceGeneral, nullptr, 1, &ownEntry));
+    const uint32_t words[] = {0x80000000u, 0x90000000u, 0xFFFFFFFFu,
+                              static_cast<uint32_t>(ownEntry) + 1};
+    for (uint32_t word : words) {
+        SCOPED_TRACE(word);
+        std::memcpy(p + 16, &word, sizeof(word));
+        int32_t freeBefore = Heap().m_freesize;
+        CapturedOutput output = Capture([&] { CPU::Del(p + 32); });
+        EXPECT_NE(output.log.find("has no tag-table entry; refused"), std::string::npos)
+            << output.log;
+        EXPECT_EQ(Heap().m_freesize, freeBefore);
+        EXPECT_EQ(CPU::sm_tagptr[ownEntry], p);
+    }
+    CPU::Del(p);
+    EXPECT_TRUE(Heap().CheckConsistency());
+}
+
 TEST_F(CpuNew, AFullTagTableFailsTheRequestAndKeepsTheMemory)
 {
     std::vector<void*> blocks;

@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstring>
 #include <string>
@@ -15,6 +13,8 @@
 #include "support/lz_writer.h"
 #include "system/disc_image.h"
 #include "system/file_cache.h"
+#include "system/file_path_guard.h"
+#include "system/log_capture.h"
 
 namespace {
 
@@ -328,13 +328,30 @@ TEST_F(SafeFileTest, DamagedPackedBlocksAreRefused)
 TEST_F(SafeFileTest, RefusesPathsOutsideTheDataRootAndTheUserFolder)
 {
     WriteFile("secret.txt", "outside the data root");
+    WriteFile("config.ini", "[Video]\n");
     WriteFile("data/inside.txt", "inside");
-    ASSERT_EQ(::chdir("data"), 0);
-    EXPECT_EQ(ReadByName("inside.txt"), "inside");
-    EXPECT_EQ(ReadByName("../secret.txt"), "<not found>");
-    EXPECT_EQ(ReadByName(m_root + "/secret.txt"), "<not found>");
-    ASSERT_EQ(::chdir(".."), 0);
-    EXPECT_EQ(ReadByName("data"), "<not found>") << "a folder is no file";
+    WriteFile("user/mine.txt", "the user's");
+    struct Case {
+        std::string path;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"data/inside.txt", "inside"},
+        {"./data/inside.txt", "inside"},
+        {HostUserDir() + "/mine.txt", "the user's"},
+        {"config.ini", "<not found>"},
+        {"secret.txt", "<not found>"},
+        {"data/../secret.txt", "<not found>"},
+        {m_root + "/secret.txt", "<not found>"},
+        {"data", "<not found>"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(ReadByName(c.path), c.expected) << c.path;
+    }
+    CapturedOutput output = Capture([&] { ReadByName("config.ini"); });
+    EXPECT_NE(output.log.find("\"config.ini\": outside the data root and the user folder"),
+              std::string::npos)
+        << output.log;
 
     CSafeFile file;
     EXPECT_EQ(file.Open("data/written.txt", "wb"), 0);
@@ -344,4 +361,23 @@ TEST_F(SafeFileTest, RefusesPathsOutsideTheDataRootAndTheUserFolder)
     EXPECT_EQ(file.Write("ok", 1, 2), 2);
     EXPECT_TRUE(file.Close());
     EXPECT_EQ(ReadFile("user/saved.txt"), "ok");
+}
+
+TEST_F(SafeFileTest, DataPathsLeadToTheDataRootWhereverItIs)
+{
+    WriteFile("data/a.bin", "the default root");
+    WriteFile("assets/a.bin", "the set root");
+    SetDataRootFolder((m_root + "/assets").c_str());
+    for (const char* path : {"data/a.bin", "./data//A.BIN", "DATA\\a.bin"}) {
+        EXPECT_EQ(ReadByName(path), "the set root") << path;
+        EXPECT_EQ(CSafeFile::GetFileSize(path), 12) << path;
+    }
+    EXPECT_EQ(ReadByName(m_root + "/data/a.bin"), "<not found>") << "no longer the data root";
+
+    SetDataRootWritable(true);
+    CSafeFile file;
+    ASSERT_EQ(file.Open("data/out.bin", "wb"), 1);
+    EXPECT_EQ(file.Write("new", 1, 3), 3);
+    EXPECT_TRUE(file.Close());
+    EXPECT_EQ(ReadFile("assets/out.bin"), "new");
 }

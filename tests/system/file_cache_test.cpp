@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "support/file_system_test.h"
 #include "system/cpu.h"
@@ -12,13 +13,14 @@
 
 namespace {
 
-// Hands the cache an arena block holding `text` under `name`.
+// Hands the cache an arena block holding `text` under `name`, and frees it
+// again when the cache did not take it.
 int Store(const std::string& name, const std::string& text)
 {
     void* block = CPU::New(static_cast<int32_t>(text.size()) + 1, "test", 0, nullptr, 1, nullptr);
     std::memcpy(block, text.c_str(), text.size() + 1);
     int result = StoreInFileCache(name.c_str(), block, static_cast<uint32_t>(text.size()));
-    if (result == 1) {
+    if (result != 0) {
         CPU::Del(block);
     }
     return result;
@@ -110,6 +112,25 @@ TEST_F(FileCacheTest, EvictsTheOldestIdleSlotLowestFirst)
 
     EXPECT_EQ(Store("new1.bin", "again"), 1) << "a cached name keeps its slot";
     EXPECT_EQ(ReadByName("new1.bin"), "new");
+}
+
+TEST_F(FileCacheTest, ARefusedStoreLeavesTheBlockWithItsCaller)
+{
+    // Store frees what the cache did not take; the arena check after the
+    // test catches a block that nobody frees.
+    EXPECT_EQ(Store(std::string(kFileCacheNameSize, 'n'), "long name"), -1);
+    EXPECT_EQ(StoreInFileCache(nullptr, nullptr, 0), -1);
+
+    std::vector<CSafeFile> readers(kFileCacheSlots - 1);
+    for (int i = 1; i < kFileCacheSlots; ++i) {
+        ASSERT_EQ(Store(Name(i), "busy"), 0);
+        ASSERT_EQ(readers[static_cast<size_t>(i - 1)].Open(Name(i).c_str(), "rb"), 1);
+    }
+    EXPECT_EQ(Store("late.bin", "no slot is idle"), -1);
+    EXPECT_FALSE(CSafeFile::IsOnMemory("late.bin"));
+    for (CSafeFile& reader : readers) {
+        reader.Close();
+    }
 }
 
 TEST_F(FileCacheTest, RemovingAndClearingSpareSlotsInUse)

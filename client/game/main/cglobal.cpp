@@ -66,6 +66,7 @@ int CGlobal::Init()
     // of start-up expects to find cleared.
     m_Input.Clear();
 
+    m_Config.Reset();
     m_Config.Load();
     m_vZero.Set4(0.0f, 0.0f, 0.0f, 0.0f);
     m_vUnit.Set4(1.0f, 1.0f, 1.0f, 0.0f);

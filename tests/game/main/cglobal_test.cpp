@@ -82,6 +82,7 @@ TEST_F(GlobalTest, StartsInTheLogoSceneWithThePausedClockAndAnEmptyList)
     EXPECT_EQ(m_g->m_ExtraState.m_anLastCheer[2], 255);
     EXPECT_EQ(m_g->m_ExtraState.m_nPose, 0);
     EXPECT_EQ(m_g->m_Config.m_curBgmVolume, 6) << "config.ini read (no file: the defaults)";
+    EXPECT_EQ(m_g->m_Config.m_settingWord, 23) << "the settings were reset before the load";
     EXPECT_EQ(g_bDebugText, 1);
     EXPECT_EQ(g_bLoadingOff, 1);
     EXPECT_EQ(g_bCompactAllowed, 1);

@@ -64,7 +64,7 @@ TEST_F(ProfileTest, WriteKeepsCommentsAndUnknownKeys)
               "; settings\n"
               "[Video]\n"
               "Unknown=1\n"
-              "WIDTH=800\n"
+              "Width=800\n"
               "Height=600\n"
               "\n"
               "[Sound]\n"
@@ -76,12 +76,59 @@ TEST_F(ProfileTest, WriteKeepsCommentsAndUnknownKeys)
     EXPECT_EQ(HostGetProfileInt("Video", "Height", 0, Path().c_str()), 600);
 }
 
-TEST_F(ProfileTest, NullValueRemovesKeyAndNullKeyRemovesSection)
+TEST_F(ProfileTest, NullValueRemovesTheFirstKeyAndNullKeyTheFirstSection)
 {
-    WriteFile("config.ini", "[A]\nx=1\ny=2\n[B]\nz=3\n");
+    WriteFile("config.ini", "[A]\nx=1\ny=2\nx=3\n[B]\nz=3\n[b]\nz=4\n");
     ASSERT_TRUE(HostWriteProfileString("A", "x", nullptr, Path().c_str()));
+    EXPECT_EQ(HostGetProfileInt("A", "x", 0, Path().c_str()), 3);
     ASSERT_TRUE(HostWriteProfileString("B", nullptr, nullptr, Path().c_str()));
-    EXPECT_EQ(ReadFile("config.ini"), "[A]\ny=2\n");
+    EXPECT_EQ(ReadFile("config.ini"), "[A]\ny=2\nx=3\n[b]\nz=4\n");
+}
+
+// As a Windows editor saves it: a byte-order mark, CRLF line ends, spaces
+// around "=", a section name in other case, a second [VIDEO] section and a
+// second spelling of a key.
+constexpr const char* kWindowsEditorFile = "\xEF\xBB\xBF[Video]\r\n"
+                                           "WindowWidth = 1024\r\n"
+                                           "windowwidth = 640\r\n"
+                                           "\r\n"
+                                           "[sound]\r\n"
+                                           "BgmVolume = 3\r\n"
+                                           "[VIDEO]\r\n"
+                                           "WindowHeight = 768\r\n"
+                                           "WindowWidth = 320";
+
+TEST_F(ProfileTest, ReadsAWindowsEditorsFileFromTheFirstSectionAndKeyOfAName)
+{
+    WriteFile("config.ini", kWindowsEditorFile);
+    EXPECT_EQ(HostGetProfileInt("Video", "WindowWidth", 800, Path().c_str()), 1024);
+    EXPECT_EQ(HostGetProfileInt("Video", "WindowHeight", 600, Path().c_str()), 600);
+    EXPECT_EQ(HostGetProfileInt("Sound", "BgmVolume", 6, Path().c_str()), 3);
+}
+
+TEST_F(ProfileTest, WritesAWindowsEditorsFileLineByLine)
+{
+    WriteFile("config.ini", kWindowsEditorFile);
+    ASSERT_TRUE(HostWriteProfileString("VIDEO", "WINDOWWIDTH", "800", Path().c_str()));
+    ASSERT_TRUE(HostWriteProfileString("Video", "WindowHeight", "480", Path().c_str()));
+    ASSERT_TRUE(HostWriteProfileString("Sound", "SeVolume", "5", Path().c_str()));
+    ASSERT_TRUE(HostWriteProfileString("Control", "Pad", "1", Path().c_str()));
+
+    EXPECT_EQ(ReadFile("config.ini"), "\xEF\xBB\xBF[Video]\r\n"
+                                      "WindowWidth=800\r\n"
+                                      "windowwidth = 640\r\n"
+                                      "WindowHeight=480\r\n"
+                                      "\r\n"
+                                      "[sound]\r\n"
+                                      "BgmVolume = 3\r\n"
+                                      "SeVolume=5\r\n"
+                                      "[VIDEO]\r\n"
+                                      "WindowHeight = 768\r\n"
+                                      "WindowWidth = 320\r\n"
+                                      "[Control]\r\n"
+                                      "Pad=1\r\n");
+    EXPECT_EQ(HostGetProfileInt("Video", "WindowWidth", 0, Path().c_str()), 800);
+    EXPECT_EQ(HostGetProfileInt("Video", "WindowHeight", 0, Path().c_str()), 480);
 }
 
 TEST_F(ProfileTest, WritingCreatesAMissingFile)
