@@ -2,46 +2,107 @@
 
 #include <cstdint>
 
+#include "graphics/cpalettemgr.h"
 #include "platform/cbufpool.h"
 #include "platform/cdxtexture.h"
 #include "platform/ctexmgr_link.h"
 #include "platform/ctexpool.h"
 
+// Writes the texture key of `path` to `out` (at least kTexKeyBytes bytes):
+// the characters after the last '/' or '\\', cut at the last '.' of the path
+// when that '.' lies among them. A path of more than 254 characters gives an
+// empty key (logged).
+constexpr int32_t kTexKeyBytes = 256;
+void MakeTexKey(char* out, const char* path);
+
 // The texture manager: 512 named slots of textures with reference counts,
-// and the buffer and texture pools of the device. This is the part the
-// platform layer needs: named creation and release, the render-target
-// textures around a device reset and the pools. The image loaders, palettes,
-// load levels and the sprite draws come with the texture layer.
+// load levels for purging whole groups, protect levels for the owners that
+// keep theirs, the shared palettes, and the buffer and texture pools of the
+// device. Every subsystem names a texture by its slot (-1 for none).
 class CTexMgr : public CTexMgrLink {
 public:
     static constexpr int32_t kSlots = 512;
-    static constexpr int32_t kNameBytes = 32;
+    static constexpr int32_t kNameBytes = 10;
 
     CTexMgr() = default;
     ~CTexMgr() override = default;
     CTexMgr(const CTexMgr&) = delete;
     CTexMgr& operator=(const CTexMgr&) = delete;
 
-    // Links the manager and the device object and clears the slots.
+    // The manager Init published for the model and drawing code; null before.
+    static CTexMgr* Instance() { return sm_instance; }
+
+    // Links the manager and the device object, publishes the manager and
+    // clears every slot and palette. Answers 1.
     int Init(CWindow* window);
 
+    // Force-releases by load level: level -1 every unprotected slot of kind
+    // 0; otherwise every slot of kind 0 whose level is 0 or above level + 1.
+    // Answers 0.
+    virtual int PurgeByLevel(int32_t level);
+
+    // --- Slots ---------------------------------------------------------------------
+    // The slot of `key` (any case), -1 for an empty key or none.
+    int32_t FindSlot(const char* key) const override;
+    // Gives a live slot the first 9 characters of a key no slot holds. 0.
+    int RenameSlot(int32_t slot, const char* key);
+    // The slot named `name` with one reference more, or a new one made by
+    // kind (no colour plane: white). -1 for an empty or too long name, a
+    // full table or a texture that cannot be made.
     int32_t CreateTexture(const char* name, int32_t width, int32_t height, const uint8_t* colour,
                           const uint8_t* alpha, int32_t kind) override;
-    // Drops one reference of the slot's texture, or frees it at once when
-    // force is not 0. -1 for an empty slot, else the references left.
+    // Drops one reference, or all with force; the count left (0 freed), -1
+    // for a free slot.
     int Release(int32_t slot, int32_t force) override;
-    // Force-releases the textures of a load level (-1 = all unprotected).
-    // Answers the number released.
-    virtual int PurgeByLevel(int32_t level);
-    int32_t FindSlot(const char* name) const override;
+    // Drops one reference of the slot of the path's key; the count left, -1
+    // when no slot holds it.
+    int ReleaseByName(const char* path);
     CDxTexture* GetTexture(int32_t slot) override;
+    // The live slot's name, null for a free one.
+    const char* GetName(int32_t slot) const { return IsLive(slot) ? m_name[slot] : nullptr; }
+    int32_t GetRefCount(int32_t slot) const { return IsLive(slot) ? m_refcount[slot] : 0; }
+    bool IsLive(int32_t slot) const
+    {
+        return slot >= 0 && slot < kSlots && m_name[slot][0] != '\0';
+    }
+
+    // --- Load levels and protection ----------------------------------------------------
+    int SetLoadLevelAll(int32_t n);
+    int RaiseLoadLevel(int32_t slot, int32_t n);
+    int ClearLoadLevel(int32_t slot, int32_t n);
+    uint8_t GetLoadLevel(int32_t slot) const { return InRange(slot) ? m_loadlevel[slot] : 0; }
+    // Protects a slot with `level` (on non-zero) or lifts it. 1, 0 for a
+    // slot outside the table.
+    int SetProtect(int32_t slot, int32_t level, int32_t on);
+
+    // --- Queries and binding -------------------------------------------------------------
+    int32_t GetWidth(int32_t slot);
+    int32_t GetHeight(int32_t slot);
+    // Binds the slot's texture to stage 0 (1); a negative slot unbinds and
+    // answers -1.
+    int32_t SetTexture(int32_t slot);
+    int32_t SetTexture1(int32_t slot);
+    // 1 when the slot has a palette copy: its count and entries (R, G, B, A)
+    // go to the given outputs.
+    int GetPalette(int32_t slot, void* out, int32_t* count);
+    int CopyPalette(int32_t slot, void* out, int32_t* count) { return GetPalette(slot, out, count); }
+
+    // --- Byte scrambler ------------------------------------------------------------------
+    // Scrambles in place, keyed by `name`; the sum and exclusive-or of the
+    // plain bytes go to the outputs. Answers 1.
+    static int ScrambleBytes(uint8_t* buffer, int32_t length, const char* name, int32_t* sum,
+                             int32_t* xorValue);
+    // Restores in place; 1 when both check values match.
+    static int UnscrambleBytes(uint8_t* buffer, int32_t length, const char* name, int32_t sum,
+                               int32_t xorValue);
+
+    // --- Device object ---------------------------------------------------------------------
     int DrawSprite(int32_t slot, float x0, float y0, float x1, float y1, float tu0, float tv0,
                    float tu1, float tv1, float depth, float alpha, float angle, uint32_t colour,
                    int32_t unused, uint8_t texelMode) override;
     void ReleasePalette(int32_t index) override;
     CBufPool* BufPool() override { return &m_bufPool; }
     CTexPool* TexPool() override { return &m_texPool; }
-
     void OnDeviceCreate(CWindow* window, int32_t poolBudget) override;
     void OnDeviceLost() override;
     void OnDeviceReset() override;
@@ -54,22 +115,25 @@ public:
 
     CBufPool m_bufPool;
     CTexPool m_texPool;
+    CPaletteMgr m_paletteMgr;
+    // Non-zero: loaders halve every image. 0 after Init; nothing sets it.
+    uint32_t m_halfsize = 0;
+    CDxTexture m_tex[kSlots];
+    char m_name[kSlots][kNameBytes] = {};
+    int32_t m_refcount[kSlots] = {};
+    uint8_t m_loadlevel[kSlots] = {};
+    uint8_t m_protect[kSlots] = {};
+    CWindow* m_window = nullptr;
+
+protected:
+    static bool InRange(int32_t slot) { return slot >= 0 && slot < kSlots; }
+    // The first free slot, -1 when all are live.
+    int32_t FirstFreeSlot() const;
+    // Stores a key of at most 9 characters as the slot's name.
+    void SetName(int32_t slot, const char* key);
+    // Empties the slot: texture object released, count 0, name cleared.
+    void FreeSlot(int32_t slot);
 
 private:
-    struct stSlot {
-        CDxTexture m_texture;
-        char m_name[kNameBytes];
-        int32_t m_refs;
-        // How the texture was made, to make a render target again after a
-        // device reset.
-        int32_t m_kind;
-        int32_t m_width;
-        int32_t m_height;
-    };
-
-    bool InUse(int32_t slot) const;
-    void Free(int32_t slot);
-
-    stSlot m_slots[kSlots] = {};
-    CWindow* m_window = nullptr;
+    static CTexMgr* sm_instance;
 };

@@ -18,20 +18,14 @@ int32_t CTexMgr_Y::Load(const char* name)
     return -1;
 }
 
-void CTexMgr_Y::SetProtect(int32_t slot, int32_t level, int32_t on)
+int CTexMgr_Y::PurgeByLevel(int32_t level)
 {
-    (void)slot;
-    (void)level;
-    (void)on;
-    static bool s_reported = false;
-    DebugPrintOnce(s_reported, "CTexMgr_Y::SetProtect: no protection levels yet\n");
-}
-
-void CTexMgr_Y::SetLoadLevelAll(int32_t level)
-{
-    (void)level;
-    static bool s_reported = false;
-    DebugPrintOnce(s_reported, "CTexMgr_Y::SetLoadLevelAll: no load levels yet\n");
+    for (int32_t slot = 0; slot < kSlots; ++slot) {
+        if (m_loadlevel[slot] != 0 && m_name[slot][0] == '\0') {
+            m_loadlevel[slot] = 0;
+        }
+    }
+    return CTexMgr::PurgeByLevel(level);
 }
 
 void CTexMgr_Y::SetSlotFlag(int32_t slot)
