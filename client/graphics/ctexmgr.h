@@ -8,12 +8,20 @@
 #include "platform/ctexmgr_link.h"
 #include "platform/ctexpool.h"
 
+class CSafeFile;
+
 // Writes the texture key of `path` to `out` (at least kTexKeyBytes bytes):
 // the characters after the last '/' or '\\', cut at the last '.' of the path
 // when that '.' lies among them. A path of more than 254 characters gives an
 // empty key (logged).
 constexpr int32_t kTexKeyBytes = 256;
 void MakeTexKey(char* out, const char* path);
+
+// Writes the linear form of an image in the handheld's swizzled layout
+// (blocks of 16 bytes x 8 rows; rows of a multiple of 16 bytes, a height of
+// a multiple of 8). Answers 1.
+int Unswizzle(const uint8_t* source, uint8_t* destination, int32_t width, int32_t height,
+              int32_t bits);
 
 // The texture manager: 512 named slots of textures with reference counts,
 // load levels for purging whole groups, protect levels for the owners that
@@ -36,6 +44,19 @@ public:
     // clears every slot and palette. Answers 1.
     int Init(CWindow* window);
 
+    // --- Loading by name (virtual slots 0 and 1) --------------------------------------
+    // Loads the ".itp" image that follows in an open stream. A held name
+    // answers its slot with one reference more and leaves `consumed` as it
+    // was; otherwise `consumed` becomes 1.
+    virtual int32_t LoadFromStream(const char* name, int32_t reload, CSafeFile* stream,
+                                   int32_t* consumed, int32_t, int32_t);
+    // Loads a texture by name: the name itself, the key's ".itp" and ".iti"
+    // in the texture directory, then "./data/<name>"; a name ending in "png"
+    // reads the key's ".png" in the texture directory. A held name answers
+    // its slot with one reference more; `reload` reads the file again into
+    // the same slot, keeping its count.
+    virtual int32_t Load(const char* name, int32_t kind, int32_t reload, int32_t, int32_t,
+                         uint8_t);
     // Force-releases by load level: level -1 every unprotected slot of kind
     // 0; otherwise every slot of kind 0 whose level is 0 or above level + 1.
     // Answers 0.
@@ -87,6 +108,38 @@ public:
     int GetPalette(int32_t slot, void* out, int32_t* count);
     int CopyPalette(int32_t slot, void* out, int32_t* count) { return GetPalette(slot, out, count); }
 
+    // --- Pixels, index images and palettes ----------------------------------------------
+    int WritePixels(int32_t slot, int32_t, int32_t, int32_t, int32_t firstRow, int32_t width,
+                    int32_t endRow, int32_t sourcePitch, const uint8_t* pixels);
+    int WriteMovieFrame(int32_t slot, int32_t, int32_t, int32_t, int32_t firstRow, int32_t,
+                        int32_t endRow, int32_t rowBytes, const uint8_t* pixels);
+    int WriteIndexedPixels(int32_t slot, int32_t, int32_t, int32_t firstColumn, int32_t firstRow,
+                           int32_t endColumn, int32_t endRow, int32_t sourcePitch,
+                           const uint8_t* indices, const uint16_t* palette);
+    int BeginRenderTarget(int32_t slot);
+    int ReadPixels256(int32_t slot, uint8_t* colour);
+    int PrintStats(const char*) { return 0; }
+    // The swizzled mark, -1 outside the table.
+    int IsSwizzled(int32_t slot) const { return InRange(slot) ? m_tex[slot].m_mark : -1; }
+    // The slot's index image as the handheld code expects it: a new block
+    // in the swizzled layout for a swizzled slot (owned by the caller until
+    // PutIndexImage), else the slot's own image. Null without one.
+    uint8_t* GetIndexImage(int32_t slot);
+    // Takes an image from GetIndexImage back and applies the palette again.
+    int PutIndexImage(int32_t slot, uint8_t* image);
+    int SetPalette(int32_t slot, const void* entries, int32_t count);
+    int SetPaletteByName(const char* name, const void* entries, int32_t count);
+    // Rewrites the slot's texels through `entries` (R, G, B, A) and keeps
+    // up to the slot's count of them. 0 without an index image or palette.
+    int ApplyPalette(int32_t slot, const void* entries, int32_t count);
+    // A texture from an index image and 256 entries; -1 for an empty or
+    // held name, a full table or a failed creation.
+    int32_t CreateIndexedTexture(const char* name, int32_t width, int32_t height,
+                                 const uint8_t* indices, const void* entries, uint8_t swizzled);
+    // Halves a plane of width x height x 3 bytes in place (truncating mean
+    // of each 2 x 2). 0 for a null plane.
+    static int HalveImage(uint8_t* plane, int32_t width, int32_t height);
+
     // --- Byte scrambler ------------------------------------------------------------------
     // Scrambles in place, keyed by `name`; the sum and exclusive-or of the
     // plain bytes go to the outputs. Answers 1.
@@ -125,6 +178,16 @@ public:
     uint8_t m_protect[kSlots] = {};
     CWindow* m_window = nullptr;
 
+    // Reads one ".itp" image (versions 999 to 1006) from the stream's
+    // position into the slot. The slot or -1.
+    int32_t LoadItp(const char* key, int32_t slot, int32_t kind, CSafeFile& stream);
+    // The version-1005 index codec: `size` coded bytes into the swizzled
+    // width x height image through the 256 palette entries. False when the
+    // data is short, a code does not fit its sub-palette or a run leaves its
+    // block.
+    static bool DecodeIndexBlock(const uint8_t* palette, const uint8_t* coded, int32_t size,
+                                 uint8_t* out, int32_t width, int32_t height);
+
 protected:
     static bool InRange(int32_t slot) { return slot >= 0 && slot < kSlots; }
     // The first free slot, -1 when all are live.
@@ -133,6 +196,22 @@ protected:
     void SetName(int32_t slot, const char* key);
     // Empties the slot: texture object released, count 0, name cleared.
     void FreeSlot(int32_t slot);
+    // The slot a load by name fills, with `*held` set when it is the slot
+    // already named by the key and no reload was asked: -1 for an empty or
+    // too long key or a full table.
+    int32_t SlotForLoad(const char* key, int32_t reload, bool* held);
+    // Finishes a load: the slot's name and count (a reload keeps a count it
+    // had), or the slot freed when the load failed.
+    int32_t FinishLoad(int32_t slot, const char* key, int32_t result, int32_t keptCount);
+    int32_t LoadIti(const char* key, int32_t slot, int32_t kind, CSafeFile& file);
+    int32_t LoadPng(const char* key, int32_t slot, int32_t kind);
+    int32_t LoadCcpi(const char* key, int32_t slot, int32_t kind, CSafeFile& file);
+    // Halves the planes when m_halfsize is set, then creates the slot's
+    // texture; on success the 8-bit forms keep their palette and index image.
+    bool CreateSlotTexture(int32_t slot, int32_t width, int32_t height, uint8_t* colour,
+                           uint8_t* alpha, int32_t kind);
+    bool KeepIndexImage(int32_t slot, const uint8_t* palette, int32_t count,
+                        const uint8_t* indices, int32_t width, int32_t height);
 
 private:
     static CTexMgr* sm_instance;
