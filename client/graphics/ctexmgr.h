@@ -196,10 +196,12 @@ protected:
     void SetName(int32_t slot, const char* key);
     // Empties the slot: texture object released, count 0, name cleared.
     void FreeSlot(int32_t slot);
-    // The slot a load by name fills, with `*held` set when it is the slot
-    // already named by the key and no reload was asked: -1 for an empty or
-    // too long key or a full table.
-    int32_t SlotForLoad(const char* key, int32_t reload, bool* held);
+    // The slot a load by name fills, its key in `key` (kTexKeyBytes) and the
+    // count a reloaded slot keeps. With `*done` set the answer is final: the
+    // held slot with one reference more, or -1 for an empty or too long key
+    // or a full table.
+    int32_t SlotForLoad(const char* name, int32_t reload, char* key, bool* done,
+                        int32_t* keptCount);
     // Finishes a load: the slot's name and count (a reload keeps a count it
     // had), or the slot freed when the load failed.
     int32_t FinishLoad(int32_t slot, const char* key, int32_t result, int32_t keptCount);

@@ -145,19 +145,6 @@ void DecodeTexels16(const uint8_t* texels, int32_t n, uint8_t* colour, uint8_t* 
     }
 }
 
-void DecodeTexels8(const uint8_t* texels, int32_t n, const uint8_t* palette, uint8_t* colour,
-                   uint8_t* alpha, bool* translucent)
-{
-    for (int32_t i = 0; i < n; ++i) {
-        const uint8_t* e = palette + texels[i] * 4;
-        colour[i * 3] = e[2];
-        colour[i * 3 + 1] = e[1];
-        colour[i * 3 + 2] = e[0];
-        std::memset(alpha + i * 3, e[3], 3);
-        *translucent = *translucent || e[3] != 255;
-    }
-}
-
 } // namespace
 
 bool CTexMgr::DecodeIndexBlock(const uint8_t* palette, const uint8_t* coded, int32_t size,
@@ -330,14 +317,14 @@ int32_t CTexMgr::LoadItp(const char* key, int32_t slot, int32_t kind, CSafeFile&
     }
     TextureWork colourWork;
     TextureWork alphaWork;
-    uint8_t* colour = colourWork.Take(ScratchColour(), kScratchPlaneBytes, n * 3, "rgb");
-    uint8_t* alpha = alphaWork.Take(ScratchAlpha(), kScratchPlaneBytes, n * 3, "al");
-    if (colour == nullptr || alpha == nullptr) {
+    uint8_t* colour = nullptr;
+    uint8_t* alpha = nullptr;
+    if (!TakePlanes(colourWork, alphaWork, n, &colour, &alpha)) {
         return -1;
     }
     bool translucent = false;
     if (prefixed) {
-        DecodeTexels8(texels, n, image.palette, colour, alpha, &translucent);
+        DecodeIndexedTexels(texels, n, image.palette, colour, alpha, &translucent);
     } else {
         DecodeTexels16(texels, n, colour, alpha, &translucent);
     }
@@ -425,7 +412,7 @@ int32_t CTexMgr::LoadCcpi(const char* key, int32_t slot, int32_t kind, CSafeFile
         return -1;
     }
     bool translucent = false;
-    DecodeTexels8(indices, n, image.palette, colour, alpha, &translucent);
+    DecodeIndexedTexels(indices, n, image.palette, colour, alpha, &translucent);
     if (!CreateSlotTexture(slot, width, height, colour, alpha, kind)) {
         return -1;
     }

@@ -47,9 +47,14 @@ int32_t RaiseSide(int32_t side)
 
 } // namespace
 
-int32_t CTexMgr::SlotForLoad(const char* key, int32_t reload, bool* held)
+int32_t CTexMgr::SlotForLoad(const char* name, int32_t reload, char* key, bool* done,
+                             int32_t* keptCount)
 {
-    *held = false;
+    *done = true;
+    if (name == nullptr || name[0] == '\0' || std::strlen(name) >= kTexKeyBytes - 1) {
+        return -1;
+    }
+    MakeTexKey(key, name);
     if (key[0] == '\0') {
         return -1;
     }
@@ -57,20 +62,24 @@ int32_t CTexMgr::SlotForLoad(const char* key, int32_t reload, bool* held)
         DebugPrint("CTexMgr: texture key \"%.40s\" has 10 characters or more, refused\n", key);
         return -1;
     }
-    const int32_t slot = FindSlot(key);
-    if (slot >= 0) {
-        if (reload == 0) {
-            *held = true;
-            return slot;
-        }
-        m_tex[slot].Release();
+    int32_t slot = FindSlot(key);
+    if (slot >= 0 && reload == 0) {
+        ++m_refcount[slot];
         return slot;
     }
-    const int32_t free = FirstFreeSlot();
-    if (free < 0) {
-        DebugPrint("CTexMgr: no free slot for \"%s\"\n", key);
+    if (slot >= 0) {
+        m_tex[slot].Release();
+    } else {
+        slot = FirstFreeSlot();
+        if (slot < 0) {
+            DebugPrint("CTexMgr: no free slot for \"%s\"\n", key);
+            return -1;
+        }
     }
-    return free;
+    *done = false;
+    *keptCount = m_name[slot][0] != '\0' ? m_refcount[slot] : 0;
+    m_tex[slot].m_palette = -1;
+    return slot;
 }
 
 int32_t CTexMgr::FinishLoad(int32_t slot, const char* key, int32_t result, int32_t keptCount)
@@ -93,21 +102,13 @@ int32_t CTexMgr::FinishLoad(int32_t slot, const char* key, int32_t result, int32
 
 int32_t CTexMgr::Load(const char* name, int32_t kind, int32_t reload, int32_t, int32_t, uint8_t)
 {
-    if (name == nullptr || name[0] == '\0' || std::strlen(name) >= kTexKeyBytes - 1) {
-        return -1;
-    }
     char key[kTexKeyBytes];
-    MakeTexKey(key, name);
-    bool held = false;
-    const int32_t slot = SlotForLoad(key, reload, &held);
-    if (slot < 0 || held) {
-        if (held) {
-            ++m_refcount[slot];
-        }
+    bool done = true;
+    int32_t keptCount = 0;
+    const int32_t slot = SlotForLoad(name, reload, key, &done, &keptCount);
+    if (done) {
         return slot;
     }
-    const int32_t keptCount = m_name[slot][0] != '\0' ? m_refcount[slot] : 0;
-    m_tex[slot].m_palette = -1;
     CallLoadingCallback(m_window, nullptr);
     CallLoadingCallback(m_window, const_cast<char*>(name));
 
@@ -144,21 +145,14 @@ int32_t CTexMgr::Load(const char* name, int32_t kind, int32_t reload, int32_t, i
 int32_t CTexMgr::LoadFromStream(const char* name, int32_t reload, CSafeFile* stream,
                                 int32_t* consumed, int32_t, int32_t)
 {
-    if (name == nullptr || stream == nullptr || std::strlen(name) >= kTexKeyBytes - 1) {
-        return -1;
-    }
     char key[kTexKeyBytes];
-    MakeTexKey(key, name);
-    bool held = false;
-    const int32_t slot = SlotForLoad(key, reload, &held);
-    if (slot < 0 || held) {
-        if (held) {
-            ++m_refcount[slot];
-        }
+    bool done = true;
+    int32_t keptCount = 0;
+    const int32_t slot =
+        stream != nullptr ? SlotForLoad(name, reload, key, &done, &keptCount) : -1;
+    if (done) {
         return slot;
     }
-    const int32_t keptCount = m_name[slot][0] != '\0' ? m_refcount[slot] : 0;
-    m_tex[slot].m_palette = -1;
     if (consumed != nullptr) {
         *consumed = 1;
     }
@@ -247,9 +241,9 @@ int32_t CTexMgr::LoadPng(const char* key, int32_t slot, int32_t kind)
     const int32_t planeBytes = width * height * 3;
     TextureWork colourWork;
     TextureWork alphaWork;
-    uint8_t* colour = colourWork.Take(ScratchColour(), kScratchPlaneBytes, planeBytes, "rgb");
-    uint8_t* alpha = alphaWork.Take(ScratchAlpha(), kScratchPlaneBytes, planeBytes, "al");
-    if (colour == nullptr || alpha == nullptr) {
+    uint8_t* colour = nullptr;
+    uint8_t* alpha = nullptr;
+    if (!TakePlanes(colourWork, alphaWork, width * height, &colour, &alpha)) {
         return -1;
     }
     std::memset(colour, 0, static_cast<size_t>(planeBytes));

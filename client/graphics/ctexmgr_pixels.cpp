@@ -222,20 +222,13 @@ int32_t CTexMgr::CreateIndexedTexture(const char* name, int32_t width, int32_t h
     const int32_t n = width * height;
     TextureWork colourWork;
     TextureWork alphaWork;
-    uint8_t* colour = colourWork.Take(ScratchColour(), kScratchPlaneBytes, n * 3, "rgb");
-    uint8_t* alpha = alphaWork.Take(ScratchAlpha(), kScratchPlaneBytes, n * 3, "al");
-    if (colour == nullptr || alpha == nullptr) {
+    uint8_t* colour = nullptr;
+    uint8_t* alpha = nullptr;
+    if (!TakePlanes(colourWork, alphaWork, n, &colour, &alpha)) {
         return -1;
     }
     bool translucent = false;
-    for (int32_t i = 0; i < n; ++i) {
-        const uint8_t* e = palette + indices[i] * 4;
-        colour[i * 3] = e[2];
-        colour[i * 3 + 1] = e[1];
-        colour[i * 3 + 2] = e[0];
-        std::memset(alpha + i * 3, e[3], 3);
-        translucent = translucent || e[3] != 255;
-    }
+    DecodeIndexedTexels(indices, n, palette, colour, alpha, &translucent);
     if (m_tex[slot].CreateByKind(width, height, colour, translucent ? alpha : nullptr, 0) == 0) {
         m_tex[slot].Release();
         return -1;

@@ -1,5 +1,7 @@
 #include "graphics/texture_work.h"
 
+#include <cstring>
+
 #include "system/cpu.h"
 #include "system/csafefile.h"
 #include "system/debug_print.h"
@@ -85,4 +87,25 @@ bool ReadPackedExact(CSafeFile& file, uint8_t* buffer, int32_t size)
 int64_t BytesLeft(const CSafeFile& file)
 {
     return static_cast<int64_t>(file.GetSize()) - file.Tell();
+}
+
+bool TakePlanes(TextureWork& colourWork, TextureWork& alphaWork, int32_t n, uint8_t** colour,
+                uint8_t** alpha)
+{
+    *colour = colourWork.Take(ScratchColour(), kScratchPlaneBytes, n * 3, "rgb");
+    *alpha = alphaWork.Take(ScratchAlpha(), kScratchPlaneBytes, n * 3, "al");
+    return *colour != nullptr && *alpha != nullptr;
+}
+
+void DecodeIndexedTexels(const uint8_t* texels, int32_t n, const uint8_t* palette,
+                         uint8_t* colour, uint8_t* alpha, bool* translucent)
+{
+    for (int32_t i = 0; i < n; ++i) {
+        const uint8_t* e = palette + texels[i] * 4;
+        colour[i * 3] = e[2];
+        colour[i * 3 + 1] = e[1];
+        colour[i * 3 + 2] = e[0];
+        std::memset(alpha + i * 3, e[3], 3);
+        *translucent = *translucent || e[3] != 255;
+    }
 }

@@ -34,6 +34,15 @@ uint8_t* ScratchLinear();
 constexpr int32_t kScratchPlaneBytes = TextureWork::kScratchTexels * 3;
 constexpr int32_t kScratchTexelBytes = TextureWork::kScratchTexels * 2;
 
+// Both planes of n texels (3 bytes each) in the scratch area or blocks of
+// their own ("rgb", "al"). False when there is no room.
+bool TakePlanes(TextureWork& colourWork, TextureWork& alphaWork, int32_t n, uint8_t** colour,
+                uint8_t** alpha);
+// Decodes n 8-bit texels through 256 entries (R, G, B, A) into the planes;
+// `translucent` is set when an alpha is below 255.
+void DecodeIndexedTexels(const uint8_t* texels, int32_t n, const uint8_t* palette,
+                         uint8_t* colour, uint8_t* alpha, bool* translucent);
+
 // Little-endian reads from a file; false at its end.
 bool ReadFileI32(CSafeFile& file, int32_t* value);
 // One packed block that must unpack to exactly `size` bytes.
