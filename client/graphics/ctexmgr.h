@@ -2,46 +2,160 @@
 
 #include <cstdint>
 
+#include "graphics/cpalettemgr.h"
 #include "platform/cbufpool.h"
 #include "platform/cdxtexture.h"
 #include "platform/ctexmgr_link.h"
 #include "platform/ctexpool.h"
 
+class CSafeFile;
+
+// Writes the texture key of `path` to `out` (at least kTexKeyBytes bytes):
+// the characters after the last '/' or '\\', cut at the last '.' of the path
+// when that '.' lies among them. A path of more than 254 characters gives an
+// empty key (logged).
+constexpr int32_t kTexKeyBytes = 256;
+void MakeTexKey(char* out, const char* path);
+
+// Writes the linear form of an image in the handheld's swizzled layout
+// (blocks of 16 bytes x 8 rows; rows of a multiple of 16 bytes, a height of
+// a multiple of 8). Answers 1.
+int Unswizzle(const uint8_t* source, uint8_t* destination, int32_t width, int32_t height,
+              int32_t bits);
+
 // The texture manager: 512 named slots of textures with reference counts,
-// and the buffer and texture pools of the device. This is the part the
-// platform layer needs: named creation and release, the render-target
-// textures around a device reset and the pools. The image loaders, palettes,
-// load levels and the sprite draws come with the texture layer.
+// load levels for purging whole groups, protect levels for the owners that
+// keep theirs, the shared palettes, and the buffer and texture pools of the
+// device. Every subsystem names a texture by its slot (-1 for none).
 class CTexMgr : public CTexMgrLink {
 public:
     static constexpr int32_t kSlots = 512;
-    static constexpr int32_t kNameBytes = 32;
+    static constexpr int32_t kNameBytes = 10;
 
     CTexMgr() = default;
     ~CTexMgr() override = default;
     CTexMgr(const CTexMgr&) = delete;
     CTexMgr& operator=(const CTexMgr&) = delete;
 
-    // Links the manager and the device object and clears the slots.
+    // The manager Init published for the model and drawing code; null before.
+    static CTexMgr* Instance() { return sm_instance; }
+
+    // Links the manager and the device object, publishes the manager and
+    // clears every slot and palette. Answers 1.
     int Init(CWindow* window);
 
+    // --- Loading by name (virtual slots 0 and 1) --------------------------------------
+    // Loads the ".itp" image that follows in an open stream. A held name
+    // answers its slot with one reference more and leaves `consumed` as it
+    // was; otherwise `consumed` becomes 1.
+    virtual int32_t LoadFromStream(const char* name, int32_t reload, CSafeFile* stream,
+                                   int32_t* consumed, int32_t, int32_t);
+    // Loads a texture by name: the name itself, the key's ".itp" and ".iti"
+    // in the texture directory, then "./data/<name>"; a name ending in "png"
+    // reads the key's ".png" in the texture directory. A held name answers
+    // its slot with one reference more; `reload` reads the file again into
+    // the same slot, keeping its count.
+    virtual int32_t Load(const char* name, int32_t kind, int32_t reload, int32_t, int32_t,
+                         uint8_t);
+    // Force-releases by load level: level -1 every unprotected slot of kind
+    // 0; otherwise every slot of kind 0 whose level is 0 or above level + 1.
+    // Answers 0.
+    virtual int PurgeByLevel(int32_t level);
+
+    // --- Slots ---------------------------------------------------------------------
+    // The slot of `key` (any case), -1 for an empty key or none.
+    int32_t FindSlot(const char* key) const override;
+    // Gives a live slot the first 9 characters of a key no slot holds. 0.
+    int RenameSlot(int32_t slot, const char* key);
+    // The slot named `name` with one reference more, or a new one made by
+    // kind (no colour plane: white). -1 for an empty or too long name, a
+    // full table or a texture that cannot be made.
     int32_t CreateTexture(const char* name, int32_t width, int32_t height, const uint8_t* colour,
                           const uint8_t* alpha, int32_t kind) override;
-    // Drops one reference of the slot's texture, or frees it at once when
-    // force is not 0. -1 for an empty slot, else the references left.
+    // Drops one reference, or all with force; the count left (0 freed), -1
+    // for a free slot.
     int Release(int32_t slot, int32_t force) override;
-    // Force-releases the textures of a load level (-1 = all unprotected).
-    // Answers the number released.
-    virtual int PurgeByLevel(int32_t level);
-    int32_t FindSlot(const char* name) const override;
+    // Drops one reference of the slot of the path's key; the count left, -1
+    // when no slot holds it.
+    int ReleaseByName(const char* path);
     CDxTexture* GetTexture(int32_t slot) override;
+    // The live slot's name, null for a free one.
+    const char* GetName(int32_t slot) const { return IsLive(slot) ? m_name[slot] : nullptr; }
+    int32_t GetRefCount(int32_t slot) const { return IsLive(slot) ? m_refcount[slot] : 0; }
+    bool IsLive(int32_t slot) const
+    {
+        return slot >= 0 && slot < kSlots && m_name[slot][0] != '\0';
+    }
+
+    // --- Load levels and protection ----------------------------------------------------
+    int SetLoadLevelAll(int32_t n);
+    int RaiseLoadLevel(int32_t slot, int32_t n);
+    int ClearLoadLevel(int32_t slot, int32_t n);
+    uint8_t GetLoadLevel(int32_t slot) const { return InRange(slot) ? m_loadlevel[slot] : 0; }
+    // Protects a slot with `level` (on non-zero) or lifts it. 1, 0 for a
+    // slot outside the table.
+    int SetProtect(int32_t slot, int32_t level, int32_t on);
+
+    // --- Queries and binding -------------------------------------------------------------
+    int32_t GetWidth(int32_t slot);
+    int32_t GetHeight(int32_t slot);
+    // Binds the slot's texture to stage 0 (1); a negative slot unbinds and
+    // answers -1.
+    int32_t SetTexture(int32_t slot);
+    int32_t SetTexture1(int32_t slot);
+    // 1 when the slot has a palette copy: its count and entries (R, G, B, A)
+    // go to the given outputs.
+    int GetPalette(int32_t slot, void* out, int32_t* count);
+    int CopyPalette(int32_t slot, void* out, int32_t* count) { return GetPalette(slot, out, count); }
+
+    // --- Pixels, index images and palettes ----------------------------------------------
+    int WritePixels(int32_t slot, int32_t, int32_t, int32_t, int32_t firstRow, int32_t width,
+                    int32_t endRow, int32_t sourcePitch, const uint8_t* pixels);
+    int WriteMovieFrame(int32_t slot, int32_t, int32_t, int32_t, int32_t firstRow, int32_t,
+                        int32_t endRow, int32_t rowBytes, const uint8_t* pixels);
+    int WriteIndexedPixels(int32_t slot, int32_t, int32_t, int32_t firstColumn, int32_t firstRow,
+                           int32_t endColumn, int32_t endRow, int32_t sourcePitch,
+                           const uint8_t* indices, const uint16_t* palette);
+    int BeginRenderTarget(int32_t slot);
+    int ReadPixels256(int32_t slot, uint8_t* colour);
+    int PrintStats(const char*) { return 0; }
+    // The swizzled mark, -1 outside the table.
+    int IsSwizzled(int32_t slot) const { return InRange(slot) ? m_tex[slot].m_mark : -1; }
+    // The slot's index image as the handheld code expects it: a new block
+    // in the swizzled layout for a swizzled slot (owned by the caller until
+    // PutIndexImage), else the slot's own image. Null without one.
+    uint8_t* GetIndexImage(int32_t slot);
+    // Takes an image from GetIndexImage back and applies the palette again.
+    int PutIndexImage(int32_t slot, uint8_t* image);
+    int SetPalette(int32_t slot, const void* entries, int32_t count);
+    int SetPaletteByName(const char* name, const void* entries, int32_t count);
+    // Rewrites the slot's texels through `entries` (R, G, B, A) and keeps
+    // up to the slot's count of them. 0 without an index image or palette.
+    int ApplyPalette(int32_t slot, const void* entries, int32_t count);
+    // A texture from an index image and 256 entries; -1 for an empty or
+    // held name, a full table or a failed creation.
+    int32_t CreateIndexedTexture(const char* name, int32_t width, int32_t height,
+                                 const uint8_t* indices, const void* entries, uint8_t swizzled);
+    // Halves a plane of width x height x 3 bytes in place (truncating mean
+    // of each 2 x 2). 0 for a null plane.
+    static int HalveImage(uint8_t* plane, int32_t width, int32_t height);
+
+    // --- Byte scrambler ------------------------------------------------------------------
+    // Scrambles in place, keyed by `name`; the sum and exclusive-or of the
+    // plain bytes go to the outputs. Answers 1.
+    static int ScrambleBytes(uint8_t* buffer, int32_t length, const char* name, int32_t* sum,
+                             int32_t* xorValue);
+    // Restores in place; 1 when both check values match.
+    static int UnscrambleBytes(uint8_t* buffer, int32_t length, const char* name, int32_t sum,
+                               int32_t xorValue);
+
+    // --- Device object ---------------------------------------------------------------------
     int DrawSprite(int32_t slot, float x0, float y0, float x1, float y1, float tu0, float tv0,
                    float tu1, float tv1, float depth, float alpha, float angle, uint32_t colour,
                    int32_t unused, uint8_t texelMode) override;
     void ReleasePalette(int32_t index) override;
     CBufPool* BufPool() override { return &m_bufPool; }
     CTexPool* TexPool() override { return &m_texPool; }
-
     void OnDeviceCreate(CWindow* window, int32_t poolBudget) override;
     void OnDeviceLost() override;
     void OnDeviceReset() override;
@@ -54,22 +168,53 @@ public:
 
     CBufPool m_bufPool;
     CTexPool m_texPool;
+    CPaletteMgr m_paletteMgr;
+    // Non-zero: loaders halve every image. 0 after Init; nothing sets it.
+    uint32_t m_halfsize = 0;
+    CDxTexture m_tex[kSlots];
+    char m_name[kSlots][kNameBytes] = {};
+    int32_t m_refcount[kSlots] = {};
+    uint8_t m_loadlevel[kSlots] = {};
+    uint8_t m_protect[kSlots] = {};
+    CWindow* m_window = nullptr;
+
+    // Reads one ".itp" image (versions 999 to 1006) from the stream's
+    // position into the slot. The slot or -1.
+    int32_t LoadItp(const char* key, int32_t slot, int32_t kind, CSafeFile& stream);
+    // The version-1005 index codec: `size` coded bytes into the swizzled
+    // width x height image through the 256 palette entries. False when the
+    // data is short, a code does not fit its sub-palette or a run leaves its
+    // block.
+    static bool DecodeIndexBlock(const uint8_t* palette, const uint8_t* coded, int32_t size,
+                                 uint8_t* out, int32_t width, int32_t height);
+
+protected:
+    static bool InRange(int32_t slot) { return slot >= 0 && slot < kSlots; }
+    // The first free slot, -1 when all are live.
+    int32_t FirstFreeSlot() const;
+    // Stores a key of at most 9 characters as the slot's name.
+    void SetName(int32_t slot, const char* key);
+    // Empties the slot: texture object released, count 0, name cleared.
+    void FreeSlot(int32_t slot);
+    // The slot a load by name fills, its key in `key` (kTexKeyBytes) and the
+    // count a reloaded slot keeps. With `*done` set the answer is final: the
+    // held slot with one reference more, or -1 for an empty or too long key
+    // or a full table.
+    int32_t SlotForLoad(const char* name, int32_t reload, char* key, bool* done,
+                        int32_t* keptCount);
+    // Finishes a load: the slot's name and count (a reload keeps a count it
+    // had), or the slot freed when the load failed.
+    int32_t FinishLoad(int32_t slot, const char* key, int32_t result, int32_t keptCount);
+    int32_t LoadIti(const char* key, int32_t slot, int32_t kind, CSafeFile& file);
+    int32_t LoadPng(const char* key, int32_t slot, int32_t kind);
+    int32_t LoadCcpi(const char* key, int32_t slot, int32_t kind, CSafeFile& file);
+    // Halves the planes when m_halfsize is set, then creates the slot's
+    // texture; on success the 8-bit forms keep their palette and index image.
+    bool CreateSlotTexture(int32_t slot, int32_t width, int32_t height, uint8_t* colour,
+                           uint8_t* alpha, int32_t kind);
+    bool KeepIndexImage(int32_t slot, const uint8_t* palette, int32_t count,
+                        const uint8_t* indices, int32_t width, int32_t height);
 
 private:
-    struct stSlot {
-        CDxTexture m_texture;
-        char m_name[kNameBytes];
-        int32_t m_refs;
-        // How the texture was made, to make a render target again after a
-        // device reset.
-        int32_t m_kind;
-        int32_t m_width;
-        int32_t m_height;
-    };
-
-    bool InUse(int32_t slot) const;
-    void Free(int32_t slot);
-
-    stSlot m_slots[kSlots] = {};
-    CWindow* m_window = nullptr;
+    static CTexMgr* sm_instance;
 };

@@ -37,6 +37,28 @@ public:
     static constexpr int32_t kMaxSide = 8192;
 
     void Clear();
+
+    // --- The object as a slot of the texture manager keeps it ------------------------
+    // The largest side of a slot's image.
+    static constexpr int32_t kMaxImageSide = 2048;
+    // A 32-bit picture from a colour plane (blue, green, red) and an optional
+    // alpha plane (alpha three times): with alpha when it is given. Sides
+    // above 2048 change nothing; sides of 0 or less keep the fields set.
+    // Non-zero when created.
+    int CreateFromPlanes(int32_t width, int32_t height, const uint8_t* colour,
+                         const uint8_t* alpha, int32_t kind);
+    // The same steps, the device texture made by kind as Create makes it.
+    int CreateByKind(int32_t width, int32_t height, const uint8_t* colour, const uint8_t* alpha,
+                     int32_t kind);
+    // Frees the CPU copies, the palette copy and the index image, then the
+    // device texture and the palette reference.
+    int Release();
+    // Device-managed kinds (not 0) drop their device texture before a reset
+    // and make it again, empty, after it. 1 for kind 0.
+    int OnDeviceLost();
+    int OnDeviceReset();
+    // Makes the texture the render target at its image size.
+    int BeginRenderTarget() { return SetAsRenderTarget(m_imageWidth, m_imageHeight); }
     // Creates the texture by type: 0 a 16-bit picture from a 24-bit image
     // (R5G6B5, or A4R4G4B4 with an alpha plane; no image: white), 2 an
     // A8R8G8B8 render target, 3 and 4 an R5G6B5 picture from 16-bit rows,
@@ -125,7 +147,19 @@ public:
     int16_t m_palette = -1;
     uint8_t m_rtKind = kPicture;
     uint8_t m_format = kFormatNone;
-    uint8_t m_mark = 0; // read and set by the texture manager
+    // The swizzled mark: the index image came from a file in the handheld's
+    // swizzled layout (creation by kind also sets it, except for kinds 1, 4,
+    // 5 and 6).
+    uint8_t m_mark = 0;
+    uint8_t* m_al = nullptr;     // CPU copy of the alpha plane ("m_al"), kind 0 only
+    uint8_t* m_rgb = nullptr;    // CPU copy of the colour plane ("m_rgb"), kind 0 only
+    uint8_t* m_pal = nullptr;    // palette entries R, G, B, A ("t<name>_pal")
+    uint8_t* m_idx8 = nullptr;   // index image, linear ("t<name>_idx8")
+    uint8_t m_hasAlpha = 0;      // kind 0 created with an alpha plane
+    int32_t m_imageWidth = 0;    // the size given at creation
+    int32_t m_imageHeight = 0;
+    uint32_t m_kind = 0;         // 0 ordinary; others device-managed
+    uint32_t m_palCount = 0;     // entries in m_pal
 
 private:
     using PictureWriter = void (*)(void* context, uint8_t* pixels, int32_t pitch);
@@ -133,4 +167,9 @@ private:
     int BindStage(uint32_t stage);
     // Fields of a new texture, before the device makes it.
     void Begin(int32_t width, int32_t height);
+    // Steps shared by CreateFromPlanes and CreateByKind before the device
+    // call; false when the device is not to be asked.
+    bool PrepareObject(int32_t width, int32_t height, const uint8_t* colour,
+                       const uint8_t* alpha, int32_t kind);
+    void FreeCopies();
 };

@@ -288,6 +288,9 @@ public:
     uint8_t m_drawThreshold[2] = {0, 0};
     int32_t m_fullScreen = 0;
     uint8_t m_keepAspect = 0;
+    // Textures keep no CPU copies of their planes: on from the window's
+    // creation.
+    uint8_t m_noTexCopies = 1;
     int32_t m_bandTop = 0;
     int32_t m_bandBottom = kVirtualHeight;
     float m_scaleX = 1.0f;

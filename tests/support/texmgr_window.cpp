@@ -3,7 +3,8 @@
 #include "host/window/host_window.h"
 #include "system/cpu.h"
 
-void TexMgrWindowTest::Start(int32_t width, int32_t height, std::unique_ptr<HostDevice> device)
+void TexMgrWindowTest::Start(int32_t width, int32_t height, std::unique_ptr<HostDevice> device,
+                             CTexMgr* texMgr)
 {
     ASSERT_EQ(CPU::Init(kArenaBytes), 1);
     if (device == nullptr) {
@@ -19,7 +20,8 @@ void TexMgrWindowTest::Start(int32_t width, int32_t height, std::unique_ptr<Host
     if (!gl) {
         m_window->UseHostWindow(HostMakeWindow(HostWindowBackend::Null));
     }
-    ASSERT_EQ(m_window->CreateDevice(&m_texMgr, width, height, 0, 0), 1);
+    ASSERT_EQ(m_window->CreateDevice(texMgr != nullptr ? texMgr : &m_texMgr, width, height, 0, 0),
+              1);
     // Hidden and headless, the window never hears that it is active.
     CWindow::MainWindow().m_active = 1;
 }

@@ -21,8 +21,9 @@ protected:
 
     void TearDown() override;
     // Creates the device object on `device` (null: a NullDevice) for a
-    // window of width x height.
-    void Start(int32_t width, int32_t height, std::unique_ptr<HostDevice> device = nullptr);
+    // window of width x height, with `texMgr` (null: m_texMgr).
+    void Start(int32_t width, int32_t height, std::unique_ptr<HostDevice> device = nullptr,
+               CTexMgr* texMgr = nullptr);
     // Ends the device object and starts a NullDevice one of another size.
     void Restart(int32_t width, int32_t height);
 

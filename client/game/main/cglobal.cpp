@@ -65,6 +65,7 @@ int CGlobal::Init()
     // object's constructor gives it defaults, which the key configuration
     // of start-up expects to find cleared.
     m_Input.Clear();
+    m_TexMgr.m_packMode = &m_dwPackMode;
 
     m_Config.Reset();
     m_Config.Load();

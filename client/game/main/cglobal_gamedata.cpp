@@ -118,10 +118,10 @@ void CGlobal::InitKeyConfig()
 
 int CGlobal::LoadSystemTextures()
 {
-    m_nTexSFont = static_cast<int16_t>(m_TexMgr.Load("system/sfont.itp"));
-    m_nTexWhite = static_cast<int16_t>(m_TexMgr.Load("system/white.itp"));
-    m_nTexFont = static_cast<int16_t>(m_TexMgr.Load("etc/c_font.itp"));
-    m_nTexShortcut = static_cast<int16_t>(m_TexMgr.Load("etc/shortcut.itp"));
+    m_nTexSFont = static_cast<int16_t>(m_TexMgr.Load("system/sfont.itp", 0, 0, 0, 0, 0));
+    m_nTexWhite = static_cast<int16_t>(m_TexMgr.Load("system/white.itp", 0, 0, 0, 0, 0));
+    m_nTexFont = static_cast<int16_t>(m_TexMgr.Load("etc/c_font.itp", 0, 0, 0, 0, 0));
+    m_nTexShortcut = static_cast<int16_t>(m_TexMgr.Load("etc/shortcut.itp", 0, 0, 0, 0, 0));
     return 1;
 }
 

@@ -56,7 +56,7 @@ int CGlobal::LoadLoadingIcon(int16_t value)
     if (m_nTexLoading != -1) {
         return 1;
     }
-    int32_t slot = m_TexMgr.Load(kLoadingIconSheet);
+    int32_t slot = m_TexMgr.Load(kLoadingIconSheet, 0, 0, 0, 0, 0);
     m_nTexLoading = static_cast<int16_t>(slot);
     if (slot >= 0) {
         m_TexMgr.SetProtect(slot, kLoadingIconLevel, 1);

@@ -3,35 +3,65 @@
 #include "system/debug_print.h"
 #include "platform/cwindow.h"
 #include "system/csafefile.h"
+#include "system/file_names.h"
 
-int32_t CTexMgr_Y::Load(const char* name)
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+int32_t CTexMgr_Y::Load(const char* name, int32_t kind, int32_t reload, int32_t a, int32_t b,
+                        uint8_t flag)
 {
-    CWindow* window = CWindow::Device();
-    const char* path = window != nullptr ? window->MakeDataPath(name) : name;
-    CSafeFile file;
-    if (file.Open(path, "rb") == 0) {
-        DebugPrint("CTexMgr_Y::Load: %s missing\n", path);
+    if (name == nullptr || std::strlen(name) >= kTexKeyBytes - 1) {
         return -1;
     }
-    file.Close();
-    DebugPrint("CTexMgr_Y::Load: %s found; no texture reader yet, not loaded\n", path);
-    return -1;
+    char lowered[kTexKeyBytes];
+    std::strcpy(lowered, name);
+    char* slash = std::strrchr(lowered, '/');
+    for (char* p = slash != nullptr ? slash : lowered; *p != '\0'; ++p) {
+        if (*p >= 'A' && *p <= 'Z') {
+            *p = static_cast<char>(*p - 'A' + 'a');
+        }
+    }
+    CWindow* window = m_window;
+    char kept[kTexKeyBytes] = {};
+    if (window != nullptr) {
+        std::snprintf(kept, sizeof(kept), "%s", window->GetTexPath(""));
+        const size_t length = std::strlen(kept);
+        if (length > 0 && kept[length - 1] == '/') {
+            kept[length - 1] = '\0';
+        }
+        if (slash != nullptr) {
+            const std::string dir(lowered, static_cast<size_t>(slash - lowered));
+            window->SetTexDir(dir.c_str());
+        }
+    }
+    if (m_packMode != nullptr && *m_packMode != 0 && std::strstr(lowered, ".itp") != nullptr &&
+        FindSlot(GetBaseNameNoExt(lowered).c_str()) < 0) {
+        const char* path = window != nullptr ? window->GetTexPath(slash != nullptr ? slash + 1
+                                                                                   : lowered)
+                                             : lowered;
+        if (!CSafeFile::IsOnMemory(path)) {
+            DebugPrintLv(3, "tmg.Load [NotOnmem] %s\n", path);
+        }
+    }
+    m_bLoadBusy = 1;
+    const int32_t slot = CTexMgr::Load(lowered, kind, reload, a, b, flag);
+    m_bLoadBusy = 0;
+    if (window != nullptr) {
+        window->SetTexDir(kept);
+    }
+    return slot;
 }
 
-void CTexMgr_Y::SetProtect(int32_t slot, int32_t level, int32_t on)
+int CTexMgr_Y::PurgeByLevel(int32_t level)
 {
-    (void)slot;
-    (void)level;
-    (void)on;
-    static bool s_reported = false;
-    DebugPrintOnce(s_reported, "CTexMgr_Y::SetProtect: no protection levels yet\n");
-}
-
-void CTexMgr_Y::SetLoadLevelAll(int32_t level)
-{
-    (void)level;
-    static bool s_reported = false;
-    DebugPrintOnce(s_reported, "CTexMgr_Y::SetLoadLevelAll: no load levels yet\n");
+    for (int32_t slot = 0; slot < kSlots; ++slot) {
+        if (m_loadlevel[slot] != 0 && m_name[slot][0] == '\0') {
+            m_loadlevel[slot] = 0;
+        }
+    }
+    return CTexMgr::PurgeByLevel(level);
 }
 
 void CTexMgr_Y::SetSlotFlag(int32_t slot)

@@ -4,19 +4,20 @@
 
 #include "graphics/ctexmgr.h"
 
-// The game's texture manager: names are matched in lower case and a name
-// with a folder loads from that folder under the data root. Its image
-// readers, protection levels and load levels come with the texture layer;
-// until then Load only looks the file up (a missing one is logged) and
-// answers no slot, and the level calls say once that they did nothing.
+// The game's texture manager: the file part of a name is matched in lower
+// case, a name with a folder loads from that folder (the texture folder is
+// restored afterwards), and a purge first clears the levels of free slots.
 class CTexMgr_Y : public CTexMgr {
 public:
-    // The slot of the texture loaded from `name`; -1 when it cannot be.
-    int32_t Load(const char* name);
-    // Protects a slot at a level against purges, or lifts it.
-    void SetProtect(int32_t slot, int32_t level, int32_t on);
-    // Gives every loaded slot without a level the level `level`.
-    void SetLoadLevelAll(int32_t level);
+    int32_t Load(const char* name, int32_t kind, int32_t reload, int32_t a, int32_t b,
+                 uint8_t flag) override;
+    int PurgeByLevel(int32_t level) override;
+
+    // 1 while a load by name runs.
+    uint32_t m_bLoadBusy = 0;
+    // The game's pack mode: in pack mode a texture read from outside memory
+    // is noted in the debug print.
+    const uint32_t* m_packMode = nullptr;
     // Marks a slot for the loading screen.
     void SetSlotFlag(int32_t slot);
     // The texture object takes no colour: the call has no effect.

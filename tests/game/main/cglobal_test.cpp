@@ -268,12 +268,14 @@ TEST_F(GlobalTest, BlockFreeRefusedByAFullTableStillHappensInThePass)
 TEST_F(GlobalTest, SceneResetRequestRunsANestedPassWithoutRepeatingWork)
 {
     void* block = CPU::New(64, "block");
+    const int32_t scene = m_g->m_TexMgr.CreateTexture("scene", 2, 2, nullptr, nullptr, 0);
+    ASSERT_GE(scene, 0);
     m_g->AddDeferredRequest(CDeferredRequests::kResetSceneResources, nullptr);
     m_g->AddDeferredRequest(CDeferredRequests::kFreeBlock, block);
     CapturedOutput out = Capture([&] { m_g->RunDeferredRequests(); });
     EXPECT_FALSE(IsLiveBlock(block));
     EXPECT_EQ(out.log.find("refused"), std::string::npos) << "freed once: " << out.log;
-    EXPECT_NE(out.log.find("PurgeByLevel(0)"), std::string::npos) << out.log;
+    EXPECT_FALSE(m_g->m_TexMgr.IsLive(scene)) << "textures without a level are purged";
     EXPECT_EQ(m_g->m_Deferred.m_anDeferredKind[0], 0);
     EXPECT_EQ(m_g->m_Deferred.m_anDeferredKind[1], 0);
 }

@@ -134,6 +134,7 @@ TEST_F(FrameLoopTest, CalcAnsweringZeroDropsTheRestOfTheStepsAndTheNextFramesSce
 }
 
 int g_sceneSeen = 0;
+int32_t g_sceneTexture = -1;
 
 int SceneA(CGlobal& g, int mode)
 {
@@ -150,6 +151,8 @@ int SceneA(CGlobal& g, int mode)
     } else {
         // Freed by the second deferred pass of the frame, before B starts.
         g.AddDeferredRequest(CDeferredRequests::kFreeBlock, CPU::New(32, "scene A"));
+        // A texture without a load level: the scene change purges it.
+        g_sceneTexture = g.m_TexMgr.CreateTexture("scene_a", 2, 2, nullptr, nullptr, 0);
     }
     return 0;
 }
@@ -161,6 +164,8 @@ int SceneB(CGlobal& g, int mode)
     if (mode == 0) {
         EXPECT_EQ(g.m_Deferred.m_anDeferredKind[0], 0) << "A's request was carried out";
         EXPECT_TRUE(g.m_aHook.draw1 == nullptr) << "A's hooks are gone";
+        EXPECT_GE(g_sceneTexture, 0);
+        EXPECT_FALSE(g.m_TexMgr.IsLive(g_sceneTexture)) << "A's textures were purged";
         ++g_sceneSeen;
         g.SetFrameHooks(
             nullptr, nullptr,
@@ -196,12 +201,7 @@ TEST_F(FrameLoopTest, SceneChangeRunsAtTheEndOfTheFrameAndTheNewHooksFromTheNext
     EXPECT_EQ(m_g->m_nScene, 1);
     EXPECT_EQ(m_g->m_bSceneEntered, 1);
     EXPECT_EQ(m_g->m_bSceneRequest, 0u);
-    size_t release = out.log.find("A release");
-    size_t purge = out.log.find("PurgeByLevel(0)");
-    size_t init = out.log.find("B init");
-    ASSERT_NE(purge, std::string::npos) << out.log;
-    EXPECT_LT(release, purge) << "released before its textures are purged";
-    EXPECT_LT(purge, init);
+    EXPECT_LT(out.log.find("A release"), out.log.find("B init"));
 
     m_log.clear();
     RunFrame();

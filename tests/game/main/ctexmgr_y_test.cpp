@@ -1,0 +1,58 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "game/main/ctexmgr_y.h"
+#include "support/temp_root.h"
+#include "support/texmgr_window.h"
+#include "support/texture_writer.h"
+#include "system/file_cache.h"
+#include "system/file_system.h"
+
+namespace {
+
+class TexMgrYTest : public TexMgrWindowTest {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_temp.Enter());
+        Start(480, 272, nullptr, m_game.get());
+        FileSystemInit();
+        m_window->SetTexDir("data/tex");
+    }
+    void TearDown() override
+    {
+        m_game->Shutdown();
+        ClearFileCache();
+        FileBuffersRelease();
+        TexMgrWindowTest::TearDown();
+        m_temp.Leave();
+    }
+
+    std::unique_ptr<CTexMgr_Y> m_game = std::make_unique<CTexMgr_Y>();
+    TempRoot m_temp;
+};
+
+TEST_F(TexMgrYTest, LoadsTheLowerCasedFilePartFromTheNamesFolder)
+{
+    m_temp.WriteFile("visual/title.itp", WriteItp(1000, MakeTexturePicture(16, 16, 2, false)));
+    const int32_t slot = m_game->Load("visual/Title.ITP", 0, 0, 0, 0, 0);
+    ASSERT_GE(slot, 0);
+    EXPECT_STREQ(m_game->GetName(slot), "title");
+    EXPECT_STREQ(m_window->GetTexPath("x"), "data/tex/x") << "the folder is restored";
+    EXPECT_EQ(m_game->m_bLoadBusy, 0u);
+    EXPECT_EQ(m_game->Load("VISUAL/missing.itp", 0, 0, 0, 0, 0), -1);
+    EXPECT_STREQ(m_window->GetTexPath("x"), "data/tex/x");
+}
+
+TEST_F(TexMgrYTest, PurgeClearsTheLevelsOfFreeSlotsFirst)
+{
+    const int32_t slot = m_game->CreateTexture("gone", 2, 2, nullptr, nullptr, 0);
+    m_game->RaiseLoadLevel(slot, 0);
+    m_game->Release(slot, 1);
+    EXPECT_EQ(m_game->GetLoadLevel(slot), 1);
+    m_game->PurgeByLevel(0);
+    EXPECT_EQ(m_game->GetLoadLevel(slot), 0);
+}
+
+} // namespace
