@@ -35,13 +35,14 @@ protected:
 
 TEST_F(TexMgrYTest, LoadsTheLowerCasedFilePartFromTheNamesFolder)
 {
-    m_temp.WriteFile("visual/title.itp", WriteItp(1000, MakeTexturePicture(16, 16, 2, false)));
-    const int32_t slot = m_game->Load("visual/Title.ITP", 0, 0, 0, 0, 0);
+    // Reads stay under the data root, so the name's folder is one of it.
+    m_temp.WriteFile("data/visual/title.itp", WriteItp(1000, MakeTexturePicture(16, 16, 2, false)));
+    const int32_t slot = m_game->Load("data/visual/Title.ITP", 0, 0, 0, 0, 0);
     ASSERT_GE(slot, 0);
     EXPECT_STREQ(m_game->GetName(slot), "title");
     EXPECT_STREQ(m_window->GetTexPath("x"), "data/tex/x") << "the folder is restored";
     EXPECT_EQ(m_game->m_bLoadBusy, 0u);
-    EXPECT_EQ(m_game->Load("VISUAL/missing.itp", 0, 0, 0, 0, 0), -1);
+    EXPECT_EQ(m_game->Load("data/VISUAL/missing.itp", 0, 0, 0, 0, 0), -1);
     EXPECT_STREQ(m_window->GetTexPath("x"), "data/tex/x");
 }
 
