@@ -1,8 +1,9 @@
 #include "platform/cdrawcue.h"
 
-#include "system/debug_print.h"
 #include "host/device/host_device_constants.h"
+#include "platform/cwindow.h"
 #include "system/cpu.h"
+#include "system/debug_print.h"
 
 namespace {
 
@@ -48,6 +49,10 @@ bool CDrawCue::Init(CWindow* owner)
 
 void CDrawCue::Exit()
 {
+    // The rows go first, while the render thread still runs the device
+    // work of the releases that waited for them.
+    Sync(0);
+    Sync(1);
     if (m_thread.joinable()) {
         if (m_stop.load(std::memory_order_acquire) != 2) {
             m_stop.store(1, std::memory_order_release);
@@ -86,7 +91,9 @@ void CDrawCue::Open(int32_t row)
         DebugPrint("CDrawCue::Open: row %d is still submitted\n", row);
         return;
     }
-    m_count[row] = 0;
+    // Commands left from before the list opened are dropped, and with them
+    // their hold on the objects they name.
+    ReleaseRow(row);
 }
 
 bool CDrawCue::Push(int32_t kind, uint64_t w1, uint64_t w2, uint64_t w3, uint64_t w4,
@@ -96,13 +103,8 @@ bool CDrawCue::Push(int32_t kind, uint64_t w1, uint64_t w2, uint64_t w3, uint64_
     if (m_cmd[row] == nullptr || m_submitted[row] || m_count[row] >= kRowLimit) {
         return false;
     }
-    CLinearBuf& data = m_data[row];
-    auto copy = [&data](uint64_t source, uint64_t bytes) -> uint64_t {
-        if (source == 0 || bytes == 0 || bytes > static_cast<uint64_t>(kDataBytes)) {
-            return 0;
-        }
-        uint64_t rounded = (bytes + kCopyAlign - 1) & ~(kCopyAlign - 1);
-        void* target = data.Take(static_cast<int32_t>(rounded));
+    auto copy = [this, row](uint64_t source, uint64_t bytes) -> uint64_t {
+        void* target = source != 0 ? TakeAligned(row, bytes) : nullptr;
         if (target == nullptr) {
             return 0;
         }
@@ -211,9 +213,7 @@ void CDrawCue::Sync(int32_t row)
     while ((ready = m_ready[row].load(std::memory_order_acquire)) != 0) {
         m_ready[row].wait(ready, std::memory_order_acquire);
     }
-    ReleaseRefs(row);
-    m_count[row] = 0;
-    m_submitted[row] = false;
+    ReleaseRow(row);
 }
 
 void CDrawCue::FlushStates(int32_t row)
@@ -221,26 +221,43 @@ void CDrawCue::FlushStates(int32_t row)
     if (!IsRowIndex(row) || m_cmd[row] == nullptr) {
         return;
     }
-    m_ready[row].store(0, std::memory_order_release);
-    bool states = false;
-    for (int32_t i = m_cursor[row].load(std::memory_order_relaxed); i < m_count[row]; ++i) {
-        int32_t kind = m_cmd[row][i].kind;
-        if ((kind >= 6 && kind <= 8) || kind == 10 || kind == 16) {
-            states = true;
-            break;
+    // A row the render thread has not claimed yet is taken back; one it
+    // replays stays its own until it is done. Callers flush only while no
+    // row is submitted, so that wait is a caller's fault and rare: it polls
+    // the window's clock as the game's other waits for the device do.
+    int32_t handedOver = 1;
+    if (!m_ready[row].compare_exchange_strong(handedOver, 0, std::memory_order_acq_rel) &&
+        handedOver != 0) {
+        DebugPrint("CDrawCue::FlushStates: row %d is being replayed; waiting for it\n", row);
+        while (m_ready[row].load(std::memory_order_acquire) != 0) {
+            m_owner->GetClock()->Sleep(1);
         }
     }
-    if (states) {
+    if (HasStates(row)) {
         Call([this, row] { ApplyStates(row); });
     }
-    ReleaseRefs(row);
-    m_count[row] = 0;
-    m_cursor[row].store(0, std::memory_order_relaxed);
-    m_submitted[row] = false;
+    ReleaseRow(row);
     m_data[row].Rewind();
 }
 
-void CDrawCue::ReleaseRefs(int32_t row)
+void CDrawCue::ReleaseWhenUnused(const CQueueRef& object, Release release, uint64_t w1,
+                                 uint64_t w2, uint64_t w3)
+{
+    uint8_t rows = 0;
+    if (object.m_queueRefs != 0) {
+        for (int32_t row = 0; row < 2; ++row) {
+            rows |= m_count[row] > 0 ? static_cast<uint8_t>(1 << row) : 0;
+        }
+    }
+    if (rows == 0) {
+        const uint64_t words[3] = {w1, w2, w3};
+        release(m_owner, words);
+        return;
+    }
+    m_releases.push_back({release, {w1, w2, w3}, rows});
+}
+
+void CDrawCue::ReleaseRow(int32_t row)
 {
     for (int32_t i = 0; i < m_count[row]; ++i) {
         const stCueCommand& command = m_cmd[row][i];
@@ -252,11 +269,39 @@ void CDrawCue::ReleaseRefs(int32_t row)
             }
         }
     }
+    m_count[row] = 0;
+    m_cursor[row].store(0, std::memory_order_relaxed);
+    m_submitted[row] = false;
+    const uint8_t bit = static_cast<uint8_t>(1 << row);
+    size_t i = 0;
+    while (i < m_releases.size()) {
+        m_releases[i].rows &= static_cast<uint8_t>(~bit);
+        if (m_releases[i].rows != 0) {
+            ++i;
+            continue;
+        }
+        // Taken out before it runs: a release may ask for another.
+        stRelease due = m_releases[i];
+        m_releases.erase(m_releases.begin() + static_cast<std::ptrdiff_t>(i));
+        due.release(m_owner, due.words);
+    }
 }
 
-void* CDrawCue::TakeData(int32_t row, int32_t bytes)
+void* CDrawCue::TakeAligned(int32_t row, uint64_t bytes)
 {
-    return IsRowIndex(row) ? m_data[row].Take(bytes) : nullptr;
+    if (bytes == 0 || bytes > static_cast<uint64_t>(kDataBytes)) {
+        return nullptr;
+    }
+    uint64_t rounded = (bytes + kCopyAlign - 1) & ~(kCopyAlign - 1);
+    return m_data[row].Take(static_cast<int32_t>(rounded));
+}
+
+void* CDrawCue::TakeData(int32_t bytes)
+{
+    if (bytes <= 0 || m_submitted[m_open]) {
+        return nullptr;
+    }
+    return TakeAligned(m_open, static_cast<uint64_t>(bytes));
 }
 
 void CDrawCue::Ring()
@@ -292,10 +337,17 @@ void CDrawCue::RenderThread()
             m_stop.notify_all();
             return;
         }
+        // Row 1 is looked at before row 0: the game thread submits list 0
+        // before list 1, so a row 1 seen here comes with its row 0, which is
+        // then replayed first. A row 1 handed over later waits for the next
+        // pass, behind a row 0 that may have come with it.
+        const bool secondWaiting = m_ready[1].load(std::memory_order_acquire) == 1;
         bool worked = false;
-        for (int32_t row = 0; row < 2; ++row) {
-            if (m_ready[row].load(std::memory_order_acquire) != 0) {
+        for (int32_t row = 0; row < (secondWaiting ? 2 : 1); ++row) {
+            int32_t handedOver = 1;
+            if (m_ready[row].compare_exchange_strong(handedOver, 2, std::memory_order_acq_rel)) {
                 Replay(row);
+                m_cursor[row].store(m_count[row], std::memory_order_relaxed);
                 m_ready[row].store(0, std::memory_order_release);
                 m_ready[row].notify_all();
                 worked = true;

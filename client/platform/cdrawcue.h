@@ -5,6 +5,7 @@
 #include <cstring>
 #include <thread>
 #include <type_traits>
+#include <vector>
 
 #include "platform/cqueueref.h"
 #include "system/clinearbuf.h"
@@ -63,13 +64,23 @@ template <class T> T* CuePointer(uint64_t word)
 //
 // The hand-overs use the ready words and the stop word (atomics, release on
 // the writer's side, acquire on the reader's) and wake the other side at
-// once. While a row is ready only the render thread touches it.
+// once. A ready word is 1 while the row waits for the render thread and 2
+// while the render thread replays it; from its claim until it clears the
+// word only the render thread touches the row.
+//
+// Objects that recorded commands name carry a queue reference count
+// (CQueueRef). Their owners let go of them through ReleaseWhenUnused, which
+// holds the release back until no row can replay a command naming them.
 //
 // The render thread is also the device's thread: every device call the game
 // thread makes at a quiet moment goes through Call, which runs the work
 // there and waits for it.
 class CDrawCue {
 public:
+    // Device work an owner leaves to the queue: called with the queue's
+    // window and the words the owner gave.
+    using Release = void (*)(CWindow* owner, const uint64_t* words);
+
     static constexpr int32_t kRowCapacity = 131072;
     static constexpr int32_t kRowLimit = 0x1FFFF; // commands a row accepts
     static constexpr int32_t kDataBytes = 16 * 1024 * 1024;
@@ -97,16 +108,25 @@ public:
     // Waits until the render thread has replayed the row, then releases it.
     void Sync(int32_t row);
     // Applies the row's state commands that were not replayed on the device
-    // at once and releases the row.
+    // at once and releases the row. A row still waiting for the render
+    // thread is taken back (its draws are dropped); a row the render thread
+    // is replaying is waited for first.
     void FlushStates(int32_t row);
+    // Runs `release`(window, words) once no recorded command can name
+    // `object`: at once when its count is 0, else when every row that holds
+    // commands now has been released (replayed and closed, or flushed).
+    void ReleaseWhenUnused(const CQueueRef& object, Release release, uint64_t w1 = 0,
+                           uint64_t w2 = 0, uint64_t w3 = 0);
 
     // Runs `work` on the render thread and waits until it is done; runs it
     // at once on the render thread itself or while no render thread runs.
     template <class F> void Call(F&& work);
     bool OnRenderThread() const { return std::this_thread::get_id() == m_renderId.load(); }
 
-    // Scratch bytes from the data buffer of `row`.
-    void* TakeData(int32_t row, int32_t bytes);
+    // Scratch bytes from the data buffer of the open row; they stay valid
+    // until that row is released. Null when `bytes` is 0 or less, when the
+    // buffer is full and while the open row is submitted.
+    void* TakeData(int32_t bytes);
 
     int32_t OpenRow() const { return m_open; }
     int32_t Count(int32_t row) const { return m_count[row]; }
@@ -119,8 +139,14 @@ public:
 private:
     void RenderThread();
     void Replay(int32_t row);
+    bool HasStates(int32_t row) const;
     void ApplyStates(int32_t row);
-    void ReleaseRefs(int32_t row);
+    // Lowers the counts the row's commands hold, empties the row and runs
+    // the releases that waited for it.
+    void ReleaseRow(int32_t row);
+    // `bytes` of the row's data buffer, kept 16-byte aligned so the replay
+    // may read floats in place; null when they do not fit.
+    void* TakeAligned(int32_t row, uint64_t bytes);
     void Ring();
     void Request(void (*function)(void*), void* argument);
 
@@ -131,8 +157,16 @@ private:
     int32_t m_count[2] = {0, 0};
     bool m_submitted[2] = {false, false}; // game thread: from Submit until released
     std::atomic<int32_t> m_stop{0}; // 0 running, 1 stop asked, 2 ended
-    std::atomic<int32_t> m_ready[2] = {0, 0};
+    std::atomic<int32_t> m_ready[2] = {0, 0}; // 0 idle, 1 handed over, 2 replaying
+    // The command the render thread is replaying; the count once it is done.
     std::atomic<int32_t> m_cursor[2] = {0, 0};
+
+    struct stRelease {
+        Release release;
+        uint64_t words[3];
+        uint8_t rows; // bit 0 row 0, bit 1 row 1: rows still to be released
+    };
+    std::vector<stRelease> m_releases; // game thread
 
     // Wakes the render thread: bumped after every hand-over.
     std::atomic<uint32_t> m_bell{0};

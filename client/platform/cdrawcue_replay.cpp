@@ -13,6 +13,42 @@ void FourFloats(const stCueCommand& command, float* values)
     }
 }
 
+bool IsStateKind(int32_t kind)
+{
+    return (kind >= 6 && kind <= 8) || kind == 10 || kind == 16;
+}
+
+// Applies one state command: render, sampler and texture-stage states and
+// vertex-shader constants. Other kinds are left alone.
+void ApplyState(CWindow& window, HostDevice& device, const stCueCommand& command)
+{
+    const uint64_t* w = command.w;
+    switch (command.kind) {
+    case 6:
+        window.SetRenderStateNow(static_cast<uint32_t>(w[0]), static_cast<uint32_t>(w[1]), 0);
+        break;
+    case 7:
+        window.SetSamplerStateNow(static_cast<uint32_t>(w[0]), static_cast<uint32_t>(w[1]),
+                                  static_cast<uint32_t>(w[2]));
+        break;
+    case 8:
+        window.SetTextureStageStateNow(static_cast<uint32_t>(w[0]), static_cast<uint32_t>(w[1]),
+                                       static_cast<uint32_t>(w[2]));
+        break;
+    case 10:
+        device.SetVertexConstants(CueInt(w[0]), CuePointer<const float>(w[1]), CueInt(w[2]));
+        break;
+    case 16: {
+        float values[4];
+        FourFloats(command, values);
+        device.SetVertexConstants(CueInt(w[0]), values, 1);
+        break;
+    }
+    default:
+        break;
+    }
+}
+
 } // namespace
 
 // Replays one row on the device (render thread). The current buffers and
@@ -63,32 +99,11 @@ void CDrawCue::Replay(int32_t row)
                 device->SetTexture(static_cast<uint32_t>(w[0]), bound ? bound : texture);
             }
             break;
-        case 6:
-            window.SetRenderStateNow(static_cast<uint32_t>(w[0]), static_cast<uint32_t>(w[1]), 0);
-            break;
-        case 7:
-            window.SetSamplerStateNow(static_cast<uint32_t>(w[0]), static_cast<uint32_t>(w[1]),
-                                      static_cast<uint32_t>(w[2]));
-            break;
-        case 8:
-            window.SetTextureStageStateNow(static_cast<uint32_t>(w[0]),
-                                           static_cast<uint32_t>(w[1]),
-                                           static_cast<uint32_t>(w[2]));
-            break;
         case 9:
             device->SetTexture(static_cast<uint32_t>(w[0]), {});
             device->SetTexture(2, {});
             device->SetTexture(3, {});
             break;
-        case 10:
-            device->SetVertexConstants(CueInt(w[0]), CuePointer<const float>(w[1]), CueInt(w[2]));
-            break;
-        case 16: {
-            float values[4];
-            FourFloats(command, values);
-            device->SetVertexConstants(CueInt(w[0]), values, 1);
-            break;
-        }
         case 11:
             device->Clear(static_cast<uint32_t>(w[0]), static_cast<uint32_t>(w[1]),
                           static_cast<float>(CueInt(w[2])) / 65536.0f);
@@ -135,50 +150,35 @@ void CDrawCue::Replay(int32_t row)
             device->SetPixelProgram({static_cast<uint32_t>(w[0])});
             break;
         default:
-            // 31 keeps the current target; 121 is the texture manager's
-            // marker, which draws nothing; every other kind is skipped.
+            // States; 31 keeps the current target, 121 is the texture
+            // manager's marker, which draws nothing, and every other kind is
+            // skipped.
+            ApplyState(window, *device, command);
             break;
         }
     }
     window.EndScene();
 }
 
+bool CDrawCue::HasStates(int32_t row) const
+{
+    for (int32_t i = m_cursor[row].load(std::memory_order_relaxed); i < m_count[row]; ++i) {
+        if (IsStateKind(m_cmd[row][i].kind)) {
+            return true;
+        }
+    }
+    return false;
+}
+
 // Applies the state commands of a row that the render thread did not
 // replay, in order (on the render thread, the game thread waiting).
 void CDrawCue::ApplyStates(int32_t row)
 {
-    CWindow& window = *m_owner;
-    HostDevice* device = window.GetDevice();
+    HostDevice* device = m_owner->GetDevice();
     if (device == nullptr) {
         return;
     }
     for (int32_t i = m_cursor[row].load(std::memory_order_relaxed); i < m_count[row]; ++i) {
-        const stCueCommand& command = m_cmd[row][i];
-        const uint64_t* w = command.w;
-        switch (command.kind) {
-        case 6:
-            window.SetRenderStateNow(static_cast<uint32_t>(w[0]), static_cast<uint32_t>(w[1]), 0);
-            break;
-        case 7:
-            window.SetSamplerStateNow(static_cast<uint32_t>(w[0]), static_cast<uint32_t>(w[1]),
-                                      static_cast<uint32_t>(w[2]));
-            break;
-        case 8:
-            window.SetTextureStageStateNow(static_cast<uint32_t>(w[0]),
-                                           static_cast<uint32_t>(w[1]),
-                                           static_cast<uint32_t>(w[2]));
-            break;
-        case 10:
-            device->SetVertexConstants(CueInt(w[0]), CuePointer<const float>(w[1]), CueInt(w[2]));
-            break;
-        case 16: {
-            float values[4];
-            FourFloats(command, values);
-            device->SetVertexConstants(CueInt(w[0]), values, 1);
-            break;
-        }
-        default:
-            break;
-        }
+        ApplyState(*m_owner, *device, m_cmd[row][i]);
     }
 }

@@ -90,6 +90,34 @@ HostFormat HostFormatOfCode(uint8_t format)
     }
 }
 
+// Frees what a released texture held (words: texture, surface, video-memory
+// slot or -1), on the render thread.
+void ReleaseDeviceObjects(CWindow* window, const uint64_t* words)
+{
+    if (window == nullptr) {
+        return;
+    }
+    HostDevice* device = window->GetDevice();
+    CTexPool* pool = TexPoolOf(window);
+    const HostSurface surface{static_cast<uint32_t>(words[1])};
+    const HostTexture texture{static_cast<uint32_t>(words[0])};
+    const int32_t slot = CueInt(words[2]);
+    window->Cue().Call([&] {
+        if (slot >= 0 && pool != nullptr) {
+            pool->Free(slot);
+        }
+        if (device == nullptr) {
+            return;
+        }
+        if (surface) {
+            device->Release(surface);
+        }
+        if (texture) {
+            device->Release(texture);
+        }
+    });
+}
+
 } // namespace
 
 void CDxTexture::Clear()
@@ -129,7 +157,6 @@ int CDxTexture::Create(int32_t width, int32_t height, const uint8_t* pixels, con
     if (m_texture || m_surface) {
         return 1;
     }
-    m_queueRefs = 0;
     m_mark = 0;
     CWindow* window = CWindow::Device();
     if (!UsableWindow(window)) {
@@ -205,7 +232,6 @@ int CDxTexture::Create32(int32_t width, int32_t height, const uint8_t* pixels, c
     if (m_texture || m_surface) {
         ReleaseTexture();
     }
-    m_queueRefs = 0;
     m_mark = 0;
     CWindow* window = CWindow::Device();
     if (!UsableWindow(window)) {
@@ -244,21 +270,11 @@ int CDxTexture::ReleaseTexture()
     m_mark = 0;
     CWindow* window = CWindow::Device();
     if (window != nullptr && (m_texture || m_surface || m_format != kFormatNone)) {
-        HostDevice* device = window->GetDevice();
-        CTexPool* pool = TexPoolOf(window);
-        window->Cue().Call([&] {
-            if (m_format != kFormatNone && pool != nullptr) {
-                pool->Free(m_vmSlot);
-            }
-            if (device != nullptr) {
-                if (m_surface) {
-                    device->Release(m_surface);
-                }
-                if (m_texture) {
-                    device->Release(m_texture);
-                }
-            }
-        });
+        // Binds recorded in a row name the picture and its video-memory
+        // slot until the row is done with; the object itself is free again
+        // at once.
+        window->Cue().ReleaseWhenUnused(*this, ReleaseDeviceObjects, m_texture.id, m_surface.id,
+                                        CueWord(m_format != kFormatNone ? m_vmSlot : -1));
         for (uintptr_t& bound : window->m_boundTexture) {
             if (bound == reinterpret_cast<uintptr_t>(this)) {
                 bound = CWindow::kBoundChanged;

@@ -70,6 +70,8 @@ public:
                int32_t type);
     // A 32-bit picture: A8R8G8B8 with the alpha plane, X8R8G8B8 without.
     int Create32(int32_t width, int32_t height, const uint8_t* pixels, const uint8_t* alpha);
+    // Empties the object at once; the device objects and the video-memory
+    // slot go once no recorded row names the texture. Answers 0.
     int ReleaseTexture();
 
     // Binds the texture to stage 0 or 1 through the render queue; nothing is

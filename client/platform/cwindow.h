@@ -257,7 +257,9 @@ public:
     int GetFrameSteps() const;
     void StartCrossFade(int32_t frames);
     int GetLocalTime(HostLocalTime* time) const;
-    void* AllocCmdData(int32_t bytes) { return m_cue.TakeData(0, bytes); }
+    // Scratch for vertex arrays handed to a draw: from the data buffer of the
+    // open display list, valid until that list is closed.
+    void* AllocCmdData(int32_t bytes) { return m_cue.TakeData(bytes); }
 
     // --- Frame begin, pacing and present (cwindow_frame.cpp, cwindow_capture.cpp) ----------------
     int PumpMessages();

@@ -213,6 +213,10 @@ int CWindow::CreateDevice(CTexMgrLink* texMgr, int32_t width, int32_t height, ui
 
 int CWindow::Release()
 {
+    // Rows still naming textures let go of them while the texture manager
+    // and the device are there to release what waited for that.
+    m_cue.Sync(0);
+    m_cue.Sync(1);
     if (m_deviceReady) {
         ReleaseDeviceResources();
     }

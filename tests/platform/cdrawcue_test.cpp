@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <condition_variable>
 #include <cstring>
+#include <mutex>
 
 #include "support/null_window_fixture.h"
 #include "system/cpu.h"
@@ -22,6 +24,56 @@ public:
     }
 };
 
+// Holds the render thread inside the replay of the first pool command until
+// it is let go.
+class GateTexMgr final : public CTexMgrLink {
+public:
+    bool GetDeviceBuffers(int32_t, HostBuffer*, HostBuffer*) override
+    {
+        std::unique_lock<std::mutex> hold(m_lock);
+        m_entered = true;
+        m_changed.notify_all();
+        m_changed.wait(hold, [this] { return m_open; });
+        return false;
+    }
+    void WaitEntered()
+    {
+        std::unique_lock<std::mutex> hold(m_lock);
+        m_changed.wait(hold, [this] { return m_entered; });
+    }
+    void Open()
+    {
+        std::lock_guard<std::mutex> hold(m_lock);
+        m_open = true;
+        m_changed.notify_all();
+    }
+    bool IsOpen()
+    {
+        std::lock_guard<std::mutex> hold(m_lock);
+        return m_open;
+    }
+
+private:
+    std::mutex m_lock;
+    std::condition_variable m_changed;
+    bool m_entered = false;
+    bool m_open = false;
+};
+
+// A 2D vertex whose colour tells the copies apart.
+struct stTestVertex {
+    float x, y, z, rhw;
+    uint32_t colour;
+};
+
+// What owners' releases were run with, in order.
+std::vector<uint64_t> g_released;
+
+void RecordRelease(CWindow*, const uint64_t* words)
+{
+    g_released.push_back(words[0]);
+}
+
 class DrawCueTest : public NullWindowTest {
 protected:
     void SetUp() override
@@ -42,6 +94,47 @@ protected:
     }
 
     CDrawCue& Cue() { return m_window->Cue(); }
+
+    // Starts the device again with `texMgr` as its texture manager.
+    void RestartWith(CTexMgrLink* texMgr)
+    {
+        m_window->Release();
+        auto device = std::make_unique<NullDevice>();
+        m_device = device.get();
+        m_window->UseHostDevice(std::move(device));
+        ASSERT_EQ(m_window->Init(texMgr, 640, 480, 0, 0), 1);
+        m_device->ClearCalls();
+    }
+
+    // The colour of the first vertex of every strip the replay drew.
+    std::vector<uint32_t> DrawnColours()
+    {
+        std::vector<uint32_t> colours;
+        for (const HostDeviceCall& call : CallsOf(HostCallOp::DrawUser)) {
+            stTestVertex first;
+            std::memcpy(&first, call.data.data(), sizeof(first));
+            colours.push_back(first.colour);
+        }
+        return colours;
+    }
+
+    static void Fill(stTestVertex* strip, uint32_t colour)
+    {
+        for (int i = 0; i < 4; ++i) {
+            strip[i] = {static_cast<float>(i), 0, 0, 1, colour};
+        }
+    }
+    // Records the four-vertex strip.
+    void PushStrip(const stTestVertex* strip)
+    {
+        ASSERT_TRUE(Cue().Push(13, HostPrim::TriangleStrip, 2, CueWord(strip),
+                               sizeof(stTestVertex)));
+    }
+    void PushStrip(stTestVertex* strip, uint32_t colour)
+    {
+        Fill(strip, colour);
+        PushStrip(strip);
+    }
 };
 
 TEST_F(DrawCueTest, AStateSetTwiceRecordsOneCommandAndEveryChangeIsRecorded)
@@ -233,6 +326,20 @@ TEST_F(DrawCueTest, StatesRecordedOutsideASubmittedListAreAppliedByTheFlush)
     ASSERT_EQ(CallsOf(HostCallOp::SetRenderState).size(), 1u);
     EXPECT_TRUE(CallsOf(HostCallOp::Clear).empty());
     EXPECT_EQ(Cue().Count(0), 0);
+
+    // A row released by its wait alone starts again from its first command.
+    m_window->SetGuState(17, 0, 0);
+    m_window->SetRenderState(HostRs::FogEnable, 0);
+    m_window->SetRenderState(HostRs::FogColor, 0x123456);
+    m_window->SetGuState(23, 0, 0);
+    Cue().Sync(0);
+    m_window->SetRenderState(HostRs::FogEnable, 1);
+    Cue().FlushStates(0);
+    Take();
+    std::vector<HostDeviceCall> states = CallsOf(HostCallOp::SetRenderState);
+    ASSERT_EQ(states.size(), 3u);
+    EXPECT_EQ(states[2].a, HostRs::FogEnable);
+    EXPECT_EQ(states[2].b, 1u);
     CPU::sm_isdraw.store(0);
 }
 
@@ -255,6 +362,117 @@ TEST_F(DrawCueTest, TwoThreadsHandRowsOverTenThousandTimesWithoutLosingOrDoublin
         ASSERT_EQ(rows[i].a, i);
     }
     EXPECT_EQ(CallsOf(HostCallOp::BeginScene).size(), 10000u);
+}
+
+TEST_F(DrawCueTest, FlushingARowTheRenderThreadReplaysWaitsForItAndWritesNothingIntoIt)
+{
+    GateTexMgr gate;
+    RestartWith(&gate);
+    stTestVertex strip[4];
+    m_window->SetGuState(18, 0, 0);
+    Cue().Push(2, 5, 0); // holds the replay
+    PushStrip(strip, 1);
+    m_window->SetGuState(20, 0, 0);
+    gate.WaitEntered();
+
+    // The flush waits, polling the clock; the first poll lets the replay go.
+    m_clock.onSleep = [&] { gate.Open(); };
+    Cue().FlushStates(1);
+    EXPECT_TRUE(gate.IsOpen()) << "the flush returned while the row was being replayed";
+    EXPECT_FALSE(Cue().IsSubmitted(1));
+
+    // Recording into the row again must not reach the replay.
+    m_window->SetGuState(18, 0, 0);
+    PushStrip(strip, 2);
+    gate.Open();
+    Cue().Call([] {}); // the render thread is done with whatever it replays
+    Take();
+    EXPECT_EQ(DrawnColours(), std::vector<uint32_t>{1u});
+    m_window->SetGuState(22, 0, 0);
+    m_clock.onSleep = nullptr;
+    m_window->Release();
+}
+
+TEST_F(DrawCueTest, FlushingARowNotYetReplayedTakesItBackAtOnce)
+{
+    GateTexMgr gate;
+    RestartWith(&gate);
+    stTestVertex strip[4];
+    m_window->SetGuState(17, 0, 0);
+    Cue().Push(2, 5, 0);
+    PushStrip(strip, 1);
+    m_window->SetGuState(23, 0, 0);
+    gate.WaitEntered(); // the render thread is busy with row 0
+    m_window->SetGuState(18, 0, 0);
+    PushStrip(strip, 2);
+    m_window->SetGuState(20, 0, 0);
+
+    Cue().FlushStates(1);
+    EXPECT_EQ(m_clock.m_sleeps, 0u) << "nothing to wait for";
+    EXPECT_EQ(Cue().Count(1), 0);
+    gate.Open();
+    m_window->SetGuState(21, 0, 0);
+    m_window->SetGuState(22, 0, 0);
+    Take();
+    EXPECT_EQ(DrawnColours(), std::vector<uint32_t>{1u}) << "the taken-back row draws nothing";
+    m_window->Release();
+}
+
+TEST_F(DrawCueTest, ScratchComesFromTheOpenListAndLastsUntilThatListCloses)
+{
+    m_window->SetGuState(17, 0, 0);
+    Cue().Push(15, 1);
+    m_window->SetGuState(23, 0, 0);
+    m_window->SetGuState(18, 0, 0);
+    auto* first = static_cast<stTestVertex*>(m_window->AllocCmdData(4 * sizeof(stTestVertex)));
+    ASSERT_NE(first, nullptr);
+    Fill(first, 1);
+    EXPECT_EQ(Cue().DataBytes(0), 0);
+    EXPECT_GE(Cue().DataBytes(1), static_cast<int32_t>(4 * sizeof(stTestVertex)));
+    m_window->SetGuState(21, 0, 0); // list 0 closes and rewinds its data
+    auto* second = static_cast<stTestVertex*>(m_window->AllocCmdData(4 * sizeof(stTestVertex)));
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(second) % 16, 0u) << "kept aligned for floats";
+    Fill(second, 2);
+    PushStrip(first);
+    PushStrip(second);
+    m_window->SetGuState(20, 0, 0);
+    EXPECT_EQ(m_window->AllocCmdData(16), nullptr) << "the open list is submitted";
+    EXPECT_EQ(m_window->AllocCmdData(0), nullptr);
+    m_window->SetGuState(22, 0, 0);
+    Take();
+    EXPECT_EQ(DrawnColours(), (std::vector<uint32_t>{1u, 2u}));
+}
+
+TEST_F(DrawCueTest, AnOwnersReleaseWaitsForEveryRowThatNamesItsObject)
+{
+    g_released.clear();
+    CQueueRef unnamed;
+    Cue().ReleaseWhenUnused(unnamed, RecordRelease, 7);
+    EXPECT_EQ(g_released, std::vector<uint64_t>{7u}) << "nothing names it: at once";
+
+    CQueueRef mesh;
+    m_window->SetGuState(17, 0, 0);
+    Cue().Push(2, 5, CueWord(&mesh));
+    m_window->SetGuState(23, 0, 0);
+    m_window->SetGuState(18, 0, 0);
+    Cue().Push(2, 5, CueWord(&mesh));
+    EXPECT_EQ(mesh.m_queueRefs, 2u);
+    Cue().ReleaseWhenUnused(mesh, RecordRelease, 9);
+    m_window->SetGuState(21, 0, 0);
+    EXPECT_EQ(g_released.size(), 1u) << "row 1 still names the mesh";
+    m_window->SetGuState(20, 0, 0);
+    m_window->SetGuState(22, 0, 0);
+    EXPECT_EQ(g_released, (std::vector<uint64_t>{7u, 9u}));
+    EXPECT_EQ(mesh.m_queueRefs, 0u);
+
+    // Commands left in a row that a list then opens are dropped with their
+    // counts.
+    Cue().Push(2, 5, CueWord(&mesh));
+    m_window->SetGuState(18, 0, 0);
+    EXPECT_EQ(mesh.m_queueRefs, 0u);
+    m_window->SetGuState(20, 0, 0);
+    m_window->SetGuState(22, 0, 0);
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -173,6 +174,37 @@ TEST_F(TextureTest, ABindIsRecordedOncePerStageUntilTheStageChanges)
     texture.ReleaseTexture();
     EXPECT_EQ(m_window->m_boundTexture[1], CWindow::kBoundChanged);
     EXPECT_EQ(m_window->m_boundTexture[0], CWindow::kBoundChanged);
+}
+
+TEST_F(TextureTest, AReleasedPictureStaysOnTheDeviceUntilTheRowsThatBindItAreDone)
+{
+    CDxTexture first;
+    CDxTexture second;
+    first.Clear();
+    second.Clear();
+    ASSERT_EQ(first.Create(1, 1, kPixel, nullptr, 0), 1);
+    const int32_t slot = first.m_vmSlot;
+    const int live = m_null->LiveObjects();
+    m_window->SetGuState(18, 0, 0);
+    first.Bind();
+    first.ReleaseTexture();
+    EXPECT_FALSE(first.m_texture) << "the object is free at once";
+    EXPECT_EQ(m_null->LiveObjects(), live) << "the picture waits for the row";
+    ASSERT_EQ(second.Create(1, 1, kPixel, kAlpha, 0), 1);
+    EXPECT_NE(second.m_vmSlot, slot) << "the slot the row names is not handed out again";
+
+    m_null->ClearCalls();
+    m_window->SetGuState(20, 0, 0);
+    m_window->SetGuState(22, 0, 0);
+    std::vector<HostDeviceCall> calls = m_null->TakeCalls();
+    auto bind = std::find_if(calls.begin(), calls.end(), [](const HostDeviceCall& call) {
+        return call.op == HostCallOp::SetTexture && call.a == 0;
+    });
+    ASSERT_NE(bind, calls.end());
+    EXPECT_NE(bind->b, 0u) << "the replay drew with the picture's copy";
+    EXPECT_EQ(m_texMgr.m_texPool.m_used[slot], 0) << "gone once the row was closed";
+    EXPECT_EQ(m_null->LiveObjects(), live) << "the first picture and its copy went, the second came";
+    second.ReleaseTexture();
 }
 
 TEST_F(TextureTest, ReadBackUsesTheTargetsRealSizeAndPitch)
