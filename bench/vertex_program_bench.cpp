@@ -40,9 +40,9 @@ public:
     }
     ~MeshFixture()
     {
-        for (HostObject object : {HostObject(m_vertices), HostObject(m_indices),
-                                  HostObject(m_readback), HostObject(m_surface),
-                                  HostObject(m_target)}) {
+        for (HostObject object :
+             {HostObject(m_vertices), HostObject(m_indices), HostObject(m_readback),
+              HostObject(m_surface), HostObject(m_target)}) {
             m_gl.m_device.Release(object);
         }
         m_gl.Destroy();

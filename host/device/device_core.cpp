@@ -13,6 +13,18 @@ bool IsColourFormat(HostFormat format)
     return format != HostFormat::D16 && HostFormatBytes(format) != 0;
 }
 
+// Copies `count` float4 registers into registers[first..]; false (and
+// nothing copied) when they do not all fit among `size`.
+bool LoadConstants(float* registers, int size, int first, const float* values, int count)
+{
+    if (first < 0 || count <= 0 || first + count > size || values == nullptr) {
+        return false;
+    }
+    std::memcpy(registers + static_cast<size_t>(first) * 4, values,
+                static_cast<size_t>(count) * 16);
+    return true;
+}
+
 }  // namespace
 
 void DeviceCore::Log(const std::string& text) const
@@ -316,25 +328,21 @@ HostBuffer DeviceCore::CreateBuffer(const HostBufferDesc& desc)
 
 HostProgram DeviceCore::CreateVertexProgram(const char* source)
 {
-    if (!m_created || source == nullptr) {
-        return {};
-    }
-    Object object;
-    object.kind = Kind::VertexProgram;
-    object.pool = HostPool::Video;
-    if (!DriverMakeProgram(object, source)) {
-        return {};
-    }
-    return {Add(std::move(object))};
+    return MakeProgram(Kind::VertexProgram, source);
 }
 
 HostProgram DeviceCore::CreatePixelProgram(const char* source)
+{
+    return MakeProgram(Kind::PixelProgram, source);
+}
+
+HostProgram DeviceCore::MakeProgram(Kind kind, const char* source)
 {
     if (!m_created || source == nullptr) {
         return {};
     }
     Object object;
-    object.kind = Kind::PixelProgram;
+    object.kind = kind;
     object.pool = HostPool::Video;
     if (!DriverMakeProgram(object, source)) {
         return {};
@@ -464,24 +472,18 @@ bool DeviceCore::ReadRenderTarget(HostSurface target, HostSurface readback)
 
 void DeviceCore::SetVertexConstants(int first, const float* values, int count)
 {
-    if (first < 0 || count <= 0 || first + count > ProgramInterface::kVertexConstants ||
-        values == nullptr) {
-        return;
+    if (LoadConstants(m_vertexConstants.data(), ProgramInterface::kVertexConstants, first, values,
+                      count)) {
+        VertexConstantsChanged(first, count);
     }
-    std::memcpy(&m_vertexConstants[static_cast<size_t>(first) * 4], values,
-                static_cast<size_t>(count) * 16);
-    VertexConstantsChanged(first, count);
 }
 
 void DeviceCore::SetPixelConstants(int first, const float* values, int count)
 {
-    if (first < 0 || count <= 0 || first + count > ProgramInterface::kPixelConstants ||
-        values == nullptr) {
-        return;
+    if (LoadConstants(m_pixelConstants.data(), ProgramInterface::kPixelConstants, first, values,
+                      count)) {
+        PixelConstantsChanged(first, count);
     }
-    std::memcpy(&m_pixelConstants[static_cast<size_t>(first) * 4], values,
-                static_cast<size_t>(count) * 16);
-    PixelConstantsChanged(first, count);
 }
 
 // --- Targets and scene ----------------------------------------------------------------

@@ -160,6 +160,7 @@ protected:
 
 private:
     uint32_t Add(Object object);
+    HostProgram MakeProgram(Kind kind, const char* source);
     bool MakeDeviceSurfaces();
     void DropDeviceSurfaces();
     bool AcceptsConfig(const HostDeviceConfig& config) const;

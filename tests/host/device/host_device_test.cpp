@@ -26,18 +26,25 @@ class HostDeviceTest : public ::testing::TestWithParam<Backend> {
 protected:
     void SetUp() override
     {
-        m_window = HostMakeWindow(GetParam().window);
-        HostWindowDesc desc;
-        desc.title = "device test";
-        desc.width = 64;
-        desc.height = 48;
-        desc.forOpenGl = GetParam().device == HostDeviceBackend::Gl;
-        ASSERT_TRUE(m_window->Create(desc));
+        m_window = MakeWindow(64, 48);
+        ASSERT_NE(m_window, nullptr);
         m_device = HostMakeDevice(GetParam().device);
         m_config.window = m_window.get();
         m_config.width = 64;
         m_config.height = 48;
         ASSERT_TRUE(m_device->Create(m_config));
+    }
+
+    // A window of the back end's kind, or null when it cannot be made.
+    std::unique_ptr<HostWindow> MakeWindow(int width, int height)
+    {
+        auto window = HostMakeWindow(GetParam().window);
+        HostWindowDesc desc;
+        desc.title = "device test";
+        desc.width = width;
+        desc.height = height;
+        desc.forOpenGl = GetParam().device == HostDeviceBackend::Gl;
+        return window->Create(desc) ? std::move(window) : nullptr;
     }
 
     void TearDown() override
@@ -151,13 +158,8 @@ TEST_P(HostDeviceTest, LossAnswersLostThenNeedsResetUntilAResetSucceeds)
 
 TEST_P(HostDeviceTest, ResetRefusesAnEmptySizeOrAnotherWindowAndKeepsTheDevice)
 {
-    auto other = HostMakeWindow(GetParam().window);
-    HostWindowDesc desc;
-    desc.title = "other window";
-    desc.width = 32;
-    desc.height = 32;
-    desc.forOpenGl = GetParam().device == HostDeviceBackend::Gl;
-    ASSERT_TRUE(other->Create(desc));
+    std::unique_ptr<HostWindow> other = MakeWindow(32, 32);
+    ASSERT_NE(other, nullptr);
 
     struct Case {
         const char* what;
