@@ -8,13 +8,10 @@
 #include <stdlib.h>
 
 #include <cmath>
-#include <memory>
-#include <vector>
 
 #include "platform/cvertex.h"
-#include "host/device/gl/gl_device.h"
-#include "host/window/host_window.h"
 #include "platform/shader_programs.h"
+#include "support/gl_program_device.h"
 
 namespace {
 
@@ -27,64 +24,52 @@ public:
     MeshFixture()
     {
         ::setenv("SDL_VIDEODRIVER", "offscreen", 0);
-        m_window = HostMakeWindow(HostWindowBackend::Sdl);
-        HostWindowDesc desc;
-        desc.title = "vertex program bench";
-        desc.width = kTarget;
-        desc.height = kTarget;
-        desc.forOpenGl = true;
-        HostDeviceConfig config;
-        config.window = m_window.get();
-        config.width = kTarget;
-        config.height = kTarget;
-        if (!m_window->Create(desc) || !m_device.Create(config)) {
+        if (!m_gl.Create(kTarget)) {
             return;
         }
-        m_target = m_device.CreateTexture(
+        GlDevice& device = m_gl.m_device;
+        m_target = device.CreateTexture(
             {kTarget, kTarget, HostFormat::X8R8G8B8, HostTextureUsage::RenderTarget});
-        m_surface = m_device.TextureSurface(m_target);
-        m_readback = m_device.CreateReadbackSurface(kTarget, kTarget, HostFormat::X8R8G8B8);
-        m_device.SetRenderTarget(m_surface);
-        m_device.SetRenderState(HostRs::ZEnable, 0);
-        const HostVertexElement elements[7] = {
-            {0, 4, 0}, {16, 4, 1}, {32, 4, 2}, {48, 4, 3}, {64, 4, 4}, {80, 4, 5}, {96, 4, 6},
-        };
-        m_layout = m_device.CreateLayout(elements, 7, sizeof(CVertex));
+        m_surface = device.TextureSurface(m_target);
+        m_readback = device.CreateReadbackSurface(kTarget, kTarget, HostFormat::X8R8G8B8);
+        const bool targetSet = device.SetRenderTarget(m_surface);
+        device.SetRenderState(HostRs::ZEnable, 0);
         LoadConstants();
         BuildMesh();
-        m_ready = m_layout && m_vertices && m_indices && m_surface && m_readback;
+        m_ready = targetSet && m_vertices && m_indices && m_readback;
     }
     ~MeshFixture()
     {
         for (HostObject object :
-             {HostObject(m_vertices), HostObject(m_indices), HostObject(m_layout),
-              HostObject(m_readback), HostObject(m_surface), HostObject(m_target)}) {
-            m_device.Release(object);
+             {HostObject(m_vertices), HostObject(m_indices), HostObject(m_readback),
+              HostObject(m_surface), HostObject(m_target)}) {
+            m_gl.m_device.Release(object);
         }
-        m_device.Destroy();
+        m_gl.Destroy();
     }
 
     bool Ready() const { return m_ready; }
+    GlDevice& Device() { return m_gl.m_device; }
 
     HostProgram Program(int32_t slot)
     {
-        return m_device.CreateVertexProgram(VertexProgramText(slot));
+        return Device().CreateVertexProgram(VertexProgramText(slot));
     }
 
-    // kDraws draws of the whole mesh, then a read-back that waits for them.
-    void Draw(HostProgram program)
+    // kDraws draws of the whole mesh, then a read-back that waits for them;
+    // false when the read-back fails.
+    bool Draw(HostProgram program)
     {
-        m_device.SetLayout(m_layout);
-        m_device.SetVertexProgram(program);
-        m_device.SetStream(m_vertices, 0, sizeof(CVertex));
-        m_device.SetIndices(m_indices);
+        GlDevice& device = Device();
+        device.SetLayout(m_gl.m_layout);
+        device.SetVertexProgram(program);
+        device.SetStream(m_vertices, 0, sizeof(CVertex));
+        device.SetIndices(m_indices);
         for (int i = 0; i < kDraws; ++i) {
-            m_device.DrawIndexed(HostPrim::TriangleList, 0, 0, kVertices, 0, kVertices / 3);
+            device.DrawIndexed(HostPrim::TriangleList, 0, 0, kVertices, 0, kVertices / 3);
         }
-        m_device.ReadRenderTarget(m_surface, m_readback);
+        return device.ReadRenderTarget(m_surface, m_readback);
     }
-
-    GlDevice m_device;
 
 private:
     // A transform that keeps the mesh within the target, a world matrix, a
@@ -119,20 +104,20 @@ private:
             c[r][2] = 0.2f + f;
             c[r][3] = 0.5f + f;
         }
-        m_device.SetVertexConstants(0, c[0], 96);
+        Device().SetVertexConstants(0, c[0], 96);
     }
 
     // A sheet of tiny triangles over the target: every vertex skinned to
     // two palette bones.
     void BuildMesh()
     {
+        GlDevice& device = Device();
         m_vertices =
-            m_device.CreateBuffer({HostBufferKind::Vertex,
-                                   kVertices * static_cast<int>(sizeof(CVertex)), HostPool::Video});
-        m_indices =
-            m_device.CreateBuffer({HostBufferKind::Index16, kVertices * 2, HostPool::Video});
-        auto* vertices = static_cast<CVertex*>(m_device.LockBuffer(m_vertices, true));
-        auto* indices = static_cast<uint16_t*>(m_device.LockBuffer(m_indices, true));
+            device.CreateBuffer({HostBufferKind::Vertex,
+                                 kVertices * static_cast<int>(sizeof(CVertex)), HostPool::Video});
+        m_indices = device.CreateBuffer({HostBufferKind::Index16, kVertices * 2, HostPool::Video});
+        auto* vertices = static_cast<CVertex*>(device.LockBuffer(m_vertices, true));
+        auto* indices = static_cast<uint16_t*>(device.LockBuffer(m_indices, true));
         if (vertices == nullptr || indices == nullptr) {
             return;
         }
@@ -147,15 +132,14 @@ private:
             v.m_weight.Set4(0.7f, 0.3f, 0.5f, 1.0f);
             indices[i] = static_cast<uint16_t>(i);
         }
-        m_device.UnlockBuffer(m_vertices);
-        m_device.UnlockBuffer(m_indices);
+        device.UnlockBuffer(m_vertices);
+        device.UnlockBuffer(m_indices);
     }
 
-    std::unique_ptr<HostWindow> m_window;
+    GlProgramDevice m_gl;
     HostTexture m_target;
     HostSurface m_surface;
     HostSurface m_readback;
-    HostLayout m_layout;
     HostBuffer m_vertices;
     HostBuffer m_indices;
     bool m_ready = false;
@@ -176,13 +160,18 @@ void BM_SkinnedMesh(benchmark::State& state)
         state.SkipWithError("no OpenGL device or program");
         return;
     }
-    fixture.Draw(program); // links and compiles the pipeline once
+    // The first draw links and compiles the pipeline.
+    bool drawn = fixture.Draw(program);
     for (auto _ : state) {
-        fixture.Draw(program);
+        drawn = drawn && fixture.Draw(program);
+        if (!drawn) {
+            state.SkipWithError("the read-back failed");
+            break;
+        }
     }
     state.SetItemsProcessed(state.iterations() * kDraws * kVertices);
     state.SetLabel(slot == 10 ? "lightest" : slot == 34 ? "heaviest skinned" : "heaviest");
-    fixture.m_device.Release(program);
+    fixture.Device().Release(program);
 }
 BENCHMARK(BM_SkinnedMesh)->Arg(50)->Arg(34)->Arg(10)->Unit(benchmark::kMillisecond)->UseRealTime();
 

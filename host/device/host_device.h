@@ -156,7 +156,7 @@ public:
     virtual HostFormat DesktopFormat() = 0;
     // Creates the device for the window; false when it cannot. The back
     // buffer comes with a depth surface of its own (DefaultDepthSurface).
-    virtual bool Create(const HostDeviceConfig& config) = 0;
+    [[nodiscard]] virtual bool Create(const HostDeviceConfig& config) = 0;
     virtual HostDeviceCaps Caps() const = 0;
     // Releases everything; answers how many objects the caller had not
     // released (0 after an orderly shutdown).
@@ -166,7 +166,7 @@ public:
     virtual HostDeviceStatus Status() = 0;
     // Rebuilds the device with new settings. Refused while a video-memory
     // object, program or layout is alive; every state returns to its default.
-    virtual bool Reset(const HostDeviceConfig& config) = 0;
+    [[nodiscard]] virtual bool Reset(const HostDeviceConfig& config) = 0;
     // Simulated loss: the next `lostChecks` Status calls answer Lost, the
     // following ones NeedsReset until a Reset succeeds.
     virtual void SimulateLoss(int lostChecks) = 0;
@@ -174,42 +174,44 @@ public:
     virtual void SimulateResetFailures(int count) = 0;
 
     // --- Objects ------------------------------------------------------------
-    virtual HostTexture CreateTexture(const HostTextureDesc& desc) = 0;
+    [[nodiscard]] virtual HostTexture CreateTexture(const HostTextureDesc& desc) = 0;
     // The texture's pixels as a surface (a render target's drawing surface).
     // A separate object: release it as well.
-    virtual HostSurface TextureSurface(HostTexture texture) = 0;
-    virtual HostSurface CreateDepthSurface(int width, int height) = 0;
+    [[nodiscard]] virtual HostSurface TextureSurface(HostTexture texture) = 0;
+    [[nodiscard]] virtual HostSurface CreateDepthSurface(int width, int height) = 0;
     // A system-memory surface that ReadRenderTarget fills.
-    virtual HostSurface CreateReadbackSurface(int width, int height, HostFormat format) = 0;
+    [[nodiscard]] virtual HostSurface CreateReadbackSurface(int width, int height,
+                                                            HostFormat format) = 0;
     // The back buffer and its depth surface belong to the device; Release
     // on them does nothing.
     virtual HostSurface BackBuffer() = 0;
     virtual HostSurface DefaultDepthSurface() = 0;
-    virtual HostBuffer CreateBuffer(const HostBufferDesc& desc) = 0;
+    [[nodiscard]] virtual HostBuffer CreateBuffer(const HostBufferDesc& desc) = 0;
     // Programs are GLSL 330 texts written against the device's register
     // interface (see ProgramInterface below); a text that does not compile
     // gives no handle and logs the compiler's message.
-    virtual HostProgram CreateVertexProgram(const char* source) = 0;
-    virtual HostProgram CreatePixelProgram(const char* source) = 0;
-    virtual HostLayout CreateLayout(const HostVertexElement* elements, int count, int stride) = 0;
+    [[nodiscard]] virtual HostProgram CreateVertexProgram(const char* source) = 0;
+    [[nodiscard]] virtual HostProgram CreatePixelProgram(const char* source) = 0;
+    [[nodiscard]] virtual HostLayout CreateLayout(const HostVertexElement* elements, int count,
+                                                  int stride) = 0;
     virtual void Release(HostObject object) = 0;
-    virtual bool Describe(HostSurface surface, HostSurfaceDesc* desc) = 0;
+    [[nodiscard]] virtual bool Describe(HostSurface surface, HostSurfaceDesc* desc) = 0;
 
     // Locks give the pixels (or bytes) for writing and reading; `pitch` is
     // the bytes between rows. Only system-memory textures, readback surfaces
     // and buffers can be locked.
-    virtual void* LockTexture(HostTexture texture, int* pitch) = 0;
+    [[nodiscard]] virtual void* LockTexture(HostTexture texture, int* pitch) = 0;
     virtual void UnlockTexture(HostTexture texture) = 0;
-    virtual void* LockSurface(HostSurface surface, int* pitch) = 0;
+    [[nodiscard]] virtual void* LockSurface(HostSurface surface, int* pitch) = 0;
     virtual void UnlockSurface(HostSurface surface) = 0;
     // `discard`: the old contents may be dropped.
-    virtual void* LockBuffer(HostBuffer buffer, bool discard) = 0;
+    [[nodiscard]] virtual void* LockBuffer(HostBuffer buffer, bool discard) = 0;
     virtual void UnlockBuffer(HostBuffer buffer) = 0;
     // Copies a system-memory picture into a video-memory texture of the
     // same size and format.
-    virtual bool UpdateTexture(HostTexture source, HostTexture destination) = 0;
+    [[nodiscard]] virtual bool UpdateTexture(HostTexture source, HostTexture destination) = 0;
     // Copies a render target into a readback surface of its format.
-    virtual bool ReadRenderTarget(HostSurface target, HostSurface readback) = 0;
+    [[nodiscard]] virtual bool ReadRenderTarget(HostSurface target, HostSurface readback) = 0;
 
     // --- States ---------------------------------------------------------------
     // The device keeps every state; Get answers what was set last (or the

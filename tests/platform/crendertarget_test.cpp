@@ -64,7 +64,9 @@ TEST_F(RenderTargetTest, TexturesAreWiderByHalfInPowersOfTwoUpTo512)
         EXPECT_EQ(texture->m_width, c.textureWidth) << c.width;
         EXPECT_EQ(texture->m_height, c.textureHeight) << c.width;
         HostSurfaceDesc desc;
-        OnDevice([&](HostDevice& device) { device.Describe(texture->m_surface, &desc); });
+        OnDevice([&](HostDevice& device) {
+            EXPECT_TRUE(device.Describe(texture->m_surface, &desc)) << c.width;
+        });
         EXPECT_EQ(desc.format, c.format) << c.width;
         EXPECT_EQ(info->m_depth, nullptr);
 

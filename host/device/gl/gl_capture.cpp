@@ -24,10 +24,10 @@ bool GlDevice::CaptureVertexOutputs(HostProgram program, HostLayout layout, cons
     // centre shift stays 0, so the position comes back as written but for
     // the device's turn from clip z 0..w to -w..w and y up to y down.
     GLuint linked = glCreateProgram();
-    glAttachShader(linked, shader->name);
+    glAttachShader(linked, shader->native);
     glTransformFeedbackVaryings(linked, 6, kCaptured, GL_INTERLEAVED_ATTRIBS);
     glLinkProgram(linked);
-    glDetachShader(linked, shader->name);
+    glDetachShader(linked, shader->native);
     GLint ok = GL_FALSE;
     glGetProgramiv(linked, GL_LINK_STATUS, &ok);
     if (ok != GL_TRUE) {
@@ -36,7 +36,7 @@ bool GlDevice::CaptureVertexOutputs(HostProgram program, HostLayout layout, cons
     }
     glUseProgram(linked);
     glUniform4fv(glGetUniformLocation(linked, "c"), ProgramInterface::kVertexConstants,
-                 m_vertexConstants.data());
+                 VertexConstants());
     BindDrawTarget();
 
     glBindVertexArray(m_vao);

@@ -7,21 +7,16 @@
 #include <cstring>
 #include <string>
 
-#include "host/system/debug_output.h"
 #include "host/device/gl/gl_formats.h"
 #include "host/device/gl/gl_programs.h"
+#include "host/system/debug_output.h"
 #include "host/window/host_window.h"
 
 namespace {
 
-void Log(const std::string& text)
-{
-    HostDebugOutput(("GlDevice: " + text).c_str());
-}
-
 void LogSdl(const char* what)
 {
-    Log(std::string(what) + ": " + SDL_GetError());
+    HostDebugOutput((std::string("GlDevice: ") + what + ": " + SDL_GetError()).c_str());
 }
 
 // Drains the error queue; true when it held nothing.
@@ -62,13 +57,15 @@ HostFormat GlDevice::DesktopFormat()
     return HostFormat::X8R8G8B8;
 }
 
-bool GlDevice::Create(const HostDeviceConfig& config)
+bool GlDevice::DriverAccepts(const HostDeviceConfig& config) const
 {
-    if (m_context != nullptr || config.window == nullptr ||
-        config.window->NativeHandle() == nullptr || config.width <= 0 || config.height <= 0) {
-        return false;
+    // A new context goes to the window the device was made for.
+    void* native = config.window->NativeHandle();
+    return native != nullptr && (m_window == nullptr || native == m_window);
     }
-    m_config = config;
+
+bool GlDevice::DriverCreate(const HostDeviceConfig& config)
+{
     if (!MakeContext(config)) {
         return false;
     }
@@ -80,52 +77,14 @@ bool GlDevice::Create(const HostDeviceConfig& config)
     return true;
 }
 
-int GlDevice::Destroy()
+void GlDevice::DriverDestroy()
 {
-    if (m_context == nullptr && m_objects.empty()) {
-        return 0;
-    }
-    int leftover = 0;
-    for (auto& entry : m_objects) {
-        Object& object = entry.second;
-        if (!object.deviceOwned) {
-            ++leftover;
-        }
-        if (m_context == nullptr || object.name == 0) {
-            continue;
-        }
-        switch (object.kind) {
-        case Kind::Texture:
-            glDeleteTextures(1, &object.name);
-            break;
-        case Kind::Surface:
-            if (object.surfaceKind == SurfaceKind::Renderbuffer) {
-                glDeleteRenderbuffers(1, &object.name);
-            }
-            break;
-        case Kind::Buffer:
-            glDeleteBuffers(1, &object.name);
-            break;
-        case Kind::VertexProgram:
-        case Kind::PixelProgram:
-            glDeleteShader(object.name);
-            break;
-        case Kind::Layout:
-            break;
-        }
-    }
-    m_objects.clear();
-    m_backBuffer = 0;
-    m_defaultDepth = 0;
     DropInternals();
     DropContext();
     // What SDL kept for this thread (its error text) would outlive a thread
     // that SDL did not start.
     SDL_TLSCleanup();
     m_window = nullptr;
-    m_lostChecks = 0;
-    m_needsReset = false;
-    return leftover;
 }
 
 bool GlDevice::MakeContext(const HostDeviceConfig& config)
@@ -183,7 +142,6 @@ bool GlDevice::MakeInternals()
     if (m_pretransformedShader == 0 || m_fixedPixelShader == 0) {
         return false;
     }
-    m_states.SetDefaults();
     for (uint32_t sampler = 0; sampler < m_samplers.size(); ++sampler) {
         ApplySampler(sampler);
     }
@@ -194,9 +152,7 @@ bool GlDevice::MakeInternals()
     m_pixelProgram = 0;
     m_stream = 0;
     m_indices = 0;
-    m_inScene = false;
     ++m_statesVersion;
-    MakeDeviceSurfaces();
     return GlClean();
 }
 
@@ -213,15 +169,6 @@ void GlDevice::DropInternals()
         glDeleteFramebuffers(1, &entry.second);
     }
     m_framebuffers.clear();
-    for (uint32_t id : {m_backBuffer, m_defaultDepth}) {
-        auto it = m_objects.find(id);
-        if (it != m_objects.end()) {
-            glDeleteRenderbuffers(1, &it->second.name);
-            m_objects.erase(it);
-        }
-    }
-    m_backBuffer = 0;
-    m_defaultDepth = 0;
     glDeleteShader(m_pretransformedShader);
     glDeleteShader(m_fixedPixelShader);
     glDeleteFramebuffers(1, &m_presentFramebuffer);
@@ -238,153 +185,43 @@ void GlDevice::DropInternals()
     m_vao = 0;
 }
 
-void GlDevice::MakeDeviceSurfaces()
+// --- Reset -----------------------------------------------------------------------
+
+bool GlDevice::DriverReset(const HostDeviceConfig& config)
 {
-    GlFormat colour;
-    HostFormat format = m_config.backBufferFormat;
-    if (!GlFormatOf(format, &colour)) {
-        format = HostFormat::X8R8G8B8;
-        GlFormatOf(format, &colour);
-    }
-    Object back;
-    back.kind = Kind::Surface;
-    back.surfaceKind = SurfaceKind::Renderbuffer;
-    back.width = m_config.width;
-    back.height = m_config.height;
-    back.format = format;
-    back.pool = HostPool::Video;
-    back.renderTarget = true;
-    back.deviceOwned = true;
-    glGenRenderbuffers(1, &back.name);
-    glBindRenderbuffer(GL_RENDERBUFFER, back.name);
-    glRenderbufferStorage(GL_RENDERBUFFER, colour.internalFormat, back.width, back.height);
-
-    Object depth = back;
-    depth.format = HostFormat::D16;
-    depth.renderTarget = false;
-    glGenRenderbuffers(1, &depth.name);
-    glBindRenderbuffer(GL_RENDERBUFFER, depth.name);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT16, depth.width, depth.height);
-
-    m_backBuffer = Add(std::move(back));
-    m_defaultDepth = Add(std::move(depth));
-    m_target = m_backBuffer;
-    m_depth = m_defaultDepth;
-    m_viewport = {0, 0, static_cast<uint32_t>(m_config.width),
-                  static_cast<uint32_t>(m_config.height), 0.0f, 1.0f};
-    ++m_viewportVersion;
-}
-
-// --- Loss and reset ---------------------------------------------------------------
-
-HostDeviceStatus GlDevice::Status()
-{
-    if (m_lostChecks > 0) {
-        --m_lostChecks;
-        return HostDeviceStatus::Lost;
-    }
-    return m_needsReset ? HostDeviceStatus::NeedsReset : HostDeviceStatus::Ok;
-}
-
-void GlDevice::SimulateLoss(int lostChecks)
-{
-    if (m_window != nullptr) {
-        m_lostChecks = std::max(lostChecks, 0);
-        m_needsReset = true;
-    }
-}
-
-bool GlDevice::Reset(const HostDeviceConfig& config)
-{
-    if (m_window == nullptr || config.window == nullptr ||
-        config.window->NativeHandle() != m_window || config.width <= 0 || config.height <= 0) {
-        return false;
-    }
-    if (m_resetFailures > 0) {
-        --m_resetFailures;
-        return false;
-    }
-    for (const auto& entry : m_objects) {
-        const Object& object = entry.second;
-        bool video = object.pool == HostPool::Video || object.kind == Kind::VertexProgram ||
-                     object.kind == Kind::PixelProgram || object.kind == Kind::Layout;
-        if (video && !object.deviceOwned) {
-            Log("reset refused: a video-memory object, program or layout is alive");
-            return false;
-        }
-    }
     // A new context: nothing of the old one survives, as after a real loss.
     DropInternals();
     DropContext();
-    m_config = config;
-    m_lostChecks = 0;
     if (!MakeContext(config) || !MakeInternals()) {
-        Log("reset failed");
         DropInternals();
         DropContext();
-        m_needsReset = true;
         return false;
     }
-    m_needsReset = false;
     return true;
 }
 
 // --- Objects ----------------------------------------------------------------------
 
-uint32_t GlDevice::Add(Object object)
-{
-    uint32_t id = m_nextId++;
-    m_objects.emplace(id, std::move(object));
-    return id;
-}
-
-GlDevice::Object* GlDevice::Find(uint32_t id, Kind kind)
-{
-    auto it = m_objects.find(id);
-    if (it == m_objects.end() || it->second.kind != kind) {
-        return nullptr;
-    }
-    return &it->second;
-}
-
-GlDevice::Object* GlDevice::FindSurface(uint32_t id)
-{
-    return Find(id, Kind::Surface);
-}
-
-HostTexture GlDevice::CreateTexture(const HostTextureDesc& desc)
+bool GlDevice::DriverMakeTexture(Object& texture)
 {
     GlFormat gl;
-    if (m_context == nullptr || desc.width <= 0 || desc.height <= 0 ||
-        !GlFormatOf(desc.format, &gl)) {
-        return {};
-    }
-    Object object;
-    object.kind = Kind::Texture;
-    object.width = desc.width;
-    object.height = desc.height;
-    object.format = desc.format;
-    object.renderTarget = desc.usage == HostTextureUsage::RenderTarget;
-    object.pool = object.renderTarget ? HostPool::Video : desc.pool;
-    if (object.pool == HostPool::System) {
-        object.bytes.assign(
-            static_cast<size_t>(desc.width) * desc.height * HostFormatBytes(desc.format), 0);
-        return {Add(std::move(object))};
+    if (m_context == nullptr || !GlFormatOf(texture.format, &gl)) {
+        return false;
     }
     GlClean();
-    glGenTextures(1, &object.name);
+    glGenTextures(1, &texture.native);
     glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, object.name);
+    glBindTexture(GL_TEXTURE_2D, texture.native);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
-    glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(gl.internalFormat), desc.width, desc.height,
-                 0, gl.format, gl.type, nullptr);
+    glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(gl.internalFormat), texture.width,
+                 texture.height, 0, gl.format, gl.type, nullptr);
     bool ok = GlClean();
-    if (ok && object.renderTarget) {
+    if (ok && texture.renderTarget) {
         // Only formats the host can draw into make render targets.
         GLuint probe = 0;
         glGenFramebuffers(1, &probe);
         glBindFramebuffer(GL_FRAMEBUFFER, probe);
-        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, object.name,
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture.native,
                                0);
         ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
@@ -392,140 +229,66 @@ HostTexture GlDevice::CreateTexture(const HostTextureDesc& desc)
     }
     glBindTexture(GL_TEXTURE_2D, 0);
     if (!ok) {
-        glDeleteTextures(1, &object.name);
-        return {};
+        glDeleteTextures(1, &texture.native);
     }
-    return {Add(std::move(object))};
+    return ok;
 }
 
-HostSurface GlDevice::TextureSurface(HostTexture texture)
+// A renderbuffer: colour for the back buffer, 16-bit depth otherwise.
+bool GlDevice::DriverMakeSurface(Object& surface)
 {
-    Object* owner = Find(texture.id, Kind::Texture);
-    if (owner == nullptr) {
-        return {};
+    GLenum storage = GL_DEPTH_COMPONENT16;
+    if (surface.format != HostFormat::D16) {
+        GlFormat colour;
+        if (!GlFormatOf(surface.format, &colour)) {
+            return false;
     }
-    Object surface;
-    surface.kind = Kind::Surface;
-    surface.surfaceKind = SurfaceKind::TextureLevel;
-    surface.width = owner->width;
-    surface.height = owner->height;
-    surface.format = owner->format;
-    surface.pool = owner->pool;
-    surface.renderTarget = owner->renderTarget;
-    surface.owner = texture.id;
-    return {Add(std::move(surface))};
-}
-
-HostSurface GlDevice::CreateDepthSurface(int width, int height)
-{
-    if (m_context == nullptr || width <= 0 || height <= 0) {
-        return {};
+        storage = colour.internalFormat;
     }
-    Object object;
-    object.kind = Kind::Surface;
-    object.surfaceKind = SurfaceKind::Renderbuffer;
-    object.width = width;
-    object.height = height;
-    object.format = HostFormat::D16;
-    object.pool = HostPool::Video;
+    if (m_context == nullptr) {
+        return false;
+    }
     GlClean();
-    glGenRenderbuffers(1, &object.name);
-    glBindRenderbuffer(GL_RENDERBUFFER, object.name);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT16, width, height);
+    glGenRenderbuffers(1, &surface.native);
+    glBindRenderbuffer(GL_RENDERBUFFER, surface.native);
+    glRenderbufferStorage(GL_RENDERBUFFER, storage, surface.width, surface.height);
     if (!GlClean()) {
-        glDeleteRenderbuffers(1, &object.name);
-        return {};
+        glDeleteRenderbuffers(1, &surface.native);
+        return false;
     }
-    return {Add(std::move(object))};
+    return true;
 }
 
-HostSurface GlDevice::CreateReadbackSurface(int width, int height, HostFormat format)
+bool GlDevice::DriverMakeBuffer(Object& buffer)
 {
-    GlFormat gl;
-    if (m_context == nullptr || width <= 0 || height <= 0 || !GlFormatOf(format, &gl)) {
-        return {};
+    if (m_context == nullptr) {
+        return false;
     }
-    Object object;
-    object.kind = Kind::Surface;
-    object.surfaceKind = SurfaceKind::Readback;
-    object.width = width;
-    object.height = height;
-    object.format = format;
-    object.pool = HostPool::System;
-    object.bytes.assign(static_cast<size_t>(width) * height * HostFormatBytes(format), 0);
-    return {Add(std::move(object))};
+    GlClean();
+    glGenBuffers(1, &buffer.native);
+    glBindBuffer(GL_ARRAY_BUFFER, buffer.native);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(buffer.bytes.size()), nullptr,
+                 GL_DYNAMIC_DRAW);
+    if (!GlClean()) {
+        glDeleteBuffers(1, &buffer.native);
+        return false;
+    }
+    return true;
 }
 
-HostBuffer GlDevice::CreateBuffer(const HostBufferDesc& desc)
+bool GlDevice::DriverMakeProgram(Object& program, const char* source)
 {
-    if (m_context == nullptr || desc.bytes <= 0) {
-        return {};
+    if (m_context == nullptr) {
+        return false;
     }
-    Object object;
-    object.kind = Kind::Buffer;
-    object.pool = desc.pool;
-    object.bytes.assign(static_cast<size_t>(desc.bytes), 0);
-    if (desc.pool == HostPool::Video) {
-        GlClean();
-        glGenBuffers(1, &object.name);
-        glBindBuffer(GL_ARRAY_BUFFER, object.name);
-        glBufferData(GL_ARRAY_BUFFER, desc.bytes, nullptr, GL_DYNAMIC_DRAW);
-        if (!GlClean()) {
-            glDeleteBuffers(1, &object.name);
-            return {};
-        }
-    }
-    return {Add(std::move(object))};
+    if (program.kind == Kind::VertexProgram) {
+        program.native =
+            GlCompileShader(GL_VERTEX_SHADER, GlWrapVertexProgram(source), "vertex program");
+    } else {
+        program.native =
+            GlCompileShader(GL_FRAGMENT_SHADER, GlWrapPixelProgram(source), "pixel program");
 }
-
-HostProgram GlDevice::CreateVertexProgram(const char* source)
-{
-    if (m_context == nullptr || source == nullptr) {
-        return {};
-    }
-    Object object;
-    object.kind = Kind::VertexProgram;
-    object.pool = HostPool::Video;
-    object.name = GlCompileShader(GL_VERTEX_SHADER, GlWrapVertexProgram(source), "vertex program");
-    if (object.name == 0) {
-        return {};
-    }
-    return {Add(std::move(object))};
-}
-
-HostProgram GlDevice::CreatePixelProgram(const char* source)
-{
-    if (m_context == nullptr || source == nullptr) {
-        return {};
-    }
-    Object object;
-    object.kind = Kind::PixelProgram;
-    object.pool = HostPool::Video;
-    object.name = GlCompileShader(GL_FRAGMENT_SHADER, GlWrapPixelProgram(source), "pixel program");
-    if (object.name == 0) {
-        return {};
-    }
-    return {Add(std::move(object))};
-}
-
-HostLayout GlDevice::CreateLayout(const HostVertexElement* elements, int count, int stride)
-{
-    if (m_context == nullptr || elements == nullptr || count <= 0 || stride <= 0) {
-        return {};
-    }
-    Object object;
-    object.kind = Kind::Layout;
-    object.pool = HostPool::Video;
-    object.stride = stride;
-    for (int i = 0; i < count; ++i) {
-        const HostVertexElement& element = elements[i];
-        if (element.location >= ProgramInterface::kVertexInputs || element.components < 1 ||
-            element.components > 4 || element.offset + element.components * 4 > stride) {
-            return {};
-        }
-        object.elements.push_back(element);
-    }
-    return {Add(std::move(object))};
+    return program.native != 0;
 }
 
 void GlDevice::ForgetFramebuffersOf(uint32_t id)
@@ -542,46 +305,29 @@ void GlDevice::ForgetFramebuffersOf(uint32_t id)
     }
 }
 
-void GlDevice::Release(HostObject handle)
+void GlDevice::DriverRelease(uint32_t id, Object& object)
 {
-    auto it = m_objects.find(handle.id);
-    if (it == m_objects.end() || it->second.deviceOwned) {
-        return;
-    }
-    Object& object = it->second;
-    uint32_t id = handle.id;
+    const bool live = m_context != nullptr && object.native != 0;
     switch (object.kind) {
     case Kind::Texture:
-        for (auto& entry : m_objects) {
-            if (entry.second.kind == Kind::Surface && entry.second.owner == id) {
-                ForgetFramebuffersOf(entry.first);
-                entry.second.owner = 0;
-            }
-        }
         for (uint32_t& bound : m_textures) {
             if (bound == id) {
                 bound = 0;
             }
         }
-        if (object.name != 0 && m_context != nullptr) {
-            glDeleteTextures(1, &object.name);
+        if (live) {
+            glDeleteTextures(1, &object.native);
         }
         break;
     case Kind::Surface:
         ForgetFramebuffersOf(id);
-        if (object.surfaceKind == SurfaceKind::Renderbuffer && m_context != nullptr) {
-            glDeleteRenderbuffers(1, &object.name);
-        }
-        if (m_target == id) {
-            m_target = 0;
-        }
-        if (m_depth == id) {
-            m_depth = 0;
+        if (live && object.surfaceKind == SurfaceKind::Standalone) {
+            glDeleteRenderbuffers(1, &object.native);
         }
         break;
     case Kind::Buffer:
-        if (object.name != 0 && m_context != nullptr) {
-            glDeleteBuffers(1, &object.name);
+        if (live) {
+            glDeleteBuffers(1, &object.native);
         }
         if (m_stream == id) {
             m_stream = 0;
@@ -602,8 +348,8 @@ void GlDevice::Release(HostObject handle)
                 ++entry;
             }
         }
-        if (m_context != nullptr) {
-            glDeleteShader(object.name);
+        if (live) {
+            glDeleteShader(object.native);
         }
         if (m_vertexProgram == id) {
             m_vertexProgram = 0;
@@ -618,119 +364,56 @@ void GlDevice::Release(HostObject handle)
         }
         break;
     }
-    m_objects.erase(it);
+    object.native = 0;
     ++m_statesVersion;
 }
 
-bool GlDevice::Describe(HostSurface surface, HostSurfaceDesc* desc)
+void GlDevice::DriverUnlockBuffer(Object& buffer)
 {
-    Object* object = FindSurface(surface.id);
-    if (object == nullptr) {
-        return false;
-    }
-    *desc = {object->width, object->height, object->format, object->pool};
-    return true;
-}
-
-void* GlDevice::LockTexture(HostTexture texture, int* pitch)
-{
-    Object* object = Find(texture.id, Kind::Texture);
-    if (object == nullptr || object->pool != HostPool::System) {
-        return nullptr;
-    }
-    *pitch = object->width * HostFormatBytes(object->format);
-    return object->bytes.data();
-}
-
-void GlDevice::UnlockTexture(HostTexture)
-{
-}
-
-void* GlDevice::LockSurface(HostSurface surface, int* pitch)
-{
-    Object* object = FindSurface(surface.id);
-    if (object == nullptr) {
-        return nullptr;
-    }
-    if (object->surfaceKind == SurfaceKind::TextureLevel) {
-        return LockTexture({object->owner}, pitch);
-    }
-    if (object->surfaceKind != SurfaceKind::Readback) {
-        return nullptr;
-    }
-    *pitch = object->width * HostFormatBytes(object->format);
-    return object->bytes.data();
-}
-
-void GlDevice::UnlockSurface(HostSurface)
-{
-}
-
-void* GlDevice::LockBuffer(HostBuffer buffer, bool)
-{
-    Object* object = Find(buffer.id, Kind::Buffer);
-    return object != nullptr ? object->bytes.data() : nullptr;
-}
-
-void GlDevice::UnlockBuffer(HostBuffer buffer)
-{
-    Object* object = Find(buffer.id, Kind::Buffer);
-    if (object == nullptr || object->name == 0 || m_context == nullptr) {
+    if (buffer.native == 0 || m_context == nullptr) {
         return;
     }
-    glBindBuffer(GL_ARRAY_BUFFER, object->name);
-    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(object->bytes.size()),
-                    object->bytes.data());
+    glBindBuffer(GL_ARRAY_BUFFER, buffer.native);
+    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(buffer.bytes.size()),
+                    buffer.bytes.data());
 }
 
-bool GlDevice::UpdateTexture(HostTexture source, HostTexture destination)
+bool GlDevice::DriverUpdateTexture(const Object& from, Object& to)
 {
-    Object* from = Find(source.id, Kind::Texture);
-    Object* to = Find(destination.id, Kind::Texture);
     GlFormat gl;
-    if (m_context == nullptr || from == nullptr || to == nullptr ||
-        from->pool != HostPool::System || to->pool != HostPool::Video ||
-        from->width != to->width || from->height != to->height || from->format != to->format ||
-        !GlFormatOf(to->format, &gl)) {
+    if (m_context == nullptr || !GlFormatOf(to.format, &gl)) {
         return false;
     }
     glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, to->name);
-    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, to->width, to->height, gl.format, gl.type,
-                    from->bytes.data());
+    glBindTexture(GL_TEXTURE_2D, to.native);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, to.width, to.height, gl.format, gl.type,
+                    from.bytes.data());
     glBindTexture(GL_TEXTURE_2D, 0);
     return GlClean();
 }
 
-GLuint GlDevice::ColorAttachment(const Object& surface, GLenum* attachmentKind) const
+GLuint GlDevice::ColorAttachment(const Object& surface, GLenum* attachmentKind)
 {
-    if (surface.surfaceKind == SurfaceKind::Renderbuffer) {
+    if (surface.surfaceKind == SurfaceKind::Standalone) {
         *attachmentKind = GL_RENDERBUFFER;
-        return surface.name;
+        return surface.native;
     }
     if (surface.surfaceKind == SurfaceKind::TextureLevel) {
-        auto it = m_objects.find(surface.owner);
-        if (it != m_objects.end() && it->second.name != 0) {
+        const Object* texture = Find(surface.owner, Kind::Texture);
+        if (texture != nullptr && texture->native != 0) {
             *attachmentKind = GL_TEXTURE_2D;
-            return it->second.name;
+            return texture->native;
         }
     }
     return 0;
 }
 
-bool GlDevice::ReadRenderTarget(HostSurface target, HostSurface readback)
+bool GlDevice::DriverReadRenderTarget(const Object& from, Object& to)
 {
-    Object* from = FindSurface(target.id);
-    Object* to = FindSurface(readback.id);
     GlFormat gl;
-    if (!Usable() || from == nullptr || to == nullptr || !from->renderTarget ||
-        to->surfaceKind != SurfaceKind::Readback || from->format != to->format ||
-        !GlFormatOf(from->format, &gl)) {
-        return false;
-    }
     GLenum kind = 0;
-    GLuint name = ColorAttachment(*from, &kind);
-    if (name == 0) {
+    GLuint name = ColorAttachment(from, &kind);
+    if (name == 0 || !GlFormatOf(from.format, &gl)) {
         return false;
     }
     GLuint framebuffer = 0;
@@ -742,9 +425,9 @@ bool GlDevice::ReadRenderTarget(HostSurface target, HostSurface readback)
         glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, name, 0);
     }
     glReadBuffer(GL_COLOR_ATTACHMENT0);
-    glPixelStorei(GL_PACK_ROW_LENGTH, to->width);
-    glReadPixels(0, 0, std::min(from->width, to->width), std::min(from->height, to->height),
-                 gl.format, gl.type, to->bytes.data());
+    glPixelStorei(GL_PACK_ROW_LENGTH, to.width);
+    glReadPixels(0, 0, std::min(from.width, to.width), std::min(from.height, to.height), gl.format,
+                 gl.type, to.bytes.data());
     glPixelStorei(GL_PACK_ROW_LENGTH, 0);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
     glDeleteFramebuffers(1, &framebuffer);

@@ -5,12 +5,9 @@
 #include <array>
 #include <cstdint>
 #include <map>
-#include <unordered_map>
 #include <utility>
-#include <vector>
 
-#include "host/device/host_device.h"
-#include "host/device/host_state_table.h"
+#include "host/device/device_core.h"
 
 // What a vertex program wrote for one vertex: position (clip space, as the
 // program wrote it), colours (clamped as a draw clamps them), texture
@@ -39,7 +36,8 @@ struct HostVertexOutput {
 //   pre-transformed vertices, two texture stages, specular add, fog and the
 //   alpha test.
 // - A simulated loss ends in a Reset that makes a new context.
-class GlDevice final : public HostDevice {
+// - Objects keep their OpenGL name in `native`; system-memory ones have none.
+class GlDevice final : public DeviceCore {
 public:
     GlDevice();
     ~GlDevice() override;
@@ -47,51 +45,10 @@ public:
     const char* BackendName() const override { return "gl"; }
     std::vector<HostAdapterInfo> Adapters() override;
     HostFormat DesktopFormat() override;
-    bool Create(const HostDeviceConfig& config) override;
-    HostDeviceCaps Caps() const override { return m_caps; }
-    int Destroy() override;
-
-    HostDeviceStatus Status() override;
-    bool Reset(const HostDeviceConfig& config) override;
-    void SimulateLoss(int lostChecks) override;
-    void SimulateResetFailures(int count) override { m_resetFailures = count; }
-
-    HostTexture CreateTexture(const HostTextureDesc& desc) override;
-    HostSurface TextureSurface(HostTexture texture) override;
-    HostSurface CreateDepthSurface(int width, int height) override;
-    HostSurface CreateReadbackSurface(int width, int height, HostFormat format) override;
-    HostSurface BackBuffer() override { return {m_backBuffer}; }
-    HostSurface DefaultDepthSurface() override { return {m_defaultDepth}; }
-    HostBuffer CreateBuffer(const HostBufferDesc& desc) override;
-    HostProgram CreateVertexProgram(const char* source) override;
-    HostProgram CreatePixelProgram(const char* source) override;
-    HostLayout CreateLayout(const HostVertexElement* elements, int count, int stride) override;
-    void Release(HostObject object) override;
-    bool Describe(HostSurface surface, HostSurfaceDesc* desc) override;
-
-    void* LockTexture(HostTexture texture, int* pitch) override;
-    void UnlockTexture(HostTexture texture) override;
-    void* LockSurface(HostSurface surface, int* pitch) override;
-    void UnlockSurface(HostSurface surface) override;
-    void* LockBuffer(HostBuffer buffer, bool discard) override;
-    void UnlockBuffer(HostBuffer buffer) override;
-    bool UpdateTexture(HostTexture source, HostTexture destination) override;
-    bool ReadRenderTarget(HostSurface target, HostSurface readback) override;
 
     void SetRenderState(uint32_t state, uint32_t value) override;
-    uint32_t GetRenderState(uint32_t state) override { return m_states.Render(state); }
     void SetStageState(uint32_t stage, uint32_t state, uint32_t value) override;
-    uint32_t GetStageState(uint32_t stage, uint32_t state) override
-    {
-        return m_states.Stage(stage, state);
-    }
     void SetSamplerState(uint32_t sampler, uint32_t state, uint32_t value) override;
-    uint32_t GetSamplerState(uint32_t sampler, uint32_t state) override
-    {
-        return m_states.Sampler(sampler, state);
-    }
-    void SetVertexConstants(int first, const float* values, int count) override;
-    void SetPixelConstants(int first, const float* values, int count) override;
     void SetTransform(uint32_t which, const float* matrix16) override;
     void SetSoftwareVertexProcessing(bool) override {}
 
@@ -103,13 +60,6 @@ public:
     void SetStream(HostBuffer vertices, int offset, int stride) override;
     void SetIndices(HostBuffer indices) override;
 
-    bool SetRenderTarget(HostSurface target) override;
-    bool SetDepthSurface(HostSurface depth) override;
-    bool SetViewport(const HostViewport& viewport) override;
-    HostViewport GetViewport() override { return m_viewport; }
-
-    bool BeginScene() override;
-    bool EndScene() override;
     void Clear(uint32_t flags, uint32_t argb, float z) override;
     void DrawIndexed(uint32_t type, int baseVertex, int minIndex, int vertexCount, int startIndex,
                      int primitives) override;
@@ -123,28 +73,28 @@ public:
     // transform feedback, and answers what it wrote for each vertex. Nothing
     // is drawn. False when the program or layout is unknown or the capture
     // fails.
-    bool CaptureVertexOutputs(HostProgram program, HostLayout layout, const void* vertices,
-                              int count, int stride, HostVertexOutput* outputs);
+    [[nodiscard]] bool CaptureVertexOutputs(HostProgram program, HostLayout layout,
+                                            const void* vertices, int count, int stride,
+                                            HostVertexOutput* outputs);
 
 private:
-    enum class Kind : uint8_t { Texture, Surface, Buffer, VertexProgram, PixelProgram, Layout };
-    enum class SurfaceKind : uint8_t { TextureLevel, Renderbuffer, Readback };
-
-    struct Object {
-        Kind kind = Kind::Texture;
-        SurfaceKind surfaceKind = SurfaceKind::Renderbuffer;
-        int width = 0;
-        int height = 0;
-        HostFormat format = HostFormat::Unknown;
-        HostPool pool = HostPool::System;
-        bool renderTarget = false;
-        bool deviceOwned = false;
-        uint32_t owner = 0;  // a texture level: its texture
-        GLuint name = 0;     // texture, renderbuffer, buffer or shader
-        int stride = 0;      // layout
-        std::vector<HostVertexElement> elements;
-        std::vector<uint8_t> bytes;  // system memory, or a video buffer's copy
-    };
+    // Driver work.
+    bool DriverCreate(const HostDeviceConfig& config) override;
+    bool DriverReset(const HostDeviceConfig& config) override;
+    void DriverDestroy() override;
+    bool DriverAccepts(const HostDeviceConfig& config) const override;
+    bool DriverMakeTexture(Object& texture) override;
+    bool DriverMakeSurface(Object& surface) override;
+    bool DriverMakeBuffer(Object& buffer) override;
+    bool DriverMakeProgram(Object& program, const char* source) override;
+    void DriverRelease(uint32_t id, Object& object) override;
+    void DriverDetachSurface(uint32_t surface) override { ForgetFramebuffersOf(surface); }
+    void DriverUnlockBuffer(Object& buffer) override;
+    bool DriverUpdateTexture(const Object& from, Object& to) override;
+    bool DriverReadRenderTarget(const Object& from, Object& to) override;
+    void ViewportChanged() override { ++m_viewportVersion; }
+    void VertexConstantsChanged(int, int) override { ++m_vertexConstantsVersion; }
+    void PixelConstantsChanged(int, int) override { ++m_pixelConstantsVersion; }
 
     struct LinkedProgram {
         GLuint program = 0;
@@ -174,15 +124,10 @@ private:
     void DropContext();
     bool MakeInternals();
     void DropInternals();
-    void MakeDeviceSurfaces();
-    bool Usable() const { return m_context != nullptr && m_lostChecks == 0 && !m_needsReset; }
 
-    uint32_t Add(Object object);
-    Object* Find(uint32_t id, Kind kind);
-    Object* FindSurface(uint32_t id);
     void ForgetFramebuffersOf(uint32_t id);
     void ApplySampler(uint32_t sampler);
-    GLuint ColorAttachment(const Object& surface, GLenum* attachmentKind) const;
+    GLuint ColorAttachment(const Object& surface, GLenum* attachmentKind);
 
     // Drawing.
     bool BindDrawTarget();
@@ -197,38 +142,20 @@ private:
     GLintptr UploadStream(GLuint buffer, GLenum target, size_t* used, const void* data,
                           size_t size);
 
-    HostDeviceConfig m_config;
-    HostDeviceCaps m_caps;
-    HostStateTable m_states;
-    HostViewport m_viewport;
     void* m_context = nullptr;
     void* m_window = nullptr;
-    int m_lostChecks = 0;
-    bool m_needsReset = false;
-    int m_resetFailures = 0;
-    bool m_inScene = false;
 
-    uint32_t m_nextId = 1;
-    std::unordered_map<uint32_t, Object> m_objects;
-    uint32_t m_backBuffer = 0;
-    uint32_t m_defaultDepth = 0;
-
-    // Bindings.
-    uint32_t m_target = 0;
-    uint32_t m_depth = 0;
+    // What draws read.
     std::array<uint32_t, 4> m_textures{};
     uint32_t m_layout = 0;
     uint32_t m_vertexProgram = 0;
     uint32_t m_fvf = 0;
-    bool m_pretransformed = true;
     uint32_t m_pixelProgram = 0;
     uint32_t m_stream = 0;
     int m_streamOffset = 0;
     int m_streamStride = 0;
     uint32_t m_indices = 0;
 
-    std::array<float, 96 * 4> m_vertexConstants{};
-    std::array<float, 8 * 4> m_pixelConstants{};
     uint64_t m_vertexConstantsVersion = 0;
     uint64_t m_pixelConstantsVersion = 0;
     uint64_t m_statesVersion = 0;

@@ -60,28 +60,6 @@ void GlDevice::ApplySampler(uint32_t sampler)
     glSamplerParameteri(name, GL_TEXTURE_MIN_FILTER, minLinear ? GL_LINEAR : GL_NEAREST);
 }
 
-void GlDevice::SetVertexConstants(int first, const float* values, int count)
-{
-    if (first < 0 || count <= 0 || first + count > ProgramInterface::kVertexConstants ||
-        values == nullptr) {
-        return;
-    }
-    std::memcpy(&m_vertexConstants[static_cast<size_t>(first) * 4], values,
-                static_cast<size_t>(count) * 16);
-    ++m_vertexConstantsVersion;
-}
-
-void GlDevice::SetPixelConstants(int first, const float* values, int count)
-{
-    if (first < 0 || count <= 0 || first + count > ProgramInterface::kPixelConstants ||
-        values == nullptr) {
-        return;
-    }
-    std::memcpy(&m_pixelConstants[static_cast<size_t>(first) * 4], values,
-                static_cast<size_t>(count) * 16);
-    ++m_pixelConstantsVersion;
-}
-
 // Transforms only matter to a fixed-function vertex pipeline, which the
 // device does not offer: programs take their matrices from the constants.
 void GlDevice::SetTransform(uint32_t, const float*)
@@ -132,49 +110,12 @@ void GlDevice::SetIndices(HostBuffer indices)
 
 // --- Targets ------------------------------------------------------------------------
 
-bool GlDevice::SetRenderTarget(HostSurface target)
-{
-    Object* object = FindSurface(target.id);
-    if (object == nullptr || !object->renderTarget) {
-        return false;
-    }
-    m_target = target.id;
-    m_viewport = {0, 0, static_cast<uint32_t>(object->width),
-                  static_cast<uint32_t>(object->height), 0.0f, 1.0f};
-    ++m_viewportVersion;
-    return true;
-}
-
-bool GlDevice::SetDepthSurface(HostSurface depth)
-{
-    if (!depth) {
-        m_depth = 0;
-        return true;
-    }
-    Object* object = FindSurface(depth.id);
-    if (object == nullptr || object->format != HostFormat::D16) {
-        return false;
-    }
-    m_depth = depth.id;
-    return true;
-}
-
-bool GlDevice::SetViewport(const HostViewport& viewport)
-{
-    if (viewport.width == 0 || viewport.height == 0) {
-        return false;
-    }
-    m_viewport = viewport;
-    ++m_viewportVersion;
-    return true;
-}
-
 bool GlDevice::BindDrawTarget()
 {
-    auto key = std::make_pair(m_target, m_depth);
+    auto key = std::make_pair(Target(), Depth());
     auto it = m_framebuffers.find(key);
     if (it == m_framebuffers.end()) {
-        Object* colour = FindSurface(m_target);
+        Object* colour = Find(Target(), Kind::Surface);
         if (colour == nullptr) {
             return false;
         }
@@ -191,10 +132,10 @@ bool GlDevice::BindDrawTarget()
         } else {
             glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, name, 0);
         }
-        Object* depth = FindSurface(m_depth);
-        if (depth != nullptr && depth->surfaceKind == SurfaceKind::Renderbuffer) {
+        Object* depth = Find(Depth(), Kind::Surface);
+        if (depth != nullptr && depth->surfaceKind == SurfaceKind::Standalone) {
             glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER,
-                                      depth->name);
+                                      depth->native);
         }
         if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
             glBindFramebuffer(GL_FRAMEBUFFER, 0);
@@ -204,9 +145,10 @@ bool GlDevice::BindDrawTarget()
         it = m_framebuffers.emplace(key, framebuffer).first;
     }
     glBindFramebuffer(GL_FRAMEBUFFER, it->second);
-    glViewport(static_cast<GLint>(m_viewport.x), static_cast<GLint>(m_viewport.y),
-               static_cast<GLsizei>(m_viewport.width), static_cast<GLsizei>(m_viewport.height));
-    glDepthRange(m_viewport.minZ, m_viewport.maxZ);
+    const HostViewport& viewport = Viewport();
+    glViewport(static_cast<GLint>(viewport.x), static_cast<GLint>(viewport.y),
+               static_cast<GLsizei>(viewport.width), static_cast<GLsizei>(viewport.height));
+    glDepthRange(viewport.minZ, viewport.maxZ);
     return true;
 }
 
@@ -222,7 +164,7 @@ void GlDevice::ApplyPipeline()
     } else {
         glDisable(GL_BLEND);
     }
-    bool depth = m_depth != 0 && m_states.Render(HostRs::ZEnable) != 0;
+    bool depth = Depth() != 0 && m_states.Render(HostRs::ZEnable) != 0;
     if (depth) {
         glEnable(GL_DEPTH_TEST);
         glDepthFunc(GlCompareFunc(m_states.Render(HostRs::ZFunc)));
@@ -250,7 +192,7 @@ void GlDevice::ApplyPipeline()
     for (uint32_t unit = 0; unit < m_textures.size(); ++unit) {
         const Object* texture = Find(m_textures[unit], Kind::Texture);
         glActiveTexture(GL_TEXTURE0 + unit);
-        glBindTexture(GL_TEXTURE_2D, texture != nullptr ? texture->name : 0);
+        glBindTexture(GL_TEXTURE_2D, texture != nullptr ? texture->native : 0);
         glBindSampler(unit, m_samplers[unit]);
     }
     glActiveTexture(GL_TEXTURE0);
@@ -264,7 +206,7 @@ GlDevice::LinkedProgram* GlDevice::CurrentProgram()
         if (program == nullptr) {
             return nullptr;
         }
-        vertexShader = program->name;
+        vertexShader = program->native;
     }
     GLuint pixelShader = m_fixedPixelShader;
     if (m_pixelProgram != 0) {
@@ -272,7 +214,7 @@ GlDevice::LinkedProgram* GlDevice::CurrentProgram()
         if (program == nullptr) {
             return nullptr;
         }
-        pixelShader = program->name;
+        pixelShader = program->native;
     }
     auto key = std::make_pair(m_vertexProgram, m_pixelProgram);
     auto it = m_programs.find(key);
@@ -313,21 +255,19 @@ void GlDevice::ApplyUniforms(LinkedProgram& linked)
     glUseProgram(linked.program);
     if (linked.viewportSeen != m_viewportVersion) {
         linked.viewportSeen = m_viewportVersion;
-        glUniform4f(linked.viewport, static_cast<float>(m_viewport.x),
-                    static_cast<float>(m_viewport.y), static_cast<float>(m_viewport.width),
-                    static_cast<float>(m_viewport.height));
-        glUniform2f(linked.pixelFix, 1.0f / static_cast<float>(m_viewport.width),
-                    1.0f / static_cast<float>(m_viewport.height));
+        const HostViewport& viewport = Viewport();
+        glUniform4f(linked.viewport, static_cast<float>(viewport.x), static_cast<float>(viewport.y),
+                    static_cast<float>(viewport.width), static_cast<float>(viewport.height));
+        glUniform2f(linked.pixelFix, 1.0f / static_cast<float>(viewport.width),
+                    1.0f / static_cast<float>(viewport.height));
     }
     if (linked.vertexConstants >= 0 && linked.vertexConstantsSeen != m_vertexConstantsVersion) {
         linked.vertexConstantsSeen = m_vertexConstantsVersion;
-        glUniform4fv(linked.vertexConstants, ProgramInterface::kVertexConstants,
-                     m_vertexConstants.data());
+        glUniform4fv(linked.vertexConstants, ProgramInterface::kVertexConstants, VertexConstants());
     }
     if (linked.pixelConstants >= 0 && linked.pixelConstantsSeen != m_pixelConstantsVersion) {
         linked.pixelConstantsSeen = m_pixelConstantsVersion;
-        glUniform4fv(linked.pixelConstants, ProgramInterface::kPixelConstants,
-                     m_pixelConstants.data());
+        glUniform4fv(linked.pixelConstants, ProgramInterface::kPixelConstants, PixelConstants());
     }
     if (linked.statesSeen == m_statesVersion) {
         return;
@@ -346,7 +286,7 @@ void GlDevice::ApplyUniforms(LinkedProgram& linked)
                     static_cast<GLint>(s.Stage(index, HostTss::ColorArg2)),
                     static_cast<GLint>(s.Stage(index, HostTss::AlphaOp)));
         const Object* texture = Find(m_textures[index], Kind::Texture);
-        bool bound = texture != nullptr && texture->name != 0;
+        bool bound = texture != nullptr && texture->native != 0;
         glUniform4i(more, static_cast<GLint>(s.Stage(index, HostTss::AlphaArg1)),
                     static_cast<GLint>(s.Stage(index, HostTss::AlphaArg2)), bound ? 1 : 0, 0);
     };
@@ -444,24 +384,6 @@ GLintptr GlDevice::UploadStream(GLuint buffer, GLenum target, size_t* used, cons
 
 // --- Drawing ----------------------------------------------------------------------------
 
-bool GlDevice::BeginScene()
-{
-    if (m_inScene) {
-        return false;
-    }
-    m_inScene = true;
-    return Usable();
-}
-
-bool GlDevice::EndScene()
-{
-    if (!m_inScene) {
-        return false;
-    }
-    m_inScene = false;
-    return Usable();
-}
-
 void GlDevice::Clear(uint32_t flags, uint32_t argb, float z)
 {
     if (!Usable() || !BindDrawTarget()) {
@@ -473,7 +395,7 @@ void GlDevice::Clear(uint32_t flags, uint32_t argb, float z)
         glClearColor(Channel(argb, 16), Channel(argb, 8), Channel(argb, 0), Channel(argb, 24));
         mask |= GL_COLOR_BUFFER_BIT;
     }
-    if ((flags & HostClear::Depth) != 0 && m_depth != 0) {
+    if ((flags & HostClear::Depth) != 0 && Depth() != 0) {
         glDepthMask(GL_TRUE);
         glClearDepth(static_cast<double>(z));
         mask |= GL_DEPTH_BUFFER_BIT;
@@ -481,9 +403,10 @@ void GlDevice::Clear(uint32_t flags, uint32_t argb, float z)
     if (mask == 0) {
         return;
     }
+    const HostViewport& viewport = Viewport();
     glEnable(GL_SCISSOR_TEST);
-    glScissor(static_cast<GLint>(m_viewport.x), static_cast<GLint>(m_viewport.y),
-              static_cast<GLsizei>(m_viewport.width), static_cast<GLsizei>(m_viewport.height));
+    glScissor(static_cast<GLint>(viewport.x), static_cast<GLint>(viewport.y),
+              static_cast<GLsizei>(viewport.width), static_cast<GLsizei>(viewport.height));
     glClear(mask);
     glDisable(GL_SCISSOR_TEST);
 }
@@ -556,14 +479,14 @@ void GlDevice::DrawIndexed(uint32_t type, int baseVertex, int, int, int startInd
     glBindVertexArray(m_vao);
     GLintptr vertexAt = 0;
     GLintptr indexAt = 0;
-    if (vertices->name != 0) {
-        glBindBuffer(GL_ARRAY_BUFFER, vertices->name);
+    if (vertices->native != 0) {
+        glBindBuffer(GL_ARRAY_BUFFER, vertices->native);
     } else {
         vertexAt = UploadStream(m_streamVertices, GL_ARRAY_BUFFER, &m_streamVerticesUsed,
                                 vertices->bytes.data(), vertices->bytes.size());
     }
-    if (indices->name != 0) {
-        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indices->name);
+    if (indices->native != 0) {
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indices->native);
     } else {
         indexAt = UploadStream(m_streamIndices, GL_ELEMENT_ARRAY_BUFFER, &m_streamIndicesUsed,
                                indices->bytes.data(), indices->bytes.size());
@@ -577,7 +500,7 @@ void GlDevice::DrawIndexed(uint32_t type, int baseVertex, int, int, int startInd
 
 bool GlDevice::Present()
 {
-    Object* back = FindSurface(m_backBuffer);
+    Object* back = Find(BackBuffer().id, Kind::Surface);
     if (!Usable() || back == nullptr) {
         return false;
     }
@@ -587,7 +510,7 @@ bool GlDevice::Present()
     SDL_GL_GetDrawableSize(window, &width, &height);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, m_presentFramebuffer);
     glFramebufferRenderbuffer(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER,
-                              back->name);
+                              back->native);
     glReadBuffer(GL_COLOR_ATTACHMENT0);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
     glDisable(GL_SCISSOR_TEST);

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstring>
 
-#include "host/system/debug_output.h"
 #include "host/device/host_formats.h"
 
 namespace {
@@ -53,17 +52,6 @@ void NullDevice::SetRecording(bool on)
     m_recording = on;
 }
 
-int NullDevice::LiveObjects() const
-{
-    int count = 0;
-    for (const auto& entry : m_objects) {
-        if (!entry.second.deviceOwned) {
-            ++count;
-        }
-    }
-    return count;
-}
-
 void NullDevice::Record(HostCallOp op, uint32_t a, uint32_t b, uint32_t c, uint32_t d, uint32_t e,
                         uint32_t f)
 {
@@ -81,69 +69,7 @@ void NullDevice::RecordData(HostDeviceCall call)
     }
 }
 
-// --- Objects ----------------------------------------------------------------------
-
-uint32_t NullDevice::Add(Object object)
-{
-    uint32_t id = m_nextId++;
-    m_objects.emplace(id, std::move(object));
-    return id;
-}
-
-NullDevice::Object* NullDevice::Find(uint32_t id, Kind kind)
-{
-    auto it = m_objects.find(id);
-    if (it == m_objects.end() || it->second.kind != kind) {
-        return nullptr;
-    }
-    return &it->second;
-}
-
-NullDevice::Object* NullDevice::Pixels(uint32_t surface)
-{
-    Object* object = Find(surface, Kind::Surface);
-    if (object != nullptr && object->owner != 0) {
-        return Find(object->owner, Kind::Texture);
-    }
-    return object;
-}
-
-void NullDevice::MakeDeviceSurfaces()
-{
-    Object back;
-    back.kind = Kind::Surface;
-    back.width = m_config.width;
-    back.height = m_config.height;
-    back.format = m_config.backBufferFormat;
-    back.pool = HostPool::Video;
-    back.renderTarget = true;
-    back.deviceOwned = true;
-    back.bytes.assign(static_cast<size_t>(back.width) * back.height * HostFormatBytes(back.format),
-                      0);
-    m_backBuffer = Add(std::move(back));
-
-    Object depth;
-    depth.kind = Kind::Surface;
-    depth.width = m_config.width;
-    depth.height = m_config.height;
-    depth.format = HostFormat::D16;
-    depth.pool = HostPool::Video;
-    depth.deviceOwned = true;
-    m_defaultDepth = Add(std::move(depth));
-
-    m_target = m_backBuffer;
-    m_viewport = {0, 0, static_cast<uint32_t>(m_config.width),
-                  static_cast<uint32_t>(m_config.height), 0.0f, 1.0f};
-}
-
-void NullDevice::DropDeviceSurfaces()
-{
-    m_objects.erase(m_backBuffer);
-    m_objects.erase(m_defaultDepth);
-    m_backBuffer = 0;
-    m_defaultDepth = 0;
-    m_target = 0;
-}
+// --- Start-up, shutdown and reset --------------------------------------------
 
 std::vector<HostAdapterInfo> NullDevice::Adapters()
 {
@@ -154,21 +80,22 @@ std::vector<HostAdapterInfo> NullDevice::Adapters()
     return list;
 }
 
-bool NullDevice::Create(const HostDeviceConfig& config)
+bool NullDevice::DriverCreate(const HostDeviceConfig& config)
 {
-    if (m_created || config.width <= 0 || config.height <= 0) {
-        return false;
-    }
     if (m_options.acceptCreate && !m_options.acceptCreate(config)) {
         return false;
     }
-    m_config = config;
     m_caps.maxVertexConstants = config.vertexProcessing == HostVertexProcessing::Hardware
                                     ? m_options.hardwareVertexConstants
                                     : kSoftwareVertexConstants;
-    m_states.SetDefaults();
-    m_created = true;
-    MakeDeviceSurfaces();
+    return true;
+}
+
+bool NullDevice::Create(const HostDeviceConfig& config)
+{
+    if (!DeviceCore::Create(config)) {
+        return false;
+    }
     Record(HostCallOp::Create, static_cast<uint32_t>(config.type),
            static_cast<uint32_t>(config.vertexProcessing), static_cast<uint32_t>(config.adapter));
     return true;
@@ -176,261 +103,71 @@ bool NullDevice::Create(const HostDeviceConfig& config)
 
 int NullDevice::Destroy()
 {
-    if (!m_created) {
+    if (!Created()) {
         return 0;
     }
-    DropDeviceSurfaces();
-    int leftover = static_cast<int>(m_objects.size());
-    m_objects.clear();
-    m_created = false;
-    m_lostChecks = 0;
-    m_needsReset = false;
+    int leftover = DeviceCore::Destroy();
     Record(HostCallOp::Destroy, static_cast<uint32_t>(leftover));
     return leftover;
 }
 
-HostDeviceStatus NullDevice::Status()
-{
-    if (m_lostChecks > 0) {
-        --m_lostChecks;
-        return HostDeviceStatus::Lost;
-    }
-    return m_needsReset ? HostDeviceStatus::NeedsReset : HostDeviceStatus::Ok;
-}
-
-void NullDevice::SimulateLoss(int lostChecks)
-{
-    if (m_created) {
-        m_lostChecks = std::max(lostChecks, 0);
-        m_needsReset = true;
-    }
-}
-
 bool NullDevice::Reset(const HostDeviceConfig& config)
 {
-    if (!m_created) {
+    if (!DeviceCore::Reset(config)) {
         return false;
     }
-    if (m_resetFailures > 0) {
-        --m_resetFailures;
-        return false;
-    }
-    for (const auto& entry : m_objects) {
-        const Object& object = entry.second;
-        bool video = object.pool == HostPool::Video || object.kind == Kind::Program ||
-                     object.kind == Kind::Layout;
-        if (video && !object.deviceOwned) {
-            HostDebugOutput("NullDevice: reset refused, a video-memory object is alive");
-            return false;
-        }
-    }
-    DropDeviceSurfaces();
-    m_config = config;
-    m_states.SetDefaults();
-    m_lostChecks = 0;
-    m_needsReset = false;
-    MakeDeviceSurfaces();
     Record(HostCallOp::Reset);
     return true;
 }
 
-HostTexture NullDevice::CreateTexture(const HostTextureDesc& desc)
-{
-    int bytes = HostFormatBytes(desc.format);
-    if (!m_created || desc.width <= 0 || desc.height <= 0 || bytes == 0 ||
-        desc.format == HostFormat::D16) {
-        return {};
-    }
-    Object object;
-    object.kind = Kind::Texture;
-    object.width = desc.width;
-    object.height = desc.height;
-    object.format = desc.format;
-    object.renderTarget = desc.usage == HostTextureUsage::RenderTarget;
-    object.pool = object.renderTarget ? HostPool::Video : desc.pool;
-    object.bytes.assign(static_cast<size_t>(desc.width) * desc.height * bytes, 0);
-    return {Add(std::move(object))};
-}
+// --- Objects ----------------------------------------------------------------------
 
-HostSurface NullDevice::TextureSurface(HostTexture texture)
+bool NullDevice::DriverMakeTexture(Object& texture)
 {
-    Object* owner = Find(texture.id, Kind::Texture);
-    if (owner == nullptr) {
-        return {};
-    }
-    Object surface;
-    surface.kind = Kind::Surface;
-    surface.width = owner->width;
-    surface.height = owner->height;
-    surface.format = owner->format;
-    surface.pool = owner->pool;
-    surface.renderTarget = owner->renderTarget;
-    surface.owner = texture.id;
-    return {Add(std::move(surface))};
-}
-
-HostSurface NullDevice::CreateDepthSurface(int width, int height)
-{
-    if (!m_created || width <= 0 || height <= 0) {
-        return {};
-    }
-    Object object;
-    object.kind = Kind::Surface;
-    object.width = width;
-    object.height = height;
-    object.format = HostFormat::D16;
-    object.pool = HostPool::Video;
-    return {Add(std::move(object))};
-}
-
-HostSurface NullDevice::CreateReadbackSurface(int width, int height, HostFormat format)
-{
-    int bytes = HostFormatBytes(format);
-    if (!m_created || width <= 0 || height <= 0 || bytes == 0) {
-        return {};
-    }
-    Object object;
-    object.kind = Kind::Surface;
-    object.width = width;
-    object.height = height;
-    object.format = format;
-    object.pool = HostPool::System;
-    object.bytes.assign(static_cast<size_t>(width) * height * bytes, 0);
-    return {Add(std::move(object))};
-}
-
-HostBuffer NullDevice::CreateBuffer(const HostBufferDesc& desc)
-{
-    if (!m_created || desc.bytes <= 0) {
-        return {};
-    }
-    Object object;
-    object.kind = Kind::Buffer;
-    object.pool = desc.pool;
-    object.bytes.assign(static_cast<size_t>(desc.bytes), 0);
-    return {Add(std::move(object))};
-}
-
-HostProgram NullDevice::CreateVertexProgram(const char* source)
-{
-    if (!m_created || source == nullptr) {
-        return {};
-    }
-    Object object;
-    object.kind = Kind::Program;
-    object.pool = HostPool::Video;
-    return {Add(std::move(object))};
-}
-
-HostProgram NullDevice::CreatePixelProgram(const char* source)
-{
-    return CreateVertexProgram(source);
-}
-
-HostLayout NullDevice::CreateLayout(const HostVertexElement* elements, int count, int stride)
-{
-    if (!m_created || elements == nullptr || count <= 0 || stride <= 0) {
-        return {};
-    }
-    Object object;
-    object.kind = Kind::Layout;
-    object.pool = HostPool::Video;
-    return {Add(std::move(object))};
-}
-
-void NullDevice::Release(HostObject object)
-{
-    auto it = m_objects.find(object.id);
-    if (it == m_objects.end() || it->second.deviceOwned) {
-        return;
-    }
-    if (it->second.kind == Kind::Texture) {
-        // A texture's surfaces lose their pixels with it.
-        for (auto& entry : m_objects) {
-            if (entry.second.owner == object.id) {
-                entry.second.owner = 0;
-                entry.second.width = 0;
-                entry.second.height = 0;
-            }
-        }
-    }
-    if (m_target == object.id) {
-        m_target = 0;
-    }
-    m_objects.erase(it);
-}
-
-bool NullDevice::Describe(HostSurface surface, HostSurfaceDesc* desc)
-{
-    Object* object = Find(surface.id, Kind::Surface);
-    if (object == nullptr) {
-        return false;
-    }
-    *desc = {object->width, object->height, object->format, object->pool};
+    AllocatePixels(texture);
     return true;
 }
 
-void* NullDevice::LockTexture(HostTexture texture, int* pitch)
+// The back buffer keeps its pixels; depth is not kept.
+bool NullDevice::DriverMakeSurface(Object& surface)
 {
-    Object* object = Find(texture.id, Kind::Texture);
-    if (object == nullptr || object->pool != HostPool::System) {
-        return nullptr;
+    if (surface.renderTarget) {
+        AllocatePixels(surface);
     }
-    *pitch = object->width * HostFormatBytes(object->format);
-    return object->bytes.data();
-}
-
-void* NullDevice::LockSurface(HostSurface surface, int* pitch)
-{
-    Object* object = Pixels(surface.id);
-    if (object == nullptr || object->pool != HostPool::System || object->bytes.empty()) {
-        return nullptr;
-    }
-    *pitch = object->width * HostFormatBytes(object->format);
-    return object->bytes.data();
-}
-
-void* NullDevice::LockBuffer(HostBuffer buffer, bool discard)
-{
-    Object* object = Find(buffer.id, Kind::Buffer);
-    if (object == nullptr) {
-        return nullptr;
-    }
-    if (discard) {
-        std::fill(object->bytes.begin(), object->bytes.end(), 0);
-    }
-    return object->bytes.data();
+    return true;
 }
 
 bool NullDevice::UpdateTexture(HostTexture source, HostTexture destination)
 {
-    Object* from = Find(source.id, Kind::Texture);
-    Object* to = Find(destination.id, Kind::Texture);
     Record(HostCallOp::UpdateTexture, source.id, destination.id);
-    if (from == nullptr || to == nullptr || from->pool != HostPool::System ||
-        to->pool != HostPool::Video || from->width != to->width || from->height != to->height ||
-        from->format != to->format) {
-        return false;
+    return DeviceCore::UpdateTexture(source, destination);
     }
-    to->bytes = from->bytes;
+
+bool NullDevice::DriverUpdateTexture(const Object& from, Object& to)
+{
+    to.bytes = from.bytes;
     return true;
 }
 
 bool NullDevice::ReadRenderTarget(HostSurface target, HostSurface readback)
 {
     Record(HostCallOp::ReadRenderTarget, target.id, readback.id);
-    Object* from = Pixels(target.id);
-    Object* to = Find(readback.id, Kind::Surface);
-    if (!Usable() || from == nullptr || to == nullptr || to->pool != HostPool::System ||
-        from->format != to->format || from->bytes.empty()) {
+    return DeviceCore::ReadRenderTarget(target, readback);
+}
+
+bool NullDevice::DriverReadRenderTarget(const Object& from, Object& to)
+{
+    const Object* pixels = PixelsOf(from);
+    if (pixels == nullptr || pixels->bytes.empty()) {
         return false;
     }
-    int bytes = HostFormatBytes(from->format);
-    int rows = std::min(from->height, to->height);
-    size_t rowBytes = static_cast<size_t>(std::min(from->width, to->width)) * bytes;
+    int bytes = HostFormatBytes(from.format);
+    int rows = std::min(pixels->height, to.height);
+    size_t rowBytes = static_cast<size_t>(std::min(pixels->width, to.width)) * bytes;
     for (int y = 0; y < rows; ++y) {
-        std::memcpy(to->bytes.data() + static_cast<size_t>(y) * to->width * bytes,
-                    from->bytes.data() + static_cast<size_t>(y) * from->width * bytes, rowBytes);
+        std::memcpy(to.bytes.data() + static_cast<size_t>(y) * to.width * bytes,
+                    pixels->bytes.data() + static_cast<size_t>(y) * pixels->width * bytes,
+                    rowBytes);
     }
     return true;
 }
@@ -458,24 +195,18 @@ void NullDevice::SetSamplerState(uint32_t sampler, uint32_t state, uint32_t valu
     }
 }
 
-void NullDevice::SetVertexConstants(int first, const float* values, int count)
+void NullDevice::VertexConstantsChanged(int first, int count)
 {
-    if (first < 0 || count <= 0 || first + count > ProgramInterface::kVertexConstants) {
-        return;
-    }
     RecordData({HostCallOp::SetVertexConstants, static_cast<uint32_t>(first),
                 static_cast<uint32_t>(count), 0, 0, 0, 0,
-                CopyBytes(values, static_cast<size_t>(count) * 16)});
+                CopyBytes(VertexConstants() + first * 4, static_cast<size_t>(count) * 16)});
 }
 
-void NullDevice::SetPixelConstants(int first, const float* values, int count)
+void NullDevice::PixelConstantsChanged(int first, int count)
 {
-    if (first < 0 || count <= 0 || first + count > ProgramInterface::kPixelConstants) {
-        return;
-    }
     RecordData({HostCallOp::SetPixelConstants, static_cast<uint32_t>(first),
                 static_cast<uint32_t>(count), 0, 0, 0, 0,
-                CopyBytes(values, static_cast<size_t>(count) * 16)});
+                CopyBytes(PixelConstants() + first * 4, static_cast<size_t>(count) * 16)});
 }
 
 void NullDevice::SetTransform(uint32_t which, const float* matrix16)
@@ -529,31 +260,19 @@ void NullDevice::SetIndices(HostBuffer indices)
 bool NullDevice::SetRenderTarget(HostSurface target)
 {
     Record(HostCallOp::SetRenderTarget, target.id);
-    Object* object = Find(target.id, Kind::Surface);
-    if (object == nullptr || !object->renderTarget) {
-        return false;
-    }
-    m_target = target.id;
-    m_viewport = {0, 0, static_cast<uint32_t>(object->width),
-                  static_cast<uint32_t>(object->height), 0.0f, 1.0f};
-    return true;
+    return DeviceCore::SetRenderTarget(target);
 }
 
 bool NullDevice::SetDepthSurface(HostSurface depth)
 {
     Record(HostCallOp::SetDepthSurface, depth.id);
-    if (!depth) {
-        return true;
-    }
-    Object* object = Find(depth.id, Kind::Surface);
-    return object != nullptr && object->format == HostFormat::D16;
+    return DeviceCore::SetDepthSurface(depth);
 }
 
 bool NullDevice::SetViewport(const HostViewport& viewport)
 {
     Record(HostCallOp::SetViewport, viewport.x, viewport.y, viewport.width, viewport.height);
-    m_viewport = viewport;
-    return true;
+    return DeviceCore::SetViewport(viewport);
 }
 
 // --- Drawing ------------------------------------------------------------------------------
@@ -561,13 +280,13 @@ bool NullDevice::SetViewport(const HostViewport& viewport)
 bool NullDevice::BeginScene()
 {
     Record(HostCallOp::BeginScene);
-    return Usable();
+    return DeviceCore::BeginScene();
 }
 
 bool NullDevice::EndScene()
 {
     Record(HostCallOp::EndScene);
-    return Usable();
+    return DeviceCore::EndScene();
 }
 
 void NullDevice::Clear(uint32_t flags, uint32_t argb, float z)
@@ -576,18 +295,20 @@ void NullDevice::Clear(uint32_t flags, uint32_t argb, float z)
     if (!Usable() || (flags & HostClear::Target) == 0) {
         return;
     }
-    Object* target = Pixels(m_target);
+    Object* surface = Find(Target(), Kind::Surface);
+    Object* target = surface != nullptr ? PixelsOf(*surface) : nullptr;
     if (target == nullptr || target->bytes.empty()) {
         return;
     }
+    const HostViewport& viewport = Viewport();
     int bytes = HostFormatBytes(target->format);
     uint32_t packed = HostPackColor(target->format, argb);
-    uint32_t x0 = std::min<uint32_t>(m_viewport.x, static_cast<uint32_t>(target->width));
-    uint32_t y0 = std::min<uint32_t>(m_viewport.y, static_cast<uint32_t>(target->height));
-    uint32_t x1 = std::min<uint32_t>(m_viewport.x + m_viewport.width,
-                                     static_cast<uint32_t>(target->width));
-    uint32_t y1 = std::min<uint32_t>(m_viewport.y + m_viewport.height,
-                                     static_cast<uint32_t>(target->height));
+    uint32_t x0 = std::min<uint32_t>(viewport.x, static_cast<uint32_t>(target->width));
+    uint32_t y0 = std::min<uint32_t>(viewport.y, static_cast<uint32_t>(target->height));
+    uint32_t x1 =
+        std::min<uint32_t>(viewport.x + viewport.width, static_cast<uint32_t>(target->width));
+    uint32_t y1 =
+        std::min<uint32_t>(viewport.y + viewport.height, static_cast<uint32_t>(target->height));
     if (x0 >= x1 || y0 >= y1) {
         return;
     }

@@ -26,18 +26,25 @@ class HostDeviceTest : public ::testing::TestWithParam<Backend> {
 protected:
     void SetUp() override
     {
-        m_window = HostMakeWindow(GetParam().window);
-        HostWindowDesc desc;
-        desc.title = "device test";
-        desc.width = 64;
-        desc.height = 48;
-        desc.forOpenGl = GetParam().device == HostDeviceBackend::Gl;
-        ASSERT_TRUE(m_window->Create(desc));
+        m_window = MakeWindow(64, 48);
+        ASSERT_NE(m_window, nullptr);
         m_device = HostMakeDevice(GetParam().device);
         m_config.window = m_window.get();
         m_config.width = 64;
         m_config.height = 48;
         ASSERT_TRUE(m_device->Create(m_config));
+    }
+
+    // A window of the back end's kind, or null when it cannot be made.
+    std::unique_ptr<HostWindow> MakeWindow(int width, int height)
+    {
+        auto window = HostMakeWindow(GetParam().window);
+        HostWindowDesc desc;
+        desc.title = "device test";
+        desc.width = width;
+        desc.height = height;
+        desc.forOpenGl = GetParam().device == HostDeviceBackend::Gl;
+        return window->Create(desc) ? std::move(window) : nullptr;
     }
 
     void TearDown() override
@@ -149,6 +156,45 @@ TEST_P(HostDeviceTest, LossAnswersLostThenNeedsResetUntilAResetSucceeds)
     EXPECT_EQ(m_device->Destroy(), 1);  // the picture was never released
 }
 
+TEST_P(HostDeviceTest, ResetRefusesAnEmptySizeOrAnotherWindowAndKeepsTheDevice)
+{
+    std::unique_ptr<HostWindow> other = MakeWindow(32, 32);
+    ASSERT_NE(other, nullptr);
+
+    struct Case {
+        const char* what;
+        HostWindow* window;
+        int width;
+        int height;
+    };
+    const Case cases[] = {
+        {"zero width", m_window.get(), 0, 48},
+        {"zero height", m_window.get(), 64, 0},
+        {"negative size", m_window.get(), -64, -48},
+        {"another window", other.get(), 64, 48},
+        {"no window", nullptr, 64, 48},
+    };
+    m_device->SetRenderState(HostRs::CullMode, HostCull::None);
+    m_device->SimulateLoss(0);
+    for (const Case& c : cases) {
+        HostDeviceConfig config = m_config;
+        config.window = c.window;
+        config.width = c.width;
+        config.height = c.height;
+        EXPECT_FALSE(m_device->Reset(config)) << c.what;
+        // Refused before anything was torn down.
+        EXPECT_EQ(m_device->Status(), HostDeviceStatus::NeedsReset) << c.what;
+        EXPECT_EQ(m_device->GetRenderState(HostRs::CullMode), HostCull::None) << c.what;
+        HostSurfaceDesc back;
+        ASSERT_TRUE(m_device->Describe(m_device->BackBuffer(), &back)) << c.what;
+        EXPECT_EQ(back.width, 64) << c.what;
+    }
+    ASSERT_TRUE(m_device->Reset(m_config));
+    EXPECT_EQ(m_device->Status(), HostDeviceStatus::Ok);
+    EXPECT_EQ(m_device->Destroy(), 0);
+    other.reset();
+}
+
 TEST_P(HostDeviceTest, ThePresentedBackBufferCanBeReadBack)
 {
     HostSurface back = m_device->BackBuffer();
@@ -174,8 +220,22 @@ TEST_P(HostDeviceTest, RefusesWhatItCannotDo)
     HostSurface depth = m_device->CreateDepthSurface(8, 8);
     EXPECT_FALSE(m_device->SetRenderTarget(depth));
     EXPECT_FALSE(m_device->SetDepthSurface(m_device->TextureSurface(target)));
+    HostSurface targetSurface = m_device->TextureSurface(target);
     HostSurface wrongFormat = m_device->CreateReadbackSurface(8, 8, HostFormat::R5G6B5);
-    EXPECT_FALSE(m_device->ReadRenderTarget(m_device->TextureSurface(target), wrongFormat));
+    EXPECT_FALSE(m_device->ReadRenderTarget(targetSurface, wrongFormat));
+    // Only a readback surface takes a read-back, not a picture's own surface.
+    HostTexture picture =
+        m_device->CreateTexture({8, 8, HostFormat::X8R8G8B8, HostTextureUsage::Picture});
+    EXPECT_FALSE(m_device->ReadRenderTarget(targetSurface, m_device->TextureSurface(picture)));
+    EXPECT_FALSE(m_device->SetViewport({0, 0, 0, 8, 0.0f, 1.0f}));
+    const HostVertexElement pastStride = {12, 4, 0};
+    EXPECT_FALSE(m_device->CreateLayout(&pastStride, 1, 16));
+    const HostVertexElement noInput = {0, 4, ProgramInterface::kVertexInputs};
+    EXPECT_FALSE(m_device->CreateLayout(&noInput, 1, 16));
+    EXPECT_TRUE(m_device->BeginScene());
+    EXPECT_FALSE(m_device->BeginScene());  // scenes do not nest
+    EXPECT_TRUE(m_device->EndScene());
+    EXPECT_FALSE(m_device->EndScene());
     m_device->Release(m_device->BackBuffer());  // the device's own: ignored
     EXPECT_TRUE(m_device->SetRenderTarget(m_device->BackBuffer()));
 }
@@ -215,6 +275,7 @@ TEST(NullDevice, RecordsCallsAndHonoursItsCreationOptions)
     float constants[8] = {1, 2, 3, 4, 5, 6, 7, 8};
     device.SetVertexConstants(94, constants, 2);
     device.SetVertexConstants(95, constants, 2);  // past register 95: refused
+    device.SetVertexConstants(0, nullptr, 1);     // no values: refused
     device.SetRenderState(HostRs::ZEnable, 0);
     std::vector<HostDeviceCall> calls = device.TakeCalls();
     ASSERT_EQ(calls.size(), 2u);
