@@ -25,8 +25,9 @@ public:
     // Links the manager and the device object and clears the slots.
     int Init(CWindow* window);
 
-    int32_t CreateTexture(const char* name, int32_t width, int32_t height, const uint8_t* colour,
-                          const uint8_t* alpha, int32_t kind) override;
+    [[nodiscard]] int32_t CreateTexture(const char* name, int32_t width, int32_t height,
+                                        const uint8_t* colour, const uint8_t* alpha,
+                                        int32_t kind) override;
     // Drops one reference of the slot's texture, or frees it at once when
     // force is not 0. -1 for an empty slot, else the references left.
     int Release(int32_t slot, int32_t force) override;

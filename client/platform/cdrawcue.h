@@ -81,7 +81,7 @@ public:
 
     // Allocates both rows ("CUE") and their data buffers and starts the
     // render thread. Answers false (nothing started) when memory is short.
-    bool Init(CWindow* owner);
+    [[nodiscard]] bool Init(CWindow* owner);
     // Stops the render thread and frees both rows; harmless when stopped.
     void Exit();
     bool IsRunning() const { return m_thread.joinable(); }
@@ -130,7 +130,7 @@ private:
     stCueCommand* m_cmd[2] = {nullptr, nullptr};
     int32_t m_count[2] = {0, 0};
     bool m_submitted[2] = {false, false}; // game thread: from Submit until released
-    std::atomic<int32_t> m_stop{0}; // 0 running, 1 stop asked, 2 ended
+    std::atomic<int32_t> m_stop{0};       // 0 running, 1 stop asked, 2 ended
     std::atomic<int32_t> m_ready[2] = {0, 0};
     std::atomic<int32_t> m_cursor[2] = {0, 0};
 

@@ -17,7 +17,7 @@ public:
     // line from `folder` ("./dll"; null for the current folder), stores the
     // game's handle (its process id here) and starts the process. Answers 1
     // when the process answered.
-    int Init(uint32_t hWnd, const char* folder);
+    [[nodiscard]] int Init(uint32_t hWnd, const char* folder);
     // Tells the process to close and turns the client off. Answers 1.
     int Exit();
     // Finds (or starts) the process and asks whether it may be used.
@@ -72,7 +72,7 @@ public:
 private:
     class Operation;
 
-    bool StartProcess();
+    [[nodiscard]] bool StartProcess();
     int Send(Operation& operation);
     int PlaySeCommand(uint32_t code, const char* name, const float* position, int mode, int loop,
                       float volume, int extra, float range, int key, float pitch);

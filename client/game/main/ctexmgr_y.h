@@ -12,7 +12,7 @@
 class CTexMgr_Y : public CTexMgr {
 public:
     // The slot of the texture loaded from `name`; -1 when it cannot be.
-    int32_t Load(const char* name);
+    [[nodiscard]] int32_t Load(const char* name);
     // Protects a slot at a level against purges, or lifts it.
     void SetProtect(int32_t slot, int32_t level, int32_t on);
     // Gives every loaded slot without a level the level `level`.

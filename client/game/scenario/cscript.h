@@ -17,5 +17,5 @@ public:
     void ReleaseSceneObject();
     // Reads the system script. The file is looked up through the file
     // layer; a missing one is logged. Answers 1 when it was found.
-    int LoadSysScript(const char* path);
+    [[nodiscard]] int LoadSysScript(const char* path);
 };

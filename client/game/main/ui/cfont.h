@@ -10,7 +10,7 @@ class CWindow;
 class CFont {
 public:
     // Answers 1 when the font file was found.
-    int Init(CWindow* window, const char* path, int16_t sheetSlot);
+    [[nodiscard]] int Init(CWindow* window, const char* path, int16_t sheetSlot);
     void Release();
     // Draws one line of text at (x, y) inside a width x height box.
     void DrawString(int32_t x, int32_t y, const char* text, int32_t width, int32_t height,
