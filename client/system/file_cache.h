@@ -22,7 +22,7 @@ int ReleaseFileCacheSlot(int slot);
 // Loads the file at `path` whole into a slot of 1-127 (arena placement as for
 // CPU::New). 1 when the name was cached already; 0 otherwise (loaded, or not:
 // the file did not open, no room, or every slot is in use).
-[[nodiscard]] int LoadToFileCache(const char* path, int placement);
+int LoadToFileCache(const char* path, int placement);
 // Hands a caller's arena block to the cache under the path's name key. 1 when
 // the name was cached already (the block stays the caller's), else 0 (the
 // cache owns the block from now on, or refused it: see the log).
