@@ -4,7 +4,8 @@
 #include <cstdint>
 #include <cstdio>
 
-// What an open plain file holds; a closed one holds these defaults.
+// What an open plain file holds; a closed one holds these defaults. Kept
+// apart so that a close resets it, and a move hands it over, as a whole.
 struct stPlainFileOpen {
     int64_t m_position = 0;
     int64_t m_length = 0;

@@ -8,7 +8,8 @@
 struct CCLmImage;
 
 // What an open file object holds beside its plain-file part; a closed one
-// holds these defaults.
+// holds these defaults. Kept apart so that a close resets it, and a move
+// hands it over, as a whole.
 struct stSafeFileOpen {
     int64_t m_discStart = -1;   // where the file lies on the disc (seek-time simulation), -1 none
     int64_t m_discPosition = 0; // the simulated head position of this file
