@@ -218,7 +218,10 @@ private:
 int main(int argc, char** argv)
 {
     benchmark::Initialize(&argc, argv);
-    CPU::Init(64 << 20);
+    if (CPU::Init(64 << 20) != 1) {
+        std::fprintf(stderr, "codecs_bench: the core did not start\n");
+        return 1;
+    }
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     std::printf("\nSpeed against zlib (above 1 is faster):\n");

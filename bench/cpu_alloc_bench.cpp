@@ -116,11 +116,10 @@ const Pattern& GamePattern()
     return pattern;
 }
 
-void EnsureCore()
+// False when the core cannot be started.
+bool EnsureCore()
 {
-    if (CPU::sm_init == 0) {
-        CPU::Init();
-    }
+    return CPU::sm_init != 0 || CPU::Init() == 1;
 }
 
 template <class Alloc, class Free>
@@ -166,7 +165,10 @@ void LibcDel(void* p)
 
 void BM_GamePatternArena(benchmark::State& state)
 {
-    EnsureCore();
+    if (!EnsureCore()) {
+        state.SkipWithError("no arena");
+        return;
+    }
     const Pattern& pattern = GamePattern();
     std::vector<void*> slots(static_cast<size_t>(pattern.Slots()));
     int64_t failed = 0;
@@ -193,7 +195,10 @@ BENCHMARK(BM_GamePatternMalloc)->Unit(benchmark::kMillisecond);
 // "arena_over_malloc" is the ratio of their times.
 void BM_GamePatternRatio(benchmark::State& state)
 {
-    EnsureCore();
+    if (!EnsureCore()) {
+        state.SkipWithError("no arena");
+        return;
+    }
     using Clock = std::chrono::steady_clock;
     const Pattern& pattern = GamePattern();
     std::vector<void*> slots(static_cast<size_t>(pattern.Slots()));

@@ -29,7 +29,10 @@ double ThreadCpuSeconds()
 
 void BM_EmptyFrames(benchmark::State& state)
 {
-    CPU::Init(kArenaSize);
+    if (CPU::Init(kArenaSize) != 1) {
+        state.SkipWithError("no arena");
+        return;
+    }
     FakeFrameClock clock;
     CGlobal* global = NewGlobal();
     auto device = std::make_unique<NullDevice>();

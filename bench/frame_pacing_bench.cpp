@@ -20,7 +20,10 @@ constexpr double kIdealMs = 1000.0 / 30.0;
 
 void BM_FramePacingJitter(benchmark::State& state)
 {
-    CPU::Init(80 * 1024 * 1024);
+    if (CPU::Init(80 * 1024 * 1024) != 1) {
+        state.SkipWithError("no arena");
+        return;
+    }
     auto window = std::make_unique<CWindow>();
     auto device = std::make_unique<NullDevice>();
     device->SetRecording(false);

@@ -28,14 +28,14 @@ class Rig {
 public:
     Rig()
     {
-        CPU::Init(kArenaSize);
+        const bool core = CPU::Init(kArenaSize) == 1;
         m_window = std::make_unique<CWindow>();
         auto device = std::make_unique<NullDevice>();
         device->SetRecording(false);
         m_window->UseHostDevice(std::move(device));
         m_window->UseHostWindow(HostMakeWindow(HostWindowBackend::Null));
         m_window->ResetState();
-        m_ok = m_window->Init(nullptr, 800, 600, 0, 1) == 1;
+        m_ok = core && m_window->Init(nullptr, 800, 600, 0, 1) == 1;
     }
     ~Rig()
     {

@@ -32,9 +32,11 @@ public:
         ::setenv("SDL_AUDIODRIVER", "dummy", 0);
         std::filesystem::current_path(m_root);
         WriteEffectTable(m_root + "/data/text/t_se._dt");
-        CPU::Init(kArenaSize);
+        if (CPU::Init(kArenaSize) != 1) {
+            return;
+        }
         FileSystemInit();
-        m_arc.Init(HostSoundGameId(), VARNEL_SOUNDARC_DIR);
+        m_ok = m_arc.Init(HostSoundGameId(), VARNEL_SOUNDARC_DIR) == 1;
         m_se.Init(&m_arc, &m_words, "./data", "se/", 6);
         m_bgm.Init(&m_arc, &m_words, "./data");
     }
@@ -47,6 +49,9 @@ public:
         std::error_code ignored;
         std::filesystem::remove_all(m_root, ignored);
     }
+
+    // False when the core did not start or the sound process did not answer.
+    bool ok() const { return m_ok; }
 
     CSoundArc m_arc;
     CSeMgr m_se;
@@ -71,6 +76,7 @@ private:
     }
 
     std::string m_root;
+    bool m_ok = false;
 };
 
 void RequestsPerSecond(benchmark::State& state, int64_t perIteration)
@@ -82,6 +88,10 @@ void RequestsPerSecond(benchmark::State& state, int64_t perIteration)
 void BM_OneRequest(benchmark::State& state)
 {
     SoundSession session;
+    if (!session.ok()) {
+        state.SkipWithError("no sound process");
+        return;
+    }
     for (auto _ : state) {
         benchmark::DoNotOptimize(session.m_arc.IsSePlaying(1));
     }
@@ -92,6 +102,10 @@ BENCHMARK(BM_OneRequest);
 void BM_StopAllEffects(benchmark::State& state)
 {
     SoundSession session;
+    if (!session.ok()) {
+        state.SkipWithError("no sound process");
+        return;
+    }
     for (auto _ : state) {
         session.m_se.StopAllEffects();
     }
@@ -104,6 +118,10 @@ BENCHMARK(BM_StopAllEffects)->Unit(benchmark::kMillisecond);
 void BM_FrameSoundWork(benchmark::State& state)
 {
     SoundSession session;
+    if (!session.ok()) {
+        state.SkipWithError("no sound process");
+        return;
+    }
     session.m_se.SetPositional(0, 0, 0, 0, 1, 100, 7);
     int n = 0;
     for (auto _ : state) {

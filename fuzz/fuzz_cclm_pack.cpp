@@ -17,7 +17,9 @@ constexpr int kMaxEntries = 64;
 
 bool Start()
 {
-    CPU::Init(64 * 1024 * 1024);
+    if (CPU::Init(64 * 1024 * 1024) != 1) {
+        return false;
+    }
     FileSystemInit();
     return true;
 }
@@ -59,7 +61,9 @@ void ReadEntries(int slot)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static bool started = Start();
-    (void)started;
+    if (!started) {
+        std::abort();
+    }
     int32_t blocks = CPU::sm_totalcount;
     if (ClaimFileCacheSlot("fuzz.bcc", static_cast<uint32_t>(size), data, 0) != 0) {
         std::abort();

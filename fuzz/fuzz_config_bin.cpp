@@ -52,8 +52,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     CInput input;
     input.SetSource(&source);
-    input.LoadConfig(path.c_str());
-    input.Init();
+    // A file that does not load leaves the codes as they were; the polls
+    // below run either way.
+    (void)input.LoadConfig(path.c_str());
+    (void)input.Init();
     for (int kind = 0; kind < 3; ++kind) {
         input.Poll(kind);
     }

@@ -70,8 +70,9 @@ public:
     // The slot named `name` with one reference more, or a new one made by
     // kind (no colour plane: white). -1 for an empty or too long name, a
     // full table or a texture that cannot be made.
-    int32_t CreateTexture(const char* name, int32_t width, int32_t height, const uint8_t* colour,
-                          const uint8_t* alpha, int32_t kind) override;
+    [[nodiscard]] int32_t CreateTexture(const char* name, int32_t width, int32_t height,
+                                        const uint8_t* colour, const uint8_t* alpha,
+                                        int32_t kind) override;
     // Drops one reference, or all with force; the count left (0 freed), -1
     // for a free slot.
     int Release(int32_t slot, int32_t force) override;

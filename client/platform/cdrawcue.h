@@ -92,7 +92,7 @@ public:
 
     // Allocates both rows ("CUE") and their data buffers and starts the
     // render thread. Answers false (nothing started) when memory is short.
-    bool Init(CWindow* owner);
+    [[nodiscard]] bool Init(CWindow* owner);
     // Stops the render thread and frees both rows; harmless when stopped.
     void Exit();
     bool IsRunning() const { return m_thread.joinable(); }

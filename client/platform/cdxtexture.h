@@ -66,10 +66,11 @@ public:
     // format the device takes of A8R8G8B8, A1R5G5B5, X1R5G5B5 and R5G6B5.
     // 1 when created, when the object already holds a texture (nothing
     // done) and when there is no device; 0 when the device refuses.
-    int Create(int32_t width, int32_t height, const uint8_t* pixels, const uint8_t* alpha,
-               int32_t type);
+    [[nodiscard]] int Create(int32_t width, int32_t height, const uint8_t* pixels,
+                             const uint8_t* alpha, int32_t type);
     // A 32-bit picture: A8R8G8B8 with the alpha plane, X8R8G8B8 without.
-    int Create32(int32_t width, int32_t height, const uint8_t* pixels, const uint8_t* alpha);
+    [[nodiscard]] int Create32(int32_t width, int32_t height, const uint8_t* pixels,
+                               const uint8_t* alpha);
     // Empties the object at once; the device objects and the video-memory
     // slot go once no recorded row names the texture. Answers 0.
     int ReleaseTexture();

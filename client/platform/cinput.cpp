@@ -7,8 +7,8 @@
 #include <iterator>
 #include <string>
 
-#include "system/debug_print.h"
 #include "host/fs/host_path.h"
+#include "system/debug_print.h"
 
 namespace {
 
@@ -405,7 +405,9 @@ void InitInputConfig(CInput& input)
     input.m_forceFeedback = 0;
     std::copy(std::begin(kKeys), std::end(kKeys), input.m_keyCodes);
     std::copy(std::begin(kPads), std::end(kPads), input.m_padCodes);
-    input.Init();
+    // Without an input service the save screen reads no devices, and without
+    // "config.bin" it keeps the codes above: neither stops the start-up.
+    (void)input.Init();
     std::string path = HostUserDir() + "/config.bin";
-    input.LoadConfig(path.c_str());
+    (void)input.LoadConfig(path.c_str());
 }

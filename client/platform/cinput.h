@@ -51,7 +51,7 @@ public:
     // The first call starts the devices; every call brings the mouse state
     // and the controller up to date. Called once per logic step. Answers 0
     // only when there is no input service.
-    int Init();
+    [[nodiscard]] int Init();
 
     // kButtons: the button word; kHorizontal, kVertical: the analog values.
     // Each call reads the controller and the keyboard afresh.
@@ -64,7 +64,7 @@ public:
     // 0-38, a byte each). 1 when the file was read, 0 when it cannot be
     // opened (the codes stay). A short file sets what it holds and leaves the
     // rest as it was.
-    int LoadConfig(const char* path);
+    [[nodiscard]] int LoadConfig(const char* path);
     void SetConfig(const uint8_t* bytes, size_t size);
 
     int32_t m_padEnabled;

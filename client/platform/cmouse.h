@@ -23,7 +23,7 @@ public:
 
     // 0 and nothing changes when the window or the move callback is null.
     // The wheel source answers the window's wheel total and may be null.
-    int Init(HostCursorSource* window, MoveCallback move, WheelSource wheel);
+    [[nodiscard]] int Init(HostCursorSource* window, MoveCallback move, WheelSource wheel);
 
     // Reads the cursor and buttons. 0 while the client area is empty (the
     // window is minimised); the previous state then stays.

@@ -31,10 +31,10 @@ public:
 
     // 0 when the movie is ready (stopped, no frame decoded yet); -1 with
     // everything released when it cannot be played.
-    int Open(const char* path);
+    [[nodiscard]] int Open(const char* path);
     // Opens "movie/<name>.dat" under the data root, the name reduced to its
     // lower-case file name; logs "Error:Can't open [path]" when that fails.
-    int OpenByName(const char* dataRoot, const char* name);
+    [[nodiscard]] int OpenByName(const char* dataRoot, const char* name);
     void Close();
 
     void Play();

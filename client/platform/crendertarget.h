@@ -19,7 +19,7 @@ struct CZBuffer {
     void Init(CWindow* owner);
     // Makes a D16 surface of width x height in place of the last one: 1, or
     // 0 when the device refuses it.
-    int Create(int32_t width, int32_t height);
+    [[nodiscard]] int Create(int32_t width, int32_t height);
     void Release();
 };
 

@@ -1,10 +1,10 @@
 #include "platform/csemgr.h"
 
-#include "system/debug_print.h"
 #include "platform/csoundarc.h"
 #include "system/cpu.h"
 #include "system/csafefile.h"
 #include "system/cyr6calc.h"
+#include "system/debug_print.h"
 
 #include <cmath>
 #include <cstdio>
@@ -50,7 +50,9 @@ void CSeMgr::Init(CSoundArc* client, const stSoundShellWords* words, const char*
     if (length >= static_cast<int>(sizeof(m_folder))) {
         DebugPrint("CSeMgr: effect folder cut to 63 characters: %s", m_folder);
     }
-    LoadTable((std::string(dataRoot) + "/text/t_se._dt").c_str());
+    // A missing or bad table is logged by LoadTable; the manager runs on and
+    // plays no effect.
+    (void)LoadTable((std::string(dataRoot) + "/text/t_se._dt").c_str());
 
     m_slotCount = 1;
     m_slot = stPositional{};

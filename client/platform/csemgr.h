@@ -37,7 +37,7 @@ public:
     bool SetTable(const uint8_t* data, size_t size);
     // Reads the effect table file through the file layer; false (logged)
     // when it cannot be read or is too short, and no effect plays.
-    bool LoadTable(const char* path);
+    [[nodiscard]] bool LoadTable(const char* path);
 
     bool GetEntry(int n, stSeEntry* out) const;
     // The path of effect n into `out`; false when it has no entry.

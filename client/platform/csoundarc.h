@@ -31,7 +31,7 @@ public:
     // line from `folder` ("./dll"; null for the current folder), stores the
     // game's handle (its process id here) and starts the process. Answers 1
     // when the process answered.
-    int Init(uint32_t hWnd, const char* folder);
+    [[nodiscard]] int Init(uint32_t hWnd, const char* folder);
     // Tells the process to close and turns the client off. Answers 1.
     int Exit();
     // Finds (or starts) the process and asks whether it may be used.
@@ -90,7 +90,7 @@ private:
     class Operation;
     static constexpr int kMusicChannels = 2;
 
-    bool StartProcess();
+    [[nodiscard]] bool StartProcess();
     bool LaunchProcess(std::string* error);
     void SendSetUp();
     int Send(const Operation& operation);

@@ -32,8 +32,9 @@ public:
     // --- Game thread: the named texture slots ------------------------------------
     // The slot of a new texture (`kind` as CDxTexture::Create takes it; no
     // colour plane: white), the slot already holding `name`, or -1.
-    virtual int32_t CreateTexture(const char* name, int32_t width, int32_t height,
-                                  const uint8_t* colour, const uint8_t* alpha, int32_t kind)
+    [[nodiscard]] virtual int32_t CreateTexture(const char* name, int32_t width, int32_t height,
+                                                const uint8_t* colour, const uint8_t* alpha,
+                                                int32_t kind)
     {
         (void)name, (void)width, (void)height, (void)colour, (void)alpha, (void)kind;
         return -1;
@@ -62,10 +63,10 @@ public:
     // at the other, turned by `angle` radians about its centre; colour
     // 0xRRGGBB, alpha and depth 0..1. 1 when queued, 0 for a slot without a
     // texture.
-    virtual int DrawSprite(int32_t /*slot*/, float /*x0*/, float /*y0*/, float /*x1*/,
-                           float /*y1*/, float /*tu0*/, float /*tv0*/, float /*tu1*/,
-                           float /*tv1*/, float /*depth*/, float /*alpha*/, float /*angle*/,
-                           uint32_t /*colour*/, int32_t /*unused*/, uint8_t /*texelMode*/)
+    virtual int DrawSprite(int32_t /*slot*/, float /*x0*/, float /*y0*/, float /*x1*/, float /*y1*/,
+                           float /*tu0*/, float /*tv0*/, float /*tu1*/, float /*tv1*/,
+                           float /*depth*/, float /*alpha*/, float /*angle*/, uint32_t /*colour*/,
+                           int32_t /*unused*/, uint8_t /*texelMode*/)
     {
         return 0;
     }
@@ -84,9 +85,8 @@ public:
     }
     // The video-memory copy of a picture, made on first use; none when it
     // cannot be had.
-    virtual HostTexture GetTextureCopy(int32_t /*slot*/, HostTexture /*picture*/,
-                                       int32_t /*width*/, int32_t /*height*/,
-                                       int32_t /*format*/)
+    virtual HostTexture GetTextureCopy(int32_t /*slot*/, HostTexture /*picture*/, int32_t /*width*/,
+                                       int32_t /*height*/, int32_t /*format*/)
     {
         return {};
     }

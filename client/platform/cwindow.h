@@ -6,8 +6,8 @@
 
 #include "host/device/host_device.h"
 #include "host/system/local_time.h"
-#include "host/window/message_box.h"
 #include "host/window/host_window.h"
+#include "host/window/message_box.h"
 #include "platform/cdrawcue.h"
 #include "platform/cframeclock.h"
 #include "platform/clightparam.h"
@@ -35,7 +35,8 @@ public:
     // Creates the window for the device object and answers its handle (null
     // when it cannot be made). `host` is the host window to use; null makes
     // the host's default kind.
-    HostWindow* Create(void* instance, CWindow* device, std::unique_ptr<HostWindow> host);
+    [[nodiscard]] HostWindow* Create(void* instance, CWindow* device,
+                                     std::unique_ptr<HostWindow> host);
 
     // What the window shows as message boxes (tests answer them).
     using MessageBoxFunction = int (*)(const char* title, const char* text,
@@ -45,7 +46,8 @@ public:
                           int defaultResult);
 
 protected:
-    HostWindow* CreateWnd(void* instance, CWindow* device, std::unique_ptr<HostWindow> host);
+    [[nodiscard]] HostWindow* CreateWnd(void* instance, CWindow* device,
+                                        std::unique_ptr<HostWindow> host);
     // The host's own handling: closing destroys the window, which sends the
     // destroy message through the window procedure first.
     int64_t DefWindowProc(HostMsg msg, int64_t wParam, int64_t lParam);
@@ -117,10 +119,10 @@ public:
     // The game shell's start of the device object: frame heaps, device,
     // drawing thresholds, the lock "MAINSEMA". Answers CreateDevice's result;
     // when that is not 1 it has told the user.
-    int Init(CTexMgrLink* texMgr, int32_t width, int32_t height, uint8_t fullScreen,
-             uint8_t keepAspect);
-    int CreateDevice(CTexMgrLink* texMgr, int32_t width, int32_t height, uint8_t fullScreen,
-                     uint8_t keepAspect);
+    [[nodiscard]] int Init(CTexMgrLink* texMgr, int32_t width, int32_t height, uint8_t fullScreen,
+                           uint8_t keepAspect);
+    [[nodiscard]] int CreateDevice(CTexMgrLink* texMgr, int32_t width, int32_t height,
+                                   uint8_t fullScreen, uint8_t keepAspect);
     int Release();
 
     HostWindow* GetHwnd() const { return MainWindow().m_hWnd; }
@@ -131,7 +133,10 @@ public:
     void ClearClicks();
     int32_t GetWheelTotal() const { return MainWindow().m_wheelTotal; }
     void GetCursorClientPos(int32_t* x, int32_t* y, uint8_t bandFlag) const;
-    int32_t ScaleX(int32_t x) const { return static_cast<int32_t>(static_cast<float>(x) * m_scaleX); }
+    int32_t ScaleX(int32_t x) const
+    {
+        return static_cast<int32_t>(static_cast<float>(x) * m_scaleX);
+    }
     int32_t ScaleY(int32_t y) const
     {
         return static_cast<int32_t>(static_cast<float>(y) * m_scaleY) + m_bandTop;
@@ -158,8 +163,8 @@ public:
     // A caller's render target of at least 32 x 32; heap 0 CPU::New, 1 the
     // back of the arena, 2 its front; `alpha` asks for a 32-bit texture with
     // alpha. Null when anything of it cannot be made.
-    RenderTargetInfo* CreateRenderTarget(int32_t width, int32_t height, int32_t heap,
-                                         int32_t depth, int32_t alpha);
+    [[nodiscard]] RenderTargetInfo* CreateRenderTarget(int32_t width, int32_t height, int32_t heap,
+                                                       int32_t depth, int32_t alpha);
     void DestroyRenderTarget(RenderTargetInfo* info);
     // Queues the switch to target `number` (0 the frame, 1-3 the glow sub
     // targets, 4 the caller's `info`).
@@ -225,8 +230,7 @@ public:
     int EndFrame();
     // Called by EndFrame before and after the present; the game shell's
     // per-frame checks (save data, sound memory, heat haze, debug peaks).
-    void SetEndFrameHooks(void (*beforePresent)(void*), void (*afterPresent)(void*),
-                          void* context);
+    void SetEndFrameHooks(void (*beforePresent)(void*), void (*afterPresent)(void*), void* context);
     void* AllocFrame(int32_t size);
     void* ReserveMem(int32_t size);
     void FreeReserveMem(void* block);
@@ -398,8 +402,9 @@ public:
 
 private:
     void ComputeGeometry(int32_t width, int32_t height, uint8_t fullScreen, uint8_t keepAspect);
-    int CreateHostDevice();
-    bool CreateWith(int32_t adapter, HostDeviceType type, HostVertexProcessing processing);
+    [[nodiscard]] int CreateHostDevice();
+    [[nodiscard]] bool CreateWith(int32_t adapter, HostDeviceType type,
+                                  HostVertexProcessing processing);
     // Pumps waiting messages; false when the quit message came.
     bool Pump();
     // Checks the device and recovers it from a loss: 1 usable, -1 its reset

@@ -1,12 +1,12 @@
 #include <cstddef>
 #include <cstring>
 
-#include "system/debug_print.h"
-#include "platform/cvertex.h"
 #include "host/system/crt_rand.h"
 #include "platform/cbufpool.h"
+#include "platform/cvertex.h"
 #include "platform/cwindow.h"
 #include "platform/shader_programs.h"
+#include "system/debug_print.h"
 
 namespace {
 
@@ -124,8 +124,9 @@ int CWindow::DxInit()
         }
         // Depth surfaces of caller targets come back with the device.
         for (CZBuffer* depth = m_zbuffers; depth != nullptr; depth = depth->m_next) {
-            if (!depth->m_surface) {
-                depth->Create(depth->m_width, depth->m_height);
+            if (!depth->m_surface && !depth->Create(depth->m_width, depth->m_height)) {
+                DebugPrint("DxInit: a %dx%d depth surface could not be made again\n",
+                           depth->m_width, depth->m_height);
             }
         }
     });

@@ -13,7 +13,7 @@ public:
     CBitLevels& operator=(const CBitLevels&) = delete;
 
     // All positions clear. False when the memory cannot be had.
-    bool Init(uint32_t count);
+    [[nodiscard]] bool Init(uint32_t count);
     void Release();
 
     void Set(uint32_t index);

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <new>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "system/cpu.h"
@@ -318,7 +319,7 @@ CCLmImage* CSafeFile::LoadCCLmDir(const char* path, int placement, const char* t
         file.Close();
         return nullptr;
     }
-    file.MoveTo(image->file);
+    image->file = std::move(file);
     image->reader = &image->file;
     std::memcpy(image->tag, kDirTag, sizeof(kDirTag));
     g_dirImages.push_back(image);

@@ -37,10 +37,18 @@ public:
     static constexpr int32_t kHeader = 32;
     static constexpr int32_t kWarnSize = 512000;
 
+    CHeapArena() = default;
+    // Gives the memory back to the C runtime. The arena is not copied or
+    // moved: the core and the compaction manager keep its address.
+    ~CHeapArena() { Release(); }
+    CHeapArena(const CHeapArena&) = delete;
+    CHeapArena& operator=(const CHeapArena&) = delete;
+
     // Takes `size` bytes (rounded down to 16) from the C runtime. False when
     // the memory cannot be had or the size is too small to hold a block;
     // nothing happens when the arena is already set up.
-    bool Init(int32_t size);
+    [[nodiscard]] bool Init(int32_t size);
+    // Gives the memory back; the arena is then empty and may be set up again.
     void Release();
 
     // Best fit, or lowest fit when `preferFront` is set and the lowest free
@@ -133,7 +141,7 @@ private:
 
     // The search tree over the free list.
     struct stFreeNode;
-    bool InitNodes(uint32_t units);
+    [[nodiscard]] bool InitNodes(uint32_t units);
     static uint32_t& NodeOf(const stMemBlock* block);
     uint32_t SubtreeMax(uint32_t node) const;
     void Pull(uint32_t node);

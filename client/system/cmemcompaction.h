@@ -25,7 +25,7 @@ public:
     // Takes a table of `count` handles from the arena under `tag`
     // ("smemlist" when null) and creates the lock. False when the table
     // cannot be had.
-    bool Init(int32_t count, CHeapArena* heap, const char* tag);
+    [[nodiscard]] bool Init(int32_t count, CHeapArena* heap, const char* tag);
     // Reports every registration left, frees the table and destroys the lock.
     int Release();
 

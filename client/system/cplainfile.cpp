@@ -5,8 +5,10 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <utility>
 
 #include "host/fs/host_path.h"
+#include "system/cpu.h"
 #include "system/file_names.h"
 #include "system/file_path_guard.h"
 #include "system/file_system.h"
@@ -33,11 +35,6 @@ int TakeWindow()
     return -1;
 }
 
-bool IsReadMode(const char* mode)
-{
-    return mode[0] == 'r' || mode[0] == 'R';
-}
-
 // Any mode that can change the file must pass the write confinement.
 bool IsWriteMode(const char* mode)
 {
@@ -51,6 +48,31 @@ void CPlainFile::ResetReadWindows()
 {
     std::fill(std::begin(g_windowTaken), std::end(g_windowTaken), false);
     g_lastWindow = kWindowCount - 1;
+}
+
+bool CPlainFile::IsReadMode(const char* mode)
+{
+    return mode[0] == 'r' || mode[0] == 'R';
+}
+
+CPlainFile::~CPlainFile()
+{
+    Close();
+}
+
+CPlainFile::CPlainFile(CPlainFile&& other) noexcept
+{
+    *this = std::move(other);
+}
+
+CPlainFile& CPlainFile::operator=(CPlainFile&& other) noexcept
+{
+    if (this != &other) {
+        Close();
+        SetName(other.m_name);
+        OpenState() = std::exchange(other.OpenState(), stPlainFileOpen{});
+    }
+    return *this;
 }
 
 int CPlainFile::Open(const char* path, const char* mode, bool window)
@@ -102,37 +124,16 @@ void CPlainFile::SetName(const char* name)
 bool CPlainFile::Close()
 {
     bool ok = true;
-    if (m_stream != nullptr) {
-        ok = std::fclose(m_stream) == 0;
-        m_stream = nullptr;
+    if (m_stream != nullptr && std::fclose(m_stream) != 0) {
+        // Said here as well: a destructor or a reopen has nobody to answer.
+        CPU::Print("File: \"%s\" did not close cleanly; its last bytes may be lost\n", m_name);
+        ok = false;
     }
     if (m_winMark >= 0 && m_winMark < kWindowCount) {
         g_windowTaken[m_winMark] = false;
     }
-    m_winMark = -1;
-    m_window = nullptr;
-    m_position = 0;
-    m_length = 0;
-    m_winStart = 0;
-    m_winCount = 0;
+    OpenState() = stPlainFileOpen{};
     return ok;
-}
-
-void CPlainFile::MoveTo(CPlainFile& to)
-{
-    to.Close();
-    std::memcpy(to.m_name, m_name, sizeof(m_name));
-    to.m_position = m_position;
-    to.m_length = m_length;
-    to.m_winStart = m_winStart;
-    to.m_winCount = m_winCount;
-    to.m_winMark = m_winMark;
-    to.m_window = m_window;
-    to.m_stream = m_stream;
-    m_stream = nullptr;
-    m_winMark = -1;
-    m_window = nullptr;
-    Close();
 }
 
 int64_t CPlainFile::Read(void* buffer, int64_t bytes)

@@ -4,6 +4,18 @@
 #include <cstdint>
 #include <cstdio>
 
+// What an open plain file holds; a closed one holds these defaults. Kept
+// apart so that a close resets it, and a move hands it over, as a whole.
+struct stPlainFileOpen {
+    int64_t m_position = 0;
+    int64_t m_length = 0;
+    int64_t m_winStart = 0;
+    int64_t m_winCount = 0;
+    int32_t m_winMark = -1;
+    uint8_t* m_window = nullptr;
+    FILE* m_stream = nullptr;
+};
+
 // A host file read through the C runtime, optionally through one of eight
 // shared 32 KB read windows. Parsers read many small fields; the window turns
 // them into memory copies, while a read of 32 KB or more goes straight to the
@@ -11,17 +23,27 @@
 // to case; a path that begins with "data/" leads to the data root. Writes
 // must pass the file layer's write confinement; CSafeFile confines the
 // reads of data.
-class CPlainFile {
+//
+// The object owns its stream and read window: it closes them when destroyed,
+// and a move hands them over, leaving the source closed.
+class CPlainFile : private stPlainFileOpen {
 public:
     static constexpr int kNameSize = 36;
     static constexpr int kWindowCount = 8;
     static constexpr int64_t kWindowSize = 32768;
 
+    CPlainFile() = default;
+    ~CPlainFile();
+    CPlainFile(const CPlainFile&) = delete;
+    CPlainFile& operator=(const CPlainFile&) = delete;
+    CPlainFile(CPlainFile&& other) noexcept;
+    CPlainFile& operator=(CPlainFile&& other) noexcept;
+
     // Opens `path` with a C runtime mode ("rb", "wb", ...). Reading modes
     // measure the length and, when `window` is set, take a free read window
     // (none free: the file reads without one). Answers 1 when the stream is open.
-    int Open(const char* path, const char* mode, bool window);
-    // False when the stream did not close cleanly.
+    [[nodiscard]] int Open(const char* path, const char* mode, bool window);
+    // False (and logged) when the stream did not close cleanly.
     bool Close();
 
     // Reads up to `bytes` bytes; answers how many were read.
@@ -39,21 +61,14 @@ public:
     const char* GetName() const { return m_name; }
     void SetName(const char* name);
 
-    // Hands the open stream and window to `to`, leaving this object closed.
-    void MoveTo(CPlainFile& to);
-
     // Marks all eight windows free (start-up).
     static void ResetReadWindows();
+    // Whether a C runtime mode reads ('r' or 'R' first).
+    static bool IsReadMode(const char* mode);
 
 private:
     int64_t ReadThroughWindow(uint8_t* out, int64_t bytes);
+    stPlainFileOpen& OpenState() { return *this; }
 
-    char m_name[kNameSize] = {};
-    int64_t m_position = 0;
-    int64_t m_length = 0;
-    int64_t m_winStart = 0;
-    int64_t m_winCount = 0;
-    int32_t m_winMark = -1;
-    uint8_t* m_window = nullptr;
-    FILE* m_stream = nullptr;
+    char m_name[kNameSize] = {}; // kept when the file closes, for log texts
 };

@@ -57,7 +57,12 @@ int CPU::Init(int32_t arenaSize)
     sm_totalsize = 0;
     sm_totalcount = 0;
 
-    sm_memcomp.Init(kHandleCount, &sm_heap, "sm_memcomp");
+    if (!sm_memcomp.Init(kHandleCount, &sm_heap, "sm_memcomp")) {
+        Print("CPU Init: no room for the movable-block handles\n");
+        sm_heap.Release();
+        sm_init = 0;
+        return 0;
+    }
     sm_memcomp.m_onmove = FollowMovedBlock;
     sm_preload = 1;
     return 1;

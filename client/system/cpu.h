@@ -26,7 +26,7 @@ public:
     // Starts the core: 1, or 0 when it is already started or the arena
     // cannot be had. The game takes the default arena; tests start the core
     // on a small one. Init and End may follow each other any number of times.
-    static int Init(int32_t arenaSize = kArenaSize);
+    [[nodiscard]] static int Init(int32_t arenaSize = kArenaSize);
     // Releases the compaction manager and the arena. Allocation answers null
     // until the next Init.
     static int End();

@@ -4,6 +4,7 @@
 #include <climits>
 #include <cstring>
 #include <string>
+#include <utility>
 
 #include "system/cclm_image.h"
 #include "system/cpu.h"
@@ -22,11 +23,6 @@ namespace {
 constexpr int kNotHere = 0;
 constexpr int kOpened = 1;
 constexpr int kFailed = -1;
-
-bool IsReadMode(const char* mode)
-{
-    return mode[0] == 'r' || mode[0] == 'R';
-}
 
 bool StartsWithDisc0(const char* path)
 {
@@ -50,6 +46,26 @@ int64_t Clamp(int64_t value, int64_t low, int64_t high)
 }
 
 } // namespace
+
+CSafeFile::~CSafeFile()
+{
+    Close();
+}
+
+CSafeFile::CSafeFile(CSafeFile&& other) noexcept
+{
+    *this = std::move(other);
+}
+
+CSafeFile& CSafeFile::operator=(CSafeFile&& other) noexcept
+{
+    if (this != &other) {
+        Close();
+        m_plain = std::move(other.m_plain);
+        OpenState() = std::exchange(other.OpenState(), stSafeFileOpen{});
+    }
+    return *this;
+}
 
 int CSafeFile::Open(const char* path, const char* mode)
 {
@@ -121,6 +137,27 @@ int CSafeFile::OpenForWriting(const char* path, const char* mode)
     return 1;
 }
 
+template <typename Unpack>
+int CSafeFile::OpenUnpacked(const char* key, uint32_t unpacked, Unpack unpack)
+{
+    if (unpacked > kLZMaxUnpacked) {
+        CPU::Print("File: packed entry \"%s\" states %u bytes unpacked\n", key, unpacked);
+        return kFailed;
+    }
+    auto* block = static_cast<uint8_t*>(CPU::NewBack(static_cast<int32_t>(unpacked), "CSF_VOLA"));
+    if (block == nullptr) {
+        CPU::Print("File: no room to unpack \"%s\" (%u bytes)\n", key, unpacked);
+        return kFailed;
+    }
+    if (unpack(block) != unpacked) {
+        CPU::Print("File: packed entry \"%s\" did not unpack to its %u bytes\n", key, unpacked);
+        CPU::Del(block);
+        return kFailed;
+    }
+    SetPrivateCopy(block, unpacked);
+    return kOpened;
+}
+
 int CSafeFile::OpenFromWholePacks(const char* key)
 {
     stCCLmHit hit{};
@@ -143,21 +180,10 @@ int CSafeFile::OpenFromWholePacks(const char* key)
     if (length > entry.stored - 4) {
         CPU::Print("File: packed entry \"%s\" states %u bytes of stream in %u\n", key, length,
                    entry.stored - 4);
-    } else if (entry.unpacked > kLZMaxUnpacked) {
-        CPU::Print("File: packed entry \"%s\" states %u bytes unpacked\n", key, entry.unpacked);
     } else {
-        auto* block =
-            static_cast<uint8_t*>(CPU::NewBack(static_cast<int32_t>(entry.unpacked), "CSF_VOLA"));
-        if (block == nullptr) {
-            CPU::Print("File: no room to unpack \"%s\" (%u bytes)\n", key, entry.unpacked);
-        } else if (UnpackStream(data + 4, length, block, entry.unpacked, key) != entry.unpacked) {
-            CPU::Print("File: packed entry \"%s\" did not unpack to its %u bytes\n", key,
-                       entry.unpacked);
-            CPU::Del(block);
-        } else {
-            SetPrivateCopy(block, entry.unpacked);
-            result = kOpened;
-        }
+        result = OpenUnpacked(key, entry.unpacked, [&](uint8_t* block) {
+            return UnpackStream(data + 4, length, block, entry.unpacked, key);
+        });
     }
     AddCCLmSlotUse(hit.slot, -1);
     return result;
@@ -210,22 +236,10 @@ int CSafeFile::OpenFromDirPacks(const char* key)
             SetPrivateCopy(block, entry.stored);
             result = kOpened;
         }
-    } else if (entry.unpacked > kLZMaxUnpacked) {
-        CPU::Print("File: packed entry \"%s\" states %u bytes unpacked\n", key, entry.unpacked);
     } else {
-        auto* block =
-            static_cast<uint8_t*>(CPU::NewBack(static_cast<int32_t>(entry.unpacked), "CSF_VOLA"));
-        if (block == nullptr) {
-            CPU::Print("File: no room to unpack \"%s\" (%u bytes)\n", key, entry.unpacked);
-        } else if (reader->ReadPackedWithin(block, entry.unpacked, entry.stored) !=
-                   entry.unpacked) {
-            CPU::Print("File: packed entry \"%s\" did not unpack to its %u bytes\n", key,
-                       entry.unpacked);
-            CPU::Del(block);
-        } else {
-            SetPrivateCopy(block, entry.unpacked);
-            result = kOpened;
-        }
+        result = OpenUnpacked(key, entry.unpacked, [&](uint8_t* block) {
+            return reader->ReadPackedWithin(block, entry.unpacked, entry.stored);
+        });
     }
     PackTableHold hold;
     AddCCLmSlotUse(hit.slot, -1);
@@ -234,7 +248,7 @@ int CSafeFile::OpenFromDirPacks(const char* key)
 
 int CSafeFile::OpenDiscImageFile(const char* path, const char* mode)
 {
-    if (!IsReadMode(mode) || GetBaseName(path).empty()) {
+    if (!CPlainFile::IsReadMode(mode) || GetBaseName(path).empty()) {
         return kFailed;
     }
     uint32_t sector = 0;
@@ -303,35 +317,8 @@ bool CSafeFile::Close()
         }
     }
     FreePrivate();
-    m_discStart = -1;
-    m_discPosition = 0;
-    m_start = 0;
-    m_end = 0;
-    m_position = 0;
-    m_slot = 0;
-    m_kind = PlainFile;
-    m_writable = false;
+    OpenState() = stSafeFileOpen{};
     return ok;
-}
-
-void CSafeFile::MoveTo(CSafeFile& to)
-{
-    to.Close();
-    m_plain.MoveTo(to.m_plain);
-    to.m_discStart = m_discStart;
-    to.m_discPosition = m_discPosition;
-    to.m_private = m_private;
-    to.m_privateSize = m_privateSize;
-    to.m_start = m_start;
-    to.m_end = m_end;
-    to.m_position = m_position;
-    to.m_slot = m_slot;
-    to.m_kind = m_kind;
-    to.m_writable = m_writable;
-    m_private = nullptr;
-    m_privateSize = 0;
-    m_slot = 0;
-    Close();
 }
 
 const uint8_t* CSafeFile::MemoryData(int64_t* available) const
@@ -430,16 +417,7 @@ int CSafeFile::Seek(int64_t offset, int origin)
 
 int32_t CSafeFile::Tell() const
 {
-    if (m_slot == 0) {
-        return 0;
-    }
-    if (m_kind == PlainFile) {
-        return static_cast<int32_t>(m_plain.Tell());
-    }
-    if (m_kind == DiscImageFile) {
-        return static_cast<int32_t>(m_position - m_start);
-    }
-    return static_cast<int32_t>(m_position);
+    return m_kind == PlainFile ? FromStart(m_plain.Tell()) : FromStart(m_position);
 }
 
 bool CSafeFile::Eof() const
@@ -455,16 +433,15 @@ bool CSafeFile::Eof() const
 
 int32_t CSafeFile::GetSize() const
 {
+    return m_kind == PlainFile ? FromStart(m_plain.GetLength()) : FromStart(m_end);
+}
+
+int32_t CSafeFile::FromStart(int64_t at) const
+{
     if (m_slot == 0) {
         return 0;
     }
-    if (m_kind == PlainFile) {
-        return static_cast<int32_t>(m_plain.GetLength());
-    }
-    if (m_kind == DiscImageFile) {
-        return static_cast<int32_t>(m_end - m_start);
-    }
-    return static_cast<int32_t>(m_end);
+    return static_cast<int32_t>(m_kind == DiscImageFile ? at - m_start : at);
 }
 
 int32_t CSafeFile::Write(const void* buffer, int32_t size, int32_t count)

@@ -7,12 +7,32 @@
 
 struct CCLmImage;
 
+// What an open file object holds beside its plain-file part; a closed one
+// holds these defaults. Kept apart so that a close resets it, and a move
+// hands it over, as a whole.
+struct stSafeFileOpen {
+    int64_t m_discStart = -1;   // where the file lies on the disc (seek-time simulation), -1 none
+    int64_t m_discPosition = 0; // the simulated head position of this file
+    uint8_t* m_private = nullptr;
+    uint32_t m_privateSize = 0;
+    int64_t m_start = 0;     // by kind: offset in the data file or pack image
+    int64_t m_end = 0;       // by kind: end offset or size
+    int64_t m_position = 0;  // by kind: absolute or from the start
+    uint8_t m_slot = 0;      // 0 closed, else 1 + pack or cache slot, or 1
+    uint8_t m_kind = 0;      // a CSafeFile::Kind
+    bool m_writable = false; // a host file opened for writing
+};
+
 // The file object every loader reads through. Open resolves a name, in this
 // order, to: an entry of a whole CCLm pack in memory, a file-cache slot, an
 // entry of a pack of which only the directory is in memory, and then a file
 // of the mounted disc image or, without one, a host file. Reads are
 // synchronous; writing is for host files only.
-class CSafeFile {
+//
+// The object owns what its open file holds (stream and read window, pack or
+// cache slot use, private copy): it closes the file when destroyed, and a
+// move hands the open file over, leaving the source closed.
+class CSafeFile : private stSafeFileOpen {
 public:
     enum Kind : uint8_t {
         PlainFile = 0,     // a host file
@@ -25,15 +45,15 @@ public:
     static constexpr int kNameSize = CPlainFile::kNameSize;
 
     CSafeFile() = default;
-    // Destroying a file object does not close it: whoever opens a file closes
-    // it (an open file object may be handed on with MoveTo).
-    ~CSafeFile() = default;
+    ~CSafeFile();
     CSafeFile(const CSafeFile&) = delete;
     CSafeFile& operator=(const CSafeFile&) = delete;
+    CSafeFile(CSafeFile&& other) noexcept;
+    CSafeFile& operator=(CSafeFile&& other) noexcept;
 
     // Mode as for the C runtime: 'w' or 'W' first writes a host file, any
     // other mode reads. 1 opened, 0 failed (the object is then closed).
-    int Open(const char* path, const char* mode);
+    [[nodiscard]] int Open(const char* path, const char* mode);
     // Reads size x count bytes, fewer at the end; answers the bytes read. The
     // in-memory kinds accept a null buffer and only move the position.
     int32_t Read(void* buffer, int32_t size, int32_t count);
@@ -68,19 +88,16 @@ public:
     const char* GetName() const { return m_plain.GetName(); }
     int64_t GetDiscStart() const { return m_discStart; }
 
-    // Hands this open file over to `to` (closed before), leaving this closed.
-    void MoveTo(CSafeFile& to);
-
     // The size of a file by name (0 when not found), and whether a whole pack
     // or the file cache holds its name key.
     static int32_t GetFileSize(const char* path);
     static bool IsOnMemory(const char* path);
 
     // CCLm pack images (see cclm_image.h).
-    static CCLmImage* LoadCCLm(const char* path, int placement, const char* tag);
-    static CCLmImage* LoadCCLmDir(const char* path, int placement, const char* tag);
-    static int OpenNestedCCLm(const char* path, CCLmImage** outImage, uint32_t* outSize,
-                              int placement);
+    [[nodiscard]] static CCLmImage* LoadCCLm(const char* path, int placement, const char* tag);
+    [[nodiscard]] static CCLmImage* LoadCCLmDir(const char* path, int placement, const char* tag);
+    [[nodiscard]] static int OpenNestedCCLm(const char* path, CCLmImage** outImage,
+                                            uint32_t* outSize, int placement);
     static int SetCCLm(CCLmImage* image, int slot);
     static int DeleteCCLm(CCLmImage* image);
     static bool IsCCLmSet(int slot);
@@ -88,11 +105,15 @@ public:
     static int ListCCLmEntries(int slot, stCCLmEntry* out, int capacity);
 
 private:
-    int OpenForWriting(const char* path, const char* mode);
-    int OpenFromWholePacks(const char* key);
-    int OpenFromCache(const char* key);
-    int OpenFromDirPacks(const char* key);
-    int OpenDiscImageFile(const char* path, const char* mode);
+    [[nodiscard]] int OpenForWriting(const char* path, const char* mode);
+    [[nodiscard]] int OpenFromWholePacks(const char* key);
+    [[nodiscard]] int OpenFromCache(const char* key);
+    [[nodiscard]] int OpenFromDirPacks(const char* key);
+    [[nodiscard]] int OpenDiscImageFile(const char* path, const char* mode);
+    // Unpacks a packed entry into a private copy from the top of the arena:
+    // `unpack` fills the block and answers the bytes it unpacked.
+    template <typename Unpack>
+    [[nodiscard]] int OpenUnpacked(const char* key, uint32_t unpacked, Unpack unpack);
     bool SetPrivateCopy(uint8_t* block, uint32_t size);
     void FreePrivate();
     // The bytes an in-memory file reads from, and how many of them there are.
@@ -100,16 +121,11 @@ private:
     // ReadPacked for a block that must end within `limit` bytes of the position.
     uint32_t ReadPackedWithin(void* buffer, uint32_t capacity, uint64_t limit);
     uint32_t ReadPackedFromMemory(void* buffer, uint32_t capacity, uint64_t limit);
+    // A position or end the kind keeps (absolute for a disc-image file) as
+    // bytes from the file's start; 0 when closed.
+    int32_t FromStart(int64_t at) const;
+
+    stSafeFileOpen& OpenState() { return *this; }
 
     CPlainFile m_plain;
-    int64_t m_discStart = -1;   // where the file lies on the disc (seek-time simulation), -1 none
-    int64_t m_discPosition = 0; // the simulated head position of this file
-    uint8_t* m_private = nullptr;
-    uint32_t m_privateSize = 0;
-    int64_t m_start = 0;    // by kind: offset in the data file or pack image
-    int64_t m_end = 0;      // by kind: end offset or size
-    int64_t m_position = 0; // by kind: absolute or from the start
-    uint8_t m_slot = 0;     // 0 closed, else 1 + pack or cache slot, or 1
-    uint8_t m_kind = PlainFile;
-    bool m_writable = false; // a host file opened for writing
 };

@@ -26,7 +26,7 @@ constexpr size_t kDiscRecordBytes = 16;
 // Loads the index and opens the data file. 1 when both opened (mounted);
 // the index stays loaded when only the data file failed. Turns the seek-time
 // simulation off.
-int MountDiscImage(const char* indexPath, const char* dataPath);
+[[nodiscard]] int MountDiscImage(const char* indexPath, const char* dataPath);
 // Frees the index and closes the data file (shutdown).
 void ReleaseDiscImage();
 bool IsDiscImageMounted();

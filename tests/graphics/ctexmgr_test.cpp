@@ -47,7 +47,7 @@ TEST_F(TexMgrSlots, ReferencesCountPerNameAndReleaseFreesAtZero)
 
     const int32_t held = m_texMgr.CreateTexture("five", 4, 4, nullptr, nullptr, 0);
     for (int i = 0; i < 4; ++i) {
-        m_texMgr.CreateTexture("five", 4, 4, nullptr, nullptr, 0);
+        EXPECT_EQ(m_texMgr.CreateTexture("five", 4, 4, nullptr, nullptr, 0), held);
     }
     EXPECT_EQ(m_texMgr.GetRefCount(held), 5);
     EXPECT_EQ(m_texMgr.Release(held, 1), 0);

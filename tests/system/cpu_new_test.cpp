@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <malloc.h>
 
 #include <algorithm>
 #include <array>
@@ -10,7 +11,31 @@
 #include "system/cpu.h"
 #include "system/log_capture.h"
 
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define VARNEL_TEST_ASAN 1
+#endif
+#elif defined(__SANITIZE_ADDRESS__)
+#define VARNEL_TEST_ASAN 1
+#endif
+#ifdef VARNEL_TEST_ASAN
+// The sanitizer runtime's count of bytes in use (its allocator stands in for
+// the C runtime's, whose figures then say nothing).
+extern "C" size_t __sanitizer_get_current_allocated_bytes();
+#endif
+
 namespace {
+
+// Bytes the C runtime's allocator has handed out and not been given back.
+size_t HeapBytesInUse()
+{
+#ifdef VARNEL_TEST_ASAN
+    return __sanitizer_get_current_allocated_bytes();
+#else
+    struct mallinfo2 info = mallinfo2();
+    return info.uordblks + info.hblkhd;
+#endif
+}
 
 uint8_t* Bytes(const void* p)
 {
@@ -143,6 +168,28 @@ TEST_F(CpuNew, NewBackStacksDownFromTheTopAndNewFrontRespectsItsLimit)
     void* front = CPU::NewFront(16, "front", back);
     EXPECT_EQ(Bytes(front), Bytes(low) + 48);
     EXPECT_TRUE(Heap().CheckConsistency());
+}
+
+TEST(CHeapArenaLife, GoingOutOfScopeGivesTheMemoryBack)
+{
+    constexpr int32_t kSize = 16 * 1024 * 1024;
+    const size_t before = HeapBytesInUse();
+    {
+        CHeapArena arena;
+        ASSERT_TRUE(arena.Init(kSize));
+        ASSERT_NE(arena.AllocFirstFit(1000, 1), nullptr);
+        EXPECT_GE(HeapBytesInUse(), before + kSize);
+    }
+    EXPECT_LT(HeapBytesInUse(), before + kSize / 16);
+}
+
+TEST(CpuInit, AnArenaWithoutRoomForTheMovableHandlesIsRefused)
+{
+    EXPECT_EQ(CPU::Init(1024 * 1024), 0);
+    EXPECT_EQ(CPU::sm_heap.m_base, nullptr);
+    EXPECT_EQ(CPU::New(16, "late"), nullptr) << "the core did not start";
+    ASSERT_EQ(CPU::Init(kTestArenaSize), 1) << "and starts on a larger arena";
+    CPU::End();
 }
 
 TEST(CHeapArenaBack, AllocBackOnAFreshArenaEndsAtTheEndBlock)

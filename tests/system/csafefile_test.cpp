@@ -5,15 +5,19 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <utility>
 
 #include "host/fs/host_path.h"
 #include "support/cclm_builder.h"
 #include "support/disc_image_builder.h"
 #include "support/file_system_test.h"
 #include "support/lz_writer.h"
+#include "support/open_descriptors.h"
+#include "system/cpu.h"
 #include "system/disc_image.h"
 #include "system/file_cache.h"
 #include "system/file_path_guard.h"
+#include "system/file_system.h"
 #include "system/log_capture.h"
 
 namespace {
@@ -148,6 +152,55 @@ TEST_P(FileKindTest, ClosingTwiceDoesNothingMore)
     EXPECT_FALSE(m_file.Eof());
 }
 
+TEST_P(FileKindTest, AMoveHandsTheOpenFileOverAndTheSourceOwnsNothing)
+{
+    char buffer[8];
+    ASSERT_EQ(m_file.Read(buffer, 1, 8), 8);
+    CSafeFile moved(std::move(m_file));
+    EXPECT_FALSE(m_file.IsOpen());
+    EXPECT_EQ(m_file.GetSize(), 0);
+    EXPECT_EQ(m_file.Read(buffer, 1, 8), 0);
+    EXPECT_EQ(moved.GetKind(), m_kind);
+    EXPECT_EQ(moved.Tell(), 8);
+
+    m_file = std::move(moved);
+    EXPECT_FALSE(moved.IsOpen());
+    EXPECT_TRUE(moved.Close()) << "closing a moved-from file touches nothing";
+    EXPECT_EQ(ReadRest(m_file), m_bytes.substr(8));
+}
+
+// Each kind's hold, seen from outside: a stream, a use of a cache or pack
+// slot, a private block.
+TEST_P(FileKindTest, GoingOutOfScopeReleasesWhatTheFileHeld)
+{
+    const int descriptors = OpenDescriptorCount();
+    const int32_t blocks = CPU::sm_totalcount;
+    {
+        CSafeFile owner(std::move(m_file));
+        EXPECT_TRUE(owner.IsOpen());
+    }
+    switch (GetParam()) {
+    case Source::Plain:
+        EXPECT_EQ(OpenDescriptorCount(), descriptors - 1);
+        break;
+    case Source::Disc:
+        EXPECT_EQ(OpenDescriptorCount(), descriptors) << "the shared data file stays open";
+        break;
+    case Source::Cache: {
+        ClearFileCache();
+        PackTableHold hold;
+        EXPECT_LT(FindFileCacheSlot("f.bin"), 0) << "no file reads the slot any more";
+        break;
+    }
+    case Source::Pack:
+        EXPECT_FALSE(CSafeFile::IsCCLmSet(5));
+        break;
+    case Source::Packed:
+        EXPECT_EQ(CPU::sm_totalcount, blocks - 1) << "the private copy is freed";
+        break;
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(AllKinds, FileKindTest,
                          ::testing::Values(Source::Plain, Source::Disc, Source::Cache, Source::Pack,
                                            Source::Packed));
@@ -234,6 +287,19 @@ TEST_F(SafeFileTest, WritesOnlyToHostFilesOpenedForWriting)
     EXPECT_EQ(reader.Write("x", 1, 1), 0);
     EXPECT_EQ(ReadRest(reader), "abcdef");
     reader.Close();
+}
+
+TEST_F(SafeFileTest, AWrittenFileGoingOutOfScopeIsClosedWithItsBytes)
+{
+    const std::string path = HostUserDir() + "/dropped.bin";
+    const int before = OpenDescriptorCount();
+    {
+        CSafeFile writer;
+        ASSERT_EQ(writer.Open(path.c_str(), "wb"), 1);
+        EXPECT_EQ(writer.Write("abcdef", 1, 6), 6);
+    }
+    EXPECT_EQ(OpenDescriptorCount(), before);
+    EXPECT_EQ(ReadByName(path), "abcdef");
 }
 
 TEST_F(SafeFileTest, PackedBlocksRoundTripAndRefuseWhatDoesNotFit)

@@ -102,7 +102,7 @@ public:
     // object with its window and device, clock, colours, scenes, music,
     // locks, debug layer. Answers 1, or 0 when the window or the device could
     // not be made (the user has been told).
-    int Init();
+    [[nodiscard]] int Init();
 
     // The icon cell of an item kind on the icon sheet.
     static int GetItemIconIndex(int kind);
@@ -226,7 +226,7 @@ public:
     void ControlWindowList();
     void RedrawAllWindows();
     void ReleaseAllWindowResources();
-    int RestoreAllWindows();
+    [[nodiscard]] int RestoreAllWindows();
 
     // --- Deferred requests (cglobal_deferred.cpp) ------------------------------------------------
     // Deferred requests. Answers the entry's index, or 32 when the table is

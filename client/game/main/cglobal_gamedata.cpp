@@ -2,9 +2,9 @@
 #include <cstring>
 
 #include "game/main/cglobal.h"
-#include "system/debug_print.h"
 #include "game/main/whole_file.h"
 #include "system/cpu.h"
+#include "system/debug_print.h"
 #include "system/file_cache.h"
 #include "system/handheld_calls.h"
 #include "system/le_bytes.h"
@@ -113,7 +113,8 @@ void CGlobal::InitKeyConfig()
         int source = kPadSources[slot];
         m_Input.m_padCodes[slot] = source >= kFixed ? source - kFixed : m_Config.m_gamePad[source];
     }
-    m_Input.Init();
+    // Without an input service the game reads no devices and plays on.
+    (void)m_Input.Init();
 }
 
 int CGlobal::LoadSystemTextures()
@@ -178,7 +179,8 @@ int CGlobal::InitGameData()
     m_MainMessage.m_nPendingValue = 0;
 
     m_LeftOut.Note("InitGameData: the menu string pool (InitMenuStringPool)");
-    m_Script.LoadSysScript(m_Window.MakeDataPath("scena/00sys.bin"));
+    // Without the system script its slot stays empty and the game goes on.
+    (void)m_Script.LoadSysScript(m_Window.MakeDataPath("scena/00sys.bin"));
     LoadTextTables();
     m_LeftOut.Note("InitGameData: the monster notebook table (LoadMonsNoteTable)");
     m_LeftOut.Note("InitGameData: the battle factor table (text/t_btrev._dt)");

@@ -4,7 +4,6 @@
 #include <system_error>
 
 #include "game/main/cglobal.h"
-#include "system/debug_print.h"
 #include "game/main/gu_state.h"
 #include "game/main/savedata/save_file.h"
 #include "host/fs/host_path.h"
@@ -13,6 +12,7 @@
 #include "system/cclm_image.h"
 #include "system/cpu.h"
 #include "system/csafefile.h"
+#include "system/debug_print.h"
 #include "system/disc_image.h"
 #include "tools/pack_tool.h"
 
@@ -83,7 +83,8 @@ int CGlobal::Run()
         return PackToolMain();
     }
 
-    MountDiscImage(kDiscIndex, kDiscData);
+    // Without a disc image the data is read as loose files.
+    (void)MountDiscImage(kDiscIndex, kDiscData);
     m_Window.SetDiscSeekLink({IsDiscIndexLoaded, GetSeekSimulate, SetSeekSimulate});
     SaveFileInit(&m_Window, &m_Font, "NO DATA", kJisToUcs, kUcsToJis);
     SaveFileSetRoot(m_Window.GetUserPath(""));
@@ -102,7 +103,8 @@ int CGlobal::Run()
     m_tmpbuf = CPU::New(kTmpBufBytes, "m_tmpbuf");
     m_EffectMngr.Init();
     InitKeyConfig();
-    m_Font.Init(&m_Window, m_Window.MakeDataPath("system/pspfont.dat"), m_nTexSFont);
+    // A missing font is logged by CFont::Init; the game goes on without text.
+    (void)m_Font.Init(&m_Window, m_Window.MakeDataPath("system/pspfont.dat"), m_nTexSFont);
     m_Font.m_nSize = kFontSizeClass;
     m_LeftOut.Note("Start-up: the information window (CInfoWindow)");
     m_LeftOut.Note("Start-up: the field's damage and heal areas (CFieldAreaList::Init)");
@@ -216,7 +218,9 @@ void CGlobal::DropStartPack()
 
 void CGlobal::StartSound()
 {
-    m_SoundArc.Init(HostSoundGameId(), "./dll");
+    if (!m_SoundArc.Init(HostSoundGameId(), "./dll")) {
+        DebugPrint("StartSound: the sound process did not answer; the game runs silent\n");
+    }
     SetSoundArc(&m_SoundArc);
     m_anSoundLevel[0] = kMasterSoundLevel;
     m_anSoundLevel[1] = 0;

@@ -52,7 +52,8 @@ void CPadState::Clear()
 
 void CPadState::Latch(CInput& input, uint32_t* padWord)
 {
-    input.Init();
+    // Without an input service the polls below read no devices.
+    (void)input.Init();
     uint32_t raw = static_cast<uint32_t>(input.Poll(CInput::kButtons));
     *padWord = raw;
     int32_t horizontal = input.Poll(CInput::kHorizontal);

@@ -9,8 +9,8 @@
 // restored afterwards), and a purge first clears the levels of free slots.
 class CTexMgr_Y : public CTexMgr {
 public:
-    int32_t Load(const char* name, int32_t kind, int32_t reload, int32_t a, int32_t b,
-                 uint8_t flag) override;
+    [[nodiscard]] int32_t Load(const char* name, int32_t kind, int32_t reload, int32_t a,
+                               int32_t b, uint8_t flag) override;
     int PurgeByLevel(int32_t level) override;
 
     // 1 while a load by name runs.

@@ -6,4 +6,4 @@
 // tagged `tag`. Answers the block (its size in *size when given), or null
 // when the file does not open, is empty, or cannot be read whole (nothing is
 // kept then).
-void* LoadWholeFile(const char* path, const char* tag, int32_t* size = nullptr);
+[[nodiscard]] void* LoadWholeFile(const char* path, const char* tag, int32_t* size = nullptr);

@@ -57,7 +57,7 @@ public:
     void RedrawAll(const CRedraw* skipped);
     void ReleaseAllResources();
     // Restore of every window; 0 at the first that fails.
-    int RestoreAll();
+    [[nodiscard]] int RestoreAll();
 
     CRedraw* m_apWindowList[kSlots] = {};
     uint8_t m_bWindowListDirty = 0;

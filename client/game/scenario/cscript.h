@@ -18,5 +18,5 @@ public:
     // Reads the system script. Answers 1 when it was read; until the script
     // engine exists it never is (0), and the log says whether the file was
     // there.
-    int LoadSysScript(const char* path);
+    [[nodiscard]] int LoadSysScript(const char* path);
 };

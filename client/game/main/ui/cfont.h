@@ -11,7 +11,7 @@ class CFont {
 public:
     // Answers 1 when the font was read; until the text renderer exists it
     // never is (0), and the log says whether the file was there.
-    int Init(CWindow* window, const char* path, int16_t sheetSlot);
+    [[nodiscard]] int Init(CWindow* window, const char* path, int16_t sheetSlot);
     void Release();
     // Draws one line of text at (x, y) inside a width x height box.
     void DrawString(int32_t x, int32_t y, const char* text, int32_t width, int32_t height,

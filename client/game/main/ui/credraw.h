@@ -25,7 +25,7 @@ public:
     // Non-zero for objects that a pool hands out again.
     virtual int IsPooled() { return 0; }
     // After a device reset; 0 on failure.
-    virtual int Restore() { return 1; }
+    [[nodiscard]] virtual int Restore() { return 1; }
     virtual void ReleaseResources() {}
 
     uint8_t IsAutoRemove() const { return m_bAutoRemove; }
