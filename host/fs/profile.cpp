@@ -24,16 +24,13 @@ std::string Trim(const std::string& text)
     return text.substr(begin, end - begin);
 }
 
-std::vector<std::string> ReadLines(const char* file)
+// The lines of a file's text: "\n" ends a line and a "\r" before it is
+// dropped; a last line without an end counts when it is not empty.
+std::vector<std::string> SplitLines(const std::string& text)
 {
     std::vector<std::string> lines;
-    FILE* stream = HostOpenFile(file, "rb");
-    if (stream == nullptr) {
-        return lines;
-    }
     std::string current;
-    int c;
-    while ((c = std::fgetc(stream)) != EOF) {
+    for (char c : text) {
         if (c == '\n') {
             if (!current.empty() && current.back() == '\r') {
                 current.pop_back();
@@ -41,7 +38,7 @@ std::vector<std::string> ReadLines(const char* file)
             lines.push_back(current);
             current.clear();
         } else {
-            current += static_cast<char>(c);
+            current += c;
         }
     }
     if (!current.empty()) {
@@ -50,8 +47,29 @@ std::vector<std::string> ReadLines(const char* file)
         }
         lines.push_back(current);
     }
-    std::fclose(stream);
     return lines;
+}
+
+// A missing file reads as no text.
+std::string ReadText(const char* file)
+{
+    std::string text;
+    FILE* stream = HostOpenFile(file, "rb");
+    if (stream == nullptr) {
+        return text;
+    }
+    char chunk[4096];
+    size_t got;
+    while ((got = std::fread(chunk, 1, sizeof(chunk), stream)) > 0) {
+        text.append(chunk, got);
+    }
+    std::fclose(stream);
+    return text;
+}
+
+std::vector<std::string> ReadLines(const char* file)
+{
+    return SplitLines(ReadText(file));
 }
 
 // "[name]" lines answer their name.
@@ -203,7 +221,18 @@ bool HostWriteProfileString(const char* section, const char* key, const char* va
     if (section == nullptr || file == nullptr) {
         return false;
     }
-    std::vector<std::string> lines = ReadLines(file);
+    std::string text = ReadText(file);
+    return HostSetProfileString(text, section, key, value) &&
+           HostWriteFileAtomic(file, text.data(), text.size());
+}
+
+bool HostSetProfileString(std::string& text, const char* section, const char* key,
+                          const char* value)
+{
+    if (section == nullptr) {
+        return false;
+    }
+    std::vector<std::string> lines = SplitLines(text);
     std::vector<std::string> result;
     bool inSection = false;
     bool sectionSeen = false;
@@ -261,10 +290,10 @@ bool HostWriteProfileString(const char* section, const char* key, const char* va
                       std::string(key) + "=" + value);
     }
 
-    std::string text;
+    text.clear();
     for (const std::string& line : result) {
         text += line;
         text += "\n";
     }
-    return HostWriteFileAtomic(file, text.data(), text.size());
+    return true;
 }
