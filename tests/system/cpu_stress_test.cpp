@@ -126,6 +126,15 @@ uint8_t* ExpectedPayload(int32_t placement, int32_t size, bool preferFront, cons
     return nullptr;
 }
 
+// Frees a live block picked at random.
+void DelOneOf(Lcg& rng, std::vector<void*>& live)
+{
+    size_t at = rng.Next() % live.size();
+    CPU::Del(live[at]);
+    live[at] = live.back();
+    live.pop_back();
+}
+
 TEST_F(CpuStress, OneThreadKeepsTheArenaConsistentAfterEveryStep)
 {
     Lcg rng{3};
@@ -148,10 +157,7 @@ TEST_F(CpuStress, OneThreadKeepsTheArenaConsistentAfterEveryStep)
                 live.push_back(p);
             }
         } else {
-            size_t at = rng.Next() % live.size();
-            CPU::Del(live[at]);
-            live[at] = live.back();
-            live.pop_back();
+            DelOneOf(rng, live);
         }
         ASSERT_TRUE(CPU::sm_heap.CheckConsistency()) << "after step " << i;
     }
@@ -187,10 +193,7 @@ TEST_F(CpuStress, FrontAndBackPlacementsOnAFragmentedArenaMatchThePlainWalk)
                 live.push_back(p);
             }
         } else {
-            size_t at = rng.Next() % live.size();
-            CPU::Del(live[at]);
-            live[at] = live.back();
-            live.pop_back();
+            DelOneOf(rng, live);
         }
         if (i % 250 == 0) {
             ASSERT_TRUE(CPU::sm_heap.CheckConsistency()) << "after step " << i;
