@@ -217,4 +217,45 @@ void BM_GamePatternRatio(benchmark::State& state)
 }
 BENCHMARK(BM_GamePatternRatio)->Unit(benchmark::kMillisecond);
 
+// A 4 KB request on an arena with 10,000 free holes too small for it: New
+// (best fit), NewBack (from the top) and NewFront (lowest fit) each place it
+// and free it again. The counters are their times over New's.
+void BM_TenThousandHoles(benchmark::State& state)
+{
+    EnsureCore();
+    using Clock = std::chrono::steady_clock;
+    constexpr int kHoles = 10000;
+    constexpr int kRounds = 100;
+    std::vector<void*> blocks;
+    for (int i = 0; i < 2 * kHoles; ++i) {
+        blocks.push_back(CPU::New(256, "bench"));
+    }
+    for (int i = 0; i < 2 * kHoles; i += 2) {
+        CPU::Del(blocks[i]);
+    }
+    double times[3] = {};
+    for (auto _ : state) {
+        for (int kind = 0; kind < 3; ++kind) {
+            auto t0 = Clock::now();
+            for (int i = 0; i < kRounds; ++i) {
+                void* p = kind == 0   ? CPU::New(4096, "bench")
+                          : kind == 1 ? CPU::NewBack(4096, "bench")
+                                      : CPU::NewFront(4096, "bench", nullptr);
+                CPU::Del(p);
+            }
+            times[kind] += std::chrono::duration<double>(Clock::now() - t0).count();
+        }
+    }
+    for (int i = 1; i < 2 * kHoles; i += 2) {
+        CPU::Del(blocks[i]);
+    }
+    const double calls = static_cast<double>(state.iterations()) * kRounds;
+    state.counters["new_us"] = times[0] / calls * 1e6;
+    state.counters["newback_us"] = times[1] / calls * 1e6;
+    state.counters["newfront_us"] = times[2] / calls * 1e6;
+    state.counters["back_over_new"] = times[0] > 0.0 ? times[1] / times[0] : 0.0;
+    state.counters["front_over_new"] = times[0] > 0.0 ? times[2] / times[0] : 0.0;
+}
+BENCHMARK(BM_TenThousandHoles)->Unit(benchmark::kMicrosecond);
+
 } // namespace

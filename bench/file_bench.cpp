@@ -7,10 +7,10 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <map>
 #include <string>
 #include <vector>
 
+#include "ratio_reporter.h"
 #include "system/cclm_image.h"
 #include "system/cclm_writer.h"
 #include "system/cpu.h"
@@ -149,29 +149,6 @@ void BM_FopenFread(benchmark::State& state)
     state.SetBytesProcessed(bytes);
 }
 BENCHMARK(BM_FopenFread);
-
-// Keeps each benchmark's time per iteration for the ratio.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& run : runs) {
-            if (run.run_type == Run::RT_Iteration && !run.error_occurred) {
-                m_seconds[run.run_name.function_name] = run.GetAdjustedRealTime();
-            }
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-
-    double Time(const std::string& name) const
-    {
-        auto it = m_seconds.find(name);
-        return it == m_seconds.end() ? 0.0 : it->second;
-    }
-
-private:
-    std::map<std::string, double> m_seconds;
-};
 
 } // namespace
 

@@ -4,10 +4,10 @@
 
 #include <cmath>
 #include <cstdio>
-#include <map>
 #include <string>
 #include <vector>
 
+#include "ratio_reporter.h"
 #include "system/cmatrix.h"
 #include "system/sintable.h"
 
@@ -107,44 +107,6 @@ void BM_Sinf(benchmark::State& state)
 }
 BENCHMARK(BM_Sinf);
 
-// Keeps each benchmark's time per iteration for the ratios.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& run : runs) {
-            if (run.run_type == Run::RT_Iteration && !run.error_occurred) {
-                m_nanoseconds[run.run_name.function_name] =
-                    run.GetAdjustedRealTime() * TimeUnitNanoseconds(run.time_unit);
-            }
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-
-    double Time(const std::string& name) const
-    {
-        auto it = m_nanoseconds.find(name);
-        return it == m_nanoseconds.end() ? 0.0 : it->second;
-    }
-
-private:
-    static double TimeUnitNanoseconds(benchmark::TimeUnit unit)
-    {
-        switch (unit) {
-        case benchmark::kSecond:
-            return 1e9;
-        case benchmark::kMillisecond:
-            return 1e6;
-        case benchmark::kMicrosecond:
-            return 1e3;
-        default:
-            return 1.0;
-        }
-    }
-
-    std::map<std::string, double> m_nanoseconds;
-};
-
 void PrintRatio(const char* text, double numerator, double denominator)
 {
     if (numerator > 0.0 && denominator > 0.0) {
@@ -169,7 +131,8 @@ int main(int argc, char** argv)
     PrintRatio("sinf time / TableSin time", reporter.Time("BM_Sinf"), reporter.Time("BM_TableSin"));
     PrintRatio("Multiply time / MultiplyAffine time", reporter.Time("BM_MatrixMultiply"),
                reporter.Time("BM_MatrixMultiplyAffine"));
-    PrintRatio("TransformPoint ns per point", reporter.Time("BM_TransformPoints"), kPointCount);
+    PrintRatio("TransformPoint ns per point", reporter.Time("BM_TransformPoints") * 1e9,
+               kPointCount);
     PrintRatio("10,000 points / one matrix multiply", reporter.Time("BM_TransformPoints"),
                reporter.Time("BM_MatrixMultiply"));
     return 0;

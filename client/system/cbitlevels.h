@@ -23,6 +23,8 @@ public:
     int64_t NextFrom(uint32_t index) const;
     // The last set position at or below `index`; -1 when none.
     int64_t PrevFrom(uint32_t index) const;
+    // Positions 64 * word .. 64 * word + 63 as the bits of one word.
+    uint64_t Word(uint32_t word) const { return m_words[0][word]; }
 
 private:
     static constexpr int kLevels = 3;

@@ -41,11 +41,11 @@ uint32_t ClampToScreen(uint32_t value, int screen, uint32_t minimum)
     return std::max(std::min(value, static_cast<uint32_t>(screen)), minimum);
 }
 
-// Starts the copy that collects the new settings: the current file's text,
-// so comments and unknown keys survive, or nothing.
-bool StartCopy(const std::string& target, const std::string& copy)
+// The current file's text, so that comments and unknown keys survive; none
+// when there is no file. False when the file cannot be read.
+bool ReadCurrent(const std::string& target, std::string& text)
 {
-    std::string text;
+    text.clear();
     if (FILE* current = HostOpenFile(target, "rb")) {
         char chunk[4096];
         size_t got;
@@ -58,7 +58,7 @@ bool StartCopy(const std::string& target, const std::string& copy)
             return false;
         }
     }
-    return HostWriteFileAtomic(copy, text.data(), text.size());
+    return true;
 }
 
 // The profile reader passes over lines that are no section, setting,
@@ -170,16 +170,16 @@ void CConfig::LoadFrom(const std::string& file)
 
 bool CConfig::SaveTo(const std::string& path) const
 {
-    // The keys go into a copy beside the file, which then replaces it in one
-    // rename: a failure part-way leaves the old file whole.
+    // The keys are set in the file's text in memory, which then replaces the
+    // file in one atomic write: a failure part-way leaves the old file whole.
     const std::string target = HostCreatePath(path);
-    const std::string copy = target + ".new";
-    bool ok = StartCopy(target, copy);
+    std::string text;
+    bool ok = ReadCurrent(target, text);
     auto number = [&](const char* section, const char* key, int32_t value) {
-        ok = ok && WriteProfileInt(copy, section, key, value);
+        ok = ok && SetProfileInt(text, section, key, value);
     };
     auto bytes = [&](const char* section, const char* key, const uint8_t* values, uint32_t n) {
-        ok = ok && WriteProfileBytes(copy, section, key, values, n);
+        ok = ok && SetProfileBytes(text, section, key, values, n);
     };
 
     number("Video", "Adapter", m_adapter);
@@ -219,9 +219,8 @@ bool CConfig::SaveTo(const std::string& path) const
     number("Control", "UseWheel", m_useWheel);
     number("Control", "WheelReverse", m_wheelReverse);
 
-    ok = ok && std::rename(copy.c_str(), target.c_str()) == 0;
+    ok = ok && HostWriteFileAtomic(target, text.data(), text.size());
     if (!ok) {
-        std::remove(copy.c_str());
         DebugPrint("CConfig::Save: could not write %s\n", target.c_str());
     }
     return ok;

@@ -1,5 +1,6 @@
 #include "system/cheaparena.h"
 
+#include <bit>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -64,10 +65,12 @@ bool CHeapArena::Init(int32_t size)
     }
     CPU::Print("Malloc (%p)\n", static_cast<void*>(m_base));
     uint32_t units = static_cast<uint32_t>(size) / 16;
-    if (!m_starts.Init(units) || !m_freestarts.Init(units) || !InitNodes(units)) {
+    if (!m_starts.Init(units) || !m_freestarts.Init(units) || !m_spans.Init((units + 63) / 64) ||
+        !InitNodes(units)) {
         CPU::Print("Malloc Init: no memory for the block index\n");
         m_starts.Release();
         m_freestarts.Release();
+        m_spans.Release();
         std::free(m_nodes);
         m_nodes = nullptr;
         std::free(m_base);
@@ -94,6 +97,7 @@ bool CHeapArena::Init(int32_t size)
     ListPushFront(block);
     m_starts.Set(0);
     m_freestarts.Set(0);
+    RaiseGroup(block);
     m_lowfree = block;
     m_freesize = size - kHeader;
     m_maxfree = size - 2 * kHeader;
@@ -104,6 +108,7 @@ void CHeapArena::Release()
 {
     m_starts.Release();
     m_freestarts.Release();
+    m_spans.Release();
     std::free(m_nodes);
     m_nodes = nullptr;
     m_nodecount = 0;
@@ -175,9 +180,11 @@ inline uint32_t& CHeapArena::NodeOf(const stMemBlock* block)
     return *reinterpret_cast<uint32_t*>(Bytes(block) + kHeader);
 }
 
+// Node 0 stands for "none": it is never handed out and keeps a largest span
+// of 0, so children are read without a test.
 inline uint32_t CHeapArena::SubtreeMax(uint32_t node) const
 {
-    return node == 0 ? 0 : m_nodes[node].maxspan;
+    return m_nodes[node].maxspan;
 }
 
 inline void CHeapArena::Pull(uint32_t node)
@@ -311,15 +318,14 @@ inline uint32_t CHeapArena::TreeFirstFit(uint32_t node, uint32_t span) const
     if (SubtreeMax(node) < span) {
         return 0;
     }
+    // The way down is chosen without a branch: only the end is one.
     while (true) {
         const stFreeNode& n = m_nodes[node];
-        if (SubtreeMax(n.left) >= span) {
-            node = n.left;
-        } else if (n.size >= span) {
+        bool left = SubtreeMax(n.left) >= span;
+        if (!left && n.size >= span) {
             return node;
-        } else {
-            node = n.right;
         }
+        node = left ? n.left : n.right;
     }
 }
 
@@ -515,23 +521,27 @@ void* CHeapArena::TakeFirstFit(uint32_t rounded, bool preferFront)
 {
     uint32_t need = rounded + kHeader;
     if (preferFront && m_lowfree != m_freelist && m_lowfree->size >= need) {
-        return TakeFront(rounded, nullptr);
+        // The lowest free block is the lowest fit: taken from the head of
+        // the free list.
+        return TakeBlock(m_lowfree, rounded, true);
     }
     stMemBlock* block = ListFirstFit(need);
     if (block == nullptr) {
         return nullptr;
     }
-    return TakeBlock(block, rounded);
+    return TakeBlock(block, rounded, false);
 }
 
 // Hands out `block` (free, span at least rounded + 32), split when it spans
-// more than rounded + 64.
-void* CHeapArena::TakeBlock(stMemBlock* block, uint32_t rounded)
+// more than rounded + 64. With `toHead` the block is first moved to the head
+// of the free list, so that a remainder stands there.
+void* CHeapArena::TakeBlock(stMemBlock* block, uint32_t rounded, bool toHead)
 {
     uint32_t span = block->size;
     bool wasLargest = static_cast<int64_t>(span) == static_cast<int64_t>(m_maxfree) + kHeader;
-    stMemBlock* successor = Block(block->fnext);
-    stMemBlock* predecessor = Block(block->fprev);
+    bool atHead = block == m_freelist;
+    stMemBlock* successor = toHead && !atHead ? m_freelist : Block(block->fnext);
+    stMemBlock* predecessor = toHead ? nullptr : Block(block->fprev);
     uint32_t payload;
 
     if (span > rounded + 2 * kHeader) {
@@ -544,7 +554,12 @@ void* CHeapArena::TakeBlock(stMemBlock* block, uint32_t rounded)
         Block(block->next)->prev = Link(rest);
         block->next = Link(rest);
 
-        ListReplace(block, rest);
+        if (toHead && !atHead) {
+            ListUnlink(block);
+            ListPushFront(rest);
+        } else {
+            ListReplace(block, rest);
+        }
         rest->flower = block->flower;
         rest->fhigher = block->fhigher;
         if (block->flower != 0) {
@@ -556,6 +571,13 @@ void* CHeapArena::TakeBlock(stMemBlock* block, uint32_t rounded)
         }
         m_starts.Set(Index(rest));
         m_freestarts.Set(Index(rest));
+        m_freestarts.Clear(Index(block));
+        if (Index(rest) >> 6 == Index(block) >> 6) {
+            RefreshGroup(Index(rest) >> 6);
+        } else {
+            RefreshGroup(Index(block) >> 6);
+            RaiseGroup(rest);
+        }
     } else {
         if (block == m_freelist && block->fnext == 0) {
             std::fputs("Warning-- Last FreeMem", stdout);
@@ -568,8 +590,9 @@ void* CHeapArena::TakeBlock(stMemBlock* block, uint32_t rounded)
         }
         ListUnlink(block);
         ChainUnlink(block);
+        m_freestarts.Clear(Index(block));
+        RefreshGroup(Index(block) >> 6);
     }
-    m_freestarts.Clear(Index(block));
 
     block->use = 1;
     block->size = payload;
@@ -583,65 +606,87 @@ void* CHeapArena::TakeBlock(stMemBlock* block, uint32_t rounded)
     return PayloadOf(block);
 }
 
+// The lowest free block whose span is at least `span`.
+stMemBlock* CHeapArena::LowestFit(uint32_t span)
+{
+    int64_t group = m_spans.FirstAtLeast(span);
+    if (group < 0) {
+        return nullptr;
+    }
+    for (uint64_t bits = m_freestarts.Word(static_cast<uint32_t>(group)); bits != 0;
+         bits &= bits - 1) {
+        stMemBlock* block = AtIndex(group * 64 + std::countr_zero(bits));
+        if (block->size >= span) {
+            return block;
+        }
+    }
+    return nullptr;
+}
+
+// The highest free block whose span is at least `span`.
+stMemBlock* CHeapArena::HighestFit(uint32_t span)
+{
+    int64_t group = m_spans.LastAtLeast(span);
+    if (group < 0) {
+        return nullptr;
+    }
+    for (uint64_t bits = m_freestarts.Word(static_cast<uint32_t>(group)); bits != 0;) {
+        int top = 63 - std::countl_zero(bits);
+        stMemBlock* block = AtIndex(group * 64 + top);
+        if (block->size >= span) {
+            return block;
+        }
+        bits &= ~(uint64_t{1} << top);
+    }
+    return nullptr;
+}
+
 void* CHeapArena::TakeBack(uint32_t rounded)
 {
     uint32_t need = rounded + kHeader;
-    for (stMemBlock* block = Block(m_end->flower); block != nullptr; block = Block(block->flower)) {
-        uint32_t span = block->size;
-        if (span < need) {
-            continue;
-        }
-        if (span <= rounded + 2 * kHeader) {
-            ListUnlink(block);
-            ListPushFront(block);
-            return TakeFirstFit(rounded, false);
-        }
-        bool wasLargest = static_cast<int64_t>(span) == static_cast<int64_t>(m_maxfree) + kHeader;
-        stMemBlock* taken = reinterpret_cast<stMemBlock*>(Bytes(block) + span - rounded - kHeader);
-        *taken = stMemBlock{};
-        taken->size = rounded;
-        taken->use = 1;
-        taken->prev = Link(block);
-        taken->next = block->next;
-        Block(block->next)->prev = Link(taken);
-        block->next = Link(taken);
-        block->size = span - rounded - kHeader;
-        ListResized(block);
-        m_starts.Set(Index(taken));
-        m_freesize -= static_cast<int32_t>(rounded + kHeader);
-        if (wasLargest) {
-            m_maxfree -= static_cast<int32_t>(rounded + kHeader);
-            stMemBlock* from = block->fnext != 0 ? Block(block->fnext) : Block(block->fprev);
-            RaiseMaxFreeFrom(from);
-        }
-        return PayloadOf(taken);
+    stMemBlock* block = HighestFit(need);
+    if (block == nullptr) {
+        return nullptr;
     }
-    return nullptr;
+    uint32_t span = block->size;
+    if (span <= rounded + 2 * kHeader) {
+        return TakeBlock(block, rounded, true);
+    }
+    bool wasLargest = static_cast<int64_t>(span) == static_cast<int64_t>(m_maxfree) + kHeader;
+    stMemBlock* taken = reinterpret_cast<stMemBlock*>(Bytes(block) + span - rounded - kHeader);
+    *taken = stMemBlock{};
+    taken->size = rounded;
+    taken->use = 1;
+    taken->prev = Link(block);
+    taken->next = block->next;
+    Block(block->next)->prev = Link(taken);
+    block->next = Link(taken);
+    block->size = span - rounded - kHeader;
+    ListResized(block);
+    RefreshGroup(Index(block) >> 6);
+    m_starts.Set(Index(taken));
+    m_freesize -= static_cast<int32_t>(rounded + kHeader);
+    if (wasLargest) {
+        m_maxfree -= static_cast<int32_t>(rounded + kHeader);
+        stMemBlock* from = block->fnext != 0 ? Block(block->fnext) : Block(block->fprev);
+        RaiseMaxFreeFrom(from);
+    }
+    return PayloadOf(taken);
 }
 
 void* CHeapArena::TakeFront(uint32_t rounded, const void* limit)
 {
-    uint32_t need = rounded + kHeader;
-    const uint8_t* top = static_cast<const uint8_t*>(limit);
-    for (stMemBlock* block = m_lowfree; block != nullptr && block != m_end;
-         block = Block(block->fhigher)) {
-        if (top != nullptr && Bytes(block) > top) {
-            return nullptr;
-        }
-        if (block->size >= need) {
-            ListUnlink(block);
-            ListPushFront(block);
-            return TakeFirstFit(rounded, false);
-        }
+    stMemBlock* block = LowestFit(rounded + kHeader);
+    if (block == nullptr ||
+        (limit != nullptr && Bytes(block) > static_cast<const uint8_t*>(limit))) {
+        return nullptr;
     }
-    return nullptr;
+    return TakeBlock(block, rounded, true);
 }
 
 void* CHeapArena::AllocWhole(stMemBlock* block)
 {
-    ListUnlink(block);
-    ListPushFront(block);
-    return TakeFirstFit(block->size - kHeader, false);
+    return TakeBlock(block, block->size - kHeader, true);
 }
 
 stMemBlock* CHeapArena::SlideDown(stMemBlock* block)
@@ -672,28 +717,35 @@ stMemBlock* CHeapArena::SlideDown(stMemBlock* block)
     return moved;
 }
 
-// ---- freeing -----------------------------------------------------------
+// ---- the largest free span per 64 positions -------------------------------
 
-// `lower` (free) takes over its free upper neighbour `upper`, which leaves
-// both free orders.
-void CHeapArena::Absorb(stMemBlock* lower, stMemBlock* upper)
+inline void CHeapArena::RaiseGroup(const stMemBlock* block)
 {
-    ListUnlink(upper);
-    m_starts.Clear(Index(upper));
-    m_freestarts.Clear(Index(upper));
-    lower->size += upper->size;
-    ListResized(lower);
-    lower->next = upper->next;
-    Block(upper->next)->prev = Link(lower);
-    lower->fhigher = upper->fhigher;
-    Block(upper->fhigher)->flower = Link(lower);
-    upper->flower = 0;
-    upper->fhigher = 0;
-    if (m_lowfree == upper) {
-        m_lowfree = lower;
+    uint32_t group = Index(block) >> 6;
+    if (block->size > m_spans.Get(group)) {
+        m_spans.Set(group, block->size);
     }
 }
 
+// Counts a group's largest free span afresh, after a free block in it
+// shrank or left.
+void CHeapArena::RefreshGroup(uint32_t group)
+{
+    uint32_t largest = 0;
+    for (uint64_t bits = m_freestarts.Word(group); bits != 0; bits &= bits - 1) {
+        largest = Max(largest, AtIndex(group * 64 + std::countr_zero(bits))->size);
+    }
+    m_spans.Set(group, largest);
+}
+
+// ---- freeing -----------------------------------------------------------
+
+// The freed block joins a free neighbour below (which keeps its place in the
+// free list and grows) or becomes a free block of its own; a free neighbour
+// above is absorbed and leaves both orders. The merged block then moves
+// forward in the free list to stand before the first block with an equal or
+// larger span, as it would from the head of the list where a freed block is
+// pushed.
 void CHeapArena::Free(void* payload)
 {
     if (!IsPayloadAddress(payload)) {
@@ -710,39 +762,67 @@ void CHeapArena::Free(void* payload)
     m_freesize += static_cast<int32_t>(block->size + kHeader);
     block->size += kHeader;
     ClearFreeWords(block);
-    ListPushFront(block);
-    m_freestarts.Set(Index(block));
-
-    stMemBlock* higher = ChainHigherFree(block);
-    block->fhigher = Link(higher);
-    block->flower = higher->flower;
-    if (higher->flower != 0) {
-        Block(higher->flower)->fhigher = Link(block);
-    }
-    higher->flower = Link(block);
-    if (block < m_lowfree) {
-        m_lowfree = block;
-    }
 
     stMemBlock* below = Block(block->prev);
-    if (below != nullptr && below->use == 0) {
-        Absorb(below, block);
-        block = below;
-    }
     stMemBlock* above = Block(block->next);
-    if (above != m_end && above->use == 0) {
-        Absorb(block, above);
+    bool joinBelow = below != nullptr && below->use == 0;
+    bool joinAbove = above != m_end && above->use == 0;
+    stMemBlock* merged;
+    if (joinBelow) {
+        merged = below;
+        m_starts.Clear(Index(block));
+        below->size += block->size;
+        below->next = block->next;
+        above->prev = Link(below);
+    } else {
+        merged = block;
+        // The freed block's place in the address chain: below the lowest free
+        // block above it (which it absorbs next when that is its neighbour).
+        stMemBlock* higher = joinAbove ? above : ChainHigherFree(block);
+        block->fhigher = Link(higher);
+        block->flower = higher->flower;
+        if (higher->flower != 0) {
+            Block(higher->flower)->fhigher = Link(block);
+        }
+        higher->flower = Link(block);
+        m_freestarts.Set(Index(block));
+        if (block < m_lowfree) {
+            m_lowfree = block;
+        }
     }
+    if (joinAbove) {
+        ListUnlink(above);
+        m_starts.Clear(Index(above));
+        m_freestarts.Clear(Index(above));
+        merged->size += above->size;
+        merged->next = above->next;
+        Block(above->next)->prev = Link(merged);
+        merged->fhigher = above->fhigher;
+        Block(above->fhigher)->flower = Link(merged);
+        if (m_lowfree == above) {
+            m_lowfree = merged;
+        }
+        if (Index(above) >> 6 != Index(merged) >> 6) {
+            RefreshGroup(Index(above) >> 6);
+        }
+    }
+    RaiseGroup(merged);
 
-    int32_t payloadNow = static_cast<int32_t>(block->size) - kHeader;
+    int32_t payloadNow = static_cast<int32_t>(merged->size) - kHeader;
     if (payloadNow > m_maxfree) {
         m_maxfree = payloadNow;
     }
 
-    stMemBlock* before = ListNextFit(block, block->size);
-    if (before != Block(block->fnext)) {
-        ListUnlink(block);
-        ListInsertBefore(block, before);
+    if (merged == block) {
+        ListInsertBefore(block, ListFirstFit(block->size));
+        return;
+    }
+    stMemBlock* before = ListNextFit(merged, merged->size);
+    if (before == Block(merged->fnext)) {
+        ListResized(merged);
+    } else {
+        ListUnlink(merged);
+        ListInsertBefore(merged, before);
     }
 }
 
@@ -850,7 +930,25 @@ bool CHeapArena::CheckConsistency() const
     if (!CheckTree()) {
         return fail("free-list tree broken", m_freelist);
     }
+    if (!CheckGroups()) {
+        return fail("largest free spans per 64 positions differ from the blocks", m_lowfree);
+    }
     return true;
+}
+
+bool CHeapArena::CheckGroups() const
+{
+    uint32_t groups = (Index(m_end) + 63) / 64;
+    for (uint32_t group = 0; group < groups; ++group) {
+        uint32_t largest = 0;
+        for (uint64_t bits = m_freestarts.Word(group); bits != 0; bits &= bits - 1) {
+            largest = Max(largest, AtIndex(group * 64 + std::countr_zero(bits))->size);
+        }
+        if (m_spans.Get(group) != largest) {
+            return false;
+        }
+    }
+    return m_spans.CheckLevels();
 }
 
 // The tree's in-order sequence is the free list; links, spans, largest spans

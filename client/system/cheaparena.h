@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "system/cbitlevels.h"
+#include "system/cspanlevels.h"
 
 // The header in front of every arena block: eight 32-bit words. Links are
 // offsets into the arena (see CHeapArena::Link), 0 meaning none, so the
@@ -30,8 +31,9 @@ static_assert(sizeof(stMemBlock) == 32);
 //
 // The placement rules are those of the two orders; to find places fast, the
 // free list is mirrored by a search tree in list order that knows the
-// largest span of each subtree, and bit sets mark where blocks and free
-// blocks start.
+// largest span of each subtree, bit sets mark where blocks and free blocks
+// start, and the largest free span of every 1 KB of the arena is kept in
+// levels of maxima for the lowest and highest fits.
 class CHeapArena {
 public:
     static constexpr int32_t kHeader = 32;
@@ -123,7 +125,9 @@ private:
     void* TakeFirstFit(uint32_t rounded, bool preferFront);
     void* TakeBack(uint32_t rounded);
     void* TakeFront(uint32_t rounded, const void* limit);
-    void* TakeBlock(stMemBlock* block, uint32_t rounded);
+    void* TakeBlock(stMemBlock* block, uint32_t rounded, bool toHead);
+    stMemBlock* LowestFit(uint32_t span);
+    stMemBlock* HighestFit(uint32_t span);
 
     void ListUnlink(stMemBlock* block);
     void ListPushFront(stMemBlock* block);
@@ -135,9 +139,13 @@ private:
     void RaiseMaxFreeFrom(const stMemBlock* from);
     void ChainUnlink(stMemBlock* block);
     stMemBlock* ChainHigherFree(const stMemBlock* block) const;
-    void Absorb(stMemBlock* lower, stMemBlock* upper);
     uint32_t Index(const stMemBlock* block) const;
     stMemBlock* AtIndex(int64_t index) const;
+
+    // The largest free span of each run of 64 block positions.
+    void RaiseGroup(const stMemBlock* block);
+    void RefreshGroup(uint32_t group);
+    bool CheckGroups() const;
 
     // The search tree over the free list.
     struct stFreeNode;
@@ -160,4 +168,5 @@ private:
     uint32_t m_root = 0;
     CBitLevels m_starts;     // where blocks start (the end block excluded)
     CBitLevels m_freestarts; // where free blocks start
+    CSpanLevels m_spans;     // largest free span per 64 positions
 };

@@ -1,6 +1,7 @@
 #include "system/lzcodec.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <iterator>
 
@@ -15,6 +16,13 @@ constexpr uint32_t kSearchRun = 64; // runs this long skip the match search
 constexpr uint32_t kMaxCopy = 269;  // longest copy a length code can say
 constexpr uint32_t kFarEnd = 0;     // 13-bit field values with a meaning of their own
 constexpr uint32_t kFarRun = 1;
+
+// Far from both ends an item is decoded without checks on the reads: one
+// item reads at most two flag words and three data bytes, or a flag word and
+// sixteen literals; a copy writes at most 269 bytes and its steps reach at
+// most 15 bytes beyond.
+constexpr uint32_t kFarStream = 24;
+constexpr uint32_t kFarOutput = kMaxCopy + 16;
 
 uint32_t Read32(const uint8_t* p)
 {
@@ -86,6 +94,12 @@ public:
     bool Bad() const { return m_bad; }
     const uint8_t* At() const { return m_at; }
 
+    // Decodes items while the stream and the output have room for any item
+    // (see kFarStream, kFarOutput), with the same answers as the checked
+    // reads. Stops near either end, at the end marker (`ended`) or at a
+    // fault, which it answers.
+    const char* DecodeFar(uint8_t* output, uint32_t& produced, uint32_t limit, bool& ended);
+
 private:
     const uint8_t* m_at;
     const uint8_t* m_end;
@@ -93,6 +107,129 @@ private:
     int m_left = 0;
     bool m_bad = false;
 };
+
+// Copies `length` bytes that start `distance` bytes back, the bytes it
+// writes included, in steps of 8 or 16 bytes; writes up to 15 bytes beyond.
+void CopyMatch(uint8_t* to, uint32_t distance, uint32_t length)
+{
+    const uint8_t* from = to - distance;
+    if (distance >= 16) {
+        for (uint32_t i = 0; i < length; i += 16) {
+            std::memcpy(to + i, from + i, 16);
+        }
+        return;
+    }
+    // A near copy repeats a pattern of `distance` bytes; once a whole number
+    // of patterns of at least 8 bytes stands written, it copies from there.
+    uint32_t step = distance;
+    while (step < 8) {
+        step += distance;
+    }
+    uint32_t head = std::min(step, length);
+    for (uint32_t i = 0; i < head; ++i) {
+        to[i] = from[i];
+    }
+    for (uint32_t i = head; i < length; i += 8) {
+        std::memcpy(to + i, to + i - step, 8);
+    }
+}
+
+const char* BitReader::DecodeFar(uint8_t* output, uint32_t& produced, uint32_t limit, bool& ended)
+{
+    const uint8_t* at = m_at;
+    uint32_t flags = m_flags;
+    int left = m_left;
+    uint32_t out = produced;
+    const char* fault = nullptr;
+    auto bit = [&] {
+        if (left == 0) {
+            flags = static_cast<uint32_t>(at[0]) | static_cast<uint32_t>(at[1]) << 8;
+            left = 16;
+            at += 2;
+        }
+        uint32_t value = flags & 1;
+        flags >>= 1;
+        --left;
+        return value;
+    };
+    auto bits = [&](int n) {
+        uint32_t value = 0;
+        while (n-- > 0) {
+            value = value << 1 | bit();
+        }
+        return value;
+    };
+
+    while (m_end - at >= kFarStream && limit - out >= kFarOutput) {
+        if (left == 0) {
+            flags = static_cast<uint32_t>(at[0]) | static_cast<uint32_t>(at[1]) << 8;
+            left = 16;
+            at += 2;
+        }
+        // Every 0 flag left in the word is a literal: one step copies them.
+        const int literals = flags == 0 ? left : std::countr_zero(flags);
+        if (literals != 0) {
+            std::memcpy(output + out, at, 16);
+            out += static_cast<uint32_t>(literals);
+            at += literals;
+            flags >>= literals;
+            left -= literals;
+            continue;
+        }
+        flags >>= 1;
+        --left;
+        uint32_t distance;
+        if (bit() == 0) {
+            distance = *at++;
+        } else {
+            distance = bits(5) << 8;
+            distance |= *at++;
+            if (distance == kFarEnd) {
+                ended = true;
+                break;
+            }
+            if (distance == kFarRun) {
+                uint32_t length = kMinRun;
+                if (bit() == 0) {
+                    length += bits(4);
+                } else {
+                    length += bits(4) << 8;
+                    length += *at++;
+                }
+                const uint32_t fill = *at++;
+                if (length > limit - out) {
+                    fault = "run past the unpacked size";
+                    break;
+                }
+                std::memset(output + out, static_cast<int>(fill), length);
+                out += length;
+                continue;
+            }
+        }
+        uint32_t length = 2;
+        while (length <= 5 && bit() == 0) {
+            ++length;
+        }
+        if (length == 6) {
+            length = bit() != 0 ? 6 + bits(3) : 14 + *at++;
+        }
+        if (distance == 0 || distance > out) {
+            fault = "copy reaches before the start of the output";
+            break;
+        }
+        if (length > limit - out) {
+            fault = "copy past the unpacked size";
+            break;
+        }
+        CopyMatch(output + out, distance, length);
+        out += length;
+    }
+    m_at = at;
+    m_flags = flags;
+    m_left = left;
+    produced = out;
+    return fault;
+}
 
 uint32_t ReadCopyLength(BitReader& in)
 {
@@ -116,6 +253,13 @@ const char* DecodeBlock(BitReader& in, uint8_t* output, uint32_t size, uint32_t&
     // its largest output.
     const uint32_t limit = produced + std::min(size - produced, kLZBlockOutput);
     for (;;) {
+        bool ended = false;
+        if (const char* fault = in.DecodeFar(output, produced, limit, ended)) {
+            return fault;
+        }
+        if (ended) {
+            return nullptr;
+        }
         if (in.Bit() == 0) {
             uint32_t value = in.Byte();
             if (in.Bad()) {

@@ -24,6 +24,23 @@ int DigitValue(char c)
     return -1;
 }
 
+// Lower-case digits, two a byte; false (logged) for 10,240 bytes or more.
+bool HexText(const uint8_t* bytes, uint32_t n, std::string& text)
+{
+    if (n >= kMaxProfileBytes) {
+        DebugPrint("WRITE_PROFILE_DATA is Size over\n");
+        return false;
+    }
+    static const char kDigits[] = "0123456789abcdef";
+    text.clear();
+    text.reserve(2 * n);
+    for (uint32_t i = 0; i < n; ++i) {
+        text += kDigits[bytes[i] >> 4];
+        text += kDigits[bytes[i] & 15];
+    }
+    return true;
+}
+
 } // namespace
 
 void ReadProfileInt(const std::string& file, const char* section, const char* key, int32_t& field,
@@ -89,16 +106,19 @@ bool WriteProfileInt(const std::string& file, const char* section, const char* k
 bool WriteProfileBytes(const std::string& file, const char* section, const char* key,
                        const uint8_t* bytes, uint32_t n)
 {
-    if (n >= kMaxProfileBytes) {
-        DebugPrint("WRITE_PROFILE_DATA is Size over\n");
-        return false;
-    }
-    static const char kDigits[] = "0123456789abcdef";
     std::string text;
-    text.reserve(2 * n);
-    for (uint32_t i = 0; i < n; ++i) {
-        text += kDigits[bytes[i] >> 4];
-        text += kDigits[bytes[i] & 15];
-    }
-    return HostWriteProfileString(section, key, text.c_str(), file.c_str());
+    return HexText(bytes, n, text) &&
+           HostWriteProfileString(section, key, text.c_str(), file.c_str());
+}
+
+bool SetProfileInt(std::string& text, const char* section, const char* key, int32_t value)
+{
+    return HostSetProfileString(text, section, key, std::to_string(value).c_str());
+}
+
+bool SetProfileBytes(std::string& text, const char* section, const char* key,
+                     const uint8_t* bytes, uint32_t n)
+{
+    std::string value;
+    return HexText(bytes, n, value) && HostSetProfileString(text, section, key, value.c_str());
 }

@@ -30,3 +30,9 @@ bool WriteProfileInt(const std::string& file, const char* section, const char* k
 // Lower-case digits, two a byte; refuses (logged) 10,240 bytes or more.
 bool WriteProfileBytes(const std::string& file, const char* section, const char* key,
                        const uint8_t* bytes, uint32_t n);
+
+// The same writes made to a profile file's text in memory (see
+// HostSetProfileString), for a caller that writes the file once.
+bool SetProfileInt(std::string& text, const char* section, const char* key, int32_t value);
+bool SetProfileBytes(std::string& text, const char* section, const char* key,
+                     const uint8_t* bytes, uint32_t n);

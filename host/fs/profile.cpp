@@ -42,22 +42,25 @@ struct ProfileText {
 
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
-ProfileText ReadProfile(const char* file)
+std::string ReadText(const char* file)
 {
-    ProfileText profile;
+    std::string bytes;
     FILE* stream = HostOpenFile(file, "rb");
     if (stream == nullptr) {
-        return profile;
+        return bytes;
     }
-    std::string bytes;
     char chunk[4096];
     size_t got;
     while ((got = std::fread(chunk, 1, sizeof(chunk), stream)) > 0) {
         bytes.append(chunk, got);
     }
     std::fclose(stream);
+    return bytes;
+}
 
-    std::string_view rest(bytes);
+ProfileText ParseProfile(std::string_view rest)
+{
+    ProfileText profile;
     if (rest.substr(0, kByteOrderMark.size()) == kByteOrderMark) {
         profile.byteOrderMark = true;
         rest.remove_prefix(kByteOrderMark.size());
@@ -84,7 +87,12 @@ ProfileText ReadProfile(const char* file)
     return profile;
 }
 
-bool WriteProfile(const char* file, const ProfileText& profile)
+ProfileText ReadProfile(const char* file)
+{
+    return ParseProfile(ReadText(file));
+}
+
+std::string ProfileBytes(const ProfileText& profile)
 {
     std::string bytes;
     if (profile.byteOrderMark) {
@@ -97,7 +105,7 @@ bool WriteProfile(const char* file, const ProfileText& profile)
         bool last = i + 1 == profile.lines.size();
         bytes += line.ending.empty() && !last ? profile.newline : line.ending;
     }
-    return HostWriteFileAtomic(file, bytes.data(), bytes.size());
+    return bytes;
 }
 
 // "[name]" lines answer their name.
@@ -245,6 +253,53 @@ int ParseInteger(const std::string& text)
     return static_cast<int>(result);
 }
 
+// One write of the profile calls made to a file's lines: a null key deletes
+// the first section of the name, a null value the first key of it; else the
+// first key's line is rewritten, or the key added after the section's last
+// line that is not blank, or the section added at the end.
+void ApplyWrite(ProfileText& profile, const char* section, const char* key, const char* value)
+{
+    std::vector<ProfileLine>& lines = profile.lines;
+    size_t header = FindSection(profile, section);
+    auto at = [&](size_t index) { return lines.begin() + static_cast<std::ptrdiff_t>(index); };
+
+    if (key == nullptr) {
+        if (header != kNone) {
+            lines.erase(at(header), at(SectionEnd(profile, header)));
+        }
+        return;
+    }
+    std::string fileKey;
+    std::string oldValue;
+    size_t keyLine = header == kNone ? kNone : FindKey(profile, header, key, fileKey, oldValue);
+    if (value == nullptr) {
+        if (keyLine != kNone) {
+            lines.erase(at(keyLine));
+        }
+        return;
+    }
+    if (keyLine != kNone) {
+        lines[keyLine].text = fileKey + "=" + value;
+        return;
+    }
+
+    ProfileLine added{std::string(key) + "=" + value, profile.newline};
+    if (header == kNone) {
+        lines.push_back({"[" + std::string(section) + "]", profile.newline});
+        lines.push_back(added);
+        return;
+    }
+    // A new key goes after the section's last line that is not blank.
+    size_t insertAt = header + 1;
+    const size_t end = SectionEnd(profile, header);
+    for (size_t i = header + 1; i < end; ++i) {
+        if (!Trim(lines[i].text).empty()) {
+            insertAt = i + 1;
+        }
+    }
+    lines.insert(at(insertAt), added);
+}
+
 }  // namespace
 
 int HostGetProfileInt(const char* section, const char* key, int defaultValue, const char* file)
@@ -282,44 +337,19 @@ bool HostWriteProfileString(const char* section, const char* key, const char* va
         return false;
     }
     ProfileText profile = ReadProfile(file);
-    std::vector<ProfileLine>& lines = profile.lines;
-    size_t header = FindSection(profile, section);
-    auto at = [&](size_t index) { return lines.begin() + static_cast<std::ptrdiff_t>(index); };
+    ApplyWrite(profile, section, key, value);
+    const std::string bytes = ProfileBytes(profile);
+    return HostWriteFileAtomic(file, bytes.data(), bytes.size());
+}
 
-    if (key == nullptr) {
-        if (header != kNone) {
-            lines.erase(at(header), at(SectionEnd(profile, header)));
-        }
-        return WriteProfile(file, profile);
+bool HostSetProfileString(std::string& text, const char* section, const char* key,
+                          const char* value)
+{
+    if (section == nullptr) {
+        return false;
     }
-    std::string fileKey;
-    std::string oldValue;
-    size_t keyLine = header == kNone ? kNone : FindKey(profile, header, key, fileKey, oldValue);
-    if (value == nullptr) {
-        if (keyLine != kNone) {
-            lines.erase(at(keyLine));
-        }
-        return WriteProfile(file, profile);
-    }
-    if (keyLine != kNone) {
-        lines[keyLine].text = fileKey + "=" + value;
-        return WriteProfile(file, profile);
-    }
-
-    ProfileLine added{std::string(key) + "=" + value, profile.newline};
-    if (header == kNone) {
-        lines.push_back({"[" + std::string(section) + "]", profile.newline});
-        lines.push_back(added);
-        return WriteProfile(file, profile);
-    }
-    // A new key goes after the section's last line that is not blank.
-    size_t insertAt = header + 1;
-    const size_t end = SectionEnd(profile, header);
-    for (size_t i = header + 1; i < end; ++i) {
-        if (!Trim(lines[i].text).empty()) {
-            insertAt = i + 1;
-        }
-    }
-    lines.insert(at(insertAt), added);
-    return WriteProfile(file, profile);
+    ProfileText profile = ParseProfile(text);
+    ApplyWrite(profile, section, key, value);
+    text = ProfileBytes(profile);
+    return true;
 }

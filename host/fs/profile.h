@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 // INI files with the semantics of the Win32 profile calls: sections and keys
 // are matched without regard to case, values are trimmed and lose one pair
@@ -27,3 +28,8 @@ uint32_t HostGetProfileString(const char* section, const char* key, const char* 
 // Answers whether the file was written.
 bool HostWriteProfileString(const char* section, const char* key, const char* value,
                             const char* file);
+
+// The same change made to a file's text in memory, so that several keys can
+// be set and the file written once. False for a null section.
+bool HostSetProfileString(std::string& text, const char* section, const char* key,
+                          const char* value);

@@ -126,6 +126,15 @@ uint8_t* ExpectedPayload(int32_t placement, int32_t size, bool preferFront, cons
     return nullptr;
 }
 
+// Frees a live block picked at random.
+void DelOneOf(Lcg& rng, std::vector<void*>& live)
+{
+    size_t at = rng.Next() % live.size();
+    CPU::Del(live[at]);
+    live[at] = live.back();
+    live.pop_back();
+}
+
 TEST_F(CpuStress, OneThreadKeepsTheArenaConsistentAfterEveryStep)
 {
     Lcg rng{3};
@@ -148,13 +157,49 @@ TEST_F(CpuStress, OneThreadKeepsTheArenaConsistentAfterEveryStep)
                 live.push_back(p);
             }
         } else {
-            size_t at = rng.Next() % live.size();
-            CPU::Del(live[at]);
-            live[at] = live.back();
-            live.pop_back();
+            DelOneOf(rng, live);
         }
         ASSERT_TRUE(CPU::sm_heap.CheckConsistency()) << "after step " << i;
     }
+}
+
+TEST_F(CpuStress, FrontAndBackPlacementsOnAFragmentedArenaMatchThePlainWalk)
+{
+    // Thousands of holes of mixed sizes, then placements from the top and
+    // from the bottom, with limits and without, each where the walk puts it.
+    Lcg rng{5};
+    std::vector<void*> live;
+    for (int i = 0; i < 6000; ++i) {
+        void* p = CPU::New(16 + static_cast<int32_t>(rng.Next() % 600), "frag");
+        ASSERT_NE(p, nullptr);
+        live.push_back(p);
+    }
+    for (size_t i = 0; i < live.size(); i += 2) {
+        CPU::Del(live[i]);
+        live[i] = live.back();
+    }
+    live.resize(live.size() / 2);
+    ASSERT_TRUE(CPU::sm_heap.CheckConsistency());
+
+    for (int i = 0; i < 4000; ++i) {
+        if (rng.Next() % 4 != 0) {
+            int32_t size = 1 + static_cast<int32_t>(rng.Next() % 1500);
+            uint32_t kind = rng.Next() % 3;
+            void* limit = kind == 1 ? live[rng.Next() % live.size()] : nullptr;
+            uint8_t* expected = ExpectedPayload(kind == 0 ? 1 : 2, size, false, limit);
+            void* p = kind == 0 ? CPU::NewBack(size, "frag") : CPU::NewFront(size, "frag", limit);
+            ASSERT_EQ(static_cast<uint8_t*>(p), expected) << "step " << i << " kind " << kind;
+            if (p != nullptr) {
+                live.push_back(p);
+            }
+        } else {
+            DelOneOf(rng, live);
+        }
+        if (i % 250 == 0) {
+            ASSERT_TRUE(CPU::sm_heap.CheckConsistency()) << "after step " << i;
+        }
+    }
+    EXPECT_TRUE(CPU::sm_heap.CheckConsistency());
 }
 
 } // namespace

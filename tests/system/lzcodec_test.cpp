@@ -112,6 +112,26 @@ public:
     void Byte(uint8_t value) { m_out.push_back(value); }
     void Literal(uint8_t value) { Bits(0, 1), Byte(value); }
     void NearCopy(uint8_t distance) { Bits(2, 2), Byte(distance), Bits(1, 1); }
+    // A copy with any distance and length the format can say.
+    void Copy(uint32_t distance, uint32_t length)
+    {
+        if (distance < 256) {
+            Bits(2, 2), Byte(static_cast<uint8_t>(distance));
+        } else {
+            Bits(3, 2), Bits(distance >> 8, 5), Byte(static_cast<uint8_t>(distance));
+        }
+        if (length <= 5) {
+            Bits(1, static_cast<int>(length) - 1);
+        } else if (length <= 13) {
+            Bits(1, 5), Bits(length - 6, 3);
+        } else {
+            Bits(0, 5), Byte(static_cast<uint8_t>(length - 14));
+        }
+    }
+    void ShortRun(uint32_t length, uint8_t fill)
+    {
+        Bits(3, 2), Bits(0, 5), Byte(1), Bits(0, 1), Bits(length - 14, 4), Byte(fill);
+    }
     void LongRun(uint32_t length, uint8_t fill)
     {
         Bits(3, 2), Bits(0, 5), Byte(1), Bits(1, 1);
@@ -442,6 +462,228 @@ TEST(LZCodec, CorruptStreamsFail)
                            static_cast<uint32_t>(out.size())),
                   c.expected)
             << c.name;
+    }
+}
+
+// The decoder written plainly: one flag bit and one byte at a time, each
+// read checked, copies byte by byte. A read past the stream end yields 0 and
+// fails the item that made it.
+uint32_t ReferenceUnpack(const Bytes& stream, uint8_t* out, uint32_t outputSize)
+{
+    const size_t end = stream.size();
+    if (end < 8) {
+        return 0;
+    }
+    const uint32_t size = stream[0] | stream[1] << 8 | stream[2] << 16 |
+                          static_cast<uint32_t>(stream[3]) << 24;
+    if (size == 0 || size > kLZMaxUnpacked || size > outputSize) {
+        return 0;
+    }
+    uint32_t produced = 0;
+    size_t at = 8;
+    for (;;) {
+        if (end - at < 2 || static_cast<size_t>(stream[at] | stream[at + 1] << 8) > end - at) {
+            return 0;
+        }
+        size_t pos = at + 2;
+        bool bad = false;
+        uint32_t flags = 0;
+        int left = 0;
+        auto byte = [&]() -> uint32_t {
+            if (pos >= end) {
+                bad = true;
+                return 0;
+            }
+            return stream[pos++];
+        };
+        auto bit = [&]() -> uint32_t {
+            if (left == 0) {
+                if (end - pos < 2) {
+                    bad = true;
+                    return 0;
+                }
+                flags = stream[pos] | stream[pos + 1] << 8;
+                left = 16;
+                pos += 2;
+            }
+            --left;
+            uint32_t value = flags & 1;
+            flags >>= 1;
+            return value;
+        };
+        auto bits = [&](int n) {
+            uint32_t value = 0;
+            while (n-- > 0) {
+                value = value << 1 | bit();
+            }
+            return value;
+        };
+        if (end - pos < 2) {
+            return 0;
+        }
+        flags = stream[pos + 1];
+        left = 8;
+        pos += 2;
+        const uint32_t limit = produced + std::min(size - produced, kLZBlockOutput);
+        for (;;) {
+            if (bit() == 0) {
+                uint32_t value = byte();
+                if (bad || produced >= limit) {
+                    return 0;
+                }
+                out[produced++] = static_cast<uint8_t>(value);
+                continue;
+            }
+            uint32_t distance;
+            if (bit() == 0) {
+                distance = byte();
+            } else {
+                distance = bits(5) << 8;
+                distance |= byte();
+                if (distance == 0) {
+                    if (bad) {
+                        return 0;
+                    }
+                    break;
+                }
+                if (distance == 1) {
+                    uint32_t length = 14;
+                    if (bit() == 0) {
+                        length += bits(4);
+                    } else {
+                        length += bits(4) << 8;
+                        length += byte();
+                    }
+                    const uint32_t fill = byte();
+                    if (bad || length > limit - produced) {
+                        return 0;
+                    }
+                    while (length-- > 0) {
+                        out[produced++] = static_cast<uint8_t>(fill);
+                    }
+                    continue;
+                }
+            }
+            uint32_t length = 0;
+            for (uint32_t code = 2; code <= 5 && length == 0; ++code) {
+                if (bit() != 0) {
+                    length = code;
+                }
+            }
+            if (length == 0) {
+                length = bit() != 0 ? 6 + bits(3) : 14 + byte();
+            }
+            if (bad || distance == 0 || distance > produced || length > limit - produced) {
+                return 0;
+            }
+            for (; length > 0; --length, ++produced) {
+                out[produced] = out[produced - distance];
+            }
+        }
+        if (produced == size) {
+            return size;
+        }
+        at = pos;
+        if (at >= end || stream[at] == 0) {
+            return 0;
+        }
+        ++at;
+    }
+}
+
+// Streams of every kind of item at random: literals in runs of any length
+// (whole flag words of them too), copies of every distance form and length
+// code, near ones that overlap their own output, short and long runs.
+Bytes RandomItemStream(std::mt19937& rng, uint32_t size)
+{
+    StreamBuilder b(size);
+    uint32_t produced = 0;
+    b.BeginBlock();
+    uint32_t blockOut = 0;
+    while (produced < size) {
+        const uint32_t room = std::min(size - produced, 262128u - blockOut);
+        uint32_t wrote;
+        const uint32_t kind = rng() % 10;
+        if (kind < 4 || produced == 0 || room < 2) {
+            wrote = std::min<uint32_t>(1 + rng() % 20, room);
+            for (uint32_t n = 0; n < wrote; ++n) {
+                b.Literal(static_cast<uint8_t>(rng()));
+            }
+        } else if (kind < 8) {
+            const uint32_t most = std::min(produced, 8191u);
+            const uint32_t distance =
+                rng() % 2 ? 1 + rng() % std::min(most, 20u) : 1 + rng() % most;
+            uint32_t length = rng() % 3 ? 2 + rng() % 12 : 2 + rng() % 268;
+            length = std::min(length, room);
+            if (length < 2) {
+                continue;
+            }
+            b.Copy(distance, length);
+            wrote = length;
+        } else {
+            uint32_t length = rng() % 2 ? 14 + rng() % 16 : 14 + rng() % 4096;
+            if (length > room) {
+                continue;
+            }
+            if (length <= 29 && rng() % 2) {
+                b.ShortRun(length, static_cast<uint8_t>(rng()));
+            } else {
+                b.LongRun(length, static_cast<uint8_t>(rng()));
+            }
+            wrote = length;
+        }
+        produced += wrote;
+        blockOut += wrote;
+        if (blockOut > 200000 && produced < size) {
+            b.EndBlock(1);
+            b.BeginBlock();
+            blockOut = 0;
+        }
+    }
+    b.EndBlock(0);
+    return b.Stream();
+}
+
+TEST(LZCodec, FastPathsAnswerAsThePlainDecoder)
+{
+    // Streams made item by item, packed data of several shapes, and both
+    // with bytes changed or cut off: same answer and, on success, same bytes,
+    // and nothing written past the declared size.
+    std::mt19937 rng(17);
+    std::vector<Bytes> streams;
+    for (uint32_t size : {300u, 5000u, 70000u, 300000u}) {
+        streams.push_back(RandomItemStream(rng, size));
+    }
+    streams.push_back(LZPackBytes(CompressibleBytes(90000, 21)));
+    streams.push_back(LZPackBytes(RandomBytes(40000, 22)));
+    streams.push_back(LZPackBytes(Repeat("abcdefg", 9000)));
+    const size_t good = streams.size();
+    for (size_t i = 0; i < good; ++i) {
+        for (int change = 0; change < 40; ++change) {
+            Bytes changed = streams[i];
+            if (change % 4 == 3) {
+                changed.resize(8 + rng() % (changed.size() - 8));
+            } else {
+                changed[8 + rng() % (changed.size() - 8)] ^= static_cast<uint8_t>(1 + rng() % 255);
+            }
+            streams.push_back(changed);
+        }
+    }
+    constexpr size_t kGuard = 64;
+    for (size_t i = 0; i < streams.size(); ++i) {
+        const Bytes& stream = streams[i];
+        const uint32_t size = stream[0] | stream[1] << 8 | stream[2] << 16;
+        Bytes fast(size + kGuard, 0xA5);
+        Bytes plain(size + kGuard, 0xA5);
+        const uint32_t expected = ReferenceUnpack(stream, plain.data(), size);
+        const uint32_t got = LZUnpack(stream.data(), fast.data(),
+                                      static_cast<uint32_t>(stream.size()), size);
+        ASSERT_TRUE(i >= good || expected == size) << "stream " << i << " is good";
+        ASSERT_EQ(got, expected) << "stream " << i << (i < good ? " (whole)" : " (changed)");
+        if (expected != 0) {
+            ASSERT_TRUE(std::equal(fast.begin(), fast.begin() + size, plain.begin())) << i;
+        }
+        ASSERT_EQ(Bytes(fast.end() - kGuard, fast.end()), Bytes(kGuard, 0xA5)) << i;
     }
 }
 

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <benchmark/benchmark.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+// The console report, keeping each benchmark's real time per iteration in
+// seconds for the ratios a program prints after its run: from the plain run,
+// or from the mean of the repetitions, which aggregate-only reports keep.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        for (const Run& run : runs) {
+            bool plain = run.run_type == Run::RT_Iteration;
+            bool mean = run.run_type == Run::RT_Aggregate && run.aggregate_name == "mean";
+            if ((plain || mean) && !run.error_occurred) {
+                m_seconds[run.run_name.str()] =
+                    run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
+            }
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+
+    // Seconds per iteration of the benchmark named `name` (with its
+    // arguments, as "BM_Name/1/2"); 0 when it did not run.
+    double Time(const std::string& name) const
+    {
+        auto it = m_seconds.find(name);
+        return it == m_seconds.end() ? 0.0 : it->second;
+    }
+
+private:
+    std::map<std::string, double> m_seconds;
+};
