@@ -151,22 +151,35 @@ void CDxTexture::Begin(int32_t width, int32_t height)
     m_palette = -1;
 }
 
+CWindow* CDxTexture::BeginCreate(const char* creator, int32_t width, int32_t height,
+                                 int* answer)
+{
+    m_mark = 0;
+    CWindow* window = CWindow::Device();
+    if (!UsableWindow(window)) {
+        *answer = 1;
+        return nullptr;
+    }
+    if (width <= 0 || height <= 0 || width > kMaxSide || height > kMaxSide) {
+        DebugPrint("CDxTexture::%s: size %d x %d refused\n", creator, width, height);
+        *answer = 0;
+        return nullptr;
+    }
+    Begin(width, height);
+    return window;
+}
+
 int CDxTexture::Create(int32_t width, int32_t height, const uint8_t* pixels, const uint8_t* alpha,
                        int32_t type)
 {
     if (m_texture || m_surface) {
         return 1;
     }
-    m_mark = 0;
-    CWindow* window = CWindow::Device();
-    if (!UsableWindow(window)) {
-        return 1;
+    int answer = 0;
+    CWindow* window = BeginCreate("Create", width, height, &answer);
+    if (window == nullptr) {
+        return answer;
     }
-    if (width <= 0 || height <= 0 || width > kMaxSide || height > kMaxSide) {
-        DebugPrint("CDxTexture::Create: size %d x %d refused\n", width, height);
-        return 0;
-    }
-    Begin(width, height);
     m_mark = (type == 1 || type == 4 || type == 5 || type == 6) ? 0 : 1;
 
     HostDevice* device = window->GetDevice();
@@ -232,16 +245,11 @@ int CDxTexture::Create32(int32_t width, int32_t height, const uint8_t* pixels, c
     if (m_texture || m_surface) {
         ReleaseTexture();
     }
-    m_mark = 0;
-    CWindow* window = CWindow::Device();
-    if (!UsableWindow(window)) {
-        return 1;
+    int answer = 0;
+    CWindow* window = BeginCreate("Create32", width, height, &answer);
+    if (window == nullptr) {
+        return answer;
     }
-    if (width <= 0 || height <= 0 || width > kMaxSide || height > kMaxSide) {
-        DebugPrint("CDxTexture::Create32: size %d x %d refused\n", width, height);
-        return 0;
-    }
-    Begin(width, height);
     HostDevice* device = window->GetDevice();
     CTexPool* pool = TexPoolOf(window);
     uint8_t format = alpha != nullptr ? kFormat8888 : kFormatX888;

@@ -6,6 +6,7 @@
 #include "host/device/host_device.h"
 #include "platform/cqueueref.h"
 
+class CWindow;
 struct CMatrix;
 struct CVector;
 struct stVertexCS;
@@ -170,6 +171,11 @@ private:
     int BindStage(uint32_t stage);
     // Fields of a new texture, before the device makes it.
     void Begin(int32_t width, int32_t height);
+    // What both creators check first. The device object to make the texture
+    // on, or null with the creator's answer in `answer`: 1 without a usable
+    // device (the game goes on without the picture), 0 for a size the device
+    // cannot make.
+    CWindow* BeginCreate(const char* creator, int32_t width, int32_t height, int* answer);
     // Steps shared by CreateFromPlanes and CreateByKind before the device
     // call; false when the device is not to be asked.
     bool PrepareObject(int32_t width, int32_t height, const uint8_t* colour,
