@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "graphics/ckeyanime2s.h"
+#include "graphics/ckeyanimefixed.h"
 #include "graphics/key_eval.h"
 #include "graphics/key_tcb.h"
 #include "system/cpu.h"
@@ -300,6 +301,38 @@ int CKeyAnime2::CopyFrom(const CKeyAnime2& source)
 int CKeyAnime2::SetFrom(const CKeyAnime2s& source)
 {
     return CopySorted(*this, source);
+}
+
+int CKeyAnime2::CopyToFixed(CKeyAnimeFixed& table) const
+{
+    table.Clear();
+    int32_t count = std::min<int32_t>(m_num, CKeyAnimeFixed::kMaxKeys - 1);
+    for (int32_t k = 0; k < count; ++k) {
+        table.SetKey(m_time[k], m_value[k], m_tcb[k], 0);
+        if (k < table.m_num) {
+            table.m_flag[k] = m_flag[k];
+        }
+    }
+    return 0;
+}
+
+int CKeyAnime2::InitCached()
+{
+    m_max = 0;
+    m_time = nullptr;
+    return FreeCached();
+}
+
+int CKeyAnime2::FreeCached()
+{
+    m_cacheSlot = -1;
+    return Free();
+}
+
+int CKeyAnime2::ClearCached()
+{
+    m_cacheSlot = -1;
+    return Clear();
 }
 
 int CKeyAnime2::GetValue(float time, CVector& out, int rotation, int signFix)

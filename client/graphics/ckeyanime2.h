@@ -5,6 +5,7 @@
 #include "system/cvector.h"
 
 class CKeyAnime2s;
+class CKeyAnimeFixed;
 
 // The key track with 32-bit times: the loader's working form and the
 // editable one (sorted insertion, editing, moving keys). One block of its
@@ -59,11 +60,19 @@ public:
                   float continuity, float bias);
     int CopyFrom(const CKeyAnime2& source);
     int SetFrom(const CKeyAnime2s& source);
+    // Copies the first 127 keys into a fixed table. 0.
+    int CopyToFixed(CKeyAnimeFixed& table) const;
 
     int GetValue(float time, CVector& out, int rotation, int signFix);
     int GetValueSimple(int32_t time, CVector& out, int rotation);
     CVector GetValueTCB(float time, int32_t k) const;
     static float Spline(float s, float p0, float p1, float p2, float p3);
+
+    // For the key-value cache (key_cache.h): no cache object, no keys.
+    // InitCached is for a track whose fields hold nothing yet.
+    int InitCached();
+    int FreeCached();
+    int ClearCached();
 
     int32_t m_max = 0;
     int32_t* m_time = nullptr;
