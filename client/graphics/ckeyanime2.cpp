@@ -111,11 +111,7 @@ int CKeyAnime2::PushKeyTCB(int32_t time, const CVector& value, uint8_t flags, fl
 void CKeyAnime2::InsertAt(int32_t index, int32_t time, const CVector& value, uint16_t code,
                           uint8_t flags)
 {
-    int32_t later = m_num - index;
-    std::memmove(&m_time[index + 1], &m_time[index], later * sizeof(int32_t));
-    std::memmove(&m_value[index + 1], &m_value[index], later * sizeof(CVector));
-    std::memmove(&m_tcb[index + 1], &m_tcb[index], later * sizeof(uint16_t));
-    std::memmove(&m_flag[index + 1], &m_flag[index], later);
+    keyeval::OpenAt<int32_t>({m_time, m_value, m_tcb, m_flag}, index, m_num);
     m_time[index] = time;
     m_value[index] = value;
     m_tcb[index] = code;
@@ -169,12 +165,7 @@ int CKeyAnime2::InsertKeyTCB(int32_t time, const CVector& value, float tension,
 
 int CKeyAnime2::FindKey(int32_t time) const
 {
-    for (int32_t k = 0; k < m_num; ++k) {
-        if (m_time[k] == time) {
-            return k;
-        }
-    }
-    return -1;
+    return keyeval::FindTime(m_time, m_num, time);
 }
 
 int CKeyAnime2::HasKeyAt(int32_t time) const
@@ -236,11 +227,7 @@ int CKeyAnime2::RemoveAt(int32_t index)
     if (index < 0 || index >= m_num) {
         return 0;
     }
-    int32_t later = m_num - index - 1;
-    std::memmove(&m_time[index], &m_time[index + 1], later * sizeof(int32_t));
-    std::memmove(&m_value[index], &m_value[index + 1], later * sizeof(CVector));
-    std::memmove(&m_tcb[index], &m_tcb[index + 1], later * sizeof(uint16_t));
-    std::memmove(&m_flag[index], &m_flag[index + 1], later);
+    keyeval::CloseAt<int32_t>({m_time, m_value, m_tcb, m_flag}, index, m_num);
     --m_num;
     return 0;
 }
@@ -349,11 +336,7 @@ int CKeyAnime2::GetValueSimple(int32_t time, CVector& out, int rotation)
 
 CVector CKeyAnime2::GetValueTCB(float time, int32_t k) const
 {
-    if (k < 0 || k + 1 >= m_num) {
-        return k >= 0 && k < m_num ? m_value[k] : CVector();
-    }
-    keyeval::stKeyView<int32_t> view{m_time, m_value, m_flag, m_tcb, m_num};
-    return keyeval::TcbValue(view, time, k);
+    return keyeval::TcbAt<int32_t>({m_time, m_value, m_flag, m_tcb, m_num}, time, k);
 }
 
 float CKeyAnime2::Spline(float s, float p0, float p1, float p2, float p3)

@@ -135,11 +135,7 @@ int CKeyAnime2s::SetKey(int32_t time, const CVector& value, uint16_t code, uint8
         m_flag[index] = flags;
         return 1;
     }
-    int32_t later = m_num - index;
-    std::memmove(&m_time[index + 1], &m_time[index], later * sizeof(int16_t));
-    std::memmove(&m_value[index + 1], &m_value[index], later * sizeof(CVector));
-    std::memmove(&m_tcb[index + 1], &m_tcb[index], later * sizeof(uint16_t));
-    std::memmove(&m_flag[index + 1], &m_flag[index], later);
+    keyeval::OpenAt<int16_t>({m_time, m_value, m_tcb, m_flag}, index, m_num);
     m_time[index] = static_cast<int16_t>(time);
     m_value[index] = value;
     m_tcb[index] = code;
@@ -215,11 +211,7 @@ int CKeyAnime2s::GetValueSimple(int32_t time, CVector& out, int rotation)
 
 CVector CKeyAnime2s::GetValueTCB(float time, int32_t k) const
 {
-    if (k < 0 || k + 1 >= m_num) {
-        return k >= 0 && k < m_num ? m_value[k] : CVector();
-    }
-    keyeval::stKeyView<int16_t> view{m_time, m_value, m_flag, m_tcb, m_num};
-    return keyeval::TcbValue(view, time, k);
+    return keyeval::TcbAt<int16_t>({m_time, m_value, m_flag, m_tcb, m_num}, time, k);
 }
 
 float CKeyAnime2s::Spline(float s, float p0, float p1, float p2, float p3)

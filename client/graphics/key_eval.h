@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 
 #include "graphics/key_tcb.h"
 #include "system/cquat.h"
@@ -263,6 +264,55 @@ CVector SegmentValue(const stKeyView<TimeT>& v, float t, int32_t i, const stKeyR
     const CVector& p3 = (v.flag[k3] & kKeyStep) != 0 ? b : v.value[k3];
     return {Spline(s, p0.x, a.x, b.x, p3.x), Spline(s, p0.y, a.y, b.y, p3.y),
             Spline(s, p0.z, a.z, b.z, p3.z), Spline(s, p0.w, a.w, b.w, p3.w)};
+}
+
+// The Kochanek-Bartels value of segment k; a k without a following key
+// gives its own value (zeros outside the keys).
+template <class TimeT> CVector TcbAt(const stKeyView<TimeT>& v, float t, int32_t k)
+{
+    if (k < 0 || k >= v.n) {
+        return CVector();
+    }
+    return k + 1 < v.n ? TcbValue(v, t, k) : v.value[k];
+}
+
+// The four arrays of a track, for edits in place.
+template <class TimeT> struct stKeyArrays {
+    TimeT* time;
+    CVector* value;
+    uint16_t* tcb;
+    uint8_t* flag;
+};
+
+// Moves keys index to count - 1 up by one (room at index).
+template <class TimeT> void OpenAt(const stKeyArrays<TimeT>& a, int32_t index, int32_t count)
+{
+    size_t later = static_cast<size_t>(count - index);
+    std::memmove(&a.time[index + 1], &a.time[index], later * sizeof(TimeT));
+    std::memmove(&a.value[index + 1], &a.value[index], later * sizeof(CVector));
+    std::memmove(&a.tcb[index + 1], &a.tcb[index], later * sizeof(uint16_t));
+    std::memmove(&a.flag[index + 1], &a.flag[index], later);
+}
+
+// Moves keys index + 1 to count - 1 down by one (key index gone).
+template <class TimeT> void CloseAt(const stKeyArrays<TimeT>& a, int32_t index, int32_t count)
+{
+    size_t later = static_cast<size_t>(count - index - 1);
+    std::memmove(&a.time[index], &a.time[index + 1], later * sizeof(TimeT));
+    std::memmove(&a.value[index], &a.value[index + 1], later * sizeof(CVector));
+    std::memmove(&a.tcb[index], &a.tcb[index + 1], later * sizeof(uint16_t));
+    std::memmove(&a.flag[index], &a.flag[index + 1], later);
+}
+
+// The index of the first key of exactly this time, -1 when none.
+template <class TimeT> int32_t FindTime(const TimeT* time, int32_t count, int32_t t)
+{
+    for (int32_t k = 0; k < count; ++k) {
+        if (time[k] == t) {
+            return k;
+        }
+    }
+    return -1;
 }
 
 // A whole evaluation at a (looped) time of a track with at least one key:
