@@ -126,7 +126,7 @@ private:
             const float y = static_cast<float>(i / 200) * 0.04f - 2.0f;
             const float corner = static_cast<float>(i % 3) * 0.01f;
             CVertex& v = vertices[i];
-            v.Set(x + corner, y, 0.5f, 0.0f, 0.6f, 0.8f, 0.8f, 0.6f, 0.4f, 1.0f, 0.5f, 0.5f);
+            v.Set(x + corner, y, 0.5f, 0.0f, 0.6f, 0.8f, 0.5f, 0.5f, 0.8f, 0.6f, 0.4f, 1.0f);
             v.m_color2.Set4(0.1f, 0.1f, 0.1f, 0.0f);
             v.m_bone.Set4(static_cast<float>(3 * (i % 8 + 1)), 0.0f, 0.5f, 0.0f);
             v.m_weight.Set4(0.7f, 0.3f, 0.5f, 1.0f);

@@ -41,8 +41,8 @@ public:
     void Add(const CVector& p)
     {
         CVertex vertex{};
-        vertex.Set(p.x, p.y, p.z, 0.0f, 0.0f, 0.0f, m_colour.x, m_colour.y, m_colour.z, m_colour.w,
-                   0.0f, 0.0f);
+        vertex.Set(p.x, p.y, p.z, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, m_colour.x, m_colour.y, m_colour.z,
+                   m_colour.w);
         m_vertices.push_back(vertex);
     }
 
