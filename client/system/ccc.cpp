@@ -322,7 +322,10 @@ void CCC::FinishLoad(int slot)
             ClearLoadingFlag();
         }
         current.flags &= static_cast<uint16_t>(~kRegister);
-        if (state == CADR::kReady) {
+        // With the directory in memory the archive may already be reading
+        // an entry that was requested while the directory was read.
+        if (state == CADR::kReady || state == CADR::kDataRequested ||
+            state == CADR::kDataReading) {
             current.state = kOnMemory;
             return;
         }
