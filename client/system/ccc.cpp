@@ -302,8 +302,10 @@ void CCC::StartLoad(int slot)
 
 void CCC::EndLoadFailed(int slot)
 {
-    PromoteQueued(slot);
-    if (m_slots[slot].record[0].state == kFree) {
+    stSlot& s = m_slots[slot];
+    s.record[0] = s.record[1];
+    s.record[1] = stRecord{};
+    if (s.record[0].state == kFree) {
         Unload(slot);
     }
 }
