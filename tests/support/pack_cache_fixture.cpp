@@ -91,25 +91,3 @@ void PackCacheTest::FreeFillers()
     }
     m_fillers.clear();
 }
-
-std::string PackCacheTest::ReadByName(const std::string& path)
-{
-    CSafeFile file;
-    if (!file.Open(path.c_str(), "rb")) {
-        return "<not found>";
-    }
-    std::string text = ReadRest(file);
-    file.Close();
-    return text;
-}
-
-std::string PackCacheTest::ReadRest(CSafeFile& file)
-{
-    std::string text;
-    char buffer[4096];
-    int32_t got;
-    while ((got = file.Read(buffer, 1, sizeof(buffer))) > 0) {
-        text.append(buffer, static_cast<size_t>(got));
-    }
-    return text;
-}

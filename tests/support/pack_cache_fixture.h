@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "support/file_system_test.h"
 #include "support/null_global_fixture.h"
 #include "support/temp_root.h"
 #include "system/ccc.h"
@@ -42,8 +43,11 @@ protected:
     void* Filler(int32_t size, bool back = false);
     void FreeFillers();
     // Opens `path` and reads it whole; "<not found>" when it does not open.
-    static std::string ReadByName(const std::string& path);
-    static std::string ReadRest(CSafeFile& file);
+    static std::string ReadByName(const std::string& path)
+    {
+        return FileSystemTest::ReadByName(path);
+    }
+    static std::string ReadRest(CSafeFile& file) { return FileSystemTest::ReadRest(file); }
 
     static int s_sleeps;
     TempRoot m_temp;
