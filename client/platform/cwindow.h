@@ -392,6 +392,9 @@ public:
     char m_dataPathRing[8][64] = {};
     int32_t m_dataPathIndex = 0;
     char m_dataRoot[64] = {};
+    // The medium the game runs from: 0 loose files on the host (set at
+    // device creation), so second-level disc-cache reads are skipped.
+    int32_t m_bootMedium = 0;
     CSema m_mainSema;
     CLinearBuf m_frameHeap;
     CMallocV m_reserveHeap;

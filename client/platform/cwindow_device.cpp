@@ -127,6 +127,7 @@ int CWindow::CreateDevice(CTexMgrLink* texMgr, int32_t width, int32_t height, ui
         return 0;
     }
     m_frameOpen = 0;
+    m_bootMedium = 0;
     m_boundTexture[0] = kBoundNone;
     m_boundTexture[1] = kBoundNone;
     ComputeGeometry(width, height, fullScreen, keepAspect);

@@ -24,10 +24,13 @@ protected:
     // Registers `image` in `slot`; the test fails when that is refused.
     void Register(CCLmImage* image, int slot);
 
+public:
     // Opens `path`, reads it whole and closes it; "<not found>" when it does
     // not open.
     static std::string ReadByName(const std::string& path);
     static std::string ReadRest(CSafeFile& file);
+
+protected:
 
     std::vector<CCLmImage*> m_images;
 

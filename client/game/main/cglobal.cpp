@@ -5,6 +5,7 @@
 #include <new>
 
 #include "system/debug_print.h"
+#include "game/main/game_pack_link.h"
 #include "game/main/game_screen_view.h"
 #include "game/main/loading_screen.h"
 #include "system/cpu.h"
@@ -45,6 +46,7 @@ CGlobal* NewGlobal()
     std::memset(block, 0, sizeof(CGlobal));
     g_pGlobal = new (block) CGlobal();
     SetScreenViewSource(GameScreenView);
+    SetPackCacheLink(GamePackCacheLink());
     return g_pGlobal;
 }
 
@@ -54,6 +56,7 @@ void DeleteGlobal()
         return;
     }
     SetScreenViewSource(nullptr);
+    SetPackCacheLink(stPackCacheLink{});
     g_pGlobal->~CGlobal();
     CPU::Del(g_pGlobal);
     g_pGlobal = nullptr;

@@ -1,7 +1,25 @@
 #include "game/scenario/cscript.h"
 
-#include "system/debug_print.h"
+#include <cstdio>
+
 #include "system/csafefile.h"
+#include "system/debug_print.h"
+
+char* CScript::MakeScnFileName(uint32_t id, char* out)
+{
+    static constexpr char kKinds[] = "0atcrme";
+    const uint32_t kind = (id >> 20) & 0xF;
+    const uint32_t number = (id >> 4) & 0xFFFF;
+    const uint32_t sub = id & 0xF;
+    if (kind >= sizeof(kKinds) - 1) {
+        out[0] = '\0';
+    } else if (sub == 0) {
+        std::snprintf(out, 9, "%c%04x", kKinds[kind], number);
+    } else {
+        std::snprintf(out, 9, "%c%04x_%x", kKinds[kind], number, sub);
+    }
+    return out;
+}
 
 int CScript::Entry(int32_t map, int32_t entry, int32_t flags)
 {

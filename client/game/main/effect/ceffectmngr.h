@@ -18,6 +18,10 @@ public:
     void AsyncRead(int32_t wait);
     // With the switch on, the debug read-out of the running effects.
     void DrawParticleInfo(int32_t on);
+    // Around a forced move of the pack cache's blocks. The effects hold no
+    // pointers into moved blocks, so there is nothing to do.
+    static void PreMemMove() {}
+    static void PostMemMove() {}
 
     // The display-object layer the frame draws among the 2D layers.
     CDispObjList m_DispList2D;

@@ -1,0 +1,92 @@
+// The bytes as the pack file of an ADR archive: the directory read, then a
+// request for each of the first entries, stepped until the archive is idle
+// (raw and packed entries unpacked and installed in the file cache). Arena
+// blocks left over abort the run.
+#include <unistd.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <new>
+#include <string>
+
+#include "system/cadr.h"
+#include "system/cpu.h"
+#include "system/file_cache.h"
+#include "system/file_path_guard.h"
+#include "system/file_system.h"
+
+namespace {
+
+constexpr int kMaxRequests = 8;
+// Steps after which an archive that is still busy counts as hung.
+constexpr int kMaxSteps = 64;
+
+std::string g_packPath;
+
+bool Start()
+{
+    CPU::Init(64 * 1024 * 1024);
+    FileSystemInit();
+    char root[] = "/tmp/fuzz-adr-XXXXXX";
+    if (::mkdtemp(root) == nullptr) {
+        std::abort();
+    }
+    SetDataRootFolder(root);
+    g_packPath = std::string(root) + "/fuzz.adr";
+    return true;
+}
+
+void WritePack(const uint8_t* data, size_t size)
+{
+    FILE* file = std::fopen(g_packPath.c_str(), "wb");
+    if (file == nullptr || std::fwrite(data, 1, size, file) != size || std::fclose(file) != 0) {
+        std::abort();
+    }
+}
+
+void StepUntilIdle(CADR& archive)
+{
+    for (int i = 0; i < kMaxSteps; ++i) {
+        archive.Step(0);
+        if ((archive.GetState() & CADR::kBusy) == 0) {
+            return;
+        }
+    }
+    std::abort();
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    static bool started = Start();
+    (void)started;
+    WritePack(data, size);
+    int32_t blocks = CPU::sm_totalcount;
+    void* block = CPU::New(static_cast<int32_t>(sizeof(CADR)), "CADR");
+    if (block == nullptr) {
+        std::abort();
+    }
+    CADR* archive = new (block) CADR();
+    archive->Init();
+    archive->RequestList("data/fuzz.adr");
+    StepUntilIdle(*archive);
+    for (int i = 0; i < archive->GetCount() && i < kMaxRequests; ++i) {
+        char name[CADR::kNameSize + 1] = {};
+        std::snprintf(name, sizeof(name), "%.16s", archive->GetEntryName(i));
+        if (archive->RequestData(name, 0)) {
+            StepUntilIdle(*archive);
+        }
+    }
+    archive->Stop(true);
+    archive->Unload();
+    archive->~CADR();
+    CPU::Del(block);
+    ClearFileCache();
+    if (CPU::sm_totalcount != blocks) {
+        std::abort();
+    }
+    return 0;
+}
