@@ -434,13 +434,18 @@ void* DeviceCore::LockSurface(HostSurface surface, int* pitch)
 void* DeviceCore::LockBuffer(HostBuffer buffer, bool)
 {
     Object* object = Find(buffer.id, Kind::Buffer);
-    return object != nullptr ? object->bytes.data() : nullptr;
+    if (object == nullptr) {
+        return nullptr;
+    }
+    ++object->generation;
+    return object->bytes.data();
 }
 
 void DeviceCore::UnlockBuffer(HostBuffer buffer)
 {
     Object* object = Find(buffer.id, Kind::Buffer);
     if (object != nullptr) {
+        ++object->generation;
         DriverUnlockBuffer(*object);
     }
 }
