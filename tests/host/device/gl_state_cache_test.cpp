@@ -3,9 +3,8 @@
 #include <cstring>
 #include <vector>
 
-#include "host/device/gl/gl_device.h"
-#include "host/window/host_window.h"
 #include "support/gl_call_counter.h"
+#include "support/gl_program_device.h"
 
 namespace {
 
@@ -24,18 +23,7 @@ class GlStateCacheTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        m_window = HostMakeWindow(HostWindowBackend::Sdl);
-        HostWindowDesc desc;
-        desc.title = "gl state cache test";
-        desc.width = 32;
-        desc.height = 32;
-        desc.forOpenGl = true;
-        ASSERT_TRUE(m_window->Create(desc));
-        HostDeviceConfig config;
-        config.window = m_window.get();
-        config.width = 32;
-        config.height = 32;
-        ASSERT_TRUE(m_device.Create(config));
+        ASSERT_TRUE(m_gl.Create(32));
         for (HostTexture& picture : m_pictures) {
             picture = m_device.CreateTexture({4, 4, HostFormat::A8R8G8B8,
                                               HostTextureUsage::Picture, HostPool::Video});
@@ -49,7 +37,7 @@ protected:
         for (HostTexture picture : m_pictures) {
             m_device.Release(picture);
         }
-        EXPECT_EQ(m_device.Destroy(), 0);
+        m_gl.Destroy();
     }
 
     void SpriteStates()
@@ -70,8 +58,8 @@ protected:
         m_device.DrawUser(HostPrim::TriangleStrip, 2, quad, sizeof(SpriteVertex));
     }
 
-    std::unique_ptr<HostWindow> m_window;
-    GlDevice m_device;
+    GlProgramDevice m_gl;
+    GlDevice& m_device = m_gl.m_device;
     HostTexture m_pictures[2];
     std::unique_ptr<GlCallCounter> m_counter;
 };
