@@ -163,6 +163,12 @@ int32_t SoundServer::Handle(Connection& connection, const stSoundMessage& messag
         m_log.Line("name %s", name.c_str());
         return 1;
     }
+    case kSoundMsgStopNames:
+        for (const std::string& name : SoundStopNames(message)) {
+            m_effects.StopByName(name);
+        }
+        m_log.Line("stop names %u", message.wParam);
+        return 1;
     case kSoundMsgUser:
         if (message.wParam < kSoundSlotCount) {
             connection.slots[message.wParam] = message.lParam;

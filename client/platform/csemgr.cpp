@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -327,6 +328,11 @@ void CSeMgr::StopSe(int n)
     if (MakeFileName(n, path, sizeof(path), &entry)) {
         m_arc->StopSeByName(BaseName(path).c_str(), 1, 0, 1);
     }
+    StopLoop(n);
+}
+
+void CSeMgr::StopLoop(int n)
+{
     for (int& loop : m_loops) {
         if (loop == n) {
             m_arc->StopSe(n);
@@ -357,10 +363,24 @@ void CSeMgr::StopAll()
     ResetChannels();
 }
 
+// The stops by name of effects 0-999 travel as one request; the loop
+// stops that StopSe would make follow in the same order of numbers.
 void CSeMgr::StopAllEffects()
 {
-    for (int n = 0; n < 1000; ++n) {
-        StopSe(n);
+    if (m_arc != nullptr) {
+        std::vector<std::string> names;
+        names.reserve(1000);
+        for (int n = 0; n < 1000; ++n) {
+            char path[128];
+            stSeEntry entry;
+            if (MakeFileName(n, path, sizeof(path), &entry)) {
+                names.push_back(BaseName(path));
+            }
+        }
+        m_arc->StopSeByNames(names);
+        for (int n = 0; n < 1000; ++n) {
+            StopLoop(n);
+        }
     }
     StopChannelSe(0);
     StopLoops();

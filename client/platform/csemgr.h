@@ -98,6 +98,8 @@ public:
     bool NearestOnPath(const CVector& listener, float* distance);
 
 private:
+    // Stops and frees every loop-list entry playing effect n.
+    void StopLoop(int n);
     struct stRecent {
         int id;
         int time;

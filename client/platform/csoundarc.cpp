@@ -25,6 +25,7 @@ public:
     void Slot(uint32_t slot, int32_t word) { Add(SoundSlotMessage(slot, word)); }
     void Slot(uint32_t slot, float value) { Add(SoundSlotMessage(slot, SoundFloatWord(value))); }
     void Command(uint32_t code, int32_t argument) { Add(SoundCommandMessage(code, argument)); }
+    void Message(const stSoundMessage& message) { Add(message); }
     void Name(const char* name)
     {
         stSoundMessage message;
@@ -304,6 +305,30 @@ int CSoundArc::StopSeByName(const char* name, int a, int b, int c)
     operation.Slot(2, int32_t{c});
     operation.Command(kSoundCmdStopSeByName, 0);
     Send(operation);
+    return 0;
+}
+
+int CSoundArc::StopSeByNames(const std::vector<std::string>& names)
+{
+    size_t next = 0;
+    while (next < names.size()) {
+        stSoundMessage message = SoundStopNamesMessage();
+        while (next < names.size() && SoundAddStopName(names[next].c_str(), &message)) {
+            ++next;
+        }
+        if (message.wParam == 0) {
+            char line[160];
+            std::snprintf(line, sizeof(line),
+                          "CSoundArc: effect name of %zu bytes left out of a stop of names: %.64s",
+                          names[next].size(), names[next].c_str());
+            HostDebugOutput(line);
+            ++next;
+            continue;
+        }
+        Operation operation;
+        operation.Message(message);
+        Send(operation);
+    }
     return 0;
 }
 

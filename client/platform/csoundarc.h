@@ -7,6 +7,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 // The client of the sound process. The game plays no audio itself: every
 // request (play an effect, set a volume, fade a music channel, ask what is
@@ -41,6 +42,9 @@ public:
     int IsLoaded(const char* name);
     int QueryName(const char* name);
     int StopSeByName(const char* name, int a, int b, int c);
+    // Stops every effect playing under any of `names`, in as few requests
+    // as their length allows (one for the game's effect table).
+    int StopSeByNames(const std::vector<std::string>& names);
     // `position` is three floats or null (no position: slots 1-4 send 0).
     int PlaySe(const char* name, const float* position, int mode, int loop, float volume, int extra,
                float range, int key, float pitch);

@@ -275,7 +275,9 @@ HostSurface DeviceCore::TextureSurface(HostTexture texture)
     surface.pool = owner->pool;
     surface.renderTarget = owner->renderTarget;
     surface.owner = texture.id;
-    return {Add(std::move(surface))};
+    const uint32_t id = Add(std::move(surface));
+    Find(texture.id, Kind::Texture)->levels.push_back(id);
+    return {id};
 }
 
 HostSurface DeviceCore::CreateDepthSurface(int width, int height)
@@ -376,15 +378,15 @@ void DeviceCore::Release(HostObject handle)
     if (it == m_objects.end() || it->second.deviceOwned) {
         return;
     }
-    DriverRelease(handle.id, it->second);
-    if (it->second.kind == Kind::Texture) {
-        // The texture's levels stay as handles, without pixels.
-        for (auto& entry : m_objects) {
-            if (entry.second.kind == Kind::Surface && entry.second.owner == handle.id) {
-                DriverDetachSurface(entry.first);
-                entry.second.owner = 0;
-            }
-        }
+    Object& object = it->second;
+    DriverRelease(handle.id, object);
+    // The texture's levels stay as handles, without pixels.
+    for (uint32_t level : object.levels) {
+        DriverDetachSurface(level);
+        Find(level, Kind::Surface)->owner = 0;
+    }
+    if (Object* owner = object.owner != 0 ? Find(object.owner, Kind::Texture) : nullptr) {
+        std::erase(owner->levels, handle.id);
     }
     if (m_target == handle.id) {
         m_target = 0;
@@ -434,13 +436,18 @@ void* DeviceCore::LockSurface(HostSurface surface, int* pitch)
 void* DeviceCore::LockBuffer(HostBuffer buffer, bool)
 {
     Object* object = Find(buffer.id, Kind::Buffer);
-    return object != nullptr ? object->bytes.data() : nullptr;
+    if (object == nullptr) {
+        return nullptr;
+    }
+    ++object->generation;
+    return object->bytes.data();
 }
 
 void DeviceCore::UnlockBuffer(HostBuffer buffer)
 {
     Object* object = Find(buffer.id, Kind::Buffer);
     if (object != nullptr) {
+        ++object->generation;
         DriverUnlockBuffer(*object);
     }
 }

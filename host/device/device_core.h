@@ -96,8 +96,10 @@ protected:
         bool renderTarget = false;
         bool deviceOwned = false;
         uint32_t owner = 0;   // a texture level: its texture (0 once released)
+        std::vector<uint32_t> levels;  // a texture: its level surfaces alive
         uint32_t native = 0;  // the back end's own name for what it made
         int stride = 0;       // layout
+        uint64_t generation = 0;  // a buffer: counts the locks that may have changed it
         std::vector<HostVertexElement> elements;
         std::vector<uint8_t> bytes;  // system memory, or what the back end keeps
     };

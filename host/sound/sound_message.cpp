@@ -1,5 +1,6 @@
 #include "host/sound/sound_message.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -39,6 +40,15 @@ bool Fail(std::string* error, const char* why)
     return false;
 }
 
+// The bytes a message carries after its header.
+size_t PayloadSize(const stSoundMessage& message)
+{
+    if (message.hasCopyData) {
+        return sizeof(stSoundCopyData);
+    }
+    return message.message == kSoundMsgStopNames ? message.nameList.size() : 0;
+}
+
 } // namespace
 
 stSoundMessage SoundSlotMessage(uint32_t slot, int32_t word)
@@ -69,6 +79,37 @@ bool SoundNameMessage(const char* name, stSoundMessage* out)
     return true;
 }
 
+stSoundMessage SoundStopNamesMessage()
+{
+    stSoundMessage message{};
+    message.message = kSoundMsgStopNames;
+    return message;
+}
+
+bool SoundAddStopName(const char* name, stSoundMessage* message)
+{
+    const size_t length = std::strlen(name);
+    if (length == 0 || length >= kSoundNameBlockSize ||
+        message->nameList.size() + length + 1 > kSoundMaxNameListSize) {
+        return false;
+    }
+    message->nameList.append(name, length + 1);
+    ++message->wParam;
+    return true;
+}
+
+std::vector<std::string> SoundStopNames(const stSoundMessage& message)
+{
+    std::vector<std::string> names;
+    size_t at = 0;
+    while (at < message.nameList.size()) {
+        const size_t end = message.nameList.find('\0', at);
+        names.push_back(message.nameList.substr(at, end - at));
+        at = end + 1;
+    }
+    return names;
+}
+
 int32_t SoundFloatWord(float value)
 {
     int32_t word;
@@ -90,8 +131,7 @@ size_t SoundEncodeRequest(const stSoundRequest& request, uint8_t* out, size_t ca
     }
     size_t size = kSoundRequestHeaderSize;
     for (size_t i = 0; i < request.count; ++i) {
-        size += kSoundMessageHeaderSize +
-                (request.messages[i].hasCopyData ? sizeof(stSoundCopyData) : 0);
+        size += kSoundMessageHeaderSize + PayloadSize(request.messages[i]);
     }
     if (size > capacity) {
         return 0;
@@ -105,13 +145,16 @@ size_t SoundEncodeRequest(const stSoundRequest& request, uint8_t* out, size_t ca
         Put32(p, m.message);
         Put32(p + 4, m.wParam);
         Put32(p + 8, static_cast<uint32_t>(m.lParam));
-        Put32(p + 12, m.hasCopyData ? static_cast<uint32_t>(sizeof(stSoundCopyData)) : 0);
+        Put32(p + 12, static_cast<uint32_t>(PayloadSize(m)));
         p += kSoundMessageHeaderSize;
         if (m.hasCopyData) {
             Put32(p, m.copy.dwData);
             Put32(p + 4, m.copy.cbData);
             std::memcpy(p + 8, m.copy.data, kSoundNameBlockSize);
             p += sizeof(stSoundCopyData);
+        } else if (m.message == kSoundMsgStopNames) {
+            std::memcpy(p, m.nameList.data(), m.nameList.size());
+            p += m.nameList.size();
         }
     }
     return size;
@@ -177,6 +220,19 @@ bool SoundDecodeRequest(const uint8_t* data, size_t size, stSoundRequest* out, s
             }
             std::memcpy(m.copy.data, data + offset + 8, kSoundNameBlockSize);
             offset += sizeof(stSoundCopyData);
+        } else if (m.message == kSoundMsgStopNames) {
+            if (payload == 0 || payload > kSoundMaxNameListSize || size - offset < payload) {
+                return Fail(error, "name list is empty, too long or runs past the request");
+            }
+            m.nameList.assign(reinterpret_cast<const char*>(data + offset), payload);
+            offset += payload;
+            const size_t names = static_cast<size_t>(
+                std::count(m.nameList.begin(), m.nameList.end(), '\0'));
+            if (m.nameList.back() != '\0' || names != m.wParam ||
+                m.nameList.find(std::string(2, '\0')) != std::string::npos ||
+                m.nameList.front() == '\0') {
+                return Fail(error, "name list does not hold its count of names");
+            }
         } else if (payload != 0) {
             return Fail(error, "payload on a message that carries none");
         }

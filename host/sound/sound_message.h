@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 // The records the game and the sound process exchange. The game drives the
 // sound process with window messages: argument slots and commands as
@@ -20,10 +21,16 @@
 // (0, or 264 for a copy-data message followed by its u32 dwData, u32 cbData
 // and the 256-byte block).
 // Reply packet: u32 magic "SAA1", u16 count, u16 0, then `count` i32 results.
+//
+// One record is this link's own, for bulk stops: `kSoundMsgStopNames` with
+// wParam = the number of names and a payload of that many effect names, each
+// followed by a NUL (at most kSoundMaxNameListSize bytes). The process stops
+// every effect playing under any of them and answers 1, once.
 
 constexpr uint32_t kSoundMsgClose = 0x0010;
 constexpr uint32_t kSoundMsgCopyData = 0x004A;
 constexpr uint32_t kSoundMsgUser = 0x0400;
+constexpr uint32_t kSoundMsgStopNames = 0x8001;
 
 // Argument slots are wParam 0-9; command codes are 512 or more.
 constexpr uint32_t kSoundSlotCount = 10;
@@ -56,6 +63,7 @@ enum : uint32_t {
 
 constexpr size_t kSoundNameBlockSize = 256;
 constexpr size_t kSoundMaxMessages = 16;
+constexpr size_t kSoundMaxNameListSize = 16384;
 
 // With this flag the first message gates the rest: when its reply is 0 the
 // process answers 0 to the others without handling them.
@@ -76,6 +84,7 @@ struct stSoundMessage {
     int32_t lParam;
     bool hasCopyData;
     stSoundCopyData copy;
+    std::string nameList;  // kSoundMsgStopNames: the names, each followed by a NUL
 };
 
 struct stSoundRequest {
@@ -93,7 +102,8 @@ constexpr size_t kSoundRequestHeaderSize = 8;
 constexpr size_t kSoundMessageHeaderSize = 16;
 constexpr size_t kSoundMaxRequestSize =
     kSoundRequestHeaderSize +
-    kSoundMaxMessages * (kSoundMessageHeaderSize + sizeof(stSoundCopyData));
+    kSoundMaxMessages * (kSoundMessageHeaderSize + sizeof(stSoundCopyData)) +
+    kSoundMaxNameListSize;
 constexpr size_t kSoundReplyHeaderSize = 8;
 constexpr size_t kSoundMaxReplySize = kSoundReplyHeaderSize + kSoundMaxMessages * 4;
 
@@ -102,6 +112,14 @@ stSoundMessage SoundSlotMessage(uint32_t slot, int32_t word);
 stSoundMessage SoundCommandMessage(uint32_t code, int32_t argument);
 // Fails when the name does not fit the block with its terminator.
 bool SoundNameMessage(const char* name, stSoundMessage* out);
+
+// Starts an empty stop of names (kSoundMsgStopNames).
+stSoundMessage SoundStopNamesMessage();
+// Adds a name; false when it is empty, over 255 bytes, or would take the
+// list past kSoundMaxNameListSize.
+bool SoundAddStopName(const char* name, stSoundMessage* message);
+// The names of a stop of names, in order.
+std::vector<std::string> SoundStopNames(const stSoundMessage& message);
 
 // A float travels in a slot as its IEEE-754 single-precision bit pattern.
 int32_t SoundFloatWord(float value);

@@ -156,6 +156,22 @@ TEST_F(SeMgrTest, VolumeStepsSendTheirAttenuation)
     EXPECT_EQ(m_se.Level(), 9);
 }
 
+TEST_F(SeMgrTest, StoppingAllEffectsIsOneRequestAndStopsTheirLoops)
+{
+    EXPECT_EQ(m_se.SoundEffectPlay(10, 1, 0, 100, 0, 35, 0), 1);
+    EXPECT_EQ(m_se.SoundEffectPlay(12, 1, 0, 100, 0, 35, 0), 1);
+    const size_t from = LogLines().size();
+    m_se.StopAllEffects();
+    EXPECT_EQ(LinesStartingWith("stop names 1000", from).size(), 1u);
+    EXPECT_EQ(LinesStartingWith("cmd 621 ", from).size(), 0u);
+    EXPECT_EQ(LinesStartingWith("cmd 650 10 ", from).size(), 1u);
+    EXPECT_EQ(LinesStartingWith("cmd 650 12 ", from).size(), 1u);
+    for (int i = 0; i < 6; ++i) {
+        EXPECT_EQ(m_se.Loops()[i], -1);
+    }
+    EXPECT_EQ(m_arc.QueryName("yr7se010"), 0);
+}
+
 TEST_F(SeMgrTest, TheLoopListKeepsTheLastSixLoops)
 {
     for (int n = 20; n < 27; ++n) {

@@ -34,20 +34,19 @@ bool GlDevice::CaptureVertexOutputs(HostProgram program, HostLayout layout, cons
         glDeleteProgram(linked);
         return false;
     }
-    glUseProgram(linked);
+    m_gl.UseProgram(linked);
     glUniform4fv(glGetUniformLocation(linked, "c"), ProgramInterface::kVertexConstants,
                  VertexConstants());
     BindDrawTarget();
 
-    glBindVertexArray(m_vao);
-    const GLintptr at =
-        UploadStream(m_streamVertices, GL_ARRAY_BUFFER, &m_streamVerticesUsed, vertices,
-                     static_cast<size_t>(count) * static_cast<size_t>(stride));
+    const auto step = static_cast<size_t>(stride);
+    const GLintptr at = UploadStream(m_streamVertices, GL_ARRAY_BUFFER, &m_streamVerticesUsed,
+                                     vertices, static_cast<size_t>(count) * step, step);
     const uint32_t savedLayout = m_layout;
     const uint32_t savedProgram = m_vertexProgram;
     m_layout = layout.id;
     m_vertexProgram = program.id;
-    const bool inputs = SetupInputs(at, stride);
+    const bool inputs = SetupInputs(m_streamVertices, 0, stride);
     m_layout = savedLayout;
     m_vertexProgram = savedProgram;
 
@@ -59,17 +58,18 @@ bool GlDevice::CaptureVertexOutputs(HostProgram program, HostLayout layout, cons
     glBindBufferBase(GL_TRANSFORM_FEEDBACK_BUFFER, 0, feedback);
     std::vector<float> captured(static_cast<size_t>(count) * kCapturedFloats);
     if (inputs) {
-        glEnable(GL_RASTERIZER_DISCARD);
+        m_gl.Enable(GL_RASTERIZER_DISCARD, true);
         glBeginTransformFeedback(GL_POINTS);
-        glDrawArrays(GL_POINTS, 0, count);
+        glDrawArrays(GL_POINTS, static_cast<GLint>(static_cast<size_t>(at) / step), count);
         glEndTransformFeedback();
-        glDisable(GL_RASTERIZER_DISCARD);
+        m_gl.Enable(GL_RASTERIZER_DISCARD, false);
         glGetBufferSubData(GL_TRANSFORM_FEEDBACK_BUFFER, 0, bytes, captured.data());
     }
     glBindBufferBase(GL_TRANSFORM_FEEDBACK_BUFFER, 0, 0);
     glDeleteBuffers(1, &feedback);
-    glUseProgram(0);
+    m_gl.UseProgram(0);
     glDeleteProgram(linked);
+    m_gl.ProgramDeleted(linked);
     if (!inputs || glGetError() != GL_NO_ERROR) {
         return false;
     }

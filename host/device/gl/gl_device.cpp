@@ -123,14 +123,15 @@ void GlDevice::DropContext()
 
 bool GlDevice::MakeInternals()
 {
+    // A new context: nothing of what the cache knew holds.
+    m_gl.Invalidate();
     glGenVertexArrays(1, &m_vao);
-    glBindVertexArray(m_vao);
+    m_gl.BindVertexArray(m_vao);
+    glFrontFace(GL_CCW);
     glGenBuffers(1, &m_streamVertices);
     glGenBuffers(1, &m_streamIndices);
     m_streamVerticesUsed = kStreamBytes;
     m_streamIndicesUsed = kStreamBytes;
-    // A new context starts every input at (0, 0, 0, 1).
-    m_currentAttribs.fill({0.0f, 0.0f, 0.0f, 1.0f});
     glGenSamplers(static_cast<GLsizei>(m_samplers.size()), m_samplers.data());
     glGenFramebuffers(1, &m_presentFramebuffer);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
@@ -169,6 +170,11 @@ void GlDevice::DropInternals()
         glDeleteFramebuffers(1, &entry.second);
     }
     m_framebuffers.clear();
+    m_drawFramebuffer = 0;
+    for (auto& entry : m_bufferCopies) {
+        glDeleteBuffers(1, &entry.second.name);
+    }
+    m_bufferCopies.clear();
     glDeleteShader(m_pretransformedShader);
     glDeleteShader(m_fixedPixelShader);
     glDeleteFramebuffers(1, &m_presentFramebuffer);
@@ -183,6 +189,7 @@ void GlDevice::DropInternals()
     m_streamVertices = 0;
     m_streamIndices = 0;
     m_vao = 0;
+    m_gl.Invalidate();
 }
 
 // --- Reset -----------------------------------------------------------------------
@@ -210,8 +217,7 @@ bool GlDevice::DriverMakeTexture(Object& texture)
     }
     GlClean();
     glGenTextures(1, &texture.native);
-    glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, texture.native);
+    m_gl.EditTexture(texture.native);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
     glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(gl.internalFormat), texture.width,
                  texture.height, 0, gl.format, gl.type, nullptr);
@@ -220,16 +226,17 @@ bool GlDevice::DriverMakeTexture(Object& texture)
         // Only formats the host can draw into make render targets.
         GLuint probe = 0;
         glGenFramebuffers(1, &probe);
-        glBindFramebuffer(GL_FRAMEBUFFER, probe);
+        m_gl.BindFramebuffer(GL_FRAMEBUFFER, probe);
         glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture.native,
                                0);
         ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        m_gl.BindFramebuffer(GL_FRAMEBUFFER, 0);
         glDeleteFramebuffers(1, &probe);
+        m_gl.FramebufferDeleted(probe);
     }
-    glBindTexture(GL_TEXTURE_2D, 0);
     if (!ok) {
         glDeleteTextures(1, &texture.native);
+        m_gl.TextureDeleted(texture.native);
     }
     return ok;
 }
@@ -266,11 +273,12 @@ bool GlDevice::DriverMakeBuffer(Object& buffer)
     }
     GlClean();
     glGenBuffers(1, &buffer.native);
-    glBindBuffer(GL_ARRAY_BUFFER, buffer.native);
+    m_gl.BindBuffer(GL_ARRAY_BUFFER, buffer.native);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(buffer.bytes.size()), nullptr,
                  GL_DYNAMIC_DRAW);
     if (!GlClean()) {
         glDeleteBuffers(1, &buffer.native);
+        m_gl.BufferDeleted(buffer.native);
         return false;
     }
     return true;
@@ -297,6 +305,10 @@ void GlDevice::ForgetFramebuffersOf(uint32_t id)
         if (it->first.first == id || it->first.second == id) {
             if (m_context != nullptr) {
                 glDeleteFramebuffers(1, &it->second);
+                m_gl.FramebufferDeleted(it->second);
+            }
+            if (m_drawFramebuffer == it->second) {
+                m_drawFramebuffer = 0;
             }
             it = m_framebuffers.erase(it);
         } else {
@@ -317,6 +329,7 @@ void GlDevice::DriverRelease(uint32_t id, Object& object)
         }
         if (live) {
             glDeleteTextures(1, &object.native);
+            m_gl.TextureDeleted(object.native);
         }
         break;
     case Kind::Surface:
@@ -328,6 +341,14 @@ void GlDevice::DriverRelease(uint32_t id, Object& object)
     case Kind::Buffer:
         if (live) {
             glDeleteBuffers(1, &object.native);
+            m_gl.BufferDeleted(object.native);
+        }
+        if (auto copy = m_bufferCopies.find(id); copy != m_bufferCopies.end()) {
+            if (m_context != nullptr) {
+                glDeleteBuffers(1, &copy->second.name);
+                m_gl.BufferDeleted(copy->second.name);
+            }
+            m_bufferCopies.erase(copy);
         }
         if (m_stream == id) {
             m_stream = 0;
@@ -342,6 +363,7 @@ void GlDevice::DriverRelease(uint32_t id, Object& object)
             if (entry->first.first == id || entry->first.second == id) {
                 if (m_context != nullptr) {
                     glDeleteProgram(entry->second.program);
+                    m_gl.ProgramDeleted(entry->second.program);
                 }
                 entry = m_programs.erase(entry);
             } else {
@@ -373,7 +395,7 @@ void GlDevice::DriverUnlockBuffer(Object& buffer)
     if (buffer.native == 0 || m_context == nullptr) {
         return;
     }
-    glBindBuffer(GL_ARRAY_BUFFER, buffer.native);
+    m_gl.BindBuffer(GL_ARRAY_BUFFER, buffer.native);
     glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(buffer.bytes.size()),
                     buffer.bytes.data());
 }
@@ -384,11 +406,9 @@ bool GlDevice::DriverUpdateTexture(const Object& from, Object& to)
     if (m_context == nullptr || !GlFormatOf(to.format, &gl)) {
         return false;
     }
-    glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, to.native);
+    m_gl.EditTexture(to.native);
     glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, to.width, to.height, gl.format, gl.type,
                     from.bytes.data());
-    glBindTexture(GL_TEXTURE_2D, 0);
     return GlClean();
 }
 
@@ -418,7 +438,7 @@ bool GlDevice::DriverReadRenderTarget(const Object& from, Object& to)
     }
     GLuint framebuffer = 0;
     glGenFramebuffers(1, &framebuffer);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer);
+    m_gl.BindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer);
     if (kind == GL_RENDERBUFFER) {
         glFramebufferRenderbuffer(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, name);
     } else {
@@ -429,7 +449,8 @@ bool GlDevice::DriverReadRenderTarget(const Object& from, Object& to)
     glReadPixels(0, 0, std::min(from.width, to.width), std::min(from.height, to.height), gl.format,
                  gl.type, to.bytes.data());
     glPixelStorei(GL_PACK_ROW_LENGTH, 0);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    m_gl.BindFramebuffer(GL_READ_FRAMEBUFFER, 0);
     glDeleteFramebuffers(1, &framebuffer);
+    m_gl.FramebufferDeleted(framebuffer);
     return GlClean();
 }

@@ -5,9 +5,13 @@
 #include <array>
 #include <cstdint>
 #include <map>
+#include <unordered_map>
 #include <utility>
+#include <vector>
 
+#include "host/device/byte_ranges.h"
 #include "host/device/device_core.h"
+#include "host/device/gl/gl_state_cache.h"
 
 // What a vertex program wrote for one vertex: position (clip space, as the
 // program wrote it), colours (clamped as a draw clamps them), texture
@@ -26,8 +30,12 @@ struct HostVertexOutput {
 //
 // How the device model maps onto OpenGL:
 // - System-memory textures and buffers are plain memory on the host; video
-//   textures and buffers are OpenGL objects. Draws from system-memory
-//   buffers stream their bytes into buffers of the device's own.
+//   textures and buffers are OpenGL objects. Draws from the caller's memory
+//   stream their bytes into buffers of the device's own; a system-memory
+//   buffer gets a copy in OpenGL that a draw fills with the bytes it reads,
+//   once for each change of the buffer.
+// - Every state reaches OpenGL through a cache of what the context holds
+//   (GlStateCache), so a draw sends only what changed.
 // - The back buffer is an off-screen colour buffer; Present copies it into
 //   the window, turned over, and swaps.
 // - Targets keep their top row at OpenGL row 0, so pictures, render targets
@@ -93,7 +101,7 @@ private:
     bool DriverUpdateTexture(const Object& from, Object& to) override;
     bool DriverReadRenderTarget(const Object& from, Object& to) override;
     void ViewportChanged() override { ++m_viewportVersion; }
-    void VertexConstantsChanged(int, int) override { ++m_vertexConstantsVersion; }
+    void VertexConstantsChanged(int first, int count) override;
     void PixelConstantsChanged(int, int) override { ++m_pixelConstantsVersion; }
 
     struct LinkedProgram {
@@ -113,10 +121,26 @@ private:
         GLint stage1b = -1;
         GLint tFactor = -1;
         GLint specular = -1;
-        uint64_t vertexConstantsSeen = ~0ull;
+        // Locations of c[i], asked for when first needed (-2: not yet).
+        std::vector<GLint> constantLocations;
+        uint64_t vertexConstantsSeen = 0;
         uint64_t pixelConstantsSeen = ~0ull;
         uint64_t statesSeen = ~0ull;
         uint64_t viewportSeen = ~0ull;
+        // The values last sent to each uniform.
+        GlKnown<float, 4> sentViewport;
+        GlKnown<float, 2> sentPixelFix;
+        GlKnown<GLint, 1> sentFogEnable;
+        GlKnown<float, 3> sentFogColor;
+        GlKnown<GLint, 1> sentAlphaTest;
+        GlKnown<GLint, 1> sentAlphaFunc;
+        GlKnown<float, 1> sentAlphaRef;
+        GlKnown<GLint, 4> sentStage0;
+        GlKnown<GLint, 4> sentStage0b;
+        GlKnown<GLint, 4> sentStage1;
+        GlKnown<GLint, 4> sentStage1b;
+        GlKnown<float, 4> sentTFactor;
+        GlKnown<GLint, 1> sentSpecular;
     };
 
     // Context and the device's own objects.
@@ -134,13 +158,20 @@ private:
     void ApplyPipeline();
     LinkedProgram* CurrentProgram();
     void ApplyUniforms(LinkedProgram& linked);
-    bool SetupInputs(GLintptr offset, int stride);
-    void SetCurrentAttrib(GLuint location, const std::array<float, 4>& value);
-    // Appends bytes to one of the device's stream buffers and answers where
-    // they start; a full buffer is orphaned and filled again from its start,
-    // so a draw never waits for the draws before it.
+    void ApplyVertexConstants(LinkedProgram& linked);
+    void ApplyStageUniforms(LinkedProgram& linked);
+    // Points the inputs of the current layout or pre-transformed format at
+    // `buffer` from `offset`; inputs it does not feed are switched off.
+    bool SetupInputs(GLuint buffer, GLintptr offset, int stride);
+    // Appends bytes to one of the device's stream buffers at a multiple of
+    // `align` and answers where they start; a full buffer is orphaned and
+    // filled again from its start, so a draw never waits for the draws
+    // before it.
     GLintptr UploadStream(GLuint buffer, GLenum target, size_t* used, const void* data,
-                          size_t size);
+                          size_t size, size_t align);
+    // The OpenGL copy of system-memory buffer `id`, holding at least bytes
+    // [begin, end) of its current contents.
+    GLuint SystemCopy(uint32_t id, const Object& buffer, GLenum target, size_t begin, size_t end);
 
     void* m_context = nullptr;
     void* m_window = nullptr;
@@ -161,19 +192,31 @@ private:
     uint64_t m_statesVersion = 0;
     uint64_t m_viewportVersion = 0;
 
+    // Which registers each change of the vertex constants touched: the
+    // version of their last change.
+    std::array<uint64_t, ProgramInterface::kVertexConstants> m_constantVersions{};
+
     // The device's own OpenGL objects (remade with every context).
+    GlStateCache m_gl;
     GLuint m_vao = 0;
     GLuint m_streamVertices = 0;
     GLuint m_streamIndices = 0;
     static constexpr size_t kStreamBytes = 4 * 1024 * 1024;
     size_t m_streamVerticesUsed = kStreamBytes;
     size_t m_streamIndicesUsed = kStreamBytes;
-    // The current values of the vertex inputs, as last given to OpenGL.
-    std::array<std::array<float, 4>, ProgramInterface::kVertexInputs> m_currentAttribs{};
     std::array<GLuint, 4> m_samplers{};
     GLuint m_pretransformedShader = 0;
     GLuint m_fixedPixelShader = 0;
     GLuint m_presentFramebuffer = 0;
     std::map<std::pair<uint32_t, uint32_t>, GLuint> m_framebuffers;
+    // The framebuffer of the last target and depth surface drawn to.
+    std::pair<uint32_t, uint32_t> m_drawKey{0, 0};
+    GLuint m_drawFramebuffer = 0;
+    struct BufferCopy {
+        GLuint name = 0;
+        uint64_t generation = 0;
+        ByteRanges held;
+    };
+    std::unordered_map<uint32_t, BufferCopy> m_bufferCopies;
     std::map<std::pair<uint32_t, uint32_t>, LinkedProgram> m_programs;
 };

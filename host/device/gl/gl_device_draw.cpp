@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
+#include <type_traits>
 
 #include "host/device/gl/gl_device.h"
 #include "host/device/gl/gl_formats.h"
@@ -17,6 +19,53 @@ const void* Offset(GLintptr offset)
 float Channel(uint32_t argb, int shift)
 {
     return static_cast<float>((argb >> shift) & 0xFF) / 255.0f;
+}
+
+// Sets a uniform of one to four ints or floats when its value differs from
+// the one last sent; a uniform the program does not have is skipped.
+template <class T, size_t N>
+void SendUniform(GLint location, GlKnown<T, N>& sent, const std::array<T, N>& value)
+{
+    if (location < 0 || !sent.Update(value)) {
+        return;
+    }
+    if constexpr (std::is_same_v<T, GLint>) {
+        if constexpr (N == 1) {
+            glUniform1iv(location, 1, value.data());
+        } else {
+            static_assert(N == 4);
+            glUniform4iv(location, 1, value.data());
+        }
+    } else {
+        if constexpr (N == 1) {
+            glUniform1fv(location, 1, value.data());
+        } else if constexpr (N == 2) {
+            glUniform2fv(location, 1, value.data());
+        } else if constexpr (N == 3) {
+            glUniform3fv(location, 1, value.data());
+        } else {
+            glUniform4fv(location, 1, value.data());
+        }
+    }
+}
+
+size_t RoundUp(size_t value, size_t align)
+{
+    return (value + align - 1) / align * align;
+}
+
+// The lowest and highest index of `count` indices.
+std::pair<uint16_t, uint16_t> IndexSpan(const uint8_t* bytes, int count)
+{
+    uint16_t low = 0xFFFF;
+    uint16_t high = 0;
+    for (int i = 0; i < count; ++i) {
+        uint16_t index = 0;
+        std::memcpy(&index, bytes + static_cast<size_t>(i) * 2, 2);
+        low = std::min(low, index);
+        high = std::max(high, index);
+    }
+    return {low, high};
 }
 
 }  // namespace
@@ -49,15 +98,16 @@ void GlDevice::ApplySampler(uint32_t sampler)
     if (m_context == nullptr) {
         return;
     }
+    const int unit = static_cast<int>(sampler);
     GLuint name = m_samplers[sampler];
-    glSamplerParameteri(name, GL_TEXTURE_WRAP_S,
-                        GlAddressMode(m_states.Sampler(sampler, HostSamp::AddressU)));
-    glSamplerParameteri(name, GL_TEXTURE_WRAP_T,
-                        GlAddressMode(m_states.Sampler(sampler, HostSamp::AddressV)));
+    m_gl.SamplerParameter(unit, name, GL_TEXTURE_WRAP_S,
+                          GlAddressMode(m_states.Sampler(sampler, HostSamp::AddressU)));
+    m_gl.SamplerParameter(unit, name, GL_TEXTURE_WRAP_T,
+                          GlAddressMode(m_states.Sampler(sampler, HostSamp::AddressV)));
     bool magLinear = m_states.Sampler(sampler, HostSamp::MagFilter) >= HostFilter::Linear;
     bool minLinear = m_states.Sampler(sampler, HostSamp::MinFilter) >= HostFilter::Linear;
-    glSamplerParameteri(name, GL_TEXTURE_MAG_FILTER, magLinear ? GL_LINEAR : GL_NEAREST);
-    glSamplerParameteri(name, GL_TEXTURE_MIN_FILTER, minLinear ? GL_LINEAR : GL_NEAREST);
+    m_gl.SamplerParameter(unit, name, GL_TEXTURE_MAG_FILTER, magLinear ? GL_LINEAR : GL_NEAREST);
+    m_gl.SamplerParameter(unit, name, GL_TEXTURE_MIN_FILTER, minLinear ? GL_LINEAR : GL_NEAREST);
 }
 
 // Transforms only matter to a fixed-function vertex pipeline, which the
@@ -113,42 +163,49 @@ void GlDevice::SetIndices(HostBuffer indices)
 bool GlDevice::BindDrawTarget()
 {
     auto key = std::make_pair(Target(), Depth());
-    auto it = m_framebuffers.find(key);
-    if (it == m_framebuffers.end()) {
-        Object* colour = Find(Target(), Kind::Surface);
-        if (colour == nullptr) {
-            return false;
+    if (m_drawFramebuffer == 0 || m_drawKey != key) {
+        auto it = m_framebuffers.find(key);
+        if (it == m_framebuffers.end()) {
+            Object* colour = Find(Target(), Kind::Surface);
+            if (colour == nullptr) {
+                return false;
+            }
+            GLenum kind = 0;
+            GLuint name = ColorAttachment(*colour, &kind);
+            if (name == 0) {
+                return false;
+            }
+            GLuint framebuffer = 0;
+            glGenFramebuffers(1, &framebuffer);
+            m_gl.BindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+            if (kind == GL_RENDERBUFFER) {
+                glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER,
+                                          name);
+            } else {
+                glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, name,
+                                       0);
+            }
+            Object* depth = Find(Depth(), Kind::Surface);
+            if (depth != nullptr && depth->surfaceKind == SurfaceKind::Standalone) {
+                glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER,
+                                          depth->native);
+            }
+            if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+                m_gl.BindFramebuffer(GL_FRAMEBUFFER, 0);
+                glDeleteFramebuffers(1, &framebuffer);
+                m_gl.FramebufferDeleted(framebuffer);
+                return false;
+            }
+            it = m_framebuffers.emplace(key, framebuffer).first;
         }
-        GLenum kind = 0;
-        GLuint name = ColorAttachment(*colour, &kind);
-        if (name == 0) {
-            return false;
-        }
-        GLuint framebuffer = 0;
-        glGenFramebuffers(1, &framebuffer);
-        glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-        if (kind == GL_RENDERBUFFER) {
-            glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, name);
-        } else {
-            glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, name, 0);
-        }
-        Object* depth = Find(Depth(), Kind::Surface);
-        if (depth != nullptr && depth->surfaceKind == SurfaceKind::Standalone) {
-            glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER,
-                                      depth->native);
-        }
-        if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
-            glBindFramebuffer(GL_FRAMEBUFFER, 0);
-            glDeleteFramebuffers(1, &framebuffer);
-            return false;
-        }
-        it = m_framebuffers.emplace(key, framebuffer).first;
+        m_drawKey = key;
+        m_drawFramebuffer = it->second;
     }
-    glBindFramebuffer(GL_FRAMEBUFFER, it->second);
+    m_gl.BindFramebuffer(GL_FRAMEBUFFER, m_drawFramebuffer);
     const HostViewport& viewport = Viewport();
-    glViewport(static_cast<GLint>(viewport.x), static_cast<GLint>(viewport.y),
-               static_cast<GLsizei>(viewport.width), static_cast<GLsizei>(viewport.height));
-    glDepthRange(viewport.minZ, viewport.maxZ);
+    m_gl.Viewport(static_cast<GLint>(viewport.x), static_cast<GLint>(viewport.y),
+                  static_cast<GLsizei>(viewport.width), static_cast<GLsizei>(viewport.height));
+    m_gl.DepthRange(viewport.minZ, viewport.maxZ);
     return true;
 }
 
@@ -156,46 +213,40 @@ bool GlDevice::BindDrawTarget()
 
 void GlDevice::ApplyPipeline()
 {
-    if (m_states.Render(HostRs::AlphaBlendEnable) != 0) {
-        glEnable(GL_BLEND);
-        glBlendEquation(GlBlendEquation(m_states.Render(HostRs::BlendOp)));
-        glBlendFunc(GlBlendFactor(m_states.Render(HostRs::SrcBlend)),
-                    GlBlendFactor(m_states.Render(HostRs::DestBlend)));
-    } else {
-        glDisable(GL_BLEND);
+    const bool blend = m_states.Render(HostRs::AlphaBlendEnable) != 0;
+    m_gl.Enable(GL_BLEND, blend);
+    if (blend) {
+        m_gl.BlendEquation(GlBlendEquation(m_states.Render(HostRs::BlendOp)));
+        m_gl.BlendFunc(GlBlendFactor(m_states.Render(HostRs::SrcBlend)),
+                       GlBlendFactor(m_states.Render(HostRs::DestBlend)));
     }
-    bool depth = Depth() != 0 && m_states.Render(HostRs::ZEnable) != 0;
+    const bool depth = Depth() != 0 && m_states.Render(HostRs::ZEnable) != 0;
+    m_gl.Enable(GL_DEPTH_TEST, depth);
     if (depth) {
-        glEnable(GL_DEPTH_TEST);
-        glDepthFunc(GlCompareFunc(m_states.Render(HostRs::ZFunc)));
-    } else {
-        glDisable(GL_DEPTH_TEST);
+        m_gl.DepthFunc(GlCompareFunc(m_states.Render(HostRs::ZFunc)));
     }
-    glDepthMask(m_states.Render(HostRs::ZWriteEnable) != 0 ? GL_TRUE : GL_FALSE);
+    m_gl.DepthMask(m_states.Render(HostRs::ZWriteEnable) != 0);
     // Targets keep their top row first, so a face wound clockwise on screen
-    // is counter-clockwise to OpenGL: its front.
+    // is counter-clockwise to OpenGL (the context's front face): its front.
     switch (m_states.Render(HostRs::CullMode)) {
     case HostCull::Ccw:
-        glEnable(GL_CULL_FACE);
-        glCullFace(GL_BACK);
+        m_gl.Enable(GL_CULL_FACE, true);
+        m_gl.CullFace(GL_BACK);
         break;
     case HostCull::Cw:
-        glEnable(GL_CULL_FACE);
-        glCullFace(GL_FRONT);
+        m_gl.Enable(GL_CULL_FACE, true);
+        m_gl.CullFace(GL_FRONT);
         break;
     default:
-        glDisable(GL_CULL_FACE);
+        m_gl.Enable(GL_CULL_FACE, false);
         break;
     }
-    glFrontFace(GL_CCW);
-    glDisable(GL_SCISSOR_TEST);
+    m_gl.Enable(GL_SCISSOR_TEST, false);
     for (uint32_t unit = 0; unit < m_textures.size(); ++unit) {
         const Object* texture = Find(m_textures[unit], Kind::Texture);
-        glActiveTexture(GL_TEXTURE0 + unit);
-        glBindTexture(GL_TEXTURE_2D, texture != nullptr ? texture->native : 0);
-        glBindSampler(unit, m_samplers[unit]);
+        m_gl.BindTexture(static_cast<int>(unit), texture != nullptr ? texture->native : 0);
+        m_gl.BindSampler(static_cast<int>(unit), m_samplers[unit]);
     }
-    glActiveTexture(GL_TEXTURE0);
 }
 
 GlDevice::LinkedProgram* GlDevice::CurrentProgram()
@@ -240,7 +291,7 @@ GlDevice::LinkedProgram* GlDevice::CurrentProgram()
         linked.stage1b = glGetUniformLocation(p, "uStage1b");
         linked.tFactor = glGetUniformLocation(p, "uTFactor");
         linked.specular = glGetUniformLocation(p, "uSpecularEnable");
-        glUseProgram(p);
+        m_gl.UseProgram(p);
         const char* samplers[] = {"s0", "s1", "s2", "s3"};
         for (GLint unit = 0; unit < 4; ++unit) {
             glUniform1i(glGetUniformLocation(p, samplers[unit]), unit);
@@ -250,127 +301,171 @@ GlDevice::LinkedProgram* GlDevice::CurrentProgram()
     return it->second.program != 0 ? &it->second : nullptr;
 }
 
+void GlDevice::VertexConstantsChanged(int first, int count)
+{
+    ++m_vertexConstantsVersion;
+    std::fill_n(m_constantVersions.begin() + first, count, m_vertexConstantsVersion);
+}
+
 void GlDevice::ApplyUniforms(LinkedProgram& linked)
 {
-    glUseProgram(linked.program);
+    m_gl.UseProgram(linked.program);
     if (linked.viewportSeen != m_viewportVersion) {
         linked.viewportSeen = m_viewportVersion;
         const HostViewport& viewport = Viewport();
-        glUniform4f(linked.viewport, static_cast<float>(viewport.x), static_cast<float>(viewport.y),
-                    static_cast<float>(viewport.width), static_cast<float>(viewport.height));
-        glUniform2f(linked.pixelFix, 1.0f / static_cast<float>(viewport.width),
-                    1.0f / static_cast<float>(viewport.height));
+        const auto width = static_cast<float>(viewport.width);
+        const auto height = static_cast<float>(viewport.height);
+        SendUniform(linked.viewport, linked.sentViewport,
+                    {static_cast<float>(viewport.x), static_cast<float>(viewport.y), width, height});
+        SendUniform(linked.pixelFix, linked.sentPixelFix, {1.0f / width, 1.0f / height});
     }
-    if (linked.vertexConstants >= 0 && linked.vertexConstantsSeen != m_vertexConstantsVersion) {
-        linked.vertexConstantsSeen = m_vertexConstantsVersion;
-        glUniform4fv(linked.vertexConstants, ProgramInterface::kVertexConstants, VertexConstants());
-    }
+    ApplyVertexConstants(linked);
     if (linked.pixelConstants >= 0 && linked.pixelConstantsSeen != m_pixelConstantsVersion) {
         linked.pixelConstantsSeen = m_pixelConstantsVersion;
         glUniform4fv(linked.pixelConstants, ProgramInterface::kPixelConstants, PixelConstants());
     }
-    if (linked.statesSeen == m_statesVersion) {
+    if (linked.statesSeen != m_statesVersion) {
+        linked.statesSeen = m_statesVersion;
+        ApplyStageUniforms(linked);
+    }
+}
+
+// Only the registers changed since the program last saw them, as one range
+// from the first to the last. A new program holds zeros, as do registers
+// never set.
+void GlDevice::ApplyVertexConstants(LinkedProgram& linked)
+{
+    if (linked.vertexConstants < 0 || linked.vertexConstantsSeen == m_vertexConstantsVersion) {
         return;
     }
-    linked.statesSeen = m_statesVersion;
+    int first = ProgramInterface::kVertexConstants;
+    int last = -1;
+    for (int r = 0; r < ProgramInterface::kVertexConstants; ++r) {
+        if (m_constantVersions[r] > linked.vertexConstantsSeen) {
+            first = std::min(first, r);
+            last = r;
+        }
+    }
+    linked.vertexConstantsSeen = m_vertexConstantsVersion;
+    if (last < first) {
+        return;
+    }
+    if (linked.constantLocations.empty()) {
+        linked.constantLocations.assign(ProgramInterface::kVertexConstants, -2);
+        linked.constantLocations[0] = linked.vertexConstants;
+    }
+    GLint& location = linked.constantLocations[first];
+    if (location == -2) {
+        const std::string name = "c[" + std::to_string(first) + "]";
+        location = glGetUniformLocation(linked.program, name.c_str());
+    }
+    // Registers past the ones the program reads have no location.
+    if (location >= 0) {
+        glUniform4fv(location, last - first + 1, VertexConstants() + first * 4);
+    }
+}
+
+void GlDevice::ApplyStageUniforms(LinkedProgram& linked)
+{
     const HostStateTable& s = m_states;
-    glUniform1i(linked.fogEnable, s.Render(HostRs::FogEnable) != 0 ? 1 : 0);
+    SendUniform(linked.fogEnable, linked.sentFogEnable,
+                {s.Render(HostRs::FogEnable) != 0 ? 1 : 0});
     uint32_t fog = s.Render(HostRs::FogColor);
-    glUniform3f(linked.fogColor, Channel(fog, 16), Channel(fog, 8), Channel(fog, 0));
-    glUniform1i(linked.alphaTest, s.Render(HostRs::AlphaTestEnable) != 0 ? 1 : 0);
-    glUniform1i(linked.alphaFunc, static_cast<GLint>(s.Render(HostRs::AlphaFunc)));
-    glUniform1f(linked.alphaRef, static_cast<float>(s.Render(HostRs::AlphaRef) & 0xFF));
-    auto stage = [&](GLint ops, GLint more, uint32_t index) {
-        glUniform4i(ops, static_cast<GLint>(s.Stage(index, HostTss::ColorOp)),
-                    static_cast<GLint>(s.Stage(index, HostTss::ColorArg1)),
-                    static_cast<GLint>(s.Stage(index, HostTss::ColorArg2)),
-                    static_cast<GLint>(s.Stage(index, HostTss::AlphaOp)));
+    SendUniform(linked.fogColor, linked.sentFogColor,
+                {Channel(fog, 16), Channel(fog, 8), Channel(fog, 0)});
+    SendUniform(linked.alphaTest, linked.sentAlphaTest,
+                {s.Render(HostRs::AlphaTestEnable) != 0 ? 1 : 0});
+    SendUniform(linked.alphaFunc, linked.sentAlphaFunc,
+                {static_cast<GLint>(s.Render(HostRs::AlphaFunc))});
+    SendUniform(linked.alphaRef, linked.sentAlphaRef,
+                {static_cast<float>(s.Render(HostRs::AlphaRef) & 0xFF)});
+    auto stage = [&](GLint ops, GlKnown<GLint, 4>& sentOps, GLint more,
+                     GlKnown<GLint, 4>& sentMore, uint32_t index) {
+        SendUniform(ops, sentOps,
+                    {static_cast<GLint>(s.Stage(index, HostTss::ColorOp)),
+                     static_cast<GLint>(s.Stage(index, HostTss::ColorArg1)),
+                     static_cast<GLint>(s.Stage(index, HostTss::ColorArg2)),
+                     static_cast<GLint>(s.Stage(index, HostTss::AlphaOp))});
         const Object* texture = Find(m_textures[index], Kind::Texture);
         bool bound = texture != nullptr && texture->native != 0;
-        glUniform4i(more, static_cast<GLint>(s.Stage(index, HostTss::AlphaArg1)),
-                    static_cast<GLint>(s.Stage(index, HostTss::AlphaArg2)), bound ? 1 : 0, 0);
+        SendUniform(more, sentMore,
+                    {static_cast<GLint>(s.Stage(index, HostTss::AlphaArg1)),
+                     static_cast<GLint>(s.Stage(index, HostTss::AlphaArg2)), bound ? 1 : 0, 0});
     };
-    stage(linked.stage0, linked.stage0b, 0);
-    stage(linked.stage1, linked.stage1b, 1);
+    stage(linked.stage0, linked.sentStage0, linked.stage0b, linked.sentStage0b, 0);
+    stage(linked.stage1, linked.sentStage1, linked.stage1b, linked.sentStage1b, 1);
     uint32_t factor = s.Render(HostRs::TextureFactor);
-    glUniform4f(linked.tFactor, Channel(factor, 16), Channel(factor, 8), Channel(factor, 0),
-                Channel(factor, 24));
-    glUniform1i(linked.specular, s.Render(HostRs::SpecularEnable) != 0 ? 1 : 0);
+    SendUniform(linked.tFactor, linked.sentTFactor,
+                {Channel(factor, 16), Channel(factor, 8), Channel(factor, 0), Channel(factor, 24)});
+    SendUniform(linked.specular, linked.sentSpecular,
+                {s.Render(HostRs::SpecularEnable) != 0 ? 1 : 0});
 }
 
-// The value a disabled input reads, set only when it changes.
-void GlDevice::SetCurrentAttrib(GLuint location, const std::array<float, 4>& value)
+bool GlDevice::SetupInputs(GLuint buffer, GLintptr offset, int stride)
 {
-    if (m_currentAttribs[location] != value) {
-        m_currentAttribs[location] = value;
-        glVertexAttrib4f(location, value[0], value[1], value[2], value[3]);
-    }
-}
-
-bool GlDevice::SetupInputs(GLintptr offset, int stride)
-{
-    for (GLuint location = 0; location < ProgramInterface::kVertexInputs; ++location) {
-        glDisableVertexAttribArray(location);
-        SetCurrentAttrib(location, {0.0f, 0.0f, 0.0f, 1.0f});
-    }
+    using Value = std::array<float, 4>;
+    std::array<bool, ProgramInterface::kVertexInputs> fed{};
+    // What a disabled input reads.
+    std::array<Value, ProgramInterface::kVertexInputs> values;
+    values.fill({0.0f, 0.0f, 0.0f, 1.0f});
+    auto feed = [&](GLuint location, GLint size, GLenum type, bool normalized, GLintptr at) {
+        m_gl.InputPointer(location, buffer, size, type, normalized, stride, at);
+        fed[location] = true;
+    };
     if (m_vertexProgram != 0) {
         const Object* layout = Find(m_layout, Kind::Layout);
         if (layout == nullptr) {
             return false;
         }
         for (const HostVertexElement& element : layout->elements) {
-            glEnableVertexAttribArray(element.location);
-            glVertexAttribPointer(element.location, element.components, GL_FLOAT, GL_FALSE, stride,
-                                  Offset(offset + element.offset));
+            feed(element.location, element.components, GL_FLOAT, false, offset + element.offset);
         }
-        return true;
-    }
-    if ((m_fvf & HostFvf::XyzRhw) == 0) {
-        return false;
-    }
-    GLintptr at = offset;
-    glEnableVertexAttribArray(kGlAttrPosition);
-    glVertexAttribPointer(kGlAttrPosition, 4, GL_FLOAT, GL_FALSE, stride, Offset(at));
-    at += 16;
-    if ((m_fvf & HostFvf::Diffuse) != 0) {
-        glEnableVertexAttribArray(kGlAttrDiffuse);
-        glVertexAttribPointer(kGlAttrDiffuse, GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE, stride,
-                              Offset(at));
-        at += 4;
     } else {
-        SetCurrentAttrib(kGlAttrDiffuse, {1.0f, 1.0f, 1.0f, 1.0f});
+        if ((m_fvf & HostFvf::XyzRhw) == 0) {
+            return false;
+        }
+        GLintptr at = offset;
+        feed(kGlAttrPosition, 4, GL_FLOAT, false, at);
+        at += 16;
+        if ((m_fvf & HostFvf::Diffuse) != 0) {
+            feed(kGlAttrDiffuse, GL_BGRA, GL_UNSIGNED_BYTE, true, at);
+            at += 4;
+        } else {
+            values[kGlAttrDiffuse] = {1.0f, 1.0f, 1.0f, 1.0f};
+        }
+        if ((m_fvf & HostFvf::Specular) != 0) {
+            feed(kGlAttrSpecular, GL_BGRA, GL_UNSIGNED_BYTE, true, at);
+            at += 4;
+        } else {
+            values[kGlAttrSpecular] = {0.0f, 0.0f, 0.0f, 0.0f};
+        }
+        uint32_t sets = (m_fvf & HostFvf::TexCountMask) >> HostFvf::TexCountShift;
+        if (sets >= 1) {
+            feed(kGlAttrTex0, 2, GL_FLOAT, false, at);
+            feed(kGlAttrTex1, 2, GL_FLOAT, false, sets >= 2 ? at + 8 : at);
+        }
     }
-    if ((m_fvf & HostFvf::Specular) != 0) {
-        glEnableVertexAttribArray(kGlAttrSpecular);
-        glVertexAttribPointer(kGlAttrSpecular, GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE, stride,
-                              Offset(at));
-        at += 4;
-    } else {
-        SetCurrentAttrib(kGlAttrSpecular, {0.0f, 0.0f, 0.0f, 0.0f});
-    }
-    uint32_t sets = (m_fvf & HostFvf::TexCountMask) >> HostFvf::TexCountShift;
-    if (sets >= 1) {
-        glEnableVertexAttribArray(kGlAttrTex0);
-        glVertexAttribPointer(kGlAttrTex0, 2, GL_FLOAT, GL_FALSE, stride, Offset(at));
-        glEnableVertexAttribArray(kGlAttrTex1);
-        glVertexAttribPointer(kGlAttrTex1, 2, GL_FLOAT, GL_FALSE, stride,
-                              Offset(sets >= 2 ? at + 8 : at));
+    for (GLuint location = 0; location < ProgramInterface::kVertexInputs; ++location) {
+        m_gl.EnableInput(location, fed[location]);
+        if (!fed[location]) {
+            m_gl.InputValue(location, values[location]);
+        }
     }
     return true;
 }
 
 GLintptr GlDevice::UploadStream(GLuint buffer, GLenum target, size_t* used, const void* data,
-                                size_t size)
+                                size_t size, size_t align)
 {
-    glBindBuffer(target, buffer);
-    const size_t rounded = (size + 15) & ~size_t{15};
-    if (*used + rounded > kStreamBytes) {
-        glBufferData(target, static_cast<GLsizeiptr>(std::max(kStreamBytes, rounded)), nullptr,
+    m_gl.BindBuffer(target, buffer);
+    size_t at = RoundUp(*used, align);
+    if (at + size > kStreamBytes) {
+        glBufferData(target, static_cast<GLsizeiptr>(std::max(kStreamBytes, size)), nullptr,
                      GL_STREAM_DRAW);
-        *used = 0;
+        at = 0;
     }
-    const GLintptr at = static_cast<GLintptr>(*used);
-    void* memory = glMapBufferRange(target, at, static_cast<GLsizeiptr>(size),
+    void* memory = glMapBufferRange(target, static_cast<GLintptr>(at),
+                                    static_cast<GLsizeiptr>(size),
                                     GL_MAP_WRITE_BIT | GL_MAP_INVALIDATE_RANGE_BIT |
                                         GL_MAP_UNSYNCHRONIZED_BIT);
     if (memory != nullptr) {
@@ -378,8 +473,34 @@ GLintptr GlDevice::UploadStream(GLuint buffer, GLenum target, size_t* used, cons
         glUnmapBuffer(target);
     }
     // A buffer larger than the stream is used once, then orphaned again.
-    *used = rounded > kStreamBytes ? kStreamBytes : *used + rounded;
-    return at;
+    *used = size > kStreamBytes ? kStreamBytes : at + size;
+    return static_cast<GLintptr>(at);
+}
+
+GLuint GlDevice::SystemCopy(uint32_t id, const Object& buffer, GLenum target, size_t begin,
+                            size_t end)
+{
+    BufferCopy& copy = m_bufferCopies[id];
+    const auto size = static_cast<GLsizeiptr>(buffer.bytes.size());
+    if (copy.name == 0) {
+        glGenBuffers(1, &copy.name);
+        copy.generation = buffer.generation + 1;
+    }
+    m_gl.BindBuffer(target, copy.name);
+    if (copy.generation != buffer.generation) {
+        // New contents: fresh storage, so draws still reading the old bytes
+        // need not be waited for.
+        glBufferData(target, size, nullptr, GL_DYNAMIC_DRAW);
+        copy.generation = buffer.generation;
+        copy.held.Clear();
+    }
+    copy.held.Fill(std::min(begin, buffer.bytes.size()), std::min(end, buffer.bytes.size()),
+                   [&](size_t from, size_t to) {
+                       glBufferSubData(target, static_cast<GLintptr>(from),
+                                       static_cast<GLsizeiptr>(to - from),
+                                       buffer.bytes.data() + from);
+                   });
+    return copy.name;
 }
 
 // --- Drawing ----------------------------------------------------------------------------
@@ -391,24 +512,25 @@ void GlDevice::Clear(uint32_t flags, uint32_t argb, float z)
     }
     GLbitfield mask = 0;
     if ((flags & HostClear::Target) != 0) {
-        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-        glClearColor(Channel(argb, 16), Channel(argb, 8), Channel(argb, 0), Channel(argb, 24));
+        m_gl.ColorMaskAll();
+        m_gl.ClearColor(Channel(argb, 16), Channel(argb, 8), Channel(argb, 0), Channel(argb, 24));
         mask |= GL_COLOR_BUFFER_BIT;
     }
     if ((flags & HostClear::Depth) != 0 && Depth() != 0) {
-        glDepthMask(GL_TRUE);
-        glClearDepth(static_cast<double>(z));
+        m_gl.DepthMask(true);
+        m_gl.ClearDepth(static_cast<double>(z));
         mask |= GL_DEPTH_BUFFER_BIT;
     }
     if (mask == 0) {
         return;
     }
+    // The scissor stays on until something that must not be cut to the
+    // viewport (a draw, the present) switches it off.
     const HostViewport& viewport = Viewport();
-    glEnable(GL_SCISSOR_TEST);
-    glScissor(static_cast<GLint>(viewport.x), static_cast<GLint>(viewport.y),
-              static_cast<GLsizei>(viewport.width), static_cast<GLsizei>(viewport.height));
+    m_gl.Enable(GL_SCISSOR_TEST, true);
+    m_gl.Scissor(static_cast<GLint>(viewport.x), static_cast<GLint>(viewport.y),
+                 static_cast<GLsizei>(viewport.width), static_cast<GLsizei>(viewport.height));
     glClear(mask);
-    glDisable(GL_SCISSOR_TEST);
 }
 
 void GlDevice::DrawUser(uint32_t type, int primitives, const void* vertices, int stride)
@@ -423,11 +545,14 @@ void GlDevice::DrawUser(uint32_t type, int primitives, const void* vertices, int
     }
     ApplyPipeline();
     ApplyUniforms(*linked);
-    glBindVertexArray(m_vao);
+    const auto step = static_cast<size_t>(stride);
+    // At a whole vertex, so the inputs keep pointing at the stream's start
+    // and the draw names its first vertex.
     GLintptr at = UploadStream(m_streamVertices, GL_ARRAY_BUFFER, &m_streamVerticesUsed, vertices,
-                               static_cast<size_t>(count) * stride);
-    if (SetupInputs(at, stride)) {
-        glDrawArrays(GlPrimitiveMode(type), 0, count);
+                               static_cast<size_t>(count) * step, step);
+    if (SetupInputs(m_streamVertices, 0, stride)) {
+        glDrawArrays(GlPrimitiveMode(type), static_cast<GLint>(static_cast<size_t>(at) / step),
+                     count);
     }
 }
 
@@ -445,14 +570,16 @@ void GlDevice::DrawUserIndexed(uint32_t type, int minIndex, int vertexCount, int
     }
     ApplyPipeline();
     ApplyUniforms(*linked);
-    glBindVertexArray(m_vao);
+    const auto step = static_cast<size_t>(stride);
     GLintptr vertexAt =
         UploadStream(m_streamVertices, GL_ARRAY_BUFFER, &m_streamVerticesUsed, vertices,
-                     static_cast<size_t>(minIndex + vertexCount) * stride);
+                     static_cast<size_t>(minIndex + vertexCount) * step, step);
     GLintptr indexAt = UploadStream(m_streamIndices, GL_ELEMENT_ARRAY_BUFFER, &m_streamIndicesUsed,
-                                    indices, static_cast<size_t>(indexCount) * 2);
-    if (SetupInputs(vertexAt, stride)) {
-        glDrawElements(GlPrimitiveMode(type), indexCount, GL_UNSIGNED_SHORT, Offset(indexAt));
+                                    indices, static_cast<size_t>(indexCount) * 2, 4);
+    if (SetupInputs(m_streamVertices, 0, stride)) {
+        glDrawElementsBaseVertex(GlPrimitiveMode(type), indexCount, GL_UNSIGNED_SHORT,
+                                 Offset(indexAt),
+                                 static_cast<GLint>(static_cast<size_t>(vertexAt) / step));
     }
 }
 
@@ -476,25 +603,28 @@ void GlDevice::DrawIndexed(uint32_t type, int baseVertex, int, int, int startInd
     }
     ApplyPipeline();
     ApplyUniforms(*linked);
-    glBindVertexArray(m_vao);
-    GLintptr vertexAt = 0;
-    GLintptr indexAt = 0;
-    if (vertices->native != 0) {
-        glBindBuffer(GL_ARRAY_BUFFER, vertices->native);
-    } else {
-        vertexAt = UploadStream(m_streamVertices, GL_ARRAY_BUFFER, &m_streamVerticesUsed,
-                                vertices->bytes.data(), vertices->bytes.size());
+    GLuint vertexBuffer = vertices->native;
+    if (vertexBuffer == 0) {
+        // The bytes of the vertices the indices reach.
+        const uint8_t* drawn = indices->bytes.data() + static_cast<size_t>(startIndex) * 2;
+        const auto span = IndexSpan(drawn, indexCount);
+        const auto step = static_cast<int64_t>(m_streamStride);
+        const int64_t low = std::max<int64_t>(0, m_streamOffset + (baseVertex + span.first) * step);
+        const int64_t high = m_streamOffset + (baseVertex + span.second + int64_t{1}) * step;
+        vertexBuffer = high > low ? SystemCopy(m_stream, *vertices, GL_ARRAY_BUFFER,
+                                               static_cast<size_t>(low), static_cast<size_t>(high))
+                                  : 0;
     }
-    if (indices->native != 0) {
-        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indices->native);
-    } else {
-        indexAt = UploadStream(m_streamIndices, GL_ELEMENT_ARRAY_BUFFER, &m_streamIndicesUsed,
-                               indices->bytes.data(), indices->bytes.size());
+    GLuint indexBuffer = indices->native;
+    if (indexBuffer == 0) {
+        indexBuffer = SystemCopy(m_indices, *indices, GL_ELEMENT_ARRAY_BUFFER,
+                                 static_cast<size_t>(startIndex) * 2,
+                                 static_cast<size_t>(startIndex + indexCount) * 2);
     }
-    if (SetupInputs(vertexAt + m_streamOffset, m_streamStride)) {
+    m_gl.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer);
+    if (vertexBuffer != 0 && SetupInputs(vertexBuffer, m_streamOffset, m_streamStride)) {
         glDrawElementsBaseVertex(GlPrimitiveMode(type), indexCount, GL_UNSIGNED_SHORT,
-                                 Offset(indexAt + static_cast<GLintptr>(startIndex) * 2),
-                                 baseVertex);
+                                 Offset(static_cast<GLintptr>(startIndex) * 2), baseVertex);
     }
 }
 
@@ -508,17 +638,17 @@ bool GlDevice::Present()
     int height = 0;
     auto* window = static_cast<SDL_Window*>(m_window);
     SDL_GL_GetDrawableSize(window, &width, &height);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, m_presentFramebuffer);
+    m_gl.BindFramebuffer(GL_READ_FRAMEBUFFER, m_presentFramebuffer);
     glFramebufferRenderbuffer(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER,
                               back->native);
     glReadBuffer(GL_COLOR_ATTACHMENT0);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    glDisable(GL_SCISSOR_TEST);
+    m_gl.BindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    m_gl.Enable(GL_SCISSOR_TEST, false);
     // Turned over: the back buffer's top row is its first.
     bool sameSize = width == back->width && height == back->height;
     glBlitFramebuffer(0, 0, back->width, back->height, 0, height, width, 0, GL_COLOR_BUFFER_BIT,
                       sameSize ? GL_NEAREST : GL_LINEAR);
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    m_gl.BindFramebuffer(GL_FRAMEBUFFER, 0);
     SDL_GL_SwapWindow(window);
     return true;
 }

@@ -109,3 +109,68 @@ TEST(SoundMessage, RepliesMustMatchTheirCount)
 }
 
 } // namespace
+
+namespace {
+
+// A gated stop of "se1" and "se22": header, hello, stop-names header, then
+// the list "se1\0se22\0" at offset 40.
+stSoundRequest StopNamesRequest()
+{
+    stSoundRequest request{};
+    request.flags = kSoundFlagGate;
+    request.messages[request.count++] = SoundCommandMessage(kSoundCmdHello, 1234);
+    stSoundMessage stop = SoundStopNamesMessage();
+    EXPECT_TRUE(SoundAddStopName("se1", &stop));
+    EXPECT_TRUE(SoundAddStopName("se22", &stop));
+    request.messages[request.count++] = stop;
+    return request;
+}
+
+TEST(SoundMessage, AStopOfNamesTravelsAsOneMessage)
+{
+    std::vector<uint8_t> bytes = Encode(StopNamesRequest());
+    ASSERT_EQ(bytes.size(), 8u + 2 * 16 + 9);
+    stSoundRequest decoded;
+    std::string error;
+    ASSERT_TRUE(SoundDecodeRequest(bytes.data(), bytes.size(), &decoded, &error)) << error;
+    EXPECT_EQ(decoded.messages[1].wParam, 2u);
+    EXPECT_EQ(SoundStopNames(decoded.messages[1]), (std::vector<std::string>{"se1", "se22"}));
+
+    struct Case {
+        const char* what;
+        size_t offset;
+        uint8_t value;
+    };
+    const Case cases[] = {
+        {"count above the names", 8 + 16 + 4, 3},
+        {"count below the names", 8 + 16 + 4, 1},
+        {"last name without its terminator", 8 + 32 + 8, 'x'},
+        {"an empty name", 8 + 32, 0},
+        {"list longer than the request", 8 + 16 + 12, 200},
+    };
+    for (const Case& c : cases) {
+        std::vector<uint8_t> bad = bytes;
+        bad[c.offset] = c.value;
+        EXPECT_FALSE(SoundDecodeRequest(bad.data(), bad.size(), &decoded, &error)) << c.what;
+    }
+}
+
+TEST(SoundMessage, AStopOfNamesRefusesNamesPastItsLimit)
+{
+    stSoundMessage stop = SoundStopNamesMessage();
+    EXPECT_FALSE(SoundAddStopName("", &stop));
+    EXPECT_FALSE(SoundAddStopName(std::string(256, 'a').c_str(), &stop));
+    const std::string name(255, 'b');
+    size_t added = 0;
+    while (SoundAddStopName(name.c_str(), &stop)) {
+        ++added;
+    }
+    EXPECT_EQ(added, kSoundMaxNameListSize / 256);
+    EXPECT_EQ(stop.wParam, added);
+    std::vector<uint8_t> bytes(kSoundMaxRequestSize);
+    stSoundRequest request{};
+    request.messages[request.count++] = stop;
+    EXPECT_GT(SoundEncodeRequest(request, bytes.data(), bytes.size()), 0u);
+}
+
+}  // namespace
