@@ -1,6 +1,7 @@
 #include "system/lzcodec.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstring>
 #include <iterator>
@@ -114,25 +115,78 @@ void CopyMatch(uint8_t* to, uint32_t distance, uint32_t length)
 {
     const uint8_t* from = to - distance;
     if (distance >= 16) {
-        for (uint32_t i = 0; i < length; i += 16) {
+        std::memcpy(to, from, 16);
+        if (length <= 16) {
+            return;
+        }
+        for (uint32_t i = 16; i < length; i += 16) {
             std::memcpy(to + i, from + i, 16);
         }
         return;
     }
-    // A near copy repeats a pattern of `distance` bytes; once a whole number
-    // of patterns of at least 8 bytes stands written, it copies from there.
-    uint32_t step = distance;
-    while (step < 8) {
-        step += distance;
+    if (distance >= 8) {
+        for (uint32_t i = 0; i < length; i += 8) {
+            std::memcpy(to + i, from + i, 8);
+        }
+        return;
     }
-    uint32_t head = std::min(step, length);
-    for (uint32_t i = 0; i < head; ++i) {
-        to[i] = from[i];
+    // A near copy repeats a pattern of `distance` bytes. Its first 8 bytes
+    // are written one by one; from then on each 8-byte step copies from a
+    // whole number of patterns back (`kPeriod`), all of it already written.
+    static constexpr uint8_t kPeriod[8] = {0, 8, 8, 6, 8, 5, 6, 7};
+    for (uint32_t i = 0; i < 8; ++i) {
+        to[i] = from[i % distance];
     }
-    for (uint32_t i = head; i < length; i += 8) {
-        std::memcpy(to + i, to + i - step, 8);
+    const uint32_t period = kPeriod[distance];
+    for (uint32_t i = period; i < length; i += period) {
+        uint64_t pattern;
+        std::memcpy(&pattern, to + i - period, 8);
+        std::memcpy(to + i, &pattern, 8);
     }
 }
+
+// `n` bits of `value` in the opposite order: a field the stream gives most
+// significant bit first, taken from flags read least significant bit first.
+constexpr uint32_t Reverse(uint32_t value, int n)
+{
+    uint32_t reversed = 0;
+    for (int i = 0; i < n; ++i) {
+        reversed = reversed << 1 | (value >> i & 1);
+    }
+    return reversed;
+}
+
+// The flags that open a copy (1, then 0 for an 8-bit distance or 1 and five
+// bits for a 13-bit one), by the next 7 flag bits: the flag bits taken (low
+// 4 bits), whether the form is the 13-bit one (bit 4) and the distance's
+// high five bits (from bit 8).
+constexpr uint32_t kLeadFar = 0x10;
+
+constexpr auto kCopyLeads = [] {
+    std::array<uint16_t, 128> table{};
+    for (uint32_t flags = 0; flags < 128; ++flags) {
+        const bool far = (flags >> 1 & 1) != 0;
+        table[flags] = static_cast<uint16_t>(far ? 7 | kLeadFar | Reverse(flags >> 2, 5) << 8 : 2);
+    }
+    return table;
+}();
+
+// A copy's length code by the next 8 flag bits: the flag bits it takes (low
+// 4 bits) and the length (from bit 8), 0 when a data byte gives it.
+constexpr auto kLengthCodes = [] {
+    std::array<uint16_t, 256> table{};
+    for (uint32_t flags = 0; flags < 256; ++flags) {
+        const uint32_t zeros = static_cast<uint32_t>(std::countr_zero(flags | 0x100u));
+        if (zeros <= 3) {
+            table[flags] = static_cast<uint16_t>((zeros + 1) | (2 + zeros) << 8);
+        } else if (zeros == 4) {
+            table[flags] = static_cast<uint16_t>(8 | (6 + Reverse(flags >> 5, 3)) << 8);
+        } else {
+            table[flags] = 5;
+        }
+    }
+    return table;
+}();
 
 const char* BitReader::DecodeFar(uint8_t* output, uint32_t& produced, uint32_t limit, bool& ended)
 {
@@ -141,23 +195,24 @@ const char* BitReader::DecodeFar(uint8_t* output, uint32_t& produced, uint32_t l
     int left = m_left;
     uint32_t out = produced;
     const char* fault = nullptr;
-    auto bit = [&] {
-        if (left == 0) {
-            flags = static_cast<uint32_t>(at[0]) | static_cast<uint32_t>(at[1]) << 8;
-            left = 16;
-            at += 2;
-        }
-        uint32_t value = flags & 1;
-        flags >>= 1;
-        --left;
-        return value;
+    // The flag bits left in the current word and, above them, the word that
+    // stands at the current data position: the next flag word when the
+    // current one runs out before another data byte is read.
+    auto peek = [&] {
+        return flags | (static_cast<uint32_t>(at[0]) | static_cast<uint32_t>(at[1]) << 8) << left;
     };
-    auto bits = [&](int n) {
-        uint32_t value = 0;
-        while (n-- > 0) {
-            value = value << 1 | bit();
+    // Takes `count` flag bits of `peeked`; crossing into the next word
+    // consumes it. A branch, not arithmetic: predicted, it keeps the data
+    // position off the table lookups' critical path.
+    auto take = [&](uint32_t peeked, int count) {
+        if (count <= left) {
+            flags >>= count;
+            left -= count;
+        } else {
+            at += 2;
+            left += 16 - count;
+            flags = peeked >> count & ((1u << left) - 1);
         }
-        return value;
     };
 
     while (m_end - at >= kFarStream && limit - out >= kFarOutput) {
@@ -176,42 +231,40 @@ const char* BitReader::DecodeFar(uint8_t* output, uint32_t& produced, uint32_t l
             left -= literals;
             continue;
         }
-        flags >>= 1;
-        --left;
-        uint32_t distance;
-        if (bit() == 0) {
-            distance = *at++;
-        } else {
-            distance = bits(5) << 8;
-            distance |= *at++;
+        const uint32_t leadFlags = peek();
+        const uint32_t lead = kCopyLeads[leadFlags & 127];
+        take(leadFlags, static_cast<int>(lead & 15));
+        const uint32_t distance = (lead >> 8) << 8 | *at++;
+        if ((lead & kLeadFar) != 0 && distance <= kFarRun) {
             if (distance == kFarEnd) {
                 ended = true;
                 break;
             }
-            if (distance == kFarRun) {
-                uint32_t length = kMinRun;
-                if (bit() == 0) {
-                    length += bits(4);
-                } else {
-                    length += bits(4) << 8;
-                    length += *at++;
-                }
-                const uint32_t fill = *at++;
-                if (length > limit - out) {
-                    fault = "run past the unpacked size";
-                    break;
-                }
-                std::memset(output + out, static_cast<int>(fill), length);
-                out += length;
-                continue;
+            const uint32_t runFlags = peek();
+            take(runFlags, 5);
+            const uint32_t code = Reverse(runFlags >> 1 & 15, 4);
+            uint32_t length = kMinRun;
+            if ((runFlags & 1) == 0) {
+                length += code;
+            } else {
+                length += code << 8;
+                length += *at++;
             }
+            const uint32_t fill = *at++;
+            if (length > limit - out) {
+                fault = "run past the unpacked size";
+                break;
+            }
+            std::memset(output + out, static_cast<int>(fill), length);
+            out += length;
+            continue;
         }
-        uint32_t length = 2;
-        while (length <= 5 && bit() == 0) {
-            ++length;
-        }
-        if (length == 6) {
-            length = bit() != 0 ? 6 + bits(3) : 14 + *at++;
+        const uint32_t lengthFlags = peek();
+        const uint32_t code = kLengthCodes[lengthFlags & 255];
+        take(lengthFlags, static_cast<int>(code & 15));
+        uint32_t length = code >> 8;
+        if (length == 0) {
+            length = 14 + *at++;
         }
         if (distance == 0 || distance > out) {
             fault = "copy reaches before the start of the output";
