@@ -27,7 +27,9 @@ std::string g_packPath;
 
 bool Start()
 {
-    CPU::Init(64 * 1024 * 1024);
+    if (CPU::Init(64 * 1024 * 1024) == 0) {
+        std::abort();
+    }
     FileSystemInit();
     char root[] = "/tmp/fuzz-adr-XXXXXX";
     if (::mkdtemp(root) == nullptr) {
