@@ -86,20 +86,7 @@ int CMeshPart::Init()
 {
     m_buffer = -1;
     m_count = 0;
-    m_materialid = nullptr;
-    m_baseTex = nullptr;
-    m_tex = nullptr;
-    m_tex2 = nullptr;
-    m_matFlags = nullptr;
-    m_vertexStart = nullptr;
-    m_vertexEnd = nullptr;
-    m_indexStart = nullptr;
-    m_indexEnd = nullptr;
-    m_cullFlag = nullptr;
-    m_cullCone = nullptr;
-    m_box = nullptr;
-    m_palette = nullptr;
-    m_boneIndex = nullptr;
+    ClearViews();
     m_skinPalette = 0;
     m_built = 0;
     return 0;
@@ -137,6 +124,11 @@ void CMeshPart::FreeEntries()
     if (m_materialid != nullptr) {
         CPU::Del(m_materialid);
     }
+    ClearViews();
+}
+
+void CMeshPart::ClearViews()
+{
     m_materialid = nullptr;
     m_baseTex = nullptr;
     m_tex = nullptr;

@@ -104,7 +104,9 @@ public:
 private:
     // Allocates the zero-filled block for n entries and sets the views.
     bool AllocEntries(int32_t n, bool palette);
+    // Frees the entry block; every view null.
     void FreeEntries();
+    void ClearViews();
     // The entry range that draws and texture setters visit ends here.
     int32_t DrawnEnd() const { return m_count < m_end ? m_count : m_end; }
 };
