@@ -51,6 +51,10 @@ int CTexMgr::Init(CWindow* window)
     m_window = window;
     sm_instance = this;
     m_paletteMgr.Init();
+    m_vpackRegistry.Init();
+    m_motionRegistry.Init();
+    CVPackRegistry::Publish(&m_vpackRegistry);
+    CMotionRegistry::Publish(&m_motionRegistry);
     for (int32_t slot = 0; slot < kSlots; ++slot) {
         m_name[slot][0] = '\0';
         m_refcount[slot] = 0;

@@ -2,7 +2,9 @@
 
 #include <cstdint>
 
+#include "graphics/cmotionregistry.h"
 #include "graphics/cpalettemgr.h"
+#include "graphics/cvpackregistry.h"
 #include "platform/cbufpool.h"
 #include "platform/cdxtexture.h"
 #include "platform/ctexmgr_link.h"
@@ -41,7 +43,8 @@ public:
     static CTexMgr* Instance() { return sm_instance; }
 
     // Links the manager and the device object, publishes the manager and
-    // clears every slot and palette. Answers 1.
+    // its two sharing registries, and clears every slot, palette and
+    // registry entry. Answers 1.
     int Init(CWindow* window);
 
     // --- Loading by name (virtual slots 0 and 1) --------------------------------------
@@ -170,6 +173,9 @@ public:
     CBufPool m_bufPool;
     CTexPool m_texPool;
     CPaletteMgr m_paletteMgr;
+    // The model code's shared geometry and motions, published by Init.
+    CVPackRegistry m_vpackRegistry;
+    CMotionRegistry m_motionRegistry;
     // Non-zero: loaders halve every image. 0 after Init; nothing sets it.
     uint32_t m_halfsize = 0;
     CDxTexture m_tex[kSlots];
