@@ -237,6 +237,34 @@ TEST_F(TextureFiles, TheFilesCasesOfTheLoaders)
     EXPECT_EQ(m_texMgr.GetRefCount(png), 2);
 }
 
+TEST_F(TextureFiles, SaveThumbnailsLoadFromTheUserFolder)
+{
+    // Every save's thumbnail is "icon0.png"; the save screen renames each
+    // slot after its folder so the next one loads into a slot of its own.
+    const TexturePicture first = MakeTexturePicture(32, 32, 3, true);
+    const TexturePicture second = MakeTexturePicture(32, 32, 4, false);
+    m_temp.WriteFile("user/save01/icon0.png", WritePng(first));
+    m_temp.WriteFile("user/save02/icon0.png", WritePng(second));
+    m_temp.WriteFile("elsewhere/icon0.png", WritePng(first));
+
+    m_window->SetTexDir((m_temp.m_userDir + "/save01").c_str());
+    const int32_t one = m_texMgr.Load("icon0.png", 0, 0, 0, 0, 0);
+    ASSERT_GE(one, 0);
+    ExpectPicture(one, first, 8, "save01");
+    m_texMgr.RenameSlot(one, "save01");
+    m_window->SetTexDir((m_temp.m_userDir + "/save02").c_str());
+    const int32_t two = m_texMgr.Load("icon0.png", 0, 0, 0, 0, 0);
+    ASSERT_GE(two, 0);
+    EXPECT_NE(two, one);
+    ExpectPicture(two, second, 8, "save02");
+    m_texMgr.Release(two, 1);
+
+    // Outside the data root and the user folder nothing is read.
+    m_window->SetTexDir((m_temp.m_root + "/elsewhere").c_str());
+    EXPECT_EQ(m_texMgr.Load("icon0.png", 0, 0, 0, 0, 0), -1);
+    EXPECT_EQ(m_texMgr.FindSlot("icon0"), -1);
+}
+
 TEST_F(TextureFiles, ReloadsAndStreamsKeepTheirCounts)
 {
     const TexturePicture picture = MakeTexturePicture(16, 16, 2, false);
