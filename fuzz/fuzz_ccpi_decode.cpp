@@ -1,0 +1,71 @@
+// The bytes as a CCPI blob, served from the lending cache slot and copied
+// to a buffer of their exact size, decoded linear and swizzled into an image
+// of exactly the header's size, as the ".itp" reader gives it.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <vector>
+
+#include "graphics/ccpidecoder.h"
+#include "system/cpu.h"
+#include "system/csafefile.h"
+#include "system/file_cache.h"
+#include "system/file_system.h"
+#include "system/le_bytes.h"
+
+namespace {
+
+constexpr int32_t kMaxSide = 2048;
+
+bool Start()
+{
+    CPU::Init(16 * 1024 * 1024);
+    FileSystemInit();
+    return true;
+}
+
+std::vector<uint8_t> ReadLent(const uint8_t* data, size_t size)
+{
+    std::vector<uint8_t> bytes;
+    if (ClaimFileCacheSlot("fuzz.ccpi", static_cast<uint32_t>(size), data, 0) != 0) {
+        std::abort();
+    }
+    CSafeFile file;
+    if (file.Open("fuzz.ccpi", "rb") != 0) {
+        bytes.resize(static_cast<size_t>(file.GetSize()));
+        if (file.Read(bytes.data(), 1, static_cast<int32_t>(bytes.size())) !=
+            static_cast<int32_t>(bytes.size())) {
+            std::abort();
+        }
+        file.Close();
+    }
+    ReleaseFileCacheSlot(0);
+    return bytes;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    static bool started = Start();
+    (void)started;
+    const std::vector<uint8_t> blob = ReadLent(data, size);
+    if (blob.size() < static_cast<size_t>(CCpiDecoder::kHeaderBytes) ||
+        !CCpiDecoder::CheckHeader(nullptr, blob.data())) {
+        return 0;
+    }
+    const int32_t width = static_cast<int16_t>(ReadLE16(blob.data() + 10));
+    const int32_t height = static_cast<int16_t>(ReadLE16(blob.data() + 12));
+    if (width < 1 || height < 1 || width > kMaxSide || height > kMaxSide) {
+        return 0;
+    }
+    std::vector<uint8_t> palette(1024);
+    std::vector<uint8_t> image(static_cast<size_t>(width) * height);
+    for (int32_t mode : {-1, 1}) {
+        CCpiDecoder decoder;
+        decoder.Decode(palette.data(), image.data(), blob.data(),
+                       static_cast<int32_t>(blob.size()), mode);
+    }
+    CCpiDecoder::GetPaletteName(blob.data());
+    return 0;
+}

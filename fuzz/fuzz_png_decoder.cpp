@@ -1,0 +1,53 @@
+// The bytes as a PNG file, served from the lending cache slot through the
+// file layer (as the texture loader reads it) into a buffer of their exact
+// size and decoded with the loader's side limit; a decoded image must hold
+// exactly its pixels.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <vector>
+
+#include "host/image/png_decoder.h"
+#include "system/cpu.h"
+#include "system/csafefile.h"
+#include "system/file_cache.h"
+#include "system/file_system.h"
+
+namespace {
+
+constexpr int32_t kMaxSide = 512;
+
+bool Start()
+{
+    CPU::Init(16 * 1024 * 1024);
+    FileSystemInit();
+    return true;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    static bool started = Start();
+    (void)started;
+    if (ClaimFileCacheSlot("fuzz.png", static_cast<uint32_t>(size), data, 0) != 0) {
+        std::abort();
+    }
+    std::vector<uint8_t> bytes;
+    CSafeFile file;
+    if (file.Open("fuzz.png", "rb") != 0) {
+        bytes.resize(static_cast<size_t>(file.GetSize()));
+        file.Read(bytes.data(), 1, static_cast<int32_t>(bytes.size()));
+        file.Close();
+    }
+    ReleaseFileCacheSlot(0);
+    HostImage image;
+    if (HostDecodePng(bytes.data(), bytes.size(), kMaxSide, &image)) {
+        if (image.width < 1 || image.height < 1 || image.width > kMaxSide ||
+            image.height > kMaxSide ||
+            image.bgra.size() != static_cast<size_t>(image.width) * image.height * 4) {
+            std::abort();
+        }
+    }
+    return 0;
+}
