@@ -6,54 +6,17 @@
 
 #include "graphics/ccpidecoder.h"
 #include "graphics/ctexmgr.h"
-#include "support/cclm_builder.h"
-#include "support/temp_root.h"
-#include "support/texmgr_window.h"
+#include "support/texture_files_fixture.h"
 #include "support/texture_writer.h"
-#include "system/cclm_image.h"
 #include "system/csafefile.h"
-#include "system/file_cache.h"
-#include "system/file_system.h"
 
 namespace {
 
-// A texture manager on a NullDevice with the file system started in a temp
-// root whose texture folder is "data/tex".
-class TextureFiles : public TexMgrWindowTest {
+// The texture files on a NullDevice.
+class TextureFiles : public TextureFilesTest {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(m_temp.Enter());
-        Start(480, 272);
-        FileSystemInit();
-        m_window->SetTexDir("data/tex");
-    }
-    void TearDown() override
-    {
-        m_texMgr.Shutdown();
-        for (int slot = 0; slot < kCCLmSlots; ++slot) {
-            CSafeFile::SetCCLm(nullptr, slot);
-        }
-        for (CCLmImage* image : m_images) {
-            CSafeFile::DeleteCCLm(image);
-        }
-        ClearFileCache();
-        FileBuffersRelease();
-        TexMgrWindowTest::TearDown();
-        m_temp.Leave();
-    }
-    void Write(const std::string& name, const std::string& bytes)
-    {
-        m_temp.WriteFile("data/tex/" + name, bytes);
-    }
-    void MountPack(const CCLmBuilder& pack)
-    {
-        m_temp.WriteFile("data/tex.bcc", pack.Build());
-        CCLmImage* image = CSafeFile::LoadCCLm("data/tex.bcc", 0, nullptr);
-        ASSERT_NE(image, nullptr);
-        m_images.push_back(image);
-        ASSERT_EQ(CSafeFile::SetCCLm(image, 0), 1);
-    }
+    void SetUp() override { StartFiles(480, 272); }
+
     // The texels of a slot's device texture as bytes R, G, B, A.
     std::vector<uint8_t> Texels(int32_t slot)
     {
@@ -101,9 +64,6 @@ protected:
             }
         }
     }
-
-    TempRoot m_temp;
-    std::vector<CCLmImage*> m_images;
 };
 
 struct Form {
