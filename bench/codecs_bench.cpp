@@ -7,12 +7,12 @@
 
 #include <cstdint>
 #include <cstdio>
-#include <map>
 #include <memory>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "ratio_reporter.h"
 #include "support/picture_source.h"
 #include "system/cpngwriter.h"
 #include "system/cpu.h"
@@ -186,32 +186,6 @@ void BM_Libpng(benchmark::State& state)
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * rgb.size()));
 }
 BENCHMARK(BM_Libpng)->Args({288, 160})->Args({480, 272});
-
-// Keeps each benchmark's time per iteration for the ratios printed last.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& run : runs) {
-            if (run.run_type == Run::RT_Iteration) {
-                m_times[run.benchmark_name()] = run.GetAdjustedRealTime();
-            }
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-
-    void PrintRatio(const char* label, const char* ours, const char* theirs) const
-    {
-        auto a = m_times.find(ours);
-        auto b = m_times.find(theirs);
-        if (a != m_times.end() && b != m_times.end() && a->second > 0) {
-            std::printf("%-44s %6.2fx\n", label, b->second / a->second);
-        }
-    }
-
-private:
-    std::map<std::string, double> m_times;
-};
 
 } // namespace
 
