@@ -3,13 +3,11 @@
 // of exactly the header's size, as the ".itp" reader gives it.
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <vector>
 
+#include "fuzz_lent_bytes.h"
 #include "graphics/ccpidecoder.h"
 #include "system/cpu.h"
-#include "system/csafefile.h"
-#include "system/file_cache.h"
 #include "system/file_system.h"
 #include "system/le_bytes.h"
 
@@ -24,32 +22,13 @@ bool Start()
     return true;
 }
 
-std::vector<uint8_t> ReadLent(const uint8_t* data, size_t size)
-{
-    std::vector<uint8_t> bytes;
-    if (ClaimFileCacheSlot("fuzz.ccpi", static_cast<uint32_t>(size), data, 0) != 0) {
-        std::abort();
-    }
-    CSafeFile file;
-    if (file.Open("fuzz.ccpi", "rb") != 0) {
-        bytes.resize(static_cast<size_t>(file.GetSize()));
-        if (file.Read(bytes.data(), 1, static_cast<int32_t>(bytes.size())) !=
-            static_cast<int32_t>(bytes.size())) {
-            std::abort();
-        }
-        file.Close();
-    }
-    ReleaseFileCacheSlot(0);
-    return bytes;
-}
-
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static bool started = Start();
     (void)started;
-    const std::vector<uint8_t> blob = ReadLent(data, size);
+    const std::vector<uint8_t> blob = ReadLentBytes("fuzz.ccpi", data, size);
     if (blob.size() < static_cast<size_t>(CCpiDecoder::kHeaderBytes) ||
         !CCpiDecoder::CheckHeader(nullptr, blob.data())) {
         return 0;

@@ -7,10 +7,9 @@
 #include <cstdlib>
 #include <vector>
 
+#include "fuzz_lent_bytes.h"
 #include "host/image/png_decoder.h"
 #include "system/cpu.h"
-#include "system/csafefile.h"
-#include "system/file_cache.h"
 #include "system/file_system.h"
 
 namespace {
@@ -30,17 +29,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static bool started = Start();
     (void)started;
-    if (ClaimFileCacheSlot("fuzz.png", static_cast<uint32_t>(size), data, 0) != 0) {
-        std::abort();
-    }
-    std::vector<uint8_t> bytes;
-    CSafeFile file;
-    if (file.Open("fuzz.png", "rb") != 0) {
-        bytes.resize(static_cast<size_t>(file.GetSize()));
-        file.Read(bytes.data(), 1, static_cast<int32_t>(bytes.size()));
-        file.Close();
-    }
-    ReleaseFileCacheSlot(0);
+    const std::vector<uint8_t> bytes = ReadLentBytes("fuzz.png", data, size);
     HostImage image;
     if (HostDecodePng(bytes.data(), bytes.size(), kMaxSide, &image)) {
         if (image.width < 1 || image.height < 1 || image.width > kMaxSide ||
