@@ -7,26 +7,17 @@
 
 #include "fuzz_lent_bytes.h"
 #include "graphics/ccpidecoder.h"
-#include "system/cpu.h"
-#include "system/file_system.h"
 #include "system/le_bytes.h"
 
 namespace {
 
 constexpr int32_t kMaxSide = 2048;
 
-bool Start()
-{
-    CPU::Init(16 * 1024 * 1024);
-    FileSystemInit();
-    return true;
-}
-
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static bool started = Start();
+    static bool started = StartFileLayer(16 * 1024 * 1024);
     (void)started;
     const std::vector<uint8_t> blob = ReadLentBytes("fuzz.ccpi", data, size);
     if (blob.size() < static_cast<size_t>(CCpiDecoder::kHeaderBytes) ||

@@ -6,10 +6,10 @@
 #include <cstdlib>
 #include <vector>
 
+#include "fuzz_lent_bytes.h"
 #include "graphics/cpalettemgr.h"
 #include "system/cpu.h"
 #include "system/file_cache.h"
-#include "system/file_system.h"
 
 namespace {
 
@@ -17,8 +17,7 @@ CPaletteMgr* g_palettes = nullptr;
 
 bool Start()
 {
-    CPU::Init(16 * 1024 * 1024);
-    FileSystemInit();
+    StartFileLayer(16 * 1024 * 1024);
     static CPaletteMgr palettes;
     palettes.Init();
     g_palettes = &palettes;

@@ -5,8 +5,19 @@
 #include <cstdlib>
 #include <vector>
 
+#include "system/cpu.h"
 #include "system/csafefile.h"
 #include "system/file_cache.h"
+#include "system/file_system.h"
+
+// Starts the core on an arena of `arenaBytes` and the file layer, once per
+// harness. Answers true.
+inline bool StartFileLayer(int32_t arenaBytes)
+{
+    CPU::Init(arenaBytes);
+    FileSystemInit();
+    return true;
+}
 
 // The input lent in the file cache's lending slot under `name` and read
 // back through the file layer into a buffer of its exact size, so that a

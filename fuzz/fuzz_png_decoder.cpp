@@ -9,25 +9,16 @@
 
 #include "fuzz_lent_bytes.h"
 #include "host/image/png_decoder.h"
-#include "system/cpu.h"
-#include "system/file_system.h"
 
 namespace {
 
 constexpr int32_t kMaxSide = 512;
 
-bool Start()
-{
-    CPU::Init(16 * 1024 * 1024);
-    FileSystemInit();
-    return true;
-}
-
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static bool started = Start();
+    static bool started = StartFileLayer(16 * 1024 * 1024);
     (void)started;
     const std::vector<uint8_t> bytes = ReadLentBytes("fuzz.png", data, size);
     HostImage image;

@@ -128,9 +128,11 @@ public:
     int IsSwizzled(int32_t slot) const { return InRange(slot) ? m_tex[slot].m_mark : -1; }
     // The slot's index image as the handheld code expects it: a new block
     // in the swizzled layout for a swizzled slot (owned by the caller until
-    // PutIndexImage), else the slot's own image. Null without one.
+    // PutIndexImage), else the slot's own image. Null without one, and for
+    // a swizzled slot whose size is not whole 16 x 8 blocks.
     uint8_t* GetIndexImage(int32_t slot);
     // Takes an image from GetIndexImage back and applies the palette again.
+    // 0 for a swizzled slot whose size is not whole 16 x 8 blocks.
     int PutIndexImage(int32_t slot, uint8_t* image);
     int SetPalette(int32_t slot, const void* entries, int32_t count);
     int SetPaletteByName(const char* name, const void* entries, int32_t count);

@@ -8,6 +8,7 @@
 #include "support/core_arena.h"
 #include "support/texmgr_window.h"
 #include "support/texture_writer.h"
+#include "system/cpu.h"
 
 namespace {
 
@@ -169,6 +170,23 @@ TEST_F(TexturePixels, AnIndexedTextureKeepsItsImageAndPalette)
     }
     const std::vector<uint8_t> one(4, 0);
     EXPECT_EQ(m_texMgr.CreateIndexedTexture("", 2, 2, one.data(), one.data(), 0), -1);
+}
+
+TEST_F(TexturePixels, ASwizzledSlotOfPartBlocksHandsOutNoImage)
+{
+    // A version-1006 image of any size carries the swizzled mark; 29 x 16
+    // is not whole 16 x 8 blocks, so it has no handheld layout.
+    const TexturePicture picture = MakeTexturePicture(29, 16, 3, false);
+    const int32_t slot = m_texMgr.CreateIndexedTexture("odd", 29, 16, picture.indices.data(),
+                                                       picture.palette.data(), 1);
+    ASSERT_GE(slot, 0);
+    EXPECT_EQ(m_texMgr.GetIndexImage(slot), nullptr);
+    auto* foreign = static_cast<uint8_t*>(CPU::New(29 * 16, "test"));
+    ASSERT_NE(foreign, nullptr);
+    std::memset(foreign, 2, 29 * 16);
+    EXPECT_EQ(m_texMgr.PutIndexImage(slot, foreign), 0);
+    CPU::Del(foreign);
+    EXPECT_EQ(std::memcmp(m_texMgr.GetTexture(slot)->m_idx8, picture.indices.data(), 29 * 16), 0);
 }
 
 } // namespace
