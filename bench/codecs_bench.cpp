@@ -366,16 +366,6 @@ void BM_UnpackAgainstInflate(benchmark::State& state)
 }
 BENCHMARK(BM_UnpackAgainstInflate)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
 
-void PrintRatio(const RatioReporter& reporter, const char* label, const char* ours,
-                const char* theirs)
-{
-    double a = reporter.Time(ours);
-    double b = reporter.Time(theirs);
-    if (a > 0.0 && b > 0.0) {
-        std::printf("%-44s %6.2fx\n", label, b / a);
-    }
-}
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -388,12 +378,12 @@ int main(int argc, char** argv)
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     std::printf("\nSpeed against zlib (above 1 is faster):\n");
-    PrintRatio(reporter, "LZUnpack vs inflate", "BM_LZUnpack", "BM_ZlibInflate");
-    PrintRatio(reporter, "LZPack vs deflate level 6", "BM_LZPack", "BM_ZlibDeflate");
-    PrintRatio(reporter, "CPngWriter vs libpng, 288 x 160", "BM_PngWriter/288/160",
-               "BM_Libpng/288/160");
-    PrintRatio(reporter, "CPngWriter vs libpng, 480 x 272", "BM_PngWriter/480/272",
-               "BM_Libpng/480/272");
+    reporter.PrintRatio("LZUnpack vs inflate", "BM_LZUnpack", "BM_ZlibInflate");
+    reporter.PrintRatio("LZPack vs deflate level 6", "BM_LZPack", "BM_ZlibDeflate");
+    reporter.PrintRatio("CPngWriter vs libpng, 288 x 160", "BM_PngWriter/288/160",
+                        "BM_Libpng/288/160");
+    reporter.PrintRatio("CPngWriter vs libpng, 480 x 272", "BM_PngWriter/480/272",
+                        "BM_Libpng/480/272");
     CPU::End();
     benchmark::Shutdown();
     return 0;

@@ -2,6 +2,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <map>
 #include <string>
 #include <vector>
@@ -30,6 +31,17 @@ public:
     {
         auto it = m_seconds.find(name);
         return it == m_seconds.end() ? 0.0 : it->second;
+    }
+
+    // Prints how many times faster `ours` ran than `theirs` (above 1 is
+    // faster); nothing when either did not run.
+    void PrintRatio(const char* label, const char* ours, const char* theirs) const
+    {
+        double a = Time(ours);
+        double b = Time(theirs);
+        if (a > 0.0 && b > 0.0) {
+            std::printf("%-44s %6.2fx\n", label, b / a);
+        }
     }
 
 private:

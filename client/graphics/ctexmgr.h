@@ -11,6 +11,11 @@
 #include "platform/ctexpool.h"
 
 class CSafeFile;
+struct CMatrix;
+struct CVector;
+struct stVertexCS;
+struct stVertexUVCS;
+struct stVertexUVCP;
 
 // Writes the texture key of `path` to `out` (at least kTexKeyBytes bytes):
 // the characters after the last '/' or '\\', cut at the last '.' of the path
@@ -127,9 +132,11 @@ public:
     int IsSwizzled(int32_t slot) const { return InRange(slot) ? m_tex[slot].m_mark : -1; }
     // The slot's index image as the handheld code expects it: a new block
     // in the swizzled layout for a swizzled slot (owned by the caller until
-    // PutIndexImage), else the slot's own image. Null without one.
+    // PutIndexImage), else the slot's own image. Null without one, and for
+    // a swizzled slot whose size is not whole 16 x 8 blocks.
     uint8_t* GetIndexImage(int32_t slot);
     // Takes an image from GetIndexImage back and applies the palette again.
+    // 0 for a swizzled slot whose size is not whole 16 x 8 blocks.
     int PutIndexImage(int32_t slot, uint8_t* image);
     int SetPalette(int32_t slot, const void* entries, int32_t count);
     int SetPaletteByName(const char* name, const void* entries, int32_t count);
@@ -152,6 +159,42 @@ public:
     // Restores in place; 1 when both check values match.
     static int UnscrambleBytes(uint8_t* buffer, int32_t length, const char* name, int32_t sum,
                                int32_t xorValue);
+
+    // --- 2D drawing -------------------------------------------------------------------------
+    // Positions are pixels of the 480 x 272 virtual screen, colours 0xRRGGBB
+    // with alpha 0..1 (255 x alpha, truncated and held to 0..255), depth 0
+    // (nearest) to 1.
+    //
+    // A rectangle with the texture's axes exchanged: v runs from tv0 at x0
+    // to tv1 at x1 and u from tu0 at y0 to tu1 at y1 (fractions of the
+    // texture). 1, or 0 for a slot without a texture.
+    int DrawSpriteTransposed(int32_t slot, float x0, float y0, float x1, float y1, float tv0,
+                             float tu0, float tv1, float tu1, float depth, float alpha,
+                             uint32_t colour, int32_t);
+    // An untextured rectangle, turned by `angle` radians about its centre.
+    // Answers 1.
+    int DrawFillRect(int32_t x0, int32_t y0, int32_t x1, int32_t y1, uint32_t colour, float depth,
+                     float alpha, float angle, int32_t);
+    // The gated draws record only while a display list of the frame is
+    // open and not yet submitted; otherwise, and for a slot without a
+    // texture, they answer 0. Else the texture object's answer.
+    int DrawVertices(int32_t slot, const stVertexUVCS* vertices, int32_t count, int32_t,
+                     int32_t type, uint8_t texelMode);
+    int DrawColorVertices(const stVertexCS* vertices, int32_t count, int32_t, int32_t type);
+    // Polygons in model space; the colour, the normal (second colour) and
+    // the texture offset may each be null.
+    int DrawPolygons(int32_t slot, const CMatrix& world, const CMatrix& view,
+                     const CMatrix& projection, const stVertexUVCP* vertices, int32_t count,
+                     int32_t type, const CVector* colour, const CVector* normal,
+                     const CVector* uvOffset, int32_t shaderFlag);
+    // Gives the texture a colour, which this platform does not use. 1, or 0
+    // for a negative slot.
+    int SetTexColor(int32_t slot, int32_t red, int32_t green, int32_t blue);
+    // Queues kQueueDrawCommand with seven words for QueueDrawHook. Answers 1.
+    int QueueDraw(uint32_t w1, uint32_t w2, uint32_t w3, uint32_t w4, uint32_t w5, uint32_t w6,
+                  uint32_t w7);
+    // A hook of five words with no effect. Answers 1.
+    int NoOpHook(uint32_t, uint32_t, uint32_t, uint32_t, uint32_t) { return 1; }
 
     // --- Device object ---------------------------------------------------------------------
     int DrawSprite(int32_t slot, float x0, float y0, float x1, float y1, float tu0, float tv0,
@@ -196,6 +239,8 @@ public:
                                  uint8_t* out, int32_t width, int32_t height);
 
 protected:
+    // Whether a gated draw may record now.
+    bool IsDrawOpen() const;
     static bool InRange(int32_t slot) { return slot >= 0 && slot < kSlots; }
     // The first free slot, -1 when all are live.
     int32_t FirstFreeSlot() const;

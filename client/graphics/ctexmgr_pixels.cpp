@@ -30,6 +30,19 @@ void Swizzle(const uint8_t* linear, uint8_t* out, int32_t rowBytes, int32_t heig
     });
 }
 
+// Whether an 8-bit image of the texture's size is whole blocks of the
+// handheld layout (16 bytes x 8 rows); logged when not. A version-1006 image
+// of another size carries the swizzled mark all the same.
+bool FitsSwizzleBlocks(const CDxTexture& texture, const char* name)
+{
+    if (texture.m_imageWidth % 16 == 0 && texture.m_imageHeight % 8 == 0) {
+        return true;
+    }
+    DebugPrint("Texture \"%s\": a %d x %d index image has no swizzled layout\n", name,
+               texture.m_imageWidth, texture.m_imageHeight);
+    return false;
+}
+
 uint8_t* CopyBlock(const void* from, int32_t bytes, const char* format, const char* name)
 {
     char tag[CPU::kTagLength];
@@ -108,6 +121,9 @@ uint8_t* CTexMgr::GetIndexImage(int32_t slot)
     if (texture.m_mark == 0) {
         return texture.m_idx8;
     }
+    if (!FitsSwizzleBlocks(texture, m_name[slot])) {
+        return nullptr;
+    }
     const int32_t bytes = texture.m_imageWidth * texture.m_imageHeight;
     auto* image = static_cast<uint8_t*>(CPU::New(bytes, "lock256"));
     if (image != nullptr) {
@@ -123,6 +139,9 @@ int CTexMgr::PutIndexImage(int32_t slot, uint8_t* image)
     }
     CDxTexture& texture = m_tex[slot];
     if (texture.m_mark != 0 && image != nullptr && image != texture.m_idx8) {
+        if (!FitsSwizzleBlocks(texture, m_name[slot])) {
+            return 0;
+        }
         Unswizzle(image, texture.m_idx8, texture.m_imageWidth, texture.m_imageHeight, 8);
         CPU::Del(image);
     }

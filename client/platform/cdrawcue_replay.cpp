@@ -1,4 +1,5 @@
 #include "platform/cdrawcue.h"
+#include "platform/ctexmgr_link.h"
 #include "platform/cwindow.h"
 
 namespace {
@@ -149,9 +150,16 @@ void CDrawCue::Replay(int32_t row)
         case 124:
             device->SetPixelProgram({static_cast<uint32_t>(w[0])});
             break;
+        case CTexMgrLink::kQueueDrawCommand:
+            if (texMgr != nullptr) {
+                texMgr->QueueDrawHook(static_cast<uint32_t>(w[0]), static_cast<uint32_t>(w[1]),
+                                      static_cast<uint32_t>(w[2]), static_cast<uint32_t>(w[3]),
+                                      static_cast<uint32_t>(w[4]), static_cast<uint32_t>(w[5]),
+                                      static_cast<uint32_t>(w[6]));
+            }
+            break;
         default:
-            // States; 31 keeps the current target, 121 is the texture
-            // manager's marker, which draws nothing, and every other kind is
+            // States; 31 keeps the current target and every other kind is
             // skipped.
             ApplyState(window, *device, command);
             break;

@@ -131,8 +131,8 @@ public:
     // takes u and v in texels. 0 for a count below 1.
     int DrawArray(const stVertexUVCS* vertices, int32_t count, int32_t, int32_t kind,
                   uint8_t normalise);
-    // The same for untextured vertices (the object is not used).
-    int DrawArrayTemp(const stVertexCS* vertices, int32_t count, int32_t, int32_t kind);
+    // The same for untextured vertices.
+    static int DrawArrayTemp(const stVertexCS* vertices, int32_t count, int32_t, int32_t kind);
     // Polygons in model space through the vertex programs, with this
     // texture; `count` counts vertices.
     int DrawPolygons(const CMatrix& world, const CMatrix& view, const CMatrix& projection,

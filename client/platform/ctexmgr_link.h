@@ -16,6 +16,10 @@ class CWindow;
 // name a pool slot draw with no buffers or texture) and no sub targets.
 class CTexMgrLink {
 public:
+    // The render command the texture manager queues with seven words of its
+    // own; the replay hands them back to QueueDrawHook.
+    static constexpr int32_t kQueueDrawCommand = 121;
+
     virtual ~CTexMgrLink() = default;
 
     // Device creation, before the device exists: the texture manager starts
@@ -92,4 +96,11 @@ public:
     }
     // Selects sub target 1-3 or a caller's render target (number 4, `info`).
     virtual void SwitchRenderTarget(int32_t /*number*/, const void* /*info*/) {}
+    // Runs a queued kQueueDrawCommand with its seven words. It has no effect
+    // on this platform. Answers 1.
+    virtual int QueueDrawHook(uint32_t /*w1*/, uint32_t /*w2*/, uint32_t /*w3*/, uint32_t /*w4*/,
+                              uint32_t /*w5*/, uint32_t /*w6*/, uint32_t /*w7*/)
+    {
+        return 1;
+    }
 };

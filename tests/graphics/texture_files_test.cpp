@@ -6,54 +6,17 @@
 
 #include "graphics/ccpidecoder.h"
 #include "graphics/ctexmgr.h"
-#include "support/cclm_builder.h"
-#include "support/temp_root.h"
-#include "support/texmgr_window.h"
+#include "support/texture_files_fixture.h"
 #include "support/texture_writer.h"
-#include "system/cclm_image.h"
 #include "system/csafefile.h"
-#include "system/file_cache.h"
-#include "system/file_system.h"
 
 namespace {
 
-// A texture manager on a NullDevice with the file system started in a temp
-// root whose texture folder is "data/tex".
-class TextureFiles : public TexMgrWindowTest {
+// The texture files on a NullDevice.
+class TextureFiles : public TextureFilesTest {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(m_temp.Enter());
-        Start(480, 272);
-        FileSystemInit();
-        m_window->SetTexDir("data/tex");
-    }
-    void TearDown() override
-    {
-        m_texMgr.Shutdown();
-        for (int slot = 0; slot < kCCLmSlots; ++slot) {
-            CSafeFile::SetCCLm(nullptr, slot);
-        }
-        for (CCLmImage* image : m_images) {
-            CSafeFile::DeleteCCLm(image);
-        }
-        ClearFileCache();
-        FileBuffersRelease();
-        TexMgrWindowTest::TearDown();
-        m_temp.Leave();
-    }
-    void Write(const std::string& name, const std::string& bytes)
-    {
-        m_temp.WriteFile("data/tex/" + name, bytes);
-    }
-    void MountPack(const CCLmBuilder& pack)
-    {
-        m_temp.WriteFile("data/tex.bcc", pack.Build());
-        CCLmImage* image = CSafeFile::LoadCCLm("data/tex.bcc", 0, nullptr);
-        ASSERT_NE(image, nullptr);
-        m_images.push_back(image);
-        ASSERT_EQ(CSafeFile::SetCCLm(image, 0), 1);
-    }
+    void SetUp() override { StartFiles(480, 272); }
+
     // The texels of a slot's device texture as bytes R, G, B, A.
     std::vector<uint8_t> Texels(int32_t slot)
     {
@@ -101,9 +64,6 @@ protected:
             }
         }
     }
-
-    TempRoot m_temp;
-    std::vector<CCLmImage*> m_images;
 };
 
 struct Form {
@@ -235,6 +195,34 @@ TEST_F(TextureFiles, TheFilesCasesOfTheLoaders)
     // folder by its key.
     EXPECT_GE(m_texMgr.Load("elsewhere/wide.png", 0, 0, 0, 0, 0), 0);
     EXPECT_EQ(m_texMgr.GetRefCount(png), 2);
+}
+
+TEST_F(TextureFiles, SaveThumbnailsLoadFromTheUserFolder)
+{
+    // Every save's thumbnail is "icon0.png"; the save screen renames each
+    // slot after its folder so the next one loads into a slot of its own.
+    const TexturePicture first = MakeTexturePicture(32, 32, 3, true);
+    const TexturePicture second = MakeTexturePicture(32, 32, 4, false);
+    m_temp.WriteFile("user/save01/icon0.png", WritePng(first));
+    m_temp.WriteFile("user/save02/icon0.png", WritePng(second));
+    m_temp.WriteFile("elsewhere/icon0.png", WritePng(first));
+
+    m_window->SetTexDir((m_temp.m_userDir + "/save01").c_str());
+    const int32_t one = m_texMgr.Load("icon0.png", 0, 0, 0, 0, 0);
+    ASSERT_GE(one, 0);
+    ExpectPicture(one, first, 8, "save01");
+    m_texMgr.RenameSlot(one, "save01");
+    m_window->SetTexDir((m_temp.m_userDir + "/save02").c_str());
+    const int32_t two = m_texMgr.Load("icon0.png", 0, 0, 0, 0, 0);
+    ASSERT_GE(two, 0);
+    EXPECT_NE(two, one);
+    ExpectPicture(two, second, 8, "save02");
+    m_texMgr.Release(two, 1);
+
+    // Outside the data root and the user folder nothing is read.
+    m_window->SetTexDir((m_temp.m_root + "/elsewhere").c_str());
+    EXPECT_EQ(m_texMgr.Load("icon0.png", 0, 0, 0, 0, 0), -1);
+    EXPECT_EQ(m_texMgr.FindSlot("icon0"), -1);
 }
 
 TEST_F(TextureFiles, ReloadsAndStreamsKeepTheirCounts)

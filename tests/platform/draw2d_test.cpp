@@ -11,13 +11,6 @@
 
 namespace {
 
-// The device vertex of the 2D draws as the queue holds it.
-struct DeviceVertex {
-    float x, y, z, rhw;
-    uint32_t diffuse, specular;
-    float u, v;
-};
-
 stVertexUVCS Uv(float u, float v, int16_t x, int16_t y, uint16_t z, uint32_t rgba = 0xFFFFFFFF)
 {
     stVertexUVCS vertex{};
@@ -52,31 +45,6 @@ protected:
         TexMgrWindowTest::TearDown();
     }
 
-    std::vector<stCueCommand> OfKind(int32_t kind)
-    {
-        std::vector<stCueCommand> found;
-        for (const stCueCommand& command : Recorded()) {
-            if (command.kind == kind) {
-                found.push_back(command);
-            }
-        }
-        return found;
-    }
-
-    // The device vertices of the last draw recorded.
-    std::vector<DeviceVertex> LastDraw()
-    {
-        std::vector<stCueCommand> draws = OfKind(13);
-        if (draws.empty()) {
-            return {};
-        }
-        const stCueCommand& draw = draws.back();
-        EXPECT_EQ(CueInt(draw.w[3]), 32);
-        int count = HostPrimVertexCount(static_cast<uint32_t>(draw.w[0]), CueInt(draw.w[1]));
-        const auto* vertices = CuePointer<const DeviceVertex>(draw.w[2]);
-        return {vertices, vertices + count};
-    }
-
     CDxTexture* m_texture = nullptr;
 };
 
@@ -88,7 +56,7 @@ TEST_F(Draw2DTest, ASpriteCoversItsCornersScaledToTheWindow)
     ASSERT_EQ(draws.size(), 1u);
     EXPECT_EQ(draws[0].w[0], HostPrim::TriangleList);
     EXPECT_EQ(CueInt(draws[0].w[1]), 2) << "two triangles a sprite";
-    std::vector<DeviceVertex> vertices = LastDraw();
+    std::vector<DeviceVertex2D> vertices = LastDraw();
     ASSERT_EQ(vertices.size(), 6u);
     const float corners[6][4] = {{20, 40, 0, 0},         {220, 40, 0.5f, 0}, {20, 140, 0, 0.5f},
                                  {220, 140, 0.5f, 0.5f}, {20, 140, 0, 0.5f}, {220, 40, 0.5f, 0}};
@@ -131,7 +99,7 @@ TEST_F(Draw2DTest, PrimitiveKindsReadTheirVertexCounts)
         ASSERT_FALSE(draws.empty());
         EXPECT_EQ(draws.back().w[0], c.type) << c.kind;
         EXPECT_EQ(CueInt(draws.back().w[1]), c.primitives) << c.kind;
-        std::vector<DeviceVertex> drawn = LastDraw();
+        std::vector<DeviceVertex2D> drawn = LastDraw();
         ASSERT_EQ(drawn.size(), c.vertices) << c.kind;
         EXPECT_EQ(drawn[0].z, 1.0f) << "depth 0 is the farthest";
         EXPECT_EQ(drawn[1].z, 0.0f) << "depth 0xFFFF the nearest";

@@ -71,3 +71,27 @@ std::vector<stCueCommand> TexMgrWindowTest::Recorded()
     int32_t row = cue.OpenRow();
     return {cue.Commands(row), cue.Commands(row) + cue.Count(row)};
 }
+
+std::vector<stCueCommand> TexMgrWindowTest::OfKind(int32_t kind)
+{
+    std::vector<stCueCommand> found;
+    for (const stCueCommand& command : Recorded()) {
+        if (command.kind == kind) {
+            found.push_back(command);
+        }
+    }
+    return found;
+}
+
+std::vector<DeviceVertex2D> TexMgrWindowTest::LastDraw()
+{
+    std::vector<stCueCommand> draws = OfKind(13);
+    if (draws.empty()) {
+        return {};
+    }
+    const stCueCommand& draw = draws.back();
+    EXPECT_EQ(CueInt(draw.w[3]), static_cast<int32_t>(sizeof(DeviceVertex2D)));
+    const int count = HostPrimVertexCount(static_cast<uint32_t>(draw.w[0]), CueInt(draw.w[1]));
+    const auto* vertices = CuePointer<const DeviceVertex2D>(draw.w[2]);
+    return {vertices, vertices + count};
+}

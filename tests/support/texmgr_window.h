@@ -12,6 +12,13 @@
 #include "platform/cwindow.h"
 #include "support/fake_frame_clock.h"
 
+// The device vertex of the 2D draws as the render queue holds it.
+struct DeviceVertex2D {
+    float x, y, z, rhw;
+    uint32_t diffuse, specular;
+    float u, v;
+};
+
 // A device object with its texture manager on a device of the test's
 // choice, started as the game starts it, on an arena large enough for the
 // render queue.
@@ -36,6 +43,10 @@ protected:
 
     // The commands of the open row, as recorded so far.
     std::vector<stCueCommand> Recorded();
+    // Those of one kind.
+    std::vector<stCueCommand> OfKind(int32_t kind);
+    // The device vertices of the last 2D draw recorded (kind 13).
+    std::vector<DeviceVertex2D> LastDraw();
 
     FakeFrameClock m_clock;
     CTexMgr m_texMgr;

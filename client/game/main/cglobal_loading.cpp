@@ -53,7 +53,8 @@ void CGlobal::StopLoadingScreen()
 int CGlobal::LoadLoadingIcon(int16_t value)
 {
     m_nLoadingValue = value;
-    if (m_nTexLoading != -1) {
+    // A load by name is running: the manager's scratch buffers are taken.
+    if (m_nTexLoading != -1 || m_TexMgr.m_bLoadBusy != 0) {
         return 1;
     }
     int32_t slot = m_TexMgr.Load(kLoadingIconSheet, 0, 0, 0, 0, 0);

@@ -20,9 +20,4 @@ public:
     const uint32_t* m_packMode = nullptr;
     // Marks a slot for the loading screen.
     void SetSlotFlag(int32_t slot);
-    // The texture object takes no colour: the call has no effect.
-    void SetTexColor(int32_t slot, uint8_t red, uint8_t green, uint8_t blue)
-    {
-        (void)slot, (void)red, (void)green, (void)blue;
-    }
 };
