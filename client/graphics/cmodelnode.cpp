@@ -310,6 +310,24 @@ void CModelNode::ReleaseTextureRefs()
     }
 }
 
+void CModelNode::ReleaseGeometry()
+{
+    if (m_meshpart != nullptr) {
+        ReleaseMeshPart();
+    } else if (m_numvpack > 0) {
+        // Packs without a mesh part belong to this node alone.
+        DebugPrint("Release miss O : %s(%s)\n", m_name, m_filename);
+        ReleaseVertexPacks(m_vpack, m_numvpack);
+        ReleaseIndexPacks(m_vpackindex, m_numvpack);
+        FreeBlock(m_vpack);
+        FreeBlock(m_vpackindex);
+    }
+    m_meshpart = nullptr;
+    m_vpack = nullptr;
+    m_vpackindex = nullptr;
+    m_numvpack = 0;
+}
+
 CModelNode* CModelNode::Release(int32_t releaseTextures)
 {
     CModelNode* parent = m_parent;
@@ -348,20 +366,7 @@ CModelNode* CModelNode::Release(int32_t releaseTextures)
         m_vptree->Release();
         FreeBlock(m_vptree);
     }
-    if (m_meshpart != nullptr) {
-        ReleaseMeshPart();
-    } else if (m_numvpack > 0) {
-        // Packs without a mesh part belong to this node alone.
-        DebugPrint("Release miss O : %s(%s)\n", m_name, m_filename);
-        ReleaseVertexPacks(m_vpack, m_numvpack);
-        ReleaseIndexPacks(m_vpackindex, m_numvpack);
-        FreeBlock(m_vpack);
-        FreeBlock(m_vpackindex);
-    }
-    m_meshpart = nullptr;
-    m_vpack = nullptr;
-    m_vpackindex = nullptr;
-    m_numvpack = 0;
+    ReleaseGeometry();
     for (int32_t g = 0; g < kPlugSlots; ++g) {
         FreeBlock(m_plugdata[g]);
         m_plugtype[g] = 0;

@@ -77,6 +77,9 @@ public:
     CModelNode* SetChildCapacity(int32_t capacity, int32_t names);
     void FreeChildNames();
     void ReleaseMeshPart();
+    // The mesh part (or, without one, the node's own packs) released; no
+    // packs afterwards.
+    void ReleaseGeometry();
     void ReleaseAnime();
     void ReleaseMatrixAnime();
     void ReleaseGlowKeys();
