@@ -1,9 +1,12 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "system/csafefile.h"
+#include "system/cvector.h"
+#include "system/le_bytes.h"
 
 class CModelNode;
 
@@ -36,6 +39,20 @@ constexpr uint32_t It3Tag(const char (&text)[5])
            static_cast<uint32_t>(static_cast<uint8_t>(text[1])) << 8 |
            static_cast<uint32_t>(static_cast<uint8_t>(text[2])) << 16 |
            static_cast<uint32_t>(static_cast<uint8_t>(text[3])) << 24;
+}
+
+// Little-endian fields of model-file records.
+inline float ReadIt3Float(const uint8_t* p)
+{
+    const uint32_t bits = ReadLE32(p);
+    float value = 0.0f;
+    std::memcpy(&value, &bits, sizeof(value));
+    return value;
+}
+
+inline CVector ReadIt3Vector(const uint8_t* p)
+{
+    return {ReadIt3Float(p), ReadIt3Float(p + 4), ReadIt3Float(p + 8), ReadIt3Float(p + 12)};
 }
 
 // Whether `tag` is one of the seven vertex-pack encodings.

@@ -51,19 +51,6 @@ template <class T> T* NewZeroed(int64_t bytes, const char* tag)
     return static_cast<T*>(block);
 }
 
-float ReadFloat(const uint8_t* p)
-{
-    const uint32_t bits = ReadLE32(p);
-    float value = 0.0f;
-    std::memcpy(&value, &bits, sizeof(value));
-    return value;
-}
-
-CVector ReadVector(const uint8_t* p)
-{
-    return {ReadFloat(p), ReadFloat(p + 4), ReadFloat(p + 8), ReadFloat(p + 12)};
-}
-
 bool Refuse(const char* what, CModelNode* node)
 {
     DebugPrint("ParseIt3Chunks: %s in node \"%s\", file refused\n", what, node->m_name);
@@ -205,14 +192,14 @@ bool It3Parser::Info()
     std::memcpy(node->m_motionfile, node->m_filename, sizeof(node->m_motionfile));
     for (int32_t r = 0; r < 4; ++r) {
         for (int32_t c = 0; c < 4; ++c) {
-            node->m_matrix.m[r][c] = ReadFloat(payload + 64 + 16 * r + 4 * c);
+            node->m_matrix.m[r][c] = ReadIt3Float(payload + 64 + 16 * r + 4 * c);
         }
     }
     for (int32_t k = 0; node->m_matrixhist != nullptr && k < CModelNode::kPoseTableSize; ++k) {
         node->m_matrixhist[k] = node->m_matrix;
     }
     node->m_flags = ReadLE32(payload + 128);
-    node->m_info = ReadFloat(payload + 132);
+    node->m_info = ReadIt3Float(payload + 132);
     node->m_group = static_cast<int32_t>(ReadLE32(payload + 136));
     m_parse.boxRead = false;
     return true;
@@ -355,8 +342,8 @@ bool It3Parser::IkLimits()
     }
     uint8_t payload[32] = {};
     if (m_parse.Read(payload, sizeof(payload))) {
-        node->m_ik->m_lower = ReadVector(payload);
-        node->m_ik->m_upper = ReadVector(payload + 16);
+        node->m_ik->m_lower = ReadIt3Vector(payload);
+        node->m_ik->m_upper = ReadIt3Vector(payload + 16);
     }
     return true;
 }
@@ -566,21 +553,21 @@ bool It3Parser::Chunk(uint32_t tag, uint32_t size, int64_t end)
     case It3Tag("LIG3"): {
         const int32_t bytes = tag == It3Tag("LIGT") ? 17 : tag == It3Tag("LIG2") ? 21 : 37;
         readFixed(bytes);
-        node->m_lightcolor = ReadVector(p);
+        node->m_lightcolor = ReadIt3Vector(p);
         node->m_lighttype = p[16];
         const bool full = tag == It3Tag("LIG3");
-        node->m_light[0] = tag == It3Tag("LIGT") ? 1.0f : ReadFloat(p + 17);
-        node->m_light[1] = full ? ReadFloat(p + 21) : 0.0f;
-        node->m_light[2] = full ? ReadFloat(p + 25) : 45.0f;
-        node->m_light[3] = full ? ReadFloat(p + 29) : 0.0f;
-        node->m_light[4] = full ? ReadFloat(p + 33) : node->m_lightcolor.w;
+        node->m_light[0] = tag == It3Tag("LIGT") ? 1.0f : ReadIt3Float(p + 17);
+        node->m_light[1] = full ? ReadIt3Float(p + 21) : 0.0f;
+        node->m_light[2] = full ? ReadIt3Float(p + 25) : 45.0f;
+        node->m_light[3] = full ? ReadIt3Float(p + 29) : 0.0f;
+        node->m_light[4] = full ? ReadIt3Float(p + 33) : node->m_lightcolor.w;
         return true;
     }
     case It3Tag("BBOX"):
         readFixed(48);
-        node->m_box[0] = ReadVector(p);
-        node->m_box[1] = ReadVector(p + 16);
-        node->m_sphere = ReadVector(p + 32);
+        node->m_box[0] = ReadIt3Vector(p);
+        node->m_box[1] = ReadIt3Vector(p + 16);
+        node->m_sphere = ReadIt3Vector(p + 32);
         m_parse.boxRead = true;
         return true;
     case It3Tag("ALTT"): {
@@ -616,7 +603,7 @@ bool It3Parser::Chunk(uint32_t tag, uint32_t size, int64_t end)
     case It3Tag("GLOW"):
         readFixed(4);
         node->m_glowmode = 1;
-        node->m_glow = ReadFloat(p);
+        node->m_glow = ReadIt3Float(p);
         return true;
     case It3Tag("PLUG"):
     case It3Tag("PLU2"):

@@ -36,28 +36,15 @@ constexpr stEncodingTag kEncodings[] = {
     {It3Tag("VPA8"), Encoding::VPA8, "VPA8"},
 };
 
-float ReadFloat(const uint8_t* p)
-{
-    const uint32_t bits = ReadLE32(p);
-    float value = 0.0f;
-    std::memcpy(&value, &bits, sizeof(value));
-    return value;
-}
-
-CVector ReadVector(const uint8_t* p)
-{
-    return {ReadFloat(p), ReadFloat(p + 4), ReadFloat(p + 8), ReadFloat(p + 12)};
-}
-
 void DecodePackHeader(const uint8_t* b, CVertexPack& pack)
 {
-    pack.m_cone = ReadVector(b);
+    pack.m_cone = ReadIt3Vector(b);
     pack.m_own = static_cast<int32_t>(ReadLE32(b + 16));
     pack.m_material = static_cast<int32_t>(ReadLE32(b + 20));
     pack.m_extra = static_cast<int32_t>(ReadLE32(b + 24));
     pack.m_numVertex = static_cast<int32_t>(ReadLE32(b + 28));
-    pack.m_min = ReadVector(b + 32);
-    pack.m_max = ReadVector(b + 48);
+    pack.m_min = ReadIt3Vector(b + 32);
+    pack.m_max = ReadIt3Vector(b + 48);
     pack.m_coneMode = static_cast<int32_t>(ReadLE32(b + 64));
     pack.m_skin = static_cast<int32_t>(ReadLE32(b + 68));
     pack.m_reserved[0] = static_cast<int32_t>(ReadLE32(b + 72));
@@ -76,8 +63,8 @@ float Signed(const uint8_t* b, int32_t at, float scale)
 // One 40-byte vertex expanded, with the bone weights of the encoding.
 void ExpandVertex(const uint8_t* b, Encoding encoding, CVertex& v)
 {
-    v.m_pos.Set4(ReadFloat(b), ReadFloat(b + 4), ReadFloat(b + 8), 1.0f);
-    v.m_uv.Set4(ReadFloat(b + 12), ReadFloat(b + 16), 0.0f, 0.0f);
+    v.m_pos.Set4(ReadIt3Float(b), ReadIt3Float(b + 4), ReadIt3Float(b + 8), 1.0f);
+    v.m_uv.Set4(ReadIt3Float(b + 12), ReadIt3Float(b + 16), 0.0f, 0.0f);
     v.m_color.Set4(Signed(b, 20, 127.0f), Signed(b, 21, 127.0f), Signed(b, 22, 127.0f),
                    static_cast<float>(b[23]) / 255.0f);
     v.m_color2.Set4(Signed(b, 24, 127.0f), Signed(b, 25, 127.0f), Signed(b, 26, 127.0f),
