@@ -160,6 +160,36 @@ int CBufPool::Write(int32_t slot, const void* vertexData, int32_t vertexBytes,
     return written ? 1 : 0;
 }
 
+int CBufPool::Read(int32_t slot, void* vertexOut, int32_t vertexBytes, void* indexOut,
+                   int32_t indexBytes)
+{
+    if (!InRange(slot)) {
+        return 0;
+    }
+    HostDevice* device = m_window != nullptr ? m_window->GetDevice() : nullptr;
+    bool read = false;
+    OnDeviceThread([&] {
+        if (device == nullptr || !m_vertices[slot]) {
+            return;
+        }
+        auto copy = [device](HostBuffer buffer, void* out, int32_t bytes, int32_t size) {
+            if (out == nullptr || bytes <= 0) {
+                return true;
+            }
+            const void* memory = device->LockBuffer(buffer, false);
+            if (memory == nullptr) {
+                return false;
+            }
+            std::memcpy(out, memory, static_cast<size_t>(std::min(bytes, size)));
+            device->UnlockBuffer(buffer);
+            return true;
+        };
+        read = copy(m_vertices[slot], vertexOut, vertexBytes, m_vertexSize[slot]) &&
+               copy(m_indices[slot], indexOut, indexBytes, m_indexSize[slot]);
+    });
+    return read ? 1 : 0;
+}
+
 int32_t CBufPool::Victim(int32_t keep, int32_t minAge, bool laterWins) const
 {
     int32_t victim = -1;

@@ -34,6 +34,11 @@ public:
     // draw copies the new contents. 0 for an unused slot, else 1.
     int Write(int32_t slot, const void* vertexData, int32_t vertexBytes, const void* indexData,
               int32_t indexBytes);
+    // Copies the slot's system-memory buffers out (clipped to their sizes;
+    // a null output is skipped), never a video-memory copy. 0 for an unused
+    // slot or a buffer that cannot be read, else 1.
+    int Read(int32_t slot, void* vertexOut, int32_t vertexBytes, void* indexOut,
+             int32_t indexBytes);
     // Render thread: the buffers to draw slot `slot` with, copied to video
     // memory on first use when copies are allowed. 0 (outputs untouched) for
     // a slot outside 0-511 or when a copy cannot be filled.

@@ -319,6 +319,11 @@ public:
     HostLayout m_vertexLayout;
     CVector m_lightPos[3];
     int32_t m_renderTargetNumber = 0;
+    // Where a model node's look-at mode aims until its owner names a point.
+    CVector m_defaultLookTarget;
+    // Set to 1 by a model load whose file name does not match the name
+    // check values stored in the file.
+    int32_t m_modelcheck = 0;
     uintptr_t m_boundTexture[2] = {kBoundNone, kBoundNone};
     static constexpr int32_t kVertexProgramSlots = 81;
     static constexpr int32_t kPixelPrograms = 8;
