@@ -2,6 +2,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <map>
 #include <string>
 #include <vector>
@@ -30,6 +31,17 @@ public:
     {
         auto it = m_seconds.find(name);
         return it == m_seconds.end() ? 0.0 : it->second;
+    }
+
+    // Prints `label` and the time of `numerator` over the time of
+    // `denominator`; nothing when either did not run.
+    void PrintRatio(const char* label, const char* numerator, const char* denominator) const
+    {
+        const double above = Time(numerator);
+        const double below = Time(denominator);
+        if (above > 0.0 && below > 0.0) {
+            std::printf("%-48s %8.2f\n", label, above / below);
+        }
     }
 
 private:
