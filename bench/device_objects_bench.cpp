@@ -16,12 +16,21 @@
 
 namespace {
 
-void BM_ReleaseTextures(benchmark::State& state)
+// A small headless OpenGL device; false (the benchmark skipped) without one.
+bool MakeDevice(benchmark::State& state, GlProgramDevice& gl)
 {
     ::setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    GlProgramDevice gl;
     if (!gl.Create(16)) {
         state.SkipWithError("no OpenGL device");
+        return false;
+    }
+    return true;
+}
+
+void BM_ReleaseTextures(benchmark::State& state)
+{
+    GlProgramDevice gl;
+    if (!MakeDevice(state, gl)) {
         return;
     }
     GlDevice& device = gl.m_device;
@@ -66,10 +75,8 @@ void BM_SystemMeshInRanges(benchmark::State& state)
     constexpr int kRangeTriangles = kRangeVertices / 3;
     constexpr int kStride = static_cast<int>(sizeof(CVertex));
     const bool rewrite = state.range(0) != 0;
-    ::setenv("SDL_VIDEODRIVER", "offscreen", 0);
     GlProgramDevice gl;
-    if (!gl.Create(16)) {
-        state.SkipWithError("no OpenGL device");
+    if (!MakeDevice(state, gl)) {
         return;
     }
     GlDevice& device = gl.m_device;
