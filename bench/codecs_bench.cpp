@@ -337,8 +337,7 @@ void BM_UnpackAgainstInflate(benchmark::State& state)
         auto t0 = Clock::now();
         for (size_t i = 0; i < set.lz.size(); ++i) {
             benchmark::DoNotOptimize(LZUnpack(set.lz[i].data(), out.data() + i * kChunkSize,
-                                              static_cast<uint32_t>(set.lz[i].size()),
-                                              kChunkSize));
+                                              static_cast<uint32_t>(set.lz[i].size()), kChunkSize));
         }
         auto t1 = Clock::now();
         for (size_t i = 0; i < set.zlib.size(); ++i) {
@@ -378,12 +377,12 @@ int main(int argc, char** argv)
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     std::printf("\nSpeed against zlib (above 1 is faster):\n");
-    reporter.PrintRatio("LZUnpack vs inflate", "BM_LZUnpack", "BM_ZlibInflate");
-    reporter.PrintRatio("LZPack vs deflate level 6", "BM_LZPack", "BM_ZlibDeflate");
-    reporter.PrintRatio("CPngWriter vs libpng, 288 x 160", "BM_PngWriter/288/160",
-                        "BM_Libpng/288/160");
-    reporter.PrintRatio("CPngWriter vs libpng, 480 x 272", "BM_PngWriter/480/272",
-                        "BM_Libpng/480/272");
+    reporter.PrintRatio("LZUnpack vs inflate", "BM_ZlibInflate", "BM_LZUnpack");
+    reporter.PrintRatio("LZPack vs deflate level 6", "BM_ZlibDeflate", "BM_LZPack");
+    reporter.PrintRatio("CPngWriter vs libpng, 288 x 160", "BM_Libpng/288/160",
+                        "BM_PngWriter/288/160");
+    reporter.PrintRatio("CPngWriter vs libpng, 480 x 272", "BM_Libpng/480/272",
+                        "BM_PngWriter/480/272");
     CPU::End();
     benchmark::Shutdown();
     return 0;

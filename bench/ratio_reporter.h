@@ -33,14 +33,14 @@ public:
         return it == m_seconds.end() ? 0.0 : it->second;
     }
 
-    // Prints how many times faster `ours` ran than `theirs` (above 1 is
-    // faster); nothing when either did not run.
-    void PrintRatio(const char* label, const char* ours, const char* theirs) const
+    // Prints `label` and the time of `numerator` over the time of
+    // `denominator`; nothing when either did not run.
+    void PrintRatio(const char* label, const char* numerator, const char* denominator) const
     {
-        double a = Time(ours);
-        double b = Time(theirs);
-        if (a > 0.0 && b > 0.0) {
-            std::printf("%-44s %6.2fx\n", label, b / a);
+        const double above = Time(numerator);
+        const double below = Time(denominator);
+        if (above > 0.0 && below > 0.0) {
+            std::printf("%-48s %8.2f\n", label, above / below);
         }
     }
 

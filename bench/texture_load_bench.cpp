@@ -185,10 +185,10 @@ int main(int argc, char** argv)
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     std::printf("\nLoads of 256 x 256 8-bit against libpng's decoding (above 1 is faster):\n");
-    reporter.PrintRatio(".itp 1004 vs libpng", "BM_LoadItp1004/real_time",
-                        "BM_LibpngPalette8/real_time");
-    reporter.PrintRatio(".itp 1006 (CCPI 7) vs libpng", "BM_LoadItp1006Ccpi7/real_time",
-                        "BM_LibpngPalette8/real_time");
+    reporter.PrintRatio(".itp 1004 vs libpng", "BM_LibpngPalette8/real_time",
+                        "BM_LoadItp1004/real_time");
+    reporter.PrintRatio(".itp 1006 (CCPI 7) vs libpng", "BM_LibpngPalette8/real_time",
+                        "BM_LoadItp1006Ccpi7/real_time");
     benchmark::Shutdown();
     return 0;
 }

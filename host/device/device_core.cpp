@@ -513,6 +513,7 @@ bool DeviceCore::SetDepthSurface(HostSurface depth)
 {
     if (!depth) {
         m_depth = 0;
+        DepthSurfaceChanged();
         return true;
     }
     const Object* object = Find(depth.id, Kind::Surface);
@@ -520,6 +521,7 @@ bool DeviceCore::SetDepthSurface(HostSurface depth)
         return false;
     }
     m_depth = depth.id;
+    DepthSurfaceChanged();
     return true;
 }
 

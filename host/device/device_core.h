@@ -136,6 +136,7 @@ protected:
     // Both checked: a render target and a readback surface of its format.
     virtual bool DriverReadRenderTarget(const Object& from, Object& to) = 0;
     virtual void ViewportChanged() {}
+    virtual void DepthSurfaceChanged() {}
     virtual void VertexConstantsChanged(int, int) {}
     virtual void PixelConstantsChanged(int, int) {}
 

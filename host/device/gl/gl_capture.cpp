@@ -18,6 +18,7 @@ bool GlDevice::CaptureVertexOutputs(HostProgram program, HostLayout layout, cons
         vertices == nullptr || outputs == nullptr || count <= 0 || stride <= 0) {
         return false;
     }
+    FlushDraws();
     while (glGetError() != GL_NO_ERROR) {
     }
     // The program alone, linked with the outputs to capture; the pixel-

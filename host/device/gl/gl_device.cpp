@@ -79,6 +79,7 @@ bool GlDevice::DriverCreate(const HostDeviceConfig& config)
 
 void GlDevice::DriverDestroy()
 {
+    FlushDraws();
     DropInternals();
     DropContext();
     // What SDL kept for this thread (its error text) would outlive a thread
@@ -196,6 +197,7 @@ void GlDevice::DropInternals()
 
 bool GlDevice::DriverReset(const HostDeviceConfig& config)
 {
+    FlushDraws();
     // A new context: nothing of the old one survives, as after a real loss.
     DropInternals();
     DropContext();
@@ -211,6 +213,7 @@ bool GlDevice::DriverReset(const HostDeviceConfig& config)
 
 bool GlDevice::DriverMakeTexture(Object& texture)
 {
+    FlushDraws();
     GlFormat gl;
     if (m_context == nullptr || !GlFormatOf(texture.format, &gl)) {
         return false;
@@ -244,6 +247,7 @@ bool GlDevice::DriverMakeTexture(Object& texture)
 // A renderbuffer: colour for the back buffer, 16-bit depth otherwise.
 bool GlDevice::DriverMakeSurface(Object& surface)
 {
+    FlushDraws();
     GLenum storage = GL_DEPTH_COMPONENT16;
     if (surface.format != HostFormat::D16) {
         GlFormat colour;
@@ -268,6 +272,7 @@ bool GlDevice::DriverMakeSurface(Object& surface)
 
 bool GlDevice::DriverMakeBuffer(Object& buffer)
 {
+    FlushDraws();
     if (m_context == nullptr) {
         return false;
     }
@@ -286,6 +291,7 @@ bool GlDevice::DriverMakeBuffer(Object& buffer)
 
 bool GlDevice::DriverMakeProgram(Object& program, const char* source)
 {
+    FlushDraws();
     if (m_context == nullptr) {
         return false;
     }
@@ -297,6 +303,12 @@ bool GlDevice::DriverMakeProgram(Object& program, const char* source)
             GlCompileShader(GL_FRAGMENT_SHADER, GlWrapPixelProgram(source), "pixel program");
 }
     return program.native != 0;
+}
+
+void GlDevice::DriverDetachSurface(uint32_t surface)
+{
+    FlushDraws();
+    ForgetFramebuffersOf(surface);
 }
 
 void GlDevice::ForgetFramebuffersOf(uint32_t id)
@@ -319,6 +331,7 @@ void GlDevice::ForgetFramebuffersOf(uint32_t id)
 
 void GlDevice::DriverRelease(uint32_t id, Object& object)
 {
+    FlushDraws();
     const bool live = m_context != nullptr && object.native != 0;
     switch (object.kind) {
     case Kind::Texture:
@@ -392,6 +405,7 @@ void GlDevice::DriverRelease(uint32_t id, Object& object)
 
 void GlDevice::DriverUnlockBuffer(Object& buffer)
 {
+    FlushDraws();
     if (buffer.native == 0 || m_context == nullptr) {
         return;
     }
@@ -402,6 +416,7 @@ void GlDevice::DriverUnlockBuffer(Object& buffer)
 
 bool GlDevice::DriverUpdateTexture(const Object& from, Object& to)
 {
+    FlushDraws();
     GlFormat gl;
     if (m_context == nullptr || !GlFormatOf(to.format, &gl)) {
         return false;
@@ -430,6 +445,7 @@ GLuint GlDevice::ColorAttachment(const Object& surface, GLenum* attachmentKind)
 
 bool GlDevice::DriverReadRenderTarget(const Object& from, Object& to)
 {
+    FlushDraws();
     GlFormat gl;
     GLenum kind = 0;
     GLuint name = ColorAttachment(from, &kind);

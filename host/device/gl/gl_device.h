@@ -36,6 +36,11 @@ struct HostVertexOutput {
 //   once for each change of the buffer.
 // - Every state reaches OpenGL through a cache of what the context holds
 //   (GlStateCache), so a draw sends only what changed.
+// - Consecutive triangle-list draws of pre-transformed vertices from the
+//   caller's memory, with nothing changed between them, go to OpenGL as one
+//   draw: the same triangles in the same order, so the same pixels. The
+//   waiting draw goes out before anything that changes a state, a target or
+//   an object, and before every other draw, clear, read-back and present.
 // - The back buffer is an off-screen colour buffer; Present copies it into
 //   the window, turned over, and swaps.
 // - Targets keep their top row at OpenGL row 0, so pictures, render targets
@@ -96,11 +101,12 @@ private:
     bool DriverMakeBuffer(Object& buffer) override;
     bool DriverMakeProgram(Object& program, const char* source) override;
     void DriverRelease(uint32_t id, Object& object) override;
-    void DriverDetachSurface(uint32_t surface) override { ForgetFramebuffersOf(surface); }
+    void DriverDetachSurface(uint32_t surface) override;
     void DriverUnlockBuffer(Object& buffer) override;
     bool DriverUpdateTexture(const Object& from, Object& to) override;
     bool DriverReadRenderTarget(const Object& from, Object& to) override;
-    void ViewportChanged() override { ++m_viewportVersion; }
+    void ViewportChanged() override;
+    void DepthSurfaceChanged() override { FlushDraws(); }
     void VertexConstantsChanged(int first, int count) override;
     void PixelConstantsChanged(int, int) override { ++m_pixelConstantsVersion; }
 
@@ -154,6 +160,8 @@ private:
     GLuint ColorAttachment(const Object& surface, GLenum* attachmentKind);
 
     // Drawing.
+    // Draws the triangles that wait to go as one draw.
+    void FlushDraws();
     bool BindDrawTarget();
     void ApplyPipeline();
     LinkedProgram* CurrentProgram();
@@ -186,6 +194,16 @@ private:
     int m_streamOffset = 0;
     int m_streamStride = 0;
     uint32_t m_indices = 0;
+
+    // Triangle-list vertices drawn with the states, inputs and target OpenGL
+    // holds now, not yet sent; a draw that can join them has `stride`.
+    struct WaitingDraws {
+        std::vector<uint8_t> vertices;
+        int stride = 0;
+    };
+    WaitingDraws m_waiting;
+    // Past this many waiting bytes the draw goes out before more join it.
+    static constexpr size_t kWaitingBytes = 512 * 1024;
 
     uint64_t m_vertexConstantsVersion = 0;
     uint64_t m_pixelConstantsVersion = 0;

@@ -75,6 +75,7 @@ std::pair<uint16_t, uint16_t> IndexSpan(const uint8_t* bytes, int count)
 void GlDevice::SetRenderState(uint32_t state, uint32_t value)
 {
     if (m_states.SetRender(state, value)) {
+        FlushDraws();
         ++m_statesVersion;
     }
 }
@@ -82,6 +83,7 @@ void GlDevice::SetRenderState(uint32_t state, uint32_t value)
 void GlDevice::SetStageState(uint32_t stage, uint32_t state, uint32_t value)
 {
     if (m_states.SetStage(stage, state, value)) {
+        FlushDraws();
         ++m_statesVersion;
     }
 }
@@ -89,6 +91,7 @@ void GlDevice::SetStageState(uint32_t stage, uint32_t state, uint32_t value)
 void GlDevice::SetSamplerState(uint32_t sampler, uint32_t state, uint32_t value)
 {
     if (m_states.SetSampler(sampler, state, value) && sampler < m_samplers.size()) {
+        FlushDraws();
         ApplySampler(sampler);
     }
 }
@@ -118,7 +121,8 @@ void GlDevice::SetTransform(uint32_t, const float*)
 
 void GlDevice::SetTexture(uint32_t stage, HostTexture texture)
 {
-    if (stage < m_textures.size()) {
+    if (stage < m_textures.size() && m_textures[stage] != texture.id) {
+        FlushDraws();
         m_textures[stage] = texture.id;
         ++m_statesVersion;
     }
@@ -126,24 +130,36 @@ void GlDevice::SetTexture(uint32_t stage, HostTexture texture)
 
 void GlDevice::SetLayout(HostLayout layout)
 {
-    m_layout = layout.id;
-    m_fvf = 0;
+    if (m_layout != layout.id || m_fvf != 0) {
+        FlushDraws();
+        m_layout = layout.id;
+        m_fvf = 0;
+    }
 }
 
 void GlDevice::SetVertexProgram(HostProgram program)
 {
-    m_vertexProgram = program.id;
+    if (m_vertexProgram != program.id) {
+        FlushDraws();
+        m_vertexProgram = program.id;
+    }
 }
 
 void GlDevice::SetPretransformedFormat(uint32_t fvf)
 {
-    m_fvf = fvf;
-    m_layout = 0;
+    if (m_fvf != fvf || m_layout != 0) {
+        FlushDraws();
+        m_fvf = fvf;
+        m_layout = 0;
+    }
 }
 
 void GlDevice::SetPixelProgram(HostProgram program)
 {
-    m_pixelProgram = program.id;
+    if (m_pixelProgram != program.id) {
+        FlushDraws();
+        m_pixelProgram = program.id;
+    }
 }
 
 void GlDevice::SetStream(HostBuffer vertices, int offset, int stride)
@@ -159,6 +175,12 @@ void GlDevice::SetIndices(HostBuffer indices)
 }
 
 // --- Targets ------------------------------------------------------------------------
+
+void GlDevice::ViewportChanged()
+{
+    FlushDraws();
+    ++m_viewportVersion;
+}
 
 bool GlDevice::BindDrawTarget()
 {
@@ -507,6 +529,7 @@ GLuint GlDevice::SystemCopy(uint32_t id, const Object& buffer, GLenum target, si
 
 void GlDevice::Clear(uint32_t flags, uint32_t argb, float z)
 {
+    FlushDraws();
     if (!Usable() || !BindDrawTarget()) {
         return;
     }
@@ -533,10 +556,39 @@ void GlDevice::Clear(uint32_t flags, uint32_t argb, float z)
     glClear(mask);
 }
 
+void GlDevice::FlushDraws()
+{
+    if (m_waiting.vertices.empty()) {
+        return;
+    }
+    const auto step = static_cast<size_t>(m_waiting.stride);
+    GLintptr at = UploadStream(m_streamVertices, GL_ARRAY_BUFFER, &m_streamVerticesUsed,
+                               m_waiting.vertices.data(), m_waiting.vertices.size(), step);
+    glDrawArrays(GL_TRIANGLES, static_cast<GLint>(static_cast<size_t>(at) / step),
+                 static_cast<GLsizei>(m_waiting.vertices.size() / step));
+    m_waiting.vertices.clear();
+}
+
 void GlDevice::DrawUser(uint32_t type, int primitives, const void* vertices, int stride)
 {
     int count = HostPrimVertexCount(type, primitives);
-    if (!Usable() || count <= 0 || stride <= 0 || vertices == nullptr || !BindDrawTarget()) {
+    if (!Usable() || count <= 0 || stride <= 0 || vertices == nullptr) {
+        return;
+    }
+    const auto step = static_cast<size_t>(stride);
+    const size_t bytes = static_cast<size_t>(count) * step;
+    const auto* first = static_cast<const uint8_t*>(vertices);
+    // Pre-transformed triangles wait for the next ones drawn the same way;
+    // every change in between has sent them already.
+    const bool joins = type == HostPrim::TriangleList && m_vertexProgram == 0 &&
+                       m_pixelProgram == 0 && bytes <= kWaitingBytes;
+    if (joins && !m_waiting.vertices.empty() && m_waiting.stride == stride &&
+        m_waiting.vertices.size() + bytes <= kWaitingBytes) {
+        m_waiting.vertices.insert(m_waiting.vertices.end(), first, first + bytes);
+        return;
+    }
+    FlushDraws();
+    if (!BindDrawTarget()) {
         return;
     }
     LinkedProgram* linked = CurrentProgram();
@@ -545,11 +597,17 @@ void GlDevice::DrawUser(uint32_t type, int primitives, const void* vertices, int
     }
     ApplyPipeline();
     ApplyUniforms(*linked);
-    const auto step = static_cast<size_t>(stride);
+    if (joins) {
+        if (SetupInputs(m_streamVertices, 0, stride)) {
+            m_waiting.stride = stride;
+            m_waiting.vertices.assign(first, first + bytes);
+        }
+        return;
+    }
     // At a whole vertex, so the inputs keep pointing at the stream's start
     // and the draw names its first vertex.
     GLintptr at = UploadStream(m_streamVertices, GL_ARRAY_BUFFER, &m_streamVerticesUsed, vertices,
-                               static_cast<size_t>(count) * step, step);
+                               bytes, step);
     if (SetupInputs(m_streamVertices, 0, stride)) {
         glDrawArrays(GlPrimitiveMode(type), static_cast<GLint>(static_cast<size_t>(at) / step),
                      count);
@@ -559,6 +617,7 @@ void GlDevice::DrawUser(uint32_t type, int primitives, const void* vertices, int
 void GlDevice::DrawUserIndexed(uint32_t type, int minIndex, int vertexCount, int primitives,
                                const uint16_t* indices, const void* vertices, int stride)
 {
+    FlushDraws();
     int indexCount = HostPrimVertexCount(type, primitives);
     if (!Usable() || indexCount <= 0 || vertexCount <= 0 || minIndex < 0 || stride <= 0 ||
         indices == nullptr || vertices == nullptr || !BindDrawTarget()) {
@@ -588,6 +647,7 @@ void GlDevice::DrawUserIndexed(uint32_t type, int minIndex, int vertexCount, int
 void GlDevice::DrawIndexed(uint32_t type, int baseVertex, int, int, int startIndex,
                            int primitives)
 {
+    FlushDraws();
     int indexCount = HostPrimVertexCount(type, primitives);
     const Object* vertices = Find(m_stream, Kind::Buffer);
     const Object* indices = Find(m_indices, Kind::Buffer);
@@ -630,6 +690,7 @@ void GlDevice::DrawIndexed(uint32_t type, int baseVertex, int, int, int startInd
 
 bool GlDevice::Present()
 {
+    FlushDraws();
     Object* back = Find(BackBuffer().id, Kind::Surface);
     if (!Usable() || back == nullptr) {
         return false;

@@ -121,6 +121,85 @@ TEST_F(GlStateCacheTest, EachChangedStateIsOneCall)
     }
 }
 
+// Overlapping, half-transparent sprites as triangle lists, sent by the
+// device as one draw, give the pixels of the same sprites sent one draw each.
+TEST_F(GlStateCacheTest, SpriteListsInARowGoAsOneDrawWithTheSamePixels)
+{
+    HostTexture picture = m_device.CreateTexture({4, 4, HostFormat::A8R8G8B8});
+    int pitch = 0;
+    auto* texels = static_cast<uint8_t*>(m_device.LockTexture(picture, &pitch));
+    ASSERT_NE(texels, nullptr);
+    for (int i = 0; i < 4 * pitch; ++i) {
+        texels[i] = static_cast<uint8_t>(i * 37 + 11);
+    }
+    m_device.UnlockTexture(picture);
+    ASSERT_TRUE(m_device.UpdateTexture(picture, m_pictures[1]));
+    HostSurface readback = m_device.CreateReadbackSurface(32, 32, HostFormat::X8R8G8B8);
+    ASSERT_TRUE(readback);
+
+    // `apart`: a state changed and changed back between sprites, so each
+    // goes as a draw of its own.
+    auto frame = [&](bool apart) {
+        m_device.Clear(HostClear::Target, 0xFF203040, 1.0f);
+        SpriteStates();
+        m_device.SetTexture(0, m_pictures[1]);
+        m_counter->Reset();
+        for (int i = 0; i < 12; ++i) {
+            const float x = static_cast<float>(i * 2);
+            const float y = static_cast<float>(i % 5 * 3);
+            const uint32_t colour = 0x80000000u | static_cast<uint32_t>(i * 0x151A2B);
+            const SpriteVertex a{x, y, 0, 1, colour, 0, 0};
+            const SpriteVertex b{x + 9, y, 0, 1, colour, 1, 0};
+            const SpriteVertex c{x, y + 13, 0, 1, colour, 0, 1};
+            const SpriteVertex d{x + 9, y + 13, 0, 1, colour, 1, 1};
+            const SpriteVertex sprite[6] = {a, b, c, c, b, d};
+            m_device.DrawUser(HostPrim::TriangleList, 2, sprite, sizeof(SpriteVertex));
+            if (apart) {
+                m_device.SetRenderState(HostRs::FogColor, 1);
+                m_device.SetRenderState(HostRs::FogColor, 0);
+            }
+        }
+        EXPECT_TRUE(m_device.ReadRenderTarget(m_device.BackBuffer(), readback));
+        const int draws = m_counter->Draws();
+        int rowBytes = 0;
+        const auto* pixels = static_cast<const uint8_t*>(m_device.LockSurface(readback, &rowBytes));
+        std::vector<uint8_t> copy(pixels, pixels + 32 * rowBytes);
+        m_device.UnlockSurface(readback);
+        return std::make_pair(draws, copy);
+    };
+    const auto merged = frame(false);
+    const auto apart = frame(true);
+    EXPECT_EQ(merged.first, 1);
+    EXPECT_EQ(apart.first, 12);
+    EXPECT_TRUE(merged.second == apart.second);
+    EXPECT_NE(merged.second, std::vector<uint8_t>(merged.second.size(), merged.second[0]));
+    m_device.Release(readback);
+    m_device.Release(picture);
+}
+
+// A waiting draw goes out before its texture is released or rewritten.
+TEST_F(GlStateCacheTest, AWaitingSpriteIsDrawnBeforeItsTextureChanges)
+{
+    SpriteStates();
+    const SpriteVertex sprite[3] = {{0, 0, 0, 1, 0xFFFFFFFF, 0, 0},
+                                    {8, 0, 0, 1, 0xFFFFFFFF, 1, 0},
+                                    {0, 8, 0, 1, 0xFFFFFFFF, 0, 1}};
+    HostTexture picture = m_device.CreateTexture({4, 4, HostFormat::A8R8G8B8});
+    m_device.DrawUser(HostPrim::TriangleList, 1, sprite, sizeof(SpriteVertex));
+    m_counter->Reset();
+    EXPECT_TRUE(m_device.UpdateTexture(picture, m_pictures[0]));
+    EXPECT_EQ(m_counter->Draws(), 1);
+    m_device.Release(picture);
+
+    HostTexture bound = m_device.CreateTexture(
+        {4, 4, HostFormat::A8R8G8B8, HostTextureUsage::Picture, HostPool::Video});
+    m_device.SetTexture(0, bound);
+    m_device.DrawUser(HostPrim::TriangleList, 1, sprite, sizeof(SpriteVertex));
+    m_counter->Reset();
+    m_device.Release(bound);
+    EXPECT_EQ(m_counter->Draws(), 1);
+}
+
 // A program reading c[0] and c[1], over a system-memory mesh drawn in parts.
 class GlProgramCacheTest : public GlStateCacheTest {
 protected:
