@@ -156,17 +156,11 @@ constexpr uint32_t Reverse(uint32_t value, int n)
     return reversed;
 }
 
-// The flags that open a copy (1, then 0 for an 8-bit distance or 1 and five
-// bits for a 13-bit one), by the next 7 flag bits: the flag bits taken (low
-// 4 bits), whether the form is the 13-bit one (bit 4) and the distance's
-// high five bits (from bit 8).
-constexpr uint32_t kLeadFar = 0x10;
-
-constexpr auto kCopyLeads = [] {
-    std::array<uint16_t, 128> table{};
-    for (uint32_t flags = 0; flags < 128; ++flags) {
-        const bool far = (flags >> 1 & 1) != 0;
-        table[flags] = static_cast<uint16_t>(far ? 7 | kLeadFar | Reverse(flags >> 2, 5) << 8 : 2);
+// The high five bits of a 13-bit distance, by its five flag bits as read.
+constexpr auto kFarHighBits = [] {
+    std::array<uint8_t, 32> table{};
+    for (uint32_t flags = 0; flags < 32; ++flags) {
+        table[flags] = static_cast<uint8_t>(Reverse(flags, 5));
     }
     return table;
 }();
@@ -231,11 +225,15 @@ const char* BitReader::DecodeFar(uint8_t* output, uint32_t& produced, uint32_t l
             left -= literals;
             continue;
         }
+        // The opening flags: 1, then 0 for an 8-bit distance, or 1 and the
+        // distance's high five bits. Their count comes from the second flag
+        // alone, so no table lookup stands before the next flag bits.
         const uint32_t leadFlags = peek();
-        const uint32_t lead = kCopyLeads[leadFlags & 127];
-        take(leadFlags, static_cast<int>(lead & 15));
-        const uint32_t distance = (lead >> 8) << 8 | *at++;
-        if ((lead & kLeadFar) != 0 && distance <= kFarRun) {
+        const bool far = (leadFlags & 2) != 0;
+        const uint32_t high = far ? kFarHighBits[leadFlags >> 2 & 31] : 0;
+        take(leadFlags, far ? 7 : 2);
+        const uint32_t distance = high << 8 | *at++;
+        if (far && distance <= kFarRun) {
             if (distance == kFarEnd) {
                 ended = true;
                 break;
