@@ -472,6 +472,32 @@ void WriteEnd(BitWriter& out)
     out.Byte(kFarEnd & 0xFF);
 }
 
+uint64_t Read64(const uint8_t* p)
+{
+    uint64_t value;
+    std::memcpy(&value, p, 8);
+    if constexpr (std::endian::native == std::endian::big) {
+        value = __builtin_bswap64(value);
+    }
+    return value;
+}
+
+// How many bytes of `from` and `to` agree, from the third on (the first two
+// agree by their key), up to `most`: 8 bytes a step while they fit.
+uint32_t MatchLength(const uint8_t* from, const uint8_t* to, uint32_t most)
+{
+    uint32_t length = 2;
+    for (; length + 8 <= most; length += 8) {
+        if (const uint64_t differ = Read64(from + length) ^ Read64(to + length)) {
+            return length + static_cast<uint32_t>(std::countr_zero(differ)) / 8;
+        }
+    }
+    while (length < most && from[length] == to[length]) {
+        ++length;
+    }
+    return length;
+}
+
 // Finds the longest earlier match for position k no farther than the
 // window; among equally long ones the nearest wins. Only a match longer
 // than `shorter` counts. Answers its length (0 when none) and position.
@@ -486,10 +512,7 @@ uint32_t FindMatch(const LZWork& work, const uint8_t* in, uint32_t n, uint32_t k
         if (in[c + shorter] != in[k + shorter]) {
             continue;
         }
-        uint32_t length = 2;
-        while (length < most && in[c + length] == in[k + length]) {
-            ++length;
-        }
+        uint32_t length = MatchLength(in + c, in + k, most);
         if (length > shorter) {
             shorter = length;
             best = length;
