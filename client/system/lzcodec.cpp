@@ -156,17 +156,11 @@ constexpr uint32_t Reverse(uint32_t value, int n)
     return reversed;
 }
 
-// The flags that open a copy (1, then 0 for an 8-bit distance or 1 and five
-// bits for a 13-bit one), by the next 7 flag bits: the flag bits taken (low
-// 4 bits), whether the form is the 13-bit one (bit 4) and the distance's
-// high five bits (from bit 8).
-constexpr uint32_t kLeadFar = 0x10;
-
-constexpr auto kCopyLeads = [] {
-    std::array<uint16_t, 128> table{};
-    for (uint32_t flags = 0; flags < 128; ++flags) {
-        const bool far = (flags >> 1 & 1) != 0;
-        table[flags] = static_cast<uint16_t>(far ? 7 | kLeadFar | Reverse(flags >> 2, 5) << 8 : 2);
+// The high five bits of a 13-bit distance, by its five flag bits as read.
+constexpr auto kFarHighBits = [] {
+    std::array<uint8_t, 32> table{};
+    for (uint32_t flags = 0; flags < 32; ++flags) {
+        table[flags] = static_cast<uint8_t>(Reverse(flags, 5));
     }
     return table;
 }();
@@ -231,11 +225,15 @@ const char* BitReader::DecodeFar(uint8_t* output, uint32_t& produced, uint32_t l
             left -= literals;
             continue;
         }
+        // The opening flags: 1, then 0 for an 8-bit distance, or 1 and the
+        // distance's high five bits. Their count comes from the second flag
+        // alone, so no table lookup stands before the next flag bits.
         const uint32_t leadFlags = peek();
-        const uint32_t lead = kCopyLeads[leadFlags & 127];
-        take(leadFlags, static_cast<int>(lead & 15));
-        const uint32_t distance = (lead >> 8) << 8 | *at++;
-        if ((lead & kLeadFar) != 0 && distance <= kFarRun) {
+        const bool far = (leadFlags & 2) != 0;
+        const uint32_t high = far ? kFarHighBits[leadFlags >> 2 & 31] : 0;
+        take(leadFlags, far ? 7 : 2);
+        const uint32_t distance = high << 8 | *at++;
+        if (far && distance <= kFarRun) {
             if (distance == kFarEnd) {
                 ended = true;
                 break;
@@ -474,6 +472,32 @@ void WriteEnd(BitWriter& out)
     out.Byte(kFarEnd & 0xFF);
 }
 
+uint64_t Read64(const uint8_t* p)
+{
+    uint64_t value;
+    std::memcpy(&value, p, 8);
+    if constexpr (std::endian::native == std::endian::big) {
+        value = __builtin_bswap64(value);
+    }
+    return value;
+}
+
+// How many bytes of `from` and `to` agree, from the third on (the first two
+// agree by their key), up to `most`: 8 bytes a step while they fit.
+uint32_t MatchLength(const uint8_t* from, const uint8_t* to, uint32_t most)
+{
+    uint32_t length = 2;
+    for (; length + 8 <= most; length += 8) {
+        if (const uint64_t differ = Read64(from + length) ^ Read64(to + length)) {
+            return length + static_cast<uint32_t>(std::countr_zero(differ)) / 8;
+        }
+    }
+    while (length < most && from[length] == to[length]) {
+        ++length;
+    }
+    return length;
+}
+
 // Finds the longest earlier match for position k no farther than the
 // window; among equally long ones the nearest wins. Only a match longer
 // than `shorter` counts. Answers its length (0 when none) and position.
@@ -488,10 +512,7 @@ uint32_t FindMatch(const LZWork& work, const uint8_t* in, uint32_t n, uint32_t k
         if (in[c + shorter] != in[k + shorter]) {
             continue;
         }
-        uint32_t length = 2;
-        while (length < most && in[c + length] == in[k + length]) {
-            ++length;
-        }
+        uint32_t length = MatchLength(in + c, in + k, most);
         if (length > shorter) {
             shorter = length;
             best = length;
