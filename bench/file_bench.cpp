@@ -159,19 +159,14 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "file_bench: could not build the packs\n");
         return 1;
     }
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
+    RatioReporter reporter;
+    if (!RunBenchmarks(argc, argv, reporter)) {
         return 1;
     }
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
 
-    double safe = reporter.Time("BM_CSafeFileOpenRead");
-    double host = reporter.Time("BM_FopenFread");
-    if (safe > 0.0 && host > 0.0) {
-        std::printf("\n%-44s %8.3f\n", "CSafeFile time / fopen+fread time", safe / host);
-    }
+    std::printf("\n");
+    reporter.PrintRatio("CSafeFile time / fopen+fread time", "BM_CSafeFileOpenRead",
+                        "BM_FopenFread");
     std::string folder = std::filesystem::current_path().string();
     std::filesystem::current_path(start);
     std::filesystem::remove_all(folder);

@@ -119,13 +119,10 @@ void PrintRatio(const char* text, double numerator, double denominator)
 int main(int argc, char** argv)
 {
     InitAngleTables();
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
+    RatioReporter reporter;
+    if (!RunBenchmarks(argc, argv, reporter)) {
         return 1;
     }
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
 
     std::printf("\n");
     PrintRatio("sinf time / TableSin time", reporter.Time("BM_Sinf"), reporter.Time("BM_TableSin"));

@@ -47,3 +47,16 @@ public:
 private:
     std::map<std::string, double> m_seconds;
 };
+
+// Runs the benchmarks the command line selects through `reporter`; false
+// (after saying so) for an argument the library does not know.
+inline bool RunBenchmarks(int argc, char** argv, RatioReporter& reporter)
+{
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
+        return false;
+    }
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return true;
+}

@@ -340,16 +340,13 @@ BENCHMARK(BM_PlainTexSubImage)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
+    RatioReporter reporter;
+    if (!RunBenchmarks(argc, argv, reporter)) {
         return 1;
     }
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
     std::printf("\n");
-    reporter.PrintRatio("2,000 sprites: device / plain per-draw loop", "BM_TwoThousandSprites/real_time",
-                        "BM_PlainSpriteLoop/real_time");
+    reporter.PrintRatio("2,000 sprites: device / plain per-draw loop",
+                        "BM_TwoThousandSprites/real_time", "BM_PlainSpriteLoop/real_time");
     reporter.PrintRatio("512 x 512 upload: device / glTexSubImage2D",
                         "BM_PictureUploadPerFrame/real_time", "BM_PlainTexSubImage/real_time");
     return 0;
