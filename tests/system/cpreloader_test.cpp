@@ -1,0 +1,358 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "game/scenario/cscript.h"
+#include "support/pack_cache_fixture.h"
+#include "support/preload_list_writer.h"
+#include "support/sound_table_writers.h"
+#include "system/file_cache.h"
+#include "system/log_capture.h"
+
+namespace {
+
+constexpr uint32_t kPreloadWord = 0xF5A;
+constexpr uint32_t kTarget = 0x21530010; // "m3001"
+constexpr uint8_t kWaitFade = CScript::scp_wait_fade;
+constexpr uint8_t kCall = CScript::scp_call;
+
+struct Req {
+    int first;
+    int last;
+    uint32_t key;
+    uint16_t sub;
+    uint8_t kind;
+    uint16_t flags;
+};
+
+class PreLoaderTest : public PackCacheTest {
+protected:
+    void SetUp() override
+    {
+        PackCacheTest::SetUp();
+        m_g->m_dwPackMode = kPreloadWord;
+        m_g->m_SaveData.m_dwMapKey = kMapKey;
+        std::fill(std::begin(m_g->m_SaveData.m_awChrPackNo), std::end(m_g->m_SaveData.m_awChrPackNo),
+                  CSSaveData::kNoChrPack);
+        // Function 0: wait_fade at 0, call at 1, wait_fade at 2, sleep 3000
+        // at 3, the rest wait_fade.
+        SetScript({Op(kWaitFade) + Op(kCall) + Op(kWaitFade) + Op16(CScript::scp_sleep, 3000) +
+                   std::string(8, static_cast<char>(kWaitFade))});
+    }
+    void TearDown() override
+    {
+        for (int i = 0; i < CScript::kScriptSlots; ++i) {
+            m_g->m_Script.m_apScript[i] = nullptr;
+            m_g->m_Script.m_anScriptSize[i] = 0;
+        }
+        m_g->m_PreLoader.ReleaseTables();
+        m_g->m_pObjectWork = nullptr;
+        m_g->m_pChrWork = nullptr;
+        m_g->m_nObjectCount = 0;
+        PackCacheTest::TearDown();
+    }
+
+    void SetScript(const std::vector<std::string>& functions)
+    {
+        m_script = WriteScript(functions);
+        m_g->m_Script.m_apScript[0] = reinterpret_cast<const uint8_t*>(m_script.bytes.data());
+        m_g->m_Script.m_anScriptSize[0] = static_cast<uint32_t>(m_script.bytes.size());
+    }
+    uint32_t At(uint32_t i) const { return m_script.starts[0] + i; }
+
+    bool Load(const PreList& list, const std::vector<DtmEntry>* dtm = nullptr)
+    {
+        m_g->m_PreLoader.ReleaseTables();
+        ClearFileCache();
+        WriteDataFile("cclm/map4/m3000.pre", WritePreList(list));
+        if (dtm != nullptr) {
+            WriteDataFile("cclm/map4/m3000.dtm", WriteDtmList(*dtm));
+        }
+        LoadToFileCache("./data/cclm/map4/m3000.pre", 0);
+        return m_g->m_PreLoader.LoadPreLoadMap(kMapKey);
+    }
+
+    // The scene thread at a code position of function 0 with time 0.
+    ScriptThread& Main(uint32_t index)
+    {
+        ScriptThread& t = m_g->m_SaveData.m_SceneThread;
+        t = ScriptThread{};
+        t.m_bActive = 1;
+        t.m_dwPc = At(index);
+        t.m_nFunction = -1;
+        t.m_bLookAhead = 1;
+        return t;
+    }
+
+    void WarmUp()
+    {
+        for (int i = 0; i < 5; ++i) {
+            m_g->m_PreLoader.Update(nullptr);
+        }
+    }
+
+    std::vector<Req> Requests() const
+    {
+        std::vector<Req> out;
+        for (int i = 0; i < CCC::kSlots; ++i) {
+            const CCC::stRecord& r = m_g->m_CCC.GetSlot(i).record[0];
+            if (r.state != CCC::kFree) {
+                out.push_back(Req{i, i, r.key, r.subKey, r.kind, r.flags});
+            }
+        }
+        return out;
+    }
+
+    void ExpectRequests(const std::vector<Req>& expected, const std::string& what) const
+    {
+        std::vector<Req> got = Requests();
+        ASSERT_EQ(got.size(), expected.size()) << what;
+        for (const Req& e : expected) {
+            auto match = std::find_if(got.begin(), got.end(), [&](const Req& g) {
+                return g.first >= e.first && g.first <= e.last && g.key == e.key && g.sub == e.sub &&
+                       g.kind == e.kind;
+            });
+            ASSERT_NE(match, got.end()) << what << ": kind " << int(e.kind) << " sub " << e.sub;
+            EXPECT_EQ(match->flags, e.flags) << what << ": kind " << int(e.kind);
+        }
+    }
+
+    void WriteMapPacks(uint32_t key)
+    {
+        for (uint8_t kind : {1, 2, 3, 4, 6}) {
+            WriteOneEntryPack(key, 0, kind, "a.txt", "map");
+        }
+    }
+
+    ScriptImage m_script;
+};
+
+TEST_F(PreLoaderTest, ListsNeedBit8AndTheLookAheadBit40)
+{
+    const PreList list{{}, {}, {{0, 0, {{2000, At(2), 0, 0, 1, 1, 0x02, 5}}}}, {}};
+    WriteOneEntryPack(kMapKey, 5, 5, "e.txt", "effect");
+    m_g->m_dwPackMode = kPreloadWord & ~0x8u;
+    EXPECT_FALSE(Load(list));
+    EXPECT_FALSE(m_g->m_PreLoader.HasLists());
+
+    m_g->m_dwPackMode = kPreloadWord & ~0x40u;
+    m_g->m_dwPackMode |= 0x8;
+    ASSERT_TRUE(Load(list));
+    ScriptThread& t = Main(0);
+    m_g->m_PreLoader.Update(&t);
+    EXPECT_EQ(t.m_anTime[0], 0);
+    ExpectRequests({}, "bit 0x40 clear");
+
+    m_g->m_dwPackMode = kPreloadWord;
+    m_g->m_PreLoader.Update(&t);
+    EXPECT_EQ(t.m_anTime[0], 1000);
+    EXPECT_EQ(t.m_nFunction, 0);
+    ExpectRequests({{17, 48, kMapKey, 5, 5, 0x90}}, "bit 0x40 set");
+}
+
+TEST_F(PreLoaderTest, EventEntriesRequestTheirPacksWithTheirFlags)
+{
+    WriteOneEntryPack(kMapKey, 5, 4, "c.txt", "chr");
+    WriteOneEntryPack(kMapKey, 5, 5, "e.txt", "effect");
+    WriteOneEntryPack(kMapKey, 9, 4, "c.txt", "chr");
+    WriteOneEntryPack(kMapKey, 9, 5, "e.txt", "effect");
+    WritePack(kMapKey, 7, 4, std::string(CPreLoader::kBigChrPack, '\0'));
+    struct Row {
+        const char* what;
+        uint32_t pc; // index in function 0
+        PreEvent entry;
+        bool dtm;
+        std::vector<Req> expected;
+    };
+    const std::vector<Row> rows = {
+        {"type 0 ahead: forced", 0, {2000, At(2), 0, 0, 0, 1, 0x03, 5}, false,
+         {{9, 16, kMapKey, 5, 4, 0x92}, {17, 48, kMapKey, 5, 5, 0x92}}},
+        {"type 1 ahead", 0, {2000, At(2), 0, 0, 1, 1, 0x03, 5}, false,
+         {{9, 16, kMapKey, 5, 4, 0x90}, {17, 48, kMapKey, 5, 5, 0x90}}},
+        {"at the position: now", 1, {0, At(1), 0, 0, 1, 1, 0x03, 5}, false,
+         {{9, 16, kMapKey, 5, 4, 0x12}, {17, 48, kMapKey, 5, 5, 0x12}}},
+        {"type 1 without its effect pack waits", 0, {2000, At(2), 0, 0, 1, 1, 0x01, 5}, false, {}},
+        {"beyond 5 s", 0, {6100, At(2), 0, 0, 0, 1, 0x03, 5}, false, {}},
+        {"large character pack as an archive", 0, {2000, At(2), 0, 0, 0, 1, 0x01, 7}, false,
+         {{9, 16, kMapKey, 7, 4, 0x96}}},
+        {"substitute's packs", 0, {2000, At(2), 0, 0, 0, 1, 0x03, 5}, true,
+         {{9, 16, kMapKey, 9, 4, 0x92}, {17, 48, kMapKey, 9, 5, 0x92}}},
+    };
+    const std::vector<DtmEntry> dtm = {{5, 4, 9}, {5, 5, 9}};
+    for (const Row& row : rows) {
+        Ccc().ClearBlocking();
+        if (!row.dtm) {
+            WriteDataFile("cclm/map4/m3000.dtm", "");
+        }
+        ASSERT_TRUE(Load(PreList{{}, {}, {{0, 0, {row.entry}}}, {}}, row.dtm ? &dtm : nullptr))
+            << row.what;
+        ScriptThread& t = Main(row.pc);
+        m_g->m_PreLoader.Update(&t);
+        ExpectRequests(row.expected, row.what);
+    }
+}
+
+TEST_F(PreLoaderTest, SleepWidensTheFaceWindow)
+{
+    // Sleep 3000 at index 3 sets the time to 3000; window A is 4,500 ms.
+    const PreList list{{}, {{0, 0, {{12, At(4), 7400}, {13, At(5), 7600}}}}, {}, {}};
+    ASSERT_TRUE(Load(list));
+    ScriptThread& t = Main(3);
+    m_g->m_PreLoader.Update(&t);
+    EXPECT_EQ(t.m_anTime[0], 3000);
+    EXPECT_EQ(m_g->m_PreLoader.FaceQueueCount(), 1);
+
+    // A wait (time 1000) looks 3,000 ms ahead only.
+    const PreList near{{}, {{0, 0, {{12, At(4), 3900}, {13, At(5), 4100}}}}, {}, {}};
+    ASSERT_TRUE(Load(near));
+    ScriptThread& u = Main(2);
+    m_g->m_PreLoader.Update(&u);
+    EXPECT_EQ(m_g->m_PreLoader.FaceQueueCount(), 1);
+    EXPECT_EQ(m_g->m_PreLoader.GetLastFaceCueTime(), 3900u);
+}
+
+TEST_F(PreLoaderTest, MapJumpsPrepareTheTargetsPacksByTimeLeft)
+{
+    WriteMapPacks(kTarget);
+    struct Row {
+        const char* what;
+        uint32_t pc;
+        uint32_t time;
+        std::vector<Req> expected;
+    };
+    const std::vector<Row> rows = {
+        {"900 ms ahead", 0, 1900, {{0, 3, kTarget, 0, 1, 0x90}}},
+        {"1,000 ms ahead", 0, 2000,
+         {{0, 3, kTarget, 0, 1, 0x90},
+          {4, 5, kTarget, 0, 2, 0x90},
+          {6, 8, kTarget, 0, 3, 0x90},
+          {9, 16, kTarget, 0, 4, 0x90},
+          {49, 52, kTarget, 0, 6, 0x90}}},
+        {"beyond 4,500 ms", 0, 1000 + 5400, {}},
+        {"sleep 3000 adds 1,000 ms", 3, 3000 + 5400,
+         {{0, 3, kTarget, 0, 1, 0x90},
+          {4, 5, kTarget, 0, 2, 0x90},
+          {6, 8, kTarget, 0, 3, 0x90},
+          {9, 16, kTarget, 0, 4, 0x90},
+          {49, 52, kTarget, 0, 6, 0x90}}},
+    };
+    for (const Row& row : rows) {
+        Ccc().ClearBlocking();
+        ASSERT_TRUE(Load(PreList{{}, {}, {}, {{0, 0, {{row.time, At(6), 251, 0, kTarget}}}}}));
+        WarmUp();
+        ScriptThread& t = Main(row.pc);
+        m_g->m_PreLoader.Update(&t);
+        ExpectRequests(row.expected, row.what);
+        EXPECT_EQ(m_g->m_PreLoader.MapJumpPrepared(), row.expected.size() == 5) << row.what;
+        // Acted on once: the entry is marked done.
+        Ccc().ClearBlocking();
+        Main(row.pc);
+        m_g->m_PreLoader.Update(&t);
+        ExpectRequests({}, std::string(row.what) + ", again");
+    }
+}
+
+TEST_F(PreLoaderTest, MusicAheadQueuesItsFileUnlessItHasNone)
+{
+    BgmTableWriter bgm;
+    bgm.Add(40, 12);
+    bgm.Add(41, 7999);
+    bgm.End();
+    const std::string table = bgm.Bytes();
+    void* const savedTable = m_g->m_pTBgm;
+    const int32_t savedBytes = m_g->m_nTBgmBytes;
+    const uint16_t savedCount = m_g->m_nBgmCount;
+    m_g->m_pTBgm = const_cast<char*>(table.data());
+    m_g->m_nTBgmBytes = static_cast<int32_t>(table.size());
+    m_g->m_nBgmCount = CGlobal::CountBgmRecords(table.data(), m_g->m_nTBgmBytes);
+    WriteDataFile("bgm/yr0012.ogg", std::string(600000, 'o'));
+
+    ASSERT_TRUE(Load(PreList{{}, {}, {}, {{0, 0, {{2500, At(6), 250, 0, 41}}}}}));
+    WarmUp();
+    ScriptThread& t = Main(0);
+    m_g->m_PreLoader.Update(&t);
+    EXPECT_STREQ(Ccc().GetRingEntry(0).path, "");
+
+    ASSERT_TRUE(Load(PreList{{}, {}, {}, {{0, 0, {{2500, At(6), 250, 0, 40}}}}}));
+    WarmUp();
+    CapturedOutput first = Capture([&] { m_g->m_PreLoader.Update(&Main(0)); });
+    EXPECT_NE(first.log.find("BGMちょっとだけ読んでみる : bgm/yr0012.ogg"), std::string::npos);
+    EXPECT_STREQ(Ccc().GetRingEntry(0).path, "./data/bgm/yr0012.ogg");
+    EXPECT_EQ(Ccc().GetRingEntry(0).size, 524288u);
+    CapturedOutput again = Capture([&] { m_g->m_PreLoader.Update(&Main(0)); });
+    EXPECT_EQ(again.log.find("BGMちょっとだけ"), std::string::npos);
+
+    m_g->m_pTBgm = savedTable;
+    m_g->m_nTBgmBytes = savedBytes;
+    m_g->m_nBgmCount = savedCount;
+}
+
+TEST_F(PreLoaderTest, SubstitutePacksAreProtected)
+{
+    const std::vector<DtmEntry> dtm = {{1, 4, 9}, {1, 5, 9}};
+    ASSERT_TRUE(Load(PreList{}, &dtm));
+    WriteOneEntryPack(kMapKey, 9, 4, "c.txt", "chr");
+    WriteOneEntryPack(kMapKey, 9, 5, "e.txt", "effect");
+    const int chr = Ccc().RequestRange(9, 16, kMapKey, 9, 0x10, 4, 0);
+    ASSERT_EQ(Ccc().WaitSlot(chr), 1);
+    const int effect = Ccc().RequestRange(17, 48, kMapKey, 9, 0x10, 5, 0);
+    ASSERT_EQ(Ccc().WaitSlot(effect), 1);
+    EXPECT_TRUE(m_g->m_PreLoader.AreEventPacksReady(0, 0));
+    m_g->m_PreLoader.ProtectEventPacks(0, 0);
+    EXPECT_NE(Ccc().GetFlags(chr, 0) & CCC::kForced, 0);
+    EXPECT_NE(Ccc().GetFlags(effect, 0) & CCC::kForced, 0);
+}
+
+TEST_F(PreLoaderTest, DamagedListsAreRefused)
+{
+    std::string good = WritePreList(PreList{{1, 2}, {{0, 0, {{12, 5, 100}}}}, {}, {}});
+    struct Row {
+        const char* what;
+        size_t at;
+        uint32_t value;
+    };
+    const std::vector<Row> rows = {
+        {"idle list beyond the file", 4, 0x1000},
+        {"face table beyond the file", 8, 0xFFFFFFF0u},
+        {"entry count beyond the file", 24 + 8, 1000},
+        {"entries beyond the file", 24 + 12, 0x7FFFFFF0u},
+    };
+    for (const Row& row : rows) {
+        std::string bad = good;
+        for (int i = 0; i < 4; ++i) {
+            bad[row.at + i] = static_cast<char>((row.value >> (8 * i)) & 0xFF);
+        }
+        m_g->m_PreLoader.ReleaseTables();
+        ClearFileCache();
+        WriteDataFile("cclm/map4/m3000.pre", bad);
+        LoadToFileCache("./data/cclm/map4/m3000.pre", 0);
+        CapturedOutput out = Capture([&] { EXPECT_FALSE(m_g->m_PreLoader.LoadPreLoadMap(kMapKey)); });
+        EXPECT_NE(out.log.find("is damaged"), std::string::npos) << row.what;
+        EXPECT_FALSE(m_g->m_PreLoader.HasLists()) << row.what;
+    }
+    // A ".dtm" without its end mark is dropped; the ".pre" list stays.
+    const std::string dtm = WriteDtmList({{5, 4, 9}});
+    WriteDataFile("cclm/map4/m3000.dtm", dtm.substr(0, dtm.size() - 2));
+    WriteDataFile("cclm/map4/m3000.pre", good);
+    ClearFileCache();
+    LoadToFileCache("./data/cclm/map4/m3000.pre", 0);
+    EXPECT_TRUE(m_g->m_PreLoader.LoadPreLoadMap(kMapKey));
+    EXPECT_EQ(m_g->m_PreLoader.FindDai(5, 4), CPreLoader::kNoEvent);
+}
+
+TEST_F(PreLoaderTest, SavedPositionsBeyondTheListAreBounded)
+{
+    ASSERT_TRUE(Load(PreList{{}, {{0, 0, {{12, At(2), 900}}}}, {{0, 0, {{2000, At(2), 0, 0, 1, 1, 0, 5}}}}, {}}));
+    ScriptThread& t = Main(0);
+    t.m_awFacePos[0] = 60000;
+    t.m_awEventPos[0] = 60000;
+    m_g->m_PreLoader.Update(&t);
+    EXPECT_EQ(t.m_awFacePos[0], 0);
+    EXPECT_EQ(t.m_awEventPos[0], 0);
+    EXPECT_EQ(m_g->m_PreLoader.FaceQueueCount(), 1);
+}
+
+} // namespace
