@@ -355,4 +355,172 @@ TEST_F(PreLoaderTest, SavedPositionsBeyondTheListAreBounded)
     EXPECT_EQ(m_g->m_PreLoader.FaceQueueCount(), 1);
 }
 
+// --- The tick -------------------------------------------------------------------------------
+
+TEST_F(PreLoaderTest, NoIdleWorkDuringTheFirstFiveTicksThenTheMapsPacks)
+{
+    WriteOneEntryPack(kMapKey, 0, 7, "ka00012.itp", "face");
+    WriteOneEntryPack(kMapKey, 1, 7, "ka00013.itp", "face");
+    WriteOneEntryPack(kMapKey, 0, 8, "bg.txt", "background");
+    m_g->m_PreLoader.Reset();
+    m_g->m_PreLoader.FaceCue(12, 0, 0, 0);
+    WarmUp();
+    ExpectRequests({}, "warming up");
+    EXPECT_EQ(m_g->m_PreLoader.FaceQueueCount(), 1);
+    for (int i = 0; i < 20; ++i) {
+        m_g->m_PreLoader.Update(nullptr);
+        Ccc().Step(-1, 1);
+    }
+    EXPECT_EQ(Ccc().FindSlot(kMapKey, 0, 7) / 4, 53 / 4);
+    EXPECT_TRUE(Ccc().HasADR(Ccc().FindSlot(kMapKey, 0, 7)));
+    EXPECT_GE(Ccc().FindSlot(kMapKey, 0, 8), 61);
+    EXPECT_GE(Ccc().FindSlot(kMapKey, 1, 7), 57);
+    EXPECT_LE(Ccc().FindSlot(kMapKey, 1, 7), 60);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(m_g->m_PreLoader.GetStage(i), 2) << i;
+    }
+    // The queued face reached the pool through the portrait archive.
+    EXPECT_EQ(m_g->m_PreLoader.FaceQueueCount(), 0);
+    EXPECT_GE(Pool().Find("./data/face/ka00012.itp"), 0);
+}
+
+TEST_F(PreLoaderTest, AFullFaceQueueRefusesAndKeepsItsFaces)
+{
+    m_g->m_PreLoader.Reset();
+    for (int16_t face = 0; face < 83; ++face) {
+        ASSERT_EQ(m_g->m_PreLoader.FaceCue(face, 0, 0, 0), 1);
+    }
+    EXPECT_EQ(m_g->m_PreLoader.FaceCue(5, 0, 0, 0), 1); // queued already
+    CapturedOutput out;
+    out = Capture([&] { EXPECT_EQ(m_g->m_PreLoader.FaceCue(200, 0, 0, 0), 0); });
+    EXPECT_NE(out.log.find("FaceCue tarin"), std::string::npos);
+    EXPECT_EQ(m_g->m_PreLoader.FaceQueueCount(), 83);
+}
+
+TEST_F(PreLoaderTest, AnEventTimerDropsProtectionAtItsFifthVisitAndMarksReuseAtItsFourteenth)
+{
+    WriteOneEntryPack(kMapKey, 5, 4, "c.txt", "chr");
+    WriteOneEntryPack(kMapKey, 5, 5, "e.txt", "effect");
+    const int chr = Ccc().RequestRange(9, 16, kMapKey, 5, 0x10, 4, 0);
+    ASSERT_EQ(Ccc().WaitSlot(chr), 1);
+    const int effect = Ccc().RequestRange(17, 48, kMapKey, 5, 0x10, 5, 0);
+    ASSERT_EQ(Ccc().WaitSlot(effect), 1);
+    Ccc().SetFlags(chr, CCC::kForced);
+    Ccc().SetFlags(effect, CCC::kForced);
+    m_g->m_PreLoader.Reset();
+    m_g->m_PreLoader.SetEvFinishTimer(5, 300);
+    EXPECT_EQ(m_g->m_PreLoader.GetTimer(5), 300);
+    // Event 5 is in the first window of 8: visited at the first of every 24 steps.
+    for (int visit = 1; visit <= 14; ++visit) {
+        m_g->m_PreLoader.ExecSetProp();
+        const bool forced = (Ccc().GetFlags(chr, 0) & CCC::kForced) != 0;
+        EXPECT_EQ(forced, visit < 5) << "visit " << visit;
+        EXPECT_EQ((Ccc().GetFlags(effect, 0) & CCC::kForced) != 0, visit < 5) << "visit " << visit;
+        EXPECT_EQ((Ccc().GetFlags(chr, 0) & CCC::kClassFirst) != 0, visit >= 14) << "visit " << visit;
+        for (int tick = 1; tick < 24; ++tick) {
+            m_g->m_PreLoader.ExecSetProp();
+        }
+    }
+}
+
+TEST_F(PreLoaderTest, AnEventWhoseSubstituteAnotherThreadUsesGetsNoTimer)
+{
+    const std::vector<DtmEntry> dtm = {{5, 5, 9}, {6, 5, 9}};
+    ASSERT_TRUE(Load(PreList{}, &dtm));
+    ObjectWork objects[1] = {};
+    objects[0].m_aThread[2].m_bActive = 1;
+    objects[0].m_aThread[2].m_nFunction = 5; // event 6
+    m_g->m_pObjectWork = objects;
+    m_g->m_nObjectCount = 1;
+    CapturedOutput out = Capture([&] { m_g->m_PreLoader.SetEvFinishTimer(5, 300); });
+    EXPECT_NE(out.log.find("dai=9 は他でも使ってるかも"), std::string::npos);
+    EXPECT_EQ(m_g->m_PreLoader.GetTimer(5), 0);
+    // Finished, the other thread no longer holds it.
+    objects[0].m_aThread[2].m_btState = 2;
+    m_g->m_PreLoader.SetEvFinishTimer(5, 300);
+    EXPECT_EQ(m_g->m_PreLoader.GetTimer(5), 300);
+    m_g->m_pObjectWork = nullptr;
+}
+
+// A scene script whose monsters name battle sets: `sets` are the enemy ids
+// of each set's groups; `offsets` the battle-set offset of each monster.
+std::string BattleScript(const std::vector<std::vector<std::vector<uint32_t>>>& sets,
+                         const std::vector<uint32_t>& extraOffsets, std::vector<uint32_t>* offsets)
+{
+    std::string s(84, '\0');
+    auto put = [&s](size_t at, uint32_t v, int bytes) {
+        for (int i = 0; i < bytes; ++i) {
+            s[at + i] = static_cast<char>((v >> (8 * i)) & 0xFF);
+        }
+    };
+    const size_t monsters = sets.size() + extraOffsets.size();
+    s[0x4D] = 0; // no NPCs
+    s[0x4E] = static_cast<char>(monsters);
+    put(0x3C, 84, 2);
+    s.append(32 * monsters, '\0');
+    const auto name = static_cast<uint32_t>(s.size());
+    s += std::string("battle/btmap001.map") + '\0';
+    for (size_t m = 0; m < sets.size(); ++m) {
+        const auto set = static_cast<uint32_t>(s.size());
+        offsets->push_back(set);
+        put(84 + 32 * m + 16, set, 2);
+        s.append(200, '\0');
+        put(set + 12, name, 4);
+        for (size_t g = 0; g < sets[m].size(); ++g) {
+            s[set + 20 + g] = 1;
+            for (size_t k = 0; k < sets[m][g].size(); ++k) {
+                put(set + 24 + 44 * g + 4 * k, sets[m][g][k], 4);
+            }
+        }
+    }
+    for (size_t m = 0; m < extraOffsets.size(); ++m) {
+        put(84 + 32 * (sets.size() + m) + 16, extraOffsets[m], 2);
+    }
+    return s;
+}
+
+TEST_F(PreLoaderTest, TheBattleListKeepsTheFirst27EnemiesSorted)
+{
+    std::vector<std::vector<uint32_t>> groups(4);
+    std::vector<uint32_t> keys;
+    for (uint32_t n = 0; n < 30; ++n) {
+        const uint32_t id = (200 - n) << 4;
+        groups[n / 8].push_back(id);
+        if (n < 27) {
+            keys.push_back(id | 0x30100000);
+        }
+    }
+    groups[0].push_back(groups[0][0]); // a repeat is listed once
+    std::sort(keys.begin(), keys.end());
+    std::vector<uint32_t> offsets;
+    // A second monster names a battle set beyond the script: skipped.
+    const std::string script = BattleScript({groups}, {0xFFF0}, &offsets);
+    m_g->m_Script.m_apScript[0] = reinterpret_cast<const uint8_t*>(script.data());
+    m_g->m_Script.m_anScriptSize[0] = static_cast<uint32_t>(script.size());
+    ObjectWork objects[10] = {};
+    objects[8].m_wFlags = 0x1000;
+    objects[9].m_wFlags = 0x1000;
+    m_g->m_pObjectWork = objects;
+    m_g->m_nObjectCount = 10;
+    m_g->m_SaveData.m_btFirstNpc = 8;
+    EXPECT_EQ(m_g->m_PreLoader.MakeBccList(), 27);
+    EXPECT_TRUE(std::equal(keys.begin(), keys.end(), m_g->m_PreLoader.GetBattleList()));
+    EXPECT_STREQ(m_g->m_PreLoader.GetBattleMapName(), "btmap001");
+    m_g->m_pObjectWork = nullptr;
+    m_g->m_nObjectCount = 0;
+}
+
+TEST_F(PreLoaderTest, AnEmptyBattleListEndsTheStage)
+{
+    m_g->m_PreLoader.Reset();
+    EXPECT_EQ(m_g->m_PreLoader.MakeBccList(), 0);
+    WarmUp();
+    // Two ticks for each of the three map packs (none here), then the voice
+    // bank and the list.
+    for (int i = 0; i < 8; ++i) {
+        m_g->m_PreLoader.Update(nullptr);
+    }
+    EXPECT_EQ(m_g->m_PreLoader.GetBattleStage(), CPreLoader::kStageDone);
+}
+
 } // namespace
