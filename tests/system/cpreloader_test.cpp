@@ -9,6 +9,7 @@
 #include "support/pack_cache_fixture.h"
 #include "support/preload_list_writer.h"
 #include "support/sound_table_writers.h"
+#include "system/cpu.h"
 #include "system/file_cache.h"
 #include "system/log_capture.h"
 
@@ -521,6 +522,67 @@ TEST_F(PreLoaderTest, AnEmptyBattleListEndsTheStage)
         m_g->m_PreLoader.Update(nullptr);
     }
     EXPECT_EQ(m_g->m_PreLoader.GetBattleStage(), CPreLoader::kStageDone);
+}
+
+TEST_F(PreLoaderTest, FramesLoadTheMapsPortraitAndBackgroundPacks)
+{
+    WriteOneEntryPack(kMapKey, 0, 7, "ka00012.itp", "face");
+    WriteOneEntryPack(kMapKey, 1, 7, "ka00013.itp", "face");
+    WriteOneEntryPack(kMapKey, 0, 8, "bg.txt", "background");
+    m_g->m_PreLoader.Reset();
+    const auto active = CWindow::MainWindow().m_active;
+    CWindow::MainWindow().m_active = 1;
+    for (int i = 0; i < 30 && m_g->m_PreLoader.GetStage(1) != 2; ++i) {
+        ASSERT_EQ(m_g->Frame(), 1);
+    }
+    CWindow::MainWindow().m_active = active;
+    const int portrait = Ccc().FindSlot(kMapKey, 0, 7);
+    const int second = Ccc().FindSlot(kMapKey, 1, 7);
+    const int background = Ccc().FindSlot(kMapKey, 0, 8);
+    EXPECT_TRUE(portrait >= 53 && portrait <= 56) << portrait;
+    EXPECT_TRUE(second >= 57 && second <= 60) << second;
+    EXPECT_TRUE(background >= 61 && background <= 64) << background;
+    for (int slot : {portrait, second, background}) {
+        EXPECT_EQ(Ccc().GetSlotState(slot), CCC::kOnMemory) << slot;
+    }
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(m_g->m_PreLoader.GetStage(i), 2) << i;
+    }
+}
+
+TEST_F(PreLoaderTest, TheBattleStageDoesNotRetryALockedSlot)
+{
+    // Memory is short for the battle pack: the stage frees a system
+    // character pack first, but one whose unload is refused (locked) is not
+    // picked again; with none left the pack goes to the disc cache.
+    WritePack(0x30100C80, 0, 9, std::string(4096, 'b'));
+    WriteOneEntryPack(0xFFFF, 0x8001, 4, "c.txt", "chr");
+    const int locked = Ccc().RequestRange(65, 95, 0xFFFF, 0x8001, 0x10, 4, 0);
+    ASSERT_EQ(Ccc().WaitSlot(locked), 1);
+    Ccc().SetFlags(locked, CCC::kLocked);
+    std::vector<uint32_t> offsets;
+    const std::string script = BattleScript({{{0xC80}}}, {}, &offsets);
+    m_g->m_Script.m_apScript[0] = reinterpret_cast<const uint8_t*>(script.data());
+    m_g->m_Script.m_anScriptSize[0] = static_cast<uint32_t>(script.size());
+    ObjectWork objects[9] = {};
+    objects[8].m_wFlags = 0x1000;
+    m_g->m_pObjectWork = objects;
+    m_g->m_nObjectCount = 9;
+    m_g->m_SaveData.m_btFirstNpc = 8;
+    m_g->m_PreLoader.Reset();
+    ASSERT_EQ(m_g->m_PreLoader.MakeBccList(), 1);
+    // All but a sliver of the heap is taken.
+    Filler(static_cast<int32_t>(CPU::sm_heap.m_maxfree) - 64 * 1024);
+    WarmUp();
+    for (int i = 0; i < 12 && m_g->m_PreLoader.GetBattleStage() != CPreLoader::kStageDone; ++i) {
+        m_g->m_PreLoader.Update(nullptr);
+    }
+    EXPECT_EQ(m_g->m_PreLoader.GetBattleStage(), CPreLoader::kStageDone);
+    EXPECT_EQ(Ccc().GetSlotState(locked), CCC::kOnMemory);
+    Ccc().ClearFlags(locked, CCC::kLocked);
+    FreeFillers();
+    m_g->m_pObjectWork = nullptr;
+    m_g->m_nObjectCount = 0;
 }
 
 } // namespace
