@@ -30,6 +30,7 @@
 #include "platform/csoundarc.h"
 #include "platform/cwindow.h"
 #include "platform/sound_shell_words.h"
+#include "system/casyncmgr.h"
 #include "system/ccc.h"
 #include "system/cconfig.h"
 #include "system/cfilepool.h"
@@ -378,6 +379,10 @@ public:
     CCC m_CCC;
     CFilePool m_FilePool;
     CPreLoader m_PreLoader;
+    // Read-ahead buffers: camp-menu faces, field-menu pictures, book pages;
+    // their callers request with the sizes of kAsyncSize.
+    static constexpr uint32_t kAsyncSize[3] = {12288, 40960, 12288};
+    CAsyncMgr m_aAsync[3];
 
     CYr6Menu m_aScriptMenu[kScriptMenus];
     uint16_t m_nScriptMenu;
