@@ -97,20 +97,8 @@ void Setup()
         std::strcpy(out, "m3000");
         return out;
     };
-    link.readThread = [](const ScriptThread* t, stPreloadThread* out) {
-        out->active = t->m_bActive;
-        out->lookAhead = t->m_bLookAhead;
-        out->pc = t->m_dwPc;
-        out->function = t->m_nFunction;
-        std::memcpy(out->time, t->m_anTime, sizeof(out->time));
-        std::memcpy(out->facePos, t->m_awFacePos, sizeof(out->facePos));
-        std::memcpy(out->eventPos, t->m_awEventPos, sizeof(out->eventPos));
-    };
-    link.writeThread = [](ScriptThread* t, const stPreloadThread& in) {
-        std::memcpy(t->m_anTime, in.time, sizeof(in.time));
-        std::memcpy(t->m_awFacePos, in.facePos, sizeof(in.facePos));
-        std::memcpy(t->m_awEventPos, in.eventPos, sizeof(in.eventPos));
-    };
+    link.readThread = [](const ScriptThread* t, stPreloadThread* out) { CopyThreadOut(*t, out); };
+    link.writeThread = &CopyThreadIn;
     link.scriptCode = [](int, const uint8_t** code, uint32_t* size) {
         *code = reinterpret_cast<const uint8_t*>(g_script.bytes.data());
         *size = static_cast<uint32_t>(g_script.bytes.size());

@@ -83,24 +83,8 @@ bool Start()
         std::strcpy(out, "m3000");
         return out;
     };
-    link.readThread = [](const ScriptThread* t, stPreloadThread* out) {
-        out->active = t->m_bActive;
-        out->slot = t->m_btScript;
-        out->depth = t->m_btDepth;
-        out->lookAhead = t->m_bLookAhead;
-        out->state = t->m_btState;
-        out->pc = t->m_dwPc;
-        out->function = t->m_nFunction;
-        std::memcpy(out->time, t->m_anTime, sizeof(out->time));
-        std::memcpy(out->facePos, t->m_awFacePos, sizeof(out->facePos));
-        std::memcpy(out->eventPos, t->m_awEventPos, sizeof(out->eventPos));
-    };
-    link.writeThread = [](ScriptThread* t, const stPreloadThread& in) {
-        t->m_nFunction = in.function;
-        std::memcpy(t->m_anTime, in.time, sizeof(in.time));
-        std::memcpy(t->m_awFacePos, in.facePos, sizeof(in.facePos));
-        std::memcpy(t->m_awEventPos, in.eventPos, sizeof(in.eventPos));
-    };
+    link.readThread = [](const ScriptThread* t, stPreloadThread* out) { CopyThreadOut(*t, out); };
+    link.writeThread = &CopyThreadIn;
     link.sceneThread = []() -> const ScriptThread* { return &g_thread; };
     link.listThreads = [](const ScriptThread** out, int capacity) {
         if (capacity > 0) {

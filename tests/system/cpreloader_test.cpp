@@ -121,6 +121,16 @@ protected:
         }
     }
 
+    // Writes and loads the map's event pack of kind 4 or 5; answers its
+    // slot, -1 when it did not load.
+    int LoadEventPack(uint16_t sub, uint8_t kind)
+    {
+        WriteOneEntryPack(kMapKey, sub, kind, "e.txt", "event");
+        const int slot = kind == 4 ? Ccc().RequestRange(9, 16, kMapKey, sub, 0x10, 4, 0)
+                                   : Ccc().RequestRange(17, 48, kMapKey, sub, 0x10, 5, 0);
+        return Ccc().WaitSlot(slot) == 1 ? slot : -1;
+    }
+
     void WriteMapPacks(uint32_t key)
     {
         for (uint8_t kind : {1, 2, 3, 4, 6}) {
@@ -295,12 +305,9 @@ TEST_F(PreLoaderTest, SubstitutePacksAreProtected)
 {
     const std::vector<DtmEntry> dtm = {{1, 4, 9}, {1, 5, 9}};
     ASSERT_TRUE(Load(PreList{}, &dtm));
-    WriteOneEntryPack(kMapKey, 9, 4, "c.txt", "chr");
-    WriteOneEntryPack(kMapKey, 9, 5, "e.txt", "effect");
-    const int chr = Ccc().RequestRange(9, 16, kMapKey, 9, 0x10, 4, 0);
-    ASSERT_EQ(Ccc().WaitSlot(chr), 1);
-    const int effect = Ccc().RequestRange(17, 48, kMapKey, 9, 0x10, 5, 0);
-    ASSERT_EQ(Ccc().WaitSlot(effect), 1);
+    const int chr = LoadEventPack(9, 4);
+    const int effect = LoadEventPack(9, 5);
+    ASSERT_TRUE(chr >= 0 && effect >= 0);
     EXPECT_TRUE(m_g->m_PreLoader.AreEventPacksReady(0, 0));
     m_g->m_PreLoader.ProtectEventPacks(0, 0);
     EXPECT_NE(Ccc().GetFlags(chr, 0) & CCC::kForced, 0);
@@ -400,12 +407,9 @@ TEST_F(PreLoaderTest, AFullFaceQueueRefusesAndKeepsItsFaces)
 
 TEST_F(PreLoaderTest, AnEventTimerDropsProtectionAtItsFifthVisitAndMarksReuseAtItsFourteenth)
 {
-    WriteOneEntryPack(kMapKey, 5, 4, "c.txt", "chr");
-    WriteOneEntryPack(kMapKey, 5, 5, "e.txt", "effect");
-    const int chr = Ccc().RequestRange(9, 16, kMapKey, 5, 0x10, 4, 0);
-    ASSERT_EQ(Ccc().WaitSlot(chr), 1);
-    const int effect = Ccc().RequestRange(17, 48, kMapKey, 5, 0x10, 5, 0);
-    ASSERT_EQ(Ccc().WaitSlot(effect), 1);
+    const int chr = LoadEventPack(5, 4);
+    const int effect = LoadEventPack(5, 5);
+    ASSERT_TRUE(chr >= 0 && effect >= 0);
     Ccc().SetFlags(chr, CCC::kForced);
     Ccc().SetFlags(effect, CCC::kForced);
     m_g->m_PreLoader.Reset();

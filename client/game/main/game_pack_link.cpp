@@ -8,32 +8,6 @@
 
 namespace {
 
-void ReadThread(const ScriptThread* thread, stPreloadThread* out)
-{
-    out->active = thread->m_bActive;
-    out->slot = thread->m_btScript;
-    out->depth = thread->m_btDepth;
-    out->lookAhead = thread->m_bLookAhead;
-    out->state = thread->m_btState;
-    out->pc = thread->m_dwPc;
-    out->function = thread->m_nFunction;
-    for (int i = 0; i < stPreloadThread::kDepths; ++i) {
-        out->time[i] = thread->m_anTime[i];
-        out->facePos[i] = thread->m_awFacePos[i];
-        out->eventPos[i] = thread->m_awEventPos[i];
-    }
-}
-
-void WriteThread(ScriptThread* thread, const stPreloadThread& in)
-{
-    thread->m_nFunction = in.function;
-    for (int i = 0; i < stPreloadThread::kDepths; ++i) {
-        thread->m_anTime[i] = in.time[i];
-        thread->m_awFacePos[i] = in.facePos[i];
-        thread->m_awEventPos[i] = in.eventPos[i];
-    }
-}
-
 int ListThreads(const ScriptThread** out, int capacity)
 {
     int n = 0;
@@ -126,8 +100,10 @@ stPackCacheLink GamePackCacheLink()
     };
     link.bootMedium = [] { return g_pGlobal->m_Window.m_bootMedium; };
 
-    link.readThread = &ReadThread;
-    link.writeThread = &WriteThread;
+    link.readThread = [](const ScriptThread* thread, stPreloadThread* out) {
+        CopyThreadOut(*thread, out);
+    };
+    link.writeThread = &CopyThreadIn;
     link.sceneThread = []() -> const ScriptThread* { return &g_pGlobal->m_SaveData.m_SceneThread; };
     link.listThreads = &ListThreads;
     link.scriptCode = &ScriptCode;

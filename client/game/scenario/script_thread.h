@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "system/preload_thread.h"
+
 // A cooperative script thread of the scenario engine. Only the fields the
 // preloader reads and writes are here so far; the engine's issue grows it.
 struct ScriptThread {
@@ -20,6 +22,11 @@ struct ScriptThread {
     uint16_t m_awFacePos[kDepths];
     uint16_t m_awEventPos[kDepths];
 };
+
+// The preloader's copy of a thread's fields, and the fields it writes back
+// (function index, estimated times, list positions).
+void CopyThreadOut(const ScriptThread& thread, stPreloadThread* out);
+void CopyThreadIn(ScriptThread* thread, const stPreloadThread& in);
 
 // The work of one scene character: its flag word (0x80 no battle character
 // to prepare) and its character-pack index (255 none).
