@@ -119,6 +119,7 @@ public:
     bool HasADR(int slot) const;
     int GetADRState(int slot) const;
     bool HasReadCacheWork() const { return m_ringRead != m_ringWrite; }
+    const stRingEntry& GetRingEntry(int i) const { return m_ring[i]; }
     const stSlot& GetSlot(int slot) const { return m_slots[slot]; }
     const stFileSlot& GetFileSlotEntry(int packSlot) const { return m_fileSlots[packSlot]; }
 

@@ -121,6 +121,18 @@ int ClaimFileCacheSlot(const char* name, uint32_t size, const void* data, int sl
     return 0;
 }
 
+bool GetFileCacheLend(stFileCacheLend* out)
+{
+    const stFileCacheSlot& lend = g_slots[0];
+    if (IsFree(lend)) {
+        return false;
+    }
+    std::memcpy(out->name, lend.name, sizeof(out->name));
+    out->size = lend.size;
+    out->data = lend.data;
+    return true;
+}
+
 int ReleaseFileCacheSlot(int slot)
 {
     if (slot != 0) {

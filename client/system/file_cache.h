@@ -19,6 +19,15 @@ int ClaimFileCacheSlot(const char* name, uint32_t size, const void* data, int sl
 // Ends a lend; the lender frees its block itself. Answers 0.
 int ReleaseFileCacheSlot(int slot);
 
+// The lend in force in slot 0.
+struct stFileCacheLend {
+    char name[kFileCacheNameSize];
+    uint32_t size;
+    const void* data;
+};
+// False when slot 0 is not lent.
+bool GetFileCacheLend(stFileCacheLend* out);
+
 // Loads the file at `path` whole into a slot of 1-127 (arena placement as for
 // CPU::New). 1 when the name was cached already; 0 otherwise (loaded, or not:
 // the file did not open, no room, or every slot is in use).

@@ -30,6 +30,7 @@
 #include "platform/csoundarc.h"
 #include "platform/cwindow.h"
 #include "platform/sound_shell_words.h"
+#include "system/casyncmgr.h"
 #include "system/ccc.h"
 #include "system/cconfig.h"
 #include "system/cfilepool.h"
@@ -238,6 +239,18 @@ public:
     // effects.
     void RunDeferredRequests();
 
+    // --- Battle sets of the current map (battle/cglobal_battle_sets.cpp) -----------------------
+    // The battle-set record at an offset of slot 0's script; null when the
+    // 200-byte record does not lie inside it.
+    const uint8_t* GetScenaData(uint32_t offset) const;
+    // The battle's map file name the record names; null when its offset or
+    // the terminated name does not lie inside slot 0's script.
+    const char* GetScenaDataOf(const uint8_t* set) const;
+    // The 8 enemy ids (32-bit) of group 0-3; null when the group is absent.
+    static const uint8_t* GetBattleSetEntry(const uint8_t* set, int group);
+    // The battle character key of an enemy id.
+    uint32_t GetBattleChrKey(uint32_t id) const;
+
     // --- Records (record/cglobal_record.cpp) -----------------------------------------------------
     int UnlockRecord(uint8_t record, int32_t value, int32_t limit);
     void UpdateRecordPopup();
@@ -301,7 +314,19 @@ public:
     CDeferredRequests m_Deferred;
     int32_t m_anDeferredEntry[2]; // map and entry point of a deferred scenario entry
 
-    CBattle* m_pBattle;
+    CBattle* m_pBattle; // 0 none, 1 requested, else the battle
+    void* m_pCampMenu;  // set while the camp menu runs from the field
+    uint8_t m_bNotebook; // set while a notebook's modal loop runs
+    // Set while a section is initialised, re-initialised, and a countdown
+    // after a scene event starts or a battle ends.
+    uint8_t m_abSectionMark[3];
+    ObjectWork* m_pObjectWork; // the scene's objects; null without a scene
+    ChrWork* m_pChrWork;
+    int32_t m_nObjectCount;
+    // The enemy table: pairs of id and battle character key, ended by an id
+    // of 0; null when absent. m_nEnemyPairs bounds it.
+    const uint32_t* m_pEnemyTable;
+    int32_t m_nEnemyPairs;
     CCompass* m_pCompass;
     // The system text tables, whole-file blocks; null when the file was
     // missing.
@@ -354,6 +379,10 @@ public:
     CCC m_CCC;
     CFilePool m_FilePool;
     CPreLoader m_PreLoader;
+    // Read-ahead buffers: camp-menu faces, field-menu pictures, book pages;
+    // their callers request with the sizes of kAsyncSize.
+    static constexpr uint32_t kAsyncSize[3] = {12288, 40960, 12288};
+    CAsyncMgr m_aAsync[3];
 
     CYr6Menu m_aScriptMenu[kScriptMenus];
     uint16_t m_nScriptMenu;

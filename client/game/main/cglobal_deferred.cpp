@@ -48,7 +48,11 @@ void CGlobal::RunDeferredRequests()
     }
 
     m_EffectMngr.RunDeferredRelease();
-    m_LeftOut.Note("RunDeferredRequests: the file layer's read-ahead buffers (CAsyncMgr)");
+    for (CAsyncMgr& buffer : m_aAsync) {
+        if (buffer.GetBuffer() != nullptr && buffer.GetState() != CAsyncMgr::kReading) {
+            buffer.DeleteBuffer();
+        }
+    }
 }
 
 void CGlobal::CarryOutDeferred(int32_t kind, void* data)

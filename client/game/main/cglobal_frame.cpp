@@ -253,7 +253,7 @@ void CGlobal::RunLogicSteps(int steps)
         m_Clock.Step(0);
         m_Clock.Advance();
         m_Bgm.Update();
-        m_PreLoader.Update(0);
+        m_PreLoader.Update(nullptr);
         m_CCC.Step(-1, 1);
         m_Fade.Update(m_Clock.m_fStep);
         m_Capture.UpdateFade(m_Clock.m_fStep);

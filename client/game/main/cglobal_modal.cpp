@@ -164,7 +164,7 @@ bool CGlobal::ModalStep(int* active, bool layers)
     m_Clock.Step(0);
     m_Clock.Advance();
     m_Bgm.Update();
-    m_PreLoader.Update(0);
+    m_PreLoader.Update(nullptr);
     m_CCC.Step(-1, 1);
     m_EffectMngr.AsyncRead(0);
     m_Pad.Latch(m_Input, &m_dwPadWord);

@@ -458,14 +458,4 @@ TEST_F(GlobalTest, ReserveHeapRoundsRequestsUpTo16Bytes)
     EXPECT_EQ(heap.m_freesize, free);
 }
 
-TEST_F(GlobalTest, PassSaysOnceThatTheReadAheadBuffersAreLeftOut)
-{
-    CapturedOutput out = Capture([&] {
-        m_g->RunDeferredRequests();
-        m_g->RunDeferredRequests();
-    });
-    EXPECT_EQ(CountOf(out.log, "RunDeferredRequests: the file layer's read-ahead buffers"), 1u)
-        << out.log;
-}
-
 } // namespace

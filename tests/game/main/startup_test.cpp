@@ -239,7 +239,6 @@ TEST_F(StartUpTest, StepsWaitingForUnbuiltSubsystemsAreLoggedAtTheirPlaces)
         "ReleaseGameData: the field minimap",
         "ReleaseGameData: the camera block",
         "ReleaseGameData: the temporary models",
-        "RunDeferredRequests: the file layer's read-ahead buffers",
         "Shutdown: log dumps",
     };
     std::string missing;

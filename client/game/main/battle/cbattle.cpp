@@ -1,0 +1,11 @@
+#include "game/main/battle/cbattle.h"
+
+#include "system/debug_print.h"
+
+int CBattle::PreloadBattlePacks(int mode)
+{
+    (void)mode;
+    static bool s_reported = false;
+    DebugPrintOnce(s_reported, "CBattle::PreloadBattlePacks: no battle set-up yet, no packs named\n");
+    return 0;
+}
