@@ -166,6 +166,8 @@ private:
     void Adopt(uint32_t node, uint32_t from, uint32_t to);
     void UpdateSpans(uint32_t node);
     void RaiseSpans(uint32_t node, uint32_t span);
+    void LowerSpans(uint32_t node, uint32_t old);
+    void SetSpan(stSpot spot, uint32_t span);
     uint32_t Split(uint32_t node);
     void InsertEntry(uint32_t node, uint32_t at, uint32_t item, uint32_t span);
     void RemoveEntry(uint32_t node, uint32_t at);

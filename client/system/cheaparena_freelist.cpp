@@ -231,6 +231,38 @@ void CHeapArena::RaiseSpans(uint32_t node, uint32_t span)
     }
 }
 
+// An entry of `node` whose span was `old` shrank or left: lowers the largest
+// spans above as far as `old` was the largest.
+void CHeapArena::LowerSpans(uint32_t node, uint32_t old)
+{
+    while (node != m_root) {
+        const stFreeNode& n = m_nodes[node];
+        stFreeNode& p = m_nodes[n.parent];
+        uint32_t slot = SlotOf(n.parent, node);
+        if (p.span[slot] != old) {
+            return;
+        }
+        uint32_t largest = LargestSpan(n.span, n.count);
+        if (largest == old) {
+            return;
+        }
+        p.span[slot] = largest;
+        node = n.parent;
+    }
+}
+
+// Entry `spot` now has span `span`.
+void CHeapArena::SetSpan(stSpot spot, uint32_t span)
+{
+    uint32_t old = m_nodes[spot.node].span[spot.at];
+    m_nodes[spot.node].span[spot.at] = span;
+    if (span > old) {
+        RaiseSpans(spot.node, span);
+    } else if (span < old) {
+        LowerSpans(spot.node, old);
+    }
+}
+
 // Moves the upper half of the full `node` to a new node that follows it;
 // answers the new node.
 uint32_t CHeapArena::Split(uint32_t node)
@@ -289,6 +321,7 @@ void CHeapArena::InsertEntry(uint32_t node, uint32_t at, uint32_t item, uint32_t
 void CHeapArena::RemoveEntry(uint32_t node, uint32_t at)
 {
     stFreeNode& n = m_nodes[node];
+    uint32_t old = n.span[at];
     CloseAt(n.item, at, n.count);
     CloseAt(n.span, at, n.count);
     n.count -= 1;
@@ -300,7 +333,7 @@ void CHeapArena::RemoveEntry(uint32_t node, uint32_t at)
         }
         return;
     }
-    UpdateSpans(node);
+    LowerSpans(node, old);
     if (n.count < kMin) {
         Rebalance(node);
     }
@@ -464,11 +497,9 @@ void CHeapArena::ListInsertAt(stMemBlock* block, stSpot spot)
 void CHeapArena::ListReplace(stMemBlock* old, stMemBlock* block)
 {
     stSpot spot = Locate(old);
-    stFreeNode& n = m_nodes[spot.node];
-    n.item[spot.at] = Link(block);
-    n.span[spot.at] = block->size;
+    m_nodes[spot.node].item[spot.at] = Link(block);
     NodeOf(block) = spot.node;
-    UpdateSpans(spot.node);
+    SetSpan(spot, block->size);
     block->fprev = old->fprev;
     block->fnext = old->fnext;
     if (old->fprev != 0) {
@@ -484,9 +515,7 @@ void CHeapArena::ListReplace(stMemBlock* old, stMemBlock* block)
 // A block in the free list changed its span.
 void CHeapArena::ListResized(stMemBlock* block)
 {
-    stSpot spot = Locate(block);
-    m_nodes[spot.node].span[spot.at] = block->size;
-    UpdateSpans(spot.node);
+    SetSpan(Locate(block), block->size);
 }
 
 // The first block from the head of the free list whose span is at least
