@@ -128,6 +128,15 @@ private:
     void* TakeBlock(stMemBlock* block, uint32_t rounded, bool toHead);
     stMemBlock* LowestFit(uint32_t span);
     stMemBlock* HighestFit(uint32_t span);
+    void ChainUnlink(stMemBlock* block);
+    stMemBlock* ChainHigherFree(const stMemBlock* block) const;
+    uint32_t Index(const stMemBlock* block) const;
+    stMemBlock* AtIndex(int64_t index) const;
+
+    // The largest free span of each run of 64 block positions.
+    void RaiseGroup(const stMemBlock* block);
+    void RefreshGroup(uint32_t group);
+    bool CheckGroups() const;
 
     // The index over the free list: a tree of wide nodes whose leaves hold
     // the free blocks in list order, each with its span, and whose inner
@@ -147,16 +156,6 @@ private:
     void ListResized(stMemBlock* block);
     stMemBlock* ListFirstFit(uint32_t span) const;
     void RaiseMaxFreeFrom(const stMemBlock* from);
-    void ChainUnlink(stMemBlock* block);
-    stMemBlock* ChainHigherFree(const stMemBlock* block) const;
-    uint32_t Index(const stMemBlock* block) const;
-    stMemBlock* AtIndex(int64_t index) const;
-
-    // The largest free span of each run of 64 block positions.
-    void RaiseGroup(const stMemBlock* block);
-    void RefreshGroup(uint32_t group);
-    bool CheckGroups() const;
-
     [[nodiscard]] bool InitNodes(uint32_t units);
     static uint32_t& NodeOf(const stMemBlock* block);
     uint32_t NewNode(bool leaf);

@@ -46,7 +46,6 @@ struct CHeapArena::stFreeNode {
 
 namespace {
 
-// Spans stay below 2^31.
 uint32_t LargestSpan(const uint32_t* span, uint32_t count)
 {
     uint32_t most = 0;
@@ -54,6 +53,16 @@ uint32_t LargestSpan(const uint32_t* span, uint32_t count)
         most = span[i] > most ? span[i] : most;
     }
     return most;
+}
+
+__m128i Load4(const uint32_t* entries)
+{
+    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(entries));
+}
+
+void Store4(uint32_t* entries, __m128i values)
+{
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(entries), values);
 }
 
 // The entries of a node are searched eight at a time with SSE2 compares
@@ -64,11 +73,10 @@ template <class Compare>
 uint32_t FirstMatch(const uint32_t* entries, uint32_t from, uint32_t count, Compare compare)
 {
     for (uint32_t base = from & ~7u; base < count; base += 8) {
-        __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(entries + base));
-        __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(entries + base + 4));
-        uint32_t mask =
-            static_cast<uint32_t>(_mm_movemask_ps(_mm_castsi128_ps(compare(low)))) |
-            static_cast<uint32_t>(_mm_movemask_ps(_mm_castsi128_ps(compare(high)))) << 4;
+        __m128i low = compare(Load4(entries + base));
+        __m128i high = compare(Load4(entries + base + 4));
+        uint32_t mask = static_cast<uint32_t>(_mm_movemask_ps(_mm_castsi128_ps(low))) |
+                        static_cast<uint32_t>(_mm_movemask_ps(_mm_castsi128_ps(high))) << 4;
         mask &= 0xFFu << (from > base ? from - base : 0);
         if (count - base < 8) {
             mask &= (1u << (count - base)) - 1;
@@ -87,16 +95,6 @@ uint32_t FirstAtLeast(const uint32_t* spans, uint32_t from, uint32_t count, uint
     const __m128i below = _mm_set1_epi32(static_cast<int32_t>(span - 1));
     return FirstMatch(spans, from, count,
                       [below](__m128i values) { return _mm_cmpgt_epi32(values, below); });
-}
-
-__m128i Load4(const uint32_t* entries)
-{
-    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(entries));
-}
-
-void Store4(uint32_t* entries, __m128i values)
-{
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(entries), values);
 }
 
 // Opens entry `at` of the `count` entries by moving those from there up one,
@@ -463,15 +461,10 @@ void CHeapArena::ListInsertBefore(stMemBlock* block, stMemBlock* before)
 void CHeapArena::ListInsertAt(stMemBlock* block, stSpot spot)
 {
     stMemBlock* before = BlockAt(spot);
-    if (spot.node == 0) {
-        spot = TreeEnd();
-    }
     if (before == nullptr) {
-        stMemBlock* tail = nullptr;
-        if (m_freelist != nullptr) {
-            stSpot last = TreeEnd();
-            tail = Block(m_nodes[last.node].item[last.at - 1]);
-        }
+        spot = TreeEnd();
+        // The last leaf is empty only when the whole list is.
+        stMemBlock* tail = spot.at > 0 ? Block(m_nodes[spot.node].item[spot.at - 1]) : nullptr;
         InsertEntry(spot.node, spot.at, Link(block), block->size);
         block->fprev = Link(tail);
         block->fnext = 0;
@@ -552,12 +545,13 @@ void CHeapArena::RaiseMaxFreeFrom(const stMemBlock* from)
 
 // The leaves hold the free list in order with the blocks' spans; every node
 // knows its parent and the largest span under it; all leaves are at one
-// depth and every node but the root holds kMin to kFan entries.
+// depth, every node but the root holds kMin to kFan entries and the nodes
+// stay within their table.
 bool CHeapArena::CheckTree() const
 {
     int leafDepth = -1;
     const stMemBlock* expected = m_freelist;
-    if (m_root == 0 || m_nodes[m_root].parent != 0 ||
+    if (m_root == 0 || m_nodenext > m_nodecount || m_nodes[m_root].parent != 0 ||
         !CheckNode(m_root, 0, leafDepth, expected)) {
         return false;
     }
