@@ -30,8 +30,8 @@ static_assert(sizeof(stMemBlock) == 32);
 // take no lock: callers serialise them.
 //
 // The placement rules are those of the two orders; to find places fast, the
-// free list is mirrored by a search tree in list order that knows the
-// largest span of each subtree, bit sets mark where blocks and free blocks
+// free list is mirrored by a tree of wide nodes in list order that knows the
+// largest span under each node, bit sets mark where blocks and free blocks
 // start, and the largest free span of every 1 KB of the arena is kept in
 // levels of maxima for the lowest and highest fits.
 class CHeapArena {
@@ -128,15 +128,6 @@ private:
     void* TakeBlock(stMemBlock* block, uint32_t rounded, bool toHead);
     stMemBlock* LowestFit(uint32_t span);
     stMemBlock* HighestFit(uint32_t span);
-
-    void ListUnlink(stMemBlock* block);
-    void ListPushFront(stMemBlock* block);
-    void ListInsertBefore(stMemBlock* block, stMemBlock* before);
-    void ListReplace(stMemBlock* old, stMemBlock* block);
-    void ListResized(stMemBlock* block);
-    stMemBlock* ListFirstFit(uint32_t span) const;
-    stMemBlock* ListNextFit(const stMemBlock* from, uint32_t span) const;
-    void RaiseMaxFreeFrom(const stMemBlock* from);
     void ChainUnlink(stMemBlock* block);
     stMemBlock* ChainHigherFree(const stMemBlock* block) const;
     uint32_t Index(const stMemBlock* block) const;
@@ -147,25 +138,51 @@ private:
     void RefreshGroup(uint32_t group);
     bool CheckGroups() const;
 
-    // The search tree over the free list.
+    // The index over the free list: a tree of wide nodes whose leaves hold
+    // the free blocks in list order, each with its span, and whose inner
+    // nodes hold the largest span under each child. A spot is a leaf entry;
+    // node 0 stands for the end of the list.
     struct stFreeNode;
+    struct stSpot {
+        uint32_t node;
+        uint32_t at;
+    };
+
+    void ListUnlink(stMemBlock* block);
+    void ListPushFront(stMemBlock* block);
+    void ListInsertAt(stMemBlock* block, stSpot spot);
+    void ListInsertBefore(stMemBlock* block, stMemBlock* before);
+    void ListReplace(stMemBlock* old, stMemBlock* block);
+    void ListResized(stMemBlock* block);
+    stMemBlock* ListFirstFit(uint32_t span) const;
+    void RaiseMaxFreeFrom(const stMemBlock* from);
     [[nodiscard]] bool InitNodes(uint32_t units);
     static uint32_t& NodeOf(const stMemBlock* block);
-    uint32_t SubtreeMax(uint32_t node) const;
-    void Pull(uint32_t node);
-    void PullUp(uint32_t node);
-    void RotateUp(uint32_t child);
-    void TreeInsert(stMemBlock* block, stMemBlock* before);
-    void TreeRemove(stMemBlock* block);
-    uint32_t TreeFirstFit(uint32_t node, uint32_t span) const;
-    uint32_t Rightmost(uint32_t node) const;
+    uint32_t NewNode(bool leaf);
+    void ReleaseNode(uint32_t node);
+    uint32_t SlotOf(uint32_t node, uint32_t item) const;
+    stSpot Locate(const stMemBlock* block) const;
+    void Adopt(uint32_t node, uint32_t from, uint32_t to);
+    void UpdateSpans(uint32_t node);
+    void RaiseSpans(uint32_t node, uint32_t span);
+    void LowerSpans(uint32_t node, uint32_t old);
+    void SetSpan(stSpot spot, uint32_t span);
+    uint32_t Split(uint32_t node);
+    void InsertEntry(uint32_t node, uint32_t at, uint32_t item, uint32_t span);
+    void RemoveEntry(uint32_t node, uint32_t at);
+    void Rebalance(uint32_t node);
+    stSpot Descend(uint32_t node, uint32_t from, uint32_t span) const;
+    stSpot TreeNextFit(stSpot from, uint32_t span) const;
+    stSpot TreeEnd() const;
+    stMemBlock* BlockAt(stSpot spot) const;
     bool CheckTree() const;
+    bool CheckNode(uint32_t node, int depth, int& leafDepth, const stMemBlock*& expected) const;
 
     stFreeNode* m_nodes = nullptr;
     uint32_t m_nodecount = 0;
-    uint32_t m_nodefree = 0; // chain of released nodes through `left`
+    uint32_t m_nodefree = 0; // chain of released nodes
     uint32_t m_nodenext = 1; // first node never used
-    uint32_t m_root = 0;
+    uint32_t m_root = 0;     // a leaf while the list fits in one
     CBitLevels m_starts;     // where blocks start (the end block excluded)
     CBitLevels m_freestarts; // where free blocks start
     CSpanLevels m_spans;     // largest free span per 64 positions

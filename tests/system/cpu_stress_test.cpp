@@ -202,4 +202,72 @@ TEST_F(CpuStress, FrontAndBackPlacementsOnAFragmentedArenaMatchThePlainWalk)
     EXPECT_TRUE(CPU::sm_heap.CheckConsistency());
 }
 
+TEST_F(CpuStress, ThousandsOfHolesMergeBackIntoOneFreeBlock)
+{
+    // Holes of many sizes, then every block freed in a random order: each
+    // free merges holes anywhere in the free list, the largest at its tail,
+    // until the arena is one free block again. Best fits taken on the way
+    // from the shrinking list still land where the plain walk puts them.
+    Lcg rng{9};
+    int32_t freeBefore = CPU::sm_heap.m_freesize;
+    std::vector<void*> blocks;
+    for (int i = 0; i < 4000; ++i) {
+        void* p = CPU::New(16 + static_cast<int32_t>(rng.Next() % 2000), "hole");
+        ASSERT_NE(p, nullptr);
+        blocks.push_back(p);
+    }
+    std::vector<void*> live;
+    for (size_t i = 0; i < blocks.size(); ++i) {
+        if (i % 2 == 0) {
+            CPU::Del(blocks[i]);
+        } else {
+            live.push_back(blocks[i]);
+        }
+    }
+    ASSERT_TRUE(CPU::sm_heap.CheckConsistency());
+
+    for (int step = 0; !live.empty(); ++step) {
+        if (step % 8 == 0) {
+            int32_t size = 1 + static_cast<int32_t>(rng.Next() % 4000);
+            uint8_t* expected = ExpectedPayload(0, size, false, nullptr);
+            void* p = CPU::New(size, "fit", 0, nullptr, 0, nullptr);
+            ASSERT_EQ(static_cast<uint8_t*>(p), expected) << "step " << step;
+            CPU::Del(p);
+        }
+        DelOneOf(rng, live);
+        ASSERT_TRUE(CPU::sm_heap.CheckConsistency()) << "after step " << step;
+    }
+    EXPECT_EQ(CPU::sm_heap.m_freelist->fnext, 0u);
+    EXPECT_EQ(CPU::sm_heap.m_freelist, CPU::sm_heap.m_lowfree);
+    EXPECT_EQ(CPU::sm_heap.m_freesize, freeBefore);
+}
+
+TEST_F(CpuStress, LargestHolesTakenOneByOneFromASortedFreeList)
+{
+    // Holes of 16 * k bytes for k = 1 .. 400 between blocks kept in use, freed
+    // odd sizes first and even sizes after, so that the free list is sorted
+    // and grew at its tail and in its middle. Taking the holes whole from the
+    // largest down empties the list from its tail: each request takes exactly
+    // its hole.
+    constexpr int32_t kHoles = 400;
+    std::vector<void*> holes(kHoles + 1);
+    for (int32_t k = 1; k <= kHoles; ++k) {
+        holes[k] = CPU::New(16 * k, "hole");
+        ASSERT_NE(holes[k], nullptr);
+        ASSERT_NE(CPU::New(16, "keep"), nullptr);
+    }
+    for (int32_t k = 1; k <= kHoles; k += 2) {
+        CPU::Del(holes[k]);
+    }
+    for (int32_t k = kHoles; k >= 2; k -= 2) {
+        CPU::Del(holes[k]);
+    }
+    ASSERT_TRUE(CPU::sm_heap.CheckConsistency());
+    for (int32_t k = kHoles; k >= 1; --k) {
+        void* p = CPU::New(16 * k, "again", 0, nullptr, 0, nullptr);
+        ASSERT_EQ(p, holes[k]) << "hole " << k;
+        ASSERT_TRUE(CPU::sm_heap.CheckConsistency()) << "after hole " << k;
+    }
+}
+
 } // namespace

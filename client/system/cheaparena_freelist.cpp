@@ -1,0 +1,592 @@
+#include <bit>
+#include <cstdlib>
+#include <cstring>
+
+#include <emmintrin.h>
+
+#include "system/cheaparena.h"
+
+// The free list and its index.
+//
+// The list itself lives in the block headers (fprev, fnext). Beside it, a
+// tree of wide nodes holds the same blocks in the same order: each leaf keeps
+// up to kFan blocks with their spans, each inner node up to kFan children
+// with the largest span under each. A search for the first block of at least
+// some span, from the head or from a given block, then reads a few short
+// arrays instead of walking the list. The nodes live in a table of their own;
+// each free block keeps the number of its leaf in its first payload word.
+
+namespace {
+
+constexpr uint32_t kFan = 32;
+constexpr uint32_t kHalf = kFan / 2;
+// Every node but the root keeps at least this many entries, which bounds the
+// height of the tree and the size of the node table.
+constexpr uint32_t kMin = kFan / 4;
+constexpr uint32_t kRoom = kFan + 4;
+
+uint8_t* Bytes(const stMemBlock* block)
+{
+    return reinterpret_cast<uint8_t*>(const_cast<stMemBlock*>(block));
+}
+
+} // namespace
+
+struct CHeapArena::stFreeNode {
+    uint32_t parent; // 0 for the root
+    uint32_t count;
+    uint32_t leaf; // 1 when the entries are blocks, 0 when they are nodes
+    uint32_t nextfree;
+    // Block links (leaf) or node numbers, and the blocks' spans (leaf) or the
+    // largest span under each node; room is left for four-entry moves past
+    // the end.
+    uint32_t item[kRoom];
+    uint32_t span[kRoom];
+};
+
+namespace {
+
+uint32_t LargestSpan(const uint32_t* span, uint32_t count)
+{
+    uint32_t most = 0;
+    for (uint32_t i = 0; i < count; ++i) {
+        most = span[i] > most ? span[i] : most;
+    }
+    return most;
+}
+
+__m128i Load4(const uint32_t* entries)
+{
+    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(entries));
+}
+
+void Store4(uint32_t* entries, __m128i values)
+{
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(entries), values);
+}
+
+// The entries of a node are searched eight at a time with SSE2 compares
+// (every x86-64 has them); entries past `count` are stale and masked off.
+// Spans, links and node numbers all stay below 2^31, so they compare as
+// signed numbers.
+template <class Compare>
+uint32_t FirstMatch(const uint32_t* entries, uint32_t from, uint32_t count, Compare compare)
+{
+    for (uint32_t base = from & ~7u; base < count; base += 8) {
+        __m128i low = compare(Load4(entries + base));
+        __m128i high = compare(Load4(entries + base + 4));
+        uint32_t mask = static_cast<uint32_t>(_mm_movemask_ps(_mm_castsi128_ps(low))) |
+                        static_cast<uint32_t>(_mm_movemask_ps(_mm_castsi128_ps(high))) << 4;
+        mask &= 0xFFu << (from > base ? from - base : 0);
+        if (count - base < 8) {
+            mask &= (1u << (count - base)) - 1;
+        }
+        if (mask != 0) {
+            return base + static_cast<uint32_t>(std::countr_zero(mask));
+        }
+    }
+    return count;
+}
+
+// The first entry from `from` whose span is at least `span` (1 or more);
+// `count` when none.
+uint32_t FirstAtLeast(const uint32_t* spans, uint32_t from, uint32_t count, uint32_t span)
+{
+    const __m128i below = _mm_set1_epi32(static_cast<int32_t>(span - 1));
+    return FirstMatch(spans, from, count,
+                      [below](__m128i values) { return _mm_cmpgt_epi32(values, below); });
+}
+
+// Opens entry `at` of the `count` entries by moving those from there up one,
+// four at a time from the top.
+void OpenAt(uint32_t* entries, uint32_t at, uint32_t count)
+{
+    uint32_t top = count;
+    for (; top >= at + 4; top -= 4) {
+        Store4(entries + top - 3, Load4(entries + top - 4));
+    }
+    for (; top > at; --top) {
+        entries[top] = entries[top - 1];
+    }
+}
+
+// Closes entry `at` of the `count` entries by moving those above it down
+// one, four at a time; the moves may write up to three stale entries past
+// the end.
+void CloseAt(uint32_t* entries, uint32_t at, uint32_t count)
+{
+    for (uint32_t i = at; i + 1 < count; i += 4) {
+        Store4(entries + i, Load4(entries + i + 1));
+    }
+}
+
+} // namespace
+
+// A free block spans at least 48 bytes and the block above it is in use and
+// spans at least 48 bytes too, so an arena of n 16-byte units never has more
+// than n / 6 + 1 free blocks (one more while a free merges). Every node but
+// the root holds at least kMin entries, so the nodes of all levels together
+// number at most blocks / (kMin - 1) plus one root per level.
+bool CHeapArena::InitNodes(uint32_t units)
+{
+    m_nodecount = (units / 6 + 8) / (kMin - 1) + 64;
+    // Pages of the table are touched only as far as nodes are ever used.
+    m_nodes = static_cast<stFreeNode*>(std::calloc(m_nodecount, sizeof(stFreeNode)));
+    m_nodefree = 0;
+    m_nodenext = 1;
+    m_root = 0;
+    if (m_nodes == nullptr) {
+        return false;
+    }
+    m_root = NewNode(true);
+    return true;
+}
+
+inline uint32_t& CHeapArena::NodeOf(const stMemBlock* block)
+{
+    return *reinterpret_cast<uint32_t*>(Bytes(block) + kHeader);
+}
+
+uint32_t CHeapArena::NewNode(bool leaf)
+{
+    uint32_t node = m_nodefree;
+    if (node != 0) {
+        m_nodefree = m_nodes[node].nextfree;
+    } else {
+        node = m_nodenext++;
+    }
+    stFreeNode& n = m_nodes[node];
+    n.parent = 0;
+    n.count = 0;
+    n.leaf = leaf ? 1 : 0;
+    n.nextfree = 0;
+    return node;
+}
+
+void CHeapArena::ReleaseNode(uint32_t node)
+{
+    m_nodes[node].count = 0;
+    m_nodes[node].nextfree = m_nodefree;
+    m_nodefree = node;
+}
+
+// Where `item` stands among the entries of `node`.
+inline uint32_t CHeapArena::SlotOf(uint32_t node, uint32_t item) const
+{
+    const __m128i wanted = _mm_set1_epi32(static_cast<int32_t>(item));
+    return FirstMatch(m_nodes[node].item, 0, m_nodes[node].count,
+                      [wanted](__m128i values) { return _mm_cmpeq_epi32(values, wanted); });
+}
+
+CHeapArena::stSpot CHeapArena::Locate(const stMemBlock* block) const
+{
+    uint32_t leaf = NodeOf(block);
+    return {leaf, SlotOf(leaf, Link(block))};
+}
+
+// Entries `from` .. `to` - 1 of `node` now belong to it.
+void CHeapArena::Adopt(uint32_t node, uint32_t from, uint32_t to)
+{
+    stFreeNode& n = m_nodes[node];
+    for (uint32_t i = from; i < to; ++i) {
+        if (n.leaf != 0) {
+            NodeOf(Block(n.item[i])) = node;
+        } else {
+            m_nodes[n.item[i]].parent = node;
+        }
+    }
+}
+
+// Carries the largest span of `node` up to its ancestors, as far as it
+// changes anything.
+void CHeapArena::UpdateSpans(uint32_t node)
+{
+    while (node != m_root) {
+        const stFreeNode& n = m_nodes[node];
+        uint32_t largest = LargestSpan(n.span, n.count);
+        stFreeNode& p = m_nodes[n.parent];
+        uint32_t at = SlotOf(n.parent, node);
+        if (p.span[at] == largest) {
+            return;
+        }
+        p.span[at] = largest;
+        node = n.parent;
+    }
+}
+
+// Raises the largest spans above `node`, which now holds an entry of `span`.
+void CHeapArena::RaiseSpans(uint32_t node, uint32_t span)
+{
+    while (node != m_root) {
+        uint32_t parent = m_nodes[node].parent;
+        stFreeNode& p = m_nodes[parent];
+        uint32_t slot = SlotOf(parent, node);
+        if (p.span[slot] >= span) {
+            return;
+        }
+        p.span[slot] = span;
+        node = parent;
+    }
+}
+
+// An entry of `node` whose span was `old` shrank or left: lowers the largest
+// spans above as far as `old` was the largest.
+void CHeapArena::LowerSpans(uint32_t node, uint32_t old)
+{
+    while (node != m_root) {
+        const stFreeNode& n = m_nodes[node];
+        stFreeNode& p = m_nodes[n.parent];
+        uint32_t slot = SlotOf(n.parent, node);
+        if (p.span[slot] != old) {
+            return;
+        }
+        uint32_t largest = LargestSpan(n.span, n.count);
+        if (largest == old) {
+            return;
+        }
+        p.span[slot] = largest;
+        node = n.parent;
+    }
+}
+
+// Entry `spot` now has span `span`.
+void CHeapArena::SetSpan(stSpot spot, uint32_t span)
+{
+    uint32_t old = m_nodes[spot.node].span[spot.at];
+    m_nodes[spot.node].span[spot.at] = span;
+    if (span > old) {
+        RaiseSpans(spot.node, span);
+    } else if (span < old) {
+        LowerSpans(spot.node, old);
+    }
+}
+
+// Moves the upper half of the full `node` to a new node that follows it;
+// answers the new node.
+uint32_t CHeapArena::Split(uint32_t node)
+{
+    uint32_t right = NewNode(m_nodes[node].leaf != 0);
+    stFreeNode& n = m_nodes[node];
+    stFreeNode& r = m_nodes[right];
+    std::memcpy(r.item, n.item + kHalf, kHalf * sizeof(uint32_t));
+    std::memcpy(r.span, n.span + kHalf, kHalf * sizeof(uint32_t));
+    r.count = kHalf;
+    n.count = kHalf;
+    Adopt(right, 0, kHalf);
+    if (node == m_root) {
+        uint32_t root = NewNode(false);
+        stFreeNode& t = m_nodes[root];
+        t.item[0] = node;
+        t.item[1] = right;
+        t.span[0] = LargestSpan(n.span, kHalf);
+        t.span[1] = LargestSpan(r.span, kHalf);
+        t.count = 2;
+        n.parent = root;
+        r.parent = root;
+        m_root = root;
+    } else {
+        uint32_t parent = n.parent;
+        uint32_t slot = SlotOf(parent, node);
+        m_nodes[parent].span[slot] = LargestSpan(n.span, kHalf);
+        InsertEntry(parent, slot + 1, right, LargestSpan(r.span, kHalf));
+    }
+    return right;
+}
+
+// Puts an entry (a block in a leaf, a child in an inner node) in front of
+// entry `at` of `node`, splitting the node first when it is full.
+void CHeapArena::InsertEntry(uint32_t node, uint32_t at, uint32_t item, uint32_t span)
+{
+    if (m_nodes[node].count == kFan) {
+        uint32_t right = Split(node);
+        if (at > kHalf) {
+            node = right;
+            at -= kHalf;
+        }
+    }
+    stFreeNode& n = m_nodes[node];
+    OpenAt(n.item, at, n.count);
+    OpenAt(n.span, at, n.count);
+    n.item[at] = item;
+    n.span[at] = span;
+    n.count += 1;
+    Adopt(node, at, at + 1);
+    RaiseSpans(node, span);
+}
+
+// Takes entry `at` out of `node`; a node left with too few entries merges
+// with a neighbour or borrows one from it.
+void CHeapArena::RemoveEntry(uint32_t node, uint32_t at)
+{
+    stFreeNode& n = m_nodes[node];
+    uint32_t old = n.span[at];
+    CloseAt(n.item, at, n.count);
+    CloseAt(n.span, at, n.count);
+    n.count -= 1;
+    if (node == m_root) {
+        if (n.leaf == 0 && n.count == 1) {
+            m_root = n.item[0];
+            m_nodes[m_root].parent = 0;
+            ReleaseNode(node);
+        }
+        return;
+    }
+    LowerSpans(node, old);
+    if (n.count < kMin) {
+        Rebalance(node);
+    }
+}
+
+void CHeapArena::Rebalance(uint32_t node)
+{
+    uint32_t parent = m_nodes[node].parent;
+    stFreeNode& p = m_nodes[parent];
+    uint32_t slot = SlotOf(parent, node);
+    uint32_t leftSlot = slot + 1 < p.count ? slot : slot - 1;
+    uint32_t left = p.item[leftSlot];
+    uint32_t right = p.item[leftSlot + 1];
+    stFreeNode& l = m_nodes[left];
+    stFreeNode& r = m_nodes[right];
+    if (l.count + r.count <= kFan) {
+        std::memcpy(l.item + l.count, r.item, r.count * sizeof(uint32_t));
+        std::memcpy(l.span + l.count, r.span, r.count * sizeof(uint32_t));
+        Adopt(left, l.count, l.count + r.count);
+        l.count += r.count;
+        p.span[leftSlot] = LargestSpan(l.span, l.count);
+        ReleaseNode(right);
+        RemoveEntry(parent, leftSlot + 1);
+        return;
+    }
+    if (node == left) {
+        l.item[l.count] = r.item[0];
+        l.span[l.count] = r.span[0];
+        l.count += 1;
+        Adopt(left, l.count - 1, l.count);
+        CloseAt(r.item, 0, r.count);
+        CloseAt(r.span, 0, r.count);
+        r.count -= 1;
+    } else {
+        OpenAt(r.item, 0, r.count);
+        OpenAt(r.span, 0, r.count);
+        r.count += 1;
+        l.count -= 1;
+        r.item[0] = l.item[l.count];
+        r.span[0] = l.span[l.count];
+        Adopt(right, 0, 1);
+    }
+    p.span[leftSlot] = LargestSpan(l.span, l.count);
+    p.span[leftSlot + 1] = LargestSpan(r.span, r.count);
+    UpdateSpans(parent);
+}
+
+// The first entry at or after entry `from` of `node`, searched down through
+// its children, whose span is at least `span`; the end when none.
+CHeapArena::stSpot CHeapArena::Descend(uint32_t node, uint32_t from, uint32_t span) const
+{
+    while (true) {
+        const stFreeNode& n = m_nodes[node];
+        uint32_t at = FirstAtLeast(n.span, from, n.count, span);
+        if (at == n.count) {
+            return {0, 0};
+        }
+        if (n.leaf != 0) {
+            return {node, at};
+        }
+        node = n.item[at];
+        from = 0;
+    }
+}
+
+// The first entry after `from` whose span is at least `span`; the end when
+// none.
+CHeapArena::stSpot CHeapArena::TreeNextFit(stSpot from, uint32_t span) const
+{
+    stSpot found = Descend(from.node, from.at + 1, span);
+    for (uint32_t node = from.node; found.node == 0 && node != m_root;) {
+        uint32_t parent = m_nodes[node].parent;
+        found = Descend(parent, SlotOf(parent, node) + 1, span);
+        node = parent;
+    }
+    return found;
+}
+
+// The block at `spot`; null at the end.
+stMemBlock* CHeapArena::BlockAt(stSpot spot) const
+{
+    return spot.node == 0 ? nullptr : Block(m_nodes[spot.node].item[spot.at]);
+}
+
+// The place after the last entry of the last leaf.
+CHeapArena::stSpot CHeapArena::TreeEnd() const
+{
+    uint32_t node = m_root;
+    while (m_nodes[node].leaf == 0) {
+        node = m_nodes[node].item[m_nodes[node].count - 1];
+    }
+    return {node, m_nodes[node].count};
+}
+
+// ---- the free list ------------------------------------------------------
+
+void CHeapArena::ListUnlink(stMemBlock* block)
+{
+    stSpot spot = Locate(block);
+    RemoveEntry(spot.node, spot.at);
+    stMemBlock* before = Block(block->fprev);
+    stMemBlock* after = Block(block->fnext);
+    if (before != nullptr) {
+        before->fnext = block->fnext;
+    } else {
+        m_freelist = after;
+    }
+    if (after != nullptr) {
+        after->fprev = block->fprev;
+    }
+    block->fprev = 0;
+    block->fnext = 0;
+}
+
+void CHeapArena::ListPushFront(stMemBlock* block)
+{
+    ListInsertBefore(block, m_freelist);
+}
+
+// Links `block` in front of `before`, or at the tail when `before` is null.
+void CHeapArena::ListInsertBefore(stMemBlock* block, stMemBlock* before)
+{
+    ListInsertAt(block, before != nullptr ? Locate(before) : stSpot{0, 0});
+}
+
+// Links `block` in front of the block at `spot`, or at the tail at the end.
+void CHeapArena::ListInsertAt(stMemBlock* block, stSpot spot)
+{
+    stMemBlock* before = BlockAt(spot);
+    if (before == nullptr) {
+        spot = TreeEnd();
+        // The last leaf is empty only when the whole list is.
+        stMemBlock* tail = spot.at > 0 ? Block(m_nodes[spot.node].item[spot.at - 1]) : nullptr;
+        InsertEntry(spot.node, spot.at, Link(block), block->size);
+        block->fprev = Link(tail);
+        block->fnext = 0;
+        if (tail != nullptr) {
+            tail->fnext = Link(block);
+        } else {
+            m_freelist = block;
+        }
+        return;
+    }
+    InsertEntry(spot.node, spot.at, Link(block), block->size);
+    block->fnext = Link(before);
+    block->fprev = before->fprev;
+    if (before->fprev != 0) {
+        Block(before->fprev)->fnext = Link(block);
+    } else {
+        m_freelist = block;
+    }
+    before->fprev = Link(block);
+}
+
+// `block` takes the place of `old` in the free list and in its index.
+void CHeapArena::ListReplace(stMemBlock* old, stMemBlock* block)
+{
+    stSpot spot = Locate(old);
+    m_nodes[spot.node].item[spot.at] = Link(block);
+    NodeOf(block) = spot.node;
+    SetSpan(spot, block->size);
+    block->fprev = old->fprev;
+    block->fnext = old->fnext;
+    if (old->fprev != 0) {
+        Block(old->fprev)->fnext = Link(block);
+    } else {
+        m_freelist = block;
+    }
+    if (old->fnext != 0) {
+        Block(old->fnext)->fprev = Link(block);
+    }
+}
+
+// A block in the free list changed its span.
+void CHeapArena::ListResized(stMemBlock* block)
+{
+    SetSpan(Locate(block), block->size);
+}
+
+// The first block from the head of the free list whose span is at least
+// `span`: the best fit, since the list is in ascending order of span.
+stMemBlock* CHeapArena::ListFirstFit(uint32_t span) const
+{
+    return BlockAt(Descend(m_root, 0, span));
+}
+
+// Raises m_maxfree to the payload of every block from `from` to the tail.
+void CHeapArena::RaiseMaxFreeFrom(const stMemBlock* from)
+{
+    if (from == nullptr) {
+        return;
+    }
+    stSpot spot = Locate(from);
+    const stFreeNode& leaf = m_nodes[spot.node];
+    uint32_t largest = LargestSpan(leaf.span + spot.at, leaf.count - spot.at);
+    for (uint32_t node = spot.node; node != m_root;) {
+        uint32_t parent = m_nodes[node].parent;
+        const stFreeNode& p = m_nodes[parent];
+        uint32_t slot = SlotOf(parent, node);
+        uint32_t rest = LargestSpan(p.span + slot + 1, p.count - slot - 1);
+        largest = rest > largest ? rest : largest;
+        node = parent;
+    }
+    int32_t payload = static_cast<int32_t>(largest) - kHeader;
+    if (payload > m_maxfree) {
+        m_maxfree = payload;
+    }
+}
+
+// ---- checks -------------------------------------------------------------
+
+// The leaves hold the free list in order with the blocks' spans; every node
+// knows its parent and the largest span under it; all leaves are at one
+// depth, every node but the root holds kMin to kFan entries and the nodes
+// stay within their table.
+bool CHeapArena::CheckTree() const
+{
+    int leafDepth = -1;
+    const stMemBlock* expected = m_freelist;
+    if (m_root == 0 || m_nodenext > m_nodecount || m_nodes[m_root].parent != 0 ||
+        !CheckNode(m_root, 0, leafDepth, expected)) {
+        return false;
+    }
+    return expected == nullptr;
+}
+
+bool CHeapArena::CheckNode(uint32_t node, int depth, int& leafDepth,
+                           const stMemBlock*& expected) const
+{
+    const stFreeNode& n = m_nodes[node];
+    if (n.count > kFan || (node != m_root && n.count < kMin) ||
+        (node == m_root && n.leaf == 0 && n.count < 2)) {
+        return false;
+    }
+    if (n.leaf != 0) {
+        if (leafDepth >= 0 && leafDepth != depth) {
+            return false;
+        }
+        leafDepth = depth;
+        for (uint32_t i = 0; i < n.count; ++i) {
+            if (expected == nullptr || n.item[i] != Link(expected) || NodeOf(expected) != node ||
+                n.span[i] != expected->size) {
+                return false;
+            }
+            expected = Block(expected->fnext);
+        }
+        return true;
+    }
+    for (uint32_t i = 0; i < n.count; ++i) {
+        uint32_t child = n.item[i];
+        if (child == 0 || child >= m_nodenext || m_nodes[child].parent != node ||
+            n.span[i] != LargestSpan(m_nodes[child].span, m_nodes[child].count) ||
+            !CheckNode(child, depth + 1, leafDepth, expected)) {
+            return false;
+        }
+    }
+    return true;
+}
