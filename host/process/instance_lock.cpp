@@ -9,12 +9,12 @@
 
 #include <cerrno>
 #include <chrono>
-#include <cstdarg>
 #include <cstdio>
 #include <cstring>
 #include <string>
 
 #include "host/system/debug_output.h"
+#include "host/system/unix_address.h"
 #include "host/fs/host_path.h"
 #include "host/system/host_time.h"
 
@@ -37,27 +37,6 @@ constexpr int kRequestWaitMs = 200;
 int g_lockFd = -1;
 int g_listenFd = -1;
 std::string g_socketPath;
-
-[[gnu::format(printf, 1, 2)]] void Log(const char* format, ...)
-{
-    char line[512];
-    va_list args;
-    va_start(args, format);
-    std::vsnprintf(line, sizeof(line), format, args);
-    va_end(args);
-    HostDebugOutput(line);
-}
-
-bool MakeAddress(const std::string& path, sockaddr_un* address)
-{
-    *address = sockaddr_un{};
-    address->sun_family = AF_UNIX;
-    if (path.empty() || path.size() >= sizeof(address->sun_path)) {
-        return false;
-    }
-    std::memcpy(address->sun_path, path.c_str(), path.size() + 1);
-    return true;
-}
 
 bool SameUser(int fd)
 {
@@ -103,18 +82,18 @@ int ConnectTo(const sockaddr_un& address)
 void AskFirstToRaise(const std::string& path)
 {
     sockaddr_un address;
-    if (!MakeAddress(path, &address)) {
-        Log("instance: the running game cannot be reached (socket path too long): %s",
+    if (!HostUnixAddress(path, &address)) {
+        HostDebugPrintf("instance: the running game cannot be reached (socket path too long): %s",
             path.c_str());
         return;
     }
     int fd = ConnectTo(address);
     if (fd < 0) {
-        Log("instance: another game holds the lock but does not answer at %s", path.c_str());
+        HostDebugPrintf("instance: another game holds the lock but does not answer at %s", path.c_str());
         return;
     }
     if (!SameUser(fd)) {
-        Log("instance: the process at %s belongs to another user", path.c_str());
+        HostDebugPrintf("instance: the process at %s belongs to another user", path.c_str());
         ::close(fd);
         return;
     }
@@ -124,15 +103,15 @@ void AskFirstToRaise(const std::string& path)
                     ::recv(fd, answer, sizeof(answer) - 1, 0) > 0 &&
                     std::strcmp(answer, kRaiseAnswer) == 0;
     ::close(fd);
-    Log(answered ? "instance: the game is already running; its window was asked to come forward"
+    HostDebugPrintf(answered ? "instance: the game is already running; its window was asked to come forward"
                  : "instance: the game is already running but did not answer");
 }
 
 void Listen(const std::string& path)
 {
     sockaddr_un address;
-    if (!MakeAddress(path, &address)) {
-        Log("instance: socket path too long, later starts cannot reach this game: %s",
+    if (!HostUnixAddress(path, &address)) {
+        HostDebugPrintf("instance: socket path too long, later starts cannot reach this game: %s",
             path.c_str());
         return;
     }
@@ -142,7 +121,7 @@ void Listen(const std::string& path)
     int fd = ::socket(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
     if (fd < 0 || ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0 ||
         ::listen(fd, 4) != 0) {
-        Log("instance: cannot listen at %s: %s", path.c_str(), std::strerror(errno));
+        HostDebugPrintf("instance: cannot listen at %s: %s", path.c_str(), std::strerror(errno));
         if (fd >= 0) {
             ::close(fd);
         }
@@ -160,7 +139,7 @@ HostInstance HostClaimInstance(const char* className, const char* title)
     std::string lockPath = base + ".lock";
     int fd = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
     if (fd < 0) {
-        Log("instance: cannot open %s: %s", lockPath.c_str(), std::strerror(errno));
+        HostDebugPrintf("instance: cannot open %s: %s", lockPath.c_str(), std::strerror(errno));
         return HostInstance::Alone;
     }
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
@@ -170,7 +149,7 @@ HostInstance HostClaimInstance(const char* className, const char* title)
             AskFirstToRaise(base + ".sock");
             return HostInstance::Second;
         }
-        Log("instance: cannot lock %s: %s", lockPath.c_str(), std::strerror(error));
+        HostDebugPrintf("instance: cannot lock %s: %s", lockPath.c_str(), std::strerror(error));
         return HostInstance::Alone;
     }
     g_lockFd = fd;

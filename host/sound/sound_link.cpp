@@ -13,7 +13,6 @@
 
 #include <cerrno>
 #include <chrono>
-#include <cstdarg>
 #include <cstdio>
 #include <cstring>
 
@@ -22,16 +21,6 @@ extern char** environ;
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-[[gnu::format(printf, 1, 2)]] void Log(const char* format, ...)
-{
-    char line[512];
-    va_list args;
-    va_start(args, format);
-    std::vsnprintf(line, sizeof(line), format, args);
-    va_end(args);
-    HostDebugOutput(line);
-}
 
 int MsLeft(Clock::time_point deadline)
 {
@@ -93,7 +82,7 @@ bool HostSoundLink::Find()
     bool sameUser = false;
     int pid = HostSoundPeerProcess(fd, &sameUser);
     if (!sameUser) {
-        Log("sound link: the process at \"%s\" (%d) belongs to another user", path.c_str(), pid);
+        HostDebugPrintf("sound link: the process at \"%s\" (%d) belongs to another user", path.c_str(), pid);
         ::close(fd);
         return false;
     }
@@ -140,11 +129,11 @@ bool HostSoundLink::Send(const stSoundRequest& request, stSoundReply* reply)
     }
     if (sent != static_cast<ssize_t>(size)) {
         if (sent < 0 && errno == EAGAIN) {
-            Log("sound link: process %d took no request in %d ms; ending it", m_peerPid,
+            HostDebugPrintf("sound link: process %d took no request in %d ms; ending it", m_peerPid,
                 m_timeoutMs);
             EndPeer();
         } else {
-            Log("sound link: process %d is gone", m_peerPid);
+            HostDebugPrintf("sound link: process %d is gone", m_peerPid);
         }
         Disconnect();
         return false;
@@ -152,7 +141,7 @@ bool HostSoundLink::Send(const stSoundRequest& request, stSoundReply* reply)
     uint8_t answer[kSoundMaxReplySize + 1];
     for (;;) {
         if (WaitFor(m_fd, POLLIN, deadline) == 0) {
-            Log("sound link: no answer in %d ms from process %d; ending it", m_timeoutMs,
+            HostDebugPrintf("sound link: no answer in %d ms from process %d; ending it", m_timeoutMs,
                 m_peerPid);
             EndPeer();
             Disconnect();
@@ -163,7 +152,7 @@ bool HostSoundLink::Send(const stSoundRequest& request, stSoundReply* reply)
             std::string error;
             if (!SoundDecodeReply(answer, static_cast<size_t>(got), reply, &error) ||
                 reply->count != request.count) {
-                Log("sound link: bad reply (%s) from process %d",
+                HostDebugPrintf("sound link: bad reply (%s) from process %d",
                     error.empty() ? "wrong count" : error.c_str(), m_peerPid);
                 Disconnect();
                 return false;
@@ -171,7 +160,7 @@ bool HostSoundLink::Send(const stSoundRequest& request, stSoundReply* reply)
             return true;
         }
         if (got == 0 || (errno != EAGAIN && errno != EINTR)) {
-            Log("sound link: process %d is gone", m_peerPid);
+            HostDebugPrintf("sound link: process %d is gone", m_peerPid);
             Disconnect();
             return false;
         }

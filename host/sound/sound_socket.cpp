@@ -1,6 +1,7 @@
 #include "host/sound/sound_socket.h"
 
 #include "host/system/debug_output.h"
+#include "host/system/unix_address.h"
 #include "host/fs/host_path.h"
 
 #include <sys/socket.h>
@@ -21,24 +22,13 @@ void Log(const char* what, const std::string& path, int error)
     HostDebugOutput(line);
 }
 
-bool MakeAddress(const std::string& path, sockaddr_un* address)
-{
-    *address = sockaddr_un{};
-    address->sun_family = AF_UNIX;
-    if (path.empty() || path.size() >= sizeof(address->sun_path)) {
-        return false;
-    }
-    std::memcpy(address->sun_path, path.c_str(), path.size() + 1);
-    return true;
-}
-
 } // namespace
 
 std::string HostSoundSocketPath()
 {
     std::string path = HostUserDir() + "/SOUNDARC.SoundArc.sock";
     sockaddr_un address;
-    if (!MakeAddress(path, &address)) {
+    if (!HostUnixAddress(path, &address)) {
         Log("path too long for a socket", path, ENAMETOOLONG);
         return {};
     }
@@ -48,7 +38,7 @@ std::string HostSoundSocketPath()
 int HostSoundListen(const std::string& path)
 {
     sockaddr_un address;
-    if (!MakeAddress(path, &address)) {
+    if (!HostUnixAddress(path, &address)) {
         Log("cannot listen at", path, ENAMETOOLONG);
         return -1;
     }

@@ -1,5 +1,6 @@
 #include "host/system/debug_output.h"
 
+#include <cstdarg>
 #include <cstdio>
 #include <cstring>
 #include <mutex>
@@ -21,4 +22,14 @@ void HostDebugOutput(const char* text)
     std::fwrite(text, 1, length, stderr);
     std::fputc('\n', stderr);
     std::fflush(stderr);
+}
+
+void HostDebugPrintf(const char* format, ...)
+{
+    char line[512];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(line, sizeof(line), format, args);
+    va_end(args);
+    HostDebugOutput(line);
 }
