@@ -254,7 +254,8 @@ TEST_F(ModelNode, RemoveChildMovesTheRestDown)
     CModelNode* a = Add(root, "a");
     CModelNode* b = Add(root, "b");
     CModelNode* c = Add(root, "c");
-    root->SetChildCapacity(3, 1);
+    root->SetChildCapacity(4, 1);
+    ASSERT_NE(root->m_childname, nullptr);
     std::strcpy(root->m_childname[1], "b");
     std::strcpy(root->m_childname[2], "c");
     CModelNode stranger;

@@ -327,7 +327,7 @@ TEST_F(LoadIt3Test, ChunksFillTheirNodes)
     for (const char* tag : plugTags) {
         w.Info(tag).Chunk(tag, it3chunk::Plugs(tag, plugs));
     }
-    ASSERT_EQ(Load("chunks.it3", w), 1);
+    ASSERT_EQ(Load("chunks.it3", w, 1, 1), 1);
     EXPECT_EQ(m_root->m_alpharef, 9);
     ASSERT_EQ(m_root->m_numchild, static_cast<int8_t>(kids.size()));
     for (size_t j = 0; j < kids.size(); ++j) {
@@ -400,7 +400,7 @@ TEST_F(LoadIt3Test, ChunksFillTheirNodes)
 
 TEST_F(LoadIt3Test, HeldEmbeddedTextureContinuesAfterItsChunk)
 {
-    const std::string image = WriteItp(1002, MakeTexturePicture(8, 8, 4, false));
+    const std::string image = WriteItp(1004, MakeTexturePicture(16, 16, 16, false));
     std::vector<uint8_t> first;
     It3Writer::PutName(first, "embedded", 36);
     first.insert(first.end(), image.begin(), image.end());
