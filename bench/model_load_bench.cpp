@@ -23,6 +23,7 @@
 #include "graphics/ctexmgr.h"
 #include "graphics/it3_reader.h"
 #include "platform/cwindow.h"
+#include "null_device_root.h"
 #include "ratio_reporter.h"
 #include "support/cclm_builder.h"
 #include "support/it3_chunk_builders.h"
@@ -122,58 +123,23 @@ stModel MakeModel()
     return model;
 }
 
-// A texture manager on the null device and the model in a pack mounted in
-// memory from a data root of its own.
-class LoadFixture {
+// The model in a pack mounted in memory.
+class LoadFixture : public NullDeviceRoot {
 public:
-    LoadFixture()
+    LoadFixture() : NullDeviceRoot("varnel-modelbench", 256 * 1024 * 1024)
     {
-        char pattern[] = "/tmp/varnel-modelbench-XXXXXX";
-        if (::mkdtemp(pattern) == nullptr || CPU::Init(256 * 1024 * 1024) != 1) {
+        if (Window() == nullptr) {
             return;
         }
-        m_root = pattern;
-        SetDataRootFolder(m_root.c_str());
-        FileSystemInit();
-        m_window = std::make_unique<CWindow>();
-        m_window->ResetState();
-        m_window->UseHostDevice(HostMakeDevice(HostDeviceBackend::Null));
-        m_window->UseHostWindow(HostMakeWindow(HostWindowBackend::Null));
-        if (m_window->CreateDevice(&m_texMgr, 480, 272, 0, 0) != 1) {
-            m_window.reset();
-            return;
-        }
-        m_window->SetModelDir("data/model/");
+        Window()->SetModelDir("data/model/");
         m_model = MakeModel();
         CCLmBuilder pack;
         pack.Raw("bench.it3", std::string(m_model.file.begin(), m_model.file.end()));
-        std::ofstream(m_root + "/model.bcc", std::ios::binary) << pack.Build();
-        m_pack = CSafeFile::LoadCCLm("data/model.bcc", 0, nullptr);
-        CSafeFile::SetCCLm(m_pack, 0);
+        MountPack("model.bcc", pack.Build());
     }
-    ~LoadFixture()
-    {
-        if (m_window != nullptr) {
-            m_texMgr.Shutdown();
-            m_window->Release();
-        }
-        CSafeFile::SetCCLm(nullptr, 0);
-        CSafeFile::DeleteCCLm(m_pack);
-        FileBuffersRelease();
-        CPU::End();
-        SetDataRootFolder(nullptr);
-        if (!m_root.empty()) {
-            std::filesystem::remove_all(m_root);
-        }
-    }
-    bool Ready() const { return m_window != nullptr && m_pack != nullptr; }
     const stModel& Model() const { return m_model; }
 
 private:
-    std::string m_root;
-    CTexMgr m_texMgr;
-    std::unique_ptr<CWindow> m_window;
-    CCLmImage* m_pack = nullptr;
     stModel m_model;
 };
 

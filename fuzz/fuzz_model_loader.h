@@ -3,15 +3,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-#include <memory>
 
-#include "fuzz_lent_bytes.h"
+#include "fuzz_null_window.h"
 #include "graphics/cmodelnode.h"
-#include "graphics/ctexmgr.h"
 #include "graphics/it3_reader.h"
-#include "host/device/null/null_device.h"
-#include "host/window/host_window.h"
-#include "platform/cwindow.h"
 #include "system/cpu.h"
 #include "system/file_cache.h"
 
@@ -19,17 +14,8 @@
 // with the model folder "data/model".
 inline bool StartModelLoader()
 {
-    StartFileLayer(160 * 1024 * 1024);
-    static CTexMgr texMgr;
-    static CWindow window;
-    window.ResetState();
-    window.UseHostDevice(std::make_unique<NullDevice>());
-    window.UseHostWindow(HostMakeWindow(HostWindowBackend::Null));
-    if (window.CreateDevice(&texMgr, 480, 272, 0, 0) != 1) {
-        std::abort();
-    }
-    window.SetModelDir("data/model/");
-    window.SetTexDir("data/tex");
+    StartNullWindow(160 * 1024 * 1024);
+    CWindow::Device()->SetModelDir("data/model/");
     return true;
 }
 
