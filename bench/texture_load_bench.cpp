@@ -19,6 +19,7 @@
 
 #include "graphics/ctexmgr.h"
 #include "platform/cwindow.h"
+#include "null_device_root.h"
 #include "ratio_reporter.h"
 #include "support/cclm_builder.h"
 #include "support/texture_writer.h"
@@ -60,58 +61,20 @@ std::vector<uint8_t> PalettePng()
     return out;
 }
 
-// A texture manager on the null device and the pack mounted in memory from
-// a data root of its own.
-class LoadFixture {
+// The two pictures in a pack mounted in memory.
+class LoadFixture : public NullDeviceRoot {
 public:
-    LoadFixture()
+    LoadFixture() : NullDeviceRoot("varnel-texbench", 96 * 1024 * 1024)
     {
-        char pattern[] = "/tmp/varnel-texbench-XXXXXX";
-        if (::mkdtemp(pattern) == nullptr || CPU::Init(96 * 1024 * 1024) != 1) {
+        if (Window() == nullptr) {
             return;
         }
-        m_root = pattern;
-        SetDataRootFolder(m_root.c_str());
-        FileSystemInit();
-        m_window = std::make_unique<CWindow>();
-        m_window->ResetState();
-        m_window->UseHostDevice(HostMakeDevice(HostDeviceBackend::Null));
-        m_window->UseHostWindow(HostMakeWindow(HostWindowBackend::Null));
-        if (m_window->CreateDevice(&m_texMgr, 480, 272, 0, 0) != 1) {
-            m_window.reset();
-            return;
-        }
-        m_window->SetTexDir("data/tex");
+        Window()->SetTexDir("data/tex");
         CCLmBuilder pack;
         pack.Raw("p1004.itp", WriteItp(1004, Picture()));
         pack.Raw("p1006.itp", WriteItp(1006, Picture(), "", 7));
-        std::ofstream(m_root + "/tex.bcc", std::ios::binary) << pack.Build();
-        m_pack = CSafeFile::LoadCCLm("data/tex.bcc", 0, nullptr);
-        CSafeFile::SetCCLm(m_pack, 0);
+        MountPack("tex.bcc", pack.Build());
     }
-    ~LoadFixture()
-    {
-        if (m_window != nullptr) {
-            m_texMgr.Shutdown();
-            m_window->Release();
-        }
-        CSafeFile::SetCCLm(nullptr, 0);
-        CSafeFile::DeleteCCLm(m_pack);
-        FileBuffersRelease();
-        CPU::End();
-        SetDataRootFolder(nullptr);
-        if (!m_root.empty()) {
-            std::filesystem::remove_all(m_root);
-        }
-    }
-    bool Ready() const { return m_window != nullptr && m_pack != nullptr; }
-    CTexMgr& TexMgr() { return m_texMgr; }
-
-private:
-    std::string m_root;
-    CTexMgr m_texMgr;
-    std::unique_ptr<CWindow> m_window;
-    CCLmImage* m_pack = nullptr;
 };
 
 LoadFixture& Fixture()

@@ -6,12 +6,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-#include <memory>
 
+#include "fuzz_null_window.h"
 #include "graphics/ctexmgr.h"
-#include "host/device/null/null_device.h"
-#include "host/window/host_window.h"
-#include "platform/cwindow.h"
 #include "system/cpu.h"
 #include "system/csafefile.h"
 #include "system/file_cache.h"
@@ -23,18 +20,7 @@ CTexMgr* g_texMgr = nullptr;
 
 bool Start()
 {
-    CPU::Init(96 * 1024 * 1024);
-    FileSystemInit();
-    static CTexMgr texMgr;
-    static CWindow window;
-    window.ResetState();
-    window.UseHostDevice(std::make_unique<NullDevice>());
-    window.UseHostWindow(HostMakeWindow(HostWindowBackend::Null));
-    if (window.CreateDevice(&texMgr, 480, 272, 0, 0) != 1) {
-        std::abort();
-    }
-    window.SetTexDir("data/tex");
-    g_texMgr = &texMgr;
+    g_texMgr = &StartNullWindow(96 * 1024 * 1024);
     return true;
 }
 

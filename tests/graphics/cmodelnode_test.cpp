@@ -180,4 +180,145 @@ TEST_F(ModelNode, ReadTokenSkipsBlanksAndStopsAtLongTokens)
     EXPECT_EQ(std::strlen(out), 127u);
 }
 
+TEST_F(ModelNode, KindsFollowNamesAndFlags)
+{
+    struct Case {
+        const char* name;
+        uint32_t flags;
+        int geometry;
+        int camera;
+    };
+    const Case cases[] = {
+        {"Bip01", 0, 0, 0},        {"BoneL", 0, 0, 0},       {"wall", 0x400, 0, 0},
+        {"CS_floor", 0x20, 1, 0},  {"floor", 0x20, 0, 0},    {"CDL03-camera01", 0, 1, 1},
+        {"CDL03-CT_x", 0x20, 1, 0}, {"OvF0001camera", 0, 1, 1}, {"wall", 0, 1, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CModelNode node;
+        std::strcpy(node.m_name, c.name);
+        node.m_flags = c.flags;
+        EXPECT_EQ(node.HasGeometry(), c.geometry);
+        EXPECT_EQ(node.IsCamera(), c.camera);
+    }
+}
+
+TEST_F(ModelNode, NodeListsGiveCellsAndRepeatTheSame)
+{
+    const int32_t before = LiveBlocks();
+    CModelNode* root = NewModelNode("root");
+    std::strcpy(root->m_name, "root");
+    CModelNode* wall = Add(root, "CDL12-wall");
+    CModelNode* door = Add(wall, "door");
+    CModelNode* knob = Add(door, "knob");
+    CModelNode* crate = Add(root, "OvF0001crate");
+    CModelNode* lamp = Add(crate, "lamp");
+    CModelNode* rock = Add(root, "rock");
+    CModelNode* cam = Add(root, "CDL07-camera");
+    door->m_flags = CModelNode::kFlagSphere;
+    rock->m_group = 3;
+    lamp->m_flags = CModelNode::kFlagLight | CModelNode::kFlagGround | CModelNode::kFlagCylinder;
+
+    ASSERT_EQ(root->BuildNodeLists(nullptr, 0, 0, 0), 1);
+    const std::pair<CModelNode*, int> cells[] = {{wall, 12}, {door, 12}, {knob, 12}, {crate, 253},
+                                                 {lamp, 253}, {rock, 254}, {root, 254}, {cam, 7}};
+    for (const auto& [node, cell] : cells) {
+        EXPECT_EQ(node->m_cell, cell) << node->m_name;
+    }
+    const auto lists = [&] {
+        std::vector<std::vector<CModelNode*>> out(3);
+        out[0].assign(root->m_list0, root->m_list0 + root->m_numlist0);
+        if (root->m_numlist1 > 0) {
+            out[1].assign(root->m_list1, root->m_list1 + root->m_numlist1);
+        }
+        if (root->m_numlist2 > 0) {
+            out[2].assign(root->m_list2, root->m_list2 + root->m_numlist2);
+        }
+        return out;
+    };
+    const std::vector<std::vector<CModelNode*>> first = lists();
+    EXPECT_EQ(first[0], (std::vector<CModelNode*>{lamp, door}));
+    // Ancestors of listed nodes are listed too, each before its children.
+    EXPECT_EQ(first[2], (std::vector<CModelNode*>{root, wall, door, crate, lamp, rock}));
+    ASSERT_EQ(root->BuildNodeLists(nullptr, 0, 0, 0), 1);
+    EXPECT_EQ(lists(), first);
+    root->Release(0);
+    DeleteModelNode(root);
+    EXPECT_EQ(LiveBlocks(), before);
+}
+
+TEST_F(ModelNode, RemoveChildMovesTheRestDown)
+{
+    const int32_t before = LiveBlocks();
+    CModelNode* root = NewModelNode("root");
+    CModelNode* a = Add(root, "a");
+    CModelNode* b = Add(root, "b");
+    CModelNode* c = Add(root, "c");
+    root->SetChildCapacity(4, 1);
+    ASSERT_NE(root->m_childname, nullptr);
+    std::strcpy(root->m_childname[1], "b");
+    std::strcpy(root->m_childname[2], "c");
+    CModelNode stranger;
+    root->RemoveChild(&stranger, 1);
+    EXPECT_EQ(root->m_numchild, 3);
+    root->RemoveChild(b, 0);
+    ASSERT_EQ(root->m_numchild, 2);
+    EXPECT_EQ(root->m_child[0], a);
+    EXPECT_EQ(root->m_child[1], c);
+    EXPECT_EQ(root->m_child[2], nullptr);
+    EXPECT_STREQ(root->m_childname[1], "c");
+    EXPECT_STREQ(root->m_childname[2], "");
+    root->RemoveChild(a, 1);
+    EXPECT_EQ(root->m_child[0], c);
+    a->Release(0);
+    DeleteModelNode(a);
+    root->Release(0);
+    DeleteModelNode(root);
+    EXPECT_EQ(LiveBlocks(), before);
+}
+
+TEST_F(ModelNode, AssignCellsRenamesFlaggedNodesByPosition)
+{
+    CModelNode* root = NewModelNode("root");
+    CModelNode* inside = Add(root, "tree");
+    CModelNode* outside = Add(root, "far");
+    CModelNode* unflagged = Add(root, "bush");
+    root->m_cdlo = static_cast<uint8_t*>(CPU::New(6144, "CDL"));
+    std::memset(root->m_cdlo, 0, 6144);
+    auto* boxes = reinterpret_cast<CVector(*)[2]>(root->m_cdlo + 4096);
+    boxes[2][0] = CVector(0, 0, 0, 1);
+    boxes[2][1] = CVector(10, 10, 10, 1);
+    boxes[3][0] = CVector(0, 0, 0, 1);
+    boxes[3][1] = CVector(100, 100, 100, 1);
+    root->m_cdlo[2 * 64] = 1;
+    root->m_cdlo[3 * 64] = 1;
+    for (CModelNode* node : {inside, outside, unflagged}) {
+        node->m_flags = node == unflagged ? 0 : CModelNode::kFlagCellByPosition;
+        node->m_world.SetIdentity();
+    }
+    inside->m_world.m[3][0] = 10.0f;
+    outside->m_world.m[3][0] = 500.0f;
+    EXPECT_EQ(root->AssignCells(nullptr, nullptr), 1);
+    EXPECT_STREQ(inside->m_name, "CDL02-tree");
+    EXPECT_STREQ(outside->m_name, "far");
+    EXPECT_STREQ(unflagged->m_name, "bush");
+    root->Release(0);
+    DeleteModelNode(root);
+}
+
+TEST_F(ModelNode, MemorySizeCountsWhatTheTreeOwns)
+{
+    CModelNode* root = NewModelNode("root");
+    CModelNode* kid = Add(root, "kid");
+    kid->m_cdlo = static_cast<uint8_t*>(CPU::New(6144, "CDL"));
+    kid->m_plugdata[2] = static_cast<uint8_t*>(CPU::New(40, "plug"));
+    const int32_t size = 40;
+    std::memcpy(kid->m_plugdata[2], &size, sizeof(size));
+    kid->m_plugtype[2] = 9;
+    EXPECT_EQ(root->CalcMemorySize(0),
+              2 * static_cast<int64_t>(sizeof(CModelNode)) + sizeof(CModelNode*) + 6144 + 40);
+    root->Release(0);
+    DeleteModelNode(root);
+}
+
 } // namespace

@@ -1,0 +1,18 @@
+// The bytes as a whole ".it3" model file, served from the lending file-cache
+// slot and loaded into a root on a NullDevice with the on-memory copy and
+// without; the tree is released after each load. Arena blocks left over
+// abort the run.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+
+#include "fuzz_model_loader.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    static bool started = StartModelLoader();
+    (void)started;
+    LoadLentModel(data, size, 0);
+    LoadLentModel(data, size, 1);
+    return 0;
+}
