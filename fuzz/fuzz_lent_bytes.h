@@ -11,10 +11,12 @@
 #include "system/file_system.h"
 
 // Starts the core on an arena of `arenaBytes` and the file layer, once per
-// harness. Answers true.
+// harness; a core that cannot start ends the harness. Answers true.
 inline bool StartFileLayer(int32_t arenaBytes)
 {
-    CPU::Init(arenaBytes);
+    if (CPU::Init(arenaBytes) == 0) {
+        std::abort();
+    }
     FileSystemInit();
     return true;
 }

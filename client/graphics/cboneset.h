@@ -5,7 +5,7 @@
 #include "system/cmatrix.h"
 #include "system/cvector.h"
 
-struct CModelNode;
+class CModelNode;
 
 // Binds a skinned mesh to the bone nodes that deform it; in its minimal
 // form it only marks a node as a bone of such a skeleton (no lists, no
