@@ -84,6 +84,16 @@ void TakeOver(CModelNode* child, uint32_t bit)
     child->m_flags |= bit;
 }
 
+// A swing or look-at mode starts from the node's current pose and place.
+void StartFollowing(CIKJoint& ik, const CMatrix& local, const CMatrix& parent)
+{
+    ik.m_vecb = Compose(local, parent).GetTranslation();
+    ik.m_saved = local;
+    ik.m_state = 1;
+    ik.m_veca.Clear();
+    ik.m_vecc.Clear();
+}
+
 } // namespace
 
 int CircleIntersect2D(const CVector& c1, const CVector& c2, CVector* points)
@@ -194,11 +204,7 @@ bool CModelNode::SolveSwing(const CMatrix& parent)
     CIKJoint& ik = *m_ik;
     const CModelNode& child = *m_child[0];
     if (ik.m_state == 0) {
-        ik.m_vecb = Compose(m_matrix, parent).GetTranslation();
-        ik.m_saved = m_matrix;
-        ik.m_state = 1;
-        ik.m_veca.Clear();
-        ik.m_vecc.Clear();
+        StartFollowing(ik, m_matrix, parent);
         return false;
     }
     ik.m_vecc.x *= 0.5f;
@@ -255,11 +261,7 @@ void CModelNode::SolveLookAt(const CMatrix& parent, float time)
 {
     CIKJoint& ik = *m_ik;
     if (ik.m_state == 0) {
-        ik.m_vecb = Compose(m_matrix, parent).GetTranslation();
-        ik.m_saved = m_matrix;
-        ik.m_state = 1;
-        ik.m_veca.Clear();
-        ik.m_vecc.Clear();
+        StartFollowing(ik, m_matrix, parent);
     }
     CMatrix local = ik.m_saved;
     AnimatedLocal(time, m_blendframes, m_blendframes, true, &local);

@@ -52,6 +52,9 @@ private:
     bool ReadTrackKAN6(CKeyAnime2s& track, int32_t n);
     bool ReadTrackKAN5(CKeyAnime2s& track, int32_t n);
     bool ReadTrackKAN4(CKeyAnime2s& track);
+    // Times, values and flags of n keys with 32-bit times (raw or packed
+    // blocks), narrowed into the run-time track.
+    bool ReadWideKeys(CKeyAnime2s& track, int32_t n, bool packed);
     bool ReadModes(uint8_t** modes, int32_t count);
 
     stIt3Parse& m_parse;
@@ -124,14 +127,21 @@ bool MotionReader::ReadTrackKAN5(CKeyAnime2s& track, int32_t n)
     if (n <= 0) {
         return true;
     }
+    return ReadWideKeys(track, n, false);
+}
+
+bool MotionReader::ReadWideKeys(CKeyAnime2s& track, int32_t n, bool packed)
+{
     stWideKeys wide;
     if (!wide.Make(n)) {
         return Refuse("no room for a key track");
     }
-    if (!m_parse.Read(wide.keys.m_time, static_cast<int64_t>(n) * 4) ||
-        !m_parse.Read(wide.keys.m_value, static_cast<int64_t>(n) * 16) ||
-        !m_parse.Read(wide.keys.m_flag, n)) {
-        return Refuse("keys past the end of the file");
+    const auto block = [&](void* out, int64_t bytes) {
+        return packed ? m_parse.ReadPacked(out, bytes) : m_parse.Read(out, bytes);
+    };
+    if (!block(wide.keys.m_time, static_cast<int64_t>(n) * 4) ||
+        !block(wide.keys.m_value, static_cast<int64_t>(n) * 16) || !block(wide.keys.m_flag, n)) {
+        return Refuse("damaged or missing keys");
     }
     if (!Ascending(wide.keys.m_time, n)) {
         return Refuse("key times out of order");
@@ -351,19 +361,7 @@ bool MotionReader::GlowKeys()
         track.m_num = static_cast<int16_t>(n);
         return true;
     }
-    stWideKeys wide;
-    if (!wide.Make(n)) {
-        return Refuse("no room for the glow track");
-    }
-    if (!m_parse.ReadPacked(wide.keys.m_time, static_cast<int64_t>(n) * 4) ||
-        !m_parse.ReadPacked(wide.keys.m_value, static_cast<int64_t>(n) * 16) ||
-        !m_parse.ReadPacked(wide.keys.m_flag, n)) {
-        return Refuse("a damaged glow key block");
-    }
-    if (!Ascending(wide.keys.m_time, n)) {
-        return Refuse("key times out of order");
-    }
-    return track.SetFrom(wide.keys) != 0 || Refuse("no room for the glow track");
+    return ReadWideKeys(track, n, true);
 }
 
 bool IsMotionTag(uint32_t tag)
