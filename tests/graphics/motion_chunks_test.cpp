@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "graphics/cboneset.h"
 #include "graphics/ckeyanime2s.h"
 #include "graphics/cmodelnode.h"
 #include "graphics/cmotionregistry.h"
@@ -279,6 +280,48 @@ TEST_F(PoseBlend, BlendMatricesRunFromStartToEnd)
     EXPECT_NEAR(out[4].m[0][1], end.m[0][1], 1e-4f);
     BuildBlendMatrices(out, MakeIdentityMatrix(), end, 5, 0);
     EXPECT_FLOAT_EQ(out[0].m[3][0], 8.0f);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(MotionChunksTest, WrittenSkeletonLoadsSetsUpAndPlaysItsSegment)
+{
+    It3Writer w;
+    WriteNodeInfo(w, "root", MakeIdentityMatrix());
+    w.Children({"Bip01", "skin"});
+    WriteFrameControllerPlug(w, {{"idle", 0, 10}, {"wave", 10, 70}}, {"idle"}, 0x3);
+    WriteNodeInfo(w, "Bip01", MakeTranslateMatrix(0.0f, 0.0f, 1.0f));
+    w.Children({"Bip01 Arm"});
+    WriteNodeInfo(w, "Bip01 Arm", MakeTranslateMatrix(0.0f, 2.0f, 0.0f),
+                  CModelNode::kFlagAnimated);
+    It3Tracks turn;
+    turn[1] = {Key(10, 0, 0, 0, 1), Key(70, 0, 0, std::sin(0.5f), std::cos(0.5f))};
+    turn[0] = {Key(10, 0, 2, 0), Key(70, 0, 2, 0)};
+    WriteKeyTracks(w, "KAN6", turn);
+    WriteNodeInfo(w, "skin", MakeIdentityMatrix());
+    WriteBoneSet(w, "Bip01_Body", {"Bip01", "Bip01 Arm"}, {"Bip01"});
+    Write("skel.it3", w);
+    CModelNode* root = Load("skel.it3");
+    ASSERT_EQ(root->SetupHierarchy(), 1);
+    CModelNode* skin = root->Find("skin", 0);
+    CModelNode* arm = root->Find("Bip01 Arm", 0);
+    ASSERT_NE(skin, nullptr);
+    ASSERT_NE(skin->m_bone, nullptr);
+    EXPECT_EQ(skin->m_bone->m_bonenode[1], arm);
+    EXPECT_EQ(arm->m_bone->m_skelroot, root->Find("Bip01", 0));
+    root->PlayAnimeKey("wave", 0, 0);
+    const char* name = nullptr;
+    root->GetCurrentAnimeKey(5.0f, &name);
+    ASSERT_NE(name, nullptr);
+    EXPECT_STREQ(name, "wave");
+    root->UpdateTree(MakeIdentityMatrix(), nullptr, nullptr, 0.0f, nullptr, 0);
+    EXPECT_FLOAT_EQ(root->m_time, 10.0f); // "wave" starts at frame 10
+    // The skinned node's palette pass brings the skeleton to its time.
+    EXPECT_FLOAT_EQ(arm->m_time, 10.0f);
+    EXPECT_NEAR(arm->m_world.m[3][1], 2.0f, 1e-4f);
+    EXPECT_NEAR(arm->m_world.m[3][2], 1.0f, 1e-4f);
 }
 
 } // namespace
