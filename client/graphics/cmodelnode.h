@@ -7,6 +7,7 @@
 
 class CKeyAnime2s;
 class CMeshPart;
+struct stUpdateArgs;
 class CNodeAnime;
 struct CBoneSet;
 struct CIKJoint;
@@ -43,16 +44,34 @@ public:
     static constexpr uint32_t kFlagShapes = 0x200 | 0x400 | 0x800;
     static constexpr uint32_t kFlagSphere = 0x400;
     static constexpr uint32_t kFlagCylinder = 0x800;
-    static constexpr uint32_t kFlagIKParent = 0x1000;
-    static constexpr uint32_t kFlagIK = 0x2000;
+    static constexpr uint32_t kFlagIKParent = 0x1000; // swing joint
+    static constexpr uint32_t kFlagIK = 0x2000;       // limb root
+    static constexpr uint32_t kFlagIKKeep = 0x4000;
     static constexpr uint32_t kFlagLight = 0x10000;
+    static constexpr uint32_t kFlagLimbMiddle = 0x40000;
+    static constexpr uint32_t kFlagLimbEnd = 0x80000;
+    static constexpr uint32_t kFlagLookAt = 0x400000;
+    static constexpr uint32_t kFlagIKModes =
+        kFlagIKParent | kFlagIK | kFlagIKKeep | kFlagLimbMiddle | kFlagLimbEnd | kFlagLookAt;
+    static constexpr uint32_t kFlagBillboard = 0x1;
+    static constexpr uint32_t kFlagBillboardYaw = 0x8;
+    static constexpr uint32_t kFlagBillboardScale = 0x10;
+    static constexpr uint32_t kFlagBillboardPitch = 0x20000;
+    static constexpr uint32_t kFlagAnimated = 0x100000;
+    static constexpr uint32_t kFlagSpringFloat = 0x200000;
     static constexpr uint32_t kFlagCellByPosition = 0x1000000;
+    static constexpr uint32_t kFlagStiff = 0x2000000;
     static constexpr uint32_t kFlagGround = 0x4000000;
     // m_flags2 bits.
     static constexpr uint32_t kFlag2Visited = 0x1;
+    static constexpr uint32_t kFlag2RestLocal = 0x4;
+    static constexpr uint32_t kFlag2NoLocal = 0x8;
     static constexpr uint32_t kFlag2WorldValid = 0x10;
     static constexpr uint32_t kFlag2Static = 0x20;
     static constexpr uint32_t kFlag2NeverStatic = 0x40;
+    static constexpr uint32_t kFlag2ExtReplace = 0x400;
+    // The most children AddChild gives a node.
+    static constexpr int32_t kMaxAddedChild = 64;
 
     // Cells of m_cell besides 0-63.
     static constexpr uint8_t kCellSpecial = 253;
@@ -152,6 +171,111 @@ public:
     int AssignCells(const CVector (*boxes)[2], const uint8_t* table);
     int AssignCell(const CVector (*boxes)[2], const uint8_t* table, const CMatrix* matrix);
 
+    // --- Motion set-up, pose transitions, glow (cmodelnode_motion.cpp) -----------------------
+    // The node's own controller ("keymat"), when it has none. 1; 0 when the
+    // arena has no room.
+    int CreateAnime();
+    // Saves the pose the subtree blends from into the motion's frame `to`
+    // over `steps` frames, for the update's negative times. 0 for a null
+    // node or the stop node, else 1.
+    int SaveBlendPose(int32_t from, int32_t to, int32_t steps, CModelNode* stop);
+    // The glow in 0..1 while glow sub target 1 is drawn, else -1.
+    float GetGlowValue();
+    // An empty glow track ("glowmat") when the node has none. 1; 0 when the
+    // arena has no room.
+    int CreateGlowKeys();
+
+    // --- Per-frame update (cmodelnode_update.cpp) ---------------------------------------------
+    // Brings the tree to a time: node times, colours, world matrices, IK and
+    // springs, bone palettes, billboards. `view` may be null (no
+    // billboards); a non-null `boneMode` lets bone nodes update in the
+    // recursive form; `keep` leaves the frame's update marks as they are.
+    int Update(const CMatrix& parent, const CMatrix* view, const CMatrix* camera2, int32_t time,
+               const CMatrix* boneMode, int32_t keep);
+    int UpdateTree(const CMatrix& parent, const CMatrix* view, const CMatrix* camera2, float time,
+                   const CMatrix* boneMode, int32_t keep);
+    int UpdateNode(const CMatrix& parent, const CMatrix* view, const CMatrix* camera2, float time,
+                   const CMatrix* boneMode, int32_t keep);
+    // The light update: no IK, springs or palettes. 1.
+    int UpdateFlat(const CMatrix& parent, const CMatrix* view, float time);
+    int UpdateSimple(const CMatrix& parent, float time);
+    // How often a palette pass had to update the whole tree again because a
+    // skinned node came before its bones in the flat list.
+    static int64_t sm_paletteReruns;
+
+    // --- Tree queries and edits (cmodelnode_tree.cpp) -----------------------------------------
+    // Locals of this node and its ancestors at `time` in front of `source`
+    // (with `start`, *out starts as the source). The tree is not changed. 1.
+    int CalcWorldMatrix(const CMatrix& source, float time, CMatrix* out, int32_t start);
+    int CalcWorldMatrix(const CMatrix& source, int32_t time, CMatrix* out, int32_t start);
+    // Locals from this node down to `target` in front of `source`; 1 when
+    // the target lies below.
+    int CalcWorldMatrixTo(const CMatrix& source, float time, CModelNode* target, CMatrix* out);
+    int CalcWorldMatrixTo(const CMatrix& source, int32_t time, CModelNode* target, CMatrix* out);
+    int IsShown() const;
+    // Moves every updated world matrix of the subtree by (x, y, z) minus
+    // the reference's translation (by default this node's world). 1.
+    int MoveWorldTo(float x, float y, float z, const CMatrix* reference);
+    CModelNode* GetRoot();
+    CModelNode* GetIKRoot();
+    // A new child named `name` ("none" for null), at `index` (appended when
+    // negative or past the end), with a name unique in the tree; null when
+    // the node has 64 children or the arena has no room.
+    CModelNode* AddChild(const char* name, int32_t index);
+    // Appends an existing node; 0 when the child table is full.
+    int AttachChild(CModelNode* node);
+    // The node's name, or "<name>(n)" with the smallest n from 1, so that no
+    // other node of the tree has it (at most 39 characters).
+    void MakeUniqueName();
+    // The node's IK joint ("setik") when it has none. 1; 0 when the arena
+    // has no room.
+    int CreateIK();
+
+    // --- IK and swing chains (cmodelnode_ik.cpp) -----------------------------------------------
+    // Rewrites m_matrix by the node's IK modes before its world matrix is
+    // composed. 1 when a swing joint was pushed by a neighbour.
+    int SolveIK(const CMatrix& parent, float time);
+    void EndSwing();
+    void EndLookAt();
+    void EndLimb();
+    void EndIK4000();
+    void StartSwing();
+    void StartLimb();
+    void StartIK4000();
+    // Aims at `target`, or at the window's default look target for null.
+    void StartLookAt(CVector* target);
+    void ReleaseIK();
+    int ResetIKTree();
+    int SetPointGroup(uint8_t value, uint32_t mask);
+    int SetPointGroup2(uint8_t value, uint32_t mask);
+    int SetPointGroup3(uint8_t value, uint32_t mask);
+
+    // --- Skinning palettes and relative matrices (cmodelnode_palette.cpp) ---------------------
+    // The matrix of `target` relative to this node at `time` (the locals on
+    // the path below this node); the identity when the target is not below.
+    CMatrix* CalcRelativeMatrix(CMatrix* out, CModelNode* target, int32_t time);
+    CMatrix* CalcRelativeStep(CModelNode* target, const CMatrix& parent, CMatrix* out,
+                              int32_t time);
+    // The same from this node itself, each local without its axis scales.
+    CMatrix* CalcRelativeMatrixNoScale(CMatrix* out, CModelNode* target, int32_t time);
+    CMatrix* CalcRelativeStepNoScale(CModelNode* target, const CMatrix& parent, CMatrix* out,
+                                     int32_t time);
+    // The subtree's animation length in frames.
+    int32_t GetMaxFrame();
+    static int NullHook(void*, void*, void*, void*, void*, void*, void*, void*, void*, void*);
+
+    // --- Skeleton set-up (cmodelnode_skeleton.cpp) --------------------------------------------
+    int SetupHierarchy();
+    int SetupBoneParts(CModelNode* root);
+    int SetupBoneLengths(CModelNode* root);
+    CModelNode* ShareSkinPalettes();
+    int Rename(const char* newName, const char* oldName);
+    static constexpr int32_t kMaxIKTargets = 8;
+    void CollectIKTargets(CModelNode** list, int32_t* count);
+    void SetIKTargets(CModelNode* const* list, int32_t count);
+    void SetIKTargetsByGroup(CModelNode* const* list, const int32_t* count);
+    void DistributeIKTargets();
+
     // The FrameController of plug slot `slot` (6 or 7), null when the slot
     // does not hold one.
     FrameController* GetFrameController(int32_t slot) const;
@@ -241,6 +365,29 @@ public:
     CModelNode** m_list2;
 
 private:
+    // The local matrix the motion gives at `time` (controller, matrix
+    // frame, blend from the saved pose, pose table); false when none does.
+    // `length` is the blend's length argument; with `needLength` the blend
+    // runs only when the low five bits of m_blendframes are set.
+    bool AnimatedLocal(float time, int32_t length, int32_t mode, bool needLength, CMatrix* out);
+    // Plug slots 6 and 7 map the time; `nodeTime` follows where the
+    // controller asks for it.
+    float MapPlugTime(float time, float* nodeTime) const;
+    void UpdateColors(float time, bool clamp);
+    void InheritColors(bool always);
+    CMatrix BoneLocal(float time, bool flatForm, bool* usesParent);
+    void ApplyBillboard(const CMatrix& parent, const CMatrix& view);
+    void UpdateFlatStep(stUpdateArgs& args);
+    void PalettePass(const stUpdateArgs* args, const CMatrix& parent, const CMatrix* view,
+                     const CMatrix* camera2);
+    void WritePalette();
+    void SpringStep();
+    float BoneStretch(float animated, bool differenceTest) const;
+    bool SolveSwing(const CMatrix& parent);
+    void SolveLimbRoot(const CMatrix& parent);
+    void SolveLimbMiddle(const CMatrix& parent);
+    void SolveLookAt(const CMatrix& parent, float time);
+    void AimAt(const CVector& goal, const CMatrix& parent);
     void ListStep(CModelNode* owner, int32_t a, int32_t b, int32_t c);
     void AppendToList(CModelNode** list, int32_t* count);
     void ReleaseTextureRefs();
@@ -251,6 +398,16 @@ private:
 CModelNode* NewModelNode(const char* tag);
 // Destroys a released node and frees its block.
 void DeleteModelNode(CModelNode* node);
+
+// Fills `count` matrices that turn the rotation of `start` into that of
+// `end` (axis scales dropped); the translations blend too with
+// `blendTranslation`, else every matrix takes the end's.
+void BuildBlendMatrices(CMatrix* out, const CMatrix& start, const CMatrix& end, int32_t count,
+                        int32_t blendTranslation);
+
+// Circles as (x, y, radius): -1 when they do not meet or share their
+// centre, 1 when they touch (one point), else 2 points.
+int CircleIntersect2D(const CVector& c1, const CVector& c2, CVector* points);
 
 // Copies at most `size` - 1 bytes of a name field of `fieldBytes` bytes
 // into `out`, terminated.

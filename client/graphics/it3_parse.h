@@ -60,3 +60,10 @@ bool IsVertexPackTag(uint32_t tag);
 // Reads a vertex-pack chunk (its header read, the position at its payload,
 // `end` where it ends) into the current node. False when it is refused.
 bool ReadVertexPackChunk(stIt3Parse& parse, uint32_t tag, int64_t end);
+
+// Whether `tag` is a key-controller, matrix-animation or glow-key chunk.
+bool IsMotionTag(uint32_t tag);
+// Reads a motion chunk (its header read, the position at its payload, `end`
+// where it ends) into the current node, sharing controllers and matrix
+// animations through the motion registry. False when it is refused.
+bool ReadMotionChunk(stIt3Parse& parse, uint32_t tag, int64_t end);

@@ -615,21 +615,12 @@ bool It3Parser::Chunk(uint32_t tag, uint32_t size, int64_t end)
     case It3Tag("MAT3"):
     case It3Tag("MAT4"):
         return Materials(tag, end);
-    case It3Tag("KAN4"):
-    case It3Tag("KAN5"):
-    case It3Tag("KAN6"):
-    case It3Tag("MANI"):
-    case It3Tag("MAN2"):
-    case It3Tag("GLK2"):
-    case It3Tag("GLK3"): {
-        static bool reported = false;
-        DebugPrintOnce(reported, "ParseIt3Chunks: key, matrix and glow-key chunks are skipped "
-                                 "(motion reading is not built yet)\n");
-        return Skip(end);
-    }
     default:
         if (IsVertexPackTag(tag)) {
             return ReadVertexPackChunk(m_parse, tag, end);
+        }
+        if (IsMotionTag(tag)) {
+            return ReadMotionChunk(m_parse, tag, end);
         }
         (void)size;
         return Skip(end);

@@ -321,6 +321,17 @@ public:
     int32_t m_renderTargetNumber = 0;
     // Where a model node's look-at mode aims until its owner names a point.
     CVector m_defaultLookTarget;
+    // Model updates: the time of the last tree update, the hook that plug
+    // slots 6 and 7 go to instead of their frame controllers (nothing sets
+    // it), the skinning switch (bone palettes are built while it is
+    // non-zero) and the count of node updates of the recursive form.
+    using PlugHook = int (*)(void* node, uint32_t type, uint8_t* data, const CMatrix* parent,
+                             const CMatrix* view, const CMatrix* camera2, CMatrix* scratch,
+                             float* time);
+    float m_modelTime = 0.0f;
+    PlugHook m_plugHook = nullptr;
+    int32_t m_skinning = 1;
+    int32_t m_nodeUpdates = 0;
     // Set to 1 by a model load whose file name does not match the name
     // check values stored in the file.
     int32_t m_modelcheck = 0;
