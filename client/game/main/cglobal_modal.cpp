@@ -1,7 +1,7 @@
 #include "game/main/cglobal.h"
 #include "game/main/gu_state.h"
 #include "system/debug_print.h"
-#include "game/main/ui/credraw.h"
+#include "game/main/menu/credraw.h"
 
 // Nested frames for screens that need an answer on the single game thread.
 // A nested frame draws everything into list 0: the window's backdrop, the

@@ -1,4 +1,4 @@
-#include "game/main/ui/cfont.h"
+#include "game/main/menu/cfont.h"
 
 #include "system/debug_print.h"
 #include "system/csafefile.h"
