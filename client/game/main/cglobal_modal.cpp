@@ -130,9 +130,9 @@ void CGlobal::DrawModalHeader()
     if (mode != 1) {
         DrawBox(78, 1, 75, 15, kHeaderBoxColour);
     }
-    DrawIconText(1, 12, -1, "Back", kOpaqueWhite);
+    DrawIconText(1, 12, -1, kOpaqueWhite, "Back");
     if (mode != 1) {
-        DrawIconText(0, 62, -1, "Extra version", kOpaqueWhite);
+        DrawIconText(0, 62, -1, kOpaqueWhite, "Extra version");
     }
 }
 
