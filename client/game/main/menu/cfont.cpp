@@ -208,12 +208,23 @@ bool CFont::ReadTables(CSafeFile& file, const char* path)
     return true;
 }
 
+namespace {
+
+// Frees an arena block the font holds and clears its pointer.
+template <class T> void FreeBlock(T*& block)
+{
+    if (block != nullptr) {
+        CPU::Del(block);
+        block = nullptr;
+    }
+}
+
+} // namespace
+
 void CFont::FreeTables()
 {
-    CPU::Del(m_lpFont);
-    CPU::Del(m_lpGlyph);
-    m_lpFont = nullptr;
-    m_lpGlyph = nullptr;
+    FreeBlock(m_lpFont);
+    FreeBlock(m_lpGlyph);
     m_nGlyphs = 0;
     m_nFontBytes = 0;
     std::memset(m_aRangeFirst, 0, sizeof(m_aRangeFirst));
@@ -225,8 +236,7 @@ void CFont::FreeTables()
 int CFont::Release()
 {
     FreeTables();
-    CPU::Del(m_fontbuff);
-    m_fontbuff = nullptr;
+    FreeBlock(m_fontbuff);
     return 1;
 }
 
