@@ -36,12 +36,12 @@ uint32_t GlyphEntry(uint32_t advance)
 FontFileContents MakeTestFont()
 {
     FontFileContents font;
-    const uint32_t ranges[3][2] = {{0x0000, 0x00FF}, {0x8800, 0x88FF}, {0x9000, 0x90FF}};
+    const uint32_t ranges[3][2] = {{0x0000, 0x00FF}, {0x8840, 0x88FF}, {0x9040, 0x90FF}};
     for (int i = 0; i < 3; ++i) {
         font.first[i] = ranges[i][0];
         font.last[i] = ranges[i][1];
     }
-    font.glyphs.assign(0x8800, GlyphEntry(6));
+    font.glyphs.assign(0x8840, GlyphEntry(6));
     font.bitmap.assign(64, 0xA5);
     return font;
 }

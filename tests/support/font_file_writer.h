@@ -21,7 +21,7 @@ std::string WriteFontFile(const FontFileContents& font);
 // A glyph entry of `advance` pixels (0: no width).
 uint32_t GlyphEntry(uint32_t advance);
 
-// A small font: ranges [0, 0xFF], [0x8800, 0x88FF] and [0x9000, 0x90FF]
-// (gap 1 = 0x8700, gap 2 = 0x8E00), 0x8800 entries, every glyph 6 wide
+// A small font: ranges [0, 0xFF], [0x8840, 0x88FF] and [0x9040, 0x90FF]
+// (gap 1 = 0x8740, gap 2 = 0x8E80), 0x8840 entries, every glyph 6 wide
 // except those the test sets, and a 64-byte bitmap block.
 FontFileContents MakeTestFont();

@@ -172,7 +172,7 @@ bool CFont::ReadTables(CSafeFile& file, const char* path)
             CPU::New(static_cast<int32_t>(glyphs * kWordBytes), "m_lpFont"));
         read = m_lpGlyph != nullptr &&
                file.Read(m_lpGlyph, kWordBytes, static_cast<int32_t>(glyphs)) ==
-                   static_cast<int32_t>(glyphs);
+                   static_cast<int32_t>(glyphs) * kWordBytes;
     }
     uint8_t sizeWord[kWordBytes];
     read = read && file.Read(sizeWord, 1, kWordBytes) == kWordBytes;
