@@ -4,20 +4,12 @@
 #include "game/main/cglobal.h"
 #include "game/main/menu/quad2d.h"
 #include "system/debug_print.h"
+#include "system/vertex2d.h"
 
 namespace {
 
 constexpr float kSheet128 = 1.0f / 128.0f;
 constexpr float kSheet256 = 1.0f / 256.0f;
-
-uint8_t AlphaByte(float alpha)
-{
-    const float scaled = alpha * 255.0f;
-    if (!(scaled > 0.0f)) {
-        return 0;
-    }
-    return scaled >= 255.0f ? 255 : static_cast<uint8_t>(scaled);
-}
 
 float AlphaOf(uint32_t colour)
 {
@@ -67,7 +59,7 @@ int CGlobal::DrawQuad2D(int32_t tex, int x0, int y0, int x1, int y1, float u0, f
     if (tex < 0) {
         return -1;
     }
-    const uint32_t white = static_cast<uint32_t>(AlphaByte(alpha)) << 24 | 0x00FFFFFFu;
+    const uint32_t white = static_cast<uint32_t>(VertexAlphaByte(alpha)) << 24 | 0x00FFFFFFu;
     const stQuad2D quad = {
         tex, static_cast<float>(x0), static_cast<float>(y0), static_cast<float>(x1),
         static_cast<float>(y1), u0, v0, u1, v1, z, angle, {white, white, white, white}};
@@ -82,7 +74,7 @@ int CGlobal::DrawQuad2DEx(int32_t tex, int x0, int y0, int x1, int y1, float u0,
     if (tex < 0) {
         return -1;
     }
-    const uint32_t alphaByte = AlphaByte(alpha);
+    const uint32_t alphaByte = VertexAlphaByte(alpha);
     stQuad2D quad = {tex, static_cast<float>(x0), static_cast<float>(y0), static_cast<float>(x1),
                      static_cast<float>(y1), u0, v0, u1, v1, z, angle, {}};
     uint32_t secondary = 0;

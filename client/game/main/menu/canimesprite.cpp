@@ -50,9 +50,7 @@ void CAnimeSprite::MoveTo(float x, float y, float duration, int eased)
     m_fMoveFromY = m_y;
     m_fMoveToX = x;
     m_fMoveToY = y;
-    m_fDuration[kMove] = duration;
-    m_fElapsed[kMove] = 0.0f;
-    m_wFlags |= kMoving;
+    StartTween(kMove, kMoving, duration);
     if (eased == 1) {
         m_wFlags |= kEased;
     }
@@ -74,9 +72,7 @@ void CAnimeSprite::ScaleTo(float x, float y, float duration, uint8_t eased)
     m_fScaleFromY = m_fScaleY;
     m_fScaleToX = x;
     m_fScaleToY = y;
-    m_fDuration[kScale] = duration;
-    m_fElapsed[kScale] = 0.0f;
-    m_wFlags |= kScaling;
+    StartTween(kScale, kScaling, duration);
     if (eased == 1) {
         m_wFlags |= kEased;
     }
@@ -91,9 +87,7 @@ void CAnimeSprite::RotateTo(float degrees, float duration)
     }
     m_fRotFrom = m_fRotation;
     m_fRotTo = degrees;
-    m_fDuration[kRotation] = duration;
-    m_fElapsed[kRotation] = 0.0f;
-    m_wFlags |= kRotating;
+    StartTween(kRotation, kRotating, duration);
 }
 
 void CAnimeSprite::FadeToRGBA(uint8_t r, uint8_t g, uint8_t b, uint8_t a, float duration)
@@ -109,9 +103,7 @@ void CAnimeSprite::FadeToRGBA(uint8_t r, uint8_t g, uint8_t b, uint8_t a, float 
                              static_cast<uint8_t>(m_dwColor >> 8), static_cast<uint8_t>(m_dwColor)};
     std::memcpy(m_aColorFrom, from, sizeof(from));
     std::memcpy(m_aColorTo, to, sizeof(to));
-    m_fDuration[kColour] = duration;
-    m_fElapsed[kColour] = 0.0f;
-    m_wFlags |= kFading;
+    StartTween(kColour, kFading, duration);
 }
 
 void CAnimeSprite::FadeTo(uint32_t colour, float duration)
@@ -149,6 +141,13 @@ int CAnimeSprite::IsAnimating(uint8_t kind) const
         return 0;
     }
     return (m_wFlags & mask) != 0 ? 1 : 0;
+}
+
+void CAnimeSprite::StartTween(int index, uint16_t flag, float duration)
+{
+    m_fDuration[index] = duration;
+    m_fElapsed[index] = 0.0f;
+    m_wFlags |= flag;
 }
 
 float CAnimeSprite::Advance(int index, uint16_t flag, float elapsed)

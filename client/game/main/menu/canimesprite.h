@@ -66,6 +66,9 @@ public:
 
 private:
     bool IsVisible() const;
+    // Starts tween `index` from the current value: `flag` set, no time
+    // elapsed.
+    void StartTween(int index, uint16_t flag, float duration);
     // One step of a tween: its progress, clearing `flag` at the end.
     float Advance(int index, uint16_t flag, float elapsed);
 };
