@@ -2,12 +2,17 @@
 
 #include <fontconfig/fontconfig.h>
 
+#include <cstdlib>
+
 HostFontFace HostMatchFontFace(const char* lang)
 {
     HostFontFace face;
     if (lang == nullptr || FcInit() == FcFalse) {
         return face;
     }
+    // fontconfig's configuration and caches are freed at exit.
+    static const bool s_finiAtExit = std::atexit(FcFini) == 0;
+    (void)s_finiAtExit;
     FcPattern* pattern = FcPatternCreate();
     if (pattern == nullptr) {
         return face;

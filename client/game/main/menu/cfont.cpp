@@ -131,7 +131,7 @@ int CFont::Load(CWindow* window, const char* path, int16_t* sheetSlot)
         m_aszLineKey[i][0] = '\0';
         m_anLineWidth[i] = 0;
         m_anLineAge[i] = 0;
-        char name[16];
+        char name[24];
         std::snprintf(name, sizeof(name), "fonts(%d)", static_cast<int>(i));
         m_anLineTex[i] = m_pTexMgr != nullptr
                              ? m_pTexMgr->CreateTexture(name, kLineTexels, kLineRows, nullptr,
