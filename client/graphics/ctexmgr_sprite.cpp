@@ -16,16 +16,6 @@ int16_t ScreenUnit(float value)
     return static_cast<int16_t>(std::min(value, 32767.0f));
 }
 
-// Alpha 0..1 as 0..255, truncated.
-uint8_t AlphaByte(float alpha)
-{
-    const float scaled = alpha * 255.0f;
-    if (!(scaled > 0.0f)) {
-        return 0;
-    }
-    return scaled >= 255.0f ? 255 : static_cast<uint8_t>(scaled);
-}
-
 // Depth 0 (nearest, 0xFFFF) to 1 (farthest, 0).
 uint16_t DepthWord(float depth)
 {
@@ -40,7 +30,7 @@ template <class V> V Shaded(uint32_t colour, float alpha, float depth)
     vertex.r = static_cast<uint8_t>(colour >> 16);
     vertex.g = static_cast<uint8_t>(colour >> 8);
     vertex.b = static_cast<uint8_t>(colour);
-    vertex.a = AlphaByte(alpha);
+    vertex.a = VertexAlphaByte(alpha);
     vertex.z = DepthWord(depth);
     return vertex;
 }

@@ -119,6 +119,34 @@ public:
                                           uint8_t r2, uint8_t g2, uint8_t b2, uint8_t a2,
                                           uint8_t r3, uint8_t g3, uint8_t b3, uint8_t a3);
 
+    // The 2D drawing primitives of the interface, on the 480 x 272 virtual
+    // screen. Each writes its vertices into the open display list's data and
+    // queues one draw on texture slot `tex` (a negative slot draws nothing).
+    // Colours are ARGB; a secondary colour or a rotation (radians, clockwise
+    // about the centre) sends a rectangle through the polygon path. They are
+    // defined with the interface code, which owns the texture manager and the
+    // font they draw through.
+    static void DrawTexRect(int32_t tex, int x0, int y0, int x1, int y1, float u0, float v0,
+                            float u1, float v1, uint32_t colour, uint32_t colour2, float angle);
+    static void DrawTexRectWH(int32_t tex, int x, int y, int width, int height, float u0,
+                              float v0, float u1, float v1, uint32_t colour, uint32_t colour2,
+                              float angle);
+    // A rectangle of the white texture.
+    static void FillRect2D(uint32_t colour, int x, int y, int width, int height, float angle);
+    // Corner colours top-left, top-right, bottom-left, bottom-right.
+    static void DrawTexRectGradient(int32_t tex, int x0, int y0, int x1, int y1, float u0,
+                                    float v0, float u1, float v1, uint32_t topLeft,
+                                    uint32_t topRight, uint32_t bottomLeft, uint32_t bottomRight,
+                                    uint32_t colour2, float angle);
+    // Vertical strips of `sliceWidth` pixels, each its own sprite; a width of
+    // 0 or less draws nothing.
+    static void DrawTexRectSliced(int32_t tex, int16_t x0, int16_t y0, int16_t x1, int16_t y1,
+                                  float u0, float v0, float u1, float v1, uint32_t colour,
+                                  int sliceWidth);
+    static void DrawTexRectF(int32_t tex, float x0, float y0, float x1, float y1, float u0,
+                             float v0, float u1, float v1, uint32_t colour, uint32_t colour2,
+                             float angle);
+
     // Projection.
     // (x, y, z, 1) x m, then x, y, z divided by w unless w is 1 (all four 0
     // when w is 0); w keeps its value.

@@ -8,6 +8,16 @@
 // the render queue share. Positions of the screen-space records are in units
 // of the 480 x 272 virtual screen; depth 0xFFFF is nearest, 0 farthest.
 
+// An alpha of 0..1 as the vertex byte 0..255: truncated, held to the range.
+inline uint8_t VertexAlphaByte(float alpha)
+{
+    const float scaled = alpha * 255.0f;
+    if (!(scaled > 0.0f)) {
+        return 0;
+    }
+    return scaled >= 255.0f ? 255 : static_cast<uint8_t>(scaled);
+}
+
 // Untextured screen-space vertex (12 bytes).
 struct stVertexCS {
     uint8_t r;

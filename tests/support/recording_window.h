@@ -4,7 +4,7 @@
 #include <utility>
 #include <vector>
 
-#include "game/main/ui/credraw.h"
+#include "game/main/menu/credraw.h"
 
 // A window that writes each list call into a shared log as "<name>.<call>"
 // and carries a work block of its own.

@@ -15,13 +15,13 @@
 #include "game/main/item/citemproc.h"
 #include "game/main/left_out_steps.h"
 #include "game/main/savedata/cssavedata.h"
-#include "game/main/ui/cfade.h"
-#include "game/main/ui/cfont.h"
-#include "game/main/ui/cmessagewindow.h"
-#include "game/main/ui/cportraitmgr.h"
-#include "game/main/ui/creportwindow.h"
-#include "game/main/ui/cscreencapture.h"
-#include "game/main/ui/cyr6menu.h"
+#include "game/main/menu/cfade.h"
+#include "game/main/menu/cfont.h"
+#include "game/main/menu/cmessagewindow.h"
+#include "game/main/menu/cportraitmgr.h"
+#include "game/main/menu/creportwindow.h"
+#include "game/main/menu/cscreencapture.h"
+#include "game/main/menu/cyr6menu.h"
 #include "game/main/window_list.h"
 #include "game/scenario/cscript.h"
 #include "platform/cbgmmgr.h"
@@ -257,10 +257,44 @@ public:
     void DrawRecordPopup();
 
     // --- 2D drawing helpers (cglobal_draw2d.cpp) -------------------------------------------------
-    // 2D drawing helpers: an untextured box, and a text after an icon of
-    // the icon sheet.
+    // 2D drawing helpers on the 480 x 272 screen. Colours are ARGB.
     void DrawBox(int32_t x, int32_t y, int32_t width, int32_t height, uint32_t colour);
-    void DrawIconText(int32_t icon, int32_t x, int32_t y, const char* text, uint32_t colour);
+    // A textured quad, turned by `angle` radians about its centre, white
+    // with alpha x 255 (held to 0..255), `colour` multiplying and `colour2`
+    // added. -1 for a negative slot (nothing drawn), else 0.
+    int DrawQuad2D(int32_t tex, int x0, int y0, int x1, int y1, float u0, float v0, float u1,
+                   float v1, float z, float alpha, float angle, uint32_t colour,
+                   uint32_t colour2);
+    // The same with corner colours (top-left, top-right, bottom-left,
+    // bottom-right) whose alphas the alpha scales; the secondary colour is
+    // the largest of each channel of the four further colours.
+    int DrawQuad2DEx(int32_t tex, int x0, int y0, int x1, int y1, float u0, float v0, float u1,
+                     float v1, float z, float alpha, float angle, const uint32_t corner[4],
+                     const uint32_t further[4]);
+    // Texts through the font's DrawString; the four rectangle values are
+    // its clip rectangle. Each answers its last draw's width.
+    // With `shadow`, a black copy one pixel right and down first.
+    int DrawTextShadow(int x, int y, const char* text, int clipX0, int clipY0, int clipX1,
+                       int clipY1, uint32_t colour, float depth, float widthFactor,
+                       uint8_t shadow, float scale);
+    // Six passes at scale 1: two black shadows, the text, and three
+    // faint copies one pixel over.
+    int DrawTextBold(int x, int y, const char* text, int clipX0, int clipY0, int clipX1,
+                     int clipY1, uint32_t colour, float depth, float alpha, float widthFactor);
+    // The outline colour one pixel below, above, right and left, then the
+    // text twice.
+    int DrawTextOutline(int x, int y, const char* text, int clipX0, int clipY0, int clipX1,
+                        int clipY1, uint32_t colour, uint32_t outline, float depth,
+                        float widthFactor, int32_t, float scale);
+    // Digits and the marks "x+-./:()" of the small-font sheet in size 0-3;
+    // other characters keep their place. A sign n other than 0 draws sign
+    // cell n left of the number.
+    void DrawNumber(int x, int y, const char* text, int size, uint32_t colour, int sign);
+    // Icon-sheet cell `index` (16 x 16 texels) stretched to width x height.
+    void DrawIcon16(int index, int x, int y, int width, int height, uint32_t colour);
+    // Icon `icon` at (x, y + 1) and, with a text, the text 12 pixels high
+    // with a shadow at (x + 17, y + 3). Answers the text's width, 0 without.
+    int DrawIconText(int32_t icon, int32_t x, int32_t y, uint32_t colour, const char* text);
 
     // --- Field services (field/cglobal_field.cpp) ------------------------------------------------
     // The field's 2D overlay (fast-forward mark, back button, notebook

@@ -1,8 +1,44 @@
-#include "game/main/cglobal.h"
-#include "system/debug_print.h"
+#include <algorithm>
+#include <cstring>
 
-// The shell's 2D drawing helpers. Until they are built nothing is drawn; each
-// says so once.
+#include "game/main/cglobal.h"
+#include "game/main/menu/quad2d.h"
+#include "system/debug_print.h"
+#include "system/vertex2d.h"
+
+namespace {
+
+constexpr float kSheet128 = 1.0f / 128.0f;
+constexpr float kSheet256 = 1.0f / 256.0f;
+
+float AlphaOf(uint32_t colour)
+{
+    return static_cast<float>(colour >> 24) / 255.0f;
+}
+
+// The number cells of the small-font sheet by size: cell width and height,
+// sheet row and advance.
+struct stNumberCells {
+    int width;
+    int height;
+    int row;
+    int advance;
+};
+constexpr stNumberCells kNumberCells[4] = {{7, 10, 177, 5}, {7, 12, 187, 6}, {7, 12, 187, 8},
+                                           {8, 13, 208, 7}};
+// The marks after the digits, cells 10 to 17.
+constexpr char kNumberMarks[] = "x+-./:()";
+
+int NumberCell(char c)
+{
+    if (c >= '0' && c <= '9') {
+        return c - '0';
+    }
+    const char* mark = c != '\0' ? std::strchr(kNumberMarks, c) : nullptr;
+    return mark != nullptr ? 10 + static_cast<int>(mark - kNumberMarks) : -1;
+}
+
+} // namespace
 
 void CGlobal::DrawBox(int32_t x, int32_t y, int32_t width, int32_t height, uint32_t colour)
 {
@@ -12,16 +48,155 @@ void CGlobal::DrawBox(int32_t x, int32_t y, int32_t width, int32_t height, uint3
     (void)height;
     (void)colour;
     static bool s_reported = false;
-    DebugPrintOnce(s_reported, "CGlobal::DrawBox: no 2D drawing helpers yet, nothing drawn\n");
+    DebugPrintOnce(s_reported, "CGlobal::DrawBox: the modal header's box is not built yet, "
+                               "nothing drawn\n");
 }
 
-void CGlobal::DrawIconText(int32_t icon, int32_t x, int32_t y, const char* text, uint32_t colour)
+int CGlobal::DrawQuad2D(int32_t tex, int x0, int y0, int x1, int y1, float u0, float v0,
+                        float u1, float v1, float z, float alpha, float angle, uint32_t colour,
+                        uint32_t colour2)
 {
-    (void)icon;
-    (void)x;
-    (void)y;
-    (void)text;
-    (void)colour;
-    static bool s_reported = false;
-    DebugPrintOnce(s_reported, "CGlobal::DrawIconText: no 2D drawing helpers yet, nothing drawn\n");
+    if (tex < 0) {
+        return -1;
+    }
+    const uint32_t white = static_cast<uint32_t>(VertexAlphaByte(alpha)) << 24 | 0x00FFFFFFu;
+    const stQuad2D quad = {
+        tex, static_cast<float>(x0), static_cast<float>(y0), static_cast<float>(x1),
+        static_cast<float>(y1), u0, v0, u1, v1, z, angle, {white, white, white, white}};
+    DrawQuad2DPolygons(quad, &colour, colour2);
+    return 0;
+}
+
+int CGlobal::DrawQuad2DEx(int32_t tex, int x0, int y0, int x1, int y1, float u0, float v0,
+                          float u1, float v1, float z, float alpha, float angle,
+                          const uint32_t corner[4], const uint32_t further[4])
+{
+    if (tex < 0) {
+        return -1;
+    }
+    const uint32_t alphaByte = VertexAlphaByte(alpha);
+    stQuad2D quad = {tex, static_cast<float>(x0), static_cast<float>(y0), static_cast<float>(x1),
+                     static_cast<float>(y1), u0, v0, u1, v1, z, angle, {}};
+    uint32_t secondary = 0;
+    for (int i = 0; i < 4; ++i) {
+        const uint32_t a = (corner[i] >> 24) * alphaByte / 255;
+        quad.corner[i] = a << 24 | (corner[i] & 0x00FFFFFFu);
+        for (int shift = 0; shift < 32; shift += 8) {
+            const uint32_t mask = 0xFFu << shift;
+            secondary = (secondary & ~mask) | std::max(secondary & mask, further[i] & mask);
+        }
+    }
+    DrawQuad2DPolygons(quad, nullptr, secondary);
+    return 0;
+}
+
+int CGlobal::DrawTextShadow(int x, int y, const char* text, int clipX0, int clipY0, int clipX1,
+                            int clipY1, uint32_t colour, float depth, float widthFactor,
+                            uint8_t shadow, float scale)
+{
+    const float alpha = AlphaOf(colour);
+    if (shadow != 0) {
+        m_Font.DrawString(x + 1, y + 1, text, clipX0 + 1, clipY0 + 1, clipX1 + 1, clipY1 + 1, 0,
+                          depth, alpha, scale, widthFactor);
+    }
+    return m_Font.DrawString(x, y, text, clipX0, clipY0, clipX1, clipY1, colour, depth, alpha,
+                             scale, widthFactor);
+}
+
+int CGlobal::DrawTextBold(int x, int y, const char* text, int clipX0, int clipY0, int clipX1,
+                          int clipY1, uint32_t colour, float depth, float alpha, float widthFactor)
+{
+    const struct {
+        int dx;
+        int dy;
+        bool black;
+        float alpha;
+    } passes[6] = {{1, 1, true, alpha},         {2, 2, true, alpha * 0.5f},
+                   {0, 0, false, alpha},        {1, 0, false, alpha * 0.25f},
+                   {0, 1, false, alpha * 0.25f}, {1, 1, false, alpha * 0.25f}};
+    int width = 0;
+    for (const auto& pass : passes) {
+        width = m_Font.DrawString(x + pass.dx, y + pass.dy, text, clipX0 + pass.dx,
+                                  clipY0 + pass.dy, clipX1 + pass.dx, clipY1 + pass.dy,
+                                  pass.black ? 0 : colour, depth, pass.alpha, 1.0f, widthFactor);
+    }
+    return width;
+}
+
+int CGlobal::DrawTextOutline(int x, int y, const char* text, int clipX0, int clipY0, int clipX1,
+                             int clipY1, uint32_t colour, uint32_t outline, float depth,
+                             float widthFactor, int32_t, float scale)
+{
+    const float alpha = AlphaOf(colour);
+    const int offsets[4][2] = {{0, 1}, {0, -1}, {1, 0}, {-1, 0}};
+    for (const auto& offset : offsets) {
+        m_Font.DrawString(x + offset[0], y + offset[1], text, clipX0 + 1, clipY0 + 1, clipX1 + 1,
+                          clipY1 + 1, outline, depth, alpha, scale, widthFactor);
+    }
+    m_Font.DrawString(x, y, text, clipX0, clipY0, clipX1, clipY1, colour, depth, alpha, scale,
+                      widthFactor);
+    return m_Font.DrawString(x, y, text, clipX0, clipY0, clipX1, clipY1, colour, depth, alpha,
+                             scale, widthFactor);
+}
+
+void CGlobal::DrawNumber(int x, int y, const char* text, int size, uint32_t colour, int sign)
+{
+    if (text == nullptr || size < 0 || size > 3) {
+        return;
+    }
+    const stNumberCells& cells = kNumberCells[size];
+    for (int i = 0; text[i] != '\0'; ++i) {
+        const int m = NumberCell(text[i]);
+        if (m < 0) {
+            continue;
+        }
+        CYr6Calc::DrawTexRectWH(m_nTexSFont, x + cells.advance * i, y, cells.width, cells.height,
+                                static_cast<float>(cells.width * m) * kSheet128,
+                                static_cast<float>(cells.row) * kSheet256,
+                                static_cast<float>(cells.width * (m + 1)) * kSheet128,
+                                static_cast<float>(cells.row + cells.height) * kSheet256, colour,
+                                0, 0.0f);
+    }
+    if (sign != 0) {
+        const int u = 105 + 12 * (sign - 1);
+        CYr6Calc::DrawTexRectWH(m_nTexSFont, x - 11, y + 1, 11, 11,
+                                static_cast<float>(u) * kSheet128, 187.0f * kSheet256,
+                                static_cast<float>(u + 11) * kSheet128, 198.0f * kSheet256,
+                                colour, 0, 0.0f);
+    }
+}
+
+void CGlobal::DrawIcon16(int index, int x, int y, int width, int height, uint32_t colour)
+{
+    const int u = index % 16 * 16;
+    const int v = index / 16 * 16;
+    CYr6Calc::DrawTexRectWH(m_nTexIcon, x, y, width, height, static_cast<float>(u) * kSheet256,
+                            static_cast<float>(v) * kSheet256,
+                            static_cast<float>(u + 16) * kSheet256,
+                            static_cast<float>(v + 16) * kSheet256, colour, 0, 0.0f);
+}
+
+int CGlobal::DrawIconText(int32_t icon, int32_t x, int32_t y, uint32_t colour, const char* text)
+{
+    int u = 16 * icon - 96;
+    int v = 96;
+    int width = 16;
+    if (icon <= 10) {
+        u = 16 * icon + 48;
+        v = 160;
+        width = icon >= 9 ? 32 : 16;
+    }
+    CYr6Calc::DrawTexRectWH(m_nTexIcon, x, y + 1, width, 16, static_cast<float>(u) * kSheet256,
+                            static_cast<float>(v) * kSheet256,
+                            static_cast<float>(u + width) * kSheet256,
+                            static_cast<float>(v + 16) * kSheet256, colour, 0, 0.0f);
+    if (text == nullptr) {
+        return 0;
+    }
+    constexpr int kSize = 12;
+    const int tx = x + 17;
+    const int ty = y + 3;
+    return DrawTextShadow(tx, ty, text, tx, ty,
+                          tx + 2 * kSize * static_cast<int>(std::strlen(text)), ty + kSize,
+                          colour, 0.0f, 1.0f, 1, static_cast<float>(kSize) / 16.0f);
 }

@@ -1,7 +1,7 @@
 #include "game/main/cglobal.h"
 #include "game/main/gu_state.h"
 #include "system/debug_print.h"
-#include "game/main/ui/credraw.h"
+#include "game/main/menu/credraw.h"
 
 // Nested frames for screens that need an answer on the single game thread.
 // A nested frame draws everything into list 0: the window's backdrop, the
@@ -130,9 +130,9 @@ void CGlobal::DrawModalHeader()
     if (mode != 1) {
         DrawBox(78, 1, 75, 15, kHeaderBoxColour);
     }
-    DrawIconText(1, 12, -1, "Back", kOpaqueWhite);
+    DrawIconText(1, 12, -1, kOpaqueWhite, "Back");
     if (mode != 1) {
-        DrawIconText(0, 62, -1, "Extra version", kOpaqueWhite);
+        DrawIconText(0, 62, -1, kOpaqueWhite, "Extra version");
     }
 }
 

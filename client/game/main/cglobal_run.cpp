@@ -47,6 +47,7 @@ constexpr uint8_t kFullWidthZeroLead = 0x82;
 constexpr uint8_t kFullWidthZeroTrail = 0x4F;
 constexpr int kWarmUpTexts = 64;
 constexpr int32_t kWarmUpBox = 256;
+constexpr uint32_t kWarmUpColour = 0x00FFFFFF;
 
 // Every data file is read under the data root; a root that is not a folder
 // is said once, plainly, before the many reads that will miss it.
@@ -103,8 +104,9 @@ int CGlobal::Run()
     m_tmpbuf = CPU::New(kTmpBufBytes, "m_tmpbuf");
     m_EffectMngr.Init();
     InitKeyConfig();
-    // A missing font is logged by CFont::Init; the game goes on without text.
-    (void)m_Font.Init(&m_Window, m_Window.MakeDataPath("system/pspfont.dat"), m_nTexSFont);
+    // A missing or bad font file is logged by CFont::Load; the game goes on
+    // with text measured as 0 wide.
+    (void)m_Font.Load(&m_Window, m_Window.MakeDataPath("system/pspfont.dat"), &m_nTexSFont);
     m_Font.m_nSize = kFontSizeClass;
     m_LeftOut.Note("Start-up: the information window (CInfoWindow)");
     m_LeftOut.Note("Start-up: the field's damage and heal areas (CFieldAreaList::Init)");
@@ -180,7 +182,8 @@ void CGlobal::GlyphWarmUpFrame()
         }
         text[at++] = '\n';
         text[at] = '\0';
-        m_Font.DrawString(0, 0, text, kWarmUpBox, kWarmUpBox, 0.0f, 1.0f, 1.0f, 1.0f);
+        m_Font.DrawString(0, 0, text, 0, 0, kWarmUpBox, kWarmUpBox, kWarmUpColour, 0.0f, 1.0f, 1.0f,
+                          1.0f);
     }
     SubmitDrawList(0);
     CloseDrawList(0);

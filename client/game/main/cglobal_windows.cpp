@@ -1,6 +1,6 @@
 #include "game/main/cglobal.h"
 #include "game/main/gu_state.h"
-#include "game/main/ui/credraw.h"
+#include "game/main/menu/credraw.h"
 
 namespace {
 

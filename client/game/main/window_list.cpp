@@ -1,7 +1,7 @@
 #include "game/main/window_list.h"
 
 #include "system/debug_print.h"
-#include "game/main/ui/credraw.h"
+#include "game/main/menu/credraw.h"
 
 namespace {
 

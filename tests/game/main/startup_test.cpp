@@ -173,7 +173,7 @@ TEST_F(StartUpTest, GameStartsOnAnEmptyDataRootAndShutsDownInOrder)
     EXPECT_TRUE(s_shown) << "shown before the first scene";
     EXPECT_NE(out.log.find("Not USEPACK MODE."), std::string::npos) << out.log;
     EXPECT_NE(out.log.find("logoinit"), std::string::npos) << out.log;
-    EXPECT_NE(out.log.find("CFont::Init: ./data/system/pspfont.dat missing"), std::string::npos);
+    EXPECT_NE(out.log.find("CFont::Load: ./data/system/pspfont.dat missing"), std::string::npos);
     EXPECT_NE(out.log.find("./data/text/t_item._dt t_item._dt open failed."), std::string::npos);
 
     const char* steps[] = {
@@ -198,7 +198,7 @@ TEST_F(StartUpTest, StepsWaitingForUnbuiltSubsystemsAreLoggedAtTheirPlaces)
     CapturedOutput out = RunToFirstFrame(&result);
     ASSERT_EQ(result, 0);
     const std::vector<std::string> steps = {
-        "CFont::Init",
+        "CFont::Load",
         "Start-up: the information window (CInfoWindow): not built yet, left out",
         "Start-up: the field's damage and heal areas",
         "CDebug::LoadAsciiFont",
@@ -308,22 +308,13 @@ TEST_F(StartUpTest, DataRootThatIsNoFolderIsNamedOnce)
     }
 }
 
-TEST_F(StartUpTest, FontAndSystemScriptFoundButNotReadAnswerNothingRead)
+TEST_F(StartUpTest, SystemScriptFoundButNotReadAnswersNothingRead)
 {
-    m_folder.WriteFile("data/system/pspfont.dat", "font");
     m_folder.WriteFile("data/scena/00sys.bin", "script");
-    CFont font{};
-    int fontRead = -1;
     int scriptRead = -1;
-    CapturedOutput out = Capture([&] {
-        fontRead = font.Init(&m_g->m_Window, "./data/system/pspfont.dat", -1);
-        scriptRead = m_g->m_Script.LoadSysScript("./data/scena/00sys.bin");
-    });
-    EXPECT_EQ(fontRead, 0);
+    CapturedOutput out =
+        Capture([&] { scriptRead = m_g->m_Script.LoadSysScript("./data/scena/00sys.bin"); });
     EXPECT_EQ(scriptRead, 0);
-    EXPECT_NE(out.log.find("CFont::Init: ./data/system/pspfont.dat found but not read"),
-              std::string::npos)
-        << out.log;
     EXPECT_NE(out.log.find("CScript::LoadSysScript: ./data/scena/00sys.bin found but not read"),
               std::string::npos)
         << out.log;

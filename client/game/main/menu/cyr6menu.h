@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "game/main/ui/cyr6window.h"
+#include "game/main/menu/cyr6window.h"
 
 // The list menu.
 class CYr6Menu : public CYr6Window {

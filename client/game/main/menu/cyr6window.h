@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "game/main/ui/credraw.h"
+#include "game/main/menu/credraw.h"
 
 // The framed, fading text window.
 class CYr6Window : public CRedraw {

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "game/main/ui/cwindowwork.h"
+#include "game/main/menu/cwindowwork.h"
 #include "system/cyr6calc.h"
 
 class CWindow;

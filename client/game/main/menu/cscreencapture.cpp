@@ -1,4 +1,4 @@
-#include "game/main/ui/cscreencapture.h"
+#include "game/main/menu/cscreencapture.h"
 
 #include "system/debug_print.h"
 

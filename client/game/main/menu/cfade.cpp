@@ -1,4 +1,4 @@
-#include "game/main/ui/cfade.h"
+#include "game/main/menu/cfade.h"
 
 #include "system/debug_print.h"
 

@@ -1,4 +1,4 @@
-#include "game/main/ui/cyr6menu.h"
+#include "game/main/menu/cyr6menu.h"
 
 #include "system/debug_print.h"
 

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "game/main/ui/cyr6window.h"
+#include "game/main/menu/cyr6window.h"
 
 // The window through which scripts, battles and the shell speak. Only the
 // two value words the shell copies are here so far.

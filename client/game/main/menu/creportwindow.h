@@ -1,6 +1,6 @@
 #pragma once
 
-#include "game/main/ui/cmessagewindow.h"
+#include "game/main/menu/cmessagewindow.h"
 
 // The report popup of prompts, reports and the title.
 class CReportWindow : public CMessageWindow {};

@@ -1,4 +1,4 @@
-#include "game/main/ui/credraw.h"
+#include "game/main/menu/credraw.h"
 
 int CRedraw::Init(CWindow* context)
 {

@@ -1,4 +1,4 @@
-#include "game/main/ui/cportraitmgr.h"
+#include "game/main/menu/cportraitmgr.h"
 
 #include "system/debug_print.h"
 

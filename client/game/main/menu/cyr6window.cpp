@@ -1,4 +1,4 @@
-#include "game/main/ui/cyr6window.h"
+#include "game/main/menu/cyr6window.h"
 
 #include "system/debug_print.h"
 

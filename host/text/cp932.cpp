@@ -1,0 +1,81 @@
+#include "host/text/cp932.h"
+
+#include <iconv.h>
+
+#include <cerrno>
+#include <vector>
+
+namespace {
+
+constexpr uint16_t kUnmapped = '?';
+
+// One conversion descriptor per thread, opened on first use; iconv keeps
+// shift state in it, so threads do not share one.
+class Cp932Decoder {
+public:
+    Cp932Decoder() : m_cd(iconv_open("UCS-2LE", "CP932")) {}
+    ~Cp932Decoder()
+    {
+        if (m_cd != reinterpret_cast<iconv_t>(-1)) {
+            iconv_close(m_cd);
+        }
+    }
+    Cp932Decoder(const Cp932Decoder&) = delete;
+    Cp932Decoder& operator=(const Cp932Decoder&) = delete;
+
+    bool IsOpen() const { return m_cd != reinterpret_cast<iconv_t>(-1); }
+    iconv_t Handle() const { return m_cd; }
+
+private:
+    iconv_t m_cd;
+};
+
+// The first byte of a two-byte character in CP932.
+bool IsCp932Lead(unsigned char byte)
+{
+    return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC);
+}
+
+} // namespace
+
+size_t HostCp932ToUcs2(const char* text, size_t bytes, uint16_t* out, size_t capacity)
+{
+    thread_local Cp932Decoder decoder;
+    if (text == nullptr || out == nullptr || capacity == 0 || !decoder.IsOpen()) {
+        return 0;
+    }
+    iconv(decoder.Handle(), nullptr, nullptr, nullptr, nullptr);
+    std::vector<char> units(capacity * 2);
+    char* in = const_cast<char*>(text);
+    size_t inLeft = bytes;
+    char* to = units.data();
+    size_t toLeft = units.size();
+    size_t written = 0;
+    auto take = [&] {
+        written = (units.size() - toLeft) / 2;
+    };
+    while (inLeft > 0 && toLeft >= 2) {
+        if (iconv(decoder.Handle(), &in, &inLeft, &to, &toLeft) != static_cast<size_t>(-1)) {
+            break;
+        }
+        if (errno == E2BIG) {
+            break;
+        }
+        // An unmapped character, or a lead byte without its trail byte.
+        const auto lead = static_cast<unsigned char>(*in);
+        const size_t skip = errno == EILSEQ && IsCp932Lead(lead) && inLeft >= 2 ? 2 : 1;
+        to[0] = static_cast<char>(kUnmapped);
+        to[1] = 0;
+        to += 2;
+        toLeft -= 2;
+        in += skip;
+        inLeft -= skip;
+        iconv(decoder.Handle(), nullptr, nullptr, nullptr, nullptr);
+    }
+    take();
+    for (size_t i = 0; i < written; ++i) {
+        out[i] = static_cast<uint16_t>(static_cast<unsigned char>(units[2 * i]) |
+                                       static_cast<unsigned char>(units[2 * i + 1]) << 8);
+    }
+    return written;
+}
