@@ -6,19 +6,13 @@
 #include "graphics/cmeshpart.h"
 #include "graphics/cmodelnode.h"
 #include "graphics/cvertexpack.h"
+#include "support/it3_chunk_builders.h"
 #include "support/it3_writer.h"
 #include "support/load_it3_fixture.h"
 
 namespace {
 
 constexpr char kBoneShaderText[] = "ボーン用シェーダー ( ";
-
-std::vector<uint8_t> RenderType(uint8_t type)
-{
-    std::vector<uint8_t> p(16, 0);
-    p[0] = type;
-    return p;
-}
 
 class MeshPreparation : public LoadIt3Test {};
 
@@ -31,7 +25,7 @@ TEST_F(MeshPreparation, BoneShaderWithoutBonesIsReported)
     for (const Case c : {Case{54, true}, Case{8, false}}) {
         SCOPED_TRACE(c.type);
         It3Writer w;
-        w.Info("root").Chunk("RTYP", RenderType(c.type)).Mesh("VPA8", Vertices(4), Fan(4));
+        w.Info("root").Chunk("RTYP", it3chunk::RenderType(c.type)).Mesh("VPA8", Vertices(4), Fan(4));
         testing::internal::CaptureStderr();
         ASSERT_EQ(Load("shader.it3", w), 1);
         const std::string log = testing::internal::GetCapturedStderr();
@@ -46,7 +40,7 @@ TEST_F(MeshPreparation, BoneShaderWithoutBonesIsReported)
 TEST_F(MeshPreparation, SkinnedPackWithoutBonesIsReportedAndCleared)
 {
     It3Writer w;
-    w.Info("root").Chunk("RTYP", RenderType(8)).Mesh("VPA8", Vertices(4), Fan(4));
+    w.Info("root").Chunk("RTYP", it3chunk::RenderType(8)).Mesh("VPA8", Vertices(4), Fan(4));
     ASSERT_EQ(Load("skin.it3", w, 1, 1), 1);
     ASSERT_GT(m_root->m_numvpack, 0);
     m_root->m_vpack[0].m_skin = 0x101;
@@ -74,9 +68,9 @@ float BufferedX(CTexMgr& texMgr, const CMeshPart& part)
 TEST_F(MeshPreparation, PreparingAgainLeavesBuiltPartsAsTheyAre)
 {
     It3Writer w;
-    w.Info("root").Children({"kid"}).Chunk("RTYP", RenderType(8));
+    w.Info("root").Children({"kid"}).Chunk("RTYP", it3chunk::RenderType(8));
     w.Mesh("VPA8", Vertices(4), Fan(4));
-    w.Info("kid").Chunk("RTYP", RenderType(8)).Mesh("VPA8", Vertices(5), Fan(5));
+    w.Info("kid").Chunk("RTYP", it3chunk::RenderType(8)).Mesh("VPA8", Vertices(5), Fan(5));
     ASSERT_EQ(Load("twice.it3", w, 1, 1), 1);
     ASSERT_EQ(m_root->m_numchild, 1);
     CModelNode* kid = m_root->m_child[0];

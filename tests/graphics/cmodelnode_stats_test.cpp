@@ -12,13 +12,6 @@
 
 namespace {
 
-std::vector<uint8_t> RenderType(uint8_t type)
-{
-    std::vector<uint8_t> p(16, 0);
-    p[0] = type;
-    return p;
-}
-
 // Two triangles in one pack: one inside the unit screen, one beside it.
 std::vector<CVertex> TwoTriangles()
 {
@@ -40,10 +33,10 @@ protected:
     {
         const std::vector<uint32_t> indices = {0, 1, 2, 3, 4, 5};
         It3Writer w;
-        w.Info("root").Children({"glow", "hidden"}).Chunk("RTYP", RenderType(8));
+        w.Info("root").Children({"glow", "hidden"}).Chunk("RTYP", it3chunk::RenderType(8));
         w.Mesh("VPA8", TwoTriangles(), indices);
-        w.Info("glow").Chunk("RTYP", RenderType(23)).Mesh("VPA8", TwoTriangles(), indices);
-        w.Info("hidden").Chunk("RTYP", RenderType(8)).Mesh("VPA8", TwoTriangles(), indices);
+        w.Info("glow").Chunk("RTYP", it3chunk::RenderType(23)).Mesh("VPA8", TwoTriangles(), indices);
+        w.Info("hidden").Chunk("RTYP", it3chunk::RenderType(8)).Mesh("VPA8", TwoTriangles(), indices);
         ASSERT_EQ(Load("stats.it3", w), 1);
         ASSERT_EQ(m_root->m_numchild, 2);
         m_glow = m_root->m_child[0];
