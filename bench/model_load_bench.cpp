@@ -9,6 +9,7 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -41,6 +42,15 @@ namespace {
 constexpr int32_t kNodes = 300;
 constexpr int32_t kVerticesPerNode = 200;
 constexpr int32_t kMaterials = 40;
+// Children a node lists, below the 127 a "CHID" may hold: the root lists
+// nodes 1 to 99, node 1 lists 100 to 199, node 2 lists 200 to 299.
+constexpr int32_t kFanOut = 100;
+constexpr uint8_t kStaticRenderType = 8;
+
+std::string NodeName(int32_t n)
+{
+    return n == 0 ? "root" : "part" + std::to_string(n);
+}
 
 struct stModel {
     std::vector<uint8_t> file;
@@ -61,15 +71,20 @@ stModel MakeModel()
 {
     stModel model;
     It3Writer writer;
-    std::vector<std::string> children;
-    for (int32_t n = 1; n < kNodes; ++n) {
-        children.push_back("part" + std::to_string(n));
-    }
     for (int32_t n = 0; n < kNodes; ++n) {
-        writer.Info(n == 0 ? "root" : children[static_cast<size_t>(n - 1)]);
-        if (n == 0) {
+        writer.Info(NodeName(n));
+        std::vector<std::string> children;
+        for (int32_t c = std::max(n * kFanOut, 1); c < std::min((n + 1) * kFanOut, kNodes); ++c) {
+            children.push_back(NodeName(c));
+        }
+        if (!children.empty()) {
             writer.Children(children);
         }
+        // A static mesh's render type: none of the bone types, which an
+        // unskinned node would be warned about.
+        std::vector<uint8_t> renderType(16, 0);
+        renderType[0] = kStaticRenderType;
+        writer.Chunk("RTYP", renderType);
         // The material its pack uses, one of the model's 40.
         std::vector<CMaterial> material(1);
         std::snprintf(material[0].m_name, sizeof(material[0].m_name), "mat%02d", n % kMaterials);
@@ -182,11 +197,22 @@ double FloorSeconds(const stModel& model)
 void SetRates(benchmark::State& state, size_t fileBytes)
 {
     state.counters["ms/load"] = benchmark::Counter(
-        static_cast<double>(state.iterations()) * 1e3,
+        static_cast<double>(state.iterations()) * 1e-3,
         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     state.counters["MB/s"] = benchmark::Counter(
         static_cast<double>(state.iterations()) * static_cast<double>(fileBytes) / 1e6,
         benchmark::Counter::kIsRate);
+}
+
+int32_t CountNodes(const CModelNode* node)
+{
+    int32_t count = 1;
+    for (int32_t j = 0; j < node->m_numchild; ++j) {
+        if (node->m_child[j] != nullptr) {
+            count += CountNodes(node->m_child[j]);
+        }
+    }
+    return count;
 }
 
 void BM_LoadModelVpa8(benchmark::State& state)
@@ -197,6 +223,14 @@ void BM_LoadModelVpa8(benchmark::State& state)
         return;
     }
     CModelNode* root = NewModelNode("bench");
+    const bool whole =
+        LoadIt3(root, "bench.it3", 0, 0, 0, 0, 0, 0, 0) == 1 && CountNodes(root) == kNodes;
+    root->Release(0);
+    if (!whole) {
+        DeleteModelNode(root);
+        state.SkipWithError("the model did not load as its 300 nodes");
+        return;
+    }
     const auto start = std::chrono::steady_clock::now();
     for (auto _ : state) {
         if (LoadIt3(root, "bench.it3", 0, 0, 0, 0, 0, 0, 0) != 1) {
@@ -240,12 +274,12 @@ BENCHMARK(BM_ReadAndUnpackFloor)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
+    if (!RunBenchmarks(argc, argv, reporter)) {
+        return 1;
+    }
     std::printf("\nThe model load against reading and unpacking its blocks (below 1 is slower):\n");
     reporter.PrintRatio("load vs floor", "BM_ReadAndUnpackFloor/real_time",
                         "BM_LoadModelVpa8/real_time");
-    benchmark::Shutdown();
     return 0;
 }

@@ -36,6 +36,17 @@ EntryLayout LayoutFor(int32_t n, bool palette)
     return layout;
 }
 
+// The cull flag a pack keeps in its cone's w: the low byte of w as an
+// integer. A w no 32-bit integer holds (infinite, not a number, too large,
+// as a damaged file may give) culls nothing.
+uint8_t ConeCullFlag(float w)
+{
+    if (!(w >= -2147483648.0f && w < 2147483648.0f)) {
+        return 0;
+    }
+    return static_cast<uint8_t>(static_cast<int32_t>(w));
+}
+
 // Whether the packs fit one part: counts and arrays that agree, every index
 // inside its pack, fewer than 65,536 vertices and an index buffer the pool
 // can hold. Logs the first fault.
@@ -217,7 +228,7 @@ int CMeshPart::Build(const CVertexPack* vpack, const CIndexPack* vpackindex, int
             indices += vpackindex[i].m_num;
             m_cullFlag[i] = 0;
             if (pack.m_cone.w != 0.0f) {
-                m_cullFlag[i] = static_cast<uint8_t>(static_cast<int32_t>(pack.m_cone.w));
+                m_cullFlag[i] = ConeCullFlag(pack.m_cone.w);
                 m_cullCone[i] = pack.m_cone;
                 if (pack.m_coneMode == 1) {
                     m_cullCone[i].w = -1.0f;

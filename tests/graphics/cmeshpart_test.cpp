@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -179,6 +180,28 @@ TEST_F(MeshPart, PacksShareOneBufferWithPreOffsetIndices)
     EXPECT_EQ(std::vector<uint16_t>(stored.begin() + 24, stored.end()),
               (std::vector<uint16_t>{10, 11, 12, 11, 12, 13, 12, 13, 14}));
     EXPECT_EQ(m_recorder.m_bufPool.m_systemOnly[m_part.m_buffer], 0);
+}
+
+TEST_F(MeshPart, ConeCullFlagIsTheLowByteOfAnIntegerW)
+{
+    struct Case {
+        float w;
+        uint8_t flag;
+    };
+    const Case cases[] = {{3.7f, 3},
+                          {258.0f, 2},
+                          {-1.0f, 255},
+                          {std::numeric_limits<float>::infinity(), 0},
+                          {-std::numeric_limits<float>::infinity(), 0},
+                          {std::numeric_limits<float>::quiet_NaN(), 0},
+                          {1e20f, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.w);
+        NodePacks packs{3};
+        packs.vpack[0].m_cone = CVector(0.0f, 1.0f, 0.0f, c.w);
+        ASSERT_EQ(Build(packs, nullptr, 0, 1), 1);
+        EXPECT_EQ(m_part.m_cullFlag[0], c.flag);
+    }
 }
 
 TEST_F(MeshPart, RebuildNeedsForceAndReleaseKeepsTheMarks)

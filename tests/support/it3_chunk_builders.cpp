@@ -115,6 +115,13 @@ std::vector<uint8_t> Camera(const uint8_t (&bytes)[5])
     return {bytes, bytes + 5};
 }
 
+std::vector<uint8_t> RenderType(uint8_t type)
+{
+    std::vector<uint8_t> p(16, 0);
+    p[0] = type;
+    return p;
+}
+
 std::vector<uint8_t> Materials(const std::vector<CMaterial>& materials, bool packed)
 {
     std::vector<uint8_t> p;

@@ -21,6 +21,8 @@ std::vector<uint8_t> Light(const char* tag, const CVector& color, uint8_t type,
 std::vector<uint8_t> Box(const CVector& lo, const CVector& hi, const CVector& sphere);
 // "IKNG": lower and upper angle limits.
 std::vector<uint8_t> IkLimits(const CVector& lower, const CVector& upper);
+// "RTYP": the render type, second render type 0.
+std::vector<uint8_t> RenderType(uint8_t type);
 // "CAME": the five camera bytes.
 std::vector<uint8_t> Camera(const uint8_t (&bytes)[5]);
 

@@ -98,10 +98,12 @@ int8_t Scaled(float value, float scale)
     return static_cast<int8_t>(std::clamp(std::lround(value * scale), -128L, 127L));
 }
 
-void PutHeader(std::vector<uint8_t>& out, int32_t count)
+void PutHeader(std::vector<uint8_t>& out, int32_t count, int32_t material = 0)
 {
     for (int32_t i = 0; i < 112; i += 4) {
-        It3Writer::Put32(out, i == 28 ? static_cast<uint32_t>(count) : 0);
+        It3Writer::Put32(out, i == 28   ? static_cast<uint32_t>(count)
+                              : i == 20 ? static_cast<uint32_t>(material)
+                                        : 0);
     }
 }
 
@@ -212,4 +214,36 @@ It3Writer& It3Writer::Mesh(const char* tag, const std::vector<CVertex>& vertices
         PutPackedRuns(p, idata);
     }
     return Chunk(tag, p);
+}
+
+It3Writer& It3Writer::PacksPerMaterial(const std::vector<CVertex>& vertices,
+                                       const std::vector<uint32_t>& indices, int32_t materials)
+{
+    std::vector<uint8_t> records;
+    std::vector<uint8_t> vdata;
+    std::vector<uint8_t> lists;
+    std::vector<uint8_t> idata;
+    for (int32_t g = 0; g < materials; ++g) {
+        PutHeader(records, static_cast<int32_t>(vertices.size()), g);
+        Put32(records, 0);
+        for (const CVertex& v : vertices) {
+            PutPackedVertex(vdata, v, true);
+        }
+        Put32(lists, 0);
+        Put32(lists, static_cast<uint32_t>(indices.size()));
+        Put32(lists, 0);
+        for (uint32_t index : indices) {
+            idata.push_back(static_cast<uint8_t>(index));
+            idata.push_back(static_cast<uint8_t>(index >> 8));
+        }
+    }
+    std::vector<uint8_t> p;
+    Put32(p, static_cast<uint32_t>(materials));
+    Put32(p, static_cast<uint32_t>(vdata.size()));
+    Put32(p, static_cast<uint32_t>(idata.size()));
+    PutPacked(p, records.data(), records.size());
+    PutPackedRuns(p, vdata);
+    PutPacked(p, lists.data(), lists.size());
+    PutPackedRuns(p, idata);
+    return Chunk("VPA8", p);
 }

@@ -24,6 +24,10 @@ public:
     // markers in the fourth weight) and only the index count.
     It3Writer& Mesh(const char* tag, const std::vector<CVertex>& vertices,
                     const std::vector<uint32_t>& indices);
+    // "VPA8" with `materials` packs of the same `vertices` and 16-bit
+    // `indices`, pack g drawn with material g.
+    It3Writer& PacksPerMaterial(const std::vector<CVertex>& vertices,
+                                const std::vector<uint32_t>& indices, int32_t materials);
     const std::vector<uint8_t>& Bytes() const { return m_bytes; }
 
     // Helpers for payloads.
