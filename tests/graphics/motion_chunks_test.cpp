@@ -13,7 +13,9 @@
 #include "graphics/cmodelnode.h"
 #include "graphics/cmotionregistry.h"
 #include "graphics/cnodeanime.h"
+#include "graphics/cvertexpack.h"
 #include "graphics/it3_reader.h"
+#include "graphics/key_tcb.h"
 #include "support/core_arena.h"
 #include "support/it3_motion_writer.h"
 #include "support/temp_root.h"
@@ -286,7 +288,11 @@ TEST_F(PoseBlend, BlendMatricesRunFromStartToEnd)
 
 namespace {
 
-TEST_F(MotionChunksTest, WrittenSkeletonLoadsSetsUpAndPlaysItsSegment)
+// A Bip01 chain whose arm a "KAN6" track turns by 1 rad about z over the
+// segment "wave" (frames 10 to 70, linear keys), and a skinned mesh
+// placed on Bip01 with two quads: one on Bip01 (palette entry 0), one on
+// the arm (entry 1) whose corner (1, 3, 0) leans 0.75 on the arm.
+It3Writer SkinnedSkeleton()
 {
     It3Writer w;
     WriteNodeInfo(w, "root", MakeIdentityMatrix());
@@ -299,10 +305,32 @@ TEST_F(MotionChunksTest, WrittenSkeletonLoadsSetsUpAndPlaysItsSegment)
     It3Tracks turn;
     turn[1] = {Key(10, 0, 0, 0, 1), Key(70, 0, 0, std::sin(0.5f), std::cos(0.5f))};
     turn[0] = {Key(10, 0, 2, 0), Key(70, 0, 2, 0)};
+    for (stIt3Key& key : turn[1]) {
+        key.flags = kKeyLinear;
+    }
     WriteKeyTracks(w, "KAN6", turn);
-    WriteNodeInfo(w, "skin", MakeIdentityMatrix());
+    WriteNodeInfo(w, "skin", MakeTranslateMatrix(0.0f, 0.0f, 1.0f));
+    std::vector<CVertex> quads(8);
+    const float corners[8][2] = {{-1, 0}, {1, 0}, {1, 1}, {-1, 1},
+                                 {-1, 2}, {1, 2}, {1, 3}, {-1, 3}};
+    for (size_t i = 0; i < quads.size(); ++i) {
+        CVertex& v = quads[i];
+        v.m_pos.Set4(corners[i][0], corners[i][1], 0.0f, 1.0f);
+        v.m_normal.Set4(0.0f, 0.0f, -1.0f, 1.0f);
+        v.m_color.Set4(1.0f, 1.0f, 1.0f, 1.0f);
+        v.m_bone.Set4(i < 4 ? 0.0f : 3.0f, 0.0f, 0.0f, 0.0f);
+        v.m_weight.Set4(1.0f, 0.0f, 0.0f, 0.0f);
+    }
+    quads[6].m_bone.Set4(3.0f, 0.0f, 0.0f, 0.0f);
+    quads[6].m_weight.Set4(0.75f, 0.25f, 0.0f, 0.0f);
+    w.Mesh("VPA7", quads, {0, 1, 2, 0, 2, 3, 4, 5, 6, 4, 6, 7}, {0, 1});
     WriteBoneSet(w, "Bip01_Body", {"Bip01", "Bip01 Arm"}, {"Bip01"});
-    Write("skel.it3", w);
+    return w;
+}
+
+TEST_F(MotionChunksTest, WrittenSkeletonLoadsSetsUpAndPlaysItsSegment)
+{
+    Write("skel.it3", SkinnedSkeleton());
     CModelNode* root = Load("skel.it3");
     ASSERT_EQ(root->SetupHierarchy(), 1);
     CModelNode* skin = root->Find("skin", 0);
@@ -322,6 +350,61 @@ TEST_F(MotionChunksTest, WrittenSkeletonLoadsSetsUpAndPlaysItsSegment)
     EXPECT_FLOAT_EQ(arm->m_time, 10.0f);
     EXPECT_NEAR(arm->m_world.m[3][1], 2.0f, 1e-4f);
     EXPECT_NEAR(arm->m_world.m[3][2], 1.0f, 1e-4f);
+}
+
+TEST_F(MotionChunksTest, SkinnedVertexFollowsTheTurnedBone)
+{
+    Write("skinned.it3", SkinnedSkeleton());
+    CModelNode* root = Load("skinned.it3");
+    ASSERT_EQ(root->SetupHierarchy(), 1);
+    root->PrepareMeshParts(1, 0, 0);
+    ASSERT_EQ(root->BuildNodeLists(nullptr, 0, 0, 0), 1);
+    root->ClearFlags2(CModelNode::kFlag2Static);
+    root->PlayAnimeKey("wave", 0, 0);
+    const char* name = nullptr;
+    root->GetCurrentAnimeKey(0.0f, &name);
+    ASSERT_NE(name, nullptr);
+    EXPECT_STREQ(name, "wave");
+    CModelNode* skin = root->Find("skin", 0);
+    ASSERT_NE(skin, nullptr);
+    EXPECT_EQ(skin->m_meshready, 1);
+    ASSERT_NE(skin->m_bone, nullptr);
+    ASSERT_EQ(skin->m_bone->m_numbone, 2);
+    const CMatrix* palette = skin->m_bone->m_bonepal;
+    ASSERT_NE(palette, nullptr);
+    const int64_t reruns = CModelNode::sm_paletteReruns;
+
+    root->UpdateTree(MakeIdentityMatrix(), nullptr, nullptr, 0.0f, nullptr, 0);
+    for (int32_t j = 0; j < 2; ++j) {
+        for (int32_t r = 0; r < 4; ++r) {
+            for (int32_t c = 0; c < 4; ++c) {
+                EXPECT_NEAR(palette[j].m[r][c], r == c ? 1.0f : 0.0f, 1e-5f)
+                    << j << " [" << r << "][" << c << "]";
+            }
+        }
+    }
+
+    root->UpdateTree(MakeIdentityMatrix(), nullptr, nullptr, 30.0f, nullptr, 0);
+    EXPECT_EQ(CModelNode::sm_paletteReruns, reruns); // list 2 has the bones first
+    // The corner (1, 3, 0) of the arm's quad: palette entries 1 and 0,
+    // weights 0.75 and 0.25.
+    const CVector corner(1.0f, 3.0f, 0.0f, 1.0f);
+    const int32_t bones[2] = {1, 0};
+    const float weights[2] = {0.75f, 0.25f};
+    CVector skinned(0.0f, 0.0f, 0.0f, 0.0f);
+    for (int32_t i = 0; i < 2; ++i) {
+        skinned += TransformPoint(corner, palette[bones[i]]) * weights[i];
+    }
+    const CVector world = TransformPoint(skinned, skin->m_world);
+    // Frame 40 is halfway through "wave": the arm has turned by the
+    // quaternion (0, 0, sin 0.25, cos 0.25), whose matrix takes x towards
+    // -y by 0.5 rad, about its joint at (0, 2) of the mesh; a quarter of the
+    // vertex stays put. The mesh sits 1 up in z.
+    const float turnedX = std::cos(0.5f) + std::sin(0.5f);
+    const float turnedY = 2.0f + std::cos(0.5f) - std::sin(0.5f);
+    EXPECT_NEAR(world.x, 0.75f * turnedX + 0.25f * 1.0f, 1e-4f);
+    EXPECT_NEAR(world.y, 0.75f * turnedY + 0.25f * 3.0f, 1e-4f);
+    EXPECT_NEAR(world.z, 1.0f, 1e-4f);
 }
 
 } // namespace

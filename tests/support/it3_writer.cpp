@@ -98,10 +98,20 @@ int8_t Scaled(float value, float scale)
     return static_cast<int8_t>(std::clamp(std::lround(value * scale), -128L, 127L));
 }
 
-void PutHeader(std::vector<uint8_t>& out, int32_t count)
+// The 112-byte pack header: the vertex count and, for a palette-skinned
+// pack, the skin byte and the bone words (palette index + 1, times 3).
+void PutHeader(std::vector<uint8_t>& out, int32_t count, const std::vector<int32_t>& paletteBones)
 {
     for (int32_t i = 0; i < 112; i += 4) {
-        It3Writer::Put32(out, i == 28 ? static_cast<uint32_t>(count) : 0);
+        uint32_t word = i == 28 ? static_cast<uint32_t>(count) : 0;
+        if (i == 68 && !paletteBones.empty()) {
+            word = 1;
+        }
+        const size_t bone = static_cast<size_t>(i - 80) / 4;
+        if (i >= 80 && bone < paletteBones.size()) {
+            word = static_cast<uint32_t>((paletteBones[bone] + 1) * 3);
+        }
+        It3Writer::Put32(out, word);
     }
 }
 
@@ -140,7 +150,8 @@ void It3Writer::PutPackedVertex(std::vector<uint8_t>& out, const CVertex& v, boo
 }
 
 It3Writer& It3Writer::Mesh(const char* tag, const std::vector<CVertex>& vertices,
-                           const std::vector<uint32_t>& indices)
+                           const std::vector<uint32_t>& indices,
+                           const std::vector<int32_t>& paletteBones)
 {
     const std::string t = tag;
     const auto count = static_cast<int32_t>(vertices.size());
@@ -149,7 +160,7 @@ It3Writer& It3Writer::Mesh(const char* tag, const std::vector<CVertex>& vertices
     Put32(p, 1);
     if (t == "VPAC" || t == "VPA2") {
         Put32(p, 0);
-        PutHeader(p, count);
+        PutHeader(p, count, paletteBones);
         if (t == "VPAC") {
             const auto* raw = reinterpret_cast<const uint8_t*>(vertices.data());
             p.insert(p.end(), raw, raw + vertices.size() * sizeof(CVertex));
@@ -191,7 +202,7 @@ It3Writer& It3Writer::Mesh(const char* tag, const std::vector<CVertex>& vertices
     if (t == "VPA8") {
         Put32(p, static_cast<uint32_t>(idata.size()));
         std::vector<uint8_t> record;
-        PutHeader(record, count);
+        PutHeader(record, count, paletteBones);
         Put32(record, 0);
         PutPacked(p, record.data(), record.size());
         PutPackedRuns(p, vdata);
@@ -204,7 +215,7 @@ It3Writer& It3Writer::Mesh(const char* tag, const std::vector<CVertex>& vertices
         return Chunk(tag, p);
     }
     Put32(p, 0);
-    PutHeader(p, count);
+    PutHeader(p, count, paletteBones);
     PutPackedRuns(p, vdata);
     Put32(p, t == "VPA6" ? 0 : static_cast<uint32_t>(idata.size()));
     Put32(p, static_cast<uint32_t>(numIndex));

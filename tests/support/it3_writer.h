@@ -21,9 +21,12 @@ public:
                          uint32_t flags2 = 0);
     // One pack of `vertices` and 32-bit `indices` in an encoding ("VPAC" to
     // "VPA8"). "VPA6" writes the vertices as given (strips with restart
-    // markers in the fourth weight) and only the index count.
+    // markers in the fourth weight) and only the index count. Non-empty
+    // `paletteBones` (at most 8 palette indices) make it a palette-skinned
+    // pack that uses those bones.
     It3Writer& Mesh(const char* tag, const std::vector<CVertex>& vertices,
-                    const std::vector<uint32_t>& indices);
+                    const std::vector<uint32_t>& indices,
+                    const std::vector<int32_t>& paletteBones = {});
     const std::vector<uint8_t>& Bytes() const { return m_bytes; }
 
     // Helpers for payloads.
