@@ -178,47 +178,71 @@ It3Writer& It3Writer::Mesh(const char* tag, const std::vector<CVertex>& vertices
         }
         return Chunk(tag, p);
     }
-    const bool raw = t == "VPA4";
-    const bool wide = t == "VPA7" || t == "VPA8";
+    if (t != "VPA8") {
+        return Packs(tag, {{vertices, indices, paletteBones}});
+    }
     std::vector<uint8_t> vdata;
     for (const CVertex& v : vertices) {
-        if (raw) {
-            const auto* bytes = reinterpret_cast<const uint8_t*>(&v);
-            vdata.insert(vdata.end(), bytes, bytes + sizeof(CVertex));
-        } else {
-            PutPackedVertex(vdata, v, wide);
-        }
+        PutPackedVertex(vdata, v, true);
     }
     std::vector<uint8_t> idata;
     for (uint32_t index : indices) {
-        if (raw) {
-            Put32(idata, index);
-        } else {
-            idata.push_back(static_cast<uint8_t>(index));
-            idata.push_back(static_cast<uint8_t>(index >> 8));
-        }
+        idata.push_back(static_cast<uint8_t>(index));
+        idata.push_back(static_cast<uint8_t>(index >> 8));
     }
     Put32(p, static_cast<uint32_t>(vdata.size()));
-    if (t == "VPA8") {
-        Put32(p, static_cast<uint32_t>(idata.size()));
-        std::vector<uint8_t> record;
-        PutHeader(record, count, paletteBones);
-        Put32(record, 0);
-        PutPacked(p, record.data(), record.size());
-        PutPackedRuns(p, vdata);
-        std::vector<uint8_t> list;
-        Put32(list, 0);
-        Put32(list, static_cast<uint32_t>(numIndex));
-        Put32(list, 0);
-        PutPacked(p, list.data(), list.size());
-        PutPackedRuns(p, idata);
-        return Chunk(tag, p);
+    Put32(p, static_cast<uint32_t>(idata.size()));
+    std::vector<uint8_t> record;
+    PutHeader(record, count, paletteBones);
+    Put32(record, 0);
+    PutPacked(p, record.data(), record.size());
+    PutPackedRuns(p, vdata);
+    std::vector<uint8_t> list;
+    Put32(list, 0);
+    Put32(list, static_cast<uint32_t>(numIndex));
+    Put32(list, 0);
+    PutPacked(p, list.data(), list.size());
+    PutPackedRuns(p, idata);
+    return Chunk(tag, p);
+}
+
+It3Writer& It3Writer::Packs(const char* tag, const std::vector<stIt3Pack>& packs)
+{
+    const std::string t = tag;
+    const bool raw = t == "VPA4";
+    const bool wide = t == "VPA7";
+    std::vector<uint8_t> vdata;
+    std::vector<uint8_t> idata;
+    for (const stIt3Pack& pack : packs) {
+        for (const CVertex& v : pack.vertices) {
+            if (raw) {
+                const auto* bytes = reinterpret_cast<const uint8_t*>(&v);
+                vdata.insert(vdata.end(), bytes, bytes + sizeof(CVertex));
+            } else {
+                PutPackedVertex(vdata, v, wide);
+            }
+        }
+        for (uint32_t index : pack.indices) {
+            if (raw) {
+                Put32(idata, index);
+            } else {
+                idata.push_back(static_cast<uint8_t>(index));
+                idata.push_back(static_cast<uint8_t>(index >> 8));
+            }
+        }
     }
-    Put32(p, 0);
-    PutHeader(p, count, paletteBones);
+    std::vector<uint8_t> p;
+    Put32(p, static_cast<uint32_t>(packs.size()));
+    Put32(p, static_cast<uint32_t>(vdata.size()));
+    for (const stIt3Pack& pack : packs) {
+        Put32(p, 0);
+        PutHeader(p, static_cast<int32_t>(pack.vertices.size()), pack.paletteBones);
+    }
     PutPackedRuns(p, vdata);
     Put32(p, t == "VPA6" ? 0 : static_cast<uint32_t>(idata.size()));
-    Put32(p, static_cast<uint32_t>(numIndex));
+    for (const stIt3Pack& pack : packs) {
+        Put32(p, static_cast<uint32_t>(pack.indices.size()));
+    }
     if (t != "VPA6") {
         PutPackedRuns(p, idata);
     }
