@@ -84,11 +84,11 @@ It3Tracks BoneTracks(int32_t bone)
 }
 
 // A quad per bone, weighted whole on it, 8 bones a pack.
-std::vector<stIt3Pack> SkinPacks()
+std::vector<stIt3SkinPack> SkinPacks()
 {
-    std::vector<stIt3Pack> packs;
+    std::vector<stIt3SkinPack> packs;
     for (int32_t first = 0; first < kBones; first += kBonesPerPack) {
-        stIt3Pack pack;
+        stIt3SkinPack pack;
         for (int32_t b = first; b < kBones && b < first + kBonesPerPack; ++b) {
             const auto base = static_cast<uint32_t>(pack.vertices.size());
             for (int32_t corner = 0; corner < 4; ++corner) {
@@ -133,7 +133,7 @@ std::vector<uint8_t> CharacterFile()
     };
     bone(bone, 0);
     WriteNodeInfo(w, "skin", MakeIdentityMatrix());
-    w.Packs("VPA7", SkinPacks());
+    WriteSkinnedPacks(w, SkinPacks());
     std::vector<std::string> bones;
     for (int32_t i = 0; i < kBones; ++i) {
         bones.push_back(BoneName(i));

@@ -17,6 +17,7 @@
 #include "support/cclm_builder.h"
 #include "support/it3_chunk_builders.h"
 #include "support/it3_writer.h"
+#include "support/load_it3_fixture.h"
 #include "support/temp_root.h"
 #include "support/texmgr_window.h"
 #include "support/texture_writer.h"
@@ -26,95 +27,6 @@
 #include "system/file_cache.h"
 
 namespace {
-
-class LoadIt3Test : public NullTexMgrWindowTest {
-protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(m_temp.Enter());
-        NullTexMgrWindowTest::SetUp();
-        m_dir = std::filesystem::path(m_temp.m_dataDir) / "model";
-        std::filesystem::create_directories(m_dir);
-        m_window->SetModelDir("./data/model/");
-        m_root = NewModelNode("root");
-    }
-    void TearDown() override
-    {
-        m_root->Release(1);
-        DeleteModelNode(m_root);
-        for (int slot = 0; slot < kCCLmSlots; ++slot) {
-            CSafeFile::SetCCLm(nullptr, slot);
-        }
-        for (CCLmImage* image : m_images) {
-            CSafeFile::DeleteCCLm(image);
-        }
-        NullTexMgrWindowTest::TearDown();
-        m_temp.Leave();
-    }
-    int Load(const std::string& name, const It3Writer& writer, int32_t packOptions = 0,
-             int32_t keepPacks = 0, int32_t onMemory = 0)
-    {
-        std::ofstream(m_dir / name, std::ios::binary)
-            .write(reinterpret_cast<const char*>(writer.Bytes().data()),
-                   static_cast<std::streamsize>(writer.Bytes().size()));
-        return LoadIt3(m_root, name.c_str(), 0, packOptions, 0, 0, keepPacks, onMemory, 0);
-    }
-    static std::vector<uint8_t> Word(uint32_t value)
-    {
-        std::vector<uint8_t> p;
-        It3Writer::Put32(p, value);
-        return p;
-    }
-
-    // Writes the model as the only entry of a pack (packed or raw) and
-    // mounts it whole in pack slot 0.
-    void MountModelPack(const std::string& name, const It3Writer& writer, bool packed)
-    {
-        const std::string bytes(writer.Bytes().begin(), writer.Bytes().end());
-        CCLmBuilder pack;
-        if (packed) {
-            pack.Packed(name, bytes);
-        } else {
-            pack.Raw(name, bytes);
-        }
-        m_temp.WriteFile("data/model.bcc", pack.Build());
-        CCLmImage* image = CSafeFile::LoadCCLm("data/model.bcc", 0, nullptr);
-        ASSERT_NE(image, nullptr);
-        m_images.push_back(image);
-        ASSERT_EQ(CSafeFile::SetCCLm(image, 0), 1);
-    }
-
-    TempRoot m_temp;
-    std::vector<CCLmImage*> m_images;
-    std::filesystem::path m_dir;
-    CModelNode* m_root = nullptr;
-};
-
-// A triangle fan of `count` vertices whose values survive every encoding.
-std::vector<CVertex> Vertices(int32_t count)
-{
-    std::vector<CVertex> v(static_cast<size_t>(count));
-    for (int32_t i = 0; i < count; ++i) {
-        const auto f = static_cast<float>(i);
-        v[i].m_pos.Set4(f, f * 0.5f, -f, 1.0f);
-        v[i].m_normal.Set4(static_cast<float>(i % 100) / 127.0f, 0.0f, -1.0f, 1.0f);
-        v[i].m_color.Set4(1.0f, static_cast<float>(-i % 50) / 127.0f, 0.0f, 51.0f / 255.0f);
-        v[i].m_uv.Set4(f * 0.25f, 1.0f - f, 0.0f, 0.0f);
-        v[i].m_color2.Set4(0.0f, 0.0f, 1.0f, 1.0f);
-        v[i].m_bone.Set4(3.0f, 6.0f, 0.0f, 0.0f);
-        v[i].m_weight.Set4(0.5f, 0.5f, 0.0f, 0.0f);
-    }
-    return v;
-}
-
-std::vector<uint32_t> Fan(int32_t count)
-{
-    std::vector<uint32_t> x;
-    for (int32_t i = 1; i + 1 < count; ++i) {
-        x.insert(x.end(), {0u, static_cast<uint32_t>(i), static_cast<uint32_t>(i + 1)});
-    }
-    return x;
-}
 
 TEST_F(LoadIt3Test, FormatCases)
 {

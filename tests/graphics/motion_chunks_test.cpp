@@ -18,8 +18,7 @@
 #include "graphics/key_tcb.h"
 #include "support/core_arena.h"
 #include "support/it3_motion_writer.h"
-#include "support/temp_root.h"
-#include "support/texmgr_window.h"
+#include "support/load_it3_fixture.h"
 
 namespace {
 
@@ -40,15 +39,12 @@ It3Tracks MovingTracks()
     return tracks;
 }
 
-class MotionChunksTest : public NullTexMgrWindowTest {
+// Loads written models into nodes of their own, beside the fixture's root.
+class MotionChunksTest : public LoadIt3Test {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(m_temp.Enter());
-        NullTexMgrWindowTest::SetUp();
-        m_dir = std::filesystem::path(m_temp.m_dataDir) / "model";
-        std::filesystem::create_directories(m_dir);
-        m_window->SetModelDir("./data/model/");
+        LoadIt3Test::SetUp();
         m_registry = CMotionRegistry::Instance();
         ASSERT_NE(m_registry, nullptr);
     }
@@ -58,8 +54,7 @@ protected:
             node->Release(1);
             DeleteModelNode(node);
         }
-        NullTexMgrWindowTest::TearDown();
-        m_temp.Leave();
+        LoadIt3Test::TearDown();
     }
     void Write(const std::string& name, const It3Writer& writer)
     {
@@ -67,14 +62,15 @@ protected:
             .write(reinterpret_cast<const char*>(writer.Bytes().data()),
                    static_cast<std::streamsize>(writer.Bytes().size()));
     }
-    CModelNode* Load(const std::string& name, int32_t expected = 1)
+    // Loads the model file into a node of its own.
+    CModelNode* LoadFresh(const std::string& name, int32_t expected = 1)
     {
         CModelNode* node = NewModelNode("root");
         m_nodes.push_back(node);
         EXPECT_EQ(LoadIt3(node, name.c_str(), 0, 0, 0, 0, 0, 0, 0), expected) << name;
         return node;
     }
-    // A one-node model "<name>.it3" whose node carries `chunks`.
+    // A one-node model "m<n>.it3" whose node carries `chunks`, in a fresh node.
     CModelNode* LoadNode(const std::string& nodeName,
                          const std::function<void(It3Writer&)>& chunks, int32_t expected = 1)
     {
@@ -83,11 +79,9 @@ protected:
         chunks(w);
         const std::string file = "m" + std::to_string(m_files++) + ".it3";
         Write(file, w);
-        return Load(file, expected);
+        return LoadFresh(file, expected);
     }
 
-    TempRoot m_temp;
-    std::filesystem::path m_dir;
     CMotionRegistry* m_registry = nullptr;
     std::vector<CModelNode*> m_nodes;
     int32_t m_files = 0;
@@ -115,8 +109,8 @@ TEST_F(MotionChunksTest, TwoInstancesShareOneController)
     WriteKeyTracks(w, "KAN6", MovingTracks());
     WriteMatrixFrames(w, "MAN2", {MakeTranslateMatrix(1, 0, 0), MakeTranslateMatrix(2, 0, 0)});
     Write("pair.it3", w);
-    CModelNode* first = Load("pair.it3");
-    CModelNode* second = Load("pair.it3");
+    CModelNode* first = LoadFresh("pair.it3");
+    CModelNode* second = LoadFresh("pair.it3");
     ASSERT_NE(first->m_anime, nullptr);
     EXPECT_EQ(first->m_anime, second->m_anime);
     EXPECT_EQ(first->m_animat, second->m_animat);
@@ -310,7 +304,9 @@ It3Writer SkinnedSkeleton()
     }
     WriteKeyTracks(w, "KAN6", turn);
     WriteNodeInfo(w, "skin", MakeTranslateMatrix(0.0f, 0.0f, 1.0f));
-    std::vector<CVertex> quads(8);
+    stIt3SkinPack skin;
+    std::vector<CVertex>& quads = skin.vertices;
+    quads.resize(8);
     const float corners[8][2] = {{-1, 0}, {1, 0}, {1, 1}, {-1, 1},
                                  {-1, 2}, {1, 2}, {1, 3}, {-1, 3}};
     for (size_t i = 0; i < quads.size(); ++i) {
@@ -323,7 +319,9 @@ It3Writer SkinnedSkeleton()
     }
     quads[6].m_bone.Set4(3.0f, 0.0f, 0.0f, 0.0f);
     quads[6].m_weight.Set4(0.75f, 0.25f, 0.0f, 0.0f);
-    w.Mesh("VPA7", quads, {0, 1, 2, 0, 2, 3, 4, 5, 6, 4, 6, 7}, {0, 1});
+    skin.indices = {0, 1, 2, 0, 2, 3, 4, 5, 6, 4, 6, 7};
+    skin.paletteBones = {0, 1};
+    WriteSkinnedPacks(w, {skin});
     WriteBoneSet(w, "Bip01_Body", {"Bip01", "Bip01 Arm"}, {"Bip01"});
     return w;
 }
@@ -331,7 +329,7 @@ It3Writer SkinnedSkeleton()
 TEST_F(MotionChunksTest, WrittenSkeletonLoadsSetsUpAndPlaysItsSegment)
 {
     Write("skel.it3", SkinnedSkeleton());
-    CModelNode* root = Load("skel.it3");
+    CModelNode* root = LoadFresh("skel.it3");
     ASSERT_EQ(root->SetupHierarchy(), 1);
     CModelNode* skin = root->Find("skin", 0);
     CModelNode* arm = root->Find("Bip01 Arm", 0);
@@ -355,7 +353,7 @@ TEST_F(MotionChunksTest, WrittenSkeletonLoadsSetsUpAndPlaysItsSegment)
 TEST_F(MotionChunksTest, SkinnedVertexFollowsTheTurnedBone)
 {
     Write("skinned.it3", SkinnedSkeleton());
-    CModelNode* root = Load("skinned.it3");
+    CModelNode* root = LoadFresh("skinned.it3");
     ASSERT_EQ(root->SetupHierarchy(), 1);
     root->PrepareMeshParts(1, 0, 0);
     ASSERT_EQ(root->BuildNodeLists(nullptr, 0, 0, 0), 1);

@@ -98,20 +98,10 @@ int8_t Scaled(float value, float scale)
     return static_cast<int8_t>(std::clamp(std::lround(value * scale), -128L, 127L));
 }
 
-// The 112-byte pack header: the vertex count and, for a palette-skinned
-// pack, the skin byte and the bone words (palette index + 1, times 3).
-void PutHeader(std::vector<uint8_t>& out, int32_t count, const std::vector<int32_t>& paletteBones)
+void PutHeader(std::vector<uint8_t>& out, int32_t count)
 {
     for (int32_t i = 0; i < 112; i += 4) {
-        uint32_t word = i == 28 ? static_cast<uint32_t>(count) : 0;
-        if (i == 68 && !paletteBones.empty()) {
-            word = 1;
-        }
-        const size_t bone = static_cast<size_t>(i - 80) / 4;
-        if (i >= 80 && bone < paletteBones.size()) {
-            word = static_cast<uint32_t>((paletteBones[bone] + 1) * 3);
-        }
-        It3Writer::Put32(out, word);
+        It3Writer::Put32(out, i == 28 ? static_cast<uint32_t>(count) : 0);
     }
 }
 
@@ -150,8 +140,7 @@ void It3Writer::PutPackedVertex(std::vector<uint8_t>& out, const CVertex& v, boo
 }
 
 It3Writer& It3Writer::Mesh(const char* tag, const std::vector<CVertex>& vertices,
-                           const std::vector<uint32_t>& indices,
-                           const std::vector<int32_t>& paletteBones)
+                           const std::vector<uint32_t>& indices)
 {
     const std::string t = tag;
     const auto count = static_cast<int32_t>(vertices.size());
@@ -160,7 +149,7 @@ It3Writer& It3Writer::Mesh(const char* tag, const std::vector<CVertex>& vertices
     Put32(p, 1);
     if (t == "VPAC" || t == "VPA2") {
         Put32(p, 0);
-        PutHeader(p, count, paletteBones);
+        PutHeader(p, count);
         if (t == "VPAC") {
             const auto* raw = reinterpret_cast<const uint8_t*>(vertices.data());
             p.insert(p.end(), raw, raw + vertices.size() * sizeof(CVertex));
@@ -178,71 +167,47 @@ It3Writer& It3Writer::Mesh(const char* tag, const std::vector<CVertex>& vertices
         }
         return Chunk(tag, p);
     }
-    if (t != "VPA8") {
-        return Packs(tag, {{vertices, indices, paletteBones}});
-    }
+    const bool raw = t == "VPA4";
+    const bool wide = t == "VPA7" || t == "VPA8";
     std::vector<uint8_t> vdata;
     for (const CVertex& v : vertices) {
-        PutPackedVertex(vdata, v, true);
+        if (raw) {
+            const auto* bytes = reinterpret_cast<const uint8_t*>(&v);
+            vdata.insert(vdata.end(), bytes, bytes + sizeof(CVertex));
+        } else {
+            PutPackedVertex(vdata, v, wide);
+        }
     }
     std::vector<uint8_t> idata;
     for (uint32_t index : indices) {
-        idata.push_back(static_cast<uint8_t>(index));
-        idata.push_back(static_cast<uint8_t>(index >> 8));
-    }
-    Put32(p, static_cast<uint32_t>(vdata.size()));
-    Put32(p, static_cast<uint32_t>(idata.size()));
-    std::vector<uint8_t> record;
-    PutHeader(record, count, paletteBones);
-    Put32(record, 0);
-    PutPacked(p, record.data(), record.size());
-    PutPackedRuns(p, vdata);
-    std::vector<uint8_t> list;
-    Put32(list, 0);
-    Put32(list, static_cast<uint32_t>(numIndex));
-    Put32(list, 0);
-    PutPacked(p, list.data(), list.size());
-    PutPackedRuns(p, idata);
-    return Chunk(tag, p);
-}
-
-It3Writer& It3Writer::Packs(const char* tag, const std::vector<stIt3Pack>& packs)
-{
-    const std::string t = tag;
-    const bool raw = t == "VPA4";
-    const bool wide = t == "VPA7";
-    std::vector<uint8_t> vdata;
-    std::vector<uint8_t> idata;
-    for (const stIt3Pack& pack : packs) {
-        for (const CVertex& v : pack.vertices) {
-            if (raw) {
-                const auto* bytes = reinterpret_cast<const uint8_t*>(&v);
-                vdata.insert(vdata.end(), bytes, bytes + sizeof(CVertex));
-            } else {
-                PutPackedVertex(vdata, v, wide);
-            }
-        }
-        for (uint32_t index : pack.indices) {
-            if (raw) {
-                Put32(idata, index);
-            } else {
-                idata.push_back(static_cast<uint8_t>(index));
-                idata.push_back(static_cast<uint8_t>(index >> 8));
-            }
+        if (raw) {
+            Put32(idata, index);
+        } else {
+            idata.push_back(static_cast<uint8_t>(index));
+            idata.push_back(static_cast<uint8_t>(index >> 8));
         }
     }
-    std::vector<uint8_t> p;
-    Put32(p, static_cast<uint32_t>(packs.size()));
     Put32(p, static_cast<uint32_t>(vdata.size()));
-    for (const stIt3Pack& pack : packs) {
-        Put32(p, 0);
-        PutHeader(p, static_cast<int32_t>(pack.vertices.size()), pack.paletteBones);
+    if (t == "VPA8") {
+        Put32(p, static_cast<uint32_t>(idata.size()));
+        std::vector<uint8_t> record;
+        PutHeader(record, count);
+        Put32(record, 0);
+        PutPacked(p, record.data(), record.size());
+        PutPackedRuns(p, vdata);
+        std::vector<uint8_t> list;
+        Put32(list, 0);
+        Put32(list, static_cast<uint32_t>(numIndex));
+        Put32(list, 0);
+        PutPacked(p, list.data(), list.size());
+        PutPackedRuns(p, idata);
+        return Chunk(tag, p);
     }
+    Put32(p, 0);
+    PutHeader(p, count);
     PutPackedRuns(p, vdata);
     Put32(p, t == "VPA6" ? 0 : static_cast<uint32_t>(idata.size()));
-    for (const stIt3Pack& pack : packs) {
-        Put32(p, static_cast<uint32_t>(pack.indices.size()));
-    }
+    Put32(p, static_cast<uint32_t>(numIndex));
     if (t != "VPA6") {
         PutPackedRuns(p, idata);
     }

@@ -6,15 +6,6 @@
 
 #include "platform/cvertex.h"
 
-// One vertex pack of a mesh chunk: its vertices, its triangles' indices
-// (into its own vertices) and, for palette skinning, the palette indices of
-// its bones (at most 8).
-struct stIt3Pack {
-    std::vector<CVertex> vertices;
-    std::vector<uint32_t> indices;
-    std::vector<int32_t> paletteBones;
-};
-
 // Builds ".it3" model files chunk by chunk for the loader's tests.
 class It3Writer {
 public:
@@ -30,15 +21,9 @@ public:
                          uint32_t flags2 = 0);
     // One pack of `vertices` and 32-bit `indices` in an encoding ("VPAC" to
     // "VPA8"). "VPA6" writes the vertices as given (strips with restart
-    // markers in the fourth weight) and only the index count. Non-empty
-    // `paletteBones` (at most 8 palette indices) make it a palette-skinned
-    // pack that uses those bones.
+    // markers in the fourth weight) and only the index count.
     It3Writer& Mesh(const char* tag, const std::vector<CVertex>& vertices,
-                    const std::vector<uint32_t>& indices,
-                    const std::vector<int32_t>& paletteBones = {});
-    // Several packs in one chunk of a 40-byte or raw form ("VPA4" to
-    // "VPA7"); a mesh is skinned by palette when its first pack names bones.
-    It3Writer& Packs(const char* tag, const std::vector<stIt3Pack>& packs);
+                    const std::vector<uint32_t>& indices);
     const std::vector<uint8_t>& Bytes() const { return m_bytes; }
 
     // Helpers for payloads.
