@@ -4,9 +4,9 @@
 // a generated ".it3" file, set up, listed by BuildNodeLists and updated with
 // UpdateTree. The characters play at staggered times, so no two share a
 // controller's cached matrix within a frame. The counters give microseconds
-// per character, the frame's share of the 33.3 ms budget in percent, and the palette
-// pass's whole-tree reruns per frame (zero while list 2 holds every bone
-// before its mesh).
+// per character, the frame's share of the 33.3 ms budget in percent, and
+// the palette pass's whole-tree reruns per frame (zero while list 2 holds
+// every bone before its mesh).
 #include <benchmark/benchmark.h>
 
 #include <chrono>
