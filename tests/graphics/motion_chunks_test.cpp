@@ -13,11 +13,12 @@
 #include "graphics/cmodelnode.h"
 #include "graphics/cmotionregistry.h"
 #include "graphics/cnodeanime.h"
+#include "graphics/cvertexpack.h"
 #include "graphics/it3_reader.h"
+#include "graphics/key_tcb.h"
 #include "support/core_arena.h"
 #include "support/it3_motion_writer.h"
-#include "support/temp_root.h"
-#include "support/texmgr_window.h"
+#include "support/load_it3_fixture.h"
 
 namespace {
 
@@ -38,15 +39,12 @@ It3Tracks MovingTracks()
     return tracks;
 }
 
-class MotionChunksTest : public NullTexMgrWindowTest {
+// Loads written models into nodes of their own, beside the fixture's root.
+class MotionChunksTest : public LoadIt3Test {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(m_temp.Enter());
-        NullTexMgrWindowTest::SetUp();
-        m_dir = std::filesystem::path(m_temp.m_dataDir) / "model";
-        std::filesystem::create_directories(m_dir);
-        m_window->SetModelDir("./data/model/");
+        LoadIt3Test::SetUp();
         m_registry = CMotionRegistry::Instance();
         ASSERT_NE(m_registry, nullptr);
     }
@@ -56,8 +54,7 @@ protected:
             node->Release(1);
             DeleteModelNode(node);
         }
-        NullTexMgrWindowTest::TearDown();
-        m_temp.Leave();
+        LoadIt3Test::TearDown();
     }
     void Write(const std::string& name, const It3Writer& writer)
     {
@@ -65,14 +62,15 @@ protected:
             .write(reinterpret_cast<const char*>(writer.Bytes().data()),
                    static_cast<std::streamsize>(writer.Bytes().size()));
     }
-    CModelNode* Load(const std::string& name, int32_t expected = 1)
+    // Loads the model file into a node of its own.
+    CModelNode* LoadFresh(const std::string& name, int32_t expected = 1)
     {
         CModelNode* node = NewModelNode("root");
         m_nodes.push_back(node);
         EXPECT_EQ(LoadIt3(node, name.c_str(), 0, 0, 0, 0, 0, 0, 0), expected) << name;
         return node;
     }
-    // A one-node model "<name>.it3" whose node carries `chunks`.
+    // A one-node model "m<n>.it3" whose node carries `chunks`, in a fresh node.
     CModelNode* LoadNode(const std::string& nodeName,
                          const std::function<void(It3Writer&)>& chunks, int32_t expected = 1)
     {
@@ -81,11 +79,9 @@ protected:
         chunks(w);
         const std::string file = "m" + std::to_string(m_files++) + ".it3";
         Write(file, w);
-        return Load(file, expected);
+        return LoadFresh(file, expected);
     }
 
-    TempRoot m_temp;
-    std::filesystem::path m_dir;
     CMotionRegistry* m_registry = nullptr;
     std::vector<CModelNode*> m_nodes;
     int32_t m_files = 0;
@@ -113,8 +109,8 @@ TEST_F(MotionChunksTest, TwoInstancesShareOneController)
     WriteKeyTracks(w, "KAN6", MovingTracks());
     WriteMatrixFrames(w, "MAN2", {MakeTranslateMatrix(1, 0, 0), MakeTranslateMatrix(2, 0, 0)});
     Write("pair.it3", w);
-    CModelNode* first = Load("pair.it3");
-    CModelNode* second = Load("pair.it3");
+    CModelNode* first = LoadFresh("pair.it3");
+    CModelNode* second = LoadFresh("pair.it3");
     ASSERT_NE(first->m_anime, nullptr);
     EXPECT_EQ(first->m_anime, second->m_anime);
     EXPECT_EQ(first->m_animat, second->m_animat);
@@ -286,7 +282,11 @@ TEST_F(PoseBlend, BlendMatricesRunFromStartToEnd)
 
 namespace {
 
-TEST_F(MotionChunksTest, WrittenSkeletonLoadsSetsUpAndPlaysItsSegment)
+// A Bip01 chain whose arm a "KAN6" track turns by 1 rad about z over the
+// segment "wave" (frames 10 to 70, linear keys), and a skinned mesh
+// placed on Bip01 with two quads: one on Bip01 (palette entry 0), one on
+// the arm (entry 1) whose corner (1, 3, 0) leans 0.75 on the arm.
+It3Writer SkinnedSkeleton()
 {
     It3Writer w;
     WriteNodeInfo(w, "root", MakeIdentityMatrix());
@@ -299,11 +299,37 @@ TEST_F(MotionChunksTest, WrittenSkeletonLoadsSetsUpAndPlaysItsSegment)
     It3Tracks turn;
     turn[1] = {Key(10, 0, 0, 0, 1), Key(70, 0, 0, std::sin(0.5f), std::cos(0.5f))};
     turn[0] = {Key(10, 0, 2, 0), Key(70, 0, 2, 0)};
+    for (stIt3Key& key : turn[1]) {
+        key.flags = kKeyLinear;
+    }
     WriteKeyTracks(w, "KAN6", turn);
-    WriteNodeInfo(w, "skin", MakeIdentityMatrix());
+    WriteNodeInfo(w, "skin", MakeTranslateMatrix(0.0f, 0.0f, 1.0f));
+    stIt3SkinPack skin;
+    std::vector<CVertex>& quads = skin.vertices;
+    quads.resize(8);
+    const float corners[8][2] = {{-1, 0}, {1, 0}, {1, 1}, {-1, 1},
+                                 {-1, 2}, {1, 2}, {1, 3}, {-1, 3}};
+    for (size_t i = 0; i < quads.size(); ++i) {
+        CVertex& v = quads[i];
+        v.m_pos.Set4(corners[i][0], corners[i][1], 0.0f, 1.0f);
+        v.m_normal.Set4(0.0f, 0.0f, -1.0f, 1.0f);
+        v.m_color.Set4(1.0f, 1.0f, 1.0f, 1.0f);
+        v.m_bone.Set4(i < 4 ? 0.0f : 3.0f, 0.0f, 0.0f, 0.0f);
+        v.m_weight.Set4(1.0f, 0.0f, 0.0f, 0.0f);
+    }
+    quads[6].m_bone.Set4(3.0f, 0.0f, 0.0f, 0.0f);
+    quads[6].m_weight.Set4(0.75f, 0.25f, 0.0f, 0.0f);
+    skin.indices = {0, 1, 2, 0, 2, 3, 4, 5, 6, 4, 6, 7};
+    skin.paletteBones = {0, 1};
+    WriteSkinnedPacks(w, {skin});
     WriteBoneSet(w, "Bip01_Body", {"Bip01", "Bip01 Arm"}, {"Bip01"});
-    Write("skel.it3", w);
-    CModelNode* root = Load("skel.it3");
+    return w;
+}
+
+TEST_F(MotionChunksTest, WrittenSkeletonLoadsSetsUpAndPlaysItsSegment)
+{
+    Write("skel.it3", SkinnedSkeleton());
+    CModelNode* root = LoadFresh("skel.it3");
     ASSERT_EQ(root->SetupHierarchy(), 1);
     CModelNode* skin = root->Find("skin", 0);
     CModelNode* arm = root->Find("Bip01 Arm", 0);
@@ -322,6 +348,61 @@ TEST_F(MotionChunksTest, WrittenSkeletonLoadsSetsUpAndPlaysItsSegment)
     EXPECT_FLOAT_EQ(arm->m_time, 10.0f);
     EXPECT_NEAR(arm->m_world.m[3][1], 2.0f, 1e-4f);
     EXPECT_NEAR(arm->m_world.m[3][2], 1.0f, 1e-4f);
+}
+
+TEST_F(MotionChunksTest, SkinnedVertexFollowsTheTurnedBone)
+{
+    Write("skinned.it3", SkinnedSkeleton());
+    CModelNode* root = LoadFresh("skinned.it3");
+    ASSERT_EQ(root->SetupHierarchy(), 1);
+    root->PrepareMeshParts(1, 0, 0);
+    ASSERT_EQ(root->BuildNodeLists(nullptr, 0, 0, 0), 1);
+    root->ClearFlags2(CModelNode::kFlag2Static);
+    root->PlayAnimeKey("wave", 0, 0);
+    const char* name = nullptr;
+    root->GetCurrentAnimeKey(0.0f, &name);
+    ASSERT_NE(name, nullptr);
+    EXPECT_STREQ(name, "wave");
+    CModelNode* skin = root->Find("skin", 0);
+    ASSERT_NE(skin, nullptr);
+    EXPECT_EQ(skin->m_meshready, 1);
+    ASSERT_NE(skin->m_bone, nullptr);
+    ASSERT_EQ(skin->m_bone->m_numbone, 2);
+    const CMatrix* palette = skin->m_bone->m_bonepal;
+    ASSERT_NE(palette, nullptr);
+    const int64_t reruns = CModelNode::sm_paletteReruns;
+
+    root->UpdateTree(MakeIdentityMatrix(), nullptr, nullptr, 0.0f, nullptr, 0);
+    for (int32_t j = 0; j < 2; ++j) {
+        for (int32_t r = 0; r < 4; ++r) {
+            for (int32_t c = 0; c < 4; ++c) {
+                EXPECT_NEAR(palette[j].m[r][c], r == c ? 1.0f : 0.0f, 1e-5f)
+                    << j << " [" << r << "][" << c << "]";
+            }
+        }
+    }
+
+    root->UpdateTree(MakeIdentityMatrix(), nullptr, nullptr, 30.0f, nullptr, 0);
+    EXPECT_EQ(CModelNode::sm_paletteReruns, reruns); // list 2 has the bones first
+    // The corner (1, 3, 0) of the arm's quad: palette entries 1 and 0,
+    // weights 0.75 and 0.25.
+    const CVector corner(1.0f, 3.0f, 0.0f, 1.0f);
+    const int32_t bones[2] = {1, 0};
+    const float weights[2] = {0.75f, 0.25f};
+    CVector skinned(0.0f, 0.0f, 0.0f, 0.0f);
+    for (int32_t i = 0; i < 2; ++i) {
+        skinned += TransformPoint(corner, palette[bones[i]]) * weights[i];
+    }
+    const CVector world = TransformPoint(skinned, skin->m_world);
+    // Frame 40 is halfway through "wave": the arm has turned by the
+    // quaternion (0, 0, sin 0.25, cos 0.25), whose matrix takes x towards
+    // -y by 0.5 rad, about its joint at (0, 2) of the mesh; a quarter of the
+    // vertex stays put. The mesh sits 1 up in z.
+    const float turnedX = std::cos(0.5f) + std::sin(0.5f);
+    const float turnedY = 2.0f + std::cos(0.5f) - std::sin(0.5f);
+    EXPECT_NEAR(world.x, 0.75f * turnedX + 0.25f * 1.0f, 1e-4f);
+    EXPECT_NEAR(world.y, 0.75f * turnedY + 0.25f * 3.0f, 1e-4f);
+    EXPECT_NEAR(world.z, 1.0f, 1e-4f);
 }
 
 } // namespace

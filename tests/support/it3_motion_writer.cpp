@@ -219,3 +219,47 @@ It3Writer& WriteBoneSet(It3Writer& writer, const std::string& root,
     It3Writer::PutPacked(p, &unused, sizeof(unused));
     return writer.Chunk("BON3", p);
 }
+
+It3Writer& WriteSkinnedPacks(It3Writer& writer, const std::vector<stIt3SkinPack>& packs)
+{
+    constexpr int32_t kHeaderBytes = 112;
+    constexpr int32_t kCountAt = 28;
+    constexpr int32_t kSkinAt = 68;
+    constexpr int32_t kBonesAt = 80;
+    std::vector<uint8_t> vdata;
+    std::vector<uint8_t> idata;
+    for (const stIt3SkinPack& pack : packs) {
+        for (const CVertex& v : pack.vertices) {
+            It3Writer::PutPackedVertex(vdata, v, true);
+        }
+        for (uint32_t index : pack.indices) {
+            idata.push_back(static_cast<uint8_t>(index));
+            idata.push_back(static_cast<uint8_t>(index >> 8));
+        }
+    }
+    std::vector<uint8_t> p;
+    It3Writer::Put32(p, static_cast<uint32_t>(packs.size()));
+    It3Writer::Put32(p, static_cast<uint32_t>(vdata.size()));
+    for (const stIt3SkinPack& pack : packs) {
+        It3Writer::Put32(p, 0);
+        for (int32_t at = 0; at < kHeaderBytes; at += 4) {
+            uint32_t word = 0;
+            const auto bone = static_cast<size_t>((at - kBonesAt) / 4);
+            if (at == kCountAt) {
+                word = static_cast<uint32_t>(pack.vertices.size());
+            } else if (at == kSkinAt) {
+                word = 1;
+            } else if (at >= kBonesAt && bone < pack.paletteBones.size()) {
+                word = static_cast<uint32_t>((pack.paletteBones[bone] + 1) * 3);
+            }
+            It3Writer::Put32(p, word);
+        }
+    }
+    It3Writer::PutPackedRuns(p, vdata);
+    It3Writer::Put32(p, static_cast<uint32_t>(idata.size()));
+    for (const stIt3SkinPack& pack : packs) {
+        It3Writer::Put32(p, static_cast<uint32_t>(pack.indices.size()));
+    }
+    It3Writer::PutPackedRuns(p, idata);
+    return writer.Chunk("VPA7", p);
+}

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/cvertex.h"
 #include "support/it3_writer.h"
 #include "system/cmatrix.h"
 #include "system/cvector.h"
@@ -54,3 +55,15 @@ It3Writer& WriteFrameControllerPlug(It3Writer& writer, const std::vector<stIt3Se
 It3Writer& WriteBoneSet(It3Writer& writer, const std::string& root,
                         const std::vector<std::string>& bones,
                         const std::vector<std::string>& links);
+
+// One vertex pack of a skinned mesh: its vertices (bone words 3 x palette
+// index), its triangles' indices into its own vertices and the palette
+// indices of the bones it uses (at most 8).
+struct stIt3SkinPack {
+    std::vector<CVertex> vertices;
+    std::vector<uint32_t> indices;
+    std::vector<int32_t> paletteBones;
+};
+// "VPA7" of palette-skinned packs: each pack's header carries the skin
+// byte and its bone words (palette index + 1, times 3).
+It3Writer& WriteSkinnedPacks(It3Writer& writer, const std::vector<stIt3SkinPack>& packs);

@@ -1,0 +1,273 @@
+// One frame of model updates: 30 skinned characters (a 60-bone Bip01 tree,
+// each bone with 40-key position, rotation and scale tracks, and a mesh
+// skinned by palette in 8 packs) and a 400-node static map, each loaded from
+// a generated ".it3" file, set up, listed by BuildNodeLists and updated with
+// UpdateTree. The characters play at staggered times, so no two share a
+// controller's cached matrix within a frame. The counters give microseconds
+// per character, the frame's share of the 33.3 ms budget in percent, and
+// the palette pass's whole-tree reruns per frame (zero while list 2 holds
+// every bone before its mesh).
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "graphics/cmodelnode.h"
+#include "graphics/it3_reader.h"
+#include "graphics/key_tcb.h"
+#include "null_device_root.h"
+#include "support/cclm_builder.h"
+#include "support/it3_motion_writer.h"
+
+namespace {
+
+constexpr int32_t kCharacters = 30;
+constexpr int32_t kBones = 60;
+constexpr int32_t kKeys = 40;
+constexpr int32_t kKeyStep = 2; // frames between keys
+constexpr int32_t kBonesPerPack = 8;
+constexpr int32_t kMapGroups = 20;
+constexpr int32_t kMapLeaves = 19; // 20 groups of 19 leaves and the groups: 400 nodes
+constexpr double kFrameBudget = 1.0 / 30.0;
+
+std::string NumberedName(const char* format, int32_t a, int32_t b = 0)
+{
+    char name[32];
+    std::snprintf(name, sizeof(name), format, a, b);
+    return name;
+}
+
+std::string BoneName(int32_t i)
+{
+    return i == 0 ? std::string("Bip01") : NumberedName("Bip01 B%02d", i);
+}
+
+// Bone i's children in a binary tree.
+std::vector<std::string> BoneChildren(int32_t i)
+{
+    std::vector<std::string> names;
+    for (int32_t c : {2 * i + 1, 2 * i + 2}) {
+        if (c < kBones) {
+            names.push_back(BoneName(c));
+        }
+    }
+    return names;
+}
+
+It3Tracks BoneTracks(int32_t bone)
+{
+    It3Tracks tracks;
+    const float phase = static_cast<float>(bone) * 0.37f;
+    for (int32_t k = 0; k < kKeys; ++k) {
+        const float s = std::sin(static_cast<float>(k) * 0.3f + phase);
+        const int32_t time = k * kKeyStep;
+        stIt3Key pos;
+        pos.time = time;
+        pos.value.Set4(0.1f * s, 1.0f, 0.05f * s, 0.0f);
+        stIt3Key rot;
+        rot.time = time;
+        rot.value.Set4(0.0f, 0.0f, std::sin(0.2f * s), std::cos(0.2f * s));
+        stIt3Key scale;
+        scale.time = time;
+        scale.value.Set4(1.0f + 0.01f * s, 1.0f, 1.0f, 0.0f);
+        for (stIt3Key* key : {&pos, &rot, &scale}) {
+            key->flags = kKeyLinear;
+        }
+        tracks[0].push_back(pos);
+        tracks[1].push_back(rot);
+        tracks[2].push_back(scale);
+    }
+    return tracks;
+}
+
+// A quad per bone, weighted whole on it, 8 bones a pack.
+std::vector<stIt3SkinPack> SkinPacks()
+{
+    std::vector<stIt3SkinPack> packs;
+    for (int32_t first = 0; first < kBones; first += kBonesPerPack) {
+        stIt3SkinPack pack;
+        for (int32_t b = first; b < kBones && b < first + kBonesPerPack; ++b) {
+            const auto base = static_cast<uint32_t>(pack.vertices.size());
+            for (int32_t corner = 0; corner < 4; ++corner) {
+                CVertex v;
+                v.m_pos.Set4(static_cast<float>(corner & 1), static_cast<float>(b),
+                             static_cast<float>(corner >> 1), 1.0f);
+                v.m_normal.Set4(0.0f, 0.0f, -1.0f, 1.0f);
+                v.m_color.Set4(1.0f, 1.0f, 1.0f, 1.0f);
+                v.m_bone.Set4(static_cast<float>(b * 3), 0.0f, 0.0f, 0.0f);
+                v.m_weight.Set4(1.0f, 0.0f, 0.0f, 0.0f);
+                pack.vertices.push_back(v);
+            }
+            pack.indices.insert(pack.indices.end(),
+                                {base, base + 1, base + 2, base + 1, base + 3, base + 2});
+            pack.paletteBones.push_back(b);
+        }
+        packs.push_back(pack);
+    }
+    return packs;
+}
+
+std::vector<uint8_t> CharacterFile()
+{
+    It3Writer w;
+    WriteNodeInfo(w, "root", MakeIdentityMatrix());
+    w.Children({"Bip01", "skin"});
+    // The bones in the order the reader takes them: each node, then its
+    // children's subtrees.
+    const auto bone = [&](auto& self, int32_t i) -> void {
+        WriteNodeInfo(w, BoneName(i), MakeTranslateMatrix(0.0f, 1.0f, 0.0f),
+                      CModelNode::kFlagAnimated);
+        const std::vector<std::string> children = BoneChildren(i);
+        if (!children.empty()) {
+            w.Children(children);
+        }
+        WriteKeyTracks(w, "KAN6", BoneTracks(i));
+        for (int32_t c : {2 * i + 1, 2 * i + 2}) {
+            if (c < kBones) {
+                self(self, c);
+            }
+        }
+    };
+    bone(bone, 0);
+    WriteNodeInfo(w, "skin", MakeIdentityMatrix());
+    WriteSkinnedPacks(w, SkinPacks());
+    std::vector<std::string> bones;
+    for (int32_t i = 0; i < kBones; ++i) {
+        bones.push_back(BoneName(i));
+    }
+    WriteBoneSet(w, "Bip01_Body", bones, {"Bip01"});
+    return w.Bytes();
+}
+
+std::vector<uint8_t> MapFile()
+{
+    std::vector<CVertex> triangle(3);
+    for (int32_t i = 0; i < 3; ++i) {
+        triangle[i].m_pos.Set4(static_cast<float>(i & 1), static_cast<float>(i >> 1), 0.0f, 1.0f);
+        triangle[i].m_color.Set4(1.0f, 1.0f, 1.0f, 1.0f);
+    }
+    // Render type 8: an unskinned mesh.
+    std::vector<uint8_t> renderType(16, 0);
+    renderType[0] = 8;
+    It3Writer w;
+    w.Info("map");
+    std::vector<std::string> groups;
+    for (int32_t g = 0; g < kMapGroups; ++g) {
+        groups.push_back(NumberedName("g%d", g));
+    }
+    w.Children(groups);
+    for (int32_t g = 0; g < kMapGroups; ++g) {
+        WriteNodeInfo(w, groups[g], MakeTranslateMatrix(static_cast<float>(g) * 10.0f, 0, 0));
+        std::vector<std::string> leaves;
+        for (int32_t l = 0; l < kMapLeaves; ++l) {
+            leaves.push_back(NumberedName("g%dl%d", g, l));
+        }
+        w.Children(leaves);
+        for (const std::string& leaf : leaves) {
+            WriteNodeInfo(w, leaf, MakeTranslateMatrix(0.0f, 0.0f, 1.0f));
+            w.Chunk("RTYP", renderType);
+            w.Mesh("VPA7", triangle, {0, 1, 2});
+        }
+    }
+    return w.Bytes();
+}
+
+// The two models in a pack mounted in memory.
+class UpdateFixture : public NullDeviceRoot {
+public:
+    UpdateFixture() : NullDeviceRoot("varnel-updatebench", 256 * 1024 * 1024)
+    {
+        if (Window() == nullptr) {
+            return;
+        }
+        Window()->SetModelDir("data/model/");
+        const std::vector<uint8_t> character = CharacterFile();
+        const std::vector<uint8_t> map = MapFile();
+        CCLmBuilder pack;
+        pack.Raw("character.it3", std::string(character.begin(), character.end()));
+        pack.Raw("map.it3", std::string(map.begin(), map.end()));
+        MountPack("model.bcc", pack.Build());
+    }
+};
+
+UpdateFixture& Fixture()
+{
+    static UpdateFixture fixture;
+    return fixture;
+}
+
+// Loads a model and readies it as a scene does. Null when it did not load.
+CModelNode* LoadReady(const char* file)
+{
+    CModelNode* root = NewModelNode(file);
+    if (root == nullptr) {
+        return nullptr;
+    }
+    if (LoadIt3(root, file, 0, 0, 0, 0, 0, 0, 0) != 1 || root->SetupHierarchy() != 1 ||
+        root->BuildNodeLists(nullptr, 0, 0, 0) != 1) {
+        root->Release(0);
+        DeleteModelNode(root);
+        return nullptr;
+    }
+    root->ClearFlags2(CModelNode::kFlag2Static);
+    return root;
+}
+
+void BM_UpdateCharactersAndMap(benchmark::State& state)
+{
+    if (!Fixture().Ready()) {
+        state.SkipWithError("no device object");
+        return;
+    }
+    std::vector<CModelNode*> models;
+    for (int32_t i = 0; i < kCharacters; ++i) {
+        models.push_back(LoadReady("character.it3"));
+    }
+    CModelNode* map = LoadReady("map.it3");
+    models.push_back(map);
+    for (CModelNode* model : models) {
+        if (model == nullptr) {
+            state.SkipWithError("a model did not load");
+            break;
+        }
+    }
+    const CMatrix identity = MakeIdentityMatrix();
+    const float loop = static_cast<float>((kKeys - 1) * kKeyStep);
+    const int64_t reruns = CModelNode::sm_paletteReruns;
+    double characterSeconds = 0.0;
+    double frameSeconds = 0.0;
+    float time = 0.0f;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        for (int32_t i = 0; i < kCharacters; ++i) {
+            models[i]->UpdateTree(identity, &identity, nullptr,
+                                  std::fmod(time + static_cast<float>(i) * 1.3f, loop), nullptr,
+                                  0);
+        }
+        characterSeconds +=
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        map->UpdateTree(identity, &identity, nullptr, time, nullptr, 0);
+        frameSeconds +=
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        time = std::fmod(time + 0.5f, loop);
+    }
+    const auto frames = static_cast<double>(state.iterations());
+    if (frames > 0) {
+        state.counters["us/character"] = characterSeconds / frames / kCharacters * 1e6;
+        state.counters["% of budget"] = frameSeconds / frames / kFrameBudget * 100.0;
+        state.counters["reruns/frame"] =
+            static_cast<double>(CModelNode::sm_paletteReruns - reruns) / frames;
+    }
+    for (CModelNode* model : models) {
+        if (model != nullptr) {
+            model->Release(0);
+            DeleteModelNode(model);
+        }
+    }
+}
+BENCHMARK(BM_UpdateCharactersAndMap)->UseRealTime()->Unit(benchmark::kMicrosecond);
+
+} // namespace
