@@ -13,28 +13,22 @@
 
 #include <SDL.h>
 #include <epoxy/gl.h>
-#include <stdlib.h>
 
 #include <algorithm>
 #include <cstdio>
-#include <memory>
 #include <vector>
 
-#include "graphics/ctexmgr.h"
 #include "host/device/gl/gl_programs.h"
 #include "platform/cdxtexture.h"
-#include "platform/cwindow.h"
 #include "system/vertex2d.h"
-#include "system/cpu.h"
 
+#include "drawing_fixture.h"
 #include "ratio_reporter.h"
 
 namespace {
 
 constexpr int32_t kSprites = 2000;
 constexpr int32_t kUploadSide = 512;
-constexpr int kWindowWidth = 960;
-constexpr int kWindowHeight = 544;
 
 // The device's last sprite frame as R5G6B5, rows of the frame target's
 // side; empty until the device benchmark has run.
@@ -54,78 +48,6 @@ uint16_t To565(uint32_t argb)
     return static_cast<uint16_t>((argb >> 19 & 0x1F) << 11 | (argb >> 10 & 0x3F) << 5 |
                                  (argb >> 3 & 0x1F));
 }
-
-// Frames without the 60 Hz pacing: the benchmark measures the drawing.
-class CUnpacedClock : public CFrameClock {
-public:
-    uint32_t Now() override { return m_now += 33; }
-    void Sleep(uint32_t milliseconds) override { m_now += milliseconds; }
-
-private:
-    uint32_t m_now = 0;
-};
-
-class DrawingFixture {
-public:
-    DrawingFixture()
-    {
-        ::setenv("SDL_VIDEODRIVER", "offscreen", 0);
-        if (CPU::Init(96 * 1024 * 1024) != 1) {
-            return;
-        }
-        m_window = std::make_unique<CWindow>();
-        m_window->ResetState();
-        m_window->SetClock(&m_clock);
-        m_window->UseHostDevice(HostMakeDevice(HostDeviceBackend::Gl));
-        if (m_window->CreateDevice(&m_texMgr, kWindowWidth, kWindowHeight, 0, 0) != 1) {
-            m_window.reset();
-            return;
-        }
-        CWindow::MainWindow().m_active = 1;
-    }
-    ~DrawingFixture()
-    {
-        if (m_window != nullptr) {
-            m_window->Release();
-        }
-        CPU::End();
-    }
-    CWindow* Window() { return m_window.get(); }
-    CTexMgr& TexMgr() { return m_texMgr; }
-
-    // One game frame; `list1` records the 2D list.
-    template <class F> int32_t Frame(F&& list1)
-    {
-        m_window->PumpMessages();
-        m_window->SetGuState(17, 0, 0);
-        m_window->SetGuState(4, 0x203040, 0);
-        m_window->SetGuState(23, 0, 0);
-        m_window->SetGuState(18, 0, 0);
-        list1();
-        const int32_t bytes =
-            m_window->Cue().Count(1) * static_cast<int32_t>(sizeof(stCueCommand)) +
-            m_window->Cue().DataBytes(1);
-        m_window->SetGuState(20, 0, 0);
-        m_window->SetGuState(21, 0, 0);
-        m_window->SetGuState(22, 0, 0);
-        m_window->Present();
-        return bytes;
-    }
-
-    // The 2D list alone, replayed and closed.
-    template <class F> void List1(F&& record)
-    {
-        m_window->SetGuState(18, 0, 0);
-        record();
-        m_window->SetGuState(20, 0, 0);
-        m_window->SetGuState(22, 0, 0);
-    }
-
-private:
-    CUnpacedClock m_clock;
-    CTexMgr m_texMgr;
-    std::unique_ptr<CWindow> m_window;
-};
 
 DrawingFixture& Fixture()
 {
