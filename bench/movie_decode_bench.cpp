@@ -125,40 +125,51 @@ void BM_MovieDecode480x272To32Bit(benchmark::State& state)
 }
 BENCHMARK(BM_MovieDecode480x272To32Bit)->Unit(benchmark::kMillisecond);
 
-// The game's path for one movie frame: decoded, copied into the movie
-// texture, and drawn in a game frame (cleared, the texture's quad in the 2D
-// list, presented), whose draw sends the changed texture to the OpenGL
-// device. BM_FrameWithoutMovie is the same frame with the last movie frame
-// left in the texture: the difference is what the movie costs.
 DrawingFixture& Fixture()
 {
     static DrawingFixture fixture;
     return fixture;
 }
 
-// The movie texture of the fixture's texture manager, made on first use.
-CDxTexture* MovieTexture(DrawingFixture& fixture)
-{
-    static const int32_t slot = CreateMovieTexture(fixture.TexMgr());
-    return slot >= 0 ? fixture.TexMgr().GetTexture(slot) : nullptr;
-}
-
 // The movie over the whole screen.
 constexpr stVertexUVCS kMovieQuad[2] = {{0, 0, 255, 255, 255, 255, 0, 0, 0x8000, {}},
                                         {1, 1, 255, 255, 255, 255, 480, 272, 0x8000, {}}};
 
-void BM_MovieIntoDeviceTexture480x272(benchmark::State& state)
+// The fixture's movie texture, made on first use; null (and the benchmark
+// skipped) without an OpenGL device or the texture.
+CDxTexture* MovieTexture(benchmark::State& state)
 {
     DrawingFixture& fixture = Fixture();
-    CDxTexture* texture = fixture.Window() != nullptr ? MovieTexture(fixture) : nullptr;
+    static const int32_t slot =
+        fixture.Window() != nullptr ? CreateMovieTexture(fixture.TexMgr()) : -1;
+    CDxTexture* texture = slot >= 0 ? fixture.TexMgr().GetTexture(slot) : nullptr;
     if (texture == nullptr) {
         state.SkipWithError("no OpenGL device or movie texture");
+    }
+    return texture;
+}
+
+// One game frame showing the movie texture.
+void MovieScreenFrame(CDxTexture* texture)
+{
+    Fixture().Frame([&] { texture->DrawArray(kMovieQuad, 1, 0, 2, 0); });
+}
+
+// The game's path for one movie frame: decoded, copied into the movie
+// texture, and drawn in a game frame (cleared, the texture's quad in the 2D
+// list, presented), whose draw sends the changed texture to the OpenGL
+// device. BM_FrameWithoutMovie is the same frame with the last movie frame
+// left in the texture: the difference is what the movie costs.
+void BM_MovieIntoDeviceTexture480x272(benchmark::State& state)
+{
+    CDxTexture* texture = MovieTexture(state);
+    if (texture == nullptr) {
         return;
     }
     CMovie movie;
     PlayFrames(state, movie, [&] {
         int copied = CopyMovieFrame(movie, *texture);
-        fixture.Frame([&] { texture->DrawArray(kMovieQuad, 1, 0, 2, 0); });
+        MovieScreenFrame(texture);
         return copied;
     });
 }
@@ -166,14 +177,12 @@ BENCHMARK(BM_MovieIntoDeviceTexture480x272)->Unit(benchmark::kMillisecond)->UseR
 
 void BM_FrameWithoutMovie(benchmark::State& state)
 {
-    DrawingFixture& fixture = Fixture();
-    CDxTexture* texture = fixture.Window() != nullptr ? MovieTexture(fixture) : nullptr;
+    CDxTexture* texture = MovieTexture(state);
     if (texture == nullptr) {
-        state.SkipWithError("no OpenGL device or movie texture");
         return;
     }
     for (auto _ : state) {
-        fixture.Frame([&] { texture->DrawArray(kMovieQuad, 1, 0, 2, 0); });
+        MovieScreenFrame(texture);
     }
 }
 BENCHMARK(BM_FrameWithoutMovie)->Unit(benchmark::kMillisecond)->UseRealTime();
