@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdint>
 #include <thread>
 #include <vector>
 
@@ -12,7 +13,10 @@ namespace {
 
 // At most this many threads compile side by side (the render thread among
 // them).
-constexpr unsigned kCompileThreads = 8;
+constexpr unsigned kCompileThreads = 4;
+// Helpers are made only when the first text took longer than this: a
+// driver that keeps compiled shaders answers faster than helpers are made.
+constexpr uint64_t kSlowCompileMicroseconds = 1000;
 
 // A context sharing the device's objects, current on a hidden window of its
 // own, for a thread that compiles.
@@ -52,14 +56,23 @@ void GlDevice::PreparePrograms(const char* const* vertexSources, int vertexCount
     CompileSideBySide(jobs);
 }
 
-// Helper contexts are made here and current on their own threads; the
-// render thread compiles its share on the device's context. A helper that
-// cannot be made leaves its share to the others.
+// The render thread compiles the first text; when that was slow, helper
+// contexts are made here and current on their own threads, and the rest is
+// shared out between them and the render thread on the device's context. A
+// helper that cannot be made leaves its share to the others.
 void GlDevice::CompileSideBySide(const std::vector<PreparedShader*>& jobs)
 {
+    if (jobs.empty()) {
+        return;
+    }
+    const uint64_t started = SDL_GetPerformanceCounter();
+    GlStartCompile(jobs[0]->shader, *jobs[0]->text);
+    const uint64_t took = (SDL_GetPerformanceCounter() - started) * 1000000 /
+                          std::max<uint64_t>(SDL_GetPerformanceFrequency(), 1);
     const unsigned threads =
         std::clamp<unsigned>(std::thread::hardware_concurrency(), 1u, kCompileThreads);
-    const size_t wanted = std::min<size_t>(threads - 1, jobs.size() / 2);
+    const size_t wanted =
+        took > kSlowCompileMicroseconds ? std::min<size_t>(threads - 1, jobs.size() / 4) : 0;
     auto* window = static_cast<SDL_Window*>(m_window);
     std::vector<CompileHelper> helpers;
     SDL_GL_SetAttribute(SDL_GL_SHARE_WITH_CURRENT_CONTEXT, 1);
@@ -78,7 +91,7 @@ void GlDevice::CompileSideBySide(const std::vector<PreparedShader*>& jobs)
     SDL_GL_SetAttribute(SDL_GL_SHARE_WITH_CURRENT_CONTEXT, 0);
     SDL_GL_MakeCurrent(window, static_cast<SDL_GLContext>(m_context));
 
-    std::atomic<size_t> next{0};
+    std::atomic<size_t> next{1};
     auto compile = [&] {
         for (size_t i = next++; i < jobs.size(); i = next++) {
             GlStartCompile(jobs[i]->shader, *jobs[i]->text);
