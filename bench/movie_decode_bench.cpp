@@ -1,5 +1,8 @@
-// Decoding a movie into the movie texture: frames per second, and the share
-// of a 33 ms game frame that one movie frame takes.
+// Decoding a lossy movie (MPEG-4 part 2, written by the benchmark) into the
+// movie texture: frames per second, and the share of a 33 ms game frame that
+// one movie frame takes. The decode alone into 16- and 32-bit pixels, and the
+// game's whole path: the decode, the copy into the movie texture and the
+// draw that sends the texture to the OpenGL device.
 #include <benchmark/benchmark.h>
 
 #include <stdlib.h>
@@ -9,8 +12,13 @@
 #include <string>
 #include <vector>
 
+#include "platform/cdxtexture.h"
 #include "platform/cmovie.h"
+#include "platform/cmovie_texture.h"
 #include "support/movie_writer.h"
+#include "system/vertex2d.h"
+
+#include "drawing_fixture.h"
 
 namespace {
 
@@ -49,23 +57,27 @@ private:
     std::string m_path;
 };
 
-void DecodeIntoTexture(benchmark::State& state, int32_t bits)
+const std::string& MoviePath()
 {
     static MovieFixture fixture;
-    if (fixture.Path().empty()) {
+    return fixture.Path();
+}
+
+// Plays the test movie over and over, calling `frame` after each update of
+// `movie`; `frame` answers 1 when it copied a frame out. Counts frames per
+// second and the share of a game frame that one movie frame takes.
+template <class F> void PlayFrames(benchmark::State& state, CMovie& movie, F&& frame)
+{
+    if (MoviePath().empty()) {
         state.SkipWithError("cannot write the test movie");
         return;
     }
-    std::vector<uint8_t> pixels(CMovie::kTextureSize * CMovie::kTextureSize * bits / 8);
-    stMovieTarget texture{pixels.data(), CMovie::kTextureSize, CMovie::kTextureSize,
-                          CMovie::kTextureSize * bits / 8, bits};
-    CMovie movie;
     int64_t frames = 0;
     std::chrono::steady_clock::duration busy{};
     for (auto _ : state) {
         if (movie.IsStopped()) {
             state.PauseTiming();
-            if (movie.Open(fixture.Path().c_str()) != 0) {
+            if (movie.Open(MoviePath().c_str()) != 0) {
                 state.SkipWithError("cannot open the test movie");
                 break;
             }
@@ -74,10 +86,9 @@ void DecodeIntoTexture(benchmark::State& state, int32_t bits)
         }
         auto start = std::chrono::steady_clock::now();
         movie.Update();
-        if (movie.CopyFrame(texture) == 1) {
+        if (frame() == 1) {
             ++frames;
         }
-        benchmark::DoNotOptimize(pixels.data());
         busy += std::chrono::steady_clock::now() - start;
     }
     if (frames == 0) {
@@ -87,6 +98,19 @@ void DecodeIntoTexture(benchmark::State& state, int32_t bits)
         benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kIsRate);
     double secondsPerFrame = std::chrono::duration<double>(busy).count() / frames;
     state.counters["pct_of_33ms"] = 100.0 * secondsPerFrame / kGameFrameSeconds;
+}
+
+void DecodeIntoTexture(benchmark::State& state, int32_t bits)
+{
+    std::vector<uint8_t> pixels(CMovie::kTextureSize * CMovie::kTextureSize * bits / 8);
+    stMovieTarget texture{pixels.data(), CMovie::kTextureSize, CMovie::kTextureSize,
+                          CMovie::kTextureSize * bits / 8, bits};
+    CMovie movie;
+    PlayFrames(state, movie, [&] {
+        int copied = movie.CopyFrame(texture);
+        benchmark::DoNotOptimize(pixels.data());
+        return copied;
+    });
 }
 
 void BM_MovieDecode480x272To16Bit(benchmark::State& state)
@@ -100,5 +124,67 @@ void BM_MovieDecode480x272To32Bit(benchmark::State& state)
     DecodeIntoTexture(state, 32);
 }
 BENCHMARK(BM_MovieDecode480x272To32Bit)->Unit(benchmark::kMillisecond);
+
+DrawingFixture& Fixture()
+{
+    static DrawingFixture fixture;
+    return fixture;
+}
+
+// The movie over the whole screen.
+constexpr stVertexUVCS kMovieQuad[2] = {{0, 0, 255, 255, 255, 255, 0, 0, 0x8000, {}},
+                                        {1, 1, 255, 255, 255, 255, 480, 272, 0x8000, {}}};
+
+// The fixture's movie texture, made on first use; null (and the benchmark
+// skipped) without an OpenGL device or the texture.
+CDxTexture* MovieTexture(benchmark::State& state)
+{
+    DrawingFixture& fixture = Fixture();
+    static const int32_t slot =
+        fixture.Window() != nullptr ? CreateMovieTexture(fixture.TexMgr()) : -1;
+    CDxTexture* texture = slot >= 0 ? fixture.TexMgr().GetTexture(slot) : nullptr;
+    if (texture == nullptr) {
+        state.SkipWithError("no OpenGL device or movie texture");
+    }
+    return texture;
+}
+
+// One game frame showing the movie texture.
+void MovieScreenFrame(CDxTexture* texture)
+{
+    Fixture().Frame([&] { texture->DrawArray(kMovieQuad, 1, 0, 2, 0); });
+}
+
+// The game's path for one movie frame: decoded, copied into the movie
+// texture, and drawn in a game frame (cleared, the texture's quad in the 2D
+// list, presented), whose draw sends the changed texture to the OpenGL
+// device. BM_FrameWithoutMovie is the same frame with the last movie frame
+// left in the texture: the difference is what the movie costs.
+void BM_MovieIntoDeviceTexture480x272(benchmark::State& state)
+{
+    CDxTexture* texture = MovieTexture(state);
+    if (texture == nullptr) {
+        return;
+    }
+    CMovie movie;
+    PlayFrames(state, movie, [&] {
+        int copied = CopyMovieFrame(movie, *texture);
+        MovieScreenFrame(texture);
+        return copied;
+    });
+}
+BENCHMARK(BM_MovieIntoDeviceTexture480x272)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_FrameWithoutMovie(benchmark::State& state)
+{
+    CDxTexture* texture = MovieTexture(state);
+    if (texture == nullptr) {
+        return;
+    }
+    for (auto _ : state) {
+        MovieScreenFrame(texture);
+    }
+}
+BENCHMARK(BM_FrameWithoutMovie)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace

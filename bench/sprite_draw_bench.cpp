@@ -3,24 +3,26 @@
 // beside a plain OpenGL loop making the same 2,000 draws, and a 512 x 512
 // picture rewritten every frame beside a plain glTexSubImage2D loop. The
 // ratios of the pairs are printed after the run.
+//
+// Both sprite frames end with their pixels drawn: the device's present
+// samples the frame it drew, and the plain loop waits for its frame, since
+// swapping an off-screen window draws nothing and would leave the
+// rasterizer's work out of the plain figure. The plain loop's first frame is
+// read back and compared with the device's, pixel for pixel.
 #include <benchmark/benchmark.h>
 
 #include <SDL.h>
 #include <epoxy/gl.h>
-#include <stdlib.h>
 
 #include <algorithm>
 #include <cstdio>
-#include <memory>
 #include <vector>
 
-#include "graphics/ctexmgr.h"
 #include "host/device/gl/gl_programs.h"
 #include "platform/cdxtexture.h"
-#include "platform/cwindow.h"
 #include "system/vertex2d.h"
-#include "system/cpu.h"
 
+#include "drawing_fixture.h"
 #include "ratio_reporter.h"
 
 namespace {
@@ -28,77 +30,24 @@ namespace {
 constexpr int32_t kSprites = 2000;
 constexpr int32_t kUploadSide = 512;
 
-// Frames without the 60 Hz pacing: the benchmark measures the drawing.
-class CUnpacedClock : public CFrameClock {
-public:
-    uint32_t Now() override { return m_now += 33; }
-    void Sleep(uint32_t milliseconds) override { m_now += milliseconds; }
-
-private:
-    uint32_t m_now = 0;
+// The device's last sprite frame as R5G6B5, rows of the frame target's
+// side; empty until the device benchmark has run.
+struct CapturedFrame {
+    std::vector<uint16_t> pixels;
+    int32_t side = 0;
 };
 
-class DrawingFixture {
-public:
-    DrawingFixture()
-    {
-        ::setenv("SDL_VIDEODRIVER", "offscreen", 0);
-        if (CPU::Init(96 * 1024 * 1024) != 1) {
-            return;
-        }
-        m_window = std::make_unique<CWindow>();
-        m_window->ResetState();
-        m_window->SetClock(&m_clock);
-        m_window->UseHostDevice(HostMakeDevice(HostDeviceBackend::Gl));
-        if (m_window->CreateDevice(&m_texMgr, 960, 544, 0, 0) != 1) {
-            m_window.reset();
-            return;
-        }
-        CWindow::MainWindow().m_active = 1;
-    }
-    ~DrawingFixture()
-    {
-        if (m_window != nullptr) {
-            m_window->Release();
-        }
-        CPU::End();
-    }
-    CWindow* Window() { return m_window.get(); }
-    CTexMgr& TexMgr() { return m_texMgr; }
+CapturedFrame& DeviceFrame()
+{
+    static CapturedFrame frame;
+    return frame;
+}
 
-    // One game frame; `list1` records the 2D list.
-    template <class F> int32_t Frame(F&& list1)
-    {
-        m_window->PumpMessages();
-        m_window->SetGuState(17, 0, 0);
-        m_window->SetGuState(4, 0x203040, 0);
-        m_window->SetGuState(23, 0, 0);
-        m_window->SetGuState(18, 0, 0);
-        list1();
-        const int32_t bytes =
-            m_window->Cue().Count(1) * static_cast<int32_t>(sizeof(stCueCommand)) +
-            m_window->Cue().DataBytes(1);
-        m_window->SetGuState(20, 0, 0);
-        m_window->SetGuState(21, 0, 0);
-        m_window->SetGuState(22, 0, 0);
-        m_window->Present();
-        return bytes;
-    }
-
-    // The 2D list alone, replayed and closed.
-    template <class F> void List1(F&& record)
-    {
-        m_window->SetGuState(18, 0, 0);
-        record();
-        m_window->SetGuState(20, 0, 0);
-        m_window->SetGuState(22, 0, 0);
-    }
-
-private:
-    CUnpacedClock m_clock;
-    CTexMgr m_texMgr;
-    std::unique_ptr<CWindow> m_window;
-};
+uint16_t To565(uint32_t argb)
+{
+    return static_cast<uint16_t>((argb >> 19 & 0x1F) << 11 | (argb >> 10 & 0x3F) << 5 |
+                                 (argb >> 3 & 0x1F));
+}
 
 DrawingFixture& Fixture()
 {
@@ -143,6 +92,12 @@ void BM_TwoThousandSprites(benchmark::State& state)
     state.counters["frames_per_second"] =
         benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
     state.counters["queue_bytes_per_frame"] = bytes;
+    CapturedFrame& captured = DeviceFrame();
+    captured.side = fixture.Window()->m_targetSize;
+    captured.pixels.assign(static_cast<size_t>(captured.side) * captured.side, 0);
+    if (fixture.Window()->CaptureScreen(captured.pixels.data(), 0, 0, 0, 0, 0, 0) != 1) {
+        captured.pixels.clear();
+    }
 }
 BENCHMARK(BM_TwoThousandSprites)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -186,6 +141,7 @@ public:
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+        SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 16);
         m_window = SDL_CreateWindow("plain", 0, 0, width, height,
                                     SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
         m_context = m_window != nullptr ? SDL_GL_CreateContext(m_window) : nullptr;
@@ -214,14 +170,41 @@ private:
     SDL_GLContext m_context = nullptr;
 };
 
+// Reads the current window back and counts its pixels, as R5G6B5, that
+// differ from the device's last sprite frame; -1 without a device frame.
+double PixelsUnlikeDevice(int width, int height)
+{
+    const CapturedFrame& device = DeviceFrame();
+    if (device.pixels.empty() || device.side < width || device.side < height) {
+        return -1.0;
+    }
+    std::vector<uint32_t> window(static_cast<size_t>(width) * height);
+    glReadPixels(0, 0, width, height, GL_BGRA, GL_UNSIGNED_BYTE, window.data());
+    int unlike = 0;
+    for (int y = 0; y < height; ++y) {
+        // The pre-transformed program puts the screen's top row at OpenGL
+        // row 0, as the device's targets keep it.
+        const uint32_t* row = window.data() + static_cast<size_t>(y) * width;
+        const uint16_t* captured = device.pixels.data() + static_cast<size_t>(y) * device.side;
+        for (int x = 0; x < width; ++x) {
+            unlike += To565(row[x]) != captured[x] ? 1 : 0;
+        }
+    }
+    return unlike;
+}
+
 // The same 2,000 sprites as BM_TwoThousandSprites, each its own upload of
-// six pre-transformed vertices and its own draw, blended, into a window of
-// the same size: what a plain per-draw OpenGL renderer costs.
+// six pre-transformed vertices and its own draw, into a window of the same
+// size with the device's states (R5G6B5 texture, bilinear filter, blending,
+// depth test and write), waiting for each frame's pixels: what a plain
+// per-draw OpenGL renderer costs. Its first frame is checked against the
+// device's: "pixels_unlike_device" counts the pixels of the screen that
+// differ (0 when both drew the same picture).
 // (Positions in window pixels: the game's 480 x 272 screen doubled.)
 void BM_PlainSpriteLoop(benchmark::State& state)
 {
-    constexpr int kWidth = 960;
-    constexpr int kHeight = 544;
+    constexpr int kWidth = kWindowWidth;
+    constexpr int kHeight = kWindowHeight;
     PlainContext context(kWidth, kHeight);
     if (!context.Ready()) {
         state.SkipWithError("no OpenGL context");
@@ -245,13 +228,18 @@ void BM_PlainSpriteLoop(benchmark::State& state)
     glUniform4i(glGetUniformLocation(program, "uStage0"), 4, 2, 0, 4);
     glUniform4i(glGetUniformLocation(program, "uStage0b"), 2, 0, 1, 0);
     glUniform4i(glGetUniformLocation(program, "uStage1"), 1, 2, 1, 1);
-    std::vector<uint8_t> pixels(32 * 32 * 4, 0x80);
+    // The device's picture of 0x80 grey: R5G6B5, filtered as the 2D list
+    // filters.
+    std::vector<uint16_t> pixels(32 * 32, To565(0x808080));
     GLuint texture = 0;
     glGenTextures(1, &texture);
     glBindTexture(GL_TEXTURE_2D, texture);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 32, 32, 0, GL_BGRA, GL_UNSIGNED_BYTE, pixels.data());
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB565, 32, 32, 0, GL_RGB, GL_UNSIGNED_SHORT_5_6_5,
+                 pixels.data());
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
 
     GLuint vao = 0;
     GLuint buffer = 0;
@@ -274,6 +262,8 @@ void BM_PlainSpriteLoop(benchmark::State& state)
                           reinterpret_cast<const void*>(24));
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
     glViewport(0, 0, kWidth, kHeight);
 
     std::vector<Vertex> sprites(kSprites * 6);
@@ -281,23 +271,33 @@ void BM_PlainSpriteLoop(benchmark::State& state)
         const float x = static_cast<float>(i * 7 % 450) * 2.0f;
         const float y = static_cast<float>(i * 13 % 250) * 2.0f;
         const uint32_t colour = 0xC8FFFFFF;
-        const Vertex a{x, y, 0.5f, 1.0f, colour, 0, 0.0f, 0.0f};
-        const Vertex b{x + 48.0f, y, 0.5f, 1.0f, colour, 0, 1.0f, 0.0f};
-        const Vertex c{x, y + 48.0f, 0.5f, 1.0f, colour, 0, 0.0f, 1.0f};
-        const Vertex d{x + 48.0f, y + 48.0f, 0.5f, 1.0f, colour, 0, 1.0f, 1.0f};
+        const float z = 0.5f;
+        const Vertex a{x, y, z, 1.0f, colour, 0, 0.0f, 0.0f};
+        const Vertex b{x + 48.0f, y, z, 1.0f, colour, 0, 1.0f, 0.0f};
+        const Vertex c{x, y + 48.0f, z, 1.0f, colour, 0, 0.0f, 1.0f};
+        const Vertex d{x + 48.0f, y + 48.0f, z, 1.0f, colour, 0, 1.0f, 1.0f};
         const Vertex corners[6] = {a, b, c, c, b, d};
         std::copy(corners, corners + 6, sprites.begin() + i * 6);
     }
+    bool checked = false;
     for (auto _ : state) {
         glClearColor(0.125f, 0.1875f, 0.25f, 1.0f);
-        glClear(GL_COLOR_BUFFER_BIT);
+        glClearDepth(1.0);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         glBufferData(GL_ARRAY_BUFFER, kSprites * 6 * sizeof(Vertex), nullptr, GL_STREAM_DRAW);
         for (int32_t i = 0; i < kSprites; ++i) {
             const GLintptr at = static_cast<GLintptr>(i) * 6 * sizeof(Vertex);
             glBufferSubData(GL_ARRAY_BUFFER, at, 6 * sizeof(Vertex), &sprites[i * 6]);
             glDrawArrays(GL_TRIANGLES, i * 6, 6);
         }
+        if (!checked) {
+            checked = true;
+            state.PauseTiming();
+            state.counters["pixels_unlike_device"] = PixelsUnlikeDevice(kWidth, kHeight);
+            state.ResumeTiming();
+        }
         context.Swap();
+        glFinish();
     }
     state.counters["frames_per_second"] =
         benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);

@@ -56,21 +56,58 @@ private:
     bool m_refused = false;
 };
 
-int CSoundArc::Init(uint32_t hWnd, const char* folder)
+bool CSoundArc::SetCommandLine(const char* folder)
 {
-    if (m_link.Find()) {
-        SendClose();
-    }
     int length = folder != nullptr
                      ? std::snprintf(m_commandLine, sizeof(m_commandLine), "%s/soundarc", folder)
                      : std::snprintf(m_commandLine, sizeof(m_commandLine), "./soundarc");
     if (length >= static_cast<int>(sizeof(m_commandLine))) {
         HostDebugOutput("CSoundArc: the sound program's path is over 255 characters");
+        return false;
+    }
+    return true;
+}
+
+void CSoundArc::StartEarly(const char* folder)
+{
+    if (m_hWnd != 0 || m_earlyStart || !SetCommandLine(folder) || m_link.Find()) {
+        return;
+    }
+    std::string error;
+    m_earlyStart = m_link.Start(m_commandLine, &error);
+}
+
+CSoundArc::~CSoundArc()
+{
+    EndEarlyStart();
+}
+
+void CSoundArc::EndEarlyStart()
+{
+    if (m_earlyStart) {
+        m_earlyStart = false;
+        m_link.EndChild();
+    }
+}
+
+int CSoundArc::Init(uint32_t hWnd, const char* folder)
+{
+    // The process StartEarly started serves when it was started from the
+    // same folder and still runs; any other is closed as one left from an
+    // earlier run.
+    const std::string earlyCommandLine = m_commandLine;
+    const bool early = m_earlyStart && m_link.ChildProcessId() != 0;
+    if (!early && m_link.Find()) {
+        SendClose();
+    }
+    SetCommandLine(folder);
+    if (!early || earlyCommandLine != m_commandLine) {
+        EndEarlyStart();
     }
     m_hWnd = hWnd;
     m_startFailed = false;
     m_retryMs = kStartRetryMs;
-    if (!GetWindow()) {
+    if (m_earlyStart ? !StartProcess() : !GetWindow()) {
         return 0;
     }
     SendSetUp();
@@ -80,6 +117,7 @@ int CSoundArc::Init(uint32_t hWnd, const char* folder)
 int CSoundArc::Exit()
 {
     if (m_hWnd == 0) {
+        EndEarlyStart();
         return 1;
     }
     if (GetWindow()) {
@@ -139,18 +177,21 @@ bool CSoundArc::StartProcess()
     return false;
 }
 
-// Starts the program and waits for it to come up, then greets it (1025).
+// Starts the program (unless StartEarly did) and waits for it to come up,
+// then greets it (1025).
 // A program that does not come up in time is ended, so that no stray
 // process is left to answer later.
 bool CSoundArc::LaunchProcess(std::string* error)
 {
-    if (!m_link.Start(m_commandLine, error)) {
+    const bool early = m_earlyStart;
+    m_earlyStart = false;
+    if (!early && !m_link.Start(m_commandLine, error)) {
         return false;
     }
     for (int attempt = 0; attempt < m_startPolls; ++attempt) {
-        bool found = m_link.Find();
-        HostSleepMs(kStartPollMs);
-        if (found) {
+        if (!m_link.Find()) {
+            HostSleepMs(kStartPollMs);
+        } else {
             stSoundRequest started{};
             started.count = 1;
             started.messages[0] =

@@ -28,10 +28,19 @@ public:
     static constexpr uint32_t kStartRetryMs = 5000;
     static constexpr uint32_t kStartRetryMaxMs = 80000;
 
+    // Starts the sound program in `folder` at once, before Init, so that it
+    // comes up while the game goes on starting; the Init with the same
+    // folder waits for it instead of starting one. Nothing is started when a
+    // sound process already answers (Init closes and replaces it, as it
+    // always does) or after Init; a program that cannot be started is left
+    // for Init to try again and report.
+    void StartEarly(const char* folder);
+    // Ends a process StartEarly started that no Init took.
+    ~CSoundArc();
     // Closes a sound process left from an earlier run, builds the command
     // line from `folder` ("./dll"; null for the current folder), stores the
-    // game's handle (its process id here) and starts the process. Answers 1
-    // when the process answered.
+    // game's handle (its process id here) and starts the process (or takes
+    // the one StartEarly started). Answers 1 when the process answered.
     [[nodiscard]] int Init(uint32_t hWnd, const char* folder);
     // Tells the process to close and turns the client off. Answers 1.
     int Exit();
@@ -94,6 +103,10 @@ private:
     class Operation;
     static constexpr int kMusicChannels = 2;
 
+    // The command line of the sound program in `folder`; false (logged) when
+    // it does not fit.
+    bool SetCommandLine(const char* folder);
+    void EndEarlyStart();
     [[nodiscard]] bool StartProcess();
     bool LaunchProcess(std::string* error);
     void SendSetUp();
@@ -111,6 +124,8 @@ private:
     char m_commandLine[256] = {};
     int m_startPolls = 100;
     HostSoundLink m_link;
+    // StartEarly started the process that the next launch waits for.
+    bool m_earlyStart = false;
 
     std::function<uint32_t()> m_clock = HostTickMs;
     bool m_startFailed = false;

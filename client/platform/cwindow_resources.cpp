@@ -110,6 +110,17 @@ int CWindow::DxInit()
             program = {};
         }
         m_vertexLayout = device->CreateLayout(kVertexDeclaration, 7, sizeof(CVertex));
+        // Every text at once, so that the device can compile them side by
+        // side before the creations below take them one by one.
+        const char* vertexTexts[kVertexProgramSlots];
+        const char* pixelTexts[kPixelPrograms];
+        for (int32_t slot = 0; slot < kVertexProgramSlots; ++slot) {
+            vertexTexts[slot] = VertexProgramText(slot);
+        }
+        for (int32_t i = 0; i < kPixelPrograms; ++i) {
+            pixelTexts[i] = PixelProgramText(i);
+        }
+        device->PreparePrograms(vertexTexts, kVertexProgramSlots, pixelTexts, kPixelPrograms);
         for (int32_t i = 0; i < kPixelPrograms; ++i) {
             if (const char* text = PixelProgramText(i); text != nullptr) {
                 m_pixelPrograms[i] = device->CreatePixelProgram(text);

@@ -192,6 +192,18 @@ public:
     // gives no handle and logs the compiler's message.
     [[nodiscard]] virtual HostProgram CreateVertexProgram(const char* source) = 0;
     [[nodiscard]] virtual HostProgram CreatePixelProgram(const char* source) = 0;
+    // A hint before a run of program creations: the device may compile these
+    // texts now, side by side, so that the CreateVertexProgram and
+    // CreatePixelProgram calls that follow for the same texts take the
+    // results. Creates nothing and changes no answer; a device may ignore it.
+    virtual void PreparePrograms(const char* const* vertexSources, int vertexCount,
+                                 const char* const* pixelSources, int pixelCount)
+    {
+        (void)vertexSources;
+        (void)vertexCount;
+        (void)pixelSources;
+        (void)pixelCount;
+    }
     [[nodiscard]] virtual HostLayout CreateLayout(const HostVertexElement* elements, int count,
                                                   int stride) = 0;
     virtual void Release(HostObject object) = 0;

@@ -223,6 +223,12 @@ void HostSoundLink::EndChild()
     }
 }
 
+int HostSoundLink::ChildProcessId()
+{
+    ReapChild();
+    return m_childPid;
+}
+
 void HostSoundLink::ReapChild()
 {
     if (m_childPid > 0 && ::waitpid(m_childPid, nullptr, WNOHANG) != 0) {

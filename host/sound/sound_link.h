@@ -47,6 +47,9 @@ public:
     // The connected process's id, 0 when not connected.
     int PeerProcessId() const { return m_peerPid; }
 
+    // The process this link started last while it still runs, 0 when none.
+    int ChildProcessId();
+
     void SetTimeoutMs(int ms) { m_timeoutMs = ms; }
     int TimeoutMs() const { return m_timeoutMs; }
 

@@ -283,6 +283,28 @@ TEST_F(SoundArcTest, InitClosesAProcessLeftFromAnEarlierRun)
     next.Exit();
 }
 
+TEST_F(SoundArcTest, InitTakesTheProcessStartedEarly)
+{
+    m_arc.SetStartTimeoutMs(kSlowStartMs);
+    m_arc.StartEarly(ProcessFolder().c_str());
+    ASSERT_EQ(m_arc.Init(HostSoundGameId(), ProcessFolder().c_str()), 1);
+    // One process, greeted and set up once, nothing closed.
+    ASSERT_EQ(LinesStartingWith("listening").size(), 1u);
+    EXPECT_EQ(LinesStartingWith("listening")[0], "listening " + std::to_string(m_arc.ProcessId()));
+    EXPECT_EQ(CommandCount(1025), 1);
+    EXPECT_EQ(CommandCount(kSoundCmdSetup), 1);
+    EXPECT_TRUE(LinesStartingWith("close").empty());
+}
+
+TEST_F(SoundArcTest, AProcessStartedEarlyFromAnotherFolderIsReplaced)
+{
+    m_arc.SetStartTimeoutMs(kSlowStartMs);
+    m_arc.StartEarly((m_root + "/missing").c_str());
+    ASSERT_EQ(m_arc.Init(HostSoundGameId(), ProcessFolder().c_str()), 1);
+    EXPECT_EQ(LinesStartingWith("listening").size(), 1u);
+    EXPECT_EQ(CommandCount(kSoundCmdSetup), 1);
+}
+
 TEST_F(SoundArcTest, ExitClosesTheProcessOnce)
 {
     ASSERT_EQ(StartProcess(), 1);

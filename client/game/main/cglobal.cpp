@@ -76,6 +76,10 @@ int CGlobal::Init()
     m_vUnit.Set4(1.0f, 1.0f, 1.0f, 0.0f);
     m_mIdentity.SetIdentity();
 
+    // The sound process comes up while the window, the device and the first
+    // frames are made; the sound start-up waits for it.
+    m_SoundArc.StartEarly(kSoundFolder);
+
     // The device object: the handheld's virtual screen until the device
     // exists, two ticks a frame, presents without waiting for the display.
     m_Window.ResetState();

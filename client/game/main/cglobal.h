@@ -70,6 +70,8 @@ public:
 
     static constexpr int kOverlays = 4;
     static constexpr int kTitleIdLength = 9;
+    // The folder of the sound program, beside the data root.
+    static constexpr const char* kSoundFolder = "./dll";
 
     // A scene's entry: called with 0 to initialise (it registers its frame
     // hooks) and 1 to release. The result is not used.

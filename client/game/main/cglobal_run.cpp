@@ -221,7 +221,7 @@ void CGlobal::DropStartPack()
 
 void CGlobal::StartSound()
 {
-    if (!m_SoundArc.Init(HostSoundGameId(), "./dll")) {
+    if (!m_SoundArc.Init(HostSoundGameId(), kSoundFolder)) {
         DebugPrint("StartSound: the sound process did not answer; the game runs silent\n");
     }
     SetSoundArc(&m_SoundArc);

@@ -167,6 +167,7 @@ void GlDevice::DropInternals()
         glDeleteProgram(entry.second.program);
     }
     m_programs.clear();
+    DropPrepared();
     for (auto& entry : m_framebuffers) {
         glDeleteFramebuffers(1, &entry.second);
     }
@@ -297,11 +298,11 @@ bool GlDevice::DriverMakeProgram(Object& program, const char* source)
     }
     if (program.kind == Kind::VertexProgram) {
         program.native =
-            GlCompileShader(GL_VERTEX_SHADER, GlWrapVertexProgram(source), "vertex program");
+            TakePrepared(GL_VERTEX_SHADER, GlWrapVertexProgram(source), "vertex program");
     } else {
         program.native =
-            GlCompileShader(GL_FRAGMENT_SHADER, GlWrapPixelProgram(source), "pixel program");
-}
+            TakePrepared(GL_FRAGMENT_SHADER, GlWrapPixelProgram(source), "pixel program");
+    }
     return program.native != 0;
 }
 

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <map>
+#include <string>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -64,6 +65,8 @@ public:
     void SetSamplerState(uint32_t sampler, uint32_t state, uint32_t value) override;
     void SetTransform(uint32_t which, const float* matrix16) override;
     void SetSoftwareVertexProcessing(bool) override {}
+    void PreparePrograms(const char* const* vertexSources, int vertexCount,
+                         const char* const* pixelSources, int pixelCount) override;
 
     void SetTexture(uint32_t stage, HostTexture texture) override;
     void SetLayout(HostLayout layout) override;
@@ -148,6 +151,16 @@ private:
         GlKnown<float, 4> sentTFactor;
         GlKnown<GLint, 1> sentSpecular;
     };
+
+    // A shader compiled ahead for the creation of the same text.
+    struct PreparedShader {
+        GLuint shader = 0;
+        const std::string* text = nullptr;
+    };
+    void CompileSideBySide(const std::vector<PreparedShader*>& jobs);
+    // The prepared shader of `text` checked, or `text` compiled now.
+    GLuint TakePrepared(GLenum stage, const std::string& text, const char* what);
+    void DropPrepared();
 
     // Context and the device's own objects.
     bool MakeContext(const HostDeviceConfig& config);
@@ -237,4 +250,7 @@ private:
     };
     std::unordered_map<uint32_t, BufferCopy> m_bufferCopies;
     std::map<std::pair<uint32_t, uint32_t>, LinkedProgram> m_programs;
+    // Shaders PreparePrograms compiled, by stage and complete text, until a
+    // creation takes them or the context goes.
+    std::map<std::pair<GLenum, std::string>, PreparedShader> m_prepared;
 };

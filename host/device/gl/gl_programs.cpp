@@ -274,9 +274,19 @@ const char* GlFixedFunctionPixelText()
 GLuint GlCompileShader(GLenum stage, const std::string& text, const char* what)
 {
     GLuint shader = glCreateShader(stage);
+    GlStartCompile(shader, text);
+    return GlCheckCompiled(shader, what);
+}
+
+void GlStartCompile(GLuint shader, const std::string& text)
+{
     const char* source = text.c_str();
     glShaderSource(shader, 1, &source, nullptr);
     glCompileShader(shader);
+}
+
+GLuint GlCheckCompiled(GLuint shader, const char* what)
+{
     GLint ok = GL_FALSE;
     glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
     if (ok != GL_TRUE) {

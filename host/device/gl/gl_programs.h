@@ -28,5 +28,10 @@ const char* GlFixedFunctionPixelText();
 // Compiles one stage; 0 on failure, with the compiler's log written to the
 // debug output under `what`.
 GLuint GlCompileShader(GLenum stage, const std::string& text, const char* what);
+// Gives `shader` its text and compiles it, without looking at the result.
+void GlStartCompile(GLuint shader, const std::string& text);
+// `shader` when it compiled; otherwise deletes it and answers 0, with the
+// compiler's log written under `what`.
+GLuint GlCheckCompiled(GLuint shader, const char* what);
 // Links two stages; 0 on failure, with the log written.
 GLuint GlLinkProgram(GLuint vertexShader, GLuint fragmentShader);

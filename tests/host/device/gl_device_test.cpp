@@ -22,11 +22,7 @@ protected:
         desc.height = 32;
         desc.forOpenGl = true;
         ASSERT_TRUE(m_window->Create(desc));
-        HostDeviceConfig config;
-        config.window = m_window.get();
-        config.width = 32;
-        config.height = 32;
-        ASSERT_TRUE(m_device.Create(config));
+        ASSERT_TRUE(m_device.Create(Config()));
         m_texture = m_device.CreateTexture(
             {kSize, kSize, HostFormat::X8R8G8B8, HostTextureUsage::RenderTarget});
         m_target = m_device.TextureSurface(m_texture);
@@ -39,6 +35,15 @@ protected:
         m_device.Release(m_target);
         m_device.Release(m_texture);
         EXPECT_EQ(m_device.Destroy(), 0);
+    }
+
+    HostDeviceConfig Config() const
+    {
+        HostDeviceConfig config;
+        config.window = m_window.get();
+        config.width = 32;
+        config.height = 32;
+        return config;
     }
 
     std::vector<uint32_t> Read()
@@ -180,11 +185,20 @@ void PsMain()
     r0 = v0 + c[7];
 }
 )";
+    const char* brokenText = "void VsMain() { oPos = undefinedName; }";
+    // Compiled on creation, or ahead and side by side: the same answers and
+    // the same pixels.
+    for (bool prepared : {false, true}) {
+    SCOPED_TRACE(prepared ? "prepared" : "compiled on creation");
+    if (prepared) {
+        const char* vertexTexts[] = {vertexText, nullptr, brokenText};
+        m_device.PreparePrograms(vertexTexts, 3, &pixelText, 1);
+    }
     HostProgram vertex = m_device.CreateVertexProgram(vertexText);
     HostProgram pixel = m_device.CreatePixelProgram(pixelText);
     ASSERT_TRUE(vertex);
     ASSERT_TRUE(pixel);
-    EXPECT_FALSE(m_device.CreateVertexProgram("void VsMain() { oPos = undefinedName; }"));
+    EXPECT_FALSE(m_device.CreateVertexProgram(brokenText));
     HostVertexElement elements[2] = {{0, 4, 0}, {16, 4, 1}};
     HostLayout layout = m_device.CreateLayout(elements, 2, 32);
     ASSERT_TRUE(layout);
@@ -218,6 +232,22 @@ void PsMain()
     m_device.Release(layout);
     m_device.Release(pixel);
     m_device.Release(vertex);
+    }
+}
+
+TEST_F(GlDeviceTest, ProgramsPreparedAndNotTakenGoWithAReset)
+{
+    const char* pixelText = "void PsMain() { r0 = v0; }";
+    m_device.PreparePrograms(nullptr, 0, &pixelText, 1);
+    // A reset takes no video-memory object along.
+    m_device.Release(m_target);
+    m_device.Release(m_texture);
+    m_target = {};
+    m_texture = {};
+    ASSERT_TRUE(m_device.Reset(Config()));
+    HostProgram pixel = m_device.CreatePixelProgram(pixelText);
+    EXPECT_TRUE(pixel);
+    m_device.Release(pixel);
 }
 
 }  // namespace
