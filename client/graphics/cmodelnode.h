@@ -276,6 +276,21 @@ public:
     void SetIKTargetsByGroup(CModelNode* const* list, const int32_t* count);
     void DistributeIKTargets();
 
+    // --- Nearest key and render-type swap (cmodelnode_nearest.cpp) -----------------------------
+    // The squared distance from `point` to the nearest frame of the matrix
+    // animation, else to the nearest segment of the position track (at least
+    // two keys), with its index and the animation time there (interpolated
+    // along the segment); else to the node's world position with index and
+    // time -1. Outputs may be null.
+    float NearestKeySq(const CVector& point, int32_t* indexOut, float* timeOut);
+    // The same as a distance.
+    float NearestKey(const CVector& point, int32_t* indexOut, float* timeOut);
+    // The same with the point taken relative to the parent's world position.
+    float NearestKeyInParent(const CVector& point, int32_t* indexOut, float* timeOut);
+    float NearestKeyInParent2(const CVector& point, int32_t* indexOut, float* timeOut);
+    // Every node of the subtree of render type `from` gets `to`. 0.
+    int ReplaceRenderType(int32_t from, int32_t to);
+
     // The FrameController of plug slot `slot` (6 or 7), null when the slot
     // does not hold one.
     FrameController* GetFrameController(int32_t slot) const;
