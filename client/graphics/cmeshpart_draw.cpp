@@ -58,32 +58,6 @@ bool HasAlpha(CTexMgr* texMgr, int32_t slot)
     return texMgr->m_tex[slot].m_hasAlpha != 0;
 }
 
-void SetStage0Defaults(CWindow& w)
-{
-    w.SetTextureStageState(0, HostTss::AlphaOp, HostTop::Modulate);
-    w.SetTextureStageState(0, HostTss::AlphaArg1, HostTa::Diffuse);
-    w.SetTextureStageState(0, HostTss::AlphaArg2, HostTa::Texture);
-    w.SetTextureStageState(0, HostTss::ColorOp, HostTop::Modulate);
-    w.SetTextureStageState(0, HostTss::ColorArg1, HostTa::Diffuse);
-    w.SetTextureStageState(0, HostTss::ColorArg2, HostTa::Texture);
-}
-
-void SetStage1Modulate(CWindow& w)
-{
-    w.SetTextureStageState(1, HostTss::AlphaOp, HostTop::Modulate);
-    w.SetTextureStageState(1, HostTss::AlphaArg1, HostTa::Diffuse);
-    w.SetTextureStageState(1, HostTss::AlphaArg2, HostTa::Texture);
-    w.SetTextureStageState(1, HostTss::ColorOp, HostTop::Modulate);
-    w.SetTextureStageState(1, HostTss::ColorArg1, HostTa::Diffuse);
-    w.SetTextureStageState(1, HostTss::ColorArg2, HostTa::Texture);
-}
-
-void DisableStage1(CWindow& w)
-{
-    w.SetTextureStageState(1, HostTss::ColorOp, HostTop::Disable);
-    w.SetTextureStageState(1, HostTss::AlphaOp, HostTop::Disable);
-}
-
 void SetAddress(CWindow& w, int32_t flags)
 {
     const uint32_t u = (flags & 0x80) != 0   ? HostAddress::Mirror
@@ -161,16 +135,6 @@ private:
         }
         m_tm->SetTexture1(slot);
     }
-    void Stage0(uint32_t op, uint32_t alphaOp)
-    {
-        w.SetTextureStageState(0, HostTss::ColorOp, op);
-        w.SetTextureStageState(0, HostTss::ColorArg1, HostTa::Diffuse);
-        w.SetTextureStageState(0, HostTss::ColorArg2, HostTa::Texture);
-        w.SetTextureStageState(0, HostTss::AlphaOp, alphaOp);
-        w.SetTextureStageState(0, HostTss::AlphaArg1, HostTa::Diffuse);
-        w.SetTextureStageState(0, HostTss::AlphaArg2, HostTa::Texture);
-    }
-
     // The entry's textures; false when the entry is not drawn.
     bool BindTextures(int32_t i)
     {
@@ -205,18 +169,19 @@ private:
             Bind1(t == 34 || t == 36 ? w.m_envLightTex2 : w.m_envLightTex);
             if (tex < 1) {
                 Bind0(-1);
-                Stage0(HostTop::SelectArg1, HostTop::SelectArg1);
+                SetStageOps(w, 0, HostTop::SelectArg1, HostTa::Diffuse, HostTa::Texture);
             } else {
-                Stage0(HostTop::Modulate, HostTop::Modulate);
+                SetStageOps(w, 0, HostTop::Modulate, HostTa::Diffuse, HostTa::Texture);
             }
         } else if (t == 6 || t == 28 || t == 29) {
             Bind0(tex2 >= 0 ? tex2 : tex);
             if (tex2 < 1) {
-                DisableStage1(w);
+                DisableStage(w, 1);
             }
         } else if (t == 59) {
             Bind0(tex);
-            Stage0(HostTop::SelectArg1, HostTop::SelectArg2);
+            SetStageStates(w, 0, HostTop::SelectArg1, HostTa::Diffuse, HostTa::Texture,
+                           HostTop::SelectArg2, HostTa::Diffuse, HostTa::Texture);
         } else {
             BindOther(tex, tex2, mask);
         }
@@ -243,7 +208,7 @@ private:
             w.SetTextureStageState(0, HostTss::ColorOp, HostTop::Modulate);
         }
         if (tex2 < 1) {
-            DisableStage1(w);
+            DisableStage(w, 1);
         }
     }
 
@@ -403,8 +368,8 @@ int CMeshPart::Draw(const CMatrix& world, const CMatrix& view, const CMatrix& pr
     if (m_buffer < 0) {
         return 0;
     }
-    SetStage0Defaults(w);
-    DisableStage1(w);
+    SetStageOps(w, 0, HostTop::Modulate, HostTa::Diffuse, HostTa::Texture);
+    DisableStage(w, 1);
 
     float c0[4];
     if (MeshPixelAdd(t, add, c0)) {
@@ -442,8 +407,8 @@ int CMeshPart::Draw(const CMatrix& world, const CMatrix& view, const CMatrix& pr
         w.SetRenderState(HostRs::FillMode, kFillSolid);
     }
     if (OneOf(t, {18, 19, 20, 21, 23, 24, 61})) {
-        SetStage1Modulate(w);
-        DisableStage1(w);
+        SetStageOps(w, 1, HostTop::Modulate, HostTa::Diffuse, HostTa::Texture);
+        DisableStage(w, 1);
         w.UnbindTexture1();
     }
     if (w.m_maskPass != 0) {

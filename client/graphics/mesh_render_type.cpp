@@ -239,10 +239,8 @@ stMeshSetup ChooseMeshSetup(const CWindow& window, int32_t t, bool env)
     return Row(58, CWindow::kFallbackVertexProgram, t == 27 ? MeshStages::T : MeshStages::D);
 }
 
-namespace {
-
-void Stage(CWindow& window, uint32_t stage, uint32_t op, uint32_t arg1, uint32_t arg2,
-           uint32_t alphaOp, uint32_t alphaArg1, uint32_t alphaArg2)
+void SetStageStates(CWindow& window, uint32_t stage, uint32_t op, uint32_t arg1, uint32_t arg2,
+                    uint32_t alphaOp, uint32_t alphaArg1, uint32_t alphaArg2)
 {
     window.SetTextureStageState(stage, HostTss::ColorOp, op);
     window.SetTextureStageState(stage, HostTss::ColorArg1, arg1);
@@ -251,8 +249,6 @@ void Stage(CWindow& window, uint32_t stage, uint32_t op, uint32_t arg1, uint32_t
     window.SetTextureStageState(stage, HostTss::AlphaArg1, alphaArg1);
     window.SetTextureStageState(stage, HostTss::AlphaArg2, alphaArg2);
 }
-
-} // namespace
 
 void ApplyMeshStages(CWindow& window, MeshStages stages)
 {
@@ -264,20 +260,20 @@ void ApplyMeshStages(CWindow& window, MeshStages stages)
     case MeshStages::D:
         break;
     case MeshStages::P:
-        Stage(window, 0, HostTop::SelectArg2, kTex, kDif, HostTop::SelectArg2, kTex, kDif);
+        SetStageStates(window, 0, HostTop::SelectArg2, kTex, kDif, HostTop::SelectArg2, kTex, kDif);
         break;
     case MeshStages::Q:
-        Stage(window, 0, HostTop::SelectArg2, kTex, kDif, kMod, kTex, kDif);
+        SetStageStates(window, 0, HostTop::SelectArg2, kTex, kDif, kMod, kTex, kDif);
         break;
     case MeshStages::R:
-        Stage(window, 0, HostTop::SelectArg2, kTex, kDif, HostTop::SelectArg1, kTex, kDif);
+        SetStageStates(window, 0, HostTop::SelectArg2, kTex, kDif, HostTop::SelectArg1, kTex, kDif);
         break;
     case MeshStages::S:
-        Stage(window, 0, kMod, kDif, kTex, kMod, kTex, kDif);
+        SetStageStates(window, 0, kMod, kDif, kTex, kMod, kTex, kDif);
         break;
     case MeshStages::S1:
-        Stage(window, 0, kMod, kDif, kTex, kMod, kTex, kDif);
-        Stage(window, 1, kMod, kTex, kCur, kMod, kTex, kCur);
+        SetStageStates(window, 0, kMod, kDif, kTex, kMod, kTex, kDif);
+        SetStageStates(window, 1, kMod, kTex, kCur, kMod, kTex, kCur);
         break;
     case MeshStages::A1:
         window.SetTextureStageState(1, HostTss::ColorOp, HostTop::Add);
@@ -286,7 +282,7 @@ void ApplyMeshStages(CWindow& window, MeshStages stages)
         window.SetTextureStageState(1, HostTss::AlphaOp, HostTop::Disable);
         break;
     case MeshStages::L:
-        Stage(window, 0, kMod, kTex, kDif, HostTop::SelectArg2, kTex, kDif);
+        SetStageStates(window, 0, kMod, kTex, kDif, HostTop::SelectArg2, kTex, kDif);
         break;
     case MeshStages::L2:
         window.SetTextureStageState(0, HostTss::AlphaOp, HostTop::SelectArg1);

@@ -30,6 +30,10 @@ struct stMeshSetup {
 // while lighting is on. Render type 28 without a record takes the last row.
 stMeshSetup ChooseMeshSetup(const CWindow& window, int32_t renderType, bool hasEnv);
 
+// Stage `stage`'s colour operation and arguments, then its alpha ones.
+void SetStageStates(CWindow& window, uint32_t stage, uint32_t op, uint32_t arg1, uint32_t arg2,
+                    uint32_t alphaOp, uint32_t alphaArg1, uint32_t alphaArg2);
+
 // Sets the stage operations of `stages` over the defaults (both stages'
 // defaults are set before).
 void ApplyMeshStages(CWindow& window, MeshStages stages);
