@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -100,7 +101,7 @@ struct CellTable {
     void Cell(int32_t c, std::vector<uint8_t> list, CVector min, CVector max)
     {
         bytes[static_cast<size_t>(c * 64)] = static_cast<uint8_t>(list.size());
-        std::memcpy(&bytes[static_cast<size_t>(c * 64 + 1)], list.data(), list.size());
+        std::copy(list.begin(), list.end(), bytes.begin() + c * 64 + 1);
         const float box[8] = {min.x, min.y, min.z, 0, max.x, max.y, max.z, 0};
         std::memcpy(&bytes[static_cast<size_t>(4096 + c * 32)], box, sizeof(box));
     }
