@@ -5,6 +5,7 @@
 #include "system/cmatrix.h"
 #include "system/cvector.h"
 
+struct CDrawEnv;
 struct CIndexPack;
 struct CMaterial;
 struct CVertexPack;
@@ -74,6 +75,15 @@ public:
     // sent with one vertex-shader constant upload from c11. 1 when matrices
     // were set; 0 for no bones or a palette part without entries.
     int SetBoneMatrices(const CMatrix* bones, int32_t count, const CMatrix& world);
+    // Queues the part's draw with `renderType`'s vertex program, stage
+    // states and constants: one indexed draw per entry or per run of
+    // mergeable entries, then the extra passes of render types 5, 34-40.
+    // `env`, `multiplier` and `add` may be null; `blend` and `cull` are -1
+    // or a blend mode and cull value that override the entries' own. Nothing
+    // past the filter and alpha-test states without a buffer. 0.
+    int Draw(const CMatrix& world, const CMatrix& view, const CMatrix& projection,
+             int32_t renderType, CDrawEnv* env, const CVector* multiplier, const CVector* add,
+             int32_t blend, int32_t cull, int32_t, int32_t);
     // No point light reaches a model: four far-away positions, range 0. 0.
     int GetNearLights(const CVector& position, CVector* lightPosition, float* lightRange);
 
@@ -102,6 +112,11 @@ public:
     int32_t m_shareSlot = -1;
 
 private:
+    // The second draws of render types 5, 34, 36, 38 and 40 with a record,
+    // and the blend reset after 35 and 37.
+    void DrawExtraPasses(const CMatrix& world, const CMatrix& view, const CMatrix& projection,
+                         int32_t renderType, CDrawEnv* env, const CVector* multiplier,
+                         const CVector* add);
     // Allocates the zero-filled block for n entries and sets the views.
     bool AllocEntries(int32_t n, bool palette);
     // Frees the entry block; every view null.

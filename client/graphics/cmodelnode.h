@@ -6,6 +6,7 @@
 #include "system/cvector.h"
 
 class CKeyAnime2s;
+struct CDrawEnv;
 class CMeshPart;
 struct stUpdateArgs;
 class CNodeAnime;
@@ -78,7 +79,12 @@ public:
     static constexpr uint8_t kCellNone = 254;
     static constexpr uint8_t kCellUnknown = 255;
 
-    using DrawFunc = void (*)(CModelNode* node, const CMatrix& world);
+    // A node's draw hook: called by the tree draw after the node with its
+    // world matrix, the camera's matrices, the record, the node mask and the
+    // colours.
+    using DrawFunc = void (*)(CModelNode* node, const CMatrix& world, const CMatrix& view,
+                              const CMatrix& projection, CDrawEnv* env, int32_t mask,
+                              const CVector& colour, const CVector& add);
 
     CModelNode();
 
@@ -276,6 +282,45 @@ public:
     void SetIKTargetsByGroup(CModelNode* const* list, const int32_t* count);
     void DistributeIKTargets();
 
+    // --- Visibility cells (cmodelnode_cells.cpp) -----------------------------------------------
+    // Marks the cells seen from the window's look-at point (the reflection
+    // pass's point while it runs) in the window's cell table: each cell
+    // whose box holds the point, with the cells it lists. 1; 0 without a cell
+    // table (the marks stay as they were).
+    int UpdateVisibleCells();
+    // One draw's step of the node's cell fade: up towards 30 while its cell
+    // is marked, down towards 0 while not. False when the node is not drawn
+    // (its cell unmarked and already faded out).
+    bool StepCellFade();
+
+    // --- Tree draw (cmodelnode_draw.cpp) ----------------------------------------------------------
+    // Draws the tree brought to the current time by the update: the flat
+    // form over the root's drawable list when it has one, else this node and
+    // its children. Nodes pass by `mask` (against m_flags, -1 every node);
+    // deferred nodes go to the model draw list with the layer of their group.
+    // Null colours are (1, 1, 1, 1) and (0, 0, 0, 0); `addOverride` replaces
+    // the add of render types 9, 44, 45, 51, 52. A root named "fogset..."
+    // applies its fog first. 1; 0 when no display list is open. The first
+    // matrix is not read.
+    int Draw(const CMatrix& placement, const CMatrix& view, const CMatrix& projection,
+             CDrawEnv* env, int32_t mask, const CVector* colour, const CVector* add,
+             int32_t blend, int32_t cull, const CVector* addOverride);
+
+    // --- Nearest key and render-type swap (cmodelnode_nearest.cpp) -----------------------------
+    // The squared distance from `point` to the nearest frame of the matrix
+    // animation, else to the nearest segment of the position track (at least
+    // two keys), with its index and the animation time there (interpolated
+    // along the segment); else to the node's world position with index and
+    // time -1. Outputs may be null.
+    float NearestKeySq(const CVector& point, int32_t* indexOut, float* timeOut);
+    // The same as a distance.
+    float NearestKey(const CVector& point, int32_t* indexOut, float* timeOut);
+    // The same with the point taken relative to the parent's world position.
+    float NearestKeyInParent(const CVector& point, int32_t* indexOut, float* timeOut);
+    float NearestKeyInParent2(const CVector& point, int32_t* indexOut, float* timeOut);
+    // Every node of the subtree of render type `from` gets `to`. 0.
+    int ReplaceRenderType(int32_t from, int32_t to);
+
     // The FrameController of plug slot `slot` (6 or 7), null when the slot
     // does not hold one.
     FrameController* GetFrameController(int32_t slot) const;
@@ -391,6 +436,22 @@ private:
     void ListStep(CModelNode* owner, int32_t a, int32_t b, int32_t c);
     void AppendToList(CModelNode** list, int32_t* count);
     void ReleaseTextureRefs();
+    // Tree draw steps (cmodelnode_draw.cpp).
+    bool PassesDrawTest(int32_t mask) const;
+    void NodeColours(const CVector& colour, const CVector& add, const CVector* addOverride,
+                     CVector* colourOut, CVector* addOut) const;
+    void DrawDirect(const CMatrix& view, const CMatrix& projection, CDrawEnv* env,
+                    const CVector& colour, const CVector& add, int32_t blend, int32_t cull,
+                    const CVector* addOverride, int32_t savedRef, int32_t savedRef2);
+    void Defer(const CMatrix& view, const CMatrix& projection, const CVector& colour,
+               const CVector& add, const CVector* addOverride, bool fade);
+    void DrawFlat(const CMatrix& view, const CMatrix& projection, CDrawEnv* env, int32_t mask,
+                  const CVector& colour, const CVector& add, int32_t blend, int32_t cull,
+                  const CVector* addOverride);
+    void DrawRecursive(const CMatrix& view, const CMatrix& projection, CDrawEnv* env,
+                       int32_t mask, const CVector& colour, const CVector& add, int32_t blend,
+                       int32_t cull, const CVector* addOverride);
+    void DrawShapeMarker(const CMatrix& view, const CMatrix& projection, const CModelNode& root);
 };
 
 // A node block from the arena (tagged `tag`, at most 15 characters kept),

@@ -238,9 +238,11 @@ public:
     static bool DecodeIndexBlock(const uint8_t* palette, const uint8_t* coded, int32_t size,
                                  uint8_t* out, int32_t width, int32_t height);
 
-protected:
-    // Whether a gated draw may record now.
+    // Whether a gated draw may record now: a display list is open for
+    // recording and not yet submitted.
     bool IsDrawOpen() const;
+
+protected:
     static bool InRange(int32_t slot) { return slot >= 0 && slot < kSlots; }
     // The first free slot, -1 when all are live.
     int32_t FirstFreeSlot() const;

@@ -1,12 +1,17 @@
 #include "graphics/model_fog.h"
 
 #include "platform/cwindow.h"
+#include "system/debug_print.h"
 
 int SetModelFog(const CVector& colour, float start, float end, float density)
 {
     CWindow* window = CWindow::Device();
     if (window == nullptr) {
         return 1;
+    }
+    if (!(end > start)) {
+        DebugPrint("SetModelFog: fog end %f not beyond start %f, refused\n", end, start);
+        return 0;
     }
     window->m_fogColor[0] = colour.x;
     window->m_fogColor[1] = colour.y;

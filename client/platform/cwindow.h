@@ -361,6 +361,59 @@ public:
     float m_fogColor[4] = {0.0f, 0.0f, 0.0f, 0.0f};
     CVector m_fogRef;
 
+    // Model drawing. The camera update writes the look-at point and the eye
+    // every frame; m_envVector is the cell test point of the reflection pass;
+    // m_listDrawDepth counts flat-form tree draws in progress.
+    int32_t m_reflectPass = 0;
+    uint8_t m_listDrawDepth = 0;
+    CVector m_lookAt;
+    CVector m_eye;
+    CVector m_envVector;
+    CVector m_bulgeCenter;
+    float m_bulgeAmount = 0.0f;
+    // Mesh-draw switches. Nothing sets m_shaderSet: program row 0 is used.
+    int32_t m_plainType2 = 0;
+    int32_t m_extraPass = 0;
+    int32_t m_envTexOn = 0;
+    int32_t m_maskPass = 0;
+    int32_t m_wireframe = 0;
+    int32_t m_envSkip = 0;
+    int32_t m_shaderSet = 0;
+    // Texture slots: m_overrideTex 0 is none.
+    int32_t m_overrideTex = 0;
+    int32_t m_envTex = -1;
+    int32_t m_envTex2 = -1;
+    int32_t m_envLightTex = -1;
+    int32_t m_envLightTex2 = -1;
+    // Heights and factors of the reflection, fade, dim, bend and depth-shift
+    // programs.
+    float m_reflectHeight = 0.0f;
+    float m_planeHeight2 = 0.0f;
+    float m_fadeHeight = 0.0f;
+    float m_dimFactor = 0.0f;
+    float m_bendBase = 0.0f;
+    float m_depthShift = 0.0f;
+    CVector m_focus;
+    CVector m_dirVector;
+    CVector m_type500Color;
+    CVector m_passColor;
+    // Two bend points: x, y, an unread lane, strength.
+    CVector m_bendPoint[2];
+    CVector m_pointLightPos[4];
+    float m_pointLightRange[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+    // Five local lights: position, then colour with the strength in w.
+    CVector m_localLights[5][2];
+    // Mesh-draw statistics, counted up.
+    int32_t m_statVertices = 0;
+    int32_t m_statDraws = 0;
+    int32_t m_statMerges = 0;
+    // Visibility cells: m_cellsValid is 1 while the marks apply to the tree
+    // being drawn; m_cellVisibleExt, when set, is read in place of
+    // m_cellVisible.
+    uint8_t m_cellsValid = 0;
+    uint8_t m_cellVisible[64] = {};
+    uint8_t* m_cellVisibleExt = nullptr;
+
     // Render-state shadows (all ones: not known).
     uint32_t m_rsShadow[256] = {};
     uint32_t m_tssShadow[16][256] = {};

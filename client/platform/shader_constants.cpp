@@ -88,7 +88,8 @@ void LoadPush(CWindow& window, int32_t first, const CVector& centre, float stren
 void LoadShadowCircles(CWindow& window, const CVector centres[4], const float radii[4])
 {
     window.SetVertexShaderConst(86, &centres[0].x, 4);
-    auto inverseSquare = [](float r) { return 1.0f / (r * r); };
+    // A circle of radius 0 reaches nothing: 0, not an infinite factor.
+    auto inverseSquare = [](float r) { return r == 0.0f ? 0.0f : 1.0f / (r * r); };
     LoadVector(window, 85, inverseSquare(radii[0]), inverseSquare(radii[1]),
                inverseSquare(radii[2]), inverseSquare(radii[3]));
 }

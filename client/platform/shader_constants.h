@@ -41,7 +41,7 @@ void LoadDepthOfField(CWindow& window, const CVector& focus);
 void LoadPush(CWindow& window, int32_t first, const CVector& centre, float strength, float w);
 
 // The four shadow circles of programs 14 and 15: c86-c89 the centres (floor
-// in w), c85 one over each radius squared.
+// in w), c85 one over each radius squared (0 for a radius of 0).
 void LoadShadowCircles(CWindow& window, const CVector centres[4], const float radii[4]);
 
 // The coloured lights: c90-c95 the three directions and colours of `env`
