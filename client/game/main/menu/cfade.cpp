@@ -56,17 +56,21 @@ void CFade::Update(float ms)
     }
 }
 
+void CFade::SetOverlayState(CWindow& window)
+{
+    window.SetGuState(kGuDepthTest, 0, 0);
+    window.SetGuState(kGuDepthTestAlt, 0, 0);
+    window.SetGuState(kGuDepthWrite, 0, 0);
+    window.SetGuState(kGuBlendMode, 0, 0);
+}
+
 void CFade::Draw()
 {
     CGlobal* global = g_pGlobal;
     if (global == nullptr) {
         return;
     }
-    CWindow& window = global->m_Window;
-    window.SetGuState(kGuDepthTest, 0, 0);
-    window.SetGuState(kGuDepthTestAlt, 0, 0);
-    window.SetGuState(kGuDepthWrite, 0, 0);
-    window.SetGuState(kGuBlendMode, 0, 0);
+    SetOverlayState(global->m_Window);
     if (m_nMode == kOff) {
         return;
     }

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+class CWindow;
+
 // Two black bars, 16 pixels high, at the top and the bottom of the screen
 // that fade in and out for scripted scenes. Zero-filled with the global
 // object.
@@ -17,6 +19,9 @@ public:
     // One logic step of `ms` milliseconds.
     void Update(float ms);
     void Draw();
+    // Depth test and depth write off and blend mode 0, not restored: the
+    // state of the full-screen overlays.
+    static void SetOverlayState(CWindow& window);
 
     uint8_t m_nMode = kOff;
     float m_fSpeed = 0.0f; // alpha per millisecond

@@ -49,7 +49,7 @@ void FreeBlockDeferred(CGlobal& global, void*& block)
     }
 }
 
-void FormatName(char (&name)[16], int32_t slot, int32_t counter)
+void FormatName(char (&name)[32], int32_t slot, int32_t counter)
 {
     std::snprintf(name, sizeof(name), "CapTex%d%d", slot, counter);
 }
@@ -146,7 +146,7 @@ void CScreenCapture::ReadBackBuffer(uint16_t* pixels, int32_t shiftX, int32_t sh
 
 int32_t CScreenCapture::MakeTexture(int32_t slot, int32_t counter)
 {
-    char name[16];
+    char name[32];
     FormatName(name, slot, counter);
     const int32_t side = g_pGlobal->m_Window.GetOffscreenSize();
     const auto* pixels = reinterpret_cast<const uint8_t*>(AlignedPixels(m_apBuffer[slot]));
@@ -221,7 +221,7 @@ void CScreenCapture::MakeTextures(int32_t slot)
         }
         bool loaded = false;
         for (int32_t counter = 0; counter < kNames && !loaded; ++counter) {
-            char name[16];
+            char name[32];
             FormatName(name, i, counter);
             loaded = g_pGlobal->m_TexMgr.FindSlot(name) >= 0;
         }

@@ -153,11 +153,7 @@ void CScreenCapture::DrawFadeRect(int32_t alpha)
     if (global == nullptr) {
         return;
     }
-    CWindow& window = global->m_Window;
-    window.SetGuState(kGuDepthTest, 0, 0);
-    window.SetGuState(kGuDepthTestAlt, 0, 0);
-    window.SetGuState(kGuDepthWrite, 0, 0);
-    window.SetGuState(kGuBlendMode, 0, 0);
+    CFade::SetOverlayState(global->m_Window);
     if (alpha != 0) {
         global->m_TexMgr.DrawSprite(global->m_nTexWhite, 0.0f, 0.0f,
                                     static_cast<float>(CWindow::kVirtualWidth),
