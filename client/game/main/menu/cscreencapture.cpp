@@ -92,8 +92,8 @@ void CScreenCapture::InitSlots()
     }
 }
 
-int CScreenCapture::Capture(int32_t slot, int32_t fromTop, int32_t shiftX, int32_t shiftY,
-                            int32_t, int32_t current)
+int CScreenCapture::Capture(int32_t slot, int32_t fromTop, int32_t shiftX, int32_t shiftY, int32_t,
+                            int32_t current)
 {
     CGlobal* global = g_pGlobal;
     if (global == nullptr || !IsSlot(slot)) {
@@ -105,8 +105,7 @@ int CScreenCapture::Capture(int32_t slot, int32_t fromTop, int32_t shiftX, int32
         m_anTexture[slot] = -1;
         FreeBlockDeferred(*global, m_apBuffer[slot]);
     }
-    if (m_apBuffer[slot] == nullptr || shiftX != m_anShiftX[slot] ||
-        shiftY != m_anShiftY[slot]) {
+    if (m_apBuffer[slot] == nullptr || shiftX != m_anShiftX[slot] || shiftY != m_anShiftY[slot]) {
         FreeBlockDeferred(*global, m_apBuffer[slot]);
         shiftX = std::min(shiftX, kMaxShift);
         shiftY = std::min(shiftY, kMaxShift);
@@ -118,7 +117,8 @@ int CScreenCapture::Capture(int32_t slot, int32_t fromTop, int32_t shiftX, int32
         // The pixels start at the block's first 64-byte boundary, so the
         // block holds 64 bytes more than the picture.
         const int32_t bytes = side * side * 2 + kAlign;
-        m_apBuffer[slot] = fromTop != 0 ? CPU::NewBack(bytes, "capture") : CPU::New(bytes, "capture");
+        m_apBuffer[slot] =
+            fromTop != 0 ? CPU::NewBack(bytes, "capture") : CPU::New(bytes, "capture");
         if (m_apBuffer[slot] == nullptr) {
             DebugPrint("CScreenCapture::Capture: no %d bytes for slot %d, left empty\n", bytes,
                        slot);
@@ -150,8 +150,8 @@ int32_t CScreenCapture::MakeTexture(int32_t slot, int32_t counter)
     FormatName(name, slot, counter);
     const int32_t side = g_pGlobal->m_Window.GetOffscreenSize();
     const auto* pixels = reinterpret_cast<const uint8_t*>(AlignedPixels(m_apBuffer[slot]));
-    const int32_t tex = g_pGlobal->m_TexMgr.CreateTexture(name, side, side, pixels, nullptr,
-                                                          kTexR5G6B5);
+    const int32_t tex =
+        g_pGlobal->m_TexMgr.CreateTexture(name, side, side, pixels, nullptr, kTexR5G6B5);
     if (tex < 0) {
         DebugPrint("CScreenCapture: texture \"%s\" not made\n", name);
     }
@@ -202,8 +202,8 @@ void CScreenCapture::DrawSlot(uint32_t argb, int32_t slot)
     }
     window.SetGuState(kGuAddressing, 1, 0);
     CYr6Calc::DrawTexRectSliced(m_anTexture[slot], 0, 0, CWindow::kVirtualWidth,
-                                CWindow::kVirtualHeight, 0.0f,
-                                0.0f, static_cast<float>(window.m_width) / side,
+                                CWindow::kVirtualHeight, 0.0f, 0.0f,
+                                static_cast<float>(window.m_width) / side,
                                 static_cast<float>(window.m_height) / side, argb, kStripWidth);
 }
 

@@ -98,7 +98,7 @@ public:
 
     // The fade.
     float m_fAlpha = 0.0f;
-    float m_fSpeed = 0.0f;  // alpha per millisecond
+    float m_fSpeed = 0.0f;   // alpha per millisecond
     int32_t m_nGoal = 0;     // where a rising fade stops
     uint32_t m_dwColour = 0; // 0x00RRGGBB of plain fades
     uint8_t m_nStyle = 0;    // encounter transition style

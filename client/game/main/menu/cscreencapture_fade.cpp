@@ -155,11 +155,10 @@ void CScreenCapture::DrawFadeRect(int32_t alpha)
     }
     CFade::SetOverlayState(global->m_Window);
     if (alpha != 0) {
-        global->m_TexMgr.DrawSprite(global->m_nTexWhite, 0.0f, 0.0f,
-                                    static_cast<float>(CWindow::kVirtualWidth),
-                                    static_cast<float>(CWindow::kVirtualHeight), 0.0f, 0.0f, 1.0f,
-                                    1.0f, 0.0f, static_cast<float>(alpha) / kOpaque, 0.0f,
-                                    0xFF000000u | m_dwColour, 0, 0);
+        global->m_TexMgr.DrawSprite(
+            global->m_nTexWhite, 0.0f, 0.0f, static_cast<float>(CWindow::kVirtualWidth),
+            static_cast<float>(CWindow::kVirtualHeight), 0.0f, 0.0f, 1.0f, 1.0f, 0.0f,
+            static_cast<float>(alpha) / kOpaque, 0.0f, 0xFF000000u | m_dwColour, 0, 0);
     }
 }
 

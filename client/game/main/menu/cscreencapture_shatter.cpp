@@ -55,10 +55,9 @@ struct stFaceVertex {
 // Top, bottom, left, right sides, then the front face. Every face takes the
 // texture coordinates of P00, P01, P10, P11, P10, P01 in that order.
 constexpr stFaceVertex kFaces[kPieceVertices] = {
-    {0, true},  {1, true},  {0, false}, {1, false}, {0, false}, {1, true},
-    {2, false}, {3, false}, {2, true},  {3, true},  {2, true},  {3, false},
-    {0, true},  {0, false}, {2, true},  {2, false}, {2, true},  {0, false},
-    {1, false}, {1, true},  {3, false}, {3, true},  {3, false}, {1, true},
+    {0, true},  {1, true},  {0, false}, {1, false}, {0, false}, {1, true},  {2, false}, {3, false},
+    {2, true},  {3, true},  {2, true},  {3, false}, {0, true},  {0, false}, {2, true},  {2, false},
+    {2, true},  {0, false}, {1, false}, {1, true},  {3, false}, {3, true},  {3, false}, {1, true},
     {0, false}, {1, false}, {2, false}, {3, false}, {2, false}, {1, false},
 };
 constexpr uint8_t kFaceUV[6] = {0, 1, 2, 3, 2, 1};
@@ -148,8 +147,8 @@ stVertexUVCS* BuildDistortion(CGlobal& global, int32_t rows, uint32_t grey, Move
                 if (x >= 0.1f && y > 22.0f && x <= 479.9f && y < 250.0f) {
                     move(x, y, px, py);
                 }
-                CYr6Calc::SetVertexUVCS(out++, static_cast<int>(px), static_cast<int>(py), 0,
-                                        shade, shade, shade, 0xFF, x * texelsX, y * texelsY);
+                CYr6Calc::SetVertexUVCS(out++, static_cast<int>(px), static_cast<int>(py), 0, shade,
+                                        shade, shade, 0xFF, x * texelsX, y * texelsY);
             }
         }
     }
@@ -261,10 +260,9 @@ bool CScreenCapture::BuildShards()
                 cy += corners[n].y / 4.0f;
             }
             m_pShardMatrices[index] = MakeTranslateMatrix(cx, cy, 0.0f);
-            int32_t delay =
-                static_cast<int32_t>(16.666666f * static_cast<float>(r) +
-                                     static_cast<float>(CrtRand() % 34 - 17)) +
-                105;
+            int32_t delay = static_cast<int32_t>(16.666666f * static_cast<float>(r) +
+                                                 static_cast<float>(CrtRand() % 34 - 17)) +
+                            105;
             if (delay > 255) {
                 delay = 255;
             } else if (delay < 120) {
@@ -362,8 +360,8 @@ void CScreenCapture::DrawShatter(int32_t a)
             }
             WritePiece(vertices, corners, kCrackDepth);
         }
-        global->m_TexMgr.DrawPolygons(m_anTexture[0], m, view, projection, vertices,
-                                      kPieceVertices, kTriangleList, nullptr, nullptr, nullptr, 0);
+        global->m_TexMgr.DrawPolygons(m_anTexture[0], m, view, projection, vertices, kPieceVertices,
+                                      kTriangleList, nullptr, nullptr, nullptr, 0);
     }
     window.SetGuState(kGuAddressing, 0, 0);
     window.SetGuState(kGuCulling, 0, 0);
