@@ -224,6 +224,20 @@ TEST_F(ScreenCapture, DrawSlotMapsTheRenderSizeOntoTheVirtualScreenInStrips)
     EXPECT_TRUE(Frame([&] { Cap().DrawSlot(0xFFFFFFFF, 2); }).empty());
 }
 
+TEST_F(ScreenCapture, ACaptureWithoutRoomForItsBlockLeavesTheSlotEmpty)
+{
+    m_g->m_Window.m_targetSize = 16384; // 512 MiB, more than the arena
+    EXPECT_EQ(Cap().Capture(1, 1, 0, 0, 512, 0), 0);
+    EXPECT_EQ(Cap().m_apBuffer[1], nullptr);
+    EXPECT_FALSE(Cap().HasTexture(1));
+    EXPECT_TRUE(Frame([&] { Cap().DrawSlot(0xFFFFFFFF, 1); }).empty());
+
+    // Without shards the in phase shows only the veil.
+    Cap().StartShatter(0.15f);
+    Cap().StartEncounterIn(1.5f);
+    EXPECT_EQ(Frame([&] { Cap().Draw(1); }).size(), 1u);
+}
+
 TEST_F(ScreenCapture, ShardsAreCutWithRisingDelaysAndCrackFromTheBottomOfTheList)
 {
     CrtSrand(7);
