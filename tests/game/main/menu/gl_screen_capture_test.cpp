@@ -117,4 +117,65 @@ TEST_F(GlScreenCapture, AHalfFadeOverWhiteGivesMidGrey)
     m_g->RunDeferredRequests();
 }
 
+TEST_F(GlScreenCapture, TheShatterBreaksTheFieldAwayFromTheBattle)
+{
+    constexpr uint32_t kBattle = 0xFF2040C0;
+    const auto field = [] {
+        for (int i = 0; i < 16; ++i) {
+            CYr6Calc::FillRect2D(BarColour(i), i * 30, 0, 30, CWindow::kVirtualHeight, 0.0f);
+        }
+    };
+    const auto battle = [] {
+        CYr6Calc::FillRect2D(kBattle, 0, 0, CWindow::kVirtualWidth, CWindow::kVirtualHeight, 0.0f);
+    };
+    CScreenCapture& capture = m_g->m_Capture;
+    Frame(field);
+    ASSERT_EQ(capture.Capture(2, 1, 0, 0, 512, 0), 1);
+    const std::vector<uint16_t> fieldPicture = Picture(2);
+
+    capture.StartShatter(0.15f);
+    Frame([&] { capture.Draw(0); });
+    ASSERT_EQ(capture.Capture(2, 1, 0, 0, 512, 0), 1);
+    const std::vector<uint16_t> whole = Picture(2);
+    const int32_t width = m_g->m_Window.m_width;
+    int same = 0;
+    for (size_t i = 0; i < whole.size(); ++i) {
+        same += whole[i] == fieldPicture[i] ? 1 : 0;
+    }
+    EXPECT_GT(same, static_cast<int>(whole.size() * 95 / 100)) << "bar edges aside";
+
+    capture.StartEncounterIn(1.5f);
+    capture.SetLevel(50.0f);
+    Frame([&] {
+        battle();
+        capture.Draw(1);
+    });
+    ASSERT_EQ(capture.Capture(2, 1, 0, 0, 512, 0), 1);
+    const std::vector<uint16_t> falling = Picture(2);
+    // 0x2040C0 as R5G6B5.
+    constexpr uint16_t battle565 = (0x20 >> 3) << 11 | (0x40 >> 2) << 5 | 0xC0 >> 3;
+    int battlePixels = 0;
+    int fieldPixels = 0;
+    for (size_t i = 0; i < falling.size(); ++i) {
+        battlePixels += falling[i] == battle565 ? 1 : 0;
+        fieldPixels += falling[i] == fieldPicture[i] && falling[i] != battle565 ? 1 : 0;
+    }
+    EXPECT_GT(battlePixels, 0);
+    EXPECT_GT(fieldPixels, 0);
+
+    while (capture.IsFadingIn()) {
+        capture.UpdateFade(33.0f);
+    }
+    ASSERT_EQ(capture.m_nType, CScreenCapture::kTypeNone);
+    Frame([&] {
+        battle();
+        capture.Draw(1);
+    });
+    ASSERT_EQ(capture.Capture(2, 1, 0, 0, 512, 0), 1);
+    const std::vector<uint16_t> after = Picture(2);
+    EXPECT_EQ(after[0], battle565);
+    EXPECT_EQ(after[after.size() / 2 + width / 2], battle565);
+    m_g->RunDeferredRequests();
+}
+
 } // namespace
