@@ -81,18 +81,18 @@ void Report(benchmark::State& state, const char* what, double seconds, int64_t c
     std::printf("%s: %.3f ms (budget %.0f ms a frame)\n", what, ms, kBudgetMs);
 }
 
-template <class Draw>
-void RunFrames(benchmark::State& state, GlGlobal& gl, const char* what, Draw draw)
+// Milliseconds per call of `work`, one call an iteration.
+template <class Work> void Time(benchmark::State& state, const char* what, Work work)
 {
     double seconds = 0.0;
-    int64_t frames = 0;
+    int64_t count = 0;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
-        gl.Frame(draw);
+        work();
         seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        ++frames;
+        ++count;
     }
-    Report(state, what, seconds, frames);
+    Report(state, what, seconds, count);
 }
 
 void BM_ShatterInFrame(benchmark::State& state)
@@ -108,12 +108,14 @@ void BM_ShatterInFrame(benchmark::State& state)
     capture.StartEncounterIn(1.5f);
     // Alpha held where every piece is drawn and none has fallen yet.
     capture.SetLevel(254.0f);
-    RunFrames(state, gl, "shatter in-phase frame", [&] {
-        for (int32_t i = 0; i < 153; ++i) {
-            capture.m_pShardMatrices[i].m[3][1] =
-                std::min(capture.m_pShardMatrices[i].m[3][1], 1.0f);
-        }
-        capture.Draw(1);
+    Time(state, "shatter in-phase frame", [&] {
+        gl.Frame([&] {
+            for (int32_t i = 0; i < 153; ++i) {
+                capture.m_pShardMatrices[i].m[3][1] =
+                    std::min(capture.m_pShardMatrices[i].m[3][1], 1.0f);
+            }
+            capture.Draw(1);
+        });
     });
 }
 
@@ -128,7 +130,7 @@ void BM_VortexFrame(benchmark::State& state)
     gl.Frame([] {});
     capture.StartVortex();
     capture.SetLevel(128.0f);
-    RunFrames(state, gl, "vortex frame", [&] { capture.Draw(0); });
+    Time(state, "vortex frame", [&] { gl.Frame([&] { capture.Draw(0); }); });
 }
 
 void BM_Capture(benchmark::State& state)
@@ -139,17 +141,13 @@ void BM_Capture(benchmark::State& state)
         return;
     }
     gl.Frame([] {});
-    double seconds = 0.0;
-    int64_t count = 0;
-    for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
-        g_pGlobal->m_Capture.Capture(1, 1, 0, 0, 512, 0);
-        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        ++count;
-        g_pGlobal->RunDeferredRequests();
-    }
     std::printf("at %d x %d: ", g_pGlobal->m_Window.m_width, g_pGlobal->m_Window.m_height);
-    Report(state, "capture into a slot", seconds, count);
+    // The deferred pass frees the slot's last texture and block as a frame's
+    // end would.
+    Time(state, "capture into a slot (with the deferred release)", [] {
+        g_pGlobal->m_Capture.Capture(1, 1, 0, 0, 512, 0);
+        g_pGlobal->RunDeferredRequests();
+    });
 }
 
 void BM_BareReadBack(benchmark::State& state)
@@ -163,16 +161,9 @@ void BM_BareReadBack(benchmark::State& state)
     CWindow& window = g_pGlobal->m_Window;
     const int32_t side = window.GetOffscreenSize();
     std::vector<uint16_t> pixels(static_cast<size_t>(side) * static_cast<size_t>(side));
-    double seconds = 0.0;
-    int64_t count = 0;
-    for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
-        window.CaptureScreen(pixels.data(), 512, 272, 512, 272, 0, 0);
-        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        ++count;
-    }
     std::printf("at %d x %d: ", window.m_width, window.m_height);
-    Report(state, "bare read-back", seconds, count);
+    Time(state, "bare read-back",
+         [&] { window.CaptureScreen(pixels.data(), 512, 272, 512, 272, 0, 0); });
 }
 
 } // namespace
