@@ -41,6 +41,17 @@ public:
         m_started = true;
         return true;
     }
+    // Started, with one empty frame finished; the benchmark is skipped
+    // otherwise.
+    bool StartWithFrame(benchmark::State& state)
+    {
+        if (!Start()) {
+            state.SkipWithError("no OpenGL device");
+            return false;
+        }
+        Frame([] {});
+        return true;
+    }
     ~GlGlobal()
     {
         if (g_pGlobal != nullptr) {
@@ -98,12 +109,10 @@ template <class Work> void Time(benchmark::State& state, const char* what, Work 
 void BM_ShatterInFrame(benchmark::State& state)
 {
     GlGlobal gl;
-    if (!gl.Start()) {
-        state.SkipWithError("no OpenGL device");
+    if (!gl.StartWithFrame(state)) {
         return;
     }
     CScreenCapture& capture = g_pGlobal->m_Capture;
-    gl.Frame([] {});
     capture.StartShatter(0.15f);
     capture.StartEncounterIn(1.5f);
     // Alpha held where every piece is drawn and none has fallen yet.
@@ -122,12 +131,10 @@ void BM_ShatterInFrame(benchmark::State& state)
 void BM_VortexFrame(benchmark::State& state)
 {
     GlGlobal gl;
-    if (!gl.Start()) {
-        state.SkipWithError("no OpenGL device");
+    if (!gl.StartWithFrame(state)) {
         return;
     }
     CScreenCapture& capture = g_pGlobal->m_Capture;
-    gl.Frame([] {});
     capture.StartVortex();
     capture.SetLevel(128.0f);
     Time(state, "vortex frame", [&] { gl.Frame([&] { capture.Draw(0); }); });
@@ -136,11 +143,9 @@ void BM_VortexFrame(benchmark::State& state)
 void BM_Capture(benchmark::State& state)
 {
     GlGlobal gl;
-    if (!gl.Start()) {
-        state.SkipWithError("no OpenGL device");
+    if (!gl.StartWithFrame(state)) {
         return;
     }
-    gl.Frame([] {});
     std::printf("at %d x %d: ", g_pGlobal->m_Window.m_width, g_pGlobal->m_Window.m_height);
     // The deferred pass frees the slot's last texture and block as a frame's
     // end would.
@@ -153,11 +158,9 @@ void BM_Capture(benchmark::State& state)
 void BM_BareReadBack(benchmark::State& state)
 {
     GlGlobal gl;
-    if (!gl.Start()) {
-        state.SkipWithError("no OpenGL device");
+    if (!gl.StartWithFrame(state)) {
         return;
     }
-    gl.Frame([] {});
     CWindow& window = g_pGlobal->m_Window;
     const int32_t side = window.GetOffscreenSize();
     std::vector<uint16_t> pixels(static_cast<size_t>(side) * static_cast<size_t>(side));
