@@ -275,6 +275,9 @@ public:
     void BeginScene();
     void EndScene();
     void BeginFrameTarget();
+    // The side of the square off-screen render targets (512, 1024 or
+    // 2048; 0 before the device exists).
+    int32_t GetOffscreenSize() const { return m_targetSize; }
     int CaptureScreen(uint16_t* pixels, int32_t, int32_t, int32_t, int32_t, int32_t which,
                       int32_t spare);
     void SetDiscSeekLink(const stDiscSeekLink& link) { m_discSeek = link; }

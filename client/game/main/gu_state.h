@@ -9,6 +9,7 @@ enum GuKind : int32_t {
     kGuAlphaTest = 3,
     kGuClear = 4, // target and depth, to the colour value
     kGuDepthWrite = 9,
+    kGuCulling = 10,
     kGuDepthTest = 12,
     kGuFog = 15,
     kGuOpenList0 = 17,

@@ -329,13 +329,13 @@ TEST_F(FrameLoopTest, FrozenScreenIsCapturedAgainAtTheEndOfEachFrame)
 {
     UseRecordingHooks();
     static int32_t s_requestsAtPost;
-    m_g->m_aHook.post = [](CGlobal& g) { s_requestsAtPost = g.m_Capture.m_nCaptureRequests; };
+    m_g->m_aHook.post = [](CGlobal& g) { s_requestsAtPost = g.m_Capture.m_anNameCounter[1]; };
     for (uint8_t mode : {0, 1, 2}) {
         m_g->m_nCaptureMode = mode;
-        const int32_t before = m_g->m_Capture.m_nCaptureRequests;
+        const int32_t before = m_g->m_Capture.m_anNameCounter[1];
         Capture([&] { RunFrame(); });
         EXPECT_EQ(s_requestsAtPost, before) << "mode " << int(mode) << ": not before post";
-        EXPECT_EQ(m_g->m_Capture.m_nCaptureRequests - before, mode == 1 ? 1 : 0)
+        EXPECT_EQ(m_g->m_Capture.m_anNameCounter[1] - before, mode == 1 ? 1 : 0)
             << "mode " << int(mode);
     }
 }

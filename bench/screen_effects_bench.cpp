@@ -1,0 +1,177 @@
+// The screen transitions on the OpenGL device, headless: a frame of the
+// falling shards (153 piece draws) and a frame of the vortex (1,560
+// vertices), each recorded and replayed, in milliseconds per frame against
+// the 33 ms budget; and a capture beside the device's bare read-back of the
+// same target.
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <vector>
+
+#include "game/main/cglobal.h"
+#include "game/main/gu_state.h"
+#include "host/device/host_device.h"
+#include "support/fake_frame_clock.h"
+#include "system/cpu.h"
+
+namespace {
+
+constexpr int32_t kArenaSize = 96 * 1024 * 1024;
+constexpr double kBudgetMs = 33.0;
+
+// The started global object on the OpenGL device, with a capture in slot 0.
+class GlGlobal {
+public:
+    bool Start()
+    {
+        if (CPU::Init(kArenaSize) != 1) {
+            return false;
+        }
+        CGlobal* global = NewGlobal();
+        global->m_Window.UseHostDevice(HostMakeDevice(HostDeviceBackend::Gl));
+        global->m_Window.SetClock(&m_clock);
+        if (global->Init() != 1) {
+            return false;
+        }
+        CWindow::MainWindow().m_active = 1;
+        global->m_Capture.InitSlots();
+        m_started = true;
+        return true;
+    }
+    // Started, with one empty frame finished; the benchmark is skipped
+    // otherwise.
+    bool StartWithFrame(benchmark::State& state)
+    {
+        if (!Start()) {
+            state.SkipWithError("no OpenGL device");
+            return false;
+        }
+        Frame([] {});
+        return true;
+    }
+    ~GlGlobal()
+    {
+        if (g_pGlobal != nullptr) {
+            if (m_started) {
+                g_pGlobal->m_Capture.ReleaseFade();
+                g_pGlobal->m_Capture.ReleaseTextures(-1);
+                g_pGlobal->RunDeferredRequests();
+            }
+            g_pGlobal->m_Window.Release();
+            DeleteGlobal();
+        }
+        CPU::End();
+    }
+
+    // One whole frame: the closure records list 1, which is then replayed
+    // and presented.
+    template <class Draw> void Frame(Draw draw)
+    {
+        CWindow& window = g_pGlobal->m_Window;
+        window.PumpMessages();
+        window.SetGuState(kGuOpenList1, 0, 0);
+        draw();
+        window.SetGuState(kGuSubmitList1, 0, 0);
+        window.SetGuState(kGuWaitList1, 0, 0);
+        window.Present();
+        g_pGlobal->RunDeferredRequests();
+    }
+
+private:
+    FakeFrameClock m_clock;
+    bool m_started = false;
+};
+
+void Report(benchmark::State& state, const char* what, double seconds, int64_t count)
+{
+    const double ms = count > 0 ? seconds * 1e3 / static_cast<double>(count) : 0.0;
+    state.counters["ms"] = ms;
+    std::printf("%s: %.3f ms (budget %.0f ms a frame)\n", what, ms, kBudgetMs);
+}
+
+// Milliseconds per call of `work`, one call an iteration.
+template <class Work> void Time(benchmark::State& state, const char* what, Work work)
+{
+    double seconds = 0.0;
+    int64_t count = 0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        work();
+        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        ++count;
+    }
+    Report(state, what, seconds, count);
+}
+
+void BM_ShatterInFrame(benchmark::State& state)
+{
+    GlGlobal gl;
+    if (!gl.StartWithFrame(state)) {
+        return;
+    }
+    CScreenCapture& capture = g_pGlobal->m_Capture;
+    capture.StartShatter(0.15f);
+    capture.StartEncounterIn(1.5f);
+    // Alpha held where every piece is drawn and none has fallen yet.
+    capture.SetLevel(254.0f);
+    Time(state, "shatter in-phase frame", [&] {
+        gl.Frame([&] {
+            for (int32_t i = 0; i < 153; ++i) {
+                capture.m_pShardMatrices[i].m[3][1] =
+                    std::min(capture.m_pShardMatrices[i].m[3][1], 1.0f);
+            }
+            capture.Draw(1);
+        });
+    });
+}
+
+void BM_VortexFrame(benchmark::State& state)
+{
+    GlGlobal gl;
+    if (!gl.StartWithFrame(state)) {
+        return;
+    }
+    CScreenCapture& capture = g_pGlobal->m_Capture;
+    capture.StartVortex();
+    capture.SetLevel(128.0f);
+    Time(state, "vortex frame", [&] { gl.Frame([&] { capture.Draw(0); }); });
+}
+
+void BM_Capture(benchmark::State& state)
+{
+    GlGlobal gl;
+    if (!gl.StartWithFrame(state)) {
+        return;
+    }
+    std::printf("at %d x %d: ", g_pGlobal->m_Window.m_width, g_pGlobal->m_Window.m_height);
+    // The deferred pass frees the slot's last texture and block as a frame's
+    // end would.
+    Time(state, "capture into a slot (with the deferred release)", [] {
+        g_pGlobal->m_Capture.Capture(1, 1, 0, 0, 512, 0);
+        g_pGlobal->RunDeferredRequests();
+    });
+}
+
+void BM_BareReadBack(benchmark::State& state)
+{
+    GlGlobal gl;
+    if (!gl.StartWithFrame(state)) {
+        return;
+    }
+    CWindow& window = g_pGlobal->m_Window;
+    const int32_t side = window.GetOffscreenSize();
+    std::vector<uint16_t> pixels(static_cast<size_t>(side) * static_cast<size_t>(side));
+    std::printf("at %d x %d: ", window.m_width, window.m_height);
+    Time(state, "bare read-back",
+         [&] { window.CaptureScreen(pixels.data(), 512, 272, 512, 272, 0, 0); });
+}
+
+} // namespace
+
+BENCHMARK(BM_ShatterInFrame)->Unit(benchmark::kMillisecond)->Iterations(60);
+BENCHMARK(BM_VortexFrame)->Unit(benchmark::kMillisecond)->Iterations(60);
+BENCHMARK(BM_Capture)->Unit(benchmark::kMillisecond)->Iterations(30);
+BENCHMARK(BM_BareReadBack)->Unit(benchmark::kMillisecond)->Iterations(30);
