@@ -261,6 +261,9 @@ public:
     // --- 2D drawing helpers (cglobal_draw2d.cpp) -------------------------------------------------
     // 2D drawing helpers on the 480 x 272 screen. Colours are ARGB.
     void DrawBox(int32_t x, int32_t y, int32_t width, int32_t height, uint32_t colour);
+    // The chained-battle banner over the encounter transition; the battle
+    // chain is not built yet, so it says once that it drew nothing.
+    void DrawChainBanner();
     // A textured quad, turned by `angle` radians about its centre, white
     // with alpha x 255 (held to 0..255), `colour` multiplying and `colour2`
     // added. -1 for a negative slot (nothing drawn), else 0.

@@ -52,6 +52,12 @@ void CGlobal::DrawBox(int32_t x, int32_t y, int32_t width, int32_t height, uint3
                                "nothing drawn\n");
 }
 
+void CGlobal::DrawChainBanner()
+{
+    static bool s_reported = false;
+    DebugPrintOnce(s_reported, "CGlobal::DrawChainBanner: no battle chain yet, no banner drawn\n");
+}
+
 int CGlobal::DrawQuad2D(int32_t tex, int x0, int y0, int x1, int y1, float u0, float v0,
                         float u1, float v1, float z, float alpha, float angle, uint32_t colour,
                         uint32_t colour2)

@@ -111,6 +111,18 @@ void CScreenCapture::UpdateFade(float ms)
     }
 }
 
+namespace {
+
+// The chained-battle banner goes over the shatter phases.
+void DrawChainBannerOver()
+{
+    if (g_pGlobal != nullptr) {
+        g_pGlobal->DrawChainBanner();
+    }
+}
+
+} // namespace
+
 void CScreenCapture::Draw(int32_t layer)
 {
     const auto alpha = static_cast<int32_t>(m_fAlpha);
@@ -122,6 +134,7 @@ void CScreenCapture::Draw(int32_t layer)
         case kTypeShatterOut:
         case kTypeShatterOutAlt:
             DrawShatterOut(alpha);
+            DrawChainBannerOver();
             break;
         case kTypeVortex:
             DrawVortex(m_fAlpha);
@@ -136,6 +149,7 @@ void CScreenCapture::Draw(int32_t layer)
         switch (m_nType) {
         case kTypeShatterIn:
             DrawShatterIn(alpha);
+            DrawChainBannerOver();
             break;
         case kTypePlainIn:
         case kTypeRetreat:
