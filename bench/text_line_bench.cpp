@@ -9,7 +9,6 @@
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
-#include <stdlib.h>
 
 #include <chrono>
 #include <cstdint>
@@ -26,6 +25,8 @@
 #include "system/cpu.h"
 #include "system/file_cache.h"
 #include "system/file_system.h"
+
+#include "gl_device_window.h"
 
 namespace {
 
@@ -45,36 +46,17 @@ std::string HiraganaLine()
     return line;
 }
 
-// Frames without the 60 Hz pacing: the benchmark measures the drawing.
-class CUnpacedClock : public CFrameClock {
-public:
-    uint32_t Now() override { return m_now += 33; }
-    void Sleep(uint32_t milliseconds) override { m_now += milliseconds; }
-
-private:
-    uint32_t m_now = 0;
-};
-
 // The OpenGL device with the font loaded from the test font file (lent
 // through the file cache) and the host's Japanese face.
 class TextFixture {
 public:
     TextFixture()
     {
-        ::setenv("SDL_VIDEODRIVER", "offscreen", 0);
-        if (CPU::Init(96 * 1024 * 1024) != 1) {
+        m_window = StartGlDeviceWindow(96 * 1024 * 1024, m_texMgr, m_clock);
+        if (m_window == nullptr) {
             return;
         }
         FileSystemInit();
-        m_window = std::make_unique<CWindow>();
-        m_window->ResetState();
-        m_window->SetClock(&m_clock);
-        m_window->UseHostDevice(HostMakeDevice(HostDeviceBackend::Gl));
-        if (m_window->CreateDevice(&m_texMgr, 960, 544, 0, 0) != 1) {
-            m_window.reset();
-            return;
-        }
-        CWindow::MainWindow().m_active = 1;
         const std::string file = WriteFontFile(MakeTestFont());
         if (ClaimFileCacheSlot(kFontName, static_cast<uint32_t>(file.size()), file.data(), 0) !=
             0) {
