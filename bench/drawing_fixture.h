@@ -1,12 +1,8 @@
 #pragma once
 
-#include <stdlib.h>
-
 #include <memory>
 
-#include "graphics/ctexmgr.h"
-#include "platform/cwindow.h"
-#include "system/cpu.h"
+#include "gl_device_window.h"
 
 // A game window on the OpenGL device, headless, for the benchmarks that draw
 // through the render queue: 960 x 544, frames without pacing.
@@ -14,34 +10,9 @@
 constexpr int kWindowWidth = 960;
 constexpr int kWindowHeight = 544;
 
-// Frames without the 60 Hz pacing: the benchmark measures the drawing.
-class CUnpacedClock : public CFrameClock {
-public:
-    uint32_t Now() override { return m_now += 33; }
-    void Sleep(uint32_t milliseconds) override { m_now += milliseconds; }
-
-private:
-    uint32_t m_now = 0;
-};
-
 class DrawingFixture {
 public:
-    DrawingFixture()
-    {
-        ::setenv("SDL_VIDEODRIVER", "offscreen", 0);
-        if (CPU::Init(96 * 1024 * 1024) != 1) {
-            return;
-        }
-        m_window = std::make_unique<CWindow>();
-        m_window->ResetState();
-        m_window->SetClock(&m_clock);
-        m_window->UseHostDevice(HostMakeDevice(HostDeviceBackend::Gl));
-        if (m_window->CreateDevice(&m_texMgr, kWindowWidth, kWindowHeight, 0, 0) != 1) {
-            m_window.reset();
-            return;
-        }
-        CWindow::MainWindow().m_active = 1;
-    }
+    DrawingFixture() : m_window(StartGlDeviceWindow(96 * 1024 * 1024, m_texMgr, m_clock)) {}
     ~DrawingFixture()
     {
         if (m_window != nullptr) {

@@ -158,6 +158,36 @@ TEST_F(DrawPrimitives, EachPrimitiveRecordsItsVerticesAndPath)
              ASSERT_EQ(d.size(), 1u);
              EXPECT_EQ(Polygon(d[0])[0].m_color.w, 1.0f);
          }},
+        {"DrawQuad2DEx: corner colours scaled by the alpha, the largest further channels",
+         [&] {
+             const uint32_t corner[4] = {0xFF102030, 0x80FFFFFF, 0x00000000, 0xFFFF0000};
+             const uint32_t further[4] = {0x00100000, 0x00003000, 0x00000050, 0x80200000};
+             EXPECT_EQ(m_g->DrawQuad2DEx(m_white, 0, 0, 10, 10, 0, 0, 1, 1, 0, 0.5f, 0, corner,
+                                         further),
+                       0);
+             EXPECT_EQ(m_g->DrawQuad2DEx(-1, 0, 0, 10, 10, 0, 0, 1, 1, 0, 1.0f, 0, corner,
+                                         further),
+                       -1);
+         },
+         [&](const Recorded& d) {
+             ASSERT_EQ(d.size(), 1u);
+             const auto v = Polygon(d[0]);
+             ASSERT_EQ(v.size(), 4u);
+             // Alpha 0.5 is the byte 127; each corner's alpha is scaled by 127 / 255.
+             const float alphas[4] = {127.0f, 63.0f, 0.0f, 127.0f};
+             for (int i = 0; i < 4; ++i) {
+                 EXPECT_FLOAT_EQ(v[static_cast<size_t>(i)].m_color.w, alphas[i] / 255.0f) << i;
+             }
+             EXPECT_FLOAT_EQ(v[0].m_color.x, 0x10 / 255.0f);
+             EXPECT_FLOAT_EQ(v[0].m_color.z, 0x30 / 255.0f);
+             EXPECT_FLOAT_EQ(v[3].m_color.x, 1.0f);
+             EXPECT_FLOAT_EQ(v[3].m_color.y, 0.0f);
+             for (const CVertex& vertex : v) {
+                 EXPECT_FLOAT_EQ(vertex.m_color2.x, 0x20 / 255.0f);
+                 EXPECT_FLOAT_EQ(vertex.m_color2.y, 0x30 / 255.0f);
+                 EXPECT_FLOAT_EQ(vertex.m_color2.z, 0x50 / 255.0f);
+             }
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -1,14 +1,148 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "game/main/cglobal.h"
 #include "game/main/menu/cfreetypefont.h"
 #include "menu_fixture.h"
+#include "support/temp_root.h"
 
 namespace {
+
+void Put16(std::string& out, uint32_t value)
+{
+    out += static_cast<char>(value >> 8 & 0xFF);
+    out += static_cast<char>(value & 0xFF);
+}
+
+void Put32(std::string& out, uint32_t value)
+{
+    Put16(out, value >> 16);
+    Put16(out, value & 0xFFFF);
+}
+
+// A TrueType face of two glyphs: glyph 0 empty, and glyph 1, mapped from 'A',
+// whose outline claims 65,535 instruction bytes that the table does not hold.
+// 'B' maps past the last glyph.
+std::string BrokenGlyphFace()
+{
+    std::string head;
+    Put32(head, 0x00010000);
+    Put32(head, 0x00010000);
+    Put32(head, 0);
+    Put32(head, 0x5F0F3CF5);
+    Put16(head, 0);
+    Put16(head, 1024); // units per em
+    head.append(16, '\0');
+    for (uint32_t bound : {0u, 0u, 1024u, 1024u}) {
+        Put16(head, bound);
+    }
+    Put16(head, 0);
+    Put16(head, 8);
+    Put16(head, 2);
+    Put16(head, 0); // short glyph offsets
+    Put16(head, 0);
+
+    std::string hhea;
+    Put32(hhea, 0x00010000);
+    Put16(hhea, 800);
+    Put16(hhea, 0xFF38); // descender -200
+    Put16(hhea, 0);
+    Put16(hhea, 1024);
+    hhea.append(6, '\0');
+    Put16(hhea, 1);
+    hhea.append(14, '\0');
+    Put16(hhea, 2); // horizontal metrics
+
+    std::string maxp;
+    Put32(maxp, 0x00010000);
+    Put16(maxp, 2); // glyphs
+    for (uint32_t value : {8u, 1u, 0u, 0u, 2u, 0u, 0u, 0u, 0u, 0u, 0u, 0u, 0u}) {
+        Put16(maxp, value);
+    }
+
+    std::string cmap;
+    Put16(cmap, 0);
+    Put16(cmap, 1);
+    Put16(cmap, 3);
+    Put16(cmap, 1);
+    Put32(cmap, 12);
+    for (uint32_t value : {4u, 32u, 0u, 4u, 4u, 1u, 0u, 0x42u, 0xFFFFu, 0u, 0x41u, 0xFFFFu,
+                           (1u - 0x41u) & 0xFFFFu, 1u, 0u, 0u}) {
+        Put16(cmap, value);
+    }
+
+    std::string hmtx;
+    for (int glyph = 0; glyph < 2; ++glyph) {
+        Put16(hmtx, 1024);
+        Put16(hmtx, 0);
+    }
+    std::string loca;
+    for (uint32_t half : {0u, 0u, 8u}) {
+        Put16(loca, half);
+    }
+    std::string glyf;
+    for (uint32_t value : {1u, 0u, 0u, 512u, 512u, 2u, 0xFFFFu, 0u}) {
+        Put16(glyf, value);
+    }
+
+    const std::pair<const char*, const std::string*> tables[] = {
+        {"cmap", &cmap}, {"glyf", &glyf}, {"head", &head}, {"hhea", &hhea},
+        {"hmtx", &hmtx}, {"loca", &loca}, {"maxp", &maxp}};
+    const uint32_t count = static_cast<uint32_t>(std::size(tables));
+    std::string file;
+    Put32(file, 0x00010000);
+    Put16(file, count);
+    Put16(file, 64);
+    Put16(file, 2);
+    Put16(file, count * 16 - 64);
+    uint32_t offset = 12 + count * 16;
+    std::string body;
+    for (const auto& [tag, bytes] : tables) {
+        file += tag;
+        Put32(file, 0);
+        Put32(file, offset);
+        Put32(file, static_cast<uint32_t>(bytes->size()));
+        body += *bytes;
+        body.append((4 - bytes->size() % 4) % 4, '\0');
+        offset = static_cast<uint32_t>(12 + count * 16 + body.size());
+    }
+    return file + body;
+}
+
+TEST(GlyphCell, AGlyphThatFailsIsABlankCellRenderedOnceAndLoggedOnce)
+{
+    TempRoot temp;
+    ASSERT_TRUE(temp.Enter());
+    temp.WriteFile("broken.ttf", BrokenGlyphFace());
+    auto font = std::make_unique<CFreeTypeFont>();
+    ASSERT_TRUE(font->OpenFirst({{temp.m_root + "/broken.ttf", 0}}));
+
+    testing::internal::CaptureStderr();
+    stGlyphCell glyph{};
+    ASSERT_TRUE(font->GetGlyph('A', &glyph));
+    EXPECT_EQ(font->m_nRendered, 1u);
+    EXPECT_TRUE(std::all_of(glyph.cell, glyph.cell + CFreeTypeFont::kCellBytes,
+                            [](uint8_t byte) { return byte == 0; }));
+    EXPECT_EQ(glyph.width, 0);
+    EXPECT_EQ(glyph.rows, 0);
+    ASSERT_TRUE(font->GetGlyph('A', &glyph));
+    EXPECT_EQ(font->m_nRendered, 1u) << "marked rendered: not tried again";
+    ASSERT_TRUE(font->GetGlyph('B', &glyph));
+    EXPECT_EQ(font->m_nRendered, 2u);
+    const std::string log = testing::internal::GetCapturedStderr();
+
+    const std::string line = "U+0041; it stays blank";
+    ASSERT_NE(log.find(line), std::string::npos) << log;
+    EXPECT_EQ(log.find("stays blank", log.find(line) + line.size()), std::string::npos)
+        << "logged once: " << log;
+    font->Release();
+    temp.Leave();
+}
 
 // The font file loaded and the face the host matches for Japanese open.
 class GlyphCache : public MenuDrawTest {

@@ -1,0 +1,267 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "game/main/cglobal.h"
+#include "game/main/gu_state.h"
+#include "game/main/menu/cfreetypefont.h"
+#include "host/device/host_device.h"
+#include "support/fake_frame_clock.h"
+#include "support/font_file_writer.h"
+#include "support/temp_root.h"
+#include "system/cmatrix.h"
+#include "system/cpu.h"
+#include "system/cyr6calc.h"
+#include "system/file_cache.h"
+#include "system/file_system.h"
+
+namespace {
+
+constexpr int32_t kWidth = 960; // twice the 480 x 272 screen
+constexpr int32_t kHeight = 544;
+constexpr int32_t kSide = 1024; // the capture's row length
+
+constexpr uint32_t kFill = 0x20C040;
+constexpr uint32_t kRect = 0xC02040;
+constexpr uint32_t kSlice = 0x4020C0;
+// The sheet cells of 'A', 'B' and 'C'.
+constexpr uint32_t kLetters[3] = {0xFF0000, 0x00FF00, 0x0000FF};
+
+uint16_t Packed565(uint32_t rgb)
+{
+    return static_cast<uint16_t>((rgb >> 19 & 0x1F) << 11 | (rgb >> 10 & 0x3F) << 5 |
+                                 (rgb >> 3 & 0x1F));
+}
+
+// A colour plane (blue, green, red) of one colour.
+std::vector<uint8_t> Plane(int32_t width, int32_t height, uint32_t rgb)
+{
+    std::vector<uint8_t> plane;
+    for (int32_t i = 0; i < width * height; ++i) {
+        plane.push_back(static_cast<uint8_t>(rgb));
+        plane.push_back(static_cast<uint8_t>(rgb >> 8));
+        plane.push_back(static_cast<uint8_t>(rgb >> 16));
+    }
+    return plane;
+}
+
+// Window pixels lit inside a rectangle, and their bounds.
+struct Lit {
+    int32_t count = 0;
+    int32_t x0 = kWidth, y0 = kHeight, x1 = -1, y1 = -1;
+    int32_t Width() const { return x1 - x0 + 1; }
+    int32_t Height() const { return y1 - y0 + 1; }
+};
+
+// The 2D calls drawn with the global object's texture manager on the OpenGL
+// device (960 x 544, headless): only what they read of the global object is
+// set up (the device object, the identity matrix, the white and sheet
+// slots and the font with its file and the host's Japanese face).
+class GlMenuDraw : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_temp.Enter());
+        ASSERT_EQ(CPU::Init(96 * 1024 * 1024), 1);
+        FileSystemInit();
+        ASSERT_NE(NewGlobal(), nullptr);
+        m_g = g_pGlobal;
+        CWindow& window = m_g->m_Window;
+        window.ResetState();
+        window.SetClock(&m_clock);
+        window.UseHostDevice(HostMakeDevice(HostDeviceBackend::Gl));
+        ASSERT_EQ(window.CreateDevice(&m_g->m_TexMgr, kWidth, kHeight, 0, 0), 1);
+        CWindow::MainWindow().m_active = 1;
+        m_g->m_mIdentity = MakeIdentityMatrix();
+
+        CTexMgr& texMgr = m_g->m_TexMgr;
+        const std::vector<uint8_t> white = Plane(8, 8, 0xFFFFFF);
+        m_g->m_nTexWhite =
+            static_cast<int16_t>(texMgr.CreateTexture("white", 8, 8, white.data(), nullptr, 0));
+        const std::vector<uint8_t> rect = Plane(16, 16, kRect);
+        m_rect = texMgr.CreateTexture("rect", 16, 16, rect.data(), nullptr, 0);
+        const std::vector<uint8_t> slice = Plane(16, 16, kSlice);
+        m_slice = texMgr.CreateTexture("slice", 16, 16, slice.data(), nullptr, 0);
+        m_g->m_nTexSFont = static_cast<int16_t>(SheetTexture());
+        ASSERT_GE(m_g->m_nTexWhite, 0);
+        ASSERT_GE(m_rect, 0);
+        ASSERT_GE(m_slice, 0);
+        ASSERT_GE(m_g->m_nTexSFont, 0);
+
+        m_temp.WriteFile("data/system/pspfont.dat", WriteFontFile(MakeTestFont()));
+        ASSERT_EQ(m_g->m_Font.Load(&window, "./data/system/pspfont.dat", &m_g->m_nTexSFont), 1);
+        m_g->m_Font.m_nSize = 16;
+        ASSERT_TRUE(g_FreeTypeFont.IsOpen()) << "no Japanese face (fonts-wqy-zenhei)";
+    }
+    void TearDown() override
+    {
+        if (m_g != nullptr) {
+            m_g->m_Font.Release();
+            m_g->m_TexMgr.Shutdown();
+            m_g->m_Window.Release();
+        }
+        g_FreeTypeFont.Release();
+        DeleteGlobal();
+        ClearFileCache();
+        FileBuffersRelease();
+        CPU::sm_isdraw.store(0);
+        CPU::End();
+        m_temp.Leave();
+    }
+
+    // A 256 x 512 sheet, transparent but for the cells of 'A', 'B' and 'C'
+    // (16 x 32 texels each, from row 128), each one opaque colour.
+    int32_t SheetTexture()
+    {
+        std::vector<uint8_t> colour(256 * 512 * 3, 0);
+        std::vector<uint8_t> alpha(256 * 512 * 3, 0);
+        for (int letter = 0; letter < 3; ++letter) {
+            const int32_t u = ('A' + letter - 32) % 16 * 16;
+            const int32_t v = ('A' + letter - 32) / 16 * 32 + 128;
+            for (int32_t y = v; y < v + 32; ++y) {
+                for (int32_t x = u; x < u + 16; ++x) {
+                    const size_t at = (static_cast<size_t>(y) * 256 + x) * 3;
+                    colour[at] = static_cast<uint8_t>(kLetters[letter]);
+                    colour[at + 1] = static_cast<uint8_t>(kLetters[letter] >> 8);
+                    colour[at + 2] = static_cast<uint8_t>(kLetters[letter] >> 16);
+                    std::fill_n(alpha.begin() + static_cast<ptrdiff_t>(at), 3, 0xFF);
+                }
+            }
+        }
+        return m_g->m_TexMgr.CreateTexture("sfont", 256, 512, colour.data(), alpha.data(), 0);
+    }
+
+    // Screen layout: the fill at (8, 8), the rectangle at (40, 8), the
+    // sliced strip at (72, 8), "ABC" from the sheet at (8, 40), and the
+    // cached lines "一" at (40, 40), "｜" at (72, 40) and "日本語ABC" at
+    // (8, 80); all 16 high.
+    void DrawFrame()
+    {
+        CWindow& window = m_g->m_Window;
+        ASSERT_EQ(window.PumpMessages(), 1);
+        window.SetGuState(kGuOpenList0, 0, 0);
+        window.SetGuState(kGuClear, 0x000000, 0);
+        window.SetGuState(kGuSubmitList0, 0, 0);
+        window.SetGuState(kGuWaitList0, 0, 0);
+        window.SetGuState(kGuOpenList1, 0, 0);
+        window.SetGuState(7, 0, 0); // point sampling
+        window.SetGuState(kGuBlendMode, 0, 0);
+        window.SetGuState(kGuAlphaTest, 1, 0);
+        window.SetGuState(10, 1, 0); // no culling
+        CYr6Calc::FillRect2D(0xFF000000 | kFill, 8, 8, 24, 16, 0);
+        CYr6Calc::DrawTexRect(m_rect, 40, 8, 64, 24, 0, 0, 1, 1, 0xFFFFFFFF, 0, 0);
+        CYr6Calc::DrawTexRectSliced(m_slice, 72, 8, 140, 24, 0, 0, 1, 1, 0xFFFFFFFF, 32);
+        CFont& font = m_g->m_Font;
+        EXPECT_EQ(font.DrawString(8, 40, "ABC", 0, 0, 480, 272, 0xFFFFFF, 0, 1, 1, 1), 24);
+        EXPECT_EQ(font.DrawString(40, 40, "\x88\xEA", 0, 0, 480, 272, 0xFFFFFF, 0, 1, 1, 1), 32);
+        EXPECT_EQ(font.DrawString(72, 40, "\x81\x62", 0, 0, 480, 272, 0xFFFFFF, 0, 1, 1, 1), 32);
+        m_lineWidth = font.DrawString(8, 80, kLine, 0, 0, 480, 272, 0xFFFFFF, 0, 1, 1, 1);
+        window.SetGuState(kGuSubmitList1, 0, 0);
+        window.SetGuState(kGuWaitList1, 0, 0);
+        ASSERT_EQ(window.Present(), 1);
+    }
+
+    std::vector<uint16_t> Capture()
+    {
+        std::vector<uint16_t> pixels(static_cast<size_t>(kSide) * kSide);
+        EXPECT_EQ(m_g->m_Window.CaptureScreen(pixels.data(), 512, 272, 512, 272, 0, 0), 1);
+        pixels.resize(static_cast<size_t>(kSide) * kHeight);
+        return pixels;
+    }
+    // The pixel at the centre of screen unit (x, y).
+    static uint16_t At(const std::vector<uint16_t>& frame, int32_t x, int32_t y)
+    {
+        return frame[static_cast<size_t>(2 * y + 1) * kSide + 2 * x + 1];
+    }
+    // The lit window pixels of [x0, x1) x [y0, y1).
+    static Lit LitIn(const std::vector<uint16_t>& frame, int32_t x0, int32_t y0, int32_t x1,
+                     int32_t y1)
+    {
+        Lit lit;
+        for (int32_t y = std::max(y0, 0); y < std::min(y1, kHeight); ++y) {
+            for (int32_t x = std::max(x0, 0); x < std::min(x1, kWidth); ++x) {
+                if (frame[static_cast<size_t>(y) * kSide + x] != 0) {
+                    ++lit.count;
+                    lit.x0 = std::min(lit.x0, x);
+                    lit.y0 = std::min(lit.y0, y);
+                    lit.x1 = std::max(lit.x1, x);
+                    lit.y1 = std::max(lit.y1, y);
+                }
+            }
+        }
+        return lit;
+    }
+
+    static constexpr const char* kLine = "\x93\xFA\x96\x7B\x8C\xEA" "ABC";
+
+    TempRoot m_temp;
+    FakeFrameClock m_clock;
+    CGlobal* m_g = nullptr;
+    int32_t m_rect = -1;
+    int32_t m_slice = -1;
+    int m_lineWidth = 0;
+};
+
+TEST_F(GlMenuDraw, RectanglesSheetTextAndCachedLinesShowWhereTheyAreDrawn)
+{
+    DrawFrame();
+    const std::vector<uint16_t> frame = Capture();
+
+    const struct {
+        int32_t x, y;
+        uint16_t want;
+        const char* what;
+    } points[] = {
+        {8, 8, Packed565(kFill), "fill, top left"},
+        {31, 23, Packed565(kFill), "fill, bottom right"},
+        {32, 16, 0, "right of the fill"},
+        {40, 8, Packed565(kRect), "rectangle, top left"},
+        {63, 23, Packed565(kRect), "rectangle, bottom right"},
+        {64, 16, 0, "right of the rectangle"},
+        {72, 16, Packed565(kSlice), "first slice"},
+        {110, 16, Packed565(kSlice), "second slice"},
+        {139, 16, Packed565(kSlice), "last, narrower slice"},
+        {140, 16, 0, "right of the strip"},
+        {12, 48, Packed565(kLetters[0]), "'A' from the sheet"},
+        {20, 48, Packed565(kLetters[1]), "'B'"},
+        {28, 48, Packed565(kLetters[2]), "'C'"},
+        {33, 48, 0, "right of \"ABC\""},
+    };
+    for (const auto& p : points) {
+        EXPECT_EQ(At(frame, p.x, p.y), p.want) << p.what;
+    }
+
+    // Each two-byte character lights its own 32 x 32 cell of window pixels;
+    // no pixel outside the line's quad is lit.
+    EXPECT_EQ(m_lineWidth, 3 * 32 + 3 * 16);
+    const int32_t lineX = 2 * 8;
+    const int32_t lineY = 2 * 80;
+    for (int32_t n = 0; n < 3; ++n) {
+        const Lit cell = LitIn(frame, lineX + 32 * n, lineY, lineX + 32 * (n + 1), lineY + 32);
+        EXPECT_GT(cell.count, 20) << "character " << n;
+    }
+    const Lit around = LitIn(frame, lineX - 32, lineY - 32, lineX + m_lineWidth + 32, lineY + 64);
+    const Lit inside = LitIn(frame, lineX, lineY, lineX + m_lineWidth, lineY + 32);
+    EXPECT_EQ(around.count, inside.count) << "lit outside the quad";
+
+    // A swapped transposition would turn both strokes.
+    const Lit one = LitIn(frame, 2 * 40 - 8, 2 * 40 - 8, 2 * 40 + 40, 2 * 40 + 40);
+    const Lit bar = LitIn(frame, 2 * 72 - 8, 2 * 40 - 8, 2 * 72 + 40, 2 * 40 + 40);
+    ASSERT_GT(one.count, 0);
+    ASSERT_GT(bar.count, 0);
+    EXPECT_GT(one.Width(), 2 * one.Height()) << "\"一\" lies flat";
+    EXPECT_GT(bar.Height(), 2 * bar.Width()) << "\"｜\" stands";
+    EXPECT_GE(one.x0, 2 * 40);
+    EXPECT_LT(one.x1, 2 * 40 + 32);
+    EXPECT_GE(bar.x0, 2 * 72);
+    EXPECT_LT(bar.x1, 2 * 72 + 32);
+
+    const uint32_t composed = m_g->m_Font.m_nComposed;
+    DrawFrame();
+    EXPECT_EQ(m_g->m_Font.m_nComposed, composed) << "the lines hit the cache";
+    EXPECT_TRUE(Capture() == frame) << "the second frame captures the same pixels";
+}
+
+} // namespace
