@@ -234,6 +234,9 @@ public:
     // full (the request is logged and dropped; a texture release or a block
     // free is carried out at once instead, so nothing leaks).
     int AddDeferredRequest(int32_t kind, void* data);
+    // Releases a texture slot at the end of the frame, once the display
+    // lists that may draw it have been replayed.
+    void ReleaseTextureDeferred(int32_t slot);
     // The end-of-frame pass: compaction of the window list, the deferred
     // requests, the closed popups, the main message window, released
     // effects.
