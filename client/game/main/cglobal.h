@@ -17,6 +17,7 @@
 #include "game/main/savedata/cssavedata.h"
 #include "game/main/menu/cfade.h"
 #include "game/main/menu/cfont.h"
+#include "game/main/menu/cmenustringpool.h"
 #include "game/main/menu/cmessagewindow.h"
 #include "game/main/menu/cportraitmgr.h"
 #include "game/main/menu/creportwindow.h"
@@ -334,6 +335,7 @@ public:
     CItemProc m_ItemProc;
     CReportWindow m_ReportWindow; // the modal test ignores it while it fades in
     CSSaveData m_SaveData;
+    CMenuStringPool m_StringPool; // the windows' shared line buffers
     CInput m_Input;
     CConfig m_Config; // "config.ini"
     CExtraState m_ExtraState;

@@ -178,7 +178,7 @@ int CGlobal::InitGameData()
     m_MainMessage.CRedraw::Init(&m_Window);
     m_MainMessage.m_nPendingValue = 0;
 
-    m_LeftOut.Note("InitGameData: the menu string pool (InitMenuStringPool)");
+    m_StringPool.CreateCommonStringsBuffer();
     // Without the system script its slot stays empty and the game goes on.
     (void)m_Script.LoadSysScript(m_Window.MakeDataPath("scena/00sys.bin"));
     LoadTextTables();

@@ -97,7 +97,11 @@ void CYr6Window::FreeWork()
 
 void CYr6Window::Release()
 {
-    if (m_ == nullptr || m_->m_bKeep) {
+    if (m_ == nullptr) {
+        return;
+    }
+    ReleaseLineBuffer();
+    if (m_->m_bKeep) {
         return;
     }
     ReleaseResources();
@@ -119,6 +123,7 @@ void CYr6Window::Destroy()
     if (m_ == nullptr) {
         return;
     }
+    ReleaseLineBuffer();
     if (m_pGlobal != nullptr) {
         if (m_->m_nIconTex >= 0) {
             m_pGlobal->ReleaseTextureDeferred(m_->m_nIconTex);

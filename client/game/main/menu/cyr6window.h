@@ -4,6 +4,24 @@
 
 #include "game/main/menu/credraw.h"
 
+// A window's layout: its place, its text grid and its items.
+struct stWindowLayout {
+    int32_t x = 0;
+    int32_t y = 0;
+    int32_t visibleLines = 0;
+    int32_t columns = 0;
+    int32_t lineCount = 0;
+    int32_t cursor = 0;
+    int32_t topLine = 0;
+    int32_t style = 0;
+    const char* const* lines = nullptr; // one text per item, or null
+    const uint8_t* enable = nullptr;    // one byte per item, or null
+};
+
+// Lines of a text: 1 plus one for each line end (10 or 1); 0 for a text of
+// no or one byte.
+int CountTextLines(const char* text);
+
 // The framed, fading text window. Its heavy state lives in the work block
 // `m_`, which exists between Init and Release.
 class CYr6Window : public CRedraw {
@@ -26,11 +44,43 @@ public:
     // The frame, the text and the title. No frames or text lines are drawn
     // yet: said once.
     virtual void Draw();
+    // Lays the window out from pixel sizes: inner size, frame style, the
+    // lines shown and the cursor line.
+    virtual void SetWindow(int32_t x, int32_t y, int32_t innerWidth, int32_t innerHeight,
+                           int32_t style, int32_t visibleLines, int32_t cursor);
+    // Lays the window out from a grid of half-width columns and lines.
+    virtual void SetWindowByChars(int32_t x, int32_t y, int32_t columns, int32_t lines);
+    // The value of the item under the cursor; 0 without item values.
+    virtual uint32_t GetCursorValue();
     // Starts the fade-out.
     virtual void Close();
     // Takes the window out of the list at once and frees its block and
     // sheets, also a kept block.
     virtual void Destroy();
+
+    // Lays the window out from a record; its style is ignored.
+    void SetLayout(const stWindowLayout& layout);
+    // The layout; the line texts are left as they are.
+    void GetLayout(stWindowLayout* layout) const;
+    // Centres the window on the screen across (horizontal) and down.
+    void Centre(uint8_t horizontal, uint8_t vertical);
+    int GetOuterWidth() const { return m_ ? m_->m_nOuterWidth : 0; }
+    int GetOuterHeight() const { return m_ ? m_->m_nOuterHeight : 0; }
+
+    // Uses the caller's buffer of maxLines x stride bytes for the lines.
+    void BindLineBuffer(char* data, int16_t maxLines, uint16_t stride);
+    // Takes the first free shared buffer that holds lines x stride bytes,
+    // zeroed; a bound buffer of these sizes is kept. False when none is free.
+    bool AllocLineBuffer(int16_t lines, uint16_t stride);
+    // Unbinds the line buffer and hands a shared one back.
+    void ReleaseLineBuffer();
+    // Formats a text (printf rules) and cuts it into the window's lines at
+    // 1, 10 and backslash-n. A backslash drops the character after it; byte
+    // 7 keeps its colour byte. A line longer than stride - 1 is cut, and a
+    // text of more lines than the buffer holds stops at the last that fits
+    // (the assertion box is raised).
+    static void SetText(CYr6Window* window, const char* format, ...)
+        __attribute__((format(printf, 2, 3)));
 
     // Shows the window, with the focus bit when `focus` is non-zero.
     void Open(int focus);
@@ -68,6 +118,10 @@ public:
     int32_t m_aLineRect[kLineRects][4] = {};
 
 private:
+    // Initialises a window without a block; false when no block was had.
+    bool EnsureWork();
+    // The screen rectangles of the visible lines, `right` from x + 16.
+    void SetLineRects(int32_t right);
     // Frees the block to the heap it came from.
     void FreeWork();
     // Runs the notify callback for the current item.
