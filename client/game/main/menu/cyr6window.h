@@ -41,8 +41,8 @@ public:
     void Update() override;
     [[nodiscard]] int Restore() override { return 1; }
 
-    // The frame, the text and the title. No frames or text lines are drawn
-    // yet: said once.
+    // The frame, the text and the title. No frames are drawn yet: said
+    // once.
     virtual void Draw();
     // Lays the window out from pixel sizes: inner size, frame style, the
     // lines shown and the cursor line.
@@ -82,6 +82,24 @@ public:
     static void SetText(CYr6Window* window, const char* format, ...)
         __attribute__((format(printf, 2, 3)));
 
+    // The line buffer's visible lines from line top, at (x, y).
+    virtual void DrawText(int32_t x, int32_t y);
+    // An outlined title centred over the window; nothing for an empty one.
+    virtual void DrawTitle(const char* title);
+    // Text at column `column` (glyph widths) of line `line` from (x, y).
+    void PutTextLine(int32_t x, int32_t y, int32_t column, int32_t line, const char* text,
+                     int32_t colour);
+    // Text in the half-width cell grid of the window's text area.
+    void PutTextCell(int32_t column, int32_t row, const char* text, int32_t colour);
+    // Text at (x, y) of the window's text area; weight 400 normal, 700
+    // bold, 900 outlined.
+    void PutText(int32_t x, int32_t y, const char* text, int32_t colour, int32_t weight,
+                 float widthFactor);
+    // Text at screen (x, y) with codes: #nC colour n, #nI icon n, #nR ruby
+    // text up to the next '#', shifted n cells left.
+    void PutCodedText(int32_t x, int32_t y, const char* text, int32_t colour, int32_t weight,
+                      float alphaFactor, float widthFactor);
+
     // Shows the window, with the focus bit when `focus` is non-zero.
     void Open(int focus);
     // Withdraws the shown and focus bits at once and ORs `flags` in.
@@ -118,6 +136,8 @@ public:
     int32_t m_aLineRect[kLineRects][4] = {};
 
 private:
+    // Text colour `n` of the palette; colour 0 for numbers it does not hold.
+    uint32_t PaletteColour(int32_t n) const;
     // Initialises a window without a block; false when no block was had.
     bool EnsureWork();
     // The screen rectangles of the visible lines, `right` from x + 16.
