@@ -150,8 +150,7 @@ void CYr6Window::Redraw()
 
 void CYr6Window::Draw()
 {
-    static bool s_reported = false;
-    DebugPrintOnce(s_reported, "CYr6Window::Draw: no window frames yet, only the text drawn\n");
+    DrawWindowFrame();
     DrawText(m_->m_nX + 16, m_->m_nY + 16);
     DrawTitle("");
 }

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "game/main/menu/credraw.h"
+#include "system/vertex2d.h"
 
 // A window's layout: its place, its text grid and its items.
 struct stWindowLayout {
@@ -41,8 +42,7 @@ public:
     void Update() override;
     [[nodiscard]] int Restore() override { return 1; }
 
-    // The frame, the text and the title. No frames are drawn yet: said
-    // once.
+    // The frame, the text and the title.
     virtual void Draw();
     // Lays the window out from pixel sizes: inner size, frame style, the
     // lines shown and the cursor line.
@@ -52,6 +52,30 @@ public:
     virtual void SetWindowByChars(int32_t x, int32_t y, int32_t columns, int32_t lines);
     // The value of the item under the cursor; 0 without item values.
     virtual uint32_t GetCursorValue();
+    // The 9-slice frame of the window's inner size from the frame sheet, in
+    // the window colour (halved when dimmed); styles 6 and 20 draw none.
+    virtual void DrawFrame(int32_t x, int32_t y, int32_t width, int32_t lines, int32_t style);
+    // Moves rows of 18 frame vertices from the zoom rectangle towards their
+    // place by the fade while the window zooms.
+    virtual void DrawParts(stVertexUVCS* vertices, int32_t rows, int32_t top, int32_t bottom);
+    // A fill rectangle in the window colour: additive and a quarter as
+    // bright unfocused, except in style 3; none unfocused with 0x400.
+    virtual void FillRect(const float p0[2], const float p1[2], uint32_t colour);
+    // The frame of the window at its place, from the frame sheet.
+    virtual void DrawWindowFrame();
+    // The scroll bar when more lines are held than shown.
+    virtual void DrawScroll();
+    // A scroll bar of `visible` of `count` lines from line `top`; nothing
+    // unless count > visible.
+    virtual void DrawScrollBar(int32_t x, int32_t y, uint32_t colour, int32_t ignored,
+                               int32_t visible, int32_t count, int32_t top);
+    // Whether the window pixel (px, py) lies on the window.
+    virtual bool HitTest(int32_t px, int32_t py);
+    // Icon n (below 256) of the icon sheet at `point` of the text area.
+    void DrawIcon(const int32_t point[2], int32_t n, int32_t sourceSize, int32_t size,
+                  int32_t dark);
+    // Splits the column count into the three parts of a frame.
+    void GetFrameParts(int32_t* left, int32_t* middle, int32_t* right) const;
     // Starts the fade-out.
     virtual void Close();
     // Takes the window out of the list at once and frees its block and
