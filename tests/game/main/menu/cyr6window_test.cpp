@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -68,14 +69,18 @@ protected:
         ASSERT_EQ(w.m_->m_wFlags & (kWorkShown | kWorkOpen), kWorkShown | kWorkOpen);
     }
 
+    // Listed windows outlive the list, which TearDown empties.
+    NotingWindow& NewWindow() { return m_windows.emplace_back(); }
+
     TempRoot m_temp;
+    std::deque<NotingWindow> m_windows;
 };
 
 TEST_F(WindowLifeTest, OpenFadesInOverFourStepsAndAClosedWindowLeavesTheListInTheNextDraw)
 {
     CMallocV& reserve = m_g->m_Window.m_reserveHeap;
     const int32_t freeBefore = reserve.m_freesize;
-    NotingWindow w;
+    NotingWindow& w = NewWindow();
     ASSERT_EQ(w.Init(&m_g->m_Window), 1);
     EXPECT_EQ(w.m_nFromReserve, 1);
     EXPECT_LT(reserve.m_freesize, freeBefore);
@@ -113,7 +118,7 @@ TEST_F(WindowLifeTest, OpenFadesInOverFourStepsAndAClosedWindowLeavesTheListInTh
 
 TEST_F(WindowLifeTest, CloseThenOpenMidFadeResumesFromTheCurrentAlpha)
 {
-    NotingWindow w;
+    NotingWindow& w = NewWindow();
     OpenFully(w);
     w.Close();
     Steps(2);
@@ -130,7 +135,7 @@ TEST_F(WindowLifeTest, CloseThenOpenMidFadeResumesFromTheCurrentAlpha)
 
 TEST_F(WindowLifeTest, OpenOnAFadingOrOpenWindow)
 {
-    NotingWindow w;
+    NotingWindow& w = NewWindow();
     ASSERT_EQ(w.Init(&m_g->m_Window), 1);
     w.ListenToOpen();
     m_g->AddWindow(&w, 0, 0);
@@ -168,7 +173,7 @@ TEST_F(WindowLifeTest, DimmedWindowsDrawGreyUnlessNeverDimmed)
     };
     for (Case c : {Case{kWorkDimmed, 0xFFA0A0A0u}, Case{kWorkDimmed | kWorkNeverDim, 0xFFFFFFFFu},
                    Case{0, 0xFFFFFFFFu}}) {
-        NotingWindow w;
+        NotingWindow& w = NewWindow();
         OpenFully(w);
         w.SetWorkFlags(c.flags);
         Steps(1);
@@ -184,7 +189,7 @@ TEST_F(WindowLifeTest, DimmedWindowsDrawGreyUnlessNeverDimmed)
 
 TEST_F(WindowLifeTest, HideWithdrawsShownAndFocusAtOnce)
 {
-    NotingWindow w;
+    NotingWindow& w = NewWindow();
     OpenFully(w);
     w.Hide(kWorkDimmed);
     EXPECT_EQ(w.m_->m_wFlags, kWorkOpen | kWorkDimmed);
@@ -194,11 +199,11 @@ TEST_F(WindowLifeTest, HideWithdrawsShownAndFocusAtOnce)
 
 TEST_F(WindowLifeTest, DestroyFreesTheBlockAndQueuesTheSheetReleases)
 {
-    NotingWindow never;
+    NotingWindow& never = NewWindow();
     never.Destroy();
     EXPECT_EQ(never.m_, nullptr);
 
-    NotingWindow w;
+    NotingWindow& w = NewWindow();
     OpenFully(w);
     w.m_->m_bKeep = 1;
     const int16_t frame = w.m_->m_nFrameTex;
@@ -215,7 +220,7 @@ TEST_F(WindowLifeTest, DestroyFreesTheBlockAndQueuesTheSheetReleases)
 
 TEST_F(WindowLifeTest, AKeptBlockSurvivesClosingAndIsReusedWithoutLoadingAgain)
 {
-    NotingWindow w;
+    NotingWindow& w = NewWindow();
     OpenFully(w);
     w.m_->m_bKeep = 1;
     CWindowWork* block = w.m_;
@@ -252,7 +257,7 @@ TEST_F(WindowLifeTest, ScriptMenusKeepTheirBlocksAcrossClosingAndNewGames)
 
 TEST_F(WindowLifeTest, InitResetsTheBlockToItsDefaults)
 {
-    NotingWindow w;
+    NotingWindow& w = NewWindow();
     ASSERT_EQ(w.Init(&m_g->m_Window), 1);
     const CWindowWork& k = *w.m_;
     EXPECT_EQ(k.m_nPoolSlot, -1);
@@ -272,7 +277,7 @@ TEST_F(WindowLifeTest, InitResetsTheBlockToItsDefaults)
 
 TEST_F(WindowLifeTest, StampTimeTakesTheClocksStepCounter)
 {
-    NotingWindow w;
+    NotingWindow& w = NewWindow();
     ASSERT_EQ(w.Init(&m_g->m_Window), 1);
     Steps(2);
     w.StampTime();
