@@ -17,6 +17,7 @@
 #include "game/main/savedata/cssavedata.h"
 #include "game/main/menu/cfade.h"
 #include "game/main/menu/cfont.h"
+#include "game/main/menu/cmenustringpool.h"
 #include "game/main/menu/cmessagewindow.h"
 #include "game/main/menu/cportraitmgr.h"
 #include "game/main/menu/creportwindow.h"
@@ -236,6 +237,9 @@ public:
     // full (the request is logged and dropped; a texture release or a block
     // free is carried out at once instead, so nothing leaks).
     int AddDeferredRequest(int32_t kind, void* data);
+    // Releases a texture slot at the end of the frame, once the display
+    // lists that may draw it have been replayed.
+    void ReleaseTextureDeferred(int32_t slot);
     // The end-of-frame pass: compaction of the window list, the deferred
     // requests, the closed popups, the main message window, released
     // effects.
@@ -336,6 +340,7 @@ public:
     CItemProc m_ItemProc;
     CReportWindow m_ReportWindow; // the modal test ignores it while it fades in
     CSSaveData m_SaveData;
+    CMenuStringPool m_StringPool; // the windows' shared line buffers
     CInput m_Input;
     CConfig m_Config; // "config.ini"
     CExtraState m_ExtraState;

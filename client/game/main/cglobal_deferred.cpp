@@ -22,6 +22,18 @@ int CGlobal::AddDeferredRequest(int32_t kind, void* data)
     return index;
 }
 
+void CGlobal::ReleaseTextureDeferred(int32_t slot)
+{
+    auto* held = static_cast<int32_t*>(m_Window.AllocFrame(sizeof(int32_t)));
+    if (held == nullptr) {
+        DebugPrint("ReleaseTextureDeferred: no frame memory, texture %d released at once\n", slot);
+        m_TexMgr.Release(slot, 0);
+        return;
+    }
+    *held = slot;
+    AddDeferredRequest(CDeferredRequests::kReleaseTexture, held);
+}
+
 void CGlobal::RunDeferredRequests()
 {
     CompactWindowList();
@@ -43,7 +55,7 @@ void CGlobal::RunDeferredRequests()
     if (m_bMainMessageBusy == 0) {
         // The same copy the window makes when it closes.
         int32_t pending = m_MainMessage.m_nPendingValue;
-        m_MainMessage.Init(&m_Window);
+        m_MainMessage.CRedraw::Init(&m_Window);
         m_MainMessage.m_nShownValue = pending;
     }
 

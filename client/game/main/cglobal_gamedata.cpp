@@ -175,10 +175,10 @@ int CGlobal::InitGameData()
 
     m_bMainMessageBusy = 0;
     m_MainMessage.m_ = nullptr;
-    m_MainMessage.Init(&m_Window);
+    m_MainMessage.CRedraw::Init(&m_Window);
     m_MainMessage.m_nPendingValue = 0;
 
-    m_LeftOut.Note("InitGameData: the menu string pool (InitMenuStringPool)");
+    m_StringPool.CreateCommonStringsBuffer();
     // Without the system script its slot stays empty and the game goes on.
     (void)m_Script.LoadSysScript(m_Window.MakeDataPath("scena/00sys.bin"));
     LoadTextTables();
@@ -189,14 +189,17 @@ int CGlobal::InitGameData()
     for (CMessageWindow*& popup : m_apPopup) {
         popup = nullptr;
     }
+    // The script menus keep their work blocks and sheets across closing; a
+    // block kept from an earlier game is reused.
     for (CYr6Menu& menu : m_aScriptMenu) {
-        menu.m_ = nullptr;
-        menu.Init(&m_Window);
+        if (menu.Init(&m_Window) != 0) {
+            menu.m_->m_bKeep = 1;
+        }
     }
     m_nScriptMenu = 0;
     m_LeftOut.Note("InitGameData: the quest log (CQuestLog::Init)");
     m_LeftOut.Note("InitGameData: the time window (CTimeWindow)");
-    m_ReportWindow.Init(&m_Window);
+    m_ReportWindow.CRedraw::Init(&m_Window);
 
     // The scene light: a point light of white, switched off.
     CVector one;

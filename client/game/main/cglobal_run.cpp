@@ -259,7 +259,7 @@ void CGlobal::Shutdown()
 
     DebugPrint("Shutdown: script work and portraits\n");
     m_Script.FreeWork();
-    m_LeftOut.Note("Shutdown: the menu string pool (FreeMenuStringPool)");
+    m_StringPool.FreeMenuStringPool();
     m_Portrait.Release(255);
     m_LeftOut.Note("Shutdown: the visual sprite (CVisualSprite::Release)");
 

@@ -188,7 +188,8 @@ TEST_F(GlobalTest, WindowListRestartsClockTimerNine)
 
 TEST_F(GlobalTest, ModalTestIgnoresTheReportWindowWhileItFadesIn)
 {
-    CWindowWork work{kWorkShown};
+    CWindowWork work{};
+    work.m_wFlags = kWorkShown;
     m_g->m_ReportWindow.m_ = &work;
     m_g->AddWindow(&m_g->m_ReportWindow, 0, 0);
     EXPECT_EQ(m_g->IsModalWindowOpen(), 0);

@@ -1,0 +1,38 @@
+#include "game/main/debug/output_debug_window.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+
+#include "platform/cwindow.h"
+#include "system/debug_print.h"
+
+namespace {
+
+constexpr int kBoxBytes = 256;
+// The location every box names, whoever raised it.
+constexpr const char* kBoxSource = "client/game/main/debug";
+constexpr int kBoxLine = 3366;
+constexpr const char* kBoxFunction = "OutputDebugWindowAl";
+
+} // namespace
+
+void OutputDebugWindowAl(const char* format, ...)
+{
+    char message[kBoxBytes];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(message, sizeof(message), format, args);
+    va_end(args);
+    char text[kBoxBytes];
+    // A long message is cut to the box's 255 characters.
+    const int composed =
+        std::snprintf(text, sizeof(text), "%s(%d)\n%s\n\n%s\n※[キャンセル] で強制終了", kBoxSource,
+                      kBoxLine, kBoxFunction, message);
+    DebugPrint("ALERT2: %s%s", message, composed >= kBoxBytes ? " (cut in the box)\n" : "");
+    int answer =
+        CWindow::MessageBox("ALERT2", text, HostMessageBoxButtons::RetryCancel, kHostIdRetry);
+    if (answer == kHostIdCancel) {
+        std::_Exit(EXIT_FAILURE);
+    }
+}

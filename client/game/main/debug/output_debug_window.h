@@ -1,0 +1,7 @@
+#pragma once
+
+// The assertion box "ALERT2": formats the message (printf rules, cut to 255
+// characters), logs it and shows it with Retry and Cancel. Retry returns to
+// the caller, which goes on; Cancel ends the program at once. Without a
+// display the box is logged and answers Retry.
+void OutputDebugWindowAl(const char* format, ...) __attribute__((format(printf, 1, 2)));

@@ -1,0 +1,175 @@
+#include "game/main/menu/cyr6window.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <vector>
+
+#include "game/main/cglobal.h"
+#include "menu_fixture.h"
+#include "system/log_capture.h"
+
+namespace {
+
+// A window at (40, 30), inner 160 x 72, drawing from the fixture's
+// 256 x 512 sheet (frame) and 256 x 256 sheet (icons).
+class WindowFrameTest : public MenuDrawTest {
+protected:
+    void SetUp() override
+    {
+        MenuDrawTest::SetUp();
+        Capture([&] { m_window.Init(&m_g->m_Window); });
+        m_window.SetWindow(40, 30, 160, 72, 0, 4, 0);
+        m_window.m_->m_nFrameTex = static_cast<int16_t>(m_sheet);
+        m_window.m_->m_nIconTex = static_cast<int16_t>(m_icon);
+        m_window.m_->m_fAlpha = 255.0f;
+    }
+    std::vector<DeviceVertex2D> FrameVertices()
+    {
+        Open();
+        m_window.DrawWindowFrame();
+        std::vector<stCueCommand> draws = Draws();
+        std::vector<DeviceVertex2D> out;
+        if (draws.size() == 1u) {
+            out = Vertices2D(draws[0]);
+        }
+        Close();
+        return out;
+    }
+    size_t DrawCount(const std::function<void()>& draw)
+    {
+        Open();
+        draw();
+        size_t count = Draws().size();
+        Close();
+        return count;
+    }
+    CYr6Window m_window;
+};
+
+} // namespace
+
+TEST_F(WindowFrameTest, StyleZeroFrameIsNinePatchesOfTheSheet)
+{
+    std::vector<DeviceVertex2D> v = FrameVertices();
+    ASSERT_EQ(v.size(), 54u);
+    // Patch p's first vertex is its top-left corner.
+    struct Patch {
+        float x, y, u, v;
+    };
+    const Patch patches[9] = {
+        {40, 30, 0, 208},  {56, 30, 16, 208},  {216, 30, 32, 208},
+        {40, 46, 0, 224},  {56, 46, 16, 224},  {216, 46, 32, 224},
+        {40, 118, 0, 240}, {56, 118, 16, 240}, {216, 118, 32, 240},
+    };
+    for (int p = 0; p < 9; ++p) {
+        const DeviceVertex2D& corner = v[p * 6];
+        EXPECT_NEAR(corner.x, patches[p].x, 0.51) << "patch " << p;
+        EXPECT_NEAR(corner.y, patches[p].y, 0.51) << "patch " << p;
+        EXPECT_NEAR(corner.u * 256.0f, patches[p].u, 0.6) << "patch " << p;
+        EXPECT_NEAR(corner.v * 512.0f, patches[p].v, 0.6) << "patch " << p;
+    }
+    const DeviceVertex2D& last = v[52]; // bottom-right of the last patch
+    EXPECT_NEAR(last.x, 40 + 32 + 160, 0.51);
+    EXPECT_NEAR(last.y, 30 + 16 + 72 + 16, 0.51);
+
+    for (int style : {6, 20}) {
+        m_window.m_->m_bStyle = static_cast<uint8_t>(style);
+        EXPECT_EQ(DrawCount([&] { m_window.DrawWindowFrame(); }), 0u) << "style " << style;
+    }
+}
+
+TEST_F(WindowFrameTest, ZoomGrowsTheFrameFromTheZoomRectangle)
+{
+    const float middle = 30 + 100 / 2;
+    m_window.m_->m_afZoom[0] = 40;
+    m_window.m_->m_afZoom[1] = middle;
+    m_window.m_->m_afZoom[2] = 40 + 192;
+    m_window.m_->m_afZoom[3] = middle;
+    m_window.SetWorkFlags(kWorkZoom);
+    m_window.m_->m_fFade = 0.0f;
+    for (const DeviceVertex2D& v : FrameVertices()) {
+        EXPECT_NEAR(v.y, middle, 0.51) << "collapsed onto the middle line";
+        EXPECT_TRUE(v.x >= 39.5f && v.x <= 232.5f);
+    }
+    m_window.m_->m_fFade = 1.0f;
+    std::vector<DeviceVertex2D> exact = FrameVertices();
+    ASSERT_EQ(exact.size(), 54u);
+    EXPECT_NEAR(exact[0].y, 30, 0.51);
+    EXPECT_NEAR(exact[52].y, 134, 0.51);
+}
+
+TEST_F(WindowFrameTest, FillBrightnessFollowsFocusAndStyle)
+{
+    const float p0[2] = {50, 40};
+    const float p1[2] = {100, 80};
+    struct Case {
+        uint8_t style;
+        uint16_t flags;
+        size_t draws;
+        uint32_t colour;
+    };
+    const Case cases[] = {
+        {3, 0, 1, 0xFFFFFFFF},
+        {0, 0, 1, 0xFF3F3F3F},
+        {0, kWorkFocus, 1, 0xFFFFFFFF},
+        {0, kWorkNoFill, 0, 0},
+        {0, kWorkNoFill | kWorkFocus, 1, 0xFFFFFFFF},
+    };
+    for (const Case& c : cases) {
+        m_window.m_->m_bStyle = c.style;
+        m_window.m_->m_wFlags = c.flags;
+        m_window.m_->m_dwColour = 0xFFFFFFFF;
+        Open();
+        m_window.FillRect(p0, p1, 0);
+        std::vector<stCueCommand> draws = Draws();
+        ASSERT_EQ(draws.size(), c.draws) << "style " << int(c.style) << " flags " << c.flags;
+        if (!draws.empty()) {
+            EXPECT_EQ(Vertices2D(draws[0])[0].diffuse, c.colour) << "style " << int(c.style);
+        }
+        Close();
+    }
+}
+
+TEST_F(WindowFrameTest, IconsBelow256DrawAndTheScrollBarStaysInItsTrack)
+{
+    const int32_t at[2] = {0, 0};
+    EXPECT_EQ(DrawCount([&] { m_window.DrawIcon(at, 255, 16, 16, 0); }), 1u);
+    EXPECT_EQ(DrawCount([&] { m_window.DrawIcon(at, 256, 16, 16, 0); }), 0u);
+
+    // 4 lines of 18: h 72, track 40, thumb 72 x 4 / 5 - 32 = 25.
+    auto thumbTop = [&](int top) {
+        Open();
+        m_window.DrawScrollBar(200, 30, 0xFFFFFFFF, 0, 4, 5, top);
+        std::vector<stCueCommand> draws = Draws();
+        float y = draws.size() == 1u ? Vertices2D(draws[0])[18].y : -1.0f;
+        Close();
+        return y;
+    };
+    EXPECT_NEAR(thumbTop(1) - thumbTop(0), 40 - 25, 0.01);
+    EXPECT_EQ(DrawCount([&] { m_window.DrawScrollBar(200, 30, 0xFFFFFFFF, 0, 4, 4, 0); }), 0u)
+        << "nothing to scroll";
+    m_window.m_->m_nLineHeight = 2;
+    Open();
+    m_window.DrawScrollBar(200, 30, 0xFFFFFFFF, 0, 4, 5, 0);
+    std::vector<DeviceVertex2D> v = Vertices2D(Draws().at(0));
+    Close();
+    EXPECT_NEAR(v[6 + 4].y - v[6].y, 16, 0.01) << "the track keeps 16 pixels";
+    EXPECT_NEAR(v[24 + 4].y - v[24].y, 16, 0.01) << "the thumb keeps 16 pixels";
+}
+
+TEST_F(WindowFrameTest, HitTestCountsTheEdges)
+{
+    CWindow& win = m_g->m_Window;
+    struct Case {
+        int x, y;
+        bool hit;
+    };
+    const Case cases[] = {
+        {40, 30, true},  {200, 102, true}, {39, 30, false},
+        {40, 29, false}, {201, 60, false}, {100, 103, false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(m_window.HitTest(win.ScaleX(c.x), win.ScaleY(c.y)), c.hit) << c.x << "," << c.y;
+    }
+}
