@@ -42,14 +42,6 @@ public:
         return bytes;
     }
 
-    // The 2D list alone, replayed and closed.
-    template <class F> void List1(F&& record)
-    {
-        m_window->SetGuState(18, 0, 0);
-        record();
-        m_window->SetGuState(20, 0, 0);
-        m_window->SetGuState(22, 0, 0);
-    }
 
 private:
     CUnpacedClock m_clock;

@@ -37,14 +37,29 @@ public:
     // `denominator`; nothing when either did not run.
     void PrintRatio(const char* label, const char* numerator, const char* denominator) const
     {
-        const double above = Time(numerator);
-        const double below = Time(denominator);
+        PrintQuotient(label, Time(numerator), Time(denominator));
+    }
+
+    // Prints `label` and the time of `numerator` less the time of
+    // `subtrahend`, over the time of `denominator`; nothing when one did
+    // not run or the difference is not above 0.
+    void PrintDifferenceRatio(const char* label, const char* numerator, const char* subtrahend,
+                              const char* denominator) const
+    {
+        const double less = Time(subtrahend);
+        if (less > 0.0) {
+            PrintQuotient(label, Time(numerator) - less, Time(denominator));
+        }
+    }
+
+private:
+    static void PrintQuotient(const char* label, double above, double below)
+    {
         if (above > 0.0 && below > 0.0) {
             std::printf("%-48s %8.2f\n", label, above / below);
         }
     }
 
-private:
     std::map<std::string, double> m_seconds;
 };
 

@@ -1,8 +1,9 @@
 // 2D drawing through the render queue and the OpenGL device, headless:
 // frames of 2,000 sprites (frames per second and queue bytes per frame)
-// beside a plain OpenGL loop making the same 2,000 draws, and a 512 x 512
-// picture rewritten every frame beside a plain glTexSubImage2D loop. The
-// ratios of the pairs are printed after the run.
+// beside a plain OpenGL loop making the same 2,000 draws, and frames drawing
+// a 512 x 512 picture rewritten every frame, beside the same frames without
+// the rewrite and a plain glTexSubImage2D loop. The ratios are printed after
+// the run.
 //
 // Both sprite frames end with their pixels drawn: the device's present
 // samples the frame it drew, and the plain loop waits for its frame, since
@@ -16,10 +17,12 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <optional>
 #include <vector>
 
 #include "host/device/gl/gl_programs.h"
 #include "platform/cdxtexture.h"
+#include "support/gl_call_counter.h"
 #include "system/vertex2d.h"
 
 #include "drawing_fixture.h"
@@ -101,10 +104,13 @@ void BM_TwoThousandSprites(benchmark::State& state)
 }
 BENCHMARK(BM_TwoThousandSprites)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// A 512 x 512 R5G6B5 picture rewritten and drawn every frame: the rows are
-// written on the render thread, and the first bind copies them to video
-// memory. One 2D list with the draw, without the rest of a frame.
-void BM_PictureUploadPerFrame(benchmark::State& state)
+// Whole game frames (both lists opened, the draw of a 512 x 512 R5G6B5
+// picture, submitted, presented). With `rewrite` the picture's rows are
+// written on the game thread every frame, and the frame's draw sends them to
+// its OpenGL texture on the render thread; without, only the first frame
+// does. The render thread's OpenGL calls are counted: "uploads_per_frame" is
+// 1 and "texels_per_upload" 262,144 when each frame sent the whole picture.
+void PictureFrames(benchmark::State& state, bool rewrite)
 {
     DrawingFixture& fixture = Fixture();
     if (fixture.Window() == nullptr) {
@@ -116,16 +122,46 @@ void BM_PictureUploadPerFrame(benchmark::State& state)
     std::vector<uint16_t> rows(kUploadSide * kUploadSide);
     const stVertexUVCS quad[2] = {{0, 0, 255, 255, 255, 255, 0, 0, 0x8000, {}},
                                   {1, 1, 255, 255, 255, 255, 256, 256, 0x8000, {}}};
+    // Made and read on the render thread, whose context makes the calls.
+    CDrawCue& cue = fixture.Window()->Cue();
+    std::optional<GlCallCounter> counter;
+    cue.Call([&] { counter.emplace(); });
     uint16_t frame = 0;
     for (auto _ : state) {
-        std::fill(rows.begin(), rows.end(), ++frame);
-        texture->UploadRows16(0, 0, 0, 0, kUploadSide, kUploadSide, kUploadSide * 2,
-                              reinterpret_cast<const uint8_t*>(rows.data()));
-        fixture.List1([&] { texture->DrawArray(quad, 1, 0, 2, 0); });
+        if (rewrite || frame == 0) {
+            std::fill(rows.begin(), rows.end(), ++frame);
+            texture->UploadRows16(0, 0, 0, 0, kUploadSide, kUploadSide, kUploadSide * 2,
+                                  reinterpret_cast<const uint8_t*>(rows.data()));
+        }
+        fixture.Frame([&] { texture->DrawArray(quad, 1, 0, 2, 0); });
     }
+    int uploads = 0;
+    int64_t texels = 0;
+    cue.Call([&] {
+        uploads = counter->Calls("glTexSubImage2D");
+        texels = counter->TextureTexels();
+        counter.reset();
+    });
+    const double frames = static_cast<double>(state.iterations());
+    state.counters["uploads_per_frame"] = uploads / frames;
+    state.counters["texels_per_upload"] =
+        uploads > 0 ? static_cast<double>(texels) / uploads : 0.0;
+}
+
+void BM_PictureUploadPerFrame(benchmark::State& state)
+{
+    PictureFrames(state, true);
     state.SetBytesProcessed(state.iterations() * kUploadSide * kUploadSide * 2);
 }
 BENCHMARK(BM_PictureUploadPerFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The same frames with the picture left as it is: the difference is what the
+// upload costs a frame.
+void BM_PictureFrameWithoutUpload(benchmark::State& state)
+{
+    PictureFrames(state, false);
+}
+BENCHMARK(BM_PictureFrameWithoutUpload)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // A hidden window with an OpenGL 3.3 core context of its own, current on
 // the calling thread, for the plain loops the device is measured against.
@@ -310,7 +346,8 @@ void BM_PlainSpriteLoop(benchmark::State& state)
 }
 BENCHMARK(BM_PlainSpriteLoop)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// The same bytes straight into an OpenGL texture on a context of its own.
+// The same bytes straight into an OpenGL texture on a context of its own,
+// waiting for each upload to finish.
 void BM_PlainTexSubImage(benchmark::State& state)
 {
     PlainContext context(64, 64);
@@ -329,7 +366,7 @@ void BM_PlainTexSubImage(benchmark::State& state)
         std::fill(rows.begin(), rows.end(), ++frame);
         glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, kUploadSide, kUploadSide, GL_RGB,
                         GL_UNSIGNED_SHORT_5_6_5, rows.data());
-        glFlush();
+        glFinish();
     }
     glDeleteTextures(1, &name);
     state.SetBytesProcessed(state.iterations() * kUploadSide * kUploadSide * 2);
@@ -347,7 +384,11 @@ int main(int argc, char** argv)
     std::printf("\n");
     reporter.PrintRatio("2,000 sprites: device / plain per-draw loop",
                         "BM_TwoThousandSprites/real_time", "BM_PlainSpriteLoop/real_time");
-    reporter.PrintRatio("512 x 512 upload: device / glTexSubImage2D",
+    reporter.PrintRatio("frame with a 512 x 512 upload / glTexSubImage2D",
                         "BM_PictureUploadPerFrame/real_time", "BM_PlainTexSubImage/real_time");
+    reporter.PrintDifferenceRatio("512 x 512 upload in a frame / glTexSubImage2D",
+                                  "BM_PictureUploadPerFrame/real_time",
+                                  "BM_PictureFrameWithoutUpload/real_time",
+                                  "BM_PlainTexSubImage/real_time");
     return 0;
 }

@@ -16,6 +16,7 @@ struct Watched {
 };
 
 int64_t g_uploadBytes = 0;
+int64_t g_textureTexels = 0;
 
 // One wrapper per entry point: counts the call, then calls the function the
 // context gave. `original` comes from SDL, as libepoxy's own pointer may
@@ -99,9 +100,13 @@ int64_t g_uploadBytes = 0;
     X(41, glDrawElements, Role::Draw, (GLenum a, GLsizei b, GLenum c, const void* d),    \
       (a, b, c, d), )                                                                    \
     X(42, glDrawElementsBaseVertex, Role::Draw,                                          \
-      (GLenum a, GLsizei b, GLenum c, const void* d, GLint e), (a, b, c, d, e), )
+      (GLenum a, GLsizei b, GLenum c, const void* d, GLint e), (a, b, c, d, e), )      \
+    X(43, glTexSubImage2D, Role::Upload,                                                 \
+      (GLenum a, GLint b, GLint c, GLint d, GLsizei e, GLsizei f, GLenum g, GLenum h,    \
+       const void* i),                                                                   \
+      (a, b, c, d, e, f, g, h, i), g_textureTexels += static_cast<int64_t>(e) * f)
 
-constexpr int kMapIndex = 43;
+constexpr int kMapIndex = 44;
 
 #define VARNEL_GL_NAME(index, fn, role, params, args, extra) {#fn, role, 0},
 Watched g_watched[] = {VARNEL_GL_ENTRIES(VARNEL_GL_NAME){"glMapBufferRange", Role::Upload, 0}};
@@ -152,6 +157,7 @@ void GlCallCounter::Reset()
         watched.calls = 0;
     }
     g_uploadBytes = 0;
+    g_textureTexels = 0;
 }
 
 int GlCallCounter::Calls(const char* name) const
@@ -185,6 +191,11 @@ int GlCallCounter::StateCalls() const
 int64_t GlCallCounter::UploadBytes() const
 {
     return g_uploadBytes;
+}
+
+int64_t GlCallCounter::TextureTexels() const
+{
+    return g_textureTexels;
 }
 
 int GlCallCounter::Draws() const
