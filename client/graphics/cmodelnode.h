@@ -318,6 +318,13 @@ public:
     // The same with the point taken relative to the parent's world position.
     float NearestKeyInParent(const CVector& point, int32_t* indexOut, float* timeOut);
     float NearestKeyInParent2(const CVector& point, int32_t* indexOut, float* timeOut);
+    // The time on the position track nearest to `point` (a single key's
+    // time, else interpolated along the nearest segment) with the position,
+    // rotation quaternion and scale of the controller there. Without keys 0,
+    // with the local matrix's translation, rotation and scale (w 1). Outputs
+    // may be null.
+    float GetPoseNearPoint(const CVector& point, CVector* position, CVector* rotation,
+                           CVector* scale);
     // Every node of the subtree of render type `from` gets `to`. 0.
     int ReplaceRenderType(int32_t from, int32_t to);
 
