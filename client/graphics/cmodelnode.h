@@ -305,6 +305,21 @@ public:
     int Draw(const CMatrix& placement, const CMatrix& view, const CMatrix& projection,
              CDrawEnv* env, int32_t mask, const CVector* colour, const CVector* add,
              int32_t blend, int32_t cull, const CVector* addOverride);
+    // A combined update and draw of the subtree at `time` (an integer time):
+    // see DrawNode.
+    int DrawAtTime(const CMatrix& parent, const CMatrix& view, const CMatrix& projection,
+                   CDrawEnv* env, int32_t mask, int32_t time, const CVector* colour,
+                   const CVector* add, int32_t blend, int32_t cull);
+    // Sets each node's time (through its FrameController plugs without a
+    // plug hook) and world matrix from `parent`, marks it updated and, unless
+    // it is kept out of the reflection pass (0x20000), draws it: cells of a
+    // tree with a table, "CDL" nodes of unmarked cells left out with their
+    // subtree, a "fogset" root's fog, qualifying nodes with 0x40 drawn or
+    // deferred (without matrices), then children, then the draw hook. 1; 0
+    // when no display list is open.
+    int DrawNode(const CMatrix& parent, const CMatrix& view, const CMatrix& projection,
+                 CDrawEnv* env, int32_t mask, float time, const CVector* colour,
+                 const CVector* add, int32_t blend, int32_t cull);
 
     // --- Nearest key and render-type swap (cmodelnode_nearest.cpp) -----------------------------
     // The squared distance from `point` to the nearest frame of the matrix
@@ -459,6 +474,16 @@ private:
                        int32_t mask, const CVector& colour, const CVector& add, int32_t blend,
                        int32_t cull, const CVector* addOverride);
     void DrawShapeMarker(const CMatrix& view, const CMatrix& projection, const CModelNode& root);
+    // The draw hook with the caller's colours, combined with the node's where
+    // its controller inherits them.
+    void CallDrawHook(const CMatrix& view, const CMatrix& projection, CDrawEnv* env,
+                      int32_t mask, const CVector& colour, const CVector& add);
+    // Applies the fog of a "fogset..." root; true when its range is empty and
+    // fog is to be off for the tree's draw.
+    bool ApplyRootFog();
+    // Whether the node is a "CDL" cell node whose cell is not marked while
+    // the cell marks apply.
+    bool InHiddenCell() const;
 };
 
 // A node block from the arena (tagged `tag`, at most 15 characters kept),

@@ -299,4 +299,53 @@ TEST_F(ModelDraw, ColoursOfNodesAndChildren)
     EXPECT_EQ(Register(95), (std::vector<float>{1.0f, 1.0f, 1.0f, 0.5f}));
 }
 
+TEST_F(ModelDraw, DrawAtTimeUpdatesAndDrawsTheTreeLeavingOutUnmarkedCells)
+{
+    CellTable table;
+    table.Cell(2, {2}, CVector(0, 0, 0), CVector(10, 10, 10));
+    m_root->m_cdlo = table.bytes.data();
+    m_window->m_lookAt = CVector(5, 5, 5);
+    m_root->m_matrix = MakeTranslateMatrix(1, 0, 0);
+    CModelNode* a = m_root->AddChild("a", -1);
+    CModelNode* b = m_root->AddChild("b", -1);
+    CModelNode* hidden = m_root->AddChild("CDL05-wall", -1);
+    CModelNode* shown = m_root->AddChild("CDL02-floor", -1);
+    ASSERT_TRUE(a != nullptr && b != nullptr && hidden != nullptr && shown != nullptr);
+    CModelNode* inside = hidden->AddChild("inside", -1);
+    ASSERT_NE(inside, nullptr);
+    hidden->m_cell = 5;
+    shown->m_cell = 2;
+    a->m_matrix = MakeTranslateMatrix(0, 2, 0);
+    for (CModelNode* node : {m_root, a, b, hidden, shown, inside}) {
+        Drawable(node);
+        node->m_flags = node == b ? 0 : 0x40;
+        node->m_flags2 = 0;
+    }
+    const CMatrix identity = MakeIdentityMatrix();
+    const CMatrix projection = MakePerspectiveMatrix(10, 1000, 1);
+    Mark();
+    EXPECT_EQ(m_root->DrawAtTime(identity, identity, projection, nullptr, -1, 0, nullptr,
+                                 nullptr, -1, -1),
+              1);
+    EXPECT_EQ(Draws(), 3); // the root, a and the marked cell's node
+    const CVector at = a->m_world.GetTranslation();
+    EXPECT_FLOAT_EQ(at.x, 1.0f);
+    EXPECT_FLOAT_EQ(at.y, 2.0f);
+    EXPECT_NE(b->m_flags2 & CModelNode::kFlag2Visited, 0u);
+    EXPECT_EQ(inside->m_flags2 & CModelNode::kFlag2Visited, 0u);
+    EXPECT_EQ(m_window->m_cellsValid, 0);
+
+    // A node kept out of the reflection pass is not drawn there, nor is its
+    // subtree.
+    m_root->m_flags |= 0x20000;
+    m_window->m_reflectPass = 1;
+    m_window->m_envVector = CVector(5, 5, 5);
+    Mark();
+    EXPECT_EQ(m_root->DrawAtTime(identity, identity, projection, nullptr, -1, 0, nullptr,
+                                 nullptr, -1, -1),
+              1);
+    m_window->m_reflectPass = 0;
+    EXPECT_EQ(Draws(), 0);
+}
+
 } // namespace
