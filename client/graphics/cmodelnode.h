@@ -85,6 +85,17 @@ public:
     using DrawFunc = void (*)(CModelNode* node, const CMatrix& world, const CMatrix& view,
                               const CMatrix& projection, CDrawEnv* env, int32_t mask,
                               const CVector& colour, const CVector& add);
+    // The arguments of a projected-texture pass, as the part draw and the
+    // second draw hook get them.
+    struct stProjectedPass {
+        CMatrix view;
+        CMatrix projection;
+        CMatrix projector;
+        CVector light[3];
+        float fade = 0.0f;
+        int32_t texture = -1;
+    };
+    using ProjectedDrawFunc = void (*)(CModelNode* node, const stProjectedPass& pass);
 
     CModelNode();
 
@@ -321,6 +332,18 @@ public:
                  CDrawEnv* env, int32_t mask, float time, const CVector* colour,
                  const CVector* add, int32_t blend, int32_t cull);
 
+    // A projected-texture pass over the tree: the projector looks from
+    // `position` along `direction`, its matrix is scaled into texture space
+    // by a factor that shrinks with `distance` past 80; nodes with 0x10 and
+    // 0x40 draw with CMeshPart::DrawProjected under clamped addressing and
+    // blend mode 2, "CDL" nodes of unmarked cells left out with their
+    // subtree. 1; 0 when no display list is open.
+    int DrawProjectedPass(const CMatrix& view, const CMatrix& projection, const CVector& position,
+                          const CVector& direction, float distance, const CVector light[3],
+                          float fade, int32_t texture);
+    // The pass over this node and its subtree, then the second draw hook.
+    void DrawProjectedNode(const stProjectedPass& pass);
+
     // --- Nearest key and render-type swap (cmodelnode_nearest.cpp) -----------------------------
     // The squared distance from `point` to the nearest frame of the matrix
     // animation, else to the nearest segment of the position track (at least
@@ -395,7 +418,7 @@ public:
     CIndexPackSP* m_vpackindexsp;
     CVPTree* m_vptree;
     DrawFunc m_drawfunc;
-    DrawFunc m_drawfunc2;
+    ProjectedDrawFunc m_drawfunc2;
     CMaterial* m_material;
     CVector* m_env;
     uint32_t m_userword;

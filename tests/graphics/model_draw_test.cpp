@@ -348,4 +348,48 @@ TEST_F(ModelDraw, DrawAtTimeUpdatesAndDrawsTheTreeLeavingOutUnmarkedCells)
     EXPECT_EQ(Draws(), 0);
 }
 
+std::vector<CModelNode*> g_projectedHooks;
+
+TEST_F(ModelDraw, ProjectedPassDrawsMarkedNodesThroughTheProjector)
+{
+    CModelNode* plain = m_root->AddChild("plain", -1);
+    ASSERT_NE(plain, nullptr);
+    Drawable(m_root);
+    Drawable(plain);
+    m_root->m_flags = 0x50;
+    plain->m_flags = 0x40; // without 0x10: not drawn, its hook still runs
+    g_projectedHooks.clear();
+    const auto hook = [](CModelNode* node, const CModelNode::stProjectedPass& pass) {
+        EXPECT_FLOAT_EQ(pass.fade, 0.25f);
+        g_projectedHooks.push_back(node);
+    };
+    m_root->m_drawfunc2 = hook;
+    plain->m_drawfunc2 = hook;
+    const CVector light[3] = {CVector(1, 0, 0, 0), CVector(0, 1, 0, 0), CVector(0, 0, 1, 0)};
+    const CVector from(10, 50, 0, 1);
+    const CVector direction(0, -2, 0, 0);
+    Mark();
+    EXPECT_EQ(m_root->DrawProjectedPass(MakeIdentityMatrix(), MakePerspectiveMatrix(10, 1000, 1),
+                                        from, direction, 120.0f, light, 0.25f, -1),
+              1);
+    EXPECT_EQ(Draws(), 1);
+    EXPECT_EQ(g_projectedHooks, (std::vector<CModelNode*>{plain, m_root})); // children first
+    EXPECT_EQ(Register(91), (std::vector<float>{0.75f, 0.75f, 0.75f, 1.0f}));
+    EXPECT_EQ(m_window->m_blendMode, 0);
+    EXPECT_EQ(m_window->m_sampShadow[0][HostSamp::AddressU], HostAddress::Wrap);
+    // A point on the projector's axis lands in the middle of the texture.
+    const float point[4] = {10.0f, 0.0f, 0.0f, 1.0f};
+    float out[4] = {};
+    for (int32_t c = 0; c < 4; ++c) {
+        for (int32_t i = 0; i < 4; ++i) {
+            out[c] += point[i] * m_window->m_vsConstShadow[92 + c][i];
+        }
+    }
+    ASSERT_NE(out[3], 0.0f);
+    EXPECT_NEAR(out[0] / out[3], 0.5f, 1e-4f);
+    EXPECT_NEAR(out[1] / out[3], 0.5f, 1e-4f);
+    m_root->m_drawfunc2 = nullptr;
+    plain->m_drawfunc2 = nullptr;
+}
+
 } // namespace
