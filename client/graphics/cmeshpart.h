@@ -9,6 +9,7 @@ struct CDrawEnv;
 struct CIndexPack;
 struct CMaterial;
 struct CVertexPack;
+class CWindow;
 
 // The drawable form of one model node's geometry: every vertex pack of the
 // node in one vertex buffer of 112-byte vertices and one buffer of 16-bit
@@ -84,6 +85,23 @@ public:
     int Draw(const CMatrix& world, const CMatrix& view, const CMatrix& projection,
              int32_t renderType, CDrawEnv* env, const CVector* multiplier, const CVector* add,
              int32_t blend, int32_t cull, int32_t, int32_t);
+    // Debug view: every entry with vertices in wireframe, with the window's
+    // current vertex program, the projection's near plane at 1.0, blend mode
+    // 0, no depth writing and no culling; the blend mode and culling are set
+    // back after. 0 without a buffer (nothing changed), else 1.
+    int DrawWireframe(const CMatrix& world, const CMatrix& view, const CMatrix& projection);
+    // The entry draw of the projected-texture pass: vertex program 7 with the
+    // projector matrix (c92-c95), the pass's three light registers (c5-c7)
+    // and 1 - fade (c91), `texture` on stage 0 passed unchanged. Entries with
+    // a cull cone whose box lies outside the camera's view cone are left out
+    // and counted; runs of entries with equal textures and flags are one
+    // draw. 0 without a buffer, else 1.
+    int DrawProjected(const CMatrix& world, const CMatrix& view, const CMatrix& projection,
+                      const CMatrix& projector, const CVector light[3], float fade,
+                      int32_t texture);
+    // Queues one indexed triangle-list draw of entries first..last and adds
+    // its vertices to the window's statistic; answers the vertex count.
+    int32_t QueueEntries(CWindow& window, int32_t first, int32_t last) const;
     // No point light reaches a model: four far-away positions, range 0. 0.
     int GetNearLights(const CVector& position, CVector* lightPosition, float* lightRange);
 

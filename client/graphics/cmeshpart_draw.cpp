@@ -325,14 +325,8 @@ private:
 
     void Queue(int32_t first, int32_t last)
     {
-        const int32_t start = p.m_vertexStart[first];
-        const int32_t count = p.m_vertexEnd[last] - start;
-        const int32_t indexStart = p.m_indexStart[first];
-        const int32_t triangles = (p.m_indexEnd[last] - indexStart) / 3;
-        w.Cue().Push(1, HostPrim::TriangleList, CueWord(start), CueWord(count),
-                     CueWord(indexStart), CueWord(triangles), 0, 0);
+        p.QueueEntries(w, first, last);
         ++w.m_statDraws;
-        w.m_statVertices += count;
     }
 
     CMeshPart& p;
@@ -348,6 +342,18 @@ private:
 };
 
 } // namespace
+
+int32_t CMeshPart::QueueEntries(CWindow& window, int32_t first, int32_t last) const
+{
+    const int32_t start = m_vertexStart[first];
+    const int32_t count = m_vertexEnd[last] - start;
+    const int32_t indexStart = m_indexStart[first];
+    const int32_t triangles = (m_indexEnd[last] - indexStart) / 3;
+    window.Cue().Push(1, HostPrim::TriangleList, CueWord(start), CueWord(count),
+                      CueWord(indexStart), CueWord(triangles), 0, 0);
+    window.m_statVertices += count;
+    return count;
+}
 
 int CMeshPart::Draw(const CMatrix& world, const CMatrix& view, const CMatrix& projection,
                     int32_t renderType, CDrawEnv* env, const CVector* multiplier,

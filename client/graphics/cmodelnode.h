@@ -85,6 +85,17 @@ public:
     using DrawFunc = void (*)(CModelNode* node, const CMatrix& world, const CMatrix& view,
                               const CMatrix& projection, CDrawEnv* env, int32_t mask,
                               const CVector& colour, const CVector& add);
+    // The arguments of a projected-texture pass, as the part draw and the
+    // second draw hook get them.
+    struct stProjectedPass {
+        CMatrix view;
+        CMatrix projection;
+        CMatrix projector;
+        CVector light[3];
+        float fade = 0.0f;
+        int32_t texture = -1;
+    };
+    using ProjectedDrawFunc = void (*)(CModelNode* node, const stProjectedPass& pass);
 
     CModelNode();
 
@@ -305,6 +316,33 @@ public:
     int Draw(const CMatrix& placement, const CMatrix& view, const CMatrix& projection,
              CDrawEnv* env, int32_t mask, const CVector* colour, const CVector* add,
              int32_t blend, int32_t cull, const CVector* addOverride);
+    // A combined update and draw of the subtree at `time` (an integer time):
+    // see DrawNode.
+    int DrawAtTime(const CMatrix& parent, const CMatrix& view, const CMatrix& projection,
+                   CDrawEnv* env, int32_t mask, int32_t time, const CVector* colour,
+                   const CVector* add, int32_t blend, int32_t cull);
+    // Sets each node's time (through its FrameController plugs without a
+    // plug hook) and world matrix from `parent`, marks it updated and, unless
+    // it is kept out of the reflection pass (0x20000), draws it: cells of a
+    // tree with a table, "CDL" nodes of unmarked cells left out with their
+    // subtree, a "fogset" root's fog, qualifying nodes with 0x40 drawn or
+    // deferred (without matrices), then children, then the draw hook. 1; 0
+    // when no display list is open.
+    int DrawNode(const CMatrix& parent, const CMatrix& view, const CMatrix& projection,
+                 CDrawEnv* env, int32_t mask, float time, const CVector* colour,
+                 const CVector* add, int32_t blend, int32_t cull);
+
+    // A projected-texture pass over the tree: the projector looks from
+    // `position` along `direction`, its matrix is scaled into texture space
+    // by a factor that shrinks with `distance` past 80; nodes with 0x10 and
+    // 0x40 draw with CMeshPart::DrawProjected under clamped addressing and
+    // blend mode 2, "CDL" nodes of unmarked cells left out with their
+    // subtree. 1; 0 when no display list is open.
+    int DrawProjectedPass(const CMatrix& view, const CMatrix& projection, const CVector& position,
+                          const CVector& direction, float distance, const CVector light[3],
+                          float fade, int32_t texture);
+    // The pass over this node and its subtree, then the second draw hook.
+    void DrawProjectedNode(const stProjectedPass& pass);
 
     // --- Nearest key and render-type swap (cmodelnode_nearest.cpp) -----------------------------
     // The squared distance from `point` to the nearest frame of the matrix
@@ -318,6 +356,13 @@ public:
     // The same with the point taken relative to the parent's world position.
     float NearestKeyInParent(const CVector& point, int32_t* indexOut, float* timeOut);
     float NearestKeyInParent2(const CVector& point, int32_t* indexOut, float* timeOut);
+    // The time on the position track nearest to `point` (a single key's
+    // time, else interpolated along the nearest segment) with the position,
+    // rotation quaternion and scale of the controller there. Without keys 0,
+    // with the local matrix's translation, rotation and scale (w 1). Outputs
+    // may be null.
+    float GetPoseNearPoint(const CVector& point, CVector* position, CVector* rotation,
+                           CVector* scale);
     // Every node of the subtree of render type `from` gets `to`. 0.
     int ReplaceRenderType(int32_t from, int32_t to);
 
@@ -373,7 +418,7 @@ public:
     CIndexPackSP* m_vpackindexsp;
     CVPTree* m_vptree;
     DrawFunc m_drawfunc;
-    DrawFunc m_drawfunc2;
+    ProjectedDrawFunc m_drawfunc2;
     CMaterial* m_material;
     CVector* m_env;
     uint32_t m_userword;
@@ -452,6 +497,16 @@ private:
                        int32_t mask, const CVector& colour, const CVector& add, int32_t blend,
                        int32_t cull, const CVector* addOverride);
     void DrawShapeMarker(const CMatrix& view, const CMatrix& projection, const CModelNode& root);
+    // The draw hook with the caller's colours, combined with the node's where
+    // its controller inherits them.
+    void CallDrawHook(const CMatrix& view, const CMatrix& projection, CDrawEnv* env,
+                      int32_t mask, const CVector& colour, const CVector& add);
+    // Applies the fog of a "fogset..." root; true when its range is empty and
+    // fog is to be off for the tree's draw.
+    bool ApplyRootFog();
+    // Whether the node is a "CDL" cell node whose cell is not marked while
+    // the cell marks apply.
+    bool InHiddenCell() const;
 };
 
 // A node block from the arena (tagged `tag`, at most 15 characters kept),

@@ -73,3 +73,13 @@ bool CModelNode::StepCellFade()
     --m_cellfade;
     return true;
 }
+
+bool CModelNode::InHiddenCell() const
+{
+    CWindow* window = CWindow::Device();
+    if (window == nullptr || window->m_cellsValid == 0 || std::strncmp(m_name, "CDL", 3) != 0 ||
+        m_cell >= kCells) {
+        return false;
+    }
+    return CellMarks(*window)[m_cell] == 0;
+}

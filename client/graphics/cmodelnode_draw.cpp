@@ -167,18 +167,31 @@ void CModelNode::DrawRecursive(const CMatrix& view, const CMatrix& projection, C
                              nullptr);
         }
     }
-    if (m_drawfunc != nullptr) {
-        const CNodeAnime* anime = m_anime;
-        const bool inheritColour =
-            anime != nullptr && anime->m_hascolor != 0 && anime->m_inheritcolor != 0;
-        const bool inheritAdd = anime != nullptr && anime->m_hasadd != 0 && anime->m_inheritadd != 0;
-        m_drawfunc(this, m_world, view, projection, env, mask,
-                   inheritColour ? colour.MulComp(m_color) : colour,
-                   inheritAdd ? add.Add(m_coloradd) : add);
-    }
+    CallDrawHook(view, projection, env, mask, colour, add);
     if (m_cdlo != nullptr) {
         w.m_cellsValid = 0;
     }
+}
+
+void CModelNode::CallDrawHook(const CMatrix& view, const CMatrix& projection, CDrawEnv* env,
+                              int32_t mask, const CVector& colour, const CVector& add)
+{
+    if (m_drawfunc == nullptr) {
+        return;
+    }
+    const CNodeAnime* anime = m_anime;
+    const bool inheritColour =
+        anime != nullptr && anime->m_hascolor != 0 && anime->m_inheritcolor != 0;
+    const bool inheritAdd = anime != nullptr && anime->m_hasadd != 0 && anime->m_inheritadd != 0;
+    m_drawfunc(this, m_world, view, projection, env, mask,
+               inheritColour ? colour.MulComp(m_color) : colour,
+               inheritAdd ? add.Add(m_coloradd) : add);
+}
+
+bool CModelNode::ApplyRootFog()
+{
+    // A fog node whose range is empty turns fog off for its tree.
+    return IsFogRoot(*this) && SetModelFog(m_lightcolor, m_light[3], m_light[4], m_light[0]) == 0;
 }
 
 int CModelNode::Draw(const CMatrix&, const CMatrix& view, const CMatrix& projection,
@@ -195,9 +208,7 @@ int CModelNode::Draw(const CMatrix&, const CMatrix& view, const CMatrix& project
     if (glow) {
         w.m_fogOn = 0;
     }
-    // A fog node whose range is empty turns fog off for its tree.
-    const bool noFog =
-        IsFogRoot(*this) && SetModelFog(m_lightcolor, m_light[3], m_light[4], m_light[0]) == 0;
+    const bool noFog = ApplyRootFog();
     if (noFog) {
         w.m_fogOn = 0;
     }

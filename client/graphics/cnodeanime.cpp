@@ -109,17 +109,9 @@ int CNodeAnime::Optimize()
     return 0;
 }
 
-CMatrix CNodeAnime::CalcLocalMatrix(float time)
+stPose CNodeAnime::PoseAt(float time)
 {
-    for (int k = 0; k < kCacheSize; ++k) {
-        if (m_cachetime[k] == time) {
-            if (m_cachenext == k) {
-                m_cachenext = static_cast<uint8_t>((k + 1) % kCacheSize);
-            }
-            return m_cachemat[k];
-        }
-    }
-    int quaternion = m_linearrot == 0 ? 1 : 0;
+    const int quaternion = m_linearrot == 0 ? 1 : 0;
     CVector q = kNeutral;
     if (m_sharedrot != nullptr) {
         m_sharedrot->GetValue(time, q, quaternion, 1);
@@ -144,7 +136,22 @@ CMatrix CNodeAnime::CalcLocalMatrix(float time)
     } else if (m_pos.m_num > 0) {
         m_pos.GetValue(time, p, 0, 0);
     }
-    CMatrix m = Compose(q, (m_constflags & kUnitScale) != 0 ? nullptr : &s, p);
+    return {p, q, s};
+}
+
+CMatrix CNodeAnime::CalcLocalMatrix(float time)
+{
+    for (int k = 0; k < kCacheSize; ++k) {
+        if (m_cachetime[k] == time) {
+            if (m_cachenext == k) {
+                m_cachenext = static_cast<uint8_t>((k + 1) % kCacheSize);
+            }
+            return m_cachemat[k];
+        }
+    }
+    const stPose pose = PoseAt(time);
+    CMatrix m =
+        Compose(pose.rot, (m_constflags & kUnitScale) != 0 ? nullptr : &pose.scale, pose.pos);
     m_cachetime[m_cachenext] = time;
     m_cachemat[m_cachenext] = m;
     m_cachenext = static_cast<uint8_t>((m_cachenext + 1) % kCacheSize);

@@ -32,6 +32,9 @@ public:
     // Folds position, rotation and scale tracks of one value (or two values
     // within 1 %) into constants. 0.
     int Optimize();
+    // The position, rotation and scale at `time` (shared tracks first, then
+    // constants, then the own tracks; neutral values for empty tracks).
+    stPose PoseAt(float time);
     CMatrix CalcLocalMatrix(float time);
     // The matrix of the transition from `pose` (step 0) to the motion's pose
     // at `target` (step length - 1). Not cached.

@@ -183,7 +183,8 @@ public:
     // The vertex program that a slot without one (render type 11 selects slot
     // 11) draws with: the basic two-bone program.
     static constexpr int32_t kFallbackVertexProgram = 74;
-    // Queues the vertex declaration with the program of `slot` (command 14).
+    // Queues the vertex declaration with the program of `slot` (command 14)
+    // and keeps the slot as the current one.
     void SelectVertexProgram(int32_t slot);
     // Queues pixel program `index` (command 124); -1 selects none.
     void SelectPixelProgram(int32_t index);
@@ -342,6 +343,8 @@ public:
     static constexpr int32_t kVertexProgramSlots = 81;
     static constexpr int32_t kPixelPrograms = 8;
     HostProgram m_vertexPrograms[kVertexProgramSlots];
+    // The slot last selected by SelectVertexProgram.
+    int32_t m_vertexSlot = 0;
     HostProgram m_pixelPrograms[kPixelPrograms];
     CLightParam m_light;
     // Glow pass: the texture-manager slots of "testgl1" to "testgl3" and its
@@ -410,6 +413,8 @@ public:
     int32_t m_statVertices = 0;
     int32_t m_statDraws = 0;
     int32_t m_statMerges = 0;
+    // Entries the projected-texture pass left out as outside the view cone.
+    int32_t m_statConeCulled = 0;
     // Visibility cells: m_cellsValid is 1 while the marks apply to the tree
     // being drawn; m_cellVisibleExt, when set, is read in place of
     // m_cellVisible.

@@ -2,6 +2,7 @@
 
 void CWindow::SelectVertexProgram(int32_t slot)
 {
+    m_vertexSlot = slot;
     HostProgram program;
     if (slot >= 0 && slot < kVertexProgramSlots) {
         program = m_vertexPrograms[slot];

@@ -461,3 +461,85 @@ TEST_F(MeshDraw, Type16KeepsAnOpaqueTextureBound)
 }
 
 } // namespace
+
+TEST_F(MeshDraw, WireframeDrawsEveryEntryWithVerticesAndRestoresBlendAndCulling)
+{
+    FakePart f(3);
+    f.vertexEnd[1] = f.vertexStart[1];
+    m_window->SetGuState(0, 2, 0);
+    m_window->SelectVertexProgram(4);
+    Mark();
+    EXPECT_EQ(f.part.DrawWireframe(m_world, m_view, m_projection), 1);
+    EXPECT_EQ(VertexSlot(), 4);
+    std::map<int32_t, Reg> v = Vertex();
+    const CMatrix vp = ViewProjection();
+    for (int32_t r = 0; r < 4; ++r) {
+        EXPECT_EQ(v[r], Row(vp, r)) << "c" << r;
+    }
+    for (int32_t r = 0; r < 3; ++r) {
+        EXPECT_EQ(v[8 + r], Row(m_world, r)) << "c" << 8 + r;
+    }
+    EXPECT_EQ(v[4], (Reg{0.4f, 0.2f, 0.2f, 1.0f}));
+    EXPECT_EQ(v[5], (Reg{0.0f, 0.0f, 0.0f, 1.0f}));
+    EXPECT_EQ(States(HostRs::FillMode), std::vector<uint32_t>{2});
+    std::vector<stCueCommand> draws = Kind(1);
+    ASSERT_EQ(draws.size(), 2u);
+    EXPECT_EQ(draws[0].w[1], 0u);
+    EXPECT_EQ(draws[1].w[1], 20u);
+    EXPECT_EQ(m_window->m_blendMode, 2);
+
+    f.part.m_buffer = -1;
+    Mark();
+    EXPECT_EQ(f.part.DrawWireframe(m_world, m_view, m_projection), 0);
+    EXPECT_TRUE(Since().empty());
+}
+
+TEST_F(MeshDraw, ProjectedPassMergesEqualEntriesAndLeavesOutEntriesBehindTheCamera)
+{
+    FakePart f(4);
+    for (int32_t i : {2, 3}) {
+        f.cull[i] = 1;
+        f.cone[i] = CVector(0.0f, 1.0f, 0.0f, 1.0f);
+        f.tex[i] = static_cast<int16_t>(i);
+    }
+    // Entry 2 lies behind the camera; entry 3's centre is below the view
+    // cone but the top of its box is inside.
+    f.box[2][0] = CVector(-1.0f, -1.0f, -101.0f, 1.0f);
+    f.box[2][1] = CVector(1.0f, 1.0f, -99.0f, 1.0f);
+    f.box[3][0] = CVector(-1.0f, -200.0f, 99.0f, 1.0f);
+    f.box[3][1] = CVector(1.0f, 0.0f, 101.0f, 1.0f);
+    m_window->m_eye = CVector(0.0f, 0.0f, 0.0f, 1.0f);
+    m_window->m_lookAt = CVector(0.0f, 0.0f, 100.0f, 1.0f);
+    const CVector light[3] = {CVector(1, 2, 3, 4), CVector(5, 6, 7, 8), CVector(9, 10, 11, 12)};
+    const CMatrix projector = MakeTranslateMatrix(0.5f, 0.5f, 0.0f);
+    const int32_t culledBefore = m_window->m_statConeCulled;
+    const int32_t verticesBefore = m_window->m_statVertices;
+    Mark();
+    EXPECT_EQ(f.part.DrawProjected(m_world, m_view, m_projection, projector, light, 0.25f, -1),
+              1);
+    EXPECT_EQ(m_window->m_vertexSlot, 7);
+    std::map<int32_t, Reg> v = Vertex();
+    const CMatrix vp = m_view.Multiply(m_projection);
+    const CMatrix wvp = m_world.Multiply(vp);
+    for (int32_t r = 0; r < 4; ++r) {
+        EXPECT_EQ(v[r], Row(vp, r)) << "c" << r;
+        EXPECT_EQ(v[12 + r], Row(wvp, r)) << "c" << 12 + r;
+        EXPECT_EQ(v[92 + r], Row(projector, r)) << "c" << 92 + r;
+    }
+    EXPECT_EQ(v[4], kOne);
+    EXPECT_EQ(v[5], (Reg{1, 2, 3, 4}));
+    EXPECT_EQ(v[7], (Reg{9, 10, 11, 12}));
+    EXPECT_EQ(v[91], (Reg{0.75f, 0.75f, 0.75f, 1.0f}));
+    EXPECT_EQ(m_window->m_rsShadow[HostRs::AlphaRef], 15u);
+    std::vector<stCueCommand> draws = Kind(1);
+    ASSERT_EQ(draws.size(), 2u);
+    EXPECT_EQ(draws[0].w[1], 0u);
+    EXPECT_EQ(draws[0].w[2], 20u);
+    EXPECT_EQ(draws[1].w[1], 30u);
+    EXPECT_EQ(m_window->m_statConeCulled, culledBefore + 1);
+    EXPECT_EQ(m_window->m_statVertices, verticesBefore + 30);
+
+    f.part.m_buffer = -1;
+    EXPECT_EQ(f.part.DrawProjected(m_world, m_view, m_projection, projector, light, 0.25f, -1),
+              0);
+}

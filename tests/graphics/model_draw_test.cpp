@@ -299,4 +299,97 @@ TEST_F(ModelDraw, ColoursOfNodesAndChildren)
     EXPECT_EQ(Register(95), (std::vector<float>{1.0f, 1.0f, 1.0f, 0.5f}));
 }
 
+TEST_F(ModelDraw, DrawAtTimeUpdatesAndDrawsTheTreeLeavingOutUnmarkedCells)
+{
+    CellTable table;
+    table.Cell(2, {2}, CVector(0, 0, 0), CVector(10, 10, 10));
+    m_root->m_cdlo = table.bytes.data();
+    m_window->m_lookAt = CVector(5, 5, 5);
+    m_root->m_matrix = MakeTranslateMatrix(1, 0, 0);
+    CModelNode* a = m_root->AddChild("a", -1);
+    CModelNode* b = m_root->AddChild("b", -1);
+    CModelNode* hidden = m_root->AddChild("CDL05-wall", -1);
+    CModelNode* shown = m_root->AddChild("CDL02-floor", -1);
+    ASSERT_TRUE(a != nullptr && b != nullptr && hidden != nullptr && shown != nullptr);
+    CModelNode* inside = hidden->AddChild("inside", -1);
+    ASSERT_NE(inside, nullptr);
+    hidden->m_cell = 5;
+    shown->m_cell = 2;
+    a->m_matrix = MakeTranslateMatrix(0, 2, 0);
+    for (CModelNode* node : {m_root, a, b, hidden, shown, inside}) {
+        Drawable(node);
+        node->m_flags = node == b ? 0 : 0x40;
+        node->m_flags2 = 0;
+    }
+    const CMatrix identity = MakeIdentityMatrix();
+    const CMatrix projection = MakePerspectiveMatrix(10, 1000, 1);
+    Mark();
+    EXPECT_EQ(m_root->DrawAtTime(identity, identity, projection, nullptr, -1, 0, nullptr,
+                                 nullptr, -1, -1),
+              1);
+    EXPECT_EQ(Draws(), 3); // the root, a and the marked cell's node
+    const CVector at = a->m_world.GetTranslation();
+    EXPECT_FLOAT_EQ(at.x, 1.0f);
+    EXPECT_FLOAT_EQ(at.y, 2.0f);
+    EXPECT_NE(b->m_flags2 & CModelNode::kFlag2Visited, 0u);
+    EXPECT_EQ(inside->m_flags2 & CModelNode::kFlag2Visited, 0u);
+    EXPECT_EQ(m_window->m_cellsValid, 0);
+
+    // A node kept out of the reflection pass is not drawn there, nor is its
+    // subtree.
+    m_root->m_flags |= 0x20000;
+    m_window->m_reflectPass = 1;
+    m_window->m_envVector = CVector(5, 5, 5);
+    Mark();
+    EXPECT_EQ(m_root->DrawAtTime(identity, identity, projection, nullptr, -1, 0, nullptr,
+                                 nullptr, -1, -1),
+              1);
+    m_window->m_reflectPass = 0;
+    EXPECT_EQ(Draws(), 0);
+}
+
+std::vector<CModelNode*> g_projectedHooks;
+
+TEST_F(ModelDraw, ProjectedPassDrawsMarkedNodesThroughTheProjector)
+{
+    CModelNode* plain = m_root->AddChild("plain", -1);
+    ASSERT_NE(plain, nullptr);
+    Drawable(m_root);
+    Drawable(plain);
+    m_root->m_flags = 0x50;
+    plain->m_flags = 0x40; // without 0x10: not drawn, its hook still runs
+    g_projectedHooks.clear();
+    const auto hook = [](CModelNode* node, const CModelNode::stProjectedPass& pass) {
+        EXPECT_FLOAT_EQ(pass.fade, 0.25f);
+        g_projectedHooks.push_back(node);
+    };
+    m_root->m_drawfunc2 = hook;
+    plain->m_drawfunc2 = hook;
+    const CVector light[3] = {CVector(1, 0, 0, 0), CVector(0, 1, 0, 0), CVector(0, 0, 1, 0)};
+    const CVector from(10, 50, 0, 1);
+    const CVector direction(0, -2, 0, 0);
+    Mark();
+    EXPECT_EQ(m_root->DrawProjectedPass(MakeIdentityMatrix(), MakePerspectiveMatrix(10, 1000, 1),
+                                        from, direction, 120.0f, light, 0.25f, -1),
+              1);
+    EXPECT_EQ(Draws(), 1);
+    EXPECT_EQ(g_projectedHooks, (std::vector<CModelNode*>{plain, m_root})); // children first
+    EXPECT_EQ(Register(91), (std::vector<float>{0.75f, 0.75f, 0.75f, 1.0f}));
+    EXPECT_EQ(m_window->m_blendMode, 0);
+    EXPECT_EQ(m_window->m_sampShadow[0][HostSamp::AddressU], HostAddress::Wrap);
+    // A point on the projector's axis lands in the middle of the texture.
+    const float point[4] = {10.0f, 0.0f, 0.0f, 1.0f};
+    float out[4] = {};
+    for (int32_t c = 0; c < 4; ++c) {
+        for (int32_t i = 0; i < 4; ++i) {
+            out[c] += point[i] * m_window->m_vsConstShadow[92 + c][i];
+        }
+    }
+    ASSERT_NE(out[3], 0.0f);
+    EXPECT_NEAR(out[0] / out[3], 0.5f, 1e-4f);
+    EXPECT_NEAR(out[1] / out[3], 0.5f, 1e-4f);
+    m_root->m_drawfunc2 = nullptr;
+    plain->m_drawfunc2 = nullptr;
+}
+
 } // namespace

@@ -122,4 +122,49 @@ TEST_F(NearestKey, ReplaceRenderTypeWalksTheSubtree)
     EXPECT_EQ(m_root->m_rendertype, 5);
 }
 
+TEST_F(NearestKey, PoseNearAPointFollowsThePositionTrack)
+{
+    const auto expectVector = [](const CVector& v, float x, float y, float z, float w) {
+        EXPECT_FLOAT_EQ(v.x, x);
+        EXPECT_FLOAT_EQ(v.y, y);
+        EXPECT_FLOAT_EQ(v.z, z);
+        EXPECT_FLOAT_EQ(v.w, w);
+    };
+    CVector position;
+    CVector rotation;
+    CVector scale;
+
+    // Without keys: the local matrix, scale w 1.
+    m_root->m_matrix = MakeTranslateMatrix(1.0f, 2.0f, 3.0f);
+    for (int32_t i = 0; i < 3; ++i) {
+        m_root->m_matrix.m[i][i] = 2.0f;
+    }
+    m_root->m_matrix.m[3][3] = 1.0f;
+    EXPECT_FLOAT_EQ(m_root->GetPoseNearPoint(CVector(9, 9, 9), &position, &rotation, &scale),
+                    0.0f);
+    expectVector(position, 1.0f, 2.0f, 3.0f, position.w);
+    expectVector(rotation, 0.0f, 0.0f, 0.0f, 1.0f);
+    expectVector(scale, 2.0f, 2.0f, 2.0f, 1.0f);
+
+    // Two keys: the time at the point's projection, the track there.
+    Keys(m_root, {{0, CVector(0, 0, 0)}, {10, CVector(100, 0, 0)}});
+    EXPECT_FLOAT_EQ(m_root->GetPoseNearPoint(CVector(30, 7, 0), &position, &rotation, &scale),
+                    3.0f);
+    expectVector(position, 30.0f, 0.0f, 0.0f, position.w);
+    expectVector(scale, 1.0f, 1.0f, 1.0f, 1.0f);
+    EXPECT_FLOAT_EQ(m_root->GetPoseNearPoint(CVector(30, 7, 0), nullptr, nullptr, nullptr),
+                    3.0f);
+}
+
+TEST_F(NearestKey, PoseNearAPointOfASingleKeyIsThatKey)
+{
+    Keys(m_root, {{7, CVector(3, 4, 5)}});
+    CVector position;
+    EXPECT_FLOAT_EQ(m_root->GetPoseNearPoint(CVector(50, 0, 0), &position, nullptr, nullptr),
+                    7.0f);
+    EXPECT_FLOAT_EQ(position.x, 3.0f);
+    EXPECT_FLOAT_EQ(position.y, 4.0f);
+    EXPECT_FLOAT_EQ(position.z, 5.0f);
+}
+
 } // namespace

@@ -28,6 +28,8 @@ struct FakePart {
         part.m_indexStart = indexStart;
         part.m_indexEnd = indexEnd;
         part.m_cullFlag = cull;
+        part.m_cullCone = cone;
+        part.m_box = box;
         part.m_boneIndex = bones;
         part.m_palette = palette;
         part.m_first = 0;
@@ -43,6 +45,8 @@ struct FakePart {
     int32_t indexStart[kMax];
     int32_t indexEnd[kMax];
     uint8_t cull[kMax];
+    CVector cone[kMax];
+    CVector box[kMax][2];
     int16_t bones[kMax][CMeshPart::kBoneIndexCount] = {};
     CVector palette[2][3];
 };
