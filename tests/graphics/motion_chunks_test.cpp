@@ -304,24 +304,7 @@ It3Writer SkinnedSkeleton()
     }
     WriteKeyTracks(w, "KAN6", turn);
     WriteNodeInfo(w, "skin", MakeTranslateMatrix(0.0f, 0.0f, 1.0f));
-    stIt3SkinPack skin;
-    std::vector<CVertex>& quads = skin.vertices;
-    quads.resize(8);
-    const float corners[8][2] = {{-1, 0}, {1, 0}, {1, 1}, {-1, 1},
-                                 {-1, 2}, {1, 2}, {1, 3}, {-1, 3}};
-    for (size_t i = 0; i < quads.size(); ++i) {
-        CVertex& v = quads[i];
-        v.m_pos.Set4(corners[i][0], corners[i][1], 0.0f, 1.0f);
-        v.m_normal.Set4(0.0f, 0.0f, -1.0f, 1.0f);
-        v.m_color.Set4(1.0f, 1.0f, 1.0f, 1.0f);
-        v.m_bone.Set4(i < 4 ? 0.0f : 3.0f, 0.0f, 0.0f, 0.0f);
-        v.m_weight.Set4(1.0f, 0.0f, 0.0f, 0.0f);
-    }
-    quads[6].m_bone.Set4(3.0f, 0.0f, 0.0f, 0.0f);
-    quads[6].m_weight.Set4(0.75f, 0.25f, 0.0f, 0.0f);
-    skin.indices = {0, 1, 2, 0, 2, 3, 4, 5, 6, 4, 6, 7};
-    skin.paletteBones = {0, 1};
-    WriteSkinnedPacks(w, {skin});
+    WriteSkinnedPacks(w, {TwoSkinnedQuads(0.0f, 3.0f)});
     WriteBoneSet(w, "Bip01_Body", {"Bip01", "Bip01 Arm"}, {"Bip01"});
     return w;
 }

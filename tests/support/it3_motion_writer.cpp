@@ -220,6 +220,28 @@ It3Writer& WriteBoneSet(It3Writer& writer, const std::string& root,
     return writer.Chunk("BON3", p);
 }
 
+stIt3SkinPack TwoSkinnedQuads(float lower, float upper)
+{
+    stIt3SkinPack skin;
+    skin.vertices.resize(8);
+    const float corners[8][2] = {{-1, 0}, {1, 0}, {1, 1}, {-1, 1},
+                                 {-1, 2}, {1, 2}, {1, 3}, {-1, 3}};
+    for (size_t i = 0; i < skin.vertices.size(); ++i) {
+        CVertex& v = skin.vertices[i];
+        v.m_pos.Set4(corners[i][0], corners[i][1], 0.0f, 1.0f);
+        v.m_normal.Set4(0.0f, 0.0f, -1.0f, 1.0f);
+        v.m_color.Set4(1.0f, 1.0f, 1.0f, 1.0f);
+        v.m_uv.Set4(i < 4 ? 0.25f : 0.75f, 0.5f, 0.0f, 0.0f);
+        v.m_bone.Set4(i < 4 ? lower : upper, 0.0f, 0.0f, 0.0f);
+        v.m_weight.Set4(1.0f, 0.0f, 0.0f, 0.0f);
+    }
+    skin.vertices[6].m_bone.Set4(upper, lower, 0.0f, 0.0f);
+    skin.vertices[6].m_weight.Set4(0.75f, 0.25f, 0.0f, 0.0f);
+    skin.indices = {0, 1, 2, 0, 2, 3, 4, 5, 6, 4, 6, 7};
+    skin.paletteBones = {0, 1};
+    return skin;
+}
+
 It3Writer& WriteSkinnedPacks(It3Writer& writer, const std::vector<stIt3SkinPack>& packs)
 {
     constexpr int32_t kHeaderBytes = 112;

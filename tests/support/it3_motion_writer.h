@@ -64,6 +64,10 @@ struct stIt3SkinPack {
     std::vector<uint32_t> indices;
     std::vector<int32_t> paletteBones;
 };
+// Two quads, (-1..1, 0..1) on bone word `lower` and (-1..1, 2..3) on
+// `upper`, facing -z, white, with u 0.25 and 0.75; the corner (1, 3) leans
+// 0.75 on `upper` and 0.25 on `lower`.
+stIt3SkinPack TwoSkinnedQuads(float lower, float upper);
 // "VPA7" of palette-skinned packs: each pack's header carries the skin
 // byte and its bone words (palette index + 1, times 3).
 It3Writer& WriteSkinnedPacks(It3Writer& writer, const std::vector<stIt3SkinPack>& packs);
