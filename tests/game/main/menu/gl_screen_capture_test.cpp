@@ -142,6 +142,33 @@ TEST_P(GlScreenCapture, AHalfFadeOverWhiteGivesMidGrey)
     m_g->RunDeferredRequests();
 }
 
+TEST_P(GlScreenCapture, TheFadeBarsDarkenOnlyTheTopAndBottomSixteenRows)
+{
+    m_g->m_Fade.Clear();
+    m_g->m_Fade.StartOut();
+    m_g->m_Fade.Update(500.0f);
+    Frame([&] {
+        CYr6Calc::FillRect2D(0xFFFFFFFF, 0, 0, CWindow::kVirtualWidth, CWindow::kVirtualHeight,
+                             0.0f);
+        m_g->m_Fade.Draw();
+    });
+    ASSERT_EQ(m_g->m_Capture.Capture(1, 1, 0, 0, 512, 0), 1);
+    const std::vector<uint16_t> picture = Picture(1);
+    const int32_t width = m_g->m_Window.m_width;
+    const int32_t height = m_g->m_Window.m_height;
+    const int32_t bar = 16 * height / CWindow::kVirtualHeight;
+    const int32_t x = width / 2;
+    // One row of each side of a bar's edge is left to the sampling.
+    EXPECT_EQ(picture[0 * width + x], 0);
+    EXPECT_EQ(picture[(bar - 2) * width + x], 0);
+    EXPECT_EQ(picture[(bar + 1) * width + x], 0xFFFF);
+    EXPECT_EQ(picture[(height / 2) * width + x], 0xFFFF);
+    EXPECT_EQ(picture[(height - bar - 2) * width + x], 0xFFFF);
+    EXPECT_EQ(picture[(height - bar + 1) * width + x], 0);
+    EXPECT_EQ(picture[(height - 1) * width + x], 0);
+    m_g->RunDeferredRequests();
+}
+
 TEST_P(GlScreenCapture, TheShatterBreaksTheFieldAwayFromTheBattle)
 {
     constexpr uint32_t kBattle = 0xFF2040C0;
