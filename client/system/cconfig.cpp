@@ -13,6 +13,12 @@ namespace {
 
 constexpr const char* kConfigName = "config.ini";
 
+std::string& ConfigFolder()
+{
+    static std::string folder;
+    return folder;
+}
+
 constexpr uint8_t kDefaultKeyboard[15] = {32, 17, 27, 65, 88, 90, 38, 40,
                                           37, 39, 66, 67, 77, 16, 86};
 constexpr uint8_t kDefaultGamePad[10] = {1, 2, 4, 7, 6, 0, 3, 5, 8, 9};
@@ -96,9 +102,15 @@ void ReportUnreadableLines(const std::string& file)
 
 } // namespace
 
+void SetConfigFolder(const std::string& folder)
+{
+    ConfigFolder() = folder;
+}
+
 std::string GetConfigPath(const char* name)
 {
-    return HostProgramDir() + "/" + name;
+    const std::string& folder = ConfigFolder();
+    return (folder.empty() ? HostProgramDir() : folder) + "/" + name;
 }
 
 void CConfig::Reset()

@@ -61,5 +61,8 @@ public:
     uint16_t m_settingWord; // 23 from Reset; the file does not hold it
 };
 
-// `name` in the program's folder.
+// Where the settings file is read and written: the program's folder unless
+// SetConfigFolder named another (an empty folder goes back to the program's).
+void SetConfigFolder(const std::string& folder);
+// `name` in that folder.
 std::string GetConfigPath(const char* name);

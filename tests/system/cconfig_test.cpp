@@ -231,6 +231,22 @@ TEST_F(ConfigTest, ResetSetsTheStartUpValuesThatLoadThenOverwritesInPart)
     EXPECT_EQ(config.m_settingWord, 23);
 }
 
+TEST_F(ConfigTest, LoadAndSaveUseTheNamedFolderUntilItIsCleared)
+{
+    EXPECT_EQ(GetConfigPath("config.ini"), HostProgramDir() + "/config.ini");
+    WriteFile("config.ini", "[Video]\nWindowWidth=480\nWindowHeight=272\n");
+    SetConfigFolder(m_root);
+    CConfig config;
+    config.Load();
+    EXPECT_EQ(config.m_windowWidth, 480u);
+    EXPECT_EQ(config.m_windowHeight, 272u);
+    config.m_bgmVolume = 2;
+    EXPECT_TRUE(config.Save());
+    SetConfigFolder("");
+    EXPECT_NE(ReadFile("config.ini").find("BgmVolume=2"), std::string::npos);
+    EXPECT_EQ(GetConfigPath("config.ini"), HostProgramDir() + "/config.ini");
+}
+
 TEST_F(ConfigTest, FailedSaveSaysSoAndLeavesNothingBehind)
 {
     WriteFile("blocker", "a file, not a folder");

@@ -2,28 +2,44 @@
 
 #include <cmath>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "game/main/cglobal.h"
 #include "game/main/gu_state.h"
 #include "host/device/host_device.h"
 #include "support/null_global_fixture.h"
+#include "support/temp_root.h"
+#include "system/cconfig.h"
 #include "system/cyr6calc.h"
 
 namespace {
 
-// The started global object on the OpenGL device; captures read back what
-// was really drawn.
-class GlScreenCapture : public NullGlobalTest {
+struct WindowSize {
+    int32_t width;
+    int32_t height;
+};
+
+// The started global object on the OpenGL device, its window the size the
+// settings file beside it asks for; captures read back what was really drawn.
+class GlScreenCapture : public NullGlobalTest, public testing::WithParamInterface<WindowSize> {
 protected:
     void SetUp() override
     {
         NullGlobalTest::SetUp();
+        ASSERT_TRUE(m_temp.Enter());
+        const WindowSize size = GetParam();
+        m_temp.WriteFile("config.ini", "[Video]\nWindowWidth=" + std::to_string(size.width) +
+                                           "\nWindowHeight=" + std::to_string(size.height) +
+                                           "\n");
+        SetConfigFolder(m_temp.m_root);
         ASSERT_NE(NewGlobal(), nullptr);
         m_g = g_pGlobal;
         m_g->m_Window.UseHostDevice(HostMakeDevice(HostDeviceBackend::Gl));
         m_g->m_Window.SetClock(&m_clock);
         ASSERT_EQ(Start(), 1) << m_startLog;
+        ASSERT_EQ(m_g->m_Window.m_width, size.width);
+        ASSERT_EQ(m_g->m_Window.m_height, size.height);
         CWindow::MainWindow().m_active = 1;
         m_g->m_Capture.InitSlots();
         // Made without pixels: white.
@@ -31,6 +47,15 @@ protected:
             static_cast<int16_t>(m_g->m_TexMgr.CreateTexture("white", 8, 8, nullptr, nullptr, 0));
         ASSERT_GE(m_g->m_nTexWhite, 0);
     }
+
+    void TearDown() override
+    {
+        NullGlobalTest::TearDown();
+        SetConfigFolder("");
+        m_temp.Leave();
+    }
+
+    TempRoot m_temp;
 
     template <class Draw> void Frame(Draw draw)
     {
@@ -62,7 +87,7 @@ uint32_t BarColour(int i)
            static_cast<uint32_t>(255 - i * 16) << 8 | static_cast<uint32_t>((i * 97) & 0xFF);
 }
 
-TEST_F(GlScreenCapture, ACapturedFrameDrawnAgainGivesTheSameColours)
+TEST_P(GlScreenCapture, ACapturedFrameDrawnAgainGivesTheSameColours)
 {
     constexpr int kBars = 16;
     constexpr int kBarWidth = CWindow::kVirtualWidth / kBars;
@@ -97,7 +122,7 @@ TEST_F(GlScreenCapture, ACapturedFrameDrawnAgainGivesTheSameColours)
     m_g->RunDeferredRequests();
 }
 
-TEST_F(GlScreenCapture, AHalfFadeOverWhiteGivesMidGrey)
+TEST_P(GlScreenCapture, AHalfFadeOverWhiteGivesMidGrey)
 {
     m_g->m_Capture.SetLevel(0.0f);
     m_g->m_Capture.FadeOut(0.0f, 128, 0);
@@ -117,7 +142,34 @@ TEST_F(GlScreenCapture, AHalfFadeOverWhiteGivesMidGrey)
     m_g->RunDeferredRequests();
 }
 
-TEST_F(GlScreenCapture, TheShatterBreaksTheFieldAwayFromTheBattle)
+TEST_P(GlScreenCapture, TheFadeBarsDarkenOnlyTheTopAndBottomSixteenRows)
+{
+    m_g->m_Fade.Clear();
+    m_g->m_Fade.StartOut();
+    m_g->m_Fade.Update(500.0f);
+    Frame([&] {
+        CYr6Calc::FillRect2D(0xFFFFFFFF, 0, 0, CWindow::kVirtualWidth, CWindow::kVirtualHeight,
+                             0.0f);
+        m_g->m_Fade.Draw();
+    });
+    ASSERT_EQ(m_g->m_Capture.Capture(1, 1, 0, 0, 512, 0), 1);
+    const std::vector<uint16_t> picture = Picture(1);
+    const int32_t width = m_g->m_Window.m_width;
+    const int32_t height = m_g->m_Window.m_height;
+    const int32_t bar = 16 * height / CWindow::kVirtualHeight;
+    const int32_t x = width / 2;
+    // One row of each side of a bar's edge is left to the sampling.
+    EXPECT_EQ(picture[0 * width + x], 0);
+    EXPECT_EQ(picture[(bar - 2) * width + x], 0);
+    EXPECT_EQ(picture[(bar + 1) * width + x], 0xFFFF);
+    EXPECT_EQ(picture[(height / 2) * width + x], 0xFFFF);
+    EXPECT_EQ(picture[(height - bar - 2) * width + x], 0xFFFF);
+    EXPECT_EQ(picture[(height - bar + 1) * width + x], 0);
+    EXPECT_EQ(picture[(height - 1) * width + x], 0);
+    m_g->RunDeferredRequests();
+}
+
+TEST_P(GlScreenCapture, TheShatterBreaksTheFieldAwayFromTheBattle)
 {
     constexpr uint32_t kBattle = 0xFF2040C0;
     const auto field = [] {
@@ -177,5 +229,12 @@ TEST_F(GlScreenCapture, TheShatterBreaksTheFieldAwayFromTheBattle)
     EXPECT_EQ(after[after.size() / 2 + width / 2], battle565);
     m_g->RunDeferredRequests();
 }
+
+INSTANTIATE_TEST_SUITE_P(Sizes, GlScreenCapture,
+                         testing::Values(WindowSize{480, 272}, WindowSize{960, 544}),
+                         [](const testing::TestParamInfo<WindowSize>& info) {
+                             return std::to_string(info.param.width) + "x" +
+                                    std::to_string(info.param.height);
+                         });
 
 } // namespace
