@@ -74,6 +74,13 @@ public:
     // Icon n (below 256) of the icon sheet at `point` of the text area.
     void DrawIcon(const int32_t point[2], int32_t n, int32_t sourceSize, int32_t size,
                   int32_t dark);
+    // Icon n at (x, y) of the text area.
+    void DrawIconXY(int32_t x, int32_t y, int32_t n, int32_t sourceSize, int32_t size,
+                    int32_t dark);
+    // The square at texel sourcePoint of a 256-wide sheet in `texture`, at
+    // `point` of the text area; greyed when dark.
+    void DrawIconAtCell(int32_t texture, const int32_t sourcePoint[2], const int32_t point[2],
+                        int32_t sourceSize, int32_t size, int32_t dark);
     // Splits the column count into the three parts of a frame.
     void GetFrameParts(int32_t* left, int32_t* middle, int32_t* right) const;
     // Starts the fade-out.

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <vector>
 
@@ -156,6 +157,53 @@ TEST_F(WindowFrameTest, IconsBelow256DrawAndTheScrollBarStaysInItsTrack)
     Close();
     EXPECT_NEAR(v[6 + 4].y - v[6].y, 16, 0.01) << "the track keeps 16 pixels";
     EXPECT_NEAR(v[24 + 4].y - v[24].y, 16, 0.01) << "the thumb keeps 16 pixels";
+}
+
+TEST_F(WindowFrameTest, IconsDrawTheirCellAtTheTextOrigin)
+{
+    auto bounds = [&](const std::function<void()>& draw) {
+        Open();
+        draw();
+        std::vector<stCueCommand> draws = Draws();
+        std::vector<DeviceVertex2D> v;
+        if (draws.size() == 1u) {
+            v = Vertices2D(draws[0]);
+        }
+        Close();
+        // left, top, right, bottom, u left, v top, u right, v bottom
+        std::vector<float> b = {1e9f, 1e9f, -1e9f, -1e9f, 1e9f, 1e9f, -1e9f, -1e9f};
+        for (const DeviceVertex2D& d : v) {
+            b[0] = std::min(b[0], d.x), b[1] = std::min(b[1], d.y);
+            b[2] = std::max(b[2], d.x), b[3] = std::max(b[3], d.y);
+            b[4] = std::min(b[4], d.u), b[5] = std::min(b[5], d.v);
+            b[6] = std::max(b[6], d.u), b[7] = std::max(b[7], d.v);
+        }
+        return b;
+    };
+    // Icon 37 is the cell at column 5, row 2; x 40 + 16 + 4, y 30 + 16 + 6.
+    std::vector<float> xy = bounds([&] { m_window.DrawIconXY(4, 6, 37, 16, 16, 0); });
+    EXPECT_FLOAT_EQ(xy[0], 60.0f);
+    EXPECT_FLOAT_EQ(xy[1], 52.0f);
+    EXPECT_FLOAT_EQ(xy[2], 76.0f);
+    EXPECT_FLOAT_EQ(xy[3], 68.0f);
+    EXPECT_NEAR(xy[4], 80.0f / 256.0f, 0.004);
+    EXPECT_NEAR(xy[5], 32.0f / 256.0f, 0.004);
+    EXPECT_NEAR(xy[6], 96.0f / 256.0f, 0.004);
+    EXPECT_NEAR(xy[7], 48.0f / 256.0f, 0.004);
+
+    const int32_t source[2] = {80, 32};
+    const int32_t at[2] = {4, 6};
+    EXPECT_EQ(bounds([&] { m_window.DrawIconAtCell(m_icon, source, at, 16, 16, 0); }), xy)
+        << "a texel source point draws the same cell";
+    EXPECT_EQ(DrawCount([&] { m_window.DrawIconXY(0, 0, 256, 16, 16, 0); }), 0u);
+
+    Open();
+    m_window.DrawIconXY(0, 0, 1, 16, 16, 1);
+    std::vector<stCueCommand> draws = Draws();
+    ASSERT_EQ(draws.size(), 1u);
+    EXPECT_EQ(Vertices2D(draws[0])[0].diffuse & 0xFFFFFF, m_window.m_->m_dwColour & 0x666666)
+        << "dark icons are greyed";
+    Close();
 }
 
 TEST_F(WindowFrameTest, HitTestCountsTheEdges)
