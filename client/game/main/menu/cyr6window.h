@@ -81,6 +81,9 @@ public:
     // `point` of the text area; greyed when dark.
     void DrawIconAtCell(int32_t texture, const int32_t sourcePoint[2], const int32_t point[2],
                         int32_t sourceSize, int32_t size, int32_t dark);
+    // The hand cursor (the wait marker in message windows) at (x, y), -1
+    // for the middle of the bottom edge; only while open and not closing.
+    void DrawCursorAt(float x, float y);
     // Splits the column count into the three parts of a frame.
     void GetFrameParts(int32_t* left, int32_t* middle, int32_t* right) const;
     // Starts the fade-out.

@@ -206,6 +206,49 @@ TEST_F(WindowFrameTest, IconsDrawTheirCellAtTheTextOrigin)
     Close();
 }
 
+TEST_F(WindowFrameTest, CursorBobsWithTheBlinkWhileOpen)
+{
+    auto bounds = [&](float x, float y) {
+        Open();
+        m_window.DrawCursorAt(x, y);
+        std::vector<stCueCommand> draws = Draws();
+        std::vector<float> b;
+        if (draws.size() == 1u) {
+            b = {1e9f, 1e9f, -1e9f, -1e9f};
+            for (const DeviceVertex2D& d : Vertices2D(draws[0])) {
+                b[0] = std::min(b[0], d.x), b[1] = std::min(b[1], d.y);
+                b[2] = std::max(b[2], d.x), b[3] = std::max(b[3], d.y);
+            }
+        }
+        Close();
+        return b;
+    };
+    EXPECT_TRUE(bounds(-1.0f, -1.0f).empty()) << "not open";
+    m_window.SetWorkFlags(kWorkOpen | kWorkClosing);
+    EXPECT_TRUE(bounds(-1.0f, -1.0f).empty()) << "closing";
+    m_window.ClearWorkFlags(kWorkClosing);
+
+    const int w = m_window.GetOuterWidth();
+    const int h = m_window.GetOuterHeight();
+    const float mx = static_cast<float>(40 + w / 2 - 8);
+    const float my = static_cast<float>(30 + h - 16);
+    m_window.m_->m_nBlink = 5;
+    struct Case {
+        uint8_t style;
+        float x, y;
+        std::vector<float> box;
+    };
+    const Case cases[] = {
+        {0, -1.0f, -1.0f, {mx, my + 2, mx + 16, my + 18}},
+        {0, 100.0f, 50.0f, {100, 52, 116, 68}},
+        {10, 100.0f, 50.0f, {100, 50, 116, 66}}, // half size 6 + 2 about (108, 58)
+    };
+    for (const Case& c : cases) {
+        m_window.m_->m_bStyle = c.style;
+        EXPECT_EQ(bounds(c.x, c.y), c.box) << "style " << int(c.style) << " at " << c.x;
+    }
+}
+
 TEST_F(WindowFrameTest, HitTestCountsTheEdges)
 {
     CWindow& win = m_g->m_Window;
