@@ -84,6 +84,9 @@ public:
     // The hand cursor (the wait marker in message windows) at (x, y), -1
     // for the middle of the bottom edge; only while open and not closing.
     void DrawCursorAt(float x, float y);
+    // Left and right arrow icons beside the span of `width` from (x, y) of
+    // the text area, stepping out with the play time.
+    void DrawSideArrows(int32_t x, int32_t y, int32_t width);
     // Splits the column count into the three parts of a frame.
     void GetFrameParts(int32_t* left, int32_t* middle, int32_t* right) const;
     // Starts the fade-out.

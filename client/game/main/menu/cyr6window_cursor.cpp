@@ -5,6 +5,8 @@
 namespace {
 
 constexpr int32_t kStyleMessage = 10;
+constexpr int32_t kIconArrowLeft = 167;
+constexpr int32_t kIconArrowRight = 168;
 constexpr float kHand[4] = {0.376953125f, 0.501953125f, 0.435546875f, 0.560546875f};
 constexpr float kWaitMarker[4] = {0.439453125f, 0.501953125f, 0.498046875f, 0.560546875f};
 
@@ -40,4 +42,15 @@ void CYr6Window::DrawCursorAt(float x, float y)
     }
     m_pGlobal->m_TexMgr.DrawSprite(w.m_nFrameTex, x0, y0, x1, y1, rect[0], rect[1], rect[2],
                                    rect[3], 0.0f, 1.0f, 0.0f, w.m_dwColour, 0, 1);
+}
+
+void CYr6Window::DrawSideArrows(int32_t x, int32_t y, int32_t width)
+{
+    if (m_pGlobal == nullptr) {
+        return;
+    }
+    // The arrows step out and back over four 200 ms steps of play time.
+    const auto bob = static_cast<int32_t>((m_pGlobal->m_Clock.m_dwTime / 200) % 4);
+    DrawIconXY(x - bob, y, kIconArrowLeft, 16, 16, 0);
+    DrawIconXY(x + bob + width, y, kIconArrowRight, 16, 16, 0);
 }

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <utility>
 #include <vector>
 
 #include "game/main/cglobal.h"
@@ -246,6 +247,37 @@ TEST_F(WindowFrameTest, CursorBobsWithTheBlinkWhileOpen)
     for (const Case& c : cases) {
         m_window.m_->m_bStyle = c.style;
         EXPECT_EQ(bounds(c.x, c.y), c.box) << "style " << int(c.style) << " at " << c.x;
+    }
+}
+
+TEST_F(WindowFrameTest, SideArrowsStepOutWithThePlayTime)
+{
+    struct Case {
+        uint32_t ms;
+        float bob;
+    };
+    const Case cases[] = {{0, 0}, {199, 0}, {600, 3}, {800, 0}, {1000, 1}};
+    for (const Case& c : cases) {
+        m_g->m_Clock.m_dwTime = c.ms;
+        Open();
+        m_window.DrawSideArrows(10, 4, 100);
+        std::vector<stCueCommand> draws = Draws();
+        Close();
+        ASSERT_EQ(draws.size(), 2u);
+        auto leftOf = [&](const stCueCommand& d) {
+            float x = 1e9f;
+            float u = 1e9f;
+            for (const DeviceVertex2D& v : Vertices2D(d)) {
+                x = std::min(x, v.x);
+                u = std::min(u, v.u);
+            }
+            return std::pair<float, float>(x, u);
+        };
+        // Icons 167 and 168 are the cells at columns 7 and 8 of row 10.
+        EXPECT_FLOAT_EQ(leftOf(draws[0]).first, 40 + 16 + 10 - c.bob) << c.ms;
+        EXPECT_NEAR(leftOf(draws[0]).second, 7 * 16 / 256.0f, 0.004) << c.ms;
+        EXPECT_FLOAT_EQ(leftOf(draws[1]).first, 40 + 16 + 110 + c.bob) << c.ms;
+        EXPECT_NEAR(leftOf(draws[1]).second, 8 * 16 / 256.0f, 0.004) << c.ms;
     }
 }
 
