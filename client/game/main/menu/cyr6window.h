@@ -87,6 +87,12 @@ public:
     // Left and right arrow icons beside the span of `width` from (x, y) of
     // the text area, stepping out with the play time.
     void DrawSideArrows(int32_t x, int32_t y, int32_t width);
+    // A rectangle of the draw texture (normalised texture coordinates);
+    // with a secondary colour, a quad with that colour added. Nothing
+    // without a work block or a draw texture.
+    void DrawTexRect(int32_t x0, int32_t y0, int32_t x1, int32_t y1, float uLeft, float vTop,
+                     float uRight, float vBottom, uint32_t colour, uint32_t secondary,
+                     uint8_t flag);
     // Splits the column count into the three parts of a frame.
     void GetFrameParts(int32_t* left, int32_t* middle, int32_t* right) const;
     // Starts the fade-out.

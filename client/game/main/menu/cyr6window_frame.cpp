@@ -182,13 +182,13 @@ void CYr6Window::FillRect(const float p0[2], const float p1[2], uint32_t colour)
     const auto x1 = static_cast<int>(p1[0]);
     const auto y1 = static_cast<int>(p1[1]);
     if (w.m_bStyle == kStyleSolidFill) {
-        DrawTexRect(w.m_nFrameTex, x0, y0, x1, y1, kFillSolid[0], kFillSolid[1], kFillSolid[2],
-                    kFillSolid[3], fill, 0, 0.0f);
+        CYr6Calc::DrawTexRect(w.m_nFrameTex, x0, y0, x1, y1, kFillSolid[0], kFillSolid[1],
+                              kFillSolid[2], kFillSolid[3], fill, 0, 0.0f);
         return;
     }
     m_pGlobal->m_Window.SetGuState(kGuBlendMode, 1, 0);
-    DrawTexRect(w.m_nFrameTex, x0, y0, x1, y1, kFillAdditive[0], kFillAdditive[1], kFillAdditive[2],
-                kFillAdditive[3], fill, 0, 0.0f);
+    CYr6Calc::DrawTexRect(w.m_nFrameTex, x0, y0, x1, y1, kFillAdditive[0], kFillAdditive[1],
+                          kFillAdditive[2], kFillAdditive[3], fill, 0, 0.0f);
     m_pGlobal->m_Window.SetGuState(kGuBlendMode, 0, 0);
 }
 

@@ -281,6 +281,35 @@ TEST_F(WindowFrameTest, SideArrowsStepOutWithThePlayTime)
     }
 }
 
+TEST_F(WindowFrameTest, TexRectsDrawFromTheDrawTexture)
+{
+    m_window.SetDrawTexture(static_cast<int16_t>(m_sheet));
+    Open();
+    m_window.DrawTexRect(10, 20, 30, 40, 0.0f, 0.0f, 0.5f, 0.5f, 0x80FF0000, 0, 1);
+    m_window.DrawTexRect(10, 20, 30, 40, 0.0f, 0.0f, 0.5f, 0.5f, 0xFFFFFFFF, 0xFF00FF00, 1);
+    std::vector<stCueCommand> draws = Draws();
+    Close();
+    ASSERT_EQ(draws.size(), 2u);
+    const std::vector<DeviceVertex2D> plain = Vertices2D(draws[0]);
+    EXPECT_EQ(plain[0].diffuse, 0x80FF0000u);
+    float right = 0.0f;
+    for (const DeviceVertex2D& v : plain) {
+        right = std::max(right, v.x);
+    }
+    EXPECT_FLOAT_EQ(right, 30.0f);
+    ASSERT_TRUE(IsPolygon(draws[1])) << "a secondary colour takes the quad path";
+    const CVertex corner = Polygon(draws[1]).at(0);
+    EXPECT_FLOAT_EQ(corner.m_color2.y, 1.0f) << "the secondary colour is added";
+    EXPECT_FLOAT_EQ(corner.m_color2.x, 0.0f);
+
+    m_window.SetDrawTexture(-1);
+    EXPECT_EQ(
+        DrawCount([&] { m_window.DrawTexRect(10, 20, 30, 40, 0, 0, 1, 1, 0xFFFFFFFF, 0, 1); }), 0u);
+    CYr6Window unbound;
+    EXPECT_EQ(DrawCount([&] { unbound.DrawTexRect(10, 20, 30, 40, 0, 0, 1, 1, 0xFFFFFFFF, 0, 1); }),
+              0u);
+}
+
 TEST_F(WindowFrameTest, HitTestCountsTheEdges)
 {
     CWindow& win = m_g->m_Window;
