@@ -93,6 +93,12 @@ public:
     void DrawTexRect(int32_t x0, int32_t y0, int32_t x1, int32_t y1, float uLeft, float vTop,
                      float uRight, float vBottom, uint32_t colour, uint32_t secondary,
                      uint8_t flag);
+    // A quad of the draw texture with corner colours (top-left, top-right,
+    // bottom-left, bottom-right); with any further colour non-zero, the
+    // global's quad with those added.
+    void DrawTexQuad(int32_t x0, int32_t y0, int32_t x1, int32_t y1, float uLeft, float vTop,
+                     float uRight, float vBottom, const uint32_t corner[4],
+                     const uint32_t further[4]);
     // Splits the column count into the three parts of a frame.
     void GetFrameParts(int32_t* left, int32_t* middle, int32_t* right) const;
     // Starts the fade-out.

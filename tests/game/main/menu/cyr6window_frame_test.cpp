@@ -310,6 +310,30 @@ TEST_F(WindowFrameTest, TexRectsDrawFromTheDrawTexture)
               0u);
 }
 
+TEST_F(WindowFrameTest, TexQuadsCarryTheirCornerColours)
+{
+    m_window.SetDrawTexture(static_cast<int16_t>(m_sheet));
+    const uint32_t corner[4] = {0xFF0000FF, 0xFF00FF00, 0xFFFF0000, 0x80FFFFFF};
+    const uint32_t none[4] = {0, 0, 0, 0};
+    const uint32_t added[4] = {0, 0, 0xFF202020, 0};
+    Open();
+    m_window.DrawTexQuad(10, 20, 30, 40, 0.0f, 0.0f, 0.5f, 0.25f, corner, none);
+    m_window.DrawTexQuad(10, 20, 30, 40, 0.0f, 0.0f, 0.5f, 0.25f, corner, added);
+    std::vector<stCueCommand> draws = Draws();
+    Close();
+    ASSERT_EQ(draws.size(), 2u);
+    const std::vector<DeviceVertex2D> v = Vertices2D(draws[0]);
+    ASSERT_EQ(v.size(), 4u);
+    for (size_t i = 0; i < 4; ++i) {
+        EXPECT_EQ(v[i].diffuse, corner[i]) << "corner " << i;
+    }
+    EXPECT_FLOAT_EQ(v[3].x, 30.0f);
+    EXPECT_FLOAT_EQ(v[3].y, 40.0f);
+    EXPECT_NEAR(v[3].u, 0.5f, 0.01);
+    EXPECT_NEAR(v[3].v, 0.25f, 0.01);
+    EXPECT_TRUE(IsPolygon(draws[1])) << "further colours take the global's quad";
+}
+
 TEST_F(WindowFrameTest, HitTestCountsTheEdges)
 {
     CWindow& win = m_g->m_Window;
