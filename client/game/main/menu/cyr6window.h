@@ -74,6 +74,31 @@ public:
     // Icon n (below 256) of the icon sheet at `point` of the text area.
     void DrawIcon(const int32_t point[2], int32_t n, int32_t sourceSize, int32_t size,
                   int32_t dark);
+    // Icon n at (x, y) of the text area.
+    void DrawIconXY(int32_t x, int32_t y, int32_t n, int32_t sourceSize, int32_t size,
+                    int32_t dark);
+    // The square at texel sourcePoint of a 256-wide sheet in `texture`, at
+    // `point` of the text area; greyed when dark.
+    void DrawIconAtCell(int32_t texture, const int32_t sourcePoint[2], const int32_t point[2],
+                        int32_t sourceSize, int32_t size, int32_t dark);
+    // The hand cursor (the wait marker in message windows) at (x, y), -1
+    // for the middle of the bottom edge; only while open and not closing.
+    void DrawCursorAt(float x, float y);
+    // Left and right arrow icons beside the span of `width` from (x, y) of
+    // the text area, stepping out with the play time.
+    void DrawSideArrows(int32_t x, int32_t y, int32_t width);
+    // A rectangle of the draw texture (normalised texture coordinates);
+    // with a secondary colour, a quad with that colour added. Nothing
+    // without a work block or a draw texture.
+    void DrawTexRect(int32_t x0, int32_t y0, int32_t x1, int32_t y1, float uLeft, float vTop,
+                     float uRight, float vBottom, uint32_t colour, uint32_t secondary,
+                     uint8_t flag);
+    // A quad of the draw texture with corner colours (top-left, top-right,
+    // bottom-left, bottom-right); with any further colour non-zero, the
+    // global's quad with those added.
+    void DrawTexQuad(int32_t x0, int32_t y0, int32_t x1, int32_t y1, float uLeft, float vTop,
+                     float uRight, float vBottom, const uint32_t corner[4],
+                     const uint32_t further[4]);
     // Splits the column count into the three parts of a frame.
     void GetFrameParts(int32_t* left, int32_t* middle, int32_t* right) const;
     // Starts the fade-out.

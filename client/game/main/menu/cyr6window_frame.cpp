@@ -182,31 +182,49 @@ void CYr6Window::FillRect(const float p0[2], const float p1[2], uint32_t colour)
     const auto x1 = static_cast<int>(p1[0]);
     const auto y1 = static_cast<int>(p1[1]);
     if (w.m_bStyle == kStyleSolidFill) {
-        DrawTexRect(w.m_nFrameTex, x0, y0, x1, y1, kFillSolid[0], kFillSolid[1], kFillSolid[2],
-                    kFillSolid[3], fill, 0, 0.0f);
+        CYr6Calc::DrawTexRect(w.m_nFrameTex, x0, y0, x1, y1, kFillSolid[0], kFillSolid[1],
+                              kFillSolid[2], kFillSolid[3], fill, 0, 0.0f);
         return;
     }
     m_pGlobal->m_Window.SetGuState(kGuBlendMode, 1, 0);
-    DrawTexRect(w.m_nFrameTex, x0, y0, x1, y1, kFillAdditive[0], kFillAdditive[1], kFillAdditive[2],
-                kFillAdditive[3], fill, 0, 0.0f);
+    CYr6Calc::DrawTexRect(w.m_nFrameTex, x0, y0, x1, y1, kFillAdditive[0], kFillAdditive[1],
+                          kFillAdditive[2], kFillAdditive[3], fill, 0, 0.0f);
     m_pGlobal->m_Window.SetGuState(kGuBlendMode, 0, 0);
 }
 
 void CYr6Window::DrawIcon(const int32_t point[2], int32_t n, int32_t sourceSize, int32_t size,
                           int32_t dark)
 {
-    if (m_ == nullptr || m_pGlobal == nullptr || n < 0 || n >= 256) {
+    if (m_ == nullptr || n < 0 || n >= 256) {
+        return;
+    }
+    const int32_t source[2] = {(n & 15) * 16, (n / 16) * 16};
+    DrawIconAtCell(m_->m_nIconTex, source, point, sourceSize, size, dark);
+}
+
+void CYr6Window::DrawIconXY(int32_t x, int32_t y, int32_t n, int32_t sourceSize, int32_t size,
+                            int32_t dark)
+{
+    const int32_t point[2] = {x, y};
+    DrawIcon(point, n, sourceSize, size, dark);
+}
+
+void CYr6Window::DrawIconAtCell(int32_t texture, const int32_t sourcePoint[2],
+                                const int32_t point[2], int32_t sourceSize, int32_t size,
+                                int32_t dark)
+{
+    if (m_ == nullptr || m_pGlobal == nullptr) {
         return;
     }
     const CWindowWork& w = *m_;
-    const float u = static_cast<float>((n & 15) * 16);
-    const float v = static_cast<float>((n / 16) * 16);
-    const float x = static_cast<float>(w.m_nX + point[0] + 16);
-    const float y = static_cast<float>(w.m_nY + point[1] + 16);
+    const auto u = static_cast<float>(sourcePoint[0]);
+    const auto v = static_cast<float>(sourcePoint[1]);
+    const auto x = static_cast<float>(w.m_nX + point[0] + 16);
+    const auto y = static_cast<float>(w.m_nY + point[1] + 16);
     uint32_t colour = dark ? (w.m_dwColour & kDarkMask) : w.m_dwColour;
     float alpha = static_cast<float>(colour >> 24) / 255.0f;
     m_pGlobal->m_TexMgr.DrawSprite(
-        w.m_nIconTex, x, y, x + static_cast<float>(size), y + static_cast<float>(size), u / 256.0f,
+        texture, x, y, x + static_cast<float>(size), y + static_cast<float>(size), u / 256.0f,
         v / 256.0f, (u + static_cast<float>(sourceSize)) / 256.0f - 0.002f,
         (v + static_cast<float>(sourceSize)) / 256.0f - 0.001f, 0.0f, alpha, 0.0f, colour, 0, 1);
 }

@@ -5,7 +5,6 @@
 
 #include "game/main/cglobal.h"
 #include "game/main/menu/font_size_class.h"
-#include "system/debug_print.h"
 
 namespace {
 
@@ -203,9 +202,7 @@ void CYr6Window::PutCodedText(int32_t x, int32_t y, const char* text, int32_t co
                           (MulColour(PaletteColour(n), w.m_dwColour) & 0x00FFFFFF);
                 p = code + 1;
             } else if (*code == 'I') {
-                static bool s_reported = false;
-                DebugPrintOnce(s_reported,
-                               "CYr6Window::PutCodedText: no window icons yet, icon not drawn\n");
+                DrawIconXY(x + column * 8, y + line * w.m_nLineHeight, n, 16, 16, 0);
                 column += 2;
                 flush();
                 p = code + 1;

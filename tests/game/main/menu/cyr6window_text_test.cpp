@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -40,6 +41,25 @@ TEST_F(WindowTextTest, CodedTextDrawsItsRunsInTheirColours)
         EXPECT_FLOAT_EQ(strip[0].x, static_cast<float>(i * 2 * cell)) << "run " << i;
         EXPECT_EQ(strip[0].diffuse & 0xFFFFFF, colours[i] & 0xFFFFFF) << "run " << i;
     }
+}
+
+TEST_F(WindowTextTest, CodedTextDrawsIconsBetweenItsRuns)
+{
+    m_window.m_->m_nIconTex = static_cast<int16_t>(m_icon);
+    Open();
+    m_window.PutCodedText(0, 0, "ab#5Icd", 0, 400, 1.0f, 1.0f);
+    std::vector<stCueCommand> draws = Draws();
+    Close();
+    ASSERT_EQ(draws.size(), 3u) << "icon, then the runs before and after it";
+    const std::vector<DeviceVertex2D> icon = Vertices2D(draws[0]);
+    float left = icon[0].x;
+    float top = icon[0].y;
+    for (const DeviceVertex2D& v : icon) {
+        left = std::min(left, v.x);
+        top = std::min(top, v.y);
+    }
+    EXPECT_FLOAT_EQ(left, 40.0f + 16.0f + 2 * 8) << "two columns in, from the text origin";
+    EXPECT_FLOAT_EQ(top, 30.0f + 16.0f);
 }
 
 TEST_F(WindowTextTest, CodedTextStopsAfterTheLastVisibleLine)
