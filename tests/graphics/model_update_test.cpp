@@ -11,7 +11,7 @@
 #include "graphics/cnodeanime.h"
 #include "graphics/frame_controller.h"
 #include "graphics/key_tcb.h"
-#include "support/texmgr_window.h"
+#include "support/model_root_test.h"
 #include "system/cpu.h"
 
 namespace {
@@ -30,20 +30,8 @@ CMatrix Mul(const CMatrix& a, const CMatrix& b)
     return a.Multiply(b);
 }
 
-class ModelUpdateTest : public NullTexMgrWindowTest {
+class ModelUpdateTest : public ModelRootTest {
 protected:
-    void SetUp() override
-    {
-        NullTexMgrWindowTest::SetUp();
-        m_root = NewModelNode("root");
-        ASSERT_NE(m_root, nullptr);
-    }
-    void TearDown() override
-    {
-        m_root->Release(0);
-        DeleteModelNode(m_root);
-        NullTexMgrWindowTest::TearDown();
-    }
     // Position keys along x, linear: (time, x) pairs.
     static void MoveAlongX(CModelNode* node, const std::vector<std::pair<int32_t, float>>& keys)
     {
@@ -88,7 +76,6 @@ protected:
         return time;
     }
 
-    CModelNode* m_root = nullptr;
     CMatrix m_parent = MakeTranslateMatrix(0.0f, 0.0f, 5.0f);
     CMatrix m_view = MakeRotateZMatrix(0.7f);
 };

@@ -6,24 +6,12 @@
 #include "graphics/cmodelnode.h"
 #include "graphics/cnodeanime.h"
 #include "graphics/key_tcb.h"
-#include "support/texmgr_window.h"
+#include "support/model_root_test.h"
 
 namespace {
 
-class NearestKey : public NullTexMgrWindowTest {
+class NearestKey : public ModelRootTest {
 protected:
-    void SetUp() override
-    {
-        NullTexMgrWindowTest::SetUp();
-        m_root = NewModelNode("root");
-        ASSERT_NE(m_root, nullptr);
-    }
-    void TearDown() override
-    {
-        m_root->Release(0);
-        DeleteModelNode(m_root);
-        NullTexMgrWindowTest::TearDown();
-    }
     static void Keys(CModelNode* node, const std::vector<std::pair<int32_t, CVector>>& keys)
     {
         ASSERT_EQ(node->CreateAnime(), 1);
@@ -33,7 +21,6 @@ protected:
             pos.PushKey(time, value, 0, kKeyLinear);
         }
     }
-    CModelNode* m_root = nullptr;
 };
 
 TEST_F(NearestKey, PositionTrackGivesTheTimeAlongTheNearestSegment)
