@@ -19,6 +19,11 @@
 #include "system/cvector.h"
 
 struct CMatrix;
+class CModelNode;
+
+// The model collision callback: (code or group id, node or null, shape id, mode).
+using CModelHitCallback = int (*)(int code, CModelNode* node, int id, int mode);
+
 class CWindow;
 
 // Base of the window classes: one virtual operation, the window procedure,
@@ -421,6 +426,25 @@ public:
     uint8_t m_cellsValid = 0;
     uint8_t m_cellVisible[64] = {};
     uint8_t* m_cellVisibleExt = nullptr;
+
+    // Model collision. The hit callback is called by the path query with
+    // (group id, node, 0, mode) and by the shape queries with (code 99995 or
+    // 99999, null, shape id, mode); null when none is installed.
+    CModelHitCallback m_hitcallback = nullptr;
+    int32_t m_hit80000 = 0;   // group-80000 contacts of path mode 1, up to 76
+    int32_t m_boneshapes = 0; // 0: bone nodes stay out of the shape point and segment tests
+    int32_t m_hitca = 0;      // 1 when the last path step advanced on a "CA" node
+    // Query statistics, only counted up here (the field code resets them).
+    int32_t m_spcheckcount = 0;
+    int32_t m_spcheckbox = 0;
+    int32_t m_spcheckplane = 0;
+    int32_t m_spcheckpoly = 0;
+    int32_t m_cacheckcount = 0;
+    int32_t m_cacheckbox = 0;
+    int32_t m_cacheckplane = 0;
+    int32_t m_cacheckpoly = 0;
+    int32_t m_pathchecktri = 0;
+    int32_t m_pathcheckplane = 0;
 
     // Render-state shadows (all ones: not known).
     uint32_t m_rsShadow[256] = {};
