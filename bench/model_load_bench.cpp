@@ -24,7 +24,7 @@
 #include "graphics/ctexmgr.h"
 #include "graphics/it3_reader.h"
 #include "platform/cwindow.h"
-#include "null_device_root.h"
+#include "device_root.h"
 #include "ratio_reporter.h"
 #include "support/cclm_builder.h"
 #include "support/it3_chunk_builders.h"
@@ -139,9 +139,9 @@ stModel MakeModel()
 }
 
 // The model in a pack mounted in memory.
-class LoadFixture : public NullDeviceRoot {
+class LoadFixture : public DeviceRoot {
 public:
-    LoadFixture() : NullDeviceRoot("varnel-modelbench", 256 * 1024 * 1024)
+    LoadFixture() : DeviceRoot("varnel-modelbench", 256 * 1024 * 1024)
     {
         if (Window() == nullptr) {
             return;

@@ -19,7 +19,7 @@
 
 #include "graphics/ctexmgr.h"
 #include "platform/cwindow.h"
-#include "null_device_root.h"
+#include "device_root.h"
 #include "ratio_reporter.h"
 #include "support/cclm_builder.h"
 #include "support/texture_writer.h"
@@ -62,9 +62,9 @@ std::vector<uint8_t> PalettePng()
 }
 
 // The two pictures in a pack mounted in memory.
-class LoadFixture : public NullDeviceRoot {
+class LoadFixture : public DeviceRoot {
 public:
-    LoadFixture() : NullDeviceRoot("varnel-texbench", 96 * 1024 * 1024)
+    LoadFixture() : DeviceRoot("varnel-texbench", 96 * 1024 * 1024)
     {
         if (Window() == nullptr) {
             return;

@@ -285,7 +285,8 @@ namespace {
 // A Bip01 chain whose arm a "KAN6" track turns by 1 rad about z over the
 // segment "wave" (frames 10 to 70, linear keys), and a skinned mesh
 // placed on Bip01 with two quads: one on Bip01 (palette entry 0), one on
-// the arm (entry 1) whose corner (1, 3, 0) leans 0.75 on the arm.
+// the arm (entry 1) whose corner (1, 3, 0) leans 0.75 on the arm. Vertex
+// bone words are the shader's register offsets, 3 + 3 x palette entry.
 It3Writer SkinnedSkeleton()
 {
     It3Writer w;
@@ -304,7 +305,7 @@ It3Writer SkinnedSkeleton()
     }
     WriteKeyTracks(w, "KAN6", turn);
     WriteNodeInfo(w, "skin", MakeTranslateMatrix(0.0f, 0.0f, 1.0f));
-    WriteSkinnedPacks(w, {TwoSkinnedQuads(0.0f, 3.0f)});
+    WriteSkinnedPacks(w, {TwoSkinnedQuads(3.0f, 6.0f)});
     WriteBoneSet(w, "Bip01_Body", {"Bip01", "Bip01 Arm"}, {"Bip01"});
     return w;
 }

@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "gl_device_window.h"
 #include "graphics/ctexmgr.h"
 #include "platform/cwindow.h"
 #include "system/cclm_image.h"
@@ -17,12 +18,14 @@
 #include "system/file_path_guard.h"
 #include "system/file_system.h"
 
-// A texture manager on the null device in a data root of its own (a temp
-// folder), with one pack mounted whole in memory from it; all undone at the
-// end.
-class NullDeviceRoot {
+// A texture manager on a device in a data root of its own (a temp folder),
+// with one pack mounted whole in memory from it; all undone at the end. The
+// null device draws nothing at 480 x 272; the OpenGL one runs headless at
+// 960 x 544 with frames left unpaced.
+class DeviceRoot {
 public:
-    NullDeviceRoot(const char* prefix, int32_t arenaBytes)
+    DeviceRoot(const char* prefix, int32_t arenaBytes,
+               HostDeviceBackend backend = HostDeviceBackend::Null)
     {
         std::string pattern = std::string("/tmp/") + prefix + "-XXXXXX";
         if (::mkdtemp(pattern.data()) == nullptr || CPU::Init(arenaBytes) != 1) {
@@ -33,13 +36,24 @@ public:
         FileSystemInit();
         m_window = std::make_unique<CWindow>();
         m_window->ResetState();
-        m_window->UseHostDevice(HostMakeDevice(HostDeviceBackend::Null));
-        m_window->UseHostWindow(HostMakeWindow(HostWindowBackend::Null));
-        if (m_window->CreateDevice(&m_texMgr, 480, 272, 0, 0) != 1) {
+        m_window->UseHostDevice(HostMakeDevice(backend));
+        const bool gl = backend == HostDeviceBackend::Gl;
+        if (gl) {
+            ::setenv("SDL_VIDEODRIVER", "offscreen", 0);
+            m_window->SetClock(&m_clock);
+        } else {
+            m_window->UseHostWindow(HostMakeWindow(HostWindowBackend::Null));
+        }
+        if (m_window->CreateDevice(&m_texMgr, gl ? 960 : 480, gl ? 544 : 272, 0, 0) != 1) {
             m_window.reset();
+            return;
+        }
+        if (gl) {
+            // Hidden and headless, the window never hears that it is active.
+            CWindow::MainWindow().m_active = 1;
         }
     }
-    ~NullDeviceRoot()
+    ~DeviceRoot()
     {
         if (m_window != nullptr) {
             m_texMgr.Shutdown();
@@ -66,6 +80,7 @@ public:
     CTexMgr& TexMgr() { return m_texMgr; }
 
 private:
+    CUnpacedClock m_clock;
     std::string m_root;
     CTexMgr m_texMgr;
     std::unique_ptr<CWindow> m_window;
