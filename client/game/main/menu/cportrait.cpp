@@ -120,7 +120,7 @@ int32_t CPortrait::Upload()
 {
     const std::string key = GetBaseName(m_szPath);
     if (ClaimFileCacheSlot(key.c_str(), static_cast<uint32_t>(m_nDataSize), m_pData, 0) != 0) {
-        DebugPrint("Portrait: file-cache slot 0 is busy, \"%s\" not uploaded\n", m_szPath);
+        DebugPrint("Portrait: file-cache slot 0 did not take \"%s\", not uploaded\n", m_szPath);
         return -1;
     }
     const int32_t tex = g_pGlobal->m_TexMgr.Load(m_szPath, 0, 0, 0, 0, 0);

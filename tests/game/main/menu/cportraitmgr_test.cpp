@@ -144,7 +144,7 @@ TEST_F(Portraits, BadPicturesAndABusyCacheSlotFailTheLoadAndFreeTheBytes)
     ReleaseFileCacheSlot(0);
     const std::string log = testing::internal::GetCapturedStderr();
     EXPECT_EQ(CountOf(log, "Portrait Load Miss!!2  ./data/visual/broken.itp"), 1u) << log;
-    EXPECT_EQ(CountOf(log, "file-cache slot 0 is busy"), 1u) << log;
+    EXPECT_EQ(CountOf(log, "slot 0 is lent to \"other.itp\""), 1u) << log;
     EXPECT_EQ(CountOf(log, "Portrait Load Miss!!2  ./data/visual/pic01.itp"), 1u) << log;
     EXPECT_TRUE(OrderIds().empty());
     stFileCacheLend lend{};
