@@ -260,7 +260,7 @@ void CGlobal::Shutdown()
     DebugPrint("Shutdown: script work and portraits\n");
     m_Script.FreeWork();
     m_StringPool.FreeMenuStringPool();
-    m_Portrait.Release(CPortraitMgr::kAll);
+    m_Portrait.UnloadAll();
     m_Visual.Release();
 
     DebugPrint("Shutdown: interface sheets\n");

@@ -160,7 +160,7 @@ TEST_F(Portraits, IdsAboveNineAreRefusedAndARecreatedIdComesFirstOnce)
     EXPECT_TRUE(OrderIds().empty());
 
     ASSERT_EQ(Create(3, 100, 0xFFFFFFFF, '$', "pic01"), 1);
-    ASSERT_EQ(Create(5, 100, 0xFFFFFFFF, 0, nullptr), 1);
+    ASSERT_EQ(Create(5, 100, 0xFFFFFFFF, '$', "pic01"), 1);
     ASSERT_EQ(Create(3, 100, 0xFFFFFFFF, '$', "pic01"), 1);
     EXPECT_EQ(OrderIds(), (std::vector<int>{3, 5}));
 
@@ -169,6 +169,7 @@ TEST_F(Portraits, IdsAboveNineAreRefusedAndARecreatedIdComesFirstOnce)
     EXPECT_EQ(Mgr().m_aPortrait[3].m_pData, nullptr);
     Mgr().Release(CPortraitMgr::kAll);
     EXPECT_TRUE(OrderIds().empty());
+    EXPECT_EQ(Mgr().m_aPortrait[5].m_pData, nullptr);
 }
 
 TEST_F(Portraits, TheNewestDrawsOnTopUntilAnOlderOneIsRaised)
@@ -243,6 +244,11 @@ TEST_F(Portraits, TheTextureLivesOnlyWhileThePortraitIsVisible)
     Mgr().StartAnime(6, CPortraitMgr::kFade, static_cast<int32_t>(0xFFFFFFFF), 0, 0);
     ASSERT_EQ(DrawAll().size(), 1u);
     EXPECT_GE(portrait.m_nTex, 0) << "uploaded again from the kept bytes";
+
+    Mgr().UnloadAll();
+    EXPECT_EQ(portrait.m_nTex, -1);
+    EXPECT_EQ(portrait.m_pData, nullptr);
+    EXPECT_EQ(OrderIds(), std::vector<int>{6}) << "the order list stays";
 }
 
 TEST_F(Portraits, AnimationKindsTakeThousandthsAndUnsignedDurations)
