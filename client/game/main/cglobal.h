@@ -11,6 +11,7 @@
 #include "game/main/effect/cscreenoverlay.h"
 #include "game/main/effect/cshimmer.h"
 #include "game/main/extra/cextrastate.h"
+#include "game/main/field/ccamera.h"
 #include "game/main/field/cfog.h"
 #include "game/main/item/citemproc.h"
 #include "game/main/left_out_steps.h"
@@ -19,9 +20,11 @@
 #include "game/main/menu/cfont.h"
 #include "game/main/menu/cmenustringpool.h"
 #include "game/main/menu/cmessagewindow.h"
+#include "game/main/menu/cemotionmgr.h"
 #include "game/main/menu/cportraitmgr.h"
 #include "game/main/menu/creportwindow.h"
 #include "game/main/menu/cscreencapture.h"
+#include "game/main/menu/cvisualsprite.h"
 #include "game/main/menu/cyr6menu.h"
 #include "game/main/window_list.h"
 #include "game/scenario/cscript.h"
@@ -420,6 +423,9 @@ public:
     uint32_t m_dwInputBlockMs; // while not 0 the latch is cleared after every input read
     uint16_t m_wBrokenArtsReported; // characters whose broken arts list has been logged
     CPortraitMgr m_Portrait;
+    CVisualSprite m_Visual; // the place-name picture card
+    CEmotionMgr m_Emotion;  // the field's emotion icons and talk indicators
+    CCamera m_Camera;
     CCC m_CCC;
     CFilePool m_FilePool;
     CPreLoader m_PreLoader;

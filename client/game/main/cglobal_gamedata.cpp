@@ -212,6 +212,9 @@ int CGlobal::InitGameData()
     m_Window.SetLightAttenuation(0.0f, 0.0f, 0.125f);
     m_Window.EnableLight(0);
 
+    m_Portrait.Reset();
+    m_Visual.Reset();
+
     m_LeftOut.Note("InitGameData: the map's placement lighting (ResetOPSInfo)");
     m_LeftOut.Note("InitGameData: the camera block \"SCamera\" and the RAM save (ResetRamSave)");
     m_LeftOut.Note("InitGameData: the record pop-up (ResetRecordPopup)");

@@ -115,7 +115,7 @@ int CGlobal::Run()
     m_Debug.LoadAsciiFont();
     m_EffectMngr.LoadSystemEffects(0, 0);
     StopLoadingScreen();
-    m_LeftOut.Note("Start-up: the emotion balloons (CEmotionMgr::Init)");
+    m_Emotion.Init();
 
     m_nTexFrame = static_cast<int16_t>(m_TexMgr.Load("etc/c_waku3.itp", 0, 0, 0, 0, 0));
     m_nTexIcon = static_cast<int16_t>(m_TexMgr.Load("etc/c_icon1.itp", 0, 0, 0, 0, 0));
@@ -250,7 +250,7 @@ void CGlobal::Shutdown()
 
     DebugPrint("Shutdown: script engine\n");
     m_Script.Release();
-    m_LeftOut.Note("Shutdown: the emotion balloons (CEmotionMgr::Release)");
+    m_Emotion.Release();
     m_LeftOut.Note("Shutdown: the field menus' release");
 
     DebugPrint("Shutdown: text tables\n");
@@ -260,8 +260,8 @@ void CGlobal::Shutdown()
     DebugPrint("Shutdown: script work and portraits\n");
     m_Script.FreeWork();
     m_StringPool.FreeMenuStringPool();
-    m_Portrait.Release(255);
-    m_LeftOut.Note("Shutdown: the visual sprite (CVisualSprite::Release)");
+    m_Portrait.UnloadAll();
+    m_Visual.Release();
 
     DebugPrint("Shutdown: interface sheets\n");
     m_TexMgr.SetProtect(m_nTexMinimap, kMinimapSheetLevel, 0);

@@ -8,6 +8,7 @@ enum GuKind : int32_t {
     kGuAddressing = 2,
     kGuAlphaTest = 3,
     kGuClear = 4, // target and depth, to the colour value
+    kGuFilter = 7, // a GuFilter
     kGuDepthWrite = 9,
     kGuCulling = 10,
     kGuDepthTest = 12,
@@ -19,6 +20,13 @@ enum GuKind : int32_t {
     kGuWaitList0 = 21,
     kGuWaitList1 = 22,
     kGuSubmitList0 = 23,
+};
+
+// Texture filters of kGuFilter.
+enum GuFilter : int32_t {
+    kGuFilterPoint = 0,
+    kGuFilterLinear = 1,
+    kGuFilterAnisotropic = 2,
 };
 
 // The alpha-test reference of the frame's display lists.

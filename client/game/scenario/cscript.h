@@ -90,10 +90,18 @@ public:
     // there.
     [[nodiscard]] int LoadSysScript(const char* path);
 
+    // The scene's look points: 36-byte records (x, up, y and radius as
+    // 32-bit thousandths, flags at offset 28); record n is talk target
+    // 128 + n. Null and 0 while no scenario has filled them.
+    const uint8_t* GetLookPoints() const { return m_pLookPoints; }
+    int GetLookPointCount() const { return m_pLookPoints != nullptr ? m_nLookPoints : 0; }
+
     // The code of script slots 0-5 (null and 0 while empty).
     const uint8_t* m_apScript[kScriptSlots];
     uint32_t m_anScriptSize[kScriptSlots];
     uint8_t m_bSceneChange; // set while the scene changes
+    const uint8_t* m_pLookPoints;
+    int32_t m_nLookPoints;
 
 private:
     // The script's header word at `offset`; 0 when the script is shorter.

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "system/cvector.h"
 #include "system/preload_thread.h"
 
 // A cooperative script thread of the scenario engine. Only the fields the
@@ -29,10 +30,15 @@ void CopyThreadOut(const ScriptThread& thread, stPreloadThread* out);
 void CopyThreadIn(ScriptThread* thread, const stPreloadThread& in);
 
 // The work of one scene character: its flag word (0x80 no battle character
-// to prepare) and its character-pack index (255 none).
+// to prepare), its character-pack index (255 none), its world position, its
+// draw colour (ARGB) and the see-through fade factor of the field's
+// visibility pass (1.0 fully shown).
 struct ChrWork {
     uint16_t m_wFlags;
     uint16_t m_wChrPack;
+    CVector m_vPos;
+    uint32_t m_dwColor;
+    float m_fFade;
 };
 
 // The work of one scene object: its flag word (0x8000 slot not in use,

@@ -16,10 +16,19 @@ public:
     // Mode bits of m_Mode.
     static constexpr uint32_t kModeNoPlayTimeCheck = 0x80; // also: an event runs
 
-    // The bits of mask that are set in m_Mode.
+    // The bits of mask that are set in m_Mode, and in m_Mode2.
     uint32_t TestMode(uint32_t mask) const { return m_Mode & mask; }
+    uint32_t TestMode2(uint32_t mask) const { return m_Mode2 & mask; }
+    // Character work n; null when n is not below the count.
+    ChrWork* GetChrWork(uint16_t n) const
+    {
+        return m_ChrWork != nullptr && n < m_ChrWorkNum ? &m_ChrWork[n] : nullptr;
+    }
 
     uint32_t m_Mode;
+    uint32_t m_Mode2; // second mode word
+    ChrWork* m_ChrWork; // the scene's character works, m_ChrWorkNum of them
+    int32_t m_ChrWorkNum;
     uint32_t m_dwMapKey; // the current map's key
     ScriptThread m_SceneThread;
     // Character-pack numbers (255 none): entry k for event character bit
