@@ -11,7 +11,8 @@ constexpr int kFindSteps = 10000;
 const uint8_t* CItemProc::GetItemRecord(int32_t id) const
 {
     int32_t local = 0;
-    return TwoLevel(TableOfId(id, kItemTable, kItemTable2, &local), local);
+    int table = TableOfId(id, kItemTable, kItemTable2, &local);
+    return TwoLevel(table, local);
 }
 
 const ItemData* CItemProc::GetItemData(int32_t id)

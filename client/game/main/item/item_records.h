@@ -24,7 +24,7 @@ struct ItemData {
     int8_t special;     // quartz: EP-cost cut (133-135), EP (146) or HP (149) per tick
     int16_t str;        // consumables: value of effect 1
     int16_t def;
-    int16_t ats;        // consumables: value of effect 2
+    int16_t ats; // consumables: value of effect 2
     int16_t adf;
     int8_t modifier1;
     int8_t modifier2;

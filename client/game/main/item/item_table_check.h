@@ -20,8 +20,8 @@ enum ItemTableId {
 };
 
 // Record sizes and table limits of the formats.
-constexpr int kItemGroups = 10;       // t_item, t_ittxt: ids 0-999
-constexpr int kItemGroups2 = 8;       // t_item2, t_ittxt2: ids 1000-1799
+constexpr int kItemGroups = 10; // t_item, t_ittxt: ids 0-999
+constexpr int kItemGroups2 = 8; // t_item2, t_ittxt2: ids 1000-1799
 constexpr int kIdsPerGroup = 100;
 constexpr size_t kItemRecordBytes = 28;
 constexpr size_t kItemTextRecordBytes = 8;
