@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "system/cvector.h"
 #include "system/preload_thread.h"
 
 // A cooperative script thread of the scenario engine. Only the fields the
@@ -28,9 +29,11 @@ struct ScriptThread {
 void CopyThreadOut(const ScriptThread& thread, stPreloadThread* out);
 void CopyThreadIn(ScriptThread* thread, const stPreloadThread& in);
 
-// The work of one scene character: its flag word (0x80 no battle character
-// to prepare) and its character-pack index (255 none).
+// The work of one scene character: its position (x, y, z, w), its flag word
+// (0x80 no battle character to prepare) and its character-pack index (255
+// none).
 struct ChrWork {
+    CVector m_vPos;
     uint16_t m_wFlags;
     uint16_t m_wChrPack;
 };
