@@ -58,6 +58,7 @@ protected:
         ASSERT_EQ(Start(), 1) << m_startLog;
         ASSERT_EQ(m_g->m_Window.m_width, kWidth);
         CWindow::MainWindow().m_active = 1;
+        m_g->m_Window.SetDataRoot("./data/"); // as the game's run sets it
 
         m_g->m_nTexSFont = static_cast<int16_t>(LetterSheet(m_g->m_TexMgr));
         ASSERT_GE(m_g->m_nTexSFont, 0);
