@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "graphics/ctexmgr.h"
+#include "game/main/gu_state.h"
 #include "platform/cwindow.h"
 
 namespace gl_capture {
@@ -44,6 +45,28 @@ int32_t LetterSheet(CTexMgr& texMgr)
         }
     }
     return texMgr.CreateTexture("sfont", 256, 512, colour.data(), alpha.data(), 0);
+}
+
+bool BeginFrame(CWindow& window)
+{
+    if (window.PumpMessages() != 1) {
+        return false;
+    }
+    window.SetGuState(kGuOpenList0, 0, 0);
+    window.SetGuState(kGuClear, 0x000000, 0);
+    window.SetGuState(kGuSubmitList0, 0, 0);
+    window.SetGuState(kGuWaitList0, 0, 0);
+    window.SetGuState(kGuOpenList1, 0, 0);
+    window.SetGuState(7, 0, 0); // point sampling
+    window.SetGuState(kGuBlendMode, 0, 0);
+    return true;
+}
+
+bool FinishFrame(CWindow& window)
+{
+    window.SetGuState(kGuSubmitList1, 0, 0);
+    window.SetGuState(kGuWaitList1, 0, 0);
+    return window.Present() == 1;
 }
 
 std::vector<uint16_t> Capture(CWindow& window)

@@ -26,6 +26,12 @@ std::vector<uint8_t> Plane(int32_t width, int32_t height, uint32_t rgb);
 // (16 x 32 texels each, from row 128), each one opaque colour of kLetters.
 int32_t LetterSheet(CTexMgr& texMgr);
 
+// A frame of the window: list 0 clears to black, then list 1 is opened
+// point sampled with blend mode 0; FinishFrame replays it and presents.
+// Answers false when the window has gone.
+bool BeginFrame(CWindow& window);
+bool FinishFrame(CWindow& window);
+
 // The window's frame, kSide pixels a row, kHeight rows.
 std::vector<uint16_t> Capture(CWindow& window);
 

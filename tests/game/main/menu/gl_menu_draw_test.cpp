@@ -89,14 +89,7 @@ protected:
     void DrawFrame()
     {
         CWindow& window = m_g->m_Window;
-        ASSERT_EQ(window.PumpMessages(), 1);
-        window.SetGuState(kGuOpenList0, 0, 0);
-        window.SetGuState(kGuClear, 0x000000, 0);
-        window.SetGuState(kGuSubmitList0, 0, 0);
-        window.SetGuState(kGuWaitList0, 0, 0);
-        window.SetGuState(kGuOpenList1, 0, 0);
-        window.SetGuState(7, 0, 0); // point sampling
-        window.SetGuState(kGuBlendMode, 0, 0);
+        ASSERT_TRUE(BeginFrame(window));
         window.SetGuState(kGuAlphaTest, 1, 0);
         window.SetGuState(10, 1, 0); // no culling
         CYr6Calc::FillRect2D(0xFF000000 | kFill, 8, 8, 24, 16, 0);
@@ -107,9 +100,7 @@ protected:
         EXPECT_EQ(font.DrawString(40, 40, "\x88\xEA", 0, 0, 480, 272, 0xFFFFFF, 0, 1, 1, 1), 32);
         EXPECT_EQ(font.DrawString(72, 40, "\x81\x62", 0, 0, 480, 272, 0xFFFFFF, 0, 1, 1, 1), 32);
         m_lineWidth = font.DrawString(8, 80, kLine, 0, 0, 480, 272, 0xFFFFFF, 0, 1, 1, 1);
-        window.SetGuState(kGuSubmitList1, 0, 0);
-        window.SetGuState(kGuWaitList1, 0, 0);
-        ASSERT_EQ(window.Present(), 1);
+        ASSERT_TRUE(FinishFrame(window));
     }
 
     std::vector<uint16_t> Capture() { return gl_capture::Capture(m_g->m_Window); }

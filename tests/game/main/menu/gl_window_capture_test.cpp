@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "game/main/cglobal.h"
-#include "game/main/gu_state.h"
 #include "game/main/menu/cyr6window.h"
 #include "gl_capture.h"
 #include "host/device/host_device.h"
@@ -51,11 +50,7 @@ protected:
         m_temp.WriteFile("data/etc/c_icon1.itp", WriteIconSheet());
         m_temp.WriteFile("data/system/pspfont.dat", WriteFontFile(MakeTestFont()));
         SetConfigFolder(m_temp.m_root);
-        ASSERT_NE(NewGlobal(), nullptr);
-        m_g = g_pGlobal;
-        m_g->m_Window.UseHostDevice(HostMakeDevice(HostDeviceBackend::Gl));
-        m_g->m_Window.SetClock(&m_clock);
-        ASSERT_EQ(Start(), 1) << m_startLog;
+        ASSERT_EQ(StartOnGl(), 1) << m_startLog;
         ASSERT_EQ(m_g->m_Window.m_width, kWidth);
         CWindow::MainWindow().m_active = 1;
         m_g->m_Window.SetDataRoot("./data/"); // as the game's run sets it
@@ -99,18 +94,9 @@ protected:
     std::vector<uint16_t> Frame(const std::function<void()>& draw)
     {
         CWindow& window = m_g->m_Window;
-        EXPECT_EQ(window.PumpMessages(), 1);
-        window.SetGuState(kGuOpenList0, 0, 0);
-        window.SetGuState(kGuClear, 0x000000, 0);
-        window.SetGuState(kGuSubmitList0, 0, 0);
-        window.SetGuState(kGuWaitList0, 0, 0);
-        window.SetGuState(kGuOpenList1, 0, 0);
-        window.SetGuState(7, 0, 0); // point sampling
-        window.SetGuState(kGuBlendMode, 0, 0);
+        EXPECT_TRUE(BeginFrame(window));
         draw();
-        window.SetGuState(kGuSubmitList1, 0, 0);
-        window.SetGuState(kGuWaitList1, 0, 0);
-        EXPECT_EQ(window.Present(), 1);
+        EXPECT_TRUE(FinishFrame(window));
         return Capture(window);
     }
 
