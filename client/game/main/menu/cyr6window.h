@@ -149,8 +149,8 @@ public:
     void PutCodedText(int32_t x, int32_t y, const char* text, int32_t colour, int32_t weight,
                       float alphaFactor, float widthFactor);
 
-    // Lines of the line buffer from the top line, each with its text alpha
-    // scaled by the window's fade.
+    // The frame, then the visible lines of the line buffer with their text
+    // alpha scaled by the window's alpha (DrawFadedLines alone: the lines).
     void DrawFaded();
     void DrawFadedLines();
     // PutTextLine with the text colour's alpha scaled by the window's alpha.
