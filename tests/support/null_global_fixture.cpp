@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "host/device/host_device.h"
 #include "system/cpu.h"
 
 std::vector<std::string> NullGlobalTest::s_boxes;
@@ -42,6 +43,17 @@ void NullGlobalTest::Make()
     m_g->m_Window.UseHostDevice(std::move(device));
     m_g->m_Window.UseHostWindow(std::move(host));
     m_g->m_Window.SetClock(&m_clock);
+}
+
+int NullGlobalTest::StartOnGl()
+{
+    m_g = NewGlobal();
+    if (m_g == nullptr) {
+        return 0;
+    }
+    m_g->m_Window.UseHostDevice(HostMakeDevice(HostDeviceBackend::Gl));
+    m_g->m_Window.SetClock(&m_clock);
+    return Start();
 }
 
 int NullGlobalTest::Start()

@@ -23,6 +23,9 @@ protected:
     // Allocates the global object and hands its device object the null
     // device and window; Init is left to the test.
     void Make();
+    // Allocates the global object on the OpenGL device (headless) with the
+    // fake clock, and starts it.
+    int StartOnGl();
     // Runs Init, keeping its log in m_startLog; answers its result.
     int Start();
 

@@ -24,6 +24,7 @@
 #include "game/main/menu/cportraitmgr.h"
 #include "game/main/menu/creportwindow.h"
 #include "game/main/menu/cscreencapture.h"
+#include "game/main/menu/ctimewindow.h"
 #include "game/main/menu/cvisualsprite.h"
 #include "game/main/menu/cyr6menu.h"
 #include "game/main/window_list.h"
@@ -342,6 +343,7 @@ public:
     CEffectMngr m_EffectMngr;
     CItemProc m_ItemProc;
     CReportWindow m_ReportWindow; // the modal test ignores it while it fades in
+    CTimeWindow m_TimeWindow;     // money and play time, in the camp menu and the shops
     CSSaveData m_SaveData;
     CMenuStringPool m_StringPool; // the windows' shared line buffers
     CInput m_Input;

@@ -198,7 +198,7 @@ int CGlobal::InitGameData()
     }
     m_nScriptMenu = 0;
     m_LeftOut.Note("InitGameData: the quest log (CQuestLog::Init)");
-    m_LeftOut.Note("InitGameData: the time window (CTimeWindow)");
+    m_TimeWindow = CTimeWindow{};
     m_ReportWindow.CRedraw::Init(&m_Window);
 
     // The scene light: a point light of white, switched off.

@@ -216,7 +216,6 @@ TEST_F(StartUpTest, StepsWaitingForUnbuiltSubsystemsAreLoggedAtTheirPlaces)
         "InitGameData: the monster notebook table",
         "InitGameData: the battle factor table",
         "InitGameData: the quest log",
-        "InitGameData: the time window",
         "InitGameData: the map's placement lighting",
         "InitGameData: the camera block",
         "InitGameData: the record pop-up",

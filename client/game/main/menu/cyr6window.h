@@ -149,6 +149,28 @@ public:
     void PutCodedText(int32_t x, int32_t y, const char* text, int32_t colour, int32_t weight,
                       float alphaFactor, float widthFactor);
 
+    // The frame, then the visible lines of the line buffer with their text
+    // alpha scaled by the window's alpha (DrawFadedLines alone: the lines).
+    void DrawFaded();
+    void DrawFadedLines();
+    // PutTextLine with the text colour's alpha scaled by the window's alpha.
+    void PutFadedLine(int32_t x, int32_t y, int32_t column, int32_t line, const char* text,
+                      int32_t colour);
+    // The fade in and out without the zoom, dimming and reopening paths of
+    // Update.
+    void UpdateSimpleFade();
+
+    // One line of text without a frame, centred at the top of the screen and
+    // zooming open from its middle line. The text is copied into the
+    // smallest free shared buffer that holds it. Nothing when the window is
+    // already listed.
+    void OpenCaption(void* owner, const char* text);
+    // One line of text in a frame at the top centre of the screen, held in
+    // the smallest free shared buffer that holds it.
+    void OpenHelpText(const char* text);
+    // Init, then the small text size (class 3, 2 pixels smaller). Answers 0.
+    int InitSmallText(CWindow* context);
+
     // Shows the window, with the focus bit when `focus` is non-zero.
     void Open(int focus);
     // Withdraws the shown and focus bits at once and ORs `flags` in.
@@ -183,16 +205,34 @@ public:
     int32_t m_nFromReserve = 0; // the block came from the reserve heap
     // The screen rectangle of each visible line (left, top, right, bottom).
     int32_t m_aLineRect[kLineRects][4] = {};
+    // The owner of a caption window (OpenCaption).
+    void* m_pCaptionOwner = nullptr;
+
+protected:
+    // Initialises a window without a block; false when no block was had.
+    bool EnsureWork();
 
 private:
     // Text colour `n` of the palette; colour 0 for numbers it does not hold.
     uint32_t PaletteColour(int32_t n) const;
-    // Initialises a window without a block; false when no block was had.
-    bool EnsureWork();
     // The screen rectangles of the visible lines, `right` from x + 16.
     void SetLineRects(int32_t right);
     // Frees the block to the heap it came from.
     void FreeWork();
     // Runs the notify callback for the current item.
     void NotifyOpen();
+    using LinePut = void (CYr6Window::*)(int32_t x, int32_t y, int32_t column, int32_t line,
+                                         const char* text, int32_t colour);
+    // The visible lines of the line buffer from (x, y), each with `put`.
+    void DrawLines(int32_t x, int32_t y, LinePut put);
+    // Line `i` of the visible page; null past the line buffer.
+    const char* VisibleLine(int32_t i) const;
+    // A line's text at (px, py), clipped to its line, in `colour` (ARGB).
+    void DrawLineText(int32_t px, int32_t py, const char* text, uint32_t colour);
+    // Takes the smallest free shared buffer that holds `text` as one line;
+    // false (logged for `caller`) when none is free.
+    bool AllocTextLine(const char* text, const char* caller);
+    // Centres the window across at `y`, zooms it open from its middle line
+    // and lists and opens it.
+    void OpenAtTop(int32_t y);
 };

@@ -1,5 +1,6 @@
 #include "game/main/menu/cyr6window.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -48,6 +49,15 @@ uint32_t CYr6Window::PaletteColour(int32_t n) const
     return n >= 0 && n < CGlobal::kUiColours ? m_pPalette[n] : m_pPalette[0];
 }
 
+void CYr6Window::DrawLineText(int32_t px, int32_t py, const char* text, uint32_t colour)
+{
+    const CWindowWork& w = *m_;
+    int32_t length = static_cast<int32_t>(std::strlen(text));
+    m_pGlobal->DrawTextShadow(px, py, text, px, py, px + length * 2 * w.m_nGlyphWidth,
+                              py + w.m_nLineHeight, colour, 0.0f, 1.0f,
+                              static_cast<uint8_t>(w.m_nShadow), GlyphScale(w.m_nGlyphWidth));
+}
+
 void CYr6Window::PutTextLine(int32_t x, int32_t y, int32_t column, int32_t line, const char* text,
                              int32_t colour)
 {
@@ -55,13 +65,23 @@ void CYr6Window::PutTextLine(int32_t x, int32_t y, int32_t column, int32_t line,
         return;
     }
     const CWindowWork& w = *m_;
-    int32_t px = x + column * w.m_nGlyphWidth;
-    int32_t py = y + w.m_nTitleMargin + line * w.m_nLineHeight;
-    int32_t length = static_cast<int32_t>(std::strlen(text));
-    m_pGlobal->DrawTextShadow(px, py, text, px, py, px + length * 2 * w.m_nGlyphWidth,
-                              py + w.m_nLineHeight, MulColour(PaletteColour(colour), w.m_dwColour),
-                              0.0f, 1.0f, static_cast<uint8_t>(w.m_nShadow),
-                              GlyphScale(w.m_nGlyphWidth));
+    DrawLineText(x + column * w.m_nGlyphWidth, y + w.m_nTitleMargin + line * w.m_nLineHeight, text,
+                 MulColour(PaletteColour(colour), w.m_dwColour));
+}
+
+void CYr6Window::PutFadedLine(int32_t x, int32_t y, int32_t column, int32_t line,
+                              const char* text, int32_t colour)
+{
+    if (text == nullptr || m_ == nullptr || m_pGlobal == nullptr) {
+        return;
+    }
+    const CWindowWork& w = *m_;
+    const float fade = std::clamp(w.m_fAlpha, 0.0f, 255.0f);
+    const uint32_t palette = PaletteColour(colour);
+    const auto alpha = static_cast<uint32_t>(static_cast<float>(palette >> 24) * fade / 255.0f);
+    const uint32_t c = (MulColour(palette, w.m_dwColour) & 0x00FFFFFF) | alpha << 24;
+    DrawLineText(x + column * w.m_nGlyphWidth, y + w.m_nTitleMargin + line * w.m_nLineHeight, text,
+                 c);
 }
 
 void CYr6Window::PutTextCell(int32_t column, int32_t row, const char* text, int32_t colour)
@@ -108,18 +128,39 @@ void CYr6Window::PutText(int32_t x, int32_t y, const char* text, int32_t colour,
 
 void CYr6Window::DrawText(int32_t x, int32_t y)
 {
+    DrawLines(x, y, &CYr6Window::PutTextLine);
+}
+
+void CYr6Window::DrawFadedLines()
+{
+    if (m_ != nullptr) {
+        DrawLines(m_->m_nX + kTextInset, m_->m_nY + kTextInset, &CYr6Window::PutFadedLine);
+    }
+}
+
+void CYr6Window::DrawLines(int32_t x, int32_t y, LinePut put)
+{
     if (m_ == nullptr || m_->m_ppszMenu == nullptr) {
         return;
     }
-    const CWindowWork& w = *m_;
-    for (int32_t i = 0; i < w.m_nVisibleLines; ++i) {
-        int32_t line = w.m_nTopLine + i;
-        // Lines past the buffer are not there to draw.
-        if (line < 0 || line >= w.m_nMaxLines) {
+    for (int32_t i = 0; i < m_->m_nVisibleLines; ++i) {
+        const char* line = VisibleLine(i);
+        if (line == nullptr) {
             break;
         }
-        PutTextLine(x, y, 0, i, w.m_ppszMenu + static_cast<ptrdiff_t>(line) * w.m_wLineStride, 0);
+        (this->*put)(x, y, 0, i, line, 0);
     }
+}
+
+const char* CYr6Window::VisibleLine(int32_t i) const
+{
+    const CWindowWork& w = *m_;
+    const int32_t line = w.m_nTopLine + i;
+    // Lines past the buffer are not there to draw.
+    if (line < 0 || line >= w.m_nMaxLines) {
+        return nullptr;
+    }
+    return w.m_ppszMenu + static_cast<ptrdiff_t>(line) * w.m_wLineStride;
 }
 
 void CYr6Window::DrawTitle(const char* title)

@@ -4,8 +4,9 @@
 
 #include "game/scenario/script_thread.h"
 
-// The persistent game state. Only its first mode word and the arts lists
-// are here so far; the state itself comes with the save-data layer.
+// The persistent game state. Only its first mode word, the character works,
+// the money and medal counters and the arts lists are here so far; the state
+// itself comes with the save-data layer.
 class CSSaveData {
 public:
     static constexpr int kCharacters = 12;
@@ -27,9 +28,11 @@ public:
 
     uint32_t m_Mode;
     uint32_t m_Mode2; // second mode word
-    ChrWork* m_ChrWork; // the scene's character works, m_ChrWorkNum of them
-    int32_t m_ChrWorkNum;
     uint32_t m_dwMapKey; // the current map's key
+    ChrWork* m_ChrWork;  // the scene's character works (0-7 the party slots), m_ChrWorkNum of them
+    int32_t m_ChrWorkNum;
+    int32_t m_Money;  // 0 to 99,999,999
+    int32_t m_Medals; // minigame medals, 0 to 999,999
     ScriptThread m_SceneThread;
     // Character-pack numbers (255 none): entry k for event character bit
     // k of 16-47, entry 32 + i for a scene character of pack index i.

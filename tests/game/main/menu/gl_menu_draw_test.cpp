@@ -7,6 +7,7 @@
 #include "game/main/cglobal.h"
 #include "game/main/gu_state.h"
 #include "game/main/menu/cfreetypefont.h"
+#include "gl_capture.h"
 #include "host/device/host_device.h"
 #include "support/fake_frame_clock.h"
 #include "support/font_file_writer.h"
@@ -19,41 +20,11 @@
 
 namespace {
 
-constexpr int32_t kWidth = 960; // twice the 480 x 272 screen
-constexpr int32_t kHeight = 544;
-constexpr int32_t kSide = 1024; // the capture's row length
+using namespace gl_capture;
 
 constexpr uint32_t kFill = 0x20C040;
 constexpr uint32_t kRect = 0xC02040;
 constexpr uint32_t kSlice = 0x4020C0;
-// The sheet cells of 'A', 'B' and 'C'.
-constexpr uint32_t kLetters[3] = {0xFF0000, 0x00FF00, 0x0000FF};
-
-uint16_t Packed565(uint32_t rgb)
-{
-    return static_cast<uint16_t>((rgb >> 19 & 0x1F) << 11 | (rgb >> 10 & 0x3F) << 5 |
-                                 (rgb >> 3 & 0x1F));
-}
-
-// A colour plane (blue, green, red) of one colour.
-std::vector<uint8_t> Plane(int32_t width, int32_t height, uint32_t rgb)
-{
-    std::vector<uint8_t> plane;
-    for (int32_t i = 0; i < width * height; ++i) {
-        plane.push_back(static_cast<uint8_t>(rgb));
-        plane.push_back(static_cast<uint8_t>(rgb >> 8));
-        plane.push_back(static_cast<uint8_t>(rgb >> 16));
-    }
-    return plane;
-}
-
-// Window pixels lit inside a rectangle, and their bounds.
-struct Lit {
-    int32_t count = 0;
-    int32_t x0 = kWidth, y0 = kHeight, x1 = -1, y1 = -1;
-    int32_t Width() const { return x1 - x0 + 1; }
-    int32_t Height() const { return y1 - y0 + 1; }
-};
 
 // The 2D calls drawn with the global object's texture manager on the OpenGL
 // device (960 x 544, headless): only what they read of the global object is
@@ -84,7 +55,7 @@ protected:
         m_rect = texMgr.CreateTexture("rect", 16, 16, rect.data(), nullptr, 0);
         const std::vector<uint8_t> slice = Plane(16, 16, kSlice);
         m_slice = texMgr.CreateTexture("slice", 16, 16, slice.data(), nullptr, 0);
-        m_g->m_nTexSFont = static_cast<int16_t>(SheetTexture());
+        m_g->m_nTexSFont = static_cast<int16_t>(LetterSheet(texMgr));
         ASSERT_GE(m_g->m_nTexWhite, 0);
         ASSERT_GE(m_rect, 0);
         ASSERT_GE(m_slice, 0);
@@ -111,28 +82,6 @@ protected:
         m_temp.Leave();
     }
 
-    // A 256 x 512 sheet, transparent but for the cells of 'A', 'B' and 'C'
-    // (16 x 32 texels each, from row 128), each one opaque colour.
-    int32_t SheetTexture()
-    {
-        std::vector<uint8_t> colour(256 * 512 * 3, 0);
-        std::vector<uint8_t> alpha(256 * 512 * 3, 0);
-        for (int letter = 0; letter < 3; ++letter) {
-            const int32_t u = ('A' + letter - 32) % 16 * 16;
-            const int32_t v = ('A' + letter - 32) / 16 * 32 + 128;
-            for (int32_t y = v; y < v + 32; ++y) {
-                for (int32_t x = u; x < u + 16; ++x) {
-                    const size_t at = (static_cast<size_t>(y) * 256 + x) * 3;
-                    colour[at] = static_cast<uint8_t>(kLetters[letter]);
-                    colour[at + 1] = static_cast<uint8_t>(kLetters[letter] >> 8);
-                    colour[at + 2] = static_cast<uint8_t>(kLetters[letter] >> 16);
-                    std::fill_n(alpha.begin() + static_cast<ptrdiff_t>(at), 3, 0xFF);
-                }
-            }
-        }
-        return m_g->m_TexMgr.CreateTexture("sfont", 256, 512, colour.data(), alpha.data(), 0);
-    }
-
     // Screen layout: the fill at (8, 8), the rectangle at (40, 8), the
     // sliced strip at (72, 8), "ABC" from the sheet at (8, 40), and the
     // cached lines "一" at (40, 40), "｜" at (72, 40) and "日本語ABC" at
@@ -140,14 +89,7 @@ protected:
     void DrawFrame()
     {
         CWindow& window = m_g->m_Window;
-        ASSERT_EQ(window.PumpMessages(), 1);
-        window.SetGuState(kGuOpenList0, 0, 0);
-        window.SetGuState(kGuClear, 0x000000, 0);
-        window.SetGuState(kGuSubmitList0, 0, 0);
-        window.SetGuState(kGuWaitList0, 0, 0);
-        window.SetGuState(kGuOpenList1, 0, 0);
-        window.SetGuState(7, 0, 0); // point sampling
-        window.SetGuState(kGuBlendMode, 0, 0);
+        ASSERT_TRUE(BeginFrame(window));
         window.SetGuState(kGuAlphaTest, 1, 0);
         window.SetGuState(10, 1, 0); // no culling
         CYr6Calc::FillRect2D(0xFF000000 | kFill, 8, 8, 24, 16, 0);
@@ -158,41 +100,10 @@ protected:
         EXPECT_EQ(font.DrawString(40, 40, "\x88\xEA", 0, 0, 480, 272, 0xFFFFFF, 0, 1, 1, 1), 32);
         EXPECT_EQ(font.DrawString(72, 40, "\x81\x62", 0, 0, 480, 272, 0xFFFFFF, 0, 1, 1, 1), 32);
         m_lineWidth = font.DrawString(8, 80, kLine, 0, 0, 480, 272, 0xFFFFFF, 0, 1, 1, 1);
-        window.SetGuState(kGuSubmitList1, 0, 0);
-        window.SetGuState(kGuWaitList1, 0, 0);
-        ASSERT_EQ(window.Present(), 1);
+        ASSERT_TRUE(FinishFrame(window));
     }
 
-    std::vector<uint16_t> Capture()
-    {
-        std::vector<uint16_t> pixels(static_cast<size_t>(kSide) * kSide);
-        EXPECT_EQ(m_g->m_Window.CaptureScreen(pixels.data(), 512, 272, 512, 272, 0, 0), 1);
-        pixels.resize(static_cast<size_t>(kSide) * kHeight);
-        return pixels;
-    }
-    // The pixel at the centre of screen unit (x, y).
-    static uint16_t At(const std::vector<uint16_t>& frame, int32_t x, int32_t y)
-    {
-        return frame[static_cast<size_t>(2 * y + 1) * kSide + 2 * x + 1];
-    }
-    // The lit window pixels of [x0, x1) x [y0, y1).
-    static Lit LitIn(const std::vector<uint16_t>& frame, int32_t x0, int32_t y0, int32_t x1,
-                     int32_t y1)
-    {
-        Lit lit;
-        for (int32_t y = std::max(y0, 0); y < std::min(y1, kHeight); ++y) {
-            for (int32_t x = std::max(x0, 0); x < std::min(x1, kWidth); ++x) {
-                if (frame[static_cast<size_t>(y) * kSide + x] != 0) {
-                    ++lit.count;
-                    lit.x0 = std::min(lit.x0, x);
-                    lit.y0 = std::min(lit.y0, y);
-                    lit.x1 = std::max(lit.x1, x);
-                    lit.y1 = std::max(lit.y1, y);
-                }
-            }
-        }
-        return lit;
-    }
+    std::vector<uint16_t> Capture() { return gl_capture::Capture(m_g->m_Window); }
 
     static constexpr const char* kLine = "\x93\xFA\x96\x7B\x8C\xEA" "ABC";
 

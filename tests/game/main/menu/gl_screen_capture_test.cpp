@@ -33,11 +33,7 @@ protected:
                                            "\nWindowHeight=" + std::to_string(size.height) +
                                            "\n");
         SetConfigFolder(m_temp.m_root);
-        ASSERT_NE(NewGlobal(), nullptr);
-        m_g = g_pGlobal;
-        m_g->m_Window.UseHostDevice(HostMakeDevice(HostDeviceBackend::Gl));
-        m_g->m_Window.SetClock(&m_clock);
-        ASSERT_EQ(Start(), 1) << m_startLog;
+        ASSERT_EQ(StartOnGl(), 1) << m_startLog;
         ASSERT_EQ(m_g->m_Window.m_width, size.width);
         ASSERT_EQ(m_g->m_Window.m_height, size.height);
         CWindow::MainWindow().m_active = 1;

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <cstdint>
+
+#include "system/cyr6calc.h"
+
+// A picture entry of the camp's and the shop's top menus, drawn at its
+// current screen position with its own alpha. The menus that own the
+// records move them and fade them.
+class CMenuIcon : public CYr6Calc {
+public:
+    // A width x height rectangle of `texture` at the entry's position
+    // (truncated), in `colour` ORed with the entry's alpha in its top byte,
+    // and `second` added (a glow; 0 for none).
+    void Draw(int32_t texture, int32_t width, int32_t height, float uLeft, float vTop,
+              float uRight, float vBottom, uint32_t colour, uint32_t second) const;
+
+    float m_fX = 0.0f; // screen position
+    float m_fY = 0.0f;
+    int16_t m_nAlpha = 0; // 0 to 255
+};
