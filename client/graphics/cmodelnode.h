@@ -366,6 +366,35 @@ public:
     // Every node of the subtree of render type `from` gets `to`. 0.
     int ReplaceRenderType(int32_t from, int32_t to);
 
+    // --- Collision shapes (cmodelnode_shapes.cpp) -------------------------------------------------
+    // The sphere shapes of the subtree (those with m_flags2 bit 0x1; bone
+    // nodes only while the window allows them) against a sphere. A touching
+    // shape node answers 1 and, with a list, is appended to it (*count
+    // counts). A node without a sphere shape answers the first nonzero
+    // answer of its children when no list is given, else 0.
+    int HitShapeSphere(const CVector& centre, float radius, CModelNode** list, int32_t* count);
+    // The same against the segment a-b widened by `radius`, measured from
+    // each node's position; `closest` receives the segment's point nearest
+    // to the last node tested. `segmentBox` (minimum, maximum) is the
+    // segment's box, made from a and b when null.
+    int HitShapeSegment(const CVector& a, const CVector& b, float radius, CModelNode** list,
+                        int32_t* count, CVector* closest, const CVector* segmentBox);
+    // Pushes the shapes of this model, placed at positions[*index] and the
+    // base's translation, out of the shapes of `other`, advancing *index
+    // while a pair cannot be pushed apart (at most 64 pushes per pair and
+    // position). -1 on a ground contact (with `groundOut` and
+    // `groundMatrix` set) or when the positions are used up, -2 when the
+    // index advanced, else the index reached.
+    int CollideShapes(const CMatrix& base, CModelNode* other, CVector* positions,
+                      int32_t positionCount, int32_t* index, int32_t mode, int32_t* groundOut,
+                      int32_t respond, CMatrix** groundMatrix, uint32_t exclude);
+    // -1 on the first pair of shapes of this model (placed at base +
+    // offset) and of `other` whose world boxes overlap, reported to the hit
+    // callback unless `mode` is 0; 0 when none does or `position` lies
+    // outside the coarse window around `base`.
+    int TouchShapes(const CVector& base, CModelNode* other, const CVector& position,
+                    const CVector& offset, int32_t mode);
+
     // The FrameController of plug slot `slot` (6 or 7), null when the slot
     // does not hold one.
     FrameController* GetFrameController(int32_t slot) const;
