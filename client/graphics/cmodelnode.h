@@ -169,6 +169,8 @@ public:
     int32_t CountRenderGroups() const;
     int ReplaceTexture(int32_t oldSlot, int32_t newSlot);
     int SetMaterialTexture(const char* materialName, int32_t slot);
+    // The same for materials whose first texture name is `textureName`.
+    int SetTextureByTextureName(const char* textureName, int32_t slot);
     int ResolveMaterialTextures(int32_t textureWord);
 
     // --- Animation, statistics, textures (cmodelnode_stats.cpp) ------------------------------
@@ -244,6 +246,10 @@ public:
     // The node's name, or "<name>(n)" with the smallest n from 1, so that no
     // other node of the tree has it (at most 39 characters).
     void MakeUniqueName();
+    // The node takes `name` when no node of its tree (this one included)
+    // has it, else "<name>(n)" with the smallest free n from 0 (at most 39
+    // characters). 1.
+    int RenameUnique(const char* name);
     // The node's IK joint ("setik") when it has none. 1; 0 when the arena
     // has no room.
     int CreateIK();
@@ -365,6 +371,24 @@ public:
                            CVector* scale);
     // Every node of the subtree of render type `from` gets `to`. 0.
     int ReplaceRenderType(int32_t from, int32_t to);
+
+    // --- Library services (cmodelnode_services.cpp) ------------------------------------------
+    // Every node of the subtree not among the `count` listed loses its
+    // matrix animation. 1.
+    int ReleaseMatrixAnimeExcept(CModelNode* const* list, int32_t count);
+    // Plug slot 6 or 7 holding a FrameController: the first that does, else
+    // the first empty one, which receives a fresh controller block. 0 when
+    // both hold other types or the arena has no room.
+    int32_t AddFrameControllerPlug();
+    // `n` default materials in place of the node's own (white, alpha the
+    // integer 255, texts empty). 0; n = 0 (or no room, logged) changes
+    // nothing.
+    int CreateMaterials(int32_t n);
+    // Rebuilds the node lists as BuildNodeLists does, each node keeping
+    // its m_flags2 bits 0x40 and 0x20.
+    int RebuildNodeLists(CModelNode* owner, int32_t a, int32_t b, int32_t c);
+    // Nodes of the subtree.
+    int32_t CountNodes() const;
 
     // --- Collision shapes (cmodelnode_shapes.cpp) -------------------------------------------------
     // The sphere shapes of the subtree (those with m_flags2 bit 0x1; bone
@@ -508,6 +532,7 @@ private:
     void SolveLookAt(const CMatrix& parent, float time);
     void AimAt(const CVector& goal, const CMatrix& parent);
     void ListStep(CModelNode* owner, int32_t a, int32_t b, int32_t c);
+    void TakeUniqueName(const char* wanted, int32_t firstSuffix);
     void AppendToList(CModelNode** list, int32_t* count);
     void ReleaseTextureRefs();
     // Tree draw steps (cmodelnode_draw.cpp).
@@ -553,6 +578,10 @@ void BuildBlendMatrices(CMatrix* out, const CMatrix& start, const CMatrix& end, 
 // Circles as (x, y, radius): -1 when they do not meet or share their
 // centre, 1 when they touch (one point), else 2 points.
 int CircleIntersect2D(const CVector& c1, const CVector& c2, CVector* points);
+
+// The plug slot's controller block set to its initial state (trailing
+// words 0): 1; for an empty slot the block size a new one needs (3,356).
+int InitFrameControllerPlug(uint8_t** slot);
 
 // Copies at most `size` - 1 bytes of a name field of `fieldBytes` bytes
 // into `out`, terminated.
