@@ -390,6 +390,25 @@ public:
     // Nodes of the subtree.
     int32_t CountNodes() const;
 
+    // --- Segment queries on special nodes (cmodelnode_named_query.cpp) ----------------------------
+    // The nearest crossing (from a) of segment a-b with the collision
+    // triangles of this node, or with `useLists` of every list-0 node of the
+    // tree, each node picked by name and flags: the two letters after its
+    // cell prefix match `pattern1` ('*' any letter), or its first letter
+    // and then both match `pattern2`; its m_flags then need a bit of that
+    // pattern's include mask (when not 0) and none of its exclude mask.
+    // Nodes of a group, and nodes of hidden cells while the cell test is on
+    // (a node with a cell table turns it on for the query), are left out.
+    // 1 with the world point in `hitOut` (when given); the first hit ends
+    // the query with `stopAtFirst`. 0 when none.
+    int QuerySegmentNamed(const char* pattern1, uint32_t include1, uint32_t exclude1,
+                          const char* pattern2, uint32_t include2, uint32_t exclude2,
+                          const CVector& a, const CVector& b, CVector* hitOut,
+                          int32_t stopAtFirst, int32_t useLists);
+    // 1 when the segment crosses the box of a list-0 node with a box or
+    // sphere shape, unless it ends at least 1 inside that box on every side.
+    int HitKindBoxes(const CVector& start, const CVector& end);
+
     // --- Collision shapes (cmodelnode_shapes.cpp) -------------------------------------------------
     // The sphere shapes of the subtree (those with m_flags2 bit 0x1; bone
     // nodes only while the window allows them) against a sphere. A touching
