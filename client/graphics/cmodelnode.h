@@ -6,6 +6,7 @@
 #include "system/cvector.h"
 
 class CKeyAnime2s;
+class CSafeFile;
 struct CDrawEnv;
 class CMeshPart;
 struct stUpdateArgs;
@@ -390,6 +391,55 @@ public:
     // Nodes of the subtree.
     int32_t CountNodes() const;
 
+    // --- Copies (cmodelnode_copy.cpp) ------------------------------------------------------------
+    // Releases this node and makes it a deep copy of `source`'s tree: names,
+    // matrices, flags, light, camera, bounds, IK joint, plugs, motion
+    // (shared unless private), geometry (shared through the vertex-pack
+    // registry unless the pack options ask for own packs), bone set and
+    // children ("dup" nodes). 1; 0 for no source or a source inside this
+    // tree (which the release would free).
+    int DuplicateTree(CModelNode* source, int32_t privateMotions, int32_t packOptions);
+    // Shares or copies the source's packs with a mesh part of their own,
+    // copies its collision lists, box tree and materials. 1; 0 for no source.
+    int CopyGeometryFrom(CModelNode* source, int32_t packOptions);
+    // Replaces this node's plugs, controller, matrix animation and glow
+    // track by the source's (plugs and matrix animation are dropped for no
+    // source); the pose the node had goes to pose-table entry 15. 0.
+    int CopyMotionFrom(CModelNode* source, int32_t privateMotions, int32_t setAnimated);
+    // CopyMotionFrom on every node of the subtree from the node of the same
+    // name in `other`, where there is one. 1.
+    int CopyMotionTree(CModelNode* other, int32_t privateMotions, int32_t setAnimated);
+
+    // --- The model cache (cmodelnode_cache.cpp) -----------------------------------------------------
+    // Releases this node, then copies the cached tree of `fileName` into it
+    // (unless `noCopy`): 1 when the cache held it; otherwise the file is
+    // loaded into the cache entry first (the held tree released) and the
+    // entry index (0) answers.
+    int LoadIt3Cached(const char* fileName, int32_t noCopy, int32_t privateMotions,
+                      int32_t packOptions, int32_t meshOption, int32_t unused, int32_t onMemory);
+    // Copies the motion of the cached tree of `fileName` onto this tree's
+    // nodes of the same names (setting their animated bit): 1 when the
+    // cache held it; otherwise the file is loaded into the cache entry and
+    // applied to it as a motion file first, and the entry index answers.
+    int LoadTempMotion(const char* fileName, int32_t privateMotions);
+    // Holds a copy of this tree in the free cache entry under `fileName`:
+    // the entry index; 1 when the cache already holds the name; 0 when the
+    // entry is taken.
+    int CacheTreeCopy(const char* fileName, int32_t privateMotions, int32_t packOptions);
+
+    // --- Motion files (cmodelnode_motion_file.cpp) -------------------------------------------------
+    // Reads the motion chunks of an open ".it3" file into the nodes of this
+    // tree: each "INFO" names a node ("root" none; with `prefixRetry` a
+    // missing "Bone_", "Mesh_" or "Null_" name also finds the node under the
+    // other two prefixes) whose plugs, controller and matrix animation the
+    // following chunks replace; nodes the file does not name lose their
+    // matrix animation. 1; 0 when a chunk is refused (logged; the node being
+    // read loses its controller and matrix animation).
+    int ApplyMotionFile(CSafeFile* file, int32_t privateMotions, int32_t prefixRetry);
+    // ApplyMotionFile on "<model directory>/<fileName>" (lower-cased). 0
+    // when the file does not open.
+    int LoadMotion(const char* fileName, int32_t privateMotions, int32_t prefixRetry);
+
     // --- Segment queries on special nodes (cmodelnode_named_query.cpp) ----------------------------
     // The nearest crossing (from a) of segment a-b with the collision
     // triangles of this node, or with `useLists` of every list-0 node of the
@@ -438,6 +488,8 @@ public:
     int TouchShapes(const CVector& base, CModelNode* other, const CVector& position,
                     const CVector& offset, int32_t mode);
 
+    // The local matrix the node's motion gives at its time, else m_matrix.
+    CMatrix CurrentLocal();
     // The FrameController of plug slot `slot` (6 or 7), null when the slot
     // does not hold one.
     FrameController* GetFrameController(int32_t slot) const;
@@ -552,6 +604,11 @@ private:
     void AimAt(const CVector& goal, const CMatrix& parent);
     void ListStep(CModelNode* owner, int32_t a, int32_t b, int32_t c);
     void TakeUniqueName(const char* wanted, int32_t firstSuffix);
+    void DuplicateBones(const CModelNode& source);
+    void CopyPacks(const CModelNode& source, int32_t packOptions);
+    void CopySplitLists(const CModelNode& source);
+    void CopyController(const CNodeAnime& from, int32_t privateMotions);
+    void CopyMatrixAnime(const CModelNode& source, int32_t privateMotions);
     void AppendToList(CModelNode** list, int32_t* count);
     void ReleaseTextureRefs();
     // Tree draw steps (cmodelnode_draw.cpp).

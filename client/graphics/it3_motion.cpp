@@ -188,7 +188,8 @@ bool MotionReader::KeyController()
 {
     int32_t slot = -1;
     if (m_parse.privateMotions == 0 && m_registry != nullptr) {
-        const int32_t found = m_registry->FindAnime(m_node->m_motionfile, m_node->m_name, &slot, 0);
+        const int32_t found = m_registry->FindAnime(m_node->m_motionfile, m_node->m_name, &slot,
+                                                   m_parse.prefixRetry);
         if (found >= 0 && m_registry->m_nodeanime[found] != nullptr) {
             m_node->ReleaseAnime();
             m_node->m_anime = m_registry->m_nodeanime[found];
@@ -274,7 +275,8 @@ bool MotionReader::MatrixAnime()
     int32_t slot = -1;
     if (m_parse.privateMotions == 0 && m_registry != nullptr) {
         const int32_t found =
-            m_registry->FindMatrixAnime(m_node->m_motionfile, m_node->m_name, &slot, 0);
+            m_registry->FindMatrixAnime(m_node->m_motionfile, m_node->m_name, &slot,
+                                        m_parse.prefixRetry);
         if (found >= 0 && m_registry->m_motion[found] != nullptr) {
             m_node->ReleaseMatrixAnime();
             m_node->m_motion = m_registry->m_motion[found];
