@@ -191,6 +191,11 @@ bool MotionReader::KeyController()
         const int32_t found = m_registry->FindAnime(m_node->m_motionfile, m_node->m_name, &slot,
                                                    m_parse.prefixRetry);
         if (found >= 0 && m_registry->m_nodeanime[found] != nullptr) {
+            // A motion file may name the controller the node already holds:
+            // releasing it first could free it.
+            if (m_node->m_anime == m_registry->m_nodeanime[found]) {
+                return Skip();
+            }
             m_node->ReleaseAnime();
             m_node->m_anime = m_registry->m_nodeanime[found];
             m_registry->AddAnimeRef(m_node->m_anime);
@@ -278,6 +283,9 @@ bool MotionReader::MatrixAnime()
             m_registry->FindMatrixAnime(m_node->m_motionfile, m_node->m_name, &slot,
                                         m_parse.prefixRetry);
         if (found >= 0 && m_registry->m_motion[found] != nullptr) {
+            if (m_node->m_motion == m_registry->m_motion[found]) {
+                return Skip();
+            }
             m_node->ReleaseMatrixAnime();
             m_node->m_motion = m_registry->m_motion[found];
             m_node->m_animat = m_registry->m_animat[found];

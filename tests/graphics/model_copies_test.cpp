@@ -97,6 +97,18 @@ TEST_F(ModelCopies, MotionFileRefusesAChunkTheModelReaderRefuses)
     EXPECT_NE(Node("Bone_arm")->m_animat, nullptr);
 }
 
+TEST_F(ModelCopies, AModelAppliedToItselfKeepsTheMotionItHolds)
+{
+    LoadBody();
+    const int32_t blocks = CPU::sm_totalcount;
+    const CMatrix* frames = Node("leg")->m_animat;
+    ASSERT_EQ(m_root->LoadMotion("body.it3", 0, 0), 1);
+    EXPECT_EQ(Node("leg")->m_animat, frames);
+    EXPECT_EQ(Node("leg")->m_numanimat, 2);
+    // Each named node with frames gained its pose table.
+    EXPECT_EQ(CPU::sm_totalcount, blocks + 2);
+}
+
 TEST_F(ModelCopies, DuplicateTreeCopiesNodesAndSharesTheMeshPart)
 {
     LoadBody();
@@ -165,6 +177,23 @@ TEST_F(ModelCopies, NeverSharedPacksAreCopiedWithAPartOfTheirOwn)
     EXPECT_EQ(bodyCopy->m_vpackindex[0].m_num, body->m_vpackindex[0].m_num);
     copy->Release(0);
     DeleteModelNode(copy);
+}
+
+TEST_F(ModelCopies, TempMotionCopiesTheCachedMotionByName)
+{
+    LoadBody();
+    It3Writer w;
+    w.Info("root").Children({"leg"});
+    WriteNodeInfo(w, "leg", CMatrix().SetIdentity());
+    WriteMatrixFrames(w, "MANI", TranslationFrames(3, 5, 0, 0));
+    Write("kick.it3", w);
+    EXPECT_EQ(m_root->LoadTempMotion("kick.it3", 0), 0);
+    const CModelNode* leg = Node("leg");
+    ASSERT_EQ(leg->m_numanimat, 3);
+    EXPECT_EQ(leg->m_animat[1].GetTranslation(), CVector(5, 0, 0));
+    EXPECT_NE(Node("Bone_arm")->m_animat, nullptr); // not in the cached tree
+    EXPECT_EQ(m_root->LoadTempMotion("kick.it3", 1), 1);
+    EXPECT_NE(Node("leg")->m_animat, GetTempModel()->Find("leg", 0)->m_animat);
 }
 
 TEST_F(ModelCopies, CachedLoadOpensTheFileOnce)

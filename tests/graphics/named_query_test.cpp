@@ -116,6 +116,26 @@ TEST_F(NamedQueries, PatternsAndMasksPickTheNodes)
     m_window->m_cellsValid = 0;
 }
 
+TEST_F(NamedQueries, ACopiedTreeAnswersAsTheOriginal)
+{
+    LoadWalls({{"WA1", 10}, {"WB2", 20}}, 0);
+    CModelNode* copy = NewModelNode("copy");
+    ASSERT_EQ(copy->DuplicateTree(m_root, 0, 0), 1);
+    ASSERT_EQ(copy->BuildNodeLists(nullptr, 0, 0, 0), 1);
+    copy->Update(MakeTranslateMatrix(0, 0, 100), nullptr, nullptr, 0, nullptr, 0);
+    const CModelNode* wall = m_root->Find("WB2", 0);
+    const CModelNode* copied = copy->Find("WB2", 0);
+    ASSERT_EQ(copied->m_numvpacksp, wall->m_numvpacksp);
+    EXPECT_NE(copied->m_vpackindexsp, wall->m_vpackindexsp);
+    CVector hit;
+    EXPECT_EQ(copy->QuerySegmentNamed("WB", 0, 0, "ZZ", 0, 0, CVector(0, 0, 100),
+                                      CVector(40, 0, 100), &hit, 0, 1),
+              1);
+    EXPECT_EQ(hit, CVector(20, 0, 100));
+    copy->Release(0);
+    DeleteModelNode(copy);
+}
+
 TEST_F(NamedQueries, KindBoxesAnswerBoxAndSphereNodes)
 {
     const It3Writer w = ShapeModel({
