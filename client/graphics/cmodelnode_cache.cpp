@@ -19,11 +19,12 @@ bool CacheHolds(const char* fileName)
            strcasecmp(GetTempModelName(), fileName) == 0;
 }
 
-// The entry's node, emptied for a new file: the held tree released (its
-// block reused, `reused` true) or a new "ccnode" block. Null when the arena
-// has no room.
-CModelNode* TakeTempEntry(bool* reused)
+// The entry's node, emptied for `fileName`: the held tree released (its
+// block reused, `reused` true) or a new "ccnode" block. Null, logged, when
+// the arena has no room. The entry is drawn at random.
+CModelNode* TakeTempEntry(const char* fileName, int32_t* entry, bool* reused)
 {
+    *entry = CrtRand() % kTempEntries;
     CModelNode* node = GetTempModel();
     *reused = node != nullptr;
     if (node != nullptr) {
@@ -31,9 +32,11 @@ CModelNode* TakeTempEntry(bool* reused)
     } else {
         node = NewModelNode("ccnode");
     }
-    if (node != nullptr) {
-        SetTempModel(node, "");
+    if (node == nullptr) {
+        DebugPrint("Model cache: no room to hold \"%s\"\n", fileName);
+        return nullptr;
     }
+    SetTempModel(node, "");
     return node;
 }
 
@@ -50,11 +53,10 @@ int CModelNode::LoadIt3Cached(const char* fileName, int32_t noCopy, int32_t priv
         }
         return 1;
     }
-    const int32_t entry = CrtRand() % kTempEntries;
+    int32_t entry = 0;
     bool reused = false;
-    CModelNode* cached = TakeTempEntry(&reused);
+    CModelNode* cached = TakeTempEntry(fileName, &entry, &reused);
     if (cached == nullptr) {
-        DebugPrint("CModelNode::LoadIt3Cached: no room to hold \"%s\"\n", fileName);
         return entry;
     }
     if (LoadIt3(cached, fileName, privateMotions, packOptions, 0, meshOption, reused ? 0 : 1,
@@ -73,11 +75,10 @@ int CModelNode::LoadTempMotion(const char* fileName, int32_t privateMotions)
         CopyMotionTree(GetTempModel(), privateMotions, 1);
         return 1;
     }
-    const int32_t entry = CrtRand() % kTempEntries;
+    int32_t entry = 0;
     bool reused = false;
-    CModelNode* cached = TakeTempEntry(&reused);
+    CModelNode* cached = TakeTempEntry(fileName, &entry, &reused);
     if (cached == nullptr) {
-        DebugPrint("CModelNode::LoadTempMotion: no room to hold \"%s\"\n", fileName);
         return entry;
     }
     if (LoadIt3(cached, fileName, privateMotions, 0, 0, 0, 0, 0, 0) != 0 &&

@@ -131,6 +131,23 @@ void Append(CModelNode* node, CModelNode** list, int32_t* count)
     }
 }
 
+// A node without a sphere shape: the first nonzero answer of its children
+// when no list is given; with a list the children's hits are listed and the
+// answer is 0.
+template <class Ask> int AskChildren(const CModelNode& node, CModelNode** list, const Ask& ask)
+{
+    for (int32_t i = 0; i < node.m_numchild; ++i) {
+        if (node.m_child[i] == nullptr) {
+            continue;
+        }
+        const int answer = ask(node.m_child[i]);
+        if (answer != 0 && list == nullptr) {
+            return answer;
+        }
+    }
+    return 0;
+}
+
 } // namespace
 
 int CModelNode::HitShapeSphere(const CVector& centre, float radius, CModelNode** list,
@@ -140,16 +157,9 @@ int CModelNode::HitShapeSphere(const CVector& centre, float radius, CModelNode**
         return 0;
     }
     if ((m_flags & kFlagSphere) == 0) {
-        for (int32_t i = 0; i < m_numchild; ++i) {
-            if (m_child[i] == nullptr) {
-                continue;
-            }
-            const int answer = m_child[i]->HitShapeSphere(centre, radius, list, count);
-            if (answer != 0 && list == nullptr) {
-                return answer;
-            }
-        }
-        return 0;
+        return AskChildren(*this, list, [&](CModelNode* child) {
+            return child->HitShapeSphere(centre, radius, list, count);
+        });
     }
     if (!IsActiveSphere(*this)) {
         return 0;
@@ -178,17 +188,9 @@ int CModelNode::HitShapeSegment(const CVector& a, const CVector& b, float radius
         return 0;
     }
     if ((m_flags & kFlagSphere) == 0) {
-        for (int32_t i = 0; i < m_numchild; ++i) {
-            if (m_child[i] == nullptr) {
-                continue;
-            }
-            const int answer =
-                m_child[i]->HitShapeSegment(a, b, radius, list, count, closest, segmentBox);
-            if (answer != 0 && list == nullptr) {
-                return answer;
-            }
-        }
-        return 0;
+        return AskChildren(*this, list, [&](CModelNode* child) {
+            return child->HitShapeSegment(a, b, radius, list, count, closest, segmentBox);
+        });
     }
     if (!IsActiveSphere(*this)) {
         return 0;

@@ -36,6 +36,20 @@ RectContact ProjectOnRect(float u, float v, float u0, float u1, float v0, float 
     return RectContact::None;
 }
 
+// Sets the flag of the contact found (none for Inside without `inside`);
+// false when there is none.
+bool Keep(RectContact contact, bool* inside, bool* edgeV, bool* edgeU)
+{
+    bool* flag = contact == RectContact::Inside  ? inside
+                 : contact == RectContact::EdgeV ? edgeV
+                 : contact == RectContact::EdgeU ? edgeU
+                                                 : nullptr;
+    if (flag != nullptr) {
+        *flag = true;
+    }
+    return contact != RectContact::None;
+}
+
 CVector Placed(const CVector& local, const CVector& pos)
 {
     return {local.x + pos.x, local.y + pos.y, local.z + pos.z, 0.0f};
@@ -123,46 +137,12 @@ int ShapeBoxSphere(const CVector boxA[2], const CVector& posA, const CVector& sp
     bool keepX = false;
     bool keepY = false;
     bool keepZ = false;
-    // z-y: inside keeps x; the edges keep y (constant y) or z (constant z).
-    switch (ProjectOnRect(c.z, c.y, lo.z, hi.z, lo.y, hi.y, r2)) {
-    case RectContact::None:
+    // z-y: inside keeps x, the edges y or z; z-x: inside keeps nothing, the
+    // edges x or z; x-y: inside keeps z, the edges y or x.
+    if (!Keep(ProjectOnRect(c.z, c.y, lo.z, hi.z, lo.y, hi.y, r2), &keepX, &keepY, &keepZ) ||
+        !Keep(ProjectOnRect(c.z, c.x, lo.z, hi.z, lo.x, hi.x, r2), nullptr, &keepX, &keepZ) ||
+        !Keep(ProjectOnRect(c.x, c.y, lo.x, hi.x, lo.y, hi.y, r2), &keepZ, &keepY, &keepX)) {
         return 0;
-    case RectContact::Inside:
-        keepX = true;
-        break;
-    case RectContact::EdgeV:
-        keepY = true;
-        break;
-    case RectContact::EdgeU:
-        keepZ = true;
-        break;
-    }
-    // z-x: inside keeps nothing; the edges keep x or z.
-    switch (ProjectOnRect(c.z, c.x, lo.z, hi.z, lo.x, hi.x, r2)) {
-    case RectContact::None:
-        return 0;
-    case RectContact::Inside:
-        break;
-    case RectContact::EdgeV:
-        keepX = true;
-        break;
-    case RectContact::EdgeU:
-        keepZ = true;
-        break;
-    }
-    // x-y: inside keeps z; the edges keep y or x.
-    switch (ProjectOnRect(c.x, c.y, lo.x, hi.x, lo.y, hi.y, r2)) {
-    case RectContact::None:
-        return 0;
-    case RectContact::Inside:
-        keepZ = true;
-        break;
-    case RectContact::EdgeV:
-        keepY = true;
-        break;
-    case RectContact::EdgeU:
-        keepX = true;
-        break;
     }
     const CVector centreA = BoxCentre(boxA, posA);
     const auto kept = [&](CVector v) {

@@ -8,6 +8,7 @@
 #include "graphics/it3_reader.h"
 #include "graphics/segment_hit.h"
 #include "platform/cwindow.h"
+#include "support/it3_motion_writer.h"
 #include "support/load_it3_fixture.h"
 #include "support/shape_model_writer.h"
 #include "system/cmatrix.h"
@@ -54,17 +55,9 @@ protected:
         const std::vector<CVertex> quad = {CVertex(0, -5, -5), CVertex(0, 5, -5), CVertex(0, 5, 5),
                                            CVertex(0, -5, 5)};
         for (const auto& wall : walls) {
-            std::vector<uint8_t> info;
-            It3Writer::PutName(info, wall.first, 64);
-            for (int32_t k = 0; k < 16; ++k) {
-                const int32_t r = k / 4;
-                const int32_t c = k % 4;
-                It3Writer::PutFloat(info, r == c ? 1.0f : (r == 3 && c == 0 ? wall.second : 0.0f));
-            }
-            It3Writer::Put32(info, CModelNode::kFlagSpecial);
-            It3Writer::PutFloat(info, 0.0f);
-            It3Writer::Put32(info, wall.first == "WC9" ? static_cast<uint32_t>(group) : 0u);
-            w.Chunk("INFO", info).Mesh("VPA8", quad, {0, 1, 2, 0, 2, 3});
+            WriteNodeInfo(w, wall.first, MakeTranslateMatrix(wall.second, 0, 0),
+                          CModelNode::kFlagSpecial, wall.first == "WC9" ? group : 0);
+            w.Mesh("VPA8", quad, {0, 1, 2, 0, 2, 3});
         }
         ASSERT_EQ(Load("walls.it3", w), 1);
         ASSERT_EQ(m_root->BuildNodeLists(nullptr, 0, 0, 0), 1);
