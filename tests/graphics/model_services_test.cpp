@@ -4,6 +4,7 @@
 
 #include "graphics/cmaterial.h"
 #include "graphics/cmodelnode.h"
+#include "graphics/cvertexpack.h"
 #include "graphics/frame_controller.h"
 #include "support/core_arena.h"
 #include "system/cpu.h"
@@ -86,6 +87,20 @@ TEST_F(ModelServices, DefaultMaterialsAreWhiteWithIntegerAlpha)
     EXPECT_EQ(m.m_alpha, 255u);
     EXPECT_EQ(m.m_factor, 0.0f);
     EXPECT_EQ(m.FlagWord(), 0);
+}
+
+TEST_F(ModelServices, NewPackArraysHoldEmptyRecords)
+{
+    CVertexPack* vertices = NewVertexPacks(3);
+    CIndexPack* indices = NewIndexPacks(3);
+    ASSERT_NE(vertices, nullptr);
+    ASSERT_NE(indices, nullptr);
+    EXPECT_EQ(vertices[2].m_vertex, nullptr);
+    EXPECT_EQ(vertices[2].m_numVertex, 0);
+    EXPECT_EQ(indices[2].m_index, nullptr);
+    EXPECT_EQ(NewVertexPacks(-1), nullptr);
+    CPU::Del(vertices);
+    CPU::Del(indices);
 }
 
 TEST_F(ModelServices, RebuildKeepsEveryNodesStaticMarks)
