@@ -6,6 +6,7 @@
 #include "system/cvector.h"
 
 class CKeyAnime2s;
+class CSafeFile;
 struct CDrawEnv;
 class CMeshPart;
 struct stUpdateArgs;
@@ -169,6 +170,8 @@ public:
     int32_t CountRenderGroups() const;
     int ReplaceTexture(int32_t oldSlot, int32_t newSlot);
     int SetMaterialTexture(const char* materialName, int32_t slot);
+    // The same for materials whose first texture name is `textureName`.
+    int SetTextureByTextureName(const char* textureName, int32_t slot);
     int ResolveMaterialTextures(int32_t textureWord);
 
     // --- Animation, statistics, textures (cmodelnode_stats.cpp) ------------------------------
@@ -244,6 +247,10 @@ public:
     // The node's name, or "<name>(n)" with the smallest n from 1, so that no
     // other node of the tree has it (at most 39 characters).
     void MakeUniqueName();
+    // The node takes `name` when no node of its tree (this one included)
+    // has it, else "<name>(n)" with the smallest free n from 0 (at most 39
+    // characters). 1.
+    int RenameUnique(const char* name);
     // The node's IK joint ("setik") when it has none. 1; 0 when the arena
     // has no room.
     int CreateIK();
@@ -366,6 +373,123 @@ public:
     // Every node of the subtree of render type `from` gets `to`. 0.
     int ReplaceRenderType(int32_t from, int32_t to);
 
+    // --- Library services (cmodelnode_services.cpp) ------------------------------------------
+    // Every node of the subtree not among the `count` listed loses its
+    // matrix animation. 1.
+    int ReleaseMatrixAnimeExcept(CModelNode* const* list, int32_t count);
+    // Plug slot 6 or 7 holding a FrameController: the first that does, else
+    // the first empty one, which receives a fresh controller block. 0 when
+    // both hold other types or the arena has no room.
+    int32_t AddFrameControllerPlug();
+    // `n` default materials in place of the node's own (white, alpha the
+    // integer 255, texts empty). 0; n = 0 (or no room, logged) changes
+    // nothing.
+    int CreateMaterials(int32_t n);
+    // Rebuilds the node lists as BuildNodeLists does, each node keeping
+    // its m_flags2 bits 0x40 and 0x20.
+    int RebuildNodeLists(CModelNode* owner, int32_t a, int32_t b, int32_t c);
+    // Nodes of the subtree.
+    int32_t CountNodes() const;
+
+    // --- Copies (cmodelnode_copy.cpp) ------------------------------------------------------------
+    // Releases this node and makes it a deep copy of `source`'s tree: names,
+    // matrices, flags, light, camera, bounds, IK joint, plugs, motion
+    // (shared unless private), geometry (shared through the vertex-pack
+    // registry unless the pack options ask for own packs), bone set and
+    // children ("dup" nodes). 1; 0 for no source or a source inside this
+    // tree (which the release would free).
+    int DuplicateTree(CModelNode* source, int32_t privateMotions, int32_t packOptions);
+    // Shares or copies the source's packs with a mesh part of their own,
+    // copies its collision lists, box tree and materials. 1; 0 for no source.
+    int CopyGeometryFrom(CModelNode* source, int32_t packOptions);
+    // Replaces this node's plugs, controller, matrix animation and glow
+    // track by the source's (plugs and matrix animation are dropped for no
+    // source); the pose the node had goes to pose-table entry 15. 0.
+    int CopyMotionFrom(CModelNode* source, int32_t privateMotions, int32_t setAnimated);
+    // CopyMotionFrom on every node of the subtree from the node of the same
+    // name in `other`, where there is one. 1.
+    int CopyMotionTree(CModelNode* other, int32_t privateMotions, int32_t setAnimated);
+
+    // --- The model cache (cmodelnode_cache.cpp) -----------------------------------------------------
+    // Releases this node, then copies the cached tree of `fileName` into it
+    // (unless `noCopy`): 1 when the cache held it; otherwise the file is
+    // loaded into the cache entry first (the held tree released) and the
+    // entry index (0) answers.
+    int LoadIt3Cached(const char* fileName, int32_t noCopy, int32_t privateMotions,
+                      int32_t packOptions, int32_t meshOption, int32_t unused, int32_t onMemory);
+    // Copies the motion of the cached tree of `fileName` onto this tree's
+    // nodes of the same names (setting their animated bit): 1 when the
+    // cache held it; otherwise the file is loaded into the cache entry and
+    // applied to it as a motion file first, and the entry index answers.
+    int LoadTempMotion(const char* fileName, int32_t privateMotions);
+    // Holds a copy of this tree in the free cache entry under `fileName`:
+    // the entry index; 1 when the cache already holds the name; 0 when the
+    // entry is taken.
+    int CacheTreeCopy(const char* fileName, int32_t privateMotions, int32_t packOptions);
+
+    // --- Motion files (cmodelnode_motion_file.cpp) -------------------------------------------------
+    // Reads the motion chunks of an open ".it3" file into the nodes of this
+    // tree: each "INFO" names a node ("root" none; with `prefixRetry` a
+    // missing "Bone_", "Mesh_" or "Null_" name also finds the node under the
+    // other two prefixes) whose plugs, controller and matrix animation the
+    // following chunks replace; nodes the file does not name lose their
+    // matrix animation. 1; 0 when a chunk is refused (logged; the node being
+    // read loses its controller and matrix animation).
+    int ApplyMotionFile(CSafeFile* file, int32_t privateMotions, int32_t prefixRetry);
+    // ApplyMotionFile on "<model directory>/<fileName>" (lower-cased). 0
+    // when the file does not open.
+    int LoadMotion(const char* fileName, int32_t privateMotions, int32_t prefixRetry);
+
+    // --- Segment queries on special nodes (cmodelnode_named_query.cpp) ----------------------------
+    // The nearest crossing (from a) of segment a-b with the collision
+    // triangles of this node, or with `useLists` of every list-0 node of the
+    // tree, each node picked by name and flags: the two letters after its
+    // cell prefix match `pattern1` ('*' any letter), or its first letter
+    // and then both match `pattern2`; its m_flags then need a bit of that
+    // pattern's include mask (when not 0) and none of its exclude mask.
+    // Nodes of a group, and nodes of hidden cells while the cell test is on
+    // (a node with a cell table turns it on for the query), are left out.
+    // 1 with the world point in `hitOut` (when given); the first hit ends
+    // the query with `stopAtFirst`. 0 when none.
+    int QuerySegmentNamed(const char* pattern1, uint32_t include1, uint32_t exclude1,
+                          const char* pattern2, uint32_t include2, uint32_t exclude2,
+                          const CVector& a, const CVector& b, CVector* hitOut,
+                          int32_t stopAtFirst, int32_t useLists);
+    // 1 when the segment crosses the box of a list-0 node with a box or
+    // sphere shape, unless it ends at least 1 inside that box on every side.
+    int HitKindBoxes(const CVector& start, const CVector& end);
+
+    // --- Collision shapes (cmodelnode_shapes.cpp) -------------------------------------------------
+    // The sphere shapes of the subtree (those with m_flags2 bit 0x1; bone
+    // nodes only while the window allows them) against a sphere. A touching
+    // shape node answers 1 and, with a list, is appended to it (*count
+    // counts). A node without a sphere shape answers the first nonzero
+    // answer of its children when no list is given, else 0.
+    int HitShapeSphere(const CVector& centre, float radius, CModelNode** list, int32_t* count);
+    // The same against the segment a-b widened by `radius`, measured from
+    // each node's position; `closest` receives the segment's point nearest
+    // to the last node tested. `segmentBox` (minimum, maximum) is the
+    // segment's box, made from a and b when null.
+    int HitShapeSegment(const CVector& a, const CVector& b, float radius, CModelNode** list,
+                        int32_t* count, CVector* closest, const CVector* segmentBox);
+    // Pushes the shapes of this model, placed at positions[*index] and the
+    // base's translation, out of the shapes of `other`, advancing *index
+    // while a pair cannot be pushed apart (at most 64 pushes per pair and
+    // position). -1 on a ground contact (with `groundOut` and
+    // `groundMatrix` set) or when the positions are used up, -2 when the
+    // index advanced, else the index reached.
+    int CollideShapes(const CMatrix& base, CModelNode* other, CVector* positions,
+                      int32_t positionCount, int32_t* index, int32_t mode, int32_t* groundOut,
+                      int32_t respond, CMatrix** groundMatrix, uint32_t exclude);
+    // -1 on the first pair of shapes of this model (placed at base +
+    // offset) and of `other` whose world boxes overlap, reported to the hit
+    // callback unless `mode` is 0; 0 when none does or `position` lies
+    // outside the coarse window around `base`.
+    int TouchShapes(const CVector& base, CModelNode* other, const CVector& position,
+                    const CVector& offset, int32_t mode);
+
+    // The local matrix the node's motion gives at its time, else m_matrix.
+    CMatrix CurrentLocal();
     // The FrameController of plug slot `slot` (6 or 7), null when the slot
     // does not hold one.
     FrameController* GetFrameController(int32_t slot) const;
@@ -479,6 +603,12 @@ private:
     void SolveLookAt(const CMatrix& parent, float time);
     void AimAt(const CVector& goal, const CMatrix& parent);
     void ListStep(CModelNode* owner, int32_t a, int32_t b, int32_t c);
+    void TakeUniqueName(const char* wanted, int32_t firstSuffix);
+    void DuplicateBones(const CModelNode& source);
+    void CopyPacks(const CModelNode& source, int32_t packOptions);
+    void CopySplitLists(const CModelNode& source);
+    void CopyController(const CNodeAnime& from, int32_t privateMotions);
+    void CopyMatrixAnime(const CModelNode& source, int32_t privateMotions);
     void AppendToList(CModelNode** list, int32_t* count);
     void ReleaseTextureRefs();
     // Tree draw steps (cmodelnode_draw.cpp).
@@ -524,6 +654,10 @@ void BuildBlendMatrices(CMatrix* out, const CMatrix& start, const CMatrix& end, 
 // Circles as (x, y, radius): -1 when they do not meet or share their
 // centre, 1 when they touch (one point), else 2 points.
 int CircleIntersect2D(const CVector& c1, const CVector& c2, CVector* points);
+
+// The plug slot's controller block set to its initial state (trailing
+// words 0): 1; for an empty slot the block size a new one needs (3,356).
+int InitFrameControllerPlug(uint8_t** slot);
 
 // Copies at most `size` - 1 bytes of a name field of `fieldBytes` bytes
 // into `out`, terminated.

@@ -328,25 +328,53 @@ int CModelNode::ReplaceTexture(int32_t oldSlot, int32_t newSlot)
     return 1;
 }
 
-int CModelNode::SetMaterialTexture(const char* materialName, int32_t slot)
+namespace {
+
+// Every mesh-part entry of the subtree whose material passes `match` draws
+// texture `slot`.
+template <class Match> void SetEntryTextures(CModelNode* node, const Match& match, int32_t slot)
 {
-    if (m_material != nullptr && m_meshpart != nullptr && m_meshpart->m_materialid != nullptr) {
-        for (int32_t i = 0; i < m_nummaterial; ++i) {
-            if (strncasecmp(m_material[i].m_name, materialName, CMaterial::kTextBytes) != 0) {
+    CMeshPart* part = node->m_meshpart;
+    if (node->m_material != nullptr && part != nullptr && part->m_materialid != nullptr) {
+        for (int32_t i = 0; i < node->m_nummaterial; ++i) {
+            if (!match(node->m_material[i])) {
                 continue;
             }
-            for (int32_t e = 0; e < m_meshpart->m_count; ++e) {
-                if (m_meshpart->m_materialid[e] == i) {
-                    m_meshpart->SetTexture(e, slot);
+            for (int32_t e = 0; e < part->m_count; ++e) {
+                if (part->m_materialid[e] == i) {
+                    part->SetTexture(e, slot);
                 }
             }
         }
     }
-    for (int32_t j = 0; j < m_numchild; ++j) {
-        if (m_child[j] != nullptr) {
-            m_child[j]->SetMaterialTexture(materialName, slot);
+    for (int32_t j = 0; j < node->m_numchild; ++j) {
+        if (node->m_child[j] != nullptr) {
+            SetEntryTextures(node->m_child[j], match, slot);
         }
     }
+}
+
+} // namespace
+
+int CModelNode::SetMaterialTexture(const char* materialName, int32_t slot)
+{
+    SetEntryTextures(
+        this,
+        [&](const CMaterial& m) {
+            return strncasecmp(m.m_name, materialName, CMaterial::kTextBytes) == 0;
+        },
+        slot);
+    return 1;
+}
+
+int CModelNode::SetTextureByTextureName(const char* textureName, int32_t slot)
+{
+    SetEntryTextures(
+        this,
+        [&](const CMaterial& m) {
+            return strncasecmp(m.m_tex1, textureName, CMaterial::kTextBytes) == 0;
+        },
+        slot);
     return 1;
 }
 

@@ -183,10 +183,23 @@ void CModelNode::MakeUniqueName()
     const int first = CrtRand();
     const int second = CrtRand();
     std::snprintf(m_name, kNameBytes, "uni%d%d", first, second);
+    TakeUniqueName(wanted, 1);
+}
+
+int CModelNode::RenameUnique(const char* name)
+{
+    char wanted[kNameBytes];
+    CopyNodeName(wanted, kNameBytes, name != nullptr ? name : "", kNameBytes);
+    TakeUniqueName(wanted, 0);
+    return 1;
+}
+
+void CModelNode::TakeUniqueName(const char* wanted, int32_t firstSuffix)
+{
     CModelNode* root = GetRoot();
     char candidate[kNameBytes];
-    std::memcpy(candidate, wanted, sizeof(candidate));
-    for (int32_t n = 1; root->Find(candidate, 0) != nullptr && n < kMaxSuffix; ++n) {
+    CopyNodeName(candidate, kNameBytes, wanted, kNameBytes);
+    for (int32_t n = firstSuffix; root->Find(candidate, 0) != nullptr && n < kMaxSuffix; ++n) {
         SuffixedName(candidate, wanted, n);
     }
     std::memcpy(m_name, candidate, sizeof(candidate));

@@ -1,6 +1,7 @@
 #include "graphics/cvertexpack.h"
 
 #include <cstring>
+#include <new>
 
 #include "system/cpu.h"
 
@@ -123,4 +124,22 @@ int CIndexPack::CopyFrom(const CIndexPack* other)
     }
     std::memcpy(m_index, other->m_index, other->m_num * sizeof(uint32_t));
     return 1;
+}
+
+CVertexPack* NewVertexPacks(int32_t n)
+{
+    auto* packs = static_cast<CVertexPack*>(NewArray(n, sizeof(CVertexPack), "pp"));
+    for (int32_t i = 0; packs != nullptr && i < n; ++i) {
+        new (&packs[i]) CVertexPack();
+    }
+    return packs;
+}
+
+CIndexPack* NewIndexPacks(int32_t n)
+{
+    auto* packs = static_cast<CIndexPack*>(NewArray(n, sizeof(CIndexPack), "id"));
+    for (int32_t i = 0; packs != nullptr && i < n; ++i) {
+        new (&packs[i]) CIndexPack();
+    }
+    return packs;
 }

@@ -63,3 +63,8 @@ struct CIndexPack {
     int Release();
     int CopyFrom(const CIndexPack* other);
 };
+
+// Arrays of n empty records ("pp", "id"); null for a negative or too large
+// n or when the heap has no room.
+CVertexPack* NewVertexPacks(int32_t n);
+CIndexPack* NewIndexPacks(int32_t n);

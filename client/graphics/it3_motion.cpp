@@ -188,8 +188,14 @@ bool MotionReader::KeyController()
 {
     int32_t slot = -1;
     if (m_parse.privateMotions == 0 && m_registry != nullptr) {
-        const int32_t found = m_registry->FindAnime(m_node->m_motionfile, m_node->m_name, &slot, 0);
+        const int32_t found = m_registry->FindAnime(m_node->m_motionfile, m_node->m_name, &slot,
+                                                   m_parse.prefixRetry);
         if (found >= 0 && m_registry->m_nodeanime[found] != nullptr) {
+            // A motion file may name the controller the node already holds:
+            // releasing it first could free it.
+            if (m_node->m_anime == m_registry->m_nodeanime[found]) {
+                return Skip();
+            }
             m_node->ReleaseAnime();
             m_node->m_anime = m_registry->m_nodeanime[found];
             m_registry->AddAnimeRef(m_node->m_anime);
@@ -274,8 +280,12 @@ bool MotionReader::MatrixAnime()
     int32_t slot = -1;
     if (m_parse.privateMotions == 0 && m_registry != nullptr) {
         const int32_t found =
-            m_registry->FindMatrixAnime(m_node->m_motionfile, m_node->m_name, &slot, 0);
+            m_registry->FindMatrixAnime(m_node->m_motionfile, m_node->m_name, &slot,
+                                        m_parse.prefixRetry);
         if (found >= 0 && m_registry->m_motion[found] != nullptr) {
+            if (m_node->m_motion == m_registry->m_motion[found]) {
+                return Skip();
+            }
             m_node->ReleaseMatrixAnime();
             m_node->m_motion = m_registry->m_motion[found];
             m_node->m_animat = m_registry->m_animat[found];

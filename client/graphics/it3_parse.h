@@ -18,6 +18,9 @@ struct stIt3Parse {
     int32_t packOptions = 0;
     int32_t keepPacks = 0;
     int32_t textureWord = 0;
+    // Registry look-ups of motions also try the "Bone_", "Mesh_", "Null_"
+    // forms of a node's name.
+    int32_t prefixRetry = 0;
     bool boxRead = false;
     std::vector<int32_t>* embedded = nullptr;
 
@@ -67,3 +70,11 @@ bool IsMotionTag(uint32_t tag);
 // where it ends) into the current node, sharing controllers and matrix
 // animations through the motion registry. False when it is refused.
 bool ReadMotionChunk(stIt3Parse& parse, uint32_t tag, int64_t end);
+
+// Whether `tag` is a plug chunk ("PLUG", "PLU2", "PLG2", "PLU3").
+bool IsPlugTag(uint32_t tag);
+// Reads a plug chunk into the current node's plug slots (blocks tagged
+// `blockTag`); with `clearAbsent` the slots the chunk leaves out become
+// empty. False when it is refused.
+bool ReadPlugChunk(stIt3Parse& parse, uint32_t tag, int64_t end, const char* blockTag,
+                   bool clearAbsent);

@@ -149,7 +149,6 @@ private:
     bool ChildNames();
     bool IkLimits();
     bool Bones(uint32_t tag);
-    bool Plugs(uint32_t tag, int64_t end);
     bool Materials(uint32_t tag, int64_t end);
     bool Skip(int64_t end) { return m_parse.file->Seek(end, 0) == 0; }
     void FinishNode(CModelNode* node);
@@ -436,9 +435,18 @@ bool ValidFrameControllerPlug(const uint8_t* block, int32_t size)
     return true;
 }
 
-bool It3Parser::Plugs(uint32_t tag, int64_t end)
+} // namespace
+
+bool IsPlugTag(uint32_t tag)
 {
-    CModelNode* node = m_parse.node;
+    return tag == It3Tag("PLUG") || tag == It3Tag("PLU2") || tag == It3Tag("PLG2") ||
+           tag == It3Tag("PLU3");
+}
+
+bool ReadPlugChunk(stIt3Parse& parse, uint32_t tag, int64_t end, const char* blockTag,
+                   bool clearAbsent)
+{
+    CModelNode* node = parse.node;
     const bool flagsFirst = tag == It3Tag("PLG2") || tag == It3Tag("PLU3");
     const bool packed = tag == It3Tag("PLU2") || tag == It3Tag("PLU3");
     const bool typeFirst = flagsFirst;
@@ -446,22 +454,29 @@ bool It3Parser::Plugs(uint32_t tag, int64_t end)
     bool ok = true;
     if (flagsFirst) {
         for (uint32_t& flag : present) {
-            flag = static_cast<uint32_t>(m_parse.ReadInt(&ok));
+            flag = static_cast<uint32_t>(parse.ReadInt(&ok));
         }
     }
     for (int32_t g = 0; ok && g < CModelNode::kPlugSlots; ++g) {
         if (!flagsFirst) {
-            present[g] = static_cast<uint32_t>(m_parse.ReadInt(&ok));
+            present[g] = static_cast<uint32_t>(parse.ReadInt(&ok));
+        }
+        if (ok && present[g] == 0 && clearAbsent) {
+            if (node->m_plugdata[g] != nullptr) {
+                CPU::Del(node->m_plugdata[g]);
+                node->m_plugdata[g] = nullptr;
+            }
+            node->m_plugtype[g] = 0;
         }
         if (!ok || present[g] == 0) {
             continue;
         }
-        const int32_t size = m_parse.ReadInt(&ok);
-        const uint32_t typeBefore = typeFirst ? static_cast<uint32_t>(m_parse.ReadInt(&ok)) : 0;
-        if (!ok || size < 4 || (!packed && size > end - m_parse.file->Tell())) {
+        const int32_t size = parse.ReadInt(&ok);
+        const uint32_t typeBefore = typeFirst ? static_cast<uint32_t>(parse.ReadInt(&ok)) : 0;
+        if (!ok || size < 4 || (!packed && size > end - parse.file->Tell())) {
             return Refuse("a plug size out of range", node);
         }
-        auto* block = NewZeroed<uint8_t>(size, "->m_plugdata[g]");
+        auto* block = NewZeroed<uint8_t>(size, blockTag);
         if (block == nullptr) {
             return Refuse("no room for a plug block", node);
         }
@@ -470,10 +485,10 @@ bool It3Parser::Plugs(uint32_t tag, int64_t end)
         }
         node->m_plugdata[g] = block;
         node->m_plugtype[g] = 0;
-        if (!(packed ? m_parse.ReadPacked(block, size) : m_parse.Read(block, size))) {
+        if (!(packed ? parse.ReadPacked(block, size) : parse.Read(block, size))) {
             return Refuse("a damaged plug block", node);
         }
-        const uint32_t type = typeFirst ? typeBefore : static_cast<uint32_t>(m_parse.ReadInt(&ok));
+        const uint32_t type = typeFirst ? typeBefore : static_cast<uint32_t>(parse.ReadInt(&ok));
         if (type == stFrameControllerPlug::kPlugType && !ValidFrameControllerPlug(block, size)) {
             return Refuse("a damaged frame controller plug", node);
         }
@@ -481,6 +496,8 @@ bool It3Parser::Plugs(uint32_t tag, int64_t end)
     }
     return ok || Refuse("a plug table past the end of the file", node);
 }
+
+namespace {
 
 bool It3Parser::Materials(uint32_t tag, int64_t end)
 {
@@ -609,7 +626,7 @@ bool It3Parser::Chunk(uint32_t tag, uint32_t size, int64_t end)
     case It3Tag("PLU2"):
     case It3Tag("PLG2"):
     case It3Tag("PLU3"):
-        return Plugs(tag, end);
+        return ReadPlugChunk(m_parse, tag, end, "->m_plugdata[g]", false);
     case It3Tag("MATE"):
     case It3Tag("MAT2"):
     case It3Tag("MAT3"):

@@ -39,3 +39,5 @@ int ClearTempModel();
 int ReleaseTempModel();
 int SetTempModel(CModelNode* node, const char* name);
 CModelNode* GetTempModel();
+// The file name the held tree was loaded from ("" for none).
+const char* GetTempModelName();

@@ -130,6 +130,11 @@ CModelNode* GetTempModel()
     return g_tempModel.node;
 }
 
+const char* GetTempModelName()
+{
+    return g_tempModel.name;
+}
+
 int ClearTempModel()
 {
     g_tempModel = stTempModel();

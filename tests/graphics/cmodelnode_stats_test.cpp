@@ -171,6 +171,18 @@ TEST_F(ModelNodeMaterials, SetMaterialTextureIgnoresCaseAndReachesEveryNode)
     EXPECT_EQ(m_root->m_meshpart->m_tex[Entry(m_root, 0)], skinBefore);
 }
 
+TEST_F(ModelNodeMaterials, SetTextureByTextureNameMatchesTheFirstTextureName)
+{
+    LoadTree();
+    const int16_t clothBefore = m_root->m_meshpart->m_tex[Entry(m_root, 1)];
+    EXPECT_EQ(m_root->SetTextureByTextureName("SKIN_T", 43), 1);
+    EXPECT_EQ(m_root->SetTextureByTextureName("cloth", 44), 1); // a material name, not a texture
+    for (CModelNode* node : Nodes()) {
+        EXPECT_EQ(node->m_meshpart->m_tex[Entry(node, 0)], 43) << node->m_name;
+    }
+    EXPECT_EQ(m_root->m_meshpart->m_tex[Entry(m_root, 1)], clothBefore);
+}
+
 TEST_F(ModelNodeMaterials, TextureLevelsReachTheSlotsOfNamedTextures)
 {
     LoadTree();

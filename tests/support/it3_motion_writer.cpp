@@ -157,14 +157,14 @@ It3Writer& WriteGlowKeys(It3Writer& writer, const char* tag, const It3Track& key
 }
 
 It3Writer& WriteNodeInfo(It3Writer& writer, const std::string& name, const CMatrix& local,
-                         uint32_t flags)
+                         uint32_t flags, int32_t group)
 {
     std::vector<uint8_t> p;
     It3Writer::PutName(p, name, 64);
     PutMatrix(p, local);
     It3Writer::Put32(p, flags);
     It3Writer::PutFloat(p, 0.0f);
-    It3Writer::Put32(p, 0);
+    It3Writer::Put32(p, static_cast<uint32_t>(group));
     return writer.Chunk("INFO", p);
 }
 

@@ -37,7 +37,7 @@ It3Writer& WriteMatrixFrames(It3Writer& writer, const char* tag,
 It3Writer& WriteGlowKeys(It3Writer& writer, const char* tag, const It3Track& keys);
 // "INFO" with a local matrix.
 It3Writer& WriteNodeInfo(It3Writer& writer, const std::string& name, const CMatrix& local,
-                         uint32_t flags = 0);
+                         uint32_t flags = 0, int32_t group = 0);
 
 struct stIt3Segment {
     std::string name;
