@@ -36,3 +36,11 @@ void CItemProc::Release()
         }
     }
 }
+
+const char* CItemProc::GetTownName(int32_t n) const
+{
+    (void)n;
+    static bool s_reported = false;
+    DebugPrintOnce(s_reported, "CItemProc::GetTownName: no town lookup yet, no place has a name\n");
+    return nullptr;
+}

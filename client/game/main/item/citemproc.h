@@ -18,6 +18,10 @@ public:
     int Init(CWindow& window);
     // Frees the tables.
     void Release();
+    // The name of place n of the town table, the place's shop kind in the
+    // byte after its end; null past the table. The town lookup comes with
+    // the item layer: until then it says so once and answers null.
+    const char* GetTownName(int32_t n) const;
 
     void* m_apTable[kTables];
 };
