@@ -86,6 +86,10 @@ public:
     // A hook of derived menus: line i of the page was clicked.
     virtual void OnMouseSelect(int32_t line) { (void)line; }
 
+    // The sound effect of an answer, -1 for none; a decision sounds only
+    // when `play` is set.
+    static int MenuSoundOf(int32_t code, int32_t play, uint32_t soundFlags);
+
     // No items: the first max(items, visible) item values zeroed.
     void ClearItems();
     // Appends an item: its text (cut to the line stride on a character

@@ -26,24 +26,31 @@ constexpr uint32_t kNextTabWord = kMenuRawBit20;
 
 } // namespace
 
+int CYr6Menu::MenuSoundOf(int32_t code, int32_t play, uint32_t soundFlags)
+{
+    if (code >= 0) {
+        return play != 0 && (soundFlags & kSoundFlagDecide) ? kSoundDecide : -1;
+    }
+    switch (code) {
+    case kCancel:
+        return (soundFlags & kSoundFlagCancel) ? kSoundCancel : -1;
+    case kDisabled:
+        return (soundFlags & kSoundFlagDisabled) ? kSoundDisabled : -1;
+    case kJump:
+        return kSoundTab;
+    case kMoved:
+        return kSoundMove;
+    default:
+        return -1;
+    }
+}
+
 void CYr6Menu::PlayMenuSound(int32_t code, int32_t play)
 {
     if (m_ == nullptr || m_pGlobal == nullptr) {
         return;
     }
-    const uint32_t flags = m_->m_dwSoundFlags;
-    int sound = -1;
-    if (code >= 0) {
-        sound = play != 0 && (flags & kSoundFlagDecide) ? kSoundDecide : -1;
-    } else if (code == kCancel) {
-        sound = (flags & kSoundFlagCancel) ? kSoundCancel : -1;
-    } else if (code == kDisabled) {
-        sound = (flags & kSoundFlagDisabled) ? kSoundDisabled : -1;
-    } else if (code == kJump) {
-        sound = kSoundTab;
-    } else if (code == kMoved) {
-        sound = kSoundMove;
-    }
+    const int sound = MenuSoundOf(code, play, m_->m_dwSoundFlags);
     if (sound >= 0) {
         m_pGlobal->m_Se.SoundEffectPlay(sound, 1, 0, 100, 0, 35, 0);
     }
