@@ -41,6 +41,6 @@ public:
 
     CGlobal* m_pGlobal = nullptr;
     BtChrWork m_aChrWork[kActors] = {};
-    int32_t m_nTutorialKind = 0;    // from the battle set-up; 2 to 5 are tutorial battles
-    uint16_t m_wTutorialPages = 0;  // pages the battle offers
+    int32_t m_nTutorialKind = 0;   // from the battle set-up; 2 to 5 are tutorial battles
+    uint16_t m_wTutorialPages = 0; // pages the battle offers
 };

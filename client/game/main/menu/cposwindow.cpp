@@ -22,23 +22,10 @@ constexpr int32_t kNormalWeight = 400;
 constexpr uint32_t kClearWhite = 0x00FFFFFF;
 
 const char* const kShopLines[CPosWindow::kShopKinds] = {
-    nullptr,
-    "Weapon/Armor",
-    "Corvane",
-    "Remodel",
-    "Trade",
-    "Eatery/Lounge",
-    "Eatery/Sundries",
-    "Meal/Inn",
-    "Inn/Rest",
-    "Sundry/Food/Clothes",
-    "-----",
-    "-----",
-    "-----",
-    "-----",
-    "-----",
-    "-----",
-    "-----",
+    nullptr,         "Weapon/Armor",    "Corvane",  "Remodel",  "Trade",
+    "Eatery/Lounge", "Eatery/Sundries", "Meal/Inn", "Inn/Rest", "Sundry/Food/Clothes",
+    "-----",         "-----",           "-----",    "-----",    "-----",
+    "-----",         "-----",
 };
 
 int32_t TextLength(const char* text)
@@ -151,8 +138,8 @@ void CPosWindow::DrawText(int32_t x, int32_t y)
     const char* shop = ShopLine(ShopKindOf(name));
     if (shop != nullptr) {
         SetFontSize(kShopClass, kSizeDelta);
-        PutText((w.m_nInnerWidth - TextLength(shop) * w.m_nGlyphWidth / 2) / 2, 0, shop, kShopColour,
-                kNormalWeight, 1.0f);
+        PutText((w.m_nInnerWidth - TextLength(shop) * w.m_nGlyphWidth / 2) / 2, 0, shop,
+                kShopColour, kNormalWeight, 1.0f);
         lineY = 12;
     }
     SetFontSize(kNameClass, kSizeDelta);

@@ -50,8 +50,8 @@ void CYr6Menu::Control()
     }
 }
 
-bool CYr6Menu::Setup(int32_t lines, int32_t stride, int32_t visible, char* buffer,
-                     uint32_t* values, uint8_t* enables)
+bool CYr6Menu::Setup(int32_t lines, int32_t stride, int32_t visible, char* buffer, uint32_t* values,
+                     uint8_t* enables)
 {
     CGlobal* global = m_pGlobal != nullptr ? m_pGlobal : g_pGlobal;
     if (global == nullptr || Init(&global->m_Window) == 0) {
@@ -137,7 +137,7 @@ const char* CYr6Menu::GetItemText(int32_t n) const
         return GetLineText(n);
     }
     return m_->m_ppszLines != nullptr && n >= 0 && n < m_->m_nLineCount ? m_->m_ppszLines[n]
-                                                                       : nullptr;
+                                                                        : nullptr;
 }
 
 bool CYr6Menu::IsItemDisabled(int32_t n) const
@@ -152,8 +152,8 @@ bool CYr6Menu::IsItemDisabled(int32_t n) const
            m_->m_pdwValues[n] < kValueGateLimit;
 }
 
-void CYr6Menu::AutoSize(int32_t x, int32_t y, int32_t width, int32_t height,
-                        uint8_t cancelAllowed, int32_t cursor)
+void CYr6Menu::AutoSize(int32_t x, int32_t y, int32_t width, int32_t height, uint8_t cancelAllowed,
+                        int32_t cursor)
 {
     if (m_ == nullptr || m_pGlobal == nullptr) {
         return;

@@ -240,9 +240,8 @@ void CYr6Menu::PageUp()
         w.m_nCursor = 0;
         return;
     }
-    w.m_nTopLine = static_cast<int16_t>(w.m_nTopLine > w.m_nVisibleLines
-                                            ? w.m_nTopLine - w.m_nVisibleLines
-                                            : 0);
+    w.m_nTopLine = static_cast<int16_t>(
+        w.m_nTopLine > w.m_nVisibleLines ? w.m_nTopLine - w.m_nVisibleLines : 0);
     if (w.m_nCursor < 0) {
         w.m_nCursor = 0;
     }

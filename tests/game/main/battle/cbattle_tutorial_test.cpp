@@ -36,14 +36,10 @@ TEST_F(TutorialPagesTest, EachKindOffersItsPagesAndTheFlaggedMemberPageWhileUnse
         uint16_t expected; // pages offered
     };
     const Case cases[] = {
-        {0, 0, 0, 0, kEveryBattle},
-        {0, kFlagged, 0, 0, kEveryBattle | 0x40},
-        {0, kFlagged, 0, 0x40, kEveryBattle},
-        {0, kFlagged, 0x8000, 0, kEveryBattle},
-        {2, 0, 0, 0, kEveryBattle | 0x7},
-        {3, 0, 0, 0, kEveryBattle | 0x8},
-        {4, 0, 0, 0, kEveryBattle | 0x10},
-        {5, kFlagged, 1, 0x3F, kEveryBattle | 0x20 | 0x40},
+        {0, 0, 0, 0, kEveryBattle},           {0, kFlagged, 0, 0, kEveryBattle | 0x40},
+        {0, kFlagged, 0, 0x40, kEveryBattle}, {0, kFlagged, 0x8000, 0, kEveryBattle},
+        {2, 0, 0, 0, kEveryBattle | 0x7},     {3, 0, 0, 0, kEveryBattle | 0x8},
+        {4, 0, 0, 0, kEveryBattle | 0x10},    {5, kFlagged, 1, 0x3F, kEveryBattle | 0x20 | 0x40},
         {6, 0, 0, 0, kEveryBattle},
     };
     for (const Case& c : cases) {
@@ -90,8 +86,8 @@ TEST_F(TutorialPagesTest, KindFourPutsThePartyFirstAndTheEnemiesAfter)
     }
     m_battle.m_nTutorialKind = 4;
     m_battle.SetTutorialPages();
-    const int32_t expected[CBattle::kActors] = {0,  1,  2,  3,  500, 500, 500, 500,
-                                                10, 11, 12, 13, 13,  13,  500, 500,
+    const int32_t expected[CBattle::kActors] = {0,   1,   2,   3,   500, 500, 500, 500,
+                                                10,  11,  12,  13,  13,  13,  500, 500,
                                                 500, 500, 500, 500, 500, 500, 500};
     for (int i = 0; i < CBattle::kActors; ++i) {
         EXPECT_EQ(m_battle.m_aChrWork[i].m_nAT, expected[i]) << "actor " << i;
