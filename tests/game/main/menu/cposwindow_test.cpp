@@ -6,9 +6,7 @@
 #include <string>
 
 #include "game/main/cglobal.h"
-#include "support/null_global_fixture.h"
-#include "support/temp_root.h"
-#include "system/cpu.h"
+#include "menu_fixture.h"
 
 namespace {
 
@@ -34,24 +32,7 @@ private:
 
 } // namespace
 
-class PosWindowTest : public NullGlobalTest {
-protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(m_temp.Enter());
-        NullGlobalTest::SetUp();
-        Make();
-        ASSERT_EQ(Start(), 1) << m_startLog;
-    }
-    void TearDown() override
-    {
-        m_g->RemoveAllWindows();
-        NullGlobalTest::TearDown();
-        m_temp.Leave();
-    }
-
-    TempRoot m_temp;
-};
+using PosWindowTest = StartedWindowTest;
 
 TEST_F(PosWindowTest, AnEmptyOrMissingNameShowsNothing)
 {

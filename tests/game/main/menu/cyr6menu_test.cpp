@@ -7,8 +7,7 @@
 #include <vector>
 
 #include "game/main/cglobal.h"
-#include "support/null_global_fixture.h"
-#include "support/temp_root.h"
+#include "menu_fixture.h"
 #include "system/log_capture.h"
 
 namespace {
@@ -50,24 +49,9 @@ public:
 // The started global object with a 10-item menu of 4 visible lines whose
 // item 2 is disabled. Input words go through the pad latch and the pointer
 // through the fake host window.
-class MenuInputTest : public NullGlobalTest {
+class MenuInputTest : public StartedWindowTest {
 protected:
     static constexpr int kItems = 10;
-
-    void SetUp() override
-    {
-        ASSERT_TRUE(m_temp.Enter());
-        NullGlobalTest::SetUp();
-        Make();
-        ASSERT_EQ(Start(), 1) << m_startLog;
-        Capture([&] { m_g->m_StringPool.CreateCommonStringsBuffer(); });
-    }
-    void TearDown() override
-    {
-        m_g->RemoveAllWindows();
-        NullGlobalTest::TearDown();
-        m_temp.Leave();
-    }
 
     // Listed, opened with focus and faded in; then `state` (top << 16 |
     // cursor) and one quiet input pass, so that the menu's previous values
@@ -111,7 +95,6 @@ protected:
         m_host->m_cursorY = (r[1] + r[3]) / 2;
     }
 
-    TempRoot m_temp;
     uint32_t m_values[kItems] = {};
     uint8_t m_enable[kItems] = {};
 };
