@@ -8,6 +8,7 @@
 
 #include "game/main/cglobal.h"
 #include "menu_fixture.h"
+#include "support/font_file_writer.h"
 #include "system/log_capture.h"
 
 namespace {
@@ -35,6 +36,7 @@ protected:
         m_menu.m_->m_nIconTex = static_cast<int16_t>(m_icon);
         m_menu.m_->m_wFlags = kWorkShown | kWorkOpen | kWorkFocus;
         m_menu.m_->m_fAlpha = 255.0f;
+        m_menu.m_->m_dwColour = 0xFFFFFFFF;
     }
     void TearDown() override
     {
@@ -122,4 +124,36 @@ TEST_F(MenuDrawingTest, TheHandSitsLeftOfTheWindowAndBobsWithTheClockWave)
 
     m_menu.ClearWorkFlags(kWorkFocus);
     EXPECT_TRUE(Boxes([&] { m_menu.DrawCursor(-1, -1, 1.0f); }).empty()) << "no focus";
+}
+
+TEST_F(MenuDrawingTest, ADisabledLineIsDrawnInColourSixAndTheOthersInTheStyleColour)
+{
+    LoadFont(WriteFontFile(MakeTestFont()));
+    m_g->m_aUiColour[0] = 0xFF102030;
+    m_g->m_aUiColour[6] = 0xFF405060;
+    m_g->m_aUiColour[16] = 0xFF708090;
+    const CWindowWork& w = *m_menu.m_;
+    const float textTop = static_cast<float>(40 + 16 + (w.m_nLineHeight - w.m_nGlyphHeight) / 2);
+    for (uint8_t style : {0, 3}) {
+        SCOPED_TRACE(testing::Message() << "style " << int{style});
+        m_menu.m_->m_bStyle = style;
+        const uint32_t base = style == 3 ? 0xFF708090 : 0xFF102030;
+        Open();
+        m_menu.DrawText(100 + 16, 40 + 16);
+        std::vector<uint32_t> lineColour(6, 0);
+        for (const stCueCommand& draw : Draws()) {
+            for (const DeviceVertex2D& v : Vertices2D(draw)) {
+                if ((v.diffuse & 0xFFFFFF) == 0) {
+                    continue; // the shadow
+                }
+                const auto line = static_cast<int>((v.y - textTop + 0.5f) / w.m_nLineHeight);
+                ASSERT_TRUE(line >= 0 && line < 6) << v.y;
+                lineColour[line] = v.diffuse;
+            }
+        }
+        Close();
+        for (int line = 0; line < 6; ++line) {
+            EXPECT_EQ(lineColour[line], line == 3 ? 0xFF405060u : base) << "line " << line;
+        }
+    }
 }
