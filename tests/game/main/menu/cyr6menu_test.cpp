@@ -7,7 +7,9 @@
 #include <vector>
 
 #include "game/main/cglobal.h"
+#include "game/main/shell_fixture.h"
 #include "menu_fixture.h"
+#include "support/fake_input_source.h"
 #include "system/log_capture.h"
 
 namespace {
@@ -322,4 +324,41 @@ TEST_F(MenuInputTest, AutoSizeFitsTheLongestLineAndCentresOnANegativePosition)
     EXPECT_EQ(w.m_nOuterHeight, 100);
     EXPECT_EQ(w.m_nInnerHeight, 68);
     m_g->RemoveWindow(&menu);
+}
+
+// The shell's modal menu loop on a real menu, its input from a key the
+// player presses once the menu is open.
+class MenuModalTest : public ShellTest {
+protected:
+    void SetUp() override
+    {
+        ShellTest::SetUp();
+        Capture([&] { m_g->m_StringPool.CreateCommonStringsBuffer(); });
+        m_g->m_Input.SetSource(&m_input);
+        m_g->InitKeyConfig();
+    }
+
+    FakeInputSource m_input;
+};
+
+TEST_F(MenuModalTest, TheModalLoopRunsUntilTheMenuDecides)
+{
+    RecordingMenu menu;
+    ASSERT_TRUE(menu.Setup(3, 16, 3, nullptr, nullptr, nullptr));
+    menu.AddItem("Yes", 0, 1);
+    menu.AddItem("Maybe", 0, 1);
+    menu.AddItem("No", 0, 1);
+    Capture([&] { menu.AutoSize(-1, -1, 0, 0, 0, 1); });
+    for (int i = 0; i < 5; ++i) {
+        m_g->m_Clock.Step();
+    }
+    int result = -99;
+    RunInFrame([&](CGlobal& g) {
+        m_input.PressVirtualKey(g.m_Input.m_keyCodes[8]);
+        result = g.RunMenuModal(&menu, 0, 0, 0, 0, 0, 0);
+    });
+    EXPECT_EQ(result, 1) << "the item under the cursor";
+    EXPECT_EQ(menu.m_sounds, std::vector<int>{1});
+    EXPECT_EQ(menu.m_->m_wFlags & kWorkShown, 0) << "the loop hides the menu";
+    EXPECT_EQ(m_g->m_nModalDepth, 0);
 }
