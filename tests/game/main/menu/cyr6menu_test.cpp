@@ -62,7 +62,7 @@ protected:
     {
         ASSERT_TRUE(menu.Setup(kItems, 16, 4, nullptr, m_values, m_enable));
         for (int i = 0; i < kItems; ++i) {
-            char text[16];
+            char text[32];
             std::snprintf(text, sizeof(text), "Item %d", i);
             menu.AddItem(text, 0x10000000u + static_cast<uint32_t>(i), i == 2 ? 0 : 1);
         }
@@ -361,4 +361,5 @@ TEST_F(MenuModalTest, TheModalLoopRunsUntilTheMenuDecides)
     EXPECT_EQ(menu.m_sounds, std::vector<int>{1});
     EXPECT_EQ(menu.m_->m_wFlags & kWorkShown, 0) << "the loop hides the menu";
     EXPECT_EQ(m_g->m_nModalDepth, 0);
+    m_g->RemoveWindow(&menu);
 }
