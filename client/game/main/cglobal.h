@@ -364,6 +364,7 @@ public:
     int32_t m_anDeferredEntry[2]; // map and entry point of a deferred scenario entry
 
     CBattle* m_pBattle; // 0 none, 1 requested, else the battle
+    uint16_t m_wTutorialShown; // battle tutorial pages already shown
     void* m_pCampMenu;  // set while the camp menu runs from the field
     uint8_t m_bNotebook; // set while a notebook's modal loop runs
     // Set while a section is initialised, re-initialised, and a countdown
@@ -423,6 +424,7 @@ public:
     uint16_t m_nBgmCount;   // records of "t_bgm" up to its end record
     char m_TitleId[kTitleIdLength + 1];
     uint32_t m_dwInputBlockMs; // while not 0 the latch is cleared after every input read
+    uint32_t m_dwInputHold;    // while not 0 the menus read no input
     uint16_t m_wBrokenArtsReported; // characters whose broken arts list has been logged
     CPortraitMgr m_Portrait;
     CVisualSprite m_Visual; // the place-name picture card

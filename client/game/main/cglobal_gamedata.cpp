@@ -2,6 +2,7 @@
 #include <cstring>
 
 #include "game/main/cglobal.h"
+#include "game/main/menu/cposwindow.h"
 #include "game/main/whole_file.h"
 #include "system/cpu.h"
 #include "system/debug_print.h"
@@ -225,6 +226,7 @@ int CGlobal::InitGameData()
 
 int CGlobal::ReleaseGameData()
 {
+    CPosWindow::FreePlaceWindow(*this);
     m_Debug.ReleaseModelViewer();
     m_Debug.ReleaseEffectViewer();
     m_PreLoader.ReleaseTables();

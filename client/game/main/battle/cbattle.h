@@ -1,10 +1,46 @@
 #pragma once
 
-// The battle core. Only the preloader's call is here so far.
+#include <cstdint>
+
+class CGlobal;
+
+// One battle actor's work record; only what the field and the interface
+// read of it so far.
+struct BtChrWork {
+    uint16_t m_wFlags;  // 0x8000 empty slot, 0x2000 a flagged party member
+    uint16_t m_wFlags2; // second flags; a flagged member counts while this is not negative
+    int32_t m_nAT;      // the AT counter: the lowest acts first
+    int16_t m_nCP;
+};
+
+// The battle core: the preloader's call, the tutorial pages and the actor
+// records they read so far.
 class CBattle {
 public:
+    static constexpr int kActors = 23;
+    static constexpr int kPartySlots = 8;
+    // Tutorial pages (bits of m_wTutorialPages).
+    static constexpr uint16_t kTutorialFlaggedMember = 0x40;
+
     // Hands the data path of every battle pack the battle set-up names to
     // the sound-bank load. Until the battle set-up exists it names none:
     // logs that once. Answers 0.
     static int PreloadBattlePacks(int mode);
+
+    // Decides once, on entering the battle, which tutorial pages it offers:
+    // 0x80, 0x100, 0x200 and 0x400 always, more by the tutorial kind (kinds
+    // 4 and 5 also set the turn order and the CP of the scripted tutorial
+    // battles), and 0x40 while that page is unseen and a flagged party
+    // member takes part.
+    void SetTutorialPages();
+    // Raises an actor's CP by `amount`.
+    void AddCP(int32_t actor, int32_t amount);
+    // Party-side actors (0-7) with flag 0x2000, counting only those whose
+    // second flags are not negative in mode 1.
+    int32_t CountFlaggedPartyMembers(int32_t mode) const;
+
+    CGlobal* m_pGlobal = nullptr;
+    BtChrWork m_aChrWork[kActors] = {};
+    int32_t m_nTutorialKind = 0;   // from the battle set-up; 2 to 5 are tutorial battles
+    uint16_t m_wTutorialPages = 0; // pages the battle offers
 };

@@ -61,8 +61,8 @@ struct CWindowWork {
     uint16_t m_wLineStride = 0;
     int16_t m_nMaxLines = 0;
     char* m_ppszMenu = nullptr;               // max lines x stride bytes of lines
-    const char* const* m_ppszLines = nullptr; // one text per item when there is no line buffer
-    const uint32_t* m_pdwValues = nullptr;    // one value per item, or null
+    const char** m_ppszLines = nullptr;       // one text per item when there is no line buffer
+    uint32_t* m_pdwValues = nullptr;          // one value per item, or null
     int32_t m_nResult = 0;                    // the last answer; -1 after Open
     int32_t m_nCursor = 0;                    // within the visible page; -1: none
     int32_t m_nPrevCursor = 0;
@@ -70,7 +70,7 @@ struct CWindowWork {
     int32_t m_nPrevJumpTab = 0;
     float m_fAlpha = 0.0f;               // 0.0 to 255.0
     float m_fFadeSpeed = 0.0f;           // alpha units per millisecond
-    const uint8_t* m_pbEnable = nullptr; // one byte per item, 0 = disabled, or null
+    uint8_t* m_pbEnable = nullptr;       // one byte per item, 0 = disabled, or null
     int32_t m_nPrevTab = 0;
     int32_t m_nTab = 0;
     int32_t m_nTabCount = 0;

@@ -15,8 +15,8 @@ struct stWindowLayout {
     int32_t cursor = 0;
     int32_t topLine = 0;
     int32_t style = 0;
-    const char* const* lines = nullptr; // one text per item, or null
-    const uint8_t* enable = nullptr;    // one byte per item, or null
+    const char** lines = nullptr; // one text per item, or null
+    uint8_t* enable = nullptr;    // one byte per item, or null
 };
 
 // Lines of a text: 1 plus one for each line end (10 or 1); 0 for a text of
@@ -211,12 +211,12 @@ public:
 protected:
     // Initialises a window without a block; false when no block was had.
     bool EnsureWork();
+    // The screen rectangles of the visible lines, `right` from x + 16.
+    void SetLineRects(int32_t right);
 
 private:
     // Text colour `n` of the palette; colour 0 for numbers it does not hold.
     uint32_t PaletteColour(int32_t n) const;
-    // The screen rectangles of the visible lines, `right` from x + 16.
-    void SetLineRects(int32_t right);
     // Frees the block to the heap it came from.
     void FreeWork();
     // Runs the notify callback for the current item.

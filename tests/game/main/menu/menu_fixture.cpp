@@ -2,6 +2,7 @@
 
 #include "game/main/gu_state.h"
 #include "host/device/host_device_constants.h"
+#include "system/log_capture.h"
 
 void MenuDrawTest::SetUp()
 {
@@ -39,8 +40,7 @@ void MenuDrawTest::TearDown()
 void MenuDrawTest::LoadFont(const std::string& bytes)
 {
     m_temp.WriteFile("data/system/pspfont.dat", bytes);
-    ASSERT_EQ(m_g->m_Font.Load(&m_g->m_Window, "./data/system/pspfont.dat", &m_g->m_nTexSFont),
-              1);
+    ASSERT_EQ(m_g->m_Font.Load(&m_g->m_Window, "./data/system/pspfont.dat", &m_g->m_nTexSFont), 1);
     m_g->m_Font.m_nSize = 16;
 }
 
@@ -94,4 +94,22 @@ std::vector<CVertex> MenuDrawTest::Polygon(const stCueCommand& draw)
     const int count = HostPrimVertexCount(static_cast<uint32_t>(draw.w[0]), CueInt(draw.w[1]));
     const auto* vertices = CuePointer<const CVertex>(draw.w[2]);
     return {vertices, vertices + count};
+}
+
+void StartedWindowTest::SetUp()
+{
+    ASSERT_TRUE(m_temp.Enter());
+    NullGlobalTest::SetUp();
+    Make();
+    ASSERT_EQ(Start(), 1) << m_startLog;
+    Capture([&] { m_g->m_StringPool.CreateCommonStringsBuffer(); });
+}
+
+void StartedWindowTest::TearDown()
+{
+    if (m_g != nullptr) {
+        m_g->RemoveAllWindows();
+    }
+    NullGlobalTest::TearDown();
+    m_temp.Leave();
 }

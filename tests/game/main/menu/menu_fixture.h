@@ -37,3 +37,13 @@ protected:
     int32_t m_sheet = -1;
     int32_t m_icon = -1;
 };
+
+// The started global object in a temp root with the shared string pool, for
+// windows that are listed and stepped; TearDown empties the list first.
+class StartedWindowTest : public NullGlobalTest {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    TempRoot m_temp;
+};
