@@ -21,18 +21,41 @@ struct stSweptNode {
     CVector s;
     CVector e;
     CVector m;
+    float length;
     stQueryBox box;
 
     stSweptNode(const CModelNode& node, const CVector& start, const CVector& end, float r)
         : origin(NodeOrigin(node)), s(start - origin), e(end - origin), m(e - s),
-          box(stQueryBox::Spanning(s, e, r))
+          length(m.Length()), box(stQueryBox::Spanning(s, e, r))
     {
-    }
-    bool Reaches(const CModelNode& node) const
-    {
-        return box.Overlaps(node.m_box[0], node.m_box[1]);
     }
 };
+
+// Visits the triangles of the nodes the sweep reaches: visit(const
+// stSweptNode&, const stCollideTri&) answers false to stop. How the walk
+// ended: stopped by the visitor, a full walk stack, or done.
+template <class Visit>
+WalkEnd ForEachSweptTriangle(CModelNode& root, uint32_t mask, const CVector& start,
+                             const CVector& end, float r, const stQueryCounters& counters,
+                             Visit&& visit)
+{
+    for (int32_t i = 0; i < root.m_numlist0; ++i) {
+        CModelNode& node = *root.m_list0[i];
+        if (!SelectedByMask(node, mask)) {
+            continue;
+        }
+        const stSweptNode q(node, start, end, r);
+        if (!q.box.Overlaps(node.m_box[0], node.m_box[1])) {
+            continue;
+        }
+        const WalkEnd walk = ForEachTriangle(node, q.box, counters.box,
+                                             [&](const stCollideTri& tri) { return visit(q, tri); });
+        if (walk != WalkEnd::kDone) {
+            return walk;
+        }
+    }
+    return WalkEnd::kDone;
+}
 
 // The signed plane distance of p, counted as a plane test.
 float CountedDistance(const stCollideTri& tri, const CVector& p, const stQueryCounters& counters)
@@ -63,16 +86,9 @@ int CModelNode::HitSweptSphere(uint32_t mask, const CVector& start, const CVecto
     if (m_haslists == 0) {
         return 0;
     }
-    for (int32_t i = 0; i < m_numlist0; ++i) {
-        CModelNode& node = *m_list0[i];
-        if (!SelectedByMask(node, mask)) {
-            continue;
-        }
-        const stSweptNode q(node, start, end, radius);
-        if (!q.Reaches(node)) {
-            continue;
-        }
-        const WalkEnd walk = ForEachTriangle(node, q.box, counters.box, [&](const stCollideTri& tri) {
+    const WalkEnd walk = ForEachSweptTriangle(
+        *this, mask, start, end, radius, counters,
+        [&](const stSweptNode& q, const stCollideTri& tri) {
             if (wallsOnly != 0 && tri.UnitNormalZ() >= kWallUp) {
                 return true;
             }
@@ -95,14 +111,7 @@ int CModelNode::HitSweptSphere(uint32_t mask, const CVector& start, const CVecto
             ++*counters.poly;
             return !TouchesAt(tri, x, radius, 0.0f, nullptr);
         });
-        if (walk == WalkEnd::kStopped) {
-            return 1;
-        }
-        if (walk == WalkEnd::kFull) {
-            break;
-        }
-    }
-    return 0;
+    return walk == WalkEnd::kStopped ? 1 : 0;
 }
 
 int CModelNode::SweepSphere(uint32_t mask, const CVector& start, const CVector& end, float radius,
@@ -114,31 +123,23 @@ int CModelNode::SweepSphere(uint32_t mask, const CVector& start, const CVector& 
         return 0;
     }
     float best = kSweepBest;
-    for (int32_t i = 0; i < m_numlist0; ++i) {
-        CModelNode& node = *m_list0[i];
-        if (!SelectedByMask(node, mask)) {
-            continue;
-        }
-        const stSweptNode q(node, start, end, radius);
-        if (!q.Reaches(node)) {
-            continue;
-        }
-        const float length = q.m.Length();
-        bool atStart = false;
-        const WalkEnd walk = ForEachTriangle(node, q.box, counters.box, [&](const stCollideTri& tri) {
+    bool atStart = false;
+    const WalkEnd walk = ForEachSweptTriangle(
+        *this, mask, start, end, radius, counters,
+        [&](const stSweptNode& q, const stCollideTri& tri) {
             const float a = CountedDistance(tri, q.s, counters);
             if (TouchesNear(tri, q.s, radius, a, counters)) {
                 atStart = true;
                 return false;
             }
             const float b = CountedDistance(tri, q.e, counters);
-            if ((positionOut == nullptr || length < best) &&
+            if ((positionOut == nullptr || q.length < best) &&
                 TouchesNear(tri, q.e, radius, b, counters)) {
                 if (positionOut == nullptr) {
                     return false;
                 }
                 *positionOut = end;
-                best = length;
+                best = q.length;
             }
             if (a * b > 0.0f) {
                 return true;
@@ -159,23 +160,20 @@ int CModelNode::SweepSphere(uint32_t mask, const CVector& start, const CVector& 
             if (positionOut == nullptr) {
                 return false;
             }
-            positionOut->Set4(x.x + q.origin.x, x.y + q.origin.y, x.z + q.origin.z, positionOut->w);
+            positionOut->Set4(x.x + q.origin.x, x.y + q.origin.y, x.z + q.origin.z,
+                              positionOut->w);
             best = std::sqrt(crossSq);
             return true;
         });
-        if (atStart) {
-            if (positionOut != nullptr) {
-                *positionOut = start;
-                *distanceOut = 0.0f;
-            }
-            return 1;
+    if (atStart) {
+        if (positionOut != nullptr) {
+            *positionOut = start;
+            *distanceOut = 0.0f;
         }
-        if (walk == WalkEnd::kStopped) {
-            return 1;
-        }
-        if (walk == WalkEnd::kFull) {
-            break;
-        }
+        return 1;
+    }
+    if (walk == WalkEnd::kStopped) {
+        return 1;
     }
     if (positionOut != nullptr && best < kSweepFound) {
         *distanceOut = best;

@@ -89,25 +89,99 @@ struct stGroupList {
     }
 };
 
-// The nearest contact taken into the hit record.
-void TakeContact(stModelHit* hit, float distSq, const CVector& point, const CVector& origin,
-                 CModelNode* node, const stCollideTri& tri)
-{
-    hit->distance = distSq;
-    hit->point = point + origin;
-    hit->point.w = 0.0f;
-    hit->node = node;
-    hit->normal.Set4(tri.plane.a, tri.plane.b, tri.plane.c, 0.0f);
-}
+// The state of QuerySphere and QueryGround: their mode (list, nearest or
+// any), the best squared distance so far and the collected groups.
+struct stSphereQuery {
+    uint32_t mask;
+    CVector centre;
+    float radius;
+    stModelHit* hit;
+    stGroupList list;
+    bool listMode;
+    int32_t withGroups;
+    float best = kQueryBest;
+    bool found = false;
 
-int FinishNearest(stModelHit* hit, bool found)
+    stSphereQuery(uint32_t m, const CVector& c, float r, stModelHit* h, int32_t** ids,
+                  int32_t listSize, int32_t groups)
+        : mask(m), centre(c), radius(r), hit(h), list{ids, listSize},
+          listMode(listSize > 0 && ids != nullptr), withGroups(groups)
+    {
+    }
+    bool Nearest() const { return !listMode && hit != nullptr; }
+    // A node the query passes over: list mode wants a group not listed yet,
+    // the other modes group 0 unless groups are asked for.
+    bool Skips(const CModelNode& node) const
+    {
+        return !SelectedByMask(node, mask) || (listMode && list.Skips(node.m_group)) ||
+               (!listMode && node.m_group != 0 && withGroups == 0);
+    }
+    // The contact becomes the nearest one.
+    void Take(const stSphereContact& contact, const CVector& origin, CModelNode* node,
+              const stCollideTri& tri)
+    {
+        best = contact.distSq;
+        hit->distance = best;
+        hit->point = contact.point + origin;
+        hit->point.w = 0.0f;
+        hit->node = node;
+        hit->normal.Set4(tri.plane.a, tri.plane.b, tri.plane.c, 0.0f);
+        found = true;
+    }
+    int Finish() const
+    {
+        if (listMode) {
+            return list.Close();
+        }
+        if (hit == nullptr || !found) {
+            return 0;
+        }
+        hit->distance = std::sqrt(hit->distance);
+        hit->normal.Normalize();
+        return 1;
+    }
+};
+
+// The node loop of QuerySphere and QueryGround: each node the query takes,
+// its centre in node space (through `nodeCentre`) and box rejection, then
+// `visitNode` tests its triangles, setting *touched in the list and any
+// modes. A touch lists the node's group (a full list ends the query) or
+// ends the any mode with 1.
+template <class NodeCentre, class VisitNode>
+int RunSphereQuery(CModelNode& root, stSphereQuery& q, const stQueryCounters& counters,
+                   NodeCentre&& nodeCentre, VisitNode&& visitNode)
 {
-    if (!found) {
+    ++*counters.count;
+    if (root.m_haslists == 0) {
         return 0;
     }
-    hit->distance = std::sqrt(hit->distance);
-    hit->normal.Normalize();
-    return 1;
+    for (int32_t i = 0; i < root.m_numlist0; ++i) {
+        CModelNode& node = *root.m_list0[i];
+        if (q.Skips(node)) {
+            continue;
+        }
+        const CVector origin = NodeOrigin(node);
+        const CVector c = nodeCentre(node, q.centre - origin);
+        const stQueryBox box = stQueryBox::Around(c, q.radius);
+        if (!box.Overlaps(node.m_box[0], node.m_box[1])) {
+            continue;
+        }
+        bool touched = false;
+        const WalkEnd end = visitNode(node, origin, c, box, &touched);
+        if (touched && q.listMode) {
+            q.list.Add(node.m_group);
+            if (q.list.full) {
+                q.list.Close();
+                return 1;
+            }
+        } else if (touched) {
+            return 1;
+        }
+        if (end == WalkEnd::kFull) {
+            break;
+        }
+    }
+    return q.Finish();
 }
 
 // The centre turned against the node's yaw and, with `tilt`, its tilt.
@@ -252,121 +326,70 @@ int CModelNode::QuerySphere(uint32_t mask, const CVector& centre, float radius, 
                             int32_t undoTilt)
 {
     const stQueryCounters counters = stQueryCounters::Sphere();
-    ++*counters.count;
-    if (m_haslists == 0) {
-        return 0;
-    }
-    const bool listMode = listSize > 0 && ids != nullptr;
-    stGroupList list{ids, listSize};
-    float best = kQueryBest;
-    bool found = false;
-    for (int32_t i = 0; i < m_numlist0; ++i) {
-        CModelNode& node = *m_list0[i];
-        if (!SelectedByMask(node, mask) || (listMode && list.Skips(node.m_group)) ||
-            (!listMode && node.m_group != 0 && withGroups == 0)) {
-            continue;
-        }
-        const CVector origin = NodeOrigin(node);
-        CVector c = centre - origin;
-        if (undoYaw != 0) {
-            c = UndoRotation(node, c, undoTilt != 0);
-        }
-        const stQueryBox box = stQueryBox::Around(c, radius);
-        if (!box.Overlaps(node.m_box[0], node.m_box[1])) {
-            continue;
-        }
-        bool touched = false;
-        const WalkEnd end = ForEachTriangle(node, box, counters.box, [&](const stCollideTri& tri) {
+    stSphereQuery q(mask, centre, radius, hit, ids, listSize, withGroups);
+    auto nodeCentre = [&](const CModelNode& node, const CVector& c) {
+        return undoYaw != 0 ? UndoRotation(node, c, undoTilt != 0) : c;
+    };
+    return RunSphereQuery(*this, q, counters, nodeCentre,
+                          [&](CModelNode& node, const CVector& origin, const CVector& c,
+                              const stQueryBox& box, bool* touched) {
+        return ForEachTriangle(node, box, counters.box, [&](const stCollideTri& tri) {
             float d = 0.0f;
             if (!NearPlane(tri, c, radius, &d, &counters)) {
                 return true;
             }
-            if (listMode || hit == nullptr) {
-                touched = TouchesAt(tri, c, radius, d, nullptr);
-                return !touched;
+            if (!q.Nearest()) {
+                *touched = TouchesAt(tri, c, radius, d, nullptr);
+                return !*touched;
             }
             stSphereContact contact;
-            if (best < d * d || !TouchContact(tri, c, radius, d, &contact) ||
-                (tri.fromTree && contact.distSq > best)) {
+            if (q.best < d * d || !TouchContact(tri, c, radius, d, &contact) ||
+                (tri.fromTree && contact.distSq > q.best)) {
                 return true;
             }
-            best = contact.distSq;
-            TakeContact(hit, best, contact.point, origin, &node, tri);
-            found = true;
+            q.Take(contact, origin, &node, tri);
             return true;
         });
-        if (touched && listMode) {
-            list.Add(node.m_group);
-            if (list.full) {
-                list.Close();
-                return 1;
-            }
-        } else if (touched) {
-            return 1;
-        }
-        if (end == WalkEnd::kFull) {
-            break;
-        }
-    }
-    if (listMode) {
-        return list.Close();
-    }
-    return hit != nullptr ? FinishNearest(hit, found) : 0;
+    });
 }
 
 int CModelNode::QueryGround(uint32_t mask, const CVector& centre, float radius, float minimumUp,
                             stModelHit* hit, int32_t** ids, int32_t listSize)
 {
     const stQueryCounters counters = stQueryCounters::Sphere();
-    ++*counters.count;
-    if (m_haslists == 0) {
-        return 0;
-    }
-    const bool listMode = listSize > 0 && ids != nullptr;
-    stGroupList list{ids, listSize};
-    float best = kQueryBest;
-    bool found = false;
-    for (int32_t i = 0; i < m_numlist0; ++i) {
-        CModelNode& node = *m_list0[i];
-        if (!SelectedByMask(node, mask) || (listMode && list.Skips(node.m_group)) ||
-            (!listMode && node.m_group != 0)) {
-            continue;
-        }
-        const CVector origin = NodeOrigin(node);
-        const CVector c = centre - origin;
-        const stQueryBox box = stQueryBox::Around(c, radius);
-        if (!box.Overlaps(node.m_box[0], node.m_box[1])) {
-            continue;
-        }
+    stSphereQuery q(mask, centre, radius, hit, ids, listSize, 0);
+    auto nodeCentre = [](const CModelNode&, const CVector& c) { return c; };
+    return RunSphereQuery(*this, q, counters, nodeCentre,
+                          [&](CModelNode& node, const CVector& origin, const CVector& c,
+                              const stQueryBox& box, bool* touched) {
         // Nodes without a box tree count no statistics here.
         int32_t uncounted = 0;
         int32_t* boxCounter = node.m_vptree != nullptr ? counters.box : &uncounted;
-        bool touched = false;
-        const WalkEnd end = ForEachTriangle(node, box, boxCounter, [&](const stCollideTri& tri) {
+        return ForEachTriangle(node, box, boxCounter, [&](const stCollideTri& tri) {
             stSphereContact contact;
             if (tri.fromTree) {
                 float d = 0.0f;
                 if (!NearPlane(tri, c, radius, &d, &counters)) {
                     return true;
                 }
-                if (listMode || hit == nullptr) {
-                    touched = TouchesAt(tri, c, radius, d, nullptr);
-                    return !touched;
+                if (!q.Nearest()) {
+                    *touched = TouchesAt(tri, c, radius, d, nullptr);
+                    return !*touched;
                 }
-                if (best < d * d || !TouchContact(tri, c, radius, d, &contact) ||
-                    contact.distSq > best) {
+                if (q.best < d * d || !TouchContact(tri, c, radius, d, &contact) ||
+                    contact.distSq > q.best) {
                     return true;
                 }
             } else {
                 const float d = tri.plane.AbsDistance(c);
-                if (!listMode && hit != nullptr && radius > d && best < d * d) {
+                if (q.Nearest() && radius > d && q.best < d * d) {
                     return true;
                 }
                 if (!GroundPartContact(tri, c, radius, &contact)) {
                     return true;
                 }
-                if (listMode || hit == nullptr) {
-                    touched = true;
+                if (!q.Nearest()) {
+                    *touched = true;
                     return false;
                 }
             }
@@ -375,28 +398,10 @@ int CModelNode::QueryGround(uint32_t mask, const CVector& centre, float radius, 
             }
             const float h = std::sqrt((contact.point.x - c.x) * (contact.point.x - c.x) +
                                       (contact.point.y - c.y) * (contact.point.y - c.y));
-            best = contact.distSq;
-            TakeContact(hit, best, contact.point, origin, &node, tri);
+            q.Take(contact, origin, &node, tri);
             hit->point.Set4(centre.x, centre.y,
                             contact.point.z + RestLift(h, radius) + origin.z, 0.0f);
-            found = true;
             return true;
         });
-        if (touched && listMode) {
-            list.Add(node.m_group);
-            if (list.full) {
-                list.Close();
-                return 1;
-            }
-        } else if (touched) {
-            return 1;
-        }
-        if (end == WalkEnd::kFull) {
-            break;
-        }
-    }
-    if (listMode) {
-        return list.Close();
-    }
-    return hit != nullptr ? FinishNearest(hit, found) : 0;
+    });
 }

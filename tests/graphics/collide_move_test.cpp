@@ -342,9 +342,7 @@ TEST_P(CANameTest, SetsTheFlagWhenThePathAdvancesOnIt)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cells, CANameTest, testing::Values(false, true),
-                         [](const testing::TestParamInfo<bool>& info) {
-                             return info.param ? "CellPrefix" : "Plain";
-                         });
+                         testing::PrintToStringParamName());
 
 TEST_F(SpherePathTest, TheCallbackGetsGroupNodeAndModeAndFlag0x10EndsThePath)
 {

@@ -11,16 +11,7 @@ namespace {
 
 constexpr uint32_t kMask = 0x4;
 
-class SegmentQueryTest : public CollisionRoomTest, public testing::WithParamInterface<bool> {
-protected:
-    void SetUp() override
-    {
-        CollisionRoomTest::SetUp();
-        stRoomOptions options;
-        options.boxTree = GetParam();
-        ASSERT_TRUE(LoadRoom(options));
-    }
-};
+using SegmentQueryTest = CollisionRoomStorageTest;
 
 TEST_P(SegmentQueryTest, SweepFindsContactsAtStartEndAndCrossing)
 {
@@ -134,9 +125,6 @@ TEST_P(SegmentQueryTest, SegmentQueriesCountOnTheirOwnCounters)
     EXPECT_EQ(w.m_spcheckcount, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Storage, SegmentQueryTest, testing::Values(false, true),
-                         [](const testing::TestParamInfo<bool>& info) {
-                             return info.param ? "BoxTree" : "Parts";
-                         });
+INSTANTIATE_TEST_SUITE_P(Storage, SegmentQueryTest, testing::Values(false, true), StorageName);
 
 } // namespace

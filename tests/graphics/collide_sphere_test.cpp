@@ -14,15 +14,8 @@ namespace {
 constexpr uint32_t kMask = 0x4;
 
 // The parameter: whether the room's nodes carry box trees.
-class SphereQueryTest : public CollisionRoomTest, public testing::WithParamInterface<bool> {
+class SphereQueryTest : public CollisionRoomStorageTest {
 protected:
-    void SetUp() override
-    {
-        CollisionRoomTest::SetUp();
-        stRoomOptions options;
-        options.boxTree = GetParam();
-        ASSERT_TRUE(LoadRoom(options));
-    }
     int AnyHit(const CVector& centre, float r)
     {
         return m_root->QuerySphere(kMask, centre, r, nullptr, nullptr, 0, 0, 0, 0);
@@ -189,10 +182,7 @@ TEST_P(SphereQueryTest, CountersCount)
     EXPECT_EQ(w.m_spcheckpoly > 0, GetParam());
 }
 
-INSTANTIATE_TEST_SUITE_P(Storage, SphereQueryTest, testing::Values(false, true),
-                         [](const testing::TestParamInfo<bool>& info) {
-                             return info.param ? "BoxTree" : "Parts";
-                         });
+INSTANTIATE_TEST_SUITE_P(Storage, SphereQueryTest, testing::Values(false, true), StorageName);
 
 using SphereQueryRoomTest = CollisionRoomTest;
 

@@ -19,3 +19,16 @@ bool CollisionRoomTest::LoadNodes(const std::vector<room::stNode>& nodes,
     m_root->MoveWorldTo(kPlaceX, kPlaceY, kPlaceZ, nullptr);
     return true;
 }
+
+void CollisionRoomStorageTest::SetUp()
+{
+    CollisionRoomTest::SetUp();
+    stRoomOptions options;
+    options.boxTree = GetParam();
+    ASSERT_TRUE(LoadRoom(options));
+}
+
+std::string StorageName(const testing::TestParamInfo<bool>& info)
+{
+    return info.param ? "BoxTree" : "Parts";
+}

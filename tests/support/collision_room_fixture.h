@@ -1,6 +1,9 @@
 #pragma once
 
+#include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "support/load_it3_fixture.h"
 #include "support/room_writer.h"
@@ -24,3 +27,14 @@ protected:
     static CVector At(float x, float y, float z) { return {kPlaceX + x, kPlaceY + y, kPlaceZ + z}; }
     CModelNode* Node(const char* name) { return m_root->Find(name, 0); }
 };
+
+// The room with a box tree on every collision node (parameter true) or with
+// collision parts only.
+class CollisionRoomStorageTest : public CollisionRoomTest,
+                                 public testing::WithParamInterface<bool> {
+protected:
+    void SetUp() override;
+};
+
+// "BoxTree" or "Parts", for the names of the storage tests.
+std::string StorageName(const testing::TestParamInfo<bool>& info);
