@@ -76,6 +76,20 @@ bool TouchesNear(const stCollideTri& tri, const CVector& p, float r, float dista
     return TouchesAt(tri, p, r, std::fabs(distance), nullptr);
 }
 
+// Where the centre's path crosses the triangle's plane, when the start
+// and end distances a and b lie on both sides of it (or on it), counted as
+// an inside test; false for a path parallel to the plane.
+bool Crossing(const stCollideTri& tri, const stSweptNode& q, float a, float b,
+              const stQueryCounters& counters, CVector* x)
+{
+    if (a * b > 0.0f) {
+        return false;
+    }
+    ++*counters.poly;
+    *x = q.s;
+    return tri.plane.IntersectLine(*x, q.s, q.m) != 0;
+}
+
 } // namespace
 
 int CModelNode::HitSweptSphere(uint32_t mask, const CVector& start, const CVector& end,
@@ -100,12 +114,8 @@ int CModelNode::HitSweptSphere(uint32_t mask, const CVector& start, const CVecto
             if (TouchesNear(tri, q.s, radius, b, counters)) {
                 return false;
             }
-            if (a * b > 0.0f) {
-                return true;
-            }
-            ++*counters.poly;
-            CVector x = q.s;
-            if (tri.plane.IntersectLine(x, q.s, q.m) == 0) {
+            CVector x;
+            if (!Crossing(tri, q, a, b, counters, &x)) {
                 return true;
             }
             ++*counters.poly;
@@ -141,12 +151,8 @@ int CModelNode::SweepSphere(uint32_t mask, const CVector& start, const CVector& 
                 *positionOut = end;
                 best = q.length;
             }
-            if (a * b > 0.0f) {
-                return true;
-            }
-            ++*counters.poly;
-            CVector x = q.s;
-            if (tri.plane.IntersectLine(x, q.s, q.m) == 0) {
+            CVector x;
+            if (!Crossing(tri, q, a, b, counters, &x)) {
                 return true;
             }
             const float crossSq = x.DistanceSq(q.s);
