@@ -1,5 +1,5 @@
 // Collision queries on a 20,000-triangle room (a ground floor of 4-unit
-// squares with a little relief), loaded from a generated ".it3" file with
+// squares with a little relief, in ten nodes), loaded from a generated ".it3" file with
 // and without its "ATRE" box tree, listed and placed: QueryGround per query
 // with the box tree and with collision parts only, MoveSphere (parts only),
 // and a brute-force peer written here that runs the contact test alone over
@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "graphics/cindexpacksp.h"
@@ -174,16 +175,17 @@ void BM_BruteForceGround(benchmark::State& state)
         return;
     }
     RoomFixture& f = Fixture();
-    const CModelNode* floor = f.m_parts->m_list0[0];
-    const CVector origin = floor->m_world.GetTranslation();
     int32_t i = 0;
     for (auto _ : state) {
-        const CVector p = f.m_points[i] - origin;
         int32_t touched = 0;
-        for (int32_t part = 0; part < floor->m_numvpacksp; ++part) {
-            const CIndexPackSP& pack = floor->m_vpackindexsp[part];
-            for (int32_t t = 0; t < pack.m_num; ++t) {
-                touched += Touches(pack.m_tri[t], p, kRadius) ? 1 : 0;
+        for (int32_t n = 0; n < f.m_parts->m_numlist0; ++n) {
+            const CModelNode* floor = f.m_parts->m_list0[n];
+            const CVector p = f.m_points[i] - floor->m_world.GetTranslation();
+            for (int32_t part = 0; part < floor->m_numvpacksp; ++part) {
+                const CIndexPackSP& pack = floor->m_vpackindexsp[part];
+                for (int32_t t = 0; t < pack.m_num; ++t) {
+                    touched += Touches(pack.m_tri[t], p, kRadius) ? 1 : 0;
+                }
             }
         }
         benchmark::DoNotOptimize(touched);
@@ -225,15 +227,22 @@ int main(int argc, char** argv)
     if (!RunBenchmarks(argc, argv, reporter)) {
         return 1;
     }
+    const char* const tree = "BM_QueryGround/1/real_time";
+    const char* const parts = "BM_QueryGround/0/real_time";
+    const char* const brute = "BM_BruteForceGround/real_time";
     std::printf("\nMicroseconds per query:\n");
-    for (const char* name :
-         {"BM_QueryGround/1", "BM_QueryGround/0", "BM_MoveSphereParts", "BM_BruteForceGround"}) {
-        std::printf("%-48s %8.2f\n", name, reporter.Time(name) * 1e6);
+    const std::pair<const char*, const char*> rows[] = {
+        {"QueryGround, box tree", tree},
+        {"QueryGround, collision parts", parts},
+        {"MoveSphere, collision parts", "BM_MoveSphereParts/real_time"},
+        {"brute force, every triangle", brute}};
+    for (const auto& [label, name] : rows) {
+        std::printf("%-48s %8.2f\n", label, reporter.Time(name) * 1e6);
     }
     std::printf("\nSpeed-up over the brute force (above 1 is faster):\n");
-    reporter.PrintRatio("QueryGround, box tree", "BM_BruteForceGround", "BM_QueryGround/1");
-    reporter.PrintRatio("QueryGround, collision parts", "BM_BruteForceGround", "BM_QueryGround/0");
-    const double frame = reporter.Time("BM_Frame");
+    reporter.PrintRatio("QueryGround, box tree", brute, tree);
+    reporter.PrintRatio("QueryGround, collision parts", brute, parts);
+    const double frame = reporter.Time("BM_Frame/real_time");
     if (frame > 0.0) {
         std::printf("\nOne frame (30 MoveSphere, 1 QuerySegment): %.3f%% of 33.3 ms\n",
                     frame / kFrameBudget * 100.0);

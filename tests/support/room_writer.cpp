@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdio>
 
 #include "graphics/cvptree.h"
 #include "support/it3_chunk_builders.h"
@@ -175,21 +176,27 @@ std::vector<stNode> RoomNodes(const stRoomOptions& options)
 
 std::vector<stNode> GridFloor(int32_t triangles, float cell)
 {
-    stNode node = Node("floor", kGround | kSpecial, 0, {0, 0, 0});
+    constexpr int32_t kPerNode = 2000;
     int32_t side = 1;
     while (2 * side * side < triangles) {
         ++side;
     }
     const float half = static_cast<float>(side) * cell * 0.5f;
+    std::vector<stNode> nodes;
     for (int32_t k = 0; 2 * k < triangles; ++k) {
+        if (2 * k % kPerNode == 0) {
+            char name[16];
+            std::snprintf(name, sizeof(name), "floor%02d", static_cast<int>(nodes.size()));
+            nodes.push_back(Node(name, kGround | kSpecial, 0, {0, 0, 0}));
+        }
         const float x = -half + static_cast<float>(k % side) * cell;
         const float y = -half + static_cast<float>(k / side) * cell;
         // A little relief so that the planes differ.
         const float z = static_cast<float>((k * 7) % 5) * 0.01f;
-        AddQuad(node.corners, {x, y, z}, {x + cell, y, z}, {x + cell, y + cell, z},
+        AddQuad(nodes.back().corners, {x, y, z}, {x + cell, y, z}, {x + cell, y + cell, z},
                 {x, y + cell, z}, {0, 0, 1});
     }
-    return {node};
+    return nodes;
 }
 
 It3Writer Write(const std::vector<stNode>& nodes, const stRoomOptions& options)

@@ -51,8 +51,9 @@ struct stNode {
 
 // The nodes of the room above.
 std::vector<stNode> RoomNodes(const stRoomOptions& options);
-// A floor at z 0 of `triangles` triangles (a grid of squares of side
-// `cell`, centred on the origin), one ground node.
+// A floor near z 0 of `triangles` triangles (a grid of squares of side
+// `cell`, centred on the origin), in ground nodes "floor00", "floor01", ...
+// of 2,000 triangles each.
 std::vector<stNode> GridFloor(int32_t triangles, float cell);
 
 // A quad's two triangles wound to face `facing`.
