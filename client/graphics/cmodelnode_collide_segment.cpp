@@ -174,6 +174,8 @@ int CModelNode::SweepSphere(uint32_t mask, const CVector& start, const CVector& 
     if (atStart) {
         if (positionOut != nullptr) {
             *positionOut = start;
+        }
+        if (positionOut != nullptr && distanceOut != nullptr) {
             *distanceOut = 0.0f;
         }
         return 1;
@@ -182,7 +184,9 @@ int CModelNode::SweepSphere(uint32_t mask, const CVector& start, const CVector& 
         return 1;
     }
     if (positionOut != nullptr && best < kSweepFound) {
-        *distanceOut = best;
+        if (distanceOut != nullptr) {
+            *distanceOut = best;
+        }
         return 1;
     }
     return 0;
