@@ -1,18 +1,19 @@
 // The bytes as a whole ".it3" model file, served from the lending file-cache
 // slot and loaded into a root on a NullDevice with the on-memory copy and
-// without; the tree is released after each load. Arena blocks left over
-// abort the run.
+// without; a loaded tree goes through a pass of collision queries, and is
+// released after each load. Arena blocks left over abort the run.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 
 #include "fuzz_model_loader.h"
+#include "fuzz_model_queries.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static bool started = StartModelLoader();
     (void)started;
-    LoadLentModel(data, size, 0);
-    LoadLentModel(data, size, 1);
+    LoadLentModel(data, size, 0, RunCollisionQueries);
+    LoadLentModel(data, size, 1, RunCollisionQueries);
     return 0;
 }

@@ -19,6 +19,7 @@ struct CMaterial;
 struct CVPTree;
 struct CVertexPack;
 struct FrameController;
+struct stModelHit;
 
 // One node of a loaded model tree, and the handle through which the game
 // holds a whole model (its root). A node keeps its name, matrices, place in
@@ -310,6 +311,71 @@ public:
     // is marked, down towards 0 while not. False when the node is not drawn
     // (its cell unmarked and already faded out).
     bool StepCellFade();
+
+    // --- Collision queries (cmodelnode_collide_*.cpp) -------------------------------------------
+    // Tree queries of the root against the collision triangles of the nodes
+    // of list 0, in node space (world point minus the node's world
+    // translation). A root without node lists answers 0 and leaves the
+    // outputs. Queries share the box trees' visited bits: game thread only.
+    static constexpr int32_t kGroupPlainToo = 80001;
+    static constexpr int32_t kGroupCounted = 80000;
+
+    // Whether the sphere touches a triangle of the collision parts of the
+    // tree's nodes with flag 0x4 (group 0 unless `withGroups`), or of this
+    // node alone without `wholeTree`. The first contact's plane (d in w) and
+    // squared distance are written; 1, else 0 with the outputs untouched.
+    int HitSphere(const CVector& centre, float radius, int32_t wholeTree, int32_t withGroups,
+                  CVector* planeOut, float* distSqOut);
+    // The position that pushes the sphere out of the nodes that `mask`
+    // selects: the mean horizontal push of steep contacts and the highest
+    // rest height of flat ones (+ `lift`), over up to `contacts` contacts
+    // (at least 1). 1 with positionOut's x, y, z written, else 0.
+    int PushOutSphere(uint32_t mask, const CVector& centre, float radius, CVector* positionOut,
+                      int32_t contacts, float lift);
+    // With `listSize` > 0 and `ids`: the distinct groups of the touched
+    // nodes, at most listSize - 1 through the slots and always a closing 0.
+    // With `hit`: the nearest contact. Else 1 at the first contact.
+    // `undoYaw` and `undoTilt` turn the centre against the node's yaw and
+    // tilt first.
+    int QuerySphere(uint32_t mask, const CVector& centre, float radius, stModelHit* hit,
+                    int32_t** ids, int32_t listSize, int32_t withGroups, int32_t undoYaw,
+                    int32_t undoTilt);
+    // QuerySphere's list and any modes over group-0 nodes; the nearest mode
+    // takes contacts whose normal rises at least `minimumUp` and answers
+    // where the sphere rests on the contact.
+    int QueryGround(uint32_t mask, const CVector& centre, float radius, float minimumUp,
+                    stModelHit* hit, int32_t** ids, int32_t listSize);
+    // Whether the sphere moved from start to end touches a triangle at the
+    // end, at the start or where its centre crosses a plane; `wallsOnly`
+    // leaves out triangles facing up (unit normal z 0.5 or more).
+    int HitSweptSphere(uint32_t mask, const CVector& start, const CVector& end, float radius,
+                       int32_t wallsOnly);
+    // With `positionOut`: the nearest of those contacts, its centre position
+    // and distance from the start (1), else 0 with both outputs untouched.
+    // Without: 1 at the first contact.
+    int SweepSphere(uint32_t mask, const CVector& start, const CVector& end, float radius,
+                    CVector* positionOut, float* distanceOut);
+    // Where the segment from origin to end crosses a triangle, the nearest
+    // crossing to origin in `hit`. Group mode 0 tests group-0 nodes, else
+    // the others and answers the crossed node's group without a record.
+    int QuerySegment(uint32_t mask, const CVector& end, const CVector& origin, stModelHit* hit,
+                     int32_t groupMode, int32_t stopAtFirst);
+    // Resolves a move of the sphere against the collision parts (see the
+    // file). `nodeList` (capacity entries, the -1 markers included) whose
+    // first entry is -1 receives the nodes the move reaches, each followed
+    // by -1.
+    int MoveSphere(CVector* positionOut, const CVector& start, const CVector& move, float radius,
+                   int32_t callbackMode, int32_t groupFilter, int32_t callBack,
+                   int32_t groundOnly, int32_t* touchedOut, CModelNode** touchedNodeOut,
+                   int16_t* nodeList, int32_t nodeListCapacity, int32_t kind, int32_t edges);
+    // Steps the sphere along the path offsets from *step (see the file):
+    // -1 for a contact that ends the query, -2 when the step advanced past
+    // a blocked step, else the step reached.
+    int HitSpherePath(const CMatrix& mover, uint32_t mask, const CMatrix& base, float radius,
+                      float* distanceOut, CVector* path, int32_t pathLength, int32_t* step,
+                      float* boxCentreOut, float* normalOut, int32_t mode, int32_t* groundOut,
+                      int32_t push, CMatrix** groundMatrixOut, int16_t* nodeList,
+                      int32_t nodeListCapacity);
 
     // --- Tree draw (cmodelnode_draw.cpp) ----------------------------------------------------------
     // Draws the tree brought to the current time by the update: the flat

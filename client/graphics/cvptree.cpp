@@ -1,6 +1,8 @@
 #include "graphics/cvptree.h"
 
 #include <cstring>
+#include <utility>
+#include <vector>
 
 #include "system/cpu.h"
 #include "system/debug_print.h"
@@ -12,6 +14,7 @@ void CVPTree::Init()
     m_prim = nullptr;
     m_node = nullptr;
     m_index = nullptr;
+    m_depth = 0;
 }
 
 int CVPTree::Release()
@@ -90,5 +93,39 @@ int CVPTree::CopyFrom(const CVPTree& other)
         to.m_child[1] = leaf ? 0 : from.m_child[1];
         to.m_first = leaf ? from.m_first : 0;
     }
+    m_depth = MeasureDepth();
+    if (m_depth < 0) {
+        DebugPrint("CVPTree::CopyFrom: a node is reached twice\n");
+        Release();
+        return 0;
+    }
     return 1;
+}
+
+int32_t CVPTree::MeasureDepth() const
+{
+    if (m_numNode <= 0 || m_node == nullptr) {
+        return 0;
+    }
+    std::vector<uint8_t> reached(static_cast<size_t>(m_numNode), 0);
+    std::vector<std::pair<int32_t, int32_t>> open = {{0, 1}};
+    reached[0] = 1;
+    int32_t depth = 0;
+    while (!open.empty()) {
+        const auto [index, level] = open.back();
+        open.pop_back();
+        depth = level > depth ? level : depth;
+        const stVPNode& node = m_node[index];
+        if (node.m_child[0] == 0) {
+            continue;
+        }
+        for (const uint16_t child : node.m_child) {
+            if (child >= m_numNode || reached[child] != 0) {
+                return -1;
+            }
+            reached[child] = 1;
+            open.emplace_back(child, level + 1);
+        }
+    }
+    return depth;
 }

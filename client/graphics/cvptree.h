@@ -43,8 +43,11 @@ struct CVPTree {
     stVPNode* m_node = nullptr;
     uint16_t* m_index = nullptr;
     uint32_t* m_visited = nullptr;
+    // Walk-stack entries a walk from the root needs (its deepest node's
+    // level + 1); 0 while not measured.
+    int32_t m_depth = 0;
 
-    // Clears the counts and the first three addresses.
+    // Clears the counts, the first three addresses and the depth.
     void Init();
     // Frees the data block and clears the root. 0.
     int Release();
@@ -53,6 +56,11 @@ struct CVPTree {
     // entries past that, a child is outside the tree, or the heap has no
     // room.
     int CopyFrom(const CVPTree& other);
+    // The walk-stack entries the walk from node 0 needs (a node whose first
+    // child is nonzero has two children, else it is a leaf), or -1 when a
+    // child lies outside the tree or a node is reached twice (a walk would
+    // never end or repeat itself without bound). 0 for a tree without nodes.
+    int32_t MeasureDepth() const;
 };
 
 // The root's size as allocated ("VPITree").

@@ -297,6 +297,10 @@ bool It3Parser::BoxTree()
             return Refuse("an \"ATRE\" child index out of range", node);
         }
     }
+    tree->m_depth = tree->MeasureDepth();
+    if (tree->m_depth < 0) {
+        return Refuse("an \"ATRE\" node reached twice", node);
+    }
     return true;
 }
 
