@@ -11,10 +11,11 @@
 // when it is built; the save data sets, saves and links the named fields.
 struct ChrWork {
     // Bits of m_wFlags.
-    static constexpr uint16_t kFlagNotInUse = 0x80; // also: no battle character to prepare
+    static constexpr uint16_t kFlagOff = 0x80; // slot not in use: no battle character, no balloon
     static constexpr uint16_t kFlagsPlaced = 0xC101;
     static constexpr uint16_t kNoCharacter = 255;
     static constexpr int kMove2Words = 13;
+    static constexpr int kNameBytes = 32;
 
     uint32_t m_adwMove[32]; // movement and animation state
     float m_afPos[4];       // x, y, z (saved), w
@@ -22,7 +23,7 @@ struct ChrWork {
     float m_afScale[4];
     float m_afRot[4]; // degrees about x, y and z, and w
     uint32_t m_adwDraw[8];
-    char m_szName[32];
+    char m_szName[kNameBytes];
     float m_fFramePos; // animation frame x 10
     float m_fAnimeSpeed;
     uint32_t m_dwColor; // ARGB; saved

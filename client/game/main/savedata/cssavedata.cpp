@@ -96,7 +96,7 @@ void CSSaveData::Init(CFog* fog, CCamera* camera)
         m_Party[i] = kNoMember;
         if (i < m_ObjectWorkNum && i < m_ChrWorkNum) {
             m_ObjectWork[i].m_wFlags = ObjectWork::kFlagNotInUse;
-            m_ChrWork[i].m_wFlags = ChrWork::kFlagNotInUse;
+            m_ChrWork[i].m_wFlags = ChrWork::kFlagOff;
         }
     }
     for (int i = 0; i < kFightingMembers; ++i) {

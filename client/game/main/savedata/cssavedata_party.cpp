@@ -99,7 +99,7 @@ void CSSaveData::InitChrWork(uint16_t n)
     std::memset(object.m_abField, 0xFF, sizeof(object.m_abField));
 
     std::memset(static_cast<void*>(&chr), 0, sizeof(chr));
-    chr.m_wFlags = ChrWork::kFlagNotInUse;
+    chr.m_wFlags = ChrWork::kFlagOff;
     const CVector origin = g_pGlobal != nullptr ? g_pGlobal->m_vZero : CVector{};
     SetVector(chr.m_afPos, origin);
     SetVector(chr.m_afDispOffset, origin);
@@ -141,12 +141,12 @@ void CSSaveData::PlacePartyChrWork(float x, float y, float z, float facing)
         object.m_fMoveYaw = facing;
         if (member == kHiddenCharacter) {
             object.m_wFlags |= ObjectWork::kFlagNotInUse;
-            chr.m_wFlags |= ChrWork::kFlagNotInUse;
+            chr.m_wFlags |= ChrWork::kFlagOff;
         } else if (member >= kCharacters) {
             object.m_wFlags |= ObjectWork::kFlagGuest;
         } else if (i >= kFightingMembers) {
             object.m_wFlags |= ObjectWork::kFlagReserve | ObjectWork::kFlagNotInUse;
-            chr.m_wFlags |= ChrWork::kFlagNotInUse;
+            chr.m_wFlags |= ChrWork::kFlagOff;
         }
         const char* name = g_pGlobal != nullptr ? g_pGlobal->GetChrName(member) : nullptr;
         if (name != nullptr) {
