@@ -63,7 +63,8 @@ struct stPackCacheLink {
     // character-pack index of scene character k (255 none).
     uint16_t (*chrPackNo)(int entry) = nullptr;
     uint8_t (*sceneChrPackIndex)(int chr) = nullptr;
-    // The battle pointer: 0 none, 1 requested, 2 a battle exists.
+    // The battle's stage: 0 none, 1 requested, 2 a battle exists (running or
+    // returning to the field).
     int (*battleState)() = nullptr;
     // A scene change, a movie or a section mark holds the preloader.
     bool (*sceneBusy)() = nullptr;

@@ -5,6 +5,7 @@
 #include "game/main/cgameclock.h"
 #include "game/main/cpadstate.h"
 #include "game/main/ctexmgr_y.h"
+#include "game/main/battle/battle_state.h"
 #include "game/main/debug/cdebug.h"
 #include "game/main/deferred_requests.h"
 #include "game/main/effect/ceffectmngr.h"
@@ -13,6 +14,7 @@
 #include "game/main/extra/cextrastate.h"
 #include "game/main/field/ccamera.h"
 #include "game/main/field/cfog.h"
+#include "game/main/field/party_tables.h"
 #include "game/main/item/citemproc.h"
 #include "game/main/left_out_steps.h"
 #include "game/main/savedata/cssavedata.h"
@@ -320,6 +322,61 @@ public:
     void ReleaseChrTex(int32_t what);
     void RotateParty();
 
+    // --- Party data (field/cglobal_party.cpp) ----------------------------------------------------
+    // The name record of an id in "t_name" (20 bytes), null when the table
+    // has none or is not loaded.
+    const uint8_t* GetChrNameData(int id) const;
+    // The name text of an id; null for 255 and ids without a record.
+    const char* GetChrName(int id) const;
+    // Raises character 0-11 to a level (never lowers it) with that level's
+    // values; full refills HP and EP. 255 and numbers past 11 are left alone.
+    void SetPartyLevel(int chr, int level, int full);
+    // Max EP: 50 plus the EP bonuses of the opened quartz-slot levels.
+    void RecalcMaxEp(int chr);
+    // Character 0-11's record; null (logged) for another number.
+    PartyParameter* GetPartyParam(int chr);
+    // The stats of character 0-12 at a level (clamped to 3-50) in the one
+    // scratch record the next call overwrites; null above 12.
+    const LevelStats* GetLevelStats(int chr, int level);
+    // The experience a level needs; 0 above 50.
+    static int32_t GetLevelExp(int level);
+    // Character 0-11's 364-byte slot-opening record copied to the scratch
+    // buffer; null without one.
+    const uint8_t* GetSlotTreeRecord(int chr);
+    // The slot-tree record of a character (character 0's when it has none);
+    // null without a table.
+    const uint8_t* GetCorvaneTreeData(int chr) const;
+    // Whether a menu tab (-1 all) lists an item kind.
+    static bool IsItemKindInTab(int tab, uint8_t kind);
+    uint8_t GetDifficulty() const { return m_abNoteBlock[kNoteDifficulty]; }
+
+    // --- Party parameters (cglobal_party_param.cpp) ----------------------------------------------
+    // Current values of a record with the game's caps and floors.
+    static void AddHP(PartyParameter* p, uint32_t n);
+    void AddHPByIndex(int chr, uint32_t n);
+    static void SubHP(PartyParameter* p, uint32_t n);
+    // HP above n loses n; HP 1 to n becomes 1; HP 0 stays 0. Answers true.
+    static bool DamageNonLethal(PartyParameter* p, uint32_t n);
+    static void AddEP(PartyParameter* p, uint32_t n);
+    static void SubEP(PartyParameter* p, uint32_t n);
+    // Answers the CP actually added.
+    static int AddCP(PartyParameter* p, int n);
+    static void SubCP(PartyParameter* p, int n);
+    // A party member 0-11, or a battle actor while a battle runs. AddCPByIndex
+    // answers the new CP (0 for a character with no record).
+    int AddCPByIndex(int chr, int n);
+    void SubCPByIndex(int chr, int n);
+    // Adds experience up to the level-50 value and raises the level to match.
+    static void AddExp(PartyParameter* p, uint16_t n);
+    // A fresh record of character chr at the source's level.
+    void MakePartyParameter(PartyParameter* dst, int chr, const PartyParameter& src);
+    static void SetHitCooldown(ObjectWork* object, uint16_t ms);
+    static void StepHitCooldown(ObjectWork* object, float stepMs);
+    static bool IsHitCooldown(const ObjectWork* object);
+    static int GetChrIdKind(uint32_t id);
+    static uint32_t MapChrId(uint32_t id) { return id; }
+    static float GetChrModelScale(uint32_t id);
+
     // Members, by role.
     // Levels kept for the sound managers: the master level and the music
     // level pair.
@@ -363,7 +420,8 @@ public:
     CDeferredRequests m_Deferred;
     int32_t m_anDeferredEntry[2]; // map and entry point of a deferred scenario entry
 
-    CBattle* m_pBattle; // 0 none, 1 requested, else the battle
+    CBattle* m_pBattle; // the live battle; null while none exists
+    BattleState m_BattleState;
     uint16_t m_wTutorialShown; // battle tutorial pages already shown
     void* m_pCampMenu;  // set while the camp menu runs from the field
     uint8_t m_bNotebook; // set while a notebook's modal loop runs
@@ -390,6 +448,12 @@ public:
     void* m_pTRecord;
     void* m_pTMsas;
     int32_t m_nTBgmBytes;
+    // Sizes of the party tables; a table that failed its check is not kept.
+    int32_t m_nTNameBytes;
+    int32_t m_nTSltgetBytes;
+    int32_t m_nTCorvaneBytes;
+    LevelStats m_LevelStats;             // GetLevelStats' answer
+    uint8_t m_abSlotRecord[kSlotRecordBytes]; // GetSlotTreeRecord's answer
     SAviMgr* m_pMovie;
     CMovieSeList* m_pMovieSe;
 
@@ -429,7 +493,6 @@ public:
     CPortraitMgr m_Portrait;
     CVisualSprite m_Visual; // the place-name picture card
     CEmotionMgr m_Emotion;  // the field's emotion icons and talk indicators
-    CCamera m_Camera;
     CCC m_CCC;
     CFilePool m_FilePool;
     CPreLoader m_PreLoader;
@@ -459,6 +522,20 @@ public:
     // The steps of start-up, shutdown and the game-state reset that wait for
     // subsystems not built yet.
     CLeftOutSteps m_LeftOut;
+    // The camera of the field, bound to the save data's parameters.
+    CCamera m_Camera;
+    // The notebook block: the monster notebook at its start, scene and
+    // battle bytes at its end. Saved with the game record.
+    static constexpr int kNoteBlockSize = 16384;
+    static constexpr int kNoteNewGameMark = 16379;
+    static constexpr int kNoteDifficulty = 16381; // 0 Normal, 1 Hard, 2 Nightmare, 3 Easy
+    static constexpr int kNoteClearData = 16382;  // the clear-data marker
+    uint8_t m_abNoteBlock[kNoteBlockSize];
+    // The system status word of the system record: bit 0 a cleared game
+    // exists, bit 1 a game has been saved.
+    static constexpr uint32_t kSystemClearedGame = 0x1;
+    static constexpr uint32_t kSystemSaved = 0x2;
+    uint32_t m_dwSystemStatus;
 
 private:
     // The parts of a frame.

@@ -12,17 +12,24 @@
 
 namespace {
 
-// The system text tables, loaded in this order from "text/<name>._dt".
+// The system text tables, loaded in this order from "text/<name>._dt". A
+// table with a check is kept only when it passes it, with its size.
 struct stTextTable {
     const char* name;
     void* CGlobal::*member;
+    int32_t CGlobal::*bytes;
+    bool (*check)(const uint8_t* table, int32_t bytes);
 };
 constexpr stTextTable kTextTables[] = {
-    {"t_name", &CGlobal::m_pTName},       {"t_sltget", &CGlobal::m_pTSltget},
-    {"t_quest", &CGlobal::m_pTQuest},     {"t_memo", &CGlobal::m_pTMemo},
-    {"t_corvane", &CGlobal::m_pTCorvane}, {"t_world", &CGlobal::m_pTWorld},
-    {"t_bgm", &CGlobal::m_pTBgm},         {"t_record", &CGlobal::m_pTRecord},
-    {"t_msas", &CGlobal::m_pTMsas},
+    {"t_name", &CGlobal::m_pTName, &CGlobal::m_nTNameBytes, &CheckNameTable},
+    {"t_sltget", &CGlobal::m_pTSltget, &CGlobal::m_nTSltgetBytes, &CheckSlotGetTable},
+    {"t_quest", &CGlobal::m_pTQuest, nullptr, nullptr},
+    {"t_memo", &CGlobal::m_pTMemo, nullptr, nullptr},
+    {"t_corvane", &CGlobal::m_pTCorvane, &CGlobal::m_nTCorvaneBytes, &CheckCorvaneTable},
+    {"t_world", &CGlobal::m_pTWorld, nullptr, nullptr},
+    {"t_bgm", &CGlobal::m_pTBgm, &CGlobal::m_nTBgmBytes, nullptr},
+    {"t_record", &CGlobal::m_pTRecord, nullptr, nullptr},
+    {"t_msas", &CGlobal::m_pTMsas, nullptr, nullptr},
 };
 
 // The music table: 16-byte records, the file number a signed 16-bit word at
@@ -81,9 +88,14 @@ void CGlobal::LoadTextTables()
             DebugPrint("%s", line);
             continue;
         }
+        if (table.check != nullptr && !table.check(static_cast<const uint8_t*>(block), bytes)) {
+            CPU::Del(block);
+            this->*table.member = nullptr;
+            continue;
+        }
         DebugPrint("TextLoad %s (%d bytes)\n", path, bytes);
-        if (table.member == &CGlobal::m_pTBgm) {
-            m_nTBgmBytes = bytes;
+        if (table.bytes != nullptr) {
+            this->*table.bytes = bytes;
         }
     }
     m_Bgm.SetTable(static_cast<const uint8_t*>(m_pTBgm),
@@ -99,8 +111,10 @@ void CGlobal::FreeTextTables()
             CPU::Del(block);
             block = nullptr;
         }
+        if (table.bytes != nullptr) {
+            this->*table.bytes = 0;
+        }
     }
-    m_nTBgmBytes = 0;
 }
 
 void CGlobal::InitKeyConfig()
@@ -172,7 +186,11 @@ int CGlobal::InitGameData()
     m_PreLoader.Init();
     m_LeftOut.Note("InitGameData: the heat haze and the \"t_btrev\" table record");
 
+    m_SaveData.FreeWorks();
+    m_SaveData.FreeRamSave();
     m_SaveData = CSSaveData{};
+    m_Fog.Bind(&m_SaveData.m_Fog);
+    m_Camera.Bind(&m_SaveData.m_Camera);
 
     m_bMainMessageBusy = 0;
     m_MainMessage.m_ = nullptr;
@@ -233,7 +251,9 @@ int CGlobal::ReleaseGameData()
     m_CCC.ClearBlocking();
     m_FilePool.Clear();
     m_LeftOut.Note("ReleaseGameData: the heat haze and the \"t_btrev\" table");
-    m_LeftOut.Note("ReleaseGameData: the save layer and the RAM save (FreeRamSave)");
+    m_LeftOut.Note("ReleaseGameData: the save layer");
+    m_SaveData.FreeRamSave();
+    m_SaveData.FreeWorks();
     m_ItemProc.Release();
     m_EffectMngr.ReleaseAll();
     ReleaseSceneBlocks();

@@ -132,8 +132,16 @@ stPackCacheLink GamePackCacheLink()
         return index < 255 ? static_cast<uint8_t>(index) : 255;
     };
     link.battleState = [] {
-        const auto value = reinterpret_cast<uintptr_t>(g_pGlobal->m_pBattle);
-        return value == 0 ? 0 : value == 1 ? 1 : 2;
+        switch (g_pGlobal->m_BattleState) {
+        case BattleState::None:
+            return 0;
+        case BattleState::Requested:
+            return 1;
+        case BattleState::Running:
+        case BattleState::Returning:
+            break;
+        }
+        return 2;
     };
     link.sceneBusy = &SceneBusy;
     link.sectionInit = [] {

@@ -55,6 +55,9 @@ public:
     // The function count of a loaded script (0 without one).
     int GetFunctionCount(int slot) const;
     bool IsSceneThreadActive() const;
+    // How many of the first four party-list entries are playable
+    // characters (below 12).
+    int GetFrontMemberNum() const;
     int GetFirstNpcChrNo() const;
     // 8 + the scene's NPC count.
     int GetMonsterChrBase() const;

@@ -25,3 +25,31 @@ void CopyThreadIn(ScriptThread* thread, const stPreloadThread& in)
         thread->m_awEventPos[i] = in.eventPos[i];
     }
 }
+
+void ScriptStack::Clear()
+{
+    m_btCount = 0;
+    for (int32_t& entry : m_anEntry) {
+        entry = -1;
+    }
+}
+
+void ScriptStack::Push(int32_t value)
+{
+    if (m_btCount >= kEntries) {
+        return;
+    }
+    m_anEntry[m_btCount++] = value;
+}
+
+int32_t ScriptStack::Pop()
+{
+    if (m_btCount == 0) {
+        return -1;
+    }
+    // A count past the four entries (from a damaged save) pops the top one.
+    if (m_btCount > kEntries) {
+        m_btCount = kEntries;
+    }
+    return m_anEntry[--m_btCount];
+}

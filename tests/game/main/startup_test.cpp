@@ -101,14 +101,14 @@ bool StartUpTest::s_shown;
 TEST_F(StartUpTest, TextTablesLoadWholeAndTheMusicTableIsCounted)
 {
     m_folder.WriteFile("data/text/t_bgm._dt", BgmTable({1, 2, 7999, 4}));
-    m_folder.WriteFile("data/text/t_name._dt", "names");
+    m_folder.WriteFile("data/text/t_memo._dt", "names");
     CapturedOutput out = Capture([&] { EXPECT_EQ(m_g->InitGameData(), 1); });
 
     ASSERT_NE(m_g->m_pTBgm, nullptr);
     EXPECT_EQ(m_g->m_nBgmCount, 3);
     EXPECT_EQ(m_g->m_Bgm.TableCount(), 3) << "the music manager reads the same table";
-    ASSERT_NE(m_g->m_pTName, nullptr);
-    EXPECT_EQ(std::memcmp(m_g->m_pTName, "names", 5), 0);
+    ASSERT_NE(m_g->m_pTMemo, nullptr);
+    EXPECT_EQ(std::memcmp(m_g->m_pTMemo, "names", 5), 0);
     EXPECT_EQ(m_g->m_pTQuest, nullptr);
     EXPECT_NE(out.log.find("TextLoad ./data/text/t_quest._dt failed"), std::string::npos)
         << out.log;
@@ -318,7 +318,7 @@ TEST_F(StartUpTest, SystemScriptFoundButNotReadAnswersNothingRead)
 TEST_F(StartUpTest, ResidentPacksServeStartUpAndTheStartPackIsDroppedAfterIt)
 {
     m_folder.WriteFile("data/cclm/system/sysonmem.bcc",
-                       CCLmBuilder().Raw("t_name._dt", "from the resident pack").Build());
+                       CCLmBuilder().Raw("t_memo._dt", "from the resident pack").Build());
     m_folder.WriteFile("data/cclm/system/sysstart.bcc",
                        CCLmBuilder().Raw("t_world._dt", "from the start pack").Build());
     m_g->m_dwPackMode = 0x14;
@@ -336,7 +336,7 @@ TEST_F(StartUpTest, ResidentPacksServeStartUpAndTheStartPackIsDroppedAfterIt)
     EXPECT_EQ(result, 0);
     EXPECT_NE(out.log.find("USEPACK MODE."), std::string::npos);
     EXPECT_EQ(out.log.find("Not USEPACK MODE."), std::string::npos);
-    EXPECT_NE(out.log.find("TextLoad ./data/text/t_name._dt (22 bytes)"), std::string::npos)
+    EXPECT_NE(out.log.find("TextLoad ./data/text/t_memo._dt (22 bytes)"), std::string::npos)
         << out.log;
     EXPECT_NE(out.log.find("TextLoad ./data/text/t_world._dt (19 bytes)"), std::string::npos)
         << out.log;

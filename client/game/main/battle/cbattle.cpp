@@ -9,3 +9,11 @@ int CBattle::PreloadBattlePacks(int mode)
     DebugPrintOnce(s_reported, "CBattle::PreloadBattlePacks: no battle set-up yet, no packs named\n");
     return 0;
 }
+
+PartyParameter* CBattle::GetActorParameter(int actor)
+{
+    (void)actor;
+    static bool s_reported = false;
+    DebugPrintOnce(s_reported, "CBattle::GetActorParameter: no battle yet, no actor records\n");
+    return nullptr;
+}

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 class CGlobal;
+struct PartyParameter;
 
 // One battle actor's work record; only what the field and the interface
 // read of it so far.
@@ -13,8 +14,8 @@ struct BtChrWork {
     int16_t m_nCP;
 };
 
-// The battle core: the preloader's call, the tutorial pages and the actor
-// records they read so far.
+// The battle core: the preloader's call, the tutorial pages, the actor
+// records they read and the actor parameters so far.
 class CBattle {
 public:
     static constexpr int kActors = 23;
@@ -43,4 +44,9 @@ public:
     BtChrWork m_aChrWork[kActors] = {};
     int32_t m_nTutorialKind = 0;   // from the battle set-up; 2 to 5 are tutorial battles
     uint16_t m_wTutorialPages = 0; // pages the battle offers
+
+    // The parameter record of a battle actor the battle accepts, inside the
+    // battle block. Until the battle exists there is none: logs that once and
+    // answers null.
+    static PartyParameter* GetActorParameter(int actor);
 };

@@ -1,10 +1,12 @@
 #pragma once
 
+#include "game/main/field/camera_param.h"
 #include "system/cmatrix.h"
 
-// The field camera. Until the camera itself is built (its reset is a
-// left-out step of the game-data initialisation) it holds only the matrices
-// that the scene's billboards read, each the identity.
+// The field camera. Until the field is built it keeps the setters the
+// new-game reset calls, each writing its field of the bound parameter record
+// and nothing more (without a record they do nothing), and the matrices the
+// scene's billboards read, each the identity.
 class CCamera {
 public:
     CCamera()
@@ -14,6 +16,18 @@ public:
         m_mHeading.SetIdentity();
     }
 
+    void Bind(CameraParam* param) { m_pParam = param; }
+    void SetTarget(float x, float y, float z);
+    void SetEyeOffset(float x, float y, float z);
+    // Wrapped to [0, 360).
+    void SetYaw(float degrees);
+    void SetDistance(float distance);
+    void SetFov(float radians);
+    // A value <= 0 becomes 10 (near) or 400 (far).
+    void SetNearClip(float value);
+    void SetFarClip(float value);
+
+    CameraParam* m_pParam = nullptr;
     CMatrix m_mProjection; // perspective projection
     CMatrix m_mView;       // from eye, look-at, up and roll
     CMatrix m_mHeading;    // rotation by the view heading

@@ -1,8 +1,20 @@
 #pragma once
 
+struct stFogParam;
+
 // The field's fog control. Until the field is built it has no fog: Init logs
-// that it did nothing.
+// that it did nothing, the setters only write their field of the bound
+// parameter record (nothing without one), and Apply logs once that nothing
+// reached the device.
 class CFog {
 public:
     void Init();
+    void Bind(stFogParam* param) { m_pParam = param; }
+    void SetColor(float r, float g, float b, float a);
+    void SetNear(float value);
+    void SetFar(float value);
+    void SetDensity(float value);
+    void Apply();
+
+    stFogParam* m_pParam;
 };

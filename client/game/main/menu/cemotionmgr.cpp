@@ -231,17 +231,19 @@ bool CEmotionMgr::IconPosition(const stEmotionIcon& icon, CVector* position,
         return true;
     }
     const ChrWork* chr =
-        icon.m_wOwner < kChrWorks ? global.m_SaveData.GetChrWork(icon.m_wOwner) : nullptr;
+        icon.m_wOwner < kChrWorks && icon.m_wOwner < global.m_SaveData.m_ChrWorkNum
+            ? global.m_SaveData.GetChrWork(icon.m_wOwner)
+            : nullptr;
     if (chr == nullptr) {
         return false;
     }
     CVector turned;
     CYr6Calc::TransformW(turned, offset, global.m_Camera.m_mHeading);
-    position->Set4(chr->m_vPos.x + turned.x, chr->m_vPos.y + turned.y, chr->m_vPos.z + turned.z,
-                   1.0f);
+    position->Set4(chr->m_afPos[0] + turned.x, chr->m_afPos[1] + turned.y,
+                   chr->m_afPos[2] + turned.z, 1.0f);
     *alphaFactor = static_cast<float>(chr->m_dwColor >> 24) / 255.0f;
     if (icon.m_wOwner >= global.m_Script.GetMonsterChrBase()) {
-        *alphaFactor *= chr->m_fFade;
+        *alphaFactor *= chr->m_fVisibility;
     }
     return true;
 }
@@ -254,11 +256,13 @@ bool CEmotionMgr::IndicatorPosition(int index, CVector* position) const
         return false;
     }
     if (owner < kChrWorks) {
-        const ChrWork* chr = global.m_SaveData.GetChrWork(static_cast<uint16_t>(owner));
+        const ChrWork* chr = owner < global.m_SaveData.m_ChrWorkNum
+                                 ? global.m_SaveData.GetChrWork(static_cast<uint16_t>(owner))
+                                 : nullptr;
         if (chr == nullptr) {
             return false;
         }
-        *position = chr->m_vPos;
+        position->Set4(chr->m_afPos[0], chr->m_afPos[1], chr->m_afPos[2], chr->m_afPos[3]);
     } else if (owner - kLookPointBase < global.m_Script.GetLookPointCount()) {
         *position = m_vTalkPoint;
     } else {

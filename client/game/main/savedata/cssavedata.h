@@ -1,43 +1,236 @@
 #pragma once
 
 #include <cstdint>
+#include <type_traits>
 
+#include "game/main/field/camera_param.h"
+#include "game/main/savedata/chrwork.h"
 #include "game/scenario/script_thread.h"
 
-// The persistent game state. Only its first mode word, the character works,
-// the money and medal counters and the arts lists are here so far; the state
-// itself comes with the save-data layer.
+class CCamera;
+class CFog;
+
+// One inventory entry: an item id and its count (id 0 = empty).
+struct stItemEntry {
+    uint16_t m_wId;
+    uint16_t m_wCount;
+};
+
+// One quartz slot of a character: the quartz set in it and the slot's
+// opened level 0-3.
+struct stQuartzSlot {
+    uint16_t m_wId;
+    uint16_t m_wLevel;
+};
+
+// The fishing record of one fish kind.
+struct stFishRecord {
+    uint8_t m_abLast[4]; // last catches, most recent first
+    uint16_t m_awCount[50];
+    uint8_t m_abFlags[8]; // 64 flag bits
+    uint16_t m_wBits;
+    uint16_t m_wLargest;
+};
+static_assert(sizeof(stFishRecord) == 116);
+
+// The persistent game state: everything a saved game holds and everything
+// the scripts, the field, the battle and the menus read and change between
+// scenes. A plain record inside the global object, zero-filled with it;
+// Init gives it the new-game state. The two work arrays are blocks of the
+// arena; every other member is a plain value.
 class CSSaveData {
 public:
     static constexpr int kCharacters = 12;
+    static constexpr int kFlagBytes = 544;
+    static constexpr int kFlags = kFlagBytes * 8;
+    static constexpr int kLocalFlags = 256;
+    static constexpr int kNoteFlagBytes = 40;
+    static constexpr int kNoteFlags = kNoteFlagBytes * 8;
+    static constexpr int kWorks = 128;
+    static constexpr int kSavedWorks = 8;
+    static constexpr int kPartySlots = 8;
+    static constexpr uint16_t kNoMember = 255;
+    static constexpr int kEquipSlots = 5;
     static constexpr int kArtsPerCharacter = 80;
+    static constexpr int kCraftsPerCharacter = 10;
+    static constexpr int kSCraftsPerCharacter = 5;
+    static constexpr int kQuartzSlots = 7;
+    static constexpr int kInventoryEntries = 1656;
+    static constexpr int kNameBytes = 20;
+    static constexpr int kFormationCells = 10;
+    static constexpr int kVyrite = 7;
+    static constexpr int kQuests = 200;
+    static constexpr int kFishKinds = 30;
+    static constexpr int kCheckTextBytes = 64;
+    static constexpr int32_t kMaxMoney = 99999999;
+    static constexpr int32_t kMaxVyrite = 9999;
+    static constexpr uint16_t kDefaultWeapon = 9; // equipment slot 0 of a new game
     static constexpr int kChrPackNumbers = 64;
     static constexpr uint16_t kNoChrPack = 255;
 
-    // Mode bits of m_Mode.
+    // Bits of m_Mode.
+    static constexpr uint32_t kModeFollowChr = 0x1;
     static constexpr uint32_t kModeNoPlayTimeCheck = 0x80; // also: an event runs
+    static constexpr uint32_t kModeNewGame = 0x8000;
+    static constexpr uint32_t kModeInBattle = 0x40000; // answers only while a battle runs
 
-    // The bits of mask that are set in m_Mode, and in m_Mode2.
-    uint32_t TestMode(uint32_t mask) const { return m_Mode & mask; }
-    uint32_t TestMode2(uint32_t mask) const { return m_Mode2 & mask; }
-    // Character work n; null when n is not below the count.
-    ChrWork* GetChrWork(uint16_t n) const
-    {
-        return m_ChrWork != nullptr && n < m_ChrWorkNum ? &m_ChrWork[n] : nullptr;
-    }
+    // --- Game state (cssavedata.cpp) ---
+    // Resets to a new game; the fog and camera get their defaults through
+    // their setters.
+    void Init(CFog* fog, CCamera* camera);
+    // Flags, note flags and work values: an index past its table is logged
+    // and the write dropped; a read answers 0.
+    void SetFlag(uint16_t n);
+    void ClearFlag(uint16_t n);
+    int TestFlag(uint16_t n) const;
+    // Clears flags 0-255; called at scene entry.
+    void ClearLocalFlags();
+    void SetNoteFlag(uint16_t n);
+    int TestNoteFlag(uint16_t n) const;
+    void SetMode(uint32_t mask) { m_Mode |= mask; }
+    void ClearMode(uint32_t mask) { m_Mode &= ~mask; }
+    // The bits of mask set in the word; when the mask holds 0x40000 and some
+    // bit answered, 1 while a battle runs and 0 otherwise.
+    uint32_t TestMode(uint32_t mask) const { return ModeTest(m_Mode, mask); }
+    void SetMode2(uint32_t mask) { m_Mode2 |= mask; }
+    void ClearMode2(uint32_t mask) { m_Mode2 &= ~mask; }
+    uint32_t TestMode2(uint32_t mask) const { return ModeTest(m_Mode2, mask); }
+    int32_t GetWork(uint16_t n) const;
+    void SetWork(uint16_t n, int32_t value);
+    void ClearWork();
+    // The low byte 0 empties the inventory, any other the second store.
+    void ClearInventory(int which);
+    // 0 puts the possessions away into the second store, 1 takes them back,
+    // 2 merges the second store into the first; other values do nothing.
+    void SwapInventory(int mode);
+    // The new-game equipment, levels and status of all twelve characters,
+    // then the party's works.
+    void ResetAllEquipment();
+    // Makes this a copy of the source with its own work arrays, every
+    // object work linked to its own character work. Answers 1, or 0 when an
+    // array could not be had (the copy then holds no works).
+    int Copy(const CSSaveData& source);
+    // The global object's clear-data marker and system status word.
+    void SetClearFlag();
+    void ResetClearFlag();
+    int TestClearFlag() const;
+    void SetSystemFlag();
+    // Release the icon, title and record blocks, and the RAM save.
+    void FreeRecords();
+    void FreeRamSave();
+    // Frees both work arrays and sets their counts to 0.
+    void FreeWorks();
 
+    // --- Character works and party (cssavedata_party.cpp) ---
+    // Work n; an index at or past the count is reported ("ALERT2") and
+    // answered with the last record (null without works).
+    ChrWork* GetChrWork(uint16_t n);
+    ObjectWork* GetObjectWork(uint16_t n);
+    // The character work of the object work's index; null (logged) for a
+    // record that is not one of the object works.
+    ChrWork* GetChrWorkOfObject(const ObjectWork* object);
+    // Character 0-11; another number is reported and answered with
+    // character 11's record.
+    PartyParameter* GetPartyParameter(int chr);
+    void InitChrWork(uint16_t n);
+    void PlacePartyChrWork(float x, float y, float z, float facing);
+    void InitPartyWork();
+    void SortPartyList();
+    void RemovePartyMember(uint16_t chr);
+    int LinkObjectWork();
+
+    CameraParam m_Camera;
+    stFogParam m_Fog;
+    float m_ChrLightRange;
+    uint16_t m_ChrLightMode;
+    uint8_t m_ChrLightOn;
     uint32_t m_Mode;
-    uint32_t m_Mode2; // second mode word
-    uint32_t m_dwMapKey; // the current map's key
-    ChrWork* m_ChrWork;  // the scene's character works (0-7 the party slots), m_ChrWorkNum of them
+    uint32_t m_Mode2;
+    uint8_t m_Flags[kFlagBytes];
+    ChrWork* m_ChrWork;       // "pmwTop"
+    ObjectWork* m_ObjectWork; // "objTop"
     int32_t m_ChrWorkNum;
-    int32_t m_Money;  // 0 to 99,999,999
-    int32_t m_Medals; // minigame medals, 0 to 999,999
+    int32_t m_ObjectWorkNum;
+    uint16_t m_Party[kPartySlots]; // character numbers, 255 empty
+    PartyParameter m_PartyParam[kCharacters];
+    uint16_t m_Equip[kCharacters][kEquipSlots];
+    uint16_t m_Arts[kCharacters][kArtsPerCharacter]; // up to the first 0
+    uint16_t m_CraftList[kCharacters][kCraftsPerCharacter];
+    uint16_t m_SCraftList[kCharacters][kSCraftsPerCharacter];
+    stQuartzSlot m_Quartz[kCharacters][kQuartzSlots];
+    stItemEntry m_Inventory[kInventoryEntries];
+    stItemEntry m_Inventory2[kInventoryEntries];
+    char m_ChrName[kCharacters][kNameBytes];
+    uint8_t m_Formation[kFormationCells][2]; // column, row
+    uint8_t m_FormationSpare[4];
+    int32_t m_SystemLoaded;
+    int32_t m_Money;
+    int32_t m_Money2;
+    int32_t m_Medals;
+    int32_t m_Medals2;
+    int32_t m_KeptWord1;
+    int32_t m_RankPoints;
+    int32_t m_Vyrite[kVyrite];
+    int32_t m_Vyrite2[kVyrite];
+    uint8_t m_Quest[kQuests][12];
+    int32_t m_InputBlockMs;
+    uint32_t m_RecordFail;
+    int32_t m_MapNo;
+    int32_t m_EntryNo;
+    int32_t m_Chapter;
+    int32_t m_Place;
+    int32_t m_KeptWord2;
+    int32_t m_LastItem;
+    int32_t m_KeptWord3;
     ScriptThread m_SceneThread;
-    // Character-pack numbers (255 none): entry k for event character bit
-    // k of 16-47, entry 32 + i for a scene character of pack index i.
+    int32_t m_Work[kWorks];
+    int32_t m_SavedWork[kSavedWorks];
+    uint8_t m_NoteFlags[kNoteFlagBytes];
+    stFishRecord m_Fish[kFishKinds];
+    int32_t m_KeptWord4;
+    int32_t m_Rank;
+    int32_t m_FieldDrawValue;
+    uint8_t m_KeptBytes1[12];
+    uint8_t m_KeptBytes2[256];
+    uint16_t m_TutorialSteps;
+    uint16_t m_KeptHalf1;
+    uint16_t m_anPartner[8];
+    uint16_t m_ChrDataId[kCharacters];
+    uint16_t m_SBreakCraft[kCharacters];
+    uint8_t m_KeptBytes4[24];
+    uint8_t m_ChrPoints[kCharacters];
+    uint8_t m_KeptBytes6[8];
+    uint8_t m_InheritLevel[kCharacters];
+    uint8_t m_InheritSlotLevel[kCharacters][kQuartzSlots];
+    uint16_t m_InheritItemList[kCharacters][10];
+    uint16_t m_InheritItemList2[kCharacters][5];
+    uint8_t m_InheritBlock[28];
+    uint8_t m_KeptBytes7[3];
+    uint8_t m_LoadMarker;
+    uint8_t m_KeptBytes8[3];
+    uint16_t m_KeptHalf2;
+    uint8_t m_KeptBytes9[32];
+    char m_CheckText1[kCheckTextBytes];
+    char m_CheckText2[kCheckTextBytes];
+    int32_t m_CheckValue1;
+    int32_t m_CheckValue2;
+    void* m_IconBuffer;   // encoded save icon, 184,320 bytes
+    char* m_TitleText;    // "savetextbuf", 512 bytes
+    void* m_RecordBuffer; // record under way in the save interface
+    void* m_RamSave;      // game record kept in memory
+
+    // What the preloader reads besides: the current map's key, the
+    // character-pack numbers (255 none; entry k for event character bit k of
+    // 16-47, entry 32 + i for a scene character of pack index i) and the
+    // first non-party entry of the character works. Not saved.
+    uint32_t m_dwMapKey;
     uint16_t m_awChrPackNo[kChrPackNumbers];
-    uint8_t m_btFirstNpc; // the first non-party entry of the character work
-    // Arts (magic) ids of each character, up to the first 0.
-    uint16_t m_Arts[kCharacters][kArtsPerCharacter];
+    uint8_t m_btFirstNpc;
+
+private:
+    static uint32_t ModeTest(uint32_t word, uint32_t mask);
+    // Allocates n character works and n object works from the back of the
+    // arena, zeroed; false (logged, no arrays) when either cannot be had.
+    bool AllocWorks(int32_t n);
 };
+static_assert(std::is_trivially_copyable_v<CSSaveData>);

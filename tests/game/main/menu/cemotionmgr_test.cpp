@@ -57,9 +57,10 @@ protected:
     {
         m_chr.assign(static_cast<size_t>(count), ChrWork{});
         for (int i = 0; i < count; ++i) {
-            m_chr[i].m_vPos.Set4(static_cast<float>(i), 2.0f * i, 0.0f, 0.0f);
+            m_chr[i].m_afPos[0] = static_cast<float>(i);
+            m_chr[i].m_afPos[1] = 2.0f * i;
             m_chr[i].m_dwColor = 0xFFFFFFFF;
-            m_chr[i].m_fFade = 1.0f;
+            m_chr[i].m_fVisibility = 1.0f;
         }
         m_g->m_SaveData.m_ChrWork = m_chr.data();
         m_g->m_SaveData.m_ChrWorkNum = count;
@@ -158,8 +159,8 @@ TEST_F(Emotions, OwnersOutsideTheirRangesDrawNothing)
 {
     PlaceCharacters(10);
     m_chr[1].m_dwColor = 0x80FFFFFF;
-    m_chr[9].m_fFade = 0.5f;
-    m_chr[2].m_fFade = 0.5f;
+    m_chr[9].m_fVisibility = 0.5f;
+    m_chr[2].m_fVisibility = 0.5f;
     for (uint16_t owner : {0, 1, 2, 9, 10, 127, 200}) {
         Mgr().Add(owner, 0.0f, 2.0f, 1, 1, 100, 0, 1.0f);
     }
@@ -175,6 +176,7 @@ TEST_F(Emotions, OwnersOutsideTheirRangesDrawNothing)
     EXPECT_EQ(DrawAt(1300).size(), 4u) << "hiding owner 0xFFFF does nothing";
 
     m_g->m_SaveData.m_Mode = 0x40000;
+    m_g->m_BattleState = BattleState::Running;
     EXPECT_TRUE(DrawAt(1300).empty()) << "no battle actors to stand over yet";
 }
 

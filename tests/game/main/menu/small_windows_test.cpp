@@ -184,7 +184,9 @@ TEST_F(SmallWindowTest, PositionWindowStaysWholeOnTheScreen)
         {CVector(0, 30, 0), 240 - width / 2, 0, "above the top edge"},
     };
     for (const Case& c : cases) {
-        works[0].m_vPos = c.leader;
+        works[0].m_afPos[0] = c.leader.x;
+        works[0].m_afPos[1] = c.leader.y;
+        works[0].m_afPos[2] = c.leader.z;
         w.PlaceNearChr(view);
         EXPECT_EQ(w.m_->m_nX, c.x) << c.what;
         // The turn's cosine is not exactly 0 across: y may fall a pixel short.

@@ -1,0 +1,138 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <type_traits>
+
+#include "game/scenario/script_thread.h"
+
+// The work of one scene character, moved, animated and drawn by the field.
+// The field owns the words kept here as plain arrays and gives them names
+// when it is built; the save data sets, saves and links the named fields.
+struct ChrWork {
+    // Bits of m_wFlags.
+    static constexpr uint16_t kFlagOff = 0x80; // slot not in use: no battle character, no balloon
+    static constexpr uint16_t kFlagsPlaced = 0xC101;
+    static constexpr uint16_t kNoCharacter = 255;
+    static constexpr int kMove2Words = 11;
+    static constexpr int kNameBytes = 32;
+
+    uint32_t m_adwMove[32]; // movement and animation state
+    float m_afPos[4];       // x, y, z (saved), w
+    float m_afDispOffset[4]; // added to the position when drawn
+    float m_afScale[4];
+    float m_afRot[4]; // degrees about x, y and z, and w
+    uint32_t m_adwDraw[8];
+    char m_szName[kNameBytes];
+    float m_fFramePos; // animation frame x 10
+    float m_fAnimeSpeed;
+    uint32_t m_dwColor; // ARGB; saved
+    uint32_t m_dwColor2;
+    uint8_t m_abLevelA[8]; // light levels read by the drawing
+    uint8_t m_abLevelB[8];
+    float m_fFacing; // yaw in degrees; saved
+    float m_fField0;
+    float m_fGroundHeight;
+    float m_fField1;
+    int32_t m_nIndex; // the record's own index
+    // The field's second movement block, with the two values the script
+    // commands touch at its head: the drawing cache word (cleared by the
+    // field drawing and the model commands) and the visibility factor (1.0
+    // fully shown, faded by the field's visibility pass).
+    uint32_t m_dwDrawCache;
+    float m_fVisibility;
+    uint32_t m_adwMove2[kMove2Words];
+    // The character-pack index the preloader reads (255 none); it sits in
+    // the last word of the field's second movement block.
+    uint16_t m_wChrPack;
+    uint16_t m_wMove2Spare;
+    uint16_t m_wFlags; // saved
+    uint16_t m_wAnime;
+    uint16_t m_wFrame; // saved
+    uint16_t m_wChr;   // 0-11 playable, above 11 guests and others, 255 none
+    uint16_t m_wSpriteSlot; // saved
+    int16_t m_nStandObject;
+    float m_afDraw3[2];
+    int16_t m_anDraw3[2];
+    float m_fField2;
+    uint8_t m_btVisibilityStep;
+    uint8_t m_btField0;
+    uint8_t m_btSpriteKind;
+    uint8_t m_btField1;
+};
+static_assert(std::is_trivially_copyable_v<ChrWork>);
+static_assert(offsetof(ChrWork, m_afPos) == 128);
+static_assert(offsetof(ChrWork, m_szName) == 224);
+static_assert(offsetof(ChrWork, m_nIndex) == 304);
+static_assert(offsetof(ChrWork, m_wFlags) == 364);
+static_assert(offsetof(ChrWork, m_btSpriteKind) == 394);
+static_assert(sizeof(ChrWork) == 396);
+
+// The behaviour of one scene character, same index as its ChrWork: its four
+// script threads and the link back to its character work.
+struct ObjectWork {
+    static constexpr int kThreads = 4;
+    // Bits of m_wFlags.
+    static constexpr uint16_t kFlagNotInUse = 0x8000;
+    static constexpr uint16_t kFlagPlaced = 0x4020;
+    static constexpr uint16_t kFlagGuest = 0x2000;
+    static constexpr uint16_t kFlagMonster = 0x1000;
+    static constexpr uint16_t kFlagReserve = 0x10;
+
+    uint16_t m_wBehaviour; // saved
+    uint16_t m_wHitCooldown; // ms until the actor can be hit again
+    ChrWork* m_pChrWork; // never saved: rebuilt after every copy and load
+    uint32_t m_dwMove;
+    float m_afMove[3];
+    float m_fMoveYaw;
+    ScriptThread m_aThread[kThreads]; // saved
+    uint8_t m_abMonster[24];
+    uint16_t m_wFlags; // saved
+    uint8_t m_btSymbolState; // saved
+    uint8_t m_abField[3];
+    uint8_t m_abSpare[2];
+};
+static_assert(std::is_trivially_copyable_v<ObjectWork>);
+
+// The parameters of one playable character (also a battle actor's copy).
+// 52 bytes, byte for byte as the game record and the battle block hold them.
+struct PartyParameter {
+    static constexpr uint32_t kKnockedOut = 0x80000000u; // in m_dwValueB
+
+    uint32_t m_dwMaxHP;
+    uint32_t m_dwHP;
+    uint16_t m_wLevel;
+    uint16_t m_wMaxEP;
+    uint16_t m_wEP;
+    uint16_t m_wCP;
+    int32_t m_nExp;
+    int16_t m_nSTR;
+    int16_t m_nDEF;
+    int16_t m_nATS;
+    int16_t m_nADF;
+    int16_t m_nDEX;
+    int16_t m_nAGL;
+    int16_t m_nMOV;
+    int16_t m_nSPD;
+    int16_t m_nMod1;
+    int16_t m_nMod2;
+    int16_t m_nMaxCP;
+    uint16_t m_wAfterMaxCP;
+    int16_t m_nMod3;
+    int16_t m_nValueA;
+    uint32_t m_dwValueB; // status word; the top bit marks a knocked-out member
+};
+static_assert(sizeof(PartyParameter) == 52);
+static_assert(std::is_trivially_copyable_v<PartyParameter>);
+static_assert(offsetof(PartyParameter, m_dwHP) == 4);
+static_assert(offsetof(PartyParameter, m_wLevel) == 8);
+static_assert(offsetof(PartyParameter, m_wEP) == 12);
+static_assert(offsetof(PartyParameter, m_wCP) == 14);
+static_assert(offsetof(PartyParameter, m_nExp) == 16);
+static_assert(offsetof(PartyParameter, m_nSTR) == 20);
+static_assert(offsetof(PartyParameter, m_nMOV) == 32);
+static_assert(offsetof(PartyParameter, m_nMod1) == 36);
+static_assert(offsetof(PartyParameter, m_nMod2) == 38);
+static_assert(offsetof(PartyParameter, m_nMaxCP) == 40);
+static_assert(offsetof(PartyParameter, m_nMod3) == 44);
+static_assert(offsetof(PartyParameter, m_dwValueB) == 48);
