@@ -5,11 +5,8 @@
 #include "game/main/cglobal.h"
 #include "game/main/menu/cyr6menu.h"
 #include "gl_capture.h"
-#include "support/font_file_writer.h"
-#include "support/null_global_fixture.h"
-#include "support/temp_root.h"
+#include "gl_started_fixture.h"
 #include "support/window_sheet_writer.h"
-#include "system/cconfig.h"
 #include "system/log_capture.h"
 
 namespace {
@@ -37,36 +34,18 @@ uint32_t AddRgb(uint32_t a, uint32_t b)
     return sum;
 }
 
-// The started global object on the OpenGL device at 960 x 544 with the
-// window sheets and font read from the data root, and an AutoSized 6-item
-// menu at (100, 40), all lines shown, item 3 disabled, the cursor on item
-// 2, open with focus. The items are made of the letter sheet's 'A', 'B'
-// and 'C'.
-class GlMenuCapture : public NullGlobalTest {
+// An AutoSized 6-item menu at (100, 40), all lines shown, item 3 disabled,
+// the cursor on item 2, open with focus. The items are made of the letter
+// sheet's 'A', 'B' and 'C'.
+class GlMenuCapture : public GlStartedTest {
 protected:
     void SetUp() override
     {
-        NullGlobalTest::SetUp();
-        ASSERT_TRUE(m_temp.Enter());
-        m_temp.WriteFile("config.ini", "[Video]\nWindowWidth=960\nWindowHeight=544\n");
-        m_temp.WriteFile("data/etc/c_waku3.itp", WriteFrameSheet());
-        m_temp.WriteFile("data/etc/c_icon1.itp", WriteIconSheet());
-        m_temp.WriteFile("data/system/pspfont.dat", WriteFontFile(MakeTestFont()));
-        SetConfigFolder(m_temp.m_root);
-        ASSERT_EQ(StartOnGl(), 1) << m_startLog;
-        ASSERT_EQ(m_g->m_Window.m_width, kWidth);
-        CWindow::MainWindow().m_active = 1;
-        m_g->m_Window.SetDataRoot("./data/");
-
-        m_g->m_nTexSFont = static_cast<int16_t>(LetterSheet(m_g->m_TexMgr));
-        ASSERT_GE(m_g->m_nTexSFont, 0);
-        ASSERT_EQ(m_g->m_Font.Load(&m_g->m_Window, "./data/system/pspfont.dat", &m_g->m_nTexSFont),
-                  1);
-        m_g->m_Font.m_nSize = 16;
-        m_g->m_aUiColour[0] = 0xFFFFFFFF; // the letters keep their sheet colours
+        GlStartedTest::SetUp();
+        if (HasFatalFailure()) {
+            return;
+        }
         m_g->m_aUiColour[6] = kDisabledColour;
-
-        Capture([&] { m_g->m_StringPool.CreateCommonStringsBuffer(); });
         Capture([&] { ASSERT_TRUE(m_menu.Setup(kItems, 16, kItems, nullptr, nullptr, m_enable)); });
         const char* const items[kItems] = {"AB", "BC", "CA", "AAA", "CB", "BA"};
         for (int32_t i = 0; i < kItems; ++i) {
@@ -89,25 +68,10 @@ protected:
         ASSERT_EQ(w.m_nTitleMargin, 0);
         ASSERT_GT(w.m_nLineHeight, w.m_nGlyphHeight);
     }
-    void TearDown() override
-    {
-        if (m_g != nullptr) {
-            m_g->RemoveAllWindows();
-            m_g->m_Font.Release();
-        }
-        NullGlobalTest::TearDown();
-        SetConfigFolder("");
-        m_temp.Leave();
-    }
-
-    // One frame of the menu's draw on black, point sampled, captured.
+    // One frame of the menu's draw.
     std::vector<uint16_t> Frame()
     {
-        CWindow& window = m_g->m_Window;
-        EXPECT_TRUE(BeginFrame(window));
-        m_menu.Draw();
-        EXPECT_TRUE(FinishFrame(window));
-        return Capture(window);
+        return GlStartedTest::Frame([&] { m_menu.Draw(); });
     }
 
     // Screen rows: the top of line i's band (its separator and highlight),
@@ -142,7 +106,6 @@ protected:
         return all - pixels;
     }
 
-    TempRoot m_temp;
     uint8_t m_enable[kItems] = {};
     CYr6Menu m_menu;
 };
