@@ -256,9 +256,9 @@ std::string MagqrtWriter::Bytes() const
     return out;
 }
 
-TownTableWriter& TownTableWriter::Add(const std::string& name)
+TownTableWriter& TownTableWriter::Add(const std::string& name, int8_t shopKind)
 {
-    m_names.push_back(name);
+    m_names.emplace_back(name, shopKind);
     return *this;
 }
 
@@ -268,9 +268,10 @@ std::string TownTableWriter::Bytes() const
     std::string names;
     size_t textAt = 2 + m_names.size() * 2;
     Add16(out, static_cast<uint16_t>(m_names.size()));
-    for (const std::string& name : m_names) {
+    for (const auto& [name, shopKind] : m_names) {
         Add16(out, static_cast<uint16_t>(textAt + names.size()));
         AddText(names, name);
+        names.push_back(static_cast<char>(shopKind));
     }
     return out + names;
 }

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "game/main/item/item_records.h"
@@ -99,14 +100,15 @@ private:
     std::vector<MagqrtRecord> m_records;
 };
 
-// "t_town": the count, the offsets, the names.
+// "t_town": the count, the offsets, the names, each with its shop kind in
+// the byte after its end.
 class TownTableWriter {
 public:
-    TownTableWriter& Add(const std::string& name);
+    TownTableWriter& Add(const std::string& name, int8_t shopKind = 0);
     std::string Bytes() const;
 
 private:
-    std::vector<std::string> m_names;
+    std::vector<std::pair<std::string, int8_t>> m_names;
 };
 
 // "t_cook": the offset of the records, the 48-byte records, the closing

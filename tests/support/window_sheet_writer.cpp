@@ -72,6 +72,8 @@ std::vector<stSheetRegion> FrameSheetRegions()
         Normalised("hand", 0.376953125f, 0.501953125f, 0.435546875f, 0.560546875f));
     regions.push_back(
         Normalised("wait", 0.439453125f, 0.501953125f, 0.498046875f, 0.560546875f));
+    regions.push_back(Normalised("rule solid", 0.5f, 0.5234375f, 0.6875f, 0.53125f));
+    regions.push_back(Normalised("rule", 0.5f, 0.5390625f, 0.6875f, 0.546875f));
     for (size_t k = 0; k < regions.size(); ++k) {
         regions[k].rgb = RegionColour(static_cast<int32_t>(k));
     }

@@ -23,7 +23,8 @@ constexpr int32_t kIconSheetSide = 256;
 // The regions in the order they are painted: the nine patches of the six
 // frame styles ("style 0 patch 4" is the middle), the two fill patches
 // ("fill solid", "fill additive"), the six scroll pieces ("track top" ...
-// "thumb bottom") and the two cursors ("hand", "wait"). The layout lets
+// "thumb bottom"), the two cursors ("hand", "wait") and the two rules of the
+// menus' separators ("rule solid" for style 3, "rule"). The layout lets
 // some share texels (the scroll pieces lie over the right columns of styles
 // 1 and 3, the fill patches over style 3's bottom row): a later region
 // covers an earlier one.

@@ -1,5 +1,7 @@
 #include "game/main/item/item_table_check.h"
 
+#include <cstring>
+
 #include "system/le_bytes.h"
 
 namespace {
@@ -18,6 +20,16 @@ public:
     uint16_t U16(size_t at) const { return ReadLE16(m_data + at); }
     // Whether a NUL ends the text at `at` inside the table.
     bool Text(size_t at) const { return at < m_textEnd; }
+    // Whether a NUL ends the text at `at` with one more byte of the table
+    // behind it.
+    bool TextAndByte(size_t at) const
+    {
+        if (!Text(at)) {
+            return false;
+        }
+        const auto* nul = static_cast<const uint8_t*>(std::memchr(m_data + at, 0, m_size - at));
+        return static_cast<size_t>(nul - m_data) + 1 < m_size;
+    }
 
 private:
     const uint8_t* m_data;
@@ -135,8 +147,13 @@ bool CheckTown(const TableBytes& t, int32_t* count, const char** why)
     }
     int32_t towns = t.U16(0);
     for (int32_t n = 0; n < towns; ++n) {
-        if (!t.Text(t.U16(2 + static_cast<size_t>(n) * 2))) {
+        const size_t name = t.U16(2 + static_cast<size_t>(n) * 2);
+        if (!t.Text(name)) {
             *why = "a town name is not ended inside the table";
+            return false;
+        }
+        if (!t.TextAndByte(name)) {
+            *why = "a town's shop kind lies past the end";
             return false;
         }
     }

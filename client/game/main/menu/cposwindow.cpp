@@ -45,7 +45,7 @@ int32_t CPosWindow::ShopKindOf(const char* name)
     return static_cast<int8_t>(name[std::strlen(name) + 1]);
 }
 
-const char* CPosWindow::GetPlaceName(int32_t place)
+const char* CPosWindow::GetPlaceName(int32_t place) const
 {
     return m_pGlobal != nullptr ? m_pGlobal->m_ItemProc.GetTownName(place) : nullptr;
 }

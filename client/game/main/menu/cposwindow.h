@@ -37,12 +37,10 @@ public:
     int32_t m_nPlace = 0;
     float m_fTimer = 0.0f; // display time, in fade-speed units of milliseconds
 
-protected:
+private:
     // The name of a place with its shop kind in the byte after it: the town
     // table's entry.
-    virtual const char* GetPlaceName(int32_t place);
-
-private:
+    const char* GetPlaceName(int32_t place) const;
     // The shop kind of a name: the signed byte behind its end.
     static int32_t ShopKindOf(const char* name);
 };

@@ -314,6 +314,8 @@ TEST_F(ItemTablesTest, CorruptTablesAreRefusedAndTheOthersStillLoad)
         {"t_magqrt", sample["t_magqrt"].substr(0, 20), kMagqrtTable, "record runs past"},
         {"t_town", With16(sample["t_town"], 0, 3), kTownTable, "not ended"},
         {"t_town", With16(sample["t_town"], 0, 900), kTownTable, "town offsets"},
+        {"t_town", sample["t_town"].substr(0, sample["t_town"].size() - 1), kTownTable,
+         "shop kind"},
         {"t_cook", sample["t_cook"].substr(0, 60), kCookTable, "not ended"},
         {"t_cook", With16(sample["t_cook"], 0, static_cast<uint16_t>(sample["t_cook"].size() - 1)),
          kCookTable, "no end record"},

@@ -2,50 +2,58 @@
 
 #include <gtest/gtest.h>
 
-#include <map>
-#include <string>
-
 #include "game/main/cglobal.h"
+#include "game/main/item/item_table_check.h"
 #include "menu_fixture.h"
+#include "support/item_table_writers.h"
 
 namespace {
 
-// A place-name window whose town table is a map of names with their shop
-// kind byte behind them.
-class TablePosWindow : public CPosWindow {
-public:
-    void Name(int32_t place, const std::string& name, int8_t kind)
-    {
-        m_names[place] = name + '\0' + static_cast<char>(kind);
-    }
+// The places of the town table the tests load.
+enum Place { kEmpty, kRolf, kRolfNoShop, kRolfKind17, kRolfKindMinus1, kCastle, kBose, kPlaces };
 
+// The started window test with a town table written to the data root and
+// loaded by the item tables' reader.
+class PosWindowTest : public StartedWindowTest {
 protected:
-    const char* GetPlaceName(int32_t place) override
+    void LoadTowns()
     {
-        auto it = m_names.find(place);
-        return it != m_names.end() ? it->second.c_str() : nullptr;
+        m_temp.WriteFile("data/text/t_town._dt", TownTableWriter()
+                                                     .Add("", 3)
+                                                     .Add("Rolf", 9)
+                                                     .Add("Rolf", 0)
+                                                     .Add("Rolf", 17)
+                                                     .Add("Rolf", -1)
+                                                     .Add("Grancel Castle", 1)
+                                                     .Add("Bose", 16)
+                                                     .Bytes());
+        ASSERT_TRUE(m_g->m_ItemProc.LoadTable(kTownTable, "./data/text/t_town._dt"));
     }
-
-private:
-    std::map<int32_t, std::string> m_names;
+    void TearDown() override
+    {
+        if (m_g != nullptr) {
+            m_g->m_ItemProc.Release();
+        }
+        StartedWindowTest::TearDown();
+    }
 };
 
 } // namespace
 
-using PosWindowTest = StartedWindowTest;
-
 TEST_F(PosWindowTest, AnEmptyOrMissingNameShowsNothing)
 {
-    TablePosWindow window;
-    window.Name(1, "", 3);
-    EXPECT_EQ(window.Open(1), 0);
-    EXPECT_EQ(window.Open(2), 0);
+    LoadTowns();
+    CPosWindow window;
+    EXPECT_EQ(window.Open(kEmpty), 0);
+    EXPECT_EQ(window.Open(kPlaces), 0) << "past the table's count";
     EXPECT_FALSE(m_g->IsWindowListed(&window));
 }
 
 TEST_F(PosWindowTest, TheShopLineWidensAShortNameAndTallensTheWindow)
 {
+    LoadTowns();
     struct Case {
+        Place place;
         const char* name;
         int8_t kind;
         const char* line; // null: no shop line
@@ -55,18 +63,17 @@ TEST_F(PosWindowTest, TheShopLineWidensAShortNameAndTallensTheWindow)
     };
     // Class 3 two pixels smaller: lines of 16 pixels, glyphs of 12.
     const Case cases[] = {
-        {"Rolf", 9, "Sundry/Food/Clothes", 14 + 2, 16 + 8, 44 + 4},
-        {"Rolf", 0, nullptr, 4 + 2, 16 + 2, 44},
-        {"Rolf", 17, nullptr, 4 + 2, 16 + 2, 44},
-        {"Rolf", -1, nullptr, 4 + 2, 16 + 2, 44},
-        {"Grancel Castle", 1, "Weapon/Armor", 14 + 2, 24, 48},
-        {"Bose", 16, "-----", 4 + 2, 24, 48},
+        {kRolf, "Rolf", 9, "Sundry/Food/Clothes", 14 + 2, 16 + 8, 44 + 4},
+        {kRolfNoShop, "Rolf", 0, nullptr, 4 + 2, 16 + 2, 44},
+        {kRolfKind17, "Rolf", 17, nullptr, 4 + 2, 16 + 2, 44},
+        {kRolfKindMinus1, "Rolf", -1, nullptr, 4 + 2, 16 + 2, 44},
+        {kCastle, "Grancel Castle", 1, "Weapon/Armor", 14 + 2, 24, 48},
+        {kBose, "Bose", 16, "-----", 4 + 2, 24, 48},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.name << " kind " << int{c.kind});
-        TablePosWindow window;
-        window.Name(7, c.name, c.kind);
-        ASSERT_EQ(window.Open(7), 1);
+        CPosWindow window;
+        ASSERT_EQ(window.Open(c.place), 1);
         EXPECT_EQ(CPosWindow::ShopLine(c.kind) == nullptr, c.line == nullptr);
         if (c.line != nullptr) {
             EXPECT_STREQ(CPosWindow::ShopLine(c.kind), c.line);
@@ -89,11 +96,11 @@ TEST_F(PosWindowTest, TheShopLineWidensAShortNameAndTallensTheWindow)
 
 TEST_F(PosWindowTest, TheWindowClosesAfterOneAndAHalfSecondsAtFullOpacityThenLeavesTheList)
 {
+    LoadTowns();
     for (bool paused : {false, true}) {
         SCOPED_TRACE(paused ? "paused clock" : "running clock");
-        TablePosWindow window;
-        window.Name(3, "Rolf", 0);
-        ASSERT_EQ(window.Open(3), 1);
+        CPosWindow window;
+        ASSERT_EQ(window.Open(kRolfNoShop), 1);
         if (paused) {
             m_g->m_Clock.Pause();
         }
@@ -136,6 +143,13 @@ TEST_F(PosWindowTest, TheGlobalWindowIsTakenOnceFromTheTopOfTheArena)
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(CPosWindow::ShowPlace(*m_g, 5), 0);
     EXPECT_EQ(m_g->m_pPosWindow, window);
+
+    LoadTowns();
+    EXPECT_EQ(CPosWindow::ShowPlace(*m_g, kRolf), 1);
+    EXPECT_TRUE(m_g->IsWindowListed(window));
+    EXPECT_EQ(CPosWindow::ShowPlace(*m_g, kCastle), 1) << "another place replaces it";
+    EXPECT_EQ(m_g->m_pPosWindow, window);
+    EXPECT_EQ(window->m_nPlace, kCastle);
     CPosWindow::FreePlaceWindow(*m_g);
     EXPECT_EQ(m_g->m_pPosWindow, nullptr);
 }

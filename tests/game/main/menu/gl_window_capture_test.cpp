@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <functional>
 #include <numbers>
 #include <string>
 #include <vector>
@@ -9,13 +8,8 @@
 #include "game/main/cglobal.h"
 #include "game/main/menu/cyr6window.h"
 #include "gl_capture.h"
-#include "host/device/host_device.h"
-#include "support/font_file_writer.h"
-#include "support/null_global_fixture.h"
-#include "support/temp_root.h"
+#include "gl_started_fixture.h"
 #include "support/window_sheet_writer.h"
-#include "system/cconfig.h"
-#include "system/log_capture.h"
 
 namespace {
 
@@ -36,34 +30,16 @@ public:
     }
 };
 
-// The started global object on the OpenGL device at 960 x 544, its window
-// sheets and font read from the data root. A style-0 window at (40, 30),
+// A style-0 window at (40, 30),
 // inner 160 x 72, four lines shown of six, the first two "AB" and "C".
-class GlWindowCapture : public NullGlobalTest {
+class GlWindowCapture : public GlStartedTest {
 protected:
     void SetUp() override
     {
-        NullGlobalTest::SetUp();
-        ASSERT_TRUE(m_temp.Enter());
-        m_temp.WriteFile("config.ini", "[Video]\nWindowWidth=960\nWindowHeight=544\n");
-        m_temp.WriteFile("data/etc/c_waku3.itp", WriteFrameSheet());
-        m_temp.WriteFile("data/etc/c_icon1.itp", WriteIconSheet());
-        m_temp.WriteFile("data/system/pspfont.dat", WriteFontFile(MakeTestFont()));
-        SetConfigFolder(m_temp.m_root);
-        ASSERT_EQ(StartOnGl(), 1) << m_startLog;
-        ASSERT_EQ(m_g->m_Window.m_width, kWidth);
-        CWindow::MainWindow().m_active = 1;
-        m_g->m_Window.SetDataRoot("./data/"); // as the game's run sets it
-
-        m_g->m_nTexSFont = static_cast<int16_t>(LetterSheet(m_g->m_TexMgr));
-        ASSERT_GE(m_g->m_nTexSFont, 0);
-        ASSERT_EQ(m_g->m_Font.Load(&m_g->m_Window, "./data/system/pspfont.dat",
-                                   &m_g->m_nTexSFont),
-                  1);
-        m_g->m_Font.m_nSize = 16;
-        m_g->m_aUiColour[0] = 0xFFFFFFFF; // the letters keep their sheet colours
-
-        Capture([&] { m_g->m_StringPool.CreateCommonStringsBuffer(); });
+        GlStartedTest::SetUp();
+        if (HasFatalFailure()) {
+            return;
+        }
         ASSERT_EQ(m_window.Init(&m_g->m_Window), 1);
         ASSERT_GE(m_window.m_->m_nFrameTex, 0) << "the frame sheet from the data root";
         ASSERT_GE(m_window.m_->m_nIconTex, 0) << "the icon sheet from the data root";
@@ -79,28 +55,7 @@ protected:
         }
         ASSERT_EQ(m_window.m_->m_dwColour, 0xFFFFFFFFu);
     }
-    void TearDown() override
-    {
-        if (m_g != nullptr) {
-            m_g->RemoveAllWindows();
-            m_g->m_Font.Release();
-        }
-        NullGlobalTest::TearDown();
-        SetConfigFolder("");
-        m_temp.Leave();
-    }
 
-    // One frame of `draw` on black, point sampled, captured.
-    std::vector<uint16_t> Frame(const std::function<void()>& draw)
-    {
-        CWindow& window = m_g->m_Window;
-        EXPECT_TRUE(BeginFrame(window));
-        draw();
-        EXPECT_TRUE(FinishFrame(window));
-        return Capture(window);
-    }
-
-    TempRoot m_temp;
     IconWindow m_window;
 };
 
