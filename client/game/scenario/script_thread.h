@@ -28,11 +28,16 @@ struct ScriptThread {
 void CopyThreadOut(const ScriptThread& thread, stPreloadThread* out);
 void CopyThreadIn(ScriptThread* thread, const stPreloadThread& in);
 
-// The work of one scene character: its flag word (0x80 no battle character
-// to prepare) and its character-pack index (255 none).
+// The work of one scene character: its flag word (0x80 off or hidden: no
+// battle character to prepare, no balloon), its character-pack index (255
+// none), its position (x, y, z, w) and its display name.
 struct ChrWork {
+    static constexpr int kNameBytes = 32;
+    static constexpr uint16_t kFlagOff = 0x80;
     uint16_t m_wFlags;
     uint16_t m_wChrPack;
+    float m_afPos[4];
+    char m_szName[kNameBytes];
 };
 
 // The work of one scene object: its flag word (0x8000 slot not in use,

@@ -36,3 +36,21 @@ void CItemProc::Release()
         }
     }
 }
+
+const char* CItemProc::GetItemName(uint32_t item)
+{
+    (void)item;
+    static bool reported = false;
+    DebugPrintOnce(reported, "CItemProc::GetItemName: the item lookups are not built yet, "
+                             "names are empty\n");
+    return "";
+}
+
+int32_t CItemProc::GetItemIcon(uint32_t item)
+{
+    (void)item;
+    static bool reported = false;
+    DebugPrintOnce(reported, "CItemProc::GetItemIcon: the item lookups are not built yet, "
+                             "icons are 0\n");
+    return 0;
+}

@@ -18,6 +18,10 @@ public:
     int Init(CWindow& window);
     // Frees the tables.
     void Release();
+    // The name and the icon of an item. The item tables' lookups are not
+    // built yet: "" and icon 0, said once in the log.
+    const char* GetItemName(uint32_t item);
+    int32_t GetItemIcon(uint32_t item);
 
     void* m_apTable[kTables];
 };

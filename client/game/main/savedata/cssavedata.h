@@ -18,8 +18,17 @@ public:
 
     // The bits of mask that are set in m_Mode.
     uint32_t TestMode(uint32_t mask) const { return m_Mode & mask; }
+    // The same on the second mode word.
+    uint32_t TestMode2(uint32_t mask) const { return m_Mode2 & mask; }
+    void SetMode2(uint32_t mask) { m_Mode2 |= mask; }
+    void ClearMode2(uint32_t mask) { m_Mode2 &= ~mask; }
+    // Character work n; null (logged) for an index at or above the count.
+    ChrWork* GetChrWork(int32_t n);
 
     uint32_t m_Mode;
+    uint32_t m_Mode2;
+    ChrWork* m_ChrWork; // the scene's character works, m_ChrWorkNum of them
+    int32_t m_ChrWorkNum;
     uint32_t m_dwMapKey; // the current map's key
     ScriptThread m_SceneThread;
     // Character-pack numbers (255 none): entry k for event character bit
