@@ -152,6 +152,10 @@ public:
 
     // Balloon frame at (x, y); nothing below 4 columns (width code 8).
     void DrawBalloon(float x, float y, int32_t widthCode, int32_t, int32_t);
+    // Where the tail slot starts, from the inner corner of a frame drawn at
+    // x: toward the speaker's anchor for a balloon, else in the middle;
+    // within 0 .. inner width - 44.
+    int32_t TailOffset(float x) const;
     // Places a balloon near its owner and chooses its side.
     void PlaceNearSpeaker(int32_t);
     // Keeps the window on the 480 x 272 screen.

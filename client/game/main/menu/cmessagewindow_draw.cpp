@@ -126,6 +126,21 @@ void CMessageWindow::DrawWindowFrame()
                 m_->m_nVisibleLines, 0);
 }
 
+int32_t CMessageWindow::TailOffset(float x) const
+{
+    if (m_ == nullptr || m_pWork == nullptr) {
+        return 0;
+    }
+    const CWindowWork& w = *m_;
+    const CMessageWork& mw = *m_pWork;
+    if ((mw.m_wFlags & kMsgBalloon) == 0) {
+        return (w.m_nInnerWidth - 14) / 2 - 14;
+    }
+    int32_t e = static_cast<int32_t>(mw.m_fTailX - x - static_cast<float>(kCorner));
+    e += (mw.m_wFlags & kMsgTailLeft) ? -kSlotWidth : 14;
+    return std::clamp(e, 0, std::max(0, w.m_nInnerWidth - 44));
+}
+
 void CMessageWindow::DrawBalloon(float fx, float fy, int32_t widthCode, int32_t, int32_t)
 {
     if (widthCode - 8 < 0 || m_ == nullptr || m_pWork == nullptr || m_pGlobal == nullptr ||
@@ -140,14 +155,7 @@ void CMessageWindow::DrawBalloon(float fx, float fy, int32_t widthCode, int32_t,
     const int32_t width = w.m_nOuterWidth;
     const int32_t height = w.m_nOuterHeight;
 
-    int32_t e = 0;
-    if (mw.m_wFlags & kMsgBalloon) {
-        e = static_cast<int32_t>(mw.m_fTailX - fx - static_cast<float>(kCorner));
-        e += (mw.m_wFlags & kMsgTailLeft) ? -kSlotWidth : 14;
-        e = std::clamp(e, 0, std::max(0, w.m_nInnerWidth - 44));
-    } else {
-        e = (w.m_nInnerWidth - 14) / 2 - 14;
-    }
+    const int32_t e = TailOffset(fx);
     const uint16_t tail = Mode2(kMode2NoTail) ? 0 : mw.m_wTail;
     const bool plate = (mw.m_wFlags & kMsgNamePlate) != 0;
     const int32_t count = plate ? kNamedBalloonVertices : kBalloonVertices;

@@ -149,9 +149,12 @@ const char* CMessageWindow::LayoutText(const char* text, int32_t sizeWindow)
     mw.m_nNameLen = static_cast<int32_t>(std::strlen(mw.m_szName));
     mw.m_nAutoDelay = kBaseAutoDelay;
 
-    // A page keeps at most 32 line heights; further lines keep the last.
+    // A page keeps 32 line heights; lines beyond them store none, so the
+    // 32nd keeps its own.
     auto storeLine = [&] {
-        w.m_anLineHeight[std::min(line, kMaxLines - 1)] = static_cast<int16_t>(lineHeight);
+        if (line < kMaxLines) {
+            w.m_anLineHeight[line] = static_cast<int16_t>(lineHeight);
+        }
     };
     auto measure = [&](bool wide) {
         const int32_t cell = GetFontCharWidth(size) + delta;
