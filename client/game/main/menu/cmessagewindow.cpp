@@ -40,80 +40,38 @@ int32_t CopyWhole(char* out, int32_t room, const char* text)
 }
 
 // What step 12 of a show keeps of the window's work block while the
-// window's resources are built anew.
-struct stWindowState {
-    uint16_t flags;
-    int16_t x, y, visibleLines, topLine, columns, lineCount;
-    int16_t innerWidth, innerHeight, titleMargin;
-    int16_t lineHeight, glyphHeight, glyphWidth, blink;
-    int16_t lineHeights[32];
-    int32_t outerWidth, outerHeight, sizeClass, sizeDelta, tallLines, shadow;
-    uint32_t colour;
-    float fade, alpha, fadeSpeed;
-    float zoom[4];
-    uint8_t style;
-
-    void Take(const CWindowWork& w)
-    {
-        flags = w.m_wFlags;
-        x = w.m_nX;
-        y = w.m_nY;
-        visibleLines = w.m_nVisibleLines;
-        topLine = w.m_nTopLine;
-        columns = w.m_nColumns;
-        lineCount = w.m_nLineCount;
-        innerWidth = w.m_nInnerWidth;
-        innerHeight = w.m_nInnerHeight;
-        titleMargin = w.m_nTitleMargin;
-        lineHeight = w.m_nLineHeight;
-        glyphHeight = w.m_nGlyphHeight;
-        glyphWidth = w.m_nGlyphWidth;
-        blink = w.m_nBlink;
-        std::memcpy(lineHeights, w.m_anLineHeight, sizeof(lineHeights));
-        outerWidth = w.m_nOuterWidth;
-        outerHeight = w.m_nOuterHeight;
-        sizeClass = w.m_nSizeClass;
-        sizeDelta = w.m_nSizeDelta;
-        tallLines = w.m_nTallLines;
-        shadow = w.m_nShadow;
-        colour = w.m_dwColour;
-        fade = w.m_fFade;
-        alpha = w.m_fAlpha;
-        fadeSpeed = w.m_fFadeSpeed;
-        std::memcpy(zoom, w.m_afZoom, sizeof(zoom));
-        style = w.m_bStyle;
-    }
-    void Give(CWindowWork& w) const
-    {
-        w.m_wFlags = flags;
-        w.m_nX = x;
-        w.m_nY = y;
-        w.m_nVisibleLines = visibleLines;
-        w.m_nTopLine = topLine;
-        w.m_nColumns = columns;
-        w.m_nLineCount = lineCount;
-        w.m_nInnerWidth = innerWidth;
-        w.m_nInnerHeight = innerHeight;
-        w.m_nTitleMargin = titleMargin;
-        w.m_nLineHeight = lineHeight;
-        w.m_nGlyphHeight = glyphHeight;
-        w.m_nGlyphWidth = glyphWidth;
-        w.m_nBlink = blink;
-        std::memcpy(w.m_anLineHeight, lineHeights, sizeof(lineHeights));
-        w.m_nOuterWidth = outerWidth;
-        w.m_nOuterHeight = outerHeight;
-        w.m_nSizeClass = sizeClass;
-        w.m_nSizeDelta = sizeDelta;
-        w.m_nTallLines = tallLines;
-        w.m_nShadow = shadow;
-        w.m_dwColour = colour;
-        w.m_fFade = fade;
-        w.m_fAlpha = alpha;
-        w.m_fFadeSpeed = fadeSpeed;
-        std::memcpy(w.m_afZoom, zoom, sizeof(zoom));
-        w.m_bStyle = style;
-    }
-};
+// window's resources are built anew: its place, sizes, text metrics, fade
+// and frame; the new block keeps its callbacks, line buffer and sheets.
+void KeepLayout(CWindowWork& to, const CWindowWork& from)
+{
+    to.m_wFlags = from.m_wFlags;
+    to.m_nX = from.m_nX;
+    to.m_nY = from.m_nY;
+    to.m_nVisibleLines = from.m_nVisibleLines;
+    to.m_nTopLine = from.m_nTopLine;
+    to.m_nColumns = from.m_nColumns;
+    to.m_nLineCount = from.m_nLineCount;
+    to.m_nInnerWidth = from.m_nInnerWidth;
+    to.m_nInnerHeight = from.m_nInnerHeight;
+    to.m_nTitleMargin = from.m_nTitleMargin;
+    to.m_nLineHeight = from.m_nLineHeight;
+    to.m_nGlyphHeight = from.m_nGlyphHeight;
+    to.m_nGlyphWidth = from.m_nGlyphWidth;
+    to.m_nBlink = from.m_nBlink;
+    std::memcpy(to.m_anLineHeight, from.m_anLineHeight, sizeof(to.m_anLineHeight));
+    to.m_nOuterWidth = from.m_nOuterWidth;
+    to.m_nOuterHeight = from.m_nOuterHeight;
+    to.m_nSizeClass = from.m_nSizeClass;
+    to.m_nSizeDelta = from.m_nSizeDelta;
+    to.m_nTallLines = from.m_nTallLines;
+    to.m_nShadow = from.m_nShadow;
+    to.m_dwColour = from.m_dwColour;
+    to.m_fFade = from.m_fFade;
+    to.m_fAlpha = from.m_fAlpha;
+    to.m_fFadeSpeed = from.m_fFadeSpeed;
+    std::memcpy(to.m_afZoom, from.m_afZoom, sizeof(to.m_afZoom));
+    to.m_bStyle = from.m_bStyle;
+}
 
 } // namespace
 
@@ -336,8 +294,7 @@ void CMessageWindow::Rebuild()
 {
     ResetFadeState();
     const CMessageWork kept = *m_pWork;
-    stWindowState window{};
-    window.Take(*m_);
+    const CWindowWork window = *m_;
     const CTextStyle style = m_Style;
     Release();
     if (Init(m_pGlobal != nullptr ? &m_pGlobal->m_Window : nullptr) == 0) {
@@ -348,7 +305,7 @@ void CMessageWindow::Rebuild()
     *m_pWork = kept;
     m_pWork->m_nFrameTex = frameTex;
     m_pWork->m_nFaceTex = faceTex;
-    window.Give(*m_);
+    KeepLayout(*m_, window);
     m_Style = style;
 }
 

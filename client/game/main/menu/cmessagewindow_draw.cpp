@@ -3,6 +3,7 @@
 
 #include "game/main/cglobal.h"
 #include "game/main/menu/cmessagewindow.h"
+#include "game/main/menu/window_quad.h"
 #include "system/sintable.h"
 
 namespace {
@@ -23,7 +24,6 @@ constexpr int32_t kDrawSpace = 2176;
 constexpr int32_t kCorner = 21;
 constexpr int32_t kSlotWidth = 32;
 constexpr int32_t kBandHeight = 30;
-constexpr uint16_t kBalloonDepth = 0xFFFF;
 constexpr int32_t kTriangleList = 0;
 
 struct stBand {
@@ -32,32 +32,12 @@ struct stBand {
 };
 constexpr stBand kBands[3] = {{6, 36}, {48, 80}, {92, 122}};
 
-void PutVertex(stVertexUVCS* v, float u, float tv, int32_t x, int32_t y, uint32_t colour)
-{
-    v->u = u;
-    v->v = tv;
-    v->r = static_cast<uint8_t>(colour >> 16);
-    v->g = static_cast<uint8_t>(colour >> 8);
-    v->b = static_cast<uint8_t>(colour);
-    v->a = static_cast<uint8_t>(colour >> 24);
-    v->x = static_cast<int16_t>(x);
-    v->y = static_cast<int16_t>(y);
-    v->z = kBalloonDepth;
-    v->unused[0] = v->unused[1] = 0;
-}
-
-// One quad as two triangles: top-left, top-right, bottom-left; top-right,
-// bottom-right, bottom-left. Texture coordinates in texels.
+// A balloon patch with texture coordinates in texels of a 256-wide sheet,
+// scaled by r to the sheet's own width.
 stVertexUVCS* PutQuad(stVertexUVCS* out, int32_t x0, int32_t y0, int32_t x1, int32_t y1, float u0,
                       float v0, float u1, float v1, float r, uint32_t colour)
 {
-    PutVertex(out++, u0 * r, v0 * r, x0, y0, colour);
-    PutVertex(out++, u1 * r, v0 * r, x1, y0, colour);
-    PutVertex(out++, u0 * r, v1 * r, x0, y1, colour);
-    PutVertex(out++, u1 * r, v0 * r, x1, y0, colour);
-    PutVertex(out++, u1 * r, v1 * r, x1, y1, colour);
-    PutVertex(out++, u0 * r, v1 * r, x0, y1, colour);
-    return out;
+    return PutWindowQuad(out, x0, y0, x1, y1, u0 * r, v0 * r, u1 * r, v1 * r, colour);
 }
 
 } // namespace

@@ -245,16 +245,8 @@ const char* CMessageWindow::LayoutText(const char* text, int32_t sizeWindow)
             case 'S':
                 setSize(code.n);
                 break;
-            case 'F':
-                mw.m_nFace = code.n;
-                break;
-            case 'x':
-                mw.m_nFaceX = code.n;
-                break;
-            case 'y':
-                mw.m_nFaceY = code.n;
-                break;
             default:
+                ApplyFaceCode(mw, code);
                 break;
             }
         } else if (b >= 0x20) {

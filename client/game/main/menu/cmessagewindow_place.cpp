@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include "game/main/cglobal.h"
 #include "game/main/menu/cmessagewindow.h"
 #include "system/screen_view.h"
@@ -35,6 +37,22 @@ int32_t ChooseSide(float sx, float sy, int32_t outerHeight)
         return side == 3 ? 5 : side == 7 ? 9 : side == 8 ? 10 : side;
     }
     return side == 3 ? 6 : side == 1 ? 3 : side == 2 ? 4 : side;
+}
+
+// Raises *pos to `floor`, then keeps the span of *size from it at or below
+// `high`, at or above `low`, and no longer than high - low.
+void FitSpan(int32_t* pos, int32_t* size, int32_t floor, int32_t low, int32_t high)
+{
+    *pos = std::max(*pos, floor);
+    if (*pos + *size > high) {
+        *pos = high - *size;
+        if (*pos < low) {
+            *pos = low;
+            if (*pos + *size > high) {
+                *size = high - low;
+            }
+        }
+    }
 }
 
 } // namespace
@@ -120,28 +138,11 @@ void CMessageWindow::ClampToScreen()
     CWindowWork& w = *m_;
     const uint16_t tail = m_pWork != nullptr ? m_pWork->m_wTail : 0;
     const int32_t margin = tail != 0 ? 0 : kSideMargin;
-    int32_t x = std::max<int32_t>(w.m_nX, margin);
-    if (x + w.m_nOuterWidth > kScreenWidth - margin) {
-        x = kScreenWidth - margin - w.m_nOuterWidth;
-        if (x < margin) {
-            x = margin;
-            if (x + w.m_nOuterWidth > kScreenWidth - margin) {
-                w.m_nOuterWidth = kScreenWidth - 2 * margin;
-            }
-        }
-    }
-    const int32_t topLimit = (tail & 1) ? 0 : kOverhang;
-    int32_t y = std::max<int32_t>(w.m_nY, topLimit);
+    int32_t x = w.m_nX;
+    int32_t y = w.m_nY;
+    FitSpan(&x, &w.m_nOuterWidth, margin, margin, kScreenWidth - margin);
     const int32_t m = (tail & 2) ? 0 : kOverhang;
-    if (y + w.m_nOuterHeight > kScreenHeight - m) {
-        y = kScreenHeight - m - w.m_nOuterHeight;
-        if (y < m) {
-            y = m;
-            if (y + w.m_nOuterHeight > kScreenHeight - m) {
-                w.m_nOuterHeight = kScreenHeight - 2 * m;
-            }
-        }
-    }
+    FitSpan(&y, &w.m_nOuterHeight, (tail & 1) ? 0 : kOverhang, m, kScreenHeight - m);
     w.m_nX = static_cast<int16_t>(x);
     w.m_nY = static_cast<int16_t>(y);
 }

@@ -14,11 +14,6 @@ constexpr float kRubyNarrow = 0.777778f;
 constexpr int32_t kRubyGrow = 3;
 constexpr uint32_t kDimmedRgb = 0x7F7F7F;
 
-int32_t ColourNumber(int32_t n)
-{
-    return n >= 0 && n < CGlobal::kUiColours ? n : 0;
-}
-
 // The characters of one run, drawn together.
 struct stRun {
     char text[CMessageWork::kTextBytes + 1];
@@ -118,7 +113,7 @@ void CMessageWindow::RenderText(int32_t x, int32_t y, int32_t spacing, float sca
             switch (code.letter) {
             case 'C':
                 flush(colour);
-                colour = ColourNumber(code.n);
+                colour = TextColourNumber(code.n);
                 break;
             case 'S':
                 flush(colour);
@@ -192,7 +187,7 @@ void CMessageWindow::RenderText(int32_t x, int32_t y, int32_t spacing, float sca
             break;
         case kTextColour:
             flush(colour);
-            colour = ColourNumber(static_cast<uint8_t>(*at));
+            colour = TextColourNumber(static_cast<uint8_t>(*at));
             at += *at != '\0' ? 1 : 0;
             break;
         case kTextNoMarker:

@@ -21,11 +21,6 @@ bool IsSpace(const char* at, bool wide)
     return *at == ' ';
 }
 
-int32_t ColourNumber(int32_t n)
-{
-    return n >= 0 && n < CGlobal::kUiColours ? n : 0;
-}
-
 } // namespace
 
 const char* CMessageWindow::StepText(const char* at, uint32_t buttons, int32_t runThrough)
@@ -76,7 +71,7 @@ const char* CMessageWindow::StepText(const char* at, uint32_t buttons, int32_t r
                 mw.m_dwInterval = code.n < 0 ? kDefaultInterval : static_cast<uint32_t>(code.n);
                 break;
             case 'C':
-                m_Style.SetColour(ColourNumber(code.n));
+                m_Style.SetColour(TextColourNumber(code.n));
                 break;
             case 'N':
                 if (m_pSaveData != nullptr) {
@@ -86,20 +81,12 @@ const char* CMessageWindow::StepText(const char* at, uint32_t buttons, int32_t r
             case 'S':
                 SetTextSize(code.n);
                 break;
-            case 'F':
-                mw.m_nFace = code.n;
-                break;
-            case 'x':
-                mw.m_nFaceX = code.n;
-                break;
-            case 'y':
-                mw.m_nFaceY = code.n;
-                break;
             case 'R':
                 at = SkipRuby(at);
                 SetTextSize(m_Style.GetSize());
                 break;
             default:
+                ApplyFaceCode(mw, code);
                 break;
             }
             continue;
@@ -138,7 +125,7 @@ const char* CMessageWindow::StepText(const char* at, uint32_t buttons, int32_t r
             mw.m_wFlags = static_cast<uint16_t>(mw.m_wFlags & ~kMsgTyped);
             break;
         case kTextColour:
-            m_Style.SetColour(ColourNumber(static_cast<uint8_t>(*at)));
+            m_Style.SetColour(TextColourNumber(static_cast<uint8_t>(*at)));
             at += *at != '\0' ? 1 : 0;
             break;
         case kTextTypedOn:

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "game/main/menu/cmessagewindow.h"
+
 stTextCode ReadTextCode(const char* at)
 {
     const char* p = at + 1;
@@ -41,4 +43,21 @@ const char* SkipRuby(const char* at)
         ++at;
     }
     return *at == kTextCode ? at + 1 : at;
+}
+
+bool ApplyFaceCode(CMessageWork& work, const stTextCode& code)
+{
+    switch (code.letter) {
+    case 'F':
+        work.m_nFace = code.n;
+        return true;
+    case 'x':
+        work.m_nFaceX = code.n;
+        return true;
+    case 'y':
+        work.m_nFaceY = code.n;
+        return true;
+    default:
+        return false;
+    }
 }

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+struct CMessageWork;
+
 // Control bytes of message texts.
 enum : uint8_t {
     kTextEnd = 0x00,
@@ -45,3 +47,14 @@ inline bool IsWideAt(const char* at)
 // The byte behind the ruby text that starts at `at`: behind its closing
 // '#', or at the terminator when it has none.
 const char* SkipRuby(const char* at);
+
+// Colour numbers of the text palette: 0 to 21; others are taken as 0.
+constexpr int32_t kTextColours = 22;
+inline int32_t TextColourNumber(int32_t n)
+{
+    return n >= 0 && n < kTextColours ? n : 0;
+}
+
+// The face codes #nF, #nx and #ny: the face and its offsets. False for
+// other codes.
+bool ApplyFaceCode(CMessageWork& work, const stTextCode& code);
