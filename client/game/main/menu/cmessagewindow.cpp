@@ -211,7 +211,7 @@ void CMessageWindow::DropFaceTexture()
 
 void CMessageWindow::SetName(const char* name)
 {
-    if (m_pWork == nullptr && Init(m_pContext) == 0) {
+    if (!HasWork() && Init(m_pContext) == 0) {
         return;
     }
     m_pWork->m_nNameLen =
@@ -312,7 +312,7 @@ void CMessageWindow::Rebuild()
 const char* CMessageWindow::ShowMessage(const char* name, float x, float y, int32_t columns,
                                         int32_t lines, const char* text, uint32_t interval)
 {
-    if (m_pWork == nullptr && Init(m_pContext) == 0) {
+    if (!HasWork() && Init(m_pContext) == 0) {
         return text != nullptr ? SkipText(text) : nullptr;
     }
     if (m_pSaveData != nullptr) {
@@ -448,7 +448,7 @@ const char* CMessageWindow::ShowMessage(const char* name, float x, float y, int3
 const char* CMessageWindow::ShowPopup(ChrWork* owner, const char* name, const char* text,
                                       uint32_t interval, int32_t opaque)
 {
-    if (m_pWork == nullptr && Init(m_pContext) == 0) {
+    if (!HasWork() && Init(m_pContext) == 0) {
         return text != nullptr ? SkipText(text) : nullptr;
     }
     if (m_pSaveData != nullptr) {

@@ -183,6 +183,9 @@ protected:
                              float scale, float widthFactor);
 
 private:
+    // Both work blocks are there (the shell may forget the window's own
+    // block when it resets the game data).
+    bool HasWork() const { return m_pWork != nullptr && m_ != nullptr; }
     // The face picture of the message draw: load, fade in, draw.
     void UpdateFace();
     // Loads the face file by the pack-mode rules; the texture slot or -1.

@@ -8,6 +8,7 @@
 #include "game/main/cglobal.h"
 #include "message_fixture.h"
 #include "support/message_text_builder.h"
+#include "system/cpu.h"
 
 namespace {
 
@@ -240,4 +241,25 @@ TEST_F(MessageTest, ScanModeOnlyWalksTheText)
     EXPECT_EQ(m_g->m_apPopup[0], nullptr);
     m_g->m_Script.m_bSkipMode = 0;
     window.Release();
+}
+
+TEST_F(MessageTest, AShowAfterTheWindowBlockWasForgottenTakesANewOne)
+{
+    // The game-data reset forgets the main message's window block.
+    RecordingMessage window;
+    ASSERT_EQ(window.Init(&m_g->m_Window), 1);
+    CWindowWork* forgotten = window.m_;
+    const bool fromReserve = window.m_nFromReserve != 0;
+    window.m_ = nullptr;
+    const std::string text = MessageText().Text("Again").Build();
+    EXPECT_EQ(window.ShowMessage(nullptr, -1.0f, -1.0f, -1, -1, text.c_str(), 20),
+              text.c_str() + text.size() + 1);
+    ASSERT_NE(window.m_, nullptr);
+    EXPECT_NE(window.m_, forgotten);
+    EXPECT_EQ(std::string(window.GetWork()->m_szText), text);
+    if (fromReserve) {
+        m_g->m_Window.FreeReserveMem(forgotten);
+    } else {
+        CPU::Del(forgotten);
+    }
 }
