@@ -65,6 +65,7 @@ void BM_EightBalloonsAFrame(benchmark::State& state)
         root.Leave();
         return;
     }
+    g->m_Window.ShowMainWindow();
     g->m_Window.SetDataRoot("./data");
     g->m_Font.Load(&g->m_Window, "./data/system/pspfont.dat", &g->m_nTexSFont);
     g->m_Font.m_nSize = 16;
