@@ -157,12 +157,14 @@ protected:
     TempRoot m_temp;
     FakeFrameClock m_clock;
     CGlobal* m_g = nullptr;
+    // Listed until TearDown empties the list.
+    CMessageWindow m_window;
 };
 
 TEST_F(GlMessageBalloon, EachCharacterLightsUpInTheFrameThatRevealsItAndTheMarkerOnlyWhileWaiting)
 {
     ChrWork speaker{}; // the identity view puts it at (240, 136)
-    CMessageWindow window;
+    CMessageWindow& window = m_window;
     const std::string text =
         MessageText().Text("Hi").Text("\x93\xFA\x96\x7B").Wait().Text("OK").Build();
     ASSERT_EQ(window.Init(&m_g->m_Window), 1);
