@@ -12,7 +12,9 @@ constexpr int kSoundGuard = 35;
 constexpr uint32_t kWholePageSteps = 1000;
 constexpr uint32_t kModeHurry = 0x8000;   // advance presses may hurry the reveal
 constexpr uint32_t kModeRunOn = 0x4000;   // the reveal runs through to the next wait
-constexpr uint32_t kDecideBits = 0x20010; // the new-press bits that advance a message
+// The menu word's presses that advance a message and may hurry its reveal:
+// cancel, decide and the two mouse buttons.
+constexpr uint32_t kDecideBits = kMenuCancel | kMenuDecide | kMenuMouseDecide | kMenuMouseCancel;
 constexpr char kPageBreak = 0x03;
 
 } // namespace

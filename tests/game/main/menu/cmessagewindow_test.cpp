@@ -263,3 +263,39 @@ TEST_F(MessageTest, AShowAfterTheWindowBlockWasForgottenTakesANewOne)
         CPU::Del(forgotten);
     }
 }
+
+TEST_F(MessageTest, AnAdvancePressHurriesTheRevealOnlyInHurryModeAndWithoutASpeedCode)
+{
+    const struct {
+        uint32_t mode;
+        bool speedCode;
+        bool hurried;
+    } cases[] = {
+        {0x8000, false, true},
+        {0x0000, false, false},
+        {0x8000, true, false},
+    };
+    for (const auto& c : cases) {
+        m_g->m_SaveData.m_Mode = c.mode;
+        MessageText text;
+        if (c.speedCode) {
+            text.Code('W', 100);
+        }
+        text.Text("ABCDEFGHIJ").Wait().Text("K");
+        const std::string bytes = text.Build();
+        RecordingMessage window;
+        window.ShowMessage(nullptr, -1.0f, -1.0f, -1, -1, bytes.c_str(), 100);
+        while (!(window.m_->m_wFlags & kWorkOpen)) {
+            Frame();
+        }
+        const int32_t before = Revealed(window);
+        Frame(kDecide);
+        for (int frame = 0; frame < 3; ++frame) {
+            Frame();
+        }
+        const bool atWait = (window.GetState() & kMsgWaiting) != 0;
+        EXPECT_EQ(atWait, c.hurried) << c.mode << " " << c.speedCode << " from " << before;
+        m_g->RemoveWindow(&window);
+    }
+    m_g->m_SaveData.m_Mode = 0;
+}
