@@ -508,7 +508,10 @@ public:
     CMessageWindow* m_apPopup[kPopups];
     CMessageWindow m_MainMessage;
     uint32_t m_bMainMessageBusy; // while 0 the deferred pass re-initialises the main message
-    uint32_t m_dwPackMode;
+    uint32_t m_dwPackMode;    // bit 0x800: faces from the file pool or requested packs
+    uint32_t m_dwScenarioId;  // the current scenario: the key of the map's and faces' packs
+    uint32_t m_dwBusy;        // while non-zero message windows collect no input
+    uint8_t m_bScanMode;      // message shows only walk their texts; 2 also notes faces
     CDebug m_Debug;
     stRect m_rcWindow;
 

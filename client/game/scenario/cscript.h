@@ -4,6 +4,9 @@
 
 #include "system/preload_thread.h"
 
+class CWindow;
+struct ChrWork;
+
 // The scenario script engine. Until it is built it enters no scene and keeps
 // no scripts: each call logs that it was not carried out. The code buffers
 // of script slots 0-5 and the few queries the preloader makes over them are
@@ -99,12 +102,20 @@ public:
     const uint8_t* GetLookPoints() const { return m_pLookPoints; }
     int GetLookPointCount() const { return m_pLookPoints != nullptr ? m_nLookPoints : 0; }
 
+    // A character's text: reuses the pool window of the same speaker, else
+    // takes the first free one, else takes window 7 over (revealed at once,
+    // reported). Answers the pointer behind the text's end byte. In skip
+    // mode the text is only walked.
+    const char* OpenPopupMessage(ChrWork* owner, const char* name, const char* text);
+
     // The code of script slots 0-5 (null and 0 while empty).
     const uint8_t* m_apScript[kScriptSlots];
     uint32_t m_anScriptSize[kScriptSlots];
     uint8_t m_bSceneChange; // set while the scene changes
     const uint8_t* m_pLookPoints;
     int32_t m_nLookPoints;
+    uint8_t m_bSkipMode;    // while set the character texts are only walked
+    CWindow* m_pContext;    // the drawing context of the pool windows; null: the shell's
 
 private:
     // The script's header word at `offset`; 0 when the script is shorter.

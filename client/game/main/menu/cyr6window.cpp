@@ -198,6 +198,7 @@ void CYr6Window::Update()
     } else {
         w.m_dwColour = (static_cast<uint32_t>(w.m_fAlpha) << 24) | 0xFFFFFF;
     }
+    UpdateBlink();
 }
 
 void CYr6Window::NotifyOpen()
@@ -286,5 +287,12 @@ void CYr6Window::StampTime()
 {
     if (m_ != nullptr && m_pGlobal != nullptr) {
         m_->m_nTimeStamp = static_cast<int32_t>(m_pGlobal->m_Clock.m_dwTotal);
+    }
+}
+
+void CYr6Window::UpdateBlink()
+{
+    if (m_ != nullptr && m_pGlobal != nullptr) {
+        m_->m_nBlink = static_cast<int16_t>((m_pGlobal->m_Clock.m_dwTime / 60) & 7);
     }
 }

@@ -179,6 +179,8 @@ public:
     void SetFontSize(int32_t sizeClass, int32_t delta);
     // Notes the clock's step counter as the time of the last move.
     void StampTime();
+    // The blink phase of the markers: play time / 60 ms, modulo 8.
+    void UpdateBlink();
     // The sheet the next texture draw takes.
     void SetDrawTexture(int16_t slot)
     {

@@ -4,6 +4,7 @@
 
 #include "game/main/cglobal.h"
 #include "game/main/gu_state.h"
+#include "game/main/menu/window_quad.h"
 #include "system/sintable.h"
 
 namespace {
@@ -11,7 +12,6 @@ namespace {
 constexpr int32_t kFrameVertices = 54;
 constexpr int32_t kRowVertices = 18;
 constexpr int32_t kTriangleList = 0;
-constexpr uint16_t kFrameDepth = 0xFFFF;
 constexpr uint32_t kDimMask = 0xFF808080;
 constexpr uint32_t kDarkMask = 0xFF666666;
 constexpr int32_t kStyleNoFrame = 6;
@@ -35,34 +35,6 @@ constexpr stFrameStyle kFrameStyles[6] = {
 
 constexpr float kFillSolid[4] = {0.87890625f, 0.50390625f, 0.9296875f, 0.5546875f};
 constexpr float kFillAdditive[4] = {0.9453125f, 0.50390625f, 0.9921875f, 0.5546875f};
-
-void SetVertex(stVertexUVCS* v, float u, float tv, int32_t x, int32_t y, uint32_t colour)
-{
-    v->u = u;
-    v->v = tv;
-    v->r = static_cast<uint8_t>(colour >> 16);
-    v->g = static_cast<uint8_t>(colour >> 8);
-    v->b = static_cast<uint8_t>(colour);
-    v->a = static_cast<uint8_t>(colour >> 24);
-    v->x = static_cast<int16_t>(x);
-    v->y = static_cast<int16_t>(y);
-    v->z = kFrameDepth;
-    v->unused[0] = v->unused[1] = 0;
-}
-
-// One patch as two triangles: top-left, top-right, bottom-left; top-right,
-// bottom-right, bottom-left.
-stVertexUVCS* PutPatch(stVertexUVCS* out, int32_t x0, int32_t y0, int32_t x1, int32_t y1, float u0,
-                       float v0, float u1, float v1, uint32_t colour)
-{
-    SetVertex(out++, u0, v0, x0, y0, colour);
-    SetVertex(out++, u1, v0, x1, y0, colour);
-    SetVertex(out++, u0, v1, x0, y1, colour);
-    SetVertex(out++, u1, v0, x1, y0, colour);
-    SetVertex(out++, u1, v1, x1, y1, colour);
-    SetVertex(out++, u0, v1, x0, y1, colour);
-    return out;
-}
 
 int16_t Towards(float target, int16_t own, float h)
 {
@@ -107,7 +79,7 @@ void CYr6Window::DrawFrame(int32_t x, int32_t y, int32_t width, int32_t lines, i
     stVertexUVCS* out = vertices;
     for (int row = 0; row < 3; ++row) {
         for (int col = 0; col < 3; ++col) {
-            out = PutPatch(out, xs[col], rowY[row], xs[col + 1], rowY[row + 1],
+            out = PutWindowQuad(out, xs[col], rowY[row], xs[col + 1], rowY[row + 1],
                            s.u * r + us[col][0] * r, s.v * r + vs[row][0] * r,
                            s.u * r + us[col][1] * r, s.v * r + vs[row][1] * r, colour);
         }
@@ -277,7 +249,7 @@ void CYr6Window::DrawScrollBar(int32_t x, int32_t y, uint32_t colour, int32_t ig
     };
     stVertexUVCS* out = vertices;
     for (const Piece& p : pieces) {
-        out = PutPatch(out, x, p.y0, x + kScrollWidth, p.y1, kScrollU0, p.v0, kScrollU1, p.v1, c);
+        out = PutWindowQuad(out, x, p.y0, x + kScrollWidth, p.y1, kScrollU0, p.v0, kScrollU1, p.v1, c);
     }
     m_pGlobal->m_TexMgr.DrawVertices(w.m_nFrameTex, vertices, 12, 0, kTriangleList, 1);
 }
