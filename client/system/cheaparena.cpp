@@ -197,19 +197,21 @@ void* CHeapArena::TakeFirstFit(uint32_t rounded, bool preferFront)
     if (preferFront && m_lowfree != m_freelist && m_lowfree->size >= need) {
         // The lowest free block is the lowest fit: taken from the head of
         // the free list.
-        return TakeBlock(m_lowfree, rounded, true);
+        return TakeBlock(m_lowfree, rounded, true, stSpot{});
     }
-    stMemBlock* block = ListFirstFit(need);
+    stSpot spot = ListFirstFit(need);
+    stMemBlock* block = BlockAt(spot);
     if (block == nullptr) {
         return nullptr;
     }
-    return TakeBlock(block, rounded, false);
+    return TakeBlock(block, rounded, false, spot);
 }
 
 // Hands out `block` (free, span at least rounded + 32), split when it spans
 // more than rounded + 64. With `toHead` the block is first moved to the head
-// of the free list, so that a remainder stands there.
-void* CHeapArena::TakeBlock(stMemBlock* block, uint32_t rounded, bool toHead)
+// of the free list, so that a remainder stands there. `spot` is the block's
+// spot in the free list's index when the caller knows it.
+void* CHeapArena::TakeBlock(stMemBlock* block, uint32_t rounded, bool toHead, stSpot spot)
 {
     uint32_t span = block->size;
     bool wasLargest = static_cast<int64_t>(span) == static_cast<int64_t>(m_maxfree) + kHeader;
@@ -229,10 +231,10 @@ void* CHeapArena::TakeBlock(stMemBlock* block, uint32_t rounded, bool toHead)
         block->next = Link(rest);
 
         if (toHead && !atHead) {
-            ListUnlink(block);
+            ListUnlink(block, spot);
             ListPushFront(rest);
         } else {
-            ListReplace(block, rest);
+            ListReplace(block, rest, spot);
         }
         rest->flower = block->flower;
         rest->fhigher = block->fhigher;
@@ -262,7 +264,7 @@ void* CHeapArena::TakeBlock(stMemBlock* block, uint32_t rounded, bool toHead)
         if (m_lowfree == block) {
             m_lowfree = block->flower != 0 ? Block(block->flower) : Block(block->fhigher);
         }
-        ListUnlink(block);
+        ListUnlink(block, spot);
         ChainUnlink(block);
         m_freestarts.Clear(Index(block));
         RefreshGroup(Index(block) >> 6);
@@ -324,7 +326,7 @@ void* CHeapArena::TakeBack(uint32_t rounded)
     }
     uint32_t span = block->size;
     if (span <= rounded + 2 * kHeader) {
-        return TakeBlock(block, rounded, true);
+        return TakeBlock(block, rounded, true, stSpot{});
     }
     bool wasLargest = static_cast<int64_t>(span) == static_cast<int64_t>(m_maxfree) + kHeader;
     stMemBlock* taken = reinterpret_cast<stMemBlock*>(Bytes(block) + span - rounded - kHeader);
@@ -355,12 +357,12 @@ void* CHeapArena::TakeFront(uint32_t rounded, const void* limit)
         (limit != nullptr && Bytes(block) > static_cast<const uint8_t*>(limit))) {
         return nullptr;
     }
-    return TakeBlock(block, rounded, true);
+    return TakeBlock(block, rounded, true, stSpot{});
 }
 
 void* CHeapArena::AllocWhole(stMemBlock* block)
 {
-    return TakeBlock(block, block->size - kHeader, true);
+    return TakeBlock(block, block->size - kHeader, true, stSpot{});
 }
 
 stMemBlock* CHeapArena::SlideDown(stMemBlock* block)
@@ -465,7 +467,7 @@ void CHeapArena::Free(void* payload)
         }
     }
     if (joinAbove) {
-        ListUnlink(above);
+        ListUnlink(above, stSpot{});
         m_starts.Clear(Index(above));
         m_freestarts.Clear(Index(above));
         merged->size += above->size;
@@ -491,12 +493,12 @@ void CHeapArena::Free(void* payload)
         ListInsertAt(block, Descend(m_root, 0, block->size));
         return;
     }
-    stSpot spot = TreeNextFit(Locate(merged), merged->size);
-    stMemBlock* before = BlockAt(spot);
+    stSpot at = Locate(merged);
+    stMemBlock* before = BlockAt(TreeNextFit(at, merged->size));
     if (before == Block(merged->fnext)) {
-        ListResized(merged);
+        SetSpan(at, merged->size);
     } else {
-        ListUnlink(merged);
+        ListUnlink(merged, at);
         ListInsertBefore(merged, before);
     }
 }
