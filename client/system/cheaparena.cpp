@@ -248,12 +248,8 @@ void* CHeapArena::TakeBlock(stMemBlock* block, uint32_t rounded, bool toHead, st
         m_starts.Set(Index(rest));
         m_freestarts.Set(Index(rest));
         m_freestarts.Clear(Index(block));
-        if (Index(rest) >> 6 == Index(block) >> 6) {
-            RefreshGroup(Index(rest) >> 6);
-        } else {
-            RefreshGroup(Index(block) >> 6);
-            RaiseGroup(rest);
-        }
+        LowerGroup(Index(block) >> 6, span);
+        RaiseGroup(rest);
     } else {
         if (block == m_freelist && block->fnext == 0) {
             std::fputs("Warning-- Last FreeMem", stdout);
@@ -267,7 +263,7 @@ void* CHeapArena::TakeBlock(stMemBlock* block, uint32_t rounded, bool toHead, st
         ListUnlink(block, spot);
         ChainUnlink(block);
         m_freestarts.Clear(Index(block));
-        RefreshGroup(Index(block) >> 6);
+        LowerGroup(Index(block) >> 6, span);
     }
 
     block->use = 1;
@@ -339,7 +335,7 @@ void* CHeapArena::TakeBack(uint32_t rounded)
     block->next = Link(taken);
     block->size = span - rounded - kHeader;
     ListResized(block);
-    RefreshGroup(Index(block) >> 6);
+    LowerGroup(Index(block) >> 6, span);
     m_starts.Set(Index(taken));
     m_freesize -= static_cast<int32_t>(rounded + kHeader);
     if (wasLargest) {
@@ -403,10 +399,14 @@ inline void CHeapArena::RaiseGroup(const stMemBlock* block)
     }
 }
 
-// Counts a group's largest free span afresh, after a free block in it
-// shrank or left.
-void CHeapArena::RefreshGroup(uint32_t group)
+// A free block of span `old` in the group shrank or left: counts the group's
+// largest free span afresh when `old` was it, reading the headers of the
+// group's free blocks.
+void CHeapArena::LowerGroup(uint32_t group, uint32_t old)
 {
+    if (old < m_spans.Get(group)) {
+        return;
+    }
     uint32_t largest = 0;
     for (uint64_t bits = m_freestarts.Word(group); bits != 0; bits &= bits - 1) {
         largest = Max(largest, AtIndex(group * 64 + std::countr_zero(bits))->size);
@@ -479,7 +479,7 @@ void CHeapArena::Free(void* payload)
             m_lowfree = merged;
         }
         if (Index(above) >> 6 != Index(merged) >> 6) {
-            RefreshGroup(Index(above) >> 6);
+            LowerGroup(Index(above) >> 6, above->size);
         }
     }
     RaiseGroup(merged);

@@ -141,7 +141,7 @@ private:
 
     // The largest free span of each run of 64 block positions.
     void RaiseGroup(const stMemBlock* block);
-    void RefreshGroup(uint32_t group);
+    void LowerGroup(uint32_t group, uint32_t old);
     bool CheckGroups() const;
 
     // The index over the free list: a tree of wide nodes whose leaves hold

@@ -114,6 +114,14 @@ uint32_t LargestSpan(const uint32_t* span, uint32_t count)
     return LargestSpan(span, 0, count);
 }
 
+// Whether one of the first `count` spans exceeds `bound`.
+bool AnyAbove(const uint32_t* span, uint32_t count, uint32_t bound)
+{
+    const __m128i limit = _mm_set1_epi32(static_cast<int32_t>(bound));
+    return MatchMask(span, 0, count,
+                     [limit](__m128i values) { return _mm_cmpgt_epi32(values, limit); }) != 0;
+}
+
 // The first entry from `from` whose span is at least `span` (1 or more);
 // `count` when none.
 uint32_t FirstAtLeast(const uint32_t* spans, uint32_t from, uint32_t count, uint32_t span)
@@ -275,7 +283,7 @@ void CHeapArena::UpdateSpans(uint32_t node)
 void CHeapArena::RaiseSpans(uint32_t node, uint32_t span)
 {
     while (node != m_root) {
-        if (LargestSpan(m_nodes[node].span, m_nodes[node].count) > span) {
+        if (AnyAbove(m_nodes[node].span, m_nodes[node].count, span)) {
             return;
         }
         uint32_t parent = m_nodes[node].parent;
@@ -297,11 +305,10 @@ void CHeapArena::LowerSpans(uint32_t node, uint32_t old)
 {
     while (node != m_root) {
         const stFreeNode& n = m_nodes[node];
-        uint32_t largest = LargestSpan(n.span, n.count);
-        if (largest >= old) {
+        if (AnyAbove(n.span, n.count, old - 1)) {
             return;
         }
-        m_nodes[n.parent].span[SlotOf(n.parent, node)] = largest;
+        m_nodes[n.parent].span[SlotOf(n.parent, node)] = LargestSpan(n.span, n.count);
         node = n.parent;
     }
 }
@@ -362,13 +369,19 @@ void CHeapArena::InsertEntry(uint32_t node, uint32_t at, uint32_t item, uint32_t
         }
     }
     stFreeNode& n = m_nodes[node];
+    // The entry the new one goes in front of already counts above with a
+    // span at least as large: nothing above changes. That is the common
+    // case, since the free list is kept in ascending order of span.
+    bool covered = at < n.count && n.span[at] >= span;
     OpenAt(n.item, at);
     OpenAt(n.span, at);
     n.item[at] = item;
     n.span[at] = span;
     n.count += 1;
     Adopt(node, at, at + 1);
-    RaiseSpans(node, span);
+    if (!covered) {
+        RaiseSpans(node, span);
+    }
 }
 
 // Takes entry `at` out of `node`; a node left with too few entries merges
