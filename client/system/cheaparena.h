@@ -167,6 +167,7 @@ private:
     stSpot Locate(const stMemBlock* block) const;
     stSpot Locate(const stMemBlock* block, stSpot known) const;
     void Adopt(uint32_t node, uint32_t from, uint32_t to);
+    void Renumber(uint32_t node, uint32_t from);
     void UpdateSpans(uint32_t node);
     void RaiseSpans(uint32_t node, uint32_t span);
     void LowerSpans(uint32_t node, uint32_t old);

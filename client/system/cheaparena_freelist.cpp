@@ -33,6 +33,7 @@ uint8_t* Bytes(const stMemBlock* block)
 
 struct CHeapArena::stFreeNode {
     uint32_t parent; // 0 for the root
+    uint32_t slot;   // its entry in the parent; 0 for the root
     uint32_t count;
     uint32_t leaf; // 1 when the entries are blocks, 0 when they are nodes
     uint32_t nextfree;
@@ -93,13 +94,14 @@ __m128i Max4(__m128i a, __m128i b)
 }
 
 // The largest of the spans `from` .. `count` - 1; 0 when the range is empty.
+// Off the common paths, so it reads only the vectors that hold the range.
 uint32_t LargestSpan(const uint32_t* span, uint32_t from, uint32_t count)
 {
     const __m128i lanes = _mm_setr_epi32(0, 1, 2, 3);
     const __m128i low = _mm_set1_epi32(static_cast<int32_t>(from) - 1);
     const __m128i high = _mm_set1_epi32(static_cast<int32_t>(count));
     __m128i most = _mm_setzero_si128();
-    for (uint32_t base = 0; base < kFan; base += 4) {
+    for (uint32_t base = from & ~3u; base < count; base += 4) {
         __m128i index = _mm_add_epi32(lanes, _mm_set1_epi32(static_cast<int32_t>(base)));
         __m128i valid = _mm_and_si128(_mm_cmpgt_epi32(index, low), _mm_cmpgt_epi32(high, index));
         most = Max4(most, _mm_and_si128(valid, Load4(span + base)));
@@ -214,6 +216,7 @@ uint32_t CHeapArena::NewNode(bool leaf)
     }
     stFreeNode& n = m_nodes[node];
     n.parent = 0;
+    n.slot = 0;
     n.count = 0;
     n.leaf = leaf ? 1 : 0;
     n.nextfree = 0;
@@ -247,7 +250,7 @@ CHeapArena::stSpot CHeapArena::Locate(const stMemBlock* block, stSpot known) con
     return known.node != 0 ? known : Locate(block);
 }
 
-// Entries `from` .. `to` - 1 of `node` now belong to it.
+// Entries `from` .. `to` - 1 of `node` now belong to it, at their places.
 void CHeapArena::Adopt(uint32_t node, uint32_t from, uint32_t to)
 {
     stFreeNode& n = m_nodes[node];
@@ -256,6 +259,19 @@ void CHeapArena::Adopt(uint32_t node, uint32_t from, uint32_t to)
             NodeOf(Block(n.item[i])) = node;
         } else {
             m_nodes[n.item[i]].parent = node;
+            m_nodes[n.item[i]].slot = i;
+        }
+    }
+}
+
+// The entries of an inner node from `from` on moved: each child learns its
+// new place. Blocks in a leaf keep no place of their own.
+void CHeapArena::Renumber(uint32_t node, uint32_t from)
+{
+    const stFreeNode& n = m_nodes[node];
+    if (n.leaf == 0) {
+        for (uint32_t i = from; i < n.count; ++i) {
+            m_nodes[n.item[i]].slot = i;
         }
     }
 }
@@ -268,7 +284,7 @@ void CHeapArena::UpdateSpans(uint32_t node)
         const stFreeNode& n = m_nodes[node];
         uint32_t largest = LargestSpan(n.span, n.count);
         stFreeNode& p = m_nodes[n.parent];
-        uint32_t at = SlotOf(n.parent, node);
+        uint32_t at = n.slot;
         if (p.span[at] == largest) {
             return;
         }
@@ -282,13 +298,13 @@ void CHeapArena::UpdateSpans(uint32_t node)
 // large above, which spares the search for its place in its parent.
 void CHeapArena::RaiseSpans(uint32_t node, uint32_t span)
 {
+    if (node == m_root || AnyAbove(m_nodes[node].span, m_nodes[node].count, span)) {
+        return;
+    }
     while (node != m_root) {
-        if (AnyAbove(m_nodes[node].span, m_nodes[node].count, span)) {
-            return;
-        }
         uint32_t parent = m_nodes[node].parent;
         stFreeNode& p = m_nodes[parent];
-        uint32_t slot = SlotOf(parent, node);
+        uint32_t slot = m_nodes[node].slot;
         if (p.span[slot] >= span) {
             return;
         }
@@ -299,16 +315,25 @@ void CHeapArena::RaiseSpans(uint32_t node, uint32_t span)
 
 // An entry of `node` whose span was `old` shrank or left: lowers the largest
 // spans above as far as `old` was the largest. While the node still holds an
-// entry of at least `old`, its largest span, and so everything above, stands;
-// otherwise its largest span was `old` and falls to what is left.
+// entry of at least `old`, nothing above changes, which spares the search for
+// its place in its parent.
 void CHeapArena::LowerSpans(uint32_t node, uint32_t old)
 {
+    if (node == m_root || AnyAbove(m_nodes[node].span, m_nodes[node].count, old - 1)) {
+        return;
+    }
     while (node != m_root) {
         const stFreeNode& n = m_nodes[node];
-        if (AnyAbove(n.span, n.count, old - 1)) {
+        stFreeNode& p = m_nodes[n.parent];
+        uint32_t slot = n.slot;
+        if (p.span[slot] != old) {
             return;
         }
-        m_nodes[n.parent].span[SlotOf(n.parent, node)] = LargestSpan(n.span, n.count);
+        uint32_t largest = LargestSpan(n.span, n.count);
+        if (largest == old) {
+            return;
+        }
+        p.span[slot] = largest;
         node = n.parent;
     }
 }
@@ -346,11 +371,13 @@ uint32_t CHeapArena::Split(uint32_t node)
         t.span[1] = LargestSpan(r.span, kHalf);
         t.count = 2;
         n.parent = root;
+        n.slot = 0;
         r.parent = root;
+        r.slot = 1;
         m_root = root;
     } else {
         uint32_t parent = n.parent;
-        uint32_t slot = SlotOf(parent, node);
+        uint32_t slot = n.slot;
         m_nodes[parent].span[slot] = LargestSpan(n.span, kHalf);
         InsertEntry(parent, slot + 1, right, LargestSpan(r.span, kHalf));
     }
@@ -379,6 +406,7 @@ void CHeapArena::InsertEntry(uint32_t node, uint32_t at, uint32_t item, uint32_t
     n.span[at] = span;
     n.count += 1;
     Adopt(node, at, at + 1);
+    Renumber(node, at + 1);
     if (!covered) {
         RaiseSpans(node, span);
     }
@@ -393,10 +421,12 @@ void CHeapArena::RemoveEntry(uint32_t node, uint32_t at)
     CloseAt(n.item, at);
     CloseAt(n.span, at);
     n.count -= 1;
+    Renumber(node, at);
     if (node == m_root) {
         if (n.leaf == 0 && n.count == 1) {
             m_root = n.item[0];
             m_nodes[m_root].parent = 0;
+            m_nodes[m_root].slot = 0;
             ReleaseNode(node);
         }
         return;
@@ -411,7 +441,7 @@ void CHeapArena::Rebalance(uint32_t node)
 {
     uint32_t parent = m_nodes[node].parent;
     stFreeNode& p = m_nodes[parent];
-    uint32_t slot = SlotOf(parent, node);
+    uint32_t slot = m_nodes[node].slot;
     uint32_t leftSlot = slot + 1 < p.count ? slot : slot - 1;
     uint32_t left = p.item[leftSlot];
     uint32_t right = p.item[leftSlot + 1];
@@ -435,6 +465,7 @@ void CHeapArena::Rebalance(uint32_t node)
         CloseAt(r.item, 0);
         CloseAt(r.span, 0);
         r.count -= 1;
+        Renumber(right, 0);
     } else {
         OpenAt(r.item, 0);
         OpenAt(r.span, 0);
@@ -443,6 +474,7 @@ void CHeapArena::Rebalance(uint32_t node)
         r.item[0] = l.item[l.count];
         r.span[0] = l.span[l.count];
         Adopt(right, 0, 1);
+        Renumber(right, 1);
     }
     p.span[leftSlot] = LargestSpan(l.span, l.count);
     p.span[leftSlot + 1] = LargestSpan(r.span, r.count);
@@ -474,7 +506,7 @@ CHeapArena::stSpot CHeapArena::TreeNextFit(stSpot from, uint32_t span) const
     stSpot found = Descend(from.node, from.at + 1, span);
     for (uint32_t node = from.node; found.node == 0 && node != m_root;) {
         uint32_t parent = m_nodes[node].parent;
-        found = Descend(parent, SlotOf(parent, node) + 1, span);
+        found = Descend(parent, m_nodes[node].slot + 1, span);
         node = parent;
     }
     return found;
@@ -603,7 +635,7 @@ void CHeapArena::RaiseMaxFreeFrom(const stMemBlock* from)
     for (uint32_t node = spot.node; node != m_root;) {
         uint32_t parent = m_nodes[node].parent;
         const stFreeNode& p = m_nodes[parent];
-        uint32_t slot = SlotOf(parent, node);
+        uint32_t slot = m_nodes[node].slot;
         uint32_t rest = LargestSpan(p.span, slot + 1, p.count);
         largest = rest > largest ? rest : largest;
         node = parent;
@@ -656,6 +688,7 @@ bool CHeapArena::CheckNode(uint32_t node, int depth, int& leafDepth,
     for (uint32_t i = 0; i < n.count; ++i) {
         uint32_t child = n.item[i];
         if (child == 0 || child >= m_nodenext || m_nodes[child].parent != node ||
+            m_nodes[child].slot != i ||
             n.span[i] != LargestSpan(m_nodes[child].span, m_nodes[child].count) ||
             !CheckNode(child, depth + 1, leafDepth, expected)) {
             return false;
