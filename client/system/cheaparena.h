@@ -171,6 +171,7 @@ private:
     void UpdateSpans(uint32_t node);
     void RaiseSpans(uint32_t node, uint32_t span);
     void LowerSpans(uint32_t node, uint32_t old);
+    bool Holds(uint32_t node, uint32_t at, uint32_t span) const;
     void SetSpan(stSpot spot, uint32_t span);
     uint32_t Split(uint32_t node);
     void InsertEntry(uint32_t node, uint32_t at, uint32_t item, uint32_t span);

@@ -338,14 +338,23 @@ void CHeapArena::LowerSpans(uint32_t node, uint32_t old)
     }
 }
 
+// Whether entry `at` of `node` is there and spans at least `span`: then the
+// node's largest span is at least that, whatever happened beside it. In a
+// list kept in ascending order of span the next entry mostly answers this.
+bool CHeapArena::Holds(uint32_t node, uint32_t at, uint32_t span) const
+{
+    return at < m_nodes[node].count && m_nodes[node].span[at] >= span;
+}
+
 // Entry `spot` now has span `span`.
 void CHeapArena::SetSpan(stSpot spot, uint32_t span)
 {
-    uint32_t old = m_nodes[spot.node].span[spot.at];
-    m_nodes[spot.node].span[spot.at] = span;
+    stFreeNode& n = m_nodes[spot.node];
+    uint32_t old = n.span[spot.at];
+    n.span[spot.at] = span;
     if (span > old) {
         RaiseSpans(spot.node, span);
-    } else if (span < old) {
+    } else if (span < old && !Holds(spot.node, spot.at + 1, old)) {
         LowerSpans(spot.node, old);
     }
 }
@@ -399,7 +408,7 @@ void CHeapArena::InsertEntry(uint32_t node, uint32_t at, uint32_t item, uint32_t
     // The entry the new one goes in front of already counts above with a
     // span at least as large: nothing above changes. That is the common
     // case, since the free list is kept in ascending order of span.
-    bool covered = at < n.count && n.span[at] >= span;
+    bool covered = Holds(node, at, span);
     OpenAt(n.item, at);
     OpenAt(n.span, at);
     n.item[at] = item;
@@ -431,7 +440,9 @@ void CHeapArena::RemoveEntry(uint32_t node, uint32_t at)
         }
         return;
     }
-    LowerSpans(node, old);
+    if (!Holds(node, at, old)) {
+        LowerSpans(node, old);
+    }
     if (n.count < kMin) {
         Rebalance(node);
     }
