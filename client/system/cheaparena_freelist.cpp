@@ -116,14 +116,6 @@ uint32_t LargestSpan(const uint32_t* span, uint32_t count)
     return LargestSpan(span, 0, count);
 }
 
-// Whether one of the first `count` spans exceeds `bound`.
-bool AnyAbove(const uint32_t* span, uint32_t count, uint32_t bound)
-{
-    const __m128i limit = _mm_set1_epi32(static_cast<int32_t>(bound));
-    return MatchMask(span, 0, count,
-                     [limit](__m128i values) { return _mm_cmpgt_epi32(values, limit); }) != 0;
-}
-
 // The first entry from `from` whose span is at least `span` (1 or more);
 // `count` when none.
 uint32_t FirstAtLeast(const uint32_t* spans, uint32_t from, uint32_t count, uint32_t span)
@@ -294,13 +286,8 @@ void CHeapArena::UpdateSpans(uint32_t node)
 }
 
 // Raises the largest spans above `node`, which now holds an entry of `span`.
-// A node that holds a larger entry besides was already counted at least that
-// large above, which spares the search for its place in its parent.
 void CHeapArena::RaiseSpans(uint32_t node, uint32_t span)
 {
-    if (node == m_root || AnyAbove(m_nodes[node].span, m_nodes[node].count, span)) {
-        return;
-    }
     while (node != m_root) {
         uint32_t parent = m_nodes[node].parent;
         stFreeNode& p = m_nodes[parent];
@@ -314,14 +301,9 @@ void CHeapArena::RaiseSpans(uint32_t node, uint32_t span)
 }
 
 // An entry of `node` whose span was `old` shrank or left: lowers the largest
-// spans above as far as `old` was the largest. While the node still holds an
-// entry of at least `old`, nothing above changes, which spares the search for
-// its place in its parent.
+// spans above as far as `old` was the largest.
 void CHeapArena::LowerSpans(uint32_t node, uint32_t old)
 {
-    if (node == m_root || AnyAbove(m_nodes[node].span, m_nodes[node].count, old - 1)) {
-        return;
-    }
     while (node != m_root) {
         const stFreeNode& n = m_nodes[node];
         stFreeNode& p = m_nodes[n.parent];
