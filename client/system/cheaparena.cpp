@@ -197,19 +197,21 @@ void* CHeapArena::TakeFirstFit(uint32_t rounded, bool preferFront)
     if (preferFront && m_lowfree != m_freelist && m_lowfree->size >= need) {
         // The lowest free block is the lowest fit: taken from the head of
         // the free list.
-        return TakeBlock(m_lowfree, rounded, true);
+        return TakeBlock(m_lowfree, rounded, true, stSpot{});
     }
-    stMemBlock* block = ListFirstFit(need);
+    stSpot spot = ListFirstFit(need);
+    stMemBlock* block = BlockAt(spot);
     if (block == nullptr) {
         return nullptr;
     }
-    return TakeBlock(block, rounded, false);
+    return TakeBlock(block, rounded, false, spot);
 }
 
 // Hands out `block` (free, span at least rounded + 32), split when it spans
 // more than rounded + 64. With `toHead` the block is first moved to the head
-// of the free list, so that a remainder stands there.
-void* CHeapArena::TakeBlock(stMemBlock* block, uint32_t rounded, bool toHead)
+// of the free list, so that a remainder stands there. `spot` is the block's
+// spot in the free list's index when the caller knows it.
+void* CHeapArena::TakeBlock(stMemBlock* block, uint32_t rounded, bool toHead, stSpot spot)
 {
     uint32_t span = block->size;
     bool wasLargest = static_cast<int64_t>(span) == static_cast<int64_t>(m_maxfree) + kHeader;
@@ -229,10 +231,10 @@ void* CHeapArena::TakeBlock(stMemBlock* block, uint32_t rounded, bool toHead)
         block->next = Link(rest);
 
         if (toHead && !atHead) {
-            ListUnlink(block);
+            ListUnlink(block, spot);
             ListPushFront(rest);
         } else {
-            ListReplace(block, rest);
+            ListReplace(block, rest, spot);
         }
         rest->flower = block->flower;
         rest->fhigher = block->fhigher;
@@ -246,12 +248,8 @@ void* CHeapArena::TakeBlock(stMemBlock* block, uint32_t rounded, bool toHead)
         m_starts.Set(Index(rest));
         m_freestarts.Set(Index(rest));
         m_freestarts.Clear(Index(block));
-        if (Index(rest) >> 6 == Index(block) >> 6) {
-            RefreshGroup(Index(rest) >> 6);
-        } else {
-            RefreshGroup(Index(block) >> 6);
-            RaiseGroup(rest);
-        }
+        LowerGroup(Index(block) >> 6, span);
+        RaiseGroup(rest);
     } else {
         if (block == m_freelist && block->fnext == 0) {
             std::fputs("Warning-- Last FreeMem", stdout);
@@ -262,10 +260,10 @@ void* CHeapArena::TakeBlock(stMemBlock* block, uint32_t rounded, bool toHead)
         if (m_lowfree == block) {
             m_lowfree = block->flower != 0 ? Block(block->flower) : Block(block->fhigher);
         }
-        ListUnlink(block);
+        ListUnlink(block, spot);
         ChainUnlink(block);
         m_freestarts.Clear(Index(block));
-        RefreshGroup(Index(block) >> 6);
+        LowerGroup(Index(block) >> 6, span);
     }
 
     block->use = 1;
@@ -324,7 +322,7 @@ void* CHeapArena::TakeBack(uint32_t rounded)
     }
     uint32_t span = block->size;
     if (span <= rounded + 2 * kHeader) {
-        return TakeBlock(block, rounded, true);
+        return TakeBlock(block, rounded, true, stSpot{});
     }
     bool wasLargest = static_cast<int64_t>(span) == static_cast<int64_t>(m_maxfree) + kHeader;
     stMemBlock* taken = reinterpret_cast<stMemBlock*>(Bytes(block) + span - rounded - kHeader);
@@ -337,7 +335,7 @@ void* CHeapArena::TakeBack(uint32_t rounded)
     block->next = Link(taken);
     block->size = span - rounded - kHeader;
     ListResized(block);
-    RefreshGroup(Index(block) >> 6);
+    LowerGroup(Index(block) >> 6, span);
     m_starts.Set(Index(taken));
     m_freesize -= static_cast<int32_t>(rounded + kHeader);
     if (wasLargest) {
@@ -355,12 +353,12 @@ void* CHeapArena::TakeFront(uint32_t rounded, const void* limit)
         (limit != nullptr && Bytes(block) > static_cast<const uint8_t*>(limit))) {
         return nullptr;
     }
-    return TakeBlock(block, rounded, true);
+    return TakeBlock(block, rounded, true, stSpot{});
 }
 
 void* CHeapArena::AllocWhole(stMemBlock* block)
 {
-    return TakeBlock(block, block->size - kHeader, true);
+    return TakeBlock(block, block->size - kHeader, true, stSpot{});
 }
 
 stMemBlock* CHeapArena::SlideDown(stMemBlock* block)
@@ -401,10 +399,14 @@ inline void CHeapArena::RaiseGroup(const stMemBlock* block)
     }
 }
 
-// Counts a group's largest free span afresh, after a free block in it
-// shrank or left.
-void CHeapArena::RefreshGroup(uint32_t group)
+// A free block of span `old` in the group shrank or left: counts the group's
+// largest free span afresh when `old` was it, reading the headers of the
+// group's free blocks.
+void CHeapArena::LowerGroup(uint32_t group, uint32_t old)
 {
+    if (old < m_spans.Get(group)) {
+        return;
+    }
     uint32_t largest = 0;
     for (uint64_t bits = m_freestarts.Word(group); bits != 0; bits &= bits - 1) {
         largest = Max(largest, AtIndex(group * 64 + std::countr_zero(bits))->size);
@@ -465,7 +467,7 @@ void CHeapArena::Free(void* payload)
         }
     }
     if (joinAbove) {
-        ListUnlink(above);
+        ListUnlink(above, stSpot{});
         m_starts.Clear(Index(above));
         m_freestarts.Clear(Index(above));
         merged->size += above->size;
@@ -477,7 +479,7 @@ void CHeapArena::Free(void* payload)
             m_lowfree = merged;
         }
         if (Index(above) >> 6 != Index(merged) >> 6) {
-            RefreshGroup(Index(above) >> 6);
+            LowerGroup(Index(above) >> 6, above->size);
         }
     }
     RaiseGroup(merged);
@@ -491,12 +493,12 @@ void CHeapArena::Free(void* payload)
         ListInsertAt(block, Descend(m_root, 0, block->size));
         return;
     }
-    stSpot spot = TreeNextFit(Locate(merged), merged->size);
-    stMemBlock* before = BlockAt(spot);
+    stSpot at = Locate(merged);
+    stMemBlock* before = BlockAt(TreeNextFit(at, merged->size));
     if (before == Block(merged->fnext)) {
-        ListResized(merged);
+        SetSpan(at, merged->size);
     } else {
-        ListUnlink(merged);
+        ListUnlink(merged, at);
         ListInsertBefore(merged, before);
     }
 }

@@ -125,7 +125,13 @@ private:
     void* TakeFirstFit(uint32_t rounded, bool preferFront);
     void* TakeBack(uint32_t rounded);
     void* TakeFront(uint32_t rounded, const void* limit);
-    void* TakeBlock(stMemBlock* block, uint32_t rounded, bool toHead);
+    // A place in the free list's index (see below).
+    struct stSpot {
+        uint32_t node;
+        uint32_t at;
+    };
+
+    void* TakeBlock(stMemBlock* block, uint32_t rounded, bool toHead, stSpot spot);
     stMemBlock* LowestFit(uint32_t span);
     stMemBlock* HighestFit(uint32_t span);
     void ChainUnlink(stMemBlock* block);
@@ -135,26 +141,23 @@ private:
 
     // The largest free span of each run of 64 block positions.
     void RaiseGroup(const stMemBlock* block);
-    void RefreshGroup(uint32_t group);
+    void LowerGroup(uint32_t group, uint32_t old);
     bool CheckGroups() const;
 
     // The index over the free list: a tree of wide nodes whose leaves hold
     // the free blocks in list order, each with its span, and whose inner
     // nodes hold the largest span under each child. A spot is a leaf entry;
-    // node 0 stands for the end of the list.
+    // node 0 stands for the end of the list, or, where a block's spot is
+    // passed along, for a spot not known yet.
     struct stFreeNode;
-    struct stSpot {
-        uint32_t node;
-        uint32_t at;
-    };
 
-    void ListUnlink(stMemBlock* block);
+    void ListUnlink(stMemBlock* block, stSpot spot);
     void ListPushFront(stMemBlock* block);
     void ListInsertAt(stMemBlock* block, stSpot spot);
     void ListInsertBefore(stMemBlock* block, stMemBlock* before);
-    void ListReplace(stMemBlock* old, stMemBlock* block);
+    void ListReplace(stMemBlock* old, stMemBlock* block, stSpot spot);
     void ListResized(stMemBlock* block);
-    stMemBlock* ListFirstFit(uint32_t span) const;
+    stSpot ListFirstFit(uint32_t span) const;
     void RaiseMaxFreeFrom(const stMemBlock* from);
     [[nodiscard]] bool InitNodes(uint32_t units);
     static uint32_t& NodeOf(const stMemBlock* block);
@@ -162,10 +165,13 @@ private:
     void ReleaseNode(uint32_t node);
     uint32_t SlotOf(uint32_t node, uint32_t item) const;
     stSpot Locate(const stMemBlock* block) const;
+    stSpot Locate(const stMemBlock* block, stSpot known) const;
     void Adopt(uint32_t node, uint32_t from, uint32_t to);
+    void Renumber(uint32_t node, uint32_t from);
     void UpdateSpans(uint32_t node);
     void RaiseSpans(uint32_t node, uint32_t span);
     void LowerSpans(uint32_t node, uint32_t old);
+    bool Holds(uint32_t node, uint32_t at, uint32_t span) const;
     void SetSpan(stSpot spot, uint32_t span);
     uint32_t Split(uint32_t node);
     void InsertEntry(uint32_t node, uint32_t at, uint32_t item, uint32_t span);

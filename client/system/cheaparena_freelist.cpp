@@ -23,7 +23,6 @@ constexpr uint32_t kHalf = kFan / 2;
 // Every node but the root keeps at least this many entries, which bounds the
 // height of the tree and the size of the node table.
 constexpr uint32_t kMin = kFan / 4;
-constexpr uint32_t kRoom = kFan + 4;
 
 uint8_t* Bytes(const stMemBlock* block)
 {
@@ -34,26 +33,17 @@ uint8_t* Bytes(const stMemBlock* block)
 
 struct CHeapArena::stFreeNode {
     uint32_t parent; // 0 for the root
+    uint32_t slot;   // its entry in the parent; 0 for the root
     uint32_t count;
     uint32_t leaf; // 1 when the entries are blocks, 0 when they are nodes
     uint32_t nextfree;
     // Block links (leaf) or node numbers, and the blocks' spans (leaf) or the
-    // largest span under each node; room is left for four-entry moves past
-    // the end.
-    uint32_t item[kRoom];
-    uint32_t span[kRoom];
+    // largest span under each node; entries past `count` are stale.
+    uint32_t item[kFan];
+    uint32_t span[kFan];
 };
 
 namespace {
-
-uint32_t LargestSpan(const uint32_t* span, uint32_t count)
-{
-    uint32_t most = 0;
-    for (uint32_t i = 0; i < count; ++i) {
-        most = span[i] > most ? span[i] : most;
-    }
-    return most;
-}
 
 __m128i Load4(const uint32_t* entries)
 {
@@ -65,27 +55,65 @@ void Store4(uint32_t* entries, __m128i values)
     _mm_storeu_si128(reinterpret_cast<__m128i*>(entries), values);
 }
 
-// The entries of a node are searched eight at a time with SSE2 compares
-// (every x86-64 has them); entries past `count` are stale and masked off.
+// The entries of a node are read whole, all kFan of them, eight at a time
+// with SSE2 (every x86-64 has it): a fixed amount of work without branches
+// that depend on where the entries end. Entries outside the wanted range
+// `from` .. `count` - 1 (those past `count` are stale) are masked off.
 // Spans, links and node numbers all stay below 2^31, so they compare as
 // signed numbers.
+uint32_t Window(uint32_t from, uint32_t count)
+{
+    return static_cast<uint32_t>(((uint64_t{1} << count) - 1) & (~uint64_t{0} << from));
+}
+
+// One bit per entry for which `compare` holds, masked to the range.
+template <class Compare>
+uint32_t MatchMask(const uint32_t* entries, uint32_t from, uint32_t count, Compare compare)
+{
+    static_assert(kFan == 32);
+    uint32_t mask = 0;
+    for (uint32_t base = 0; base < kFan; base += 4) {
+        __m128i hit = compare(Load4(entries + base));
+        mask |= static_cast<uint32_t>(_mm_movemask_ps(_mm_castsi128_ps(hit))) << base;
+    }
+    return mask & Window(from, count);
+}
+
+// The first entry in the range for which `compare` holds; `count` when none.
 template <class Compare>
 uint32_t FirstMatch(const uint32_t* entries, uint32_t from, uint32_t count, Compare compare)
 {
-    for (uint32_t base = from & ~7u; base < count; base += 8) {
-        __m128i low = compare(Load4(entries + base));
-        __m128i high = compare(Load4(entries + base + 4));
-        uint32_t mask = static_cast<uint32_t>(_mm_movemask_ps(_mm_castsi128_ps(low))) |
-                        static_cast<uint32_t>(_mm_movemask_ps(_mm_castsi128_ps(high))) << 4;
-        mask &= 0xFFu << (from > base ? from - base : 0);
-        if (count - base < 8) {
-            mask &= (1u << (count - base)) - 1;
-        }
-        if (mask != 0) {
-            return base + static_cast<uint32_t>(std::countr_zero(mask));
-        }
+    uint32_t mask = MatchMask(entries, from, count, compare);
+    return mask != 0 ? static_cast<uint32_t>(std::countr_zero(mask)) : count;
+}
+
+__m128i Max4(__m128i a, __m128i b)
+{
+    __m128i greater = _mm_cmpgt_epi32(a, b);
+    return _mm_or_si128(_mm_and_si128(greater, a), _mm_andnot_si128(greater, b));
+}
+
+// The largest of the spans `from` .. `count` - 1; 0 when the range is empty.
+// Off the common paths, so it reads only the vectors that hold the range.
+uint32_t LargestSpan(const uint32_t* span, uint32_t from, uint32_t count)
+{
+    const __m128i lanes = _mm_setr_epi32(0, 1, 2, 3);
+    const __m128i low = _mm_set1_epi32(static_cast<int32_t>(from) - 1);
+    const __m128i high = _mm_set1_epi32(static_cast<int32_t>(count));
+    __m128i most = _mm_setzero_si128();
+    for (uint32_t base = from & ~3u; base < count; base += 4) {
+        __m128i index = _mm_add_epi32(lanes, _mm_set1_epi32(static_cast<int32_t>(base)));
+        __m128i valid = _mm_and_si128(_mm_cmpgt_epi32(index, low), _mm_cmpgt_epi32(high, index));
+        most = Max4(most, _mm_and_si128(valid, Load4(span + base)));
     }
-    return count;
+    most = Max4(most, _mm_shuffle_epi32(most, _MM_SHUFFLE(1, 0, 3, 2)));
+    most = Max4(most, _mm_shuffle_epi32(most, _MM_SHUFFLE(2, 3, 0, 1)));
+    return static_cast<uint32_t>(_mm_cvtsi128_si32(most));
+}
+
+uint32_t LargestSpan(const uint32_t* span, uint32_t count)
+{
+    return LargestSpan(span, 0, count);
 }
 
 // The first entry from `from` whose span is at least `span` (1 or more);
@@ -97,26 +125,49 @@ uint32_t FirstAtLeast(const uint32_t* spans, uint32_t from, uint32_t count, uint
                       [below](__m128i values) { return _mm_cmpgt_epi32(values, below); });
 }
 
-// Opens entry `at` of the `count` entries by moving those from there up one,
-// four at a time from the top.
-void OpenAt(uint32_t* entries, uint32_t at, uint32_t count)
+// The entry arrays of a node are moved whole as well, as kFan / 4 vectors:
+// all are read before any is written, and each lane keeps its entry or
+// takes its neighbour's by a mask on its position.
+constexpr uint32_t kChunks = kFan / 4;
+
+__m128i Select(__m128i mask, __m128i yes, __m128i no)
 {
-    uint32_t top = count;
-    for (; top >= at + 4; top -= 4) {
-        Store4(entries + top - 3, Load4(entries + top - 4));
+    return _mm_or_si128(_mm_and_si128(mask, yes), _mm_andnot_si128(mask, no));
+}
+
+// Opens entry `at` by moving the entries above it up one; the last of the
+// kFan entries falls off (a node is split before it would be full).
+void OpenAt(uint32_t* entries, uint32_t at)
+{
+    __m128i old[kChunks];
+    for (uint32_t c = 0; c < kChunks; ++c) {
+        old[c] = Load4(entries + 4 * c);
     }
-    for (; top > at; --top) {
-        entries[top] = entries[top - 1];
+    const __m128i lanes = _mm_setr_epi32(0, 1, 2, 3);
+    const __m128i edge = _mm_set1_epi32(static_cast<int32_t>(at));
+    __m128i below = _mm_setzero_si128();
+    for (uint32_t c = 0; c < kChunks; ++c) {
+        __m128i up = _mm_or_si128(_mm_slli_si128(old[c], 4), _mm_srli_si128(below, 12));
+        __m128i index = _mm_add_epi32(lanes, _mm_set1_epi32(static_cast<int32_t>(4 * c)));
+        Store4(entries + 4 * c, Select(_mm_cmpgt_epi32(index, edge), up, old[c]));
+        below = old[c];
     }
 }
 
-// Closes entry `at` of the `count` entries by moving those above it down
-// one, four at a time; the moves may write up to three stale entries past
-// the end.
-void CloseAt(uint32_t* entries, uint32_t at, uint32_t count)
+// Closes entry `at` by moving the entries above it down one.
+void CloseAt(uint32_t* entries, uint32_t at)
 {
-    for (uint32_t i = at; i + 1 < count; i += 4) {
-        Store4(entries + i, Load4(entries + i + 1));
+    __m128i old[kChunks + 1];
+    for (uint32_t c = 0; c < kChunks; ++c) {
+        old[c] = Load4(entries + 4 * c);
+    }
+    old[kChunks] = _mm_setzero_si128();
+    const __m128i lanes = _mm_setr_epi32(0, 1, 2, 3);
+    const __m128i edge = _mm_set1_epi32(static_cast<int32_t>(at) - 1);
+    for (uint32_t c = 0; c < kChunks; ++c) {
+        __m128i down = _mm_or_si128(_mm_srli_si128(old[c], 4), _mm_slli_si128(old[c + 1], 12));
+        __m128i index = _mm_add_epi32(lanes, _mm_set1_epi32(static_cast<int32_t>(4 * c)));
+        Store4(entries + 4 * c, Select(_mm_cmpgt_epi32(index, edge), down, old[c]));
     }
 }
 
@@ -157,6 +208,7 @@ uint32_t CHeapArena::NewNode(bool leaf)
     }
     stFreeNode& n = m_nodes[node];
     n.parent = 0;
+    n.slot = 0;
     n.count = 0;
     n.leaf = leaf ? 1 : 0;
     n.nextfree = 0;
@@ -184,7 +236,13 @@ CHeapArena::stSpot CHeapArena::Locate(const stMemBlock* block) const
     return {leaf, SlotOf(leaf, Link(block))};
 }
 
-// Entries `from` .. `to` - 1 of `node` now belong to it.
+// `known` when it is a known spot of `block`, else its spot looked up.
+CHeapArena::stSpot CHeapArena::Locate(const stMemBlock* block, stSpot known) const
+{
+    return known.node != 0 ? known : Locate(block);
+}
+
+// Entries `from` .. `to` - 1 of `node` now belong to it, at their places.
 void CHeapArena::Adopt(uint32_t node, uint32_t from, uint32_t to)
 {
     stFreeNode& n = m_nodes[node];
@@ -193,6 +251,19 @@ void CHeapArena::Adopt(uint32_t node, uint32_t from, uint32_t to)
             NodeOf(Block(n.item[i])) = node;
         } else {
             m_nodes[n.item[i]].parent = node;
+            m_nodes[n.item[i]].slot = i;
+        }
+    }
+}
+
+// The entries of an inner node from `from` on moved: each child learns its
+// new place. Blocks in a leaf keep no place of their own.
+void CHeapArena::Renumber(uint32_t node, uint32_t from)
+{
+    const stFreeNode& n = m_nodes[node];
+    if (n.leaf == 0) {
+        for (uint32_t i = from; i < n.count; ++i) {
+            m_nodes[n.item[i]].slot = i;
         }
     }
 }
@@ -205,7 +276,7 @@ void CHeapArena::UpdateSpans(uint32_t node)
         const stFreeNode& n = m_nodes[node];
         uint32_t largest = LargestSpan(n.span, n.count);
         stFreeNode& p = m_nodes[n.parent];
-        uint32_t at = SlotOf(n.parent, node);
+        uint32_t at = n.slot;
         if (p.span[at] == largest) {
             return;
         }
@@ -220,7 +291,7 @@ void CHeapArena::RaiseSpans(uint32_t node, uint32_t span)
     while (node != m_root) {
         uint32_t parent = m_nodes[node].parent;
         stFreeNode& p = m_nodes[parent];
-        uint32_t slot = SlotOf(parent, node);
+        uint32_t slot = m_nodes[node].slot;
         if (p.span[slot] >= span) {
             return;
         }
@@ -236,7 +307,7 @@ void CHeapArena::LowerSpans(uint32_t node, uint32_t old)
     while (node != m_root) {
         const stFreeNode& n = m_nodes[node];
         stFreeNode& p = m_nodes[n.parent];
-        uint32_t slot = SlotOf(n.parent, node);
+        uint32_t slot = n.slot;
         if (p.span[slot] != old) {
             return;
         }
@@ -249,14 +320,23 @@ void CHeapArena::LowerSpans(uint32_t node, uint32_t old)
     }
 }
 
+// Whether entry `at` of `node` is there and spans at least `span`: then the
+// node's largest span is at least that, whatever happened beside it. In a
+// list kept in ascending order of span the next entry mostly answers this.
+bool CHeapArena::Holds(uint32_t node, uint32_t at, uint32_t span) const
+{
+    return at < m_nodes[node].count && m_nodes[node].span[at] >= span;
+}
+
 // Entry `spot` now has span `span`.
 void CHeapArena::SetSpan(stSpot spot, uint32_t span)
 {
-    uint32_t old = m_nodes[spot.node].span[spot.at];
-    m_nodes[spot.node].span[spot.at] = span;
+    stFreeNode& n = m_nodes[spot.node];
+    uint32_t old = n.span[spot.at];
+    n.span[spot.at] = span;
     if (span > old) {
         RaiseSpans(spot.node, span);
-    } else if (span < old) {
+    } else if (span < old && !Holds(spot.node, spot.at + 1, old)) {
         LowerSpans(spot.node, old);
     }
 }
@@ -282,11 +362,13 @@ uint32_t CHeapArena::Split(uint32_t node)
         t.span[1] = LargestSpan(r.span, kHalf);
         t.count = 2;
         n.parent = root;
+        n.slot = 0;
         r.parent = root;
+        r.slot = 1;
         m_root = root;
     } else {
         uint32_t parent = n.parent;
-        uint32_t slot = SlotOf(parent, node);
+        uint32_t slot = n.slot;
         m_nodes[parent].span[slot] = LargestSpan(n.span, kHalf);
         InsertEntry(parent, slot + 1, right, LargestSpan(r.span, kHalf));
     }
@@ -305,13 +387,20 @@ void CHeapArena::InsertEntry(uint32_t node, uint32_t at, uint32_t item, uint32_t
         }
     }
     stFreeNode& n = m_nodes[node];
-    OpenAt(n.item, at, n.count);
-    OpenAt(n.span, at, n.count);
+    // The entry the new one goes in front of already counts above with a
+    // span at least as large: nothing above changes. That is the common
+    // case, since the free list is kept in ascending order of span.
+    bool covered = Holds(node, at, span);
+    OpenAt(n.item, at);
+    OpenAt(n.span, at);
     n.item[at] = item;
     n.span[at] = span;
     n.count += 1;
     Adopt(node, at, at + 1);
-    RaiseSpans(node, span);
+    Renumber(node, at + 1);
+    if (!covered) {
+        RaiseSpans(node, span);
+    }
 }
 
 // Takes entry `at` out of `node`; a node left with too few entries merges
@@ -320,18 +409,22 @@ void CHeapArena::RemoveEntry(uint32_t node, uint32_t at)
 {
     stFreeNode& n = m_nodes[node];
     uint32_t old = n.span[at];
-    CloseAt(n.item, at, n.count);
-    CloseAt(n.span, at, n.count);
+    CloseAt(n.item, at);
+    CloseAt(n.span, at);
     n.count -= 1;
+    Renumber(node, at);
     if (node == m_root) {
         if (n.leaf == 0 && n.count == 1) {
             m_root = n.item[0];
             m_nodes[m_root].parent = 0;
+            m_nodes[m_root].slot = 0;
             ReleaseNode(node);
         }
         return;
     }
-    LowerSpans(node, old);
+    if (!Holds(node, at, old)) {
+        LowerSpans(node, old);
+    }
     if (n.count < kMin) {
         Rebalance(node);
     }
@@ -341,7 +434,7 @@ void CHeapArena::Rebalance(uint32_t node)
 {
     uint32_t parent = m_nodes[node].parent;
     stFreeNode& p = m_nodes[parent];
-    uint32_t slot = SlotOf(parent, node);
+    uint32_t slot = m_nodes[node].slot;
     uint32_t leftSlot = slot + 1 < p.count ? slot : slot - 1;
     uint32_t left = p.item[leftSlot];
     uint32_t right = p.item[leftSlot + 1];
@@ -362,17 +455,19 @@ void CHeapArena::Rebalance(uint32_t node)
         l.span[l.count] = r.span[0];
         l.count += 1;
         Adopt(left, l.count - 1, l.count);
-        CloseAt(r.item, 0, r.count);
-        CloseAt(r.span, 0, r.count);
+        CloseAt(r.item, 0);
+        CloseAt(r.span, 0);
         r.count -= 1;
+        Renumber(right, 0);
     } else {
-        OpenAt(r.item, 0, r.count);
-        OpenAt(r.span, 0, r.count);
+        OpenAt(r.item, 0);
+        OpenAt(r.span, 0);
         r.count += 1;
         l.count -= 1;
         r.item[0] = l.item[l.count];
         r.span[0] = l.span[l.count];
         Adopt(right, 0, 1);
+        Renumber(right, 1);
     }
     p.span[leftSlot] = LargestSpan(l.span, l.count);
     p.span[leftSlot + 1] = LargestSpan(r.span, r.count);
@@ -404,7 +499,7 @@ CHeapArena::stSpot CHeapArena::TreeNextFit(stSpot from, uint32_t span) const
     stSpot found = Descend(from.node, from.at + 1, span);
     for (uint32_t node = from.node; found.node == 0 && node != m_root;) {
         uint32_t parent = m_nodes[node].parent;
-        found = Descend(parent, SlotOf(parent, node) + 1, span);
+        found = Descend(parent, m_nodes[node].slot + 1, span);
         node = parent;
     }
     return found;
@@ -428,9 +523,10 @@ CHeapArena::stSpot CHeapArena::TreeEnd() const
 
 // ---- the free list ------------------------------------------------------
 
-void CHeapArena::ListUnlink(stMemBlock* block)
+// Takes `block` out of the free list; `spot` is its spot when known.
+void CHeapArena::ListUnlink(stMemBlock* block, stSpot spot)
 {
-    stSpot spot = Locate(block);
+    spot = Locate(block, spot);
     RemoveEntry(spot.node, spot.at);
     stMemBlock* before = Block(block->fprev);
     stMemBlock* after = Block(block->fnext);
@@ -486,10 +582,11 @@ void CHeapArena::ListInsertAt(stMemBlock* block, stSpot spot)
     before->fprev = Link(block);
 }
 
-// `block` takes the place of `old` in the free list and in its index.
-void CHeapArena::ListReplace(stMemBlock* old, stMemBlock* block)
+// `block` takes the place of `old` in the free list and in its index;
+// `spot` is the spot of `old` when known.
+void CHeapArena::ListReplace(stMemBlock* old, stMemBlock* block, stSpot spot)
 {
-    stSpot spot = Locate(old);
+    spot = Locate(old, spot);
     m_nodes[spot.node].item[spot.at] = Link(block);
     NodeOf(block) = spot.node;
     SetSpan(spot, block->size);
@@ -511,11 +608,12 @@ void CHeapArena::ListResized(stMemBlock* block)
     SetSpan(Locate(block), block->size);
 }
 
-// The first block from the head of the free list whose span is at least
-// `span`: the best fit, since the list is in ascending order of span.
-stMemBlock* CHeapArena::ListFirstFit(uint32_t span) const
+// The spot of the first block from the head of the free list whose span is
+// at least `span`: the best fit, since the list is in ascending order of
+// span. The end when none.
+CHeapArena::stSpot CHeapArena::ListFirstFit(uint32_t span) const
 {
-    return BlockAt(Descend(m_root, 0, span));
+    return Descend(m_root, 0, span);
 }
 
 // Raises m_maxfree to the payload of every block from `from` to the tail.
@@ -526,12 +624,12 @@ void CHeapArena::RaiseMaxFreeFrom(const stMemBlock* from)
     }
     stSpot spot = Locate(from);
     const stFreeNode& leaf = m_nodes[spot.node];
-    uint32_t largest = LargestSpan(leaf.span + spot.at, leaf.count - spot.at);
+    uint32_t largest = LargestSpan(leaf.span, spot.at, leaf.count);
     for (uint32_t node = spot.node; node != m_root;) {
         uint32_t parent = m_nodes[node].parent;
         const stFreeNode& p = m_nodes[parent];
-        uint32_t slot = SlotOf(parent, node);
-        uint32_t rest = LargestSpan(p.span + slot + 1, p.count - slot - 1);
+        uint32_t slot = m_nodes[node].slot;
+        uint32_t rest = LargestSpan(p.span, slot + 1, p.count);
         largest = rest > largest ? rest : largest;
         node = parent;
     }
@@ -583,6 +681,7 @@ bool CHeapArena::CheckNode(uint32_t node, int depth, int& leafDepth,
     for (uint32_t i = 0; i < n.count; ++i) {
         uint32_t child = n.item[i];
         if (child == 0 || child >= m_nodenext || m_nodes[child].parent != node ||
+            m_nodes[child].slot != i ||
             n.span[i] != LargestSpan(m_nodes[child].span, m_nodes[child].count) ||
             !CheckNode(child, depth + 1, leafDepth, expected)) {
             return false;

@@ -146,10 +146,14 @@ void* CPU::New(int32_t size, const char* tag, int32_t placement, void* address, 
         return nullptr;
     }
 
+    // Tags are short: a byte loop beats the library calls' set-up.
     const char* name = tag != nullptr ? tag : "noname";
-    size_t length = strnlen(name, kTagLength - 1);
-    std::memcpy(sm_tagname[entry], name, length);
-    sm_tagname[entry][length] = '\0';
+    char* stored = sm_tagname[entry];
+    int32_t length = 0;
+    for (; length < kTagLength - 1 && name[length] != '\0'; ++length) {
+        stored[length] = name[length];
+    }
+    stored[length] = '\0';
     sm_tagsize[entry] = size;
     sm_tagptr[entry] = payload;
     BitSet(g_tagUsed, entry);
