@@ -385,6 +385,7 @@ void GlDevice::DriverRelease(uint32_t id, Object& object)
             }
         }
         if (live) {
+            ForgetUnchecked(object.native);
             glDeleteShader(object.native);
         }
         if (m_vertexProgram == id) {

@@ -3,9 +3,14 @@
 #include <epoxy/gl.h>
 
 #include <array>
+#include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <map>
+#include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -92,6 +97,10 @@ public:
     [[nodiscard]] bool CaptureVertexOutputs(HostProgram program, HostLayout layout,
                                             const void* vertices, int count, int stride,
                                             HostVertexOutput* outputs);
+    // Test support: PreparePrograms compiles in the background when its
+    // first text took at least this long (0: always, where helper contexts
+    // can be made).
+    void SetSlowCompile(uint64_t microseconds) { m_slowCompileMicroseconds = microseconds; }
 
 private:
     // Driver work.
@@ -152,14 +161,52 @@ private:
         GlKnown<GLint, 1> sentSpecular;
     };
 
-    // A shader compiled ahead for the creation of the same text.
+    // A shader compiled ahead for the creation of the same text, on the
+    // render thread or in the background on a helper context.
     struct PreparedShader {
+        enum State : uint8_t { Waiting, Compiling, Compiled };
         GLuint shader = 0;
-        const std::string* text = nullptr;
+        std::string text;
+        std::atomic<uint8_t> state{Waiting};
+        // Compiled in the background: a creation does not wait for it and
+        // its first use checks it.
+        bool background = false;
     };
-    void CompileSideBySide(const std::vector<PreparedShader*>& jobs);
-    // The prepared shader of `text` checked, or `text` compiled now.
+    using PreparedPointer = std::shared_ptr<PreparedShader>;
+    // Helper threads compiling prepared shaders in the background, each on
+    // a context of its own (current on a hidden window) that shares the
+    // device's objects. They take the shaders in turn.
+    struct CompileBatch {
+        struct Helper {
+            void* window = nullptr;
+            void* context = nullptr;
+        };
+        std::vector<PreparedPointer> jobs;
+        std::atomic<size_t> next{0};
+        std::atomic<bool> stop{false};
+        std::atomic<size_t> running{0};
+        std::mutex mutex;
+        std::condition_variable compiled;
+        std::vector<Helper> helpers;
+        std::vector<std::thread> threads;
+    };
+    void CompileAhead(const std::vector<PreparedPointer>& jobs);
+    // Ends the background compile: with `stop`, shaders no helper has begun
+    // are left uncompiled; otherwise the helpers finish them all.
+    void EndBatch(bool stop);
+    // Ends the background compile when its helpers are done.
+    void CollectBatch();
+    // Compiles `job` here unless a helper has begun it; answers when its
+    // compile is over.
+    void Settle(PreparedShader& job);
+    // The prepared shader of `text` (checked now, or at its first use when
+    // it is compiled in the background), or `text` compiled now.
     GLuint TakePrepared(GLenum stage, const std::string& text, const char* what);
+    // The shader of program `id` once its compile is known to have worked;
+    // a program whose shader did not compile keeps no shader and answers 0.
+    GLuint CheckedShader(uint32_t id, Kind kind);
+    // Waits for the compile of a taken shader that is about to be deleted.
+    void ForgetUnchecked(GLuint shader);
     void DropPrepared();
 
     // Context and the device's own objects.
@@ -250,7 +297,14 @@ private:
     };
     std::unordered_map<uint32_t, BufferCopy> m_bufferCopies;
     std::map<std::pair<uint32_t, uint32_t>, LinkedProgram> m_programs;
-    // Shaders PreparePrograms compiled, by stage and complete text, until a
-    // creation takes them or the context goes.
-    std::map<std::pair<GLenum, std::string>, PreparedShader> m_prepared;
+    // Shaders PreparePrograms compiled or is compiling, by stage and complete
+    // text, until a creation takes them or the context goes.
+    std::map<std::pair<GLenum, std::string>, PreparedPointer> m_prepared;
+    // Shaders a creation took before their compile was over, by name, until
+    // their first use or release checks them.
+    std::unordered_map<GLuint, PreparedPointer> m_unchecked;
+    std::unique_ptr<CompileBatch> m_batch;
+    // A first text compiled faster than this comes from a driver that keeps
+    // compiled shaders: the rest are compiled at once too.
+    uint64_t m_slowCompileMicroseconds = 1000;
 };

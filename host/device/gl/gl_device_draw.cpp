@@ -275,19 +275,17 @@ GlDevice::LinkedProgram* GlDevice::CurrentProgram()
 {
     GLuint vertexShader = m_pretransformedShader;
     if (m_vertexProgram != 0) {
-        const Object* program = Find(m_vertexProgram, Kind::VertexProgram);
-        if (program == nullptr) {
+        vertexShader = CheckedShader(m_vertexProgram, Kind::VertexProgram);
+        if (vertexShader == 0) {
             return nullptr;
         }
-        vertexShader = program->native;
     }
     GLuint pixelShader = m_fixedPixelShader;
     if (m_pixelProgram != 0) {
-        const Object* program = Find(m_pixelProgram, Kind::PixelProgram);
-        if (program == nullptr) {
+        pixelShader = CheckedShader(m_pixelProgram, Kind::PixelProgram);
+        if (pixelShader == 0) {
             return nullptr;
         }
-        pixelShader = program->native;
     }
     auto key = std::make_pair(m_vertexProgram, m_pixelProgram);
     auto it = m_programs.find(key);
@@ -691,6 +689,7 @@ void GlDevice::DrawIndexed(uint32_t type, int baseVertex, int, int, int startInd
 bool GlDevice::Present()
 {
     FlushDraws();
+    CollectBatch();
     Object* back = Find(BackBuffer().id, Kind::Surface);
     if (!Usable() || back == nullptr) {
         return false;
