@@ -96,6 +96,9 @@ struct HostDeviceConfig {
     HostFormat backBufferFormat = HostFormat::X8R8G8B8;
     bool windowed = true;
     bool presentImmediately = true;  // do not wait for vertical sync
+    // A folder where a device may keep what it compiled for later starts;
+    // empty: nothing is kept.
+    std::string programCache;
 };
 
 struct HostDeviceCaps {

@@ -17,6 +17,7 @@
 
 #include "host/device/byte_ranges.h"
 #include "host/device/device_core.h"
+#include "host/device/gl/gl_program_cache.h"
 #include "host/device/gl/gl_state_cache.h"
 
 // What a vertex program wrote for one vertex: position (clip space, as the
@@ -97,6 +98,8 @@ public:
     [[nodiscard]] bool CaptureVertexOutputs(HostProgram program, HostLayout layout,
                                             const void* vertices, int count, int stride,
                                             HostVertexOutput* outputs);
+    // Test support: what the program cache did since the context was made.
+    const GlProgramCache& ProgramCache() const { return m_programCache; }
     // Test support: PreparePrograms compiles in the background when its
     // first text took at least this long (0: always, where helper contexts
     // can be made).
@@ -225,6 +228,9 @@ private:
     bool BindDrawTarget();
     void ApplyPipeline();
     LinkedProgram* CurrentProgram();
+    // The program of the current vertex and pixel programs, from the program
+    // cache or linked (and then kept there); 0 when it cannot be made.
+    GLuint LinkCurrent(GLuint vertexShader, GLuint pixelShader);
     void ApplyUniforms(LinkedProgram& linked);
     void ApplyVertexConstants(LinkedProgram& linked);
     void ApplyStageUniforms(LinkedProgram& linked);
@@ -304,6 +310,9 @@ private:
     // their first use or release checks them.
     std::unordered_map<GLuint, PreparedPointer> m_unchecked;
     std::unique_ptr<CompileBatch> m_batch;
+    // The complete text of each shader, by name, for the program cache.
+    std::unordered_map<GLuint, std::string> m_shaderTexts;
+    GlProgramCache m_programCache;
     // A first text compiled faster than this comes from a driver that keeps
     // compiled shaders: the rest are compiled at once too.
     uint64_t m_slowCompileMicroseconds = 1000;

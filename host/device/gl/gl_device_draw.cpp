@@ -275,17 +275,19 @@ GlDevice::LinkedProgram* GlDevice::CurrentProgram()
 {
     GLuint vertexShader = m_pretransformedShader;
     if (m_vertexProgram != 0) {
-        vertexShader = CheckedShader(m_vertexProgram, Kind::VertexProgram);
-        if (vertexShader == 0) {
+        const Object* program = Find(m_vertexProgram, Kind::VertexProgram);
+        if (program == nullptr || program->native == 0) {
             return nullptr;
         }
+        vertexShader = program->native;
     }
     GLuint pixelShader = m_fixedPixelShader;
     if (m_pixelProgram != 0) {
-        pixelShader = CheckedShader(m_pixelProgram, Kind::PixelProgram);
-        if (pixelShader == 0) {
+        const Object* program = Find(m_pixelProgram, Kind::PixelProgram);
+        if (program == nullptr || program->native == 0) {
             return nullptr;
         }
+        pixelShader = program->native;
     }
     auto key = std::make_pair(m_vertexProgram, m_pixelProgram);
     auto it = m_programs.find(key);
@@ -293,7 +295,7 @@ GlDevice::LinkedProgram* GlDevice::CurrentProgram()
         return it->second.program != 0 ? &it->second : nullptr;
     }
     LinkedProgram linked;
-    linked.program = GlLinkProgram(vertexShader, pixelShader);
+    linked.program = LinkCurrent(vertexShader, pixelShader);
     if (linked.program != 0) {
         GLuint p = linked.program;
         linked.viewport = glGetUniformLocation(p, "uViewport");
@@ -319,6 +321,36 @@ GlDevice::LinkedProgram* GlDevice::CurrentProgram()
     }
     it = m_programs.emplace(key, linked).first;
     return it->second.program != 0 ? &it->second : nullptr;
+}
+
+GLuint GlDevice::LinkCurrent(GLuint vertexShader, GLuint pixelShader)
+{
+    auto vertexText = m_shaderTexts.find(vertexShader);
+    auto pixelText = m_shaderTexts.find(pixelShader);
+    const bool kept = m_programCache.Enabled() && vertexText != m_shaderTexts.end() &&
+                      pixelText != m_shaderTexts.end();
+    if (kept) {
+        GLuint program = glCreateProgram();
+        if (m_programCache.Load(program, vertexText->second, pixelText->second)) {
+            return program;
+        }
+        glDeleteProgram(program);
+    }
+    // Linking needs the shaders themselves, compiled and checked.
+    if (m_vertexProgram != 0) {
+        vertexShader = CheckedShader(m_vertexProgram, Kind::VertexProgram);
+    }
+    if (m_pixelProgram != 0) {
+        pixelShader = CheckedShader(m_pixelProgram, Kind::PixelProgram);
+    }
+    if (vertexShader == 0 || pixelShader == 0) {
+        return 0;
+    }
+    GLuint program = GlLinkProgram(vertexShader, pixelShader);
+    if (program != 0 && kept) {
+        m_programCache.Store(program, vertexText->second, pixelText->second);
+    }
+    return program;
 }
 
 void GlDevice::VertexConstantsChanged(int first, int count)

@@ -197,6 +197,9 @@ GLuint GlDevice::CheckedShader(uint32_t id, Kind kind)
         Settle(*job);
         program->native = GlCheckCompiled(
             job->shader, kind == Kind::VertexProgram ? "vertex program" : "pixel program");
+        if (program->native == 0) {
+            m_shaderTexts.erase(job->shader);
+        }
     }
     return program->native;
 }
