@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "host/window/host_window.h"
+#include "support/gl_test_window.h"
 
 namespace {
 
@@ -17,13 +18,8 @@ class GlDeviceTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        m_window = HostMakeWindow(HostWindowBackend::Sdl);
-        HostWindowDesc desc;
-        desc.title = "gl device test";
-        desc.width = 32;
-        desc.height = 32;
-        desc.forOpenGl = true;
-        ASSERT_TRUE(m_window->Create(desc));
+        m_window = MakeGlTestWindow("gl device test", 32);
+        ASSERT_NE(m_window, nullptr);
         ASSERT_TRUE(m_device.Create(Config()));
         m_texture = m_device.CreateTexture(
             {kSize, kSize, HostFormat::X8R8G8B8, HostTextureUsage::RenderTarget});

@@ -11,6 +11,7 @@
 
 #include "host/device/gl/gl_device.h"
 #include "host/window/host_window.h"
+#include "support/gl_test_window.h"
 #include "support/temp_root.h"
 
 namespace {
@@ -70,13 +71,8 @@ protected:
     void SetUp() override
     {
         TempRootTest::SetUp();
-        m_window = HostMakeWindow(HostWindowBackend::Sdl);
-        HostWindowDesc desc;
-        desc.title = "gl program cache test";
-        desc.width = 32;
-        desc.height = 32;
-        desc.forOpenGl = true;
-        ASSERT_TRUE(m_window->Create(desc));
+        m_window = MakeGlTestWindow("gl program cache test", 32);
+        ASSERT_NE(m_window, nullptr);
         m_folder = m_userDir + "/programs";
     }
 
