@@ -178,7 +178,8 @@ private:
     using PreparedPointer = std::shared_ptr<PreparedShader>;
     // Helper threads compiling prepared shaders in the background, each on
     // a context of its own (current on a hidden window) that shares the
-    // device's objects. They take the shaders in turn.
+    // device's objects. They take the shaders in turn; they begin after the
+    // present that follows the preparation.
     struct CompileBatch {
         struct Helper {
             void* window = nullptr;
@@ -186,6 +187,7 @@ private:
         };
         std::vector<PreparedPointer> jobs;
         std::atomic<size_t> next{0};
+        bool begun = false;
         std::atomic<bool> stop{false};
         std::atomic<size_t> running{0};
         std::mutex mutex;
@@ -194,10 +196,12 @@ private:
         std::vector<std::thread> threads;
     };
     void CompileAhead(const std::vector<PreparedPointer>& jobs);
+    void BeginBatch();
     // Ends the background compile: with `stop`, shaders no helper has begun
-    // are left uncompiled; otherwise the helpers finish them all.
+    // are left uncompiled; otherwise begun helpers finish them all. What no
+    // helper compiled is compiled at its first use.
     void EndBatch(bool stop);
-    // Ends the background compile when its helpers are done.
+    // Ends the background compile once its helpers are done.
     void CollectBatch();
     // Compiles `job` here unless a helper has begun it; answers when its
     // compile is over.

@@ -742,5 +742,6 @@ bool GlDevice::Present()
                       sameSize ? GL_NEAREST : GL_LINEAR);
     m_gl.BindFramebuffer(GL_FRAMEBUFFER, 0);
     SDL_GL_SwapWindow(window);
+    BeginBatch();
     return true;
 }

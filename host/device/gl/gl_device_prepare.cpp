@@ -49,12 +49,11 @@ void GlDevice::PreparePrograms(const char* const* vertexSources, int vertexCount
 }
 
 // The render thread compiles the first text. When that was fast (a driver
-// that keeps compiled shaders), it compiles the rest too. Otherwise helper
-// contexts are made here and their threads compile the rest in the
-// background while the device goes on: a creation takes a shader whose
-// compile is not over yet, and its first use waits for it (or compiles it on
-// the render thread when no helper has begun it). Without helpers every text
-// is compiled here.
+// that keeps compiled shaders), it compiles the rest too. Otherwise the rest
+// is compiled in the background, from the next present on, so that the frame
+// being made waits for none of it: a creation takes a shader whose compile
+// has not run yet, and its first use waits for it, or compiles it on the
+// render thread when no helper has begun it.
 void GlDevice::CompileAhead(const std::vector<PreparedPointer>& jobs)
 {
     if (jobs.empty()) {
@@ -64,11 +63,30 @@ void GlDevice::CompileAhead(const std::vector<PreparedPointer>& jobs)
     Settle(*jobs[0]);
     const uint64_t took = (SDL_GetPerformanceCounter() - started) * 1000000 /
                           std::max<uint64_t>(SDL_GetPerformanceFrequency(), 1);
+    if (took < m_slowCompileMicroseconds) {
+        for (const PreparedPointer& job : jobs) {
+            Settle(*job);
+        }
+        return;
+    }
+    for (const PreparedPointer& job : jobs) {
+        job->background = true;
+    }
+    m_batch = std::make_unique<CompileBatch>();
+    m_batch->jobs = jobs;
+}
+
+// Makes the helper contexts here and starts their threads. A helper that
+// cannot be made leaves its share to the others, or to the first uses.
+void GlDevice::BeginBatch()
+{
+    if (m_batch == nullptr || m_batch->begun) {
+        return;
+    }
+    CompileBatch* batch = m_batch.get();
+    batch->begun = true;
     const unsigned cores = std::max(std::thread::hardware_concurrency(), 2u);
-    const size_t wanted = took >= m_slowCompileMicroseconds
-                              ? std::min<size_t>({cores - 1, kCompileHelpers, jobs.size() - 1})
-                              : 0;
-    auto batch = std::make_unique<CompileBatch>();
+    const size_t wanted = std::min<size_t>({cores - 1, kCompileHelpers, batch->jobs.size()});
     auto* window = static_cast<SDL_Window*>(m_window);
     SDL_GL_SetAttribute(SDL_GL_SHARE_WITH_CURRENT_CONTEXT, 1);
     for (size_t i = 0; i < wanted; ++i) {
@@ -84,29 +102,18 @@ void GlDevice::CompileAhead(const std::vector<PreparedPointer>& jobs)
     }
     SDL_GL_SetAttribute(SDL_GL_SHARE_WITH_CURRENT_CONTEXT, 0);
     SDL_GL_MakeCurrent(window, static_cast<SDL_GLContext>(m_context));
-    if (batch->helpers.empty()) {
-        for (const PreparedPointer& job : jobs) {
-            Settle(*job);
-        }
-        return;
-    }
 
-    for (const PreparedPointer& job : jobs) {
-        job->background = true;
-    }
-    batch->jobs = jobs;
     batch->running = batch->helpers.size();
-    CompileBatch* shared = batch.get();
     for (const CompileBatch::Helper& helper : batch->helpers) {
-        batch->threads.emplace_back([shared, helper] {
+        batch->threads.emplace_back([batch, helper] {
             auto* hidden = static_cast<SDL_Window*>(helper.window);
             if (SDL_GL_MakeCurrent(hidden, static_cast<SDL_GLContext>(helper.context)) == 0) {
-                while (!shared->stop) {
-                    const size_t i = shared->next++;
-                    if (i >= shared->jobs.size()) {
+                while (!batch->stop) {
+                    const size_t i = batch->next++;
+                    if (i >= batch->jobs.size()) {
                         break;
                     }
-                    PreparedShader& job = *shared->jobs[i];
+                    PreparedShader& job = *batch->jobs[i];
                     uint8_t waiting = PreparedShader::Waiting;
                     if (!job.state.compare_exchange_strong(waiting, PreparedShader::Compiling)) {
                         continue;
@@ -115,18 +122,17 @@ void GlDevice::CompileAhead(const std::vector<PreparedPointer>& jobs)
                     // Finished here before another context reads the result.
                     glFinish();
                     {
-                        std::lock_guard<std::mutex> lock(shared->mutex);
+                        std::lock_guard<std::mutex> lock(batch->mutex);
                         job.state = PreparedShader::Compiled;
                     }
-                    shared->compiled.notify_all();
+                    batch->compiled.notify_all();
                 }
                 SDL_GL_MakeCurrent(hidden, nullptr);
             }
             SDL_TLSCleanup();
-            --shared->running;
+            --batch->running;
         });
     }
-    m_batch = std::move(batch);
 }
 
 void GlDevice::Settle(PreparedShader& job)
@@ -164,7 +170,7 @@ void GlDevice::EndBatch(bool stop)
 
 void GlDevice::CollectBatch()
 {
-    if (m_batch != nullptr && m_batch->running == 0) {
+    if (m_batch != nullptr && m_batch->begun && m_batch->running == 0) {
         EndBatch(false);
     }
 }

@@ -196,6 +196,8 @@ void PsMain()
         m_device.SetSlowCompile(mode == Compile::Background ? 0 : UINT64_MAX);
         const char* vertexTexts[] = {vertexText, nullptr, brokenText};
         m_device.PreparePrograms(vertexTexts, 3, &pixelText, 1);
+        // The helpers begin after the next present.
+        EXPECT_TRUE(m_device.Present());
     }
     HostProgram vertex = m_device.CreateVertexProgram(vertexText);
     HostProgram pixel = m_device.CreatePixelProgram(pixelText);
@@ -262,6 +264,7 @@ TEST_F(GlDeviceTest, ProgramsCompilingInTheBackgroundGoWithReleaseAndReset)
     }
     m_device.SetSlowCompile(0);
     m_device.PreparePrograms(nullptr, 0, sources.data(), static_cast<int>(sources.size()));
+    EXPECT_TRUE(m_device.Present());
     HostProgram first = m_device.CreatePixelProgram(sources[0]);
     HostProgram last = m_device.CreatePixelProgram(sources.back());
     ASSERT_TRUE(first);
