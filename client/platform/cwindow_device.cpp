@@ -3,7 +3,6 @@
 #include <string>
 
 #include "system/debug_print.h"
-#include "host/fs/host_path.h"
 #include "host/system/crt_rand.h"
 #include "host/system/host_time.h"
 #include "platform/cwindow.h"
@@ -174,8 +173,7 @@ int CWindow::CreateDevice(CTexMgrLink* texMgr, int32_t width, int32_t height, ui
     m_deviceConfig.windowed = fullScreen == 0;
     m_deviceConfig.backBufferFormat = fullScreen != 0 ? HostFormat::R5G6B5 : desktop;
     m_deviceConfig.presentImmediately = m_presentImmediately != 0;
-    // Programs the driver linked are kept for later starts.
-    m_deviceConfig.programCache = HostUserDir() + "/programs";
+    m_deviceConfig.programCache = m_programCacheDir;
 
     m_softwareProcessing = 1;
     m_vertexProcessing = 2;
