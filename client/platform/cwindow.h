@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "host/device/host_device.h"
 #include "host/system/local_time.h"
@@ -117,6 +118,9 @@ public:
     // them CreateDevice makes the default ones ($VARNEL_DEVICE).
     void UseHostDevice(std::unique_ptr<HostDevice> device);
     void UseHostWindow(std::unique_ptr<HostWindow> window);
+    // Before Init: the folder where the device keeps the programs it linked
+    // for later starts (none when not set).
+    void SetProgramCacheDir(const std::string& dir) { m_programCacheDir = dir; }
     void SetClock(CFrameClock* clock) { m_clock = clock != nullptr ? clock : HostFrameClock(); }
     CFrameClock* GetClock() const { return m_clock; }
 
@@ -315,6 +319,7 @@ public:
     int32_t m_vertexProcessing = 0; // 0 hardware, 2 software
     char m_adapterDesc[512] = {};
     HostDeviceConfig m_deviceConfig;
+    std::string m_programCacheDir;
 
     // Device resources.
     float m_renderSize = 0.0f;

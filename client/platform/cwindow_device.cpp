@@ -173,6 +173,7 @@ int CWindow::CreateDevice(CTexMgrLink* texMgr, int32_t width, int32_t height, ui
     m_deviceConfig.windowed = fullScreen == 0;
     m_deviceConfig.backBufferFormat = fullScreen != 0 ? HostFormat::R5G6B5 : desktop;
     m_deviceConfig.presentImmediately = m_presentImmediately != 0;
+    m_deviceConfig.programCache = m_programCacheDir;
 
     m_softwareProcessing = 1;
     m_vertexProcessing = 2;

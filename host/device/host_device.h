@@ -96,6 +96,9 @@ struct HostDeviceConfig {
     HostFormat backBufferFormat = HostFormat::X8R8G8B8;
     bool windowed = true;
     bool presentImmediately = true;  // do not wait for vertical sync
+    // A folder where a device may keep what it compiled for later starts;
+    // empty: nothing is kept.
+    std::string programCache;
 };
 
 struct HostDeviceCaps {
@@ -193,9 +196,12 @@ public:
     [[nodiscard]] virtual HostProgram CreateVertexProgram(const char* source) = 0;
     [[nodiscard]] virtual HostProgram CreatePixelProgram(const char* source) = 0;
     // A hint before a run of program creations: the device may compile these
-    // texts now, side by side, so that the CreateVertexProgram and
-    // CreatePixelProgram calls that follow for the same texts take the
-    // results. Creates nothing and changes no answer; a device may ignore it.
+    // texts now, side by side or in the background, so that the
+    // CreateVertexProgram and CreatePixelProgram calls that follow for the
+    // same texts take the results. Creates nothing; a device may ignore it.
+    // A creation that takes a text still compiling in the background answers
+    // at once: should the text not compile, its first use says so in the
+    // debug output and draws nothing.
     virtual void PreparePrograms(const char* const* vertexSources, int vertexCount,
                                  const char* const* pixelSources, int pixelCount)
     {

@@ -3,20 +3,16 @@
 #include <gtest/gtest.h>
 
 #include "platform/cvertex.h"
+#include "support/gl_test_window.h"
 
 bool GlProgramDevice::Create(int size)
 {
-    m_window = HostMakeWindow(HostWindowBackend::Sdl);
-    HostWindowDesc desc;
-    desc.title = "program test";
-    desc.width = size;
-    desc.height = size;
-    desc.forOpenGl = true;
+    m_window = MakeGlTestWindow("program test", size);
     HostDeviceConfig config;
     config.window = m_window.get();
     config.width = size;
     config.height = size;
-    if (!m_window->Create(desc) || !m_device.Create(config)) {
+    if (m_window == nullptr || !m_device.Create(config)) {
         ADD_FAILURE() << "no OpenGL device";
         return false;
     }

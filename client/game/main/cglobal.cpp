@@ -8,6 +8,7 @@
 #include "game/main/game_pack_link.h"
 #include "game/main/game_screen_view.h"
 #include "game/main/loading_screen.h"
+#include "host/fs/host_path.h"
 #include "system/cpu.h"
 #include "system/handheld_calls.h"
 
@@ -90,6 +91,9 @@ int CGlobal::Init()
     m_Window.m_hardwareAttempt = 1;
     m_Window.m_presentImmediately = 1;
     m_Window.m_ticksPerFrame = 2;
+    // Programs the driver linked are kept in the user folder for later
+    // starts.
+    m_Window.SetProgramCacheDir(HostUserDir() + "/programs");
     int created = m_Window.Init(&m_TexMgr, static_cast<int32_t>(m_Config.m_windowWidth),
                                 static_cast<int32_t>(m_Config.m_windowHeight),
                                 m_Config.m_windowMode != 0 ? 1 : 0, m_Config.m_keepAspect);

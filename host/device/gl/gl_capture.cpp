@@ -13,22 +13,25 @@ constexpr int kCapturedFloats = 4 * 5 + 1;
 bool GlDevice::CaptureVertexOutputs(HostProgram program, HostLayout layout, const void* vertices,
                                     int count, int stride, HostVertexOutput* outputs)
 {
-    const Object* shader = Find(program.id, Kind::VertexProgram);
-    if (!Usable() || shader == nullptr || Find(layout.id, Kind::Layout) == nullptr ||
-        vertices == nullptr || outputs == nullptr || count <= 0 || stride <= 0) {
+    if (!Usable() || Find(layout.id, Kind::Layout) == nullptr || vertices == nullptr ||
+        outputs == nullptr || count <= 0 || stride <= 0) {
         return false;
     }
     FlushDraws();
+    const GLuint shader = CheckedShader(program.id, Kind::VertexProgram);
+    if (shader == 0) {
+        return false;
+    }
     while (glGetError() != GL_NO_ERROR) {
     }
     // The program alone, linked with the outputs to capture; the pixel-
     // centre shift stays 0, so the position comes back as written but for
     // the device's turn from clip z 0..w to -w..w and y up to y down.
     GLuint linked = glCreateProgram();
-    glAttachShader(linked, shader->native);
+    glAttachShader(linked, shader);
     glTransformFeedbackVaryings(linked, 6, kCaptured, GL_INTERLEAVED_ATTRIBS);
     glLinkProgram(linked);
-    glDetachShader(linked, shader->native);
+    glDetachShader(linked, shader);
     GLint ok = GL_FALSE;
     glGetProgramiv(linked, GL_LINK_STATUS, &ok);
     if (ok != GL_TRUE) {

@@ -105,6 +105,7 @@ bool GlDevice::MakeContext(const HostDeviceConfig& config)
     }
     m_context = context;
     m_window = window;
+    m_programCache.Open(config.programCache);
     SDL_GL_SetSwapInterval(config.presentImmediately ? 0 : 1);
     GLint constants = 0;
     glGetIntegerv(GL_MAX_VERTEX_UNIFORM_VECTORS, &constants);
@@ -144,6 +145,8 @@ bool GlDevice::MakeInternals()
     if (m_pretransformedShader == 0 || m_fixedPixelShader == 0) {
         return false;
     }
+    m_shaderTexts[m_pretransformedShader] = GlPretransformedVertexText();
+    m_shaderTexts[m_fixedPixelShader] = GlFixedFunctionPixelText();
     for (uint32_t sampler = 0; sampler < m_samplers.size(); ++sampler) {
         ApplySampler(sampler);
     }
@@ -168,6 +171,7 @@ void GlDevice::DropInternals()
     }
     m_programs.clear();
     DropPrepared();
+    m_shaderTexts.clear();
     for (auto& entry : m_framebuffers) {
         glDeleteFramebuffers(1, &entry.second);
     }
@@ -296,14 +300,19 @@ bool GlDevice::DriverMakeProgram(Object& program, const char* source)
     if (m_context == nullptr) {
         return false;
     }
+    std::string text;
     if (program.kind == Kind::VertexProgram) {
-        program.native =
-            TakePrepared(GL_VERTEX_SHADER, GlWrapVertexProgram(source), "vertex program");
+        text = GlWrapVertexProgram(source);
+        program.native = TakePrepared(GL_VERTEX_SHADER, text, "vertex program");
     } else {
-        program.native =
-            TakePrepared(GL_FRAGMENT_SHADER, GlWrapPixelProgram(source), "pixel program");
+        text = GlWrapPixelProgram(source);
+        program.native = TakePrepared(GL_FRAGMENT_SHADER, text, "pixel program");
     }
-    return program.native != 0;
+    if (program.native == 0) {
+        return false;
+    }
+    m_shaderTexts[program.native] = std::move(text);
+    return true;
 }
 
 void GlDevice::DriverDetachSurface(uint32_t surface)
@@ -385,6 +394,8 @@ void GlDevice::DriverRelease(uint32_t id, Object& object)
             }
         }
         if (live) {
+            m_shaderTexts.erase(object.native);
+            ForgetUnchecked(object.native);
             glDeleteShader(object.native);
         }
         if (m_vertexProgram == id) {

@@ -3,15 +3,21 @@
 #include <epoxy/gl.h>
 
 #include <array>
+#include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <map>
+#include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <unordered_map>
 #include <utility>
 #include <vector>
 
 #include "host/device/byte_ranges.h"
 #include "host/device/device_core.h"
+#include "host/device/gl/gl_program_cache.h"
 #include "host/device/gl/gl_state_cache.h"
 
 // What a vertex program wrote for one vertex: position (clip space, as the
@@ -92,6 +98,12 @@ public:
     [[nodiscard]] bool CaptureVertexOutputs(HostProgram program, HostLayout layout,
                                             const void* vertices, int count, int stride,
                                             HostVertexOutput* outputs);
+    // Test support: what the program cache did since the context was made.
+    const GlProgramCache& ProgramCache() const { return m_programCache; }
+    // Test support: PreparePrograms compiles in the background when its
+    // first text took at least this long (0: always, where helper contexts
+    // can be made).
+    void SetSlowCompile(uint64_t microseconds) { m_slowCompileMicroseconds = microseconds; }
 
 private:
     // Driver work.
@@ -152,14 +164,56 @@ private:
         GlKnown<GLint, 1> sentSpecular;
     };
 
-    // A shader compiled ahead for the creation of the same text.
+    // A shader compiled ahead for the creation of the same text, on the
+    // render thread or in the background on a helper context.
     struct PreparedShader {
+        enum State : uint8_t { Waiting, Compiling, Compiled };
         GLuint shader = 0;
-        const std::string* text = nullptr;
+        std::string text;
+        std::atomic<uint8_t> state{Waiting};
+        // Compiled in the background: a creation does not wait for it and
+        // its first use checks it.
+        bool background = false;
     };
-    void CompileSideBySide(const std::vector<PreparedShader*>& jobs);
-    // The prepared shader of `text` checked, or `text` compiled now.
+    using PreparedPointer = std::shared_ptr<PreparedShader>;
+    // Helper threads compiling prepared shaders in the background, each on
+    // a context of its own (current on a hidden window) that shares the
+    // device's objects. They take the shaders in turn; they begin after the
+    // present that follows the preparation.
+    struct CompileBatch {
+        struct Helper {
+            void* window = nullptr;
+            void* context = nullptr;
+        };
+        std::vector<PreparedPointer> jobs;
+        std::atomic<size_t> next{0};
+        bool begun = false;
+        std::atomic<bool> stop{false};
+        std::atomic<size_t> running{0};
+        std::mutex mutex;
+        std::condition_variable compiled;
+        std::vector<Helper> helpers;
+        std::vector<std::thread> threads;
+    };
+    void CompileAhead(const std::vector<PreparedPointer>& jobs);
+    void BeginBatch();
+    // Ends the background compile: with `stop`, shaders no helper has begun
+    // are left uncompiled; otherwise begun helpers finish them all. What no
+    // helper compiled is compiled at its first use.
+    void EndBatch(bool stop);
+    // Ends the background compile once its helpers are done.
+    void CollectBatch();
+    // Compiles `job` here unless a helper has begun it; answers when its
+    // compile is over.
+    void Settle(PreparedShader& job);
+    // The prepared shader of `text` (checked now, or at its first use when
+    // it is compiled in the background), or `text` compiled now.
     GLuint TakePrepared(GLenum stage, const std::string& text, const char* what);
+    // The shader of program `id` once its compile is known to have worked;
+    // a program whose shader did not compile keeps no shader and answers 0.
+    GLuint CheckedShader(uint32_t id, Kind kind);
+    // Waits for the compile of a taken shader that is about to be deleted.
+    void ForgetUnchecked(GLuint shader);
     void DropPrepared();
 
     // Context and the device's own objects.
@@ -178,6 +232,9 @@ private:
     bool BindDrawTarget();
     void ApplyPipeline();
     LinkedProgram* CurrentProgram();
+    // The program of the current vertex and pixel programs, from the program
+    // cache or linked (and then kept there); 0 when it cannot be made.
+    GLuint LinkCurrent(GLuint vertexShader, GLuint pixelShader);
     void ApplyUniforms(LinkedProgram& linked);
     void ApplyVertexConstants(LinkedProgram& linked);
     void ApplyStageUniforms(LinkedProgram& linked);
@@ -250,7 +307,17 @@ private:
     };
     std::unordered_map<uint32_t, BufferCopy> m_bufferCopies;
     std::map<std::pair<uint32_t, uint32_t>, LinkedProgram> m_programs;
-    // Shaders PreparePrograms compiled, by stage and complete text, until a
-    // creation takes them or the context goes.
-    std::map<std::pair<GLenum, std::string>, PreparedShader> m_prepared;
+    // Shaders PreparePrograms compiled or is compiling, by stage and complete
+    // text, until a creation takes them or the context goes.
+    std::map<std::pair<GLenum, std::string>, PreparedPointer> m_prepared;
+    // Shaders a creation took before their compile was over, by name, until
+    // their first use or release checks them.
+    std::unordered_map<GLuint, PreparedPointer> m_unchecked;
+    std::unique_ptr<CompileBatch> m_batch;
+    // The complete text of each shader, by name, for the program cache.
+    std::unordered_map<GLuint, std::string> m_shaderTexts;
+    GlProgramCache m_programCache;
+    // A first text compiled faster than this comes from a driver that keeps
+    // compiled shaders: the rest are compiled at once too.
+    uint64_t m_slowCompileMicroseconds = 1000;
 };

@@ -276,7 +276,7 @@ GlDevice::LinkedProgram* GlDevice::CurrentProgram()
     GLuint vertexShader = m_pretransformedShader;
     if (m_vertexProgram != 0) {
         const Object* program = Find(m_vertexProgram, Kind::VertexProgram);
-        if (program == nullptr) {
+        if (program == nullptr || program->native == 0) {
             return nullptr;
         }
         vertexShader = program->native;
@@ -284,7 +284,7 @@ GlDevice::LinkedProgram* GlDevice::CurrentProgram()
     GLuint pixelShader = m_fixedPixelShader;
     if (m_pixelProgram != 0) {
         const Object* program = Find(m_pixelProgram, Kind::PixelProgram);
-        if (program == nullptr) {
+        if (program == nullptr || program->native == 0) {
             return nullptr;
         }
         pixelShader = program->native;
@@ -295,7 +295,7 @@ GlDevice::LinkedProgram* GlDevice::CurrentProgram()
         return it->second.program != 0 ? &it->second : nullptr;
     }
     LinkedProgram linked;
-    linked.program = GlLinkProgram(vertexShader, pixelShader);
+    linked.program = LinkCurrent(vertexShader, pixelShader);
     if (linked.program != 0) {
         GLuint p = linked.program;
         linked.viewport = glGetUniformLocation(p, "uViewport");
@@ -321,6 +321,36 @@ GlDevice::LinkedProgram* GlDevice::CurrentProgram()
     }
     it = m_programs.emplace(key, linked).first;
     return it->second.program != 0 ? &it->second : nullptr;
+}
+
+GLuint GlDevice::LinkCurrent(GLuint vertexShader, GLuint pixelShader)
+{
+    auto vertexText = m_shaderTexts.find(vertexShader);
+    auto pixelText = m_shaderTexts.find(pixelShader);
+    const bool kept = m_programCache.Enabled() && vertexText != m_shaderTexts.end() &&
+                      pixelText != m_shaderTexts.end();
+    if (kept) {
+        GLuint program = glCreateProgram();
+        if (m_programCache.Load(program, vertexText->second, pixelText->second)) {
+            return program;
+        }
+        glDeleteProgram(program);
+    }
+    // Linking needs the shaders themselves, compiled and checked.
+    if (m_vertexProgram != 0) {
+        vertexShader = CheckedShader(m_vertexProgram, Kind::VertexProgram);
+    }
+    if (m_pixelProgram != 0) {
+        pixelShader = CheckedShader(m_pixelProgram, Kind::PixelProgram);
+    }
+    if (vertexShader == 0 || pixelShader == 0) {
+        return 0;
+    }
+    GLuint program = GlLinkProgram(vertexShader, pixelShader);
+    if (program != 0 && kept) {
+        m_programCache.Store(program, vertexText->second, pixelText->second);
+    }
+    return program;
 }
 
 void GlDevice::VertexConstantsChanged(int first, int count)
@@ -691,6 +721,7 @@ void GlDevice::DrawIndexed(uint32_t type, int baseVertex, int, int, int startInd
 bool GlDevice::Present()
 {
     FlushDraws();
+    CollectBatch();
     Object* back = Find(BackBuffer().id, Kind::Surface);
     if (!Usable() || back == nullptr) {
         return false;
@@ -711,5 +742,6 @@ bool GlDevice::Present()
                       sameSize ? GL_NEAREST : GL_LINEAR);
     m_gl.BindFramebuffer(GL_FRAMEBUFFER, 0);
     SDL_GL_SwapWindow(window);
+    BeginBatch();
     return true;
 }

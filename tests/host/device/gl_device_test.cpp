@@ -2,10 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "host/window/host_window.h"
+#include "support/gl_test_window.h"
 
 namespace {
 
@@ -15,13 +18,8 @@ class GlDeviceTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        m_window = HostMakeWindow(HostWindowBackend::Sdl);
-        HostWindowDesc desc;
-        desc.title = "gl device test";
-        desc.width = 32;
-        desc.height = 32;
-        desc.forOpenGl = true;
-        ASSERT_TRUE(m_window->Create(desc));
+        m_window = MakeGlTestWindow("gl device test", 32);
+        ASSERT_NE(m_window, nullptr);
         ASSERT_TRUE(m_device.Create(Config()));
         m_texture = m_device.CreateTexture(
             {kSize, kSize, HostFormat::X8R8G8B8, HostTextureUsage::RenderTarget});
@@ -186,19 +184,27 @@ void PsMain()
 }
 )";
     const char* brokenText = "void VsMain() { oPos = undefinedName; }";
-    // Compiled on creation, or ahead and side by side: the same answers and
-    // the same pixels.
-    for (bool prepared : {false, true}) {
-    SCOPED_TRACE(prepared ? "prepared" : "compiled on creation");
-    if (prepared) {
+    // Compiled on creation, ahead on the render thread, or ahead in the
+    // background: the same pixels. A text that does not compile is refused
+    // on creation unless its compile ran in the background; then its first
+    // use finds it broken and draws nothing.
+    enum class Compile { OnCreation, Ahead, Background };
+    for (Compile mode : {Compile::OnCreation, Compile::Ahead, Compile::Background}) {
+    SCOPED_TRACE(static_cast<int>(mode));
+    m_device.Clear(HostClear::Target, 0xFF000000, 1.0f);
+    if (mode != Compile::OnCreation) {
+        m_device.SetSlowCompile(mode == Compile::Background ? 0 : UINT64_MAX);
         const char* vertexTexts[] = {vertexText, nullptr, brokenText};
         m_device.PreparePrograms(vertexTexts, 3, &pixelText, 1);
+        // The helpers begin after the next present.
+        EXPECT_TRUE(m_device.Present());
     }
     HostProgram vertex = m_device.CreateVertexProgram(vertexText);
     HostProgram pixel = m_device.CreatePixelProgram(pixelText);
+    HostProgram broken = m_device.CreateVertexProgram(brokenText);
     ASSERT_TRUE(vertex);
     ASSERT_TRUE(pixel);
-    EXPECT_FALSE(m_device.CreateVertexProgram(brokenText));
+    EXPECT_EQ(static_cast<bool>(broken), mode == Compile::Background);
     HostVertexElement elements[2] = {{0, 4, 0}, {16, 4, 1}};
     HostLayout layout = m_device.CreateLayout(elements, 2, 32);
     ASSERT_TRUE(layout);
@@ -219,9 +225,18 @@ void PsMain()
     m_device.SetVertexConstants(95, tint, 1);
     m_device.SetPixelConstants(7, add, 1);
     m_device.SetLayout(layout);
-    m_device.SetVertexProgram(vertex);
     m_device.SetPixelProgram(pixel);
     m_device.SetRenderState(HostRs::CullMode, HostCull::None);
+    if (broken) {
+        m_device.SetVertexProgram(broken);
+        m_device.DrawUser(HostPrim::TriangleStrip, 2, quad, sizeof(Vertex));
+        EXPECT_EQ(Read()[0], 0u);
+        HostVertexOutput output{};
+        EXPECT_FALSE(m_device.CaptureVertexOutputs(broken, layout, quad, 1, sizeof(Vertex),
+                                                   &output));
+        m_device.Release(broken);
+    }
+    m_device.SetVertexProgram(vertex);
     m_device.DrawUser(HostPrim::TriangleStrip, 2, quad, sizeof(Vertex));
 
     std::vector<uint32_t> pixels = Read();
@@ -233,6 +248,37 @@ void PsMain()
     m_device.Release(pixel);
     m_device.Release(vertex);
     }
+}
+
+// Programs compiling in the background may be released before their first
+// use, or left to a reset; either waits for the helpers that have begun them.
+TEST_F(GlDeviceTest, ProgramsCompilingInTheBackgroundGoWithReleaseAndReset)
+{
+    std::vector<std::string> texts;
+    for (int i = 0; i < 24; ++i) {
+        texts.push_back("void PsMain() { r0 = v0 * " + std::to_string(i) + ".0; }");
+    }
+    std::vector<const char*> sources;
+    for (const std::string& text : texts) {
+        sources.push_back(text.c_str());
+    }
+    m_device.SetSlowCompile(0);
+    m_device.PreparePrograms(nullptr, 0, sources.data(), static_cast<int>(sources.size()));
+    EXPECT_TRUE(m_device.Present());
+    HostProgram first = m_device.CreatePixelProgram(sources[0]);
+    HostProgram last = m_device.CreatePixelProgram(sources.back());
+    ASSERT_TRUE(first);
+    ASSERT_TRUE(last);
+    m_device.Release(last);
+    m_device.Release(first);
+    m_device.Release(m_target);
+    m_device.Release(m_texture);
+    m_target = {};
+    m_texture = {};
+    ASSERT_TRUE(m_device.Reset(Config()));
+    HostProgram again = m_device.CreatePixelProgram(sources[1]);
+    EXPECT_TRUE(again);
+    m_device.Release(again);
 }
 
 TEST_F(GlDeviceTest, ProgramsPreparedAndNotTakenGoWithAReset)
