@@ -140,11 +140,12 @@ void CopyMatch(uint8_t* to, uint32_t distance, uint32_t length)
         return;
     }
     // A near copy repeats a pattern of `distance` bytes. Its first 8 bytes
-    // are written one by one; from then on each 8-byte step copies from a
-    // whole number of patterns back (`kPeriod`), all of it already written.
+    // are copied one by one, each from a byte already there or just
+    // written; from then on each 8-byte step copies from a whole number of
+    // patterns back (`kPeriod`), all of it already written.
     static constexpr uint8_t kPeriod[8] = {0, 8, 8, 6, 8, 5, 6, 7};
     for (uint32_t i = 0; i < 8; ++i) {
-        to[i] = from[i % distance];
+        to[i] = from[i];
     }
     const uint32_t period = kPeriod[distance];
     for (uint32_t i = period; i < length; i += period) {
@@ -328,18 +329,20 @@ const char* BitReader::DecodeFar(uint8_t* output, uint32_t& produced, uint32_t l
     const char* fault = nullptr;
     while (scan != kScanBlind && end - at >= kFarStream && limit - out >= kFarOutput) {
         // Every 0 flag ahead in the word is a literal: one 16-byte step
-        // copies them all, or none.
-        const uint32_t literals = static_cast<uint32_t>(
-            std::countr_zero(static_cast<uint32_t>(window) | 1u << left));
-        std::memcpy(output + out, at, 16);
-        out += literals;
-        at += literals;
-        if (literals == left) {
-            cross(literals);
-            continue;
+        // copies them all.
+        if ((window & 1) == 0) {
+            const uint32_t literals = static_cast<uint32_t>(
+                std::countr_zero(static_cast<uint32_t>(window) | 1u << left));
+            std::memcpy(output + out, at, 16);
+            out += literals;
+            at += literals;
+            if (literals == left) {
+                cross(literals);
+                continue;
+            }
+            window >>= literals;
+            left -= literals;
         }
-        window >>= literals;
-        left -= literals;
         // A copy: its flags (1, then 0 for an 8-bit distance, or 1 and the
         // distance's high five bits; then the length code) all stand in the
         // window. Where its data bytes stand depends on where the flag word
