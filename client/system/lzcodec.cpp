@@ -18,12 +18,12 @@ constexpr uint32_t kMaxCopy = 269;  // longest copy a length code can say
 constexpr uint32_t kFarEnd = 0;     // 13-bit field values with a meaning of their own
 constexpr uint32_t kFarRun = 1;
 
-// Far from both ends items are decoded without checks on the reads. The
-// fast loop reads at most 16 bytes of literals, a copy's two data bytes and
-// a flag word, and looks at most two flag words ahead, each at most 18
-// bytes after the one before: 64 bytes cover it. It writes up to 16
-// literals, then a copy of at most 269 bytes whose steps reach 15 bytes
-// beyond.
+// Far from both ends items are decoded without checks on the reads. A step
+// of the fast loop reads 16 bytes of literals and a copy's data bytes, and
+// looks two flag words ahead; a flag word's bits bring at most 16 data
+// bytes, so the farther word ends within 36 bytes: 64 bytes cover it. It
+// writes up to 16 literals, then a copy of at most 269 bytes whose steps
+// reach 15 bytes beyond.
 constexpr uint32_t kFarStream = 64;
 constexpr uint32_t kFarOutput = 16 + kMaxCopy + 16;
 
