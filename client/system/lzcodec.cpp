@@ -123,18 +123,24 @@ private:
 void CopyMatch(uint8_t* to, uint32_t distance, uint32_t length)
 {
     const uint8_t* from = to - distance;
-    if (distance >= 16) {
-        std::memcpy(to, from, 16);
+    if (distance >= 8) {
+        // Two 8-byte steps, the second reading what the first wrote when
+        // the distance is below 16, cover nearly every copy.
+        for (uint32_t i = 0; i < 16; i += 8) {
+            uint64_t bytes;
+            std::memcpy(&bytes, from + i, 8);
+            std::memcpy(to + i, &bytes, 8);
+        }
         if (length <= 16) {
             return;
         }
-        for (uint32_t i = 16; i < length; i += 16) {
-            std::memcpy(to + i, from + i, 16);
+        if (distance >= 16) {
+            for (uint32_t i = 16; i < length; i += 16) {
+                std::memcpy(to + i, from + i, 16);
+            }
+            return;
         }
-        return;
-    }
-    if (distance >= 8) {
-        for (uint32_t i = 0; i < length; i += 8) {
+        for (uint32_t i = 16; i < length; i += 8) {
             std::memcpy(to + i, from + i, 8);
         }
         return;
