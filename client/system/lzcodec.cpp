@@ -19,11 +19,12 @@ constexpr uint32_t kFarEnd = 0;     // 13-bit field values with a meaning of the
 constexpr uint32_t kFarRun = 1;
 
 // Far from both ends items are decoded without checks on the reads. A step
-// of the fast loop reads 16 bytes of literals and a copy's data bytes, and
-// looks two flag words ahead; a flag word's bits bring at most 16 data
-// bytes, so the farther word ends within 36 bytes: 64 bytes cover it. It
-// writes up to 16 literals, then a copy of at most 269 bytes whose steps
-// reach 15 bytes beyond.
+// of the fast loop reads 16 bytes of literals and an item's data bytes, and
+// looks two flag words ahead; a flag word's bits bring at most 17 data
+// bytes, so the farther word starts within 36 bytes and the bytes its scan
+// may read end within 56: 64 bytes cover it. It writes up to 16 literals,
+// then a copy of at most 269 bytes whose steps reach 15 bytes beyond, or a
+// run it checks itself.
 constexpr uint32_t kFarStream = 64;
 constexpr uint32_t kFarOutput = 16 + kMaxCopy + 16;
 
@@ -103,11 +104,11 @@ public:
     bool Bad() const { return m_bad; }
     const uint8_t* At() const { return m_at; }
 
-    // Decodes literals and copies while the stream and the output have room
-    // for any item (see kFarStream, kFarOutput), with the same answers as
-    // the checked reads. Leaves the end marker, runs and the items near
-    // them to the checked reads. Stops there, near either end or at a
-    // fault, which it answers.
+    // Decodes literals, copies and runs while the stream and the output
+    // have room for any item (see kFarStream, kFarOutput), with the same
+    // answers as the checked reads. Leaves the items near the end marker
+    // to the checked reads. Stops there, near either end or at a fault,
+    // which it answers.
     const char* DecodeFar(uint8_t* output, uint32_t& produced, uint32_t limit);
 
 private:
@@ -199,13 +200,13 @@ constexpr auto kLengthCodes = [] {
     return table;
 }();
 
-// Where the flag words stand. Each flag bit of an item may be followed by a
-// data byte; a flag word comes after the bytes of the bits before it. The
+// Where the flag words stand. Each flag bit of an item may be followed by
+// data bytes; a flag word comes after the bytes of the bits before it. The
 // scan follows the item grammar bit by bit to learn how many data bytes a
 // flag word's bits bring, and so where the next word stands, without
-// decoding the items. A 13-bit distance whose five high bits are 0 may be
-// the end marker or a run, which only its data byte tells: the scan stops
-// there (kScanBlind).
+// decoding the items. After five high bits of 0 the data byte decides
+// between the end marker, a run and a copy (kScanLow); the scan reads it.
+// After the end marker it stops (kScanEnd).
 enum ScanState : uint8_t {
     kScanItem,                                                 // an item's first flag
     kScanKind,                                                 // 8- or 13-bit distance
@@ -213,7 +214,11 @@ enum ScanState : uint8_t {
     kScanHigh2, kScanHigh3, kScanHigh4, kScanHigh5,             // high bits, a 1 seen
     kScanLength0, kScanLength1, kScanLength2, kScanLength3, kScanLength4, // length code 0s
     kScanValue1, kScanValue2, kScanValue3,                      // a length code's 3 bits
-    kScanBlind,
+    kScanRun,                                                  // a run's 4- or 12-bit form
+    kScanShort1, kScanShort2, kScanShort3, kScanShort4,         // a short run's length bits
+    kScanLong1, kScanLong2, kScanLong3, kScanLong4,             // a long run's high bits
+    kScanLow,
+    kScanEnd,
     kScanStates
 };
 
@@ -224,6 +229,7 @@ struct ScanStep {
 
 constexpr ScanStep ScanBit(uint32_t state, uint32_t bit)
 {
+    const auto following = static_cast<uint8_t>(state + 1);
     switch (state) {
     case kScanItem:
         return bit == 0 ? ScanStep{kScanItem, 1} : ScanStep{kScanKind, 0};
@@ -233,41 +239,53 @@ constexpr ScanStep ScanBit(uint32_t state, uint32_t bit)
     case kScanZero2:
     case kScanZero3:
     case kScanZero4:
-        return {static_cast<uint8_t>(bit == 0 ? state + 1 : state - kScanZero1 + kScanHigh2), 0};
+        return {bit == 0 ? following : static_cast<uint8_t>(state - kScanZero1 + kScanHigh2), 0};
     case kScanZero5:
-        return bit == 0 ? ScanStep{kScanBlind, 0} : ScanStep{kScanLength0, 1};
+        return bit == 0 ? ScanStep{kScanLow, 0} : ScanStep{kScanLength0, 1};
     case kScanHigh2:
     case kScanHigh3:
     case kScanHigh4:
-        return {static_cast<uint8_t>(state + 1), 0};
+    case kScanValue1:
+    case kScanValue2:
+    case kScanShort1:
+    case kScanShort2:
+    case kScanShort3:
+    case kScanLong1:
+    case kScanLong2:
+    case kScanLong3:
+        return {following, 0};
     case kScanHigh5:
         return {kScanLength0, 1};
     case kScanLength0:
     case kScanLength1:
     case kScanLength2:
     case kScanLength3:
-        return bit != 0 ? ScanStep{kScanItem, 0} : ScanStep{static_cast<uint8_t>(state + 1), 0};
+        return bit != 0 ? ScanStep{kScanItem, 0} : ScanStep{following, 0};
     case kScanLength4:
         return bit != 0 ? ScanStep{kScanValue1, 0} : ScanStep{kScanItem, 1};
-    case kScanValue1:
-    case kScanValue2:
-        return {static_cast<uint8_t>(state + 1), 0};
     case kScanValue3:
         return {kScanItem, 0};
+    case kScanRun:
+        return bit == 0 ? ScanStep{kScanShort1, 0} : ScanStep{kScanLong1, 0};
+    case kScanShort4:
+        return {kScanItem, 1};
+    case kScanLong4:
+        return {kScanItem, 2};
     default:
-        return {kScanBlind, 0};
+        return {static_cast<uint8_t>(state), 0};
     }
 }
 
 // The scan over 8 flag bits at once: by state and bits, the state after
-// them (low byte) and the data bytes they bring (high byte).
+// them (low byte) and the data bytes they bring (high byte). It stops where
+// a data byte decides.
 constexpr auto kScanBytes = [] {
     std::array<uint16_t, kScanStates * 256> table{};
     for (uint32_t state = 0; state < kScanStates; ++state) {
         for (uint32_t bits = 0; bits < 256; ++bits) {
             uint32_t now = state;
             uint32_t bytes = 0;
-            for (uint32_t i = 0; i < 8; ++i) {
+            for (uint32_t i = 0; i < 8 && now != kScanLow && now != kScanEnd; ++i) {
                 const ScanStep step = ScanBit(now, bits >> i & 1);
                 now = step.state;
                 bytes += step.bytes;
@@ -278,13 +296,34 @@ constexpr auto kScanBytes = [] {
     return table;
 }();
 
-// Scans a whole flag word from `state`: answers the state after it (low
-// byte) and its data bytes (from bit 8).
-uint32_t ScanWord(uint32_t state, uint32_t word)
+// Scans `count` flag bits of `bits` from `state` one by one, reading the
+// data bytes that decide; the bits' data bytes begin at `data`. Answers the
+// state after them (low byte) and their data bytes (from bit 8).
+uint32_t ScanBits(uint32_t state, uint32_t bits, uint32_t count, const uint8_t* data)
+{
+    uint32_t bytes = 0;
+    for (uint32_t i = 0; i < count && state != kScanEnd; ++i) {
+        const ScanStep step = ScanBit(state, bits >> i & 1);
+        state = step.state;
+        bytes += step.bytes;
+        if (state == kScanLow) {
+            const uint32_t low = data[bytes++];
+            state = low == kFarEnd ? kScanEnd : low == kFarRun ? kScanRun : kScanLength0;
+        }
+    }
+    return state | bytes << 8;
+}
+
+// Scans a whole flag word whose data bytes begin at `data`, 8 bits a step
+// while no data byte decides.
+uint32_t ScanWord(uint32_t state, uint32_t word, const uint8_t* data)
 {
     const uint32_t low = kScanBytes[state * 256 + (word & 255)];
     const uint32_t high = kScanBytes[(low & 255) * 256 + (word >> 8)];
-    return (high & 255) | ((low >> 8) + (high >> 8)) << 8;
+    if ((high & 255) != kScanLow) {
+        return (high & 255) | ((low >> 8) + (high >> 8)) << 8;
+    }
+    return ScanBits(state, word, 16, data);
 }
 
 const char* BitReader::DecodeFar(uint8_t* output, uint32_t& produced, uint32_t limit)
@@ -306,26 +345,27 @@ const char* BitReader::DecodeFar(uint8_t* output, uint32_t& produced, uint32_t l
     }
     // Where the next flag word stands: after the data bytes of the bits
     // left in this one. Then where the word after it stands.
-    uint32_t state = kScanItem;
-    uint32_t bytes = 0;
-    for (uint32_t i = 0; i < left; ++i) {
-        const ScanStep step = ScanBit(state, flags >> i & 1);
-        state = step.state;
-        bytes += step.bytes;
-    }
-    const uint8_t* next = at + bytes;
-    uint32_t scanned = ScanWord(state, Word(next));
+    const uint32_t rest = ScanBits(kScanItem, flags, left, at);
+    const uint8_t* next = at + (rest >> 8);
+    uint32_t scanned = ScanWord(rest & 255, Word(next), next + 2);
     // The flag bits in order: those left in this word, then the next word.
     // `ahead` is the word after that, `scan` the item grammar where it
     // begins.
     uint64_t window = flags | static_cast<uint64_t>(Word(next)) << left;
     const uint8_t* ahead = next + 2 + (scanned >> 8);
     uint32_t scan = scanned & 255;
-    // A flag word is taken as soon as the one before runs out: an item ends
-    // with its data bytes, and any next item needs a flag bit.
-    auto cross = [&](uint32_t taken) {
+    // Takes an item's `taken` flag bits and `bytes` data bytes. A flag word
+    // is taken as soon as the one before runs out: the item has read its
+    // data bytes, and any next item needs a flag bit.
+    auto consume = [&](uint32_t taken, uint32_t bytes) {
+        at += bytes;
+        if (taken < left) {
+            window >>= taken;
+            left -= taken;
+            return;
+        }
         const uint32_t word = Word(ahead);
-        scanned = ScanWord(scan, word);
+        scanned = ScanWord(scan, word, ahead + 2);
         at += 2;
         left += 16 - taken;
         window = window >> taken | static_cast<uint64_t>(word) << left;
@@ -333,7 +373,7 @@ const char* BitReader::DecodeFar(uint8_t* output, uint32_t& produced, uint32_t l
         scan = scanned & 255;
     };
     const char* fault = nullptr;
-    while (scan != kScanBlind && end - at >= kFarStream && limit - out >= kFarOutput) {
+    while (scan != kScanEnd && end - at >= kFarStream && limit - out >= kFarOutput) {
         // Every 0 flag ahead in the word is a literal: one 16-byte step
         // copies them all.
         if ((window & 1) == 0) {
@@ -341,46 +381,56 @@ const char* BitReader::DecodeFar(uint8_t* output, uint32_t& produced, uint32_t l
                 std::countr_zero(static_cast<uint32_t>(window) | 1u << left));
             std::memcpy(output + out, at, 16);
             out += literals;
-            at += literals;
-            if (literals == left) {
-                cross(literals);
+            const bool wordEnds = literals == left;
+            consume(literals, literals);
+            if (wordEnds) {
                 continue;
             }
-            window >>= literals;
-            left -= literals;
         }
-        // A copy: its flags (1, then 0 for an 8-bit distance, or 1 and the
-        // distance's high five bits; then the length code) all stand in the
-        // window. Where its data bytes stand depends on where the flag word
-        // runs out: before the distance byte when inside the opening flags,
-        // after it when inside the length code, after the length byte when
-        // right at its end. Masks, not branches, pick them: for items this
-        // short the crossing follows the data.
+        // A copy or a run: its flags (1, then 0 for an 8-bit distance, or 1
+        // and the distance's high five bits; then a copy's length code or a
+        // run's form and length bits) all stand in the window. Where its
+        // data bytes stand depends on where the flag word runs out: before
+        // the distance byte when inside the opening flags, after it when
+        // later inside the item, after the last data byte when right at its
+        // end. Masks, not branches, pick them: for items this short the
+        // crossing follows the data.
         const uint32_t bits = static_cast<uint32_t>(window);
         const uint32_t far = bits >> 1 & 1;
         const uint32_t leadCount = 2 + 5 * far;
-        const uint32_t code = kLengthCodes[bits >> leadCount & 255];
-        const uint32_t taken = leadCount + (code & 15);
         const uint32_t leadCross = (left - leadCount) >> 31;
-        const uint32_t inside = (left - taken) >> 31;
         const uint32_t distance =
             (kFarHighBits[bits >> 2 & 31] & (0u - far)) << 8 | at[2 * leadCross];
+        const uint32_t code = kLengthCodes[bits >> leadCount & 255];
+        const uint32_t taken = leadCount + (code & 15);
+        const uint32_t inside = (left - taken) >> 31;
         const uint32_t byteFollows = code >> 15;
         const uint32_t length =
             (code >> 4 & 0x7FF) + (at[1 + 2 * inside] & (0u - byteFollows));
+        if ((((far ^ 1) << 13) | distance) == kFarRun) {
+            // The scan has read this distance byte already: never the end
+            // marker here. A run: its form, four length bits, the low
+            // length byte of the 12-bit form, the fill value.
+            const uint32_t form = bits >> 7 & 1;
+            const uint32_t value = Reverse(bits >> 8 & 15, 4);
+            const uint8_t* data = at + 1 + 2 * ((left - 12) >> 31);
+            const uint32_t runLength = kMinRun + (form != 0 ? value << 8 | data[0] : value);
+            if (runLength > limit - out) {
+                fault = "run past the unpacked size";
+                break;
+            }
+            std::memset(output + out, data[form], runLength);
+            out += runLength;
+            consume(12, 2 + form);
+            continue;
+        }
         if (distance - 1 >= out) {
             fault = "copy reaches before the start of the output";
             break;
         }
         CopyMatch(output + out, distance, length);
         out += length;
-        at += 1 + byteFollows;
-        if (taken >= left) {
-            cross(taken);
-        } else {
-            window >>= taken;
-            left -= taken;
-        }
+        consume(taken, 1 + byteFollows);
     }
     m_at = at;
     m_flags = static_cast<uint32_t>(window) & ((1u << left) - 1);
