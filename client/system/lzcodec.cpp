@@ -276,21 +276,35 @@ constexpr ScanStep ScanBit(uint32_t state, uint32_t bit)
     }
 }
 
-// The scan over 8 flag bits at once: by state and bits, the state after
+// The scan over 4 flag bits at once: by state and bits, the state after
 // them (low byte) and the data bytes they bring (high byte). It stops where
 // a data byte decides.
-constexpr auto kScanBytes = [] {
-    std::array<uint16_t, kScanStates * 256> table{};
+constexpr auto kScanNibbles = [] {
+    std::array<uint16_t, kScanStates * 16> table{};
     for (uint32_t state = 0; state < kScanStates; ++state) {
-        for (uint32_t bits = 0; bits < 256; ++bits) {
+        for (uint32_t bits = 0; bits < 16; ++bits) {
             uint32_t now = state;
             uint32_t bytes = 0;
-            for (uint32_t i = 0; i < 8 && now != kScanLow && now != kScanEnd; ++i) {
+            for (uint32_t i = 0; i < 4 && now != kScanLow && now != kScanEnd; ++i) {
                 const ScanStep step = ScanBit(now, bits >> i & 1);
                 now = step.state;
                 bytes += step.bytes;
             }
-            table[state * 256 + bits] = static_cast<uint16_t>(now | bytes << 8);
+            table[state * 16 + bits] = static_cast<uint16_t>(now | bytes << 8);
+        }
+    }
+    return table;
+}();
+
+// The same over 8 flag bits, two nibbles one after the other.
+constexpr auto kScanBytes = [] {
+    std::array<uint16_t, kScanStates * 256> table{};
+    for (uint32_t state = 0; state < kScanStates; ++state) {
+        for (uint32_t bits = 0; bits < 256; ++bits) {
+            const uint32_t low = kScanNibbles[state * 16 + (bits & 15)];
+            const uint32_t high = kScanNibbles[(low & 255) * 16 + (bits >> 4)];
+            table[state * 256 + bits] =
+                static_cast<uint16_t>((high & 255) | ((low >> 8) + (high >> 8)) << 8);
         }
     }
     return table;
