@@ -18,12 +18,15 @@ constexpr uint32_t kMaxCopy = 269;  // longest copy a length code can say
 constexpr uint32_t kFarEnd = 0;     // 13-bit field values with a meaning of their own
 constexpr uint32_t kFarRun = 1;
 
-// Far from both ends an item is decoded without checks on the reads: one
-// item reads at most two flag words and three data bytes, or a flag word and
-// sixteen literals; a copy writes at most 269 bytes and its steps reach at
-// most 15 bytes beyond.
-constexpr uint32_t kFarStream = 24;
-constexpr uint32_t kFarOutput = kMaxCopy + 16;
+// Far from both ends items are decoded without checks on the reads. A step
+// of the fast loop reads 16 bytes of literals and an item's data bytes, and
+// looks two flag words ahead; a flag word's bits bring at most 17 data
+// bytes, so the farther word starts within 36 bytes and the bytes its scan
+// may read end within 56: 64 bytes cover it. It writes up to 16 literals,
+// then a copy of at most 269 bytes whose steps reach 15 bytes beyond, or a
+// run it checks itself.
+constexpr uint32_t kFarStream = 64;
+constexpr uint32_t kFarOutput = 16 + kMaxCopy + 16;
 
 uint32_t Read32(const uint8_t* p)
 {
@@ -37,6 +40,12 @@ void Write32(uint8_t* p, uint32_t value)
     p[1] = static_cast<uint8_t>(value >> 8);
     p[2] = static_cast<uint8_t>(value >> 16);
     p[3] = static_cast<uint8_t>(value >> 24);
+}
+
+// The little-endian 16-bit word at `p`.
+uint32_t Word(const uint8_t* p)
+{
+    return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8;
 }
 
 // Reads flag bits and data bytes of one block body. A read past the end of
@@ -95,11 +104,12 @@ public:
     bool Bad() const { return m_bad; }
     const uint8_t* At() const { return m_at; }
 
-    // Decodes items while the stream and the output have room for any item
-    // (see kFarStream, kFarOutput), with the same answers as the checked
-    // reads. Stops near either end, at the end marker (`ended`) or at a
-    // fault, which it answers.
-    const char* DecodeFar(uint8_t* output, uint32_t& produced, uint32_t limit, bool& ended);
+    // Decodes literals, copies and runs while the stream and the output
+    // have room for any item (see kFarStream, kFarOutput), with the same
+    // answers as the checked reads. Leaves the items near the end marker
+    // to the checked reads. Stops there, near either end or at a fault,
+    // which it answers.
+    const char* DecodeFar(uint8_t* output, uint32_t& produced, uint32_t limit);
 
 private:
     const uint8_t* m_at;
@@ -114,28 +124,35 @@ private:
 void CopyMatch(uint8_t* to, uint32_t distance, uint32_t length)
 {
     const uint8_t* from = to - distance;
-    if (distance >= 16) {
-        std::memcpy(to, from, 16);
+    if (distance >= 8) {
+        // Two 8-byte steps, the second reading what the first wrote when
+        // the distance is below 16, cover nearly every copy.
+        for (uint32_t i = 0; i < 16; i += 8) {
+            uint64_t bytes;
+            std::memcpy(&bytes, from + i, 8);
+            std::memcpy(to + i, &bytes, 8);
+        }
         if (length <= 16) {
             return;
         }
-        for (uint32_t i = 16; i < length; i += 16) {
-            std::memcpy(to + i, from + i, 16);
+        if (distance >= 16) {
+            for (uint32_t i = 16; i < length; i += 16) {
+                std::memcpy(to + i, from + i, 16);
+            }
+            return;
         }
-        return;
-    }
-    if (distance >= 8) {
-        for (uint32_t i = 0; i < length; i += 8) {
+        for (uint32_t i = 16; i < length; i += 8) {
             std::memcpy(to + i, from + i, 8);
         }
         return;
     }
     // A near copy repeats a pattern of `distance` bytes. Its first 8 bytes
-    // are written one by one; from then on each 8-byte step copies from a
-    // whole number of patterns back (`kPeriod`), all of it already written.
+    // are copied one by one, each from a byte already there or just
+    // written; from then on each 8-byte step copies from a whole number of
+    // patterns back (`kPeriod`), all of it already written.
     static constexpr uint8_t kPeriod[8] = {0, 8, 8, 6, 8, 5, 6, 7};
     for (uint32_t i = 0; i < 8; ++i) {
-        to[i] = from[i % distance];
+        to[i] = from[i];
     }
     const uint32_t period = kPeriod[distance];
     for (uint32_t i = period; i < length; i += period) {
@@ -166,118 +183,272 @@ constexpr auto kFarHighBits = [] {
 }();
 
 // A copy's length code by the next 8 flag bits: the flag bits it takes (low
-// 4 bits) and the length (from bit 8), 0 when a data byte gives it.
+// 4 bits), the length (from bit 4) and, in bit 15, whether a data byte adds
+// to the length.
 constexpr auto kLengthCodes = [] {
     std::array<uint16_t, 256> table{};
     for (uint32_t flags = 0; flags < 256; ++flags) {
         const uint32_t zeros = static_cast<uint32_t>(std::countr_zero(flags | 0x100u));
         if (zeros <= 3) {
-            table[flags] = static_cast<uint16_t>((zeros + 1) | (2 + zeros) << 8);
+            table[flags] = static_cast<uint16_t>((zeros + 1) | (2 + zeros) << 4);
         } else if (zeros == 4) {
-            table[flags] = static_cast<uint16_t>(8 | (6 + Reverse(flags >> 5, 3)) << 8);
+            table[flags] = static_cast<uint16_t>(8 | (6 + Reverse(flags >> 5, 3)) << 4);
         } else {
-            table[flags] = 5;
+            table[flags] = static_cast<uint16_t>(5 | 14 << 4 | 1u << 15);
         }
     }
     return table;
 }();
 
-const char* BitReader::DecodeFar(uint8_t* output, uint32_t& produced, uint32_t limit, bool& ended)
-{
-    const uint8_t* at = m_at;
-    uint32_t flags = m_flags;
-    int left = m_left;
-    uint32_t out = produced;
-    const char* fault = nullptr;
-    // The flag bits left in the current word and, above them, the word that
-    // stands at the current data position: the next flag word when the
-    // current one runs out before another data byte is read.
-    auto peek = [&] {
-        return flags | (static_cast<uint32_t>(at[0]) | static_cast<uint32_t>(at[1]) << 8) << left;
-    };
-    // Takes `count` flag bits of `peeked`; crossing into the next word
-    // consumes it. A branch, not arithmetic: predicted, it keeps the data
-    // position off the table lookups' critical path.
-    auto take = [&](uint32_t peeked, int count) {
-        if (count <= left) {
-            flags >>= count;
-            left -= count;
-        } else {
-            at += 2;
-            left += 16 - count;
-            flags = peeked >> count & ((1u << left) - 1);
-        }
-    };
+// Where the flag words stand. Each flag bit of an item may be followed by
+// data bytes; a flag word comes after the bytes of the bits before it. The
+// scan follows the item grammar bit by bit to learn how many data bytes a
+// flag word's bits bring, and so where the next word stands, without
+// decoding the items. After five high bits of 0 the data byte decides
+// between the end marker, a run and a copy (kScanLow); the scan reads it.
+// After the end marker it stops (kScanEnd).
+enum ScanState : uint8_t {
+    kScanItem,                                                 // an item's first flag
+    kScanKind,                                                 // 8- or 13-bit distance
+    kScanZero1, kScanZero2, kScanZero3, kScanZero4, kScanZero5, // high bits, all 0 so far
+    kScanHigh2, kScanHigh3, kScanHigh4, kScanHigh5,             // high bits, a 1 seen
+    kScanLength0, kScanLength1, kScanLength2, kScanLength3, kScanLength4, // length code 0s
+    kScanValue1, kScanValue2, kScanValue3,                      // a length code's 3 bits
+    kScanRun,                                                  // a run's 4- or 12-bit form
+    kScanShort1, kScanShort2, kScanShort3, kScanShort4,         // a short run's length bits
+    kScanLong1, kScanLong2, kScanLong3, kScanLong4,             // a long run's high bits
+    kScanLow,
+    kScanEnd,
+    kScanStates
+};
 
-    while (m_end - at >= kFarStream && limit - out >= kFarOutput) {
-        if (left == 0) {
-            flags = static_cast<uint32_t>(at[0]) | static_cast<uint32_t>(at[1]) << 8;
-            left = 16;
-            at += 2;
+struct ScanStep {
+    uint8_t state; // the state for the next flag bit
+    uint8_t bytes; // data bytes read before it
+};
+
+constexpr ScanStep ScanBit(uint32_t state, uint32_t bit)
+{
+    const auto following = static_cast<uint8_t>(state + 1);
+    switch (state) {
+    case kScanItem:
+        return bit == 0 ? ScanStep{kScanItem, 1} : ScanStep{kScanKind, 0};
+    case kScanKind:
+        return bit == 0 ? ScanStep{kScanLength0, 1} : ScanStep{kScanZero1, 0};
+    case kScanZero1:
+    case kScanZero2:
+    case kScanZero3:
+    case kScanZero4:
+        return {bit == 0 ? following : static_cast<uint8_t>(state - kScanZero1 + kScanHigh2), 0};
+    case kScanZero5:
+        return bit == 0 ? ScanStep{kScanLow, 0} : ScanStep{kScanLength0, 1};
+    case kScanHigh2:
+    case kScanHigh3:
+    case kScanHigh4:
+    case kScanValue1:
+    case kScanValue2:
+    case kScanShort1:
+    case kScanShort2:
+    case kScanShort3:
+    case kScanLong1:
+    case kScanLong2:
+    case kScanLong3:
+        return {following, 0};
+    case kScanHigh5:
+        return {kScanLength0, 1};
+    case kScanLength0:
+    case kScanLength1:
+    case kScanLength2:
+    case kScanLength3:
+        return bit != 0 ? ScanStep{kScanItem, 0} : ScanStep{following, 0};
+    case kScanLength4:
+        return bit != 0 ? ScanStep{kScanValue1, 0} : ScanStep{kScanItem, 1};
+    case kScanValue3:
+        return {kScanItem, 0};
+    case kScanRun:
+        return bit == 0 ? ScanStep{kScanShort1, 0} : ScanStep{kScanLong1, 0};
+    case kScanShort4:
+        return {kScanItem, 1};
+    case kScanLong4:
+        return {kScanItem, 2};
+    default:
+        return {static_cast<uint8_t>(state), 0};
+    }
+}
+
+// The scan over 4 flag bits at once: by state and bits, the state after
+// them (low byte) and the data bytes they bring (high byte). It stops where
+// a data byte decides.
+constexpr auto kScanNibbles = [] {
+    std::array<uint16_t, kScanStates * 16> table{};
+    for (uint32_t state = 0; state < kScanStates; ++state) {
+        for (uint32_t bits = 0; bits < 16; ++bits) {
+            uint32_t now = state;
+            uint32_t bytes = 0;
+            for (uint32_t i = 0; i < 4 && now != kScanLow && now != kScanEnd; ++i) {
+                const ScanStep step = ScanBit(now, bits >> i & 1);
+                now = step.state;
+                bytes += step.bytes;
+            }
+            table[state * 16 + bits] = static_cast<uint16_t>(now | bytes << 8);
         }
-        // Every 0 flag left in the word is a literal: one step copies them.
-        const int literals = flags == 0 ? left : std::countr_zero(flags);
-        if (literals != 0) {
+    }
+    return table;
+}();
+
+// The same over 8 flag bits, two nibbles one after the other.
+constexpr auto kScanBytes = [] {
+    std::array<uint16_t, kScanStates * 256> table{};
+    for (uint32_t state = 0; state < kScanStates; ++state) {
+        for (uint32_t bits = 0; bits < 256; ++bits) {
+            const uint32_t low = kScanNibbles[state * 16 + (bits & 15)];
+            const uint32_t high = kScanNibbles[(low & 255) * 16 + (bits >> 4)];
+            table[state * 256 + bits] =
+                static_cast<uint16_t>((high & 255) | ((low >> 8) + (high >> 8)) << 8);
+        }
+    }
+    return table;
+}();
+
+// Scans `count` flag bits of `bits` from `state` one by one, reading the
+// data bytes that decide; the bits' data bytes begin at `data`. Answers the
+// state after them (low byte) and their data bytes (from bit 8).
+uint32_t ScanBits(uint32_t state, uint32_t bits, uint32_t count, const uint8_t* data)
+{
+    uint32_t bytes = 0;
+    for (uint32_t i = 0; i < count && state != kScanEnd; ++i) {
+        const ScanStep step = ScanBit(state, bits >> i & 1);
+        state = step.state;
+        bytes += step.bytes;
+        if (state == kScanLow) {
+            const uint32_t low = data[bytes++];
+            state = low == kFarEnd ? kScanEnd : low == kFarRun ? kScanRun : kScanLength0;
+        }
+    }
+    return state | bytes << 8;
+}
+
+// Scans a whole flag word whose data bytes begin at `data`, 8 bits a step
+// while no data byte decides.
+uint32_t ScanWord(uint32_t state, uint32_t word, const uint8_t* data)
+{
+    const uint32_t low = kScanBytes[state * 256 + (word & 255)];
+    const uint32_t high = kScanBytes[(low & 255) * 256 + (word >> 8)];
+    if ((high & 255) != kScanLow) {
+        return (high & 255) | ((low >> 8) + (high >> 8)) << 8;
+    }
+    return ScanBits(state, word, 16, data);
+}
+
+const char* BitReader::DecodeFar(uint8_t* output, uint32_t& produced, uint32_t limit)
+{
+    // Locals, not members: the output stores may alias any byte, members
+    // included, and would force a reload after each.
+    const uint8_t* at = m_at;
+    const uint8_t* const end = m_end;
+    uint32_t out = produced;
+    if (end - at < kFarStream || limit - out < kFarOutput) {
+        return nullptr;
+    }
+    uint32_t flags = m_flags;
+    uint32_t left = static_cast<uint32_t>(m_left);
+    if (left == 0) {
+        flags = Word(at);
+        at += 2;
+        left = 16;
+    }
+    // Where the next flag word stands: after the data bytes of the bits
+    // left in this one. Then where the word after it stands.
+    const uint32_t rest = ScanBits(kScanItem, flags, left, at);
+    const uint8_t* next = at + (rest >> 8);
+    uint32_t scanned = ScanWord(rest & 255, Word(next), next + 2);
+    // The flag bits in order: those left in this word, then the next word.
+    // `ahead` is the word after that, `scan` the item grammar where it
+    // begins.
+    uint64_t window = flags | static_cast<uint64_t>(Word(next)) << left;
+    const uint8_t* ahead = next + 2 + (scanned >> 8);
+    uint32_t scan = scanned & 255;
+    // Takes an item's `taken` flag bits and `bytes` data bytes. A flag word
+    // is taken as soon as the one before runs out: the item has read its
+    // data bytes, and any next item needs a flag bit.
+    auto consume = [&](uint32_t taken, uint32_t bytes) {
+        at += bytes;
+        if (taken < left) {
+            window >>= taken;
+            left -= taken;
+            return;
+        }
+        const uint32_t word = Word(ahead);
+        scanned = ScanWord(scan, word, ahead + 2);
+        at += 2;
+        left += 16 - taken;
+        window = window >> taken | static_cast<uint64_t>(word) << left;
+        ahead += 2 + (scanned >> 8);
+        scan = scanned & 255;
+    };
+    const char* fault = nullptr;
+    while (scan != kScanEnd && end - at >= kFarStream && limit - out >= kFarOutput) {
+        // Every 0 flag ahead in the word is a literal: one 16-byte step
+        // copies them all.
+        if ((window & 1) == 0) {
+            const uint32_t literals = static_cast<uint32_t>(
+                std::countr_zero(static_cast<uint32_t>(window) | 1u << left));
             std::memcpy(output + out, at, 16);
-            out += static_cast<uint32_t>(literals);
-            at += literals;
-            flags >>= literals;
-            left -= literals;
-            continue;
+            out += literals;
+            const bool wordEnds = literals == left;
+            consume(literals, literals);
+            if (wordEnds) {
+                continue;
+            }
         }
-        // The opening flags: 1, then 0 for an 8-bit distance, or 1 and the
-        // distance's high five bits. Their count comes from the second flag
-        // alone, so no table lookup stands before the next flag bits.
-        const uint32_t leadFlags = peek();
-        const bool far = (leadFlags & 2) != 0;
-        const uint32_t high = far ? kFarHighBits[leadFlags >> 2 & 31] : 0;
-        take(leadFlags, far ? 7 : 2);
-        const uint32_t distance = high << 8 | *at++;
-        if (far && distance <= kFarRun) {
-            if (distance == kFarEnd) {
-                ended = true;
-                break;
-            }
-            const uint32_t runFlags = peek();
-            take(runFlags, 5);
-            const uint32_t code = Reverse(runFlags >> 1 & 15, 4);
-            uint32_t length = kMinRun;
-            if ((runFlags & 1) == 0) {
-                length += code;
-            } else {
-                length += code << 8;
-                length += *at++;
-            }
-            const uint32_t fill = *at++;
-            if (length > limit - out) {
+        // A copy or a run: its flags (1, then 0 for an 8-bit distance, or 1
+        // and the distance's high five bits; then a copy's length code or a
+        // run's form and length bits) all stand in the window. Where its
+        // data bytes stand depends on where the flag word runs out: before
+        // the distance byte when inside the opening flags, after it when
+        // later inside the item, after the last data byte when right at its
+        // end. Masks, not branches, pick them: for items this short the
+        // crossing follows the data.
+        const uint32_t bits = static_cast<uint32_t>(window);
+        const uint32_t far = bits >> 1 & 1;
+        const uint32_t leadCount = 2 + 5 * far;
+        const uint32_t leadCross = (left - leadCount) >> 31;
+        const uint32_t distance =
+            (kFarHighBits[bits >> 2 & 31] & (0u - far)) << 8 | at[2 * leadCross];
+        const uint32_t code = kLengthCodes[bits >> leadCount & 255];
+        const uint32_t taken = leadCount + (code & 15);
+        const uint32_t inside = (left - taken) >> 31;
+        const uint32_t byteFollows = code >> 15;
+        const uint32_t length =
+            (code >> 4 & 0x7FF) + (at[1 + 2 * inside] & (0u - byteFollows));
+        if ((((far ^ 1) << 13) | distance) == kFarRun) {
+            // The scan has read this distance byte already: never the end
+            // marker here. A run: its form, four length bits, the low
+            // length byte of the 12-bit form, the fill value.
+            const uint32_t form = bits >> 7 & 1;
+            const uint32_t value = Reverse(bits >> 8 & 15, 4);
+            const uint8_t* data = at + 1 + 2 * ((left - 12) >> 31);
+            const uint32_t runLength = kMinRun + (form != 0 ? value << 8 | data[0] : value);
+            if (runLength > limit - out) {
                 fault = "run past the unpacked size";
                 break;
             }
-            std::memset(output + out, static_cast<int>(fill), length);
-            out += length;
+            std::memset(output + out, data[form], runLength);
+            out += runLength;
+            consume(12, 2 + form);
             continue;
         }
-        const uint32_t lengthFlags = peek();
-        const uint32_t code = kLengthCodes[lengthFlags & 255];
-        take(lengthFlags, static_cast<int>(code & 15));
-        uint32_t length = code >> 8;
-        if (length == 0) {
-            length = 14 + *at++;
-        }
-        if (distance == 0 || distance > out) {
+        if (distance - 1 >= out) {
             fault = "copy reaches before the start of the output";
-            break;
-        }
-        if (length > limit - out) {
-            fault = "copy past the unpacked size";
             break;
         }
         CopyMatch(output + out, distance, length);
         out += length;
+        consume(taken, 1 + byteFollows);
     }
     m_at = at;
-    m_flags = flags;
-    m_left = left;
+    m_flags = static_cast<uint32_t>(window) & ((1u << left) - 1);
+    m_left = static_cast<int>(left);
     produced = out;
     return fault;
 }
@@ -304,12 +475,8 @@ const char* DecodeBlock(BitReader& in, uint8_t* output, uint32_t size, uint32_t&
     // its largest output.
     const uint32_t limit = produced + std::min(size - produced, kLZBlockOutput);
     for (;;) {
-        bool ended = false;
-        if (const char* fault = in.DecodeFar(output, produced, limit, ended)) {
+        if (const char* fault = in.DecodeFar(output, produced, limit)) {
             return fault;
-        }
-        if (ended) {
-            return nullptr;
         }
         if (in.Bit() == 0) {
             uint32_t value = in.Byte();

@@ -112,10 +112,11 @@ public:
     void Byte(uint8_t value) { m_out.push_back(value); }
     void Literal(uint8_t value) { Bits(0, 1), Byte(value); }
     void NearCopy(uint8_t distance) { Bits(2, 2), Byte(distance), Bits(1, 1); }
-    // A copy with any distance and length the format can say.
-    void Copy(uint32_t distance, uint32_t length)
+    // A copy with any distance and length the format can say; a distance
+    // below 256 in the 13-bit form when `farForm`.
+    void Copy(uint32_t distance, uint32_t length, bool farForm = false)
     {
-        if (distance < 256) {
+        if (distance < 256 && !farForm) {
             Bits(2, 2), Byte(static_cast<uint8_t>(distance));
         } else {
             Bits(3, 2), Bits(distance >> 8, 5), Byte(static_cast<uint8_t>(distance));
@@ -593,8 +594,10 @@ uint32_t ReferenceUnpack(const Bytes& stream, uint8_t* out, uint32_t outputSize)
 
 // Streams of every kind of item at random: literals in runs of any length
 // (whole flag words of them too), copies of every distance form and length
-// code, near ones that overlap their own output, short and long runs.
-Bytes RandomItemStream(std::mt19937& rng, uint32_t size)
+// code, near ones that overlap their own output, short and long runs. With
+// `farNear`, some copies below 256 bytes back take the 13-bit form, whose
+// high bits of 0 otherwise mark only runs and block ends.
+Bytes RandomItemStream(std::mt19937& rng, uint32_t size, bool farNear = false)
 {
     StreamBuilder b(size);
     uint32_t produced = 0;
@@ -618,7 +621,7 @@ Bytes RandomItemStream(std::mt19937& rng, uint32_t size)
             if (length < 2) {
                 continue;
             }
-            b.Copy(distance, length);
+            b.Copy(distance, length, farNear && rng() % 4 == 0);
             wrote = length;
         } else {
             uint32_t length = rng() % 2 ? 14 + rng() % 16 : 14 + rng() % 4096;
@@ -654,6 +657,7 @@ TEST(LZCodec, FastPathsAnswerAsThePlainDecoder)
     for (uint32_t size : {300u, 5000u, 70000u, 300000u}) {
         streams.push_back(RandomItemStream(rng, size));
     }
+    streams.push_back(RandomItemStream(rng, 70000, true));
     streams.push_back(LZPackBytes(CompressibleBytes(90000, 21)));
     streams.push_back(LZPackBytes(RandomBytes(40000, 22)));
     streams.push_back(LZPackBytes(Repeat("abcdefg", 9000)));
