@@ -88,16 +88,7 @@ class DrawFixture : public DeviceRoot {
 public:
     DrawFixture() : DeviceRoot("varnel-meshdrawbench", 256 * 1024 * 1024, HostDeviceBackend::Gl)
     {
-        if (Window() == nullptr) {
-            return;
-        }
-        Window()->SetModelDir("data/model/");
-        const std::vector<uint8_t> character = CharacterFile();
-        const std::vector<uint8_t> map = MapFile();
-        CCLmBuilder pack;
-        pack.Raw("character.it3", std::string(character.begin(), character.end()));
-        pack.Raw("map.it3", std::string(map.begin(), map.end()));
-        MountPack("model.bcc", pack.Build());
+        MountCharacterAndMap(*this, MapFile());
     }
 };
 
@@ -167,8 +158,8 @@ void BM_RecordAndReplayMapAndCharacters(benchmark::State& state)
     const auto frame = [&](Totals& totals) {
         for (int32_t i = 0; i < kCharacters; ++i) {
             characters[i]->UpdateTree(places[i], &identity, nullptr,
-                                      std::fmod(time + static_cast<float>(i) * 1.3f, loop),
-                                      nullptr, 0);
+                                      std::fmod(time + static_cast<float>(i) * 1.3f, loop), nullptr,
+                                      0);
         }
         map->UpdateTree(identity, &identity, nullptr, time, nullptr, 0);
         window.PumpMessages();

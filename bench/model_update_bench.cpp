@@ -15,10 +15,10 @@
 #include <string>
 #include <vector>
 
+#include "device_root.h"
 #include "graphics/cmodelnode.h"
 #include "graphics/it3_reader.h"
 #include "graphics/key_tcb.h"
-#include "device_root.h"
 #include "skinned_character.h"
 #include "support/cclm_builder.h"
 #include "support/it3_motion_writer.h"
@@ -68,16 +68,7 @@ class UpdateFixture : public DeviceRoot {
 public:
     UpdateFixture() : DeviceRoot("varnel-updatebench", 256 * 1024 * 1024)
     {
-        if (Window() == nullptr) {
-            return;
-        }
-        Window()->SetModelDir("data/model/");
-        const std::vector<uint8_t> character = CharacterFile();
-        const std::vector<uint8_t> map = MapFile();
-        CCLmBuilder pack;
-        pack.Raw("character.it3", std::string(character.begin(), character.end()));
-        pack.Raw("map.it3", std::string(map.begin(), map.end()));
-        MountPack("model.bcc", pack.Build());
+        MountCharacterAndMap(*this, MapFile());
     }
 };
 
@@ -115,8 +106,7 @@ void BM_UpdateCharactersAndMap(benchmark::State& state)
         const auto start = std::chrono::steady_clock::now();
         for (int32_t i = 0; i < kCharacters; ++i) {
             models[i]->UpdateTree(identity, &identity, nullptr,
-                                  std::fmod(time + static_cast<float>(i) * 1.3f, loop), nullptr,
-                                  0);
+                                  std::fmod(time + static_cast<float>(i) * 1.3f, loop), nullptr, 0);
         }
         characterSeconds +=
             std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();

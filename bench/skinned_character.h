@@ -12,10 +12,12 @@
 #include <string>
 #include <vector>
 
+#include "device_root.h"
 #include "graphics/cmaterial.h"
 #include "graphics/cmodelnode.h"
 #include "graphics/it3_reader.h"
 #include "graphics/key_tcb.h"
+#include "support/cclm_builder.h"
 #include "support/it3_chunk_builders.h"
 #include "support/it3_motion_writer.h"
 
@@ -137,6 +139,21 @@ std::vector<uint8_t> CharacterFile()
     }
     WriteBoneSet(w, "Bip01_Body", bones, {"Bip01"});
     return w.Bytes();
+}
+
+// Mounts the character and `map` as "character.it3" and "map.it3" in one
+// pack that the root's model folder reads.
+void MountCharacterAndMap(DeviceRoot& root, const std::vector<uint8_t>& map)
+{
+    if (root.Window() == nullptr) {
+        return;
+    }
+    root.Window()->SetModelDir("data/model/");
+    const std::vector<uint8_t> character = CharacterFile();
+    CCLmBuilder pack;
+    pack.Raw("character.it3", std::string(character.begin(), character.end()));
+    pack.Raw("map.it3", std::string(map.begin(), map.end()));
+    root.MountPack("model.bcc", pack.Build());
 }
 
 // Loads a model and readies it as a scene does. Null when it did not load.
