@@ -377,6 +377,43 @@ public:
     static uint32_t MapChrId(uint32_t id) { return id; }
     static float GetChrModelScale(uint32_t id);
 
+    // --- Quartz slots and arts lists (item/cglobal_quartz.cpp) ------------------------------------
+    // Raises quartz slot `slot` of character 0-11 by one level (at most 3)
+    // and recomputes the status.
+    void IncChrCraftLevel(int chr, int slot);
+    // Level 0 clears the slot's level; another raises it (at most 3), never
+    // lowering it.
+    void SetQuartzSlotLevel(int chr, int slot, int level);
+    int GetQuartzSlotLevel(int chr, int slot) const;
+    // The status formula for the battle set-up.
+    void CalcStatusOf(int chr, PartyParameter* out, const PartyParameter* base) const;
+    void ClearChrMagicList(int chr);
+    // The arts-list index of the id, added at the first empty entry when
+    // new; -1 when the list is full or chr is not 0-11.
+    int AddChrMagic(int chr, uint16_t id);
+    int HasChrCraft(int chr, int32_t id) const;
+    int HasChrSCraft(int chr, int32_t id) const;
+    // A knocked-out character 0-11, or one at 0 HP, comes back with 1 HP.
+    void ReviveChr(int chr);
+
+    // --- Player reports and the field's menus (menu/cglobal_report.cpp) ---------------------------
+    // Opens the report window with the text (its control codes apply).
+    void ShowReport(const char* text);
+    // The same through a 256-byte formatted buffer.
+    void ReportF(const char* format, ...) __attribute__((format(printf, 2, 3)));
+    // Works out record n's progress and offers it to UnlockRecord.
+    int CountRecordCondition(uint8_t record);
+    void PoliceNote();
+    void CookNote();
+    void FishNote();
+    void MonsNote();
+    bool CanUseRegionMap();
+    // -1 asks for the town map.
+    int RegionMap();
+    // Non-zero asks for the region map again.
+    int TownMap();
+    void ShowBook(int32_t book, int16_t a, int16_t b, int fromMenu, int x, int y, int w, int h);
+
     // Members, by role.
     // Levels kept for the sound managers: the master level and the music
     // level pair.

@@ -17,3 +17,12 @@ PartyParameter* CBattle::GetActorParameter(int actor)
     DebugPrintOnce(s_reported, "CBattle::GetActorParameter: no battle yet, no actor records\n");
     return nullptr;
 }
+
+bool CBattle::HasEquipEffect(int actor, int32_t effect)
+{
+    (void)actor;
+    (void)effect;
+    static bool s_reported = false;
+    DebugPrintOnce(s_reported, "CBattle::HasEquipEffect: no battle rules yet, no equipment effects\n");
+    return false;
+}
