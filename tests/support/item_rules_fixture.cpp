@@ -65,8 +65,15 @@ void ItemRulesTest::SetUp()
     doubler.kind2 = 40;
     items.Set(sword).Set(armour).Set(Item(30, 13)).Set(potion).Set(tonic).Set(percent);
     items.Set(gamble).Set(revive).Set(food5).Set(food8).Set(Item(52, 22)).Set(Item(53, 20));
-    items.Set(strQuartz).Set(hpQuartz).Set(twin).Set(minus).Set(high).Set(water).Set(cut1).Set(cut2);
-    items.Set(doubler);
+    items.Set(strQuartz).Set(hpQuartz).Set(twin).Set(minus).Set(high).Set(water);
+    items.Set(cut1).Set(cut2);
+    ItemData regenEP = Item(146, 18);
+    regenEP.kind2 = 41;
+    regenEP.special = 5;
+    ItemData regenHP = Item(149, 18);
+    regenHP.kind2 = 42;
+    regenHP.special = 50;
+    items.Set(doubler).Set(regenEP).Set(regenHP);
 
     MagicData heal{};
     heal.kind1 = 27;

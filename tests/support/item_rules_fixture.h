@@ -15,7 +15,8 @@
 //   50 and 51 type 19 with values 5 and 8, 52 type 22, 53 type 20,
 //   105 quartz (type byte 1, STR 1 %), 106 (bonus kind 20, 10 % max HP),
 //   107 (type byte 1 again), 108 (STR -1 %), 110 (needs slot level 2), 111 (element 2),
-//   133 and 134 (EP cost -10 %), 148 (doubles item healing).
+//   133 and 134 (EP cost -10 %), 146 (EP +5 a tick), 148 (doubles item
+//   healing), 149 (HP +50 a tick).
 // Magic (t_magic): 1 heals HP 100 and EP 20 for 10 EP; t_magqrt grants
 // art 3 at fire 1 and art 2 at fire 2 with earth 1.
 class ItemRulesTest : public PartyDataTest {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "game/main/battle/cbattle.h"
 #include "game/main/cglobal.h"
 #include "support/item_rules_fixture.h"
 
@@ -146,6 +147,57 @@ TEST_F(Equipment, SlotLevelsOnlyRise)
     EXPECT_EQ(m_g->GetQuartzSlotLevel(0, 2), 3);
     m_g->SetQuartzSlotLevel(0, 2, 0);
     EXPECT_EQ(m_g->GetQuartzSlotLevel(0, 2), 0);
+}
+
+TEST_F(Equipment, RegenerationTicksEveryTwoSeconds)
+{
+    m_save->m_Quartz[0][1].m_wId = 149;
+    m_save->m_Quartz[1][1].m_wId = 146;
+    m_save->m_Quartz[2][1].m_wId = 149;
+    for (int c = 0; c < 3; ++c) {
+        m_save->m_PartyParam[c].m_dwHP = 1;
+        m_save->m_PartyParam[c].m_wEP = 1;
+    }
+    m_save->m_PartyParam[2].m_dwValueB = PartyParameter::kKnockedOut;
+    m_g->m_pClock->m_fStep = 33.0f;
+    m_proc->m_nRegenTimer = 34;
+    m_proc->RegenTick();
+    EXPECT_EQ(m_save->m_PartyParam[0].m_dwHP, 1u);
+    m_proc->RegenTick();
+    EXPECT_EQ(m_proc->m_nRegenTimer, CItemProc::kRegenStartMs);
+    EXPECT_EQ(m_save->m_PartyParam[0].m_dwHP, 51u);
+    EXPECT_EQ(m_save->m_PartyParam[1].m_wEP, 6);
+    EXPECT_EQ(m_save->m_PartyParam[2].m_dwHP, 1u);
+}
+
+TEST_F(Equipment, SettingAQuartzOpensItsSlotAndGrantsItsArts)
+{
+    m_save->m_Quartz[0][1] = {107, 0};
+    m_proc->SetEquip(0, 105, 0);
+    EXPECT_EQ(m_save->m_Quartz[0][0].m_wId, 105);
+    EXPECT_EQ(m_save->m_Arts[0][0], 3);
+    m_proc->SetEquip(0, 110, 4);
+    EXPECT_EQ(m_g->GetQuartzSlotLevel(0, 4), 2);
+}
+
+TEST_F(Equipment, ABattleReadsItsActorsOwnSlots)
+{
+    CBattle battle;
+    battle.m_aChrWork[15].m_awEquip[2] = 20;
+    battle.m_aChrWork[15].m_awQuartz[0] = 133;
+    m_g->m_pBattle = &battle;
+    m_g->m_BattleState = BattleState::Running;
+    m_save->SetMode(CSSaveData::kModeInBattle);
+    int slot = -1;
+    EXPECT_EQ(m_proc->IsEquipped(15, 20, &slot), 1);
+    EXPECT_EQ(slot, 2);
+    EXPECT_EQ(m_proc->CalcQuartzBonus(15, 100), 90);
+    battle.m_aChrWork[15].m_wFlags = 0x8000;
+    EXPECT_EQ(m_proc->IsEquipped(15, 20, nullptr), 0);
+    EXPECT_EQ(m_proc->IsEquipped(23, 20, nullptr), 0);
+    m_g->m_BattleState = BattleState::Requested;
+    EXPECT_EQ(m_proc->IsEquipped(15, 20, nullptr), 0);
+    m_g->m_pBattle = nullptr;
 }
 
 } // namespace
