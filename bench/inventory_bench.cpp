@@ -64,7 +64,8 @@ public:
                 continue;
             }
             const uint8_t type = quartz ? 18 : static_cast<uint8_t>(1 + id % 17);
-            const ItemData item = Item(static_cast<uint16_t>(id), type, static_cast<uint8_t>(id * 7));
+            const ItemData item =
+                Item(static_cast<uint16_t>(id), type, static_cast<uint8_t>(id * 7));
             (id < 1000 ? first : second).Set(item);
             m_ids[n++] = static_cast<uint16_t>(id);
         }

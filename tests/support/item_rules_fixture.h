@@ -26,8 +26,7 @@ protected:
     // An item record with stack limit 99.
     static ItemData Item(uint16_t id, uint8_t type);
     // Runs `body` and answers what it logged.
-    template <class Body>
-    static std::string LogOf(Body body);
+    template <class Body> static std::string LogOf(Body body);
 
     CSSaveData* m_save = nullptr;
     CItemProc* m_proc = nullptr;
@@ -35,8 +34,7 @@ protected:
 
 #include "system/log_capture.h"
 
-template <class Body>
-std::string ItemRulesTest::LogOf(Body body)
+template <class Body> std::string ItemRulesTest::LogOf(Body body)
 {
     return Capture(body).log;
 }

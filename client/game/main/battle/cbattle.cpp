@@ -6,7 +6,8 @@ int CBattle::PreloadBattlePacks(int mode)
 {
     (void)mode;
     static bool s_reported = false;
-    DebugPrintOnce(s_reported, "CBattle::PreloadBattlePacks: no battle set-up yet, no packs named\n");
+    DebugPrintOnce(s_reported,
+                   "CBattle::PreloadBattlePacks: no battle set-up yet, no packs named\n");
     return 0;
 }
 
@@ -23,6 +24,7 @@ bool CBattle::HasEquipEffect(int actor, int32_t effect)
     (void)actor;
     (void)effect;
     static bool s_reported = false;
-    DebugPrintOnce(s_reported, "CBattle::HasEquipEffect: no battle rules yet, no equipment effects\n");
+    DebugPrintOnce(s_reported,
+                   "CBattle::HasEquipEffect: no battle rules yet, no equipment effects\n");
     return false;
 }

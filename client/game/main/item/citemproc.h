@@ -172,7 +172,7 @@ public:
     void RemoveAllQuartz();
 
     // --- Item use (citemproc_use.cpp) ---------------------------------------
-    static constexpr int kNotChr = -2;   // UseItem: only record the id
+    static constexpr int kNotChr = -2;     // UseItem: only record the id
     static constexpr int kWholeParty = -1; // UseArtOnField: every member
     static constexpr int kContextArt = 2;
     static constexpr int kContextItem = 5;

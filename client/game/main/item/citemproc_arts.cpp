@@ -21,12 +21,13 @@ constexpr int kChapters = 9;
 constexpr int kBeginning = 8;
 constexpr uint16_t kFlagStoryBegun = 513;
 
-const char* const kChapterLabels[kChapters] = {
-    "Intro", "Chap 1", "Chap 2", "Chap 3", "Intermission", "Chap 4", "Ending", "Ending", "Prologue"};
+const char* const kChapterLabels[kChapters] = {"Intro",  "Chap 1",       "Chap 2",
+                                               "Chap 3", "Intermission", "Chap 4",
+                                               "Ending", "Ending",       "Prologue"};
 const char* const kChapterTitles[kChapters] = {
-    "The New Unit",   "Night Hunt",     "Shadows on the Border", "The Gathering Storm",
-    "A Quiet Interval", "Hidden Minds", "Day of Reckoning",      "Clear Data",
-    "Beginning"};
+    "The New Unit",        "Night Hunt",       "Shadows on the Border",
+    "The Gathering Storm", "A Quiet Interval", "Hidden Minds",
+    "Day of Reckoning",    "Clear Data",       "Beginning"};
 
 CSSaveData& Save()
 {
@@ -39,6 +40,14 @@ const char* ChapterText(const char* const* table, int32_t chapter)
         return table[kBeginning];
     }
     return chapter >= 0 && chapter < kChapters ? table[chapter] : "";
+}
+
+// The entry of the list holding the id, or null.
+uint16_t* FindEntry(uint16_t* list, int count, int32_t id)
+{
+    uint16_t* end = list + count;
+    uint16_t* found = std::find(list, end, id);
+    return found != end ? found : nullptr;
 }
 
 } // namespace
@@ -186,24 +195,14 @@ int32_t CItemProc::GetBaseCraftId(int c, int32_t id)
 
 uint16_t* CItemProc::FindChrCraft(int c, int32_t id)
 {
-    if (!IsMainChr(c)) {
-        return nullptr;
-    }
-    uint16_t* list = Save().m_CraftList[c];
-    uint16_t* end = list + CSSaveData::kCraftsPerCharacter;
-    uint16_t* found = std::find(list, end, id);
-    return found != end ? found : nullptr;
+    return IsMainChr(c) ? FindEntry(Save().m_CraftList[c], CSSaveData::kCraftsPerCharacter, id)
+                        : nullptr;
 }
 
 uint16_t* CItemProc::FindChrSCraft(int c, int32_t id)
 {
-    if (!IsMainChr(c)) {
-        return nullptr;
-    }
-    uint16_t* list = Save().m_SCraftList[c];
-    uint16_t* end = list + CSSaveData::kSCraftsPerCharacter;
-    uint16_t* found = std::find(list, end, id);
-    return found != end ? found : nullptr;
+    return IsMainChr(c) ? FindEntry(Save().m_SCraftList[c], CSSaveData::kSCraftsPerCharacter, id)
+                        : nullptr;
 }
 
 const char* CItemProc::GetChapterLabel(int32_t chapter)

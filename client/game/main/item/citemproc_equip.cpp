@@ -15,12 +15,10 @@ constexpr char kReportCode = 6; // the report window's control byte
 
 // Row: the item's equip class; column: character 0-9; 1 = may wear.
 constexpr uint8_t kEquipTable[kEquipClasses][kTableCharacters] = {
-    {1, 1, 1, 1, 1, 1, 1, 1, 1, 1}, {1, 0, 0, 0, 0, 0, 0, 0, 0, 0},
-    {0, 1, 0, 0, 0, 0, 0, 0, 0, 0}, {0, 0, 1, 0, 0, 0, 0, 0, 0, 0},
-    {0, 0, 0, 1, 0, 0, 0, 0, 0, 0}, {0, 0, 0, 0, 1, 0, 0, 0, 0, 0},
-    {0, 0, 0, 0, 0, 1, 0, 0, 0, 0}, {0, 0, 0, 0, 0, 0, 1, 0, 0, 0},
-    {0, 0, 0, 0, 0, 0, 0, 1, 0, 0}, {0, 0, 0, 0, 0, 0, 0, 0, 1, 0},
-    {0, 0, 0, 0, 0, 0, 0, 0, 0, 1}, {0, 1, 0, 0, 0, 0, 0, 0, 1, 1},
+    {1, 1, 1, 1, 1, 1, 1, 1, 1, 1}, {1, 0, 0, 0, 0, 0, 0, 0, 0, 0}, {0, 1, 0, 0, 0, 0, 0, 0, 0, 0},
+    {0, 0, 1, 0, 0, 0, 0, 0, 0, 0}, {0, 0, 0, 1, 0, 0, 0, 0, 0, 0}, {0, 0, 0, 0, 1, 0, 0, 0, 0, 0},
+    {0, 0, 0, 0, 0, 1, 0, 0, 0, 0}, {0, 0, 0, 0, 0, 0, 1, 0, 0, 0}, {0, 0, 0, 0, 0, 0, 0, 1, 0, 0},
+    {0, 0, 0, 0, 0, 0, 0, 0, 1, 0}, {0, 0, 0, 0, 0, 0, 0, 0, 0, 1}, {0, 1, 0, 0, 0, 0, 0, 0, 1, 1},
     {1, 0, 0, 1, 1, 0, 0, 1, 0, 1}, {0, 1, 1, 0, 0, 1, 1, 0, 1, 0},
 };
 
@@ -82,8 +80,8 @@ void CItemProc::SetEquip(int c, int32_t id, uint8_t slot)
         if (slot >= CSSaveData::kQuartzSlots) {
             return;
         }
-        for (int raise = 0; raise < kMaxSlotLevel &&
-                            g_pGlobal->GetQuartzSlotLevel(c, slot) < item.level;
+        for (int raise = 0;
+             raise < kMaxSlotLevel && g_pGlobal->GetQuartzSlotLevel(c, slot) < item.level;
              ++raise) {
             g_pGlobal->IncChrCraftLevel(c, slot);
         }

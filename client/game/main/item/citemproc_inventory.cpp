@@ -196,10 +196,9 @@ int CItemProc::CountInventory() const
 void CItemProc::SortInventory()
 {
     stItemEntry* inventory = Save().m_Inventory;
-    std::sort(inventory, inventory + CountInventory(),
-              [this](const stItemEntry& a, const stItemEntry& b) {
-                  return CompareInventory(a, b) < 0;
-              });
+    std::sort(
+        inventory, inventory + CountInventory(),
+        [this](const stItemEntry& a, const stItemEntry& b) { return CompareInventory(a, b) < 0; });
 }
 
 int CItemProc::CompareInventory(const stItemEntry& a, const stItemEntry& b) const
@@ -239,17 +238,32 @@ int CItemProc::CompareItems(uint16_t a, uint16_t b) const
         return order;
     }
     switch (x.type) {
-    case 1: case 2: case 3: case 4: case 5: case 6:
-    case 7: case 8: case 9: case 10: case 11: case 12:
+    case 1:
+    case 2:
+    case 3:
+    case 4:
+    case 5:
+    case 6:
+    case 7:
+    case 8:
+    case 9:
+    case 10:
+    case 11:
+    case 12:
         order = Compare(x.sortKey, y.sortKey);
         break;
-    case 13: case 20: case 23: case 24: case 25:
+    case 13:
+    case 20:
+    case 23:
+    case 24:
+    case 25:
         order = Compare(x.level, y.level);
         break;
     case 14:
         order = Compare(x.spd, y.spd);
         break;
-    case 15: case 16:
+    case 15:
+    case 16:
         order = Compare(x.kind2, y.kind2);
         break;
     case kQuartzType: {

@@ -220,7 +220,8 @@ int CItemProc::ApplyEffect(int context, int user, int d, uint8_t kind, const uin
     case kRevive:
     case kRevivePercent: {
         const bool revive = kind == kRevive || kind == kRevivePercent;
-        const bool percent = kind == kHealPercent || kind == kRevivePercent || kind == kHealPercent2;
+        const bool percent =
+            kind == kHealPercent || kind == kRevivePercent || kind == kHealPercent2;
         char lines[kReportBytes] = {};
         size_t used = 0;
         for (int i = 0; i < count; ++i) {
@@ -235,11 +236,11 @@ int CItemProc::ApplyEffect(int context, int user, int d, uint8_t kind, const uin
             const uint32_t before = p.m_dwHP;
             CGlobal::AddHP(&p, amount);
             if (p.m_dwHP != before && used < sizeof(lines)) {
-                const int written =
-                    std::snprintf(lines + used, sizeof(lines) - used,
-                                  "#5C%c%8s's HP#1C%d#5C were healed.\n", kReportCode,
-                                  NameOf(targets[i]), static_cast<int>(p.m_dwHP - before));
-                used = std::min(sizeof(lines) - 1, used + static_cast<size_t>(std::max(written, 0)));
+                const int written = std::snprintf(
+                    lines + used, sizeof(lines) - used, "#5C%c%8s's HP#1C%d#5C were healed.\n",
+                    kReportCode, NameOf(targets[i]), static_cast<int>(p.m_dwHP - before));
+                used =
+                    std::min(sizeof(lines) - 1, used + static_cast<size_t>(std::max(written, 0)));
             }
         }
         if (used > 0) {
@@ -265,15 +266,15 @@ int CItemProc::ApplyEffect(int context, int user, int d, uint8_t kind, const uin
             played = true;
         }
         if (first.m_wEP != before) {
-            g_pGlobal->ReportF("#5C%c%8s'EP#1C%d#5C were healed.", kReportCode,
-                               NameOf(targets[0]), first.m_wEP - before);
+            g_pGlobal->ReportF("#5C%c%8s'EP#1C%d#5C were healed.", kReportCode, NameOf(targets[0]),
+                               first.m_wEP - before);
         }
         break;
     }
     case kAddCP:
     case kAddCPPercent: {
-        const int amount =
-            static_cast<int>(kind == kAddCPPercent ? static_cast<uint32_t>(first.m_nMaxCP) * v / 100 : v);
+        const int amount = static_cast<int>(
+            kind == kAddCPPercent ? static_cast<uint32_t>(first.m_nMaxCP) * v / 100 : v);
         const int before = first.m_wCP;
         CGlobal::AddCP(&first, amount);
         played = ReportCpGain(first, targets[0], before, sound);
@@ -283,8 +284,8 @@ int CItemProc::ApplyEffect(int context, int user, int d, uint8_t kind, const uin
     case kGambleCP2: {
         const int before = first.m_wCP;
         if (static_cast<uint32_t>(CrtRand() % 100) < v) {
-            first.m_wCP = static_cast<uint16_t>(
-                std::min(before + (kind == kGambleCP ? 100 : 200), kCpCap));
+            first.m_wCP =
+                static_cast<uint16_t>(std::min(before + (kind == kGambleCP ? 100 : 200), kCpCap));
             played = ReportCpGain(first, targets[0], before, sound);
             break;
         }
@@ -343,8 +344,7 @@ void CItemProc::UseArtOnField(int32_t magic, int user, int target)
             ++reasons;
         }
         const bool heals = m.kind1 == kHeal || m.kind1 == kHealPercent || m.kind1 == kRevive ||
-                           m.kind2 == kHeal || m.kind2 == kHealPercent ||
-                           m.kind2 == kRevivePercent;
+                           m.kind2 == kHeal || m.kind2 == kHealPercent || m.kind2 == kRevivePercent;
         if (heals && p.m_dwHP == p.m_dwMaxHP) {
             ++reasons;
         }

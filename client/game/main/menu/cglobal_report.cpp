@@ -81,8 +81,7 @@ int CGlobal::TownMap()
     return 0;
 }
 
-void CGlobal::ShowBook(int32_t book, int16_t a, int16_t b, int fromMenu, int x, int y, int w,
-                       int h)
+void CGlobal::ShowBook(int32_t book, int16_t a, int16_t b, int fromMenu, int x, int y, int w, int h)
 {
     (void)a, (void)b, (void)fromMenu, (void)x, (void)y, (void)w, (void)h;
     DebugPrint("CGlobal::ShowBook: no book reader yet, book %d not shown\n", book);

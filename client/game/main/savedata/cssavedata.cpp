@@ -201,8 +201,7 @@ void CSSaveData::SwapInventory(int mode)
             }
         }
         EmptyStore(m_Inventory2);
-        m_Money = static_cast<int32_t>(
-            std::min<int64_t>(int64_t{m_Money} + m_Money2, kMaxMoney));
+        m_Money = static_cast<int32_t>(std::min<int64_t>(int64_t{m_Money} + m_Money2, kMaxMoney));
         m_Money2 = 0;
         m_Medals2 = 0;
         for (int i = 0; i < kVyrite; ++i) {
@@ -363,8 +362,8 @@ void CSSaveData::FreeWorks()
 bool CSSaveData::AllocWorks(int32_t n)
 {
     FreeWorks();
-    m_ChrWork = static_cast<ChrWork*>(
-        CPU::NewBack(static_cast<int32_t>(sizeof(ChrWork)) * n, "pmwTop"));
+    m_ChrWork =
+        static_cast<ChrWork*>(CPU::NewBack(static_cast<int32_t>(sizeof(ChrWork)) * n, "pmwTop"));
     m_ObjectWork = static_cast<ObjectWork*>(
         CPU::NewBack(static_cast<int32_t>(sizeof(ObjectWork)) * n, "objTop"));
     if (m_ChrWork == nullptr || m_ObjectWork == nullptr) {

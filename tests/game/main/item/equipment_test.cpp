@@ -47,7 +47,10 @@ TEST_F(Equipment, AFullInventoryKeepsTheSlotAndSaysSo)
     m_save->m_Equip[0][1] = 20;
     const std::string log = LogOf([&] { m_proc->ExchangeEquip(0, 0, 1); });
     EXPECT_EQ(m_save->m_Equip[0][1], 20);
-    EXPECT_NE(log.find("#5C\x06" "Can't remove: Can't carry any more."), std::string::npos) << log;
+    EXPECT_NE(log.find("#5C\x06"
+                       "Can't remove: Can't carry any more."),
+              std::string::npos)
+        << log;
 }
 
 TEST_F(Equipment, QuartzPercentagesRoundAwayFromZero)

@@ -97,8 +97,7 @@ TEST_F(ItemUse, TheCpGambleFollowsTheDraw)
         LogOf([&] { EXPECT_EQ(m_proc->ApplyEffect(5, 255, 0, 71, &chance, 0, 1), 1); });
     EXPECT_EQ(Chr(0).m_wCP, 0);
     EXPECT_EQ(Chr(0).m_dwHP, 1u);
-    EXPECT_NE(log.find("Chr0's CP#1C200#5C have decreased, he's dying!"), std::string::npos)
-        << log;
+    EXPECT_NE(log.find("Chr0's CP#1C200#5C have decreased, he's dying!"), std::string::npos) << log;
 }
 
 TEST_F(ItemUse, AWholePartyReportHasOneLinePerMember)
