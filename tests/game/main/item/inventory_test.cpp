@@ -56,6 +56,9 @@ TEST_F(Inventory, RemovingAWholeEntryClosesTheGap)
         m_save->m_Inventory[i] = {static_cast<uint16_t>(1000 + i), 3};
     }
     EXPECT_EQ(m_proc->RemoveAt(3, 4), 0);
+    EXPECT_EQ(m_proc->RemoveAt(3, -2), 0); // would add two
+    EXPECT_EQ(m_proc->RemoveItem(1003, -2), 0);
+    EXPECT_EQ(m_save->m_Inventory[3].m_wCount, 3);
     EXPECT_EQ(m_proc->RemoveAt(3, 2), 1);
     EXPECT_EQ(m_save->m_Inventory[3].m_wCount, 1);
     EXPECT_EQ(m_proc->RemoveAt(3, 1), 1);
