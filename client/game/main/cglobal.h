@@ -2,10 +2,10 @@
 
 #include <cstdint>
 
+#include "game/main/battle/battle_state.h"
 #include "game/main/cgameclock.h"
 #include "game/main/cpadstate.h"
 #include "game/main/ctexmgr_y.h"
-#include "game/main/battle/battle_state.h"
 #include "game/main/debug/cdebug.h"
 #include "game/main/deferred_requests.h"
 #include "game/main/effect/ceffectmngr.h"
@@ -17,18 +17,18 @@
 #include "game/main/field/party_tables.h"
 #include "game/main/item/citemproc.h"
 #include "game/main/left_out_steps.h"
-#include "game/main/savedata/cssavedata.h"
+#include "game/main/menu/cemotionmgr.h"
 #include "game/main/menu/cfade.h"
 #include "game/main/menu/cfont.h"
 #include "game/main/menu/cmenustringpool.h"
 #include "game/main/menu/cmessagewindow.h"
-#include "game/main/menu/cemotionmgr.h"
 #include "game/main/menu/cportraitmgr.h"
 #include "game/main/menu/creportwindow.h"
 #include "game/main/menu/cscreencapture.h"
 #include "game/main/menu/ctimewindow.h"
 #include "game/main/menu/cvisualsprite.h"
 #include "game/main/menu/cyr6menu.h"
+#include "game/main/savedata/cssavedata.h"
 #include "game/main/window_list.h"
 #include "game/scenario/cscript.h"
 #include "platform/cbgmmgr.h"
@@ -147,8 +147,8 @@ public:
     // object's loading callback); answers 1 unless the program is quitting.
     static int LoadingCallback(void* data, int32_t a, int32_t b);
 
-    // --- Frame, scenes and display lists (cglobal_frame.cpp, scene/cglobal_scenes.cpp) ------------
-    // One displayed frame. Answers 1 to go on, 0 to end the program.
+    // --- Frame, scenes and display lists (cglobal_frame.cpp, scene/cglobal_scenes.cpp)
+    // ------------ One displayed frame. Answers 1 to go on, 0 to end the program.
     int Frame();
     // The logic steps a frame runs: the window's 1 or 2 (after a slow
     // frame), times 2, 4 or 8 while fast-forward has been held long enough.
@@ -278,8 +278,7 @@ public:
     // with alpha x 255 (held to 0..255), `colour` multiplying and `colour2`
     // added. -1 for a negative slot (nothing drawn), else 0.
     int DrawQuad2D(int32_t tex, int x0, int y0, int x1, int y1, float u0, float v0, float u1,
-                   float v1, float z, float alpha, float angle, uint32_t colour,
-                   uint32_t colour2);
+                   float v1, float z, float alpha, float angle, uint32_t colour, uint32_t colour2);
     // The same with corner colours (top-left, top-right, bottom-left,
     // bottom-right) whose alphas the alpha scales; the secondary colour is
     // the largest of each channel of the four further colours.
@@ -290,12 +289,12 @@ public:
     // its clip rectangle. Each answers its last draw's width.
     // With `shadow`, a black copy one pixel right and down first.
     int DrawTextShadow(int x, int y, const char* text, int clipX0, int clipY0, int clipX1,
-                       int clipY1, uint32_t colour, float depth, float widthFactor,
-                       uint8_t shadow, float scale);
+                       int clipY1, uint32_t colour, float depth, float widthFactor, uint8_t shadow,
+                       float scale);
     // Six passes at scale 1: two black shadows, the text, and three
     // faint copies one pixel over.
-    int DrawTextBold(int x, int y, const char* text, int clipX0, int clipY0, int clipX1,
-                     int clipY1, uint32_t colour, float depth, float alpha, float widthFactor);
+    int DrawTextBold(int x, int y, const char* text, int clipX0, int clipY0, int clipX1, int clipY1,
+                     uint32_t colour, float depth, float alpha, float widthFactor);
     // The outline colour one pixel below, above, right and left, then the
     // text twice.
     int DrawTextOutline(int x, int y, const char* text, int clipX0, int clipY0, int clipX1,
@@ -377,6 +376,43 @@ public:
     static uint32_t MapChrId(uint32_t id) { return id; }
     static float GetChrModelScale(uint32_t id);
 
+    // --- Quartz slots and arts lists (item/cglobal_quartz.cpp)
+    // ------------------------------------ Raises quartz slot `slot` of character 0-11 by one level
+    // (at most 3) and recomputes the status.
+    void IncChrCraftLevel(int chr, int slot);
+    // Level 0 clears the slot's level; another raises it (at most 3), never
+    // lowering it.
+    void SetQuartzSlotLevel(int chr, int slot, int level);
+    int GetQuartzSlotLevel(int chr, int slot) const;
+    // The status formula for the battle set-up.
+    void CalcStatusOf(int chr, PartyParameter* out, const PartyParameter* base) const;
+    void ClearChrMagicList(int chr);
+    // The arts-list index of the id, added at the first empty entry when
+    // new; -1 when the list is full or chr is not 0-11.
+    int AddChrMagic(int chr, uint16_t id);
+    int HasChrCraft(int chr, int32_t id) const;
+    int HasChrSCraft(int chr, int32_t id) const;
+    // A knocked-out character 0-11, or one at 0 HP, comes back with 1 HP.
+    void ReviveChr(int chr);
+
+    // --- Player reports and the field's menus (menu/cglobal_report.cpp)
+    // --------------------------- Opens the report window with the text (its control codes apply).
+    void ShowReport(const char* text);
+    // The same through a 256-byte formatted buffer.
+    void ReportF(const char* format, ...) __attribute__((format(printf, 2, 3)));
+    // Works out record n's progress and offers it to UnlockRecord.
+    int CountRecordCondition(uint8_t record);
+    void PoliceNote();
+    void CookNote();
+    void FishNote();
+    void MonsNote();
+    bool CanUseRegionMap();
+    // -1 asks for the town map.
+    int RegionMap();
+    // Non-zero asks for the region map again.
+    int TownMap();
+    void ShowBook(int32_t book, int16_t a, int16_t b, int fromMenu, int x, int y, int w, int h);
+
     // Members, by role.
     // Levels kept for the sound managers: the master level and the music
     // level pair.
@@ -423,8 +459,8 @@ public:
     CBattle* m_pBattle; // the live battle; null while none exists
     BattleState m_BattleState;
     uint16_t m_wTutorialShown; // battle tutorial pages already shown
-    void* m_pCampMenu;  // set while the camp menu runs from the field
-    uint8_t m_bNotebook; // set while a notebook's modal loop runs
+    void* m_pCampMenu;         // set while the camp menu runs from the field
+    uint8_t m_bNotebook;       // set while a notebook's modal loop runs
     // Set while a section is initialised, re-initialised, and a countdown
     // after a scene event starts or a battle ends.
     uint8_t m_abSectionMark[3];
@@ -452,7 +488,7 @@ public:
     int32_t m_nTNameBytes;
     int32_t m_nTSltgetBytes;
     int32_t m_nTCorvaneBytes;
-    LevelStats m_LevelStats;             // GetLevelStats' answer
+    LevelStats m_LevelStats;                  // GetLevelStats' answer
     uint8_t m_abSlotRecord[kSlotRecordBytes]; // GetSlotTreeRecord's answer
     SAviMgr* m_pMovie;
     CMovieSeList* m_pMovieSe;
@@ -487,8 +523,8 @@ public:
     uint16_t m_wTalkTarget; // the field's talk target; 255 = none
     uint16_t m_nBgmCount;   // records of "t_bgm" up to its end record
     char m_TitleId[kTitleIdLength + 1];
-    uint32_t m_dwInputBlockMs; // while not 0 the latch is cleared after every input read
-    uint32_t m_dwInputHold;    // while not 0 the menus read no input
+    uint32_t m_dwInputBlockMs;      // while not 0 the latch is cleared after every input read
+    uint32_t m_dwInputHold;         // while not 0 the menus read no input
     uint16_t m_wBrokenArtsReported; // characters whose broken arts list has been logged
     CPortraitMgr m_Portrait;
     CVisualSprite m_Visual; // the place-name picture card

@@ -12,6 +12,10 @@ struct BtChrWork {
     uint16_t m_wFlags2; // second flags; a flagged member counts while this is not negative
     int32_t m_nAT;      // the AT counter: the lowest acts first
     int16_t m_nCP;
+    // The actor's own copy of its slots, read by the equipment rules while
+    // the battle runs: five equipment ids and seven quartz ids.
+    uint16_t m_awEquip[5];
+    uint16_t m_awQuartz[7];
 };
 
 // The battle core: the preloader's call, the tutorial pages, the actor
@@ -49,4 +53,7 @@ public:
     // battle block. Until the battle exists there is none: logs that once and
     // answers null.
     static PartyParameter* GetActorParameter(int actor);
+    // Whether the actor's equipment grants a special effect. Until the
+    // battle rules exist none does: logs that once and answers false.
+    static bool HasEquipEffect(int actor, int32_t effect);
 };

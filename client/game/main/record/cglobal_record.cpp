@@ -28,3 +28,9 @@ void CGlobal::DrawRecordPopup()
         DebugPrint("CGlobal::DrawRecordPopup: no records yet, no pop-up\n");
     }
 }
+
+int CGlobal::CountRecordCondition(uint8_t record)
+{
+    DebugPrint("CGlobal::CountRecordCondition(%u): no records yet, nothing counted\n", record);
+    return 0;
+}

@@ -194,19 +194,14 @@ void CSSaveData::SwapInventory(int mode)
         break;
     }
     case 2: {
-        // The second store's items go in through the item rules' stack
-        // limits; until those exist they stay in the second store.
-        bool itemsLeft = false;
+        // The second store's items go in under the stack limits.
         for (const stItemEntry& entry : m_Inventory2) {
-            itemsLeft = itemsLeft || entry.m_wId != 0;
+            if (entry.m_wId != 0 && g_pGlobal != nullptr) {
+                g_pGlobal->m_ItemProc.AddItem(entry.m_wId, entry.m_wCount);
+            }
         }
-        if (itemsLeft) {
-            static bool s_reported = false;
-            DebugPrintOnce(s_reported, "CSSaveData::SwapInventory: no item rules yet "
-                                       "(CItemProc::AddItem); the second store keeps its items\n");
-        }
-        m_Money = static_cast<int32_t>(
-            std::min<int64_t>(int64_t{m_Money} + m_Money2, kMaxMoney));
+        EmptyStore(m_Inventory2);
+        m_Money = static_cast<int32_t>(std::min<int64_t>(int64_t{m_Money} + m_Money2, kMaxMoney));
         m_Money2 = 0;
         m_Medals2 = 0;
         for (int i = 0; i < kVyrite; ++i) {
@@ -237,9 +232,9 @@ void CSSaveData::ResetAllEquipment()
             slot = stQuartzSlot{};
         }
         m_Quartz[i][0].m_wLevel = 1;
-        static bool s_reported = false;
-        DebugPrintOnce(s_reported, "CSSaveData::ResetAllEquipment: no equipment rules yet "
-                                   "(CItemProc::CalcChrStatus); the level values stand\n");
+        if (g_pGlobal != nullptr) {
+            g_pGlobal->m_ItemProc.CalcChrStatus(i);
+        }
         m_PartyParam[i].m_wCP = 0;
         m_PartyParam[i].m_nValueA = 0;
         m_PartyParam[i].m_dwValueB = 0;
@@ -367,8 +362,8 @@ void CSSaveData::FreeWorks()
 bool CSSaveData::AllocWorks(int32_t n)
 {
     FreeWorks();
-    m_ChrWork = static_cast<ChrWork*>(
-        CPU::NewBack(static_cast<int32_t>(sizeof(ChrWork)) * n, "pmwTop"));
+    m_ChrWork =
+        static_cast<ChrWork*>(CPU::NewBack(static_cast<int32_t>(sizeof(ChrWork)) * n, "pmwTop"));
     m_ObjectWork = static_cast<ObjectWork*>(
         CPU::NewBack(static_cast<int32_t>(sizeof(ObjectWork)) * n, "objTop"));
     if (m_ChrWork == nullptr || m_ObjectWork == nullptr) {

@@ -33,7 +33,10 @@ TEST_F(NewGame, TheStateOfANewGame)
         EXPECT_EQ(save.m_ChrDataId[c], c);
     }
     EXPECT_EQ(save.m_PartyParam[0].m_dwHP, save.m_PartyParam[0].m_dwMaxHP);
-    EXPECT_EQ(save.m_PartyParam[0].m_wMaxEP, 50) << "the level comes before the slot levels";
+    // The level fills EP before slot 0 opens; the status then adds the
+    // opened slot's EP to the maximum.
+    EXPECT_EQ(save.m_PartyParam[0].m_wEP, 50);
+    EXPECT_EQ(save.m_PartyParam[0].m_wMaxEP, 60);
     EXPECT_STREQ(save.m_ChrName[4], "Chr4");
     const uint8_t formation[10][2] = {{2, 3}, {5, 1}, {1, 1}, {4, 3}, {2, 3},
                                       {4, 3}, {1, 2}, {5, 2}, {4, 0}, {2, 0}};
