@@ -26,6 +26,12 @@ constexpr int kFieldAreaSlot = 12;
 void CEffectMngr::Init()
 {
     m_ReleaseHead = EffReleaseNode{};
+    for (CBattleEffect& work : m_aWork) {
+        work.Reset();
+    }
+    for (CBattleEffect*& handle : m_apScriptWork) {
+        handle = nullptr;
+    }
     for (int i = 0; i < kSystemSlots; ++i) {
         m_apSystem[i] = nullptr;
     }
@@ -69,6 +75,7 @@ void CEffectMngr::LoadSystemEffects(int32_t withObjects)
 
 void CEffectMngr::ReleaseAll()
 {
+    KillWorks(1);
     for (int i = 0; i < kCacheSize; ++i) {
         if (m_apCache[i] != nullptr) {
             ReleaseEffect(&m_apCache[i], 1, 1);
@@ -83,6 +90,9 @@ void CEffectMngr::ReleaseAll()
     }
     for (EffData*& slot : m_apSystem) {
         slot = nullptr;
+    }
+    for (CBattleEffect*& handle : m_apScriptWork) {
+        handle = nullptr;
     }
     m_nQueueHead = 0;
     m_nQueueTail = 0;

@@ -3,10 +3,13 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "game/main/effect/cbattleeffect.h"
 #include "game/main/effect/cdispobjlist.h"
 #include "game/main/effect/effdata.h"
 
 class CModelNode;
+struct BtChrWork;
+struct ChrWork;
 
 // One release request that waits until no frame may still draw what it
 // names: kind 1 a texture slot, 2 a model root, 3 a memory block.
@@ -25,6 +28,8 @@ public:
     static constexpr int kCacheNameSize = 10;
     static constexpr int kDispLists = 12;
     static constexpr int kFrameDispList = 10; // the layer the frame draws among the 2D layers
+    static constexpr int kWorks = 64;
+    static constexpr int kScriptWorks = 10;
 
     // Deferred-release kinds.
     static constexpr uint32_t kReleaseTexture = 1;
@@ -95,6 +100,38 @@ public:
     // Waits until the definition is neither queued nor being loaded.
     void BlockWhileASyncLoading(EffData* def);
 
+    // --- Works (ceffectmngr_works.cpp) -----------------------------------------------------------
+    // Starts a battle work of `def` (see CBattleEffect::SetEffect); waits
+    // for a definition still loading unless `noWait` is 1. The work, or null.
+    CBattleEffect* PutEffect0(CBattleEffect** handle, BtChrWork* source, BtChrWork* attached,
+                              const CVector* offset, void* user, const CVector* offset2,
+                              const CVector* rotation, const CVector* scale, CModelNode* node,
+                              EffData* def, CBattleEffect* parent, int32_t track, uint16_t flags,
+                              int32_t persistent, float ground, int32_t noWait);
+    // The same for a field work (see CBattleEffect::SetEffectField).
+    CBattleEffect* PutEffect3(CBattleEffect** handle, ChrWork* owner, const CVector* offset,
+                              ChrWork* target, const CVector* offset2, const CVector& rotation,
+                              const CVector& scale, CModelNode* node, EffData* def,
+                              CBattleEffect* parent, int32_t track, uint16_t flags,
+                              int32_t persistent, int32_t noWait);
+    void KillEffect(CBattleEffect** handle);
+    void EndEffect(CBattleEffect** handle);
+    void EndEffectsOfDef(const EffData* def, int32_t end);
+    int32_t IsDefPlaying(const EffData* def) const;
+    void KillAllWorks();
+    void KillWorks(int32_t all);
+    // The per-frame step: loading, the visibility box and every work's step.
+    void Calc(float dt, int32_t calcAll);
+    // Works that follow their owner take its colour.
+    void UpdateAllWorks();
+    void Draw(int32_t pause);
+    void SetDrawPhaseFlag(int32_t flag);
+    // Sets up a part of a track; part update is not built yet: says so once
+    // and the part stays free.
+    void InitPartWork(const CVector& position, uint8_t emission, EffPartWork* part,
+                      EffPartWork* parentPart, EffPartData* def, uint8_t track,
+                      CBattleEffect* work, BtChrWork* target, void* data, uint8_t partFlags);
+
     // --- The file's track records (ceffectmngr_convert.cpp) --------------------------------------
     // Decodes a checked track record into its part definition and mends
     // settings that exclude each other: haze parts draw in layer 2, one
@@ -113,7 +150,9 @@ public:
     EffData* m_apCache[kCacheSize] = {};
     uint16_t m_awRef[kCacheSize] = {};
     char m_aszCacheName[kCacheSize][kCacheNameSize] = {};
+    CBattleEffect m_aWork[kWorks] = {};
     int32_t m_bEffectsOff = 0;
+    CBattleEffect* m_apScriptWork[kScriptWorks] = {};
     uint8_t m_bDrawPhase = 0;
     uint8_t m_bSecondPass = 0;
     float m_fVisibilityScale = 1.0f;
@@ -122,6 +161,8 @@ public:
     uint32_t m_dwWorkSteps = 0;
     uint32_t m_dwPeakParts = 0;
     uint32_t m_dwPartsDrawn = 0;
+    uint8_t m_bHazeDrawn = 0; // a part with the heat-haze texture was queued this frame
+    float m_afBox[4] = {};    // the visibility box: x min, second min, x max, second max
     int32_t m_anReleaseAfterLoad[kCacheSize] = {};
     int32_t m_anLoadQueue[kCacheSize] = {};
     int32_t m_nQueueHead = 0;
@@ -130,6 +171,7 @@ public:
     uint8_t m_nSeWaitCount = 0;
     // The display layers; the frame draws layer kFrameDispList.
     CDispObjList m_aDispList[kDispLists];
+    uint32_t m_dwSphereCount = 0;
 
 private:
     int CacheIndexOf(const EffData* def) const;
@@ -141,4 +183,12 @@ private:
     void WaitForSounds(const EffData* def);
     void LoadSubEffects(EffData* def, int32_t withObjects);
     void FreeDefinition(int index);
+    void StopWorksOfDef(const EffData* def);
+    bool WaitUntilReady(EffData* def, int32_t noWait);
+    void CalcBox(bool battleView);
+    bool InBox(const CBattleEffect& work) const;
 };
+
+// Clear or set a work's hidden flag; nothing for a null handle or work.
+void ShowEffectWork(CBattleEffect** handle);
+void HideEffectWork(CBattleEffect** handle);

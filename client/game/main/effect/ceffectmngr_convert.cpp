@@ -1,11 +1,10 @@
 #include <cmath>
-#include <cstdarg>
-#include <cstdio>
+#include <initializer_list>
 
-#include "game/main/cglobal.h"
 #include "game/main/effect/ceffectmngr.h"
 #include "game/main/effect/eff_file.h"
 #include "game/main/effect/effdata.h"
+#include "game/main/effect/effect_links.h"
 #include "system/debug_print.h"
 
 namespace {
@@ -21,21 +20,6 @@ constexpr uint32_t kRenderCullReverse = 0x8000;
 constexpr uint32_t kBehaviourScreenLock = 0x10000;
 constexpr uint8_t kHazeLayer = 2;
 constexpr float kUvInset = 1.0f / 256.0f;
-
-// A line for the on-screen debug message list; it also goes to the log.
-void PostMessage(const char* format, ...) __attribute__((format(printf, 1, 2)));
-void PostMessage(const char* format, ...)
-{
-    char text[256];
-    va_list args;
-    va_start(args, format);
-    std::vsnprintf(text, sizeof(text), format, args);
-    va_end(args);
-    DebugPrint("%s", text);
-    if (g_pGlobal != nullptr) {
-        g_pGlobal->m_Debug.AddMessage(text, 0);
-    }
-}
 
 // Moves a pair of texture coordinates one texel of 256 towards each other
 // when they lie further apart than two.
@@ -65,7 +49,7 @@ void CEffectMngr::ConvertTrack(EffPartData* part, const uint8_t* record, const E
     }
     if ((render & kRenderNoCull) != 0 && (render & kRenderCullReverse) != 0) {
         render &= ~kRenderCullReverse;
-        PostMessage("%s : スレッド%d カリング設定が不正\n", def->m_szPath, track);
+        PostEffectMessage("%s : スレッド%d カリング設定が不正\n", def->m_szPath, track);
     }
     bool blendCleared = false;
     bool blendSeen = false;
@@ -80,11 +64,11 @@ void CEffectMngr::ConvertTrack(EffPartData* part, const uint8_t* record, const E
         blendSeen = true;
     }
     if (blendCleared) {
-        PostMessage("%s : スレッド%d ブレンドモード設定が不正\n", def->m_szPath, track);
+        PostEffectMessage("%s : スレッド%d ブレンドモード設定が不正\n", def->m_szPath, track);
     }
     if ((render & kRenderHidden) == 0 && part->polyType != EffPartData::kShapeModel &&
         def->m_aszTexName[part->m_nTexIndex & 3][0] == '\0') {
-        PostMessage("%s : スレッド%d テクスチャ名指定なし\n", def->m_szPath, track);
+        PostEffectMessage("%s : スレッド%d テクスチャ名指定なし\n", def->m_szPath, track);
         render |= kRenderHidden;
     }
     if (part->m_wUvMode == 0) {

@@ -127,6 +127,7 @@ int CEffectMngr::ReleaseEffect(EffData** handle, uint8_t force, uint8_t wait)
     if (force != 0 || wait != 0) {
         BlockWhileASyncLoading(m_apCache[index]);
     }
+    StopWorksOfDef(m_apCache[index]);
     m_awRef[index] = force != 0 ? 0 : static_cast<uint16_t>(m_awRef[index] - 1);
     dropHandle();
     EffData* def = m_apCache[index];
