@@ -6,104 +6,32 @@
 
 #include "game/main/cglobal.h"
 #include "game/main/effect/ceffectmngr.h"
+#include "game/main/effect/effect_fixture.h"
 #include "support/cclm_builder.h"
 #include "support/eff_writer.h"
 #include "support/it3_writer.h"
 #include "support/log_lines.h"
-#include "support/null_global_fixture.h"
-#include "support/temp_root.h"
-#include "support/texture_writer.h"
 #include "system/cpu.h"
 #include "system/csafefile.h"
 
 namespace {
 
-int LiveBlocks()
+void ExpectFamilyLoaded(EffData* a)
 {
-    int count = 0;
-    for (void* block : CPU::sm_tagptr) {
-        count += block != nullptr ? 1 : 0;
-    }
-    return count;
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(a->m_wState, EffData::kLoaded);
+    EXPECT_GE(a->m_anTexId[0], 0);
+    EXPECT_EQ(a->m_anTexId[1], -1);
+    ASSERT_NE(a->m_apPart[1], nullptr);
+    EXPECT_NE(a->m_apPart[1]->m_pModel, nullptr);
+    EXPECT_EQ(a->m_apPart[1]->m_bHasBones, 0);
+    ASSERT_NE(a->m_apSub[0], nullptr);
+    ASSERT_NE(a->m_apSub[1], nullptr);
+    EXPECT_STREQ(a->m_apSub[0]->m_szPath, "eff/eff_b.eff");
+    EXPECT_EQ(a->m_apSub[1]->m_wState, EffData::kLoaded);
 }
 
-// The started global object in a temp root, its effect manager emptied of
-// the system effects start-up could not find.
-class EffectCacheTest : public NullGlobalTest {
-protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(m_temp.Enter());
-        NullGlobalTest::SetUp();
-        Make();
-        ASSERT_EQ(Start(), 1) << m_startLog;
-        m_g->m_Window.SetDataRoot("./data/");
-        m_mngr = &m_g->m_EffectMngr;
-        m_mngr->ReleaseAll();
-        m_mngr->Init();
-    }
-    void TearDown() override
-    {
-        m_mngr->ReleaseAll();
-        m_mngr->RunDeferredRelease();
-        for (CCLmImage* image : m_images) {
-            CSafeFile::SetCCLm(nullptr, 0);
-            CSafeFile::DeleteCCLm(image);
-        }
-        NullGlobalTest::TearDown();
-        m_temp.Leave();
-    }
-
-    void WriteEffect(const std::string& name, const EffFileDesc& desc)
-    {
-        m_temp.WriteFile("data/effect/eff/" + name, WriteEff(desc));
-    }
-
-    // A: a textured quad track and a model track with sound 5; sub-effects
-    // B and C. Its texture and model files, B and C beside it.
-    void WriteFamily()
-    {
-        EffFileDesc a;
-        a.textures[0] = "spark";
-        a.subEffects = {"eff_b.eff", "eff_c.eff"};
-        a.tracks[0].uv = {0, 0, 0.5f, 1};
-        a.tracks[1].polyType = 10;
-        a.tracks[1].name = "sword";
-        a.tracks[1].seId = 5;
-        WriteEffect("eff_a.eff", a);
-        EffFileDesc sub;
-        sub.tracks[0].renderFlags = 0x1;
-        WriteEffect("eff_b.eff", sub);
-        WriteEffect("eff_c.eff", sub);
-        m_temp.WriteFile("data/effect/texture/spark.itp",
-                         WriteItp(1004, MakeTexturePicture(64, 32, 4, false)));
-        It3Writer model;
-        model.Info("root");
-        m_temp.WriteFile("data/effect/object/sword.it3",
-                         std::string(model.Bytes().begin(), model.Bytes().end()));
-    }
-
-    void ExpectFamilyLoaded(EffData* a)
-    {
-        ASSERT_NE(a, nullptr);
-        EXPECT_EQ(a->m_wState, EffData::kLoaded);
-        EXPECT_GE(a->m_anTexId[0], 0);
-        EXPECT_EQ(a->m_anTexId[1], -1);
-        ASSERT_NE(a->m_apPart[1], nullptr);
-        EXPECT_NE(a->m_apPart[1]->m_pModel, nullptr);
-        EXPECT_EQ(a->m_apPart[1]->m_bHasBones, 0);
-        ASSERT_NE(a->m_apSub[0], nullptr);
-        ASSERT_NE(a->m_apSub[1], nullptr);
-        EXPECT_STREQ(a->m_apSub[0]->m_szPath, "eff/eff_b.eff");
-        EXPECT_EQ(a->m_apSub[1]->m_wState, EffData::kLoaded);
-    }
-
-    TempRoot m_temp;
-    CEffectMngr* m_mngr = nullptr;
-    std::vector<CCLmImage*> m_images;
-};
-
-TEST_F(EffectCacheTest, LoadsADefinitionWithItsObjectsAndSubEffects)
+TEST_F(EffectTest, LoadsADefinitionWithItsObjectsAndSubEffects)
 {
     WriteFamily();
     EffData* a = nullptr;
@@ -121,7 +49,7 @@ TEST_F(EffectCacheTest, LoadsADefinitionWithItsObjectsAndSubEffects)
     EXPECT_EQ(m_mngr->GetEffSeList("eff/eff_a.eff", ids, 4, 0), 0) << "not in memory";
 }
 
-TEST_F(EffectCacheTest, LoadsFromAPackInMemory)
+TEST_F(EffectTest, LoadsFromAPackInMemory)
 {
     WriteFamily();
     CCLmBuilder pack;
@@ -146,7 +74,7 @@ TEST_F(EffectCacheTest, LoadsFromAPackInMemory)
     ExpectFamilyLoaded(a);
 }
 
-TEST_F(EffectCacheTest, SharesEntriesByNameAndDefersTheRelease)
+TEST_F(EffectTest, SharesEntriesByNameAndDefersTheRelease)
 {
     WriteFamily();
     const int blocks = LiveBlocks();
@@ -180,7 +108,7 @@ TEST_F(EffectCacheTest, SharesEntriesByNameAndDefersTheRelease)
     EXPECT_EQ(LiveBlocks(), blocks);
 }
 
-TEST_F(EffectCacheTest, NoCacheMakesASecondEntry)
+TEST_F(EffectTest, NoCacheMakesASecondEntry)
 {
     WriteFamily();
     EffData* first = nullptr;
@@ -192,7 +120,7 @@ TEST_F(EffectCacheTest, NoCacheMakesASecondEntry)
     EXPECT_EQ(m_mngr->m_awRef[1], 1);
 }
 
-TEST_F(EffectCacheTest, ShortSubEffectNamesAreIgnoredAndTheCacheRunsFull)
+TEST_F(EffectTest, ShortSubEffectNamesAreIgnoredAndTheCacheRunsFull)
 {
     EffFileDesc desc;
     desc.subEffects = {"a.ef", ""};
@@ -219,7 +147,7 @@ TEST_F(EffectCacheTest, ShortSubEffectNamesAreIgnoredAndTheCacheRunsFull)
     EXPECT_EQ(handles[63]->m_wState, EffData::kFailed);
 }
 
-TEST_F(EffectCacheTest, RefusesCorruptFilesAndEndsSelfNamingWalks)
+TEST_F(EffectTest, RefusesCorruptFilesAndEndsSelfNamingWalks)
 {
     EffFileDesc bad;
     bad.tracks[0].keyCounts[0] = 5;
@@ -255,7 +183,7 @@ TEST_F(EffectCacheTest, RefusesCorruptFilesAndEndsSelfNamingWalks)
     EXPECT_EQ(handle->m_apSub[1]->m_apSub[0], handle);
 }
 
-TEST_F(EffectCacheTest, RefusesLongPathsAndNullsHandlesOnRelease)
+TEST_F(EffectTest, RefusesLongPathsAndNullsHandlesOnRelease)
 {
     EffData unused{};
     EffData* def = &unused;
@@ -271,7 +199,7 @@ TEST_F(EffectCacheTest, RefusesLongPathsAndNullsHandlesOnRelease)
     EXPECT_EQ(def, nullptr);
 }
 
-TEST_F(EffectCacheTest, HandlesFollowACompaction)
+TEST_F(EffectTest, HandlesFollowACompaction)
 {
     WriteFamily();
     void* filler = CPU::New(4096, "filler");
