@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "system/cpu.h"
 #include "system/debug_print.h"
 
 namespace {
@@ -44,6 +45,7 @@ void CEffectMngr::Init()
     }
     m_nQueueHead = 0;
     m_nQueueTail = 0;
+    m_Async = EffAsyncContext{};
     m_bEffectsOff = 0;
     m_bDrawPhase = 0;
     m_bSecondPass = 0;
@@ -96,6 +98,20 @@ void CEffectMngr::ReleaseAll()
     }
     m_nQueueHead = 0;
     m_nQueueTail = 0;
+    for (int i = 0; i < EffData::kTracks; ++i) {
+        if (m_Async.m_apModel[i] != nullptr) {
+            CPU::Del(m_Async.m_apModel[i]);
+        }
+        m_Async.m_apModel[i] = nullptr;
+        m_Async.m_anModelSize[i] = 0;
+    }
+    for (uint8_t*& buffer : m_Async.m_apTexture) {
+        if (buffer != nullptr) {
+            CPU::Del(buffer);
+        }
+        buffer = nullptr;
+    }
+    m_Async.m_pDef = nullptr;
     m_dwPartsUpdated = 0;
     m_dwPartsLastFrame = 0;
     m_dwWorkSteps = 0;
@@ -126,13 +142,6 @@ int32_t CEffectMngr::CountReferences() const
         }
     }
     return total;
-}
-
-void CEffectMngr::AsyncRead(int32_t wait)
-{
-    (void)wait;
-    static bool s_reported = false;
-    DebugPrintOnce(s_reported, "CEffectMngr::AsyncRead: no asynchronous effect loading yet\n");
 }
 
 void CEffectMngr::DrawParticleInfo(int32_t on)

@@ -5,6 +5,7 @@
 
 #include "game/main/effect/cbattleeffect.h"
 #include "game/main/effect/cdispobjlist.h"
+#include "game/main/effect/eff_async_context.h"
 #include "game/main/effect/effdata.h"
 
 class CModelNode;
@@ -51,8 +52,6 @@ public:
     void ReleaseAll();
     // Releases the scene's system slots (0-9 and 12).
     void ReleaseFieldEffects();
-    // The per-step completion of effect files read ahead.
-    void AsyncRead(int32_t wait);
     // With the switch on, the debug read-out of the running effects.
     void DrawParticleInfo(int32_t on);
     // Around a forced move of the pack cache's blocks: the definition
@@ -97,8 +96,30 @@ public:
     // tracks, with its sub-effects when `recurse`.
     void PreloadEffSe(const EffData* def, int32_t recurse, int32_t mode);
     int32_t StopEffSe(const EffData* def, int32_t recurse);
-    // Waits until the definition is neither queued nor being loaded.
-    void BlockWhileASyncLoading(EffData* def);
+
+    // --- Asynchronous loading (ceffectmngr_async.cpp) --------------------------------------------
+    // Queues a cached definition; 0 when the ring is full or it is not cached.
+    int ASyncLoadAddCue(EffData* def);
+    // Takes a queued definition whose load has not begun out of the ring;
+    // the slot it held, or -1.
+    int32_t ASyncLoadRemoveCue(const EffData* def);
+    // Moves a queued definition before every other one not yet begun.
+    int EffDataSet(EffData* def);
+    void ASyncLoadPop();
+    // One pass of the loading: answers `count` plus the definitions that
+    // became loaded.
+    int32_t AsyncRead(int32_t count);
+    // The completion routine of the file read; `user` is the context.
+    static int LoadEffObjectsAsync(int ok, int bytes, int id, void* user);
+    // 1 when the definition and its whole sub-effect tree are loaded (0x08
+    // cleared), else 0 (0x08 set). A failed sub-effect counts as settled.
+    int CheckSubEffectsReady(EffData* def);
+    // Waits until the definition is ready or failed, at most 1,000 passes;
+    // 1 when it had to wait.
+    int BlockWhileASyncLoading(EffData* def);
+    // Queues the cached definition of `name`'s base name; 0 when there is
+    // none or the ring is full.
+    int RequestAsyncLoad(const char* name);
 
     // --- Works (ceffectmngr_works.cpp) -----------------------------------------------------------
     // Starts a battle work of `def` (see CBattleEffect::SetEffect); waits
@@ -167,6 +188,7 @@ public:
     int32_t m_anLoadQueue[kCacheSize] = {};
     int32_t m_nQueueHead = 0;
     int32_t m_nQueueTail = 0;
+    EffAsyncContext m_Async{};
     uint8_t m_bWaitSeLoad = 0;
     uint8_t m_nSeWaitCount = 0;
     // The display layers; the frame draws layer kFrameDispList.
@@ -183,6 +205,10 @@ private:
     void WaitForSounds(const EffData* def);
     void LoadSubEffects(EffData* def, int32_t withObjects);
     void FreeDefinition(int index);
+    void StartRead(EffData* def);
+    bool FinishRead(EffData* def);
+    int32_t SettleSounds(EffData* def);
+    void SetUpAsyncObjects(EffData* def);
     void StopWorksOfDef(const EffData* def);
     bool WaitUntilReady(EffData* def, int32_t noWait);
     void CalcBox(bool battleView);

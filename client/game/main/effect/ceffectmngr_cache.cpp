@@ -111,8 +111,12 @@ bool OnMemory(const char* name, int32_t flags, EffVisited& visited)
             part.m_szName[0] != '\0' && !NameOnMemory(std::string(part.m_szName) + ".it3")) {
             present = false;
         }
-        if ((flags & CEffectMngr::kOnMemSounds) != 0 && part.HasSound() &&
-            !NameOnMemory(GetBaseNameNoExt(SeFileName(part.m_wSeId)) + ".vag")) {
+        if ((flags & CEffectMngr::kOnMemSounds) == 0 || !part.HasSound()) {
+            return;
+        }
+        // A sound without an entry in the sound table has no file to wait for.
+        const std::string sound = SeFileName(part.m_wSeId);
+        if (!sound.empty() && !NameOnMemory(GetBaseNameNoExt(sound) + ".vag")) {
             present = false;
         }
     });
@@ -253,15 +257,30 @@ int CEffectMngr::Load(EffData** handle, const char* dir, const char* name, int32
     if (asyncMode == 1 && onMemory) {
         asyncMode = 0;
     }
-    if (asyncMode > 0) {
-        static bool s_reported = false;
-        DebugPrintOnce(s_reported,
-                       "CEffectMngr::Load: no asynchronous loading yet, effects load at once\n");
+    if (g_pGlobal->m_Debug.m_bEffNotOnMemReport != 0 && !onMemory) {
+        char line[64];
+        std::snprintf(line, sizeof(line), "Eff [NotOnmem] %s\n", normal.c_str());
+        g_pGlobal->m_Debug.AddMessage(line, 0);
     }
-    if (LoadSync(dir, def, withObjects) != 0) {
+    if (asyncMode <= 0) {
+        if (LoadSync(dir, def, withObjects) != 0) {
+            return 1;
+        }
+        DebugPrint("-failed\n");
+        return 0;
+    }
+    if (ASyncLoadAddCue(def) != 0) {
+        if (noCache != 0) {
+            EffDataSet(def);
+        }
         return 1;
     }
-    DebugPrint("-failed\n");
+    CPU::DelMovable(def);
+    m_apCache[index] = nullptr;
+    m_aszCacheName[index][0] = '\0';
+    m_awRef[index] = 0;
+    *handle = nullptr;
+    DebugPrint("-ASyncLoad failed\n");
     return 0;
 }
 
@@ -284,7 +303,9 @@ int CEffectMngr::LoadSync(const char* dir, EffData* def, int32_t withObjects)
         DebugPrint("# !! Effect Load NG !! : \"%s\"\n", def->m_szPath);
         def->m_wState = EffData::kFailed;
         for (EffPartData*& part : def->m_apPart) {
-            CPU::Del(part);
+            if (part != nullptr) {
+                CPU::Del(part);
+            }
             part = nullptr;
         }
         return 0;

@@ -10,7 +10,6 @@
 
 namespace {
 
-constexpr int kBlockPasses = 1000;
 constexpr uint16_t kReadingOrWaitingSe = EffData::kReading | EffData::kWaitSe;
 
 void CarryOut(uint32_t kind, uintptr_t value)
@@ -71,25 +70,13 @@ void CEffectMngr::RunDeferredRelease()
     m_ReleaseHead = EffReleaseNode{};
 }
 
-void CEffectMngr::BlockWhileASyncLoading(EffData* def)
-{
-    const int index = CacheIndexOf(def);
-    for (int pass = 0; pass < kBlockPasses; ++pass) {
-        const EffData* current = index >= 0 ? m_apCache[index] : def;
-        if (current == nullptr || (current->m_wState & EffData::kNotReady) == 0) {
-            return;
-        }
-        AsyncRead(1);
-    }
-    DebugPrint("CEffectMngr::BlockWhileASyncLoading: \"%s\" still loading after %d passes\n",
-               def->m_szPath, kBlockPasses);
-}
-
 void CEffectMngr::FreeDefinition(int index)
 {
     EffData* def = m_apCache[index];
     for (EffPartData*& part : def->m_apPart) {
-        CPU::Del(part);
+        if (part != nullptr) {
+            CPU::Del(part);
+        }
         part = nullptr;
     }
     CPU::DelMovable(def);
@@ -129,6 +116,9 @@ int CEffectMngr::ReleaseEffect(EffData** handle, uint8_t force, uint8_t wait)
     }
     StopWorksOfDef(m_apCache[index]);
     m_awRef[index] = force != 0 ? 0 : static_cast<uint16_t>(m_awRef[index] - 1);
+    if ((m_apCache[index]->m_wState & EffData::kQueued) != 0) {
+        ASyncLoadRemoveCue(m_apCache[index]);
+    }
     dropHandle();
     EffData* def = m_apCache[index];
     if ((def->m_wState & kReadingOrWaitingSe) != 0 && force == 0 && wait == 0) {

@@ -16,7 +16,9 @@ EffFileBuffer::EffFileBuffer()
 
 EffFileBuffer::~EffFileBuffer()
 {
-    CPU::Del(m_bytes);
+    if (m_bytes != nullptr) {
+        CPU::Del(m_bytes);
+    }
 }
 
 bool EffFileBuffer::Read(const char* path)

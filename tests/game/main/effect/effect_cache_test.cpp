@@ -65,8 +65,8 @@ TEST_F(EffectTest, LoadsFromAPackInMemory)
     m_images.push_back(image);
     ASSERT_EQ(CSafeFile::SetCCLm(image, 0), 1);
 
-    EXPECT_EQ(m_mngr->IsOnMemory("eff/eff_a.eff", 0x1F), 0) << "sound 5 is not in memory";
-    EXPECT_EQ(m_mngr->IsOnMemory("eff/eff_a.eff", 0x17), 1);
+    EXPECT_EQ(m_mngr->IsOnMemory("eff/eff_a.eff", 0x1F), 1) << "sound 5 has no table entry";
+    EXPECT_EQ(m_mngr->ListEffectFiles("eff/eff_z.eff", 0x01), 0);
     EffData* a = nullptr;
     testing::internal::CaptureStderr();
     EXPECT_EQ(m_mngr->LoadFromEffectDir(&a, "eff/eff_a.eff", 0, 1, 1), 1);

@@ -15,6 +15,8 @@ const CVector kZero(0.0f, 0.0f, 0.0f, 0.0f);
 const CVector kOne(1.0f, 1.0f, 1.0f, 0.0f);
 
 // Definitions whose track 0 may start; "nostart" has a track 1 that may not.
+// A work clears its caller's handle when it ends, so each test ends the
+// works whose handles it holds.
 class EffectWorkTest : public EffectTest {
 protected:
     void SetUp() override
@@ -69,9 +71,10 @@ TEST_F(EffectWorkTest, SixtyFifthStartFindsNoWork)
     EXPECT_EQ(handles[5], nullptr);
     EXPECT_EQ(m_plain->m_wPlayCount, 63);
     EXPECT_NE(Field(&extra, m_plain, kZero), nullptr);
+    m_mngr->KillWorks(1); // the handles are this test's own
 }
 
-TEST_F(EffectWorkTest, ALoadingDefinitionIsNotStartedAndTheWaitEnds)
+TEST_F(EffectWorkTest, ALoadingDefinitionIsWaitedForUnlessNoWait)
 {
     m_plain->m_wState = EffData::kLoaded | EffData::kSubPending;
     CBattleEffect* handle = nullptr;
@@ -79,8 +82,12 @@ TEST_F(EffectWorkTest, ALoadingDefinitionIsNotStartedAndTheWaitEnds)
     EXPECT_EQ(m_mngr->PutEffect3(&handle, nullptr, &kZero, nullptr, nullptr, kZero, kOne, nullptr,
                                  m_plain, nullptr, 0, 0, 0, 1),
               nullptr);
-    EXPECT_EQ(testing::internal::GetCapturedStderr().find("still loading"), std::string::npos);
-    // Nothing loads it here: the wait gives up.
+    EXPECT_EQ(testing::internal::GetCapturedStderr().find("Blocking"), std::string::npos);
+    EXPECT_NE(Field(&handle, m_plain, kZero), nullptr) << "its sub-effects are settled";
+    EXPECT_EQ(m_plain->m_wState, EffData::kLoaded);
+
+    // A read that nothing completes: the wait gives up.
+    m_plain->m_wState = EffData::kReading;
     testing::internal::CaptureStderr();
     EXPECT_EQ(Field(&handle, m_plain, kZero), nullptr);
     const std::string log = testing::internal::GetCapturedStderr();
@@ -88,6 +95,7 @@ TEST_F(EffectWorkTest, ALoadingDefinitionIsNotStartedAndTheWaitEnds)
 
     m_plain->m_wState = EffData::kFailed;
     EXPECT_EQ(Field(&handle, m_plain, kZero), nullptr);
+    m_mngr->KillWorks(1); // the handles are this test's own
 }
 
 TEST_F(EffectWorkTest, WorksRunNearTheCameraOnly)
@@ -116,6 +124,7 @@ TEST_F(EffectWorkTest, WorksRunNearTheCameraOnly)
         EXPECT_FALSE(std::isnan(bound));
     }
     EXPECT_FLOAT_EQ(m_mngr->m_afBox[2], 18.0f + 8.0f) << "the upper bound, widened towards the eye";
+    m_mngr->KillWorks(1); // the handles are this test's own
 }
 
 TEST_F(EffectWorkTest, KillWorksKeepsPlacementWorksUnlessAll)
@@ -191,6 +200,7 @@ TEST_F(EffectWorkTest, TargetsAreCopiedUpToSixteen)
                                              1, 0.0f, 0);
     EXPECT_EQ(work->GetTarget(255), 0);
     EXPECT_EQ(work->GetTarget(0), 0);
+    m_mngr->KillWorks(1); // the handles are this test's own
 }
 
 TEST_F(EffectWorkTest, StepFacingTurnsInEighthsAroundTheCamera)
@@ -222,6 +232,7 @@ TEST_F(EffectWorkTest, CalcStepsRunsWholeSteps)
     EXPECT_EQ(work->CalcSteps(200), 3);
     EXPECT_EQ(m_mngr->m_dwWorkSteps, 3u);
     EXPECT_EQ(work->CalcSteps(65), 0);
+    m_mngr->KillWorks(1); // the handles are this test's own
 }
 
 TEST_F(EffectWorkTest, WorksFollowTheirDefinitionThroughACompaction)
