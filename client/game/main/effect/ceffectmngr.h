@@ -211,6 +211,12 @@ private:
     void SetUpAsyncObjects(EffData* def);
     void StopWorksOfDef(const EffData* def);
     bool WaitUntilReady(EffData* def, int32_t noWait);
+    // The first free work, reset, counted as playing `def` and stored in the
+    // handle; null when every work runs.
+    CBattleEffect* TakeFreeWork(EffData* def, CBattleEffect** handle);
+    // Loads sub-effect `slot` of the definition reached through `defHandle`
+    // from its folder, into the definition's sub-effect handle.
+    void LoadSubEffect(EffData** defHandle, int slot, int32_t asyncMode, int32_t withObjects);
     void CalcBox(bool battleView);
     bool InBox(const CBattleEffect& work) const;
 };

@@ -298,23 +298,11 @@ bool CEffectMngr::FinishRead(EffData* def)
 {
     if (m_Async.m_nStatus == 1 && m_Async.m_bDone != 0 && m_Async.m_bRefused == 0) {
         SetUpAsyncObjects(def);
-        const char* slash = std::strrchr(def->m_szPath, '/');
-        const std::string folder(def->m_szPath, slash != nullptr ? slash - def->m_szPath + 1 : 0);
-        const std::string dir = g_pGlobal->m_Window.MakeDataPath("effect/");
         for (int i = 0; i < EffData::kSubEffects; ++i) {
-            def = m_Async.m_pDef;
-            if (def->m_aszSubName[i][0] == '\0') {
-                continue;
+            if (m_Async.m_pDef->m_aszSubName[i][0] != '\0') {
+                LoadSubEffect(&m_Async.m_pDef, i, 1, 1);
+                m_Async.m_pDef->m_wState |= EffData::kSubPending;
             }
-            const std::string name = folder + def->m_aszSubName[i];
-            EffData* sub = nullptr;
-            Load(&sub, dir.c_str(), name.c_str(), 0, 1, 1);
-            def = m_Async.m_pDef;
-            if (sub != nullptr) {
-                CPU::AttachMovable(&def->m_apSub[i], sub, 0, 0);
-                CPU::DetachMovable(&sub);
-            }
-            def->m_wState |= EffData::kSubPending;
         }
         def = m_Async.m_pDef;
         def->m_wState = static_cast<uint16_t>((def->m_wState & ~EffData::kReading) | EffData::kWaitSe);

@@ -450,26 +450,32 @@ void CEffectMngr::WaitForSounds(const EffData* def)
     }
 }
 
+void CEffectMngr::LoadSubEffect(EffData** defHandle, int slot, int32_t asyncMode,
+                                int32_t withObjects)
+{
+    const EffData* def = *defHandle;
+    const char* slash = std::strrchr(def->m_szPath, '/');
+    const std::string name =
+        std::string(def->m_szPath, slash != nullptr ? slash - def->m_szPath + 1 : 0) +
+        def->m_aszSubName[slot];
+    const std::string dir = g_pGlobal->m_Window.MakeDataPath("effect/");
+    // The definition may move while its sub-effect loads; its handle follows it.
+    EffData* sub = nullptr;
+    Load(&sub, dir.c_str(), name.c_str(), 0, asyncMode, withObjects);
+    if (sub != nullptr) {
+        CPU::AttachMovable(&(*defHandle)->m_apSub[slot], sub, 0, 0);
+        CPU::DetachMovable(&sub);
+    }
+}
+
 void CEffectMngr::LoadSubEffects(EffData* def, int32_t withObjects)
 {
-    const char* slash = std::strrchr(def->m_szPath, '/');
-    const std::string folder(def->m_szPath, slash != nullptr ? slash - def->m_szPath + 1 : 0);
-    const std::string dir = g_pGlobal->m_Window.MakeDataPath("effect/");
+    const int index = CacheIndexOf(def);
+    EffData** handle = index >= 0 ? &m_apCache[index] : &def;
     for (int i = 0; i < EffData::kSubEffects; ++i) {
-        def->m_apSub[i] = nullptr;
-        if (std::strlen(def->m_aszSubName[i]) < static_cast<size_t>(kShortestSubName)) {
-            continue;
-        }
-        // The definition may move while its sub-effect loads; its handle in
-        // the cache follows it.
-        const int index = CacheIndexOf(def);
-        const std::string name = folder + def->m_aszSubName[i];
-        EffData* sub = nullptr;
-        Load(&sub, dir.c_str(), name.c_str(), 0, 0, withObjects);
-        def = index >= 0 ? m_apCache[index] : def;
-        if (sub != nullptr) {
-            CPU::AttachMovable(&def->m_apSub[i], sub, 0, 0);
-            CPU::DetachMovable(&sub);
+        (*handle)->m_apSub[i] = nullptr;
+        if (std::strlen((*handle)->m_aszSubName[i]) >= static_cast<size_t>(kShortestSubName)) {
+            LoadSubEffect(handle, i, 0, withObjects);
         }
     }
 }

@@ -50,6 +50,21 @@ bool CEffectMngr::WaitUntilReady(EffData* def, int32_t noWait)
     return current != nullptr && Ready(current);
 }
 
+CBattleEffect* CEffectMngr::TakeFreeWork(EffData* def, CBattleEffect** handle)
+{
+    for (CBattleEffect& work : m_aWork) {
+        if (work.m_wFlags == 0) {
+            work.Reset();
+            ++def->m_wPlayCount;
+            if (handle != nullptr) {
+                *handle = &work;
+            }
+            return &work;
+        }
+    }
+    return nullptr;
+}
+
 CBattleEffect* CEffectMngr::PutEffect0(CBattleEffect** handle, BtChrWork* source,
                                        BtChrWork* attached, const CVector* offset, void* user,
                                        const CVector* offset2, const CVector* rotation,
@@ -64,21 +79,13 @@ CBattleEffect* CEffectMngr::PutEffect0(CBattleEffect** handle, BtChrWork* source
         !def->m_apPart[track]->IsStartable()) {
         return nullptr;
     }
-    for (CBattleEffect& work : m_aWork) {
-        if (work.m_wFlags != 0) {
-            continue;
-        }
-        work.Reset();
-        ++def->m_wPlayCount;
-        work.SetEffect(handle, source, attached, offset, user, offset2, rotation, scale, node,
-                       def, parent, track, flags, persistent, ground);
-        if (handle != nullptr) {
-            *handle = &work;
-        }
-        return &work;
+    CBattleEffect* work = TakeFreeWork(def, handle);
+    if (work == nullptr) {
+        DebugPrint("----!ERR!---- EffectWork tarin.\n");
+        return nullptr;
     }
-    DebugPrint("----!ERR!---- EffectWork tarin.\n");
-    return nullptr;
+    return work->SetEffect(handle, source, attached, offset, user, offset2, rotation, scale, node,
+                           def, parent, track, flags, persistent, ground);
 }
 
 CBattleEffect* CEffectMngr::PutEffect3(CBattleEffect** handle, ChrWork* owner,
@@ -94,21 +101,13 @@ CBattleEffect* CEffectMngr::PutEffect3(CBattleEffect** handle, ChrWork* owner,
     if (def->m_apPart[0] == nullptr || !def->m_apPart[0]->IsStartable()) {
         return nullptr;
     }
-    for (CBattleEffect& work : m_aWork) {
-        if (work.m_wFlags != 0) {
-            continue;
-        }
-        work.Reset();
-        ++def->m_wPlayCount;
-        work.SetEffectField(handle, owner, offset, target, offset2, rotation, scale, node, def,
-                            parent, track, flags, persistent);
-        if (handle != nullptr) {
-            *handle = &work;
-        }
-        return &work;
+    CBattleEffect* work = TakeFreeWork(def, handle);
+    if (work == nullptr) {
+        PostEffectMessage("エフェクトワーク足りん\n");
+        return nullptr;
     }
-    PostEffectMessage("エフェクトワーク足りん\n");
-    return nullptr;
+    return work->SetEffectField(handle, owner, offset, target, offset2, rotation, scale, node, def,
+                                parent, track, flags, persistent);
 }
 
 void CEffectMngr::KillEffect(CBattleEffect** handle)
