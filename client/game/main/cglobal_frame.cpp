@@ -203,7 +203,7 @@ void CGlobal::DrawScene()
     m_Fade.Draw();
     m_Portrait.Draw(0);
     m_aOverlay[0].Draw();
-    m_EffectMngr.m_DispList2D.Draw();
+    m_EffectMngr.m_aDispList[CEffectMngr::kFrameDispList].Draw();
     DrawWindowList();
     m_Portrait.Draw(1);
     DrawFieldOverlay2D();

@@ -113,7 +113,7 @@ int CGlobal::Run()
     StartSound();
     m_ItemProc.Init(m_Window);
     m_Debug.LoadAsciiFont();
-    m_EffectMngr.LoadSystemEffects(0, 0);
+    m_EffectMngr.LoadSystemEffects(0);
     StopLoadingScreen();
     m_Emotion.Init();
 

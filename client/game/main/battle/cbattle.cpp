@@ -28,3 +28,39 @@ bool CBattle::HasEquipEffect(int actor, int32_t effect)
                    "CBattle::HasEquipEffect: no battle rules yet, no equipment effects\n");
     return false;
 }
+
+int32_t CBattle::GetHitResult(const BtChrWork* source, const BtChrWork* target) const
+{
+    (void)source;
+    if (target < m_aChrWork || target >= m_aChrWork + kActors) {
+        return 0;
+    }
+    return m_anHitResult[target - m_aChrWork];
+}
+
+void CBattle::HitReaction(BtChrWork* target, BtChrWork* source, int32_t a, int32_t heavy,
+                          int32_t b, int32_t c, int32_t time)
+{
+    (void)target;
+    (void)source;
+    (void)a;
+    (void)heavy;
+    (void)b;
+    (void)c;
+    (void)time;
+    static bool s_reported = false;
+    DebugPrintOnce(s_reported, "CBattle::HitReaction: no hit reactions yet\n");
+}
+
+void CBattle::ApplyActionEffects(BtChrWork* source, BtChrWork* target)
+{
+    (void)source;
+    (void)target;
+    static bool s_reported = false;
+    DebugPrintOnce(s_reported, "CBattle::ApplyActionEffects: no action effects yet\n");
+}
+
+bool CBattle::__BT_CHR_NO_OK_AL(int32_t actor) const
+{
+    return actor >= 0 && actor < kActors && (m_aChrWork[actor].m_wFlags & 0x8000) == 0;
+}

@@ -2,8 +2,22 @@
 
 #include <cstdint>
 
+#include "system/cvector.h"
+
 class CGlobal;
 struct PartyParameter;
+
+// One actor's body; only what the effects read of it so far.
+struct BtChrObj {
+    CVector m_vPos;      // effect order: grid x, height, grid y
+    uint32_t m_dwColor;  // multiply colour, ARGB
+    float m_fYaw;        // degrees
+    float m_fAngle2;     // the two further angles of the body, degrees
+    float m_fAngle3;
+    float m_fAlphaFactor; // multiplies the alpha effects take from the body
+    uint8_t m_bDispFlags; // 0x10 hidden for the camera
+    CVector m_vCentre;    // added to the position to give the actor's centre
+};
 
 // One battle actor's work record; only what the field and the interface
 // read of it so far.
@@ -16,6 +30,12 @@ struct BtChrWork {
     // the battle runs: five equipment ids and seven quartz ids.
     uint16_t m_awEquip[5];
     uint16_t m_awQuartz[7];
+    uint16_t m_awTarget[16]; // target list: actor numbers, 255 empty
+    uint8_t m_nTargetCount;
+    uint8_t m_nTargetIndex;  // the entry of the target list being hit
+    int16_t m_anTargetCell[2];
+    struct EffData* m_apEffect[16]; // effect definition handles; the battle's own are 8-15
+    BtChrObj* m_pBody;
 };
 
 // The battle core: the preloader's call, the tutorial pages, the actor
@@ -44,6 +64,17 @@ public:
     // second flags are not negative in mode 1.
     int32_t CountFlaggedPartyMembers(int32_t mode) const;
 
+    // The result the current action left on `target` (an actor of this
+    // battle; 0 for anything else), from the per-actor result array.
+    int32_t GetHitResult(const BtChrWork* source, const BtChrWork* target) const;
+    // The target's reaction to a hit and the action's effects on it. Until
+    // the battle presentation and action effects exist, each logs once.
+    void HitReaction(BtChrWork* target, BtChrWork* source, int32_t a, int32_t heavy, int32_t b,
+                     int32_t c, int32_t time);
+    void ApplyActionEffects(BtChrWork* source, BtChrWork* target);
+    // Whether `actor` names an actor in play: below 23 and its slot not empty.
+    bool __BT_CHR_NO_OK_AL(int32_t actor) const;
+
     CGlobal* m_pGlobal = nullptr;
     BtChrWork m_aChrWork[kActors] = {};
     int32_t m_nTutorialKind = 0;   // from the battle set-up; 2 to 5 are tutorial battles
@@ -56,4 +87,6 @@ public:
     // Whether the actor's equipment grants a special effect. Until the
     // battle rules exist none does: logs that once and answers false.
     static bool HasEquipEffect(int actor, int32_t effect);
+
+    int32_t m_anHitResult[kActors] = {}; // per actor: the current action's result on it
 };

@@ -1,8 +1,12 @@
 #pragma once
 
+struct EffPartWork;
+
 // One depth-sorted layer of display objects of the effects. Until the
-// effects are built the layer is empty: Draw says once that it drew nothing.
+// layers are built they hold nothing: AddOne and Draw say once that they
+// did nothing.
 class CDispObjList {
 public:
+    void AddOne(EffPartWork* part);
     void Draw();
 };

@@ -1,39 +1,147 @@
 #include "game/main/effect/ceffectmngr.h"
 
+#include <string>
+
+#include "system/cpu.h"
 #include "system/debug_print.h"
+
+namespace {
+
+// The file names of the system effect slots under "eff/"; empty slots are
+// filled by the scenario script and the field.
+const char* const kSystemEffectNames[CEffectMngr::kSystemSlots] = {
+    "",         "",         "",         "",         "",         "",         "",
+    "",         "",         "",         "damage1",  "",         "",         "encount",
+    "range0",   "range1",   "range2",   "range0b",  "range1b",  "sbkopen",  "sbkopen2",
+    "sbkicon",  "sbkok",    "itemget",  "itemuse",  "syscuntr", "syscan",   "sysheal0",
+    "",         "",         "sysstone", "sysfreze", "sysparaz", "syspoisn", "sysblind",
+    "sysdeath", "sysburn",  "sysboost", "vyrite00", "vyrite10", "vyrite20", "",
+    "",         "",         "",         "",         "",         "",         "",
+};
+
+constexpr int kSceneSlots = 10;
+constexpr int kFieldAreaSlot = 12;
+
+} // namespace
 
 void CEffectMngr::Init()
 {
+    m_ReleaseHead = EffReleaseNode{};
+    for (CBattleEffect& work : m_aWork) {
+        work.Reset();
+    }
+    for (CBattleEffect*& handle : m_apScriptWork) {
+        handle = nullptr;
+    }
+    for (int i = 0; i < kSystemSlots; ++i) {
+        m_apSystem[i] = nullptr;
+    }
+    for (int i = 0; i < kCacheSize; ++i) {
+        m_apCache[i] = nullptr;
+        m_awRef[i] = 0;
+        m_aszCacheName[i][0] = '\0';
+        m_anReleaseAfterLoad[i] = -1;
+        m_anLoadQueue[i] = -1;
+    }
+    m_nQueueHead = 0;
+    m_nQueueTail = 0;
+    m_Async = EffAsyncContext{};
+    m_bEffectsOff = 0;
+    m_bDrawPhase = 0;
+    m_bSecondPass = 0;
+    m_dwPartsUpdated = 0;
+    m_dwPartsLastFrame = 0;
+    m_dwWorkSteps = 0;
+    m_dwPeakParts = 0;
+    m_dwPartsDrawn = 0;
+    m_bWaitSeLoad = 0;
+    m_nSeWaitCount = 0;
+    m_fVisibilityScale = 1.0f;
     static bool s_reported = false;
-    DebugPrintOnce(s_reported, "CEffectMngr::Init: no effect manager yet\n");
+    DebugPrintOnce(s_reported, "CEffectMngr::Init: no scene darkening, display-layer capacities "
+                               "or trails yet\n");
 }
 
-void CEffectMngr::LoadSystemEffects(int32_t a, int32_t b)
+void CEffectMngr::LoadSystemEffects(int32_t withObjects)
 {
-    (void)a;
-    (void)b;
-    static bool s_reported = false;
-    DebugPrintOnce(s_reported,
-                   "CEffectMngr::LoadSystemEffects: no effect manager yet, nothing loaded\n");
+    for (EffData*& slot : m_apSystem) {
+        ReleaseEffect(&slot, 0, 0);
+    }
+    for (int i = 0; i < kSystemSlots; ++i) {
+        if (kSystemEffectNames[i][0] != '\0') {
+            const std::string name = std::string("eff/") + kSystemEffectNames[i] + ".eff";
+            LoadFromEffectDir(&m_apSystem[i], name.c_str(), 0, 0, withObjects);
+        }
+    }
 }
 
 void CEffectMngr::ReleaseAll()
 {
+    KillWorks(1);
+    for (int i = 0; i < kCacheSize; ++i) {
+        if (m_apCache[i] != nullptr) {
+            ReleaseEffect(&m_apCache[i], 1, 1);
+        }
+    }
+    for (int i = 0; i < kCacheSize; ++i) {
+        if (m_apCache[i] != nullptr) {
+            FreeDefinition(i);
+        }
+        m_anReleaseAfterLoad[i] = -1;
+        m_anLoadQueue[i] = -1;
+    }
+    for (EffData*& slot : m_apSystem) {
+        slot = nullptr;
+    }
+    for (CBattleEffect*& handle : m_apScriptWork) {
+        handle = nullptr;
+    }
+    m_nQueueHead = 0;
+    m_nQueueTail = 0;
+    for (int i = 0; i < EffData::kTracks; ++i) {
+        if (m_Async.m_apModel[i] != nullptr) {
+            CPU::Del(m_Async.m_apModel[i]);
+        }
+        m_Async.m_apModel[i] = nullptr;
+        m_Async.m_anModelSize[i] = 0;
+    }
+    for (uint8_t*& buffer : m_Async.m_apTexture) {
+        if (buffer != nullptr) {
+            CPU::Del(buffer);
+        }
+        buffer = nullptr;
+    }
+    m_Async.m_pDef = nullptr;
+    m_dwPartsUpdated = 0;
+    m_dwPartsLastFrame = 0;
+    m_dwWorkSteps = 0;
+    m_dwPeakParts = 0;
+    m_dwPartsDrawn = 0;
     static bool s_reported = false;
-    DebugPrintOnce(s_reported, "CEffectMngr::ReleaseAll: no effect manager yet\n");
+    DebugPrintOnce(s_reported, "CEffectMngr::ReleaseAll: no placements, display-layer blocks, "
+                               "part draw buffers or trails to release yet\n");
 }
 
-void CEffectMngr::RunDeferredRelease()
+void CEffectMngr::ReleaseFieldEffects()
 {
+    for (int i = 0; i < kSceneSlots; ++i) {
+        ReleaseEffect(&m_apSystem[i], 0, 0);
+    }
+    ReleaseEffect(&m_apSystem[kFieldAreaSlot], 0, 0);
     static bool s_reported = false;
-    DebugPrintOnce(s_reported, "CEffectMngr::RunDeferredRelease: no effect manager yet\n");
+    DebugPrintOnce(s_reported,
+                   "CEffectMngr::ReleaseFieldEffects: no battle actor effect slots yet\n");
 }
 
-void CEffectMngr::AsyncRead(int32_t wait)
+int32_t CEffectMngr::CountReferences() const
 {
-    (void)wait;
-    static bool s_reported = false;
-    DebugPrintOnce(s_reported, "CEffectMngr::AsyncRead: no effect manager yet\n");
+    int32_t total = 0;
+    for (int i = 0; i < kCacheSize; ++i) {
+        if (m_apCache[i] != nullptr) {
+            total += m_awRef[i];
+        }
+    }
+    return total;
 }
 
 void CEffectMngr::DrawParticleInfo(int32_t on)
@@ -42,5 +150,5 @@ void CEffectMngr::DrawParticleInfo(int32_t on)
         return;
     }
     static bool s_reported = false;
-    DebugPrintOnce(s_reported, "CEffectMngr::DrawParticleInfo: no effect manager yet\n");
+    DebugPrintOnce(s_reported, "CEffectMngr::DrawParticleInfo: no effect read-out yet\n");
 }

@@ -1,28 +1,226 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
+#include "game/main/effect/cbattleeffect.h"
 #include "game/main/effect/cdispobjlist.h"
+#include "game/main/effect/eff_async_context.h"
+#include "game/main/effect/effdata.h"
 
-// The effect manager. Until the effects are built it holds no effects: each
-// call does nothing, and says so once.
+class CModelNode;
+struct BtChrWork;
+struct ChrWork;
+
+// One release request that waits until no frame may still draw what it
+// names: kind 1 a texture slot, 2 a model root, 3 a memory block.
+struct EffReleaseNode {
+    uint32_t m_dwKind; // 0 = unused
+    uintptr_t m_value;
+    EffReleaseNode* m_pNext;
+};
+
+// The effect manager: the cache of effect definitions read from ".eff"
+// files, the system effects, the deferred releases and the display layers.
 class CEffectMngr {
 public:
+    static constexpr int kCacheSize = 64;
+    static constexpr int kSystemSlots = 49;
+    static constexpr int kCacheNameSize = 10;
+    static constexpr int kDispLists = 12;
+    static constexpr int kFrameDispList = 10; // the layer the frame draws among the 2D layers
+    static constexpr int kWorks = 64;
+    static constexpr int kScriptWorks = 10;
+
+    // Deferred-release kinds.
+    static constexpr uint32_t kReleaseTexture = 1;
+    static constexpr uint32_t kReleaseModel = 2;
+    static constexpr uint32_t kReleaseBlock = 3;
+
+    // Test flags of IsOnMemory.
+    static constexpr int32_t kOnMemFile = 0x01;
+    static constexpr int32_t kOnMemTextures = 0x02;
+    static constexpr int32_t kOnMemModels = 0x04;
+    static constexpr int32_t kOnMemSounds = 0x08;
+    static constexpr int32_t kOnMemSubEffects = 0x10;
+
+    // --- Life and system effects (ceffectmngr.cpp) ------------------------------------------------
     void Init();
-    // Loads the table of the system effects.
-    void LoadSystemEffects(int32_t a, int32_t b);
+    // Releases the 49 system slots, then loads every named one from
+    // "eff/%s.eff" synchronously, with textures and models when asked.
+    void LoadSystemEffects(int32_t withObjects);
     void ReleaseAll();
-    // Releases the effect textures and models queued for release.
-    void RunDeferredRelease();
-    // The per-step completion of effect files read ahead.
-    void AsyncRead(int32_t wait);
+    // Releases the scene's system slots (0-9 and 12).
+    void ReleaseFieldEffects();
     // With the switch on, the debug read-out of the running effects.
     void DrawParticleInfo(int32_t on);
-    // Around a forced move of the pack cache's blocks. The effects hold no
-    // pointers into moved blocks, so there is nothing to do.
+    // Around a forced move of the pack cache's blocks: the definition
+    // handles are registered with the arena, which rewrites them itself.
     static void PreMemMove() {}
     static void PostMemMove() {}
+    // The sum of the reference counts of the cached definitions.
+    int32_t CountReferences() const;
 
-    // The display-object layer the frame draws among the 2D layers.
-    CDispObjList m_DispList2D;
+    // --- The cache, loading and release (ceffectmngr_cache.cpp) ----------------------------------
+    // Finds `name` (relative to `dir`) in the cache by its base name or
+    // makes a new entry and loads it; `*handle` receives the definition and
+    // is registered with the arena. 1 when cached, loaded or queued.
+    int Load(EffData** handle, const char* dir, const char* name, int32_t noCache,
+             int32_t asyncMode, int32_t withObjects);
+    int LoadFromEffectDir(EffData** handle, const char* name, int32_t noCache, int32_t asyncMode,
+                          int32_t withObjects);
+    int LoadSync(const char* dir, EffData* def, int32_t withObjects);
+    // 1 when the file `name` under the effect folder and what `flags` asks
+    // for (1 the file, 2 textures, 4 models, 8 sounds, 0x10 sub-effects) are
+    // held in memory.
+    int IsOnMemory(const char* name, int32_t flags);
+    // The same, for the script engine.
+    int ListEffectFiles(const char* name, int32_t flags) { return IsOnMemory(name, flags); }
+    // Drops a reference or frees the definition; 1 only when the release
+    // waits for a running load. `*handle` is null afterwards in every path.
+    int ReleaseEffect(EffData** handle, uint8_t force, uint8_t wait);
+    void ReleaseEffectAfterLoad();
+    void ReleaseDefObjects(EffData* def, int32_t subEffects, int32_t wait, int32_t force);
+    void AddDeferredRelease(uint32_t kind, uintptr_t value);
+    void RunDeferredRelease();
+    void ReleaseObjects();
+    void ReloadObjects(int32_t flags);
+    // The sound ids of the file's tracks and sub-effects into `out`; the
+    // count written.
+    int32_t GetEffSeList(const char* name, uint16_t* out, int32_t capacity, int32_t force);
+    // -1 null or not loaded, 0 loaded, 1 queued, 2 being loaded.
+    static int32_t GetLoadState(const EffData* def);
+    int32_t GetLoadStateByName(const char* name) const;
+    int32_t SetWaitSeLoad(int32_t flag);
+    // Asks for (load mode) or stops the sound files of a definition's
+    // tracks, with its sub-effects when `recurse`.
+    void PreloadEffSe(const EffData* def, int32_t recurse, int32_t mode);
+    int32_t StopEffSe(const EffData* def, int32_t recurse);
+
+    // --- Asynchronous loading (ceffectmngr_async.cpp) --------------------------------------------
+    // Queues a cached definition; 0 when the ring is full or it is not cached.
+    int ASyncLoadAddCue(EffData* def);
+    // Takes a queued definition whose load has not begun out of the ring;
+    // the slot it held, or -1.
+    int32_t ASyncLoadRemoveCue(const EffData* def);
+    // Moves a queued definition before every other one not yet begun.
+    int EffDataSet(EffData* def);
+    void ASyncLoadPop();
+    // One pass of the loading: answers `count` plus the definitions that
+    // became loaded.
+    int32_t AsyncRead(int32_t count);
+    // The completion routine of the file read; `user` is the context.
+    static int LoadEffObjectsAsync(int ok, int bytes, int id, void* user);
+    // 1 when the definition and its whole sub-effect tree are loaded (0x08
+    // cleared), else 0 (0x08 set). A failed sub-effect counts as settled.
+    int CheckSubEffectsReady(EffData* def);
+    // Waits until the definition is ready or failed, at most 1,000 passes;
+    // 1 when it had to wait.
+    int BlockWhileASyncLoading(EffData* def);
+    // Queues the cached definition of `name`'s base name; 0 when there is
+    // none or the ring is full.
+    int RequestAsyncLoad(const char* name);
+
+    // --- Works (ceffectmngr_works.cpp) -----------------------------------------------------------
+    // Starts a battle work of `def` (see CBattleEffect::SetEffect); waits
+    // for a definition still loading unless `noWait` is 1. The work, or null.
+    CBattleEffect* PutEffect0(CBattleEffect** handle, BtChrWork* source, BtChrWork* attached,
+                              const CVector* offset, void* user, const CVector* offset2,
+                              const CVector* rotation, const CVector* scale, CModelNode* node,
+                              EffData* def, CBattleEffect* parent, int32_t track, uint16_t flags,
+                              int32_t persistent, float ground, int32_t noWait);
+    // The same for a field work (see CBattleEffect::SetEffectField).
+    CBattleEffect* PutEffect3(CBattleEffect** handle, ChrWork* owner, const CVector* offset,
+                              ChrWork* target, const CVector* offset2, const CVector& rotation,
+                              const CVector& scale, CModelNode* node, EffData* def,
+                              CBattleEffect* parent, int32_t track, uint16_t flags,
+                              int32_t persistent, int32_t noWait);
+    void KillEffect(CBattleEffect** handle);
+    void EndEffect(CBattleEffect** handle);
+    void EndEffectsOfDef(const EffData* def, int32_t end);
+    int32_t IsDefPlaying(const EffData* def) const;
+    void KillAllWorks();
+    void KillWorks(int32_t all);
+    // The per-frame step: loading, the visibility box and every work's step.
+    void Calc(float dt, int32_t calcAll);
+    // Works that follow their owner take its colour.
+    void UpdateAllWorks();
+    void Draw(int32_t pause);
+    void SetDrawPhaseFlag(int32_t flag);
+    // Sets up a part of a track; part update is not built yet: says so once
+    // and the part stays free.
+    void InitPartWork(const CVector& position, uint8_t emission, EffPartWork* part,
+                      EffPartWork* parentPart, EffPartData* def, uint8_t track,
+                      CBattleEffect* work, BtChrWork* target, void* data, uint8_t partFlags);
+
+    // --- The file's track records (ceffectmngr_convert.cpp) --------------------------------------
+    // Decodes a checked track record into its part definition and mends
+    // settings that exclude each other: haze parts draw in layer 2, one
+    // culling mode, one blend mode, no texture means not drawn; the UV
+    // rectangle moves 1/256 inwards at each end when it does not animate;
+    // screen parts write no depth.
+    static void ConvertTrack(EffPartData* part, const uint8_t* record, const EffData* def,
+                             int32_t track);
+    // After the textures are in: marks parts whose quads reach over more
+    // than 128 (0x04) or 64 (0x02) texels across, given the width of each
+    // of the definition's textures (0 for none).
+    static void CheckUvWidths(EffData* def, const int32_t (&widths)[EffData::kTextures]);
+
+    EffReleaseNode m_ReleaseHead{};
+    EffData* m_apSystem[kSystemSlots] = {};
+    EffData* m_apCache[kCacheSize] = {};
+    uint16_t m_awRef[kCacheSize] = {};
+    char m_aszCacheName[kCacheSize][kCacheNameSize] = {};
+    CBattleEffect m_aWork[kWorks] = {};
+    int32_t m_bEffectsOff = 0;
+    CBattleEffect* m_apScriptWork[kScriptWorks] = {};
+    uint8_t m_bDrawPhase = 0;
+    uint8_t m_bSecondPass = 0;
+    float m_fVisibilityScale = 1.0f;
+    uint32_t m_dwPartsUpdated = 0;
+    uint32_t m_dwPartsLastFrame = 0;
+    uint32_t m_dwWorkSteps = 0;
+    uint32_t m_dwPeakParts = 0;
+    uint32_t m_dwPartsDrawn = 0;
+    uint8_t m_bHazeDrawn = 0; // a part with the heat-haze texture was queued this frame
+    float m_afBox[4] = {};    // the visibility box: x min, second min, x max, second max
+    int32_t m_anReleaseAfterLoad[kCacheSize] = {};
+    int32_t m_anLoadQueue[kCacheSize] = {};
+    int32_t m_nQueueHead = 0;
+    int32_t m_nQueueTail = 0;
+    EffAsyncContext m_Async{};
+    uint8_t m_bWaitSeLoad = 0;
+    uint8_t m_nSeWaitCount = 0;
+    // The display layers; the frame draws layer kFrameDispList.
+    CDispObjList m_aDispList[kDispLists];
+    uint32_t m_dwSphereCount = 0;
+
+private:
+    int CacheIndexOf(const EffData* def) const;
+    int LoadEffFile(EffData* def, const char* dir, int32_t withObjects);
+    int DecodeEffFile(EffData* def, const uint8_t* bytes, size_t size);
+    void LoadEffObjects(EffData* def, int32_t withObjects);
+    void LoadEffTextures(EffData* def);
+    void LoadEffModel(EffData* def, EffPartData* part, const char* modelPath);
+    void WaitForSounds(const EffData* def);
+    void LoadSubEffects(EffData* def, int32_t withObjects);
+    void FreeDefinition(int index);
+    void StartRead(EffData* def);
+    bool FinishRead(EffData* def);
+    int32_t SettleSounds(EffData* def);
+    void SetUpAsyncObjects(EffData* def);
+    void StopWorksOfDef(const EffData* def);
+    bool WaitUntilReady(EffData* def, int32_t noWait);
+    // The first free work, reset, counted as playing `def` and stored in the
+    // handle; null when every work runs.
+    CBattleEffect* TakeFreeWork(EffData* def, CBattleEffect** handle);
+    // Loads sub-effect `slot` of the definition reached through `defHandle`
+    // from its folder, into the definition's sub-effect handle.
+    void LoadSubEffect(EffData** defHandle, int slot, int32_t asyncMode, int32_t withObjects);
+    void CalcBox(bool battleView);
+    bool InBox(const CBattleEffect& work) const;
 };
+
+// Clear or set a work's hidden flag; nothing for a null handle or work.
+void ShowEffectWork(CBattleEffect** handle);
+void HideEffectWork(CBattleEffect** handle);

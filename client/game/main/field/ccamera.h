@@ -2,6 +2,7 @@
 
 #include "game/main/field/camera_param.h"
 #include "system/cmatrix.h"
+#include "system/cvector.h"
 
 // The field camera. Until the field is built it keeps the setters the
 // new-game reset calls, each writing its field of the bound parameter record
@@ -31,4 +32,11 @@ public:
     CMatrix m_mProjection; // perspective projection
     CMatrix m_mView;       // from eye, look-at, up and roll
     CMatrix m_mHeading;    // rotation by the view heading
+    CVector m_vEye;        // scene order
+    CVector m_vLookAt;
+    float m_fDistance = 0.0f; // eye distance of the camera parameters
+    float m_fYaw = 0.0f;      // degrees, of the camera parameters
+    float m_fViewAngle = 0.0f; // horizontal view angle, radians, computed each frame
+
+    float GetYaw() const { return m_fYaw; }
 };

@@ -262,7 +262,7 @@ bool CEmotionMgr::IndicatorPosition(int index, CVector* position) const
         if (chr == nullptr) {
             return false;
         }
-        position->Set4(chr->m_afPos[0], chr->m_afPos[1], chr->m_afPos[2], chr->m_afPos[3]);
+        *position = chr->Position();
     } else if (owner - kLookPointBase < global.m_Script.GetLookPointCount()) {
         *position = m_vTalkPoint;
     } else {

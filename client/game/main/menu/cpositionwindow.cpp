@@ -55,8 +55,7 @@ void CPositionWindow::PlaceNearChr(const stScreenView& view)
                        "CPositionWindow::PlaceNearChr: no character works, the window stays\n");
         return;
     }
-    const float* pos = m_pSaveData->m_ChrWork[0].m_afPos;
-    const CVector p(pos[0], pos[1], pos[2], pos[3]);
+    const CVector p = m_pSaveData->m_ChrWork[0].Position();
     const CVector origin;
     const float theta = AngleDegTo(origin, p) * kDegToRad;
     const float d = std::min(Length(p), kMaxPull);

@@ -41,10 +41,13 @@ void ReleaseTextureDeferred(CGlobal& global, int32_t tex)
     global.AddDeferredRequest(CDeferredRequests::kReleaseTexture, held);
 }
 
+// An old pixel block goes with the effects' deferred releases, which run
+// when no frame may still read it.
 void FreeBlockDeferred(CGlobal& global, void*& block)
 {
     if (block != nullptr) {
-        global.AddDeferredRequest(CDeferredRequests::kFreeBlock, block);
+        global.m_EffectMngr.AddDeferredRelease(CEffectMngr::kReleaseBlock,
+                                               reinterpret_cast<uintptr_t>(block));
         block = nullptr;
     }
 }

@@ -5,6 +5,7 @@
 #include <type_traits>
 
 #include "game/scenario/script_thread.h"
+#include "system/cvector.h"
 
 // The work of one scene character, moved, animated and drawn by the field.
 // The field owns the words kept here as plain arrays and gives them names
@@ -16,6 +17,9 @@ struct ChrWork {
     static constexpr uint16_t kNoCharacter = 255;
     static constexpr int kMove2Words = 11;
     static constexpr int kNameBytes = 32;
+
+    // The position as a vector.
+    CVector Position() const { return CVector(m_afPos[0], m_afPos[1], m_afPos[2], m_afPos[3]); }
 
     uint32_t m_adwMove[32]; // movement and animation state
     float m_afPos[4];       // x, y, z (saved), w
