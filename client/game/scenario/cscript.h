@@ -27,7 +27,8 @@ public:
     static constexpr int kPartners = 8;
     static constexpr uint16_t kNoEvent = 0xFFFF;
     static constexpr uint32_t kNoPosition = 0xFFFFFFFFu;
-    static constexpr uint8_t kNone = 255; // empty party entry, character or slot
+    static constexpr uint8_t kNone = 255;
+    static constexpr int kPathBytes = 256; // empty party entry, character or slot
     // The reserve heap's share for scenario files per scene.
     static constexpr uint32_t kReserveBudget = 81920;
     // The buffer size of a listed file that cannot be found.
@@ -80,8 +81,9 @@ public:
     // when the sub-file number is not 0, "_" and that digit; "" for a kind
     // of 7 or more. Answers out.
     static char* MakeScnFileName(uint32_t id, char* out);
-    // "scena/<name>.bin" of an id into `out` (at least 32 bytes).
-    static char* GetScnFilePath(char* out, uint32_t id);
+    // The path of "scena/<name>.bin" under the data root into `out` (at
+    // least kPathBytes).
+    char* GetScnFilePath(char* out, uint32_t id) const;
     // The id of a name: kind letter (case-sensitive), then hexadecimal
     // digits up to the first other character; -1 for another first letter.
     static int32_t ScnNameToFileId(const char* name);

@@ -102,7 +102,7 @@ void CScript::ClearScript()
 // the checked file.
 int CScript::LoadSlot(int slot, uint32_t id, uint32_t* reserveUsed)
 {
-    char path[32];
+    char path[kPathBytes];
     GetScnFilePath(path, id);
     uint32_t size = static_cast<uint32_t>(std::max(CSafeFile::GetFileSize(path), 0));
     if (size >= kSizeWarning) {

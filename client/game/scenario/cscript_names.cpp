@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "game/main/cglobal.h"
 #include "game/scenario/cscript.h"
 #include "system/debug_print.h"
 
@@ -43,11 +44,13 @@ char* CScript::MakeScnFileName(uint32_t id, char* out)
     return out;
 }
 
-char* CScript::GetScnFilePath(char* out, uint32_t id)
+char* CScript::GetScnFilePath(char* out, uint32_t id) const
 {
     DebugPrint("GetScnFilePath %x\n", id);
     char name[16];
-    std::snprintf(out, 32, "%s/%s.bin", "scena", MakeScnFileName(id, name));
+    char relative[32];
+    std::snprintf(relative, sizeof(relative), "%s/%s.bin", "scena", MakeScnFileName(id, name));
+    std::snprintf(out, kPathBytes, "%s", g_pGlobal->m_Window.MakeDataPath(relative));
     return out;
 }
 

@@ -12,6 +12,6 @@ void ScriptAlert(const char* function, const char* message, std::source_location
     }
     const char* path = where.file_name();
     const char* client = std::strstr(path, "client/");
-    OutputDebugWindowAl("%s(%u)\n%s\n\n%s\n※[キャンセル] で強制終了",
-                        client != nullptr ? client : path, where.line(), function, message);
+    ShowAlertBox(client != nullptr ? client : path, static_cast<int>(where.line()), function,
+                 message);
 }

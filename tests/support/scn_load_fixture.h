@@ -1,0 +1,34 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "support/null_global_fixture.h"
+#include "support/temp_root.h"
+
+struct CCLmImage;
+
+// The global object on the null device in a temp folder with the file
+// system started and the script engine initialised, for loading scenario
+// files through the real file layer: loose under "data/scena/" or in the
+// resident pack.
+class ScnLoadTest : public NullGlobalTest {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Writes the file of a scenario id loose.
+    void WriteScn(uint32_t id, const std::vector<uint8_t>& bytes) const;
+    // Serves the files of these ids from the resident pack.
+    void PackScn(const std::vector<std::pair<uint32_t, std::vector<uint8_t>>>& files);
+    // ScriptLoad with its log; answers its result.
+    int Load(uint32_t id, std::string* log = nullptr);
+    // Gives the save data `count` zeroed character and object works, linked.
+    void MakeWorks(int count);
+
+    TempRoot m_folder;
+    CCLmImage* m_pack = nullptr;
+    std::vector<ChrWork> m_chr;
+    std::vector<ObjectWork> m_obj;
+};
