@@ -482,6 +482,13 @@ public:
     uint8_t m_nStepsLeft;
     uint8_t m_nScene; // 0 logo, 1 title, 2 game
     uint8_t m_bSceneEntered;
+    // The last battle as the scripts read it: its end kind, a second result
+    // byte and the value its entry stored.
+    uint8_t m_byBattleResult;
+    uint8_t m_byBattleResult2;
+    int32_t m_nBattleEntryValue;
+    int32_t m_nBestChapter; // the highest chapter reached (the title's choice)
+    uint8_t m_byEventSkip;  // set while an event is being skipped
     uint8_t m_nNextScene;
     uint8_t m_nCaptureMode;
     uint16_t m_wTalkTarget; // the field's talk target; 255 = none

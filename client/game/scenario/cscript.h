@@ -198,6 +198,19 @@ public:
     // Turns at once toward a point (x, y).
     void TurnToPointNow(ObjectWork* object, const float* point);
 
+    // --- Work values (cscript_work.cpp) -------------------------------------------------------------
+    // System work n; unknown numbers read 0 and ignore writes.
+    int32_t GetSystemWork(uint8_t n) const;
+    void SetSystemWork(uint8_t n, int32_t v);
+    // Character work field i of the resolved scene character; lengths in
+    // thousandths. 0 in scan mode, past the characters and for unknown
+    // fields; writes there change nothing.
+    int32_t GetChrWorkValue(uint16_t chr, uint8_t i) const;
+    void SetChrWorkValue(uint16_t chr, uint8_t i, int32_t v);
+    // Saved work 0-7; other numbers read 0 and drop writes, logged.
+    int32_t GetSavedWork(uint8_t n) const;
+    void SetSavedWork(uint8_t n, int32_t v);
+
     // --- Preloader services (cscript_preload.cpp) -------------------------------------------------
     // The preloader's class of a command.
     static PreCommand CommandOf(uint8_t opcode);
@@ -252,6 +265,9 @@ private:
     // The local number of the function of a slot holding the offset; -1
     // when none does.
     int FunctionHolding(int slot, uint32_t offset) const;
+    // System work 0: the entry number, entry record 0 current with its
+    // angle word negated.
+    void SetEntryFromSave(int32_t v);
     // Loads one file into a slot; see ScriptLoad.
     int LoadSlot(int slot, uint32_t id, uint32_t* reserveUsed);
     void FreeSlot(int slot);
