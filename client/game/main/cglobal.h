@@ -49,6 +49,7 @@
 class CBattle;
 class CCompass;
 struct CCLmImage;
+class CModelNode;
 class CMovieSeList;
 class CPosWindow;
 class CRedraw;
@@ -262,6 +263,12 @@ public:
     static const uint8_t* GetBattleSetEntry(const uint8_t* set, int group);
     // The battle character key of an enemy id.
     uint32_t GetBattleChrKey(uint32_t id) const;
+
+    // --- Model node names (scenario/cglobal_node_names.cpp) ---------------------------------------
+    // Removes every `code` character from the names of the node and its
+    // subtree; a name still 40 characters or longer raises the assertion
+    // box and keeps its first 39.
+    static void ScpRemoveCodeFromNodeName(CModelNode* node, char code);
 
     // --- Records (record/cglobal_record.cpp) -----------------------------------------------------
     int UnlockRecord(uint8_t record, int32_t value, int32_t limit);
