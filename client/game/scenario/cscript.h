@@ -211,6 +211,20 @@ public:
     int32_t GetSavedWork(uint8_t n) const;
     void SetSavedWork(uint8_t n, int32_t v);
 
+    // --- Sound lists and BGM replacement (cscript_sound.cpp) ---------------------------------------
+    static constexpr int kSoundNameBytes = 64;
+    // (from, to) into the first pair holding `from` or free; (0, 0) clears
+    // every pair; a full table keeps its pairs ("replace bgm is failed").
+    void SetBgmReplace(int16_t from, int16_t to);
+    // The replacement of `from`, or 0.
+    int16_t GetBgmReplace(int16_t from) const;
+    // The scene's sound-file list (entries of kSoundNameBytes in a block the
+    // caller frees with CPU::Del): an empty entry, the seven scene effects
+    // and the battle map's pack list when one is set. Answers the count.
+    int LoadMapSE(char** list, int* count);
+    // Every non-empty entry not ending in "vag" goes to the bank loader.
+    int SendSoundNames(const char* list, int count);
+
     // --- Preloader services (cscript_preload.cpp) -------------------------------------------------
     // The preloader's class of a command.
     static PreCommand CommandOf(uint8_t opcode);
