@@ -4,8 +4,6 @@
 #include "support/cclm_builder.h"
 #include "system/cpu.h"
 #include "system/csafefile.h"
-#include "system/file_cache.h"
-#include "system/file_system.h"
 #include "system/log_capture.h"
 
 namespace {
@@ -22,12 +20,7 @@ std::string NameOf(uint32_t id)
 
 void ScnLoadTest::SetUp()
 {
-    ASSERT_TRUE(m_folder.Enter());
-    NullGlobalTest::SetUp();
-    FileSystemInit();
-    Make();
-    ASSERT_EQ(Start(), 1) << m_startLog;
-    m_g->m_Window.SetDataRoot("./data");
+    PartyDataTest::SetUp();
     ASSERT_EQ(m_g->m_Script.Init(), 1);
 }
 
@@ -40,16 +33,7 @@ void ScnLoadTest::TearDown()
         m_g->m_SaveData.m_ChrWorkNum = 0;
         m_g->m_SaveData.m_ObjectWorkNum = 0;
     }
-    CSafeFile::SetCCLm(nullptr, kResidentSlot);
-    if (m_pack != nullptr) {
-        CSafeFile::DeleteCCLm(m_pack);
-        m_pack = nullptr;
-    }
-    DeleteGlobal();
-    ClearFileCache();
-    FileBuffersRelease();
-    NullGlobalTest::TearDown();
-    m_folder.Leave();
+    PartyDataTest::TearDown();
 }
 
 void ScnLoadTest::WriteScn(uint32_t id, const std::vector<uint8_t>& bytes) const

@@ -4,16 +4,13 @@
 #include <string>
 #include <vector>
 
-#include "support/null_global_fixture.h"
-#include "support/temp_root.h"
-
-struct CCLmImage;
+#include "support/party_data_fixture.h"
 
 // The global object on the null device in a temp folder with the file
-// system started and the script engine initialised, for loading scenario
-// files through the real file layer: loose under "data/scena/" or in the
-// resident pack.
-class ScnLoadTest : public NullGlobalTest {
+// system started (as for the party tables) and the script engine
+// initialised, for loading scenario files through the real file layer:
+// loose under "data/scena/" or in the resident pack.
+class ScnLoadTest : public PartyDataTest {
 protected:
     void SetUp() override;
     void TearDown() override;
@@ -27,8 +24,6 @@ protected:
     // Gives the save data `count` zeroed character and object works, linked.
     void MakeWorks(int count);
 
-    TempRoot m_folder;
-    CCLmImage* m_pack = nullptr;
     std::vector<ChrWork> m_chr;
     std::vector<ObjectWork> m_obj;
 };

@@ -5,6 +5,7 @@
 
 #include "game/main/cglobal.h"
 #include "game/scenario/cscript.h"
+#include "system/cyr6calc.h"
 #include "system/debug_print.h"
 
 namespace {
@@ -12,20 +13,6 @@ namespace {
 constexpr char kKinds[] = "0atcrme";
 constexpr int kKindCount = sizeof(kKinds) - 1;
 constexpr uint32_t kIdMark = 0x21000000u;
-
-int HexDigit(char c)
-{
-    if (c >= '0' && c <= '9') {
-        return c - '0';
-    }
-    if (c >= 'a' && c <= 'f') {
-        return c - 'a' + 10;
-    }
-    if (c >= 'A' && c <= 'F') {
-        return c - 'A' + 10;
-    }
-    return -1;
-}
 
 } // namespace
 
@@ -64,10 +51,7 @@ int32_t CScript::ScnNameToFileId(const char* name)
         return -1;
     }
     // The letter reads as the digit 0, so the kind never reaches the number.
-    uint32_t number = 0;
-    for (const char* p = name + 1; HexDigit(*p) >= 0; ++p) {
-        number = number * 16 + static_cast<uint32_t>(HexDigit(*p));
-    }
+    const uint32_t number = CYr6Calc::ParseHex(name + 1);
     const auto kind = static_cast<uint32_t>(letter - kKinds);
     return static_cast<int32_t>(kind << 20 | kIdMark | number << 4);
 }

@@ -11,26 +11,28 @@ constexpr int kFrontMembers = 4;
 constexpr int kFirstPartnerCode = 238;
 constexpr uint16_t kFreeObject = ObjectWork::kFlagNotInUse;
 
+// Work n of an array of `count`; null (logged) past it.
+template <class Work> Work* WorkAt(Work* works, int32_t count, int n, const char* kind)
+{
+    if (works == nullptr || n < 0 || n >= count) {
+        DebugPrint("CScript: %s work %d past the %d in use\n", kind, n, count);
+        return nullptr;
+    }
+    return &works[n];
+}
+
 } // namespace
 
 ChrWork* CScript::GetChrWork(int chr) const
 {
     const CSSaveData& save = g_pGlobal->m_SaveData;
-    if (save.m_ChrWork == nullptr || chr < 0 || chr >= save.m_ChrWorkNum) {
-        DebugPrint("CScript: character work %d past the %d in use\n", chr, save.m_ChrWorkNum);
-        return nullptr;
-    }
-    return &save.m_ChrWork[chr];
+    return WorkAt(save.m_ChrWork, save.m_ChrWorkNum, chr, "character");
 }
 
 ObjectWork* CScript::GetObjectWork(int chr) const
 {
     const CSSaveData& save = g_pGlobal->m_SaveData;
-    if (save.m_ObjectWork == nullptr || chr < 0 || chr >= save.m_ObjectWorkNum) {
-        DebugPrint("CScript: object work %d past the %d in use\n", chr, save.m_ObjectWorkNum);
-        return nullptr;
-    }
-    return &save.m_ObjectWork[chr];
+    return WorkAt(save.m_ObjectWork, save.m_ObjectWorkNum, chr, "object");
 }
 
 void CScript::ClearParty(int32_t ignored, uint8_t removePacks)
