@@ -245,6 +245,12 @@ public:
     const uint8_t* GetLookPoints() const { return m_pLookPoints; }
     int GetLookPointCount() const { return m_pLookPoints != nullptr ? m_nLookPoints : 0; }
 
+    // A character's text: reuses the pool window of the same speaker, else
+    // takes the first free one, else takes window 7 over (revealed at once,
+    // reported). Answers the pointer behind the text's end byte. In scan
+    // mode the text is only walked.
+    const char* OpenPopupMessage(ChrWork* owner, const char* name, const char* text);
+
     // The global object's parts (BindGlobal).
     CSSaveData* m_SaveData;
     CGameClock* m_pClock;
@@ -268,6 +274,7 @@ public:
     uint8_t m_bSceneChange; // set while the scene changes
     const uint8_t* m_pLookPoints;
     int32_t m_nLookPoints;
+    CWindow* m_pContext; // the drawing context of the pool windows; null: the shell's
 
 private:
     // The script's 16-bit header word at `offset`; 0 when the slot is empty
