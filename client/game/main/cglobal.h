@@ -49,6 +49,7 @@
 class CBattle;
 class CCompass;
 struct CCLmImage;
+class CModelNode;
 class CMovieSeList;
 class CPosWindow;
 class CRedraw;
@@ -262,6 +263,12 @@ public:
     static const uint8_t* GetBattleSetEntry(const uint8_t* set, int group);
     // The battle character key of an enemy id.
     uint32_t GetBattleChrKey(uint32_t id) const;
+
+    // --- Model node names (scenario/cglobal_node_names.cpp) ---------------------------------------
+    // Removes every `code` character from the names of the node and its
+    // subtree; a name still 40 characters or longer raises the assertion
+    // box and keeps its first 39.
+    static void ScpRemoveCodeFromNodeName(CModelNode* node, char code);
 
     // --- Records (record/cglobal_record.cpp) -----------------------------------------------------
     int UnlockRecord(uint8_t record, int32_t value, int32_t limit);
@@ -518,6 +525,13 @@ public:
     uint8_t m_nStepsLeft;
     uint8_t m_nScene; // 0 logo, 1 title, 2 game
     uint8_t m_bSceneEntered;
+    // The last battle as the scripts read it: its end kind, a second result
+    // byte and the value its entry stored.
+    uint8_t m_byBattleResult;
+    uint8_t m_byBattleResult2;
+    int32_t m_nBattleEntryValue;
+    int32_t m_nBestChapter; // the highest chapter reached (the title's choice)
+    uint8_t m_byEventSkip;  // set while an event is being skipped
     uint8_t m_nNextScene;
     uint8_t m_nCaptureMode;
     uint16_t m_wTalkTarget; // the field's talk target; 255 = none

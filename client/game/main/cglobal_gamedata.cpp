@@ -166,7 +166,7 @@ int CGlobal::InitGameData()
     m_anSoundLevel[2] = m_anSoundLevel[1];
     m_nModalDepth = 0;
 
-    m_Script.Reset();
+    m_Script.Init();
     m_LeftOut.Note("InitGameData: the character lights (ResetChrLightParam)");
     m_Clock.Clear();
     m_Clock.Resume();

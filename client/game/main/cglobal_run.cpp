@@ -258,7 +258,7 @@ void CGlobal::Shutdown()
     m_LeftOut.Note("Shutdown: the monster notebook table");
 
     DebugPrint("Shutdown: script work and portraits\n");
-    m_Script.FreeWork();
+    m_Script.ReleaseSysScript();
     m_StringPool.FreeMenuStringPool();
     m_Portrait.UnloadAll();
     m_Visual.Release();

@@ -1,62 +1,58 @@
 #include "game/scenario/cscript.h"
 
-#include <cstdio>
+#include <algorithm>
 
-#include "system/csafefile.h"
+#include "game/main/cglobal.h"
 #include "system/debug_print.h"
 
-char* CScript::MakeScnFileName(uint32_t id, char* out)
+int CScript::Init()
 {
-    static constexpr char kKinds[] = "0atcrme";
-    const uint32_t kind = (id >> 20) & 0xF;
-    const uint32_t number = (id >> 4) & 0xFFFF;
-    const uint32_t sub = id & 0xF;
-    if (kind >= sizeof(kKinds) - 1) {
-        out[0] = '\0';
-    } else if (sub == 0) {
-        std::snprintf(out, 9, "%c%04x", kKinds[kind], number);
-    } else {
-        std::snprintf(out, 9, "%c%04x_%x", kKinds[kind], number, sub);
-    }
-    return out;
-}
-
-int CScript::Entry(int32_t map, int32_t entry, int32_t flags)
-{
-    DebugPrint("CScript::Entry(%d, %d, %d): no script engine yet, no scene entered\n", map, entry,
-               flags);
-    return 0;
-}
-
-void CScript::Reset()
-{
-    DebugPrint("CScript::Reset: no script engine yet\n");
+    BindGlobal();
+    ClearParty(0, 1);
+    ClearScript();
+    m_dwEntry = 0;
+    m_nLastFileId = -1;
+    m_nPrevEntryNo = -1;
+    m_nResult = 0;
+    m_cRunMode = 0;
+    m_nTransition = 0;
+    m_btScriptsLoaded = 0;
+    std::fill(std::begin(m_anModelId), std::end(m_anModelId), -1);
+    return 1;
 }
 
 void CScript::Release()
 {
-    DebugPrint("CScript::Release: no script engine yet, nothing to release\n");
+    ClearScript();
+    static bool s_reported = false;
+    DebugPrintOnce(s_reported, "CScript::Release: the exit table comes with the map data load\n");
 }
 
-void CScript::FreeWork()
+void CScript::SaveChrLoad()
 {
-    DebugPrint("CScript::FreeWork: no script engine yet, no work block\n");
+    DebugPrint("\n ------ SaveChrLoad ------\n\n");
+    std::fill(std::begin(m_anModelId), std::end(m_anModelId), -1);
+}
+
+void CScript::BindGlobal()
+{
+    m_pGlobal = g_pGlobal;
+    m_SaveData = &g_pGlobal->m_SaveData;
+    m_pClock = &g_pGlobal->m_Clock;
+    m_Window = &g_pGlobal->m_Window;
+    m_TexMgr = &g_pGlobal->m_TexMgr;
+    m_Se = &g_pGlobal->m_Se;
+}
+
+int CScript::Entry(int32_t map, int32_t entry, int32_t flags)
+{
+    DebugPrint("CScript::Entry(%d, %d, %d): scene entry not built yet, no scene entered\n", map,
+               entry, flags);
+    return 0;
 }
 
 void CScript::ReleaseSceneObject()
 {
     static bool s_reported = false;
-    DebugPrintOnce(s_reported, "CScript::ReleaseSceneObject: no script engine yet\n");
-}
-
-int CScript::LoadSysScript(const char* path)
-{
-    CSafeFile file;
-    if (file.Open(path, "rb") == 0) {
-        DebugPrint("CScript::LoadSysScript: %s missing\n", path);
-        return 0;
-    }
-    file.Close();
-    DebugPrint("CScript::LoadSysScript: %s found but not read: no script engine yet\n", path);
-    return 0;
+    DebugPrintOnce(s_reported, "CScript::ReleaseSceneObject: no place-name window yet\n");
 }

@@ -4,25 +4,37 @@
 
 #include "system/preload_thread.h"
 
+class CGameClock;
+class CGlobal;
+class CSSaveData;
+class CSeMgr;
+class CTexMgr_Y;
 class CWindow;
 struct ChrWork;
+struct ObjectWork;
 
-// The scenario script engine. Until it is built it enters no scene and keeps
-// no scripts: each call logs that it was not carried out. The code buffers
-// of script slots 0-5 and the few queries the preloader makes over them are
-// here already; they stay empty until the script loader fills them.
+// The scenario script engine: the scene's scenario files in script slots
+// 0-5 and the system script in slot 6, the scene's tables inside slot 0,
+// the work values the scripts read and write, the range checks of the
+// commands and the party lookups. Scene entry and the threads' dispatcher
+// sit on top of it.
 class CScript {
 public:
-    static constexpr int kScriptSlots = 6;
+    static constexpr int kScriptSlots = 6; // the scene's slots 0-5
+    static constexpr int kSysSlot = 6;
+    static constexpr int kAllSlots = 7;
+    static constexpr int kModelIds = 128;
+    static constexpr int kPartners = 8;
     static constexpr uint16_t kNoEvent = 0xFFFF;
     static constexpr uint32_t kNoPosition = 0xFFFFFFFFu;
-    // Header fields of a scenario file.
+    static constexpr uint8_t kNone = 255;
+    static constexpr int kPathBytes = 256; // empty party entry, character or slot
+    // The reserve heap's share for scenario files per scene.
+    static constexpr uint32_t kReserveBudget = 81920;
+    // The buffer size of a listed file that cannot be found.
+    static constexpr uint32_t kMissingFileSize = 0x30000;
+    // Header fields of a scenario file the preloader reads.
     static constexpr uint32_t kHeaderSize = 84;
-    static constexpr uint32_t kFunctionTable = 0x42;
-    static constexpr uint32_t kFunctionTableSize = 0x44;
-    static constexpr uint32_t kMonsterRecords = 0x3C;
-    static constexpr uint32_t kNpcCount = 0x4D;
-    static constexpr uint32_t kMonsterCount = 0x4E;
     static constexpr uint32_t kMonsterDefSize = 32;
 
     // Opcodes of the commands whose handlers the preloader tells apart.
@@ -45,28 +57,178 @@ public:
     static constexpr uint8_t scp_use_item = 0xBB;
     static constexpr uint8_t scp_portrait_wait = 0xCA;
 
-    // The preloader's class of a command.
-    static PreCommand CommandOf(uint8_t opcode);
-    // The scene-wide number of function n of a slot: 1 + n + the function
-    // counts of the loaded scripts in the lower slots; kNoEvent for a slot
-    // above 5.
-    uint16_t GetGlobalFunctionNo(int slot, int n) const;
+    // --- The engine object (cscript.cpp) -----------------------------------------------------------
+    // Game-data start: drops the party, empties the scene's slots, clears
+    // the views, numbers and modes, binds the global object's parts and
+    // frees every model id. Answers 1.
+    int Init();
+    // Shutdown: the scene's slots and the exit table.
+    void Release();
+    // Every model id free (before a battle and before a saved game loads).
+    void SaveChrLoad();
+    // The engine's pointers to the save data, clock, global object, window,
+    // texture manager and sound-effect manager.
+    void BindGlobal();
+    // Enters the scene of a map at an entry point. Answers 0 until scene
+    // entry is built.
+    int Entry(int32_t map, int32_t entry, int32_t flags);
+    // Releases the scene's characters and objects at a scene change.
+    void ReleaseSceneObject();
+
+    // --- Scenario file names (cscript_names.cpp) --------------------------------------------------
+    // The name of a scenario file id into `out` (at least 9 bytes): the kind
+    // letter of "0atcrme", the file number in four hexadecimal digits and,
+    // when the sub-file number is not 0, "_" and that digit; "" for a kind
+    // of 7 or more. Answers out.
+    static char* MakeScnFileName(uint32_t id, char* out);
+    // The path of "scena/<name>.bin" under the data root into `out` (at
+    // least kPathBytes).
+    char* GetScnFilePath(char* out, uint32_t id) const;
+    // The id of a name: kind letter (case-sensitive), then hexadecimal
+    // digits up to the first other character; -1 for another first letter.
+    static int32_t ScnNameToFileId(const char* name);
+    // The same for the first five characters of a longer name.
+    static int32_t GetScnFileId(const char* name);
+
+    // --- Loading the scenario files (cscript_load.cpp) --------------------------------------------
+    // Loads slot 0 and the files its header lists into slots 1-5 (the
+    // reserve heap while the budget lasts). Answers 1, or 0 when a file is
+    // missing, cannot be read or fails its load check.
+    [[nodiscard]] int ScriptLoad(uint32_t id, int32_t entry);
+    // Frees slots 0-5 to their heaps; slot 6 stays.
+    void ClearScript();
+    // The system script into slot 6; 1 when it was read and passed its
+    // check, 0 (slot 6 empty) otherwise.
+    [[nodiscard]] int LoadSysScript(const char* path);
+    void ReleaseSysScript();
+
+    // --- Tables of the loaded files (cscript_tables.cpp) ------------------------------------------
+    // The scene header (slot 0); null without a scene file.
+    const uint8_t* GetHeader() const;
+    // The current entry record (entry 0 after loading); null without one.
+    const uint8_t* GetEntry() const;
+    // Record n of a scene table; null past its count.
+    const uint8_t* GetNpcRecord(int n) const;
+    const uint8_t* GetMonsterDef(int index) const;
+    const uint8_t* GetTriggerRecord(int n) const;
+    const uint8_t* GetActionPoint(int n) const;
+    int GetMapMarkerNum() const;
+    const uint8_t* GetMapMarker(int n) const;
+    const char* GetMapMarkerText(int n) const;
+    // The 12-byte move-data record of a monster character (`which` 1 the
+    // second, else the first); null for another character or without move
+    // data.
+    const uint8_t* GetMonsterMoveData(int chr, int which) const;
+    // The function count of a loaded script (0 without one).
+    int GetFunctionCount(int slot) const;
+    // The code offset of function n of a slot; 0 for an empty slot or a
+    // number past its table.
+    uint32_t GetFunctionAddr(int slot, int n) const;
     // The local number of the function of a slot whose code range holds the
     // offset (the last function when none does); 0 for a slot above 5, an
     // offset of kNoPosition or a slot without functions.
     int GetFunctionIndex(int slot, uint32_t offset) const;
-    // The function count of a loaded script (0 without one).
-    int GetFunctionCount(int slot) const;
-    bool IsSceneThreadActive() const;
-    // How many of the first four party-list entries are playable
-    // characters (below 12).
-    int GetFrontMemberNum() const;
+    // The scene-wide number of function n of a slot: 1 + n + the function
+    // counts of the loaded scripts in the lower slots; kNoEvent for a slot
+    // above 5.
+    uint16_t GetGlobalFunctionNo(int slot, int n) const;
+    // The scene-wide number of the function holding the offset; kNoEvent
+    // for a slot above 5, kNoPosition or an offset before every function.
+    uint16_t FindGlobalFunctionNo(int slot, uint32_t offset) const;
     int GetFirstNpcChrNo() const;
     // 8 + the scene's NPC count.
     int GetMonsterChrBase() const;
-    // The 32-byte monster-symbol placement record; null when slot 0 holds no
-    // such record.
-    const uint8_t* GetMonsterDef(int index) const;
+
+    // --- Range checks and party lookups (cscript_checks.cpp) --------------------------------------
+    // Each answers whether the number is valid; an invalid one goes to the
+    // debug message list and the assertion box "ALERT2".
+    bool __CHR_THREAD_NO_OK_AL(uint8_t thread);
+    bool __SCP_CHR_NO_OK_AL(uint16_t chr);
+    bool __SCP_MAIN_PARTY_CHR_NO_OK_AL(uint16_t chr);
+    bool __SCP_QUEST_NO_OK_AL(uint16_t quest);
+    static bool IsMainPartyChrNo(uint16_t chr);
+    // The first party-list position of a character; 255 when absent and for
+    // 255 itself.
+    int FindPartySlot(uint16_t chr) const;
+    bool IsInParty(uint16_t chr) const;
+    // A playable character standing at party position 4 or 5.
+    bool IsPartySlot4Or5(uint16_t chr) const;
+    // Animation `anime` and frame 0 on every party member's character;
+    // answers how many.
+    int ResetPartyChips(uint16_t anime);
+
+    // --- Party and partner routines (cscript_party.cpp) -------------------------------------------
+    // Empties the party list and frees the party's works (none without
+    // character works).
+    void ClearParty(int32_t ignored, uint8_t removePacks);
+    // Party entry i; 255 for i outside 0-7.
+    int GetPartyMember(int i) const;
+    // Entries before the first 255.
+    int GetPartyMemberNum() const;
+    // How many of the first four party-list entries are playable
+    // characters (below 12).
+    int GetFrontMemberNum() const;
+    // Entries of 12 and more, 255 not counted.
+    int GetGuestMemberNum() const;
+    int GetPartySlot(uint16_t chr) const;
+    void SetPartner(uint16_t chr, int slot);
+    // The partner slot of an actor code 238-245; 255 for 255; 0 with a
+    // debug line for any other code.
+    int GetPartner(int code) const;
+    int FindPartner(uint16_t chr) const;
+    int RemovePartner(uint16_t chr);
+    void ClearPartners();
+    // Into the first empty slot of first..last: answers the character, or
+    // last + 1 when none is empty.
+    int AddPartner(uint16_t chr, int first, int last);
+    // The first character work of the character; 255 when none.
+    int GetWorkIndexOfChr(uint16_t chr) const;
+    // The character work of a scene character; null past m_ChrWorkNum.
+    ChrWork* GetChrWork(int chr) const;
+    ObjectWork* GetObjectWork(int chr) const;
+
+    // --- Character routines (cscript_chr.cpp) ------------------------------------------------------
+    // Frame n and its float copy n x 10.
+    static void SetChrAnimePattern(ChrWork* chr, int n);
+    // Facing, yaw and the object's move yaw := angle, unless the facing is
+    // locked (flag 0x2). Answers chr.
+    ChrWork* SetChrDirection(ChrWork* chr, float angle);
+    // Turns at once toward another character (toward 0, 0 without one).
+    void TurnToChrNow(ObjectWork* object, const ObjectWork* other);
+    // Turns at once toward a point (x, y).
+    void TurnToPointNow(ObjectWork* object, const float* point);
+
+    // --- Work values (cscript_work.cpp) -------------------------------------------------------------
+    // System work n; unknown numbers read 0 and ignore writes.
+    int32_t GetSystemWork(uint8_t n) const;
+    void SetSystemWork(uint8_t n, int32_t v);
+    // Character work field i of the resolved scene character; lengths in
+    // thousandths. 0 in scan mode, past the characters and for unknown
+    // fields; writes there change nothing.
+    int32_t GetChrWorkValue(uint16_t chr, uint8_t i) const;
+    void SetChrWorkValue(uint16_t chr, uint8_t i, int32_t v);
+    // Saved work 0-7; other numbers read 0 and drop writes, logged.
+    int32_t GetSavedWork(uint8_t n) const;
+    void SetSavedWork(uint8_t n, int32_t v);
+
+    // --- Sound lists and BGM replacement (cscript_sound.cpp) ---------------------------------------
+    static constexpr int kSoundNameBytes = 64;
+    // (from, to) into the first pair holding `from` or free; (0, 0) clears
+    // every pair; a full table keeps its pairs ("replace bgm is failed").
+    void SetBgmReplace(int16_t from, int16_t to);
+    // The replacement of `from`, or 0.
+    int16_t GetBgmReplace(int16_t from) const;
+    // The scene's sound-file list (entries of kSoundNameBytes in a block the
+    // caller frees with CPU::Del): an empty entry, the seven scene effects
+    // and the battle map's pack list when one is set. Answers the count.
+    int LoadMapSE(char** list, int* count);
+    // Every non-empty entry not ending in "vag" goes to the bank loader.
+    int SendSoundNames(const char* list, int count);
+
+    // --- Preloader services (cscript_preload.cpp) -------------------------------------------------
+    // The preloader's class of a command.
+    static PreCommand CommandOf(uint8_t opcode);
+    bool IsSceneThreadActive() const;
     // The pack request of the script commands: -1 no such pack or a free
     // slot, 0 requested or still loading, 1 on memory whole (touched and
     // marked in use), 2 on memory as an archive.
@@ -77,25 +239,6 @@ public:
     int CheckPackReady(const char* path, uint32_t key, uint16_t subKey, uint8_t kind, int first,
                        int last, int type);
 
-    // The name of a scenario file id into `out` (at least 9 bytes): the kind
-    // letter of "0atcrme", the file number in four hexadecimal digits and,
-    // when the sub-file number is not 0, "_" and that digit; "" for a kind
-    // of 7 or more. Answers out.
-    static char* MakeScnFileName(uint32_t id, char* out);
-    // Enters the scene of a map at an entry point. Answers 0.
-    int Entry(int32_t map, int32_t entry, int32_t flags);
-    // The engine's reset at a new game state, and its release at shutdown.
-    void Reset();
-    void Release();
-    // Frees the engine's work block (shutdown).
-    void FreeWork();
-    // Releases the scene's characters and objects at a scene change.
-    void ReleaseSceneObject();
-    // Reads the system script. Answers 1 when it was read; until the script
-    // engine exists it never is (0), and the log says whether the file was
-    // there.
-    [[nodiscard]] int LoadSysScript(const char* path);
-
     // The scene's look points: 36-byte records (x, up, y and radius as
     // 32-bit thousandths, flags at offset 28); record n is talk target
     // 128 + n. Null and 0 while no scenario has filled them.
@@ -104,20 +247,49 @@ public:
 
     // A character's text: reuses the pool window of the same speaker, else
     // takes the first free one, else takes window 7 over (revealed at once,
-    // reported). Answers the pointer behind the text's end byte. In skip
+    // reported). Answers the pointer behind the text's end byte. In scan
     // mode the text is only walked.
     const char* OpenPopupMessage(ChrWork* owner, const char* name, const char* text);
 
-    // The code of script slots 0-5 (null and 0 while empty).
-    const uint8_t* m_apScript[kScriptSlots];
-    uint32_t m_anScriptSize[kScriptSlots];
+    // The global object's parts (BindGlobal).
+    CSSaveData* m_SaveData;
+    CGameClock* m_pClock;
+    CGlobal* m_pGlobal;
+    CWindow* m_Window;
+    CTexMgr_Y* m_TexMgr;
+    CSeMgr* m_Se;
+
+    // The code of script slots 0-6 (null and 0 while empty).
+    const uint8_t* m_apScript[kAllSlots];
+    uint32_t m_anScriptSize[kAllSlots];
+    uint8_t m_btReserveMask; // bit n: slot n lives in the reserve heap
+    uint32_t m_dwEntry;      // offset of the current entry record in slot 0
+    int32_t m_anModelId[kModelIds]; // the scene's character model ids, -1 free
+    int32_t m_nResult;              // the command result register
+    int32_t m_nLastFileId;          // -1 or 0xFFFF force a full entry
+    int32_t m_nPrevEntryNo;
+    uint8_t m_nTransition;  // scene-change kind
+    int8_t m_cRunMode;      // 2 while the pack tool walks the scripts
+    uint8_t m_btScriptsLoaded;
     uint8_t m_bSceneChange; // set while the scene changes
     const uint8_t* m_pLookPoints;
     int32_t m_nLookPoints;
-    uint8_t m_bSkipMode;    // while set the character texts are only walked
-    CWindow* m_pContext;    // the drawing context of the pool windows; null: the shell's
+    CWindow* m_pContext; // the drawing context of the pool windows; null: the shell's
 
 private:
-    // The script's header word at `offset`; 0 when the script is shorter.
+    // The script's 16-bit header word at `offset`; 0 when the slot is empty
+    // or shorter.
     uint32_t HeaderWord16(int slot, uint32_t offset) const;
+    // Record n of the slot-0 table whose offset and count the header gives.
+    const uint8_t* SceneRecord(uint32_t offsetField, uint32_t countField, uint32_t size,
+                               int n) const;
+    // The local number of the function of a slot holding the offset; -1
+    // when none does.
+    int FunctionHolding(int slot, uint32_t offset) const;
+    // System work 0: the entry number, entry record 0 current with its
+    // angle word negated.
+    void SetEntryFromSave(int32_t v);
+    // Loads one file into a slot; see ScriptLoad.
+    int LoadSlot(int slot, uint32_t id, uint32_t* reserveUsed);
+    void FreeSlot(int slot);
 };

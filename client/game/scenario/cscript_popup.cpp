@@ -16,7 +16,7 @@ constexpr int kTakenOver = CGlobal::kPopups - 1;
 const char* CScript::OpenPopupMessage(ChrWork* owner, const char* name, const char* text)
 {
     CGlobal& g = *g_pGlobal;
-    if (m_bSkipMode != 0) {
+    if (m_cRunMode == 2) {
         return g.m_MainMessage.SkipText(text);
     }
     CWindow* context = m_pContext != nullptr ? m_pContext : &g.m_Window;

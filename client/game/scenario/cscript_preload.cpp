@@ -5,7 +5,6 @@
 #include "game/scenario/cscript.h"
 #include "system/ccc.h"
 #include "system/csafefile.h"
-#include "system/le_bytes.h"
 #include "system/pack_cache_link.h"
 
 namespace {
@@ -55,82 +54,9 @@ PreCommand CScript::CommandOf(uint8_t opcode)
     }
 }
 
-uint32_t CScript::HeaderWord16(int slot, uint32_t offset) const
-{
-    if (slot < 0 || slot >= kScriptSlots || m_apScript[slot] == nullptr ||
-        uint64_t{offset} + 2 > m_anScriptSize[slot]) {
-        return 0;
-    }
-    return ReadLE16(m_apScript[slot] + offset);
-}
-
-int CScript::GetFunctionCount(int slot) const
-{
-    const uint32_t table = HeaderWord16(slot, kFunctionTable);
-    const uint32_t bytes = HeaderWord16(slot, kFunctionTableSize);
-    if (table == 0 || uint64_t{table} + bytes > m_anScriptSize[slot]) {
-        return 0;
-    }
-    return static_cast<int>(bytes / 4);
-}
-
-uint16_t CScript::GetGlobalFunctionNo(int slot, int n) const
-{
-    if (slot < 0 || slot >= kScriptSlots) {
-        return kNoEvent;
-    }
-    int number = 1 + n;
-    for (int i = 0; i < slot; ++i) {
-        number += GetFunctionCount(i);
-    }
-    return static_cast<uint16_t>(number);
-}
-
-int CScript::GetFunctionIndex(int slot, uint32_t offset) const
-{
-    const int count = GetFunctionCount(slot);
-    if (offset == kNoPosition || count == 0) {
-        return 0;
-    }
-    const uint8_t* table = m_apScript[slot] + HeaderWord16(slot, kFunctionTable);
-    int found = count - 1;
-    for (int i = 0; i < count; ++i) {
-        const uint32_t start = ReadLE32(table + 4 * i);
-        const uint32_t end = i + 1 < count ? ReadLE32(table + 4 * (i + 1)) : m_anScriptSize[slot];
-        if (offset >= start && offset < end) {
-            found = i;
-            break;
-        }
-    }
-    return found;
-}
-
 bool CScript::IsSceneThreadActive() const
 {
     return g_pGlobal->m_SaveData.m_SceneThread.m_bActive != 0;
-}
-
-int CScript::GetFirstNpcChrNo() const
-{
-    return g_pGlobal->m_SaveData.m_btFirstNpc;
-}
-
-int CScript::GetMonsterChrBase() const
-{
-    return 8 + static_cast<int>(HeaderWord16(0, kNpcCount) & 0xFF);
-}
-
-const uint8_t* CScript::GetMonsterDef(int index) const
-{
-    if (m_apScript[0] == nullptr || m_anScriptSize[0] < kHeaderSize || index < 0 ||
-        index >= m_apScript[0][kMonsterCount]) {
-        return nullptr;
-    }
-    const uint64_t at = HeaderWord16(0, kMonsterRecords) + uint64_t{kMonsterDefSize} * index;
-    if (at + kMonsterDefSize > m_anScriptSize[0]) {
-        return nullptr;
-    }
-    return m_apScript[0] + at;
 }
 
 int CScript::RequestPack(uint32_t key, uint16_t subKey, uint8_t kind, int first, int last, int mode,

@@ -303,14 +303,15 @@ TEST_F(StartUpTest, DataRootThatIsNoFolderIsNamedOnce)
     }
 }
 
-TEST_F(StartUpTest, SystemScriptFoundButNotReadAnswersNothingRead)
+TEST_F(StartUpTest, SystemScriptFailingItsCheckLeavesSlot6Empty)
 {
     m_folder.WriteFile("data/scena/00sys.bin", "script");
     int scriptRead = -1;
     CapturedOutput out =
         Capture([&] { scriptRead = m_g->m_Script.LoadSysScript("./data/scena/00sys.bin"); });
     EXPECT_EQ(scriptRead, 0);
-    EXPECT_NE(out.log.find("CScript::LoadSysScript: ./data/scena/00sys.bin found but not read"),
+    EXPECT_EQ(m_g->m_Script.m_apScript[CScript::kSysSlot], nullptr);
+    EXPECT_NE(out.log.find("CScript::LoadSysScript: ./data/scena/00sys.bin not read"),
               std::string::npos)
         << out.log;
 }

@@ -20,4 +20,24 @@ TEST(CScriptNames, ScenarioFileNamesOfIds)
     }
 }
 
+TEST(CScriptNames, IdsOfNames)
+{
+    struct Case {
+        const char* name;
+        int32_t id;
+    };
+    const Case cases[] = {
+        {"a0000", 0x21100000}, {"m3000", 0x21530000}, {"t0100_3", 0x21201000},
+        {"t0100", 0x21201000}, {"x0100", -1},         {"T0100", -1},
+        {"", -1},              {"eABcd", 0x216ABCD0},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(CScript::ScnNameToFileId(c.name), c.id) << c.name;
+    }
+    EXPECT_EQ(CScript::GetScnFileId("m30001234"), 0x21530000) << "only the first five characters";
+    char out[16];
+    EXPECT_STREQ(CScript::MakeScnFileName(0x21301232, out), "c0123_2");
+    EXPECT_STREQ(CScript::MakeScnFileName(0x21100000, out), "a0000");
+}
+
 } // namespace

@@ -17,6 +17,20 @@ constexpr const char* kBoxFunction = "OutputDebugWindowAl";
 
 } // namespace
 
+void ShowAlertBox(const char* source, int line, const char* function, const char* message)
+{
+    char text[kBoxBytes];
+    // A long message is cut to the box's 255 characters.
+    const int composed = std::snprintf(text, sizeof(text), "%s(%d)\n%s\n\n%s\n※[キャンセル] で強制終了",
+                                       source, line, function, message);
+    DebugPrint("ALERT2: %s%s", message, composed >= kBoxBytes ? " (cut in the box)\n" : "");
+    int answer =
+        CWindow::MessageBox("ALERT2", text, HostMessageBoxButtons::RetryCancel, kHostIdRetry);
+    if (answer == kHostIdCancel) {
+        std::_Exit(EXIT_FAILURE);
+    }
+}
+
 void OutputDebugWindowAl(const char* format, ...)
 {
     char message[kBoxBytes];
@@ -24,15 +38,5 @@ void OutputDebugWindowAl(const char* format, ...)
     va_start(args, format);
     std::vsnprintf(message, sizeof(message), format, args);
     va_end(args);
-    char text[kBoxBytes];
-    // A long message is cut to the box's 255 characters.
-    const int composed =
-        std::snprintf(text, sizeof(text), "%s(%d)\n%s\n\n%s\n※[キャンセル] で強制終了", kBoxSource,
-                      kBoxLine, kBoxFunction, message);
-    DebugPrint("ALERT2: %s%s", message, composed >= kBoxBytes ? " (cut in the box)\n" : "");
-    int answer =
-        CWindow::MessageBox("ALERT2", text, HostMessageBoxButtons::RetryCancel, kHostIdRetry);
-    if (answer == kHostIdCancel) {
-        std::_Exit(EXIT_FAILURE);
-    }
+    ShowAlertBox(kBoxSource, kBoxLine, kBoxFunction, message);
 }

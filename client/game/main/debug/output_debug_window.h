@@ -5,3 +5,7 @@
 // the caller, which goes on; Cancel ends the program at once. Without a
 // display the box is logged and answers Retry.
 void OutputDebugWindowAl(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+// The same box for a message already formatted, naming the caller's source
+// path, line and function.
+void ShowAlertBox(const char* source, int line, const char* function, const char* message);

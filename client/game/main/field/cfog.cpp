@@ -18,6 +18,16 @@ void CFog::SetColor(float r, float g, float b, float a)
     }
 }
 
+float CFog::GetNear() const
+{
+    return m_pParam != nullptr ? m_pParam->m_fNear : 0.0f;
+}
+
+float CFog::GetFar() const
+{
+    return m_pParam != nullptr ? m_pParam->m_fFar : 0.0f;
+}
+
 void CFog::SetNear(float value)
 {
     if (m_pParam != nullptr) {

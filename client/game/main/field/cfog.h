@@ -14,6 +14,9 @@ public:
     void SetNear(float value);
     void SetFar(float value);
     void SetDensity(float value);
+    // The start and end distances of the bound record (0 without one).
+    float GetNear() const;
+    float GetFar() const;
     void Apply();
 
     stFogParam* m_pParam;

@@ -31,6 +31,8 @@ public:
         kTypeNone = 255,
     };
 
+    // The transition kind the next scene change uses.
+    void SetTransitionType(uint8_t kind) { m_nType = kind; }
     // Every slot empty; the fade opaque black and idle, style 3.
     void Init();
     // Every slot empty with shifts -1 and name counters 0.

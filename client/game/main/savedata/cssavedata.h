@@ -226,6 +226,10 @@ public:
     uint32_t m_dwMapKey;
     uint16_t m_awChrPackNo[kChrPackNumbers];
     uint8_t m_btFirstNpc;
+    // Script values kept in memory only (no field of the save record).
+    int32_t m_BgmOverride;    // the scene's BGM when not 0
+    int32_t m_SysWord78;
+    int32_t m_ScriptWords[3]; // system work 121-123
 
 private:
     static uint32_t ModeTest(uint32_t word, uint32_t mask);

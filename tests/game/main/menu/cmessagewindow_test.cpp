@@ -235,11 +235,11 @@ TEST_F(MessageTest, ScanModeOnlyWalksTheText)
               text.c_str() + text.size() + 1);
     EXPECT_FALSE(m_g->IsWindowListed(&window));
     m_g->m_bScanMode = 0;
-    m_g->m_Script.m_bSkipMode = 1;
+    m_g->m_Script.m_cRunMode = 2;
     EXPECT_EQ(m_g->m_Script.OpenPopupMessage(nullptr, "", text.c_str()),
               text.c_str() + text.size() + 1);
     EXPECT_EQ(m_g->m_apPopup[0], nullptr);
-    m_g->m_Script.m_bSkipMode = 0;
+    m_g->m_Script.m_cRunMode = 0;
     window.Release();
 }
 
