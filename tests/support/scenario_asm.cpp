@@ -171,6 +171,8 @@ void Assembler::Expression(const std::string& text)
         const auto op = kOperators.find(token);
         if (op != kOperators.end()) {
             U8(op->second);
+        } else if (token.back() == ':') {
+            m_labels[token.substr(0, token.size() - 1)] = Here();
         } else if (token.front() == '{' && token.back() == '}') {
             U8(0x1C);
             Line(token.substr(1, token.size() - 2));

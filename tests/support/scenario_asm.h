@@ -13,7 +13,7 @@
 // and expressions in brackets written in reverse Polish order, e.g.
 // `[w3 5 +]`: numbers, wN work value, fN flag, sN system work, vN saved
 // work, cN.I character work, rand, result-pushing inline commands
-// `{name operands}`, and the operators == != < > <= >= ! && & | + - neg ^
+// `{name operands}`, labels `name:`, and the operators == != < > <= >= ! && & | + - neg ^
 // * / % = *= /= %= += -= &= ^= |= ~ (and #N for a raw code).
 // `fork chr thread` and `fork_loop chr thread` open a block closed by a line
 // `end`: a fork block ends with the end command; a looping block goes back

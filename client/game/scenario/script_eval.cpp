@@ -221,8 +221,6 @@ void CScript::SCP_GETACTOR(uint16_t* actor, ScriptThread* thread)
             g_pGlobal->m_Debug.AddMessage(line, 1);
         }
         result = index == 255 ? 0 : static_cast<uint16_t>(index);
-    } else {
-        return;
     }
     if (result >= g_pGlobal->m_SaveData.m_ChrWorkNum) {
         ActorAlert("GetActor chr no hen!!\n");
