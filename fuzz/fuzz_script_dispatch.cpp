@@ -10,7 +10,7 @@
 #include <cstring>
 #include <vector>
 
-#include "fuzz_lent_bytes.h"
+#include "fuzz_global.h"
 #include "game/main/cglobal.h"
 #include "game/scenario/cscript.h"
 #include "game/scenario/script_thread.h"
@@ -24,15 +24,7 @@ constexpr int kMaxFunctions = 1 + 4 * kCharacters;
 
 CGlobal* Global()
 {
-    static CGlobal* s_global = [] {
-        StartFileLayer(kArenaBytes);
-        CGlobal* global = NewGlobal();
-        if (global == nullptr) {
-            std::abort();
-        }
-        return global;
-    }();
-    return s_global;
+    return FuzzGlobal(kArenaBytes);
 }
 
 void Run(CGlobal* g, std::vector<ChrWork>& chr, std::vector<ObjectWork>& object, int8_t mode)

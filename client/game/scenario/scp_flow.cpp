@@ -11,6 +11,20 @@ namespace {
 
 constexpr uint8_t kAllThreads = 255;
 constexpr int kMaxDepth = 3;
+constexpr uint32_t kWordCommandSize = 3; // opcode and a 16-bit operand
+
+// The 16-bit operand of a flag command; false (the thread ended, logged)
+// when it lies past the script.
+bool WordOperand(CScript& script, ScriptThread* thread, const char* name, uint16_t* value)
+{
+    ScriptOperands in = script.OperandsOf(thread);
+    *value = in.U16();
+    if (!in.Ok()) {
+        script.OperandFault(thread, name);
+        return false;
+    }
+    return true;
+}
 
 } // namespace
 
@@ -252,71 +266,66 @@ int CScript::scp_stop_thread(ScriptThread* thread)
 
 int CScript::scp_set_flag(ScriptThread* thread)
 {
-    ScriptOperands in = OperandsOf(thread);
-    const uint16_t flag = in.U16();
-    if (!in.Ok()) {
-        return OperandFault(thread, "scp_set_flag");
+    uint16_t flag = 0;
+    if (!WordOperand(*this, thread, "scp_set_flag", &flag)) {
+        return 0;
     }
     if (m_cRunMode == 0) {
         g_pGlobal->m_SaveData.SetFlag(flag);
     }
-    thread->m_dwPc = in.Position();
+    thread->m_dwPc += kWordCommandSize;
     return 1;
 }
 
 int CScript::scp_clear_flag(ScriptThread* thread)
 {
-    ScriptOperands in = OperandsOf(thread);
-    const uint16_t flag = in.U16();
-    if (!in.Ok()) {
-        return OperandFault(thread, "scp_clear_flag");
+    uint16_t flag = 0;
+    if (!WordOperand(*this, thread, "scp_clear_flag", &flag)) {
+        return 0;
     }
     if (m_cRunMode == 0) {
         g_pGlobal->m_SaveData.ClearFlag(flag);
     }
-    thread->m_dwPc = in.Position();
+    thread->m_dwPc += kWordCommandSize;
     return 1;
 }
 
 int CScript::scp_test_flag(ScriptThread* thread)
 {
-    ScriptOperands in = OperandsOf(thread);
-    const uint16_t flag = in.U16();
-    if (!in.Ok()) {
-        return OperandFault(thread, "scp_test_flag");
+    uint16_t flag = 0;
+    if (!WordOperand(*this, thread, "scp_test_flag", &flag)) {
+        return 0;
     }
     if (m_cRunMode == 0) {
         g_pGlobal->m_SaveData.TestFlag(flag);
     }
-    thread->m_dwPc = in.Position();
+    thread->m_dwPc += kWordCommandSize;
     return 1;
 }
 
 int CScript::scp_wait_flag_clear(ScriptThread* thread)
 {
-    ScriptOperands in = OperandsOf(thread);
-    const uint16_t flag = in.U16();
-    if (!in.Ok()) {
-        return OperandFault(thread, "scp_wait_flag_clear");
+    uint16_t flag = 0;
+    if (!WordOperand(*this, thread, "scp_wait_flag_clear", &flag)) {
+        return 0;
     }
     if (m_cRunMode == 0 && g_pGlobal->m_SaveData.TestFlag(flag) != 0) {
         return 0;
     }
-    thread->m_dwPc = in.Position();
+    thread->m_dwPc += kWordCommandSize;
     return 1;
 }
 
 int CScript::scp_wait_flag_set(ScriptThread* thread)
 {
-    ScriptOperands in = OperandsOf(thread);
-    const uint16_t flag = in.U16();
-    if (!in.Ok()) {
-        return OperandFault(thread, "scp_wait_flag_set");
+    uint16_t flag = 0;
+    if (!WordOperand(*this, thread, "scp_wait_flag_set", &flag)) {
+        return 0;
     }
     if (m_cRunMode == 0 && g_pGlobal->m_SaveData.TestFlag(flag) == 0) {
         return 0;
     }
-    thread->m_dwPc = in.Position();
+    thread->m_dwPc += kWordCommandSize;
     return 1;
 }
 

@@ -16,10 +16,7 @@ constexpr uint32_t kForkSkip = 6;        // the caller continues block size + 6 
 constexpr uint32_t kForkLoopSkip = 11;   // ... + 11 after a looping fork
 constexpr uint8_t kRegisterIndex = 50;   // the character work index of the thread's register
 constexpr uint8_t kEventSettleFrames = 3;
-
-} // namespace
-
-namespace {
+constexpr uint32_t kChrThreadCommandSize = 4; // opcode, character, thread
 
 // Forks the block after a fork command onto thread `number` of `actor`:
 // the target becomes a copy of the caller standing at the block, marked
@@ -72,6 +69,45 @@ bool ChrThreadOperands(CScript& script, ScriptThread* thread, const char* name, 
     return true;
 }
 
+// Suspends or resumes thread `number` (255: all four) of a character; a
+// suspension also sets the character's animation frame to 0.
+int SetSuspended(CScript& script, ScriptThread* thread, const char* name, bool suspend)
+{
+    uint16_t actor = 0;
+    uint8_t number = 0;
+    if (!ChrThreadOperands(script, thread, name, &actor, &number)) {
+        return 0;
+    }
+    thread->m_dwPc += kChrThreadCommandSize;
+    if (script.m_cRunMode != 0) {
+        return 1;
+    }
+    script.SCP_GETACTOR(&actor, thread);
+    ObjectWork* object = script.GetObjectWork(actor);
+    if (!script.__SCP_CHR_NO_OK_AL(actor) || object == nullptr) {
+        return 1;
+    }
+    auto apply = [&](ScriptThread* target) {
+        if (suspend) {
+            script.SuspendThread(target);
+        } else {
+            script.ResumeThread(target);
+        }
+    };
+    if (number == kAllThreads) {
+        for (ScriptThread& target : object->m_aThread) {
+            apply(&target);
+        }
+    } else if (script.__CHR_THREAD_NO_OK_AL(number)) {
+        apply(&object->m_aThread[number]);
+    }
+    ChrWork* chr = script.GetChrWork(actor);
+    if (suspend && chr != nullptr) {
+        CScript::SetChrAnimePattern(chr, 0);
+    }
+    return 1;
+}
+
 } // namespace
 
 int CScript::scp_fork(ScriptThread* thread)
@@ -100,7 +136,7 @@ int CScript::scp_wait_thread(ScriptThread* thread)
             }
         }
     }
-    thread->m_dwPc += 4;
+    thread->m_dwPc += kChrThreadCommandSize;
     return 1;
 }
 
@@ -134,57 +170,12 @@ int CScript::scp_event(ScriptThread* thread)
 
 int CScript::scp_suspend_thread(ScriptThread* thread)
 {
-    uint16_t actor = 0;
-    uint8_t number = 0;
-    if (!ChrThreadOperands(*this, thread, "scp_suspend_thread", &actor, &number)) {
-        return 0;
-    }
-    thread->m_dwPc += 4;
-    if (m_cRunMode != 0) {
-        return 1;
-    }
-    SCP_GETACTOR(&actor, thread);
-    ObjectWork* object = GetObjectWork(actor);
-    if (!__SCP_CHR_NO_OK_AL(actor) || object == nullptr) {
-        return 1;
-    }
-    if (number == kAllThreads) {
-        for (ScriptThread& target : object->m_aThread) {
-            SuspendThread(&target);
-        }
-    } else if (__CHR_THREAD_NO_OK_AL(number)) {
-        SuspendThread(&object->m_aThread[number]);
-    }
-    if (ChrWork* chr = GetChrWork(actor)) {
-        SetChrAnimePattern(chr, 0);
-    }
-    return 1;
+    return SetSuspended(*this, thread, "scp_suspend_thread", true);
 }
 
 int CScript::scp_resume_thread(ScriptThread* thread)
 {
-    uint16_t actor = 0;
-    uint8_t number = 0;
-    if (!ChrThreadOperands(*this, thread, "scp_resume_thread", &actor, &number)) {
-        return 0;
-    }
-    thread->m_dwPc += 4;
-    if (m_cRunMode != 0) {
-        return 1;
-    }
-    SCP_GETACTOR(&actor, thread);
-    ObjectWork* object = GetObjectWork(actor);
-    if (!__SCP_CHR_NO_OK_AL(actor) || object == nullptr) {
-        return 1;
-    }
-    if (number == kAllThreads) {
-        for (ScriptThread& target : object->m_aThread) {
-            ResumeThread(&target);
-        }
-    } else if (__CHR_THREAD_NO_OK_AL(number)) {
-        ResumeThread(&object->m_aThread[number]);
-    }
-    return 1;
+    return SetSuspended(*this, thread, "scp_resume_thread", false);
 }
 
 int CScript::scp_reserved_4d(ScriptThread* thread)

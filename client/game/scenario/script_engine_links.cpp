@@ -97,46 +97,35 @@ int32_t CScript::GetSavedWork(int n) const
     return g_pGlobal->m_SaveData.m_SavedWork[n];
 }
 
-int32_t CScript::GetSystemWork(int n)
+int32_t CScript::GetSystemWork(int)
 {
     static bool s_reported = false;
     DebugPrintOnce(s_reported, "CScript::GetSystemWork: not built yet, 0 read\n");
-    (void)n;
     return 0;
 }
 
-void CScript::SetSystemWork(int n, int32_t value)
+void CScript::SetSystemWork(int, int32_t)
 {
     static bool s_reported = false;
     DebugPrintOnce(s_reported, "CScript::SetSystemWork: not built yet, nothing written\n");
-    (void)n;
-    (void)value;
 }
 
-int32_t CScript::Get_ChrWork(uint16_t actor, int index, ScriptThread* thread)
+int32_t CScript::Get_ChrWork(uint16_t, int, ScriptThread*)
 {
     static bool s_reported = false;
     DebugPrintOnce(s_reported, "CScript::Get_ChrWork: not built yet, 0 read\n");
-    (void)actor;
-    (void)index;
-    (void)thread;
     return 0;
 }
 
-void CScript::Set_ChrWork(uint16_t actor, int index, int32_t value, ScriptThread* thread)
+void CScript::Set_ChrWork(uint16_t, int, int32_t, ScriptThread*)
 {
     static bool s_reported = false;
     DebugPrintOnce(s_reported, "CScript::Set_ChrWork: not built yet, nothing written\n");
-    (void)actor;
-    (void)index;
-    (void)value;
-    (void)thread;
 }
 
 void CScript::NewSceneInit(uint32_t id, uint8_t entry, uint8_t change, uint8_t flag,
-                           ScriptThread* thread)
+                           ScriptThread*)
 {
     DebugPrint("CScript::NewSceneInit(%x, %d, %d, %d): the map change is not built yet\n", id,
                entry, change, flag);
-    (void)thread;
 }
