@@ -144,9 +144,10 @@ public:
     ScriptOperands OperandsOf(const ScriptThread* thread) const;
     // Ends a thread whose command's operands ran past its script. Answers 0.
     int OperandFault(ScriptThread* thread, const char* command);
-    // Tells the preloader that a thread's event finished (an unforked
-    // thread of a loaded slot, pack mode 0x20, not scanning).
-    void EventFinishCue(const ScriptThread* thread);
+    // Tells the preloader that a thread's event finished: an unforked
+    // thread of a loaded slot, not scanning, and a pack-mode word with a bit
+    // of `packModeBits` (the commands ask for 0x20, the dispatcher for any).
+    void EventFinishCue(const ScriptThread* thread, uint32_t packModeBits = 0x20);
     // Whether the scene's header names a map (threads run only then).
     bool HasSceneMap() const;
     // Commands and motion processes not built yet: logged, the thread ends

@@ -181,9 +181,9 @@ bool CScript::HasSceneMap() const
     return code != nullptr && size > kMapPath && code[kMapPath] != 0;
 }
 
-void CScript::EventFinishCue(const ScriptThread* thread)
+void CScript::EventFinishCue(const ScriptThread* thread, uint32_t packModeBits)
 {
-    if ((g_pGlobal->m_dwPackMode & kPackModeEvents) == 0 || m_cRunMode != 0 ||
+    if ((g_pGlobal->m_dwPackMode & packModeBits) == 0 || m_cRunMode != 0 ||
         (thread->m_btState & (ScriptThread::kThreadForked | ScriptThread::kThreadForkedLoop)) != 0 ||
         thread->m_btScript >= kScriptSlots || m_apScript[thread->m_btScript] == nullptr) {
         return;
@@ -245,9 +245,7 @@ void CScript::EventStart(ScriptThread* thread, int slot, int function, uint16_t 
 int CScript::ExecCommand(ScriptThread* thread)
 {
     if (thread->m_dwPc == kNoPosition) {
-        if (g_pGlobal->m_dwPackMode != 0) {
-            EventFinishCue(thread);
-        }
+        EventFinishCue(thread, UINT32_MAX);
         ClearThread(thread);
         return 0;
     }
