@@ -122,7 +122,14 @@ int32_t CScript::EvalExpression(ScriptOperands& in, ScriptThread* thread, int32_
     EvalStack stack;
     stack.Push(initial);
     CSSaveData& save = g_pGlobal->m_SaveData;
-    while (in.Ok()) {
+    // Inline jumps can turn an expression into a loop: a turn's worth of
+    // codes ends it.
+    for (uint32_t codes = 0; in.Ok(); ++codes) {
+        if (codes == kTurnLimit) {
+            DebugPrint("EvalExpression: %u codes without an end, thread ended\n", kTurnLimit);
+            in.Seek(UINT32_MAX);
+            break;
+        }
         const uint8_t code = in.U8();
         if (!in.Ok()) {
             break;

@@ -92,6 +92,17 @@ TEST_F(ScriptEval, LimitsAndUnknownCodesAreLoggedNotFatal)
     }
 }
 
+TEST_F(ScriptEval, AnExpressionLoopingThroughAnInlineJumpEndsItsThread)
+{
+    Load(0, {"set_work 0 [back: {goto back}]\nidle"});
+    ScriptThread& t = Start(0, 0, 0);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(Script().ExecCommand(&t), 0);
+    const std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(t.m_bActive, 0);
+    EXPECT_NE(log.find("codes without an end"), std::string::npos) << log;
+}
+
 TEST_F(ScriptEval, InlineCommandsRunAndPushTheResultRegister)
 {
     Script().m_nResult = 42;
