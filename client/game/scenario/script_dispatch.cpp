@@ -15,8 +15,8 @@
 
 namespace {
 
-constexpr uint32_t kFunctionTable = 0x42;
-constexpr uint32_t kFunctionTableSize = 0x44;
+constexpr uint32_t kTableField = 0x42;
+constexpr uint32_t kTableSizeField = 0x44;
 constexpr uint32_t kMapPath = 0x0A;
 constexpr uint32_t kPackModeEvents = 0x20;
 constexpr int32_t kEvFinishFrames = 300;
@@ -145,11 +145,11 @@ bool CScript::FunctionStart(int slot, int n, uint32_t* start) const
 {
     uint32_t size = 0;
     const uint8_t* code = SlotCode(slot, &size);
-    if (code == nullptr || n < 0 || size < kFunctionTableSize + 2) {
+    if (code == nullptr || n < 0 || size < kTableSizeField + 2) {
         return false;
     }
-    const uint32_t table = ReadLE16(code + kFunctionTable);
-    const uint32_t count = ReadLE16(code + kFunctionTableSize) / 4;
+    const uint32_t table = ReadLE16(code + kTableField);
+    const uint32_t count = ReadLE16(code + kTableSizeField) / 4;
     const uint64_t entry = uint64_t{table} + 4 * uint64_t(n);
     if (static_cast<uint32_t>(n) >= count || entry + 4 > size) {
         return false;
