@@ -57,7 +57,7 @@ void Setup()
     // One text command per face, a wait between them.
     std::string code;
     for (int i = 0; i < kFaces; ++i) {
-        code += Op(CScript::scp_text) + Op(CScript::scp_wait_text_key);
+        code += Op(CScript::Opcode::scp_text) + Op(CScript::Opcode::scp_wait_text_key);
     }
     g_script = WriteScript({code});
     const uint32_t start = g_script.starts[0];

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "fuzz_global.h"
 #include "fuzz_lent_bytes.h"
 #include "game/main/cglobal.h"
 
@@ -17,15 +18,7 @@ constexpr int32_t kArenaBytes = 64 * 1024 * 1024;
 
 CGlobal* Global()
 {
-    static CGlobal* s_global = [] {
-        StartFileLayer(kArenaBytes);
-        CGlobal* global = NewGlobal();
-        if (global == nullptr) {
-            std::abort();
-        }
-        return global;
-    }();
-    return s_global;
+    return FuzzGlobal(kArenaBytes);
 }
 
 } // namespace

@@ -17,8 +17,8 @@ namespace {
 
 constexpr uint32_t kPreloadWord = 0xF5A;
 constexpr uint32_t kTarget = 0x21530010; // "m3001"
-constexpr uint8_t kWaitFade = CScript::scp_wait_fade;
-constexpr uint8_t kCall = CScript::scp_call;
+constexpr uint8_t kWaitFade = CScript::Opcode::scp_wait_fade;
+constexpr uint8_t kCall = CScript::Opcode::scp_call;
 
 struct Req {
     int first;
@@ -40,7 +40,7 @@ protected:
                   CSSaveData::kNoChrPack);
         // Function 0: wait_fade at 0, call at 1, wait_fade at 2, sleep 3000
         // at 3, the rest wait_fade.
-        SetScript({Op(kWaitFade) + Op(kCall) + Op(kWaitFade) + Op16(CScript::scp_sleep, 3000) +
+        SetScript({Op(kWaitFade) + Op(kCall) + Op(kWaitFade) + Op16(CScript::Opcode::scp_sleep, 3000) +
                    std::string(8, static_cast<char>(kWaitFade))});
     }
     void TearDown() override

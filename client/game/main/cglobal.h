@@ -471,6 +471,9 @@ public:
     // Set while a section is initialised, re-initialised, and a countdown
     // after a scene event starts or a battle ends.
     uint8_t m_abSectionMark[3];
+    // Set by the scripts: the field's next map update refreshes the map
+    // objects from their linked characters, then clears it.
+    uint8_t m_bMapObjectRefresh;
     ObjectWork* m_pObjectWork; // the scene's objects; null without a scene
     ChrWork* m_pChrWork;
     int32_t m_nObjectCount;

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "game/scenario/script_operands.h"
 #include "system/preload_thread.h"
 
 class CGameClock;
@@ -12,6 +13,7 @@ class CTexMgr_Y;
 class CWindow;
 struct ChrWork;
 struct ObjectWork;
+struct ScriptThread;
 
 // The scenario script engine: the scene's scenario files in script slots
 // 0-5 and the system script in slot 6, the scene's tables inside slot 0,
@@ -38,24 +40,26 @@ public:
     static constexpr uint32_t kMonsterDefSize = 32;
 
     // Opcodes of the commands whose handlers the preloader tells apart.
-    static constexpr uint8_t scp_call = 0x05;
-    static constexpr uint8_t scp_sleep = 0x08;
-    static constexpr uint8_t scp_wait_fade = 0x0D;
-    static constexpr uint8_t scp_battle = 0x0F;
-    static constexpr uint8_t scp_wait_bgm = 0x22;
-    static constexpr uint8_t scp_execute = 0x44;
-    static constexpr uint8_t scp_wait_thread = 0x48;
-    static constexpr uint8_t scp_event = 0x4A;
-    static constexpr uint8_t scp_text = 0x55;
-    static constexpr uint8_t scp_wait_text_key = 0x59;
-    static constexpr uint8_t scp_wait_text_close = 0x5A;
-    static constexpr uint8_t scp_chr_text = 0x5C;
-    static constexpr uint8_t scp_named_text = 0x5D;
-    static constexpr uint8_t scp_wait_menu = 0x5F;
-    static constexpr uint8_t scp_wait_mapobj = 0x79;
-    static constexpr uint8_t scp_wait_effect = 0x89;
-    static constexpr uint8_t scp_use_item = 0xBB;
-    static constexpr uint8_t scp_portrait_wait = 0xCA;
+    struct Opcode {
+        static constexpr uint8_t scp_call = 0x05;
+        static constexpr uint8_t scp_sleep = 0x08;
+        static constexpr uint8_t scp_wait_fade = 0x0D;
+        static constexpr uint8_t scp_battle = 0x0F;
+        static constexpr uint8_t scp_wait_bgm = 0x22;
+        static constexpr uint8_t scp_execute = 0x44;
+        static constexpr uint8_t scp_wait_thread = 0x48;
+        static constexpr uint8_t scp_event = 0x4A;
+        static constexpr uint8_t scp_text = 0x55;
+        static constexpr uint8_t scp_wait_text_key = 0x59;
+        static constexpr uint8_t scp_wait_text_close = 0x5A;
+        static constexpr uint8_t scp_chr_text = 0x5C;
+        static constexpr uint8_t scp_named_text = 0x5D;
+        static constexpr uint8_t scp_wait_menu = 0x5F;
+        static constexpr uint8_t scp_wait_mapobj = 0x79;
+        static constexpr uint8_t scp_wait_effect = 0x89;
+        static constexpr uint8_t scp_use_item = 0xBB;
+        static constexpr uint8_t scp_portrait_wait = 0xCA;
+    };
 
     // --- The engine object (cscript.cpp) -----------------------------------------------------------
     // Game-data start: drops the party, empties the scene's slots, clears
@@ -238,6 +242,117 @@ public:
     // available. Type 0 asks the archive without waiting.
     int CheckPackReady(const char* path, uint32_t key, uint16_t subKey, uint8_t kind, int first,
                        int last, int type);
+
+    // --- Threads and dispatcher (script_dispatch.cpp) ----------------------------------------------
+    // A command handler: 1 the thread goes on this turn, 0 it yields.
+    using Handler = int (CScript::*)(ScriptThread*);
+    // A motion process of the thread's state.
+    using Process = void (CScript::*)(ScriptThread*);
+    static constexpr int kCommands = 256;
+    static constexpr int kProcesses = 20;
+    static constexpr uint8_t kProcNone = 2;
+    // Commands one thread may run in one turn; more end the thread (a loop
+    // without a yield).
+    static constexpr uint32_t kTurnLimit = 65536;
+    static constexpr int kSceneCharacters = 128;
+    static constexpr uint16_t kNoActor = 0xFFFF;
+    static constexpr uint16_t kSysActor = 255;
+
+    // The handler of an opcode; null for the 32 opcodes without a command.
+    static Handler CommandHandler(uint8_t opcode);
+    static Process ProcessHandler(uint8_t state);
+    void ClearThread(ScriptThread* thread);
+    // Starts function `function` of `slot` on the thread. A slot or function
+    // of 0xFF does nothing; a slot above 6, an empty slot or a function past
+    // the slot's table leaves the thread cleared (logged).
+    void EventStart(ScriptThread* thread, int slot, int function, uint16_t actor, int notify);
+    void RunThreads();
+    void RunThread(ScriptThread* thread);
+    int ExecCommand(ScriptThread* thread);
+    void RunProcesses(int pass);
+    void CheckScriptThread(ScriptThread* thread);
+    int RunSysFunction(int n);
+    void SuspendThread(ScriptThread* thread);
+    void ResumeThread(ScriptThread* thread);
+    // The scene's trigger test of each frame.
+    void CheckTriggers();
+    // The code of a slot 0-6 and its size; null (size 0) when empty.
+    const uint8_t* SlotCode(int slot, uint32_t* size) const;
+    // The start of function n of a slot; false when the slot is empty or
+    // its table has no entry n inside the file.
+    bool FunctionStart(int slot, int n, uint32_t* start) const;
+    // The operands of the thread's command: from pc + 1 in its slot's code.
+    ScriptOperands OperandsOf(const ScriptThread* thread) const;
+    // Ends a thread whose command's operands ran past its script. Answers 0.
+    int OperandFault(ScriptThread* thread, const char* command);
+    // Tells the preloader that a thread's event finished: an unforked
+    // thread of a loaded slot, not scanning, and a pack-mode word with a bit
+    // of `packModeBits` (the commands ask for 0x20, the dispatcher for any).
+    void EventFinishCue(const ScriptThread* thread, uint32_t packModeBits = 0x20);
+    // Whether the scene's header names a map (threads run only then).
+    bool HasSceneMap() const;
+    // Commands and motion processes not built yet: logged, the thread ends
+    // or its process is left.
+    int scp_not_built(ScriptThread* thread);
+    void ProcNone(ScriptThread* thread);
+    void ProcNotBuilt(ScriptThread* thread);
+
+    uint8_t m_bPackHold;     // set while a thread waits for a pack: only such threads run
+    uint8_t m_btInlineDepth; // inline commands of expressions running inside each other
+
+    // --- Expression evaluator and actors (script_eval.cpp) -----------------------------------------
+    static constexpr int kEvalStack = 100;
+    static constexpr int kInlineDepthLimit = 8;
+    // Evaluates the expression after the thread's pc; pc then lies past
+    // its end code. A fault ends the thread (pc 0xFFFFFFFF) and answers 0.
+    int32_t EvalExpression(ScriptThread* thread, int32_t initial);
+    // The same over a handler's reader, which ends past the end code.
+    int32_t EvalExpression(ScriptOperands& in, ScriptThread* thread, int32_t initial);
+    void SCP_GETACTOR(uint16_t* actor, ScriptThread* thread);
+
+    // --- Character work values with actor operands (script_engine_links.cpp) ---------------------
+    // The actor resolved through SCP_GETACTOR, then the character work value
+    // (0 in scan mode).
+    int32_t Get_ChrWork(uint16_t actor, int index, ScriptThread* thread);
+    void Set_ChrWork(uint16_t actor, int index, int32_t value, ScriptThread* thread);
+    // The map change of a new-scene command.
+    void NewSceneInit(uint32_t id, uint8_t entry, uint8_t change, uint8_t flag,
+                      ScriptThread* thread);
+
+    // --- Flow-control, thread, flag and wait commands (scp_flow.cpp) -------------------------------
+    int scp_end(ScriptThread* thread);
+    int scp_return(ScriptThread* thread);
+    int scp_if(ScriptThread* thread);
+    int scp_goto(ScriptThread* thread);
+    int scp_switch(ScriptThread* thread);
+    int scp_call(ScriptThread* thread);
+    int scp_new_scene(ScriptThread* thread);
+    int scp_idle(ScriptThread* thread);
+    int scp_sleep(ScriptThread* thread);
+    int scp_wait_frame(ScriptThread* thread);
+    int scp_execute(ScriptThread* thread);
+    int scp_stop_thread(ScriptThread* thread);
+    int scp_set_flag(ScriptThread* thread);
+    int scp_clear_flag(ScriptThread* thread);
+    int scp_test_flag(ScriptThread* thread);
+    int scp_wait_flag_clear(ScriptThread* thread);
+    int scp_wait_flag_set(ScriptThread* thread);
+    int scp_wait_work(ScriptThread* thread);
+
+    // --- Thread and variable commands (scp_thread.cpp) ---------------------------------------------
+    int scp_fork(ScriptThread* thread);
+    int scp_fork_loop(ScriptThread* thread);
+    int scp_wait_thread(ScriptThread* thread);
+    int scp_refresh_mapobj(ScriptThread* thread);
+    int scp_event(ScriptThread* thread);
+    int scp_suspend_thread(ScriptThread* thread);
+    int scp_resume_thread(ScriptThread* thread);
+    int scp_reserved_4d(ScriptThread* thread);
+    int scp_set_work(ScriptThread* thread);
+    int scp_reserved_4f(ScriptThread* thread);
+    int scp_set_system_work(ScriptThread* thread);
+    int scp_reserved_51(ScriptThread* thread);
+    int scp_set_chr_work(ScriptThread* thread);
 
     // The scene's look points: 36-byte records (x, up, y and radius as
     // 32-bit thousandths, flags at offset 28); record n is talk target

@@ -17,37 +17,37 @@ constexpr uint32_t kBigMapPack = 0xC0000;
 PreCommand CScript::CommandOf(uint8_t opcode)
 {
     switch (opcode) {
-    case scp_text:
-    case scp_chr_text:
-    case scp_named_text:
+    case Opcode::scp_text:
+    case Opcode::scp_chr_text:
+    case Opcode::scp_named_text:
         return PreCommand::Text;
-    case scp_call:
+    case Opcode::scp_call:
         return PreCommand::Call;
-    case scp_execute:
+    case Opcode::scp_execute:
         return PreCommand::Execute;
-    case scp_event:
+    case Opcode::scp_event:
         return PreCommand::Event;
-    case scp_wait_thread:
+    case Opcode::scp_wait_thread:
         return PreCommand::WaitThread;
-    case scp_wait_fade:
+    case Opcode::scp_wait_fade:
         return PreCommand::WaitFade;
-    case scp_wait_bgm:
+    case Opcode::scp_wait_bgm:
         return PreCommand::WaitBgm;
-    case scp_wait_text_key:
+    case Opcode::scp_wait_text_key:
         return PreCommand::WaitTextKey;
-    case scp_wait_text_close:
+    case Opcode::scp_wait_text_close:
         return PreCommand::WaitTextClose;
-    case scp_wait_menu:
-    case scp_wait_mapobj:
-    case scp_wait_effect:
+    case Opcode::scp_wait_menu:
+    case Opcode::scp_wait_mapobj:
+    case Opcode::scp_wait_effect:
         return PreCommand::WaitOther;
-    case scp_battle:
+    case Opcode::scp_battle:
         return PreCommand::Battle;
-    case scp_portrait_wait:
+    case Opcode::scp_portrait_wait:
         return PreCommand::PortraitWait;
-    case scp_use_item:
+    case Opcode::scp_use_item:
         return PreCommand::UseItem;
-    case scp_sleep:
+    case Opcode::scp_sleep:
         return PreCommand::Sleep;
     default:
         return PreCommand::Other;

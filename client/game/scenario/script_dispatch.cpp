@@ -1,0 +1,434 @@
+// The scenario threads: starting and clearing them, the per-frame runner in
+// its fixed order, one command's dispatch through the command table, the
+// motion-process pass, the check of restored threads and the system-script
+// runs of the menus.
+#include <array>
+#include <cstring>
+
+#include "game/main/cglobal.h"
+#include "game/main/debug/output_debug_window.h"
+#include "game/scenario/cscript.h"
+#include "game/scenario/script_commands.h"
+#include "game/scenario/script_thread.h"
+#include "system/debug_print.h"
+#include "system/le_bytes.h"
+
+namespace {
+
+constexpr uint32_t kTableField = 0x42;
+constexpr uint32_t kTableSizeField = 0x44;
+constexpr uint32_t kMapPath = 0x0A;
+constexpr uint32_t kPackModeEvents = 0x20;
+constexpr int32_t kEvFinishFrames = 300;
+constexpr uint32_t kModeEventNoTriggers = 0x80 | 0x100;
+// The object work's map-object link byte (255: the character is linked to
+// no placed map object).
+constexpr int kMapObjectLink = 0;
+constexpr uint8_t kNoLink = 255;
+
+using Handler = CScript::Handler;
+
+std::array<Handler, CScript::kCommands> BuildCommands()
+{
+    std::array<Handler, CScript::kCommands> table{};
+    for (int op = 0; op < CScript::kCommands; ++op) {
+        if (kScriptCommandNames[op] != nullptr) {
+            table[op] = &CScript::scp_not_built;
+        }
+    }
+    const std::pair<uint8_t, Handler> built[] = {
+        {0x00, &CScript::scp_end},
+        {0x01, &CScript::scp_return},
+        {0x02, &CScript::scp_if},
+        {0x03, &CScript::scp_goto},
+        {0x04, &CScript::scp_switch},
+        {0x05, &CScript::scp_call},
+        {0x06, &CScript::scp_new_scene},
+        {0x07, &CScript::scp_idle},
+        {0x08, &CScript::scp_sleep},
+        {0x28, &CScript::scp_wait_frame},
+        {0x44, &CScript::scp_execute},
+        {0x45, &CScript::scp_stop_thread},
+        {0x46, &CScript::scp_fork},
+        {0x47, &CScript::scp_fork_loop},
+        {0x48, &CScript::scp_wait_thread},
+        {0x49, &CScript::scp_refresh_mapobj},
+        {0x4A, &CScript::scp_event},
+        {0x4B, &CScript::scp_suspend_thread},
+        {0x4C, &CScript::scp_resume_thread},
+        {0x4D, &CScript::scp_reserved_4d},
+        {0x4E, &CScript::scp_set_work},
+        {0x4F, &CScript::scp_reserved_4f},
+        {0x50, &CScript::scp_set_system_work},
+        {0x51, &CScript::scp_reserved_51},
+        {0x52, &CScript::scp_set_chr_work},
+        {0xA9, &CScript::scp_set_flag},
+        {0xAA, &CScript::scp_clear_flag},
+        {0xAB, &CScript::scp_test_flag},
+        {0xAC, &CScript::scp_wait_flag_clear},
+        {0xAD, &CScript::scp_wait_flag_set},
+        {0xAE, &CScript::scp_wait_work},
+    };
+    for (const auto& [op, handler] : built) {
+        table[op] = handler;
+    }
+    return table;
+}
+
+const std::array<Handler, CScript::kCommands> kCommandTable = BuildCommands();
+
+std::array<CScript::Process, CScript::kProcesses> BuildProcesses()
+{
+    std::array<CScript::Process, CScript::kProcesses> table{};
+    for (int state = CScript::kProcNone + 1; state < CScript::kProcesses; ++state) {
+        table[state] = &CScript::ProcNotBuilt;
+    }
+    table[CScript::kProcNone] = &CScript::ProcNone;
+    return table;
+}
+
+const std::array<CScript::Process, CScript::kProcesses> kProcessTable = BuildProcesses();
+
+bool IsProcessState(uint8_t state)
+{
+    return state >= CScript::kProcNone && state < CScript::kProcesses;
+}
+
+bool IsSuspended(const ScriptThread& thread)
+{
+    return (thread.m_btFlags & ScriptThread::kFlagSuspended) != 0;
+}
+
+// The start of a thread: the fields a started function begins with.
+void BeginFunction(ScriptThread* thread, int slot, uint32_t start, uint16_t actor, int function)
+{
+    thread->m_btScript = static_cast<uint8_t>(slot);
+    thread->m_dwStart = start;
+    thread->m_dwPc = start;
+    thread->m_wActor = actor;
+    thread->m_bActive = ScriptThread::kStateRunning;
+    thread->m_ReturnStack.Push(-1);
+    thread->m_SlotStack.Push(-1);
+    std::memset(thread->m_anTime, 0, sizeof(thread->m_anTime));
+    std::memset(thread->m_awFacePos, 0, sizeof(thread->m_awFacePos));
+    std::memset(thread->m_awEventPos, 0, sizeof(thread->m_awEventPos));
+    thread->m_btDepth = 0;
+    thread->m_nFunction = static_cast<int16_t>(function);
+    thread->m_bLookAhead = 1;
+    thread->m_btFirstPass = 0;
+    thread->m_btState = 0;
+}
+
+} // namespace
+
+CScript::Handler CScript::CommandHandler(uint8_t opcode)
+{
+    return kCommandTable[opcode];
+}
+
+CScript::Process CScript::ProcessHandler(uint8_t state)
+{
+    return state < kProcesses ? kProcessTable[state] : nullptr;
+}
+
+const uint8_t* CScript::SlotCode(int slot, uint32_t* size) const
+{
+    if (slot < 0 || slot >= kAllSlots || m_apScript[slot] == nullptr) {
+        *size = 0;
+        return nullptr;
+    }
+    *size = m_anScriptSize[slot];
+    return m_apScript[slot];
+}
+
+bool CScript::FunctionStart(int slot, int n, uint32_t* start) const
+{
+    uint32_t size = 0;
+    const uint8_t* code = SlotCode(slot, &size);
+    if (code == nullptr || n < 0 || size < kTableSizeField + 2) {
+        return false;
+    }
+    const uint32_t table = ReadLE16(code + kTableField);
+    const uint32_t count = ReadLE16(code + kTableSizeField) / 4;
+    const uint64_t entry = uint64_t{table} + 4 * uint64_t(n);
+    if (static_cast<uint32_t>(n) >= count || entry + 4 > size) {
+        return false;
+    }
+    *start = ReadLE32(code + entry);
+    return true;
+}
+
+ScriptOperands CScript::OperandsOf(const ScriptThread* thread) const
+{
+    uint32_t size = 0;
+    const uint8_t* code = SlotCode(thread->m_btScript, &size);
+    const uint64_t first = uint64_t{thread->m_dwPc} + 1;
+    return ScriptOperands(code, size, first > size ? size + 1 : static_cast<uint32_t>(first));
+}
+
+int CScript::OperandFault(ScriptThread* thread, const char* command)
+{
+    DebugPrint("Actor %d: %s at %x: operands run past the end of script %d, thread ended\n",
+               thread->m_wActor, command, thread->m_dwPc, thread->m_btScript);
+    ClearThread(thread);
+    return 0;
+}
+
+bool CScript::HasSceneMap() const
+{
+    uint32_t size = 0;
+    const uint8_t* code = SlotCode(0, &size);
+    return code != nullptr && size > kMapPath && code[kMapPath] != 0;
+}
+
+void CScript::EventFinishCue(const ScriptThread* thread, uint32_t packModeBits)
+{
+    if ((g_pGlobal->m_dwPackMode & packModeBits) == 0 || m_cRunMode != 0 ||
+        (thread->m_btState & (ScriptThread::kThreadForked | ScriptThread::kThreadForkedLoop)) != 0 ||
+        thread->m_btScript >= kScriptSlots || m_apScript[thread->m_btScript] == nullptr) {
+        return;
+    }
+    const uint16_t number = GetGlobalFunctionNo(thread->m_btScript, thread->m_nFunction);
+    if (number != kNoEvent) {
+        g_pGlobal->m_PreLoader.SetEvFinishTimer(number, kEvFinishFrames);
+    }
+}
+
+void CScript::ClearThread(ScriptThread* thread)
+{
+    thread->m_bActive = ScriptThread::kStateIdle;
+    thread->m_btFlags = 0;
+    thread->m_dwPc = kNoPosition;
+    thread->m_btState = 0;
+    thread->m_ReturnStack.Clear();
+    thread->m_SlotStack.Clear();
+    thread->m_btDepth = 0;
+}
+
+void CScript::SuspendThread(ScriptThread* thread)
+{
+    thread->m_btFlags |= ScriptThread::kFlagSuspended;
+}
+
+void CScript::ResumeThread(ScriptThread* thread)
+{
+    thread->m_btFlags &= static_cast<uint8_t>(~ScriptThread::kFlagSuspended);
+}
+
+void CScript::EventStart(ScriptThread* thread, int slot, int function, uint16_t actor, int notify)
+{
+    DebugPrint("EventStart Actor %d Scp %d Func %d---------------------------------\n", actor, slot,
+               function);
+    if (slot == 0xFF || function == 0xFF) {
+        return;
+    }
+    ClearThread(thread);
+    uint32_t size = 0;
+    if (SlotCode(slot, &size) == nullptr) {
+        DebugPrint("Scp%d が指定されていますが、そのようなスクリプトは存在しません\n", slot);
+        return;
+    }
+    uint32_t start = 0;
+    if (!FunctionStart(slot, function, &start)) {
+        DebugPrint("EventStart: script %d has no function %d, nothing started\n", slot, function);
+        return;
+    }
+    BeginFunction(thread, slot, start, actor, function);
+    if (notify != 0 && (g_pGlobal->m_dwPackMode & kPackModeEvents) != 0) {
+        const uint16_t number = GetGlobalFunctionNo(slot, function);
+        if (number != kNoEvent) {
+            g_pGlobal->m_PreLoader.ResetEvFinishTimer(number);
+        }
+    }
+}
+
+int CScript::ExecCommand(ScriptThread* thread)
+{
+    if (thread->m_dwPc == kNoPosition) {
+        EventFinishCue(thread, UINT32_MAX);
+        ClearThread(thread);
+        return 0;
+    }
+    uint32_t size = 0;
+    const uint8_t* code = thread->m_btScript < kScriptSlots ? SlotCode(thread->m_btScript, &size)
+                                                            : nullptr;
+    if (code == nullptr) {
+        return 0;
+    }
+    if (thread->m_dwPc >= size) {
+        DebugPrint("Actor %d: pc %x lies past the end of script %d (%u bytes), thread ended\n",
+                   thread->m_wActor, thread->m_dwPc, thread->m_btScript, size);
+        ClearThread(thread);
+        return 0;
+    }
+    g_pGlobal->m_PreLoader.Update(thread);
+    const uint8_t opcode = code[thread->m_dwPc];
+    const Handler handler = kCommandTable[opcode];
+    if (handler == nullptr) {
+        // Logged once while the thread stands on the byte, not every frame.
+        if (thread->m_bLookAhead != 0) {
+            DebugPrint("Actor %d: Cmd %d : 未定義シナリオ制御命令を検出\n", thread->m_wActor,
+                       opcode);
+        }
+        thread->m_bLookAhead = 0;
+        return 0;
+    }
+    const uint32_t before = thread->m_dwPc;
+    const int result = (this->*handler)(thread);
+    thread->m_bLookAhead = thread->m_dwPc != before ? 1 : 0;
+    return result;
+}
+
+void CScript::RunThread(ScriptThread* thread)
+{
+    if (thread->m_bActive < ScriptThread::kStateRunning || IsSuspended(*thread)) {
+        return;
+    }
+    for (uint32_t count = 0; ExecCommand(thread) != 0;) {
+        if (++count >= kTurnLimit) {
+            DebugPrint("Actor %d: %u commands without a yield at %x in script %d, thread ended\n",
+                       thread->m_wActor, kTurnLimit, thread->m_dwPc, thread->m_btScript);
+            ClearThread(thread);
+            return;
+        }
+    }
+}
+
+void CScript::RunThreads()
+{
+    if (!HasSceneMap()) {
+        return;
+    }
+    CSSaveData& save = g_pGlobal->m_SaveData;
+    if ((save.m_Mode & kModeEventNoTriggers) != kModeEventNoTriggers) {
+        CheckTriggers();
+    }
+    const bool hold = m_bPackHold != 0;
+    int waiting = 0;
+    auto turn = [&](ScriptThread* thread) {
+        if (!hold || (thread->m_btState & ScriptThread::kThreadWaitsForPack) != 0) {
+            RunThread(thread);
+        }
+        if ((thread->m_btState & ScriptThread::kThreadWaitsForPack) != 0) {
+            ++waiting;
+        }
+    };
+    turn(&save.m_SceneThread);
+    const int characters = save.m_ObjectWork != nullptr
+                               ? std::min<int>(save.m_ObjectWorkNum, kSceneCharacters)
+                               : 0;
+    for (int chr = 0; chr < characters; ++chr) {
+        for (ScriptThread& thread : save.m_ObjectWork[chr].m_aThread) {
+            turn(&thread);
+        }
+    }
+    m_bPackHold = waiting != 0 ? 1 : 0;
+    uint8_t& settle = g_pGlobal->m_abSectionMark[2];
+    if (settle > 0) {
+        --settle;
+    }
+}
+
+void CScript::RunProcesses(int pass)
+{
+    if (!HasSceneMap()) {
+        return;
+    }
+    CSSaveData& save = g_pGlobal->m_SaveData;
+    if (pass == 1 && IsProcessState(save.m_SceneThread.m_bActive)) {
+        (this->*kProcessTable[save.m_SceneThread.m_bActive])(&save.m_SceneThread);
+    }
+    const int characters = save.m_ObjectWork != nullptr
+                               ? std::min<int>(save.m_ObjectWorkNum, kSceneCharacters)
+                               : 0;
+    for (int chr = 0; chr < characters; ++chr) {
+        ObjectWork& object = save.m_ObjectWork[chr];
+        const bool linked = object.m_abField[kMapObjectLink] != kNoLink;
+        if (linked != (pass == 0)) {
+            continue;
+        }
+        for (ScriptThread& thread : object.m_aThread) {
+            if (IsProcessState(thread.m_bActive) && !IsSuspended(thread)) {
+                (this->*kProcessTable[thread.m_bActive])(&thread);
+            }
+        }
+    }
+}
+
+void CScript::CheckScriptThread(ScriptThread* thread)
+{
+    if (thread->m_btScript >= kScriptSlots || thread->m_bActive == ScriptThread::kStateIdle) {
+        return;
+    }
+    const int function = thread->m_nFunction & 0xFF;
+    uint32_t start = 0;
+    const bool known = FunctionStart(thread->m_btScript, function, &start);
+    DebugPrint("CheckScriptThread Scp[%d] Func[%d] Base[%x][%x]\n", thread->m_btScript, function,
+               thread->m_dwStart, start);
+    if (known && start == thread->m_dwStart) {
+        return;
+    }
+    EventStart(thread, thread->m_btScript, function, thread->m_wActor, 0);
+    g_pGlobal->m_Debug.AddMessage(
+        "セーブデータが古い可能性があります。超常現象に注意してください。\n", 1);
+}
+
+int CScript::RunSysFunction(int n)
+{
+    ScriptThread thread;
+    std::memset(&thread, 0, sizeof(thread));
+    ClearThread(&thread);
+    uint32_t start = 0;
+    if (!FunctionStart(kSysSlot, n & 0xFF, &start)) {
+        DebugPrint("RunSysFunction: the system script has no function %d\n", n & 0xFF);
+        return 0;
+    }
+    BeginFunction(&thread, kSysSlot, start, kSysActor, n);
+    uint32_t size = 0;
+    const uint8_t* code = SlotCode(kSysSlot, &size);
+    for (uint32_t count = 0; count < kTurnLimit; ++count) {
+        if (thread.m_dwPc >= size || code == nullptr) {
+            if (thread.m_dwPc != kNoPosition) {
+                DebugPrint("RunSysFunction %d: pc %x lies past the system script\n", n,
+                           thread.m_dwPc);
+            }
+            return 0;
+        }
+        const Handler handler = kCommandTable[code[thread.m_dwPc]];
+        if (handler == nullptr || (this->*handler)(&thread) == 0) {
+            return 0;
+        }
+        code = SlotCode(kSysSlot, &size);
+    }
+    DebugPrint("RunSysFunction %d: %u commands without a yield, run ended\n", n, kTurnLimit);
+    return 0;
+}
+
+int CScript::scp_not_built(ScriptThread* thread)
+{
+    static std::array<bool, kCommands> s_reported{};
+    uint32_t size = 0;
+    const uint8_t* code = SlotCode(thread->m_btScript, &size);
+    const uint8_t opcode = code != nullptr && thread->m_dwPc < size ? code[thread->m_dwPc] : 0;
+    if (!s_reported[opcode]) {
+        s_reported[opcode] = true;
+        DebugPrint("%s: not built yet\n", kScriptCommandNames[opcode]);
+    }
+    ClearThread(thread);
+    return 0;
+}
+
+void CScript::ProcNone(ScriptThread*) {}
+
+void CScript::ProcNotBuilt(ScriptThread* thread)
+{
+    DebugPrint("Actor %d: motion process %d not built yet, the thread goes on\n",
+               thread->m_wActor, thread->m_bActive);
+    thread->m_bActive = ScriptThread::kStateRunning;
+}
+
+void CScript::CheckTriggers()
+{
+    static bool s_reported = false;
+    DebugPrintOnce(s_reported, "CScript::CheckTriggers: the scene's triggers are not built yet\n");
+}

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <cstdint>
+#include <cstdlib>
+
+#include "fuzz_lent_bytes.h"
+#include "game/main/cglobal.h"
+
+// The global object of a harness, made once over a started core and file
+// layer; a harness that cannot make it ends.
+inline CGlobal* FuzzGlobal(int32_t arenaBytes)
+{
+    static CGlobal* s_global = [arenaBytes] {
+        StartFileLayer(arenaBytes);
+        CGlobal* global = NewGlobal();
+        if (global == nullptr) {
+            std::abort();
+        }
+        return global;
+    }();
+    return s_global;
+}

@@ -1,0 +1,259 @@
+#include <gtest/gtest.h>
+
+#include "game/main/cglobal.h"
+#include "game/scenario/cscript.h"
+#include "support/log_lines.h"
+#include "support/scenario_asm.h"
+#include "support/script_scene_fixture.h"
+
+namespace {
+
+using ScriptDispatch = ScriptSceneTest;
+
+TEST(ScriptCommandTable, ExactlyTheThirtyTwoUnusedOpcodesAreEmpty)
+{
+    std::vector<int> empty;
+    for (int op = 0; op < CScript::kCommands; ++op) {
+        if (CScript::CommandHandler(static_cast<uint8_t>(op)) == nullptr) {
+            empty.push_back(op);
+        }
+    }
+    const std::vector<int> expected = {0x12, 0x18, 0x1C, 0x33, 0x34, 0x7A, 0x7B, 0x7C,
+                                       0x7E, 0x7F, 0x80, 0x81, 0x84, 0xBF, 0xC6, 0xCC,
+                                       0xD9, 0xDF, 0xE8, 0xE9, 0xEA, 0xEB, 0xEC, 0xF5,
+                                       0xF6, 0xF9, 0xFA, 0xFB, 0xFC, 0xFD, 0xFE, 0xFF};
+    EXPECT_EQ(empty, expected);
+    EXPECT_EQ(CScript::ProcessHandler(0), nullptr);
+    EXPECT_EQ(CScript::ProcessHandler(2), &CScript::ProcNone);
+}
+
+TEST_F(ScriptDispatch, ThreadsRunSceneFirstThenPartyThenNpcs)
+{
+    // Each thread appends its digit to work 0.
+    auto digit = [](int d) { return "set_work 0 [w0 10 * " + std::to_string(d) + " +]\nend"; };
+    Load(0, {digit(1), digit(2), digit(3), digit(4)});
+    Start(9, 0, 3); // an NPC: last
+    Start(1, 2, 2); // party 1 thread 2
+    Start(0, 3, 1); // party 0 thread 3 before party 1
+    Script().EventStart(&Scene(), 0, 0, CScript::kNoActor, 0);
+    Frame();
+    EXPECT_EQ(Work(0), 1234);
+    EXPECT_EQ(Scene().m_bActive, 0);
+}
+
+TEST_F(ScriptDispatch, EndClearsItsThreadAReturnAtDepthZeroLeavesItToTheDispatcher)
+{
+    Load(0, {"end", "return"});
+    ScriptThread& ended = Start(0, 0, 0);
+    ScriptThread& returned = Start(1, 0, 1);
+    ASSERT_EQ(Script().scp_return(&returned), 1);
+    EXPECT_EQ(returned.m_bActive, ScriptThread::kStateRunning);
+    EXPECT_EQ(returned.m_dwPc, CScript::kNoPosition) << "the start's -1 popped";
+    Frame();
+    EXPECT_EQ(ended.m_bActive, 0);
+    EXPECT_EQ(ended.m_dwPc, CScript::kNoPosition);
+    EXPECT_EQ(returned.m_bActive, 0) << "cleared when its pc of -1 comes up";
+}
+
+TEST_F(ScriptDispatch, AFourthNestedCallIsReportedAndItsReturnEndsTheThread)
+{
+    Load(0, {"call 0 1\nset_work 1 [1]\nreturn",
+             "call 0 2\nset_work 2 [1]\nreturn",
+             "call 0 3\nset_work 3 [1]\nreturn",
+             "call 0 4\nset_work 4 [1]\nreturn",
+             "wait_frame\nreturn"});
+    ScriptThread& t = Start(0, 0, 0);
+    Frame();
+    EXPECT_EQ(t.m_btDepth, 3);
+    EXPECT_EQ(t.m_nFunction, 4);
+    ASSERT_EQ(s_boxes.size(), 1u) << "the dropped return goes through the assertion box";
+    EXPECT_NE(s_boxes[0].find("scp_call"), std::string::npos);
+    Frame(); // function 4 returns into function 2: function 3's return was dropped
+    EXPECT_EQ(Work(4), 0);
+    EXPECT_EQ(Work(3), 1);
+    EXPECT_EQ(Work(2), 1);
+    EXPECT_EQ(Work(1), 1);
+    EXPECT_EQ(t.m_bActive, 0) << "the fourth return popped the start's -1";
+}
+
+TEST_F(ScriptDispatch, SleepCountsStepsAndTheNextCommandRunsAFrameLater)
+{
+    Load(0, {"sleep 100\nset_work 0 [1]\nidle", "sleep 0\nset_work 1 [1]\nidle"});
+    ScriptThread& t = Start(0, 0, 0);
+    Start(1, 0, 1);
+    Frame(33.0f);
+    EXPECT_EQ(t.m_bActive, ScriptThread::kStateTimedWait);
+    EXPECT_EQ(Work(1), 0) << "sleep 0 still yields once";
+    Frame(33.0f);
+    EXPECT_EQ(Work(1), 1);
+    Frame(34.0f);
+    EXPECT_EQ(t.m_bActive, ScriptThread::kStateRunning);
+    EXPECT_EQ(Work(0), 0);
+    Frame(33.0f);
+    EXPECT_EQ(Work(0), 1);
+}
+
+TEST_F(ScriptDispatch, AThreadWaitingForAPackHoldsTheOthersFromTheNextFrame)
+{
+    Load(0, {"top:\nset_work 0 [w0 1 +]\nwait_frame\ngoto top"});
+    ScriptThread& waiting = Start(0, 0, 0);
+    Start(1, 0, 0);
+    waiting.m_btState |= ScriptThread::kThreadWaitsForPack;
+    Frame();
+    EXPECT_EQ(Work(0), 2) << "both run in the first frame";
+    Frame();
+    EXPECT_EQ(Work(0), 3) << "only the waiting thread runs";
+    waiting.m_btState = 0;
+    Frame();
+    EXPECT_EQ(Work(0), 3) << "the hold of the frame before still stands";
+    Frame();
+    EXPECT_EQ(Work(0), 5);
+}
+
+TEST_F(ScriptDispatch, ASuspendedThreadRunsNeitherCommandsNorProcesses)
+{
+    Load(0, {"set_work 0 [1]\nidle"});
+    ScriptThread& t = Start(0, 0, 0);
+    Script().SuspendThread(&t);
+    Frame();
+    EXPECT_EQ(Work(0), 0);
+    t.m_bActive = 5; // a motion process not built yet sets 20 when it runs
+    Script().RunProcesses(1);
+    EXPECT_EQ(t.m_bActive, 5);
+    Script().ResumeThread(&t);
+    Script().RunProcesses(1);
+    EXPECT_EQ(t.m_bActive, ScriptThread::kStateRunning);
+    Frame();
+    EXPECT_EQ(Work(0), 1);
+}
+
+TEST_F(ScriptDispatch, SwitchCasesAndStopThreadOnItsOwnThread)
+{
+    Load(0, {"switch [5] none\nnone:\nset_work 0 [1]\nend",
+             "switch [-1] 0xFFFF:yes no\nno:\nend\nyes:\nset_work 1 [1]\nend",
+             "switch [65535] 7:no 0xFFFF:yes no\nno:\nend\nyes:\nset_work 2 [1]\nend",
+             "stop_thread 254 255\nset_work 3 [1]\nend",
+             "idle"});
+    Start(0, 0, 0);
+    Start(0, 1, 1);
+    Start(0, 2, 2);
+    ScriptThread& other = Start(1, 1, 4);
+    ScriptThread& self = Start(1, 0, 3);
+    Frame();
+    EXPECT_EQ(Work(0), 1) << "no cases: the default at once";
+    EXPECT_EQ(Work(1), 1) << "0xFFFF matches -1";
+    EXPECT_EQ(Work(2), 1) << "and 65535";
+    EXPECT_EQ(Work(3), 0) << "the stopping thread ended with the others";
+    EXPECT_EQ(self.m_bActive, 0);
+    EXPECT_EQ(other.m_bActive, 0);
+}
+
+TEST_F(ScriptDispatch, ForkBlocksContinueMarkAndActOnTheirActor)
+{
+    Load(0, {"fork 2 1\nset_work 0 [w0 1 +]\nend\nset_work 1 [1]\n"
+             "fork_loop 3 1\nset_work 2 [w2 1 +]\nwait_frame\nend\nset_work 3 [1]\nidle",
+             "fork 254 0\nset_work 4 [1]\nend\nset_work 5 [1]\nidle"});
+    ScriptThread& caller = Start(0, 0, 0);
+    Frame();
+    EXPECT_EQ(Work(1), 1);
+    EXPECT_EQ(Work(3), 1) << "the caller goes on after both blocks";
+    EXPECT_EQ(Work(0), 1) << "the forked thread ran after the caller in the same frame";
+    ScriptThread& looped = Thread(3, 1);
+    EXPECT_EQ(Thread(2, 1).m_bActive, 0) << "the fork block ended";
+    EXPECT_EQ(looped.m_btState, ScriptThread::kThreadForkedLoop);
+    EXPECT_EQ(looped.m_wActor, 3);
+    Frame();
+    Frame();
+    EXPECT_EQ(Work(2), 3) << "the looping block goes round once a frame";
+    EXPECT_EQ(caller.m_bActive, ScriptThread::kStateRunning);
+
+    testing::internal::CaptureStderr();
+    ScriptThread& self = Start(5, 0, 1);
+    Frame();
+    const std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(Work(4), 0) << "a fork onto the calling thread runs no block";
+    EXPECT_EQ(Work(5), 1) << "the caller goes on after the block";
+    EXPECT_EQ(self.m_btState, 0);
+    EXPECT_NE(log.find("onto its own thread"), std::string::npos) << log;
+}
+
+TEST_F(ScriptDispatch, RefreshYieldsEventSettlesAndRegisterAssignment)
+{
+    Load(0, {"refresh_mapobj\nset_work 0 [1]\nevent 0 1\nset_chr_work 5 50 [7]\nidle",
+             "set_work 1 [1]\nend"});
+    m_g->m_abSectionMark[0] = 1; // an init section runs
+    ScriptThread& t = Start(0, 0, 0);
+    Frame();
+    EXPECT_EQ(m_g->m_bMapObjectRefresh, 1);
+    EXPECT_EQ(Work(0), 0) << "the refresh costs a frame";
+    Frame();
+    EXPECT_EQ(m_g->m_abSectionMark[2], 2) << "settle count 3, counted down by the runner";
+    EXPECT_EQ(t.m_nRegister, 7);
+    EXPECT_EQ(Work(1), 0) << "the scene thread ran before the event started";
+    Frame();
+    EXPECT_EQ(Work(1), 1);
+    EXPECT_EQ(m_g->m_abSectionMark[2], 1);
+}
+
+TEST_F(ScriptDispatch, SysFunctionAndRestoredThreads)
+{
+    Load(0, {"wait_frame\nidle", "idle"});
+    Load(6, {"return\nset_work 0 [1]"});
+    EXPECT_EQ(Script().RunSysFunction(0), 0);
+    EXPECT_EQ(Work(0), 0) << "an at-once return runs one command";
+
+    ScriptThread& kept = Start(0, 0, 0);
+    Frame();
+    const uint32_t pc = kept.m_dwPc;
+    Script().CheckScriptThread(&kept);
+    EXPECT_EQ(kept.m_dwPc, pc) << "an unmoved function keeps its saved pc";
+    kept.m_dwStart += 1; // the function moved since the save
+    testing::internal::CaptureStderr();
+    Script().CheckScriptThread(&kept);
+    const std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(kept.m_dwPc, kept.m_dwStart);
+    EXPECT_EQ(kept.m_dwStart, pc - 1) << "restarted at the function's start";
+    EXPECT_NE(log.find("CheckScriptThread Scp[0] Func[0]"), std::string::npos) << log;
+}
+
+// Faults: each ends the thread or refuses with a log line; the game goes on.
+TEST_F(ScriptDispatch, BadCodeIsRefusedWithALogLine)
+{
+    Load(0, {"goto 5000", "byte 0x12", "call 7 0\ncall 0 9\nset_work 0 [1]\nidle",
+             "top:\nset_work 1 [w1 1 +]\ngoto top", "byte 0xA9 0x01"});
+    struct Case {
+        int function;
+        const char* logged;
+        uint8_t state; // after two frames
+    };
+    const Case cases[] = {
+        {0, "lies past the end of script 0", 0},
+        {1, "未定義シナリオ制御命令を検出", ScriptThread::kStateRunning},
+        {2, "refused", ScriptThread::kStateRunning},
+        {3, "commands without a yield", 0},
+        {4, "operands run past the end", 0},
+    };
+    for (const Case& c : cases) {
+        testing::internal::CaptureStderr();
+        ScriptThread& t = Start(c.function, 0, c.function);
+        Frame();
+        Frame();
+        const std::string log = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(t.m_bActive, c.state) << c.function;
+        EXPECT_EQ(CountOf(log, c.logged), c.function == 2 ? 2u : 1u) << log;
+        Script().ClearThread(&t);
+    }
+    EXPECT_EQ(Work(0), 1) << "refused calls go on after their operands";
+    EXPECT_EQ(Work(1), static_cast<int32_t>(CScript::kTurnLimit / 2));
+
+    testing::internal::CaptureStderr();
+    ScriptThread& t = Thread(0, 0);
+    t.m_bActive = ScriptThread::kStateRunning;
+    Script().EventStart(&t, 0, 9, 0, 0);
+    Script().EventStart(&t, 7, 0, 0, 0);
+    const std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(t.m_bActive, 0) << "a start past the table leaves the thread cleared";
+    EXPECT_EQ(CountOf(log, "has no function 9"), 1u) << log;
+}
+
+} // namespace

@@ -1,0 +1,344 @@
+#include "support/scenario_asm.h"
+
+#include <cctype>
+#include <cstdlib>
+#include <cstring>
+#include <sstream>
+
+namespace {
+
+// The operand row of each command: u8, u16, u32 (also a label), expr, and
+// the fork's chr/thread pair.
+struct Row {
+    const char* name;
+    uint8_t opcode;
+    const char* operands;
+};
+
+constexpr Row kRows[] = {
+    {"end", 0x00, ""},
+    {"return", 0x01, ""},
+    {"if", 0x02, "expr u32"},
+    {"goto", 0x03, "u32"},
+    {"switch", 0x04, "switch"},
+    {"call", 0x05, "u8 u8"},
+    {"new_scene", 0x06, "u32 u8 u8 u8"},
+    {"idle", 0x07, ""},
+    {"sleep", 0x08, "u16"},
+    {"wait_frame", 0x28, ""},
+    {"execute", 0x44, "u16 u8 u8 u8"},
+    {"stop_thread", 0x45, "u16 u8"},
+    {"fork", 0x46, "fork"},
+    {"fork_loop", 0x47, "fork"},
+    {"wait_thread", 0x48, "u16 u8"},
+    {"refresh_mapobj", 0x49, ""},
+    {"event", 0x4A, "u8 u8"},
+    {"suspend_thread", 0x4B, "u16 u8"},
+    {"resume_thread", 0x4C, "u16 u8"},
+    {"reserved_4d", 0x4D, ""},
+    {"set_work", 0x4E, "u16 expr"},
+    {"reserved_4f", 0x4F, ""},
+    {"set_system_work", 0x50, "u8 expr"},
+    {"reserved_51", 0x51, ""},
+    {"set_chr_work", 0x52, "u16 u8 expr"},
+    {"set_flag", 0xA9, "u16"},
+    {"clear_flag", 0xAA, "u16"},
+    {"test_flag", 0xAB, "u16"},
+    {"wait_flag_clear", 0xAC, "u16"},
+    {"wait_flag_set", 0xAD, "u16"},
+    {"wait_work", 0xAE, "u16 u16"},
+};
+
+const std::map<std::string, uint8_t> kOperators = {
+    {"==", 0x02}, {"!=", 0x03}, {"<", 0x04},   {">", 0x05},   {"<=", 0x06}, {">=", 0x07},
+    {"!", 0x08},  {"&&", 0x09}, {"&", 0x0A},   {"|", 0x0B},   {"+", 0x0C},  {"-", 0x0D},
+    {"neg", 0x0E}, {"^", 0x0F}, {"*", 0x10},   {"/", 0x11},   {"%", 0x12},  {"=", 0x13},
+    {"*=", 0x14}, {"/=", 0x15}, {"%=", 0x16},  {"+=", 0x17},  {"-=", 0x18}, {"&=", 0x19},
+    {"^=", 0x1A}, {"|=", 0x1B}, {"~", 0x1D},   {"rand", 0x22},
+};
+
+class Assembler {
+public:
+    explicit Assembler(uint32_t base) : m_base(base) {}
+
+    void Line(const std::string& line);
+    ScenarioCode Finish();
+
+private:
+    struct Fork {
+        size_t sizeAt;  // the block-size byte
+        uint32_t start; // the block's first byte
+        bool loop;
+    };
+
+    void Fail(const std::string& what)
+    {
+        if (m_error.empty()) {
+            m_error = what;
+        }
+    }
+    void U8(uint32_t v) { m_out.push_back(static_cast<uint8_t>(v)); }
+    void U16(uint32_t v)
+    {
+        U8(v & 0xFF);
+        U8(v >> 8);
+    }
+    void U32(uint32_t v)
+    {
+        U16(v & 0xFFFF);
+        U16(v >> 16);
+    }
+    uint32_t Here() const { return m_base + static_cast<uint32_t>(m_out.size()); }
+    // A number: decimal, 0x hexadecimal or negative.
+    uint32_t Number(const std::string& token);
+    void Target(const std::string& token);
+    void Expression(const std::string& text);
+    void Command(std::vector<std::string> tokens);
+
+    uint32_t m_base;
+    std::vector<uint8_t> m_out;
+    std::map<std::string, uint32_t> m_labels;
+    std::vector<std::pair<size_t, std::string>> m_fixups;
+    std::vector<Fork> m_forks;
+    std::string m_error;
+};
+
+// Splits a line at blanks, keeping [...] and {...} groups whole.
+std::vector<std::string> Tokens(const std::string& line)
+{
+    std::vector<std::string> out;
+    std::string token;
+    int depth = 0;
+    for (char c : line) {
+        if (c == '[' || c == '{') {
+            ++depth;
+        } else if ((c == ']' || c == '}') && depth > 0) {
+            --depth;
+        }
+        if ((c == ' ' || c == '\t') && depth == 0) {
+            if (!token.empty()) {
+                out.push_back(token);
+            }
+            token.clear();
+        } else {
+            token += c;
+        }
+    }
+    if (!token.empty()) {
+        out.push_back(token);
+    }
+    return out;
+}
+
+const Row* FindRow(const std::string& name)
+{
+    for (const Row& row : kRows) {
+        if (name == row.name) {
+            return &row;
+        }
+    }
+    return nullptr;
+}
+
+uint32_t Assembler::Number(const std::string& token)
+{
+    char* end = nullptr;
+    const long long value = std::strtoll(token.c_str(), &end, 0);
+    if (token.empty() || *end != '\0') {
+        Fail("not a number: " + token);
+        return 0;
+    }
+    return static_cast<uint32_t>(value);
+}
+
+void Assembler::Target(const std::string& token)
+{
+    if (!token.empty() && (std::isdigit(static_cast<unsigned char>(token[0])) != 0)) {
+        U32(Number(token));
+        return;
+    }
+    m_fixups.emplace_back(m_out.size(), token);
+    U32(0);
+}
+
+void Assembler::Expression(const std::string& text)
+{
+    if (text.size() < 2 || text.front() != '[' || text.back() != ']') {
+        Fail("not an expression: " + text);
+        return;
+    }
+    for (const std::string& token : Tokens(text.substr(1, text.size() - 2))) {
+        const auto op = kOperators.find(token);
+        if (op != kOperators.end()) {
+            U8(op->second);
+        } else if (token.back() == ':') {
+            m_labels[token.substr(0, token.size() - 1)] = Here();
+        } else if (token.front() == '{' && token.back() == '}') {
+            U8(0x1C);
+            Line(token.substr(1, token.size() - 2));
+        } else if (token.front() == '#') {
+            U8(Number(token.substr(1)));
+        } else if (token.front() == 'w' || token.front() == 'f') {
+            U8(token.front() == 'w' ? 0x1F : 0x1E);
+            U16(Number(token.substr(1)));
+        } else if (token.front() == 's' || token.front() == 'v') {
+            U8(token.front() == 's' ? 0x20 : 0x23);
+            U8(Number(token.substr(1)));
+        } else if (token.front() == 'c' && token.find('.') != std::string::npos) {
+            const size_t dot = token.find('.');
+            U8(0x21);
+            U16(Number(token.substr(1, dot - 1)));
+            U8(Number(token.substr(dot + 1)));
+        } else {
+            U8(0x00);
+            U32(Number(token));
+        }
+    }
+    U8(0x01);
+}
+
+void Assembler::Command(std::vector<std::string> tokens)
+{
+    const std::string name = tokens[0];
+    if (name == "byte") {
+        for (size_t i = 1; i < tokens.size(); ++i) {
+            U8(Number(tokens[i]));
+        }
+        return;
+    }
+    if (name == "end" && !m_forks.empty()) {
+        const Fork fork = m_forks.back();
+        m_forks.pop_back();
+        const uint32_t body = Here() - fork.start;
+        if (fork.loop) {
+            U8(0x03);
+            U32(fork.start);
+        }
+        U8(0x00);
+        m_out[fork.sizeAt] = static_cast<uint8_t>(body);
+        return;
+    }
+    const Row* row = FindRow(name);
+    if (row == nullptr) {
+        Fail("unknown command: " + name);
+        return;
+    }
+    U8(row->opcode);
+    const std::vector<std::string> kinds = Tokens(row->operands);
+    if (kinds.size() == 1 && kinds[0] == "switch") {
+        // switch [expr] value:label... default
+        if (tokens.size() < 3) {
+            Fail("switch needs an expression and a default");
+            return;
+        }
+        Expression(tokens[1]);
+        U8(static_cast<uint32_t>(tokens.size() - 3));
+        for (size_t i = 2; i + 1 < tokens.size(); ++i) {
+            const size_t colon = tokens[i].find(':');
+            U16(Number(tokens[i].substr(0, colon)));
+            Target(colon == std::string::npos ? "" : tokens[i].substr(colon + 1));
+        }
+        Target(tokens.back());
+        return;
+    }
+    if (kinds.size() == 1 && kinds[0] == "fork") {
+        if (tokens.size() != 3) {
+            Fail(name + " needs a character and a thread");
+            return;
+        }
+        U16(Number(tokens[1]));
+        U8(Number(tokens[2]));
+        m_forks.push_back({m_out.size(), Here() + 1, name == "fork_loop"});
+        U8(0);
+        return;
+    }
+    if (tokens.size() != kinds.size() + 1) {
+        Fail(name + ": wrong operand count");
+        return;
+    }
+    for (size_t i = 0; i < kinds.size(); ++i) {
+        const std::string& token = tokens[i + 1];
+        if (kinds[i] == "u8") {
+            U8(Number(token));
+        } else if (kinds[i] == "u16") {
+            U16(Number(token));
+        } else if (kinds[i] == "expr") {
+            Expression(token);
+        } else {
+            Target(token);
+        }
+    }
+}
+
+void Assembler::Line(const std::string& line)
+{
+    std::vector<std::string> tokens = Tokens(line.substr(0, line.find(';')));
+    if (tokens.empty()) {
+        return;
+    }
+    if (tokens.size() == 1 && tokens[0].back() == ':') {
+        m_labels[tokens[0].substr(0, tokens[0].size() - 1)] = Here();
+        return;
+    }
+    Command(tokens);
+}
+
+ScenarioCode Assembler::Finish()
+{
+    if (!m_forks.empty()) {
+        Fail("a fork block is not closed");
+    }
+    for (const auto& [at, label] : m_fixups) {
+        const auto found = m_labels.find(label);
+        if (found == m_labels.end()) {
+            Fail("unknown label: " + label);
+            continue;
+        }
+        for (int i = 0; i < 4; ++i) {
+            m_out[at + i] = static_cast<uint8_t>(found->second >> (8 * i));
+        }
+    }
+    return {m_out, m_labels, m_error};
+}
+
+} // namespace
+
+ScenarioCode AssembleScenario(const std::string& text, uint32_t base)
+{
+    Assembler assembler(base);
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);) {
+        assembler.Line(line);
+    }
+    return assembler.Finish();
+}
+
+std::vector<uint8_t> BuildScenarioFile(const std::vector<std::string>& functions,
+                                       std::string* error)
+{
+    constexpr uint32_t kHeader = 84;
+    std::vector<uint8_t> file(kHeader, 0);
+    std::memcpy(&file[0x00], "map", 3);
+    std::memcpy(&file[0x0A], "map.it3", 7);
+    const auto tableSize = static_cast<uint32_t>(4 * functions.size());
+    file[0x42] = kHeader & 0xFF;
+    file[0x43] = kHeader >> 8;
+    file[0x44] = tableSize & 0xFF;
+    file[0x45] = static_cast<uint8_t>(tableSize >> 8);
+    file.resize(kHeader + tableSize, 0);
+    for (size_t i = 0; i < functions.size(); ++i) {
+        const auto start = static_cast<uint32_t>(file.size());
+        ScenarioCode code = AssembleScenario(functions[i], start);
+        if (!code.error.empty()) {
+            if (error != nullptr) {
+                *error = "function " + std::to_string(i) + ": " + code.error;
+            }
+            return {};
+        }
+        for (int b = 0; b < 4; ++b) {
+            file[kHeader + 4 * i + b] = static_cast<uint8_t>(start >> (8 * b));
+        }
+        file.insert(file.end(), code.bytes.begin(), code.bytes.end());
+    }
+    return file;
+}
