@@ -205,6 +205,26 @@ public:
                      int reserved3, int capture);
     int RunModalWait(int capture, uint8_t keyMode, float timeMs, ModalWaitCheck check);
 
+    // --- Report popup (cglobal_report.cpp) -------------------------------------------------------
+    // Shows `text` in the report window and runs nested frames until input
+    // dismisses it (time 0) or `time` frames have been presented. Capture 0
+    // grabs the screen into capture slot 1 when it holds none, 1 always,
+    // other values never; a grab is released at the end. plainClear picks
+    // the cleared backdrop over the dimmed capture. Answers 0 when the
+    // report ended, else the code of the nested frame that stopped it.
+    int ShowReport(const char* text, int capture, int plainClear, int kind, uint32_t time);
+    // Formats (printf rules) into 256 bytes, cut there, and opens the
+    // report over the dimmed capture; it runs no loop.
+    void ReportF(const char* format, ...) __attribute__((format(printf, 2, 3)));
+    void CloseReport();
+    // 1 while the report window is shown and its fade-out has not ended.
+    int IsReportOpen() const;
+    void AddReportButton(int32_t texture, int32_t x, int32_t y, int32_t width, int32_t height,
+                         float uLeft, float vTop, float uRight, float vBottom);
+    // Closes the report and answers 1 on decide, cancel or a click of this
+    // step's menu word; else 0.
+    int PollReportClose();
+
     // --- Window list (cglobal_windows.cpp) -------------------------------------------------------
     void AddWindow(CRedraw* w, uint8_t autoRemove, uint8_t cancelAllowed);
     int BringWindowToTop(CRedraw* w);
