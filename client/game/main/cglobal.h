@@ -225,6 +225,15 @@ public:
     // step's menu word; else 0.
     int PollReportClose();
 
+    // --- Book reader (cglobal_book.cpp) ----------------------------------------------------------
+    // Shows entry `entry` of "text/t_book%02d._dt" page by page at (x, y)
+    // (16-bit unsigned), at least columns x lines big, until the player
+    // pages past its end or, with mayClose, cancels. Closing books 700 and
+    // 701 sets flags 576 and 577. Returns at once when the book cannot be
+    // read or has no such entry.
+    void ShowBook(uint32_t item, int32_t fileNumber, int32_t entry, int32_t mayClose, int32_t x,
+                  int32_t y, int32_t columns, int32_t lines);
+
     // --- Window list (cglobal_windows.cpp) -------------------------------------------------------
     void AddWindow(CRedraw* w, uint8_t autoRemove, uint8_t cancelAllowed);
     int BringWindowToTop(CRedraw* w);
