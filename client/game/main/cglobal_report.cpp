@@ -52,12 +52,11 @@ int CGlobal::ShowReport(const char* text, int capture, int plainClear, int kind,
             return code;
         }
         ModalCalcLayers(&active);
-        if (time != 0) {
-            done = m_Window.m_presentCount - start >= time;
-        } else {
-            done = (m_Pad.m_dwMenuWord & kDismissBits) != 0;
-        }
+        done = time == 0 && (m_Pad.m_dwMenuWord & kDismissBits) != 0;
         ModalFrameFinish(0);
+        // The frame just finished counts: the report ends after `time`
+        // presented frames, not one more.
+        done = done || (time != 0 && m_Window.m_presentCount - start >= time);
     }
     const int code = ModalLeave(0);
     releaseCapture();
