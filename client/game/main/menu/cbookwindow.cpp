@@ -167,6 +167,11 @@ const char* CBookWindow::OpenPage(int32_t x, int32_t y, int32_t minColumns, int3
     return behind;
 }
 
+const char* CBookWindow::LayoutPage(const char* text, int32_t sizeWindow)
+{
+    return LayoutInto(text, m_szPage, kPageBytes, sizeWindow, true);
+}
+
 void CBookWindow::NextPage()
 {
     if (m_pReveal == nullptr || GetWork() == nullptr) {

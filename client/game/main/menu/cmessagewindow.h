@@ -183,6 +183,13 @@ protected:
                              float scale, float widthFactor);
     // The palette colour n; 0 for numbers outside the palette.
     uint32_t TextColour(int32_t n) const;
+    // False when the window cannot draw; a closed window then forgets its
+    // text and leaves the list.
+    bool DrawableOrLeave();
+    // LayoutText into `buffer` of `bytes` bytes; wholePage lays a book
+    // page out by the book's rules.
+    const char* LayoutInto(const char* text, char* buffer, int32_t bytes, int32_t sizeWindow,
+                           bool wholePage);
 
     const char* m_pReveal = nullptr; // the first byte not yet revealed
     const char* m_pPage = nullptr;   // where the shown page starts

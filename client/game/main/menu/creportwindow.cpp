@@ -132,13 +132,7 @@ void CReportWindow::DrawWindowFrame()
 
 void CReportWindow::DrawMessage()
 {
-    if (m_ == nullptr || GetWork() == nullptr || m_pGlobal == nullptr) {
-        return;
-    }
-    if (m_->m_wFlags & kWorkClosed) {
-        m_pReveal = nullptr;
-        m_pPage = nullptr;
-        m_pGlobal->RemoveWindow(this);
+    if (!DrawableOrLeave()) {
         return;
     }
     DrawWindowFrame();
