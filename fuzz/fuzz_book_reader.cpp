@@ -2,7 +2,8 @@
 // cache's lending slot and read by the book reader through the file layer.
 // The entry is laid out into the page buffer, paged to its end (at most 64
 // pages) and drawn on a global object without a device, then the window is
-// released. Arena blocks left over abort the run.
+// released and the shell's end-of-frame pass run. Arena blocks left over
+// abort the run.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -52,6 +53,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         g->RemoveWindow(book.get());
         book->Release();
     }
+    // The end-of-frame pass frees the face read-ahead's block.
+    g->RunDeferredRequests();
     if (CPU::sm_totalcount != blocks) {
         std::abort();
     }
