@@ -5,7 +5,6 @@
 #include "game/main/menu/cmessagewindow.h"
 #include "game/main/menu/font_size_class.h"
 #include "game/main/menu/message_text_code.h"
-#include "game/main/menu/message_text_source.h"
 #include "system/debug_print.h"
 
 namespace {
@@ -21,6 +20,47 @@ constexpr int32_t kFaceMinColumns = 16;
 constexpr int32_t kNamePlate = 16;
 constexpr int32_t kFollowOff = 100;
 constexpr int32_t kMinPageHeight = 34;
+
+// The source of a layout: its bytes, where a #nX code may have replaced
+// the next one.
+struct stSource {
+    const char* at;
+    int32_t replaced = -1; // the value of the byte at `at`, when replaced
+
+    uint8_t Byte(int32_t k) const
+    {
+        return k == 0 && replaced >= 0 ? static_cast<uint8_t>(replaced)
+                                       : static_cast<uint8_t>(at[k]);
+    }
+    // Bytes of the element at `at`; 0 when the text ends inside it (an
+    // argument byte, a code's letter or a ruby's closing '#' is the
+    // terminator).
+    int32_t ElementSize(stTextCode* code) const
+    {
+        const uint8_t b = Byte(0);
+        if (b >= 0x80) {
+            return at[1] != '\0' ? 2 : 1;
+        }
+        if (b == kTextColour) {
+            return at[1] != '\0' ? 2 : 0;
+        }
+        if (b == kTextItem) {
+            return at[1] != '\0' && at[2] != '\0' ? 3 : 0;
+        }
+        if (b != kTextCode) {
+            return 1;
+        }
+        *code = ReadTextCode(at);
+        if (code->letter == '\0') {
+            return 0;
+        }
+        if (code->letter == 'R') {
+            const char* end = SkipRuby(code->next);
+            return end[-1] == kTextCode && end > code->next ? static_cast<int32_t>(end - at) : 0;
+        }
+        return static_cast<int32_t>(code->next - at);
+    }
+};
 
 // The walk of a text without showing it: the end, and the auto delay and
 // faces of the scan.
@@ -143,32 +183,32 @@ const char* CMessageWindow::LayoutInto(const char* text, char* buffer, int32_t b
 
     char* out = buffer;
     char* const last = buffer + bytes - 1; // the end byte's place
-    stTextSource src{text};
+    stSource src{text};
     for (;;) {
         const uint8_t b = src.Byte(0);
         if (b == kTextEnd) {
             break;
         }
         stTextCode code{};
-        const int32_t size1 = src.ElementSize(&code);
-        if (size1 == 0) {
+        const int32_t elementBytes = src.ElementSize(&code);
+        if (elementBytes == 0) {
             DebugPrint("%s: the text ends inside a code\n", caller);
             break;
         }
-        if (out + size1 > last) {
+        if (out + elementBytes > last) {
             // The buffer is full: the message ends before this element.
             DebugPrint("%s: the text is longer than %d bytes and is cut\n", caller, bytes - 1);
             break;
         }
         // A replaced byte goes into the buffer, never into the source.
         *out = static_cast<char>(b);
-        std::memcpy(out + 1, src.at + 1, static_cast<size_t>(size1 - 1));
-        out += size1;
-        src.at += size1;
+        std::memcpy(out + 1, src.at + 1, static_cast<size_t>(elementBytes - 1));
+        out += elementBytes;
+        src.at += elementBytes;
         src.replaced = -1;
 
         if (b >= 0x80) {
-            measure(size1 == 2);
+            measure(elementBytes == 2);
         } else if (b == kTextNewLine || b == kTextLineFeed || b == kTextPage ||
                    b == kTextPageOver) {
             storeLine();
