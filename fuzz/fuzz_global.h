@@ -20,3 +20,12 @@ inline CGlobal* FuzzGlobal(int32_t arenaBytes)
     }();
     return s_global;
 }
+
+// The same on a 64 MB arena, its clock running.
+inline CGlobal* StartFuzzGlobal()
+{
+    CGlobal* g = FuzzGlobal(64 * 1024 * 1024);
+    g->m_Clock.Init();
+    g->m_Clock.m_bPaused = 0;
+    return g;
+}

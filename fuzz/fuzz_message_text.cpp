@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "fuzz_lent_bytes.h"
+#include "fuzz_global.h"
 #include "game/main/cglobal.h"
 #include "game/main/menu/cmessagewindow.h"
 #include "game/scenario/script_thread.h"
@@ -22,13 +22,7 @@ constexpr uint32_t kDecide = 0x40;
 
 CGlobal* StartGlobal()
 {
-    StartFileLayer(64 * 1024 * 1024);
-    CGlobal* g = NewGlobal();
-    if (g == nullptr) {
-        std::abort();
-    }
-    g->m_Clock.Init();
-    g->m_Clock.m_bPaused = 0;
+    CGlobal* g = StartFuzzGlobal();
     for (int i = 0; i < CGlobal::kUiColours; ++i) {
         g->m_aUiColour[i] = 0xFF000000u | static_cast<uint32_t>(i * 0x0B0B0B);
     }

@@ -469,6 +469,7 @@ public:
     uint32_t m_halfTick = 0;
     uint32_t m_tick = 0;
     uint32_t m_lastPresent = 0;
+    uint32_t m_presentCount = 0; // frames shown by Present; wraps
     float m_speedFactor = 1.0f;
     int32_t m_crossFadeLeft = 0;
     int32_t m_crossFadeLength = 0;

@@ -315,6 +315,7 @@ int CWindow::Present()
 
     m_cue.FlushStates(0);
     m_cue.FlushStates(1);
+    ++m_presentCount;
     BeginFrameTarget();
     return 1;
 }

@@ -116,6 +116,6 @@ void CAsyncMgr::DeleteBuffer()
     m_pBuffer = nullptr;
     m_nState = kIdle;
     m_dwCapacity = 0;
-    m_dwSpare = 0;
+    m_dwReleaseMark = 0;
     std::memset(m_name, 0, sizeof(m_name));
 }

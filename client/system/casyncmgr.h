@@ -34,6 +34,10 @@ public:
     static int32_t LoadFromBuffer(const char* path, uint32_t size, const void* buffer,
                                   bool keepLend);
     void DeleteBuffer();
+    // Marks the buffer for release by its user; a new block or the
+    // deletion clears the mark.
+    void MarkRelease() { m_dwReleaseMark = 1; }
+    uint32_t GetReleaseMark() const { return m_dwReleaseMark; }
 
     int32_t GetState() const { return m_nState; }
     void* GetBuffer() const { return m_pBuffer; }
@@ -45,7 +49,7 @@ private:
     char m_name[kNameSize] = {};
     void* m_pBuffer = nullptr;
     int32_t m_nState = kIdle;
-    uint32_t m_dwSpare = 0; // the release mark, cleared with the block
+    uint32_t m_dwReleaseMark = 0; // set by MarkRelease, cleared with the block
     uint32_t m_dwCapacity = 0;
     uint32_t m_dwRead = 0; // bytes the last read gave
 };

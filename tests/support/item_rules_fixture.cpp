@@ -119,4 +119,8 @@ void ItemRulesTest::SetUp()
     ASSERT_EQ(m_proc->Init(m_g->m_Window), 1);
     m_save = &m_g->m_SaveData;
     m_save->Init(nullptr, nullptr);
+    // Reports of the rules run the report's modal loop; with the quit
+    // request set it returns after its first nested frame, as when the
+    // program closes, and the tests read the report from the log.
+    m_g->m_Window.m_quit = 1;
 }

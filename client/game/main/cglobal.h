@@ -206,6 +206,35 @@ public:
                      int reserved3, int capture);
     int RunModalWait(int capture, uint8_t keyMode, float timeMs, ModalWaitCheck check);
 
+    // --- Report popup (cglobal_report.cpp) -------------------------------------------------------
+    // Shows `text` in the report window and runs nested frames until input
+    // dismisses it (time 0) or `time` frames have been presented. Capture 0
+    // grabs the screen into capture slot 1 when it holds none, 1 always,
+    // other values never; a grab is released at the end. plainClear picks
+    // the cleared backdrop over the dimmed capture. Answers 0 when the
+    // report ended, else the code of the nested frame that stopped it.
+    int ShowReport(const char* text, int capture, int plainClear, int kind, uint32_t time);
+    // Formats (printf rules) into 256 bytes, cut there, and opens the
+    // report over the dimmed capture; it runs no loop.
+    void ReportF(const char* format, ...) __attribute__((format(printf, 2, 3)));
+    void CloseReport();
+    // 1 while the report window is shown and its fade-out has not ended.
+    int IsReportOpen() const;
+    void AddReportButton(int32_t texture, int32_t x, int32_t y, int32_t width, int32_t height,
+                         float uLeft, float vTop, float uRight, float vBottom);
+    // Closes the report and answers 1 on decide, cancel or a click of this
+    // step's menu word; else 0.
+    int PollReportClose();
+
+    // --- Book reader (cglobal_book.cpp) ----------------------------------------------------------
+    // Shows entry `entry` of "text/t_book%02d._dt" page by page at (x, y)
+    // (16-bit unsigned), at least columns x lines big, until the player
+    // pages past its end or, with mayClose, cancels. Closing books 700 and
+    // 701 sets flags 576 and 577. Returns at once when the book cannot be
+    // read or has no such entry.
+    void ShowBook(uint32_t item, int32_t fileNumber, int32_t entry, int32_t mayClose, int32_t x,
+                  int32_t y, int32_t columns, int32_t lines);
+
     // --- Window list (cglobal_windows.cpp) -------------------------------------------------------
     void AddWindow(CRedraw* w, uint8_t autoRemove, uint8_t cancelAllowed);
     int BringWindowToTop(CRedraw* w);
@@ -402,13 +431,10 @@ public:
     // A knocked-out character 0-11, or one at 0 HP, comes back with 1 HP.
     void ReviveChr(int chr);
 
-    // --- Player reports and the field's menus (menu/cglobal_report.cpp)
-    // --------------------------- Opens the report window with the text (its control codes apply).
-    void ShowReport(const char* text);
-    // The same through a 256-byte formatted buffer.
-    void ReportF(const char* format, ...) __attribute__((format(printf, 2, 3)));
     // Works out record n's progress and offers it to UnlockRecord.
     int CountRecordCondition(uint8_t record);
+
+    // --- The field's notebooks and maps (menu/cglobal_notebooks.cpp) -----------------------------
     void PoliceNote();
     void CookNote();
     void FishNote();
@@ -418,7 +444,6 @@ public:
     int RegionMap();
     // Non-zero asks for the region map again.
     int TownMap();
-    void ShowBook(int32_t book, int16_t a, int16_t b, int fromMenu, int x, int y, int w, int h);
 
     // Members, by role.
     // Levels kept for the sound managers: the master level and the music

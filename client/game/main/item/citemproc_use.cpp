@@ -251,7 +251,7 @@ int CItemProc::ApplyEffect(int context, int user, int d, uint8_t kind, const uin
                 PlaySound(kSoundHealed);
                 played = true;
             }
-            g_pGlobal->ShowReport(lines);
+            g_pGlobal->ShowReport(lines, 0, 0, 0, 0);
         }
         break;
     }
@@ -396,6 +396,6 @@ void CItemProc::UseScriptItem(const ItemData& record)
     DebugPrintOnce(s_reported, "CItemProc::UseScriptItem: no scene item-use event yet "
                                "(CScript::EventStart, CScript::RunThread)\n");
     if (mode == 1) {
-        g_pGlobal->ShowReport("#5CNothing happened…");
+        g_pGlobal->ShowReport("#5CNothing happened…", 0, 0, 0, 0);
     }
 }

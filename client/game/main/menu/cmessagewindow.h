@@ -181,6 +181,18 @@ protected:
     // drawing of the tests records it instead.
     virtual void DrawTextRun(int32_t x, int32_t y, const char* text, uint32_t colour, float alpha,
                              float scale, float widthFactor);
+    // The palette colour n; 0 for numbers outside the palette.
+    uint32_t TextColour(int32_t n) const;
+    // False when the window cannot draw; a closed window then forgets its
+    // text and leaves the list.
+    bool DrawableOrLeave();
+    // LayoutText into `buffer` of `bytes` bytes; wholePage lays a book
+    // page out by the book's rules.
+    const char* LayoutInto(const char* text, char* buffer, int32_t bytes, int32_t sizeWindow,
+                           bool wholePage);
+
+    const char* m_pReveal = nullptr; // the first byte not yet revealed
+    const char* m_pPage = nullptr;   // where the shown page starts
 
 private:
     // Both work blocks are there (the shell may forget the window's own
@@ -203,10 +215,5 @@ private:
     uint32_t Now() const;
     // Whether bits of the second mode word are set.
     bool Mode2(uint32_t bits) const;
-    // The palette colour n; 0 for numbers outside the palette.
-    uint32_t TextColour(int32_t n) const;
-
-    const char* m_pReveal = nullptr; // the first byte not yet revealed
-    const char* m_pPage = nullptr;   // where the shown page starts
     CMessageWork* m_pWork = nullptr;
 };

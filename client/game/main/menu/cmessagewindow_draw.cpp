@@ -42,15 +42,23 @@ stVertexUVCS* PutQuad(stVertexUVCS* out, int32_t x0, int32_t y0, int32_t x1, int
 
 } // namespace
 
-void CMessageWindow::DrawMessage()
+bool CMessageWindow::DrawableOrLeave()
 {
     if (m_ == nullptr || m_pWork == nullptr || m_pGlobal == nullptr) {
-        return;
+        return false;
     }
     if (m_->m_wFlags & kWorkClosed) {
         m_pReveal = nullptr;
         m_pPage = nullptr;
         m_pGlobal->RemoveWindow(this);
+        return false;
+    }
+    return true;
+}
+
+void CMessageWindow::DrawMessage()
+{
+    if (!DrawableOrLeave()) {
         return;
     }
     CWindowWork& w = *m_;

@@ -19,6 +19,7 @@ constexpr int32_t kFaceMinLines = 3;
 constexpr int32_t kFaceMinColumns = 16;
 constexpr int32_t kNamePlate = 16;
 constexpr int32_t kFollowOff = 100;
+constexpr int32_t kMinPageHeight = 34;
 
 // The source of a layout: its bytes, where a #nX code may have replaced
 // the next one.
@@ -122,21 +123,33 @@ const char* CMessageWindow::SkipText(const char* text)
 
 const char* CMessageWindow::LayoutText(const char* text, int32_t sizeWindow)
 {
+    if (text != nullptr && m_ != nullptr && m_pWork != nullptr && m_pGlobal != nullptr) {
+        m_pGlobal->OnWindowText(text);
+    }
+    return LayoutInto(text, m_pWork != nullptr ? m_pWork->m_szText : nullptr,
+                      CMessageWork::kTextBytes, sizeWindow, false);
+}
+
+// The layout of a message, or of a whole book page, which differs: no size
+// delta, each line starts at its size class's height, item and icon codes
+// take no room, #nP keeps every number, and the inner height is the sum of
+// the stored line heights.
+const char* CMessageWindow::LayoutInto(const char* text, char* buffer, int32_t bytes,
+                                       int32_t sizeWindow, bool wholePage)
+{
     if (text == nullptr) {
         return nullptr;
     }
-    if (m_ == nullptr || m_pWork == nullptr) {
+    if (m_ == nullptr || m_pWork == nullptr || buffer == nullptr) {
         return text + std::strlen(text) + 1;
     }
-    if (m_pGlobal != nullptr) {
-        m_pGlobal->OnWindowText(text);
-    }
+    const char* const caller = wholePage ? "CBookWindow::LayoutPage" : "CMessageWindow::LayoutText";
     CWindowWork& w = *m_;
     CMessageWork& mw = *m_pWork;
     const int32_t tall = w.m_nTallLines;
-    int32_t lineHeight = w.m_nLineHeight;
     int32_t size = w.m_nSizeClass;
-    int32_t delta = w.m_nSizeDelta;
+    int32_t delta = wholePage ? 0 : w.m_nSizeDelta;
+    int32_t lineHeight = wholePage ? GetFontLineHeight(size, tall) : w.m_nLineHeight;
     int32_t columns = 0;
     int32_t width = 0;
     int32_t line = 0;
@@ -168,8 +181,8 @@ const char* CMessageWindow::LayoutText(const char* text, int32_t sizeWindow)
         lineHeight = std::max(lineHeight, GetFontLineHeight(size, tall));
     };
 
-    char* out = mw.m_szText;
-    char* const last = mw.m_szText + CMessageWork::kTextBytes - 1; // the end byte's place
+    char* out = buffer;
+    char* const last = buffer + bytes - 1; // the end byte's place
     stSource src{text};
     for (;;) {
         const uint8_t b = src.Byte(0);
@@ -177,25 +190,25 @@ const char* CMessageWindow::LayoutText(const char* text, int32_t sizeWindow)
             break;
         }
         stTextCode code{};
-        const int32_t bytes = src.ElementSize(&code);
-        if (bytes == 0) {
-            DebugPrint("CMessageWindow::LayoutText: the text ends inside a code\n");
+        const int32_t elementBytes = src.ElementSize(&code);
+        if (elementBytes == 0) {
+            DebugPrint("%s: the text ends inside a code\n", caller);
             break;
         }
-        if (out + bytes > last) {
+        if (out + elementBytes > last) {
             // The buffer is full: the message ends before this element.
-            DebugPrint("CMessageWindow::LayoutText: the text is longer than %d bytes and is cut\n",
-                       CMessageWork::kTextBytes - 1);
+            DebugPrint("%s: the text is longer than %d bytes and is cut\n", caller, bytes - 1);
             break;
         }
+        // A replaced byte goes into the buffer, never into the source.
         *out = static_cast<char>(b);
-        std::memcpy(out + 1, src.at + 1, static_cast<size_t>(bytes - 1));
-        out += bytes;
-        src.at += bytes;
+        std::memcpy(out + 1, src.at + 1, static_cast<size_t>(elementBytes - 1));
+        out += elementBytes;
+        src.at += elementBytes;
         src.replaced = -1;
 
         if (b >= 0x80) {
-            measure(bytes == 2);
+            measure(elementBytes == 2);
         } else if (b == kTextNewLine || b == kTextLineFeed || b == kTextPage ||
                    b == kTextPageOver) {
             storeLine();
@@ -207,7 +220,7 @@ const char* CMessageWindow::LayoutText(const char* text, int32_t sizeWindow)
             mw.m_wFlags = static_cast<uint16_t>(mw.m_wFlags & ~kMsgTyped);
         } else if (b >= kTextSize0 && b <= kTextSize5) {
             setSize(SizeOfControl(b));
-        } else if (b == kTextItem && m_pGlobal != nullptr) {
+        } else if (b == kTextItem && m_pGlobal != nullptr && !wholePage) {
             const auto item = static_cast<uint32_t>(static_cast<uint8_t>(out[-2]) |
                                                     (static_cast<uint8_t>(out[-1]) << 8));
             columns += 2;
@@ -226,7 +239,7 @@ const char* CMessageWindow::LayoutText(const char* text, int32_t sizeWindow)
                 mw.m_wFlags |= kMsgNoHurry;
                 break;
             case 'P':
-                if (code.n == kFollowOff) {
+                if (code.n == kFollowOff && !wholePage) {
                     mw.m_bFollow = 0;
                 } else {
                     mw.m_nPosCode = code.n;
@@ -239,8 +252,10 @@ const char* CMessageWindow::LayoutText(const char* text, int32_t sizeWindow)
                 break;
             case 'I':
             case 'M':
-                columns += 2;
-                width += kIconWidth;
+                if (!wholePage) {
+                    columns += 2;
+                    width += kIconWidth;
+                }
                 break;
             case 'S':
                 setSize(code.n);
@@ -271,7 +286,13 @@ const char* CMessageWindow::LayoutText(const char* text, int32_t sizeWindow)
         w.m_nVisibleLines = kFaceMinLines;
     }
     int32_t innerHeight = w.m_nVisibleLines * lineHeight;
-    if (mw.m_szName[0] != '\0') {
+    if (wholePage) {
+        innerHeight = 0;
+        for (int32_t i = 0; i < std::min<int32_t>(w.m_nVisibleLines, kMaxLines); ++i) {
+            innerHeight += w.m_anLineHeight[i];
+        }
+        innerHeight = std::max(innerHeight, kMinPageHeight);
+    } else if (mw.m_szName[0] != '\0') {
         mw.m_wFlags |= kMsgNamePlate;
         innerHeight += kNamePlate;
     }

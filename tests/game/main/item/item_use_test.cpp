@@ -109,7 +109,7 @@ TEST_F(ItemUse, AWholePartyReportHasOneLinePerMember)
     const uint16_t value = 100;
     const std::string log =
         LogOf([&] { EXPECT_EQ(m_proc->ApplyEffect(5, 255, 0, 27, &value, 1, 1), 1); });
-    const std::string expected = "no report window yet: "
+    const std::string expected = "CGlobal::ShowReport: "
                                  "#5C\x06    Chr0's HP#1C10#5C were healed.\n"
                                  "#5C\x06    Chr1's HP#1C10#5C were healed.\n"
                                  "#5C\x06    Chr3's HP#1C10#5C were healed.\n";
