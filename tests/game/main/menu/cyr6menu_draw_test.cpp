@@ -13,11 +13,6 @@
 
 namespace {
 
-// The screen box of a draw's vertices.
-struct Box {
-    float x0, y0, x1, y1;
-};
-
 // A 6-item menu at (100, 40), all lines visible, item 3 disabled, the
 // cursor on item 2, open with focus, drawing from the fixture's sheets.
 class MenuDrawingTest : public MenuDrawTest {
@@ -50,15 +45,7 @@ protected:
         draw();
         std::vector<Box> boxes;
         for (const stCueCommand& command : Draws()) {
-            std::vector<DeviceVertex2D> v = Vertices2D(command);
-            Box box{1e9f, 1e9f, -1e9f, -1e9f};
-            for (const DeviceVertex2D& vertex : v) {
-                box.x0 = std::min(box.x0, vertex.x);
-                box.y0 = std::min(box.y0, vertex.y);
-                box.x1 = std::max(box.x1, vertex.x);
-                box.y1 = std::max(box.y1, vertex.y);
-            }
-            boxes.push_back(box);
+            boxes.push_back(BoundsOf(Vertices2D(command)));
         }
         Close();
         return boxes;
