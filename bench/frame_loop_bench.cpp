@@ -8,10 +8,9 @@
 #include <time.h>
 
 #include <cstdio>
-#include <memory>
 
 #include "game/main/cglobal.h"
-#include "host/device/null/null_device.h"
+#include "null_global_start.h"
 #include "support/fake_frame_clock.h"
 #include "system/cpu.h"
 
@@ -35,12 +34,7 @@ void BM_EmptyFrames(benchmark::State& state)
     }
     FakeFrameClock clock;
     CGlobal* global = NewGlobal();
-    auto device = std::make_unique<NullDevice>();
-    device->SetRecording(false);
-    global->m_Window.UseHostDevice(std::move(device));
-    global->m_Window.UseHostWindow(HostMakeWindow(HostWindowBackend::Null));
-    global->m_Window.SetClock(&clock);
-    if (global->Init() != 1) {
+    if (StartOnNullDevice(*global, clock) != 1) {
         state.SkipWithError("no device");
         DeleteGlobal();
         CPU::End();

@@ -11,11 +11,9 @@
 
 #include <cstdio>
 #include <cstring>
-#include <memory>
 
 #include "game/main/cglobal.h"
-#include "host/device/null/null_device.h"
-#include "host/window/host_window.h"
+#include "null_global_start.h"
 #include "ratio_reporter.h"
 #include "support/fake_frame_clock.h"
 #include "support/item_table_writers.h"
@@ -76,12 +74,7 @@ public:
         m_temp.WriteFile("data/text/t_item._dt", first.Bytes());
         m_temp.WriteFile("data/text/t_item2._dt", second.Bytes());
         m_g = NewGlobal();
-        auto device = std::make_unique<NullDevice>();
-        device->SetRecording(false);
-        m_g->m_Window.UseHostDevice(std::move(device));
-        m_g->m_Window.UseHostWindow(HostMakeWindow(HostWindowBackend::Null));
-        m_g->m_Window.SetClock(&m_clock);
-        if (m_g->Init() != 1) {
+        if (StartOnNullDevice(*m_g, m_clock) != 1) {
             return false;
         }
         m_g->m_Window.SetDataRoot("./data/");

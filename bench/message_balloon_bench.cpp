@@ -8,13 +8,12 @@
 
 #include <array>
 #include <cstdio>
-#include <memory>
 #include <string>
 #include <vector>
 
 #include "game/main/cglobal.h"
 #include "game/main/gu_state.h"
-#include "host/device/null/null_device.h"
+#include "null_global_start.h"
 #include "support/fake_frame_clock.h"
 #include "support/font_file_writer.h"
 #include "support/message_text_builder.h"
@@ -53,12 +52,7 @@ void BM_EightBalloonsAFrame(benchmark::State& state)
     root.WriteFile("data/system/pspfont.dat", WriteFontFile(MakeTestFont()));
     FakeFrameClock clock;
     CGlobal* g = NewGlobal();
-    auto device = std::make_unique<NullDevice>();
-    device->SetRecording(false);
-    g->m_Window.UseHostDevice(std::move(device));
-    g->m_Window.UseHostWindow(HostMakeWindow(HostWindowBackend::Null));
-    g->m_Window.SetClock(&clock);
-    if (g->Init() != 1) {
+    if (StartOnNullDevice(*g, clock) != 1) {
         state.SkipWithError("no device");
         DeleteGlobal();
         CPU::End();

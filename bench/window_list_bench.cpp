@@ -10,12 +10,11 @@
 
 #include <cstdio>
 #include <deque>
-#include <memory>
 
 #include "game/main/cglobal.h"
 #include "game/main/gu_state.h"
 #include "game/main/menu/cyr6window.h"
-#include "host/device/null/null_device.h"
+#include "null_global_start.h"
 #include "support/fake_frame_clock.h"
 #include "support/font_file_writer.h"
 #include "support/temp_root.h"
@@ -64,12 +63,7 @@ public:
         m_temp.WriteFile("data/etc/c_icon1.itp", WriteIconSheet());
         m_temp.WriteFile("data/system/pspfont.dat", WriteFontFile(MakeTestFont()));
         m_g = NewGlobal();
-        auto device = std::make_unique<NullDevice>();
-        device->SetRecording(false);
-        m_g->m_Window.UseHostDevice(std::move(device));
-        m_g->m_Window.UseHostWindow(HostMakeWindow(HostWindowBackend::Null));
-        m_g->m_Window.SetClock(&m_clock);
-        if (m_g->Init() != 1) {
+        if (StartOnNullDevice(*m_g, m_clock) != 1) {
             return false;
         }
         m_g->m_Window.SetDataRoot("./data/");

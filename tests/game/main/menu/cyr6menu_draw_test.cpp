@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <functional>
 #include <vector>
 
@@ -12,11 +11,6 @@
 #include "system/log_capture.h"
 
 namespace {
-
-// The screen box of a draw's vertices.
-struct Box {
-    float x0, y0, x1, y1;
-};
 
 // A 6-item menu at (100, 40), all lines visible, item 3 disabled, the
 // cursor on item 2, open with focus, drawing from the fixture's sheets.
@@ -50,15 +44,7 @@ protected:
         draw();
         std::vector<Box> boxes;
         for (const stCueCommand& command : Draws()) {
-            std::vector<DeviceVertex2D> v = Vertices2D(command);
-            Box box{1e9f, 1e9f, -1e9f, -1e9f};
-            for (const DeviceVertex2D& vertex : v) {
-                box.x0 = std::min(box.x0, vertex.x);
-                box.y0 = std::min(box.y0, vertex.y);
-                box.x1 = std::max(box.x1, vertex.x);
-                box.y1 = std::max(box.y1, vertex.y);
-            }
-            boxes.push_back(box);
+            boxes.push_back(BoundsOf(Vertices2D(command)));
         }
         Close();
         return boxes;

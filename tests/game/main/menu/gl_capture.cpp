@@ -84,31 +84,13 @@ uint16_t At(const std::vector<uint16_t>& frame, int32_t x, int32_t y)
 
 Lit LitIn(const std::vector<uint16_t>& frame, int32_t x0, int32_t y0, int32_t x1, int32_t y1)
 {
-    Lit lit;
-    for (int32_t y = std::max(y0, 0); y < std::min(y1, kHeight); ++y) {
-        for (int32_t x = std::max(x0, 0); x < std::min(x1, kWidth); ++x) {
-            if (frame[static_cast<size_t>(y) * kSide + x] != 0) {
-                ++lit.count;
-                lit.x0 = std::min(lit.x0, x);
-                lit.y0 = std::min(lit.y0, y);
-                lit.x1 = std::max(lit.x1, x);
-                lit.y1 = std::max(lit.y1, y);
-            }
-        }
-    }
-    return lit;
+    return PixelsWhere(x0, y0, x1, y1, [&](size_t at) { return frame[at] != 0; });
 }
 
 int32_t CountOther(const std::vector<uint16_t>& frame, int32_t x0, int32_t y0, int32_t x1,
                    int32_t y1, uint16_t want)
 {
-    int32_t other = 0;
-    for (int32_t y = std::max(y0, 0); y < std::min(y1, kHeight); ++y) {
-        for (int32_t x = std::max(x0, 0); x < std::min(x1, kWidth); ++x) {
-            other += frame[static_cast<size_t>(y) * kSide + x] != want ? 1 : 0;
-        }
-    }
-    return other;
+    return PixelsWhere(x0, y0, x1, y1, [&](size_t at) { return frame[at] != want; }).count;
 }
 
 } // namespace gl_capture

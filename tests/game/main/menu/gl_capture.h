@@ -1,5 +1,7 @@
 #pragma once
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -45,6 +47,25 @@ struct Lit {
     int32_t Width() const { return x1 - x0 + 1; }
     int32_t Height() const { return y1 - y0 + 1; }
 };
+// The window pixels of [x0, x1) x [y0, y1) (clipped to the window) for
+// whose index into a capture `hit` answers true, and their bounds.
+template <class Hit> Lit PixelsWhere(int32_t x0, int32_t y0, int32_t x1, int32_t y1, Hit hit)
+{
+    Lit lit;
+    for (int32_t y = std::max(y0, 0); y < std::min(y1, kHeight); ++y) {
+        for (int32_t x = std::max(x0, 0); x < std::min(x1, kWidth); ++x) {
+            if (hit(static_cast<size_t>(y) * kSide + x)) {
+                ++lit.count;
+                lit.x0 = std::min(lit.x0, x);
+                lit.y0 = std::min(lit.y0, y);
+                lit.x1 = std::max(lit.x1, x);
+                lit.y1 = std::max(lit.y1, y);
+            }
+        }
+    }
+    return lit;
+}
+
 // The lit window pixels of [x0, x1) x [y0, y1).
 Lit LitIn(const std::vector<uint16_t>& frame, int32_t x0, int32_t y0, int32_t x1, int32_t y1);
 

@@ -1,22 +1,12 @@
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <string>
 #include <vector>
 
 #include "game/main/cglobal.h"
 #include "game/main/gu_state.h"
-#include "game/main/menu/cfreetypefont.h"
 #include "gl_capture.h"
-#include "host/device/host_device.h"
-#include "support/fake_frame_clock.h"
-#include "support/font_file_writer.h"
-#include "support/temp_root.h"
-#include "system/cmatrix.h"
-#include "system/cpu.h"
+#include "gl_device_fixture.h"
 #include "system/cyr6calc.h"
-#include "system/file_cache.h"
-#include "system/file_system.h"
 
 namespace {
 
@@ -30,23 +20,14 @@ constexpr uint32_t kSlice = 0x4020C0;
 // device (960 x 544, headless): only what they read of the global object is
 // set up (the device object, the identity matrix, the white and sheet
 // slots and the font with its file and the host's Japanese face).
-class GlMenuDraw : public ::testing::Test {
+class GlMenuDraw : public GlDeviceTest {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(m_temp.Enter());
-        ASSERT_EQ(CPU::Init(96 * 1024 * 1024), 1);
-        FileSystemInit();
-        ASSERT_NE(NewGlobal(), nullptr);
-        m_g = g_pGlobal;
-        CWindow& window = m_g->m_Window;
-        window.ResetState();
-        window.SetClock(&m_clock);
-        window.UseHostDevice(HostMakeDevice(HostDeviceBackend::Gl));
-        ASSERT_EQ(window.CreateDevice(&m_g->m_TexMgr, kWidth, kHeight, 0, 0), 1);
-        CWindow::MainWindow().m_active = 1;
-        m_g->m_mIdentity = MakeIdentityMatrix();
-
+        GlDeviceTest::SetUp();
+        if (HasFatalFailure()) {
+            return;
+        }
         CTexMgr& texMgr = m_g->m_TexMgr;
         const std::vector<uint8_t> white = Plane(8, 8, 0xFFFFFF);
         m_g->m_nTexWhite =
@@ -60,26 +41,7 @@ protected:
         ASSERT_GE(m_rect, 0);
         ASSERT_GE(m_slice, 0);
         ASSERT_GE(m_g->m_nTexSFont, 0);
-
-        m_temp.WriteFile("data/system/pspfont.dat", WriteFontFile(MakeTestFont()));
-        ASSERT_EQ(m_g->m_Font.Load(&window, "./data/system/pspfont.dat", &m_g->m_nTexSFont), 1);
-        m_g->m_Font.m_nSize = 16;
-        ASSERT_TRUE(g_FreeTypeFont.IsOpen()) << "no Japanese face (fonts-wqy-zenhei)";
-    }
-    void TearDown() override
-    {
-        if (m_g != nullptr) {
-            m_g->m_Font.Release();
-            m_g->m_TexMgr.Shutdown();
-            m_g->m_Window.Release();
-        }
-        g_FreeTypeFont.Release();
-        DeleteGlobal();
-        ClearFileCache();
-        FileBuffersRelease();
-        CPU::sm_isdraw.store(0);
-        CPU::End();
-        m_temp.Leave();
+        ASSERT_NO_FATAL_FAILURE(LoadFont());
     }
 
     // Screen layout: the fill at (8, 8), the rectangle at (40, 8), the
@@ -107,9 +69,6 @@ protected:
 
     static constexpr const char* kLine = "\x93\xFA\x96\x7B\x8C\xEA" "ABC";
 
-    TempRoot m_temp;
-    FakeFrameClock m_clock;
-    CGlobal* m_g = nullptr;
     int32_t m_rect = -1;
     int32_t m_slice = -1;
     int m_lineWidth = 0;

@@ -1,66 +1,34 @@
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "game/main/cglobal.h"
 #include "game/main/gu_state.h"
-#include "game/main/menu/cfreetypefont.h"
 #include "game/main/menu/cmessagewindow.h"
 #include "game/main/menu/font_size_class.h"
-#include "host/device/host_device.h"
-#include "support/fake_frame_clock.h"
-#include "support/font_file_writer.h"
+#include "gl_capture.h"
+#include "gl_device_fixture.h"
 #include "support/message_text_builder.h"
-#include "support/temp_root.h"
 #include "support/texture_writer.h"
-#include "system/cmatrix.h"
-#include "system/cpu.h"
-#include "system/file_cache.h"
-#include "system/file_path_guard.h"
-#include "system/file_system.h"
 #include "system/screen_view.h"
 
 namespace {
 
-constexpr int32_t kWidth = 960; // twice the 480 x 272 screen
-constexpr int32_t kHeight = 544;
-constexpr int32_t kSide = 1024; // the capture's row length
+using gl_capture::kHeight;
+using gl_capture::kWidth;
+using gl_capture::Lit;
+
 constexpr uint32_t kDecide = 0x40;
 
 using Picture = std::vector<uint16_t>;
 
-// The window pixels that differ between two captures, and their bounds.
-struct Changed {
-    int32_t count = 0;
-    int32_t x0 = kWidth, y0 = kHeight, x1 = -1, y1 = -1;
-};
-
-Changed Diff(const Picture& a, const Picture& b, int32_t x0, int32_t y0, int32_t x1, int32_t y1);
-
-Changed Diff(const Picture& a, const Picture& b)
+// The window pixels that differ between two captures within [x0, x1) x
+// [y0, y1), and their bounds.
+Lit Diff(const Picture& a, const Picture& b, int32_t x0 = 0, int32_t y0 = 0, int32_t x1 = kWidth,
+         int32_t y1 = kHeight)
 {
-    return Diff(a, b, 0, 0, kWidth, kHeight);
-}
-
-// The same within [x0, x1) x [y0, y1) of window pixels.
-Changed Diff(const Picture& a, const Picture& b, int32_t x0, int32_t y0, int32_t x1, int32_t y1)
-{
-    Changed changed;
-    for (int32_t y = y0; y < y1; ++y) {
-        for (int32_t x = x0; x < x1; ++x) {
-            const size_t at = static_cast<size_t>(y) * kSide + x;
-            if (a[at] != b[at]) {
-                ++changed.count;
-                changed.x0 = std::min(changed.x0, x);
-                changed.y0 = std::min(changed.y0, y);
-                changed.x1 = std::max(changed.x1, x);
-                changed.y1 = std::max(changed.y1, y);
-            }
-        }
-    }
-    return changed;
+    return gl_capture::PixelsWhere(x0, y0, x1, y1, [&](size_t at) { return a[at] != b[at]; });
 }
 
 } // namespace
@@ -69,24 +37,16 @@ Changed Diff(const Picture& a, const Picture& b, int32_t x0, int32_t y0, int32_t
 // in the middle of the screen: the global object has only what the window
 // reads (device object, sheets, font with its file and the host's Japanese
 // face, palette, clock).
-class GlMessageBalloon : public ::testing::Test {
+class GlMessageBalloon : public GlDeviceTest {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(m_temp.Enter());
-        ASSERT_EQ(CPU::Init(96 * 1024 * 1024), 1);
-        FileSystemInit();
-        ASSERT_NE(NewGlobal(), nullptr);
-        m_g = g_pGlobal;
+        GlDeviceTest::SetUp();
+        if (HasFatalFailure()) {
+            return;
+        }
         SetScreenViewSource(nullptr);
-        CWindow& window = m_g->m_Window;
-        window.ResetState();
-        window.SetClock(&m_clock);
-        window.UseHostDevice(HostMakeDevice(HostDeviceBackend::Gl));
-        ASSERT_EQ(window.CreateDevice(&m_g->m_TexMgr, kWidth, kHeight, 0, 0), 1);
-        CWindow::MainWindow().m_active = 1;
-        window.SetDataRoot("./data");
-        m_g->m_mIdentity = MakeIdentityMatrix();
+        m_g->m_Window.SetDataRoot("./data");
         m_g->m_Clock.Init();
         for (uint32_t& colour : m_g->m_aUiColour) {
             colour = 0xFFFFFFFF;
@@ -102,27 +62,7 @@ protected:
         m_g->m_nTexSFont = static_cast<int16_t>(
             m_g->m_TexMgr.CreateTexture("sfont", 256, 512, white.data(), white.data(), 0));
         ASSERT_GE(m_g->m_nTexSFont, 0);
-        m_temp.WriteFile("data/system/pspfont.dat", WriteFontFile(MakeTestFont()));
-        ASSERT_EQ(m_g->m_Font.Load(&window, "./data/system/pspfont.dat", &m_g->m_nTexSFont), 1);
-        m_g->m_Font.m_nSize = 16;
-        ASSERT_TRUE(g_FreeTypeFont.IsOpen()) << "no Japanese face (fonts-wqy-zenhei)";
-    }
-    void TearDown() override
-    {
-        if (m_g != nullptr) {
-            m_g->RemoveAllWindows();
-            m_g->m_Font.Release();
-            m_g->m_TexMgr.Shutdown();
-            m_g->m_Window.Release();
-        }
-        g_FreeTypeFont.Release();
-        DeleteGlobal();
-        ClearFileCache();
-        FileBuffersRelease();
-        CPU::sm_isdraw.store(0);
-        CPU::End();
-        SetDataRootFolder(nullptr);
-        m_temp.Leave();
+        ASSERT_NO_FATAL_FAILURE(LoadFont());
     }
 
     // One logic step (the play time held while `paused`), then the draw of
@@ -134,29 +74,15 @@ protected:
         m_g->m_Clock.Step();
         m_g->m_Clock.Advance();
         CWindow& window = m_g->m_Window;
-        EXPECT_EQ(window.PumpMessages(), 1);
-        window.SetGuState(kGuOpenList0, 0, 0);
-        window.SetGuState(kGuClear, 0x000000, 0);
-        window.SetGuState(kGuSubmitList0, 0, 0);
-        window.SetGuState(kGuWaitList0, 0, 0);
-        window.SetGuState(kGuOpenList1, 0, 0);
-        window.SetGuState(7, 0, 0); // point sampling
-        window.SetGuState(kGuBlendMode, 0, 0);
+        EXPECT_TRUE(gl_capture::BeginFrame(window));
         window.SetGuState(10, 1, 0); // no culling
         m_g->RedrawAllWindows();
-        window.SetGuState(kGuSubmitList1, 0, 0);
-        window.SetGuState(kGuWaitList1, 0, 0);
-        EXPECT_EQ(window.Present(), 1);
-        Picture pixels(static_cast<size_t>(kSide) * kSide);
-        EXPECT_EQ(window.CaptureScreen(pixels.data(), 512, 272, 512, 272, 0, 0), 1);
-        pixels.resize(static_cast<size_t>(kSide) * kHeight);
+        EXPECT_TRUE(gl_capture::FinishFrame(window));
+        Picture pixels = gl_capture::Capture(window);
         m_g->RunDeferredRequests();
         return pixels;
     }
 
-    TempRoot m_temp;
-    FakeFrameClock m_clock;
-    CGlobal* m_g = nullptr;
     // Listed until TearDown empties the list.
     CMessageWindow m_window;
 };
@@ -194,13 +120,12 @@ TEST_F(GlMessageBalloon, EachCharacterLightsUpInTheFrameThatRevealsItAndTheMarke
     const int32_t half = GetFontCharWidth(3) / 2;
     auto expectRevealed = [&](const Picture& before, const Picture& after, int32_t pen,
                               int32_t width) {
-        const Changed row = Diff(before, after);
+        const Lit row = Diff(before, after);
         EXPECT_GE(row.y0, 2 * rowTop) << pen;
         EXPECT_LE(row.y1, 2 * rowBottom) << pen;
         EXPECT_LE(row.x1, 2 * (textX + pen + width + 1)) << pen;
-        const Changed cell =
-            Diff(before, after, 2 * (textX + pen), 2 * rowTop, 2 * (textX + pen + width),
-                 2 * rowBottom);
+        const Lit cell = Diff(before, after, 2 * (textX + pen), 2 * rowTop,
+                              2 * (textX + pen + width), 2 * rowBottom);
         EXPECT_GT(cell.count, 10) << pen;
     };
     const struct {
@@ -219,7 +144,7 @@ TEST_F(GlMessageBalloon, EachCharacterLightsUpInTheFrameThatRevealsItAndTheMarke
     // and stays.
     const Picture waiting = Frame();
     ASSERT_TRUE(window.GetState() & kMsgWaiting);
-    const Changed marker = Diff(previous, waiting);
+    const Lit marker = Diff(previous, waiting);
     const int32_t markerX = w.m_nX + w.m_nOuterWidth / 2 - 8;
     const int32_t markerY = w.m_nY + w.m_nOuterHeight - 24;
     EXPECT_GT(marker.count, 0);

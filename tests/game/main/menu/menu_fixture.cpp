@@ -1,5 +1,7 @@
 #include "menu_fixture.h"
 
+#include <algorithm>
+
 #include "game/main/gu_state.h"
 #include "host/device/host_device_constants.h"
 #include "system/log_capture.h"
@@ -86,6 +88,18 @@ std::vector<DeviceVertex2D> MenuDrawTest::Vertices2D(const stCueCommand& draw)
         vertex.y *= m_g->m_Window.m_invScaleY;
     }
     return screen;
+}
+
+MenuDrawTest::Box MenuDrawTest::BoundsOf(const std::vector<DeviceVertex2D>& vertices)
+{
+    Box box{1e9f, 1e9f, -1e9f, -1e9f};
+    for (const DeviceVertex2D& vertex : vertices) {
+        box.x0 = std::min(box.x0, vertex.x);
+        box.y0 = std::min(box.y0, vertex.y);
+        box.x1 = std::max(box.x1, vertex.x);
+        box.y1 = std::max(box.y1, vertex.y);
+    }
+    return box;
 }
 
 std::vector<CVertex> MenuDrawTest::Polygon(const stCueCommand& draw)

@@ -32,6 +32,15 @@ protected:
     static std::vector<CVertex> Polygon(const stCueCommand& draw);
     static bool IsPolygon(const stCueCommand& draw);
 
+    // The screen rectangle a 2D draw covers.
+    struct Box {
+        float x0, y0, x1, y1;
+        float Width() const { return x1 - x0; }
+        float Height() const { return y1 - y0; }
+    };
+    // The box of the vertices (inverted when there are none).
+    static Box BoundsOf(const std::vector<DeviceVertex2D>& vertices);
+
     TempRoot m_temp;
     int32_t m_white = -1;
     int32_t m_sheet = -1;

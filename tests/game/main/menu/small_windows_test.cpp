@@ -16,13 +16,6 @@
 
 namespace {
 
-// The screen rectangle a 2D draw covers.
-struct Box {
-    float x0, y0, x1, y1;
-    float Width() const { return x1 - x0; }
-    float Height() const { return y1 - y0; }
-};
-
 class SmallWindowTest : public MenuDrawTest {
 protected:
     void SetUp() override
@@ -50,17 +43,12 @@ protected:
         std::vector<std::pair<Box, DeviceVertex2D>> out;
         for (const stCueCommand& command : Draws()) {
             const std::vector<DeviceVertex2D> v = Vertices2D(command);
-            Box box{v[0].x, v[0].y, v[0].x, v[0].y};
             DeviceVertex2D first = v[0];
             for (const DeviceVertex2D& p : v) {
-                box.x0 = std::min(box.x0, p.x);
-                box.y0 = std::min(box.y0, p.y);
-                box.x1 = std::max(box.x1, p.x);
-                box.y1 = std::max(box.y1, p.y);
                 first.u = std::min(first.u, p.u);
                 first.v = std::min(first.v, p.v);
             }
-            out.emplace_back(box, first);
+            out.emplace_back(BoundsOf(v), first);
         }
         Close();
         return out;
@@ -371,16 +359,12 @@ TEST_F(SmallWindowTest, MenuIconDrawsAtItsPositionWithItsAlpha)
     ASSERT_EQ(draws.size(), 1u);
     const std::vector<DeviceVertex2D> v = Vertices2D(draws[0]);
     Close();
-    float x0 = v[0].x, y0 = v[0].y, x1 = v[0].x, y1 = v[0].y;
     for (const DeviceVertex2D& p : v) {
-        x0 = std::min(x0, p.x);
-        y0 = std::min(y0, p.y);
-        x1 = std::max(x1, p.x);
-        y1 = std::max(y1, p.y);
         EXPECT_EQ(p.diffuse >> 24, 0x80u);
     }
-    EXPECT_FLOAT_EQ(x0, 20.0f) << "the position is truncated";
-    EXPECT_FLOAT_EQ(y0, 40.0f);
-    EXPECT_FLOAT_EQ(x1, 132.0f);
-    EXPECT_FLOAT_EQ(y1, 72.0f);
+    const Box box = BoundsOf(v);
+    EXPECT_FLOAT_EQ(box.x0, 20.0f) << "the position is truncated";
+    EXPECT_FLOAT_EQ(box.y0, 40.0f);
+    EXPECT_FLOAT_EQ(box.x1, 132.0f);
+    EXPECT_FLOAT_EQ(box.y1, 72.0f);
 }
