@@ -1,5 +1,3 @@
-#include <SDL.h>
-
 #include <algorithm>
 #include <cstring>
 #include <string>
@@ -716,32 +714,4 @@ void GlDevice::DrawIndexed(uint32_t type, int baseVertex, int, int, int startInd
         glDrawElementsBaseVertex(GlPrimitiveMode(type), indexCount, GL_UNSIGNED_SHORT,
                                  Offset(static_cast<GLintptr>(startIndex) * 2), baseVertex);
     }
-}
-
-bool GlDevice::Present()
-{
-    FlushDraws();
-    CollectBatch();
-    Object* back = Find(BackBuffer().id, Kind::Surface);
-    if (!Usable() || back == nullptr) {
-        return false;
-    }
-    int width = 0;
-    int height = 0;
-    auto* window = static_cast<SDL_Window*>(m_window);
-    SDL_GL_GetDrawableSize(window, &width, &height);
-    m_gl.BindFramebuffer(GL_READ_FRAMEBUFFER, m_presentFramebuffer);
-    glFramebufferRenderbuffer(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER,
-                              back->native);
-    glReadBuffer(GL_COLOR_ATTACHMENT0);
-    m_gl.BindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    m_gl.Enable(GL_SCISSOR_TEST, false);
-    // Turned over: the back buffer's top row is its first.
-    bool sameSize = width == back->width && height == back->height;
-    glBlitFramebuffer(0, 0, back->width, back->height, 0, height, width, 0, GL_COLOR_BUFFER_BIT,
-                      sameSize ? GL_NEAREST : GL_LINEAR);
-    m_gl.BindFramebuffer(GL_FRAMEBUFFER, 0);
-    SDL_GL_SwapWindow(window);
-    BeginBatch();
-    return true;
 }
