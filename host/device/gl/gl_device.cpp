@@ -456,16 +456,14 @@ bool GlDevice::DriverUpdateTexture(const Object& from, Object& to)
     return GlClean();
 }
 
-GLuint GlDevice::ColorAttachment(const Object& surface, GLenum* attachmentKind)
+GLuint GlDevice::ColorTexture(const Object& surface)
 {
     if (surface.surfaceKind == SurfaceKind::Standalone) {
-        *attachmentKind = surface.format == HostFormat::D16 ? GL_RENDERBUFFER : GL_TEXTURE_2D;
-        return surface.native;
+        return surface.format != HostFormat::D16 ? surface.native : 0;
     }
     if (surface.surfaceKind == SurfaceKind::TextureLevel) {
         const Object* texture = Find(surface.owner, Kind::Texture);
-        if (texture != nullptr && texture->native != 0) {
-            *attachmentKind = GL_TEXTURE_2D;
+        if (texture != nullptr) {
             return texture->native;
         }
     }
@@ -476,19 +474,14 @@ bool GlDevice::DriverReadRenderTarget(const Object& from, Object& to)
 {
     FlushDraws();
     GlFormat gl;
-    GLenum kind = 0;
-    GLuint name = ColorAttachment(from, &kind);
+    GLuint name = ColorTexture(from);
     if (name == 0 || !GlFormatOf(from.format, &gl)) {
         return false;
     }
     GLuint framebuffer = 0;
     glGenFramebuffers(1, &framebuffer);
     m_gl.BindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer);
-    if (kind == GL_RENDERBUFFER) {
-        glFramebufferRenderbuffer(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, name);
-    } else {
-        glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, name, 0);
-    }
+    glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, name, 0);
     glReadBuffer(GL_COLOR_ATTACHMENT0);
     glPixelStorei(GL_PACK_ROW_LENGTH, to.width);
     glReadPixels(0, 0, std::min(from.width, to.width), std::min(from.height, to.height), gl.format,

@@ -234,7 +234,8 @@ private:
     bool MakeTextureStorage(const GlFormat& gl, Object& texture);
     void ForgetFramebuffersOf(uint32_t id);
     void ApplySampler(uint32_t sampler);
-    GLuint ColorAttachment(const Object& surface, GLenum* attachmentKind);
+    // The texture holding a colour surface's pixels; 0 for a depth surface.
+    GLuint ColorTexture(const Object& surface);
 
     // Drawing.
     // Draws the triangles that wait to go as one draw.

@@ -190,21 +190,14 @@ bool GlDevice::BindDrawTarget()
             if (colour == nullptr) {
                 return false;
             }
-            GLenum kind = 0;
-            GLuint name = ColorAttachment(*colour, &kind);
+            GLuint name = ColorTexture(*colour);
             if (name == 0) {
                 return false;
             }
             GLuint framebuffer = 0;
             glGenFramebuffers(1, &framebuffer);
             m_gl.BindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-            if (kind == GL_RENDERBUFFER) {
-                glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER,
-                                          name);
-            } else {
-                glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, name,
-                                       0);
-            }
+            glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, name, 0);
             Object* depth = Find(Depth(), Kind::Surface);
             if (depth != nullptr && depth->surfaceKind == SurfaceKind::Standalone) {
                 glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER,
