@@ -135,14 +135,13 @@ bool GlDevice::MakeInternals()
     m_streamVerticesUsed = kStreamBytes;
     m_streamIndicesUsed = kStreamBytes;
     glGenSamplers(static_cast<GLsizei>(m_samplers.size()), m_samplers.data());
-    glGenFramebuffers(1, &m_presentFramebuffer);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     m_pretransformedShader =
         GlCompileShader(GL_VERTEX_SHADER, GlPretransformedVertexText(), "pre-transformed program");
     m_fixedPixelShader =
         GlCompileShader(GL_FRAGMENT_SHADER, GlFixedFunctionPixelText(), "fixed-function program");
-    if (m_pretransformedShader == 0 || m_fixedPixelShader == 0) {
+    if (m_pretransformedShader == 0 || m_fixedPixelShader == 0 || !MakePresentProgram()) {
         return false;
     }
     m_shaderTexts[m_pretransformedShader] = GlPretransformedVertexText();
@@ -183,14 +182,16 @@ void GlDevice::DropInternals()
     m_bufferCopies.clear();
     glDeleteShader(m_pretransformedShader);
     glDeleteShader(m_fixedPixelShader);
-    glDeleteFramebuffers(1, &m_presentFramebuffer);
+    glDeleteProgram(m_presentProgram);
+    glDeleteSamplers(1, &m_presentSampler);
     glDeleteSamplers(static_cast<GLsizei>(m_samplers.size()), m_samplers.data());
     glDeleteBuffers(1, &m_streamVertices);
     glDeleteBuffers(1, &m_streamIndices);
     glDeleteVertexArrays(1, &m_vao);
     m_pretransformedShader = 0;
     m_fixedPixelShader = 0;
-    m_presentFramebuffer = 0;
+    m_presentProgram = 0;
+    m_presentSampler = 0;
     m_samplers.fill(0);
     m_streamVertices = 0;
     m_streamIndices = 0;
@@ -223,13 +224,7 @@ bool GlDevice::DriverMakeTexture(Object& texture)
     if (m_context == nullptr || !GlFormatOf(texture.format, &gl)) {
         return false;
     }
-    GlClean();
-    glGenTextures(1, &texture.native);
-    m_gl.EditTexture(texture.native);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
-    glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(gl.internalFormat), texture.width,
-                 texture.height, 0, gl.format, gl.type, nullptr);
-    bool ok = GlClean();
+    bool ok = MakeTextureStorage(gl, texture);
     if (ok && texture.renderTarget) {
         // Only formats the host can draw into make render targets.
         GLuint probe = 0;
@@ -249,25 +244,42 @@ bool GlDevice::DriverMakeTexture(Object& texture)
     return ok;
 }
 
-// A renderbuffer: colour for the back buffer, 16-bit depth otherwise.
+bool GlDevice::MakeTextureStorage(const GlFormat& gl, Object& texture)
+{
+    GlClean();
+    glGenTextures(1, &texture.native);
+    m_gl.EditTexture(texture.native);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+    glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(gl.internalFormat), texture.width,
+                 texture.height, 0, gl.format, gl.type, nullptr);
+    return GlClean();
+}
+
+// A colour surface (the back buffer) is a texture, so that the present can
+// draw it into the window; a depth surface is a 16-bit renderbuffer.
 bool GlDevice::DriverMakeSurface(Object& surface)
 {
     FlushDraws();
-    GLenum storage = GL_DEPTH_COMPONENT16;
+    if (m_context == nullptr) {
+        return false;
+    }
     if (surface.format != HostFormat::D16) {
         GlFormat colour;
         if (!GlFormatOf(surface.format, &colour)) {
             return false;
-    }
-        storage = colour.internalFormat;
-    }
-    if (m_context == nullptr) {
-        return false;
+        }
+        if (!MakeTextureStorage(colour, surface)) {
+            glDeleteTextures(1, &surface.native);
+            m_gl.TextureDeleted(surface.native);
+            surface.native = 0;
+            return false;
+        }
+        return true;
     }
     GlClean();
     glGenRenderbuffers(1, &surface.native);
     glBindRenderbuffer(GL_RENDERBUFFER, surface.native);
-    glRenderbufferStorage(GL_RENDERBUFFER, storage, surface.width, surface.height);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT16, surface.width, surface.height);
     if (!GlClean()) {
         glDeleteRenderbuffers(1, &surface.native);
         return false;
@@ -358,7 +370,12 @@ void GlDevice::DriverRelease(uint32_t id, Object& object)
     case Kind::Surface:
         ForgetFramebuffersOf(id);
         if (live && object.surfaceKind == SurfaceKind::Standalone) {
-            glDeleteRenderbuffers(1, &object.native);
+            if (object.format == HostFormat::D16) {
+                glDeleteRenderbuffers(1, &object.native);
+            } else {
+                glDeleteTextures(1, &object.native);
+                m_gl.TextureDeleted(object.native);
+            }
         }
         break;
     case Kind::Buffer:
@@ -439,16 +456,14 @@ bool GlDevice::DriverUpdateTexture(const Object& from, Object& to)
     return GlClean();
 }
 
-GLuint GlDevice::ColorAttachment(const Object& surface, GLenum* attachmentKind)
+GLuint GlDevice::ColorTexture(const Object& surface)
 {
     if (surface.surfaceKind == SurfaceKind::Standalone) {
-        *attachmentKind = GL_RENDERBUFFER;
-        return surface.native;
+        return surface.format != HostFormat::D16 ? surface.native : 0;
     }
     if (surface.surfaceKind == SurfaceKind::TextureLevel) {
         const Object* texture = Find(surface.owner, Kind::Texture);
-        if (texture != nullptr && texture->native != 0) {
-            *attachmentKind = GL_TEXTURE_2D;
+        if (texture != nullptr) {
             return texture->native;
         }
     }
@@ -459,19 +474,14 @@ bool GlDevice::DriverReadRenderTarget(const Object& from, Object& to)
 {
     FlushDraws();
     GlFormat gl;
-    GLenum kind = 0;
-    GLuint name = ColorAttachment(from, &kind);
+    GLuint name = ColorTexture(from);
     if (name == 0 || !GlFormatOf(from.format, &gl)) {
         return false;
     }
     GLuint framebuffer = 0;
     glGenFramebuffers(1, &framebuffer);
     m_gl.BindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer);
-    if (kind == GL_RENDERBUFFER) {
-        glFramebufferRenderbuffer(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, name);
-    } else {
-        glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, name, 0);
-    }
+    glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, name, 0);
     glReadBuffer(GL_COLOR_ATTACHMENT0);
     glPixelStorei(GL_PACK_ROW_LENGTH, to.width);
     glReadPixels(0, 0, std::min(from.width, to.width), std::min(from.height, to.height), gl.format,

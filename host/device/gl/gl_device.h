@@ -20,6 +20,8 @@
 #include "host/device/gl/gl_program_cache.h"
 #include "host/device/gl/gl_state_cache.h"
 
+struct GlFormat;
+
 // What a vertex program wrote for one vertex: position (clip space, as the
 // program wrote it), colours (clamped as a draw clamps them), texture
 // co-ordinates and the fog factor.
@@ -48,8 +50,8 @@ struct HostVertexOutput {
 //   draw: the same triangles in the same order, so the same pixels. The
 //   waiting draw goes out before anything that changes a state, a target or
 //   an object, and before every other draw, clear, read-back and present.
-// - The back buffer is an off-screen colour buffer; Present copies it into
-//   the window, turned over, and swaps.
+// - The back buffer is an off-screen colour texture; Present draws it into
+//   the window, turned over, with a program of the device's own, and swaps.
 // - Targets keep their top row at OpenGL row 0, so pictures, render targets
 //   and read-backs share one row order.
 // - The fixed-function states are applied by the device's own programs:
@@ -98,6 +100,10 @@ public:
     [[nodiscard]] bool CaptureVertexOutputs(HostProgram program, HostLayout layout,
                                             const void* vertices, int count, int stride,
                                             HostVertexOutput* outputs);
+    // Test support: draws the back buffer into the window as Present does,
+    // without the swap, so that the window's pixels can be read. False when
+    // the device is lost or has no back buffer.
+    bool DrawWindow();
     // Test support: what the program cache did since the context was made.
     const GlProgramCache& ProgramCache() const { return m_programCache; }
     // Test support: PreparePrograms compiles in the background when its
@@ -222,9 +228,14 @@ private:
     bool MakeInternals();
     void DropInternals();
 
+    // The program and sampler the present draws with.
+    bool MakePresentProgram();
+    // Gives `texture` a new OpenGL texture of its size in `gl`'s format.
+    bool MakeTextureStorage(const GlFormat& gl, Object& texture);
     void ForgetFramebuffersOf(uint32_t id);
     void ApplySampler(uint32_t sampler);
-    GLuint ColorAttachment(const Object& surface, GLenum* attachmentKind);
+    // The texture holding a colour surface's pixels; 0 for a depth surface.
+    GLuint ColorTexture(const Object& surface);
 
     // Drawing.
     // Draws the triangles that wait to go as one draw.
@@ -295,7 +306,12 @@ private:
     std::array<GLuint, 4> m_samplers{};
     GLuint m_pretransformedShader = 0;
     GLuint m_fixedPixelShader = 0;
-    GLuint m_presentFramebuffer = 0;
+    GLuint m_presentProgram = 0;
+    GLint m_presentWindow = -1;
+    GLuint m_presentSampler = 0;
+    // What the present last sent: the window size and the filter.
+    GlKnown<float, 2> m_presentSize;
+    GlKnown<GLint, 1> m_presentFilter;
     std::map<std::pair<uint32_t, uint32_t>, GLuint> m_framebuffers;
     // The framebuffer of the last target and depth surface drawn to.
     std::pair<uint32_t, uint32_t> m_drawKey{0, 0};

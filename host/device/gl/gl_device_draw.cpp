@@ -1,5 +1,3 @@
-#include <SDL.h>
-
 #include <algorithm>
 #include <cstring>
 #include <string>
@@ -192,21 +190,14 @@ bool GlDevice::BindDrawTarget()
             if (colour == nullptr) {
                 return false;
             }
-            GLenum kind = 0;
-            GLuint name = ColorAttachment(*colour, &kind);
+            GLuint name = ColorTexture(*colour);
             if (name == 0) {
                 return false;
             }
             GLuint framebuffer = 0;
             glGenFramebuffers(1, &framebuffer);
             m_gl.BindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-            if (kind == GL_RENDERBUFFER) {
-                glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER,
-                                          name);
-            } else {
-                glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, name,
-                                       0);
-            }
+            glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, name, 0);
             Object* depth = Find(Depth(), Kind::Surface);
             if (depth != nullptr && depth->surfaceKind == SurfaceKind::Standalone) {
                 glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER,
@@ -716,32 +707,4 @@ void GlDevice::DrawIndexed(uint32_t type, int baseVertex, int, int, int startInd
         glDrawElementsBaseVertex(GlPrimitiveMode(type), indexCount, GL_UNSIGNED_SHORT,
                                  Offset(static_cast<GLintptr>(startIndex) * 2), baseVertex);
     }
-}
-
-bool GlDevice::Present()
-{
-    FlushDraws();
-    CollectBatch();
-    Object* back = Find(BackBuffer().id, Kind::Surface);
-    if (!Usable() || back == nullptr) {
-        return false;
-    }
-    int width = 0;
-    int height = 0;
-    auto* window = static_cast<SDL_Window*>(m_window);
-    SDL_GL_GetDrawableSize(window, &width, &height);
-    m_gl.BindFramebuffer(GL_READ_FRAMEBUFFER, m_presentFramebuffer);
-    glFramebufferRenderbuffer(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER,
-                              back->native);
-    glReadBuffer(GL_COLOR_ATTACHMENT0);
-    m_gl.BindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    m_gl.Enable(GL_SCISSOR_TEST, false);
-    // Turned over: the back buffer's top row is its first.
-    bool sameSize = width == back->width && height == back->height;
-    glBlitFramebuffer(0, 0, back->width, back->height, 0, height, width, 0, GL_COLOR_BUFFER_BIT,
-                      sameSize ? GL_NEAREST : GL_LINEAR);
-    m_gl.BindFramebuffer(GL_FRAMEBUFFER, 0);
-    SDL_GL_SwapWindow(window);
-    BeginBatch();
-    return true;
 }

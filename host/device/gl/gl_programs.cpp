@@ -264,6 +264,35 @@ const char* GlPretransformedVertexText()
     return text.c_str();
 }
 
+// The present: one triangle over the whole window. Each window pixel takes
+// the back buffer at the same place relative to the size, turned over (the
+// back buffer's top row is its first); at equal sizes that is the texel
+// under the pixel's centre.
+const char* GlPresentVertexText()
+{
+    return R"(#version 330 core
+void main()
+{
+    vec2 corner = vec2(float((gl_VertexID & 1) << 2) - 1.0, float((gl_VertexID & 2) << 1) - 1.0);
+    gl_Position = vec4(corner, 0.0, 1.0);
+}
+)";
+}
+
+const char* GlPresentPixelText()
+{
+    return R"(#version 330 core
+uniform sampler2D uBack;
+uniform vec2 uWindow;
+out vec4 hColor;
+
+void main()
+{
+    hColor = texture(uBack, vec2(gl_FragCoord.x / uWindow.x, 1.0 - gl_FragCoord.y / uWindow.y));
+}
+)";
+}
+
 const char* GlFixedFunctionPixelText()
 {
     static const std::string text =

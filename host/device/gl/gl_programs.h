@@ -24,6 +24,9 @@ std::string GlWrapVertexProgram(const char* body);
 std::string GlWrapPixelProgram(const char* body);
 const char* GlPretransformedVertexText();
 const char* GlFixedFunctionPixelText();
+// The program that draws the back buffer into the window.
+const char* GlPresentVertexText();
+const char* GlPresentPixelText();
 
 // Compiles one stage; 0 on failure, with the compiler's log written to the
 // debug output under `what`.

@@ -296,4 +296,118 @@ TEST_F(GlDeviceTest, ProgramsPreparedAndNotTakenGoWithAReset)
     m_device.Release(pixel);
 }
 
+// The window's pixels as OpenGL holds them: bottom row first, 0x00RRGGBB.
+std::vector<uint32_t> ReadWindow(int width, int height)
+{
+    std::vector<uint32_t> pixels(static_cast<size_t>(width) * height);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    glReadBuffer(GL_BACK);
+    glReadPixels(0, 0, width, height, GL_BGRA, GL_UNSIGNED_BYTE, pixels.data());
+    for (uint32_t& pixel : pixels) {
+        pixel &= 0x00FFFFFF;
+    }
+    return pixels;
+}
+
+// The window as a framebuffer blit of `back` (top row first) turned over
+// shows it, nearest at the same size and filtered otherwise.
+std::vector<uint32_t> BlitIntoWindow(const std::vector<uint32_t>& back, int backWidth,
+                                     int backHeight, int width, int height)
+{
+    GLuint texture = 0;
+    GLuint framebuffer = 0;
+    glGenTextures(1, &texture);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB8, backWidth, backHeight, 0, GL_BGRA, GL_UNSIGNED_BYTE,
+                 back.data());
+    glGenFramebuffers(1, &framebuffer);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer);
+    glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    const bool same = width == backWidth && height == backHeight;
+    glBlitFramebuffer(0, 0, backWidth, backHeight, 0, height, width, 0, GL_COLOR_BUFFER_BIT,
+                      same ? GL_NEAREST : GL_LINEAR);
+    std::vector<uint32_t> pixels = ReadWindow(width, height);
+    glDeleteFramebuffers(1, &framebuffer);
+    glDeleteTextures(1, &texture);
+    return pixels;
+}
+
+// The present shows the back buffer in the window turned over (its top row
+// at the window's top), texel for pixel at the same size, and stretched over
+// a window of another size as a filtered blit of it does.
+TEST(GlDevicePresentTest, TheWindowShowsTheBackBufferTurnedOver)
+{
+    constexpr int kWindow = 32;
+    struct Case {
+        int width;
+        int height;
+    };
+    for (const Case& size : {Case{kWindow, kWindow}, Case{16, 24}}) {
+        SCOPED_TRACE(std::to_string(size.width) + "x" + std::to_string(size.height));
+        std::unique_ptr<HostWindow> window = MakeGlTestWindow("gl present test", kWindow);
+        ASSERT_NE(window, nullptr);
+        GlDevice device;
+        HostDeviceConfig config;
+        config.window = window.get();
+        config.width = size.width;
+        config.height = size.height;
+        ASSERT_TRUE(device.Create(config));
+
+        HostTexture picture = device.CreateTexture(
+            {size.width, size.height, HostFormat::A8R8G8B8, HostTextureUsage::Picture});
+        HostTexture copy = device.CreateTexture({size.width, size.height, HostFormat::A8R8G8B8,
+                                                 HostTextureUsage::Picture, HostPool::Video});
+        int pitch = 0;
+        auto* texels = static_cast<uint32_t*>(device.LockTexture(picture, &pitch));
+        ASSERT_NE(texels, nullptr);
+        for (int y = 0; y < size.height; ++y) {
+            for (int x = 0; x < size.width; ++x) {
+                texels[y * size.width + x] = 0xFF000000u | static_cast<uint32_t>(y * 8) << 16 |
+                                             static_cast<uint32_t>(x * 8) << 8 |
+                                             static_cast<uint32_t>((x + y) & 1) * 0xFFu;
+            }
+        }
+        device.UnlockTexture(picture);
+        ASSERT_TRUE(device.UpdateTexture(picture, copy));
+        const float right = static_cast<float>(size.width) - 0.5f;
+        const float bottom = static_cast<float>(size.height) - 0.5f;
+        TexturedVertex quad[4] = {{-0.5f, -0.5f, 0, 1, 0xFFFFFFFF, 0, 0},
+                                  {right, -0.5f, 0, 1, 0xFFFFFFFF, 1, 0},
+                                  {-0.5f, bottom, 0, 1, 0xFFFFFFFF, 0, 1},
+                                  {right, bottom, 0, 1, 0xFFFFFFFF, 1, 1}};
+        ASSERT_TRUE(device.SetRenderTarget(device.BackBuffer()));
+        device.SetPretransformedFormat(HostFvf::XyzRhw | HostFvf::Diffuse |
+                                       (1u << HostFvf::TexCountShift));
+        device.SetTexture(0, copy);
+        device.DrawUser(HostPrim::TriangleStrip, 2, quad, sizeof(TexturedVertex));
+
+        HostSurface readback =
+            device.CreateReadbackSurface(size.width, size.height, HostFormat::X8R8G8B8);
+        ASSERT_TRUE(device.ReadRenderTarget(device.BackBuffer(), readback));
+        const auto* bytes = static_cast<const uint8_t*>(device.LockSurface(readback, &pitch));
+        std::vector<uint32_t> back(static_cast<size_t>(size.width) * size.height);
+        std::memcpy(back.data(), bytes, back.size() * 4);
+        device.Release(readback);
+
+        ASSERT_TRUE(device.DrawWindow());
+        const std::vector<uint32_t> shown = ReadWindow(kWindow, kWindow);
+        if (size.width == kWindow && size.height == kWindow) {
+            for (int y = 0; y < kWindow; ++y) {
+                for (int x = 0; x < kWindow; ++x) {
+                    ASSERT_EQ(shown[(kWindow - 1 - y) * kWindow + x],
+                              back[y * kWindow + x] & 0x00FFFFFF)
+                        << "at " << x << "," << y;
+                }
+            }
+        }
+        EXPECT_EQ(shown, BlitIntoWindow(back, size.width, size.height, kWindow, kWindow));
+        EXPECT_TRUE(device.Present());
+
+        device.Release(copy);
+        device.Release(picture);
+        EXPECT_EQ(device.Destroy(), 0);
+    }
+}
+
 }  // namespace

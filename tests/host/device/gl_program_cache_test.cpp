@@ -160,12 +160,13 @@ TEST_F(GlProgramCacheDeviceTest, ASecondStartLoadsWhatTheFirstLinked)
     if (!m_enabled) {
         GTEST_SKIP() << "the driver offers no program binary format";
     }
+    // The pre-transformed program and the present's.
     EXPECT_EQ(m_loaded, 0);
-    EXPECT_EQ(m_stored, 1);
-    ASSERT_EQ(Entries().size(), 1u);
+    EXPECT_EQ(m_stored, 2);
+    ASSERT_EQ(Entries().size(), 2u);
 
     EXPECT_EQ(Start(), kGreen);
-    EXPECT_EQ(m_loaded, 1);
+    EXPECT_EQ(m_loaded, 2);
     EXPECT_EQ(m_stored, 0);
     EXPECT_EQ(m_refused, 0);
 }
@@ -179,39 +180,65 @@ TEST_F(GlProgramCacheDeviceTest, BadEntriesAreIgnoredAndReplaced)
     if (!m_enabled) {
         GTEST_SKIP() << "the driver offers no program binary format";
     }
-    ASSERT_EQ(Entries().size(), 1u);
-    const std::string path = Entries()[0];
-    const std::vector<uint8_t> good = ReadBytes(path);
-    ASSERT_GE(good.size(), 16u);
-    const uint32_t keyBytes = good[8] | good[9] << 8 | good[10] << 16 | good[11] << 24;
-    ASSERT_LE(16u + keyBytes, good.size());
-    const std::string key(good.begin() + 16, good.begin() + 16 + keyBytes);
-    const uint32_t format = good[4] | good[5] << 8 | good[6] << 16 | good[7] << 24;
+    // Every entry is spoiled the same way: the pre-transformed program's
+    // and the present's.
+    struct Entry {
+        std::string path;
+        std::vector<uint8_t> good;
+        std::string key;
+        uint32_t format = 0;
+    };
+    std::vector<Entry> entries;
+    for (const std::string& path : Entries()) {
+        Entry entry{path, ReadBytes(path), {}, 0};
+        const std::vector<uint8_t>& good = entry.good;
+        ASSERT_GE(good.size(), 16u);
+        const uint32_t keyBytes = good[8] | good[9] << 8 | good[10] << 16 | good[11] << 24;
+        ASSERT_LE(16u + keyBytes, good.size());
+        entry.key.assign(good.begin() + 16, good.begin() + 16 + keyBytes);
+        entry.format = good[4] | good[5] << 8 | good[6] << 16 | good[7] << 24;
+        entries.push_back(std::move(entry));
+    }
+    ASSERT_EQ(entries.size(), 2u);
 
     struct Bad {
         const char* what;
-        std::vector<uint8_t> bytes;
+        std::vector<uint8_t> (*bytes)(const Entry&);
         const char* logged;
     };
     const Bad bads[] = {
-        {"damaged", std::vector<uint8_t>(good.begin(), good.begin() + good.size() / 2),
+        {"damaged",
+         [](const Entry& entry) {
+             return std::vector<uint8_t>(entry.good.begin(),
+                                         entry.good.begin() + entry.good.size() / 2);
+         },
          "is damaged"},
-        {"another driver", GlEncodeCacheEntry("another driver\n" + key, 1, {1, 2, 3}),
+        {"another driver",
+         [](const Entry& entry) {
+             return GlEncodeCacheEntry("another driver\n" + entry.key, 1, {1, 2, 3});
+         },
          "was kept for another driver or text"},
-        {"refused binary", GlEncodeCacheEntry(key, format, std::vector<uint8_t>(64, 0xA5)),
+        {"refused binary",
+         [](const Entry& entry) {
+             return GlEncodeCacheEntry(entry.key, entry.format, std::vector<uint8_t>(64, 0xA5));
+         },
          "was refused by the driver"},
     };
     for (const Bad& bad : bads) {
         SCOPED_TRACE(bad.what);
-        WriteBytes(path, bad.bytes);
+        for (const Entry& entry : entries) {
+            WriteBytes(entry.path, bad.bytes(entry));
+        }
         testing::internal::CaptureStderr();
         EXPECT_EQ(Start(), kGreen);
         const std::string log = testing::internal::GetCapturedStderr();
         EXPECT_NE(log.find(bad.logged), std::string::npos) << log;
-        EXPECT_EQ(m_refused, 1);
+        EXPECT_EQ(m_refused, 2);
         EXPECT_EQ(m_loaded, 0);
-        EXPECT_EQ(m_stored, 1);
-        EXPECT_EQ(ReadBytes(path), good);
+        EXPECT_EQ(m_stored, 2);
+        for (const Entry& entry : entries) {
+            EXPECT_EQ(ReadBytes(entry.path), entry.good);
+        }
     }
 }
 
