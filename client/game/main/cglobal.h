@@ -21,6 +21,7 @@
 #include "game/main/savedata/cssavedata.h"
 #include "game/main/menu/cfade.h"
 #include "game/main/menu/cfont.h"
+#include "game/main/menu/cinfowindow.h"
 #include "game/main/menu/cmenustringpool.h"
 #include "game/main/menu/cmessagewindow.h"
 #include "game/main/menu/cemotionmgr.h"
@@ -301,6 +302,22 @@ public:
     int SetClock333(int32_t ignored);
     int SetClock266(int32_t asAsked);
     int SetClock222(int32_t asAsked);
+
+    // --- Help window (cglobal_help.cpp) ----------------------------------------------------------
+    // The callbacks menus register for their cursor row (negative: none);
+    // the first one initialises the help window. Item and slot show the
+    // row value's low 16 bits (0 without a row) in modes 0 and 1, magic the
+    // magic's help text in mode 4; all but magic copy the menu's page.
+    void SetHelpWindowItem(int32_t, int32_t row, CYr6Window* menu);
+    void SetHelpWindowSlot(int32_t, int32_t row, CYr6Window* menu);
+    void SetHelpWindowMagic(int32_t, int32_t row, CYr6Window* menu);
+    // The battle menus' form: the row value's low 12 bits, unless bit 0x100
+    // of the menu's flags keeps the value shown.
+    void SetHelpWindowFromBattle(int32_t, int32_t row, CYr6Window* menu);
+    // The one-line help window at the bottom of the screen.
+    void SetupHelpWindow();
+    void CloseHelpWindow();
+    void DestroyHelpWindow();
 
     // --- Small services (cglobal_services.cpp) ---------------------------------------------------
     static constexpr int kVisualNameBytes = 13;
@@ -616,6 +633,7 @@ public:
     uint16_t m_nScriptMenu;
     uint8_t m_aMenuEnable[kScriptMenus][256];
     CPosWindow* m_pPosWindow;
+    CInfoWindow m_InfoWindow; // the help window
     CMessageWindow* m_apPopup[kPopups];
     CMessageWindow m_MainMessage;
     uint32_t m_bMainMessageBusy; // while 0 the deferred pass re-initialises the main message
@@ -680,6 +698,10 @@ private:
     void LoadTextTables();
     void FreeTextTables();
     void ReleaseSceneBlocks();
+    // Initialises the help window when it has no work block; whether it
+    // has one.
+    bool PrepareHelpWindow();
+    void SetHelpPage(const CYr6Window* menu);
     void CarryOutDeferred(int32_t kind, void* data);
     // The shell's checks at the end of every frame, around the present.
     void CheckFrameBeforePresent();

@@ -22,7 +22,8 @@ int CGlobal::BattleEntry(int32_t set, uint32_t mode, uint32_t value, uint8_t byt
 {
     CloseDrawList(0);
     CloseDrawList(1);
-    m_LeftOut.Note("BattleEntry: the debug viewers' model and effect release");
+    m_Debug.ReleaseModelViewer();
+    m_Debug.ReleaseEffectViewer();
     SetClock333(0);
     float colour[4];
     std::memcpy(colour, m_afFieldColour, sizeof(colour));
