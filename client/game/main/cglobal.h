@@ -702,6 +702,8 @@ private:
     // has one.
     bool PrepareHelpWindow();
     void SetHelpPage(const CYr6Window* menu);
+    // A help mode with the row's value and the menu's page.
+    void ShowHelpRow(uint8_t mode, int32_t row, const CYr6Window* menu);
     void CarryOutDeferred(int32_t kind, void* data);
     // The shell's checks at the end of every frame, around the present.
     void CheckFrameBeforePresent();

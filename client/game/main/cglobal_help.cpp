@@ -40,24 +40,24 @@ void CGlobal::SetHelpPage(const CYr6Window* menu)
     }
 }
 
-void CGlobal::SetHelpWindowItem(int32_t, int32_t row, CYr6Window* menu)
+void CGlobal::ShowHelpRow(uint8_t mode, int32_t row, const CYr6Window* menu)
 {
     if (!PrepareHelpWindow()) {
         return;
     }
-    m_InfoWindow.SetHelpMode(kHelpItem);
+    m_InfoWindow.SetHelpMode(mode);
     m_InfoWindow.m_->m_dwHelpValue = RowValue(menu, row, 0xFFFF);
     SetHelpPage(menu);
 }
 
+void CGlobal::SetHelpWindowItem(int32_t, int32_t row, CYr6Window* menu)
+{
+    ShowHelpRow(kHelpItem, row, menu);
+}
+
 void CGlobal::SetHelpWindowSlot(int32_t, int32_t row, CYr6Window* menu)
 {
-    if (!PrepareHelpWindow()) {
-        return;
-    }
-    m_InfoWindow.SetHelpMode(kHelpSlot);
-    m_InfoWindow.m_->m_dwHelpValue = RowValue(menu, row, 0xFFFF);
-    SetHelpPage(menu);
+    ShowHelpRow(kHelpSlot, row, menu);
 }
 
 void CGlobal::SetHelpWindowMagic(int32_t, int32_t row, CYr6Window* menu)
