@@ -91,21 +91,29 @@ TEST_F(FastForward, ClockRequestsOnlyLogAChange)
 {
     const struct {
         uint8_t mode;
-        int (CGlobal::*request)(int32_t);
+        int mhz; // the request made
         int32_t asAsked;
         const char* line; // null: nothing logged
     } cases[] = {
-        {0, &CGlobal::SetClock333, 0, " ---- 222 -> 333 MHz ----\n"},
-        {0, &CGlobal::SetClock266, 0, " ---- 222 -> 266 MHz ----\n"},
-        {0, &CGlobal::SetClock222, 0, nullptr},
-        {2, &CGlobal::SetClock222, 0, " ---- 222 -> 333 MHz ----\n"},
-        {2, &CGlobal::SetClock266, 0, " ---- 222 -> 333 MHz ----\n"},
-        {1, &CGlobal::SetClock222, 0, " ---- 222 -> 266 MHz ----\n"},
-        {2, &CGlobal::SetClock222, 1, nullptr},
+        {0, 333, 0, " ---- 222 -> 333 MHz ----\n"},
+        {0, 266, 0, " ---- 222 -> 266 MHz ----\n"},
+        {0, 222, 0, nullptr},
+        {2, 222, 0, " ---- 222 -> 333 MHz ----\n"},
+        {2, 266, 0, " ---- 222 -> 333 MHz ----\n"},
+        {1, 222, 0, " ---- 222 -> 266 MHz ----\n"},
+        {2, 222, 1, nullptr},
     };
     for (const auto& c : cases) {
         m_g->m_nClockMode = c.mode;
-        const std::string log = Capture([&] { (m_g->*c.request)(c.asAsked); }).log;
+        const std::string log = Capture([&] {
+                                    if (c.mhz == 333) {
+                                        m_g->SetClock333(c.asAsked);
+                                    } else if (c.mhz == 266) {
+                                        m_g->SetClock266(c.asAsked);
+                                    } else {
+                                        m_g->SetClock222(c.asAsked);
+                                    }
+                                }).log;
         EXPECT_EQ(log, c.line != nullptr ? c.line : "") << "mode " << int{c.mode};
     }
 }
