@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "game/main/battle/battle_state.h"
@@ -20,6 +21,7 @@
 #include "game/main/menu/cemotionmgr.h"
 #include "game/main/menu/cfade.h"
 #include "game/main/menu/cfont.h"
+#include "game/main/menu/cinfowindow.h"
 #include "game/main/menu/cmenustringpool.h"
 #include "game/main/menu/cmessagewindow.h"
 #include "game/main/menu/cportraitmgr.h"
@@ -292,6 +294,81 @@ public:
     static const uint8_t* GetBattleSetEntry(const uint8_t* set, int group);
     // The battle character key of an enemy id.
     uint32_t GetBattleChrKey(uint32_t id) const;
+    // The optional record a main-script record names at its byte 16; null
+    // when that is 0 or it does not lie inside slot 0's script.
+    const uint8_t* GetScenaDataOpt(const uint8_t* record) const;
+    // The 32-byte row n (0 or 1) and the 16-byte record a battle-set variant
+    // names; null when the record does not lie inside slot 0's script.
+    const uint8_t* GetBattleSetRow(const uint8_t* variant, int n) const;
+    const uint8_t* GetBattleSetInfo(const uint8_t* variant) const;
+    // The pack key of a monster's data: ids that differ only in their low
+    // four bits share one pack.
+    static uint32_t GetMonsterPackId(uint32_t id) { return (id & 0xFFFF0u) | 0x30100000u; }
+
+    // --- Battle hand-off (battle/cglobal_battle_entry.cpp) ---------------------------------------
+    // Replaces the field with a battle: stops drawing, lets the battle
+    // rules copy what they need, tears the field down, allocates the battle
+    // block and starts the battle with the five arguments and a copy of the
+    // field colour. Answers 1; 0 when the block cannot be had, after telling
+    // the user and asking for the title scene.
+    int BattleEntry(int32_t set, uint32_t mode, uint32_t value, uint8_t byte, uint32_t flags);
+    // Releases a texture slot index that is 0 or more and stores -1.
+    // Answer the pointer, and -1.
+    int32_t* ReleaseTexSlot(int32_t* slot);
+    int32_t ReleaseTexSlot16(int16_t* slot);
+
+    // --- Fast-forward and clock requests (cglobal_fast_forward.cpp) ------------------------------
+    // Once per field frame: the hold counter rises (to 120) while the
+    // fast-forward button is held during an event and the screen shows, and
+    // falls to 0 on release unless the frame's request bit keeps it.
+    void UpdateFastForward();
+    void ForbidFastForward();
+    void AllowFastForward();
+    void ResetFastForward();
+    // The handheld's processor-clock requests: on this platform only a log
+    // line when the clock would change. With `asAsked` 0, clock mode 2 turns
+    // every request into 333 MHz and mode 1 turns 222 into 266.
+    int SetClock333(int32_t ignored);
+    int SetClock266(int32_t asAsked);
+    int SetClock222(int32_t asAsked);
+
+    // --- Help window (cglobal_help.cpp) ----------------------------------------------------------
+    // The callbacks menus register for their cursor row (negative: none);
+    // the first one initialises the help window. Item and slot show the
+    // row value's low 16 bits (0 without a row) in modes 0 and 1, magic the
+    // magic's help text in mode 4; all but magic copy the menu's page.
+    void SetHelpWindowItem(int32_t, int32_t row, CYr6Window* menu);
+    void SetHelpWindowSlot(int32_t, int32_t row, CYr6Window* menu);
+    void SetHelpWindowMagic(int32_t, int32_t row, CYr6Window* menu);
+    // The battle menus' form: the row value's low 12 bits, unless bit 0x100
+    // of the menu's flags keeps the value shown.
+    void SetHelpWindowFromBattle(int32_t, int32_t row, CYr6Window* menu);
+    // The one-line help window at the bottom of the screen.
+    void SetupHelpWindow();
+    void CloseHelpWindow();
+    void DestroyHelpWindow();
+
+    // --- Small services (cglobal_services.cpp) ---------------------------------------------------
+    static constexpr int kVisualNameBytes = 13;
+    // Takes the main message window and the popups out of the window list;
+    // the main window keeps its next value as the shown one.
+    void CloseAllWindows();
+    int32_t GetTexRefCount(int32_t slot) const;
+    // The node of a name, or, when the name begins with `prefix`, of the
+    // name without it.
+    static CModelNode* FindNodeWithPrefix(CModelNode* root, const char* name, const char* prefix);
+    bool IsMovieDone() const;
+    // The debug layer of the handheld: nothing to do and nothing set here.
+    static void DebugHook(int32_t) {}
+    static void DebugHook2(int32_t, int32_t) {}
+    static bool IsDebugFlag(int32_t) { return false; }
+    static bool IsDebugMode() { return false; }
+    // The texture file name of a debug-screen picture (at least
+    // kVisualNameBytes) from "data_3rd/visual/dt24.txt": 1, or -1 (logged)
+    // for an id below 0x240000, past the table or without a table.
+    int LoadVisualTextureName(char* name, uint32_t id);
+    // Loads that picture; its slot or -1.
+    int32_t LoadVisualTexture(uint32_t id);
 
     // --- Model node names (scenario/cglobal_node_names.cpp) ---------------------------------------
     // Removes every `code` character from the names of the node and its
@@ -307,9 +384,6 @@ public:
     // --- 2D drawing helpers (cglobal_draw2d.cpp) -------------------------------------------------
     // 2D drawing helpers on the 480 x 272 screen. Colours are ARGB.
     void DrawBox(int32_t x, int32_t y, int32_t width, int32_t height, uint32_t colour);
-    // The chained-battle banner over the encounter transition; the battle
-    // chain is not built yet, so it says once that it drew nothing.
-    void DrawChainBanner();
     // A textured quad, turned by `angle` radians about its centre, white
     // with alpha x 255 (held to 0..255), `colour` multiplying and `colour2`
     // added. -1 for a negative slot (nothing drawn), else 0.
@@ -345,6 +419,53 @@ public:
     // Icon `icon` at (x, y + 1) and, with a text, the text 12 pixels high
     // with a shadow at (x + 17, y + 3). Answers the text's width, 0 without.
     int DrawIconText(int32_t icon, int32_t x, int32_t y, uint32_t colour, const char* text);
+    // One quad as a 4-vertex strip with the caller's view and projection:
+    // (x1, y0), (x0, y0), (x1, y1), (x0, y1), z0 on the top corners and z1
+    // on the bottom ones. Answers the polygon draw's result (0 without
+    // display-list room).
+    int DrawTexQuad(int32_t tex, float x0, float y0, float z0, float x1, float y1, float z1,
+                    float u0, float v0, float u1, float v1, uint32_t colour, const CMatrix& view,
+                    const CMatrix& projection);
+    // Shortcut label n: the 64 x 16 cell of the small-font sheet in column
+    // n mod 2, row n / 2, 160 texels lower for labels above 7.
+    void DrawShortcutLabel(int x, int y, int label, uint32_t colour);
+    // A 480 x 272 picture kept in a 512 x 256 texture (or a multiple): the
+    // top 480 x 256 as it lies, the bottom 16 rows as two 240-pixel halves
+    // stored turned in the two 16-texel columns at the right.
+    void DrawFullScreenPicture(int32_t tex, int x, int y, uint32_t colour);
+    // A horizontal bar whose 16-pixel ends keep their size while the middle
+    // 16 texels stretch; u and v are texels of a 256-wide sheet.
+    void DrawStretchBar(int32_t tex, int x, int y, int width, int height, float u, float v,
+                        uint32_t colour);
+    // The 32 x 32 status-sheet cell of party number n (50 counts as 12) in
+    // 1/256 units, 64 texels lower for a knocked-out member. False for
+    // numbers without a cell (below 0, 13 and above).
+    bool GetElementIconRect(float* u0, float* v0, float* u1, float* v1, int n);
+
+    // --- Large letters and banners (cglobal_large_letters.cpp) -----------------------------------
+    // The cell of a character on the large-letter sheet: '0'-'9' 32-41,
+    // 'A'-'Z' 0-25, '!' 26, '.' 28, anything else 0 (the 'A' cell).
+    static int GetLargeLetterCell(char c);
+    // The letter's 32 x 32 cell stretched to the rectangle; a secondary
+    // colour other than 0 draws it as a polygon quad.
+    void DrawLargeLetter(char c, int x, int y, int width, int height, uint32_t colour,
+                         uint32_t colour2);
+    // Letters in a row on one baseline, big ones (31 x scale) and, where the
+    // size string holds '1', small ones (24 x scale).
+    void DrawLargeText(int x, int y, float scale, const char* text, const char* sizes,
+                       uint32_t colour);
+    // A banner over a translucent band, each line ('n' breaks a line)
+    // centred by its own width; `sizes` holds one letter size per character
+    // (at most 32 are read). `spread` 1 puts the letters in place; below 1
+    // they stand farther from the centre.
+    void DrawBannerText(const char* text, const uint8_t* sizes, uint32_t colour,
+                        uint32_t colour2, float scaleX, float scaleY, float spread);
+    // The "CHAINED BATTLE" banner of a second or third battle of a chain;
+    // when it has faded out it also ends the advantage banner.
+    void DrawChainBanner();
+    // The battle-start advantage banner from its start time on, for the
+    // battle's advantage kind 1-4; it ends itself after its fade-out.
+    void DrawAdvantageBanner();
 
     // --- Field services (field/cglobal_field.cpp) ------------------------------------------------
     // The field's 2D overlay (fast-forward mark, back button, notebook
@@ -489,6 +610,10 @@ public:
     int32_t m_anDeferredEntry[2]; // map and entry point of a deferred scenario entry
 
     CBattle* m_pBattle; // the live battle; null while none exists
+    float m_afFieldColour[4]; // the field's character colour multiplier
+    uint8_t m_nChainBattle; // 1 for a battle started from the field, raised for chained ones
+    uint32_t m_dwChainBannerStart;     // clock ms at the battle's entry
+    uint32_t m_dwAdvantageBannerStart; // clock ms the advantage banner starts; 0 = none
     BattleState m_BattleState;
     uint16_t m_wTutorialShown; // battle tutorial pages already shown
     void* m_pCampMenu;         // set while the camp menu runs from the field
@@ -534,7 +659,9 @@ public:
     uint32_t m_bList1Submitted;
     uint32_t m_bSceneRequest;
     int32_t m_nModalDepth;
-    int32_t m_nFastForwardHold;
+    int32_t m_nFastForwardHold; // 0-120
+    float m_fFastForwardStep;   // cleared every field frame
+    uint8_t m_nClockMode;       // 0 requests as made, 1 222 becomes 266, 2 all become 333
     CCLmImage* m_pPackSysOnMem; // "cclm/system/sysonmem.bcc", file-layer slot 1
     CCLmImage* m_pPackSysStart; // "cclm/system/sysstart.bcc", slot 2 until start-up ends
     void* m_tmpbuf;
@@ -583,6 +710,7 @@ public:
     uint16_t m_nScriptMenu;
     uint8_t m_aMenuEnable[kScriptMenus][256];
     CPosWindow* m_pPosWindow;
+    CInfoWindow m_InfoWindow; // the help window
     CMessageWindow* m_apPopup[kPopups];
     CMessageWindow m_MainMessage;
     uint32_t m_bMainMessageBusy; // while 0 the deferred pass re-initialises the main message
@@ -647,11 +775,21 @@ private:
     void LoadTextTables();
     void FreeTextTables();
     void ReleaseSceneBlocks();
+    // Initialises the help window when it has no work block; whether it
+    // has one.
+    bool PrepareHelpWindow();
+    void SetHelpPage(const CYr6Window* menu);
+    // A help mode with the row's value and the menu's page.
+    void ShowHelpRow(uint8_t mode, int32_t row, const CYr6Window* menu);
     void CarryOutDeferred(int32_t kind, void* data);
     // The shell's checks at the end of every frame, around the present.
     void CheckFrameBeforePresent();
     void CheckFrameAfterPresent();
 };
+
+// Copies n bytes one at a time, lowest address first: reads unaligned
+// operands of scripts.
+void CopyBytes(void* destination, const void* source, size_t n);
 
 extern CGlobal* g_pGlobal;
 // Set when the message pump sees the quit message.

@@ -11,6 +11,10 @@ namespace {
 constexpr float kSheet128 = 1.0f / 128.0f;
 constexpr float kSheet256 = 1.0f / 256.0f;
 
+// CTexMgr::DrawVertices kinds.
+constexpr int32_t kTriangles = 0;
+constexpr int32_t kStrip = 1;
+
 float AlphaOf(uint32_t colour)
 {
     return static_cast<float>(colour >> 24) / 255.0f;
@@ -50,12 +54,6 @@ void CGlobal::DrawBox(int32_t x, int32_t y, int32_t width, int32_t height, uint3
     static bool s_reported = false;
     DebugPrintOnce(s_reported, "CGlobal::DrawBox: the modal header's box is not built yet, "
                                "nothing drawn\n");
-}
-
-void CGlobal::DrawChainBanner()
-{
-    static bool s_reported = false;
-    DebugPrintOnce(s_reported, "CGlobal::DrawChainBanner: no battle chain yet, no banner drawn\n");
 }
 
 int CGlobal::DrawQuad2D(int32_t tex, int x0, int y0, int x1, int y1, float u0, float v0,
@@ -205,4 +203,129 @@ int CGlobal::DrawIconText(int32_t icon, int32_t x, int32_t y, uint32_t colour, c
     return DrawTextShadow(tx, ty, text, tx, ty,
                           tx + 2 * kSize * static_cast<int>(std::strlen(text)), ty + kSize,
                           colour, 0.0f, 1.0f, 1, static_cast<float>(kSize) / 16.0f);
+}
+
+int CGlobal::DrawTexQuad(int32_t tex, float x0, float y0, float z0, float x1, float y1, float z1,
+                         float u0, float v0, float u1, float v1, uint32_t colour,
+                         const CMatrix& view, const CMatrix& projection)
+{
+    auto* strip = static_cast<stVertexUVCP*>(
+        m_Window.AllocCmdData(static_cast<int32_t>(4 * sizeof(stVertexUVCP))));
+    if (strip == nullptr) {
+        return 0;
+    }
+    const float corners[4][5] = {
+        {x1, y0, z0, u1, v0}, {x0, y0, z0, u0, v0}, {x1, y1, z1, u1, v1}, {x0, y1, z1, u0, v1}};
+    for (int i = 0; i < 4; ++i) {
+        CYr6Calc::SetVertexUVCP(&strip[i], corners[i][0], corners[i][1], corners[i][2],
+                                static_cast<uint8_t>(colour >> 16),
+                                static_cast<uint8_t>(colour >> 8), static_cast<uint8_t>(colour),
+                                static_cast<uint8_t>(colour >> 24), corners[i][3], corners[i][4]);
+    }
+    return m_TexMgr.DrawPolygons(tex, m_mIdentity, view, projection, strip, 4, 1, nullptr,
+                                 nullptr, nullptr, 0);
+}
+
+void CGlobal::DrawShortcutLabel(int x, int y, int label, uint32_t colour)
+{
+    const int u = label % 2 * 64;
+    const int v = label / 2 * 16 + (label > 7 ? 160 : 0);
+    CYr6Calc::DrawTexRectWH(m_nTexSFont, x, y, 64, 16, static_cast<float>(u) * kSheet128,
+                            static_cast<float>(v) * kSheet256,
+                            static_cast<float>(u + 64) * kSheet128,
+                            static_cast<float>(v + 16) * kSheet256, colour, 0, 0.0f);
+}
+
+void CGlobal::DrawFullScreenPicture(int32_t tex, int x, int y, uint32_t colour)
+{
+    if (tex < 0) {
+        return;
+    }
+    const float sx = static_cast<float>(m_TexMgr.GetWidth(tex) / 512);
+    const float sy = static_cast<float>(m_TexMgr.GetHeight(tex) / 256);
+    auto* tris = static_cast<stVertexUVCS*>(
+        m_Window.AllocCmdData(static_cast<int32_t>(18 * sizeof(stVertexUVCS))));
+    if (tris == nullptr) {
+        return;
+    }
+    // Each part as two triangles of its corners: top-left, top-right,
+    // bottom-left, bottom-right, with their texel coordinates.
+    struct stCorner {
+        int x, y;
+        float u, v;
+    };
+    const int bottom = y + 256;
+    const stCorner parts[3][4] = {
+        {{x, y, 0, 0}, {x + 480, y, 480 * sx, 0}, {x, bottom, 0, 256 * sy},
+         {x + 480, bottom, 480 * sx, 256 * sy}},
+        // The bottom strip's halves lie turned in the 16-texel columns at the
+        // right: u runs down the strip, v along it.
+        {{x, bottom, 496 * sx, 0}, {x + 240, bottom, 496 * sx, 240 * sy},
+         {x, bottom + 16, 480 * sx, 0}, {x + 240, bottom + 16, 480 * sx, 240 * sy}},
+        {{x + 240, bottom, 512 * sx, 0}, {x + 480, bottom, 512 * sx, 240 * sy},
+         {x + 240, bottom + 16, 496 * sx, 0}, {x + 480, bottom + 16, 496 * sx, 240 * sy}}};
+    constexpr int kOrder[6] = {0, 1, 2, 2, 1, 3};
+    stVertexUVCS* out = tris;
+    for (const auto& part : parts) {
+        for (int corner : kOrder) {
+            const stCorner& c = part[corner];
+            CYr6Calc::SetVertexUVCS(out++, c.x, c.y, 0, static_cast<uint8_t>(colour >> 16),
+                                    static_cast<uint8_t>(colour >> 8),
+                                    static_cast<uint8_t>(colour),
+                                    static_cast<uint8_t>(colour >> 24), c.u, c.v);
+        }
+    }
+    m_TexMgr.DrawVertices(tex, tris, 6, 0, kTriangles, 1);
+}
+
+void CGlobal::DrawStretchBar(int32_t tex, int x, int y, int width, int height, float u, float v,
+                             uint32_t colour)
+{
+    if (tex < 0) {
+        return;
+    }
+    const float t = static_cast<float>(m_TexMgr.GetWidth(tex)) / 256.0f;
+    auto* strip = static_cast<stVertexUVCS*>(
+        m_Window.AllocCmdData(static_cast<int32_t>(8 * sizeof(stVertexUVCS))));
+    if (strip == nullptr) {
+        return;
+    }
+    const int xs[4] = {x, x + 16, x + width - 16, x + width};
+    for (int column = 0; column < 4; ++column) {
+        const float tu = t * (u + 16.0f * static_cast<float>(column));
+        for (int row = 0; row < 2; ++row) {
+            const int py = row == 0 ? y : y + height;
+            const float tv = t * (row == 0 ? v : v + static_cast<float>(height));
+            CYr6Calc::SetVertexUVCS(&strip[column * 2 + row], xs[column], py, 0,
+                                    static_cast<uint8_t>(colour >> 16),
+                                    static_cast<uint8_t>(colour >> 8),
+                                    static_cast<uint8_t>(colour),
+                                    static_cast<uint8_t>(colour >> 24), tu, tv);
+        }
+    }
+    m_TexMgr.DrawVertices(tex, strip, 6, 0, kStrip, 1);
+}
+
+bool CGlobal::GetElementIconRect(float* u0, float* v0, float* u1, float* v1, int n)
+{
+    if (n == 50) {
+        n = 12;
+    }
+    // Numbers 10 and 11 share the first cell; 13 and above have none.
+    static constexpr int kCells[13][2] = {{0, 0},   {32, 0},  {64, 0},  {96, 0},  {128, 0},
+                                          {0, 32},  {32, 32}, {64, 32}, {96, 32}, {128, 32},
+                                          {0, 0},   {0, 0},   {160, 0}};
+    if (n < 0 || n > 12) {
+        return false;
+    }
+    float v = static_cast<float>(kCells[n][1]);
+    if (n < CSSaveData::kCharacters &&
+        (m_SaveData.m_PartyParam[n].m_dwValueB & PartyParameter::kKnockedOut) != 0) {
+        v += 64.0f;
+    }
+    *u0 = static_cast<float>(kCells[n][0]) * kSheet256;
+    *u1 = static_cast<float>(kCells[n][0] + 32) * kSheet256;
+    *v0 = v * kSheet256;
+    *v1 = (v + 32.0f) * kSheet256;
+    return true;
 }

@@ -245,6 +245,7 @@ int CGlobal::InitGameData()
 int CGlobal::ReleaseGameData()
 {
     CPosWindow::FreePlaceWindow(*this);
+    DestroyHelpWindow();
     m_Debug.ReleaseModelViewer();
     m_Debug.ReleaseEffectViewer();
     m_PreLoader.ReleaseTables();

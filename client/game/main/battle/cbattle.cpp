@@ -11,6 +11,21 @@ int CBattle::PreloadBattlePacks(int mode)
     return 0;
 }
 
+void CBattle::PrepareBattle(int32_t set, uint8_t byte)
+{
+    DebugPrint("CBattle::PrepareBattle: no battle set-up yet (set %d, byte %u)\n", set, byte);
+}
+
+void CBattle::Start(int32_t set, uint32_t mode, uint32_t value, uint8_t byte, uint32_t flags,
+                    const float colour[4])
+{
+    DebugPrint("CBattle::Start: no battle core yet (set %d, mode 0x%x, value 0x%x, byte %u, "
+               "flags 0x%x, colour %.3f %.3f %.3f %.3f)\n",
+               set, mode, value, byte, flags, static_cast<double>(colour[0]),
+               static_cast<double>(colour[1]), static_cast<double>(colour[2]),
+               static_cast<double>(colour[3]));
+}
+
 PartyParameter* CBattle::GetActorParameter(int actor)
 {
     (void)actor;

@@ -52,6 +52,14 @@ public:
     // logs that once. Answers 0.
     static int PreloadBattlePacks(int mode);
 
+    // The battle rules' part of the switch from the field: until the battle
+    // set-up exists it logs its arguments and fills no rows.
+    static void PrepareBattle(int32_t set, uint8_t byte);
+    // Starts the battle on its block; until the battle core exists it logs
+    // its arguments and the field colour.
+    void Start(int32_t set, uint32_t mode, uint32_t value, uint8_t byte, uint32_t flags,
+               const float colour[4]);
+
     // Decides once, on entering the battle, which tutorial pages it offers:
     // 0x80, 0x100, 0x200 and 0x400 always, more by the tutorial kind (kinds
     // 4 and 5 also set the turn order and the CP of the scripted tutorial
@@ -79,6 +87,7 @@ public:
     BtChrWork m_aChrWork[kActors] = {};
     int32_t m_nTutorialKind = 0;   // from the battle set-up; 2 to 5 are tutorial battles
     uint16_t m_wTutorialPages = 0; // pages the battle offers
+    uint8_t m_nAdvantageKind = 0;  // 1 enemy, 2 party, 3 an empty banner, 4 party maximum
 
     // The parameter record of a battle actor the battle accepts, inside the
     // battle block. Until the battle exists there is none: logs that once and

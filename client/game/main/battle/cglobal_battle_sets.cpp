@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "game/main/cglobal.h"
+#include "system/debug_print.h"
 #include "system/le_bytes.h"
 
 namespace {
@@ -52,5 +53,47 @@ uint32_t CGlobal::GetBattleChrKey(uint32_t id) const
             return m_pEnemyTable[2 * i + 1];
         }
     }
-    return (id & 0xFFFF0) | 0x30100000;
+    return GetMonsterPackId(id);
+}
+
+namespace {
+
+// The part of slot 0's script at `offset`, when `bytes` of it lie inside.
+const uint8_t* ScriptAt(const CScript& script, uint32_t offset, uint32_t bytes)
+{
+    const uint8_t* code = script.m_apScript[0];
+    if (code == nullptr || uint64_t{offset} + bytes > script.m_anScriptSize[0]) {
+        DebugPrint("CGlobal: battle-set offset %u (%u bytes) lies outside the main script\n",
+                   offset, bytes);
+        return nullptr;
+    }
+    return code + offset;
+}
+
+constexpr uint32_t kOptionalField = 16;
+constexpr uint32_t kRowFields = 32;
+constexpr uint32_t kRowSize = 32;
+constexpr uint32_t kInfoField = 40;
+constexpr uint32_t kInfoSize = 16;
+
+} // namespace
+
+const uint8_t* CGlobal::GetScenaDataOpt(const uint8_t* record) const
+{
+    const uint32_t offset = ReadLE32(record + kOptionalField);
+    return offset == 0 ? nullptr : ScriptAt(m_Script, offset, 1);
+}
+
+const uint8_t* CGlobal::GetBattleSetRow(const uint8_t* variant, int n) const
+{
+    if (n < 0 || n > 1) {
+        return nullptr;
+    }
+    return ScriptAt(m_Script, ReadLE16(variant + kRowFields + 2 * static_cast<uint32_t>(n)),
+                    kRowSize);
+}
+
+const uint8_t* CGlobal::GetBattleSetInfo(const uint8_t* variant) const
+{
+    return ScriptAt(m_Script, ReadLE16(variant + kInfoField), kInfoSize);
 }

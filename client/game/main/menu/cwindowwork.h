@@ -99,4 +99,9 @@ struct CWindowWork {
     int16_t m_nDrawTex = 0;      // the sheet of the next texture draw
     uint8_t m_bStyle = 0;        // frame style
     uint8_t m_bKeep = 0;         // the block survives Release
+    // What the help window shows: a mode (0-6), the value it describes and
+    // the calling menu's page.
+    uint8_t m_bHelpMode = 0;
+    uint32_t m_dwHelpValue = 0;
+    int32_t m_nHelpPage = 0;
 };

@@ -203,6 +203,15 @@ public:
             m_->m_wFlags = static_cast<uint16_t>(m_->m_wFlags & ~bits);
         }
     }
+    // The flag word; 0 without a work block.
+    uint16_t GetWorkFlags() const { return m_ ? m_->m_wFlags : 0; }
+    // The help mode of the work block; nothing without one.
+    void SetHelpMode(uint8_t mode)
+    {
+        if (m_) {
+            m_->m_bHelpMode = mode;
+        }
+    }
 
     int32_t m_nFromReserve = 0; // the block came from the reserve heap
     // The screen rectangle of each visible line (left, top, right, bottom).

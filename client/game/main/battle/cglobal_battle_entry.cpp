@@ -1,0 +1,91 @@
+// The switch from the field to a battle inside the game scene, and the
+// texture-slot helpers of the battle.
+#include <cstring>
+#include <new>
+
+#include "game/main/battle/cbattle.h"
+#include "game/main/cglobal.h"
+#include "host/window/message_box.h"
+#include "system/cpu.h"
+#include "system/debug_print.h"
+
+namespace {
+
+constexpr const char* kBattleTag = "CBATTLE";
+// Scene 1 is the title.
+constexpr int kTitleScene = 1;
+
+} // namespace
+
+int CGlobal::BattleEntry(int32_t set, uint32_t mode, uint32_t value, uint8_t byte,
+                         uint32_t flags)
+{
+    CloseDrawList(0);
+    CloseDrawList(1);
+    m_Debug.ReleaseModelViewer();
+    m_Debug.ReleaseEffectViewer();
+    SetClock333(0);
+    float colour[4];
+    std::memcpy(colour, m_afFieldColour, sizeof(colour));
+    m_LeftOut.Note("BattleEntry: the script engine's character table reset (SaveChrLoad)");
+    m_nChainBattle = 1;
+    CBattle::PrepareBattle(set, byte);
+
+    CloseAllWindows();
+    CloseOpenScriptMenus();
+    m_Script.ReleaseSceneObject();
+    RunDeferredRequests();
+    m_LeftOut.Note("BattleEntry: the map's release (ReleaseMap)");
+    m_LeftOut.Note("BattleEntry: the field's effects release");
+    ReleaseChrTex(0);
+    m_Capture.ReleaseTextures(-1);
+    m_TexMgr.PurgeByLevel(0);
+    RunDeferredRequests();
+    m_LeftOut.Note("BattleEntry: the temporary model and the file cache release");
+    RunDeferredRequests();
+
+    if (m_pBattle != nullptr) {
+        m_pBattle->~CBattle();
+        CPU::Del(m_pBattle);
+        m_pBattle = nullptr;
+    }
+    m_LeftOut.Note("BattleEntry: the pack cache's clear and compaction, the script works' move "
+                   "(ReallocSaveWork)");
+
+    void* block = CPU::NewBack(static_cast<int32_t>(sizeof(CBattle)), kBattleTag);
+    if (block == nullptr) {
+        // The field is gone already: the only way on is the title.
+        DebugPrint("CGlobal::BattleEntry: no memory for the battle block (%d bytes); back to the "
+                   "title\n",
+                   static_cast<int32_t>(sizeof(CBattle)));
+        CWindow::MessageBox("CBATTLE", "There is not enough memory to start the battle.",
+                            HostMessageBoxButtons::Ok, kHostIdOk);
+        m_BattleState = BattleState::None;
+        RequestScene(kTitleScene);
+        return 0;
+    }
+    std::memset(block, 0, sizeof(CBattle));
+    m_pBattle = new (block) CBattle();
+    m_pBattle->m_pGlobal = this;
+    m_BattleState = BattleState::Running;
+    m_pBattle->Start(set, mode, value, byte, flags, colour);
+    return 1;
+}
+
+int32_t* CGlobal::ReleaseTexSlot(int32_t* slot)
+{
+    if (*slot >= 0) {
+        m_TexMgr.Release(*slot, 0);
+    }
+    *slot = -1;
+    return slot;
+}
+
+int32_t CGlobal::ReleaseTexSlot16(int16_t* slot)
+{
+    if (*slot >= 0) {
+        m_TexMgr.Release(*slot, 0);
+    }
+    *slot = -1;
+    return -1;
+}
