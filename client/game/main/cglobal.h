@@ -147,6 +147,13 @@ public:
     // object's loading callback); answers 1 unless the program is quitting.
     static int LoadingCallback(void* data, int32_t a, int32_t b);
 
+    // --- Movies (cglobal_movie.cpp) --------------------------------------------------------------
+    // Opens "movie/<base name>.dat" and its sound cues; from the next frame
+    // on the main frame runs the movie. Flag bit 1 keeps the music playing
+    // at the end; a bgm of 0 or more is played with it. Answers 0; a movie
+    // that does not open is logged and no movie runs.
+    int StartMovie(const char* name, int flags, int bgm);
+
     // --- Frame, scenes and display lists (cglobal_frame.cpp, scene/cglobal_scenes.cpp) ------------
     // One displayed frame. Answers 1 to go on, 0 to end the program.
     int Frame();
@@ -310,6 +317,10 @@ public:
     // Icon `icon` at (x, y + 1) and, with a text, the text 12 pixels high
     // with a shadow at (x + 17, y + 3). Answers the text's width, 0 without.
     int DrawIconText(int32_t icon, int32_t x, int32_t y, uint32_t colour, const char* text);
+    // The large-letter sheet's cell of `character` stretched to the
+    // rectangle at (x, y), width x height, in `colour`, `colour2` added.
+    void DrawLargeLetter(int character, int x, int y, int width, int height, uint32_t colour,
+                         uint32_t colour2);
 
     // --- Field services (field/cglobal_field.cpp) ------------------------------------------------
     // The field's 2D overlay (fast-forward mark, back button, notebook
@@ -554,10 +565,13 @@ private:
     int LeaveModal(int capture, bool drawTransition);
     void LowerModalDepth(int capture);
     void DrawLoadingFrame(int32_t extra);
-    // The movie mode's frame parts; the movie playback is not built yet.
+    // The movie mode's frame parts: the picture, the logic steps with the
+    // skip, and the decoding, cues and end after the frame.
     void DrawMovieFrame(int steps);
     void UpdateMovieFrame(int steps);
     void PostMovieFrame(int steps);
+    void CopyMoviePicture();
+    void EndMovie();
     // Start-up's frames before the first scene: blank ones and the glyph
     // warm-up.
     void BlankFrame();
