@@ -557,6 +557,7 @@ private:
     void DrawScene();
     void DrawLayersOnly();
     void RunLogicSteps(int steps);
+    void StepClockAndLoaders();
     void ChangeScene();
     int MovieFrame(int steps);
     // The parts of the modal loops.

@@ -157,11 +157,7 @@ void CGlobal::UpdateMovieFrame(int steps)
     bool stopped = false;
     bool end = false;
     for (int i = 0; i < steps; ++i) {
-        m_Clock.Step(0);
-        m_Clock.Advance();
-        m_Bgm.Update();
-        m_PreLoader.Update(nullptr);
-        m_CCC.Step(-1, 1);
+        StepClockAndLoaders();
         m_Capture.UpdateFade(m_Clock.m_fStep);
         m_Fade.Update(m_Clock.m_fStep);
         m_Portrait.Update(m_Clock.m_fStep);

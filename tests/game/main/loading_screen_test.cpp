@@ -125,6 +125,22 @@ protected:
     TempRoot m_temp;
 };
 
+TEST_F(LoadingScreenTest, TheSheetIsNotLoadedWhileALoadByNameRuns)
+{
+    m_g->m_TexMgr.m_bLoadBusy = 1;
+    EXPECT_EQ(m_g->LoadLoadingIcon(7), 1);
+    EXPECT_EQ(m_g->m_nLoadingValue, 7);
+    EXPECT_EQ(m_g->m_nTexLoading, -1);
+    EXPECT_EQ(m_g->m_TexMgr.FindSlot("c_load00"), -1);
+
+    m_g->m_TexMgr.m_bLoadBusy = 0;
+    EXPECT_EQ(m_g->LoadLoadingIcon(8), 1);
+    ASSERT_GE(m_g->m_nTexLoading, 0);
+    EXPECT_EQ(m_g->m_TexMgr.FindSlot("c_load00"), m_g->m_nTexLoading);
+    EXPECT_EQ(m_g->ReleaseLoadingIcon(), 1);
+    EXPECT_EQ(m_g->m_TexMgr.FindSlot("c_load00"), -1);
+}
+
 TEST_F(LoadingScreenTest, EachLoadingFrameCountsAndPresents)
 {
     m_g->StartLoadingScreen(1, 30);
