@@ -144,6 +144,7 @@ TEST_F(MovieModeTest, AMovieThatEndsByItselfFadesAtOnceAndKeepsTheMusicWithFlagB
 {
     ASSERT_EQ(m_g->StartMovie("op", 2, -1), 0);
     EXPECT_EQ(m_g->m_pMovie->m_bKeepBgm, 1);
+    m_g->m_pMovie->m_pOwnerBlock = CPU::New(64, "owner");
     std::string log;
     for (int i = 0; i < 300 && m_g->m_pMovie != nullptr; ++i) {
         if (m_g->m_pMovie->m_nEnding != 0) {
@@ -153,7 +154,7 @@ TEST_F(MovieModeTest, AMovieThatEndsByItselfFadesAtOnceAndKeepsTheMusicWithFlagB
     }
     EXPECT_EQ(m_g->m_pMovie, nullptr);
     EXPECT_EQ(log.find("StopBGM kita"), std::string::npos) << "the music is left alone";
-    EXPECT_EQ(CPU::sm_totalcount, m_blocks);
+    EXPECT_EQ(CPU::sm_totalcount, m_blocks) << "the starter's block goes with the music kept";
 }
 
 } // namespace
