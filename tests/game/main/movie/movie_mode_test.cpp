@@ -98,6 +98,10 @@ TEST_F(MovieModeTest, AMovieNamedWithFolderCaseAndExtensionPlaysByItsBaseName)
     ASSERT_NE(m_g->m_pMovie, nullptr);
     Frame();
     EXPECT_EQ(m_g->m_pMovieSe->Cue(1)->m_wState, kCueFired);
+    for (int i = 0; i < 200 && m_g->m_pMovie != nullptr; ++i) {
+        Frame();
+    }
+    EXPECT_EQ(m_g->m_pMovie, nullptr);
 }
 
 TEST_F(MovieModeTest, AMovieThatDoesNotOpenLeavesNoMovieMode)
