@@ -150,8 +150,15 @@ public:
     // object's loading callback); answers 1 unless the program is quitting.
     static int LoadingCallback(void* data, int32_t a, int32_t b);
 
-    // --- Frame, scenes and display lists (cglobal_frame.cpp, scene/cglobal_scenes.cpp)
-    // ------------ One displayed frame. Answers 1 to go on, 0 to end the program.
+    // --- Movies (cglobal_movie.cpp) --------------------------------------------------------------
+    // Opens "movie/<base name>.dat" and its sound cues; from the next frame
+    // on the main frame runs the movie. Flag bit 1 keeps the music playing
+    // at the end; a bgm of 0 or more is played with it. Answers 0; a movie
+    // that does not open is logged and no movie runs.
+    int StartMovie(const char* name, int flags, int bgm);
+
+    // --- Frame, scenes and display lists (cglobal_frame.cpp, scene/cglobal_scenes.cpp) ------------
+    // One displayed frame. Answers 1 to go on, 0 to end the program.
     int Frame();
     // The logic steps a frame runs: the window's 1 or 2 (after a slow
     // frame), times 2, 4 or 8 while fast-forward has been held long enough.
@@ -752,6 +759,7 @@ private:
     void DrawScene();
     void DrawLayersOnly();
     void RunLogicSteps(int steps);
+    void StepClockAndLoaders();
     void ChangeScene();
     int MovieFrame(int steps);
     // The parts of the modal loops.
@@ -760,10 +768,13 @@ private:
     int LeaveModal(int capture, bool drawTransition);
     void LowerModalDepth(int capture);
     void DrawLoadingFrame(int32_t extra);
-    // The movie mode's frame parts; the movie playback is not built yet.
+    // The movie mode's frame parts: the picture, the logic steps with the
+    // skip, and the decoding, cues and end after the frame.
     void DrawMovieFrame(int steps);
     void UpdateMovieFrame(int steps);
     void PostMovieFrame(int steps);
+    void CopyMoviePicture();
+    void EndMovie();
     // Start-up's frames before the first scene: blank ones and the glyph
     // warm-up.
     void BlankFrame();

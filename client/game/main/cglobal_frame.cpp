@@ -250,11 +250,7 @@ void CGlobal::RunLogicSteps(int steps)
             m_dwInputBlockMs = kResumeInputBlockMs;
             continue;
         }
-        m_Clock.Step(0);
-        m_Clock.Advance();
-        m_Bgm.Update();
-        m_PreLoader.Update(nullptr);
-        m_CCC.Step(-1, 1);
+        StepClockAndLoaders();
         m_Fade.Update(m_Clock.m_fStep);
         m_Capture.UpdateFade(m_Clock.m_fStep);
         UpdateWindowList();
@@ -268,6 +264,16 @@ void CGlobal::RunLogicSteps(int steps)
             break;
         }
     }
+}
+
+// A logic step's start: the clock, the music requests and the loaders.
+void CGlobal::StepClockAndLoaders()
+{
+    m_Clock.Step(0);
+    m_Clock.Advance();
+    m_Bgm.Update();
+    m_PreLoader.Update(nullptr);
+    m_CCC.Step(-1, 1);
 }
 
 // The old scene is released before anything of it is purged, and the new

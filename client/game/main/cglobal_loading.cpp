@@ -1,6 +1,10 @@
 #include "game/main/loading_screen.h"
 
+#include <cmath>
+
 #include "game/main/cglobal.h"
+#include "game/main/gu_state.h"
+#include "game/main/loading_frame.h"
 #include "system/debug_print.h"
 
 uint8_t g_bLoadingOff;
@@ -10,9 +14,28 @@ namespace {
 
 // The icon sheet's protection level while a loading screen shows it.
 constexpr int32_t kLoadingIconLevel = 101;
-// The standard icon's sheet. The scenario flags that choose the special
-// icons live in the game state and come with it.
-constexpr const char* kLoadingIconSheet = "etc/c_load00.itp";
+// The scenario flags that choose the special icons, and their sheets.
+constexpr uint16_t kFlagIcon1022 = 1022;
+constexpr uint16_t kFlagIcon1023 = 1023;
+constexpr const char* kSheet00 = "etc/c_load00.itp";
+constexpr const char* kSheet01 = "etc/c_load01.itp";
+
+// The special icons' cells: 64 x 64 texels of a 128 x 128 sheet.
+constexpr int32_t kCellSize = 64;
+constexpr float kSheetSize = 128.0f;
+
+// The standard icon: a turning 16 x 16 sprite of the status sheet.
+constexpr float kStandardX = 340.0f;
+constexpr float kStandardY = 244.0f;
+constexpr float kStandardSize = 16.0f;
+constexpr float kStandardU0 = 0.6875f;
+constexpr float kStandardU1 = 0.8125f;
+constexpr float kStandardV0 = 0.875f;
+constexpr float kStandardV1 = 1.0f;
+constexpr float kStandardDegreesPerFrame = 3.75f;
+constexpr float kDegreesToRadians = 3.14159265f / 180.0f;
+
+constexpr uint32_t kWhite = 0xFFFFFFu;
 
 // Holds the loading screen's lock for a scope.
 class LoadSemaHold {
@@ -57,7 +80,10 @@ int CGlobal::LoadLoadingIcon(int16_t value)
     if (m_nTexLoading != -1 || m_TexMgr.m_bLoadBusy != 0) {
         return 1;
     }
-    int32_t slot = m_TexMgr.Load(kLoadingIconSheet, 0, 0, 0, 0, 0);
+    const char* sheet = m_SaveData.TestFlag(kFlagIcon1023) != 0   ? kSheet00
+                        : m_SaveData.TestFlag(kFlagIcon1022) != 0 ? kSheet01
+                                                                  : kSheet00;
+    int32_t slot = m_TexMgr.Load(sheet, 0, 0, 0, 0, 0);
     m_nTexLoading = static_cast<int16_t>(slot);
     if (slot >= 0) {
         m_TexMgr.SetProtect(slot, kLoadingIconLevel, 1);
@@ -74,6 +100,8 @@ int CGlobal::ReleaseLoadingIcon()
         m_nTexLoading = -1;
     }
     g_bLoadingOff = 1;
+    m_SaveData.ClearFlag(kFlagIcon1022);
+    m_SaveData.ClearFlag(kFlagIcon1023);
     return 1;
 }
 
@@ -100,6 +128,47 @@ int CGlobal::LoadingCallback(void* data, int32_t a, int32_t extra)
 void CGlobal::DrawLoadingFrame(int32_t extra)
 {
     (void)extra;
-    static bool s_reported = false;
-    DebugPrintOnce(s_reported, "CGlobal::DrawLoadingFrame: no loading frame drawing yet\n");
+    const bool icon1023 = m_SaveData.TestFlag(kFlagIcon1023) != 0;
+    const bool icon1022 = m_SaveData.TestFlag(kFlagIcon1022) != 0;
+    m_nLoadingValue =
+        NextLoadingCounter(m_nLoadingValue, icon1023 || icon1022, m_Capture.IsFadingOut());
+    const int32_t alpha = LoadingAlpha(m_nLoadingValue);
+    const uint32_t colour = static_cast<uint32_t>(alpha) << 24 | kWhite;
+    const float alphaLevel = static_cast<float>(alpha) / 255.0f;
+    const uint32_t frame = m_Window.m_halfTick;
+
+    m_Window.SetGuState(kGuOpenList0, 0, 0);
+    m_Window.SetGuState(kGuDepthWrite, 0, 0);
+    if (g_bQuitting == 0) {
+        stLoadingLetter letters[kLoadingLetters];
+        LoadingLetterPlaces(frame, letters);
+        for (const stLoadingLetter& letter : letters) {
+            DrawLargeLetter(letter.character, letter.x, letter.y, letter.size, letter.size,
+                            colour, 0);
+        }
+        if (icon1023 || icon1022) {
+            const stLoadingIconCell cell = LoadingIconCell(
+                icon1023 ? LoadingIcon::Flag1023 : LoadingIcon::Flag1022, frame);
+            m_TexMgr.DrawSprite(
+                m_nTexLoading, static_cast<float>(cell.x), static_cast<float>(cell.y),
+                static_cast<float>(cell.x + kCellSize), static_cast<float>(cell.y + kCellSize),
+                static_cast<float>(cell.u) / kSheetSize, static_cast<float>(cell.v) / kSheetSize,
+                static_cast<float>(cell.u + kCellSize) / kSheetSize,
+                static_cast<float>(cell.v + kCellSize) / kSheetSize, 0.0f, alphaLevel, 0.0f,
+                kWhite, 0, 0);
+        } else {
+            const float angle = static_cast<float>(frame) * kStandardDegreesPerFrame *
+                                kDegreesToRadians;
+            m_TexMgr.DrawSprite(m_nTexStatus, kStandardX - kStandardSize,
+                                kStandardY - kStandardSize, kStandardX, kStandardY, kStandardU0,
+                                kStandardV0, kStandardU1, kStandardV1, 0.0f, alphaLevel,
+                                std::fmod(angle, 2.0f * 3.14159265f), kWhite, 0, 0);
+        }
+    }
+    DrawFieldOverlay2D();
+    m_Debug.Update(1);
+    m_Window.SetGuState(kGuDepthWrite, 1, 0);
+    m_Window.SetGuState(kGuSubmitList0, 0, 0);
+    m_Window.SetGuState(kGuWaitList0, 0, 0);
+    m_Window.PresentNoWait();
 }

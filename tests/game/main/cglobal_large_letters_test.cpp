@@ -12,7 +12,7 @@ namespace {
 // The screen rectangle and texture window of one recorded draw, from its
 // device vertices (sprites) or its polygon vertices (quads with a second
 // colour).
-struct Box {
+struct TexturedBox {
     float x0, y0, x1, y1;
     float u0, v0, u1, v1;
 };
@@ -27,9 +27,9 @@ protected:
         m_g->m_nTexFont = static_cast<int16_t>(m_font);
     }
 
-    Box BoxOf(const stCueCommand& draw)
+    TexturedBox BoxOf(const stCueCommand& draw)
     {
-        Box box{1e9f, 1e9f, -1e9f, -1e9f, 1e9f, 1e9f, -1e9f, -1e9f};
+        TexturedBox box{1e9f, 1e9f, -1e9f, -1e9f, 1e9f, 1e9f, -1e9f, -1e9f};
         auto take = [&](float x, float y, float u, float v) {
             box.x0 = std::min(box.x0, x);
             box.y0 = std::min(box.y0, y);
@@ -71,7 +71,7 @@ TEST_F(LargeLetters, LetterCellsFollowTheSheet)
     m_g->DrawLargeLetter('7', 10, 20, 40, 30, 0xFFFFFFFF, 0);
     const auto draws = Draws();
     ASSERT_EQ(draws.size(), 1u);
-    const Box box = BoxOf(draws[0]);
+    const TexturedBox box = BoxOf(draws[0]);
     EXPECT_FLOAT_EQ(box.x0, 10.0f);
     EXPECT_FLOAT_EQ(box.y1, 50.0f);
     EXPECT_FLOAT_EQ(box.u0, 224.0f / 256.0f) << "cell 39: column 7";
@@ -86,8 +86,8 @@ TEST_F(LargeLetters, LargeTextSitsBigAndSmallLettersOnOneBaseline)
     m_g->DrawLargeText(100, 50, 1.0f, "A B", "001", 0xFFFFFFFF);
     const auto draws = Draws();
     ASSERT_EQ(draws.size(), 2u) << "the space draws nothing";
-    const Box big = BoxOf(draws[0]);
-    const Box small = BoxOf(draws[1]);
+    const TexturedBox big = BoxOf(draws[0]);
+    const TexturedBox small = BoxOf(draws[1]);
     EXPECT_FLOAT_EQ(big.x0, 100.0f);
     EXPECT_FLOAT_EQ(big.y0, 51.0f);
     EXPECT_FLOAT_EQ(big.x1 - big.x0, 31.0f);
@@ -111,20 +111,20 @@ TEST_F(LargeLetters, BannerCentresEachLineByItsOwnWidth)
     m_g->DrawBannerText("PARTYnADVANTAGE!", sizes, 0xFF9DE9F9, 0xFF000000, 1.0f, 1.0f, 1.0f);
     const auto draws = Draws();
     ASSERT_EQ(draws.size(), 1u + 15u) << "the band and 15 letters";
-    const Box band = BoxOf(draws[0]);
+    const TexturedBox band = BoxOf(draws[0]);
     EXPECT_FLOAT_EQ(band.x0, 0.0f);
     EXPECT_FLOAT_EQ(band.y0, 96.0f);
     EXPECT_FLOAT_EQ(band.x1, 480.0f);
     EXPECT_FLOAT_EQ(band.y1, 144.0f);
     // Line 0 is 137 x 0.9 wide, line 1 274 x 0.9; two lines start at y 88.
-    const Box p = BoxOf(draws[1]);
+    const TexturedBox p = BoxOf(draws[1]);
     EXPECT_FLOAT_EQ(p.x0, 178.0f);
     EXPECT_FLOAT_EQ(p.y0, 88.0f - 33.0f + 32.0f);
     EXPECT_FLOAT_EQ(p.x1 - p.x0, 33.0f);
-    const Box a = BoxOf(draws[6]);
+    const TexturedBox a = BoxOf(draws[6]);
     EXPECT_FLOAT_EQ(a.x0, 116.0f);
     EXPECT_FLOAT_EQ(a.y0, 120.0f - 33.0f + 32.0f);
-    const Box d = BoxOf(draws[7]);
+    const TexturedBox d = BoxOf(draws[7]);
     EXPECT_FLOAT_EQ(d.x0, 116.0f + 29.0f);
     EXPECT_FLOAT_EQ(d.y0, 120.0f - 26.0f - 1.0f + 32.0f);
     Close();
@@ -252,12 +252,12 @@ TEST_F(LargeLetters, ShortcutLabelNineReadsItsCell)
     m_g->DrawShortcutLabel(5, 6, 2, 0xFFFFFFFF);
     const auto draws = Draws();
     ASSERT_EQ(draws.size(), 2u);
-    const Box nine = BoxOf(draws[0]);
+    const TexturedBox nine = BoxOf(draws[0]);
     EXPECT_FLOAT_EQ(nine.u0, 64.0f / 128.0f);
     EXPECT_FLOAT_EQ(nine.v0, 224.0f / 256.0f);
     EXPECT_FLOAT_EQ(nine.x1 - nine.x0, 64.0f);
     EXPECT_FLOAT_EQ(nine.y1 - nine.y0, 16.0f);
-    const Box two = BoxOf(draws[1]);
+    const TexturedBox two = BoxOf(draws[1]);
     EXPECT_FLOAT_EQ(two.u0, 0.0f);
     EXPECT_FLOAT_EQ(two.v0, 16.0f / 256.0f);
     Close();

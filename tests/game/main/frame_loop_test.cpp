@@ -1,12 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "game/main/cglobal.h"
 #include "shell_fixture.h"
 #include "support/fake_input_source.h"
+#include "support/movie_writer.h"
+#include "support/temp_root.h"
 #include "system/cpu.h"
 #include "system/log_capture.h"
 
@@ -340,19 +343,29 @@ TEST_F(FrameLoopTest, FrozenScreenIsCapturedAgainAtTheEndOfEachFrame)
     }
 }
 
-TEST_F(FrameLoopTest, MovieFramesRunNoSceneStepsAndLeaveTheClockToTheMovie)
+TEST_F(FrameLoopTest, AMovieFrameRunsNoSceneStepsAndStepsTheClockItself)
 {
+    TempRoot temp;
+    ASSERT_TRUE(temp.Enter());
+    TestMovie clip;
+    clip.frames = 5;
+    std::filesystem::create_directories(temp.m_dataDir + "/movie");
+    ASSERT_TRUE(WriteTestMovie(temp.m_dataDir + "/movie/clip.dat", clip));
+    m_g->m_Window.SetDataRoot("data");
     UseRecordingHooks();
-    int movie = 0;
-    m_g->m_pMovie = reinterpret_cast<SAviMgr*>(&movie);
+    ASSERT_EQ(m_g->StartMovie("clip", 0, -1), 0);
+    ASSERT_NE(m_g->m_pMovie, nullptr);
     uint32_t playTime = m_g->m_Clock.m_dwTime;
     uint32_t ticks = m_g->m_Window.m_halfTick;
     Capture([&] { EXPECT_EQ(RunFrame(), 1); });
     EXPECT_TRUE(m_log.empty());
-    EXPECT_EQ(m_g->m_Clock.m_dwTime, playTime);
+    EXPECT_EQ(m_g->m_Clock.m_dwTime - playTime, m_g->m_Clock.m_wApplied);
     EXPECT_GT(m_g->m_Window.m_halfTick, ticks) << "presented";
-    // No movie playback yet: the mode ends with its first frame.
+    for (int i = 0; i < 100 && m_g->m_pMovie != nullptr; ++i) {
+        Capture([&] { RunFrame(); });
+    }
     EXPECT_EQ(m_g->m_pMovie, nullptr);
+    temp.Leave();
 }
 
 } // namespace
