@@ -1,19 +1,11 @@
 #include "host/movie/movie_decoder.h"
 
-extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavformat/avformat.h>
-#include <libavutil/error.h>
-#include <libavutil/log.h>
-#include <libswscale/swscale.h>
-}
-
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <mutex>
 #include <vector>
 
+#include "host/movie/ffmpeg_library.h"
 #include "host/system/debug_output.h"
 
 namespace {
@@ -22,11 +14,17 @@ namespace {
 constexpr int kMaxStreamSide = 16384;
 constexpr double kDefaultFrameSeconds = 1.0 / 30.0;
 
+// Only called once the decoder has found the library.
+const FfmpegLibrary& Ffmpeg()
+{
+    return *FfmpegLibrary::Get();
+}
+
 void Log(const std::string& path, const char* what, int error)
 {
     char reason[AV_ERROR_MAX_STRING_SIZE] = "";
     if (error != 0) {
-        av_strerror(error, reason, sizeof(reason));
+        Ffmpeg().av_strerror(error, reason, sizeof(reason));
     }
     char line[768];
     std::snprintf(line, sizeof(line), "movie: %s: %s%s%s", path.c_str(), what,
@@ -35,19 +33,19 @@ void Log(const std::string& path, const char* what, int error)
 }
 
 struct FormatCloser {
-    void operator()(AVFormatContext* context) const { avformat_close_input(&context); }
+    void operator()(AVFormatContext* context) const { Ffmpeg().avformat_close_input(&context); }
 };
 struct CodecCloser {
-    void operator()(AVCodecContext* context) const { avcodec_free_context(&context); }
+    void operator()(AVCodecContext* context) const { Ffmpeg().avcodec_free_context(&context); }
 };
 struct FrameCloser {
-    void operator()(AVFrame* frame) const { av_frame_free(&frame); }
+    void operator()(AVFrame* frame) const { Ffmpeg().av_frame_free(&frame); }
 };
 struct PacketCloser {
-    void operator()(AVPacket* packet) const { av_packet_free(&packet); }
+    void operator()(AVPacket* packet) const { Ffmpeg().av_packet_free(&packet); }
 };
 struct ScaleCloser {
-    void operator()(SwsContext* context) const { sws_freeContext(context); }
+    void operator()(SwsContext* context) const { Ffmpeg().sws_freeContext(context); }
 };
 
 } // namespace
@@ -87,29 +85,34 @@ HostMovieDecoder::~HostMovieDecoder() = default;
 std::unique_ptr<HostMovieDecoder> HostMovieDecoder::Open(const std::string& path, int maxWidth,
                                                          int maxHeight)
 {
-    static std::once_flag quiet;
-    std::call_once(quiet, [] { av_log_set_level(AV_LOG_ERROR); });
+    const FfmpegLibrary* ff = FfmpegLibrary::Get();
+    if (ff == nullptr) {
+        char line[768];
+        std::snprintf(line, sizeof(line), "movie: %s: no FFmpeg to decode it", path.c_str());
+        HostDebugOutput(line);
+        return nullptr;
+    }
 
     auto impl = std::make_unique<Impl>();
     impl->path = path;
 
     // Local files only: a movie never makes FFmpeg open a network address.
     AVDictionary* options = nullptr;
-    av_dict_set(&options, "protocol_whitelist", "file", 0);
+    ff->av_dict_set(&options, "protocol_whitelist", "file", 0);
     AVFormatContext* format = nullptr;
-    int error = avformat_open_input(&format, path.c_str(), nullptr, &options);
-    av_dict_free(&options);
+    int error = ff->avformat_open_input(&format, path.c_str(), nullptr, &options);
+    ff->av_dict_free(&options);
     if (error < 0) {
         Log(path, "cannot open", error);
         return nullptr;
     }
     impl->format.reset(format);
-    if ((error = avformat_find_stream_info(format, nullptr)) < 0) {
+    if ((error = ff->avformat_find_stream_info(format, nullptr)) < 0) {
         Log(path, "cannot read the streams", error);
         return nullptr;
     }
     const AVCodec* decoder = nullptr;
-    impl->stream = av_find_best_stream(format, AVMEDIA_TYPE_VIDEO, -1, -1, &decoder, 0);
+    impl->stream = ff->av_find_best_stream(format, AVMEDIA_TYPE_VIDEO, -1, -1, &decoder, 0);
     if (impl->stream < 0 || decoder == nullptr) {
         Log(path, "no video stream that can be decoded", impl->stream < 0 ? impl->stream : 0);
         return nullptr;
@@ -120,10 +123,10 @@ std::unique_ptr<HostMovieDecoder> HostMovieDecoder::Open(const std::string& path
         }
     }
     AVStream* stream = format->streams[impl->stream];
-    impl->codec.reset(avcodec_alloc_context3(decoder));
+    impl->codec.reset(ff->avcodec_alloc_context3(decoder));
     if (!impl->codec ||
-        (error = avcodec_parameters_to_context(impl->codec.get(), stream->codecpar)) < 0 ||
-        (error = avcodec_open2(impl->codec.get(), decoder, nullptr)) < 0) {
+        (error = ff->avcodec_parameters_to_context(impl->codec.get(), stream->codecpar)) < 0 ||
+        (error = ff->avcodec_open2(impl->codec.get(), decoder, nullptr)) < 0) {
         Log(path, "cannot start the decoder", error);
         return nullptr;
     }
@@ -149,13 +152,13 @@ std::unique_ptr<HostMovieDecoder> HostMovieDecoder::Open(const std::string& path
 
     impl->timeBase = stream->time_base;
     impl->startTime = stream->start_time != AV_NOPTS_VALUE ? stream->start_time : 0;
-    AVRational rate = av_guess_frame_rate(format, stream, nullptr);
+    AVRational rate = ff->av_guess_frame_rate(format, stream, nullptr);
     if (rate.num > 0 && rate.den > 0) {
         impl->frameSeconds = av_q2d(av_inv_q(rate));
     }
 
-    impl->frame.reset(av_frame_alloc());
-    impl->packet.reset(av_packet_alloc());
+    impl->frame.reset(ff->av_frame_alloc());
+    impl->packet.reset(ff->av_packet_alloc());
     if (!impl->frame || !impl->packet) {
         Log(path, "out of memory", 0);
         return nullptr;
@@ -169,16 +172,16 @@ bool HostMovieDecoder::Impl::Convert()
     if (source->width <= 0 || source->height <= 0 || source->format < 0) {
         return false;
     }
-    scale = sws_getCachedContext(scale, source->width, source->height,
-                                 static_cast<AVPixelFormat>(source->format), width, height,
-                                 AV_PIX_FMT_BGR0, SWS_BILINEAR, nullptr, nullptr, nullptr);
+    scale = Ffmpeg().sws_getCachedContext(scale, source->width, source->height,
+                                          static_cast<AVPixelFormat>(source->format), width, height,
+                                          AV_PIX_FMT_BGR0, SWS_BILINEAR, nullptr, nullptr, nullptr);
     if (scale == nullptr) {
         return false;
     }
     uint8_t* planes[4] = {pixels.data(), nullptr, nullptr, nullptr};
     int strides[4] = {pitch, 0, 0, 0};
-    return sws_scale(scale, source->data, source->linesize, 0, source->height, planes, strides) ==
-           height;
+    return Ffmpeg().sws_scale(scale, source->data, source->linesize, 0, source->height, planes,
+                              strides) == height;
 }
 
 void HostMovieDecoder::Impl::TakeFrameNumber()
@@ -196,12 +199,13 @@ void HostMovieDecoder::Impl::TakeFrameNumber()
 HostMovieDecoder::Step HostMovieDecoder::DecodeNext()
 {
     Impl& d = *m_impl;
+    const FfmpegLibrary& ff = Ffmpeg();
     for (;;) {
-        int result = avcodec_receive_frame(d.codec.get(), d.frame.get());
+        int result = ff.avcodec_receive_frame(d.codec.get(), d.frame.get());
         if (result == 0) {
             bool converted = d.Convert();
             d.TakeFrameNumber();
-            av_frame_unref(d.frame.get());
+            ff.av_frame_unref(d.frame.get());
             if (!converted) {
                 Log(d.path, "cannot convert a frame", 0);
                 return Step::Error;
@@ -216,10 +220,10 @@ HostMovieDecoder::Step HostMovieDecoder::DecodeNext()
             Log(d.path, "decoding failed", result);
             return Step::Error;
         }
-        result = av_read_frame(d.format.get(), d.packet.get());
+        result = ff.av_read_frame(d.format.get(), d.packet.get());
         if (result == AVERROR_EOF) {
             d.draining = true;
-            avcodec_send_packet(d.codec.get(), nullptr);
+            ff.avcodec_send_packet(d.codec.get(), nullptr);
             continue;
         }
         if (result < 0) {
@@ -227,9 +231,9 @@ HostMovieDecoder::Step HostMovieDecoder::DecodeNext()
             return Step::Error;
         }
         if (d.packet->stream_index == d.stream) {
-            result = avcodec_send_packet(d.codec.get(), d.packet.get());
+            result = ff.avcodec_send_packet(d.codec.get(), d.packet.get());
         }
-        av_packet_unref(d.packet.get());
+        ff.av_packet_unref(d.packet.get());
         if (result < 0) {
             Log(d.path, "decoding failed", result);
             return Step::Error;
