@@ -125,8 +125,9 @@ public:
     const uint8_t* GetMonsterMoveData(int chr, int which) const;
     // The function count of a loaded script (0 without one).
     int GetFunctionCount(int slot) const;
-    // The code offset of function n of a slot; 0 for an empty slot or a
-    // number past its table.
+    // The code offset of function n of a slot 0-6; 0 for an empty slot or a
+    // number past its table (callers that start code check the number
+    // against GetFunctionCount).
     uint32_t GetFunctionAddr(int slot, int n) const;
     // The local number of the function of a slot whose code range holds the
     // offset (the last function when none does); 0 for a slot above 5, an
@@ -276,11 +277,11 @@ public:
     void ResumeThread(ScriptThread* thread);
     // The scene's trigger test of each frame.
     void CheckTriggers();
+    // The game modes 0x80 and 0x100 together (an event runs) skip the
+    // trigger test; the threads still run.
+    bool SkipsTriggers() const;
     // The code of a slot 0-6 and its size; null (size 0) when empty.
     const uint8_t* SlotCode(int slot, uint32_t* size) const;
-    // The start of function n of a slot; false when the slot is empty or
-    // its table has no entry n inside the file.
-    bool FunctionStart(int slot, int n, uint32_t* start) const;
     // The operands of the thread's command: from pc + 1 in its slot's code.
     ScriptOperands OperandsOf(const ScriptThread* thread) const;
     // Ends a thread whose command's operands ran past its script. Answers 0.
