@@ -81,6 +81,7 @@ std::array<CScript::Process, CScript::kProcesses> BuildProcesses()
         table[state] = &CScript::ProcNotBuilt;
     }
     table[CScript::kProcNone] = &CScript::ProcNone;
+    table[CScript::kProcPath] = &CScript::ProcPath;
     return table;
 }
 
