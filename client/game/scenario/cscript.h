@@ -209,6 +209,9 @@ public:
     // time and answers its share of the duration, at most 1.0 (1.0 for a
     // duration of 0). The process has ended at 1.0.
     float ProcessProgress(ScriptThread* thread) const;
+    // A process length in milliseconds, truncated; a length past 32 bits is
+    // held at 0xFFFFFFFF and one that is not a number gives 0.
+    static uint32_t ProcessDuration(float ms);
 
     // --- Path buffers and the path process (cscript_path.cpp) -------------------------------------
     // A thread holds a path buffer in its process word as the buffer's

@@ -80,8 +80,7 @@ int CScript::SetupPath(uint16_t chr, float speed, int32_t facing, ScriptThread* 
         return 0;
     }
     const float length = path->GetLength();
-    thread->m_dwDuration =
-        speed < kMinSpeed ? 1u : static_cast<uint32_t>(length / speed * 1000.0f);
+    thread->m_dwDuration = speed < kMinSpeed ? 1u : ProcessDuration(length / speed * 1000.0f);
     path->ComputeParams();
     thread->m_bActive = kProcPath;
     return 1;

@@ -1,4 +1,4 @@
-// The progress rule every timed motion process shares.
+// The progress rule and the duration every timed motion process shares.
 #include "game/main/cglobal.h"
 #include "game/scenario/cscript.h"
 
@@ -12,4 +12,12 @@ float CScript::ProcessProgress(ScriptThread* thread) const
     const auto t = static_cast<float>(static_cast<double>(thread->m_dwElapsed) /
                                       static_cast<double>(thread->m_dwDuration));
     return t > 1.0f ? 1.0f : t;
+}
+
+uint32_t CScript::ProcessDuration(float ms)
+{
+    if (ms >= 4294967295.0f) {
+        return UINT32_MAX;
+    }
+    return ms > 0.0f ? static_cast<uint32_t>(ms) : 0u;
 }

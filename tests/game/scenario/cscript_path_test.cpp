@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "game/main/cglobal.h"
 #include "game/scenario/cscript.h"
 #include "support/script_scene_fixture.h"
@@ -103,6 +105,15 @@ TEST_F(ScriptPath, SpeedZeroStartsNothingANegativeSpeedArrivesOnTheNextStep)
     EXPECT_EQ(t.m_bActive, ScriptThread::kStateRunning);
     EXPECT_EQ(Pos()[0], 10.0f);
     EXPECT_EQ(Pos()[1], 10.0f);
+}
+
+TEST(ScriptProcess, DurationsTruncateAndStayInsideThirtyTwoBits)
+{
+    EXPECT_EQ(CScript::ProcessDuration(1500.9f), 1500u);
+    EXPECT_EQ(CScript::ProcessDuration(0.0f), 0u);
+    EXPECT_EQ(CScript::ProcessDuration(1e12f), UINT32_MAX) << "a long path at a crawl";
+    EXPECT_EQ(CScript::ProcessDuration(std::numeric_limits<float>::infinity()), UINT32_MAX);
+    EXPECT_EQ(CScript::ProcessDuration(std::numeric_limits<float>::quiet_NaN()), 0u);
 }
 
 // Facing flag 0x2 turns the mover along its travel, 0x4 pitches it (-90
