@@ -186,6 +186,31 @@ TEST_F(ScriptDispatch, AnEventsEndCuesThePreloaderUnlessForkedOrScanned)
     EXPECT_EQ(t.m_bActive, 0);
 }
 
+// Scan mode 2 (the pack tool's walk) steps over every command of a script
+// and changes no work, flag, system work or character.
+TEST_F(ScriptDispatch, ScanModeWalksAScriptChangingNothing)
+{
+    Load(0, {"set_work 0 [5]\nset_flag 3\nclear_flag 4\nsleep 100\nset_system_work 4 [5]\n"
+             "set_chr_work 1 1 [1500]\nset_chr_work 1 50 [7]\nwait_frame\nset_work 1 [1]\nidle"});
+    m_g->m_SaveData.SetFlag(4);
+    const int32_t chapter = Script().GetSystemWork(4);
+    m_chrWork[1].m_afPos[0] = 2.0f;
+    Script().m_cRunMode = 2;
+    ScriptThread& t = Start(0, 0, 0);
+    Frame();
+    Frame();
+    Script().m_cRunMode = 0;
+    ASSERT_EQ(t.m_bActive, ScriptThread::kStateRunning) << "walked, not ended";
+    EXPECT_EQ(m_files[0][t.m_dwPc], 0x07) << "the walk reached the idle";
+    EXPECT_EQ(Work(0), 0);
+    EXPECT_EQ(Work(1), 0);
+    EXPECT_EQ(m_g->m_SaveData.TestFlag(3), 0);
+    EXPECT_NE(m_g->m_SaveData.TestFlag(4), 0);
+    EXPECT_EQ(Script().GetSystemWork(4), chapter);
+    EXPECT_EQ(m_chrWork[1].m_afPos[0], 2.0f);
+    EXPECT_EQ(t.m_nRegister, 0);
+}
+
 TEST_F(ScriptDispatch, SwitchCasesAndStopThreadOnItsOwnThread)
 {
     Load(0, {"switch [5] none\nnone:\nset_work 0 [1]\nend",
