@@ -122,6 +122,8 @@ CModelNode* CModelNode::Init()
     m_extmatrix = nullptr;
     m_color.Fill(1.0f);
     m_coloradd.Clear();
+    m_alpha = 1.0f;
+    m_visible = 1;
     m_ik = nullptr;
     m_cdlo = nullptr;
     m_light[0] = 1.0f;

@@ -637,6 +637,10 @@ public:
     int32_t m_glowmode;
     float m_glow;
     CKeyAnime2s* m_glowkey;
+    // The node's alpha (0 to 1) and visible byte (0 or 1) the scenario's
+    // node routines set; a new node has 1 and 1. The draw reads neither.
+    float m_alpha;
+    uint8_t m_visible;
     CModelNode* m_parent;
     CModelNode** m_child;
     char (*m_childname)[kNameBytes];

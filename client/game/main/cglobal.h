@@ -382,6 +382,12 @@ public:
     // subtree; a name still 40 characters or longer raises the assertion
     // box and keeps its first 39.
     static void ScpRemoveCodeFromNodeName(CModelNode* node, char code);
+    // Node alpha := alpha clamped to 0..1 (with `subtree`, the same on every
+    // node below); answers the node's alpha, 0.0 for no node.
+    static float SetNodeAlpha(CModelNode* node, float alpha, uint8_t subtree);
+    // Node visible := 1 for a non-zero `visible`, else 0 (with `subtree`, on
+    // every node below too); answers the node's byte, 0 for no node.
+    static uint8_t SetNodeVisible(CModelNode* node, uint8_t visible, uint8_t subtree);
 
     // --- Records (record/cglobal_record.cpp) -----------------------------------------------------
     int UnlockRecord(uint8_t record, int32_t value, int32_t limit);

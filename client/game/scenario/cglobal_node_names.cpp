@@ -1,5 +1,7 @@
-// Model node names as scripts and effects look them up: the loaders strip a
-// code character (the line feed) from every name of a model tree.
+// Model node names as scripts and effects look them up (the loaders strip a
+// code character, the line feed, from every name of a model tree), and the
+// alpha and visible byte of a node or subtree.
+#include <algorithm>
 #include <cstring>
 
 #include "game/main/cglobal.h"
@@ -32,4 +34,32 @@ void CGlobal::ScpRemoveCodeFromNodeName(CModelNode* node, char code)
     for (int i = 0; i < node->m_numchild; ++i) {
         ScpRemoveCodeFromNodeName(node->m_child[i], code);
     }
+}
+
+float CGlobal::SetNodeAlpha(CModelNode* node, float alpha, uint8_t subtree)
+{
+    if (node == nullptr) {
+        return 0.0f;
+    }
+    node->m_alpha = std::clamp(alpha, 0.0f, 1.0f);
+    if (subtree != 0) {
+        for (int i = 0; i < node->m_numchild; ++i) {
+            SetNodeAlpha(node->m_child[i], alpha, 1);
+        }
+    }
+    return node->m_alpha;
+}
+
+uint8_t CGlobal::SetNodeVisible(CModelNode* node, uint8_t visible, uint8_t subtree)
+{
+    if (node == nullptr) {
+        return 0;
+    }
+    node->m_visible = visible != 0 ? 1 : 0;
+    if (subtree != 0) {
+        for (int i = 0; i < node->m_numchild; ++i) {
+            SetNodeVisible(node->m_child[i], visible, 1);
+        }
+    }
+    return node->m_visible;
 }

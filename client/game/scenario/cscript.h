@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "game/scenario/script_operands.h"
+#include "system/cmovepath.h"
 #include "system/preload_thread.h"
 
 class CGameClock;
@@ -125,8 +126,9 @@ public:
     const uint8_t* GetMonsterMoveData(int chr, int which) const;
     // The function count of a loaded script (0 without one).
     int GetFunctionCount(int slot) const;
-    // The code offset of function n of a slot; 0 for an empty slot or a
-    // number past its table.
+    // The code offset of function n of a slot 0-6; 0 for an empty slot or a
+    // number past its table (callers that start code check the number
+    // against GetFunctionCount).
     uint32_t GetFunctionAddr(int slot, int n) const;
     // The local number of the function of a slot whose code range holds the
     // offset (the last function when none does); 0 for a slot above 5, an
@@ -202,6 +204,41 @@ public:
     // Turns at once toward a point (x, y).
     void TurnToPointNow(ObjectWork* object, const float* point);
 
+    // --- Motion processes: the progress rule (cscript_process.cpp) --------------------------------
+    // Adds the clock's step (whole milliseconds) to the thread's elapsed
+    // time and answers its share of the duration, at most 1.0 (1.0 for a
+    // duration of 0). The process has ended at 1.0.
+    float ProcessProgress(ScriptThread* thread) const;
+    // A process length in milliseconds, truncated; a length past 32 bits is
+    // held at 0xFFFFFFFF and one that is not a number gives 0.
+    static uint32_t ProcessDuration(float ms);
+
+    // --- Path buffers and the path process (cscript_path.cpp) -------------------------------------
+    // A thread holds a path buffer in its process word as the buffer's
+    // number + 1; 0 is none.
+    static constexpr int kPaths = 4;
+    static constexpr uint8_t kProcPath = 12;
+    // Facing flags of the path process.
+    static constexpr int32_t kPathFaceYaw = 0x2;
+    static constexpr int32_t kPathFacePitch = 0x4;
+    // Frees the four path buffers.
+    void ClearPathBuffers();
+    // The first free path buffer; -1 when all four are in use.
+    int FindFreePath() const;
+    // The thread takes a free buffer (none when all are in use) holding the
+    // character's position as its first point. Nothing without the
+    // character's work.
+    void BeginPath(uint16_t chr, ScriptThread* thread);
+    // Appends (a, c, b, 0) to the thread's buffer: the script gives x,
+    // height, y. A fifth point is ignored.
+    void AddPathPoint(float a, float b, float c, ScriptThread* thread);
+    // Starts following the thread's path (state 12): 1; 0 and nothing
+    // started for speed 0 or without a buffer.
+    int SetupPath(uint16_t chr, float speed, int32_t facing, ScriptThread* thread);
+    // State 12: moves the character along the path; at the end it stands
+    // on the last point and the buffer is free again.
+    void ProcPath(ScriptThread* thread);
+
     // --- Work values (cscript_work.cpp) -------------------------------------------------------------
     // System work n; unknown numbers read 0 and ignore writes.
     int32_t GetSystemWork(uint8_t n) const;
@@ -276,11 +313,11 @@ public:
     void ResumeThread(ScriptThread* thread);
     // The scene's trigger test of each frame.
     void CheckTriggers();
+    // The game modes 0x80 and 0x100 together (an event runs) skip the
+    // trigger test; the threads still run.
+    bool SkipsTriggers() const;
     // The code of a slot 0-6 and its size; null (size 0) when empty.
     const uint8_t* SlotCode(int slot, uint32_t* size) const;
-    // The start of function n of a slot; false when the slot is empty or
-    // its table has no entry n inside the file.
-    bool FunctionStart(int slot, int n, uint32_t* start) const;
     // The operands of the thread's command: from pc + 1 in its slot's code.
     ScriptOperands OperandsOf(const ScriptThread* thread) const;
     // Ends a thread whose command's operands ran past its script. Answers 0.
@@ -390,8 +427,11 @@ public:
     const uint8_t* m_pLookPoints;
     int32_t m_nLookPoints;
     CWindow* m_pContext; // the drawing context of the pool windows; null: the shell's
+    CMovePath m_aPath[kPaths]; // shared by all threads: at most four paths at once
 
 private:
+    // The thread's path buffer, or null.
+    CMovePath* ThreadPath(const ScriptThread* thread);
     // The script's 16-bit header word at `offset`; 0 when the slot is empty
     // or shorter.
     uint32_t HeaderWord16(int slot, uint32_t offset) const;

@@ -121,8 +121,7 @@ int CScript::scp_call(ScriptThread* thread)
     }
     DebugPrint("scp_call [Scp %d, Func %d] from [Scp %d, Func %d]\n", slot, function,
                thread->m_btScript, thread->m_nFunction);
-    uint32_t start = 0;
-    if (slot > kSysSlot || !FunctionStart(slot, function, &start)) {
+    if (function >= GetFunctionCount(slot)) {
         DebugPrint("Actor %d: scp_call of script %d function %d refused\n", thread->m_wActor, slot,
                    function);
         thread->m_dwPc = in.Position();
@@ -141,8 +140,8 @@ int CScript::scp_call(ScriptThread* thread)
     if (thread->m_btDepth < kMaxDepth) {
         ++thread->m_btDepth;
     }
-    thread->m_dwStart = start;
-    thread->m_dwPc = start;
+    thread->m_dwStart = GetFunctionAddr(slot, function);
+    thread->m_dwPc = thread->m_dwStart;
     thread->m_nFunction = function;
     thread->m_anTime[thread->m_btDepth] = 0;
     thread->m_awFacePos[thread->m_btDepth] = 0;

@@ -11,12 +11,9 @@
 #include "game/scenario/script_commands.h"
 #include "game/scenario/script_thread.h"
 #include "system/debug_print.h"
-#include "system/le_bytes.h"
 
 namespace {
 
-constexpr uint32_t kTableField = 0x42;
-constexpr uint32_t kTableSizeField = 0x44;
 constexpr uint32_t kMapPath = 0x0A;
 constexpr uint32_t kPackModeEvents = 0x20;
 constexpr int32_t kEvFinishFrames = 300;
@@ -84,6 +81,7 @@ std::array<CScript::Process, CScript::kProcesses> BuildProcesses()
         table[state] = &CScript::ProcNotBuilt;
     }
     table[CScript::kProcNone] = &CScript::ProcNone;
+    table[CScript::kProcPath] = &CScript::ProcPath;
     return table;
 }
 
@@ -139,23 +137,6 @@ const uint8_t* CScript::SlotCode(int slot, uint32_t* size) const
     }
     *size = m_anScriptSize[slot];
     return m_apScript[slot];
-}
-
-bool CScript::FunctionStart(int slot, int n, uint32_t* start) const
-{
-    uint32_t size = 0;
-    const uint8_t* code = SlotCode(slot, &size);
-    if (code == nullptr || n < 0 || size < kTableSizeField + 2) {
-        return false;
-    }
-    const uint32_t table = ReadLE16(code + kTableField);
-    const uint32_t count = ReadLE16(code + kTableSizeField) / 4;
-    const uint64_t entry = uint64_t{table} + 4 * uint64_t(n);
-    if (static_cast<uint32_t>(n) >= count || entry + 4 > size) {
-        return false;
-    }
-    *start = ReadLE32(code + entry);
-    return true;
 }
 
 ScriptOperands CScript::OperandsOf(const ScriptThread* thread) const
@@ -228,12 +209,11 @@ void CScript::EventStart(ScriptThread* thread, int slot, int function, uint16_t 
         DebugPrint("Scp%d が指定されていますが、そのようなスクリプトは存在しません\n", slot);
         return;
     }
-    uint32_t start = 0;
-    if (!FunctionStart(slot, function, &start)) {
+    if (function < 0 || function >= GetFunctionCount(slot)) {
         DebugPrint("EventStart: script %d has no function %d, nothing started\n", slot, function);
         return;
     }
-    BeginFunction(thread, slot, start, actor, function);
+    BeginFunction(thread, slot, GetFunctionAddr(slot, function), actor, function);
     if (notify != 0 && (g_pGlobal->m_dwPackMode & kPackModeEvents) != 0) {
         const uint16_t number = GetGlobalFunctionNo(slot, function);
         if (number != kNoEvent) {
@@ -300,7 +280,7 @@ void CScript::RunThreads()
         return;
     }
     CSSaveData& save = g_pGlobal->m_SaveData;
-    if ((save.m_Mode & kModeEventNoTriggers) != kModeEventNoTriggers) {
+    if (!SkipsTriggers()) {
         CheckTriggers();
     }
     const bool hold = m_bPackHold != 0;
@@ -361,8 +341,8 @@ void CScript::CheckScriptThread(ScriptThread* thread)
         return;
     }
     const int function = thread->m_nFunction & 0xFF;
-    uint32_t start = 0;
-    const bool known = FunctionStart(thread->m_btScript, function, &start);
+    const bool known = function < GetFunctionCount(thread->m_btScript);
+    const uint32_t start = GetFunctionAddr(thread->m_btScript, function);
     DebugPrint("CheckScriptThread Scp[%d] Func[%d] Base[%x][%x]\n", thread->m_btScript, function,
                thread->m_dwStart, start);
     if (known && start == thread->m_dwStart) {
@@ -378,12 +358,11 @@ int CScript::RunSysFunction(int n)
     ScriptThread thread;
     std::memset(&thread, 0, sizeof(thread));
     ClearThread(&thread);
-    uint32_t start = 0;
-    if (!FunctionStart(kSysSlot, n & 0xFF, &start)) {
+    if ((n & 0xFF) >= GetFunctionCount(kSysSlot)) {
         DebugPrint("RunSysFunction: the system script has no function %d\n", n & 0xFF);
         return 0;
     }
-    BeginFunction(&thread, kSysSlot, start, kSysActor, n);
+    BeginFunction(&thread, kSysSlot, GetFunctionAddr(kSysSlot, n & 0xFF), kSysActor, n);
     uint32_t size = 0;
     const uint8_t* code = SlotCode(kSysSlot, &size);
     for (uint32_t count = 0; count < kTurnLimit; ++count) {
@@ -425,6 +404,11 @@ void CScript::ProcNotBuilt(ScriptThread* thread)
     DebugPrint("Actor %d: motion process %d not built yet, the thread goes on\n",
                thread->m_wActor, thread->m_bActive);
     thread->m_bActive = ScriptThread::kStateRunning;
+}
+
+bool CScript::SkipsTriggers() const
+{
+    return (g_pGlobal->m_SaveData.m_Mode & kModeEventNoTriggers) == kModeEventNoTriggers;
 }
 
 void CScript::CheckTriggers()

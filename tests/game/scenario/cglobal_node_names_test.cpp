@@ -52,4 +52,38 @@ TEST_F(NodeNames, ANameTooLongAfterTheRemovalAssertsAndKeeps39Characters)
         << s_boxes[0];
 }
 
+TEST_F(NodeNames, AlphaIsClampedOnTheNodeAndPassedUnclampedDownTheSubtree)
+{
+    CModelNode* child = m_root->AddChild("child", 0);
+    ASSERT_NE(child, nullptr);
+    CModelNode* grandchild = child->AddChild("grandchild", 0);
+    ASSERT_NE(grandchild, nullptr);
+    EXPECT_FLOAT_EQ(CGlobal::SetNodeAlpha(m_root, 1.5f, 1), 1.0f);
+    EXPECT_FLOAT_EQ(child->m_alpha, 1.0f);
+    EXPECT_FLOAT_EQ(grandchild->m_alpha, 1.0f);
+
+    EXPECT_FLOAT_EQ(CGlobal::SetNodeAlpha(m_root, -0.5f, 0), 0.0f);
+    EXPECT_FLOAT_EQ(CGlobal::SetNodeAlpha(child, 0.25f, 1), 0.25f);
+    EXPECT_FLOAT_EQ(m_root->m_alpha, 0.0f) << "a child's call leaves its parent";
+    EXPECT_FLOAT_EQ(grandchild->m_alpha, 0.25f);
+}
+
+TEST_F(NodeNames, VisibleIsOneOrZeroAndWholeSubtreeZeroTouchesOnlyTheNode)
+{
+    CModelNode* child = m_root->AddChild("child", 0);
+    ASSERT_NE(child, nullptr);
+    EXPECT_EQ(m_root->m_visible, 1) << "a new node is shown";
+    EXPECT_EQ(CGlobal::SetNodeVisible(m_root, 0, 0), 0);
+    EXPECT_EQ(child->m_visible, 1);
+    EXPECT_EQ(CGlobal::SetNodeVisible(m_root, 7, 1), 1);
+    EXPECT_EQ(CGlobal::SetNodeVisible(m_root, 0, 1), 0);
+    EXPECT_EQ(child->m_visible, 0);
+}
+
+TEST_F(NodeNames, NoNodeAnswersZero)
+{
+    EXPECT_EQ(CGlobal::SetNodeAlpha(nullptr, 0.5f, 1), 0.0f);
+    EXPECT_EQ(CGlobal::SetNodeVisible(nullptr, 1, 1), 0);
+}
+
 } // namespace

@@ -127,6 +127,90 @@ TEST_F(ScriptDispatch, ASuspendedThreadRunsNeitherCommandsNorProcesses)
     EXPECT_EQ(Work(0), 1);
 }
 
+TEST_F(ScriptDispatch, EventModesSkipTriggersOnlyWithBothBitsAndNeverTheThreads)
+{
+    Load(0, {"top:\nset_work 0 [w0 1 +]\nwait_frame\ngoto top"});
+    Start(0, 0, 0);
+    const struct {
+        uint32_t mode;
+        bool skips;
+    } cases[] = {{0, false}, {0x80, false}, {0x100, false}, {0x180, true}, {0x1180, true}};
+    int32_t runs = 0;
+    for (const auto& c : cases) {
+        m_g->m_SaveData.m_Mode = c.mode;
+        EXPECT_EQ(Script().SkipsTriggers(), c.skips) << std::hex << c.mode;
+        Frame();
+        EXPECT_EQ(Work(0), ++runs) << "threads run in mode " << std::hex << c.mode;
+    }
+}
+
+// The preloader hears of an event's end (a 300-frame finish timer on its
+// scene-wide number) from unforked, unscanned threads only.
+TEST_F(ScriptDispatch, AnEventsEndCuesThePreloaderUnlessForkedOrScanned)
+{
+    Load(0, {"end", "return", "fork 2 1\nend\nidle"});
+    const struct {
+        const char* what;
+        uint32_t packMode;
+        int function;
+        int8_t runMode;
+        int32_t timer; // of the function's own number, 1 + function
+    } cases[] = {
+        {"end with event marks", 0x20, 0, 0, 300},
+        {"end with another pack bit", 0x10, 0, 0, 0},
+        {"return at depth 0", 0x20, 1, 0, 300},
+        {"end in scan mode", 0x20, 0, 2, 0},
+        {"a forked block's end", 0x20, 2, 0, 0},
+    };
+    for (const auto& c : cases) {
+        m_g->m_PreLoader.SetEvFinishTimer(1 + c.function, 0);
+        m_g->m_dwPackMode = c.packMode;
+        Script().m_cRunMode = c.runMode;
+        ScriptThread& t = Start(0, 0, c.function);
+        Frame();
+        Frame();
+        EXPECT_EQ(m_g->m_PreLoader.GetTimer(1 + c.function), c.timer) << c.what;
+        Script().ClearThread(&t);
+        Script().ClearThread(&Thread(2, 1));
+    }
+    Script().m_cRunMode = 0;
+
+    // The dispatcher's own cue, for a thread whose pc ran out, takes any
+    // pack bit.
+    m_g->m_PreLoader.SetEvFinishTimer(2, 0);
+    m_g->m_dwPackMode = 0x10;
+    ScriptThread& t = Start(0, 0, 1);
+    t.m_dwPc = CScript::kNoPosition;
+    Frame();
+    EXPECT_EQ(m_g->m_PreLoader.GetTimer(2), 300);
+    EXPECT_EQ(t.m_bActive, 0);
+}
+
+// Scan mode 2 (the pack tool's walk) steps over every command of a script
+// and changes no work, flag, system work or character.
+TEST_F(ScriptDispatch, ScanModeWalksAScriptChangingNothing)
+{
+    Load(0, {"set_work 0 [5]\nset_flag 3\nclear_flag 4\nsleep 100\nset_system_work 4 [5]\n"
+             "set_chr_work 1 1 [1500]\nset_chr_work 1 50 [7]\nwait_frame\nset_work 1 [1]\nidle"});
+    m_g->m_SaveData.SetFlag(4);
+    const int32_t chapter = Script().GetSystemWork(4);
+    m_chrWork[1].m_afPos[0] = 2.0f;
+    Script().m_cRunMode = 2;
+    ScriptThread& t = Start(0, 0, 0);
+    Frame();
+    Frame();
+    Script().m_cRunMode = 0;
+    ASSERT_EQ(t.m_bActive, ScriptThread::kStateRunning) << "walked, not ended";
+    EXPECT_EQ(m_files[0][t.m_dwPc], 0x07) << "the walk reached the idle";
+    EXPECT_EQ(Work(0), 0);
+    EXPECT_EQ(Work(1), 0);
+    EXPECT_EQ(m_g->m_SaveData.TestFlag(3), 0);
+    EXPECT_NE(m_g->m_SaveData.TestFlag(4), 0);
+    EXPECT_EQ(Script().GetSystemWork(4), chapter);
+    EXPECT_EQ(m_chrWork[1].m_afPos[0], 2.0f);
+    EXPECT_EQ(t.m_nRegister, 0);
+}
+
 TEST_F(ScriptDispatch, SwitchCasesAndStopThreadOnItsOwnThread)
 {
     Load(0, {"switch [5] none\nnone:\nset_work 0 [1]\nend",
