@@ -15,6 +15,7 @@
 #include "game/main/extra/cextrastate.h"
 #include "game/main/field/ccamera.h"
 #include "game/main/field/cfog.h"
+#include "game/main/field/field_collision.h"
 #include "game/main/field/party_tables.h"
 #include "game/main/item/citemproc.h"
 #include "game/main/left_out_steps.h"
@@ -485,6 +486,45 @@ public:
     void ReleaseChrTex(int32_t what);
     void RotateParty();
 
+    // --- Collision queries (field/cglobal_collision.cpp, field/cglobal_script_walls.cpp) ----------
+    // Mesh lists are roots of model trees; a root whose enable byte (its
+    // node lists) is 0 is skipped, and of the others the nodes of the
+    // special list with collision parts or a box tree whose flags meet the
+    // mask are tested. The queries move points into a node's space by its
+    // world translation only; its rotation is not applied.
+    //
+    // The polygon crossing the segment nearest to its end (less than 10,000
+    // away): 1 with the world point in hitPoint and the full answer in
+    // result (each when given), else 0. With firstHit and a result record
+    // the first crossing met answers.
+    static int QueryMeshes(CModelNode* const* list, int32_t count, uint32_t mask,
+                           const CVector& start, const CVector& end, CVector* hitPoint,
+                           int32_t firstHit, CollisionHit* result);
+    // 1 when a polygon of the nodes with flag 4 comes within radius of the
+    // segment.
+    static int QueryCapsuleMeshes(CModelNode* const* list, int32_t count, const CVector& start,
+                                  const CVector& end, float radius);
+    // 1 when a polygon of the first enabled mesh comes within radius of the
+    // point, turned back by each node's yaw and tilt; only collision parts
+    // are tested.
+    static int QuerySphereMeshes(CModelNode* const* list, int32_t count, const CVector& point,
+                                 float radius, uint32_t mask);
+    // (n.p + d) / |n|; -999999 for a zero normal.
+    static float PlaneDistance(const CPlane& plane, const CVector& point);
+    // Takes the 40-unit margin of a freshly loaded model's collision-part
+    // boxes down to 1 unit; with a scale other than 1, 1, 1 scales the
+    // polygons and encloses them anew with that margin.
+    static void TrimCollisionBounds(CModelNode* model, const CVector* scale);
+    // 1 when the segment swept by radius touches a script wall that is on.
+    int QueryScriptWalls(const CVector& start, const CVector& end, float radius) const;
+    void ClearScriptWalls();
+    // Places a wall of width by 2 x height centred on (x, y, z), facing the
+    // given degrees, in the first free entry; nothing when all are taken.
+    void AddScriptWall(uint16_t id, uint8_t inUse, float x, float y, float z, float width,
+                       float height, float facing);
+    void SetScriptWallFlags(uint16_t id, uint8_t bits);
+    void ClearScriptWallFlags(uint16_t id, uint8_t bits);
+
     // --- Party data (field/cglobal_party.cpp) ----------------------------------------------------
     // The name record of an id in "t_name" (20 bytes), null when the table
     // has none or is not loaded.
@@ -740,6 +780,9 @@ public:
     CLeftOutSteps m_LeftOut;
     // The camera of the field, bound to the save data's parameters.
     CCamera m_Camera;
+    // The walls scripts place; the queries read the first m_nScriptWall.
+    ScriptWall m_aScriptWall[kScriptWalls];
+    int32_t m_nScriptWall;
     // The notebook block: the monster notebook at its start, scene and
     // battle bytes at its end. Saved with the game record.
     static constexpr int kNoteBlockSize = 16384;
