@@ -15,11 +15,11 @@
 #include <utility>
 #include <vector>
 
+#include "device_root.h"
 #include "graphics/cindexpacksp.h"
 #include "graphics/cmodelnode.h"
 #include "graphics/it3_reader.h"
 #include "graphics/model_hit.h"
-#include "null_device_root.h"
 #include "ratio_reporter.h"
 #include "support/cclm_builder.h"
 #include "support/room_writer.h"
@@ -43,9 +43,9 @@ std::string WriteRoom(bool boxTree)
     return std::string(bytes.begin(), bytes.end());
 }
 
-class RoomFixture : public NullDeviceRoot {
+class RoomFixture : public DeviceRoot {
 public:
-    RoomFixture() : NullDeviceRoot("varnel-collisionbench", 128 * 1024 * 1024)
+    RoomFixture() : DeviceRoot("varnel-collisionbench", 128 * 1024 * 1024)
     {
         if (Window() == nullptr) {
             return;
