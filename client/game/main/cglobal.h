@@ -14,7 +14,7 @@
 #include "game/main/effect/cshimmer.h"
 #include "game/main/extra/cextrastate.h"
 #include "game/main/field/ccamera.h"
-#include "game/main/field/cfog.h"
+#include "game/main/field/cmapmodel.h"
 #include "game/main/field/field_collision.h"
 #include "game/main/field/party_tables.h"
 #include "game/main/item/citemproc.h"
@@ -486,6 +486,52 @@ public:
     void ReleaseChrTex(int32_t what);
     void RotateParty();
 
+    // --- Map loading and release (field/cglobal_map_load.cpp) -----------------------------------
+    // Loads "data/<name>" into the map record (a loaded map is released
+    // first); `name` is normalised in place. 0, or 1 when the model failed.
+    int LoadMap(CMapModel* map, char* name);
+    // The 0th, 1st, ... node that Find answers for the prefix, until none or
+    // `max`; the number found goes to `count`.
+    void FindMapNodes(CModelNode* root, const char* prefix, CModelNode** out, int16_t* count,
+                      int max);
+    // Releases the placed objects, the model and its resources. 0.
+    int ReleaseMap(CMapModel* map);
+    // Clears the pending map sound names (never filled here). 0.
+    int CheckMapSeLoaded(int flag);
+    int PrepareMapLoad(CMapModel* map, const char* name);
+    void OnMapRelease(CMapModel* map);
+
+    // --- Placement file and placed objects (field/cglobal_ops.cpp) -------------------------------
+    // Reads an ".op2" file into the placement and loads the objects'
+    // models. 0; 1 for a short path, a missing file or a wrong tag.
+    int LoadOPS2(OPSInfo* ops, const char* path);
+    void ReleaseOPS(OPSInfo* ops);
+    int ResetOPSInfo(OPSInfo* ops);
+    // Index 255 reaches every object; an index past the count nothing.
+    void SetMapObjFlags(int index, uint32_t bits);
+    void ClearMapObjFlags(int index, uint32_t bits);
+    void ApplyOPSAnime(CMapModel* map);
+    void SetMapObjFrame(CMapModel* map, int index, int frame);
+    void PlayMapObjAnime(CMapModel* map, int index, int end);
+    void SetMapObjSpeed(CMapModel* map, int index, int speed);
+    void PlayMapObjForward(int index);
+    void PlayMapObjBack(int index);
+    void JumpMapObjToEnd(int index);
+    void ResetMapObjFade();
+
+    // --- Map update and draw (field/cglobal_map_update.cpp, cglobal_map_draw.cpp) ---------------
+    // One logic step of the map and its objects.
+    void UpdateMapModel(CMapModel* map);
+    // Records the draw of the map and its objects for the current list.
+    void DrawMap(CMapModel* map, int32_t layer);
+    void RemapMeshBlendModes(CModelNode* model);
+    // Carries the characters standing on placed objects along.
+    void UpdateStandMapObj();
+
+    // --- Map colour and scene lighting ------------------------------------------------------------
+    int SetMapColor(CMapModel* map, int n, float r, float g, float b, float a);
+    void StepMapLight(stShadowRecord* shadow, float stepMs);
+
     // --- Collision queries (field/cglobal_collision.cpp, field/cglobal_script_walls.cpp) ----------
     // Mesh lists are roots of model trees; a root whose enable byte (its
     // node lists) is 0 is skipped, and of the others the nodes of the
@@ -618,7 +664,8 @@ public:
     // level pair.
     int16_t m_anSoundLevel[3];
     stSoundShellWords m_SoundWords; // what the sound managers read of the shell
-    CFog m_Fog;
+    // The field's map record; its fog is the fog of the whole system.
+    CMapModel m_Map;
     // The texture manager comes first: the device object calls it until the
     // device is released, also when the object is destroyed.
     CTexMgr_Y m_TexMgr;
@@ -669,8 +716,12 @@ public:
     // after a scene event starts or a battle ends.
     uint8_t m_abSectionMark[3];
     // Set by the scripts: the field's next map update refreshes the map
-    // objects from their linked characters, then clears it.
-    uint8_t m_bMapObjectRefresh;
+    // objects from their linked characters and evaluates the animations
+    // whatever the step; every map update clears it.
+    uint8_t m_bMapRefresh;
+    int32_t m_nMapObjUpdated; // objects updated by the last map update
+    // Set by PlayMapObjForward until that object's animation ends.
+    uint8_t m_abMapObjPending[OPSInfo::kMaxObjects];
     ObjectWork* m_pObjectWork; // the scene's objects; null without a scene
     ChrWork* m_pChrWork;
     int32_t m_nObjectCount;
