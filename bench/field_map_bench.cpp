@@ -11,23 +11,17 @@
 
 #include <cmath>
 #include <cstdio>
-#include <string>
 #include <vector>
 
-#include "device_root.h"
+#include "floor_room.h"
 #include "game/main/cglobal.h"
 #include "graphics/cindexpacksp.h"
 #include "graphics/cmodelnode.h"
-#include "graphics/it3_reader.h"
 #include "ratio_reporter.h"
-#include "support/cclm_builder.h"
-#include "support/room_writer.h"
 #include "system/cplane.h"
 
 namespace {
 
-constexpr int32_t kTriangles = 20000;
-constexpr float kCell = 4.0f;
 constexpr int32_t kCharacters = 30;
 constexpr int32_t kWallTests = 9;
 constexpr int32_t kSteps = 64;
@@ -44,42 +38,20 @@ struct stStepQueries {
     CVector wallTo[kWallTests];
 };
 
-std::string WriteMap(bool boxTree)
-{
-    stRoomOptions options;
-    options.boxTree = boxTree;
-    const std::vector<uint8_t> bytes =
-        room::Write(room::GridFloor(kTriangles, kCell), options).Bytes();
-    return std::string(bytes.begin(), bytes.end());
-}
-
-class MapFixture : public DeviceRoot {
+class MapFixture : public FloorRoom {
 public:
-    MapFixture() : DeviceRoot("varnel-fieldmapbench", 128 * 1024 * 1024)
+    // The map's boxes trimmed as a map load trims its hit meshes; the
+    // characters over the floor's middle, standing on it.
+    MapFixture() : FloorRoom("varnel-fieldmapbench")
     {
-        if (Window() == nullptr) {
-            return;
+        for (CModelNode* root : {m_tree, m_parts}) {
+            CGlobal::TrimCollisionBounds(root, nullptr);
         }
-        Window()->SetModelDir("data/model/");
-        CCLmBuilder pack;
-        pack.Raw("tree.it3", WriteMap(true));
-        pack.Raw("parts.it3", WriteMap(false));
-        MountPack("map.bcc", pack.Build());
-        m_tree = Load("tree.it3");
-        m_parts = Load("parts.it3");
-        // Characters over the floor's middle, standing on it.
-        uint32_t seed = 2024;
-        auto next = [&seed] {
-            seed = seed * 1103515245u + 12345u;
-            return static_cast<float>((seed >> 8) & 0xFFFF) / 65535.0f;
-        };
-        for (int32_t i = 0; i < kSteps * kCharacters; ++i) {
-            const CVector c(kPlace.x + (next() - 0.5f) * 300.0f,
-                            kPlace.y + (next() - 0.5f) * 300.0f, kPlace.z + next() * 0.05f);
+        const float lift = kRadius + 0.76f;
+        for (const CVector& c : Scatter(kSteps * kCharacters, 2024, 0.0f, 0.05f)) {
             stStepQueries q;
             q.groundFrom.Set3(c.x, c.y, c.z - kRadius - 20.0f);
             q.groundTo.Set3(c.x, c.y, c.z + kRadius + 1.0f);
-            const float lift = kRadius + 0.76f;
             q.wallFrom.Set3(c.x, c.y, c.z + lift);
             for (int32_t k = 0; k < kWallTests; ++k) {
                 const float turn = static_cast<float>(k) * 0.785398f;
@@ -90,40 +62,7 @@ public:
             m_queries.push_back(q);
         }
     }
-    ~MapFixture()
-    {
-        for (CModelNode* root : {m_tree, m_parts}) {
-            if (root != nullptr) {
-                root->Release(0);
-                DeleteModelNode(root);
-            }
-        }
-    }
-    bool Loaded() const { return Ready() && m_tree != nullptr && m_parts != nullptr; }
-
-    static inline const CVector kPlace{50.0f, -20.0f, 3.0f};
-    CModelNode* m_tree = nullptr;
-    CModelNode* m_parts = nullptr;
     std::vector<stStepQueries> m_queries;
-
-private:
-    static CModelNode* Load(const char* file)
-    {
-        CModelNode* root = NewModelNode(file);
-        if (root == nullptr) {
-            return nullptr;
-        }
-        if (LoadIt3(root, file, 0, 0, 0, 0, 0, 0, 0) != 1 ||
-            root->BuildNodeLists(nullptr, 0, 0, 0) != 1) {
-            root->Release(0);
-            DeleteModelNode(root);
-            return nullptr;
-        }
-        root->Update(MakeTranslateMatrix(kPlace.x, kPlace.y, kPlace.z), nullptr, nullptr, 0,
-                     nullptr, 0);
-        CGlobal::TrimCollisionBounds(root, nullptr);
-        return root;
-    }
 };
 
 MapFixture& Fixture()

@@ -44,6 +44,26 @@ void ForEachCandidate(CModelNode* const* list, int32_t count, uint32_t mask, Vis
     }
 }
 
+// A segment query's points in a node's space (the world points less the
+// node's translation), its move and its box widened by a radius.
+struct stNodeSegment {
+    CVector t;
+    CVector s;
+    CVector e;
+    CVector d;
+    stQueryBox box;
+
+    stNodeSegment(const CModelNode& node, const CVector& start, const CVector& end, float r)
+        : t(NodeOrigin(node)), s(start - t), e(end - t), d(e - s),
+          box(stQueryBox::Spanning(s, e, r))
+    {
+    }
+    bool Reaches(const CModelNode& node) const
+    {
+        return box.Overlaps(node.m_box[0], node.m_box[1]);
+    }
+};
+
 // p lies within r of the polygon's plane (at signed distance `distance`)
 // and inside the polygon or within r of one of its edges.
 bool TouchesNear(const stCollideTri& tri, const CVector& p, float r, float distance)
@@ -165,18 +185,17 @@ int CGlobal::QueryMeshes(CModelNode* const* list, int32_t count, uint32_t mask,
     float best = kFarSq;
     bool found = false;
     ForEachCandidate(list, count, mask, [&](CModelNode& node) {
-        const CVector t = NodeOrigin(node);
-        const CVector s = start - t;
-        const CVector e = end - t;
-        const CVector d = e - s;
-        const stQueryBox box = stQueryBox::Spanning(s, e, 0.0f);
-        if (!box.Overlaps(node.m_box[0], node.m_box[1])) {
+        const stNodeSegment q(node, start, end, 0.0f);
+        if (!q.Reaches(node)) {
             return true;
         }
-        const WalkEnd walk = ForEachTriangle(node, box, counters.box, [&](const stCollideTri& tri) {
+        const CVector& t = q.t;
+        const CVector& s = q.s;
+        const CVector& e = q.e;
+        const WalkEnd walk = ForEachTriangle(node, q.box, counters.box, [&](const stCollideTri& tri) {
             ++*counters.plane;
             CVector p = s;
-            if (tri.plane.IntersectSegment(p, s, d) == 0) {
+            if (tri.plane.IntersectSegment(p, s, q.d) == 0) {
                 return true;
             }
             ++*counters.poly;
@@ -219,25 +238,21 @@ int CGlobal::QueryCapsuleMeshes(CModelNode* const* list, int32_t count, const CV
     ++*counters.count;
     bool hit = false;
     ForEachCandidate(list, count, kCapsuleMask, [&](CModelNode& node) {
-        const CVector t = NodeOrigin(node);
-        const CVector s = start - t;
-        const CVector e = end - t;
-        const CVector d = e - s;
-        const stQueryBox box = stQueryBox::Spanning(s, e, radius);
-        if (!box.Overlaps(node.m_box[0], node.m_box[1])) {
+        const stNodeSegment q(node, start, end, radius);
+        if (!q.Reaches(node)) {
             return true;
         }
-        ForEachTriangle(node, box, counters.box, [&](const stCollideTri& tri) {
-            const float ps = CountedPlaneDistance(tri, s, counters);
-            const float pe = CountedPlaneDistance(tri, e, counters);
+        ForEachTriangle(node, q.box, counters.box, [&](const stCollideTri& tri) {
+            const float ps = CountedPlaneDistance(tri, q.s, counters);
+            const float pe = CountedPlaneDistance(tri, q.e, counters);
             ++*counters.poly;
-            if ((tri.fromTree && TouchesNear(tri, s, radius, ps)) ||
-                TouchesNear(tri, e, radius, pe)) {
+            if ((tri.fromTree && TouchesNear(tri, q.s, radius, ps)) ||
+                TouchesNear(tri, q.e, radius, pe)) {
                 hit = true;
                 return false;
             }
-            CVector x = s;
-            if (ps * pe <= 0.0f && tri.plane.IntersectLine(x, s, d) != 0 &&
+            CVector x = q.s;
+            if (ps * pe <= 0.0f && tri.plane.IntersectLine(x, q.s, q.d) != 0 &&
                 TouchesAt(tri, x, radius, 0.0f, nullptr)) {
                 hit = true;
                 return false;
