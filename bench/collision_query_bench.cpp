@@ -15,93 +15,28 @@
 #include <utility>
 #include <vector>
 
+#include "floor_room.h"
 #include "graphics/cindexpacksp.h"
 #include "graphics/cmodelnode.h"
-#include "graphics/it3_reader.h"
 #include "graphics/model_hit.h"
-#include "null_device_root.h"
 #include "ratio_reporter.h"
-#include "support/cclm_builder.h"
-#include "support/room_writer.h"
 
 namespace {
 
-constexpr int32_t kTriangles = 20000;
-constexpr float kCell = 4.0f;
 constexpr int32_t kQueries = 512;
 constexpr float kRadius = 1.0f;
 constexpr uint32_t kMask = 0x4;
 constexpr int32_t kMovesPerFrame = 30;
 constexpr double kFrameBudget = 1.0 / 30.0;
 
-std::string WriteRoom(bool boxTree)
-{
-    stRoomOptions options;
-    options.boxTree = boxTree;
-    const std::vector<uint8_t> bytes =
-        room::Write(room::GridFloor(kTriangles, kCell), options).Bytes();
-    return std::string(bytes.begin(), bytes.end());
-}
-
-class RoomFixture : public NullDeviceRoot {
+class RoomFixture : public FloorRoom {
 public:
-    RoomFixture() : NullDeviceRoot("varnel-collisionbench", 128 * 1024 * 1024)
+    // Query points over the floor's middle, 0.3 to 0.9 above it.
+    RoomFixture()
+        : FloorRoom("varnel-collisionbench"), m_points(Scatter(kQueries, 12345, 0.3f, 0.6f))
     {
-        if (Window() == nullptr) {
-            return;
-        }
-        Window()->SetModelDir("data/model/");
-        CCLmBuilder pack;
-        pack.Raw("tree.it3", WriteRoom(true));
-        pack.Raw("parts.it3", WriteRoom(false));
-        MountPack("model.bcc", pack.Build());
-        m_tree = Load("tree.it3");
-        m_parts = Load("parts.it3");
-        // Query points over the floor's middle, 0.3 to 0.9 above it.
-        uint32_t seed = 12345;
-        auto next = [&seed] {
-            seed = seed * 1103515245u + 12345u;
-            return static_cast<float>((seed >> 8) & 0xFFFF) / 65535.0f;
-        };
-        for (int32_t i = 0; i < kQueries; ++i) {
-            m_points.emplace_back(kPlace.x + (next() - 0.5f) * 300.0f,
-                                  kPlace.y + (next() - 0.5f) * 300.0f,
-                                  kPlace.z + 0.3f + next() * 0.6f);
-        }
     }
-    ~RoomFixture()
-    {
-        for (CModelNode* root : {m_tree, m_parts}) {
-            if (root != nullptr) {
-                root->Release(0);
-                DeleteModelNode(root);
-            }
-        }
-    }
-    bool Loaded() const { return Ready() && m_tree != nullptr && m_parts != nullptr; }
-
-    static inline const CVector kPlace{50.0f, -20.0f, 3.0f};
-    CModelNode* m_tree = nullptr;
-    CModelNode* m_parts = nullptr;
     std::vector<CVector> m_points;
-
-private:
-    static CModelNode* Load(const char* file)
-    {
-        CModelNode* root = NewModelNode(file);
-        if (root == nullptr) {
-            return nullptr;
-        }
-        if (LoadIt3(root, file, 0, 0, 0, 0, 0, 0, 0) != 1 ||
-            root->BuildNodeLists(nullptr, 0, 0, 0) != 1) {
-            root->Release(0);
-            DeleteModelNode(root);
-            return nullptr;
-        }
-        root->Update(MakeTranslateMatrix(kPlace.x, kPlace.y, kPlace.z), nullptr, nullptr, 0,
-                     nullptr, 0);
-        return root;
-    }
 };
 
 RoomFixture& Fixture()

@@ -14,7 +14,8 @@
 #include "game/main/effect/cshimmer.h"
 #include "game/main/extra/cextrastate.h"
 #include "game/main/field/ccamera.h"
-#include "game/main/field/cfog.h"
+#include "game/main/field/cmapmodel.h"
+#include "game/main/field/field_collision.h"
 #include "game/main/field/party_tables.h"
 #include "game/main/item/citemproc.h"
 #include "game/main/left_out_steps.h"
@@ -491,6 +492,91 @@ public:
     void ReleaseChrTex(int32_t what);
     void RotateParty();
 
+    // --- Map loading and release (field/cglobal_map_load.cpp) -----------------------------------
+    // Loads "data/<name>" into the map record (a loaded map is released
+    // first); `name` is normalised in place. 0, or 1 when the model failed.
+    int LoadMap(CMapModel* map, char* name);
+    // The 0th, 1st, ... node that Find answers for the prefix, until none or
+    // `max`; the number found goes to `count`.
+    void FindMapNodes(CModelNode* root, const char* prefix, CModelNode** out, int16_t* count,
+                      int max);
+    // Releases the placed objects, the model and its resources. 0.
+    int ReleaseMap(CMapModel* map);
+    // Clears the pending map sound names (never filled here). 0.
+    int CheckMapSeLoaded(int flag);
+    int PrepareMapLoad(CMapModel* map, const char* name);
+    void OnMapRelease(CMapModel* map);
+
+    // --- Placement file and placed objects (field/cglobal_ops.cpp) -------------------------------
+    // Reads an ".op2" file into the placement and loads the objects'
+    // models. 0; 1 for a short path, a missing file or a wrong tag.
+    int LoadOPS2(OPSInfo* ops, const char* path);
+    void ReleaseOPS(OPSInfo* ops);
+    int ResetOPSInfo(OPSInfo* ops);
+    // Index 255 reaches every object; an index past the count nothing.
+    void SetMapObjFlags(int index, uint32_t bits);
+    void ClearMapObjFlags(int index, uint32_t bits);
+    void ApplyOPSAnime(CMapModel* map);
+    void SetMapObjFrame(CMapModel* map, int index, int frame);
+    void PlayMapObjAnime(CMapModel* map, int index, int end);
+    void SetMapObjSpeed(CMapModel* map, int index, int speed);
+    void PlayMapObjForward(int index);
+    void PlayMapObjBack(int index);
+    void JumpMapObjToEnd(int index);
+    void ResetMapObjFade();
+
+    // --- Map update and draw (field/cglobal_map_update.cpp, cglobal_map_draw.cpp) ---------------
+    // One logic step of the map and its objects.
+    void UpdateMapModel(CMapModel* map);
+    // Records the draw of the map and its objects for the current list.
+    void DrawMap(CMapModel* map, int32_t layer);
+    void RemapMeshBlendModes(CModelNode* model);
+    // Carries the characters standing on placed objects along.
+    void UpdateStandMapObj();
+
+    // --- Map colour and scene lighting ------------------------------------------------------------
+    int SetMapColor(CMapModel* map, int n, float r, float g, float b, float a);
+    void StepMapLight(stShadowRecord* shadow, float stepMs);
+
+    // --- Collision queries (field/cglobal_collision.cpp, field/cglobal_script_walls.cpp) ----------
+    // Mesh lists are roots of model trees; a root whose enable byte (its
+    // node lists) is 0 is skipped, and of the others the nodes of the
+    // special list with collision parts or a box tree whose flags meet the
+    // mask are tested. The queries move points into a node's space by its
+    // world translation only; its rotation is not applied.
+    //
+    // The polygon crossing the segment nearest to its end (less than 10,000
+    // away): 1 with the world point in hitPoint and the full answer in
+    // result (each when given), else 0. With firstHit and a result record
+    // the first crossing met answers.
+    static int QueryMeshes(CModelNode* const* list, int32_t count, uint32_t mask,
+                           const CVector& start, const CVector& end, CVector* hitPoint,
+                           int32_t firstHit, CollisionHit* result);
+    // 1 when a polygon of the nodes with flag 4 comes within radius of the
+    // segment.
+    static int QueryCapsuleMeshes(CModelNode* const* list, int32_t count, const CVector& start,
+                                  const CVector& end, float radius);
+    // 1 when a polygon of the first enabled mesh comes within radius of the
+    // point, turned back by each node's yaw and tilt; only collision parts
+    // are tested.
+    static int QuerySphereMeshes(CModelNode* const* list, int32_t count, const CVector& point,
+                                 float radius, uint32_t mask);
+    // (n.p + d) / |n|; -999999 for a zero normal.
+    static float PlaneDistance(const CPlane& plane, const CVector& point);
+    // Takes the 40-unit margin of a freshly loaded model's collision-part
+    // boxes down to 1 unit; with a scale other than 1, 1, 1 scales the
+    // polygons and encloses them anew with that margin.
+    static void TrimCollisionBounds(CModelNode* model, const CVector* scale);
+    // 1 when the segment swept by radius touches a script wall that is on.
+    int QueryScriptWalls(const CVector& start, const CVector& end, float radius) const;
+    void ClearScriptWalls();
+    // Places a wall of width by 2 x height centred on (x, y, z), facing the
+    // given degrees, in the first free entry; nothing when all are taken.
+    void AddScriptWall(uint16_t id, uint8_t inUse, float x, float y, float z, float width,
+                       float height, float facing);
+    void SetScriptWallFlags(uint16_t id, uint8_t bits);
+    void ClearScriptWallFlags(uint16_t id, uint8_t bits);
+
     // --- Party data (field/cglobal_party.cpp) ----------------------------------------------------
     // The name record of an id in "t_name" (20 bytes), null when the table
     // has none or is not loaded.
@@ -584,7 +670,8 @@ public:
     // level pair.
     int16_t m_anSoundLevel[3];
     stSoundShellWords m_SoundWords; // what the sound managers read of the shell
-    CFog m_Fog;
+    // The field's map record; its fog is the fog of the whole system.
+    CMapModel m_Map;
     // The texture manager comes first: the device object calls it until the
     // device is released, also when the object is destroyed.
     CTexMgr_Y m_TexMgr;
@@ -635,8 +722,12 @@ public:
     // after a scene event starts or a battle ends.
     uint8_t m_abSectionMark[3];
     // Set by the scripts: the field's next map update refreshes the map
-    // objects from their linked characters, then clears it.
-    uint8_t m_bMapObjectRefresh;
+    // objects from their linked characters and evaluates the animations
+    // whatever the step; every map update clears it.
+    uint8_t m_bMapRefresh;
+    int32_t m_nMapObjUpdated; // objects updated by the last map update
+    // Set by PlayMapObjForward until that object's animation ends.
+    uint8_t m_abMapObjPending[OPSInfo::kMaxObjects];
     ObjectWork* m_pObjectWork; // the scene's objects; null without a scene
     ChrWork* m_pChrWork;
     int32_t m_nObjectCount;
@@ -746,6 +837,9 @@ public:
     CLeftOutSteps m_LeftOut;
     // The camera of the field, bound to the save data's parameters.
     CCamera m_Camera;
+    // The walls scripts place; the queries read the first m_nScriptWall.
+    ScriptWall m_aScriptWall[kScriptWalls];
+    int32_t m_nScriptWall;
     // The notebook block: the monster notebook at its start, scene and
     // battle bytes at its end. Saved with the game record.
     static constexpr int kNoteBlockSize = 16384;

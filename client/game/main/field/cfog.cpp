@@ -1,6 +1,6 @@
 #include "game/main/field/cfog.h"
 
-#include "game/main/field/camera_param.h"
+#include "platform/cwindow.h"
 #include "system/debug_print.h"
 
 void CFog::Init()
@@ -53,4 +53,18 @@ void CFog::Apply()
 {
     static bool s_reported = false;
     DebugPrintOnce(s_reported, "CFog::Apply: no field fog yet, nothing handed to the device\n");
+}
+
+void CFog::On()
+{
+    if (CWindow* window = CWindow::Device(); window != nullptr) {
+        window->m_fogOn = 1;
+    }
+}
+
+void CFog::Off()
+{
+    if (CWindow* window = CWindow::Device(); window != nullptr) {
+        window->m_fogOn = 0;
+    }
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-struct stFogParam;
+#include "game/main/field/camera_param.h"
 
 // The field's fog control. Until the field is built it has no fog: Init logs
 // that it did nothing, the setters only write their field of the bound
@@ -18,6 +18,10 @@ public:
     float GetNear() const;
     float GetFar() const;
     void Apply();
+    // The device's fog switch.
+    void On();
+    void Off();
 
     stFogParam* m_pParam;
+    stFogParam m_MapFog; // the map's own fog, from its placement file
 };
