@@ -17,6 +17,18 @@ stObject* ObjectAt(OPSInfo& ops, int index)
     return &ops.m_pObject[index];
 }
 
+// Every object for index 255, else object `index` when it exists.
+template <class Change> void ForObjects(OPSInfo& ops, int index, Change change)
+{
+    if (index == kAllObjects) {
+        for (int i = 0; i < ops.m_nObject; ++i) {
+            change(ops.m_pObject[i]);
+        }
+    } else if (stObject* object = ObjectAt(ops, index); object != nullptr) {
+        change(*object);
+    }
+}
+
 // Milliseconds to play from the start frame to `end` at the object's speed
 // (30 normal). Speed 0 plays at normal speed.
 uint32_t PlayDuration(const stObject& object, int end)
@@ -30,26 +42,12 @@ uint32_t PlayDuration(const stObject& object, int end)
 
 void CGlobal::SetMapObjFlags(int index, uint32_t bits)
 {
-    OPSInfo& ops = m_Map.m_OPS;
-    if (index == kAllObjects) {
-        for (int i = 0; i < ops.m_nObject; ++i) {
-            ops.m_pObject[i].m_dwFlags |= bits;
-        }
-    } else if (stObject* object = ObjectAt(ops, index); object != nullptr) {
-        object->m_dwFlags |= bits;
-    }
+    ForObjects(m_Map.m_OPS, index, [bits](stObject& object) { object.m_dwFlags |= bits; });
 }
 
 void CGlobal::ClearMapObjFlags(int index, uint32_t bits)
 {
-    OPSInfo& ops = m_Map.m_OPS;
-    if (index == kAllObjects) {
-        for (int i = 0; i < ops.m_nObject; ++i) {
-            ops.m_pObject[i].m_dwFlags &= ~bits;
-        }
-    } else if (stObject* object = ObjectAt(ops, index); object != nullptr) {
-        object->m_dwFlags &= ~bits;
-    }
+    ForObjects(m_Map.m_OPS, index, [bits](stObject& object) { object.m_dwFlags &= ~bits; });
 }
 
 void CGlobal::ApplyOPSAnime(CMapModel* map)
