@@ -7,6 +7,7 @@
 #include "graphics/cmaterial.h"
 #include "graphics/ctexmgr.h"
 #include "graphics/cvertexpack.h"
+#include "graphics/model_new_textures.h"
 #include "platform/cwindow.h"
 #include "system/cpu.h"
 #include "system/debug_print.h"
@@ -320,9 +321,11 @@ int CMeshPart::ResolveTextures(const CMaterial* material, int32_t count)
             const auto slot = static_cast<int16_t>(texMgr->Load(name, 0, 0, 0, 0, 0));
             m_tex[i] = slot;
             m_baseTex[i] = slot;
+            NoteNewTexture(slot);
         }
         if (m.m_tex3[0] != '\0') {
             m_tex2[i] = static_cast<int16_t>(texMgr->Load(m.m_tex3, 0, 0, 0, 0, 0));
+            NoteNewTexture(m_tex2[i]);
         }
     }
     return 1;

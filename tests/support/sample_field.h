@@ -1,0 +1,41 @@
+#pragma once
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "support/it3_writer.h"
+#include "support/op2_writer.h"
+
+// The sample field shared by the field's tests: the map model
+// "map/test/test.it3", its placement "ops/test.op2" and the object models
+// under "map/objects/", as files relative to the data root.
+//
+// The map (root "room"): "CAfloor" (ground, the square x, y in -50..50 at
+// z 0), "CAwall" (the plane x = 20 for y in -50..50, z 0..20), any extra
+// hit meshes asked for, "CSregion" (camera region 0 over the floor), the
+// minimap node (the floor's square) and "marker" (x, y in -2..2 at z 0.01).
+// The placement: a door "door.it3" (flag 0x10, frames 0-30) at (10, 0, 0),
+// a platform "platform.it3" (0x20 | 0x40 | 0x8000, frames 0-60) at
+// (-10, 0, 0) whose top is a ground node, a light at (0, 0, 5) and fog
+// (mode 0x10, grey, 20 to 120).
+namespace sample_field {
+
+constexpr uint32_t kDoorFlags = 0x10;
+constexpr uint32_t kPlatformFlags = 0x20 | 0x40 | 0x8000;
+constexpr float kDoorX = 10.0f;
+constexpr float kPlatformX = -10.0f;
+constexpr const char* kMapName = "map/test/test.it3";
+constexpr const char* kPlacementName = "ops/test.op2";
+
+struct stOptions {
+    std::string mapNode = "MAP150"; // empty: none
+    int extraHitMeshes = 0;
+};
+
+It3Writer MapModel(const stOptions& options = {});
+Op2Desc Placement();
+// Every file of the field: (path under the data root, bytes).
+std::vector<std::pair<std::string, std::string>> Files(const stOptions& options = {});
+
+} // namespace sample_field
