@@ -237,6 +237,17 @@ public:
     // step's menu word; else 0.
     int PollReportClose();
 
+    // --- Yes/No prompt (menu/cglobal_yesno.cpp) --------------------------------------------------
+    // Asks `text` in the report window (centred, top 60 + yOffset, button
+    // row `buttonKind`) with the yes/no menu right under it. 1 for " Yes";
+    // 0 for " No", a cancel (only with cancelAllowed) or a quitting game.
+    // The backdrop is drawn behind both; soundMask is the menu's sound mask.
+    int ConfirmYesNo(int cancelAllowed, const char* text, WindowBackdrop backdrop, int soundMask,
+                     int buttonKind, int yOffset);
+    // The menu half: " Yes" / " No" at (x, y), -1 for 198 and 103, the
+    // cursor on " No". 1 for " Yes", else 0.
+    int RunYesNoMenu(int cancelAllowed, int x, int y, WindowBackdrop backdrop, int soundMask);
+
     // --- Book reader (cglobal_book.cpp) ----------------------------------------------------------
     // Shows entry `entry` of "text/t_book%02d._dt" page by page at (x, y)
     // (16-bit unsigned), at least columns x lines big, until the player
