@@ -79,7 +79,8 @@ int CGlobal::UnlockRecord(uint8_t record, int32_t value, int32_t limit)
         popup.alpha = 1.0f;
         popup.state = stRecordPopup::kStart;
     }
-    m_abRecordBits[record / 8] = static_cast<uint8_t>(m_abRecordBits[record / 8] | 1u << (record % 8));
+    m_abRecordBits[record / 8] =
+        static_cast<uint8_t>(m_abRecordBits[record / 8] | 1u << (record % 8));
     if (popup.pending < stRecordPopup::kQueue) {
         popup.queue[popup.pending++] = record;
     }

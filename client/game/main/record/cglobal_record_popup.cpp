@@ -93,8 +93,8 @@ void CGlobal::DrawRecordPopup()
     DrawStretchBar(m_nTexStatus, x, y, width, kBarHeight, kBarU, kBarV, colour);
     CYr6Calc::DrawTexRectWH(m_nTexStatus, x, y - 2, kIconSize, kIconSize, kIconU0, kIconV0,
                             kIconU0 + kIconSpan, kIconV0 + kIconSpan, colour, 0, 0.0f);
-    DrawTextBold(x + 4, y + 12, "Accolade", 0, 0, CWindow::kVirtualWidth,
-                 CWindow::kVirtualHeight, kWhite, 0.0f, alpha, kLabelScale);
-    DrawTextBold(x + 32, y + 9, name, 0, 0, CWindow::kVirtualWidth, CWindow::kVirtualHeight,
-                 kWhite, 0.0f, alpha, kNameScale);
+    DrawTextBold(x + 4, y + 12, "Accolade", 0, 0, CWindow::kVirtualWidth, CWindow::kVirtualHeight,
+                 kWhite, 0.0f, alpha, kLabelScale);
+    DrawTextBold(x + 32, y + 9, name, 0, 0, CWindow::kVirtualWidth, CWindow::kVirtualHeight, kWhite,
+                 0.0f, alpha, kNameScale);
 }

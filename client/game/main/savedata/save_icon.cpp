@@ -43,9 +43,9 @@ size_t LogoIndex(int32_t x, int32_t y, int32_t width, bool tiled)
     if (!tiled) {
         return static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x);
     }
-    const size_t tile = static_cast<size_t>(y / kTileHeight) *
-                            static_cast<size_t>(width / kTileWidth) +
-                        static_cast<size_t>(x / kTileWidth);
+    const size_t tile =
+        static_cast<size_t>(y / kTileHeight) * static_cast<size_t>(width / kTileWidth) +
+        static_cast<size_t>(x / kTileWidth);
     return tile * kTileBytes + static_cast<size_t>(y % kTileHeight) * kTileWidth +
            static_cast<size_t>(x % kTileWidth);
 }

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "game/main/cglobal.h"
-#include "game/main/record/record_table.h"
 #include "game/main/menu/menu_fixture.h"
+#include "game/main/record/record_table.h"
 #include "support/record_table_writer.h"
 
 namespace {
