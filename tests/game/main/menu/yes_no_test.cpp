@@ -4,22 +4,16 @@
 #include <string>
 
 #include "game/main/cglobal.h"
-#include "game/main/shell_fixture.h"
-#include "key_script.h"
-#include "support/fake_input_source.h"
-#include "system/log_capture.h"
+#include "keyed_shell_fixture.h"
 
 namespace {
 
 // The yes/no prompt of the started shell, keys pressed by a script.
-class YesNoTest : public ShellTest {
+class YesNoTest : public KeyedShellTest {
 protected:
     void SetUp() override
     {
-        ShellTest::SetUp();
-        Capture([&] { m_g->m_StringPool.CreateCommonStringsBuffer(); });
-        m_g->m_Input.SetSource(&m_input);
-        m_g->InitKeyConfig();
+        KeyedShellTest::SetUp();
         m_g->m_Input.m_keyCodes[kUpSlot] = kUp;
         m_g->m_Input.m_keyCodes[kDecideSlot] = kDecide;
         m_g->m_Input.m_keyCodes[kCancelSlot] = kCancel;
@@ -35,26 +29,16 @@ protected:
     struct stAsked {
         int answer = -99;
         bool timedOut = false;
-        int reportY = 0;
-        int menuY = 0;
     };
-    // Asks with the scripted keys; the menu's top is read while it runs.
     stAsked Ask(int cancelAllowed, int yOffset, std::map<int, int> keys)
     {
-        KeyScript script(m_input, std::move(keys), 60);
-        m_g->AddWindow(&script, 0, 0);
         stAsked asked;
-        RunInFrame([&](CGlobal& g) {
+        asked.timedOut = RunWithKeys(std::move(keys), 60, [&](CGlobal& g) {
             asked.answer = g.ConfirmYesNo(cancelAllowed, "Overwrite?", &CGlobal::DrawPlainBackdrop,
                                           0, 0, yOffset);
-            g.m_Window.m_quit = 0;
         });
-        m_g->RemoveWindow(&script);
-        asked.timedOut = script.m_timedOut;
         return asked;
     }
-
-    FakeInputSource m_input;
 };
 
 TEST_F(YesNoTest, ScriptedKeysAnswerYesNoAndCancel)
@@ -70,7 +54,10 @@ TEST_F(YesNoTest, ScriptedKeysAnswerYesNoAndCancel)
         {"deciding at once takes \" No\"", 1, {{6, kDecide}}, 0, false},
         {"up, then decide, takes \" Yes\"", 1, {{6, kUp}, {9, kDecide}}, 1, false},
         {"cancel answers no", 1, {{6, kCancel}}, 0, false},
-        {"cancel is ignored when not allowed", 0, {{6, kCancel}, {9, kUp}, {12, kDecide}}, 1,
+        {"cancel is ignored when not allowed",
+         0,
+         {{6, kCancel}, {9, kUp}, {12, kDecide}},
+         1,
          false},
         {"a quitting game answers no", 1, {}, 0, true},
     };
@@ -121,8 +108,6 @@ TEST_F(YesNoTest, TheMenuSitsUnderTheQuestion)
 
 TEST_F(YesNoTest, TheMenuAloneAnswersAndLeavesTheList)
 {
-    KeyScript script(m_input, {{6, kUp}, {9, kDecide}}, 60);
-    m_g->AddWindow(&script, 0, 0);
     auto listed = [](CGlobal& g) {
         int n = 0;
         for (CRedraw* w : g.m_WindowList.m_apWindowList) {
@@ -133,12 +118,11 @@ TEST_F(YesNoTest, TheMenuAloneAnswersAndLeavesTheList)
     int answer = -99;
     int listedBefore = -1;
     int listedAfter = -1;
-    RunInFrame([&](CGlobal& g) {
+    RunWithKeys({{6, kUp}, {9, kDecide}}, 60, [&](CGlobal& g) {
         listedBefore = listed(g);
         answer = g.RunYesNoMenu(1, -1, -1, nullptr, -1);
         listedAfter = listed(g);
     });
-    m_g->RemoveWindow(&script);
     EXPECT_EQ(answer, 1);
     EXPECT_EQ(listedAfter, listedBefore) << "the menu left the window list";
 }

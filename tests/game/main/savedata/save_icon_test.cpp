@@ -7,9 +7,8 @@
 #include <vector>
 
 #include "game/main/cglobal.h"
-#include "support/null_global_fixture.h"
+#include "game/main/menu/menu_fixture.h"
 #include "support/png_check.h"
-#include "support/temp_root.h"
 #include "support/texture_writer.h"
 #include "system/cpu.h"
 #include "system/file_path_guard.h"
@@ -27,6 +26,20 @@ Rgb PixelAt(const std::vector<uint8_t>& rgb, int x, int y)
 {
     const size_t at = static_cast<size_t>(y) * kIconRowBytes + static_cast<size_t>(x) * 3;
     return {rgb[at], rgb[at + 1], rgb[at + 2]};
+}
+
+// A width x height picture of 5-6-5 pixels, rows packed, each pixel from
+// pixelOf(x, y).
+template <class PixelOf>
+std::vector<uint16_t> Screen(int32_t width, int32_t height, PixelOf pixelOf)
+{
+    std::vector<uint16_t> screen(static_cast<size_t>(width) * height);
+    for (int32_t y = 0; y < height; ++y) {
+        for (int32_t x = 0; x < width; ++x) {
+            screen[static_cast<size_t>(y) * width + x] = static_cast<uint16_t>(pixelOf(x, y));
+        }
+    }
+    return screen;
 }
 
 TEST(SaveIcon, AUniformScreenGivesAUniformIconWithTheLowBitsFilled)
@@ -60,12 +73,8 @@ TEST(SaveIcon, EachPixelIsTheMeanOfItsBox)
     // columns, so each channel is 510 / 2.
     const int32_t width = 576;
     const int32_t height = 320;
-    std::vector<uint16_t> screen(static_cast<size_t>(width) * height);
-    for (int32_t y = 0; y < height; ++y) {
-        for (int32_t x = 0; x < width; ++x) {
-            screen[static_cast<size_t>(y) * width + x] = x % 2 != 0 ? 0xFFFF : 0x0000;
-        }
-    }
+    const std::vector<uint16_t> screen =
+        Screen(width, height, [](int32_t x, int32_t) { return x % 2 != 0 ? 0xFFFF : 0x0000; });
     std::vector<uint8_t> rgb = WorkImage();
     ShrinkCapture(screen.data(), width, height, width, rgb.data());
     EXPECT_EQ(PixelAt(rgb, 0, 0), (Rgb{127, 127, 127}));
@@ -77,12 +86,8 @@ TEST(SaveIcon, ASmallCaptureSamplesTheNearestPixel)
     // 100 x 50, each pixel's red holding its column / 4 and blue its row.
     const int32_t width = 100;
     const int32_t height = 50;
-    std::vector<uint16_t> screen(static_cast<size_t>(width) * height);
-    for (int32_t y = 0; y < height; ++y) {
-        for (int32_t x = 0; x < width; ++x) {
-            screen[static_cast<size_t>(y) * width + x] = static_cast<uint16_t>((x / 4) << 11 | y % 32);
-        }
-    }
+    const std::vector<uint16_t> screen =
+        Screen(width, height, [](int32_t x, int32_t y) { return (x / 4) << 11 | y % 32; });
     std::vector<uint8_t> rgb = WorkImage();
     ShrinkCapture(screen.data(), width, height, width, rgb.data());
     auto red = [](int32_t column) {
@@ -107,7 +112,8 @@ TEST(SaveIcon, ASmallCaptureSamplesTheNearestPixel)
 std::vector<uint8_t> LogoPalette()
 {
     std::vector<uint8_t> palette(256 * 4, 0);
-    const uint8_t entries[4][4] = {{9, 9, 9, 0}, {255, 0, 0, 255}, {0, 0, 255, 128}, {0, 255, 0, 255}};
+    const uint8_t entries[4][4] = {
+        {9, 9, 9, 0}, {255, 0, 0, 255}, {0, 0, 255, 128}, {0, 255, 0, 255}};
     for (int i = 0; i < 4; ++i) {
         for (int c = 0; c < 4; ++c) {
             palette[static_cast<size_t>(i) * 4 + c] = entries[i][c];
@@ -166,14 +172,11 @@ TEST(SaveIcon, ALogoLargerThanTheIconIsCut)
 
 // The started global object in a temp root; the capture slot holds a
 // picture the test fills.
-class MakeSaveIcon : public NullGlobalTest {
+class MakeSaveIcon : public StartedWindowTest {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(m_temp.Enter());
-        NullGlobalTest::SetUp();
-        Make();
-        ASSERT_EQ(Start(), 1) << m_startLog;
+        StartedWindowTest::SetUp();
         m_g->m_Window.SetDataRoot("./data");
     }
     void TearDown() override
@@ -182,9 +185,8 @@ protected:
             m_g->m_Capture.m_apBuffer[1] = nullptr;
             CPU::Del(m_block);
         }
-        NullGlobalTest::TearDown();
+        StartedWindowTest::TearDown();
         SetDataRootFolder(nullptr);
-        m_temp.Leave();
     }
     // Slot 1 holds a screen of one colour, placed at a block offset that is
     // not 64-byte aligned.
@@ -200,7 +202,6 @@ protected:
         std::fill(pixels, pixels + static_cast<size_t>(side) * side, pixel);
     }
 
-    TempRoot m_temp;
     void* m_block = nullptr;
 };
 
