@@ -636,6 +636,7 @@ public:
     CInput m_Input;
     CConfig m_Config; // "config.ini"
     CExtraState m_ExtraState;
+    stRecordPopup m_RecordPopup; // the "Accolade" banner of new records
 
     stFrameHooks m_aHook;
     SceneEntry m_aScene[kScenes];
@@ -792,7 +793,6 @@ public:
     // pop-up banner.
     uint8_t m_abRecordBits[kRecordBitBytes];
     uint32_t m_dwExtraBought;
-    stRecordPopup m_RecordPopup;
 
 private:
     // The parts of a frame.
