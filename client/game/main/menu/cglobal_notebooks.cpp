@@ -74,9 +74,12 @@ int CountMonsNoteEntries(int completeOnly)
     return 0;
 }
 
-uint8_t TestQuestFlags(int, uint8_t)
+uint8_t TestQuestFlags(int quest, uint8_t mask)
 {
     static bool s_reported = false;
-    NotYet(s_reported, "TestQuestFlags (no quest log, no flags set)");
+    if (!s_reported) {
+        s_reported = true;
+        DebugPrint("TestQuestFlags(%d, 0x%02X): no quest log yet, no flags set\n", quest, mask);
+    }
     return 0;
 }
