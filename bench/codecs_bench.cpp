@@ -4,7 +4,6 @@
 // decoders on four kinds of 8 MB data in the same run and keeps their ratio
 // as a counter.
 #include <benchmark/benchmark.h>
-#include <png.h>
 #include <zlib.h>
 
 #include <chrono>
@@ -17,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "libpng_peer.h"
 #include "ratio_reporter.h"
 #include "support/picture_source.h"
 #include "system/cpngwriter.h"
@@ -154,38 +154,14 @@ void BM_PngWriter(benchmark::State& state)
 }
 BENCHMARK(BM_PngWriter)->Args({288, 160})->Args({480, 272});
 
-void AppendToBytes(png_structp png, png_bytep data, png_size_t length)
-{
-    auto* out = static_cast<Bytes*>(png_get_io_ptr(png));
-    out->insert(out->end(), data, data + length);
-}
-
-void FlushNothing(png_structp)
-{
-}
-
 void BM_Libpng(benchmark::State& state)
 {
     const uint32_t width = static_cast<uint32_t>(state.range(0));
     const uint32_t height = static_cast<uint32_t>(state.range(1));
     const Bytes rgb = GradientPicture(width, height, 2);
-    std::vector<png_const_bytep> rows(height);
-    for (uint32_t y = 0; y < height; ++y) {
-        rows[y] = rgb.data() + 3ull * width * y;
-    }
     Bytes out;
     for (auto _ : state) {
-        out.clear();
-        png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-        png_infop info = png_create_info_struct(png);
-        png_set_write_fn(png, &out, AppendToBytes, FlushNothing);
-        png_set_compression_level(png, 6);
-        png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
-        png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
-                     PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-        png_set_rows(png, info, const_cast<png_bytepp>(rows.data()));
-        png_write_png(png, info, PNG_TRANSFORM_IDENTITY, nullptr);
-        png_destroy_write_struct(&png, &info);
+        EncodeWithLibpng(rgb.data(), width, height, out);
         benchmark::DoNotOptimize(out.data());
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * rgb.size()));

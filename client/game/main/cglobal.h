@@ -31,6 +31,8 @@
 #include "game/main/menu/ctimewindow.h"
 #include "game/main/menu/cvisualsprite.h"
 #include "game/main/menu/cyr6menu.h"
+#include "game/main/record/record_popup.h"
+#include "game/main/record/record_table.h"
 #include "game/main/savedata/cssavedata.h"
 #include "game/main/window_list.h"
 #include "game/scenario/cscript.h"
@@ -236,6 +238,17 @@ public:
     // step's menu word; else 0.
     int PollReportClose();
 
+    // --- Yes/No prompt (menu/cglobal_yesno.cpp) --------------------------------------------------
+    // Asks `text` in the report window (centred, top 60 + yOffset, button
+    // row `buttonKind`) with the yes/no menu right under it. 1 for " Yes";
+    // 0 for " No", a cancel (only with cancelAllowed) or a quitting game.
+    // The backdrop is drawn behind both; soundMask is the menu's sound mask.
+    int ConfirmYesNo(int cancelAllowed, const char* text, WindowBackdrop backdrop, int soundMask,
+                     int buttonKind, int yOffset);
+    // The menu half: " Yes" / " No" at (x, y), -1 for 198 and 103, the
+    // cursor on " No". 1 for " Yes", else 0.
+    int RunYesNoMenu(int cancelAllowed, int x, int y, WindowBackdrop backdrop, int soundMask);
+
     // --- Book reader (cglobal_book.cpp) ----------------------------------------------------------
     // Shows entry `entry` of "text/t_book%02d._dt" page by page at (x, y)
     // (16-bit unsigned), at least columns x lines big, until the player
@@ -390,10 +403,31 @@ public:
     // every node below too); answers the node's byte, 0 for no node.
     static uint8_t SetNodeVisible(CModelNode* node, uint8_t visible, uint8_t subtree);
 
-    // --- Records (record/cglobal_record.cpp) -----------------------------------------------------
+    // --- Records (record/cglobal_record.cpp, record/cglobal_record_popup.cpp) ------------------
+    // Entry n (low byte) of "t_record"; false without such an entry.
+    bool GetRecordData(uint32_t record, stRecordEntry* entry) const;
+    // The record's name and description texts; "" without an entry.
+    const char* GetRecordName(uint32_t record) const;
+    const char* GetRecordHelp(uint32_t record) const;
+    int GetRecordNum() const;
+    int IsRecordUnlocked(uint32_t record) const;
+    // True when this call unlocked the record: not unlocked yet, a record
+    // number below 64, and the value reaching the limit (the entry's
+    // threshold with limit 0; 0 without an entry). The first four unlocks
+    // pending queue a banner.
     int UnlockRecord(uint8_t record, int32_t value, int32_t limit);
+    // Unlocked defined records; the sum of their points to `points`.
+    int CountUnlockedRecords(int32_t* points) const;
+    // Points of the unlocked records less the costs of the bought extras,
+    // never below 0.
+    int32_t GetRecordPointsLeft() const;
+    // Extra 0-16's cost in points; 0 for another number.
+    static int32_t GetExtraCost(int extra);
+    // Start-up: no bought extras, no pop-up, no record bits.
+    void ResetRecordPopup();
     void UpdateRecordPopup();
     void DrawRecordPopup();
+    bool IsRecordPopupShown() const { return m_RecordPopup.state != stRecordPopup::kIdle; }
 
     // --- 2D drawing helpers (cglobal_draw2d.cpp) -------------------------------------------------
     // 2D drawing helpers on the 480 x 272 screen. Colours are ARGB.
@@ -695,6 +729,7 @@ public:
     CInput m_Input;
     CConfig m_Config; // "config.ini"
     CExtraState m_ExtraState;
+    stRecordPopup m_RecordPopup; // the "Accolade" banner of new records
 
     stFrameHooks m_aHook;
     SceneEntry m_aScene[kScenes];
@@ -748,6 +783,7 @@ public:
     void* m_pTRecord;
     void* m_pTMsas;
     int32_t m_nTBgmBytes;
+    int32_t m_nTRecordBytes;
     // Sizes of the party tables; a table that failed its check is not kept.
     int32_t m_nTNameBytes;
     int32_t m_nTSltgetBytes;
@@ -852,6 +888,11 @@ public:
     static constexpr uint32_t kSystemClearedGame = 0x1;
     static constexpr uint32_t kSystemSaved = 0x2;
     uint32_t m_dwSystemStatus;
+    // The records: bit n of byte n / 8 set once record n is unlocked; the
+    // bought extras (extra e at bit e below 5, at bit e + 1 from 5 on); the
+    // pop-up banner.
+    uint8_t m_abRecordBits[kRecordBitBytes];
+    uint32_t m_dwExtraBought;
 
 private:
     // The parts of a frame.

@@ -28,7 +28,7 @@ constexpr stTextTable kTextTables[] = {
     {"t_corvane", &CGlobal::m_pTCorvane, &CGlobal::m_nTCorvaneBytes, &CheckCorvaneTable},
     {"t_world", &CGlobal::m_pTWorld, nullptr, nullptr},
     {"t_bgm", &CGlobal::m_pTBgm, &CGlobal::m_nTBgmBytes, nullptr},
-    {"t_record", &CGlobal::m_pTRecord, nullptr, nullptr},
+    {"t_record", &CGlobal::m_pTRecord, &CGlobal::m_nTRecordBytes, &CheckRecordTable},
     {"t_msas", &CGlobal::m_pTMsas, nullptr, nullptr},
 };
 
@@ -236,7 +236,7 @@ int CGlobal::InitGameData()
 
     m_LeftOut.Note("InitGameData: the map's placement lighting (ResetOPSInfo)");
     m_LeftOut.Note("InitGameData: the camera block \"SCamera\" and the RAM save (ResetRamSave)");
-    m_LeftOut.Note("InitGameData: the record pop-up (ResetRecordPopup)");
+    ResetRecordPopup();
     m_LeftOut.Note("InitGameData: the map sound bank (CScript::LoadMapSE, SendSoundNames)");
     SetLoadBusy();
     return 1;

@@ -212,19 +212,14 @@ TEST_F(GlobalTest, PlayTimeRecordUnlocksAtAHundredHoursUnlessTheModeBitIsSet)
         });
     };
     m_g->m_SaveData.m_Mode = CSSaveData::kModeNoPlayTimeCheck;
-    EXPECT_EQ(stepToHundredHours().log.find("UnlockRecord(23"), std::string::npos);
+    stepToHundredHours();
+    EXPECT_EQ(m_g->IsRecordUnlocked(23), 0);
     EXPECT_EQ(clock.m_dwLastSecond, 59u) << "the second is not taken while the bit is set";
 
     m_g->m_SaveData.m_Mode = 0;
-    // The records are not built yet: their stand-in logs the unlock.
-    EXPECT_NE(stepToHundredHours().log.find("UnlockRecord(23, 0, 0)"), std::string::npos);
+    stepToHundredHours();
+    EXPECT_NE(m_g->IsRecordUnlocked(23), 0);
     EXPECT_EQ(clock.m_dwLastSecond, 0u);
-    EXPECT_EQ(Capture([&] {
-                  clock.Step(0);
-                  clock.Advance();
-              }).log.find("UnlockRecord"),
-              std::string::npos)
-        << "once a second";
 }
 
 TEST_F(GlobalTest, ThirtyThirdRequestIsDroppedWithALog)

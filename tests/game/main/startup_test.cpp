@@ -218,7 +218,6 @@ TEST_F(StartUpTest, StepsWaitingForUnbuiltSubsystemsAreLoggedAtTheirPlaces)
         "InitGameData: the quest log",
         "InitGameData: the map's placement lighting",
         "InitGameData: the camera block",
-        "InitGameData: the record pop-up",
         "InitGameData: the map sound bank",
         "Not USEPACK MODE.",
         "logoinit",

@@ -1,4 +1,5 @@
 #include "game/main/cglobal.h"
+#include "game/main/menu/field_menu_counts.h"
 #include "system/debug_print.h"
 
 // The field's notebooks and maps are not built yet: each call says what it
@@ -58,5 +59,27 @@ int CGlobal::TownMap()
 {
     static bool s_reported = false;
     NotYet(s_reported, "TownMap");
+    return 0;
+}
+
+// The monster notebook and the quest log are not built yet: they count
+// nothing, so the records that count them stay locked.
+int CountMonsNoteEntries(int completeOnly)
+{
+    static bool s_reported = false;
+    if (!s_reported) {
+        s_reported = true;
+        DebugPrint("CountMonsNoteEntries(%d): no monster notebook yet, counted 0\n", completeOnly);
+    }
+    return 0;
+}
+
+uint8_t TestQuestFlags(int quest, uint8_t mask)
+{
+    static bool s_reported = false;
+    if (!s_reported) {
+        s_reported = true;
+        DebugPrint("TestQuestFlags(%d, 0x%02X): no quest log yet, no flags set\n", quest, mask);
+    }
     return 0;
 }

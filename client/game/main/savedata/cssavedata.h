@@ -121,6 +121,12 @@ public:
     // Frees both work arrays and sets their counts to 0.
     void FreeWorks();
 
+    // --- Save icon (save_icon.cpp) ---
+    // The 288 x 160 PNG of the captured screen with the logo into the
+    // buffer; its length, 0 (logged) when there is no capture or it does
+    // not fit.
+    uint32_t MakeSaveIcon(void* output, uint32_t size);
+
     // --- Character works and party (cssavedata_party.cpp) ---
     // Work n; an index at or past the count is reported ("ALERT2") and
     // answered with the last record (null without works).

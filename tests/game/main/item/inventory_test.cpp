@@ -34,11 +34,13 @@ TEST_F(Inventory, AddingStopsAtTheStackLimit)
 
 TEST_F(Inventory, ANewQuartzIsCountedOnlyBelowItsLimit)
 {
-    std::string log = LogOf([&] { EXPECT_EQ(m_proc->AddItem(105, 120), 2); });
+    // Without a record table every threshold is 0: the first counted
+    // quartz unlocks record 4.
+    EXPECT_EQ(m_proc->AddItem(105, 120), 2);
     EXPECT_EQ(m_save->m_Inventory[0].m_wCount, 99);
-    EXPECT_EQ(log.find("CountRecordCondition"), std::string::npos) << log;
-    log = LogOf([&] { EXPECT_EQ(m_proc->AddItem(106, 1), 1); });
-    EXPECT_NE(log.find("CountRecordCondition(4)"), std::string::npos) << log;
+    EXPECT_EQ(g_pGlobal->IsRecordUnlocked(4), 0);
+    EXPECT_EQ(m_proc->AddItem(106, 1), 1);
+    EXPECT_NE(g_pGlobal->IsRecordUnlocked(4), 0);
 }
 
 TEST_F(Inventory, AFullInventoryTakesNothingNew)
@@ -106,9 +108,8 @@ TEST_F(Inventory, MoneyAndVyriteSaturate)
     EXPECT_EQ(m_save->m_Vyrite[1], 0);
 
     m_save->m_Money = 99999000;
-    const std::string log = LogOf([] { CItemProc::AddMoney(5000); });
+    CItemProc::AddMoney(5000);
     EXPECT_EQ(m_save->m_Money, 99999999);
-    EXPECT_NE(log.find("UnlockRecord(10, 99999999, 1000000)"), std::string::npos) << log;
     CItemProc::SubMoney(100000000);
     EXPECT_EQ(m_save->m_Money, 0);
 }

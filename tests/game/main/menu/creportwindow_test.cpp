@@ -7,8 +7,7 @@
 #include <string>
 
 #include "game/main/cglobal.h"
-#include "game/main/shell_fixture.h"
-#include "key_script.h"
+#include "keyed_shell_fixture.h"
 #include "message_fixture.h"
 #include "support/fake_input_source.h"
 #include "system/log_capture.h"
@@ -16,14 +15,11 @@
 namespace {
 
 // The report helpers of the started shell, keys pressed by a script.
-class ReportTest : public ShellTest {
+class ReportTest : public KeyedShellTest {
 protected:
     void SetUp() override
     {
-        ShellTest::SetUp();
-        Capture([&] { m_g->m_StringPool.CreateCommonStringsBuffer(); });
-        m_g->m_Input.SetSource(&m_input);
-        m_g->InitKeyConfig();
+        KeyedShellTest::SetUp();
         m_g->m_Input.m_keyCodes[8] = Decide();
     }
     static int Decide() { return 'B'; }
@@ -35,22 +31,15 @@ protected:
     };
     stShown Show(int capture, uint32_t time, std::map<int, int> keys)
     {
-        KeyScript script(m_input, std::move(keys), 100);
-        m_g->AddWindow(&script, 0, 0);
         stShown shown{-99, 0, false};
-        RunInFrame([&](CGlobal& g) {
+        shown.timedOut = RunWithKeys(std::move(keys), 100, [&](CGlobal& g) {
             // One present ends the calling frame before the nested ones.
             const uint32_t before = g.m_Window.m_presentCount + 1;
             shown.result = g.ShowReport("A report", capture, 0, 1, time);
             shown.presents = g.m_Window.m_presentCount - before;
-            g.m_Window.m_quit = 0;
         });
-        m_g->RemoveWindow(&script);
-        shown.timedOut = script.m_timedOut;
         return shown;
     }
-
-    FakeInputSource m_input;
 };
 
 TEST_F(ReportTest, ATimedReportIgnoresInputAndEndsAfterItsPresents)

@@ -8,6 +8,7 @@
 
 #include "game/main/cglobal.h"
 #include "game/main/shell_fixture.h"
+#include "keyed_shell_fixture.h"
 #include "menu_fixture.h"
 #include "support/fake_input_source.h"
 #include "system/log_capture.h"
@@ -328,18 +329,7 @@ TEST_F(MenuInputTest, AutoSizeFitsTheLongestLineAndCentresOnANegativePosition)
 
 // The shell's modal menu loop on a real menu, its input from a key the
 // player presses once the menu is open.
-class MenuModalTest : public ShellTest {
-protected:
-    void SetUp() override
-    {
-        ShellTest::SetUp();
-        Capture([&] { m_g->m_StringPool.CreateCommonStringsBuffer(); });
-        m_g->m_Input.SetSource(&m_input);
-        m_g->InitKeyConfig();
-    }
-
-    FakeInputSource m_input;
-};
+using MenuModalTest = KeyedShellTest;
 
 TEST_F(MenuModalTest, TheModalLoopRunsUntilTheMenuDecides)
 {
