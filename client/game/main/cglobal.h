@@ -485,6 +485,25 @@ public:
     void ReleaseChrTex(int32_t what);
     void RotateParty();
 
+    // --- Character light (field/cglobal_chr_light.cpp) ------------------------------------------
+    // Switch 0, distance 50, the window's point-light attenuation (0, 0,
+    // 0.125).
+    void ResetChrLightParam();
+    // Distance d and attenuation (0, 0, 312.5 / d^2); a d of 0 or less is
+    // refused (logged) and changes nothing.
+    void SetChrLightDistance(float d);
+    uint8_t GetChrLightSwitch() const;
+    int IsChrLightOn() const;
+
+    // --- Light baking (field/cglobal_light_bake.cpp) ---------------------------------------------
+    // Appends, for every node of the model's drawable list (each node once)
+    // whose mesh part holds indices, six bytes per index in index order from
+    // the vertex it names: colour r, g, b clamped to 0..1 x 128, then the
+    // second colour's x 127. The baked bytes are read from the mesh buffers'
+    // system copies. Answers 1 with *cursor past the data; 0 (logged, the
+    // cursor where it was) when the data would pass `end`.
+    static int BurnModelLight(uint8_t** cursor, const uint8_t* end, CModelNode* model);
+
     // --- Party data (field/cglobal_party.cpp) ----------------------------------------------------
     // The name record of an id in "t_name" (20 bytes), null when the table
     // has none or is not loaded.
