@@ -124,7 +124,7 @@ int CGlobal::Init()
     SetSceneEntry(1, &CGlobal::TitleScene);
     SetSceneEntry(2, &CGlobal::GameScene);
 
-    m_Fog.Init();
+    m_Map.m_Fog.Init();
     InitChrTexTables();
     m_Bgm.Init(&m_SoundArc, &m_SoundWords, kDataRoot);
     m_wTalkTarget = kNoTalkTarget;

@@ -14,7 +14,7 @@
 #include "game/main/effect/cshimmer.h"
 #include "game/main/extra/cextrastate.h"
 #include "game/main/field/ccamera.h"
-#include "game/main/field/cfog.h"
+#include "game/main/field/cmapmodel.h"
 #include "game/main/field/party_tables.h"
 #include "game/main/item/citemproc.h"
 #include "game/main/left_out_steps.h"
@@ -496,6 +496,12 @@ public:
     int IsChrLightOn() const;
 
     // --- Light baking (field/cglobal_light_bake.cpp) ---------------------------------------------
+    // Writes the ".vcp" colour file of the map and its first 64 objects to
+    // `path` under the user folder (aside, then renamed): 65 offsets, then
+    // each model's colours as BurnModelLight lays them out. Objects past 64
+    // and models whose colours would pass 8 MiB are left out (logged, their
+    // offset 0). 1 when the file was written.
+    int BurnMapLight(CMapModel* map, const char* path);
     // Appends, for every node of the model's drawable list (each node once)
     // whose mesh part holds indices, six bytes per index in index order from
     // the vertex it names: colour r, g, b clamped to 0..1 x 128, then the
@@ -503,6 +509,75 @@ public:
     // system copies. Answers 1 with *cursor past the data; 0 (logged, the
     // cursor where it was) when the data would pass `end`.
     static int BurnModelLight(uint8_t** cursor, const uint8_t* end, CModelNode* model);
+
+    // --- Map loading and release (field/cglobal_map_load.cpp) -----------------------------------
+    // Loads "data/<name>" into the map record (a loaded map is released
+    // first); `name` is normalised in place. 0, or 1 when the model failed.
+    int LoadMap(CMapModel* map, char* name);
+    // The 0th, 1st, ... node that Find answers for the prefix, until none or
+    // `max`; the number found goes to `count`.
+    void FindMapNodes(CModelNode* root, const char* prefix, CModelNode** out, int16_t* count,
+                      int max);
+    // Releases the placed objects, the model and its resources. 0.
+    int ReleaseMap(CMapModel* map);
+    // Clears the pending map sound names (never filled here). 0.
+    int CheckMapSeLoaded(int flag);
+    int PrepareMapLoad(CMapModel* map, const char* name);
+    void OnMapRelease(CMapModel* map);
+
+    // --- Placement file and placed objects (field/cglobal_ops.cpp) -------------------------------
+    // Reads an ".op2" file into the placement and loads the objects'
+    // models. 0; 1 for a short path, a missing file or a wrong tag.
+    int LoadOPS2(OPSInfo* ops, const char* path);
+    void ReleaseOPS(OPSInfo* ops);
+    int ResetOPSInfo(OPSInfo* ops);
+    // Index 255 reaches every object; an index past the count nothing.
+    void SetMapObjFlags(int index, uint32_t bits);
+    void ClearMapObjFlags(int index, uint32_t bits);
+    void ApplyOPSAnime(CMapModel* map);
+    void SetMapObjFrame(CMapModel* map, int index, int frame);
+    void PlayMapObjAnime(CMapModel* map, int index, int end);
+    void SetMapObjSpeed(CMapModel* map, int index, int speed);
+    void PlayMapObjForward(int index);
+    void PlayMapObjBack(int index);
+    void JumpMapObjToEnd(int index);
+    void ResetMapObjFade();
+
+    // --- Map update and draw (field/cglobal_map_update.cpp, cglobal_map_draw.cpp) ---------------
+    // One logic step of the map and its objects.
+    void UpdateMapModel(CMapModel* map);
+    // Records the draw of the map and its objects for the current list.
+    void DrawMap(CMapModel* map, int32_t layer);
+    void RemapMeshBlendModes(CModelNode* model);
+    // Carries the characters standing on placed objects along.
+    void UpdateStandMapObj();
+
+    // --- Map colour and scene lighting (field/cglobal_map_light.cpp) ---------------------------
+    // n <= 1: the colour at once; else it moves there in n steps of
+    // StepMapColor. 0.
+    int SetMapColor(CMapModel* map, int n, float r, float g, float b, float a);
+    // One step of a timed map colour; the last lands exactly on the target.
+    void StepMapColor(CMapModel* map);
+    // The shadow record (direction, colour 0xFFFFFFFF, alpha) at once for a
+    // duration of 0, else its direction moves there over `duration` ms of
+    // StepMapLight.
+    void SetMapLight(stShadowRecord* shadow, const CVector& direction, uint8_t alpha,
+                     float duration);
+    // One step of a timed shadow change: only the direction's x, y, z move.
+    void StepMapLight(stShadowRecord* shadow, float stepMs);
+    // The colours c1 and c2 (ARGB words, in and out) at `point` under the
+    // placement's ambient scale and point lights: light past full brightness
+    // in c1 spills, weighed by the overflow factor, into c2, which comes out
+    // with alpha 255. `normal` may be null. 1.
+    static int CalcPointLight(const OPSInfo* ops, const CVector& point, const CVector* normal,
+                              uint32_t* colour1, uint32_t* colour2);
+    // ORs bits into the flags of the field map's light `index`, or of every
+    // light for 255; an index past the lights does nothing.
+    void SetLightFlags(int index, uint16_t bits);
+
+    // --- Collision queries ------------------------------------------------------------------------
+    // Adjusts the collision boxes of a freshly loaded model.
+    void TrimCollisionBounds(CModelNode* model, const CVector* scale);
 
     // --- Party data (field/cglobal_party.cpp) ----------------------------------------------------
     // The name record of an id in "t_name" (20 bytes), null when the table
@@ -597,7 +672,14 @@ public:
     // level pair.
     int16_t m_anSoundLevel[3];
     stSoundShellWords m_SoundWords; // what the sound managers read of the shell
-    CFog m_Fog;
+    // The field's map record; its fog is the fog of the whole system.
+    CMapModel m_Map;
+    // A timed change of the map's shadow direction (SetMapLight).
+    stShadowRecord m_MapLightFrom;
+    stShadowRecord m_MapLightTo;
+    float m_fMapLightElapsed;  // ms
+    float m_fMapLightDuration; // ms
+    uint8_t m_bMapLightActive;
     // The texture manager comes first: the device object calls it until the
     // device is released, also when the object is destroyed.
     CTexMgr_Y m_TexMgr;
@@ -648,8 +730,12 @@ public:
     // after a scene event starts or a battle ends.
     uint8_t m_abSectionMark[3];
     // Set by the scripts: the field's next map update refreshes the map
-    // objects from their linked characters, then clears it.
-    uint8_t m_bMapObjectRefresh;
+    // objects from their linked characters and evaluates the animations
+    // whatever the step; every map update clears it.
+    uint8_t m_bMapRefresh;
+    int32_t m_nMapObjUpdated; // objects updated by the last map update
+    // Set by PlayMapObjForward until that object's animation ends.
+    uint8_t m_abMapObjPending[OPSInfo::kMaxObjects];
     ObjectWork* m_pObjectWork; // the scene's objects; null without a scene
     ChrWork* m_pChrWork;
     int32_t m_nObjectCount;

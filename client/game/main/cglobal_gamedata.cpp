@@ -189,7 +189,7 @@ int CGlobal::InitGameData()
     m_SaveData.FreeWorks();
     m_SaveData.FreeRamSave();
     m_SaveData = CSSaveData{};
-    m_Fog.Bind(&m_SaveData.m_Fog);
+    m_Map.m_Fog.Bind(&m_SaveData.m_Fog);
     m_Camera.Bind(&m_SaveData.m_Camera);
 
     m_bMainMessageBusy = 0;

@@ -93,9 +93,9 @@ int32_t CScript::GetSystemWork(uint8_t n) const
         return 0;
     }
     case 55:
-        return Thousandths(g.m_Fog.GetNear());
+        return Thousandths(g.m_Map.m_Fog.GetNear());
     case 56:
-        return Thousandths(g.m_Fog.GetFar());
+        return Thousandths(g.m_Map.m_Fog.GetFar());
     case 69:
         return m_nResult;
     case 72:

@@ -146,7 +146,7 @@ int CScript::scp_refresh_mapobj(ScriptThread* thread)
     if (m_cRunMode != 0) {
         return 1;
     }
-    g_pGlobal->m_bMapObjectRefresh = 1;
+    g_pGlobal->m_bMapRefresh = 1;
     return 0;
 }
 

@@ -184,7 +184,7 @@ TEST_F(ScriptDispatch, RefreshYieldsEventSettlesAndRegisterAssignment)
     m_g->m_abSectionMark[0] = 1; // an init section runs
     ScriptThread& t = Start(0, 0, 0);
     Frame();
-    EXPECT_EQ(m_g->m_bMapObjectRefresh, 1);
+    EXPECT_EQ(m_g->m_bMapRefresh, 1);
     EXPECT_EQ(Work(0), 0) << "the refresh costs a frame";
     Frame();
     EXPECT_EQ(m_g->m_abSectionMark[2], 2) << "settle count 3, counted down by the runner";

@@ -2,6 +2,7 @@
 
 #include "game/main/cglobal.h"
 #include "game/main/field/camera_param.h"
+#include "game/main/field/cmapmodel.h"
 #include "graphics/model_fog.h"
 #include "platform/cwindow.h"
 #include "system/cvector.h"
@@ -28,13 +29,14 @@ void CFog::Init()
     m_fElapsed = 0.0f;
     m_start = TimedVec4{};
     m_goal = TimedVec4{};
-    m_map = TimedVec4{};
+    m_MapFog = stFogParam{};
     m_pWindow = nullptr;
     m_pParam = nullptr;
     m_ppMapRoot = nullptr;
     if (g_pGlobal != nullptr) {
         m_pWindow = &g_pGlobal->m_Window;
         m_pParam = &g_pGlobal->m_SaveData.m_Fog;
+        m_ppMapRoot = &g_pGlobal->m_Map.m_pRoot;
     }
     SetNear(20.0f);
     SetFar(120.0f);
@@ -133,8 +135,8 @@ void CFog::Change(float r, float g, float b, float a, float fogNear, float fogFa
     if (m_pParam == nullptr) {
         return;
     }
-    m_goal.m_afCount[kNear] = fogNear != 0.0f ? fogNear : m_map.m_afCount[kNear];
-    m_goal.m_afCount[kFar] = fogFar != 0.0f ? fogFar : m_map.m_afCount[kFar];
+    m_goal.m_afCount[kNear] = fogNear != 0.0f ? fogNear : m_MapFog.m_fNear;
+    m_goal.m_afCount[kFar] = fogFar != 0.0f ? fogFar : m_MapFog.m_fFar;
     m_goal.m_afValue[0] = r;
     m_goal.m_afValue[1] = g;
     m_goal.m_afValue[2] = b;

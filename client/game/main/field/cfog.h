@@ -3,10 +3,10 @@
 #include <cstdint>
 
 #include "game/main/battle/timed_vec4.h"
+#include "game/main/field/camera_param.h"
 
 class CModelNode;
 class CWindow;
-struct stFogParam;
 
 // The field's distance fog: a colour and a near and far distance with a
 // density, kept in the save data's fog parameters so that a saved game
@@ -50,5 +50,5 @@ public:
     float m_fDuration;   // ms
     float m_fElapsed;    // ms
     int32_t m_bActive;
-    TimedVec4 m_map;     // the map's own fog (colour, near, far, density)
+    stFogParam m_MapFog; // the map's own fog, from its placement file
 };

@@ -1,19 +1,62 @@
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
+#include <cstring>
+#include <memory>
+#include <new>
+#include <string>
 #include <vector>
 
 #include "game/main/cglobal.h"
+#include "game/main/field/cmapmodel.h"
+#include "game/main/field/ops_info.h"
 #include "graphics/cmeshpart.h"
 #include "graphics/cmodelnode.h"
 #include "platform/cbufpool.h"
 #include "platform/ctexmgr_link.h"
 #include "platform/cvertex.h"
 #include "platform/cwindow.h"
+#include "host/fs/host_path.h"
 #include "system/debug_print.h"
+#include "system/le_bytes.h"
+#include "system/packed_block.h"
 
 namespace {
 
 constexpr int32_t kBytesPerIndex = 6;
+// The offset table: the map, then up to 64 objects.
+constexpr int32_t kBakedObjects = 64;
+constexpr uint32_t kTableBytes = 4 * (1 + kBakedObjects);
+constexpr uint32_t kDataBytes = 8 * 1024 * 1024;
+
+using BakeClock = std::chrono::steady_clock;
+
+void LogSpan(const char* what, BakeClock::time_point from, BakeClock::time_point to)
+{
+    const auto ms = static_cast<int>(
+        std::chrono::duration_cast<std::chrono::milliseconds>(to - from).count());
+    DebugPrint("---- time [BurnMapLight - %s] %02d:%02d:%03d\n", what, ms / 60000 % 60,
+               ms / 1000 % 60, ms % 1000);
+}
+
+// The packed block (stream length, then the LZ stream) of `size` bytes,
+// written aside and renamed into place under the user folder.
+bool WritePackedFile(const char* path, const uint8_t* data, uint32_t size)
+{
+    const PackedStream packed(data, size, "vcp");
+    if (!packed.IsValid()) {
+        return false;
+    }
+    std::vector<uint8_t> file(4 + static_cast<size_t>(packed.GetLength()));
+    WriteLE32(file.data(), packed.GetLength());
+    std::memcpy(file.data() + 4, packed.GetData(), packed.GetLength());
+    const std::string target = path;
+    const size_t slash = target.find_last_of('/');
+    if (slash != std::string::npos && !HostMakeDirs(target.substr(0, slash))) {
+        return false;
+    }
+    return HostWriteFileAtomic(target, file.data(), file.size());
+}
 
 uint8_t ColourByte(float value, float scale)
 {
@@ -82,4 +125,65 @@ int CGlobal::BurnModelLight(uint8_t** cursor, const uint8_t* end, CModelNode* mo
     }
     *cursor = out;
     return 1;
+}
+
+int CGlobal::BurnMapLight(CMapModel* map, const char* path)
+{
+    const BakeClock::time_point t0 = BakeClock::now();
+    const CMatrix viewProjection = m_Camera.m_mView.Multiply(m_Camera.m_mProjection);
+    if (map->m_pRoot != nullptr) {
+        map->UpdateTree(m_mIdentity, &viewProjection, &m_Camera.m_mView, map->m_fMapClock,
+                        nullptr, 0);
+    }
+    const BakeClock::time_point t1 = BakeClock::now();
+
+    // The objects' world matrices are those the last map update built.
+    const OPSInfo& ops = map->m_OPS;
+    const int objects = ops.m_pObject != nullptr ? ops.m_nObject : 0;
+    for (int j = 0; j < objects; ++j) {
+        stObject& object = ops.m_pObject[j];
+        if (object.m_pModel != nullptr) {
+            object.m_pModel->UpdateTree(object.m_mWorld, &viewProjection, &m_Camera.m_mView,
+                                        object.m_fFrame, nullptr, 0);
+        }
+    }
+
+    std::unique_ptr<uint8_t[]> buffer(new (std::nothrow) uint8_t[kTableBytes + kDataBytes]());
+    if (buffer == nullptr) {
+        DebugPrint("BurnMapLight: no room for the colour buffer, %s not written\n", path);
+        return 0;
+    }
+    uint8_t* const table = buffer.get();
+    const uint8_t* const end = table + kTableBytes + kDataBytes;
+    uint8_t* cursor = table + kTableBytes;
+    WriteLE32(table, kTableBytes);
+    if (BurnModelLight(&cursor, end, map) == 0) {
+        WriteLE32(table, 0);
+    }
+    if (objects > kBakedObjects) {
+        DebugPrint("BurnMapLight: %d objects, those past %d are not baked\n", objects,
+                   kBakedObjects);
+    }
+    for (int j = 0; j < std::min(objects, kBakedObjects); ++j) {
+        CModelNode* model = ops.m_pObject[j].m_pModel;
+        uint32_t offset = 0;
+        if (model != nullptr) {
+            const uint8_t* at = cursor;
+            if (BurnModelLight(&cursor, end, model) != 0) {
+                offset = static_cast<uint32_t>(at - table);
+            }
+        }
+        WriteLE32(table + 4 * (j + 1), offset);
+    }
+
+    const std::string target = m_Window.GetUserPath(path);
+    const bool written = WritePackedFile(target.c_str(), table, static_cast<uint32_t>(cursor - table));
+    if (!written) {
+        DebugPrint("BurnMapLight: %s could not be written\n", target.c_str());
+    }
+    buffer.reset();
+    const BakeClock::time_point t2 = BakeClock::now();
+    LogSpan("map", t0, t1);
+    LogSpan("obj", t0, t2);
+    return written ? 1 : 0;
 }

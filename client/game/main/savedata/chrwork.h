@@ -5,7 +5,10 @@
 #include <type_traits>
 
 #include "game/scenario/script_thread.h"
+#include "system/cmatrix.h"
 #include "system/cvector.h"
+
+class CModelNode;
 
 // The work of one scene character, moved, animated and drawn by the field.
 // The field owns the words kept here as plain arrays and gives them names
@@ -63,6 +66,13 @@ struct ChrWork {
     uint8_t m_btField0;
     uint8_t m_btSpriteKind;
     uint8_t m_btField1;
+    // The placed object the character stands on, behind the saved bytes
+    // and never saved (m_nStandObject is its index): the node under the
+    // character, or null, and that node's world matrix and yaw (radians)
+    // when the character last moved with it.
+    CModelNode* m_pStandNode;
+    CMatrix m_mStandNode;
+    float m_fStandNodeYaw;
 };
 static_assert(std::is_trivially_copyable_v<ChrWork>);
 static_assert(offsetof(ChrWork, m_afPos) == 128);
@@ -70,7 +80,8 @@ static_assert(offsetof(ChrWork, m_szName) == 224);
 static_assert(offsetof(ChrWork, m_nIndex) == 304);
 static_assert(offsetof(ChrWork, m_wFlags) == 364);
 static_assert(offsetof(ChrWork, m_btSpriteKind) == 394);
-static_assert(sizeof(ChrWork) == 396);
+static_assert(offsetof(ChrWork, m_pStandNode) == 400);
+static_assert(sizeof(ChrWork) == 480);
 
 // The behaviour of one scene character, same index as its ChrWork: its four
 // script threads and the link back to its character work.

@@ -3,7 +3,6 @@
 #include <string>
 
 #include "game/main/cglobal.h"
-#include "graphics/cmodelnode.h"
 #include "support/null_global_fixture.h"
 
 namespace {
@@ -17,23 +16,26 @@ protected:
         NullGlobalTest::SetUp();
         Make();
         ASSERT_EQ(Start(), 1);
-        fog().m_ppMapRoot = &m_mapRoot;
-        m_mapRoot = reinterpret_cast<CModelNode*>(&m_mapRoot);
+        m_g->m_Map.m_pRoot = &m_g->m_Map;
+    }
+    void TearDown() override
+    {
+        m_g->m_Map.m_pRoot = nullptr;
+        NullGlobalTest::TearDown();
     }
 
-    CFog& fog() { return m_g->m_Fog; }
+    CFog& fog() { return m_g->m_Map.m_Fog; }
     stFogParam& param() { return m_g->m_SaveData.m_Fog; }
     // The fog range the window's programs read: start, and end from the
     // linear scale 1 / (end - start).
     float FogStart() const { return m_g->m_Window.m_fogParam[0]; }
     float FogEnd() const { return FogStart() + 1.0f / m_g->m_Window.m_fogParam[1]; }
-
-    CModelNode* m_mapRoot = nullptr;
 };
 
 TEST_F(Fog, InitBindsTheSaveDataWithTheDefaultFog)
 {
     EXPECT_EQ(fog().m_pParam, &param());
+    EXPECT_EQ(fog().m_ppMapRoot, &m_g->m_Map.m_pRoot);
     EXPECT_EQ(fog().m_pWindow, &m_g->m_Window);
     EXPECT_FLOAT_EQ(param().m_fNear, 20.0f);
     EXPECT_FLOAT_EQ(param().m_fFar, 120.0f);
@@ -69,7 +71,7 @@ TEST_F(Fog, ApplyStretchesTheRangeByTheDensity)
 TEST_F(Fog, NothingIsAppliedWithoutAMap)
 {
     fog().Apply();
-    m_mapRoot = nullptr;
+    m_g->m_Map.m_pRoot = nullptr;
     fog().SetNear(50.0f);
     fog().Apply();
     EXPECT_NEAR(FogStart(), 20.2f, 1e-4f);
@@ -85,8 +87,8 @@ TEST_F(Fog, OnAndOffSetTheWindowsSwitch)
 
 TEST_F(Fog, AChangeToZeroReturnsToTheMapsOwnRange)
 {
-    fog().m_map.m_afCount[0] = 35.0f;
-    fog().m_map.m_afCount[1] = 240.0f;
+    fog().m_MapFog.m_fNear = 35.0f;
+    fog().m_MapFog.m_fFar = 240.0f;
     fog().SetDensity(0.3f);
     fog().Change(0.1f, 0.2f, 0.3f, 0.4f, 0.0f, 0.0f, 0.0f);
     EXPECT_FLOAT_EQ(param().m_fNear, 35.0f);

@@ -16,7 +16,7 @@ TEST_F(NewGame, TheStateOfANewGame)
 {
     LoadLoose(DefaultNames(), DefaultSlotGet(), DefaultCorvane());
     CSSaveData& save = m_g->m_SaveData;
-    save.Init(&m_g->m_Fog, &m_g->m_Camera);
+    save.Init(&m_g->m_Map.m_Fog, &m_g->m_Camera);
 
     const uint16_t party[8] = {0, 1, 2, 3, 255, 255, 255, 255};
     EXPECT_EQ(std::memcmp(save.m_Party, party, sizeof(party)), 0);
@@ -60,7 +60,7 @@ TEST_F(NewGame, TheStateOfANewGame)
     }
 
     void* works = save.m_ChrWork;
-    save.Init(&m_g->m_Fog, &m_g->m_Camera);
+    save.Init(&m_g->m_Map.m_Fog, &m_g->m_Camera);
     EXPECT_EQ(save.m_ChrWork, works) << "a second new game releases and takes the same block";
 }
 
