@@ -679,7 +679,7 @@ public:
     stShadowRecord m_MapLightTo;
     float m_fMapLightElapsed;  // ms
     float m_fMapLightDuration; // ms
-    uint8_t m_bMapLightActive;
+    int32_t m_bMapLightActive;
     // The texture manager comes first: the device object calls it until the
     // device is released, also when the object is destroyed.
     CTexMgr_Y m_TexMgr;

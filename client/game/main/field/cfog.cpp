@@ -3,6 +3,7 @@
 #include "game/main/cglobal.h"
 #include "game/main/field/camera_param.h"
 #include "game/main/field/cmapmodel.h"
+#include "game/main/field/timed_change.h"
 #include "graphics/model_fog.h"
 #include "platform/cwindow.h"
 #include "system/cvector.h"
@@ -13,12 +14,6 @@ namespace {
 constexpr int kNear = 0;
 constexpr int kFar = 1;
 constexpr int kDensity = 2;
-
-// The end of a change lands exactly on the goal.
-float Lerp(float from, float to, float t)
-{
-    return t >= 1.0f ? to : from + (to - from) * t;
-}
 
 } // namespace
 
@@ -165,15 +160,10 @@ void CFog::Update(float ms)
     if (m_bActive == 0 || m_pParam == nullptr || m_fDuration == 0.0f) {
         return;
     }
-    m_fElapsed += ms;
-    float t = m_fElapsed / m_fDuration;
-    if (t >= 1.0f) {
-        m_bActive = 0;
-        t = 1.0f;
-    }
+    const float t = StepTimedChange(&m_fElapsed, m_fDuration, ms, &m_bActive);
     for (int i = 0; i < 3; ++i) {
-        m_pParam->m_afColor[i] = Lerp(m_start.m_afValue[i], m_goal.m_afValue[i], t);
+        m_pParam->m_afColor[i] = LerpToGoal(m_start.m_afValue[i], m_goal.m_afValue[i], t);
     }
-    m_pParam->m_fNear = Lerp(m_start.m_afCount[kNear], m_goal.m_afCount[kNear], t);
-    m_pParam->m_fFar = Lerp(m_start.m_afCount[kFar], m_goal.m_afCount[kFar], t);
+    m_pParam->m_fNear = LerpToGoal(m_start.m_afCount[kNear], m_goal.m_afCount[kNear], t);
+    m_pParam->m_fFar = LerpToGoal(m_start.m_afCount[kFar], m_goal.m_afCount[kFar], t);
 }

@@ -5,6 +5,7 @@
 #include "game/main/cglobal.h"
 #include "game/main/field/cmapmodel.h"
 #include "game/main/field/ops_info.h"
+#include "game/main/field/timed_change.h"
 
 namespace {
 
@@ -29,11 +30,6 @@ uint32_t LowByte(float value)
 uint32_t Word(uint32_t alpha, const float* rgb)
 {
     return (alpha << 24) | (LowByte(rgb[0]) << 16) | (LowByte(rgb[1]) << 8) | LowByte(rgb[2]);
-}
-
-float Lerp(float from, float to, float t)
-{
-    return t >= 1.0f ? to : from + (to - from) * t;
 }
 
 } // namespace
@@ -94,14 +90,10 @@ void CGlobal::StepMapLight(stShadowRecord* shadow, float stepMs)
     if (m_bMapLightActive == 0) {
         return;
     }
-    m_fMapLightElapsed += stepMs;
-    float t = m_fMapLightElapsed / m_fMapLightDuration;
-    if (t >= 1.0f) {
-        t = 1.0f;
-        m_bMapLightActive = 0;
-    }
+    const float t =
+        StepTimedChange(&m_fMapLightElapsed, m_fMapLightDuration, stepMs, &m_bMapLightActive);
     for (int i = 0; i < 3; ++i) {
-        shadow->m_afDir[i] = Lerp(m_MapLightFrom.m_afDir[i], m_MapLightTo.m_afDir[i], t);
+        shadow->m_afDir[i] = LerpToGoal(m_MapLightFrom.m_afDir[i], m_MapLightTo.m_afDir[i], t);
     }
 }
 
