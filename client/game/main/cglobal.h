@@ -526,6 +526,31 @@ public:
     void ReleaseChrTex(int32_t what);
     void RotateParty();
 
+    // --- Character light (field/cglobal_chr_light.cpp) ------------------------------------------
+    // Switch 0, distance 50, the window's point-light attenuation (0, 0,
+    // 0.125).
+    void ResetChrLightParam();
+    // Distance d and attenuation (0, 0, 312.5 / d^2); a d of 0 or less is
+    // refused (logged) and changes nothing.
+    void SetChrLightDistance(float d);
+    uint8_t GetChrLightSwitch() const;
+    int IsChrLightOn() const;
+
+    // --- Light baking (field/cglobal_light_bake.cpp) ---------------------------------------------
+    // Writes the ".vcp" colour file of the map and its first 64 objects to
+    // `path` under the user folder (aside, then renamed): 65 offsets, then
+    // each model's colours as BurnModelLight lays them out. Objects past 64
+    // and models whose colours would pass 8 MiB are left out (logged, their
+    // offset 0). 1 when the file was written.
+    int BurnMapLight(CMapModel* map, const char* path);
+    // Appends, for every node of the model's drawable list (each node once)
+    // whose mesh part holds indices, six bytes per index in index order from
+    // the vertex it names: colour r, g, b clamped to 0..1 x 128, then the
+    // second colour's x 127. The baked bytes are read from the mesh buffers'
+    // system copies. Answers 1 with *cursor past the data; 0 (logged, the
+    // cursor where it was) when the data would pass `end`.
+    static int BurnModelLight(uint8_t** cursor, const uint8_t* end, CModelNode* model);
+
     // --- Map loading and release (field/cglobal_map_load.cpp) -----------------------------------
     // Loads "data/<name>" into the map record (a loaded map is released
     // first); `name` is normalised in place. 0, or 1 when the model failed.
@@ -568,9 +593,28 @@ public:
     // Carries the characters standing on placed objects along.
     void UpdateStandMapObj();
 
-    // --- Map colour and scene lighting ------------------------------------------------------------
+    // --- Map colour and scene lighting (field/cglobal_map_light.cpp) ---------------------------
+    // n <= 1: the colour at once; else it moves there in n steps of
+    // StepMapColor. 0.
     int SetMapColor(CMapModel* map, int n, float r, float g, float b, float a);
+    // One step of a timed map colour; the last lands exactly on the target.
+    void StepMapColor(CMapModel* map);
+    // The shadow record (direction, colour 0xFFFFFFFF, alpha) at once for a
+    // duration of 0, else its direction moves there over `duration` ms of
+    // StepMapLight.
+    void SetMapLight(stShadowRecord* shadow, const CVector& direction, uint8_t alpha,
+                     float duration);
+    // One step of a timed shadow change: only the direction's x, y, z move.
     void StepMapLight(stShadowRecord* shadow, float stepMs);
+    // The colours c1 and c2 (ARGB words, in and out) at `point` under the
+    // placement's ambient scale and point lights: light past full brightness
+    // in c1 spills, weighed by the overflow factor, into c2, which comes out
+    // with alpha 255. `normal` may be null. 1.
+    static int CalcPointLight(const OPSInfo* ops, const CVector& point, const CVector* normal,
+                              uint32_t* colour1, uint32_t* colour2);
+    // ORs bits into the flags of the field map's light `index`, or of every
+    // light for 255; an index past the lights does nothing.
+    void SetLightFlags(int index, uint16_t bits);
 
     // --- Collision queries (field/cglobal_collision.cpp, field/cglobal_script_walls.cpp) ----------
     // Mesh lists are roots of model trees; a root whose enable byte (its
@@ -706,6 +750,12 @@ public:
     stSoundShellWords m_SoundWords; // what the sound managers read of the shell
     // The field's map record; its fog is the fog of the whole system.
     CMapModel m_Map;
+    // A timed change of the map's shadow direction (SetMapLight).
+    stShadowRecord m_MapLightFrom;
+    stShadowRecord m_MapLightTo;
+    float m_fMapLightElapsed;  // ms
+    float m_fMapLightDuration; // ms
+    int32_t m_bMapLightActive;
     // The texture manager comes first: the device object calls it until the
     // device is released, also when the object is destroyed.
     CTexMgr_Y m_TexMgr;

@@ -167,7 +167,7 @@ int CGlobal::InitGameData()
     m_nModalDepth = 0;
 
     m_Script.Init();
-    m_LeftOut.Note("InitGameData: the character lights (ResetChrLightParam)");
+    ResetChrLightParam();
     m_Clock.Clear();
     m_Clock.Resume();
 
