@@ -125,6 +125,7 @@ TEST_F(EffectAsyncTest, FailedReadsEndTheWait)
         const std::string log = testing::internal::GetCapturedStderr();
         EXPECT_EQ(def->m_wState, EffData::kFailed);
         EXPECT_EQ(def->m_apPart[0], nullptr);
+        EXPECT_EQ(m_mngr->m_Async.m_pFile, nullptr) << "the read buffer goes with the failure";
         EXPECT_NE(log.find("# !!! Effect ASyncLoad NG !!! : "), std::string::npos) << log;
     }
 }
