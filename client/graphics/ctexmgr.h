@@ -104,6 +104,9 @@ public:
     // Protects a slot with `level` (on non-zero) or lifts it. 1, 0 for a
     // slot outside the table.
     int SetProtect(int32_t slot, int32_t level, int32_t on);
+    // The slot's protection level; 0 for an unprotected slot or one outside
+    // the table.
+    uint8_t GetProtect(int32_t slot) const { return InRange(slot) ? m_protect[slot] : 0; }
 
     // --- Queries and binding -------------------------------------------------------------
     int32_t GetWidth(int32_t slot);

@@ -275,6 +275,10 @@ public:
     // pool bytes; the Open form removes only those that are listed.
     void CloseScriptMenus();
     void CloseOpenScriptMenus();
+    // Clears the popup pointers and sets up the eight script menus, each
+    // keeping its work block across closing (a block kept from before is
+    // reused); no menu is current.
+    void InitScriptMenus();
     void SetWindowListFlag(int flag);
     // Draws every listed window into the open display list on the 2D
     // states; the main message window is left to the nested frames while
@@ -375,10 +379,18 @@ public:
     // the main window keeps its next value as the shown one.
     void CloseAllWindows();
     int32_t GetTexRefCount(int32_t slot) const;
+    // The slot's protection level (non-zero: protected).
+    int32_t IsTexProtected(int32_t slot) const;
     // The node of a name, or, when the name begins with `prefix`, of the
     // name without it.
     static CModelNode* FindNodeWithPrefix(CModelNode* root, const char* name, const char* prefix);
     bool IsMovieDone() const;
+    // Stops the playing movie's stream, when one plays; 0.
+    int PauseMovie();
+    // Releases both heat-haze captures when forced, when the developer
+    // switch turns them off or when no effect drawn in the last frame asked
+    // for the screen; otherwise captures the screen into the next one.
+    void UpdateShimmerCapture(int32_t force);
     // The debug layer of the handheld: nothing to do and nothing set here.
     static void DebugHook(int32_t) {}
     static void DebugHook2(int32_t, int32_t) {}
@@ -390,6 +402,14 @@ public:
     int LoadVisualTextureName(char* name, uint32_t id);
     // Loads that picture; its slot or -1.
     int32_t LoadVisualTexture(uint32_t id);
+
+    // --- The developer tool mode (cglobal_tool_mode.cpp) -----------------------------------------
+    // What scripts and battle command handlers need without a scene: the
+    // data root from m_szRoot, the script engine, the item tables, the
+    // sound-effect table, the main message window and the script menus. 0.
+    int InitToolMode();
+    // Releases the sound-effect table, the item tables and the script engine.
+    void ReleaseToolMode();
 
     // --- Model node names (scenario/cglobal_node_names.cpp) ---------------------------------------
     // Removes every `code` character from the names of the node and its

@@ -205,17 +205,7 @@ int CGlobal::InitGameData()
     m_LeftOut.Note("InitGameData: the battle factor table (text/t_btrev._dt)");
     m_nBgmCount = CountBgmRecords(m_pTBgm, m_nTBgmBytes);
 
-    for (CMessageWindow*& popup : m_apPopup) {
-        popup = nullptr;
-    }
-    // The script menus keep their work blocks and sheets across closing; a
-    // block kept from an earlier game is reused.
-    for (CYr6Menu& menu : m_aScriptMenu) {
-        if (menu.Init(&m_Window) != 0) {
-            menu.m_->m_bKeep = 1;
-        }
-    }
-    m_nScriptMenu = 0;
+    InitScriptMenus();
     m_LeftOut.Note("InitGameData: the quest log (CQuestLog::Init)");
     m_TimeWindow = CTimeWindow{};
     m_ReportWindow.CRedraw::Init(&m_Window);

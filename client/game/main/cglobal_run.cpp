@@ -81,7 +81,10 @@ int CGlobal::Run()
     if (g_nToolMode != 0 || std::strlen(g_aszToolArg[1]) > kToolTextMinimum) {
         std::strcat(m_szRoot, "/data/");
         m_Window.SetDataRoot(m_szRoot);
-        return PackToolMain();
+        InitToolMode();
+        const int code = PackToolMain();
+        ReleaseToolMode();
+        return code;
     }
 
     // Without a disc image the data is read as loose files.

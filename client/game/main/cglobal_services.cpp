@@ -1,10 +1,12 @@
 // Small services of the shell: closing every message window, texture-slot
 // queries, the byte copy of unaligned operands, the node lookup with a name
-// prefix, the movie test, the debug hooks and the debug screens' pictures.
+// prefix, the movie test and pause, the heat-haze capture, the debug hooks
+// and the debug screens' pictures.
 #include <cstdio>
 #include <cstring>
 
 #include "game/main/cglobal.h"
+#include "game/main/movie/savimgr.h"
 #include "game/main/whole_file.h"
 #include "graphics/cmodelnode.h"
 #include "system/cpu.h"
@@ -62,9 +64,31 @@ CModelNode* CGlobal::FindNodeWithPrefix(CModelNode* root, const char* name, cons
     return root->Find(name + length, 0);
 }
 
+int32_t CGlobal::IsTexProtected(int32_t slot) const
+{
+    return m_TexMgr.GetProtect(slot);
+}
+
 bool CGlobal::IsMovieDone() const
 {
     return m_pMovie == nullptr;
+}
+
+int CGlobal::PauseMovie()
+{
+    if (m_pMovie != nullptr) {
+        m_pMovie->m_Player.Stop();
+    }
+    return 0;
+}
+
+void CGlobal::UpdateShimmerCapture(int32_t force)
+{
+    if (force != 0 || m_Debug.m_bShimmerOff != 0 || m_EffectMngr.m_bHazeDrawn == 0) {
+        m_Shimmer.ReleaseTextures();
+        return;
+    }
+    m_Shimmer.Capture();
 }
 
 int CGlobal::LoadVisualTextureName(char* name, uint32_t id)

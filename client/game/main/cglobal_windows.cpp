@@ -64,6 +64,21 @@ void CGlobal::CloseScriptMenus()
     }
 }
 
+void CGlobal::InitScriptMenus()
+{
+    for (CMessageWindow*& popup : m_apPopup) {
+        popup = nullptr;
+    }
+    // The script menus keep their work blocks and sheets across closing; a
+    // block kept from an earlier game is reused.
+    for (CYr6Menu& menu : m_aScriptMenu) {
+        if (menu.Init(&m_Window) != 0) {
+            menu.m_->m_bKeep = 1;
+        }
+    }
+    m_nScriptMenu = 0;
+}
+
 void CGlobal::CloseOpenScriptMenus()
 {
     for (int i = kScriptMenus - 1; i >= 0; --i) {

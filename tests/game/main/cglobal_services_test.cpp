@@ -50,6 +50,56 @@ TEST_F(VisualNames, NamesComeFromTheTableAndBadIdsAreRefused)
               false);
 }
 
+using TexturesAndCaptures = StartedWindowTest;
+
+TEST_F(TexturesAndCaptures, ProtectionLevelsAreRead)
+{
+    const int32_t slot = m_g->m_TexMgr.CreateTexture("guarded", 8, 8, nullptr, nullptr, 0);
+    ASSERT_GE(slot, 0);
+    EXPECT_EQ(m_g->IsTexProtected(slot), 0);
+    m_g->m_TexMgr.SetProtect(slot, 3, 1);
+    EXPECT_EQ(m_g->IsTexProtected(slot), 3);
+    m_g->m_TexMgr.SetProtect(slot, 3, 0);
+    EXPECT_EQ(m_g->IsTexProtected(slot), 0);
+    EXPECT_EQ(m_g->IsTexProtected(-1), 0);
+    EXPECT_EQ(m_g->IsTexProtected(1 << 20), 0);
+    m_g->m_TexMgr.Release(slot, 0);
+}
+
+// The captures are released at the end of the frame when forced, switched
+// off or not asked for; an effect asking keeps them.
+TEST_F(TexturesAndCaptures, HeatHazeCapturesAreReleasedUnlessAnEffectAsks)
+{
+    const struct {
+        int32_t force;
+        uint8_t off;
+        uint8_t asked;
+        bool released;
+    } cases[] = {{1, 0, 1, true}, {0, 1, 1, true}, {0, 0, 0, true}, {0, 0, 1, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.force << " " << int{c.off} << " " << int{c.asked});
+        const int32_t a = m_g->m_TexMgr.CreateTexture("SHIMMER0", 8, 8, nullptr, nullptr, 0);
+        const int32_t b = m_g->m_TexMgr.CreateTexture("SHIMMER1", 8, 8, nullptr, nullptr, 0);
+        ASSERT_GE(a, 0);
+        ASSERT_GE(b, 0);
+        m_g->m_Shimmer.m_anTex[0] = a;
+        m_g->m_Shimmer.m_anTex[1] = b;
+        m_g->m_Debug.m_bShimmerOff = c.off;
+        m_g->m_EffectMngr.m_bHazeDrawn = c.asked;
+        Capture([&] { m_g->UpdateShimmerCapture(c.force); });
+        EXPECT_EQ(m_g->m_Shimmer.m_anTex[0], c.released ? -1 : a);
+        EXPECT_EQ(m_g->m_Shimmer.m_anTex[1], c.released ? -1 : b);
+        EXPECT_TRUE(m_g->m_TexMgr.IsLive(a)) << "released only at the end of the frame";
+        m_g->RunDeferredRequests();
+        EXPECT_EQ(m_g->m_TexMgr.IsLive(a), !c.released);
+        EXPECT_EQ(m_g->m_TexMgr.IsLive(b), !c.released);
+        m_g->m_Debug.m_bShimmerOff = 0;
+        m_g->m_EffectMngr.m_bHazeDrawn = 0;
+        m_g->UpdateShimmerCapture(1);
+        m_g->RunDeferredRequests();
+    }
+}
+
 class NodePrefix : public ModelRootTest {};
 
 TEST_F(NodePrefix, FindsTheNameWithoutItsPrefix)

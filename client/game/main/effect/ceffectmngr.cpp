@@ -111,6 +111,7 @@ void CEffectMngr::ReleaseAll()
         }
         buffer = nullptr;
     }
+    m_Async.FreeFile();
     m_Async.m_pDef = nullptr;
     m_dwPartsUpdated = 0;
     m_dwPartsLastFrame = 0;

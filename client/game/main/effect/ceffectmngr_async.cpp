@@ -62,6 +62,15 @@ uint8_t* ReadChecked(const std::string& path, const char* tag, int32_t* size, Pr
 
 } // namespace
 
+void EffAsyncContext::FreeFile()
+{
+    if (m_pFile != nullptr) {
+        CPU::Del(m_pFile);
+    }
+    m_pFile = nullptr;
+    m_nFileSize = 0;
+}
+
 int CEffectMngr::ASyncLoadAddCue(EffData* def)
 {
     const int index = CacheIndexOf(def);
@@ -311,6 +320,7 @@ bool CEffectMngr::FinishRead(EffData* def)
     if (m_Async.m_nStatus == -1 || m_Async.m_bRefused != 0) {
         CPU::DetachMovable(&m_Async.m_pDef);
         m_Async.m_pDef = nullptr;
+        m_Async.FreeFile();
         ASyncLoadPop();
         for (EffPartData*& part : def->m_apPart) {
             if (part != nullptr) {
@@ -351,11 +361,7 @@ int32_t CEffectMngr::SettleSounds(EffData* def)
     def->m_wState = static_cast<uint16_t>((def->m_wState & ~EffData::kWaitSe) | EffData::kLoaded);
     CPU::DetachMovable(&m_Async.m_pDef);
     m_Async.m_pDef = nullptr;
-    if (m_Async.m_pFile != nullptr) {
-        CPU::Del(m_Async.m_pFile);
-    }
-    m_Async.m_pFile = nullptr;
-    m_Async.m_nFileSize = 0;
+    m_Async.FreeFile();
     ASyncLoadPop();
     if ((def->m_wState & EffData::kSubPending) == 0) {
         DebugPrint("# Effect ASyncLoad OK : %s\n", def->m_szPath);

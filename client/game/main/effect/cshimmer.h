@@ -1,9 +1,20 @@
 #pragma once
 
-// The heat-haze work of the effects. Until the effects are built there is no
-// haze: Flip does nothing, and says so once.
+#include <cstdint>
+
+// The heat-haze work of the effects: two screen captures, one current, that
+// effect parts and the motion blur sample. Capturing the screen is not built
+// yet: Capture makes no texture and says so once, Flip does nothing and says
+// so once.
 class CShimmer {
 public:
     // Swaps the haze's two buffers at the end of every frame.
     void Flip();
+    // Captures the screen into the texture that is not current.
+    void Capture();
+    // Both capture textures that exist go to the deferred texture release
+    // and become -1.
+    void ReleaseTextures();
+
+    int32_t m_anTex[2] = {-1, -1}; // the capture textures, -1 = none
 };

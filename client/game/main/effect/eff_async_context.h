@@ -23,4 +23,7 @@ struct EffAsyncContext {
     uint8_t m_bRefused; // the file was read but refused
     char m_aszTexture[4][kNameSize];
     CEffectMngr* m_pMngr;
+
+    // Frees the file's read buffer (nothing without one).
+    void FreeFile();
 };

@@ -5,6 +5,7 @@
 
 #include "game/main/effect/effect_fixture.h"
 #include "support/log_lines.h"
+#include "support/texture_writer.h"
 
 namespace {
 
@@ -74,6 +75,42 @@ TEST_F(EffectAsyncTest, SubEffectsSettleInLaterPasses)
     EXPECT_EQ(a->m_apSub[1]->m_wState, EffData::kLoaded);
 }
 
+TEST_F(EffectAsyncTest, LoadsTheFamilyFromAPackInMemory)
+{
+    WriteFamily();
+    MountFamilyPack();
+    EffData* a = nullptr;
+    ASSERT_EQ(m_mngr->LoadFromEffectDir(&a, "eff/eff_a.eff", 0, 2, 1), 1);
+    EXPECT_EQ(a->m_wState, EffData::kQueued) << "mode 2 queues even what is in memory";
+    EXPECT_EQ(m_mngr->BlockWhileASyncLoading(a), 1);
+    ExpectFamilyLoaded(a);
+    EXPECT_EQ(a->m_abTrackLoad[1], 0x10);
+    EXPECT_EQ(m_mngr->m_Async.m_pFile, nullptr) << "the read buffer is freed";
+}
+
+TEST_F(EffectAsyncTest, ATextureOfAnOldVersionIsReadAgainThenUsed)
+{
+    WriteFamily();
+    std::string itp = WriteItp(1004, MakeTexturePicture(64, 32, 4, false));
+    const int32_t version = 998;
+    itp.replace(0, sizeof(version), reinterpret_cast<const char*>(&version), sizeof(version));
+    m_temp.WriteFile("data/effect/texture/spark.itp", itp);
+    const int blocks = LiveBlocks();
+    EffData* a = nullptr;
+    ASSERT_EQ(m_mngr->LoadFromEffectDir(&a, "eff/eff_a.eff", 0, 2, 1), 1);
+    testing::internal::CaptureStderr();
+    m_mngr->BlockWhileASyncLoading(a);
+    const std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(a->m_wState, EffData::kLoaded);
+    EXPECT_EQ(a->m_anTexId[0], -1);
+    EXPECT_NE(a->m_apPart[1]->m_pModel, nullptr);
+    EXPECT_EQ(CountOf(log, "version 998 refused"), 1u) << "read to the last try, then loaded once";
+    EXPECT_EQ(m_mngr->m_Async.m_apTexture[0], nullptr);
+    m_mngr->ReleaseAll();
+    m_mngr->RunDeferredRelease();
+    EXPECT_EQ(LiveBlocks(), blocks);
+}
+
 TEST_F(EffectAsyncTest, FailedReadsEndTheWait)
 {
     EffFileDesc bad;
@@ -88,6 +125,7 @@ TEST_F(EffectAsyncTest, FailedReadsEndTheWait)
         const std::string log = testing::internal::GetCapturedStderr();
         EXPECT_EQ(def->m_wState, EffData::kFailed);
         EXPECT_EQ(def->m_apPart[0], nullptr);
+        EXPECT_EQ(m_mngr->m_Async.m_pFile, nullptr) << "the read buffer goes with the failure";
         EXPECT_NE(log.find("# !!! Effect ASyncLoad NG !!! : "), std::string::npos) << log;
     }
 }

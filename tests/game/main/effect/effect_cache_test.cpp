@@ -7,29 +7,11 @@
 #include "game/main/cglobal.h"
 #include "game/main/effect/ceffectmngr.h"
 #include "game/main/effect/effect_fixture.h"
-#include "support/cclm_builder.h"
 #include "support/eff_writer.h"
-#include "support/it3_writer.h"
 #include "support/log_lines.h"
 #include "system/cpu.h"
-#include "system/csafefile.h"
 
 namespace {
-
-void ExpectFamilyLoaded(EffData* a)
-{
-    ASSERT_NE(a, nullptr);
-    EXPECT_EQ(a->m_wState, EffData::kLoaded);
-    EXPECT_GE(a->m_anTexId[0], 0);
-    EXPECT_EQ(a->m_anTexId[1], -1);
-    ASSERT_NE(a->m_apPart[1], nullptr);
-    EXPECT_NE(a->m_apPart[1]->m_pModel, nullptr);
-    EXPECT_EQ(a->m_apPart[1]->m_bHasBones, 0);
-    ASSERT_NE(a->m_apSub[0], nullptr);
-    ASSERT_NE(a->m_apSub[1], nullptr);
-    EXPECT_STREQ(a->m_apSub[0]->m_szPath, "eff/eff_b.eff");
-    EXPECT_EQ(a->m_apSub[1]->m_wState, EffData::kLoaded);
-}
 
 TEST_F(EffectTest, LoadsADefinitionWithItsObjectsAndSubEffects)
 {
@@ -52,18 +34,7 @@ TEST_F(EffectTest, LoadsADefinitionWithItsObjectsAndSubEffects)
 TEST_F(EffectTest, LoadsFromAPackInMemory)
 {
     WriteFamily();
-    CCLmBuilder pack;
-    for (const char* name : {"eff_a.eff", "eff_b.eff", "eff_c.eff"}) {
-        pack.Raw(name, m_temp.ReadFile(std::string("data/effect/eff/") + name));
-    }
-    pack.Raw("spark.itp", m_temp.ReadFile("data/effect/texture/spark.itp"));
-    pack.Raw("sword.it3", m_temp.ReadFile("data/effect/object/sword.it3"));
-    m_temp.WriteFile("data/eff.bcc", pack.Build());
-    std::filesystem::remove_all(m_temp.m_dataDir + "/effect/eff");
-    CCLmImage* image = CSafeFile::LoadCCLm("data/eff.bcc", 0, nullptr);
-    ASSERT_NE(image, nullptr);
-    m_images.push_back(image);
-    ASSERT_EQ(CSafeFile::SetCCLm(image, 0), 1);
+    MountFamilyPack();
 
     EXPECT_EQ(m_mngr->IsOnMemory("eff/eff_a.eff", 0x1F), 1) << "sound 5 has no table entry";
     EXPECT_EQ(m_mngr->ListEffectFiles("eff/eff_z.eff", 0x01), 0);
@@ -72,6 +43,37 @@ TEST_F(EffectTest, LoadsFromAPackInMemory)
     EXPECT_EQ(m_mngr->LoadFromEffectDir(&a, "eff/eff_a.eff", 0, 1, 1), 1);
     const std::string log = testing::internal::GetCapturedStderr();
     ExpectFamilyLoaded(a);
+    EXPECT_NE(log.find("eff/eff_a.eff is onmem[同期]"), std::string::npos) << log;
+}
+
+TEST_F(EffectTest, ReloadObjectsKeepsWhatIsPresentAndReadsUnderTheDataRoot)
+{
+    WriteFamily();
+    std::filesystem::create_directories(m_temp.m_dataDir + "/alt");
+    std::filesystem::rename(m_temp.m_dataDir + "/effect", m_temp.m_dataDir + "/alt/effect");
+    m_g->m_Window.SetDataRoot("./data/alt/");
+    EffData* a = nullptr;
+    ASSERT_EQ(m_mngr->LoadFromEffectDir(&a, "eff/eff_a.eff", 0, 0, 1), 1);
+    ExpectFamilyLoaded(a);
+    const int16_t texture = a->m_anTexId[0];
+    CModelNode* const model = a->m_apPart[1]->m_pModel;
+
+    testing::internal::CaptureStderr();
+    m_mngr->ReloadObjects(1);
+    const std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(a->m_anTexId[0], texture);
+    EXPECT_EQ(a->m_apPart[1]->m_pModel, model);
+    EXPECT_NE(log.find("TexID is still"), std::string::npos) << log;
+    EXPECT_EQ(m_mngr->m_ReleaseHead.m_dwKind, 0u) << "nothing was replaced";
+
+    m_mngr->ReleaseObjects();
+    m_mngr->RunDeferredRelease();
+    EXPECT_EQ(a->m_anTexId[0], -1);
+    EXPECT_EQ(a->m_apPart[1]->m_pModel, nullptr);
+    EXPECT_EQ(m_g->m_TexMgr.FindSlot("spark"), -1);
+    m_mngr->ReloadObjects(1);
+    EXPECT_GE(a->m_anTexId[0], 0);
+    EXPECT_NE(a->m_apPart[1]->m_pModel, nullptr);
 }
 
 TEST_F(EffectTest, SharesEntriesByNameAndDefersTheRelease)

@@ -1,5 +1,8 @@
 #include "game/main/effect/effect_fixture.h"
 
+#include <filesystem>
+
+#include "support/cclm_builder.h"
 #include "support/it3_writer.h"
 #include "support/texture_writer.h"
 #include "system/cpu.h"
@@ -12,6 +15,21 @@ int LiveBlocks()
         count += block != nullptr ? 1 : 0;
     }
     return count;
+}
+
+void ExpectFamilyLoaded(EffData* a)
+{
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(a->m_wState, EffData::kLoaded);
+    EXPECT_GE(a->m_anTexId[0], 0);
+    EXPECT_EQ(a->m_anTexId[1], -1);
+    ASSERT_NE(a->m_apPart[1], nullptr);
+    EXPECT_NE(a->m_apPart[1]->m_pModel, nullptr);
+    EXPECT_EQ(a->m_apPart[1]->m_bHasBones, 0);
+    ASSERT_NE(a->m_apSub[0], nullptr);
+    ASSERT_NE(a->m_apSub[1], nullptr);
+    EXPECT_STREQ(a->m_apSub[0]->m_szPath, "eff/eff_b.eff");
+    EXPECT_EQ(a->m_apSub[1]->m_wState, EffData::kLoaded);
 }
 
 void EffectTest::SetUp()
@@ -63,6 +81,22 @@ void EffectTest::WriteFamily()
     model.Info("root");
     m_temp.WriteFile("data/effect/object/sword.it3",
                      std::string(model.Bytes().begin(), model.Bytes().end()));
+}
+
+void EffectTest::MountFamilyPack()
+{
+    CCLmBuilder pack;
+    for (const char* name : {"eff_a.eff", "eff_b.eff", "eff_c.eff"}) {
+        pack.Raw(name, m_temp.ReadFile(std::string("data/effect/eff/") + name));
+    }
+    pack.Raw("spark.itp", m_temp.ReadFile("data/effect/texture/spark.itp"));
+    pack.Raw("sword.it3", m_temp.ReadFile("data/effect/object/sword.it3"));
+    m_temp.WriteFile("data/eff.bcc", pack.Build());
+    std::filesystem::remove_all(m_temp.m_dataDir + "/effect");
+    CCLmImage* image = CSafeFile::LoadCCLm("data/eff.bcc", 0, nullptr);
+    ASSERT_NE(image, nullptr);
+    m_images.push_back(image);
+    ASSERT_EQ(CSafeFile::SetCCLm(image, 0), 1);
 }
 
 EffData* EffectTest::LoadPlain(const std::string& name)

@@ -13,6 +13,9 @@
 // Blocks the arena holds.
 int LiveBlocks();
 
+// A of WriteFamily loaded whole: its texture, its model, B and C.
+void ExpectFamilyLoaded(EffData* a);
+
 // The started global object in a temp root, its effect manager emptied of
 // the system effects start-up could not find.
 class EffectTest : public NullGlobalTest {
@@ -25,6 +28,9 @@ protected:
     // A: a textured quad track and a model track with sound 5; sub-effects
     // B and C. Its texture and model files, B and C beside it.
     void WriteFamily();
+    // Moves the family's files into a pack mounted in memory in slot 0; no
+    // loose effect, texture or model file is left.
+    void MountFamilyPack();
     // Loads "eff/<name>" without objects; the definition.
     EffData* LoadPlain(const std::string& name);
 

@@ -144,6 +144,23 @@ TEST_F(MovieModeTest, SkipIsIgnoredDuringTheLockThenFadesOverOneSecondAndStopsTh
     EXPECT_FALSE(m_log.empty()) << "the next frame is the scene's";
 }
 
+TEST_F(MovieModeTest, PauseStopsTheStreamAndTheMovieEndsAsAtItsLastFrame)
+{
+    EXPECT_EQ(m_g->PauseMovie(), 0) << "no movie: nothing to stop";
+    ASSERT_EQ(m_g->StartMovie("op", 0, -1), 0);
+    Frame();
+    ASSERT_FALSE(m_g->m_pMovie->m_Player.IsStopped());
+    EXPECT_EQ(m_g->PauseMovie(), 0);
+    EXPECT_TRUE(m_g->m_pMovie->m_Player.IsStopped());
+    EXPECT_FALSE(m_g->IsMovieDone());
+    for (int i = 0; i < 100 && m_g->m_pMovie != nullptr; ++i) {
+        Frame();
+    }
+    EXPECT_TRUE(m_g->IsMovieDone());
+    EXPECT_EQ(m_g->m_pMovieSe, nullptr);
+    EXPECT_EQ(CPU::sm_totalcount, m_blocks);
+}
+
 TEST_F(MovieModeTest, AMovieThatEndsByItselfFadesAtOnceAndKeepsTheMusicWithFlagBit1)
 {
     ASSERT_EQ(m_g->StartMovie("op", 2, -1), 0);
