@@ -78,6 +78,7 @@ void RunSteps(benchmark::State& state, bool hinted)
         seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         ++steps;
     }
+    g.ReleaseChrTex(0);
     const double us = steps > 0 ? seconds * 1e6 / static_cast<double>(steps) : 0.0;
     state.counters["us_per_step"] = us;
     std::printf("%s: %.3f us per step of %d look-ups, %.4f%% of the 33.3 ms step\n",

@@ -89,6 +89,7 @@ TEST_F(ChrTexTest, AFullCacheEvictsTheLongestIdleSlotOrSlotZero)
 
 TEST_F(ChrTexTest, TextureCoordinatesFollowTheSizeOrTheFrameParameters)
 {
+    // The 256 x 256 frames are over 32,768 bytes.
     ItcSpec spec;
     spec.frames = {{0, Image(128, 128)},
                    {1, Image(256, 256)},
@@ -114,6 +115,20 @@ TEST_F(ChrTexTest, TextureCoordinatesFollowTheSizeOrTheFrameParameters)
         EXPECT_FLOAT_EQ(uv[2], c.u1) << c.frame;
         EXPECT_FLOAT_EQ(uv[3], c.v1) << c.frame;
     }
+    // A version-100 frame has no parameters.
+    ItcSpec plain;
+    plain.version = 100;
+    plain.frames = {{0, Image(128, 32)}};
+    WriteChr(0x101, plain);
+    ASSERT_EQ(m_g->LoadChrTex(0x101, 0, nullptr, 0), 1);
+    float uv[4] = {};
+    ASSERT_EQ(
+        m_g->GetChrTexUV(m_g->GetChrTex(0x101, 0, 0, 0, nullptr), &uv[0], &uv[1], &uv[2], &uv[3]),
+        1);
+    EXPECT_EQ(uv[0], -0.5f);
+    EXPECT_EQ(uv[2], 1.5f);
+    EXPECT_EQ(uv[1], -1.5f);
+
     float u0 = 7.0f;
     EXPECT_EQ(m_g->GetChrTexUV(-1, &u0, &u0, &u0, &u0), 0);
     EXPECT_EQ(u0, 7.0f);

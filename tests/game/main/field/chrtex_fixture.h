@@ -18,6 +18,13 @@ protected:
         MenuDrawTest::SetUp();
         m_g->m_Window.SetDataRoot("./data");
     }
+    void TearDown() override
+    {
+        if (m_g != nullptr) {
+            m_g->ReleaseChrTex(0);
+        }
+        MenuDrawTest::TearDown();
+    }
     void WriteChr(int id, const ItcSpec& spec, const std::string& folder = "chr")
     {
         m_temp.WriteFile("data/" + folder + "/" + CGlobal::GetChrTexName(id) + ".itc",
