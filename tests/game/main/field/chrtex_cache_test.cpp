@@ -332,7 +332,7 @@ TEST_F(ChrTexDrawTest, TheColourFormUnpacksArgbAndAddsASecondColourOnlyWhenGiven
         ASSERT_EQ(m_g->DrawChrTexColor(m_texture[0], m_identity, m_identity, m_identity,
                                        0x80FF0000u, argb2, 0, 1, 0, 0.5f, 1),
                   1);
-        const CVertex& vertex = Polygons().back()[0];
+        const CVertex vertex = Polygons().back()[0];
         EXPECT_FLOAT_EQ(vertex.m_color2.x, argb2 == 0 ? 0.0f : 0x33 / 255.0f);
         EXPECT_FLOAT_EQ(vertex.m_color2.z, argb2 == 0 ? 0.0f : 0x99 / 255.0f);
     }
