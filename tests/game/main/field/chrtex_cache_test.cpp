@@ -239,20 +239,19 @@ TEST_F(ChrTexDrawTest, VerticesOfTheQuadTheSplitTheSwayAndTheBulge)
 
 TEST_F(ChrTexDrawTest, ACallersBufferTakesOnlyAQuad)
 {
+    auto drawInto = [&](int frame, stVertexUVCP* buffer) {
+        m_g->GetChrTex(kId, 0, frame, 0, nullptr);
+        return m_g->DrawChrTex(m_texture[frame], m_identity, m_identity, m_identity, m_white,
+                               nullptr, 0, buffer, 1, 0, 0.5f, 1);
+    };
     stVertexUVCP buffer[4] = {};
-    m_g->GetChrTex(kId, 0, 0, 0, nullptr);
-    ASSERT_EQ(m_g->DrawChrTex(m_texture[0], m_identity, m_identity, m_identity, m_white, nullptr, 0,
-                              buffer, 1, 0, 0.5f, 1),
-              1);
+    ASSERT_EQ(drawInto(0, buffer), 1);
     EXPECT_FLOAT_EQ(buffer[3].x, 0.5f);
     EXPECT_FLOAT_EQ(buffer[3].u, 2.5f);
     EXPECT_EQ(buffer[3].a, 255);
 
     stVertexUVCP untouched[4] = {};
-    m_g->GetChrTex(kId, 0, 1, 0, nullptr);
-    ASSERT_EQ(m_g->DrawChrTex(m_texture[1], m_identity, m_identity, m_identity, m_white, nullptr, 0,
-                              untouched, 1, 0, 0.5f, 1),
-              1);
+    ASSERT_EQ(drawInto(1, untouched), 1);
     EXPECT_EQ(untouched[3].x, 0.0f);
     EXPECT_EQ(Polygons().back().size(), 8u);
 }
