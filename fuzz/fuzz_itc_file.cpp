@@ -33,6 +33,11 @@ CGlobal* Start()
         std::abort();
     }
     g->m_Window.SetDataRoot("./data");
+    // The render thread ends before the arena goes at exit.
+    std::atexit([] {
+        g_pGlobal->m_Window.Release();
+        DeleteGlobal();
+    });
     return g;
 }
 
