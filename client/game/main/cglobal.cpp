@@ -125,7 +125,7 @@ int CGlobal::Init()
     SetSceneEntry(2, &CGlobal::GameScene);
 
     m_Map.m_Fog.Init();
-    InitChrTexTables();
+    InitChrTex();
     m_Bgm.Init(&m_SoundArc, &m_SoundWords, kDataRoot);
     m_wTalkTarget = kNoTalkTarget;
     CreateSema(&m_LoadSema, "LCB_SEMA");

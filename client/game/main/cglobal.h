@@ -14,6 +14,7 @@
 #include "game/main/effect/cshimmer.h"
 #include "game/main/extra/cextrastate.h"
 #include "game/main/field/ccamera.h"
+#include "game/main/field/chr_tex_table.h"
 #include "game/main/field/cmapmodel.h"
 #include "game/main/field/field_collision.h"
 #include "game/main/field/party_tables.h"
@@ -59,6 +60,7 @@ class CMovieSeList;
 class CPosWindow;
 class CRedraw;
 struct SAviMgr;
+struct stVertexUVCP;
 
 // A window rectangle in screen pixels.
 struct stRect {
@@ -542,8 +544,6 @@ public:
     // The per-step update of the sounds placed in the scene, with the
     // field's camera as the listener.
     void UpdatePlacedSounds();
-    void InitChrTexTables();
-    void ReleaseChrTex(int32_t what);
     void RotateParty();
 
     // --- Character light (field/cglobal_chr_light.cpp) ------------------------------------------
@@ -674,6 +674,57 @@ public:
                        float height, float facing);
     void SetScriptWallFlags(uint16_t id, uint8_t bits);
     void ClearScriptWallFlags(uint16_t id, uint8_t bits);
+
+    // --- Character textures (field/cglobal_chrtex*.cpp) ------------------------------------------
+    // Frames of the characters' ".itc" containers kept in memory and uploaded
+    // as textures when drawn. Kinds 9 and 8 read from "monster" and "apl",
+    // every other kind from "chr".
+    //
+    // Every entry and cache slot free (frees nothing).
+    void InitChrTex();
+    // Reads the character's frames (mask null: all; else bit k of byte l
+    // selects frame k + 8l) unless it has frames in the table already. 1
+    // when its frames are in the table, -1 when the container is missing or
+    // refused or the table is full (frames stored before stay).
+    int LoadChrTex(int id, int kind, const uint8_t* mask, int quiet);
+    int IsChrTexLoaded(int id, int kind) const;
+    // The texture of frame x + 8y, uploaded when needed, or -1 (negative id,
+    // frame outside 0-159, not loaded, or refused by the texture manager);
+    // sets the current frame parameters. `hint` (may be null) remembers the
+    // cache slot of the sprite's last call.
+    int16_t GetChrTex(int id, int kind, int x, int y, uint8_t* hint);
+    // The current frame's texture coordinates in `texture`; 0 for a negative
+    // texture, else 1.
+    int GetChrTexUV(int texture, float* u0, float* v0, float* u1, float* v1);
+    // Draws the current frame on a unit quad (x -0.5 to 0.5, y 0 to 0.975)
+    // in the plane of the matrices. Shape bit 0: the colour pass ignores
+    // depth; bits 2, 3: bulge; bit 1: sway (amplitude bits 16-23 / 1000,
+    // phase bits 24-31). Without onePass a depth pass (alpha above 176)
+    // precedes the colour pass. `buffer` (may be null) takes a shape of 4
+    // vertices. 1 when drawn; 0 for a negative texture or no list room.
+    int DrawChrTex(int texture, const CMatrix& world, const CMatrix& view,
+                   const CMatrix& projection, const float colour[4], const float* colour2,
+                   int shaderFlag, stVertexUVCP* buffer, int onePass, uint32_t shape,
+                   float alphaLimit, int divisor);
+    // The same with ARGB colours; argb2 0 adds no second colour.
+    int DrawChrTexColor(int texture, const CMatrix& world, const CMatrix& view,
+                        const CMatrix& projection, uint32_t argb, uint32_t argb2, int shaderFlag,
+                        int onePass, uint32_t shape, float alphaLimit, int divisor);
+    // Frees every frame of the character, its textures and its palette. 0.
+    int ReleaseChr(int id, int kind);
+    // Releases every uploaded frame texture; with keepData 0 also every
+    // frame and the character palettes (those carried excepted). 0.
+    int ReleaseChrTex(int keepData);
+    // Releases every uploaded frame texture and empties the cache.
+    void FlushChrTexCache();
+    // Copies the listed characters' frames aside (id or kind -1 skipped)
+    // and spares their palettes from ReleaseChrTex; RestoreChrTex puts them
+    // back at the lowest free entries. Both 0.
+    int SaveChrTex(const int* ids, const int* kinds, int count);
+    int RestoreChrTex();
+    void TouchChrTexSlot(int slot);
+    // "ch%05x" of the id, in one buffer the next call overwrites.
+    static const char* GetChrTexName(int id);
 
     // --- Party data (field/cglobal_party.cpp) ----------------------------------------------------
     // The name record of an id in "t_name" (20 bytes), null when the table
@@ -946,6 +997,9 @@ public:
     // The walls scripts place; the queries read the first m_nScriptWall.
     ScriptWall m_aScriptWall[kScriptWalls];
     int32_t m_nScriptWall;
+    // The characters' texture frames and the cache of uploaded ones.
+    ChrTexTable m_ChrTex;
+    ChrTexCarry m_ChrTexCarry;
     // The notebook block: the monster notebook at its start, scene and
     // battle bytes at its end. Saved with the game record.
     static constexpr int kNoteBlockSize = 16384;

@@ -32,6 +32,10 @@ public:
     // End of frame: a per-frame count above the kept peak becomes the peak
     // and is held for a while; the count starts again.
     void UpdatePeak();
+    // Whether the file layer opens the path for reading: a loose file (its
+    // name matched as the file layer matches names), a pack entry or a
+    // file-cache slot.
+    static bool FileExists(const char* path);
 
     int32_t m_nFrameCount; // counted during the frame
     int32_t m_nPeakCount;

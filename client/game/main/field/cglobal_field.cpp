@@ -1,8 +1,8 @@
 #include "game/main/cglobal.h"
 #include "system/debug_print.h"
 
-// The field's services to the shell. Until the field is built there are no
-// character textures and no party: each call logs that it did nothing.
+// The field's services to the shell. Until the field is built there is no
+// field camera, party order or overlay: each call logs that it did nothing.
 
 void CGlobal::UpdatePlacedSounds()
 {
@@ -13,16 +13,6 @@ void CGlobal::UpdatePlacedSounds()
             "CGlobal::UpdatePlacedSounds: no field camera yet, no scene for placed sounds\n");
     }
     m_Se.UpdatePositional(false, m_vZero, m_vZero);
-}
-
-void CGlobal::InitChrTexTables()
-{
-    DebugPrint("CGlobal::InitChrTexTables: no field yet\n");
-}
-
-void CGlobal::ReleaseChrTex(int32_t what)
-{
-    DebugPrint("CGlobal::ReleaseChrTex(%d): no field yet, nothing released\n", what);
 }
 
 void CGlobal::RotateParty()
