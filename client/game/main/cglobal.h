@@ -53,12 +53,14 @@
 #include "system/cvector.h"
 
 class CBattle;
+class CCampMenu;
 class CCompass;
 struct CCLmImage;
 class CModelNode;
 class CMovieSeList;
 class CPosWindow;
 class CRedraw;
+class CShopMenu;
 struct SAviMgr;
 struct stVertexUVCP;
 
@@ -362,11 +364,18 @@ public:
     // --- Help window (cglobal_help.cpp) ----------------------------------------------------------
     // The callbacks menus register for their cursor row (negative: none);
     // the first one initialises the help window. Item and slot show the
-    // row value's low 16 bits (0 without a row) in modes 0 and 1, magic the
-    // magic's help text in mode 4; all but magic copy the menu's page.
+    // row value's low 16 bits (0 without a row) in modes 0 and 1 (item in
+    // mode 6 instead when the open camp menu's own help mode is 2, or, with
+    // no camp menu, in a shop of kind 12), magic the magic's help text in
+    // mode 4; all but magic copy the menu's page.
     void SetHelpWindowItem(int32_t, int32_t row, CYr6Window* menu);
     void SetHelpWindowSlot(int32_t, int32_t row, CYr6Window* menu);
     void SetHelpWindowMagic(int32_t, int32_t row, CYr6Window* menu);
+    // The quartz slot of the member selected in the open camp menu's party
+    // list (else the open shop's): a filled slot shows its quartz (mode 0),
+    // an empty one mode 3 with 0xFFFF, the slot's attribute << 16 and its
+    // level << 24. The slot number is the menu's value at the row.
+    void SetHelpWindowQuartzSlot(int32_t, int32_t row, CYr6Window* menu);
     // The battle menus' form: the row value's low 12 bits, unless bit 0x100
     // of the menu's flags keeps the value shown.
     void SetHelpWindowFromBattle(int32_t, int32_t row, CYr6Window* menu);
@@ -872,7 +881,7 @@ public:
     uint32_t m_dwAdvantageBannerStart; // clock ms the advantage banner starts; 0 = none
     BattleState m_BattleState;
     uint16_t m_wTutorialShown; // battle tutorial pages already shown
-    void* m_pCampMenu;         // set while the camp menu runs from the field
+    CCampMenu* m_pCampMenu;    // set while the camp menu runs from the field
     uint8_t m_bNotebook;       // set while a notebook's modal loop runs
     // Set while a section is initialised, re-initialised, and a countdown
     // after a scene event starts or a battle ends.
@@ -972,6 +981,9 @@ public:
     uint8_t m_aMenuEnable[kScriptMenus][256];
     CPosWindow* m_pPosWindow;
     CInfoWindow m_InfoWindow; // the help window
+    // The shop while one is open (the help callbacks read its party list
+    // and kind); null otherwise.
+    CShopMenu* m_pShopMenu;
     CMessageWindow* m_apPopup[kPopups];
     CMessageWindow m_MainMessage;
     uint32_t m_bMainMessageBusy; // while 0 the deferred pass re-initialises the main message

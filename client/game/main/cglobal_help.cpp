@@ -1,6 +1,8 @@
 // The help window of the shell and the callbacks menus register to fill it
 // with what their cursor rests on.
+#include "game/main/camp/ccampmenu.h"
 #include "game/main/cglobal.h"
+#include "game/main/shop/cshopmenu.h"
 #include "system/debug_print.h"
 
 namespace {
@@ -8,8 +10,14 @@ namespace {
 enum : uint8_t {
     kHelpItem = 0,
     kHelpSlot = 1,
+    kHelpEmptySlot = 3,
     kHelpText = 4,
+    kHelpShopItem = 6,
 };
+// The camp menu's own help mode under which items show as in a shop, and
+// the shop kind that does the same.
+constexpr uint8_t kCampShopLikeHelp = 2;
+constexpr uint8_t kQuartzShopKind = 12;
 // Battle menus whose flags hold this bit keep the help value.
 constexpr uint16_t kKeepHelpValue = 0x100;
 
@@ -53,6 +61,13 @@ void CGlobal::ShowHelpRow(uint8_t mode, int32_t row, const CYr6Window* menu)
 void CGlobal::SetHelpWindowItem(int32_t, int32_t row, CYr6Window* menu)
 {
     ShowHelpRow(kHelpItem, row, menu);
+    const bool shopLike =
+        m_pCampMenu != nullptr
+            ? m_pCampMenu->m_ != nullptr && m_pCampMenu->m_->m_bHelpMode == kCampShopLikeHelp
+            : m_pShopMenu != nullptr && m_pShopMenu->m_bKind == kQuartzShopKind;
+    if (shopLike) {
+        m_InfoWindow.SetHelpMode(kHelpShopItem);
+    }
 }
 
 void CGlobal::SetHelpWindowSlot(int32_t, int32_t row, CYr6Window* menu)
@@ -66,9 +81,36 @@ void CGlobal::SetHelpWindowMagic(int32_t, int32_t row, CYr6Window* menu)
         return;
     }
     m_InfoWindow.SetHelpMode(kHelpText);
-    m_InfoWindow.SetText(row < 0 ? ""
-                                 : m_ItemProc.GetMagicHelp(
-                                       static_cast<int32_t>(RowValue(menu, row, 0xFFFF))));
+    m_InfoWindow.SetText(
+        row < 0 ? "" : m_ItemProc.GetMagicHelp(static_cast<int32_t>(RowValue(menu, row, 0xFFFF))));
+}
+
+void CGlobal::SetHelpWindowQuartzSlot(int32_t, int32_t row, CYr6Window* menu)
+{
+    if (!PrepareHelpWindow()) {
+        return;
+    }
+    const CCampBase* owner =
+        m_pCampMenu != nullptr ? static_cast<const CCampBase*>(m_pCampMenu) : m_pShopMenu;
+    const uint16_t chr = owner != nullptr ? owner->SelectedChrId() : CampPartyEntry::kEmpty;
+    const uint32_t slot = RowValue(menu, row, 0xFFFF);
+    if (row < 0 || chr >= CSSaveData::kCharacters || slot >= CSSaveData::kQuartzSlots) {
+        // No member or no slot to describe: nothing shown.
+        m_InfoWindow.SetHelpMode(kHelpItem);
+        m_InfoWindow.m_->m_dwHelpValue = 0;
+        return;
+    }
+    const stQuartzSlot& quartz = m_SaveData.m_Quartz[chr][slot];
+    if (quartz.m_wId != 0) {
+        m_InfoWindow.SetHelpMode(kHelpItem);
+        m_InfoWindow.m_->m_dwHelpValue = quartz.m_wId;
+        return;
+    }
+    const uint8_t* tree = GetCorvaneTreeData(chr);
+    const uint32_t attribute = tree != nullptr ? tree[slot] : 0;
+    m_InfoWindow.SetHelpMode(kHelpEmptySlot);
+    m_InfoWindow.m_->m_dwHelpValue =
+        0xFFFFu | attribute << 16 | static_cast<uint32_t>(quartz.m_wLevel & 0xFF) << 24;
 }
 
 void CGlobal::SetHelpWindowFromBattle(int32_t, int32_t row, CYr6Window* menu)

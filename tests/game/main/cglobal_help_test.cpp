@@ -1,7 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <string>
+
+#include "game/main/camp/ccampmenu.h"
 #include "game/main/cglobal.h"
+#include "game/main/shop/cshopmenu.h"
 #include "menu/menu_fixture.h"
+#include "support/party_table_writer.h"
 
 namespace {
 
@@ -75,6 +80,116 @@ TEST_F(HelpWindow, SetupPlacesTheOneLineWindowAtTheBottom)
     EXPECT_EQ(Help().m_nInnerHeight, 22);
     m_menu.SetHelpMode(6);
     EXPECT_EQ(m_menu.m_->m_bHelpMode, 6);
+}
+
+// The camp menu and the shop the help callbacks look at, and character 2's
+// slot tree and quartz slots.
+class HelpContext : public HelpWindow {
+protected:
+    void SetUp() override
+    {
+        HelpWindow::SetUp();
+        m_camp.m_pGlobal = m_g;
+        ASSERT_EQ(m_camp.Init(&m_g->m_Window), 1);
+        for (CCampBase* list :
+             {static_cast<CCampBase*>(&m_camp), static_cast<CCampBase*>(&m_shop)}) {
+            list->m_nEntryCount = 2;
+            list->m_aEntry[0].m_wChrId = 0;
+            list->m_aEntry[1].m_wChrId = 2;
+        }
+        stCorvaneRow row;
+        row.elements = {0, 3, 5, 0, 0, 0, 7};
+        m_tree = CorvaneTable({row, row, row});
+        m_g->m_pTCorvane = m_tree.data();
+        m_g->m_SaveData.m_Quartz[2][1] = {0, 2};
+        m_g->m_SaveData.m_Quartz[2][6] = {0, 3};
+        m_g->m_SaveData.m_Quartz[2][2] = {115, 1};
+    }
+    void TearDown() override
+    {
+        if (m_g != nullptr) {
+            m_g->m_pCampMenu = nullptr;
+            m_g->m_pShopMenu = nullptr;
+            m_g->m_pTCorvane = nullptr;
+            m_camp.Destroy();
+        }
+        HelpWindow::TearDown();
+    }
+
+    CCampMenu m_camp{};
+    CShopMenu m_shop{};
+    std::string m_tree;
+};
+
+TEST_F(HelpContext, ItemsShowInModeSixInTheCampsShopLikeHelpOrAQuartzShop)
+{
+    struct Case {
+        bool camp;
+        uint8_t campHelp;
+        bool shop;
+        uint8_t shopKind;
+        uint8_t mode;
+    };
+    const Case cases[] = {
+        {false, 0, false, 0, 0}, {true, 2, false, 0, 6},
+        {true, 1, false, 0, 0},  {false, 0, true, 12, 6},
+        {false, 0, true, 3, 0},  {true, 1, true, 12, 0}, // an open camp menu decides, not the shop
+    };
+    for (const Case& c : cases) {
+        m_camp.SetHelpMode(c.campHelp);
+        m_shop.m_bKind = c.shopKind;
+        m_g->m_pCampMenu = c.camp ? &m_camp : nullptr;
+        m_g->m_pShopMenu = c.shop ? &m_shop : nullptr;
+        m_g->SetHelpWindowItem(0, 0, &m_menu);
+        EXPECT_EQ(Help().m_bHelpMode, c.mode)
+            << c.camp << " " << int{c.campHelp} << " " << c.shop << " " << int{c.shopKind};
+        EXPECT_EQ(Help().m_dwHelpValue, 0x1234u);
+        EXPECT_EQ(Help().m_nHelpPage, 3);
+    }
+    m_g->SetHelpWindowItem(0, -1, &m_menu);
+    EXPECT_EQ(Help().m_bHelpMode, 0);
+    m_g->m_pCampMenu = nullptr;
+    m_g->SetHelpWindowItem(0, -1, &m_menu);
+    EXPECT_EQ(Help().m_bHelpMode, 6) << "a negative row in a quartz shop";
+    EXPECT_EQ(Help().m_dwHelpValue, 0u);
+}
+
+TEST_F(HelpContext, QuartzSlotsShowTheirQuartzOrTheEmptySlotsAttributeAndLevel)
+{
+    uint32_t slots[3] = {2, 1, 6};
+    m_menu.m_->m_pdwValues = slots;
+    m_camp.m_nSelected = 1; // character 2
+    m_g->m_pCampMenu = &m_camp;
+
+    m_g->SetHelpWindowQuartzSlot(0, 0, &m_menu);
+    EXPECT_EQ(Help().m_bHelpMode, 0);
+    EXPECT_EQ(Help().m_dwHelpValue, 115u) << "a filled slot shows its quartz";
+
+    m_g->SetHelpWindowQuartzSlot(0, 1, &m_menu);
+    EXPECT_EQ(Help().m_bHelpMode, 3);
+    EXPECT_EQ(Help().m_dwHelpValue, 0x0203FFFFu) << "level 2, attribute 3, then 0xFFFF";
+
+    // With no camp menu the shop's list names the member.
+    m_g->m_pCampMenu = nullptr;
+    m_g->m_pShopMenu = &m_shop;
+    m_shop.m_nSelected = 1;
+    m_g->SetHelpWindowQuartzSlot(0, 2, &m_menu);
+    EXPECT_EQ(Help().m_bHelpMode, 3);
+    EXPECT_EQ(Help().m_dwHelpValue, 0x0307FFFFu);
+
+    // No member selected, no row or a slot past the seven: nothing described.
+    for (int16_t selected : {int16_t{-1}, int16_t{2}}) {
+        m_shop.m_nSelected = selected;
+        m_g->SetHelpWindowQuartzSlot(0, 1, &m_menu);
+        EXPECT_EQ(Help().m_bHelpMode, 0);
+        EXPECT_EQ(Help().m_dwHelpValue, 0u);
+    }
+    m_shop.m_nSelected = 1;
+    slots[0] = 7;
+    m_g->SetHelpWindowQuartzSlot(0, 0, &m_menu);
+    EXPECT_EQ(Help().m_dwHelpValue, 0u);
+    m_g->SetHelpWindowQuartzSlot(0, -1, &m_menu);
+    EXPECT_EQ(Help().m_dwHelpValue, 0u);
 }
 
 } // namespace
