@@ -3,6 +3,7 @@
 #include <iconv.h>
 
 #include <cerrno>
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -35,6 +36,60 @@ bool IsCp932Lead(unsigned char byte)
 {
     return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC);
 }
+
+// A conversion descriptor between two code pages, one per thread and
+// direction, opened on first use.
+class TextConverter {
+public:
+    TextConverter(const char* to, const char* from) : m_cd(iconv_open(to, from)) {}
+    ~TextConverter()
+    {
+        if (m_cd != reinterpret_cast<iconv_t>(-1)) {
+            iconv_close(m_cd);
+        }
+    }
+    TextConverter(const TextConverter&) = delete;
+    TextConverter& operator=(const TextConverter&) = delete;
+
+    // Converts up to the terminator of `text` into `out`; a sequence iconv
+    // refuses is skipped and written as '?'.
+    size_t Convert(const char* text, char* out, size_t capacity, bool fromCp932)
+    {
+        if (out == nullptr || capacity == 0) {
+            return 0;
+        }
+        out[0] = '\0';
+        if (text == nullptr || m_cd == reinterpret_cast<iconv_t>(-1)) {
+            return 0;
+        }
+        iconv(m_cd, nullptr, nullptr, nullptr, nullptr);
+        char* in = const_cast<char*>(text);
+        size_t inLeft = std::strlen(text);
+        char* to = out;
+        size_t toLeft = capacity - 1;
+        while (inLeft > 0 && toLeft > 0) {
+            if (iconv(m_cd, &in, &inLeft, &to, &toLeft) != static_cast<size_t>(-1) ||
+                errno == E2BIG) {
+                break;
+            }
+            const auto lead = static_cast<unsigned char>(*in);
+            size_t skip = 1;
+            if (fromCp932 && errno == EILSEQ && IsCp932Lead(lead) && inLeft >= 2) {
+                skip = 2;
+            }
+            *to++ = '?';
+            --toLeft;
+            in += skip;
+            inLeft -= skip;
+            iconv(m_cd, nullptr, nullptr, nullptr, nullptr);
+        }
+        *to = '\0';
+        return static_cast<size_t>(to - out);
+    }
+
+private:
+    iconv_t m_cd;
+};
 
 } // namespace
 
@@ -78,4 +133,16 @@ size_t HostCp932ToUcs2(const char* text, size_t bytes, uint16_t* out, size_t cap
                                        static_cast<unsigned char>(units[2 * i + 1]) << 8);
     }
     return written;
+}
+
+size_t HostCp932ToUtf8(const char* text, char* out, size_t capacity)
+{
+    thread_local TextConverter converter("UTF-8", "CP932");
+    return converter.Convert(text, out, capacity, true);
+}
+
+size_t HostUtf8ToCp932(const char* text, char* out, size_t capacity)
+{
+    thread_local TextConverter converter("CP932", "UTF-8");
+    return converter.Convert(text, out, capacity, false);
 }

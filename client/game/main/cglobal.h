@@ -56,6 +56,7 @@ class CMovieSeList;
 class CPosWindow;
 class CRedraw;
 struct SAviMgr;
+struct stGameRecord;
 
 // A window rectangle in screen pixels.
 struct stRect {
@@ -387,6 +388,9 @@ public:
     int UnlockRecord(uint8_t record, int32_t value, int32_t limit);
     void UpdateRecordPopup();
     void DrawRecordPopup();
+    // ORs the record bits of a game record into the live ones
+    // (savedata/cglobal_record_bits.cpp).
+    void MergeRecordBits(const stGameRecord* record);
 
     // --- 2D drawing helpers (cglobal_draw2d.cpp) -------------------------------------------------
     // 2D drawing helpers on the 480 x 272 screen. Colours are ARGB.
@@ -752,6 +756,15 @@ public:
     static constexpr uint32_t kSystemClearedGame = 0x1;
     static constexpr uint32_t kSystemSaved = 0x2;
     uint32_t m_dwSystemStatus;
+    // The 64 record bits: record n in byte n / 8, bit n mod 8.
+    static constexpr int kRecordBitBytes = 8;
+    uint8_t m_abRecordBits[kRecordBitBytes];
+    // Saved with every game record; start-up sets it to 1.
+    uint8_t m_btMarker;
+    uint32_t m_dwExtraBought; // the extras bought in the extra mode
+    int32_t m_nExtraMedals;   // the extra mode's own medal purse
+    uint32_t m_dwInheritFlags; // what a new game carries over from clear data
+    void* m_pSD2; // "lpSD2": a loaded game record waiting for the game scene
 
 private:
     // The parts of a frame.
