@@ -388,9 +388,6 @@ public:
     int UnlockRecord(uint8_t record, int32_t value, int32_t limit);
     void UpdateRecordPopup();
     void DrawRecordPopup();
-    // ORs the record bits of a game record into the live ones
-    // (savedata/cglobal_record_bits.cpp).
-    void MergeRecordBits(const stGameRecord* record);
 
     // --- 2D drawing helpers (cglobal_draw2d.cpp) -------------------------------------------------
     // 2D drawing helpers on the 480 x 272 screen. Colours are ARGB.
@@ -516,6 +513,10 @@ public:
     // Whether a menu tab (-1 all) lists an item kind.
     static bool IsItemKindInTab(int tab, uint8_t kind);
     uint8_t GetDifficulty() const { return m_abNoteBlock[kNoteDifficulty]; }
+
+    // --- Save records (savedata/cglobal_record_bits.cpp) -----------------------------------------
+    // ORs the record bits of a game record into the live ones.
+    void MergeRecordBits(const stGameRecord* record);
 
     // --- Party parameters (cglobal_party_param.cpp) ----------------------------------------------
     // Current values of a record with the game's caps and floors.
@@ -697,6 +698,15 @@ public:
     uint8_t m_byBattleResult2;
     int32_t m_nBattleEntryValue;
     int32_t m_nBestChapter; // the highest chapter reached (the title's choice)
+    // What the save records carry besides the save data: the record bits'
+    // size, the marker byte (1 from start-up), the extra mode's own medal
+    // purse, what a new game carries over from clear data, and "lpSD2", a
+    // loaded game record waiting for the game scene.
+    static constexpr int kRecordBitBytes = 8;
+    uint8_t m_btMarker;
+    int32_t m_nExtraMedals;
+    uint32_t m_dwInheritFlags;
+    void* m_pSD2;
     uint8_t m_byEventSkip;  // set while an event is being skipped
     uint8_t m_nNextScene;
     uint8_t m_nCaptureMode;
@@ -756,15 +766,11 @@ public:
     static constexpr uint32_t kSystemClearedGame = 0x1;
     static constexpr uint32_t kSystemSaved = 0x2;
     uint32_t m_dwSystemStatus;
-    // The 64 record bits: record n in byte n / 8, bit n mod 8.
-    static constexpr int kRecordBitBytes = 8;
+    // The records: bit n of byte n / 8 set once record n is unlocked; the
+    // bought extras (extra e at bit e below 5, at bit e + 1 from 5 on); the
+    // pop-up banner.
     uint8_t m_abRecordBits[kRecordBitBytes];
-    // Saved with every game record; start-up sets it to 1.
-    uint8_t m_btMarker;
-    uint32_t m_dwExtraBought; // the extras bought in the extra mode
-    int32_t m_nExtraMedals;   // the extra mode's own medal purse
-    uint32_t m_dwInheritFlags; // what a new game carries over from clear data
-    void* m_pSD2; // "lpSD2": a loaded game record waiting for the game scene
+    uint32_t m_dwExtraBought;
 
 private:
     // The parts of a frame.

@@ -120,8 +120,6 @@ public:
     // Release the icon, title and record blocks, and the RAM save.
     void FreeRecords();
     void FreeRamSave();
-    // Frees both work arrays and sets their counts to 0.
-    void FreeWorks();
 
     // --- Save records (cssavedata_record.cpp) ---
     // Fills a game record from the live state and marks that a game was
@@ -130,8 +128,9 @@ public:
     // With a loaded record waiting ("lpSD2"): a new game, then every saved
     // member back from it; the record is released. Otherwise nothing.
     void RestoreGame();
-    // With a loaded record waiting: a new game that takes what the
-    // carry-over flag word selects from it; the record is released.
+    // With a loaded record waiting: gives the new game what the carry-over
+    // flag word selects from it, then clears the word; the record is
+    // released.
     void Inherit();
     // Nothing for a null record.
     void BuildSystemRecord(stSystemRecord* record) const;
@@ -143,6 +142,9 @@ public:
     void MakeRamSave();
     bool GetRamSave(stGameRecord* out) const;
     void ResetRamSave() { m_RamSave = nullptr; }
+
+    // Frees both work arrays and sets their counts to 0.
+    void FreeWorks();
 
     // --- Character works and party (cssavedata_party.cpp) ---
     // Work n; an index at or past the count is reported ("ALERT2") and
