@@ -2,6 +2,7 @@
 
 #include <iconv.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <vector>
@@ -35,6 +36,26 @@ private:
 bool IsCp932Lead(unsigned char byte)
 {
     return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC);
+}
+
+// The bytes of the UTF-8 sequence at `text`: its lead byte and the
+// continuation bytes that follow, as many as the lead byte announces.
+size_t Utf8Length(const char* text, size_t left)
+{
+    const auto lead = static_cast<unsigned char>(text[0]);
+    size_t length = 1;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+    }
+    size_t n = 1;
+    while (n < length && n < left && (static_cast<unsigned char>(text[n]) & 0xC0) == 0x80) {
+        ++n;
+    }
+    return n;
 }
 
 // A conversion descriptor between two code pages, one per thread and
@@ -74,9 +95,10 @@ public:
             }
             const auto lead = static_cast<unsigned char>(*in);
             size_t skip = 1;
-            if (fromCp932 && errno == EILSEQ && IsCp932Lead(lead) && inLeft >= 2) {
-                skip = 2;
+            if (errno == EILSEQ) {
+                skip = fromCp932 ? (IsCp932Lead(lead) ? 2 : 1) : Utf8Length(in, inLeft);
             }
+            skip = std::min(skip, inLeft);
             *to++ = '?';
             --toLeft;
             in += skip;
