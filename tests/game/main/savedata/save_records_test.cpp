@@ -5,7 +5,9 @@
 
 #include "game/main/cglobal.h"
 #include "game/main/savedata/save_records.h"
+#include "game/main/savedata/save_file.h"
 #include "support/item_rules_fixture.h"
+#include "support/save_file_fakes.h"
 #include "support/save_record_writer.h"
 #include "system/cpu.h"
 
@@ -226,6 +228,45 @@ TEST_F(SaveRecords, ALoadedGameComesBackWithItsWorksAndThreads)
     }
     EXPECT_EQ(m_save->m_ChrWork[100].m_wFlags, 0) << "a slot past the saved works stays zero";
     EXPECT_EQ(m_save->m_ObjectWork[100].m_aThread[0].m_bActive, 0);
+}
+
+TEST_F(SaveRecords, ASavedGameLoadsBackThroughTheFiles)
+{
+    SaveFileLayerReset reset;
+    FakeSaveList list;
+    SaveFileSetList(&list);
+    SaveFileSetRoot(m_folder.m_userDir.c_str());
+    MakeDistinctState();
+    std::vector<uint8_t> buffer(kGameRecordBuffer);
+    auto* record = reinterpret_cast<stGameRecord*>(buffer.data());
+    m_save->BuildGameRecord(record);
+    const GameRecordExtras extras = ExtrasOf(*record);
+    const std::string saved = WriteGameRecord(*m_save, extras);
+    list.Choose("SAV0001", 3);
+    SaveFileStartSave(0, buffer.data(), sizeof(stGameRecord) + kSaveCheckBytes, nullptr,
+                      kSaveListModeScreen, 1);
+    ASSERT_EQ(RunUntilAnswer(), kSaveFileDone);
+    std::vector<uint8_t> system(kSystemRecordBuffer);
+    m_save->BuildSystemRecord(reinterpret_cast<stSystemRecord*>(system.data()));
+    SaveFileStartSave(0, system.data(), kSystemRecordBuffer, "SYSTEM", 0, 0);
+    ASSERT_EQ(RunUntilAnswer(), kSaveFileDone);
+
+    m_save->Init(&m_g->m_Fog, &m_g->m_Camera);
+    m_g->m_nExtraMedals = 0;
+    m_g->m_pSD2 = CPU::NewBack(kGameRecordBuffer, "lpSD2");
+    SaveFileStartLoad(0, m_g->m_pSD2, sizeof(stGameRecord) + kSaveCheckBytes, "SAV0001", 0);
+    ASSERT_EQ(RunUntilAnswer(), kSaveFileDone);
+    m_save->RestoreGame();
+    EXPECT_EQ(WriteGameRecord(*m_save, extras), saved) << "every member and thread";
+    EXPECT_EQ(m_save->m_ObjectWork[7].m_aThread[3].m_dwPc, 0x703u);
+
+    m_g->m_nExtraMedals = 99;
+    std::vector<uint8_t> loaded(kSystemRecordBuffer);
+    SaveFileStartLoad(0, loaded.data(), kSystemRecordBuffer, "SYSTEM", 0);
+    ASSERT_EQ(RunUntilAnswer(), kSaveFileDone);
+    m_save->RestoreSystemRecord(reinterpret_cast<const stSystemRecord*>(loaded.data()));
+    EXPECT_EQ(std::memcmp(loaded.data(), system.data(), sizeof(stSystemRecord)), 0);
+    EXPECT_EQ(m_g->m_nExtraMedals, 0);
 }
 
 TEST_F(SaveRecords, RestoreMendsTimeAndClipsAndKeepsUnlockedRecords)
