@@ -128,9 +128,7 @@ size_t HostCp932ToUcs2(const char* text, size_t bytes, uint16_t* out, size_t cap
     char* to = units.data();
     size_t toLeft = units.size();
     size_t written = 0;
-    auto take = [&] {
-        written = (units.size() - toLeft) / 2;
-    };
+    auto take = [&] { written = (units.size() - toLeft) / 2; };
     while (inLeft > 0 && toLeft >= 2) {
         if (iconv(decoder.Handle(), &in, &inLeft, &to, &toLeft) != static_cast<size_t>(-1)) {
             break;

@@ -21,9 +21,14 @@ TEST(Cp932, ConvertsWhateverTheLocaleAndMarksWhatItCannotMap)
         const char* text;
         std::vector<uint16_t> units;
     } cases[] = {
-        {"kanji, a bar and letters", "\x88\xEA\x81\x62" "A\xB1",
+        {"kanji, a bar and letters",
+         "\x88\xEA\x81\x62"
+         "A\xB1",
          {0x4E00, 0xFF5C, 0x41, 0xFF71}},
-        {"an unmapped pair", "A\x85\x40" "B", {0x41, '?', 0x42}},
+        {"an unmapped pair",
+         "A\x85\x40"
+         "B",
+         {0x41, '?', 0x42}},
         {"a lead byte cut off", "A\x88", {0x41, '?'}},
     };
     for (const auto& c : cases) {
@@ -52,7 +57,10 @@ TEST(Cp932, ConvertsToAndFromUtf8AndCutsAtAWholeCharacter)
     }
     EXPECT_EQ(HostUtf8ToCp932("A\xE3\x80\x80", out, 3), 1u) << "no half of a pair";
     EXPECT_STREQ(out, "A");
-    EXPECT_EQ(HostUtf8ToCp932("\xF0\x9F\x98\x80" "B\xFF", out, sizeof(out)), 3u);
+    EXPECT_EQ(HostUtf8ToCp932("\xF0\x9F\x98\x80"
+                              "B\xFF",
+                              out, sizeof(out)),
+              3u);
     EXPECT_EQ(out[1], 'B') << "what CP932 cannot hold becomes '?'";
     EXPECT_EQ(out[0], '?');
     EXPECT_EQ(out[2], '?');

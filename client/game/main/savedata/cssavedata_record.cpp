@@ -240,8 +240,8 @@ void CSSaveData::RestoreGame()
         m_Camera.m_fFar = kDefaultFar;
     }
     if (m_ChrLightRange != 0.0f) {
-        g.m_Window.SetLightAttenuation(0.0f, 0.0f,
-                                       kLightAttenuationScale / (m_ChrLightRange * m_ChrLightRange));
+        g.m_Window.SetLightAttenuation(
+            0.0f, 0.0f, kLightAttenuationScale / (m_ChrLightRange * m_ChrLightRange));
     }
 
     GrowWorks();
@@ -420,8 +420,8 @@ void CSSaveData::GrowWorks()
     if (m_ChrWorkNum >= kWorks && m_ObjectWorkNum >= kWorks) {
         return;
     }
-    auto* chr = static_cast<ChrWork*>(
-        CPU::NewBack(static_cast<int32_t>(sizeof(ChrWork)) * kWorks, "tmp"));
+    auto* chr =
+        static_cast<ChrWork*>(CPU::NewBack(static_cast<int32_t>(sizeof(ChrWork)) * kWorks, "tmp"));
     auto* object = static_cast<ObjectWork*>(
         CPU::NewBack(static_cast<int32_t>(sizeof(ObjectWork)) * kWorks, "tmp"));
     if (chr == nullptr || object == nullptr) {

@@ -1,5 +1,5 @@
-#include "system/debug_print.h"
 #include "game/main/savedata/save_records.h"
+#include "system/debug_print.h"
 
 namespace {
 

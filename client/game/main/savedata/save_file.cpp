@@ -215,8 +215,8 @@ void MakeInfo(uint8_t out[kSaveInfoBytes])
     field += kSaveInfoDetailBytes;
     const HostLocalTime now = HostGetLocalTime();
     char date[32];
-    std::snprintf(date, sizeof(date), "%04d/%02d/%02d %02d:%02d", now.year % 10000,
-                  now.month % 100, now.day % 100, now.hour % 100, now.minute % 100);
+    std::snprintf(date, sizeof(date), "%04d/%02d/%02d %02d:%02d", now.year % 10000, now.month % 100,
+                  now.day % 100, now.hour % 100, now.minute % 100);
     std::memset(field, 0, kSaveInfoDateBytes);
     std::memcpy(field, date, kSaveInfoDateBytes - 1);
 }
@@ -261,22 +261,30 @@ void WriteSlotFiles()
     }
 }
 
+// An operation through the list goes on once a slot is chosen; until then,
+// or when none is, false with the layer's answer.
+bool ChooseThroughList(int frames, int* answer)
+{
+    if (State().listMode != kSaveListModeScreen) {
+        return true;
+    }
+    const int chosen = StepList(frames);
+    if (chosen == 1) {
+        return true;
+    }
+    if (chosen != 0) {
+        Finish();
+        *answer = chosen < 0 ? kSaveFileNotFound : kSaveFileFinished;
+    }
+    return false;
+}
+
 int UpdateSave(int frames)
 {
     SaveFileState& s = State();
-    if (s.listMode == kSaveListModeScreen) {
-        const int chosen = StepList(frames);
-        if (chosen == 0) {
-            return kSaveFileBusy;
-        }
-        if (chosen < 0) {
-            Finish();
-            return kSaveFileNotFound;
-        }
-        if (chosen == 2) {
-            Finish();
-            return kSaveFileFinished;
-        }
+    int answer = kSaveFileBusy;
+    if (!ChooseThroughList(frames, &answer)) {
+        return answer;
     }
     Finish();
     if (s.record == nullptr) {
@@ -302,19 +310,9 @@ int UpdateSave(int frames)
 int UpdateLoad(int frames)
 {
     SaveFileState& s = State();
-    if (s.listMode == kSaveListModeScreen) {
-        const int chosen = StepList(frames);
-        if (chosen == 0) {
-            return kSaveFileBusy;
-        }
-        if (chosen < 0) {
-            Finish();
-            return kSaveFileNotFound;
-        }
-        if (chosen == 2) {
-            Finish();
-            return kSaveFileFinished;
-        }
+    int answer = kSaveFileBusy;
+    if (!ChooseThroughList(frames, &answer)) {
+        return answer;
     }
     Finish();
     const std::string path = RecordPath();

@@ -154,9 +154,19 @@ TEST_F(SaveFiles, ALoadChecksSizeCheckWordsAndTheFieldsUsedAsIndexes)
         int answer;
     } cases[] = {
         {"intact", good, kSaveFileDone},
-        {"a flipped record byte", [&] { auto b = good; b[5000] ^= 1; return b; }(),
+        {"a flipped record byte",
+         [&] {
+             auto b = good;
+             b[5000] ^= 1;
+             return b;
+         }(),
          kSaveFileDamaged},
-        {"a flipped check byte", [&] { auto b = good; b[155620] ^= 1; return b; }(),
+        {"a flipped check byte",
+         [&] {
+             auto b = good;
+             b[155620] ^= 1;
+             return b;
+         }(),
          kSaveFileDamaged},
         {"short", good.substr(0, 155623), kSaveFileDamaged},
         {"long", good + "x", kSaveFileDamaged},
@@ -173,8 +183,8 @@ TEST_F(SaveFiles, ALoadChecksSizeCheckWordsAndTheFieldsUsedAsIndexes)
          kSaveFileDamaged},
         {"a call depth of 4", withRecordByte(firstThread + offsetof(ScriptThread, m_btDepth), 4),
          kSaveFileDamaged},
-        {"a stack count of 5",
-         withRecordByte(firstThread + offsetof(ScriptThread, m_SlotStack), 5), kSaveFileDamaged},
+        {"a stack count of 5", withRecordByte(firstThread + offsetof(ScriptThread, m_SlotStack), 5),
+         kSaveFileDamaged},
         {"chapter 9", withRecordByte(offsetof(stGameRecord, m_Chapter), 9), kSaveFileDamaged},
     };
     for (const auto& c : cases) {
@@ -275,8 +285,8 @@ TEST_F(SaveFiles, TheOtherOperationsFinishAtOnce)
     EXPECT_EQ(SaveFileUpdate(1), kSaveFileBusy) << "nothing pending";
     std::vector<uint8_t> record = GameRecord(1);
     int32_t values[2] = {5, 6};
-    SaveFileStartCheckSlot(0, record.data(), kGameLength, &values[0], &values[1], nullptr,
-                           nullptr, "SYSTEM");
+    SaveFileStartCheckSlot(0, record.data(), kGameLength, &values[0], &values[1], nullptr, nullptr,
+                           "SYSTEM");
     EXPECT_EQ(SaveFileUpdate(1), kSaveFileFinished);
     EXPECT_EQ(values[0], 5) << "the outputs are left alone";
     SaveFileStartDelete();
@@ -296,7 +306,8 @@ TEST(SaveFileRoot, EndsInOneSeparator)
 
 TEST(SaveFileReaders, InfoAndLastTexts)
 {
-    const std::string info = WriteInfoText("Title", "Sub", std::string(1100, 'x'), "2026/12/14 18:00");
+    const std::string info =
+        WriteInfoText("Title", "Sub", std::string(1100, 'x'), "2026/12/14 18:00");
     stSaveInfo read;
     SaveFileParseInfo(reinterpret_cast<const uint8_t*>(info.data()), info.size(), &read);
     EXPECT_STREQ(read.title, "Title");

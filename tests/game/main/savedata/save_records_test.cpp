@@ -4,8 +4,8 @@
 #include <string>
 
 #include "game/main/cglobal.h"
-#include "game/main/savedata/save_records.h"
 #include "game/main/savedata/save_file.h"
+#include "game/main/savedata/save_records.h"
 #include "support/item_rules_fixture.h"
 #include "support/save_file_fakes.h"
 #include "support/save_record_writer.h"
@@ -326,27 +326,25 @@ TEST_F(SaveRecords, TheSystemRecordCarriesSettingsButNeverTheVolumes)
 
     stSystemRecord built{};
     m_save->BuildSystemRecord(&built);
-    SystemRecordValues values;
-    values.option = 0x17;
-    values.bgmLevel = 4;
-    values.seStep = 7;
-    values.recordBits[2] = 0x44;
-    values.status = 3;
-    values.extraBought = 0x3FFDF;
-    values.extraMedals = 321;
-    values.bestChapter = 6;
+    const SystemRecordValues values{.option = 0x17,
+                                    .bgmLevel = 4,
+                                    .seStep = 7,
+                                    .recordBits = {0, 0, 0x44},
+                                    .status = 3,
+                                    .extraBought = 0x3FFDF,
+                                    .extraMedals = 321,
+                                    .bestChapter = 6};
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(&built), sizeof(built)),
               WriteSystemRecord(values));
 
-    SystemRecordValues other;
-    other.option = 0x05;
-    other.bgmLevel = 9;
-    other.seStep = 1;
-    other.recordBits[0] = 0x01;
-    other.status = 1;
-    other.extraBought = 0x40;
-    other.extraMedals = 7;
-    other.bestChapter = 8;
+    const SystemRecordValues other{.option = 0x05,
+                                   .bgmLevel = 9,
+                                   .seStep = 1,
+                                   .recordBits = {0x01},
+                                   .status = 1,
+                                   .extraBought = 0x40,
+                                   .extraMedals = 7,
+                                   .bestChapter = 8};
     const std::string bytes = WriteSystemRecord(other);
     stSystemRecord loaded;
     std::memcpy(&loaded, bytes.data(), sizeof(loaded));
