@@ -54,7 +54,7 @@ public:
         // A new game restored from its own record has all 128 works; each
         // gets four running threads.
         CSSaveData& save = m_g->m_SaveData;
-        save.Init(&m_g->m_Fog, &m_g->m_Camera);
+        save.Init(nullptr, &m_g->m_Camera);
         save.BuildGameRecord(Record());
         m_g->m_pSD2 = CPU::NewBack(kGameRecordBuffer, "lpSD2");
         if (m_g->m_pSD2 == nullptr) {

@@ -204,7 +204,7 @@ TEST_F(SaveRecords, ALoadedGameComesBackWithItsWorksAndThreads)
     const std::string saved = WriteGameRecord(*m_save, extras);
     const ObjectWork firstObject = m_save->m_ObjectWork[1];
 
-    m_save->Init(&m_g->m_Fog, &m_g->m_Camera);
+    m_save->Init(nullptr, &m_g->m_Camera);
     std::memset(m_g->m_abNoteBlock, 0, sizeof(m_g->m_abNoteBlock));
     std::memset(m_g->m_abRecordBits, 0, sizeof(m_g->m_abRecordBits));
     m_g->m_Clock.m_dwTime = 0;
@@ -251,7 +251,7 @@ TEST_F(SaveRecords, ASavedGameLoadsBackThroughTheFiles)
     SaveFileStartSave(0, system.data(), kSystemRecordBuffer, "SYSTEM", 0, 0);
     ASSERT_EQ(RunUntilAnswer(), kSaveFileDone);
 
-    m_save->Init(&m_g->m_Fog, &m_g->m_Camera);
+    m_save->Init(nullptr, &m_g->m_Camera);
     m_g->m_nExtraMedals = 0;
     m_g->m_pSD2 = CPU::NewBack(kGameRecordBuffer, "lpSD2");
     SaveFileStartLoad(0, m_g->m_pSD2, sizeof(stGameRecord) + kSaveCheckBytes, "SAV0001", 0);
@@ -286,7 +286,7 @@ TEST_F(SaveRecords, RestoreMendsTimeAndClipsAndKeepsUnlockedRecords)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.seconds);
-        m_save->Init(&m_g->m_Fog, &m_g->m_Camera);
+        m_save->Init(nullptr, &m_g->m_Camera);
         m_save->m_Camera.m_fNear = c.nearClip;
         m_save->m_Camera.m_fFar = c.farClip;
         GameRecordExtras extras;
@@ -374,7 +374,7 @@ TEST_F(SaveRecords, CarryOverTakesOnlyTheChosenKindsIntoTheSecondStore)
     s.m_Money = 5000;
     HoldLoaded(WriteGameRecord(s, GameRecordExtras{}));
 
-    s.Init(&m_g->m_Fog, &m_g->m_Camera);
+    s.Init(nullptr, &m_g->m_Camera);
     m_g->m_dwInheritFlags = 0x80000000u | 0x800 | 0x20000;
     s.Inherit();
 
