@@ -62,6 +62,7 @@ class CPosWindow;
 class CRedraw;
 class CShopMenu;
 struct SAviMgr;
+struct stGameRecord;
 struct stVertexUVCP;
 
 // A window rectangle in screen pixels.
@@ -164,8 +165,8 @@ public:
     // that does not open is logged and no movie runs.
     int StartMovie(const char* name, int flags, int bgm);
 
-    // --- Frame, scenes and display lists (cglobal_frame.cpp, scene/cglobal_scenes.cpp) ------------
-    // One displayed frame. Answers 1 to go on, 0 to end the program.
+    // --- Frame, scenes and display lists (cglobal_frame.cpp, scene/cglobal_scenes.cpp)
+    // ------------ One displayed frame. Answers 1 to go on, 0 to end the program.
     int Frame();
     // The logic steps a frame runs: the window's 1 or 2 (after a slow
     // frame), times 2, 4 or 8 while fast-forward has been held long enough.
@@ -422,10 +423,10 @@ public:
     // Releases the sound-effect table, the item tables and the script engine.
     void ReleaseToolMode();
 
-    // --- Model node names (scenario/cglobal_node_names.cpp) ---------------------------------------
-    // Removes every `code` character from the names of the node and its
-    // subtree; a name still 40 characters or longer raises the assertion
-    // box and keeps its first 39.
+    // --- Model node names (scenario/cglobal_node_names.cpp)
+    // --------------------------------------- Removes every `code` character from the names of the
+    // node and its subtree; a name still 40 characters or longer raises the assertion box and keeps
+    // its first 39.
     static void ScpRemoveCodeFromNodeName(CModelNode* node, char code);
     // Node alpha := alpha clamped to 0..1 (with `subtree`, the same on every
     // node below); answers the node's alpha, 0.0 for no node.
@@ -537,8 +538,8 @@ public:
     // centred by its own width; `sizes` holds one letter size per character
     // (at most 32 are read). `spread` 1 puts the letters in place; below 1
     // they stand farther from the centre.
-    void DrawBannerText(const char* text, const uint8_t* sizes, uint32_t colour,
-                        uint32_t colour2, float scaleX, float scaleY, float spread);
+    void DrawBannerText(const char* text, const uint8_t* sizes, uint32_t colour, uint32_t colour2,
+                        float scaleX, float scaleY, float spread);
     // The "CHAINED BATTLE" banner of a second or third battle of a chain;
     // when it has faded out it also ends the advantage banner.
     void DrawChainBanner();
@@ -645,11 +646,10 @@ public:
     // light for 255; an index past the lights does nothing.
     void SetLightFlags(int index, uint16_t bits);
 
-    // --- Collision queries (field/cglobal_collision.cpp, field/cglobal_script_walls.cpp) ----------
-    // Mesh lists are roots of model trees; a root whose enable byte (its
-    // node lists) is 0 is skipped, and of the others the nodes of the
-    // special list with collision parts or a box tree whose flags meet the
-    // mask are tested. The queries move points into a node's space by its
+    // --- Collision queries (field/cglobal_collision.cpp, field/cglobal_script_walls.cpp)
+    // ---------- Mesh lists are roots of model trees; a root whose enable byte (its node lists) is
+    // 0 is skipped, and of the others the nodes of the special list with collision parts or a box
+    // tree whose flags meet the mask are tested. The queries move points into a node's space by its
     // world translation only; its rotation is not applied.
     //
     // The polygon crossing the segment nearest to its end (less than 10,000
@@ -763,6 +763,10 @@ public:
     static bool IsItemKindInTab(int tab, uint8_t kind);
     uint8_t GetDifficulty() const { return m_abNoteBlock[kNoteDifficulty]; }
 
+    // --- Save records (savedata/cglobal_record_bits.cpp) -----------------------------------------
+    // ORs the record bits of a game record into the live ones.
+    void MergeRecordBits(const stGameRecord* record);
+
     // --- Party parameters (cglobal_party_param.cpp) ----------------------------------------------
     // Current values of a record with the game's caps and floors.
     static void AddHP(PartyParameter* p, uint32_t n);
@@ -874,10 +878,10 @@ public:
     CDeferredRequests m_Deferred;
     int32_t m_anDeferredEntry[2]; // map and entry point of a deferred scenario entry
 
-    CBattle* m_pBattle; // the live battle; null while none exists
-    float m_afFieldColour[4]; // the field's character colour multiplier
-    uint8_t m_nChainBattle; // 1 for a battle started from the field, raised for chained ones
-    uint32_t m_dwChainBannerStart;     // clock ms at the battle's entry
+    CBattle* m_pBattle;            // the live battle; null while none exists
+    float m_afFieldColour[4];      // the field's character colour multiplier
+    uint8_t m_nChainBattle;        // 1 for a battle started from the field, raised for chained ones
+    uint32_t m_dwChainBannerStart; // clock ms at the battle's entry
     uint32_t m_dwAdvantageBannerStart; // clock ms the advantage banner starts; 0 = none
     BattleState m_BattleState;
     uint16_t m_wTutorialShown; // battle tutorial pages already shown
@@ -956,7 +960,14 @@ public:
     uint8_t m_byBattleResult2;
     int32_t m_nBattleEntryValue;
     int32_t m_nBestChapter; // the highest chapter reached (the title's choice)
-    uint8_t m_byEventSkip;  // set while an event is being skipped
+    // What the save records carry besides the save data: the marker byte
+    // (1 from start-up), the extra mode's own medal purse, what a new game carries over from clear
+    // data, and "lpSD2", a loaded game record waiting for the game scene.
+    uint8_t m_btMarker;
+    int32_t m_nExtraMedals;
+    uint32_t m_dwInheritFlags;
+    void* m_pSD2;
+    uint8_t m_byEventSkip; // set while an event is being skipped
     uint8_t m_nNextScene;
     uint8_t m_nCaptureMode;
     uint16_t m_wTalkTarget; // the field's talk target; 255 = none
@@ -987,10 +998,10 @@ public:
     CMessageWindow* m_apPopup[kPopups];
     CMessageWindow m_MainMessage;
     uint32_t m_bMainMessageBusy; // while 0 the deferred pass re-initialises the main message
-    uint32_t m_dwPackMode;    // bit 0x800: faces from the file pool or requested packs
-    uint32_t m_dwScenarioId;  // the current scenario: the key of the map's and faces' packs
-    uint32_t m_dwBusy;        // while non-zero message windows collect no input
-    uint8_t m_bScanMode;      // message shows only walk their texts; 2 also notes faces
+    uint32_t m_dwPackMode;       // bit 0x800: faces from the file pool or requested packs
+    uint32_t m_dwScenarioId;     // the current scenario: the key of the map's and faces' packs
+    uint32_t m_dwBusy;           // while non-zero message windows collect no input
+    uint8_t m_bScanMode;         // message shows only walk their texts; 2 also notes faces
     CDebug m_Debug;
     stRect m_rcWindow;
 

@@ -131,7 +131,8 @@ int CGlobal::Run()
     // Everything loaded so far stays across the scene purges.
     m_TexMgr.SetLoadLevelAll(0);
     m_LeftOut.Note("Start-up: the temporary models (ClearTempModel)");
-    SaveFileReadLast(m_TitleId, kTitleIdLength, m_Window.GetUserPath("savefile/titleid.txt"));
+    // The title id ships with the data; the saves live in the user folder.
+    SaveFileReadLast(m_TitleId, kTitleIdLength, m_Window.MakeDataPath("savefile/titleid.txt"));
 
     GlyphWarmUpFrame();
     BlankFrame();

@@ -340,7 +340,7 @@ void CSSaveData::FreeRecords()
 void CSSaveData::FreeRamSave()
 {
     if (m_RamSave != nullptr) {
-        CPU::Del(m_RamSave);
+        CPU::DelMovable(m_RamSave);
         m_RamSave = nullptr;
     }
 }

@@ -9,6 +9,8 @@
 
 class CCamera;
 class CFog;
+struct stGameRecord;
+struct stSystemRecord;
 
 // One inventory entry: an item id and its count (id 0 = empty).
 struct stItemEntry {
@@ -118,6 +120,29 @@ public:
     // Release the icon, title and record blocks, and the RAM save.
     void FreeRecords();
     void FreeRamSave();
+
+    // --- Save records (cssavedata_record.cpp) ---
+    // Fills a game record from the live state and marks that a game was
+    // saved.
+    void BuildGameRecord(stGameRecord* record);
+    // With a loaded record waiting ("lpSD2"): a new game, then every saved
+    // member back from it; the record is released. Otherwise nothing.
+    void RestoreGame();
+    // With a loaded record waiting: gives the new game what the carry-over
+    // flag word selects from it, then clears the word; the record is
+    // released.
+    void Inherit();
+    // Nothing for a null record.
+    void BuildSystemRecord(stSystemRecord* record) const;
+    // Takes everything but the volumes, which stay as this machine has them.
+    void RestoreSystemRecord(const stSystemRecord* record);
+    // The game record kept in memory ("RAM_SAVE"): build one (the previous
+    // one released first); copy it out (false when none is held); forget it
+    // without releasing (start-up).
+    void MakeRamSave();
+    bool GetRamSave(stGameRecord* out) const;
+    void ResetRamSave() { m_RamSave = nullptr; }
+
     // Frees both work arrays and sets their counts to 0.
     void FreeWorks();
 
@@ -213,7 +238,7 @@ public:
     uint8_t m_InheritBlock[28];
     uint8_t m_KeptBytes7[3];
     uint8_t m_LoadMarker;
-    uint8_t m_KeptBytes8[3];
+    uint8_t m_KeptBytes8[3]; // saved as its bytes 1, 2, 0
     uint16_t m_KeptHalf2;
     uint8_t m_KeptBytes9[32];
     char m_CheckText1[kCheckTextBytes];
@@ -242,5 +267,7 @@ private:
     // Allocates n character works and n object works from the back of the
     // arena, zeroed; false (logged, no arrays) when either cannot be had.
     bool AllocWorks(int32_t n);
+    // Grows both work arrays to kWorks records, the old ones at the front.
+    void GrowWorks();
 };
 static_assert(std::is_trivially_copyable_v<CSSaveData>);

@@ -1,22 +1,400 @@
 #include "game/main/savedata/save_file.h"
 
 #include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
 
-#include "system/debug_print.h"
+#include "game/main/savedata/save_records.h"
 #include "host/fs/host_path.h"
+#include "host/system/local_time.h"
+#include "host/text/cp932.h"
+#include "platform/cwindow.h"
+#include "system/debug_print.h"
+#include "system/file_system.h"
 
-void SaveFileInit(CWindow* window, CFont* font, const char* noDataText, const char* jisToUcsPath,
-                  const char* ucsToJisPath)
+namespace {
+
+enum class Operation { None, Load, Save, Slot, Delete, List, CheckSlot };
+
+constexpr const char* kRecordFile = "SAVEDATA.DAT";
+constexpr const char* kLastFile = "savefile/last.txt";
+constexpr int kDigits = 4;
+
+struct SaveFileState {
+    Operation operation = Operation::None;
+    uint8_t* record = nullptr;
+    uint32_t length = 0; // record + check words
+    uint32_t option = 0;
+    char slot[kSaveSlotNameBytes] = {};
+    bool hasSlot = false;
+    int listMode = 0;
+    char names[kSaveSlotNames][kSaveSlotNameBytes] = {};
+    std::string root;
+    std::string noDataText;
+    std::string secondPath;
+    CWindow* window = nullptr;
+    const char* title = nullptr;
+    const char* subTitle = nullptr;
+    const char* detail = nullptr;
+    const void* icon = nullptr;
+    uint32_t iconLength = 0;
+    SaveListScreen* list = nullptr;
+    SaveFileWriter* writer = nullptr;
+};
+
+SaveFileState& State()
 {
-    (void)window;
-    (void)font;
-    DebugPrint("SaveFileInit(\"%s\", %s, %s): no save layer yet\n", noDataText, jisToUcsPath,
-               ucsToJisPath);
+    static SaveFileState state;
+    return state;
 }
 
-void SaveFileSetRoot(const char* root)
+SaveFileWriter& Writer()
 {
-    DebugPrint("SaveFileSetRoot(%s): no save layer yet\n", root);
+    static SaveFileWriter host;
+    SaveFileState& s = State();
+    return s.writer != nullptr ? *s.writer : host;
+}
+
+std::string DataPath(const char* name)
+{
+    CWindow* window = State().window;
+    return window != nullptr ? std::string(window->MakeDataPath(name))
+                             : std::string("./data/") + name;
+}
+
+// The whole file, or nothing when it cannot be read.
+bool ReadWholeFile(const std::string& path, std::vector<uint8_t>* out)
+{
+    FILE* file = HostOpenFile(path, "rb");
+    if (file == nullptr) {
+        return false;
+    }
+    out->clear();
+    uint8_t piece[2048];
+    size_t got = 0;
+    while ((got = std::fread(piece, 1, sizeof(piece), file)) > 0) {
+        out->insert(out->end(), piece, piece + got);
+    }
+    const bool ok = std::ferror(file) == 0;
+    std::fclose(file);
+    return ok;
+}
+
+void StoreCheckWords(uint8_t* record, uint32_t length)
+{
+    if (length < kSaveCheckBytes) {
+        return;
+    }
+    uint32_t words[2];
+    SaveFileCheckWords(record, length - kSaveCheckBytes, &words[0], &words[1]);
+    std::memcpy(record + length - kSaveCheckBytes, words, sizeof(words));
+}
+
+void Finish()
+{
+    State().operation = Operation::None;
+}
+
+void SetSlot(const char* slot)
+{
+    SaveFileState& s = State();
+    s.hasSlot = slot != nullptr;
+    std::memset(s.slot, 0, sizeof(s.slot));
+    if (slot != nullptr) {
+        std::strncpy(s.slot, slot, sizeof(s.slot) - 1);
+    }
+}
+
+void Start(Operation operation, uint32_t option, void* record, uint32_t length, const char* slot,
+           int listMode)
+{
+    SaveFileState& s = State();
+    s.operation = operation;
+    s.option = option;
+    s.record = static_cast<uint8_t*>(record);
+    s.length = record != nullptr ? length : 0;
+    s.listMode = listMode;
+    SetSlot(slot);
+}
+
+// Steps the list screen for an operation through it: 0 busy, -1 backed out
+// or closing, 1 a slot was chosen (it becomes the slot name), 2 none was.
+int StepList(int frames)
+{
+    SaveFileState& s = State();
+    if (s.list == nullptr) {
+        DebugPrint("SaveFileUpdate: no save list screen yet; the operation ends unchosen\n");
+        return -1;
+    }
+    const int answer = s.list->Update(frames);
+    if (answer == 0) {
+        return 0;
+    }
+    if (answer < 0) {
+        return -1;
+    }
+    char chosen[kSaveSlotNameBytes] = {};
+    s.list->GetSelectedName(chosen);
+    chosen[kSaveSlotNameBytes - 1] = '\0';
+    if (chosen[0] == '\0') {
+        return 2;
+    }
+    SetSlot(chosen);
+    return 1;
+}
+
+std::string SlotFolder()
+{
+    SaveFileState& s = State();
+    return s.root + "savedata/" + s.slot + "/";
+}
+
+std::string RecordPath()
+{
+    SaveFileState& s = State();
+    return s.hasSlot ? SlotFolder() + kRecordFile : s.root + kRecordFile;
+}
+
+// The 9 bytes of last.txt after saving the current slot.
+bool MakeLastText(char out[kSaveLastBytes])
+{
+    SaveFileState& s = State();
+    if (std::strlen(s.slot) < 3 + kDigits) {
+        DebugPrint("SaveFile: slot \"%s\" has no number; last.txt is left alone\n", s.slot);
+        return false;
+    }
+    const char* digits = s.slot + 3;
+    char old[kDigits * 2 + 1] = {};
+    SaveFileReadLast(old, kDigits * 2, (s.root + kLastFile).c_str());
+    auto anyZero = [&](int from, int count) {
+        for (int i = from; i < from + count; ++i) {
+            if (old[i] == '\0') {
+                return true;
+            }
+        }
+        return false;
+    };
+    if (digits[0] == '1') {
+        std::memcpy(out, anyZero(0, kDigits) ? "0000" : old, kDigits);
+        std::memcpy(out + kDigits, digits, kDigits);
+        out[2 * kDigits] = '1';
+    } else {
+        std::memcpy(out, digits, kDigits);
+        std::memcpy(out + kDigits, anyZero(0, 2 * kDigits) ? "0000" : old + kDigits, kDigits);
+        out[2 * kDigits] = '0';
+    }
+    return true;
+}
+
+// One text field of info.txt: the handed text, else the default file's
+// first `size` bytes, converted to CP932 and zero-padded to `size`.
+void FillInfoField(char* field, int size, const char* handed, const char* defaultName)
+{
+    std::string text;
+    if (handed != nullptr) {
+        text = handed;
+    } else {
+        std::vector<char> bytes(static_cast<size_t>(size) + 1, '\0');
+        SaveFileReadLast(bytes.data(), static_cast<size_t>(size), DataPath(defaultName).c_str());
+        text = bytes.data();
+    }
+    std::memset(field, 0, static_cast<size_t>(size));
+    Utf8ToAnsi(field, size, text.c_str());
+}
+
+void MakeInfo(uint8_t out[kSaveInfoBytes])
+{
+    SaveFileState& s = State();
+    char* field = reinterpret_cast<char*>(out);
+    FillInfoField(field, kSaveInfoTitleBytes, s.title, "savefile/title.txt");
+    field += kSaveInfoTitleBytes;
+    FillInfoField(field, kSaveInfoSubTitleBytes, s.subTitle, "savefile/dtitle.txt");
+    field += kSaveInfoSubTitleBytes;
+    FillInfoField(field, kSaveInfoDetailBytes, s.detail, "savefile/detail.txt");
+    field += kSaveInfoDetailBytes;
+    const HostLocalTime now = HostGetLocalTime();
+    char date[32];
+    std::snprintf(date, sizeof(date), "%04d/%02d/%02d %02d:%02d", now.year % 10000, now.month % 100,
+                  now.day % 100, now.hour % 100, now.minute % 100);
+    std::memset(field, 0, kSaveInfoDateBytes);
+    std::memcpy(field, date, kSaveInfoDateBytes - 1);
+}
+
+// info.txt, icon0.png and last.txt of a save through the list, after its
+// record is in place. A failure is logged; the save stands.
+void WriteSlotFiles()
+{
+    SaveFileState& s = State();
+    SaveFileWriter& writer = Writer();
+    const std::string folder = SlotFolder();
+
+    uint8_t info[kSaveInfoBytes];
+    MakeInfo(info);
+    if (!writer.WriteAtomic(folder + "info.txt", info, sizeof(info))) {
+        DebugPrint("SaveFile: %sinfo.txt could not be written\n", folder.c_str());
+    }
+
+    std::vector<uint8_t> fallback;
+    const void* icon = s.icon;
+    size_t iconLength = s.iconLength;
+    if (icon == nullptr || iconLength == 0) {
+        if (ReadWholeFile(DataPath("savefile/icon0.png"), &fallback)) {
+            icon = fallback.data();
+            iconLength = fallback.size();
+        } else {
+            icon = nullptr;
+            DebugPrint("SaveFile: no icon and no savefile/icon0.png; the slot has no picture\n");
+        }
+    }
+    if (icon != nullptr && !writer.WriteAtomic(folder + "icon0.png", icon, iconLength)) {
+        DebugPrint("SaveFile: %sicon0.png could not be written\n", folder.c_str());
+    }
+
+    char last[kSaveLastBytes];
+    if (MakeLastText(last)) {
+        const std::string path = s.root + kLastFile;
+        if (!writer.MakeDirs(s.root + "savefile/") ||
+            !writer.WriteAtomic(path, last, sizeof(last))) {
+            DebugPrint("SaveFile: %s could not be written\n", path.c_str());
+        }
+    }
+}
+
+// An operation through the list goes on once a slot is chosen; until then,
+// or when none is, false with the layer's answer.
+bool ChooseThroughList(int frames, int* answer)
+{
+    if (State().listMode != kSaveListModeScreen) {
+        return true;
+    }
+    const int chosen = StepList(frames);
+    if (chosen == 1) {
+        return true;
+    }
+    if (chosen != 0) {
+        Finish();
+        *answer = chosen < 0 ? kSaveFileNotFound : kSaveFileFinished;
+    }
+    return false;
+}
+
+int UpdateSave(int frames)
+{
+    SaveFileState& s = State();
+    int answer = kSaveFileBusy;
+    if (!ChooseThroughList(frames, &answer)) {
+        return answer;
+    }
+    Finish();
+    if (s.record == nullptr) {
+        DebugPrint("SaveFileUpdate: a save without a record\n");
+        return kSaveFileCannotWrite;
+    }
+    SaveFileWriter& writer = Writer();
+    if (s.hasSlot && !writer.MakeDirs(SlotFolder())) {
+        DebugPrint("SaveFile: the folder %s could not be made\n", SlotFolder().c_str());
+        return kSaveFileCannotWrite;
+    }
+    const std::string path = RecordPath();
+    if (!writer.WriteAtomic(path, s.record, s.length)) {
+        DebugPrint("SaveFile: %s could not be written; the old save stands\n", path.c_str());
+        return kSaveFileCannotWrite;
+    }
+    if (s.listMode == kSaveListModeScreen) {
+        WriteSlotFiles();
+    }
+    return kSaveFileDone;
+}
+
+int UpdateLoad(int frames)
+{
+    SaveFileState& s = State();
+    int answer = kSaveFileBusy;
+    if (!ChooseThroughList(frames, &answer)) {
+        return answer;
+    }
+    Finish();
+    const std::string path = RecordPath();
+    std::vector<uint8_t> bytes;
+    if (s.record == nullptr || !ReadWholeFile(path, &bytes)) {
+        return kSaveFileNotFound;
+    }
+    if (bytes.size() != s.length || s.length < kSaveCheckBytes) {
+        DebugPrint("SaveFile: %s holds %zu bytes, not %u\n", path.c_str(), bytes.size(), s.length);
+        return kSaveFileDamaged;
+    }
+    std::memcpy(s.record, bytes.data(), bytes.size());
+    uint32_t expected[2];
+    uint32_t stored[2];
+    SaveFileCheckWords(s.record, s.length - kSaveCheckBytes, &expected[0], &expected[1]);
+    std::memcpy(stored, s.record + s.length - kSaveCheckBytes, sizeof(stored));
+    if (expected[0] != stored[0] || expected[1] != stored[1]) {
+        DebugPrint("SaveFile: the check words of %s do not match\n", path.c_str());
+        return kSaveFileDamaged;
+    }
+    if (s.length == sizeof(stGameRecord) + kSaveCheckBytes &&
+        !IsGameRecordUsable(*reinterpret_cast<const stGameRecord*>(s.record))) {
+        DebugPrint("SaveFile: %s holds values a game cannot use\n", path.c_str());
+        return kSaveFileDamaged;
+    }
+    return kSaveFileDone;
+}
+
+} // namespace
+
+bool SaveFileWriter::MakeDirs(const std::string& path)
+{
+    return HostMakeDirs(path);
+}
+
+bool SaveFileWriter::WriteAtomic(const std::string& path, const void* data, size_t size)
+{
+    return HostWriteFileAtomic(path, data, size);
+}
+
+void SaveFileSetList(SaveListScreen* list)
+{
+    State().list = list;
+}
+
+void SaveFileSetWriter(SaveFileWriter* writer)
+{
+    State().writer = writer;
+}
+
+int SaveFileInit(CWindow* window, CFont* font, const char* noDataText, const char* readDir,
+                 const char* secondPath)
+{
+    (void)font;
+    SaveFileState& s = State();
+    s.window = window;
+    s.noDataText = noDataText != nullptr ? noDataText : "";
+    SetReadDir(readDir);
+    if (secondPath != nullptr) {
+        s.secondPath = secondPath;
+    }
+    return 0;
+}
+
+const char* SaveFileGetNoDataText()
+{
+    return State().noDataText.c_str();
+}
+
+int SaveFileSetRoot(const char* root)
+{
+    std::string path = root != nullptr ? root : "";
+    if (path.empty() || (path.back() != '/' && path.back() != '\\')) {
+        path += '/';
+    }
+    State().root = path;
+    return 0;
+}
+
+const char* SaveFileGetRoot()
+{
+    return State().root.c_str();
 }
 
 size_t SaveFileReadLast(char* out, size_t length, const char* path)
@@ -30,4 +408,192 @@ size_t SaveFileReadLast(char* out, size_t length, const char* path)
     std::fclose(file);
     out[read] = '\0';
     return read;
+}
+
+int SaveFileSetNames(const char* names, int count)
+{
+    SaveFileState& s = State();
+    std::memset(s.names, 0, sizeof(s.names));
+    for (int i = 0; names != nullptr && i < count && i < kSaveSlotNames - 1; ++i) {
+        std::memcpy(s.names[i], names + i * kSaveSlotNameBytes, kSaveSlotNameBytes);
+        s.names[i][kSaveSlotNameBytes - 1] = '\0';
+    }
+    return 0;
+}
+
+int SaveFileGetNameCount()
+{
+    SaveFileState& s = State();
+    int n = 0;
+    while (n < kSaveSlotNames && s.names[n][0] != '\0') {
+        ++n;
+    }
+    return n;
+}
+
+const char* SaveFileGetName(int index)
+{
+    return index >= 0 && index < SaveFileGetNameCount() ? State().names[index] : nullptr;
+}
+
+void SaveFileSetTitle(const char* title, const char* subTitle, const char* detail)
+{
+    SaveFileState& s = State();
+    s.title = title;
+    s.subTitle = subTitle;
+    s.detail = detail;
+}
+
+void SaveFileSetIcon(const void* png, uint32_t length)
+{
+    SaveFileState& s = State();
+    s.icon = png;
+    s.iconLength = png != nullptr ? length : 0;
+}
+
+void SaveFileCheckWords(const void* record, size_t n, uint32_t* sum, uint32_t* complementSum)
+{
+    const auto* bytes = static_cast<const uint8_t*>(record);
+    uint32_t a = 0;
+    uint32_t b = 0;
+    const size_t words = n / 4;
+    for (size_t i = 0; i < words; ++i) {
+        uint32_t word = 0;
+        std::memcpy(&word, bytes + 4 * i, 4);
+        a += word;
+        b += ~word;
+    }
+    if (n % 4 != 0) {
+        uint32_t tail = 0;
+        for (size_t i = words * 4; i < n; ++i) {
+            tail = (tail << 8) | bytes[i];
+        }
+        a += tail;
+        b += ~tail;
+    }
+    *sum = a;
+    *complementSum = b;
+}
+
+int SaveFileStartLoad(uint32_t option, void* record, uint32_t length, const char* slot,
+                      int listMode)
+{
+    Start(Operation::Load, option, record, length, slot, listMode);
+    SaveFileState& s = State();
+    if (listMode == kSaveListModeScreen && s.list != nullptr) {
+        s.list->Open(1, 1);
+    }
+    return 1;
+}
+
+int SaveFileStartSave(uint32_t option, void* record, uint32_t length, const char* slot,
+                      int listMode, int kinds)
+{
+    Start(Operation::Save, option, record, length, slot, listMode);
+    SaveFileState& s = State();
+    if (s.record != nullptr) {
+        StoreCheckWords(s.record, s.length);
+    }
+    if (listMode == kSaveListModeScreen && s.list != nullptr) {
+        s.list->Open(0, kinds);
+    }
+    return 1;
+}
+
+int SaveFileStartCheckSlot(uint32_t option, void* record, uint32_t length, int32_t* value1,
+                           int32_t* value2, char* text1, char* text2, const char* slot)
+{
+    (void)value1;
+    (void)value2;
+    (void)text1;
+    (void)text2;
+    Start(Operation::CheckSlot, option, record, length, slot, 0);
+    if (State().record != nullptr) {
+        StoreCheckWords(State().record, State().length);
+    }
+    return 1;
+}
+
+int SaveFileStartDelete()
+{
+    State().operation = Operation::Delete;
+    return 1;
+}
+
+int SaveFileUpdate(int frames)
+{
+    switch (State().operation) {
+    case Operation::Slot:
+    case Operation::Delete:
+    case Operation::CheckSlot:
+        Finish();
+        return kSaveFileFinished;
+    case Operation::Save:
+        return UpdateSave(frames);
+    case Operation::Load:
+        return UpdateLoad(frames);
+    default:
+        return kSaveFileBusy;
+    }
+}
+
+int SaveFileMakeDirs(const char* path)
+{
+    std::string folder = path != nullptr ? path : "";
+    const size_t last = folder.find_last_of("/\\");
+    if (last == std::string::npos) {
+        return 1;
+    }
+    folder.resize(last + 1);
+    return Writer().MakeDirs(folder) ? 1 : 0;
+}
+
+int AnsiToUtf8(char* target, int size, const char* text)
+{
+    if (size > 0) {
+        HostCp932ToUtf8(text, target, static_cast<size_t>(size));
+    }
+    return 1;
+}
+
+int Utf8ToAnsi(char* target, int size, const char* text)
+{
+    if (size > 0) {
+        HostUtf8ToCp932(text, target, static_cast<size_t>(size));
+    }
+    return 1;
+}
+
+void SaveFileParseInfo(const uint8_t* bytes, size_t size, stSaveInfo* out)
+{
+    std::memset(out, 0, sizeof(*out));
+    size_t offset = 0;
+    auto field = [&](char* target, size_t fieldSize) {
+        if (bytes != nullptr && offset + fieldSize <= size) {
+            std::memcpy(target, bytes + offset, fieldSize);
+            target[fieldSize] = '\0';
+        }
+        offset += fieldSize;
+    };
+    field(out->title, kSaveInfoTitleBytes);
+    field(out->subTitle, kSaveInfoSubTitleBytes);
+    field(out->detail, kSaveInfoDetailBytes);
+    field(out->date, kSaveInfoDateBytes);
+}
+
+stSaveLast SaveFileParseLast(const uint8_t* bytes, size_t size)
+{
+    auto number = [&](size_t from) {
+        int value = 0;
+        for (size_t i = from; i < from + kDigits; ++i) {
+            if (bytes == nullptr || i >= size || bytes[i] < '0' || bytes[i] > '9') {
+                return 0;
+            }
+            value = value * 10 + (bytes[i] - '0');
+        }
+        return value;
+    };
+    stSaveLast last{number(0), number(kDigits), false};
+    last.clearLast = bytes != nullptr && size > 2 * kDigits && bytes[2 * kDigits] == '1';
+    return last;
 }

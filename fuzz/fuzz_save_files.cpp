@@ -1,0 +1,146 @@
+// The save files as the game reads them. The first byte picks the reader:
+//   0 SAVEDATA.DAT of a game, loaded and, when accepted, restored;
+//   1 the same with the check words made to match, so the record's own
+//     checks and RestoreGame see every input;
+//   2 the system SAVEDATA.DAT, loaded and restored (check words made to
+//     match);
+//   3 info.txt; 4 last.txt, parsed and taken by a save's last.txt update.
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "fuzz_global.h"
+#include "fuzz_temp_file.h"
+#include "game/main/savedata/save_file.h"
+#include "game/main/savedata/save_records.h"
+#include "host/fs/host_path.h"
+#include "system/cpu.h"
+
+namespace {
+
+// A list screen that chooses SAV0001 at once.
+class ChooseFirst : public SaveListScreen {
+public:
+    int Open(int, int) override { return 1; }
+    int Update(int) override { return 1; }
+    void GetSelectedName(char* out) override
+    {
+        std::memset(out, 0, kSaveSlotNameBytes);
+        std::strcpy(out, "SAV0001");
+    }
+};
+
+const std::string& Root()
+{
+    static const std::string root = [] {
+        std::string path = FuzzTempPath("varnel-save");
+        std::remove(path.c_str());
+        HostMakeDirs(path + "/savedata/FUZZ");
+        HostMakeDirs(path + "/savefile");
+        return path + "/";
+    }();
+    return root;
+}
+
+void WriteFile(const std::string& path, const uint8_t* data, size_t size)
+{
+    FILE* file = std::fopen(path.c_str(), "wb");
+    if (file == nullptr) {
+        std::abort();
+    }
+    if (size > 0) {
+        std::fwrite(data, 1, size, file);
+    }
+    std::fclose(file);
+}
+
+// The record of `size` bytes from the input (zero-padded or cut), with or
+// without matching check words.
+std::vector<uint8_t> RecordFile(const uint8_t* data, size_t size, size_t recordBytes, bool fixWords)
+{
+    if (!fixWords) {
+        return std::vector<uint8_t>(data, data + size);
+    }
+    std::vector<uint8_t> file(recordBytes + kSaveCheckBytes, 0);
+    std::memcpy(file.data(), data, std::min(size, recordBytes));
+    uint32_t words[2];
+    SaveFileCheckWords(file.data(), recordBytes, &words[0], &words[1]);
+    std::memcpy(file.data() + recordBytes, words, sizeof(words));
+    return file;
+}
+
+int Load(void* into, uint32_t length)
+{
+    SaveFileStartLoad(0, into, length, "FUZZ", 0);
+    return SaveFileUpdate(1);
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    static CGlobal* g = StartFuzzGlobal();
+    if (size < 1) {
+        return 0;
+    }
+    const uint8_t kind = data[0] % 5;
+    ++data;
+    --size;
+    SaveFileSetRoot(Root().c_str());
+    const std::string recordPath = Root() + "savedata/FUZZ/SAVEDATA.DAT";
+    switch (kind) {
+    case 0:
+    case 1: {
+        const std::vector<uint8_t> file = RecordFile(data, size, sizeof(stGameRecord), kind == 1);
+        WriteFile(recordPath, file.data(), file.size());
+        g->m_pSD2 = CPU::NewBack(kGameRecordBuffer, "lpSD2");
+        if (g->m_pSD2 == nullptr) {
+            std::abort();
+        }
+        if (Load(g->m_pSD2, sizeof(stGameRecord) + kSaveCheckBytes) == kSaveFileDone) {
+            if (file.size() > sizeof(stGameRecord) && (file[0] & 1) != 0) {
+                g->m_dwInheritFlags = 0xFFFFFFFFu;
+                g->m_SaveData.Inherit();
+            } else {
+                g->m_SaveData.RestoreGame();
+            }
+        }
+        if (g->m_pSD2 != nullptr) {
+            CPU::Del(g->m_pSD2);
+            g->m_pSD2 = nullptr;
+        }
+        break;
+    }
+    case 2: {
+        const std::vector<uint8_t> file = RecordFile(data, size, sizeof(stSystemRecord), true);
+        WriteFile(recordPath, file.data(), file.size());
+        std::vector<uint8_t> loaded(kSystemRecordBuffer);
+        if (Load(loaded.data(), kSystemRecordBuffer) == kSaveFileDone) {
+            g->m_SaveData.RestoreSystemRecord(
+                reinterpret_cast<const stSystemRecord*>(loaded.data()));
+        }
+        break;
+    }
+    case 3: {
+        stSaveInfo info;
+        SaveFileParseInfo(data, size, &info);
+        break;
+    }
+    default: {
+        (void)SaveFileParseLast(data, size);
+        WriteFile(Root() + "savefile/last.txt", data, size);
+        static ChooseFirst list;
+        SaveFileSetList(&list);
+        std::vector<uint8_t> record(kSystemRecordBuffer, 0);
+        SaveFileStartSave(0, record.data(), kSystemRecordBuffer, nullptr, kSaveListModeScreen, 1);
+        (void)SaveFileUpdate(1);
+        SaveFileSetList(nullptr);
+        break;
+    }
+    }
+    return 0;
+}

@@ -1,0 +1,347 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "game/main/savedata/save_file.h"
+#include "game/main/savedata/save_records.h"
+#include "support/save_file_fakes.h"
+#include "support/save_record_writer.h"
+#include "support/temp_root.h"
+
+namespace {
+
+constexpr uint32_t kGameLength = sizeof(stGameRecord) + kSaveCheckBytes;
+constexpr uint32_t kSystemLength = sizeof(stSystemRecord) + kSaveCheckBytes;
+
+// A game record a load accepts, with `money` to tell saves apart.
+std::vector<uint8_t> GameRecord(int32_t money)
+{
+    std::vector<uint8_t> record(kGameRecordBuffer, 0);
+    std::memcpy(record.data() + offsetof(stGameRecord, m_Money), &money, sizeof(money));
+    return record;
+}
+
+class SaveFiles : public TempRootTest, protected SaveFileLayerReset {
+protected:
+    void SetUp() override
+    {
+        TempRootTest::SetUp();
+        SaveFileSetRoot(m_userDir.c_str());
+        SaveFileSetList(&m_list);
+    }
+
+    std::string UserFile(const std::string& name) const { return ReadFile("user/" + name); }
+    bool UserFileExists(const std::string& name) const
+    {
+        return std::filesystem::exists(m_userDir + "/" + name);
+    }
+
+    // Saves the record to `slot` through the list; the layer's answer.
+    int SaveToSlot(std::vector<uint8_t>& record, const char* slot, int kinds = 1)
+    {
+        m_list.Choose(slot, 2);
+        SaveFileStartSave(0, record.data(), kGameLength, nullptr, kSaveListModeScreen, kinds);
+        return RunUntilAnswer();
+    }
+
+    int Load(std::vector<uint8_t>& into, const char* slot, uint32_t length = kGameLength)
+    {
+        into.assign(length, 0);
+        SaveFileStartLoad(0, into.data(), length, slot, 0);
+        return RunUntilAnswer();
+    }
+
+    FakeSaveList m_list;
+};
+
+TEST(SaveCheckWords, SumAndComplementSum)
+{
+    const struct {
+        const char* name;
+        std::vector<uint8_t> bytes;
+        uint32_t sum;
+        uint32_t complements;
+    } cases[] = {
+        {"four zero words", std::vector<uint8_t>(16, 0), 0, 0xFFFFFFFCu},
+        {"the word 1", {1, 0, 0, 0}, 1, 0xFFFFFFFEu},
+        {"little-endian words wrap", {0xFF, 0xFF, 0xFF, 0xFF, 2, 0, 0, 0}, 1, 0xFFFFFFFDu},
+        {"a tail, most significant byte first", {0, 0, 0, 0, 1, 2}, 0x0102, 0xFFFFFEFCu},
+    };
+    for (const auto& c : cases) {
+        uint32_t sum = 7;
+        uint32_t complements = 7;
+        SaveFileCheckWords(c.bytes.data(), c.bytes.size(), &sum, &complements);
+        EXPECT_EQ(sum, c.sum) << c.name;
+        EXPECT_EQ(complements, c.complements) << c.name;
+    }
+}
+
+TEST_F(SaveFiles, ASaveThroughTheListWritesTheSlotFiles)
+{
+    // U+3000 (the full-width space) in the default title; a detail longer
+    // than its field.
+    WriteFile("data/savefile/title.txt", "Varnel\xE3\x80\x80Title");
+    WriteFile("data/savefile/dtitle.txt", "Chapter 1");
+    WriteFile("data/savefile/detail.txt", std::string(2000, 'D'));
+    WriteFile("data/savefile/icon0.png", "default picture");
+    std::vector<uint8_t> record = GameRecord(100);
+
+    ASSERT_EQ(SaveToSlot(record, "SAV0001"), kSaveFileDone);
+
+    EXPECT_EQ(m_list.opened, (std::vector<int>{0, 1})) << "saving, ordinary slots";
+    const std::string data = UserFile("savedata/SAV0001/SAVEDATA.DAT");
+    ASSERT_EQ(data.size(), 155624u);
+    EXPECT_EQ(data, WithCheckWords(std::string(record.begin(), record.begin() + 155616)));
+    const std::string info = UserFile("savedata/SAV0001/info.txt");
+    ASSERT_EQ(info.size(), 1297u);
+    EXPECT_EQ(info.substr(0, 17), std::string("Varnel\x81\x40Title\0\0\0\0\0", 17));
+    EXPECT_EQ(info.substr(128, 10), std::string("Chapter 1\0", 10));
+    EXPECT_EQ(info.substr(256, 1023), std::string(1023, 'D')) << "cut to its field";
+    EXPECT_EQ(info[1279], '\0');
+    const std::string date = info.substr(1280);
+    EXPECT_EQ(date.size(), 17u);
+    EXPECT_EQ(date[4], '/');
+    EXPECT_EQ(date[10], ' ');
+    EXPECT_EQ(date[13], ':');
+    EXPECT_EQ(date[16], '\0');
+    EXPECT_EQ(UserFile("savedata/SAV0001/icon0.png"), "default picture");
+    EXPECT_EQ(UserFile("savefile/last.txt"), "000100000");
+    EXPECT_FALSE(UserFileExists("savedata/SAV0001/SAVEDATA.DAT.tmp"));
+
+    const char png[] = "\x89PNG handed over";
+    SaveFileSetIcon(png, sizeof(png) - 1);
+    SaveFileSetTitle("T", "Sub", "Detail\nline");
+    ASSERT_EQ(SaveToSlot(record, "SAV0002"), kSaveFileDone);
+    EXPECT_EQ(UserFile("savedata/SAV0002/icon0.png"), "\x89PNG handed over");
+    EXPECT_EQ(UserFile("savedata/SAV0002/info.txt").substr(256, 12),
+              std::string("Detail\nline\0", 12));
+}
+
+TEST_F(SaveFiles, TheSystemDataIsWrittenWithoutTheList)
+{
+    std::vector<uint8_t> record(kSystemRecordBuffer, 0x11);
+    SaveFileStartSave(0, record.data(), kSystemLength, "SYSTEM", 0, 0);
+    ASSERT_EQ(RunUntilAnswer(), kSaveFileDone);
+    EXPECT_EQ(UserFile("savedata/SYSTEM/SAVEDATA.DAT").size(), 1292u);
+    EXPECT_FALSE(UserFileExists("savedata/SYSTEM/info.txt"));
+    EXPECT_FALSE(UserFileExists("savefile/last.txt"));
+    EXPECT_TRUE(m_list.opened.empty());
+
+    std::vector<uint8_t> loaded;
+    EXPECT_EQ(Load(loaded, "SYSTEM", kSystemLength), kSaveFileDone);
+    EXPECT_EQ(loaded[100], 0x11);
+}
+
+TEST_F(SaveFiles, ALoadChecksSizeCheckWordsAndTheFieldsUsedAsIndexes)
+{
+    std::vector<uint8_t> record = GameRecord(5);
+    ASSERT_EQ(SaveToSlot(record, "SAV0001"), kSaveFileDone);
+    const std::string good = UserFile("savedata/SAV0001/SAVEDATA.DAT");
+
+    // A record whose check words match but whose fields a game cannot use.
+    const auto withRecordByte = [&](size_t offset, uint8_t value) {
+        std::string bytes = good.substr(0, 155616);
+        bytes[offset] = static_cast<char>(value);
+        return WithCheckWords(bytes);
+    };
+    const size_t firstThread = offsetof(stGameRecord, m_aChr) + offsetof(stChrSlot, m_aThread);
+    const struct {
+        const char* name;
+        std::string file;
+        int answer;
+    } cases[] = {
+        {"intact", good, kSaveFileDone},
+        {"a flipped record byte",
+         [&] {
+             auto b = good;
+             b[5000] ^= 1;
+             return b;
+         }(),
+         kSaveFileDamaged},
+        {"a flipped check byte",
+         [&] {
+             auto b = good;
+             b[155620] ^= 1;
+             return b;
+         }(),
+         kSaveFileDamaged},
+        {"short", good.substr(0, 155623), kSaveFileDamaged},
+        {"long", good + "x", kSaveFileDamaged},
+        {"empty", "", kSaveFileDamaged},
+        {"a party entry of 256", withRecordByte(offsetof(stGameRecord, m_Party) + 1, 1),
+         kSaveFileDamaged},
+        {"a quartz slot level 4", withRecordByte(offsetof(stGameRecord, m_Quartz) + 2, 4),
+         kSaveFileDamaged},
+        {"the last thread's state 22", withRecordByte(firstThread + 672 * 127 + 160 * 3, 22),
+         kSaveFileDamaged},
+        {"a script slot of 7",
+         withRecordByte(offsetof(stGameRecord, m_SceneThread) + offsetof(ScriptThread, m_btScript),
+                        7),
+         kSaveFileDamaged},
+        {"a call depth of 4", withRecordByte(firstThread + offsetof(ScriptThread, m_btDepth), 4),
+         kSaveFileDamaged},
+        {"a stack count of 5", withRecordByte(firstThread + offsetof(ScriptThread, m_SlotStack), 5),
+         kSaveFileDamaged},
+        {"chapter 9", withRecordByte(offsetof(stGameRecord, m_Chapter), 9), kSaveFileDamaged},
+    };
+    for (const auto& c : cases) {
+        WriteFile("user/savedata/SAV0009/SAVEDATA.DAT", c.file);
+        std::vector<uint8_t> loaded;
+        EXPECT_EQ(Load(loaded, "SAV0009"), c.answer) << c.name;
+    }
+    std::vector<uint8_t> loaded;
+    EXPECT_EQ(Load(loaded, "SAV0042"), kSaveFileNotFound) << "missing";
+}
+
+TEST_F(SaveFiles, LastTextNamesTheLastOrdinaryAndClearSlots)
+{
+    const struct {
+        const char* name;
+        const char* before; // null: no file
+        const char* slot;
+        const char* after;
+    } cases[] = {
+        {"no file, ordinary", nullptr, "SAV0007", "000700000"},
+        {"no file, clear data", nullptr, "SAV1003", "000010031"},
+        {"ordinary keeps the clear digits", "000510020", "SAV0012", "001210020"},
+        {"clear keeps the ordinary digits", "000510020", "SAV1004", "000510041"},
+        {"a short file counts as none", "0005", "SAV0012", "001200000"},
+    };
+    for (const auto& c : cases) {
+        std::filesystem::remove(m_userDir + "/savefile/last.txt");
+        if (c.before != nullptr) {
+            WriteFile("user/savefile/last.txt", c.before);
+        }
+        std::vector<uint8_t> record = GameRecord(1);
+        ASSERT_EQ(SaveToSlot(record, c.slot, 3), kSaveFileDone) << c.name;
+        EXPECT_EQ(UserFile("savefile/last.txt"), c.after) << c.name;
+    }
+}
+
+TEST_F(SaveFiles, ACrashMidSaveNeverLosesTheOldSlot)
+{
+    std::vector<uint8_t> oldRecord = GameRecord(111);
+    ASSERT_EQ(SaveToSlot(oldRecord, "SAV0001"), kSaveFileDone);
+    const std::string oldInfo = UserFile("savedata/SAV0001/info.txt");
+    WriteFile("user/savefile/last.txt", "000900000");
+    const auto money = [](const std::vector<uint8_t>& record) {
+        int32_t value = 0;
+        std::memcpy(&value, record.data() + offsetof(stGameRecord, m_Money), sizeof(value));
+        return value;
+    };
+
+    FailingSaveWriter writer;
+    SaveFileSetWriter(&writer);
+    writer.failOn = "SAVEDATA.DAT";
+    SaveFileSetTitle("New title", nullptr, nullptr);
+    std::vector<uint8_t> newRecord = GameRecord(222);
+    EXPECT_EQ(SaveToSlot(newRecord, "SAV0001"), kSaveFileCannotWrite);
+    std::vector<uint8_t> loaded;
+    EXPECT_EQ(Load(loaded, "SAV0001"), kSaveFileDone);
+    EXPECT_EQ(money(loaded), 111);
+    EXPECT_EQ(UserFile("savedata/SAV0001/info.txt"), oldInfo);
+    EXPECT_EQ(UserFile("savefile/last.txt"), "000900000");
+
+    for (const char* failing : {"info.txt", "icon0.png", "last.txt"}) {
+        SCOPED_TRACE(failing);
+        writer.failOn = failing;
+        newRecord = GameRecord(333);
+        EXPECT_EQ(SaveToSlot(newRecord, "SAV0001"), kSaveFileDone)
+            << "the record is in place; the failure is only logged";
+        EXPECT_EQ(Load(loaded, "SAV0001"), kSaveFileDone);
+        EXPECT_EQ(money(loaded), 333);
+    }
+}
+
+TEST_F(SaveFiles, NoChosenSlotWritesNothing)
+{
+    std::vector<uint8_t> record = GameRecord(1);
+    m_list.Choose("", 1);
+    SaveFileStartSave(0, record.data(), kGameLength, nullptr, kSaveListModeScreen, 1);
+    EXPECT_EQ(RunUntilAnswer(), kSaveFileFinished) << "an empty choice";
+    m_list.BackOut();
+    SaveFileStartSave(0, record.data(), kGameLength, nullptr, kSaveListModeScreen, 1);
+    EXPECT_EQ(RunUntilAnswer(), kSaveFileNotFound) << "backed out";
+    SaveFileSetList(nullptr);
+    SaveFileStartSave(0, record.data(), kGameLength, nullptr, kSaveListModeScreen, 1);
+    EXPECT_EQ(RunUntilAnswer(), kSaveFileNotFound) << "no list screen";
+    EXPECT_FALSE(UserFileExists("savedata"));
+    EXPECT_FALSE(UserFileExists("SAVEDATA.DAT"));
+    EXPECT_FALSE(UserFileExists("savefile"));
+
+    std::vector<uint8_t> loaded(kGameLength);
+    SaveFileSetList(&m_list);
+    m_list.Choose("", 1);
+    SaveFileStartLoad(0, loaded.data(), kGameLength, nullptr, kSaveListModeScreen);
+    EXPECT_EQ(RunUntilAnswer(), kSaveFileFinished);
+    EXPECT_EQ(m_list.opened.back(), 1) << "opened for loading, ordinary slots";
+}
+
+TEST_F(SaveFiles, TheOtherOperationsFinishAtOnce)
+{
+    EXPECT_EQ(SaveFileUpdate(1), kSaveFileBusy) << "nothing pending";
+    std::vector<uint8_t> record = GameRecord(1);
+    int32_t values[2] = {5, 6};
+    SaveFileStartCheckSlot(0, record.data(), kGameLength, &values[0], &values[1], nullptr, nullptr,
+                           "SYSTEM");
+    EXPECT_EQ(SaveFileUpdate(1), kSaveFileFinished);
+    EXPECT_EQ(values[0], 5) << "the outputs are left alone";
+    SaveFileStartDelete();
+    EXPECT_EQ(SaveFileUpdate(1), kSaveFileFinished);
+    EXPECT_EQ(SaveFileUpdate(1), kSaveFileBusy);
+}
+
+TEST(SaveFileRoot, EndsInOneSeparator)
+{
+    SaveFileLayerReset reset;
+    for (const auto& [given, root] : {std::pair{"/a/b", "/a/b/"}, std::pair{"/a/b/", "/a/b/"},
+                                      std::pair{"C:\\a\\", "C:\\a\\"}, std::pair{"", "/"}}) {
+        SaveFileSetRoot(given);
+        EXPECT_STREQ(SaveFileGetRoot(), root) << given;
+    }
+}
+
+TEST(SaveFileReaders, InfoAndLastTexts)
+{
+    const std::string info =
+        WriteInfoText("Title", "Sub", std::string(1100, 'x'), "2026/12/14 18:00");
+    stSaveInfo read;
+    SaveFileParseInfo(reinterpret_cast<const uint8_t*>(info.data()), info.size(), &read);
+    EXPECT_STREQ(read.title, "Title");
+    EXPECT_STREQ(read.subTitle, "Sub");
+    EXPECT_EQ(std::strlen(read.detail), 1023u);
+    EXPECT_STREQ(read.date, "2026/12/14 18:00");
+
+    std::string unterminated(1297, 'y');
+    SaveFileParseInfo(reinterpret_cast<const uint8_t*>(unterminated.data()), 1297, &read);
+    EXPECT_EQ(std::strlen(read.title), 128u) << "ended by the reader";
+    EXPECT_EQ(std::strlen(read.date), 17u);
+    SaveFileParseInfo(reinterpret_cast<const uint8_t*>(info.data()), 300, &read);
+    EXPECT_STREQ(read.subTitle, "Sub");
+    EXPECT_STREQ(read.detail, "") << "a short file gives empty fields";
+    EXPECT_STREQ(read.date, "");
+
+    const struct {
+        std::string text;
+        int ordinary;
+        int clear;
+        bool clearLast;
+    } lasts[] = {
+        {WriteLastText(12, 1003, true), 12, 1003, true},
+        {"000500000", 5, 0, false},
+        {"00a5", 0, 0, false},
+        {"", 0, 0, false},
+    };
+    for (const auto& c : lasts) {
+        const stSaveLast last =
+            SaveFileParseLast(reinterpret_cast<const uint8_t*>(c.text.data()), c.text.size());
+        EXPECT_EQ(last.ordinary, c.ordinary) << c.text;
+        EXPECT_EQ(last.clear, c.clear) << c.text;
+        EXPECT_EQ(last.clearLast, c.clearLast) << c.text;
+    }
+}
+
+} // namespace
