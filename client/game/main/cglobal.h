@@ -746,6 +746,7 @@ public:
     CLeftOutSteps m_LeftOut;
     // The camera of the field, bound to the save data's parameters.
     CCamera m_Camera;
+    uint8_t m_bFreeCamera; // debug free camera: the orbit whatever the mode; nothing sets it yet
     // The notebook block: the monster notebook at its start, scene and
     // battle bytes at its end. Saved with the game record.
     static constexpr int kNoteBlockSize = 16384;
