@@ -251,6 +251,11 @@ private:
     // Starts a move of `kind` on `ch` from `from` to `to`.
     void StartMove(CameraMoveChannel* ch, uint16_t kind, const float* from, const float* to,
                    uint32_t time, uint16_t option);
+    // A move of one parameter kept in `component` of from and to: a
+    // duration of 0 (or an equal goal, where `equalSetsAtOnce`) sets it at
+    // once.
+    void MoveValue(CameraMoveChannel* ch, uint16_t kind, int component, float* value, float goal,
+                   uint32_t time, bool equalSetsAtOnce);
     void StepChannel(CameraMoveChannel& ch);
     void StepShake(CameraMoveChannel& ch, float t);
     void StepLookChr(CameraMoveChannel& ch);

@@ -73,6 +73,21 @@ void CCamera::MoveTarget(const CVector& goal, uint32_t time, uint16_t channel, u
     StartMove(ch, kMoveTarget, m_pParam->m_afTarget, to, time, option);
 }
 
+void CCamera::MoveValue(CameraMoveChannel* ch, uint16_t kind, int component, float* value,
+                        float goal, uint32_t time, bool equalSetsAtOnce)
+{
+    if (time == 0 || (equalSetsAtOnce && goal == *value)) {
+        *value = goal;
+        ch->m_wKind = 0;
+        return;
+    }
+    float from[4] = {};
+    float to[4] = {};
+    from[component] = *value;
+    to[component] = goal;
+    StartMove(ch, kind, from, to, time, 0);
+}
+
 void CCamera::MoveYaw(float yaw, uint32_t time, uint16_t channel)
 {
     CameraMoveChannel* ch = ChannelFor(channel, "MoveYaw");
@@ -80,16 +95,9 @@ void CCamera::MoveYaw(float yaw, uint32_t time, uint16_t channel)
         return;
     }
     const float current = m_pParam->m_fYaw;
-    float goal = (m_pParam->m_wFlags & kFlagFixedEye) != 0 ? yaw - current : yaw;
-    goal = CYr6Calc::NearestAngle(current, goal);
-    if (time == 0 || goal == current) {
-        m_pParam->m_fYaw = goal;
-        ch->m_wKind = 0;
-        return;
-    }
-    const float from[4] = {0.0f, 0.0f, current, 0.0f};
-    const float to[4] = {0.0f, 0.0f, goal, 0.0f};
-    StartMove(ch, kMoveYaw, from, to, time, 0);
+    const float goal = (m_pParam->m_wFlags & kFlagFixedEye) != 0 ? yaw - current : yaw;
+    MoveValue(ch, kMoveYaw, 2, &m_pParam->m_fYaw, CYr6Calc::NearestAngle(current, goal), time,
+              true);
 }
 
 void CCamera::MoveRotate(float yaw, float pitch, float roll, uint32_t time, uint16_t channel,
@@ -150,50 +158,25 @@ void CCamera::MoveEyeOffset(const CVector& base, uint32_t time, uint16_t channel
 void CCamera::MoveRoll(float roll, uint32_t time, uint16_t channel)
 {
     CameraMoveChannel* ch = ChannelFor(channel, "MoveRoll");
-    if (ch == nullptr || m_pParam == nullptr) {
-        return;
+    if (ch != nullptr && m_pParam != nullptr) {
+        MoveValue(ch, kMoveRoll, 1, &m_pParam->m_fRoll, roll, time, false);
     }
-    if (time == 0) {
-        m_pParam->m_fRoll = roll;
-        ch->m_wKind = 0;
-        return;
-    }
-    const float from[4] = {0.0f, m_pParam->m_fRoll, 0.0f, 0.0f};
-    const float to[4] = {0.0f, roll, 0.0f, 0.0f};
-    StartMove(ch, kMoveRoll, from, to, time, 0);
 }
 
 void CCamera::MovePitch(float pitch, uint32_t time, uint16_t channel)
 {
     CameraMoveChannel* ch = ChannelFor(channel, "MovePitch");
-    if (ch == nullptr || m_pParam == nullptr) {
-        return;
+    if (ch != nullptr && m_pParam != nullptr) {
+        MoveValue(ch, kMovePitch, 0, &m_pParam->m_fPitch, pitch, time, false);
     }
-    if (time == 0) {
-        m_pParam->m_fPitch = pitch;
-        ch->m_wKind = 0;
-        return;
-    }
-    const float from[4] = {m_pParam->m_fPitch, 0.0f, 0.0f, 0.0f};
-    const float to[4] = {pitch, 0.0f, 0.0f, 0.0f};
-    StartMove(ch, kMovePitch, from, to, time, 0);
 }
 
 void CCamera::MoveFov(float fov, uint32_t time, uint16_t channel)
 {
     CameraMoveChannel* ch = ChannelFor(channel, "MoveFov");
-    if (ch == nullptr || m_pParam == nullptr) {
-        return;
+    if (ch != nullptr && m_pParam != nullptr) {
+        MoveValue(ch, kMoveFov, 0, &m_pParam->m_fFov, fov, time, true);
     }
-    const float current = GetFov();
-    if (time == 0 || fov == current) {
-        SetFov(fov);
-        ch->m_wKind = 0;
-        return;
-    }
-    const float from[4] = {current, 0.0f, 0.0f, 0.0f};
-    const float to[4] = {fov, 0.0f, 0.0f, 0.0f};
-    StartMove(ch, kMoveFov, from, to, time, 0);
 }
 
 void CCamera::StartShake(float horizontal, float vertical, float countdown, uint32_t time,
