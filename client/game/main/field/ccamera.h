@@ -8,6 +8,7 @@
 #include "system/cvector.h"
 
 class CConfig;
+class CModelNode;
 class CGameClock;
 class CGlobal;
 class CSSaveData;
@@ -23,6 +24,18 @@ struct CameraMoveChannel {
     uint32_t m_dwTime;  // ms
     uint16_t m_wKind;   // 0 idle
     uint16_t m_wOption; // kinds 1, 4, 5: non-zero linear, 0 cosine ease
+};
+
+// Something the battle wants kept in view: a battle actor (key 0-22) or a
+// named frame of its model.
+struct LookTarget {
+    static constexpr int kNameBytes = 40;
+    CMatrix m_mWorld; // the frame's world matrix, refreshed each step
+    char m_szName[kNameBytes]; // frame name; empty for the actor itself
+    CModelNode* m_pNode;       // the frame found by name, or null
+    float m_fSize;             // half-size of the box kept on screen around a frame
+    uint16_t m_wKey;           // battle actor
+    uint16_t m_wSpare;
 };
 
 // The camera region of the field map: its camera meshes and a segment query
@@ -193,6 +206,17 @@ public:
     void SetCameraNode(uint8_t node, uint16_t time);
     void ApplyNodeSetting();
 
+    // Look targets: at most 16, one per key; names shorter than 40
+    // characters.
+    static constexpr int kLookTargets = 16;
+    static constexpr uint16_t kNoKey = 255;
+    void LookingTgt_Add(uint16_t key, const char* name, float size);
+    // The first target with the key; the later ones move up.
+    void LookingTgt_Remove(uint16_t key);
+    void LookingTgt_Clear();
+    // Finds the frame of record `index` (-1: all 16) in its actor's model.
+    void LookingTgt_Rebuild(int32_t index);
+
     // Distance, pitch and yaw (not wrapped) of an eye seen from a look-at.
     static void AnglesFromEye(const CVector& eye, const CVector& target, float* distance,
                               float* pitch, float* yaw);
@@ -207,6 +231,7 @@ public:
     CMatrix m_mEyeTrans;        // translation to the eye
     CMatrix m_mHeading;         // rotation about y by the view heading
     CVector m_vFocus;           // set by the battle; the camera does not read it
+    LookTarget m_aLookTarget[kLookTargets] = {};
     CVector m_vViewDir;         // unit vector from the eye to the look-at
     CVector m_vView;            // look-at minus eye
     CVector m_vEyeOffset;       // unit vector from the look-at towards the eye, times 0.35
@@ -239,6 +264,7 @@ public:
     uint8_t m_nNodeCount = 0;
     uint8_t m_nNode = 0;
     uint8_t m_nRequestedNode = kNoNode;
+    uint8_t m_nLookTargets = 0;
 
 private:
     bool TestMode(uint32_t mask) const;

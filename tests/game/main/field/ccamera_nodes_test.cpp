@@ -172,4 +172,32 @@ TEST_F(CameraNodes, ApplyNodeSettingTakesThePresetAndTheLeader)
     EXPECT_EQ(m_cam->m_dwBlendTime, 0u);
 }
 
+TEST_F(CameraNodes, LookTargetsKeepOnePerKeyAndCloseUpOnRemoval)
+{
+    m_cam->LookingTgt_Add(1, "", 0.0f);
+    m_cam->LookingTgt_Add(2, "Head", 1.0f);
+    m_cam->LookingTgt_Add(2, "Tail", 1.0f); // the key is taken
+    m_cam->LookingTgt_Add(3, std::string(40, 'n').c_str(), 1.0f);
+    m_cam->LookingTgt_Add(4, std::string(39, 'n').c_str(), 1.0f);
+    ASSERT_EQ(m_cam->m_nLookTargets, 3);
+    EXPECT_STREQ(m_cam->m_aLookTarget[1].m_szName, "Head");
+    EXPECT_EQ(m_cam->m_aLookTarget[2].m_wKey, 4);
+    m_cam->LookingTgt_Remove(255);
+    EXPECT_EQ(m_cam->m_nLookTargets, 3);
+    m_cam->LookingTgt_Remove(1);
+    ASSERT_EQ(m_cam->m_nLookTargets, 2);
+    EXPECT_EQ(m_cam->m_aLookTarget[0].m_wKey, 2);
+    EXPECT_EQ(m_cam->m_aLookTarget[1].m_wKey, 4);
+    EXPECT_EQ(m_cam->m_aLookTarget[2].m_wKey, 0) << "the freed record is cleared";
+    for (uint16_t key = 10; key < 30; ++key) {
+        m_cam->LookingTgt_Add(key, "", 0.0f);
+    }
+    EXPECT_EQ(m_cam->m_nLookTargets, CCamera::kLookTargets);
+    m_cam->SetFollowChr(3);
+    m_cam->LookingTgt_Clear();
+    EXPECT_EQ(m_cam->m_nLookTargets, 0);
+    EXPECT_EQ(m_cam->m_aLookTarget[5].m_wKey, 0);
+    EXPECT_EQ(m_g->m_SaveData.TestMode(CSSaveData::kModeFollowChr), 0u);
+}
+
 } // namespace
