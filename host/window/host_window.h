@@ -35,7 +35,7 @@ struct HostWindowMessage {
 };
 
 // Keys the platform layer asks about directly.
-enum class HostKey : uint8_t { Tab, RightShift };
+enum class HostKey : uint8_t { Tab, RightShift, Control };
 
 struct HostWindowDesc {
     const char* title = "";

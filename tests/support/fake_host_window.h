@@ -21,7 +21,10 @@ public:
     bool GetFrameRect(int* x, int* y, int* width, int* height) const override;
     bool GetCursorPos(int* x, int* y) const override;
     void SetMouseCapture(bool on) override { m_captured = on; }
-    bool IsKeyHeld(HostKey key) const override { return key == HostKey::Tab && m_tabHeld; }
+    bool IsKeyHeld(HostKey key) const override
+    {
+        return (key == HostKey::Tab && m_tabHeld) || (key == HostKey::Control && m_controlHeld);
+    }
     void Post(const HostWindowMessage& message) override { m_posted.push_back(message); }
     bool Peek(HostWindowMessage* message) override;
     void* NativeHandle() const override { return nullptr; }
@@ -30,6 +33,7 @@ public:
     bool m_shown = false;
     bool m_captured = false;
     bool m_tabHeld = false;
+    bool m_controlHeld = false;
     int m_restores = 0;
     int m_raises = 0;
     int m_frameX = 0;

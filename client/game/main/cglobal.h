@@ -1017,6 +1017,7 @@ public:
     CLeftOutSteps m_LeftOut;
     // The camera of the field, bound to the save data's parameters.
     CCamera m_Camera;
+    uint8_t m_bFreeCamera; // debug free camera: the orbit whatever the mode; nothing sets it yet
     // The walls scripts place; the queries read the first m_nScriptWall.
     ScriptWall m_aScriptWall[kScriptWalls];
     int32_t m_nScriptWall;

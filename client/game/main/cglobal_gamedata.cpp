@@ -171,7 +171,6 @@ int CGlobal::InitGameData()
     m_Clock.Clear();
     m_Clock.Resume();
 
-    m_LeftOut.Note("InitGameData: the camera (CCamera::Init)");
     m_Capture.Init();
     for (CScreenOverlay& overlay : m_aOverlay) {
         overlay.Clear();
@@ -190,7 +189,7 @@ int CGlobal::InitGameData()
     m_SaveData.FreeRamSave();
     m_SaveData = CSSaveData{};
     m_Map.m_Fog.Bind(&m_SaveData.m_Fog);
-    m_Camera.Bind(&m_SaveData.m_Camera);
+    m_Camera.Init(&m_SaveData.m_Camera);
 
     m_bMainMessageBusy = 0;
     m_MainMessage.m_ = nullptr;
@@ -225,7 +224,10 @@ int CGlobal::InitGameData()
     m_Visual.Reset();
 
     m_LeftOut.Note("InitGameData: the map's placement lighting (ResetOPSInfo)");
-    m_LeftOut.Note("InitGameData: the camera block \"SCamera\" and the RAM save (ResetRamSave)");
+    if (m_Camera.m_pPresets == nullptr) {
+        m_Camera.SetNodeTable(
+            static_cast<CameraNodePreset*>(CPU::New(kCameraNodeTableBytes, "SCamera")), 0);
+    }
     ResetRecordPopup();
     m_LeftOut.Note("InitGameData: the map sound bank (CScript::LoadMapSE, SendSoundNames)");
     SetLoadBusy();
@@ -249,7 +251,10 @@ int CGlobal::ReleaseGameData()
     m_EffectMngr.ReleaseAll();
     ReleaseSceneBlocks();
     m_LeftOut.Note("ReleaseGameData: the field minimap (CCompass::Release)");
-    m_LeftOut.Note("ReleaseGameData: the camera block \"SCamera\"");
+    if (m_Camera.m_pPresets != nullptr) {
+        CPU::Del(m_Camera.m_pPresets);
+        m_Camera.SetNodeTable(nullptr, 0);
+    }
     ReleaseSystemTextures();
     m_LeftOut.Note("ReleaseGameData: the temporary models (ReleaseTempModel)");
     ClearFileCache();

@@ -181,6 +181,8 @@ public:
             return keys[SDL_SCANCODE_TAB] != 0;
         case HostKey::RightShift:
             return keys[SDL_SCANCODE_RSHIFT] != 0;
+        case HostKey::Control:
+            return keys[SDL_SCANCODE_LCTRL] != 0 || keys[SDL_SCANCODE_RCTRL] != 0;
         }
         return false;
     }

@@ -204,7 +204,6 @@ TEST_F(StartUpTest, StepsWaitingForUnbuiltSubsystemsAreLoggedAtTheirPlaces)
         "CDebug::LoadAsciiFont",
         "Start-up: the field minimap",
         "Start-up: the temporary models",
-        "InitGameData: the camera (CCamera::Init)",
         "InitGameData: the character after-images",
         "InitGameData: the capture's screen fade",
         "InitGameData: the footstep effects",
@@ -216,7 +215,6 @@ TEST_F(StartUpTest, StepsWaitingForUnbuiltSubsystemsAreLoggedAtTheirPlaces)
         "InitGameData: the battle factor table",
         "InitGameData: the quest log",
         "InitGameData: the map's placement lighting",
-        "InitGameData: the camera block",
         "InitGameData: the map sound bank",
         "Not USEPACK MODE.",
         "logoinit",
@@ -230,7 +228,6 @@ TEST_F(StartUpTest, StepsWaitingForUnbuiltSubsystemsAreLoggedAtTheirPlaces)
         "ReleaseGameData: the heat haze",
         "ReleaseGameData: the save layer",
         "ReleaseGameData: the field minimap",
-        "ReleaseGameData: the camera block",
         "ReleaseGameData: the temporary models",
         "Shutdown: log dumps",
     };

@@ -5,6 +5,7 @@
 #include "system/cvector.h"
 
 class CGlobal;
+class CModelNode;
 struct PartyParameter;
 
 // One actor's body; only what the effects read of it so far.
@@ -17,6 +18,8 @@ struct BtChrObj {
     float m_fAlphaFactor; // multiplies the alpha effects take from the body
     uint8_t m_bDispFlags; // 0x10 hidden for the camera
     CVector m_vCentre;    // added to the position to give the actor's centre
+    CVector m_vPosOffset; // added to the position where the camera looks at the actor
+    CModelNode* m_pModelRoot = nullptr; // the actor's model
 };
 
 // One battle actor's work record; only what the field and the interface
@@ -98,4 +101,5 @@ public:
     static bool HasEquipEffect(int actor, int32_t effect);
 
     int32_t m_anHitResult[kActors] = {}; // per actor: the current action's result on it
+    int32_t m_nActingActor = 0;           // the actor whose action runs
 };

@@ -2,17 +2,13 @@
 #include "system/debug_print.h"
 
 // The field's services to the shell. Until the field is built there is no
-// field camera, party order or overlay: each call logs that it did nothing.
+// party order or overlay: those calls log that they did nothing.
 
 void CGlobal::UpdatePlacedSounds()
 {
-    static bool s_reported = false;
-    if (!s_reported) {
-        s_reported = true;
-        DebugPrint(
-            "CGlobal::UpdatePlacedSounds: no field camera yet, no scene for placed sounds\n");
-    }
-    m_Se.UpdatePositional(false, m_vZero, m_vZero);
+    // A scene is loaded while its object-work table exists.
+    m_Se.UpdatePositional(m_SaveData.m_ObjectWork != nullptr, m_Camera.GetEye(),
+                          m_Camera.GetTarget());
 }
 
 void CGlobal::RotateParty()
