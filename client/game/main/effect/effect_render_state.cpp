@@ -32,13 +32,10 @@ int32_t CullValue(uint32_t flags)
 
 class StateSender {
 public:
-    StateSender(const EffRenderTarget& target, uint32_t flags)
-        : m_target(target), m_window(*target.m_pWindow), m_flags(flags)
-    {
-    }
+    StateSender(EffRenderTarget& target, uint32_t flags) : m_target(target), m_flags(flags) {}
 
     bool Has(uint32_t bits) const { return (m_flags & bits) != 0; }
-    void Set(int32_t kind, int32_t value, int32_t extra = 0) { m_window.SetGuState(kind, value, extra); }
+    void Set(int32_t kind, int32_t value, int32_t extra = 0) { m_target.SetGuState(kind, value, extra); }
     void DepthTest(bool on)
     {
         Set(kGuDepthTest, on ? 1 : 0);
@@ -52,27 +49,18 @@ public:
     }
     void Fog(int32_t fogAllowed)
     {
-        const bool wanted = m_target.m_bFogMode && fogAllowed != 0 && !Has(kFogOffBits);
-        if (m_target.m_pFog == nullptr) {
-            return;
-        }
-        if (wanted) {
-            m_target.m_pFog->On();
-        } else {
-            m_target.m_pFog->Off();
-        }
+        m_target.SetFog(m_target.FogMode() && fogAllowed != 0 && !Has(kFogOffBits));
     }
     // Additive and multiplicative parts never take fog in fog mode.
     void FogOffInFogMode()
     {
-        if (m_target.m_bFogMode && m_target.m_pFog != nullptr) {
-            m_target.m_pFog->Off();
+        if (m_target.FogMode()) {
+            m_target.SetFog(false);
         }
     }
 
 private:
-    const EffRenderTarget& m_target;
-    CWindow& m_window;
+    EffRenderTarget& m_target;
     uint32_t m_flags;
 };
 
@@ -157,9 +145,31 @@ void SetChanges(StateSender& s, int32_t fogAllowed, uint32_t previous)
     }
 }
 
+// The global object's window, field fog and save data.
+class GlobalRenderTarget final : public EffRenderTarget {
+public:
+    explicit GlobalRenderTarget(CGlobal& global) : m_global(global) {}
+    void SetGuState(int32_t kind, int32_t value, int32_t extra) override
+    {
+        m_global.m_Window.SetGuState(kind, value, extra);
+    }
+    void SetFog(bool on) override
+    {
+        if (on) {
+            m_global.m_Map.m_Fog.On();
+        } else {
+            m_global.m_Map.m_Fog.Off();
+        }
+    }
+    bool FogMode() const override { return m_global.m_SaveData.TestMode(kFogModeBit) != 0; }
+
+private:
+    CGlobal& m_global;
+};
+
 } // namespace
 
-void SetEffectRenderState(const EffRenderTarget& target, uint32_t flags, int32_t fogAllowed,
+void SetEffectRenderState(EffRenderTarget& target, uint32_t flags, int32_t fogAllowed,
                           uint32_t previous)
 {
     StateSender s(target, flags);
@@ -174,7 +184,6 @@ void SetEffectRenderState(const EffRenderTarget& target, uint32_t flags, int32_t
 
 void SetEffectRenderState(uint32_t flags, int32_t fogAllowed, uint32_t previous)
 {
-    const EffRenderTarget target{&g_pGlobal->m_Window, &g_pGlobal->m_Map.m_Fog,
-                                 g_pGlobal->m_SaveData.TestMode(kFogModeBit) != 0};
+    GlobalRenderTarget target(*g_pGlobal);
     SetEffectRenderState(target, flags, fogAllowed, previous);
 }
