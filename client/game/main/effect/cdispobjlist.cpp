@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <utility>
 
 #include "game/main/battle/cbattle.h"
 #include "game/main/cglobal.h"
