@@ -8,54 +8,25 @@
 
 #include <chrono>
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
-#include <string>
 
+#include "full_chr_table.h"
 #include "game/main/cglobal.h"
 #include "null_global.h"
-#include "support/itc_writer.h"
-#include "support/texture_writer.h"
 
 namespace {
 
 constexpr double kStepUs = 33333.0;
-constexpr int kCharacters = 24;
 constexpr int kSprites = 30;
-constexpr int kFirstId = 0x100;
 
-bool LoadFullTable(CGlobal& g)
-{
-    g.m_Window.SetDataRoot("./data");
-    std::filesystem::create_directories("data/chr");
-    ItcSpec spec;
-    const std::string image = WriteItp(1000, MakeTexturePicture(16, 16, 2, false));
-    for (int n = 0; n < ChrTexTable::kFrames; ++n) {
-        spec.frames.push_back({n, image, {0.0f, 0.0f, -1.0f, -1.0f}});
-    }
-    const std::string bytes = WriteItc(spec);
-    for (int c = 0; c < kCharacters; ++c) {
-        const std::string path =
-            std::string("data/chr/") + CGlobal::GetChrTexName(kFirstId + c) + ".itc";
-        std::ofstream(path, std::ios::binary)
-            .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        if (g.LoadChrTex(kFirstId + c, 0, nullptr, 1) != 1) {
-            return false;
-        }
-    }
-    return true;
-}
-
-// Sprite i draws a frame of a character spread over the table.
 int SpriteId(int i)
 {
-    return kFirstId + i * kCharacters / kSprites;
+    return full_chr_table::SpriteId(i, kSprites);
 }
 
 void RunSteps(benchmark::State& state, bool hinted)
 {
     NullGlobal null;
-    if (!null.Start() || !LoadFullTable(*g_pGlobal)) {
+    if (!null.Start() || !full_chr_table::Load(*g_pGlobal)) {
         state.SkipWithError("the global object or the table did not start");
         return;
     }

@@ -1,8 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "game/main/field/op2_file.h"
 #include "map_fixture.h"
+#include "support/cclm_builder.h"
 #include "support/op2_writer.h"
+#include "system/ccc.h"
 
 namespace {
 
@@ -143,6 +148,50 @@ TEST_F(MapTest, ObjectModelNamesAndSharingModes)
     EXPECT_NE(m_log.find("obj[1] dup[1]"), std::string::npos) << m_log;
     EXPECT_NE(m_log.find("obj[2] dup[3]"), std::string::npos);
     EXPECT_NE(m_log.find("obj[3] dup[0]"), std::string::npos);
+}
+
+// The object models come one at a time out of the placement's pack read as
+// an archive. A name that repeats the object before it is not new: the model
+// fetched for that object is still cached and is read again without a fetch.
+// A new name empties the cache first, so a name met again after another one
+// is fetched again.
+TEST_F(MapTest, ARepeatedObjectNameReusesTheFetchedModel)
+{
+    const auto files = sample_field::Files();
+    WriteData(sample_field::kMapName, files[0].second);
+    CCLmBuilder pack;
+    pack.Raw("door.it3", files[2].second).Raw("platform.it3", files[3].second);
+    char path[CCC::kPathSize] = {};
+    CCC::MakePackPath(path, static_cast<uint32_t>(CScript::GetScnFileId("test")), 0, 3);
+    m_temp.WriteFile(path, pack.Build());
+    m_g->m_dwPackMode = 0xF0A;
+    // Too little memory for the whole pack: it is read entry by entry.
+    m_g->m_CCC.SetReserve(1, 1000000);
+
+    const std::vector<std::string> names = {"door.it3", "door.it3", "platform.it3", "door.it3"};
+    Op2Desc desc;
+    for (const std::string& name : names) {
+        desc.objects.push_back(ObjectNamed(name));
+    }
+    WriteData("ops/test.op2", WriteOp2(desc));
+    ASSERT_EQ(LoadPlacement(), 0) << m_log;
+    ASSERT_EQ(Map().m_OPS.m_nObject, 4);
+    for (int i = 0; i < 4; ++i) {
+        const char* part = names[i] == "door.it3" ? "leaf" : "top";
+        EXPECT_NE(Object(i).m_pModel->Find(part, 0), nullptr) << i;
+    }
+    EXPECT_EQ(m_log.find("Not Found"), std::string::npos) << m_log;
+    auto fetches = [&](const std::string& name) {
+        const std::string line = "-> \"" + name + "\"";
+        size_t count = 0;
+        for (size_t at = m_log.find(line); at != std::string::npos;
+             at = m_log.find(line, at + 1)) {
+            ++count;
+        }
+        return count;
+    };
+    EXPECT_EQ(fetches("door.it3"), 2u) << m_log;
+    EXPECT_EQ(fetches("platform.it3"), 1u) << m_log;
 }
 
 TEST_F(MapTest, AnimationDurationFollowsTheSpeed)
