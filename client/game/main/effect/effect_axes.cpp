@@ -8,28 +8,29 @@ CVector& SwapYZ(CVector& v)
     return v;
 }
 
-void CopySwapYZ(CVector& destination, const CVector& source)
+CVector& CopySwapYZ(CVector& out, const CVector& in)
 {
-    destination = {source.x, source.z, source.y, source.w};
+    out = CVector(in.x, in.z, in.y, in.w);
+    return out;
 }
 
-void MatrixSwapAxes(CMatrix& destination, const CMatrix& source, int32_t mode)
+CMatrix& MatrixSwapAxes(CMatrix& out, const CMatrix& in, int32_t mode)
 {
     if (mode < 0 || mode > 4) {
-        return;
+        return out;
     }
-    CMatrix m = source;
-    const auto swap = [&m](int r0, int c0, int r1, int c1) { std::swap(m.m[r0][c0], m.m[r1][c1]); };
+    CMatrix m = in;
     if (mode == 1 || mode == 3 || mode == 4) {
-        swap(3, 1, 3, 2);
+        std::swap(m.m[3][1], m.m[3][2]);
     }
     if (mode >= 2) {
-        swap(1, 1, 2, 2);
+        std::swap(m.m[1][1], m.m[2][2]);
     }
     if (mode == 4) {
-        swap(1, 2, 2, 1);
-        swap(1, 0, 2, 0);
-        swap(0, 1, 0, 2);
+        std::swap(m.m[1][2], m.m[2][1]);
+        std::swap(m.m[1][0], m.m[2][0]);
+        std::swap(m.m[0][1], m.m[0][2]);
     }
-    destination = m;
+    out = m;
+    return out;
 }

@@ -5,15 +5,14 @@
 #include "system/cmatrix.h"
 #include "system/cvector.h"
 
-// Effect order keeps the height in the second component, scene order in the
-// third; these exchange the two.
+// Effect vectors hold the height in their second component, scene vectors
+// in their third; these exchange the two.
 
-// Exchanges y and z in place; answers the vector.
+// y and z of `v` exchanged in place; `v`.
 CVector& SwapYZ(CVector& v);
-// destination = (x, z, y, w) of the source.
-void CopySwapYZ(CVector& destination, const CVector& source);
-// Copies a matrix with its second and third axes exchanged by `mode`:
-// 0 unchanged, 1 the translation's y and z, 2 the diagonal's [1][1] and
-// [2][2], 3 both, 4 the whole exchange. Other modes leave the destination
-// untouched.
-void MatrixSwapAxes(CMatrix& destination, const CMatrix& source, int32_t mode);
+// out = (x, z, y, w) of `in`; `out`.
+CVector& CopySwapYZ(CVector& out, const CVector& in);
+// out = `in` with its second and third axes exchanged by `mode`: 0 a plain
+// copy, 1 the translation, 2 the diagonal, 3 both, 4 the whole exchange.
+// Modes above 4 leave `out` untouched.
+CMatrix& MatrixSwapAxes(CMatrix& out, const CMatrix& in, int32_t mode);
