@@ -38,6 +38,17 @@ struct EffPartWork {
     // once; no part is ever in use.
     void Update(float dt);
     void End();
+    // The world matrix and world position from the part's position, scale
+    // and rotations by its orientation mode and the work's anchor; runs the
+    // field hit tests. Nothing without a definition.
+    void CalcMatrix(float dt);
+    // The final colours from the key colours, the work's colours, the facing
+    // fade, the draw-phase tint and the point lights; each channel clamped
+    // to 0-255. Nothing without a work or with render flag 0x01.
+    void CalcColor();
+    // Model parts: puts the screen capture on "Default" materials and the
+    // definition's texture on "yr_null" ones (once per definition).
+    void SwapTexture();
 
     CMatrix m_mWorld; // scene order
     CMatrix m_mBase;  // the work's anchor frozen at the part's start
