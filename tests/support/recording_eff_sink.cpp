@@ -4,7 +4,8 @@ void RecordingEffSink::Polygons(int32_t tex, const CMatrix& world, const stVerte
                                 int32_t count, int32_t kind, const CVector* modulate,
                                 const CVector* second)
 {
-    PolygonDraw draw{tex, world, std::vector<stVertexUVCP>(vertices, vertices + count), kind, {}, {}};
+    PolygonDraw draw{tex,  world, std::vector<stVertexUVCP>(vertices, vertices + count),
+                     kind, {},    {}};
     if (modulate != nullptr) {
         draw.modulate = *modulate;
     }

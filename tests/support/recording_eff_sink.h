@@ -37,8 +37,8 @@ public:
     void Polygons(int32_t tex, const CMatrix& world, const stVertexUVCP* vertices, int32_t count,
                   int32_t kind, const CVector* modulate, const CVector* second) override;
     void Sprites(int32_t tex, const stVertexUVCS* vertices, int32_t count) override;
-    void Quad2D(int32_t tex, int x0, int y0, int x1, int y1, float u0, float v0, float u1,
-                float v1, float angle, uint32_t colour, uint32_t colour2) override;
+    void Quad2D(int32_t tex, int x0, int y0, int x1, int y1, float u0, float v0, float u1, float v1,
+                float angle, uint32_t colour, uint32_t colour2) override;
 
     // The vertex count of each polygon draw, in order.
     std::vector<int32_t> Counts() const;

@@ -15,13 +15,8 @@ namespace {
 
 // Render flags.
 constexpr uint32_t kRfHidden = 0x1;
-constexpr uint32_t kRfAdditive = 0x4;
-constexpr uint32_t kRfMultiply = 0x40;
-constexpr uint32_t kRfNoDepthWrite = 0x400;
-constexpr uint32_t kRfNoCull = 0x800;
 constexpr uint32_t kRfNoLightTint = 0x1000;
-constexpr uint32_t kRfHaze = 0x2000;
-constexpr uint32_t kRfCullReversed = 0x8000;
+constexpr uint32_t kRfHaze = 0x2000; // the heat-haze capture texture
 constexpr uint32_t kRfCapture = 0x40000;
 // Behaviour flags.
 constexpr uint32_t kBfModelStates = 0x200;
@@ -38,7 +33,6 @@ constexpr uint16_t kDef2D = 0x20;
 constexpr int32_t kGuState33 = 33;
 constexpr int16_t kDebugOverBudget = 0x04;
 constexpr uint8_t kNoTexSetting = 0x02;
-constexpr uint32_t kAllStates = 0xFFFFFFFFu;
 constexpr int32_t kModelDrawBytes = 153600;
 constexpr float kDegree = 0.0174533f;
 
@@ -159,7 +153,7 @@ void DrawBeams(const EffShape& s, EffPartWork& part, const EffPartData& def)
         CParticleOne::DrawBeam(s, path);
     }
     part.m_nFlags &= static_cast<uint8_t>(~EffPartWork::kBeamStepped);
-    g_pGlobal->m_EffectMngr.m_dwPrevRenderFlags = kAllStates;
+    g_pGlobal->m_EffectMngr.m_dwPrevRenderFlags = kEffRsAll;
 }
 
 // The shape of every polyType but the model.
@@ -255,25 +249,25 @@ void DrawModelPart(const EffPartWork& part, const EffPartData& def, uint32_t fla
     CEffectMngr& mngr = g->m_EffectMngr;
     CWindow& window = g->m_Window;
     const CCamera& camera = g->m_Camera;
-    SetEffectRenderState(flags, 1, kAllStates);
-    mngr.m_dwPrevRenderFlags = kAllStates;
+    SetEffectRenderState(flags, 1, kEffRsAll);
+    mngr.m_dwPrevRenderFlags = kEffRsAll;
 
     int32_t blend = -1;
     int32_t cull = -1;
     if ((def.m_dwFlags & kBfModelStates) != 0) {
-        if ((flags & kRfNoDepthWrite) != 0) {
+        if ((flags & kEffRsNoDepthWrite) != 0) {
             model->SetFlags(0x800000);
         }
-        if ((flags & kRfAdditive) != 0) {
+        if ((flags & kEffRsBlendAdd) != 0) {
             blend = 9;
         }
-        if ((flags & kRfMultiply) != 0) {
+        if ((flags & kEffRsBlendMultiply) != 0) {
             blend = 2;
         }
-        if ((flags & kRfNoCull) != 0) {
+        if ((flags & kEffRsNoCull) != 0) {
             cull = 1;
         }
-        if ((flags & kRfCullReversed) != 0) {
+        if ((flags & kEffRsCullReversed) != 0) {
             cull = 2;
         }
     }
@@ -299,8 +293,7 @@ void DrawModelPart(const EffPartWork& part, const EffPartData& def, uint32_t fla
         if (def.m_bHasBones == 0) {
             model->UpdateFlat(part.m_mWorld, &camera.m_mView, t);
         } else {
-            model->UpdateTree(part.m_mWorld, &camera.m_mView, &camera.m_mProjection, t, nullptr,
-                              0);
+            model->UpdateTree(part.m_mWorld, &camera.m_mView, &camera.m_mProjection, t, nullptr, 0);
         }
     }
     if (window.HasDrawSpace(kModelDrawBytes) == 0) {

@@ -76,8 +76,8 @@ public:
     static void DrawTriangle(const EffShape& s, float apexU, float apexV);
     static void DrawCrossQuads(const EffShape& s, float ax, float ay, float bx, float by, float az);
     // Screen rectangles on the 480 x 272 screen; `angle` in radians.
-    static void DrawScreenRect(const EffShape& s, float left, float top, float right,
-                               float bottom, float angle);
+    static void DrawScreenRect(const EffShape& s, float left, float top, float right, float bottom,
+                               float angle);
     static void DrawScreenColumns(const EffShape& s, float left, float top, float right,
                                   float bottom, float angle, uint8_t column);
     // Rewrites u and v of each vertex with its screen position in the
@@ -90,8 +90,8 @@ public:
                              uint32_t colour1, float diameter0, float diameter1, float height0,
                              float height1);
     static void DrawHazeRingBand(const EffShape& s, const CVector* table, uint32_t colour0,
-                                 uint32_t colour1, float diameter0, float diameter1,
-                                 float height0, float height1);
+                                 uint32_t colour1, float diameter0, float diameter1, float height0,
+                                 float height1);
     static void DrawSphere(const EffShape& s);
     static void DrawDome(const EffShape& s, float heightScale, float heightOffset);
     static void DrawFadedDome(const EffShape& s, float heightScale, float heightOffset,
@@ -134,20 +134,19 @@ CVector EffColourVector(uint32_t argb);
 void PutEffVertex(stVertexUVCP& v, float x, float y, float z, float u, float tv, uint32_t argb);
 
 // The unit tables of the curved shapes and the beam's jitter, each a
-// movable block built on first use.
+// movable block built on first use and freed by Release.
+//
+// 2 rings of 25 points: (0.5 sin a, ring, 0.5 cos a).
 struct CDrawSubCy {
     static constexpr int32_t kRings = 2;
-    static constexpr int32_t kPoints = 25;
-    // 2 rings of 25 points: (0.5 sin a, ring, 0.5 cos a).
     static CVector* Init();
     static void Release();
     static CVector* sm_pTable;
 };
 
+// 13 rings of 25 points, from the lower pole (ring 0) to the upper.
 struct CDrawSubSp {
     static constexpr int32_t kRings = 13;
-    static constexpr int32_t kPoints = 25;
-    // 13 rings of 25 points, from the lower pole (ring 0) to the upper.
     static CVector* Init();
     static void Release();
     static CVector* sm_pTable;

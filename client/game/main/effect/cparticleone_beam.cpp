@@ -133,15 +133,16 @@ void CParticleOne::DrawBeam(const EffShape& s, const EffBeamPath& path)
             }
             if (rolled) {
                 CVector turned;
-                CYr6Calc::TransformW(turned, CVector(p.x - path.start.x, p.y - path.start.y,
-                                                     p.z - path.start.z, 1.0f),
-                                     roll);
+                CYr6Calc::TransformW(
+                    turned,
+                    CVector(p.x - path.start.x, p.y - path.start.y, p.z - path.start.z, 1.0f),
+                    roll);
                 p = turned + path.start;
             }
         }
-        const float u =
-            len != 0.0f ? s.u0 + static_cast<float>(i) * (s.u1 - s.u0) / static_cast<float>(n)
-                        : s.u0;
+        const float u = len != 0.0f
+                            ? s.u0 + static_cast<float>(i) * (s.u1 - s.u0) / static_cast<float>(n)
+                            : s.u0;
         PutEffVertex(v[2 * i], points[0].x, points[0].y, points[0].z, u, s.v0, s.colour);
         PutEffVertex(v[2 * i + 1], points[1].x, points[1].y, points[1].z, u, s.v1, s.colour);
     }

@@ -32,8 +32,8 @@ int32_t ColumnsOf(uint8_t column)
 void DrawSpriteColumns(const EffShape& s, float left, float top, float right, float bottom,
                        int32_t columns)
 {
-    auto* v = static_cast<stVertexUVCS*>(g_pGlobal->m_Window.AllocCmdData(
-        2 * columns * static_cast<int32_t>(sizeof(stVertexUVCS))));
+    auto* v = static_cast<stVertexUVCS*>(
+        g_pGlobal->m_Window.AllocCmdData(2 * columns * static_cast<int32_t>(sizeof(stVertexUVCS))));
     if (v == nullptr) {
         return;
     }
@@ -72,8 +72,8 @@ void DrawScreen(const EffShape& s, float left, float top, float right, float bot
         return;
     }
     CParticleOne::Sink().Quad2D(s.tex, static_cast<int>(left), static_cast<int>(top),
-                                static_cast<int>(right), static_cast<int>(bottom), s.u0, s.v0,
-                                s.u1, s.v1, angle, s.colour, s.colour2);
+                                static_cast<int>(right), static_cast<int>(bottom), s.u0, s.v0, s.u1,
+                                s.v1, angle, s.colour, s.colour2);
 }
 
 } // namespace
@@ -111,8 +111,7 @@ void CParticleOne::DrawQuad(const EffShape& s, const float* a, const float* b)
     Submit(s, v, 4, kTriangleStrip, Hazed(s));
 }
 
-void CParticleOne::DrawColumnQuad(const EffShape& s, const float* a, const float* b,
-                                  uint8_t column)
+void CParticleOne::DrawColumnQuad(const EffShape& s, const float* a, const float* b, uint8_t column)
 {
     const int32_t n = ColumnsOf(column);
     const int32_t count = 4 * n + 2 * (n - 1);

@@ -25,7 +25,8 @@ float RingAngle(int32_t j)
 
 uint8_t ScaleByte(uint32_t value, float factor)
 {
-    return static_cast<uint8_t>(std::clamp(static_cast<float>(value & 0xFF) * factor, 0.0f, 255.0f));
+    return static_cast<uint8_t>(
+        std::clamp(static_cast<float>(value & 0xFF) * factor, 0.0f, 255.0f));
 }
 
 // The colour of a faded-dome ring at `factor`.
@@ -109,60 +110,68 @@ void DrawIndexed(const EffShape& s, const stVertexUVCP* points, const uint8_t* c
 CVector* CDrawSubCy::sm_pTable = nullptr;
 CVector* CDrawSubSp::sm_pTable = nullptr;
 
-CVector* CDrawSubCy::Init()
+namespace {
+
+// Builds a ring table of `rings` x 25 points into `handle` when it is
+// empty: ring r has the given radius and height.
+template <class Ring>
+CVector* BuildRingTable(CVector*& handle, int32_t rings, const char* tag, Ring ring)
 {
-    if (sm_pTable != nullptr) {
-        return sm_pTable;
+    if (handle != nullptr) {
+        return handle;
     }
-    if (CPU::NewMovable(&sm_pTable, kRings * kPoints * static_cast<int32_t>(sizeof(CVector)),
-                        "CDrawSubCy") == nullptr) {
+    if (CPU::NewMovable(&handle, rings * kPoints * static_cast<int32_t>(sizeof(CVector)), tag) ==
+        nullptr) {
         return nullptr;
     }
-    for (int32_t r = 0; r < kRings; ++r) {
+    for (int32_t r = 0; r < rings; ++r) {
+        float radius = 0.0f;
+        float height = 0.0f;
+        ring(r, radius, height);
         for (int32_t j = 0; j < kPoints; ++j) {
             const float a = RingAngle(j);
-            sm_pTable[r * kPoints + j] = {0.5f * std::sin(a), static_cast<float>(r),
-                                          0.5f * std::cos(a), 0.0f};
+            handle[r * kPoints + j] = {radius * std::sin(a), height, radius * std::cos(a), 0.0f};
         }
     }
-    return sm_pTable;
+    return handle;
+}
+
+void ReleaseTable(CVector*& handle)
+{
+    if (handle != nullptr) {
+        CPU::DelMovable(handle);
+        handle = nullptr;
+    }
+}
+
+} // namespace
+
+CVector* CDrawSubCy::Init()
+{
+    return BuildRingTable(sm_pTable, kRings, "CDrawSubCy",
+                          [](int32_t r, float& radius, float& height) {
+                              radius = 0.5f;
+                              height = static_cast<float>(r);
+                          });
 }
 
 void CDrawSubCy::Release()
 {
-    if (sm_pTable != nullptr) {
-        CPU::DelMovable(sm_pTable);
-        sm_pTable = nullptr;
-    }
+    ReleaseTable(sm_pTable);
 }
 
 CVector* CDrawSubSp::Init()
 {
-    if (sm_pTable != nullptr) {
-        return sm_pTable;
-    }
-    if (CPU::NewMovable(&sm_pTable, kRings * kPoints * static_cast<int32_t>(sizeof(CVector)),
-                        "CDrawSubSp") == nullptr) {
-        return nullptr;
-    }
-    for (int32_t r = 0; r < kRings; ++r) {
-        const float radius = 0.5f * std::sin(static_cast<float>(15 * r) * kDegree);
-        const float height = 0.5f * std::cos(static_cast<float>((180 - 15 * r) % 360) * kDegree);
-        for (int32_t j = 0; j < kPoints; ++j) {
-            const float a = RingAngle(j);
-            sm_pTable[r * kPoints + j] = {radius * std::sin(a), height, radius * std::cos(a),
-                                          0.0f};
-        }
-    }
-    return sm_pTable;
+    return BuildRingTable(
+        sm_pTable, kRings, "CDrawSubSp", [](int32_t r, float& radius, float& height) {
+            radius = 0.5f * std::sin(static_cast<float>(15 * r) * kDegree);
+            height = 0.5f * std::cos(static_cast<float>((180 - 15 * r) % 360) * kDegree);
+        });
 }
 
 void CDrawSubSp::Release()
 {
-    if (sm_pTable != nullptr) {
-        CPU::DelMovable(sm_pTable);
-        sm_pTable = nullptr;
-    }
+    ReleaseTable(sm_pTable);
 }
 
 void CParticleOne::DrawRingBand(const EffShape& s, const CVector* table, uint32_t colour0,
@@ -304,13 +313,12 @@ void CParticleOne::DrawLens(const EffShape& s)
         return;
     }
     constexpr float kRimX = 0.4330127f;
-    const float rim[6][2] = {{0.0f, 0.5f},    {-kRimX, 0.25f}, {-kRimX, -0.25f},
-                             {0.0f, -0.5f},   {kRimX, -0.25f}, {kRimX, 0.25f}};
+    const float rim[6][2] = {{0.0f, 0.5f},  {-kRimX, 0.25f}, {-kRimX, -0.25f},
+                             {0.0f, -0.5f}, {kRimX, -0.25f}, {kRimX, 0.25f}};
     stVertexUVCP points[7];
     PutEffVertex(points[0], 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, s.colour);
     for (int32_t i = 0; i < 6; ++i) {
-        PutEffVertex(points[i + 1], rim[i][0], 0.0f, rim[i][1], 0.0f, 0.0f,
-                     s.colour & 0x00FFFFFFu);
+        PutEffVertex(points[i + 1], rim[i][0], 0.0f, rim[i][1], 0.0f, 0.0f, s.colour & 0x00FFFFFFu);
     }
     ProjectScreenUV(points, WorldOf(s), 7);
     static constexpr uint8_t kCorners[18] = {0, 2, 1, 0, 1, 6, 0, 6, 5, 0, 5, 4, 0, 4, 3, 0, 3, 2};
@@ -347,9 +355,9 @@ void CParticleOne::DrawPinwheel(const EffShape& s)
     }
     // Points in the plane of x and the height: the centre, then the axis
     // and corner points around the square.
-    const float xy[9][2] = {{0.0f, 0.0f},   {0.0f, 0.5f},   {0.5f, 0.5f},
-                            {0.5f, 0.0f},   {0.5f, -0.5f},  {0.0f, -0.5f},
-                            {-0.5f, -0.5f}, {-0.5f, 0.0f},  {-0.5f, 0.5f}};
+    const float xy[9][2] = {{0.0f, 0.0f},   {0.0f, 0.5f},  {0.5f, 0.5f},
+                            {0.5f, 0.0f},   {0.5f, -0.5f}, {0.0f, -0.5f},
+                            {-0.5f, -0.5f}, {-0.5f, 0.0f}, {-0.5f, 0.5f}};
     stVertexUVCP v[24];
     for (int32_t q = 0; q < 4; ++q) {
         const int32_t first = 1 + 2 * q;
@@ -378,11 +386,11 @@ void CParticleOne::DrawMirrorFan(const EffShape& s)
         float x, y;
         bool u1, v1;
     };
-    static constexpr FanPoint kFan[10] = {
-        {0.0f, 0.0f, false, true},   {0.0f, 0.5f, false, false},  {0.5f, 0.5f, true, false},
-        {0.5f, 0.0f, true, true},    {0.5f, -0.5f, true, false},  {0.0f, -0.5f, false, false},
-        {-0.5f, -0.5f, true, false}, {-0.5f, 0.0f, true, true},   {-0.5f, 0.5f, true, false},
-        {0.0f, 0.5f, false, false}};
+    static constexpr FanPoint kFan[10] = {{0.0f, 0.0f, false, true},   {0.0f, 0.5f, false, false},
+                                          {0.5f, 0.5f, true, false},   {0.5f, 0.0f, true, true},
+                                          {0.5f, -0.5f, true, false},  {0.0f, -0.5f, false, false},
+                                          {-0.5f, -0.5f, true, false}, {-0.5f, 0.0f, true, true},
+                                          {-0.5f, 0.5f, true, false},  {0.0f, 0.5f, false, false}};
     stVertexUVCP v[10];
     for (int32_t i = 0; i < 10; ++i) {
         const FanPoint& p = kFan[i];

@@ -18,8 +18,8 @@ public:
     {
         g_pGlobal->m_TexMgr.DrawVertices(tex, vertices, count, 0, 2, 1);
     }
-    void Quad2D(int32_t tex, int x0, int y0, int x1, int y1, float u0, float v0, float u1,
-                float v1, float angle, uint32_t colour, uint32_t colour2) override
+    void Quad2D(int32_t tex, int x0, int y0, int x1, int y1, float u0, float v0, float u1, float v1,
+                float angle, uint32_t colour, uint32_t colour2) override
     {
         g_pGlobal->DrawQuad2D(tex, x0, y0, x1, y1, u0, v0, u1, v1, 0.0f, 1.0f, angle, colour,
                               colour2);
@@ -63,8 +63,8 @@ void CParticleOne::Submit(const EffShape& s, stVertexUVCP* vertices, int32_t cou
 CVector EffColourVector(uint32_t argb)
 {
     return {static_cast<float>((argb >> 16) & 0xFF) / 255.0f,
-            static_cast<float>((argb >> 8) & 0xFF) / 255.0f, static_cast<float>(argb & 0xFF) / 255.0f,
-            static_cast<float>(argb >> 24) / 255.0f};
+            static_cast<float>((argb >> 8) & 0xFF) / 255.0f,
+            static_cast<float>(argb & 0xFF) / 255.0f, static_cast<float>(argb >> 24) / 255.0f};
 }
 
 void PutEffVertex(stVertexUVCP& v, float x, float y, float z, float u, float tv, uint32_t argb)

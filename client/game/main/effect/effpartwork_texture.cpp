@@ -42,7 +42,7 @@ void EffPartWork::SwapTexture()
         def->m_nColumn = static_cast<uint8_t>(def->m_nColumn | kColumnSwapped);
         const char* name = g->m_TexMgr.GetName(tex);
         DebugPrintLv(3, "%.*s (%p) : YR_null のテクスチャを tex#%03d %.*s に張り替えた\n",
-                     EffData::kPathSize, path, static_cast<void*>(model), tex,
-                     CTexMgr::kNameBytes, name != nullptr ? name : "");
+                     EffData::kPathSize, path, static_cast<void*>(model), tex, CTexMgr::kNameBytes,
+                     name != nullptr ? name : "");
     }
 }

@@ -136,8 +136,8 @@ TEST_F(PartDrawTest, PolyTypesPickTheirBuildersAndUnknownOnesLog)
         uint8_t polyType;
         size_t draws;
     };
-    for (const Case c : {Case{1, 1}, Case{2, 1}, Case{3, 12}, Case{7, 2}, Case{13, 1},
-                         Case{17, 1}, Case{20, 1}, Case{21, 1}}) {
+    for (const Case c : {Case{1, 1}, Case{2, 1}, Case{3, 12}, Case{7, 2}, Case{13, 1}, Case{17, 1},
+                         Case{20, 1}, Case{21, 1}}) {
         m_sink.Clear();
         m_def.polyType = c.polyType;
         CParticleOne::Draw(&m_part);

@@ -73,14 +73,26 @@ TEST_F(PartShapesTest, EachBuilderDrawsItsStripsOfTheirVertexCounts)
         {"grid 200", [&](const EffShape& s) { P::DrawGridQuad(s, a, b, 200); }, {32512}, 1},
         {"triangle", [&](const EffShape& s) { P::DrawTriangle(s, 0.5f, 1.0f); }, {4}, 1},
         {"cross", [&](const EffShape& s) { P::DrawCrossQuads(s, -1, 0, 1, 2, 0); }, {4, 4}, 1},
-        {"ring", [&](const EffShape& s) { P::DrawRingBand(s, nullptr, 1, 1, 1, 2, 0, 1); }, {50}, 1},
+        {"ring",
+         [&](const EffShape& s) { P::DrawRingBand(s, nullptr, 1, 1, 1, 2, 0, 1); },
+         {50},
+         1},
         {"sphere", [&](const EffShape& s) { P::DrawSphere(s); }, sphere, 1},
         {"dome", [&](const EffShape& s) { P::DrawDome(s, 1.0f, 0.0f); }, dome, 1},
         {"faded dome", [&](const EffShape& s) { P::DrawFadedDome(s, 1, 0, 1, 1); }, dome, 1},
         {"half cone", [&](const EffShape& s) { P::DrawHalfCone(s, 2.0f); }, {26}, 1},
-        {"spiral 2.0", [&](const EffShape& s) { P::DrawSpiral(s, 2.0f, 1, 0.1f, 1, 2); }, {50, 50}, 1},
-        {"spiral 2.05", [&](const EffShape& s) { P::DrawSpiral(s, 2.05f, 1, 0.1f, 1, 2); }, {50, 50}, 1},
-        {"spiral 2.1", [&](const EffShape& s) { P::DrawSpiral(s, 2.1f, 1, 0.1f, 1, 2); }, {50, 50, 4}, 1},
+        {"spiral 2.0",
+         [&](const EffShape& s) { P::DrawSpiral(s, 2.0f, 1, 0.1f, 1, 2); },
+         {50, 50},
+         1},
+        {"spiral 2.05",
+         [&](const EffShape& s) { P::DrawSpiral(s, 2.05f, 1, 0.1f, 1, 2); },
+         {50, 50},
+         1},
+        {"spiral 2.1",
+         [&](const EffShape& s) { P::DrawSpiral(s, 2.1f, 1, 0.1f, 1, 2); },
+         {50, 50, 4},
+         1},
         {"spiral 0", [&](const EffShape& s) { P::DrawSpiral(s, 0.0f, 1, 0.1f, 1, 2); }, {}, 1},
         {"box", [&](const EffShape& s) { P::DrawBoxWalls(s, a, b); }, {10}, 1},
         {"frame", [&](const EffShape& s) { P::DrawFrame(s, a, b); }, {10}, 1},
@@ -193,8 +205,8 @@ TEST_F(PartShapesTest, ScreenUVsStayInsideTheCaptureTexture)
     m_g->m_Camera.m_mProjection = MakeIdentityMatrix();
     stVertexUVCP v[3] = {};
     v[0].x = -5.0f; // far left of the screen
-    v[1].x = 5.0f; // far right
-    v[1].y = 5.0f; // and above the top
+    v[1].x = 5.0f;  // far right
+    v[1].y = 5.0f;  // and above the top
     v[2].x = 0.0f;
     CParticleOne::ProjectScreenUV(v, MakeIdentityMatrix(), 3);
     EXPECT_EQ(v[0].u, 0.001f);
