@@ -24,3 +24,10 @@ void CShimmer::ReleaseTextures()
         }
     }
 }
+
+int32_t CShimmer::GetCurrentTex() const
+{
+    static bool s_reported = false;
+    DebugPrintOnce(s_reported, "CShimmer::GetCurrentTex: no heat-haze capture yet, -1\n");
+    return -1;
+}

@@ -15,6 +15,9 @@ public:
     // Both capture textures that exist go to the deferred texture release
     // and become -1.
     void ReleaseTextures();
+    // The capture texture parts sample this frame; -1 until capturing
+    // exists (the part draw takes the white texture then).
+    int32_t GetCurrentTex() const;
 
     int32_t m_anTex[2] = {-1, -1}; // the capture textures, -1 = none
 };

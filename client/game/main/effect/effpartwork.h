@@ -46,6 +46,9 @@ struct EffPartWork {
     // fade, the draw-phase tint and the point lights; each channel clamped
     // to 0-255. Nothing without a work or with render flag 0x01.
     void CalcColor();
+    // Model parts: puts the screen capture on "Default" materials and the
+    // definition's texture on "yr_null" ones (once per definition).
+    void SwapTexture();
 
     CMatrix m_mWorld; // scene order
     CMatrix m_mBase;  // the work's anchor frozen at the part's start
