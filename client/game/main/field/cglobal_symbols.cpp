@@ -43,6 +43,19 @@ float DistSqXY(const float* a, const float* b)
     return CYr6Calc::DistanceSq2D(a[0], a[1], b[0], b[1]);
 }
 
+// The states both behaviours share: recovering after a battle (then
+// deciding) and new (put at the spawn point).
+void RecoverOrSpawn(CGlobal& g, ObjectWork* obj, const MonsterDef& def)
+{
+    if (obj->m_btSymbolState == kSymbolRecover) {
+        if (g.SymbolRecover(obj, def)) {
+            obj->m_btSymbolState = kSymbolDecide;
+        }
+    } else if (obj->m_btSymbolState == kSymbolNew) {
+        g.PlaceSymbolAtSpawn(obj, def);
+    }
+}
+
 } // namespace
 
 int CGlobal::UpdateMonsterSymbols()
@@ -171,15 +184,8 @@ void CGlobal::UpdateStationarySymbol(ObjectWork* obj, const MonsterDef& def)
     case kSymbolWait:
         SymbolWait(obj, def);
         break;
-    case kSymbolRecover:
-        if (SymbolRecover(obj, def)) {
-            obj->m_btSymbolState = kSymbolDecide;
-        }
-        break;
-    case kSymbolNew:
-        PlaceSymbolAtSpawn(obj, def);
-        break;
     default:
+        RecoverOrSpawn(*this, obj, def);
         break;
     }
 }
@@ -261,15 +267,8 @@ void CGlobal::UpdateSymbolState(ObjectWork* obj, const MonsterDef& def)
             obj->m_nStuckCount = 0;
         }
         break;
-    case kSymbolRecover:
-        if (SymbolRecover(obj, def)) {
-            obj->m_btSymbolState = kSymbolDecide;
-        }
-        break;
-    case kSymbolNew:
-        PlaceSymbolAtSpawn(obj, def);
-        break;
     default:
+        RecoverOrSpawn(*this, obj, def);
         break;
     }
 
