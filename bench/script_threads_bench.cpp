@@ -70,7 +70,7 @@ Scene& MakeScene()
     g.m_Script.EventStart(&save.m_SceneThread, 0, 0, CScript::kNoActor, 0);
     for (int i = 0; i < kCharacters; ++i) {
         s_scene.object[i].m_pChrWork = &s_scene.chr[i];
-        std::memset(s_scene.object[i].m_abField, 0xFF, sizeof(s_scene.object[i].m_abField));
+        s_scene.object[i].ClearLinks();
         for (ScriptThread& thread : s_scene.object[i].m_aThread) {
             g.m_Script.EventStart(&thread, 0, 0, static_cast<uint16_t>(i), 0);
         }

@@ -36,7 +36,7 @@ void Run(CGlobal* g, std::vector<ChrWork>& chr, std::vector<ObjectWork>& object,
         chr[i].m_wChr = static_cast<uint16_t>(i);
         object[i] = ObjectWork{};
         object[i].m_pChrWork = &chr[i];
-        std::memset(object[i].m_abField, 0xFF, sizeof(object[i].m_abField));
+        object[i].ClearLinks();
         for (ScriptThread& thread : object[i].m_aThread) {
             script.ClearThread(&thread);
         }

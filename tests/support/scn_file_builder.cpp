@@ -120,7 +120,7 @@ std::vector<uint8_t> ScnFileBuilder::Build(ScnLayout* layoutOut) const
         w.U16(m.facing);
         w.U16(static_cast<uint16_t>(m.flags));
         w.U16(nextSet);
-        w.U16(0);
+        w.U16(m.defeatFlag);
         w.U8(m.model);
         w.U8(0);
         w.U8(m.initSlot);

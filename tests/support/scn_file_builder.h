@@ -42,6 +42,7 @@ struct ScnMonsterSpec {
     uint16_t facing = 0;
     int16_t flags = 0;
     std::vector<uint8_t> battleSet = std::vector<uint8_t>(24); // its record, placed in the file
+    uint16_t defeatFlag = 0;
     uint8_t model = 0;
     uint8_t initSlot = 0xFF;
     uint8_t initFunction = 0xFF;

@@ -14,7 +14,7 @@ void ScriptSceneTest::SetUp()
     for (int i = 0; i < kCharacters; ++i) {
         m_chrWork[i].m_wChr = static_cast<uint16_t>(100 + i);
         m_objectWork[i].m_pChrWork = &m_chrWork[i];
-        std::memset(m_objectWork[i].m_abField, 0xFF, sizeof(m_objectWork[i].m_abField));
+        m_objectWork[i].ClearLinks();
         for (ScriptThread& thread : m_objectWork[i].m_aThread) {
             m_g->m_Script.ClearThread(&thread);
         }

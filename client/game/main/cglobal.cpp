@@ -129,6 +129,7 @@ int CGlobal::Init()
     InitChrTex();
     m_Bgm.Init(&m_SoundArc, &m_SoundWords, kDataRoot);
     m_wTalkTarget = kNoTalkTarget;
+    m_wEncountSymbol = kNoEncountSymbol;
     CreateSema(&m_LoadSema, "LCB_SEMA");
     m_ExtraState.Init();
     m_Debug.Init();

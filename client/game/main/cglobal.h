@@ -56,11 +56,13 @@ class CBattle;
 class CCampMenu;
 class CCompass;
 struct CCLmImage;
+class CBattleEffect;
 class CModelNode;
 class CMovieSeList;
 class CPosWindow;
 class CRedraw;
 class CShopMenu;
+struct MonsterDef;
 struct SAviMgr;
 struct stGameRecord;
 struct stVertexUVCP;
@@ -735,6 +737,47 @@ public:
     // "ch%05x" of the id, in one buffer the next call overwrites.
     static const char* GetChrTexName(int id);
 
+    // --- Monster symbols (field/cglobal_symbols*.cpp) --------------------------------------------
+    // The scene's monsters are the characters GetMonsterChrBase up to its
+    // monster count; placement record i belongs to character base + i.
+    // One logic step of every symbol; answers the number of symbols.
+    int UpdateMonsterSymbols();
+    bool UpdateSymbolVisibility(ObjectWork* obj, const MonsterDef& def);
+    void RespawnSymbolIfIdle(ObjectWork* obj, const MonsterDef& def);
+    void PlaceSymbolAtSpawn(ObjectWork* obj, const MonsterDef& def);
+    void UpdateStationarySymbol(ObjectWork* obj, const MonsterDef& def);
+    void UpdateSymbolState(ObjectWork* obj, const MonsterDef& def);
+    bool SymbolWait(ObjectWork* obj, const MonsterDef& def);
+    bool SymbolRecover(ObjectWork* obj, const MonsterDef& def);
+    // 0 going on, 1 target reached, 2 gave up.
+    int WanderStep(ObjectWork* obj, const MonsterDef& def);
+    bool CheckChaseEnd(ObjectWork* obj, const MonsterDef& def);
+    bool TurnSymbol(ObjectWork* obj, const MonsterDef& def);
+    // 0 moved or blocked this step, 2 ended by distance, 3 stuck.
+    int MoveSymbol(ObjectWork* obj, ChrWork* chr);
+    bool NoticeLeader(ObjectWork* obj, ChrWork* chr, const MonsterDef& def);
+    void StunSymbol(int sym, int quiet);
+    void StunTick(ObjectWork* obj);
+    void KillSymbol(int sym);
+    void SetSymbolBeaten(int sym);
+    void ApplyBattleResultToSymbols();
+    void HideAllSymbols();
+    // 0 re-enable and respawn all, 1 un-pause and respawn all, 2 pause all.
+    void ResetSymbols(int mode);
+    void RestoreSymbolSpeeds();
+    void OnMonstersPlaced() {}
+
+    // --- Encounters (field/cglobal_encount.cpp) --------------------------------------------------
+    static constexpr uint16_t kNoEncountSymbol = 255;
+    // The touch test; always 255. A touch fills the encounter state and
+    // runs the first step of the sequence.
+    int CheckSymbolTouch();
+    // 255 while the sequence runs, then m_wEncountSymbol.
+    int RunEncountSequence();
+    // 0 even, 1 the enemy strikes first, 2 the party strikes first, 4 the
+    // symbol was stunned; clears m_wEncountSymbol.
+    int GetEncountAdvantage(uint16_t sym);
+
     // --- Party data (field/cglobal_party.cpp) ----------------------------------------------------
     // The name record of an id in "t_name" (20 bytes), null when the table
     // has none or is not loaded.
@@ -971,6 +1014,24 @@ public:
     uint8_t m_nNextScene;
     uint8_t m_nCaptureMode;
     uint16_t m_wTalkTarget; // the field's talk target; 255 = none
+    // The encounter state: the touched symbol (255 while none), the touch
+    // count (low four bits listed symbols, high four bits the last fought
+    // battle of the chain), the touch list, how many have had their effect,
+    // the wait before the next one (ms), the ms counted since the scene was
+    // entered (up to 2,000) and the play time at the touch.
+    uint16_t m_wEncountSymbol;
+    uint8_t m_byTouchCount;
+    uint16_t m_wTouchList[3];
+    uint8_t m_byEncountShown;
+    uint16_t m_wEncountWait;
+    int32_t m_nFieldGraceTime;
+    uint32_t m_uEncountTime;
+    // Developer switches: 1 turns the touch test off ("DbgBtlEncount"); non-zero
+    // shows every character unfaded ("Chr AllView").
+    uint8_t m_byDbgBtlEncount;
+    uint16_t m_wChrAllView;
+    // The effects of the alternative defeat mode, one per symbol 0-7.
+    CBattleEffect* m_apSymbolEffect[8];
     uint16_t m_nBgmCount;   // records of "t_bgm" up to its end record
     char m_TitleId[kTitleIdLength + 1];
     uint32_t m_dwInputBlockMs;      // while not 0 the latch is cleared after every input read

@@ -15,6 +15,7 @@ class CWindow;
 struct ChrWork;
 struct ObjectWork;
 struct ScriptThread;
+struct MonsterAnimeEntry;
 
 // The scenario script engine: the scene's scenario files in script slots
 // 0-5 and the system script in slot 6, the scene's tables inside slot 0,
@@ -144,6 +145,17 @@ public:
     int GetFirstNpcChrNo() const;
     // 8 + the scene's NPC count.
     int GetMonsterChrBase() const;
+    // The scene's monster count (0 without a scene).
+    int GetMonsterCount() const;
+    // The 24-byte battle set-up head of monster record i; null past the
+    // monster count or when its offset leaves the scene file (logged).
+    const uint8_t* GetMonsterBattleSet(int index) const;
+    // The 7-byte crystal drop table at a file offset; null for offset 0 and,
+    // logged, for one whose table leaves the scene file.
+    const uint8_t* GetDropTable(int32_t offset) const;
+    // The animation entry of a monster character (animation 1 the second
+    // entry, else the first); false without one.
+    bool GetMonsterAnimeEntry(int chr, int anime, MonsterAnimeEntry* out) const;
 
     // --- Range checks and party lookups (cscript_checks.cpp) --------------------------------------
     // Each answers whether the number is valid; an invalid one goes to the

@@ -4,7 +4,9 @@
 // a slot that holds no file.
 #include "game/main/cglobal.h"
 #include "game/scenario/cscript.h"
+#include "game/scenario/monster_def.h"
 #include "game/scenario/scn_file.h"
+#include "system/debug_print.h"
 #include "system/le_bytes.h"
 
 uint32_t CScript::HeaderWord16(int slot, uint32_t offset) const
@@ -170,4 +172,48 @@ int CScript::GetFirstNpcChrNo() const
 int CScript::GetMonsterChrBase() const
 {
     return 8 + static_cast<int>(HeaderWord16(0, scn::kNpcCount) & 0xFF);
+}
+
+int CScript::GetMonsterCount() const
+{
+    const uint8_t* header = GetHeader();
+    return header != nullptr ? header[scn::kMonsterCount] : 0;
+}
+
+const uint8_t* CScript::GetMonsterBattleSet(int index) const
+{
+    const uint8_t* def = GetMonsterDef(index);
+    if (def == nullptr) {
+        return nullptr;
+    }
+    const uint32_t at = ReadLE16(def + scn::kMonsterBattleSet);
+    if (uint64_t{at} + scn::kBattleSetSize > m_anScriptSize[0]) {
+        DebugPrint("battle set-up of monster %d at 0x%x leaves the scene data\n", index, at);
+        return nullptr;
+    }
+    return m_apScript[0] + at;
+}
+
+const uint8_t* CScript::GetDropTable(int32_t offset) const
+{
+    constexpr uint32_t kDropTableSize = 7;
+    if (offset == 0) {
+        return nullptr;
+    }
+    if (offset < 0 || GetHeader() == nullptr ||
+        uint64_t{static_cast<uint32_t>(offset)} + kDropTableSize > m_anScriptSize[0]) {
+        DebugPrint("drop table at 0x%x leaves the scene data\n", static_cast<uint32_t>(offset));
+        return nullptr;
+    }
+    return m_apScript[0] + offset;
+}
+
+bool CScript::GetMonsterAnimeEntry(int chr, int anime, MonsterAnimeEntry* out) const
+{
+    const uint8_t* record = GetMonsterMoveData(chr, anime == 1 ? 1 : 0);
+    if (record == nullptr) {
+        return false;
+    }
+    *out = ReadMonsterAnimeEntry(record);
+    return true;
 }

@@ -230,7 +230,7 @@ int32_t CScript::GetChrWorkValue(uint16_t chr, uint8_t i) const
     case 4:
         return static_cast<int32_t>(work->m_fFacing);
     case 5:
-        return object != nullptr ? Thousandths(object->m_afMove[0]) : 0;
+        return object != nullptr ? Thousandths(object->m_fSpeed) : 0;
     case 6:
         return Thousandths(work->m_fAnimeSpeed);
     case 7:
@@ -285,7 +285,7 @@ void CScript::SetChrWorkValue(uint16_t chr, uint8_t i, int32_t v)
         break;
     case 5:
         if (object != nullptr) {
-            object->m_afMove[0] = f;
+            object->m_fSpeed = f;
         }
         break;
     case 6:
@@ -319,7 +319,7 @@ void CScript::SetChrWorkValue(uint16_t chr, uint8_t i, int32_t v)
         work->m_afScale[1] = f;
         break;
     case 51:
-        work->m_fGroundHeight = f;
+        work->m_fRadius = f;
         break;
     case 53:
         work->m_wChrPack = static_cast<uint16_t>(v);

@@ -18,10 +18,6 @@ constexpr uint32_t kMapPath = 0x0A;
 constexpr uint32_t kPackModeEvents = 0x20;
 constexpr int32_t kEvFinishFrames = 300;
 constexpr uint32_t kModeEventNoTriggers = 0x80 | 0x100;
-// The object work's map-object link byte (255: the character is linked to
-// no placed map object).
-constexpr int kMapObjectLink = 0;
-constexpr uint8_t kNoLink = 255;
 
 using Handler = CScript::Handler;
 
@@ -323,7 +319,7 @@ void CScript::RunProcesses(int pass)
                                : 0;
     for (int chr = 0; chr < characters; ++chr) {
         ObjectWork& object = save.m_ObjectWork[chr];
-        const bool linked = object.m_abField[kMapObjectLink] != kNoLink;
+        const bool linked = object.m_btMapObject != ObjectWork::kNone;
         if (linked != (pass == 0)) {
             continue;
         }

@@ -76,6 +76,7 @@ TEST_F(GlobalTest, StartsInTheLogoSceneWithThePausedClockAndAnEmptyList)
     EXPECT_TRUE(m_g->m_aScene[1] == &CGlobal::TitleScene);
     EXPECT_TRUE(m_g->m_aScene[2] == &CGlobal::GameScene);
     EXPECT_EQ(m_g->m_wTalkTarget, 255);
+    EXPECT_EQ(m_g->m_wEncountSymbol, 255);
     EXPECT_EQ(m_g->m_LoadSema.m_state.load(), 1) << "LCB_SEMA created";
     EXPECT_EQ(m_g->m_ExtraState.m_nMascotSlot, 3);
     EXPECT_EQ(m_g->m_ExtraState.m_nPrevPose, 255);

@@ -11,11 +11,17 @@
 class CModelNode;
 
 // The work of one scene character, moved, animated and drawn by the field.
-// The field owns the words kept here as plain arrays and gives them names
-// when it is built; the save data sets, saves and links the named fields.
+// It lives in memory only: the save record is built from it field by field,
+// so its layout is free.
 struct ChrWork {
     // Bits of m_wFlags.
+    static constexpr uint16_t kFlagNoGround = 0x4;
+    static constexpr uint16_t kFlagHidden = 0x8;
+    static constexpr uint16_t kFlagAnimeHeld = 0x20;
+    static constexpr uint16_t kFlagNoCollision = 0x40;
     static constexpr uint16_t kFlagOff = 0x80; // slot not in use: no battle character, no balloon
+    static constexpr uint16_t kFlagAnimeFixed = 0x1000;
+    static constexpr uint16_t kFlagPartySide = 0x4000;
     static constexpr uint16_t kFlagsPlaced = 0xC101;
     static constexpr uint16_t kNoCharacter = 255;
     static constexpr int kMove2Words = 11;
@@ -24,24 +30,29 @@ struct ChrWork {
     // The position as a vector.
     CVector Position() const { return CVector(m_afPos[0], m_afPos[1], m_afPos[2], m_afPos[3]); }
 
-    uint32_t m_adwMove[32]; // movement and animation state
-    float m_afPos[4];       // x, y, z (saved), w
+    CMatrix m_mWorld;         // built by the field's drawing
+    float m_afGroundQuery[4]; // ground cache: the last queried position
+    float m_afGroundPoint[4]; // and the ground point found for it
+    float m_afPos[4];         // x, y, z of the feet (saved), w
     float m_afDispOffset[4]; // added to the position when drawn
     float m_afScale[4];
     float m_afRot[4]; // degrees about x, y and z, and w
     uint32_t m_adwDraw[8];
     char m_szName[kNameBytes];
-    float m_fFramePos; // animation frame x 10
-    float m_fAnimeSpeed;
+    float m_fFramePos;   // animation timer: 10 units per entry of the frame list
+    float m_fAnimeSpeed; // animation rate (1.1, 1.2 or 1.3 while walking or running)
     uint32_t m_dwColor; // ARGB; saved
     uint32_t m_dwColor2;
+    uint32_t m_dwVertexColor; // ARGB; the alpha fades a monster symbol
+    uint32_t m_dwTintColor;   // ARGB; red while a symbol is in an encounter
     uint8_t m_abLevelA[8]; // light levels read by the drawing
     uint8_t m_abLevelB[8];
-    float m_fFacing; // yaw in degrees; saved
-    float m_fField0;
-    float m_fGroundHeight;
-    float m_fField1;
-    int32_t m_nIndex; // the record's own index
+    float m_fFacing;     // yaw in degrees; saved
+    float m_fDrawFacing; // degrees; the yaw the character is drawn with
+    float m_fTalkValue;  // 0 keeps the character out of the talk search
+    float m_fRadius;     // body radius, 0.5 by default
+    float m_fTouchRadius;
+    int32_t m_nIndex; // the record's own index, also its ObjectWork's
     // The field's second movement block, with the two values the script
     // commands touch at its head: the drawing cache word (cleared by the
     // field drawing and the model commands) and the visibility factor (1.0
@@ -54,11 +65,11 @@ struct ChrWork {
     uint16_t m_wChrPack;
     uint16_t m_wMove2Spare;
     uint16_t m_wFlags; // saved
-    uint16_t m_wAnime;
-    uint16_t m_wFrame; // saved
+    uint16_t m_wAnime; // animation number: 0 walk, 1 run
+    uint16_t m_wFrame; // current sprite frame; saved
     uint16_t m_wChr;   // 0-11 playable, above 11 guests and others, 255 none
     uint16_t m_wSpriteSlot; // saved
-    int16_t m_nStandObject;
+    int16_t m_nStandObject; // index of the placed object owning m_pStandNode
     float m_afDraw3[2];
     int16_t m_anDraw3[2];
     float m_fField2;
@@ -75,37 +86,59 @@ struct ChrWork {
     float m_fStandNodeYaw;
 };
 static_assert(std::is_trivially_copyable_v<ChrWork>);
-static_assert(offsetof(ChrWork, m_afPos) == 128);
-static_assert(offsetof(ChrWork, m_szName) == 224);
-static_assert(offsetof(ChrWork, m_nIndex) == 304);
-static_assert(offsetof(ChrWork, m_wFlags) == 364);
-static_assert(offsetof(ChrWork, m_btSpriteKind) == 394);
-static_assert(offsetof(ChrWork, m_pStandNode) == 400);
-static_assert(sizeof(ChrWork) == 480);
 
 // The behaviour of one scene character, same index as its ChrWork: its four
 // script threads and the link back to its character work.
 struct ObjectWork {
     static constexpr int kThreads = 4;
+    static constexpr uint8_t kNone = 0xFF; // no placed object, no talk script
     // Bits of m_wFlags.
     static constexpr uint16_t kFlagNotInUse = 0x8000;
     static constexpr uint16_t kFlagPlaced = 0x4020;
-    static constexpr uint16_t kFlagGuest = 0x2000;
+    static constexpr uint16_t kFlagChase = 0x4000;
+    static constexpr uint16_t kFlagGuest = 0x2000; // a party guest; on scene characters an NPC
+    static constexpr uint16_t kFlagNpc = 0x2000;
     static constexpr uint16_t kFlagMonster = 0x1000;
+    static constexpr uint16_t kFlagInAir = 0x800;
+    static constexpr uint16_t kFlagLanded = 0x100;
+    static constexpr uint16_t kFlagOnObject = 0x20; // may stand on or is attached to a placed object
     static constexpr uint16_t kFlagReserve = 0x10;
 
-    uint16_t m_wBehaviour; // saved
+    // The placed-object link and talk script bytes set to none.
+    void ClearLinks()
+    {
+        m_btMapObject = kNone;
+        m_btTalkSlot = kNone;
+        m_btTalkFunc = kNone;
+    }
+
+    uint16_t m_wBehaviour; // first flag word (0x2 chasing); saved
+    uint16_t m_wSymbolFlags;
+    uint16_t m_wBlinkTime;   // ms
     uint16_t m_wHitCooldown; // ms until the actor can be hit again
     ChrWork* m_pChrWork; // never saved: rebuilt after every copy and load
-    uint32_t m_dwMove;
-    float m_afMove[3];
-    float m_fMoveYaw;
+    float m_fSpeed;      // units per 10 ms
+    float m_fMoveYaw;    // heading in degrees
+    float m_fTargetYaw;  // degrees
+    float m_fYawCopy;    // degrees
     ScriptThread m_aThread[kThreads]; // saved
-    uint8_t m_abMonster[24];
+    int32_t m_nStuckCount;
+    int32_t m_nBlockedSteps;
+    float m_afTarget[4]; // target point, w = radius
+    float m_afHome[4];   // home point, w = radius
+    float m_fTurnRate;
+    uint32_t m_dwTimer; // ms
+    float m_afProgress[4];
+    uint32_t m_dwNoticeInterval; // ms
+    uint32_t m_dwNoticeTime;     // ms
+    uint32_t m_dwJumpTimer;      // ms since the fall or jump began
+    float m_fJumpStartHeight;
+    uint8_t m_abMonster[24]; // the monster behaviour block
     uint16_t m_wFlags; // saved
     uint8_t m_btSymbolState; // saved
-    uint8_t m_abField[3];
-    uint8_t m_abSpare[2];
+    uint8_t m_btMapObject;   // attached placed object, kNone for none
+    uint8_t m_btTalkSlot;    // talk script slot, kNone for none
+    uint8_t m_btTalkFunc;    // talk script function, kNone for none
 };
 static_assert(std::is_trivially_copyable_v<ObjectWork>);
 

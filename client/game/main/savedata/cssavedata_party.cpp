@@ -96,7 +96,7 @@ void CSSaveData::InitChrWork(uint16_t n)
     std::memset(static_cast<void*>(&object), 0, sizeof(object));
     object.m_wFlags = ObjectWork::kFlagNotInUse;
     object.m_pChrWork = &chr;
-    std::memset(object.m_abField, 0xFF, sizeof(object.m_abField));
+    object.ClearLinks();
 
     std::memset(static_cast<void*>(&chr), 0, sizeof(chr));
     chr.m_wFlags = ChrWork::kFlagOff;
@@ -111,8 +111,8 @@ void CSSaveData::InitChrWork(uint16_t n)
     chr.m_wChr = ChrWork::kNoCharacter;
     chr.m_fAnimeSpeed = 1.1f;
     chr.m_dwColor = 0xFFFFFFFFu;
-    chr.m_fGroundHeight = 0.5f;
-    chr.m_fField1 = 0.85f;
+    chr.m_fRadius = 0.5f;
+    chr.m_fTouchRadius = 0.85f;
     std::memset(chr.m_abLevelA, kLevelA, sizeof(chr.m_abLevelA));
     std::memset(chr.m_abLevelB, kLevelB, sizeof(chr.m_abLevelB));
 }

@@ -66,7 +66,7 @@ TEST_F(PartyWorks, PlacingHidesTheFifthMemberAndResetsEmptySlots)
         EXPECT_EQ(chr[i].m_nIndex, i);
         EXPECT_FLOAT_EQ(chr[i].m_fAnimeSpeed, 1.1f);
         EXPECT_EQ(chr[i].m_abLevelB[7], 176);
-        EXPECT_EQ(object[i].m_abField[2], 0xFF);
+        EXPECT_EQ(object[i].m_btTalkFunc, 0xFF);
         EXPECT_EQ(object[i].m_pChrWork, &chr[i]);
     }
 
