@@ -128,6 +128,7 @@ int CGlobal::Init()
     InitChrTex();
     m_Bgm.Init(&m_SoundArc, &m_SoundWords, kDataRoot);
     m_wTalkTarget = kNoTalkTarget;
+    m_wAttackTarget = kNoTalkTarget;
     CreateSema(&m_LoadSema, "LCB_SEMA");
     m_ExtraState.Init();
     m_Debug.Init();
