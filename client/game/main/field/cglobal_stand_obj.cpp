@@ -54,7 +54,7 @@ void CGlobal::UpdateStandMapObj()
             const stObject& owner = ops.m_pObject[k];
             const float frame = owner.m_nBlend > 1 ? -1.0f : owner.m_fFrame;
             CMatrix world;
-            attached->CalcWorldMatrix(owner.m_mWorld, frame, &world, 0);
+            attached->CalcWorldMatrix(owner.m_mWorld, frame, &world, 1);
             SetXYZ(chr.m_afPos, world.GetTranslation());
             chr.m_fDrawFacing += GetMatrixYaw(world) * kRadToDeg - 90.0f;
             continue;
