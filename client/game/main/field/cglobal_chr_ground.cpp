@@ -7,7 +7,7 @@
 
 #include "game/main/cglobal.h"
 #include "game/main/field/chr_move_standins.h"
-#include "graphics/cmodelnode.h"
+#include "system/le_bytes.h"
 
 namespace {
 
@@ -21,18 +21,10 @@ constexpr uint16_t kLookPointBase = 128;
 constexpr int kLookPointBytes = 36;
 constexpr uint16_t kNoScript = 0xFFFF;
 
-int32_t ReadLe32(const uint8_t* p)
+// A signed thousandths word of a look point.
+float Thousandths(const uint8_t* p)
 {
-    uint32_t v = 0;
-    for (int i = 3; i >= 0; --i) {
-        v = (v << 8) | p[i];
-    }
-    return static_cast<int32_t>(v);
-}
-
-uint16_t ReadLe16(const uint8_t* p)
-{
-    return static_cast<uint16_t>(p[0] | (p[1] << 8));
+    return static_cast<float>(static_cast<int32_t>(ReadLE32(p))) / 1000.0f;
 }
 
 float Sq(float v)
@@ -221,14 +213,12 @@ uint16_t CGlobal::FindTalkTarget()
     const uint8_t* points = m_Script.GetLookPoints();
     for (int n = 0; points != nullptr && n < m_Script.GetLookPointCount(); ++n) {
         const uint8_t* p = points + static_cast<size_t>(n) * kLookPointBytes;
-        if ((ReadLe16(p + 28) & 1) != 0 || ReadLe16(p + 30) == kNoScript ||
-            ReadLe16(p + 32) == kNoScript) {
+        if ((ReadLE16(p + 28) & 1) != 0 || ReadLE16(p + 30) == kNoScript ||
+            ReadLE16(p + 32) == kNoScript) {
             continue;
         }
-        const CVector at(static_cast<float>(ReadLe32(p)) / 1000.0f,
-                         static_cast<float>(ReadLe32(p + 8)) / 1000.0f,
-                         static_cast<float>(ReadLe32(p + 4)) / 1000.0f);
-        const float range = static_cast<float>(ReadLe32(p + 12)) / 1000.0f + leader.m_fRadius;
+        const CVector at(Thousandths(p), Thousandths(p + 8), Thousandths(p + 4));
+        const float range = Thousandths(p + 12) + leader.m_fRadius;
         const float dSq = (at - l).LengthSq();
         if (dSq < range * range && (look < 0 || dSq < lookSq)) {
             look = n;
