@@ -130,6 +130,7 @@ int CGlobal::Init()
     m_Bgm.Init(&m_SoundArc, &m_SoundWords, kDataRoot);
     m_wTalkTarget = kNoTalkTarget;
     m_wEncountSymbol = kNoEncountSymbol;
+    m_wAttackTarget = kNoTalkTarget;
     CreateSema(&m_LoadSema, "LCB_SEMA");
     m_ExtraState.Init();
     m_Debug.Init();

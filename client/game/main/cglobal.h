@@ -622,8 +622,53 @@ public:
     // Records the draw of the map and its objects for the current list.
     void DrawMap(CMapModel* map, int32_t layer);
     void RemapMeshBlendModes(CModelNode* model);
-    // Carries the characters standing on placed objects along.
+    // Carries the characters standing on placed objects along with their
+    // nodes and puts every attached character onto its node.
     void UpdateStandMapObj();
+    // delta := the node's world translation - delta; yaw := its world yaw -
+    // yaw (radians).
+    void GetNodeMotion(CModelNode* node, CVector* delta, float* yaw);
+
+    // --- Character movement, ground and talk target (field/cglobal_chr_*.cpp) --------------------
+    // Speeds are units per 10 ms of the game clock, headings degrees (0 = +y).
+    float GetMoveStep(const ObjectWork* object) const;
+    // One step along the heading or the first free of the nearby headings
+    // 18 degrees apart; 1 when moved, and always while mode bit 0x80 is set.
+    // A non-zero flag does nothing (0).
+    int MoveChrForward(ObjectWork* object, int flag);
+    // 1 when the way to (x, y, z) is free of the map's walls and the script
+    // walls.
+    int TestWallHit(const ChrWork* chr, float x, float y, float z, int unused);
+    // 1 when no other character stands in the way at (x, y, z).
+    int TestChrHit(const ChrWork* chr, float x, float y, float z);
+    void StepChrAnime(ChrWork* chr);
+    static int GetWalkFrame(int cycle);
+    void SelectWalkAnime(ObjectWork* object);
+    static void SetChrAnime(ChrWork* chr, int anime);
+    static void StartJump(ObjectWork* object);
+    static void EndJump(ObjectWork* object);
+    float GetFallHeight(ObjectWork* object);
+    // 1 when the new height met a character and the old position was
+    // restored, else 0.
+    int UpdateChrGround(ChrWork* chr, uint8_t snap, uint8_t force);
+    void SnapChrToGround(ChrWork* chr);
+    // 1 when ground was found near the feet.
+    int LiftChrOntoGround(ObjectWork* object);
+    // 255 none, 0-127 a character, 128 + n look point n.
+    uint16_t FindTalkTarget();
+    static float GetChrAngle(const ChrWork* a, const ChrWork* b);
+    static float GetChrDistance(const ChrWork* a, const ChrWork* b);
+
+    // --- Characters and placed objects (field/cglobal_chr_objects.cpp) --------------------------
+    // 1 free, 0 blocked by a placed object (whose touch event is started).
+    int TestObjectHit(const ChrWork* chr, float x, float y, float z);
+    // 1 when the point lies in one of the object's node boxes widened by r.
+    int TestObjectBox(const stObject* object, const CVector& point, float r, uint8_t ownFrame);
+    // 1 when a placed object's surface lies between top and bottom; out :=
+    // the highest hit, and the character's stood-object fields are set.
+    int QueryObjectGround(ChrWork* chr, const CVector& top, const CVector& bottom, CVector* out);
+    // Puts the doors near the leader on their end frame at once.
+    void TouchNearObjects();
 
     // --- Map colour and scene lighting (field/cglobal_map_light.cpp) ---------------------------
     // n <= 1: the colour at once; else it moves there in n steps of
@@ -1032,6 +1077,11 @@ public:
     uint16_t m_wChrAllView;
     // The effects of the alternative defeat mode, one per symbol 0-7.
     CBattleEffect* m_apSymbolEffect[8];
+    uint16_t m_wAttackTarget; // the field attack's target; 255 = none
+    // The leader's direction, written by the field's player control.
+    CVector m_vLeaderDir;
+    // Set once a placed object's visibility cells were updated for a box test.
+    uint8_t m_bObjectCellsUpdated;
     uint16_t m_nBgmCount;   // records of "t_bgm" up to its end record
     char m_TitleId[kTitleIdLength + 1];
     uint32_t m_dwInputBlockMs;      // while not 0 the latch is cleared after every input read

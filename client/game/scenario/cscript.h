@@ -8,6 +8,7 @@
 
 class CGameClock;
 class CGlobal;
+class CModelNode;
 class CSSaveData;
 class CSeMgr;
 class CTexMgr_Y;
@@ -408,6 +409,9 @@ public:
     // 128 + n. Null and 0 while no scenario has filled them.
     const uint8_t* GetLookPoints() const { return m_pLookPoints; }
     int GetLookPointCount() const { return m_pLookPoints != nullptr ? m_nLookPoints : 0; }
+    // Starts the script function the scene registered for a placed object's
+    // touch; 1 when started.
+    int StartObjectEvent(int object);
 
     // A character's text: reuses the pool window of the same speaker, else
     // takes the first free one, else takes window 7 over (revealed at once,
@@ -438,6 +442,11 @@ public:
     uint8_t m_bSceneChange; // set while the scene changes
     const uint8_t* m_pLookPoints;
     int32_t m_nLookPoints;
+    // Characters a script attached to a node of a placed object: the node
+    // (null for none) and the placed object's index, per character index.
+    static constexpr int kAttachSlots = 128;
+    CModelNode* m_apAttachNode[kAttachSlots];
+    uint16_t m_awAttachObject[kAttachSlots];
     CWindow* m_pContext; // the drawing context of the pool windows; null: the shell's
     CMovePath m_aPath[kPaths]; // shared by all threads: at most four paths at once
 

@@ -79,16 +79,6 @@ float CountedPlaneDistance(const stCollideTri& tri, const CVector& p,
     return CGlobal::PlaneDistance(tri.plane, p);
 }
 
-// The point turned back by the node's yaw, then by its tilt.
-CVector UndoYawAndTilt(const CModelNode& node, CVector q)
-{
-    const float a = GetMatrixYaw(node.m_world) - kQuarterTurn;
-    const float b = GetMatrixRoll(node.m_world.Multiply(MakeRotateZMatrix(-a))) - kQuarterTurn;
-    q.RotateZ(a);
-    q.RotateX(-b);
-    return q;
-}
-
 int16_t SaturatedBound(double value)
 {
     return static_cast<int16_t>(std::clamp(value, -32768.0, 32767.0));
@@ -164,6 +154,16 @@ void ScaleParts(CModelNode& node, const CVector& scale)
 }
 
 } // namespace
+
+CVector UndoYawAndTilt(const CModelNode& node, CVector q)
+{
+    const float a = GetMatrixYaw(node.m_world) - kQuarterTurn;
+    const float b = GetMatrixRoll(node.m_world.Multiply(MakeRotateZMatrix(-a))) - kQuarterTurn;
+    q.RotateZ(a);
+    q.RotateX(-b);
+    return q;
+}
+
 
 float CGlobal::PlaneDistance(const CPlane& plane, const CVector& point)
 {

@@ -382,8 +382,9 @@ void CGlobal::ReleaseOPS(OPSInfo* ops)
         chr.m_mStandNode.SetIdentity();
         chr.m_fStandNodeYaw = 0.0f;
     }
-    static bool s_attachments = false;
-    DebugPrintOnce(s_attachments, "ReleaseOPS: no character attachment tables yet, none cleared\n");
+    std::fill(std::begin(m_Script.m_apAttachNode), std::end(m_Script.m_apAttachNode), nullptr);
+    std::fill(std::begin(m_Script.m_awAttachObject), std::end(m_Script.m_awAttachObject),
+              uint16_t{0});
 }
 
 int CGlobal::ResetOPSInfo(OPSInfo* ops)

@@ -32,3 +32,9 @@ struct ScriptWall {
 static_assert(sizeof(ScriptWall) == 116);
 
 constexpr int32_t kScriptWalls = 16;
+
+class CModelNode;
+
+// A point in a node's space (less its world translation) turned back by the
+// node's yaw, then by its tilt, as the sphere and box tests read it.
+CVector UndoYawAndTilt(const CModelNode& node, CVector q);

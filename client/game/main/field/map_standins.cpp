@@ -1,6 +1,5 @@
 #include "game/main/field/map_standins.h"
 
-#include "game/main/cglobal.h"
 #include "system/debug_print.h"
 
 float SceneLightLevel()
@@ -20,11 +19,4 @@ void DrawEffectModelWorks()
 {
     static bool s_reported = false;
     DebugPrintOnce(s_reported, "DrawMap: no model works of the effects yet, none drawn\n");
-}
-
-void CGlobal::UpdateStandMapObj()
-{
-    static bool s_reported = false;
-    DebugPrintOnce(s_reported,
-                   "UpdateStandMapObj: characters are not carried by placed objects yet\n");
 }
