@@ -12,6 +12,7 @@ enum GuKind : int32_t {
     kGuDepthWrite = 9,
     kGuCulling = 10,
     kGuDepthTest = 12,
+    kGuDepthFunc = 14, // 0 less or equal, 4 always
     kGuFog = 15,
     kGuOpenList0 = 17,
     kGuOpenList1 = 18,

@@ -120,8 +120,8 @@ private:
     bool m_exited = false;
 };
 
-// The game's first drawn frame of the title scene draws the effects' layer.
-constexpr const char* kTitleDrawn = "CDispObjList::Draw";
+// The game's first drawn frame of the title scene runs the debug layer.
+constexpr const char* kTitleDrawn = "CDebug::Update";
 
 class ProgramTest : public TempRootTest {
 protected:

@@ -75,6 +75,13 @@ void CBattle::ApplyActionEffects(BtChrWork* source, BtChrWork* target)
     DebugPrintOnce(s_reported, "CBattle::ApplyActionEffects: no action effects yet\n");
 }
 
+void CBattle::DrawChr(BtChrObj* body)
+{
+    (void)body;
+    static bool s_reported = false;
+    DebugPrintOnce(s_reported, "CBattle::DrawChr: no battle character drawing yet, body not drawn\n");
+}
+
 bool CBattle::__BT_CHR_NO_OK_AL(int32_t actor) const
 {
     return actor >= 0 && actor < kActors && (m_aChrWork[actor].m_wFlags & 0x8000) == 0;

@@ -80,6 +80,9 @@ public:
     void HitReaction(BtChrWork* target, BtChrWork* source, int32_t a, int32_t heavy, int32_t b,
                      int32_t c, int32_t time);
     void ApplyActionEffects(BtChrWork* source, BtChrWork* target);
+    // Draws one body queued in a display layer. Until the battle's
+    // character drawing exists it logs once and draws nothing.
+    void DrawChr(BtChrObj* body);
     // Whether `actor` names an actor in play: below 23 and its slot not empty.
     bool __BT_CHR_NO_OK_AL(int32_t actor) const;
 

@@ -49,6 +49,8 @@ void CEffectMngr::Init()
     m_bEffectsOff = 0;
     m_bDrawPhase = 0;
     m_bSecondPass = 0;
+    m_dwPrevRenderFlags = 0xFFFFFFFFu;
+    InitDispLists();
     m_dwPartsUpdated = 0;
     m_dwPartsLastFrame = 0;
     m_dwWorkSteps = 0;
@@ -78,6 +80,7 @@ void CEffectMngr::LoadSystemEffects(int32_t withObjects)
 void CEffectMngr::ReleaseAll()
 {
     KillWorks(1);
+    ReleaseDispLists();
     for (int i = 0; i < kCacheSize; ++i) {
         if (m_apCache[i] != nullptr) {
             ReleaseEffect(&m_apCache[i], 1, 1);

@@ -147,6 +147,10 @@ public:
     void UpdateAllWorks();
     void Draw(int32_t pause);
     void SetDrawPhaseFlag(int32_t flag);
+    // The twelve display layers with their capacities and indices; all of
+    // them released.
+    void InitDispLists();
+    void ReleaseDispLists();
     // Starts `part` as a part of `track` of the work at `position` (effect
     // order): keys, emitters, matrix and sound. The part, or null without one.
     EffPartWork* InitPartWork(const CVector& position, uint8_t emission, EffPartWork* part,
@@ -194,6 +198,7 @@ public:
     uint8_t m_nSeWaitCount = 0;
     // The display layers; the frame draws layer kFrameDispList.
     CDispObjList m_aDispList[kDispLists];
+    uint32_t m_dwPrevRenderFlags = 0xFFFFFFFFu; // the last drawn part's render flags; all ones: none
     uint32_t m_dwSphereCount = 0;
 
 private:

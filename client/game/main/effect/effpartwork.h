@@ -87,6 +87,14 @@ struct EffPartWork {
     static CVector GetActorGroundOffset(const BtChrWork* actor);
     // The world matrix's translation row; the display layers sort by it.
     const float* GetWorldPosition() const { return m_mWorld.m[3]; }
+    // The world matrix and world position from the part's position, scale
+    // and rotations by its orientation mode and the work's anchor; runs the
+    // field hit tests. Nothing without a definition.
+    void CalcMatrix(float dt);
+    // The final colours from the key colours, the work's colours, the facing
+    // fade, the draw-phase tint and the point lights; each channel clamped
+    // to 0-255. Nothing without a work or with render flag 0x01.
+    void CalcColor();
 
     CMatrix m_mWorld; // scene order
     CMatrix m_mBase;  // the work's anchor frozen at the part's start

@@ -39,4 +39,6 @@ public:
     float m_fViewAngle = 0.0f; // horizontal view angle, radians, computed each frame
 
     float GetYaw() const { return m_fYaw; }
+    CVector m_vViewDir;   // unit vector from the eye to the look-at point
+    CVector m_vEyeOffset; // from the look-at point towards the eye, length 0.35
 };

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "game/main/cglobal.h"
+#include "game/main/effect/effect_render_state.h"
 #include "game/main/gu_state.h"
 #include "game/main/menu/cscreencapture.h"
 #include "host/system/crt_rand.h"
@@ -26,6 +27,10 @@ constexpr int32_t kShatterSound = 515;
 constexpr int32_t kTriangleList = 0;
 constexpr float kOpaque = 255.0f;
 constexpr float kDegree = 0.0174533f;
+// Effect render flags: no depth test, normal blend; the distortions also
+// write no depth.
+constexpr uint32_t kShardRenderFlags = kEffRsNoDepthTest | kEffRsBlendNormal2;
+constexpr uint32_t kDistortionRenderFlags = kEffRsNoDepthWrite | kEffRsNoDepthTest | kEffRsBlendNormal;
 constexpr int32_t kScreenW = CWindow::kVirtualWidth;
 constexpr int32_t kScreenH = CWindow::kVirtualHeight;
 
@@ -82,21 +87,11 @@ void WritePiece(stVertexUVCP* out, const stCorner (&corners)[4], float backZ)
     }
 }
 
-// The effect render states: depth test off, alpha blending, alpha test
-// above 8, default culling; the depth write as given.
-void SetEffectRenderState(CWindow& window, bool depthWrite)
-{
-    window.SetGuState(kGuDepthTest, 0, 0);
-    window.SetGuState(kGuDepthWrite, depthWrite ? 1 : 0, 0);
-    window.SetGuState(kGuBlendMode, 0, 0);
-    window.SetGuState(kGuAlphaTest, 1, 8);
-    window.SetGuState(kGuCulling, 0, 0);
-}
-
-// The shard state (0xA0) with the alpha test off.
+// The shard state: depth test off, depth write on, alpha blending, the
+// alpha test off.
 void SetShardRenderState(CWindow& window)
 {
-    SetEffectRenderState(window, true);
+    SetEffectRenderState(kShardRenderFlags, 0, kEffRsAll);
     window.SetGuState(kGuAlphaTest, 0, 0);
 }
 
@@ -395,7 +390,7 @@ void CScreenCapture::DrawVortex(float alpha)
     if (vertices == nullptr) {
         return;
     }
-    SetEffectRenderState(global->m_Window, false);
+    SetEffectRenderState(kDistortionRenderFlags, 0, kEffRsAll);
     global->m_TexMgr.DrawVertices(m_anTexture[0], vertices, 520, 0, kTriangleList, 1);
 }
 
@@ -426,6 +421,6 @@ void CScreenCapture::DrawWave(float alpha)
     if (vertices == nullptr) {
         return;
     }
-    SetEffectRenderState(global->m_Window, false);
+    SetEffectRenderState(kDistortionRenderFlags, 0, kEffRsAll);
     global->m_TexMgr.DrawVertices(m_anTexture[0], vertices, 1080, 0, kTriangleList, 1);
 }
