@@ -4,8 +4,8 @@
 #include "game/main/effect/cbattleeffect.h"
 #include "game/main/effect/ceffectmngr.h"
 #include "game/main/effect/effdata.h"
+#include "game/main/effect/effpart_math.h"
 #include "game/main/effect/effpartwork.h"
-#include "host/system/crt_rand.h"
 #include "system/cyr6calc.h"
 #include "system/debug_print.h"
 
@@ -15,11 +15,6 @@ constexpr uint8_t kBeamShape = 15;
 constexpr uint16_t kExtraStayAtStart = 0x01;
 constexpr uint32_t kBehaviourShake = 0x20;
 constexpr uint32_t kBehaviourSoundEachStart = 0x1000000;
-
-float R()
-{
-    return static_cast<float>(CrtRand() & 255) / 255.0f;
-}
 
 // The work's part rotation times its scale matrix with the second and third
 // scale factors exchanged, at the work's position in scene order.
@@ -40,17 +35,18 @@ void StartShake(const EffPartData& def)
 {
     (void)def;
     static bool s_reported = false;
-    DebugPrintOnce(s_reported, "CEffectMngr::InitPartWork: no camera shake yet, part starts without it\n");
+    DebugPrintOnce(s_reported,
+                   "CEffectMngr::InitPartWork: no camera shake yet, part starts without it\n");
 }
 
 } // namespace
 
 // A reused part slot still holds its last part's values (a life-0 part
 // would inherit a finished life), so every start begins from a cleared part.
-EffPartWork* CEffectMngr::InitPartWork(const CVector& position, uint8_t emission,
-                                       EffPartWork* part, EffPartWork* parentPart,
-                                       EffPartData* def, uint8_t track, CBattleEffect* work,
-                                       BtChrWork* target, void* data, uint8_t partFlags)
+EffPartWork* CEffectMngr::InitPartWork(const CVector& position, uint8_t emission, EffPartWork* part,
+                                       EffPartWork* parentPart, EffPartData* def, uint8_t track,
+                                       CBattleEffect* work, BtChrWork* target, void* data,
+                                       uint8_t partFlags)
 {
     (void)data;
     if (part == nullptr) {
@@ -92,7 +88,7 @@ EffPartWork* CEffectMngr::InitPartWork(const CVector& position, uint8_t emission
     part->StepOffsetRotationKey(emission);
     part->StepColorKey();
     part->StepColor2Key();
-    part->m_fRiseSpeed = def->m_fRiseMin + R() * (def->m_fRiseMax - def->m_fRiseMin);
+    part->m_fRiseSpeed = def->m_fRiseMin + RandUnit() * (def->m_fRiseMax - def->m_fRiseMin);
     part->m_fTimeScale = 1.0f;
     part->m_fFrameTime = static_cast<float>(def->m_dwStartTime);
     part->m_fTotalTime = 0.0f;
@@ -103,20 +99,18 @@ EffPartWork* CEffectMngr::InitPartWork(const CVector& position, uint8_t emission
     }
     for (int axis = 0; axis < 3; ++axis) {
         const float a = def->m_afWobbleAmp[axis];
-        part->m_afWobbleAmp[axis] = -a + R() * 2.0f * a;
+        part->m_afWobbleAmp[axis] = -a + RandUnit() * 2.0f * a;
     }
-    CYr6Calc::RandomInBox(part->m_vWobblePeriod,
-                          CVector(def->m_afWobbleMin[0], def->m_afWobbleMin[1],
-                                  def->m_afWobbleMin[2], 0.0f),
-                          CVector(def->m_afWobbleMax[0], def->m_afWobbleMax[1],
-                                  def->m_afWobbleMax[2], 0.0f));
+    CYr6Calc::RandomInBox(
+        part->m_vWobblePeriod,
+        CVector(def->m_afWobbleMin[0], def->m_afWobbleMin[1], def->m_afWobbleMin[2], 0.0f),
+        CVector(def->m_afWobbleMax[0], def->m_afWobbleMax[1], def->m_afWobbleMax[2], 0.0f));
     const uint8_t mode = def->m_nMoveMode;
     if (mode == 2 || mode == 5) {
         part->InitBallistic();
     }
     if (mode == 1 || mode == 4) {
-        const float t =
-            CYr6Calc::Length(part->m_avPosKey[0] - part->m_avPosKey[1]) * def->m_fLife;
+        const float t = CYr6Calc::Length(part->m_avPosKey[0] - part->m_avPosKey[1]) * def->m_fLife;
         part->m_aTimer[EffPartWork::kTimerRot].Init(t);
         part->m_aTimer[EffPartWork::kTimerScale].Init(t);
         part->m_aTimer[EffPartWork::kTimerColor].Init(t);

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <limits>
 
+#include "host/system/crt_rand.h"
+
 // Small conversions of effect part values read from files.
 
 // The integer part of `value`, held to the 32-bit range (NaN gives 0), so a
@@ -34,4 +36,10 @@ inline int32_t UvFramesPerRow(float du)
 inline uint32_t ArgbOf(uint32_t bytes)
 {
     return (bytes & 0xFFu) << 24 | (bytes & 0xFF00u) << 8 | (bytes >> 8 & 0xFF00u) | bytes >> 24;
+}
+
+// One draw of the runtime generator in 0..1 in 256 steps.
+inline float RandUnit()
+{
+    return static_cast<float>(CrtRand() & 255) / 255.0f;
 }

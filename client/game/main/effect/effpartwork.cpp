@@ -143,9 +143,9 @@ void EffPartWork::AdvanceKeys(float dt)
         uint8_t count;
     };
     const Track tracks[] = {
-        {kKeyPos, kTimerPos, counts[0]},          {kKeyScale, kTimerScale, counts[2]},
-        {kKeyRot, kTimerRot, counts[1]},          {kKeyOffRot, kTimerOffRot, counts[3]},
-        {kKeyColor, kTimerColor, counts[4]},      {kKeyColor2, kTimerColor2, counts[5]},
+        {kKeyPos, kTimerPos, counts[0]},     {kKeyScale, kTimerScale, counts[2]},
+        {kKeyRot, kTimerRot, counts[1]},     {kKeyOffRot, kTimerOffRot, counts[3]},
+        {kKeyColor, kTimerColor, counts[4]}, {kKeyColor2, kTimerColor2, counts[5]},
     };
     for (const Track& t : tracks) {
         uint8_t& index = m_anKeyIndex[t.key];
@@ -246,7 +246,8 @@ bool EffPartWork::Fly()
 {
     const EffPartData& def = *m_pDef;
     const float t = m_fTotalTime * 0.001f;
-    m_vPos.y = m_fRiseSpeed * t - t * (t * (def.m_fGravity * m_fTimeScale)) * 0.5f + m_avPosKey[0].y;
+    m_vPos.y =
+        m_fRiseSpeed * t - t * (t * (def.m_fGravity * m_fTimeScale)) * 0.5f + m_avPosKey[0].y;
     if (def.m_fBounce == 0.0f || m_pWork == nullptr ||
         !(m_pWork->m_fGround > m_vPos.y + m_pWork->m_vPos.y)) {
         return false;
@@ -286,8 +287,8 @@ void EffPartWork::AnimateModel()
 
 void EffPartWork::EndIfDone()
 {
-    const bool parentGone = FollowsParent(m_pDef->m_nMoveMode) && m_pParent != nullptr &&
-                            m_pParent->m_nFlags == 0;
+    const bool parentGone =
+        FollowsParent(m_pDef->m_nMoveMode) && m_pParent != nullptr && m_pParent->m_nFlags == 0;
     if (!parentGone && (m_bEmitting != 0 || IsActive() || m_nBeamChildren != 0)) {
         return;
     }
@@ -430,11 +431,10 @@ void EffPartWork::UpdateTrail(float dt)
     CYr6Calc::TransformW(a, CVector(-0.5f, 0.0f, 0.0f, 0.0f), m_mWorld);
     CYr6Calc::TransformW(b, CVector(0.5f, 0.0f, 0.0f, 0.0f), m_mWorld);
     const EffData* work = m_pWork != nullptr ? m_pWork->m_pDef : nullptr;
-    const int16_t tex = work != nullptr ? work->m_anTexId[m_pDef->m_nTexIndex % EffData::kTextures]
-                                        : int16_t{-1};
+    const int16_t tex =
+        work != nullptr ? work->m_anTexId[m_pDef->m_nTexIndex % EffData::kTextures] : int16_t{-1};
     const float* uv = m_pDef->m_afUV;
-    m_pTrail->Start(tex, a, b, uv[0], uv[3], uv[2], uv[3], ArgbOf(m_dwColor),
-                    m_pDef->m_fTrailLife);
+    m_pTrail->Start(tex, a, b, uv[0], uv[3], uv[2], uv[3], ArgbOf(m_dwColor), m_pDef->m_fTrailLife);
     if (m_pWork != nullptr && (m_pWork->m_wFlags & CBattleEffect::kHidden) != 0) {
         m_pTrail->m_wState |= kTrailHidden;
     } else {

@@ -4,8 +4,8 @@
 #include "game/main/effect/ceffectmngr.h"
 #include "game/main/effect/effdata.h"
 #include "game/main/effect/effect_links.h"
+#include "game/main/effect/effpart_math.h"
 #include "game/main/effect/effpartwork.h"
-#include "host/system/crt_rand.h"
 #include "system/cyr6calc.h"
 
 // The emitters of a running part: child parts of a track and child works of
@@ -76,8 +76,8 @@ void EffPartWork::RunEmitters(float dt, bool bounced)
                 state.m_bStarted = 1;
                 state.m_fTimer = 0.0f;
             } else {
-                const float r = static_cast<float>(CrtRand() & 255) / 255.0f;
-                if (state.m_fTimer >= entry.m_fInterval + r * entry.m_fIntervalRange) {
+                const float i = entry.m_fInterval + RandUnit() * entry.m_fIntervalRange;
+                if (state.m_fTimer >= i) {
                     emit = true;
                     state.m_fTimer = 0.0f;
                 }
@@ -203,6 +203,6 @@ void EffPartWork::EmitWork(const EffEmitter& entry, uint8_t w, uint8_t n)
         break;
     }
     g_pGlobal->m_EffectMngr.PutEffect0(slot, work.m_pSource, attached, &offset, user, nullptr,
-                                       rotation, scale, nullptr, sub, &work, track, flags, 0,
-                                       0.0f, 0);
+                                       rotation, scale, nullptr, sub, &work, track, flags, 0, 0.0f,
+                                       0);
 }

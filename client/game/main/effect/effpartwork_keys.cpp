@@ -5,9 +5,9 @@
 #include "game/main/effect/cbattleeffect.h"
 #include "game/main/effect/effdata.h"
 #include "game/main/effect/effect_links.h"
+#include "game/main/effect/effpart_math.h"
 #include "game/main/effect/effpartwork.h"
 #include "game/main/savedata/chrwork.h"
-#include "host/system/crt_rand.h"
 #include "system/cyr6calc.h"
 
 // Key values, segment set-ups of the key tracks and the ballistic jump.
@@ -24,15 +24,9 @@ constexpr uint8_t kKeyTargetCurrent = 0x40;
 constexpr uint8_t kKeyNoCentre = 0x80;
 constexpr float kDegToRad = 0.0174533f;
 
-// One fresh draw in 0..1.
-float R()
-{
-    return static_cast<float>(CrtRand() & 255) / 255.0f;
-}
-
 float Rnd(float a, float b)
 {
-    return a + R() * (b - a);
+    return a + RandUnit() * (b - a);
 }
 
 CVector Min(const EffVecKey& key)
@@ -297,8 +291,8 @@ void EffPartWork::StepColorKey()
 
 void EffPartWork::StepColor2Key()
 {
-    StepColorTrack(m_pDef->m_aColor2Key, m_anKeyIndex[kKeyColor2], m_pDef->m_anKeys[5],
-                   m_dwColor2, m_aTimer[kTimerColor2]);
+    StepColorTrack(m_pDef->m_aColor2Key, m_anKeyIndex[kKeyColor2], m_pDef->m_anKeys[5], m_dwColor2,
+                   m_aTimer[kTimerColor2]);
 }
 
 // Without a downward pull there is no arc to time: the part keeps the timing

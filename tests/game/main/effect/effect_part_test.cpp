@@ -23,8 +23,7 @@ EffVecKeyDesc Key(uint32_t time, std::array<float, 3> min, std::array<float, 3> 
     return k;
 }
 
-EffEmitterDesc Emitter(uint8_t track, uint8_t limit, uint8_t count, float firstTime,
-                       float interval)
+EffEmitterDesc Emitter(uint8_t track, uint8_t limit, uint8_t count, float firstTime, float interval)
 {
     EffEmitterDesc e;
     e.target = track;
@@ -250,8 +249,7 @@ TEST_F(EffectPartTest, BallisticSetUp)
     const float raised = std::sqrt(490.0f);
     const Case cases[] = {
         {"arc to the same height", 10.0f, 0.0f, 10.0f, 1.0f / 2000.0f},
-        {"key above the apex", 10.0f, 24.0f, raised,
-         1.0f / ((raised + std::sqrt(10.0f)) * 100.0f)},
+        {"key above the apex", 10.0f, 24.0f, raised, 1.0f / ((raised + std::sqrt(10.0f)) * 100.0f)},
         {"no gravity keeps the key time", 0.0f, 24.0f, 10.0f, 1.0f / 1000.0f},
         {"negative gravity keeps the key time", -10.0f, 24.0f, 10.0f, 1.0f / 1000.0f},
     };
@@ -319,7 +317,7 @@ TEST_F(EffectPartTest, UvFramesRunAlongRowsAndLoop)
     ASSERT_NE(work, nullptr);
     EffPartWork* part = First(work);
     // The start shows frame 1; each step of one frame time the next.
-    const float expected[][2] = {{0.25f, 0}, {0.5f, 0},  {0.75f, 0},   {0, 0.25f},
+    const float expected[][2] = {{0.25f, 0},     {0.5f, 0},     {0.75f, 0},     {0, 0.25f},
                                  {0.25f, 0.25f}, {0.5f, 0.25f}, {0.75f, 0.25f}, {0.5f, 0}};
     for (size_t i = 0; i < std::size(expected); ++i) {
         SCOPED_TRACE(i + 1);
