@@ -151,11 +151,12 @@ public:
     // them released.
     void InitDispLists();
     void ReleaseDispLists();
-    // Sets up a part of a track; part update is not built yet: says so once
-    // and the part stays free.
-    void InitPartWork(const CVector& position, uint8_t emission, EffPartWork* part,
-                      EffPartWork* parentPart, EffPartData* def, uint8_t track,
-                      CBattleEffect* work, BtChrWork* target, void* data, uint8_t partFlags);
+    // Starts `part` as a part of `track` of the work at `position` (effect
+    // order): keys, emitters, matrix and sound. The part, or null without one.
+    EffPartWork* InitPartWork(const CVector& position, uint8_t emission, EffPartWork* part,
+                              EffPartWork* parentPart, EffPartData* def, uint8_t track,
+                              CBattleEffect* work, BtChrWork* target, void* data,
+                              uint8_t partFlags);
 
     // --- The file's track records (ceffectmngr_convert.cpp) --------------------------------------
     // Decodes a checked track record into its part definition and mends

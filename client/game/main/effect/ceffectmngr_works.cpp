@@ -308,22 +308,3 @@ void CEffectMngr::SetDrawPhaseFlag(int32_t flag)
 {
     m_bDrawPhase = (flag & 0xFF) != 0 ? 1 : 0;
 }
-
-void CEffectMngr::InitPartWork(const CVector& position, uint8_t emission, EffPartWork* part,
-                               EffPartWork* parentPart, EffPartData* def, uint8_t track,
-                               CBattleEffect* work, BtChrWork* target, void* data,
-                               uint8_t partFlags)
-{
-    (void)position;
-    (void)emission;
-    (void)part;
-    (void)parentPart;
-    (void)def;
-    (void)track;
-    (void)work;
-    (void)target;
-    (void)data;
-    (void)partFlags;
-    static bool s_reported = false;
-    DebugPrintOnce(s_reported, "CEffectMngr::InitPartWork: no effect parts yet, none started\n");
-}

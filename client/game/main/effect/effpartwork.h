@@ -8,10 +8,18 @@
 class CBattleEffect;
 class CLocus2;
 struct BtChrWork;
+struct EffEmitter;
 struct EffPartData;
 
 // The clock of one key track of a part: runs from 0 to 1.
 struct KeyTimer {
+    // Value 0 at rate 1 / duration; rate 0 (the clock stands) for a
+    // duration not above 0.
+    void Init(float duration);
+    // Advances by `dt`; true (the value then 1) once the end is reached.
+    bool Step(float dt);
+    float Get() const { return m_fValue; }
+
     float m_fValue;
     float m_fRate;
 };
@@ -33,11 +41,52 @@ struct EffPartWork {
     static constexpr uint8_t kInUse = 0x10;
     static constexpr uint8_t kWorldSpace = 0x20;
 
-    // Updates the part by `dt` ms and lets it emit; ends it (its parts
-    // finish, it emits nothing more). Until part update exists both say so
-    // once; no part is ever in use.
+    // Timers and key indices, by track.
+    static constexpr int kTimerColor = 0;
+    static constexpr int kTimerColor2 = 1;
+    static constexpr int kTimerPos = 2;
+    static constexpr int kTimerScale = 3;
+    static constexpr int kTimerRot = 4;
+    static constexpr int kTimerOffRot = 5;
+    static constexpr int kKeyPos = 0;
+    static constexpr int kKeyRot = 1;
+    static constexpr int kKeyOffRot = 2;
+    static constexpr int kKeyScale = 3;
+    static constexpr int kKeyColor = 4;
+    static constexpr int kKeyColor2 = 5;
+
+    // One frame of `dt` ms: clocks, keys, UV, ballistic height, matrix and
+    // colour, emitters, and the end of the part once nothing holds it.
     void Update(float dt);
+    // Frees the part; nothing for a free part.
     void End();
+    void Clear();
+    // Life 0 is endless (the progress stays).
+    void SetLife(float life);
+    // Segment set-ups of the six key tracks at their current indices;
+    // `emission` multiplies the emission-scaled components of the keys.
+    void StepPositionKey(uint8_t emission);
+    void StepRotationKey(uint8_t emission);
+    void StepOffsetRotationKey(uint8_t emission);
+    void StepScaleKey();
+    void StepColorKey();
+    void StepColor2Key();
+    // One key's value, each random component drawn afresh; `emission`
+    // multiplies the ring angle and the emission-scaled components.
+    CVector PositionKeyValue(int key, uint8_t emission);
+    CVector ScaleKeyValue(int key);
+    CVector RotationKeyValue(int key, uint8_t emission);
+    CVector OffsetRotationKeyValue(int key, uint8_t emission);
+    // The jump's rise speed and the time it takes, given to every track.
+    void InitBallistic();
+    void Wobble();
+    void UpdateUV(float dt);
+    void StartTrail();
+    void UpdateTrail(float dt);
+    static CVector GetActorOffset(const BtChrWork* actor);
+    static CVector GetActorGroundOffset(const BtChrWork* actor);
+    // The world matrix's translation row; the display layers sort by it.
+    const float* GetWorldPosition() const { return m_mWorld.m[3]; }
     // The world matrix and world position from the part's position, scale
     // and rotations by its orientation mode and the work's anchor; runs the
     // field hit tests. Nothing without a definition.
@@ -94,4 +143,22 @@ struct EffPartWork {
     uint8_t m_nTrack;
     uint8_t m_nFlags;
     uint8_t m_anKeyIndex[6]; // position, rotation, offset rotation, scale, colour, second colour
+
+private:
+    bool IsActive() const { return (m_nFlags & kActive) != 0; }
+    void AdvanceKeys(float dt);
+    void RestartLoop();
+    void FinishLife();
+    void Interpolate();
+    // Ballistic height; true when the part bounced.
+    bool Fly();
+    void AnimateModel();
+    void RunEmitters(float dt, bool bounced);
+    void Emit(const EffEmitter& entry, uint8_t w, uint8_t n);
+    void EmitPart(const EffEmitter& entry, uint8_t w, uint8_t n);
+    void EmitWork(const EffEmitter& entry, uint8_t w, uint8_t n);
+    void EndIfDone();
+    // Cuts the children of this part loose as it ends.
+    void ReleaseChildren();
+    CVector WorldTranslation() const;
 };
