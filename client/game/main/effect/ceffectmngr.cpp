@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "game/main/effect/cparticleone.h"
 #include "system/cpu.h"
 #include "system/debug_print.h"
 
@@ -121,9 +122,10 @@ void CEffectMngr::ReleaseAll()
     m_dwWorkSteps = 0;
     m_dwPeakParts = 0;
     m_dwPartsDrawn = 0;
+    ReleaseEffectDrawBuffers();
     static bool s_reported = false;
-    DebugPrintOnce(s_reported, "CEffectMngr::ReleaseAll: no placements, display-layer blocks, "
-                               "part draw buffers or trails to release yet\n");
+    DebugPrintOnce(s_reported,
+                   "CEffectMngr::ReleaseAll: no placements or trails to release yet\n");
 }
 
 void CEffectMngr::ReleaseFieldEffects()

@@ -130,5 +130,6 @@ EffPartWork* CEffectMngr::InitPartWork(const CVector& position, uint8_t emission
             work->m_dwSePlayed |= bit;
         }
     }
+    part->SwapTexture();
     return part;
 }

@@ -162,3 +162,6 @@ struct CDrawSubRT {
     static void Release();
     static CVector* sm_apTable[kTables];
 };
+
+// Frees the tables above (the effect manager's full release).
+void ReleaseEffectDrawBuffers();

@@ -57,6 +57,13 @@ void CDrawSubRT::Release()
     }
 }
 
+void ReleaseEffectDrawBuffers()
+{
+    CDrawSubCy::Release();
+    CDrawSubSp::Release();
+    CDrawSubRT::Release();
+}
+
 void CParticleOne::MakeBeamBasis(CMatrix& out, const CVector& eye, const CVector& target)
 {
     CVector z = target - eye;
