@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -9,6 +8,7 @@
 #include "game/main/field/ccompass.h"
 #include "game/main/menu/gl_capture.h"
 #include "support/null_global_fixture.h"
+#include "support/pixel565.h"
 #include "support/sample_field.h"
 #include "support/temp_root.h"
 #include "system/cconfig.h"
@@ -18,22 +18,6 @@ namespace {
 
 // Top view: 20 window pixels a unit, the origin at the window's centre.
 constexpr float kPixelsPerUnit = 20.0f;
-
-// True when the 565 pixel shows `rgb` scaled by `scale`, within 2 of each
-// channel beyond the 565 step.
-bool Shows(uint16_t pixel, uint32_t rgb, float scale = 1.0f)
-{
-    const int32_t got[3] = {(pixel >> 11) << 3, ((pixel >> 5) & 0x3F) << 2, (pixel & 0x1F) << 3};
-    const int32_t step[3] = {8, 4, 8};
-    for (int32_t i = 0; i < 3; ++i) {
-        const auto want =
-            static_cast<int32_t>(static_cast<float>((rgb >> (16 - 8 * i)) & 0xFF) * scale);
-        if (std::abs(got[i] - want) > step[i] + 2) {
-            return false;
-        }
-    }
-    return true;
-}
 
 // The window pixel under the world point (x, y) of the top view.
 uint16_t TopAt(const std::vector<uint16_t>& frame, float x, float y)
@@ -122,9 +106,9 @@ TEST_F(GlFieldCapture, MarkerAndFloorShowTheirColoursAtTheMapColour)
         SCOPED_TRACE(c.mapColour);
         m_g->SetMapColor(&m_g->m_Map, 0, c.mapColour, c.mapColour, c.mapColour, 1.0f);
         const std::vector<uint16_t> frame = Frame();
-        EXPECT_TRUE(Shows(TopAt(frame, 0.5f, 0.5f), sample_field::kMarkerRgb, c.scale))
+        EXPECT_TRUE(Shows565(TopAt(frame, 0.5f, 0.5f), sample_field::kMarkerRgb, c.scale))
             << std::hex << TopAt(frame, 0.5f, 0.5f);
-        EXPECT_TRUE(Shows(TopAt(frame, 5.0f, -5.0f), sample_field::kFloorRgb, c.scale))
+        EXPECT_TRUE(Shows565(TopAt(frame, 5.0f, -5.0f), sample_field::kFloorRgb, c.scale))
             << std::hex << TopAt(frame, 5.0f, -5.0f);
     }
 }
