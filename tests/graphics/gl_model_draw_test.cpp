@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -12,6 +11,7 @@
 #include "graphics/model_draw_list.h"
 #include "support/it3_chunk_builders.h"
 #include "support/it3_motion_writer.h"
+#include "support/pixel565.h"
 #include "support/texture_files_fixture.h"
 #include "support/texture_writer.h"
 
@@ -154,22 +154,6 @@ protected:
     CModelNode* m_skin = nullptr;
 };
 
-// True when the 565 pixel shows `rgb` scaled by `scale` within 2 of each
-// channel beyond the 565 steps.
-bool Shows(uint16_t pixel, uint32_t rgb, float scale)
-{
-    const int32_t got[3] = {(pixel >> 11) << 3, ((pixel >> 5) & 0x3F) << 2, (pixel & 0x1F) << 3};
-    const int32_t step[3] = {8, 4, 8};
-    for (int32_t i = 0; i < 3; ++i) {
-        const auto want =
-            static_cast<int32_t>(static_cast<float>((rgb >> (16 - 8 * i)) & 0xFF) * scale);
-        if (std::abs(got[i] - want) > step[i] + 2) {
-            return false;
-        }
-    }
-    return true;
-}
-
 // A point of the arm quad at rest (rx, ry from its joint) turned by the
 // arm's angle at `time`.
 CVector Turned(float rx, float ry, float time)
@@ -184,10 +168,10 @@ TEST_F(GlModelDraw, SkinnedQuadsShowTheirTexelsAndTheArmTurns)
 {
     const CVector white(1, 1, 1, 1);
     const std::vector<uint16_t> first = DrawAt(0.0f, white);
-    EXPECT_TRUE(Shows(At(first, 0.0f, 0.5f), kStatic, 1.0f));
-    EXPECT_TRUE(Shows(At(first, -0.8f, 0.1f), kStatic, 1.0f));
-    EXPECT_TRUE(Shows(At(first, 0.0f, 2.5f), kArm, 1.0f));
-    EXPECT_TRUE(Shows(At(first, 0.9f, 2.9f), kArm, 1.0f));
+    EXPECT_TRUE(Shows565(At(first, 0.0f, 0.5f), kStatic, 1.0f));
+    EXPECT_TRUE(Shows565(At(first, -0.8f, 0.1f), kStatic, 1.0f));
+    EXPECT_TRUE(Shows565(At(first, 0.0f, 2.5f), kArm, 1.0f));
+    EXPECT_TRUE(Shows565(At(first, 0.9f, 2.9f), kArm, 1.0f));
     EXPECT_EQ(At(first, 0.0f, 1.5f), 0) << "between the quads";
     EXPECT_EQ(At(first, 1.5f, 0.5f), 0) << "beside the static quad";
     const CVector swung = Turned(0.9f, 0.1f, 40.0f);
@@ -195,19 +179,19 @@ TEST_F(GlModelDraw, SkinnedQuadsShowTheirTexelsAndTheArmTurns)
 
     // Frame 40: the arm has turned by half a radian, the static quad stays.
     const std::vector<uint16_t> later = DrawAt(30.0f, white);
-    EXPECT_TRUE(Shows(At(later, 0.0f, 0.5f), kStatic, 1.0f));
-    EXPECT_TRUE(Shows(At(later, -0.8f, 0.1f), kStatic, 1.0f));
-    EXPECT_TRUE(Shows(At(later, swung.x, swung.y), kArm, 1.0f)) << "the turned arm";
+    EXPECT_TRUE(Shows565(At(later, 0.0f, 0.5f), kStatic, 1.0f));
+    EXPECT_TRUE(Shows565(At(later, -0.8f, 0.1f), kStatic, 1.0f));
+    EXPECT_TRUE(Shows565(At(later, swung.x, swung.y), kArm, 1.0f)) << "the turned arm";
     const CVector middle = Turned(0.0f, 0.5f, 40.0f);
-    EXPECT_TRUE(Shows(At(later, middle.x, middle.y), kArm, 1.0f));
+    EXPECT_TRUE(Shows565(At(later, middle.x, middle.y), kArm, 1.0f));
     EXPECT_EQ(At(later, 0.9f, 2.9f), 0) << "where the arm was";
 }
 
 TEST_F(GlModelDraw, HalfMultiplierHalvesTheColour)
 {
     const std::vector<uint16_t> half = DrawAt(0.0f, CVector(0.5f, 0.5f, 0.5f, 1.0f));
-    EXPECT_TRUE(Shows(At(half, 0.0f, 0.5f), kStatic, 0.5f));
-    EXPECT_TRUE(Shows(At(half, 0.0f, 2.5f), kArm, 0.5f));
+    EXPECT_TRUE(Shows565(At(half, 0.0f, 0.5f), kStatic, 0.5f));
+    EXPECT_TRUE(Shows565(At(half, 0.0f, 2.5f), kArm, 0.5f));
 }
 
 TEST_F(GlModelDraw, DeferredCopyAppearsWithItsLayer)
@@ -218,8 +202,8 @@ TEST_F(GlModelDraw, DeferredCopyAppearsWithItsLayer)
     EXPECT_EQ(At(DrawAt(0.0f, white), 0.0f, 0.5f), 0);
     EXPECT_EQ(At(DrawAt(0.0f, white, 4), 0.0f, 0.5f), 0);
     const std::vector<uint16_t> drawn = DrawAt(0.0f, white, 5);
-    EXPECT_TRUE(Shows(At(drawn, 0.0f, 0.5f), kStatic, 1.0f));
-    EXPECT_TRUE(Shows(At(drawn, 0.0f, 2.5f), kArm, 1.0f));
+    EXPECT_TRUE(Shows565(At(drawn, 0.0f, 0.5f), kStatic, 1.0f));
+    EXPECT_TRUE(Shows565(At(drawn, 0.0f, 2.5f), kArm, 1.0f));
 }
 
 } // namespace

@@ -105,13 +105,16 @@ std::vector<CVector> TreeOrder(const std::vector<CVector>& corners)
     return out;
 }
 
-std::vector<CVertex> MeshVertices(const std::vector<CVector>& corners)
+std::vector<CVertex> MeshVertices(const std::vector<CVector>& corners, uint32_t colour)
 {
+    const auto channel = [colour](int32_t shift) {
+        return static_cast<float>((colour >> shift) & 0xFF) / 255.0f;
+    };
     std::vector<CVertex> vertices(corners.size());
     for (size_t i = 0; i < corners.size(); ++i) {
         vertices[i].m_pos.Set4(corners[i].x, corners[i].y, corners[i].z, 1.0f);
         vertices[i].m_normal.Set4(0.0f, 0.0f, 1.0f, 0.0f);
-        vertices[i].m_color.Set4(1.0f, 1.0f, 1.0f, 1.0f);
+        vertices[i].m_color.Set4(channel(16), channel(8), channel(0), 1.0f);
     }
     return vertices;
 }
@@ -217,11 +220,14 @@ It3Writer Write(const std::vector<stNode>& nodes, const stRoomOptions& options)
     }
     for (const stNode& node : nodes) {
         InfoAt(writer, node.name, node.flags, node.group, node.translation);
+        if (node.renderType >= 0) {
+            writer.Chunk("RTYP", it3chunk::RenderType(static_cast<uint8_t>(node.renderType)));
+        }
         std::vector<uint32_t> indices(node.corners.size());
         for (size_t i = 0; i < indices.size(); ++i) {
             indices[i] = static_cast<uint32_t>(i);
         }
-        writer.Mesh("VPA2", MeshVertices(node.corners), indices);
+        writer.Mesh("VPA2", MeshVertices(node.corners, node.colour), indices);
         if (options.deepTree && node.name == "floor") {
             writer.Chunk("ATRE", DeepTree(node.corners, kDeepLevels));
         } else if (options.boxTree) {

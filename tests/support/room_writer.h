@@ -47,6 +47,10 @@ struct stNode {
     int32_t group = 0;
     CVector translation;
     std::vector<CVector> corners; // three per triangle
+    // Drawable nodes carry an "RTYP" chunk with this render type (-1: none,
+    // as collision-only nodes) and this vertex colour (0xRRGGBB).
+    int32_t renderType = -1;
+    uint32_t colour = 0xFFFFFF;
 };
 
 // The nodes of the room above.

@@ -7,13 +7,17 @@ namespace {
 
 constexpr uint32_t kGround = 0x4000000;
 constexpr uint32_t kSpecial = 0x4;
+// Every node is an ordinary unskinned mesh.
+constexpr int32_t kRenderType = 8;
 
-room::stNode Square(const std::string& name, uint32_t flags, int32_t group, float half, float z)
+room::stNode Square(const std::string& name, uint32_t flags, float half, float z,
+                    uint32_t colour = 0xFFFFFF)
 {
     room::stNode node;
     node.name = name;
     node.flags = flags;
-    node.group = group;
+    node.renderType = kRenderType;
+    node.colour = colour;
     room::AddQuad(node.corners, {-half, -half, z}, {half, -half, z}, {half, half, z},
                   {-half, half, z}, {0, 0, 1});
     return node;
@@ -24,9 +28,9 @@ std::string Bytes(const It3Writer& writer)
     return std::string(writer.Bytes().begin(), writer.Bytes().end());
 }
 
-It3Writer ObjectModel(const std::string& part, uint32_t flags)
+It3Writer ObjectModel(const std::string& part, uint32_t flags, uint32_t colour)
 {
-    return room::Write({Square(part, flags, 0, 2.0f, 1.0f)}, stRoomOptions{});
+    return room::Write({Square(part, flags, 2.0f, 1.0f, colour)}, stRoomOptions{});
 }
 
 } // namespace
@@ -34,21 +38,23 @@ It3Writer ObjectModel(const std::string& part, uint32_t flags)
 It3Writer MapModel(const stOptions& options)
 {
     std::vector<room::stNode> nodes;
-    nodes.push_back(Square("CAfloor", kGround | kSpecial, 0, 50.0f, 0.0f));
+    nodes.push_back(Square("CAfloor", kGround | kSpecial, 50.0f, 0.0f, kFloorRgb));
     room::stNode wall;
     wall.name = "CAwall";
     wall.flags = kSpecial;
+    wall.renderType = kRenderType;
+    wall.colour = kWallRgb;
     room::AddQuad(wall.corners, {20, -50, 0}, {20, 50, 0}, {20, 50, 20}, {20, -50, 20},
                   {-1, 0, 0});
     nodes.push_back(wall);
     for (int i = 0; i < options.extraHitMeshes; ++i) {
-        nodes.push_back(Square("CAextra" + std::to_string(i), kSpecial, 0, 1.0f, 5.0f + i));
+        nodes.push_back(Square("CAextra" + std::to_string(i), kSpecial, 1.0f, 5.0f + static_cast<float>(i)));
     }
-    nodes.push_back(Square("CSregion", kSpecial, 0, 50.0f, 0.0f));
+    nodes.push_back(Square("CSregion", kSpecial, 50.0f, 0.0f, kFloorRgb));
     if (!options.mapNode.empty()) {
-        nodes.push_back(Square(options.mapNode, 0, 0, 50.0f, 0.0f));
+        nodes.push_back(Square(options.mapNode, 0, 50.0f, 0.0f));
     }
-    nodes.push_back(Square("marker", 0, 0, 2.0f, 0.01f));
+    nodes.push_back(Square("marker", 0, 2.0f, 0.01f, kMarkerRgb));
     return room::Write(nodes, stRoomOptions{});
 }
 
@@ -79,8 +85,8 @@ std::vector<std::pair<std::string, std::string>> Files(const stOptions& options)
     return {
         {kMapName, Bytes(MapModel(options))},
         {kPlacementName, WriteOp2(Placement())},
-        {"map/objects/door.it3", Bytes(ObjectModel("leaf", 0))},
-        {"map/objects/platform.it3", Bytes(ObjectModel("top", kGround | kSpecial))},
+        {"map/objects/door.it3", Bytes(ObjectModel("leaf", 0, kDoorRgb))},
+        {"map/objects/platform.it3", Bytes(ObjectModel("top", kGround | kSpecial, kPlatformRgb))},
     };
 }
 

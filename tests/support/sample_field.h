@@ -19,7 +19,17 @@
 // a platform "platform.it3" (0x20 | 0x40 | 0x8000, frames 0-60) at
 // (-10, 0, 0) whose top is a ground node, a light at (0, 0, 5) and fog
 // (mode 0x10, grey, 20 to 120).
+// Every node is an ordinary unskinned mesh (render type 8, no texture)
+// coloured by its vertices: the floor and region kFloorRgb, the wall
+// kWallRgb, the marker kMarkerRgb, the door's leaf kDoorRgb, the
+// platform's top kPlatformRgb, the rest white.
 namespace sample_field {
+
+constexpr uint32_t kFloorRgb = 0x406080;
+constexpr uint32_t kWallRgb = 0x8080C0;
+constexpr uint32_t kMarkerRgb = 0xE04020;
+constexpr uint32_t kDoorRgb = 0x20A0E0;
+constexpr uint32_t kPlatformRgb = 0xC0C020;
 
 constexpr uint32_t kDoorFlags = 0x10;
 constexpr uint32_t kPlatformFlags = 0x20 | 0x40 | 0x8000;
