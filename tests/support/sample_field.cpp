@@ -44,7 +44,7 @@ It3Writer MapModel(const stOptions& options)
     for (int i = 0; i < options.extraHitMeshes; ++i) {
         nodes.push_back(Square("CAextra" + std::to_string(i), kSpecial, 0, 1.0f, 5.0f + i));
     }
-    nodes.push_back(Square("CSregion", kSpecial, 0, 50.0f, 0.0f));
+    nodes.push_back(Square("CSregion", kSpecial, options.cameraRegionGroup, 50.0f, 0.0f));
     if (!options.mapNode.empty()) {
         nodes.push_back(Square(options.mapNode, 0, 0, 50.0f, 0.0f));
     }
