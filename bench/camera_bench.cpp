@@ -75,6 +75,16 @@ private:
     bool m_ready = false;
 };
 
+// Times the fixture's steps, keeping the camera's matrices alive.
+template <class Fixture>
+void RunSteps(benchmark::State& state, Fixture& f)
+{
+    for (auto _ : state) {
+        f.Step();
+        benchmark::DoNotOptimize(g_pGlobal->m_Camera.m_mViewProj);
+    }
+}
+
 void BM_FieldStep(benchmark::State& state)
 {
     CameraFixture f;
@@ -82,12 +92,8 @@ void BM_FieldStep(benchmark::State& state)
         state.SkipWithError("no global object");
         return;
     }
-    CCamera& camera = g_pGlobal->m_Camera;
-    camera.StartShake(0.3f, 0.3f, 100.0f, kLongMove, CCamera::kShakeChannel);
-    for (auto _ : state) {
-        f.Step();
-        benchmark::DoNotOptimize(camera.m_mViewProj);
-    }
+    g_pGlobal->m_Camera.StartShake(0.3f, 0.3f, 100.0f, kLongMove, CCamera::kShakeChannel);
+    RunSteps(state, f);
 }
 BENCHMARK(BM_FieldStep)->UseRealTime()->Unit(benchmark::kMicrosecond);
 
@@ -108,10 +114,7 @@ void BM_EventStep(benchmark::State& state)
     camera.MoveEyeOffset(CVector(0.5f, -1.0f, 0.2f), kLongMove, 5);
     camera.MoveRoll(10.0f, kLongMove, 6);
     camera.StartShake(0.3f, 0.3f, 100.0f, kLongMove, CCamera::kShakeChannel);
-    for (auto _ : state) {
-        f.Step();
-        benchmark::DoNotOptimize(camera.m_mViewProj);
-    }
+    RunSteps(state, f);
 }
 BENCHMARK(BM_EventStep)->UseRealTime()->Unit(benchmark::kMicrosecond);
 
@@ -198,12 +201,8 @@ void BM_FieldStepInRegion(benchmark::State& state)
         state.SkipWithError("the region map did not load");
         return;
     }
-    CCamera& camera = g_pGlobal->m_Camera;
-    camera.SetTargetVec(CVector(RegionFixture::kBorderX - 10.0f, 0.0f, 0.0f));
-    for (auto _ : state) {
-        f.Step();
-        benchmark::DoNotOptimize(camera.m_mViewProj);
-    }
+    g_pGlobal->m_Camera.SetTargetVec(CVector(RegionFixture::kBorderX - 10.0f, 0.0f, 0.0f));
+    RunSteps(state, f);
 }
 BENCHMARK(BM_FieldStepInRegion)->UseRealTime()->Unit(benchmark::kMicrosecond);
 
