@@ -1,16 +1,26 @@
 // The field camera's work in one logic step: the move channels
 // (UpdateMoves) and the eye, view and projections (Update) while the camera
 // follows the walking leader with a shake running, and the same step during
-// an event with every channel moving. No camera region is set, so the region
-// clamp is not part of it. After the run it prints microseconds per step and
-// the share of the 33.3 ms frame.
+// an event with every channel moving, both without a camera region. Then
+// the same field step over a loaded map whose camera region is a
+// 2,000-triangle mesh, the leader walking back and forth across its border
+// (the clamp's segment queries), and one FixTargetOnCameraMesh with the
+// leader and the look-at 15 units outside the region, which blocks a scene
+// entry. After the run it prints microseconds per step and the share of the
+// 33.3 ms frame, and the milliseconds of the fix.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
 #include <vector>
 
 #include "game/main/cglobal.h"
+#include "null_global.h"
 #include "ratio_reporter.h"
+#include "support/room_writer.h"
 #include "system/cpu.h"
 
 namespace {
@@ -65,6 +75,16 @@ private:
     bool m_ready = false;
 };
 
+// Times the fixture's steps, keeping the camera's matrices alive.
+template <class Fixture>
+void RunSteps(benchmark::State& state, Fixture& f)
+{
+    for (auto _ : state) {
+        f.Step();
+        benchmark::DoNotOptimize(g_pGlobal->m_Camera.m_mViewProj);
+    }
+}
+
 void BM_FieldStep(benchmark::State& state)
 {
     CameraFixture f;
@@ -72,12 +92,8 @@ void BM_FieldStep(benchmark::State& state)
         state.SkipWithError("no global object");
         return;
     }
-    CCamera& camera = g_pGlobal->m_Camera;
-    camera.StartShake(0.3f, 0.3f, 100.0f, kLongMove, CCamera::kShakeChannel);
-    for (auto _ : state) {
-        f.Step();
-        benchmark::DoNotOptimize(camera.m_mViewProj);
-    }
+    g_pGlobal->m_Camera.StartShake(0.3f, 0.3f, 100.0f, kLongMove, CCamera::kShakeChannel);
+    RunSteps(state, f);
 }
 BENCHMARK(BM_FieldStep)->UseRealTime()->Unit(benchmark::kMicrosecond);
 
@@ -98,12 +114,115 @@ void BM_EventStep(benchmark::State& state)
     camera.MoveEyeOffset(CVector(0.5f, -1.0f, 0.2f), kLongMove, 5);
     camera.MoveRoll(10.0f, kLongMove, 6);
     camera.StartShake(0.3f, 0.3f, 100.0f, kLongMove, CCamera::kShakeChannel);
-    for (auto _ : state) {
-        f.Step();
-        benchmark::DoNotOptimize(camera.m_mViewProj);
-    }
+    RunSteps(state, f);
 }
 BENCHMARK(BM_EventStep)->UseRealTime()->Unit(benchmark::kMicrosecond);
+
+// The field's map holding only a camera region: 2,000 triangles of 4-unit
+// squares, x and y from -64 to about 60, with the leader followed over it.
+class RegionFixture {
+public:
+    static constexpr int32_t kTriangles = 2000;
+    static constexpr float kCell = 4.0f;
+    static constexpr float kBorderX = 64.0f;
+
+    bool Start()
+    {
+        if (!m_null.Start()) {
+            return false;
+        }
+        CGlobal& g = *g_pGlobal;
+        g.m_Window.SetDataRoot("./data/");
+        g.m_Window.SetModelDir(".");
+        std::vector<room::stNode> nodes = room::GridFloor(kTriangles, kCell);
+        nodes.resize(1);
+        nodes[0].name = "CSregion";
+        nodes[0].flags = CModelNode::kFlagSpecial;
+        const std::vector<uint8_t> bytes = room::Write(nodes, stRoomOptions{}).Bytes();
+        const std::filesystem::path path = std::string("data/") + kMapName;
+        std::filesystem::create_directories(path.parent_path());
+        std::ofstream(path, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()),
+                   static_cast<std::streamsize>(bytes.size()));
+        std::vector<char> name(kMapName, kMapName + std::strlen(kMapName) + 1);
+        if (g.LoadMap(&g.m_Map, name.data()) != 0 || !g.m_Camera.HasCameraMeshes()) {
+            return false;
+        }
+        m_chr.assign(4, ChrWork{});
+        g.m_SaveData.m_ChrWork = m_chr.data();
+        g.m_SaveData.m_ChrWorkNum = static_cast<int32_t>(m_chr.size());
+        g.m_SaveData.SetMode(CSSaveData::kModeFollowChr);
+        g.m_Camera.Init(&g.m_SaveData.m_Camera);
+        g.m_Camera.SetNearClip(10.0f);
+        g.m_Camera.SetFarClip(400.0f);
+        g.m_Camera.SetFollowChr(0);
+        g.m_Clock.m_bPaused = 0;
+        g.m_Clock.m_fStep = 33.0f;
+        return true;
+    }
+    ~RegionFixture()
+    {
+        if (g_pGlobal != nullptr) {
+            g_pGlobal->m_SaveData.m_ChrWork = nullptr;
+            g_pGlobal->m_SaveData.m_ChrWorkNum = 0;
+            g_pGlobal->ReleaseMap(&g_pGlobal->m_Map);
+        }
+    }
+
+    // One step: the leader walks 0.1 along x between 10 inside and 10
+    // outside the border, then the camera's work.
+    void Step()
+    {
+        CGlobal& g = *g_pGlobal;
+        g.m_Clock.m_dwTime += 33;
+        m_walk = (m_walk + 1) % 400;
+        const int32_t leg = m_walk < 200 ? m_walk : 400 - m_walk;
+        m_chr[0].m_afPos[0] = kBorderX - 10.0f + static_cast<float>(leg) * 0.1f;
+        g.m_Camera.UpdateMoves();
+        g.m_Camera.Update(0, 0);
+    }
+    void PlaceLeader(float x, float y)
+    {
+        m_chr[0].m_afPos[0] = x;
+        m_chr[0].m_afPos[1] = y;
+    }
+
+private:
+    static constexpr const char* kMapName = "map/bench/region.it3";
+    NullGlobal m_null;
+    std::vector<ChrWork> m_chr;
+    int32_t m_walk = 0;
+};
+
+void BM_FieldStepInRegion(benchmark::State& state)
+{
+    RegionFixture f;
+    if (!f.Start()) {
+        state.SkipWithError("the region map did not load");
+        return;
+    }
+    g_pGlobal->m_Camera.SetTargetVec(CVector(RegionFixture::kBorderX - 10.0f, 0.0f, 0.0f));
+    RunSteps(state, f);
+}
+BENCHMARK(BM_FieldStepInRegion)->UseRealTime()->Unit(benchmark::kMicrosecond);
+
+void BM_FixTargetOutside(benchmark::State& state)
+{
+    RegionFixture f;
+    if (!f.Start()) {
+        state.SkipWithError("the region map did not load");
+        return;
+    }
+    constexpr float kOutside = RegionFixture::kBorderX + 15.0f;
+    f.PlaceLeader(kOutside, 0.0f);
+    CCamera& camera = g_pGlobal->m_Camera;
+    for (auto _ : state) {
+        camera.SetTargetVec(CVector(kOutside, 0.0f, 0.0f));
+        camera.FixTargetOnCameraMesh();
+        benchmark::DoNotOptimize(camera.m_pParam->m_afTarget);
+    }
+}
+BENCHMARK(BM_FixTargetOutside)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 } // namespace
 
@@ -116,13 +235,20 @@ int main(int argc, char** argv)
     std::printf("\nOne step of camera work (UpdateMoves and Update):\n");
     const std::pair<const char*, const char*> rows[] = {
         {"field: following the leader, shake", "BM_FieldStep/real_time"},
-        {"event: eight channels moving", "BM_EventStep/real_time"}};
+        {"event: eight channels moving", "BM_EventStep/real_time"},
+        {"field: region clamp, 2,000 triangles", "BM_FieldStepInRegion/real_time"}};
     for (const auto& [label, name] : rows) {
         const double seconds = reporter.Time(name);
         if (seconds > 0.0) {
             std::printf("%-40s %8.2f us  %7.4f%% of 33.3 ms\n", label, seconds * 1e6,
                         seconds / kFrameBudget * 100.0);
         }
+    }
+    const double fix = reporter.Time("BM_FixTargetOutside/real_time");
+    if (fix > 0.0) {
+        std::printf("%-40s %8.3f ms  %7.4f%% of 33.3 ms\n",
+                    "FixTargetOnCameraMesh, 15 units outside", fix * 1e3,
+                    fix / kFrameBudget * 100.0);
     }
     return 0;
 }

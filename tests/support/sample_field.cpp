@@ -44,13 +44,15 @@ It3Writer MapModel(const stOptions& options)
     wall.flags = kSpecial;
     wall.renderType = kRenderType;
     wall.colour = kWallRgb;
-    room::AddQuad(wall.corners, {20, -50, 0}, {20, 50, 0}, {20, 50, 20}, {20, -50, 20},
-                  {-1, 0, 0});
+    room::AddQuad(wall.corners, {20, -50, 0}, {20, 50, 0}, {20, 50, 20}, {20, -50, 20}, {-1, 0, 0});
     nodes.push_back(wall);
     for (int i = 0; i < options.extraHitMeshes; ++i) {
-        nodes.push_back(Square("CAextra" + std::to_string(i), kSpecial, 1.0f, 5.0f + static_cast<float>(i)));
+        nodes.push_back(
+            Square("CAextra" + std::to_string(i), kSpecial, 1.0f, 5.0f + static_cast<float>(i)));
     }
-    nodes.push_back(Square("CSregion", kSpecial, 50.0f, 0.0f, kFloorRgb));
+    room::stNode region = Square("CSregion", kSpecial, 50.0f, 0.0f, kFloorRgb);
+    region.group = options.cameraRegionGroup;
+    nodes.push_back(region);
     if (!options.mapNode.empty()) {
         nodes.push_back(Square(options.mapNode, 0, 50.0f, 0.0f));
     }

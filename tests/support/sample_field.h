@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
@@ -13,7 +14,7 @@
 //
 // The map (root "room"): "CAfloor" (ground, the square x, y in -50..50 at
 // z 0), "CAwall" (the plane x = 20 for y in -50..50, z 0..20), any extra
-// hit meshes asked for, "CSregion" (camera region 0 over the floor), the
+// hit meshes asked for, "CSregion" (a camera region over the floor, number 0 unless asked), the
 // minimap node (the floor's square) and "marker" (x, y in -2..2 at z 0.01).
 // The placement: a door "door.it3" (flag 0x10, frames 0-30) at (10, 0, 0),
 // a platform "platform.it3" (0x20 | 0x40 | 0x8000, frames 0-60) at
@@ -41,6 +42,7 @@ constexpr const char* kPlacementName = "ops/test.op2";
 struct stOptions {
     std::string mapNode = "MAP150"; // empty: none
     int extraHitMeshes = 0;
+    int32_t cameraRegionGroup = 0; // the number the camera region carries
 };
 
 It3Writer MapModel(const stOptions& options = {});

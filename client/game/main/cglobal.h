@@ -17,6 +17,7 @@
 #include "game/main/field/chr_tex_table.h"
 #include "game/main/field/cmapmodel.h"
 #include "game/main/field/field_collision.h"
+#include "game/main/field/map_camera_region.h"
 #include "game/main/field/party_tables.h"
 #include "game/main/item/citemproc.h"
 #include "game/main/left_out_steps.h"
@@ -1128,6 +1129,9 @@ public:
     CLeftOutSteps m_LeftOut;
     // The camera of the field, bound to the save data's parameters.
     CCamera m_Camera;
+    // The field map's camera meshes as the camera's region while the map is
+    // loaded (LoadMap binds it, ReleaseMap takes it back).
+    MapCameraRegion m_CameraRegion;
     uint8_t m_bFreeCamera; // debug free camera: the orbit whatever the mode; nothing sets it yet
     // The walls scripts place; the queries read the first m_nScriptWall.
     ScriptWall m_aScriptWall[kScriptWalls];

@@ -133,6 +133,8 @@ int CGlobal::LoadMap(CMapModel* map, char* name)
     for (int i = 0; i < map->m_nCameraMesh; ++i) {
         map->m_apCameraMesh[i]->BuildNodeLists(nullptr, 0, 0, 0);
     }
+    m_CameraRegion.Bind(map);
+    m_Camera.SetRegion(&m_CameraRegion);
 
     map->m_pMapNode = map->Find("@MAP", 0);
     if (map->m_pMapNode != nullptr) {
@@ -173,6 +175,10 @@ void CGlobal::FindMapNodes(CModelNode* root, const char* prefix, CModelNode** ou
 int CGlobal::ReleaseMap(CMapModel* map)
 {
     OnMapRelease(map);
+    if (m_CameraRegion.Map() == map) {
+        m_Camera.SetRegion(nullptr);
+        m_CameraRegion.Bind(nullptr);
+    }
     ReleaseOPS(&map->m_OPS);
     m_Window.SetTexDir(m_Window.MakeDataPath("map/texture"));
     map->Release(1);
