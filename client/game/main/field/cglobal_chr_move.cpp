@@ -5,6 +5,7 @@
 
 #include "game/main/cglobal.h"
 #include "game/main/field/chr_move_standins.h"
+#include "game/scenario/monster_def.h"
 #include "system/cyr6calc.h"
 #include "system/sintable.h"
 
@@ -108,24 +109,9 @@ void CGlobal::StepChrAnime(ChrWork* chr)
     }
     const float stepMs = m_Clock.m_fStep;
     if (chr->m_nIndex >= m_Script.GetMonsterChrBase()) {
-        const uint8_t* entry = MonsterAnimeEntry(chr->m_nIndex, chr->m_wAnime);
-        if (entry == nullptr) {
-            return;
-        }
-        const auto speed = static_cast<uint16_t>(entry[0] | (entry[1] << 8));
-        const int count = entry[3];
-        chr->m_fFramePos += static_cast<float>(speed) / 1000.0f * stepMs * 0.1f;
-        // A list without frames keeps the current frame.
-        if (count == 0) {
-            return;
-        }
-        const float length = static_cast<float>(count * 10);
-        while (chr->m_fFramePos >= length) {
-            chr->m_fFramePos -= length;
-        }
-        const int n = static_cast<int>(chr->m_fFramePos) / 10;
-        if (n >= 0 && n < count) {
-            chr->m_wFrame = entry[4 + n];
+        MonsterAnimeEntry entry{};
+        if (m_Script.GetMonsterAnimeEntry(chr->m_nIndex, chr->m_wAnime, &entry)) {
+            chr->m_wFrame = StepMonsterAnime(entry, &chr->m_fFramePos, stepMs, chr->m_wFrame);
         }
         return;
     }
@@ -172,8 +158,8 @@ void CGlobal::SetChrAnime(ChrWork* chr, int anime)
 
 void CGlobal::StartJump(ObjectWork* object)
 {
-    object->m_wFlags = static_cast<uint16_t>(
-        (object->m_wFlags & ~ObjectWork::kFlagLanded) | ObjectWork::kFlagInAir);
+    object->m_wFlags = static_cast<uint16_t>((object->m_wFlags & ~ObjectWork::kFlagLanded) |
+                                             ObjectWork::kFlagInAir);
     const ChrWork* chr = object->m_pChrWork;
     object->m_fJumpStartHeight =
         chr != nullptr ? chr->m_afPos[2] + chr->m_fRadius + kStepHeight : 0.0f;
@@ -182,8 +168,8 @@ void CGlobal::StartJump(ObjectWork* object)
 
 void CGlobal::EndJump(ObjectWork* object)
 {
-    object->m_wFlags = static_cast<uint16_t>(
-        (object->m_wFlags | ObjectWork::kFlagLanded) & ~ObjectWork::kFlagInAir);
+    object->m_wFlags = static_cast<uint16_t>((object->m_wFlags | ObjectWork::kFlagLanded) &
+                                             ~ObjectWork::kFlagInAir);
 }
 
 float CGlobal::GetFallHeight(ObjectWork* object)

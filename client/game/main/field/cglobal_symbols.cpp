@@ -216,7 +216,7 @@ void CGlobal::UpdateSymbolState(ObjectWork* obj, const MonsterDef& def)
                 obj->m_fSpeed *= 0.5f;
             }
             flags &= static_cast<uint16_t>(~SymbolFlags::kHalfSpeed);
-            SymbolSetAnime(*chr, 1);
+            SetChrAnime(chr, 1);
         } else {
             obj->m_btSymbolState = kSymbolWander;
             float dist = 1.0f;
@@ -299,7 +299,7 @@ bool CGlobal::SymbolWait(ObjectWork* obj, const MonsterDef& def)
     const uint32_t step = StepMsInt(*this);
     if (obj->m_dwTimer > step) {
         obj->m_dwTimer -= step;
-        SymbolSetAnime(*chr, 0);
+        SetChrAnime(chr, 0);
         return false;
     }
     obj->m_dwTimer = 0;
@@ -314,7 +314,7 @@ bool CGlobal::SymbolRecover(ObjectWork* obj, const MonsterDef& def)
 int CGlobal::WanderStep(ObjectWork* obj, const MonsterDef& def)
 {
     ChrWork* chr = obj->m_pChrWork;
-    SymbolSetAnime(*chr, 1);
+    SetChrAnime(chr, 1);
     obj->m_dwTimer += StepMsInt(*this);
     const uint32_t limit = obj->m_nBlockedSteps > 4 ? 0 : 20000;
     if (obj->m_dwTimer > limit) {
@@ -343,7 +343,7 @@ bool CGlobal::CheckChaseEnd(ObjectWork* obj, const MonsterDef& def)
 {
     ChrWork* chr = obj->m_pChrWork;
     const ChrWork& leader = m_SaveData.m_ChrWork[0];
-    SymbolSetAnime(*chr, 1);
+    SetChrAnime(chr, 1);
     bool ended = false;
     if ((obj->m_wSymbolFlags & SymbolFlags::kFlee) != 0) {
         CVector away(chr->m_afPos[0] - leader.m_afPos[0], chr->m_afPos[1] - leader.m_afPos[1],
@@ -431,7 +431,7 @@ bool CGlobal::TurnSymbol(ObjectWork* obj, const MonsterDef&)
 int CGlobal::MoveSymbol(ObjectWork* obj, ChrWork* chr)
 {
     const ChrWork& leader = m_SaveData.m_ChrWork[0];
-    const float s = SymbolMoveStep(*obj, StepMs(*this));
+    const float s = GetMoveStep(obj);
     const float y0 = chr->m_fFacing;
     const float ahead[2] = {chr->m_afPos[0] + s * TableSin(y0 * kDegToRad),
                             chr->m_afPos[1] + s * TableCos(y0 * kDegToRad)};
@@ -464,8 +464,7 @@ int CGlobal::MoveSymbol(ObjectWork* obj, ChrWork* chr)
         const float angle = (i & 1) != 0 ? y0 + static_cast<float>((i + 1) >> 1) * stepAngle
                                          : y0 - static_cast<float>(i >> 1) * stepAngle;
         const CVector candidate(chr->m_afPos[0] + s * TableSin(angle * kDegToRad),
-                                chr->m_afPos[1] + s * TableCos(angle * kDegToRad),
-                                chr->m_afPos[2]);
+                                chr->m_afPos[1] + s * TableCos(angle * kDegToRad), chr->m_afPos[2]);
         if (SymbolWayFree(*this, *chr, candidate)) {
             chr->m_afPos[0] = candidate.x;
             chr->m_afPos[1] = candidate.y;

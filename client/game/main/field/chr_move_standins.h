@@ -7,10 +7,6 @@
 
 class CModelNode;
 
-// The scene's animation entry of a monster character (speed in
-// thousandths, a frame count at byte 3, frame numbers from byte 4); null
-// until the scene's monster animation entries are read.
-const uint8_t* MonsterAnimeEntry(int object, int anime);
 // Keeps the ground material (step id) of the node under a party member for
 // its footsteps.
 void KeepStepMaterial(int member, const CModelNode* node);

@@ -31,16 +31,13 @@ enum SymbolState : uint8_t {
     kSymbolNew = 100,
 };
 
-// What the symbols ask of the character movement: the step length, the
-// free-way test of one candidate, the ground update and the animations.
-// Until the character movement is in, the free-way test checks the map's
-// hit meshes and the script walls only and the ground update does nothing
-// (each says so once).
-float SymbolMoveStep(const ObjectWork& obj, float stepMs);
+// What the symbols ask of the character movement besides its step length
+// and animation start: the free-way test of one candidate, the ground update
+// and the animation step. Until they are linked to the character movement,
+// the free-way test checks the map's hit meshes and the script walls only
+// and the ground update does nothing (each says so once).
 bool SymbolWayFree(CGlobal& global, ChrWork& chr, const CVector& to);
 void SymbolUpdateGround(CGlobal& global, ChrWork& chr);
-// Starts animation n (nothing when it runs already).
-void SymbolSetAnime(ChrWork& chr, uint16_t anime);
 // One step of a monster character's animation from the scene's entry.
 void SymbolStepAnime(CGlobal& global, ChrWork& chr, float stepMs);
 // The camera shake of an encounter mark.

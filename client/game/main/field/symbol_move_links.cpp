@@ -5,15 +5,11 @@
 #include "game/scenario/monster_def.h"
 #include "system/debug_print.h"
 
-float SymbolMoveStep(const ObjectWork& obj, float stepMs)
-{
-    return obj.m_fSpeed * stepMs / 10.0f;
-}
-
 bool SymbolWayFree(CGlobal& global, ChrWork& chr, const CVector& to)
 {
     static bool reported = false;
-    DebugPrintOnce(reported, "symbols: a step tests walls only, not characters or placed objects\n");
+    DebugPrintOnce(reported,
+                   "symbols: a step tests walls only, not characters or placed objects\n");
     constexpr float kBodyLift = 0.76f;
     const float lift = chr.m_fRadius + kBodyLift;
     const CVector from(chr.m_afPos[0], chr.m_afPos[1], chr.m_afPos[2] + lift, 0.0f);
@@ -30,16 +26,6 @@ void SymbolUpdateGround(CGlobal&, ChrWork&)
 {
     static bool reported = false;
     DebugPrintOnce(reported, "symbols: the ground under a moving symbol is not followed yet\n");
-}
-
-void SymbolSetAnime(ChrWork& chr, uint16_t anime)
-{
-    if (chr.m_wAnime == anime) {
-        return;
-    }
-    chr.m_wAnime = anime;
-    chr.m_fFramePos = 0.0f;
-    chr.m_wFrame = 0;
 }
 
 void SymbolStepAnime(CGlobal& global, ChrWork& chr, float stepMs)
