@@ -6,6 +6,7 @@
 #include <type_traits>
 
 #include "game/main/field/camera_param.h"
+#include "game/main/record/record_table.h"
 #include "game/main/savedata/chrwork.h"
 #include "game/main/savedata/cssavedata.h"
 #include "game/scenario/script_thread.h"
@@ -46,7 +47,8 @@ static_assert(offsetof(stChrSlot, m_aThread) == 32);
 // A saved game.
 struct stGameRecord {
     static constexpr int kChrSlots = 128;
-    static constexpr int kRecordBitBytes = 8;
+    // The records' unlock bits, as the global object keeps them.
+    static constexpr int kRecordBitBytes = ::kRecordBitBytes;
     static constexpr int kTailZeroBytes = 28148;
 
     uint8_t m_abUnused0[4];
