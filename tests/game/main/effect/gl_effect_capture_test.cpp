@@ -10,12 +10,10 @@
 #include "game/main/effect/ceffectmngr.h"
 #include "game/main/menu/gl_capture.h"
 #include "support/eff_writer.h"
-#include "support/null_global_fixture.h"
+#include "support/gl_root_fixture.h"
 #include "support/pixel565.h"
-#include "support/temp_root.h"
 #include "support/texture_writer.h"
-#include "system/cconfig.h"
-#include "system/cmatrix.h"
+#include "support/top_view.h"
 
 namespace {
 
@@ -38,9 +36,7 @@ constexpr float kBeamHalfWidth = 0.25f;
 // The window pixel under the point (x, y) of the top view.
 uint16_t TopAt(const std::vector<uint16_t>& frame, float x, float y)
 {
-    const auto px = static_cast<int32_t>(gl_capture::kWidth / 2 + kPixelsPerUnit * x);
-    const auto py = static_cast<int32_t>(gl_capture::kHeight / 2 - kPixelsPerUnit * y);
-    return frame[static_cast<size_t>(py) * gl_capture::kSide + px];
+    return TopViewPixel(frame, kPixelsPerUnit, x, y);
 }
 
 TexturePicture QuadrantPicture()
@@ -119,18 +115,14 @@ EffFileDesc Scene()
 // with its texture and started as a field work on the OpenGL device at
 // 960 x 544 (headless), in front of a camera whose matrices the test sets;
 // frames draw the display layers and are captured back.
-class GlEffectCapture : public NullGlobalTest {
+class GlEffectCapture : public GlRootTest {
 protected:
     void SetUp() override
     {
-        NullGlobalTest::SetUp();
-        ASSERT_TRUE(m_temp.Enter());
-        m_temp.WriteFile("config.ini", "[Video]\nWindowWidth=960\nWindowHeight=544\n");
-        SetConfigFolder(m_temp.m_root);
-        ASSERT_EQ(StartOnGl(), 1) << m_startLog;
-        ASSERT_EQ(m_g->m_Window.m_width, gl_capture::kWidth);
-        CWindow::MainWindow().m_active = 1;
-        m_g->m_Window.SetDataRoot("./data/");
+        GlRootTest::SetUp();
+        if (HasFatalFailure()) {
+            return;
+        }
         m_mngr = &m_g->m_EffectMngr;
         m_mngr->ReleaseAll();
         m_mngr->Init();
@@ -143,30 +135,17 @@ protected:
     }
     void TearDown() override
     {
-        if (m_g != nullptr) {
+        if (m_mngr != nullptr) {
             m_mngr->KillEffect(&m_work);
             m_mngr->ReleaseEffect(&m_def, 1, 0);
             m_mngr->ReleaseAll();
             m_mngr->RunDeferredRelease();
         }
-        NullGlobalTest::TearDown();
-        SetConfigFolder("");
-        m_temp.Leave();
+        GlRootTest::TearDown();
     }
 
-    // Straight down at the origin, orthographic: x and y at kPixelsPerUnit,
-    // height z from 10 (depth 0) to -10 (depth 1).
-    void TopView()
-    {
-        CCamera& camera = m_g->m_Camera;
-        camera.m_mView.SetIdentity();
-        CMatrix projection = MakeScaleMatrix(kPixelsPerUnit * 2.0f / gl_capture::kWidth,
-                                             kPixelsPerUnit * 2.0f / gl_capture::kHeight, -0.05f);
-        projection.m[3][2] = 0.5f;
-        camera.m_mProjection = projection;
-        camera.m_vEye.Set3(0.0f, 0.0f, 10.0f);
-        camera.m_vLookAt.Set3(0.0f, 0.0f, 0.0f);
-    }
+    // Straight down at the origin, orthographic, at kPixelsPerUnit.
+    void TopView() { SetTopView(m_g->m_Camera, kPixelsPerUnit); }
 
     void Start()
     {
@@ -200,7 +179,6 @@ protected:
         return gl_capture::Capture(window);
     }
 
-    TempRoot m_temp;
     CEffectMngr* m_mngr = nullptr;
     EffData* m_def = nullptr;
     CBattleEffect* m_work = nullptr;
