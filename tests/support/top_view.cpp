@@ -14,8 +14,8 @@ constexpr int32_t kRow = 1024;
 void SetTopView(CCamera& camera, float pixelsPerUnit)
 {
     camera.m_mView.SetIdentity();
-    CMatrix projection = MakeScaleMatrix(pixelsPerUnit * 2.0f / kWidth,
-                                         pixelsPerUnit * 2.0f / kHeight, -0.05f);
+    CMatrix projection =
+        MakeScaleMatrix(pixelsPerUnit * 2.0f / kWidth, pixelsPerUnit * 2.0f / kHeight, -0.05f);
     projection.m[3][2] = 0.5f;
     camera.m_mProjection = projection;
     camera.m_vEye.Set3(0.0f, 0.0f, 10.0f);

@@ -41,7 +41,8 @@ struct EffBeamPath {
 };
 
 // Where the part draw sends what it built and its state changes: the
-// texture manager, the 2D quad and the window of the global object. Tests put a recorder in its place.
+// texture manager, the 2D quad and the window of the global object. Tests
+// put a recorder in its place.
 class EffDrawSink {
 public:
     virtual ~EffDrawSink() = default;

@@ -245,8 +245,8 @@ TEST_F(GlEffectCapture, TheQuadFadesWithItsKeyColourAndRingAndBeamFollowTheirPat
         ExpectQuad(frame, m.scale);
         ExpectRingAndBeam(frame);
         // Nothing is drawn left of the ring or above the beam.
-        const gl_capture::Lit lit = gl_capture::LitIn(frame, 0, 0, gl_capture::kWidth,
-                                                      gl_capture::kHeight);
+        const gl_capture::Lit lit =
+            gl_capture::LitIn(frame, 0, 0, gl_capture::kWidth, gl_capture::kHeight);
         EXPECT_GT(lit.count, 0);
         EXPECT_GE(lit.x0, static_cast<int32_t>(480 + kPixelsPerUnit * (kRingX - kRingOuter)) - 1);
         EXPECT_LE(lit.y0, static_cast<int32_t>(272 - kPixelsPerUnit * kBeamEnd) + 1);
