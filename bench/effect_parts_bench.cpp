@@ -219,7 +219,7 @@ template <class Step> void TimeCalc(benchmark::State& state, const char* name, S
     }
     const auto frames = static_cast<double>(state.iterations());
     ReportShare(state, name, seconds, frames);
-    state.counters["parts"] = parts / frames;
+    state.counters["parts updated"] = parts / frames;
 }
 
 void BM_EffectCalc(benchmark::State& state)
