@@ -40,4 +40,5 @@ void RecordingEffSink::Clear()
     m_polygons.clear();
     m_sprites.clear();
     m_quads.clear();
+    m_states.clear();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "game/main/effect/cparticleone.h"
@@ -39,6 +40,10 @@ public:
     void Sprites(int32_t tex, const stVertexUVCS* vertices, int32_t count) override;
     void Quad2D(int32_t tex, int x0, int y0, int x1, int y1, float u0, float v0, float u1, float v1,
                 float angle, uint32_t colour, uint32_t colour2) override;
+    void RenderState(uint32_t flags, uint32_t previous) override
+    {
+        m_states.push_back({flags, previous});
+    }
 
     // The vertex count of each polygon draw, in order.
     std::vector<int32_t> Counts() const;
@@ -47,4 +52,5 @@ public:
     std::vector<PolygonDraw> m_polygons;
     std::vector<SpriteDraw> m_sprites;
     std::vector<QuadDraw> m_quads;
+    std::vector<std::pair<uint32_t, uint32_t>> m_states; // (flags, previous) of each change
 };

@@ -3,6 +3,7 @@
 #include "game/main/cglobal.h"
 #include "game/main/effect/cbattleeffect.h"
 #include "game/main/effect/ceffectmngr.h"
+#include "game/main/effect/eff_sound.h"
 #include "game/main/effect/effdata.h"
 #include "game/main/effect/effpart_math.h"
 #include "game/main/effect/effpartwork.h"
@@ -126,7 +127,7 @@ EffPartWork* CEffectMngr::InitPartWork(const CVector& position, uint8_t emission
     if (def->HasSound() && m_bEffectsOff == 0) {
         const uint32_t bit = 1u << (def->m_nTrack & 31);
         if ((work->m_dwSePlayed & bit) == 0 || (def->m_dwFlags & kBehaviourSoundEachStart) != 0) {
-            g_pGlobal->m_Se.SoundEffectPlay(def->m_wSeId, 1, 0, 100, 0, 35, 0);
+            EffSoundPlayer::Current().Play(def->m_wSeId, 1, 0, 100, 0, 35, 0);
             work->m_dwSePlayed |= bit;
         }
     }

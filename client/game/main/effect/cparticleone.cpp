@@ -370,8 +370,7 @@ void CParticleOne::Draw(EffPartWork* part)
         camera.m_mProjection = camera.m_mFixedProjection;
     }
     if (flags != mngr.m_dwPrevRenderFlags) {
-        SetEffectRenderState(flags, 1, mngr.m_dwPrevRenderFlags);
-        g->m_Window.SetGuState(kGuAddressing, 0, 0);
+        Sink().RenderState(flags, mngr.m_dwPrevRenderFlags);
         mngr.m_dwPrevRenderFlags = flags;
     }
     const EffShape shape{tex,

@@ -40,8 +40,9 @@ struct EffBeamPath {
     uint8_t jitterOn;
 };
 
-// Where the part draw sends what it built: the texture manager and the 2D
-// quad of the global object. Tests put a recorder in its place.
+// Where the part draw sends what it built and its state changes: the
+// texture manager, the 2D quad and the window of the global object. Tests
+// put a recorder in its place.
 class EffDrawSink {
 public:
     virtual ~EffDrawSink() = default;
@@ -53,6 +54,9 @@ public:
     virtual void Sprites(int32_t tex, const stVertexUVCS* vertices, int32_t count) = 0;
     virtual void Quad2D(int32_t tex, int x0, int y0, int x1, int y1, float u0, float v0, float u1,
                         float v1, float angle, uint32_t colour, uint32_t colour2) = 0;
+    // The render states of `flags` changed from `previous`, and wrapped
+    // texture addressing.
+    virtual void RenderState(uint32_t flags, uint32_t previous) = 0;
 };
 
 // Drawing of one running effect part: the budget, texture and colour, the

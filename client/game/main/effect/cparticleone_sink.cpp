@@ -1,6 +1,8 @@
 #include "game/main/cglobal.h"
 #include "game/main/effect/cparticleone.h"
+#include "game/main/effect/effect_render_state.h"
 #include "game/main/effect/effpartwork.h"
+#include "game/main/gu_state.h"
 
 namespace {
 
@@ -23,6 +25,11 @@ public:
     {
         g_pGlobal->DrawQuad2D(tex, x0, y0, x1, y1, u0, v0, u1, v1, 0.0f, 1.0f, angle, colour,
                               colour2);
+    }
+    void RenderState(uint32_t flags, uint32_t previous) override
+    {
+        SetEffectRenderState(flags, 1, previous);
+        g_pGlobal->m_Window.SetGuState(kGuAddressing, 0, 0);
     }
 };
 

@@ -6,6 +6,7 @@
 
 #include "game/main/effect/effect_fixture.h"
 #include "host/system/crt_rand.h"
+#include "support/recording_eff_sound.h"
 
 namespace {
 
@@ -210,6 +211,58 @@ TEST_F(EffectPartTest, ATimedEmitterFiresWhenItsTimerReachesTheInterval)
     for (size_t i = 0; i < std::size(expected); ++i) {
         work->Calc(25.0f);
         EXPECT_EQ(Parts(work, 1).size(), expected[i]) << "after " << (i + 1) * 25 << " ms";
+    }
+}
+
+TEST_F(EffectPartTest, ATracksSoundPlaysOncePerWorkOrAtEveryStartWhenAsked)
+{
+    struct Case {
+        const char* name;
+        uint32_t flags;
+        std::vector<int32_t> plays; // per work, after three emissions
+    };
+    const Case cases[] = {
+        {"once per work", 0, {9}},
+        {"every start", 0x1000000, {9, 9, 9}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EffFileDesc desc;
+        desc.tracks[0].life = 0;
+        desc.tracks[0].emitters = {Emitter(1, 3, 1, 50, 100)};
+        desc.tracks[1].life = 0;
+        desc.tracks[1].seId = 9;
+        desc.tracks[1].flags = c.flags;
+        RecordingEffSound sound;
+        ASSERT_NE(Start(desc), nullptr);
+        for (int i = 0; i < 2; ++i) {
+            sound.m_ids.clear();
+            if (i == 1) {
+                m_mngr->KillEffect(&m_handle);
+                ASSERT_NE(m_mngr->PutEffect0(&m_handle, nullptr, nullptr, &kZero, nullptr, nullptr,
+                                             &kZero, &kOne, nullptr, m_def, nullptr, 0, 0, 0, 0.0f,
+                                             0),
+                          nullptr);
+            }
+            for (int step = 0; step < 3; ++step) {
+                m_handle->Calc(100.0f);
+            }
+            EXPECT_EQ(Parts(m_handle, 1).size(), 3u);
+            EXPECT_EQ(sound.m_ids, c.plays) << "work " << i << ": each work keeps its own mask";
+        }
+        m_mngr->KillEffect(&m_handle);
+    }
+
+    // Sound id 0 and 0xFFFF play nothing, nor does anything while effects are off.
+    for (uint16_t id : {uint16_t{0}, uint16_t{0xFFFF}, uint16_t{9}}) {
+        EffFileDesc desc;
+        desc.tracks[0].seId = id;
+        RecordingEffSound sound;
+        m_mngr->m_bEffectsOff = id == 9 ? 1 : 0;
+        ASSERT_NE(Start(desc), nullptr);
+        EXPECT_TRUE(sound.m_ids.empty()) << id;
+        m_mngr->m_bEffectsOff = 0;
+        m_mngr->KillEffect(&m_handle);
     }
 }
 

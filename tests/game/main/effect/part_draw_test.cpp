@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "game/main/cglobal.h"
 #include "game/main/effect/cparticleone.h"
@@ -99,6 +101,21 @@ TEST_F(PartDrawTest, TheSecondPassDrawsOnlyCapturePartsWithTheirColourScaled)
     m_mngr->m_bSecondPass = 0;
     CParticleOne::Draw(&m_part);
     EXPECT_EQ(m_sink.m_polygons[1].vertices[0].r, 200);
+}
+
+TEST_F(PartDrawTest, EqualFlagsMakeOneStateChange)
+{
+    m_mngr->m_dwPrevRenderFlags = 0xFFFFFFFFu;
+    m_def.m_dwRenderFlags = 0x4;
+    CParticleOne::Draw(&m_part);
+    CParticleOne::Draw(&m_part);
+    m_def.m_dwRenderFlags = 0x2;
+    CParticleOne::Draw(&m_part);
+    CParticleOne::Draw(&m_part);
+    EXPECT_EQ(m_sink.m_polygons.size(), 4u);
+    const std::vector<std::pair<uint32_t, uint32_t>> expected = {{0x4u, 0xFFFFFFFFu}, {0x2u, 0x4u}};
+    EXPECT_EQ(m_sink.m_states, expected);
+    EXPECT_EQ(m_mngr->m_dwPrevRenderFlags, 0x2u);
 }
 
 TEST_F(PartDrawTest, TexturesFallBackToWhite)

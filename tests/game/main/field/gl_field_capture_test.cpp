@@ -7,12 +7,10 @@
 #include "game/main/cglobal.h"
 #include "game/main/field/ccompass.h"
 #include "game/main/menu/gl_capture.h"
-#include "support/null_global_fixture.h"
+#include "support/gl_root_fixture.h"
 #include "support/pixel565.h"
 #include "support/sample_field.h"
-#include "support/temp_root.h"
-#include "system/cconfig.h"
-#include "system/cmatrix.h"
+#include "support/top_view.h"
 
 namespace {
 
@@ -22,27 +20,21 @@ constexpr float kPixelsPerUnit = 20.0f;
 // The window pixel under the world point (x, y) of the top view.
 uint16_t TopAt(const std::vector<uint16_t>& frame, float x, float y)
 {
-    const auto px = static_cast<int32_t>(gl_capture::kWidth / 2 + kPixelsPerUnit * x);
-    const auto py = static_cast<int32_t>(gl_capture::kHeight / 2 - kPixelsPerUnit * y);
-    return frame[static_cast<size_t>(py) * gl_capture::kSide + px];
+    return TopViewPixel(frame, kPixelsPerUnit, x, y);
 }
 
 // The sample field (without a minimap node, so the floor shows) on the
 // OpenGL device at 960 x 544 (headless), drawn through the field's map
 // draw with the camera's matrices set by the test; captures read back what
 // was really drawn.
-class GlFieldCapture : public NullGlobalTest {
+class GlFieldCapture : public GlRootTest {
 protected:
     void SetUp() override
     {
-        NullGlobalTest::SetUp();
-        ASSERT_TRUE(m_temp.Enter());
-        m_temp.WriteFile("config.ini", "[Video]\nWindowWidth=960\nWindowHeight=544\n");
-        SetConfigFolder(m_temp.m_root);
-        ASSERT_EQ(StartOnGl(), 1) << m_startLog;
-        ASSERT_EQ(m_g->m_Window.m_width, gl_capture::kWidth);
-        CWindow::MainWindow().m_active = 1;
-        m_g->m_Window.SetDataRoot("./data/");
+        GlRootTest::SetUp();
+        if (HasFatalFailure()) {
+            return;
+        }
         m_g->m_Window.SetModelDir(".");
         m_g->m_pCompass = &m_compass;
         sample_field::stOptions options;
@@ -64,24 +56,11 @@ protected:
             m_g->ReleaseMap(&m_g->m_Map);
             m_g->m_pCompass = nullptr;
         }
-        NullGlobalTest::TearDown();
-        SetConfigFolder("");
-        m_temp.Leave();
+        GlRootTest::TearDown();
     }
 
-    // Straight down at the origin, orthographic: x and y at kPixelsPerUnit,
-    // height z from 10 (depth 0) to -10 (depth 1).
-    void TopView()
-    {
-        CCamera& camera = m_g->m_Camera;
-        camera.m_mView.SetIdentity();
-        CMatrix projection = MakeScaleMatrix(kPixelsPerUnit * 2.0f / gl_capture::kWidth,
-                                             kPixelsPerUnit * 2.0f / gl_capture::kHeight, -0.05f);
-        projection.m[3][2] = 0.5f;
-        camera.m_mProjection = projection;
-        camera.m_vEye.Set3(0.0f, 0.0f, 10.0f);
-        camera.m_vLookAt.Set3(0.0f, 0.0f, 0.0f);
-    }
+    // Straight down at the origin, orthographic, at kPixelsPerUnit.
+    void TopView() { SetTopView(m_g->m_Camera, kPixelsPerUnit); }
     // One frame of the map on black, captured.
     std::vector<uint16_t> Frame()
     {
@@ -92,7 +71,6 @@ protected:
         return gl_capture::Capture(window);
     }
 
-    TempRoot m_temp;
     CCompass m_compass;
 };
 
