@@ -197,12 +197,12 @@ void CCamera::StartShake(float horizontal, float vertical, float countdown, uint
 bool CCamera::LookChrPosition(uint16_t chr, CVector* out)
 {
     if (InBattle()) {
-        const CBattle* battle = m_pGlobal != nullptr ? m_pGlobal->m_pBattle : nullptr;
+        const CBattle* battle = Battle();
         if (battle == nullptr) {
             return false;
         }
-        auto bodyAt = [battle](int actor, CVector* p) {
-            const BtChrObj* body = battle->m_aChrWork[actor].m_pBody;
+        auto bodyAt = [this](int actor, CVector* p) {
+            const BtChrObj* body = ActorBody(static_cast<uint16_t>(actor));
             if (body == nullptr) {
                 return false;
             }
@@ -293,6 +293,14 @@ void CCamera::StepChannel(CameraMoveChannel& ch)
     }
     if (ch.m_wKind == kMoveLookChr) {
         StepLookChr(ch);
+        return;
+    }
+    if (ch.m_wKind == kMoveLookFrame) {
+        StepLookFrame(ch);
+        return;
+    }
+    if (ch.m_wKind == kLookTargetsFit) {
+        StepLookTargetsFit(ch);
         return;
     }
     const bool done = t >= 1.0f;
