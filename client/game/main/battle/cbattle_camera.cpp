@@ -1,5 +1,6 @@
 #include "game/main/battle/cbattle.h"
 #include "game/main/cglobal.h"
+#include "game/main/effect/effect_axes.h"
 #include "system/cyr6calc.h"
 
 namespace {
@@ -10,12 +11,6 @@ constexpr float kOnScreenRight = 480.0f;
 constexpr float kOnScreenTop = 0.0f;
 constexpr float kOnScreenBottom = 256.0f;
 
-// A point of the body's (x, up, y) order in the scene's (x, y, z).
-CVector SceneOrder(const CVector& v)
-{
-    return CVector(v.x, v.z, v.y, v.w);
-}
-
 } // namespace
 
 int CBattle::SetCameraTarget(const BtChrObj* body)
@@ -25,13 +20,15 @@ int CBattle::SetCameraTarget(const BtChrObj* body)
         return 0;
     }
     CCamera& camera = global->m_Camera;
-    const CVector at = SceneOrder(body->m_vPos);
+    CVector at;
+    CopySwapYZ(at, body->m_vPos);
     camera.SetFocusPoint(at.x, at.y, at.z);
     const float screen[4] = {0.0f, 0.0f, static_cast<float>(CWindow::kVirtualWidth),
                              static_cast<float>(CWindow::kVirtualHeight)};
     for (const CVector& corner : body->m_avScreenBox) {
+        CVector p;
         CVector s;
-        CYr6Calc::WorldToScreen(s, SceneOrder(body->m_vPos + corner), screen,
+        CYr6Calc::WorldToScreen(s, CopySwapYZ(p, body->m_vPos + corner), screen,
                                 &camera.m_mProjection, &camera.m_mView, nullptr, 0);
         if (s.x < kOnScreenLeft || s.x >= kOnScreenRight || s.y < kOnScreenTop ||
             s.y >= kOnScreenBottom) {

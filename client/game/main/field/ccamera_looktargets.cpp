@@ -1,9 +1,11 @@
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 
 #include "game/main/battle/cbattle.h"
 #include "game/main/cglobal.h"
+#include "game/main/effect/effect_axes.h"
 #include "game/main/field/ccamera.h"
 #include "system/cplane.h"
 #include "system/cyr6calc.h"
@@ -18,16 +20,10 @@ constexpr int32_t kScreenBoxLeftMargin = 16; // room kept left of each target on
 constexpr int32_t kScreenBoxDrop = 16;       // the screen centre is taken this much lower
 constexpr float kFitStep = 2.0f;
 
-// A point of the battle's (x, up, y) order in the engine's (x, y, z).
-CVector SceneOrder(const CVector& v)
-{
-    return CVector(v.x, v.z, v.y, v.w);
-}
-
 // Truncated to three decimals.
 float ThreeDecimals(float v)
 {
-    return static_cast<float>(static_cast<int32_t>(v * 1000.0f)) * 0.001f;
+    return std::trunc(v * 1000.0f) * 0.001f;
 }
 
 } // namespace
@@ -178,7 +174,8 @@ void CCamera::CalcLookBoxCentre(CVector* out) const
             const CVector p = t.m_mWorld.GetTranslation();
             grow(p, p);
         } else if (const BtChrObj* body = ActorBody(t.m_wKey)) {
-            const CVector p = SceneOrder(body->m_vPos + body->m_vPosOffset);
+            CVector p;
+            CopySwapYZ(p, body->m_vPos + body->m_vPosOffset);
             const CVector r(kActorBoxHalf, kActorBoxHalf, kActorBoxHalf, 0.0f);
             grow(p - r, p + r);
         }
@@ -263,7 +260,7 @@ float CCamera::FitDistanceToTargets(float min, float max)
             const LookTarget& t = m_aLookTarget[k];
             if (t.m_pNode != nullptr) {
                 BtChrObj stand{};
-                stand.m_vPos = SceneOrder(t.m_mWorld.GetTranslation());
+                CopySwapYZ(stand.m_vPos, t.m_mWorld.GetTranslation());
                 stand.m_avScreenBox[0] = CVector(-t.m_fSize, t.m_fSize, 0.0f, 0.0f);
                 stand.m_avScreenBox[1] = CVector(t.m_fSize, -t.m_fSize, 0.0f, 0.0f);
                 all = battle->SetCameraTarget(&stand) != 0;

@@ -3,6 +3,7 @@
 
 #include "game/main/battle/cbattle.h"
 #include "game/main/cglobal.h"
+#include "game/main/effect/effect_axes.h"
 #include "game/main/field/ccamera.h"
 #include "host/system/crt_rand.h"
 #include "system/cyr6calc.h"
@@ -14,12 +15,6 @@ namespace {
 constexpr uint16_t kActorAndTargets = 246;
 constexpr float kDistanceEpsilon = 0.002f;
 constexpr float kShakeRedraw = 10.0f; // ms between new shake offsets
-
-// A point of the battle's (x, up, y) order in the engine's (x, y, z).
-CVector SwapYZ(const CVector& v)
-{
-    return CVector(v.x, v.z, v.y, v.w);
-}
 
 bool SameXYZ(const float* a, const float* b)
 {
@@ -229,7 +224,7 @@ bool CCamera::LookChrPosition(uint16_t chr, CVector* out)
         } else if (chr >= CBattle::kActors || !bodyAt(chr, &p)) {
             return false;
         }
-        *out = SwapYZ(p);
+        CopySwapYZ(*out, p);
         return true;
     }
     if (m_pSaveData == nullptr || m_pSaveData->m_ChrWork == nullptr ||
