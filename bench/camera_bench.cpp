@@ -6,10 +6,14 @@
 // 2,000-triangle mesh, the leader walking back and forth across its border
 // (the clamp's segment queries), and one FixTargetOnCameraMesh with the
 // leader and the look-at 15 units outside the region, which blocks a scene
-// entry. After the run it prints microseconds per step and the share of the
-// 33.3 ms frame, and the milliseconds of the fix.
+// entry. Also a battle step framing eight look targets (move kind 16: the
+// look point and a distance fit, one camera update per fitting distance
+// tried), with the battle's range 1-3 and with 10-60. After the run it
+// prints microseconds per step and the share of the 33.3 ms frame, and the
+// milliseconds of the fix.
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -17,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "game/main/battle/cbattle.h"
 #include "game/main/cglobal.h"
 #include "null_global.h"
 #include "ratio_reporter.h"
@@ -117,6 +122,43 @@ void BM_EventStep(benchmark::State& state)
     RunSteps(state, f);
 }
 BENCHMARK(BM_EventStep)->UseRealTime()->Unit(benchmark::kMicrosecond);
+
+// Eight battle actors in a ring of radius 6 around the look-at, each a look
+// target with a box of half-size 0.5, framed on channel 2 over the
+// benchmark's distance range.
+void BM_LookTargetsFitStep(benchmark::State& state)
+{
+    CameraFixture f;
+    if (!f.Ready()) {
+        state.SkipWithError("no global object");
+        return;
+    }
+    constexpr int kTargets = 8;
+    CGlobal& g = *g_pGlobal;
+    CBattle battle;
+    std::vector<BtChrObj> bodies(kTargets);
+    battle.m_pGlobal = &g;
+    g.m_pBattle = &battle;
+    g.m_SaveData.SetMode(CCamera::kModeEvent);
+    CCamera& camera = g.m_Camera;
+    camera.ClearFollowChr();
+    for (int i = 0; i < kTargets; ++i) {
+        BtChrObj& body = bodies[static_cast<size_t>(i)];
+        const float a = static_cast<float>(i) * 0.785398f;
+        body.m_vPos = CVector(6.0f * std::cos(a), 0.0f, 6.0f * std::sin(a), 0.0f);
+        body.m_avScreenBox[0] = CVector(-0.5f, 0.5f, 0.0f, 0.0f);
+        body.m_avScreenBox[1] = CVector(0.5f, -0.5f, 0.0f, 0.0f);
+        const int32_t x = 200 + 10 * i;
+        const int32_t rect[4] = {x, 100, x + 20, 140};
+        std::memcpy(body.m_anScreenRect, rect, sizeof(rect));
+        battle.m_aChrWork[i].m_pBody = &body;
+        camera.LookingTgt_Add(static_cast<uint16_t>(i), "", 0.0f);
+    }
+    camera.StartLookTargetsFit(kLongMove, 1.0f, static_cast<float>(state.range(0)), 2);
+    RunSteps(state, f);
+    g.m_pBattle = nullptr;
+}
+BENCHMARK(BM_LookTargetsFitStep)->Arg(3)->Arg(60)->UseRealTime()->Unit(benchmark::kMicrosecond);
 
 // The field's map holding only a camera region: 2,000 triangles of 4-unit
 // squares, x and y from -64 to about 60, with the leader followed over it.
@@ -236,7 +278,9 @@ int main(int argc, char** argv)
     const std::pair<const char*, const char*> rows[] = {
         {"field: following the leader, shake", "BM_FieldStep/real_time"},
         {"event: eight channels moving", "BM_EventStep/real_time"},
-        {"field: region clamp, 2,000 triangles", "BM_FieldStepInRegion/real_time"}};
+        {"field: region clamp, 2,000 triangles", "BM_FieldStepInRegion/real_time"},
+        {"battle: 8 look targets, fit 1-3", "BM_LookTargetsFitStep/3/real_time"},
+        {"battle: 8 look targets, fit 1-60", "BM_LookTargetsFitStep/60/real_time"}};
     for (const auto& [label, name] : rows) {
         const double seconds = reporter.Time(name);
         if (seconds > 0.0) {

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "system/cmatrix.h"
 #include "system/cvector.h"
 
 class CGlobal;
@@ -20,6 +21,13 @@ struct BtChrObj {
     CVector m_vCentre;    // added to the position to give the actor's centre
     CVector m_vPosOffset; // added to the position where the camera looks at the actor
     CModelNode* m_pModelRoot = nullptr; // the actor's model
+    // The box kept on screen around the actor: two corners as offsets from
+    // its position (body order), and the screen rectangle x0, y0, x1, y1
+    // the battle keeps of it.
+    CVector m_avScreenBox[2];
+    int32_t m_anScreenRect[4] = {};
+    CMatrix m_mWorld = MakeIdentityMatrix(); // the body's matrix, parent of its model's frames
+    float m_fFrame = 0.0f;                   // the frame its frame controller plays
 };
 
 // One battle actor's work record; only what the field and the interface
@@ -86,6 +94,11 @@ public:
     // Draws one body queued in a display layer. Until the battle's
     // character drawing exists it logs once and draws nothing.
     void DrawChr(BtChrObj* body);
+    // The on-screen test of a body for the camera: 1 when both corners of
+    // its screen box project inside x 32 to below 480 and y 0 to below 256
+    // of the 480 x 272 screen through the camera's matrices, else 0. The
+    // camera's focus point takes the body's position (y and z exchanged).
+    int SetCameraTarget(const BtChrObj* body);
     // Whether `actor` names an actor in play: below 23 and its slot not empty.
     bool __BT_CHR_NO_OK_AL(int32_t actor) const;
 

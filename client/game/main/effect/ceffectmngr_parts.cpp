@@ -32,12 +32,13 @@ CMatrix BaseMatrix(const CBattleEffect& work)
     return base;
 }
 
+// The part's camera shake on the shake channel: its strength and its
+// "time" value are the horizontal and vertical amplitudes, its shake
+// parameter the duration in ms; the first offset is drawn on the next step.
 void StartShake(const EffPartData& def)
 {
-    (void)def;
-    static bool s_reported = false;
-    DebugPrintOnce(s_reported,
-                   "CEffectMngr::InitPartWork: no camera shake yet, part starts without it\n");
+    g_pGlobal->m_Camera.StartShake(def.m_fShakeStrength, def.m_fShakeTime, 0.0f, def.m_wShakeParam,
+                                   CCamera::kShakeChannel);
 }
 
 } // namespace

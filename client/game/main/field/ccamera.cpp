@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "game/main/battle/cbattle.h"
 #include "game/main/cglobal.h"
 #include "system/cyr6calc.h"
 
@@ -50,6 +51,8 @@ void CCamera::Init(CameraParam* param)
     m_pParam = param;
     SetDefaults();
     m_wFollowChr = 0;
+    m_pLookFrame = nullptr;
+    m_wLookFrameActor = kNoActor;
     if (g_pGlobal != nullptr) {
         m_pGlobal = g_pGlobal;
         m_pClock = &g_pGlobal->m_Clock;
@@ -269,6 +272,30 @@ CVector CCamera::GetViewVector() const
     return from - ToVector(m_pParam->m_afTarget);
 }
 
+void CCamera::SetFocusFromActor(const BtChrObj* body)
+{
+    if (body != nullptr) {
+        const CVector p = body->m_vPos + body->m_vPosOffset;
+        m_vFocus.Set3(p.x, p.y, p.z);
+    }
+}
+
+void CCamera::TransformByRoll(CVector* out, const CVector& point) const
+{
+    if (m_pParam == nullptr) {
+        *out = point;
+        return;
+    }
+    const CameraParam& r = *m_pParam;
+    const float roll = (InBattle() ? -r.m_fRoll : r.m_fRoll) * kDegToRad;
+    const CMatrix m = MakeRotateZMatrix(roll)
+                          .Multiply(MakeScaleMatrix(r.m_fDistance, r.m_fDistance, r.m_fDistance))
+                          .Multiply(MakeTranslateMatrix(r.m_afTarget[0], r.m_afTarget[1],
+                                                        r.m_afTarget[2]));
+    *out = TransformPoint(point, m);
+    out->w = point.w;
+}
+
 CVector CCamera::CalcOrbitOffset(const CVector& base, float pitch, float yaw, float distance)
 {
     CVector e(base.x, base.y * distance, base.z, 0.0f);
@@ -423,6 +450,16 @@ void CCamera::Update(int32_t value, uint8_t noYaw)
     r.m_fTargetHeight = height;
     ApplyShake(&target);
     MakeMatrices(eye, target);
+}
+
+void CCamera::ScreenSize(float* width, float* height) const
+{
+    *width = static_cast<float>(CWindow::kVirtualWidth);
+    *height = static_cast<float>(CWindow::kVirtualHeight);
+    if (m_pWindow != nullptr && m_pWindow->m_width > 0 && m_pWindow->m_height > 0) {
+        *width = static_cast<float>(m_pWindow->m_width);
+        *height = static_cast<float>(m_pWindow->m_height);
+    }
 }
 
 void CCamera::MakeMatrices(const CVector& eye, const CVector& target)

@@ -7,12 +7,14 @@
 #include "system/cmatrix.h"
 #include "system/cvector.h"
 
+class CBattle;
 class CConfig;
 class CModelNode;
 class CGameClock;
 class CGlobal;
 class CSSaveData;
 class CWindow;
+struct BtChrObj;
 
 // One timed move of camera parameters. Which components a kind uses: pitch
 // and field of view x, roll y, yaw and distance z, the look-at point and the
@@ -72,6 +74,7 @@ public:
     static constexpr uint16_t kMoveFov = 11;
     static constexpr uint16_t kMoveLookChr = 12;
     static constexpr uint16_t kMovePitch = 17;
+    static constexpr uint16_t kMoveLookFrame = 14;
     // The look-target kinds never hold a waiter.
     static constexpr uint16_t kLookBoxCentre = 15;
     static constexpr uint16_t kLookTargetsFit = 16;
@@ -81,6 +84,7 @@ public:
     static constexpr uint16_t kAllChannels = 0xFFFF;
     static constexpr uint8_t kAnyChannel = 255;
     static constexpr uint8_t kNoNode = 255;
+    static constexpr uint16_t kNoActor = 0xFFFF;
 
     // Bits of the record's flags.
     static constexpr uint16_t kFlagFixedEye = 0x1;
@@ -153,6 +157,11 @@ public:
     void SetPendingYaw(float degrees) { m_fPendingYaw = degrees; }
     CVector GetViewVector() const;
     void SetFocusPoint(float x, float y, float z) { m_vFocus.Set3(x, y, z); }
+    // The focus point := the battle actor's position plus its offset.
+    void SetFocusFromActor(const BtChrObj* body);
+    // `point` turned about z by the record's roll (the other way during a
+    // battle), scaled by the distance and moved by the look-at.
+    void TransformByRoll(CVector* out, const CVector& point) const;
     static CVector CalcOrbitOffset(const CVector& base, float pitch, float yaw, float distance);
 
     // Eye and look-at for a record: the debug free camera, the follow rules
@@ -216,6 +225,27 @@ public:
     void LookingTgt_Clear();
     // Finds the frame of record `index` (-1: all 16) in its actor's model.
     void LookingTgt_Rebuild(int32_t index);
+    // While a battle exists, refreshes the world matrices of the frame
+    // targets (bit 1) and of the look frame (bit 2).
+    void LookingTgt_Update(uint32_t bits);
+    // The centre of the box around the targets, 1.5 lower; the origin
+    // without targets.
+    void CalcLookBoxCentre(CVector* out) const;
+    // Where the ray through the centre of the targets' screen box meets the
+    // plane at their average height; the origin without targets.
+    void CalcLookPoint(CVector* out) const;
+    // The first distance min, min + 2, ... below max at which every target
+    // is on screen (max or more when none is); (min + max) / 2 without a
+    // battle. The distance is left as it was.
+    float FitDistanceToTargets(float min, float max);
+    // Stops channels 0 and 2 and, with targets, frames them on channel 2.
+    void LookingTgt_MoveTo(uint32_t time, float min, float max);
+    // Kind 16 on the channel: the look-at and distance close in on the
+    // targets' look point and fitted distance; one step runs at once.
+    void StartLookTargetsFit(uint32_t time, float min, float max, uint16_t channel);
+    // Kind 14 on the channel: the look-at closes in on a named frame of a
+    // battle actor's model.
+    void MoveLookFrameInit(uint16_t actor, const char* name, uint32_t time, uint16_t channel);
 
     // Distance, pitch and yaw (not wrapped) of an eye seen from a look-at.
     static void AnglesFromEye(const CVector& eye, const CVector& target, float* distance,
@@ -232,6 +262,7 @@ public:
     CMatrix m_mHeading;         // rotation about y by the view heading
     CVector m_vFocus;           // set by the battle; the camera does not read it
     LookTarget m_aLookTarget[kLookTargets] = {};
+    CMatrix m_mFrame = MakeIdentityMatrix(); // world matrix of the look frame
     CVector m_vViewDir;         // unit vector from the eye to the look-at
     CVector m_vView;            // look-at minus eye
     CVector m_vEyeOffset;       // unit vector from the look-at towards the eye, times 0.35
@@ -248,6 +279,8 @@ public:
     CConfig* m_pConfig = nullptr;
     CSSaveData* m_pSaveData = nullptr;
     uint16_t m_wFollowChr = 0;
+    CModelNode* m_pLookFrame = nullptr;
+    uint16_t m_wLookFrameActor = kNoActor;
     uint16_t m_wUpdateFlags = 0;
     CameraMoveChannel m_aChannel[kChannels] = {};
     int32_t m_nLastValue = 0;
@@ -265,6 +298,7 @@ public:
     uint8_t m_nNode = 0;
     uint8_t m_nRequestedNode = kNoNode;
     uint8_t m_nLookTargets = 0;
+    float m_fLastFit = 0.0f; // the fitted distance kind 16 holds while new fits stay within 2
 
 private:
     bool TestMode(uint32_t mask) const;
@@ -285,6 +319,18 @@ private:
     void StepChannel(CameraMoveChannel& ch);
     void StepShake(CameraMoveChannel& ch, float t);
     void StepLookChr(CameraMoveChannel& ch);
+    void StepLookFrame(const CameraMoveChannel& ch);
+    void StepLookTargetsFit(const CameraMoveChannel& ch);
+    const CBattle* Battle() const;
+    // The body of battle actor `key`, or null.
+    const BtChrObj* ActorBody(uint16_t key) const;
+    // The world matrix of a frame of an actor's model; false (with a
+    // message when the frame is hidden) when it was not computed.
+    bool CalcFrameMatrix(CModelNode* node, uint16_t actor, CMatrix* out);
+    // Posts a line formatted with one string to the debug message list.
+    void PostDebugMessage(const char* format, const char* text) const;
+    // The drawing area's width and height, the screen's while it has none.
+    void ScreenSize(float* width, float* height) const;
     // Where a look-at chase aims: a battle actor's position (y and z
     // exchanged) or, outside a battle, a character's; false for an index
     // that names none.

@@ -3,6 +3,7 @@
 
 #include "game/main/battle/cbattle.h"
 #include "game/main/cglobal.h"
+#include "game/main/effect/effect_axes.h"
 #include "game/main/field/ccamera.h"
 #include "host/system/crt_rand.h"
 #include "system/cyr6calc.h"
@@ -14,12 +15,6 @@ namespace {
 constexpr uint16_t kActorAndTargets = 246;
 constexpr float kDistanceEpsilon = 0.002f;
 constexpr float kShakeRedraw = 10.0f; // ms between new shake offsets
-
-// A point of the battle's (x, up, y) order in the engine's (x, y, z).
-CVector SwapYZ(const CVector& v)
-{
-    return CVector(v.x, v.z, v.y, v.w);
-}
 
 bool SameXYZ(const float* a, const float* b)
 {
@@ -197,12 +192,12 @@ void CCamera::StartShake(float horizontal, float vertical, float countdown, uint
 bool CCamera::LookChrPosition(uint16_t chr, CVector* out)
 {
     if (InBattle()) {
-        const CBattle* battle = m_pGlobal != nullptr ? m_pGlobal->m_pBattle : nullptr;
+        const CBattle* battle = Battle();
         if (battle == nullptr) {
             return false;
         }
-        auto bodyAt = [battle](int actor, CVector* p) {
-            const BtChrObj* body = battle->m_aChrWork[actor].m_pBody;
+        auto bodyAt = [this](int actor, CVector* p) {
+            const BtChrObj* body = ActorBody(static_cast<uint16_t>(actor));
             if (body == nullptr) {
                 return false;
             }
@@ -229,7 +224,7 @@ bool CCamera::LookChrPosition(uint16_t chr, CVector* out)
         } else if (chr >= CBattle::kActors || !bodyAt(chr, &p)) {
             return false;
         }
-        *out = SwapYZ(p);
+        CopySwapYZ(*out, p);
         return true;
     }
     if (m_pSaveData == nullptr || m_pSaveData->m_ChrWork == nullptr ||
@@ -293,6 +288,14 @@ void CCamera::StepChannel(CameraMoveChannel& ch)
     }
     if (ch.m_wKind == kMoveLookChr) {
         StepLookChr(ch);
+        return;
+    }
+    if (ch.m_wKind == kMoveLookFrame) {
+        StepLookFrame(ch);
+        return;
+    }
+    if (ch.m_wKind == kLookTargetsFit) {
+        StepLookTargetsFit(ch);
         return;
     }
     const bool done = t >= 1.0f;

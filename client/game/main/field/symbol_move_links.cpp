@@ -39,8 +39,10 @@ void SymbolStepAnime(CGlobal& global, ChrWork& chr, float stepMs)
     chr.m_wFrame = StepMonsterAnime(entry, &chr.m_fFramePos, stepMs, chr.m_wFrame);
 }
 
-void SymbolEncountShake(CGlobal&)
+void SymbolEncountShake(CGlobal& global)
 {
-    static bool reported = false;
-    DebugPrintOnce(reported, "symbols: the encounter's camera shake waits for the camera\n");
+    constexpr float kAmplitude = 0.3f;
+    constexpr uint32_t kShakeMs = 100;
+    global.m_Camera.StartShake(kAmplitude, kAmplitude, kAmplitude, kShakeMs,
+                               CCamera::kShakeChannel);
 }
