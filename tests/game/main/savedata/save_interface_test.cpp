@@ -195,6 +195,47 @@ TEST_F(SaveInterfaceTest, ASavedGameLoadsWithTheSystemData)
     EXPECT_EQ(SaveFileGetNameCount(), 1) << "only the saved slot is offered";
 }
 
+TEST_F(SaveInterfaceTest, LoadingTheSystemData)
+{
+    // A system record with its check words, as the system save writes it.
+    Run({}, [&](CGlobal& g) { g.m_SaveData.SaveSystem(1, 0); });
+    const std::string saved = m_temp.ReadFile("user/savedata/SYSTEM/SAVEDATA.DAT");
+    ASSERT_EQ(saved.size(), 1292u);
+    struct Case {
+        const char* what;
+        const char* file; // null: no system data
+        std::map<int, int> keys;
+        int result;
+        int loaded;
+        bool reported;
+    };
+    const Case cases[] = {
+        {"missing: silent", nullptr, {}, 0, 0, false},
+        {"saved: restored", saved.c_str(), {}, 2, 1, false},
+        {"damaged: reported, then started anyway",
+         "short",
+         {{30, kDecide}, {36, kUp}, {39, kDecide}},
+         0,
+         0,
+         true},
+    };
+    for (const Case& c : cases) {
+        std::filesystem::remove_all(m_temp.m_userDir + "/savedata/SYSTEM");
+        if (c.file != nullptr) {
+            m_temp.WriteFile("user/savedata/SYSTEM/SAVEDATA.DAT",
+                             c.file == saved.c_str() ? saved : std::string(c.file));
+        }
+        m_g->m_SaveData.m_SystemLoaded = 0;
+        int result = -99;
+        const std::string log =
+            Run(c.keys, [&](CGlobal& g) { result = g.m_SaveData.LoadSystem(0); });
+        EXPECT_EQ(result, c.result) << c.what;
+        EXPECT_EQ(m_g->m_SaveData.m_SystemLoaded, c.loaded) << c.what;
+        EXPECT_EQ(CountOf(log, "CGlobal::ShowReport"), c.reported ? 1u : 0u) << c.what << log;
+        EXPECT_TRUE(m_list.opened.empty()) << c.what;
+    }
+}
+
 TEST_F(SaveInterfaceTest, SlotNamesByRecordTypeAndKinds)
 {
     m_temp.WriteFile("user/savedata/SAV0002/icon0.png", "p");
