@@ -105,6 +105,12 @@ TEST_F(SaveInterfaceTest, SystemSaveWritesTheSystemSlotWithoutTheList)
     EXPECT_EQ(m_g->m_SaveData.m_SystemSaved, 1);
     EXPECT_EQ(m_g->m_nModalDepth, 0);
     EXPECT_EQ(m_g->m_SaveData.m_RecordBuffer, nullptr) << "the records are released";
+
+    // A slot check writes nothing and answers 0.
+    std::filesystem::remove_all(m_temp.m_userDir + "/savedata");
+    Run({}, [&](CGlobal& g) { result = g.m_SaveData.CheckSlot(1, 0); });
+    EXPECT_EQ(result, 0);
+    EXPECT_FALSE(UserFileExists("savedata"));
 }
 
 TEST_F(SaveInterfaceTest, BackingOutOfAGameSaveSavesNothing)
