@@ -6,6 +6,7 @@
 #include "game/main/cglobal.h"
 #include "game/main/field/ccamera.h"
 #include "game/main/field/cfog.h"
+#include "game/main/savedata/save_file.h"
 #include "system/cpu.h"
 #include "system/debug_print.h"
 
@@ -335,6 +336,9 @@ void CSSaveData::FreeRecords()
     m_IconBuffer = nullptr;
     m_TitleText = nullptr;
     m_RecordBuffer = nullptr;
+    // The file layer keeps pointers to the texts and the icon.
+    SaveFileSetTitle(nullptr, nullptr, nullptr);
+    SaveFileSetIcon(nullptr, 0);
 }
 
 void CSSaveData::FreeRamSave()

@@ -117,7 +117,8 @@ public:
     void ResetClearFlag();
     int TestClearFlag() const;
     void SetSystemFlag();
-    // Release the icon, title and record blocks, and the RAM save.
+    // Release the icon, title and record blocks and clear the file layer's
+    // hand-over of the texts and the icon.
     void FreeRecords();
     void FreeRamSave();
 
@@ -151,6 +152,36 @@ public:
     // buffer; its length, 0 (logged) when there is no capture or it does
     // not fit.
     uint32_t MakeSaveIcon(void* output, uint32_t size);
+
+    // --- Save interface (cssavedata_interface.cpp) ---
+    // The modal entry operations. Save: the game through the list, then
+    // the system data; answers 1. Load: a game through the list into
+    // "lpSD2", then the system data; 2 when a game record waits there.
+    // LoadSystem: 2 when the system data was read and restored. SaveSystem,
+    // Delete, CheckSlot: the interface's answer.
+    int Save(int makeIcon, int kinds, int modal, int capture);
+    int Load(int kinds, int modal);
+    int LoadSystem(int capture);
+    int SaveSystem(int modal, int capture);
+    int Delete(int modal, int capture);
+    int CheckSlot(int modal, int capture);
+    // Runs one interface mode in nested frames behind the dimmer; 2 after a
+    // game was saved or loaded or the system data loaded, otherwise 0.
+    int SaveInterface(int mode, int makeIcon, int kinds, int modal, int capture);
+    // Reports a file-layer error of an interface step and asks what next:
+    // 2 open the erase screen, 1 go on (or nothing to ask), 0 try again.
+    int ShowSaveError(int type, int code, int ask);
+
+    // --- Save records of the interface (cssavedata_title.cpp) ---
+    // Releases the record, icon and text buffers, hands the slot names of
+    // the type to the file layer and builds the record of the type; the
+    // record (null when none, logged) and its length without check words.
+    void* BuildRecord(int type, int makeIcon, int kinds, uint32_t* length);
+    // The slot names of a record type and slot kinds, for the file layer.
+    void MakeSlotNames(int type, int kinds);
+    // The info.txt texts of a record (its first line the sub-title, the
+    // rest the detail) and, when asked, its icon, handed to the file layer.
+    void MakeSaveTitle(int type, int makeIcon, const void* record);
 
     // --- Character works and party (cssavedata_party.cpp) ---
     // Work n; an index at or past the count is reported ("ALERT2") and
@@ -195,6 +226,7 @@ public:
     uint8_t m_Formation[kFormationCells][2]; // column, row
     uint8_t m_FormationSpare[4];
     int32_t m_SystemLoaded;
+    int32_t m_SystemSaved; // the last interface run wrote the system data
     int32_t m_Money;
     int32_t m_Money2;
     int32_t m_Medals;
