@@ -64,7 +64,8 @@ TEST_F(FieldSymbolTest, ASymbolStepsAroundOthersAndObjectsButThroughTheParty)
         uint16_t flags;
         float facing;
     };
-    for (const Case& c : {Case{"an NPC", 0, -30.0f}, Case{"a party member", ChrWork::kFlagPartySide, 0.0f}}) {
+    for (const Case& c :
+         {Case{"an NPC", 0, -30.0f}, Case{"a party member", ChrWork::kFlagPartySide, 0.0f}}) {
         chr.m_afPos[0] = chr.m_afPos[1] = 0.0f;
         chr.m_fFacing = 0.0f;
         obj.m_btSymbolState = kSymbolWander;
@@ -144,8 +145,8 @@ TEST_F(FieldSymbolTest, BoxedInSymbolGivesUpWithShortPause)
 TEST_F(FieldSymbolTest, ChasersJoinTheChainUnlessBeyondEightOrBehindTheWall)
 {
     const float y = 0.8f;
-    LoadScene({Monster(18.0f, y, 0), Monster(18.0f, y + 7.9f, 0),
-               Monster(kWallX + 2.0f, y, 0), Monster(18.0f, y - 8.0f, 0)});
+    LoadScene({Monster(18.0f, y, 0), Monster(18.0f, y + 7.9f, 0), Monster(kWallX + 2.0f, y, 0),
+               Monster(18.0f, y - 8.0f, 0)});
     for (int i = 1; i < 4; ++i) {
         Obj(Sym(i)).m_wSymbolFlags = SymbolFlags::kChase;
     }
