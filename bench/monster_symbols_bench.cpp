@@ -1,6 +1,10 @@
-// One field step of the monster symbols with the party's eight members
-// about the leader and 30, 60 and 120 symbols set to chase, in a ring 3 to
-// 15 units around it: CGlobal::UpdateMonsterSymbols and the touch test
+// One field step of the characters on the sample map (loaded through the
+// file layer as the field's map of a started global object on the null
+// device): 30, 60 and 120 symbols set to chase, in a ring 3 to 15 units
+// around the leader, and the party's eight members walking in circles
+// about it. A step is CGlobal::UpdateMonsterSymbols, each member's move
+// (CGlobal::MoveChrForward) and ground (CGlobal::UpdateChrGround), the
+// leader's talk target (CGlobal::FindTalkTarget) and the touch test
 // (CGlobal::CheckSymbolTouch, held in its first second so no encounter
 // starts and every step measures the same work). After the run it prints
 // microseconds per step and the step's share of the 33.3 ms frame.
@@ -9,6 +13,8 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -16,123 +22,144 @@
 #include "game/main/field/monster_symbols.h"
 #include "null_global.h"
 #include "ratio_reporter.h"
-#include "support/monster_scene.h"
-#include "support/scn_file_builder.h"
+#include "support/sample_field.h"
+#include "support/symbol_scene.h"
 #include "system/sintable.h"
 
 namespace {
 
-constexpr int kParty = 8;
+constexpr int kParty = SymbolScene::kParty;
 constexpr double kFrameBudget = 1.0 / 30.0;
 constexpr int kCounts[] = {30, 60, 120};
+constexpr int kRebindSteps = 600;
+constexpr float kMemberSpeed = 0.03f;
+constexpr float kMemberTurn = 3.0f; // degrees a step: circles of about 1.9
 
-NullGlobal& Global()
-{
-    static NullGlobal global;
-    static const bool started = global.Start();
-    (void)started;
-    return global;
-}
-
-class SymbolScene {
+// The started global object with the sample field loaded as its field's
+// map, released before the global object goes.
+class SampleField {
 public:
-    explicit SymbolScene(int symbols)
+    // Null when the start or the load failed.
+    CGlobal* Start()
     {
-        ScnFileBuilder builder;
+        if (!m_null.Start()) {
+            return nullptr;
+        }
+        CGlobal& g = *g_pGlobal;
+        g.m_Window.SetDataRoot("./data/");
+        g.m_Window.SetModelDir(".");
+        for (const auto& [relative, bytes] : sample_field::Files()) {
+            const std::filesystem::path path = "data/" + relative;
+            std::filesystem::create_directories(path.parent_path());
+            std::ofstream(path, std::ios::binary)
+                .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        }
+        std::vector<char> name(sample_field::kMapName,
+                               sample_field::kMapName + std::strlen(sample_field::kMapName) + 1);
+        m_loaded = true;
+        if (g.LoadMap(&g.m_Map, name.data()) != 0 ||
+            g.LoadOPS2(&g.m_Map.m_OPS, g.m_Window.MakeDataPath(sample_field::kPlacementName)) !=
+                0) {
+            return nullptr;
+        }
+        InitAngleTables();
+        return &g;
+    }
+    ~SampleField()
+    {
+        if (m_loaded && g_pGlobal != nullptr) {
+            g_pGlobal->ReleaseMap(&g_pGlobal->m_Map);
+        }
+    }
+
+private:
+    NullGlobal m_null;
+    bool m_loaded = false;
+};
+
+class ChaseScene {
+public:
+    explicit ChaseScene(int symbols)
+    {
         MonsterBehaviourSpec behaviour;
         behaviour.wanderRadius = 8;
         for (int i = 0; i < symbols; ++i) {
             const float turn = static_cast<float>(i) * 2.39996f;
             const float r = 3.0f + static_cast<float>(i % 13);
-            ScnMonsterSpec m;
-            m.pos = {static_cast<int32_t>(r * std::sin(turn) * 1000.0f), 0,
-                     static_cast<int32_t>(r * std::cos(turn) * 1000.0f)};
-            m.facing = static_cast<uint16_t>(i * 37 % 360);
-            m.battleSet = MonsterBehaviourBytes(behaviour);
-            builder.monsters.push_back(m);
-        }
-        m_file = builder.Build();
-        const int count = kParty + symbols;
-        m_chr.assign(count, ChrWork{});
-        m_obj.assign(count, ObjectWork{});
-        for (int i = 0; i < count; ++i) {
-            m_chr[i].m_nIndex = i;
-            m_chr[i].m_fRadius = 0.5f;
-            m_chr[i].m_fTouchRadius = 1.0f;
-            m_obj[i].m_pChrWork = &m_chr[i];
-        }
-        for (int i = 1; i < kParty; ++i) {
-            m_chr[i].m_afPos[0] = static_cast<float>(i) * 0.3f;
+            m_monsters.push_back(SymbolScene::Monster(r * std::sin(turn), r * std::cos(turn),
+                                                      static_cast<uint16_t>(i * 37 % 360),
+                                                      behaviour));
         }
     }
 
-    // Binds the scene and puts every symbol back at the start of a chase.
+    // Loads the scene: the party in a small ring walking, every symbol
+    // placed and set to chase.
     void Bind(CGlobal& g)
     {
-        g.m_Script.m_apScript[0] = m_file.data();
-        g.m_Script.m_anScriptSize[0] = static_cast<uint32_t>(m_file.size());
-        g.m_SaveData.m_ChrWork = m_chr.data();
-        g.m_SaveData.m_ObjectWork = m_obj.data();
-        g.m_SaveData.m_ChrWorkNum = static_cast<int32_t>(m_chr.size());
-        g.m_SaveData.m_ObjectWorkNum = static_cast<int32_t>(m_obj.size());
+        m_scene.Load(g, m_monsters);
         g.m_SaveData.m_Mode = 0;
         g.m_SaveData.m_Party[0] = 0;
         g.m_Clock.m_fStep = 33.0f;
-        const int base = g.m_Script.GetMonsterChrBase();
-        for (int sym = base; sym < static_cast<int>(m_obj.size()); ++sym) {
-            ObjectWork& obj = m_obj[sym];
-            std::memcpy(obj.m_abMonster, g.m_Script.GetMonsterBattleSet(sym - base),
-                        sizeof(obj.m_abMonster));
-            obj.m_wFlags = ObjectWork::kFlagMonster;
-            obj.m_btSymbolState = kSymbolNew;
+        for (int i = 0; i < kParty; ++i) {
+            ChrWork& chr = m_scene.chr[i];
+            ObjectWork& obj = m_scene.obj[i];
+            chr.m_wFlags = ChrWork::kFlagPartySide;
+            obj.m_wFlags = ObjectWork::kFlagOnObject;
+            chr.m_afPos[0] = static_cast<float>(i) * 0.3f;
+            obj.m_fSpeed = kMemberSpeed;
+            obj.m_fMoveYaw = static_cast<float>(i * 45);
         }
         g.UpdateMonsterSymbols();
-        for (int sym = base; sym < static_cast<int>(m_obj.size()); ++sym) {
-            m_obj[sym].m_wSymbolFlags = SymbolFlags::kChase;
+        for (int sym = kParty; sym < static_cast<int>(m_scene.obj.size()); ++sym) {
+            m_scene.obj[sym].m_wSymbolFlags = SymbolFlags::kChase;
         }
     }
 
-    void Unbind(CGlobal& g)
+    void Unbind(CGlobal& g) { m_scene.Unbind(g); }
+
+    // One field step of the characters.
+    void Step(CGlobal& g)
     {
-        g.m_Script.m_apScript[0] = nullptr;
-        g.m_Script.m_anScriptSize[0] = 0;
-        g.m_SaveData.m_ChrWork = nullptr;
-        g.m_SaveData.m_ObjectWork = nullptr;
-        g.m_SaveData.m_ChrWorkNum = 0;
-        g.m_SaveData.m_ObjectWorkNum = 0;
+        g.m_nFieldGraceTime = 0;
+        benchmark::DoNotOptimize(g.UpdateMonsterSymbols());
+        for (int i = 0; i < kParty; ++i) {
+            ObjectWork& obj = m_scene.obj[i];
+            obj.m_fMoveYaw = std::fmod(obj.m_fMoveYaw + kMemberTurn, 360.0f);
+            m_scene.chr[i].m_fFacing = obj.m_fMoveYaw;
+            g.MoveChrForward(&obj, 0);
+            g.UpdateChrGround(&m_scene.chr[i], 0, 0);
+        }
+        benchmark::DoNotOptimize(g.FindTalkTarget());
+        benchmark::DoNotOptimize(g.CheckSymbolTouch());
     }
 
 private:
-    std::vector<uint8_t> m_file;
-    std::vector<ChrWork> m_chr;
-    std::vector<ObjectWork> m_obj;
+    std::vector<ScnMonsterSpec> m_monsters;
+    SymbolScene m_scene;
 };
 
-void BM_SymbolStep(benchmark::State& state)
+void BM_FieldCharactersStep(benchmark::State& state)
 {
-    Global();
-    CGlobal* g = g_pGlobal;
+    SampleField field;
+    CGlobal* g = field.Start();
     if (g == nullptr) {
-        state.SkipWithError("no global object");
+        state.SkipWithError("the sample field did not load");
         return;
     }
-    InitAngleTables();
-    SymbolScene scene(static_cast<int>(state.range(0)));
+    ChaseScene scene(static_cast<int>(state.range(0)));
     scene.Bind(*g);
     int steps = 0;
     for (auto _ : state) {
-        if (++steps % 600 == 0) {
+        if (++steps % kRebindSteps == 0) {
             state.PauseTiming();
             scene.Bind(*g);
             state.ResumeTiming();
         }
-        g->m_nFieldGraceTime = 0;
-        benchmark::DoNotOptimize(g->UpdateMonsterSymbols());
-        benchmark::DoNotOptimize(g->CheckSymbolTouch());
+        scene.Step(*g);
     }
     scene.Unbind(*g);
 }
-BENCHMARK(BM_SymbolStep)->Arg(30)->Arg(60)->Arg(120)->UseRealTime();
+BENCHMARK(BM_FieldCharactersStep)->Arg(30)->Arg(60)->Arg(120)->UseRealTime();
 
 } // namespace
 
@@ -142,11 +169,12 @@ int main(int argc, char** argv)
     if (!RunBenchmarks(argc, argv, reporter)) {
         return 1;
     }
-    std::printf("\nOne step: UpdateMonsterSymbols and CheckSymbolTouch, 8 party members\n");
+    std::printf("\nOne step: UpdateMonsterSymbols, 8 party members' moves and ground, "
+                "FindTalkTarget, CheckSymbolTouch\n");
     std::printf("%-12s %14s %14s\n", "symbols", "us per step", "frame share");
     for (const int count : kCounts) {
         const double seconds =
-            reporter.Time("BM_SymbolStep/" + std::to_string(count) + "/real_time");
+            reporter.Time("BM_FieldCharactersStep/" + std::to_string(count) + "/real_time");
         if (seconds > 0.0) {
             std::printf("%-12d %14.2f %13.3f%%\n", count, seconds * 1e6,
                         seconds / kFrameBudget * 100.0);

@@ -9,6 +9,8 @@ constexpr uint32_t kGround = 0x4000000;
 constexpr uint32_t kSpecial = 0x4;
 // Every node is an ordinary unskinned mesh.
 constexpr int32_t kRenderType = 8;
+// The height of an object model's square above the object's place.
+constexpr float kObjectTop = 1.0f;
 
 room::stNode Square(const std::string& name, uint32_t flags, float half, float z,
                     uint32_t colour = 0xFFFFFF)
@@ -30,7 +32,7 @@ std::string Bytes(const It3Writer& writer)
 
 It3Writer ObjectModel(const std::string& part, uint32_t flags, uint32_t colour)
 {
-    return room::Write({Square(part, flags, 2.0f, 1.0f, colour)}, stRoomOptions{});
+    return room::Write({Square(part, flags, 2.0f, kObjectTop, colour)}, stRoomOptions{});
 }
 
 } // namespace
@@ -60,7 +62,7 @@ It3Writer MapModel(const stOptions& options)
     return room::Write(nodes, stRoomOptions{});
 }
 
-Op2Desc Placement()
+Op2Desc Placement(const stOptions& options)
 {
     Op2Desc desc;
     Op2ObjectDesc door;
@@ -74,6 +76,14 @@ Op2Desc Placement()
     platform.flags = kPlatformFlags;
     platform.endFrame = 60;
     desc.objects = {door, platform};
+    if (options.lowPlatform) {
+        Op2ObjectDesc low;
+        low.name = "platform.it3";
+        low.pos[1] = kLowPlatformY;
+        low.pos[2] = kLowPlatformTop - kObjectTop;
+        low.flags = kLowPlatformFlags;
+        desc.objects.push_back(low);
+    }
     desc.lights = {MakeLight(0, 0, 5, 255, 128, 64, 1.0f, 50.0f)};
     desc.mode = 0x10;
     desc.fogColor = 0xFF808080u;
@@ -86,7 +96,7 @@ std::vector<std::pair<std::string, std::string>> Files(const stOptions& options)
 {
     return {
         {kMapName, Bytes(MapModel(options))},
-        {kPlacementName, WriteOp2(Placement())},
+        {kPlacementName, WriteOp2(Placement(options))},
         {"map/objects/door.it3", Bytes(ObjectModel("leaf", 0, kDoorRgb))},
         {"map/objects/platform.it3", Bytes(ObjectModel("top", kGround | kSpecial, kPlatformRgb))},
     };

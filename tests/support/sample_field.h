@@ -19,7 +19,10 @@
 // The placement: a door "door.it3" (flag 0x10, frames 0-30) at (10, 0, 0),
 // a platform "platform.it3" (0x20 | 0x40 | 0x8000, frames 0-60) at
 // (-10, 0, 0) whose top is a ground node, a light at (0, 0, 5) and fog
-// (mode 0x10, grey, 20 to 120).
+// (mode 0x10, grey, 20 to 120). Asked for, a third object: a low platform,
+// the platform's model placed at (0, -10, -0.6) with flags 0x40 | 0x1000
+// (never faded), its top at 0.4 over x -2..2, y -12..-8, below the 0.76 step
+// a character walks up.
 // Every node is an ordinary unskinned mesh (render type 8, no texture)
 // coloured by its vertices: the floor and region kFloorRgb, the wall
 // kWallRgb, the marker kMarkerRgb, the door's leaf kDoorRgb, the
@@ -36,6 +39,9 @@ constexpr uint32_t kDoorFlags = 0x10;
 constexpr uint32_t kPlatformFlags = 0x20 | 0x40 | 0x8000;
 constexpr float kDoorX = 10.0f;
 constexpr float kPlatformX = -10.0f;
+constexpr uint32_t kLowPlatformFlags = 0x40 | 0x1000;
+constexpr float kLowPlatformY = -10.0f;
+constexpr float kLowPlatformTop = 0.4f;
 constexpr const char* kMapName = "map/test/test.it3";
 constexpr const char* kPlacementName = "ops/test.op2";
 
@@ -43,10 +49,11 @@ struct stOptions {
     std::string mapNode = "MAP150"; // empty: none
     int extraHitMeshes = 0;
     int32_t cameraRegionGroup = 0; // the number the camera region carries
+    bool lowPlatform = false;      // the low platform as the third object
 };
 
 It3Writer MapModel(const stOptions& options = {});
-Op2Desc Placement();
+Op2Desc Placement(const stOptions& options = {});
 // Every file of the field: (path under the data root, bytes).
 std::vector<std::pair<std::string, std::string>> Files(const stOptions& options = {});
 

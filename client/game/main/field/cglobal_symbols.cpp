@@ -95,7 +95,7 @@ int CGlobal::UpdateMonsterSymbols()
         default:
             break;
         }
-        SymbolStepAnime(*this, *chr, StepMs(*this));
+        StepChrAnime(chr);
     }
     return count;
 }
@@ -332,7 +332,7 @@ int CGlobal::WanderStep(ObjectWork* obj, const MonsterDef& def)
     case 2:
         return 1;
     case 0:
-        SymbolUpdateGround(*this, *chr);
+        UpdateChrGround(chr, 0, 0);
         return 0;
     default:
         return 2;
@@ -386,7 +386,7 @@ bool CGlobal::CheckChaseEnd(ObjectWork* obj, const MonsterDef& def)
         obj->m_wSymbolFlags |= SymbolFlags::kShortWander;
         return true;
     }
-    SymbolUpdateGround(*this, *chr);
+    UpdateChrGround(chr, 0, 0);
     return false;
 }
 
@@ -465,7 +465,9 @@ int CGlobal::MoveSymbol(ObjectWork* obj, ChrWork* chr)
                                          : y0 - static_cast<float>(i >> 1) * stepAngle;
         const CVector candidate(chr->m_afPos[0] + s * TableSin(angle * kDegToRad),
                                 chr->m_afPos[1] + s * TableCos(angle * kDegToRad), chr->m_afPos[2]);
-        if (SymbolWayFree(*this, *chr, candidate)) {
+        if (TestWallHit(chr, candidate.x, candidate.y, candidate.z, 0) != 0 &&
+            TestChrHit(chr, candidate.x, candidate.y, candidate.z) != 0 &&
+            TestObjectHit(chr, candidate.x, candidate.y, candidate.z) != 0) {
             chr->m_afPos[0] = candidate.x;
             chr->m_afPos[1] = candidate.y;
             obj->m_fTurnRate = std::fmin(obj->m_fTurnRate + 0.01f, kStartTurnRate);

@@ -2,11 +2,7 @@
 
 #include <cstdint>
 
-#include "system/cvector.h"
-
 class CGlobal;
-struct ChrWork;
-struct ObjectWork;
 
 // Bits of a symbol's flags word (ObjectWork::m_wSymbolFlags).
 namespace SymbolFlags {
@@ -31,14 +27,5 @@ enum SymbolState : uint8_t {
     kSymbolNew = 100,
 };
 
-// What the symbols ask of the character movement besides its step length
-// and animation start: the free-way test of one candidate, the ground update
-// and the animation step. Until they are linked to the character movement,
-// the free-way test checks the map's hit meshes and the script walls only
-// and the ground update does nothing (each says so once).
-bool SymbolWayFree(CGlobal& global, ChrWork& chr, const CVector& to);
-void SymbolUpdateGround(CGlobal& global, ChrWork& chr);
-// One step of a monster character's animation from the scene's entry.
-void SymbolStepAnime(CGlobal& global, ChrWork& chr, float stepMs);
 // The camera shake of an encounter mark.
 void SymbolEncountShake(CGlobal& global);

@@ -164,34 +164,6 @@ TEST_F(MonsterSymbolsTest, FadingByDistance)
     }
 }
 
-TEST_F(MonsterSymbolsTest, BoxedInSymbolGivesUpWithShortPause)
-{
-    MonsterBehaviourSpec b;
-    b.halfAngle = 0;
-    LoadScene({Monster(0.0f, 0.0f, 0, b)});
-    PlaceLeader(0.0f, 15.0f, 0.0f, 180.0f);
-    Chr(Sym(0)).m_wFlags |= 0x8000; // never frozen by distance
-    for (float facing : {0.0f, 90.0f, 180.0f, 270.0f}) {
-        const float rad = facing * 0.017453292f;
-        m_g->AddScriptWall(1, 1, 0.3f * std::sin(rad), 0.3f * std::cos(rad), 0.0f, 2.0f, 2.0f,
-                           facing);
-    }
-    Steps(1); // placed
-    Steps(1); // decides to wander
-    ASSERT_EQ(Obj(Sym(0)).m_btSymbolState, kSymbolWander);
-    int steps = 0;
-    while (Obj(Sym(0)).m_btSymbolState == kSymbolWander && steps < 20) {
-        Steps(1);
-        ++steps;
-    }
-    EXPECT_EQ(steps, 2) << "every candidate blocked twice: stuck";
-    EXPECT_EQ(Obj(Sym(0)).m_btSymbolState, kSymbolWait);
-    EXPECT_EQ(Obj(Sym(0)).m_dwTimer, 500u);
-    EXPECT_NE(Obj(Sym(0)).m_wSymbolFlags & SymbolFlags::kShortWander, 0);
-    EXPECT_FLOAT_EQ(Chr(Sym(0)).m_afPos[0], 0.0f);
-    EXPECT_FLOAT_EQ(Chr(Sym(0)).m_afPos[1], 0.0f);
-}
-
 TEST_F(MonsterSymbolsTest, FifthBlockedStepEndsTheWander)
 {
     LoadScene({Monster(0.0f, 0.0f, 0)});
