@@ -212,7 +212,15 @@ TEST_F(SaveListThroughTheGame, SavesOverwritesOnlyWhenAskedAndLoadsBack)
     m_g->m_pSD2 = CPU::NewBack(kGameRecordBuffer, "lpSD2");
     ASSERT_NE(m_g->m_pSD2, nullptr);
     SaveFileStartLoad(0, m_g->m_pSD2, kGameLength, nullptr, kSaveListModeScreen);
+    int32_t picture = -1;
+    RunWithKeys({}, 10, [&](CGlobal& g) {
+        EXPECT_EQ(StepFrames(g, 2), kSaveFileBusy);
+        picture = GetGameSaveList().m_slots[CSaveListScreen::kMiddle].picture;
+    });
+    ASSERT_GE(picture, 0) << "SAV0001's icon0.png";
+    EXPECT_STREQ(m_g->m_TexMgr.GetName(picture), "SAV0001");
     ASSERT_EQ(RunWithList({{3, kDown}, {5, kDecide}}), kSaveFileDone);
+    EXPECT_LT(m_g->m_TexMgr.FindSlot("SAV0001"), 0) << "the picture is released";
     save.RestoreGame();
     EXPECT_EQ(save.m_Money, 55);
     ASSERT_EQ(save.m_ObjectWorkNum, CSSaveData::kWorks);
