@@ -190,7 +190,7 @@ TEST_F(SaveList, HoldingDownMovesOnTheHoldTimingAndScrollsFasterAfter60Frames)
 {
     std::vector<std::string> slots;
     for (int i = 1; i <= 12; ++i) {
-        char name[8];
+        char name[kSaveSlotNameBytes];
         std::snprintf(name, sizeof(name), "SAV0%03d", i);
         slots.push_back(name);
         UseSlot(name);
