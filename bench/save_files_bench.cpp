@@ -1,8 +1,10 @@
 // A game save and load on the started global object (null device) in a temp
-// root: building the game record with its check words, the save's four
+// root, from a 480 x 272 capture: building the game record with its check
+// words, the save icon (MakeSaveIcon: shrink, logo, PNG), the save's four
 // atomic writes (SAVEDATA.DAT, info.txt, icon0.png, last.txt, each flushed
 // and renamed into place) through a list screen that chooses at once, and
-// a load of SAVEDATA.DAT with RestoreGame. Every character work holds
+// a load of SAVEDATA.DAT with RestoreGame; libpng encodes the same 288 x 160
+// picture as the peer of the icon's PNG step. Every character work holds
 // running threads, so the record is full. Prints the milliseconds of each
 // phase and its share of the 33.3 ms frame.
 
@@ -15,7 +17,10 @@
 
 #include "game/main/cglobal.h"
 #include "game/main/savedata/save_file.h"
+#include "game/main/savedata/save_icon.h"
 #include "game/main/savedata/save_records.h"
+#include "icon_capture.h"
+#include "libpng_peer.h"
 #include "null_global_start.h"
 #include "ratio_reporter.h"
 #include "support/fake_frame_clock.h"
@@ -44,12 +49,15 @@ public:
             return false;
         }
         m_g->m_Window.SetDataRoot("./data/");
+        if (!m_capture.Start(*m_g) || MakeIcon() == 0) {
+            return false;
+        }
         m_temp.WriteFile("data/savefile/title.txt", "Varnel");
         m_temp.WriteFile("data/savefile/dtitle.txt", "Chapter 1");
         m_temp.WriteFile("data/savefile/detail.txt", std::string(600, 'd'));
         SaveFileSetRoot(m_temp.m_userDir.c_str());
         SaveFileSetList(&m_list);
-        SaveFileSetIcon(m_icon.data(), static_cast<uint32_t>(m_icon.size()));
+        SaveFileSetIcon(m_icon.data(), m_iconLength);
 
         // A new game restored from its own record has all 128 works; each
         // gets four running threads.
@@ -75,6 +83,7 @@ public:
     {
         SaveFileSetList(nullptr);
         SaveFileSetIcon(nullptr, 0);
+        m_capture.Release();
         if (m_g != nullptr) {
             m_g->m_Window.Release();
             DeleteGlobal();
@@ -82,6 +91,14 @@ public:
         ClearFileCache();
         CPU::End();
         m_temp.Leave();
+    }
+
+    // The icon of the capture, as a save with the make-icon switch makes
+    // it; its length, 0 when none was made.
+    uint32_t MakeIcon()
+    {
+        m_iconLength = m_g->m_SaveData.MakeSaveIcon(m_icon.data(), kIconBufferBytes);
+        return m_iconLength;
     }
 
     void BuildWithCheckWords()
@@ -114,14 +131,15 @@ public:
     stGameRecord* Record() { return reinterpret_cast<stGameRecord*>(m_record.data()); }
 
     CGlobal* m_g = nullptr;
+    IconCapture m_capture;
 
 private:
     TempRoot m_temp;
     FakeFrameClock m_clock;
     FakeSaveList m_list;
     std::vector<uint8_t> m_record = std::vector<uint8_t>(kGameRecordBuffer);
-    // An encoded icon's size: what a 288 x 160 capture compresses to.
-    std::vector<uint8_t> m_icon = std::vector<uint8_t>(60000, 0x5A);
+    std::vector<uint8_t> m_icon = std::vector<uint8_t>(kIconBufferBytes);
+    uint32_t m_iconLength = 0;
 };
 
 SaveGlobal* g_save = nullptr;
@@ -134,6 +152,30 @@ void BM_BuildGameRecord(benchmark::State& state)
     }
 }
 BENCHMARK(BM_BuildGameRecord)->Unit(benchmark::kMillisecond);
+
+void BM_MakeSaveIcon(benchmark::State& state)
+{
+    for (auto _ : state) {
+        if (g_save->MakeIcon() == 0) {
+            state.SkipWithError("no icon made");
+            break;
+        }
+    }
+}
+BENCHMARK(BM_MakeSaveIcon)->Unit(benchmark::kMillisecond);
+
+// libpng on the icon's own 288 x 160 picture: the peer of MakeSaveIcon's
+// PNG step.
+void BM_LibpngIcon(benchmark::State& state)
+{
+    const std::vector<uint8_t> rgb = g_save->m_capture.Shrunk();
+    std::vector<uint8_t> out;
+    for (auto _ : state) {
+        EncodeWithLibpng(rgb.data(), kIconWidth, kIconHeight, out);
+        benchmark::DoNotOptimize(out.data());
+    }
+}
+BENCHMARK(BM_LibpngIcon)->Unit(benchmark::kMillisecond);
 
 void BM_SaveFourAtomicWrites(benchmark::State& state)
 {
@@ -187,6 +229,8 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks(&reporter);
     std::printf("\nA game save of %zu bytes and its load:\n", sizeof(stGameRecord));
     PrintShare(reporter, "BuildGameRecord with the check words", "BM_BuildGameRecord");
+    PrintShare(reporter, "MakeSaveIcon", "BM_MakeSaveIcon");
+    PrintShare(reporter, "  libpng, the same 288 x 160 picture", "BM_LibpngIcon");
     PrintShare(reporter, "the four atomic writes", "BM_SaveFourAtomicWrites");
     PrintShare(reporter, "load and RestoreGame", "BM_LoadAndRestoreGame");
     g_save = nullptr;

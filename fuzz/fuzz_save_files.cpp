@@ -4,7 +4,8 @@
 //     checks and RestoreGame see every input;
 //   2 the system SAVEDATA.DAT, loaded and restored (check words made to
 //     match);
-//   3 info.txt; 4 last.txt, parsed and taken by a save's last.txt update.
+//   3 info.txt, parsed and shown by the list screen; 4 last.txt, parsed,
+//     starting the list screen and taken by a save's last.txt update.
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -16,6 +17,7 @@
 #include "fuzz_global.h"
 #include "fuzz_temp_file.h"
 #include "game/main/savedata/save_file.h"
+#include "game/main/savedata/save_list_screen.h"
 #include "game/main/savedata/save_records.h"
 #include "host/fs/host_path.h"
 #include "system/cpu.h"
@@ -33,6 +35,33 @@ public:
         std::strcpy(out, "SAV0001");
     }
 };
+
+// The list screen's game without input, questions or pictures.
+class QuietHost : public SaveListHost {
+public:
+    bool IsClosing() override { return false; }
+    const CPadState& GetPad() override { return m_pad; }
+    bool IsCarryOverChoice() override { return true; }
+    bool Ask(const char*) override { return false; }
+    int32_t LoadPicture(const char*, const char*) override { return 1; }
+    void ReleasePicture(int32_t) override {}
+    void Draw(const std::vector<stSaveListDraw>& items) override { m_drawn = items.size(); }
+
+    CPadState m_pad;
+    size_t m_drawn = 0;
+};
+
+// Opens the list on the one slot "FUZZ" and draws it once.
+void ShowList(int mode, int kinds)
+{
+    static QuietHost host;
+    static CSaveListScreen screen(host);
+    char names[kSaveSlotNameBytes] = "FUZZ";
+    SaveFileSetNames(names, 1);
+    screen.Open(mode, kinds);
+    (void)screen.Update(1);
+    screen.ReleaseIcons();
+}
 
 const std::string& Root()
 {
@@ -128,11 +157,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     case 3: {
         stSaveInfo info;
         SaveFileParseInfo(data, size, &info);
+        WriteFile(Root() + "savedata/FUZZ/info.txt", data, size);
+        ShowList(1, 1);
         break;
     }
     default: {
         (void)SaveFileParseLast(data, size);
         WriteFile(Root() + "savefile/last.txt", data, size);
+        ShowList(size > 0 ? data[0] & 1 : 0, size > 1 ? data[1] % 4 : 1);
         static ChooseFirst list;
         SaveFileSetList(&list);
         std::vector<uint8_t> record(kSystemRecordBuffer, 0);

@@ -202,6 +202,9 @@ public:
     int ModalFrameStartWait(int* active, CRedraw* window, int* steps, int capture);
     void DrawModalFrame(CRedraw* window);
     void DrawModalHeader();
+    // The render states of the 2D pass: no depth test or write, no alpha
+    // test, blend mode 0, addressing mode 1.
+    void Set2DPassStates();
     // One logic step of a nested frame: 0 when it stepped, 1 when it did not
     // (the clock was paused or resumed instead).
     int ModalCalc(int* active);

@@ -1,7 +1,7 @@
 #include "game/main/cglobal.h"
 #include "game/main/gu_state.h"
-#include "system/debug_print.h"
 #include "game/main/menu/credraw.h"
+#include "system/debug_print.h"
 
 // Nested frames for screens that need an answer on the single game thread.
 // A nested frame draws everything into list 0: the window's backdrop, the
@@ -95,12 +95,7 @@ void CGlobal::DrawModalFrame(CRedraw* window)
     if (window != nullptr && window->m_ != nullptr && window->m_->m_pfnBackdrop != nullptr) {
         window->m_->m_pfnBackdrop(*this, window);
     }
-    m_Window.SetGuState(kGuDepthTest, 0, 0);
-    m_Window.SetGuState(kGuDepthWrite, 0, 0);
-    m_Window.SetGuState(kGuDepthTestAlt, 0, 0);
-    m_Window.SetGuState(kGuAlphaTest, 0, 0);
-    m_Window.SetGuState(kGuBlendMode, 0, 0);
-    m_Window.SetGuState(kGuAddressing, 1, 0);
+    Set2DPassStates();
     m_Capture.Draw(0);
     m_Fade.Draw();
     m_Portrait.Draw(0);
@@ -113,16 +108,21 @@ void CGlobal::DrawModalFrame(CRedraw* window)
     m_Debug.Update(0);
 }
 
+void CGlobal::Set2DPassStates()
+{
+    m_Window.SetGuState(kGuDepthTest, 0, 0);
+    m_Window.SetGuState(kGuDepthWrite, 0, 0);
+    m_Window.SetGuState(kGuDepthTestAlt, 0, 0);
+    m_Window.SetGuState(kGuAlphaTest, 0, 0);
+    m_Window.SetGuState(kGuBlendMode, 0, 0);
+    m_Window.SetGuState(kGuAddressing, 1, 0);
+}
+
 void CGlobal::DrawModalHeader()
 {
     uint8_t mode = m_ExtraState.m_nHeaderMode;
     if (mode == 0) {
-        m_Window.SetGuState(kGuDepthTest, 0, 0);
-        m_Window.SetGuState(kGuDepthWrite, 0, 0);
-        m_Window.SetGuState(kGuDepthTestAlt, 0, 0);
-        m_Window.SetGuState(kGuAlphaTest, 0, 0);
-        m_Window.SetGuState(kGuBlendMode, 0, 0);
-        m_Window.SetGuState(kGuAddressing, 1, 0);
+        Set2DPassStates();
         m_MainMessage.Redraw();
         return;
     }

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "game/main/savedata/save_list_game_host.h"
 #include "game/main/savedata/save_records.h"
 #include "host/fs/host_path.h"
 #include "host/system/local_time.h"
@@ -54,13 +55,6 @@ SaveFileWriter& Writer()
     static SaveFileWriter host;
     SaveFileState& s = State();
     return s.writer != nullptr ? *s.writer : host;
-}
-
-std::string DataPath(const char* name)
-{
-    CWindow* window = State().window;
-    return window != nullptr ? std::string(window->MakeDataPath(name))
-                             : std::string("./data/") + name;
 }
 
 // The whole file, or nothing when it cannot be read.
@@ -124,7 +118,7 @@ int StepList(int frames)
 {
     SaveFileState& s = State();
     if (s.list == nullptr) {
-        DebugPrint("SaveFileUpdate: no save list screen yet; the operation ends unchosen\n");
+        DebugPrint("SaveFileUpdate: no save list screen is set; the operation ends unchosen\n");
         return -1;
     }
     const int answer = s.list->Update(frames);
@@ -196,7 +190,8 @@ void FillInfoField(char* field, int size, const char* handed, const char* defaul
         text = handed;
     } else {
         std::vector<char> bytes(static_cast<size_t>(size) + 1, '\0');
-        SaveFileReadLast(bytes.data(), static_cast<size_t>(size), DataPath(defaultName).c_str());
+        SaveFileReadLast(bytes.data(), static_cast<size_t>(size),
+                         SaveFileGetDataPath(defaultName).c_str());
         text = bytes.data();
     }
     std::memset(field, 0, static_cast<size_t>(size));
@@ -239,7 +234,7 @@ void WriteSlotFiles()
     const void* icon = s.icon;
     size_t iconLength = s.iconLength;
     if (icon == nullptr || iconLength == 0) {
-        if (ReadWholeFile(DataPath("savefile/icon0.png"), &fallback)) {
+        if (ReadWholeFile(SaveFileGetDataPath("savefile/icon0.png"), &fallback)) {
             icon = fallback.data();
             iconLength = fallback.size();
         } else {
@@ -371,6 +366,7 @@ int SaveFileInit(CWindow* window, CFont* font, const char* noDataText, const cha
     s.window = window;
     s.noDataText = noDataText != nullptr ? noDataText : "";
     SetReadDir(readDir);
+    s.list = &GetGameSaveList();
     if (secondPath != nullptr) {
         s.secondPath = secondPath;
     }
@@ -390,6 +386,13 @@ int SaveFileSetRoot(const char* root)
     }
     State().root = path;
     return 0;
+}
+
+std::string SaveFileGetDataPath(const char* name)
+{
+    CWindow* window = State().window;
+    return window != nullptr ? std::string(window->MakeDataPath(name))
+                             : std::string("./data/") + name;
 }
 
 const char* SaveFileGetRoot()

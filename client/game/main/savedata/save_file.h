@@ -48,8 +48,8 @@ public:
     // kSaveSlotNameBytes.
     virtual void GetSelectedName(char* out) = 0;
 };
-// The list screen used by list mode 2; null (the start state) has none, and
-// an operation through the list then ends as if the player backed out.
+// The list screen used by list mode 2 (SaveFileInit sets the game's); with
+// none, an operation through the list ends as if the player backed out.
 void SaveFileSetList(SaveListScreen* list);
 
 // Where the layer's files go. The host's folders and atomic writes unless a
@@ -65,13 +65,16 @@ public:
 void SaveFileSetWriter(SaveFileWriter* writer);
 
 // Start-up: the empty-slot text for the list screen, the read folder of the
-// save code, the second table path. 0.
+// save code, the second table path; sets the game's list screen. 0.
 int SaveFileInit(CWindow* window, CFont* font, const char* noDataText, const char* readDir,
                  const char* secondPath);
 const char* SaveFileGetNoDataText();
 // Sets the save root, adding '/' unless it ends in '/' or '\'. 0.
 int SaveFileSetRoot(const char* root);
 const char* SaveFileGetRoot();
+// The path of a file of the data root (the shipped defaults under
+// "savefile/").
+std::string SaveFileGetDataPath(const char* name);
 
 // Reads the first `length` bytes of the file at `path` (a host file) into
 // `out`, followed by a terminating 0; `out` holds length + 1 bytes. A
