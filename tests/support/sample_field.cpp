@@ -33,6 +33,32 @@ It3Writer ObjectModel(const std::string& part, uint32_t flags, uint32_t colour)
     return room::Write({Square(part, flags, 2.0f, 1.0f, colour)}, stRoomOptions{});
 }
 
+// The camera region as a box: floor and four walls facing in.
+room::stNode WalledRegion()
+{
+    constexpr float kLow = -10.0f;
+    constexpr float kHigh = 10.0f;
+    constexpr float x0 = -50.0f;
+    constexpr float x1 = kRegionBorderX;
+    constexpr float y0 = -50.0f;
+    constexpr float y1 = 50.0f;
+    room::stNode node;
+    node.name = "CSregion";
+    node.flags = kSpecial | kHiddenNode;
+    node.renderType = kRenderType;
+    node.colour = kFloorRgb;
+    room::AddQuad(node.corners, {x0, y0, 0}, {x1, y0, 0}, {x1, y1, 0}, {x0, y1, 0}, {0, 0, 1});
+    room::AddQuad(node.corners, {x1, y0, kLow}, {x1, y1, kLow}, {x1, y1, kHigh}, {x1, y0, kHigh},
+                  {-1, 0, 0});
+    room::AddQuad(node.corners, {x0, y0, kLow}, {x0, y1, kLow}, {x0, y1, kHigh}, {x0, y0, kHigh},
+                  {1, 0, 0});
+    room::AddQuad(node.corners, {x0, y1, kLow}, {x1, y1, kLow}, {x1, y1, kHigh}, {x0, y1, kHigh},
+                  {0, -1, 0});
+    room::AddQuad(node.corners, {x0, y0, kLow}, {x1, y0, kLow}, {x1, y0, kHigh}, {x0, y0, kHigh},
+                  {0, 1, 0});
+    return node;
+}
+
 } // namespace
 
 It3Writer MapModel(const stOptions& options)
@@ -50,7 +76,8 @@ It3Writer MapModel(const stOptions& options)
         nodes.push_back(
             Square("CAextra" + std::to_string(i), kSpecial, 1.0f, 5.0f + static_cast<float>(i)));
     }
-    room::stNode region = Square("CSregion", kSpecial, 50.0f, 0.0f, kFloorRgb);
+    room::stNode region = options.cameraRegionWalls ? WalledRegion()
+                                                    : Square("CSregion", kSpecial, 50.0f, 0.0f, kFloorRgb);
     region.group = options.cameraRegionGroup;
     nodes.push_back(region);
     if (!options.mapNode.empty()) {

@@ -16,6 +16,10 @@
 // z 0), "CAwall" (the plane x = 20 for y in -50..50, z 0..20), any extra
 // hit meshes asked for, "CSregion" (a camera region over the floor, number 0 unless asked), the
 // minimap node (the floor's square) and "marker" (x, y in -2..2 at z 0.01).
+// With walls the camera region is the box x in -50..kRegionBorderX, y in
+// -50..50: its floor at z 0 and four walls from z -10 to 10 facing in, so
+// that level segments cross its border; it is hidden from the draw (flag
+// 0x20), as camera meshes are not scenery.
 // The placement: a door "door.it3" (flag 0x10, frames 0-30) at (10, 0, 0),
 // a platform "platform.it3" (0x20 | 0x40 | 0x8000, frames 0-60) at
 // (-10, 0, 0) whose top is a ground node, a light at (0, 0, 5) and fog
@@ -36,6 +40,8 @@ constexpr uint32_t kDoorFlags = 0x10;
 constexpr uint32_t kPlatformFlags = 0x20 | 0x40 | 0x8000;
 constexpr float kDoorX = 10.0f;
 constexpr float kPlatformX = -10.0f;
+constexpr float kRegionBorderX = 4.25f;
+constexpr uint32_t kHiddenNode = 0x20;
 constexpr const char* kMapName = "map/test/test.it3";
 constexpr const char* kPlacementName = "ops/test.op2";
 
@@ -43,6 +49,7 @@ struct stOptions {
     std::string mapNode = "MAP150"; // empty: none
     int extraHitMeshes = 0;
     int32_t cameraRegionGroup = 0; // the number the camera region carries
+    bool cameraRegionWalls = false;
 };
 
 It3Writer MapModel(const stOptions& options = {});

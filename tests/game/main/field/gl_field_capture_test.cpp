@@ -4,14 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "game/main/cglobal.h"
-#include "game/main/field/ccompass.h"
 #include "game/main/menu/gl_capture.h"
-#include "support/null_global_fixture.h"
+#include "gl_field_fixture.h"
 #include "support/pixel565.h"
-#include "support/sample_field.h"
-#include "support/temp_root.h"
-#include "system/cconfig.h"
 #include "system/cmatrix.h"
 
 namespace {
@@ -27,46 +22,18 @@ uint16_t TopAt(const std::vector<uint16_t>& frame, float x, float y)
     return frame[static_cast<size_t>(py) * gl_capture::kSide + px];
 }
 
-// The sample field (without a minimap node, so the floor shows) on the
-// OpenGL device at 960 x 544 (headless), drawn through the field's map
-// draw with the camera's matrices set by the test; captures read back what
-// was really drawn.
-class GlFieldCapture : public NullGlobalTest {
+// The sample field (without a minimap node, so the floor shows) drawn with
+// the camera's matrices set by the test.
+class GlFieldCapture : public GlFieldTest {
 protected:
     void SetUp() override
     {
-        NullGlobalTest::SetUp();
-        ASSERT_TRUE(m_temp.Enter());
-        m_temp.WriteFile("config.ini", "[Video]\nWindowWidth=960\nWindowHeight=544\n");
-        SetConfigFolder(m_temp.m_root);
-        ASSERT_EQ(StartOnGl(), 1) << m_startLog;
-        ASSERT_EQ(m_g->m_Window.m_width, gl_capture::kWidth);
-        CWindow::MainWindow().m_active = 1;
-        m_g->m_Window.SetDataRoot("./data/");
-        m_g->m_Window.SetModelDir(".");
-        m_g->m_pCompass = &m_compass;
+        GlFieldTest::SetUp();
         sample_field::stOptions options;
         options.mapNode.clear();
-        for (const auto& [path, bytes] : sample_field::Files(options)) {
-            m_temp.WriteFile("data/" + path, bytes);
-        }
-        std::string name = sample_field::kMapName;
-        ASSERT_EQ(m_g->LoadMap(&m_g->m_Map, name.data()), 0);
-        m_g->m_SaveData.InitPartyWork();
-        m_g->m_pClock->m_wApplied = 33;
-        m_g->m_nStepsLeft = 1;
+        ASSERT_TRUE(LoadField(options));
         TopView();
         m_g->UpdateMapModel(&m_g->m_Map);
-    }
-    void TearDown() override
-    {
-        if (m_g != nullptr) {
-            m_g->ReleaseMap(&m_g->m_Map);
-            m_g->m_pCompass = nullptr;
-        }
-        NullGlobalTest::TearDown();
-        SetConfigFolder("");
-        m_temp.Leave();
     }
 
     // Straight down at the origin, orthographic: x and y at kPixelsPerUnit,
@@ -82,18 +49,6 @@ protected:
         camera.m_vEye.Set3(0.0f, 0.0f, 10.0f);
         camera.m_vLookAt.Set3(0.0f, 0.0f, 0.0f);
     }
-    // One frame of the map on black, captured.
-    std::vector<uint16_t> Frame()
-    {
-        CWindow& window = m_g->m_Window;
-        EXPECT_TRUE(gl_capture::BeginFrame(window));
-        m_g->DrawMap(&m_g->m_Map, 0);
-        EXPECT_TRUE(gl_capture::FinishFrame(window));
-        return gl_capture::Capture(window);
-    }
-
-    TempRoot m_temp;
-    CCompass m_compass;
 };
 
 TEST_F(GlFieldCapture, MarkerAndFloorShowTheirColoursAtTheMapColour)
