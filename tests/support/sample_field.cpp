@@ -76,8 +76,9 @@ It3Writer MapModel(const stOptions& options)
         nodes.push_back(
             Square("CAextra" + std::to_string(i), kSpecial, 1.0f, 5.0f + static_cast<float>(i)));
     }
-    room::stNode region = options.cameraRegionWalls ? WalledRegion()
-                                                    : Square("CSregion", kSpecial, 50.0f, 0.0f, kFloorRgb);
+    room::stNode region = options.cameraRegionWalls
+                              ? WalledRegion()
+                              : Square("CSregion", kSpecial, 50.0f, 0.0f, kFloorRgb);
     region.group = options.cameraRegionGroup;
     nodes.push_back(region);
     if (!options.mapNode.empty()) {

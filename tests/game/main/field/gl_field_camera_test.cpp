@@ -114,10 +114,9 @@ protected:
     gl_capture::Lit CapturedMarker()
     {
         const std::vector<uint16_t> frame = Frame();
-        return gl_capture::PixelsWhere(0, 0, gl_capture::kWidth, gl_capture::kHeight,
-                                       [&](size_t i) {
-                                           return Shows565(frame[i], sample_field::kMarkerRgb);
-                                       });
+        return gl_capture::PixelsWhere(
+            0, 0, gl_capture::kWidth, gl_capture::kHeight,
+            [&](size_t i) { return Shows565(frame[i], sample_field::kMarkerRgb); });
     }
     // The captured marker covers the projected rectangle within 2 pixels.
     void ExpectMarkerWhereProjected(const CVector& at)

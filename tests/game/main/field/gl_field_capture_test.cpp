@@ -6,7 +6,9 @@
 
 #include "game/main/menu/gl_capture.h"
 #include "gl_field_fixture.h"
+#include "support/itc_writer.h"
 #include "support/pixel565.h"
+#include "support/texture_writer.h"
 #include "system/cmatrix.h"
 
 namespace {
@@ -66,6 +68,41 @@ TEST_F(GlFieldCapture, MarkerAndFloorShowTheirColoursAtTheMapColour)
         EXPECT_TRUE(Shows565(TopAt(frame, 5.0f, -5.0f), sample_field::kFloorRgb, c.scale))
             << std::hex << TopAt(frame, 5.0f, -5.0f);
     }
+}
+
+// A character chip: one opaque white frame drawn in the colour of the
+// call, standing over the floor (its quad scaled by 4 at z 1).
+TEST_F(GlFieldCapture, ACharacterChipShowsTheColourOfItsCall)
+{
+    constexpr int kId = 0x100;
+    constexpr uint32_t kChipRgb = 0x20C040;
+    TexturePicture picture;
+    picture.width = 16;
+    picture.height = 16;
+    picture.indices.assign(16 * 16, 0);
+    picture.palette[0] = picture.palette[1] = picture.palette[2] = picture.palette[3] = 255;
+    ItcSpec spec;
+    spec.frames.push_back({0, WriteItp(1000, picture), {0.0f, 0.0f, -1.0f, -1.0f}});
+    m_temp.WriteFile(std::string("data/chr/") + CGlobal::GetChrTexName(kId) + ".itc",
+                     WriteItc(spec));
+    ASSERT_EQ(m_g->LoadChrTex(kId, 0, nullptr, 0), 1);
+    const int16_t texture = m_g->GetChrTex(kId, 0, 0, 0, nullptr);
+    ASSERT_GE(texture, 0);
+
+    CMatrix world = MakeScaleMatrix(4.0f, 4.0f, 4.0f);
+    world.SetTranslation(CVector(-6.0f, 6.0f, 1.0f));
+    const CCamera& camera = m_g->m_Camera;
+    const std::vector<uint16_t> frame = Frame([&] {
+        EXPECT_EQ(m_g->DrawChrTexColor(texture, world, camera.m_mView, camera.m_mProjection,
+                                       0xFF000000u | kChipRgb, 0, 0, 0, 0, -1.0f, 1),
+                  1);
+    });
+    // The quad spans x -8 to -4 and y 6 to 9.9.
+    EXPECT_TRUE(Shows565(TopAt(frame, -6.0f, 8.0f), kChipRgb))
+        << std::hex << TopAt(frame, -6.0f, 8.0f);
+    EXPECT_TRUE(Shows565(TopAt(frame, -6.0f, 5.0f), sample_field::kFloorRgb))
+        << std::hex << TopAt(frame, -6.0f, 5.0f);
+    m_g->ReleaseChrTex(0);
 }
 
 } // namespace

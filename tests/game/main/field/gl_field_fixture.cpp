@@ -44,11 +44,14 @@ bool GlFieldTest::LoadField(const sample_field::stOptions& options)
     return m_g->LoadMap(&m_g->m_Map, name.data()) == 0;
 }
 
-std::vector<uint16_t> GlFieldTest::Frame()
+std::vector<uint16_t> GlFieldTest::Frame(const std::function<void()>& more)
 {
     CWindow& window = m_g->m_Window;
     EXPECT_TRUE(gl_capture::BeginFrame(window));
     m_g->DrawMap(&m_g->m_Map, 0);
+    if (more) {
+        more();
+    }
     EXPECT_TRUE(gl_capture::FinishFrame(window));
     return gl_capture::Capture(window);
 }

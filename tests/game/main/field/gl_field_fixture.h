@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "game/main/cglobal.h"
@@ -20,8 +21,8 @@ protected:
     // Writes the sample field with `options` under the data root and loads
     // its map (true when it loaded).
     bool LoadField(const sample_field::stOptions& options);
-    // One frame of the map on black, captured.
-    std::vector<uint16_t> Frame();
+    // One frame of the map on black, then what `more` draws, captured.
+    std::vector<uint16_t> Frame(const std::function<void()>& more = {});
 
     TempRoot m_temp;
     CCompass m_compass;
