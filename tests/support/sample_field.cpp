@@ -9,6 +9,8 @@ constexpr uint32_t kGround = 0x4000000;
 constexpr uint32_t kSpecial = 0x4;
 // Every node is an ordinary unskinned mesh.
 constexpr int32_t kRenderType = 8;
+constexpr int32_t kFoggedRenderType = 30;
+constexpr int kFoggedWallStrips = 20;
 
 room::stNode Square(const std::string& name, uint32_t flags, float half, float z,
                     uint32_t colour = 0xFFFFFF)
@@ -68,9 +70,16 @@ It3Writer MapModel(const stOptions& options)
     room::stNode wall;
     wall.name = "CAwall";
     wall.flags = kSpecial;
-    wall.renderType = kRenderType;
+    wall.renderType = options.foggedWall ? kFoggedRenderType : kRenderType;
     wall.colour = kWallRgb;
-    room::AddQuad(wall.corners, {20, -50, 0}, {20, 50, 0}, {20, 50, 20}, {20, -50, 20}, {-1, 0, 0});
+    const int strips = options.foggedWall ? kFoggedWallStrips : 1;
+    const float strip = 100.0f / static_cast<float>(strips);
+    for (int i = 0; i < strips; ++i) {
+        const float y0 = -50.0f + strip * static_cast<float>(i);
+        const float y1 = i + 1 == strips ? 50.0f : y0 + strip;
+        room::AddQuad(wall.corners, {20, y0, 0}, {20, y1, 0}, {20, y1, 20}, {20, y0, 20},
+                      {-1, 0, 0});
+    }
     nodes.push_back(wall);
     for (int i = 0; i < options.extraHitMeshes; ++i) {
         nodes.push_back(

@@ -50,6 +50,9 @@ struct stOptions {
     int extraHitMeshes = 0;
     int32_t cameraRegionGroup = 0; // the number the camera region carries
     bool cameraRegionWalls = false;
+    // The wall drawn as the map's fogged kind (render type 30) in 20 strips
+    // along y, so that the fog of its vertices follows the distance.
+    bool foggedWall = false;
 };
 
 It3Writer MapModel(const stOptions& options = {});
