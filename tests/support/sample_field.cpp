@@ -1,5 +1,6 @@
 #include "support/sample_field.h"
 
+#include "support/motion_file_writer.h"
 #include "support/room_writer.h"
 
 namespace sample_field {
@@ -59,6 +60,14 @@ room::stNode WalledRegion()
     room::AddQuad(node.corners, {x0, y0, kLow}, {x1, y0, kLow}, {x1, y0, kHigh}, {x0, y0, kHigh},
                   {0, 1, 0});
     return node;
+}
+
+// The door's leaf slides kDoorSlidePerFrame along y a frame, frames 0-30.
+It3Writer DoorModel()
+{
+    It3Writer writer = ObjectModel("leaf", 0, kDoorRgb);
+    WriteMatrixFrames(writer, "MANI", TranslationFrames(31, 0.0f, kDoorSlidePerFrame, 0.0f));
+    return writer;
 }
 
 } // namespace
@@ -124,7 +133,7 @@ std::vector<std::pair<std::string, std::string>> Files(const stOptions& options)
     return {
         {kMapName, Bytes(MapModel(options))},
         {kPlacementName, WriteOp2(Placement())},
-        {"map/objects/door.it3", Bytes(ObjectModel("leaf", 0, kDoorRgb))},
+        {"map/objects/door.it3", Bytes(DoorModel())},
         {"map/objects/platform.it3", Bytes(ObjectModel("top", kGround | kSpecial, kPlatformRgb))},
     };
 }

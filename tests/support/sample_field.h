@@ -20,7 +20,8 @@
 // -50..50: its floor at z 0 and four walls from z -10 to 10 facing in, so
 // that level segments cross its border; it is hidden from the draw (flag
 // 0x20), as camera meshes are not scenery.
-// The placement: a door "door.it3" (flag 0x10, frames 0-30) at (10, 0, 0),
+// The placement: a door "door.it3" (flag 0x10, frames 0-30, its leaf
+// sliding kDoorSlidePerFrame along y a frame) at (10, 0, 0),
 // a platform "platform.it3" (0x20 | 0x40 | 0x8000, frames 0-60) at
 // (-10, 0, 0) whose top is a ground node, a light at (0, 0, 5) and fog
 // (mode 0x10, grey, 20 to 120).
@@ -39,6 +40,7 @@ constexpr uint32_t kPlatformRgb = 0xC0C020;
 constexpr uint32_t kDoorFlags = 0x10;
 constexpr uint32_t kPlatformFlags = 0x20 | 0x40 | 0x8000;
 constexpr float kDoorX = 10.0f;
+constexpr float kDoorSlidePerFrame = 0.2f;
 constexpr float kPlatformX = -10.0f;
 constexpr float kRegionBorderX = 4.25f;
 constexpr uint32_t kHiddenNode = 0x20;

@@ -48,6 +48,7 @@ protected:
                                              kPixelsPerUnit * 2.0f / gl_capture::kHeight, -0.05f);
         projection.m[3][2] = 0.5f;
         camera.m_mProjection = projection;
+        camera.m_mViewProj = camera.m_mView.Multiply(projection);
         camera.m_vEye.Set3(0.0f, 0.0f, 10.0f);
         camera.m_vLookAt.Set3(0.0f, 0.0f, 0.0f);
     }
@@ -103,6 +104,37 @@ TEST_F(GlFieldCapture, ACharacterChipShowsTheColourOfItsCall)
     EXPECT_TRUE(Shows565(TopAt(frame, -6.0f, 5.0f), sample_field::kFloorRgb))
         << std::hex << TopAt(frame, -6.0f, 5.0f);
     m_g->ReleaseChrTex(0);
+}
+
+// The door (its leaf x 8 to 12, y -2 to 2) slides its leaf along y as its
+// animation plays: after 30 steps of 33 ms it stands at frame 29.7.
+TEST_F(GlFieldCapture, TheDoorsPixelsMoveWhileItsAnimationPlays)
+{
+    const std::string path = m_g->m_Window.MakeDataPath(sample_field::kPlacementName);
+    ASSERT_EQ(m_g->LoadOPS2(&m_g->m_Map.m_OPS, path.c_str()), 0);
+    ASSERT_GT(m_g->m_Map.m_OPS.m_nObject, 0);
+    m_g->UpdateMapModel(&m_g->m_Map);
+    const float x = sample_field::kDoorX;
+    const float moved = sample_field::kDoorSlidePerFrame * 29.7f;
+    std::vector<uint16_t> frame = Frame();
+    EXPECT_TRUE(Shows565(TopAt(frame, x, 0.0f), sample_field::kDoorRgb))
+        << std::hex << TopAt(frame, x, 0.0f);
+    EXPECT_TRUE(Shows565(TopAt(frame, x, moved), sample_field::kFloorRgb))
+        << std::hex << TopAt(frame, x, moved);
+
+    m_g->PlayMapObjForward(0);
+    for (int step = 0; step < 30; ++step) {
+        m_g->UpdateMapModel(&m_g->m_Map);
+    }
+    ASSERT_EQ(m_g->m_Map.m_OPS.m_pObject[0].m_fAlpha, 1.0f);
+    frame = Frame();
+    EXPECT_TRUE(Shows565(TopAt(frame, x, 0.0f), sample_field::kFloorRgb))
+        << std::hex << TopAt(frame, x, 0.0f);
+    EXPECT_TRUE(Shows565(TopAt(frame, x, moved), sample_field::kDoorRgb))
+        << std::hex << TopAt(frame, x, moved);
+    // The leaf stands between its places of frames 29 and 30.
+    EXPECT_TRUE(Shows565(TopAt(frame, x, moved + 1.5f), sample_field::kDoorRgb));
+    EXPECT_TRUE(Shows565(TopAt(frame, x, moved + 2.5f), sample_field::kFloorRgb));
 }
 
 } // namespace
