@@ -100,7 +100,7 @@ It3Writer MapModel(const stOptions& options)
     region.group = options.cameraRegionGroup;
     nodes.push_back(region);
     if (!options.mapNode.empty()) {
-        nodes.push_back(Square(options.mapNode, 0, 50.0f, 0.0f));
+        nodes.push_back(Square(options.mapNode, kHiddenNode, 50.0f, 0.0f));
     }
     nodes.push_back(Square("marker", 0, 2.0f, 0.01f, kMarkerRgb));
     return room::Write(nodes, stRoomOptions{});

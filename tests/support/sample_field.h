@@ -15,7 +15,9 @@
 // The map (root "room"): "CAfloor" (ground, the square x, y in -50..50 at
 // z 0), "CAwall" (the plane x = 20 for y in -50..50, z 0..20), any extra
 // hit meshes asked for, "CSregion" (a camera region over the floor, number 0 unless asked), the
-// minimap node (the floor's square) and "marker" (x, y in -2..2 at z 0.01).
+// minimap node (the floor's square, hidden from the field's draw by flag
+// 0x20 as the minimap leaves its model) and "marker" (x, y in -2..2 at
+// z 0.01).
 // With walls the camera region is the box x in -50..kRegionBorderX, y in
 // -50..50: its floor at z 0 and four walls from z -10 to 10 facing in, so
 // that level segments cross its border; it is hidden from the draw (flag

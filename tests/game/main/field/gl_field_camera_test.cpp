@@ -37,7 +37,6 @@ protected:
     {
         GlFieldTest::SetUp();
         sample_field::stOptions options;
-        options.mapNode.clear();
         options.cameraRegionWalls = true;
         ASSERT_TRUE(LoadField(options));
         ASSERT_GT(m_g->m_SaveData.m_ChrWorkNum, 0);

@@ -24,16 +24,13 @@ uint16_t TopAt(const std::vector<uint16_t>& frame, float x, float y)
     return frame[static_cast<size_t>(py) * gl_capture::kSide + px];
 }
 
-// The sample field (without a minimap node, so the floor shows) drawn with
-// the camera's matrices set by the test.
+// The sample field drawn with the camera's matrices set by the test.
 class GlFieldCapture : public GlFieldTest {
 protected:
     void SetUp() override
     {
         GlFieldTest::SetUp();
-        sample_field::stOptions options;
-        options.mapNode.clear();
-        ASSERT_TRUE(LoadField(options));
+        ASSERT_TRUE(LoadField(sample_field::stOptions{}));
         TopView();
         m_g->UpdateMapModel(&m_g->m_Map);
     }
@@ -135,6 +132,31 @@ TEST_F(GlFieldCapture, TheDoorsPixelsMoveWhileItsAnimationPlays)
     // The leaf stands between its places of frames 29 and 30.
     EXPECT_TRUE(Shows565(TopAt(frame, x, moved + 1.5f), sample_field::kDoorRgb));
     EXPECT_TRUE(Shows565(TopAt(frame, x, moved + 2.5f), sample_field::kFloorRgb));
+}
+
+// The minimap node (render type 55 after the load) is the minimap's model,
+// not field scenery: hidden in the file, it is left out of the map's draw
+// list, yet keeps its geometry, so the minimap's own draw of the node (the
+// flag cleared meanwhile) shows it, white over the floor.
+TEST_F(GlFieldCapture, TheMinimapNodeDrawsOnlyThroughItsOwnDraw)
+{
+    CModelNode* node = m_g->m_Map.m_pMapNode;
+    ASSERT_NE(node, nullptr);
+    EXPECT_EQ(node->m_rendertype, 55);
+    std::vector<uint16_t> frame = Frame();
+    EXPECT_TRUE(Shows565(TopAt(frame, 5.0f, -5.0f), sample_field::kFloorRgb))
+        << std::hex << TopAt(frame, 5.0f, -5.0f);
+
+    const CCamera& camera = m_g->m_Camera;
+    frame = Frame([&] {
+        node->ClearFlags(CModelNode::kFlagHidden);
+        EXPECT_EQ(node->Draw(m_g->m_mIdentity, camera.m_mView, camera.m_mProjection, nullptr, -1,
+                             nullptr, nullptr, -1, -1, nullptr),
+                  1);
+        node->SetFlags(CModelNode::kFlagHidden);
+    });
+    EXPECT_TRUE(Shows565(TopAt(frame, 5.0f, -5.0f), 0xFFFFFF))
+        << std::hex << TopAt(frame, 5.0f, -5.0f);
 }
 
 } // namespace

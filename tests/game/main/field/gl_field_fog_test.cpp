@@ -23,7 +23,6 @@ protected:
     {
         GlFieldTest::SetUp();
         sample_field::stOptions options;
-        options.mapNode.clear();
         options.foggedWall = true;
         ASSERT_TRUE(LoadField(options));
         CCamera& camera = m_g->m_Camera;
