@@ -4,7 +4,8 @@
 // an event with every channel moving, both without a camera region. Then
 // the same field step over a loaded map whose camera region is a
 // 2,000-triangle mesh, the leader walking back and forth across its border
-// (the clamp's segment queries), and one FixTargetOnCameraMesh with the
+// (the clamp's segment queries), the same over the region with walls on its
+// edges (the slide along the border), and one FixTargetOnCameraMesh with the
 // leader and the look-at 15 units outside the region, which blocks a scene
 // entry. Also a battle step framing eight look targets (move kind 16: the
 // look point and a distance fit, one camera update per fitting distance
@@ -81,8 +82,7 @@ private:
 };
 
 // Times the fixture's steps, keeping the camera's matrices alive.
-template <class Fixture>
-void RunSteps(benchmark::State& state, Fixture& f)
+template <class Fixture> void RunSteps(benchmark::State& state, Fixture& f)
 {
     for (auto _ : state) {
         f.Step();
@@ -161,14 +161,16 @@ void BM_LookTargetsFitStep(benchmark::State& state)
 BENCHMARK(BM_LookTargetsFitStep)->Arg(3)->Arg(60)->UseRealTime()->Unit(benchmark::kMicrosecond);
 
 // The field's map holding only a camera region: 2,000 triangles of 4-unit
-// squares, x and y from -64 to about 60, with the leader followed over it.
+// squares, x and y from -64 to about 60, with the leader followed over it;
+// with walls, four more quads stand on its edges (z -10 to 10, facing in),
+// so that the look-at slides along the border it reaches.
 class RegionFixture {
 public:
     static constexpr int32_t kTriangles = 2000;
     static constexpr float kCell = 4.0f;
     static constexpr float kBorderX = 64.0f;
 
-    bool Start()
+    bool Start(bool walls = false)
     {
         if (!m_null.Start()) {
             return false;
@@ -180,6 +182,9 @@ public:
         nodes.resize(1);
         nodes[0].name = "CSregion";
         nodes[0].flags = CModelNode::kFlagSpecial;
+        if (walls) {
+            AddWalls(nodes[0].corners);
+        }
         const std::vector<uint8_t> bytes = room::Write(nodes, stRoomOptions{}).Bytes();
         const std::filesystem::path path = std::string("data/") + kMapName;
         std::filesystem::create_directories(path.parent_path());
@@ -231,6 +236,16 @@ public:
 
 private:
     static constexpr const char* kMapName = "map/bench/region.it3";
+    static void AddWalls(std::vector<CVector>& corners)
+    {
+        constexpr float h = kBorderX;
+        constexpr float lo = -10.0f;
+        constexpr float hi = 10.0f;
+        room::AddQuad(corners, {h, -h, lo}, {h, h, lo}, {h, h, hi}, {h, -h, hi}, {-1, 0, 0});
+        room::AddQuad(corners, {-h, -h, lo}, {-h, h, lo}, {-h, h, hi}, {-h, -h, hi}, {1, 0, 0});
+        room::AddQuad(corners, {-h, h, lo}, {h, h, lo}, {h, h, hi}, {-h, h, hi}, {0, -1, 0});
+        room::AddQuad(corners, {-h, -h, lo}, {h, -h, lo}, {h, -h, hi}, {-h, -h, hi}, {0, 1, 0});
+    }
     NullGlobal m_null;
     std::vector<ChrWork> m_chr;
     int32_t m_walk = 0;
@@ -247,6 +262,18 @@ void BM_FieldStepInRegion(benchmark::State& state)
     RunSteps(state, f);
 }
 BENCHMARK(BM_FieldStepInRegion)->UseRealTime()->Unit(benchmark::kMicrosecond);
+
+void BM_FieldStepInWalledRegion(benchmark::State& state)
+{
+    RegionFixture f;
+    if (!f.Start(true)) {
+        state.SkipWithError("the region map did not load");
+        return;
+    }
+    g_pGlobal->m_Camera.SetTargetVec(CVector(RegionFixture::kBorderX - 10.0f, 0.0f, 0.0f));
+    RunSteps(state, f);
+}
+BENCHMARK(BM_FieldStepInWalledRegion)->UseRealTime()->Unit(benchmark::kMicrosecond);
 
 void BM_FixTargetOutside(benchmark::State& state)
 {
@@ -280,7 +307,8 @@ int main(int argc, char** argv)
         {"event: eight channels moving", "BM_EventStep/real_time"},
         {"field: region clamp, 2,000 triangles", "BM_FieldStepInRegion/real_time"},
         {"battle: 8 look targets, fit 1-3", "BM_LookTargetsFitStep/3/real_time"},
-        {"battle: 8 look targets, fit 1-60", "BM_LookTargetsFitStep/60/real_time"}};
+        {"battle: 8 look targets, fit 1-60", "BM_LookTargetsFitStep/60/real_time"},
+        {"field: walled region, sliding", "BM_FieldStepInWalledRegion/real_time"}};
     for (const auto& [label, name] : rows) {
         const double seconds = reporter.Time(name);
         if (seconds > 0.0) {

@@ -34,7 +34,9 @@ public:
     CVector Add() const { return a.add != nullptr ? *a.add : CVector(); }
     void CA(int32_t reg) { Set(reg, Add()); }
     void Eye(int32_t reg) { Set(reg, w.m_eye); }
-    void Dir(int32_t reg) { Set(reg, w.m_dirVector); }
+    // The fog parameters (start, scale, lower clamp, lowest factor) that
+    // the fogged programs read beside the eye as their reference point.
+    void FogParams(int32_t reg) { w.SetVertexShaderConst(reg, w.m_fogParam, 1); }
     void Refl(int32_t first, int32_t second)
     {
         Set(first, 1.0f, 1.0f, 1.0f, 1.0f);
@@ -76,10 +78,7 @@ public:
         Set(91, 0.0f, 0.000001f, 1.0f, 2250000.0f);
         Set(92, 0.0f, 0.0f, 0.0f, 1.0f);
     }
-    void Bend(const CVector& point, int32_t reg)
-    {
-        Set(reg, point.x, point.y, 300.0f, point.w);
-    }
+    void Bend(const CVector& point, int32_t reg) { Set(reg, point.x, point.y, 300.0f, point.w); }
     void Ramp() { Set(5, 0.01f, 0.99f, 0.0f, 0.0f); }
     void Warm() { Set(7, 0.6f * 0.9f, 0.45f * 0.9f, 0.3f * 0.9f, 0.0f); }
     // c94 of the rim programs: (0.001, multiplier g, b, a).
@@ -265,7 +264,7 @@ void LoadMeshConstants(CWindow& w, const stMeshSetup& setup, const stMeshConstAr
         k.Set(94, 0.08f, 0.08f, 0.08f, 1.0f);
         if (setup.row == 20) {
             k.Eye(80);
-            k.Dir(81);
+            k.FogParams(81);
             k.CM0(93);
         }
         break;
@@ -335,7 +334,7 @@ void LoadMeshConstants(CWindow& w, const stMeshSetup& setup, const stMeshConstAr
         k.VP();
         k.W4(8);
         k.Eye(80);
-        k.Dir(81);
+        k.FogParams(81);
         k.CM(83);
         k.EnvPointLights();
         break;
@@ -351,7 +350,7 @@ void LoadMeshConstants(CWindow& w, const stMeshSetup& setup, const stMeshConstAr
         k.W4(8);
         k.VP();
         k.Eye(80);
-        k.Dir(81);
+        k.FogParams(81);
         k.CM();
         k.Rim();
         if (setup.row == 35 || setup.row == 37) {
@@ -367,7 +366,7 @@ void LoadMeshConstants(CWindow& w, const stMeshSetup& setup, const stMeshConstAr
         k.VP();
         k.Eye(80);
         k.Refl(17, 16);
-        k.Dir(81);
+        k.FogParams(81);
         k.Set(95, 1.0f, 1.0f, 1.0f, 1.0f);
         k.Set(94, 0.001f, 1.0f, 1.0f, 1.0f);
         const float dim = 0.8f * (1.0f - w.m_dimFactor);
@@ -378,7 +377,7 @@ void LoadMeshConstants(CWindow& w, const stMeshSetup& setup, const stMeshConstAr
     case 40:
         k.K();
         if (setup.row == 39) {
-            k.Dir(81);
+            k.FogParams(81);
         }
         k.WVP();
         break;
@@ -426,7 +425,7 @@ void LoadMeshConstants(CWindow& w, const stMeshSetup& setup, const stMeshConstAr
         k.K();
         k.EyeRows();
         if (setup.row == 45 || setup.row == 46 || setup.row == 49) {
-            k.Dir(81);
+            k.FogParams(81);
         }
         if (setup.row == 46 || setup.row == 49) {
             w.SetVertexShaderConst(91, a.view.m[0], 3);
@@ -460,7 +459,7 @@ void LoadMeshConstants(CWindow& w, const stMeshSetup& setup, const stMeshConstAr
         k.K();
         k.Eye(93);
         if (setup.row != 57) {
-            k.Dir(94);
+            k.FogParams(94);
         }
         if (setup.row == 52) {
             k.Refl(91, 92);

@@ -410,7 +410,6 @@ public:
     float m_bendBase = 0.0f;
     float m_depthShift = 0.0f;
     CVector m_focus;
-    CVector m_dirVector;
     CVector m_type500Color;
     CVector m_passColor;
     // Two bend points: x, y, an unread lane, strength.

@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <functional>
+#include <iterator>
 #include <map>
+#include <utility>
 #include <vector>
 
 #include "graphics/cmeshpart.h"
@@ -53,8 +56,7 @@ protected:
             } else if (c.kind == 10) {
                 const float* v = CuePointer<const float>(c.w[1]);
                 for (int32_t r = 0; r < CueInt(c.w[2]); ++r) {
-                    out[CueInt(c.w[0]) + r] = {v[4 * r], v[4 * r + 1], v[4 * r + 2],
-                                               v[4 * r + 3]};
+                    out[CueInt(c.w[0]) + r] = {v[4 * r], v[4 * r + 1], v[4 * r + 2], v[4 * r + 3]};
                 }
             }
         }
@@ -171,10 +173,19 @@ TEST_F(MeshDraw, RenderTypesChooseProgramsAndRegisters)
         {"0", 0, none, false, 74, 3, false, true, {0.2f, 0.1f, 0.0f, 1.0f}, kOne, kZero, 1},
         {"1", 1, none, false, 74, 3, false, true, kZero, kOne, {0.2f, 0.1f, 0.0f, 1.0f}, 1},
         {"4", 4, none, false, 4, 3, false, true, kZero, kZero, {0.2f, 0.1f, 0.0f, 1.0f}, 1},
-        {"16", 16, none, false, 0, 3, false, true, {0, 0, 0, 1}, {0, 0, 0, 1},
-         {0.2f, 0.1f, 0.0f, 1.0f}, 1},
-        {"38 env", 38, none, true, 14, 3, false, true, kZero, kZero, {0.2f, 0.1f, 0.0f, 1.0f},
-         2},
+        {"16",
+         16,
+         none,
+         false,
+         0,
+         3,
+         false,
+         true,
+         {0, 0, 0, 1},
+         {0, 0, 0, 1},
+         {0.2f, 0.1f, 0.0f, 1.0f},
+         1},
+        {"38 env", 38, none, true, 14, 3, false, true, kZero, kZero, {0.2f, 0.1f, 0.0f, 1.0f}, 2},
         {"51 lit", 51,
          [](CWindow& w) {
              w.m_light.m_on = 1;
@@ -182,15 +193,44 @@ TEST_F(MeshDraw, RenderTypesChooseProgramsAndRegisters)
          },
          false, 70, 3, false, true, kZero, kOne, kZero, 1},
         {"51 unlit", 51, none, false, 45, 3, false, true, kZero, kOne, kZero, 1},
-        {"12 env skip", 12,
+        {"12 env skip",
+         12,
          [](CWindow& w) {
              w.m_envTexOn = 1;
              w.m_envSkip = 1;
          },
-         false, 12, -1, true, false, kZero, kZero, {0.2f, 0.1f, 0.0f, 1.0f}, 0},
-        {"500", 500, none, false, 24, 3, false, true, {0, 0, 0, 1}, kOne,
-         {0.2f, 0.1f, 0.0f, 1.0f}, 1},
-        {"28 no env", 28, none, false, 74, 3, false, true, kZero, kOne, {0.2f, 0.1f, 0.0f, 1.0f},
+         false,
+         12,
+         -1,
+         true,
+         false,
+         kZero,
+         kZero,
+         {0.2f, 0.1f, 0.0f, 1.0f},
+         0},
+        {"500",
+         500,
+         none,
+         false,
+         24,
+         3,
+         false,
+         true,
+         {0, 0, 0, 1},
+         kOne,
+         {0.2f, 0.1f, 0.0f, 1.0f},
+         1},
+        {"28 no env",
+         28,
+         none,
+         false,
+         74,
+         3,
+         false,
+         true,
+         kZero,
+         kOne,
+         {0.2f, 0.1f, 0.0f, 1.0f},
          1},
         {"11", 11, none, false, 74, 3, true, false, kZero, kZero, {0.2f, 0.1f, 0.0f, 1.0f}, 1},
     };
@@ -211,8 +251,7 @@ TEST_F(MeshDraw, RenderTypesChooseProgramsAndRegisters)
         for (int32_t r = 0; r < 4; ++r) {
             const Reg expected = Row(clip, r);
             for (int32_t k = 0; k < 4; ++k) {
-                EXPECT_NEAR(v[r][static_cast<size_t>(k)], expected[static_cast<size_t>(k)],
-                            1e-4f)
+                EXPECT_NEAR(v[r][static_cast<size_t>(k)], expected[static_cast<size_t>(k)], 1e-4f)
                     << "c" << r;
             }
         }
@@ -398,7 +437,12 @@ TEST(MeshRenderType, RowsAndSlots)
     };
     auto none = [](CWindow&) {};
     const Case cases[] = {
-        {51, false, [](CWindow& w) { w.m_light = {}; w.m_light.m_on = 1; w.m_light.m_type = 1; },
+        {51, false,
+         [](CWindow& w) {
+             w.m_light = {};
+             w.m_light.m_on = 1;
+             w.m_light.m_type = 1;
+         },
          28, 70, MeshStages::D, false},
         {56, false, [](CWindow& w) { w.m_fogOn = 1; }, 35, 56, MeshStages::D, true},
         {30, false, [](CWindow& w) { w.m_reflectPass = 1; }, 33, 37, MeshStages::D, true},
@@ -439,6 +483,26 @@ TEST_F(MeshDraw, FogColourIsResentForFogRows)
     EXPECT_EQ(States(HostRs::FogColor), (std::vector<uint32_t>{0xFFFF7F00u}));
     // The draw ends with fog off.
     EXPECT_EQ(m_window->m_rsShadow[HostRs::FogEnable], 0u);
+}
+
+// The fogged programs measure the fog from the eye with the window's fog
+// parameters: c80/c81, or c93/c94 for the skinned ones.
+TEST_F(MeshDraw, FoggedRowsLoadTheEyeAndTheFogParameters)
+{
+    const float fog[4] = {20.0f, 0.01f, 0.0f, 0.0f};
+    for (const auto& [type, eyeReg] : {std::pair{30, 80}, std::pair{56, 80}, std::pair{54, 93}}) {
+        SCOPED_TRACE(type);
+        TearDown();
+        SetUp();
+        m_window->m_eye.Set4(1.0f, 2.0f, 3.0f, 1.0f);
+        std::copy(std::begin(fog), std::end(fog), m_window->m_fogParam);
+        FakePart f(1);
+        Mark();
+        Draw(f, type);
+        std::map<int32_t, Reg> v = Vertex();
+        EXPECT_EQ(v[eyeReg], (Reg{1.0f, 2.0f, 3.0f, 1.0f}));
+        EXPECT_EQ(v[eyeReg + 1], (Reg{fog[0], fog[1], fog[2], fog[3]}));
+    }
 }
 
 TEST_F(MeshDraw, Type16KeepsAnOpaqueTextureBound)
@@ -515,8 +579,7 @@ TEST_F(MeshDraw, ProjectedPassMergesEqualEntriesAndLeavesOutEntriesBehindTheCame
     const int32_t culledBefore = m_window->m_statConeCulled;
     const int32_t verticesBefore = m_window->m_statVertices;
     Mark();
-    EXPECT_EQ(f.part.DrawProjected(m_world, m_view, m_projection, projector, light, 0.25f, -1),
-              1);
+    EXPECT_EQ(f.part.DrawProjected(m_world, m_view, m_projection, projector, light, 0.25f, -1), 1);
     EXPECT_EQ(m_window->m_vertexSlot, 7);
     std::map<int32_t, Reg> v = Vertex();
     const CMatrix vp = m_view.Multiply(m_projection);
@@ -540,6 +603,5 @@ TEST_F(MeshDraw, ProjectedPassMergesEqualEntriesAndLeavesOutEntriesBehindTheCame
     EXPECT_EQ(m_window->m_statVertices, verticesBefore + 30);
 
     f.part.m_buffer = -1;
-    EXPECT_EQ(f.part.DrawProjected(m_world, m_view, m_projection, projector, light, 0.25f, -1),
-              0);
+    EXPECT_EQ(f.part.DrawProjected(m_world, m_view, m_projection, projector, light, 0.25f, -1), 0);
 }

@@ -1,5 +1,6 @@
 #include "support/sample_field.h"
 
+#include "support/motion_file_writer.h"
 #include "support/room_writer.h"
 
 namespace sample_field {
@@ -11,6 +12,8 @@ constexpr uint32_t kSpecial = 0x4;
 constexpr int32_t kRenderType = 8;
 // The height of an object model's square above the object's place.
 constexpr float kObjectTop = 1.0f;
+constexpr int32_t kFoggedRenderType = 30;
+constexpr int kFoggedWallStrips = 20;
 
 room::stNode Square(const std::string& name, uint32_t flags, float half, float z,
                     uint32_t colour = 0xFFFFFF)
@@ -35,6 +38,40 @@ It3Writer ObjectModel(const std::string& part, uint32_t flags, uint32_t colour)
     return room::Write({Square(part, flags, 2.0f, kObjectTop, colour)}, stRoomOptions{});
 }
 
+// The camera region as a box: floor and four walls facing in.
+room::stNode WalledRegion()
+{
+    constexpr float kLow = -10.0f;
+    constexpr float kHigh = 10.0f;
+    constexpr float x0 = -50.0f;
+    constexpr float x1 = kRegionBorderX;
+    constexpr float y0 = -50.0f;
+    constexpr float y1 = 50.0f;
+    room::stNode node;
+    node.name = "CSregion";
+    node.flags = kSpecial | kHiddenNode;
+    node.renderType = kRenderType;
+    node.colour = kFloorRgb;
+    room::AddQuad(node.corners, {x0, y0, 0}, {x1, y0, 0}, {x1, y1, 0}, {x0, y1, 0}, {0, 0, 1});
+    room::AddQuad(node.corners, {x1, y0, kLow}, {x1, y1, kLow}, {x1, y1, kHigh}, {x1, y0, kHigh},
+                  {-1, 0, 0});
+    room::AddQuad(node.corners, {x0, y0, kLow}, {x0, y1, kLow}, {x0, y1, kHigh}, {x0, y0, kHigh},
+                  {1, 0, 0});
+    room::AddQuad(node.corners, {x0, y1, kLow}, {x1, y1, kLow}, {x1, y1, kHigh}, {x0, y1, kHigh},
+                  {0, -1, 0});
+    room::AddQuad(node.corners, {x0, y0, kLow}, {x1, y0, kLow}, {x1, y0, kHigh}, {x0, y0, kHigh},
+                  {0, 1, 0});
+    return node;
+}
+
+// The door's leaf slides kDoorSlidePerFrame along y a frame, frames 0-30.
+It3Writer DoorModel()
+{
+    It3Writer writer = ObjectModel("leaf", 0, kDoorRgb);
+    WriteMatrixFrames(writer, "MANI", TranslationFrames(31, 0.0f, kDoorSlidePerFrame, 0.0f));
+    return writer;
+}
+
 } // namespace
 
 It3Writer MapModel(const stOptions& options)
@@ -44,19 +81,28 @@ It3Writer MapModel(const stOptions& options)
     room::stNode wall;
     wall.name = "CAwall";
     wall.flags = kSpecial;
-    wall.renderType = kRenderType;
+    wall.renderType = options.foggedWall ? kFoggedRenderType : kRenderType;
     wall.colour = kWallRgb;
-    room::AddQuad(wall.corners, {20, -50, 0}, {20, 50, 0}, {20, 50, 20}, {20, -50, 20}, {-1, 0, 0});
+    const int strips = options.foggedWall ? kFoggedWallStrips : 1;
+    const float strip = 100.0f / static_cast<float>(strips);
+    for (int i = 0; i < strips; ++i) {
+        const float y0 = -50.0f + strip * static_cast<float>(i);
+        const float y1 = i + 1 == strips ? 50.0f : y0 + strip;
+        room::AddQuad(wall.corners, {20, y0, 0}, {20, y1, 0}, {20, y1, 20}, {20, y0, 20},
+                      {-1, 0, 0});
+    }
     nodes.push_back(wall);
     for (int i = 0; i < options.extraHitMeshes; ++i) {
         nodes.push_back(
             Square("CAextra" + std::to_string(i), kSpecial, 1.0f, 5.0f + static_cast<float>(i)));
     }
-    room::stNode region = Square("CSregion", kSpecial, 50.0f, 0.0f, kFloorRgb);
+    room::stNode region = options.cameraRegionWalls
+                              ? WalledRegion()
+                              : Square("CSregion", kSpecial, 50.0f, 0.0f, kFloorRgb);
     region.group = options.cameraRegionGroup;
     nodes.push_back(region);
     if (!options.mapNode.empty()) {
-        nodes.push_back(Square(options.mapNode, 0, 50.0f, 0.0f));
+        nodes.push_back(Square(options.mapNode, kHiddenNode, 50.0f, 0.0f));
     }
     nodes.push_back(Square("marker", 0, 2.0f, 0.01f, kMarkerRgb));
     return room::Write(nodes, stRoomOptions{});
@@ -97,7 +143,7 @@ std::vector<std::pair<std::string, std::string>> Files(const stOptions& options)
     return {
         {kMapName, Bytes(MapModel(options))},
         {kPlacementName, WriteOp2(Placement(options))},
-        {"map/objects/door.it3", Bytes(ObjectModel("leaf", 0, kDoorRgb))},
+        {"map/objects/door.it3", Bytes(DoorModel())},
         {"map/objects/platform.it3", Bytes(ObjectModel("top", kGround | kSpecial, kPlatformRgb))},
     };
 }

@@ -15,8 +15,15 @@
 // The map (root "room"): "CAfloor" (ground, the square x, y in -50..50 at
 // z 0), "CAwall" (the plane x = 20 for y in -50..50, z 0..20), any extra
 // hit meshes asked for, "CSregion" (a camera region over the floor, number 0 unless asked), the
-// minimap node (the floor's square) and "marker" (x, y in -2..2 at z 0.01).
-// The placement: a door "door.it3" (flag 0x10, frames 0-30) at (10, 0, 0),
+// minimap node (the floor's square, hidden from the field's draw by flag
+// 0x20 as the minimap leaves its model) and "marker" (x, y in -2..2 at
+// z 0.01).
+// With walls the camera region is the box x in -50..kRegionBorderX, y in
+// -50..50: its floor at z 0 and four walls from z -10 to 10 facing in, so
+// that level segments cross its border; it is hidden from the draw (flag
+// 0x20), as camera meshes are not scenery.
+// The placement: a door "door.it3" (flag 0x10, frames 0-30, its leaf
+// sliding kDoorSlidePerFrame along y a frame) at (10, 0, 0),
 // a platform "platform.it3" (0x20 | 0x40 | 0x8000, frames 0-60) at
 // (-10, 0, 0) whose top is a ground node, a light at (0, 0, 5) and fog
 // (mode 0x10, grey, 20 to 120). Asked for, a third object: a low platform,
@@ -38,10 +45,13 @@ constexpr uint32_t kPlatformRgb = 0xC0C020;
 constexpr uint32_t kDoorFlags = 0x10;
 constexpr uint32_t kPlatformFlags = 0x20 | 0x40 | 0x8000;
 constexpr float kDoorX = 10.0f;
+constexpr float kDoorSlidePerFrame = 0.2f;
 constexpr float kPlatformX = -10.0f;
 constexpr uint32_t kLowPlatformFlags = 0x40 | 0x1000;
 constexpr float kLowPlatformY = -10.0f;
 constexpr float kLowPlatformTop = 0.4f;
+constexpr float kRegionBorderX = 4.25f;
+constexpr uint32_t kHiddenNode = 0x20;
 constexpr const char* kMapName = "map/test/test.it3";
 constexpr const char* kPlacementName = "ops/test.op2";
 
@@ -50,6 +60,10 @@ struct stOptions {
     int extraHitMeshes = 0;
     int32_t cameraRegionGroup = 0; // the number the camera region carries
     bool lowPlatform = false;      // the low platform as the third object
+    bool cameraRegionWalls = false;
+    // The wall drawn as the map's fogged kind (render type 30) in 20 strips
+    // along y, so that the fog of its vertices follows the distance.
+    bool foggedWall = false;
 };
 
 It3Writer MapModel(const stOptions& options = {});

@@ -59,6 +59,11 @@ void CFog::Apply()
     }
     const float* c = m_pParam->m_afColor;
     SetModelFog(CVector(c[0], c[1], c[2], c[3]), start, end, 1.0f);
+    // The fog thickens with the distance from the eye of the last camera
+    // update.
+    if (m_pWindow != nullptr) {
+        m_pWindow->m_fogRef = m_pWindow->m_eye;
+    }
 }
 
 void CFog::On()
@@ -124,8 +129,7 @@ float CFog::GetFar() const
     return m_pParam != nullptr ? m_pParam->m_fFar : 0.0f;
 }
 
-void CFog::Change(float r, float g, float b, float a, float fogNear, float fogFar,
-                  float duration)
+void CFog::Change(float r, float g, float b, float a, float fogNear, float fogFar, float duration)
 {
     if (m_pParam == nullptr) {
         return;

@@ -68,6 +68,13 @@ TEST_F(Fog, ApplyStretchesTheRangeByTheDensity)
     }
 }
 
+TEST_F(Fog, ApplyMeasuresTheFogFromTheCamerasEye)
+{
+    m_g->m_Window.m_eye.Set4(3.0f, -40.0f, 12.0f, 1.0f);
+    fog().Apply();
+    EXPECT_EQ(m_g->m_Window.m_fogRef, m_g->m_Window.m_eye);
+}
+
 TEST_F(Fog, NothingIsAppliedWithoutAMap)
 {
     fog().Apply();

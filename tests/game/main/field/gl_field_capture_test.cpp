@@ -4,13 +4,12 @@
 #include <string>
 #include <vector>
 
-#include "game/main/cglobal.h"
-#include "game/main/field/ccompass.h"
 #include "game/main/menu/gl_capture.h"
-#include "support/gl_root_fixture.h"
+#include "gl_field_fixture.h"
+#include "support/itc_writer.h"
 #include "support/pixel565.h"
-#include "support/sample_field.h"
-#include "support/top_view.h"
+#include "support/texture_writer.h"
+#include "system/cmatrix.h"
 
 namespace {
 
@@ -20,58 +19,36 @@ constexpr float kPixelsPerUnit = 20.0f;
 // The window pixel under the world point (x, y) of the top view.
 uint16_t TopAt(const std::vector<uint16_t>& frame, float x, float y)
 {
-    return TopViewPixel(frame, kPixelsPerUnit, x, y);
+    const auto px = static_cast<int32_t>(gl_capture::kWidth / 2 + kPixelsPerUnit * x);
+    const auto py = static_cast<int32_t>(gl_capture::kHeight / 2 - kPixelsPerUnit * y);
+    return frame[static_cast<size_t>(py) * gl_capture::kSide + px];
 }
 
-// The sample field (without a minimap node, so the floor shows) on the
-// OpenGL device at 960 x 544 (headless), drawn through the field's map
-// draw with the camera's matrices set by the test; captures read back what
-// was really drawn.
-class GlFieldCapture : public GlRootTest {
+// The sample field drawn with the camera's matrices set by the test.
+class GlFieldCapture : public GlFieldTest {
 protected:
     void SetUp() override
     {
-        GlRootTest::SetUp();
-        if (HasFatalFailure()) {
-            return;
-        }
-        m_g->m_Window.SetModelDir(".");
-        m_g->m_pCompass = &m_compass;
-        sample_field::stOptions options;
-        options.mapNode.clear();
-        for (const auto& [path, bytes] : sample_field::Files(options)) {
-            m_temp.WriteFile("data/" + path, bytes);
-        }
-        std::string name = sample_field::kMapName;
-        ASSERT_EQ(m_g->LoadMap(&m_g->m_Map, name.data()), 0);
-        m_g->m_SaveData.InitPartyWork();
-        m_g->m_pClock->m_wApplied = 33;
-        m_g->m_nStepsLeft = 1;
+        GlFieldTest::SetUp();
+        ASSERT_TRUE(LoadField(sample_field::stOptions{}));
         TopView();
         m_g->UpdateMapModel(&m_g->m_Map);
     }
-    void TearDown() override
-    {
-        if (m_g != nullptr) {
-            m_g->ReleaseMap(&m_g->m_Map);
-            m_g->m_pCompass = nullptr;
-        }
-        GlRootTest::TearDown();
-    }
 
-    // Straight down at the origin, orthographic, at kPixelsPerUnit.
-    void TopView() { SetTopView(m_g->m_Camera, kPixelsPerUnit); }
-    // One frame of the map on black, captured.
-    std::vector<uint16_t> Frame()
+    // Straight down at the origin, orthographic: x and y at kPixelsPerUnit,
+    // height z from 10 (depth 0) to -10 (depth 1).
+    void TopView()
     {
-        CWindow& window = m_g->m_Window;
-        EXPECT_TRUE(gl_capture::BeginFrame(window));
-        m_g->DrawMap(&m_g->m_Map, 0);
-        EXPECT_TRUE(gl_capture::FinishFrame(window));
-        return gl_capture::Capture(window);
+        CCamera& camera = m_g->m_Camera;
+        camera.m_mView.SetIdentity();
+        CMatrix projection = MakeScaleMatrix(kPixelsPerUnit * 2.0f / gl_capture::kWidth,
+                                             kPixelsPerUnit * 2.0f / gl_capture::kHeight, -0.05f);
+        projection.m[3][2] = 0.5f;
+        camera.m_mProjection = projection;
+        camera.m_mViewProj = camera.m_mView.Multiply(projection);
+        camera.m_vEye.Set3(0.0f, 0.0f, 10.0f);
+        camera.m_vLookAt.Set3(0.0f, 0.0f, 0.0f);
     }
-
-    CCompass m_compass;
 };
 
 TEST_F(GlFieldCapture, MarkerAndFloorShowTheirColoursAtTheMapColour)
@@ -89,6 +66,97 @@ TEST_F(GlFieldCapture, MarkerAndFloorShowTheirColoursAtTheMapColour)
         EXPECT_TRUE(Shows565(TopAt(frame, 5.0f, -5.0f), sample_field::kFloorRgb, c.scale))
             << std::hex << TopAt(frame, 5.0f, -5.0f);
     }
+}
+
+// A character chip: one opaque white frame drawn in the colour of the
+// call, standing over the floor (its quad scaled by 4 at z 1).
+TEST_F(GlFieldCapture, ACharacterChipShowsTheColourOfItsCall)
+{
+    constexpr int kId = 0x100;
+    constexpr uint32_t kChipRgb = 0x20C040;
+    TexturePicture picture;
+    picture.width = 16;
+    picture.height = 16;
+    picture.indices.assign(16 * 16, 0);
+    picture.palette[0] = picture.palette[1] = picture.palette[2] = picture.palette[3] = 255;
+    ItcSpec spec;
+    spec.frames.push_back({0, WriteItp(1000, picture), {0.0f, 0.0f, -1.0f, -1.0f}});
+    m_temp.WriteFile(std::string("data/chr/") + CGlobal::GetChrTexName(kId) + ".itc",
+                     WriteItc(spec));
+    ASSERT_EQ(m_g->LoadChrTex(kId, 0, nullptr, 0), 1);
+    const int16_t texture = m_g->GetChrTex(kId, 0, 0, 0, nullptr);
+    ASSERT_GE(texture, 0);
+
+    CMatrix world = MakeScaleMatrix(4.0f, 4.0f, 4.0f);
+    world.SetTranslation(CVector(-6.0f, 6.0f, 1.0f));
+    const CCamera& camera = m_g->m_Camera;
+    const std::vector<uint16_t> frame = Frame([&] {
+        EXPECT_EQ(m_g->DrawChrTexColor(texture, world, camera.m_mView, camera.m_mProjection,
+                                       0xFF000000u | kChipRgb, 0, 0, 0, 0, -1.0f, 1),
+                  1);
+    });
+    // The quad spans x -8 to -4 and y 6 to 9.9.
+    EXPECT_TRUE(Shows565(TopAt(frame, -6.0f, 8.0f), kChipRgb))
+        << std::hex << TopAt(frame, -6.0f, 8.0f);
+    EXPECT_TRUE(Shows565(TopAt(frame, -6.0f, 5.0f), sample_field::kFloorRgb))
+        << std::hex << TopAt(frame, -6.0f, 5.0f);
+    m_g->ReleaseChrTex(0);
+}
+
+// The door (its leaf x 8 to 12, y -2 to 2) slides its leaf along y as its
+// animation plays: after 30 steps of 33 ms it stands at frame 29.7.
+TEST_F(GlFieldCapture, TheDoorsPixelsMoveWhileItsAnimationPlays)
+{
+    const std::string path = m_g->m_Window.MakeDataPath(sample_field::kPlacementName);
+    ASSERT_EQ(m_g->LoadOPS2(&m_g->m_Map.m_OPS, path.c_str()), 0);
+    ASSERT_GT(m_g->m_Map.m_OPS.m_nObject, 0);
+    m_g->UpdateMapModel(&m_g->m_Map);
+    const float x = sample_field::kDoorX;
+    const float moved = sample_field::kDoorSlidePerFrame * 29.7f;
+    std::vector<uint16_t> frame = Frame();
+    EXPECT_TRUE(Shows565(TopAt(frame, x, 0.0f), sample_field::kDoorRgb))
+        << std::hex << TopAt(frame, x, 0.0f);
+    EXPECT_TRUE(Shows565(TopAt(frame, x, moved), sample_field::kFloorRgb))
+        << std::hex << TopAt(frame, x, moved);
+
+    m_g->PlayMapObjForward(0);
+    for (int step = 0; step < 30; ++step) {
+        m_g->UpdateMapModel(&m_g->m_Map);
+    }
+    ASSERT_EQ(m_g->m_Map.m_OPS.m_pObject[0].m_fAlpha, 1.0f);
+    frame = Frame();
+    EXPECT_TRUE(Shows565(TopAt(frame, x, 0.0f), sample_field::kFloorRgb))
+        << std::hex << TopAt(frame, x, 0.0f);
+    EXPECT_TRUE(Shows565(TopAt(frame, x, moved), sample_field::kDoorRgb))
+        << std::hex << TopAt(frame, x, moved);
+    // The leaf stands between its places of frames 29 and 30.
+    EXPECT_TRUE(Shows565(TopAt(frame, x, moved + 1.5f), sample_field::kDoorRgb));
+    EXPECT_TRUE(Shows565(TopAt(frame, x, moved + 2.5f), sample_field::kFloorRgb));
+}
+
+// The minimap node (render type 55 after the load) is the minimap's model,
+// not field scenery: hidden in the file, it is left out of the map's draw
+// list, yet keeps its geometry, so the minimap's own draw of the node (the
+// flag cleared meanwhile) shows it, white over the floor.
+TEST_F(GlFieldCapture, TheMinimapNodeDrawsOnlyThroughItsOwnDraw)
+{
+    CModelNode* node = m_g->m_Map.m_pMapNode;
+    ASSERT_NE(node, nullptr);
+    EXPECT_EQ(node->m_rendertype, 55);
+    std::vector<uint16_t> frame = Frame();
+    EXPECT_TRUE(Shows565(TopAt(frame, 5.0f, -5.0f), sample_field::kFloorRgb))
+        << std::hex << TopAt(frame, 5.0f, -5.0f);
+
+    const CCamera& camera = m_g->m_Camera;
+    frame = Frame([&] {
+        node->ClearFlags(CModelNode::kFlagHidden);
+        EXPECT_EQ(node->Draw(m_g->m_mIdentity, camera.m_mView, camera.m_mProjection, nullptr, -1,
+                             nullptr, nullptr, -1, -1, nullptr),
+                  1);
+        node->SetFlags(CModelNode::kFlagHidden);
+    });
+    EXPECT_TRUE(Shows565(TopAt(frame, 5.0f, -5.0f), 0xFFFFFF))
+        << std::hex << TopAt(frame, 5.0f, -5.0f);
 }
 
 } // namespace
