@@ -16,6 +16,7 @@
 #include "game/main/field/ccamera.h"
 #include "game/main/field/chr_tex_table.h"
 #include "game/main/field/cmapmodel.h"
+#include "game/main/field/cpartytrain.h"
 #include "game/main/field/field_collision.h"
 #include "game/main/field/map_camera_region.h"
 #include "game/main/field/party_tables.h"
@@ -1139,6 +1140,8 @@ public:
     // The characters' texture frames and the cache of uploaded ones.
     ChrTexTable m_ChrTex;
     ChrTexCarry m_ChrTexCarry;
+    // The leader's recorded path that the followers retrace.
+    CPartyTrain m_PartyTrain;
     // The notebook block: the monster notebook at its start, scene and
     // battle bytes at its end. Saved with the game record.
     static constexpr int kNoteBlockSize = 16384;

@@ -1,16 +1,20 @@
 #include "game/main/field/chr_move_standins.h"
 
+#include "game/main/cglobal.h"
 #include "system/debug_print.h"
+
+void PushPartyTrainPoint(uint16_t mark)
+{
+    if (g_pGlobal == nullptr || g_pGlobal->m_SaveData.m_ObjectWork == nullptr ||
+        g_pGlobal->m_SaveData.m_ObjectWorkNum <= 0) {
+        return;
+    }
+    g_pGlobal->m_PartyTrain.Push(&g_pGlobal->m_SaveData.m_ObjectWork[0], 0, mark);
+}
 
 void KeepStepMaterial(int, const CModelNode*)
 {
     static bool s_reported = false;
     DebugPrintOnce(s_reported,
                    "UpdateChrGround: no footstep effects yet, ground material not kept\n");
-}
-
-void PushPartyTrainPoint()
-{
-    static bool s_reported = false;
-    DebugPrintOnce(s_reported, "UpdateStandMapObj: no party train yet, no point pushed\n");
 }

@@ -150,6 +150,29 @@ TEST_F(StandMapObjTest, ASlowDriftBuildsUpThenCarriesAtOnce)
     EXPECT_EQ(chr.m_fDrawFacing, 30.0f);
 }
 
+TEST_F(StandMapObjTest, OnlyTheCarriedLeaderPushesATrainPoint)
+{
+    CPartyTrain& train = m_g->m_PartyTrain;
+    m_g->m_Clock.m_wApplied = 33;
+    train.Reset();
+    m_top->m_world.m[3][0] += 0.5f;
+    m_g->UpdateStandMapObj();
+    EXPECT_EQ(train.GetCounter(0), 225);
+    EXPECT_EQ(train.GetEntry(224).m_afPos[0], Chr(0).m_afPos[0]);
+    EXPECT_FLOAT_EQ(Chr(0).m_afPos[0], -8.5f);
+
+    // The same ride for member 1 records nothing.
+    Chr(1) = Chr(0);
+    Chr(1).m_nIndex = 1;
+    Obj(1).m_wFlags = ObjectWork::kFlagPlaced;
+    Obj(0).m_wFlags |= ObjectWork::kFlagNotInUse;
+    m_top->m_world.m[3][0] += 0.5f;
+    m_g->UpdateStandMapObj();
+    EXPECT_FLOAT_EQ(Chr(1).m_afPos[0], -8.0f);
+    EXPECT_EQ(train.GetCounter(0), 225);
+    EXPECT_EQ(m_g->m_Clock.m_dwTrainTime, 33u);
+}
+
 TEST_F(StandMapObjTest, ATurnCarriesTheRiderAndTurnsItOnlyOnTurningObjects)
 {
     ChrWork& chr = Chr(0);
