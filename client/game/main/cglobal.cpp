@@ -118,6 +118,7 @@ int CGlobal::Init()
     m_pClock = &m_Clock;
     m_pClock->Init();
     m_PartyTrain.Attach(m_pClock, &m_SaveData.m_ObjectWork, &m_SaveData.m_ObjectWorkNum);
+    m_StepEffect.Attach(&m_EffectMngr, &m_Se);
     m_btMarker = 1;
 
     std::memcpy(m_aUiColour, kUiColourTable, sizeof(m_aUiColour));

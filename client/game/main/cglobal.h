@@ -17,6 +17,7 @@
 #include "game/main/field/chr_tex_table.h"
 #include "game/main/field/cmapmodel.h"
 #include "game/main/field/cpartytrain.h"
+#include "game/main/field/cstepeffect.h"
 #include "game/main/field/field_collision.h"
 #include "game/main/field/map_camera_region.h"
 #include "game/main/field/party_tables.h"
@@ -1142,6 +1143,8 @@ public:
     ChrTexCarry m_ChrTexCarry;
     // The leader's recorded path that the followers retrace.
     CPartyTrain m_PartyTrain;
+    // The party's footstep dust and the leader's step sounds.
+    CStepEffect m_StepEffect;
     // The notebook block: the monster notebook at its start, scene and
     // battle bytes at its end. Saved with the game record.
     static constexpr int kNoteBlockSize = 16384;

@@ -1,7 +1,6 @@
 #include "game/main/field/chr_move_standins.h"
 
 #include "game/main/cglobal.h"
-#include "system/debug_print.h"
 
 void PushPartyTrainPoint(uint16_t mark)
 {
@@ -10,11 +9,4 @@ void PushPartyTrainPoint(uint16_t mark)
         return;
     }
     g_pGlobal->m_PartyTrain.Push(&g_pGlobal->m_SaveData.m_ObjectWork[0], 0, mark);
-}
-
-void KeepStepMaterial(int, const CModelNode*)
-{
-    static bool s_reported = false;
-    DebugPrintOnce(s_reported,
-                   "UpdateChrGround: no footstep effects yet, ground material not kept\n");
 }

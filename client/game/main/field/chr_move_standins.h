@@ -8,9 +8,3 @@
 // The leader (object work 0 of the scene) moved: its state becomes the
 // newest point of the party train's history. Nothing without a scene.
 void PushPartyTrainPoint(uint16_t mark = 1);
-
-class CModelNode;
-
-// Keeps the ground material (step id) of the node under a party member for
-// its footsteps.
-void KeepStepMaterial(int member, const CModelNode* node);
