@@ -133,6 +133,9 @@ int CGlobal::Init()
     m_wTalkTarget = kNoTalkTarget;
     m_wEncountSymbol = kNoEncountSymbol;
     m_wAttackTarget = kNoTalkTarget;
+    for (uint16_t& chr : m_wAttackChr) {
+        chr = kNoAttackChr;
+    }
     CreateSema(&m_LoadSema, "LCB_SEMA");
     m_ExtraState.Init();
     m_Debug.Init();

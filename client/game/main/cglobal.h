@@ -826,6 +826,48 @@ public:
     // symbol was stunned; clears m_wEncountSymbol.
     int GetEncountAdvantage(uint16_t sym);
 
+    // --- Field attacks, symbol hits and crystal drops (field/cglobal_attack*.cpp) ----------------
+    // Each active party character has an attack script and an attack effect
+    // in one of four slots; the leader's attack runs as state 11 of object
+    // work 0.
+    static constexpr int kAttackSlots = 4;
+    static constexpr int kAttackScriptSize = 160;
+    static constexpr int kAttackEffectSlot = 45; // system effect slots 45-48
+    static constexpr uint16_t kNoAttackChr = 255;
+    static constexpr int kVyriteColours = 7;
+    // The argument is ignored. Loads the attack data of the active party
+    // characters into the four slots, keeping those already loaded.
+    void LoadFieldAttackData(int unused);
+    void ReleaseFieldAttackData();
+    // Counts a press and starts the leader's attack unless one runs.
+    void SetLeaderHit();
+    void ResetLeaderAttackThread(ObjectWork* leader);
+    // One logic step of the leader's attack script.
+    void RunFieldAttack();
+    // Ends a running attack of character `chr` (state 0, standing) and kills
+    // the attack effect.
+    void ResetSymbolState(int chr);
+    // An attack effect's hit on the symbol of character `sym`.
+    void HitSymbol(int sym);
+    void LoadDeathEffects();
+    // Plays one of the non-zero ids at random on `channel`; the answer's low
+    // 16 bits are the id played, 0 when every id is 0.
+    int PlayRandomSe(const uint16_t ids[4], int channel, int mode);
+    // The equipment bonus of a drop: 1 or 2 more of every colour the base
+    // carries when character `chr` has equipment effect 145.
+    void GiveVyriteBonus(int chr, float amounts[kVyriteColours],
+                         const uint8_t base[kVyriteColours]);
+    // The crystal effects of a drop at `position`; sound 544 when `sound`
+    // and something was placed.
+    void PutVyriteDrop(const CVector& position, const float amounts[kVyriteColours], int sound,
+                       float height);
+    // Counts the crystal counter row's time down and draws it in `colour`.
+    void UpdateVyriteCounter(uint32_t colour);
+    // The 7-byte drop table of a symbol's behaviour block; null without one.
+    const uint8_t* GetVyriteDropTable(const ObjectWork* symbol) const;
+    // Adds CP to character 0-11, capped at its maximum.
+    void AddChrCP(int chr, int points);
+
     // --- Party data (field/cglobal_party.cpp) ----------------------------------------------------
     // The name record of an id in "t_name" (20 bytes), null when the table
     // has none or is not loaded.
@@ -1081,6 +1123,18 @@ public:
     // The effects of the alternative defeat mode, one per symbol 0-7.
     CBattleEffect* m_apSymbolEffect[8];
     uint16_t m_wAttackTarget; // the field attack's target; 255 = none
+    // The field attack slots: character (255 free), the kind and id of its
+    // loaded character texture (0 none) and its script.
+    uint16_t m_wAttackChr[kAttackSlots];
+    int32_t m_nAttackChrKind[kAttackSlots];
+    int32_t m_nAttackChrTex[kAttackSlots];
+    uint8_t m_abyAttackScript[kAttackSlots][kAttackScriptSize];
+    int32_t m_nAttackSlot;       // the slot of the leader's attack
+    int32_t m_nAttackPresses;    // presses since the attack began
+    CBattleEffect* m_hAttackEffect; // the running attack effect; cleared when it ends
+    // The crystal counter row: seconds left to show it and the last drop.
+    float m_fVyriteShowTime;
+    uint8_t m_abyVyriteShown[kVyriteColours];
     // The leader's direction, written by the field's player control.
     CVector m_vLeaderDir;
     // Set once a placed object's visibility cells were updated for a box test.
