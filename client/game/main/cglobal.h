@@ -559,7 +559,6 @@ public:
     // The per-step update of the sounds placed in the scene, with the
     // field's camera as the listener.
     void UpdatePlacedSounds();
-    void RotateParty();
 
     // --- Character light (field/cglobal_chr_light.cpp) ------------------------------------------
     // Switch 0, distance 50, the window's point-light attenuation (0, 0,
@@ -894,6 +893,27 @@ public:
     const uint8_t* GetCorvaneTreeData(int chr) const;
     // Whether a menu tab (-1 all) lists an item kind.
     static bool IsItemKindInTab(int tab, uint8_t kind);
+    // Loads the walking sprites of the party (from the members' character
+    // packs when present) and sets them on party characters 0-7; a member
+    // whose id has no name record is skipped (logged). Then the voices.
+    void LoadPartyChipPat();
+    // Loads the character texture of an appearance id (kind in bits 20-23).
+    void LoadPartyMemberTex(uint32_t id);
+
+    // --- Leader change and field voices (field/cglobal_leader_change.cpp) -----------------------
+    // preload 1: preloads the three field voices of every active member;
+    // else, once a frame, the next member speaks and the rotation is asked
+    // for the end of the frame.
+    void RequestLeaderChange(int preload);
+    // The party list and the characters' sprites and names turn by one
+    // place, the old leader going last; a running attack ends. Nothing
+    // without an active member.
+    void RotatePartyLeader();
+    // Loads the voice packs of the active members; both arguments ignored.
+    void LoadFieldPartyVoice(int unused1, int unused2);
+    // Marks the character's voice pack as just used.
+    void SetLeaderCCLM(int chr);
+    static void SortIds(uint16_t* values, int count);
     uint8_t GetDifficulty() const { return m_abNoteBlock[kNoteDifficulty]; }
 
     // --- Save records (savedata/cglobal_record_bits.cpp) -----------------------------------------
@@ -1132,6 +1152,7 @@ public:
     int32_t m_nAttackSlot;       // the slot of the leader's attack
     int32_t m_nAttackPresses;    // presses since the attack began
     CBattleEffect* m_hAttackEffect; // the running attack effect; cleared when it ends
+    uint8_t m_byLeaderChange; // bit 0: a leader change waits for the end of the frame
     // The crystal counter row: seconds left to show it and the last drop.
     float m_fVyriteShowTime;
     uint8_t m_abyVyriteShown[kVyriteColours];
