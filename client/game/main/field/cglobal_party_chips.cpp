@@ -1,5 +1,7 @@
 // The party's walking sprites: the two field appearances of each member's
 // name record, loaded from its character pack when one exists.
+#include <algorithm>
+
 #include "game/main/cglobal.h"
 #include "system/debug_print.h"
 #include "system/le_bytes.h"
@@ -62,15 +64,9 @@ void CGlobal::LoadPartyChipPat()
         }
         m.load = !loaded;
     }
-    for (int i = 0; i < count - 1; ++i) {
-        for (int j = 0; j < count - 1 - i; ++j) {
-            if (members[j + 1].key < members[j].key) {
-                const stChipMember t = members[j];
-                members[j] = members[j + 1];
-                members[j + 1] = t;
-            }
-        }
-    }
+    // Ascending by key; members of one key keep their party order.
+    std::stable_sort(members, members + count,
+                     [](const stChipMember& a, const stChipMember& b) { return a.key < b.key; });
 
     for (int i = 0; i < count; ++i) {
         const stChipMember& m = members[i];

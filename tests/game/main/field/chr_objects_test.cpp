@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "chr_move_fixture.h"
+#include "game/main/field/chr_move_standins.h"
 #include "graphics/cmodelnode.h"
 
 namespace {
@@ -171,6 +172,11 @@ TEST_F(StandMapObjTest, OnlyTheCarriedLeaderPushesATrainPoint)
     EXPECT_FLOAT_EQ(Chr(1).m_afPos[0], -8.0f);
     EXPECT_EQ(train.GetCounter(0), 225);
     EXPECT_EQ(m_g->m_Clock.m_dwTrainTime, 33u);
+
+    // The dash's call point records the leader.
+    PushPartyTrainPoint(0);
+    EXPECT_EQ(train.GetCounter(0), 226);
+    EXPECT_EQ(train.GetEntry(225).m_wMark, 0);
 }
 
 TEST_F(StandMapObjTest, ATurnCarriesTheRiderAndTurnsItOnlyOnTurningObjects)
