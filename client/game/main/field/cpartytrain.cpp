@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstddef>
+#include <functional>
 
 #include "game/main/cgameclock.h"
 #include "game/main/savedata/chrwork.h"
@@ -78,7 +79,8 @@ const CPartyTrain::Entry& CPartyTrain::GetFollowerPos(int n)
         idx = kLast;
     }
     const uint32_t time = GetTime();
-    const auto delay = static_cast<uint32_t>(static_cast<double>(n) * kFollowerDelayMs);
+    const uint32_t delay =
+        n > 0 ? static_cast<uint32_t>(static_cast<double>(n) * kFollowerDelayMs) : 0;
     const uint32_t t = time > delay ? time - delay : 0;
     for (int32_t k = 0; k < kEntries && m_aHistory[idx].m_dwTime > t; ++k) {
         idx = Prev(idx);
@@ -185,7 +187,8 @@ void CPartyTrain::GatherParty(ObjectWork* obj)
     // gathered alone.
     int32_t count = 1;
     const ObjectWork* first = Leader();
-    if (first != nullptr && obj >= first && obj < first + *m_pObjectCount) {
+    const std::less<const ObjectWork*> before;
+    if (first != nullptr && !before(obj, first) && before(obj, first + *m_pObjectCount)) {
         const auto left = static_cast<int32_t>(first + *m_pObjectCount - obj);
         count = left < kGatherMax ? left : kGatherMax;
     }
