@@ -117,6 +117,8 @@ int CGlobal::Init()
 
     m_pClock = &m_Clock;
     m_pClock->Init();
+    m_PartyTrain.Attach(m_pClock, &m_SaveData.m_ObjectWork, &m_SaveData.m_ObjectWorkNum);
+    m_StepEffect.Attach(&m_EffectMngr, &m_Se);
     m_btMarker = 1;
 
     std::memcpy(m_aUiColour, kUiColourTable, sizeof(m_aUiColour));
@@ -131,6 +133,9 @@ int CGlobal::Init()
     m_wTalkTarget = kNoTalkTarget;
     m_wEncountSymbol = kNoEncountSymbol;
     m_wAttackTarget = kNoTalkTarget;
+    for (uint16_t& chr : m_wAttackChr) {
+        chr = kNoAttackChr;
+    }
     CreateSema(&m_LoadSema, "LCB_SEMA");
     m_ExtraState.Init();
     m_Debug.Init();

@@ -16,6 +16,8 @@
 #include "game/main/field/ccamera.h"
 #include "game/main/field/chr_tex_table.h"
 #include "game/main/field/cmapmodel.h"
+#include "game/main/field/cpartytrain.h"
+#include "game/main/field/cstepeffect.h"
 #include "game/main/field/field_collision.h"
 #include "game/main/field/map_camera_region.h"
 #include "game/main/field/party_tables.h"
@@ -560,7 +562,6 @@ public:
     // The per-step update of the sounds placed in the scene, with the
     // field's camera as the listener.
     void UpdatePlacedSounds();
-    void RotateParty();
 
     // --- Character light (field/cglobal_chr_light.cpp) ------------------------------------------
     // Switch 0, distance 50, the window's point-light attenuation (0, 0,
@@ -827,6 +828,48 @@ public:
     // symbol was stunned; clears m_wEncountSymbol.
     int GetEncountAdvantage(uint16_t sym);
 
+    // --- Field attacks, symbol hits and crystal drops (field/cglobal_attack*.cpp) ----------------
+    // Each active party character has an attack script and an attack effect
+    // in one of four slots; the leader's attack runs as state 11 of object
+    // work 0.
+    static constexpr int kAttackSlots = 4;
+    static constexpr int kAttackScriptSize = 160;
+    static constexpr int kAttackEffectSlot = 45; // system effect slots 45-48
+    static constexpr uint16_t kNoAttackChr = 255;
+    static constexpr int kVyriteColours = 7;
+    // The argument is ignored. Loads the attack data of the active party
+    // characters into the four slots, keeping those already loaded.
+    void LoadFieldAttackData(int unused);
+    void ReleaseFieldAttackData();
+    // Counts a press and starts the leader's attack unless one runs.
+    void SetLeaderHit();
+    void ResetLeaderAttackThread(ObjectWork* leader);
+    // One logic step of the leader's attack script.
+    void RunFieldAttack();
+    // Ends a running attack of character `chr` (state 0, standing) and kills
+    // the attack effect.
+    void ResetSymbolState(int chr);
+    // An attack effect's hit on the symbol of character `sym`.
+    void HitSymbol(int sym);
+    void LoadDeathEffects();
+    // Plays one of the non-zero ids at random on `channel`; the answer's low
+    // 16 bits are the id played, 0 when every id is 0.
+    int PlayRandomSe(const uint16_t ids[4], int channel, int mode);
+    // The equipment bonus of a drop: 1 or 2 more of every colour the base
+    // carries when character `chr` has equipment effect 145.
+    void GiveVyriteBonus(int chr, float amounts[kVyriteColours],
+                         const uint8_t base[kVyriteColours]);
+    // The crystal effects of a drop at `position`; sound 544 when `sound`
+    // and something was placed.
+    void PutVyriteDrop(const CVector& position, const float amounts[kVyriteColours], int sound,
+                       float height);
+    // Counts the crystal counter row's time down and draws it in `colour`.
+    void UpdateVyriteCounter(uint32_t colour);
+    // The 7-byte drop table of a symbol's behaviour block; null without one.
+    const uint8_t* GetVyriteDropTable(const ObjectWork* symbol) const;
+    // Adds CP to character 0-11, capped at its maximum.
+    void AddChrCP(int chr, int points);
+
     // --- Party data (field/cglobal_party.cpp) ----------------------------------------------------
     // The name record of an id in "t_name" (20 bytes), null when the table
     // has none or is not loaded.
@@ -853,6 +896,27 @@ public:
     const uint8_t* GetCorvaneTreeData(int chr) const;
     // Whether a menu tab (-1 all) lists an item kind.
     static bool IsItemKindInTab(int tab, uint8_t kind);
+    // Loads the walking sprites of the party (from the members' character
+    // packs when present) and sets them on party characters 0-7; a member
+    // whose id has no name record is skipped (logged). Then the voices.
+    void LoadPartyChipPat();
+    // Loads the character texture of an appearance id (kind in bits 20-23).
+    void LoadPartyMemberTex(uint32_t id);
+
+    // --- Leader change and field voices (field/cglobal_leader_change.cpp) -----------------------
+    // preload 1: preloads the three field voices of every active member;
+    // else, once a frame, the next member speaks and the rotation is asked
+    // for the end of the frame.
+    void RequestLeaderChange(int preload);
+    // The party list and the characters' sprites and names turn by one
+    // place, the old leader going last; a running attack ends. Nothing
+    // without an active member.
+    void RotatePartyLeader();
+    // Loads the voice packs of the active members; both arguments ignored.
+    void LoadFieldPartyVoice(int unused1, int unused2);
+    // Marks the character's voice pack as just used.
+    void SetLeaderCCLM(int chr);
+    static void SortIds(uint16_t* values, int count);
     uint8_t GetDifficulty() const { return m_abNoteBlock[kNoteDifficulty]; }
 
     // --- Save records (savedata/cglobal_record_bits.cpp) -----------------------------------------
@@ -1082,6 +1146,19 @@ public:
     // The effects of the alternative defeat mode, one per symbol 0-7.
     CBattleEffect* m_apSymbolEffect[8];
     uint16_t m_wAttackTarget; // the field attack's target; 255 = none
+    // The field attack slots: character (255 free), the kind and id of its
+    // loaded character texture (0 none) and its script.
+    uint16_t m_wAttackChr[kAttackSlots];
+    int32_t m_nAttackChrKind[kAttackSlots];
+    int32_t m_nAttackChrTex[kAttackSlots];
+    uint8_t m_abyAttackScript[kAttackSlots][kAttackScriptSize];
+    int32_t m_nAttackSlot;       // the slot of the leader's attack
+    int32_t m_nAttackPresses;    // presses since the attack began
+    CBattleEffect* m_hAttackEffect; // the running attack effect; cleared when it ends
+    uint8_t m_byLeaderChange; // bit 0: a leader change waits for the end of the frame
+    // The crystal counter row: seconds left to show it and the last drop.
+    float m_fVyriteShowTime;
+    uint8_t m_abyVyriteShown[kVyriteColours];
     // The leader's direction, written by the field's player control.
     CVector m_vLeaderDir;
     // Set once a placed object's visibility cells were updated for a box test.
@@ -1142,6 +1219,10 @@ public:
     // The characters' texture frames and the cache of uploaded ones.
     ChrTexTable m_ChrTex;
     ChrTexCarry m_ChrTexCarry;
+    // The leader's recorded path that the followers retrace.
+    CPartyTrain m_PartyTrain;
+    // The party's footstep dust and the leader's step sounds.
+    CStepEffect m_StepEffect;
     // The notebook block: the monster notebook at its start, scene and
     // battle bytes at its end. Saved with the game record.
     static constexpr int kNoteBlockSize = 16384;

@@ -90,7 +90,7 @@ void CGlobal::CarryOutDeferred(int32_t kind, void* data)
         CPU::Del(data);
         break;
     case CDeferredRequests::kRotateParty:
-        RotateParty();
+        RotatePartyLeader();
         break;
     default:
         break;

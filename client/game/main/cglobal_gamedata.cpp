@@ -178,7 +178,7 @@ int CGlobal::InitGameData()
     m_LeftOut.Note("InitGameData: the character after-images (CChrAfterImage::Init)");
     m_LeftOut.Note("InitGameData: the capture's screen fade (CScreenFade::SetLevel)");
     m_Fade.Clear();
-    m_LeftOut.Note("InitGameData: the footstep effects (CStepEffect::StepEffectLoad)");
+    m_StepEffect.StepEffectLoad();
 
     m_CCC.Init();
     m_FilePool.Init();

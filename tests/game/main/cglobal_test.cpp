@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <deque>
 #include <functional>
 #include <new>
@@ -225,6 +227,8 @@ TEST_F(GlobalTest, PlayTimeRecordUnlocksAtAHundredHoursUnlessTheModeBitIsSet)
 
 TEST_F(GlobalTest, ThirtyThirdRequestIsDroppedWithALog)
 {
+    const uint16_t party[] = {0, 1, 2, 255, 255, 255, 255, 255};
+    std::copy(std::begin(party), std::end(party), m_g->m_SaveData.m_Party);
     for (int i = 0; i < CDeferredRequests::kEntries; ++i) {
         ASSERT_EQ(m_g->AddDeferredRequest(CDeferredRequests::kRotateParty, nullptr), i);
     }
@@ -233,13 +237,11 @@ TEST_F(GlobalTest, ThirtyThirdRequestIsDroppedWithALog)
     EXPECT_NE(out.log.find("table is full, kind 5"), std::string::npos) << out.log;
     EXPECT_NE(out.log.find("dropped"), std::string::npos) << out.log;
 
-    out = Capture([&] { m_g->RunDeferredRequests(); });
-    size_t rotations = 0;
-    for (size_t at = out.log.find("RotateParty"); at != std::string::npos;
-         at = out.log.find("RotateParty", at + 1)) {
-        ++rotations;
-    }
-    EXPECT_EQ(rotations, 32u);
+    m_g->RunDeferredRequests();
+    // 32 turns of a party of three leave it turned by two places.
+    EXPECT_EQ(m_g->m_SaveData.m_Party[0], 2);
+    EXPECT_EQ(m_g->m_SaveData.m_Party[1], 0);
+    EXPECT_EQ(m_g->m_SaveData.m_Party[2], 1);
     EXPECT_EQ(m_g->AddDeferredRequest(CDeferredRequests::kFreeBlock, nullptr), 0);
 }
 

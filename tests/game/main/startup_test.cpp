@@ -206,7 +206,6 @@ TEST_F(StartUpTest, StepsWaitingForUnbuiltSubsystemsAreLoggedAtTheirPlaces)
         "Start-up: the temporary models",
         "InitGameData: the character after-images",
         "InitGameData: the capture's screen fade",
-        "InitGameData: the footstep effects",
         "InitGameData: the heat haze",
         "CreateCommonStringsBuffer(): size = 5504",
         "CScript::LoadSysScript",

@@ -6,7 +6,6 @@
 #include <cstring>
 
 #include "game/main/cglobal.h"
-#include "game/main/field/chr_move_standins.h"
 #include "system/le_bytes.h"
 
 namespace {
@@ -74,7 +73,7 @@ int CGlobal::UpdateChrGround(ChrWork* chr, uint8_t snap, uint8_t force)
         ground = objectPoint.z;
     }
     if (mapHit && index < kStepMembers && hit.node != nullptr) {
-        KeepStepMaterial(index, hit.node);
+        m_StepEffect.SetMaterial(index, hit.node->m_group);
     }
     if (snap != 0) {
         chr->m_afPos[2] = ground;

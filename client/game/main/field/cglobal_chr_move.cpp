@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include "game/main/cglobal.h"
-#include "game/main/field/chr_move_standins.h"
 #include "game/scenario/monster_def.h"
 #include "system/cyr6calc.h"
 #include "system/sintable.h"

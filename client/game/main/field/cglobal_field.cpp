@@ -2,18 +2,13 @@
 #include "system/debug_print.h"
 
 // The field's services to the shell. Until the field is built there is no
-// party order or overlay: those calls log that they did nothing.
+// overlay: that call logs that it did nothing.
 
 void CGlobal::UpdatePlacedSounds()
 {
     // A scene is loaded while its object-work table exists.
     m_Se.UpdatePositional(m_SaveData.m_ObjectWork != nullptr, m_Camera.GetEye(),
                           m_Camera.GetTarget());
-}
-
-void CGlobal::RotateParty()
-{
-    DebugPrint("CGlobal::RotateParty: no field yet, the party order stays\n");
 }
 
 void CGlobal::DrawFieldOverlay2D()

@@ -5,7 +5,6 @@
 #include <cmath>
 
 #include "game/main/cglobal.h"
-#include "game/main/field/chr_move_standins.h"
 #include "graphics/cmodelnode.h"
 
 namespace {
@@ -70,15 +69,16 @@ void CGlobal::UpdateStandMapObj()
         GetNodeMotion(node, &delta, &turn);
         offset.RotateZ(-turn);
         CVector pos = t + offset;
-        if (std::fabs(delta.x) > kDrift || std::fabs(delta.y) > kDrift ||
-            std::fabs(delta.z) > kDrift) {
+        const bool moved = std::fabs(delta.x) > kDrift || std::fabs(delta.y) > kDrift ||
+                           std::fabs(delta.z) > kDrift;
+        if (moved) {
             pos += delta;
             chr.m_mStandNode = node->m_world;
-            if (i == 0) {
-                PushPartyTrainPoint();
-            }
         }
         SetXYZ(chr.m_afPos, pos);
+        if (moved && i == 0) {
+            m_PartyTrain.Push(&object, 0, 1);
+        }
         const int stood = chr.m_nStandObject;
         if (ops.m_pObject != nullptr && stood >= 0 && stood < ops.m_nObject &&
             (ops.m_pObject[stood].m_dwFlags & stObject::kTurnRiders) != 0) {

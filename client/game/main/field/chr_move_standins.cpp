@@ -1,16 +1,12 @@
 #include "game/main/field/chr_move_standins.h"
 
-#include "system/debug_print.h"
+#include "game/main/cglobal.h"
 
-void KeepStepMaterial(int, const CModelNode*)
+void PushPartyTrainPoint(uint16_t mark)
 {
-    static bool s_reported = false;
-    DebugPrintOnce(s_reported,
-                   "UpdateChrGround: no footstep effects yet, ground material not kept\n");
-}
-
-void PushPartyTrainPoint()
-{
-    static bool s_reported = false;
-    DebugPrintOnce(s_reported, "UpdateStandMapObj: no party train yet, no point pushed\n");
+    if (g_pGlobal == nullptr || g_pGlobal->m_SaveData.m_ObjectWork == nullptr ||
+        g_pGlobal->m_SaveData.m_ObjectWorkNum <= 0) {
+        return;
+    }
+    g_pGlobal->m_PartyTrain.Push(&g_pGlobal->m_SaveData.m_ObjectWork[0], 0, mark);
 }

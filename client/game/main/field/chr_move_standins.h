@@ -1,14 +1,10 @@
 #pragma once
 
-// What character movement takes from field parts not built yet. Each says
-// once that it stood in.
+// The party train's call point for movement outside the player's control
+// (the field attack's dash).
 
 #include <cstdint>
 
-class CModelNode;
-
-// Keeps the ground material (step id) of the node under a party member for
-// its footsteps.
-void KeepStepMaterial(int member, const CModelNode* node);
-// A new point of the party train's history (the leader moved).
-void PushPartyTrainPoint();
+// The leader (object work 0 of the scene) moved: its state becomes the
+// newest point of the party train's history. Nothing without a scene.
+void PushPartyTrainPoint(uint16_t mark = 1);

@@ -77,6 +77,11 @@ struct ChrWork {
     uint8_t m_btField0;
     uint8_t m_btSpriteKind;
     uint8_t m_btField1;
+    // A party character's two walking-sprite textures: character texture
+    // id and kind of each (set by LoadPartyChipPat, turned by a leader
+    // change).
+    uint32_t m_adwSpriteTex[2];
+    uint16_t m_awSpriteKind[2];
     // The placed object the character stands on, behind the saved bytes
     // and never saved (m_nStandObject is its index): the node under the
     // character, or null, and that node's world matrix and yaw (radians)

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "chr_move_fixture.h"
+#include "graphics/cmodelnode.h"
 #include "system/sintable.h"
 
 namespace {
@@ -115,6 +116,26 @@ TEST_F(ChrMoveTest, ASmallDropIsSteppedDownAndAHighOneFallsUntilTheFourthStep)
     EXPECT_NEAR(chr.m_afPos[2], 0.0f, 1e-4);
     EXPECT_EQ(Obj(1).m_wFlags & ObjectWork::kFlagInAir, 0);
     EXPECT_NE(Obj(1).m_wFlags & ObjectWork::kFlagLanded, 0);
+}
+
+TEST_F(ChrMoveTest, TheGroundNumberUnderPartySlotsZeroToTwoIsKeptForTheirFootsteps)
+{
+    LoadSampleField();
+    const auto number = [&](int32_t n) {
+        for (int i = 0; i < m_g->m_Map.m_nHitMesh; ++i) {
+            CModelNode* root = m_g->m_Map.m_apHitMesh[i];
+            for (int32_t k = 0; k < root->m_numlist0; ++k) {
+                root->m_list0[k]->m_group = n;
+            }
+        }
+    };
+    number(8);
+    ChrWork& chr = Place(1, 0, 0, 0.5f);
+    m_g->UpdateChrGround(&chr, 0, 0);
+    EXPECT_EQ(m_g->m_StepEffect.GetMaterial(1), 8);
+    number(-1);
+    m_g->UpdateChrGround(&chr, 0, 0);
+    EXPECT_EQ(m_g->m_StepEffect.GetMaterial(1), 8) << "a negative number is no step id";
 }
 
 TEST_F(ChrMoveTest, GroundHandlingSkipsAndRestoresWhereItMust)

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "chr_move_fixture.h"
+#include "game/main/field/chr_move_standins.h"
 #include "graphics/cmodelnode.h"
 
 namespace {
@@ -148,6 +149,34 @@ TEST_F(StandMapObjTest, ASlowDriftBuildsUpThenCarriesAtOnce)
     EXPECT_NEAR(chr.m_afPos[0], -9.0f + 0.00012f, 1e-6);
     EXPECT_EQ(chr.m_mStandNode.m[3][0], m_top->m_world.m[3][0]);
     EXPECT_EQ(chr.m_fDrawFacing, 30.0f);
+}
+
+TEST_F(StandMapObjTest, OnlyTheCarriedLeaderPushesATrainPoint)
+{
+    CPartyTrain& train = m_g->m_PartyTrain;
+    m_g->m_Clock.m_wApplied = 33;
+    train.Reset();
+    m_top->m_world.m[3][0] += 0.5f;
+    m_g->UpdateStandMapObj();
+    EXPECT_EQ(train.GetCounter(0), 225);
+    EXPECT_EQ(train.GetEntry(224).m_afPos[0], Chr(0).m_afPos[0]);
+    EXPECT_FLOAT_EQ(Chr(0).m_afPos[0], -8.5f);
+
+    // The same ride for member 1 records nothing.
+    Chr(1) = Chr(0);
+    Chr(1).m_nIndex = 1;
+    Obj(1).m_wFlags = ObjectWork::kFlagPlaced;
+    Obj(0).m_wFlags |= ObjectWork::kFlagNotInUse;
+    m_top->m_world.m[3][0] += 0.5f;
+    m_g->UpdateStandMapObj();
+    EXPECT_FLOAT_EQ(Chr(1).m_afPos[0], -8.0f);
+    EXPECT_EQ(train.GetCounter(0), 225);
+    EXPECT_EQ(m_g->m_Clock.m_dwTrainTime, 33u);
+
+    // The dash's call point records the leader.
+    PushPartyTrainPoint(0);
+    EXPECT_EQ(train.GetCounter(0), 226);
+    EXPECT_EQ(train.GetEntry(225).m_wMark, 0);
 }
 
 TEST_F(StandMapObjTest, ATurnCarriesTheRiderAndTurnsItOnlyOnTurningObjects)
