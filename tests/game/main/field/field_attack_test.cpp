@@ -1,0 +1,399 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "game/main/cglobal.h"
+#include "game/main/effect/effdata.h"
+#include "game/main/field/monster_symbols.h"
+#include "game/main/item/citemproc.h"
+#include "host/system/crt_rand.h"
+#include "support/attack_script_asm.h"
+#include "symbol_scene_fixture.h"
+
+namespace {
+
+constexpr int kWanderState = kSymbolWander;
+constexpr float kStep = 33.0f;
+
+// The leader (character 0, level 11 unless changed) with the attack of
+// slot 0, and monster symbols around it.
+class FieldAttackTest : public SymbolSceneTest {
+protected:
+    void SetUp() override
+    {
+        SymbolSceneTest::SetUp();
+        m_g->m_SaveData.m_PartyParam[0].m_wLevel = 11;
+        m_g->m_SaveData.m_PartyParam[0].m_nMaxCP = 200;
+        m_g->m_nAttackSlot = 0;
+        m_g->m_wAttackTarget = 255;
+        LoadScene({Monster(0.0f, 5.0f, 0)});
+        PlaceLeader(0.0f, 0.0f, 0.0f, 0.0f);
+    }
+
+    void SetScript(const AttackScriptAsm& code)
+    {
+        std::memset(m_g->m_abyAttackScript[0], 0, CGlobal::kAttackScriptSize);
+        const std::vector<uint8_t>& bytes = code.Bytes();
+        std::memcpy(m_g->m_abyAttackScript[0], bytes.data(),
+                    std::min<size_t>(bytes.size(), CGlobal::kAttackScriptSize));
+    }
+    bool Attacking() { return Obj(0).m_btSymbolState == kSymbolAttacking; }
+    // Runs attack steps until the attack ends (at most `limit`); the count.
+    int RunToEnd(int limit = 200)
+    {
+        int steps = 0;
+        while (Attacking() && steps < limit) {
+            m_g->RunFieldAttack();
+            ++steps;
+        }
+        return steps;
+    }
+
+    // One symbol at (x, y) facing `yaw` with a drop table of the given
+    // bases placed after its behaviour block in the scene file.
+    void SymbolWithDrops(float x, float y, uint16_t yaw, const MonsterBehaviourSpec& b,
+                         const std::vector<uint8_t>& drops)
+    {
+        ScnMonsterSpec m = Monster(x, y, yaw, b);
+        m.battleSet.insert(m.battleSet.end(), drops.begin(), drops.end());
+        LoadScene({m});
+        const uint32_t at = m_layout.battleSets[0];
+        const uint32_t table = at + 24;
+        for (int k = 0; k < 4; ++k) {
+            m_file[at + 16 + k] = static_cast<uint8_t>(table >> (8 * k));
+            Obj(Sym(0)).m_abMonster[16 + k] = static_cast<uint8_t>(table >> (8 * k));
+        }
+        PlaceLeader(0.0f, 0.0f, 0.0f, 0.0f);
+        Obj(Sym(0)).m_btSymbolState = kWanderState;
+    }
+};
+
+TEST_F(FieldAttackTest, PressesDuringAnAttackOnlyCountAndGateTheCombo)
+{
+    // First swing, then the combo check, then the second swing.
+    SetScript(AttackScriptAsm().Frame(5).Wait(100).Presses(2).Frame(7).Wait(100).End());
+    for (const int presses : {1, 2}) {
+        SCOPED_TRACE(presses);
+        m_g->m_nAttackPresses = 0;
+        m_g->SetLeaderHit();
+        ASSERT_TRUE(Attacking());
+        EXPECT_EQ(Chr(0).m_wAnime, 2);
+        m_g->RunFieldAttack();
+        EXPECT_EQ(Chr(0).m_wFrame, 5);
+        const uint32_t pc = Obj(0).m_aThread[0].m_dwPc;
+        if (presses == 2) {
+            m_g->SetLeaderHit();
+            EXPECT_EQ(Obj(0).m_aThread[0].m_dwPc, pc) << "a press during the attack only counts";
+            EXPECT_EQ(m_g->m_nAttackPresses, 2);
+        }
+        // 100 ms at 33 ms steps: three more steps wait, the fourth goes on.
+        for (int i = 0; i < 2; ++i) {
+            m_g->RunFieldAttack();
+        }
+        EXPECT_EQ(Obj(0).m_aThread[0].m_dwPc, pc);
+        m_g->RunFieldAttack();
+        if (presses == 1) {
+            EXPECT_FALSE(Attacking()) << "one press ends the attack at the combo check";
+        } else {
+            EXPECT_TRUE(Attacking());
+            EXPECT_EQ(Chr(0).m_wFrame, 7);
+            RunToEnd();
+        }
+        EXPECT_FALSE(Attacking());
+        EXPECT_EQ(Chr(0).m_wAnime, 0);
+        EXPECT_EQ(m_g->m_nAttackPresses, 0);
+    }
+}
+
+TEST_F(FieldAttackTest, AttacksOffInModeIgnoresThePress)
+{
+    SetScript(AttackScriptAsm().Wait(100).End());
+    m_g->m_SaveData.SetMode(0x2000);
+    m_g->SetLeaderHit();
+    EXPECT_FALSE(Attacking());
+    EXPECT_EQ(m_g->m_nAttackPresses, 0);
+}
+
+TEST_F(FieldAttackTest, TheScriptNeverLeavesItsBuffer)
+{
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> bytes;
+        uint32_t pc;
+    };
+    std::vector<uint8_t> frames;
+    for (int i = 0; i < CGlobal::kAttackScriptSize / 2; ++i) {
+        frames.push_back(1);
+        frames.push_back(static_cast<uint8_t>(i));
+    }
+    // Frames up to byte 158, then a sound whose operand would lie past the end.
+    std::vector<uint8_t> straddling;
+    for (int i = 0; i < 79; ++i) {
+        straddling.push_back(1);
+        straddling.push_back(3);
+    }
+    straddling.push_back(4);
+    const Case cases[] = {
+        {"frames up to the end", frames, 0},
+        {"unknown opcode", {1, 4, 9, 1, 6}, 0},
+        {"effect straddling the end", std::vector<uint8_t>(CGlobal::kAttackScriptSize, 3),
+         CGlobal::kAttackScriptSize - 2},
+        {"sound straddling the end", straddling, 0},
+        {"counter past the end", {1, 4}, 5000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::memset(m_g->m_abyAttackScript[0], 0, CGlobal::kAttackScriptSize);
+        std::memcpy(m_g->m_abyAttackScript[0], c.bytes.data(),
+                    std::min<size_t>(c.bytes.size(), CGlobal::kAttackScriptSize));
+        m_g->SetLeaderHit();
+        Obj(0).m_aThread[0].m_dwPc = c.pc;
+        EXPECT_EQ(RunToEnd(), 1) << "no instruction yields, the attack ends in one step";
+        EXPECT_FALSE(Attacking());
+    }
+}
+
+TEST_F(FieldAttackTest, ASlotOutsideTheFourEndsTheAttack)
+{
+    SetScript(AttackScriptAsm().Wait(1000).End());
+    m_g->m_nAttackSlot = 7;
+    m_g->SetLeaderHit();
+    m_g->RunFieldAttack();
+    EXPECT_FALSE(Attacking());
+}
+
+TEST_F(FieldAttackTest, DashMovesAlongTheTargetsHeadingUntilItsTimeIsUp)
+{
+    SetScript(AttackScriptAsm().Dash(50, 100).End());
+    m_g->m_wAttackTarget = static_cast<uint16_t>(Sym(0));
+    Chr(Sym(0)).m_afPos[0] = 5.0f;
+    Chr(Sym(0)).m_afPos[1] = 0.0f;
+    m_g->SetLeaderHit();
+    EXPECT_EQ(RunToEnd(), 4);
+    EXPECT_NEAR(Obj(0).m_fTargetYaw, 90.0f, 1e-3f) << "the heading toward the target, east";
+    EXPECT_GT(Chr(0).m_afPos[0], 0.5f);
+    EXPECT_NEAR(Chr(0).m_afPos[1], 0.0f, 0.05f);
+}
+
+TEST_F(FieldAttackTest, ResetEndsTheAttackFromOutside)
+{
+    SetScript(AttackScriptAsm().Frame(3).Wait(1000).End());
+    m_g->SetLeaderHit();
+    m_g->RunFieldAttack();
+    m_g->ResetSymbolState(0);
+    EXPECT_FALSE(Attacking());
+    EXPECT_EQ(Chr(0).m_wFrame, 0);
+    EXPECT_EQ(Chr(0).m_wAnime, 0);
+    m_g->ResetSymbolState(-1);
+    m_g->ResetSymbolState(1000);
+}
+
+TEST_F(FieldAttackTest, RandomSoundChoosesAmongTheNonZeroIds)
+{
+    const uint16_t none[4] = {0, 0, 0, 0};
+    EXPECT_EQ(m_g->PlayRandomSe(none, 0, 0), 0);
+    const uint16_t some[4] = {0, 12, 0, 34};
+    bool seen12 = false;
+    bool seen34 = false;
+    for (int i = 0; i < 40; ++i) {
+        const int id = m_g->PlayRandomSe(some, 0, 0);
+        ASSERT_TRUE(id == 12 || id == 34) << id;
+        seen12 = seen12 || id == 12;
+        seen34 = seen34 || id == 34;
+    }
+    EXPECT_TRUE(seen12 && seen34);
+}
+
+TEST_F(FieldAttackTest, BackHitStunsThenAStrongSecondHitDefeats)
+{
+    struct Case {
+        const char* name;
+        uint16_t flags;
+        uint8_t level;
+        bool immortalFlag;
+        bool defeated;
+    };
+    // The symbol 2 north of the leader (level 11) faces north: the leader
+    // strikes its back.
+    for (const Case c : {Case{"10 levels above", 0, 1, false, true},
+                         Case{"9 levels above", 0, 2, false, false},
+                         Case{"never defeated", 0x400, 1, false, false},
+                         Case{"scenario keeps it alive", 0, 1, true, false}}) {
+        SCOPED_TRACE(c.name);
+        MonsterBehaviourSpec b;
+        b.flags = c.flags;
+        b.level = c.level;
+        SymbolWithDrops(0.0f, 2.0f, 0, b, {10, 0, 0, 0, 0, 0, 0});
+        if (c.immortalFlag) {
+            m_g->m_SaveData.SetFlag(589);
+        }
+        const int32_t before = m_g->m_SaveData.m_Vyrite[0];
+        m_g->HitSymbol(Sym(0));
+        EXPECT_EQ(Obj(Sym(0)).m_btSymbolState, kSymbolStunned);
+        EXPECT_EQ(Obj(Sym(0)).m_dwTimer, 3000u) << "character 0's stun time";
+        m_g->HitSymbol(Sym(0));
+        const bool off = (Chr(Sym(0)).m_wFlags & ChrWork::kFlagOff) != 0;
+        EXPECT_EQ(off, c.defeated);
+        EXPECT_EQ(m_g->m_SaveData.m_Vyrite[0] > before, c.defeated);
+        EXPECT_EQ(m_g->m_fVyriteShowTime, c.defeated ? 3.0f : 0.0f);
+        m_g->m_fVyriteShowTime = 0.0f;
+        m_g->m_SaveData.ClearFlag(589);
+    }
+}
+
+TEST_F(FieldAttackTest, FrontHitStartlesTheSymbolIntoAChase)
+{
+    // The symbol 3 north faces the leader, wandering, at its level.
+    MonsterBehaviourSpec b;
+    b.level = 11;
+    LoadScene({Monster(0.0f, 3.0f, 180, b)});
+    PlaceLeader(0.0f, 0.0f, 0.0f, 0.0f);
+    Steps(1);
+    Obj(Sym(0)).m_btSymbolState = kWanderState;
+    m_g->HitSymbol(Sym(0));
+    ObjectWork& obj = Obj(Sym(0));
+    EXPECT_EQ(obj.m_btSymbolState, kSymbolWait);
+    EXPECT_EQ(obj.m_dwTimer, 1500u) << "half of character 0's stun time";
+    EXPECT_NE(obj.m_wSymbolFlags & SymbolFlags::kForcedNotice, 0);
+    // The forced notice succeeds at the next sight test, whose 500 ms wait
+    // replaces the startle's.
+    int ms = 0;
+    while (obj.m_btSymbolState != kSymbolChase && ms < 5000) {
+        Steps(1, kStep);
+        ms += static_cast<int>(kStep);
+    }
+    EXPECT_GT(ms, 500);
+    EXPECT_LE(ms, 500 + 3 * static_cast<int>(kStep));
+    EXPECT_EQ(obj.m_wSymbolFlags & SymbolFlags::kFlee, 0) << "a chase, not a flight";
+    // A front hit on a waiting symbol changes nothing.
+    obj.m_btSymbolState = kSymbolWait;
+    obj.m_dwTimer = 7;
+    m_g->HitSymbol(Sym(0));
+    EXPECT_EQ(obj.m_dwTimer, 7u);
+}
+
+TEST_F(FieldAttackTest, DropAmountsLieBetweenAFifthAndTheBase)
+{
+    MonsterBehaviourSpec b;
+    b.level = 1;
+    int least = 255;
+    int most = 0;
+    for (int i = 0; i < 150; ++i) {
+        SymbolWithDrops(0.0f, 2.0f, 0, b, {10, 0, 0, 0, 0, 0, 0});
+        const int32_t before = m_g->m_SaveData.m_Vyrite[0];
+        const int32_t before1 = m_g->m_SaveData.m_Vyrite[1];
+        Obj(Sym(0)).m_btSymbolState = kSymbolStunned;
+        m_g->HitSymbol(Sym(0));
+        const int shown = m_g->m_abyVyriteShown[0];
+        ASSERT_GE(shown, 2);
+        ASSERT_LE(shown, 10);
+        EXPECT_EQ(m_g->m_SaveData.m_Vyrite[0] - before, shown);
+        EXPECT_EQ(m_g->m_abyVyriteShown[1], 0);
+        EXPECT_EQ(m_g->m_SaveData.m_Vyrite[1], before1);
+        least = std::min(least, shown);
+        most = std::max(most, shown);
+    }
+    EXPECT_EQ(least, 2);
+    EXPECT_EQ(most, 10);
+}
+
+TEST_F(FieldAttackTest, CrystalBonusReachesTheCountersAndTheRow)
+{
+    CItemProc::SetQuartzRaw(0, 145, 0);
+    MonsterBehaviourSpec b;
+    b.level = 1;
+    for (int i = 0; i < 20; ++i) {
+        SymbolWithDrops(0.0f, 2.0f, 0, b, {1, 0, 0, 0, 0, 0, 0});
+        const int32_t before = m_g->m_SaveData.m_Vyrite[0];
+        Obj(Sym(0)).m_btSymbolState = kSymbolStunned;
+        m_g->HitSymbol(Sym(0));
+        const int shown = m_g->m_abyVyriteShown[0];
+        EXPECT_GE(shown, 1);
+        EXPECT_LE(shown, 3) << "0 or 1 drawn, 1 or 2 bonus";
+        EXPECT_EQ(m_g->m_SaveData.m_Vyrite[0] - before, shown);
+        EXPECT_EQ(m_g->m_abyVyriteShown[1], 0) << "a colour without base gets no bonus";
+    }
+}
+
+// The three crystal effect definitions as loaded, empty tracks that start.
+class CrystalDropTest : public FieldAttackTest {
+protected:
+    void SetUp() override
+    {
+        FieldAttackTest::SetUp();
+        for (int i = 0; i < 3; ++i) {
+            m_part[i].m_nStartBits = EffPartData::kStartable;
+            m_def[i].m_wState = EffData::kLoaded;
+            m_def[i].m_apPart[0] = &m_part[i];
+            m_g->m_EffectMngr.m_apSystem[38 + i] = &m_def[i];
+        }
+    }
+    void TearDown() override
+    {
+        m_g->m_EffectMngr.KillAllWorks();
+        for (int i = 0; i < 3; ++i) {
+            m_g->m_EffectMngr.m_apSystem[38 + i] = nullptr;
+        }
+        FieldAttackTest::TearDown();
+    }
+    int Placed() const { return m_def[0].m_wPlayCount + m_def[1].m_wPlayCount + m_def[2].m_wPlayCount; }
+
+    EffData m_def[3] = {};
+    EffPartData m_part[3] = {};
+};
+
+TEST_F(CrystalDropTest, EffectLoadBoundsTheCrystalsPlaced)
+{
+    struct Case {
+        uint32_t load;
+        int placed;
+    };
+    // 21 of one colour: two tens and a one, one crystal per pass.
+    const float amounts[7] = {21.0f, 0, 0, 0, 0, 0, 0};
+    for (const Case c : {Case{119, 3}, Case{120, 1}, Case{149, 1}, Case{150, 0}, Case{0, 3}}) {
+        m_g->m_EffectMngr.KillAllWorks();
+        for (EffData& d : m_def) {
+            d.m_wPlayCount = 0;
+        }
+        m_g->m_EffectMngr.m_dwPartsLastFrame = c.load;
+        m_g->PutVyriteDrop(CVector(), amounts, 0, 0.0f);
+        EXPECT_EQ(Placed(), c.placed) << c.load;
+    }
+    // Budget 3 at 119 spent on one pair crystal (cost 3).
+    m_g->m_EffectMngr.KillAllWorks();
+    for (EffData& d : m_def) {
+        d.m_wPlayCount = 0;
+    }
+    m_g->m_EffectMngr.m_dwPartsLastFrame = 119;
+    const float pairs[7] = {9.0f, 0, 0, 0, 0, 0, 0};
+    m_g->PutVyriteDrop(CVector(), pairs, 0, 0.0f);
+    EXPECT_EQ(m_def[1].m_wPlayCount, 1);
+    EXPECT_EQ(Placed(), 1);
+}
+
+TEST_F(CrystalDropTest, ManyRunningCrystalsPlaceNone)
+{
+    m_def[2].m_wPlayCount = 41;
+    const float amounts[7] = {21.0f, 0, 0, 0, 0, 0, 0};
+    m_g->PutVyriteDrop(CVector(), amounts, 1, 0.0f);
+    EXPECT_EQ(Placed(), 41);
+}
+
+TEST_F(FieldAttackTest, CounterRowShowsForThreeSeconds)
+{
+    m_g->m_abyVyriteShown[0] = 4;
+    m_g->m_fVyriteShowTime = 3.0f;
+    m_g->m_Clock.m_fStep = 1000.0f;
+    for (int i = 0; i < 3; ++i) {
+        m_g->UpdateVyriteCounter(0xFFFFFFFFu);
+    }
+    EXPECT_FLOAT_EQ(m_g->m_fVyriteShowTime, 0.0f);
+    m_g->UpdateVyriteCounter(0xFFFFFFFFu);
+    EXPECT_FLOAT_EQ(m_g->m_fVyriteShowTime, 0.0f);
+}
+
+} // namespace
