@@ -89,7 +89,7 @@ void CGlobal::LoadFieldAttackData(int)
     uint16_t wanted[CSSaveData::kPartySlots];
     int wantedCount = 0;
     for (uint16_t chr = 0; chr < kPartyChrs; ++chr) {
-        if (m_Script.FindPartySlot(chr) >= 0 && !m_Script.IsPartySlot4Or5(chr)) {
+        if (m_Script.IsInParty(chr) && !m_Script.IsPartySlot4Or5(chr)) {
             wanted[wantedCount++] = chr;
         }
     }

@@ -12,6 +12,7 @@
 #include "game/main/item/citemproc.h"
 #include "host/system/crt_rand.h"
 #include "support/attack_script_asm.h"
+#include "support/temp_root.h"
 #include "symbol_scene_fixture.h"
 
 namespace {
@@ -394,6 +395,90 @@ TEST_F(FieldAttackTest, CounterRowShowsForThreeSeconds)
     EXPECT_FLOAT_EQ(m_g->m_fVyriteShowTime, 0.0f);
     m_g->UpdateVyriteCounter(0xFFFFFFFFu);
     EXPECT_FLOAT_EQ(m_g->m_fVyriteShowTime, 0.0f);
+}
+
+// The attack scripts of characters 0 (three bytes) and 2 (160 bytes, too
+// large) in a temp data root; character 1 and 3 have none.
+class FieldAttackLoadTest : public FieldAttackTest {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_temp.Enter());
+        FieldAttackTest::SetUp();
+        m_g->m_Window.SetDataRoot("./data/");
+        m_temp.WriteFile("data/system/fachr000._bn", std::string("\x01\x04\x00", 3));
+        m_temp.WriteFile("data/system/fachr002._bn", std::string(160, '\x01'));
+        for (int slot = 0; slot < CGlobal::kAttackSlots; ++slot) {
+            m_g->m_wAttackChr[slot] = CGlobal::kNoAttackChr;
+            std::memset(m_g->m_abyAttackScript[slot], 0xAA, CGlobal::kAttackScriptSize);
+        }
+    }
+    void TearDown() override
+    {
+        m_g->ReleaseFieldAttackData();
+        FieldAttackTest::TearDown();
+        m_temp.Leave();
+    }
+    void SetParty(std::initializer_list<uint16_t> members)
+    {
+        uint16_t* party = m_g->m_SaveData.m_Party;
+        std::fill(party, party + CSSaveData::kPartySlots, uint16_t{255});
+        std::copy(members.begin(), members.end(), party);
+    }
+    std::vector<uint16_t> Slots() const
+    {
+        return std::vector<uint16_t>(m_g->m_wAttackChr, m_g->m_wAttackChr + CGlobal::kAttackSlots);
+    }
+    bool ScriptIs(int slot, const std::vector<uint8_t>& head) const
+    {
+        const uint8_t* s = m_g->m_abyAttackScript[slot];
+        for (int i = 0; i < CGlobal::kAttackScriptSize; ++i) {
+            const uint8_t want = i < static_cast<int>(head.size()) ? head[i] : 0;
+            if (s[i] != want) {
+                return false;
+            }
+        }
+        return true;
+    }
+
+    TempRoot m_temp;
+};
+
+TEST_F(FieldAttackLoadTest, SlotsFollowTheActivePartyAndKeepLoadedCharacters)
+{
+    SetParty({1, 0, 2});
+    m_g->LoadFieldAttackData(0);
+    EXPECT_EQ(Slots(), (std::vector<uint16_t>{0, 1, 2, 255})) << "sorted by character";
+    EXPECT_EQ(m_g->m_nAttackSlot, 1) << "the leader's";
+    EXPECT_TRUE(ScriptIs(0, {1, 4, 0}));
+    EXPECT_TRUE(ScriptIs(1, {})) << "a missing file empties the slot";
+    EXPECT_TRUE(ScriptIs(2, {})) << "a file of 160 bytes empties the slot";
+    EXPECT_EQ(m_g->m_nAttackChrTex[1], 0x700152);
+
+    m_g->m_abyAttackScript[2][0] = 0x55;
+    SetParty({2, 3, 1, 255, 0});
+    m_g->LoadFieldAttackData(0);
+    EXPECT_EQ(Slots(), (std::vector<uint16_t>{3, 1, 2, 255}))
+        << "0 waits in slot 4; 3 takes the freed slot, 1 and 2 stay";
+    EXPECT_EQ(m_g->m_abyAttackScript[2][0], 0x55) << "a kept slot is not read again";
+    EXPECT_EQ(m_g->m_nAttackSlot, 2);
+
+    SetParty({12, 1});
+    m_g->LoadFieldAttackData(0);
+    EXPECT_EQ(Slots(), (std::vector<uint16_t>{3, 1, 2, 255})) << "a guest leads: nothing";
+
+    m_g->ReleaseFieldAttackData();
+    EXPECT_EQ(Slots(), (std::vector<uint16_t>{255, 255, 255, 255}));
+    EXPECT_EQ(m_g->m_nAttackChrTex[0], 0);
+}
+
+TEST_F(FieldAttackLoadTest, FiveCharactersFillTheFourSlots)
+{
+    SetParty({4, 3, 2, 1, 255, 255, 0});
+    m_g->m_nAttackSlot = 3;
+    m_g->LoadFieldAttackData(0);
+    EXPECT_EQ(Slots(), (std::vector<uint16_t>{0, 1, 2, 3})) << "4 gets no attack";
+    EXPECT_EQ(m_g->m_nAttackSlot, 3) << "unchanged: the leader has no slot";
 }
 
 } // namespace
