@@ -14,7 +14,6 @@
 namespace {
 
 constexpr int kPartyChrs = 12;
-constexpr int kFrontSlots = 4;
 constexpr uint32_t kPackKey = 0xFFFF;
 constexpr uint16_t kPackSubKeyBase = 2000;
 constexpr uint8_t kPackKind = 4;

@@ -14,6 +14,7 @@
 #include "support/attack_script_asm.h"
 #include "support/temp_root.h"
 #include "symbol_scene_fixture.h"
+#include "system/cyr6calc.h"
 
 namespace {
 
@@ -178,6 +179,48 @@ TEST_F(FieldAttackTest, DashMovesAlongTheTargetsHeadingUntilItsTimeIsUp)
     EXPECT_NEAR(Obj(0).m_fTargetYaw, 90.0f, 1e-3f) << "the heading toward the target, east";
     EXPECT_GT(Chr(0).m_afPos[0], 0.5f);
     EXPECT_NEAR(Chr(0).m_afPos[1], 0.0f, 0.05f);
+}
+
+TEST_F(FieldAttackTest, AnAimedEffectTurnsTowardTheTargetWithinTenDegreesOfPitch)
+{
+    // Slot 0's attack effect as loaded: an empty track that starts.
+    EffPartData part{};
+    part.m_nStartBits = EffPartData::kStartable;
+    EffData def{};
+    def.m_wState = EffData::kLoaded;
+    def.m_apPart[0] = &part;
+    m_g->m_EffectMngr.m_apSystem[CGlobal::kAttackEffectSlot] = &def;
+    struct Case {
+        float x, y, z;
+        float yaw, pitch;
+    };
+    // Started 0.3 ahead and 0.8 up; the target is aimed at 0.3 above its feet.
+    for (const Case c : {Case{5.0f, 0.0f, 3.0f, 90.0f, -10.0f},
+                         Case{0.0f, 5.3f, 0.5f, 0.0f, 0.0f},
+                         Case{-4.0f, 0.0f, 0.0f, 270.0f, 7.105f}}) {
+        SCOPED_TRACE(c.yaw);
+        Chr(Sym(0)).m_afPos[0] = c.x;
+        Chr(Sym(0)).m_afPos[1] = c.y;
+        Chr(Sym(0)).m_afPos[2] = c.z;
+        m_g->m_wAttackTarget = static_cast<uint16_t>(Sym(0));
+        SetScript(AttackScriptAsm().Effect(0, 800, 300, 0, 45, 0, 1).Wait(1000).End());
+        m_g->SetLeaderHit();
+        m_g->RunFieldAttack();
+        ASSERT_NE(m_g->m_hAttackEffect, nullptr);
+        EXPECT_NEAR(CYr6Calc::WrapDeg(m_g->m_hAttackEffect->m_vRot.x), c.yaw, 0.01f);
+        EXPECT_NEAR(m_g->m_hAttackEffect->m_vRot.y, c.pitch, 0.01f);
+        m_g->ResetSymbolState(0);
+        EXPECT_EQ(m_g->m_hAttackEffect, nullptr) << "the reset kills the attack effect";
+    }
+    // Without a target the script's yaw turns from the leader's facing.
+    m_g->m_wAttackTarget = 255;
+    m_g->SetLeaderHit();
+    m_g->RunFieldAttack();
+    ASSERT_NE(m_g->m_hAttackEffect, nullptr);
+    EXPECT_NEAR(m_g->m_hAttackEffect->m_vRot.x, 45.0f, 0.01f);
+    m_g->ResetSymbolState(0);
+    m_g->m_EffectMngr.KillAllWorks();
+    m_g->m_EffectMngr.m_apSystem[CGlobal::kAttackEffectSlot] = nullptr;
 }
 
 TEST_F(FieldAttackTest, ResetEndsTheAttackFromOutside)
