@@ -12,6 +12,7 @@
 #include "game/main/item/citemproc.h"
 #include "host/system/crt_rand.h"
 #include "support/attack_script_asm.h"
+#include "support/eff_writer.h"
 #include "support/temp_root.h"
 #include "symbol_scene_fixture.h"
 #include "system/cyr6calc.h"
@@ -522,6 +523,56 @@ TEST_F(FieldAttackLoadTest, FiveCharactersFillTheFourSlots)
     m_g->LoadFieldAttackData(0);
     EXPECT_EQ(Slots(), (std::vector<uint16_t>{0, 1, 2, 3})) << "4 gets no attack";
     EXPECT_EQ(m_g->m_nAttackSlot, 3) << "unchanged: the leader has no slot";
+}
+
+TEST_F(FieldAttackLoadTest, AnAssembledAttackStunsThenDefeatsASymbolAndTheCountersRise)
+{
+    // Character 0's attack: an aimed effect whose one part hits symbols
+    // within 1 of it, started 0.8 ahead at 0.5 up; the swing lasts 300 ms.
+    EffFileDesc effect;
+    effect.tracks[0].renderFlags = 0x1;
+    effect.tracks[0].flags = 0x4000;
+    effect.tracks[0].hitRadius = 1.0f;
+    effect.tracks[0].keyCounts = {0, 0, 1, 0, 1, 0};
+    effect.tracks[0].vecKeys[2][0].min = {1.0f, 1.0f, 1.0f};
+    effect.tracks[0].vecKeys[2][0].max = {1.0f, 1.0f, 1.0f};
+    m_temp.WriteFile("data/effect/eff/sysatk00.eff", WriteEff(effect));
+    const std::vector<uint8_t> code =
+        AttackScriptAsm().Frame(4).Effect(0, 500, 800, 0, 0, 0, 1).Wait(300).End().Bytes();
+    m_temp.WriteFile("data/system/fachr000._bn", std::string(code.begin(), code.end()));
+    m_g->m_EffectMngr.Init();
+    SetParty({0});
+    m_g->LoadFieldAttackData(0);
+    ASSERT_NE(m_g->m_EffectMngr.m_apSystem[CGlobal::kAttackEffectSlot], nullptr);
+
+    // A symbol 1.5 ahead of the leader, its back turned, 10 levels below.
+    MonsterBehaviourSpec b;
+    b.level = 1;
+    SymbolWithDrops(0.0f, 1.5f, 0, b, {10, 0, 0, 0, 0, 0, 4});
+    m_g->m_wAttackTarget = static_cast<uint16_t>(Sym(0));
+    const int32_t before0 = m_g->m_SaveData.m_Vyrite[0];
+    const int32_t before6 = m_g->m_SaveData.m_Vyrite[6];
+    auto attack = [this] {
+        m_g->SetLeaderHit();
+        for (int step = 0; step < 30 && Attacking(); ++step) {
+            m_g->RunFieldAttack();
+            m_g->m_EffectMngr.Calc(kStep, 1);
+        }
+        EXPECT_FALSE(Attacking());
+        for (int step = 0; step < 30; ++step) {
+            m_g->m_EffectMngr.Calc(kStep, 1);
+        }
+    };
+    attack();
+    EXPECT_EQ(Obj(Sym(0)).m_btSymbolState, kSymbolStunned);
+    EXPECT_EQ(m_g->m_SaveData.m_Vyrite[0], before0);
+    attack();
+    EXPECT_NE(Chr(Sym(0)).m_wFlags & ChrWork::kFlagOff, 0) << "defeated";
+    EXPECT_GE(m_g->m_SaveData.m_Vyrite[0] - before0, 2);
+    EXPECT_EQ(m_g->m_SaveData.m_Vyrite[6] - before6, m_g->m_abyVyriteShown[6]);
+    EXPECT_FLOAT_EQ(m_g->m_fVyriteShowTime, 3.0f);
+    m_g->m_EffectMngr.KillAllWorks();
+    m_g->m_EffectMngr.ReleaseAll();
 }
 
 } // namespace
