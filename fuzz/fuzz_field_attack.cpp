@@ -10,15 +10,12 @@
 #include <cstring>
 #include <vector>
 
-#include "fuzz_global.h"
+#include "fuzz_symbol_scene.h"
 #include "game/main/field/monster_symbols.h"
 #include "game/main/item/citemproc.h"
-#include "system/sintable.h"
 
 namespace {
 
-constexpr int kParty = 8;
-constexpr int kMaxWorks = 128;
 constexpr int kSteps = 60;
 constexpr size_t kControls = 8;
 constexpr int32_t kQuartz[4] = {145, 154, 174, 159};
@@ -27,50 +24,18 @@ constexpr int32_t kQuartz[4] = {145, 154, 174, 159};
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static CGlobal* g = [] {
-        CGlobal* global = StartFuzzGlobal();
-        InitAngleTables();
-        return global;
-    }();
+    CGlobal* g = SymbolFuzzGlobal();
     const size_t scriptBytes = std::min<size_t>(size, CGlobal::kAttackScriptSize);
     std::memset(g->m_abyAttackScript[0], 0, CGlobal::kAttackScriptSize);
     std::memcpy(g->m_abyAttackScript[0], data, scriptBytes);
     uint8_t control[kControls] = {};
     const size_t controlBytes = std::min(size - scriptBytes, kControls);
     std::memcpy(control, data + scriptBytes, controlBytes);
-    const std::vector<uint8_t> scene(data + scriptBytes + controlBytes, data + size);
-
-    CScript& script = g->m_Script;
-    script.m_apScript[0] = scene.data();
-    script.m_anScriptSize[0] = static_cast<uint32_t>(scene.size());
-    const int base = script.GetMonsterChrBase();
-    const int works = std::min(base + script.GetMonsterCount(), kMaxWorks);
-    std::vector<ChrWork> chr(static_cast<size_t>(works), ChrWork{});
-    std::vector<ObjectWork> obj(static_cast<size_t>(works), ObjectWork{});
-    for (int i = 0; i < works; ++i) {
-        chr[i].m_nIndex = i;
-        chr[i].m_fRadius = 0.5f;
-        chr[i].m_fTouchRadius = 1.0f;
-        obj[i].m_pChrWork = &chr[i];
-        if (i > 0 && i < kParty) {
-            chr[i].m_wFlags = ChrWork::kFlagOff;
-        }
-    }
-    for (int sym = base; sym < works; ++sym) {
-        const uint8_t* battleSet = script.GetMonsterBattleSet(sym - base);
-        if (battleSet != nullptr) {
-            std::memcpy(obj[sym].m_abMonster, battleSet, sizeof(obj[sym].m_abMonster));
-        }
-        obj[sym].m_wFlags = ObjectWork::kFlagMonster;
-        obj[sym].m_fSpeed = 0.025f;
-        obj[sym].m_btSymbolState = 100;
-    }
+    const size_t sceneAt = scriptBytes + controlBytes;
+    FuzzSymbolScene scene(g, data + sceneAt, size - sceneAt);
+    std::vector<ChrWork>& chr = scene.chr;
+    std::vector<ObjectWork>& obj = scene.obj;
     CSSaveData& save = g->m_SaveData;
-    save.m_ChrWork = chr.data();
-    save.m_ObjectWork = obj.data();
-    save.m_ChrWorkNum = works;
-    save.m_ObjectWorkNum = works;
-    save.m_Mode = 0;
     save.m_Party[0] = static_cast<uint16_t>(control[2] % 13);
     const int leader = save.m_Party[0] < 12 ? save.m_Party[0] : 0;
     save.m_PartyParam[leader].m_wLevel = control[2];
@@ -94,7 +59,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             g->RunFieldAttack();
         }
         g->UpdateMonsterSymbols();
-        for (int sym = base; sym < works; ++sym) {
+        for (int sym = scene.base; sym < scene.works; ++sym) {
             if ((sym + step) % 5 == 0) {
                 g->HitSymbol(sym);
             }
@@ -109,12 +74,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     g->ResetSymbolState(0);
     g->m_EffectMngr.KillAllWorks();
-
-    save.m_ChrWork = nullptr;
-    save.m_ObjectWork = nullptr;
-    save.m_ChrWorkNum = 0;
-    save.m_ObjectWorkNum = 0;
-    script.m_apScript[0] = nullptr;
-    script.m_anScriptSize[0] = 0;
     return 0;
 }

@@ -183,12 +183,7 @@ TEST_F(PartTransformTest, ASymbolHitPartHitsOnceAndOnlyOnTheField)
     m_part.CalcMatrix(33.3f);
     EXPECT_NE(m_part.m_nFlags & EffPartWork::kActive, 0) << "out of reach";
 
-    save.m_ChrWork = nullptr;
-    save.m_ObjectWork = nullptr;
-    save.m_ChrWorkNum = 0;
-    save.m_ObjectWorkNum = 0;
-    script.m_apScript[0] = nullptr;
-    script.m_anScriptSize[0] = 0;
+    ReturnSymbolScene(*m_g);
 }
 
 struct ColorCase {

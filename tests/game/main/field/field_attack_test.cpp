@@ -575,4 +575,32 @@ TEST_F(FieldAttackLoadTest, AnAssembledAttackStunsThenDefeatsASymbolAndTheCounte
     m_g->m_EffectMngr.ReleaseAll();
 }
 
+TEST_F(FieldAttackLoadTest, DefeatEffectsFollowTheDefeatMode)
+{
+    EffFileDesc effect;
+    effect.tracks[0].renderFlags = 0x1;
+    for (const char* name : {"eff/sysdie.eff", "eff/sysdie2.eff", "battle/ms00135.eff"}) {
+        m_temp.WriteFile(std::string("data/effect/") + name, WriteEff(effect));
+    }
+    m_g->m_EffectMngr.Init();
+    EffData* const* slot = &m_g->m_EffectMngr.m_apSystem[28];
+    auto path = [slot](int i) { return slot[i] != nullptr ? std::string(slot[i]->m_szPath) : ""; };
+
+    m_g->LoadDeathEffects();
+    EXPECT_EQ(path(0), "eff/sysdie.eff");
+    EXPECT_EQ(path(1), "");
+    m_g->m_SaveData.SetMode(0x80000);
+    m_g->LoadDeathEffects();
+    EXPECT_EQ(path(0), "eff/sysdie2.eff");
+    EXPECT_EQ(path(1), "battle/ms00135.eff");
+    const EffData* kept = slot[0];
+    m_g->LoadDeathEffects();
+    EXPECT_EQ(slot[0], kept) << "a loaded wanted effect stays";
+    m_g->m_SaveData.ClearMode(0x80000);
+    m_g->LoadDeathEffects();
+    EXPECT_EQ(path(0), "eff/sysdie.eff");
+    EXPECT_EQ(path(1), "") << "released";
+    m_g->m_EffectMngr.ReleaseAll();
+}
+
 } // namespace

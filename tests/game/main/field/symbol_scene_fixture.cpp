@@ -25,13 +25,7 @@ void SymbolSceneTest::SetUp()
 
 void SymbolSceneTest::TearDown()
 {
-    CSSaveData& save = m_g->m_SaveData;
-    save.m_ChrWork = nullptr;
-    save.m_ObjectWork = nullptr;
-    save.m_ChrWorkNum = 0;
-    save.m_ObjectWorkNum = 0;
-    m_g->m_Script.m_apScript[0] = nullptr;
-    m_g->m_Script.m_anScriptSize[0] = 0;
+    ReturnSymbolScene(*m_g);
     NullGlobalTest::TearDown();
 }
 
