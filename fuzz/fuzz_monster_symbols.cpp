@@ -6,62 +6,24 @@
 // the leader walking through the scene.
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <vector>
 
-#include "fuzz_global.h"
+#include "fuzz_symbol_scene.h"
 #include "game/scenario/monster_def.h"
-#include "system/sintable.h"
 
 namespace {
 
-constexpr int kParty = 8;
-constexpr int kMaxWorks = 128;
 constexpr int kSteps = 40;
 
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static CGlobal* g = [] {
-        CGlobal* global = StartFuzzGlobal();
-        InitAngleTables();
-        return global;
-    }();
-    const std::vector<uint8_t> bytes(data, data + size);
-    CScript& script = g->m_Script;
-    script.m_apScript[0] = bytes.data();
-    script.m_anScriptSize[0] = static_cast<uint32_t>(bytes.size());
-
-    const int base = script.GetMonsterChrBase();
-    int works = base + script.GetMonsterCount();
-    works = works > kMaxWorks ? kMaxWorks : works;
-    std::vector<ChrWork> chr(static_cast<size_t>(works), ChrWork{});
-    std::vector<ObjectWork> obj(static_cast<size_t>(works), ObjectWork{});
-    for (int i = 0; i < works; ++i) {
-        chr[i].m_nIndex = i;
-        chr[i].m_fRadius = 0.5f;
-        chr[i].m_fTouchRadius = 1.0f;
-        obj[i].m_pChrWork = &chr[i];
-        if (i > 0 && i < kParty) {
-            chr[i].m_wFlags = ChrWork::kFlagOff;
-        }
-    }
-    for (int sym = base; sym < works; ++sym) {
-        const uint8_t* battleSet = script.GetMonsterBattleSet(sym - base);
-        if (battleSet != nullptr) {
-            std::memcpy(obj[sym].m_abMonster, battleSet, sizeof(obj[sym].m_abMonster));
-        }
-        obj[sym].m_wFlags = ObjectWork::kFlagMonster;
-        obj[sym].m_fSpeed = 0.025f;
-        obj[sym].m_btSymbolState = 100;
-    }
+    CGlobal* g = SymbolFuzzGlobal();
+    FuzzSymbolScene scene(g, data, size);
+    std::vector<ChrWork>& chr = scene.chr;
+    std::vector<ObjectWork>& obj = scene.obj;
     CSSaveData& save = g->m_SaveData;
-    save.m_ChrWork = chr.data();
-    save.m_ObjectWork = obj.data();
-    save.m_ChrWorkNum = works;
-    save.m_ObjectWorkNum = works;
-    save.m_Mode = 0;
     save.m_Party[0] = 0;
     g->m_wEncountSymbol = CGlobal::kNoEncountSymbol;
     g->m_nFieldGraceTime = 2000;
@@ -87,12 +49,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         }
     }
     g->HideAllSymbols();
-
-    save.m_ChrWork = nullptr;
-    save.m_ObjectWork = nullptr;
-    save.m_ChrWorkNum = 0;
-    save.m_ObjectWorkNum = 0;
-    script.m_apScript[0] = nullptr;
-    script.m_anScriptSize[0] = 0;
     return 0;
 }

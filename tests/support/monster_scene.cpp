@@ -2,6 +2,8 @@
 
 #include <cstddef>
 
+#include "game/main/cglobal.h"
+
 std::vector<uint8_t> MonsterBehaviourBytes(const MonsterBehaviourSpec& spec)
 {
     std::vector<uint8_t> b(24, 0);
@@ -33,4 +35,15 @@ std::array<uint8_t, 12> MonsterAnimeBytes(uint16_t speed, uint8_t count,
         e[4 + k] = frames[k];
     }
     return e;
+}
+
+void ReturnSymbolScene(CGlobal& g)
+{
+    CSSaveData& save = g.m_SaveData;
+    save.m_ChrWork = nullptr;
+    save.m_ObjectWork = nullptr;
+    save.m_ChrWorkNum = 0;
+    save.m_ObjectWorkNum = 0;
+    g.m_Script.m_apScript[0] = nullptr;
+    g.m_Script.m_anScriptSize[0] = 0;
 }

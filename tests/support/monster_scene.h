@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <vector>
 
+class CGlobal;
+
 // Scene-data pieces of the monster symbols for ScnFileBuilder: the
 // behaviour block at the head of a battle set-up (optionally followed by a
 // crystal drop table the block points at) and animation entries.
@@ -24,3 +26,7 @@ std::vector<uint8_t> MonsterBehaviourBytes(const MonsterBehaviourSpec& spec);
 // eight frames.
 std::array<uint8_t, 12> MonsterAnimeBytes(uint16_t speed, uint8_t count,
                                           const std::vector<uint8_t>& frames);
+
+// Takes the works lent to the save data and the scene bytes lent as script
+// slot 0 back.
+void ReturnSymbolScene(CGlobal& g);

@@ -6,6 +6,8 @@
 #include "game/main/effect/effdata.h"
 #include "game/main/effect/effect_axes.h"
 #include "game/main/effect/effpartwork.h"
+#include "game/main/field/monster_symbols.h"
+#include "game/main/savedata/chrwork.h"
 #include "system/cyr6calc.h"
 #include "system/debug_print.h"
 
@@ -84,7 +86,7 @@ CVector Mul(const CVector& a, const CVector& b)
 
 // Parts that hurt the party members they touch; parts that hit monster
 // symbols. Only on the field.
-void RunFieldHitTests(const EffPartWork& part)
+void RunFieldHitTests(EffPartWork& part)
 {
     CGlobal& global = *g_pGlobal;
     const uint32_t flags = part.m_pDef->m_dwFlags;
@@ -104,9 +106,32 @@ void RunFieldHitTests(const EffPartWork& part)
         }
         return;
     }
-    static bool s_reported = false;
-    DebugPrintOnce(s_reported,
-                   "EffPartWork::CalcMatrix: no monster symbols yet, symbol hit test skipped\n");
+    if ((part.m_nFlags & EffPartWork::kActive) == 0) {
+        return;
+    }
+    const int base = global.m_Script.GetMonsterChrBase();
+    const int count = global.m_Script.GetMonsterCount();
+    for (int j = 0; j < count; ++j) {
+        const int sym = base + j;
+        if (sym >= global.m_SaveData.m_ChrWorkNum || sym >= global.m_SaveData.m_ObjectWorkNum) {
+            break;
+        }
+        const ChrWork& chr = global.m_SaveData.m_ChrWork[sym];
+        if ((chr.m_wFlags & (ChrWork::kFlagOff | ChrWork::kFlagHidden)) != 0) {
+            continue;
+        }
+        const CVector d(chr.m_afPos[0] - c.x, chr.m_afPos[1] - c.y, chr.m_afPos[2] + 0.5f - c.z);
+        const float reach = r + chr.m_fRadius;
+        if (d.x * d.x + d.y * d.y + d.z * d.z > reach * reach) {
+            continue;
+        }
+        // Only the first hit of a part counts.
+        part.m_nFlags &= static_cast<uint8_t>(~EffPartWork::kActive);
+        if (global.m_SaveData.m_ObjectWork[sym].m_btSymbolState != kSymbolRecover) {
+            global.HitSymbol(sym);
+        }
+        return;
+    }
 }
 
 } // namespace

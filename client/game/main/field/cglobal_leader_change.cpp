@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "game/main/cglobal.h"
+#include "game/main/field/monster_symbols.h"
 #include "host/system/crt_rand.h"
 #include "system/debug_print.h"
 
@@ -27,7 +28,6 @@ constexpr uint16_t kPackRequestFlags = 18;
 constexpr uint32_t kPackModeTouch = 0x1;
 constexpr int kActiveMax = 4;
 constexpr uint8_t kLeaderChangePending = 0x1;
-constexpr uint8_t kStateAttacking = 11;
 
 } // namespace
 
@@ -120,14 +120,10 @@ void CGlobal::RotatePartyLeader()
     }
     const bool works = m_SaveData.m_ChrWork != nullptr && m_SaveData.m_ObjectWork != nullptr &&
                        m_SaveData.m_ChrWorkNum >= n && m_SaveData.m_ObjectWorkNum >= n;
-    if (works && m_SaveData.m_ObjectWork[0].m_btSymbolState == kStateAttacking) {
-        ChrWork& leader = m_SaveData.m_ChrWork[0];
-        leader.m_fFramePos = 0.0f;
-        leader.m_wFrame = 0;
-        leader.m_wAnime = 0;
-        m_SaveData.m_ObjectWork[0].m_btSymbolState = 0;
-    }
-    if (m_hAttackEffect != nullptr) {
+    // An attack in progress ends: the leader stands and its effect goes.
+    if (works && m_SaveData.m_ObjectWork[0].m_btSymbolState == kSymbolAttacking) {
+        ResetSymbolState(0);
+    } else if (m_hAttackEffect != nullptr) {
         m_EffectMngr.KillEffect(&m_hAttackEffect);
     }
 

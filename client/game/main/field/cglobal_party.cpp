@@ -128,6 +128,23 @@ PartyParameter* CGlobal::GetPartyParam(int chr)
     return &m_SaveData.m_PartyParam[chr];
 }
 
+void CGlobal::AddChrCP(int chr, int points)
+{
+    if (chr < 0 || chr >= CSSaveData::kCharacters) {
+        return;
+    }
+    if (m_pBattle != nullptr) {
+        static bool s_reported = false;
+        DebugPrintOnce(s_reported, "CGlobal::AddChrCP: no battle actors' CP yet, the party "
+                                   "record's CP is raised\n");
+    }
+    PartyParameter& param = m_SaveData.m_PartyParam[chr];
+    const int cp = std::min<int>(param.m_wCP + points, param.m_nMaxCP);
+    if (cp > param.m_wCP) {
+        param.m_wCP = static_cast<uint16_t>(cp);
+    }
+}
+
 void CGlobal::SetPartyLevel(int chr, int level, int full)
 {
     if (chr == kNoCharacter) {

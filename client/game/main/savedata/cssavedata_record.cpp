@@ -273,9 +273,7 @@ void CSSaveData::RestoreGame()
 
     std::memcpy(g.m_abNoteBlock, record.m_abNoteBlock, sizeof(g.m_abNoteBlock));
     m_LoadMarker = record.m_btMarker;
-    static bool s_noFieldAttacks = false;
-    DebugPrintOnce(s_noFieldAttacks, "CSSaveData::RestoreGame: no field attacks yet; the "
-                                     "leader's symbol state is left as loaded\n");
+    g.ResetSymbolState(0);
     if (TestFlag(kClearedGameFlag) != 0) {
         g.m_dwSystemStatus |= CGlobal::kSystemClearedGame;
     }

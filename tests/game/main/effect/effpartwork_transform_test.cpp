@@ -3,11 +3,16 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "game/main/battle/cbattle.h"
 #include "game/main/effect/cbattleeffect.h"
 #include "game/main/effect/effect_fixture.h"
 #include "game/main/effect/effpartwork.h"
+#include "game/main/field/monster_symbols.h"
+#include "game/main/savedata/chrwork.h"
+#include "support/monster_scene.h"
+#include "support/scn_file_builder.h"
 
 namespace {
 
@@ -118,23 +123,67 @@ TEST_F(PartTransformTest, ABeamPartMarksWhetherItStepped)
     EXPECT_EQ(m_part.m_nFlags & EffPartWork::kBeamStepped, 0);
 }
 
-TEST_F(PartTransformTest, FieldHitTestsRunOnlyOnTheField)
+TEST_F(PartTransformTest, ASymbolHitPartHitsOnceAndOnlyOnTheField)
 {
+    // One monster symbol (character 8) at the part's place, facing north,
+    // with the leader 3 units behind it.
+    ScnMonsterSpec monster;
+    monster.battleSet = MonsterBehaviourBytes({});
+    ScnFileBuilder builder;
+    builder.monsters = {monster};
+    std::vector<uint8_t> file = builder.Build(nullptr);
+    CScript& script = m_g->m_Script;
+    script.m_apScript[0] = file.data();
+    script.m_anScriptSize[0] = static_cast<uint32_t>(file.size());
+    std::vector<ChrWork> chr(9);
+    std::vector<ObjectWork> obj(9);
+    for (int i = 0; i < 9; ++i) {
+        chr[i].m_nIndex = i;
+        chr[i].m_fRadius = 0.5f;
+        obj[i].m_pChrWork = &chr[i];
+    }
+    chr[0].m_afPos[1] = -3.0f;
+    obj[8].m_wFlags = ObjectWork::kFlagMonster;
+    obj[8].m_btSymbolState = kSymbolWander;
+    CSSaveData& save = m_g->m_SaveData;
+    save.m_ChrWork = chr.data();
+    save.m_ObjectWork = obj.data();
+    save.m_ChrWorkNum = 9;
+    save.m_ObjectWorkNum = 9;
     m_def.m_dwFlags = 0x4000;
+    m_def.m_fHitRadius = 0.5f;
+
     CBattle battle;
     m_g->m_pBattle = &battle;
     m_g->m_BattleState = BattleState::Running;
     m_g->m_SaveData.SetMode(0x40000);
-    testing::internal::CaptureStderr();
+    m_part.m_nFlags = EffPartWork::kActive;
     m_part.CalcMatrix(33.3f);
-    EXPECT_EQ(testing::internal::GetCapturedStderr().find("symbol hit test"), std::string::npos)
-        << "a battle effect";
+    EXPECT_EQ(obj[8].m_btSymbolState, kSymbolWander) << "a battle effect";
     m_g->m_SaveData.ClearMode(0x40000);
     m_g->m_pBattle = nullptr;
     m_g->m_BattleState = BattleState::None;
-    testing::internal::CaptureStderr();
+
     m_part.CalcMatrix(33.3f);
-    EXPECT_NE(testing::internal::GetCapturedStderr().find("symbol hit test"), std::string::npos);
+    EXPECT_EQ(obj[8].m_btSymbolState, kSymbolStunned) << "a hit on its back";
+    EXPECT_EQ(m_part.m_nFlags & EffPartWork::kActive, 0);
+    obj[8].m_btSymbolState = kSymbolWander;
+    m_part.CalcMatrix(33.3f);
+    EXPECT_EQ(obj[8].m_btSymbolState, kSymbolWander) << "each part hits once";
+
+    m_part.m_nFlags = EffPartWork::kActive;
+    obj[8].m_btSymbolState = kSymbolRecover;
+    m_part.CalcMatrix(33.3f);
+    EXPECT_EQ(obj[8].m_btSymbolState, kSymbolRecover);
+    EXPECT_EQ(m_part.m_nFlags & EffPartWork::kActive, 0) << "a recovering symbol stops the part";
+
+    m_part.m_nFlags = EffPartWork::kActive;
+    chr[8].m_afPos[0] = 1.1f;
+    obj[8].m_btSymbolState = kSymbolWander;
+    m_part.CalcMatrix(33.3f);
+    EXPECT_NE(m_part.m_nFlags & EffPartWork::kActive, 0) << "out of reach";
+
+    ReturnSymbolScene(*m_g);
 }
 
 struct ColorCase {

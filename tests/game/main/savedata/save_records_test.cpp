@@ -167,6 +167,18 @@ protected:
         std::memcpy(m_g->m_pSD2, record.data(), record.size());
     }
 
+    // The reader ends a running field attack: the leader comes back
+    // standing. Puts its saved frame and state back so the record can be
+    // compared whole.
+    void ExpectLeaderStanding(uint16_t frame, uint8_t state)
+    {
+        EXPECT_NE(frame | state, 0) << "the state saved is a distinct one";
+        EXPECT_EQ(m_save->m_ChrWork[0].m_wFrame, 0);
+        EXPECT_EQ(m_save->m_ObjectWork[0].m_btSymbolState, 0);
+        m_save->m_ChrWork[0].m_wFrame = frame;
+        m_save->m_ObjectWork[0].m_btSymbolState = state;
+    }
+
     std::unique_ptr<stGameRecord> Build()
     {
         auto record = std::make_unique<stGameRecord>();
@@ -203,6 +215,8 @@ TEST_F(SaveRecords, ALoadedGameComesBackWithItsWorksAndThreads)
     const GameRecordExtras extras = ExtrasOf(*built);
     const std::string saved = WriteGameRecord(*m_save, extras);
     const ObjectWork firstObject = m_save->m_ObjectWork[1];
+    const uint16_t leaderFrame = m_save->m_ChrWork[0].m_wFrame;
+    const uint8_t leaderState = m_save->m_ObjectWork[0].m_btSymbolState;
 
     m_save->Init(nullptr, &m_g->m_Camera);
     std::memset(m_g->m_abNoteBlock, 0, sizeof(m_g->m_abNoteBlock));
@@ -216,6 +230,7 @@ TEST_F(SaveRecords, ALoadedGameComesBackWithItsWorksAndThreads)
     ASSERT_EQ(m_save->m_ObjectWorkNum, 128);
     EXPECT_EQ(m_g->m_Clock.m_dwTime, 3723000u);
     EXPECT_EQ(m_save->m_LoadMarker, 0x5A);
+    ExpectLeaderStanding(leaderFrame, leaderState);
     EXPECT_EQ(WriteGameRecord(*m_save, extras).substr(0, 126875), saved.substr(0, 126875))
         << "every saved member and the first eight works";
     EXPECT_EQ(WriteGameRecord(*m_save, extras), saved);
@@ -242,6 +257,8 @@ TEST_F(SaveRecords, ASavedGameLoadsBackThroughTheFiles)
     m_save->BuildGameRecord(record);
     const GameRecordExtras extras = ExtrasOf(*record);
     const std::string saved = WriteGameRecord(*m_save, extras);
+    const uint16_t leaderFrame = m_save->m_ChrWork[0].m_wFrame;
+    const uint8_t leaderState = m_save->m_ObjectWork[0].m_btSymbolState;
     list.Choose("SAV0001", 3);
     SaveFileStartSave(0, buffer.data(), sizeof(stGameRecord) + kSaveCheckBytes, nullptr,
                       kSaveListModeScreen, 1);
@@ -257,6 +274,7 @@ TEST_F(SaveRecords, ASavedGameLoadsBackThroughTheFiles)
     SaveFileStartLoad(0, m_g->m_pSD2, sizeof(stGameRecord) + kSaveCheckBytes, "SAV0001", 0);
     ASSERT_EQ(RunUntilAnswer(), kSaveFileDone);
     m_save->RestoreGame();
+    ExpectLeaderStanding(leaderFrame, leaderState);
     EXPECT_EQ(WriteGameRecord(*m_save, extras), saved) << "every member and thread";
     EXPECT_EQ(m_save->m_ObjectWork[7].m_aThread[3].m_dwPc, 0x703u);
 
