@@ -51,13 +51,7 @@ void SymbolScene::Load(CGlobal& g, const std::vector<ScnMonsterSpec>& monsters)
 
 void SymbolScene::Unbind(CGlobal& g)
 {
-    CSSaveData& save = g.m_SaveData;
-    save.m_ChrWork = nullptr;
-    save.m_ObjectWork = nullptr;
-    save.m_ChrWorkNum = 0;
-    save.m_ObjectWorkNum = 0;
-    g.m_Script.m_apScript[0] = nullptr;
-    g.m_Script.m_anScriptSize[0] = 0;
+    ReturnSymbolScene(g);
 }
 
 ScnMonsterSpec SymbolScene::Monster(float x, float y, uint16_t yaw,
