@@ -184,6 +184,17 @@ public:
     static int LogoScene(CGlobal& global, int mode);
     static int TitleScene(CGlobal& global, int mode);
     static int GameScene(CGlobal& global, int mode);
+    // The logo scene (scene/cglobal_logo*.cpp): its block and hooks.
+    int LogoInit();
+    int LogoRelease();
+    static uint8_t LogoCalc(CGlobal& global, int lastStep);
+    static void LogoPost(CGlobal& global);
+    static void LogoDraw2D(CGlobal& global);
+    // The title scene (title/): its block and hooks.
+    int TitleInit();
+    int TitleRelease();
+    static uint8_t TitleCalc(CGlobal& global, int lastStep);
+    static void TitleDraw2D(CGlobal& global);
 
     // Display lists: n 0 is list 0 (3D), any other value list 1 (2D).
     int OpenDrawList(int n);
@@ -959,6 +970,12 @@ public:
     void* m_pLogoData; // data blocks of the three scenes, set while they hold resources
     void* m_pGameData;
     void* m_pTitleData;
+    CCLmImage* m_pPackTitle; // "cclm/system/systitle.bcc", file-layer slot 2 while the title runs
+    // Set by the game-clear command: the title shows the cleared model.
+    uint8_t m_bCleared;
+    // The last scene step reached, for the debug dump at shutdown.
+    uint8_t m_bProgress;
+    const char* m_pszProgress;
     CSema m_LoadSema; // "LCB_SEMA", the loading screen's lock
 
     CGameClock m_Clock;
