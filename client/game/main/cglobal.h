@@ -195,6 +195,13 @@ public:
     int TitleRelease();
     static uint8_t TitleCalc(CGlobal& global, int lastStep);
     static void TitleDraw2D(CGlobal& global);
+    // The new-game reset of the title: the notebook block zeroed with its
+    // new-game mark, the save data initialised (camera), the last battle's
+    // result forgotten.
+    void ResetForNewGame();
+    // The carry-over menu's cursor-change callback: the row's help text and,
+    // for a locked content row, the unlock hint as its second line.
+    void ShowInheritHelp(int32_t, int32_t row, CYr6Window* menu);
 
     // Display lists: n 0 is list 0 (3D), any other value list 1 (2D).
     int OpenDrawList(int n);
@@ -1072,6 +1079,9 @@ public:
     uint8_t m_btMarker;
     int32_t m_nExtraMedals;
     uint32_t m_dwInheritFlags;
+    // Bit 0x4: the field overlay shows "Back" while a title question or the
+    // carry-over menu is up.
+    uint32_t m_dwOverlayFlags;
     void* m_pSD2;
     uint8_t m_byEventSkip; // set while an event is being skipped
     uint8_t m_nNextScene;
