@@ -114,11 +114,6 @@ bool IntroSkipTriggered(const CPadState& pad)
     return false;
 }
 
-void SetState(CTitleMenu& t, int16_t state)
-{
-    t.m_nState = state;
-}
-
 // The carry-over menu's cursor-change callback.
 void InheritHelpThunk(void* owner, int32_t tab, int32_t row, CYr6Window* window)
 {
@@ -159,7 +154,7 @@ void StepIntro(CGlobal& g, CTitleMenu& t)
         break;
     case kIntroLeave:
         if (t.m_fStateTime >= kLeaveTime) {
-            SetState(t, kMenuReset);
+            t.m_nState = kMenuReset;
             t.m_fTime = 0.0f;
         }
         break;
@@ -172,7 +167,7 @@ void StepTopMenuDecision(CGlobal& g, CTitleMenu& t, int r)
 {
     if (r == CYr6Menu::kCancel) {
         t.m_TopMenu.Close();
-        SetState(t, kIntroStart);
+        t.m_nState = kIntroStart;
         TitleSound(g, kSoundBack);
         g.m_Capture.SetLevel(255.0f);
         g.m_Capture.FadeIn(kSceneFadeIn, kBlack);
@@ -183,7 +178,7 @@ void StepTopMenuDecision(CGlobal& g, CTitleMenu& t, int r)
     }
     switch (t.m_TopMenu.GetCursorValue()) {
     case kNewGame:
-        SetState(t, kDiffSetup);
+        t.m_nState = kDiffSetup;
         t.m_TopMenu.Close();
         break;
     case kContinue:
@@ -191,17 +186,17 @@ void StepTopMenuDecision(CGlobal& g, CTitleMenu& t, int r)
             break;
         }
         if (t.m_bClearData) {
-            SetState(t, kClearQuestion);
+            t.m_nState = kClearQuestion;
             break;
         }
         g.m_SaveData.SetMode(kModeRestoreGame);
         g.m_Capture.SetLevel(0.0f);
         g.m_Capture.FadeOut(kLongFade, kFullGoal, kBlack);
         g.m_Bgm.ChangeBgm(0, kMusicFadeMs, 0);
-        SetState(t, kStartGame);
+        t.m_nState = kStartGame;
         break;
     case kSettingsItem:
-        SetState(t, kSettings);
+        t.m_nState = kSettings;
         t.m_TopMenu.Close();
         g.m_Capture.FadeOut(kShortFade, kDimGoal, kBlack);
         g.SetupHelpWindow();
@@ -209,7 +204,7 @@ void StepTopMenuDecision(CGlobal& g, CTitleMenu& t, int r)
         t.m_OptionMenu.SetCancelEnabled(1);
         break;
     case kExtraMode:
-        SetState(t, kExtra);
+        t.m_nState = kExtra;
         t.m_TopMenu.Close();
         g.m_Capture.SetLevel(0.0f);
         g.m_Capture.FadeOut(kLongFade, kFullGoal, kBlack);
@@ -230,9 +225,9 @@ void StepDiffChoice(CGlobal& g, CTitleMenu& t)
         t.m_DiffMenu.Close();
         if (carry) {
             g.m_ReportWindow.Close();
-            SetState(t, kCarrySetup);
+            t.m_nState = kCarrySetup;
         } else {
-            SetState(t, kMenuReset);
+            t.m_nState = kMenuReset;
             TitleSound(g, kSoundBack);
             t.m_nHoldCount = kHoldSteps;
         }
@@ -246,7 +241,7 @@ void StepDiffChoice(CGlobal& g, CTitleMenu& t)
     }
     g.m_ReportWindow.Close();
     t.m_DiffMenu.Close();
-    SetState(t, kStartGame);
+    t.m_nState = kStartGame;
     t.SetupNewGame();
     g.m_abNoteBlock[CGlobal::kNoteDifficulty] = static_cast<uint8_t>(r == 0 ? 3 : r - 1);
 }
@@ -260,10 +255,9 @@ void StepCarrySetup(CGlobal& g, CTitleMenu& t)
     g.m_ReportWindow.Open(kCarryText, -1, 0, 0);
     menu.m_bSummary = 0;
     if (!g.IsWindowListed(&menu)) {
-        if (menu.m_ == nullptr) {
-            (void)menu.Init(&g.m_Window);
+        if (!menu.Setup(CHikitugiMenu::kRows, 64, 8, nullptr, menu.m_anValue, menu.m_abEnable)) {
+            DebugPrint("CGlobal::TitleCalc: no line buffer for the carry-over menu\n");
         }
-        menu.Setup(CHikitugiMenu::kRows, 64, 8, nullptr, menu.m_anValue, menu.m_abEnable);
         menu.Fill();
         if (menu.m_ != nullptr) {
             menu.m_->m_Notify = {&InheritHelpThunk, &g};
@@ -275,21 +269,21 @@ void StepCarrySetup(CGlobal& g, CTitleMenu& t)
         g.m_InfoWindow.Open(1);
     }
     g.m_ReportWindow.ClearWorkFlags(kWorkDimmed);
-    SetState(t, kCarryChoice);
+    t.m_nState = kCarryChoice;
 }
 
 void StepCarryChoice(CGlobal& g, CTitleMenu& t)
 {
     const int32_t r = ResultOf(t.m_InheritMenu);
     if (r == CYr6Menu::kCancel || r == CHikitugiMenu::kBackRow) {
-        SetState(t, kBackQuestion);
+        t.m_nState = kBackQuestion;
     } else if (r == CHikitugiMenu::kConfirmRow) {
         g.m_ReportWindow.Close();
         t.CloseQuestion();
         g.CloseHelpWindow();
         g.m_dwInheritFlags |= kInheritOn;
         t.SetupNewGame();
-        SetState(t, kDiffSetup);
+        t.m_nState = kDiffSetup;
     } else if (r >= 0 && r < CHikitugiMenu::kContentRows) {
         g.m_dwInheritFlags ^= t.m_InheritMenu.GetCursorValue();
         t.m_InheritMenu.m_->m_nResult = CYr6Menu::kNone;
@@ -317,7 +311,7 @@ uint8_t CGlobal::TitleCalc(CGlobal& g, int lastStep)
     t.m_fStateTime += d;
     switch (t.m_nState) {
     case kIntroStart:
-        SetState(t, kIntro);
+        t.m_nState = kIntro;
         t.m_bIntroArmed = 0;
         t.m_nHoldCount = 0;
         t.m_nSubState = kIntroEnter;
@@ -337,7 +331,7 @@ uint8_t CGlobal::TitleCalc(CGlobal& g, int lastStep)
         g.m_dwInheritFlags = 0;
         t.m_bClearData = 0;
         g.m_Capture.FadeIn(kShortFade, kBlack);
-        SetState(t, kTopMenu);
+        t.m_nState = kTopMenu;
         t.m_nSubState = kTopWait;
         t.m_fStateTime = 0.0f;
         break;
@@ -362,7 +356,7 @@ uint8_t CGlobal::TitleCalc(CGlobal& g, int lastStep)
             g.m_ReportWindow.Open(kCarryStartText, -1, 0, 0);
         }
         t.m_DiffMenu.Setup(&t, CTitleTopMenu::kDiffMode);
-        SetState(t, kDiffChoice);
+        t.m_nState = kDiffChoice;
         break;
     case kDiffChoice:
         t.m_fMenuTime = std::min(t.m_fMenuTime + d, kMenuTimeMax);
@@ -373,7 +367,7 @@ uint8_t CGlobal::TitleCalc(CGlobal& g, int lastStep)
             g.m_Capture.FadeOut(kShortFade, 0, kBlack);
             g.CloseHelpWindow();
             t.m_OptionMenu.Close();
-            SetState(t, kMenuReset);
+            t.m_nState = kMenuReset;
             TitleSound(g, kSoundBack);
             if (!g.m_Config.Save()) {
                 DebugPrint("CGlobal::TitleCalc: the settings could not be written\n");
@@ -387,7 +381,7 @@ uint8_t CGlobal::TitleCalc(CGlobal& g, int lastStep)
         int chosen = 0;
         t.RunExtraMode(&chosen);
         if (chosen) {
-            SetState(t, kStartGame);
+            t.m_nState = kStartGame;
             g.m_Capture.SetLevel(255.0f);
             g.m_Capture.FadeOut(0.0f, kFullGoal, kBlack);
             g.m_SaveData.SetFlag(kFlagEventReplay);
@@ -396,7 +390,7 @@ uint8_t CGlobal::TitleCalc(CGlobal& g, int lastStep)
         } else {
             t.m_fStateTime = 0.0f;
             t.m_fTime = 0.0f;
-            SetState(t, kMenuReset);
+            t.m_nState = kMenuReset;
             g.m_Bgm.PlayBgm(kTitleMusic, 0, 0, 0);
             g.m_Capture.SetLevel(255.0f);
             g.m_Capture.FadeIn(kSceneFadeIn, kBlack);
@@ -410,7 +404,7 @@ uint8_t CGlobal::TitleCalc(CGlobal& g, int lastStep)
         if (!g.IsWindowListed(&t.m_QuestionMenu)) {
             t.ShowQuestion(kClearDataText, "Yes", "No", 0);
         }
-        SetState(t, kClearAnswer);
+        t.m_nState = kClearAnswer;
         break;
     case kClearAnswer: {
         const int32_t r = ResultOf(t.m_QuestionMenu);
@@ -420,15 +414,15 @@ uint8_t CGlobal::TitleCalc(CGlobal& g, int lastStep)
         if (r == CYr6Menu::kCancel) {
             g.m_Capture.FadeIn(kShortFade, kBlack);
             t.CloseQuestion();
-            SetState(t, kMenuReset);
+            t.m_nState = kMenuReset;
             TitleSound(g, kSoundBack);
         } else if (r == 0) {
             t.m_QuestionText.Destroy();
             t.m_QuestionMenu.Destroy();
-            SetState(t, kCarrySetup);
+            t.m_nState = kCarrySetup;
         } else if (r == 1) {
             t.CloseQuestion();
-            SetState(t, kMenuReset);
+            t.m_nState = kMenuReset;
             TitleSound(g, kSoundBack);
         }
         break;
@@ -447,7 +441,7 @@ uint8_t CGlobal::TitleCalc(CGlobal& g, int lastStep)
             t.m_InheritMenu.m_->m_nResult = CYr6Menu::kNone;
         }
         t.ShowQuestion(kReturnText, "Yes", "No", 1);
-        SetState(t, kBackAnswer);
+        t.m_nState = kBackAnswer;
         break;
     case kBackAnswer: {
         const int32_t r = ResultOf(t.m_QuestionMenu);
@@ -456,11 +450,11 @@ uint8_t CGlobal::TitleCalc(CGlobal& g, int lastStep)
             g.m_ReportWindow.Close();
             t.m_InheritMenu.Close();
             g.CloseHelpWindow();
-            SetState(t, kMenuReset);
+            t.m_nState = kMenuReset;
             TitleSound(g, kSoundBack);
         } else if (r == CYr6Menu::kCancel || r == 1) {
             t.CloseQuestion();
-            SetState(t, kCarrySetup);
+            t.m_nState = kCarrySetup;
         }
         break;
     }

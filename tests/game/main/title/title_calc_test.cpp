@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include "game/main/cglobal.h"
 #include "game/main/title/chikitugimenu.h"
 #include "game/main/title/ctitlemenu.h"
+#include "system/cconfig.h"
 #include "title_fixture.h"
 
 namespace {
@@ -287,9 +289,13 @@ TEST_F(TitleCalcTest, CancellingAPlainNewGamesDifficultyHoldsTheFirstItem)
     ASSERT_TRUE(StepUntil([&] { return m_title->m_nState == 3 && m_title->m_nSubState == 13; }));
     Step();
     ASSERT_GT(m_title->m_nHoldCount, 0) << "the top menu is back within the hold";
-    const CTitleTopMenu& top = m_title->m_TopMenu;
+    CTitleTopMenu& top = m_title->m_TopMenu;
     EXPECT_EQ(top.m_aItem[0].m_dwColor, 0xFFFFFFFFu) << "item 0 opaque while held";
     EXPECT_LT(top.m_aItem[1].m_dwColor >> 24, 0xFFu) << "the others fade in";
+    top.Draw();
+    EXPECT_EQ(top.m_aItem[0].m_x, -1) << "item 0, the cursor item, stands at its resting place";
+    EXPECT_EQ(top.m_aItem[0].m_y, 107);
+    EXPECT_LT(top.m_aItem[1].m_x, -11) << "the others slide in";
 }
 
 TEST_F(TitleCalcTest, SettingsComeBackToTheTopMenuAndWriteTheConfiguration)
@@ -300,6 +306,7 @@ TEST_F(TitleCalcTest, SettingsComeBackToTheTopMenuAndWriteTheConfiguration)
     Step();
     EXPECT_EQ(m_title->m_nState, 2) << "the settings list stand-in answers cancel at once";
     EXPECT_EQ(s_sounds, std::vector<int>{2});
+    EXPECT_TRUE(std::filesystem::exists(GetConfigPath("config.ini")));
 }
 
 TEST_F(TitleCalcTest, CancellingTheTopMenuReturnsToTheIntro)

@@ -6,6 +6,7 @@
 #include "game/main/cglobal.h"
 #include "game/main/savedata/save_records.h"
 #include "game/main/title/title_services.h"
+#include "system/cconfig.h"
 #include "system/cpu.h"
 
 int TitleTest::s_loadAnswer = 2;
@@ -40,6 +41,7 @@ const TitleServices kFakes = {&FakeLoad, &FakeSound};
 void TitleTest::SetUp()
 {
     StartedWindowTest::SetUp();
+    SetConfigFolder(m_temp.m_root);
     s_loadAnswer = 2;
     s_clearMarker = 0;
     s_sounds.clear();
@@ -73,6 +75,7 @@ void TitleTest::TearDown()
         }
     }
     delete m_title;
+    SetConfigFolder("");
     StartedWindowTest::TearDown();
 }
 
