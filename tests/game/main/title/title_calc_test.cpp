@@ -206,6 +206,7 @@ TEST_F(TitleCalcTest, ContinuingClearDataLeadsToACarryOverNewGame)
                !m_g->m_Capture.IsFadingIn();
     }));
     EXPECT_EQ(carry.m_bSummary, 1) << "the carry-over stays drawn as the summary";
+    carry.Draw(); // the summary's cells, under the sanitizers
     EXPECT_STREQ(m_g->m_ReportWindow.GetWork()->m_szText,
                  "#5CInherit the following data and start a New Game");
     Press(kRawDecide);
@@ -228,6 +229,7 @@ TEST_F(TitleCalcTest, TheCarryOverAnswersOfItsQuestions)
         Answer(carry, 5);
         Step();
         EXPECT_EQ(m_g->m_dwInheritFlags, expected) << "the same row chosen again clears its bit";
+        carry.Draw(); // the rows with their marks, under the sanitizers
     }
 
     struct Case {
