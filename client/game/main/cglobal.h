@@ -186,6 +186,24 @@ public:
     static int LogoScene(CGlobal& global, int mode);
     static int TitleScene(CGlobal& global, int mode);
     static int GameScene(CGlobal& global, int mode);
+    // The logo scene (scene/cglobal_logo*.cpp): its block and hooks.
+    int LogoInit();
+    int LogoRelease();
+    static uint8_t LogoCalc(CGlobal& global, int lastStep);
+    static void LogoPost(CGlobal& global);
+    static void LogoDraw2D(CGlobal& global);
+    // The title scene (title/): its block and hooks.
+    int TitleInit();
+    int TitleRelease();
+    static uint8_t TitleCalc(CGlobal& global, int lastStep);
+    static void TitleDraw2D(CGlobal& global);
+    // The new-game reset of the title: the notebook block zeroed with its
+    // new-game mark, the save data initialised (camera), the last battle's
+    // result forgotten.
+    void ResetForNewGame();
+    // The carry-over menu's cursor-change callback: the row's help text and,
+    // for a locked content row, the unlock hint as its second line.
+    void ShowInheritHelp(int32_t, int32_t row, CYr6Window* menu);
 
     // Display lists: n 0 is list 0 (3D), any other value list 1 (2D).
     int OpenDrawList(int n);
@@ -1026,6 +1044,12 @@ public:
     void* m_pLogoData; // data blocks of the three scenes, set while they hold resources
     void* m_pGameData;
     void* m_pTitleData;
+    CCLmImage* m_pPackTitle; // "cclm/system/systitle.bcc", file-layer slot 2 while the title runs
+    // Set by the game-clear command: the title shows the cleared model.
+    uint8_t m_bCleared;
+    // The last scene step reached, for the debug dump at shutdown.
+    uint8_t m_bProgress;
+    const char* m_pszProgress;
     CSema m_LoadSema; // "LCB_SEMA", the loading screen's lock
 
     CGameClock m_Clock;
@@ -1122,6 +1146,9 @@ public:
     uint8_t m_btMarker;
     int32_t m_nExtraMedals;
     uint32_t m_dwInheritFlags;
+    // Bit 0x4: the field overlay shows "Back" while a title question or the
+    // carry-over menu is up.
+    uint32_t m_dwOverlayFlags;
     void* m_pSD2;
     uint8_t m_byEventSkip; // set while an event is being skipped
     uint8_t m_nNextScene;
