@@ -122,7 +122,7 @@ private:
 
 // The title scene has begun (the logo scene's nested frames of the system
 // data load run the debug layer too, so that is no sign of the title).
-constexpr const char* kTitleDrawn = "CGlobal::TitleScene: no title screen";
+constexpr const char* kTitleDrawn = "titleinit";
 
 class ProgramTest : public TempRootTest {
 protected:

@@ -32,17 +32,6 @@ void RegisterEmptyHooks(CGlobal& global, CGlobal::DrawHook draw1)
 
 } // namespace
 
-int CGlobal::TitleScene(CGlobal& global, int mode)
-{
-    if (mode != 0) {
-        DebugPrint("CGlobal::TitleScene: released\n");
-        return 0;
-    }
-    DebugPrint("CGlobal::TitleScene: no title screen yet, an empty scene runs\n");
-    RegisterEmptyHooks(global, &DrawNothing);
-    return 0;
-}
-
 int CGlobal::GameScene(CGlobal& global, int mode)
 {
     if (mode != 0) {

@@ -170,7 +170,6 @@ TEST_F(LogoSceneTest, AMovieThatStopsRunsThroughTheFadeToTheTitle)
     ASSERT_NO_FATAL_FAILURE(WriteLogo(32, 16, 3));
     Enter();
     m_g->m_nScene = 0;
-    const int blocks = CPU::sm_totalcount;
     int frames = 0;
     Capture([&] {
         while (m_g->m_nScene == 0 && frames < 300) {
@@ -181,7 +180,7 @@ TEST_F(LogoSceneTest, AMovieThatStopsRunsThroughTheFadeToTheTitle)
     EXPECT_EQ(m_g->m_nScene, 1) << frames;
     EXPECT_EQ(m_g->m_pLogoData, nullptr) << "released at the scene change";
     EXPECT_TRUE(m_g->m_Capture.IsFadingIn()) << "the title fades in from black";
-    EXPECT_LT(CPU::sm_totalcount, blocks) << "the logo block is gone";
+    EXPECT_LT(m_g->m_TexMgr.FindSlot("logotex"), 0) << "its texture is released";
 }
 
 TEST_F(LogoSceneTest, AMissingMovieOrNoRoomForTheBlockRequestsTheTitleAtOnce)
