@@ -163,6 +163,8 @@ TEST_F(TitleSceneTest, EnteringBuildsTheBlockResetsANewGameAndFadesIn)
     EXPECT_EQ(m_g->m_byBattleResult, 0);
     EXPECT_EQ(m_g->m_nBattleEntryValue, 0);
     EXPECT_TRUE(m_g->m_Capture.IsFadingIn());
+    Title().m_nState = 3;
+    DrawTitle();
 
     // A window of the block left in the list leaves it with the block.
     Title().m_QuestionMenu.Init(&m_g->m_Window);
