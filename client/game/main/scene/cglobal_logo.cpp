@@ -2,6 +2,7 @@
 
 #include "game/main/cglobal.h"
 #include "game/main/gu_state.h"
+#include "game/main/movie/movie_picture.h"
 #include "game/main/scene/logo_work.h"
 #include "platform/cmovie_texture.h"
 #include "system/cpu.h"
@@ -16,7 +17,6 @@
 namespace {
 
 constexpr int32_t kLogoTexSize = 512;
-constexpr float kLogoTexels = static_cast<float>(kLogoTexSize);
 // Kind of a 16-bit picture texture, black until the first frame.
 constexpr int32_t kPictureTexture = 3;
 constexpr int kTitleScene = 1;
@@ -25,9 +25,6 @@ constexpr float kFadeOutSeconds = 1.0f;
 constexpr float kFadeInSeconds = 0.8f;
 constexpr int32_t kFadeGoal = 255;
 constexpr uint32_t kBlack = 0x000000;
-constexpr float kScreenCentreX = 240.0f;
-constexpr float kScreenCentreY = 136.0f;
-constexpr int kStripWidth = 128;
 
 stLogoWork* LogoWork(CGlobal& global)
 {
@@ -158,43 +155,13 @@ void CGlobal::LogoPost(CGlobal& global)
 
 void CGlobal::LogoDraw2D(CGlobal& global)
 {
-    CWindow& window = global.m_Window;
-    window.SetGuState(kGuClear, 0, 0);
-    window.SetGuState(kGuDepthTest, 0, 0);
-    window.SetGuState(kGuDepthTestAlt, 0, 0);
-    window.SetGuState(kGuDepthWrite, 1, 0);
-    window.SetGuState(kGuBlendMode, 0, 0);
-    window.SetGuState(kGuCulling, 0, 0);
-    window.SetGuState(kGuBlendMode, 0, 0);
-    window.SetGuState(kGuAddressing, 0, 0);
-    window.SetGuState(kGuFilter, kGuFilterLinear, 0);
-    window.SetGuState(kGuAlphaTest, 1, kFrameAlphaRef);
+    SetMoviePictureStates(global.m_Window);
     const stLogoWork& work = *LogoWork(global);
     if (work.width == 0) {
         return;
     }
-    window.SetGuState(kGuSceneLayer, 1, 0);
-
-    // The frame centred on the screen, in strips 128 pixels wide.
-    const float width = static_cast<float>(work.width);
-    const float height = static_cast<float>(work.height);
-    const float left = kScreenCentreX - width / 2.0f;
-    const float top = kScreenCentreY - height / 2.0f;
-    const float v0 = 1.0f / (2.0f * kLogoTexels);
-    const float v1 = (height - 0.5f) / kLogoTexels;
-    for (int c = static_cast<int>(left); left + width > static_cast<float>(c);
-         c += kStripWidth) {
-        const bool last = width <= static_cast<float>(c + kStripWidth) - left;
-        const float x0 = static_cast<float>(c);
-        const float x1 = last ? static_cast<float>(static_cast<int>(left + width))
-                              : static_cast<float>(c + kStripWidth);
-        const float u0 = x0 - left == 0.0f ? 1.0f / (2.0f * kLogoTexels)
-                                           : (x0 - left) / kLogoTexels;
-        const float u1 = last ? (width - 0.5f) / kLogoTexels
-                              : (static_cast<float>(c + kStripWidth) - left) / kLogoTexels;
-        global.m_TexMgr.DrawSprite(work.texture, x0, top, x1, top + height, u0, v0, u1, v1, 0.0f,
-                                   1.0f, 0.0f, 0xFFFFFFFFu, 0, 0);
-    }
+    global.m_Window.SetGuState(kGuSceneLayer, 1, 0);
+    DrawMoviePicture(global.m_TexMgr, work.texture, work.width, work.height);
 }
 
 int CGlobal::LogoRelease()
