@@ -84,8 +84,8 @@ int CGlobal::TitleInit()
 
     title->m_pModel = NewModelNode("titlen");
     title->m_fTime = 0.0f;
+    m_nBestChapter = ClampBestChapter(m_nBestChapter);
     if (title->m_pModel != nullptr) {
-        m_nBestChapter = ClampBestChapter(m_nBestChapter);
         char path[kModelPathBytes];
         MakeTitleModelPath(path, sizeof(path), m_nBestChapter, m_bCleared);
         LoadIt3(title->m_pModel, path, 0, 0, 0, 1, 0, 0, 0);
