@@ -169,10 +169,14 @@ TEST_F(TitleSceneTest, EnteringBuildsTheBlockResetsANewGameAndFadesIn)
     // A window of the block left in the list leaves it with the block.
     Title().m_QuestionMenu.Init(&m_g->m_Window);
     m_g->AddWindow(&Title().m_QuestionMenu, 0, 0);
-    CRedraw* listed = &Title().m_QuestionMenu;
+    const CRedraw* listed = &Title().m_QuestionMenu;
+    ASSERT_EQ(m_g->IsWindowListed(listed), 1);
     Capture([&] { CGlobal::TitleScene(*m_g, 1); });
     EXPECT_EQ(m_g->m_pTitleData, nullptr);
-    EXPECT_EQ(m_g->IsWindowListed(listed), 0);
+    // The block is freed: the list is searched without touching the window.
+    for (const CRedraw* window : m_g->m_WindowList.m_apWindowList) {
+        EXPECT_NE(window, listed);
+    }
     EXPECT_EQ(CPU::sm_totalcount, blocks) << "every block of the title freed";
 }
 
