@@ -4,8 +4,8 @@
 #include <string>
 
 #include "game/main/cglobal.h"
-#include "game/main/gu_state.h"
 #include "game/main/movie/cmovieselist.h"
+#include "game/main/movie/movie_picture.h"
 #include "game/main/movie/game_movie_cue_sound.h"
 #include "game/main/movie/savimgr.h"
 #include "platform/cmovie_texture.h"
@@ -22,11 +22,6 @@ namespace {
 constexpr int kSkipButton = 8;
 static_assert(kSkipButton < CPadState::kButtons);
 
-constexpr float kScreenCentreX = 240.0f;
-constexpr float kScreenCentreY = 136.0f;
-constexpr int kStripWidth = 128;
-constexpr float kTexels = static_cast<float>(CMovie::kTextureSize);
-constexpr float kHalfTexel = 1.0f / (2.0f * kTexels);
 constexpr int kEndBgmFadeMs = 1000;
 
 // The movie's base name: from the last character back to the first, a '.'
@@ -110,36 +105,12 @@ int CGlobal::StartMovie(const char* name, int flags, int bgm)
 void CGlobal::DrawMovieFrame(int steps)
 {
     (void)steps;
-    m_Window.SetGuState(kGuClear, 0, 0);
-    m_Window.SetGuState(kGuDepthTest, 0, 0);
-    m_Window.SetGuState(kGuDepthTestAlt, 0, 0);
-    m_Window.SetGuState(kGuDepthWrite, 1, 0);
-    m_Window.SetGuState(kGuBlendMode, 0, 0);
-    m_Window.SetGuState(kGuCulling, 0, 0);
-    m_Window.SetGuState(kGuAddressing, 0, 0);
-    m_Window.SetGuState(kGuFilter, kGuFilterLinear, 0);
-    m_Window.SetGuState(kGuAlphaTest, 1, kFrameAlphaRef);
+    SetMoviePictureStates(m_Window);
     const SAviMgr& movie = *m_pMovie;
-    const int width = movie.m_nWidth;
-    const int height = movie.m_nHeight;
-    if (width <= 0 || height <= 0) {
+    if (movie.m_nWidth <= 0 || movie.m_nHeight <= 0) {
         return;
     }
-    // Centred, in strips 128 pixels wide.
-    const int left = static_cast<int>(kScreenCentreX) - width / 2;
-    const int top = static_cast<int>(kScreenCentreY) - height / 2;
-    const int right = left + width;
-    const float v0 = kHalfTexel;
-    const float v1 = (static_cast<float>(height) - 0.5f) / kTexels;
-    for (int x = left; x < right; x += kStripWidth) {
-        const int x1 = x + kStripWidth < right ? x + kStripWidth : right;
-        const float u0 = x == left ? kHalfTexel : static_cast<float>(x - left) / kTexels;
-        const float u1 = x1 == right ? (static_cast<float>(width) - 0.5f) / kTexels
-                                     : static_cast<float>(x1 - left) / kTexels;
-        m_TexMgr.DrawSprite(movie.m_nTexture, static_cast<float>(x), static_cast<float>(top),
-                            static_cast<float>(x1), static_cast<float>(top + height), u0, v0, u1,
-                            v1, 0.0f, 1.0f, 0.0f, 0xFFFFFFFFu, 0, 0);
-    }
+    DrawMoviePicture(m_TexMgr, movie.m_nTexture, movie.m_nWidth, movie.m_nHeight);
 }
 
 void CGlobal::UpdateMovieFrame(int steps)

@@ -21,6 +21,7 @@ enum GuKind : int32_t {
     kGuWaitList0 = 21,
     kGuWaitList1 = 22,
     kGuSubmitList0 = 23,
+    kGuSceneLayer = 33, // set around a scene hook's own 2D pictures
 };
 
 // Texture filters of kGuFilter.

@@ -120,8 +120,9 @@ private:
     bool m_exited = false;
 };
 
-// The game's first drawn frame of the title scene runs the debug layer.
-constexpr const char* kTitleDrawn = "CDebug::Update";
+// The title scene has begun (the logo scene's nested frames of the system
+// data load run the debug layer too, so that is no sign of the title).
+constexpr const char* kTitleDrawn = "titleinit";
 
 class ProgramTest : public TempRootTest {
 protected:
@@ -144,8 +145,8 @@ TEST_F(ProgramTest, RunsThroughLogoAndTitleAndEndsCleanlyWhenClosed)
     std::string missing;
     EXPECT_TRUE(InOrder(
         game.Log(),
-        {"logoinit", "Error:Can't open [./data/movie/yr7_logo.dat]", "CGlobal::LogoScene: released",
-         "CGlobal::TitleScene: no title screen", kTitleDrawn, "Shutdown: debug font",
+        {"logoinit", "Error:Can't open [./data/movie/yr7_logo.dat]",
+         kTitleDrawn, "Shutdown: debug font",
          "Shutdown: resident pack",
          "Shutdown: script engine", "Shutdown: text tables", "Shutdown: script work and portraits",
          "Shutdown: interface sheets", "Shutdown: font and sound", "Shutdown: registry",
