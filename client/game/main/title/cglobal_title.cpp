@@ -28,18 +28,6 @@ CTitleMenu* TitleMenu(CGlobal& global)
     return static_cast<CTitleMenu*>(global.m_pTitleData);
 }
 
-// The game state of a new game: the notebook block marked new, the save
-// data reset and the last battle forgotten.
-void ResetNewGameState(CGlobal& global)
-{
-    std::memset(global.m_abNoteBlock, 0, sizeof(global.m_abNoteBlock));
-    global.m_abNoteBlock[CGlobal::kNoteNewGameMark] = 1;
-    global.m_SaveData.Init(&global.m_Map.m_Fog, &global.m_Camera);
-    global.m_byBattleResult = 0;
-    global.m_byBattleResult2 = 0;
-    global.m_nBattleEntryValue = 0;
-}
-
 } // namespace
 
 int CGlobal::TitleScene(CGlobal& global, int mode)
@@ -102,7 +90,7 @@ int CGlobal::TitleInit()
     ClearFileCache();
     SetFrameHooks(nullptr, &CGlobal::TitleDraw2D, &CGlobal::TitleCalc, nullptr);
 
-    ResetNewGameState(*this);
+    ResetForNewGame();
     m_Capture.SetLevel(255.0f);
     m_Capture.FadeIn(kFadeInSeconds, kBlack);
     m_bProgress = 1;

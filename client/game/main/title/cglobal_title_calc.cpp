@@ -474,11 +474,13 @@ uint8_t CGlobal::TitleCalc(CGlobal& g, int lastStep)
     return 1;
 }
 
+// The game state of a new game: the notebook block marked new, the save
+// data reset (with the fog and camera) and the last battle forgotten.
 void CGlobal::ResetForNewGame()
 {
     std::memset(m_abNoteBlock, 0, sizeof(m_abNoteBlock));
     m_abNoteBlock[kNoteNewGameMark] = 1;
-    m_SaveData.Init(nullptr, &m_Camera);
+    m_SaveData.Init(&m_Map.m_Fog, &m_Camera);
     m_byBattleResult = 0;
     m_byBattleResult2 = 0;
     m_nBattleEntryValue = 0;
