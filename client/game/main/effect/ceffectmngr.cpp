@@ -124,9 +124,8 @@ void CEffectMngr::ReleaseAll()
     m_dwPeakParts = 0;
     m_dwPartsDrawn = 0;
     ReleaseEffectDrawBuffers();
+    FreeEpsArray();
     CLocus2::ReleaseAll();
-    static bool s_reported = false;
-    DebugPrintOnce(s_reported, "CEffectMngr::ReleaseAll: no placements to release yet\n");
 }
 
 void CEffectMngr::ReleaseFieldEffects()

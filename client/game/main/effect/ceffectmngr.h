@@ -7,6 +7,7 @@
 #include "game/main/effect/cdispobjlist.h"
 #include "game/main/effect/eff_async_context.h"
 #include "game/main/effect/effdata.h"
+#include "game/main/effect/eps_file.h"
 
 class CModelNode;
 struct BtChrWork;
@@ -158,6 +159,21 @@ public:
                               CBattleEffect* work, BtChrWork* target, void* data,
                               uint8_t partFlags);
 
+    // --- Map placement effects (ceffectmngr_eps.cpp) ----------------------------------------------
+    // Reads "effect/eps/<map>.eps" and starts the placements flagged to load
+    // at once, advanced by 3,000 ms; with `reload`, queues all others.
+    void LoadEPS(const char* map, int32_t reload);
+    // Queues the definition of every placement without one.
+    void ReloadEPS();
+    // Shows (1) or hides (0) every placement, also those that start later.
+    void ShowEPS(int32_t shown);
+    // Kills every work, releases the placements' definitions and frees them.
+    void ReleaseEPS();
+    // The end of a loading pass: placements whose definitions are ready start.
+    void StartReadyPlacements();
+    // In the battle view, every placement's work takes `colour` as its light.
+    void ApplyLightToPlacements(const float (&colour)[4]);
+
     // --- The file's track records (ceffectmngr_convert.cpp) --------------------------------------
     // Decodes a checked track record into its part definition and mends
     // settings that exclude each other: haze parts draw in layer 2, one
@@ -200,6 +216,9 @@ public:
     CDispObjList m_aDispList[kDispLists];
     uint32_t m_dwPrevRenderFlags = 0xFFFFFFFFu; // the last drawn part's render flags; all ones: none
     uint32_t m_dwSphereCount = 0;
+    EpsEntry* m_pEps = nullptr; // the map's placements
+    int32_t m_nEpsCount = 0;
+    int32_t m_bEpsReserve = 0; // 1: the array came from the reserve heap
 
 private:
     int CacheIndexOf(const EffData* def) const;
@@ -224,6 +243,11 @@ private:
     // from its folder, into the definition's sub-effect handle.
     void LoadSubEffect(EffData** defHandle, int slot, int32_t asyncMode, int32_t withObjects);
     void CalcBox(bool battleView);
+    // A work of the placement, marked by its calc flag; null without one.
+    CBattleEffect* StartPlacement(EpsEntry& entry);
+    void FreeEpsArray();
+    // Each placement's work takes the placement's shown flag.
+    void ShowPlacementWorks();
     bool InBox(const CBattleEffect& work) const;
 };
 

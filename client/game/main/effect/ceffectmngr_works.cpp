@@ -243,10 +243,11 @@ void CEffectMngr::Calc(float dt, int32_t calcAll)
         EffectBattle() != nullptr && g_pGlobal->m_SaveData.TestMode(kBattleViewMode) != 0;
     AsyncRead(0);
     static bool s_reported = false;
-    DebugPrintOnce(s_reported, "CEffectMngr::Calc: no scene light change or placements yet\n");
+    DebugPrintOnce(s_reported, "CEffectMngr::Calc: no scene light change yet\n");
     CalcBox(battleView);
     m_dwPartsUpdated = 0;
     m_dwWorkSteps = 0;
+    ShowPlacementWorks();
     const uint8_t setting = g_pGlobal->m_Debug.m_nEffectSetting;
     for (CBattleEffect& work : m_aWork) {
         if (work.m_pDef == nullptr || !Ready(work.m_pDef)) {
