@@ -61,9 +61,8 @@ void CEffectMngr::Init()
     m_bWaitSeLoad = 0;
     m_nSeWaitCount = 0;
     m_fVisibilityScale = 1.0f;
+    ResetDarken();
     CLocus2::InitAll();
-    static bool s_reported = false;
-    DebugPrintOnce(s_reported, "CEffectMngr::Init: no scene darkening yet\n");
 }
 
 void CEffectMngr::LoadSystemEffects(int32_t withObjects)

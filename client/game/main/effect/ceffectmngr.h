@@ -13,6 +13,13 @@ class CModelNode;
 struct BtChrWork;
 struct ChrWork;
 
+// The scene light the effects move and darken: its colour (r, g, b and a
+// fourth component) and the counter of a timed change of the owner's.
+struct EffLightRecord {
+    CVector* m_pColor;
+    int16_t* m_pChanges;
+};
+
 // One release request that waits until no frame may still draw what it
 // names: kind 1 a texture slot, 2 a model root, 3 a memory block.
 struct EffReleaseNode {
@@ -174,6 +181,21 @@ public:
     // In the battle view, every placement's work takes `colour` as its light.
     void ApplyLightToPlacements(const float (&colour)[4]);
 
+    // --- Scene light and darkening (ceffectmngr_light.cpp) ----------------------------------------
+    // Moves the scene light to (r, g, b, a) over `duration` game-clock ms;
+    // 0 sets it at once.
+    void SetSceneLight(float r, float g, float b, float a, uint32_t duration);
+    void StepSceneLight();
+    int32_t IsLightMoving() const { return m_dwLightDuration != 0 ? 1 : 0; }
+    // Mode 0 fades the light's fourth component and hides the placements;
+    // 1 and 2 darken the level to 0.5 or 0.6 at 1 / duration a ms.
+    void BeginBgDarken(int32_t mode, uint32_t duration);
+    void EndBgDarken(uint32_t duration);
+    void UpdateBgDarken(float step);
+    void ResetDarken();
+    // The battle's light record while a battle runs, else the field map's.
+    EffLightRecord GetLightRecord() const;
+
     // --- The file's track records (ceffectmngr_convert.cpp) --------------------------------------
     // Decodes a checked track record into its part definition and mends
     // settings that exclude each other: haze parts draw in layer 2, one
@@ -216,6 +238,15 @@ public:
     CDispObjList m_aDispList[kDispLists];
     uint32_t m_dwPrevRenderFlags = 0xFFFFFFFFu; // the last drawn part's render flags; all ones: none
     uint32_t m_dwSphereCount = 0;
+    float m_fDarkRate = 0.0f; // level change per ms
+    float m_fDarkLevel = 1.0f; // 1.0 normal
+    float m_fDarkElapsed = 0.0f;
+    uint8_t m_nDarkMode = 0;  // 0 off, 1 to 0.5, 2 to 0.6, 255 finished
+    uint8_t m_nDarkPhase = 0; // 0 idle, 1 darkening, 2 restoring
+    float m_afLightTarget[4] = {};
+    float m_afLightStart[4] = {};
+    uint32_t m_dwLightStart = 0;    // game clock (ms)
+    uint32_t m_dwLightDuration = 0; // 0: no change runs
     EpsEntry* m_pEps = nullptr; // the map's placements
     int32_t m_nEpsCount = 0;
     int32_t m_bEpsReserve = 0; // 1: the array came from the reserve heap

@@ -242,8 +242,7 @@ void CEffectMngr::Calc(float dt, int32_t calcAll)
     const bool battleView =
         EffectBattle() != nullptr && g_pGlobal->m_SaveData.TestMode(kBattleViewMode) != 0;
     AsyncRead(0);
-    static bool s_reported = false;
-    DebugPrintOnce(s_reported, "CEffectMngr::Calc: no scene light change yet\n");
+    StepSceneLight();
     CalcBox(battleView);
     m_dwPartsUpdated = 0;
     m_dwWorkSteps = 0;
