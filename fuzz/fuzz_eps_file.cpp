@@ -1,8 +1,8 @@
 // A ".eps" map placement file lent in the file cache's lending slot as
 // "fz.eps" and read the way scene loading reads it: the placements loaded
 // (their effects are missing, so they load as failed), queued, shown,
-// hidden, stepped and released with the manager's whole state. The arena must hold no block made during
-// the input.
+// hidden, stepped and released with the manager's whole state. The arena
+// must hold no block made during the input.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -17,19 +17,11 @@ namespace {
 constexpr const char kLentName[] = "fz.eps";
 constexpr int32_t kLeakBit = 7;
 
-CEffectMngr& StartManager()
-{
-    CGlobal* g = FuzzGlobal(64 * 1024 * 1024);
-    g->m_Window.SetDataRoot("./data/");
-    g->m_EffectMngr.Init();
-    return g->m_EffectMngr;
-}
-
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static CEffectMngr& mngr = StartManager();
+    CEffectMngr& mngr = FuzzEffectManager();
     CPU::LeakMark(kLeakBit);
     if (ClaimFileCacheSlot(kLentName, static_cast<uint32_t>(size), data, 0) != 0) {
         std::abort();

@@ -4,8 +4,7 @@
 
 namespace {
 
-template <typename T>
-void Put(std::string& out, const T& value)
+template <typename T> void Put(std::string& out, const T& value)
 {
     char bytes[sizeof(T)];
     std::memcpy(bytes, &value, sizeof(T));

@@ -121,9 +121,9 @@ void CEffectMngr::LoadEPS(const char* map, int32_t reload)
 CBattleEffect* CEffectMngr::StartPlacement(EpsEntry& entry)
 {
     const CVector position(entry.m_vPos.x, entry.m_vPos.y, entry.m_vPos.z, 1.0f);
-    CBattleEffect* work = PutEffect3(&entry.m_pWork, nullptr, &position, nullptr, nullptr,
-                                     entry.m_vRot, entry.m_vScale, nullptr, entry.m_pDef, nullptr,
-                                     0, 0, 0, 1);
+    CBattleEffect* work =
+        PutEffect3(&entry.m_pWork, nullptr, &position, nullptr, nullptr, entry.m_vRot,
+                   entry.m_vScale, nullptr, entry.m_pDef, nullptr, 0, 0, 0, 1);
     if (work != nullptr) {
         work->m_nPlacement = (entry.m_wFlags & EpsEntry::kAlwaysCalc) != 0 ? 2 : 1;
         entry.m_bStarted = 1;

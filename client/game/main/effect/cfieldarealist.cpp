@@ -29,8 +29,8 @@ void CFieldAreaList::Init()
 }
 
 bool CFieldAreaList::SetArea(int32_t index, uint8_t action, uint16_t flags, uint16_t param0,
-                             uint16_t param1, uint8_t shape, float a0, float a1, float a2,
-                             float b0, float b1, float b2)
+                             uint16_t param1, uint8_t shape, float a0, float a1, float a2, float b0,
+                             float b1, float b2)
 {
     if (index < 0 || index >= kAreas) {
         return false;
@@ -200,8 +200,8 @@ void CFieldAreaList::DamageChr(int32_t member, uint16_t damage, uint32_t cooldow
         return;
     }
     const uint32_t k = kCooldownSixteenths[m_pGlobal->GetDifficulty() & 3];
-    CGlobal::SetHitCooldown(object, static_cast<uint16_t>(std::min<uint32_t>(cooldown * k / 16,
-                                                                              UINT16_MAX)));
+    CGlobal::SetHitCooldown(
+        object, static_cast<uint16_t>(std::min<uint32_t>(cooldown * k / 16, UINT16_MAX)));
     CGlobal::DamageNonLethal(m_pSaveData->GetPartyParameter(chr), damage);
     const CVector offset(0.0f, 0.8f, 0.0f, 0.0f);
     const CVector none;
@@ -221,7 +221,8 @@ void CFieldAreaList::HealChr(int32_t member, uint16_t percent, uint32_t cooldown
     if (CGlobal::IsHitCooldown(object) || chr >= kPlayableCharacters) {
         return;
     }
-    CGlobal::SetHitCooldown(object, static_cast<uint16_t>(std::min<uint32_t>(cooldown, UINT16_MAX)));
+    CGlobal::SetHitCooldown(object,
+                            static_cast<uint16_t>(std::min<uint32_t>(cooldown, UINT16_MAX)));
     PartyParameter* p = m_pSaveData->GetPartyParameter(chr);
     if ((p->m_dwValueB & kNoHealStatus) != 0) {
         return;

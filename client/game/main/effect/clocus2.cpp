@@ -173,8 +173,8 @@ void CLocus2::Update(float step)
         if (step <= m_pfTimes[i]) {
             m_pfTimes[i] -= step;
             // A life of 0 or less has no share left to fade by.
-            const float share = m_fLife > 0.0f ? std::clamp(m_pfTimes[i] / m_fLife, 0.0f, 1.0f)
-                                               : 0.0f;
+            const float share =
+                m_fLife > 0.0f ? std::clamp(m_pfTimes[i] / m_fLife, 0.0f, 1.0f) : 0.0f;
             p.r = static_cast<uint8_t>(static_cast<float>(m_abFade[1]) * share);
             p.g = static_cast<uint8_t>(static_cast<float>(m_abFade[2]) * share);
             p.b = static_cast<uint8_t>(static_cast<float>(m_abFade[3]) * share);

@@ -29,8 +29,8 @@ int32_t EpsFile::RecordCount(const uint8_t* bytes, size_t size)
     if (n <= 0) {
         return 0;
     }
-    const auto whole = static_cast<int32_t>(std::min<size_t>((size - kHeaderSize) / kRecordSize,
-                                                             kMaxEntries));
+    const auto whole =
+        static_cast<int32_t>(std::min<size_t>((size - kHeaderSize) / kRecordSize, kMaxEntries));
     return std::min({n, kMaxEntries, whole});
 }
 

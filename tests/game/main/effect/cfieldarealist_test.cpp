@@ -4,7 +4,6 @@
 
 #include "game/main/effect/cfieldarealist.h"
 #include "game/main/effect/effect_fixture.h"
-#include "support/eps_writer.h"
 #include "support/log_lines.h"
 
 namespace {
@@ -41,7 +40,10 @@ protected:
         m_areas->Init();
     }
     PartyParameter& Param(int member) { return *m_g->m_SaveData.GetPartyParameter(member); }
-    uint16_t Cooldown(int member) const { return m_g->m_SaveData.m_ObjectWork[member].m_wHitCooldown; }
+    uint16_t Cooldown(int member) const
+    {
+        return m_g->m_SaveData.m_ObjectWork[member].m_wHitCooldown;
+    }
 
     CFieldAreaList* m_areas = nullptr;
 };
@@ -85,9 +87,9 @@ TEST_F(FieldAreaTest, ShapesHoldTheirPointsAndSwappedBoxCornersAreOrdered)
         bool inside;
     } cases[] = {
         {0, 0, 0, 0, true},     {0, 4.9f, 4.9f, 1.9f, true}, {0, 5, 0, 0, false},
-        {0, 0, 0, 2, false},    {0, -5, -5, -2, true},      {1, 1.9f, 0, 2.9f, true},
-        {1, 0, 2.1f, 1, false}, {1, 0, 0, 3, false},        {1, 0, 0, -0.1f, false},
-        {2, 1, 1, 1, false},    {3, 9, 9, -1, true},        {3, 0, 0, -0.9f, false},
+        {0, 0, 0, 2, false},    {0, -5, -5, -2, true},       {1, 1.9f, 0, 2.9f, true},
+        {1, 0, 2.1f, 1, false}, {1, 0, 0, 3, false},         {1, 0, 0, -0.1f, false},
+        {2, 1, 1, 1, false},    {3, 9, 9, -1, true},         {3, 0, 0, -0.9f, false},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(CFieldAreaList::Contains(a[c.area], c.p0, c.p1, c.p2), c.inside)
@@ -100,11 +102,7 @@ TEST_F(FieldAreaTest, ShapesHoldTheirPointsAndSwappedBoxCornersAreOrdered)
 
 TEST_F(FieldAreaTest, APointAreaNeverHitsButStartsItsPlacementPeriodically)
 {
-    EffFileDesc fire;
-    fire.tracks[0].life = 0;
-    m_temp.WriteFile("data/effect/map/fire.eff", WriteEff(fire));
-    m_temp.WriteFile("data/effect/eps/test.eps",
-                     WriteEps({{"fire.eff", {7, 8, 9}, {0, 0, 0}, {1, 1, 1}, 0x8002}}));
+    WriteFirePlacement({7, 8, 9}, 0x8002);
     m_mngr->LoadEPS("test", 1);
     for (int pass = 0; pass < 20; ++pass) {
         m_mngr->AsyncRead(0);
@@ -136,8 +134,8 @@ TEST_F(FieldAreaTest, APointAreaNeverHitsButStartsItsPlacementPeriodically)
 
 TEST_F(FieldAreaTest, AHealAreaGivesTenPercentOfTheMaximumWithinItsCaps)
 {
-    m_areas->SetArea(0, CFieldAreaList::kHeal, CFieldAreaList::kTested, 10, 0,
-                     CFieldAreaList::kBox, -1, -1, -1, 1, 1, 1);
+    m_areas->SetArea(0, CFieldAreaList::kHeal, CFieldAreaList::kTested, 10, 0, CFieldAreaList::kBox,
+                     -1, -1, -1, 1, 1, 1);
     m_areas->HitTest(16.0f);
     EXPECT_EQ(Param(0).m_dwHP, 5u + 99u);
     EXPECT_EQ(Param(0).m_wCP, 20);
@@ -158,8 +156,8 @@ TEST_F(FieldAreaTest, AHealAreaGivesTenPercentOfTheMaximumWithinItsCaps)
 
 TEST_F(FieldAreaTest, ModifyAreaSetsFlagsAndParamsAndIgnoresIndicesOutOfRange)
 {
-    m_areas->SetArea(0, CFieldAreaList::kDamage, 0x1, 10, 0, CFieldAreaList::kBelow, 0, 0, 0, 0,
-                     0, 0);
+    m_areas->SetArea(0, CFieldAreaList::kDamage, 0x1, 10, 0, CFieldAreaList::kBelow, 0, 0, 0, 0, 0,
+                     0);
     m_areas->ModifyArea(0, 0, CFieldAreaList::kTested, 0);
     EXPECT_EQ(m_areas->m_aArea[0].flags, 0x3);
     m_areas->ModifyArea(0, 1, 0x1, 0);

@@ -37,9 +37,9 @@ TEST(EpsFileTest, RecordCountHoldsToSixteenAndToWholeRecords)
         {"no header", std::string(3, '\x05'), 0},
     };
     for (const CountCase& c : cases) {
-        EXPECT_EQ(EpsFile::RecordCount(reinterpret_cast<const uint8_t*>(c.bytes.data()),
-                                       c.bytes.size()),
-                  c.expected)
+        EXPECT_EQ(
+            EpsFile::RecordCount(reinterpret_cast<const uint8_t*>(c.bytes.data()), c.bytes.size()),
+            c.expected)
             << c.what;
     }
 }
@@ -160,9 +160,9 @@ TEST_F(PlacementTest, APlacementLoadedAtOnceIsAdvancedByThreeSecondsWithItsTrail
     CrtSrand(11);
     CBattleEffect* handle = nullptr;
     const CVector at(1, 2, 3, 1);
-    CBattleEffect* work = m_mngr->PutEffect3(&handle, nullptr, &at, nullptr, nullptr,
-                                             CVector(0, 45, 0, 1), CVector(2, 2, 2, 1), nullptr,
-                                             def, nullptr, 0, 0, 0, 1);
+    CBattleEffect* work =
+        m_mngr->PutEffect3(&handle, nullptr, &at, nullptr, nullptr, CVector(0, 45, 0, 1),
+                           CVector(2, 2, 2, 1), nullptr, def, nullptr, 0, 0, 0, 1);
     ASSERT_NE(work, nullptr);
     for (int step = 0; step < 15; ++step) {
         work->Calc(200.0f);

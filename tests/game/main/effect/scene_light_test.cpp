@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include "game/main/effect/effect_fixture.h"
-#include "support/eps_writer.h"
 
 namespace {
 
@@ -71,11 +70,7 @@ TEST_F(SceneLightTest, DarkeningFallsToItsLevelAndEndingWithZeroRestoresAtOnce)
 
 TEST_F(SceneLightTest, ModeZeroFadesTheFourthComponentAndHidesThePlacements)
 {
-    EffFileDesc fire;
-    fire.tracks[0].life = 0;
-    m_temp.WriteFile("data/effect/map/fire.eff", WriteEff(fire));
-    m_temp.WriteFile("data/effect/eps/test.eps",
-                     WriteEps({{"fire.eff", {0, 0, 0}, {0, 0, 0}, {1, 1, 1}, 0x8004}}));
+    WriteFirePlacement({0, 0, 0}, 0x8004);
     m_mngr->LoadEPS("test", 0);
     CBattleEffect* work = m_mngr->m_pEps[0].m_pWork;
     ASSERT_NE(work, nullptr);
