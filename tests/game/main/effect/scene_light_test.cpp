@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "game/main/battle/cbattle.h"
 #include "game/main/effect/effect_fixture.h"
 
 namespace {
@@ -87,6 +88,34 @@ TEST_F(SceneLightTest, ModeZeroFadesTheFourthComponentAndHidesThePlacements)
     EXPECT_EQ(Light().w, 1.0f);
     m_mngr->Calc(16.0f, 1);
     EXPECT_EQ(work->m_wFlags & CBattleEffect::kHidden, 0);
+}
+
+TEST_F(SceneLightTest, InABattleTheBattlesLightMovesAndThePlacementsTakeItInTheBattleView)
+{
+    WriteFirePlacement({0, 0, 0}, 0x8000);
+    m_mngr->LoadEPS("test", 0);
+    CBattleEffect* work = m_mngr->m_pEps[0].m_pWork;
+    ASSERT_NE(work, nullptr);
+    CBattle battle;
+    battle.m_vBaseLight = CVector(0.5f, 1.0f, 1.0f, 1.0f);
+    m_g->m_pBattle = &battle;
+    m_g->m_BattleState = BattleState::Running;
+
+    m_mngr->SetSceneLight(0.1f, 0.2f, 0.3f, 0.4f, 0);
+    EXPECT_EQ(battle.m_vLightColor, CVector(0.1f, 0.2f, 0.3f, 0.4f));
+    EXPECT_EQ(Light(), CVector(0.2f, 0.4f, 0.6f, 1.0f)) << "the field's light stays";
+    EXPECT_EQ(work->m_afLightColor[0], 1.0f) << "not in the battle view";
+
+    m_g->m_SaveData.SetMode(0x40000);
+    m_mngr->BeginBgDarken(1, 0);
+    m_mngr->UpdateBgDarken(16.0f);
+    EXPECT_FLOAT_EQ(battle.m_vLightColor.x, 0.25f) << "the battle's base colour darkened";
+    EXPECT_FLOAT_EQ(work->m_afLightColor[0], 0.25f);
+    EXPECT_FLOAT_EQ(work->m_afLightColor[1], 0.5f);
+
+    m_g->m_SaveData.ClearMode(0x40000);
+    m_g->m_BattleState = BattleState::None;
+    m_g->m_pBattle = nullptr;
 }
 
 } // namespace
