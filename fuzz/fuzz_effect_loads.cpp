@@ -21,14 +21,6 @@ constexpr const char kLoadName[] = "eff/fz.eff";
 constexpr int kSeCapacity = 64;
 constexpr int32_t kLeakBit = 7;
 
-CEffectMngr& StartManager()
-{
-    CGlobal* g = FuzzGlobal(64 * 1024 * 1024);
-    g->m_Window.SetDataRoot("./data/");
-    g->m_EffectMngr.Init();
-    return g->m_EffectMngr;
-}
-
 // Every cached definition released and the deferred releases run.
 void Empty(CEffectMngr& mngr)
 {
@@ -40,7 +32,7 @@ void Empty(CEffectMngr& mngr)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static CEffectMngr& mngr = StartManager();
+    CEffectMngr& mngr = FuzzEffectManager();
     CPU::LeakMark(kLeakBit);
     if (ClaimFileCacheSlot(kLentName, static_cast<uint32_t>(size), data, 0) != 0) {
         std::abort();

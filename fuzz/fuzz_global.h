@@ -29,3 +29,16 @@ inline CGlobal* StartFuzzGlobal()
     g->m_Clock.m_bPaused = 0;
     return g;
 }
+
+// The effect manager of the harness's global object on a 64 MB arena, its
+// data root "./data/", initialised once.
+inline CEffectMngr& FuzzEffectManager()
+{
+    static CEffectMngr& s_mngr = []() -> CEffectMngr& {
+        CGlobal* g = FuzzGlobal(64 * 1024 * 1024);
+        g->m_Window.SetDataRoot("./data/");
+        g->m_EffectMngr.Init();
+        return g->m_EffectMngr;
+    }();
+    return s_mngr;
+}

@@ -10,6 +10,7 @@
 #include "game/main/debug/cdebug.h"
 #include "game/main/deferred_requests.h"
 #include "game/main/effect/ceffectmngr.h"
+#include "game/main/effect/cfieldarealist.h"
 #include "game/main/effect/cscreenoverlay.h"
 #include "game/main/effect/cshimmer.h"
 #include "game/main/extra/cextrastate.h"
@@ -1029,6 +1030,7 @@ public:
     CFade m_Fade;
     CScreenOverlay m_aOverlay[kOverlays];
     CEffectMngr m_EffectMngr;
+    CFieldAreaList m_FieldArea;
     CItemProc m_ItemProc;
     CReportWindow m_ReportWindow; // the modal test ignores it while it fades in
     CTimeWindow m_TimeWindow;     // money and play time, in the camp menu and the shops

@@ -112,7 +112,7 @@ int CGlobal::Run()
     (void)m_Font.Load(&m_Window, m_Window.MakeDataPath("system/pspfont.dat"), &m_nTexSFont);
     m_Font.m_nSize = kFontSizeClass;
     m_LeftOut.Note("Start-up: the information window (CInfoWindow)");
-    m_LeftOut.Note("Start-up: the field's damage and heal areas (CFieldAreaList::Init)");
+    m_FieldArea.Init();
     StartSound();
     m_ItemProc.Init(m_Window);
     m_Debug.LoadAsciiFont();

@@ -200,7 +200,6 @@ TEST_F(StartUpTest, StepsWaitingForUnbuiltSubsystemsAreLoggedAtTheirPlaces)
     const std::vector<std::string> steps = {
         "CFont::Load",
         "Start-up: the information window (CInfoWindow): not built yet, left out",
-        "Start-up: the field's damage and heal areas",
         "CDebug::LoadAsciiFont",
         "Start-up: the field minimap",
         "Start-up: the temporary models",

@@ -104,6 +104,7 @@ public:
     float m_afLightColor[4];
     int16_t m_nDebug;
     int16_t m_nParts;
+    uint16_t m_wTag; // set by the field area that started the work
 
 private:
     void Attach(EffData* def, CModelNode* node, CBattleEffect* parent, CBattleEffect** handle,

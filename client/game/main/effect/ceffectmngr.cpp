@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "game/main/effect/clocus2.h"
 #include "game/main/effect/cparticleone.h"
 #include "system/cpu.h"
 #include "system/debug_print.h"
@@ -60,9 +61,8 @@ void CEffectMngr::Init()
     m_bWaitSeLoad = 0;
     m_nSeWaitCount = 0;
     m_fVisibilityScale = 1.0f;
-    static bool s_reported = false;
-    DebugPrintOnce(s_reported, "CEffectMngr::Init: no scene darkening, display-layer capacities "
-                               "or trails yet\n");
+    ResetDarken();
+    CLocus2::InitAll();
 }
 
 void CEffectMngr::LoadSystemEffects(int32_t withObjects)
@@ -123,9 +123,8 @@ void CEffectMngr::ReleaseAll()
     m_dwPeakParts = 0;
     m_dwPartsDrawn = 0;
     ReleaseEffectDrawBuffers();
-    static bool s_reported = false;
-    DebugPrintOnce(s_reported,
-                   "CEffectMngr::ReleaseAll: no placements or trails to release yet\n");
+    FreeEpsArray();
+    CLocus2::ReleaseAll();
 }
 
 void CEffectMngr::ReleaseFieldEffects()

@@ -7,10 +7,18 @@
 #include "game/main/effect/cdispobjlist.h"
 #include "game/main/effect/eff_async_context.h"
 #include "game/main/effect/effdata.h"
+#include "game/main/effect/eps_file.h"
 
 class CModelNode;
 struct BtChrWork;
 struct ChrWork;
+
+// The scene light the effects move and darken: its colour (r, g, b and a
+// fourth component) and the counter of a timed change of the owner's.
+struct EffLightRecord {
+    CVector* m_pColor;
+    int16_t* m_pChanges;
+};
 
 // One release request that waits until no frame may still draw what it
 // names: kind 1 a texture slot, 2 a model root, 3 a memory block.
@@ -158,6 +166,36 @@ public:
                               CBattleEffect* work, BtChrWork* target, void* data,
                               uint8_t partFlags);
 
+    // --- Map placement effects (ceffectmngr_eps.cpp) ----------------------------------------------
+    // Reads "effect/eps/<map>.eps" and starts the placements flagged to load
+    // at once, advanced by 3,000 ms; with `reload`, queues all others.
+    void LoadEPS(const char* map, int32_t reload);
+    // Queues the definition of every placement without one.
+    void ReloadEPS();
+    // Shows (1) or hides (0) every placement, also those that start later.
+    void ShowEPS(int32_t shown);
+    // Kills every work, releases the placements' definitions and frees them.
+    void ReleaseEPS();
+    // The end of a loading pass: placements whose definitions are ready start.
+    void StartReadyPlacements();
+    // In the battle view, every placement's work takes `colour` as its light.
+    void ApplyLightToPlacements(const float (&colour)[4]);
+
+    // --- Scene light and darkening (ceffectmngr_light.cpp) ----------------------------------------
+    // Moves the scene light to (r, g, b, a) over `duration` game-clock ms;
+    // 0 sets it at once.
+    void SetSceneLight(float r, float g, float b, float a, uint32_t duration);
+    void StepSceneLight();
+    int32_t IsLightMoving() const { return m_dwLightDuration != 0 ? 1 : 0; }
+    // Mode 0 fades the light's fourth component and hides the placements;
+    // 1 and 2 darken the level to 0.5 or 0.6 at 1 / duration a ms.
+    void BeginBgDarken(int32_t mode, uint32_t duration);
+    void EndBgDarken(uint32_t duration);
+    void UpdateBgDarken(float step);
+    void ResetDarken();
+    // The battle's light record while a battle runs, else the field map's.
+    EffLightRecord GetLightRecord() const;
+
     // --- The file's track records (ceffectmngr_convert.cpp) --------------------------------------
     // Decodes a checked track record into its part definition and mends
     // settings that exclude each other: haze parts draw in layer 2, one
@@ -200,6 +238,18 @@ public:
     CDispObjList m_aDispList[kDispLists];
     uint32_t m_dwPrevRenderFlags = 0xFFFFFFFFu; // the last drawn part's render flags; all ones: none
     uint32_t m_dwSphereCount = 0;
+    float m_fDarkRate = 0.0f; // level change per ms
+    float m_fDarkLevel = 1.0f; // 1.0 normal
+    float m_fDarkElapsed = 0.0f;
+    uint8_t m_nDarkMode = 0;  // 0 off, 1 to 0.5, 2 to 0.6, 255 finished
+    uint8_t m_nDarkPhase = 0; // 0 idle, 1 darkening, 2 restoring
+    float m_afLightTarget[4] = {};
+    float m_afLightStart[4] = {};
+    uint32_t m_dwLightStart = 0;    // game clock (ms)
+    uint32_t m_dwLightDuration = 0; // 0: no change runs
+    EpsEntry* m_pEps = nullptr; // the map's placements
+    int32_t m_nEpsCount = 0;
+    int32_t m_bEpsReserve = 0; // 1: the array came from the reserve heap
 
 private:
     int CacheIndexOf(const EffData* def) const;
@@ -224,6 +274,11 @@ private:
     // from its folder, into the definition's sub-effect handle.
     void LoadSubEffect(EffData** defHandle, int slot, int32_t asyncMode, int32_t withObjects);
     void CalcBox(bool battleView);
+    // A work of the placement, marked by its calc flag; null without one.
+    CBattleEffect* StartPlacement(EpsEntry& entry);
+    void FreeEpsArray();
+    // Each placement's work takes the placement's shown flag.
+    void ShowPlacementWorks();
     bool InBox(const CBattleEffect& work) const;
 };
 

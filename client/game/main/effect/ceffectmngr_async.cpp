@@ -404,8 +404,7 @@ int32_t CEffectMngr::AsyncRead(int32_t count)
         }
     }
     ReleaseEffectAfterLoad();
-    static bool s_reported = false;
-    DebugPrintOnce(s_reported, "CEffectMngr::AsyncRead: no placement effects to start yet\n");
+    StartReadyPlacements();
     return result;
 }
 

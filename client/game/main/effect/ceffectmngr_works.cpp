@@ -4,6 +4,7 @@
 #include "game/main/battle/cbattle.h"
 #include "game/main/cglobal.h"
 #include "game/main/effect/ceffectmngr.h"
+#include "game/main/effect/clocus2.h"
 #include "game/main/effect/effect_links.h"
 #include "system/debug_print.h"
 
@@ -241,12 +242,11 @@ void CEffectMngr::Calc(float dt, int32_t calcAll)
     const bool battleView =
         EffectBattle() != nullptr && g_pGlobal->m_SaveData.TestMode(kBattleViewMode) != 0;
     AsyncRead(0);
-    static bool s_reported = false;
-    DebugPrintOnce(s_reported, "CEffectMngr::Calc: no scene light change, placements or trails "
-                               "yet\n");
+    StepSceneLight();
     CalcBox(battleView);
     m_dwPartsUpdated = 0;
     m_dwWorkSteps = 0;
+    ShowPlacementWorks();
     const uint8_t setting = g_pGlobal->m_Debug.m_nEffectSetting;
     for (CBattleEffect& work : m_aWork) {
         if (work.m_pDef == nullptr || !Ready(work.m_pDef)) {
@@ -268,6 +268,7 @@ void CEffectMngr::Calc(float dt, int32_t calcAll)
         }
         work.m_bCalculated = ran ? 1 : 0;
     }
+    CLocus2::UpdateAll(dt);
     m_dwPeakParts = std::max(m_dwPeakParts, m_dwPartsUpdated);
     m_dwPartsLastFrame = m_dwPartsUpdated;
 }

@@ -101,7 +101,8 @@ void RunFieldHitTests(EffPartWork& part)
         for (int i = 0; i < members && global.m_pChrWork != nullptr; ++i) {
             const CVector d = global.m_pChrWork[i].Position() - c;
             if (d.x * d.x + d.y * d.y + d.z * d.z <= r * r) {
-                CFieldAreaList::DamageChr(i, part.m_pWork->m_wFieldDamage, part.m_pWork->m_dwHitCooldown);
+                global.m_FieldArea.DamageChr(i, part.m_pWork->m_wFieldDamage,
+                                             part.m_pWork->m_dwHitCooldown);
             }
         }
         return;

@@ -54,7 +54,7 @@ uint8_t RemappedRenderType(uint8_t type)
 
 void CGlobal::DrawMap(CMapModel* map, int32_t layer)
 {
-    const float light = SceneLightLevel();
+    const float light = m_EffectMngr.m_fDarkLevel;
     const CVector colour(map->m_vColor.x * light, map->m_vColor.y * light,
                          map->m_vColor.z * light, map->m_vColor.w);
     m_Window.SetGuState(12, 1, 0);

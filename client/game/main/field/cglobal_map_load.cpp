@@ -27,8 +27,7 @@ void ResetFieldEffects(CEffectMngr& effects)
     static bool s_afterImages = false;
     DebugPrintOnce(s_afterImages, "LoadMap: no character after-images yet, none cleared\n");
     effects.ReleaseFieldEffects();
-    static bool s_placedEffects = false;
-    DebugPrintOnce(s_placedEffects, "LoadMap: no placed map effects yet, none released\n");
+    effects.ReleaseEPS();
     effects.ReleaseObjects();
 }
 

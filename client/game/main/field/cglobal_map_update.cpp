@@ -88,7 +88,7 @@ bool LeaderAway(const stObject& object, const ChrWork* leader)
 void CGlobal::UpdateMapModel(CMapModel* map)
 {
     m_nMapObjUpdated = 0;
-    if (BattleObjectExists(m_BattleState) && map->m_vColor.w * SceneLightLevel() == 0.0f) {
+    if (BattleObjectExists(m_BattleState) && map->m_vColor.w * m_EffectMngr.m_fDarkLevel == 0.0f) {
         return;
     }
     map->m_fMapClock += 1.0f;

@@ -3,8 +3,6 @@
 // What the map's update and draw take from subsystems not built yet. Each
 // says once that it stood in.
 
-// The effects' scene-light level; 1.0 until the screen effects are built.
-float SceneLightLevel();
 // Characters bound to placed objects move them; none are bound yet.
 void SyncObjectsToMap();
 // The effect manager's two model works, drawn after the map; none yet.

@@ -108,7 +108,7 @@ TEST_F(EffectAsyncTest, ATextureOfAnOldVersionIsReadAgainThenUsed)
     EXPECT_EQ(m_mngr->m_Async.m_apTexture[0], nullptr);
     m_mngr->ReleaseAll();
     m_mngr->RunDeferredRelease();
-    EXPECT_EQ(LiveBlocks(), blocks);
+    EXPECT_EQ(LiveBlocks(), blocks - 1) << "the trail works' block goes too";
 }
 
 TEST_F(EffectAsyncTest, FailedReadsEndTheWait)

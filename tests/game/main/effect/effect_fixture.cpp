@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "support/cclm_builder.h"
+#include "support/eps_writer.h"
 #include "support/it3_writer.h"
 #include "support/texture_writer.h"
 #include "system/cpu.h"
@@ -59,6 +60,15 @@ void EffectTest::TearDown()
 void EffectTest::WriteEffect(const std::string& name, const EffFileDesc& desc)
 {
     m_temp.WriteFile("data/effect/eff/" + name, WriteEff(desc));
+}
+
+void EffectTest::WriteFirePlacement(std::array<float, 3> pos, uint16_t flags)
+{
+    EffFileDesc fire;
+    fire.tracks[0].life = 0;
+    m_temp.WriteFile("data/effect/map/fire.eff", WriteEff(fire));
+    m_temp.WriteFile("data/effect/eps/test.eps",
+                     WriteEps({{"fire.eff", pos, {0, 0, 0}, {1, 1, 1}, flags}}));
 }
 
 void EffectTest::WriteFamily()

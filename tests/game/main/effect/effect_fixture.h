@@ -1,5 +1,7 @@
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -31,6 +33,9 @@ protected:
     // Moves the family's files into a pack mounted in memory in slot 0; no
     // loose effect, texture or model file is left.
     void MountFamilyPack();
+    // Writes the endless one-quad "map/fire.eff" and "eps/test.eps" placing
+    // it once at `pos` with `flags`.
+    void WriteFirePlacement(std::array<float, 3> pos, uint16_t flags);
     // Loads "eff/<name>" without objects; the definition.
     EffData* LoadPlain(const std::string& name);
 
