@@ -9,6 +9,7 @@
 #include "game/scenario/cscript.h"
 #include "host/system/crt_rand.h"
 #include "system/cyr6calc.h"
+#include "system/debug_print.h"
 
 namespace {
 
@@ -202,20 +203,29 @@ void CScript::SetupMoveToChr(uint16_t chr, uint16_t target, float stop, float sp
         const float length = std::sqrt(waySq);
         const CVector d(way.x / length * kStopStep, way.y / length * kStopStep,
                         way.z / length * kStopStep);
-        // The walk back from the target is bounded by the way's length: far
-        // out, a 0.1 step may no longer change a float position.
-        const auto steps = static_cast<uint32_t>(length / kStopStep) + 2u;
+        // Exact steps need at most stop / 0.1 + 1 of them.
+        const auto steps = static_cast<uint32_t>(std::fabs(stop) / kStopStep) + 2u;
         CVector p = goal;
-        for (uint32_t i = 0; i < steps; ++i) {
+        for (uint32_t i = 0;; ++i) {
             const float ex = goal.x - p.x;
             const float ey = goal.y - p.y;
             const float ez = goal.z - p.z;
             if (ex * ex + ey * ey + ez * ez >= stopSq) {
                 break;
             }
+            const CVector before = p;
             p.x -= d.x;
             p.y -= d.y;
             p.z -= d.z;
+            if (i == steps || (p.x == before.x && p.y == before.y && p.z == before.z)) {
+                // Far out a 0.1 step is lost in a float position: stop at
+                // the distance itself instead of walking forever.
+                DebugPrint("Actor %d: stop point of character %d too far out for 0.1 steps\n",
+                           thread->m_wActor, chr);
+                p = CVector(goal.x - way.x / length * stop, goal.y - way.y / length * stop,
+                            goal.z - way.z / length * stop);
+                break;
+            }
         }
         goal = p;
         SetGoal(thread, goal);

@@ -149,6 +149,13 @@ TEST_F(ScriptMotion, AWalkToACharacterStopsAtTheFirstTenthStepOutsideTheStopDist
     near.m_bActive = ScriptThread::kStateRunning;
     Script().SetupMoveToChr(3, 2, 1.0f, 1.0f, 1, 0, &near);
     EXPECT_EQ(near.m_bActive, ScriptThread::kStateRunning) << "already within the distance";
+
+    // Far out a 0.1 step is lost in the float: the set-up still ends, at
+    // the stop distance.
+    Place(2, 1.0e8f, 0.0f);
+    Script().SetupMoveToChr(3, 2, 1.0f, 1.0f, 1, 0, &near);
+    EXPECT_EQ(near.m_bActive, CScript::kProcMoveToChrFacing);
+    EXPECT_NEAR(near.m_afGoal[0], 1.0e8f, 8.0f);
 }
 
 TEST_F(ScriptMotion, AMoveAlongTheFacingGoesTheGivenDistance)
