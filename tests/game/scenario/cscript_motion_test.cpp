@@ -36,12 +36,14 @@ protected:
         c.m_afPos[2] = z;
         return c;
     }
-    // One logic step of the fake clock (33, 33, 34 ms in turn): the
-    // commands, then both process passes.
+    // One logic step of the fake clock (33, 33, 34 ms in turn) in the
+    // field's order: the processes of characters on placed objects, the
+    // commands, then the processes of the others.
     void Step()
     {
-        Frame(kFakeSteps[m_step++ % 3]);
+        m_g->m_Clock.m_fStep = kFakeSteps[m_step++ % 3];
         Script().RunProcesses(0);
+        Frame(m_g->m_Clock.m_fStep);
         Script().RunProcesses(1);
     }
     void Steps(int n)
@@ -240,12 +242,13 @@ TEST_F(ScriptMotion, ATurnTowardACharacterOnTheSamePointLeavesTheFacing)
     m_objectWork[1].m_btMapObject = 0;
     Load(0, {"turn_to_chr 254 2 33\nset_work 1 [2]\nidle"});
     Start(1, 0, 0);
-    Steps(29);
+    // On a placed object: its process runs before the commands, from the
+    // step after the turn began.
+    Steps(30);
     EXPECT_EQ(Thread(1, 0).m_bActive, CScript::kProcTurnToChr);
     Step(); // 33 degrees at 33 a second: 1,000 ms
     EXPECT_EQ(c.m_fFacing, 0.0f);
-    Step();
-    EXPECT_EQ(Work(1), 2);
+    EXPECT_EQ(Work(1), 2) << "the thread goes on in the same step";
 }
 
 TEST_F(ScriptMotion, RandomWalkPicksInsideTheBoxAndPausesAfterwards)
