@@ -164,7 +164,9 @@ uint32_t Assembler::Number(const std::string& token)
 
 void Assembler::Target(const std::string& token)
 {
-    if (!token.empty() && (std::isdigit(static_cast<unsigned char>(token[0])) != 0 || token[0] == '-')) {
+    const bool number = !token.empty() &&
+                        (std::isdigit(static_cast<unsigned char>(token[0])) != 0 || token[0] == '-');
+    if (number) {
         U32(Number(token));
         return;
     }

@@ -101,8 +101,7 @@ void CScript::SetupWalkRandom(uint16_t chr, float x1, float y1, float x2, float 
         thread->m_dwDuration = static_cast<uint32_t>(CrtRand() % kPauseMs);
         thread->m_nRegister = 1;
     } else {
-        thread->m_dwDuration =
-            speed == 0.0f ? 1u : ProcessDuration(distance / speed * 1000.0f);
+        thread->m_dwDuration = speed == 0.0f ? 1u : ProcessDuration(distance / speed * 1000.0f);
         thread->m_nRegister = 0;
     }
     RefreshStepHeight(object);
@@ -239,8 +238,8 @@ void CScript::SetupMoveToChr(uint16_t chr, uint16_t target, float stop, float sp
     RefreshStepHeight(object);
 }
 
-void CScript::SetupMoveByDirection(uint16_t chr, float angle, float distance, float speed,
-                                   int face, uint8_t stand, ScriptThread* thread)
+void CScript::SetupMoveByDirection(uint16_t chr, float angle, float distance, float speed, int face,
+                                   uint8_t stand, ScriptThread* thread)
 {
     if (InMoveState(thread, kProcMoveFacing, kProcMove)) {
         return;
@@ -257,8 +256,7 @@ void CScript::SetupMoveByDirection(uint16_t chr, float angle, float distance, fl
     }
     const float r = a * kDegToRad;
     const CVector start = StartOf(thread);
-    const CVector goal(start.x + std::sin(r) * distance, start.y + std::cos(r) * distance,
-                       start.z);
+    const CVector goal(start.x + std::sin(r) * distance, start.y + std::cos(r) * distance, start.z);
     SetGoal(thread, goal);
     thread->m_bActive = face != 0 ? kProcMoveFacing : kProcMove;
     thread->m_wProcessChr = chr;
