@@ -41,6 +41,17 @@ constexpr Row kRows[] = {
     {"set_system_work", 0x50, "u8 expr"},
     {"reserved_51", 0x51, ""},
     {"set_chr_work", 0x52, "u16 u8 expr"},
+    {"turn_to_chr", 0x91, "u16 u16 u16"},
+    {"turn_to_point", 0x92, "u16 u32 u32 u16"},
+    {"turn_to_angle", 0x93, "u16 u16 u16"},
+    {"walk_random", 0x94, "u16 u32 u32 u32 u32 u32"},
+    {"walk_to", 0x95, "u16 u32 u32 u32 u32 u8"},
+    {"move_to", 0x96, "u16 u32 u32 u32 u32 u8"},
+    {"walk_by", 0x97, "u16 u32 u32 u32 u32 u8"},
+    {"move_by", 0x98, "u16 u32 u32 u32 u32 u8"},
+    {"walk_to_chr", 0x99, "u16 u16 u32 u32 u8"},
+    {"move_to_chr", 0x9A, "u16 u16 u32 u32 u8"},
+    {"move_dir", 0x9B, "u8 u16 u16 u32 u32 u8"},
     {"set_flag", 0xA9, "u16"},
     {"clear_flag", 0xAA, "u16"},
     {"test_flag", 0xAB, "u16"},
@@ -153,7 +164,9 @@ uint32_t Assembler::Number(const std::string& token)
 
 void Assembler::Target(const std::string& token)
 {
-    if (!token.empty() && (std::isdigit(static_cast<unsigned char>(token[0])) != 0)) {
+    const bool number = !token.empty() &&
+                        (std::isdigit(static_cast<unsigned char>(token[0])) != 0 || token[0] == '-');
+    if (number) {
         U32(Number(token));
         return;
     }

@@ -216,6 +216,41 @@ public:
     void TurnToChrNow(ObjectWork* object, const ObjectWork* other);
     // Turns at once toward a point (x, y).
     void TurnToPointNow(ObjectWork* object, const float* point);
+    // Moves the object's character to (x, y, z) when the character test
+    // (and, asked for, the wall test) allows it; its step height follows.
+    // 1 moved, 0 refused (nothing changes).
+    int SetChrPosition(ObjectWork* object, float x, float y, float z, int wallTest);
+    // The 8-direction sprite row of an angle as seen from the camera.
+    int GetDirIndex(int angle) const;
+
+    // --- Random walk, straight moves and turns (cscript_move.cpp, cscript_turn.cpp) ---------------
+    static constexpr uint8_t kProcWalkRandom = 3;
+    static constexpr uint8_t kProcMoveFacing = 4;
+    static constexpr uint8_t kProcMove = 5;
+    static constexpr uint8_t kProcMoveToChrFacing = 6;
+    static constexpr uint8_t kProcMoveToChr = 7;
+    static constexpr uint8_t kProcTurnToChr = 8;
+    static constexpr uint8_t kProcTurn = 9;
+    // A walk to a random point of the box, then a pause of up to 3 s (state
+    // 3). Nothing without the character's work.
+    void SetupWalkRandom(uint16_t chr, float x1, float y1, float x2, float y2, float speed,
+                         ScriptThread* thread);
+    // Straight moves (states 4-7): `face` turns the mover along the way;
+    // stand 0 returns it to the standing frame at the end. Already there:
+    // state 20.
+    void SetupMoveToPoint(uint16_t chr, float x, float y, float z, float speed, int face,
+                          uint8_t stand, ScriptThread* thread);
+    void SetupMoveToChr(uint16_t chr, uint16_t target, float stop, float speed, int face,
+                        uint8_t stand, ScriptThread* thread);
+    void SetupMoveByDirection(uint16_t chr, float angle, float distance, float speed, int face,
+                              uint8_t stand, ScriptThread* thread);
+    // Turns (states 8, 9): 1 started, 0 done at once or nothing to do.
+    int SetupTurnToChr(uint16_t chr, uint16_t target, uint16_t speed, ScriptThread* thread);
+    int SetupTurnToPoint(uint16_t chr, float x, float y, uint16_t speed, ScriptThread* thread);
+    int SetupTurnToAngle(uint16_t chr, uint16_t angle, uint16_t speed, ScriptThread* thread);
+    void ProcWalkRandom(ScriptThread* thread);
+    void ProcMoveToPoint(ScriptThread* thread);
+    void ProcTurn(ScriptThread* thread);
 
     // --- Motion processes: the progress rule (cscript_process.cpp) --------------------------------
     // Adds the clock's step (whole milliseconds) to the thread's elapsed
@@ -225,6 +260,11 @@ public:
     // A process length in milliseconds, truncated; a length past 32 bits is
     // held at 0xFFFFFFFF and one that is not a number gives 0.
     static uint32_t ProcessDuration(float ms);
+    // The object work of the thread's process character; without one (or
+    // without its character work) the process ends (state 20), logged.
+    ObjectWork* ProcessObject(ScriptThread* thread);
+    // The object's step height := its character's z + ground height + 0.76.
+    static void RefreshStepHeight(ObjectWork* object);
 
     // --- Path buffers and the path process (cscript_path.cpp) -------------------------------------
     // A thread holds a path buffer in its process word as the buffer's
@@ -403,6 +443,19 @@ public:
     int scp_set_system_work(ScriptThread* thread);
     int scp_reserved_51(ScriptThread* thread);
     int scp_set_chr_work(ScriptThread* thread);
+
+    // --- Turn, walk and move commands (scp_motion.cpp) ---------------------------------------------
+    int scp_turn_to_chr(ScriptThread* thread);
+    int scp_turn_to_point(ScriptThread* thread);
+    int scp_turn_to_angle(ScriptThread* thread);
+    int scp_walk_random(ScriptThread* thread);
+    int scp_walk_to(ScriptThread* thread);
+    int scp_move_to(ScriptThread* thread);
+    int scp_walk_by(ScriptThread* thread);
+    int scp_move_by(ScriptThread* thread);
+    int scp_walk_to_chr(ScriptThread* thread);
+    int scp_move_to_chr(ScriptThread* thread);
+    int scp_move_dir(ScriptThread* thread);
 
     // The scene's look points: 36-byte records (x, up, y and radius as
     // 32-bit thousandths, flags at offset 28); record n is talk target

@@ -51,3 +51,30 @@ void CScript::TurnToPointNow(ObjectWork* object, const float* point)
     }
     SetChrDirection(chr, CYr6Calc::AngleDeg2D(point[1] - chr->m_afPos[1], point[0] - chr->m_afPos[0]));
 }
+
+int CScript::SetChrPosition(ObjectWork* object, float x, float y, float z, int wallTest)
+{
+    ChrWork* chr = object->m_pChrWork;
+    if (chr == nullptr) {
+        return 0;
+    }
+    if ((wallTest != 0 && g_pGlobal->TestWallHit(chr, x, y, z, 0) == 0) ||
+        g_pGlobal->TestChrHit(chr, x, y, z) == 0) {
+        return 0;
+    }
+    chr->m_afPos[0] = x;
+    chr->m_afPos[1] = y;
+    chr->m_afPos[2] = z;
+    RefreshStepHeight(object);
+    return 1;
+}
+
+int CScript::GetDirIndex(int angle) const
+{
+    const float yaw = g_pGlobal->m_Camera.GetYaw();
+    int d = static_cast<int>(static_cast<float>(angle) + 22.5f - yaw) % 360;
+    if (d < 0) {
+        d += 360;
+    }
+    return (d / 45 + 2) % 8;
+}

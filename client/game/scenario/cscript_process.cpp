@@ -1,6 +1,15 @@
-// The progress rule and the duration every timed motion process shares.
+// The progress rule and the duration every timed motion process shares, and
+// the process character's work and step height.
 #include "game/main/cglobal.h"
 #include "game/scenario/cscript.h"
+#include "system/debug_print.h"
+
+namespace {
+
+// Height over the feet at which a character steps and meets walls.
+constexpr float kStepHeight = 0.76f;
+
+} // namespace
 
 float CScript::ProcessProgress(ScriptThread* thread) const
 {
@@ -20,4 +29,22 @@ uint32_t CScript::ProcessDuration(float ms)
         return UINT32_MAX;
     }
     return ms > 0.0f ? static_cast<uint32_t>(ms) : 0u;
+}
+
+ObjectWork* CScript::ProcessObject(ScriptThread* thread)
+{
+    ObjectWork* object = GetObjectWork(thread->m_wProcessChr);
+    if (object == nullptr || object->m_pChrWork == nullptr) {
+        DebugPrint("Actor %d: motion process %d of character %d, which has no work, ended\n",
+                   thread->m_wActor, thread->m_bActive, thread->m_wProcessChr);
+        thread->m_bActive = ScriptThread::kStateRunning;
+        return nullptr;
+    }
+    return object;
+}
+
+void CScript::RefreshStepHeight(ObjectWork* object)
+{
+    const ChrWork* chr = object->m_pChrWork;
+    object->m_fJumpStartHeight = chr->m_afPos[2] + chr->m_fRadius + kStepHeight;
 }

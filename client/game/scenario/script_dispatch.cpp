@@ -55,6 +55,17 @@ std::array<Handler, CScript::kCommands> BuildCommands()
         {0x50, &CScript::scp_set_system_work},
         {0x51, &CScript::scp_reserved_51},
         {0x52, &CScript::scp_set_chr_work},
+        {0x91, &CScript::scp_turn_to_chr},
+        {0x92, &CScript::scp_turn_to_point},
+        {0x93, &CScript::scp_turn_to_angle},
+        {0x94, &CScript::scp_walk_random},
+        {0x95, &CScript::scp_walk_to},
+        {0x96, &CScript::scp_move_to},
+        {0x97, &CScript::scp_walk_by},
+        {0x98, &CScript::scp_move_by},
+        {0x99, &CScript::scp_walk_to_chr},
+        {0x9A, &CScript::scp_move_to_chr},
+        {0x9B, &CScript::scp_move_dir},
         {0xA9, &CScript::scp_set_flag},
         {0xAA, &CScript::scp_clear_flag},
         {0xAB, &CScript::scp_test_flag},
@@ -77,6 +88,13 @@ std::array<CScript::Process, CScript::kProcesses> BuildProcesses()
         table[state] = &CScript::ProcNotBuilt;
     }
     table[CScript::kProcNone] = &CScript::ProcNone;
+    table[CScript::kProcWalkRandom] = &CScript::ProcWalkRandom;
+    table[CScript::kProcMoveFacing] = &CScript::ProcMoveToPoint;
+    table[CScript::kProcMove] = &CScript::ProcMoveToPoint;
+    table[CScript::kProcMoveToChrFacing] = &CScript::ProcMoveToPoint;
+    table[CScript::kProcMoveToChr] = &CScript::ProcMoveToPoint;
+    table[CScript::kProcTurnToChr] = &CScript::ProcTurn;
+    table[CScript::kProcTurn] = &CScript::ProcTurn;
     table[CScript::kProcPath] = &CScript::ProcPath;
     return table;
 }

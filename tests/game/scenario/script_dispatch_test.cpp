@@ -117,7 +117,7 @@ TEST_F(ScriptDispatch, ASuspendedThreadRunsNeitherCommandsNorProcesses)
     Script().SuspendThread(&t);
     Frame();
     EXPECT_EQ(Work(0), 0);
-    t.m_bActive = 5; // a motion process not built yet sets 20 when it runs
+    t.m_bActive = 5; // a move of no length: it ends (state 20) in its first step
     Script().RunProcesses(1);
     EXPECT_EQ(t.m_bActive, 5);
     Script().ResumeThread(&t);
