@@ -55,6 +55,15 @@ std::array<Handler, CScript::kCommands> BuildCommands()
         {0x50, &CScript::scp_set_system_work},
         {0x51, &CScript::scp_reserved_51},
         {0x52, &CScript::scp_set_chr_work},
+        {0x9C, &CScript::scp_jump},
+        {0x9D, &CScript::scp_jump_to},
+        {0x9E, &CScript::scp_orbit},
+        {0x9F, &CScript::scp_path},
+        {0xA0, &CScript::scp_chr_anime},
+        {0xA1, &CScript::scp_chr_anime_list},
+        {0xA6, &CScript::scp_chr_shake},
+        {0xA7, &CScript::scp_chr_color},
+        {0xA8, &CScript::scp_chr_color_rgb},
         {0xA9, &CScript::scp_set_flag},
         {0xAA, &CScript::scp_clear_flag},
         {0xAB, &CScript::scp_test_flag},
@@ -77,7 +86,16 @@ std::array<CScript::Process, CScript::kProcesses> BuildProcesses()
         table[state] = &CScript::ProcNotBuilt;
     }
     table[CScript::kProcNone] = &CScript::ProcNone;
+    table[CScript::kProcJump] = &CScript::ProcJump;
+    table[CScript::kProcOrbit] = &CScript::ProcOrbit;
     table[CScript::kProcPath] = &CScript::ProcPath;
+    table[CScript::kProcAnimeRange] = &CScript::ProcAnimeRange;
+    table[CScript::kProcAnimeTable] = &CScript::ProcAnimeTable;
+    table[CScript::kProcShake] = &CScript::ProcShake;
+    table[CScript::kProcColor] = &CScript::ProcColor;
+    table[CScript::kProcColor2] = &CScript::ProcColor2;
+    table[CScript::kProcRotate] = &CScript::ProcRotate;
+    table[CScript::kProcEffectColor] = &CScript::ProcEffectColor;
     return table;
 }
 
