@@ -180,6 +180,16 @@ public:
     // Empties the party list and frees the party's works (none without
     // character works).
     void ClearParty(int32_t ignored, uint8_t removePacks);
+    // Puts the character into the party at position 0-7, or the first
+    // empty one for 255 (a full list then stays); one already in moves.
+    // Positions 8-254 are refused (logged). Character 255 only reloads the
+    // party's sprites.
+    void JoinParty(uint16_t chr, int position);
+    // Takes the character out; the others keep where they stand.
+    void SeparateParty(uint16_t chr, int32_t ignored);
+    // Restarts the party train behind the leader: flag 0 walks the fighting
+    // members to the leader, another flag puts everyone on the leader.
+    void ResetPartyTrain(int flag);
     // Party entry i; 255 for i outside 0-7.
     int GetPartyMember(int i) const;
     // Entries before the first 255.
