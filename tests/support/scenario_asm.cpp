@@ -49,6 +49,8 @@ constexpr Row kRows[] = {
     {"wait_flag_clear", 0xAC, "u16"},
     {"wait_flag_set", 0xAD, "u16"},
     {"wait_work", 0xAE, "u16 u16"},
+    {"chr_restart", 0x8B, "u16"},
+    {"set_chr_base", 0x8C, "u16 u8"},
     {"jump", 0x9C, "u16 i32 i32 i32 i32 i32"},
     {"jump_to", 0x9D, "u16 i32 i32 i32 i32 i32"},
     {"orbit", 0x9E, "u16 i32 i32 i32 i32 u16"},

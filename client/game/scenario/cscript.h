@@ -480,6 +480,10 @@ public:
     int scp_chr_color(ScriptThread* thread);
     int scp_chr_color_rgb(ScriptThread* thread);
 
+    // --- Character restart and model commands (scp_chr_setup.cpp) ---------------------------------
+    int scp_chr_restart(ScriptThread* thread);
+    int set_chr_base(ScriptThread* thread);
+
     // The scene's look points: 36-byte records (x, up, y and radius as
     // 32-bit thousandths, flags at offset 28); record n is talk target
     // 128 + n. Null and 0 while no scenario has filled them.

@@ -55,6 +55,8 @@ std::array<Handler, CScript::kCommands> BuildCommands()
         {0x50, &CScript::scp_set_system_work},
         {0x51, &CScript::scp_reserved_51},
         {0x52, &CScript::scp_set_chr_work},
+        {0x8B, &CScript::scp_chr_restart},
+        {0x8C, &CScript::set_chr_base},
         {0x9C, &CScript::scp_jump},
         {0x9D, &CScript::scp_jump_to},
         {0x9E, &CScript::scp_orbit},
