@@ -27,6 +27,19 @@ uint32_t FadeByte(const ScriptThread* thread, int i, float t)
     return v > 0.0f ? static_cast<uint32_t>(v) & 0xFF : 0u;
 }
 
+// A fade from the colour `from` to (r, g, b, a), components in the order
+// r, g, b, a.
+void KeepColorFade(ScriptThread* thread, uint32_t from, uint8_t r, uint8_t g, uint8_t b,
+                   uint8_t a)
+{
+    const int shifts[4] = {16, 8, 0, 24};
+    const uint8_t goal[4] = {r, g, b, a};
+    for (int i = 0; i < 4; ++i) {
+        thread->m_afStart[i] = ColorByte(from, shifts[i]);
+        thread->m_afGoal[i] = goal[i];
+    }
+}
+
 // The colour (selector 0) or the second colour of a script effect work.
 float* EffectColor(CBattleEffect* work, int32_t selector)
 {
@@ -101,15 +114,7 @@ int CScript::SetupColor(uint16_t chr, uint8_t r, uint8_t g, uint8_t b, uint8_t a
         }
         return 0;
     }
-    const uint32_t c = work != nullptr ? work->m_dwColor : 0u;
-    thread->m_afStart[0] = ColorByte(c, 16);
-    thread->m_afStart[1] = ColorByte(c, 8);
-    thread->m_afStart[2] = ColorByte(c, 0);
-    thread->m_afStart[3] = ColorByte(c, 24);
-    thread->m_afGoal[0] = r;
-    thread->m_afGoal[1] = g;
-    thread->m_afGoal[2] = b;
-    thread->m_afGoal[3] = a;
+    KeepColorFade(thread, work != nullptr ? work->m_dwColor : 0u, r, g, b, a);
     thread->m_dwElapsed = 0;
     thread->m_dwDuration = duration;
     thread->m_bActive = kProcColor;
@@ -133,13 +138,7 @@ int CScript::SetupColor2(uint16_t chr, uint8_t r, uint8_t g, uint8_t b, uint32_t
 {
     thread->m_wProcessChr = chr;
     ChrWork* work = GetChrWork(chr);
-    const uint32_t c = work != nullptr ? work->m_dwColor2 : 0u;
-    thread->m_afStart[0] = ColorByte(c, 16);
-    thread->m_afStart[1] = ColorByte(c, 8);
-    thread->m_afStart[2] = ColorByte(c, 0);
-    thread->m_afGoal[0] = r;
-    thread->m_afGoal[1] = g;
-    thread->m_afGoal[2] = b;
+    KeepColorFade(thread, work != nullptr ? work->m_dwColor2 : 0u, r, g, b, 0xFF);
     if (duration == 0) {
         if (work != nullptr) {
             work->m_dwColor2 = PackColor(0xFF, r, g, b);
