@@ -7,8 +7,10 @@
 
 namespace {
 
-// The operand row of each command: u8, u16, u32 (also a label), expr, and
-// the fork's chr/thread pair.
+// The operand row of each command: u8, u16, u32 (also a label), i32 (a
+// signed number), expr, the fork's chr/thread pair, #N a fixed byte N that
+// takes no operand, and a closing `list`: a count byte and the remaining
+// operands as bytes.
 struct Row {
     const char* name;
     uint8_t opcode;
@@ -58,6 +60,19 @@ constexpr Row kRows[] = {
     {"wait_flag_clear", 0xAC, "u16"},
     {"wait_flag_set", 0xAD, "u16"},
     {"wait_work", 0xAE, "u16 u16"},
+    {"chr_restart", 0x8B, "u16"},
+    {"set_chr_base", 0x8C, "u16 u8"},
+    {"jump", 0x9C, "u16 i32 i32 i32 i32 i32"},
+    {"jump_to", 0x9D, "u16 i32 i32 i32 i32 i32"},
+    {"orbit", 0x9E, "u16 i32 i32 i32 i32 u16"},
+    {"path_begin", 0x9F, "#0 u16"},
+    {"path_point", 0x9F, "#1 i32 i32 i32"},
+    {"path_go", 0x9F, "#2 u16 i32 u8"},
+    {"chr_anime", 0xA0, "u16 u16 u8 u8"},
+    {"chr_anime_list", 0xA1, "u16 u16 list"},
+    {"chr_shake", 0xA6, "u16 i32 i32 u32 i32"},
+    {"chr_color", 0xA7, "u16 u8 u8 u8 u8 u32"},
+    {"chr_color_rgb", 0xA8, "u16 u8 u8 u8 u32"},
 };
 
 const std::map<std::string, uint8_t> kOperators = {
@@ -265,21 +280,41 @@ void Assembler::Command(std::vector<std::string> tokens)
         U8(0);
         return;
     }
-    if (tokens.size() != kinds.size() + 1) {
-        Fail(name + ": wrong operand count");
-        return;
-    }
-    for (size_t i = 0; i < kinds.size(); ++i) {
-        const std::string& token = tokens[i + 1];
-        if (kinds[i] == "u8") {
+    size_t next = 1;
+    for (const std::string& kind : kinds) {
+        if (kind[0] == '#') {
+            U8(Number(kind.substr(1)));
+            continue;
+        }
+        if (kind == "list") {
+            if (next > tokens.size()) {
+                break;
+            }
+            U8(static_cast<uint32_t>(tokens.size() - next));
+            while (next < tokens.size()) {
+                U8(Number(tokens[next++]));
+            }
+            continue;
+        }
+        if (next >= tokens.size()) {
+            Fail(name + ": wrong operand count");
+            return;
+        }
+        const std::string& token = tokens[next++];
+        if (kind == "u8") {
             U8(Number(token));
-        } else if (kinds[i] == "u16") {
+        } else if (kind == "u16") {
             U16(Number(token));
-        } else if (kinds[i] == "expr") {
+        } else if (kind == "i32") {
+            U32(Number(token));
+        } else if (kind == "expr") {
             Expression(token);
         } else {
             Target(token);
         }
+    }
+    if (next != tokens.size()) {
+        Fail(name + ": wrong operand count");
     }
 }
 

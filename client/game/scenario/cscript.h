@@ -180,6 +180,16 @@ public:
     // Empties the party list and frees the party's works (none without
     // character works).
     void ClearParty(int32_t ignored, uint8_t removePacks);
+    // Puts the character into the party at position 0-7, or the first
+    // empty one for 255 (a full list then stays); one already in moves.
+    // Positions 8-254 are refused (logged). Character 255 only reloads the
+    // party's sprites.
+    void JoinParty(uint16_t chr, int position);
+    // Takes the character out; the others keep where they stand.
+    void SeparateParty(uint16_t chr, int32_t ignored);
+    // Restarts the party train behind the leader: flag 0 walks the fighting
+    // members to the leader, another flag puts everyone on the leader.
+    void ResetPartyTrain(int flag);
     // Party entry i; 255 for i outside 0-7.
     int GetPartyMember(int i) const;
     // Entries before the first 255.
@@ -291,6 +301,61 @@ public:
     // State 12: moves the character along the path; at the end it stands
     // on the last point and the buffer is free again.
     void ProcPath(ScriptThread* thread);
+
+    // --- Jump and orbit (cscript_jump.cpp) ---------------------------------------------------------
+    static constexpr uint8_t kProcJump = 10;
+    static constexpr uint8_t kProcOrbit = 11;
+    // A parabolic jump by the offset (state 10) with the given top height
+    // above the start and gravity factor; nothing while a jump runs.
+    void SetupJump(uint16_t chr, const float* offset, float height, float gravity,
+                   ScriptThread* thread);
+    void ProcJump(ScriptThread* thread);
+    // A circle around (x, y) through the signed angle (state 11), or only a
+    // facing when the angle or the speed is 0; nothing while an orbit runs.
+    void SetupOrbit(uint16_t chr, float x, float y, float angle, float speed, int32_t facing,
+                    ScriptThread* thread);
+    void ProcOrbit(ScriptThread* thread);
+
+    // --- Frame, shake, colour and rotation processes (cscript_frames.cpp, cscript_looks.cpp) -----
+    static constexpr uint8_t kProcAnimeRange = 13;
+    static constexpr uint8_t kProcAnimeTable = 14;
+    static constexpr uint8_t kProcShake = 15;
+    static constexpr uint8_t kProcColor = 16;
+    static constexpr uint8_t kProcColor2 = 17;
+    static constexpr uint8_t kProcRotate = 18;
+    static constexpr uint8_t kProcEffectColor = 19;
+    // The last frame that plays the ping-pong table 0, 1, 2, 1, 0, 3, 4, 3.
+    static constexpr uint8_t kAnimePingPong = 0xFB;
+    // Frames first..last (tenths of a frame per 1/60 s at `rate`).
+    void SetupAnimeRange(uint16_t chr, uint8_t first, uint8_t last, float rate,
+                         ScriptThread* thread);
+    void ProcAnimeRange(ScriptThread* thread);
+    // Frames read from `count` bytes at `offset` of the thread's script.
+    void SetupAnimeTable(uint16_t chr, float rate, uint8_t count, uint32_t offset,
+                         ScriptThread* thread);
+    void ProcAnimeTable(ScriptThread* thread);
+    // A shake of the display offset; duration 0 lasts until the state
+    // changes.
+    void SetupShake(uint16_t chr, float first, float second, uint32_t duration, float frequency,
+                    ScriptThread* thread);
+    void ProcShake(ScriptThread* thread);
+    // Fades of the colour and the second colour: 1 started, 0 set at once.
+    int SetupColor(uint16_t chr, uint8_t r, uint8_t g, uint8_t b, uint8_t a, uint32_t duration,
+                   ScriptThread* thread);
+    void ProcColor(ScriptThread* thread);
+    int SetupColor2(uint16_t chr, uint8_t r, uint8_t g, uint8_t b, uint32_t duration,
+                    ScriptThread* thread);
+    void ProcColor2(ScriptThread* thread);
+    // A change of the rotation, each component on its own: 1 started, 0 set
+    // at once.
+    int SetupRotate(uint16_t chr, float x, float y, float z, uint32_t duration,
+                    ScriptThread* thread);
+    void ProcRotate(ScriptThread* thread);
+    // A fade of script effect `handle`'s colour (selector 0) or second
+    // colour: 1 started (an empty handle waits its duration), 0 done at once.
+    int SetupEffectColor(uint8_t selector, uint8_t handle, uint8_t r, uint8_t g, uint8_t b,
+                         uint8_t a, uint32_t duration, ScriptThread* thread);
+    void ProcEffectColor(ScriptThread* thread);
 
     // --- Work values (cscript_work.cpp) -------------------------------------------------------------
     // System work n; unknown numbers read 0 and ignore writes.
@@ -456,6 +521,21 @@ public:
     int scp_walk_to_chr(ScriptThread* thread);
     int scp_move_to_chr(ScriptThread* thread);
     int scp_move_dir(ScriptThread* thread);
+
+    // --- Jump, orbit, path, frame, shake and colour commands (scp_chr_motion.cpp) -----------------
+    int scp_jump(ScriptThread* thread);
+    int scp_jump_to(ScriptThread* thread);
+    int scp_orbit(ScriptThread* thread);
+    int scp_path(ScriptThread* thread);
+    int scp_chr_anime(ScriptThread* thread);
+    int scp_chr_anime_list(ScriptThread* thread);
+    int scp_chr_shake(ScriptThread* thread);
+    int scp_chr_color(ScriptThread* thread);
+    int scp_chr_color_rgb(ScriptThread* thread);
+
+    // --- Character restart and model commands (scp_chr_setup.cpp) ---------------------------------
+    int scp_chr_restart(ScriptThread* thread);
+    int set_chr_base(ScriptThread* thread);
 
     // The scene's look points: 36-byte records (x, up, y and radius as
     // 32-bit thousandths, flags at offset 28); record n is talk target

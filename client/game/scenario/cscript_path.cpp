@@ -90,7 +90,13 @@ void CScript::ProcPath(ScriptThread* thread)
 {
     const float t = ProcessProgress(thread);
     CMovePath* path = ThreadPath(thread);
-    if (path == nullptr) {
+    if (path == nullptr || path->m_count == 0) {
+        // A restored thread whose process word names no buffer or a free
+        // one has no path left to follow.
+        DebugPrint("Actor %d: path process holds no prepared path buffer (word %d), ended\n",
+                   thread->m_wActor, thread->m_nRegister);
+        thread->m_bActive = ScriptThread::kStateRunning;
+        thread->m_nRegister = 0;
         return;
     }
     ChrWork* chr = GetChrWork(thread->m_wProcessChr);

@@ -55,6 +55,8 @@ std::array<Handler, CScript::kCommands> BuildCommands()
         {0x50, &CScript::scp_set_system_work},
         {0x51, &CScript::scp_reserved_51},
         {0x52, &CScript::scp_set_chr_work},
+        {0x8B, &CScript::scp_chr_restart},
+        {0x8C, &CScript::set_chr_base},
         {0x91, &CScript::scp_turn_to_chr},
         {0x92, &CScript::scp_turn_to_point},
         {0x93, &CScript::scp_turn_to_angle},
@@ -66,6 +68,15 @@ std::array<Handler, CScript::kCommands> BuildCommands()
         {0x99, &CScript::scp_walk_to_chr},
         {0x9A, &CScript::scp_move_to_chr},
         {0x9B, &CScript::scp_move_dir},
+        {0x9C, &CScript::scp_jump},
+        {0x9D, &CScript::scp_jump_to},
+        {0x9E, &CScript::scp_orbit},
+        {0x9F, &CScript::scp_path},
+        {0xA0, &CScript::scp_chr_anime},
+        {0xA1, &CScript::scp_chr_anime_list},
+        {0xA6, &CScript::scp_chr_shake},
+        {0xA7, &CScript::scp_chr_color},
+        {0xA8, &CScript::scp_chr_color_rgb},
         {0xA9, &CScript::scp_set_flag},
         {0xAA, &CScript::scp_clear_flag},
         {0xAB, &CScript::scp_test_flag},
@@ -95,7 +106,16 @@ std::array<CScript::Process, CScript::kProcesses> BuildProcesses()
     table[CScript::kProcMoveToChr] = &CScript::ProcMoveToPoint;
     table[CScript::kProcTurnToChr] = &CScript::ProcTurn;
     table[CScript::kProcTurn] = &CScript::ProcTurn;
+    table[CScript::kProcJump] = &CScript::ProcJump;
+    table[CScript::kProcOrbit] = &CScript::ProcOrbit;
     table[CScript::kProcPath] = &CScript::ProcPath;
+    table[CScript::kProcAnimeRange] = &CScript::ProcAnimeRange;
+    table[CScript::kProcAnimeTable] = &CScript::ProcAnimeTable;
+    table[CScript::kProcShake] = &CScript::ProcShake;
+    table[CScript::kProcColor] = &CScript::ProcColor;
+    table[CScript::kProcColor2] = &CScript::ProcColor2;
+    table[CScript::kProcRotate] = &CScript::ProcRotate;
+    table[CScript::kProcEffectColor] = &CScript::ProcEffectColor;
     return table;
 }
 
