@@ -60,6 +60,16 @@ uint32_t MoveDuration(float distance, float speed)
     return speed == 0.0f ? 0u : CScript::ProcessDuration(distance / speed * 1000.0f);
 }
 
+// A move's length decides its duration; a move of no length ends at once.
+void TimeMove(ScriptThread* thread, float length, float speed)
+{
+    if (length == 0.0f) {
+        thread->m_bActive = ScriptThread::kStateRunning;
+    } else {
+        thread->m_dwDuration = MoveDuration(length, speed);
+    }
+}
+
 // A random point of [lo, hi] from the low byte of a draw.
 float RandomIn(float lo, float hi)
 {
@@ -163,11 +173,7 @@ void CScript::SetupMoveToPoint(uint16_t chr, float x, float y, float z, float sp
     thread->m_fValueA = static_cast<float>(stand);
     const float distance = Distance3(StartOf(thread), GoalOf(thread));
     thread->m_dwElapsed = 0;
-    if (distance == 0.0f) {
-        thread->m_bActive = ScriptThread::kStateRunning;
-    } else {
-        thread->m_dwDuration = MoveDuration(distance, speed);
-    }
+    TimeMove(thread, distance, speed);
     RefreshStepHeight(object);
 }
 
@@ -230,11 +236,7 @@ void CScript::SetupMoveToChr(uint16_t chr, uint16_t target, float stop, float sp
         SetGoal(thread, goal);
     }
     const float distance = Distance3(start, goal);
-    if (distance == 0.0f) {
-        thread->m_bActive = ScriptThread::kStateRunning;
-    } else {
-        thread->m_dwDuration = MoveDuration(distance, speed);
-    }
+    TimeMove(thread, distance, speed);
     RefreshStepHeight(object);
 }
 
@@ -264,11 +266,7 @@ void CScript::SetupMoveByDirection(uint16_t chr, float angle, float distance, fl
     thread->m_dwElapsed = 0;
     thread->m_fValueA = static_cast<float>(stand);
     const float length = Distance3(start, goal);
-    if (length == 0.0f) {
-        thread->m_bActive = ScriptThread::kStateRunning;
-    } else {
-        thread->m_dwDuration = MoveDuration(length, speed);
-    }
+    TimeMove(thread, length, speed);
 }
 
 void CScript::ProcMoveToPoint(ScriptThread* thread)
