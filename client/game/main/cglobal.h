@@ -12,6 +12,7 @@
 #include "game/main/effect/ceffectmngr.h"
 #include "game/main/effect/cscreenoverlay.h"
 #include "game/main/effect/cshimmer.h"
+#include "game/main/effect/xfilework.h"
 #include "game/main/extra/cextrastate.h"
 #include "game/main/field/ccamera.h"
 #include "game/main/field/chr_tex_table.h"
@@ -944,6 +945,7 @@ public:
     CFade m_Fade;
     CScreenOverlay m_aOverlay[kOverlays];
     CEffectMngr m_EffectMngr;
+    XFileWork m_aXFileWork[2]; // the battle scripts' free-standing models
     CItemProc m_ItemProc;
     CReportWindow m_ReportWindow; // the modal test ignores it while it fades in
     CTimeWindow m_TimeWindow;     // money and play time, in the camp menu and the shops

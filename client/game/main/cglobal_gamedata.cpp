@@ -175,6 +175,9 @@ int CGlobal::InitGameData()
     for (CScreenOverlay& overlay : m_aOverlay) {
         overlay.Clear();
     }
+    for (XFileWork& work : m_aXFileWork) {
+        work.Init();
+    }
     m_LeftOut.Note("InitGameData: the character after-images (CChrAfterImage::Init)");
     m_LeftOut.Note("InitGameData: the capture's screen fade (CScreenFade::SetLevel)");
     m_Fade.Clear();
