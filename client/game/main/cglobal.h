@@ -10,6 +10,7 @@
 #include "game/main/debug/cdebug.h"
 #include "game/main/deferred_requests.h"
 #include "game/main/effect/ceffectmngr.h"
+#include "game/main/effect/cmotionblur.h"
 #include "game/main/effect/cscreenoverlay.h"
 #include "game/main/effect/cshimmer.h"
 #include "game/main/effect/xfilework.h"
@@ -945,6 +946,7 @@ public:
     CFade m_Fade;
     CScreenOverlay m_aOverlay[kOverlays];
     CEffectMngr m_EffectMngr;
+    CMotionBlur m_MotionBlur;
     XFileWork m_aXFileWork[2]; // the battle scripts' free-standing models
     CItemProc m_ItemProc;
     CReportWindow m_ReportWindow; // the modal test ignores it while it fades in
