@@ -9,6 +9,8 @@
 #include "game/main/ctexmgr_y.h"
 #include "game/main/debug/cdebug.h"
 #include "game/main/deferred_requests.h"
+#include "game/main/effect/cchrafterimage.h"
+#include "game/main/effect/cchrfade.h"
 #include "game/main/effect/ceffectmngr.h"
 #include "game/main/effect/cmotionblur.h"
 #include "game/main/effect/cscreenoverlay.h"
@@ -947,6 +949,8 @@ public:
     CScreenOverlay m_aOverlay[kOverlays];
     CEffectMngr m_EffectMngr;
     CMotionBlur m_MotionBlur;
+    CChrAfterImage m_AfterImage;
+    CChrFade m_ChrFade;
     XFileWork m_aXFileWork[2]; // the battle scripts' free-standing models
     CItemProc m_ItemProc;
     CReportWindow m_ReportWindow; // the modal test ignores it while it fades in

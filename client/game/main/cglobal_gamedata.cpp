@@ -178,7 +178,8 @@ int CGlobal::InitGameData()
     for (XFileWork& work : m_aXFileWork) {
         work.Init();
     }
-    m_LeftOut.Note("InitGameData: the character after-images (CChrAfterImage::Init)");
+    m_AfterImage.Init(this);
+    m_ChrFade.Init(this);
     m_LeftOut.Note("InitGameData: the capture's screen fade (CScreenFade::SetLevel)");
     m_Fade.Clear();
     m_LeftOut.Note("InitGameData: the footstep effects (CStepEffect::StepEffectLoad)");

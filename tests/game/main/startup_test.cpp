@@ -204,7 +204,6 @@ TEST_F(StartUpTest, StepsWaitingForUnbuiltSubsystemsAreLoggedAtTheirPlaces)
         "CDebug::LoadAsciiFont",
         "Start-up: the field minimap",
         "Start-up: the temporary models",
-        "InitGameData: the character after-images",
         "InitGameData: the capture's screen fade",
         "InitGameData: the footstep effects",
         "InitGameData: the heat haze",
