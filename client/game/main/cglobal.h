@@ -407,8 +407,9 @@ public:
     // Stops the playing movie's stream, when one plays; 0.
     int PauseMovie();
     // Releases both heat-haze captures when forced, when the developer
-    // switch turns them off or when no effect drawn in the last frame asked
-    // for the screen; otherwise captures the screen into the next one.
+    // switch turns them off or when neither the motion blur nor an effect
+    // drawn in the last frame wants the screen; otherwise captures the
+    // screen into the next one. Runs at the frame's end before the present.
     void UpdateShimmerCapture(int32_t force);
     // The debug layer of the handheld: nothing to do and nothing set here.
     static void DebugHook(int32_t) {}
