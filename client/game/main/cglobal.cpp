@@ -4,12 +4,12 @@
 #include <cstring>
 #include <new>
 
-#include "system/debug_print.h"
 #include "game/main/game_pack_link.h"
 #include "game/main/game_screen_view.h"
 #include "game/main/loading_screen.h"
 #include "host/fs/host_path.h"
 #include "system/cpu.h"
+#include "system/debug_print.h"
 #include "system/handheld_calls.h"
 
 CGlobal* g_pGlobal;
@@ -194,6 +194,7 @@ void CGlobal::CheckFrameBeforePresent()
     } else if (mode == 0 && usage < kVolatileUsageLow) {
         SetVolatileMode2();
     }
+    UpdateShimmerCapture(0);
 }
 
 void CGlobal::CheckFrameAfterPresent()

@@ -9,10 +9,14 @@
 #include "game/main/ctexmgr_y.h"
 #include "game/main/debug/cdebug.h"
 #include "game/main/deferred_requests.h"
+#include "game/main/effect/cchrafterimage.h"
+#include "game/main/effect/cchrfade.h"
 #include "game/main/effect/ceffectmngr.h"
 #include "game/main/effect/cfieldarealist.h"
+#include "game/main/effect/cmotionblur.h"
 #include "game/main/effect/cscreenoverlay.h"
 #include "game/main/effect/cshimmer.h"
+#include "game/main/effect/xfilework.h"
 #include "game/main/extra/cextrastate.h"
 #include "game/main/field/ccamera.h"
 #include "game/main/field/chr_tex_table.h"
@@ -427,8 +431,9 @@ public:
     // Stops the playing movie's stream, when one plays; 0.
     int PauseMovie();
     // Releases both heat-haze captures when forced, when the developer
-    // switch turns them off or when no effect drawn in the last frame asked
-    // for the screen; otherwise captures the screen into the next one.
+    // switch turns them off or when neither the motion blur nor an effect
+    // drawn in the last frame wants the screen; otherwise captures the
+    // screen into the next one. Runs at the frame's end before the present.
     void UpdateShimmerCapture(int32_t force);
     // The debug layer of the handheld: nothing to do and nothing set here.
     static void DebugHook(int32_t) {}
@@ -1031,6 +1036,10 @@ public:
     CScreenOverlay m_aOverlay[kOverlays];
     CEffectMngr m_EffectMngr;
     CFieldAreaList m_FieldArea;
+    CMotionBlur m_MotionBlur;
+    CChrAfterImage m_AfterImage;
+    CChrFade m_ChrFade;
+    XFileWork m_aXFileWork[2]; // the battle scripts' free-standing models
     CItemProc m_ItemProc;
     CReportWindow m_ReportWindow; // the modal test ignores it while it fades in
     CTimeWindow m_TimeWindow;     // money and play time, in the camp menu and the shops

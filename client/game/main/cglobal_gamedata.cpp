@@ -175,7 +175,11 @@ int CGlobal::InitGameData()
     for (CScreenOverlay& overlay : m_aOverlay) {
         overlay.Clear();
     }
-    m_LeftOut.Note("InitGameData: the character after-images (CChrAfterImage::Init)");
+    for (XFileWork& work : m_aXFileWork) {
+        work.Init();
+    }
+    m_AfterImage.Init(this);
+    m_ChrFade.Init(this);
     m_LeftOut.Note("InitGameData: the capture's screen fade (CScreenFade::SetLevel)");
     m_Fade.Clear();
     m_StepEffect.StepEffectLoad();
@@ -183,7 +187,8 @@ int CGlobal::InitGameData()
     m_CCC.Init();
     m_FilePool.Init();
     m_PreLoader.Init();
-    m_LeftOut.Note("InitGameData: the heat haze and the \"t_btrev\" table record");
+    m_Shimmer.Init();
+    m_LeftOut.Note("InitGameData: the \"t_btrev\" table record");
 
     m_SaveData.FreeWorks();
     m_SaveData.FreeRamSave();
@@ -243,7 +248,8 @@ int CGlobal::ReleaseGameData()
     m_PreLoader.ReleaseTables();
     m_CCC.ClearBlocking();
     m_FilePool.Clear();
-    m_LeftOut.Note("ReleaseGameData: the heat haze and the \"t_btrev\" table");
+    m_Shimmer.Release();
+    m_LeftOut.Note("ReleaseGameData: the \"t_btrev\" table");
     m_LeftOut.Note("ReleaseGameData: the save layer");
     m_SaveData.FreeRamSave();
     m_SaveData.FreeWorks();

@@ -84,7 +84,8 @@ int CGlobal::PauseMovie()
 
 void CGlobal::UpdateShimmerCapture(int32_t force)
 {
-    if (force != 0 || m_Debug.m_bShimmerOff != 0 || m_EffectMngr.m_bHazeDrawn == 0) {
+    const bool wanted = m_MotionBlur.m_bActive != 0 || m_EffectMngr.m_bHazeDrawn != 0;
+    if (force != 0 || m_Debug.m_bShimmerOff != 0 || !wanted) {
         m_Shimmer.ReleaseTextures();
         return;
     }

@@ -28,12 +28,9 @@ TEST_F(VisualNames, NamesComeFromTheTableAndBadIdsAreRefused)
         uint32_t id;
         int answer;
         const char* name;
-    } cases[] = {{0x240000, 1, "vis00.itp"},
-                 {0x240001, 1, "visual01.itp"},
-                 {0x240002, 1, "v2.itp"},
-                 {0x240003, -1, nullptr},
-                 {0x23FFFF, -1, nullptr},
-                 {0xFFFFFFFF, -1, nullptr}};
+    } cases[] = {{0x240000, 1, "vis00.itp"}, {0x240001, 1, "visual01.itp"},
+                 {0x240002, 1, "v2.itp"},    {0x240003, -1, nullptr},
+                 {0x23FFFF, -1, nullptr},    {0xFFFFFFFF, -1, nullptr}};
     for (const auto& c : cases) {
         char name[CGlobal::kVisualNameBytes] = "unchanged";
         int answer = 0;
@@ -46,8 +43,7 @@ TEST_F(VisualNames, NamesComeFromTheTableAndBadIdsAreRefused)
             EXPECT_NE(log.find("CGlobal::LoadVisualTextureName"), std::string::npos) << log;
         }
     }
-    EXPECT_EQ(Capture([&] { EXPECT_EQ(m_g->LoadVisualTexture(0x240009), -1); }).log.empty(),
-              false);
+    EXPECT_EQ(Capture([&] { EXPECT_EQ(m_g->LoadVisualTexture(0x240009), -1); }).log.empty(), false);
 }
 
 using TexturesAndCaptures = StartedWindowTest;
@@ -67,7 +63,7 @@ TEST_F(TexturesAndCaptures, ProtectionLevelsAreRead)
 }
 
 // The captures are released at the end of the frame when forced, switched
-// off or not asked for; an effect asking keeps them.
+// off or not asked for; an effect asking keeps the current one.
 TEST_F(TexturesAndCaptures, HeatHazeCapturesAreReleasedUnlessAnEffectAsks)
 {
     const struct {
@@ -87,12 +83,13 @@ TEST_F(TexturesAndCaptures, HeatHazeCapturesAreReleasedUnlessAnEffectAsks)
         m_g->m_Debug.m_bShimmerOff = c.off;
         m_g->m_EffectMngr.m_bHazeDrawn = c.asked;
         Capture([&] { m_g->UpdateShimmerCapture(c.force); });
+        // Kept, the current capture stays and the other is captured anew.
         EXPECT_EQ(m_g->m_Shimmer.m_anTex[0], c.released ? -1 : a);
-        EXPECT_EQ(m_g->m_Shimmer.m_anTex[1], c.released ? -1 : b);
+        EXPECT_NE(m_g->m_Shimmer.m_anTex[1], b);
         EXPECT_TRUE(m_g->m_TexMgr.IsLive(a)) << "released only at the end of the frame";
         m_g->RunDeferredRequests();
         EXPECT_EQ(m_g->m_TexMgr.IsLive(a), !c.released);
-        EXPECT_EQ(m_g->m_TexMgr.IsLive(b), !c.released);
+        EXPECT_FALSE(m_g->m_TexMgr.IsLive(b));
         m_g->m_Debug.m_bShimmerOff = 0;
         m_g->m_EffectMngr.m_bHazeDrawn = 0;
         m_g->UpdateShimmerCapture(1);

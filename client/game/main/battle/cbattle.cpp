@@ -53,8 +53,8 @@ int32_t CBattle::GetHitResult(const BtChrWork* source, const BtChrWork* target) 
     return m_anHitResult[target - m_aChrWork];
 }
 
-void CBattle::HitReaction(BtChrWork* target, BtChrWork* source, int32_t a, int32_t heavy,
-                          int32_t b, int32_t c, int32_t time)
+void CBattle::HitReaction(BtChrWork* target, BtChrWork* source, int32_t a, int32_t heavy, int32_t b,
+                          int32_t c, int32_t time)
 {
     (void)target;
     (void)source;
@@ -79,7 +79,16 @@ void CBattle::DrawChr(BtChrObj* body)
 {
     (void)body;
     static bool s_reported = false;
-    DebugPrintOnce(s_reported, "CBattle::DrawChr: no battle character drawing yet, body not drawn\n");
+    DebugPrintOnce(s_reported,
+                   "CBattle::DrawChr: no battle character drawing yet, body not drawn\n");
+}
+
+const BtChrWork* CBattle::GetChainMember(int32_t member) const
+{
+    (void)member;
+    static bool s_reported = false;
+    DebugPrintOnce(s_reported, "CBattle::GetChainMember: no chain crafts yet, no member\n");
+    return nullptr;
 }
 
 bool CBattle::__BT_CHR_NO_OK_AL(int32_t actor) const

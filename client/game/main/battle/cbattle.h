@@ -11,15 +11,15 @@ struct PartyParameter;
 
 // One actor's body; only what the effects read of it so far.
 struct BtChrObj {
-    CVector m_vPos;      // effect order: grid x, height, grid y
-    uint32_t m_dwColor;  // multiply colour, ARGB
-    float m_fYaw;        // degrees
-    float m_fAngle2;     // the two further angles of the body, degrees
+    CVector m_vPos;     // effect order: grid x, height, grid y
+    uint32_t m_dwColor; // multiply colour, ARGB
+    float m_fYaw;       // degrees
+    float m_fAngle2;    // the two further angles of the body, degrees
     float m_fAngle3;
-    float m_fAlphaFactor; // multiplies the alpha effects take from the body
-    uint8_t m_bDispFlags; // 0x10 hidden for the camera
-    CVector m_vCentre;    // added to the position to give the actor's centre
-    CVector m_vPosOffset; // added to the position where the camera looks at the actor
+    float m_fAlphaFactor;               // multiplies the alpha effects take from the body
+    uint8_t m_bDispFlags;               // 0x10 hidden for the camera
+    CVector m_vCentre;                  // added to the position to give the actor's centre
+    CVector m_vPosOffset;               // added to the position where the camera looks at the actor
     CModelNode* m_pModelRoot = nullptr; // the actor's model
     // The box kept on screen around the actor: two corners as offsets from
     // its position (body order), and the screen rectangle x0, y0, x1, y1
@@ -43,10 +43,11 @@ struct BtChrWork {
     uint16_t m_awQuartz[7];
     uint16_t m_awTarget[16]; // target list: actor numbers, 255 empty
     uint8_t m_nTargetCount;
-    uint8_t m_nTargetIndex;  // the entry of the target list being hit
+    uint8_t m_nTargetIndex; // the entry of the target list being hit
     int16_t m_anTargetCell[2];
     struct EffData* m_apEffect[16]; // effect definition handles; the battle's own are 8-15
     BtChrObj* m_pBody;
+    uint16_t m_wChrNo; // the character number; 0-11 are the playable characters
 };
 
 // The battle core: the preloader's call, the tutorial pages, the actor
@@ -94,6 +95,10 @@ public:
     // Draws one body queued in a display layer. Until the battle's
     // character drawing exists it logs once and draws nothing.
     void DrawChr(BtChrObj* body);
+    // The actor of chain member `member` (0-3) of the running chain craft.
+    // Until the battle's chain crafts exist there is none: logs once and
+    // answers null (the cut-in panels take white).
+    const BtChrWork* GetChainMember(int32_t member) const;
     // The on-screen test of a body for the camera: 1 when both corners of
     // its screen box project inside x 32 to below 480 and y 0 to below 256
     // of the 480 x 272 screen through the camera's matrices, else 0. The

@@ -2,22 +2,32 @@
 
 #include <cstdint>
 
-// The heat-haze work of the effects: two screen captures, one current, that
-// effect parts and the motion blur sample. Capturing the screen is not built
-// yet: Capture makes no texture and says so once, Flip does nothing and says
-// so once.
+// The screen capture of the heat haze and the motion blur: the last frame
+// made into a texture, double-buffered, while something samples it. The
+// capture buffer follows the window's off-screen size and is made again
+// when that size changes.
 class CShimmer {
 public:
-    // Swaps the haze's two buffers at the end of every frame.
-    void Flip();
-    // Captures the screen into the texture that is not current.
+    // Both textures -1, index and name counter 0.
+    void Init();
+    // Captures the window's frame into the texture that is not current.
     void Capture();
+    // Swaps the two captures at the end of every frame.
+    void Flip() { m_nIndex ^= 1; }
     // Both capture textures that exist go to the deferred texture release
     // and become -1.
     void ReleaseTextures();
-    // The capture texture parts sample this frame; -1 until capturing
-    // exists (the part draw takes the white texture then).
-    int32_t GetCurrentTex() const;
+    // ReleaseTextures and frees the buffer.
+    void Release();
+    // The capture texture parts and the blur sample this frame; -1 for none.
+    int32_t GetCurrentTex() const { return m_anTex[m_nIndex]; }
 
+    int32_t m_nIndex = 0;
+    int32_t m_nCounter = 0;        // the "SHIMMER%d" name counter, 0-9
     int32_t m_anTex[2] = {-1, -1}; // the capture textures, -1 = none
+    uint16_t* m_pBuffer = nullptr; // "SHIMMER_buf", R5G6B5
+    int32_t m_nBufferSize = 0;     // the off-screen size the buffer was made for
+
+private:
+    bool EnsureBuffer(int32_t size);
 };

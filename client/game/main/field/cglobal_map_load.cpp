@@ -22,10 +22,10 @@ constexpr float kMinimapInset = 4.0f;
 
 // The field's effects go before a new map comes: character after-images,
 // field effects, the map's placed effects and the effect models.
-void ResetFieldEffects(CEffectMngr& effects)
+void ResetFieldEffects(CGlobal& global)
 {
-    static bool s_afterImages = false;
-    DebugPrintOnce(s_afterImages, "LoadMap: no character after-images yet, none cleared\n");
+    CEffectMngr& effects = global.m_EffectMngr;
+    global.m_AfterImage.Init(&global);
     effects.ReleaseFieldEffects();
     effects.ReleaseEPS();
     effects.ReleaseObjects();
@@ -90,7 +90,7 @@ int CGlobal::LoadMap(CMapModel* map, char* name)
     if (map->m_pRoot != nullptr) {
         ReleaseMap(map);
     }
-    ResetFieldEffects(m_EffectMngr);
+    ResetFieldEffects(*this);
     NormalizePath(name, name);
     PrepareMapLoad(map, name);
     CCLmImage* directory = OpenMapPackDirectory(m_CCC, m_dwScenarioId);
@@ -204,4 +204,6 @@ int CGlobal::PrepareMapLoad(CMapModel*, const char*)
     return 0;
 }
 
-void CGlobal::OnMapRelease(CMapModel*) {}
+void CGlobal::OnMapRelease(CMapModel*)
+{
+}

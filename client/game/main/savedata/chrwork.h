@@ -34,18 +34,18 @@ struct ChrWork {
     float m_afGroundQuery[4]; // ground cache: the last queried position
     float m_afGroundPoint[4]; // and the ground point found for it
     float m_afPos[4];         // x, y, z of the feet (saved), w
-    float m_afDispOffset[4]; // added to the position when drawn
+    float m_afDispOffset[4];  // added to the position when drawn
     float m_afScale[4];
     float m_afRot[4]; // degrees about x, y and z, and w
     uint32_t m_adwDraw[8];
     char m_szName[kNameBytes];
     float m_fFramePos;   // animation timer: 10 units per entry of the frame list
     float m_fAnimeSpeed; // animation rate (1.1, 1.2 or 1.3 while walking or running)
-    uint32_t m_dwColor; // ARGB; saved
+    uint32_t m_dwColor;  // ARGB; saved
     uint32_t m_dwColor2;
     uint32_t m_dwVertexColor; // ARGB; the alpha fades a monster symbol
     uint32_t m_dwTintColor;   // ARGB; red while a symbol is in an encounter
-    uint8_t m_abLevelA[8]; // light levels read by the drawing
+    uint8_t m_abLevelA[8];    // light levels read by the drawing
     uint8_t m_abLevelB[8];
     float m_fFacing;     // yaw in degrees; saved
     float m_fDrawFacing; // degrees; the yaw the character is drawn with
@@ -64,10 +64,10 @@ struct ChrWork {
     // the last word of the field's second movement block.
     uint16_t m_wChrPack;
     uint16_t m_wMove2Spare;
-    uint16_t m_wFlags; // saved
-    uint16_t m_wAnime; // animation number: 0 walk, 1 run
-    uint16_t m_wFrame; // current sprite frame; saved
-    uint16_t m_wChr;   // 0-11 playable, above 11 guests and others, 255 none
+    uint16_t m_wFlags;      // saved
+    uint16_t m_wAnime;      // animation number: 0 walk, 1 run
+    uint16_t m_wFrame;      // current sprite frame; saved
+    uint16_t m_wChr;        // 0-11 playable, above 11 guests and others, 255 none
     uint16_t m_wSpriteSlot; // saved
     int16_t m_nStandObject; // index of the placed object owning m_pStandNode
     float m_afDraw3[2];
@@ -89,6 +89,17 @@ struct ChrWork {
     CModelNode* m_pStandNode;
     CMatrix m_mStandNode;
     float m_fStandNodeYaw;
+    // Fades and after-images (effect/cchrfade.*, effect/cchrafterimage.*).
+    float m_fFadeValue;        // 0-255
+    float m_fFadeStep;         // per ms; 0 = no fade running
+    uint32_t m_dwSavedColor;   // ARGB; its alpha starts an after-image's life
+    uint8_t m_btFadeMode;      // 0 alpha, 0x1 through grey, 0x2 through red
+    float m_fAfterCountdown;   // ms to the next after-image
+    uint16_t m_wAfterInterval; // ms between after-images; 0 = off
+    uint16_t m_wAfterDivisor;  // an after-image's life falls by elapsed / divisor
+    int32_t m_nAfterDepth;     // drawn in after-image pass 1 or 2
+    uint32_t m_dwChipId;       // the sprite texture id and sheet drawn
+    int32_t m_nChipKind;
 };
 static_assert(std::is_trivially_copyable_v<ChrWork>);
 
@@ -106,7 +117,8 @@ struct ObjectWork {
     static constexpr uint16_t kFlagMonster = 0x1000;
     static constexpr uint16_t kFlagInAir = 0x800;
     static constexpr uint16_t kFlagLanded = 0x100;
-    static constexpr uint16_t kFlagOnObject = 0x20; // may stand on or is attached to a placed object
+    static constexpr uint16_t kFlagOnObject =
+        0x20; // may stand on or is attached to a placed object
     static constexpr uint16_t kFlagReserve = 0x10;
 
     // The placed-object link and talk script bytes set to none.
@@ -119,13 +131,13 @@ struct ObjectWork {
 
     uint16_t m_wBehaviour; // first flag word (0x2 chasing); saved
     uint16_t m_wSymbolFlags;
-    uint16_t m_wBlinkTime;   // ms
-    uint16_t m_wHitCooldown; // ms until the actor can be hit again
-    ChrWork* m_pChrWork; // never saved: rebuilt after every copy and load
-    float m_fSpeed;      // units per 10 ms
-    float m_fMoveYaw;    // heading in degrees
-    float m_fTargetYaw;  // degrees
-    float m_fYawCopy;    // degrees
+    uint16_t m_wBlinkTime;            // ms
+    uint16_t m_wHitCooldown;          // ms until the actor can be hit again
+    ChrWork* m_pChrWork;              // never saved: rebuilt after every copy and load
+    float m_fSpeed;                   // units per 10 ms
+    float m_fMoveYaw;                 // heading in degrees
+    float m_fTargetYaw;               // degrees
+    float m_fYawCopy;                 // degrees
     ScriptThread m_aThread[kThreads]; // saved
     int32_t m_nStuckCount;
     int32_t m_nBlockedSteps;
@@ -139,7 +151,7 @@ struct ObjectWork {
     uint32_t m_dwJumpTimer;      // ms since the fall or jump began
     float m_fJumpStartHeight;
     uint8_t m_abMonster[24]; // the monster behaviour block
-    uint16_t m_wFlags; // saved
+    uint16_t m_wFlags;       // saved
     uint8_t m_btSymbolState; // saved
     uint8_t m_btMapObject;   // attached placed object, kNone for none
     uint8_t m_btTalkSlot;    // talk script slot, kNone for none

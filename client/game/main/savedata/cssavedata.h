@@ -5,6 +5,7 @@
 
 #include "game/main/field/camera_param.h"
 #include "game/main/savedata/chrwork.h"
+#include "game/main/savedata/cplaystats.h"
 #include "game/scenario/script_thread.h"
 
 class CCamera;
@@ -26,14 +27,7 @@ struct stQuartzSlot {
 };
 
 // The fishing record of one fish kind.
-struct stFishRecord {
-    uint8_t m_abLast[4]; // last catches, most recent first
-    uint16_t m_awCount[50];
-    uint8_t m_abFlags[8]; // 64 flag bits
-    uint16_t m_wBits;
-    uint16_t m_wLargest;
-};
-static_assert(sizeof(stFishRecord) == 116);
+using stFishRecord = CPlayStats;
 
 // The persistent game state: everything a saved game holds and everything
 // the scripts, the field, the battle and the menus read and change between
@@ -290,7 +284,7 @@ public:
     uint16_t m_awChrPackNo[kChrPackNumbers];
     uint8_t m_btFirstNpc;
     // Script values kept in memory only (no field of the save record).
-    int32_t m_BgmOverride;    // the scene's BGM when not 0
+    int32_t m_BgmOverride; // the scene's BGM when not 0
     int32_t m_SysWord78;
     int32_t m_ScriptWords[3]; // system work 121-123
 
