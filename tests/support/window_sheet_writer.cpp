@@ -97,24 +97,29 @@ uint32_t IconCellColour(int32_t n)
     return r << 16 | g << 8 | 0x80;
 }
 
-std::string WriteFrameSheet()
+std::string WriteRegionSheet(int32_t width, int32_t height,
+                             const std::vector<stSheetRegion>& regions)
 {
     TexturePicture picture;
-    picture.width = kFrameSheetSide;
-    picture.height = kFrameSheetSide;
-    picture.indices.assign(static_cast<size_t>(kFrameSheetSide) * kFrameSheetSide, 0);
-    const std::vector<stSheetRegion> regions = FrameSheetRegions();
-    for (size_t k = 0; k < regions.size(); ++k) {
+    picture.width = width;
+    picture.height = height;
+    picture.indices.assign(static_cast<size_t>(width) * height, 0);
+    for (size_t k = 0; k < regions.size() && k < 255; ++k) {
         const stSheetRegion& r = regions[k];
         const auto index = static_cast<uint8_t>(k + 1);
         SetEntry(picture, index, r.rgb);
         for (int32_t y = r.y0; y < r.y1; ++y) {
             for (int32_t x = r.x0; x < r.x1; ++x) {
-                picture.indices[static_cast<size_t>(y) * kFrameSheetSide + x] = index;
+                picture.indices[static_cast<size_t>(y) * width + x] = index;
             }
         }
     }
     return WriteItp(kItpVersion, picture);
+}
+
+std::string WriteFrameSheet()
+{
+    return WriteRegionSheet(kFrameSheetSide, kFrameSheetSide, FrameSheetRegions());
 }
 
 std::string WriteIconSheet()

@@ -34,6 +34,10 @@ stSheetRegion FrameSheetRegion(const std::string& name);
 // The colour of icon cell n (0-255).
 uint32_t IconCellColour(int32_t n);
 
+// ".itp" bytes of a width x height sheet painted with `regions` in order
+// (up to 255), transparent elsewhere.
+std::string WriteRegionSheet(int32_t width, int32_t height,
+                             const std::vector<stSheetRegion>& regions);
 // ".itp" bytes of the two sheets.
 std::string WriteFrameSheet();
 std::string WriteIconSheet();
