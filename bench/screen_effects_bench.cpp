@@ -1,43 +1,20 @@
 // The screen transitions on the OpenGL device, headless: a frame of the
 // falling shards (153 piece draws) and a frame of the vortex (1,560
 // vertices), each recorded and replayed, in milliseconds per frame against
-// the 33 ms budget; and a capture beside the device's bare read-back of the
+// the 33.3 ms budget; and a capture beside the device's bare read-back of the
 // same target.
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <vector>
 
 #include "game/main/cglobal.h"
+#include "frame_time.h"
 #include "gl_global.h"
 
 namespace {
-
-constexpr double kBudgetMs = 33.0;
-
-void Report(benchmark::State& state, const char* what, double seconds, int64_t count)
-{
-    const double ms = count > 0 ? seconds * 1e3 / static_cast<double>(count) : 0.0;
-    state.counters["ms"] = ms;
-    std::printf("%s: %.3f ms (budget %.0f ms a frame)\n", what, ms, kBudgetMs);
-}
-
-// Milliseconds per call of `work`, one call an iteration.
-template <class Work> void Time(benchmark::State& state, const char* what, Work work)
-{
-    double seconds = 0.0;
-    int64_t count = 0;
-    for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
-        work();
-        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        ++count;
-    }
-    Report(state, what, seconds, count);
-}
 
 void BM_ShatterInFrame(benchmark::State& state)
 {
@@ -50,7 +27,7 @@ void BM_ShatterInFrame(benchmark::State& state)
     capture.StartEncounterIn(1.5f);
     // Alpha held where every piece is drawn and none has fallen yet.
     capture.SetLevel(254.0f);
-    Time(state, "shatter in-phase frame", [&] {
+    TimeAgainstFrame(state, "shatter in-phase frame", [&] {
         gl.Frame([&] {
             for (int32_t i = 0; i < 153; ++i) {
                 capture.m_pShardMatrices[i].m[3][1] =
@@ -70,7 +47,7 @@ void BM_VortexFrame(benchmark::State& state)
     CScreenCapture& capture = g_pGlobal->m_Capture;
     capture.StartVortex();
     capture.SetLevel(128.0f);
-    Time(state, "vortex frame", [&] { gl.Frame([&] { capture.Draw(0); }); });
+    TimeAgainstFrame(state, "vortex frame", [&] { gl.Frame([&] { capture.Draw(0); }); });
 }
 
 void BM_Capture(benchmark::State& state)
@@ -82,7 +59,7 @@ void BM_Capture(benchmark::State& state)
     std::printf("at %d x %d: ", g_pGlobal->m_Window.m_width, g_pGlobal->m_Window.m_height);
     // The deferred pass frees the slot's last texture and block as a frame's
     // end would.
-    Time(state, "capture into a slot (with the deferred release)", [] {
+    TimeAgainstFrame(state, "capture into a slot (with the deferred release)", [] {
         g_pGlobal->m_Capture.Capture(1, 1, 0, 0, 512, 0);
         g_pGlobal->RunDeferredRequests();
     });
@@ -98,7 +75,7 @@ void BM_BareReadBack(benchmark::State& state)
     const int32_t side = window.GetOffscreenSize();
     std::vector<uint16_t> pixels(static_cast<size_t>(side) * static_cast<size_t>(side));
     std::printf("at %d x %d: ", window.m_width, window.m_height);
-    Time(state, "bare read-back",
+    TimeAgainstFrame(state, "bare read-back",
          [&] { window.CaptureScreen(pixels.data(), 512, 272, 512, 272, 0, 0); });
 }
 
