@@ -47,6 +47,25 @@ static bool ReadActorWord(CScript* script, ScriptThread* thread, const char* nam
     return true;
 }
 
+// Shared by the two object flag commands: `set` ORs the bits in, else they
+// are cleared.
+static int ObjectFlagCommand(CScript* script, ScriptThread* thread, bool set, const char* name)
+{
+    uint16_t actor = 0;
+    uint16_t bits = 0;
+    int result = 0;
+    if (!ReadActorWord(script, thread, name, &actor, &bits, &result)) {
+        return result;
+    }
+    if (script->__SCP_CHR_NO_OK_AL(actor)) {
+        if (ObjectWork* object = script->GetObjectWork(actor)) {
+            object->m_wFlags = static_cast<uint16_t>(set ? object->m_wFlags | bits
+                                                         : object->m_wFlags & ~bits);
+        }
+    }
+    return result;
+}
+
 // Shared by the two position commands: `ground` puts the character on the
 // ground after placing it.
 static int PlaceCommand(CScript* script, ScriptThread* thread, bool ground, const char* name)
@@ -170,32 +189,10 @@ int CScript::scp_chr_clear_flags(ScriptThread* thread)
 
 int CScript::scp_obj_set_flags(ScriptThread* thread)
 {
-    uint16_t actor = 0;
-    uint16_t bits = 0;
-    int result = 0;
-    if (!ReadActorWord(this, thread, "scp_obj_set_flags", &actor, &bits, &result)) {
-        return result;
-    }
-    if (__SCP_CHR_NO_OK_AL(actor)) {
-        if (ObjectWork* object = GetObjectWork(actor)) {
-            object->m_wFlags = static_cast<uint16_t>(object->m_wFlags | bits);
-        }
-    }
-    return result;
+    return ObjectFlagCommand(this, thread, true, "scp_obj_set_flags");
 }
 
 int CScript::scp_obj_clear_flags(ScriptThread* thread)
 {
-    uint16_t actor = 0;
-    uint16_t bits = 0;
-    int result = 0;
-    if (!ReadActorWord(this, thread, "scp_obj_clear_flags", &actor, &bits, &result)) {
-        return result;
-    }
-    if (__SCP_CHR_NO_OK_AL(actor)) {
-        if (ObjectWork* object = GetObjectWork(actor)) {
-            object->m_wFlags = static_cast<uint16_t>(object->m_wFlags & ~bits);
-        }
-    }
-    return result;
+    return ObjectFlagCommand(this, thread, false, "scp_obj_clear_flags");
 }
