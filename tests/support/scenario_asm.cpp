@@ -11,6 +11,7 @@ namespace {
 // signed number), expr, the fork's chr/thread pair, #N a fixed byte N that
 // takes no operand, and a closing `list`: a count byte and the remaining
 // operands as bytes.
+// A `text` operand is a token without blanks, written with its terminator.
 struct Row {
     const char* name;
     uint8_t opcode;
@@ -62,6 +63,14 @@ constexpr Row kRows[] = {
     {"wait_work", 0xAE, "u16 u16"},
     {"chr_restart", 0x8B, "u16"},
     {"set_chr_base", 0x8C, "u16 u8"},
+    {"chr_pattern", 0x8D, "u16 u8"},
+    {"chr_name", 0x8E, "u16 text"},
+    {"chr_set_pos", 0x8F, "u16 i32 i32 i32 u16"},
+    {"chr_set_pos_ground", 0x90, "u16 i32 i32 i32 u16"},
+    {"chr_set_flags", 0xA2, "u16 u16"},
+    {"chr_clear_flags", 0xA3, "u16 u16"},
+    {"obj_set_flags", 0xA4, "u16 u16"},
+    {"obj_clear_flags", 0xA5, "u16 u16"},
     {"jump", 0x9C, "u16 i32 i32 i32 i32 i32"},
     {"jump_to", 0x9D, "u16 i32 i32 i32 i32 i32"},
     {"orbit", 0x9E, "u16 i32 i32 i32 i32 u16"},
@@ -309,6 +318,11 @@ void Assembler::Command(std::vector<std::string> tokens)
             U32(Number(token));
         } else if (kind == "expr") {
             Expression(token);
+        } else if (kind == "text") {
+            for (const char c : token) {
+                U8(static_cast<unsigned char>(c));
+            }
+            U8(0);
         } else {
             Target(token);
         }

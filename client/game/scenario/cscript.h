@@ -533,6 +533,16 @@ public:
     int scp_chr_color(ScriptThread* thread);
     int scp_chr_color_rgb(ScriptThread* thread);
 
+    // --- Character frame, name, position and flag commands (scp_chr_place.cpp) --------------------
+    int scp_chr_pattern(ScriptThread* thread);
+    int scp_chr_name(ScriptThread* thread);
+    int scp_chr_set_pos(ScriptThread* thread);
+    int scp_chr_set_pos_ground(ScriptThread* thread);
+    int scp_chr_set_flags(ScriptThread* thread);
+    int scp_chr_clear_flags(ScriptThread* thread);
+    int scp_obj_set_flags(ScriptThread* thread);
+    int scp_obj_clear_flags(ScriptThread* thread);
+
     // --- Character restart and model commands (scp_chr_setup.cpp) ---------------------------------
     int scp_chr_restart(ScriptThread* thread);
     int set_chr_base(ScriptThread* thread);
