@@ -267,6 +267,9 @@ public:
     // time and answers its share of the duration, at most 1.0 (1.0 for a
     // duration of 0). The process has ended at 1.0.
     float ProcessProgress(ScriptThread* thread) const;
+    // The same, and at 1.0 the thread goes back to its script; the process
+    // still applies this last step.
+    float AdvanceProcess(ScriptThread* thread) const;
     // A process length in milliseconds, truncated; a length past 32 bits is
     // held at 0xFFFFFFFF and one that is not a number gives 0.
     static uint32_t ProcessDuration(float ms);

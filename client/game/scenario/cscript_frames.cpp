@@ -40,11 +40,8 @@ void CScript::SetupAnimeRange(uint16_t chr, uint8_t first, uint8_t last, float r
 
 void CScript::ProcAnimeRange(ScriptThread* thread)
 {
-    const float t = ProcessProgress(thread);
+    const float t = AdvanceProcess(thread);
     ChrWork* work = GetChrWork(thread->m_wProcessChr);
-    if (t >= 1.0f) {
-        thread->m_bActive = ScriptThread::kStateRunning;
-    }
     if (work == nullptr) {
         return;
     }
@@ -78,10 +75,7 @@ void CScript::SetupAnimeTable(uint16_t chr, float rate, uint8_t count, uint32_t 
 
 void CScript::ProcAnimeTable(ScriptThread* thread)
 {
-    const float t = ProcessProgress(thread);
-    if (t >= 1.0f) {
-        thread->m_bActive = ScriptThread::kStateRunning;
-    }
+    const float t = AdvanceProcess(thread);
     const float to = thread->m_fValueB;
     const float pos = t >= 1.0f ? to : thread->m_fValueA + (to - thread->m_fValueA) * t;
     const int i = static_cast<int>(pos * 0.1f);

@@ -137,10 +137,7 @@ void CScript::SetupOrbit(uint16_t chr, float x, float y, float angle, float spee
 
 void CScript::ProcOrbit(ScriptThread* thread)
 {
-    const float t = ProcessProgress(thread);
-    if (t >= 1.0f) {
-        thread->m_bActive = ScriptThread::kStateRunning;
-    }
+    const float t = AdvanceProcess(thread);
     ChrWork* work = GetChrWork(thread->m_wProcessChr);
     ObjectWork* object = GetObjectWork(thread->m_wProcessChr);
     if (work == nullptr || object == nullptr) {

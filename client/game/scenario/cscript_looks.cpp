@@ -123,10 +123,7 @@ int CScript::SetupColor(uint16_t chr, uint8_t r, uint8_t g, uint8_t b, uint8_t a
 
 void CScript::ProcColor(ScriptThread* thread)
 {
-    const float t = ProcessProgress(thread);
-    if (t >= 1.0f) {
-        thread->m_bActive = ScriptThread::kStateRunning;
-    }
+    const float t = AdvanceProcess(thread);
     if (ChrWork* work = GetChrWork(thread->m_wProcessChr)) {
         work->m_dwColor = PackColor(FadeByte(thread, 3, t), FadeByte(thread, 0, t),
                                     FadeByte(thread, 1, t), FadeByte(thread, 2, t));
@@ -153,10 +150,7 @@ int CScript::SetupColor2(uint16_t chr, uint8_t r, uint8_t g, uint8_t b, uint32_t
 
 void CScript::ProcColor2(ScriptThread* thread)
 {
-    const float t = ProcessProgress(thread);
-    if (t >= 1.0f) {
-        thread->m_bActive = ScriptThread::kStateRunning;
-    }
+    const float t = AdvanceProcess(thread);
     if (ChrWork* work = GetChrWork(thread->m_wProcessChr)) {
         work->m_dwColor2 = PackColor(0xFF, FadeByte(thread, 0, t), FadeByte(thread, 1, t),
                                      FadeByte(thread, 2, t));
@@ -194,11 +188,8 @@ int CScript::SetupRotate(uint16_t chr, float x, float y, float z, uint32_t durat
 
 void CScript::ProcRotate(ScriptThread* thread)
 {
-    const float t = ProcessProgress(thread);
+    const float t = AdvanceProcess(thread);
     ChrWork* work = GetChrWork(thread->m_wProcessChr);
-    if (t >= 1.0f) {
-        thread->m_bActive = ScriptThread::kStateRunning;
-    }
     if (work == nullptr) {
         return;
     }
@@ -252,10 +243,7 @@ int CScript::SetupEffectColor(uint8_t selector, uint8_t handle, uint8_t r, uint8
 
 void CScript::ProcEffectColor(ScriptThread* thread)
 {
-    const float t = ProcessProgress(thread);
-    if (t >= 1.0f) {
-        thread->m_bActive = ScriptThread::kStateRunning;
-    }
+    const float t = AdvanceProcess(thread);
     // The handle is looked up each step: a work clears it when it ends.
     CBattleEffect* work = ScriptEffect(thread->m_nProcessOption);
     if (work == nullptr) {

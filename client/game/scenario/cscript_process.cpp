@@ -23,6 +23,15 @@ float CScript::ProcessProgress(ScriptThread* thread) const
     return t > 1.0f ? 1.0f : t;
 }
 
+float CScript::AdvanceProcess(ScriptThread* thread) const
+{
+    const float t = ProcessProgress(thread);
+    if (t >= 1.0f) {
+        thread->m_bActive = ScriptThread::kStateRunning;
+    }
+    return t;
+}
+
 uint32_t CScript::ProcessDuration(float ms)
 {
     if (ms >= 4294967295.0f) {
