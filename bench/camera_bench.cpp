@@ -251,27 +251,27 @@ private:
     int32_t m_walk = 0;
 };
 
-void BM_FieldStepInRegion(benchmark::State& state)
+// The field step over the region map, its border walled or not.
+void RunRegionSteps(benchmark::State& state, bool walls)
 {
     RegionFixture f;
-    if (!f.Start()) {
+    if (!f.Start(walls)) {
         state.SkipWithError("the region map did not load");
         return;
     }
     g_pGlobal->m_Camera.SetTargetVec(CVector(RegionFixture::kBorderX - 10.0f, 0.0f, 0.0f));
     RunSteps(state, f);
 }
+
+void BM_FieldStepInRegion(benchmark::State& state)
+{
+    RunRegionSteps(state, false);
+}
 BENCHMARK(BM_FieldStepInRegion)->UseRealTime()->Unit(benchmark::kMicrosecond);
 
 void BM_FieldStepInWalledRegion(benchmark::State& state)
 {
-    RegionFixture f;
-    if (!f.Start(true)) {
-        state.SkipWithError("the region map did not load");
-        return;
-    }
-    g_pGlobal->m_Camera.SetTargetVec(CVector(RegionFixture::kBorderX - 10.0f, 0.0f, 0.0f));
-    RunSteps(state, f);
+    RunRegionSteps(state, true);
 }
 BENCHMARK(BM_FieldStepInWalledRegion)->UseRealTime()->Unit(benchmark::kMicrosecond);
 
