@@ -76,6 +76,16 @@ ScriptThread& ScriptSceneTest::Thread(int chr, int thread)
     return m_objectWork[chr].m_aThread[thread];
 }
 
+ChrWork& ScriptSceneTest::Place(int chr, float x, float y, float z)
+{
+    ChrWork& c = m_chrWork[chr];
+    c.m_wFlags = 0;
+    c.m_afPos[0] = x;
+    c.m_afPos[1] = y;
+    c.m_afPos[2] = z;
+    return c;
+}
+
 ScriptThread& ScriptSceneTest::Scene()
 {
     return m_g->m_SaveData.m_SceneThread;

@@ -28,6 +28,8 @@ protected:
     // character).
     ScriptThread& Start(int chr, int thread, int function);
     ScriptThread& Thread(int chr, int thread);
+    // Character `chr` on the field (its flags 0) at (x, y, z).
+    ChrWork& Place(int chr, float x, float y, float z = 0.0f);
     ScriptThread& Scene();
     CScript& Script();
     int32_t Work(int n);

@@ -47,15 +47,6 @@ protected:
         ScriptSceneTest::TearDown();
         m_temp.Leave();
     }
-    ChrWork& Place(int chr, float x, float y, float z)
-    {
-        ChrWork& c = m_chrWork[chr];
-        c.m_wFlags = 0;
-        c.m_afPos[0] = x;
-        c.m_afPos[1] = y;
-        c.m_afPos[2] = z;
-        return c;
-    }
     // One logic step in the field's order: the processes of characters on
     // placed objects, the commands, the processes of the others.
     void Step()
