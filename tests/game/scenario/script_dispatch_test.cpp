@@ -206,14 +206,9 @@ TEST_F(ScriptDispatch, ScanModeStepsOverTheMotionAndLookCommands)
     c.m_dwColor = 0xFF808080u;
     Place(2, 5.0f, 5.0f);
     const ChrWork before = c;
-    Script().m_cRunMode = 2;
-    ScriptThread& t = Start(1, 0, 0);
-    Frame();
-    Script().m_cRunMode = 0;
-    ASSERT_EQ(t.m_bActive, ScriptThread::kStateRunning) << "walked, not ended";
-    EXPECT_EQ(m_files[0][t.m_dwPc], 0x07) << "the walk reached the idle";
+    ASSERT_TRUE(ScanToIdle(1));
     EXPECT_EQ(Script().FindFreePath(), 0) << "no path buffer taken";
-    EXPECT_EQ(t.m_nRegister, 0);
+    EXPECT_EQ(Thread(1, 0).m_nRegister, 0);
     EXPECT_EQ(c.m_afPos[0], before.m_afPos[0]);
     EXPECT_EQ(c.m_afPos[1], before.m_afPos[1]);
     EXPECT_EQ(c.m_afPos[2], before.m_afPos[2]);
