@@ -1,54 +1,48 @@
-// Characters moving under script control for one logic step: half of them
-// loop random walks over the field, half loop straight moves back and forth,
-// stepped through both motion-process passes and the thread runner. The
+// Characters moving under script control for one logic step on the sample
+// field (its floor, its wall at x = 20, a door and a platform): half of them
+// loop random walks over the open floor, half loop straight moves back and
+// forth in the lane before the wall, stepped through both motion-process
+// passes and the thread runner; every step follows the map's ground. The
 // character test of every step against every other character is the
 // quadratic part, so the step is timed at 32, 64 and 128 characters.
 // Reports microseconds per step and the share of the 33.3 ms step.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
-#include <cstdlib>
 #include <vector>
 
 #include "game/main/cglobal.h"
 #include "game/scenario/cscript.h"
 #include "game/scenario/script_thread.h"
 #include "host/system/crt_rand.h"
+#include "null_global.h"
+#include "support/sample_field.h"
 #include "support/scenario_asm.h"
-#include "system/cpu.h"
 
 namespace {
 
 constexpr double kStepUs = 1e6 / 30.0;
 constexpr float kFakeSteps[3] = {33.0f, 33.0f, 34.0f};
 
+// Random walks over the floor left of x = 0; straight moves of 6 units
+// along x in the lane x 8-19 before the wall.
 const char* const kRandomWalk = "top:\n"
-                                "walk_random 254 -40000 -40000 40000 40000 2000\n"
+                                "walk_random 254 -40000 -40000 0 40000 2000\n"
                                 "goto top\n";
 const char* const kBackAndForth = "top:\n"
                                   "move_by 254 6000 0 0 2000 0\n"
                                   "move_by 254 -6000 0 0 2000 0\n"
                                   "goto top\n";
 
-CGlobal* Global()
-{
-    static CGlobal* s_global = nullptr;
-    if (s_global == nullptr) {
-        if (CPU::Init(96 * 1024 * 1024) != 1) {
-            std::abort();
-        }
-        s_global = NewGlobal();
-        if (s_global == nullptr) {
-            std::abort();
-        }
-    }
-    return s_global;
-}
-
 void BM_ScriptMotionStep(benchmark::State& state)
 {
     const auto count = static_cast<int>(state.range(0));
-    CGlobal& g = *Global();
+    NullGlobal field;
+    if (!field.Start() || !sample_field::Load(*g_pGlobal)) {
+        state.SkipWithError("the sample field did not load");
+        return;
+    }
+    CGlobal& g = *g_pGlobal;
     std::vector<uint8_t> script = BuildScenarioFile({kRandomWalk, kBackAndForth});
     std::vector<ChrWork> chr(count);
     std::vector<ObjectWork> object(count);
@@ -64,10 +58,11 @@ void BM_ScriptMotionStep(benchmark::State& state)
     s.ClearThread(&save.m_SceneThread);
     CrtSrand(1);
     for (int i = 0; i < count; ++i) {
+        const int row = i / 2;
         chr[i].m_nIndex = i;
         chr[i].m_fRadius = 0.5f;
-        chr[i].m_afPos[0] = -40.0f + 10.0f * static_cast<float>(i % 8);
-        chr[i].m_afPos[1] = -40.0f + 5.0f * static_cast<float>(i / 8);
+        chr[i].m_afPos[0] = i % 2 == 0 ? -35.0f + 8.0f * static_cast<float>(row % 4) : 8.0f;
+        chr[i].m_afPos[1] = -45.0f + 1.5f * static_cast<float>(row);
         object[i].m_pChrWork = &chr[i];
         object[i].ClearLinks();
         for (ScriptThread& thread : object[i].m_aThread) {
@@ -94,6 +89,7 @@ void BM_ScriptMotionStep(benchmark::State& state)
     save.m_ObjectWorkNum = 0;
     s.m_apScript[0] = nullptr;
     s.m_anScriptSize[0] = 0;
+    g.ReleaseMap(&g.m_Map);
 }
 BENCHMARK(BM_ScriptMotionStep)->Arg(32)->Arg(64)->Arg(128);
 

@@ -1,5 +1,10 @@
 #include "support/sample_field.h"
 
+#include <filesystem>
+#include <fstream>
+
+#include "game/main/cglobal.h"
+
 #include "support/motion_file_writer.h"
 #include "support/room_writer.h"
 
@@ -146,6 +151,24 @@ std::vector<std::pair<std::string, std::string>> Files(const stOptions& options)
         {"map/objects/door.it3", Bytes(DoorModel())},
         {"map/objects/platform.it3", Bytes(ObjectModel("top", kGround | kSpecial, kPlatformRgb))},
     };
+}
+
+bool Load(CGlobal& g, const stOptions& options)
+{
+    for (const auto& [relative, bytes] : Files(options)) {
+        const std::filesystem::path path = "data/" + relative;
+        std::filesystem::create_directories(path.parent_path());
+        std::ofstream out(path, std::ios::binary);
+        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        if (!out) {
+            return false;
+        }
+    }
+    g.m_Window.SetDataRoot("./data/");
+    g.m_Window.SetModelDir(".");
+    std::string name = kMapName;
+    return g.LoadMap(&g.m_Map, name.data()) == 0 &&
+           g.LoadOPS2(&g.m_Map.m_OPS, g.m_Window.MakeDataPath("ops/test.op2")) == 0;
 }
 
 } // namespace sample_field

@@ -8,6 +8,8 @@
 #include "support/it3_writer.h"
 #include "support/op2_writer.h"
 
+class CGlobal;
+
 // The sample field shared by the field's tests: the map model
 // "map/test/test.it3", its placement "ops/test.op2" and the object models
 // under "map/objects/", as files relative to the data root.
@@ -70,5 +72,10 @@ It3Writer MapModel(const stOptions& options = {});
 Op2Desc Placement(const stOptions& options = {});
 // Every file of the field: (path under the data root, bytes).
 std::vector<std::pair<std::string, std::string>> Files(const stOptions& options = {});
+// Writes every file of the field under "data/" of the working directory,
+// makes that the data root of the started global object and loads the map
+// and its placement into the field's map. False when a load failed (the
+// loads log why); the caller releases the map.
+bool Load(CGlobal& g, const stOptions& options = {});
 
 } // namespace sample_field

@@ -76,6 +76,32 @@ ScriptThread& ScriptSceneTest::Thread(int chr, int thread)
     return m_objectWork[chr].m_aThread[thread];
 }
 
+testing::AssertionResult ScriptSceneTest::ScanToIdle(int chr)
+{
+    constexpr uint8_t kIdleOpcode = 0x07;
+    Script().m_cRunMode = 2;
+    const ScriptThread& t = Start(chr, 0, 0);
+    Frame();
+    Script().m_cRunMode = 0;
+    if (t.m_bActive != ScriptThread::kStateRunning) {
+        return testing::AssertionFailure() << "the walk ended the thread";
+    }
+    if (t.m_dwPc >= m_files[0].size() || m_files[0][t.m_dwPc] != kIdleOpcode) {
+        return testing::AssertionFailure() << "the walk stopped at " << t.m_dwPc;
+    }
+    return testing::AssertionSuccess();
+}
+
+ChrWork& ScriptSceneTest::Place(int chr, float x, float y, float z)
+{
+    ChrWork& c = m_chrWork[chr];
+    c.m_wFlags = 0;
+    c.m_afPos[0] = x;
+    c.m_afPos[1] = y;
+    c.m_afPos[2] = z;
+    return c;
+}
+
 ScriptThread& ScriptSceneTest::Scene()
 {
     return m_g->m_SaveData.m_SceneThread;

@@ -28,6 +28,12 @@ protected:
     // character).
     ScriptThread& Start(int chr, int thread, int function);
     ScriptThread& Thread(int chr, int thread);
+    // Walks function 0 of slot 0 on character `chr`'s thread 0 for one frame
+    // in the pack tool's scan mode (2): succeeds when the walk reached the
+    // idle at the function's end without ending the thread.
+    testing::AssertionResult ScanToIdle(int chr);
+    // Character `chr` on the field (its flags 0) at (x, y, z).
+    ChrWork& Place(int chr, float x, float y, float z = 0.0f);
     ScriptThread& Scene();
     CScript& Script();
     int32_t Work(int n);

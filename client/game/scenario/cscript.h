@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 #include "game/scenario/script_operands.h"
 #include "system/cmovepath.h"
@@ -443,6 +444,11 @@ public:
     ScriptOperands OperandsOf(const ScriptThread* thread) const;
     // Ends a thread whose command's operands ran past its script. Answers 0.
     int OperandFault(ScriptThread* thread, const char* command);
+    // Ends a command's operand read: operands past the script end the
+    // thread (answer 0); otherwise pc moves past them and in scan mode the
+    // command stops there (answer 1). No answer: the command goes on to run.
+    std::optional<int> EndOperands(ScriptThread* thread, const ScriptOperands& in,
+                                   const char* command);
     // Tells the preloader that a thread's event finished: an unforked
     // thread of a loaded slot, not scanning, and a pack-mode word with a bit
     // of `packModeBits` (the commands ask for 0x20, the dispatcher for any).

@@ -12,15 +12,6 @@ namespace {
 constexpr float kMinSpeed = 0.000001f;
 constexpr float kRadiansPerDegree = 0.0174533f;
 
-// The walk animation and the ground update of a moved character belong to
-// the field's character services.
-void StepChrOnField()
-{
-    static bool s_reported = false;
-    DebugPrintOnce(s_reported, "CScript::ProcPath: the field's walk animation and ground update "
-                               "are not built yet; the mover keeps its frame and height\n");
-}
-
 } // namespace
 
 void CScript::ClearPathBuffers()
@@ -139,5 +130,9 @@ void CScript::ProcPath(ScriptThread* thread)
             chr->m_afRot[1] = CYr6Calc::AngleDeg2D(d.z, forward) - 90.0f;
         }
     }
-    StepChrOnField();
+    if (ObjectWork* object = GetObjectWork(thread->m_wProcessChr); object != nullptr) {
+        g_pGlobal->SelectWalkAnime(object);
+    }
+    g_pGlobal->StepChrAnime(chr);
+    g_pGlobal->UpdateChrGround(chr, 0, 0);
 }

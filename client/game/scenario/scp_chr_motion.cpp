@@ -31,12 +31,8 @@ static int JumpCommand(CScript* script, ScriptThread* thread, bool relative, con
     offset[1] = Milli(in);
     const float height = Milli(in);
     const float gravity = Milli(in);
-    if (!in.Ok()) {
-        return script->OperandFault(thread, name);
-    }
-    thread->m_dwPc = in.Position();
-    if (script->m_cRunMode != 0) {
-        return 1;
+    if (const auto answer = script->EndOperands(thread, in, name)) {
+        return *answer;
     }
     script->SCP_GETACTOR(&actor, thread);
     if (!relative) {
@@ -69,12 +65,8 @@ int CScript::scp_orbit(ScriptThread* thread)
     const float angle = Milli(in);
     const float speed = Milli(in);
     const uint16_t facing = in.U16();
-    if (!in.Ok()) {
-        return OperandFault(thread, "scp_orbit");
-    }
-    thread->m_dwPc = in.Position();
-    if (m_cRunMode != 0) {
-        return 1;
+    if (const auto answer = EndOperands(thread, in, "scp_orbit")) {
+        return *answer;
     }
     SCP_GETACTOR(&actor, thread);
     SetupOrbit(actor, x, y, angle, speed, facing, thread);
@@ -100,12 +92,8 @@ int CScript::scp_path(ScriptThread* thread)
             facing = in.U8();
         }
     }
-    if (!in.Ok()) {
-        return OperandFault(thread, "scp_path");
-    }
-    thread->m_dwPc = in.Position();
-    if (m_cRunMode != 0) {
-        return 1;
+    if (const auto answer = EndOperands(thread, in, "scp_path")) {
+        return *answer;
     }
     if (form == kPathPoint) {
         AddPathPoint(point[0], point[1], point[2], thread);
@@ -126,12 +114,8 @@ int CScript::scp_chr_anime(ScriptThread* thread)
     const auto speed = static_cast<int16_t>(in.U16());
     const uint8_t first = in.U8();
     const uint8_t last = in.U8();
-    if (!in.Ok()) {
-        return OperandFault(thread, "scp_chr_anime");
-    }
-    thread->m_dwPc = in.Position();
-    if (m_cRunMode != 0) {
-        return 1;
+    if (const auto answer = EndOperands(thread, in, "scp_chr_anime")) {
+        return *answer;
     }
     SCP_GETACTOR(&actor, thread);
     SetupAnimeRange(actor, first, last, static_cast<float>(speed) / 1000.0f, thread);
@@ -154,12 +138,8 @@ int CScript::scp_chr_anime_list(ScriptThread* thread)
                        thread->m_wActor, at, count, thread->m_btScript);
         }
     }
-    if (!in.Ok()) {
-        return OperandFault(thread, "scp_chr_anime_list");
-    }
-    thread->m_dwPc = in.Position();
-    if (m_cRunMode != 0) {
-        return 1;
+    if (const auto answer = EndOperands(thread, in, "scp_chr_anime_list")) {
+        return *answer;
     }
     SCP_GETACTOR(&actor, thread);
     SetupAnimeTable(actor, static_cast<float>(speed) / 1000.0f, count, at + 6, thread);
@@ -174,12 +154,8 @@ int CScript::scp_chr_shake(ScriptThread* thread)
     const float second = Milli(in);
     const uint32_t time = in.U32();
     const float frequency = Milli(in);
-    if (!in.Ok()) {
-        return OperandFault(thread, "scp_chr_shake");
-    }
-    thread->m_dwPc = in.Position();
-    if (m_cRunMode != 0) {
-        return 1;
+    if (const auto answer = EndOperands(thread, in, "scp_chr_shake")) {
+        return *answer;
     }
     SCP_GETACTOR(&actor, thread);
     SetupShake(actor, first, second, time, frequency, thread);
@@ -196,12 +172,8 @@ static int ColorCommand(CScript* script, ScriptThread* thread, bool alpha, const
     const uint8_t b = in.U8();
     const uint8_t a = alpha ? in.U8() : 0xFF;
     const uint32_t time = in.U32();
-    if (!in.Ok()) {
-        return script->OperandFault(thread, name);
-    }
-    thread->m_dwPc = in.Position();
-    if (script->m_cRunMode != 0) {
-        return 1;
+    if (const auto answer = script->EndOperands(thread, in, name)) {
+        return *answer;
     }
     script->SCP_GETACTOR(&actor, thread);
     const int started = alpha ? script->SetupColor(actor, r, g, b, a, time, thread)

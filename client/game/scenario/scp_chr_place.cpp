@@ -34,15 +34,11 @@ static bool ReadActorWord(CScript* script, ScriptThread* thread, const char* nam
     ScriptOperands in = script->OperandsOf(thread);
     *actor = in.U16();
     *value = in.U16();
-    if (!in.Ok()) {
-        *result = script->OperandFault(thread, name);
+    if (const auto answer = script->EndOperands(thread, in, name)) {
+        *result = *answer;
         return false;
     }
-    thread->m_dwPc = in.Position();
     *result = 1;
-    if (script->m_cRunMode != 0) {
-        return false;
-    }
     script->SCP_GETACTOR(actor, thread);
     return true;
 }
@@ -77,12 +73,8 @@ static int PlaceCommand(CScript* script, ScriptThread* thread, bool ground, cons
     p.z = Milli(in);
     p.y = Milli(in);
     p.facing = in.U16();
-    if (!in.Ok()) {
-        return script->OperandFault(thread, name);
-    }
-    thread->m_dwPc = in.Position();
-    if (script->m_cRunMode != 0) {
-        return 1;
+    if (const auto answer = script->EndOperands(thread, in, name)) {
+        return *answer;
     }
     script->SCP_GETACTOR(&p.actor, thread);
     ChrWork* chr = script->GetChrWork(p.actor);
@@ -106,12 +98,8 @@ int CScript::scp_chr_pattern(ScriptThread* thread)
     ScriptOperands in = OperandsOf(thread);
     uint16_t actor = in.U16();
     const uint8_t pattern = in.U8();
-    if (!in.Ok()) {
-        return OperandFault(thread, "scp_chr_pattern");
-    }
-    thread->m_dwPc = in.Position();
-    if (m_cRunMode != 0) {
-        return 1;
+    if (const auto answer = EndOperands(thread, in, "scp_chr_pattern")) {
+        return *answer;
     }
     SCP_GETACTOR(&actor, thread);
     if (ChrWork* chr = GetChrWork(actor)) {
@@ -127,12 +115,8 @@ int CScript::scp_chr_name(ScriptThread* thread)
     uint16_t actor = in.U16();
     char name[ChrWork::kNameBytes] = {};
     in.Text(name, sizeof(name));
-    if (!in.Ok()) {
-        return OperandFault(thread, "scp_chr_name");
-    }
-    thread->m_dwPc = in.Position();
-    if (m_cRunMode != 0) {
-        return 1;
+    if (const auto answer = EndOperands(thread, in, "scp_chr_name")) {
+        return *answer;
     }
     SCP_GETACTOR(&actor, thread);
     if (ChrWork* chr = GetChrWork(actor)) {

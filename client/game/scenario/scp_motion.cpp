@@ -35,13 +35,8 @@ bool ReadPointMove(CScript& script, ScriptThread* thread, const char* name, Poin
     out->y = Milli(in);
     out->speed = Milli(in);
     out->stand = in.U8();
-    if (!in.Ok()) {
-        *result = script.OperandFault(thread, name);
-        return false;
-    }
-    thread->m_dwPc = in.Position();
-    if (script.m_cRunMode != 0) {
-        *result = 1;
+    if (const auto answer = script.EndOperands(thread, in, name)) {
+        *result = *answer;
         return false;
     }
     script.SCP_GETACTOR(&out->actor, thread);
@@ -79,12 +74,8 @@ int MoveToChr(CScript& script, ScriptThread* thread, const char* name, int face)
     const float stop = Milli(in);
     const float speed = Milli(in);
     const uint8_t stand = in.U8();
-    if (!in.Ok()) {
-        return script.OperandFault(thread, name);
-    }
-    thread->m_dwPc = in.Position();
-    if (script.m_cRunMode != 0) {
-        return 1;
+    if (const auto answer = script.EndOperands(thread, in, name)) {
+        return *answer;
     }
     script.SCP_GETACTOR(&actor, thread);
     script.SCP_GETACTOR(&target, thread);
@@ -100,12 +91,8 @@ int CScript::scp_turn_to_chr(ScriptThread* thread)
     uint16_t actor = in.U16();
     uint16_t target = in.U16();
     const uint16_t speed = in.U16();
-    if (!in.Ok()) {
-        return OperandFault(thread, "scp_turn_to_chr");
-    }
-    thread->m_dwPc = in.Position();
-    if (m_cRunMode != 0) {
-        return 1;
+    if (const auto answer = EndOperands(thread, in, "scp_turn_to_chr")) {
+        return *answer;
     }
     SCP_GETACTOR(&actor, thread);
     SCP_GETACTOR(&target, thread);
@@ -119,12 +106,8 @@ int CScript::scp_turn_to_point(ScriptThread* thread)
     const float x = Milli(in);
     const float y = Milli(in);
     const uint16_t speed = in.U16();
-    if (!in.Ok()) {
-        return OperandFault(thread, "scp_turn_to_point");
-    }
-    thread->m_dwPc = in.Position();
-    if (m_cRunMode != 0) {
-        return 1;
+    if (const auto answer = EndOperands(thread, in, "scp_turn_to_point")) {
+        return *answer;
     }
     SCP_GETACTOR(&actor, thread);
     return SetupTurnToPoint(actor, x, y, speed, thread) != 0 ? 0 : 1;
@@ -136,12 +119,8 @@ int CScript::scp_turn_to_angle(ScriptThread* thread)
     uint16_t actor = in.U16();
     const uint16_t angle = in.U16();
     const uint16_t speed = in.U16();
-    if (!in.Ok()) {
-        return OperandFault(thread, "scp_turn_to_angle");
-    }
-    thread->m_dwPc = in.Position();
-    if (m_cRunMode != 0) {
-        return 1;
+    if (const auto answer = EndOperands(thread, in, "scp_turn_to_angle")) {
+        return *answer;
     }
     SCP_GETACTOR(&actor, thread);
     return SetupTurnToAngle(actor, angle, speed, thread) != 0 ? 0 : 1;
@@ -156,12 +135,8 @@ int CScript::scp_walk_random(ScriptThread* thread)
     const float x2 = Milli(in);
     const float y2 = Milli(in);
     const float speed = Milli(in);
-    if (!in.Ok()) {
-        return OperandFault(thread, "scp_walk_random");
-    }
-    thread->m_dwPc = in.Position();
-    if (m_cRunMode != 0) {
-        return 1;
+    if (const auto answer = EndOperands(thread, in, "scp_walk_random")) {
+        return *answer;
     }
     SCP_GETACTOR(&actor, thread);
     SetupWalkRandom(actor, x1, y1, x2, y2, speed, thread);
@@ -220,12 +195,8 @@ int CScript::scp_move_dir(ScriptThread* thread)
     const float distance = Milli(in);
     const float speed = Milli(in);
     const uint8_t stand = in.U8();
-    if (!in.Ok()) {
-        return OperandFault(thread, "scp_move_dir");
-    }
-    thread->m_dwPc = in.Position();
-    if (m_cRunMode != 0) {
-        return 1;
+    if (const auto answer = EndOperands(thread, in, "scp_move_dir")) {
+        return *answer;
     }
     SCP_GETACTOR(&actor, thread);
     SetupMoveByDirection(actor, static_cast<float>(angle), distance, speed, walk == 0 ? 1 : 0,

@@ -197,6 +197,19 @@ int CScript::OperandFault(ScriptThread* thread, const char* command)
     return 0;
 }
 
+std::optional<int> CScript::EndOperands(ScriptThread* thread, const ScriptOperands& in,
+                                        const char* command)
+{
+    if (!in.Ok()) {
+        return OperandFault(thread, command);
+    }
+    thread->m_dwPc = in.Position();
+    if (m_cRunMode != 0) {
+        return 1;
+    }
+    return std::nullopt;
+}
+
 bool CScript::HasSceneMap() const
 {
     uint32_t size = 0;

@@ -27,15 +27,6 @@ protected:
         CrtSrand(7);
         Load(0, {"idle"});
     }
-    ChrWork& Place(int chr, float x, float y, float z = 0.0f)
-    {
-        ChrWork& c = m_chrWork[chr];
-        c.m_wFlags = 0;
-        c.m_afPos[0] = x;
-        c.m_afPos[1] = y;
-        c.m_afPos[2] = z;
-        return c;
-    }
     // One logic step of the fake clock (33, 33, 34 ms in turn) in the
     // field's order: the processes of characters on placed objects, the
     // commands, then the processes of the others.

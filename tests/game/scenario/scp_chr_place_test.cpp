@@ -118,12 +118,7 @@ TEST_F(ChrPlace, PastTheWorksAndInScanModeNothingChanges)
     const ObjectWork objectBefore = m_objectWork[2];
     Load(0, {"chr_pattern 2 3\nchr_name 2 X\nchr_set_pos_ground 2 1000 2000 3000 4\n"
              "chr_set_flags 2 0x40\nchr_clear_flags 2 0xFFFF\nobj_set_flags 2 0x40\nidle"});
-    Script().m_cRunMode = 2;
-    ScriptThread& t = Start(1, 0, 0);
-    Frame();
-    Script().m_cRunMode = 0;
-    ASSERT_EQ(t.m_bActive, ScriptThread::kStateRunning) << "walked, not ended";
-    EXPECT_EQ(m_files[0][t.m_dwPc], 0x07) << "the walk reached the idle";
+    ASSERT_TRUE(ScanToIdle(1));
     const ChrWork& after = m_chrWork[2];
     EXPECT_EQ(after.m_wFrame, before.m_wFrame);
     EXPECT_STREQ(after.m_szName, before.m_szName);

@@ -186,6 +186,37 @@ TEST_F(ScriptDispatch, AnEventsEndCuesThePreloaderUnlessForkedOrScanned)
     EXPECT_EQ(t.m_bActive, 0);
 }
 
+// The motion and look commands in scan mode step over their operands and
+// start nothing: no process, no path buffer, no move, turn or colour.
+TEST_F(ScriptDispatch, ScanModeStepsOverTheMotionAndLookCommands)
+{
+    Load(0, {"turn_to_chr 254 2 30\nturn_to_point 254 1000 1000 30\nturn_to_angle 254 90 30\n"
+             "walk_random 254 0 0 3000 3000 1000\nwalk_to 254 4000 0 0 2000 0\n"
+             "move_to 254 4000 0 0 2000 0\nwalk_by 254 1000 0 0 2000 0\n"
+             "move_by 254 1000 0 0 2000 0\nwalk_to_chr 254 2 1000 1000 0\n"
+             "move_to_chr 254 2 1000 1000 0\nmove_dir 0 254 90 3000 3000 0\n"
+             "jump 254 0 0 0 1000 1000\njump_to 254 4000 0 0 1000 1000\n"
+             "orbit 254 0 0 90000 2000 2\npath_begin 254\npath_point 1000 5000 2000\n"
+             "path_go 254 1000 0\nchr_anime 254 1000 2 5\nchr_anime_list 254 2000 7 8 9 6\n"
+             "chr_shake 254 1000 500 500 2000\nchr_color 254 1 2 3 4 0\n"
+             "chr_color_rgb 254 5 6 7 0\nidle"});
+    Script().ClearPathBuffers();
+    ChrWork& c = Place(1, 1.0f, 1.0f);
+    c.m_fFacing = 33.0f;
+    c.m_dwColor = 0xFF808080u;
+    Place(2, 5.0f, 5.0f);
+    const ChrWork before = c;
+    ASSERT_TRUE(ScanToIdle(1));
+    EXPECT_EQ(Script().FindFreePath(), 0) << "no path buffer taken";
+    EXPECT_EQ(Thread(1, 0).m_nRegister, 0);
+    EXPECT_EQ(c.m_afPos[0], before.m_afPos[0]);
+    EXPECT_EQ(c.m_afPos[1], before.m_afPos[1]);
+    EXPECT_EQ(c.m_afPos[2], before.m_afPos[2]);
+    EXPECT_EQ(c.m_fFacing, before.m_fFacing);
+    EXPECT_EQ(c.m_dwColor, before.m_dwColor);
+    EXPECT_EQ(c.m_wFrame, before.m_wFrame);
+}
+
 // Scan mode 2 (the pack tool's walk) steps over every command of a script
 // and changes no work, flag, system work or character.
 TEST_F(ScriptDispatch, ScanModeWalksAScriptChangingNothing)
