@@ -89,19 +89,29 @@ void BM_ShimmerCapture(benchmark::State& state)
     });
 }
 
+// The blur switched on at half level over the shimmer, which holds a first
+// capture when `captured`.
+CMotionBlur& StartBlur(bool captured)
+{
+    CShimmer& shimmer = g_pGlobal->m_Shimmer;
+    shimmer.Init();
+    if (captured) {
+        shimmer.Capture();
+        shimmer.Flip();
+    }
+    CMotionBlur& blur = g_pGlobal->m_MotionBlur;
+    blur.BlurSwitch(0, 0x80FFFFFF, 0, 0, 0);
+    blur.Update(16.0f);
+    return blur;
+}
+
 void BM_BlurFrame(benchmark::State& state)
 {
     SizedGl gl;
     if (!gl.Start(state)) {
         return;
     }
-    CShimmer& shimmer = g_pGlobal->m_Shimmer;
-    shimmer.Init();
-    shimmer.Capture();
-    shimmer.Flip();
-    CMotionBlur& blur = g_pGlobal->m_MotionBlur;
-    blur.BlurSwitch(0, 0x80FFFFFF, 0, 0, 0);
-    blur.Update(16.0f);
+    CMotionBlur& blur = StartBlur(true);
     TimeAgainstFrame(state, "frame of the blur draw", [&] { gl.Gl().Frame([&] { blur.Draw(); }); });
 }
 
@@ -114,13 +124,7 @@ void BM_BlurDrawAlone(benchmark::State& state)
     if (!gl.Start(state)) {
         return;
     }
-    CShimmer& shimmer = g_pGlobal->m_Shimmer;
-    shimmer.Init();
-    shimmer.Capture();
-    shimmer.Flip();
-    CMotionBlur& blur = g_pGlobal->m_MotionBlur;
-    blur.BlurSwitch(0, 0x80FFFFFF, 0, 0, 0);
-    blur.Update(16.0f);
+    CMotionBlur& blur = StartBlur(true);
     gl.Gl().Frame([&] { blur.Draw(); }); // the capture's texture reaches the device
     double with = 0.0;
     double without = 0.0;
@@ -149,11 +153,8 @@ void BM_CaptureAndBlurFrame(benchmark::State& state)
     if (!gl.Start(state)) {
         return;
     }
+    CMotionBlur& blur = StartBlur(false);
     CShimmer& shimmer = g_pGlobal->m_Shimmer;
-    shimmer.Init();
-    CMotionBlur& blur = g_pGlobal->m_MotionBlur;
-    blur.BlurSwitch(0, 0x80FFFFFF, 0, 0, 0);
-    blur.Update(16.0f);
     TimeAgainstFrame(state, "capture and a frame of the blur drawn from it", [&] {
         shimmer.Capture();
         shimmer.Flip();

@@ -5,11 +5,11 @@
 #include <vector>
 
 #include "game/main/cglobal.h"
-#include "game/main/cpadstate.h"
 #include "game/main/menu/gl_capture.h"
 #include "game/main/menu/gl_started_fixture.h"
 #include "game/main/title/ctitlemenu.h"
 #include "support/fake_input_source.h"
+#include "support/key_for_pad_bit.h"
 #include "support/movie_writer.h"
 #include "support/play_data_writer.h"
 #include "system/log_capture.h"
@@ -58,24 +58,6 @@ protected:
             Capture([&] { m_g->Frame(); });
         }
         return false;
-    }
-
-    // The keyboard key that gives the raw pad bit `raw`, or 0.
-    int KeyFor(uint32_t raw)
-    {
-        for (uint8_t key : m_g->m_Config.m_keyboard) {
-            m_input.ReleaseAll();
-            m_input.PressVirtualKey(key);
-            uint32_t word = 0;
-            CPadState pad;
-            pad.Latch(m_g->m_Input, &word);
-            if ((word & raw) != 0) {
-                m_input.ReleaseAll();
-                return key;
-            }
-        }
-        m_input.ReleaseAll();
-        return 0;
     }
 
     // The capture, also written as a PNG file beside CTest's log.
@@ -128,7 +110,7 @@ int32_t CountFar(const std::vector<uint16_t>& frame, int32_t x0, int32_t y0, int
 
 TEST_F(GlTitlePlayTest, TheLogoMovieTheIntroWithItsBandThenTheTopMenuAfterADecidePress)
 {
-    const int decide = KeyFor(kRawDecide);
+    const int decide = KeyForPadBit(*m_g, m_input, kRawDecide);
     ASSERT_NE(decide, 0) << "a key gives the decide bit";
     Capture([&] { CGlobal::LogoScene(*m_g, 0); });
     ASSERT_TRUE(FramesUntil([&] { return m_g->m_pLogoData != nullptr; }));
