@@ -82,7 +82,7 @@ void BM_ShimmerCapture(benchmark::State& state)
     shimmer.Init();
     // The deferred pass frees the texture the capture replaced, as a
     // frame's end would.
-    TimeAgainstFrame(state, "shimmer capture (read-back and upload)", [&] {
+    TimeAgainstFrame(state, "shimmer capture (read-back and the texture made from it)", [&] {
         shimmer.Capture();
         shimmer.Flip();
         g_pGlobal->RunDeferredRequests();
