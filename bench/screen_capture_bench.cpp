@@ -1,12 +1,15 @@
 // The heat-haze and blur screen capture on the OpenGL device, headless, at
 // 960 x 544 (targets of 1024) and 1920 x 1088 (targets of 2048; the window
 // may come out smaller, as printed): the milliseconds of a capture
-// (read-back and upload into the texture), of a frame drawing the blur over
-// it (the present included), and of the device's bare read-back of the same
-// target, against the 33.3 ms frame.
+// (read-back and the texture made from it), of a frame drawing the blur over
+// it (the present included), of the blur draw alone (that frame less the
+// same frame without the blur), of a capture with a frame of the blur drawn
+// from it (the texture's upload to the device included), and of the
+// device's bare read-back of the same target, against the 33.3 ms frame.
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -79,11 +82,27 @@ void BM_ShimmerCapture(benchmark::State& state)
     shimmer.Init();
     // The deferred pass frees the texture the capture replaced, as a
     // frame's end would.
-    TimeAgainstFrame(state, "shimmer capture (read-back and upload)", [&] {
+    TimeAgainstFrame(state, "shimmer capture (read-back and the texture made from it)", [&] {
         shimmer.Capture();
         shimmer.Flip();
         g_pGlobal->RunDeferredRequests();
     });
+}
+
+// The blur switched on at half level over the shimmer, which holds a first
+// capture when `captured`.
+CMotionBlur& StartBlur(bool captured)
+{
+    CShimmer& shimmer = g_pGlobal->m_Shimmer;
+    shimmer.Init();
+    if (captured) {
+        shimmer.Capture();
+        shimmer.Flip();
+    }
+    CMotionBlur& blur = g_pGlobal->m_MotionBlur;
+    blur.BlurSwitch(0, 0x80FFFFFF, 0, 0, 0);
+    blur.Update(16.0f);
+    return blur;
 }
 
 void BM_BlurFrame(benchmark::State& state)
@@ -92,14 +111,55 @@ void BM_BlurFrame(benchmark::State& state)
     if (!gl.Start(state)) {
         return;
     }
-    CShimmer& shimmer = g_pGlobal->m_Shimmer;
-    shimmer.Init();
-    shimmer.Capture();
-    shimmer.Flip();
-    CMotionBlur& blur = g_pGlobal->m_MotionBlur;
-    blur.BlurSwitch(0, 0x80FFFFFF, 0, 0, 0);
-    blur.Update(16.0f);
+    CMotionBlur& blur = StartBlur(true);
     TimeAgainstFrame(state, "frame of the blur draw", [&] { gl.Gl().Frame([&] { blur.Draw(); }); });
+}
+
+// The blur draw alone: frames with the blur and the same frames without it
+// take turns, and the difference is the blur's share. The device runs a
+// frame's draws by the present, so both frames include it.
+void BM_BlurDrawAlone(benchmark::State& state)
+{
+    SizedGl gl;
+    if (!gl.Start(state)) {
+        return;
+    }
+    CMotionBlur& blur = StartBlur(true);
+    gl.Gl().Frame([&] { blur.Draw(); }); // the capture's texture reaches the device
+    double with = 0.0;
+    double without = 0.0;
+    for (auto _ : state) {
+        auto start = std::chrono::steady_clock::now();
+        gl.Gl().Frame([&] { blur.Draw(); });
+        with += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        start = std::chrono::steady_clock::now();
+        gl.Gl().Frame([] {});
+        without += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    }
+    const auto frames = static_cast<double>(state.iterations());
+    const double ms = (with - without) / frames * 1e3;
+    state.counters["ms"] = ms;
+    state.counters["empty frame ms"] = without / frames * 1e3;
+    std::printf("blur draw alone: %.3f ms (a frame without it %.3f ms; budget %.1f ms a frame)\n",
+                ms, without / frames * 1e3, kFrameBudgetMs);
+}
+
+// A capture and a frame with the blur drawn from it, as the running blur
+// does them: the capture's texture is new each time, so its upload to the
+// device is counted here, not in the capture alone.
+void BM_CaptureAndBlurFrame(benchmark::State& state)
+{
+    SizedGl gl;
+    if (!gl.Start(state)) {
+        return;
+    }
+    CMotionBlur& blur = StartBlur(false);
+    CShimmer& shimmer = g_pGlobal->m_Shimmer;
+    TimeAgainstFrame(state, "capture and a frame of the blur drawn from it", [&] {
+        shimmer.Capture();
+        shimmer.Flip();
+        gl.Gl().Frame([&] { blur.Draw(); });
+    });
 }
 
 void BM_BareReadBack(benchmark::State& state)
@@ -119,4 +179,6 @@ void BM_BareReadBack(benchmark::State& state)
 
 BENCHMARK(BM_ShimmerCapture)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(30);
 BENCHMARK(BM_BlurFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(30);
+BENCHMARK(BM_BlurDrawAlone)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(30);
+BENCHMARK(BM_CaptureAndBlurFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(30);
 BENCHMARK(BM_BareReadBack)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(30);

@@ -13,6 +13,7 @@ namespace {
 constexpr int32_t kLetterSheetWidth = 256;
 constexpr int32_t kLetterSheetHeight = 512;
 constexpr uint32_t kWhite = 0xFFFFFF;
+constexpr int32_t kWhiteSheetSide = 32;
 
 // Distinct colours whose channels a 5-6-5 capture keeps exactly.
 uint32_t TitleRegionColour(int32_t k)
@@ -97,6 +98,12 @@ std::string WriteLetterSheet()
     return WriteRegionSheet(kLetterSheetWidth, kLetterSheetHeight, letters);
 }
 
+std::string WriteWhiteSheet()
+{
+    return WriteRegionSheet(kWhiteSheetSide, kWhiteSheetSide,
+                            {{"white", 0, 0, kWhiteSheetSide, kWhiteSheetSide, kWhite}});
+}
+
 bool WritePlayData(const std::string& dataDir)
 {
     const std::filesystem::path root(dataDir);
@@ -117,6 +124,7 @@ bool WritePlayData(const std::string& dataDir)
         {"etc/c_icon1.itp", WriteIconSheet()},
         {"system/pspfont.dat", WriteFontFile(MakeTestFont())},
         {"system/sfont.itp", WriteLetterSheet()},
+        {"system/white.itp", WriteWhiteSheet()},
         {"visual/c_title0.it3", std::string(model.begin(), model.end())},
     };
     for (const auto& [name, bytes] : files) {

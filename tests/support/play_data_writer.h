@@ -8,9 +8,10 @@
 
 // The sample data root the play command starts on and the end-to-end title
 // test reads: the logo movie, the title's picture and menu sheet, the window
-// sheets, the font and its letter sheet and the title model. Every region a
-// scene draws is one flat, opaque colour of its own that a 5-6-5 capture
-// keeps exactly, so a capture shows which region landed where.
+// sheets, the font and its letter sheet, the white sheet and the title
+// model. Every region a scene draws is one flat, opaque colour of its own
+// that a 5-6-5 capture keeps exactly, so a capture shows which region landed
+// where.
 
 constexpr int32_t kPlayLogoWidth = 480;
 constexpr int32_t kPlayLogoHeight = 272;
@@ -33,6 +34,9 @@ uint32_t TitlePictureColour();
 std::string WriteTitleSheet();
 std::string WriteTitlePicture();
 std::string WriteLetterSheet();
+// ".itp" bytes of the white sheet "system/white.itp" that filled rectangles
+// draw with (32 x 32, opaque white).
+std::string WriteWhiteSheet();
 
 // Writes the sample data root into `dataDir` (made when missing). False,
 // with the reason on stderr, when a file cannot be written.

@@ -154,6 +154,9 @@ public:
     void InitKeyConfig();
     int LoadSystemTextures();
     int ReleaseSystemTextures();
+    // Loads the sheet `name` of the data root (through CWindow::MakeDataPath)
+    // by the texture manager's load by name; the slot, or -1.
+    int16_t LoadDataSheet(const char* name);
     // The music table's record count: 1 plus the index of the record that
     // ends it, searched among the first 300 records the table holds; 301
     // when none does, 1 without a table.

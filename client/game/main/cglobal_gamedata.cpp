@@ -134,11 +134,16 @@ void CGlobal::InitKeyConfig()
 
 int CGlobal::LoadSystemTextures()
 {
-    m_nTexSFont = static_cast<int16_t>(m_TexMgr.Load("system/sfont.itp", 0, 0, 0, 0, 0));
-    m_nTexWhite = static_cast<int16_t>(m_TexMgr.Load("system/white.itp", 0, 0, 0, 0, 0));
-    m_nTexFont = static_cast<int16_t>(m_TexMgr.Load("etc/c_font.itp", 0, 0, 0, 0, 0));
-    m_nTexShortcut = static_cast<int16_t>(m_TexMgr.Load("etc/shortcut.itp", 0, 0, 0, 0, 0));
+    m_nTexSFont = LoadDataSheet("system/sfont.itp");
+    m_nTexWhite = LoadDataSheet("system/white.itp");
+    m_nTexFont = LoadDataSheet("etc/c_font.itp");
+    m_nTexShortcut = LoadDataSheet("etc/shortcut.itp");
     return 1;
+}
+
+int16_t CGlobal::LoadDataSheet(const char* name)
+{
+    return static_cast<int16_t>(m_TexMgr.Load(m_Window.MakeDataPath(name), 0, 0, 0, 0, 0));
 }
 
 int CGlobal::ReleaseSystemTextures()

@@ -83,8 +83,8 @@ int CGlobal::LoadLoadingIcon(int16_t value)
     const char* sheet = m_SaveData.TestFlag(kFlagIcon1023) != 0   ? kSheet00
                         : m_SaveData.TestFlag(kFlagIcon1022) != 0 ? kSheet01
                                                                   : kSheet00;
-    int32_t slot = m_TexMgr.Load(sheet, 0, 0, 0, 0, 0);
-    m_nTexLoading = static_cast<int16_t>(slot);
+    const int16_t slot = LoadDataSheet(sheet);
+    m_nTexLoading = slot;
     if (slot >= 0) {
         m_TexMgr.SetProtect(slot, kLoadingIconLevel, 1);
         m_TexMgr.SetSlotFlag(slot);

@@ -120,10 +120,10 @@ int CGlobal::Run()
     StopLoadingScreen();
     m_Emotion.Init();
 
-    m_nTexFrame = static_cast<int16_t>(m_TexMgr.Load("etc/c_waku3.itp", 0, 0, 0, 0, 0));
-    m_nTexIcon = static_cast<int16_t>(m_TexMgr.Load("etc/c_icon1.itp", 0, 0, 0, 0, 0));
-    m_nTexStatus = static_cast<int16_t>(m_TexMgr.Load("etc/c_status.itp", 0, 0, 0, 0, 0));
-    m_nTexMinimap = static_cast<int16_t>(m_TexMgr.Load("etc/minimap.itp", 0, 0, 0, 0, 0));
+    m_nTexFrame = LoadDataSheet("etc/c_waku3.itp");
+    m_nTexIcon = LoadDataSheet("etc/c_icon1.itp");
+    m_nTexStatus = LoadDataSheet("etc/c_status.itp");
+    m_nTexMinimap = LoadDataSheet("etc/minimap.itp");
     m_TexMgr.SetProtect(m_nTexMinimap, kMinimapSheetLevel, 1);
     m_TexMgr.SetProtect(m_nTexFrame, kFrameSheetLevel, 1);
     m_TexMgr.SetProtect(m_nTexIcon, kIconSheetLevel, 1);

@@ -11,6 +11,7 @@
 #include "support/fake_input_source.h"
 #include "support/log_lines.h"
 #include "support/null_global_fixture.h"
+#include "support/play_data_writer.h"
 #include "support/temp_root.h"
 #include "system/cclm_image.h"
 #include "system/cpu.h"
@@ -293,6 +294,39 @@ TEST_F(StartUpTest, DataRootThatIsNoFolderIsNamedOnce)
         EXPECT_EQ(CountOf(out.log, c.message), 1u) << out.log;
         EXPECT_EQ(CountOf(out.log, "Data root"), 1u) << "said once";
     }
+}
+
+// The interface sheets the start-up loads by name come from the data root:
+// each loads on its first read, none is refused on the way.
+TEST_F(StartUpTest, InterfaceSheetsLoadFromTheDataRootWithoutRefusedReads)
+{
+    static const char* const kSheets[] = {
+        "etc/c_load00.itp", "system/sfont.itp", "system/white.itp", "etc/c_font.itp",
+        "etc/shortcut.itp", "etc/c_emotio.itp", "etc/c_waku3.itp",  "etc/c_icon1.itp",
+        "etc/c_status.itp", "etc/minimap.itp",
+    };
+    for (const char* sheet : kSheets) {
+        m_folder.WriteFile(std::string("data/") + sheet, WriteWhiteSheet());
+    }
+    static std::vector<int32_t> s_slots;
+    s_slots.clear();
+    m_g->SetSceneEntry(0, [](CGlobal& g, int mode) {
+        if (mode == 0) {
+            s_slots = {g.m_nTexSFont,    g.m_nTexWhite,      g.m_nTexFont,
+                       g.m_nTexShortcut, g.m_Emotion.m_nTex, g.m_nTexFrame,
+                       g.m_nTexIcon,     g.m_nTexStatus,     g.m_nTexMinimap};
+        }
+        return 0;
+    });
+    int result = -1;
+    CapturedOutput out = RunToFirstFrame(&result);
+    EXPECT_EQ(result, 0);
+    ASSERT_EQ(s_slots.size(), 9u) << "the first scene began";
+    for (size_t i = 0; i < s_slots.size(); ++i) {
+        EXPECT_GE(s_slots[i], 0) << kSheets[i + 1];
+    }
+    EXPECT_EQ(out.log.find("CTexMgr::Load:"), std::string::npos) << out.log;
+    EXPECT_EQ(out.log.find("File: refused"), std::string::npos) << out.log;
 }
 
 TEST_F(StartUpTest, SystemScriptFailingItsCheckLeavesSlot6Empty)

@@ -82,7 +82,7 @@ void CEmotionMgr::Init()
     m_nTex = -1;
     Clear();
     if (m_pGlobal != nullptr) {
-        m_nTex = m_pGlobal->m_TexMgr.Load(kSheetPath, 0, 0, 0, 0, 0);
+        m_nTex = m_pGlobal->LoadDataSheet(kSheetPath);
     }
 }
 

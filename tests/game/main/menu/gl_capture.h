@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 class CTexMgr;
@@ -36,6 +37,11 @@ bool FinishFrame(CWindow& window);
 
 // The window's frame, kSide pixels a row, kHeight rows.
 std::vector<uint16_t> Capture(CWindow& window);
+
+// Writes the window's part of a capture as a 24-bit PNG file at `path`
+// (its folder made when missing), read back through the strict PNG check;
+// false, with the reason as a test failure, when that fails.
+bool WritePng(const std::vector<uint16_t>& frame, const std::string& path);
 
 // The pixel at the centre of screen unit (x, y).
 uint16_t At(const std::vector<uint16_t>& frame, int32_t x, int32_t y);

@@ -9,6 +9,7 @@
 #include "game/main/shell_fixture.h"
 #include "platform/cmovie_texture.h"
 #include "support/fake_input_source.h"
+#include "support/key_for_pad_bit.h"
 #include "support/movie_writer.h"
 #include "support/pme_writer.h"
 #include "support/temp_root.h"
@@ -49,18 +50,9 @@ protected:
     // Holds the keyboard key that gives raw pad bit 0x200.
     void HoldSkip()
     {
-        for (uint8_t key : m_g->m_Config.m_keyboard) {
-            m_input.ReleaseAll();
-            m_input.PressVirtualKey(key);
-            uint32_t word = 0;
-            CPadState pad;
-            pad.Latch(m_g->m_Input, &word);
-            if ((word & kSkipBit) != 0) {
-                return;
-            }
-        }
-        m_input.ReleaseAll();
-        FAIL() << "no key gives the skip bit";
+        const int key = KeyForPadBit(*m_g, m_input, kSkipBit);
+        ASSERT_NE(key, 0) << "no key gives the skip bit";
+        m_input.PressVirtualKey(key);
     }
 
     std::string Frame()

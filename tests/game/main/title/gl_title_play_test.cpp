@@ -1,26 +1,38 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "game/main/cglobal.h"
 #include "game/main/menu/gl_capture.h"
 #include "game/main/menu/gl_started_fixture.h"
 #include "game/main/title/ctitlemenu.h"
+#include "support/fake_input_source.h"
+#include "support/key_for_pad_bit.h"
 #include "support/movie_writer.h"
 #include "support/play_data_writer.h"
 #include "system/log_capture.h"
 
 namespace {
 
+constexpr uint32_t kRawDecide = 0x8;
+
 // The play command's sample data root under the real logo and title scenes
-// on the OpenGL device, stepped by whole frames.
+// on the OpenGL device, stepped by whole frames with the keyboard scripted.
 class GlTitlePlayTest : public GlStartedTest {
 protected:
     void SetUp() override
     {
         GlStartedTest::SetUp();
         ASSERT_TRUE(WritePlayData(m_temp.m_dataDir));
+        // The white sheet of the start-up's system sheets, kept across the
+        // scenes' purges as the start-up keeps it.
+        m_g->m_nTexWhite = m_g->LoadDataSheet("system/white.itp");
+        ASSERT_GE(m_g->m_nTexWhite, 0);
+        m_g->m_TexMgr.SetLoadLevelAll(0);
+        m_g->m_Input.SetSource(&m_input);
+        m_g->InitKeyConfig();
         m_g->m_Window.ShowMainWindow();
         m_g->m_Clock.Resume();
         m_g->m_SaveData.m_SystemLoaded = 1;
@@ -47,7 +59,28 @@ protected:
         }
         return false;
     }
+
+    // The capture, also written as a PNG file beside CTest's log.
+    std::vector<uint16_t> CaptureAs(const char* name)
+    {
+        std::vector<uint16_t> frame = gl_capture::Capture(m_g->m_Window);
+        EXPECT_TRUE(gl_capture::WritePng(frame, std::string(VARNEL_TEST_LOG_DIR) + "/" + name));
+        return frame;
+    }
+
+    const CTitleMenu* Title() const { return static_cast<const CTitleMenu*>(m_g->m_pTitleData); }
+
+    FakeInputSource m_input;
 };
+
+// Whether each channel of a packed pixel is within one step of `rgb`'s.
+bool Near(uint16_t got, uint32_t rgb)
+{
+    const uint16_t want = gl_capture::Packed565(rgb);
+    return std::abs((got >> 11) - (want >> 11)) <= 1 &&
+           std::abs(((got >> 5) & 0x3F) - ((want >> 5) & 0x3F)) <= 1 &&
+           std::abs((got & 0x1F) - (want & 0x1F)) <= 1;
+}
 
 // Green and blue of packed pixels (the movie's column and row) within one
 // step: the picture is sampled linearly.
@@ -58,15 +91,34 @@ bool SameColumnAndRow(uint16_t got, const TestRgb& c)
            std::abs((got & 0x1F) - (want & 0x1F)) <= 1;
 }
 
-TEST_F(GlTitlePlayTest, TheLogoMovieThenTheIntroPictureWithItsPromptBand)
+// `rgb` under black of alpha 63 (a quarter, truncated).
+uint32_t UnderQuarterBlack(uint32_t rgb)
 {
+    const auto dim = [](uint32_t c) { return c * (255 - 63) / 255; };
+    return dim(rgb >> 16 & 0xFF) << 16 | dim(rgb >> 8 & 0xFF) << 8 | dim(rgb & 0xFF);
+}
+
+// Window pixels of the screen-unit rectangle [x0, x1) x [y0, y1) not within
+// one step of `rgb`.
+int32_t CountFar(const std::vector<uint16_t>& frame, int32_t x0, int32_t y0, int32_t x1,
+                 int32_t y1, uint32_t rgb)
+{
+    return gl_capture::PixelsWhere(2 * x0, 2 * y0, 2 * x1, 2 * y1, [&](size_t at) {
+               return !Near(frame[at], rgb);
+           }).count;
+}
+
+TEST_F(GlTitlePlayTest, TheLogoMovieTheIntroWithItsBandThenTheTopMenuAfterADecidePress)
+{
+    const int decide = KeyForPadBit(*m_g, m_input, kRawDecide);
+    ASSERT_NE(decide, 0) << "a key gives the decide bit";
     Capture([&] { CGlobal::LogoScene(*m_g, 0); });
     ASSERT_TRUE(FramesUntil([&] { return m_g->m_pLogoData != nullptr; }));
     for (int i = 0; i < 4; ++i) {
         Capture([&] { m_g->Frame(); });
     }
     ASSERT_NE(m_g->m_pLogoData, nullptr) << "the logo still plays";
-    std::vector<uint16_t> frame = gl_capture::Capture(m_g->m_Window);
+    std::vector<uint16_t> frame = CaptureAs("title_logo.png");
     // The 480 x 272 movie fills the screen: each unit shows its own column
     // and row, across all four strips.
     for (auto [x, y] : {std::pair{0, 0}, {127, 40}, {128, 40}, {300, 136}, {479, 271}}) {
@@ -75,20 +127,104 @@ TEST_F(GlTitlePlayTest, TheLogoMovieThenTheIntroPictureWithItsPromptBand)
     }
 
     ASSERT_TRUE(FramesUntil([&] {
-        const auto* title = static_cast<const CTitleMenu*>(m_g->m_pTitleData);
-        return title != nullptr && title->m_nState == 1 && title->m_nSubState == 3;
+        return Title() != nullptr && Title()->m_nState == 1 && Title()->m_nSubState == 3;
     })) << "the intro's prompt is shown";
-    frame = gl_capture::Capture(m_g->m_Window);
-    const uint16_t picture = gl_capture::Packed565(TitlePictureColour());
-    EXPECT_EQ(gl_capture::CountOther(frame, 0, 0, gl_capture::kWidth, 440, picture), 0)
-        << "the intro picture above the band";
-    EXPECT_EQ(gl_capture::CountOther(frame, 0, 500, gl_capture::kWidth, 540, picture), 0)
-        << "and below it";
-    // The pulsing prompt over the band, units 128-352 across and 224-248 down.
-    EXPECT_EQ(gl_capture::CountOther(frame, 256, 448, 704, 496, picture), 448 * 48)
+    frame = CaptureAs("title_intro.png");
+    const uint32_t picture = TitlePictureColour();
+    EXPECT_EQ(CountFar(frame, 0, 0, 480, 224, picture), 0) << "the intro picture above the band";
+    EXPECT_EQ(CountFar(frame, 0, 248, 480, 272, picture), 0) << "and below it";
+    // The band darkens the picture by a quarter across the screen, units
+    // 224-248 down; the pulsing prompt covers 128-352 of it.
+    const uint32_t band = UnderQuarterBlack(picture);
+    EXPECT_EQ(CountFar(frame, 0, 224, 128, 248, band), 0) << "the band left of the prompt";
+    EXPECT_EQ(CountFar(frame, 352, 224, 480, 248, band), 0) << "and right of it";
+    EXPECT_EQ(gl_capture::PixelsWhere(256, 448, 704, 496,
+                                      [&](size_t at) {
+                                          return Near(frame[at], band) ||
+                                                 Near(frame[at], picture);
+                                      })
+                  .count,
+              0)
         << "the prompt covers its rectangle";
-    EXPECT_EQ(gl_capture::CountOther(frame, 0, 448, 256, 496, picture), 0)
-        << "beside the prompt the picture shows";
+
+    // A decide press ends the intro; the menu phase fades the model in, the
+    // logo band after it, and the top menu's strips slide to rest.
+    m_input.PressVirtualKey(decide);
+    Capture([&] { m_g->Frame(); });
+    m_input.ReleaseAll();
+    ASSERT_TRUE(FramesUntil([&] {
+        const CTitleTopMenu& menu = Title()->m_TopMenu;
+        if (Title()->m_nState != 3 || Title()->m_fMenuTime < 52.0f || menu.m_ == nullptr ||
+            (menu.m_->m_wFlags & kWorkOpen) == 0 || menu.m_->m_fAlpha < 255.0f) {
+            return false;
+        }
+        for (int j = 0; j < menu.m_->m_nLineCount; ++j) {
+            const CAnimeSprite& item = menu.m_aItem[j];
+            if (item.m_x != static_cast<int16_t>(item.m_fMoveToX) ||
+                item.m_y != static_cast<int16_t>(item.m_fMoveToY)) {
+                return false;
+            }
+        }
+        return true;
+    })) << "the top menu at rest under the full logo band";
+    Capture([&] { m_g->Frame(); });
+    frame = CaptureAs("title_menu.png");
+
+    // The logo band covers units 9-46 down across the screen; linear
+    // filtering at twice the size blends its top row and left column with
+    // the sheet's wrapped edge, so its colour is checked inside them.
+    const uint32_t logoBand = TitleSheetRegion("logo band").rgb;
+    const gl_capture::Lit bandRows = gl_capture::LitIn(frame, 480, 0, 481, 120);
+    EXPECT_EQ(bandRows.y0, 18);
+    EXPECT_EQ(bandRows.y1, 91);
+    EXPECT_EQ(gl_capture::PixelsWhere(1, 19, gl_capture::kWidth, 92,
+                                      [&](size_t at) { return !Near(frame[at], logoBand); })
+                  .count,
+              0)
+        << "the logo band's colour";
+    EXPECT_EQ(CountFar(frame, 0, 0, 480, 9, 0), 0) << "black above the band";
+    EXPECT_EQ(CountFar(frame, 240, 46, 480, 272, 0), 0) << "black right of the menu";
+
+    // Without the cleared game the items are New Game, Continue, Settings
+    // and Quit; the cursor (Continue) rests at x -1, the others at -11,
+    // item j at y 107 + 30 j.
+    const CTitleTopMenu& menu = Title()->m_TopMenu;
+    ASSERT_EQ(menu.m_->m_nLineCount, 4);
+    const uint32_t values[4] = {0, 1, 3, 4};
+    const int cursor = menu.m_->m_nCursor;
+    ASSERT_EQ(cursor, 1);
+    for (int j = 0; j < 4; ++j) {
+        const int left = j == cursor ? -1 : -11;
+        const int top = 107 + 30 * j;
+        const uint32_t sheet = TitleSheetRegion("top " + std::to_string(values[j])).rgb;
+        // Away from the cursor glyph, which lies over the left of the cursor
+        // strip and the one above it.
+        const gl_capture::Lit strip = gl_capture::PixelsWhere(
+            60, 2 * top, gl_capture::kWidth, 2 * (top + 30),
+            [&](size_t at) { return frame[at] != 0; });
+        EXPECT_EQ(strip.x1 + 1, 2 * (left + 118)) << "item " << j << "'s right edge";
+        EXPECT_EQ(strip.Height(), 60) << "item " << j;
+        if (j == cursor) {
+            // The cursor strip glows: each channel its sheet colour and more.
+            const uint16_t got = gl_capture::At(frame, 60, top + 15);
+            const uint16_t base = gl_capture::Packed565(sheet);
+            EXPECT_GT(got >> 11, base >> 11) << got;
+            EXPECT_GE((got >> 5) & 0x3F, (base >> 5) & 0x3F) << got;
+        } else {
+            EXPECT_EQ(CountFar(frame, 30, top, left + 118, top + 30, sheet), 0) << "item " << j;
+        }
+    }
+    EXPECT_EQ(CountFar(frame, 0, 107 + 30 * 4, 240, 272, 0), 0) << "no fifth item";
+    // The cursor glyph: the hand of the icon sheet (cells 128, 129, 144 and
+    // 145), 24 units square, from x -2, 8 units above the cursor strip.
+    for (int cell : {128, 129, 144, 145}) {
+        const uint32_t colour = IconCellColour(cell);
+        EXPECT_GT(gl_capture::PixelsWhere(0, 2 * 120, 2 * 24, 2 * 160,
+                                          [&](size_t at) { return Near(frame[at], colour); })
+                      .count,
+                  50)
+            << "icon cell " << cell;
+    }
 }
 
 } // namespace

@@ -1,0 +1,23 @@
+#include "support/key_for_pad_bit.h"
+
+#include "game/main/cglobal.h"
+#include "game/main/cpadstate.h"
+#include "support/fake_input_source.h"
+
+int KeyForPadBit(CGlobal& global, FakeInputSource& input, uint32_t raw)
+{
+    int found = 0;
+    for (uint8_t key : global.m_Config.m_keyboard) {
+        input.ReleaseAll();
+        input.PressVirtualKey(key);
+        uint32_t word = 0;
+        CPadState pad;
+        pad.Latch(global.m_Input, &word);
+        if ((word & raw) != 0) {
+            found = key;
+            break;
+        }
+    }
+    input.ReleaseAll();
+    return found;
+}
