@@ -31,8 +31,10 @@ public:
 // The records as a grid of icons, eight to a row and four rows at a time,
 // with a title window naming the record under the cursor, a totals window
 // and the help window with the record's description and points. The extra
-// mode's picture lists derive from it and reuse its grid navigation, mouse
-// input, scroll bar and grow timers with their own column count and rows.
+// mode's picture lists derive from it and reuse its grid navigation, scroll
+// bar and grow timers with their own column count and rows. The mouse input
+// is the base menu's over the line rectangles, which hold the cells: the
+// wheel moves a row through CursorUp/CursorDown.
 class CRecordMenu : public CYr6Menu {
 public:
     static constexpr int kColumns = 8;
@@ -64,9 +66,6 @@ public:
     void CursorUp() override;
     void PageDown() override;
     void CursorDown() override;
-    // Wheel rows, then the pointer over the cells; the chosen item on a
-    // click, else kNone.
-    int MouseInput(uint32_t word) override;
 
     // Builds the menu at (32, 48), 384 x 154, loads "etc/record.itp", sorts
     // the defined records by sort key then points, opens the title and
