@@ -35,8 +35,9 @@ constexpr float kGlowHalf = 20.0f;
 constexpr float kGlowHalfFar = 19.0f; // right and bottom edge of the glow
 constexpr int32_t kGrowStagger = 10;  // ms between cells appearing
 
-constexpr char kHiddenName[] = "？";
-constexpr char kHiddenHelp[] = "  ？  ";
+// A full-width question mark (CP932, as all game text).
+constexpr char kHiddenName[] = "\x81\x48";
+constexpr char kHiddenHelp[] = "  \x81\x48  ";
 constexpr int32_t kSpeechPose = -2;
 constexpr int32_t kSpeechKind = 0;
 constexpr float kAllUnlockedMs = 1500.0f;
