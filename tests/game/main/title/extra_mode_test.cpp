@@ -10,11 +10,13 @@
 
 #include "game/main/cglobal.h"
 #include "game/main/menu/keyed_shell_fixture.h"
+#include "game/main/record/crecordmenu.h"
 #include "game/main/savedata/save_file.h"
 #include "game/main/title/cextramenu.h"
 #include "game/main/title/ceventselectwindow.h"
 #include "game/main/title/ctitlemenu.h"
 #include "host/system/crt_rand.h"
+#include "support/record_table_writer.h"
 #include "support/recording_extra_observer.h"
 #include "support/save_file_fakes.h"
 #include "support/temp_root.h"
@@ -26,6 +28,8 @@ constexpr int kUpSlot = 2;
 constexpr int kDecideSlot = 8;
 constexpr int kCancelSlot = 9;
 constexpr int kUp = 'W';
+constexpr int kDownSlot = 7;
+constexpr int kDown = 'X';
 constexpr int kDecide = 'B';
 constexpr int kCancel = 'S';
 
@@ -89,6 +93,7 @@ protected:
         ASSERT_TRUE(m_temp.Enter());
         KeyedShellTest::SetUp();
         m_g->m_Input.m_keyCodes[kUpSlot] = kUp;
+        m_g->m_Input.m_keyCodes[kDownSlot] = kDown;
         m_g->m_Input.m_keyCodes[kDecideSlot] = kDecide;
         m_g->m_Input.m_keyCodes[kCancelSlot] = kCancel;
         m_g->m_Window.SetUserDir((m_temp.m_userDir + "/").c_str());
@@ -206,6 +211,39 @@ TEST_F(ExtraModeTest, AcceptingTheEventSkipsTheFarewellAndAnswersChosen)
                   observer.m_voices.end());
     }
     EXPECT_EQ(m_g->m_ExtraState.m_nVisits, 1);
+}
+
+TEST_F(ExtraModeTest, RecordsRowBrowsesUntilCancelledAndKeepsItsCursor)
+{
+    RecordingExtraObserver observer;
+    std::string table = WriteRecordTable(std::vector<RecordRow>(20));
+    m_g->m_pTRecord = table.data();
+    m_g->m_nTRecordBytes = static_cast<int32_t>(table.size());
+    int recordsOpened = 0;
+    const int chosen = Run([&](CGlobal& g) {
+        auto* records = Listed<CRecordMenu>(g);
+        if (TakesInput(records)) {
+            if (records->GetCursorIndex() == 0) {
+                recordsOpened = 1;
+                return kDown;
+            }
+            return kCancel;
+        }
+        auto* menu = Listed<CExtraMenu>(g);
+        if (records == nullptr && TakesInput(menu)) {
+            return recordsOpened ? kCancel : kDecide;
+        }
+        return 0;
+    });
+    m_g->m_pTRecord = nullptr;
+    m_g->m_nTRecordBytes = 0;
+    EXPECT_EQ(chosen, 0);
+    EXPECT_EQ(recordsOpened, 1);
+    EXPECT_NE(std::find(observer.m_speech.begin(), observer.m_speech.end(),
+                        "Check achievemeeents~\x02"),
+              observer.m_speech.end());
+    EXPECT_EQ(m_g->m_ExtraState.m_anCursor[0], 8) << "the records cursor moved a row down";
+    EXPECT_EQ(m_g->m_ExtraState.m_nMainCursor, 0);
 }
 
 TEST_F(ExtraModeTest, RowsOfExtrasNotBoughtShowTheirDisabledStripAndCannotBeChosen)
