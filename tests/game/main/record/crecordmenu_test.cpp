@@ -60,6 +60,15 @@ protected:
         menu.SetCursorState(static_cast<uint32_t>(top) << 16 | static_cast<uint32_t>(cursor));
     }
 
+    // Takes the menu and its two windows down.
+    void TakeDown(CRecordMenu& menu)
+    {
+        m_g->RemoveAllWindows();
+        menu.Destroy();
+        menu.m_TitleWnd.Destroy();
+        menu.m_PointWnd.Destroy();
+    }
+
     std::string m_table;
 };
 
@@ -97,10 +106,7 @@ TEST_F(RecordMenuTest, GridMovesFollowTheRowsAndWrapWithinARow)
         (menu.*c.move)();
         EXPECT_EQ(menu.m_->m_nTopLine, c.newTop) << c.what;
         EXPECT_EQ(menu.m_->m_nCursor, c.newCursor) << c.what;
-        m_g->RemoveAllWindows();
-        menu.Destroy();
-        menu.m_TitleWnd.Destroy();
-        menu.m_PointWnd.Destroy();
+        TakeDown(menu);
     }
 }
 
@@ -118,10 +124,7 @@ TEST_F(RecordMenuTest, TheScrollBarCountsRowsAndShowsOnlyPastFourRows)
             ASSERT_EQ(menu.m_bars.size(), 1u);
             EXPECT_EQ(menu.m_bars[0], (std::vector<int32_t>{4, 8, 2}));
         }
-        m_g->RemoveAllWindows();
-        menu.Destroy();
-        menu.m_TitleWnd.Destroy();
-        menu.m_PointWnd.Destroy();
+        TakeDown(menu);
     }
 }
 
@@ -176,10 +179,7 @@ TEST_F(RecordMenuTest, AllUnlockedMessageShowsOncePerRunAndOnlyWithTheSwitch)
                 menu.CheckAllUnlocked();
             }
         });
-        m_g->RemoveAllWindows();
-        menu.Destroy();
-        menu.m_TitleWnd.Destroy();
-        menu.m_PointWnd.Destroy();
+        TakeDown(menu);
     };
     run30(false);
     EXPECT_TRUE(observer.m_speech.empty()) << "not outside the extra mode";
