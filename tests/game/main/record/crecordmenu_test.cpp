@@ -161,6 +161,7 @@ TEST_F(RecordMenuTest, ListSortsByKeyThenPointsAndHidesTextsOfLockedRecords)
         ASSERT_NE(menu.m_TitleWnd.m_, nullptr);
         EXPECT_STREQ(menu.m_TitleWnd.m_->m_ppszMenu, c.title) << c.item;
     }
+    TakeDown(menu);
 }
 
 TEST_F(RecordMenuTest, AllUnlockedMessageShowsOncePerRunAndOnlyWithTheSwitch)
