@@ -212,6 +212,9 @@ public:
     // The carry-over menu's cursor-change callback: the row's help text and,
     // for a locked content row, the unlock hint as its second line.
     void ShowInheritHelp(int32_t, int32_t row, CYr6Window* menu);
+    // The extra menu's cursor-change callback: the mascot says what the row
+    // opens; rows above 6 say nothing.
+    void ShowExtraMenuHelp(int32_t, int32_t row, CYr6Window* menu);
 
     // Display lists: n 0 is list 0 (3D), any other value list 1 (2D).
     int OpenDrawList(int n);

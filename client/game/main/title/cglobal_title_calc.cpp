@@ -545,11 +545,3 @@ void CTitleMenu::CloseQuestion()
     m_QuestionText.Close();
     m_QuestionMenu.Close();
 }
-
-void CTitleMenu::RunExtraMode(int* chosen)
-{
-    static bool s_reported = false;
-    DebugPrintOnce(s_reported, "CTitleMenu::RunExtraMode: no extra mode yet; it answers not "
-                               "chosen and the title returns to its top menu\n");
-    *chosen = 0;
-}

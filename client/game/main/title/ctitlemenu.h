@@ -36,6 +36,10 @@ public:
     // Runs the extra mode in nested frames; `chosen` is set when it ends
     // with the event replay.
     void RunExtraMode(int* chosen);
+    // The extra mode's pack in file-layer slot 31 when pack-mode bit 4 is
+    // set; without it the extra files come from the data folders.
+    void LoadExtraPack();
+    void ReleaseExtraPack();
 
     CModelNode* m_pModel; // the title model's root ("titlen")
     void* m_pPackExtra;   // the extra mode's pack image while it holds one

@@ -320,15 +320,20 @@ TEST_F(TitleCalcTest, CancellingTheTopMenuReturnsToTheIntro)
     EXPECT_TRUE(m_g->m_Capture.IsFadingIn());
 }
 
-TEST_F(TitleCalcTest, TheExtraModeStandInReturnsToTheTopMenu)
+TEST_F(TitleCalcTest, AnExtraModeEndedByQuittingReturnsToTheTopMenu)
 {
     m_g->m_dwSystemStatus = CGlobal::kSystemClearedGame;
     ReachTopMenu();
     Choose(m_title->m_TopMenu, 2);
     EXPECT_EQ(m_title->m_nState, 7);
-    ASSERT_TRUE(StepUntil([&] { return m_title->m_nState != 7; }));
+    // The program is quitting: the extra mode's loops end at once.
+    m_g->m_Window.m_quit = 1;
+    const bool left = StepUntil([&] { return m_title->m_nState != 7; });
+    m_g->m_Window.m_quit = 0;
+    ASSERT_TRUE(left);
     EXPECT_EQ(m_title->m_nState, 2);
     EXPECT_EQ(m_title->m_fTime, 0.0f);
+    EXPECT_EQ(m_g->m_ExtraState.m_nVisits, 1);
 }
 
 TEST_F(TitleCalcTest, QuitEndsTheProgram)

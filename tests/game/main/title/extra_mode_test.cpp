@@ -1,0 +1,333 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "game/main/cglobal.h"
+#include "game/main/menu/keyed_shell_fixture.h"
+#include "game/main/record/crecordmenu.h"
+#include "game/main/savedata/save_file.h"
+#include "game/main/title/cextramenu.h"
+#include "game/main/title/ceventselectwindow.h"
+#include "game/main/title/ctitlemenu.h"
+#include "host/system/crt_rand.h"
+#include "support/record_table_writer.h"
+#include "support/recording_extra_observer.h"
+#include "support/save_file_fakes.h"
+#include "support/temp_root.h"
+#include "system/log_capture.h"
+
+namespace {
+
+constexpr int kUpSlot = 2;
+constexpr int kDecideSlot = 8;
+constexpr int kCancelSlot = 9;
+constexpr int kUp = 'W';
+constexpr int kDownSlot = 7;
+constexpr int kDown = 'X';
+constexpr int kDecide = 'B';
+constexpr int kCancel = 'S';
+
+// A listed window that asks the test which key to press at each clock step
+// (0: none) and presses it on every other step, so each press is an edge;
+// it asks the program to quit after `limit` steps.
+class Driver : public CRedraw {
+public:
+    Driver(FakeInputSource& input, std::function<int(CGlobal&)> pick, int limit)
+        : m_input(input), m_pick(std::move(pick)), m_limit(limit)
+    {
+        m_ = &m_work;
+    }
+    void Update() override
+    {
+        ++m_steps;
+        m_input.ReleaseAll();
+        const int key = m_pick(*g_pGlobal);
+        if (key != 0 && (m_steps & 1) != 0) {
+            m_input.PressVirtualKey(key);
+        }
+        if (m_steps >= m_limit) {
+            g_pGlobal->m_Window.m_quit = 1;
+            m_timedOut = true;
+        }
+    }
+
+    FakeInputSource& m_input;
+    std::function<int(CGlobal&)> m_pick;
+    int m_limit;
+    int m_steps = 0;
+    bool m_timedOut = false;
+    CWindowWork m_work{};
+};
+
+// The listed window of type T, or null.
+template <typename T>
+T* Listed(CGlobal& g)
+{
+    for (CRedraw* w : g.m_WindowList.m_apWindowList) {
+        if (auto* found = dynamic_cast<T*>(w); found != nullptr && found->m_ != nullptr) {
+            return found;
+        }
+    }
+    return nullptr;
+}
+
+bool TakesInput(const CYr6Window* w)
+{
+    return w != nullptr && w->m_ != nullptr &&
+           (w->m_->m_wFlags & (kWorkOpen | kWorkFocus)) == (kWorkOpen | kWorkFocus) &&
+           (w->m_->m_wFlags & (kWorkClosing | kWorkFadingIn)) == 0;
+}
+
+// The extra mode run from a title block on the started shell, its system
+// save written into a TempRoot, keys pressed by a driver.
+class ExtraModeTest : public KeyedShellTest, protected SaveFileLayerReset {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_temp.Enter());
+        KeyedShellTest::SetUp();
+        m_g->m_Input.m_keyCodes[kUpSlot] = kUp;
+        m_g->m_Input.m_keyCodes[kDownSlot] = kDown;
+        m_g->m_Input.m_keyCodes[kDecideSlot] = kDecide;
+        m_g->m_Input.m_keyCodes[kCancelSlot] = kCancel;
+        m_g->m_Window.SetUserDir((m_temp.m_userDir + "/").c_str());
+        SaveFileSetRoot(m_temp.m_userDir.c_str());
+        m_g->m_ExtraState.Init();
+        m_title = std::make_unique<CTitleMenu>();
+        m_title->m_nMenuTex = -1;
+        m_title->m_pPackExtra = nullptr;
+    }
+    void TearDown() override
+    {
+        m_g->RemoveAllWindows();
+        KeyedShellTest::TearDown();
+        m_temp.Leave();
+    }
+
+    // Runs the extra mode to its end with keys from `pick`; its answer.
+    int Run(std::function<int(CGlobal&)> pick)
+    {
+        Driver driver(m_input, std::move(pick), 3000);
+        m_g->AddWindow(&driver, 0, 0);
+        int chosen = -1;
+        m_log = Capture([&] {
+                    RunInFrame([&](CGlobal& g) {
+                        m_title->RunExtraMode(&chosen);
+                        g.m_Window.m_quit = 0;
+                    });
+                }).log;
+        m_g->RemoveWindow(&driver);
+        EXPECT_FALSE(driver.m_timedOut) << m_log;
+        return chosen;
+    }
+    // The bytes of the system save; none when it was not written.
+    std::vector<uint8_t> SystemSave() const
+    {
+        std::ifstream file(m_temp.m_userDir + "/savedata/SYSTEM/SAVEDATA.DAT", std::ios::binary);
+        return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    }
+    static uint32_t ReadLE32(const std::vector<uint8_t>& bytes, size_t at)
+    {
+        return static_cast<uint32_t>(bytes[at] | bytes[at + 1] << 8 | bytes[at + 2] << 16 |
+                                     bytes[at + 3] << 24);
+    }
+    // Cancels the extra menu as soon as it takes input.
+    static int CancelAtOnce(CGlobal& g)
+    {
+        return TakesInput(Listed<CExtraMenu>(g)) ? kCancel : 0;
+    }
+
+    TempRoot m_temp;
+    std::unique_ptr<CTitleMenu> m_title;
+    std::string m_log;
+};
+
+TEST_F(ExtraModeTest, GreetingAndFarewellFollowTheVisitsAndTheMedalPurseStaysApart)
+{
+    RecordingExtraObserver observer;
+    m_g->m_dwExtraBought = 0x2;
+    m_g->m_nExtraMedals = 70;
+    m_g->m_SaveData.m_Medals = 5;
+    int seenMedals = -1;
+    const int chosen = Run([&](CGlobal& g) {
+        if (seenMedals < 0 && Listed<CExtraMenu>(g) != nullptr) {
+            seenMedals = g.m_SaveData.m_Medals;
+            g.m_SaveData.m_Medals += 30; // won inside
+        }
+        return CancelAtOnce(g);
+    });
+    EXPECT_EQ(chosen, 0);
+    ASSERT_GE(observer.m_speech.size(), 2u);
+    EXPECT_EQ(observer.m_speech.front(), "It's the Extra Mooode! \x02");
+    EXPECT_EQ(observer.m_speech.back(), "Bye-bye! \x02");
+    EXPECT_EQ(observer.m_voices, (std::vector<int32_t>{2010, 2022}));
+    EXPECT_EQ(seenMedals, 70) << "the extra purse is in play";
+    EXPECT_EQ(m_g->m_nExtraMedals, 100);
+    EXPECT_EQ(m_g->m_SaveData.m_Medals, 0);
+    EXPECT_EQ(m_g->m_ExtraState.m_nVisits, 1);
+    // The system record keeps the bought extras at 1,232 and the purse at 1,240.
+    const std::vector<uint8_t> saved = SystemSave();
+    ASSERT_EQ(saved.size(), 1292u) << m_log;
+    EXPECT_EQ(ReadLE32(saved, 1232), 0x2u);
+    EXPECT_EQ(ReadLE32(saved, 1240), 100u);
+
+    observer.m_speech.clear();
+    observer.m_voices.clear();
+    EXPECT_EQ(Run(&CancelAtOnce), 0);
+    ASSERT_GE(observer.m_speech.size(), 2u);
+    EXPECT_EQ(observer.m_speech.front(), "Eheheh. you've come agaaain. \x02");
+    EXPECT_EQ(observer.m_speech.back(), "Come agaaain! \x02");
+    EXPECT_EQ(observer.m_voices, (std::vector<int32_t>{2011, 2021}));
+    EXPECT_EQ(m_g->m_WindowList.m_apWindowList[0], nullptr) << "every window is taken down";
+}
+
+TEST_F(ExtraModeTest, AcceptingTheEventSkipsTheFarewellAndAnswersChosen)
+{
+    RecordingExtraObserver observer;
+    m_g->m_dwExtraBought = 1u << 3;
+    m_g->m_ExtraState.m_nMainCursor = 5;
+    const int chosen = Run([](CGlobal& g) {
+        auto* question = Listed<CEventSelectWindow>(g);
+        if (TakesInput(question)) {
+            return question->GetCursorIndex() == 1 ? kUp : kDecide;
+        }
+        if (question == nullptr && TakesInput(Listed<CExtraMenu>(g))) {
+            return kDecide;
+        }
+        return 0;
+    });
+    EXPECT_EQ(chosen, 1);
+    EXPECT_NE(std::find(observer.m_voices.begin(), observer.m_voices.end(), 2005),
+              observer.m_voices.end())
+        << "the question was asked";
+    for (int32_t farewell : {2021, 2022}) {
+        EXPECT_EQ(std::find(observer.m_voices.begin(), observer.m_voices.end(), farewell),
+                  observer.m_voices.end());
+    }
+    EXPECT_EQ(m_g->m_ExtraState.m_nVisits, 1);
+}
+
+TEST_F(ExtraModeTest, RecordsRowBrowsesUntilCancelledAndKeepsItsCursor)
+{
+    RecordingExtraObserver observer;
+    std::string table = WriteRecordTable(std::vector<RecordRow>(20));
+    m_g->m_pTRecord = table.data();
+    m_g->m_nTRecordBytes = static_cast<int32_t>(table.size());
+    int recordsOpened = 0;
+    const int chosen = Run([&](CGlobal& g) {
+        auto* records = Listed<CRecordMenu>(g);
+        if (TakesInput(records)) {
+            if (records->GetCursorIndex() == 0) {
+                recordsOpened = 1;
+                return kDown;
+            }
+            return kCancel;
+        }
+        auto* menu = Listed<CExtraMenu>(g);
+        if (records == nullptr && TakesInput(menu)) {
+            return recordsOpened ? kCancel : kDecide;
+        }
+        return 0;
+    });
+    m_g->m_pTRecord = nullptr;
+    m_g->m_nTRecordBytes = 0;
+    EXPECT_EQ(chosen, 0);
+    EXPECT_EQ(recordsOpened, 1);
+    EXPECT_NE(std::find(observer.m_speech.begin(), observer.m_speech.end(),
+                        "Check achievemeeents~\x02"),
+              observer.m_speech.end());
+    EXPECT_EQ(m_g->m_ExtraState.m_anCursor[0], 8) << "the records cursor moved a row down";
+    EXPECT_EQ(m_g->m_ExtraState.m_nMainCursor, 0);
+}
+
+TEST_F(ExtraModeTest, RowsOfExtrasNotBoughtShowTheirDisabledStripAndCannotBeChosen)
+{
+    struct Case {
+        uint32_t bought;
+        std::vector<bool> enabled;
+    };
+    const Case cases[] = {
+        {0u, {true, true, false, false, false, false, false}},
+        {0x1Fu, {true, true, true, true, true, true, true}},
+        {0x5u, {true, true, true, false, true, false, false}},
+    };
+    for (const Case& c : cases) {
+        m_g->m_dwExtraBought = c.bought;
+        CExtraMenu menu;
+        menu.Setup(-1, 0);
+        ASSERT_NE(menu.m_, nullptr);
+        for (int i = 0; i < CExtraMenu::kRows; ++i) {
+            const bool on = c.enabled[static_cast<size_t>(i)];
+            EXPECT_EQ(menu.IsItemDisabled(i), !on) << "bought " << c.bought << " row " << i;
+            EXPECT_FLOAT_EQ(menu.m_aSprite[i].m_u0, (on ? 218.0f : 318.0f) / 512.0f);
+            EXPECT_FLOAT_EQ(menu.m_aSprite[i].m_v0, (344.0f + 24.0f * i) / 512.0f);
+        }
+        m_g->RemoveAllWindows();
+        menu.Destroy();
+    }
+}
+
+TEST_F(ExtraModeTest, LivelyPoseSwapsPosesOneAndThreeBetweenTheTwoSlots)
+{
+    RecordingExtraObserver observer;
+    CExtraState& es = m_g->m_ExtraState;
+    es.m_nPose = 1;
+    for (uint32_t seed = 1; seed <= 6; ++seed) {
+        CrtSrand(seed);
+        const int before = es.m_nPose;
+        const int slot = es.m_nMascotSlot;
+        es.SetMascotPose(*m_g, -2);
+        EXPECT_EQ(es.m_nPose, before == 1 ? 3 : 1) << "seed " << seed;
+        EXPECT_EQ(es.m_nPrevPose, before);
+        EXPECT_EQ(es.m_nMascotSlot, slot == 3 ? 4 : 3);
+        ASSERT_FALSE(observer.m_portraits.empty());
+        EXPECT_EQ(observer.m_portraits.back(),
+                  std::make_pair(static_cast<int>(es.m_nMascotSlot),
+                                 std::string(es.m_nPose == 3 ? "ex_pim03" : "ex_pim01")));
+    }
+}
+
+TEST_F(ExtraModeTest, SpeechWindowIsPlacedByColumnsOrByKind)
+{
+    struct Case {
+        int columns;
+        int kind;
+        int x;
+        int width;
+        bool heldOnScreen; // so wide that the window keeps its right edge on the screen
+    };
+    const Case cases[] = {
+        {5, 0, 204, 12, false}, {30, 0, 106, 47, true},  {12, 4, 92, 26, false},
+        {-1, 0, 120, 27, false}, {-1, 2, 120, 31, false},
+    };
+    constexpr int kScreenWidth = 480;
+    CExtraState& es = m_g->m_ExtraState;
+    for (const Case& c : cases) {
+        es.m_bSkipSay = 0;
+        es.Say(*m_g, "Hello\x02", 4, c.kind, 0, c.columns);
+        const CMessageWindow& window = m_g->m_MainMessage;
+        ASSERT_NE(window.m_, nullptr);
+        const CWindowWork& w = *window.m_;
+        if (c.heldOnScreen) {
+            EXPECT_LE(w.m_nX, c.x);
+            EXPECT_LE(w.m_nX + w.m_nOuterWidth, kScreenWidth);
+        } else {
+            EXPECT_EQ(w.m_nX, c.x) << "columns " << c.columns << " kind " << c.kind;
+        }
+        EXPECT_EQ(w.m_nColumns, c.width) << "columns " << c.columns << " kind " << c.kind;
+        EXPECT_EQ(window.GetWork()->m_dwInterval, 10u);
+    }
+    RecordingExtraObserver observer;
+    es.m_bSkipSay = 1;
+    es.Say(*m_g, "Skipped\x02", 4, 0, 0, -1);
+    EXPECT_TRUE(observer.m_speech.empty());
+    EXPECT_EQ(es.m_bSkipSay, 0) << "only the next speech is skipped";
+}
+
+} // namespace
