@@ -1312,6 +1312,8 @@ private:
     void DrawMovieFrame(int steps);
     void UpdateMovieFrame(int steps);
     void PostMovieFrame(int steps);
+    // The extra mode's movie replay runs these parts in a nested loop of its own.
+    friend class CTitleMenu;
     void CopyMoviePicture();
     void EndMovie();
     // Start-up's frames before the first scene: blank ones and the glyph
