@@ -295,7 +295,7 @@ void CTitleMenu::RunMiniGameGallery(stExtraRun& run)
         mascot.ShowMascot(g, 0, 0);
         g.m_InfoWindow.Destroy();
         run.m_Title.SetSection(-1);
-        run.m_Title.Hide(0);
+        run.m_Title.m_wSuppressed = 1;
         ReleaseExtraPack();
         g.m_Bgm.PlayBgm(kMiniGameMusic, 0, 0, 0);
         g.RunMiniGame(CExMiniGameMenu::kGames[r], 0);
@@ -307,7 +307,7 @@ void CTitleMenu::RunMiniGameGallery(stExtraRun& run)
         Fade(g, kBackground, kOpaqueWhite, 0);
         mascot.ShowMascot(g, 1, 0);
         run.m_Title.SetSection(6);
-        run.m_Title.SetWorkFlags(kWorkShown);
+        run.m_Title.m_wSuppressed = 0;
         list.ReleaseThumbnails();
         list.Destroy();
     }

@@ -102,7 +102,9 @@ void CTitleMenu::RunPointExchange(stExtraRun& run)
     // here and leave the window list before it unwinds.
     list.Close();
     points.Close();
-    g.RunWindowModal(&list, 0, 0, 0);
+    if (list.GetWorkFlags() & kWorkClosing) {
+        g.RunWindowModal(&list, 0, 0, 0);
+    }
     list.Destroy();
     points.Destroy();
     g.m_InfoWindow.SetText("");
