@@ -8,6 +8,15 @@ void Put16(std::string& out, size_t at, uint16_t value)
     out[at + 1] = static_cast<char>(value >> 8);
 }
 
+// The four size fields that open the picture records.
+template <typename Row> void PutSizes(std::string& out, size_t at, const Row& r)
+{
+    Put16(out, at, r.texWidth);
+    Put16(out, at + 2, r.texHeight);
+    Put16(out, at + 4, r.width);
+    Put16(out, at + 6, r.height);
+}
+
 // Appends `text` with its NUL; answers its offset.
 uint16_t AddText(std::string& out, const std::string& text)
 {
@@ -38,10 +47,7 @@ std::string WriteExCharTable(const std::vector<ExCharRow>& rows)
         rows.size(), 16, [](std::string&, size_t) {},
         [&](std::string& out, size_t at, size_t i) {
             const ExCharRow& r = rows[i];
-            Put16(out, at, r.texWidth);
-            Put16(out, at + 2, r.texHeight);
-            Put16(out, at + 4, r.width);
-            Put16(out, at + 6, r.height);
+            PutSizes(out, at, r);
             Put16(out, at + 8, static_cast<uint16_t>(r.parent));
             Put16(out, at + 10, 0x7777); // the version field is numbered on load
             Put16(out, at + 12, AddText(out, r.name));
@@ -55,10 +61,7 @@ std::string WriteExVisualTable(const std::vector<ExVisualRow>& rows)
         rows.size(), 12, [](std::string&, size_t) {},
         [&](std::string& out, size_t at, size_t i) {
             const ExVisualRow& r = rows[i];
-            Put16(out, at, r.texWidth);
-            Put16(out, at + 2, r.texHeight);
-            Put16(out, at + 4, r.width);
-            Put16(out, at + 6, r.height);
+            PutSizes(out, at, r);
             Put16(out, at + 8, AddText(out, r.name));
             Put16(out, at + 10, AddText(out, r.help));
         });

@@ -62,12 +62,28 @@ void ShowPicture(CGlobal& g, const char* name, uint16_t tw, uint16_t th, uint16_
     Fade(g, kViewer, kOpaqueWhite, 120);
 }
 
-// Reads and checks a table into the run's block; the extra menu comes back
-// when it fails.
-bool LoadTable(stExtraRun& run, const char* name, ExTableKind kind, int32_t* size)
+// After the mascot's opening line: the speech closes, the table is read
+// into the run's block and checked (the character table also numbered),
+// the mascot's help reads it and the list opens. False when the table
+// fails: the extra menu comes back.
+template <typename List>
+bool OpenGallery(CGlobal& g, stExtraRun& run, int16_t frameTex, const char* name,
+                 ExTableKind kind, List& list)
 {
-    return run.m_pData != nullptr && CTitleMenu::LoadTextTable(run.m_pData, name, size) &&
-           CheckExTable(kind, run.m_pData, *size);
+    Wait(g, 500.0f);
+    g.m_ExtraState.CloseSpeech(g);
+    int32_t size = 0;
+    if (run.m_pData == nullptr || !CTitleMenu::LoadTextTable(run.m_pData, name, &size) ||
+        !CheckExTable(kind, run.m_pData, size)) {
+        return false;
+    }
+    if (kind == ExTableKind::Char) {
+        NumberExCharVersions(run.m_pData, size);
+    }
+    g.m_ExtraState.m_pTable = run.m_pData;
+    list.m_nFrameTex = frameTex;
+    list.Open(run.m_pData);
+    return true;
 }
 
 // The opening of a gallery: the extra menu closes and the section shows.
@@ -200,18 +216,11 @@ void CTitleMenu::RunCharGallery(stExtraRun& run)
     const int32_t voice = g.m_ExtraState.PickCheer(g, cheer, sizeof cheer);
     g.m_ExtraState.Say(g, cheer, -2, 0, 0, -1);
     g.m_ExtraState.PlayVoice(g, voice);
-    Wait(g, 500.0f);
-    g.m_ExtraState.CloseSpeech(g);
-    int32_t size = 0;
-    if (!LoadTable(run, "t_exchr", ExTableKind::Char, &size)) {
+    CExCharMenu list;
+    if (!OpenGallery(g, run, m_nMenuTex, "t_exchr", ExTableKind::Char, list)) {
         return;
     }
     const uint8_t* table = run.m_pData;
-    g.m_ExtraState.m_pTable = run.m_pData;
-    NumberExCharVersions(run.m_pData, size);
-    CExCharMenu list;
-    list.m_nFrameTex = m_nMenuTex;
-    list.Open(table);
     RunList(g, list, kCharCursor, [&](int32_t item) { ViewCharacter(g, list, table, item); });
 }
 
@@ -220,17 +229,11 @@ void CTitleMenu::RunVisualGallery(stExtraRun& run)
     CGlobal& g = *g_pGlobal;
     EnterSection(run, 3);
     SayLine(g, "Visual, inspectiooon!! %c", -2, 0, 2018);
-    Wait(g, 500.0f);
-    g.m_ExtraState.CloseSpeech(g);
-    int32_t size = 0;
-    if (!LoadTable(run, "t_exvis", ExTableKind::Visual, &size)) {
+    CExVisualMenu list;
+    if (!OpenGallery(g, run, m_nMenuTex, "t_exvis", ExTableKind::Visual, list)) {
         return;
     }
     const uint8_t* table = run.m_pData;
-    g.m_ExtraState.m_pTable = run.m_pData;
-    CExVisualMenu list;
-    list.m_nFrameTex = m_nMenuTex;
-    list.Open(table);
     RunList(g, list, kVisualCursor, [&](int32_t item) { ViewVisual(g, list, table, item); });
 }
 
@@ -239,17 +242,11 @@ void CTitleMenu::RunMovieGallery(stExtraRun& run)
     CGlobal& g = *g_pGlobal;
     EnterSection(run, 4);
     SayLine(g, "ovie, wanna watch? %c", -2, 0, 2017);
-    Wait(g, 500.0f);
-    g.m_ExtraState.CloseSpeech(g);
-    int32_t size = 0;
-    if (!LoadTable(run, "t_exmov", ExTableKind::Movie, &size)) {
+    CExMovieMenu list;
+    if (!OpenGallery(g, run, m_nMenuTex, "t_exmov", ExTableKind::Movie, list)) {
         return;
     }
     const uint8_t* table = run.m_pData;
-    g.m_ExtraState.m_pTable = run.m_pData;
-    CExMovieMenu list;
-    list.m_nFrameTex = m_nMenuTex;
-    list.Open(table);
     RunList(g, list, kMovieCursor, [&](int32_t item) {
         g.m_ExtraState.CloseSpeech(g);
         const stExTmovRecord r = ReadExMovie(table, item);
