@@ -102,7 +102,7 @@ void CTitleMenu::RunPointExchange(stExtraRun& run)
     // here and leave the window list before it unwinds.
     list.Close();
     points.Close();
-    if (list.GetWorkFlags() & kWorkClosing) {
+    if ((list.GetWorkFlags() & kWorkClosing) != 0 && g.m_Window.m_quit == 0) {
         g.RunWindowModal(&list, 0, 0, 0);
     }
     list.Destroy();
