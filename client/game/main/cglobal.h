@@ -215,6 +215,16 @@ public:
     // The extra menu's cursor-change callback: the mascot says what the row
     // opens; rows above 6 say nothing.
     void ShowExtraMenuHelp(int32_t, int32_t row, CYr6Window* menu);
+    // The extra mode's point exchange and galleries (extra/): cursor-change
+    // callbacks in which the mascot says the row's line. The gallery ones say
+    // nothing while no table is loaded (m_ExtraState.m_pTable null).
+    void DrawExtraUnlockHelp(int32_t, int32_t row, CYr6Window* menu);
+    void ShowExCharHelp(int32_t, int32_t row, CYr6Window* menu);
+    void ShowExVisualHelp(int32_t, int32_t row, CYr6Window* menu);
+    void ShowExMovieHelp(int32_t, int32_t row, CYr6Window* menu);
+    void ShowExMiniGameHelp(int32_t, int32_t row, CYr6Window* menu);
+    // Runs minigame `game` with `param` to its end; answers its result.
+    int RunMiniGame(int game, int param);
 
     // Display lists: n 0 is list 0 (3D), any other value list 1 (2D).
     int OpenDrawList(int n);
@@ -1305,6 +1315,8 @@ private:
     void DrawMovieFrame(int steps);
     void UpdateMovieFrame(int steps);
     void PostMovieFrame(int steps);
+    // The extra mode's movie replay runs these parts in a nested loop of its own.
+    friend class CTitleMenu;
     void CopyMoviePicture();
     void EndMovie();
     // Start-up's frames before the first scene: blank ones and the glyph

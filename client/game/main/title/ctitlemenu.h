@@ -10,6 +10,7 @@
 
 class CGlobal;
 class CModelNode;
+struct stExtraRun;
 
 // The title scene's data block ("TITLE_MENU", taken by sizeof): the title
 // model, the two title pictures, the state machine's fields and the title's
@@ -18,6 +19,30 @@ class CModelNode;
 // field the draw hook and the state machine read before writing.
 class CTitleMenu {
 public:
+    // The extra mode's point exchange and galleries (ctitlemenu_point_exchange.cpp,
+    // ctitlemenu_galleries.cpp, ctitlemenu_movie.cpp), run from its menu rows.
+    // Reads "text/<name>._dt" whole into `buffer`; false when it cannot be
+    // opened or is larger than 8,000 bytes (nothing is read then). `size`,
+    // when given, receives the bytes read.
+    static bool LoadTextTable(void* buffer, const char* name, int32_t* size = nullptr);
+    // Plays one movie full screen in a nested loop, fading from and back to
+    // the extra mode; answers 0.
+    int RunMovie(const char* name, int music);
+    // Each starts by closing the run's extra menu and showing its section on
+    // the title bar, and returns when the player cancels (the caller builds
+    // the extra menu again).
+    // Row 1: spends record points on extras.
+    void RunPointExchange(stExtraRun& run);
+    // Rows 2, 3 and 4: the character, visual and movie lists, their tables
+    // read into the run's "ex_data". A table that is missing, too large or
+    // broken leaves the list closed.
+    void RunCharGallery(stExtraRun& run);
+    void RunVisualGallery(stExtraRun& run);
+    void RunMovieGallery(stExtraRun& run);
+    // Row 6: the minigame list, rebuilt after every game; the title bar
+    // stops drawing while a game runs.
+    void RunMiniGameGallery(stExtraRun& run);
+
     // Loads the menu sheet and the intro picture and constructs the menus
     // and windows in place; none of them is opened.
     void Init(CGlobal& global);

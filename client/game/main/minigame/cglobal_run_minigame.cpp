@@ -1,0 +1,10 @@
+#include "game/main/cglobal.h"
+#include "system/debug_print.h"
+
+int CGlobal::RunMiniGame(int game, int param)
+{
+    (void)param;
+    DebugPrint("CGlobal::RunMiniGame: minigame %d is not built yet; it returns at once with 0\n",
+               game);
+    return 0;
+}
