@@ -141,17 +141,6 @@ void RunEvent(CGlobal& g, stExtraRun& run)
     es.CloseSpeech(g);
 }
 
-// The rows whose screens are built beside the extra mode.
-void RunGalleryRow(CGlobal& g, stExtraRun& run, int row)
-{
-    static bool s_reported = false;
-    DebugPrintOnce(s_reported, "RunExtraMode: the point exchange and the galleries are not "
-                               "built yet; their rows return to the extra menu\n");
-    (void)g;
-    (void)run;
-    (void)row;
-}
-
 void SetUpRun(CGlobal& g, CTitleMenu& title, stExtraRun& run)
 {
     CExtraState& es = g.m_ExtraState;
@@ -288,11 +277,19 @@ void CTitleMenu::RunExtraMode(int* chosen)
             RunEvent(g, run);
             break;
         case kRowPoints:
+            RunPointExchange(run);
+            break;
         case kRowCharacter:
+            RunCharGallery(run);
+            break;
         case kRowVisual:
+            RunVisualGallery(run);
+            break;
         case kRowMovie:
+            RunMovieGallery(run);
+            break;
         case kRowMinigame:
-            RunGalleryRow(g, run, row);
+            RunMiniGameGallery(run);
             break;
         default:
             break;
