@@ -89,6 +89,18 @@ void ClearSceneChr(CScript& script, ChrWork& chr, ObjectWork& object)
     }
 }
 
+// Thread 0 of character i starts a record's function; a slot or number of
+// 0xFF starts none and the frame's float copy becomes 0.
+void StartChrFunction(CScript& script, CSSaveData& save, int i, uint8_t slot, uint8_t function)
+{
+    if (slot == kNoFunction || function == kNoFunction) {
+        save.m_ChrWork[i].m_fFramePos = 0.0f;
+        return;
+    }
+    script.EventStart(&save.m_ObjectWork[i].m_aThread[0], slot, function, static_cast<uint16_t>(i),
+                      1);
+}
+
 // The monsters' move-data indices become file offsets (once per loaded
 // file); an index whose record would leave slot 0 becomes 0, none. The
 // monsters lose character flag 0x40.
@@ -177,12 +189,7 @@ void CScript::PlayerSec()
         if (r == nullptr) {
             continue;
         }
-        if (r[kNpcInitSlot] == kNoFunction || r[kNpcInitFunction] == kNoFunction) {
-            save.m_ChrWork[i].m_fFramePos = 0.0f;
-        } else {
-            EventStart(&save.m_ObjectWork[i].m_aThread[0], r[kNpcInitSlot], r[kNpcInitFunction],
-                       static_cast<uint16_t>(i), 1);
-        }
+        StartChrFunction(*this, save, i, r[kNpcInitSlot], r[kNpcInitFunction]);
     }
 
     for (int i = kPartyChrs; i < end; ++i) {
@@ -270,12 +277,7 @@ void CScript::MonsterSec(int mode)
             if (r == nullptr) {
                 continue;
             }
-            if (r[kMonsterInitSlot] == kNoFunction || r[kMonsterInitFunction] == kNoFunction) {
-                save.m_ChrWork[i].m_fFramePos = 0.0f;
-            } else {
-                EventStart(&save.m_ObjectWork[i].m_aThread[0], r[kMonsterInitSlot],
-                           r[kMonsterInitFunction], static_cast<uint16_t>(i), 1);
-            }
+            StartChrFunction(*this, save, i, r[kMonsterInitSlot], r[kMonsterInitFunction]);
         }
     }
     if (mode == 1 || mode == 2) {
