@@ -35,7 +35,8 @@ void CScript::SetChrModel(ChrWork* chr, int index, int slot)
     if (id == -1) {
         return;
     }
-    chr->m_awSpriteKind[slot] = static_cast<uint16_t>(CGlobal::GetChrIdKind(static_cast<uint32_t>(id)));
+    chr->m_awSpriteKind[slot] =
+        static_cast<uint16_t>(CGlobal::GetChrIdKind(static_cast<uint32_t>(id)));
     chr->m_adwSpriteTex[slot] = CGlobal::MapChrId(static_cast<uint32_t>(id));
 }
 
@@ -46,8 +47,8 @@ int CScript::LoadSceneChrTex(uint32_t fileId)
     int32_t ids[kModelIds];
     std::copy(m_anModelId, m_anModelId + kModelIds, ids);
     const int slot = g.m_CCC.FindSlot(fileId, 0, kCharacterPackKind);
-    const bool archive = slot >= 0 && (g.m_CCC.GetFlags(slot, 0) & kPackHeldAsArchive) != 0 &&
-                         g.m_CCC.HasADR(slot);
+    const bool archive =
+        slot >= 0 && (g.m_CCC.GetFlags(slot, 0) & kPackHeldAsArchive) != 0 && g.m_CCC.HasADR(slot);
     for (const int32_t id : ids) {
         if (id == 0 || id == -1) {
             continue;
@@ -86,8 +87,8 @@ void CScript::SyncObjectsToMap()
         object.m_vPos.x = chr.m_afPos[0];
         object.m_vPos.y = chr.m_afPos[1];
         object.m_vPos.z = chr.m_afPos[2];
-        const float x = (chr.m_wFlags & kChrFlagFacingTurnsObject) != 0 ? chr.m_fFacing
-                                                                        : chr.m_afRot[0];
+        const float x =
+            (chr.m_wFlags & kChrFlagFacingTurnsObject) != 0 ? chr.m_fFacing : chr.m_afRot[0];
         object.m_vRot.x = x * kDegToRad;
         object.m_vRot.y = chr.m_afRot[1] * kDegToRad;
         object.m_vRot.z = chr.m_afRot[2] * kDegToRad;

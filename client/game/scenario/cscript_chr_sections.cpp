@@ -130,8 +130,8 @@ void ResolveMoveData(CScript& script, int base, int monsters)
             if (index >= 0 && at + scn::kMoveDataSize <= script.m_anScriptSize[0]) {
                 offset = static_cast<uint32_t>(at);
             } else {
-                DebugPrint("monster %d: move data %d lies outside the scene file, none taken\n",
-                           i, index);
+                DebugPrint("monster %d: move data %d lies outside the scene file, none taken\n", i,
+                           index);
             }
             WriteLE32(value, offset);
         }
@@ -204,7 +204,8 @@ void CScript::PlayerSec()
     // check found every one of them inside the file.
     const uint8_t* header = GetHeader();
     if (header != nullptr && end > kPartyChrs) {
-        const char* text = reinterpret_cast<const char*>(m_apScript[0] + ReadLE32(header + scn::kNames));
+        const char* text =
+            reinterpret_cast<const char*>(m_apScript[0] + ReadLE32(header + scn::kNames));
         text += std::strlen(text) + 1;
         for (int i = kPartyChrs; i < end; ++i) {
             CopyName(save.m_ChrWork[i].m_szName, text);

@@ -31,8 +31,7 @@ void* MoveToHeapTop(void* block, size_t kept, size_t bytes, const char* tag, boo
     }
     void* top = CPU::NewBack(size, tag);
     if (top == nullptr) {
-        DebugPrint("%s: no room at the heap's top; the works stay in their temporary block\n",
-                   tag);
+        DebugPrint("%s: no room at the heap's top; the works stay in their temporary block\n", tag);
         return tmp;
     }
     std::memcpy(top, tmp, bytes);
@@ -40,8 +39,7 @@ void* MoveToHeapTop(void* block, size_t kept, size_t bytes, const char* tag, boo
     return top;
 }
 
-template <class Work>
-bool ResizeWorks(Work*& array, int32_t& num, int32_t count, const char* tag)
+template <class Work> bool ResizeWorks(Work*& array, int32_t& num, int32_t count, const char* tag)
 {
     const int32_t kept = array != nullptr ? std::min(num, count) : 0;
     void* moved = MoveToHeapTop(array, sizeof(Work) * static_cast<size_t>(kept),

@@ -133,7 +133,8 @@ TEST_F(SceneChars, MoreThan120NpcsLeaveNoRoomForMonsters)
     EXPECT_EQ(save.m_btFirstNpc, 128);
     EXPECT_EQ(save.m_ChrWorkNum, 128);
     EXPECT_EQ(save.m_FieldDrawValue, 128);
-    EXPECT_NE(save.m_ObjectWork[127].m_wFlags & ObjectWork::kFlagNpc, 0) << "the last NPC that fits";
+    EXPECT_NE(save.m_ObjectWork[127].m_wFlags & ObjectWork::kFlagNpc, 0)
+        << "the last NPC that fits";
     for (int i = 8; i < 128; ++i) {
         ASSERT_EQ(save.m_ObjectWork[i].m_wFlags & ObjectWork::kFlagMonster, 0) << i;
     }
@@ -414,8 +415,11 @@ TEST_F(SceneChars, SpritePairsComeFromTheModelTable)
         uint16_t kind;
     };
     const Case cases[] = {
-        {0, 0, 0x300, 7}, {1, 1, 0x900301, 9}, {2, 0, 0x300, 7} /* free entry: kept */,
-        {3, 1, 0, 0} /* past the model count */, {-1, 0, 0, 0},
+        {0, 0, 0x300, 7},
+        {1, 1, 0x900301, 9},
+        {2, 0, 0x300, 7} /* free entry: kept */,
+        {3, 1, 0, 0} /* past the model count */,
+        {-1, 0, 0, 0},
     };
     for (const Case& c : cases) {
         Script().SetChrModel(&chr, c.index, c.slot);
