@@ -13,9 +13,10 @@
 
 namespace {
 
+// Fields the NPC and monster records share.
+constexpr uint32_t kRecordFacing = 0x0C;
+constexpr uint32_t kRecordFlags = 0x0E;
 // Fields of the NPC record.
-constexpr uint32_t kNpcFacing = 0x0C;
-constexpr uint32_t kNpcFlags = 0x0E;
 constexpr uint32_t kNpcAnime = 0x10;
 constexpr uint32_t kNpcFrame = 0x11;
 constexpr uint32_t kNpcModelBase = 0x12;
@@ -25,8 +26,6 @@ constexpr uint32_t kNpcTalkSlot = 0x16;
 constexpr uint32_t kNpcTalkFunction = 0x17;
 constexpr uint32_t kNpcChr = 0x18;
 // Fields of the monster record.
-constexpr uint32_t kMonsterFacing = 0x0C;
-constexpr uint32_t kMonsterFlags = 0x0E;
 constexpr uint32_t kMonsterModel = 0x14;
 constexpr uint32_t kMonsterInitSlot = 0x16;
 constexpr uint32_t kMonsterInitFunction = 0x17;
@@ -67,12 +66,21 @@ void CopyName(char (&field)[ChrWork::kNameBytes], const char* name)
     field[keep] = '\0';
 }
 
-// A scene record's position (x, height, y in thousandths) as x, y, z.
-void SetPosition(ChrWork& chr, const uint8_t* record)
+// Character i fresh from an NPC or monster record: initialised, at the
+// record's position (x, height, y in thousandths), with its facing (also
+// the object's move yaw), its flags and the scene's sprite kind.
+ChrWork& PlaceSceneChr(CSSaveData& save, int i, const uint8_t* record)
 {
+    save.InitChrWork(static_cast<uint16_t>(i));
+    ChrWork& chr = save.m_ChrWork[i];
     chr.m_afPos[0] = static_cast<float>(static_cast<int32_t>(ReadLE32(record + 0))) / 1000.0f;
     chr.m_afPos[1] = static_cast<float>(static_cast<int32_t>(ReadLE32(record + 8))) / 1000.0f;
     chr.m_afPos[2] = static_cast<float>(static_cast<int32_t>(ReadLE32(record + 4))) / 1000.0f;
+    chr.m_fFacing = static_cast<float>(ReadLE16(record + kRecordFacing));
+    save.m_ObjectWork[i].m_fMoveYaw = chr.m_fFacing;
+    chr.m_wFlags = ReadLE16(record + kRecordFlags);
+    chr.m_btSpriteKind = kSceneSpriteKind;
+    return chr;
 }
 
 // A character slot of the scene that the sections set up empty.
@@ -160,15 +168,9 @@ void CScript::PlayerSec()
         if (r == nullptr) {
             continue;
         }
-        save.InitChrWork(static_cast<uint16_t>(i));
-        ChrWork& chr = save.m_ChrWork[i];
+        ChrWork& chr = PlaceSceneChr(save, i, r);
         ObjectWork& object = save.m_ObjectWork[i];
-        SetPosition(chr, r);
         chr.m_afDraw3[0] = kGroundUnknown;
-        chr.m_fFacing = static_cast<float>(ReadLE16(r + kNpcFacing));
-        object.m_fMoveYaw = chr.m_fFacing;
-        chr.m_wFlags = ReadLE16(r + kNpcFlags);
-        chr.m_btSpriteKind = kSceneSpriteKind;
         chr.m_wSpriteSlot =
             static_cast<uint16_t>(r[kNpcModelBase] + r[kNpcAnime] + kSceneModelSlot);
         chr.m_wChr = ReadLE16(r + kNpcChr);
@@ -246,15 +248,9 @@ void CScript::MonsterSec(int mode)
             if (r == nullptr) {
                 continue;
             }
-            save.InitChrWork(static_cast<uint16_t>(i));
-            ChrWork& chr = save.m_ChrWork[i];
+            ChrWork& chr = PlaceSceneChr(save, i, r);
             ObjectWork& object = save.m_ObjectWork[i];
-            SetPosition(chr, r);
-            chr.m_fFacing = static_cast<float>(ReadLE16(r + kMonsterFacing));
-            chr.m_wFlags = ReadLE16(r + kMonsterFlags);
-            chr.m_btSpriteKind = kSceneSpriteKind;
             chr.m_wSpriteSlot = static_cast<uint16_t>(r[kMonsterModel] + kSceneModelSlot);
-            object.m_fMoveYaw = chr.m_fFacing;
             SetChrModel(&chr, r[kMonsterModel], 0);
             SetChrModel(&chr, r[kMonsterModel] + 1, 1);
             chr.m_fTouchRadius = CGlobal::GetChrModelScale(chr.m_adwSpriteTex[0]);
