@@ -18,6 +18,8 @@ struct ChrWork;
 struct ObjectWork;
 struct ScriptThread;
 struct MonsterAnimeEntry;
+struct CMatrix;
+struct STEntry;
 
 // The scenario script engine: the scene's scenario files in script slots
 // 0-5 and the system script in slot 6, the scene's tables inside slot 0,
@@ -82,6 +84,62 @@ public:
     int Entry(int32_t map, int32_t entry, int32_t flags);
     // Releases the scene's characters and objects at a scene change.
     void ReleaseSceneObject();
+
+    // --- Scene characters and entry point (cscript_entry_point.cpp, cscript_chr_sections.cpp,
+    // cscript_chr_models.cpp, cscript_save_work.cpp) ------------------------------------------------
+    // Characters 0-7 are the party, then the NPCs up to base = min(8 + NPC
+    // count, 128), then min(monster count, 128 - base) monsters.
+    static constexpr int kPartyChrs = 8;
+    // Sprite slots from 64 name entry (slot - 64) of the scene's model list.
+    static constexpr uint16_t kSceneModelSlot = 64;
+    // Entry numbers from 100 name exit record (number - 100).
+    static constexpr int32_t kExitEntryBase = 100;
+    // The scene's NPC base and character count (8 and 8 without a scene).
+    int SceneNpcBase() const;
+    int SceneChrCount() const;
+    // Entry number below 100: that record of slot 0 becomes current (record
+    // 0, logged, when it lies past the file); from 100 the current record
+    // is rebuilt from exit record (number - 100). Unless `noPlacement`: the
+    // work arrays take the scene's character count, the party stands at the
+    // record's position, the camera takes the record's view, the compass
+    // its north and the save data its place number.
+    void SetEntryPoint(int32_t entry, int noPlacement);
+    // Both work arrays resized to `count` records, the first ones kept and
+    // new ones zero-filled (made and initialised when there were none);
+    // every object linked to its character. False (logged, arrays as they
+    // were) when the heap has no room. Scene entry and the rebuild after a
+    // load share it.
+    bool ResizeSceneWorks(int32_t count);
+    // The current entry record rebuilt from exit record n: the party one
+    // unit beyond the exit's front edge along its angle, the exit's angle,
+    // flags, place name and north. A bad n changes nothing.
+    void ReinitEntry(int n);
+    // Entry record 0 current, rebuilt from exit (save data's entry - 100).
+    void ReinitEntryFromSave();
+    // The NPC section: characters 8 up to the base from the NPC records,
+    // their threads started, names and talk functions set.
+    void PlayerSec();
+    // The monster section: mode 1 a new scene (records filled and threads
+    // started), 0 a re-entry of the same scene, 2 the return from a battle.
+    // Modes 1 and 2 turn the move-data indices into file offsets once.
+    void MonsterSec(int mode);
+    // Loads the textures of the scene's model list (fetched from the scene's
+    // character pack when it is held). Answers 1.
+    int LoadSceneChrTex(uint32_t fileId);
+    // Sprite texture pair `slot` (0 or 1) of a character from entry `index`
+    // of the model id table: a free entry leaves it, an index at or past the
+    // model count clears it.
+    void SetChrModel(ChrWork* chr, int index, int slot);
+    // Moves the object array (`objects`) and / or the character array
+    // (`characters`) of a save data (null: the global one) to fresh blocks
+    // at the heap's top; objects relinked afterwards. Answers 0.
+    int ReallocSaveWork(CSSaveData* save, int objects, int characters);
+    // Each character linked to a placed map object moves that object to its
+    // position and rotation.
+    void SyncObjectsToMap();
+    // Set once MonsterSec has turned the monsters' move-data indices into
+    // file offsets; cleared with slot 0.
+    uint8_t m_bMoveDataOffsets;
 
     // --- Scenario file names (cscript_names.cpp) --------------------------------------------------
     // The name of a scenario file id into `out` (at least 9 bytes): the kind
@@ -401,6 +459,53 @@ public:
     // available. Type 0 asks the archive without waiting.
     int CheckPackReady(const char* path, uint32_t key, uint16_t subKey, uint8_t kind, int first,
                        int last, int type);
+
+    // --- Exit table and triggers (cscript_ent.cpp, cscript_triggers.cpp, cscript_trigger_view.cpp)
+    // An override table: 16 entries of (key, 255 free; script slot;
+    // function, -1 none) and the engine object that owns it.
+    static constexpr int kJumpEntries = 16;
+    static constexpr uint8_t kFreeKey = 255;
+    struct JumpEntry {
+        uint8_t m_btKey;
+        uint8_t m_btSlot;
+        int16_t m_nFunction;
+    };
+    struct JumpTable {
+        JumpEntry m_aEntry[kJumpEntries];
+        CScript* m_pOwner;
+    };
+    // The exit table and the camera presets from the map's ".ent" file. A
+    // missing or malformed file ("Miss!!!!!!") leaves everything as it was.
+    void LoadEN2(const char* map);
+    // Frees the exit table; no exits and no camera presets.
+    void ReleaseEntryTable();
+    // Exit n of the table; null past the count.
+    const STEntry* GetExitRecord(int n) const;
+    // Every entry free, function -1; the owner stored after the entries.
+    void ClearJumpTable(JumpTable* table, CScript* owner);
+    // The entry holding the key takes the slot and function, else the first
+    // free entry takes all three. Answers the entry's index, or 16 when the
+    // table is full (nothing stored).
+    int SetJumpOverride(JumpTable* table, uint8_t key, uint8_t slot, int16_t function);
+    // Starts the function of the first entry with the key (function not -1)
+    // on the scene thread: 1; otherwise 0.
+    int RunJumpOverride(JumpTable* table, int key);
+    // Whether the scene header names an item-use function.
+    bool HasItemUseEvent() const;
+    // Starts the item-use function on the scene thread and runs its turn.
+    void RunItemUseEvent();
+    // The debug view of the trigger volumes, drawn into display list 0.
+    void DrawEventTriggers();
+    void DrawEntryTriggers();
+    // The unit box (12 triangles) and the 8-sided unit cylinder (72
+    // vertices) carried into the world by `boxToWorld`, in `colour` (ARGB).
+    void DrawBox(const CMatrix& boxToWorld, uint32_t colour);
+    void DrawCylinder(const CMatrix& boxToWorld, uint32_t colour);
+
+    STEntry* m_pEntryTable; // "STEntry": max(count, 1) records, movable
+    uint16_t m_wEntryNum;
+    JumpTable m_ExitJump;   // keys: exit indices (filled by command 0x1B)
+    JumpTable m_ObjectJump; // keys: placed-object indices (the field's object touch)
 
     // --- Threads and dispatcher (script_dispatch.cpp) ----------------------------------------------
     // A command handler: 1 the thread goes on this turn, 0 it yields.

@@ -86,6 +86,9 @@ void CScript::FreeSlot(int slot)
     }
     m_apScript[slot] = nullptr;
     m_anScriptSize[slot] = 0;
+    if (slot == 0) {
+        m_bMoveDataOffsets = 0;
+    }
     m_btReserveMask = static_cast<uint8_t>(m_btReserveMask & ~(1u << slot));
 }
 

@@ -93,10 +93,16 @@ const uint8_t* CScript::GetMonsterMoveData(int chr, int which) const
     if (monster == nullptr || moveData == 0) {
         return nullptr;
     }
-    const auto index =
+    const auto value =
         static_cast<int32_t>(ReadLE32(monster + (which == 1 ? scn::kMonsterMove2 : scn::kMonsterMove1)));
-    const int64_t at = int64_t{moveData} + int64_t{scn::kMoveDataSize} * index;
-    if (index < 0 || static_cast<uint64_t>(at) + scn::kMoveDataSize > m_anScriptSize[0]) {
+    // The monster section turns the indices into file offsets, 0 for none.
+    if (m_bMoveDataOffsets != 0 && value == 0) {
+        return nullptr;
+    }
+    const int64_t at = m_bMoveDataOffsets != 0
+                           ? int64_t{value}
+                           : int64_t{moveData} + int64_t{scn::kMoveDataSize} * value;
+    if (at < 0 || static_cast<uint64_t>(at) + scn::kMoveDataSize > m_anScriptSize[0]) {
         return nullptr;
     }
     return m_apScript[0] + at;

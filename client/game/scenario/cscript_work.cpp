@@ -194,10 +194,7 @@ void CScript::SetSystemWork(uint8_t n, int32_t v)
 void CScript::SetEntryFromSave(int32_t v)
 {
     g_pGlobal->m_SaveData.m_EntryNo = v;
-    m_dwEntry = scn::kHeaderSize;
-    static bool s_reported = false;
-    DebugPrintOnce(s_reported, "SetSystemWork 0: entry record 0 is not rebuilt from the exit "
-                               "table until the scene's character sections exist\n");
+    ReinitEntryFromSave();
     const uint8_t* entry = GetEntry();
     if (entry == nullptr) {
         return;

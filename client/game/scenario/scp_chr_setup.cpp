@@ -11,7 +11,6 @@ constexpr int kPartyWorks = 8;
 constexpr uint8_t kOwnModels = 255;
 constexpr int kNpcSlotByte = 20;
 constexpr int kNpcFunctionByte = 21;
-constexpr uint16_t kSceneModelSlots = 64;
 
 } // namespace
 
@@ -93,10 +92,14 @@ int CScript::set_chr_base(ScriptThread* thread)
         chr->m_fTouchRadius = CGlobal::GetChrModelScale(chr->m_adwSpriteTex[0]);
         return 1;
     }
-    chr->m_wSpriteSlot = static_cast<uint16_t>(base + kSceneModelSlots);
-    static bool s_reported = false;
-    DebugPrintOnce(s_reported, "set_chr_base: the scene's model list is not built yet; the "
-                               "character keeps its model\n");
+    chr->m_wSpriteSlot = static_cast<uint16_t>(base + kSceneModelSlot);
+    SetChrModel(chr, base, 0);
+    chr->m_fTouchRadius = CGlobal::GetChrModelScale(chr->m_adwSpriteTex[0]);
     chr->m_dwDrawCache = 0;
+    if ((chr->m_wFlags & ChrWork::kFlagPartySide) != 0) {
+        chr->m_wSpriteSlot = static_cast<uint16_t>(base + kSceneModelSlot + 1);
+        SetChrModel(chr, base + 1, 1);
+        chr->m_wSpriteSlot = static_cast<uint16_t>(base + kSceneModelSlot);
+    }
     return 1;
 }

@@ -62,4 +62,25 @@ TEST_F(ChrSetup, APartyMemberWithBase255TakesBothModelsOfItsNameRecord)
     m_g->m_nTNameBytes = keepBytes;
 }
 
+TEST_F(ChrSetup, ABaseTakesTheSceneModelsAndASecondOneForThePartySide)
+{
+    Load(0, {"set_chr_base 9 3\nset_chr_base 10 3\nset_chr_base 11 7\nidle"});
+    m_files[0][0x4C] = 6; // the header's model count
+    Script().m_anModelId[3] = 0x456;
+    Script().m_anModelId[4] = 0x900457;
+    m_chrWork[10].m_wFlags = ChrWork::kFlagPartySide;
+    m_chrWork[11].m_adwSpriteTex[0] = 0x999;
+    m_chrWork[9].m_dwDrawCache = 5;
+    Start(1, 0, 0);
+    Frame(33.0f);
+    EXPECT_EQ(m_chrWork[9].m_wSpriteSlot, 64 + 3);
+    EXPECT_EQ(m_chrWork[9].m_adwSpriteTex[0], 0x456u);
+    EXPECT_EQ(m_chrWork[9].m_adwSpriteTex[1], 0u) << "only the party side takes a second";
+    EXPECT_EQ(m_chrWork[9].m_dwDrawCache, 0u);
+    EXPECT_EQ(m_chrWork[10].m_wSpriteSlot, 64 + 3);
+    EXPECT_EQ(m_chrWork[10].m_adwSpriteTex[1], 0x900457u);
+    EXPECT_EQ(m_chrWork[10].m_awSpriteKind[1], 9);
+    EXPECT_EQ(m_chrWork[11].m_adwSpriteTex[0], 0u) << "past the model count";
+}
+
 } // namespace

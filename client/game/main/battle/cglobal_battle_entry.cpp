@@ -49,8 +49,8 @@ int CGlobal::BattleEntry(int32_t set, uint32_t mode, uint32_t value, uint8_t byt
         CPU::Del(m_pBattle);
         m_pBattle = nullptr;
     }
-    m_LeftOut.Note("BattleEntry: the pack cache's clear and compaction, the script works' move "
-                   "(ReallocSaveWork)");
+    m_LeftOut.Note("BattleEntry: the pack cache's clear and compaction");
+    m_Script.ReallocSaveWork(nullptr, 1, 1);
 
     void* block = CPU::NewBack(static_cast<int32_t>(sizeof(CBattle)), kBattleTag);
     if (block == nullptr) {

@@ -96,7 +96,7 @@ void CGlobal::UpdateMapModel(CMapModel* map)
     const CMatrix& view = m_Camera.m_mView;
     const CMatrix screen = view.Multiply(m_Camera.m_mProjection);
     if (evaluate) {
-        SyncObjectsToMap();
+        m_Script.SyncObjectsToMap();
         if (map->m_pRoot != nullptr) {
             map->SaveBlendPose(-1, RoundFrame(map->m_fMapClock), kMapBlendSteps, nullptr);
             if (map->m_bMapHasBones != 0) {

@@ -2,12 +2,6 @@
 
 #include "system/debug_print.h"
 
-void SyncObjectsToMap()
-{
-    static bool s_reported = false;
-    DebugPrintOnce(s_reported, "UpdateMapModel: no characters bound to placed objects yet\n");
-}
-
 void DrawEffectModelWorks()
 {
     static bool s_reported = false;

@@ -70,10 +70,14 @@ struct ChrWork {
     uint16_t m_wChr;        // 0-11 playable, above 11 guests and others, 255 none
     uint16_t m_wSpriteSlot; // saved
     int16_t m_nStandObject; // index of the placed object owning m_pStandNode
+    // m_afDraw3[0] holds -200000 while the character's ground is not known
+    // (set at scene entry).
     float m_afDraw3[2];
     int16_t m_anDraw3[2];
-    float m_fField2;
+    float m_fField2; // the culling radius
     uint8_t m_btVisibilityStep;
+    // The two bytes scene entry sets: 1 while a ground snap is pending, and
+    // the second byte.
     uint8_t m_btField0;
     uint8_t m_btSpriteKind;
     uint8_t m_btField1;

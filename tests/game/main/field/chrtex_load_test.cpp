@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -238,6 +239,21 @@ TEST_F(ChrTexTest, ACarriedCharacterComesBackAtTheLowestEntries)
     EXPECT_EQ(m_g->ReleaseChrTex(0), 0);
     EXPECT_EQ(palettes.Find("ch00100"), -1);
     EXPECT_EQ(CPU::sm_totalcount, blocks);
+}
+
+TEST_F(ChrTexTest, SceneEntryLoadsEveryModelOfTheScene)
+{
+    WriteChr(0x100, Frames(101, 1, 16, 16));
+    WriteChr(0x900101, Frames(101, 1, 16, 16), "monster");
+    CScript& script = m_g->m_Script;
+    std::fill(script.m_anModelId, script.m_anModelId + CScript::kModelIds, -1);
+    script.m_anModelId[0] = 0x100;
+    script.m_anModelId[5] = 0x900101;
+    script.m_anModelId[6] = 0x102; // no container: refused by the loader, the rest go on
+    EXPECT_EQ(script.LoadSceneChrTex(0x21530000), 1);
+    EXPECT_EQ(m_g->IsChrTexLoaded(0x100, 7), 1);
+    EXPECT_EQ(m_g->IsChrTexLoaded(0x900101, 9), 1);
+    EXPECT_EQ(m_g->IsChrTexLoaded(0x102, 7), 0);
 }
 
 } // namespace
