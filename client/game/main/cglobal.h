@@ -1081,6 +1081,12 @@ public:
     // Set while a section is initialised, re-initialised, and a countdown
     // after a scene event starts or a battle ends.
     uint8_t m_abSectionMark[3];
+    // Scene entry: the field's re-init stage (2 after ReinitSec: its next
+    // logic step runs ReinitSec2), the light-baking pattern + 1 (developer;
+    // 0 off) and the leak-check setting of the scene teardown.
+    uint8_t m_nReinitStage;
+    int32_t m_nBurnLight;
+    uint8_t m_bLeakCheck;
     // Set by the scripts: the field's next map update refreshes the map
     // objects from their linked characters and evaluates the animations
     // whatever the step; every map update clears it.

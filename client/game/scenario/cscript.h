@@ -78,9 +78,41 @@ public:
     // The engine's pointers to the save data, clock, global object, window,
     // texture manager and sound-effect manager.
     void BindGlobal();
-    // Enters the scene of a map at an entry point. Answers 0 until scene
-    // entry is built.
-    int Entry(int32_t map, int32_t entry, int32_t flags);
+
+    // --- Scene entry and teardown (cscript_entry.cpp, cscript_entry_init.cpp,
+    //     cscript_init_sections.cpp) ------------------------------------------------------------------
+    // Enters the scene of scenario file `fileId` at entry `entry`: the same
+    // scene keeps its files and map, another one loads them (`full` 0 keeps
+    // the party's loaded character textures). Answers 1, or 0 with the
+    // loader marks restored when the scenario files or the map data cannot
+    // be loaded.
+    int Entry(int32_t fileId, int32_t entry, int32_t full);
+    // Tears the previous scene down; the `count` character textures listed
+    // by id and kind survive it.
+    void EntryInit(const int* keptIds, const int* keptKinds, int count);
+    // The scene's pre-init function (header byte 0x53, 0xFF none) run to its
+    // end on a temporary thread.
+    void PreInit();
+    // The entry record's init function run to its end, the init-section mark
+    // set meanwhile.
+    void InitSection();
+    // The entry record's re-init function run to its end, the re-init mark
+    // set meanwhile; then every character in use is put on its ground and
+    // the preloader's battle pack list is built.
+    void ReinitSec();
+    // The scene's BGM: the save data's override, else the header number's
+    // replacement, else the header's number. Unless `quiet` the BGM starts
+    // when another one plays. Answers the number; 0 while save-data mode
+    // bit 0x2000000 holds the music.
+    int ReinitSec2(int quiet);
+    // Runs function `function` of slot 0 on a temporary thread to its end;
+    // 0xFF runs nothing.
+    void RunSectionFunction(uint8_t function);
+    // Light baking (developer): the "[PTN%d]" section of the scene's text in
+    // "debug/BurnLightMap", the light pattern appended to the map's ".opp"
+    // and the map light baked into its ".vcp".
+    void BakeSceneLight();
+    uint8_t m_bLeakArmed; // the leak check holds a mark from the last teardown
     // Frees the place-name window (it leaves the window list at once);
     // nothing without one. Called when a scene ends, before a battle and by
     // the field menus.
