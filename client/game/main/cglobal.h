@@ -1014,6 +1014,8 @@ public:
     stSoundShellWords m_SoundWords; // what the sound managers read of the shell
     // The field's map record; its fog is the fog of the whole system.
     CMapModel m_Map;
+    // The placement file's name (the map name, set by the map data load).
+    char m_szOpsName[CMapModel::kNameBytes];
     // A timed change of the map's shadow direction (SetMapLight).
     stShadowRecord m_MapLightFrom;
     stShadowRecord m_MapLightTo;

@@ -6,6 +6,7 @@
 #include "system/cmovepath.h"
 #include "system/preload_thread.h"
 
+class CCC;
 class CGameClock;
 class CGlobal;
 class CModelNode;
@@ -126,6 +127,20 @@ public:
     // 1 loaded; 0 when the map model cannot be loaded (the loader busy mark
     // as before the call, reserves (1200, 2000)).
     [[nodiscard]] int DataLoad(uint32_t id);
+    // The map part of DataLoad: the loader busy mark (its state before the
+    // call into *wasBusy), the texture directory and map name, the pack
+    // plan, the three map packs requested and waited for, the map model and
+    // the placement. 1 loaded; 0 when the map model cannot be loaded (busy
+    // mark as it was, compaction step on, reserves (1200, 2000)).
+    [[nodiscard]] int LoadSceneMap(uint32_t id, int32_t* wasBusy);
+    // The bytes a map's packs need while they load: 3 x s2 + 3 x s3 + s4,
+    // s3 and s4 once more when not held, and s2 x 6 / 5.
+    static uint32_t MapPackNeed(uint32_t s2, uint32_t s3, uint32_t s4, bool held3, bool held4);
+    // One compaction pass of the pack cache with its compaction step
+    // allowed for the pass only.
+    static void CompactionStep(CCC& ccc);
+    // Draws a loading frame through the window's loading callback, if any.
+    static void CallLoadingCallback(CWindow* window);
     // Rebuilds the current scene from the save data after a saved game was
     // restored, or after a battle (the battle state Returning). 1 rebuilt;
     // 0 when the scenario files or the map data cannot be loaded (the

@@ -1,6 +1,7 @@
 // Scene-level services of the scenario engine: the place-name window, the
 // preparation of a map change and the start of an action point's event.
 #include "game/main/cglobal.h"
+#include "game/main/field/ccompass.h"
 #include "game/main/menu/cposwindow.h"
 #include "game/main/savedata/chrwork.h"
 #include "game/scenario/cscript.h"
@@ -69,6 +70,9 @@ void CScript::NewSceneInit(uint32_t id, uint8_t entry, uint8_t change, uint8_t f
         capture.FadeOut(0.5f, 255, 0xFFFFFFFFu);
     } else {
         capture.CrossFade(0.4f);
+    }
+    if (m_pGlobal->m_pCompass != nullptr) {
+        m_pGlobal->m_pCompass->Close(0);
     }
     m_nPrevEntryNo = save.m_EntryNo;
     save.m_MapNo = static_cast<int32_t>(id);
