@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "game/scenario/script_operands.h"
 #include "system/cmovepath.h"
@@ -15,6 +16,7 @@ class CSeMgr;
 class CTexMgr_Y;
 class CWindow;
 struct ChrWork;
+struct stKeptChr;
 struct ObjectWork;
 struct ScriptThread;
 struct MonsterAnimeEntry;
@@ -136,6 +138,31 @@ public:
     // The bytes a map's packs need while they load: 3 x s2 + 3 x s3 + s4,
     // s3 and s4 once more when not held, and s2 x 6 / 5.
     static uint32_t MapPackNeed(uint32_t s2, uint32_t s3, uint32_t s4, bool held3, bool held4);
+    // A failed scene entry: the scene's slots emptied (no view into them is
+    // left), the next entry forced to load everything, the loader busy mark
+    // off, volatile mode 2 and 222 MHz.
+    void AbandonEntry();
+    // The saved-game rebuild's character steps (cscript_saved_chrs.cpp):
+    // the characters whose character or object flags are not 0; each
+    // character's kept state (as many as the works hold); the kept character
+    // flags put back.
+    int CountChrsInUse() const;
+    void KeepSceneChrs(std::vector<stKeptChr>* kept) const;
+    void PutBackChrFlags(const std::vector<stKeptChr>& kept);
+    // When `counted` equals `current`: every kept character gets its object
+    // flags, symbol state, behaviour, position, facing, colour and threads
+    // back (each thread checked against the loaded scripts) and its sprite:
+    // a party sprite slot (below 64) from the party member at slot / 2, a
+    // scene model slot's frame put back and the character listed in
+    // *modelChrs for its model pair. Otherwise the debug overlay says that
+    // the characters start afresh and nothing changes; answers false.
+    bool PutBackSavedChrs(const std::vector<stKeptChr>& kept, int counted, int current,
+                          std::vector<int>* modelChrs);
+    // Both sprite texture pairs and the model scale of a character from the
+    // party member at party position slot / 2 (a main-party character,
+    // 11 or below, through its appearance id); false, nothing changed, for
+    // an empty position or an id without a name record.
+    bool RestorePartySprite(ChrWork* chr, uint16_t slot);
     // One compaction pass of the pack cache with its compaction step
     // allowed for the pass only.
     static void CompactionStep(CCC& ccc);

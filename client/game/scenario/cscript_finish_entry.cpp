@@ -47,3 +47,16 @@ void CScript::FinishEntry(uint32_t startMs, bool rebuild)
     g.SetClock222(0);
     SetVolatileMode2();
 }
+
+void CScript::AbandonEntry()
+{
+    ClearScript();
+    m_dwEntry = 0;
+    m_pLookPoints = nullptr;
+    m_nLookPoints = 0;
+    m_nLastFileId = -1;
+    m_btScriptsLoaded = 0;
+    ClearLoadBusy();
+    SetVolatileMode2();
+    m_pGlobal->SetClock222(0);
+}
