@@ -7,6 +7,7 @@
 #include "game/main/savedata/chrwork.h"
 #include "game/scenario/cscript.h"
 #include "game/scenario/kept_chr.h"
+#include "system/debug_print.h"
 #include "system/le_bytes.h"
 
 namespace {
@@ -98,6 +99,7 @@ bool CScript::PutBackSavedChrs(const std::vector<stKeptChr>& kept, int counted, 
                       "セーブした時と現在のキャラ数が違うので初期化します。%d->%d\n", counted,
                       current);
         m_pGlobal->m_Debug.AddMessage(text, 1);
+        DebugPrint("%s", text);
         return false;
     }
     CSSaveData& save = *m_SaveData;
