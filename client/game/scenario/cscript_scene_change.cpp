@@ -45,7 +45,7 @@ void CScript::ShowPosWindow(int32_t place)
 
 void CScript::ReleaseSceneObject()
 {
-    CPosWindow::FreePlaceWindow(*m_pGlobal);
+    CPosWindow::FreePlaceWindow(*g_pGlobal);
 }
 
 void CScript::NewSceneInit(uint32_t id, uint8_t entry, uint8_t change, uint8_t flag,
