@@ -96,16 +96,16 @@ int CScript::LoadEntry(uint32_t id)
     g.m_Camera.Init(&save.m_Camera);
 
     const int counted = CountChrsInUse();
-    std::vector<stKeptChr> kept;
-    if (!fromBattle) {
-        KeepSceneChrs(&kept);
-    }
     ResizeSceneWorks(SceneChrCount());
     for (int i = 0; i < save.m_ChrWorkNum; ++i) {
         ChrWork& chr = save.m_ChrWork[i];
         chr.m_btField0 = 0;
         chr.m_btField1 = 0;
         chr.m_fField2 = kGroundUnknown;
+    }
+    std::vector<stKeptChr> kept;
+    if (!fromBattle) {
+        KeepSceneChrs(&kept);
     }
 
     SetEntryPoint(save.m_EntryNo, 1);
