@@ -96,7 +96,10 @@ int CScript::LoadEntry(uint32_t id)
     g.m_Camera.Init(&save.m_Camera);
 
     const int counted = CountChrsInUse();
-    ResizeSceneWorks(SceneChrCount());
+    if (!ResizeSceneWorks(SceneChrCount())) {
+        AbandonEntry();
+        return 0;
+    }
     for (int i = 0; i < save.m_ChrWorkNum; ++i) {
         ChrWork& chr = save.m_ChrWork[i];
         chr.m_btField0 = 0;
