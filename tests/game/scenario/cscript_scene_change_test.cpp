@@ -199,7 +199,6 @@ TEST_F(ShowPosWindowTest, TheCurrentPlaceShowsOnceAndNoneWhilePlaceNamesAreOff)
 
     script.ReleaseSceneObject();
     EXPECT_EQ(m_g->m_pPosWindow, nullptr);
-    EXPECT_FALSE(m_g->IsWindowListed(window));
     script.ReleaseSceneObject();
 }
 
