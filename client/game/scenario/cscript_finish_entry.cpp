@@ -16,6 +16,9 @@ void CScript::FinishEntry(uint32_t startMs, bool rebuild)
     CGlobal& g = *m_pGlobal;
     g.m_MainMessage.ClearName();
     g.m_MainMessage.m_Style.Reset();
+    static bool s_reported = false;
+    DebugPrintOnce(s_reported, "CScript::FinishEntry: the current message window's reset field "
+                               "is not known here; left as it is\n");
     DebugPrint("CScript::Entry() Success!\n");
 
     CEffectMngr::PreMemMove();

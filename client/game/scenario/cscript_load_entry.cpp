@@ -164,6 +164,9 @@ int CScript::LoadEntry(uint32_t id)
     m_nLastFileId = static_cast<int32_t>(id);
 
     FinishEntry(start, true);
+    static bool s_reported = false;
+    DebugPrintOnce(s_reported, "CScript::LoadEntry: the global float the rebuild clears is not "
+                               "known here; left as it is\n");
     g.RequestLeaderChange(1);
     return 1;
 }
