@@ -42,6 +42,8 @@ public:
     int ChangeBgm(int n, int fadeMs, int position);
     int WaitBGM() const;
     int GetCurrentId() const { return m_curId; }
+    // The music number in force := none (-1): the next request plays anew.
+    void ForgetCurrent() { m_curId = -1; }
     void Update();
     int AddRequest(int kind, int value, int second, int from, int start);
 

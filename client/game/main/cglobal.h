@@ -1030,6 +1030,8 @@ public:
     stSoundShellWords m_SoundWords; // what the sound managers read of the shell
     // The field's map record; its fog is the fog of the whole system.
     CMapModel m_Map;
+    // The placement file's name (the map name, set by the map data load).
+    char m_szOpsName[CMapModel::kNameBytes];
     // A timed change of the map's shadow direction (SetMapLight).
     stShadowRecord m_MapLightFrom;
     stShadowRecord m_MapLightTo;
@@ -1097,6 +1099,12 @@ public:
     // Set while a section is initialised, re-initialised, and a countdown
     // after a scene event starts or a battle ends.
     uint8_t m_abSectionMark[3];
+    // Scene entry: the field's re-init stage (2 after ReinitSec: its next
+    // logic step runs ReinitSec2), the light-baking pattern + 1 (developer;
+    // 0 off) and the leak-check setting of the scene teardown.
+    uint8_t m_nReinitStage;
+    int32_t m_nBurnLight;
+    uint8_t m_bLeakCheck;
     // Set by the scripts: the field's next map update refreshes the map
     // objects from their linked characters and evaluates the animations
     // whatever the step; every map update clears it.

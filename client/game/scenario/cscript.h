@@ -2,11 +2,13 @@
 
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 #include "game/scenario/script_operands.h"
 #include "system/cmovepath.h"
 #include "system/preload_thread.h"
 
+class CCC;
 class CGameClock;
 class CGlobal;
 class CModelNode;
@@ -15,6 +17,7 @@ class CSeMgr;
 class CTexMgr_Y;
 class CWindow;
 struct ChrWork;
+struct stKeptChr;
 struct ObjectWork;
 struct ScriptThread;
 struct MonsterAnimeEntry;
@@ -79,11 +82,113 @@ public:
     // The engine's pointers to the save data, clock, global object, window,
     // texture manager and sound-effect manager.
     void BindGlobal();
-    // Enters the scene of a map at an entry point. Answers 0 until scene
-    // entry is built.
-    int Entry(int32_t map, int32_t entry, int32_t flags);
-    // Releases the scene's characters and objects at a scene change.
+
+    // --- Scene entry and teardown (cscript_entry.cpp, cscript_entry_init.cpp,
+    //     cscript_init_sections.cpp) ------------------------------------------------------------------
+    // Enters the scene of scenario file `fileId` at entry `entry`: the same
+    // scene keeps its files and map, another one loads them (`full` 0 keeps
+    // the party's loaded character textures). Answers 1, or 0 with the
+    // loader marks restored when the scenario files or the map data cannot
+    // be loaded.
+    int Entry(int32_t fileId, int32_t entry, int32_t full);
+    // Tears the previous scene down; the `count` character textures listed
+    // by id and kind survive it.
+    void EntryInit(const int* keptIds, const int* keptKinds, int count);
+    // The scene's pre-init function (header byte 0x53, 0xFF none) run to its
+    // end on a temporary thread.
+    void PreInit();
+    // The entry record's init function run to its end, the init-section mark
+    // set meanwhile.
+    void InitSection();
+    // The entry record's re-init function run to its end, the re-init mark
+    // set meanwhile; then every character in use is put on its ground and
+    // the preloader's battle pack list is built.
+    void ReinitSec();
+    // The scene's BGM: the save data's override, else the header number's
+    // replacement, else the header's number. Unless `quiet` the BGM starts
+    // when another one plays. Answers the number; 0 while save-data mode
+    // bit 0x2000000 holds the music.
+    int ReinitSec2(int quiet);
+    // Runs function `function` of slot 0 on a temporary thread to its end;
+    // 0xFF runs nothing.
+    void RunSectionFunction(uint8_t function);
+    // Light baking (developer): the "[PTN%d]" section of the scene's text in
+    // "debug/BurnLightMap", the light pattern appended to the map's ".opp"
+    // and the map light baked into its ".vcp".
+    void BakeSceneLight();
+    uint8_t m_bLeakArmed; // the leak check holds a mark from the last teardown
+    // Frees the place-name window (it leaves the window list at once);
+    // nothing without one. Called when a scene ends, before a battle and by
+    // the field menus.
     void ReleaseSceneObject();
+
+    // --- Map data load, scene rebuild, place names, map change, action points -------------------
+    // (cscript_data_load.cpp, cscript_load_entry.cpp, cscript_scene_change.cpp)
+    // Loads the map the scene header names: plans the pack cache's memory,
+    // requests the three map packs, loads the map model, the placement, the
+    // entry file, the scene's character textures and the map's effects.
+    // 1 loaded; 0 when the map model cannot be loaded (the loader busy mark
+    // as before the call, reserves (1200, 2000)).
+    [[nodiscard]] int DataLoad(uint32_t id);
+    // The map part of DataLoad: the loader busy mark (its state before the
+    // call into *wasBusy), the texture directory and map name, the pack
+    // plan, the three map packs requested and waited for, the map model and
+    // the placement. 1 loaded; 0 when the map model cannot be loaded (busy
+    // mark as it was, compaction step on, reserves (1200, 2000)).
+    [[nodiscard]] int LoadSceneMap(uint32_t id, int32_t* wasBusy);
+    // The bytes a map's packs need while they load: 3 x s2 + 3 x s3 + s4,
+    // s3 and s4 once more when not held, and s2 x 6 / 5.
+    static uint32_t MapPackNeed(uint32_t s2, uint32_t s3, uint32_t s4, bool held3, bool held4);
+    // A failed scene entry: the scene's slots emptied (no view into them is
+    // left), the next entry forced to load everything, the loader busy mark
+    // off, volatile mode 2 and 222 MHz.
+    void AbandonEntry();
+    // The saved-game rebuild's character steps (cscript_saved_chrs.cpp):
+    // the characters whose character or object flags are not 0; each
+    // character's kept state (as many as the works hold); the kept character
+    // flags put back.
+    int CountChrsInUse() const;
+    void KeepSceneChrs(std::vector<stKeptChr>* kept) const;
+    void PutBackChrFlags(const std::vector<stKeptChr>& kept);
+    // When `counted` equals `current`: every kept character gets its object
+    // flags, symbol state, behaviour, position, facing, colour and threads
+    // back (each thread checked against the loaded scripts) and its sprite:
+    // a party sprite slot (below 64) from the party member at slot / 2, a
+    // scene model slot's frame put back and the character listed in
+    // *modelChrs for its model pair. Otherwise the debug overlay says that
+    // the characters start afresh and nothing changes; answers false.
+    bool PutBackSavedChrs(const std::vector<stKeptChr>& kept, int counted, int current,
+                          std::vector<int>* modelChrs);
+    // Both sprite texture pairs and the model scale of a character from the
+    // party member at party position slot / 2 (a main-party character,
+    // 11 or below, through its appearance id); false, nothing changed, for
+    // an empty position or an id without a name record.
+    bool RestorePartySprite(ChrWork* chr, uint16_t slot);
+    // One compaction pass of the pack cache with its compaction step
+    // allowed for the pass only.
+    static void CompactionStep(CCC& ccc);
+    // Draws a loading frame through the window's loading callback, if any.
+    static void CallLoadingCallback(CWindow* window);
+    // Rebuilds the current scene from the save data after a saved game was
+    // restored, or after a battle (the battle state Returning). 1 rebuilt;
+    // 0 when the scenario files or the map data cannot be loaded (the
+    // loader marks restored, no view into a freed slot).
+    [[nodiscard]] int LoadEntry(uint32_t id);
+    // Shows the place-name window for place n (0: the save data's current
+    // place); nothing under mode bit 0x10000000, nor while the window is
+    // listed with that place.
+    void ShowPosWindow(int32_t place);
+    // Starts the event of action point n: nothing past the scene's count,
+    // for a disabled point or one without a function.
+    void StartActionPoint(uint16_t n);
+    // The close shared by Entry and LoadEntry: the main message window's
+    // speaker name and text style reset, "CScript::Entry() Success!", a
+    // compaction pass with the cache's compaction step enabled again, the
+    // scene's sound lists (the volatile list reset after a rebuild or when
+    // the scripts were loaded), the loader busy mark off, the placement
+    // effects reloaded, the time since startMs (HostTickMs) logged under
+    // Entry's or, for a rebuild, LoadEntry's line, 222 MHz, volatile mode 2.
+    void FinishEntry(uint32_t startMs, bool rebuild);
 
     // --- Scene characters and entry point (cscript_entry_point.cpp, cscript_chr_sections.cpp,
     // cscript_chr_models.cpp, cscript_save_work.cpp) ------------------------------------------------
@@ -579,12 +684,16 @@ public:
     int32_t EvalExpression(ScriptOperands& in, ScriptThread* thread, int32_t initial);
     void SCP_GETACTOR(uint16_t* actor, ScriptThread* thread);
 
-    // --- Character work values with actor operands (script_engine_links.cpp) ---------------------
+    // --- Character work values with actor operands (script_engine_links.cpp), map change ----------
+    // --- (cscript_scene_change.cpp) ---------------------------------------------------------------
     // The actor resolved through SCP_GETACTOR, then the character work value
     // (0 in scan mode).
     int32_t Get_ChrWork(uint16_t actor, int index, ScriptThread* thread);
     void Set_ChrWork(uint16_t actor, int index, int32_t value, ScriptThread* thread);
-    // The map change of a new-scene command.
+    // Prepares a map change (pending bit 0x1000 and 0x1000000, the screen
+    // transition of the kind, the save data's map and entry): the asking
+    // thread stops; nothing while a change is pending. Flag bit 0 reloads
+    // the scripts even for the same map.
     void NewSceneInit(uint32_t id, uint8_t entry, uint8_t change, uint8_t flag,
                       ScriptThread* thread);
 

@@ -35,7 +35,6 @@ constexpr uint8_t kSceneSpriteKind = 25;
 constexpr float kFirstMoveValue = 0.025f;
 constexpr float kAnimeSpeed = 1.1f;
 // The ground under a fresh character is not known yet.
-constexpr float kGroundUnknown = -200000.0f;
 constexpr uint8_t kMonsterSymbolState = 100;
 constexpr uint16_t kChrFlagNoCull = 0x8000;
 
@@ -170,7 +169,7 @@ void CScript::PlayerSec()
         }
         ChrWork& chr = PlaceSceneChr(save, i, r);
         ObjectWork& object = save.m_ObjectWork[i];
-        chr.m_afDraw3[0] = kGroundUnknown;
+        chr.m_afDraw3[0] = ChrWork::kGroundUnknown;
         chr.m_wSpriteSlot =
             static_cast<uint16_t>(r[kNpcModelBase] + r[kNpcAnime] + kSceneModelSlot);
         chr.m_wChr = ReadLE16(r + kNpcChr);

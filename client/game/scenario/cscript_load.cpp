@@ -23,13 +23,6 @@ constexpr uint16_t kScenarioPackFlags = 18;
 constexpr int kScenarioPackSlots = 4;
 constexpr uint32_t kSizeWarning = 0x30000;
 
-void CallLoadingCallback(CWindow* window)
-{
-    if (window->m_loadingCallback != nullptr) {
-        window->m_loadingCallback(nullptr, 0, 0);
-    }
-}
-
 // Waits while any pack-cache slot is requested or loading.
 void WaitForPackCache(CCC& ccc)
 {
@@ -235,4 +228,11 @@ void CScript::ReleaseSysScript()
     }
     m_apScript[kSysSlot] = nullptr;
     m_anScriptSize[kSysSlot] = 0;
+}
+
+void CScript::CallLoadingCallback(CWindow* window)
+{
+    if (window->m_loadingCallback != nullptr) {
+        window->m_loadingCallback(nullptr, 0, 0);
+    }
 }

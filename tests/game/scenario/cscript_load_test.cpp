@@ -4,6 +4,7 @@
 #include "support/scn_file_builder.h"
 #include "support/scn_load_fixture.h"
 #include "system/cpu.h"
+#include "system/handheld_calls.h"
 
 namespace {
 
@@ -197,6 +198,37 @@ TEST_F(ScriptLoad, ABadListedFileRaisesFailed)
     EXPECT_NE(s_boxes[0].find("load script No1-./data/scena/a0100.bin - failed!"),
               std::string::npos);
     EXPECT_EQ(m_g->m_Script.m_apScript[1], nullptr);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ScriptLoad, AnAbandonedEntryLeavesNoViewIntoTheSlotsAndTheMarksRestored)
+{
+    ScnFileBuilder scene = Scene();
+    scene.subFiles[0] = SubId(0);
+    ScnFileBuilder sub;
+    sub.Function({0x00});
+    WriteScn(SubId(0), sub.Build());
+    WriteScn(kScene, scene.Build());
+    std::string log;
+    ASSERT_EQ(Load(kScene, &log), 1) << log;
+    CScript& script = m_g->m_Script;
+    script.m_nLastFileId = static_cast<int32_t>(kScene);
+    SetLoadBusy();
+    SetVolatileMode0();
+
+    script.AbandonEntry();
+    for (int slot = 0; slot < CScript::kScriptSlots; ++slot) {
+        EXPECT_EQ(script.m_apScript[slot], nullptr) << slot;
+    }
+    EXPECT_EQ(script.GetHeader(), nullptr);
+    EXPECT_EQ(script.GetEntry(), nullptr);
+    EXPECT_EQ(script.GetNpcRecord(0), nullptr);
+    EXPECT_EQ(script.m_nLastFileId, -1) << "the next entry loads everything";
+    EXPECT_EQ(GetLoadBusy(), 0);
+    EXPECT_EQ(GetVolatileMode(), 2);
 }
 
 } // namespace

@@ -70,8 +70,9 @@ struct ChrWork {
     uint16_t m_wChr;        // 0-11 playable, above 11 guests and others, 255 none
     uint16_t m_wSpriteSlot; // saved
     int16_t m_nStandObject; // index of the placed object owning m_pStandNode
-    // m_afDraw3[0] holds -200000 while the character's ground is not known
-    // (set at scene entry).
+    // m_afDraw3[0] holds kGroundUnknown while the character's ground is not
+    // known (set at scene entry).
+    static constexpr float kGroundUnknown = -200000.0f;
     float m_afDraw3[2];
     int16_t m_anDraw3[2];
     float m_fField2; // the culling radius
