@@ -7,6 +7,8 @@
 #include "game/main/cglobal.h"
 #include "game/scenario/stentry.h"
 #include "support/ent_file_writer.h"
+#include "support/scenario_asm.h"
+#include "support/scn_file_builder.h"
 #include "support/scn_load_fixture.h"
 #include "system/log_capture.h"
 
@@ -188,6 +190,183 @@ TEST_F(EntFileTest, MissingOrBrokenFilesAreRefusedAndChangeNothing)
     const std::string log = Capture([&] { Script().LoadEN2("nothere"); }).log;
     EXPECT_NE(log.find("Miss!!!!!!\n"), std::string::npos) << log;
     EXPECT_EQ(Script().m_wEntryNum, 0);
+}
+
+// A scene whose trigger functions count their starts in work 0-3: functions
+// 0, 1 and 3 end at once, function 2 sleeps 100 ms first. Triggers: 0 and 1
+// overlap near the origin, 2 (function 2) stands at x 20, 3 is a 2 x 4 box
+// turned by 90 degrees at x 40. Exit 0 is a cylinder at y 30.
+class TriggerTest : public EntFileTest {
+protected:
+    static constexpr uint32_t kScene = 0x21530000;
+    static constexpr int32_t kTarget = 0x21530010;
+
+    void SetUp() override
+    {
+        EntFileTest::SetUp();
+        ScnFileBuilder scene;
+        scene.id = kScene;
+        for (const char* text : {"set_work 0 [w0 1 +]\nend", "set_work 1 [w1 1 +]\nend",
+                                 "set_work 2 [w2 1 +]\nsleep 100\nend",
+                                 "set_work 3 [w3 1 +]\nend"}) {
+            const ScenarioCode code = AssembleScenario(text, 0);
+            ASSERT_TRUE(code.error.empty()) << code.error;
+            scene.Function(code.bytes);
+        }
+        scene.triggers = {CylinderTrigger({0, 0, 0}, 1.0f), CylinderTrigger({0.5f, 0, 0}, 1.0f),
+                          CylinderTrigger({20, 0, 0}, 1.0f), BoxTrigger({40, 0, 0}, 2, 4, 90)};
+        for (int i = 0; i < 4; ++i) {
+            scene.triggers[i].function = static_cast<uint8_t>(i == 3 ? 0 : i);
+        }
+        scene.itemUseFunction = 3;
+        WriteScn(kScene, scene.Build());
+        ASSERT_EQ(ScnLoadTest::Load(kScene), 1);
+        MakeWorks(12);
+        EntFileBuilder ent;
+        EntExitSpec exit;
+        exit.centre = {0, 30, 0};
+        exit.size = {2, 2, 3};
+        exit.flags = STEntry::kCylinder;
+        exit.target = kTarget;
+        exit.entry = 3;
+        ent.exits = {exit};
+        Load(ent.Build());
+        ASSERT_EQ(Script().m_wEntryNum, 1);
+        CSSaveData& save = m_g->m_SaveData;
+        save.m_Mode = 0;
+        save.m_btLastTrigger = CScript::kNone;
+        save.m_btLastExit = CScript::kNone;
+        for (int n = 0; n < 4; ++n) {
+            save.SetWork(static_cast<uint16_t>(n), 0);
+        }
+        Script().ClearThread(&save.m_SceneThread);
+        m_g->m_Clock.m_fStep = 33.0f;
+    }
+
+    void Leader(float x, float y, float z)
+    {
+        m_chr[0].m_afPos[0] = x;
+        m_chr[0].m_afPos[1] = y;
+        m_chr[0].m_afPos[2] = z;
+    }
+    void Step() { Script().RunThreads(); }
+    int32_t Work(int n) { return m_g->m_SaveData.GetWork(static_cast<uint16_t>(n)); }
+    CSSaveData& Save() { return m_g->m_SaveData; }
+};
+
+TEST_F(TriggerTest, TheLeaderIsInsideFromJustBelowTheBaseToFiveAboveAndInsideTheBox)
+{
+    struct Case {
+        float x, y, z;
+        bool inside;
+    };
+    const Case cases[] = {
+        {40, 0, -0.52f, false}, {40, 0, -0.51f, true}, {40, 0, 4.49f, true},
+        {40, 0, 4.5f, false},   {41.5f, 0, 0, true},   {40, 1.5f, 0, false}, // in the radius, off the box
+    };
+    for (const Case& c : cases) {
+        Script().ClearThread(&Save().m_SceneThread);
+        Save().m_btLastTrigger = CScript::kNone;
+        Leader(c.x, c.y, c.z);
+        Script().CheckTriggers();
+        EXPECT_EQ(Save().m_btLastTrigger == 3, c.inside) << c.x << ", " << c.y << ", " << c.z;
+        EXPECT_EQ(Save().m_SceneThread.m_bActive != 0, c.inside);
+    }
+}
+
+TEST_F(TriggerTest, AFunctionEndingInItsFrameStaysRememberedAndTheNextTriggerStartsAfter)
+{
+    Leader(-0.8f, 0, 0);
+    for (int i = 0; i < 3; ++i) {
+        Step();
+    }
+    EXPECT_EQ(Work(0), 1) << "remembered: not started again while the leader stays";
+    EXPECT_EQ(Save().m_btLastTrigger, 0);
+    Leader(0.2f, 0, 0);
+    Step();
+    EXPECT_EQ(Work(0), 1);
+    EXPECT_EQ(Work(1), 1) << "the later trigger the leader also stands in";
+    EXPECT_EQ(Save().m_btLastTrigger, 1);
+}
+
+TEST_F(TriggerTest, ARunningFunctionLetsItsTriggerFallBackAndRestartsAfterItEnds)
+{
+    Leader(20, 0, 0);
+    Step();
+    EXPECT_EQ(Work(2), 1);
+    EXPECT_EQ(Save().m_btLastTrigger, 2);
+    Step();
+    EXPECT_EQ(Save().m_btLastTrigger, CScript::kNone) << "the scan is skipped while it runs";
+    for (int i = 0; i < 6 && Work(2) == 1; ++i) {
+        Step();
+    }
+    EXPECT_EQ(Work(2), 2);
+
+    Save().m_Mode = 0x80; // an event runs: nothing is tested
+    Leader(-0.8f, 0, 0);
+    Script().ClearThread(&Save().m_SceneThread);
+    Script().CheckTriggers();
+    EXPECT_EQ(Save().m_SceneThread.m_bActive, 0);
+}
+
+TEST_F(TriggerTest, ARememberedExitIsSkippedOnceThenChangesTheScene)
+{
+    Leader(0, 30, 0);
+    Save().m_btLastExit = 0;
+    Script().CheckTriggers();
+    EXPECT_EQ(Save().m_btLastExit, CScript::kNone);
+    EXPECT_EQ(Save().m_Mode & 0x1000, 0u);
+
+    Script().CheckTriggers();
+    EXPECT_EQ(Save().m_btLastExit, 0);
+    EXPECT_NE(Save().m_Mode & 0x1000, 0u) << "the scene change is requested";
+    EXPECT_EQ(Save().m_MapNo, kTarget);
+    EXPECT_EQ(Save().m_EntryNo, 103) << "exit 3 of the target's table";
+
+    Save().m_Mode = 0x400000; // exits off
+    Save().m_btLastExit = CScript::kNone;
+    Script().CheckTriggers();
+    EXPECT_EQ(Save().m_btLastExit, CScript::kNone);
+}
+
+TEST_F(TriggerTest, AnOverrideStartsItsFunctionInsteadOfTheChange)
+{
+    EXPECT_EQ(Script().SetJumpOverride(&Script().m_ExitJump, 0, 0, 3), 0);
+    Leader(0, 30, 0);
+    Step();
+    EXPECT_EQ(Work(3), 1);
+    EXPECT_EQ(Save().m_Mode & 0x1000, 0u);
+    EXPECT_EQ(Save().m_btLastExit, 0);
+}
+
+TEST_F(TriggerTest, OverrideTablesReplaceAKeyAndRefuseASeventeenth)
+{
+    CScript::JumpTable& table = Script().m_ObjectJump;
+    Script().ClearJumpTable(&table, &Script());
+    EXPECT_EQ(table.m_pOwner, &Script());
+    EXPECT_EQ(Script().RunJumpOverride(&table, 5), 0);
+    for (int key = 0; key < CScript::kJumpEntries; ++key) {
+        EXPECT_EQ(Script().SetJumpOverride(&table, static_cast<uint8_t>(key), 0, -1), key);
+    }
+    EXPECT_EQ(Script().RunJumpOverride(&table, 5), 0) << "function -1 starts nothing";
+    EXPECT_EQ(Script().SetJumpOverride(&table, 5, 0, 1), 5) << "the key's entry is replaced";
+    EXPECT_EQ(Script().SetJumpOverride(&table, 16, 0, 1), CScript::kJumpEntries);
+    for (const CScript::JumpEntry& entry : table.m_aEntry) {
+        EXPECT_NE(entry.m_btKey, 16);
+    }
+    EXPECT_EQ(Script().RunJumpOverride(&table, 300), 0) << "no object index past the keys";
+    EXPECT_EQ(Script().RunJumpOverride(&table, 5), 1);
+    Step();
+    EXPECT_EQ(Work(1), 1);
+}
+
+TEST_F(TriggerTest, TheItemUseFunctionRunsAtOnce)
+{
+    ASSERT_TRUE(Script().HasItemUseEvent());
+    Script().RunItemUseEvent();
+    EXPECT_EQ(Work(3), 1);
+    Script().ClearScript();
+    EXPECT_FALSE(Script().HasItemUseEvent());
 }
 
 } // namespace
