@@ -6,6 +6,7 @@
 
 #include "game/main/cglobal.h"
 #include "game/scenario/stentry.h"
+#include "host/device/host_device_constants.h"
 #include "support/ent_file_writer.h"
 #include "support/scenario_asm.h"
 #include "support/scn_file_builder.h"
@@ -367,6 +368,37 @@ TEST_F(TriggerTest, TheItemUseFunctionRunsAtOnce)
     EXPECT_EQ(Work(3), 1);
     Script().ClearScript();
     EXPECT_FALSE(Script().HasItemUseEvent());
+}
+
+TEST_F(TriggerTest, TheDebugViewDrawsTriggersAndExitsIntoList0)
+{
+    CDrawCue& cue = m_g->m_Window.Cue();
+    m_g->OpenDrawList(0);
+    ASSERT_EQ(cue.OpenRow(), 0);
+    auto triangles = [&] {
+        std::vector<uint64_t> counts;
+        for (int32_t i = 0; i < cue.Count(0); ++i) {
+            const stCueCommand& c = cue.Commands(0)[i];
+            if (c.kind == 13 && c.w[0] == HostPrim::TriangleList) {
+                counts.push_back(c.w[1]);
+            }
+        }
+        return counts;
+    };
+    Script().DrawEventTriggers();
+    EXPECT_EQ(triangles(), (std::vector<uint64_t>{24, 24, 24, 12}))
+        << "three cylinders (72 vertices) and a box (12 triangles)";
+    Script().DrawEntryTriggers();
+    EXPECT_EQ(triangles().size(), 5u);
+    EXPECT_EQ(triangles().back(), 24u) << "the cylinder exit";
+    cue.FlushStates(0);
+
+    Script().ClearScript(); // no map name: nothing is drawn
+    m_g->OpenDrawList(0);
+    Script().DrawEventTriggers();
+    Script().DrawEntryTriggers();
+    EXPECT_TRUE(triangles().empty());
+    cue.FlushStates(0);
 }
 
 } // namespace
