@@ -6,15 +6,13 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
-#include <cstdlib>
 #include <cstring>
 #include <vector>
 
-#include "game/main/cglobal.h"
+#include "bare_global.h"
 #include "game/scenario/cscript.h"
 #include "game/scenario/script_thread.h"
 #include "support/scenario_asm.h"
-#include "system/cpu.h"
 
 namespace {
 
@@ -49,13 +47,7 @@ Scene& MakeScene()
     if (s_scene.global != nullptr) {
         return s_scene;
     }
-    if (CPU::Init(96 * 1024 * 1024) != 1) {
-        std::abort();
-    }
-    s_scene.global = NewGlobal();
-    if (s_scene.global == nullptr) {
-        std::abort();
-    }
+    s_scene.global = &BareGlobal();
     s_scene.script = BuildScenarioFile({kLoop});
     CGlobal& g = *s_scene.global;
     g.m_Script.m_apScript[0] = s_scene.script.data();

@@ -187,6 +187,13 @@ public:
     // cylinder, 5 cone, 6 solid box, 10 line. `colour` null draws white.
     void DrawPrimitives(int32_t shape, const CVector& a, const CVector& b, const CMatrix& world,
                         const CMatrix& view, const CMatrix& projection, const CVector* colour);
+    // The world x view x projection and the program of the shapes above.
+    void BeginShapes(const CMatrix& world, const CMatrix& view, const CMatrix& projection);
+    // A triangle list of `count` points (three per triangle) through the
+    // same program, in `colour` with its alpha: blend mode 0, depth tested,
+    // not written.
+    void DrawTriangles(const CVector* points, int32_t count, const CMatrix& world,
+                       const CMatrix& view, const CMatrix& projection, const CVector& colour);
 
     // --- Shader set (cwindow_programs.cpp) -------------------------------------------------------
     // The vertex program that a slot without one (render type 11 selects slot

@@ -146,6 +146,17 @@ void DrawCylinder(CShapeBuilder& shape, const CVector& a, const CVector& b)
 
 } // namespace
 
+void CWindow::BeginShapes(const CMatrix& world, const CMatrix& view, const CMatrix& projection)
+{
+    const CMatrix viewProjection = view.Multiply(NearPlaneOne(projection));
+    SetStageOps(*this, 0, HostTop::SelectArg2, HostTa::Texture, HostTa::Diffuse);
+    UnbindTexture0();
+    UnbindTexture1();
+    LoadTransposed(*this, 0, world.Multiply(viewProjection));
+    LoadConstant(*this, 95, 1.0f, 1.0f, 1.0f, 1.0f);
+    m_cue.Push(14, m_vertexLayout.id, m_vertexPrograms[5].id);
+}
+
 // Bounds and debug shapes through vertex program 5, in `colour` (white when
 // none is given). Unknown shape numbers draw nothing.
 void CWindow::DrawPrimitives(int32_t shape, const CVector& a, const CVector& b,
@@ -163,13 +174,7 @@ void CWindow::DrawPrimitives(int32_t shape, const CVector& a, const CVector& b,
     if (shape == kSolidBox || shape == kLine) {
         SetGuState(12, 1, 0);
     }
-    const CMatrix viewProjection = view.Multiply(NearPlaneOne(projection));
-    SetStageOps(*this, 0, HostTop::SelectArg2, HostTa::Texture, HostTa::Diffuse);
-    UnbindTexture0();
-    UnbindTexture1();
-    LoadTransposed(*this, 0, world.Multiply(viewProjection));
-    LoadConstant(*this, 95, 1.0f, 1.0f, 1.0f, 1.0f);
-    m_cue.Push(14, m_vertexLayout.id, m_vertexPrograms[5].id);
+    BeginShapes(world, view, projection);
 
     CShapeBuilder builder(*this, colour != nullptr ? *colour : CVector(1.0f, 1.0f, 1.0f, 1.0f));
     CVector corners[8];
@@ -206,4 +211,23 @@ void CWindow::DrawPrimitives(int32_t shape, const CVector& a, const CVector& b,
         break;
     }
     SetGuState(12, 1, 0);
+}
+
+void CWindow::DrawTriangles(const CVector* points, int32_t count, const CMatrix& world,
+                            const CMatrix& view, const CMatrix& projection, const CVector& colour)
+{
+    if (points == nullptr || count < 3) {
+        return;
+    }
+    SetGuState(12, 1, 0);
+    SetGuState(9, 0, 0);
+    const int32_t blend = SetGuState(0, 0, 0);
+    BeginShapes(world, view, projection);
+    CShapeBuilder builder(*this, colour);
+    for (int32_t i = 0; i < count / 3 * 3; ++i) {
+        builder.Add(points[i]);
+    }
+    builder.Draw(HostPrim::TriangleList, count / 3);
+    SetGuState(0, blend, 0);
+    SetGuState(9, 1, 0);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 
 // Little-endian reads and writes of the fixed-width fields of file records.
 // Byte by byte, so they work at any alignment and on any host.
@@ -14,6 +15,14 @@ inline uint32_t ReadLE32(const uint8_t* p)
 {
     return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
            (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
+}
+
+inline float ReadLEFloat(const uint8_t* p)
+{
+    const uint32_t bits = ReadLE32(p);
+    float value;
+    std::memcpy(&value, &bits, sizeof(value));
+    return value;
 }
 
 inline void WriteLE32(uint8_t* p, uint32_t value)

@@ -1,5 +1,6 @@
 #include "support/scn_file_builder.h"
 
+#include <cmath>
 #include <cstring>
 
 namespace {
@@ -67,6 +68,33 @@ void Put32(std::vector<uint8_t>& file, uint32_t offset, uint32_t value)
 {
     Put16(file, offset, static_cast<uint16_t>(value));
     Put16(file, offset + 2, static_cast<uint16_t>(value >> 16));
+}
+
+ScnTriggerSpec BoxTrigger(const std::array<float, 3>& centre, float sizeX, float sizeY,
+                          float angle, float height)
+{
+    // The inverse of scale, then the turn, then the move to the centre.
+    const float a = angle * 0.0174533f;
+    const float c = std::cos(a);
+    const float s = std::sin(a);
+    const float x = centre[0];
+    const float y = centre[1];
+    ScnTriggerSpec t;
+    t.centre = centre;
+    t.radius2 = (sizeX * sizeX + sizeY * sizeY) / 4.0f;
+    t.matrix = {c / sizeX,  s / sizeY, 0, 0, //
+                -s / sizeX, c / sizeY, 0, 0, //
+                0, 0, 1.0f / height, 0,      //
+                (-x * c + y * s) / sizeX, (-x * s - y * c) / sizeY, -centre[2] / height, 1};
+    return t;
+}
+
+ScnTriggerSpec CylinderTrigger(const std::array<float, 3>& centre, float radius, float height)
+{
+    ScnTriggerSpec t = BoxTrigger(centre, 2.0f * radius, 2.0f * radius, 0.0f, height);
+    t.radius2 = radius * radius;
+    t.flags = 0x40;
+    return t;
 }
 
 ScnFileBuilder& ScnFileBuilder::Function(std::vector<uint8_t> code)

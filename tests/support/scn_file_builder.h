@@ -59,6 +59,15 @@ struct ScnTriggerSpec {
     uint8_t function = 0;
 };
 
+// Event triggers standing on `centre` (x, y, base height): a box of size x
+// by size y turned by `angle` degrees about the vertical axis, or an upright
+// cylinder of `radius`, both `height` tall. The matrix maps a world point
+// into the unit box (-0.5..0.5, -0.5..0.5, 0..1).
+ScnTriggerSpec BoxTrigger(const std::array<float, 3>& centre, float sizeX, float sizeY,
+                          float angle, float height = 5.0f);
+ScnTriggerSpec CylinderTrigger(const std::array<float, 3>& centre, float radius,
+                               float height = 5.0f);
+
 struct ScnActionPointSpec {
     std::array<int32_t, 3> pos = {0, 0, 0};
     int32_t radius = 1000;

@@ -18,14 +18,15 @@ int CScript::Init()
     m_nTransition = 0;
     m_btScriptsLoaded = 0;
     std::fill(std::begin(m_anModelId), std::end(m_anModelId), -1);
+    ClearJumpTable(&m_ExitJump, this);
+    ClearJumpTable(&m_ObjectJump, this);
     return 1;
 }
 
 void CScript::Release()
 {
     ClearScript();
-    static bool s_reported = false;
-    DebugPrintOnce(s_reported, "CScript::Release: the exit table comes with the map data load\n");
+    ReleaseEntryTable();
 }
 
 void CScript::SaveChrLoad()

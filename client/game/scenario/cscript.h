@@ -775,9 +775,6 @@ public:
     // 128 + n. Null and 0 while no scenario has filled them.
     const uint8_t* GetLookPoints() const { return m_pLookPoints; }
     int GetLookPointCount() const { return m_pLookPoints != nullptr ? m_nLookPoints : 0; }
-    // Starts the script function the scene registered for a placed object's
-    // touch; 1 when started.
-    int StartObjectEvent(int object);
 
     // A character's text: reuses the pool window of the same speaker, else
     // takes the first free one, else takes window 7 over (revealed at once,

@@ -53,6 +53,14 @@ constexpr uint32_t kMonsterBattleSet = 0x10; // uint16 file offset
 constexpr uint32_t kMonsterMove1 = 0x18;     // int32 move-data index
 constexpr uint32_t kMonsterMove2 = 0x1C;
 constexpr uint32_t kMarkerText = 0x10; // uint32 file offset
+// Event-trigger record fields: centre x, y and base at 0.
+constexpr uint32_t kTriggerRadius2 = 0x0C; // float
+constexpr uint32_t kTriggerMatrix = 0x10;  // float x 16, world to the unit box
+constexpr uint32_t kTriggerFlags = 0x50;   // uint16
+constexpr uint32_t kTriggerSlot = 0x52;
+constexpr uint32_t kTriggerFunction = 0x54;
+constexpr uint16_t kTriggerDisabled = 0x80;
+constexpr uint16_t kTriggerCylinder = 0x40;
 
 // Checks a scenario file against its size before anything reads it: the
 // function table and every function start for any file, and for a scene's

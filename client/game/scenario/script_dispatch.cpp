@@ -465,9 +465,3 @@ bool CScript::SkipsTriggers() const
 {
     return (g_pGlobal->m_SaveData.m_Mode & kModeEventNoTriggers) == kModeEventNoTriggers;
 }
-
-void CScript::CheckTriggers()
-{
-    static bool s_reported = false;
-    DebugPrintOnce(s_reported, "CScript::CheckTriggers: the scene's triggers are not built yet\n");
-}

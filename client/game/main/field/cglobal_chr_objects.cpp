@@ -69,7 +69,7 @@ int CGlobal::TestObjectHit(const ChrWork* chr, float x, float y, float z)
             }
         }
         if (blocked) {
-            m_Script.StartObjectEvent(i);
+            m_Script.RunJumpOverride(&m_Script.m_ObjectJump, i);
             return 0;
         }
     }

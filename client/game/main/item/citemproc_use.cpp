@@ -390,12 +390,9 @@ void CItemProc::UseScriptItem(const ItemData& record)
     if (mode == 0) {
         return;
     }
-    // The scene's item-use event runs on the script engine, which does not
-    // exist yet: no scene names an item-use function.
-    static bool s_reported = false;
-    DebugPrintOnce(s_reported, "CItemProc::UseScriptItem: no scene item-use event yet "
-                               "(CScript::EventStart, CScript::RunThread)\n");
-    if (mode == 1) {
+    if (g_pGlobal->m_Script.HasItemUseEvent()) {
+        g_pGlobal->m_Script.RunItemUseEvent();
+    } else if (mode == 1) {
         g_pGlobal->ShowReport("#5CNothing happened…", 0, 0, 0, 0);
     }
 }
