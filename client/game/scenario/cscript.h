@@ -114,6 +114,62 @@ public:
     // Releases the scene's characters and objects at a scene change.
     void ReleaseSceneObject();
 
+    // --- Scene characters and entry point (cscript_entry_point.cpp, cscript_chr_sections.cpp,
+    // cscript_chr_models.cpp, cscript_save_work.cpp) ------------------------------------------------
+    // Characters 0-7 are the party, then the NPCs up to base = min(8 + NPC
+    // count, 128), then min(monster count, 128 - base) monsters.
+    static constexpr int kPartyChrs = 8;
+    // Sprite slots from 64 name entry (slot - 64) of the scene's model list.
+    static constexpr uint16_t kSceneModelSlot = 64;
+    // Entry numbers from 100 name exit record (number - 100).
+    static constexpr int32_t kExitEntryBase = 100;
+    // The scene's NPC base and character count (8 and 8 without a scene).
+    int SceneNpcBase() const;
+    int SceneChrCount() const;
+    // Entry number below 100: that record of slot 0 becomes current (record
+    // 0, logged, when it lies past the file); from 100 the current record
+    // is rebuilt from exit record (number - 100). Unless `noPlacement`: the
+    // work arrays take the scene's character count, the party stands at the
+    // record's position, the camera takes the record's view, the compass
+    // its north and the save data its place number.
+    void SetEntryPoint(int32_t entry, int noPlacement);
+    // Both work arrays resized to `count` records, the first ones kept and
+    // new ones zero-filled (made and initialised when there were none);
+    // every object linked to its character. False (logged, arrays as they
+    // were) when the heap has no room. Scene entry and the rebuild after a
+    // load share it.
+    bool ResizeSceneWorks(int32_t count);
+    // The current entry record rebuilt from exit record n: the party one
+    // unit beyond the exit's front edge along its angle, the exit's angle,
+    // flags, place name and north. A bad n changes nothing.
+    void ReinitEntry(int n);
+    // Entry record 0 current, rebuilt from exit (save data's entry - 100).
+    void ReinitEntryFromSave();
+    // The NPC section: characters 8 up to the base from the NPC records,
+    // their threads started, names and talk functions set.
+    void PlayerSec();
+    // The monster section: mode 1 a new scene (records filled and threads
+    // started), 0 a re-entry of the same scene, 2 the return from a battle.
+    // Modes 1 and 2 turn the move-data indices into file offsets once.
+    void MonsterSec(int mode);
+    // Loads the textures of the scene's model list (fetched from the scene's
+    // character pack when it is held). Answers 1.
+    int LoadSceneChrTex(uint32_t fileId);
+    // Sprite texture pair `slot` (0 or 1) of a character from entry `index`
+    // of the model id table: a free entry leaves it, an index at or past the
+    // model count clears it.
+    void SetChrModel(ChrWork* chr, int index, int slot);
+    // Moves the object array (`objects`) and / or the character array
+    // (`characters`) of a save data (null: the global one) to fresh blocks
+    // at the heap's top; objects relinked afterwards. Answers 0.
+    int ReallocSaveWork(CSSaveData* save, int objects, int characters);
+    // Each character linked to a placed map object moves that object to its
+    // position and rotation.
+    void SyncObjectsToMap();
+    // Set once MonsterSec has turned the monsters' move-data indices into
+    // file offsets; cleared with slot 0.
+    uint8_t m_bMoveDataOffsets;
+
     // --- Scenario file names (cscript_names.cpp) --------------------------------------------------
     // The name of a scenario file id into `out` (at least 9 bytes): the kind
     // letter of "0atcrme", the file number in four hexadecimal digits and,
