@@ -17,6 +17,8 @@ struct ChrWork;
 struct ObjectWork;
 struct ScriptThread;
 struct MonsterAnimeEntry;
+struct CMatrix;
+struct STEntry;
 
 // The scenario script engine: the scene's scenario files in script slots
 // 0-5 and the system script in slot 6, the scene's tables inside slot 0,
@@ -488,6 +490,53 @@ public:
     // available. Type 0 asks the archive without waiting.
     int CheckPackReady(const char* path, uint32_t key, uint16_t subKey, uint8_t kind, int first,
                        int last, int type);
+
+    // --- Exit table and triggers (cscript_ent.cpp, cscript_triggers.cpp, cscript_trigger_view.cpp)
+    // An override table: 16 entries of (key, 255 free; script slot;
+    // function, -1 none) and the engine object that owns it.
+    static constexpr int kJumpEntries = 16;
+    static constexpr uint8_t kFreeKey = 255;
+    struct JumpEntry {
+        uint8_t m_btKey;
+        uint8_t m_btSlot;
+        int16_t m_nFunction;
+    };
+    struct JumpTable {
+        JumpEntry m_aEntry[kJumpEntries];
+        CScript* m_pOwner;
+    };
+    // The exit table and the camera presets from the map's ".ent" file. A
+    // missing or malformed file ("Miss!!!!!!") leaves everything as it was.
+    void LoadEN2(const char* map);
+    // Frees the exit table; no exits and no camera presets.
+    void ReleaseEntryTable();
+    // Exit n of the table; null past the count.
+    const STEntry* GetExitRecord(int n) const;
+    // Every entry free, function -1; the owner stored after the entries.
+    void ClearJumpTable(JumpTable* table, CScript* owner);
+    // The entry holding the key takes the slot and function, else the first
+    // free entry takes all three. Answers the entry's index, or 16 when the
+    // table is full (nothing stored).
+    int SetJumpOverride(JumpTable* table, uint8_t key, uint8_t slot, int16_t function);
+    // Starts the function of the first entry with the key (function not -1)
+    // on the scene thread: 1; otherwise 0.
+    int RunJumpOverride(JumpTable* table, int key);
+    // Whether the scene header names an item-use function.
+    bool HasItemUseEvent() const;
+    // Starts the item-use function on the scene thread and runs its turn.
+    void RunItemUseEvent();
+    // The debug view of the trigger volumes, drawn into display list 0.
+    void DrawEventTriggers();
+    void DrawEntryTriggers();
+    // The unit box (12 triangles) and the 8-sided unit cylinder (72
+    // vertices) carried into the world by `boxToWorld`, in `colour` (ARGB).
+    void DrawBox(const CMatrix& boxToWorld, uint32_t colour);
+    void DrawCylinder(const CMatrix& boxToWorld, uint32_t colour);
+
+    STEntry* m_pEntryTable; // "STEntry": max(count, 1) records, movable
+    uint16_t m_wEntryNum;
+    JumpTable m_ExitJump;   // keys: exit indices (filled by command 0x1B)
+    JumpTable m_ObjectJump; // keys: placed-object indices (the field's object touch)
 
     // --- Threads and dispatcher (script_dispatch.cpp) ----------------------------------------------
     // A command handler: 1 the thread goes on this turn, 0 it yields.

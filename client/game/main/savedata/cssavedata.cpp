@@ -60,6 +60,8 @@ void CSSaveData::Init(CFog* fog, CCamera* camera)
     }
 
     std::memset(m_KeptBytes1, 0xFF, sizeof(m_KeptBytes1));
+    m_btLastTrigger = 255;
+    m_btLastExit = 255;
     for (int i = 0; i < kCharacters; ++i) {
         m_ChrDataId[i] = static_cast<uint16_t>(i);
         // The display name: the name text of the character's data, cut to

@@ -287,6 +287,10 @@ public:
     int32_t m_BgmOverride; // the scene's BGM when not 0
     int32_t m_SysWord78;
     int32_t m_ScriptWords[3]; // system work 121-123
+    // The scene's remembered event trigger and exit (255 none): a trigger
+    // or exit is not started again while it stays remembered.
+    uint8_t m_btLastTrigger;
+    uint8_t m_btLastExit;
 
 private:
     static uint32_t ModeTest(uint32_t word, uint32_t mask);
