@@ -71,7 +71,7 @@ void CScript::ReinitSec()
     if (const uint8_t* entry = GetEntry(); entry != nullptr) {
         RunSectionFunction(entry[kEntryReinitFunction], entry[kEntryReinitFunction + 1]);
     }
-    CSSaveData& save = *m_SaveData;
+    CSSaveData& save = g.m_SaveData;
     const int count = save.m_ChrWork != nullptr && save.m_ObjectWork != nullptr
                           ? std::min(save.m_ChrWorkNum, save.m_ObjectWorkNum)
                           : 0;
@@ -93,7 +93,7 @@ void CScript::ReinitSec()
 int CScript::ReinitSec2(int quiet)
 {
     DebugPrint("ReinitSec2\n");
-    const CSSaveData& save = *m_SaveData;
+    const CSSaveData& save = g_pGlobal->m_SaveData;
     if (save.TestMode(kModeHoldMusic) != 0) {
         return 0;
     }
