@@ -159,12 +159,9 @@ std::vector<std::pair<std::string, std::string>> Files(int npcs, int monsters)
 
 void SceneFixtureTest::SetUp()
 {
-    ASSERT_TRUE(m_temp.Enter());
-    NullGlobalTest::SetUp();
-    Make();
-    ASSERT_EQ(Start(), 1) << m_startLog;
-    m_g->m_Window.SetDataRoot("./data/");
+    ScnLoadTest::SetUp();
     m_g->m_Window.SetModelDir(".");
+    m_g->m_Window.SetUserDir(m_folder.m_userDir.c_str());
     m_g->m_pCompass = &m_compass;
     CScript& script = m_g->m_Script;
     script.JoinParty(0, 0);
@@ -177,8 +174,7 @@ void SceneFixtureTest::TearDown()
     if (m_g != nullptr) {
         m_g->m_pCompass = nullptr;
     }
-    NullGlobalTest::TearDown();
-    m_temp.Leave();
+    ScnLoadTest::TearDown();
 }
 
 void SceneFixtureTest::WriteScene(int npcs, int monsters)
@@ -190,7 +186,7 @@ void SceneFixtureTest::WriteScene(int npcs, int monsters)
 
 void SceneFixtureTest::WriteData(const std::string& relative, const std::string& bytes)
 {
-    m_temp.WriteFile("data/" + relative, bytes);
+    m_folder.WriteFile("data/" + relative, bytes);
 }
 
 int SceneFixtureTest::Enter(uint32_t fileId, int32_t entry, int32_t full)

@@ -6,9 +6,8 @@
 #include <vector>
 
 #include "game/main/field/ccompass.h"
-#include "support/null_global_fixture.h"
 #include "support/scn_file_builder.h"
-#include "support/temp_root.h"
+#include "support/scn_load_fixture.h"
 
 // A small scene for the scene-entry tests and the later script issues: the
 // sample field's map ("map/test/test.it3", "ops/test.op2"), its exit file
@@ -64,9 +63,11 @@ std::vector<std::pair<std::string, std::string>> Files(int npcs = kNpcs, int mon
 
 } // namespace scene_fixture
 
-// The started global object in a temp root holding the scene's files, with
-// a compass and the party list holding characters 0 and 1.
-class SceneFixtureTest : public NullGlobalTest {
+// The started global object with the file system and the script engine in
+// a temp root holding the scene's files (loose; PackScn serves scenario
+// files from the resident pack), with a compass and the party list holding
+// characters 0 and 1.
+class SceneFixtureTest : public ScnLoadTest {
 protected:
     void SetUp() override;
     void TearDown() override;
@@ -79,7 +80,6 @@ protected:
     void PutLeader(float x, float y, float z);
     bool Flag(uint16_t n) const;
 
-    TempRoot m_temp;
     CCompass m_compass;
     std::string m_log;
 };
