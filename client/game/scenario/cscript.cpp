@@ -50,9 +50,3 @@ int CScript::Entry(int32_t map, int32_t entry, int32_t flags)
                entry, flags);
     return 0;
 }
-
-void CScript::ReleaseSceneObject()
-{
-    static bool s_reported = false;
-    DebugPrintOnce(s_reported, "CScript::ReleaseSceneObject: no place-name window yet\n");
-}

@@ -113,8 +113,6 @@ public:
     // and the map light baked into its ".vcp".
     void BakeSceneLight();
     uint8_t m_bLeakArmed; // the leak check holds a mark from the last teardown
-    // Releases the scene's characters and objects at a scene change.
-    void ReleaseSceneObject();
 
     // --- Scene characters and entry point (cscript_entry_point.cpp, cscript_chr_sections.cpp,
     // cscript_chr_models.cpp, cscript_save_work.cpp) ------------------------------------------------
@@ -171,6 +169,39 @@ public:
     // Set once MonsterSec has turned the monsters' move-data indices into
     // file offsets; cleared with slot 0.
     uint8_t m_bMoveDataOffsets;
+    // Frees the place-name window (it leaves the window list at once);
+    // nothing without one. Called when a scene ends, before a battle and by
+    // the field menus.
+    void ReleaseSceneObject();
+
+    // --- Map data load, scene rebuild, place names, map change, action points -------------------
+    // (cscript_data_load.cpp, cscript_load_entry.cpp, cscript_scene_change.cpp)
+    // Loads the map the scene header names: plans the pack cache's memory,
+    // requests the three map packs, loads the map model, the placement, the
+    // entry file, the scene's character textures and the map's effects.
+    // 1 loaded; 0 when the map model cannot be loaded (the loader busy mark
+    // as before the call, reserves (1200, 2000)).
+    [[nodiscard]] int DataLoad(uint32_t id);
+    // Rebuilds the current scene from the save data after a saved game was
+    // restored, or after a battle (the battle state Returning). 1 rebuilt;
+    // 0 when the scenario files or the map data cannot be loaded (the
+    // loader marks restored, no view into a freed slot).
+    [[nodiscard]] int LoadEntry(uint32_t id);
+    // Shows the place-name window for place n (0: the save data's current
+    // place); nothing under mode bit 0x10000000, nor while the window is
+    // listed with that place.
+    void ShowPosWindow(int32_t place);
+    // Starts the event of action point n: nothing past the scene's count,
+    // for a disabled point or one without a function.
+    void StartActionPoint(uint16_t n);
+    // The close shared by Entry and LoadEntry: the main message window's
+    // speaker name and text style reset, "CScript::Entry() Success!", a
+    // compaction pass with the cache's compaction step enabled again, the
+    // scene's sound lists (the volatile list reset after a rebuild or when
+    // the scripts were loaded), the loader busy mark off, the placement
+    // effects reloaded, the time since startMs (HostTickMs) logged under
+    // Entry's or, for a rebuild, LoadEntry's line, 222 MHz, volatile mode 2.
+    void FinishEntry(uint32_t startMs, bool rebuild);
 
     // --- Scenario file names (cscript_names.cpp) --------------------------------------------------
     // The name of a scenario file id into `out` (at least 9 bytes): the kind
@@ -605,12 +636,16 @@ public:
     int32_t EvalExpression(ScriptOperands& in, ScriptThread* thread, int32_t initial);
     void SCP_GETACTOR(uint16_t* actor, ScriptThread* thread);
 
-    // --- Character work values with actor operands (script_engine_links.cpp) ---------------------
+    // --- Character work values with actor operands (script_engine_links.cpp), map change ----------
+    // --- (cscript_scene_change.cpp) ---------------------------------------------------------------
     // The actor resolved through SCP_GETACTOR, then the character work value
     // (0 in scan mode).
     int32_t Get_ChrWork(uint16_t actor, int index, ScriptThread* thread);
     void Set_ChrWork(uint16_t actor, int index, int32_t value, ScriptThread* thread);
-    // The map change of a new-scene command.
+    // Prepares a map change (pending bit 0x1000 and 0x1000000, the screen
+    // transition of the kind, the save data's map and entry): the asking
+    // thread stops; nothing while a change is pending. Flag bit 0 reloads
+    // the scripts even for the same map.
     void NewSceneInit(uint32_t id, uint8_t entry, uint8_t change, uint8_t flag,
                       ScriptThread* thread);
 
