@@ -162,7 +162,9 @@ void SceneFixtureTest::SetUp()
     ScnLoadTest::SetUp();
     m_g->m_Window.SetModelDir(".");
     m_g->m_Window.SetUserDir(m_folder.m_userDir.c_str());
+    CWindow::MainWindow().m_active = 1; // loading frames wait while the game is inactive
     m_g->m_pCompass = &m_compass;
+    m_g->m_SaveData.Init(&m_g->m_Map.m_Fog, &m_g->m_Camera); // as a new game starts
     CScript& script = m_g->m_Script;
     script.JoinParty(0, 0);
     script.JoinParty(1, 1);

@@ -65,8 +65,8 @@ std::vector<std::pair<std::string, std::string>> Files(int npcs = kNpcs, int mon
 
 // The started global object with the file system and the script engine in
 // a temp root holding the scene's files (loose; PackScn serves scenario
-// files from the resident pack), with a compass and the party list holding
-// characters 0 and 1.
+// files from the resident pack), with a compass, the save data of a new
+// game and the party list holding characters 0 and 1.
 class SceneFixtureTest : public ScnLoadTest {
 protected:
     void SetUp() override;

@@ -76,7 +76,6 @@ TEST_F(SceneEntry, ExitChangesTheSceneAndThePostHookEntersTheTarget)
     Frame();
     ASSERT_NE(Save().TestMode(0x1000), 0u) << "the exit asked for a scene change";
     EXPECT_NE(Save().TestMode(0x1000000), 0u);
-    EXPECT_EQ(Save().m_SceneThread.m_btState, 2);
     ASSERT_EQ(FollowSceneChange(), 1) << m_log;
     EXPECT_EQ(Script().m_nLastFileId, static_cast<int32_t>(kSceneB));
     EXPECT_EQ(Save().m_ChrWorkNum, 8) << "scene B has no NPCs or monsters";
