@@ -112,6 +112,8 @@ public:
     // "debug/BurnLightMap", the light pattern appended to the map's ".opp"
     // and the map light baked into its ".vcp".
     void BakeSceneLight();
+    // The characters both work arrays hold; 0 without them.
+    int WorkCount() const;
     uint8_t m_bLeakArmed; // the leak check holds a mark from the last teardown
 
     // --- Scene characters and entry point (cscript_entry_point.cpp, cscript_chr_sections.cpp,

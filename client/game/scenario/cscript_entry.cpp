@@ -77,9 +77,7 @@ int CScript::Entry(int32_t fileId, int32_t entry, int32_t full)
     SetVolatileMode0();
     DebugPrint("Init( %x )- %d %d \n", fileId, entry, save.m_EntryNo);
 
-    const int works = save.m_ChrWork != nullptr && save.m_ObjectWork != nullptr
-                          ? std::min(save.m_ChrWorkNum, save.m_ObjectWorkNum)
-                          : 0;
+    const int works = WorkCount();
     for (int i = 0; i < std::min(works, kPartyChrs); ++i) {
         for (ScriptThread& thread : save.m_ObjectWork[i].m_aThread) {
             ClearThread(&thread);

@@ -59,9 +59,7 @@ void CScript::EntryInit(const int* keptIds, const int* keptKinds, int count)
     camera.SetRoll(0.0f);
 
     ClearThread(&save.m_SceneThread);
-    const int chrs = save.m_ChrWork != nullptr && save.m_ObjectWork != nullptr
-                         ? std::min(save.m_ChrWorkNum, save.m_ObjectWorkNum)
-                         : 0;
+    const int chrs = WorkCount();
     for (int i = 0; i < chrs; ++i) {
         for (ScriptThread& thread : save.m_ObjectWork[i].m_aThread) {
             ClearThread(&thread);

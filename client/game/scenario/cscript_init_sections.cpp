@@ -21,6 +21,14 @@ constexpr uint8_t kReinitStageMusic = 2;
 
 } // namespace
 
+int CScript::WorkCount() const
+{
+    const CSSaveData& save = g_pGlobal->m_SaveData;
+    return save.m_ChrWork != nullptr && save.m_ObjectWork != nullptr
+               ? std::min(save.m_ChrWorkNum, save.m_ObjectWorkNum)
+               : 0;
+}
+
 void CScript::RunSectionFunction(uint8_t slot, uint8_t function)
 {
     if (slot == kNoFunction || function == kNoFunction) {
@@ -72,10 +80,7 @@ void CScript::ReinitSec()
         RunSectionFunction(entry[kEntryReinitFunction], entry[kEntryReinitFunction + 1]);
     }
     CSSaveData& save = g.m_SaveData;
-    const int count = save.m_ChrWork != nullptr && save.m_ObjectWork != nullptr
-                          ? std::min(save.m_ChrWorkNum, save.m_ObjectWorkNum)
-                          : 0;
-    for (int i = 0; i < count; ++i) {
+    for (int i = 0; i < WorkCount(); ++i) {
         ObjectWork& object = save.m_ObjectWork[i];
         ChrWork& chr = save.m_ChrWork[i];
         if ((object.m_wFlags & ObjectWork::kFlagNotInUse) != 0 ||
