@@ -11,6 +11,7 @@ int CScript::Init()
     ClearParty(0, 1);
     ClearScript();
     m_dwEntry = 0;
+    m_pLookPoints = nullptr;
     m_nLastFileId = -1;
     m_nPrevEntryNo = -1;
     m_nResult = 0;
@@ -43,11 +44,4 @@ void CScript::BindGlobal()
     m_Window = &g_pGlobal->m_Window;
     m_TexMgr = &g_pGlobal->m_TexMgr;
     m_Se = &g_pGlobal->m_Se;
-}
-
-int CScript::Entry(int32_t map, int32_t entry, int32_t flags)
-{
-    DebugPrint("CScript::Entry(%d, %d, %d): scene entry not built yet, no scene entered\n", map,
-               entry, flags);
-    return 0;
 }

@@ -109,13 +109,15 @@ public:
     // when another one plays. Answers the number; 0 while save-data mode
     // bit 0x2000000 holds the music.
     int ReinitSec2(int quiet);
-    // Runs function `function` of slot 0 on a temporary thread to its end;
-    // 0xFF runs nothing.
-    void RunSectionFunction(uint8_t function);
+    // Runs a function on a temporary thread until a command yields or the
+    // function ends; a slot or function of 0xFF runs nothing.
+    void RunSectionFunction(uint8_t slot, uint8_t function);
     // Light baking (developer): the "[PTN%d]" section of the scene's text in
     // "debug/BurnLightMap", the light pattern appended to the map's ".opp"
     // and the map light baked into its ".vcp".
     void BakeSceneLight();
+    // The characters both work arrays hold; 0 without them.
+    int WorkCount() const;
     uint8_t m_bLeakArmed; // the leak check holds a mark from the last teardown
     // Frees the place-name window (it leaves the window list at once);
     // nothing without one. Called when a scene ends, before a battle and by
