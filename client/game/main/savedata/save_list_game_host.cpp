@@ -5,6 +5,7 @@
 
 #include "game/main/cglobal.h"
 #include "game/main/savedata/save_icon.h"
+#include "game/main/title/ctitlemenu.h"
 #include "system/cyr6calc.h"
 #include "system/debug_print.h"
 
@@ -29,11 +30,9 @@ const CPadState& CGameSaveListHost::GetPad()
 
 bool CGameSaveListHost::IsCarryOverChoice()
 {
-    static bool s_reported = false;
-    DebugPrintOnce(s_reported,
-                   "SaveListOpen: no title scene yet; loading never starts on the carry-over "
-                   "choice\n");
-    return false;
+    const auto* title =
+        g_pGlobal != nullptr ? static_cast<const CTitleMenu*>(g_pGlobal->m_pTitleData) : nullptr;
+    return title != nullptr && title->IsCarryOverChoice();
 }
 
 bool CGameSaveListHost::Ask(const char* question)

@@ -545,3 +545,8 @@ void CTitleMenu::CloseQuestion()
     m_QuestionText.Close();
     m_QuestionMenu.Close();
 }
+
+bool CTitleMenu::IsCarryOverChoice() const
+{
+    return m_nState == kCarryChoice;
+}

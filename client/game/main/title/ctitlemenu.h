@@ -51,6 +51,8 @@ public:
     void Release(CGlobal& global);
 
     // The state machine's operations.
+    // Whether the carry-over menu is taking the player's choice.
+    bool IsCarryOverChoice() const;
     // Loads a game record; 1 when one was loaded, else 0.
     int ContinueGame();
     // Prepares the start of a new game.

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "game/main/cglobal.h"
+#include "game/main/savedata/save_list_game_host.h"
 #include "game/main/title/chikitugimenu.h"
 #include "game/main/title/ctitlemenu.h"
 #include "system/cconfig.h"
@@ -214,6 +215,17 @@ TEST_F(TitleCalcTest, ContinuingClearDataLeadsToACarryOverNewGame)
     ASSERT_TRUE(RunToGameScene());
     ExpectGameSceneRequested();
     EXPECT_EQ(m_g->m_dwInheritFlags, kInheritOn | 0x200u);
+}
+
+TEST_F(TitleCalcTest, TheSaveListSeesTheCarryOverChoiceOnlyWhileTheMenuTakesIt)
+{
+    CGameSaveListHost list;
+    ReachTopMenu();
+    EXPECT_FALSE(list.IsCarryOverChoice());
+    m_title->m_nState = 11;
+    Step();
+    ASSERT_EQ(m_title->m_nState, 13);
+    EXPECT_TRUE(list.IsCarryOverChoice());
 }
 
 TEST_F(TitleCalcTest, TheCarryOverAnswersOfItsQuestions)
