@@ -485,8 +485,9 @@ TEST_F(ExtraModeTest, CharacterViewerCyclesVersionsOfABaseAndOnlySoundsForALoneB
         std::vector<int> sounds; // while the viewer was up
         int items = -1;
     };
-    // Views the list's saved item: `keys` decides (0: until the first
-    // decide sound), then cancel, then leaves.
+    // Views the list's item `item`: decides until `pictures` pictures were
+    // shown (0: until the first decide sound), then cancels the viewer, the
+    // list and the extra menu.
     auto view = [&](int item, size_t pictures) {
         m_g->m_ExtraState.m_anCursor[2] = item;
         SoundRecorder sounds;
