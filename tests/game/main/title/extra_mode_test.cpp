@@ -484,6 +484,7 @@ TEST_F(ExtraModeTest, CharacterViewerCyclesVersionsOfABaseAndOnlySoundsForALoneB
         std::vector<int> headerModes;
         std::vector<int> sounds; // while the viewer was up
         int items = -1;
+        int thumbnails = 0; // loaded ones
     };
     // Views the list's item `item`: decides until `pictures` pictures were
     // shown (0: until the first decide sound), then cancels the viewer, the
@@ -517,6 +518,9 @@ TEST_F(ExtraModeTest, CharacterViewerCyclesVersionsOfABaseAndOnlySoundsForALoneB
             }
             if (TakesInput(list)) {
                 seen.items = list->m_->m_nLineCount;
+                seen.thumbnails = static_cast<int>(std::count_if(
+                    std::begin(list->m_anThumb), std::end(list->m_anThumb),
+                    [](int16_t slot) { return slot >= 0; }));
                 if (viewed) {
                     return kCancel;
                 }
@@ -533,7 +537,8 @@ TEST_F(ExtraModeTest, CharacterViewerCyclesVersionsOfABaseAndOnlySoundsForALoneB
     };
 
     const Viewed a = view(0, 4);
-    EXPECT_EQ(a.items, 2) << "two bases; their thumbnails are missing" << m_log;
+    EXPECT_EQ(a.items, 2) << "two bases, each keeping its cell" << m_log;
+    EXPECT_EQ(a.thumbnails, 0) << "no thumbnail was written";
     EXPECT_EQ(a.headerModes, (std::vector<int>{2})) << "both captions";
     ASSERT_EQ(a.pictures.size(), 4u) << m_log;
     EXPECT_NE(a.pictures[0].find("extra/ca.itp"), std::string::npos) << a.pictures[0];
