@@ -2,8 +2,11 @@
 // ".itp") read from a CCLm pack held in memory into textures on the null
 // device, with the list's window, counts and pop-in timers. Beside it, the
 // floor: the same 70 textures loaded straight through CTexMgr_Y::Load with
-// no list. Each open releases its thumbnails again, so every load is real.
-// Prints milliseconds per open and the frames a 30 fps game would drop
+// no list. Both sides do the same work each time: the fixture warms the
+// device and the pack with one direct load before either runs, every open
+// releases its textures again (so every load is real) and ends like a
+// frame with the deferred requests run. Prints milliseconds per open, the
+// first open's milliseconds apart, and the frames a 30 fps game would drop
 // while one runs (a frame is 33.3 ms).
 #include <benchmark/benchmark.h>
 
@@ -55,6 +58,26 @@ struct GalleryFixture {
         const auto* bytes = reinterpret_cast<const uint8_t*>(m_table.data());
         m_ready = m_pack != nullptr &&
                   CheckExTable(ExTableKind::Char, bytes, static_cast<int32_t>(m_table.size()));
+        if (m_ready) {
+            LoadThumbnails();
+        }
+    }
+
+    // The floor's work: the 70 thumbnails loaded and released.
+    static void LoadThumbnails()
+    {
+        CGlobal& g = *g_pGlobal;
+        int32_t slots[kThumbnails];
+        for (int i = 0; i < kThumbnails; ++i) {
+            char name[32];
+            std::snprintf(name, sizeof name, "extra/th_chr%02d.itp", i);
+            slots[i] = g.m_TexMgr.Load(g.m_Window.MakeDataPath(name), 0, 0, 0, 0, 0);
+        }
+        for (int32_t slot : slots) {
+            if (slot >= 0) {
+                g.m_TexMgr.Release(slot, 0);
+            }
+        }
     }
 
     NullGlobal m_global;
@@ -70,7 +93,8 @@ GalleryFixture& Fixture()
 }
 
 // Times each iteration of `open` in wall time (the texture loads wait for
-// the render thread) and reports milliseconds per open and frames dropped.
+// the render thread), ending it as a frame ends, and reports milliseconds
+// per open, the first open's apart, and frames dropped.
 template <typename Open> void Measure(benchmark::State& state, Open open)
 {
     if (!Fixture().m_ready) {
@@ -78,15 +102,23 @@ template <typename Open> void Measure(benchmark::State& state, Open open)
         return;
     }
     double total = 0.0;
+    double first = -1.0;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
         open();
+        g_pGlobal->RunDeferredRequests();
         const auto end = std::chrono::steady_clock::now();
-        total += std::chrono::duration<double, std::milli>(end - start).count();
+        const double ms = std::chrono::duration<double, std::milli>(end - start).count();
+        if (first < 0.0) {
+            first = ms;
+        }
+        total += ms;
     }
     const double ms = total / static_cast<double>(state.iterations());
     state.counters["ms_per_open"] = ms;
     state.counters["frames_dropped"] = std::floor(ms / kFrameMs);
+    state.counters["first_open_ms"] = first;
+    state.counters["first_frames_dropped"] = std::floor(first / kFrameMs);
 }
 
 void BM_OpenCharacterGallery(benchmark::State& state)
@@ -103,20 +135,7 @@ BENCHMARK(BM_OpenCharacterGallery)->Unit(benchmark::kMillisecond)->UseRealTime()
 
 void BM_LoadThumbnailsDirectly(benchmark::State& state)
 {
-    Measure(state, [] {
-        CGlobal& g = *g_pGlobal;
-        int32_t slots[kThumbnails];
-        for (int i = 0; i < kThumbnails; ++i) {
-            char name[32];
-            std::snprintf(name, sizeof name, "extra/th_chr%02d.itp", i);
-            slots[i] = g.m_TexMgr.Load(g.m_Window.MakeDataPath(name), 0, 0, 0, 0, 0);
-        }
-        for (int32_t slot : slots) {
-            if (slot >= 0) {
-                g.m_TexMgr.Release(slot, 0);
-            }
-        }
-    });
+    Measure(state, &GalleryFixture::LoadThumbnails);
 }
 BENCHMARK(BM_LoadThumbnailsDirectly)->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -4,7 +4,8 @@
 // 8,000-byte block. A table that passes its check is numbered (the
 // character table), its list opened on a global object without a device,
 // stepped and drawn; every item's name and help text must end inside the
-// bytes read. The list is then released; arena blocks left over abort.
+// bytes read. The list is then released with the mascot and speech its help
+// brought up, as the extra mode ends; arena blocks left over abort.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -133,6 +134,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         list->ReleaseThumbnails();
         list->Destroy();
     }
+    // The lists' help speaks through the mascot and the main message
+    // window, which the extra mode tears down when it ends.
+    g->m_ExtraState.CloseSpeech(*g);
+    g->DestroyHelpWindow();
+    g->CloseAllWindows();
+    g->m_Portrait.Release(CPortraitMgr::kAll);
     g->m_ExtraState.m_pTable = nullptr;
     g->RunDeferredRequests();
     if (CPU::sm_totalcount != blocks) {

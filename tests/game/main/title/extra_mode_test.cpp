@@ -9,17 +9,23 @@
 #include <vector>
 
 #include "game/main/cglobal.h"
+#include "game/main/extra/cexvisualmenu.h"
+#include "game/main/extra/cpointchangemenu.h"
+#include "game/main/menu/cyr6selectmenu.h"
 #include "game/main/menu/keyed_shell_fixture.h"
 #include "game/main/record/crecordmenu.h"
 #include "game/main/savedata/save_file.h"
 #include "game/main/title/cextramenu.h"
 #include "game/main/title/ceventselectwindow.h"
 #include "game/main/title/ctitlemenu.h"
+#include "game/main/title/title_services.h"
 #include "host/system/crt_rand.h"
+#include "support/ex_table_writer.h"
 #include "support/record_table_writer.h"
 #include "support/recording_extra_observer.h"
 #include "support/save_file_fakes.h"
 #include "support/temp_root.h"
+#include "support/texture_writer.h"
 #include "system/log_capture.h"
 
 namespace {
@@ -33,9 +39,38 @@ constexpr int kDown = 'X';
 constexpr int kDecide = 'B';
 constexpr int kCancel = 'S';
 
-// A listed window that asks the test which key to press at each clock step
-// (0: none) and presses it on every other step, so each press is an edge;
-// it asks the program to quit after `limit` steps.
+// The title's sound effects, recorded while a SoundRecorder lives.
+std::vector<int>* s_pSounds = nullptr;
+int NoLoad(CGlobal&) { return 0; }
+void RecordSound(CGlobal&, int sound)
+{
+    if (s_pSounds != nullptr) {
+        s_pSounds->push_back(sound);
+    }
+}
+const TitleServices kRecordingServices = {&NoLoad, &RecordSound};
+struct SoundRecorder {
+    SoundRecorder()
+    {
+        s_pSounds = &m_sounds;
+        SetTitleServices(&kRecordingServices);
+    }
+    ~SoundRecorder()
+    {
+        SetTitleServices(nullptr);
+        s_pSounds = nullptr;
+    }
+    SoundRecorder(const SoundRecorder&) = delete;
+    SoundRecorder& operator=(const SoundRecorder&) = delete;
+    std::vector<int> m_sounds;
+};
+
+// A listed window that asks the test which key to press once a frame (0:
+// none) and presses it in every other frame, so each press is an edge; it
+// asks the program to quit after `limit` frames. A frame may step the
+// listed windows more than once (the timed modal wait steps the clock
+// twice), so the key is held or released for the whole frame: toggled per
+// step, it would stand the same at every input latch.
 class Driver : public CRedraw {
 public:
     Driver(FakeInputSource& input, std::function<int(CGlobal&)> pick, int limit)
@@ -45,6 +80,10 @@ public:
     }
     void Update() override
     {
+        if (m_steps > 0 && g_pGlobal->m_dwFrameNo == m_frame) {
+            return;
+        }
+        m_frame = g_pGlobal->m_dwFrameNo;
         ++m_steps;
         m_input.ReleaseAll();
         const int key = m_pick(*g_pGlobal);
@@ -61,6 +100,7 @@ public:
     std::function<int(CGlobal&)> m_pick;
     int m_limit;
     int m_steps = 0;
+    uint32_t m_frame = 0;
     bool m_timedOut = false;
     CWindowWork m_work{};
 };
@@ -96,6 +136,7 @@ protected:
         m_g->m_Input.m_keyCodes[kDownSlot] = kDown;
         m_g->m_Input.m_keyCodes[kDecideSlot] = kDecide;
         m_g->m_Input.m_keyCodes[kCancelSlot] = kCancel;
+        m_g->m_Window.SetDataRoot("./data/");
         m_g->m_Window.SetUserDir((m_temp.m_userDir + "/").c_str());
         SaveFileSetRoot(m_temp.m_userDir.c_str());
         m_g->m_ExtraState.Init();
@@ -106,6 +147,8 @@ protected:
     void TearDown() override
     {
         m_g->RemoveAllWindows();
+        m_g->m_pTRecord = nullptr;
+        m_g->m_nTRecordBytes = 0;
         KeyedShellTest::TearDown();
         m_temp.Leave();
     }
@@ -143,9 +186,55 @@ protected:
         return TakesInput(Listed<CExtraMenu>(g)) ? kCancel : 0;
     }
 
+    // Unlocked records worth `points` in all (255 at most each).
+    void UnlockRecordsWorth(int points)
+    {
+        std::vector<RecordRow> rows(static_cast<size_t>((points + 254) / 255));
+        for (RecordRow& row : rows) {
+            row.points = static_cast<uint8_t>(points < 255 ? points : 255);
+            points -= row.points;
+        }
+        m_records = WriteRecordTable(rows);
+        m_g->m_pTRecord = m_records.data();
+        m_g->m_nTRecordBytes = static_cast<int32_t>(m_records.size());
+        for (size_t r = 0; r < rows.size(); ++r) {
+            ASSERT_EQ(m_g->UnlockRecord(static_cast<int>(r), 0, 0), 1);
+        }
+    }
+    bool Said(const std::string& text) const
+    {
+        return std::find(m_speech.begin(), m_speech.end(), text) != m_speech.end();
+    }
+    // The picture file in the viewer's portrait slot; empty when none.
+    std::string ViewerPicture() const
+    {
+        const CPortrait* p = m_g->m_Portrait.Find(kViewerSlot);
+        return p != nullptr ? std::string(p->m_szPath) : std::string();
+    }
+    // Picks the point exchange's keys: the extra menu's row 1, the list's
+    // saved row, Yes; leaves once something new is bought.
+    int BuyOnce(CGlobal& g, uint32_t before)
+    {
+        if (auto* yesNo = Listed<CYr6SelectMenu>(g); TakesInput(yesNo)) {
+            return yesNo->GetCursorIndex() == 1 ? kUp : kDecide;
+        }
+        const bool bought = g.m_dwExtraBought != before;
+        auto* list = Listed<CPointChangeMenu>(g);
+        if (TakesInput(list)) {
+            return bought ? kCancel : kDecide;
+        }
+        if (list == nullptr && TakesInput(Listed<CExtraMenu>(g))) {
+            return bought ? kCancel : kDecide;
+        }
+        return 0;
+    }
+
+    static constexpr uint8_t kViewerSlot = 2;
     TempRoot m_temp;
     std::unique_ptr<CTitleMenu> m_title;
     std::string m_log;
+    std::string m_records;
+    std::vector<std::string> m_speech;
 };
 
 TEST_F(ExtraModeTest, GreetingAndFarewellFollowTheVisitsAndTheMedalPurseStaysApart)
@@ -328,6 +417,174 @@ TEST_F(ExtraModeTest, SpeechWindowIsPlacedByColumnsOrByKind)
     es.Say(*m_g, "Skipped\x02", 4, 0, 0, -1);
     EXPECT_TRUE(observer.m_speech.empty());
     EXPECT_EQ(es.m_bSkipSay, 0) << "only the next speech is skipped";
+}
+
+TEST_F(ExtraModeTest, BuyingVisualWithFourHundredFiftyPointsLeavesOneHundredFifty)
+{
+    RecordingExtraObserver observer;
+    UnlockRecordsWorth(450);
+    m_g->m_ExtraState.m_nMainCursor = 1;
+    m_g->m_ExtraState.m_anCursor[1] = 1; // VISUAL, 300 points
+    EXPECT_EQ(Run([&](CGlobal& g) { return BuyOnce(g, 0); }), 0);
+    m_speech = observer.m_speech;
+    EXPECT_EQ(m_g->m_dwExtraBought, CPointChangeMenu::ExtraBit(1));
+    EXPECT_EQ(m_g->GetRecordPointsLeft(), 150);
+    EXPECT_TRUE(Said("I've unlocked it! \x02"));
+    EXPECT_FALSE(Said("All features unlocked!!\nCongratulations! \x02"));
+    const std::vector<uint8_t> saved = SystemSave();
+    ASSERT_EQ(saved.size(), 1292u) << m_log;
+    EXPECT_EQ(ReadLE32(saved, 1232), 0x2u);
+}
+
+TEST_F(ExtraModeTest, TheLastPurchaseShowsTheBigMascotAndTheCongratulation)
+{
+    RecordingExtraObserver observer;
+    int total = 0;
+    for (int e = 0; e < CPointChangeMenu::kExtras; ++e) {
+        total += CGlobal::GetExtraCost(e);
+    }
+    UnlockRecordsWorth(total);
+    const uint32_t before = CPointChangeMenu::kAllBought & ~CPointChangeMenu::ExtraBit(5);
+    m_g->m_dwExtraBought = before;
+    m_g->m_ExtraState.m_nMainCursor = 1;
+    m_g->m_ExtraState.m_anCursor[1] = 5;
+    EXPECT_EQ(Run([&](CGlobal& g) { return BuyOnce(g, before); }), 0);
+    m_speech = observer.m_speech;
+    EXPECT_EQ(m_g->m_dwExtraBought, CPointChangeMenu::kAllBought);
+    EXPECT_EQ(m_g->GetRecordPointsLeft(), 0);
+    EXPECT_TRUE(Said("All features unlocked!!\nCongratulations! \x02"));
+    EXPECT_FALSE(Said("I've unlocked it! \x02"));
+    EXPECT_NE(std::find(observer.m_portraits.begin(), observer.m_portraits.end(),
+                        std::make_pair(6, std::string("ex_pim03"))),
+              observer.m_portraits.end())
+        << "the big mascot";
+    EXPECT_NE(std::find(observer.m_voices.begin(), observer.m_voices.end(), 2025),
+              observer.m_voices.end());
+}
+
+TEST_F(ExtraModeTest, CharacterViewerCyclesVersionsOfABaseAndOnlySoundsForALoneBase)
+{
+    std::vector<ExCharRow> rows(4);
+    rows[0].name = "extra/ca";
+    rows[1].name = "extra/cb";
+    rows[2].name = "extra/ca1";
+    rows[2].parent = 0;
+    rows[3].name = "extra/ca2";
+    rows[3].parent = 0;
+    m_temp.WriteFile("data/text/t_exchr._dt", WriteExCharTable(rows));
+    for (const ExCharRow& row : rows) {
+        m_temp.WriteFile("data/" + row.name + ".itp",
+                         WriteItp(1000, MakeTexturePicture(64, 64, 2, false)));
+    }
+    m_g->m_dwExtraBought = 0x1F;
+    m_g->m_ExtraState.m_nMainCursor = 2;
+
+    struct Viewed {
+        std::vector<std::string> pictures; // each change of the viewer's picture
+        std::vector<int> headerModes;
+        std::vector<int> sounds; // while the viewer was up
+        int items = -1;
+        int thumbnails = 0; // loaded ones
+    };
+    // Views the list's item `item`: decides until `pictures` pictures were
+    // shown (0: until the first decide sound), then cancels the viewer, the
+    // list and the extra menu.
+    auto view = [&](int item, size_t pictures) {
+        m_g->m_ExtraState.m_anCursor[2] = item;
+        SoundRecorder sounds;
+        Viewed seen;
+        bool viewed = false;
+        Run([&](CGlobal& g) {
+            auto* list = Listed<CExCharMenu>(g);
+            const int mode = g.m_ExtraState.m_nHeaderMode;
+            if (mode != 0) {
+                viewed = true;
+                if (seen.headerModes.empty() || seen.headerModes.back() != mode) {
+                    seen.headerModes.push_back(mode);
+                }
+                const std::string picture = ViewerPicture();
+                if (!picture.empty() &&
+                    (seen.pictures.empty() || seen.pictures.back() != picture)) {
+                    seen.pictures.push_back(picture);
+                }
+                const bool soundDone =
+                    pictures == 0 &&
+                    std::find(sounds.m_sounds.begin(), sounds.m_sounds.end(), 0) !=
+                        sounds.m_sounds.end();
+                if (soundDone || (pictures != 0 && seen.pictures.size() >= pictures)) {
+                    return kCancel;
+                }
+                return kDecide;
+            }
+            if (TakesInput(list)) {
+                seen.items = list->m_->m_nLineCount;
+                seen.thumbnails = static_cast<int>(std::count_if(
+                    std::begin(list->m_anThumb), std::end(list->m_anThumb),
+                    [](int16_t slot) { return slot >= 0; }));
+                if (viewed) {
+                    return kCancel;
+                }
+                sounds.m_sounds.clear();
+                return kDecide;
+            }
+            if (list == nullptr && TakesInput(Listed<CExtraMenu>(g))) {
+                return viewed ? kCancel : kDecide;
+            }
+            return 0;
+        });
+        seen.sounds = sounds.m_sounds;
+        return seen;
+    };
+
+    const Viewed a = view(0, 4);
+    EXPECT_EQ(a.items, 2) << "two bases, each keeping its cell" << m_log;
+    EXPECT_EQ(a.thumbnails, 0) << "no thumbnail was written";
+    EXPECT_EQ(a.headerModes, (std::vector<int>{2})) << "both captions";
+    ASSERT_EQ(a.pictures.size(), 4u) << m_log;
+    EXPECT_NE(a.pictures[0].find("extra/ca.itp"), std::string::npos) << a.pictures[0];
+    EXPECT_NE(a.pictures[1].find("extra/ca1.itp"), std::string::npos) << a.pictures[1];
+    EXPECT_NE(a.pictures[2].find("extra/ca2.itp"), std::string::npos) << a.pictures[2];
+    EXPECT_EQ(a.pictures[3], a.pictures[0]);
+    EXPECT_EQ(std::count(a.sounds.begin(), a.sounds.end(), 0), 2)
+        << "the decide sound from the second key on";
+
+    const Viewed b = view(1, 0);
+    EXPECT_EQ(b.headerModes, (std::vector<int>{1}));
+    ASSERT_EQ(b.pictures.size(), 1u) << "the picture stays";
+    EXPECT_NE(b.pictures[0].find("extra/cb.itp"), std::string::npos) << b.pictures[0];
+    EXPECT_EQ(std::count(b.sounds.begin(), b.sounds.end(), 0), 1);
+}
+
+TEST_F(ExtraModeTest, FirstMinigameInputWithAnEmptyPurseGivesOneHundredMedalsAfterAWait)
+{
+    m_g->m_dwExtraBought = 0x1F;
+    m_g->m_ExtraState.m_nMainCursor = 6;
+    m_g->m_nExtraMedals = 0;
+    int listFrame = -1;
+    int giftFrame = -1;
+    int frame = 0;
+    Run([&](CGlobal& g) {
+        ++frame;
+        auto* list = Listed<CExMiniGameMenu>(g);
+        if (list != nullptr && listFrame < 0) {
+            listFrame = frame;
+        }
+        if (g.m_SaveData.m_Medals == 100 && giftFrame < 0) {
+            giftFrame = frame;
+        }
+        if (TakesInput(list)) {
+            return giftFrame >= 0 ? kCancel : 0;
+        }
+        if (list == nullptr && TakesInput(Listed<CExtraMenu>(g))) {
+            return listFrame >= 0 ? kCancel : kDecide;
+        }
+        return 0;
+    });
+    ASSERT_GE(listFrame, 0) << m_log;
+    ASSERT_GE(giftFrame, 0) << m_log;
+    // 1,350 ms of 33-34 ms frames before the purse fills.
+    EXPECT_GE(giftFrame - listFrame, 1350 / 34);
+    EXPECT_EQ(m_g->m_nExtraMedals, 100) << "kept in the extra purse";
 }
 
 } // namespace
