@@ -143,7 +143,8 @@ public:
     static uint32_t MapPackNeed(uint32_t s2, uint32_t s3, uint32_t s4, bool held3, bool held4);
     // A failed scene entry: the scene's slots emptied (no view into them is
     // left), the next entry forced to load everything, the loader busy mark
-    // off, volatile mode 2 and 222 MHz.
+    // off, volatile mode 2, 222 MHz and the game clock paused by the entry
+    // running again.
     void AbandonEntry();
     // The saved-game rebuild's character steps (cscript_saved_chrs.cpp):
     // the characters whose character or object flags are not 0; each
