@@ -696,8 +696,9 @@ public:
     // Prepares a map change (pending bit 0x1000 and 0x1000000, the screen
     // transition of the kind, the save data's map and entry): the asking
     // thread stops; nothing while a change is pending. Flag bit 0 reloads
-    // the scripts even for the same map.
-    void NewSceneInit(uint32_t id, uint8_t entry, uint8_t change, uint8_t flag,
+    // the scripts even for the same map. The entry is as wide as the save
+    // data's: an exit asks for its target exit + 100, past a byte's range.
+    void NewSceneInit(uint32_t id, int32_t entry, uint8_t change, uint8_t flag,
                       ScriptThread* thread);
 
     // --- Flow-control, thread, flag and wait commands (scp_flow.cpp) -------------------------------
