@@ -1,10 +1,10 @@
 // Scene entry on the null device: the 128-character scene fixture (the
 // party, 60 NPCs and 60 monsters on the sample field) entered with Entry,
 // as a new scene (teardown, scenario files, map data, characters, init
-// functions) and as a re-entry of the same scene. Reports milliseconds per
-// entry (Entry logs to stderr: run it with 2>/dev/null).
+// functions) and as a re-entry of the same scene, and rebuilt from the save
+// data with LoadEntry (as after a loaded game). Reports milliseconds per
+// entry (both log to stderr: run it with 2>/dev/null).
 #include <benchmark/benchmark.h>
-
 
 #include "game/main/cglobal.h"
 #include "game/main/field/ccompass.h"
@@ -73,7 +73,23 @@ private:
     CCompass m_compass;
 };
 
-void EnterScene(benchmark::State& state, bool newScene)
+enum class Way { NewScene, SameScene, Rebuild };
+
+int EnterOnce(CScript& script, Way way)
+{
+    switch (way) {
+    case Way::NewScene:
+        script.m_nLastFileId = -1; // as a reload forces it
+        return script.Entry(static_cast<int32_t>(scene_fixture::kSceneA), 0, 1);
+    case Way::SameScene:
+        return script.Entry(static_cast<int32_t>(scene_fixture::kSceneA), 0, 1);
+    case Way::Rebuild:
+        return script.LoadEntry(scene_fixture::kSceneA);
+    }
+    return 0;
+}
+
+void EnterScene(benchmark::State& state, Way way)
 {
     SceneRoot root;
     if (!root.Start()) {
@@ -87,24 +103,30 @@ void EnterScene(benchmark::State& state, bool newScene)
     }
     const int characters = g_pGlobal->m_SaveData.m_ChrWorkNum;
     for (auto _ : state) {
-        if (newScene) {
-            script.m_nLastFileId = -1; // as a reload forces it
+        if (EnterOnce(script, way) != 1) {
+            state.SkipWithError("the scene could not be entered again");
+            break;
         }
-        benchmark::DoNotOptimize(script.Entry(static_cast<int32_t>(scene_fixture::kSceneA), 0, 1));
     }
     state.counters["characters"] = characters;
 }
 
 void BM_EntryNewScene(benchmark::State& state)
 {
-    EnterScene(state, true);
+    EnterScene(state, Way::NewScene);
 }
 BENCHMARK(BM_EntryNewScene)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_EntrySameScene(benchmark::State& state)
 {
-    EnterScene(state, false);
+    EnterScene(state, Way::SameScene);
 }
 BENCHMARK(BM_EntrySameScene)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_LoadEntry(benchmark::State& state)
+{
+    EnterScene(state, Way::Rebuild);
+}
+BENCHMARK(BM_LoadEntry)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace

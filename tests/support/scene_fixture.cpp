@@ -1,35 +1,13 @@
 #include "support/scene_fixture.h"
 
-#include <cstring>
-
 #include "game/main/cglobal.h"
+#include "support/ent_file_writer.h"
 #include "support/sample_field.h"
 #include "support/scenario_asm.h"
 
 namespace scene_fixture {
 
 namespace {
-
-void Put(std::string& out, const void* data, size_t size)
-{
-    out.append(static_cast<const char*>(data), size);
-}
-void U16(std::string& out, uint16_t v)
-{
-    const uint8_t b[2] = {static_cast<uint8_t>(v), static_cast<uint8_t>(v >> 8)};
-    Put(out, b, 2);
-}
-void U32(std::string& out, uint32_t v)
-{
-    U16(out, static_cast<uint16_t>(v));
-    U16(out, static_cast<uint16_t>(v >> 16));
-}
-void F32(std::string& out, float v)
-{
-    uint32_t bits = 0;
-    std::memcpy(&bits, &v, 4);
-    U32(out, bits);
-}
 
 // The NPCs' looping function sits at a fixed offset past every table, as
 // its jump names a file offset.
@@ -47,35 +25,6 @@ std::string Bytes(const std::vector<uint8_t>& v)
 }
 
 } // namespace
-
-std::string EntFile(const std::vector<ExitSpec>& exits)
-{
-    std::string body;
-    U32(body, static_cast<uint32_t>(exits.size()));
-    for (const ExitSpec& e : exits) {
-        body.append(16, '\0');
-        for (float v : e.pos) {
-            F32(body, v);
-        }
-        F32(body, 0.0f);
-        for (float v : e.size) {
-            F32(body, v);
-        }
-        F32(body, 0.0f);
-        U32(body, static_cast<uint32_t>(e.target));
-        U16(body, e.angle);
-        U16(body, e.change);
-        U16(body, e.flags);
-        U16(body, e.north);
-        U16(body, e.targetEntry);
-        U16(body, e.place);
-        body.append(4, '\0');
-    }
-    U32(body, 0); // no camera settings
-    std::string file;
-    U32(file, static_cast<uint32_t>(body.size()));
-    return file + body;
-}
 
 ScnFileBuilder Scenario(int npcs, int monsters)
 {
@@ -138,20 +87,19 @@ std::vector<std::pair<std::string, std::string>> Files(int npcs, int monsters)
     b.id = kSceneB;
     files.emplace_back("scena/m1000.bin", Bytes(a.Build()));
     files.emplace_back("scena/m2000.bin", Bytes(b.Build()));
-    ExitSpec toB;
-    toB.pos[0] = kExitX[0];
-    toB.pos[1] = kExitY;
-    toB.size[0] = 2.0f;
-    toB.size[1] = 2.0f;
-    toB.size[2] = 2.0f;
+    EntExitSpec toB;
+    toB.centre = {kExitX[0], kExitY, 0.0f};
+    toB.size = {2.0f, 2.0f, 2.0f};
     toB.target = static_cast<int32_t>(kSceneB);
     toB.change = 1;
-    ExitSpec back = toB;
-    back.pos[0] = kExitX[1];
+    EntExitSpec back = toB;
+    back.centre[0] = kExitX[1];
     back.target = static_cast<int32_t>(kSceneA);
     back.flags = kExitKeepChrs;
-    back.targetEntry = 1;
-    files.emplace_back("ent/test.ent", EntFile({toB, back}));
+    back.entry = 1;
+    EntFileBuilder ent;
+    ent.exits = {toB, back};
+    files.emplace_back("ent/test.ent", Bytes(ent.Build()));
     return files;
 }
 

@@ -41,21 +41,6 @@ constexpr float kExitX[2] = {15.0f, -15.0f};
 constexpr float kExitY = -15.0f;
 constexpr uint16_t kExitKeepChrs = 0x2000;
 
-// One exit record of an ".ent" file.
-struct ExitSpec {
-    float pos[3] = {0, 0, 0}; // x, y, base height
-    float size[3] = {1, 1, 1}; // x, y, height
-    int32_t target = 0;
-    uint16_t angle = 0;
-    uint16_t change = 0;
-    uint16_t flags = 0;
-    uint16_t north = 0;
-    uint16_t targetEntry = 0;
-    uint16_t place = 0;
-};
-
-// The ".ent" bytes of the exits, without camera settings.
-std::string EntFile(const std::vector<ExitSpec>& exits);
 // The scenario of scene A (npcs and monsters as asked) or B.
 ScnFileBuilder Scenario(int npcs = kNpcs, int monsters = kMonsters);
 // Every file of the scene: (path under the data root, bytes).

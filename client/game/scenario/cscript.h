@@ -143,7 +143,8 @@ public:
     static uint32_t MapPackNeed(uint32_t s2, uint32_t s3, uint32_t s4, bool held3, bool held4);
     // A failed scene entry: the scene's slots emptied (no view into them is
     // left), the next entry forced to load everything, the loader busy mark
-    // off, volatile mode 2 and 222 MHz.
+    // off, volatile mode 2, 222 MHz and the game clock paused by the entry
+    // running again.
     void AbandonEntry();
     // The saved-game rebuild's character steps (cscript_saved_chrs.cpp):
     // the characters whose character or object flags are not 0; each
@@ -695,8 +696,9 @@ public:
     // Prepares a map change (pending bit 0x1000 and 0x1000000, the screen
     // transition of the kind, the save data's map and entry): the asking
     // thread stops; nothing while a change is pending. Flag bit 0 reloads
-    // the scripts even for the same map.
-    void NewSceneInit(uint32_t id, uint8_t entry, uint8_t change, uint8_t flag,
+    // the scripts even for the same map. The entry is as wide as the save
+    // data's: an exit asks for its target exit + 100, past a byte's range.
+    void NewSceneInit(uint32_t id, int32_t entry, uint8_t change, uint8_t flag,
                       ScriptThread* thread);
 
     // --- Flow-control, thread, flag and wait commands (scp_flow.cpp) -------------------------------

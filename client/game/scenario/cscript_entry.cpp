@@ -120,19 +120,11 @@ int CScript::Entry(int32_t fileId, int32_t entry, int32_t full)
         }
         EntryInit(kept.ids, kept.kinds, kept.count);
         if (ScriptLoad(id, entry) == 0 || (PreInit(), DataLoad(id)) == 0) {
-            // Nothing of the half-loaded scene stays in view: the next
-            // entry starts afresh.
-            ClearScript();
-            m_dwEntry = 0;
-            m_nLastFileId = -1;
-            ClearLoadBusy();
             if (save.TestMode(kModeKeepSounds) == 0) {
                 g.m_Se.StopAll();
                 g.m_Se.SetVolumeStep(g.m_Config.m_curSeVolume);
             }
-            SetVolatileMode2();
-            g.SetClock222(0);
-            g.m_Clock.Resume();
+            AbandonEntry();
             DebugPrint("CScript::Entry(%x, %d): the scene could not be loaded\n", fileId, entry);
             return 0;
         }

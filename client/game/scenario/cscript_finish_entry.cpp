@@ -62,4 +62,5 @@ void CScript::AbandonEntry()
     ClearLoadBusy();
     SetVolatileMode2();
     m_pGlobal->SetClock222(0);
+    m_pGlobal->m_Clock.Resume();
 }

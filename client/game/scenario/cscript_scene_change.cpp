@@ -48,7 +48,7 @@ void CScript::ReleaseSceneObject()
     CPosWindow::FreePlaceWindow(*g_pGlobal);
 }
 
-void CScript::NewSceneInit(uint32_t id, uint8_t entry, uint8_t change, uint8_t flag,
+void CScript::NewSceneInit(uint32_t id, int32_t entry, uint8_t change, uint8_t flag,
                            ScriptThread* thread)
 {
     CSSaveData& save = *m_SaveData;

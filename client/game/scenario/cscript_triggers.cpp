@@ -99,7 +99,7 @@ void CScript::CheckTriggers()
             save.m_btLastExit = static_cast<uint8_t>(j);
             if (RunJumpOverride(&m_ExitJump, j) == 0) {
                 NewSceneInit(static_cast<uint32_t>(e.m_nTargetFile),
-                             static_cast<uint8_t>(e.m_wTargetEntry + 100),
+                             int32_t{e.m_wTargetEntry} + 100,
                              static_cast<uint8_t>(e.m_wChange), 0, &save.m_SceneThread);
             }
             break;

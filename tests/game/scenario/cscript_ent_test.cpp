@@ -330,6 +330,26 @@ TEST_F(TriggerTest, ARememberedExitIsSkippedOnceThenChangesTheScene)
     EXPECT_EQ(Save().m_btLastExit, CScript::kNone);
 }
 
+TEST_F(TriggerTest, AnExitAsksForItsTargetExitPastAByte)
+{
+    for (const uint16_t target : {uint16_t{155}, uint16_t{156}, uint16_t{0xFFFF}}) {
+        EntFileBuilder ent;
+        EntExitSpec exit;
+        exit.centre = {0, 30, 0};
+        exit.flags = STEntry::kCylinder;
+        exit.target = kTarget;
+        exit.entry = target;
+        ent.exits = {exit};
+        Load(ent.Build());
+        Save().m_Mode = 0;
+        Save().m_btLastExit = CScript::kNone;
+        Leader(0, 30, 0);
+        Script().CheckTriggers();
+        EXPECT_NE(Save().m_Mode & 0x1000, 0u) << target;
+        EXPECT_EQ(Save().m_EntryNo, target + 100) << target;
+    }
+}
+
 TEST_F(TriggerTest, AnOverrideStartsItsFunctionInsteadOfTheChange)
 {
     EXPECT_EQ(Script().SetJumpOverride(&Script().m_ExitJump, 0, 0, 3), 0);

@@ -105,10 +105,17 @@ TEST_F(SceneEntry, FailedLoadAnswersZeroWithTheLoaderMarksRestored)
     struct Case {
         const char* what;
         const char* remove; // the file taken away
-    } cases[] = {{"scenario", "data/scena/m1000.bin"}, {"map model", "data/map/test/test.it3"}};
+        bool rebuild;       // LoadEntry over an entered scene, else Entry
+    } cases[] = {{"scenario", "data/scena/m1000.bin", false},
+                 {"map model", "data/map/test/test.it3", false},
+                 {"map model, rebuild", "data/map/test/test.it3", true}};
     for (const Case& c : cases) {
+        if (c.rebuild) {
+            ASSERT_EQ(Enter(kSceneA, 0, 1), 1) << m_log;
+        }
         std::remove((m_folder.m_root + "/" + c.remove).c_str());
-        EXPECT_EQ(Enter(kSceneA, 0, 1), 0) << c.what;
+        const int result = c.rebuild ? Script().LoadEntry(kSceneA) : Enter(kSceneA, 0, 1);
+        EXPECT_EQ(result, 0) << c.what;
         EXPECT_EQ(GetLoadBusy(), 0) << c.what;
         EXPECT_EQ(GetVolatileMode(), 2) << c.what;
         EXPECT_EQ(Script().GetHeader(), nullptr) << c.what << ": no view into a freed slot";
