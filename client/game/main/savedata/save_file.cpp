@@ -96,7 +96,7 @@ void SetSlot(const char* slot)
     s.hasSlot = slot != nullptr;
     std::memset(s.slot, 0, sizeof(s.slot));
     if (slot != nullptr) {
-        std::strncpy(s.slot, slot, sizeof(s.slot) - 1);
+        std::snprintf(s.slot, sizeof(s.slot), "%s", slot);
     }
 }
 
