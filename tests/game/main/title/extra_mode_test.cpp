@@ -21,6 +21,7 @@
 #include "game/main/title/title_services.h"
 #include "host/system/crt_rand.h"
 #include "support/ex_table_writer.h"
+#include "support/key_script_driver.h"
 #include "support/record_table_writer.h"
 #include "support/recording_extra_observer.h"
 #include "support/save_file_fakes.h"
@@ -65,65 +66,6 @@ struct SoundRecorder {
     std::vector<int> m_sounds;
 };
 
-// A listed window that asks the test which key to press once a frame (0:
-// none) and presses it in every other frame, so each press is an edge; it
-// asks the program to quit after `limit` frames. A frame may step the
-// listed windows more than once (the timed modal wait steps the clock
-// twice), so the key is held or released for the whole frame: toggled per
-// step, it would stand the same at every input latch.
-class Driver : public CRedraw {
-public:
-    Driver(FakeInputSource& input, std::function<int(CGlobal&)> pick, int limit)
-        : m_input(input), m_pick(std::move(pick)), m_limit(limit)
-    {
-        m_ = &m_work;
-    }
-    void Update() override
-    {
-        if (m_steps > 0 && g_pGlobal->m_dwFrameNo == m_frame) {
-            return;
-        }
-        m_frame = g_pGlobal->m_dwFrameNo;
-        ++m_steps;
-        m_input.ReleaseAll();
-        const int key = m_pick(*g_pGlobal);
-        if (key != 0 && (m_steps & 1) != 0) {
-            m_input.PressVirtualKey(key);
-        }
-        if (m_steps >= m_limit) {
-            g_pGlobal->m_Window.m_quit = 1;
-            m_timedOut = true;
-        }
-    }
-
-    FakeInputSource& m_input;
-    std::function<int(CGlobal&)> m_pick;
-    int m_limit;
-    int m_steps = 0;
-    uint32_t m_frame = 0;
-    bool m_timedOut = false;
-    CWindowWork m_work{};
-};
-
-// The listed window of type T, or null.
-template <typename T>
-T* Listed(CGlobal& g)
-{
-    for (CRedraw* w : g.m_WindowList.m_apWindowList) {
-        if (auto* found = dynamic_cast<T*>(w); found != nullptr && found->m_ != nullptr) {
-            return found;
-        }
-    }
-    return nullptr;
-}
-
-bool TakesInput(const CYr6Window* w)
-{
-    return w != nullptr && w->m_ != nullptr &&
-           (w->m_->m_wFlags & (kWorkOpen | kWorkFocus)) == (kWorkOpen | kWorkFocus) &&
-           (w->m_->m_wFlags & (kWorkClosing | kWorkFadingIn)) == 0;
-}
-
 // The extra mode run from a title block on the started shell, its system
 // save written into a TempRoot, keys pressed by a driver.
 class ExtraModeTest : public KeyedShellTest, protected SaveFileLayerReset {
@@ -156,7 +98,7 @@ protected:
     // Runs the extra mode to its end with keys from `pick`; its answer.
     int Run(std::function<int(CGlobal&)> pick)
     {
-        Driver driver(m_input, std::move(pick), 3000);
+        KeyScriptDriver driver(m_input, std::move(pick), 3000);
         m_g->AddWindow(&driver, 0, 0);
         int chosen = -1;
         m_log = Capture([&] {

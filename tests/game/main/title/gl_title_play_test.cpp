@@ -6,13 +6,10 @@
 
 #include "game/main/cglobal.h"
 #include "game/main/menu/gl_capture.h"
-#include "game/main/menu/gl_started_fixture.h"
-#include "game/main/title/ctitlemenu.h"
-#include "support/fake_input_source.h"
+#include "game/main/title/gl_title_fixture.h"
 #include "support/key_for_pad_bit.h"
 #include "support/movie_writer.h"
 #include "support/play_data_writer.h"
-#include "system/log_capture.h"
 
 namespace {
 
@@ -20,44 +17,14 @@ constexpr uint32_t kRawDecide = 0x8;
 
 // The play command's sample data root under the real logo and title scenes
 // on the OpenGL device, stepped by whole frames with the keyboard scripted.
-class GlTitlePlayTest : public GlStartedTest {
+class GlTitlePlayTest : public GlTitleTest {
 protected:
     void SetUp() override
     {
         GlStartedTest::SetUp();
         ASSERT_TRUE(WritePlayData(m_temp.m_dataDir));
-        // The white sheet of the start-up's system sheets, kept across the
-        // scenes' purges as the start-up keeps it.
-        m_g->m_nTexWhite = m_g->LoadDataSheet("system/white.itp");
-        ASSERT_GE(m_g->m_nTexWhite, 0);
-        m_g->m_TexMgr.SetLoadLevelAll(0);
-        m_g->m_Input.SetSource(&m_input);
-        m_g->InitKeyConfig();
-        m_g->m_Window.ShowMainWindow();
-        m_g->m_Clock.Resume();
+        StartScenes();
         m_g->m_SaveData.m_SystemLoaded = 1;
-    }
-    void TearDown() override
-    {
-        if (m_g != nullptr && m_g->m_pTitleData != nullptr) {
-            Capture([&] { m_g->TitleRelease(); });
-        }
-        if (m_g != nullptr && m_g->m_pLogoData != nullptr) {
-            Capture([&] { m_g->LogoRelease(); });
-        }
-        GlStartedTest::TearDown();
-    }
-
-    // Frames until `done` holds; false when it did not within 600.
-    template <class Done> bool FramesUntil(Done done)
-    {
-        for (int i = 0; i < 600; ++i) {
-            if (done()) {
-                return true;
-            }
-            Capture([&] { m_g->Frame(); });
-        }
-        return false;
     }
 
     // The capture, also written as a PNG file beside CTest's log.
@@ -68,19 +35,7 @@ protected:
         return frame;
     }
 
-    const CTitleMenu* Title() const { return static_cast<const CTitleMenu*>(m_g->m_pTitleData); }
-
-    FakeInputSource m_input;
 };
-
-// Whether each channel of a packed pixel is within one step of `rgb`'s.
-bool Near(uint16_t got, uint32_t rgb)
-{
-    const uint16_t want = gl_capture::Packed565(rgb);
-    return std::abs((got >> 11) - (want >> 11)) <= 1 &&
-           std::abs(((got >> 5) & 0x3F) - ((want >> 5) & 0x3F)) <= 1 &&
-           std::abs((got & 0x1F) - (want & 0x1F)) <= 1;
-}
 
 // Green and blue of packed pixels (the movie's column and row) within one
 // step: the picture is sampled linearly.
@@ -104,7 +59,7 @@ int32_t CountFar(const std::vector<uint16_t>& frame, int32_t x0, int32_t y0, int
                  int32_t y1, uint32_t rgb)
 {
     return gl_capture::PixelsWhere(2 * x0, 2 * y0, 2 * x1, 2 * y1, [&](size_t at) {
-               return !Near(frame[at], rgb);
+               return !NearColour(frame[at], rgb);
            }).count;
 }
 
@@ -140,8 +95,8 @@ TEST_F(GlTitlePlayTest, TheLogoMovieTheIntroWithItsBandThenTheTopMenuAfterADecid
     EXPECT_EQ(CountFar(frame, 352, 224, 480, 248, band), 0) << "and right of it";
     EXPECT_EQ(gl_capture::PixelsWhere(256, 448, 704, 496,
                                       [&](size_t at) {
-                                          return Near(frame[at], band) ||
-                                                 Near(frame[at], picture);
+                                          return NearColour(frame[at], band) ||
+                                                 NearColour(frame[at], picture);
                                       })
                   .count,
               0)
@@ -178,7 +133,7 @@ TEST_F(GlTitlePlayTest, TheLogoMovieTheIntroWithItsBandThenTheTopMenuAfterADecid
     EXPECT_EQ(bandRows.y0, 18);
     EXPECT_EQ(bandRows.y1, 91);
     EXPECT_EQ(gl_capture::PixelsWhere(1, 19, gl_capture::kWidth, 92,
-                                      [&](size_t at) { return !Near(frame[at], logoBand); })
+                                      [&](size_t at) { return !NearColour(frame[at], logoBand); })
                   .count,
               0)
         << "the logo band's colour";
@@ -220,7 +175,7 @@ TEST_F(GlTitlePlayTest, TheLogoMovieTheIntroWithItsBandThenTheTopMenuAfterADecid
     for (int cell : {128, 129, 144, 145}) {
         const uint32_t colour = IconCellColour(cell);
         EXPECT_GT(gl_capture::PixelsWhere(0, 2 * 120, 2 * 24, 2 * 160,
-                                          [&](size_t at) { return Near(frame[at], colour); })
+                                          [&](size_t at) { return NearColour(frame[at], colour); })
                       .count,
                   50)
             << "icon cell " << cell;
