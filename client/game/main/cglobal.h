@@ -223,6 +223,13 @@ public:
     void ShowExVisualHelp(int32_t, int32_t row, CYr6Window* menu);
     void ShowExMovieHelp(int32_t, int32_t row, CYr6Window* menu);
     void ShowExMiniGameHelp(int32_t, int32_t row, CYr6Window* menu);
+    // A menu's cursor-change notification (its owner the global object)
+    // that calls one of the help members above.
+    template <void (CGlobal::*Help)(int32_t, int32_t, CYr6Window*)>
+    static void NotifyHelp(void* owner, int32_t tab, int32_t row, CYr6Window* window)
+    {
+        (static_cast<CGlobal*>(owner)->*Help)(tab, row, window);
+    }
     // Runs minigame `game` with `param` to its end; answers its result.
     int RunMiniGame(int game, int param);
 

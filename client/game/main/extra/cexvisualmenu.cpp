@@ -19,24 +19,6 @@ constexpr float kBoxEdge = 4.0f;
 constexpr float kDegrees = std::numbers::pi_v<float> / 180.0f;
 constexpr float kHandSize = 32.0f;
 
-// The gallery lists' cursor-change callbacks.
-void CharHelpThunk(void* owner, int32_t tab, int32_t row, CYr6Window* window)
-{
-    static_cast<CGlobal*>(owner)->ShowExCharHelp(tab, row, window);
-}
-void VisualHelpThunk(void* owner, int32_t tab, int32_t row, CYr6Window* window)
-{
-    static_cast<CGlobal*>(owner)->ShowExVisualHelp(tab, row, window);
-}
-void MovieHelpThunk(void* owner, int32_t tab, int32_t row, CYr6Window* window)
-{
-    static_cast<CGlobal*>(owner)->ShowExMovieHelp(tab, row, window);
-}
-void MiniGameHelpThunk(void* owner, int32_t tab, int32_t row, CYr6Window* window)
-{
-    static_cast<CGlobal*>(owner)->ShowExMiniGameHelp(tab, row, window);
-}
-
 // One piece of the cursor box: screen rectangle and texel rectangle.
 struct stBoxPiece {
     float x0, y0, x1, y1;
@@ -95,7 +77,7 @@ void CExVisualMenu::Open(const void* table)
     while (items < kExMaxItems && ReadExVisual(data, items).m_wTexWidth != 0) {
         ++items;
     }
-    OpenList(kVisual, items, &VisualHelpThunk);
+    OpenList(kVisual, items, &CGlobal::NotifyHelp<&CGlobal::ShowExVisualHelp>);
 }
 
 void CExCharMenu::Open(const void* table)
@@ -110,7 +92,7 @@ void CExCharMenu::Open(const void* table)
         }
         ++items;
     }
-    OpenList(kChar, items, &CharHelpThunk);
+    OpenList(kChar, items, &CGlobal::NotifyHelp<&CGlobal::ShowExCharHelp>);
 }
 
 void CExMovieMenu::Open(const void* table)
@@ -121,13 +103,13 @@ void CExMovieMenu::Open(const void* table)
     while (items < kExMaxItems && ReadExMovie(data, items).m_nMusic >= 0) {
         ++items;
     }
-    OpenList(kMovie, items, &MovieHelpThunk);
+    OpenList(kMovie, items, &CGlobal::NotifyHelp<&CGlobal::ShowExMovieHelp>);
 }
 
 void CExMiniGameMenu::Init()
 {
     m_pTable = nullptr;
-    OpenList(kMiniGame, kMiniGames, &MiniGameHelpThunk);
+    OpenList(kMiniGame, kMiniGames, &CGlobal::NotifyHelp<&CGlobal::ShowExMiniGameHelp>);
     m_bGiftDone = 0;
 }
 

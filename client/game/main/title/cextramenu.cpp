@@ -26,11 +26,6 @@ constexpr int32_t kEnabledU = 218;
 constexpr int32_t kDisabledU = 318;
 constexpr int32_t kStripV = 344;
 
-void NotifyHelp(void* owner, int32_t tab, int32_t item, CYr6Window* window)
-{
-    static_cast<CGlobal*>(owner)->ShowExtraMenuHelp(tab, item, window);
-}
-
 } // namespace
 
 bool CExtraMenu::IsRowEnabled(int32_t row, uint32_t bought)
@@ -77,7 +72,7 @@ void CExtraMenu::Setup(int16_t texture, int32_t cursor)
         m_aLineRect[i][3] = window.ScaleY(kMenuY + kRowHeight * (i + 1));
         AddItem("", 0, enabled ? 1 : 0);
     }
-    w.m_Notify.m_pfn = &NotifyHelp;
+    w.m_Notify.m_pfn = &CGlobal::NotifyHelp<&CGlobal::ShowExtraMenuHelp>;
     w.m_Notify.m_pOwner = g;
     w.m_pfnBackdrop = &CGlobal::DrawClearBackdrop;
     Open(1);

@@ -114,12 +114,6 @@ bool IntroSkipTriggered(const CPadState& pad)
     return false;
 }
 
-// The carry-over menu's cursor-change callback.
-void InheritHelpThunk(void* owner, int32_t tab, int32_t row, CYr6Window* window)
-{
-    static_cast<CGlobal*>(owner)->ShowInheritHelp(tab, row, window);
-}
-
 void StepIntro(CGlobal& g, CTitleMenu& t)
 {
     const int32_t sub = t.m_nSubState;
@@ -260,7 +254,7 @@ void StepCarrySetup(CGlobal& g, CTitleMenu& t)
         }
         menu.Fill();
         if (menu.m_ != nullptr) {
-            menu.m_->m_Notify = {&InheritHelpThunk, &g};
+            menu.m_->m_Notify = {&CGlobal::NotifyHelp<&CGlobal::ShowInheritHelp>, &g};
         }
         menu.AutoSize(-1, 48, 260, -1, 1, 0);
     } else {

@@ -20,11 +20,6 @@ constexpr int kBackSound = 2;
 constexpr int kQuestionDrop = 52;
 constexpr float kCongratulationMs = 2500.0f;
 
-void UnlockHelpThunk(void* owner, int32_t tab, int32_t row, CYr6Window* window)
-{
-    static_cast<CGlobal*>(owner)->DrawExtraUnlockHelp(tab, row, window);
-}
-
 // After a purchase: the congratulation when everything is bought, else the
 // mascot's short thanks, which the list's next help line does not replace.
 void CommentPurchase(CGlobal& g)
@@ -65,7 +60,7 @@ void CTitleMenu::RunPointExchange(stExtraRun& run)
     CPointChangeMenu list;
     if (list.Setup(CPointChangeMenu::kExtras, kLineBytes, kVisibleLines, nullptr, values,
                    enables)) {
-        list.m_->m_Notify = {&UnlockHelpThunk, &g};
+        list.m_->m_Notify = {&CGlobal::NotifyHelp<&CGlobal::DrawExtraUnlockHelp>, &g};
         list.Setup(g);
         list.AutoSize(8, 71, 262, 0, 0, 0);
         list.SetCursorState(static_cast<uint32_t>(mascot.m_anCursor[kCursorSlot]));
