@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "game/main/cglobal.h"
 #include "frame_time.h"
+#include "game/main/cglobal.h"
 #include "gl_global.h"
 #include "support/temp_root.h"
 #include "system/cconfig.h"
@@ -41,8 +41,7 @@ public:
         }
         m_entered = true;
         m_temp.WriteFile("config.ini", "[Video]\nWindowWidth=" + std::to_string(size.width) +
-                                           "\nWindowHeight=" + std::to_string(size.height) +
-                                           "\n");
+                                           "\nWindowHeight=" + std::to_string(size.height) + "\n");
         SetConfigFolder(m_temp.m_root);
         if (!m_gl.StartWithFrame(state)) {
             return false;
@@ -172,7 +171,7 @@ void BM_BareReadBack(benchmark::State& state)
     const int32_t side = window.GetOffscreenSize();
     std::vector<uint16_t> pixels(static_cast<size_t>(side) * static_cast<size_t>(side));
     TimeAgainstFrame(state, "bare read-back of the same target",
-         [&] { window.CaptureScreen(pixels.data(), 0, 0, 0, 0, 1, 0); });
+                     [&] { window.CaptureScreen(pixels.data(), 0, 0, 0, 0, 1, 0); });
 }
 
 } // namespace

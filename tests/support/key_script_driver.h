@@ -30,8 +30,7 @@ public:
 };
 
 // The listed window of type T, or null.
-template <typename T>
-T* Listed(CGlobal& g)
+template <typename T> T* Listed(CGlobal& g)
 {
     for (CRedraw* w : g.m_WindowList.m_apWindowList) {
         if (auto* found = dynamic_cast<T*>(w); found != nullptr && found->m_ != nullptr) {

@@ -47,7 +47,8 @@ ScnFileBuilder Scenario(int npcs, int monsters)
     b.Function(Code("set_flag " + std::to_string(kTriggerFlag[0]) + "\nend\n"));
     b.Function(Code("set_flag " + std::to_string(kTriggerFlag[1]) + "\nend\n"));
     b.Function(Code("set_flag " + std::to_string(kActionPointFlag) + "\nend\n"));
-    b.functions.push_back(ScnFunctionSpec{Code("loop:\nsleep 1000\ngoto loop\n", kLoopAt), kLoopAt});
+    b.functions.push_back(
+        ScnFunctionSpec{Code("loop:\nsleep 1000\ngoto loop\n", kLoopAt), kLoopAt});
     for (int i = 0; i < npcs; ++i) {
         ScnNpcSpec npc;
         npc.pos = {-3000 + 2000 * (i % 4), 3000 + 1000 * (i / 4), 0};

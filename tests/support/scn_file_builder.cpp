@@ -45,7 +45,10 @@ public:
             U8(i < text.size() ? static_cast<uint8_t>(text[i]) : 0);
         }
     }
-    void Bytes(const std::vector<uint8_t>& bytes) { m_out.insert(m_out.end(), bytes.begin(), bytes.end()); }
+    void Bytes(const std::vector<uint8_t>& bytes)
+    {
+        m_out.insert(m_out.end(), bytes.begin(), bytes.end());
+    }
     void CString(const std::string& text)
     {
         m_out.insert(m_out.end(), text.begin(), text.end());
@@ -70,8 +73,8 @@ void Put32(std::vector<uint8_t>& file, uint32_t offset, uint32_t value)
     Put16(file, offset + 2, static_cast<uint16_t>(value >> 16));
 }
 
-ScnTriggerSpec BoxTrigger(const std::array<float, 3>& centre, float sizeX, float sizeY,
-                          float angle, float height)
+ScnTriggerSpec BoxTrigger(const std::array<float, 3>& centre, float sizeX, float sizeY, float angle,
+                          float height)
 {
     // The inverse of scale, then the turn, then the move to the centre.
     const float a = angle * 0.0174533f;
@@ -82,10 +85,22 @@ ScnTriggerSpec BoxTrigger(const std::array<float, 3>& centre, float sizeX, float
     ScnTriggerSpec t;
     t.centre = centre;
     t.radius2 = (sizeX * sizeX + sizeY * sizeY) / 4.0f;
-    t.matrix = {c / sizeX,  s / sizeY, 0, 0, //
-                -s / sizeX, c / sizeY, 0, 0, //
-                0, 0, 1.0f / height, 0,      //
-                (-x * c + y * s) / sizeX, (-x * s - y * c) / sizeY, -centre[2] / height, 1};
+    t.matrix = {c / sizeX,
+                s / sizeY,
+                0,
+                0, //
+                -s / sizeX,
+                c / sizeY,
+                0,
+                0, //
+                0,
+                0,
+                1.0f / height,
+                0, //
+                (-x * c + y * s) / sizeX,
+                (-x * s - y * c) / sizeY,
+                -centre[2] / height,
+                1};
     return t;
 }
 

@@ -63,8 +63,8 @@ struct ScnTriggerSpec {
 // by size y turned by `angle` degrees about the vertical axis, or an upright
 // cylinder of `radius`, both `height` tall. The matrix maps a world point
 // into the unit box (-0.5..0.5, -0.5..0.5, 0..1).
-ScnTriggerSpec BoxTrigger(const std::array<float, 3>& centre, float sizeX, float sizeY,
-                          float angle, float height = 5.0f);
+ScnTriggerSpec BoxTrigger(const std::array<float, 3>& centre, float sizeX, float sizeY, float angle,
+                          float height = 5.0f);
 ScnTriggerSpec CylinderTrigger(const std::array<float, 3>& centre, float radius,
                                float height = 5.0f);
 

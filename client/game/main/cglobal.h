@@ -1221,10 +1221,10 @@ public:
     int32_t m_nAttackChrKind[kAttackSlots];
     int32_t m_nAttackChrTex[kAttackSlots];
     uint8_t m_abyAttackScript[kAttackSlots][kAttackScriptSize];
-    int32_t m_nAttackSlot;       // the slot of the leader's attack
-    int32_t m_nAttackPresses;    // presses since the attack began
+    int32_t m_nAttackSlot;          // the slot of the leader's attack
+    int32_t m_nAttackPresses;       // presses since the attack began
     CBattleEffect* m_hAttackEffect; // the running attack effect; cleared when it ends
-    uint8_t m_byLeaderChange; // bit 0: a leader change waits for the end of the frame
+    uint8_t m_byLeaderChange;       // bit 0: a leader change waits for the end of the frame
     // The crystal counter row: seconds left to show it and the last drop.
     float m_fVyriteShowTime;
     uint8_t m_abyVyriteShown[kVyriteColours];
@@ -1232,7 +1232,7 @@ public:
     CVector m_vLeaderDir;
     // Set once a placed object's visibility cells were updated for a box test.
     uint8_t m_bObjectCellsUpdated;
-    uint16_t m_nBgmCount;   // records of "t_bgm" up to its end record
+    uint16_t m_nBgmCount; // records of "t_bgm" up to its end record
     char m_TitleId[kTitleIdLength + 1];
     uint32_t m_dwInputBlockMs;      // while not 0 the latch is cleared after every input read
     uint32_t m_dwInputHold;         // while not 0 the menus read no input

@@ -143,22 +143,22 @@ void CGlobal::DrawLoadingFrame(int32_t extra)
         stLoadingLetter letters[kLoadingLetters];
         LoadingLetterPlaces(frame, letters);
         for (const stLoadingLetter& letter : letters) {
-            DrawLargeLetter(letter.character, letter.x, letter.y, letter.size, letter.size,
-                            colour, 0);
+            DrawLargeLetter(letter.character, letter.x, letter.y, letter.size, letter.size, colour,
+                            0);
         }
         if (icon1023 || icon1022) {
-            const stLoadingIconCell cell = LoadingIconCell(
-                icon1023 ? LoadingIcon::Flag1023 : LoadingIcon::Flag1022, frame);
+            const stLoadingIconCell cell =
+                LoadingIconCell(icon1023 ? LoadingIcon::Flag1023 : LoadingIcon::Flag1022, frame);
             m_TexMgr.DrawSprite(
                 m_nTexLoading, static_cast<float>(cell.x), static_cast<float>(cell.y),
                 static_cast<float>(cell.x + kCellSize), static_cast<float>(cell.y + kCellSize),
                 static_cast<float>(cell.u) / kSheetSize, static_cast<float>(cell.v) / kSheetSize,
                 static_cast<float>(cell.u + kCellSize) / kSheetSize,
-                static_cast<float>(cell.v + kCellSize) / kSheetSize, 0.0f, alphaLevel, 0.0f,
-                kWhite, 0, 0);
+                static_cast<float>(cell.v + kCellSize) / kSheetSize, 0.0f, alphaLevel, 0.0f, kWhite,
+                0, 0);
         } else {
-            const float angle = static_cast<float>(frame) * kStandardDegreesPerFrame *
-                                kDegreesToRadians;
+            const float angle =
+                static_cast<float>(frame) * kStandardDegreesPerFrame * kDegreesToRadians;
             m_TexMgr.DrawSprite(m_nTexStatus, kStandardX - kStandardSize,
                                 kStandardY - kStandardSize, kStandardX, kStandardY, kStandardU0,
                                 kStandardV0, kStandardU1, kStandardV1, 0.0f, alphaLevel,

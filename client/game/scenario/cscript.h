@@ -70,10 +70,10 @@ public:
         static constexpr uint8_t scp_portrait_wait = 0xCA;
     };
 
-    // --- The engine object (cscript.cpp) -----------------------------------------------------------
-    // Game-data start: drops the party, empties the scene's slots, clears
-    // the views, numbers and modes, binds the global object's parts and
-    // frees every model id. Answers 1.
+    // --- The engine object (cscript.cpp)
+    // ----------------------------------------------------------- Game-data start: drops the party,
+    // empties the scene's slots, clears the views, numbers and modes, binds the global object's
+    // parts and frees every model id. Answers 1.
     int Init();
     // Shutdown: the scene's slots and the exit table.
     void Release();
@@ -84,7 +84,8 @@ public:
     void BindGlobal();
 
     // --- Scene entry and teardown (cscript_entry.cpp, cscript_entry_init.cpp,
-    //     cscript_init_sections.cpp) ------------------------------------------------------------------
+    //     cscript_init_sections.cpp)
+    //     ------------------------------------------------------------------
     // Enters the scene of scenario file `fileId` at entry `entry`: the same
     // scene keeps its files and map, another one loads them (`full` 0 keeps
     // the party's loaded character textures). Answers 1, or 0 with the
@@ -194,9 +195,9 @@ public:
     void FinishEntry(uint32_t startMs, bool rebuild);
 
     // --- Scene characters and entry point (cscript_entry_point.cpp, cscript_chr_sections.cpp,
-    // cscript_chr_models.cpp, cscript_save_work.cpp) ------------------------------------------------
-    // Characters 0-7 are the party, then the NPCs up to base = min(8 + NPC
-    // count, 128), then min(monster count, 128 - base) monsters.
+    // cscript_chr_models.cpp, cscript_save_work.cpp)
+    // ------------------------------------------------ Characters 0-7 are the party, then the NPCs
+    // up to base = min(8 + NPC count, 128), then min(monster count, 128 - base) monsters.
     static constexpr int kPartyChrs = 8;
     // Sprite slots from 64 name entry (slot - 64) of the scene's model list.
     static constexpr uint16_t kSceneModelSlot = 64;
@@ -249,11 +250,11 @@ public:
     // file offsets; cleared with slot 0.
     uint8_t m_bMoveDataOffsets;
 
-    // --- Scenario file names (cscript_names.cpp) --------------------------------------------------
-    // The name of a scenario file id into `out` (at least 9 bytes): the kind
-    // letter of "0atcrme", the file number in four hexadecimal digits and,
-    // when the sub-file number is not 0, "_" and that digit; "" for a kind
-    // of 7 or more. Answers out.
+    // --- Scenario file names (cscript_names.cpp)
+    // -------------------------------------------------- The name of a scenario file id into `out`
+    // (at least 9 bytes): the kind letter of "0atcrme", the file number in four hexadecimal digits
+    // and, when the sub-file number is not 0, "_" and that digit; "" for a kind of 7 or more.
+    // Answers out.
     static char* MakeScnFileName(uint32_t id, char* out);
     // The path of "scena/<name>.bin" under the data root into `out` (at
     // least kPathBytes).
@@ -264,10 +265,10 @@ public:
     // The same for the first five characters of a longer name.
     static int32_t GetScnFileId(const char* name);
 
-    // --- Loading the scenario files (cscript_load.cpp) --------------------------------------------
-    // Loads slot 0 and the files its header lists into slots 1-5 (the
-    // reserve heap while the budget lasts). Answers 1, or 0 when a file is
-    // missing, cannot be read or fails its load check.
+    // --- Loading the scenario files (cscript_load.cpp)
+    // -------------------------------------------- Loads slot 0 and the files its header lists into
+    // slots 1-5 (the reserve heap while the budget lasts). Answers 1, or 0 when a file is missing,
+    // cannot be read or fails its load check.
     [[nodiscard]] int ScriptLoad(uint32_t id, int32_t entry);
     // Frees slots 0-5 to their heaps; slot 6 stays.
     void ClearScript();
@@ -276,8 +277,9 @@ public:
     [[nodiscard]] int LoadSysScript(const char* path);
     void ReleaseSysScript();
 
-    // --- Tables of the loaded files (cscript_tables.cpp) ------------------------------------------
-    // The scene header (slot 0); null without a scene file.
+    // --- Tables of the loaded files (cscript_tables.cpp)
+    // ------------------------------------------ The scene header (slot 0); null without a scene
+    // file.
     const uint8_t* GetHeader() const;
     // The current entry record (entry 0 after loading); null without one.
     const uint8_t* GetEntry() const;
@@ -325,9 +327,9 @@ public:
     // entry, else the first); false without one.
     bool GetMonsterAnimeEntry(int chr, int anime, MonsterAnimeEntry* out) const;
 
-    // --- Range checks and party lookups (cscript_checks.cpp) --------------------------------------
-    // Each answers whether the number is valid; an invalid one goes to the
-    // debug message list and the assertion box "ALERT2".
+    // --- Range checks and party lookups (cscript_checks.cpp)
+    // -------------------------------------- Each answers whether the number is valid; an invalid
+    // one goes to the debug message list and the assertion box "ALERT2".
     bool __CHR_THREAD_NO_OK_AL(uint8_t thread);
     bool __SCP_CHR_NO_OK_AL(uint16_t chr);
     bool __SCP_MAIN_PARTY_CHR_NO_OK_AL(uint16_t chr);
@@ -343,9 +345,9 @@ public:
     // answers how many.
     int ResetPartyChips(uint16_t anime);
 
-    // --- Party and partner routines (cscript_party.cpp) -------------------------------------------
-    // Empties the party list and frees the party's works (none without
-    // character works).
+    // --- Party and partner routines (cscript_party.cpp)
+    // ------------------------------------------- Empties the party list and frees the party's
+    // works (none without character works).
     void ClearParty(int32_t ignored, uint8_t removePacks);
     // Puts the character into the party at position 0-7, or the first
     // empty one for 255 (a full list then stays); one already in moves.
@@ -383,8 +385,8 @@ public:
     ChrWork* GetChrWork(int chr) const;
     ObjectWork* GetObjectWork(int chr) const;
 
-    // --- Character routines (cscript_chr.cpp) ------------------------------------------------------
-    // Frame n and its float copy n x 10.
+    // --- Character routines (cscript_chr.cpp)
+    // ------------------------------------------------------ Frame n and its float copy n x 10.
     static void SetChrAnimePattern(ChrWork* chr, int n);
     // Facing, yaw and the object's move yaw := angle, unless the facing is
     // locked (flag 0x2). Answers chr.
@@ -400,7 +402,8 @@ public:
     // The 8-direction sprite row of an angle as seen from the camera.
     int GetDirIndex(int angle) const;
 
-    // --- Random walk, straight moves and turns (cscript_move.cpp, cscript_turn.cpp) ---------------
+    // --- Random walk, straight moves and turns (cscript_move.cpp, cscript_turn.cpp)
+    // ---------------
     static constexpr uint8_t kProcWalkRandom = 3;
     static constexpr uint8_t kProcMoveFacing = 4;
     static constexpr uint8_t kProcMove = 5;
@@ -429,10 +432,10 @@ public:
     void ProcMoveToPoint(ScriptThread* thread);
     void ProcTurn(ScriptThread* thread);
 
-    // --- Motion processes: the progress rule (cscript_process.cpp) --------------------------------
-    // Adds the clock's step (whole milliseconds) to the thread's elapsed
-    // time and answers its share of the duration, at most 1.0 (1.0 for a
-    // duration of 0). The process has ended at 1.0.
+    // --- Motion processes: the progress rule (cscript_process.cpp)
+    // -------------------------------- Adds the clock's step (whole milliseconds) to the thread's
+    // elapsed time and answers its share of the duration, at most 1.0 (1.0 for a duration of 0).
+    // The process has ended at 1.0.
     float ProcessProgress(ScriptThread* thread) const;
     // The same, and at 1.0 the thread goes back to its script; the process
     // still applies this last step.
@@ -446,9 +449,9 @@ public:
     // The object's step height := its character's z + ground height + 0.76.
     static void RefreshStepHeight(ObjectWork* object);
 
-    // --- Path buffers and the path process (cscript_path.cpp) -------------------------------------
-    // A thread holds a path buffer in its process word as the buffer's
-    // number + 1; 0 is none.
+    // --- Path buffers and the path process (cscript_path.cpp)
+    // ------------------------------------- A thread holds a path buffer in its process word as the
+    // buffer's number + 1; 0 is none.
     static constexpr int kPaths = 4;
     static constexpr uint8_t kProcPath = 12;
     // Facing flags of the path process.
@@ -472,7 +475,8 @@ public:
     // on the last point and the buffer is free again.
     void ProcPath(ScriptThread* thread);
 
-    // --- Jump and orbit (cscript_jump.cpp) ---------------------------------------------------------
+    // --- Jump and orbit (cscript_jump.cpp)
+    // ---------------------------------------------------------
     static constexpr uint8_t kProcJump = 10;
     static constexpr uint8_t kProcOrbit = 11;
     // A parabolic jump by the offset (state 10) with the given top height
@@ -527,8 +531,9 @@ public:
                          uint8_t a, uint32_t duration, ScriptThread* thread);
     void ProcEffectColor(ScriptThread* thread);
 
-    // --- Work values (cscript_work.cpp) -------------------------------------------------------------
-    // System work n; unknown numbers read 0 and ignore writes.
+    // --- Work values (cscript_work.cpp)
+    // ------------------------------------------------------------- System work n; unknown numbers
+    // read 0 and ignore writes.
     int32_t GetSystemWork(uint8_t n) const;
     void SetSystemWork(uint8_t n, int32_t v);
     // Character work field i of the resolved scene character; lengths in
@@ -540,7 +545,8 @@ public:
     int32_t GetSavedWork(uint8_t n) const;
     void SetSavedWork(uint8_t n, int32_t v);
 
-    // --- Sound lists and BGM replacement (cscript_sound.cpp) ---------------------------------------
+    // --- Sound lists and BGM replacement (cscript_sound.cpp)
+    // ---------------------------------------
     static constexpr int kSoundNameBytes = 64;
     // (from, to) into the first pair holding `from` or free; (0, 0) clears
     // every pair; a full table keeps its pairs ("replace bgm is failed").
@@ -554,8 +560,8 @@ public:
     // Every non-empty entry not ending in "vag" goes to the bank loader.
     int SendSoundNames(const char* list, int count);
 
-    // --- Preloader services (cscript_preload.cpp) -------------------------------------------------
-    // The preloader's class of a command.
+    // --- Preloader services (cscript_preload.cpp)
+    // ------------------------------------------------- The preloader's class of a command.
     static PreCommand CommandOf(uint8_t opcode);
     bool IsSceneThreadActive() const;
     // The pack request of the script commands: -1 no such pack or a free
@@ -615,8 +621,9 @@ public:
     JumpTable m_ExitJump;   // keys: exit indices (filled by command 0x1B)
     JumpTable m_ObjectJump; // keys: placed-object indices (the field's object touch)
 
-    // --- Threads and dispatcher (script_dispatch.cpp) ----------------------------------------------
-    // A command handler: 1 the thread goes on this turn, 0 it yields.
+    // --- Threads and dispatcher (script_dispatch.cpp)
+    // ---------------------------------------------- A command handler: 1 the thread goes on this
+    // turn, 0 it yields.
     using Handler = int (CScript::*)(ScriptThread*);
     // A motion process of the thread's state.
     using Process = void (CScript::*)(ScriptThread*);
@@ -677,7 +684,8 @@ public:
     uint8_t m_bPackHold;     // set while a thread waits for a pack: only such threads run
     uint8_t m_btInlineDepth; // inline commands of expressions running inside each other
 
-    // --- Expression evaluator and actors (script_eval.cpp) -----------------------------------------
+    // --- Expression evaluator and actors (script_eval.cpp)
+    // -----------------------------------------
     static constexpr int kEvalStack = 100;
     static constexpr int kInlineDepthLimit = 8;
     // Evaluates the expression after the thread's pc; pc then lies past
@@ -687,10 +695,11 @@ public:
     int32_t EvalExpression(ScriptOperands& in, ScriptThread* thread, int32_t initial);
     void SCP_GETACTOR(uint16_t* actor, ScriptThread* thread);
 
-    // --- Character work values with actor operands (script_engine_links.cpp), map change ----------
-    // --- (cscript_scene_change.cpp) ---------------------------------------------------------------
-    // The actor resolved through SCP_GETACTOR, then the character work value
-    // (0 in scan mode).
+    // --- Character work values with actor operands (script_engine_links.cpp), map change
+    // ----------
+    // --- (cscript_scene_change.cpp)
+    // --------------------------------------------------------------- The actor resolved through
+    // SCP_GETACTOR, then the character work value (0 in scan mode).
     int32_t Get_ChrWork(uint16_t actor, int index, ScriptThread* thread);
     void Set_ChrWork(uint16_t actor, int index, int32_t value, ScriptThread* thread);
     // Prepares a map change (pending bit 0x1000 and 0x1000000, the screen
@@ -701,7 +710,8 @@ public:
     void NewSceneInit(uint32_t id, int32_t entry, uint8_t change, uint8_t flag,
                       ScriptThread* thread);
 
-    // --- Flow-control, thread, flag and wait commands (scp_flow.cpp) -------------------------------
+    // --- Flow-control, thread, flag and wait commands (scp_flow.cpp)
+    // -------------------------------
     int scp_end(ScriptThread* thread);
     int scp_return(ScriptThread* thread);
     int scp_if(ScriptThread* thread);
@@ -721,7 +731,8 @@ public:
     int scp_wait_flag_set(ScriptThread* thread);
     int scp_wait_work(ScriptThread* thread);
 
-    // --- Thread and variable commands (scp_thread.cpp) ---------------------------------------------
+    // --- Thread and variable commands (scp_thread.cpp)
+    // ---------------------------------------------
     int scp_fork(ScriptThread* thread);
     int scp_fork_loop(ScriptThread* thread);
     int scp_wait_thread(ScriptThread* thread);
@@ -736,7 +747,8 @@ public:
     int scp_reserved_51(ScriptThread* thread);
     int scp_set_chr_work(ScriptThread* thread);
 
-    // --- Turn, walk and move commands (scp_motion.cpp) ---------------------------------------------
+    // --- Turn, walk and move commands (scp_motion.cpp)
+    // ---------------------------------------------
     int scp_turn_to_chr(ScriptThread* thread);
     int scp_turn_to_point(ScriptThread* thread);
     int scp_turn_to_angle(ScriptThread* thread);
@@ -749,7 +761,8 @@ public:
     int scp_move_to_chr(ScriptThread* thread);
     int scp_move_dir(ScriptThread* thread);
 
-    // --- Jump, orbit, path, frame, shake and colour commands (scp_chr_motion.cpp) -----------------
+    // --- Jump, orbit, path, frame, shake and colour commands (scp_chr_motion.cpp)
+    // -----------------
     int scp_jump(ScriptThread* thread);
     int scp_jump_to(ScriptThread* thread);
     int scp_orbit(ScriptThread* thread);
@@ -760,7 +773,8 @@ public:
     int scp_chr_color(ScriptThread* thread);
     int scp_chr_color_rgb(ScriptThread* thread);
 
-    // --- Character frame, name, position and flag commands (scp_chr_place.cpp) --------------------
+    // --- Character frame, name, position and flag commands (scp_chr_place.cpp)
+    // --------------------
     int scp_chr_pattern(ScriptThread* thread);
     int scp_chr_name(ScriptThread* thread);
     int scp_chr_set_pos(ScriptThread* thread);
@@ -770,7 +784,8 @@ public:
     int scp_obj_set_flags(ScriptThread* thread);
     int scp_obj_clear_flags(ScriptThread* thread);
 
-    // --- Character restart and model commands (scp_chr_setup.cpp) ---------------------------------
+    // --- Character restart and model commands (scp_chr_setup.cpp)
+    // ---------------------------------
     int scp_chr_restart(ScriptThread* thread);
     int set_chr_base(ScriptThread* thread);
 
@@ -797,14 +812,14 @@ public:
     // The code of script slots 0-6 (null and 0 while empty).
     const uint8_t* m_apScript[kAllSlots];
     uint32_t m_anScriptSize[kAllSlots];
-    uint8_t m_btReserveMask; // bit n: slot n lives in the reserve heap
-    uint32_t m_dwEntry;      // offset of the current entry record in slot 0
+    uint8_t m_btReserveMask;        // bit n: slot n lives in the reserve heap
+    uint32_t m_dwEntry;             // offset of the current entry record in slot 0
     int32_t m_anModelId[kModelIds]; // the scene's character model ids, -1 free
     int32_t m_nResult;              // the command result register
     int32_t m_nLastFileId;          // -1 or 0xFFFF force a full entry
     int32_t m_nPrevEntryNo;
-    uint8_t m_nTransition;  // scene-change kind
-    int8_t m_cRunMode;      // 2 while the pack tool walks the scripts
+    uint8_t m_nTransition; // scene-change kind
+    int8_t m_cRunMode;     // 2 while the pack tool walks the scripts
     uint8_t m_btScriptsLoaded;
     uint8_t m_bSceneChange; // set while the scene changes
     const uint8_t* m_pLookPoints;
@@ -814,7 +829,7 @@ public:
     static constexpr int kAttachSlots = 128;
     CModelNode* m_apAttachNode[kAttachSlots];
     uint16_t m_awAttachObject[kAttachSlots];
-    CWindow* m_pContext; // the drawing context of the pool windows; null: the shell's
+    CWindow* m_pContext;       // the drawing context of the pool windows; null: the shell's
     CMovePath m_aPath[kPaths]; // shared by all threads: at most four paths at once
 
 private:

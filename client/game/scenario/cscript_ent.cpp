@@ -137,8 +137,8 @@ void CScript::LoadEN2(const char* map)
     CSafeFile file;
     uint32_t n = 0;
     EntLayout layout;
-    if (file.Open(path, "rb") == 0 || buffer == nullptr ||
-        !ReadEntFile(file, path, buffer, &n) || !CheckEntBody(buffer, n, path, &layout)) {
+    if (file.Open(path, "rb") == 0 || buffer == nullptr || !ReadEntFile(file, path, buffer, &n) ||
+        !CheckEntBody(buffer, n, path, &layout)) {
         DebugPrint("Miss!!!!!!\n");
         return;
     }

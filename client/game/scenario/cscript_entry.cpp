@@ -145,8 +145,8 @@ int CScript::Entry(int32_t fileId, int32_t entry, int32_t full)
         PlayerSec();
         MonsterSec(1);
     } else {
-        const STEntry* exit = entry >= kExitEntryBase ? GetExitRecord(entry - kExitEntryBase)
-                                                      : nullptr;
+        const STEntry* exit =
+            entry >= kExitEntryBase ? GetExitRecord(entry - kExitEntryBase) : nullptr;
         if (exit == nullptr || (exit->m_wFlags & STEntry::kKeepChrs) == 0) {
             PlayerSec();
             MonsterSec(0);

@@ -103,8 +103,8 @@ int CScript::ReinitSec2(int quiet)
         return 0;
     }
     const uint8_t* header = GetHeader();
-    const int16_t headerBgm = header != nullptr ? static_cast<int16_t>(ReadLE16(header + scn::kBgm))
-                                                : int16_t{0};
+    const int16_t headerBgm =
+        header != nullptr ? static_cast<int16_t>(ReadLE16(header + scn::kBgm)) : int16_t{0};
     int bgm = headerBgm;
     if (save.m_BgmOverride != 0) {
         bgm = save.m_BgmOverride;

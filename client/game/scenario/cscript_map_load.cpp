@@ -14,9 +14,9 @@
 namespace {
 
 // Pack kinds of a scene, keyed by its file id and sub key 0.
-constexpr uint8_t kMapKind = 2;      // "mc2", slots 4-5
-constexpr uint8_t kMapKind2 = 3;     // "mc3", slots 6-8
-constexpr uint8_t kMapChrKind = 4;   // "mcc", slots 9-16
+constexpr uint8_t kMapKind = 2;    // "mc2", slots 4-5
+constexpr uint8_t kMapKind2 = 3;   // "mc3", slots 6-8
+constexpr uint8_t kMapChrKind = 4; // "mcc", slots 9-16
 constexpr uint16_t kMapPackFlags = 18;
 constexpr uint16_t kInUse = CCC::kForced;
 // Whole-pack limits: a larger (or, for the first map pack, an unheld)
@@ -55,8 +55,8 @@ void MarkKeptPacks(CCC& ccc)
 {
     for (int slot = 0; slot <= kKeepSlotsLast; ++slot) {
         const CCC::stRecord& r = ccc.GetSlot(slot).record[0];
-        const bool kept = r.kind == 5 || r.kind == 7 || r.kind == 8 ||
-                          (r.kind == kMapChrKind && r.subKey != 0);
+        const bool kept =
+            r.kind == 5 || r.kind == 7 || r.kind == 8 || (r.kind == kMapChrKind && r.subKey != 0);
         if (r.state != CCC::kFree && kept) {
             ccc.ClearFlags(slot, CCC::kClassLast | kInUse);
             ccc.SetFlags(slot, CCC::kClassFirst);
@@ -162,7 +162,8 @@ int CScript::LoadSceneMap(uint32_t id, int32_t* wasBusy)
     }
     DebugPrint("- mc2[%d] mc3[%d] mcc[%d]\n", static_cast<int>(size[0] >> 10),
                static_cast<int>(size[1] >> 10), static_cast<int>(size[2] >> 10));
-    const uint32_t needKB = MapPackNeed(size[0], size[1], size[2], slot[1] >= 0, slot[2] >= 0) >> 10;
+    const uint32_t needKB =
+        MapPackNeed(size[0], size[1], size[2], slot[1] >= 0, slot[2] >= 0) >> 10;
 
     CEffectMngr::PreMemMove();
     ccc.BeginCompaction(1, 1);

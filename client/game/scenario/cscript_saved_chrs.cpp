@@ -103,7 +103,8 @@ bool CScript::PutBackSavedChrs(const std::vector<stKeptChr>& kept, int counted, 
         return false;
     }
     CSSaveData& save = *m_SaveData;
-    const int n = std::min({static_cast<int>(kept.size()), save.m_ChrWorkNum, save.m_ObjectWorkNum});
+    const int n =
+        std::min({static_cast<int>(kept.size()), save.m_ChrWorkNum, save.m_ObjectWorkNum});
     for (int i = 0; i < n; ++i) {
         const stKeptChr& k = kept[static_cast<size_t>(i)];
         ChrWork& chr = save.m_ChrWork[i];

@@ -82,8 +82,7 @@ const char* CScript::GetMapMarkerText(int n) const
         return nullptr;
     }
     const uint32_t text = ReadLE32(marker + scn::kMarkerText);
-    return text < m_anScriptSize[0] ? reinterpret_cast<const char*>(m_apScript[0] + text)
-                                    : nullptr;
+    return text < m_anScriptSize[0] ? reinterpret_cast<const char*>(m_apScript[0] + text) : nullptr;
 }
 
 const uint8_t* CScript::GetMonsterMoveData(int chr, int which) const
@@ -93,8 +92,8 @@ const uint8_t* CScript::GetMonsterMoveData(int chr, int which) const
     if (monster == nullptr || moveData == 0) {
         return nullptr;
     }
-    const auto value =
-        static_cast<int32_t>(ReadLE32(monster + (which == 1 ? scn::kMonsterMove2 : scn::kMonsterMove1)));
+    const auto value = static_cast<int32_t>(
+        ReadLE32(monster + (which == 1 ? scn::kMonsterMove2 : scn::kMonsterMove1)));
     // The monster section turns the indices into file offsets, 0 for none.
     if (m_bMoveDataOffsets != 0 && value == 0) {
         return nullptr;

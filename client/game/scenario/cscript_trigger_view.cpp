@@ -107,8 +107,8 @@ void CScript::DrawEventTriggers()
         }
     }
     for (int i = 0; const uint8_t* r = GetActionPoint(i); ++i) {
-        const float radius = static_cast<float>(static_cast<int32_t>(ReadLE32(r + kPointRadius))) *
-                             kThousandth;
+        const float radius =
+            static_cast<float>(static_cast<int32_t>(ReadLE32(r + kPointRadius))) * kThousandth;
         CVector points[kHexagonSides * 3];
         for (int k = 0; k < kHexagonSides; ++k) {
             points[3 * k] = CVector(0.0f, 0.0f, 0.0f);

@@ -29,8 +29,7 @@ bool InsideVolume(const CVector& p, float x, float y, float base, float radius2,
         return true;
     }
     const CVector q = TransformPoint(p, worldToBox);
-    return q.x >= -0.5f && q.x <= 0.5f && q.y >= -0.5f && q.y <= 0.5f && q.z >= 0.0f &&
-           q.z <= 1.0f;
+    return q.x >= -0.5f && q.x <= 0.5f && q.y >= -0.5f && q.y <= 0.5f && q.z >= 0.0f && q.z <= 1.0f;
 }
 
 CMatrix RecordMatrix(const uint8_t* p)
@@ -64,12 +63,14 @@ void CScript::CheckTriggers()
             if ((flags & scn::kTriggerDisabled) != 0 ||
                 !InsideVolume(p, ReadLEFloat(r), ReadLEFloat(r + 4), ReadLEFloat(r + 8),
                               ReadLEFloat(r + scn::kTriggerRadius2), kTriggerHeight,
-                              (flags & scn::kTriggerCylinder) != 0, RecordMatrix(r + scn::kTriggerMatrix))) {
+                              (flags & scn::kTriggerCylinder) != 0,
+                              RecordMatrix(r + scn::kTriggerMatrix))) {
                 continue;
             }
             last = static_cast<uint8_t>(i);
             if (last != save.m_btLastTrigger) {
-                EventStart(&save.m_SceneThread, r[scn::kTriggerSlot], r[scn::kTriggerFunction], kNoActor, 1);
+                EventStart(&save.m_SceneThread, r[scn::kTriggerSlot], r[scn::kTriggerFunction],
+                           kNoActor, 1);
                 break;
             }
         }
@@ -99,8 +100,8 @@ void CScript::CheckTriggers()
             save.m_btLastExit = static_cast<uint8_t>(j);
             if (RunJumpOverride(&m_ExitJump, j) == 0) {
                 NewSceneInit(static_cast<uint32_t>(e.m_nTargetFile),
-                             int32_t{e.m_wTargetEntry} + 100,
-                             static_cast<uint8_t>(e.m_wChange), 0, &save.m_SceneThread);
+                             int32_t{e.m_wTargetEntry} + 100, static_cast<uint8_t>(e.m_wChange), 0,
+                             &save.m_SceneThread);
             }
             break;
         }
@@ -144,8 +145,8 @@ int CScript::RunJumpOverride(JumpTable* table, int key)
     }
     for (const JumpEntry& entry : table->m_aEntry) {
         if (entry.m_btKey == key && entry.m_nFunction != -1) {
-            EventStart(&g_pGlobal->m_SaveData.m_SceneThread, entry.m_btSlot, entry.m_nFunction & 0xFF,
-                       kNoActor, 1);
+            EventStart(&g_pGlobal->m_SaveData.m_SceneThread, entry.m_btSlot,
+                       entry.m_nFunction & 0xFF, kNoActor, 1);
             return 1;
         }
     }

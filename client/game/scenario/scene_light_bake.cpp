@@ -179,8 +179,7 @@ void CScript::BakeSceneLight()
             const CVector& now = *g.m_EffectMngr.GetLightRecord().m_pColor;
             g.m_EffectMngr.SetSceneLight(static_cast<float>(Number(words, 1)) / 255.0f,
                                          static_cast<float>(Number(words, 2)) / 255.0f,
-                                         static_cast<float>(Number(words, 3)) / 255.0f, now.w,
-                                         0);
+                                         static_cast<float>(Number(words, 3)) / 255.0f, now.w, 0);
             break;
         }
         default:
@@ -214,13 +213,13 @@ void CScript::BakeSceneLight()
         out[33] = static_cast<uint8_t>(object.m_wFrame >> 8);
     }
 
-    const std::string oppPath = g.m_Window.GetUserPath(
-        (std::string(kPatternFolder) + "/" + mapName + ".opp").c_str());
+    const std::string oppPath =
+        g.m_Window.GetUserPath((std::string(kPatternFolder) + "/" + mapName + ".opp").c_str());
     std::vector<uint8_t> file;
     if (!HostPathExists(oppPath)) {
         file.assign(kRecordBytes, 0); // a new file starts with one empty record
-    } else if (!IsHostReadPathAllowed(oppPath) || !ReadWhole(oppPath, &file) ||
-               file.empty() || file.size() % kRecordBytes != 0) {
+    } else if (!IsHostReadPathAllowed(oppPath) || !ReadWhole(oppPath, &file) || file.empty() ||
+               file.size() % kRecordBytes != 0) {
         DebugPrint("BakeSceneLight: %s is not a light-pattern file, left as it is\n",
                    oppPath.c_str());
         return;

@@ -9,11 +9,11 @@
 struct LightPatternRecord {
     static constexpr int kObjects = 64;
     static constexpr int kObjectBytes = 36;
-    char m_szPlacement[16];                          // the placement (".op2") name
-    float m_afLight[4];                              // the scene light colour
-    float m_fValue;                                  // the scene light value
-    int32_t m_nObjects;                              // the placed objects of the scene
-    uint8_t m_abObject[kObjects][kObjectBytes];      // per-object light, zero past the count
+    char m_szPlacement[16];                     // the placement (".op2") name
+    float m_afLight[4];                         // the scene light colour
+    float m_fValue;                             // the scene light value
+    int32_t m_nObjects;                         // the placed objects of the scene
+    uint8_t m_abObject[kObjects][kObjectBytes]; // per-object light, zero past the count
 };
 static_assert(sizeof(LightPatternRecord) == 2344);
 static_assert(offsetof(LightPatternRecord, m_szPlacement) == 0);

@@ -28,8 +28,8 @@ struct Placement {
 // Reads an actor and a 16-bit value, moves pc past them and resolves the
 // actor; false in scan mode and when the operands run past the script (the
 // thread ended). `*result` is what the command answers.
-static bool ReadActorWord(CScript* script, ScriptThread* thread, const char* name,
-                          uint16_t* actor, uint16_t* value, int* result)
+static bool ReadActorWord(CScript* script, ScriptThread* thread, const char* name, uint16_t* actor,
+                          uint16_t* value, int* result)
 {
     ScriptOperands in = script->OperandsOf(thread);
     *actor = in.U16();
@@ -55,8 +55,8 @@ static int ObjectFlagCommand(CScript* script, ScriptThread* thread, bool set, co
     }
     if (script->__SCP_CHR_NO_OK_AL(actor)) {
         if (ObjectWork* object = script->GetObjectWork(actor)) {
-            object->m_wFlags = static_cast<uint16_t>(set ? object->m_wFlags | bits
-                                                         : object->m_wFlags & ~bits);
+            object->m_wFlags =
+                static_cast<uint16_t>(set ? object->m_wFlags | bits : object->m_wFlags & ~bits);
         }
     }
     return result;

@@ -67,8 +67,7 @@ int CScript::set_chr_base(ScriptThread* thread)
     CGlobal* g = g_pGlobal;
     const bool member = actor < GetPartyMemberNum();
     if (!member && base == kOwnModels) {
-        g->m_Debug.AddMessage(
-            "set_chr_baseでパーティメンバーでもないのに0xffffが設定された\n", 1);
+        g->m_Debug.AddMessage("set_chr_baseでパーティメンバーでもないのに0xffffが設定された\n", 1);
         return 1;
     }
     if (base == kOwnModels) {

@@ -220,7 +220,8 @@ bool CScript::HasSceneMap() const
 void CScript::EventFinishCue(const ScriptThread* thread, uint32_t packModeBits)
 {
     if ((g_pGlobal->m_dwPackMode & packModeBits) == 0 || m_cRunMode != 0 ||
-        (thread->m_btState & (ScriptThread::kThreadForked | ScriptThread::kThreadForkedLoop)) != 0 ||
+        (thread->m_btState & (ScriptThread::kThreadForked | ScriptThread::kThreadForkedLoop)) !=
+            0 ||
         thread->m_btScript >= kScriptSlots || m_apScript[thread->m_btScript] == nullptr) {
         return;
     }
@@ -285,8 +286,8 @@ int CScript::ExecCommand(ScriptThread* thread)
         return 0;
     }
     uint32_t size = 0;
-    const uint8_t* code = thread->m_btScript < kScriptSlots ? SlotCode(thread->m_btScript, &size)
-                                                            : nullptr;
+    const uint8_t* code =
+        thread->m_btScript < kScriptSlots ? SlotCode(thread->m_btScript, &size) : nullptr;
     if (code == nullptr) {
         return 0;
     }
@@ -349,9 +350,8 @@ void CScript::RunThreads()
         }
     };
     turn(&save.m_SceneThread);
-    const int characters = save.m_ObjectWork != nullptr
-                               ? std::min<int>(save.m_ObjectWorkNum, kSceneCharacters)
-                               : 0;
+    const int characters =
+        save.m_ObjectWork != nullptr ? std::min<int>(save.m_ObjectWorkNum, kSceneCharacters) : 0;
     for (int chr = 0; chr < characters; ++chr) {
         for (ScriptThread& thread : save.m_ObjectWork[chr].m_aThread) {
             turn(&thread);
@@ -373,9 +373,8 @@ void CScript::RunProcesses(int pass)
     if (pass == 1 && IsProcessState(save.m_SceneThread.m_bActive)) {
         (this->*kProcessTable[save.m_SceneThread.m_bActive])(&save.m_SceneThread);
     }
-    const int characters = save.m_ObjectWork != nullptr
-                               ? std::min<int>(save.m_ObjectWorkNum, kSceneCharacters)
-                               : 0;
+    const int characters =
+        save.m_ObjectWork != nullptr ? std::min<int>(save.m_ObjectWorkNum, kSceneCharacters) : 0;
     for (int chr = 0; chr < characters; ++chr) {
         ObjectWork& object = save.m_ObjectWork[chr];
         const bool linked = object.m_btMapObject != ObjectWork::kNone;
@@ -452,12 +451,14 @@ int CScript::scp_not_built(ScriptThread* thread)
     return 0;
 }
 
-void CScript::ProcNone(ScriptThread*) {}
+void CScript::ProcNone(ScriptThread*)
+{
+}
 
 void CScript::ProcNotBuilt(ScriptThread* thread)
 {
-    DebugPrint("Actor %d: motion process %d not built yet, the thread goes on\n",
-               thread->m_wActor, thread->m_bActive);
+    DebugPrint("Actor %d: motion process %d not built yet, the thread goes on\n", thread->m_wActor,
+               thread->m_bActive);
     thread->m_bActive = ScriptThread::kStateRunning;
 }
 

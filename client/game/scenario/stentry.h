@@ -11,17 +11,18 @@ struct STEntry {
     // Bits of m_wFlags.
     static constexpr uint16_t kDisabled = 0x0001;
     static constexpr uint16_t kCylinder = 0x0002; // no box test
-    static constexpr uint16_t kKeepChrs = 0x2000; // a re-entry of the same scene keeps its characters
+    static constexpr uint16_t kKeepChrs =
+        0x2000; // a re-entry of the same scene keeps its characters
 
-    float m_afPos[4];       // x, y, base height, w
-    float m_fRadius2;       // squared horizontal radius
+    float m_afPos[4]; // x, y, base height, w
+    float m_fRadius2; // squared horizontal radius
     float m_fHeight;
-    int32_t m_nTargetFile;  // file id of the target scene
-    uint16_t m_wAngle;      // degrees: turns the box; direction of arrival
-    uint16_t m_wChange;     // transition kind of the scene change
+    int32_t m_nTargetFile; // file id of the target scene
+    uint16_t m_wAngle;     // degrees: turns the box; direction of arrival
+    uint16_t m_wChange;    // transition kind of the scene change
     uint16_t m_wFlags;
-    uint16_t m_wNorth;      // compass north for an arrival here
+    uint16_t m_wNorth;       // compass north for an arrival here
     uint16_t m_wTargetEntry; // exit number in the target scene's table to arrive at
-    uint16_t m_wPlace;      // place-name number for an arrival here
+    uint16_t m_wPlace;       // place-name number for an arrival here
     CMatrix m_mWorldToBox;
 };

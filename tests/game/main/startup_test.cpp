@@ -230,8 +230,7 @@ TEST_F(StartUpTest, StepsWaitingForUnbuiltSubsystemsAreLoggedAtTheirPlaces)
         "Shutdown: log dumps",
     };
     std::string missing;
-    EXPECT_TRUE(InOrder(out.log, steps, &missing)) << "missing or out of order: " << missing
-                                                   << "\n"
+    EXPECT_TRUE(InOrder(out.log, steps, &missing)) << "missing or out of order: " << missing << "\n"
                                                    << out.log;
 }
 

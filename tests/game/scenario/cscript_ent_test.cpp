@@ -140,7 +140,8 @@ TEST_F(EntFileTest, NoExitsStillHoldsOneRecordAndPresetsPastEightAreLeftOut)
     EXPECT_NE(Script().m_pEntryTable, nullptr);
     EXPECT_EQ(Script().m_wEntryNum, 0);
     EXPECT_EQ(m_g->m_Camera.m_nNodeCount, kCameraNodePresets);
-    EXPECT_EQ(std::memcmp(&m_g->m_Camera.m_pPresets[7], &ent.presets[7], sizeof(CameraNodePreset)), 0);
+    EXPECT_EQ(std::memcmp(&m_g->m_Camera.m_pPresets[7], &ent.presets[7], sizeof(CameraNodePreset)),
+              0);
     EXPECT_NE(log.find("left out"), std::string::npos) << log;
 
     Script().ReleaseEntryTable();
@@ -207,9 +208,9 @@ protected:
         EntFileTest::SetUp();
         ScnFileBuilder scene;
         scene.id = kScene;
-        for (const char* text : {"set_work 0 [w0 1 +]\nend", "set_work 1 [w1 1 +]\nend",
-                                 "set_work 2 [w2 1 +]\nsleep 100\nend",
-                                 "set_work 3 [w3 1 +]\nend"}) {
+        for (const char* text :
+             {"set_work 0 [w0 1 +]\nend", "set_work 1 [w1 1 +]\nend",
+              "set_work 2 [w2 1 +]\nsleep 100\nend", "set_work 3 [w3 1 +]\nend"}) {
             const ScenarioCode code = AssembleScenario(text, 0);
             ASSERT_TRUE(code.error.empty()) << code.error;
             scene.Function(code.bytes);
@@ -262,8 +263,8 @@ TEST_F(TriggerTest, TheLeaderIsInsideFromJustBelowTheBaseToFiveAboveAndInsideThe
         bool inside;
     };
     const Case cases[] = {
-        {40, 0, -0.52f, false}, {40, 0, -0.51f, true}, {40, 0, 4.49f, true},
-        {40, 0, 4.5f, false},   {41.5f, 0, 0, true},   {40, 1.5f, 0, false}, // in the radius, off the box
+        {40, 0, -0.52f, false}, {40, 0, -0.51f, true}, {40, 0, 4.49f, true}, {40, 0, 4.5f, false},
+        {41.5f, 0, 0, true},    {40, 1.5f, 0, false}, // in the radius, off the box
     };
     for (const Case& c : cases) {
         Script().ClearThread(&Save().m_SceneThread);

@@ -92,8 +92,8 @@ TEST_F(FieldScriptMotion, MovesKeepToTheGroundAndPassWallsUntested)
     } cases[] = {
         // Over the low platform (a character that may stand on placed
         // objects): up onto its top, down on the far side.
-        {"walk_to 254 0 0 -6000 2000 0\nidle", 0.0f, -14.0f, 0.5f, CScript::kProcMoveFacing,
-         0.0f, -6.0f, sample_field::kLowPlatformTop},
+        {"walk_to 254 0 0 -6000 2000 0\nidle", 0.0f, -14.0f, 0.5f, CScript::kProcMoveFacing, 0.0f,
+         -6.0f, sample_field::kLowPlatformTop},
         {"path_begin 254\npath_point 0 0 -6000\npath_go 254 2000 0\nidle", 0.0f, -14.0f, 0.0f,
          CScript::kProcPath, 0.0f, -6.0f, sample_field::kLowPlatformTop},
         // Through the wall at x = 20: script moves make no wall test.
@@ -163,7 +163,7 @@ TEST_F(FieldScriptMotion, JumpsLandOnTheFloorBelowTheirGoal)
         float landX;
     } cases[] = {
         {"jump 254 0 0 0 1000 1000\nidle", 0.0f, 903, 0.0f},
-        {"jump 254 0 0 0 1000 1000\nidle", 2.0f, 1233, 0.0f}, // 2.0 down to the floor
+        {"jump 254 0 0 0 1000 1000\nidle", 2.0f, 1233, 0.0f},        // 2.0 down to the floor
         {"jump_to 254 25000 0 0 1000 1000\nidle", 0.0f, 903, 25.0f}, // over the wall
     };
     for (const auto& k : cases) {

@@ -173,7 +173,8 @@ TEST_F(ScriptLoad, CorruptFilesAreRefused)
         std::string log;
         EXPECT_EQ(Load(kScene, &log), 0) << c.what;
         EXPECT_NE(log.find("scenario file ./data/scena/m3000.bin refused"), std::string::npos)
-            << c.what << "\n" << log;
+            << c.what << "\n"
+            << log;
         EXPECT_EQ(m_g->m_Script.m_apScript[0], nullptr) << c.what;
         EXPECT_EQ(m_g->m_Script.GetHeader(), nullptr) << c.what;
     }

@@ -89,12 +89,9 @@ TEST(MapPackNeed, CountsEachPackAsOftenAsItsLoadHoldsIt)
         uint32_t need;
     };
     const Row rows[] = {
-        {0, 0, 0, false, false, 0},
-        {1000, 0, 0, true, true, 3000 + 1200},
-        {0, 1000, 0, true, true, 3000},
-        {0, 1000, 0, false, true, 4000},
-        {0, 0, 1000, true, true, 1000},
-        {0, 0, 1000, true, false, 2000},
+        {0, 0, 0, false, false, 0},     {1000, 0, 0, true, true, 3000 + 1200},
+        {0, 1000, 0, true, true, 3000}, {0, 1000, 0, false, true, 4000},
+        {0, 0, 1000, true, true, 1000}, {0, 0, 1000, true, false, 2000},
         {7, 0, 0, true, true, 21 + 8}, // 7 x 6 / 5 = 8, whole bytes
     };
     for (const Row& r : rows) {

@@ -132,7 +132,8 @@ TEST_F(SceneRebuild, BattleReturnKeepsMusicAndMonstersAndRunsNoNpcSection)
     m_g->m_BattleState = BattleState::None;
 
     ASSERT_EQ(Rebuild(), 1) << m_log;
-    EXPECT_EQ(m_g->m_Bgm.GetCurrentId(), -1) << "a rebuild outside a battle starts its music afresh";
+    EXPECT_EQ(m_g->m_Bgm.GetCurrentId(), -1)
+        << "a rebuild outside a battle starts its music afresh";
 }
 
 } // namespace

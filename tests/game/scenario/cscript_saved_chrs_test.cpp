@@ -18,7 +18,8 @@ protected:
     {
         ScriptSceneTest::SetUp();
         Script().BindGlobal();
-        m_names = NameTable({{30, "Estelle", 0x121, 0x122}, {31, "Joshua", 0x131, 0x132},
+        m_names = NameTable({{30, "Estelle", 0x121, 0x122},
+                             {31, "Joshua", 0x131, 0x132},
                              {40, "Guest", 0x141, 0x142}});
         m_g->m_pTName = m_names.data();
         m_g->m_nTNameBytes = static_cast<int32_t>(m_names.size());

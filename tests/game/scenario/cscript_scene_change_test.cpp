@@ -67,8 +67,7 @@ TEST_F(SceneChangeTest, AMapChangeStopsItsThreadMarksThePendingChangeAndFadesByK
             EXPECT_EQ(m_g->m_Capture.m_dwColour, r.colour);
             EXPECT_EQ(m_g->m_Capture.m_nGoal, 255);
             // 255 over 1.5 s to black, 0.5 s to white.
-            EXPECT_NEAR(m_g->m_Capture.m_fSpeed, r.kind == 0 ? 255.0f / 1500 : 255.0f / 500,
-                        1e-4);
+            EXPECT_NEAR(m_g->m_Capture.m_fSpeed, r.kind == 0 ? 255.0f / 1500 : 255.0f / 500, 1e-4);
         }
         EXPECT_NE(log.find("NewSceneInit\n"), std::string::npos) << log;
         Script().ClearThread(&t);

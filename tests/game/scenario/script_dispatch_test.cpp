@@ -57,10 +57,8 @@ TEST_F(ScriptDispatch, EndClearsItsThreadAReturnAtDepthZeroLeavesItToTheDispatch
 
 TEST_F(ScriptDispatch, AFourthNestedCallIsReportedAndItsReturnEndsTheThread)
 {
-    Load(0, {"call 0 1\nset_work 1 [1]\nreturn",
-             "call 0 2\nset_work 2 [1]\nreturn",
-             "call 0 3\nset_work 3 [1]\nreturn",
-             "call 0 4\nset_work 4 [1]\nreturn",
+    Load(0, {"call 0 1\nset_work 1 [1]\nreturn", "call 0 2\nset_work 2 [1]\nreturn",
+             "call 0 3\nset_work 3 [1]\nreturn", "call 0 4\nset_work 4 [1]\nreturn",
              "wait_frame\nreturn"});
     ScriptThread& t = Start(0, 0, 0);
     Frame();
@@ -156,10 +154,8 @@ TEST_F(ScriptDispatch, AnEventsEndCuesThePreloaderUnlessForkedOrScanned)
         int8_t runMode;
         int32_t timer; // of the function's own number, 1 + function
     } cases[] = {
-        {"end with event marks", 0x20, 0, 0, 300},
-        {"end with another pack bit", 0x10, 0, 0, 0},
-        {"return at depth 0", 0x20, 1, 0, 300},
-        {"end in scan mode", 0x20, 0, 2, 0},
+        {"end with event marks", 0x20, 0, 0, 300}, {"end with another pack bit", 0x10, 0, 0, 0},
+        {"return at depth 0", 0x20, 1, 0, 300},    {"end in scan mode", 0x20, 0, 2, 0},
         {"a forked block's end", 0x20, 2, 0, 0},
     };
     for (const auto& c : cases) {
@@ -247,8 +243,7 @@ TEST_F(ScriptDispatch, SwitchCasesAndStopThreadOnItsOwnThread)
     Load(0, {"switch [5] none\nnone:\nset_work 0 [1]\nend",
              "switch [-1] 0xFFFF:yes no\nno:\nend\nyes:\nset_work 1 [1]\nend",
              "switch [65535] 7:no 0xFFFF:yes no\nno:\nend\nyes:\nset_work 2 [1]\nend",
-             "stop_thread 254 255\nset_work 3 [1]\nend",
-             "idle"});
+             "stop_thread 254 255\nset_work 3 [1]\nend", "idle"});
     Start(0, 0, 0);
     Start(0, 1, 1);
     Start(0, 2, 2);

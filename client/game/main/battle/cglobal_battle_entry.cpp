@@ -17,8 +17,7 @@ constexpr int kTitleScene = 1;
 
 } // namespace
 
-int CGlobal::BattleEntry(int32_t set, uint32_t mode, uint32_t value, uint8_t byte,
-                         uint32_t flags)
+int CGlobal::BattleEntry(int32_t set, uint32_t mode, uint32_t value, uint8_t byte, uint32_t flags)
 {
     CloseDrawList(0);
     CloseDrawList(1);

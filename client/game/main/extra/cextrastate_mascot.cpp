@@ -59,8 +59,8 @@ void CreateMascot(CGlobal& g, uint8_t slot, int32_t pose, uint32_t colour, uint8
         CExtraObserver::sm_pObserver->OnPortrait(slot, name);
     }
     g.m_Portrait.Create(slot, 0, 0, kMascotSize, kMascotSize, kMascotX, kMascotY, kMascotSize,
-                        kMascotSize, 0, 0, kMascotSize, kMascotSize, colour,
-                        CPortrait::kSelVisual, name, layer);
+                        kMascotSize, 0, 0, kMascotSize, kMascotSize, colour, CPortrait::kSelVisual,
+                        name, layer);
 }
 
 } // namespace

@@ -57,8 +57,8 @@ void CExVisualMenu::OpenList(int mode, int32_t items,
         char name[64];
         std::snprintf(name, sizeof name, l.thumbFormat, static_cast<int>(i));
         // A missing thumbnail keeps its cell: the slot stays negative.
-        m_anThumb[i] = static_cast<int16_t>(
-            g.m_TexMgr.Load(g.m_Window.MakeDataPath(name), 0, 0, 0, 0, 0));
+        m_anThumb[i] =
+            static_cast<int16_t>(g.m_TexMgr.Load(g.m_Window.MakeDataPath(name), 0, 0, 0, 0, 0));
         ++w.m_nLineCount;
     }
     w.m_Notify = {help, &g};
@@ -205,8 +205,8 @@ void CExVisualMenu::Draw()
         if (texture < 0) {
             continue;
         }
-        g.m_TexMgr.DrawSprite(texture, cx - a, cy - b, cx + a, cy + b, 0.0f, 0.0f, 1.0f, 1.0f,
-                              0.0f, alpha, angle, colour, 0, 0);
+        g.m_TexMgr.DrawSprite(texture, cx - a, cy - b, cx + a, cy + b, 0.0f, 0.0f, 1.0f, 1.0f, 0.0f,
+                              alpha, angle, colour, 0, 0);
         if (isCursor) {
             g.m_Window.SetGuState(kGuBlendMode, 1, 0);
             g.m_TexMgr.DrawSprite(texture, cx - a, cy - b, cx + a, cy + b, 0.0f, 0.0f, 1.0f, 1.0f,

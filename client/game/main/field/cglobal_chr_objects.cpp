@@ -76,8 +76,7 @@ int CGlobal::TestObjectHit(const ChrWork* chr, float x, float y, float z)
     return 1;
 }
 
-int CGlobal::TestObjectBox(const stObject* object, const CVector& point, float r,
-                           uint8_t ownFrame)
+int CGlobal::TestObjectBox(const stObject* object, const CVector& point, float r, uint8_t ownFrame)
 {
     CModelNode* root = object->m_pModel;
     if (root == nullptr || root->m_haslists == 0) {

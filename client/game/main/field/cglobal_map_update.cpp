@@ -118,12 +118,11 @@ void CGlobal::UpdateMapModel(CMapModel* map)
         StepFade(object);
         if ((object.m_dwFlags & stObject::kPlaying) != 0) {
             object.m_dwElapsed += static_cast<uint32_t>(stepMs);
-            const float t =
-                object.m_dwDuration == 0
-                    ? 1.0f
-                    : std::min(static_cast<float>(object.m_dwElapsed) /
-                                   static_cast<float>(object.m_dwDuration),
-                               1.0f);
+            const float t = object.m_dwDuration == 0
+                                ? 1.0f
+                                : std::min(static_cast<float>(object.m_dwElapsed) /
+                                               static_cast<float>(object.m_dwDuration),
+                                           1.0f);
             if (t >= 1.0f) {
                 if (fieldMap && m_abMapObjPending[i] != 0) {
                     m_abMapObjPending[i] = 0;
@@ -141,12 +140,12 @@ void CGlobal::UpdateMapModel(CMapModel* map)
                 const float low = std::min(object.m_wStart, object.m_wEnd);
                 const float high = std::max(object.m_wStart, object.m_wEnd);
                 const float moved = (high - low) * t;
-                object.m_fFrame =
-                    object.m_wStart <= object.m_wEnd ? low + moved : high - moved;
+                object.m_fFrame = object.m_wStart <= object.m_wEnd ? low + moved : high - moved;
                 object.m_wFrame = static_cast<uint16_t>(object.m_fFrame);
             }
         }
-        if (fieldMap && (object.m_dwFlags & (stObject::kDoor | stObject::kPlaying)) == stObject::kDoor &&
+        if (fieldMap &&
+            (object.m_dwFlags & (stObject::kDoor | stObject::kPlaying)) == stObject::kDoor &&
             object.m_wFrame != object.m_wRest && LeaderAway(object, leader)) {
             PlayMapObjBack(i);
         }

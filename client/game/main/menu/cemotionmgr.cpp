@@ -199,8 +199,7 @@ void CEmotionMgr::SetIndicator(int index, int32_t owner, uint8_t first, uint8_t 
     if (point < script.GetLookPointCount()) {
         const uint8_t* record = script.GetLookPoints() + point * kLookPointBytes;
         const auto coordinate = [record](int word) {
-            return static_cast<float>(static_cast<int32_t>(ReadLE32(record + word * 4))) /
-                   1000.0f;
+            return static_cast<float>(static_cast<int32_t>(ReadLE32(record + word * 4))) / 1000.0f;
         };
         // Records hold x, up, y.
         m_vTalkPoint.Set4(coordinate(0), coordinate(2), coordinate(1), 0.0f);
@@ -230,10 +229,9 @@ bool CEmotionMgr::IconPosition(const stEmotionIcon& icon, CVector* position,
         *position = offset;
         return true;
     }
-    const ChrWork* chr =
-        icon.m_wOwner < kChrWorks && icon.m_wOwner < global.m_SaveData.m_ChrWorkNum
-            ? global.m_SaveData.GetChrWork(icon.m_wOwner)
-            : nullptr;
+    const ChrWork* chr = icon.m_wOwner < kChrWorks && icon.m_wOwner < global.m_SaveData.m_ChrWorkNum
+                             ? global.m_SaveData.GetChrWork(icon.m_wOwner)
+                             : nullptr;
     if (chr == nullptr) {
         return false;
     }

@@ -222,8 +222,8 @@ void CRecordMenu::Draw()
             g.m_Window.SetGuState(kGuBlendMode, 0, 0);
         }
         const auto half = static_cast<int32_t>(kIconHalf * grow);
-        CYr6Calc::DrawTexRect(m_nRecordTex, cx - half, cy - half, cx + half, cy + half, u0, v0,
-                              u1, v1, white, 0, 0.0f);
+        CYr6Calc::DrawTexRect(m_nRecordTex, cx - half, cy - half, cx + half, cy + half, u0, v0, u1,
+                              v1, white, 0, 0.0f);
     }
     const bool speaking = (g.m_MainMessage.GetWorkFlags() & kWorkShown) != 0;
     if (w.m_nCursor >= 0 && !(m_bAllUnlockedSwitch && speaking)) {
@@ -273,8 +273,7 @@ void CRecordMenu::CheckAllUnlocked()
 
 int32_t CRecordMenu::RowCount() const
 {
-    return m_ != nullptr && m_nColumns > 0 ? (m_->m_nLineCount + m_nColumns - 1) / m_nColumns
-                                           : 0;
+    return m_ != nullptr && m_nColumns > 0 ? (m_->m_nLineCount + m_nColumns - 1) / m_nColumns : 0;
 }
 
 int32_t CRecordMenu::VisibleRows() const

@@ -16,7 +16,7 @@ struct stExtraRun {
     CExtraTitle m_Title;
     CRecordMenu m_Records;
     CEventSelectWindow m_Event;
-    int16_t m_nSheet = -1;       // "extra/extra00.itp": the menu strips
-    uint8_t* m_pData = nullptr;  // "ex_data", kDataBytes
-    int32_t m_nChosen = 0;       // 1 once the event replay was accepted
+    int16_t m_nSheet = -1;      // "extra/extra00.itp": the menu strips
+    uint8_t* m_pData = nullptr; // "ex_data", kDataBytes
+    int32_t m_nChosen = 0;      // 1 once the event replay was accepted
 };

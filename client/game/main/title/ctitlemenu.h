@@ -72,8 +72,8 @@ public:
     void* m_pPackExtra;   // the extra mode's pack image while it holds one
     // Time of the title model: 0.5 more on the last logic step of a frame.
     float m_fTime;
-    float m_fStateTime; // time in the current state or sub-state
-    int16_t m_nMenuTex; // "visual/extra00.itp": menu strips, logo band, prompt
+    float m_fStateTime;  // time in the current state or sub-state
+    int16_t m_nMenuTex;  // "visual/extra00.itp": menu strips, logo band, prompt
     int16_t m_nTitleTex; // "visual/title.itp": the intro picture
     int16_t m_nState;
     uint8_t m_bClearData;  // the last continue loaded clear data

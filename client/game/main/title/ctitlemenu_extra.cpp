@@ -68,8 +68,7 @@ void SayWithVoice(CGlobal& g, const char* format, int32_t pose, int32_t kind, in
 
 void FadeOverlay(CGlobal& g, uint32_t colour, int32_t ms)
 {
-    g.m_Portrait.StartAnime(kOverlaySlot, CPortraitMgr::kFade, static_cast<int32_t>(colour), ms,
-                            0);
+    g.m_Portrait.StartAnime(kOverlaySlot, CPortraitMgr::kFade, static_cast<int32_t>(colour), ms, 0);
 }
 
 bool Quitting(const CGlobal& g)
@@ -148,9 +147,9 @@ void SetUpRun(CGlobal& g, CTitleMenu& title, stExtraRun& run)
     run.m_pData = static_cast<uint8_t*>(CPU::NewBack(stExtraRun::kDataBytes, "ex_data"));
     run.m_nSheet = static_cast<int16_t>(
         g.m_TexMgr.Load(g.m_Window.MakeDataPath("extra/extra00.itp"), 0, 0, 0, 0, 0));
-    g.m_Portrait.Create(kBackgroundSlot, 0, 0, kScreenWidth, kScreenHeight, 0, 0,
-                        kBackgroundSheet, kBackgroundSheet, 0, 0, kScreenWidth, kScreenHeight,
-                        kWhite, CPortrait::kSelVisual, "extra00", 0);
+    g.m_Portrait.Create(kBackgroundSlot, 0, 0, kScreenWidth, kScreenHeight, 0, 0, kBackgroundSheet,
+                        kBackgroundSheet, 0, 0, kScreenWidth, kScreenHeight, kWhite,
+                        CPortrait::kSelVisual, "extra00", 0);
     g.m_Portrait.Create(kOverlaySlot, 0, 0, kScreenWidth, kScreenHeight, 0, 0, 0, 0, 0, 0, 0, 0,
                         kBlack, 0, nullptr, 1);
     FadeOverlay(g, kClearBlack, kFadeInMs);

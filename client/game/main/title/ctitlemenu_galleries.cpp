@@ -67,8 +67,8 @@ void ShowPicture(CGlobal& g, const char* name, uint16_t tw, uint16_t th, uint16_
 // the mascot's help reads it and the list opens. False when the table
 // fails: the extra menu comes back.
 template <typename List>
-bool OpenGallery(CGlobal& g, stExtraRun& run, int16_t frameTex, const char* name,
-                 ExTableKind kind, List& list)
+bool OpenGallery(CGlobal& g, stExtraRun& run, int16_t frameTex, const char* name, ExTableKind kind,
+                 List& list)
 {
     Wait(g, 500.0f);
     g.m_ExtraState.CloseSpeech(g);
@@ -139,8 +139,8 @@ void ViewCharacter(CGlobal& g, CExCharMenu& list, const uint8_t* table, int32_t 
         if (shown != v) {
             shown = v;
             const stExTchrRecord r = ReadExChar(table, VersionRecord(table, l, v));
-            ShowPicture(g, ExTableText(table, r.m_wName), r.m_wTexWidth, r.m_wTexHeight,
-                        r.m_wWidth, r.m_wHeight);
+            ShowPicture(g, ExTableText(table, r.m_wName), r.m_wTexWidth, r.m_wTexHeight, r.m_wWidth,
+                        r.m_wHeight);
             if (first) {
                 Scale(g, kViewer, kSmall, 0);
                 Scale(g, kViewer, kFull, 120);

@@ -29,8 +29,7 @@ bool CTitleMenu::LoadTextTable(void* buffer, const char* name, int32_t* size)
     const int32_t got = file.Read(buffer, 1, bytes);
     file.Close();
     if (got != bytes) {
-        DebugPrint("CTitleMenu::LoadTextTable: \"%s\" gave %d of its %d bytes\n", path, got,
-                   bytes);
+        DebugPrint("CTitleMenu::LoadTextTable: \"%s\" gave %d of its %d bytes\n", path, got, bytes);
         return false;
     }
     if (size != nullptr) {

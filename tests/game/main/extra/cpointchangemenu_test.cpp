@@ -32,8 +32,8 @@ protected:
         ASSERT_EQ(m_g->UnlockRecord(1, 0, 0), 1);
         ASSERT_EQ(m_g->GetRecordPointsLeft(), 450);
         Capture([&] {
-            ASSERT_TRUE(m_menu.Setup(CPointChangeMenu::kExtras, 32, 9, nullptr, m_values,
-                                     m_enables));
+            ASSERT_TRUE(
+                m_menu.Setup(CPointChangeMenu::kExtras, 32, 9, nullptr, m_values, m_enables));
         });
         m_menu.Setup(*m_g);
         m_menu.AutoSize(8, 71, 262, 0, 0, 0);

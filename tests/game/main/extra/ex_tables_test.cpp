@@ -56,8 +56,7 @@ TEST(ExTableCheck, WrittenTablesPassAndBrokenOnesAreRefused)
     const Case cases[] = {
         {"no bytes", ExTableKind::Char, ""},
         {"the end record cut short", ExTableKind::Visual, WriteExVisualTable({{}}).substr(0, 20)},
-        {"records without an end record", ExTableKind::Char,
-         std::string(32, '\x10')},
+        {"records without an end record", ExTableKind::Char, std::string(32, '\x10')},
         {"a name offset at the size", ExTableKind::Char, nameOut},
         {"a help offset past the size", ExTableKind::Visual, helpOut},
         {"a text without its NUL", ExTableKind::Movie, mov.substr(0, mov.size() - 1)},

@@ -7,8 +7,8 @@
 #include <fstream>
 #include <iterator>
 
-#include "graphics/ctexmgr.h"
 #include "game/main/gu_state.h"
+#include "graphics/ctexmgr.h"
 #include "platform/cwindow.h"
 #include "support/png_check.h"
 #include "system/cpngwriter.h"

@@ -32,7 +32,7 @@ protected:
         clip.height = 16;
         clip.frames = 90;
         std::filesystem::create_directories(m_temp.m_dataDir + "/movie");
-    ASSERT_TRUE(WriteTestMovie(m_temp.m_dataDir + "/movie/op.dat", clip));
+        ASSERT_TRUE(WriteTestMovie(m_temp.m_dataDir + "/movie/op.dat", clip));
         m_temp.WriteFile("data/movie/op.pme", WritePme({{1, 0, 5, 2}, {1, 70, 6, 2}}));
         ShellTest::SetUp();
         m_g->m_Window.SetDataRoot("data");

@@ -90,12 +90,11 @@ TEST_F(RecordMenuTest, GridMovesFollowTheRowsAndWrapWithinARow)
         {"right on a row's eighth goes to its first", 20, 0, 7, &CRecordMenu::PageDown, 0, 0},
         {"down to row 6 from row 5 below top row 2 scrolls to the last top row", 64, 16, 27,
          &CRecordMenu::CursorDown, 32, 19},
-        {"down within the top two rows keeps the top", 64, 16, 3, &CRecordMenu::CursorDown, 16,
-         11},
+        {"down within the top two rows keeps the top", 64, 16, 3, &CRecordMenu::CursorDown, 16, 11},
         {"up from the top row shows the row above second", 64, 16, 3, &CRecordMenu::CursorUp, 0,
          11},
-        {"down below a short last row takes its last item", 20, 0, 15, &CRecordMenu::CursorDown,
-         0, 19},
+        {"down below a short last row takes its last item", 20, 0, 15, &CRecordMenu::CursorDown, 0,
+         19},
     };
     for (const Case& c : cases) {
         UseRecords(c.records);

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <fstream>
-#include <iterator>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -15,8 +15,8 @@
 #include "game/main/menu/keyed_shell_fixture.h"
 #include "game/main/record/crecordmenu.h"
 #include "game/main/savedata/save_file.h"
-#include "game/main/title/cextramenu.h"
 #include "game/main/title/ceventselectwindow.h"
+#include "game/main/title/cextramenu.h"
 #include "game/main/title/ctitlemenu.h"
 #include "game/main/title/title_services.h"
 #include "host/system/crt_rand.h"
@@ -42,7 +42,10 @@ constexpr int kCancel = 'S';
 
 // The title's sound effects, recorded while a SoundRecorder lives.
 std::vector<int>* s_pSounds = nullptr;
-int NoLoad(CGlobal&) { return 0; }
+int NoLoad(CGlobal&)
+{
+    return 0;
+}
 void RecordSound(CGlobal&, int sound)
 {
     if (s_pSounds != nullptr) {
@@ -123,10 +126,7 @@ protected:
                                      bytes[at + 3] << 24);
     }
     // Cancels the extra menu as soon as it takes input.
-    static int CancelAtOnce(CGlobal& g)
-    {
-        return TakesInput(Listed<CExtraMenu>(g)) ? kCancel : 0;
-    }
+    static int CancelAtOnce(CGlobal& g) { return TakesInput(Listed<CExtraMenu>(g)) ? kCancel : 0; }
 
     // Unlocked records worth `points` in all (255 at most each).
     void UnlockRecordsWorth(int points)
@@ -270,9 +270,9 @@ TEST_F(ExtraModeTest, RecordsRowBrowsesUntilCancelledAndKeepsItsCursor)
     m_g->m_nTRecordBytes = 0;
     EXPECT_EQ(chosen, 0);
     EXPECT_EQ(recordsOpened, 1);
-    EXPECT_NE(std::find(observer.m_speech.begin(), observer.m_speech.end(),
-                        "Check achievemeeents~\x02"),
-              observer.m_speech.end());
+    EXPECT_NE(
+        std::find(observer.m_speech.begin(), observer.m_speech.end(), "Check achievemeeents~\x02"),
+        observer.m_speech.end());
     EXPECT_EQ(m_g->m_ExtraState.m_anCursor[0], 8) << "the records cursor moved a row down";
     EXPECT_EQ(m_g->m_ExtraState.m_nMainCursor, 0);
 }
@@ -334,7 +334,7 @@ TEST_F(ExtraModeTest, SpeechWindowIsPlacedByColumnsOrByKind)
         bool heldOnScreen; // so wide that the window keeps its right edge on the screen
     };
     const Case cases[] = {
-        {5, 0, 204, 12, false}, {30, 0, 106, 47, true},  {12, 4, 92, 26, false},
+        {5, 0, 204, 12, false},  {30, 0, 106, 47, true},  {12, 4, 92, 26, false},
         {-1, 0, 120, 27, false}, {-1, 2, 120, 31, false},
     };
     constexpr int kScreenWidth = 480;
@@ -450,9 +450,8 @@ TEST_F(ExtraModeTest, CharacterViewerCyclesVersionsOfABaseAndOnlySoundsForALoneB
                     seen.pictures.push_back(picture);
                 }
                 const bool soundDone =
-                    pictures == 0 &&
-                    std::find(sounds.m_sounds.begin(), sounds.m_sounds.end(), 0) !=
-                        sounds.m_sounds.end();
+                    pictures == 0 && std::find(sounds.m_sounds.begin(), sounds.m_sounds.end(), 0) !=
+                                         sounds.m_sounds.end();
                 if (soundDone || (pictures != 0 && seen.pictures.size() >= pictures)) {
                     return kCancel;
                 }
@@ -460,9 +459,9 @@ TEST_F(ExtraModeTest, CharacterViewerCyclesVersionsOfABaseAndOnlySoundsForALoneB
             }
             if (TakesInput(list)) {
                 seen.items = list->m_->m_nLineCount;
-                seen.thumbnails = static_cast<int>(std::count_if(
-                    std::begin(list->m_anThumb), std::end(list->m_anThumb),
-                    [](int16_t slot) { return slot >= 0; }));
+                seen.thumbnails = static_cast<int>(
+                    std::count_if(std::begin(list->m_anThumb), std::end(list->m_anThumb),
+                                  [](int16_t slot) { return slot >= 0; }));
                 if (viewed) {
                     return kCancel;
                 }

@@ -71,9 +71,9 @@ protected:
         GlStartedTest::SetUp();
         ASSERT_TRUE(WritePlayData(m_temp.m_dataDir));
         m_temp.WriteFile("data/visual/extra00.itp", WriteExtraSheet());
-        m_temp.WriteFile("data/text/t_record._dt",
-                         WriteRecordTable({{0, 255, 0, 0, "first", "one"},
-                                           {0, 195, 0, 1, "second", "two"}}));
+        m_temp.WriteFile(
+            "data/text/t_record._dt",
+            WriteRecordTable({{0, 255, 0, 0, "first", "one"}, {0, 195, 0, 1, "second", "two"}}));
         SystemRecordValues system;
         system.status = CGlobal::kSystemClearedGame;
         system.recordBits[0] = 0x3;
@@ -158,8 +158,8 @@ TEST_F(GlExtraModeTest, ExtraFromTheTitleShowsItsMenuBuysVisualAndSavesTheBought
                     return 0;
                 }
                 menuFrame = gl_capture::Capture(g.m_Window);
-                EXPECT_TRUE(gl_capture::WritePng(
-                    menuFrame, std::string(VARNEL_TEST_LOG_DIR) + "/extra_menu.png"));
+                EXPECT_TRUE(gl_capture::WritePng(menuFrame, std::string(VARNEL_TEST_LOG_DIR) +
+                                                                "/extra_menu.png"));
             }
             if (g.m_dwExtraBought != 0) {
                 bought = g.m_dwExtraBought;
@@ -170,7 +170,8 @@ TEST_F(GlExtraModeTest, ExtraFromTheTitleShowsItsMenuBuysVisualAndSavesTheBought
         3000);
     m_g->AddWindow(&driver, 0, 0);
     Press(kDecide);
-    ASSERT_TRUE(FramesUntil([&] { return Title()->m_nState != kTitleExtraState || driver.m_timedOut; }));
+    ASSERT_TRUE(
+        FramesUntil([&] { return Title()->m_nState != kTitleExtraState || driver.m_timedOut; }));
     m_g->RemoveWindow(&driver);
     ASSERT_FALSE(driver.m_timedOut) << m_log;
 
@@ -182,7 +183,7 @@ TEST_F(GlExtraModeTest, ExtraFromTheTitleShowsItsMenuBuysVisualAndSavesTheBought
     EXPECT_TRUE(NearColour(gl_capture::At(menuFrame, 15, 52), kBackground));
     for (int row = 1; row < CExtraMenu::kRows; ++row) {
         EXPECT_TRUE(NearColour(gl_capture::At(menuFrame, 60, 40 + 24 * row + 12),
-                         StripColour(row, row < 2)))
+                               StripColour(row, row < 2)))
             << "row " << row << ": " << gl_capture::At(menuFrame, 60, 40 + 24 * row + 12);
     }
 

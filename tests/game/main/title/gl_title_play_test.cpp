@@ -34,7 +34,6 @@ protected:
         EXPECT_TRUE(gl_capture::WritePng(frame, std::string(VARNEL_TEST_LOG_DIR) + "/" + name));
         return frame;
     }
-
 };
 
 // Green and blue of packed pixels (the movie's column and row) within one
@@ -55,12 +54,12 @@ uint32_t UnderQuarterBlack(uint32_t rgb)
 
 // Window pixels of the screen-unit rectangle [x0, x1) x [y0, y1) not within
 // one step of `rgb`.
-int32_t CountFar(const std::vector<uint16_t>& frame, int32_t x0, int32_t y0, int32_t x1,
-                 int32_t y1, uint32_t rgb)
+int32_t CountFar(const std::vector<uint16_t>& frame, int32_t x0, int32_t y0, int32_t x1, int32_t y1,
+                 uint32_t rgb)
 {
-    return gl_capture::PixelsWhere(2 * x0, 2 * y0, 2 * x1, 2 * y1, [&](size_t at) {
-               return !NearColour(frame[at], rgb);
-           }).count;
+    return gl_capture::PixelsWhere(2 * x0, 2 * y0, 2 * x1, 2 * y1,
+                                   [&](size_t at) { return !NearColour(frame[at], rgb); })
+        .count;
 }
 
 TEST_F(GlTitlePlayTest, TheLogoMovieTheIntroWithItsBandThenTheTopMenuAfterADecidePress)
@@ -154,9 +153,9 @@ TEST_F(GlTitlePlayTest, TheLogoMovieTheIntroWithItsBandThenTheTopMenuAfterADecid
         const uint32_t sheet = TitleSheetRegion("top " + std::to_string(values[j])).rgb;
         // Away from the cursor glyph, which lies over the left of the cursor
         // strip and the one above it.
-        const gl_capture::Lit strip = gl_capture::PixelsWhere(
-            60, 2 * top, gl_capture::kWidth, 2 * (top + 30),
-            [&](size_t at) { return frame[at] != 0; });
+        const gl_capture::Lit strip =
+            gl_capture::PixelsWhere(60, 2 * top, gl_capture::kWidth, 2 * (top + 30),
+                                    [&](size_t at) { return frame[at] != 0; });
         EXPECT_EQ(strip.x1 + 1, 2 * (left + 118)) << "item " << j << "'s right edge";
         EXPECT_EQ(strip.Height(), 60) << "item " << j;
         if (j == cursor) {

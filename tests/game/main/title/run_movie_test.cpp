@@ -23,9 +23,9 @@ protected:
         ShellTest::SetUp();
         m_g->m_Window.SetDataRoot("data");
         std::filesystem::create_directories(m_temp.m_dataDir + "/movie");
-        ASSERT_EQ(m_g->m_Portrait.Create(1, 0, 0, 480, 272, 0, 0, 0, 0, 0, 0, 0, 0, 0u, 0,
-                                         nullptr, 1),
-                  1);
+        ASSERT_EQ(
+            m_g->m_Portrait.Create(1, 0, 0, 480, 272, 0, 0, 0, 0, 0, 0, 0, 0, 0u, 0, nullptr, 1),
+            1);
     }
     void TearDown() override
     {
