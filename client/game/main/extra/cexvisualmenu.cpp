@@ -57,8 +57,7 @@ void CExVisualMenu::OpenList(int mode, int32_t items,
         char name[64];
         std::snprintf(name, sizeof name, l.thumbFormat, static_cast<int>(i));
         // A missing thumbnail keeps its cell: the slot stays negative.
-        m_anThumb[i] =
-            static_cast<int16_t>(g.m_TexMgr.Load(g.m_Window.MakeDataPath(name), 0, 0, 0, 0, 0));
+        m_anThumb[i] = g.LoadDataSheet(name);
         ++w.m_nLineCount;
     }
     w.m_Notify = {help, &g};

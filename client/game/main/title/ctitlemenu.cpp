@@ -21,11 +21,8 @@ template <typename T> void DestroyWindow(T& window)
 
 void CTitleMenu::Init(CGlobal& global)
 {
-    CTexMgr_Y& texMgr = global.m_TexMgr;
-    m_nMenuTex = static_cast<int16_t>(
-        texMgr.Load(global.m_Window.MakeDataPath("visual/extra00.itp"), 0, 0, 0, 0, 0));
-    m_nTitleTex = static_cast<int16_t>(
-        texMgr.Load(global.m_Window.MakeDataPath("visual/title.itp"), 0, 0, 0, 0, 0));
+    m_nMenuTex = global.LoadDataSheet("visual/extra00.itp");
+    m_nTitleTex = global.LoadDataSheet("visual/title.itp");
     Build(m_TopMenu);
     Build(m_DiffMenu);
     m_TopMenu.m_bDiffMode = 0;

@@ -145,8 +145,7 @@ void SetUpRun(CGlobal& g, CTitleMenu& title, stExtraRun& run)
     CExtraState& es = g.m_ExtraState;
     title.LoadExtraPack();
     run.m_pData = static_cast<uint8_t*>(CPU::NewBack(stExtraRun::kDataBytes, "ex_data"));
-    run.m_nSheet = static_cast<int16_t>(
-        g.m_TexMgr.Load(g.m_Window.MakeDataPath("extra/extra00.itp"), 0, 0, 0, 0, 0));
+    run.m_nSheet = g.LoadDataSheet("extra/extra00.itp");
     g.m_Portrait.Create(kBackgroundSlot, 0, 0, kScreenWidth, kScreenHeight, 0, 0, kBackgroundSheet,
                         kBackgroundSheet, 0, 0, kScreenWidth, kScreenHeight, kWhite,
                         CPortrait::kSelVisual, "extra00", 0);
