@@ -171,6 +171,9 @@ public:
     // One compaction pass of the pack cache with its compaction step
     // allowed for the pass only.
     static void CompactionStep(CCC& ccc);
+    // One compaction pass of the pack cache between the effect manager's
+    // memory-move brackets, so effects that point into moved blocks follow.
+    static void CompactAroundEffects(CCC& ccc);
     // Draws a loading frame through the window's loading callback, if any.
     static void CallLoadingCallback(CWindow* window);
     // Rebuilds the current scene from the save data after a saved game was

@@ -98,9 +98,7 @@ int CScript::Entry(int32_t fileId, int32_t entry, int32_t full)
 
     if (sameScene) {
         m_btScriptsLoaded = 0;
-        CEffectMngr::PreMemMove();
-        g.m_CCC.BeginCompaction(1, 1);
-        CEffectMngr::PostMemMove();
+        CompactAroundEffects(g.m_CCC);
     } else {
         const auto id = static_cast<uint32_t>(fileId);
         g.m_CCC.ReadAheadPack(id, 0, kScenarioPackKind, 1);

@@ -157,9 +157,7 @@ void CScript::EntryInit(const int* keptIds, const int* keptKinds, int count)
     g.m_Capture.ReleaseTextures(-1);
     g.m_TexMgr.PurgeByLevel(0);
     g.RunDeferredRequests();
-    CEffectMngr::PreMemMove();
-    g.m_CCC.BeginCompaction(1, 1);
-    CEffectMngr::PostMemMove();
+    CompactAroundEffects(g.m_CCC);
 
     // Every teardown has its label in the leak report.
     static int s_entries = 0;

@@ -21,9 +21,7 @@ void CScript::FinishEntry(uint32_t startMs, bool rebuild)
                                "is not known here; left as it is\n");
     DebugPrint("CScript::Entry() Success!\n");
 
-    CEffectMngr::PreMemMove();
-    g.m_CCC.BeginCompaction(1, 1);
-    CEffectMngr::PostMemMove();
+    CompactAroundEffects(g.m_CCC);
     g.m_CCC.SetEnabled(1);
 
     char* list = nullptr;

@@ -116,6 +116,13 @@ void CScript::CompactionStep(CCC& ccc)
     ccc.SetEnabled(0);
 }
 
+void CScript::CompactAroundEffects(CCC& ccc)
+{
+    CEffectMngr::PreMemMove();
+    ccc.BeginCompaction(1, 1);
+    CEffectMngr::PostMemMove();
+}
+
 uint32_t CScript::MapPackNeed(uint32_t s2, uint32_t s3, uint32_t s4, bool held3, bool held4)
 {
     uint32_t n = 3 * s2 + 3 * s3 + s4;
