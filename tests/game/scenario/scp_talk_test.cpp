@@ -7,6 +7,7 @@
 #include "game/main/cglobal.h"
 #include "game/main/menu/cmessagewindow.h"
 #include "game/scenario/cscript.h"
+#include "support/pack_cache_fixture.h"
 #include "support/scenario_asm.h"
 #include "support/script_scene_fixture.h"
 
@@ -316,6 +317,100 @@ TEST_F(Talk, ScanModeOnlyStepsOverTheOperands)
     EXPECT_FALSE(Listed(&Main()));
     EXPECT_EQ(m_g->m_apPopup[0], nullptr);
     EXPECT_FALSE(Listed(&m_g->m_ReportWindow));
+}
+
+// The talk pack through the real pack cache: a scene of nine characters
+// (the party and the partner 8) on the pack cache's fixture.
+class TalkPack : public PackCacheTest {
+protected:
+    static constexpr int kChrs = 9;
+
+    void SetUp() override
+    {
+        PackCacheTest::SetUp();
+        m_chrWork.assign(kChrs, ChrWork{});
+        m_objectWork.assign(kChrs, ObjectWork{});
+        for (int i = 0; i < kChrs; ++i) {
+            m_chrWork[i].m_wChr = static_cast<uint16_t>(100 + i);
+            m_chrWork[i].m_afPos[0] = static_cast<float>(i);
+            m_objectWork[i].m_pChrWork = &m_chrWork[i];
+            m_objectWork[i].ClearLinks();
+            for (ScriptThread& thread : m_objectWork[i].m_aThread) {
+                m_g->m_Script.ClearThread(&thread);
+            }
+        }
+        m_chrWork[8].m_afPos[0] = 0.0f;
+        m_chrWork[8].m_afPos[1] = 5.0f;
+        CSSaveData& save = m_g->m_SaveData;
+        save.m_ChrWork = m_chrWork.data();
+        save.m_ObjectWork = m_objectWork.data();
+        save.m_ChrWorkNum = kChrs;
+        save.m_ObjectWorkNum = kChrs;
+        m_g->m_Script.ClearThread(&save.m_SceneThread);
+        m_g->m_dwScenarioId = kMapKey;
+        WriteOneEntryPack(kMapKey, 0, 8, "talk.txt", "words");
+        std::string error;
+        m_code = BuildScenarioFile({"talk_begin 8\nset_work 5 [1]\nidle", "idle"}, &error);
+        ASSERT_TRUE(error.empty()) << error;
+        m_g->m_Script.m_apScript[0] = m_code.data();
+        m_g->m_Script.m_anScriptSize[0] = static_cast<uint32_t>(m_code.size());
+        m_g->m_Script.EventStart(&m_objectWork[8].m_aThread[0], 0, 1, 8, 0);
+        m_g->m_Script.EventStart(&m_objectWork[0].m_aThread[1], 0, 0, 0, 0);
+    }
+    void TearDown() override
+    {
+        CSSaveData& save = m_g->m_SaveData;
+        save.m_ChrWork = nullptr;
+        save.m_ObjectWork = nullptr;
+        save.m_ChrWorkNum = 0;
+        save.m_ObjectWorkNum = 0;
+        save.m_Mode = 0;
+        m_g->m_Script.m_apScript[0] = nullptr;
+        m_g->m_Script.m_anScriptSize[0] = 0;
+        std::fill(std::begin(m_g->m_abSectionMark), std::end(m_g->m_abSectionMark), uint8_t{0});
+        PackCacheTest::TearDown();
+    }
+    ScriptThread& PartnerThread() { return m_objectWork[8].m_aThread[0]; }
+    int32_t Work(int n) { return m_g->m_SaveData.GetWork(n); }
+
+    std::vector<ChrWork> m_chrWork;
+    std::vector<ObjectWork> m_objectWork;
+    std::vector<uint8_t> m_code;
+};
+
+TEST_F(TalkPack, APackNotReadyYieldsEveryFrameAndSetsUpOnce)
+{
+    m_g->m_Script.RunThreads();
+    EXPECT_EQ(Work(5), 0) << "the pack is requested, not loaded";
+    EXPECT_NE(m_g->m_SaveData.m_Mode & kModeEvent, 0u);
+    EXPECT_NE(PartnerThread().m_btFlags & ScriptThread::kFlagSuspended, 0);
+    // Undone by hand: a second set-up would do it again.
+    m_g->m_SaveData.ClearMode(kModeEvent);
+    m_chrWork[0].m_fFacing = 123.0f;
+    m_g->m_Script.ResumeThread(&PartnerThread());
+    for (int frame = 0; frame < 3; ++frame) {
+        m_g->m_Script.RunThreads();
+    }
+    EXPECT_EQ(Work(5), 0);
+    EXPECT_EQ(m_g->m_SaveData.m_Mode & kModeEvent, 0u);
+    EXPECT_FLOAT_EQ(m_chrWork[0].m_fFacing, 123.0f);
+    const int slot = Ccc().FindSlot(kMapKey, 0, 8);
+    ASSERT_GE(slot, 0);
+    Ccc().WaitSlot(slot);
+    m_g->m_Script.RunThreads();
+    EXPECT_EQ(Work(5), 1);
+    EXPECT_NE(m_g->m_SaveData.m_Mode & kModeTalk, 0u);
+    EXPECT_NE(PartnerThread().m_btFlags & ScriptThread::kFlagSuspended, 0)
+        << "suspended again on completion";
+    EXPECT_EQ(m_objectWork[0].m_aThread[1].m_btFirstPass, 0);
+}
+
+TEST_F(TalkPack, InImmediateModeTheRequestIsRepeatedWithoutAYield)
+{
+    m_g->m_abSectionMark[2] = 3;
+    m_g->m_Script.RunThreads();
+    EXPECT_EQ(Work(5), 1);
+    EXPECT_GE(Ccc().FindSlot(kMapKey, 0, 8), 0);
 }
 
 } // namespace
