@@ -72,9 +72,9 @@ int CScript::scp_camera_target_chr(ScriptThread* thread)
     SCP_GETACTOR(&actor, thread);
     if (const ChrWork* chr = GetChrWork(actor)) {
         // The work keeps x, y, height; the camera takes x, height, y.
-        Camera().MoveTarget(CVector(chr->m_afPos[0], chr->m_afPos[2], chr->m_afPos[1],
-                                    chr->m_afPos[3]),
-                            time, 0, 0);
+        Camera().MoveTarget(
+            CVector(chr->m_afPos[0], chr->m_afPos[2], chr->m_afPos[1], chr->m_afPos[3]), time, 0,
+            0);
     }
     return 1;
 }
@@ -117,8 +117,8 @@ int CScript::scp_camera_rotate(ScriptThread* thread)
     if (const auto answer = EndOperands(thread, in, "scp_camera_rotate")) {
         return *answer;
     }
-    Camera().MoveRotate(static_cast<float>(yaw), static_cast<float>(pitch), static_cast<float>(roll),
-                        time, kRotateChannel, 0);
+    Camera().MoveRotate(static_cast<float>(yaw), static_cast<float>(pitch),
+                        static_cast<float>(roll), time, kRotateChannel, 0);
     return 1;
 }
 

@@ -46,8 +46,7 @@ static int MapObjFlagCommand(CScript* script, ScriptThread* thread, bool set, co
         return *answer;
     }
     const uint8_t* header = script->GetHeader();
-    const bool preInit =
-        header != nullptr && thread->m_nFunction == header[scn::kPreInitFunction];
+    const bool preInit = header != nullptr && thread->m_nFunction == header[scn::kPreInitFunction];
     if (!preInit) {
         if (set) {
             g_pGlobal->SetMapObjFlags(n, bits);

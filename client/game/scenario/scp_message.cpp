@@ -125,10 +125,9 @@ int CScript::scp_text(ScriptThread* thread)
             name = chr->m_szName;
         }
     }
-    const char* behind = m_cRunMode != 0
-                             ? SkipMessage(text)
-                             : window.ShowMessage(name, -1.0f, -1.0f, -1, -1, text,
-                                                  kRevealInterval);
+    const char* behind =
+        m_cRunMode != 0 ? SkipMessage(text)
+                        : window.ShowMessage(name, -1.0f, -1.0f, -1, -1, text, kRevealInterval);
     return ContinueBehind(this, thread, behind, "scp_text");
 }
 

@@ -86,9 +86,8 @@ int CScript::scp_talk_begin(ScriptThread* thread)
     }
     if ((g.m_dwPackMode & kPackModeTalkPack) != 0) {
         for (int tries = 0;; ++tries) {
-            const int ready =
-                RequestPack(g.m_dwScenarioId, 0, kTalkPackKind, kTalkPackFirstSlot,
-                            kTalkPackLastSlot, 0, kTalkPackPriority);
+            const int ready = RequestPack(g.m_dwScenarioId, 0, kTalkPackKind, kTalkPackFirstSlot,
+                                          kTalkPackLastSlot, 0, kTalkPackPriority);
             if (ready != 0) {
                 break;
             }

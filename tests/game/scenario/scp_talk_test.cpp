@@ -134,8 +134,8 @@ TEST_F(Talk, TextNamesTheSpeakerOnlyForACharacter)
         const char* speaker;
         const char* name; // the name plate after a "name Bob"
     };
-    for (const Case& c : {Case{"999", "Bob"}, Case{"255", "Bob"}, Case{"8", "Mira"},
-                          Case{"265", "Mira"}}) {
+    for (const Case& c :
+         {Case{"999", "Bob"}, Case{"255", "Bob"}, Case{"8", "Mira"}, Case{"265", "Mira"}}) {
         m_chrWork[8].m_wChr = 8;
         Load(0, {std::string("name Bob\ntext ") + c.speaker + " Hello\nset_work 5 [1]\nidle"});
         m_g->m_SaveData.SetWork(5, 0);
@@ -282,8 +282,8 @@ TEST_F(Talk, NamesAreCopiedBoundedAndName2ResolvesCharacterIds)
         std::string code;
         const char* name;
     };
-    for (const Case& c : {Case{"name2 257", "Rean"}, Case{"name2 255", ""},
-                          Case{"name " + longName, nullptr}}) {
+    for (const Case& c :
+         {Case{"name2 257", "Rean"}, Case{"name2 255", ""}, Case{"name " + longName, nullptr}}) {
         m_g->m_SaveData.SetWork(5, 0);
         Main().SetName("Old");
         Run(c.code + "\nset_work 5 [1]");
