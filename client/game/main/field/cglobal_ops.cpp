@@ -169,7 +169,6 @@ void FillObject(stObject* object, const stOp2Object& record)
     object->m_wSound = record.sound;
     object->m_bySpeed = record.speed;
     object->m_fAlpha = 1.0f;
-    object->m_nLinkChr = -1;
 }
 
 void FillPlacement(OPSInfo* ops, const stOp2File& file)

@@ -81,7 +81,6 @@ struct stObject {
     int32_t m_nFadeElapsed;
     float m_fAlpha;
     float m_fRadius;
-    int16_t m_nLinkChr; // the work index of the character linked to it; -1 none
 };
 static_assert(std::is_trivially_copyable_v<stObject>);
 
