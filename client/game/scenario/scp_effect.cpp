@@ -277,7 +277,7 @@ int CScript::scp_play_effectF(ScriptThread* thread)
     }
     g.m_CCC.ClearLoadingFlag();
     // The linked character owns the work only when it is one of the scene's.
-    const int16_t link = object.m_nLinkChr;
+    const auto link = static_cast<int16_t>(object.m_wLinkChr);
     ChrWork* owner = link >= 0 ? ChrOrNull(static_cast<uint16_t>(link)) : nullptr;
 
     CBattleEffect* started = nullptr;

@@ -242,6 +242,7 @@ TEST_F(EffectCommands, ANodePlayTakesTheLinkedCharacterOnlyInsideTheWorks)
 {
     ASSERT_TRUE(sample_field::Load(*m_g));
     stObject& door = m_g->m_Map.m_OPS.m_pObject[0];
+    EXPECT_EQ(door.m_wLinkChr, 0xFFFF) << "a loaded object has no character linked";
     ASSERT_NE(door.m_pModel, nullptr);
     // The map load released the scene's effect slots.
     ASSERT_EQ(m_fx->LoadFromEffectDir(&m_fx->m_apSystem[kSlot], "eff/fire.eff", 0, 0, 1), 1);
@@ -249,7 +250,7 @@ TEST_F(EffectCommands, ANodePlayTakesTheLinkedCharacterOnlyInsideTheWorks)
     const std::string play = "play_effectF 3 0 0 leaf 0 1000 2000 3000 0 0 0 1000 1000 1000 0";
     for (const auto& [link, owner] :
          {std::pair<int16_t, int>{-1, -1}, {5, 5}, {kCharacters, -1}, {-32768, -1}}) {
-        door.m_nLinkChr = link;
+        door.m_wLinkChr = static_cast<uint16_t>(link);
         ASSERT_TRUE(Run(play)) << link;
         ASSERT_NE(handle, nullptr) << link;
         EXPECT_EQ(handle->m_pOwner, owner < 0 ? nullptr : &m_chrWork[owner]) << link;
