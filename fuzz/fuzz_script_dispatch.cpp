@@ -24,7 +24,12 @@ constexpr int kMaxFunctions = 1 + 4 * kCharacters;
 
 CGlobal* Global()
 {
-    return FuzzGlobal(kArenaBytes);
+    CGlobal* g = FuzzGlobal(kArenaBytes);
+    // The effect commands reach the effect manager, which the game starts;
+    // the scene change reaches the save data through the engine's links.
+    FuzzEffectManager();
+    g->m_Script.BindGlobal();
+    return g;
 }
 
 void Run(CGlobal* g, std::vector<ChrWork>& chr, std::vector<ObjectWork>& object, int8_t mode)

@@ -840,6 +840,36 @@ public:
     // end.
     float m_fTalkFacing;
 
+    // --- Effect commands (scp_effect.cpp)
+    // ------------------------------------------------------------
+    int scp_load_effect(ScriptThread* thread);
+    int scp_play_effect(ScriptThread* thread);
+    int scp_play_effectF(ScriptThread* thread);
+    int scp_stop_effect(ScriptThread* thread);
+    int scp_wait_effect(ScriptThread* thread);
+    int scp_release_effect(ScriptThread* thread);
+
+    // --- Screen and camera effect commands (scp_screen_fx.cpp)
+    // --------------------------------------
+    int scp_motion_blur(ScriptThread* thread);
+    int scp_motion_blur_stop(ScriptThread* thread);
+    int scp_wait_camera(ScriptThread* thread);
+    int scp_map_color(ScriptThread* thread);
+    int scp_camera_shake(ScriptThread* thread);
+    int scp_after_image(ScriptThread* thread);
+    int scp_camera_stop(ScriptThread* thread);
+    int scp_camera_roll(ScriptThread* thread);
+
+    // --- Pack commands (scp_pack.cpp)
+    // ---------------------------------------------------------------
+    int scp_reserved_e5(ScriptThread* thread);
+    int scp_reserved_e6(ScriptThread* thread);
+    int scp_preload_pack(ScriptThread* thread);
+    int scp_pack_se(ScriptThread* thread);
+    int scp_unload_pack(ScriptThread* thread);
+    int scp_face_cue(ScriptThread* thread);
+    int scp_wait_preload_pack(ScriptThread* thread);
+
     // The scene's look points: 36-byte records (x, up, y and radius as
     // 32-bit thousandths, flags at offset 28); record n is talk target
     // 128 + n. Null and 0 while no scenario has filled them.

@@ -25,6 +25,7 @@ struct EpsEntry {
     int32_t m_bShown;
     uint16_t m_wFlags;
     uint8_t m_bStarted;
+    uint8_t m_bStopped; // a script stopped the placement while no work ran
 };
 
 // The ".eps" placement file: a signed 32-bit count, then 68-byte records

@@ -169,6 +169,7 @@ void FillObject(stObject* object, const stOp2Object& record)
     object->m_wSound = record.sound;
     object->m_bySpeed = record.speed;
     object->m_fAlpha = 1.0f;
+    object->m_wLinkChr = 0xFFFF; // no character linked
 }
 
 void FillPlacement(OPSInfo* ops, const stOp2File& file)

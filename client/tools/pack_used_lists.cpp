@@ -1,0 +1,70 @@
+#include "tools/pack_used_lists.h"
+
+#include <cstring>
+
+namespace {
+
+uint16_t s_awSeId[kUsedSeIdCapacity];
+int s_nSeId;
+char s_aszName[kUsedNameCapacity][kUsedNameLength];
+int s_nName;
+
+} // namespace
+
+void AddUsedSeId(uint32_t number)
+{
+    const auto id = static_cast<uint16_t>(number);
+    for (int i = 0; i < s_nSeId; ++i) {
+        if (s_awSeId[i] == id) {
+            return;
+        }
+    }
+    if (s_nSeId < kUsedSeIdCapacity) {
+        s_awSeId[s_nSeId++] = id;
+    }
+}
+
+void AddUsedName(const char* name)
+{
+    if (name == nullptr || s_nName >= kUsedNameCapacity) {
+        return;
+    }
+    char slot[kUsedNameLength] = {};
+    std::strncpy(slot, name, kUsedNameLength - 1);
+    for (int i = 0; i < s_nName; ++i) {
+        if (std::strstr(s_aszName[i], slot) != nullptr) {
+            return;
+        }
+    }
+    std::memcpy(s_aszName[s_nName++], slot, kUsedNameLength);
+}
+
+void ClearUsedSeIds()
+{
+    s_nSeId = 0;
+}
+
+void ClearUsedNames()
+{
+    s_nName = 0;
+}
+
+int UsedSeIdCount()
+{
+    return s_nSeId;
+}
+
+uint16_t UsedSeId(int index)
+{
+    return index >= 0 && index < s_nSeId ? s_awSeId[index] : 0;
+}
+
+int UsedNameCount()
+{
+    return s_nName;
+}
+
+const char* UsedName(int index)
+{
+    return index >= 0 && index < s_nName ? s_aszName[index] : "";
+}
