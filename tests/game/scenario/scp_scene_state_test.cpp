@@ -138,6 +138,19 @@ TEST_F(SceneState, OtherColoursFadeTheScreenWithTimeGoalAndColour)
     EXPECT_EQ(m_g->m_Fade.m_nMode, CFade::kOff);
 }
 
+// A long time toward a goal the fade has passed scales far past the int32
+// range; the fade still starts, slowly, in the right direction.
+TEST_F(SceneState, AFadeTimeScaledPastTheIntegerRangeIsHeldAtItsLimit)
+{
+    CScreenCapture& capture = m_g->m_Capture;
+    capture.m_fAlpha = 255.0f;
+    Load(0, {"fade_out 2147483647 0x000000 1\nidle"});
+    RunOnce();
+    EXPECT_EQ(capture.m_nMode, CScreenCapture::kRising);
+    EXPECT_GT(capture.m_fSpeed, 0.0f);
+    EXPECT_LT(capture.m_fSpeed, 1e-6f);
+}
+
 TEST_F(SceneState, WaitFadeWaitsForTheScreenFadeOnlyNotForTheBars)
 {
     struct Case {
