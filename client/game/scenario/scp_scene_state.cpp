@@ -27,11 +27,7 @@ constexpr uint32_t kMarkerFlags = 12;
 
 enum HitAreaCommand : uint8_t { kHitBox = 0, kHitSetFlags = 2, kHitClearFlags = 3 };
 
-float Seconds(ScriptOperands& in)
-{
-    return static_cast<float>(in.I32()) / 1000.0f;
-}
-
+// An int32 operand in thousandths: milliseconds as seconds, or a distance.
 float Milli(ScriptOperands& in)
 {
     return static_cast<float>(in.I32()) / 1000.0f;
@@ -75,7 +71,7 @@ int CScript::scp_clear_mode(ScriptThread* thread)
 int CScript::scp_fade_out(ScriptThread* thread)
 {
     ScriptOperands in = OperandsOf(thread);
-    const float seconds = Seconds(in);
+    const float seconds = Milli(in);
     const uint32_t colour = in.U32();
     const uint8_t goal = in.U8();
     if (const auto answer = EndOperands(thread, in, "scp_fade_out")) {
@@ -92,7 +88,7 @@ int CScript::scp_fade_out(ScriptThread* thread)
 int CScript::scp_fade_in(ScriptThread* thread)
 {
     ScriptOperands in = OperandsOf(thread);
-    const float seconds = Seconds(in);
+    const float seconds = Milli(in);
     const uint32_t colour = in.U32();
     if (const auto answer = EndOperands(thread, in, "scp_fade_in")) {
         return *answer;
@@ -117,7 +113,7 @@ int CScript::scp_wait_fade(ScriptThread* thread)
 int CScript::scp_cross_fade(ScriptThread* thread)
 {
     ScriptOperands in = OperandsOf(thread);
-    const float seconds = Seconds(in);
+    const float seconds = Milli(in);
     if (const auto answer = EndOperands(thread, in, "scp_cross_fade")) {
         return *answer;
     }
