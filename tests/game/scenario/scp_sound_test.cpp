@@ -1,12 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "game/main/cglobal.h"
 #include "game/scenario/cscript.h"
 #include "game/scenario/script_thread.h"
+#include "support/pack_cache_fixture.h"
 #include "support/recording_script_sound.h"
+#include "support/scenario_asm.h"
 #include "support/script_scene_fixture.h"
 
 namespace {
@@ -126,6 +129,80 @@ TEST_F(ScpSound, TheThreadStopsWaitingForAPackOnceTheSoundIsAskedFor)
     }
     m_g->m_dwPackMode = 0;
     EXPECT_EQ(sound.m_calls.size(), 2u) << "the sound plays whatever the pack answered";
+}
+
+// The sound commands on the pack cache: the pack of the running function
+// (function n of slot 0 has global number n + 1) is asked for only with
+// pack-mode bit 0x200; in immediate mode the request repeats until the pack
+// is there.
+class ScpSoundPack : public PackCacheTest {
+protected:
+    static constexpr int kFunctions = 3;
+
+    void SetUp() override
+    {
+        PackCacheTest::SetUp();
+        m_g->m_Script.BindGlobal();
+        m_g->m_dwScenarioId = kMapKey;
+        for (uint16_t n = 1; n <= kFunctions; ++n) {
+            WriteOneEntryPack(kMapKey, n, 5, "se.bin", "sound");
+        }
+        m_file =
+            BuildScenarioFile({"sound 300 0 80 5\nidle", "sound_distance 7 0 0 0 0 0 60 0\nidle",
+                               "sound_load 40\nidle"});
+        ASSERT_FALSE(m_file.empty());
+        m_g->m_Script.m_apScript[0] = m_file.data();
+        m_g->m_Script.m_anScriptSize[0] = static_cast<uint32_t>(m_file.size());
+    }
+
+    void TearDown() override
+    {
+        m_g->m_Script.m_apScript[0] = nullptr;
+        m_g->m_Script.m_anScriptSize[0] = 0;
+        m_g->m_abSectionMark[2] = 0;
+        PackCacheTest::TearDown();
+    }
+
+    // Runs function n on a thread of its own.
+    void Run(int n)
+    {
+        CScript& script = m_g->m_Script;
+        std::memset(&m_thread, 0, sizeof(m_thread));
+        script.ClearThread(&m_thread);
+        script.EventStart(&m_thread, 0, n, 0, 0);
+        script.RunThread(&m_thread);
+    }
+
+    std::vector<uint8_t> m_file;
+    ScriptThread m_thread;
+};
+
+TEST_F(ScpSoundPack, ThePackIsAskedForOnlyWithItsBit)
+{
+    RecordingScriptSound sound;
+    m_g->m_dwPackMode = kPackWord & ~0x200u;
+    for (int n = 0; n < kFunctions; ++n) {
+        Run(n);
+        EXPECT_LT(Ccc().FindSlot(kMapKey, static_cast<uint16_t>(n + 1), 5), 0) << n;
+    }
+    m_g->m_dwPackMode = kPackWord;
+    for (int n = 0; n < kFunctions; ++n) {
+        Run(n);
+        EXPECT_GE(Ccc().FindSlot(kMapKey, static_cast<uint16_t>(n + 1), 5), 0) << n;
+    }
+    EXPECT_EQ(sound.m_calls.size(), 6u) << "every sound plays, asked for or not";
+}
+
+TEST_F(ScpSoundPack, InImmediateModeTheRequestRepeatsUntilThePackIsThere)
+{
+    RecordingScriptSound sound;
+    m_g->m_dwPackMode = kPackWord;
+    m_g->m_abSectionMark[2] = 1;
+    Run(2);
+    const int slot = Ccc().FindSlot(kMapKey, 3, 5);
+    ASSERT_GE(slot, 0);
+    EXPECT_EQ(Ccc().GetSlotState(slot) & (CCC::kRequested | CCC::kLoading), 0);
+    EXPECT_EQ(sound.m_calls, (std::vector<std::string>{"SoundEffectPlay 40 1 1 100 0 35 0"}));
 }
 
 } // namespace
