@@ -76,7 +76,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     std::vector<ChrWork> chr(kCharacters);
     std::vector<ObjectWork> object(kCharacters);
     g->m_Clock.m_fStep = 33.0f;
-    g->m_Script.BindGlobal(); // the save data and clock the commands reach through the script
     g->m_Script.m_apScript[0] = code.empty() ? nullptr : code.data();
     g->m_Script.m_anScriptSize[0] = static_cast<uint32_t>(code.size());
     Run(g, chr, object, 0);
