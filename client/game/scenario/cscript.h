@@ -787,11 +787,6 @@ public:
     int scp_obj_set_flags(ScriptThread* thread);
     int scp_obj_clear_flags(ScriptThread* thread);
 
-    // --- Character restart and model commands (scp_chr_setup.cpp)
-    // ---------------------------------
-    int scp_chr_restart(ScriptThread* thread);
-    int set_chr_base(ScriptThread* thread);
-
     // --- Music and sound-effect commands (scp_sound.cpp)
     int scp_play_bgm(ScriptThread* thread);
     int scp_play_map_bgm(ScriptThread* thread);
@@ -837,6 +832,11 @@ public:
     int scp_remove_item(ScriptThread* thread);
     int scp_item_count(ScriptThread* thread);
     int scp_equip(ScriptThread* thread);
+
+    // --- Character restart and model commands (scp_chr_setup.cpp)
+    // ---------------------------------
+    int scp_chr_restart(ScriptThread* thread);
+    int set_chr_base(ScriptThread* thread);
 
     // The scene's look points: 36-byte records (x, up, y and radius as
     // 32-bit thousandths, flags at offset 28); record n is talk target
