@@ -52,6 +52,17 @@ public:
         }
     }
 
+    // Prints `label`, the microseconds of benchmark `name` and their share
+    // of a `step` of `stepUs` microseconds; nothing when it did not run.
+    void PrintShare(const char* label, const char* name, double stepUs, const char* step) const
+    {
+        const double us = Time(name) * 1e6;
+        if (us > 0.0) {
+            std::printf("%-44s %10.1f us, %5.2f %% of the %s\n", label, us, 100.0 * us / stepUs,
+                        step);
+        }
+    }
+
 private:
     static void PrintQuotient(const char* label, double above, double below)
     {

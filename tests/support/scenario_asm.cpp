@@ -11,6 +11,7 @@ namespace {
 // signed number), expr, the fork's chr/thread pair, #N a fixed byte N that
 // takes no operand, and a closing `list`: a count byte and the remaining
 // operands as bytes.
+// A closing `words`: the remaining operands as 16-bit words, no count.
 // A `text` operand is a token without blanks, written with its terminator.
 struct Row {
     const char* name;
@@ -28,7 +29,50 @@ constexpr Row kRows[] = {
     {"new_scene", 0x06, "u32 u8 u8 u8"},
     {"idle", 0x07, ""},
     {"sleep", 0x08, "u16"},
+    // Music, sound, quest, party and item commands; the quest commands'
+    // operand forms by mode, quest_list's numbers as 16-bit words.
+    {"play_bgm", 0x1E, "u16 u8"},
+    {"play_map_bgm", 0x1F, ""},
+    {"bgm_volume", 0x20, "u8 u32"},
+    {"stop_bgm", 0x21, "u32"},
+    {"wait_bgm", 0x22, ""},
+    {"sound", 0x23, "u16 u8 u8 u8"},
+    {"stop_sound", 0x24, "u16"},
+    {"sound_pitch", 0x25, "u16 u8"},
+    {"sound_distance", 0x26, "u16 i32 i32 i32 u32 i32 u8 u32"},
+    {"sound_load", 0x27, "u16"},
     {"wait_frame", 0x28, ""},
+    {"quest_set", 0x29, "u16 u8"},
+    {"quest_set_step", 0x29, "u16 #1 u16"},
+    {"quest_clear_step", 0x29, "u16 #2 u16"},
+    {"quest_clear_flags", 0x29, "u16 #3 u8"},
+    {"quest_set_flags", 0x29, "u16 #4 u8"},
+    {"quest_test_step", 0x2A, "u16 #1 u16"},
+    {"quest_test_flags", 0x2A, "u16 #0 u8"},
+    {"quest_list", 0x2B, "words"},
+    {"quest_add_bp", 0x2C, "u16 u16"},
+    {"quest_add_bp2", 0x2D, "u16 u16"},
+    {"party_add", 0x2E, "u8 u8 u8"},
+    {"party_separate", 0x2F, "u8 u8"},
+    {"party_clear", 0x30, ""},
+    {"reset_party_train", 0x31, "u8"},
+    {"party_param", 0x32, "u8 u8 u16"},
+    {"chr_magic", 0x35, "u8 u16"},
+    {"chr_craft", 0x36, "u8 u16"},
+    {"load_field_attack", 0x37, ""},
+    {"quartz_slot_level", 0x38, "u8 u8"},
+    {"quartz_slot_set", 0x38, "u8 u8 u8"},
+    {"add_vyrite", 0x39, "u8 u16"},
+    {"sub_vyrite", 0x3A, "u8 u16"},
+    {"add_money", 0x3B, "u16"},
+    {"sub_money", 0x3C, "u16"},
+    {"add_rank_points", 0x3D, "u16"},
+    {"sub_rank_points", 0x3E, "u16"},
+    {"add_item", 0x3F, "u16 u16"},
+    {"remove_item", 0x40, "u16 u16"},
+    {"item_count", 0x41, "u16 u8"},
+    {"equip", 0x42, "u8 u16 u8"},
+    {"party_slot", 0x43, "u8"},
     {"execute", 0x44, "u16 u8 u8 u8"},
     {"stop_thread", 0x45, "u16 u8"},
     {"fork", 0x46, "fork"},
@@ -373,6 +417,12 @@ void Assembler::Command(std::vector<std::string> tokens)
     for (const std::string& kind : kinds) {
         if (kind[0] == '#') {
             U8(Number(kind.substr(1)));
+            continue;
+        }
+        if (kind == "words") {
+            while (next < tokens.size()) {
+                U16(Number(tokens[next++]));
+            }
             continue;
         }
         if (kind == "list") {

@@ -35,6 +35,7 @@
 #include "game/main/menu/cmenustringpool.h"
 #include "game/main/menu/cmessagewindow.h"
 #include "game/main/menu/cportraitmgr.h"
+#include "game/main/menu/cquestlog.h"
 #include "game/main/menu/creportwindow.h"
 #include "game/main/menu/cscreencapture.h"
 #include "game/main/menu/ctimewindow.h"
@@ -1081,6 +1082,7 @@ public:
     CItemProc m_ItemProc;
     CReportWindow m_ReportWindow; // the modal test ignores it while it fades in
     CTimeWindow m_TimeWindow;     // money and play time, in the camp menu and the shops
+    CQuestLog m_QuestLog;         // quest log and quest terminal
     CSSaveData m_SaveData;
     CMenuStringPool m_StringPool; // the windows' shared line buffers
     CInput m_Input;

@@ -820,6 +820,52 @@ public:
     int scp_obj_set_flags(ScriptThread* thread);
     int scp_obj_clear_flags(ScriptThread* thread);
 
+    // --- Music and sound-effect commands (scp_sound.cpp)
+    int scp_play_bgm(ScriptThread* thread);
+    int scp_play_map_bgm(ScriptThread* thread);
+    int scp_bgm_volume(ScriptThread* thread);
+    int scp_stop_bgm(ScriptThread* thread);
+    int scp_wait_bgm(ScriptThread* thread);
+    int scp_sound(ScriptThread* thread);
+    int scp_stop_sound(ScriptThread* thread);
+    int scp_sound_pitch(ScriptThread* thread);
+    int scp_sound_distance(ScriptThread* thread);
+    int scp_sound_load(ScriptThread* thread);
+    // The sound-pack request of the thread's function before a sound plays
+    // (only with pack-mode bit 0x200; never yields): in immediate mode it
+    // repeats until the pack is there, pausing 1 ms between tries when
+    // asked. Then the thread no longer waits for a pack.
+    void RequestSoundPack(ScriptThread* thread, bool pause);
+
+    // --- Quest and party commands (scp_party.cpp)
+    int scp_quest_set(ScriptThread* thread);
+    int scp_quest_test(ScriptThread* thread);
+    int scp_quest_list(ScriptThread* thread);
+    int scp_quest_add_bp(ScriptThread* thread);
+    int scp_quest_add_bp2(ScriptThread* thread);
+    int scp_party_add(ScriptThread* thread);
+    int scp_party_separate(ScriptThread* thread);
+    int scp_party_clear(ScriptThread* thread);
+    int scp_reset_party_train(ScriptThread* thread);
+    int scp_party_param(ScriptThread* thread);
+    int scp_party_slot(ScriptThread* thread);
+
+    // --- Arts, quartz, money and item commands (scp_items.cpp)
+    int scp_chr_magic(ScriptThread* thread);
+    int scp_chr_craft(ScriptThread* thread);
+    int scp_load_field_attack(ScriptThread* thread);
+    int scp_quartz_slot_level(ScriptThread* thread);
+    int scp_add_vyrite(ScriptThread* thread);
+    int scp_sub_vyrite(ScriptThread* thread);
+    int scp_add_money(ScriptThread* thread);
+    int scp_sub_money(ScriptThread* thread);
+    int scp_add_rank_points(ScriptThread* thread);
+    int scp_sub_rank_points(ScriptThread* thread);
+    int scp_add_item(ScriptThread* thread);
+    int scp_remove_item(ScriptThread* thread);
+    int scp_item_count(ScriptThread* thread);
+    int scp_equip(ScriptThread* thread);
+
     // --- Character restart and model commands (scp_chr_setup.cpp)
     // ---------------------------------
     int scp_chr_restart(ScriptThread* thread);
