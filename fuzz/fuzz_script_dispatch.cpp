@@ -76,14 +76,11 @@ void Run(CGlobal* g, std::vector<ChrWork>& chr, std::vector<ObjectWork>& object,
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     CGlobal* g = Global();
-    // The engine's pointers to the global object's parts, as start-up binds them.
-    g->m_Script.BindGlobal();
     // The script in a buffer of its exact size, so a read past it is caught.
     std::vector<uint8_t> code(data, data + size);
     std::vector<ChrWork> chr(kCharacters);
     std::vector<ObjectWork> object(kCharacters);
     g->m_Clock.m_fStep = 33.0f;
-    g->m_Script.BindGlobal();
     g->m_Script.m_apScript[0] = code.empty() ? nullptr : code.data();
     g->m_Script.m_anScriptSize[0] = static_cast<uint32_t>(code.size());
     Run(g, chr, object, 0);
