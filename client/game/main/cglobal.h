@@ -231,15 +231,22 @@ public:
     // One field logic step (no title return, field not held, no battle due).
     uint8_t FieldStep();
     // Starts the battle of a touched symbol: the field released, the battle
-    // block allocated and started. Without a block no battle starts.
-    void StartSymbolBattle(uint16_t symbol);
+    // block allocated and started. False when the block could not be had
+    // (the field is gone: logged, the title requested).
+    bool StartSymbolBattle(uint16_t symbol);
     // Runs the set-up battle and brings the field back (or the title); 0.
     uint8_t RunBattleAndReturn();
     // The battle statistics and records of a finished battle.
     void CountBattleResult(const CBattle& battle);
+    // The battle block ("CBATTLE", from the top of the arena), zero-filled
+    // and constructed, the battle state Running. Null when it cannot be had:
+    // logged, the user told, the title requested (the field is gone by now).
+    CBattle* NewBattleBlock();
+    // Destroys and frees the battle block, when there is one.
+    void FreeBattleBlock();
     // Presents one frame without drawing, so the screen stays alive across
-    // long loads.
-    void DrawEmptyFrame();
+    // long loads; false when no frame could be begun.
+    bool DrawEmptyFrame();
     // The title after a scene that could not be entered: logged, the user
     // told, scene 1 requested.
     void ReturnToTitleOnFailure(const char* what);
