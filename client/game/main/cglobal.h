@@ -23,6 +23,7 @@
 #include "game/main/field/cmapmodel.h"
 #include "game/main/field/cpartytrain.h"
 #include "game/main/field/cstepeffect.h"
+#include "game/main/field/field_chip.h"
 #include "game/main/field/field_collision.h"
 #include "game/main/field/map_camera_region.h"
 #include "game/main/field/party_tables.h"
@@ -654,6 +655,26 @@ public:
     // The per-step update of the sounds placed in the scene, with the
     // field's camera as the listener.
     void UpdatePlacedSounds();
+
+    // --- Field 3D draw (field/cglobal_game_draw3d.cpp) -------------------------------------------
+    // The game scene's 3D draw: records the field picture into the open
+    // display list (effects, map, chips, shadows, models, trails, glow).
+    // Always 0.
+    int GameDraw3D();
+    // The glow sources into render target 1, blurred onto the frame.
+    void DrawGlowPass();
+
+    // --- Field characters in view (field/cglobal_chr_visibility.cpp, cglobal_field_chip.cpp) ----
+    // Once per logic step: which characters are in view (fading them in and
+    // out), their chip matrices and lit colours; marks the chips to draw.
+    void CalcFieldChrVisibility();
+    // The shadow of `chr` on the ground below `position`: with a shadow
+    // direction the chip's silhouette along it (the ground queried against
+    // `map`), without one a blob (the ground queried against the field map's
+    // hit meshes), lifted by the offset's z when one is given. Always 0.
+    int DrawFieldChip(ChrWork* chr, CMapModel* map, const stShadowMatrix* shadow,
+                      const CVector& position, const CVector* direction, uint8_t strength,
+                      const CVector* offset);
 
     // --- Character light (field/cglobal_chr_light.cpp) ------------------------------------------
     // Switch 0, distance 50, the window's point-light attenuation (0, 0,
