@@ -154,6 +154,8 @@ public:
     // Works that follow their owner take its colour.
     void UpdateAllWorks();
     void Draw(int32_t pause);
+    // The 2D pass: draws display layer 2 when it holds entries.
+    void DrawEffects();
     void SetDrawPhaseFlag(int32_t flag);
     // The twelve display layers with their capacities and indices; all of
     // them released.
