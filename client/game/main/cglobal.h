@@ -649,13 +649,14 @@ public:
     void DrawAdvantageBanner();
 
     // --- Field services (field/cglobal_field.cpp) ------------------------------------------------
-    // The field's 2D overlay (fast-forward mark, back button, notebook
-    // header), drawn by every frame and nested frame.
+    // The screen overlay of every frame in every scene: the fast-forward
+    // marker and the "Back" prompt.
     void DrawFieldOverlay2D();
     // The per-step update of the sounds placed in the scene, with the
     // field's camera as the listener.
     void UpdatePlacedSounds();
 
+<<<<<<< HEAD
     // --- Field 3D draw (field/cglobal_game_draw3d.cpp) -------------------------------------------
     // The game scene's 3D draw: records the field picture into the open
     // display list (effects, map, chips, shadows, models, trails, glow).
@@ -675,6 +676,27 @@ public:
     int DrawFieldChip(ChrWork* chr, CMapModel* map, const stShadowMatrix* shadow,
                       const CVector& position, const CVector* direction, uint8_t strength,
                       const CVector* offset);
+=======
+    // --- Field 2D draw and player control (field/cglobal_field_draw2d.cpp,
+    // field/cglobal_field_control.cpp, camp/cglobal_camp_menu.cpp) -----------------------------
+    // The game scene's draw2 hook: blur, 2D effects, minimap, picture card
+    // and the notebook ring into display list 1. Answers 0.
+    int GameDraw2D();
+    // The notebook shortcut ring and its dark background, faded by
+    // m_byRingAlpha; clears the ring request. Answers 1.
+    int DrawNotebookHeader();
+    // The player's part of a field step: steering, buttons, and the party
+    // members along the train behind the leader.
+    void HandleFieldClick();
+    // v rotated about z by minus the camera's yaw; answers v.
+    CVector& RotateByCameraYaw(CVector& v) const;
+    // The animation rate factor of party member `chrNo` in object work
+    // `objectIndex`.
+    static float GetPartyAnimeFactor(int chrNo, int objectIndex);
+    // The camp menu's loop over the block at m_pCampMenu: 0 closed, 1 a load
+    // or map change follows, 2 back to the title.
+    int CampMenu(int page, int sub);
+>>>>>>> ead4ef00229046a0eb01579e22bc11e6ae2c058a
 
     // --- Character light (field/cglobal_chr_light.cpp) ------------------------------------------
     // Switch 0, distance 50, the window's point-light attenuation (0, 0,
@@ -1300,6 +1322,12 @@ public:
     uint8_t m_abyVyriteShown[kVyriteColours];
     // The leader's direction, written by the field's player control.
     CVector m_vLeaderDir;
+    // The notebook ring: the request of this frame (1 or 2, cleared when
+    // drawn) and its fade level; the leader's position at the last step, to
+    // see a blocked leader.
+    uint32_t m_dwRingRequest;
+    uint8_t m_byRingAlpha;
+    float m_afLastLeaderPos[2];
     // Set once a placed object's visibility cells were updated for a box test.
     uint8_t m_bObjectCellsUpdated;
     uint16_t m_nBgmCount; // records of "t_bgm" up to its end record
