@@ -656,7 +656,6 @@ public:
     // field's camera as the listener.
     void UpdatePlacedSounds();
 
-<<<<<<< HEAD
     // --- Field 3D draw (field/cglobal_game_draw3d.cpp) -------------------------------------------
     // The game scene's 3D draw: records the field picture into the open
     // display list (effects, map, chips, shadows, models, trails, glow).
@@ -676,7 +675,7 @@ public:
     int DrawFieldChip(ChrWork* chr, CMapModel* map, const stShadowMatrix* shadow,
                       const CVector& position, const CVector* direction, uint8_t strength,
                       const CVector* offset);
-=======
+
     // --- Field 2D draw and player control (field/cglobal_field_draw2d.cpp,
     // field/cglobal_field_control.cpp, camp/cglobal_camp_menu.cpp) -----------------------------
     // The game scene's draw2 hook: blur, 2D effects, minimap, picture card
@@ -696,7 +695,6 @@ public:
     // The camp menu's loop over the block at m_pCampMenu: 0 closed, 1 a load
     // or map change follows, 2 back to the title.
     int CampMenu(int page, int sub);
->>>>>>> ead4ef00229046a0eb01579e22bc11e6ae2c058a
 
     // --- Character light (field/cglobal_chr_light.cpp) ------------------------------------------
     // Switch 0, distance 50, the window's point-light attenuation (0, 0,

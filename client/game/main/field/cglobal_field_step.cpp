@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "game/main/cglobal.h"
+#include "game/main/field/ccompass.h"
 
 namespace {
 
@@ -144,6 +145,9 @@ uint8_t CGlobal::FieldStep()
     }
     m_EffectMngr.Calc(ms, firstStep);
     m_EffectMngr.UpdateAllWorks();
+    if (m_pCompass != nullptr) {
+        m_pCompass->Update();
+    }
     for (CScreenOverlay& overlay : m_aOverlay) {
         overlay.Update(ms);
     }

@@ -2,6 +2,7 @@
 // finished place-name window and re-enters the scene once a map change or a
 // load may show, with a warm-up that makes the first shown frame complete.
 #include "game/main/cglobal.h"
+#include "game/main/field/ccompass.h"
 #include "game/main/gu_state.h"
 #include "game/main/menu/cposwindow.h"
 #include "system/debug_print.h"
@@ -132,6 +133,9 @@ void CGlobal::GameWarmUp()
         UpdateWindowList();
         m_nStepsLeft = 1;
         UpdateMapModel(&m_Map);
+        if (m_pCompass != nullptr) {
+            m_pCompass->Update();
+        }
         if (m_Window.m_quit != 0) {
             return;
         }
