@@ -60,11 +60,12 @@ bool CGlobal::StartSymbolBattle(uint16_t symbol)
     m_Debug.ReleaseEffectViewer();
     const uint8_t advantage = static_cast<uint8_t>(GetEncountAdvantage(symbol));
 
-    // The battle set of the symbol's monster record and its battle field
-    // are read before the scripts and the works they live in are released
-    // and moved.
+    // The battle set of the symbol's monster record (numbered from the
+    // first monster character, as every symbol reads its record) and its
+    // battle field are read before the scripts and the works they live in
+    // are released and moved.
     int32_t set = kNoBattleSet;
-    if (const uint8_t* record = m_Script.GetMonsterDef(symbol - m_Script.GetFirstNpcChrNo());
+    if (const uint8_t* record = m_Script.GetMonsterDef(symbol - m_Script.GetMonsterChrBase());
         record != nullptr) {
         set = ReadMonsterDef(record).m_wBattleSet;
     } else {
@@ -165,8 +166,8 @@ uint8_t CGlobal::RunBattleAndReturn()
             work.m_btSymbolState = 0;
         }
     }
-    m_byTouchCount = static_cast<uint8_t>((m_byTouchCount & 0x0F) |
-                                          ((m_pBattle->m_byChainIndex & 0x0F) << 4));
+    m_byTouchCount =
+        static_cast<uint8_t>((m_byTouchCount & 0x0F) | ((m_pBattle->m_byChainIndex & 0x0F) << 4));
     m_wTalkTarget = kNoTarget;
     m_bBattleRun = 0;
     FreeBattleBlock();

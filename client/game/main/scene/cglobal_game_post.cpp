@@ -3,8 +3,8 @@
 // load may show, with a warm-up that makes the first shown frame complete.
 #include "game/main/cglobal.h"
 #include "game/main/field/ccompass.h"
-#include "game/main/gu_state.h"
 #include "game/main/menu/cposwindow.h"
+#include "game/main/scene_hook_lists.h"
 #include "system/debug_print.h"
 
 namespace {
@@ -143,18 +143,7 @@ void CGlobal::GameWarmUp()
         if (m_Window.BeginFrame() == 0) {
             return;
         }
-        OpenDrawList(0);
-        m_Window.SetGuState(kGuAlphaTest, 1, kFrameAlphaRef);
-        if (m_aHook.draw1 != nullptr) {
-            m_aHook.draw1(*this);
-        }
-        SubmitDrawList(0);
-        OpenDrawList(1);
-        m_Window.SetGuState(kGuAlphaTest, 1, kFrameAlphaRef);
-        if (m_aHook.draw2 != nullptr) {
-            m_aHook.draw2(*this);
-        }
-        m_Window.SetGuState(kGuAlphaTest, 1, kFrameAlphaRef);
+        DrawSceneHookLists(*this);
         m_Fade.Draw();
         m_Capture.Draw(0);
         m_Portrait.Draw(CPortraitMgr::kAll);
