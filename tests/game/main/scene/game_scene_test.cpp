@@ -19,6 +19,7 @@ using namespace scene_fixture;
 
 constexpr uint32_t kModeMapChange = 0x1000;
 constexpr uint32_t kModeBattle = 0x20000;
+constexpr uint32_t kModeLoadPending = 0x200000;
 constexpr int kMonsterChr = 8 + kNpcs; // the scene's one symbol
 
 // The game scene over the scene fixture's scene A, entered as the shell's
@@ -187,6 +188,32 @@ TEST_F(GameSceneTest, AMapChangeWhoseSceneCannotBeEnteredGoesBackToTheTitle)
     EXPECT_EQ(Save().TestMode(kModeMapChange), 0u);
     EXPECT_TRUE(TitleRequested());
     EXPECT_EQ(NullGlobalTest::s_boxes.size(), 1u);
+}
+
+TEST_F(GameSceneTest, APendingLoadRebuildsTheSceneOrGoesBackToTheTitle)
+{
+    struct Case {
+        const char* what;
+        bool mapMissing;
+    } cases[] = {{"rebuilt", false}, {"map missing", true}};
+    for (const Case& c : cases) {
+        Init();
+        Step();
+        if (c.mapMissing) {
+            RemoveData("map/test/test.it3");
+        }
+        Save().SetMode(kModeLoadPending);
+        EXPECT_EQ(Step(), 0) << c.what << ": the field holds";
+        m_log = Capture([&] { CGlobal::GamePost(*m_g); }).log;
+        EXPECT_EQ(Save().TestMode(kModeLoadPending), 0u) << c.what;
+        EXPECT_NE(m_log.find("LoadEntry("), std::string::npos) << c.what;
+        EXPECT_EQ(TitleRequested(), c.mapMissing) << c.what << m_log;
+        EXPECT_EQ(NullGlobalTest::s_boxes.size(), c.mapMissing ? 1u : 0u) << c.what;
+        if (!c.mapMissing) {
+            EXPECT_NE(m_g->m_Map.m_pRoot, nullptr) << c.what;
+            EXPECT_EQ(Step(), 1) << c.what << ": the field runs again";
+        }
+    }
 }
 
 TEST_F(GameSceneTest, AScriptBattleIsHandedOverThenRunAndCounted)
