@@ -23,6 +23,7 @@
 #include "game/main/field/cmapmodel.h"
 #include "game/main/field/cpartytrain.h"
 #include "game/main/field/cstepeffect.h"
+#include "game/main/field/field_chip.h"
 #include "game/main/field/field_collision.h"
 #include "game/main/field/map_camera_region.h"
 #include "game/main/field/party_tables.h"
@@ -206,6 +207,51 @@ public:
     int TitleRelease();
     static uint8_t TitleCalc(CGlobal& global, int lastStep);
     static void TitleDraw2D(CGlobal& global);
+    // The game scene (scene/cglobal_game_scene.cpp, field/cglobal_field_*.cpp): the
+    // field's entry, its frame hooks and the battle hand-over.
+    // Sets the scene up: the "S_GAME" block, the scenario entry (new game,
+    // carried-over data or a loaded game), the hooks, one empty frame. 1 when
+    // the scene is up; 0 when it could not be (logged, the title requested).
+    int GameInit();
+    // Releases the field and the "S_GAME" block; always 0.
+    int GameRelease();
+    // The calc hook: a title return, a held field, a battle run, else the
+    // field step. 1 lets the frame run on and the next frame draw the scene.
+    static uint8_t GameCalc(CGlobal& global, int lastStep);
+    // The post hook: frees a finished place-name window and re-enters the
+    // scene after a map change or a load.
+    static void GamePost(CGlobal& global);
+    // Two complete frames drawn before a cross-faded map change shows.
+    void GameWarmUp();
+    // Field states (m_nReinitStage): running, held (a map change or a load
+    // pending, or the title due after a battle), re-initialised by a loaded
+    // scene, the first step after that.
+    static constexpr uint8_t kFieldRunning = 0;
+    static constexpr uint8_t kFieldHeld = 1;
+    static constexpr uint8_t kFieldReinit = 2;
+    static constexpr uint8_t kFieldFirstStep = 3;
+    // One field logic step (no title return, field not held, no battle due).
+    uint8_t FieldStep();
+    // Starts the battle of a touched symbol: the field released, the battle
+    // block allocated and started. False when the block could not be had
+    // (the field is gone: logged, the title requested).
+    bool StartSymbolBattle(uint16_t symbol);
+    // Runs the set-up battle and brings the field back (or the title); 0.
+    uint8_t RunBattleAndReturn();
+    // The battle statistics and records of a finished battle.
+    void CountBattleResult(const CBattle& battle);
+    // The battle block ("CBATTLE", from the top of the arena), zero-filled
+    // and constructed, the battle state Running. Null when it cannot be had:
+    // logged, the user told, the title requested (the field is gone by now).
+    CBattle* NewBattleBlock();
+    // Destroys and frees the battle block, when there is one.
+    void FreeBattleBlock();
+    // Presents one frame without drawing, so the screen stays alive across
+    // long loads; false when no frame could be begun.
+    bool DrawEmptyFrame();
+    // The title after a scene that could not be entered: logged, the user
+    // told, scene 1 requested.
+    void ReturnToTitleOnFailure(const char* what);
     // The new-game reset of the title: the notebook block zeroed with its
     // new-game mark, the save data initialised (camera), the last battle's
     // result forgotten.
@@ -617,12 +663,52 @@ public:
     void DrawAdvantageBanner();
 
     // --- Field services (field/cglobal_field.cpp) ------------------------------------------------
-    // The field's 2D overlay (fast-forward mark, back button, notebook
-    // header), drawn by every frame and nested frame.
+    // The screen overlay of every frame in every scene: the fast-forward
+    // marker and the "Back" prompt.
     void DrawFieldOverlay2D();
     // The per-step update of the sounds placed in the scene, with the
     // field's camera as the listener.
     void UpdatePlacedSounds();
+
+    // --- Field 3D draw (field/cglobal_game_draw3d.cpp) -------------------------------------------
+    // The game scene's 3D draw: records the field picture into the open
+    // display list (effects, map, chips, shadows, models, trails, glow).
+    // Always 0.
+    int GameDraw3D();
+    // The glow sources into render target 1, blurred onto the frame.
+    void DrawGlowPass();
+
+    // --- Field characters in view (field/cglobal_chr_visibility.cpp, cglobal_field_chip.cpp) ----
+    // Once per logic step: which characters are in view (fading them in and
+    // out), their chip matrices and lit colours; marks the chips to draw.
+    void CalcFieldChrVisibility();
+    // The shadow of `chr` on the ground below `position`: with a shadow
+    // direction the chip's silhouette along it (the ground queried against
+    // `map`), without one a blob (the ground queried against the field map's
+    // hit meshes), lifted by the offset's z when one is given. Always 0.
+    int DrawFieldChip(ChrWork* chr, CMapModel* map, const stShadowMatrix* shadow,
+                      const CVector& position, const CVector* direction, uint8_t strength,
+                      const CVector* offset);
+
+    // --- Field 2D draw and player control (field/cglobal_field_draw2d.cpp,
+    // field/cglobal_field_control.cpp, camp/cglobal_camp_menu.cpp) -----------------------------
+    // The game scene's draw2 hook: blur, 2D effects, minimap, picture card
+    // and the notebook ring into display list 1. Answers 0.
+    int GameDraw2D();
+    // The notebook shortcut ring and its dark background, faded by
+    // m_byRingAlpha; clears the ring request. Answers 1.
+    int DrawNotebookHeader();
+    // The player's part of a field step: steering, buttons, and the party
+    // members along the train behind the leader.
+    void HandleFieldClick();
+    // v rotated about z by minus the camera's yaw; answers v.
+    CVector& RotateByCameraYaw(CVector& v) const;
+    // The animation rate factor of party member `chrNo` in object work
+    // `objectIndex`.
+    static float GetPartyAnimeFactor(int chrNo, int objectIndex);
+    // The camp menu's loop over the block at m_pCampMenu: 0 closed, 1 a load
+    // or map change follows, 2 back to the title.
+    int CampMenu(int page, int sub);
 
     // --- Character light (field/cglobal_chr_light.cpp) ------------------------------------------
     // Switch 0, distance 50, the window's point-light attenuation (0, 0,
@@ -1210,6 +1296,10 @@ public:
     uint8_t m_abBattleRecord[16];
     uint8_t m_abBattleRow[32];
     uint8_t m_abBattleVariant[44];
+    // The game scene: go to the title at the next calc step; a set-up battle
+    // runs at the next calc step.
+    uint8_t m_bReturnTitle;
+    uint8_t m_bBattleRun;
     int32_t m_nBestChapter; // the highest chapter reached (the title's choice)
     // What the save records carry besides the save data: the marker byte
     // (1 from start-up), the extra mode's own medal purse, what a new game carries over from clear
@@ -1259,6 +1349,12 @@ public:
     uint8_t m_abyVyriteShown[kVyriteColours];
     // The leader's direction, written by the field's player control.
     CVector m_vLeaderDir;
+    // The notebook ring: the request of this frame (1 or 2, cleared when
+    // drawn) and its fade level; the leader's position at the last step, to
+    // see a blocked leader.
+    uint32_t m_dwRingRequest;
+    uint8_t m_byRingAlpha;
+    float m_afLastLeaderPos[2];
     // Set once a placed object's visibility cells were updated for a box test.
     uint8_t m_bObjectCellsUpdated;
     uint16_t m_nBgmCount; // records of "t_bgm" up to its end record

@@ -344,6 +344,13 @@ public:
     bool IsInParty(uint16_t chr) const;
     // A playable character standing at party position 4 or 5.
     bool IsPartySlot4Or5(uint16_t chr) const;
+    // Starts the character's talk function on the scene thread with the
+    // character as actor; nothing when it has none or is not a scene object.
+    void StartTalk(ObjectWork* object);
+    // Starts look point n's event: nothing past the count, for a disabled
+    // point or one without a function; event mode on, the party turned to
+    // the point.
+    void StartLookPoint(uint16_t n);
     // Animation `anime` and frame 0 on every party member's character;
     // answers how many.
     int ResetPartyChips(uint16_t anime);
@@ -984,6 +991,9 @@ public:
     uint8_t m_bSceneChange; // set while the scene changes
     const uint8_t* m_pLookPoints;
     int32_t m_nLookPoints;
+    // Set by a script to send the game back to the title; the field acts on
+    // it at its next step. The game scene clears it when it starts.
+    uint16_t m_wTitleRequest;
     // Characters a script attached to a node of a placed object: the node
     // (null for none) and the placed object's index, per character index.
     static constexpr int kAttachSlots = 128;

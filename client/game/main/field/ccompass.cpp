@@ -28,6 +28,18 @@ void CCompass::UpdateMode(int)
     DebugPrintOnce(s_reported, "CCompass::UpdateMode: no minimap yet, mode not recomputed\n");
 }
 
+void CCompass::Update()
+{
+    static bool s_reported = false;
+    DebugPrintOnce(s_reported, "CCompass::Update: no minimap yet, nothing updated\n");
+}
+
+void CCompass::Draw()
+{
+    static bool s_reported = false;
+    DebugPrintOnce(s_reported, "CCompass::Draw: no minimap yet, nothing drawn\n");
+}
+
 void CCompass::ZoomOut()
 {
     static bool s_reported = false;

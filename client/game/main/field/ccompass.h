@@ -12,6 +12,9 @@ public:
     void EnableStatusStrip();
     // Recomputes what the minimap shows (`hideAtOnce` without a fade).
     void UpdateMode(int hideAtOnce);
+    // The minimap's per-step update and its 2D draw.
+    void Update();
+    void Draw();
     void ZoomOut();
 
     float m_fMapScale = 1.0f;
