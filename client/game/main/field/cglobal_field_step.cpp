@@ -107,7 +107,7 @@ uint8_t CGlobal::FieldStep()
         return 0;
     }
     m_Script.RunThreads();
-    if (m_Script.m_wTitleRequest != 0) {
+    if (m_Script.m_wGameEnd != 0) {
         m_bReturnTitle = 1;
     }
     const bool refresh = m_bMapRefresh != 0;

@@ -67,7 +67,7 @@ int CGlobal::GameInit()
     }
     std::memset(m_pGameData, 0, kGameWorkBytes);
 
-    m_Script.m_wTitleRequest = 0;
+    m_Script.m_wGameEnd = 0;
     m_Fade.StartIn();
     m_Clock.m_dwTime = 0;
 

@@ -134,7 +134,7 @@ TEST_F(GameSceneTest, AFirstSceneThatCannotBeEnteredGoesBackToTheTitle)
 TEST_F(GameSceneTest, ATitleRequestOfTheScriptsActsAtTheNextStep)
 {
     Init();
-    Script().m_wTitleRequest = 1;
+    Script().m_wGameEnd = 1;
     EXPECT_EQ(Step(), 1) << "the step itself runs on";
     EXPECT_FALSE(TitleRequested());
     EXPECT_EQ(m_g->m_bReturnTitle, 1);
