@@ -630,6 +630,12 @@ public:
     int DrawFieldChip(ChrWork* chr, CMapModel* map, const stShadowMatrix* shadow,
                       const CVector& position, const CVector* direction, uint8_t strength,
                       const CVector* offset);
+    // The ground under a character's shadow: its own position when the
+    // shadow sits at its feet, the cached point while it stands, else a
+    // query straight down (against `map` when given, else the field map's
+    // hit meshes), cached when it hits. 0 when nothing is to be drawn:
+    // no ground found while the height changed.
+    int FindChipGround(ChrWork* chr, CMapModel* map, const CVector& position, CVector* ground);
 
     // --- Character light (field/cglobal_chr_light.cpp) ------------------------------------------
     // Switch 0, distance 50, the window's point-light attenuation (0, 0,
