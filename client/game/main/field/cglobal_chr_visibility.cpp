@@ -124,9 +124,10 @@ void CGlobal::CalcFieldChrVisibility()
             chr.m_bShown = 0;
             continue;
         }
-        const ObjectWork* object = i < m_SaveData.m_ObjectWorkNum ? &m_SaveData.m_ObjectWork[i]
-                                                                   : nullptr;
-        const bool monster = object != nullptr && (object->m_wFlags & ObjectWork::kFlagMonster) != 0;
+        const ObjectWork* object =
+            i < m_SaveData.m_ObjectWorkNum ? &m_SaveData.m_ObjectWork[i] : nullptr;
+        const bool monster =
+            object != nullptr && (object->m_wFlags & ObjectWork::kFlagMonster) != 0;
         bool inView = false;
         if ((chr.m_wFlags & kFlagAlwaysShown) != 0 ||
             (monster && (object->m_wBehaviour & kBehaviourChasing) != 0)) {
@@ -214,8 +215,8 @@ void CGlobal::CalcFieldChrVisibility()
             const CVector q = TransformDir(CVector(ax, -0.1f, az), turn);
             CMatrix stand = MakeRotateXMatrix(kLyingTurn);
             stand.m[3][2] = kLyingDrop;
-            CMatrix m = stand.Multiply(turn).Multiply(
-                MakeScaleMatrix(kChipScale, kChipScale, kChipScale));
+            CMatrix m =
+                stand.Multiply(turn).Multiply(MakeScaleMatrix(kChipScale, kChipScale, kChipScale));
             m.Translate(pos.x + o.x + q.x * scale.x * kChipScale,
                         pos.y + o.y + q.y * scale.y * kChipScale,
                         pos.z + o.z + q.z * scale.z * kChipScale);
@@ -240,7 +241,8 @@ void CGlobal::CalcFieldChrVisibility()
         const float bright = m_EffectMngr.m_fChrBrightness;
         const CVector& mapColour = m_Map.m_vColor;
         chr.m_dwLitColor = (chr.m_dwColor & 0xFF000000u) |
-                           uint32_t{LitChannel(lit, 16, mapColour.x, light.x, bright, unlit)} << 16 |
+                           uint32_t{LitChannel(lit, 16, mapColour.x, light.x, bright, unlit)}
+                               << 16 |
                            uint32_t{LitChannel(lit, 8, mapColour.y, light.y, bright, unlit)} << 8 |
                            LitChannel(lit, 0, mapColour.z, light.z, bright, unlit);
         chr.m_dwLitColor2 = lit2;

@@ -34,8 +34,7 @@ void SetXYZ(float (&out)[4], const CVector& v)
 
 } // namespace
 
-int CGlobal::FindChipGround(ChrWork* chr, CMapModel* map, const CVector& position,
-                            CVector* ground)
+int CGlobal::FindChipGround(ChrWork* chr, CMapModel* map, const CVector& position, CVector* ground)
 {
     const int index = chr->m_nIndex;
     const ObjectWork* object = index >= 0 && index < m_SaveData.m_ObjectWorkNum
@@ -50,8 +49,8 @@ int CGlobal::FindChipGround(ChrWork* chr, CMapModel* map, const CVector& positio
                 std::fabs(position.y - chr->m_afGroundQuery[1]) <
             kStandingMove &&
         std::fabs(position.z - chr->m_afGroundPoint[2]) < kStandingHeight) {
-        *ground = CVector(chr->m_afGroundPoint[0], chr->m_afGroundPoint[1],
-                          chr->m_afGroundPoint[2], chr->m_afGroundPoint[3]);
+        *ground = CVector(chr->m_afGroundPoint[0], chr->m_afGroundPoint[1], chr->m_afGroundPoint[2],
+                          chr->m_afGroundPoint[3]);
         return 1;
     }
     CModelNode* root = map != nullptr ? map->m_pRoot : nullptr;

@@ -173,8 +173,8 @@ int CGlobal::GameDraw3D()
     window.SetGuState(kGuDepthWrite, 1, 0);
 
     const int count = m_SaveData.m_ChrWorkNum;
-    const bool covered = m_Capture.m_nType == CScreenCapture::kTypePlain &&
-                         m_Capture.m_fAlpha == 255.0f;
+    const bool covered =
+        m_Capture.m_nType == CScreenCapture::kTypePlain && m_Capture.m_fAlpha == 255.0f;
     for (int i = covered ? -1 : count - 1; i >= 0; --i) {
         ChrWork& chr = m_SaveData.m_ChrWork[i];
         const ObjectWork* object =

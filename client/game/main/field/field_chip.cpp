@@ -18,8 +18,7 @@ constexpr uint16_t kFlagWalkAnime = 0x4000;
 constexpr uint16_t kAnimeMoving = 1;
 constexpr uint16_t kAnimeAttack = 2;
 
-template <std::size_t N>
-bool Listed(const uint32_t (&list)[N], uint32_t id)
+template <std::size_t N> bool Listed(const uint32_t (&list)[N], uint32_t id)
 {
     const uint32_t key = id & kIdMask;
     for (uint32_t listed : list) {

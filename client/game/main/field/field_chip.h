@@ -56,8 +56,7 @@ struct stChipSprite {
     uint32_t id;
     int32_t kind;
 };
-stChipSprite SelectChipSprite(const ChrWork& chr, const ObjectWork* object,
-                              const CGlobal& global);
+stChipSprite SelectChipSprite(const ChrWork& chr, const ObjectWork* object, const CGlobal& global);
 
 } // namespace field_chip
 

@@ -14,8 +14,8 @@ TEST(FieldChip, ColumnFollowsTheFacingRelativeToTheCamera)
         int column;
     };
     const Case cases[] = {
-        {0.0f, 0.0f, 2},    {90.0f, 90.0f, 2},  {45.0f, 0.0f, 3},  {-45.0f, 0.0f, 1},
-        {180.0f, 0.0f, 6},  {22.0f, 0.0f, 2},   {23.0f, 0.0f, 3},  {315.0f, 0.0f, 1},
+        {0.0f, 0.0f, 2},   {90.0f, 90.0f, 2}, {45.0f, 0.0f, 3}, {-45.0f, 0.0f, 1},
+        {180.0f, 0.0f, 6}, {22.0f, 0.0f, 2},  {23.0f, 0.0f, 3}, {315.0f, 0.0f, 1},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(field_chip::ChipColumn(c.yaw, c.cameraYaw), c.column)
@@ -51,11 +51,11 @@ TEST(FieldChip, PlacementStepsPartySlotsBackRaisesAndSinksSheets)
         int divisor;
     };
     const Case cases[] = {
-        {0x50002, 3.0f, 1},           // own baseline
-        {0x850000, 3.0f, 1},          // own baseline
-        {0x50001, 2.995f, 1},         // sinks
-        {0x50090, 2.995f, 2},         // half size
-        {0x50309, 3.065f, 1},         // raised, then sunk
+        {0x50002, 3.0f, 1},   // own baseline
+        {0x850000, 3.0f, 1},  // own baseline
+        {0x50001, 2.995f, 1}, // sinks
+        {0x50090, 2.995f, 2}, // half size
+        {0x50309, 3.065f, 1}, // raised, then sunk
     };
     for (const Case& c : cases) {
         const auto p = field_chip::PlaceChip(world, 12, back, c.id);
@@ -67,16 +67,16 @@ TEST(FieldChip, PlacementStepsPartySlotsBackRaisesAndSinksSheets)
 TEST(FieldChip, ProjectedShadowCountsAtMostTheLimitHeight)
 {
     const CVector ground(0.0f, 0.0f, 0.0f);
-    const CVector atLimit = field_chip::ProjectedShadowPosition(CVector(0.0f, 0.0f, 1.25f), ground,
-                                                                0.0f, 1.0f);
-    const CVector high = field_chip::ProjectedShadowPosition(CVector(0.0f, 0.0f, 3.0f), ground,
-                                                             0.0f, 1.0f);
+    const CVector atLimit =
+        field_chip::ProjectedShadowPosition(CVector(0.0f, 0.0f, 1.25f), ground, 0.0f, 1.0f);
+    const CVector high =
+        field_chip::ProjectedShadowPosition(CVector(0.0f, 0.0f, 3.0f), ground, 0.0f, 1.0f);
     EXPECT_FLOAT_EQ(atLimit.z, 0.1f);
     EXPECT_FLOAT_EQ(high.z, 3.0f - 1.25f + 0.1f) << "the ground rises to the limit";
     EXPECT_FLOAT_EQ(high.y, atLimit.y) << "the same length as at the limit";
     // Length (r - r t 0.75) 1.5 along the angle, away from it.
-    const CVector low = field_chip::ProjectedShadowPosition(CVector(0.0f, 0.0f, 0.0f), ground,
-                                                            1.5707964f, 2.0f);
+    const CVector low =
+        field_chip::ProjectedShadowPosition(CVector(0.0f, 0.0f, 0.0f), ground, 1.5707964f, 2.0f);
     EXPECT_NEAR(low.x, -3.0f, 1e-5f);
     EXPECT_NEAR(low.y, 0.0f, 1e-5f);
 }
