@@ -4,58 +4,13 @@
 #include <iterator>
 #include <vector>
 
+#include "field_chr_fixture.h"
 #include "game/main/cglobal.h"
-#include "support/null_global_fixture.h"
 
 namespace {
 
-// The started global object on the null device with a scene of 16
-// characters (0-7 the party, 8-15 others), all off until placed, and a
-// camera looking down on the origin from the south.
-class ChrVisibilityTest : public NullGlobalTest {
+class ChrVisibilityTest : public FieldChrTest {
 protected:
-    static constexpr int kCount = 16;
-
-    void SetUp() override
-    {
-        NullGlobalTest::SetUp();
-        Make();
-        ASSERT_EQ(Start(), 1) << m_startLog;
-        CSSaveData& save = m_g->m_SaveData;
-        m_savedChr = save.m_ChrWork;
-        m_savedObj = save.m_ObjectWork;
-        m_savedChrNum = save.m_ChrWorkNum;
-        m_savedObjNum = save.m_ObjectWorkNum;
-        m_chr.assign(kCount, ChrWork{});
-        m_obj.assign(kCount, ObjectWork{});
-        save.m_ChrWork = m_chr.data();
-        save.m_ObjectWork = m_obj.data();
-        save.m_ChrWorkNum = kCount;
-        save.m_ObjectWorkNum = kCount;
-        for (int i = 0; i < kCount; ++i) {
-            save.InitChrWork(static_cast<uint16_t>(i));
-        }
-        m_g->m_Clock.m_fStep = 33.0f;
-        m_g->m_AfterImage.Init(m_g); // as the game scene's start does
-        CCamera& camera = m_g->m_Camera;
-        camera.SetTarget(0.0f, 0.0f, 0.0f);
-        camera.SetAngles(0.0f, 45.0f, 0.0f);
-        camera.SetDistance(20.0f);
-        camera.Update(0, 0);
-    }
-
-    void TearDown() override
-    {
-        if (m_g != nullptr) {
-            CSSaveData& save = m_g->m_SaveData;
-            save.m_ChrWork = m_savedChr;
-            save.m_ObjectWork = m_savedObj;
-            save.m_ChrWorkNum = m_savedChrNum;
-            save.m_ObjectWorkNum = m_savedObjNum;
-        }
-        NullGlobalTest::TearDown();
-    }
-
     // Character i in use at (x, y, z), fully shown.
     ChrWork& Place(int i, float x, float y, float z, uint16_t objFlags = 0)
     {
@@ -80,13 +35,6 @@ protected:
         }
         return -1;
     }
-
-    std::vector<ChrWork> m_chr;
-    std::vector<ObjectWork> m_obj;
-    ChrWork* m_savedChr = nullptr;
-    ObjectWork* m_savedObj = nullptr;
-    int32_t m_savedChrNum = 0;
-    int32_t m_savedObjNum = 0;
 };
 
 TEST_F(ChrVisibilityTest, LeavingTheViewFadesOutInTenStepsAndBackInInFive)

@@ -4,41 +4,21 @@
 #include <cstring>
 #include <vector>
 
+#include "field_chr_fixture.h"
 #include "game/main/cglobal.h"
 #include "host/device/host_device_constants.h"
-#include "support/null_global_fixture.h"
 
 namespace {
 
 constexpr uint8_t kWhite[4] = {0xFF, 0xFF, 0xFF, 0xFF};
 
-// The started global object on the null device with a scene of 10
-// characters (all off until placed); GameDraw3D recorded into display list
-// 0 and replayed by the render thread.
-class GameDraw3DTest : public NullGlobalTest {
+// GameDraw3D recorded into display list 0 and replayed by the render
+// thread, with the white and icon sheets it draws with.
+class GameDraw3DTest : public FieldChrTest {
 protected:
-    static constexpr int kCount = 10;
-
     void SetUp() override
     {
-        NullGlobalTest::SetUp();
-        Make();
-        ASSERT_EQ(Start(), 1) << m_startLog;
-        CSSaveData& save = m_g->m_SaveData;
-        m_savedChr = save.m_ChrWork;
-        m_savedObj = save.m_ObjectWork;
-        m_savedChrNum = save.m_ChrWorkNum;
-        m_savedObjNum = save.m_ObjectWorkNum;
-        m_chr.assign(kCount, ChrWork{});
-        m_obj.assign(kCount, ObjectWork{});
-        save.m_ChrWork = m_chr.data();
-        save.m_ObjectWork = m_obj.data();
-        save.m_ChrWorkNum = kCount;
-        save.m_ObjectWorkNum = kCount;
-        for (int i = 0; i < kCount; ++i) {
-            save.InitChrWork(static_cast<uint16_t>(i));
-        }
-        m_g->m_AfterImage.Init(m_g);
+        FieldChrTest::SetUp();
         // The white sheet of the 2D fills and the icon sheet of the blobs.
         m_g->m_nTexWhite =
             static_cast<int16_t>(m_g->m_TexMgr.CreateTexture("white", 8, 8, nullptr, nullptr, 0));
@@ -46,23 +26,6 @@ protected:
             static_cast<int16_t>(m_g->m_TexMgr.CreateTexture("icon", 64, 64, nullptr, nullptr, 0));
         ASSERT_GE(m_g->m_nTexWhite, 0);
         ASSERT_GE(m_g->m_nTexIcon, 0);
-        CCamera& camera = m_g->m_Camera;
-        camera.SetTarget(0.0f, 0.0f, 0.0f);
-        camera.SetAngles(0.0f, 45.0f, 0.0f);
-        camera.SetDistance(20.0f);
-        camera.Update(0, 0);
-    }
-
-    void TearDown() override
-    {
-        if (m_g != nullptr) {
-            CSSaveData& save = m_g->m_SaveData;
-            save.m_ChrWork = m_savedChr;
-            save.m_ObjectWork = m_savedObj;
-            save.m_ChrWorkNum = m_savedChrNum;
-            save.m_ObjectWorkNum = m_savedObjNum;
-        }
-        NullGlobalTest::TearDown();
     }
 
     // Character i shown this frame at the origin, casting a blob shadow.
@@ -101,13 +64,6 @@ protected:
         return static_cast<size_t>(std::count_if(
             calls.begin(), calls.end(), [op](const HostDeviceCall& c) { return c.op == op; }));
     }
-
-    std::vector<ChrWork> m_chr;
-    std::vector<ObjectWork> m_obj;
-    ChrWork* m_savedChr = nullptr;
-    ObjectWork* m_savedObj = nullptr;
-    int32_t m_savedChrNum = 0;
-    int32_t m_savedObjNum = 0;
 };
 
 TEST_F(GameDraw3DTest, ChipsAreSkippedUnderAnOpaqueCaptureButShadowsStillUseTheMark)
