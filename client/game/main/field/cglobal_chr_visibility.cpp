@@ -93,11 +93,14 @@ void CGlobal::CalcFieldChrVisibility()
     const CCamera& camera = m_Camera;
     const float cameraYawDeg = camera.m_fViewAngle * kRadToDeg;
 
+    // The chip's x axis follows the camera's right and its y axis stands up
+    // whatever the view heading: the heading turns it about the vertical.
+    const CMatrix heading = MakeRotateZMatrix(camera.m_fViewAngle);
     CMatrix tilt = MakeRotateXMatrix(kTilt);
     tilt.m[1][1] *= kTiltSquash;
     tilt.SetTranslation(CVector(0.0f, kTiltLift, 0.0f));
-    CMatrix billboard = tilt.Multiply(
-        camera.m_mHeading.Multiply(MakeScaleMatrix(kChipScale, kChipScale, kChipScale)));
+    CMatrix billboard =
+        tilt.Multiply(heading.Multiply(MakeScaleMatrix(kChipScale, kChipScale, kChipScale)));
     billboard.m[3][2] -= kBillboardDrop;
 
     const bool chrLight = IsChrLightOn() != 0;
@@ -116,7 +119,6 @@ void CGlobal::CalcFieldChrVisibility()
     const int count = m_SaveData.m_ChrWorkNum;
     const float leaderZ = count > 0 ? m_SaveData.m_ChrWork[0].m_afPos[2] : 0.0f;
     const OPSInfo& ops = m_Map.m_OPS;
-    const CMatrix faceTurn = MakeRotateZMatrix(-camera.m_fViewAngle);
 
     for (int i = 0; i < count; ++i) {
         ChrWork& chr = m_SaveData.m_ChrWork[i];
@@ -186,7 +188,7 @@ void CGlobal::CalcFieldChrVisibility()
         const CVector offset(chr.m_afDispOffset[0], chr.m_afDispOffset[1], chr.m_afDispOffset[2]);
         const CVector scale(chr.m_afScale[0], chr.m_afScale[1], chr.m_afScale[2]);
         if ((chr.m_wFlags & kFlagFacing) != 0) {
-            const CVector p = TransformPoint(CVector(ax, 0.0f, az), faceTurn);
+            const CVector p = TransformPoint(CVector(ax, 0.0f, az), heading);
             if (m_SaveData.TestMode2(kMode2ViewBillboard) != 0) {
                 const CVector at = pos + offset + billboard.GetTranslation();
                 const CVector size(kChipScale, kChipScale, kChipScale);
@@ -211,7 +213,7 @@ void CGlobal::CalcFieldChrVisibility()
             if (HasScale(chr)) {
                 turn = MakeScaleMatrix(scale.x, scale.y, scale.z).Multiply(turn);
             }
-            const CVector o = TransformPoint(TransformDir(offset, turn), faceTurn);
+            const CVector o = TransformPoint(TransformDir(offset, turn), heading);
             const CVector q = TransformDir(CVector(ax, -0.1f, az), turn);
             CMatrix stand = MakeRotateXMatrix(kLyingTurn);
             stand.m[3][2] = kLyingDrop;

@@ -170,3 +170,30 @@ TEST_F(ChrVisibilityTest, ShadowGroundAtTheFeetCachedWhileStandingAndOverAHole)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ChrVisibilityTest, CameraFacingChipsStandUprightAndFaceTheCameraAtAnyHeading)
+{
+    Place(0, 0.0f, 0.0f, 0.0f);
+    ChrWork& chr = Place(8, 0.5f, 0.5f, 0.0f);
+    chr.m_wFlags = 0x100;
+    CCamera& camera = m_g->m_Camera;
+    for (float yaw : {0.0f, 90.0f, 200.0f}) {
+        camera.SetAngles(yaw, 45.0f, 0.0f);
+        camera.Update(0, 0);
+        m_g->CalcFieldChrVisibility();
+        ASSERT_EQ(chr.m_bShown, 1);
+        const CMatrix& m = chr.m_mWorld;
+        const CVector across =
+            TransformDir(CVector(m.m[0][0], m.m[0][1], m.m[0][2]), camera.m_mView);
+        const CVector up = TransformDir(CVector(m.m[1][0], m.m[1][1], m.m[1][2]), camera.m_mView);
+        EXPECT_GT(across.x, 4.0f) << "yaw " << yaw << ": along the screen's right";
+        EXPECT_NEAR(across.y, 0.0f, 1e-3f) << "yaw " << yaw;
+        EXPECT_NEAR(across.z, 0.0f, 1e-3f) << "yaw " << yaw;
+        EXPECT_GT(m.m[1][2], 0.0f) << "yaw " << yaw << ": stands up";
+        EXPECT_GT(up.y, 0.0f) << "yaw " << yaw << ": upright on screen";
+    }
+}
+
+} // namespace
