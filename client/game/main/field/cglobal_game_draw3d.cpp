@@ -3,6 +3,7 @@
 #include "game/main/cglobal.h"
 #include "game/main/effect/clocus2.h"
 #include "game/main/field/field_chip.h"
+#include "game/main/field/shadow_matrix.h"
 #include "game/main/gu_state.h"
 #include "graphics/model_draw_list.h"
 #include "system/cyr6calc.h"
@@ -18,7 +19,6 @@ constexpr int32_t kBlendAlpha = 0;
 constexpr int32_t kBlendSubtract = 15;
 constexpr int32_t kAddressWrap = 0;
 constexpr int32_t kAddressClamp = 1;
-constexpr float kPi = 3.14159265f;
 
 // The display layers of the effect manager the field draws by name.
 enum DispLayer : int {
@@ -40,7 +40,6 @@ constexpr uint16_t kFlagShapeBit = 0x800;
 constexpr uint8_t kShadowBlob = 0x08;
 constexpr float kBlobSink = 0.1f;
 constexpr float kChipAlphaLimit = 0.3f;
-constexpr float kShadowScale = 4.6f;
 constexpr float kScreenWidth = 480.0f;
 constexpr float kScreenHeight = 272.0f;
 
@@ -75,14 +74,7 @@ void DrawChrShadows(CGlobal& g)
         if (projected) {
             const int fixed = (chr.m_wFlags & kFlagFixedPattern) != 0 ? 1 : 0;
             if (fixed != builtFixed) {
-                shadow.m_fRatio = dir.LengthXY() / std::fabs(dir.z);
-                shadow.m_fAngle = std::atan2(dir.x, dir.y);
-                CMatrix m =
-                    MakeScaleMatrix(kShadowScale, kShadowScale * shadow.m_fRatio, kShadowScale);
-                if (fixed != 0) {
-                    m = m.Multiply(MakeRotateZMatrix(kPi));
-                }
-                shadow.m_mWorld = m.Multiply(MakeRotateYMatrix(shadow.m_fAngle));
+                shadow = MakeShadowMatrix(dir, fixed != 0);
                 builtFixed = fixed;
             }
             g.DrawFieldChip(&chr, &g.m_Map, &shadow, position, &dir, ops.m_Shadow.m_byAlpha,

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "game/main/field/field_chip.h"
+#include "game/main/field/shadow_matrix.h"
 
 namespace {
 
@@ -79,6 +80,27 @@ TEST(FieldChip, ProjectedShadowCountsAtMostTheLimitHeight)
         field_chip::ProjectedShadowPosition(CVector(0.0f, 0.0f, 0.0f), ground, 1.5707964f, 2.0f);
     EXPECT_NEAR(low.x, -3.0f, 1e-5f);
     EXPECT_NEAR(low.y, 0.0f, 1e-5f);
+}
+
+} // namespace
+
+namespace {
+
+TEST(ShadowMatrix, LiesFlatAndPointsAlongTheShadowDirection)
+{
+    // Light from above at a slope of 2 (horizontal 2 per unit of height)
+    // toward +x.
+    const stShadowMatrix east = MakeShadowMatrix(CVector(2.0f, 0.0f, -1.0f), false);
+    EXPECT_FLOAT_EQ(east.m_fRatio, 2.0f);
+    EXPECT_FLOAT_EQ(east.m_fAngle, 1.5707964f);
+    for (int row = 0; row < 2; ++row) {
+        EXPECT_NEAR(east.m_mWorld.m[row][2], 0.0f, 1e-5f) << "row " << row << " on the ground";
+    }
+    EXPECT_NEAR(east.m_mWorld.m[1][0], 4.6f * 2.0f, 1e-4f) << "the top along the direction";
+    EXPECT_NEAR(east.m_mWorld.m[1][1], 0.0f, 1e-4f);
+
+    const stShadowMatrix fixed = MakeShadowMatrix(CVector(2.0f, 0.0f, -1.0f), true);
+    EXPECT_NEAR(fixed.m_mWorld.m[1][0], -4.6f * 2.0f, 1e-4f) << "turned half round";
 }
 
 } // namespace
