@@ -139,6 +139,7 @@ uint8_t CGlobal::FieldStep()
     UpdateTalkIndicators(*this);
     m_Camera.UpdateMoves();
     m_Camera.Update(0, 0);
+    CalcFieldChrVisibility();
     const int32_t firstStep = m_nReinitStage == kFieldFirstStep ? 1 : 0;
     if (firstStep != 0) {
         m_nReinitStage = kFieldRunning;

@@ -133,6 +133,7 @@ void CGlobal::GameWarmUp()
         UpdateWindowList();
         m_nStepsLeft = 1;
         UpdateMapModel(&m_Map);
+        CalcFieldChrVisibility();
         if (m_pCompass != nullptr) {
             m_pCompass->Update();
         }
