@@ -205,6 +205,44 @@ public:
     int TitleRelease();
     static uint8_t TitleCalc(CGlobal& global, int lastStep);
     static void TitleDraw2D(CGlobal& global);
+    // The game scene (scene/cglobal_game_scene.cpp, field/cglobal_field_*.cpp): the
+    // field's entry, its frame hooks and the battle hand-over.
+    // Sets the scene up: the "S_GAME" block, the scenario entry (new game,
+    // carried-over data or a loaded game), the hooks, one empty frame. 1 when
+    // the scene is up; 0 when it could not be (logged, the title requested).
+    int GameInit();
+    // Releases the field and the "S_GAME" block; always 0.
+    int GameRelease();
+    // The calc hook: a title return, a held field, a battle run, else the
+    // field step. 1 lets the frame run on and the next frame draw the scene.
+    static uint8_t GameCalc(CGlobal& global, int lastStep);
+    // The post hook: frees a finished place-name window and re-enters the
+    // scene after a map change or a load.
+    static void GamePost(CGlobal& global);
+    // Two complete frames drawn before a cross-faded map change shows.
+    void GameWarmUp();
+    // Field states (m_nReinitStage): running, held (a map change or a load
+    // pending, or the title due after a battle), re-initialised by a loaded
+    // scene, the first step after that.
+    static constexpr uint8_t kFieldRunning = 0;
+    static constexpr uint8_t kFieldHeld = 1;
+    static constexpr uint8_t kFieldReinit = 2;
+    static constexpr uint8_t kFieldFirstStep = 3;
+    // One field logic step (no title return, field not held, no battle due).
+    uint8_t FieldStep();
+    // Starts the battle of a touched symbol: the field released, the battle
+    // block allocated and started. Without a block no battle starts.
+    void StartSymbolBattle(uint16_t symbol);
+    // Runs the set-up battle and brings the field back (or the title); 0.
+    uint8_t RunBattleAndReturn();
+    // The battle statistics and records of a finished battle.
+    void CountBattleResult(const CBattle& battle);
+    // Presents one frame without drawing, so the screen stays alive across
+    // long loads.
+    void DrawEmptyFrame();
+    // The title after a scene that could not be entered: logged, the user
+    // told, scene 1 requested.
+    void ReturnToTitleOnFailure(const char* what);
     // The new-game reset of the title: the notebook block zeroed with its
     // new-game mark, the save data initialised (camera), the last battle's
     // result forgotten.
@@ -1201,6 +1239,10 @@ public:
     uint8_t m_byBattleResult;
     uint8_t m_byBattleResult2;
     int32_t m_nBattleEntryValue;
+    // The game scene: go to the title at the next calc step; a set-up battle
+    // runs at the next calc step.
+    uint8_t m_bReturnTitle;
+    uint8_t m_bBattleRun;
     int32_t m_nBestChapter; // the highest chapter reached (the title's choice)
     // What the save records carry besides the save data: the marker byte
     // (1 from start-up), the extra mode's own medal purse, what a new game carries over from clear

@@ -834,6 +834,9 @@ public:
     uint8_t m_bSceneChange; // set while the scene changes
     const uint8_t* m_pLookPoints;
     int32_t m_nLookPoints;
+    // Set by a script to send the game back to the title; the field acts on
+    // it at its next step. The game scene clears it when it starts.
+    uint16_t m_wTitleRequest;
     // Characters a script attached to a node of a placed object: the node
     // (null for none) and the placed object's index, per character index.
     static constexpr int kAttachSlots = 128;

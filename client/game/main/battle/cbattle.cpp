@@ -26,6 +26,12 @@ void CBattle::Start(int32_t set, uint32_t mode, uint32_t value, uint8_t byte, ui
                static_cast<double>(colour[3]));
 }
 
+void CBattle::Run()
+{
+    DebugPrint("CBattle::Run: no battle core yet, the battle ends at once (end kind %u)\n",
+               m_byEndKind);
+}
+
 PartyParameter* CBattle::GetActorParameter(int actor)
 {
     (void)actor;

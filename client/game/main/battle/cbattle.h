@@ -71,6 +71,10 @@ public:
     // its arguments and the field colour.
     void Start(int32_t set, uint32_t mode, uint32_t value, uint8_t byte, uint32_t flags,
                const float colour[4]);
+    // The battle's own frame loop; returns when the battle is over. Until
+    // the battle core exists it returns at once (logged) with the result
+    // fields as they are.
+    void Run();
 
     // Decides once, on entering the battle, which tutorial pages it offers:
     // 0x80, 0x100, 0x200 and 0x400 always, more by the tutorial kind (kinds
@@ -112,6 +116,17 @@ public:
     int32_t m_nTutorialKind = 0;   // from the battle set-up; 2 to 5 are tutorial battles
     uint16_t m_wTutorialPages = 0; // pages the battle offers
     uint8_t m_nAdvantageKind = 0;  // 1 enemy, 2 party, 3 an empty banner, 4 party maximum
+    // What the field reads after Run: the end kind (0 victory, 1 escape,
+    // 2 wiped out, 5 time out), a second result byte, non-zero to go to the
+    // title, set when the battle ran on an automatic battle set (no set of
+    // the scenario), the chain's last fought battle and the flag word (bit 0:
+    // the event goes on after the battle).
+    uint8_t m_byEndKind = 0;
+    uint8_t m_byResult2 = 0;
+    uint16_t m_wReturnTitle = 0;
+    uint8_t m_bAutoSet = 0;
+    uint8_t m_byChainIndex = 0;
+    uint32_t m_dwFlags = 0;
 
     // The parameter record of a battle actor the battle accepts, inside the
     // battle block. Until the battle exists there is none: logs that once and

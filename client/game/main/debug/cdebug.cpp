@@ -72,3 +72,23 @@ void CDebug::UpdatePeak()
     }
     m_nFrameCount = 0;
 }
+
+void CDebug::ResetTimings()
+{
+    for (int slot = 0; slot < kTimingSlots; ++slot) {
+        m_apszTimingName[slot] = nullptr;
+        m_adwTimingUs[slot] = 0;
+    }
+}
+
+void CDebug::SetTimingName(int slot, const char* name)
+{
+    if (slot >= 0 && slot < kTimingSlots) {
+        m_apszTimingName[slot] = name;
+    }
+}
+
+const char* CDebug::GetTimingName(int slot) const
+{
+    return slot >= 0 && slot < kTimingSlots ? m_apszTimingName[slot] : nullptr;
+}

@@ -36,6 +36,12 @@ public:
     // name matched as the file layer matches names), a pack entry or a
     // file-cache slot.
     static bool FileExists(const char* path);
+    // The timing table of the debug read-outs: every slot's time and name
+    // cleared; a name given to slot 0-31 (others ignored); null when unnamed.
+    static constexpr int kTimingSlots = 32;
+    void ResetTimings();
+    void SetTimingName(int slot, const char* name);
+    const char* GetTimingName(int slot) const;
 
     int32_t m_nFrameCount; // counted during the frame
     int32_t m_nPeakCount;
@@ -48,4 +54,6 @@ public:
     uint8_t m_nSteps;      // the logic steps of the current frame
     // The developer switches; 0x4: arts cost no EP.
     uint32_t m_dwSwitches;
+    const char* m_apszTimingName[kTimingSlots];
+    uint32_t m_adwTimingUs[kTimingSlots];
 };

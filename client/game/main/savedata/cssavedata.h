@@ -291,6 +291,16 @@ public:
     // or exit is not started again while it stays remembered.
     uint8_t m_btLastTrigger;
     uint8_t m_btLastExit;
+    // The game's counters (battles fought, defeats, victories, ..., escapes
+    // at 4), each raised only while below kCounterMax. Kept in memory only
+    // until their place in the game record is known.
+    static constexpr int kGameCounters = 10;
+    static constexpr int kCounterBattles = 0;
+    static constexpr int kCounterDefeats = 1;
+    static constexpr int kCounterVictories = 2;
+    static constexpr int kCounterEscapes = 4;
+    static constexpr uint16_t kCounterMax = 9999;
+    uint16_t m_awCounter[kGameCounters];
 
 private:
     static uint32_t ModeTest(uint32_t word, uint32_t mask);
