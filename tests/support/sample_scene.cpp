@@ -1,9 +1,14 @@
 #include "support/sample_scene.h"
 
+#include "game/main/cglobal.h"
+#include "game/main/field/itc_file.h"
 #include "support/ent_file_writer.h"
+#include "support/itc_writer.h"
+#include "support/party_table_writer.h"
 #include "support/sample_field.h"
 #include "support/scenario_asm.h"
 #include "support/scn_file_builder.h"
+#include "support/window_sheet_writer.h"
 
 namespace sample_scene {
 
@@ -17,6 +22,18 @@ std::vector<uint8_t> Code(const std::string& text)
 int32_t Thousandths(float v)
 {
     return static_cast<int32_t>(v * 1000.0f);
+}
+
+// Every frame of the container one flat colour.
+std::string ChipContainer(uint32_t rgb)
+{
+    constexpr int32_t kSide = 32;
+    const std::string image = WriteRegionSheet(kSide, kSide, {{"chip", 0, 0, kSide, kSide, rgb}});
+    ItcSpec spec;
+    for (int32_t n = 0; n < ItcHeader::kFrames; ++n) {
+        spec.frames.push_back({n, image, {0.0f, 0.0f, -1.0f, -1.0f}});
+    }
+    return WriteItc(spec);
 }
 
 } // namespace
@@ -46,6 +63,15 @@ std::vector<std::pair<std::string, std::string>> Files()
     files.emplace_back("scena/m3000.bin", std::string(scenario.begin(), scenario.end()));
     const std::vector<uint8_t> ent = EntFileBuilder{}.Build();
     files.emplace_back("ent/test.ent", std::string(ent.begin(), ent.end()));
+    std::vector<stNameRow> names;
+    for (int n = 0; n < kPartyMembers; ++n) {
+        const uint32_t id = kPartyChipId + static_cast<uint32_t>(n);
+        names.push_back({static_cast<uint16_t>(n), "Member" + std::to_string(n), id, id, 0});
+        files.emplace_back(std::string("chr/") + CGlobal::GetChrTexName(static_cast<int>(id)) +
+                               ".itc",
+                           ChipContainer(kPartyChipRgb[n]));
+    }
+    files.emplace_back("text/t_name._dt", NameTable(names));
     return files;
 }
 

@@ -12,6 +12,10 @@
 // map's wall at x = 20); its init function, written for the scenario
 // assembler, lets the party free at once. One NPC stands to the side with a
 // talk function.
+// The party of a new game (characters 0-3) has name records in
+// "text/t_name._dt" whose appearance ids name the sprite containers
+// "chr/ch%05x.itc": every frame of character n one flat, opaque colour
+// kPartyChipRgb[n], so that a capture shows where each member stands.
 namespace sample_scene {
 
 constexpr uint32_t kNewGameScene = 0x21530000; // "m3000"
@@ -20,6 +24,9 @@ constexpr float kStartY = 0.0f;
 constexpr uint16_t kStartFacing = 90;
 constexpr float kNpcX = 10.0f;
 constexpr float kNpcY = 8.0f;
+constexpr int kPartyMembers = 4;
+constexpr uint32_t kPartyChipRgb[kPartyMembers] = {0xF0C040, 0x40C0F0, 0xC040F0, 0x40F080};
+constexpr uint32_t kPartyChipId = 0x100; // + character number
 
 // Every file of the scene: (path under the data root, bytes).
 std::vector<std::pair<std::string, std::string>> Files();
