@@ -134,6 +134,25 @@ TEST_F(FieldDraw2D, NotebooksTheyDoNotOwnAreGreyWithoutTheirLabel)
     }
 }
 
+int LoadingFrame(void*, int32_t, int32_t)
+{
+    return 1;
+}
+
+TEST_F(FieldDraw2D, TheSceneLayerEndsWithTheRingAndKeepsTheLoadingCallback)
+{
+    m_g->m_Window.m_loadingCallback = &LoadingFrame;
+    const auto d = Frame([&] {
+        m_g->m_dwRingRequest = 1;
+        EXPECT_EQ(m_g->GameDraw2D(), 0);
+    });
+    EXPECT_EQ(m_g->m_Window.m_loadingCallback, &LoadingFrame);
+    ASSERT_FALSE(d.empty());
+    EXPECT_EQ(m_g->m_byRingAlpha, 12);
+    EXPECT_EQ(CountAt(d, 176, 72, 304, 200, kWhite), 1) << "the ring";
+    m_g->m_Window.m_loadingCallback = nullptr;
+}
+
 TEST_F(FieldDraw2D, FastForwardMarkerShowsOneArrowPerLevel)
 {
     struct Case {
