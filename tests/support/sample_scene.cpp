@@ -14,9 +14,13 @@ namespace sample_scene {
 
 namespace {
 
-std::vector<uint8_t> Code(const std::string& text)
+// The walkers' looping function sits at a fixed offset past every table, as
+// its jump names a file offset.
+constexpr uint32_t kWalkerCodeAt = 0x4000;
+
+std::vector<uint8_t> Code(const std::string& text, uint32_t base = 0)
 {
-    return AssembleScenario(text, 0).bytes;
+    return AssembleScenario(text, base).bytes;
 }
 
 int32_t Thousandths(float v)
@@ -38,7 +42,7 @@ std::string ChipContainer(uint32_t rgb)
 
 } // namespace
 
-std::vector<std::pair<std::string, std::string>> Files()
+std::vector<std::pair<std::string, std::string>> Files(int walkers)
 {
     std::vector<std::pair<std::string, std::string>> files = sample_field::Files();
     ScnFileBuilder scene;
@@ -59,6 +63,19 @@ std::vector<std::pair<std::string, std::string>> Files()
     npc.talkFunction = 1;
     npc.name = "villager";
     scene.npcs.push_back(npc);
+    // Walkers roam the floor on either side of the wall's near half.
+    scene.functions.push_back(ScnFunctionSpec{
+        Code("roam:\nwalk_random 254 -15000 -15000 15000 15000 30\ngoto roam\n", kWalkerCodeAt),
+        kWalkerCodeAt});
+    for (int i = 0; i < walkers; ++i) {
+        ScnNpcSpec walker;
+        walker.pos = {Thousandths(-12.0f + 3.0f * static_cast<float>(i % 8)), 0,
+                      Thousandths(-12.0f + 8.0f * static_cast<float>(i / 8))};
+        walker.initSlot = 0;
+        walker.initFunction = 2;
+        walker.name = "walker" + std::to_string(i);
+        scene.npcs.push_back(walker);
+    }
     const std::vector<uint8_t> scenario = scene.Build();
     files.emplace_back("scena/m3000.bin", std::string(scenario.begin(), scenario.end()));
     const std::vector<uint8_t> ent = EntFileBuilder{}.Build();

@@ -28,7 +28,8 @@ constexpr int kPartyMembers = 4;
 constexpr uint32_t kPartyChipRgb[kPartyMembers] = {0xF0C040, 0x40C0F0, 0xC040F0, 0x40F080};
 constexpr uint32_t kPartyChipId = 0x100; // + character number
 
-// Every file of the scene: (path under the data root, bytes).
-std::vector<std::pair<std::string, std::string>> Files();
+// Every file of the scene: (path under the data root, bytes). `walkers`
+// more NPCs roam the floor (the benchmark's crowd).
+std::vector<std::pair<std::string, std::string>> Files(int walkers = 0);
 
 } // namespace sample_scene

@@ -24,3 +24,29 @@ TEST_F(SampleScene, TheNewGameSceneStandsThePartyOnTheSampleField)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(SampleScene, WalkersRoamTheFloor)
+{
+    constexpr int kWalkers = 22;
+    for (const auto& [name, bytes] : sample_scene::Files(kWalkers)) {
+        WriteData(name, bytes);
+    }
+    ASSERT_EQ(Enter(sample_scene::kNewGameScene, 0, 1), 1) << m_log;
+    ASSERT_EQ(m_g->m_SaveData.m_ChrWorkNum, 8 + 1 + kWalkers);
+    const ChrWork& last = m_g->m_SaveData.m_ChrWork[8 + kWalkers];
+    const float x = last.m_afPos[0];
+    const float y = last.m_afPos[1];
+    m_g->m_Clock.m_bPaused = 0;
+    for (int i = 0; i < 60; ++i) {
+        m_g->m_Clock.m_fStep = 33.0f;
+        m_g->m_Clock.m_wStep = 33;
+        m_g->m_Script.RunThreads();
+        m_g->m_Script.RunProcesses(0);
+        m_g->m_Script.RunProcesses(1);
+    }
+    EXPECT_TRUE(last.m_afPos[0] != x || last.m_afPos[1] != y) << "the last walker moved";
+}
+
+} // namespace
