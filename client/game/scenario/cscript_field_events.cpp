@@ -1,5 +1,7 @@
 // The events the player starts on the field: a character's talk and a look
 // point's examination.
+#include <functional>
+
 #include "game/main/cglobal.h"
 #include "game/main/savedata/chrwork.h"
 #include "game/scenario/cscript.h"
@@ -28,8 +30,10 @@ float Thousandths(const uint8_t* at)
 void CScript::StartTalk(ObjectWork* object)
 {
     ObjectWork* works = m_SaveData != nullptr ? m_SaveData->m_ObjectWork : nullptr;
-    if (object == nullptr || works == nullptr || object < works ||
-        object >= works + m_SaveData->m_ObjectWorkNum) {
+    // Ordered through std::less: the object may lie outside the array.
+    const std::less<const ObjectWork*> before;
+    if (object == nullptr || works == nullptr || before(object, works) ||
+        !before(object, works + m_SaveData->m_ObjectWorkNum)) {
         return;
     }
     if (object->m_btTalkSlot == ObjectWork::kNone || object->m_btTalkFunc == ObjectWork::kNone) {

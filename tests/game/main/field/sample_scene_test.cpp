@@ -50,3 +50,27 @@ TEST_F(SampleScene, WalkersRoamTheFloor)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(SampleScene, TalkingToTheVillagerStartsItsTalkOnTheSceneThread)
+{
+    for (const auto& [name, bytes] : sample_scene::Files()) {
+        WriteData(name, bytes);
+    }
+    ASSERT_EQ(Enter(sample_scene::kNewGameScene, 0, 1), 1) << m_log;
+    constexpr int kVillager = 8;
+    ObjectWork& villager = m_g->m_SaveData.m_ObjectWork[kVillager];
+    ASSERT_EQ(villager.m_btTalkFunc, 1);
+    ScriptThread& scene = m_g->m_SaveData.m_SceneThread;
+    ASSERT_EQ(scene.m_bActive, ScriptThread::kStateIdle);
+
+    ObjectWork outside = villager; // a copy that is no scene object
+    m_g->m_Script.StartTalk(&outside);
+    EXPECT_EQ(scene.m_bActive, ScriptThread::kStateIdle);
+    m_g->m_Script.StartTalk(&villager);
+    EXPECT_NE(scene.m_bActive, ScriptThread::kStateIdle);
+    EXPECT_EQ(scene.m_wActor, kVillager) << "the villager is the talk's actor";
+}
+
+} // namespace
