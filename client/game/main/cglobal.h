@@ -23,6 +23,7 @@
 #include "game/main/field/cmapmodel.h"
 #include "game/main/field/cpartytrain.h"
 #include "game/main/field/cstepeffect.h"
+#include "game/main/field/field_chip.h"
 #include "game/main/field/field_collision.h"
 #include "game/main/field/map_camera_region.h"
 #include "game/main/field/party_tables.h"
@@ -231,15 +232,22 @@ public:
     // One field logic step (no title return, field not held, no battle due).
     uint8_t FieldStep();
     // Starts the battle of a touched symbol: the field released, the battle
-    // block allocated and started. Without a block no battle starts.
-    void StartSymbolBattle(uint16_t symbol);
+    // block allocated and started. False when the block could not be had
+    // (the field is gone: logged, the title requested).
+    bool StartSymbolBattle(uint16_t symbol);
     // Runs the set-up battle and brings the field back (or the title); 0.
     uint8_t RunBattleAndReturn();
     // The battle statistics and records of a finished battle.
     void CountBattleResult(const CBattle& battle);
+    // The battle block ("CBATTLE", from the top of the arena), zero-filled
+    // and constructed, the battle state Running. Null when it cannot be had:
+    // logged, the user told, the title requested (the field is gone by now).
+    CBattle* NewBattleBlock();
+    // Destroys and frees the battle block, when there is one.
+    void FreeBattleBlock();
     // Presents one frame without drawing, so the screen stays alive across
-    // long loads.
-    void DrawEmptyFrame();
+    // long loads; false when no frame could be begun.
+    bool DrawEmptyFrame();
     // The title after a scene that could not be entered: logged, the user
     // told, scene 1 requested.
     void ReturnToTitleOnFailure(const char* what);
@@ -647,6 +655,26 @@ public:
     // The per-step update of the sounds placed in the scene, with the
     // field's camera as the listener.
     void UpdatePlacedSounds();
+
+    // --- Field 3D draw (field/cglobal_game_draw3d.cpp) -------------------------------------------
+    // The game scene's 3D draw: records the field picture into the open
+    // display list (effects, map, chips, shadows, models, trails, glow).
+    // Always 0.
+    int GameDraw3D();
+    // The glow sources into render target 1, blurred onto the frame.
+    void DrawGlowPass();
+
+    // --- Field characters in view (field/cglobal_chr_visibility.cpp, cglobal_field_chip.cpp) ----
+    // Once per logic step: which characters are in view (fading them in and
+    // out), their chip matrices and lit colours; marks the chips to draw.
+    void CalcFieldChrVisibility();
+    // The shadow of `chr` on the ground below `position`: with a shadow
+    // direction the chip's silhouette along it (the ground queried against
+    // `map`), without one a blob (the ground queried against the field map's
+    // hit meshes), lifted by the offset's z when one is given. Always 0.
+    int DrawFieldChip(ChrWork* chr, CMapModel* map, const stShadowMatrix* shadow,
+                      const CVector& position, const CVector* direction, uint8_t strength,
+                      const CVector* offset);
 
     // --- Field 2D draw and player control (field/cglobal_field_draw2d.cpp,
     // field/cglobal_field_control.cpp, camp/cglobal_camp_menu.cpp) -----------------------------

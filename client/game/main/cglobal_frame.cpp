@@ -3,6 +3,7 @@
 #include "game/main/cglobal.h"
 #include "system/debug_print.h"
 #include "game/main/gu_state.h"
+#include "game/main/scene_hook_lists.h"
 #include "host/window/host_window.h"
 #include "system/cstopwatch.h"
 
@@ -183,21 +184,26 @@ void CGlobal::IdleInactive()
     ++g_nInactiveFrames;
 }
 
+void DrawSceneHookLists(CGlobal& global)
+{
+    global.OpenDrawList(0);
+    global.m_Window.SetGuState(kGuAlphaTest, 1, kFrameAlphaRef);
+    if (global.m_aHook.draw1 != nullptr) {
+        global.m_aHook.draw1(global);
+    }
+    global.SubmitDrawList(0);
+
+    global.OpenDrawList(1);
+    global.m_Window.SetGuState(kGuAlphaTest, 1, kFrameAlphaRef);
+    if (global.m_aHook.draw2 != nullptr) {
+        global.m_aHook.draw2(global);
+    }
+    global.m_Window.SetGuState(kGuAlphaTest, 1, kFrameAlphaRef);
+}
+
 void CGlobal::DrawScene()
 {
-    OpenDrawList(0);
-    m_Window.SetGuState(kGuAlphaTest, 1, kFrameAlphaRef);
-    if (m_aHook.draw1 != nullptr) {
-        m_aHook.draw1(*this);
-    }
-    SubmitDrawList(0);
-
-    OpenDrawList(1);
-    m_Window.SetGuState(kGuAlphaTest, 1, kFrameAlphaRef);
-    if (m_aHook.draw2 != nullptr) {
-        m_aHook.draw2(*this);
-    }
-    m_Window.SetGuState(kGuAlphaTest, 1, kFrameAlphaRef);
+    DrawSceneHookLists(*this);
     m_TexMgr.SetTexColor(m_nTexWhite, 0, 0, 0);
     m_Capture.Draw(0);
     m_Fade.Draw();

@@ -9,9 +9,11 @@
 #include "game/main/battle/battle_state.h"
 #include "game/main/cglobal.h"
 #include "game/scenario/cscript.h"
+#include "graphics/it3_reader.h"
 #include "system/ccc.h"
 #include "system/cpu.h"
 #include "system/debug_print.h"
+#include "system/file_cache.h"
 
 namespace {
 
@@ -44,8 +46,7 @@ void CScript::EntryInit(const int* keptIds, const int* keptKinds, int count)
     DebugPrint("EntryInit\n");
     g.SetClock333(0);
 
-    static bool s_dropCounter = false;
-    DebugPrintOnce(s_dropCounter, "EntryInit: no crystal-drop counter display to reset yet\n");
+    g.m_fVyriteShowTime = 0.0f;
     g.AllowFastForward();
 
     save.ClearMode(kModeClearedAtTeardown);
@@ -120,8 +121,9 @@ void CScript::EntryInit(const int* keptIds, const int* keptKinds, int count)
     for (CScreenOverlay& overlay : g.m_aOverlay) {
         overlay.Release();
     }
-    static bool s_modelWorks = false;
-    DebugPrintOnce(s_modelWorks, "EntryInit: no model-file works to re-initialise yet\n");
+    for (XFileWork& work : g.m_aXFileWork) {
+        work.Release();
+    }
     g.m_EffectMngr.ReleaseEPS();
     g.m_EffectMngr.ReleaseFieldEffects();
     g.m_EffectMngr.ReleaseObjects();
@@ -130,8 +132,8 @@ void CScript::EntryInit(const int* keptIds, const int* keptKinds, int count)
     ReleaseSceneObject();
     g.ReleaseMap(&g.m_Map);
     g.RunDeferredRequests();
-    static bool s_tempModel = false;
-    DebugPrintOnce(s_tempModel, "EntryInit: no temporary model or file cache to release yet\n");
+    ReleaseTempModel();
+    ClearFileCache();
 
     g.m_CCC.MakeRoom(0, kRoomBlockKB, kRoomTotalKB);
     DebugPrint("SaveChrTex ListNum = %d, TFM=%d, FM=%d\n", count,

@@ -1,6 +1,14 @@
 #include "game/main/battle/cbattle.h"
 
+#include "game/main/cglobal.h"
 #include "system/debug_print.h"
+
+namespace {
+
+// Mode-word bit of a requested battle: the field hands over while it is set.
+constexpr uint32_t kModeBattle = 0x20000;
+
+} // namespace
 
 int CBattle::PreloadBattlePacks(int mode)
 {
@@ -24,12 +32,18 @@ void CBattle::Start(int32_t set, uint32_t mode, uint32_t value, uint8_t byte, ui
                set, mode, value, byte, flags, static_cast<double>(colour[0]),
                static_cast<double>(colour[1]), static_cast<double>(colour[2]),
                static_cast<double>(colour[3]));
+    if (m_pGlobal != nullptr) {
+        m_pGlobal->m_SaveData.SetMode(kModeBattle);
+    }
 }
 
 void CBattle::Run()
 {
     DebugPrint("CBattle::Run: no battle core yet, the battle ends at once (end kind %u)\n",
                m_byEndKind);
+    if (m_pGlobal != nullptr) {
+        m_pGlobal->m_SaveData.ClearMode(kModeBattle);
+    }
 }
 
 PartyParameter* CBattle::GetActorParameter(int actor)

@@ -67,13 +67,14 @@ public:
     // The battle rules' part of the switch from the field: until the battle
     // set-up exists it logs its arguments and fills no rows.
     static void PrepareBattle(int32_t set, uint8_t byte);
-    // Starts the battle on its block; until the battle core exists it logs
-    // its arguments and the field colour.
+    // Starts the battle on its block and asks the field for the hand-over
+    // (mode bit 0x20000); until the battle core exists it logs its
+    // arguments and the field colour.
     void Start(int32_t set, uint32_t mode, uint32_t value, uint8_t byte, uint32_t flags,
                const float colour[4]);
-    // The battle's own frame loop; returns when the battle is over. Until
-    // the battle core exists it returns at once (logged) with the result
-    // fields as they are.
+    // The battle's own frame loop; returns when the battle is over, the
+    // hand-over bit cleared. Until the battle core exists it returns at
+    // once (logged) with the result fields as they are.
     void Run();
 
     // Decides once, on entering the battle, which tutorial pages it offers:

@@ -43,32 +43,46 @@ int CGlobal::BattleEntry(int32_t set, uint32_t mode, uint32_t value, uint8_t byt
     m_LeftOut.Note("BattleEntry: the temporary model and the file cache release");
     RunDeferredRequests();
 
-    if (m_pBattle != nullptr) {
-        m_pBattle->~CBattle();
-        CPU::Del(m_pBattle);
-        m_pBattle = nullptr;
-    }
+    FreeBattleBlock();
     m_LeftOut.Note("BattleEntry: the pack cache's clear and compaction");
     m_Script.ReallocSaveWork(nullptr, 1, 1);
 
+    m_pBattle = NewBattleBlock();
+    if (m_pBattle == nullptr) {
+        return 0;
+    }
+    m_pBattle->Start(set, mode, value, byte, flags, colour);
+    return 1;
+}
+
+CBattle* CGlobal::NewBattleBlock()
+{
     void* block = CPU::NewBack(static_cast<int32_t>(sizeof(CBattle)), kBattleTag);
     if (block == nullptr) {
         // The field is gone already: the only way on is the title.
-        DebugPrint("CGlobal::BattleEntry: no memory for the battle block (%d bytes); back to the "
-                   "title\n",
+        DebugPrint("CGlobal::NewBattleBlock: no memory for the battle block (%d bytes); back to "
+                   "the title\n",
                    static_cast<int32_t>(sizeof(CBattle)));
         CWindow::MessageBox("CBATTLE", "There is not enough memory to start the battle.",
                             HostMessageBoxButtons::Ok, kHostIdOk);
         m_BattleState = BattleState::None;
         RequestScene(kTitleScene);
-        return 0;
+        return nullptr;
     }
     std::memset(block, 0, sizeof(CBattle));
-    m_pBattle = new (block) CBattle();
-    m_pBattle->m_pGlobal = this;
+    auto* battle = new (block) CBattle();
+    battle->m_pGlobal = this;
     m_BattleState = BattleState::Running;
-    m_pBattle->Start(set, mode, value, byte, flags, colour);
-    return 1;
+    return battle;
+}
+
+void CGlobal::FreeBattleBlock()
+{
+    if (m_pBattle != nullptr) {
+        m_pBattle->~CBattle();
+        CPU::Del(m_pBattle);
+        m_pBattle = nullptr;
+    }
 }
 
 int32_t* CGlobal::ReleaseTexSlot(int32_t* slot)

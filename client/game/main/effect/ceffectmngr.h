@@ -154,9 +154,11 @@ public:
     // Works that follow their owner take its colour.
     void UpdateAllWorks();
     void Draw(int32_t pause);
+    // Stores whether `flag` is non-zero in the draw-phase byte; the second
+    // argument is not read. Answers flag.
+    int32_t SetDrawPhaseFlag(int32_t flag, int32_t unused);
     // The 2D pass: draws display layer 2 when it holds entries.
     void DrawEffects();
-    void SetDrawPhaseFlag(int32_t flag);
     // The twelve display layers with their capacities and indices; all of
     // them released.
     void InitDispLists();

@@ -305,7 +305,9 @@ void CEffectMngr::Draw(int32_t pause)
     }
 }
 
-void CEffectMngr::SetDrawPhaseFlag(int32_t flag)
+int32_t CEffectMngr::SetDrawPhaseFlag(int32_t flag, int32_t unused)
 {
-    m_bDrawPhase = (flag & 0xFF) != 0 ? 1 : 0;
+    (void)unused;
+    m_bDrawPhase = flag != 0 ? 1 : 0;
+    return flag;
 }

@@ -105,6 +105,13 @@ struct ChrWork {
     int32_t m_nAfterDepth;     // drawn in after-image pass 1 or 2
     uint32_t m_dwChipId;       // the sprite texture id and sheet drawn
     int32_t m_nChipKind;
+    // The field's visibility pass and chip draw (field/cglobal_chr_visibility.cpp,
+    // cglobal_game_draw3d.cpp).
+    uint32_t m_dwLitColor;  // 0x00RRGGBB lit by the map colour and lights, base alpha on top
+    uint32_t m_dwLitColor2; // ARGB; 0 = none
+    float m_fShadowSize;    // blob shadow diameter
+    uint8_t m_bShown;       // 1: draw the chip and its shadow this frame
+    uint8_t m_abTexHint[8]; // GetChrTex's cache hint, one per pattern row modulo 8
 };
 static_assert(std::is_trivially_copyable_v<ChrWork>);
 
