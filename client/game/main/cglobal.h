@@ -675,6 +675,12 @@ public:
     int DrawFieldChip(ChrWork* chr, CMapModel* map, const stShadowMatrix* shadow,
                       const CVector& position, const CVector* direction, uint8_t strength,
                       const CVector* offset);
+    // The ground under a character's shadow: its own position when the
+    // shadow sits at its feet, the cached point while it stands, else a
+    // query straight down (against `map` when given, else the field map's
+    // hit meshes), cached when it hits. 0 when nothing is to be drawn:
+    // no ground found while the height changed.
+    int FindChipGround(ChrWork* chr, CMapModel* map, const CVector& position, CVector* ground);
 
     // --- Field 2D draw and player control (field/cglobal_field_draw2d.cpp,
     // field/cglobal_field_control.cpp, camp/cglobal_camp_menu.cpp) -----------------------------

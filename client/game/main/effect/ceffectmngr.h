@@ -224,6 +224,7 @@ public:
     uint8_t m_bDrawPhase = 0;
     uint8_t m_bSecondPass = 0;
     float m_fVisibilityScale = 1.0f;
+    float m_fChrBrightness = 1.0f; // scales the field characters' lit colours
     uint32_t m_dwPartsUpdated = 0;
     uint32_t m_dwPartsLastFrame = 0;
     uint32_t m_dwWorkSteps = 0;

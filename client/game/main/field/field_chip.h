@@ -4,6 +4,10 @@
 
 #include "system/cmatrix.h"
 
+class CGlobal;
+struct ChrWork;
+struct ObjectWork;
+
 // Field character chips: the sprite sheets that need special handling when
 // drawn, the chip column a facing shows, and the matrix of a projected
 // shadow.
@@ -28,6 +32,31 @@ bool IsRaisedChip(uint32_t id);
 // yaw is `cameraYaw`, both in degrees: a character facing the camera's way
 // shows column 2.
 int ChipColumn(float yaw, float cameraYaw);
+
+// Where a chip is drawn from its world matrix: party slots (index below 8)
+// step back by 0.025 a slot along `back` (the horizontal direction toward
+// the eye), raised sheets go up 0.07, and every sheet without its own
+// baseline sinks 0.005; the divisor its sheet is sampled with.
+struct stChipPlacement {
+    CMatrix world;
+    int divisor;
+};
+stChipPlacement PlaceChip(const CMatrix& world, int index, const CVector& back, uint32_t id);
+// Sheets that stand on their own baseline (low byte 2, or 0x850000).
+bool OwnBaseline(uint32_t id);
+
+// The translation of a projected shadow cast from `position` onto `ground`
+// along `angle` (radians) with the slope ratio: the height counts at most
+// 1.25, the ground rising to match.
+CVector ProjectedShadowPosition(const CVector& position, CVector ground, float angle, float ratio);
+
+// The sprite a character's chip shows: the field attack's while it attacks
+// (animation mode 2), the moving set while it moves, else the standing set.
+struct stChipSprite {
+    uint32_t id;
+    int32_t kind;
+};
+stChipSprite SelectChipSprite(const ChrWork& chr, const ObjectWork* object, const CGlobal& global);
 
 } // namespace field_chip
 
