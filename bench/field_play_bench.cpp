@@ -17,7 +17,7 @@
 #include "game/main/cglobal.h"
 #include "game/main/field/ccompass.h"
 #include "game/main/gu_state.h"
-#include "gl_global.h"
+#include "gl_play_root.h"
 #include "support/play_data_writer.h"
 #include "support/sample_scene.h"
 #include "support/temp_root.h"
@@ -31,45 +31,19 @@ constexpr int kWalkers = 22;
 constexpr int kPartySlots = 8;
 constexpr int kStepsPerFrame = 2;
 
-double Since(std::chrono::steady_clock::time_point start)
-{
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
 class FieldOnGl {
 public:
     bool Start(benchmark::State& state)
     {
-        ::setenv("SDL_VIDEODRIVER", "offscreen", 0);
-        if (!m_temp.Enter()) {
-            state.SkipWithError("no temp folder");
-            return false;
-        }
-        m_entered = true;
-        m_temp.WriteFile("config.ini", "[Video]\nWindowWidth=960\nWindowHeight=544\n");
-        SetConfigFolder(m_temp.m_root);
-        if (!WritePlayData(m_temp.m_dataDir)) {
-            state.SkipWithError("no sample data root");
-            return false;
-        }
-        for (const auto& [name, bytes] : sample_scene::Files(kWalkers)) {
-            m_temp.WriteFile("data/" + name, bytes);
-        }
-        if (!m_gl.StartWithFrame(state)) {
+        if (!m_root.Start(state, sample_scene::Files(kWalkers))) {
             return false;
         }
         FileSystemInit();
         m_files = true;
         CGlobal& g = *g_pGlobal;
-        g.m_Window.SetDataRoot("./data/");
-        g.m_Window.SetModelDir(".");
-        g.m_Window.SetUserDir(m_temp.m_userDir.c_str());
+        g.m_Window.SetUserDir(m_root.m_temp.m_userDir.c_str());
         g.m_pCompass = &m_compass;
         g.InitGameData(); // what the game binds at start-up
-        g.m_nTexWhite = g.LoadDataSheet("system/white.itp");
-        g.m_Window.ShowMainWindow();
-        g.m_Clock.Resume();
-        g.m_SaveData.m_SystemLoaded = 1;
         g.ResetForNewGame();
         for (int i = 0; i < kPartySlots; ++i) {
             g.m_SaveData.m_Party[i] = static_cast<uint16_t>(i);
@@ -100,10 +74,6 @@ public:
         if (m_files) {
             ClearFileCache();
             FileBuffersRelease();
-        }
-        SetConfigFolder("");
-        if (m_entered) {
-            m_temp.Leave();
         }
     }
 
@@ -153,12 +123,10 @@ public:
     }
 
 private:
-    TempRoot m_temp;
-    bool m_entered = false;
     bool m_running = false;
     bool m_files = false;
     CCompass m_compass;
-    GlGlobal m_gl; // released before the folder is left
+    GlPlayRoot m_root; // released before the file layer's buffers
 };
 
 void BM_FieldFrame(benchmark::State& state)

@@ -17,7 +17,7 @@
 #include "game/main/cglobal.h"
 #include "game/main/gu_state.h"
 #include "game/main/title/ctitlemenu.h"
-#include "gl_global.h"
+#include "gl_play_root.h"
 #include "graphics/cmaterial.h"
 #include "graphics/cmodelnode.h"
 #include "support/it3_chunk_builders.h"
@@ -66,11 +66,6 @@ std::vector<uint8_t> TitleModelFile()
     return w.Bytes();
 }
 
-double Since(std::chrono::steady_clock::time_point start)
-{
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
 // The started global on the OpenGL device in a temp root holding the sample
 // data root with the benchmark's title model, the title scene entered and
 // put into its menu phase with both menus open.
@@ -78,30 +73,12 @@ class TitleOnGl {
 public:
     bool Start(benchmark::State& state)
     {
-        ::setenv("SDL_VIDEODRIVER", "offscreen", 0);
-        if (!m_temp.Enter()) {
-            state.SkipWithError("no temp folder");
-            return false;
-        }
-        m_entered = true;
-        m_temp.WriteFile("config.ini", "[Video]\nWindowWidth=960\nWindowHeight=544\n");
-        SetConfigFolder(m_temp.m_root);
-        if (!WritePlayData(m_temp.m_dataDir)) {
-            state.SkipWithError("no sample data root");
-            return false;
-        }
         const std::vector<uint8_t> model = TitleModelFile();
-        m_temp.WriteFile("data/visual/c_title0.it3", std::string(model.begin(), model.end()));
-        if (!m_gl.StartWithFrame(state)) {
+        if (!m_root.Start(state,
+                          {{"visual/c_title0.it3", std::string(model.begin(), model.end())}})) {
             return false;
         }
         CGlobal& g = *g_pGlobal;
-        g.m_Window.SetDataRoot("./data/");
-        g.m_Window.SetModelDir(".");
-        g.m_nTexWhite = g.LoadDataSheet("system/white.itp");
-        g.m_Window.ShowMainWindow();
-        g.m_Clock.Resume();
-        g.m_SaveData.m_SystemLoaded = 1;
         CGlobal::TitleScene(g, 0);
         m_title = static_cast<CTitleMenu*>(g.m_pTitleData);
         if (m_title == nullptr || m_title->m_pModel == nullptr) {
@@ -124,10 +101,6 @@ public:
             m_title->m_pModel = m_model != nullptr ? m_model : m_title->m_pModel;
             CGlobal::TitleScene(*g_pGlobal, 1);
             g_pGlobal->RemoveAllWindows();
-        }
-        SetConfigFolder("");
-        if (m_entered) {
-            m_temp.Leave();
         }
     }
 
@@ -170,9 +143,7 @@ public:
     }
 
 private:
-    TempRoot m_temp;
-    bool m_entered = false;
-    GlGlobal m_gl; // released before the folder is left
+    GlPlayRoot m_root;
     CTitleMenu* m_title = nullptr;
     CModelNode* m_model = nullptr;
 };
