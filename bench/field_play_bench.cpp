@@ -7,10 +7,8 @@
 // game thread's and the render thread's milliseconds and the commands a
 // frame are printed against the 33.3 ms frame.
 #include <benchmark/benchmark.h>
-#include <stdlib.h>
 
 #include <chrono>
-#include <cstdio>
 #include <string>
 
 #include "frame_time.h"
@@ -18,10 +16,7 @@
 #include "game/main/field/ccompass.h"
 #include "game/main/gu_state.h"
 #include "gl_play_root.h"
-#include "support/play_data_writer.h"
 #include "support/sample_scene.h"
-#include "support/temp_root.h"
-#include "system/cconfig.h"
 #include "system/file_cache.h"
 #include "system/file_system.h"
 
@@ -135,21 +130,11 @@ void BM_FieldFrame(benchmark::State& state)
     if (!field.Start(state)) {
         return;
     }
-    double record = 0.0;
-    double replay = 0.0;
-    double commands = 0.0;
-    for (auto _ : state) {
-        field.Frame(&record, &replay, &commands);
-    }
-    const auto frames = static_cast<double>(state.iterations());
-    const double recordMs = record / frames * 1e3;
-    const double replayMs = replay / frames * 1e3;
-    state.counters["game ms"] = recordMs;
-    state.counters["render ms"] = replayMs;
-    state.counters["commands"] = commands / frames;
-    std::printf("field frame, %d characters: game thread %.3f ms, render thread %.3f ms, %.0f "
-                "commands (budget %.1f ms a frame)\n",
-                kPartySlots + kWalkers, recordMs, replayMs, commands / frames, kFrameBudgetMs);
+    TimeRecordAndReplay(state,
+                        "field frame, " + std::to_string(kPartySlots + kWalkers) + " characters",
+                        [&](double* record, double* replay, double* commands) {
+                            field.Frame(record, replay, commands);
+                        });
 }
 BENCHMARK(BM_FieldFrame)->Unit(benchmark::kMillisecond)->Iterations(120);
 

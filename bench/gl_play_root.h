@@ -4,10 +4,12 @@
 #include <stdlib.h>
 
 #include <chrono>
+#include <cstdio>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "frame_time.h"
 #include "game/main/cglobal.h"
 #include "gl_global.h"
 #include "support/play_data_writer.h"
@@ -18,6 +20,30 @@
 inline double Since(std::chrono::steady_clock::time_point start)
 {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// Runs `frame` once an iteration, adding the game thread's and the render
+// thread's seconds and the recorded commands; sets the "game ms", "render
+// ms" and "commands" counters per frame and prints them for `what` against
+// the 33.3 ms frame.
+template <class Frame>
+void TimeRecordAndReplay(benchmark::State& state, const std::string& what, Frame frame)
+{
+    double record = 0.0;
+    double replay = 0.0;
+    double commands = 0.0;
+    for (auto _ : state) {
+        frame(&record, &replay, &commands);
+    }
+    const auto frames = static_cast<double>(state.iterations());
+    const double recordMs = record / frames * 1e3;
+    const double replayMs = replay / frames * 1e3;
+    state.counters["game ms"] = recordMs;
+    state.counters["render ms"] = replayMs;
+    state.counters["commands"] = commands / frames;
+    std::printf("%s: game thread %.3f ms, render thread %.3f ms, %.0f commands (budget %.1f ms a "
+                "frame)\n",
+                what.c_str(), recordMs, replayMs, commands / frames, kFrameBudgetMs);
 }
 
 // The started global on the OpenGL device, headless at 960 x 544, in a temp

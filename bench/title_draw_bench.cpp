@@ -6,10 +6,8 @@
 // (the menus' steps and the title's draw hook); the render thread replays
 // it. Both are printed in milliseconds a frame against the 33.3 ms budget.
 #include <benchmark/benchmark.h>
-#include <stdlib.h>
 
 #include <chrono>
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -22,9 +20,6 @@
 #include "graphics/cmodelnode.h"
 #include "support/it3_chunk_builders.h"
 #include "support/it3_writer.h"
-#include "support/play_data_writer.h"
-#include "support/temp_root.h"
-#include "system/cconfig.h"
 
 namespace {
 
@@ -157,22 +152,12 @@ void TitleFrames(benchmark::State& state, bool model)
     if (!model) {
         title.WithoutModel();
     }
-    double record = 0.0;
-    double replay = 0.0;
-    double commands = 0.0;
-    for (auto _ : state) {
-        title.Frame(&record, &replay, &commands);
-    }
-    const auto frames = static_cast<double>(state.iterations());
-    const double recordMs = record / frames * 1e3;
-    const double replayMs = replay / frames * 1e3;
-    state.counters["game ms"] = recordMs;
-    state.counters["render ms"] = replayMs;
-    state.counters["commands"] = commands / frames;
-    std::printf("title menu frame %s: game thread %.3f ms, render thread %.3f ms (budget %.1f ms "
-                "a frame)\n",
-                model ? "with the model" : "without the model (floor)", recordMs, replayMs,
-                kFrameBudgetMs);
+    TimeRecordAndReplay(state,
+                        model ? "title menu frame with the model"
+                              : "title menu frame without the model (floor)",
+                        [&](double* record, double* replay, double* commands) {
+                            title.Frame(record, replay, commands);
+                        });
 }
 
 void BM_TitleMenuFrameWithModel(benchmark::State& state)
