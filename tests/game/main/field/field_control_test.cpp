@@ -11,6 +11,7 @@
 #include "game/main/field/field_attack.h"
 #include "game/main/field/field_pad_roles.h"
 #include "game/main/field/monster_symbols.h"
+#include "system/cyr6calc.h"
 #include "system/log_capture.h"
 
 namespace {
@@ -196,6 +197,55 @@ TEST_F(FieldControl, TheCampMenuRunsInItsOwnBlockAndBlocksInputAfter)
     EXPECT_NE(log.find("CGlobal::CampMenu"), std::string::npos) << log;
     EXPECT_EQ(m_g->m_pCampMenu, nullptr) << "the block is gone after the menu";
     EXPECT_EQ(m_g->m_dwInputBlockMs, 50u);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(FieldControl, MouseSteeringMeasuresTheCursorInScreenUnitsAtAnyWindowSize)
+{
+    // A 960 x 544 window: two window pixels a screen unit.
+    m_g->m_Window.m_scaleX = 2.0f;
+    m_g->m_Window.m_scaleY = 2.0f;
+    m_g->m_Window.m_bandTop = 0;
+    // Identity matrices put the field's origin at the screen's centre.
+    m_g->m_Camera.m_mProjection.SetIdentity();
+    m_g->m_Camera.m_mView.SetIdentity();
+    Place(0, 0, 0, 0, ChrWork::kFlagPartySide);
+    const float rect[4] = {0.0f, 0.0f, 480.0f, 272.0f};
+    CVector screen;
+    CYr6Calc::WorldToScreen(screen, Chr(0).Position(), rect, &m_g->m_Camera.m_mProjection,
+                            &m_g->m_Camera.m_mView, nullptr, 0);
+    const int sx = static_cast<int>(screen.x);
+    const int sy = static_cast<int>(screen.y);
+
+    // The cursor on the leader does not steer it.
+    m_host->m_cursorX = 2 * sx;
+    m_host->m_cursorY = 2 * sy;
+    ASSERT_EQ(sx, 240);
+    ASSERT_EQ(sy, 136);
+    Step(0, 0, {field_pad::kMouseSteer});
+    EXPECT_EQ(Obj(0).m_fSpeed, 0.0f);
+    EXPECT_EQ(Chr(0).m_afPos[0], 0.0f);
+
+    // Far from it, it does.
+    m_host->m_cursorX = 2 * sx + 400;
+    Step(0, 0, {field_pad::kMouseSteer});
+    EXPECT_GT(Obj(0).m_fSpeed, 0.0f);
+}
+
+TEST_F(FieldControl, MouseSteeringSurvivesALeaderProjectedOnTheScreenEdge)
+{
+    // A leader projected at the screen's left and top edge (x and y 0):
+    // the divisor stays at least 1.
+    m_g->m_Camera.m_mProjection.SetIdentity();
+    m_g->m_Camera.m_mView.SetIdentity();
+    Place(0, -1, 1, 0, ChrWork::kFlagPartySide);
+    m_host->m_cursorX = 300;
+    m_host->m_cursorY = 100;
+    Step(0, 0, {field_pad::kMouseSteer});
+    EXPECT_TRUE(std::isfinite(Chr(0).m_afPos[0]));
 }
 
 } // namespace
