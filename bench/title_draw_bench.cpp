@@ -6,10 +6,8 @@
 // (the menus' steps and the title's draw hook); the render thread replays
 // it. Both are printed in milliseconds a frame against the 33.3 ms budget.
 #include <benchmark/benchmark.h>
-#include <stdlib.h>
 
 #include <chrono>
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -17,14 +15,11 @@
 #include "game/main/cglobal.h"
 #include "game/main/gu_state.h"
 #include "game/main/title/ctitlemenu.h"
-#include "gl_global.h"
+#include "gl_play_root.h"
 #include "graphics/cmaterial.h"
 #include "graphics/cmodelnode.h"
 #include "support/it3_chunk_builders.h"
 #include "support/it3_writer.h"
-#include "support/play_data_writer.h"
-#include "support/temp_root.h"
-#include "system/cconfig.h"
 
 namespace {
 
@@ -66,11 +61,6 @@ std::vector<uint8_t> TitleModelFile()
     return w.Bytes();
 }
 
-double Since(std::chrono::steady_clock::time_point start)
-{
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
 // The started global on the OpenGL device in a temp root holding the sample
 // data root with the benchmark's title model, the title scene entered and
 // put into its menu phase with both menus open.
@@ -78,30 +68,12 @@ class TitleOnGl {
 public:
     bool Start(benchmark::State& state)
     {
-        ::setenv("SDL_VIDEODRIVER", "offscreen", 0);
-        if (!m_temp.Enter()) {
-            state.SkipWithError("no temp folder");
-            return false;
-        }
-        m_entered = true;
-        m_temp.WriteFile("config.ini", "[Video]\nWindowWidth=960\nWindowHeight=544\n");
-        SetConfigFolder(m_temp.m_root);
-        if (!WritePlayData(m_temp.m_dataDir)) {
-            state.SkipWithError("no sample data root");
-            return false;
-        }
         const std::vector<uint8_t> model = TitleModelFile();
-        m_temp.WriteFile("data/visual/c_title0.it3", std::string(model.begin(), model.end()));
-        if (!m_gl.StartWithFrame(state)) {
+        if (!m_root.Start(state,
+                          {{"visual/c_title0.it3", std::string(model.begin(), model.end())}})) {
             return false;
         }
         CGlobal& g = *g_pGlobal;
-        g.m_Window.SetDataRoot("./data/");
-        g.m_Window.SetModelDir(".");
-        g.m_nTexWhite = g.LoadDataSheet("system/white.itp");
-        g.m_Window.ShowMainWindow();
-        g.m_Clock.Resume();
-        g.m_SaveData.m_SystemLoaded = 1;
         CGlobal::TitleScene(g, 0);
         m_title = static_cast<CTitleMenu*>(g.m_pTitleData);
         if (m_title == nullptr || m_title->m_pModel == nullptr) {
@@ -124,10 +96,6 @@ public:
             m_title->m_pModel = m_model != nullptr ? m_model : m_title->m_pModel;
             CGlobal::TitleScene(*g_pGlobal, 1);
             g_pGlobal->RemoveAllWindows();
-        }
-        SetConfigFolder("");
-        if (m_entered) {
-            m_temp.Leave();
         }
     }
 
@@ -170,9 +138,7 @@ public:
     }
 
 private:
-    TempRoot m_temp;
-    bool m_entered = false;
-    GlGlobal m_gl; // released before the folder is left
+    GlPlayRoot m_root;
     CTitleMenu* m_title = nullptr;
     CModelNode* m_model = nullptr;
 };
@@ -186,22 +152,12 @@ void TitleFrames(benchmark::State& state, bool model)
     if (!model) {
         title.WithoutModel();
     }
-    double record = 0.0;
-    double replay = 0.0;
-    double commands = 0.0;
-    for (auto _ : state) {
-        title.Frame(&record, &replay, &commands);
-    }
-    const auto frames = static_cast<double>(state.iterations());
-    const double recordMs = record / frames * 1e3;
-    const double replayMs = replay / frames * 1e3;
-    state.counters["game ms"] = recordMs;
-    state.counters["render ms"] = replayMs;
-    state.counters["commands"] = commands / frames;
-    std::printf("title menu frame %s: game thread %.3f ms, render thread %.3f ms (budget %.1f ms "
-                "a frame)\n",
-                model ? "with the model" : "without the model (floor)", recordMs, replayMs,
-                kFrameBudgetMs);
+    TimeRecordAndReplay(state,
+                        model ? "title menu frame with the model"
+                              : "title menu frame without the model (floor)",
+                        [&](double* record, double* replay, double* commands) {
+                            title.Frame(record, replay, commands);
+                        });
 }
 
 void BM_TitleMenuFrameWithModel(benchmark::State& state)

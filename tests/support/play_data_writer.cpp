@@ -3,10 +3,13 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <utility>
+#include <vector>
 
 #include "support/font_file_writer.h"
 #include "support/it3_writer.h"
 #include "support/movie_writer.h"
+#include "support/sample_scene.h"
 
 namespace {
 
@@ -117,7 +120,7 @@ bool WritePlayData(const std::string& dataDir)
         return false;
     }
     const std::vector<uint8_t> model = It3Writer().Info("c_title0").Bytes();
-    const std::pair<const char*, std::string> files[] = {
+    std::vector<std::pair<std::string, std::string>> files = {
         {"visual/title.itp", WriteTitlePicture()},
         {"visual/extra00.itp", WriteTitleSheet()},
         {"etc/c_waku3.itp", WriteFrameSheet()},
@@ -127,6 +130,10 @@ bool WritePlayData(const std::string& dataDir)
         {"system/white.itp", WriteWhiteSheet()},
         {"visual/c_title0.it3", std::string(model.begin(), model.end())},
     };
+    // The field a new game enters.
+    for (auto& file : sample_scene::Files()) {
+        files.push_back(std::move(file));
+    }
     for (const auto& [name, bytes] : files) {
         if (!WriteBytes(root / name, bytes)) {
             return false;

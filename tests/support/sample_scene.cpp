@@ -1,0 +1,95 @@
+#include "support/sample_scene.h"
+
+#include "game/main/cglobal.h"
+#include "game/main/field/itc_file.h"
+#include "support/ent_file_writer.h"
+#include "support/itc_writer.h"
+#include "support/party_table_writer.h"
+#include "support/sample_field.h"
+#include "support/scenario_asm.h"
+#include "support/scn_file_builder.h"
+#include "support/window_sheet_writer.h"
+
+namespace sample_scene {
+
+namespace {
+
+// The walkers' looping function sits at a fixed offset past every table, as
+// its jump names a file offset.
+constexpr uint32_t kWalkerCodeAt = 0x4000;
+
+std::vector<uint8_t> Code(const std::string& text, uint32_t base = 0)
+{
+    return AssembleScenario(text, base).bytes;
+}
+
+int32_t Thousandths(float v)
+{
+    return static_cast<int32_t>(v * 1000.0f);
+}
+
+// Every frame of the container one flat colour.
+std::string ChipContainer(uint32_t rgb)
+{
+    constexpr int32_t kSide = 32;
+    const std::string image = WriteRegionSheet(kSide, kSide, {{"chip", 0, 0, kSide, kSide, rgb}});
+    ItcSpec spec;
+    for (int32_t n = 0; n < ItcHeader::kFrames; ++n) {
+        spec.frames.push_back({n, image, {0.0f, 0.0f, -1.0f, -1.0f}});
+    }
+    return WriteItc(spec);
+}
+
+} // namespace
+
+std::vector<std::pair<std::string, std::string>> Files(int walkers)
+{
+    std::vector<std::pair<std::string, std::string>> files = sample_field::Files();
+    ScnFileBuilder scene;
+    scene.id = kNewGameScene;
+    scene.mapFolder = "test";
+    scene.mapModel = "test";
+    ScnEntrySpec start;
+    start.party = {Thousandths(kStartX), 0, Thousandths(kStartY)};
+    start.facing = kStartFacing;
+    start.initSlot = 0;
+    start.initFunction = 0;
+    scene.entries = {start};
+    scene.Function(Code("end\n"));             // 0: init
+    scene.Function(Code("sleep 1000\nend\n")); // 1: the NPC's talk
+    ScnNpcSpec npc;
+    npc.pos = {Thousandths(kNpcX), 0, Thousandths(kNpcY)};
+    npc.talkSlot = 0;
+    npc.talkFunction = 1;
+    npc.name = "villager";
+    scene.npcs.push_back(npc);
+    // Walkers roam the floor on either side of the wall's near half.
+    scene.functions.push_back(ScnFunctionSpec{
+        Code("roam:\nwalk_random 254 -15000 -15000 15000 15000 30\ngoto roam\n", kWalkerCodeAt),
+        kWalkerCodeAt});
+    for (int i = 0; i < walkers; ++i) {
+        ScnNpcSpec walker;
+        walker.pos = {Thousandths(-12.0f + 3.0f * static_cast<float>(i % 8)), 0,
+                      Thousandths(-12.0f + 8.0f * static_cast<float>(i / 8))};
+        walker.initSlot = 0;
+        walker.initFunction = 2;
+        walker.name = "walker" + std::to_string(i);
+        scene.npcs.push_back(walker);
+    }
+    const std::vector<uint8_t> scenario = scene.Build();
+    files.emplace_back("scena/m3000.bin", std::string(scenario.begin(), scenario.end()));
+    const std::vector<uint8_t> ent = EntFileBuilder{}.Build();
+    files.emplace_back("ent/test.ent", std::string(ent.begin(), ent.end()));
+    std::vector<stNameRow> names;
+    for (int n = 0; n < kPartyMembers; ++n) {
+        const uint32_t id = kPartyChipId + static_cast<uint32_t>(n);
+        names.push_back({static_cast<uint16_t>(n), "Member" + std::to_string(n), id, id, 0});
+        files.emplace_back(std::string("chr/") + CGlobal::GetChrTexName(static_cast<int>(id)) +
+                               ".itc",
+                           ChipContainer(kPartyChipRgb[n]));
+    }
+    files.emplace_back("text/t_name._dt", NameTable(names));
+    return files;
+}
+
+} // namespace sample_scene

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+// The scene a new game enters in the sample data: the sample field's map
+// and placement (support/sample_field.h), the scenario "scena/m3000.bin"
+// (the new game's file id) and an exit file without exits. Its entry 0
+// places the party at kStartX, kStartY facing kStartFacing (towards the
+// map's wall at x = 20); its init function, written for the scenario
+// assembler, lets the party free at once. One NPC stands to the side with a
+// talk function.
+// The party of a new game (characters 0-3) has name records in
+// "text/t_name._dt" whose appearance ids name the sprite containers
+// "chr/ch%05x.itc": every frame of character n one flat, opaque colour
+// kPartyChipRgb[n], so that a capture shows where each member stands.
+namespace sample_scene {
+
+constexpr uint32_t kNewGameScene = 0x21530000; // "m3000"
+constexpr float kStartX = 14.0f;
+constexpr float kStartY = 0.0f;
+constexpr uint16_t kStartFacing = 90;
+constexpr float kNpcX = 10.0f;
+constexpr float kNpcY = 8.0f;
+constexpr int kPartyMembers = 4;
+constexpr uint32_t kPartyChipRgb[kPartyMembers] = {0xF0C040, 0x40C0F0, 0xC040F0, 0x40F080};
+constexpr uint32_t kPartyChipId = 0x100; // + character number
+
+// Every file of the scene: (path under the data root, bytes). `walkers`
+// more NPCs roam the floor (the benchmark's crowd).
+std::vector<std::pair<std::string, std::string>> Files(int walkers = 0);
+
+} // namespace sample_scene
