@@ -128,6 +128,7 @@ uint8_t CGlobal::FieldStep()
         return 0;
     }
     m_Script.RunProcesses(0);
+    HandleFieldClick();
     UpdateMapOnly(*this);
     m_ChrFade.ChrFadeUpdateField(ms);
     m_FieldArea.UpdatePeriodic(ms);

@@ -5,6 +5,7 @@
 #include "game/main/field/field_chip.h"
 #include "game/main/field/shadow_matrix.h"
 #include "game/main/gu_state.h"
+#include "game/main/loading_callback_pause.h"
 #include "graphics/model_draw_list.h"
 #include "system/cyr6calc.h"
 
@@ -116,13 +117,7 @@ int CGlobal::GameDraw3D()
 
     // A character texture loaded while the list is recorded must not run
     // the loading screen's own frame.
-    CLoadingCallback loading = nullptr;
-    const bool suspended = WaitSema(&m_LoadSema) != 0;
-    if (suspended) {
-        loading = window.m_loadingCallback;
-        window.m_loadingCallback = nullptr;
-        SignalSema(&m_LoadSema);
-    }
+    LoadingCallbackPause pause(window, m_LoadSema);
 
     standardStates();
     m_EffectMngr.Draw(0);
@@ -282,11 +277,6 @@ int CGlobal::GameDraw3D()
     m_EffectMngr.m_aDispList[kLayerFrontScreen2].Draw();
     m_EffectMngr.m_aDispList[kLayerLast].Draw();
     fog();
-
-    if (suspended && WaitSema(&m_LoadSema) != 0) {
-        window.m_loadingCallback = loading;
-        SignalSema(&m_LoadSema);
-    }
     return 0;
 }
 

@@ -99,8 +99,8 @@ int CGlobal::GameInit()
 
     m_Window.SetRoot(m_Window.MakeDataPath("effect"), 0);
     m_Window.SetTexDir(m_Window.MakeDataPath(""));
-    SetFrameHooks([](CGlobal& g) { g.GameDraw3D(); }, nullptr, &CGlobal::GameCalc,
-                  &CGlobal::GamePost);
+    SetFrameHooks([](CGlobal& g) { g.GameDraw3D(); }, [](CGlobal& g) { g.GameDraw2D(); },
+                  &CGlobal::GameCalc, &CGlobal::GamePost);
     m_Capture.SetLevel(kCaptureOpaque);
     m_Capture.FadeIn(kCaptureFadeSeconds, 0);
 
