@@ -78,7 +78,16 @@ std::vector<std::pair<std::string, std::string>> Files(int walkers)
     }
     const std::vector<uint8_t> scenario = scene.Build();
     files.emplace_back("scena/m3000.bin", std::string(scenario.begin(), scenario.end()));
-    const std::vector<uint8_t> ent = EntFileBuilder{}.Build();
+    // The map's one camera preset, which its camera region selects: the
+    // camera looks down on the party from behind and above.
+    EntFileBuilder entFile;
+    CameraNodePreset camera{};
+    camera.m_afBase[1] = -1.0f;
+    camera.m_afAngle[0] = 30.0f;
+    camera.m_fDistance = 12.0f;
+    camera.m_fFov = 0.7853982f;
+    entFile.presets = {camera};
+    const std::vector<uint8_t> ent = entFile.Build();
     files.emplace_back("ent/test.ent", std::string(ent.begin(), ent.end()));
     std::vector<stNameRow> names;
     for (int n = 0; n < kPartyMembers; ++n) {
