@@ -55,6 +55,13 @@ std::array<Handler, CScript::kCommands> BuildCommands()
         {0x50, &CScript::scp_set_system_work},
         {0x51, &CScript::scp_reserved_51},
         {0x52, &CScript::scp_set_chr_work},
+        {0x5E, &CScript::scp_menu},
+        {0x5F, &CScript::scp_wait_menu},
+        {0x60, &CScript::scp_close_menu},
+        {0x63, &CScript::scp_emotion},
+        {0x64, &CScript::scp_stop_emotion},
+        {0x65, &CScript::scp_set_look_point_flags},
+        {0x66, &CScript::scp_clear_look_point_flags},
         {0x8B, &CScript::scp_chr_restart},
         {0x8C, &CScript::set_chr_base},
         {0x8D, &CScript::scp_chr_pattern},
@@ -91,6 +98,7 @@ std::array<Handler, CScript::kCommands> BuildCommands()
         {0xAC, &CScript::scp_wait_flag_clear},
         {0xAD, &CScript::scp_wait_flag_set},
         {0xAE, &CScript::scp_wait_work},
+        {0xCE, &CScript::scp_menu_cmd},
     };
     for (const auto& [op, handler] : built) {
         table[op] = handler;
