@@ -813,6 +813,54 @@ public:
     int scp_clear_look_point_flags(ScriptThread* thread);
     int scp_menu_cmd(ScriptThread* thread);
 
+    // --- Camera and map-object commands (scp_camera.cpp, scp_mapobj.cpp)
+    // The field camera's eye mode, target, node, follow, distance, rotation
+    // and field of view; the placed objects' frames, plays, flags, rates and
+    // linked characters. Every one goes on at once except the wait 0x79.
+    int scp_camera_eye_mode(ScriptThread* thread);
+    int scp_camera_target(ScriptThread* thread);
+    int scp_camera_node(ScriptThread* thread);
+    int scp_camera_target_chr(ScriptThread* thread);
+    int scp_camera_follow(ScriptThread* thread);
+    int scp_camera_distance(ScriptThread* thread);
+    int scp_camera_rotate(ScriptThread* thread);
+    int scp_camera_fov(ScriptThread* thread);
+    int mapobj_frame(ScriptThread* thread);
+    // Plays a placed object from its present pose (cross-faded over the
+    // blend frames of the lerp time) toward a frame.
+    int mapobj_play(ScriptThread* thread);
+    // Inside the scene's pre-init function they only set or clear the
+    // object's bit of the object-hide mask (flag 0x2000000).
+    int scp_mapobj_set_flags(ScriptThread* thread);
+    int scp_mapobj_clear_flags(ScriptThread* thread);
+    int scp_mapobj_frame_rate(ScriptThread* thread);
+    int scp_mapobj_link_chr(ScriptThread* thread);
+    int scp_wait_mapobj(ScriptThread* thread);
+    // The object-hide mask: bit (n mod 32) set, placed object n gets flag
+    // 0x2000000 and no model when the map's objects are loaded.
+    uint32_t m_dwMapObjMask;
+
+    // --- Conversation and message commands (scp_talk.cpp, scp_message.cpp)
+    // Talk begin and end, the main message window's texts, names and
+    // layout, the popups above characters, the report box and the waits on
+    // the reader.
+    int scp_talk_begin(ScriptThread* thread);
+    int scp_talk_end(ScriptThread* thread);
+    int scp_text(ScriptThread* thread);
+    int scp_next_frame(ScriptThread* thread);
+    int scp_wait_key(ScriptThread* thread);
+    int scp_report_text(ScriptThread* thread);
+    int scp_wait_text_key(ScriptThread* thread);
+    int scp_wait_text_close(ScriptThread* thread);
+    int scp_set_text_layout(ScriptThread* thread);
+    int scp_chr_text(ScriptThread* thread);
+    int scp_named_text(ScriptThread* thread);
+    int scp_name(ScriptThread* thread);
+    int scp_name2(ScriptThread* thread);
+    // The talk partner's facing, saved by talk begin and put back by talk
+    // end.
+    float m_fTalkFacing;
+
     // The scene's look points: 36-byte records (x, up, y and radius as
     // 32-bit thousandths, flags at offset 28); record n is talk target
     // 128 + n. Null and 0 while no scenario has filled them.

@@ -81,6 +81,7 @@ struct stObject {
     int32_t m_nFadeElapsed;
     float m_fAlpha;
     float m_fRadius;
+    uint16_t m_wLinkChr; // the work index of the character a script linked to it
 };
 static_assert(std::is_trivially_copyable_v<stObject>);
 
