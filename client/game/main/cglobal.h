@@ -401,6 +401,19 @@ public:
     int32_t* ReleaseTexSlot(int32_t* slot);
     int32_t ReleaseTexSlot16(int16_t* slot);
 
+    // --- End-of-game menu and placed hit areas (menu/cglobal_clear_data_menu.cpp,
+    //     field/cglobal_hit_areas.cpp)
+    // The end-of-game (clear data) menu run to its end. Until the camp menu
+    // exists it logs and returns at once; answers 0.
+    int ClearDataMenu(int32_t mode, int32_t arg);
+    // Hit area n of the field's 16: its box (type and six values) and its
+    // flags byte. Until the field keeps placed hit areas they log once and
+    // store nothing.
+    void SetHitAreaBox(int n, int type, float p0, float p1, float p2, float p3, float p4,
+                       float p5);
+    void SetHitAreaFlags(int n, uint8_t bits);
+    void ClearHitAreaFlags(int n, uint8_t bits);
+
     // --- Fast-forward and clock requests (cglobal_fast_forward.cpp) ------------------------------
     // Once per field frame: the hold counter rises (to 120) while the
     // fast-forward button is held during an event and the screen shows, and
@@ -1181,6 +1194,20 @@ public:
     uint8_t m_byBattleResult;
     uint8_t m_byBattleResult2;
     int32_t m_nBattleEntryValue;
+    // The battle a script defines in its command: the battle map's name,
+    // the party and enemy ids, the BGM and flags it asks for, and the four
+    // set-up blocks such a battle starts from cleared (head, record, row,
+    // variant).
+    static constexpr int kBattleMapBytes = 32;
+    char m_szBattleMap[kBattleMapBytes];
+    uint32_t m_adwBattleParty[4];
+    uint32_t m_adwBattleEnemy[8];
+    uint16_t m_wBattleBgm;
+    uint16_t m_wBattleFlags;
+    uint8_t m_abBattleHead[24];
+    uint8_t m_abBattleRecord[16];
+    uint8_t m_abBattleRow[32];
+    uint8_t m_abBattleVariant[44];
     int32_t m_nBestChapter; // the highest chapter reached (the title's choice)
     // What the save records carry besides the save data: the marker byte
     // (1 from start-up), the extra mode's own medal purse, what a new game carries over from clear

@@ -734,6 +734,39 @@ public:
     int scp_wait_flag_set(ScriptThread* thread);
     int scp_wait_work(ScriptThread* thread);
 
+    // --- Screen, fog, minimap and scene-state commands (scp_scene_state.cpp)
+    int scp_set_mode(ScriptThread* thread);
+    int scp_clear_mode(ScriptThread* thread);
+    int scp_fade_out(ScriptThread* thread);
+    int scp_fade_in(ScriptThread* thread);
+    int scp_wait_fade(ScriptThread* thread);
+    int scp_cross_fade(ScriptThread* thread);
+    int scp_entry_enable(ScriptThread* thread);
+    int scp_fog(ScriptThread* thread);
+    int scp_pos_window(ScriptThread* thread);
+    int scp_minimap(ScriptThread* thread);
+    int scp_clear_data_menu(ScriptThread* thread);
+    int scp_entry_event(ScriptThread* thread);
+    int scp_hit_area(ScriptThread* thread);
+    int scp_load_ops(ScriptThread* thread);
+    int scp_trigger_flags(ScriptThread* thread);
+
+    // --- Event, battle, movie and game-end commands (scp_event.cpp)
+    int scp_battle(ScriptThread* thread);
+    int scp_event_begin(ScriptThread* thread);
+    int scp_event_end(ScriptThread* thread);
+    int scp_movie(ScriptThread* thread);
+    int scp_game_end(ScriptThread* thread);
+    // The talk flag: the talk commands (0xE5, 0xE6) set and clear it, an
+    // event's begin and end clear it.
+    uint16_t m_wTalkFlag;
+    // 1 while an event end waits for the camera and the front party members;
+    // 0 at scene entry.
+    uint16_t m_wEventEndMarker;
+    // Set by the game-end command; the game scene's step turns it into its
+    // end request. 0 at scene entry.
+    uint16_t m_wGameEnd;
+
     // --- Thread and variable commands (scp_thread.cpp)
     // ---------------------------------------------
     int scp_fork(ScriptThread* thread);

@@ -27,6 +27,10 @@ public:
     void Update(int32_t loading);
     // The debug key handler, once per logic step.
     void KeyCheats();
+    // The developer monster picker: fills the 20-byte record (monster id at
+    // bytes 12-15) and answers true when one was picked. This program has no
+    // picker: it picks nothing and answers false.
+    bool SelectMonster(uint8_t* record);
     void ReleaseModelViewer();
     void ReleaseEffectViewer();
     // End of frame: a per-frame count above the kept peak becomes the peak
