@@ -259,8 +259,11 @@ int CGlobal::LoadOPS2(OPSInfo* ops, const char* path)
     for (size_t i = 0; i < count; ++i) {
         stObject* object = &ops->m_pObject[i];
         FillObject(object, file.objects[i]);
-        static bool s_hideMask = false;
-        DebugPrintOnce(s_hideMask, "LoadOPS2: no object-hide mask yet, every object is loaded\n");
+        // Objects a scene's pre-init function hid get no model.
+        if ((m_Script.m_dwMapObjMask & (1u << (i % 32))) != 0) {
+            object->m_dwFlags |= stObject::kScriptHidden;
+            continue;
+        }
         object->m_pModel = NewModelNode("ops_frm");
         if (object->m_pModel == nullptr) {
             DebugPrint("LoadOPS2: no room for the model of object %zu\n", i);

@@ -1,5 +1,6 @@
 #include "game/main/menu/cmessagewindow.h"
 
+#include <cstdint>
 #include <cstring>
 #include <new>
 
@@ -259,8 +260,16 @@ void CMessageWindow::SetPosition(float x, float y)
     if (m_ == nullptr) {
         return;
     }
-    m_->m_nX = static_cast<int16_t>(x);
-    m_->m_nY = static_cast<int16_t>(y);
+    // A speaker far off the view places a balloon past the 16-bit position:
+    // it is held at the range's ends before the window is kept on the screen.
+    auto coordinate = [](float v) -> int16_t {
+        if (!(v > static_cast<float>(INT16_MIN))) {
+            return INT16_MIN;
+        }
+        return v < static_cast<float>(INT16_MAX) ? static_cast<int16_t>(v) : INT16_MAX;
+    };
+    m_->m_nX = coordinate(x);
+    m_->m_nY = coordinate(y);
     ClampToScreen();
 }
 

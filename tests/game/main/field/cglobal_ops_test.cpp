@@ -262,3 +262,15 @@ TEST_F(MapTest, ReleaseClearsEveryCharactersStoodOnNode)
 }
 
 } // namespace
+
+TEST_F(MapTest, ObjectsOfTheHideMaskGetNoModel)
+{
+    m_g->m_Script.m_dwMapObjMask = 1u << 1;
+    LoadSampleField();
+    ASSERT_EQ(Map().m_OPS.m_nObject, 2);
+    EXPECT_NE(Object(0).m_pModel, nullptr);
+    EXPECT_EQ(Object(0).m_dwFlags & stObject::kScriptHidden, 0u);
+    EXPECT_EQ(Object(1).m_pModel, nullptr);
+    EXPECT_NE(Object(1).m_dwFlags & stObject::kScriptHidden, 0u);
+    m_g->m_Script.m_dwMapObjMask = 0;
+}

@@ -100,6 +100,13 @@ TEST_F(MessageBalloonTest, ClampingLetsOnlyWindowsWithoutABottomTailOverhang)
     window.GetWork()->m_wTail = 1;
     window.SetPosition(40.0f, -50.0f);
     EXPECT_EQ(w.m_nY, 0);
+    // Places past the 16-bit range (or not a number) end on the screen's edges.
+    window.GetWork()->m_wTail = 0;
+    window.SetPosition(1.5e6f, -1.3e5f);
+    EXPECT_EQ(w.m_nX + w.m_nOuterWidth, 480 - 14);
+    EXPECT_EQ(w.m_nY, -8);
+    window.SetPosition(std::nanf(""), 40.0f);
+    EXPECT_EQ(w.m_nX, 14);
 }
 
 TEST_F(MessageBalloonTest, TheBalloonGrowsFromItsOriginWithTheFade)
