@@ -69,6 +69,8 @@ void CScript::EntryInit(const int* keptIds, const int* keptKinds, int count)
     ClearJumpTable(&m_ObjectJump, this);
     std::fill(std::begin(m_apAttachNode), std::end(m_apAttachNode), nullptr);
     std::fill(std::begin(m_awAttachObject), std::end(m_awAttachObject), uint16_t{0});
+    m_wEventEndMarker = 0;
+    m_wGameEnd = 0;
 
     g.CloseAllWindows();
     g.CloseOpenScriptMenus();

@@ -52,6 +52,14 @@ void CDebug::KeyCheats()
     DebugPrintOnce(s_reported, "CDebug::KeyCheats: no debug layer yet, no debug keys\n");
 }
 
+bool CDebug::SelectMonster(uint8_t*)
+{
+    static bool s_reported = false;
+    DebugPrintOnce(s_reported, "CDebug::SelectMonster: no monster picker; the battle keeps its "
+                               "own enemies\n");
+    return false;
+}
+
 void CDebug::ReleaseModelViewer()
 {
     static bool s_reported = false;

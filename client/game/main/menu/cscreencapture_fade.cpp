@@ -1,5 +1,6 @@
 // The screen fade of CScreenCapture: one fade at a time, stepped once per
 // logic step and drawn by its transition type.
+#include <algorithm>
 #include <cmath>
 
 #include "game/main/cglobal.h"
@@ -16,9 +17,17 @@ constexpr int16_t kSettleSteps = 2;
 constexpr uint32_t kRgbMask = 0x00FFFFFF;
 constexpr float kCrossFadeFramesPerSecond = 30.0f;
 
+// Script times reach the fades unchecked and FadeOut scales them by the
+// distance still to go: a length past the int32 range is held at its limit
+// (and one that is not a number gives 0) instead of overflowing the cast.
 int32_t Milliseconds(float seconds)
 {
-    return static_cast<int32_t>(seconds * 1000.0f);
+    constexpr float kLimit = 2147483520.0f; // the largest float below 2^31
+    const float ms = seconds * 1000.0f;
+    if (std::isnan(ms)) {
+        return 0;
+    }
+    return static_cast<int32_t>(std::clamp(ms, -kLimit, kLimit));
 }
 
 template <class T> void FreeShardBlock(T*& block)
