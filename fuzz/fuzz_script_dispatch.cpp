@@ -76,6 +76,11 @@ void Run(CGlobal* g, std::vector<ChrWork>& chr, std::vector<ObjectWork>& object,
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     CGlobal* g = Global();
+    // The shared line buffers the script menus take, as a started game has
+    // them.
+    if (g->m_StringPool.m_apBuffer[0] == nullptr) {
+        g->m_StringPool.CreateCommonStringsBuffer();
+    }
     // The script in a buffer of its exact size, so a read past it is caught.
     std::vector<uint8_t> code(data, data + size);
     std::vector<ChrWork> chr(kCharacters);

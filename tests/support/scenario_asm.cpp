@@ -13,6 +13,7 @@ namespace {
 // operands as bytes.
 // A closing `words`: the remaining operands as 16-bit words, no count.
 // A `text` operand is a token without blanks, written with its terminator.
+// An `items` operand (a menu's item text) is one too, with %HH a raw byte.
 struct Row {
     const char* name;
     uint8_t opcode;
@@ -126,6 +127,20 @@ constexpr Row kRows[] = {
     {"chr_shake", 0xA6, "u16 i32 i32 u32 i32"},
     {"chr_color", 0xA7, "u16 u8 u8 u8 u8 u32"},
     {"chr_color_rgb", 0xA8, "u16 u8 u8 u8 u32"},
+    // Script menus, emotion balloons and look points.
+    {"menu", 0x5E, "u16 u16 u16 u8 items"},
+    {"wait_menu", 0x5F, "u16"},
+    {"close_menu", 0x60, "u16"},
+    {"emotion", 0x63, "u16 i32 i32 u8 u8 i32 u8"},
+    {"stop_emotion", 0x64, "u16"},
+    {"set_look_point_flags", 0x65, "u8 u16"},
+    {"clear_look_point_flags", 0x66, "u8 u16"},
+    {"menu_prepare", 0xCE, "#0 u8"},
+    {"menu_add", 0xCE, "#1 u8 text"},
+    {"menu_show", 0xCE, "#2 u8 u16 u16 u8"},
+    {"menu_disable", 0xCE, "#3 u8 u8"},
+    {"menu_style", 0xCE, "#4 u8 u8"},
+    {"menu_cursor", 0xCE, "#5 u8 u8"},
     // Conversation, message, camera and map-object commands.
     {"talk_begin", 0x53, "u16"},
     {"talk_end", 0x54, "u16"},
@@ -252,6 +267,9 @@ private:
     uint32_t Number(const std::string& token);
     void Target(const std::string& token);
     void Expression(const std::string& text);
+    // A menu's item text: the token's bytes as written, %HH a raw byte
+    // (%20 a blank, %01 a line end byte), and the terminator.
+    void Items(const std::string& token);
     void Command(std::vector<std::string> tokens);
 
     uint32_t m_base;
@@ -358,6 +376,21 @@ void Assembler::Expression(const std::string& text)
     U8(0x01);
 }
 
+void Assembler::Items(const std::string& token)
+{
+    for (size_t i = 0; i < token.size(); ++i) {
+        if (token[i] == '%' && i + 2 < token.size() &&
+            std::isxdigit(static_cast<unsigned char>(token[i + 1])) != 0 &&
+            std::isxdigit(static_cast<unsigned char>(token[i + 2])) != 0) {
+            U8(Number("0x" + token.substr(i + 1, 2)));
+            i += 2;
+        } else {
+            U8(static_cast<unsigned char>(token[i]));
+        }
+    }
+    U8(0);
+}
+
 void Assembler::Command(std::vector<std::string> tokens)
 {
     const std::string name = tokens[0];
@@ -453,6 +486,8 @@ void Assembler::Command(std::vector<std::string> tokens)
                 U8(static_cast<unsigned char>(c));
             }
             U8(0);
+        } else if (kind == "items") {
+            Items(token);
         } else {
             Target(token);
         }

@@ -878,6 +878,27 @@ public:
     int scp_chr_restart(ScriptThread* thread);
     int set_chr_base(ScriptThread* thread);
 
+    // --- Script menus, emotion balloons and look points (scp_menu.cpp, cscript_scp_menu.cpp) ---
+    static constexpr int kScpMenuLines = 16;     // lines of an inline item text
+    static constexpr int kScpMenuLineBytes = 34; // a line and its terminator
+    static constexpr uint16_t kAllScriptMenus = 255;
+    // Fills script menu `menu` (0-7) from the item text at `position` of
+    // the thread's script and opens it at (x, y) (0xFFFF centres, y at
+    // least 10), recording it as the menu opened last. In scan mode only
+    // the text is walked. Answers the position after the text's
+    // terminator; kNoPosition when the text runs past the script. A menu
+    // number of 8 or more is refused (logged) and only the text is walked.
+    uint32_t ScpMenu(uint32_t position, uint16_t menu, uint16_t x, uint16_t y, int cancelAllowed,
+                     ScriptThread* thread);
+    int scp_menu(ScriptThread* thread);
+    int scp_wait_menu(ScriptThread* thread);
+    int scp_close_menu(ScriptThread* thread);
+    int scp_emotion(ScriptThread* thread);
+    int scp_stop_emotion(ScriptThread* thread);
+    int scp_set_look_point_flags(ScriptThread* thread);
+    int scp_clear_look_point_flags(ScriptThread* thread);
+    int scp_menu_cmd(ScriptThread* thread);
+
     // --- Camera and map-object commands (scp_camera.cpp, scp_mapobj.cpp)
     // The field camera's eye mode, target, node, follow, distance, rotation
     // and field of view; the placed objects' frames, plays, flags, rates and
