@@ -221,6 +221,8 @@ constexpr Row kRows[] = {
     {"trigger_flags", 0xB5, "u8 u8 u16"},
     {"movie", 0xB6, "u8 text u16 u16"},
     {"game_end", 0xB7, "u8"},
+    // The native call command: the function number and its eight parameters.
+    {"call_C", 0xC3, "u8 i32 i32 i32 i32 i32 i32 i32 i32"},
 };
 
 const std::map<std::string, uint8_t> kOperators = {

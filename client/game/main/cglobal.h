@@ -278,7 +278,8 @@ public:
         (static_cast<CGlobal*>(owner)->*Help)(tab, row, window);
     }
     // Runs minigame `game` with `param` to its end; answers its result.
-    int RunMiniGame(int game, int param);
+    // The fishing game's param is the address of its stFishingSpot.
+    int RunMiniGame(int game, intptr_t param);
 
     // Display lists: n 0 is list 0 (3D), any other value list 1 (2D).
     int OpenDrawList(int n);

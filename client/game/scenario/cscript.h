@@ -977,6 +977,9 @@ public:
     int scp_face_cue(ScriptThread* thread);
     int scp_wait_preload_pack(ScriptThread* thread);
 
+    // --- Native call command (scp_call.cpp)
+    int scp_call_C(ScriptThread* thread);
+
     // The scene's look points: 36-byte records (x, up, y and radius as
     // 32-bit thousandths, flags at offset 28); record n is talk target
     // 128 + n. Null and 0 while no scenario has filled them.

@@ -194,6 +194,7 @@ std::array<Handler, CScript::kCommands> BuildCommands()
         {0xB5, &CScript::scp_trigger_flags},
         {0xB6, &CScript::scp_movie},
         {0xB7, &CScript::scp_game_end},
+        {0xC3, &CScript::scp_call_C},
         {0xCE, &CScript::scp_menu_cmd},
         {0xD2, &CScript::scp_camera_roll},
         {0xE5, &CScript::scp_reserved_e5},
