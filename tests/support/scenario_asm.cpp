@@ -223,6 +223,27 @@ constexpr Row kRows[] = {
     {"game_end", 0xB7, "u8"},
     // The native call command: the function number and its eight parameters.
     {"call_C", 0xC3, "u8 i32 i32 i32 i32 i32 i32 i32 i32"},
+    // Shop, item, party and progress commands; the partner command's
+    // forms by mode (a character operand only when setting).
+    {"shop", 0xAF, "u8"},
+    {"learn_recipe", 0xB0, "u16"},
+    {"test", 0xB1, "u8"},
+    {"shop_quest", 0xB3, "u8 u16"},
+    {"replace_bgm", 0xB8, "u16 u16"},
+    {"set_chr_byte", 0xB9, "u16 u8"},
+    {"unequip_all", 0xBA, "u8"},
+    {"use_item", 0xBB, "u16 u16"},
+    {"test_arts", 0xBC, "u8 u16"},
+    {"test_quartz", 0xBD, "u8 u8"},
+    {"set_chr_data", 0xBE, "u8 u8 u32"},
+    {"camp_menu_mask", 0xC5, "u8 u8"},
+    {"partner_get", 0xCD, "#0 u8"},
+    {"partner_set", 0xCD, "u8 u8 u8"},
+    {"test_talk_target", 0xCF, "u16"},
+    {"get_party_param", 0xD6, "u8 u8"},
+    {"get_equip", 0xD7, "u8 u8"},
+    {"swap_inventory", 0xD8, "u8"},
+    {"game_clear", 0xE7, ""},
 };
 
 const std::map<std::string, uint8_t> kOperators = {

@@ -454,6 +454,11 @@ public:
     // The end-of-game (clear data) menu run to its end. Until the camp menu
     // exists it logs and returns at once; answers 0.
     int ClearDataMenu(int32_t mode, int32_t arg);
+    // --- Shop (shop/cglobal_shop_menu.cpp)
+    // Shop `shop` run to its end (a modal loop); `quest` is taken and not
+    // used. Until the shops are built it logs once and answers 0 (nothing
+    // bought).
+    int ShopMenu(int shop, int32_t quest);
     // Hit area n of the field's 16: its box (type and six values) and its
     // flags byte. Until the field keeps placed hit areas they log once and
     // store nothing.

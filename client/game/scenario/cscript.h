@@ -977,8 +977,32 @@ public:
     int scp_face_cue(ScriptThread* thread);
     int scp_wait_preload_pack(ScriptThread* thread);
 
+<<<<<<< HEAD
     // --- Native call command (scp_call.cpp)
     int scp_call_C(ScriptThread* thread);
+=======
+    // --- Shop, recipe, partner and progress commands (scp_shop.cpp)
+    int scp_shop(ScriptThread* thread);
+    int scp_learn_recipe(ScriptThread* thread);
+    int scp_test(ScriptThread* thread);
+    int scp_shop_quest(ScriptThread* thread);
+    int scp_replace_bgm(ScriptThread* thread);
+    int scp_set_chr_byte(ScriptThread* thread);
+    int scp_camp_menu_mask(ScriptThread* thread);
+    int scp_partner(ScriptThread* thread);
+    int scp_test_talk_target(ScriptThread* thread);
+    int scp_swap_inventory(ScriptThread* thread);
+    int scp_game_clear(ScriptThread* thread);
+
+    // --- Character item and status commands (scp_chr_items.cpp)
+    int scp_unequip_all(ScriptThread* thread);
+    int scp_use_item(ScriptThread* thread);
+    int scp_test_arts(ScriptThread* thread);
+    int scp_test_quartz(ScriptThread* thread);
+    int scp_set_chr_data(ScriptThread* thread);
+    int scp_get_party_param(ScriptThread* thread);
+    int scp_get_equip(ScriptThread* thread);
+>>>>>>> cmdshop
 
     // The scene's look points: 36-byte records (x, up, y and radius as
     // 32-bit thousandths, flags at offset 28); record n is talk target

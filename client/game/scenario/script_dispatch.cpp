@@ -204,6 +204,25 @@ std::array<Handler, CScript::kCommands> BuildCommands()
         {0xF3, &CScript::scp_unload_pack},
         {0xF4, &CScript::scp_face_cue},
         {0xF7, &CScript::scp_wait_preload_pack},
+        // Shop, item, party and progress commands.
+        {0xAF, &CScript::scp_shop},
+        {0xB0, &CScript::scp_learn_recipe},
+        {0xB1, &CScript::scp_test},
+        {0xB3, &CScript::scp_shop_quest},
+        {0xB8, &CScript::scp_replace_bgm},
+        {0xB9, &CScript::scp_set_chr_byte},
+        {0xBA, &CScript::scp_unequip_all},
+        {0xBB, &CScript::scp_use_item},
+        {0xBC, &CScript::scp_test_arts},
+        {0xBD, &CScript::scp_test_quartz},
+        {0xBE, &CScript::scp_set_chr_data},
+        {0xC5, &CScript::scp_camp_menu_mask},
+        {0xCD, &CScript::scp_partner},
+        {0xCF, &CScript::scp_test_talk_target},
+        {0xD6, &CScript::scp_get_party_param},
+        {0xD7, &CScript::scp_get_equip},
+        {0xD8, &CScript::scp_swap_inventory},
+        {0xE7, &CScript::scp_game_clear},
     };
     for (const auto& [op, handler] : built) {
         table[op] = handler;

@@ -190,4 +190,21 @@ TEST_F(PackCommands, LoadEffectYieldsUntilItsPackIsIn)
     EXPECT_NE(fx.m_apSystem[4], nullptr);
 }
 
+// With the effect pack mode bit, using an item from a script waits the
+// same way for the event's effect pack before the item is used.
+TEST_F(PackCommands, UseItemYieldsUntilTheEffectPackIsIn)
+{
+    Begin("use_item 40 1");
+    Frame();
+    const ScriptThread& thread = Thread(1, 0);
+    EXPECT_EQ(Work(5), 0);
+    EXPECT_NE(thread.m_btState & ScriptThread::kThreadWaitsForPack, 0);
+    EXPECT_GE(SlotOf(kEffectKind), 0);
+
+    Ccc().Step(-1, 1);
+    Frame();
+    EXPECT_EQ(Work(5), 1);
+    EXPECT_EQ(thread.m_btState & ScriptThread::kThreadWaitsForPack, 0);
+}
+
 } // namespace

@@ -1,57 +1,21 @@
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <string>
 #include <vector>
 
 #include "game/main/cglobal.h"
 #include "game/scenario/cscript.h"
 #include "game/scenario/script_thread.h"
-#include "support/item_rules_fixture.h"
+#include "support/item_rules_script_fixture.h"
 #include "support/scenario_asm.h"
 
 namespace {
 
-constexpr int32_t kUntouched = 12345;
 constexpr uint32_t kKnockedOut = PartyParameter::kKnockedOut;
 
-// The item rules' new game (party 0-3 at level 3) with scenario code run on
-// a thread of its own.
-class ScpParty : public ItemRulesTest {
+class ScpParty : public ItemRulesScriptTest {
 protected:
-    void TearDown() override
-    {
-        m_g->m_Script.m_apScript[0] = nullptr;
-        m_g->m_Script.m_anScriptSize[0] = 0;
-        ItemRulesTest::TearDown();
-    }
-
-    // Runs `code` until the idle after it (checked); answers the result
-    // register (kUntouched when no command set it). Run mode 2 scans.
-    int32_t Run(const std::string& code, int8_t runMode = 0)
-    {
-        std::string error;
-        m_file = BuildScenarioFile({code + "\nidle"}, &error);
-        EXPECT_TRUE(error.empty()) << error;
-        CScript& script = m_g->m_Script;
-        script.m_apScript[0] = m_file.data();
-        script.m_anScriptSize[0] = static_cast<uint32_t>(m_file.size());
-        script.m_nResult = kUntouched;
-        script.m_cRunMode = runMode;
-        std::memset(&m_thread, 0, sizeof(m_thread));
-        script.ClearThread(&m_thread);
-        script.EventStart(&m_thread, 0, 0, 0, 0);
-        script.RunThread(&m_thread);
-        script.m_cRunMode = 0;
-        const bool idle = m_thread.m_dwPc + 1 == m_file.size() && m_file.back() == 0x07;
-        EXPECT_TRUE(idle) << code << ": stopped at " << m_thread.m_dwPc;
-        return script.m_nResult;
-    }
-
     PartyParameter& Param(int chr) { return m_save->m_PartyParam[chr]; }
-
-    std::vector<uint8_t> m_file;
-    ScriptThread m_thread;
 };
 
 TEST_F(ScpParty, AddItemLeavesTheRuleAnswerAndRemoveTakesItBack)
