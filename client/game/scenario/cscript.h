@@ -977,10 +977,9 @@ public:
     int scp_face_cue(ScriptThread* thread);
     int scp_wait_preload_pack(ScriptThread* thread);
 
-<<<<<<< HEAD
     // --- Native call command (scp_call.cpp)
     int scp_call_C(ScriptThread* thread);
-=======
+
     // --- Shop, recipe, partner and progress commands (scp_shop.cpp)
     int scp_shop(ScriptThread* thread);
     int scp_learn_recipe(ScriptThread* thread);
@@ -1002,7 +1001,6 @@ public:
     int scp_set_chr_data(ScriptThread* thread);
     int scp_get_party_param(ScriptThread* thread);
     int scp_get_equip(ScriptThread* thread);
->>>>>>> cmdshop
 
     // The scene's look points: 36-byte records (x, up, y and radius as
     // 32-bit thousandths, flags at offset 28); record n is talk target
