@@ -187,7 +187,17 @@ std::array<Handler, CScript::kCommands> BuildCommands()
         {0xB5, &CScript::scp_trigger_flags},
         {0xB6, &CScript::scp_movie},
         {0xB7, &CScript::scp_game_end},
+        {0xC0, &CScript::scp_reload_party_chips},
+        {0xC7, &CScript::scp_mode2},
+        {0xD0, &CScript::scp_set_saved_work},
         {0xD2, &CScript::scp_camera_roll},
+        {0xD5, &CScript::scp_release_chr_model},
+        {0xDA, &CScript::scp_pick_party_member},
+        {0xDB, &CScript::scp_close_report},
+        {0xDE, &CScript::scp_record_count},
+        {0xE0, &CScript::scp_symbols},
+        {0xE2, &CScript::scp_note_value},
+        {0xE3, &CScript::scp_terminal},
         {0xE5, &CScript::scp_reserved_e5},
         {0xE6, &CScript::scp_reserved_e6},
         {0xED, &CScript::scp_preload_pack},
@@ -195,6 +205,7 @@ std::array<Handler, CScript::kCommands> BuildCommands()
         {0xF3, &CScript::scp_unload_pack},
         {0xF4, &CScript::scp_face_cue},
         {0xF7, &CScript::scp_wait_preload_pack},
+        {0xF8, &CScript::scp_cpu_clock},
     };
     for (const auto& [op, handler] : built) {
         table[op] = handler;
