@@ -193,6 +193,21 @@ constexpr Row kRows[] = {
     {"unload_pack", 0xF3, "u8 u16 u8"},
     {"face_cue", 0xF4, "u16"},
     {"wait_preload_pack", 0xF7, "u8 u16 u8"},
+    // System, party and record commands; the note query's forms by its
+    // first operand (other values take nothing more).
+    {"reload_party_chips", 0xC0, ""},
+    {"mode2", 0xC7, "u8 u32"},
+    {"set_saved_work", 0xD0, "u8 expr"},
+    {"release_chr_model", 0xD5, "u8"},
+    {"pick_party_member", 0xDA, "u8"},
+    {"close_report", 0xDB, ""},
+    {"record_count", 0xDE, "u8 u8"},
+    {"symbols", 0xE0, "u8"},
+    {"note_value", 0xE2, "u8"},
+    {"note_fish", 0xE2, "#0 u8 u8"},
+    {"note_monsters", 0xE2, "#1 u8"},
+    {"terminal", 0xE3, "u8"},
+    {"cpu_clock", 0xF8, "u16"},
     // Screen, fog, minimap, scene-state, event, battle, movie and game-end
     // commands; the battle, minimap and hit-area forms by their first operand.
     {"set_mode", 0x09, "u32"},

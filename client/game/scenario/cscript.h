@@ -1001,6 +1001,23 @@ public:
     int scp_set_chr_data(ScriptThread* thread);
     int scp_get_party_param(ScriptThread* thread);
     int scp_get_equip(ScriptThread* thread);
+    // --- System, party and record commands (scp_system.cpp)
+    // ------------------------------------------------
+    int scp_reload_party_chips(ScriptThread* thread);
+    int scp_mode2(ScriptThread* thread);
+    int scp_set_saved_work(ScriptThread* thread);
+    // Releases a scene model slot (255: the last); releasing the last one
+    // lowers the scene header's model count.
+    int scp_release_chr_model(ScriptThread* thread);
+    int scp_pick_party_member(ScriptThread* thread);
+    int scp_close_report(ScriptThread* thread);
+    // Record 128 waits while the record pop-up shows.
+    int scp_record_count(ScriptThread* thread);
+    int scp_symbols(ScriptThread* thread);
+    // Clears the result register also in scan mode.
+    int scp_note_value(ScriptThread* thread);
+    int scp_terminal(ScriptThread* thread);
+    int scp_cpu_clock(ScriptThread* thread);
 
     // The scene's look points: 36-byte records (x, up, y and radius as
     // 32-bit thousandths, flags at offset 28); record n is talk target
