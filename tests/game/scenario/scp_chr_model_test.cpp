@@ -268,6 +268,20 @@ TEST_F(MapObjModelCommands, FadesSetTheObjectsFade)
     }
 }
 
+TEST_F(MapObjModelCommands, GroundCommandPutsOnlyTheObjectsRidersBackOnTheGround)
+{
+    for (int i : {2, 3}) {
+        Place(i, 1.0f, 1.0f, 0.0f);
+        m_chrWork[i].m_nIndex = i;
+        m_chrWork[i].m_pStandNode = m_hand;
+    }
+    m_chrWork[2].m_nStandObject = 0;
+    m_chrWork[3].m_nStandObject = 1;
+    Run("mapobj_fade 0 4 0");
+    EXPECT_EQ(m_chrWork[2].m_pStandNode, nullptr) << "its ground looked up again";
+    EXPECT_EQ(m_chrWork[3].m_pStandNode, m_hand);
+}
+
 TEST_F(MapObjModelCommands, BlendCrossFadesOnlyForThreeFramesOrMore)
 {
     m_objects[0].m_fFrame = 1.7f;
