@@ -170,6 +170,17 @@ constexpr Row kRows[] = {
     {"mapobj_frame_rate", 0x74, "u16 u8"},
     {"mapobj_link_chr", 0x78, "u8 u16"},
     {"wait_mapobj", 0x79, "u16"},
+    // Character model and map-object commands; the node command's forms by
+    // its command byte.
+    {"mapobj_fade", 0x75, "u8 u8 i32"},
+    {"mapobj_node_set", 0x76, "u8 text #0 u32"},
+    {"mapobj_node_clear", 0x76, "u8 text #1 u32"},
+    {"mapobj_node_anime", 0x76, "u8 text #2 text"},
+    {"mapobj_node", 0x76, "u8 text u8"},
+    {"mapobj_blend", 0x77, "u8 u16"},
+    {"attach_chr", 0xD1, "u16 u8 text"},
+    {"rotate_chr", 0xD3, "u16 i32 i32 i32 u32"},
+    {"load_chr", 0xD4, "u32 u8"},
     // Effect, screen and camera effect, and pack commands.
     {"motion_blur", 0x14, "u32 u32 u32 u8 u32"},
     {"motion_blur_stop", 0x15, "u32"},

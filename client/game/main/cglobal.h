@@ -1059,8 +1059,9 @@ public:
     // packs when present) and sets them on party characters 0-7; a member
     // whose id has no name record is skipped (logged). Then the voices.
     void LoadPartyChipPat();
-    // Loads the character texture of an appearance id (kind in bits 20-23).
-    void LoadPartyMemberTex(uint32_t id);
+    // Loads the character texture of an appearance id (kind in bits 20-23):
+    // LoadChrTex's answer (-1 not loaded).
+    int LoadPartyMemberTex(uint32_t id);
 
     // --- Leader change and field voices (field/cglobal_leader_change.cpp) -----------------------
     // preload 1: preloads the three field voices of every active member;

@@ -1018,6 +1018,32 @@ public:
     int scp_note_value(ScriptThread* thread);
     int scp_terminal(ScriptThread* thread);
     int scp_cpu_clock(ScriptThread* thread);
+    // --- Character model and map-object commands (scp_chr_model.cpp, scp_mapobj.cpp,
+    //     cscript_chr_tex_wait.cpp)
+    // Loading a character model into a scene model slot, fixing a character
+    // to a node of a placed object, turning a character's model, and the
+    // placed objects' fades, node flags, node animations and pose blends.
+    int scp_load_chr(ScriptThread* thread);
+    int scp_attach_chr(ScriptThread* thread);
+    int scp_rotate_chr(ScriptThread* thread);
+    int scp_mapobj_fade(ScriptThread* thread);
+    int scp_mapobj_node(ScriptThread* thread);
+    int scp_mapobj_blend(ScriptThread* thread);
+    // The scene's model count (header byte; at most kModelIds) and its
+    // change by the model commands; 0 and nothing without a scene file.
+    int GetModelCount() const;
+    void SetModelCount(int count);
+    // Spaces character texture loads out like the handheld's disc: false
+    // at once when the texture is loaded or the disc's seek simulation is
+    // off. Otherwise a deadline 200 ms ahead (1,500 ms when the last such
+    // call was 1,000 ms or more ago: the first load after a pause) is set
+    // when none is pending; before it the
+    // answer is true, or with `wait` the caller sleeps until it. Then the
+    // deadline is cleared and the answer is false.
+    bool WaitChrTexLoad(uint32_t id, bool wait);
+    bool m_bChrTexDeadline = false;
+    uint32_t m_dwChrTexDeadline = 0;
+    uint32_t m_dwChrTexLastCall = 0;
 
     // The scene's look points: 36-byte records (x, up, y and radius as
     // 32-bit thousandths, flags at offset 28); record n is talk target

@@ -1,6 +1,9 @@
 // The placed-object commands: frames, plays with a pose cross-fade, flag
 // words (or, inside the scene's pre-init function, the object-hide mask),
-// play rates, characters linked to objects and the wait for a play's end.
+// play rates, characters linked to objects, the wait for a play's end,
+// fades, node flags and animations, and pose blends.
+#include <cstring>
+
 #include "game/main/cglobal.h"
 #include "game/scenario/cscript.h"
 #include "game/scenario/scn_file.h"
@@ -14,6 +17,19 @@ constexpr uint32_t kLoopBit = stObject::kLoop;
 constexpr uint16_t kNoFrame = 0xFFFF;
 constexpr uint16_t kChrFlagLinkCleared = 0x1;
 constexpr uint32_t kModelFlag2Linked = 32;
+constexpr uint8_t kFadeOut = 1;
+constexpr uint8_t kFadeIn = 2;
+constexpr uint8_t kGroundRiders = 4;
+constexpr int kNodeNameBytes = 64;
+constexpr int kAnimeNameBytes = 16;
+constexpr uint8_t kNodeSet = 0;
+constexpr uint8_t kNodeClear = 1;
+constexpr uint8_t kNodeAnime = 2;
+constexpr uint32_t kOptionFlags2Bit32 = 0;
+constexpr uint32_t kOptionFlagsBit32 = 1;
+constexpr uint32_t kOptionFlagsBit4 = 2;
+constexpr uint32_t kNodeBit32 = 32;
+constexpr uint32_t kNodeBit4 = 4;
 
 // Placed object n of the field's map when it has a model; else null.
 stObject* ObjectWithModel(int n)
@@ -187,5 +203,119 @@ int CScript::scp_wait_mapobj(ScriptThread* thread)
         return 0;
     }
     thread->m_dwPc = in.Position();
+    return 1;
+}
+
+int CScript::scp_mapobj_fade(ScriptThread* thread)
+{
+    ScriptOperands in = OperandsOf(thread);
+    const uint8_t n = in.U8();
+    const uint8_t cmd = in.U8();
+    const int32_t ms = in.I32();
+    if (const auto answer = EndOperands(thread, in, "scp_mapobj_fade")) {
+        return *answer;
+    }
+    OPSInfo& ops = g_pGlobal->m_Map.m_OPS;
+    if (n >= ops.m_nObject || ops.m_pObject == nullptr) {
+        return 1;
+    }
+    stObject& object = ops.m_pObject[n];
+    switch (cmd) {
+    case kFadeOut:
+        object.m_nFadeDuration = ms;
+        object.m_nFadeElapsed = 0;
+        object.m_fAlpha = ms == 0 ? 0.0f : 1.0f;
+        break;
+    case kFadeIn:
+        object.m_nFadeDuration = -ms;
+        object.m_nFadeElapsed = 0;
+        object.m_fAlpha = ms == 0 ? 1.0f : 0.0f;
+        break;
+    case kGroundRiders: {
+        CSSaveData& save = g_pGlobal->m_SaveData;
+        for (int i = 0; i < WorkCount(); ++i) {
+            if (save.m_ChrWork[i].m_nStandObject == n) {
+                g_pGlobal->UpdateChrGround(&save.m_ChrWork[i], 0, 0);
+            }
+        }
+        break;
+    }
+    default:
+        break;
+    }
+    return 1;
+}
+
+int CScript::scp_mapobj_node(ScriptThread* thread)
+{
+    ScriptOperands in = OperandsOf(thread);
+    const uint8_t n = in.U8();
+    char name[kNodeNameBytes] = {};
+    in.Text(name, sizeof(name));
+    const uint8_t cmd = in.U8();
+    uint32_t option = 0;
+    char anime[kAnimeNameBytes] = {};
+    if (cmd == kNodeSet || cmd == kNodeClear) {
+        option = in.U32();
+    } else if (cmd == kNodeAnime) {
+        in.Text(anime, sizeof(anime));
+    }
+    if (const auto answer = EndOperands(thread, in, "scp_mapobj_node")) {
+        return *answer;
+    }
+    CGlobal& g = *g_pGlobal;
+    OPSInfo& ops = g.m_Map.m_OPS;
+    stObject* object = n < ops.m_nObject && ops.m_pObject != nullptr ? &ops.m_pObject[n] : nullptr;
+    CModelNode* owner = object != nullptr ? object->m_pModel : g.m_Map.m_pRoot;
+    CModelNode* node = owner == nullptr || std::strlen(name) < 2
+                           ? owner
+                           : CGlobal::FindNodeWithPrefix(owner, name, "Frame");
+    if (node == nullptr) {
+        DebugPrint("scp_mapobj_node: no node \"%s\" on object %d\n", name, n);
+        return 1;
+    }
+    if (cmd == kNodeSet || cmd == kNodeClear) {
+        const bool set = cmd == kNodeSet;
+        switch (option) {
+        case kOptionFlags2Bit32:
+            set ? node->SetFlags2(kNodeBit32) : node->ClearFlags2(kNodeBit32);
+            break;
+        case kOptionFlagsBit32:
+            set ? node->SetFlags(kNodeBit32) : node->ClearFlags(kNodeBit32);
+            break;
+        case kOptionFlagsBit4:
+            set ? node->SetFlags(kNodeBit4) : node->ClearFlags(kNodeBit4);
+            break;
+        default:
+            break;
+        }
+    } else if (cmd == kNodeAnime) {
+        const auto frame = static_cast<int32_t>(g.m_Map.m_fMapClock);
+        node->PlayAnimeKey(anime, frame, 0);
+        if (object != nullptr) {
+            object->m_wStart = static_cast<uint16_t>(frame);
+        }
+    }
+    return 1;
+}
+
+int CScript::scp_mapobj_blend(ScriptThread* thread)
+{
+    ScriptOperands in = OperandsOf(thread);
+    const uint8_t n = in.U8();
+    const uint16_t lerpMs = in.U16();
+    if (const auto answer = EndOperands(thread, in, "scp_mapobj_blend")) {
+        return *answer;
+    }
+    stObject* object = ObjectWithModel(n);
+    const int32_t blend = BlendFrames(lerpMs);
+    if (object == nullptr || blend <= 0 || object->m_fFrame < 0.0f) {
+        return 1;
+    }
+    object->m_nBlend = blend;
+    const auto shown = static_cast<int32_t>(object->m_fFrame + 0.5f);
+    object->m_wStart = static_cast<uint16_t>(shown);
+    // The model cross-fades from the pose it shows now.
+    object->m_pModel->SaveBlendPose(object->m_wStart, shown, blend + 1, nullptr);
     return 1;
 }

@@ -28,9 +28,9 @@ struct stChipMember {
 
 } // namespace
 
-void CGlobal::LoadPartyMemberTex(uint32_t id)
+int CGlobal::LoadPartyMemberTex(uint32_t id)
 {
-    LoadChrTex(static_cast<int>(MapChrId(id)), GetChrIdKind(id), nullptr, 0);
+    return LoadChrTex(static_cast<int>(MapChrId(id)), GetChrIdKind(id), nullptr, 0);
 }
 
 void CGlobal::LoadPartyChipPat()
