@@ -26,6 +26,9 @@ constexpr uint32_t kModeEventBits = 0x20 | 0x80 | 0x100;
 constexpr uint16_t kStateKeyWait = 0x2000;
 constexpr uint16_t kStateEnd = 0x8000;
 constexpr uint32_t kRawDecide = 0x8;
+// The keyboard slot of the down direction and the key the test gives it.
+constexpr int kDownSlot = 7;
+constexpr int kDown = 'X';
 
 // NPC 8 starts at (-3, 0) and walks 4 units along y, clear of the party
 // at the origin, at 2 units a second.
@@ -65,6 +68,9 @@ protected:
         m_g->InitScriptMenus();
         m_g->m_Input.SetSource(&m_input);
         m_g->InitKeyConfig();
+        // The keyboard's down direction, which the default assignments leave
+        // open.
+        m_g->m_Input.m_keyCodes[kDownSlot] = kDown;
         m_g->SetFrameHooks(nullptr, nullptr, ScriptStep, nullptr);
         m_decide = KeyForPadBit(*m_g, m_input, kRawDecide);
         ScnFileBuilder scene = scene_fixture::Scenario();
@@ -169,11 +175,9 @@ TEST_F(TalkMenuScene, WalkTalkChooseAndEnd)
     EXPECT_EQ(w.m_nLineCount, 2);
     EXPECT_EQ(w.m_nX, 240 - (static_cast<int>(3 * (w.m_nGlyphWidth + 0.5) * 0.5) + 32) / 2);
     EXPECT_EQ(w.m_nY, 136 - (w.m_nLineHeight * 2 + w.m_nTitleMargin + 28) / 2);
-    // The fixture's key configuration gives the keyboard no down direction:
-    // the cursor moves down as the menu's input routine moves it, and the
-    // choice is a real decide press.
-    menu.CursorDown();
+    Step(kDown);
     Step();
+    EXPECT_EQ(menu.GetCursorIndex(), 1);
     EXPECT_EQ(w.m_nResult, CYr6Menu::kNone);
     Step(m_decide);
     EXPECT_EQ(save.GetWork(3), 1);
