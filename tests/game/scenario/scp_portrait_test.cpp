@@ -5,20 +5,14 @@
 #include "game/main/cglobal.h"
 #include "game/scenario/cscript.h"
 #include "support/cclm_builder.h"
-#include "support/script_scene_fixture.h"
-#include "support/temp_root.h"
+#include "support/script_pack_scene_fixture.h"
 #include "support/texture_writer.h"
 #include "system/ccc.h"
 #include "system/csafefile.h"
-#include "system/file_cache.h"
-#include "system/file_path_guard.h"
-#include "system/file_system.h"
-#include "system/pack_cache_link.h"
 #include "tools/pack_used_lists.h"
 
 namespace {
 
-constexpr uint32_t kMap = 0x21530000;
 constexpr uint8_t kPictureKind = 7;
 // Packs on (0x02) with the picture pack wait (0x800).
 constexpr uint32_t kPackWord = 0x802;
@@ -34,45 +28,25 @@ std::string Create(int id, const std::string& name = "pic")
 // pack cache and the file pool over a temp data root holding the picture
 // "visual/pic.itp" on disk and in the map's picture pack (number 1, kind 7).
 // The picture pack wait is off until a test sets bit 0x800.
-class PortraitCommands : public ScriptSceneTest {
+class PortraitCommands : public ScriptPackSceneTest {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(m_temp.Enter());
-        ScriptSceneTest::SetUp();
-        FileSystemInit();
-        ASSERT_EQ(NullGlobalTest::Start(), 1) << m_startLog;
-        m_g->m_Window.SetDataRoot("./data");
-        m_g->m_dwScenarioId = kMap;
-        SetPackWaitSleep([] {});
-        m_g->m_FilePool.Init();
-        m_g->m_CCC.Init();
+        ScriptPackSceneTest::SetUp();
+        if (HasFatalFailure()) {
+            return;
+        }
         const std::string picture = WriteItp(1000, MakeTexturePicture(16, 16, 2, false));
         m_temp.WriteFile("data/visual/pic.itp", picture);
-        char path[CCC::kPathSize] = {};
-        const std::string at = CCC::MakePackPath(path, kMap, 1, kPictureKind);
-        m_temp.WriteFile(at.substr(2), CCLmBuilder().Raw("pic.itp", picture).Build());
+        WritePack(1, kPictureKind, CCLmBuilder().Raw("pic.itp", picture).Build());
     }
     void TearDown() override
     {
         if (m_g != nullptr) {
             m_g->m_Portrait.Reset();
             m_g->m_Visual.Clear();
-            m_g->m_CCC.ClearBlocking();
-            m_g->m_FilePool.Clear();
         }
-        ClearFileCache();
-        FileBuffersRelease();
-        SetPackWaitSleep(nullptr);
-        ScriptSceneTest::TearDown();
-        SetDataRootFolder(nullptr);
-        m_temp.Leave();
-    }
-    void Begin(const std::string& code)
-    {
-        m_g->m_SaveData.SetWork(5, 0);
-        Load(0, {code + "\nset_work 5 [1]\nidle"});
-        Start(1, 0, 0);
+        ScriptPackSceneTest::TearDown();
     }
     int PackSlot() const { return m_g->m_CCC.FindSlot(kMap, 1, kPictureKind); }
     // Loads the picture pack whole and marks it in use, as a request does.
@@ -85,8 +59,6 @@ protected:
     }
     bool InUse(int slot) { return (m_g->m_CCC.GetFlags(slot, 0) & CCC::kForced) != 0; }
     bool Shown(uint8_t id) { return m_g->m_Portrait.Find(id) != nullptr; }
-
-    TempRoot m_temp;
 };
 
 TEST_F(PortraitCommands, WithoutThePackWaitPicturesShowAtOnceAndStillReleaseThePack)
