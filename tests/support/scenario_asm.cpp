@@ -270,6 +270,15 @@ constexpr Row kRows[] = {
     {"get_equip", 0xD7, "u8 u8"},
     {"swap_inventory", 0xD8, "u8"},
     {"game_clear", 0xE7, ""},
+    // Portrait and picture commands.
+    {"portrait_create", 0xC8,
+     "u8 u16 u16 u16 u16 u16 u16 u16 u16 u16 u16 u16 u16 u32 u8 text"},
+    {"portrait_anime", 0xC9, "u8 u8 i32 i32 i32"},
+    {"portrait_wait", 0xCA, "u8 u8 u8"},
+    {"place_name2", 0xCB, "u16 u16 text u8 u16"},
+    {"skip_text", 0xDC, "text"},
+    {"load_anime_chip", 0xDD, "u16 u8 u8"},
+    {"disc_no", 0xF0, "u8"},
 };
 
 const std::map<std::string, uint8_t> kOperators = {

@@ -1044,6 +1044,21 @@ public:
     bool m_bChrTexDeadline = false;
     uint32_t m_dwChrTexDeadline = 0;
     uint32_t m_dwChrTexLastCall = 0;
+    // --- Portrait and picture commands (scp_portrait.cpp)
+    // ---------------------------------------------------
+    int scp_portrait_create(ScriptThread* thread);
+    int scp_portrait_anime(ScriptThread* thread);
+    int scp_portrait_wait(ScriptThread* thread);
+    int scp_place_name2(ScriptThread* thread);
+    int scp_skip_text(ScriptThread* thread);
+    int scp_load_anime_chip(ScriptThread* thread);
+    int scp_disc_no(ScriptThread* thread);
+    // Ends a picture command's operand read: operands past the script end
+    // the thread (answer 0); in scan mode the picture's name goes to the
+    // pack tool in its walk and the command stops past its operands
+    // (answer 1). No answer: the command runs and moves pc itself.
+    std::optional<int> PictureOperands(ScriptThread* thread, const ScriptOperands& in,
+                                       const char* name, const char* command);
 
     // The scene's look points: 36-byte records (x, up, y and radius as
     // 32-bit thousandths, flags at offset 28); record n is talk target

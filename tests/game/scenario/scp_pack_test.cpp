@@ -7,76 +7,43 @@
 #include "game/scenario/cscript.h"
 #include "support/cclm_builder.h"
 #include "support/eff_writer.h"
-#include "support/script_scene_fixture.h"
-#include "support/temp_root.h"
+#include "support/script_pack_scene_fixture.h"
 #include "system/ccc.h"
-#include "system/file_cache.h"
-#include "system/file_path_guard.h"
-#include "system/file_system.h"
-#include "system/pack_cache_link.h"
 #include "tools/pack_used_lists.h"
 
 namespace {
 
-constexpr uint32_t kMap = 0x21530000;
 constexpr uint8_t kEffectKind = 5;
 // Packs on (0x02), the event and character packs allowed (0x200, 0x100).
 constexpr uint32_t kPackWord = 0x302;
 
-// The pack commands on the started global object with the pack cache and
-// the file pool running over a temp data root. The scene's function 0 has
-// the scene-wide number 1: "preload_pack s 0 t" names pack (kMap, 1).
-// The pack word allows the event and character packs (with 0x200 the effect
-// load also asks for its pack); the preload bit 0x20 is off until a test
-// sets it.
-class PackCommands : public ScriptSceneTest {
+// The pack commands on the script scene with the pack cache running. The
+// scene's function 0 has the scene-wide number 1: "preload_pack s 0 t"
+// names pack (kMap, 1). The pack word allows the event and character packs
+// (with 0x200 the effect load also asks for its pack); the preload bit 0x20
+// is off until a test sets it.
+class PackCommands : public ScriptPackSceneTest {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(m_temp.Enter());
-        ScriptSceneTest::SetUp();
-        FileSystemInit();
-        ASSERT_EQ(NullGlobalTest::Start(), 1) << m_startLog;
-        m_g->m_Window.SetDataRoot("./data");
+        ScriptPackSceneTest::SetUp();
+        if (HasFatalFailure()) {
+            return;
+        }
         m_g->m_dwPackMode = kPackWord;
-        m_g->m_dwScenarioId = kMap;
-        SetPackWaitSleep([] {});
-        m_g->m_FilePool.Init();
-        m_g->m_CCC.Init();
-        WritePack(1, kEffectKind);
-        WritePack(1, 4);
+        WritePack(1, kEffectKind, CCLmBuilder().Raw("a.bin", "pack").Build());
+        WritePack(1, 4, CCLmBuilder().Raw("a.bin", "pack").Build());
     }
     void TearDown() override
     {
         if (m_g != nullptr) {
             m_g->m_EffectMngr.ReleaseAll();
             m_g->m_EffectMngr.RunDeferredRelease();
-            m_g->m_CCC.ClearBlocking();
-            m_g->m_FilePool.Clear();
         }
-        ClearFileCache();
-        FileBuffersRelease();
-        SetPackWaitSleep(nullptr);
-        ScriptSceneTest::TearDown();
-        SetDataRootFolder(nullptr);
-        m_temp.Leave();
-    }
-    void WritePack(uint16_t number, uint8_t kind)
-    {
-        char path[CCC::kPathSize] = {};
-        const std::string at = CCC::MakePackPath(path, kMap, number, kind);
-        m_temp.WriteFile(at.substr(2), CCLmBuilder().Raw("a.bin", "pack").Build());
-    }
-    void Begin(const std::string& code)
-    {
-        m_g->m_SaveData.SetWork(5, 0);
-        Load(0, {code + "\nset_work 5 [1]\nidle"});
-        Start(1, 0, 0);
+        ScriptPackSceneTest::TearDown();
     }
     int SlotOf(uint8_t kind) const { return m_g->m_CCC.FindSlot(kMap, 1, kind); }
     CCC& Ccc() { return m_g->m_CCC; }
-
-    TempRoot m_temp;
 };
 
 TEST_F(PackCommands, WithoutThePreloadBitNothingIsRequestedAndTheWaitGoesOn)
