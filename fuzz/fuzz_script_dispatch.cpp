@@ -55,8 +55,8 @@ void Run(CGlobal* g, std::vector<ChrWork>& chr, std::vector<ObjectWork>& object,
     script.m_bPackHold = 0;
     g->m_abSectionMark[2] = 0;
     for (int n = 0; n < kMaxFunctions; ++n) {
-        ScriptThread* thread = n == 0 ? &save.m_SceneThread
-                                      : &object[(n - 1) / 4].m_aThread[(n - 1) % 4];
+        ScriptThread* thread =
+            n == 0 ? &save.m_SceneThread : &object[(n - 1) / 4].m_aThread[(n - 1) % 4];
         const uint16_t actor = n == 0 ? CScript::kNoActor : static_cast<uint16_t>((n - 1) / 4);
         script.EventStart(thread, 0, n, actor, 1);
     }

@@ -189,8 +189,7 @@ constexpr Row kRows[] = {
     {"camera_shake", 0x82, "i32 i32 i32 u32"},
     {"after_image", 0x83, "u8 u16 u16 u16"},
     {"load_effect", 0x85, "u8 text"},
-    {"play_effect", 0x86,
-     "u8 u8 u16 u16 i32 i32 i32 u16 u16 u16 i32 i32 i32 u16 i32 i32 i32 u32"},
+    {"play_effect", 0x86, "u8 u8 u16 u16 i32 i32 i32 u16 u16 u16 i32 i32 i32 u16 i32 i32 i32 u32"},
     {"play_effectF", 0x87, "u8 u8 u8 text u16 i32 i32 i32 u16 u16 u16 i32 i32 i32 u32"},
     {"stop_effect", 0x88, "u8 u8"},
     {"wait_effect", 0x89, "u8 u8"},
@@ -271,8 +270,7 @@ constexpr Row kRows[] = {
     {"swap_inventory", 0xD8, "u8"},
     {"game_clear", 0xE7, ""},
     // Portrait and picture commands.
-    {"portrait_create", 0xC8,
-     "u8 u16 u16 u16 u16 u16 u16 u16 u16 u16 u16 u16 u16 u32 u8 text"},
+    {"portrait_create", 0xC8, "u8 u16 u16 u16 u16 u16 u16 u16 u16 u16 u16 u16 u16 u32 u8 text"},
     {"portrait_anime", 0xC9, "u8 u8 i32 i32 i32"},
     {"portrait_wait", 0xCA, "u8 u8 u8"},
     {"place_name2", 0xCB, "u16 u16 text u8 u16"},
@@ -282,11 +280,11 @@ constexpr Row kRows[] = {
 };
 
 const std::map<std::string, uint8_t> kOperators = {
-    {"==", 0x02}, {"!=", 0x03}, {"<", 0x04},   {">", 0x05},   {"<=", 0x06}, {">=", 0x07},
-    {"!", 0x08},  {"&&", 0x09}, {"&", 0x0A},   {"|", 0x0B},   {"+", 0x0C},  {"-", 0x0D},
-    {"neg", 0x0E}, {"^", 0x0F}, {"*", 0x10},   {"/", 0x11},   {"%", 0x12},  {"=", 0x13},
-    {"*=", 0x14}, {"/=", 0x15}, {"%=", 0x16},  {"+=", 0x17},  {"-=", 0x18}, {"&=", 0x19},
-    {"^=", 0x1A}, {"|=", 0x1B}, {"~", 0x1D},   {"rand", 0x22},
+    {"==", 0x02},  {"!=", 0x03}, {"<", 0x04},  {">", 0x05},    {"<=", 0x06}, {">=", 0x07},
+    {"!", 0x08},   {"&&", 0x09}, {"&", 0x0A},  {"|", 0x0B},    {"+", 0x0C},  {"-", 0x0D},
+    {"neg", 0x0E}, {"^", 0x0F},  {"*", 0x10},  {"/", 0x11},    {"%", 0x12},  {"=", 0x13},
+    {"*=", 0x14},  {"/=", 0x15}, {"%=", 0x16}, {"+=", 0x17},   {"-=", 0x18}, {"&=", 0x19},
+    {"^=", 0x1A},  {"|=", 0x1B}, {"~", 0x1D},  {"rand", 0x22},
 };
 
 class Assembler {
@@ -388,8 +386,9 @@ uint32_t Assembler::Number(const std::string& token)
 
 void Assembler::Target(const std::string& token)
 {
-    const bool number = !token.empty() &&
-                        (std::isdigit(static_cast<unsigned char>(token[0])) != 0 || token[0] == '-');
+    const bool number =
+        !token.empty() &&
+        (std::isdigit(static_cast<unsigned char>(token[0])) != 0 || token[0] == '-');
     if (number) {
         U32(Number(token));
         return;

@@ -462,8 +462,7 @@ public:
     // Hit area n of the field's 16: its box (type and six values) and its
     // flags byte. Until the field keeps placed hit areas they log once and
     // store nothing.
-    void SetHitAreaBox(int n, int type, float p0, float p1, float p2, float p3, float p4,
-                       float p5);
+    void SetHitAreaBox(int n, int type, float p0, float p1, float p2, float p3, float p4, float p5);
     void SetHitAreaFlags(int n, uint8_t bits);
     void ClearHitAreaFlags(int n, uint8_t bits);
 

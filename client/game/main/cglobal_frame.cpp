@@ -1,11 +1,11 @@
 #include <cstring>
 
 #include "game/main/cglobal.h"
-#include "system/debug_print.h"
 #include "game/main/gu_state.h"
 #include "game/main/scene_hook_lists.h"
 #include "host/window/host_window.h"
 #include "system/cstopwatch.h"
+#include "system/debug_print.h"
 
 int32_t g_nInactiveFrames;
 

@@ -181,8 +181,8 @@ int CScript::scp_load_chr(ScriptThread* thread)
     // run of loads.
     uint32_t size = 0;
     const uint8_t* code = SlotCode(thread->m_btScript, &size);
-    const bool anotherLoad = code != nullptr && in.Position() < size &&
-                             code[in.Position()] == kLoadChrOpcode;
+    const bool anotherLoad =
+        code != nullptr && in.Position() < size && code[in.Position()] == kLoadChrOpcode;
     const int packSlot = g.m_CCC.FindSlot(map, number, kChrPackKind);
     if (!anotherLoad && packSlot >= 0 && g.m_CCC.HasADR(packSlot)) {
         ClearFileCache();

@@ -21,7 +21,12 @@ constexpr uint8_t kNoMember = 255;
 // The record number that waits for the record pop-up instead of counting.
 constexpr uint8_t kRecordPopupWait = 128;
 
-enum SymbolMode : uint8_t { kSymbolsReset = 0, kSymbolsHide = 1, kSymbolsResume = 2, kSymbolsPause = 3 };
+enum SymbolMode : uint8_t {
+    kSymbolsReset = 0,
+    kSymbolsHide = 1,
+    kSymbolsResume = 2,
+    kSymbolsPause = 3
+};
 
 enum NoteQuery : uint8_t { kNoteFish = 0, kNoteMonsters = 1 };
 enum FishQuery : uint8_t { kFishCatches = 0, kFishLargest = 1 };

@@ -96,8 +96,7 @@ TEST_F(CallCommand, UndefinedFunctionsChangeNothing)
     p.m_dwMaxHP = 500;
     p.m_dwHP = 10;
     for (int func : {0, 2, 5, 10, 19, 22, 34, 39, 41, 45, 255}) {
-        EXPECT_EQ(Run("call_C " + std::to_string(func) + " 2 1 1 1 1 1 1 1"), kUntouched)
-            << func;
+        EXPECT_EQ(Run("call_C " + std::to_string(func) + " 2 1 1 1 1 1 1 1"), kUntouched) << func;
     }
     EXPECT_EQ(p.m_dwHP, 10u);
     EXPECT_EQ(m_chrWork[2].m_wFlags, 0x40);

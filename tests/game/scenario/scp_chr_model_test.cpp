@@ -254,8 +254,8 @@ TEST_F(MapObjModelCommands, FadesSetTheObjectsFade)
         float alpha;
     };
     const Case cases[] = {
-        {"mapobj_fade 0 1 0", 0, 0.0f},   {"mapobj_fade 0 1 500", 500, 1.0f},
-        {"mapobj_fade 0 2 0", 0, 1.0f},   {"mapobj_fade 0 2 1000", -1000, 0.0f},
+        {"mapobj_fade 0 1 0", 0, 0.0f},    {"mapobj_fade 0 1 500", 500, 1.0f},
+        {"mapobj_fade 0 2 0", 0, 1.0f},    {"mapobj_fade 0 2 1000", -1000, 0.0f},
         {"mapobj_fade 0 3 1000", 7, 0.5f}, {"mapobj_fade 2 1 1000", 7, 0.5f},
     };
     for (const Case& c : cases) {

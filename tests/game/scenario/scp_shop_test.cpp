@@ -127,9 +127,15 @@ TEST_F(ScpShop, PartyParameterByMode)
     p.m_nMOV = 14;
     p.m_nSPD = 15;
     const std::pair<int, int32_t> cases[] = {
-        {0, 17},  {1, static_cast<int32_t>(3000000000u)}, {2, 900}, {3, 0},  {4, 0},
-        {5, 60000}, {6, 1234}, {7, 0}, {8, -5}, {9, 9}, {10, 10}, {11, 11}, {12, 12},
-        {13, 13}, {14, 14}, {15, 15}, {16, 0}, {255, 0},
+        {0, 17},   {1, static_cast<int32_t>(3000000000u)},
+        {2, 900},  {3, 0},
+        {4, 0},    {5, 60000},
+        {6, 1234}, {7, 0},
+        {8, -5},   {9, 9},
+        {10, 10},  {11, 11},
+        {12, 12},  {13, 13},
+        {14, 14},  {15, 15},
+        {16, 0},   {255, 0},
     };
     for (const auto& [mode, want] : cases) {
         EXPECT_EQ(Run("get_party_param 1 " + std::to_string(mode)), want) << mode;
@@ -198,9 +204,9 @@ TEST_F(ScpShop, KeptBytesCampMaskAndSecondStore)
     const std::vector<uint8_t> before(std::begin(m_save->m_KeptBytes2),
                                       std::end(m_save->m_KeptBytes2));
     Run("set_chr_byte 256 7");
-    EXPECT_EQ(std::vector<uint8_t>(std::begin(m_save->m_KeptBytes2),
-                                   std::end(m_save->m_KeptBytes2)),
-              before);
+    EXPECT_EQ(
+        std::vector<uint8_t>(std::begin(m_save->m_KeptBytes2), std::end(m_save->m_KeptBytes2)),
+        before);
 
     Run("camp_menu_mask 1 0x24");
     Run("camp_menu_mask 0 0xFF");

@@ -68,8 +68,8 @@ TEST_F(SystemCommands, ReleasingModelSlotsLowersTheCountOnlyForTheLast)
     struct Case {
         uint8_t count;
         const char* code;
-        int32_t ids[3];  // slots 0-2 after the command
-        uint8_t after;   // the model count after it
+        int32_t ids[3]; // slots 0-2 after the command
+        uint8_t after;  // the model count after it
     };
     const Case cases[] = {
         {3, "release_chr_model 255", {500, 501, -1}, 2},
@@ -128,11 +128,10 @@ TEST_F(SystemCommands, FishingAndNotebookQueries)
         int32_t expected;
     };
     const Case cases[] = {
-        {"note_fish 4 0", 70000},   // the plain sum, past a 16-bit value
-        {"note_fish 4 1", 321},     {"note_fish 29 1", 9},
-        {"note_fish 30 1", 0},      {"note_fish 255 0", 0},
-        {"note_fish 4 2", 0},       {"note_monsters 0", 0},
-        {"note_monsters 1", 0},     {"note_value 2", 0},
+        {"note_fish 4 0", 70000}, // the plain sum, past a 16-bit value
+        {"note_fish 4 1", 321},   {"note_fish 29 1", 9}, {"note_fish 30 1", 0},
+        {"note_fish 255 0", 0},   {"note_fish 4 2", 0},  {"note_monsters 0", 0},
+        {"note_monsters 1", 0},   {"note_value 2", 0},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(Run(c.code), c.expected) << c.code;

@@ -138,7 +138,7 @@ public:
     static bool HasEquipEffect(int actor, int32_t effect);
 
     int32_t m_anHitResult[kActors] = {}; // per actor: the current action's result on it
-    int32_t m_nActingActor = 0;           // the actor whose action runs
+    int32_t m_nActingActor = 0;          // the actor whose action runs
     // The battle's scene light: its colour, the steps left of a timed change,
     // and the base colour the darkening scales.
     CVector m_vLightColor{1.0f, 1.0f, 1.0f, 1.0f};

@@ -49,13 +49,13 @@ public:
 
     int32_t m_nFrameCount; // counted during the frame
     int32_t m_nPeakCount;
-    int32_t m_nPeakHold;   // frames the peak stays shown
-    uint8_t m_bEffectInfo; // switch of the effects' debug read-out
-    uint8_t m_nEffectSetting;    // effects: bit 0 calculate every work, 4 calculate none
+    int32_t m_nPeakHold;          // frames the peak stays shown
+    uint8_t m_bEffectInfo;        // switch of the effects' debug read-out
+    uint8_t m_nEffectSetting;     // effects: bit 0 calculate every work, 4 calculate none
     uint8_t m_bEffNotOnMemReport; // effects: report definitions not held in memory
-    uint8_t m_bShimmerOff; // no screen capture for the heat haze and the motion blur
-    uint8_t m_bNoGround;   // field characters keep their height (no ground handling)
-    uint8_t m_nSteps;      // the logic steps of the current frame
+    uint8_t m_bShimmerOff;        // no screen capture for the heat haze and the motion blur
+    uint8_t m_bNoGround;          // field characters keep their height (no ground handling)
+    uint8_t m_nSteps;             // the logic steps of the current frame
     // The developer switches; 0x4: arts cost no EP.
     uint32_t m_dwSwitches;
     const char* m_apszTimingName[kTimingSlots];

@@ -52,7 +52,8 @@ public:
     static constexpr int32_t kOnMemSounds = 0x08;
     static constexpr int32_t kOnMemSubEffects = 0x10;
 
-    // --- Life and system effects (ceffectmngr.cpp) ------------------------------------------------
+    // --- Life and system effects (ceffectmngr.cpp)
+    // ------------------------------------------------
     void Init();
     // Releases the 49 system slots, then loads every named one from
     // "eff/%s.eff" synchronously, with textures and models when asked.
@@ -170,9 +171,9 @@ public:
                               CBattleEffect* work, BtChrWork* target, void* data,
                               uint8_t partFlags);
 
-    // --- Map placement effects (ceffectmngr_eps.cpp) ----------------------------------------------
-    // Reads "effect/eps/<map>.eps" and starts the placements flagged to load
-    // at once, advanced by 3,000 ms; with `reload`, queues all others.
+    // --- Map placement effects (ceffectmngr_eps.cpp)
+    // ---------------------------------------------- Reads "effect/eps/<map>.eps" and starts the
+    // placements flagged to load at once, advanced by 3,000 ms; with `reload`, queues all others.
     void LoadEPS(const char* map, int32_t reload);
     // Queues the definition of every placement without one.
     void ReloadEPS();
@@ -185,9 +186,9 @@ public:
     // In the battle view, every placement's work takes `colour` as its light.
     void ApplyLightToPlacements(const float (&colour)[4]);
 
-    // --- Scene light and darkening (ceffectmngr_light.cpp) ----------------------------------------
-    // Moves the scene light to (r, g, b, a) over `duration` game-clock ms;
-    // 0 sets it at once.
+    // --- Scene light and darkening (ceffectmngr_light.cpp)
+    // ---------------------------------------- Moves the scene light to (r, g, b, a) over
+    // `duration` game-clock ms; 0 sets it at once.
     void SetSceneLight(float r, float g, float b, float a, uint32_t duration);
     void StepSceneLight();
     int32_t IsLightMoving() const { return m_dwLightDuration != 0 ? 1 : 0; }
@@ -241,9 +242,10 @@ public:
     uint8_t m_nSeWaitCount = 0;
     // The display layers; the frame draws layer kFrameDispList.
     CDispObjList m_aDispList[kDispLists];
-    uint32_t m_dwPrevRenderFlags = 0xFFFFFFFFu; // the last drawn part's render flags; all ones: none
+    uint32_t m_dwPrevRenderFlags =
+        0xFFFFFFFFu; // the last drawn part's render flags; all ones: none
     uint32_t m_dwSphereCount = 0;
-    float m_fDarkRate = 0.0f; // level change per ms
+    float m_fDarkRate = 0.0f;  // level change per ms
     float m_fDarkLevel = 1.0f; // 1.0 normal
     float m_fDarkElapsed = 0.0f;
     uint8_t m_nDarkMode = 0;  // 0 off, 1 to 0.5, 2 to 0.6, 255 finished
@@ -252,7 +254,7 @@ public:
     float m_afLightStart[4] = {};
     uint32_t m_dwLightStart = 0;    // game clock (ms)
     uint32_t m_dwLightDuration = 0; // 0: no change runs
-    EpsEntry* m_pEps = nullptr; // the map's placements
+    EpsEntry* m_pEps = nullptr;     // the map's placements
     int32_t m_nEpsCount = 0;
     int32_t m_bEpsReserve = 0; // 1: the array came from the reserve heap
 

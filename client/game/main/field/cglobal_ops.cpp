@@ -207,8 +207,8 @@ int CGlobal::LoadOPS2(OPSInfo* ops, const char* path)
     std::vector<uint8_t> bytes;
     stOp2File file;
     const bool opened = ReadWholeFile(name, &bytes);
-    const Op2Result result = opened ? ParseOp2(bytes.data(), bytes.size(), &file)
-                                    : Op2Result::WrongTag;
+    const Op2Result result =
+        opened ? ParseOp2(bytes.data(), bytes.size(), &file) : Op2Result::WrongTag;
     if (result != Op2Result::Ok) {
         if (result == Op2Result::Truncated) {
             DebugPrint("LoadOPS2: \"%s\" is cut short (%zu bytes), refused\n", name, bytes.size());
@@ -325,7 +325,8 @@ int CGlobal::LoadOPS2(OPSInfo* ops, const char* path)
         model->UpdateTree(object->m_mWorld, &viewProjection, &m_Camera.m_mView, 0.0f, nullptr, 0);
     }
     if (mapTextures + newTextures >= CMapModel::kMapTextures) {
-        DebugPrint("テクスチャ多すぎ。マップとオブジェクトの合計枚数 %d\n", mapTextures + newTextures);
+        DebugPrint("テクスチャ多すぎ。マップとオブジェクトの合計枚数 %d\n",
+                   mapTextures + newTextures);
     }
 
     ClearFileCache();

@@ -16,7 +16,7 @@ struct stLight {
 
     float m_afPos[3];
     float m_fUnused;
-    uint8_t m_byAlpha; // not used
+    uint8_t m_byAlpha;    // not used
     uint8_t m_abColor[3]; // red, green, blue
     uint8_t m_abUnused[4];
     float m_fIntensity;
@@ -36,11 +36,11 @@ static_assert(offsetof(stLight, m_wFlags) == 32);
 // the placement's "stObject" block, never written anywhere.
 struct stObject {
     // Bits of m_dwFlags.
-    static constexpr uint32_t kViewMatrix = 0x1;    // tree flag 1; the update passes the view
+    static constexpr uint32_t kViewMatrix = 0x1; // tree flag 1; the update passes the view
     static constexpr uint32_t kPlayedBack = 0x2;
     static constexpr uint32_t kDisabled = 0x4;
     static constexpr uint32_t kPlaying = 0x8;
-    static constexpr uint32_t kDoor = 0x10;         // plays forward when run into, returns by itself
+    static constexpr uint32_t kDoor = 0x10; // plays forward when run into, returns by itself
     static constexpr uint32_t kLoop = 0x20;
     static constexpr uint32_t kOwnSpecial = 0x40 | 0x400; // special nodes get node flag 0x40
     static constexpr uint32_t kSound = 0x800;
@@ -63,7 +63,7 @@ struct stObject {
     CVector m_vRot; // radians about x, y, z
     CVector m_vScale;
     char m_szName[kNameBytes];
-    CModelNode* m_pModel; // an "ops_frm" node, or null
+    CModelNode* m_pModel;  // an "ops_frm" node, or null
     uint32_t m_dwDuration; // ms of the running animation
     uint32_t m_dwElapsed;
     uint32_t m_dwFlags;
@@ -75,8 +75,8 @@ struct stObject {
     uint16_t m_wSound;
     uint8_t m_bySpeed; // 30 = normal
     uint8_t m_bHasBones;
-    float m_fFrame; // the pose shown
-    int32_t m_nBlend; // steps of a pose cross-fade left
+    float m_fFrame;          // the pose shown
+    int32_t m_nBlend;        // steps of a pose cross-fade left
     int32_t m_nFadeDuration; // ms; > 0 fading out, < 0 fading in
     int32_t m_nFadeElapsed;
     float m_fAlpha;

@@ -25,4 +25,6 @@ const uint8_t* CShopMenu::GetShopRecord(int n) const
     return kBlankRecord;
 }
 
-void CShopMenu::FreeShopTable() {}
+void CShopMenu::FreeShopTable()
+{
+}

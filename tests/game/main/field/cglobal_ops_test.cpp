@@ -74,10 +74,10 @@ TEST_F(MapTest, RefusedFilesGiveTheDefaults)
         const char* what;
         std::string bytes;
     };
-    for (const Case& c : {Case{"wrong tag", WriteOp2(wrongTag)},
-                          Case{"cut in the objects", whole.substr(0, 100)},
-                          Case{"cut in the lights", whole.substr(0, whole.size() - 1)},
-                          Case{"only the tag", whole.substr(0, 16)}}) {
+    for (const Case& c :
+         {Case{"wrong tag", WriteOp2(wrongTag)}, Case{"cut in the objects", whole.substr(0, 100)},
+          Case{"cut in the lights", whole.substr(0, whole.size() - 1)},
+          Case{"only the tag", whole.substr(0, 16)}}) {
         WriteData("ops/test.op2", c.bytes);
         EXPECT_EQ(LoadPlacement(), 1) << c.what;
         EXPECT_NE(m_log.find("Miss!!!!!!"), std::string::npos) << c.what;
@@ -184,8 +184,7 @@ TEST_F(MapTest, ARepeatedObjectNameReusesTheFetchedModel)
     auto fetches = [&](const std::string& name) {
         const std::string line = "-> \"" + name + "\"";
         size_t count = 0;
-        for (size_t at = m_log.find(line); at != std::string::npos;
-             at = m_log.find(line, at + 1)) {
+        for (size_t at = m_log.find(line); at != std::string::npos; at = m_log.find(line, at + 1)) {
             ++count;
         }
         return count;

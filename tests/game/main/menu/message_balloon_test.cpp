@@ -28,12 +28,9 @@ TEST_F(MessageBalloonTest, TheSpeakersScreenPlaceChoosesTheBalloonsSide)
         {20.0f, 20.0f, 7, kMsgTailRight, 1},   // far left, head high: below
         {20.0f, 220.0f, 9, kMsgTailRight, 2},  // far left, head low: above
         {460.0f, 220.0f, 10, kMsgTailLeft, 2}, // far right, above
-        {460.0f, 20.0f, 8, kMsgTailLeft, 1},
-        {240.0f, 220.0f, 5, kMsgTailLeft, 2}, // centred
-        {240.0f, 20.0f, 6, kMsgTailLeft, 1},
-        {100.0f, 220.0f, 1, kMsgTailLeft, 2},
-        {100.0f, 20.0f, 3, kMsgTailLeft, 1},
-        {360.0f, 220.0f, 2, kMsgTailRight, 2},
+        {460.0f, 20.0f, 8, kMsgTailLeft, 1},   {240.0f, 220.0f, 5, kMsgTailLeft, 2}, // centred
+        {240.0f, 20.0f, 6, kMsgTailLeft, 1},   {100.0f, 220.0f, 1, kMsgTailLeft, 2},
+        {100.0f, 20.0f, 3, kMsgTailLeft, 1},   {360.0f, 220.0f, 2, kMsgTailRight, 2},
         {360.0f, 20.0f, 4, kMsgTailRight, 1},
     };
     for (const auto& c : cases) {
