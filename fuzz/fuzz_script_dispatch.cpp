@@ -101,5 +101,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         g->m_Script.m_anScriptSize[slot] = 0;
     }
     g->m_Script.m_cRunMode = 0;
+    // The global object outlives every input and is never destroyed, so the
+    // notes of left-out steps a battle command writes are dropped here.
+    g->m_LeftOut = CLeftOutSteps{};
     return 0;
 }
