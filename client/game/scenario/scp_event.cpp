@@ -5,6 +5,7 @@
 #include "game/main/cglobal.h"
 #include "game/main/field/ccompass.h"
 #include "game/scenario/cscript.h"
+#include "game/scenario/script_pack_wait.h"
 #include "game/scenario/script_thread.h"
 #include "system/debug_print.h"
 #include "system/le_bytes.h"
@@ -48,13 +49,6 @@ bool ClearsCameraMode(uint8_t mode)
 bool KeepsEventView(uint8_t mode)
 {
     return mode == 0 || mode == 1 || mode == 4 || mode == 5 || mode == 6;
-}
-
-// Immediate mode: the scene's init or re-init section runs, or an event
-// settles; pack waits then retry at once.
-bool Immediate(const CGlobal& g)
-{
-    return g.m_abSectionMark[0] != 0 || g.m_abSectionMark[1] != 0 || g.m_abSectionMark[2] != 0;
 }
 
 // The main message window made ready for the next talk: opened again when
@@ -174,7 +168,7 @@ int CScript::scp_event_begin(ScriptThread* thread)
     }
     while ((g.m_dwPackMode & kPackModeEventPack) != 0 &&
            RequestPack(g.m_dwScenarioId, 0, 8, 61, 64, 0, 2) == 0) {
-        if (!Immediate(g)) {
+        if (!IsImmediateMode()) {
             return 0;
         }
     }

@@ -4,6 +4,7 @@
 #include "game/main/cglobal.h"
 #include "game/scenario/cscript.h"
 #include "game/scenario/scn_file.h"
+#include "game/scenario/script_pack_wait.h"
 #include "game/scenario/script_sound.h"
 #include "game/scenario/script_thread.h"
 #include "system/cpu.h"
@@ -13,7 +14,6 @@ namespace {
 
 constexpr uint32_t kPackModeSounds = 0x200;
 constexpr uint16_t kSoundPackKind = 5;
-constexpr uint16_t kNoDai = 0xFFFF;
 constexpr int kSoundPackFirst = 17;
 constexpr int kSoundPackLast = 48;
 constexpr uint32_t kRetryPauseUs = 1000;
@@ -28,28 +28,16 @@ float Milli(ScriptOperands& in)
     return static_cast<float>(in.I32()) / 1000.0f;
 }
 
-// The init or reinit section runs or an event settles: a command that would
-// wait for a pack asks again at once.
-bool ImmediateMode()
-{
-    const uint8_t* marks = g_pGlobal->m_abSectionMark;
-    return marks[0] != 0 || marks[1] != 0 || marks[2] != 0;
-}
-
 } // namespace
 
 void CScript::RequestSoundPack(ScriptThread* thread, bool pause)
 {
     CGlobal& g = *g_pGlobal;
-    uint16_t id = GetGlobalFunctionNo(thread->m_btScript, thread->m_nFunction);
-    const uint16_t dai = g.m_PreLoader.FindDai(id, kSoundPackKind);
-    if (dai != kNoDai) {
-        id = dai;
-    }
+    const uint16_t id = PackNumberOf(*this, thread, thread->m_nFunction, kSoundPackKind);
     while ((g.m_dwPackMode & kPackModeSounds) != 0) {
         if (RequestPack(g.m_dwScenarioId, id, kSoundPackKind, kSoundPackFirst, kSoundPackLast, 0,
                         1) != 0 ||
-            !ImmediateMode()) {
+            !IsImmediateMode()) {
             break;
         }
         if (pause) {

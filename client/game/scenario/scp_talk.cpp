@@ -4,6 +4,7 @@
 // blocks the input for a moment.
 #include "game/main/cglobal.h"
 #include "game/scenario/cscript.h"
+#include "game/scenario/script_pack_wait.h"
 #include "game/scenario/script_thread.h"
 #include "system/debug_print.h"
 
@@ -21,13 +22,6 @@ constexpr uint32_t kTalkEndInputBlockMs = 500;
 // Requests of the talk pack in immediate mode, each pumping the loader,
 // before the talk goes on without it.
 constexpr int kImmediateRequests = 100000;
-
-// Immediate mode: an init or re-init section runs, or an event is settling.
-bool Immediate()
-{
-    const uint8_t* marks = g_pGlobal->m_abSectionMark;
-    return marks[0] != 0 || marks[1] != 0 || marks[2] != 0;
-}
 
 } // namespace
 
@@ -91,7 +85,7 @@ int CScript::scp_talk_begin(ScriptThread* thread)
             if (ready != 0) {
                 break;
             }
-            if (!Immediate()) {
+            if (!IsImmediateMode()) {
                 return 0;
             }
             if (tries == kImmediateRequests) {
