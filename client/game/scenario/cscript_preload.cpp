@@ -3,6 +3,7 @@
 // request and file readiness of the script commands.
 #include "game/main/cglobal.h"
 #include "game/scenario/cscript.h"
+#include "game/scenario/script_pack_wait.h"
 #include "system/ccc.h"
 #include "system/csafefile.h"
 #include "system/pack_cache_link.h"
@@ -63,8 +64,7 @@ int CScript::RequestPack(uint32_t key, uint16_t subKey, uint8_t kind, int first,
                          int priority)
 {
     CCC& ccc = g_pGlobal->m_CCC;
-    const uint8_t* marks = g_pGlobal->m_abSectionMark;
-    if (marks[0] != 0 || marks[1] != 0 || marks[2] != 0) {
+    if (IsImmediateMode()) {
         ccc.Step(-1, 0);
         PackWait();
     }
@@ -111,8 +111,7 @@ int CScript::CheckPackReady(const char* path, uint32_t key, uint16_t subKey, uin
     (void)first;
     (void)last;
     CCC& ccc = g_pGlobal->m_CCC;
-    const uint8_t* marks = g_pGlobal->m_abSectionMark;
-    if (marks[0] != 0 || marks[1] != 0 || marks[2] != 0) {
+    if (IsImmediateMode()) {
         ccc.Step(-1, 0);
         PackWait();
     }
