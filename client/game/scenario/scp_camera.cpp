@@ -12,11 +12,6 @@ constexpr uint16_t kDistanceChannel = 2;
 constexpr uint16_t kRotateChannel = 1;
 constexpr uint16_t kFovChannel = 4;
 
-float Milli(ScriptOperands& in)
-{
-    return static_cast<float>(in.I32()) / 1000.0f;
-}
-
 CCamera& Camera()
 {
     return g_pGlobal->m_Camera;
@@ -38,9 +33,9 @@ int CScript::scp_camera_eye_mode(ScriptThread* thread)
 int CScript::scp_camera_target(ScriptThread* thread)
 {
     ScriptOperands in = OperandsOf(thread);
-    const float x = Milli(in);
-    const float height = Milli(in);
-    const float y = Milli(in);
+    const float x = in.Milli();
+    const float height = in.Milli();
+    const float y = in.Milli();
     const uint32_t time = in.U32();
     if (const auto answer = EndOperands(thread, in, "scp_camera_target")) {
         return *answer;
@@ -98,7 +93,7 @@ int CScript::scp_camera_follow(ScriptThread* thread)
 int CScript::scp_camera_distance(ScriptThread* thread)
 {
     ScriptOperands in = OperandsOf(thread);
-    const float distance = Milli(in);
+    const float distance = in.Milli();
     const uint32_t time = in.U32();
     if (const auto answer = EndOperands(thread, in, "scp_camera_distance")) {
         return *answer;
@@ -125,7 +120,7 @@ int CScript::scp_camera_rotate(ScriptThread* thread)
 int CScript::scp_camera_fov(ScriptThread* thread)
 {
     ScriptOperands in = OperandsOf(thread);
-    const float fov = Milli(in);
+    const float fov = in.Milli();
     const uint32_t time = in.U32();
     if (const auto answer = EndOperands(thread, in, "scp_camera_fov")) {
         return *answer;

@@ -8,12 +8,6 @@
 
 namespace {
 
-// A length operand in thousandths.
-float Milli(ScriptOperands& in)
-{
-    return static_cast<float>(in.I32()) / 1000.0f;
-}
-
 // The path command's forms.
 constexpr uint8_t kPathBegin = 0;
 constexpr uint8_t kPathPoint = 1;
@@ -26,11 +20,11 @@ static int JumpCommand(CScript* script, ScriptThread* thread, bool relative, con
 {
     ScriptOperands in = script->OperandsOf(thread);
     uint16_t actor = in.U16();
-    float offset[4] = {Milli(in), 0.0f, 0.0f, 0.0f};
-    offset[2] = Milli(in);
-    offset[1] = Milli(in);
-    const float height = Milli(in);
-    const float gravity = Milli(in);
+    float offset[4] = {in.Milli(), 0.0f, 0.0f, 0.0f};
+    offset[2] = in.Milli();
+    offset[1] = in.Milli();
+    const float height = in.Milli();
+    const float gravity = in.Milli();
     if (const auto answer = script->EndOperands(thread, in, name)) {
         return *answer;
     }
@@ -60,10 +54,10 @@ int CScript::scp_orbit(ScriptThread* thread)
 {
     ScriptOperands in = OperandsOf(thread);
     uint16_t actor = in.U16();
-    const float x = Milli(in);
-    const float y = Milli(in);
-    const float angle = Milli(in);
-    const float speed = Milli(in);
+    const float x = in.Milli();
+    const float y = in.Milli();
+    const float angle = in.Milli();
+    const float speed = in.Milli();
     const uint16_t facing = in.U16();
     if (const auto answer = EndOperands(thread, in, "scp_orbit")) {
         return *answer;
@@ -83,12 +77,12 @@ int CScript::scp_path(ScriptThread* thread)
     uint8_t facing = 0;
     if (form == kPathPoint) {
         for (float& v : point) {
-            v = Milli(in);
+            v = in.Milli();
         }
     } else {
         actor = in.U16();
         if (form != kPathBegin) {
-            speed = Milli(in);
+            speed = in.Milli();
             facing = in.U8();
         }
     }
@@ -150,10 +144,10 @@ int CScript::scp_chr_shake(ScriptThread* thread)
 {
     ScriptOperands in = OperandsOf(thread);
     uint16_t actor = in.U16();
-    const float first = Milli(in);
-    const float second = Milli(in);
+    const float first = in.Milli();
+    const float second = in.Milli();
     const uint32_t time = in.U32();
-    const float frequency = Milli(in);
+    const float frequency = in.Milli();
     if (const auto answer = EndOperands(thread, in, "scp_chr_shake")) {
         return *answer;
     }

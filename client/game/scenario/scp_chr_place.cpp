@@ -8,11 +8,6 @@
 
 namespace {
 
-float Milli(ScriptOperands& in)
-{
-    return static_cast<float>(in.I32()) / 1000.0f;
-}
-
 // Flag bits the flag commands act on.
 constexpr uint16_t kHiddenBits = ChrWork::kFlagOff | ChrWork::kFlagHidden;
 
@@ -69,9 +64,9 @@ static int PlaceCommand(CScript* script, ScriptThread* thread, bool ground, cons
     ScriptOperands in = script->OperandsOf(thread);
     Placement p{};
     p.actor = in.U16();
-    p.x = Milli(in);
-    p.z = Milli(in);
-    p.y = Milli(in);
+    p.x = in.Milli();
+    p.z = in.Milli();
+    p.y = in.Milli();
     p.facing = in.U16();
     if (const auto answer = script->EndOperands(thread, in, name)) {
         return *answer;

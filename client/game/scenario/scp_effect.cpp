@@ -35,16 +35,11 @@ constexpr float kScreenScaleY = 0.567f;
 constexpr float kScreenTop = 206.0f;
 constexpr float kScreenDepth = 0.85f;
 
-float Milli(ScriptOperands& in)
-{
-    return static_cast<float>(in.I32()) / 1000.0f;
-}
-
 CVector MilliVector(ScriptOperands& in)
 {
-    const float a = Milli(in);
-    const float b = Milli(in);
-    const float c = Milli(in);
+    const float a = in.Milli();
+    const float b = in.Milli();
+    const float c = in.Milli();
     return CVector(a, b, c);
 }
 

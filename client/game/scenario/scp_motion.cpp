@@ -9,11 +9,6 @@ namespace {
 
 constexpr uint8_t kWalkToOpcode = 0x95;
 
-float Milli(ScriptOperands& in)
-{
-    return static_cast<float>(in.I32()) / 1000.0f;
-}
-
 // The operands of the point moves 0x95-0x98: actor, x, height, y, speed,
 // stand.
 struct PointMove {
@@ -30,10 +25,10 @@ bool ReadPointMove(CScript& script, ScriptThread* thread, const char* name, Poin
 {
     ScriptOperands in = script.OperandsOf(thread);
     out->actor = in.U16();
-    out->x = Milli(in);
-    out->z = Milli(in);
-    out->y = Milli(in);
-    out->speed = Milli(in);
+    out->x = in.Milli();
+    out->z = in.Milli();
+    out->y = in.Milli();
+    out->speed = in.Milli();
     out->stand = in.U8();
     if (const auto answer = script.EndOperands(thread, in, name)) {
         *result = *answer;
@@ -71,8 +66,8 @@ int MoveToChr(CScript& script, ScriptThread* thread, const char* name, int face)
     ScriptOperands in = script.OperandsOf(thread);
     uint16_t actor = in.U16();
     uint16_t target = in.U16();
-    const float stop = Milli(in);
-    const float speed = Milli(in);
+    const float stop = in.Milli();
+    const float speed = in.Milli();
     const uint8_t stand = in.U8();
     if (const auto answer = script.EndOperands(thread, in, name)) {
         return *answer;
@@ -103,8 +98,8 @@ int CScript::scp_turn_to_point(ScriptThread* thread)
 {
     ScriptOperands in = OperandsOf(thread);
     uint16_t actor = in.U16();
-    const float x = Milli(in);
-    const float y = Milli(in);
+    const float x = in.Milli();
+    const float y = in.Milli();
     const uint16_t speed = in.U16();
     if (const auto answer = EndOperands(thread, in, "scp_turn_to_point")) {
         return *answer;
@@ -130,11 +125,11 @@ int CScript::scp_walk_random(ScriptThread* thread)
 {
     ScriptOperands in = OperandsOf(thread);
     uint16_t actor = in.U16();
-    const float x1 = Milli(in);
-    const float y1 = Milli(in);
-    const float x2 = Milli(in);
-    const float y2 = Milli(in);
-    const float speed = Milli(in);
+    const float x1 = in.Milli();
+    const float y1 = in.Milli();
+    const float x2 = in.Milli();
+    const float y2 = in.Milli();
+    const float speed = in.Milli();
     if (const auto answer = EndOperands(thread, in, "scp_walk_random")) {
         return *answer;
     }
@@ -192,8 +187,8 @@ int CScript::scp_move_dir(ScriptThread* thread)
     const uint8_t walk = in.U8();
     uint16_t actor = in.U16();
     const uint16_t angle = in.U16();
-    const float distance = Milli(in);
-    const float speed = Milli(in);
+    const float distance = in.Milli();
+    const float speed = in.Milli();
     const uint8_t stand = in.U8();
     if (const auto answer = EndOperands(thread, in, "scp_move_dir")) {
         return *answer;

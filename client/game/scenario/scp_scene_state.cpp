@@ -27,12 +27,6 @@ constexpr uint32_t kMarkerFlags = 12;
 
 enum HitAreaCommand : uint8_t { kHitBox = 0, kHitSetFlags = 2, kHitClearFlags = 3 };
 
-// An int32 operand in thousandths: milliseconds as seconds, or a distance.
-float Milli(ScriptOperands& in)
-{
-    return static_cast<float>(in.I32()) / 1000.0f;
-}
-
 void WriteLE16(uint8_t* p, uint16_t value)
 {
     p[0] = static_cast<uint8_t>(value);
@@ -71,7 +65,7 @@ int CScript::scp_clear_mode(ScriptThread* thread)
 int CScript::scp_fade_out(ScriptThread* thread)
 {
     ScriptOperands in = OperandsOf(thread);
-    const float seconds = Milli(in);
+    const float seconds = in.Milli();
     const uint32_t colour = in.U32();
     const uint8_t goal = in.U8();
     if (const auto answer = EndOperands(thread, in, "scp_fade_out")) {
@@ -88,7 +82,7 @@ int CScript::scp_fade_out(ScriptThread* thread)
 int CScript::scp_fade_in(ScriptThread* thread)
 {
     ScriptOperands in = OperandsOf(thread);
-    const float seconds = Milli(in);
+    const float seconds = in.Milli();
     const uint32_t colour = in.U32();
     if (const auto answer = EndOperands(thread, in, "scp_fade_in")) {
         return *answer;
@@ -113,7 +107,7 @@ int CScript::scp_wait_fade(ScriptThread* thread)
 int CScript::scp_cross_fade(ScriptThread* thread)
 {
     ScriptOperands in = OperandsOf(thread);
-    const float seconds = Milli(in);
+    const float seconds = in.Milli();
     if (const auto answer = EndOperands(thread, in, "scp_cross_fade")) {
         return *answer;
     }
@@ -249,7 +243,7 @@ int CScript::scp_hit_area(ScriptThread* thread)
         type = in.U8();
         in.U8(); // the box form's flags byte is not used
         for (float& value : p) {
-            value = Milli(in);
+            value = in.Milli();
         }
     } else if (command == kHitSetFlags || command == kHitClearFlags) {
         bits = in.U8();

@@ -14,11 +14,6 @@ constexpr uint8_t kStopAll = 255;
 // The frame length the millisecond times are divided by, as stored.
 constexpr double kFrameMs = 33.33332824707031;
 
-float Milli(ScriptOperands& in)
-{
-    return static_cast<float>(in.I32()) / 1000.0f;
-}
-
 } // namespace
 
 int CScript::scp_motion_blur(ScriptThread* thread)
@@ -82,9 +77,9 @@ int CScript::scp_map_color(ScriptThread* thread)
 int CScript::scp_camera_shake(ScriptThread* thread)
 {
     ScriptOperands in = OperandsOf(thread);
-    const float x = Milli(in);
-    const float y = Milli(in);
-    const float speed = Milli(in);
+    const float x = in.Milli();
+    const float y = in.Milli();
+    const float speed = in.Milli();
     const uint32_t time = in.U32();
     if (const auto answer = EndOperands(thread, in, "scp_camera_shake")) {
         return *answer;
@@ -132,7 +127,7 @@ int CScript::scp_camera_stop(ScriptThread* thread)
 int CScript::scp_camera_roll(ScriptThread* thread)
 {
     ScriptOperands in = OperandsOf(thread);
-    const float degrees = Milli(in);
+    const float degrees = in.Milli();
     const uint32_t time = in.U32();
     if (const auto answer = EndOperands(thread, in, "scp_camera_roll")) {
         return *answer;

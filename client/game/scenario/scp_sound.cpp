@@ -23,11 +23,6 @@ constexpr int kSeWindow = 35;
 constexpr uint16_t kAllSounds = 0xFFFF;
 constexpr int kFullVolume = 100;
 
-float Milli(ScriptOperands& in)
-{
-    return static_cast<float>(in.I32()) / 1000.0f;
-}
-
 } // namespace
 
 void CScript::RequestSoundPack(ScriptThread* thread, bool pause)
@@ -161,11 +156,11 @@ int CScript::scp_sound_distance(ScriptThread* thread)
 {
     ScriptOperands in = OperandsOf(thread);
     const uint16_t number = in.U16();
-    const float x = Milli(in);
-    const float z = Milli(in);
-    const float y = Milli(in);
+    const float x = in.Milli();
+    const float z = in.Milli();
+    const float y = in.Milli();
     const uint32_t start = in.U32();
-    const float end = Milli(in);
+    const float end = in.Milli();
     const uint8_t volume = in.U8();
     in.U32(); // a wait the command never makes
     if (const auto answer = EndOperands(thread, in, "scp_sound_distance")) {

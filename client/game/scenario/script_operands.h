@@ -15,6 +15,8 @@ public:
     uint16_t U16();
     uint32_t U32();
     int32_t I32() { return static_cast<int32_t>(U32()); }
+    // A signed 32-bit operand in thousandths, as a float.
+    float Milli() { return static_cast<float>(I32()) / 1000.0f; }
     float F32();
     // Copies a zero-terminated text into `out` (`capacity` bytes with the
     // terminator), cutting a longer one with a log line, and moves past its
