@@ -25,6 +25,13 @@ inline float ReadLEFloat(const uint8_t* p)
     return value;
 }
 
+// A signed 32-bit word in thousandths (how the data files store lengths,
+// positions and times), as a float.
+inline float ReadLEThousandths(const uint8_t* p)
+{
+    return static_cast<float>(static_cast<int32_t>(ReadLE32(p))) / 1000.0f;
+}
+
 inline void WriteLE32(uint8_t* p, uint32_t value)
 {
     p[0] = static_cast<uint8_t>(value);

@@ -72,9 +72,9 @@ ChrWork& PlaceSceneChr(CSSaveData& save, int i, const uint8_t* record)
 {
     save.InitChrWork(static_cast<uint16_t>(i));
     ChrWork& chr = save.m_ChrWork[i];
-    chr.m_afPos[0] = static_cast<float>(static_cast<int32_t>(ReadLE32(record + 0))) / 1000.0f;
-    chr.m_afPos[1] = static_cast<float>(static_cast<int32_t>(ReadLE32(record + 8))) / 1000.0f;
-    chr.m_afPos[2] = static_cast<float>(static_cast<int32_t>(ReadLE32(record + 4))) / 1000.0f;
+    chr.m_afPos[0] = ReadLEThousandths(record + 0);
+    chr.m_afPos[1] = ReadLEThousandths(record + 8);
+    chr.m_afPos[2] = ReadLEThousandths(record + 4);
     chr.m_fFacing = static_cast<float>(ReadLE16(record + kRecordFacing));
     save.m_ObjectWork[i].m_fMoveYaw = chr.m_fFacing;
     chr.m_wFlags = ReadLE16(record + kRecordFlags);

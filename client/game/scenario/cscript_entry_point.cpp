@@ -31,15 +31,10 @@ constexpr uint16_t kEntryFlagLookAt = 0x40;
 constexpr float kDegToRad = 0.0174533f;
 constexpr float kLeaderTargetHeight = 0.5f;
 
-float Thousandths(const uint8_t* p)
-{
-    return static_cast<float>(static_cast<int32_t>(ReadLE32(p))) / 1000.0f;
-}
-
 // A stored triple (x, height, y) in thousandths as the engine's x, y, z.
 CVector StoredPoint(const uint8_t* p)
 {
-    return CVector(Thousandths(p), Thousandths(p + 8), Thousandths(p + 4), 0.0f);
+    return CVector(ReadLEThousandths(p), ReadLEThousandths(p + 8), ReadLEThousandths(p + 4), 0.0f);
 }
 
 void Write16(uint8_t* p, uint16_t value)
@@ -101,8 +96,8 @@ void CScript::SetEntryPoint(int32_t entry, int noPlacement)
     CCamera& camera = g_pGlobal->m_Camera;
     camera.SetEyeMode(1);
     camera.SetEyeOffsetVec(StoredPoint(record + kEntryEye));
-    camera.SetDistance(Thousandths(record + kEntryDistance));
-    camera.SetFov(Thousandths(record + kEntryFov));
+    camera.SetDistance(ReadLEThousandths(record + kEntryDistance));
+    camera.SetFov(ReadLEThousandths(record + kEntryFov));
     if (camera.m_pParam != nullptr) {
         camera.m_pParam->m_fTargetHeight = kLeaderTargetHeight;
     }

@@ -20,11 +20,6 @@ constexpr uint32_t kLpSlot = 30;
 constexpr uint32_t kLpFunction = 32;
 constexpr uint16_t kLpDisabled = 0x01;
 
-float Thousandths(const uint8_t* at)
-{
-    return static_cast<float>(static_cast<int32_t>(ReadLE32(at))) / 1000.0f;
-}
-
 } // namespace
 
 void CScript::StartTalk(ObjectWork* object)
@@ -53,7 +48,8 @@ void CScript::StartLookPoint(uint16_t n)
     if ((ReadLE16(record + kLpFlags) & kLpDisabled) != 0 || function == -1) {
         return;
     }
-    const float point[3] = {Thousandths(record), Thousandths(record + 8), Thousandths(record + 4)};
+    const float point[3] = {ReadLEThousandths(record), ReadLEThousandths(record + 8),
+                            ReadLEThousandths(record + 4)};
     m_SaveData->m_Mode |= kModeEventRuns;
     for (int i = 0; i < kPartners; ++i) {
         ObjectWork* object = GetObjectWork(i);

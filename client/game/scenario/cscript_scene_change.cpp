@@ -95,9 +95,8 @@ void CScript::StartActionPoint(uint16_t n)
         return;
     }
     const uint8_t* at = record + kApWalkPoint;
-    const float point[3] = {static_cast<float>(static_cast<int32_t>(ReadLE32(at))) / 1000.0f,
-                            static_cast<float>(static_cast<int32_t>(ReadLE32(at + 8))) / 1000.0f,
-                            static_cast<float>(static_cast<int32_t>(ReadLE32(at + 4))) / 1000.0f};
+    const float point[3] = {ReadLEThousandths(at), ReadLEThousandths(at + 8),
+                            ReadLEThousandths(at + 4)};
     m_SaveData->m_Mode |= kModeEventRuns;
     for (int i = 0; i < kPartners; ++i) {
         ObjectWork* object = GetObjectWork(i);

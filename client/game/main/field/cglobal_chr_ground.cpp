@@ -20,12 +20,6 @@ constexpr uint16_t kLookPointBase = 128;
 constexpr int kLookPointBytes = 36;
 constexpr uint16_t kNoScript = 0xFFFF;
 
-// A signed thousandths word of a look point.
-float Thousandths(const uint8_t* p)
-{
-    return static_cast<float>(static_cast<int32_t>(ReadLE32(p))) / 1000.0f;
-}
-
 float Sq(float v)
 {
     return v * v;
@@ -45,8 +39,8 @@ int CGlobal::UpdateChrGround(ChrWork* chr, uint8_t snap, uint8_t force)
         }
     }
     const float kept[4] = {chr->m_afPos[0], chr->m_afPos[1], chr->m_afPos[2], chr->m_afPos[3]};
-    const bool riding = index >= 0 && index < CScript::kAttachSlots &&
-                        m_Script.m_apAttachNode[index] != nullptr;
+    const bool riding =
+        index >= 0 && index < CScript::kAttachSlots && m_Script.m_apAttachNode[index] != nullptr;
     if ((chr->m_wFlags & (ChrWork::kFlagOff | ChrWork::kFlagNoGround)) != 0 || riding ||
         m_Debug.m_bNoGround != 0 || index < 0 || index >= m_SaveData.m_ObjectWorkNum) {
         return 0;
@@ -59,9 +53,9 @@ int CGlobal::UpdateChrGround(ChrWork* chr, uint8_t snap, uint8_t force)
 
     CVector mapPoint;
     CollisionHit hit;
-    const bool mapHit = m_Map.m_nHitMesh > 0 &&
-                        QueryMeshes(m_Map.m_apHitMesh, m_Map.m_nHitMesh, kGroundMask, bottom,
-                                    top, &mapPoint, 0, &hit) != 0;
+    const bool mapHit =
+        m_Map.m_nHitMesh > 0 && QueryMeshes(m_Map.m_apHitMesh, m_Map.m_nHitMesh, kGroundMask,
+                                            bottom, top, &mapPoint, 0, &hit) != 0;
     CVector objectPoint;
     const bool objectHit = QueryObjectGround(chr, top, bottom, &objectPoint) != 0;
     if (!mapHit && !objectHit) {
@@ -140,9 +134,9 @@ int CGlobal::LiftChrOntoGround(ObjectWork* object)
     const CVector start(chr->m_afPos[0], chr->m_afPos[1], chr->m_afPos[2] - r - 20.0f);
     const CVector end(chr->m_afPos[0], chr->m_afPos[1], chr->m_afPos[2] + r + 1.0f);
     CVector point;
-    const bool mapHit = m_Map.m_nHitMesh > 0 &&
-                        QueryMeshes(m_Map.m_apHitMesh, m_Map.m_nHitMesh, kGroundMask, start,
-                                    end, &point, 0, nullptr) != 0;
+    const bool mapHit =
+        m_Map.m_nHitMesh > 0 && QueryMeshes(m_Map.m_apHitMesh, m_Map.m_nHitMesh, kGroundMask, start,
+                                            end, &point, 0, nullptr) != 0;
     if (mapHit && point.z > chr->m_afPos[2]) {
         chr->m_afPos[2] = point.z + 0.05f;
     }
@@ -183,8 +177,7 @@ uint16_t CGlobal::FindTalkTarget()
         const CVector d = c.Position() - l;
         const float dSq = d.LengthSq();
         if (isNpc) {
-            if (dSq < Sq(2.0f * leader.m_fRadius + c.m_fRadius) &&
-                (npc == kNone || dSq < npcSq)) {
+            if (dSq < Sq(2.0f * leader.m_fRadius + c.m_fRadius) && (npc == kNone || dSq < npcSq)) {
                 npc = static_cast<uint16_t>(i);
                 npcSq = dSq;
             }
@@ -216,8 +209,8 @@ uint16_t CGlobal::FindTalkTarget()
             ReadLE16(p + 32) == kNoScript) {
             continue;
         }
-        const CVector at(Thousandths(p), Thousandths(p + 8), Thousandths(p + 4));
-        const float range = Thousandths(p + 12) + leader.m_fRadius;
+        const CVector at(ReadLEThousandths(p), ReadLEThousandths(p + 8), ReadLEThousandths(p + 4));
+        const float range = ReadLEThousandths(p + 12) + leader.m_fRadius;
         const float dSq = (at - l).LengthSq();
         if (dSq < range * range && (look < 0 || dSq < lookSq)) {
             look = n;

@@ -198,9 +198,7 @@ void CEmotionMgr::SetIndicator(int index, int32_t owner, uint8_t first, uint8_t 
     const int32_t point = owner - kLookPointBase;
     if (point < script.GetLookPointCount()) {
         const uint8_t* record = script.GetLookPoints() + point * kLookPointBytes;
-        const auto coordinate = [record](int word) {
-            return static_cast<float>(static_cast<int32_t>(ReadLE32(record + word * 4))) / 1000.0f;
-        };
+        const auto coordinate = [record](int word) { return ReadLEThousandths(record + word * 4); };
         // Records hold x, up, y.
         m_vTalkPoint.Set4(coordinate(0), coordinate(2), coordinate(1), 0.0f);
     }
