@@ -1,7 +1,10 @@
 #include "support/sample_scene.h"
 
+#include <cstdio>
+
 #include "game/main/cglobal.h"
 #include "game/main/field/itc_file.h"
+#include "support/attack_script_asm.h"
 #include "support/ent_file_writer.h"
 #include "support/itc_writer.h"
 #include "support/party_table_writer.h"
@@ -28,11 +31,14 @@ int32_t Thousandths(float v)
     return static_cast<int32_t>(v * 1000.0f);
 }
 
-// Every frame of the container one flat colour.
+// Every frame of the container the same figure: a flat-coloured block
+// standing on the middle of the frame's bottom edge, transparent around it,
+// as a character stands in its chip frame.
 std::string ChipContainer(uint32_t rgb)
 {
-    constexpr int32_t kSide = 32;
-    const std::string image = WriteRegionSheet(kSide, kSide, {{"chip", 0, 0, kSide, kSide, rgb}});
+    const std::string image = WriteRegionSheet(
+        kChipSide, kChipSide,
+        {{"chip", kFigureX0, kChipSide - kFigureHeight, kFigureX1, kChipSide, rgb}});
     ItcSpec spec;
     for (int32_t n = 0; n < ItcHeader::kFrames; ++n) {
         spec.frames.push_back({n, image, {0.0f, 0.0f, -1.0f, -1.0f}});
@@ -98,6 +104,14 @@ std::vector<std::pair<std::string, std::string>> Files(int walkers)
                            ChipContainer(kPartyChipRgb[n]));
     }
     files.emplace_back("text/t_name._dt", NameTable(names));
+    // Each member's field attack: two frames of a swing, then it ends.
+    const std::vector<uint8_t> attack =
+        AttackScriptAsm().Frame(1).Wait(kAttackMs / 2).Frame(2).Wait(kAttackMs / 2).End().Bytes();
+    for (int n = 0; n < kPartyMembers; ++n) {
+        char name[32];
+        std::snprintf(name, sizeof(name), "system/fachr%03d._bn", n);
+        files.emplace_back(name, std::string(attack.begin(), attack.end()));
+    }
     return files;
 }
 

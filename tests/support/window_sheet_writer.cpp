@@ -28,8 +28,12 @@ uint32_t RegionColour(int32_t k)
 stSheetRegion Normalised(const char* name, float u0, float v0, float u1, float v1)
 {
     const auto side = static_cast<float>(kFrameSheetSide);
-    return {name, static_cast<int32_t>(u0 * side), static_cast<int32_t>(v0 * side),
-            static_cast<int32_t>(u1 * side), static_cast<int32_t>(v1 * side), 0};
+    return {name,
+            static_cast<int32_t>(u0 * side),
+            static_cast<int32_t>(v0 * side),
+            static_cast<int32_t>(u1 * side),
+            static_cast<int32_t>(v1 * side),
+            0};
 }
 
 void SetEntry(TexturePicture& picture, int32_t index, uint32_t rgb)
@@ -52,26 +56,22 @@ std::vector<stSheetRegion> FrameSheetRegions()
         const int32_t rows[3][2] = {{0, b.top}, {b.top, b.top + b.middle}, {32, 48}};
         for (int32_t row = 0; row < 3; ++row) {
             for (int32_t col = 0; col < 3; ++col) {
-                regions.push_back({"style " + std::to_string(s) + " patch " +
-                                       std::to_string(row * 3 + col),
-                                   (b.u + columns[col][0]) * kUnit, (b.v + rows[row][0]) * kUnit,
-                                   (b.u + columns[col][1]) * kUnit, (b.v + rows[row][1]) * kUnit,
-                                   0});
+                regions.push_back(
+                    {"style " + std::to_string(s) + " patch " + std::to_string(row * 3 + col),
+                     (b.u + columns[col][0]) * kUnit, (b.v + rows[row][0]) * kUnit,
+                     (b.u + columns[col][1]) * kUnit, (b.v + rows[row][1]) * kUnit, 0});
             }
         }
     }
     regions.push_back(Normalised("fill solid", 0.87890625f, 0.50390625f, 0.9296875f, 0.5546875f));
-    regions.push_back(
-        Normalised("fill additive", 0.9453125f, 0.50390625f, 0.9921875f, 0.5546875f));
-    const char* pieces[6] = {"thumb top",   "thumb middle", "thumb bottom",
-                             "track top",   "track middle", "track bottom"};
+    regions.push_back(Normalised("fill additive", 0.9453125f, 0.50390625f, 0.9921875f, 0.5546875f));
+    const char* pieces[6] = {"thumb top", "thumb middle", "thumb bottom",
+                             "track top", "track middle", "track bottom"};
     for (int32_t i = 0; i < 6; ++i) {
         regions.push_back({pieces[i], 480, 64 + 32 * i, 512, 96 + 32 * i, 0});
     }
-    regions.push_back(
-        Normalised("hand", 0.376953125f, 0.501953125f, 0.435546875f, 0.560546875f));
-    regions.push_back(
-        Normalised("wait", 0.439453125f, 0.501953125f, 0.498046875f, 0.560546875f));
+    regions.push_back(Normalised("hand", 0.376953125f, 0.501953125f, 0.435546875f, 0.560546875f));
+    regions.push_back(Normalised("wait", 0.439453125f, 0.501953125f, 0.498046875f, 0.560546875f));
     regions.push_back(Normalised("rule solid", 0.5f, 0.5234375f, 0.6875f, 0.53125f));
     regions.push_back(Normalised("rule", 0.5f, 0.5390625f, 0.6875f, 0.546875f));
     for (size_t k = 0; k < regions.size(); ++k) {
@@ -135,6 +135,22 @@ std::string WriteIconSheet()
         for (int32_t x = 0; x < kIconSheetSide; ++x) {
             picture.indices[static_cast<size_t>(y) * kIconSheetSide + x] =
                 static_cast<uint8_t>(y / 16 * 16 + x / 16);
+        }
+    }
+    // The field's blob shadow: a dark, half-transparent disc on a clear
+    // ground over the cells under it, whose colours take its two entries.
+    constexpr uint8_t kClear = kBlobFirstCell;
+    constexpr uint8_t kShade = kBlobFirstCell + 1;
+    picture.palette[kClear * 4 + 3] = 0;
+    SetEntry(picture, kShade, 0x101010);
+    picture.palette[kShade * 4 + 3] = 160;
+    const int32_t side = kBlobX1 - kBlobX0;
+    for (int32_t y = kBlobY0; y < kBlobY0 + side; ++y) {
+        for (int32_t x = kBlobX0; x < kBlobX1; ++x) {
+            const int32_t dx = 2 * (x - kBlobX0) + 1 - side;
+            const int32_t dy = 2 * (y - kBlobY0) + 1 - side;
+            picture.indices[static_cast<size_t>(y) * kIconSheetSide + x] =
+                dx * dx + dy * dy < side * side ? kShade : kClear;
         }
     }
     return WriteItp(kItpVersion, picture);

@@ -31,8 +31,14 @@ constexpr int32_t kIconSheetSide = 256;
 std::vector<stSheetRegion> FrameSheetRegions();
 // The region named `name`; an empty one for a name not in the list.
 stSheetRegion FrameSheetRegion(const std::string& name);
-// The colour of icon cell n (0-255).
+// The colour of icon cell n (0-255). The square of texels kBlobX0 to
+// kBlobX1 from row kBlobY0 holds the field's blob shadow instead, the cells
+// there (from kBlobFirstCell) painted over.
 uint32_t IconCellColour(int32_t n);
+constexpr int32_t kBlobX0 = 144;
+constexpr int32_t kBlobX1 = 208;
+constexpr int32_t kBlobY0 = 192;
+constexpr uint8_t kBlobFirstCell = 201;
 
 // ".itp" bytes of a width x height sheet painted with `regions` in order
 // (up to 255), transparent elsewhere.

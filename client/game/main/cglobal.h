@@ -156,6 +156,9 @@ public:
     void InitKeyConfig();
     int LoadSystemTextures();
     int ReleaseSystemTextures();
+    // The window frames, icons, status and minimap sheets, protected from
+    // the scene purges (cglobal_run.cpp).
+    void LoadResidentSheets();
     // Loads the sheet `name` of the data root (through CWindow::MakeDataPath)
     // by the texture manager's load by name; the slot, or -1.
     int16_t LoadDataSheet(const char* name);

@@ -120,13 +120,7 @@ int CGlobal::Run()
     StopLoadingScreen();
     m_Emotion.Init();
 
-    m_nTexFrame = LoadDataSheet("etc/c_waku3.itp");
-    m_nTexIcon = LoadDataSheet("etc/c_icon1.itp");
-    m_nTexStatus = LoadDataSheet("etc/c_status.itp");
-    m_nTexMinimap = LoadDataSheet("etc/minimap.itp");
-    m_TexMgr.SetProtect(m_nTexMinimap, kMinimapSheetLevel, 1);
-    m_TexMgr.SetProtect(m_nTexFrame, kFrameSheetLevel, 1);
-    m_TexMgr.SetProtect(m_nTexIcon, kIconSheetLevel, 1);
+    LoadResidentSheets();
     m_LeftOut.Note("Start-up: the field minimap (the \"CCompass\" block and CCompass::Init)");
     // Everything loaded so far stays across the scene purges.
     m_TexMgr.SetLoadLevelAll(0);
@@ -210,6 +204,17 @@ void CGlobal::LoadResidentPacks()
 }
 
 // The start pack serves start-up only.
+void CGlobal::LoadResidentSheets()
+{
+    m_nTexFrame = LoadDataSheet("etc/c_waku3.itp");
+    m_nTexIcon = LoadDataSheet("etc/c_icon1.itp");
+    m_nTexStatus = LoadDataSheet("etc/c_status.itp");
+    m_nTexMinimap = LoadDataSheet("etc/minimap.itp");
+    m_TexMgr.SetProtect(m_nTexMinimap, kMinimapSheetLevel, 1);
+    m_TexMgr.SetProtect(m_nTexFrame, kFrameSheetLevel, 1);
+    m_TexMgr.SetProtect(m_nTexIcon, kIconSheetLevel, 1);
+}
+
 void CGlobal::DropStartPack()
 {
     if (m_pPackSysStart == nullptr) {

@@ -25,8 +25,7 @@ public:
     // when the picture is missing or does not decode (logged).
     int Load(uint8_t id, int16_t left, int16_t top, int16_t right, int16_t bottom, int16_t x,
              int16_t y, uint16_t texWidth, uint16_t texHeight, uint16_t srcX0, uint16_t srcY0,
-             uint16_t srcX1, uint16_t srcY1, uint32_t colour, uint8_t selector,
-             const char* name);
+             uint16_t srcX1, uint16_t srcY1, uint32_t colour, uint8_t selector, const char* name);
     // Releases the texture at the end of the frame and frees the file bytes.
     void Unload();
     // Unload, then everything 0 and no texture.
@@ -41,12 +40,12 @@ public:
     }
 
     CAnimeSprite m_Sprite;
-    int32_t m_nTex;   // CTexMgr slot, -1 while not uploaded
-    uint8_t* m_pData; // the picture file's bytes ("PortraitTex"), or null
-    int32_t m_nDataSize;
-    char m_szPath[kPathBytes];
-    uint8_t m_btId;
-    uint8_t m_btLayer; // what CPortraitMgr::Draw filters on
+    int32_t m_nTex = -1;        // CTexMgr slot, -1 while not uploaded
+    uint8_t* m_pData = nullptr; // the picture file's bytes ("PortraitTex"), or null
+    int32_t m_nDataSize = 0;
+    char m_szPath[kPathBytes] = {};
+    uint8_t m_btId = 0;
+    uint8_t m_btLayer = 0; // what CPortraitMgr::Draw filters on
 
 private:
     // Builds the picture's path from the selector; false when it does not

@@ -27,8 +27,7 @@ void ReportRange(const char* format, int index, int count)
     OutputDebugWindowAl("%s", line);
 }
 
-template <class Work>
-Work* WorkAt(Work* works, int32_t count, uint16_t n, const char* format)
+template <class Work> Work* WorkAt(Work* works, int32_t count, uint16_t n, const char* format)
 {
     if (works == nullptr || count <= 0) {
         ReportRange(format, n, count);
@@ -113,6 +112,8 @@ void CSSaveData::InitChrWork(uint16_t n)
     chr.m_dwColor = 0xFFFFFFFFu;
     chr.m_fRadius = 0.5f;
     chr.m_fTouchRadius = 0.85f;
+    // A blob shadow as wide as the body.
+    chr.m_fShadowSize = 2.0f * chr.m_fRadius;
     std::memset(chr.m_abLevelA, kLevelA, sizeof(chr.m_abLevelA));
     std::memset(chr.m_abLevelB, kLevelB, sizeof(chr.m_abLevelB));
 }

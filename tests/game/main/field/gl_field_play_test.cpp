@@ -1,19 +1,28 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "game/main/cglobal.h"
+#include "game/main/field/field_pad_roles.h"
+#include "game/main/menu/gl_capture.h"
 #include "game/main/title/gl_title_fixture.h"
 #include "support/key_for_pad_bit.h"
 #include "support/play_data_writer.h"
+#include "support/sample_field.h"
 #include "support/sample_scene.h"
+#include "system/cyr6calc.h"
 #include "system/file_cache.h"
 #include "system/file_system.h"
 
 namespace {
 
 constexpr float kWalk = 0.085f * 0.6988235f;
+constexpr float kRun = 0.085f;
+constexpr float kWallX = 20.0f;
+constexpr uint8_t kAttacking = 11;
 
 // A new game on the play command's sample data, through the real scene
 // entry, frames and render thread on the OpenGL device (960 x 544), the
@@ -24,6 +33,10 @@ protected:
     {
         GlStartedTest::SetUp();
         ASSERT_TRUE(WritePlayData(m_temp.m_dataDir));
+        // As the run sets it before its first loading screen.
+        m_g->m_nTexLoading = -1;
+        m_g->LoadResidentSheets();
+        ASSERT_GE(m_g->m_nTexIcon, 0);
         StartScenes();
         // The file layer's buffers and the model folder, as the game's
         // start-up and run set them.
@@ -57,24 +70,76 @@ protected:
     }
     ChrWork& Leader() { return m_g->m_SaveData.m_ChrWork[0]; }
     ObjectWork& LeaderObj() { return m_g->m_SaveData.m_ObjectWork[0]; }
+    // Looking a key up leaves no key pressed: look every key up first.
     int Key(uint32_t raw)
     {
         const int key = KeyForPadBit(*m_g, m_input, raw);
         EXPECT_NE(key, 0) << raw;
         return key;
     }
+    void Frames(int n)
+    {
+        for (int i = 0; i < n; ++i) {
+            Capture([&] { m_g->Frame(); });
+        }
+    }
+    // The window pixel of a field point.
+    std::pair<int, int> Pixel(const CVector& p)
+    {
+        const float rect[4] = {0.0f, 0.0f, static_cast<float>(gl_capture::kWidth),
+                               static_cast<float>(gl_capture::kHeight)};
+        CVector out;
+        CYr6Calc::WorldToScreen(out, p, rect, &m_g->m_Camera.m_mProjection, &m_g->m_Camera.m_mView,
+                                nullptr, 0);
+        return {static_cast<int>(out.x), static_cast<int>(out.y)};
+    }
+    std::vector<uint16_t> CaptureAs(const char* name)
+    {
+        std::vector<uint16_t> frame = gl_capture::Capture(m_g->m_Window);
+        EXPECT_TRUE(gl_capture::WritePng(frame, std::string(VARNEL_TEST_LOG_DIR) + "/" + name));
+        return frame;
+    }
+    static uint16_t PixelOf(const std::vector<uint16_t>& frame, std::pair<int, int> at)
+    {
+        return frame[static_cast<size_t>(at.second) * gl_capture::kSide + at.first];
+    }
+    static int Luma(uint16_t p) { return (p >> 11) * 2 + ((p >> 5) & 0x3F) + (p & 0x1F) * 2; }
+    // The chip's colour in the picture: its texels times the lit colour,
+    // plus the second lit colour (the placed lights' overflow).
+    static uint32_t LitChip(uint32_t texel, uint32_t lit, uint32_t add)
+    {
+        uint32_t rgb = 0;
+        for (int shift = 0; shift <= 16; shift += 8) {
+            const uint32_t c =
+                (texel >> shift & 0xFF) * (lit >> shift & 0xFF) / 255 + (add >> shift & 0xFF);
+            rgb |= std::min<uint32_t>(c, 255) << shift;
+        }
+        return rgb;
+    }
+    // The topmost row of column x showing `pixel`, or -1.
+    static int FirstRowOf(const std::vector<uint16_t>& frame, int x, uint16_t pixel)
+    {
+        for (int y = 0; y < gl_capture::kHeight; ++y) {
+            if (PixelOf(frame, {x, y}) == pixel) {
+                return y;
+            }
+        }
+        return -1;
+    }
 };
 
-TEST_F(GlFieldPlayTest, ANewGameWalksTheLeaderRelativeToTheCameraWhichFollows)
+TEST_F(GlFieldPlayTest, ANewGameWalksTheLeaderToTheWallAndSwingsTheAttack)
 {
+    const int up = Key(kPadUp);
+    const int right = Key(kPadRight);
+    const int run = Key(field_pad::kWalkRun);
+    const int decide = Key(field_pad::kDecide);
     NewGame();
     ASSERT_TRUE(FramesUntil([&] {
         return m_g->m_nScene == 2 && m_g->m_pGameData != nullptr &&
                m_g->m_SaveData.m_ChrWorkNum > 0 && m_g->m_bDraw != 0;
     })) << m_log;
-    for (int i = 0; i < 30; ++i) {
-        Capture([&] { m_g->Frame(); });
-    }
+    Frames(30);
     ASSERT_NEAR(Leader().m_afPos[0], sample_scene::kStartX, 1e-3f) << m_log;
     ASSERT_NEAR(Leader().m_afPos[1], sample_scene::kStartY, 1e-3f);
     // The scene's camera preset puts the eye behind and above the party.
@@ -82,14 +147,34 @@ TEST_F(GlFieldPlayTest, ANewGameWalksTheLeaderRelativeToTheCameraWhichFollows)
     const CVector target0 = m_g->m_Camera.GetTarget();
     EXPECT_GT(eye.z - target0.z, 1.0f);
 
+    // The first picture after the warm-up: the leader's figure in its lit
+    // colour just above its feet near the centre, its blob shadow darker
+    // than the floor beside it, the wall to the right.
+    std::vector<uint16_t> first = CaptureAs("field_start.png");
+    const CVector feet = Leader().Position();
+    const auto figure = Pixel(feet + CVector(0.0f, 0.0f, 0.4f));
+    EXPECT_NEAR(figure.first, gl_capture::kWidth / 2, 160);
+    EXPECT_NEAR(figure.second, gl_capture::kHeight / 2, 160);
+    const uint32_t chip =
+        LitChip(sample_scene::kPartyChipRgb[0], Leader().m_dwLitColor, Leader().m_dwLitColor2);
+    EXPECT_TRUE(NearColour(PixelOf(first, figure), chip))
+        << figure.first << "," << figure.second << ": " << PixelOf(first, figure);
+    const uint16_t shadow = PixelOf(first, Pixel(feet + CVector(0.0f, -0.3f, 0.0f)));
+    const uint16_t floor = PixelOf(first, Pixel(feet + CVector(1.5f, -0.3f, 0.0f)));
+    EXPECT_LT(Luma(shadow), Luma(floor)) << "the blob shadow darker than the floor beside it";
+    const uint16_t wall = PixelOf(first, {gl_capture::kWidth - 4, 8});
+    EXPECT_TRUE(NearColour(wall, sample_field::kWallRgb)) << "the wall at the top right";
+    const auto door = Pixel(CVector(sample_field::kDoorX, 0.0f, 0.0f));
+    const uint16_t doorPixel = PixelOf(first, door);
+    const int doorTop0 = FirstRowOf(first, door.first, doorPixel);
+    ASSERT_GE(doorTop0, 0);
+
     // "Up" walks away from the camera; the camera follows.
     const float yaw = m_g->m_Camera.GetYaw() * 0.017453292f;
-    m_input.PressVirtualKey(Key(kPadUp));
+    m_input.PressVirtualKey(up);
     const float x0 = Leader().m_afPos[0];
     const float y0 = Leader().m_afPos[1];
-    for (int i = 0; i < 6; ++i) {
-        Capture([&] { m_g->Frame(); });
-    }
+    Frames(6);
     EXPECT_NEAR(LeaderObj().m_fSpeed, kWalk, 1e-5f);
     const float dx = Leader().m_afPos[0] - x0;
     const float dy = Leader().m_afPos[1] - y0;
@@ -100,6 +185,40 @@ TEST_F(GlFieldPlayTest, ANewGameWalksTheLeaderRelativeToTheCameraWhichFollows)
     const CVector target1 = m_g->m_Camera.GetTarget();
     EXPECT_GT(std::fabs(target1.x - target0.x) + std::fabs(target1.y - target0.y), 0.05f)
         << "the camera follows";
+
+    // With the run button the leader runs.
+    m_input.PressVirtualKey(run);
+    Frames(1);
+    EXPECT_NEAR(LeaderObj().m_fSpeed, kRun, 1e-5f);
+    m_input.ReleaseAll();
+    Frames(1);
+
+    // The picture moved with the camera: the door, now nearer, reaches
+    // lower down the screen.
+    const std::vector<uint16_t> walked = CaptureAs("field_walked.png");
+    EXPECT_GT(FirstRowOf(walked, door.first, doorPixel), doorTop0 + 4);
+
+    // Right, into the wall: the leader stops within a step of its radius
+    // while the key is still held.
+    m_input.PressVirtualKey(right);
+    Frames(2);
+    ASSERT_GT(LeaderObj().m_fSpeed, 0.0f);
+    for (int i = 0; i < 200 && LeaderObj().m_fSpeed != 0.0f; ++i) {
+        Frames(1);
+    }
+    EXPECT_EQ(LeaderObj().m_fSpeed, 0.0f);
+    const float gap = kWallX - Leader().m_afPos[0] - Leader().m_fRadius;
+    EXPECT_GE(gap, 0.0f);
+    EXPECT_LT(gap, kWalk * 34.0f / 10.0f + 0.01f);
+    m_input.ReleaseAll();
+    Frames(1);
+
+    // Decide swings the field attack, which ends by itself.
+    m_input.PressVirtualKey(decide);
+    Frames(1);
+    m_input.ReleaseAll();
+    EXPECT_EQ(LeaderObj().m_btSymbolState, kAttacking);
+    EXPECT_TRUE(FramesUntil([&] { return LeaderObj().m_btSymbolState != kAttacking; }));
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -207,6 +208,20 @@ TEST_F(Portraits, APortraitWithoutAPictureIsAWhiteRectangle)
 
     m_g->m_SaveData.m_Mode2 = 0x10000000;
     EXPECT_TRUE(DrawAll().empty()) << "mode-2 bit 0x10000000 hides the portraits";
+}
+
+// A new manager holds no texture: resetting it releases nothing, whatever
+// texture sits in slot 0.
+TEST_F(Portraits, AResetBeforeAnyPortraitReleasesNoTexture)
+{
+    const char* first = m_g->m_TexMgr.GetName(0);
+    ASSERT_NE(first, nullptr);
+    const std::string kept = first;
+    auto fresh = std::make_unique<CPortraitMgr>();
+    fresh->Reset();
+    m_g->RunDeferredRequests();
+    ASSERT_NE(m_g->m_TexMgr.GetName(0), nullptr);
+    EXPECT_EQ(kept, m_g->m_TexMgr.GetName(0));
 }
 
 TEST_F(Portraits, TheTextureLivesOnlyWhileThePortraitIsVisible)
