@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include "game/main/cglobal.h"
@@ -9,6 +10,7 @@
 #include "support/texture_writer.h"
 #include "system/ccc.h"
 #include "system/csafefile.h"
+#include "system/file_cache.h"
 #include "tools/pack_used_lists.h"
 
 namespace {
@@ -120,6 +122,35 @@ TEST_F(PortraitCommands, ARowOfPortraitsReleasesThePackAfterItsLast)
     EXPECT_TRUE(Shown(0) && Shown(1) && Shown(2));
     EXPECT_FALSE(InUse(slot)) << "released after the third";
     EXPECT_FALSE(Shown(4));
+}
+
+// A picture that only the file cache holds, as one fetched from the
+// archive: a row of three portraits shows it three times, so the pack is let
+// go (and the cache emptied) neither after the first nor the second, and is
+// let go after the third.
+TEST_F(PortraitCommands, ARowOfPortraitsKeepsTheCachedPicturesUntilItsLast)
+{
+    m_g->m_dwPackMode = kPackWord;
+    Script().RequestPack(kMap, 1, kPictureKind, 57, 60, 1, 1);
+    m_g->m_CCC.Step(-1, 1);
+    const int slot = PackSlot();
+    ASSERT_GE(slot, 0);
+    ASSERT_TRUE(m_g->m_CCC.HasADR(slot));
+    m_g->m_CCC.SetFlags(slot, CCC::kForced);
+    m_g->m_dwPackMode = kPackWord & ~0x800u;
+    m_temp.WriteFile("data/visual/kept.itp", WriteItp(1000, MakeTexturePicture(16, 16, 2, false)));
+    LoadToFileCache("./data/visual/kept.itp", 0);
+    std::filesystem::remove("data/visual/kept.itp");
+    ASSERT_TRUE(CSafeFile::IsOnMemory("./data/visual/kept.itp"));
+
+    Begin(Create(0, "kept") + "\n" + Create(1, "kept") + "\n" + Create(2, "kept"));
+    Frame();
+    EXPECT_EQ(Work(5), 1);
+    EXPECT_TRUE(Shown(0));
+    EXPECT_TRUE(Shown(1));
+    EXPECT_TRUE(Shown(2));
+    EXPECT_FALSE(CSafeFile::IsOnMemory("./data/visual/kept.itp"));
+    EXPECT_FALSE(InUse(slot));
 }
 
 // From an archive pack the row waits while the archive gets ready, fetches
