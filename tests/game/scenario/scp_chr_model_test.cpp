@@ -79,7 +79,14 @@ protected:
                       .Build());
         m_g->m_dwPackMode = kChrPackWord;
     }
-    int PackSlot() const { return m_g->m_CCC.FindSlot(kMap, 1, kChrKind); }
+    // Loads the character pack as an archive; whether it is held as one.
+    bool LoadPackAsArchive()
+    {
+        Script().RequestPack(kMap, 1, kChrKind, 9, 16, 1, 1);
+        m_g->m_CCC.Step(-1, 1);
+        const int slot = m_g->m_CCC.FindSlot(kMap, 1, kChrKind);
+        return slot >= 0 && m_g->m_CCC.HasADR(slot);
+    }
     // Whether the file layer holds the character's container in memory.
     static bool Cached(uint32_t id)
     {
@@ -176,9 +183,7 @@ TEST_F(LoadChrCommand, WithCharacterPacksTheLoadWaitsForItsPack)
         m_g->m_CCC.ClearBlocking();
         WriteChrPack();
         if (c.archive) {
-            Script().RequestPack(kMap, 1, kChrKind, 9, 16, 1, 1);
-            m_g->m_CCC.Step(-1, 1);
-            ASSERT_TRUE(m_g->m_CCC.HasADR(PackSlot())) << c.what;
+            ASSERT_TRUE(LoadPackAsArchive()) << c.what;
         }
         Prepare("load_chr 0x13 255", 3);
         m_g->m_abSectionMark[0] = c.immediate ? 1 : 0;
@@ -213,9 +218,7 @@ TEST_F(LoadChrCommand, WithCharacterPacksTheLoadWaitsForItsPack)
 TEST_F(LoadChrCommand, ARowOfLoadsEmptiesTheFileCacheOnlyAfterItsLast)
 {
     WriteChrPack();
-    Script().RequestPack(kMap, 1, kChrKind, 9, 16, 1, 1);
-    m_g->m_CCC.Step(-1, 1);
-    ASSERT_TRUE(m_g->m_CCC.HasADR(PackSlot()));
+    ASSERT_TRUE(LoadPackAsArchive());
     Prepare("load_chr 0x12 1\nload_chr 0x13 2", 1);
     Start(1, 0, 0);
     bool secondWaited = false;
@@ -362,9 +365,15 @@ TEST_F(MapObjModelCommands, FadesSetTheObjectsFade)
         float alpha;
     };
     const Case cases[] = {
-        {"mapobj_fade 0 1 0", 0, 0.0f},    {"mapobj_fade 0 1 500", 500, 1.0f},
-        {"mapobj_fade 0 2 0", 0, 1.0f},    {"mapobj_fade 0 2 1000", -1000, 0.0f},
-        {"mapobj_fade 0 3 1000", 7, 0.5f}, {"mapobj_fade 2 1 1000", 7, 0.5f},
+        {"mapobj_fade 0 1 0", 0, 0.0f},
+        {"mapobj_fade 0 1 500", 500, 1.0f},
+        {"mapobj_fade 0 2 0", 0, 1.0f},
+        {"mapobj_fade 0 2 1000", -1000, 0.0f},
+        {"mapobj_fade 0 3 1000", 7, 0.5f},
+        {"mapobj_fade 2 1 1000", 7, 0.5f},
+        // The most negative time is read as one more: it has no opposite.
+        {"mapobj_fade 0 1 -2147483648", -2147483647, 1.0f},
+        {"mapobj_fade 0 2 -2147483648", 2147483647, 0.0f},
     };
     for (const Case& c : cases) {
         m_objects[0].m_nFadeDuration = 7;
@@ -373,6 +382,7 @@ TEST_F(MapObjModelCommands, FadesSetTheObjectsFade)
         Run(c.code);
         EXPECT_EQ(m_objects[0].m_nFadeDuration, c.duration) << c.code;
         EXPECT_FLOAT_EQ(m_objects[0].m_fAlpha, c.alpha) << c.code;
+        m_g->UpdateMapModel(&m_g->m_Map);
     }
 }
 

@@ -59,6 +59,15 @@ protected:
         EXPECT_EQ(Script().RequestPack(kMap, 1, kPictureKind, 57, 60, 2, 1), 1);
         return PackSlot();
     }
+    // Loads the picture pack as an archive; its slot, or -1 when it is not
+    // held as one.
+    int LoadPackAsArchive()
+    {
+        Script().RequestPack(kMap, 1, kPictureKind, 57, 60, 1, 1);
+        m_g->m_CCC.Step(-1, 1);
+        const int slot = PackSlot();
+        return slot >= 0 && m_g->m_CCC.HasADR(slot) ? slot : -1;
+    }
     bool InUse(int slot) { return (m_g->m_CCC.GetFlags(slot, 0) & CCC::kForced) != 0; }
     bool Shown(uint8_t id) { return m_g->m_Portrait.Find(id) != nullptr; }
 };
@@ -131,11 +140,8 @@ TEST_F(PortraitCommands, ARowOfPortraitsReleasesThePackAfterItsLast)
 TEST_F(PortraitCommands, ARowOfPortraitsKeepsTheCachedPicturesUntilItsLast)
 {
     m_g->m_dwPackMode = kPackWord;
-    Script().RequestPack(kMap, 1, kPictureKind, 57, 60, 1, 1);
-    m_g->m_CCC.Step(-1, 1);
-    const int slot = PackSlot();
+    const int slot = LoadPackAsArchive();
     ASSERT_GE(slot, 0);
-    ASSERT_TRUE(m_g->m_CCC.HasADR(slot));
     m_g->m_CCC.SetFlags(slot, CCC::kForced);
     m_g->m_dwPackMode = kPackWord & ~0x800u;
     m_temp.WriteFile("data/visual/kept.itp", WriteItp(1000, MakeTexturePicture(16, 16, 2, false)));
@@ -159,11 +165,8 @@ TEST_F(PortraitCommands, ARowOfPortraitsKeepsTheCachedPicturesUntilItsLast)
 TEST_F(PortraitCommands, ARowFromAnArchiveWaitsForItThenEmptiesTheFileCache)
 {
     m_g->m_dwPackMode = kPackWord;
-    Script().RequestPack(kMap, 1, kPictureKind, 57, 60, 1, 1);
-    m_g->m_CCC.Step(-1, 1);
-    const int slot = PackSlot();
+    const int slot = LoadPackAsArchive();
     ASSERT_GE(slot, 0);
-    ASSERT_TRUE(m_g->m_CCC.HasADR(slot));
     Begin(Create(0) + "\n" + Create(1) + "\n" + Create(2));
     Frame();
     EXPECT_EQ(Work(5), 0) << "the file is fetched from the archive";
