@@ -2,7 +2,9 @@
 // words (or, inside the scene's pre-init function, the object-hide mask),
 // play rates, characters linked to objects, the wait for a play's end,
 // fades, node flags and animations, and pose blends.
+#include <algorithm>
 #include <cstring>
+#include <limits>
 
 #include "game/main/cglobal.h"
 #include "game/scenario/cscript.h"
@@ -211,7 +213,10 @@ int CScript::scp_mapobj_fade(ScriptThread* thread)
     ScriptOperands in = OperandsOf(thread);
     const uint8_t n = in.U8();
     const uint8_t cmd = in.U8();
-    const int32_t ms = in.I32();
+    // The field takes the sign of the time as the fade's way and its size
+    // as the length, so the most negative time, which has no opposite, is
+    // read as one more.
+    const int32_t ms = std::max(in.I32(), -std::numeric_limits<int32_t>::max());
     if (const auto answer = EndOperands(thread, in, "scp_mapobj_fade")) {
         return *answer;
     }

@@ -8,10 +8,11 @@
 #include "game/scenario/cscript.h"
 #include "game/scenario/scn_file.h"
 #include "graphics/cmodelnode.h"
+#include "support/cclm_builder.h"
 #include "support/itc_writer.h"
-#include "support/script_scene_fixture.h"
-#include "support/temp_root.h"
+#include "support/script_pack_scene_fixture.h"
 #include "support/texture_writer.h"
+#include "system/csafefile.h"
 #include "system/disc_image.h"
 
 namespace {
@@ -19,29 +20,32 @@ namespace {
 constexpr uint32_t kPackModeChrPacks = 0x100;
 
 // A scene whose model slots 0-2 hold characters 0x10-0x12 (their textures
-// loaded), with containers for 0x10-0x13 under "data/chr".
-class LoadChrCommand : public ScriptSceneTest {
+// loaded), with containers for 0x10-0x13 under "data/chr", and the pack
+// cache running. The character pack of function 0 is (kMap, 1, kind 4).
+class LoadChrCommand : public ScriptPackSceneTest {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(m_temp.Enter());
-        ScriptSceneTest::SetUp();
-        m_g->m_Window.SetDataRoot("./data");
+        ScriptPackSceneTest::SetUp();
+        if (HasFatalFailure()) {
+            return;
+        }
         m_g->InitChrTex();
         ItcSpec spec;
         spec.frames.push_back({0, WriteItp(1000, MakeTexturePicture(8, 8, 2, false), ""), {}});
-        const std::string itc = WriteItc(spec);
+        m_itc = WriteItc(spec);
         for (int id = 0x10; id <= 0x13; ++id) {
-            m_temp.WriteFile(std::string("data/chr/") + CGlobal::GetChrTexName(id) + ".itc", itc);
+            m_temp.WriteFile("data/" + ItcName(static_cast<uint32_t>(id)), m_itc);
         }
         m_g->m_dwPackMode = 0;
     }
     void TearDown() override
     {
         SetSeekSimulate(false);
-        m_g->ReleaseChrTex(0);
-        ScriptSceneTest::TearDown();
-        m_temp.Leave();
+        if (m_g != nullptr) {
+            m_g->ReleaseChrTex(0);
+        }
+        ScriptPackSceneTest::TearDown();
     }
     // Function 0 runs `code` then sets work 5; the table holds `models`.
     void Prepare(const std::string& code, int models)
@@ -59,8 +63,40 @@ protected:
     {
         return m_g->IsChrTexLoaded(static_cast<int>(id), CGlobal::GetChrIdKind(id)) != 0;
     }
+    // The character's container under the data root.
+    static std::string ItcName(uint32_t id)
+    {
+        return std::string("chr/") + CGlobal::GetChrTexName(static_cast<int>(id)) + ".itc";
+    }
+    // The character pack holding the containers of 0x12 and 0x13, with the
+    // pack word allowing it and asking the loads to wait for it.
+    void WriteChrPack()
+    {
+        WritePack(1, kChrKind,
+                  CCLmBuilder()
+                      .Raw(CGlobal::GetChrTexName(0x12) + std::string(".itc"), m_itc)
+                      .Raw(CGlobal::GetChrTexName(0x13) + std::string(".itc"), m_itc)
+                      .Build());
+        m_g->m_dwPackMode = kChrPackWord;
+    }
+    // Loads the character pack as an archive; whether it is held as one.
+    bool LoadPackAsArchive()
+    {
+        Script().RequestPack(kMap, 1, kChrKind, 9, 16, 1, 1);
+        m_g->m_CCC.Step(-1, 1);
+        const int slot = m_g->m_CCC.FindSlot(kMap, 1, kChrKind);
+        return slot >= 0 && m_g->m_CCC.HasADR(slot);
+    }
+    // Whether the file layer holds the character's container in memory.
+    static bool Cached(uint32_t id)
+    {
+        return CSafeFile::IsOnMemory(("./data/" + ItcName(id)).c_str());
+    }
 
-    TempRoot m_temp;
+    static constexpr uint8_t kChrKind = 4;
+    // Packs on (0x02) with the character packs and their wait (0x100).
+    static constexpr uint32_t kChrPackWord = 0x102;
+    std::string m_itc;
 };
 
 TEST_F(LoadChrCommand, FillsOrReplacesModelSlots)
@@ -124,6 +160,81 @@ TEST_F(LoadChrCommand, WithoutCharacterPacksEachLoadCostsAFrame)
     Frame();
     EXPECT_EQ(Work(5), 1);
     EXPECT_EQ(Script().GetModelCount(), 4);
+}
+
+// With the character pack wait on, a load whose pack is not in yet waits
+// without touching the slot; once the pack (whole) or the container (from
+// the archive) is in, it loads and goes on in the same frame. In immediate
+// mode the wait pumps the pack cache and loads at once.
+TEST_F(LoadChrCommand, WithCharacterPacksTheLoadWaitsForItsPack)
+{
+    struct Case {
+        const char* what;
+        bool archive;
+        bool immediate;
+    };
+    const Case cases[] = {
+        {"whole", false, false},
+        {"archive", true, false},
+        {"whole, immediate", false, true},
+        {"archive, immediate", true, true},
+    };
+    for (const Case& c : cases) {
+        m_g->m_CCC.ClearBlocking();
+        WriteChrPack();
+        if (c.archive) {
+            ASSERT_TRUE(LoadPackAsArchive()) << c.what;
+        }
+        Prepare("load_chr 0x13 255", 3);
+        m_g->m_abSectionMark[0] = c.immediate ? 1 : 0;
+        const ScriptThread& thread = Start(1, 0, 0);
+        const uint32_t at = thread.m_dwPc;
+        Frame();
+        if (c.immediate) {
+            EXPECT_EQ(Work(5), 1) << c.what << ": loaded in the first frame";
+        } else {
+            EXPECT_EQ(Work(5), 0) << c.what;
+            EXPECT_EQ(thread.m_dwPc, at) << c.what;
+            EXPECT_EQ(thread.m_btState & ScriptThread::kThreadWaitsForPack, 0) << c.what;
+            EXPECT_EQ(Script().m_anModelId[2], 0x12)
+                << c.what << ": nothing released while waiting";
+            EXPECT_TRUE(Loaded(0x12)) << c.what;
+        }
+        for (int i = 0; i < 5 && Work(5) == 0; ++i) {
+            m_g->m_CCC.Step(-1, 1);
+            Frame();
+        }
+        m_g->m_abSectionMark[0] = 0;
+        EXPECT_EQ(Work(5), 1) << c.what;
+        EXPECT_EQ(Script().m_anModelId[2], 0x13) << c.what;
+        EXPECT_EQ(Script().GetModelCount(), 3) << c.what;
+        EXPECT_TRUE(Loaded(0x13)) << c.what;
+        m_g->ReleaseChrTex(0);
+    }
+}
+
+// The containers a row of loads takes from the archive stay in the file
+// cache until the last load of the row; the last one empties the cache.
+TEST_F(LoadChrCommand, ARowOfLoadsEmptiesTheFileCacheOnlyAfterItsLast)
+{
+    WriteChrPack();
+    ASSERT_TRUE(LoadPackAsArchive());
+    Prepare("load_chr 0x12 1\nload_chr 0x13 2", 1);
+    Start(1, 0, 0);
+    bool secondWaited = false;
+    for (int i = 0; i < 10 && Work(5) == 0; ++i) {
+        Frame();
+        if (Script().m_anModelId[1] == 0x12 && Work(5) == 0) {
+            secondWaited = true;
+            EXPECT_TRUE(Cached(0x12)) << "the first load's container is kept";
+        }
+        m_g->m_CCC.Step(-1, 1);
+    }
+    EXPECT_TRUE(secondWaited);
+    EXPECT_EQ(Work(5), 1);
+    EXPECT_EQ(Script().m_anModelId[2], 0x13);
+    EXPECT_FALSE(Cached(0x12));
+    EXPECT_FALSE(Cached(0x13));
 }
 
 TEST_F(LoadChrCommand, ScanModeOnlyStepsOverIt)
@@ -254,9 +365,15 @@ TEST_F(MapObjModelCommands, FadesSetTheObjectsFade)
         float alpha;
     };
     const Case cases[] = {
-        {"mapobj_fade 0 1 0", 0, 0.0f},    {"mapobj_fade 0 1 500", 500, 1.0f},
-        {"mapobj_fade 0 2 0", 0, 1.0f},    {"mapobj_fade 0 2 1000", -1000, 0.0f},
-        {"mapobj_fade 0 3 1000", 7, 0.5f}, {"mapobj_fade 2 1 1000", 7, 0.5f},
+        {"mapobj_fade 0 1 0", 0, 0.0f},
+        {"mapobj_fade 0 1 500", 500, 1.0f},
+        {"mapobj_fade 0 2 0", 0, 1.0f},
+        {"mapobj_fade 0 2 1000", -1000, 0.0f},
+        {"mapobj_fade 0 3 1000", 7, 0.5f},
+        {"mapobj_fade 2 1 1000", 7, 0.5f},
+        // The most negative time is read as one more: it has no opposite.
+        {"mapobj_fade 0 1 -2147483648", -2147483647, 1.0f},
+        {"mapobj_fade 0 2 -2147483648", 2147483647, 0.0f},
     };
     for (const Case& c : cases) {
         m_objects[0].m_nFadeDuration = 7;
@@ -265,6 +382,41 @@ TEST_F(MapObjModelCommands, FadesSetTheObjectsFade)
         Run(c.code);
         EXPECT_EQ(m_objects[0].m_nFadeDuration, c.duration) << c.code;
         EXPECT_FLOAT_EQ(m_objects[0].m_fAlpha, c.alpha) << c.code;
+        m_g->UpdateMapModel(&m_g->m_Map);
+    }
+}
+
+// A timed fade runs on the field map's frame update at 33 ms a frame.
+TEST_F(MapObjModelCommands, TimedFadesRunOnTheMapsFrameUpdate)
+{
+    struct Case {
+        const char* code;
+        float from;
+        float to;
+        int frames;
+    };
+    const Case cases[] = {
+        {"mapobj_fade 1 2 1000", 0.0f, 1.0f, 31},
+        {"mapobj_fade 1 1 500", 1.0f, 0.0f, 16},
+    };
+    m_g->m_Camera.m_mView.SetIdentity();
+    m_g->m_Camera.m_mProjection.SetIdentity();
+    for (const Case& c : cases) {
+        stObject& object = m_objects[1];
+        object.m_fAlpha = c.to;
+        object.m_nFadeDuration = 0;
+        Run(c.code);
+        EXPECT_FLOAT_EQ(object.m_fAlpha, c.from) << c.code;
+        int frames = 0;
+        float last = c.from;
+        for (; frames < 100 && object.m_nFadeDuration != 0; ++frames) {
+            m_g->UpdateMapModel(&m_g->m_Map);
+            EXPECT_GT((object.m_fAlpha - last) * (c.to - c.from), 0.0f) << c.code;
+            last = object.m_fAlpha;
+            Frame();
+        }
+        EXPECT_EQ(frames, c.frames) << c.code;
+        EXPECT_FLOAT_EQ(object.m_fAlpha, c.to) << c.code;
     }
 }
 

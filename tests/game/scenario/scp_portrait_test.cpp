@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include "game/main/cglobal.h"
@@ -9,6 +10,7 @@
 #include "support/texture_writer.h"
 #include "system/ccc.h"
 #include "system/csafefile.h"
+#include "system/file_cache.h"
 #include "tools/pack_used_lists.h"
 
 namespace {
@@ -56,6 +58,15 @@ protected:
         m_g->m_CCC.Step(-1, 1);
         EXPECT_EQ(Script().RequestPack(kMap, 1, kPictureKind, 57, 60, 2, 1), 1);
         return PackSlot();
+    }
+    // Loads the picture pack as an archive; its slot, or -1 when it is not
+    // held as one.
+    int LoadPackAsArchive()
+    {
+        Script().RequestPack(kMap, 1, kPictureKind, 57, 60, 1, 1);
+        m_g->m_CCC.Step(-1, 1);
+        const int slot = PackSlot();
+        return slot >= 0 && m_g->m_CCC.HasADR(slot) ? slot : -1;
     }
     bool InUse(int slot) { return (m_g->m_CCC.GetFlags(slot, 0) & CCC::kForced) != 0; }
     bool Shown(uint8_t id) { return m_g->m_Portrait.Find(id) != nullptr; }
@@ -122,17 +133,40 @@ TEST_F(PortraitCommands, ARowOfPortraitsReleasesThePackAfterItsLast)
     EXPECT_FALSE(Shown(4));
 }
 
+// A picture that only the file cache holds, as one fetched from the
+// archive: a row of three portraits shows it three times, so the pack is let
+// go (and the cache emptied) neither after the first nor the second, and is
+// let go after the third.
+TEST_F(PortraitCommands, ARowOfPortraitsKeepsTheCachedPicturesUntilItsLast)
+{
+    m_g->m_dwPackMode = kPackWord;
+    const int slot = LoadPackAsArchive();
+    ASSERT_GE(slot, 0);
+    m_g->m_CCC.SetFlags(slot, CCC::kForced);
+    m_g->m_dwPackMode = kPackWord & ~0x800u;
+    m_temp.WriteFile("data/visual/kept.itp", WriteItp(1000, MakeTexturePicture(16, 16, 2, false)));
+    LoadToFileCache("./data/visual/kept.itp", 0);
+    std::filesystem::remove("data/visual/kept.itp");
+    ASSERT_TRUE(CSafeFile::IsOnMemory("./data/visual/kept.itp"));
+
+    Begin(Create(0, "kept") + "\n" + Create(1, "kept") + "\n" + Create(2, "kept"));
+    Frame();
+    EXPECT_EQ(Work(5), 1);
+    EXPECT_TRUE(Shown(0));
+    EXPECT_TRUE(Shown(1));
+    EXPECT_TRUE(Shown(2));
+    EXPECT_FALSE(CSafeFile::IsOnMemory("./data/visual/kept.itp"));
+    EXPECT_FALSE(InUse(slot));
+}
+
 // From an archive pack the row waits while the archive gets ready, fetches
 // the picture file into the file cache, and the release after the last
 // portrait empties the cache.
 TEST_F(PortraitCommands, ARowFromAnArchiveWaitsForItThenEmptiesTheFileCache)
 {
     m_g->m_dwPackMode = kPackWord;
-    Script().RequestPack(kMap, 1, kPictureKind, 57, 60, 1, 1);
-    m_g->m_CCC.Step(-1, 1);
-    const int slot = PackSlot();
+    const int slot = LoadPackAsArchive();
     ASSERT_GE(slot, 0);
-    ASSERT_TRUE(m_g->m_CCC.HasADR(slot));
     Begin(Create(0) + "\n" + Create(1) + "\n" + Create(2));
     Frame();
     EXPECT_EQ(Work(5), 0) << "the file is fetched from the archive";
