@@ -1059,6 +1059,17 @@ public:
     // (answer 1). No answer: the command runs and moves pc itself.
     std::optional<int> PictureOperands(ScriptThread* thread, const ScriptOperands& in,
                                        const char* name, const char* command);
+    // --- Field area, placement effect and display commands (scp_field_area.cpp)
+    // The placement command waits, pc unchanged, until the manager has
+    // started a placement's effect (one marked not started never waits).
+    int scp_set_field_area(ScriptThread* thread);
+    int scp_field_area_param(ScriptThread* thread);
+    int scp_placement_effect(ScriptThread* thread);
+    int scp_se_point(ScriptThread* thread);
+    int scp_effect_colour(ScriptThread* thread);
+    int scp_camera_clip(ScriptThread* thread);
+    int scp_chr_cull(ScriptThread* thread);
+    int scp_effect_clip_range(ScriptThread* thread);
 
     // The scene's look points: 36-byte records (x, up, y and radius as
     // 32-bit thousandths, flags at offset 28); record n is talk target
