@@ -29,6 +29,14 @@ bool DefinitionLoaded(const EffData* def)
     return def != nullptr && (def->m_wState & EffData::kLoaded) != 0;
 }
 
+// Whether the manager may still start the placement's effect: it starts a
+// placement once, and never one whose definition did not load.
+bool MayStillStart(const EpsEntry& entry)
+{
+    return entry.m_bStarted == 0 && entry.m_pDef != nullptr &&
+           (entry.m_pDef->m_wState & EffData::kFailed) == 0;
+}
+
 } // namespace
 
 int CScript::scp_set_field_area(ScriptThread* thread)
@@ -106,7 +114,12 @@ int CScript::scp_placement_effect(ScriptThread* thread)
         } else if ((entry.m_wFlags & EpsEntry::kScriptOnly) == 0) {
             // The manager starts the placement's effect at the end of a
             // loading pass; the command runs again until it has.
-            return 0;
+            if (MayStillStart(entry)) {
+                return 0;
+            }
+            DebugPrint("scp_placement_effect: placement %d has no running effect and none will "
+                       "start: not waited for\n",
+                       n);
         }
     }
     thread->m_dwPc = in.Position();

@@ -15,8 +15,8 @@ namespace {
 // The field area, placement and display commands on the started global
 // object in a temp data root whose "eps/test.eps" places "map/fire.eff"
 // (an endless one-quad effect) three times: 0 loaded at once, 1 started by
-// the manager later, 2 marked not started (0x02). Party member 0 stands at
-// the origin with 50 HP.
+// the manager later, 2 marked not started (0x02); 3 names a missing file.
+// Party member 0 stands at the origin with 50 HP.
 class FieldAreaCommands : public ScriptSceneTest {
 protected:
     void SetUp() override
@@ -34,7 +34,8 @@ protected:
         m_temp.WriteFile("data/effect/eps/test.eps",
                          WriteEps({{"fire.eff", {}, {}, {1, 1, 1}, 0x8000},
                                    {"fire.eff", {}, {}, {1, 1, 1}, 0},
-                                   {"fire.eff", {}, {}, {1, 1, 1}, 0x2}}));
+                                   {"fire.eff", {}, {}, {1, 1, 1}, 0x2},
+                                   {"none.eff", {}, {}, {1, 1, 1}, 0}}));
         CSSaveData& save = m_g->m_SaveData;
         save.InitPartyWork();
         save.m_Party[0] = 0;
@@ -116,13 +117,13 @@ TEST_F(FieldAreaCommands, AreasAndParametersPastTheListAreRefused)
 TEST_F(FieldAreaCommands, APlacementCommandWaitsUntilTheEffectRuns)
 {
     m_fx->LoadEPS("test", 0);
-    ASSERT_EQ(m_fx->m_nEpsCount, 3);
+    ASSERT_EQ(m_fx->m_nEpsCount, 4);
     EpsEntry* eps = m_fx->m_pEps;
     ASSERT_NE(eps[0].m_pWork, nullptr);
     ASSERT_EQ(eps[1].m_pDef, nullptr);
 
     EXPECT_TRUE(Run("placement_effect 127 1 5\nplacement_effect 144 1 5\n"
-                    "placement_effect 131 1 5"))
+                    "placement_effect 132 1 5"))
         << "outside 128-143 or past the list: at once";
     EXPECT_TRUE(Run("placement_effect 128 1 0x12345\nplacement_effect 128 2 900\n"
                     "placement_effect 128 3 1"));
@@ -145,6 +146,16 @@ TEST_F(FieldAreaCommands, APlacementCommandWaitsUntilTheEffectRuns)
     Frame();
     EXPECT_EQ(Work(5), 1);
     EXPECT_EQ(eps[1].m_pWork->m_wFieldDamage, 33);
+
+    // Nothing will start a placement whose work was stopped, or whose
+    // definition is missing: the command goes on.
+    eps[1].m_pWork->Release();
+    ASSERT_EQ(eps[1].m_pWork, nullptr);
+    testing::internal::CaptureStderr();
+    EXPECT_TRUE(Run("placement_effect 129 1 5\nplacement_effect 131 1 5"));
+    const std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_NE(log.find("placement 1 has no running effect"), std::string::npos) << log;
+    EXPECT_NE(log.find("placement 3 has no running effect"), std::string::npos) << log;
 }
 
 TEST_F(FieldAreaCommands, AnEffectColourOfTimeZeroIsSetInTheSameFrame)
