@@ -5,32 +5,22 @@
 #include "game/main/cglobal.h"
 #include "game/main/effect/ceffectmngr.h"
 #include "game/scenario/cscript.h"
-#include "support/eff_writer.h"
+#include "support/effect_script_fixture.h"
 #include "support/eps_writer.h"
-#include "support/script_scene_fixture.h"
-#include "support/temp_root.h"
 
 namespace {
 
-// The field area, placement and display commands on the started global
-// object in a temp data root whose "eps/test.eps" places "map/fire.eff"
-// (an endless one-quad effect) three times: 0 loaded at once, 1 started by
-// the manager later, 2 marked not started (0x02); 3 names a missing file.
-// Party member 0 stands at the origin with 50 HP.
-class FieldAreaCommands : public ScriptSceneTest {
+// The field area, placement and display commands in a temp data root
+// whose "eps/test.eps" places "map/fire.eff" (an endless one-quad effect)
+// three times, then a missing file: 0 loaded at once, 1 started by the
+// manager later, 2 marked not started (0x02), 3 never loaded. Party member
+// 0 stands at the origin with 50 HP.
+class FieldAreaCommands : public EffectScriptTest {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(m_temp.Enter());
-        ScriptSceneTest::SetUp();
-        ASSERT_EQ(NullGlobalTest::Start(), 1) << m_startLog;
-        m_g->m_Window.SetDataRoot("./data/");
-        m_fx = &m_g->m_EffectMngr;
-        m_fx->ReleaseAll();
-        m_fx->Init();
-        EffFileDesc fire;
-        fire.tracks[0].life = 0;
-        m_temp.WriteFile("data/effect/map/fire.eff", WriteEff(fire));
+        ASSERT_NO_FATAL_FAILURE(EffectScriptTest::SetUp());
+        WriteEndlessEffect("data/effect/map/fire.eff");
         m_temp.WriteFile("data/effect/eps/test.eps",
                          WriteEps({{"fire.eff", {}, {}, {1, 1, 1}, 0x8000},
                                    {"fire.eff", {}, {}, {1, 1, 1}, 0},
@@ -47,29 +37,7 @@ protected:
         save.ClearMode(0x80u);
         m_g->m_FieldArea.Init();
     }
-    void TearDown() override
-    {
-        if (m_g != nullptr) {
-            m_fx->ReleaseAll();
-            m_fx->RunDeferredRelease();
-        }
-        ScriptSceneTest::TearDown();
-        m_temp.Leave();
-    }
-    // Runs `code` on character 1's thread 0 for one frame; false when the
-    // thread did not reach the set_work after it.
-    bool Run(const std::string& code)
-    {
-        m_g->m_SaveData.SetWork(5, 0);
-        Load(0, {code + "\nset_work 5 [1]\nidle"});
-        Start(1, 0, 0);
-        Frame();
-        return Work(5) == 1;
-    }
     uint32_t Hp() { return m_g->m_SaveData.GetPartyParameter(0)->m_dwHP; }
-
-    TempRoot m_temp;
-    CEffectMngr* m_fx = nullptr;
 };
 
 TEST_F(FieldAreaCommands, AnAreaIsTestedOnlyOnceItsFlagSaysSo)
