@@ -1060,8 +1060,9 @@ public:
     std::optional<int> PictureOperands(ScriptThread* thread, const ScriptOperands& in,
                                        const char* name, const char* command);
     // --- Field area, placement effect and display commands (scp_field_area.cpp)
-    // The placement command waits, pc unchanged, until the manager has
-    // started a placement's effect (one marked not started never waits).
+    // The placement command waits, pc unchanged, while the manager has not
+    // yet started a placement's effect but still may (one marked not
+    // started, stopped, or without a definition never waits).
     int scp_set_field_area(ScriptThread* thread);
     int scp_field_area_param(ScriptThread* thread);
     int scp_placement_effect(ScriptThread* thread);
