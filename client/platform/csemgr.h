@@ -93,6 +93,9 @@ public:
     static constexpr uint32_t kFlagIdle = 0x80;
 
     const stPositional& Positional() const { return m_slot; }
+    // The number of positional slots (one); the newest placed sound is the
+    // count - 1.
+    int SlotCount() const { return m_slotCount; }
     // Moves the slot's source to the point on its path nearest the listener
     // and answers the listener's distance to it; false without a usable path.
     bool NearestOnPath(const CVector& listener, float* distance);

@@ -277,6 +277,15 @@ constexpr Row kRows[] = {
     {"skip_text", 0xDC, "text"},
     {"load_anime_chip", 0xDD, "u16 u8 u8"},
     {"disc_no", 0xF0, "u8"},
+    // Field area, placement effect and display commands.
+    {"set_field_area", 0xC1, "u8 u8 u16 u16 u16 u8 i32 i32 i32 i32 i32 i32"},
+    {"field_area_param", 0xC2, "u8 u8 u16 u16"},
+    {"placement_effect", 0xC4, "u8 u8 u32"},
+    {"se_point", 0xE1, "i32 i32 i32"},
+    {"effect_colour", 0xE4, "u8 u8 u8 u8 u8 u8 u32"},
+    {"camera_clip", 0xEE, "u8 u16"},
+    {"chr_cull", 0xEF, "u16 u8 i32"},
+    {"effect_clip_range", 0xF1, "i32"},
 };
 
 const std::map<std::string, uint8_t> kOperators = {

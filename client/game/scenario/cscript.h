@@ -1059,6 +1059,18 @@ public:
     // (answer 1). No answer: the command runs and moves pc itself.
     std::optional<int> PictureOperands(ScriptThread* thread, const ScriptOperands& in,
                                        const char* name, const char* command);
+    // --- Field area, placement effect and display commands (scp_field_area.cpp)
+    // The placement command waits, pc unchanged, while the manager has not
+    // yet started a placement's effect but still may (one marked not
+    // started, stopped, or without a definition never waits).
+    int scp_set_field_area(ScriptThread* thread);
+    int scp_field_area_param(ScriptThread* thread);
+    int scp_placement_effect(ScriptThread* thread);
+    int scp_se_point(ScriptThread* thread);
+    int scp_effect_colour(ScriptThread* thread);
+    int scp_camera_clip(ScriptThread* thread);
+    int scp_chr_cull(ScriptThread* thread);
+    int scp_effect_clip_range(ScriptThread* thread);
 
     // The scene's look points: 36-byte records (x, up, y and radius as
     // 32-bit thousandths, flags at offset 28); record n is talk target

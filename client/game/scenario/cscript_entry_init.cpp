@@ -107,6 +107,7 @@ void CScript::EntryInit(const int* keptIds, const int* keptKinds, int count)
     g.m_MotionBlur.Clear();
     g.SetMapColor(&g.m_Map, 0, 1.0f, 1.0f, 1.0f, 1.0f);
     g.m_EffectMngr.SetSceneLight(1.0f, 1.0f, 1.0f, g.m_EffectMngr.GetLightRecord().m_pColor->w, 0);
+    g.m_EffectMngr.m_fVisibilityScale = 1.0f;
     save.ClearMode(kModeMapColour);
     CFog& fog = g.m_Map.m_Fog;
     fog.Off();

@@ -100,6 +100,14 @@ TEST_F(SceneEntry, ReentryThroughAKeepingExitKeepsTheCharacters)
     EXPECT_FLOAT_EQ(Save().m_ChrWork[8].m_afPos[0], -3.0f) << "another record places the NPCs";
 }
 
+TEST_F(SceneEntry, TheEffectRangeFactorIsOneAgainAtEveryEntry)
+{
+    ASSERT_EQ(Enter(kSceneA, 0, 1), 1) << m_log;
+    m_g->m_EffectMngr.m_fVisibilityScale = 3.0f;
+    ASSERT_EQ(Enter(kSceneB, 0, 0), 1) << m_log;
+    EXPECT_FLOAT_EQ(m_g->m_EffectMngr.m_fVisibilityScale, 1.0f);
+}
+
 TEST_F(SceneEntry, FailedLoadAnswersZeroWithTheLoaderMarksRestored)
 {
     struct Case {

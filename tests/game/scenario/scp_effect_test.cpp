@@ -5,11 +5,9 @@
 #include "game/main/cglobal.h"
 #include "game/main/effect/ceffectmngr.h"
 #include "game/scenario/cscript.h"
-#include "support/eff_writer.h"
+#include "support/effect_script_fixture.h"
 #include "support/eps_writer.h"
 #include "support/sample_field.h"
-#include "support/script_scene_fixture.h"
-#include "support/temp_root.h"
 
 namespace {
 
@@ -18,21 +16,13 @@ constexpr int kSlot = 3;
 // The effect commands on the started global object in a temp data root:
 // "eff/fire.eff", an endless one-quad effect, sits in definition slot 3,
 // and "eps/test.eps" places "map/fire.eff" twice.
-class EffectCommands : public ScriptSceneTest {
+class EffectCommands : public EffectScriptTest {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(m_temp.Enter());
-        ScriptSceneTest::SetUp();
-        ASSERT_EQ(NullGlobalTest::Start(), 1) << m_startLog;
-        m_g->m_Window.SetDataRoot("./data/");
-        m_fx = &m_g->m_EffectMngr;
-        m_fx->ReleaseAll();
-        m_fx->Init();
-        EffFileDesc fire;
-        fire.tracks[0].life = 0;
-        m_temp.WriteFile("data/effect/eff/fire.eff", WriteEff(fire));
-        m_temp.WriteFile("data/effect/map/fire.eff", WriteEff(fire));
+        ASSERT_NO_FATAL_FAILURE(EffectScriptTest::SetUp());
+        WriteEndlessEffect("data/effect/eff/fire.eff");
+        WriteEndlessEffect("data/effect/map/fire.eff");
         m_temp.WriteFile("data/effect/eps/test.eps",
                          WriteEps({{"fire.eff", {1, 2, 3}},
                                    {"fire.eff", {4, 5, 6}, {0, 0, 0}, {1, 1, 1}, 0x4}}));
@@ -40,16 +30,6 @@ protected:
         for (int i = 0; i < kCharacters; ++i) {
             m_chrWork[i].m_wFlags = 0;
         }
-    }
-    void TearDown() override
-    {
-        if (m_g != nullptr) {
-            m_fx->ReleaseAll();
-            m_fx->RunDeferredRelease();
-            m_g->ReleaseMap(&m_g->m_Map);
-        }
-        ScriptSceneTest::TearDown();
-        m_temp.Leave();
     }
 
     // A world play of `effect` on character `chr` into handle `work`.
@@ -59,16 +39,6 @@ protected:
                std::to_string(chr) + " 0 " + std::to_string(x) + " " + std::to_string(z) +
                " 0 0 0 0 1000 1000 1000 255 0 0 0 " + std::to_string(warp);
     }
-    // Runs `code` on character 1's thread 0 for one frame; false when the
-    // thread did not reach the set_work after it.
-    bool Run(const std::string& code)
-    {
-        m_g->m_SaveData.SetWork(5, 0);
-        Load(0, {code + "\nset_work 5 [1]\nidle"});
-        Start(1, 0, 0);
-        Frame();
-        return Work(5) == 1;
-    }
     int LiveWorks() const
     {
         int live = 0;
@@ -77,9 +47,6 @@ protected:
         }
         return live;
     }
-
-    TempRoot m_temp;
-    CEffectMngr* m_fx = nullptr;
 };
 
 TEST_F(EffectCommands, HandlesAreReplacedKilledOrKeptAsTheCommandSays)
