@@ -18,15 +18,16 @@ constexpr uint32_t kMaxCopy = 269;  // longest copy a length code can say
 constexpr uint32_t kFarEnd = 0;     // 13-bit field values with a meaning of their own
 constexpr uint32_t kFarRun = 1;
 
-// Far from both ends items are decoded without checks on the reads. A step
-// of the fast loop reads 16 bytes of literals and an item's data bytes, and
-// looks two flag words ahead; a flag word's bits bring at most 17 data
-// bytes, so the farther word starts within 36 bytes and the bytes its scan
-// may read end within 56: 64 bytes cover it. It writes up to 16 literals,
-// then a copy of at most 269 bytes whose steps reach 15 bytes beyond, or a
-// run it checks itself.
-constexpr uint32_t kFarStream = 64;
-constexpr uint32_t kFarOutput = 16 + kMaxCopy + 16;
+// Far from both ends items are decoded without checks on the reads. A flag
+// word's bits bring at most 17 data bytes. A step of the fast loop holds at
+// most three flag words ahead of its data (within 55 bytes), reads up to 16
+// literals on both sides of a flag word and one item's data bytes, then
+// takes up to two more words, whose scans read up to 19 bytes past each:
+// all within 100 bytes. It writes 16 bytes of literals on both sides of a
+// flag word (32 bytes), then a copy of at most 269 bytes whose steps reach
+// 15 bytes beyond, or a run it checks itself.
+constexpr uint32_t kFarStream = 128;
+constexpr uint32_t kFarOutput = 32 + kMaxCopy + 16;
 
 uint32_t Read32(const uint8_t* p)
 {
@@ -340,6 +341,24 @@ uint32_t ScanWord(uint32_t state, uint32_t word, const uint8_t* data)
     return ScanBits(state, word, 16, data);
 }
 
+// The flag bits of an item that opens with 1, by its first 12 flags: a
+// copy's opening flags and length code. 0 where the data decides or the
+// item is a literal: a 13-bit distance whose high bits are 0 (a run, the
+// end marker or a near copy in the long form), or a flag of 0.
+constexpr auto kCopyFlags = [] {
+    std::array<uint8_t, 4096> table{};
+    for (uint32_t bits = 0; bits < 4096; ++bits) {
+        const uint32_t far = bits >> 1 & 1;
+        if ((bits & 1) == 0 || (far != 0 && (bits >> 2 & 31) == 0)) {
+            continue;
+        }
+        const uint32_t leadCount = 2 + 5 * far;
+        table[bits] =
+            static_cast<uint8_t>(leadCount + (kLengthCodes[bits >> leadCount & 255] & 15));
+    }
+    return table;
+}();
+
 const char* BitReader::DecodeFar(uint8_t* output, uint32_t& produced, uint32_t limit)
 {
     // Locals, not members: the output stores may alias any byte, members
@@ -350,102 +369,122 @@ const char* BitReader::DecodeFar(uint8_t* output, uint32_t& produced, uint32_t l
     if (end - at < kFarStream || limit - out < kFarOutput) {
         return nullptr;
     }
-    uint32_t flags = m_flags;
+    // `left` flag bits remain in the current word; the next words follow
+    // it in `window`, `avail` bits in all. `ahead` is where the word after
+    // them stands and `scan` the item grammar where it begins.
+    uint64_t window = m_flags;
     uint32_t left = static_cast<uint32_t>(m_left);
     if (left == 0) {
-        flags = Word(at);
+        window = Word(at);
         at += 2;
         left = 16;
     }
-    // Where the next flag word stands: after the data bytes of the bits
-    // left in this one. Then where the word after it stands.
-    const uint32_t rest = ScanBits(kScanItem, flags, left, at);
-    const uint8_t* next = at + (rest >> 8);
-    uint32_t scanned = ScanWord(rest & 255, Word(next), next + 2);
-    // The flag bits in order: those left in this word, then the next word.
-    // `ahead` is the word after that, `scan` the item grammar where it
-    // begins.
-    uint64_t window = flags | static_cast<uint64_t>(Word(next)) << left;
-    const uint8_t* ahead = next + 2 + (scanned >> 8);
-    uint32_t scan = scanned & 255;
-    // Takes an item's `taken` flag bits and `bytes` data bytes. A flag word
-    // is taken as soon as the one before runs out: the item has read its
-    // data bytes, and any next item needs a flag bit.
-    auto consume = [&](uint32_t taken, uint32_t bytes) {
-        at += bytes;
-        if (taken < left) {
-            window >>= taken;
-            left -= taken;
-            return;
-        }
+    const uint32_t rest = ScanBits(kScanItem, static_cast<uint32_t>(window), left, at);
+    const uint8_t* ahead = at + (rest >> 8);
+    uint32_t scan = rest & 255;
+    uint32_t avail = left;
+    // Takes the word at `ahead` into the window and finds the one after it.
+    auto refill = [&] {
         const uint32_t word = Word(ahead);
-        scanned = ScanWord(scan, word, ahead + 2);
-        at += 2;
-        left += 16 - taken;
-        window = window >> taken | static_cast<uint64_t>(word) << left;
+        const uint32_t scanned = ScanWord(scan, word, ahead + 2);
+        window |= static_cast<uint64_t>(word) << avail;
+        avail += 16;
         ahead += 2 + (scanned >> 8);
         scan = scanned & 255;
     };
+    refill();
+    refill();
+    // Takes `taken` flag bits and `bytes` data bytes; each flag word the
+    // bits run past stands in the data at the point its first bit is
+    // needed. Keeps at least 32 bits in the window: a step takes at most 31.
+    auto consume = [&](uint32_t taken, uint32_t bytes) {
+        const uint32_t crossed = (taken >= left) + (taken >= left + 16);
+        at += bytes + 2 * crossed;
+        left += 16 * crossed - taken;
+        window >>= taken;
+        avail -= taken;
+        if (avail < 32) {
+            refill();
+            if (avail < 32) {
+                refill();
+            }
+        }
+    };
+    // The bytes of flag words that stand before a data byte read after the
+    // flag bit `bit` of this step.
+    auto words = [&](uint32_t bit) { return 2 * ((bit >= left) + (bit >= left + 16)); };
     const char* fault = nullptr;
-    while (scan != kScanEnd && end - at >= kFarStream && limit - out >= kFarOutput) {
-        // Every 0 flag ahead in the word is a literal: one 16-byte step
-        // copies them all.
+    // Each step takes the literals before the next 1 flag (up to 16) and
+    // the item that flag opens. No word in the window holds the end marker
+    // while `scan` has not reached it, and the window holds every flag of
+    // the step.
+    const uint8_t* const atStop = end - kFarStream;
+    const uint32_t outStop = limit - kFarOutput;
+    while (scan != kScanEnd && at <= atStop && out <= outStop) {
+        // The literals lie in the data on both sides of the next flag
+        // word: two 16-byte steps copy them all, whatever they bring past.
+        // Copy after copy skips them behind a branch on the next flag.
+        uint32_t literals = 0;
         if ((window & 1) == 0) {
-            const uint32_t literals = static_cast<uint32_t>(
-                std::countr_zero(static_cast<uint32_t>(window) | 1u << left));
+            literals =
+                static_cast<uint32_t>(std::countr_zero(static_cast<uint32_t>(window) | 1u << 16));
             std::memcpy(output + out, at, 16);
+            std::memcpy(output + out + left, at + left + 2, 16);
             out += literals;
-            const bool wordEnds = literals == left;
-            consume(literals, literals);
-            if (wordEnds) {
+        }
+        const uint32_t bits = static_cast<uint32_t>(window >> literals);
+        uint32_t taken = kCopyFlags[bits & 4095];
+        if (taken == 0) [[unlikely]] {
+            // A seventeenth literal or a long-form item whose data decides:
+            // the literals go first, the item opens the next step.
+            if (literals != 0) {
+                consume(literals, literals);
                 continue;
             }
-        }
-        // A copy or a run: its flags (1, then 0 for an 8-bit distance, or 1
-        // and the distance's high five bits; then a copy's length code or a
-        // run's form and length bits) all stand in the window. Where its
-        // data bytes stand depends on where the flag word runs out: before
-        // the distance byte when inside the opening flags, after it when
-        // later inside the item, after the last data byte when right at its
-        // end. Masks, not branches, pick them: for items this short the
-        // crossing follows the data.
-        const uint32_t bits = static_cast<uint32_t>(window);
-        const uint32_t far = bits >> 1 & 1;
-        const uint32_t leadCount = 2 + 5 * far;
-        const uint32_t leadCross = (left - leadCount) >> 31;
-        const uint32_t distance =
-            (kFarHighBits[bits >> 2 & 31] & (0u - far)) << 8 | at[2 * leadCross];
-        const uint32_t code = kLengthCodes[bits >> leadCount & 255];
-        const uint32_t taken = leadCount + (code & 15);
-        const uint32_t inside = (left - taken) >> 31;
-        const uint32_t byteFollows = code >> 15;
-        const uint32_t length =
-            (code >> 4 & 0x7FF) + (at[1 + 2 * inside] & (0u - byteFollows));
-        if ((((far ^ 1) << 13) | distance) == kFarRun) {
-            // The scan has read this distance byte already: never the end
-            // marker here. A run: its form, four length bits, the low
-            // length byte of the 12-bit form, the fill value.
-            const uint32_t form = bits >> 7 & 1;
-            const uint32_t value = Reverse(bits >> 8 & 15, 4);
-            const uint8_t* data = at + 1 + 2 * ((left - 12) >> 31);
-            const uint32_t runLength = kMinRun + (form != 0 ? value << 8 | data[0] : value);
-            if (runLength > limit - out) {
-                fault = "run past the unpacked size";
+            const uint32_t low = at[words(6)];
+            if (low == kFarEnd) {
                 break;
             }
-            std::memset(output + out, data[form], runLength);
-            out += runLength;
-            consume(12, 2 + form);
-            continue;
+            if (low == kFarRun) {
+                // Its form, four length bits, the low length byte of the
+                // 12-bit form, the fill value.
+                const uint32_t form = bits >> 7 & 1;
+                const uint32_t value = Reverse(bits >> 8 & 15, 4);
+                const uint8_t* data = at + 1 + words(11);
+                const uint32_t runLength = kMinRun + (form != 0 ? value << 8 | data[0] : value);
+                if (runLength > limit - out) {
+                    fault = "run past the unpacked size";
+                    break;
+                }
+                std::memset(output + out, data[form], runLength);
+                out += runLength;
+                consume(12, 2 + form);
+                continue;
+            }
+            taken = 7 + (kLengthCodes[bits >> 7 & 255] & 15);
         }
+        // A copy: 1, then 0 and an 8-bit distance, or 1 and the distance's
+        // high five bits before its low byte; then the length code, whose
+        // last flag may call for a data byte.
+        const uint32_t far = bits >> 1 & 1;
+        const uint32_t leadCount = 2 + 5 * far;
+        const uint32_t distance = (kFarHighBits[bits >> 2 & 31] & (0u - far)) << 8 |
+                                  at[literals + words(literals + leadCount - 1)];
+        const uint32_t code = kLengthCodes[bits >> leadCount & 255];
+        const uint32_t byteFollows = code >> 15;
+        const uint32_t length =
+            (code >> 4 & 0x7FF) +
+            (at[literals + 1 + words(literals + taken - 1)] & (0u - byteFollows));
         if (distance - 1 >= out) {
             fault = "copy reaches before the start of the output";
             break;
         }
         CopyMatch(output + out, distance, length);
         out += length;
-        consume(taken, 1 + byteFollows);
+        consume(literals + taken, literals + 1 + byteFollows);
     }
+    // The bits left in the current word; the words after it are read again
+    // where the data reaches them.
     m_at = at;
     m_flags = static_cast<uint32_t>(window) & ((1u << left) - 1);
     m_left = static_cast<int>(left);
