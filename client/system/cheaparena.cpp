@@ -59,7 +59,8 @@ bool CHeapArena::Init(int32_t size)
         m_starts.Release();
         m_freestarts.Release();
         m_spans.Release();
-        std::free(m_nodes);
+        std::free(m_nodemem);
+        m_nodemem = nullptr;
         m_nodes = nullptr;
         std::free(m_base);
         m_base = nullptr;
@@ -97,7 +98,8 @@ void CHeapArena::Release()
     m_starts.Release();
     m_freestarts.Release();
     m_spans.Release();
-    std::free(m_nodes);
+    std::free(m_nodemem);
+    m_nodemem = nullptr;
     m_nodes = nullptr;
     m_nodecount = 0;
     m_root = 0;

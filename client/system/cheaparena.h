@@ -184,7 +184,8 @@ private:
     bool CheckTree() const;
     bool CheckNode(uint32_t node, int depth, int& leafDepth, const stMemBlock*& expected) const;
 
-    stFreeNode* m_nodes = nullptr;
+    void* m_nodemem = nullptr;     // the node table as allocated
+    stFreeNode* m_nodes = nullptr; // the same, from its first cache line
     uint32_t m_nodecount = 0;
     uint32_t m_nodefree = 0; // chain of released nodes
     uint32_t m_nodenext = 1; // first node never used

@@ -31,16 +31,18 @@ uint8_t* Bytes(const stMemBlock* block)
 
 } // namespace
 
-struct CHeapArena::stFreeNode {
+// A node fills five cache lines: the spans first, on two lines of their
+// own, so that a search reads them without the rest.
+struct alignas(64) CHeapArena::stFreeNode {
+    // The blocks' spans (leaf) or the largest span under each node, and the
+    // block links (leaf) or node numbers; entries past `count` are stale.
+    uint32_t span[kFan];
+    uint32_t item[kFan];
+    uint32_t count;
+    uint32_t leaf;   // 1 when the entries are blocks, 0 when they are nodes
     uint32_t parent; // 0 for the root
     uint32_t slot;   // its entry in the parent; 0 for the root
-    uint32_t count;
-    uint32_t leaf; // 1 when the entries are blocks, 0 when they are nodes
     uint32_t nextfree;
-    // Block links (leaf) or node numbers, and the blocks' spans (leaf) or the
-    // largest span under each node; entries past `count` are stale.
-    uint32_t item[kFan];
-    uint32_t span[kFan];
 };
 
 namespace {
@@ -182,13 +184,17 @@ bool CHeapArena::InitNodes(uint32_t units)
 {
     m_nodecount = (units / 6 + 8) / (kMin - 1) + 64;
     // Pages of the table are touched only as far as nodes are ever used.
-    m_nodes = static_cast<stFreeNode*>(std::calloc(m_nodecount, sizeof(stFreeNode)));
+    // One node more than needed, so that the table can start on a cache line.
+    m_nodemem = std::calloc(m_nodecount + 1, sizeof(stFreeNode));
     m_nodefree = 0;
     m_nodenext = 1;
     m_root = 0;
-    if (m_nodes == nullptr) {
+    if (m_nodemem == nullptr) {
         return false;
     }
+    uintptr_t at = reinterpret_cast<uintptr_t>(m_nodemem);
+    m_nodes = reinterpret_cast<stFreeNode*>((at + alignof(stFreeNode) - 1) &
+                                            ~uintptr_t{alignof(stFreeNode) - 1});
     m_root = NewNode(true);
     return true;
 }
