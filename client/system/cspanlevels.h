@@ -21,7 +21,19 @@ public:
     void Release();
 
     uint32_t Get(uint32_t group) const { return m_levels[0][group]; }
-    void Set(uint32_t group, uint32_t value);
+    // Runs on most arena allocations and frees: inline.
+    void Set(uint32_t group, uint32_t value)
+    {
+        m_levels[0][group] = value;
+        uint32_t at = group;
+        for (int level = 1; level < m_levelCount; ++level) {
+            at /= kFan;
+            if (m_levels[level][at] >= value) {
+                return;
+            }
+            m_levels[level][at] = value;
+        }
+    }
     // The lowest group whose value is at least `bound`; -1 when none.
     int64_t FirstAtLeast(uint32_t bound) { return Search(bound, false); }
     // The highest group whose value is at least `bound`; -1 when none.
@@ -36,6 +48,7 @@ private:
     int64_t Find(int level, uint32_t at, uint32_t bound, bool highest);
 
     static constexpr int kMaxLevels = 6;
+    static constexpr uint32_t kFan = 64;
     uint32_t* m_levels[kMaxLevels] = {};
     uint32_t m_counts[kMaxLevels] = {};
     int m_levelCount = 0;
