@@ -7,8 +7,8 @@
 // or highest group whose value reaches a bound is found in a few short scans.
 // A value that falls leaves the bounds above it high; a search that finds a
 // bound too high lowers it to the largest entry below, so the count is paid
-// once. The arena keeps here, for every run of 64 block positions, the
-// largest span of a free block that starts in it.
+// once. The arena keeps here, for every run of 64 block positions, a bound
+// on the largest span of a free block that starts in it.
 class CSpanLevels {
 public:
     CSpanLevels() = default;
