@@ -7,11 +7,6 @@ namespace {
 
 constexpr uint64_t kAll = ~uint64_t{0};
 
-uint64_t Bit(uint32_t index)
-{
-    return uint64_t{1} << (index & 63);
-}
-
 } // namespace
 
 bool CBitLevels::Init(uint32_t count)
@@ -43,38 +38,6 @@ void CBitLevels::Release()
         m_wordCount[level] = 0;
     }
     m_count = 0;
-}
-
-void CBitLevels::Set(uint32_t index)
-{
-    uint32_t at = index;
-    for (int level = 0; level < kLevels; ++level) {
-        uint64_t& word = m_words[level][at >> 6];
-        bool wasEmpty = word == 0;
-        word |= Bit(at);
-        if (!wasEmpty) {
-            return;
-        }
-        at >>= 6;
-    }
-}
-
-void CBitLevels::Clear(uint32_t index)
-{
-    uint32_t at = index;
-    for (int level = 0; level < kLevels; ++level) {
-        uint64_t& word = m_words[level][at >> 6];
-        word &= ~Bit(at);
-        if (word != 0) {
-            return;
-        }
-        at >>= 6;
-    }
-}
-
-bool CBitLevels::Test(uint32_t index) const
-{
-    return index < m_count && (m_words[0][index >> 6] & Bit(index)) != 0;
 }
 
 int64_t CBitLevels::NextFrom(uint32_t index) const

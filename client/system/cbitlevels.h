@@ -16,9 +16,36 @@ public:
     [[nodiscard]] bool Init(uint32_t count);
     void Release();
 
-    void Set(uint32_t index);
-    void Clear(uint32_t index);
-    bool Test(uint32_t index) const;
+    // Set, Clear and Test run on every arena allocation and free: inline.
+    void Set(uint32_t index)
+    {
+        uint32_t at = index;
+        for (int level = 0; level < kLevels; ++level) {
+            uint64_t& word = m_words[level][at >> 6];
+            bool wasEmpty = word == 0;
+            word |= Bit(at);
+            if (!wasEmpty) {
+                return;
+            }
+            at >>= 6;
+        }
+    }
+    void Clear(uint32_t index)
+    {
+        uint32_t at = index;
+        for (int level = 0; level < kLevels; ++level) {
+            uint64_t& word = m_words[level][at >> 6];
+            word &= ~Bit(at);
+            if (word != 0) {
+                return;
+            }
+            at >>= 6;
+        }
+    }
+    bool Test(uint32_t index) const
+    {
+        return index < m_count && (m_words[0][index >> 6] & Bit(index)) != 0;
+    }
     // The first set position at or above `index`; -1 when none.
     int64_t NextFrom(uint32_t index) const;
     // The last set position at or below `index`; -1 when none.
@@ -28,6 +55,7 @@ public:
 
 private:
     static constexpr int kLevels = 3;
+    static uint64_t Bit(uint32_t index) { return uint64_t{1} << (index & 63); }
     uint64_t* m_words[kLevels] = {};
     uint32_t m_wordCount[kLevels] = {};
     uint32_t m_count = 0;

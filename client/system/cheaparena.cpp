@@ -59,7 +59,8 @@ bool CHeapArena::Init(int32_t size)
         m_starts.Release();
         m_freestarts.Release();
         m_spans.Release();
-        std::free(m_nodes);
+        std::free(m_nodemem);
+        m_nodemem = nullptr;
         m_nodes = nullptr;
         std::free(m_base);
         m_base = nullptr;
@@ -97,7 +98,8 @@ void CHeapArena::Release()
     m_starts.Release();
     m_freestarts.Release();
     m_spans.Release();
-    std::free(m_nodes);
+    std::free(m_nodemem);
+    m_nodemem = nullptr;
     m_nodes = nullptr;
     m_nodecount = 0;
     m_root = 0;
@@ -248,7 +250,6 @@ void* CHeapArena::TakeBlock(stMemBlock* block, uint32_t rounded, bool toHead, st
         m_starts.Set(Index(rest));
         m_freestarts.Set(Index(rest));
         m_freestarts.Clear(Index(block));
-        LowerGroup(Index(block) >> 6, span);
         RaiseGroup(rest);
     } else {
         if (block == m_freelist && block->fnext == 0) {
@@ -263,7 +264,6 @@ void* CHeapArena::TakeBlock(stMemBlock* block, uint32_t rounded, bool toHead, st
         ListUnlink(block, spot);
         ChainUnlink(block);
         m_freestarts.Clear(Index(block));
-        LowerGroup(Index(block) >> 6, span);
     }
 
     block->use = 1;
@@ -278,37 +278,37 @@ void* CHeapArena::TakeBlock(stMemBlock* block, uint32_t rounded, bool toHead, st
     return PayloadOf(block);
 }
 
-// The lowest free block whose span is at least `span`.
+// The lowest free block whose span is at least `span`. A group whose bound
+// proves too high gets its true largest span, and the search goes on above.
 stMemBlock* CHeapArena::LowestFit(uint32_t span)
 {
-    int64_t group = m_spans.FirstAtLeast(span);
-    if (group < 0) {
-        return nullptr;
-    }
-    for (uint64_t bits = m_freestarts.Word(static_cast<uint32_t>(group)); bits != 0;
-         bits &= bits - 1) {
-        stMemBlock* block = AtIndex(group * 64 + std::countr_zero(bits));
-        if (block->size >= span) {
-            return block;
+    for (int64_t group = m_spans.FirstAtLeast(span); group >= 0;
+         group = m_spans.FirstAtLeast(span)) {
+        for (uint64_t bits = m_freestarts.Word(static_cast<uint32_t>(group)); bits != 0;
+             bits &= bits - 1) {
+            stMemBlock* block = AtIndex(group * 64 + std::countr_zero(bits));
+            if (block->size >= span) {
+                return block;
+            }
         }
+        m_spans.Set(static_cast<uint32_t>(group), GroupLargest(static_cast<uint32_t>(group)));
     }
     return nullptr;
 }
 
-// The highest free block whose span is at least `span`.
+// The highest free block whose span is at least `span`, found the same way.
 stMemBlock* CHeapArena::HighestFit(uint32_t span)
 {
-    int64_t group = m_spans.LastAtLeast(span);
-    if (group < 0) {
-        return nullptr;
-    }
-    for (uint64_t bits = m_freestarts.Word(static_cast<uint32_t>(group)); bits != 0;) {
-        int top = 63 - std::countl_zero(bits);
-        stMemBlock* block = AtIndex(group * 64 + top);
-        if (block->size >= span) {
-            return block;
+    for (int64_t group = m_spans.LastAtLeast(span); group >= 0; group = m_spans.LastAtLeast(span)) {
+        for (uint64_t bits = m_freestarts.Word(static_cast<uint32_t>(group)); bits != 0;) {
+            int top = 63 - std::countl_zero(bits);
+            stMemBlock* block = AtIndex(group * 64 + top);
+            if (block->size >= span) {
+                return block;
+            }
+            bits &= ~(uint64_t{1} << top);
         }
-        bits &= ~(uint64_t{1} << top);
+        m_spans.Set(static_cast<uint32_t>(group), GroupLargest(static_cast<uint32_t>(group)));
     }
     return nullptr;
 }
@@ -335,7 +335,6 @@ void* CHeapArena::TakeBack(uint32_t rounded)
     block->next = Link(taken);
     block->size = span - rounded - kHeader;
     ListResized(block);
-    LowerGroup(Index(block) >> 6, span);
     m_starts.Set(Index(taken));
     m_freesize -= static_cast<int32_t>(rounded + kHeader);
     if (wasLargest) {
@@ -389,8 +388,12 @@ stMemBlock* CHeapArena::SlideDown(stMemBlock* block)
     return moved;
 }
 
-// ---- the largest free span per 64 positions -------------------------------
+// ---- a bound on the largest free span per 64 positions ---------------------
 
+// A block that became free or grew raises its group's bound. Blocks that
+// shrink or leave lower nothing: the lowest and highest fits correct a bound
+// that proves too high when they meet it, so allocations and frees never
+// count a group afresh.
 inline void CHeapArena::RaiseGroup(const stMemBlock* block)
 {
     uint32_t group = Index(block) >> 6;
@@ -399,19 +402,15 @@ inline void CHeapArena::RaiseGroup(const stMemBlock* block)
     }
 }
 
-// A free block of span `old` in the group shrank or left: counts the group's
-// largest free span afresh when `old` was it, reading the headers of the
-// group's free blocks.
-void CHeapArena::LowerGroup(uint32_t group, uint32_t old)
+// The largest span of the free blocks that start in `group`, read from their
+// headers.
+uint32_t CHeapArena::GroupLargest(uint32_t group) const
 {
-    if (old < m_spans.Get(group)) {
-        return;
-    }
     uint32_t largest = 0;
     for (uint64_t bits = m_freestarts.Word(group); bits != 0; bits &= bits - 1) {
         largest = Max(largest, AtIndex(group * 64 + std::countr_zero(bits))->size);
     }
-    m_spans.Set(group, largest);
+    return largest;
 }
 
 // ---- freeing -----------------------------------------------------------
@@ -477,9 +476,6 @@ void CHeapArena::Free(void* payload)
         Block(above->fhigher)->flower = Link(merged);
         if (m_lowfree == above) {
             m_lowfree = merged;
-        }
-        if (Index(above) >> 6 != Index(merged) >> 6) {
-            LowerGroup(Index(above) >> 6, above->size);
         }
     }
     RaiseGroup(merged);
@@ -608,7 +604,7 @@ bool CHeapArena::CheckConsistency() const
         return fail("free-list tree broken", m_freelist);
     }
     if (!CheckGroups()) {
-        return fail("largest free spans per 64 positions differ from the blocks", m_lowfree);
+        return fail("a free span exceeds the bound of its 64 positions", m_lowfree);
     }
     return true;
 }
@@ -617,11 +613,7 @@ bool CHeapArena::CheckGroups() const
 {
     uint32_t groups = (Index(m_end) + 63) / 64;
     for (uint32_t group = 0; group < groups; ++group) {
-        uint32_t largest = 0;
-        for (uint64_t bits = m_freestarts.Word(group); bits != 0; bits &= bits - 1) {
-            largest = Max(largest, AtIndex(group * 64 + std::countr_zero(bits))->size);
-        }
-        if (m_spans.Get(group) != largest) {
+        if (m_spans.Get(group) < GroupLargest(group)) {
             return false;
         }
     }

@@ -32,8 +32,8 @@ static_assert(sizeof(stMemBlock) == 32);
 // The placement rules are those of the two orders; to find places fast, the
 // free list is mirrored by a tree of wide nodes in list order that knows the
 // largest span under each node, bit sets mark where blocks and free blocks
-// start, and the largest free span of every 1 KB of the arena is kept in
-// levels of maxima for the lowest and highest fits.
+// start, and a bound on the largest free span of every 1 KB of the arena is
+// kept in levels of maxima for the lowest and highest fits.
 class CHeapArena {
 public:
     static constexpr int32_t kHeader = 32;
@@ -139,9 +139,9 @@ private:
     uint32_t Index(const stMemBlock* block) const;
     stMemBlock* AtIndex(int64_t index) const;
 
-    // The largest free span of each run of 64 block positions.
+    // A bound on the largest free span of each run of 64 block positions.
     void RaiseGroup(const stMemBlock* block);
-    void LowerGroup(uint32_t group, uint32_t old);
+    uint32_t GroupLargest(uint32_t group) const;
     bool CheckGroups() const;
 
     // The index over the free list: a tree of wide nodes whose leaves hold
@@ -184,12 +184,13 @@ private:
     bool CheckTree() const;
     bool CheckNode(uint32_t node, int depth, int& leafDepth, const stMemBlock*& expected) const;
 
-    stFreeNode* m_nodes = nullptr;
+    void* m_nodemem = nullptr;     // the node table as allocated
+    stFreeNode* m_nodes = nullptr; // the same, from its first cache line
     uint32_t m_nodecount = 0;
     uint32_t m_nodefree = 0; // chain of released nodes
     uint32_t m_nodenext = 1; // first node never used
     uint32_t m_root = 0;     // a leaf while the list fits in one
     CBitLevels m_starts;     // where blocks start (the end block excluded)
     CBitLevels m_freestarts; // where free blocks start
-    CSpanLevels m_spans;     // largest free span per 64 positions
+    CSpanLevels m_spans;     // bound on the largest free span per 64 positions
 };

@@ -31,16 +31,18 @@ uint8_t* Bytes(const stMemBlock* block)
 
 } // namespace
 
-struct CHeapArena::stFreeNode {
+// A node fills five cache lines: the spans first, on two lines of their
+// own, so that a search reads them without the rest.
+struct alignas(64) CHeapArena::stFreeNode {
+    // The blocks' spans (leaf) or the largest span under each node, and the
+    // block links (leaf) or node numbers; entries past `count` are stale.
+    uint32_t span[kFan];
+    uint32_t item[kFan];
+    uint32_t count;
+    uint32_t leaf;   // 1 when the entries are blocks, 0 when they are nodes
     uint32_t parent; // 0 for the root
     uint32_t slot;   // its entry in the parent; 0 for the root
-    uint32_t count;
-    uint32_t leaf; // 1 when the entries are blocks, 0 when they are nodes
     uint32_t nextfree;
-    // Block links (leaf) or node numbers, and the blocks' spans (leaf) or the
-    // largest span under each node; entries past `count` are stale.
-    uint32_t item[kFan];
-    uint32_t span[kFan];
 };
 
 namespace {
@@ -48,11 +50,6 @@ namespace {
 __m128i Load4(const uint32_t* entries)
 {
     return _mm_loadu_si128(reinterpret_cast<const __m128i*>(entries));
-}
-
-void Store4(uint32_t* entries, __m128i values)
-{
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(entries), values);
 }
 
 // The entries of a node are read whole, all kFan of them, eight at a time
@@ -125,50 +122,17 @@ uint32_t FirstAtLeast(const uint32_t* spans, uint32_t from, uint32_t count, uint
                       [below](__m128i values) { return _mm_cmpgt_epi32(values, below); });
 }
 
-// The entry arrays of a node are moved whole as well, as kFan / 4 vectors:
-// all are read before any is written, and each lane keeps its entry or
-// takes its neighbour's by a mask on its position.
-constexpr uint32_t kChunks = kFan / 4;
-
-__m128i Select(__m128i mask, __m128i yes, __m128i no)
+// Opens entry `at` of the `count` entries by moving those above it up one
+// (a node is split before it would be full).
+void OpenAt(uint32_t* entries, uint32_t at, uint32_t count)
 {
-    return _mm_or_si128(_mm_and_si128(mask, yes), _mm_andnot_si128(mask, no));
+    std::memmove(entries + at + 1, entries + at, (count - at) * sizeof(uint32_t));
 }
 
-// Opens entry `at` by moving the entries above it up one; the last of the
-// kFan entries falls off (a node is split before it would be full).
-void OpenAt(uint32_t* entries, uint32_t at)
+// Closes entry `at` of the `count` entries by moving those above it down one.
+void CloseAt(uint32_t* entries, uint32_t at, uint32_t count)
 {
-    __m128i old[kChunks];
-    for (uint32_t c = 0; c < kChunks; ++c) {
-        old[c] = Load4(entries + 4 * c);
-    }
-    const __m128i lanes = _mm_setr_epi32(0, 1, 2, 3);
-    const __m128i edge = _mm_set1_epi32(static_cast<int32_t>(at));
-    __m128i below = _mm_setzero_si128();
-    for (uint32_t c = 0; c < kChunks; ++c) {
-        __m128i up = _mm_or_si128(_mm_slli_si128(old[c], 4), _mm_srli_si128(below, 12));
-        __m128i index = _mm_add_epi32(lanes, _mm_set1_epi32(static_cast<int32_t>(4 * c)));
-        Store4(entries + 4 * c, Select(_mm_cmpgt_epi32(index, edge), up, old[c]));
-        below = old[c];
-    }
-}
-
-// Closes entry `at` by moving the entries above it down one.
-void CloseAt(uint32_t* entries, uint32_t at)
-{
-    __m128i old[kChunks + 1];
-    for (uint32_t c = 0; c < kChunks; ++c) {
-        old[c] = Load4(entries + 4 * c);
-    }
-    old[kChunks] = _mm_setzero_si128();
-    const __m128i lanes = _mm_setr_epi32(0, 1, 2, 3);
-    const __m128i edge = _mm_set1_epi32(static_cast<int32_t>(at) - 1);
-    for (uint32_t c = 0; c < kChunks; ++c) {
-        __m128i down = _mm_or_si128(_mm_srli_si128(old[c], 4), _mm_slli_si128(old[c + 1], 12));
-        __m128i index = _mm_add_epi32(lanes, _mm_set1_epi32(static_cast<int32_t>(4 * c)));
-        Store4(entries + 4 * c, Select(_mm_cmpgt_epi32(index, edge), down, old[c]));
-    }
+    std::memmove(entries + at, entries + at + 1, (count - at - 1) * sizeof(uint32_t));
 }
 
 } // namespace
@@ -182,13 +146,17 @@ bool CHeapArena::InitNodes(uint32_t units)
 {
     m_nodecount = (units / 6 + 8) / (kMin - 1) + 64;
     // Pages of the table are touched only as far as nodes are ever used.
-    m_nodes = static_cast<stFreeNode*>(std::calloc(m_nodecount, sizeof(stFreeNode)));
+    // One node more than needed, so that the table can start on a cache line.
+    m_nodemem = std::calloc(m_nodecount + 1, sizeof(stFreeNode));
     m_nodefree = 0;
     m_nodenext = 1;
     m_root = 0;
-    if (m_nodes == nullptr) {
+    if (m_nodemem == nullptr) {
         return false;
     }
+    uintptr_t at = reinterpret_cast<uintptr_t>(m_nodemem);
+    m_nodes = reinterpret_cast<stFreeNode*>((at + alignof(stFreeNode) - 1) &
+                                            ~uintptr_t{alignof(stFreeNode) - 1});
     m_root = NewNode(true);
     return true;
 }
@@ -391,8 +359,8 @@ void CHeapArena::InsertEntry(uint32_t node, uint32_t at, uint32_t item, uint32_t
     // span at least as large: nothing above changes. That is the common
     // case, since the free list is kept in ascending order of span.
     bool covered = Holds(node, at, span);
-    OpenAt(n.item, at);
-    OpenAt(n.span, at);
+    OpenAt(n.item, at, n.count);
+    OpenAt(n.span, at, n.count);
     n.item[at] = item;
     n.span[at] = span;
     n.count += 1;
@@ -409,8 +377,8 @@ void CHeapArena::RemoveEntry(uint32_t node, uint32_t at)
 {
     stFreeNode& n = m_nodes[node];
     uint32_t old = n.span[at];
-    CloseAt(n.item, at);
-    CloseAt(n.span, at);
+    CloseAt(n.item, at, n.count);
+    CloseAt(n.span, at, n.count);
     n.count -= 1;
     Renumber(node, at);
     if (node == m_root) {
@@ -455,13 +423,13 @@ void CHeapArena::Rebalance(uint32_t node)
         l.span[l.count] = r.span[0];
         l.count += 1;
         Adopt(left, l.count - 1, l.count);
-        CloseAt(r.item, 0);
-        CloseAt(r.span, 0);
+        CloseAt(r.item, 0, r.count);
+        CloseAt(r.span, 0, r.count);
         r.count -= 1;
         Renumber(right, 0);
     } else {
-        OpenAt(r.item, 0);
-        OpenAt(r.span, 0);
+        OpenAt(r.item, 0, r.count);
+        OpenAt(r.span, 0, r.count);
         r.count += 1;
         l.count -= 1;
         r.item[0] = l.item[l.count];

@@ -1,5 +1,6 @@
 #include "system/cpu.h"
 
+#include <bit>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -22,10 +23,56 @@ CMemCompaction CPU::sm_memcomp;
 
 namespace {
 
-// One bit per tag-table entry, set while the entry is in use, so that the
-// first free entry from a block's home entry is found without a long probe.
-uint64_t g_tagUsed[CPU::kTagCount / 64];
-static_assert(CPU::kTagCount % 64 == 0);
+// One bit per tag-table entry, set while the entry is in use, and above them
+// one bit per word of entries that has a free one, so that the first free
+// entry from a block's home entry is found in a few word reads however long
+// the run of entries in use that starts there.
+constexpr int32_t kTagWords = CPU::kTagCount / 64;
+constexpr int32_t kOpenWords = kTagWords / 64;
+static_assert(CPU::kTagCount % 4096 == 0);
+uint64_t g_tagUsed[kTagWords];
+uint64_t g_tagOpen[kOpenWords];
+
+void ClearTagUse()
+{
+    std::memset(g_tagUsed, 0, sizeof(g_tagUsed));
+    std::memset(g_tagOpen, 0xFF, sizeof(g_tagOpen));
+}
+
+void MarkTagUsed(int32_t entry)
+{
+    uint64_t& word = g_tagUsed[entry >> 6];
+    word |= uint64_t{1} << (entry & 63);
+    if (word == ~uint64_t{0}) {
+        BitClear(g_tagOpen, entry >> 6);
+    }
+}
+
+void MarkTagFree(int32_t entry)
+{
+    BitClear(g_tagUsed, entry);
+    BitSet(g_tagOpen, entry >> 6);
+}
+
+// The first free entry from `home` upward, wrapping to 0; -1 when none.
+int32_t FirstFreeTag(int32_t home)
+{
+    int32_t word = home >> 6;
+    uint64_t free = ~g_tagUsed[word] & (~uint64_t{0} << (home & 63));
+    if (free != 0) {
+        return word * 64 + std::countr_zero(free);
+    }
+    // The home word has free entries only below `home`, if any: those come
+    // last, after every word above it and those from 0 up.
+    int32_t open = BitNextSet(g_tagOpen, kTagWords, word + 1);
+    if (open < 0) {
+        open = BitNextSet(g_tagOpen, kTagWords, 0);
+    }
+    if (open < 0) {
+        return -1;
+    }
+    return open * 64 + std::countr_zero(~g_tagUsed[open]);
+}
 
 } // namespace
 
@@ -49,7 +96,7 @@ int CPU::Init(int32_t arenaSize)
     sm_init = 1;
 
     std::memset(sm_tagptr, 0, sizeof(sm_tagptr));
-    std::memset(g_tagUsed, 0, sizeof(g_tagUsed));
+    ClearTagUse();
     std::memset(sm_tagsize, 0, sizeof(sm_tagsize));
     for (auto& name : sm_tagname) {
         name[0] = '\0';
@@ -138,7 +185,7 @@ void* CPU::New(int32_t size, const char* tag, int32_t placement, void* address, 
         return nullptr;
     }
 
-    int32_t entry = BitFirstClearFrom(g_tagUsed, kTagCount, HomeEntry(payload));
+    int32_t entry = FirstFreeTag(HomeEntry(payload));
     if (entry < 0) {
         Print("CPU::New: the tag table is full; \"%.15s\" (%d bytes) refused\n",
               tag != nullptr ? tag : "noname", size);
@@ -156,7 +203,7 @@ void* CPU::New(int32_t size, const char* tag, int32_t placement, void* address, 
     stored[length] = '\0';
     sm_tagsize[entry] = size;
     sm_tagptr[entry] = payload;
-    BitSet(g_tagUsed, entry);
+    MarkTagUsed(entry);
     sm_totalsize += size;
     sm_totalcount += 1;
     CHeapArena::HeaderOf(payload)->fprev = static_cast<uint32_t>(entry) + 1;
@@ -200,7 +247,7 @@ void CPU::Del(void* pointer)
         return;
     }
     sm_tagptr[entry] = nullptr;
-    BitClear(g_tagUsed, entry);
+    MarkTagFree(entry);
     sm_totalsize -= sm_tagsize[entry];
     sm_totalcount -= 1;
     sm_heap.Free(pointer);

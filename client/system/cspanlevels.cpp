@@ -4,8 +4,6 @@
 
 namespace {
 
-constexpr uint32_t kFan = 64;
-
 // Spans stay below 2^31, so they compare as signed numbers, which the
 // vector units of every x86-64 do.
 uint32_t MaxOf(const uint32_t* values, uint32_t begin, uint32_t end)
@@ -49,19 +47,6 @@ void CSpanLevels::Release()
         m_counts[level] = 0;
     }
     m_levelCount = 0;
-}
-
-void CSpanLevels::Set(uint32_t group, uint32_t value)
-{
-    m_levels[0][group] = value;
-    uint32_t at = group;
-    for (int level = 1; level < m_levelCount; ++level) {
-        at /= kFan;
-        if (m_levels[level][at] >= value) {
-            return;
-        }
-        m_levels[level][at] = value;
-    }
 }
 
 int64_t CSpanLevels::Search(uint32_t bound, bool highest)

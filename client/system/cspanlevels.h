@@ -7,8 +7,8 @@
 // or highest group whose value reaches a bound is found in a few short scans.
 // A value that falls leaves the bounds above it high; a search that finds a
 // bound too high lowers it to the largest entry below, so the count is paid
-// once. The arena keeps here, for every run of 64 block positions, the
-// largest span of a free block that starts in it.
+// once. The arena keeps here, for every run of 64 block positions, a bound
+// on the largest span of a free block that starts in it.
 class CSpanLevels {
 public:
     CSpanLevels() = default;
@@ -21,7 +21,19 @@ public:
     void Release();
 
     uint32_t Get(uint32_t group) const { return m_levels[0][group]; }
-    void Set(uint32_t group, uint32_t value);
+    // Runs on most arena allocations and frees: inline.
+    void Set(uint32_t group, uint32_t value)
+    {
+        m_levels[0][group] = value;
+        uint32_t at = group;
+        for (int level = 1; level < m_levelCount; ++level) {
+            at /= kFan;
+            if (m_levels[level][at] >= value) {
+                return;
+            }
+            m_levels[level][at] = value;
+        }
+    }
     // The lowest group whose value is at least `bound`; -1 when none.
     int64_t FirstAtLeast(uint32_t bound) { return Search(bound, false); }
     // The highest group whose value is at least `bound`; -1 when none.
@@ -36,6 +48,7 @@ private:
     int64_t Find(int level, uint32_t at, uint32_t bound, bool highest);
 
     static constexpr int kMaxLevels = 6;
+    static constexpr uint32_t kFan = 64;
     uint32_t* m_levels[kMaxLevels] = {};
     uint32_t m_counts[kMaxLevels] = {};
     int m_levelCount = 0;

@@ -170,6 +170,29 @@ TEST_F(CpuNew, NewBackStacksDownFromTheTopAndNewFrontRespectsItsLimit)
     EXPECT_TRUE(Heap().CheckConsistency());
 }
 
+TEST_F(CpuNew, NewFrontAndNewBackPassPlacesWhereLargerBlocksWereFreeOnce)
+{
+    // Three holes of span 4,032 at the bottom. Once the lowest has been cut
+    // down and the big free block at the top shrunk to 1,008 bytes, the
+    // places that held the larger free blocks must not catch a request they
+    // no longer hold.
+    void* holes[3];
+    for (void*& hole : holes) {
+        hole = CPU::New(4000, "hole");
+        ASSERT_NE(CPU::New(16, "keep"), nullptr);
+    }
+    for (void* hole : holes) {
+        CPU::Del(hole);
+    }
+    EXPECT_EQ(CPU::NewFront(3000, "front", nullptr), holes[0]);
+    EXPECT_EQ(CPU::NewFront(2000, "front", nullptr), holes[1]);
+
+    stMemBlock* top = Heap().Block(Heap().m_end->flower);
+    ASSERT_NE(CPU::NewBack(static_cast<int32_t>(top->size) - 1040, "back"), nullptr);
+    EXPECT_EQ(top->size, 1008u);
+    EXPECT_EQ(Bytes(CPU::NewBack(2000, "back")), Bytes(holes[2]) + 2000);
+    EXPECT_TRUE(Heap().CheckConsistency());
+}
 TEST(CHeapArenaLife, GoingOutOfScopeGivesTheMemoryBack)
 {
     constexpr int32_t kSize = 16 * 1024 * 1024;
