@@ -1,0 +1,189 @@
+// The game's first frame drawn by a bare SDL/OpenGL program: the same window
+// size, context, shader texts and targets as the game's device, and the same
+// three steps the game's first frame takes on the GPU: the frame target
+// cleared within the viewport (colour and depth), the frame quad drawn onto
+// the back buffer with the fixed-function programs, and the back buffer drawn
+// into the window with the present program; then one swap and the end.
+// bench/startup_ratio.py measures it beside the game, so that what the driver
+// needs for that frame (compiling and preparing those programs) is told apart
+// from what the game adds.
+#include <SDL.h>
+#include <epoxy/gl.h>
+
+#include <cstdint>
+#include <cstdio>
+
+#include "host/device/gl/gl_programs.h"
+
+namespace {
+
+constexpr int kWidth = 800;
+constexpr int kHeight = 600;
+constexpr int kTargetSide = 1024;
+
+// Stage operations and arguments as the device's fixed-function program
+// reads them: modulate, disable; texture, diffuse.
+constexpr GLint kOpModulate = 4;
+constexpr GLint kOpDisable = 1;
+constexpr GLint kArgTexture = 2;
+constexpr GLint kArgDiffuse = 0;
+
+struct QuadVertex {
+    float x, y, z, rhw;
+    uint32_t diffuse;
+    uint32_t specular;
+    float uv[2][2];
+};
+
+GLuint ColourTarget(int width, int height, GLuint* framebuffer)
+{
+    GLuint texture = 0;
+    glGenTextures(1, &texture);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB8, width, height, 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
+    glGenFramebuffers(1, framebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, *framebuffer);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0);
+    return texture;
+}
+
+GLuint Program(const char* vertexText, const char* pixelText)
+{
+    GLuint vertex = GlCompileShader(GL_VERTEX_SHADER, vertexText, "vertex program");
+    GLuint pixel = GlCompileShader(GL_FRAGMENT_SHADER, pixelText, "pixel program");
+    GLuint program = vertex != 0 && pixel != 0 ? GlLinkProgram(vertex, pixel) : 0;
+    glDeleteShader(vertex);
+    glDeleteShader(pixel);
+    return program;
+}
+
+void ClearFrameTarget(GLuint framebuffer)
+{
+    GLuint depth = 0;
+    glGenRenderbuffers(1, &depth);
+    glBindRenderbuffer(GL_RENDERBUFFER, depth);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT16, kTargetSide, kTargetSide);
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth);
+    glViewport(0, 0, kWidth, kHeight);
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(0, 0, kWidth, kHeight);
+    glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+    glClearDepth(1.0);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glDisable(GL_SCISSOR_TEST);
+}
+
+void DrawFrameQuad(GLuint program, GLuint frame, GLuint backBuffer)
+{
+    const float side = static_cast<float>(kTargetSide);
+    const float u0 = 0.5f / side;
+    const float u1 = (static_cast<float>(kWidth) + 0.5f) / side;
+    const float v1 = (static_cast<float>(kHeight) + 0.5f) / side;
+    const float w = static_cast<float>(kWidth);
+    const float h = static_cast<float>(kHeight);
+    const QuadVertex quad[4] = {
+        {0.0f, 0.0f, 0.0f, 1.0f, 0xFFFFFFFFu, 0xFF000000u, {{u0, u0}, {u0, u0}}},
+        {w, 0.0f, 0.0f, 1.0f, 0xFFFFFFFFu, 0xFF000000u, {{u1, u0}, {u1, u0}}},
+        {0.0f, h, 0.0f, 1.0f, 0xFFFFFFFFu, 0xFF000000u, {{u0, v1}, {u0, v1}}},
+        {w, h, 0.0f, 1.0f, 0xFFFFFFFFu, 0xFF000000u, {{u1, v1}, {u1, v1}}}};
+    GLuint vao = 0;
+    GLuint buffer = 0;
+    glGenVertexArrays(1, &vao);
+    glBindVertexArray(vao);
+    glGenBuffers(1, &buffer);
+    glBindBuffer(GL_ARRAY_BUFFER, buffer);
+    glBufferData(GL_ARRAY_BUFFER, sizeof(quad), quad, GL_STREAM_DRAW);
+    const auto stride = static_cast<GLsizei>(sizeof(QuadVertex));
+    auto input = [&](GLuint location, GLint size, GLenum type, GLboolean normalized, size_t at) {
+        glEnableVertexAttribArray(location);
+        glVertexAttribPointer(location, size, type, normalized, stride,
+                              reinterpret_cast<const void*>(at));
+    };
+    input(0, 4, GL_FLOAT, GL_FALSE, 0);
+    input(1, GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE, 16);
+    input(2, GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE, 20);
+    input(3, 2, GL_FLOAT, GL_FALSE, 24);
+    input(4, 2, GL_FLOAT, GL_FALSE, 32);
+
+    glBindFramebuffer(GL_FRAMEBUFFER, backBuffer);
+    glViewport(0, 0, kWidth, kHeight);
+    glUseProgram(program);
+    glUniform4f(glGetUniformLocation(program, "uViewport"), 0.0f, 0.0f, w, h);
+    glUniform4i(glGetUniformLocation(program, "uStage0"), kOpModulate, kArgTexture, kArgDiffuse,
+                kOpModulate);
+    glUniform4i(glGetUniformLocation(program, "uStage0b"), kArgTexture, kArgDiffuse, 1, 0);
+    glUniform4i(glGetUniformLocation(program, "uStage1"), kOpDisable, kArgTexture, kArgDiffuse,
+                kOpDisable);
+    glUniform1i(glGetUniformLocation(program, "uSpecularEnable"), 1);
+    glUniform1i(glGetUniformLocation(program, "s0"), 0);
+    glUniform1i(glGetUniformLocation(program, "s1"), 1);
+    glEnable(GL_BLEND);
+    glBlendEquation(GL_FUNC_ADD);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, frame);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+    glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+    glDisable(GL_BLEND);
+}
+
+void DrawWindow(GLuint program, GLuint backBuffer)
+{
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, kWidth, kHeight);
+    glUseProgram(program);
+    glUniform1i(glGetUniformLocation(program, "uBack"), 0);
+    glUniform2f(glGetUniformLocation(program, "uWindow"), static_cast<float>(kWidth),
+                static_cast<float>(kHeight));
+    glBindTexture(GL_TEXTURE_2D, backBuffer);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+}
+
+} // namespace
+
+int main(int, char**)
+{
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+        std::fprintf(stderr, "bare_gl_frame: %s\n", SDL_GetError());
+        return 1;
+    }
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_Window* window = SDL_CreateWindow("bare", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                          kWidth, kHeight, SDL_WINDOW_OPENGL);
+    SDL_GLContext context = window != nullptr ? SDL_GL_CreateContext(window) : nullptr;
+    if (context == nullptr) {
+        std::fprintf(stderr, "bare_gl_frame: %s\n", SDL_GetError());
+        SDL_Quit();
+        return 1;
+    }
+    GLuint quadProgram = Program(GlPretransformedVertexText(), GlFixedFunctionPixelText());
+    GLuint presentProgram = Program(GlPresentVertexText(), GlPresentPixelText());
+    if (quadProgram == 0 || presentProgram == 0) {
+        std::fprintf(stderr, "bare_gl_frame: the programs do not build\n");
+        SDL_Quit();
+        return 1;
+    }
+    GLuint frameBuffer = 0;
+    GLuint backFramebuffer = 0;
+    GLuint frame = ColourTarget(kTargetSide, kTargetSide, &frameBuffer);
+    GLuint backBuffer = ColourTarget(kWidth, kHeight, &backFramebuffer);
+    ClearFrameTarget(frameBuffer);
+    DrawFrameQuad(quadProgram, frame, backFramebuffer);
+    DrawWindow(presentProgram, backBuffer);
+    SDL_GL_SwapWindow(window);
+    SDL_GL_DeleteContext(context);
+    SDL_DestroyWindow(window);
+    SDL_Quit();
+    return 0;
+}
