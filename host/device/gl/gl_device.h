@@ -238,6 +238,9 @@ private:
     GLuint ColorTexture(const Object& surface);
 
     // Drawing.
+    // Fills the viewport's rectangle of the targets `mask` names directly
+    // where that writes what the clear would; false when it cannot.
+    bool ClearInsideTargets(GLbitfield mask, uint32_t argb, float z, const HostViewport& viewport);
     // Draws the triangles that wait to go as one draw.
     void FlushDraws();
     bool BindDrawTarget();
@@ -333,6 +336,8 @@ private:
     // The complete text of each shader, by name, for the program cache.
     std::unordered_map<GLuint, std::string> m_shaderTexts;
     GlProgramCache m_programCache;
+    // Whether the driver fills parts of textures (glClearTexSubImage).
+    bool m_clearTexture = false;
     // A first text compiled faster than this comes from a driver that keeps
     // compiled shaders: the rest are compiled at once too.
     uint64_t m_slowCompileMicroseconds = 1000;
