@@ -142,11 +142,15 @@ bool GlDevice::MakeInternals()
         GlCompileShader(GL_VERTEX_SHADER, GlPretransformedVertexText(), "pre-transformed program");
     m_fixedPixelShader =
         GlCompileShader(GL_FRAGMENT_SHADER, GlFixedFunctionPixelText(), "fixed-function program");
-    if (m_pretransformedShader == 0 || m_fixedPixelShader == 0 || !MakePresentProgram()) {
+    m_modulatePixelShader =
+        GlCompileShader(GL_FRAGMENT_SHADER, GlModulatePixelText(), "fixed-function program");
+    if (m_pretransformedShader == 0 || m_fixedPixelShader == 0 || m_modulatePixelShader == 0 ||
+        !MakePresentProgram()) {
         return false;
     }
     m_shaderTexts[m_pretransformedShader] = GlPretransformedVertexText();
     m_shaderTexts[m_fixedPixelShader] = GlFixedFunctionPixelText();
+    m_shaderTexts[m_modulatePixelShader] = GlModulatePixelText();
     for (uint32_t sampler = 0; sampler < m_samplers.size(); ++sampler) {
         ApplySampler(sampler);
     }
@@ -183,6 +187,7 @@ void GlDevice::DropInternals()
     m_bufferCopies.clear();
     glDeleteShader(m_pretransformedShader);
     glDeleteShader(m_fixedPixelShader);
+    glDeleteShader(m_modulatePixelShader);
     glDeleteProgram(m_presentProgram);
     glDeleteSamplers(1, &m_presentSampler);
     glDeleteSamplers(static_cast<GLsizei>(m_samplers.size()), m_samplers.data());
@@ -191,6 +196,7 @@ void GlDevice::DropInternals()
     glDeleteVertexArrays(1, &m_vao);
     m_pretransformedShader = 0;
     m_fixedPixelShader = 0;
+    m_modulatePixelShader = 0;
     m_presentProgram = 0;
     m_presentSampler = 0;
     m_samplers.fill(0);

@@ -246,6 +246,10 @@ private:
     bool BindDrawTarget();
     void ApplyPipeline();
     LinkedProgram* CurrentProgram();
+    // Whether the texture stages are set up as the modulate program draws
+    // them: stage 0 texture x diffuse in colour and alpha, with a texture
+    // bound, and stage 1 off.
+    bool StagesModulateTexture() const;
     // The program of the current vertex and pixel programs, from the program
     // cache or linked (and then kept there); 0 when it cannot be made.
     GLuint LinkCurrent(GLuint vertexShader, GLuint pixelShader);
@@ -309,6 +313,10 @@ private:
     std::array<GLuint, 4> m_samplers{};
     GLuint m_pretransformedShader = 0;
     GLuint m_fixedPixelShader = 0;
+    // The fixed-function program for stage 0 = texture x diffuse, stage 1
+    // off; its linked programs are kept under kModulateProgramKey.
+    GLuint m_modulatePixelShader = 0;
+    static constexpr uint32_t kModulateProgramKey = 0xFFFFFFFFu;
     GLuint m_presentProgram = 0;
     GLint m_presentWindow = -1;
     GLuint m_presentSampler = 0;

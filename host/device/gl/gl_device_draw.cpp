@@ -273,14 +273,18 @@ GlDevice::LinkedProgram* GlDevice::CurrentProgram()
         vertexShader = program->native;
     }
     GLuint pixelShader = m_fixedPixelShader;
+    uint32_t pixelKey = m_pixelProgram;
     if (m_pixelProgram != 0) {
         const Object* program = Find(m_pixelProgram, Kind::PixelProgram);
         if (program == nullptr || program->native == 0) {
             return nullptr;
         }
         pixelShader = program->native;
+    } else if (StagesModulateTexture()) {
+        pixelShader = m_modulatePixelShader;
+        pixelKey = kModulateProgramKey;
     }
-    auto key = std::make_pair(m_vertexProgram, m_pixelProgram);
+    auto key = std::make_pair(m_vertexProgram, pixelKey);
     auto it = m_programs.find(key);
     if (it != m_programs.end()) {
         return it->second.program != 0 ? &it->second : nullptr;
@@ -312,6 +316,26 @@ GlDevice::LinkedProgram* GlDevice::CurrentProgram()
     }
     it = m_programs.emplace(key, linked).first;
     return it->second.program != 0 ? &it->second : nullptr;
+}
+
+bool GlDevice::StagesModulateTexture() const
+{
+    const HostStateTable& s = m_states;
+    // In stage 0 the current colour is the diffuse colour; multiplication
+    // takes its arguments in either order to the same bits.
+    auto diffuse = [](uint32_t a) { return a == HostTa::Diffuse || a == HostTa::Current; };
+    auto textureAndDiffuse = [&](uint32_t a, uint32_t b) {
+        return (a == HostTa::Texture && diffuse(b)) || (diffuse(a) && b == HostTa::Texture);
+    };
+    if (s.Stage(0, HostTss::ColorOp) != HostTop::Modulate ||
+        s.Stage(0, HostTss::AlphaOp) != HostTop::Modulate ||
+        s.Stage(1, HostTss::ColorOp) != HostTop::Disable ||
+        !textureAndDiffuse(s.Stage(0, HostTss::ColorArg1), s.Stage(0, HostTss::ColorArg2)) ||
+        !textureAndDiffuse(s.Stage(0, HostTss::AlphaArg1), s.Stage(0, HostTss::AlphaArg2))) {
+        return false;
+    }
+    const Object* texture = Find(m_textures[0], Kind::Texture);
+    return texture != nullptr && texture->native != 0;
 }
 
 GLuint GlDevice::LinkCurrent(GLuint vertexShader, GLuint pixelShader)
