@@ -1,9 +1,10 @@
 // The game's first frame drawn by a bare SDL/OpenGL program: the same window
 // size, context, shader texts and targets as the game's device, and the same
-// three steps the game's first frame takes on the GPU: the frame target
-// cleared within the viewport (colour and depth), the frame quad drawn onto
-// the back buffer with the fixed-function programs, and the back buffer drawn
-// into the window with the present program; then one swap and the end.
+// three steps the game's first frame takes on the GPU, the way the device
+// takes them: the frame target's colour and depth filled within the viewport,
+// the frame quad drawn onto the back buffer with the pre-transformed and the
+// texture x diffuse programs, and the back buffer drawn into the window with
+// the present program; then one swap and the end.
 // bench/startup_ratio.py measures it beside the game, so that what the driver
 // needs for that frame (compiling and preparing those programs) is told apart
 // from what the game adds.
@@ -21,13 +22,6 @@ constexpr int kWidth = 800;
 constexpr int kHeight = 600;
 constexpr int kTargetSide = 1024;
 
-// Stage operations and arguments as the device's fixed-function program
-// reads them: modulate, disable; texture, diffuse.
-constexpr GLint kOpModulate = 4;
-constexpr GLint kOpDisable = 1;
-constexpr GLint kArgTexture = 2;
-constexpr GLint kArgDiffuse = 0;
-
 struct QuadVertex {
     float x, y, z, rhw;
     uint32_t diffuse;
@@ -35,13 +29,20 @@ struct QuadVertex {
     float uv[2][2];
 };
 
-GLuint ColourTarget(int width, int height, GLuint* framebuffer)
+GLuint Texture(GLenum internalFormat, GLenum format, GLenum type, int width, int height)
 {
     GLuint texture = 0;
     glGenTextures(1, &texture);
     glBindTexture(GL_TEXTURE_2D, texture);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB8, width, height, 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
+    glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(internalFormat), width, height, 0, format,
+                 type, nullptr);
+    return texture;
+}
+
+GLuint ColourTarget(int width, int height, GLuint* framebuffer)
+{
+    GLuint texture = Texture(GL_RGB8, GL_BGRA, GL_UNSIGNED_BYTE, width, height);
     glGenFramebuffers(1, framebuffer);
     glBindFramebuffer(GL_FRAMEBUFFER, *framebuffer);
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0);
@@ -58,21 +59,17 @@ GLuint Program(const char* vertexText, const char* pixelText)
     return program;
 }
 
-void ClearFrameTarget(GLuint framebuffer)
+void ClearFrameTarget(GLuint frame, GLuint framebuffer)
 {
-    GLuint depth = 0;
-    glGenRenderbuffers(1, &depth);
-    glBindRenderbuffer(GL_RENDERBUFFER, depth);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT16, kTargetSide, kTargetSide);
+    GLuint depth = Texture(GL_DEPTH_COMPONENT16, GL_DEPTH_COMPONENT, GL_UNSIGNED_SHORT, kTargetSide,
+                           kTargetSide);
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth);
-    glViewport(0, 0, kWidth, kHeight);
-    glEnable(GL_SCISSOR_TEST);
-    glScissor(0, 0, kWidth, kHeight);
-    glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
-    glClearDepth(1.0);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    glDisable(GL_SCISSOR_TEST);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, depth, 0);
+    const uint8_t black[4] = {0, 0, 0, 0};
+    const uint16_t farthest = 0xFFFF;
+    glClearTexSubImage(frame, 0, 0, 0, 0, kWidth, kHeight, 1, GL_BGRA, GL_UNSIGNED_BYTE, black);
+    glClearTexSubImage(depth, 0, 0, 0, 0, kWidth, kHeight, 1, GL_DEPTH_COMPONENT,
+                       GL_UNSIGNED_SHORT, &farthest);
 }
 
 void DrawFrameQuad(GLuint program, GLuint frame, GLuint backBuffer)
@@ -111,14 +108,8 @@ void DrawFrameQuad(GLuint program, GLuint frame, GLuint backBuffer)
     glViewport(0, 0, kWidth, kHeight);
     glUseProgram(program);
     glUniform4f(glGetUniformLocation(program, "uViewport"), 0.0f, 0.0f, w, h);
-    glUniform4i(glGetUniformLocation(program, "uStage0"), kOpModulate, kArgTexture, kArgDiffuse,
-                kOpModulate);
-    glUniform4i(glGetUniformLocation(program, "uStage0b"), kArgTexture, kArgDiffuse, 1, 0);
-    glUniform4i(glGetUniformLocation(program, "uStage1"), kOpDisable, kArgTexture, kArgDiffuse,
-                kOpDisable);
     glUniform1i(glGetUniformLocation(program, "uSpecularEnable"), 1);
     glUniform1i(glGetUniformLocation(program, "s0"), 0);
-    glUniform1i(glGetUniformLocation(program, "s1"), 1);
     glEnable(GL_BLEND);
     glBlendEquation(GL_FUNC_ADD);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
@@ -167,7 +158,7 @@ int main(int, char**)
         SDL_Quit();
         return 1;
     }
-    GLuint quadProgram = Program(GlPretransformedVertexText(), GlFixedFunctionPixelText());
+    GLuint quadProgram = Program(GlPretransformedVertexText(), GlModulatePixelText());
     GLuint presentProgram = Program(GlPresentVertexText(), GlPresentPixelText());
     if (quadProgram == 0 || presentProgram == 0) {
         std::fprintf(stderr, "bare_gl_frame: the programs do not build\n");
@@ -178,7 +169,7 @@ int main(int, char**)
     GLuint backFramebuffer = 0;
     GLuint frame = ColourTarget(kTargetSide, kTargetSide, &frameBuffer);
     GLuint backBuffer = ColourTarget(kWidth, kHeight, &backFramebuffer);
-    ClearFrameTarget(frameBuffer);
+    ClearFrameTarget(frame, frameBuffer);
     DrawFrameQuad(quadProgram, frame, backFramebuffer);
     DrawWindow(presentProgram, backBuffer);
     SDL_GL_SwapWindow(window);
