@@ -59,6 +59,17 @@ GLuint Program(const char* vertexText, const char* pixelText)
     return program;
 }
 
+// Binds `texture` to unit 0, sampled texel by texel with `wrap`.
+void SampleNearest(GLuint texture, GLint wrap)
+{
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+}
+
 void ClearFrameTarget(GLuint frame, GLuint framebuffer)
 {
     GLuint depth = Texture(GL_DEPTH_COMPONENT16, GL_DEPTH_COMPONENT, GL_UNSIGNED_SHORT, kTargetSide,
@@ -113,12 +124,7 @@ void DrawFrameQuad(GLuint program, GLuint frame, GLuint backBuffer)
     glEnable(GL_BLEND);
     glBlendEquation(GL_FUNC_ADD);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, frame);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+    SampleNearest(frame, GL_REPEAT);
     glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
     glDisable(GL_BLEND);
 }
@@ -131,11 +137,7 @@ void DrawWindow(GLuint program, GLuint backBuffer)
     glUniform1i(glGetUniformLocation(program, "uBack"), 0);
     glUniform2f(glGetUniformLocation(program, "uWindow"), static_cast<float>(kWidth),
                 static_cast<float>(kHeight));
-    glBindTexture(GL_TEXTURE_2D, backBuffer);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    SampleNearest(backBuffer, GL_CLAMP_TO_EDGE);
     glDrawArrays(GL_TRIANGLES, 0, 3);
 }
 
