@@ -13,6 +13,12 @@ round starts the game twice with the same user folder and cache folder
 Prints the median time from exec to the first presented frame of each, and
 the ratios game / bare for the cold and the warm start.
 
+Beside them, bench/startup/bare_gl_frame draws the game's first frame with the
+device's own shader texts (a cleared target, the frame quad, the present),
+cold and with a warm driver cache like the game: what it takes is the driver's
+share of the game's start, and the ratios game / that frame show what the
+game adds to it.
+
     bench/startup_ratio.py [--build build/release] [--runs 9]
 """
 
@@ -73,8 +79,9 @@ def main():
     build = os.path.abspath(args.build)
     game = os.path.join(build, "varnel")
     bare = os.path.join(build, "bench", "bare_gl_start")
+    frame = os.path.join(build, "bench", "bare_gl_frame")
     probe = os.path.join(build, "bench", "first_present_probe.so")
-    for path in (game, bare, probe):
+    for path in (game, bare, frame, probe):
         if not os.path.exists(path):
             sys.exit(f"startup_ratio: {path} is missing; build the release preset")
 
@@ -82,7 +89,7 @@ def main():
     if not env.get("DISPLAY") and not env.get("WAYLAND_DISPLAY"):
         env["SDL_VIDEODRIVER"] = "offscreen"
 
-    cold, warm, plain = [], [], []
+    cold, warm, plain, frame_cold, frame_warm = [], [], [], [], []
     with tempfile.TemporaryDirectory(prefix="varnel-startup-") as folder:
         probe_file = os.path.join(folder, "first-present")
         for _ in range(args.runs):
@@ -97,15 +104,23 @@ def main():
             cold.append(first_present_ms([game], root, game_env, probe_file, True))
             warm.append(first_present_ms([game], root, game_env, probe_file, True))
             plain.append(first_present_ms([bare], root, env, probe_file, False))
+            frame_env = dict(env, XDG_CACHE_HOME=os.path.join(root, "frame-cache"))
+            frame_cold.append(first_present_ms([frame], root, frame_env, probe_file, False))
+            frame_warm.append(first_present_ms([frame], root, frame_env, probe_file, False))
             shutil.rmtree(root)
 
     bare_ms = statistics.median(plain)
     cold_ms = statistics.median(cold)
     warm_ms = statistics.median(warm)
+    frame_cold_ms = statistics.median(frame_cold)
+    frame_warm_ms = statistics.median(frame_warm)
     print(f"medians of {args.runs} starts, exec to first presented frame:")
     print(f"  bare SDL/OpenGL program   {bare_ms:8.1f} ms")
     print(f"  game, cold start          {cold_ms:8.1f} ms   ratio {cold_ms / bare_ms:5.2f}")
     print(f"  game, second start        {warm_ms:8.1f} ms   ratio {warm_ms / bare_ms:5.2f}")
+    print("the game's first frame drawn by a bare program (the driver's share):")
+    print(f"  bare frame, cold          {frame_cold_ms:8.1f} ms   game / it {cold_ms / frame_cold_ms:5.2f}")
+    print(f"  bare frame, second start  {frame_warm_ms:8.1f} ms   game / it {warm_ms / frame_warm_ms:5.2f}")
 
 
 if __name__ == "__main__":

@@ -263,12 +263,13 @@ int CWindow::Present()
     }
     m_cue.FlushStates(0);
     m_cue.FlushStates(1);
-    WaitTicks();
-    ToggleSeekWithTab();
-    MeasureFrame();
     m_boundTexture[0] = kBoundNone;
     m_boundTexture[1] = kBoundNone;
 
+    // The frame is drawn onto the back buffer before the wait for its ticks
+    // and presented after it: the same calls in the same order, but the
+    // drawing (and the driver's first preparation of what it draws) takes
+    // up time that would otherwise be spent waiting.
     HostDevice* device = m_device.get();
     m_cue.Call([&] {
         const float side = m_renderSize;
@@ -307,6 +308,12 @@ int CWindow::Present()
         ++m_frameTarget;
         DirectSamplerState(0, HostSamp::MagFilter, HostFilter::Linear);
         DirectSamplerState(0, HostSamp::MinFilter, HostFilter::Linear);
+    });
+
+    WaitTicks();
+    ToggleSeekWithTab();
+    MeasureFrame();
+    m_cue.Call([&] {
         device->Present();
         DirectRenderState(HostRs::ZEnable, 1);
         DirectRenderState(HostRs::ZWriteEnable, 1);

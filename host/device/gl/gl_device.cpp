@@ -107,6 +107,7 @@ bool GlDevice::MakeContext(const HostDeviceConfig& config)
     m_window = window;
     m_programCache.Open(config.programCache);
     SDL_GL_SetSwapInterval(config.presentImmediately ? 0 : 1);
+    m_clearTexture = epoxy_gl_version() >= 44 || epoxy_has_gl_extension("GL_ARB_clear_texture");
     GLint constants = 0;
     glGetIntegerv(GL_MAX_VERTEX_UNIFORM_VECTORS, &constants);
     m_caps.maxVertexConstants = constants;
@@ -141,11 +142,15 @@ bool GlDevice::MakeInternals()
         GlCompileShader(GL_VERTEX_SHADER, GlPretransformedVertexText(), "pre-transformed program");
     m_fixedPixelShader =
         GlCompileShader(GL_FRAGMENT_SHADER, GlFixedFunctionPixelText(), "fixed-function program");
-    if (m_pretransformedShader == 0 || m_fixedPixelShader == 0 || !MakePresentProgram()) {
+    m_modulatePixelShader =
+        GlCompileShader(GL_FRAGMENT_SHADER, GlModulatePixelText(), "fixed-function program");
+    if (m_pretransformedShader == 0 || m_fixedPixelShader == 0 || m_modulatePixelShader == 0 ||
+        !MakePresentProgram()) {
         return false;
     }
     m_shaderTexts[m_pretransformedShader] = GlPretransformedVertexText();
     m_shaderTexts[m_fixedPixelShader] = GlFixedFunctionPixelText();
+    m_shaderTexts[m_modulatePixelShader] = GlModulatePixelText();
     for (uint32_t sampler = 0; sampler < m_samplers.size(); ++sampler) {
         ApplySampler(sampler);
     }
@@ -182,6 +187,7 @@ void GlDevice::DropInternals()
     m_bufferCopies.clear();
     glDeleteShader(m_pretransformedShader);
     glDeleteShader(m_fixedPixelShader);
+    glDeleteShader(m_modulatePixelShader);
     glDeleteProgram(m_presentProgram);
     glDeleteSamplers(1, &m_presentSampler);
     glDeleteSamplers(static_cast<GLsizei>(m_samplers.size()), m_samplers.data());
@@ -190,6 +196,7 @@ void GlDevice::DropInternals()
     glDeleteVertexArrays(1, &m_vao);
     m_pretransformedShader = 0;
     m_fixedPixelShader = 0;
+    m_modulatePixelShader = 0;
     m_presentProgram = 0;
     m_presentSampler = 0;
     m_samplers.fill(0);
@@ -256,32 +263,22 @@ bool GlDevice::MakeTextureStorage(const GlFormat& gl, Object& texture)
 }
 
 // A colour surface (the back buffer) is a texture, so that the present can
-// draw it into the window; a depth surface is a 16-bit renderbuffer.
+// draw it into the window; a depth surface is a 16-bit depth texture, so
+// that a clear cut to the viewport can fill it directly (see Clear).
 bool GlDevice::DriverMakeSurface(Object& surface)
 {
     FlushDraws();
     if (m_context == nullptr) {
         return false;
     }
-    if (surface.format != HostFormat::D16) {
-        GlFormat colour;
-        if (!GlFormatOf(surface.format, &colour)) {
-            return false;
-        }
-        if (!MakeTextureStorage(colour, surface)) {
-            glDeleteTextures(1, &surface.native);
-            m_gl.TextureDeleted(surface.native);
-            surface.native = 0;
-            return false;
-        }
-        return true;
+    GlFormat format{GL_DEPTH_COMPONENT16, GL_DEPTH_COMPONENT, GL_UNSIGNED_SHORT};
+    if (surface.format != HostFormat::D16 && !GlFormatOf(surface.format, &format)) {
+        return false;
     }
-    GlClean();
-    glGenRenderbuffers(1, &surface.native);
-    glBindRenderbuffer(GL_RENDERBUFFER, surface.native);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT16, surface.width, surface.height);
-    if (!GlClean()) {
-        glDeleteRenderbuffers(1, &surface.native);
+    if (!MakeTextureStorage(format, surface)) {
+        glDeleteTextures(1, &surface.native);
+        m_gl.TextureDeleted(surface.native);
+        surface.native = 0;
         return false;
     }
     return true;
@@ -370,12 +367,8 @@ void GlDevice::DriverRelease(uint32_t id, Object& object)
     case Kind::Surface:
         ForgetFramebuffersOf(id);
         if (live && object.surfaceKind == SurfaceKind::Standalone) {
-            if (object.format == HostFormat::D16) {
-                glDeleteRenderbuffers(1, &object.native);
-            } else {
-                glDeleteTextures(1, &object.native);
-                m_gl.TextureDeleted(object.native);
-            }
+            glDeleteTextures(1, &object.native);
+            m_gl.TextureDeleted(object.native);
         }
         break;
     case Kind::Buffer:

@@ -238,11 +238,18 @@ private:
     GLuint ColorTexture(const Object& surface);
 
     // Drawing.
+    // Fills the viewport's rectangle of the targets `mask` names directly
+    // where that writes what the clear would; false when it cannot.
+    bool ClearInsideTargets(GLbitfield mask, uint32_t argb, float z, const HostViewport& viewport);
     // Draws the triangles that wait to go as one draw.
     void FlushDraws();
     bool BindDrawTarget();
     void ApplyPipeline();
     LinkedProgram* CurrentProgram();
+    // Whether the texture stages are set up as the modulate program draws
+    // them: stage 0 texture x diffuse in colour and alpha, with a texture
+    // bound, and stage 1 off.
+    bool StagesModulateTexture() const;
     // The program of the current vertex and pixel programs, from the program
     // cache or linked (and then kept there); 0 when it cannot be made.
     GLuint LinkCurrent(GLuint vertexShader, GLuint pixelShader);
@@ -306,6 +313,10 @@ private:
     std::array<GLuint, 4> m_samplers{};
     GLuint m_pretransformedShader = 0;
     GLuint m_fixedPixelShader = 0;
+    // The fixed-function program for stage 0 = texture x diffuse, stage 1
+    // off; its linked programs are kept under kModulateProgramKey.
+    GLuint m_modulatePixelShader = 0;
+    static constexpr uint32_t kModulateProgramKey = 0xFFFFFFFFu;
     GLuint m_presentProgram = 0;
     GLint m_presentWindow = -1;
     GLuint m_presentSampler = 0;
@@ -333,6 +344,8 @@ private:
     // The complete text of each shader, by name, for the program cache.
     std::unordered_map<GLuint, std::string> m_shaderTexts;
     GlProgramCache m_programCache;
+    // Whether the driver fills parts of textures (glClearTexSubImage).
+    bool m_clearTexture = false;
     // A first text compiled faster than this comes from a driver that keeps
     // compiled shaders: the rest are compiled at once too.
     uint64_t m_slowCompileMicroseconds = 1000;

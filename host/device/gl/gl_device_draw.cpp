@@ -200,8 +200,8 @@ bool GlDevice::BindDrawTarget()
             glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, name, 0);
             Object* depth = Find(Depth(), Kind::Surface);
             if (depth != nullptr && depth->surfaceKind == SurfaceKind::Standalone) {
-                glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER,
-                                          depth->native);
+                glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D,
+                                       depth->native, 0);
             }
             if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
                 m_gl.BindFramebuffer(GL_FRAMEBUFFER, 0);
@@ -273,14 +273,18 @@ GlDevice::LinkedProgram* GlDevice::CurrentProgram()
         vertexShader = program->native;
     }
     GLuint pixelShader = m_fixedPixelShader;
+    uint32_t pixelKey = m_pixelProgram;
     if (m_pixelProgram != 0) {
         const Object* program = Find(m_pixelProgram, Kind::PixelProgram);
         if (program == nullptr || program->native == 0) {
             return nullptr;
         }
         pixelShader = program->native;
+    } else if (StagesModulateTexture()) {
+        pixelShader = m_modulatePixelShader;
+        pixelKey = kModulateProgramKey;
     }
-    auto key = std::make_pair(m_vertexProgram, m_pixelProgram);
+    auto key = std::make_pair(m_vertexProgram, pixelKey);
     auto it = m_programs.find(key);
     if (it != m_programs.end()) {
         return it->second.program != 0 ? &it->second : nullptr;
@@ -312,6 +316,26 @@ GlDevice::LinkedProgram* GlDevice::CurrentProgram()
     }
     it = m_programs.emplace(key, linked).first;
     return it->second.program != 0 ? &it->second : nullptr;
+}
+
+bool GlDevice::StagesModulateTexture() const
+{
+    const HostStateTable& s = m_states;
+    // In stage 0 the current colour is the diffuse colour; multiplication
+    // takes its arguments in either order to the same bits.
+    auto diffuse = [](uint32_t a) { return a == HostTa::Diffuse || a == HostTa::Current; };
+    auto textureAndDiffuse = [&](uint32_t a, uint32_t b) {
+        return (a == HostTa::Texture && diffuse(b)) || (diffuse(a) && b == HostTa::Texture);
+    };
+    if (s.Stage(0, HostTss::ColorOp) != HostTop::Modulate ||
+        s.Stage(0, HostTss::AlphaOp) != HostTop::Modulate ||
+        s.Stage(1, HostTss::ColorOp) != HostTop::Disable ||
+        !textureAndDiffuse(s.Stage(0, HostTss::ColorArg1), s.Stage(0, HostTss::ColorArg2)) ||
+        !textureAndDiffuse(s.Stage(0, HostTss::AlphaArg1), s.Stage(0, HostTss::AlphaArg2))) {
+        return false;
+    }
+    const Object* texture = Find(m_textures[0], Kind::Texture);
+    return texture != nullptr && texture->native != 0;
 }
 
 GLuint GlDevice::LinkCurrent(GLuint vertexShader, GLuint pixelShader)
@@ -568,13 +592,68 @@ void GlDevice::Clear(uint32_t flags, uint32_t argb, float z)
     if (mask == 0) {
         return;
     }
+    const HostViewport& viewport = Viewport();
+    if (ClearInsideTargets(mask, argb, z, viewport)) {
+        return;
+    }
     // The scissor stays on until something that must not be cut to the
     // viewport (a draw, the present) switches it off.
-    const HostViewport& viewport = Viewport();
     m_gl.Enable(GL_SCISSOR_TEST, true);
     m_gl.Scissor(static_cast<GLint>(viewport.x), static_cast<GLint>(viewport.y),
                  static_cast<GLsizei>(viewport.width), static_cast<GLsizei>(viewport.height));
     glClear(mask);
+}
+
+// A clear cut to a viewport smaller than its target is a scissored clear,
+// which drivers may carry out as a drawn quad, with a program prepared for it
+// on first use (the software rasteriser does). Where the driver can fill part
+// of a texture, the viewport's rectangle of each target is filled directly:
+// colour targets of 8-bit channels with the colour's own bytes, and the
+// 16-bit depth target when the depth is 0 or 1, which it holds exactly. The
+// values are those the clear would write; anything else takes the clear.
+bool GlDevice::ClearInsideTargets(GLbitfield mask, uint32_t argb, float z,
+                                  const HostViewport& viewport)
+{
+    const Object* colour = Find(Target(), Kind::Surface);
+    const Object* depth = Find(Depth(), Kind::Surface);
+    if (!m_clearTexture || colour == nullptr) {
+        return false;
+    }
+    const auto x = static_cast<int>(viewport.x);
+    const auto y = static_cast<int>(viewport.y);
+    const auto width = static_cast<int>(viewport.width);
+    const auto height = static_cast<int>(viewport.height);
+    auto fits = [&](const Object& surface) {
+        return x + width <= surface.width && y + height <= surface.height;
+    };
+    auto whole = [&](const Object& surface) {
+        return x == 0 && y == 0 && width == surface.width && height == surface.height;
+    };
+    const bool clearColour = (mask & GL_COLOR_BUFFER_BIT) != 0;
+    const bool clearDepth = (mask & GL_DEPTH_BUFFER_BIT) != 0;
+    if (clearColour && (whole(*colour) || !fits(*colour) ||
+                        (colour->format != HostFormat::X8R8G8B8 &&
+                         colour->format != HostFormat::A8R8G8B8))) {
+        return false;
+    }
+    if (clearDepth &&
+        (depth == nullptr || depth->surfaceKind != SurfaceKind::Standalone || whole(*depth) ||
+         !fits(*depth) || (z != 0.0f && z != 1.0f))) {
+        return false;
+    }
+    if (clearColour) {
+        uint8_t bytes[4];
+        std::memcpy(bytes, &argb, sizeof(bytes));
+        // Little-endian A8R8G8B8 is blue, green, red, alpha in memory.
+        glClearTexSubImage(ColorTexture(*colour), 0, x, y, 0, width, height, 1, GL_BGRA,
+                           GL_UNSIGNED_BYTE, bytes);
+    }
+    if (clearDepth) {
+        const uint16_t value = z == 0.0f ? 0 : 0xFFFF;
+        glClearTexSubImage(depth->native, 0, x, y, 0, width, height, 1, GL_DEPTH_COMPONENT,
+                           GL_UNSIGNED_SHORT, &value);
+    }
+    return true;
 }
 
 void GlDevice::FlushDraws()

@@ -160,6 +160,24 @@ void main()
 }
 )";
 
+// The fixed-function program for its most common set-up: stage 0 takes the
+// texture times the diffuse colour in colour and alpha, stage 1 is off. It
+// computes what the general program computes for that set-up, with the same
+// operations, so the pixels are the same; a driver prepares it much faster.
+const char* const kModulatePixel = R"(
+uniform int uSpecularEnable;
+
+void main()
+{
+    vec4 product = texture(s0, hT0.xy) * hD0;
+    vec4 current = vec4(clamp(product, 0.0, 1.0).rgb, clamp(product.a, 0.0, 1.0));
+    if (uSpecularEnable != 0) {
+        current.rgb = clamp(current.rgb + hD1.rgb, 0.0, 1.0);
+    }
+    Finish(current);
+}
+)";
+
 std::string ShaderLog(GLuint shader)
 {
     GLint length = 0;
@@ -297,6 +315,12 @@ const char* GlFixedFunctionPixelText()
 {
     static const std::string text =
         std::string(kPixelInputs) + kPixelFinish + kFixedFunctionPixel;
+    return text.c_str();
+}
+
+const char* GlModulatePixelText()
+{
+    static const std::string text = std::string(kPixelInputs) + kPixelFinish + kModulatePixel;
     return text.c_str();
 }
 

@@ -24,6 +24,9 @@ std::string GlWrapVertexProgram(const char* body);
 std::string GlWrapPixelProgram(const char* body);
 const char* GlPretransformedVertexText();
 const char* GlFixedFunctionPixelText();
+// The fixed-function program for stage 0 = texture x diffuse (colour and
+// alpha) with stage 1 off: the same pixels as the general one.
+const char* GlModulatePixelText();
 // The program that draws the back buffer into the window.
 const char* GlPresentVertexText();
 const char* GlPresentPixelText();

@@ -142,6 +142,49 @@ TEST_F(GlDeviceTest, PixelCoverageFollowsIntegerCentresAndCulling)
     EXPECT_EQ(Read()[3 * kSize], 0x00FF00u);
 }
 
+// A clear cut to a viewport inside the target writes the colour and the
+// depth of that rectangle only, whichever way the device carries it out: a
+// quad drawn afterwards at depth 0.25 shows where the depth passes.
+TEST_F(GlDeviceTest, AClearInsideTheViewportSetsItsColourAndDepthOnly)
+{
+    constexpr uint32_t kCleared = 0x204060;
+    constexpr uint32_t kDrawn = 0xFF0000;
+    struct Case {
+        float z;
+        bool quadShowsInside;
+    };
+    for (Case c : {Case{1.0f, true}, Case{0.0f, false}, Case{0.5f, true}, Case{0.2f, false}}) {
+        SCOPED_TRACE(c.z);
+        ASSERT_TRUE(m_device.SetViewport({0, 0, kSize, kSize, 0.0f, 1.0f}));
+        m_device.Clear(HostClear::Target | HostClear::Depth, 0xFF000000, 1.0f);
+        ASSERT_TRUE(m_device.SetViewport({1, 2, 2, 1, 0.0f, 1.0f}));
+        m_device.Clear(HostClear::Target | HostClear::Depth, 0xFF000000 | kCleared, c.z);
+        std::vector<uint32_t> pixels = Read();
+        for (int i = 0; i < kSize * kSize; ++i) {
+            const bool inside = i / kSize == 2 && i % kSize >= 1 && i % kSize < 3;
+            ASSERT_EQ(pixels[i], inside ? kCleared : 0u) << "at " << i;
+        }
+
+        ASSERT_TRUE(m_device.SetViewport({0, 0, kSize, kSize, 0.0f, 1.0f}));
+        m_device.SetPretransformedFormat(HostFvf::XyzRhw | HostFvf::Diffuse);
+        m_device.SetRenderState(HostRs::ZEnable, 1);
+        m_device.SetRenderState(HostRs::ZFunc, HostCmp::Less);
+        m_device.SetRenderState(HostRs::CullMode, HostCull::None);
+        const float lo = -0.5f;
+        const float hi = kSize - 0.5f;
+        ColouredVertex quad[4] = {{lo, lo, 0.25f, 1, 0xFF000000 | kDrawn},
+                                  {hi, lo, 0.25f, 1, 0xFF000000 | kDrawn},
+                                  {lo, hi, 0.25f, 1, 0xFF000000 | kDrawn},
+                                  {hi, hi, 0.25f, 1, 0xFF000000 | kDrawn}};
+        m_device.DrawUser(HostPrim::TriangleStrip, 2, quad, sizeof(ColouredVertex));
+        pixels = Read();
+        for (int i = 0; i < kSize * kSize; ++i) {
+            const bool inside = i / kSize == 2 && i % kSize >= 1 && i % kSize < 3;
+            ASSERT_EQ(pixels[i], inside && !c.quadShowsInside ? kCleared : kDrawn) << "at " << i;
+        }
+    }
+}
+
 TEST_F(GlDeviceTest, BlendingAlphaTestAndStageOperationsColourThePixels)
 {
     m_device.SetPretransformedFormat(HostFvf::XyzRhw | HostFvf::Diffuse);

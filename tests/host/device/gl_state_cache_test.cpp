@@ -177,6 +177,65 @@ TEST_F(GlStateCacheTest, SpriteListsInARowGoAsOneDrawWithTheSamePixels)
     m_device.Release(picture);
 }
 
+// Sprites of texture x diffuse with stage 1 off go through a program of
+// their own, which gives the general program's pixels: the same sprites with
+// stage 1 passing the colour through take the general one.
+TEST_F(GlStateCacheTest, TextureTimesDiffuseSpritesHaveTheirOwnProgramAndTheSamePixels)
+{
+    HostTexture picture = m_device.CreateTexture({4, 4, HostFormat::A8R8G8B8});
+    int pitch = 0;
+    auto* texels = static_cast<uint8_t*>(m_device.LockTexture(picture, &pitch));
+    ASSERT_NE(texels, nullptr);
+    for (int i = 0; i < 4 * pitch; ++i) {
+        texels[i] = static_cast<uint8_t>(i * 53 + 7);
+    }
+    m_device.UnlockTexture(picture);
+    ASSERT_TRUE(m_device.UpdateTexture(picture, m_pictures[1]));
+    HostSurface readback = m_device.CreateReadbackSurface(32, 32, HostFormat::X8R8G8B8);
+    ASSERT_TRUE(readback);
+
+    auto frame = [&](uint32_t alphaArg2, bool general) {
+        m_device.Clear(HostClear::Target, 0xFF203040, 1.0f);
+        SpriteStates();
+        m_device.SetTexture(0, m_pictures[1]);
+        m_device.SetRenderState(HostRs::SpecularEnable, 1);
+        m_device.SetStageState(0, HostTss::AlphaOp, HostTop::Modulate);
+        m_device.SetStageState(0, HostTss::AlphaArg2, alphaArg2);
+        m_device.SetStageState(1, HostTss::ColorOp, general ? HostTop::SelectArg1 : HostTop::Disable);
+        m_device.SetStageState(1, HostTss::ColorArg1, HostTa::Current);
+        m_counter->Reset();
+        for (int i = 0; i < 12; ++i) {
+            const float x = static_cast<float>(i * 2);
+            const float y = static_cast<float>(i % 5 * 3);
+            const uint32_t colour = 0x40000000u * static_cast<uint32_t>(i % 4) +
+                                    static_cast<uint32_t>(i * 0x1F3A57);
+            const SpriteVertex sprite[4] = {{x, y, 0, 1, colour, 0, 0},
+                                            {x + 9, y, 0, 1, ~colour, 1, 0},
+                                            {x, y + 13, 0, 1, colour ^ 0x00FF00FFu, 0, 1},
+                                            {x + 9, y + 13, 0, 1, colour, 1, 1}};
+            m_device.DrawUser(HostPrim::TriangleStrip, 2, sprite, sizeof(SpriteVertex));
+        }
+        const int programs = m_counter->Calls("glUseProgram");
+        EXPECT_TRUE(m_device.ReadRenderTarget(m_device.BackBuffer(), readback));
+        int rowBytes = 0;
+        const auto* pixels = static_cast<const uint8_t*>(m_device.LockSurface(readback, &rowBytes));
+        std::vector<uint8_t> copy(pixels, pixels + 32 * rowBytes);
+        m_device.UnlockSurface(readback);
+        return std::make_pair(programs, copy);
+    };
+    for (uint32_t alphaArg2 : {HostTa::Diffuse, HostTa::Current}) {
+        SCOPED_TRACE(alphaArg2);
+        const auto own = frame(alphaArg2, false);
+        const auto general = frame(alphaArg2, true);
+        EXPECT_EQ(own.first, 1);
+        EXPECT_EQ(general.first, 1);
+        EXPECT_TRUE(own.second == general.second);
+        EXPECT_NE(own.second, std::vector<uint8_t>(own.second.size(), own.second[0]));
+    }
+    m_device.Release(readback);
+    m_device.Release(picture);
+}
+
 // A waiting draw goes out before its texture is released or rewritten.
 TEST_F(GlStateCacheTest, AWaitingSpriteIsDrawnBeforeItsTextureChanges)
 {
