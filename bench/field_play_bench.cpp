@@ -38,7 +38,10 @@ public:
         CGlobal& g = *g_pGlobal;
         g.m_Window.SetUserDir(m_root.m_temp.m_userDir.c_str());
         g.m_pCompass = &m_compass;
-        g.InitGameData(); // what the game binds at start-up
+        // What the game's start-up loads and binds.
+        g.m_nTexLoading = -1;
+        g.LoadResidentSheets();
+        g.InitGameData();
         g.ResetForNewGame();
         for (int i = 0; i < kPartySlots; ++i) {
             g.m_SaveData.m_Party[i] = static_cast<uint16_t>(i);
