@@ -26,21 +26,6 @@ bool IsSlot(int32_t slot)
     return slot >= 0 && slot < CScreenCapture::kSlots;
 }
 
-// The texture is released at the end of the frame: display lists of this
-// frame may still draw it. The slot number lives in the frame heap until
-// then.
-void ReleaseTextureDeferred(CGlobal& global, int32_t tex)
-{
-    auto* held = static_cast<int32_t*>(global.m_Window.AllocFrame(sizeof(int32_t)));
-    if (held == nullptr) {
-        DebugPrint("CScreenCapture: frame heap full, texture %d released at once\n", tex);
-        global.m_TexMgr.Release(tex, 0);
-        return;
-    }
-    *held = tex;
-    global.AddDeferredRequest(CDeferredRequests::kReleaseTexture, held);
-}
-
 // An old pixel block goes with the effects' deferred releases, which run
 // when no frame may still read it.
 void FreeBlockDeferred(CGlobal& global, void*& block)
@@ -104,7 +89,7 @@ int CScreenCapture::Capture(int32_t slot, int32_t fromTop, int32_t shiftX, int32
         return 0;
     }
     if (m_anTexture[slot] >= 0) {
-        ReleaseTextureDeferred(*global, m_anTexture[slot]);
+        global->ReleaseTextureDeferred(m_anTexture[slot]);
         m_anTexture[slot] = -1;
         FreeBlockDeferred(*global, m_apBuffer[slot]);
     }
@@ -168,7 +153,7 @@ void CScreenCapture::ReleaseSlot(int32_t slot)
         return;
     }
     if (m_anTexture[slot] >= 0) {
-        ReleaseTextureDeferred(*global, m_anTexture[slot]);
+        global->ReleaseTextureDeferred(m_anTexture[slot]);
         m_anTexture[slot] = -1;
         m_anShiftX[slot] = -1;
         m_anShiftY[slot] = -1;
