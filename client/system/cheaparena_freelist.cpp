@@ -122,17 +122,48 @@ uint32_t FirstAtLeast(const uint32_t* spans, uint32_t from, uint32_t count, uint
                       [below](__m128i values) { return _mm_cmpgt_epi32(values, below); });
 }
 
-// Opens entry `at` of the `count` entries by moving those above it up one
-// (a node is split before it would be full).
-void OpenAt(uint32_t* entries, uint32_t at, uint32_t count)
+// Entry shifts work on the whole node, four entries at a time from one
+// vector to the next, and keep the old entries where the shift does not
+// reach: a fixed amount of work without a library call, whatever the length
+// of the shift. Entries past `count` are stale, so what lands there does not
+// matter; nothing is read or written outside the node's kFan entries.
+
+// Opens entry `at` by moving the entries from `at` up one (a node is split
+// before it would be full, so the last of its kFan entries is stale).
+void OpenAt(uint32_t* entries, uint32_t at)
 {
-    std::memmove(entries + at + 1, entries + at, (count - at) * sizeof(uint32_t));
+    const __m128i lanes = _mm_setr_epi32(0, 1, 2, 3);
+    const __m128i from = _mm_set1_epi32(static_cast<int32_t>(at));
+    __m128i high = Load4(entries + kFan - 4);
+    for (uint32_t base = kFan - 4;; base -= 4) {
+        __m128i low = base > 0 ? Load4(entries + base - 4) : _mm_setzero_si128();
+        __m128i moved = _mm_or_si128(_mm_slli_si128(high, 4), _mm_srli_si128(low, 12));
+        __m128i index = _mm_add_epi32(lanes, _mm_set1_epi32(static_cast<int32_t>(base)));
+        __m128i take = _mm_cmpgt_epi32(index, from);
+        __m128i result = _mm_or_si128(_mm_and_si128(take, moved), _mm_andnot_si128(take, high));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(entries + base), result);
+        if (base == 0) {
+            break;
+        }
+        high = low;
+    }
 }
 
-// Closes entry `at` of the `count` entries by moving those above it down one.
-void CloseAt(uint32_t* entries, uint32_t at, uint32_t count)
+// Closes entry `at` by moving the entries above it down one.
+void CloseAt(uint32_t* entries, uint32_t at)
 {
-    std::memmove(entries + at, entries + at + 1, (count - at - 1) * sizeof(uint32_t));
+    const __m128i lanes = _mm_setr_epi32(0, 1, 2, 3);
+    const __m128i below = _mm_set1_epi32(static_cast<int32_t>(at) - 1);
+    __m128i low = Load4(entries);
+    for (uint32_t base = 0; base < kFan; base += 4) {
+        __m128i high = base + 4 < kFan ? Load4(entries + base + 4) : _mm_setzero_si128();
+        __m128i moved = _mm_or_si128(_mm_srli_si128(low, 4), _mm_slli_si128(high, 12));
+        __m128i index = _mm_add_epi32(lanes, _mm_set1_epi32(static_cast<int32_t>(base)));
+        __m128i take = _mm_cmpgt_epi32(index, below);
+        __m128i result = _mm_or_si128(_mm_and_si128(take, moved), _mm_andnot_si128(take, low));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(entries + base), result);
+        low = high;
+    }
 }
 
 } // namespace
@@ -359,8 +390,8 @@ void CHeapArena::InsertEntry(uint32_t node, uint32_t at, uint32_t item, uint32_t
     // span at least as large: nothing above changes. That is the common
     // case, since the free list is kept in ascending order of span.
     bool covered = Holds(node, at, span);
-    OpenAt(n.item, at, n.count);
-    OpenAt(n.span, at, n.count);
+    OpenAt(n.item, at);
+    OpenAt(n.span, at);
     n.item[at] = item;
     n.span[at] = span;
     n.count += 1;
@@ -377,8 +408,8 @@ void CHeapArena::RemoveEntry(uint32_t node, uint32_t at)
 {
     stFreeNode& n = m_nodes[node];
     uint32_t old = n.span[at];
-    CloseAt(n.item, at, n.count);
-    CloseAt(n.span, at, n.count);
+    CloseAt(n.item, at);
+    CloseAt(n.span, at);
     n.count -= 1;
     Renumber(node, at);
     if (node == m_root) {
@@ -423,13 +454,13 @@ void CHeapArena::Rebalance(uint32_t node)
         l.span[l.count] = r.span[0];
         l.count += 1;
         Adopt(left, l.count - 1, l.count);
-        CloseAt(r.item, 0, r.count);
-        CloseAt(r.span, 0, r.count);
+        CloseAt(r.item, 0);
+        CloseAt(r.span, 0);
         r.count -= 1;
         Renumber(right, 0);
     } else {
-        OpenAt(r.item, 0, r.count);
-        OpenAt(r.span, 0, r.count);
+        OpenAt(r.item, 0);
+        OpenAt(r.span, 0);
         r.count += 1;
         l.count -= 1;
         r.item[0] = l.item[l.count];

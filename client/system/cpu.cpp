@@ -10,7 +10,7 @@
 int32_t CPU::sm_init = 0;
 CHeapArena CPU::sm_heap;
 CHeapArena CPU::sm_volaheap;
-HostCriticalSection CPU::sm_heaplock;
+CHeapLock CPU::sm_heaplock;
 char CPU::sm_tagname[kTagCount][kTagLength];
 int32_t CPU::sm_tagsize[kTagCount];
 void* CPU::sm_tagptr[kTagCount];

@@ -3,7 +3,7 @@
 #include <atomic>
 #include <cstdint>
 
-#include "host/system/host_lock.h"
+#include "system/cheaplock.h"
 #include "system/cheaparena.h"
 #include "system/cmemcompaction.h"
 
@@ -114,7 +114,7 @@ public:
     // The handheld's extra memory: never given any, both free figures 0.
     static CHeapArena sm_volaheap;
     // Serialises New, Del and Compaction.
-    static HostCriticalSection sm_heaplock;
+    static CHeapLock sm_heaplock;
 
     // The tag table: entry i is free while sm_tagptr[i] is null.
     static char sm_tagname[kTagCount][kTagLength];
