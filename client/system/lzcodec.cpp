@@ -426,6 +426,9 @@ const char* BitReader::DecodeFar(uint8_t* output, uint32_t& produced, uint32_t l
     // flag bit `bit` of this step.
     auto words = [&](uint32_t bit) { return 2 * ((bit >= left) + (bit >= left + 16)); };
     const char* fault = nullptr;
+    // The flag bits that decide whether a step begins with literals: the
+    // next one, or none in mixed data.
+    const uint64_t literalTest = mixed ? 0 : 1;
     // Each step takes the literals before the next 1 flag (up to 16) and
     // the item that flag opens. No word in the window holds the end marker
     // while `scan` has not reached it, and the window holds every flag of
@@ -439,11 +442,11 @@ const char* BitReader::DecodeFar(uint8_t* output, uint32_t& produced, uint32_t l
         // mixed data each step copies them without that branch, the bytes
         // past the flag word only when the literals reach past it.
         uint32_t literals = 0;
-        if (mixed || (window & 1) == 0) {
+        if ((window & literalTest) == 0) {
             literals =
                 static_cast<uint32_t>(std::countr_zero(static_cast<uint32_t>(window) | 1u << 16));
             std::memcpy(output + out, at, 16);
-            if (!mixed || literals > left) {
+            if (literalTest != 0 || literals > left) {
                 std::memcpy(output + out + left, at + left + 2, 16);
             }
             out += literals;
