@@ -49,6 +49,16 @@ uint32_t Word(const uint8_t* p)
     return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8;
 }
 
+// Whether a stream of `streamLength` bytes that unpacks to `size` likely
+// mixes literals and copies about evenly: packed to between 5/8 of its size
+// and all of it. Well packed data is mostly copies, data that did not pack
+// mostly literals; a branch on whether the next item is a literal fails
+// often only in between.
+bool MixesLiterals(uint32_t streamLength, uint32_t size)
+{
+    return streamLength >= size / 8 * 5 && streamLength <= size;
+}
+
 // Reads flag bits and data bytes of one block body. A read past the end of
 // the stream yields zeros and marks the reader bad; the caller checks the
 // mark before it writes anything an item asked for.
@@ -109,8 +119,9 @@ public:
     // have room for any item (see kFarStream, kFarOutput), with the same
     // answers as the checked reads. Leaves the items near the end marker
     // to the checked reads. Stops there, near either end or at a fault,
-    // which it answers.
-    const char* DecodeFar(uint8_t* output, uint32_t& produced, uint32_t limit);
+    // which it answers. With `mixed` (see MixesLiterals) every step
+    // copies literals, none or some, without a branch on the next flag.
+    const char* DecodeFar(uint8_t* output, uint32_t& produced, uint32_t limit, bool mixed);
 
 private:
     const uint8_t* m_at;
@@ -359,7 +370,8 @@ constexpr auto kCopyFlags = [] {
     return table;
 }();
 
-const char* BitReader::DecodeFar(uint8_t* output, uint32_t& produced, uint32_t limit)
+const char* BitReader::DecodeFar(uint8_t* output, uint32_t& produced, uint32_t limit,
+                                 bool mixed)
 {
     // Locals, not members: the output stores may alias any byte, members
     // included, and would force a reload after each.
@@ -414,6 +426,9 @@ const char* BitReader::DecodeFar(uint8_t* output, uint32_t& produced, uint32_t l
     // flag bit `bit` of this step.
     auto words = [&](uint32_t bit) { return 2 * ((bit >= left) + (bit >= left + 16)); };
     const char* fault = nullptr;
+    // The flag bits that decide whether a step begins with literals: the
+    // next one, or none in mixed data.
+    const uint64_t literalTest = mixed ? 0 : 1;
     // Each step takes the literals before the next 1 flag (up to 16) and
     // the item that flag opens. No word in the window holds the end marker
     // while `scan` has not reached it, and the window holds every flag of
@@ -423,13 +438,17 @@ const char* BitReader::DecodeFar(uint8_t* output, uint32_t& produced, uint32_t l
     while (scan != kScanEnd && at <= atStop && out <= outStop) {
         // The literals lie in the data on both sides of the next flag
         // word: two 16-byte steps copy them all, whatever they bring past.
-        // Copy after copy skips them behind a branch on the next flag.
+        // Copy after copy skips them behind a branch on the next flag. In
+        // mixed data each step copies them without that branch, the bytes
+        // past the flag word only when the literals reach past it.
         uint32_t literals = 0;
-        if ((window & 1) == 0) {
+        if ((window & literalTest) == 0) {
             literals =
                 static_cast<uint32_t>(std::countr_zero(static_cast<uint32_t>(window) | 1u << 16));
             std::memcpy(output + out, at, 16);
-            std::memcpy(output + out + left, at + left + 2, 16);
+            if (literalTest != 0 || literals > left) {
+                std::memcpy(output + out + left, at + left + 2, 16);
+            }
             out += literals;
         }
         const uint32_t bits = static_cast<uint32_t>(window >> literals);
@@ -508,13 +527,14 @@ uint32_t ReadCopyLength(BitReader& in)
 // Decodes one block body up to its end marker. `produced` is the output
 // written so far and grows with the block. Answers null, or why the block
 // is refused.
-const char* DecodeBlock(BitReader& in, uint8_t* output, uint32_t size, uint32_t& produced)
+const char* DecodeBlock(BitReader& in, uint8_t* output, uint32_t size, uint32_t& produced,
+                        bool mixed)
 {
     // No item may take the output past the declared size or the block past
     // its largest output.
     const uint32_t limit = produced + std::min(size - produced, kLZBlockOutput);
     for (;;) {
-        if (const char* fault = in.DecodeFar(output, produced, limit)) {
+        if (const char* fault = in.DecodeFar(output, produced, limit, mixed)) {
             return fault;
         }
         if (in.Bit() == 0) {
@@ -807,6 +827,7 @@ uint32_t LZUnpack(const void* stream, void* output, uint32_t streamLength, uint3
     }
     uint32_t produced = 0;
     uint32_t at = kHeaderSize;
+    const bool mixed = MixesLiterals(streamLength, size);
     for (;;) {
         if (streamLength - at < 2) {
             CPU::Print("LZUnpack: stream ends before the block at %u\n", at);
@@ -819,7 +840,7 @@ uint32_t LZUnpack(const void* stream, void* output, uint32_t streamLength, uint3
             return 0;
         }
         BitReader body(in + at + 2, in + streamLength);
-        if (const char* fault = DecodeBlock(body, out, size, produced)) {
+        if (const char* fault = DecodeBlock(body, out, size, produced, mixed)) {
             CPU::Print("LZUnpack: %s (block at %u, %u of %u bytes out)\n", fault, at, produced,
                        size);
             return 0;

@@ -75,6 +75,19 @@ Bytes CompressibleBytes(uint32_t size, uint32_t seed)
     return out;
 }
 
+// A table of 8-byte records of small numbers: it packs to about three
+// quarters of its size, literals and short copies about evenly mixed.
+Bytes SmallRecordBytes(uint32_t size, uint32_t seed)
+{
+    std::mt19937 rng(seed);
+    Bytes out(size);
+    for (uint32_t at = 0; at < size; ++at) {
+        const uint32_t field = at % 8;
+        out[at] = static_cast<uint8_t>(field == 0 ? at / 8 : field < 4 ? rng() % 40 : rng() % 3);
+    }
+    return out;
+}
+
 uint32_t Unpack(const Bytes& stream, Bytes& out)
 {
     return LZUnpack(stream.data(), out.data(), static_cast<uint32_t>(stream.size()),
@@ -660,6 +673,7 @@ TEST(LZCodec, FastPathsAnswerAsThePlainDecoder)
     streams.push_back(RandomItemStream(rng, 70000, true));
     streams.push_back(LZPackBytes(CompressibleBytes(90000, 21)));
     streams.push_back(LZPackBytes(RandomBytes(40000, 22)));
+    streams.push_back(LZPackBytes(SmallRecordBytes(90000, 23)));
     streams.push_back(LZPackBytes(Repeat("abcdefg", 9000)));
     const size_t good = streams.size();
     for (size_t i = 0; i < good; ++i) {
