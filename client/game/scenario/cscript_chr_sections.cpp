@@ -36,7 +36,6 @@ constexpr float kFirstMoveValue = 0.025f;
 constexpr float kAnimeSpeed = 1.1f;
 // The ground under a fresh character is not known yet.
 constexpr uint8_t kMonsterSymbolState = 100;
-constexpr uint16_t kChrFlagNoCull = 0x8000;
 
 // A CP932 lead byte: the byte after it belongs to the same character.
 bool IsLeadByte(uint8_t c)
@@ -264,7 +263,7 @@ void CScript::MonsterSec(int mode)
             chr.m_btField0 = 1;
             chr.m_dwDrawCache = 0;
             chr.m_btField1 = 0;
-            chr.m_wFlags = static_cast<uint16_t>(chr.m_wFlags & ~kChrFlagNoCull);
+            chr.m_wFlags = static_cast<uint16_t>(chr.m_wFlags & ~ChrWork::kFlagNeverCulled);
             chr.m_fField2 = 0.0f;
             object.m_btSymbolState = kMonsterSymbolState;
         }

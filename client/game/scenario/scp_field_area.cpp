@@ -21,8 +21,6 @@ constexpr uint8_t kPlacementDamage = 1;
 constexpr uint8_t kPlacementInterval = 2;
 constexpr uint8_t kClipNear = 0;
 constexpr uint8_t kClipFar = 1;
-// A character with this flag is drawn wherever the view is.
-constexpr uint16_t kChrNeverCulled = 0x8000;
 
 bool DefinitionLoaded(const EffData* def)
 {
@@ -191,9 +189,9 @@ int CScript::scp_chr_cull(ScriptThread* thread)
     }
     ChrWork& chr = g_pGlobal->m_SaveData.m_ChrWork[actor];
     if (culled != 0) {
-        chr.m_wFlags &= static_cast<uint16_t>(~kChrNeverCulled);
+        chr.m_wFlags &= static_cast<uint16_t>(~ChrWork::kFlagNeverCulled);
     } else {
-        chr.m_wFlags |= kChrNeverCulled;
+        chr.m_wFlags |= ChrWork::kFlagNeverCulled;
     }
     chr.m_fField2 = radius;
     return 1;

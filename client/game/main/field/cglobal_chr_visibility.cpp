@@ -30,7 +30,6 @@ constexpr float kLeaderHeightRange = 2.0f;
 constexpr float kScreenLimit = 1.2f;
 constexpr float kScreenTestLift = 1.5f;
 
-constexpr uint16_t kFlagAlwaysShown = 0x8000;
 constexpr uint16_t kFlagWalkShown = 0x4000;
 constexpr uint16_t kFlagUnlit = 0x2000;
 constexpr uint16_t kFlagFacing = 0x100;
@@ -131,7 +130,7 @@ void CGlobal::CalcFieldChrVisibility()
         const bool monster =
             object != nullptr && (object->m_wFlags & ObjectWork::kFlagMonster) != 0;
         bool inView = false;
-        if ((chr.m_wFlags & kFlagAlwaysShown) != 0 ||
+        if ((chr.m_wFlags & ChrWork::kFlagNeverCulled) != 0 ||
             (monster && (object->m_wBehaviour & kBehaviourChasing) != 0)) {
             inView = true;
         } else if ((chr.m_wFlags & kFlagWalkShown) != 0 || chr.m_pStandNode != nullptr) {

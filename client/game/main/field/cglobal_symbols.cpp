@@ -16,7 +16,6 @@
 namespace {
 
 constexpr uint32_t kModeEncountRuns = 0x8000000;
-constexpr uint16_t kChrNeverFaded = 0x8000;
 constexpr uint16_t kQuartzFarSight = 160;
 constexpr uint16_t kQuartzLevelBonus = 159;
 constexpr float kDegToRad = 0.017453292f;
@@ -132,7 +131,7 @@ bool CGlobal::UpdateSymbolVisibility(ObjectWork* obj, const MonsterDef& def)
         }
     }
     chr->m_dwVertexColor = static_cast<uint32_t>(alpha) << 24 | 0xFFFFFFu;
-    if ((chr->m_wFlags & kChrNeverFaded) != 0) {
+    if ((chr->m_wFlags & ChrWork::kFlagNeverCulled) != 0) {
         return false;
     }
     if (d > 40.0f) {

@@ -22,6 +22,7 @@ struct ChrWork {
     static constexpr uint16_t kFlagOff = 0x80; // slot not in use: no battle character, no balloon
     static constexpr uint16_t kFlagAnimeFixed = 0x1000;
     static constexpr uint16_t kFlagPartySide = 0x4000;
+    static constexpr uint16_t kFlagNeverCulled = 0x8000; // always in view: never faded or frozen
     static constexpr uint16_t kFlagsPlaced = 0xC101;
     static constexpr uint16_t kNoCharacter = 255;
     static constexpr int kMove2Words = 11;
