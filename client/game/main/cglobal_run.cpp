@@ -203,7 +203,6 @@ void CGlobal::LoadResidentPacks()
     CSafeFile::SetCCLm(m_pPackSysStart, kStartSlot);
 }
 
-// The start pack serves start-up only.
 void CGlobal::LoadResidentSheets()
 {
     m_nTexFrame = LoadDataSheet("etc/c_waku3.itp");
@@ -215,6 +214,7 @@ void CGlobal::LoadResidentSheets()
     m_TexMgr.SetProtect(m_nTexIcon, kIconSheetLevel, 1);
 }
 
+// The start pack serves start-up only.
 void CGlobal::DropStartPack()
 {
     if (m_pPackSysStart == nullptr) {

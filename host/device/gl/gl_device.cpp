@@ -143,7 +143,7 @@ bool GlDevice::MakeInternals()
     m_fixedPixelShader =
         GlCompileShader(GL_FRAGMENT_SHADER, GlFixedFunctionPixelText(), "fixed-function program");
     m_modulatePixelShader =
-        GlCompileShader(GL_FRAGMENT_SHADER, GlModulatePixelText(), "fixed-function program");
+        GlCompileShader(GL_FRAGMENT_SHADER, GlModulatePixelText(), "modulate program");
     if (m_pretransformedShader == 0 || m_fixedPixelShader == 0 || m_modulatePixelShader == 0 ||
         !MakePresentProgram()) {
         return false;
