@@ -18,16 +18,18 @@ constexpr uint32_t kMaxCopy = 269;  // longest copy a length code can say
 constexpr uint32_t kFarEnd = 0;     // 13-bit field values with a meaning of their own
 constexpr uint32_t kFarRun = 1;
 
-// Far from both ends items are decoded without checks on the reads. A flag
-// word's bits bring at most 17 data bytes. A step of the fast loop holds at
-// most three flag words ahead of its data (within 55 bytes), reads up to 16
-// literals on both sides of a flag word and one item's data bytes, then
-// takes up to two more words, whose scans read up to 19 bytes past each:
-// all within 100 bytes. It writes 16 bytes of literals on both sides of a
-// flag word (32 bytes), then a copy of at most 269 bytes whose steps reach
-// 15 bytes beyond, or a run it checks itself.
+// Far from both ends items are decoded without checks on the reads. The
+// fast steps first split flag words from their data bytes (see SplitWords):
+// a split reads a word, the 32 bytes after it and, in its scan, data bytes
+// up to 19 bytes past it, all within 64 bytes of a word that stands at
+// least kFarStream bytes before the stream end. A step writes 16 bytes of
+// literals whatever their count, then a copy of at most 269 bytes whose
+// steps reach 15 bytes beyond, or a run it checks itself.
 constexpr uint32_t kFarStream = 128;
-constexpr uint32_t kFarOutput = 32 + kMaxCopy + 16;
+constexpr uint32_t kFarOutput = 16 + kMaxCopy + 16;
+// Flag words split at a time, and before the first step of a call.
+constexpr uint32_t kSplitWords = 256;
+constexpr uint32_t kFirstSplitWords = 16;
 
 uint32_t Read32(const uint8_t* p)
 {
@@ -47,16 +49,6 @@ void Write32(uint8_t* p, uint32_t value)
 uint32_t Word(const uint8_t* p)
 {
     return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8;
-}
-
-// Whether a stream of `streamLength` bytes that unpacks to `size` likely
-// mixes literals and copies about evenly: packed to between 5/8 of its size
-// and all of it. Well packed data is mostly copies, data that did not pack
-// mostly literals; a branch on whether the next item is a literal fails
-// often only in between.
-bool MixesLiterals(uint32_t streamLength, uint32_t size)
-{
-    return streamLength >= size / 8 * 5 && streamLength <= size;
 }
 
 // Reads flag bits and data bytes of one block body. A read past the end of
@@ -119,9 +111,8 @@ public:
     // have room for any item (see kFarStream, kFarOutput), with the same
     // answers as the checked reads. Leaves the items near the end marker
     // to the checked reads. Stops there, near either end or at a fault,
-    // which it answers. With `mixed` (see MixesLiterals) every step
-    // copies literals, none or some, without a branch on the next flag.
-    const char* DecodeFar(uint8_t* output, uint32_t& produced, uint32_t limit, bool mixed);
+    // which it answers, and leaves the reader at the next item.
+    const char* DecodeFar(uint8_t* output, uint32_t& produced, uint32_t limit);
 
 private:
     const uint8_t* m_at;
@@ -220,15 +211,34 @@ constexpr auto kLengthCodes = [] {
 // between the end marker, a run and a copy (kScanLow); the scan reads it.
 // After the end marker it stops (kScanEnd).
 enum ScanState : uint8_t {
-    kScanItem,                                                 // an item's first flag
-    kScanKind,                                                 // 8- or 13-bit distance
-    kScanZero1, kScanZero2, kScanZero3, kScanZero4, kScanZero5, // high bits, all 0 so far
-    kScanHigh2, kScanHigh3, kScanHigh4, kScanHigh5,             // high bits, a 1 seen
-    kScanLength0, kScanLength1, kScanLength2, kScanLength3, kScanLength4, // length code 0s
-    kScanValue1, kScanValue2, kScanValue3,                      // a length code's 3 bits
-    kScanRun,                                                  // a run's 4- or 12-bit form
-    kScanShort1, kScanShort2, kScanShort3, kScanShort4,         // a short run's length bits
-    kScanLong1, kScanLong2, kScanLong3, kScanLong4,             // a long run's high bits
+    kScanItem, // an item's first flag
+    kScanKind, // 8- or 13-bit distance
+    kScanZero1,
+    kScanZero2,
+    kScanZero3,
+    kScanZero4,
+    kScanZero5, // high bits, all 0 so far
+    kScanHigh2,
+    kScanHigh3,
+    kScanHigh4,
+    kScanHigh5, // high bits, a 1 seen
+    kScanLength0,
+    kScanLength1,
+    kScanLength2,
+    kScanLength3,
+    kScanLength4, // length code 0s
+    kScanValue1,
+    kScanValue2,
+    kScanValue3, // a length code's 3 bits
+    kScanRun,    // a run's 4- or 12-bit form
+    kScanShort1,
+    kScanShort2,
+    kScanShort3,
+    kScanShort4, // a short run's length bits
+    kScanLong1,
+    kScanLong2,
+    kScanLong3,
+    kScanLong4, // a long run's high bits
     kScanLow,
     kScanEnd,
     kScanStates
@@ -370,143 +380,213 @@ constexpr auto kCopyFlags = [] {
     return table;
 }();
 
-const char* BitReader::DecodeFar(uint8_t* output, uint32_t& produced, uint32_t limit,
-                                 bool mixed)
+// Flag words of one stretch of a block and their data bytes, apart: the
+// flag bits as one little-endian bit string, the data bytes back to back.
+// `pieceOffset` is where each word's data piece begins among the data bytes.
+struct SplitWords {
+    uint8_t flags[2 * kSplitWords + 8];
+    uint8_t data[17 * kSplitWords + 64];
+    uint32_t pieceOffset[kSplitWords];
+    uint32_t count;
+    uint32_t dataLength;
+};
+
+const char* BitReader::DecodeFar(uint8_t* output, uint32_t& produced, uint32_t limit)
 {
-    // Locals, not members: the output stores may alias any byte, members
-    // included, and would force a reload after each.
-    const uint8_t* at = m_at;
-    const uint8_t* const end = m_end;
     uint32_t out = produced;
-    if (end - at < kFarStream || limit - out < kFarOutput) {
+    if (m_end - m_at < kFarStream || limit - out < kFarOutput) {
         return nullptr;
     }
-    // `left` flag bits remain in the current word; the next words follow
-    // it in `window`, `avail` bits in all. `ahead` is where the word after
-    // them stands and `scan` the item grammar where it begins.
-    uint64_t window = m_flags;
-    uint32_t left = static_cast<uint32_t>(m_left);
-    if (left == 0) {
-        window = Word(at);
-        at += 2;
-        left = 16;
-    }
-    const uint32_t rest = ScanBits(kScanItem, static_cast<uint32_t>(window), left, at);
-    const uint8_t* ahead = at + (rest >> 8);
-    uint32_t scan = rest & 255;
-    uint32_t avail = left;
-    // Takes the word at `ahead` into the window and finds the one after it.
-    auto refill = [&] {
-        const uint32_t word = Word(ahead);
-        const uint32_t scanned = ScanWord(scan, word, ahead + 2);
-        window |= static_cast<uint64_t>(word) << avail;
-        avail += 16;
-        ahead += 2 + (scanned >> 8);
-        scan = scanned & 255;
-    };
-    refill();
-    refill();
-    // Takes `taken` flag bits and `bytes` data bytes; each flag word the
-    // bits run past stands in the data at the point its first bit is
-    // needed. Keeps at least 32 bits in the window: a step takes at most 31.
-    auto consume = [&](uint32_t taken, uint32_t bytes) {
-        const uint32_t crossed = (taken >= left) + (taken >= left + 16);
-        at += bytes + 2 * crossed;
-        left += 16 * crossed - taken;
-        window >>= taken;
-        avail -= taken;
-        if (avail < 32) {
-            refill();
-            if (avail < 32) {
-                refill();
-            }
-        }
-    };
-    // The bytes of flag words that stand before a data byte read after the
-    // flag bit `bit` of this step.
-    auto words = [&](uint32_t bit) { return 2 * ((bit >= left) + (bit >= left + 16)); };
-    const char* fault = nullptr;
-    // The flag bits that decide whether a step begins with literals: the
-    // next one, or none in mixed data.
-    const uint64_t literalTest = mixed ? 0 : 1;
-    // Each step takes the literals before the next 1 flag (up to 16) and
-    // the item that flag opens. No word in the window holds the end marker
-    // while `scan` has not reached it, and the window holds every flag of
-    // the step.
-    const uint8_t* const atStop = end - kFarStream;
+    const uint8_t* const stop = m_end - kFarStream;
     const uint32_t outStop = limit - kFarOutput;
-    while (scan != kScanEnd && at <= atStop && out <= outStop) {
-        // The literals lie in the data on both sides of the next flag
-        // word: two 16-byte steps copy them all, whatever they bring past.
-        // Copy after copy skips them behind a branch on the next flag. In
-        // mixed data each step copies them without that branch, the bytes
-        // past the flag word only when the literals reach past it.
-        uint32_t literals = 0;
-        if ((window & literalTest) == 0) {
-            literals =
+    SplitWords chunks[2];
+    SplitWords* cur = &chunks[0];
+    SplitWords* next = &chunks[1];
+    // The splitter: where the next word stands, the item grammar there, and
+    // the words and data bytes split into `to` so far.
+    const uint8_t* at = m_at;
+    uint32_t scan = kScanItem;
+    uint32_t count = 0;
+    uint32_t dataLength = 0;
+    auto splitOne = [&](SplitWords& to) {
+        const uint32_t word = Word(at);
+        const uint32_t scanned = ScanWord(scan, word, at + 2);
+        std::memcpy(to.flags + 2 * count, at, 2);
+        std::memcpy(to.data + dataLength, at + 2, 32);
+        to.pieceOffset[count] = dataLength;
+        dataLength += scanned >> 8;
+        at += 2 + (scanned >> 8);
+        scan = scanned & 255;
+        ++count;
+    };
+    auto open = [&] { return count < kSplitWords && scan != kScanEnd && at <= stop; };
+    // Starts `to` with the last two words of `from` and their data, where
+    // the steps that do not fit in `from` begin.
+    auto carryOver = [&](const SplitWords& from, SplitWords& to) {
+        const uint32_t first = from.count - 2;
+        const uint32_t offset = from.pieceOffset[first];
+        std::memcpy(to.flags, from.flags + 2 * first, 4);
+        std::memcpy(to.data, from.data + offset, 64);
+        to.pieceOffset[0] = 0;
+        to.pieceOffset[1] = from.pieceOffset[first + 1] - offset;
+        count = 2;
+        dataLength = from.dataLength - offset;
+    };
+    // Words and their pieces follow each other in the stream: data byte
+    // `read` of a stretch, in the piece of its word `word`, stands at
+    // origin + read + 2 * (word + 1). The bits left in the current word
+    // come first, in place, so that bit positions stay those of whole words.
+    const uint8_t* origin = m_left == 0 ? m_at : m_at - 2;
+    uint32_t bit = 0;
+    if (m_left != 0) {
+        bit = 16 - static_cast<uint32_t>(m_left);
+        const uint32_t word = m_flags << bit;
+        cur->flags[0] = static_cast<uint8_t>(word);
+        cur->flags[1] = static_cast<uint8_t>(word >> 8);
+        const uint32_t scanned = ScanBits(kScanItem, m_flags, static_cast<uint32_t>(m_left), m_at);
+        std::memcpy(cur->data, m_at, 32);
+        cur->pieceOffset[0] = 0;
+        dataLength = scanned >> 8;
+        count = 1;
+        at += scanned >> 8;
+        scan = scanned & 255;
+    }
+    // A short first stretch, split before any step; later stretches are
+    // split while the steps of the one before run.
+    while (count < kFirstSplitWords && open()) {
+        splitOne(*cur);
+    }
+    cur->count = count;
+    cur->dataLength = dataLength;
+    const uint32_t firstBit = bit;
+    bool switched = false;
+    bool splitting = open();
+    bool last = !splitting;
+    if (splitting) {
+        carryOver(*cur, *next);
+    }
+    uint32_t read = 0;
+    const char* fault = nullptr;
+    for (;;) {
+        std::memset(cur->flags + 2 * cur->count, 0, 8);
+        // Each step takes the literals before the next 1 flag (up to 16)
+        // and the item that flag opens: at most 31 flag bits, all inside
+        // the words split.
+        const uint32_t bitStop = 16 * cur->count;
+        const uint8_t* const flags = cur->flags;
+        const uint8_t* const bytes = cur->data;
+        uint64_t window = 0;
+        uint32_t avail = 0;
+        bool ended = false;
+        while (bit + 32 <= bitStop && out <= outStop) {
+            if (splitting) {
+                splitOne(*next);
+                splitting = open();
+            }
+            if (avail < 31) {
+                std::memcpy(&window, flags + (bit >> 3), 8);
+                window >>= bit & 7;
+                avail = 64 - (bit & 7);
+            }
+            const uint32_t literals =
                 static_cast<uint32_t>(std::countr_zero(static_cast<uint32_t>(window) | 1u << 16));
-            std::memcpy(output + out, at, 16);
-            if (literalTest != 0 || literals > left) {
-                std::memcpy(output + out + left, at + left + 2, 16);
-            }
+            std::memcpy(output + out, bytes + read, 16);
             out += literals;
-        }
-        const uint32_t bits = static_cast<uint32_t>(window >> literals);
-        uint32_t taken = kCopyFlags[bits & 4095];
-        if (taken == 0) [[unlikely]] {
-            // A seventeenth literal or a long-form item whose data decides:
-            // the literals go first, the item opens the next step.
-            if (literals != 0) {
-                consume(literals, literals);
-                continue;
-            }
-            const uint32_t low = at[words(6)];
-            if (low == kFarEnd) {
-                break;
-            }
-            if (low == kFarRun) {
-                // Its form, four length bits, the low length byte of the
-                // 12-bit form, the fill value.
-                const uint32_t form = bits >> 7 & 1;
-                const uint32_t value = Reverse(bits >> 8 & 15, 4);
-                const uint8_t* data = at + 1 + words(11);
-                const uint32_t runLength = kMinRun + (form != 0 ? value << 8 | data[0] : value);
-                if (runLength > limit - out) {
-                    fault = "run past the unpacked size";
+            read += literals;
+            const uint8_t* const data = bytes + read;
+            const uint32_t bits = static_cast<uint32_t>(window >> literals);
+            uint32_t taken = kCopyFlags[bits & 4095];
+            if (taken == 0) [[unlikely]] {
+                // A seventeenth literal or a long-form item whose data
+                // decides: the literals go first, the item opens the next
+                // step.
+                if (literals != 0) {
+                    bit += literals;
+                    window >>= literals;
+                    avail -= literals;
+                    continue;
+                }
+                const uint32_t low = data[0];
+                if (low == kFarEnd) {
+                    ended = true;
                     break;
                 }
-                std::memset(output + out, data[form], runLength);
-                out += runLength;
-                consume(12, 2 + form);
-                continue;
+                if (low == kFarRun) {
+                    // Its form, four length bits, the low length byte of
+                    // the 12-bit form, the fill value.
+                    const uint32_t form = bits >> 7 & 1;
+                    const uint32_t value = Reverse(bits >> 8 & 15, 4);
+                    const uint32_t runLength = kMinRun + (form != 0 ? value << 8 | data[1] : value);
+                    if (runLength > limit - out) {
+                        fault = "run past the unpacked size";
+                        break;
+                    }
+                    std::memset(output + out, data[1 + form], runLength);
+                    out += runLength;
+                    read += 2 + form;
+                    bit += 12;
+                    window >>= 12;
+                    avail -= 12;
+                    continue;
+                }
+                taken = 7 + (kLengthCodes[bits >> 7 & 255] & 15);
             }
-            taken = 7 + (kLengthCodes[bits >> 7 & 255] & 15);
+            // A copy: 1, then 0 and an 8-bit distance, or 1 and the
+            // distance's high five bits before its low byte; then the
+            // length code, whose last flag may call for a data byte.
+            const uint32_t far = bits >> 1 & 1;
+            const uint32_t leadCount = 2 + 5 * far;
+            const uint32_t distance = (kFarHighBits[bits >> 2 & 31] & (0u - far)) << 8 | data[0];
+            const uint32_t code = kLengthCodes[bits >> leadCount & 255];
+            const uint32_t byteFollows = code >> 15;
+            const uint32_t length = (code >> 4 & 0x7FF) + (data[1] & (0u - byteFollows));
+            if (distance - 1 >= out) {
+                fault = "copy reaches before the start of the output";
+                break;
+            }
+            CopyMatch(output + out, distance, length);
+            out += length;
+            read += 1 + byteFollows;
+            bit += literals + taken;
+            window >>= literals + taken;
+            avail -= literals + taken;
         }
-        // A copy: 1, then 0 and an 8-bit distance, or 1 and the distance's
-        // high five bits before its low byte; then the length code, whose
-        // last flag may call for a data byte.
-        const uint32_t far = bits >> 1 & 1;
-        const uint32_t leadCount = 2 + 5 * far;
-        const uint32_t distance = (kFarHighBits[bits >> 2 & 31] & (0u - far)) << 8 |
-                                  at[literals + words(literals + leadCount - 1)];
-        const uint32_t code = kLengthCodes[bits >> leadCount & 255];
-        const uint32_t byteFollows = code >> 15;
-        const uint32_t length =
-            (code >> 4 & 0x7FF) +
-            (at[literals + 1 + words(literals + taken - 1)] & (0u - byteFollows));
-        if (distance - 1 >= out) {
-            fault = "copy reaches before the start of the output";
+        if (ended || fault != nullptr || bit + 32 <= bitStop || last) {
             break;
         }
-        CopyMatch(output + out, distance, length);
-        out += length;
-        consume(literals + taken, literals + 1 + byteFollows);
+        // The steps left need the next stretch: finish splitting it, then
+        // go on in it from the two words both share.
+        while (splitting) {
+            splitOne(*next);
+            splitting = open();
+        }
+        next->count = count;
+        next->dataLength = dataLength;
+        const uint32_t shared = cur->count - 2;
+        bit -= 16 * shared;
+        read -= cur->pieceOffset[shared];
+        origin += cur->pieceOffset[shared] + 2 * shared;
+        std::swap(cur, next);
+        switched = true;
+        carryOver(*cur, *next);
+        splitting = open();
+        last = !splitting;
     }
-    // The bits left in the current word; the words after it are read again
-    // where the data reaches them.
-    m_at = at;
-    m_flags = static_cast<uint32_t>(window) & ((1u << left) - 1);
-    m_left = static_cast<int>(left);
+    // Back to the stream: the word that holds the next flag bit, the bits
+    // left in it and the next data byte, which lies in its piece.
+    if (switched || bit != firstBit) {
+        uint32_t word = bit >> 4;
+        uint32_t left = 16 - (bit & 15);
+        if (left == 16) {
+            --word;
+            left = 0;
+        }
+        m_flags = (static_cast<uint32_t>(cur->flags[2 * word]) |
+                   static_cast<uint32_t>(cur->flags[2 * word + 1]) << 8) >>
+                  (16 - left);
+        m_left = static_cast<int>(left);
+        m_at = origin + read + 2 * (word + 1);
+    }
     produced = out;
     return fault;
 }
@@ -527,14 +607,13 @@ uint32_t ReadCopyLength(BitReader& in)
 // Decodes one block body up to its end marker. `produced` is the output
 // written so far and grows with the block. Answers null, or why the block
 // is refused.
-const char* DecodeBlock(BitReader& in, uint8_t* output, uint32_t size, uint32_t& produced,
-                        bool mixed)
+const char* DecodeBlock(BitReader& in, uint8_t* output, uint32_t size, uint32_t& produced)
 {
     // No item may take the output past the declared size or the block past
     // its largest output.
     const uint32_t limit = produced + std::min(size - produced, kLZBlockOutput);
     for (;;) {
-        if (const char* fault = in.DecodeFar(output, produced, limit, mixed)) {
+        if (const char* fault = in.DecodeFar(output, produced, limit)) {
             return fault;
         }
         if (in.Bit() == 0) {
@@ -827,7 +906,6 @@ uint32_t LZUnpack(const void* stream, void* output, uint32_t streamLength, uint3
     }
     uint32_t produced = 0;
     uint32_t at = kHeaderSize;
-    const bool mixed = MixesLiterals(streamLength, size);
     for (;;) {
         if (streamLength - at < 2) {
             CPU::Print("LZUnpack: stream ends before the block at %u\n", at);
@@ -840,7 +918,7 @@ uint32_t LZUnpack(const void* stream, void* output, uint32_t streamLength, uint3
             return 0;
         }
         BitReader body(in + at + 2, in + streamLength);
-        if (const char* fault = DecodeBlock(body, out, size, produced, mixed)) {
+        if (const char* fault = DecodeBlock(body, out, size, produced)) {
             CPU::Print("LZUnpack: %s (block at %u, %u of %u bytes out)\n", fault, at, produced,
                        size);
             return 0;
