@@ -51,6 +51,15 @@ uint32_t Word(const uint8_t* p)
     return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8;
 }
 
+// Whether a stream of `streamLength` bytes that unpacks to `size` packed to
+// below 5/8 of its size: such data is mostly copies one after the other, so
+// a branch on whether a step begins with literals seldom fails; elsewhere
+// copying 16 bytes of literals on every step is cheaper than the branch.
+bool PacksWell(uint32_t streamLength, uint32_t size)
+{
+    return streamLength < size / 8 * 5;
+}
+
 // Reads flag bits and data bytes of one block body. A read past the end of
 // the stream yields zeros and marks the reader bad; the caller checks the
 // mark before it writes anything an item asked for.
@@ -111,7 +120,11 @@ public:
     // have room for any item (see kFarStream, kFarOutput), with the same
     // answers as the checked reads. Leaves the items near the end marker
     // to the checked reads. Stops there, near either end or at a fault,
-    // which it answers, and leaves the reader at the next item.
+    // which it answers, and leaves the reader at the next item. In well
+    // packed data (see PacksWell) a step looks at the next flag before it
+    // copies literals; elsewhere it copies them, none or some, without
+    // that branch.
+    template <bool kWellPacked>
     const char* DecodeFar(uint8_t* output, uint32_t& produced, uint32_t limit);
 
 private:
@@ -124,7 +137,7 @@ private:
 
 // Copies `length` bytes that start `distance` bytes back, the bytes it
 // writes included, in steps of 8 or 16 bytes; writes up to 15 bytes beyond.
-void CopyMatch(uint8_t* to, uint32_t distance, uint32_t length)
+[[gnu::always_inline]] inline void CopyMatch(uint8_t* to, uint32_t distance, uint32_t length)
 {
     const uint8_t* from = to - distance;
     if (distance >= 8) {
@@ -391,6 +404,7 @@ struct SplitWords {
     uint32_t dataLength;
 };
 
+template <bool kWellPacked>
 const char* BitReader::DecodeFar(uint8_t* output, uint32_t& produced, uint32_t limit)
 {
     uint32_t out = produced;
@@ -488,11 +502,14 @@ const char* BitReader::DecodeFar(uint8_t* output, uint32_t& produced, uint32_t l
                 window >>= bit & 7;
                 avail = 64 - (bit & 7);
             }
-            const uint32_t literals =
-                static_cast<uint32_t>(std::countr_zero(static_cast<uint32_t>(window) | 1u << 16));
-            std::memcpy(output + out, bytes + read, 16);
-            out += literals;
-            read += literals;
+            uint32_t literals = 0;
+            if (!kWellPacked || (window & 1) == 0) {
+                literals = static_cast<uint32_t>(
+                    std::countr_zero(static_cast<uint32_t>(window) | 1u << 16));
+                std::memcpy(output + out, bytes + read, 16);
+                out += literals;
+                read += literals;
+            }
             const uint8_t* const data = bytes + read;
             const uint32_t bits = static_cast<uint32_t>(window >> literals);
             uint32_t taken = kCopyFlags[bits & 4095];
@@ -607,13 +624,14 @@ uint32_t ReadCopyLength(BitReader& in)
 // Decodes one block body up to its end marker. `produced` is the output
 // written so far and grows with the block. Answers null, or why the block
 // is refused.
+template <bool kWellPacked>
 const char* DecodeBlock(BitReader& in, uint8_t* output, uint32_t size, uint32_t& produced)
 {
     // No item may take the output past the declared size or the block past
     // its largest output.
     const uint32_t limit = produced + std::min(size - produced, kLZBlockOutput);
     for (;;) {
-        if (const char* fault = in.DecodeFar(output, produced, limit)) {
+        if (const char* fault = in.DecodeFar<kWellPacked>(output, produced, limit)) {
             return fault;
         }
         if (in.Bit() == 0) {
@@ -906,6 +924,7 @@ uint32_t LZUnpack(const void* stream, void* output, uint32_t streamLength, uint3
     }
     uint32_t produced = 0;
     uint32_t at = kHeaderSize;
+    const bool wellPacked = PacksWell(static_cast<uint32_t>(streamLength), size);
     for (;;) {
         if (streamLength - at < 2) {
             CPU::Print("LZUnpack: stream ends before the block at %u\n", at);
@@ -918,7 +937,9 @@ uint32_t LZUnpack(const void* stream, void* output, uint32_t streamLength, uint3
             return 0;
         }
         BitReader body(in + at + 2, in + streamLength);
-        if (const char* fault = DecodeBlock(body, out, size, produced)) {
+        const char* fault = wellPacked ? DecodeBlock<true>(body, out, size, produced)
+                                       : DecodeBlock<false>(body, out, size, produced);
+        if (fault != nullptr) {
             CPU::Print("LZUnpack: %s (block at %u, %u of %u bytes out)\n", fault, at, produced,
                        size);
             return 0;
