@@ -33,6 +33,10 @@ TEST(CpuClock, TheHandheldClockStaysAt222)
 
 TEST(HandheldCalls, LoadBusyAndVolatileModeKeepTheirWord)
 {
+    // Both words are process-wide: start from a known state whatever other
+    // tests in this process left behind.
+    ClearLoadBusy();
+    SetVolatileMode0();
     EXPECT_EQ(GetLoadBusy(), 0);
     EXPECT_EQ(SetLoadBusy(), 1);
     EXPECT_EQ(GetLoadBusy(), 1);
