@@ -1,7 +1,6 @@
 #include "system/cpu.h"
 
 #include <bit>
-#include <cmath>
 #include <cstdio>
 #include <cstring>
 
@@ -134,7 +133,8 @@ int32_t CPU::HomeEntry(const void* payload)
     const uint8_t* p = static_cast<const uint8_t*>(payload);
     double offset = p > sm_heap.m_base ? static_cast<double>(p - sm_heap.m_base) : 0.0;
     double span = static_cast<double>(reinterpret_cast<uint8_t*>(sm_heap.m_end) - sm_heap.m_base);
-    double home = std::floor(offset / span * kTagCount + 0.5);
+    // The value is at least 0.5, so truncation is the floor.
+    auto home = static_cast<int64_t>(offset / span * kTagCount + 0.5);
     return home >= kTagCount ? 0 : static_cast<int32_t>(home);
 }
 
