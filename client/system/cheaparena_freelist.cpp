@@ -18,7 +18,7 @@
 
 namespace {
 
-constexpr uint32_t kFan = 32;
+constexpr uint32_t kFan = 16;
 constexpr uint32_t kHalf = kFan / 2;
 // Every node but the root keeps at least this many entries, which bounds the
 // height of the tree and the size of the node table.
@@ -34,8 +34,8 @@ uint8_t* Bytes(const stMemBlock* block)
 
 } // namespace
 
-// A node fills five cache lines: the spans first, on two lines of their
-// own, so that a search reads them without the rest.
+// A node fills three cache lines: the spans first, on a line of their own,
+// so that a search reads them without the rest.
 struct alignas(64) CHeapArena::stFreeNode {
     // The blocks' spans (leaf) or the largest span under each node, and the
     // block links (leaf) or node numbers; entries past `count` are stale.
@@ -55,7 +55,7 @@ __m128i Load4(const uint32_t* entries)
     return _mm_loadu_si128(reinterpret_cast<const __m128i*>(entries));
 }
 
-// The entries of a node are read whole, all kFan of them, eight at a time
+// The entries of a node are read whole, all kFan of them, four at a time
 // with SSE2 (every x86-64 has it): a fixed amount of work without branches
 // that depend on where the entries end. Entries outside the wanted range
 // `from` .. `count` - 1 (those past `count` are stale) are masked off.
@@ -70,7 +70,7 @@ uint32_t Window(uint32_t from, uint32_t count)
 template <class Compare>
 uint32_t MatchMask(const uint32_t* entries, uint32_t from, uint32_t count, Compare compare)
 {
-    static_assert(kFan == 32);
+    static_assert(kFan % 4 == 0 && kFan <= 32);
     uint32_t mask = 0;
     for (uint32_t base = 0; base < kFan; base += 4) {
         __m128i hit = compare(Load4(entries + base));
@@ -126,7 +126,7 @@ uint32_t FirstAtLeast(const uint32_t* spans, uint32_t from, uint32_t count, uint
 }
 
 // Entry shifts move the entries of both arrays of a node in vectors of
-// four: all eight vectors a node can need are read before any is written,
+// four: all the vectors a node can need are read before any is written,
 // so the vectors may overlap and the work is the same whatever the length
 // of the shift. A shift of n entries from `first` reads and writes entries
 // `first` .. `first` + max(n, 4) - 1 of each array (the padding holds what
@@ -134,16 +134,17 @@ uint32_t FirstAtLeast(const uint32_t* spans, uint32_t from, uint32_t count, uint
 // there does not matter.
 void ShiftEntries(uint32_t* items, uint32_t* spans, uint32_t to, uint32_t from, uint32_t count)
 {
-    static_assert(kFan == 32 && kPad >= 4);
+    constexpr uint32_t kVectors = kFan / 4;
+    static_assert(kFan % 4 == 0 && kPad >= 4);
     const uint32_t last = count > 4 ? count - 4 : 0;
-    __m128i movedItems[8];
-    __m128i movedSpans[8];
-    for (uint32_t k = 0; k < 8; ++k) {
+    __m128i movedItems[kVectors];
+    __m128i movedSpans[kVectors];
+    for (uint32_t k = 0; k < kVectors; ++k) {
         uint32_t step = 4 * k < last ? 4 * k : last;
         movedItems[k] = Load4(items + from + step);
         movedSpans[k] = Load4(spans + from + step);
     }
-    for (uint32_t k = 0; k < 8; ++k) {
+    for (uint32_t k = 0; k < kVectors; ++k) {
         uint32_t step = 4 * k < last ? 4 * k : last;
         _mm_storeu_si128(reinterpret_cast<__m128i*>(items + to + step), movedItems[k]);
         _mm_storeu_si128(reinterpret_cast<__m128i*>(spans + to + step), movedSpans[k]);
