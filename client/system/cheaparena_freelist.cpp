@@ -35,16 +35,17 @@ uint8_t* Bytes(const stMemBlock* block)
 } // namespace
 
 // A node fills three cache lines: the spans first, on a line of their own,
-// so that a search reads them without the rest.
+// so that a search reads them without the rest; the fill and place next,
+// on the second line with the first half of the blocks or children.
 struct alignas(64) CHeapArena::stFreeNode {
     // The blocks' spans (leaf) or the largest span under each node, and the
     // block links (leaf) or node numbers; entries past `count` are stale.
     uint32_t span[kFan + kPad];
-    uint32_t item[kFan + kPad];
     uint32_t count;
     uint32_t leaf;   // 1 when the entries are blocks, 0 when they are nodes
     uint32_t parent; // 0 for the root
     uint32_t slot;   // its entry in the parent; 0 for the root
+    uint32_t item[kFan + kPad];
     uint32_t nextfree;
 };
 
