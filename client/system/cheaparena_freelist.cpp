@@ -129,10 +129,10 @@ uint32_t FirstAtLeast(const uint32_t* spans, uint32_t from, uint32_t count, uint
 // Entry shifts move the entries of both arrays of a node in vectors of
 // four: all the vectors a node can need are read before any is written,
 // so the vectors may overlap and the work is the same whatever the length
-// of the shift. A shift of n entries from `first` reads and writes entries
-// `first` .. `first` + max(n, 4) - 1 of each array (the padding holds what
-// lies past the last entry); entries past the fill are stale, so what lands
-// there does not matter.
+// of the shift. Moving `count` entries from `from` to `to` reads entries
+// `from` .. `from` + max(count, 4) - 1 of each array and writes as many from
+// `to` (the padding holds what lies past the last entry); entries past the
+// fill are stale, so what lands there does not matter.
 void ShiftEntries(uint32_t* items, uint32_t* spans, uint32_t to, uint32_t from, uint32_t count)
 {
     constexpr uint32_t kVectors = kFan / 4;
