@@ -217,6 +217,40 @@ void BM_GamePatternRatio(benchmark::State& state)
 }
 BENCHMARK(BM_GamePatternRatio)->Unit(benchmark::kMillisecond);
 
+// The same pattern on an arena of the game's size called directly, without
+// the tag table and the heap lock that CPU::New and CPU::Del add.
+void BM_GamePatternArenaCore(benchmark::State& state)
+{
+    static CHeapArena arena;
+    if (arena.m_base == nullptr && !arena.Init(CPU::kArenaSize)) {
+        state.SkipWithError("no arena");
+        return;
+    }
+    const Pattern& pattern = GamePattern();
+    std::vector<void*> slots(static_cast<size_t>(pattern.Slots()));
+    int64_t failed = 0;
+    for (auto _ : state) {
+        failed += Run(
+            pattern, slots, [](int32_t size) { return arena.AllocFirstFit(size, 1); },
+            [](void* p) { arena.Free(p); });
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(pattern.Ops().size()));
+    state.counters["failed"] = static_cast<double>(failed);
+}
+BENCHMARK(BM_GamePatternArenaCore)->Unit(benchmark::kMillisecond);
+
+// The heap lock taken and left by one thread, as every New and Del does.
+void BM_HeapLockUncontended(benchmark::State& state)
+{
+    static CHeapLock lock;
+    for (auto _ : state) {
+        lock.Enter();
+        benchmark::ClobberMemory();
+        lock.Leave();
+    }
+}
+BENCHMARK(BM_HeapLockUncontended);
+
 // A 4 KB request on an arena with 10,000 free holes too small for it: New
 // (best fit), NewBack (from the top) and NewFront (lowest fit) each place it
 // and free it again. The counters are their times over New's.

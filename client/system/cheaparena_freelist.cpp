@@ -18,11 +18,14 @@
 
 namespace {
 
-constexpr uint32_t kFan = 32;
+constexpr uint32_t kFan = 16;
 constexpr uint32_t kHalf = kFan / 2;
 // Every node but the root keeps at least this many entries, which bounds the
 // height of the tree and the size of the node table.
 constexpr uint32_t kMin = kFan / 4;
+// Room past the last entry of each array of a node, so that an entry shift
+// may move a whole vector of four however close to the end it starts.
+constexpr uint32_t kPad = 4;
 
 uint8_t* Bytes(const stMemBlock* block)
 {
@@ -31,17 +34,18 @@ uint8_t* Bytes(const stMemBlock* block)
 
 } // namespace
 
-// A node fills five cache lines: the spans first, on two lines of their
-// own, so that a search reads them without the rest.
+// A node fills three cache lines: the spans first, on a line of their own,
+// so that a search reads them without the rest; the fill and place next,
+// on the second line with the first half of the blocks or children.
 struct alignas(64) CHeapArena::stFreeNode {
     // The blocks' spans (leaf) or the largest span under each node, and the
     // block links (leaf) or node numbers; entries past `count` are stale.
-    uint32_t span[kFan];
-    uint32_t item[kFan];
+    uint32_t span[kFan + kPad];
     uint32_t count;
     uint32_t leaf;   // 1 when the entries are blocks, 0 when they are nodes
     uint32_t parent; // 0 for the root
     uint32_t slot;   // its entry in the parent; 0 for the root
+    uint32_t item[kFan + kPad];
     uint32_t nextfree;
 };
 
@@ -52,7 +56,7 @@ __m128i Load4(const uint32_t* entries)
     return _mm_loadu_si128(reinterpret_cast<const __m128i*>(entries));
 }
 
-// The entries of a node are read whole, all kFan of them, eight at a time
+// The entries of a node are read whole, all kFan of them, four at a time
 // with SSE2 (every x86-64 has it): a fixed amount of work without branches
 // that depend on where the entries end. Entries outside the wanted range
 // `from` .. `count` - 1 (those past `count` are stale) are masked off.
@@ -67,7 +71,7 @@ uint32_t Window(uint32_t from, uint32_t count)
 template <class Compare>
 uint32_t MatchMask(const uint32_t* entries, uint32_t from, uint32_t count, Compare compare)
 {
-    static_assert(kFan == 32);
+    static_assert(kFan % 4 == 0 && kFan <= 32);
     uint32_t mask = 0;
     for (uint32_t base = 0; base < kFan; base += 4) {
         __m128i hit = compare(Load4(entries + base));
@@ -122,48 +126,44 @@ uint32_t FirstAtLeast(const uint32_t* spans, uint32_t from, uint32_t count, uint
                       [below](__m128i values) { return _mm_cmpgt_epi32(values, below); });
 }
 
-// Entry shifts work on the whole node, four entries at a time from one
-// vector to the next, and keep the old entries where the shift does not
-// reach: a fixed amount of work without a library call, whatever the length
-// of the shift. Entries past `count` are stale, so what lands there does not
-// matter; nothing is read or written outside the node's kFan entries.
-
-// Opens entry `at` by moving the entries from `at` up one (a node is split
-// before it would be full, so the last of its kFan entries is stale).
-void OpenAt(uint32_t* entries, uint32_t at)
+// Entry shifts move the entries of both arrays of a node in vectors of
+// four: all the vectors a node can need are read before any is written,
+// so the vectors may overlap and the work is the same whatever the length
+// of the shift. Moving `count` entries from `from` to `to` reads entries
+// `from` .. `from` + max(count, 4) - 1 of each array and writes as many from
+// `to` (the padding holds what lies past the last entry); entries past the
+// fill are stale, so what lands there does not matter.
+void ShiftEntries(uint32_t* items, uint32_t* spans, uint32_t to, uint32_t from, uint32_t count)
 {
-    const __m128i lanes = _mm_setr_epi32(0, 1, 2, 3);
-    const __m128i from = _mm_set1_epi32(static_cast<int32_t>(at));
-    __m128i high = Load4(entries + kFan - 4);
-    for (uint32_t base = kFan - 4;; base -= 4) {
-        __m128i low = base > 0 ? Load4(entries + base - 4) : _mm_setzero_si128();
-        __m128i moved = _mm_or_si128(_mm_slli_si128(high, 4), _mm_srli_si128(low, 12));
-        __m128i index = _mm_add_epi32(lanes, _mm_set1_epi32(static_cast<int32_t>(base)));
-        __m128i take = _mm_cmpgt_epi32(index, from);
-        __m128i result = _mm_or_si128(_mm_and_si128(take, moved), _mm_andnot_si128(take, high));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(entries + base), result);
-        if (base == 0) {
-            break;
-        }
-        high = low;
+    constexpr uint32_t kVectors = kFan / 4;
+    static_assert(kFan % 4 == 0 && kPad >= 4);
+    const uint32_t last = count > 4 ? count - 4 : 0;
+    __m128i movedItems[kVectors];
+    __m128i movedSpans[kVectors];
+    for (uint32_t k = 0; k < kVectors; ++k) {
+        uint32_t step = 4 * k < last ? 4 * k : last;
+        movedItems[k] = Load4(items + from + step);
+        movedSpans[k] = Load4(spans + from + step);
+    }
+    for (uint32_t k = 0; k < kVectors; ++k) {
+        uint32_t step = 4 * k < last ? 4 * k : last;
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(items + to + step), movedItems[k]);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(spans + to + step), movedSpans[k]);
     }
 }
 
-// Closes entry `at` by moving the entries above it down one.
-void CloseAt(uint32_t* entries, uint32_t at)
+// Opens entry `at` of a node filled to `count` by moving the entries from
+// `at` up one (a node is split before it would be full).
+void OpenAt(uint32_t* items, uint32_t* spans, uint32_t at, uint32_t count)
 {
-    const __m128i lanes = _mm_setr_epi32(0, 1, 2, 3);
-    const __m128i below = _mm_set1_epi32(static_cast<int32_t>(at) - 1);
-    __m128i low = Load4(entries);
-    for (uint32_t base = 0; base < kFan; base += 4) {
-        __m128i high = base + 4 < kFan ? Load4(entries + base + 4) : _mm_setzero_si128();
-        __m128i moved = _mm_or_si128(_mm_srli_si128(low, 4), _mm_slli_si128(high, 12));
-        __m128i index = _mm_add_epi32(lanes, _mm_set1_epi32(static_cast<int32_t>(base)));
-        __m128i take = _mm_cmpgt_epi32(index, below);
-        __m128i result = _mm_or_si128(_mm_and_si128(take, moved), _mm_andnot_si128(take, low));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(entries + base), result);
-        low = high;
-    }
+    ShiftEntries(items, spans, at + 1, at, count - at);
+}
+
+// Closes entry `at` of a node filled to `count` by moving the entries above
+// it down one.
+void CloseAt(uint32_t* items, uint32_t* spans, uint32_t at, uint32_t count)
+{
+    ShiftEntries(items, spans, at, at + 1, count - at - 1);
 }
 
 } // namespace
@@ -390,8 +390,7 @@ void CHeapArena::InsertEntry(uint32_t node, uint32_t at, uint32_t item, uint32_t
     // span at least as large: nothing above changes. That is the common
     // case, since the free list is kept in ascending order of span.
     bool covered = Holds(node, at, span);
-    OpenAt(n.item, at);
-    OpenAt(n.span, at);
+    OpenAt(n.item, n.span, at, n.count);
     n.item[at] = item;
     n.span[at] = span;
     n.count += 1;
@@ -408,8 +407,7 @@ void CHeapArena::RemoveEntry(uint32_t node, uint32_t at)
 {
     stFreeNode& n = m_nodes[node];
     uint32_t old = n.span[at];
-    CloseAt(n.item, at);
-    CloseAt(n.span, at);
+    CloseAt(n.item, n.span, at, n.count);
     n.count -= 1;
     Renumber(node, at);
     if (node == m_root) {
@@ -454,13 +452,11 @@ void CHeapArena::Rebalance(uint32_t node)
         l.span[l.count] = r.span[0];
         l.count += 1;
         Adopt(left, l.count - 1, l.count);
-        CloseAt(r.item, 0);
-        CloseAt(r.span, 0);
+        CloseAt(r.item, r.span, 0, r.count);
         r.count -= 1;
         Renumber(right, 0);
     } else {
-        OpenAt(r.item, 0);
-        OpenAt(r.span, 0);
+        OpenAt(r.item, r.span, 0, r.count);
         r.count += 1;
         l.count -= 1;
         r.item[0] = l.item[l.count];

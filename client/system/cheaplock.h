@@ -3,11 +3,21 @@
 #include <atomic>
 #include <cstdint>
 
+#include "host/system/process_barrier.h"
+
 // The core heap's lock: a critical section that the owning thread may enter
 // again (the movable-block calls hold it around New and Del), free once
-// every Enter has had its Leave. Taking it free costs one atomic compare-
-// and-swap, leaving it one exchange. A thread that finds it held sleeps on the lock word
-// until the holder leaves.
+// every Enter has had its Leave.
+//
+// One thread, the first to take the lock, is favoured: it takes and leaves
+// the lock with plain stores and loads, no atomic read-modify-write and no
+// fence, since it makes nearly every call. Any other thread takes the lock
+// word (one compare-and-swap when it is free; it sleeps on the word while it
+// is held), then revokes the favour: it raises a flag, passes the heavy
+// barrier that makes the favoured thread's light side a full barrier, and
+// waits until the favoured thread is out. The favoured thread, finding the
+// flag raised, queues for the lock word like any other. Without the heavy
+// barrier no thread is favoured.
 class CHeapLock {
 public:
     CHeapLock() = default;
@@ -23,13 +33,18 @@ public:
             ++m_depth;
             return;
         }
-        uint32_t expected = kFree;
-        if (!m_state.compare_exchange_strong(expected, kHeld, std::memory_order_acquire,
-                                             std::memory_order_relaxed)) {
-            Wait();
+        if (m_favoured.load(std::memory_order_relaxed) == self) {
+            m_favouredIn.store(1, std::memory_order_relaxed);
+            std::atomic_signal_fence(std::memory_order_seq_cst);
+            if (m_revoking.load(std::memory_order_acquire) == 0) {
+                m_viaFavour = true;
+                m_owner.store(self, std::memory_order_relaxed);
+                m_depth = 1;
+                return;
+            }
+            m_favouredIn.store(0, std::memory_order_release);
         }
-        m_owner.store(self, std::memory_order_relaxed);
-        m_depth = 1;
+        EnterWord(self);
     }
 
     void Leave()
@@ -38,6 +53,15 @@ public:
             return;
         }
         m_owner.store(nullptr, std::memory_order_relaxed);
+        if (m_viaFavour) {
+            m_viaFavour = false;
+            m_favouredIn.store(0, std::memory_order_release);
+            return;
+        }
+        if (m_revoked) {
+            m_revoked = false;
+            m_revoking.store(0, std::memory_order_release);
+        }
         if (m_state.exchange(kFree, std::memory_order_release) == kContended) {
             m_state.notify_one();
         }
@@ -55,6 +79,30 @@ private:
         return &mark;
     }
 
+    // Takes the lock word; a thread other than the favoured one then revokes
+    // the favour for as long as it holds the lock. The first thread to get
+    // here becomes the favoured one: the favoured thread is named and read
+    // only with the word held.
+    void EnterWord(const void* self)
+    {
+        uint32_t expected = kFree;
+        if (!m_state.compare_exchange_strong(expected, kHeld, std::memory_order_acquire,
+                                             std::memory_order_relaxed)) {
+            Wait();
+        }
+        const void* favoured = m_favoured.load(std::memory_order_relaxed);
+        if (favoured == nullptr && HostHeavyBarrierAvailable()) {
+            m_favoured.store(self, std::memory_order_relaxed);
+        } else if (favoured != nullptr && favoured != self) {
+            m_revoking.store(1, std::memory_order_relaxed);
+            HostHeavyBarrier();
+            WaitFavouredOut();
+            m_revoked = true;
+        }
+        m_owner.store(self, std::memory_order_relaxed);
+        m_depth = 1;
+    }
+
     // The lock was held when Enter looked: marks it contended, so that the
     // holder's Leave wakes a sleeper, and sleeps until it is free. A thread
     // that takes it here keeps it marked contended, since others may still
@@ -66,7 +114,17 @@ private:
         }
     }
 
+    // The favoured thread leaves without a word to anyone, so this waits by
+    // looking again: spinning at first, then yielding the processor.
+    void WaitFavouredOut();
+
     std::atomic<uint32_t> m_state{kFree};
     std::atomic<const void*> m_owner{nullptr};
-    uint32_t m_depth = 0; // Enters without their Leave, by the owner only
+    std::atomic<const void*> m_favoured{nullptr};
+    std::atomic<uint32_t> m_favouredIn{0}; // the favoured thread holds it, or is deciding
+    std::atomic<uint32_t> m_revoking{0};   // another thread holds the lock word
+    // Written by the owner only, while it holds the lock.
+    uint32_t m_depth = 0; // Enters without their Leave
+    bool m_viaFavour = false;
+    bool m_revoked = false;
 };

@@ -1,7 +1,6 @@
 #include "system/cpu.h"
 
 #include <bit>
-#include <cmath>
 #include <cstdio>
 #include <cstring>
 
@@ -32,6 +31,27 @@ constexpr int32_t kOpenWords = kTagWords / 64;
 static_assert(CPU::kTagCount % 4096 == 0);
 uint64_t g_tagUsed[kTagWords];
 uint64_t g_tagOpen[kOpenWords];
+
+// Division of the home-entry formula by twice the arena's span, done as a
+// multiplication: floor(n * multiplier / 2^shift) = floor(n / divisor) for
+// every n below 2^kHomeBits (the multiplier is divisor's reciprocal rounded
+// up, with shift = kHomeBits + ceil(log2 divisor) bits of precision). Set
+// with the arena.
+constexpr int kHomeBits = 48;
+struct stHomeDivision {
+    uint64_t divisor = 1;
+    uint64_t multiplier = 1;
+    int shift = 0;
+};
+stHomeDivision g_home;
+
+void SetHomeDivision(uint64_t span)
+{
+    g_home.divisor = 2 * span;
+    g_home.shift = kHomeBits + std::bit_width(g_home.divisor - 1);
+    unsigned __int128 power = static_cast<unsigned __int128>(1) << g_home.shift;
+    g_home.multiplier = static_cast<uint64_t>((power + g_home.divisor - 1) / g_home.divisor);
+}
 
 void ClearTagUse()
 {
@@ -93,6 +113,8 @@ int CPU::Init(int32_t arenaSize)
     if (!sm_heap.Init(arenaSize)) {
         return 0;
     }
+    SetHomeDivision(
+        static_cast<uint64_t>(reinterpret_cast<uint8_t*>(sm_heap.m_end) - sm_heap.m_base));
     sm_init = 1;
 
     std::memset(sm_tagptr, 0, sizeof(sm_tagptr));
@@ -132,9 +154,26 @@ int CPU::End()
 int32_t CPU::HomeEntry(const void* payload)
 {
     const uint8_t* p = static_cast<const uint8_t*>(payload);
-    double offset = p > sm_heap.m_base ? static_cast<double>(p - sm_heap.m_base) : 0.0;
-    double span = static_cast<double>(reinterpret_cast<uint8_t*>(sm_heap.m_end) - sm_heap.m_base);
-    double home = std::floor(offset / span * kTagCount + 0.5);
+    uint64_t span =
+        static_cast<uint64_t>(reinterpret_cast<uint8_t*>(sm_heap.m_end) - sm_heap.m_base);
+    uint64_t offset = p > sm_heap.m_base ? static_cast<uint64_t>(p - sm_heap.m_base) : 0;
+    if (offset < span) {
+        // floor(offset / span * count + 0.5) = floor(n / d) with the whole
+        // numbers n (below 2^48, as the span is below 2^31) and d = 2 * span,
+        // divided with the multiplier. The quotient in doubles is within
+        // 2^-36 of the exact value and every fraction n / d that is not whole
+        // lies at least 2^-32 from a whole number, so both floors agree
+        // unless d divides n; then the doubles decide.
+        uint64_t n = offset * (2 * kTagCount) + span;
+        auto home = static_cast<uint64_t>((static_cast<unsigned __int128>(n) * g_home.multiplier) >>
+                                          g_home.shift);
+        if (n != home * g_home.divisor) {
+            return home >= kTagCount ? 0 : static_cast<int32_t>(home);
+        }
+    }
+    // The value is at least 0.5, so truncation is the floor.
+    auto home = static_cast<int64_t>(
+        static_cast<double>(offset) / static_cast<double>(span) * kTagCount + 0.5);
     return home >= kTagCount ? 0 : static_cast<int32_t>(home);
 }
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <thread>
 #include <vector>
@@ -50,4 +52,34 @@ TEST(CHeapLock, FreeForAnotherThreadAfterMatchingLeaves)
         lock.Leave();
     }).join();
     EXPECT_TRUE(taken);
+}
+
+// The first thread to take the lock is favoured and later takes it without
+// the lock word: another thread must still wait until it leaves, and then
+// see what it wrote.
+TEST(CHeapLock, FavouredHolderKeepsOtherThreadsOut)
+{
+    CHeapLock lock;
+    lock.Enter();
+    lock.Leave();
+    lock.Enter();
+    std::atomic<bool> entered{false};
+    int64_t written = 0;
+    int64_t seen = 0;
+    std::thread other([&] {
+        lock.Enter();
+        entered = true;
+        seen = written;
+        lock.Leave();
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_FALSE(entered);
+    written = 42;
+    lock.Leave();
+    other.join();
+    EXPECT_TRUE(entered);
+    EXPECT_EQ(seen, 42);
+    // The favour was given back: the favoured thread takes the lock again.
+    lock.Enter();
+    lock.Leave();
 }

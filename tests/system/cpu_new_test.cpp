@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
+#include <cstddef>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -399,6 +401,48 @@ TEST(CpuLifecycle, StartsAndEndsRepeatedlyAndRefusesWorkWhenStopped)
     EXPECT_EQ(CPU::sm_volaheap.m_base, nullptr);
     EXPECT_EQ(CPU::sm_volaheap.m_freesize, 0);
     EXPECT_EQ(CPU::sm_volaheap.m_maxfree, 0);
+}
+
+// A block's tag-table entry is the first free one from its home entry,
+// floor(offset / span * 40960 + 0.5) in doubles with the offset and span
+// taken from the arena's base, wrapping at the end of the table. Arena sizes
+// whose span makes many homes land exactly on a half are among the cases.
+TEST(CpuNewEntries, EachBlockTakesTheFirstFreeEntryFromItsHome)
+{
+    constexpr int32_t kSizes[] = {kTestArenaSize, kTestArenaSize + 48, 81920 * 64 + 32,
+                                  81920 * 100 + 32};
+    for (int32_t arenaSize : kSizes) {
+        SCOPED_TRACE(arenaSize);
+        ASSERT_EQ(CPU::Init(arenaSize), 1);
+        const uint8_t* base = Heap().m_base;
+        double span = static_cast<double>(Bytes(Heap().m_end) - base);
+        std::vector<void*> blocks;
+        uint32_t seed = 12345;
+        for (int i = 0; i < 3000; ++i) {
+            seed = seed * 1664525u + 1013904223u;
+            int32_t size = static_cast<int32_t>(16 + (seed >> 8) % 1500);
+            int32_t index = -1;
+            void* p = CPU::New(size, "entry", i % 5 == 0 ? 1 : 0, nullptr, 1, &index);
+            ASSERT_NE(p, nullptr);
+            blocks.push_back(p);
+            double exact = std::floor(static_cast<double>(Bytes(p) - base) / span * 40960 + 0.5);
+            int32_t entry = exact >= 40960 ? 0 : static_cast<int32_t>(exact);
+            for (int32_t probes = 0; entry != index; ++probes) {
+                ASSERT_LT(probes, 40960);
+                ASSERT_NE(CPU::sm_tagptr[entry], nullptr) << "entry " << entry << " was free";
+                entry = entry + 1 == 40960 ? 0 : entry + 1;
+            }
+            // Every third block goes again, so that later blocks find gaps.
+            if (i % 3 == 2) {
+                CPU::Del(blocks[blocks.size() / 2]);
+                blocks.erase(blocks.begin() + static_cast<std::ptrdiff_t>(blocks.size() / 2));
+            }
+        }
+        for (void* p : blocks) {
+            CPU::Del(p);
+        }
+        CPU::End();
+    }
 }
 
 } // namespace
