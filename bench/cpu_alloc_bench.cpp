@@ -163,31 +163,34 @@ void LibcDel(void* p)
     std::free(p);
 }
 
+// Times the game pattern through one allocator; "failed" counts the
+// requests it refused.
+template <class Alloc, class Free>
+void TimePattern(benchmark::State& state, Alloc alloc, Free release)
+{
+    const Pattern& pattern = GamePattern();
+    std::vector<void*> slots(static_cast<size_t>(pattern.Slots()));
+    int64_t failed = 0;
+    for (auto _ : state) {
+        failed += Run(pattern, slots, alloc, release);
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(pattern.Ops().size()));
+    state.counters["failed"] = static_cast<double>(failed);
+}
+
 void BM_GamePatternArena(benchmark::State& state)
 {
     if (!EnsureCore()) {
         state.SkipWithError("no arena");
         return;
     }
-    const Pattern& pattern = GamePattern();
-    std::vector<void*> slots(static_cast<size_t>(pattern.Slots()));
-    int64_t failed = 0;
-    for (auto _ : state) {
-        failed += Run(pattern, slots, ArenaNew, ArenaDel);
-    }
-    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(pattern.Ops().size()));
-    state.counters["failed"] = static_cast<double>(failed);
+    TimePattern(state, ArenaNew, ArenaDel);
 }
 BENCHMARK(BM_GamePatternArena)->Unit(benchmark::kMillisecond);
 
 void BM_GamePatternMalloc(benchmark::State& state)
 {
-    const Pattern& pattern = GamePattern();
-    std::vector<void*> slots(static_cast<size_t>(pattern.Slots()));
-    for (auto _ : state) {
-        Run(pattern, slots, LibcNew, LibcDel);
-    }
-    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(pattern.Ops().size()));
+    TimePattern(state, LibcNew, LibcDel);
 }
 BENCHMARK(BM_GamePatternMalloc)->Unit(benchmark::kMillisecond);
 
@@ -226,16 +229,9 @@ void BM_GamePatternArenaCore(benchmark::State& state)
         state.SkipWithError("no arena");
         return;
     }
-    const Pattern& pattern = GamePattern();
-    std::vector<void*> slots(static_cast<size_t>(pattern.Slots()));
-    int64_t failed = 0;
-    for (auto _ : state) {
-        failed += Run(
-            pattern, slots, [](int32_t size) { return arena.AllocFirstFit(size, 1); },
-            [](void* p) { arena.Free(p); });
-    }
-    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(pattern.Ops().size()));
-    state.counters["failed"] = static_cast<double>(failed);
+    TimePattern(
+        state, [](int32_t size) { return arena.AllocFirstFit(size, 1); },
+        [](void* p) { arena.Free(p); });
 }
 BENCHMARK(BM_GamePatternArenaCore)->Unit(benchmark::kMillisecond);
 
