@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <chrono>
 #include <cstdint>
 #include <thread>
 #include <vector>
@@ -63,16 +62,24 @@ TEST(CHeapLock, FavouredHolderKeepsOtherThreadsOut)
     lock.Enter();
     lock.Leave();
     lock.Enter();
+    std::atomic<bool> trying{false};
     std::atomic<bool> entered{false};
     int64_t written = 0;
     int64_t seen = 0;
     std::thread other([&] {
+        trying = true;
         lock.Enter();
         entered = true;
         seen = written;
         lock.Leave();
     });
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    // Give the other thread the processor while it tries to enter.
+    while (!trying) {
+        std::this_thread::yield();
+    }
+    for (int i = 0; i < 1000; ++i) {
+        std::this_thread::yield();
+    }
     EXPECT_FALSE(entered);
     written = 42;
     lock.Leave();
