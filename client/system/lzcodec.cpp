@@ -223,39 +223,22 @@ constexpr auto kLengthCodes = [] {
 // decoding the items. After five high bits of 0 the data byte decides
 // between the end marker, a run and a copy (kScanLow); the scan reads it.
 // After the end marker it stops (kScanEnd).
+// clang-format off
 enum ScanState : uint8_t {
-    kScanItem, // an item's first flag
-    kScanKind, // 8- or 13-bit distance
-    kScanZero1,
-    kScanZero2,
-    kScanZero3,
-    kScanZero4,
-    kScanZero5, // high bits, all 0 so far
-    kScanHigh2,
-    kScanHigh3,
-    kScanHigh4,
-    kScanHigh5, // high bits, a 1 seen
-    kScanLength0,
-    kScanLength1,
-    kScanLength2,
-    kScanLength3,
-    kScanLength4, // length code 0s
-    kScanValue1,
-    kScanValue2,
-    kScanValue3, // a length code's 3 bits
-    kScanRun,    // a run's 4- or 12-bit form
-    kScanShort1,
-    kScanShort2,
-    kScanShort3,
-    kScanShort4, // a short run's length bits
-    kScanLong1,
-    kScanLong2,
-    kScanLong3,
-    kScanLong4, // a long run's high bits
+    kScanItem,                                                 // an item's first flag
+    kScanKind,                                                 // 8- or 13-bit distance
+    kScanZero1, kScanZero2, kScanZero3, kScanZero4, kScanZero5, // high bits, all 0 so far
+    kScanHigh2, kScanHigh3, kScanHigh4, kScanHigh5,             // high bits, a 1 seen
+    kScanLength0, kScanLength1, kScanLength2, kScanLength3, kScanLength4, // length code 0s
+    kScanValue1, kScanValue2, kScanValue3,                      // a length code's 3 bits
+    kScanRun,                                                  // a run's 4- or 12-bit form
+    kScanShort1, kScanShort2, kScanShort3, kScanShort4,         // a short run's length bits
+    kScanLong1, kScanLong2, kScanLong3, kScanLong4,             // a long run's high bits
     kScanLow,
     kScanEnd,
     kScanStates
 };
+// clang-format on
 
 struct ScanStep {
     uint8_t state; // the state for the next flag bit
