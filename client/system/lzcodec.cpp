@@ -416,7 +416,10 @@ const char* BitReader::DecodeFar(uint8_t* output, uint32_t& produced, uint32_t l
         scan = scanned & 255;
         ++count;
     };
-    auto open = [&] { return count < kSplitWords && scan != kScanEnd && at <= stop; };
+    // Whether the stream holds a further word to split: the block's end
+    // marker is not split yet and the word stands far from the stream end.
+    auto more = [&] { return scan != kScanEnd && at <= stop; };
+    auto open = [&] { return count < kSplitWords && more(); };
     // Starts `to` with the last two words of `from` and their data, where
     // the steps that do not fit in `from` begin.
     auto carryOver = [&](const SplitWords& from, SplitWords& to) {
@@ -457,7 +460,7 @@ const char* BitReader::DecodeFar(uint8_t* output, uint32_t& produced, uint32_t l
     cur->dataLength = dataLength;
     const uint32_t firstBit = bit;
     bool switched = false;
-    bool splitting = open();
+    bool splitting = more();
     bool last = !splitting;
     if (splitting) {
         carryOver(*cur, *next);
@@ -568,9 +571,11 @@ const char* BitReader::DecodeFar(uint8_t* output, uint32_t& produced, uint32_t l
         origin += cur->pieceOffset[shared] + 2 * shared;
         std::swap(cur, next);
         switched = true;
-        carryOver(*cur, *next);
-        splitting = open();
+        splitting = more();
         last = !splitting;
+        if (splitting) {
+            carryOver(*cur, *next);
+        }
     }
     // Back to the stream: the word that holds the next flag bit, the bits
     // left in it and the next data byte, which lies in its piece.
