@@ -312,25 +312,33 @@ TEST_F(TextureFiles, PalettesReadIroFilesAndShareKeys)
 TEST_F(TextureFiles, CorruptFilesAreRefusedAndLeaveTheSlotFree)
 {
     const TexturePicture picture = MakeTexturePicture(32, 16, 5, true);
+    char key[kTexKeyBytes];
+    // A load either refuses the file, leaving no slot under its name, or
+    // (where the damage is harmless) gives a texture of the picture's size.
+    auto check = [&](const Form& form, const std::string& bytes, const std::string& what) {
+        Write(form.name, bytes);
+        const int32_t slot = m_texMgr.Load(form.name, 0, 0, 0, 0, 0);
+        MakeTexKey(key, form.name);
+        if (slot < 0) {
+            EXPECT_EQ(m_texMgr.FindSlot(key), -1) << what;
+            return;
+        }
+        EXPECT_EQ(m_texMgr.GetWidth(slot), picture.width) << what;
+        EXPECT_EQ(m_texMgr.GetHeight(slot), picture.height) << what;
+        m_texMgr.Release(slot, 1);
+        EXPECT_EQ(m_texMgr.FindSlot(key), -1) << what;
+    };
     for (const Form& form : EveryForm(picture)) {
-        // Every cut and a few damaged bytes along the file.
         for (size_t cut = 0; cut < form.bytes.size(); cut += 7) {
+            const std::string what = std::string(form.name) + " at " + std::to_string(cut);
             Write(form.name, form.bytes.substr(0, cut));
-            const int32_t slot = m_texMgr.Load(form.name, 0, 0, 0, 0, 0);
-            if (slot >= 0) {
-                m_texMgr.Release(slot, 1);
-            }
+            EXPECT_LT(m_texMgr.Load(form.name, 0, 0, 0, 0, 0), 0) << what << ": cut short";
+            MakeTexKey(key, form.name);
+            EXPECT_EQ(m_texMgr.FindSlot(key), -1) << what << ": cut short";
             std::string damaged = form.bytes;
             damaged[cut] = static_cast<char>(damaged[cut] ^ 0xA5);
-            Write(form.name, damaged);
-            const int32_t other = m_texMgr.Load(form.name, 0, 0, 0, 0, 0);
-            if (other >= 0) {
-                m_texMgr.Release(other, 1);
-            }
+            check(form, damaged, what + ": damaged");
         }
-        char key[kTexKeyBytes];
-        MakeTexKey(key, form.name);
-        EXPECT_EQ(m_texMgr.FindSlot(key), -1) << form.name;
     }
 }
 
