@@ -279,8 +279,12 @@ TEST_F(EventBattle, ABattleAskedForInTheThreadPassStartsAfterIt)
 {
     // The works in arena blocks, as the game keeps them: entering the
     // battle moves them, so it must wait until no thread of theirs runs.
+    // Free space above them, where the hand-over moves them.
     CSSaveData& save = m_g->m_SaveData;
+    void* above = CPU::NewBack(256 * 1024, "above");
+    ASSERT_NE(above, nullptr);
     ASSERT_TRUE(Script().ResizeSceneWorks(4));
+    CPU::Del(above);
     Load(0, {"battle 0x40 0x99 3 0x10 0 8\nset_work 5 [1]\nidle", "set_work 6 [1]\nidle"});
     Script().EventStart(&save.m_ObjectWork[1].m_aThread[0], 0, 0, 1, 0);
     Script().EventStart(&save.m_ObjectWork[2].m_aThread[0], 0, 1, 2, 0);
