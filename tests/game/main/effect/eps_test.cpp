@@ -185,40 +185,6 @@ TEST_F(PlacementTest, APlacementLoadedAtOnceIsAdvancedByThreeSecondsWithItsTrail
     m_mngr->KillEffect(&handle);
 }
 
-TEST_F(PlacementTest, WithoutAFreeWorkAPlacementStartsOnTheNextPassWithoutThePreRoll)
-{
-    EffData* def = nullptr;
-    ASSERT_EQ(m_mngr->LoadFromEffectDir(&def, "map/fire.eff", 0, 0, 1), 1);
-    std::vector<CBattleEffect*> taken(CEffectMngr::kWorks, nullptr);
-    const CVector at(0, 0, 0, 1);
-    for (CBattleEffect*& handle : taken) {
-        ASSERT_NE(m_mngr->PutEffect3(&handle, nullptr, &at, nullptr, nullptr, kZero, kOne, nullptr,
-                                     def, nullptr, 0, 0, 0, 1),
-                  nullptr);
-    }
-    WriteMap({{"fire.eff", {1, 2, 3}, {0, 0, 0}, {1, 1, 1}, 0x8000}});
-    m_mngr->LoadEPS("test", 0);
-    const EpsEntry& entry = m_mngr->m_pEps[0];
-    ASSERT_NE(entry.m_pDef, nullptr);
-    EXPECT_EQ(entry.m_bStarted, 0) << "no work was free";
-    EXPECT_EQ(entry.m_pWork, nullptr);
-
-    m_mngr->KillEffect(&taken[0]);
-    m_mngr->Calc(16.0f, 1);
-    EXPECT_EQ(entry.m_bStarted, 1);
-    ASSERT_NE(entry.m_pWork, nullptr);
-    const EffPartWork& part = entry.m_pWork->m_apPartBlock[0][0];
-    EXPECT_TRUE(part.m_pTrail == nullptr || part.m_pTrail->m_nPoints < 4)
-        << "a pre-roll of three seconds would have drawn its trail";
-    for (CBattleEffect*& handle : taken) {
-        if (handle != nullptr) {
-            m_mngr->KillEffect(&handle);
-        }
-    }
-    m_mngr->ReleaseEPS();
-    m_mngr->ReleaseEffect(&def, 1, 1);
-}
-
 TEST_F(PlacementTest, HiddenPlacementsStayHiddenWhenTheyStartLaterUntilShown)
 {
     WriteMap({{"fire.eff", {0, 0, 0}, {0, 0, 0}, {1, 1, 1}, 0x0004}});

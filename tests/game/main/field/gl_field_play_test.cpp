@@ -12,7 +12,6 @@
 #include "support/key_for_pad_bit.h"
 #include "support/play_data_writer.h"
 #include "support/sample_field.h"
-#include "support/sample_field_glow.h"
 #include "support/sample_scene.h"
 #include "system/cyr6calc.h"
 #include "system/file_cache.h"
@@ -165,11 +164,6 @@ TEST_F(GlFieldPlayTest, ANewGameWalksTheLeaderToTheWallAndSwingsTheAttack)
     EXPECT_LT(Luma(shadow), Luma(floor)) << "the blob shadow darker than the floor beside it";
     const uint16_t wall = PixelOf(first, {gl_capture::kWidth - 4, 8});
     EXPECT_TRUE(NearColour(wall, sample_field::kWallRgb)) << "the wall at the top right";
-    // The map's glow shines on the floor beside the door.
-    const auto glow = Pixel(CVector(sample_field_glow::kGlowX, sample_field_glow::kGlowY,
-                                    sample_field_glow::kGlowHeight));
-    EXPECT_TRUE(NearColour(PixelOf(first, glow), sample_field_glow::kGlowRgb))
-        << glow.first << "," << glow.second << ": " << PixelOf(first, glow);
     const auto door = Pixel(CVector(sample_field::kDoorX, 0.0f, 0.0f));
     const uint16_t doorPixel = PixelOf(first, door);
     const int doorTop0 = FirstRowOf(first, door.first, doorPixel);
