@@ -116,8 +116,9 @@ uint32_t PlayTimeMs(uint32_t seconds)
     return std::min(seconds, kPlayTimeCapSeconds) * 1000u;
 }
 
-// Takes the waiting "lpSD2" record into a copy of its own and releases the
-// buffer; null when none waits or no copy could be made.
+// Takes the waiting "lpSD2" record into a copy of its own, its counters held
+// to their ranges, and releases the buffer; null when none waits or no copy
+// could be made.
 std::unique_ptr<stGameRecord> TakeLoadedRecord(CGlobal& g)
 {
     if (g.m_pSD2 == nullptr) {
@@ -127,6 +128,7 @@ std::unique_ptr<stGameRecord> TakeLoadedRecord(CGlobal& g)
     std::memcpy(record.get(), g.m_pSD2, sizeof(stGameRecord));
     CPU::Del(g.m_pSD2);
     g.m_pSD2 = nullptr;
+    HoldGameRecordCounters(*record);
     return record;
 }
 

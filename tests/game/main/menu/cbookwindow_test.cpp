@@ -12,6 +12,7 @@
 #include "key_script.h"
 #include "support/book_file_writer.h"
 #include "support/fake_input_source.h"
+#include "support/log_lines.h"
 #include "support/temp_root.h"
 #include "system/file_path_guard.h"
 #include "system/log_capture.h"
@@ -221,6 +222,37 @@ TEST_F(BookWindowTest, TheWindowIsAtLeastTheMinimumSizeAndTakesTheFaceCode)
     EXPECT_EQ(w.m_nY, 8);
     EXPECT_EQ(m_book->GetWork()->m_nFace, 12);
     EXPECT_TRUE(m_g->IsWindowListed(m_book.get()));
+}
+
+TEST_F(BookWindowTest, FaceOffsetsAreHeldToAScreenWidthAndTheFaceDrawsThere)
+{
+    const char* text = Load("#2147483647x#-2147483647y#3FA face");
+    ASSERT_NE(text, nullptr);
+    m_book->OpenPage(50, 8, 50, 14, text, 20);
+    CMessageWork& work = *m_book->GetWork();
+    EXPECT_EQ(work.m_nFaceX, 480);
+    EXPECT_EQ(work.m_nFaceY, -480);
+    // The face picture has arrived: it is drawn with the held offsets.
+    work.m_nLoadedFace = work.m_nFace;
+    work.m_nFaceTex = static_cast<int16_t>(m_g->m_nTexWhite);
+    Capture([&] { m_book->DrawFace(); });
+}
+
+TEST_F(BookWindowTest, AFaceNameCutByALongDataRootIsLoggedOnceAndNotAskedFor)
+{
+    const char* text = Load("#12FA face");
+    ASSERT_NE(text, nullptr);
+    CAsyncMgr& async = m_g->m_aAsync[CBookWindow::kFaceAsync];
+    async.DeleteBuffer();
+    m_g->m_Window.SetDataRoot(("./" + std::string(60, 'd') + "/").c_str());
+    m_book->OpenPage(50, 8, 50, 14, text, 20);
+    const CapturedOutput out = Capture([&] {
+        m_book->Redraw();
+        m_book->Redraw();
+    });
+    m_g->m_Window.SetDataRoot("./data");
+    EXPECT_EQ(CountOf(out.log, "longer than 63 bytes"), 1u) << out.log;
+    EXPECT_EQ(async.GetBuffer(), nullptr) << "no read-ahead was asked for";
 }
 
 TEST_F(BookWindowTest, ReleaseMarksTheFaceReadAheadForRelease)

@@ -1,0 +1,23 @@
+#include "game/main/menu/face_file_name.h"
+
+#include <cstdio>
+
+#include "platform/cwindow.h"
+#include "system/debug_print.h"
+
+bool MakeFaceFileName(CWindow& window, int32_t face, char (&out)[kFaceFileNameBytes],
+                      bool& logged)
+{
+    const char* folder = window.MakeDataPath("face/ka");
+    const int length = std::snprintf(out, sizeof(out), "%s%05d.itp", folder, static_cast<int>(face));
+    if (length >= 0 && length < kFaceFileNameBytes) {
+        return true;
+    }
+    if (!logged) {
+        DebugPrint("Face %d: the file name under \"%s\" is longer than %d bytes; the face is "
+                   "not loaded\n",
+                   static_cast<int>(face), folder, kFaceFileNameBytes - 1);
+        logged = true;
+    }
+    return false;
+}
