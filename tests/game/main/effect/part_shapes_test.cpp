@@ -331,24 +331,25 @@ TEST_F(PartShapesTest, FarAndBrokenValuesDrawAHeldShapeOrNothing)
     EffShape s = Shape();
     s.tex = m_g->m_nTexWhite;
     ASSERT_GE(s.tex, 0);
-    CParticleOne::DrawScreenRect(s, 1e6f, -1e6f, NAN, 40.0f, 0.0f);
+    CParticleOne::DrawScreenRect(s, 1e6f, -1e6f, 2e6f, NAN, 0.0f);
     ASSERT_EQ(m_sink.m_sprites.size(), 1u);
     const auto& sprite = m_sink.m_sprites[0].vertices;
     EXPECT_EQ(sprite[0].x, INT16_MAX);
     EXPECT_EQ(sprite[0].y, INT16_MIN);
-    EXPECT_EQ(sprite[1].x, 0);
+    EXPECT_EQ(sprite[1].x, INT16_MAX);
+    EXPECT_EQ(sprite[1].y, 0);
     CParticleOne::DrawScreenRect(s, 1e20f, -1e20f, NAN, 40.0f, 0.5f);
     ASSERT_EQ(m_sink.m_quads.size(), 1u);
     EXPECT_EQ(m_sink.m_quads[0].x0, INT32_MAX);
     EXPECT_EQ(m_sink.m_quads[0].y0, INT32_MIN);
     EXPECT_EQ(m_sink.m_quads[0].x1, 0);
 
-    // A far beam has its 23 segments; one whose end is not finite, or not a
-    // number, draws nothing.
-    CParticleOne::DrawBeam(Shape(), Beam(1e20f));
+    // A far beam has its 23 segments; one whose length is not finite (its
+    // square overflows at 1e20) or not a number draws nothing.
+    CParticleOne::DrawBeam(Shape(), Beam(1e15f));
     ASSERT_EQ(m_sink.m_polygons.size(), 1u);
     EXPECT_EQ(m_sink.m_polygons[0].vertices.size(), 48u);
-    for (const float end : {INFINITY, NAN}) {
+    for (const float end : {1e20f, INFINITY, NAN}) {
         m_sink.Clear();
         CParticleOne::DrawBeam(Shape(), Beam(end));
         EXPECT_TRUE(m_sink.m_polygons.empty()) << end;

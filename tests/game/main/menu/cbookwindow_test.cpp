@@ -243,16 +243,25 @@ TEST_F(BookWindowTest, AFaceNameCutByALongDataRootIsLoggedOnceAndNotAskedFor)
     const char* text = Load("#12FA face");
     ASSERT_NE(text, nullptr);
     CAsyncMgr& async = m_g->m_aAsync[CBookWindow::kFaceAsync];
-    async.DeleteBuffer();
-    m_g->m_Window.SetDataRoot(("./" + std::string(60, 'd') + "/").c_str());
-    m_book->OpenPage(50, 8, 50, 14, text, 20);
-    const CapturedOutput out = Capture([&] {
-        m_book->Redraw();
-        m_book->Redraw();
-    });
-    m_g->m_Window.SetDataRoot("./data");
-    EXPECT_EQ(CountOf(out.log, "longer than 63 bytes"), 1u) << out.log;
-    EXPECT_EQ(async.GetBuffer(), nullptr) << "no read-ahead was asked for";
+    // A root that leaves the face folder no room, and one whose folder fits
+    // but not the file name.
+    for (const int length : {60, 48}) {
+        SCOPED_TRACE(length);
+        async.DeleteBuffer();
+        m_g->m_Window.SetDataRoot(("./" + std::string(length, 'd')).c_str());
+        auto book = std::make_unique<CBookWindow>();
+        Capture([&] { ASSERT_EQ(book->Init(&m_g->m_Window), 1); });
+        book->OpenPage(50, 8, 50, 14, text, 20);
+        const CapturedOutput out = Capture([&] {
+            book->Redraw();
+            book->Redraw();
+        });
+        m_g->m_Window.SetDataRoot("./data");
+        m_g->RemoveWindow(book.get());
+        Capture([&] { book->Release(); });
+        EXPECT_EQ(CountOf(out.log, "longer than 63 bytes"), 1u) << out.log;
+        EXPECT_EQ(async.GetBuffer(), nullptr) << "no read-ahead was asked for";
+    }
 }
 
 TEST_F(BookWindowTest, ReleaseMarksTheFaceReadAheadForRelease)

@@ -78,7 +78,7 @@ TEST_F(MessageFaceTest, AMissingFaceIsTriedEveryFrameAndFadesInOnceItAppears)
 TEST_F(MessageFaceTest, AFaceNameCutByALongDataRootIsLoggedOnceAndNotLoaded)
 {
     const std::string root = m_g->m_Window.MakeDataPath("");
-    m_g->m_Window.SetDataRoot(("./" + std::string(60, 'd') + "/").c_str());
+    m_g->m_Window.SetDataRoot(("./" + std::string(48, 'd')).c_str());
     RecordingMessage window;
     ShowFace(window, 12);
     const CapturedOutput out = Capture([&] {

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -124,6 +125,20 @@ protected:
         }
         const uint16_t party[8] = {2, 0, 1, 3, 255, 255, 255, 255};
         std::memcpy(s.m_Party, party, sizeof(party));
+        // Counters inside the ranges a load holds them to.
+        s.m_Money %= CSSaveData::kMaxMoney + 1;
+        s.m_Money2 %= CSSaveData::kMaxMoney + 1;
+        s.m_RankPoints %= CSSaveData::kMaxMoney + 1;
+        for (int i = 0; i < CSSaveData::kVyrite; ++i) {
+            s.m_Vyrite[i] = std::abs(s.m_Vyrite[i] % (CSSaveData::kMaxVyrite + 1));
+            s.m_Vyrite2[i] = std::abs(s.m_Vyrite2[i] % (CSSaveData::kMaxVyrite + 1));
+        }
+        s.m_Money = std::abs(s.m_Money);
+        s.m_Money2 = std::abs(s.m_Money2);
+        s.m_RankPoints = std::abs(s.m_RankPoints);
+        for (PartyParameter& member : s.m_PartyParam) {
+            member.m_wLevel = static_cast<uint16_t>(member.m_wLevel % 51);
+        }
         for (auto& slots : s.m_Quartz) {
             for (stQuartzSlot& slot : slots) {
                 slot.m_wLevel = static_cast<uint16_t>(slot.m_wId % 4);
