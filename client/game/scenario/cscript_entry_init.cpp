@@ -176,8 +176,7 @@ void CScript::EntryInit(const int* keptIds, const int* keptKinds, int count)
                 DebugPrint("Warning! leak! Leak!! LEAK!!! ぽいよ\n");
                 CPU::LeakMark(kLeakBit);
             }
-            static bool s_heapDump = false;
-            DebugPrintOnce(s_heapDump, "EntryInit: no heap consistency dump yet\n");
+            g.CheckHeapLayout();
             DebugPrint("%s\n", label);
         } else if (g.m_bLeakCheck != 0) {
             CPU::LeakMark(kLeakBit);

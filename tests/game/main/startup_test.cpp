@@ -201,7 +201,6 @@ TEST_F(StartUpTest, StepsWaitingForUnbuiltSubsystemsAreLoggedAtTheirPlaces)
     const std::vector<std::string> steps = {
         "CFont::Load",
         "Start-up: the information window (CInfoWindow): not built yet, left out",
-        "CDebug::LoadAsciiFont",
         "Start-up: the field minimap",
         "Start-up: the temporary models",
         "InitGameData: the capture's screen fade",
