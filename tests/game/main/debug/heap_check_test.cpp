@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -26,9 +27,22 @@ protected:
             m_index.push_back(index);
         }
     }
+    // What the check printed, less the line of the compaction manager's
+    // table, which the core keeps at the top of the arena.
     static std::string Check()
     {
-        return Capture([] { CGlobal::CheckHeapLayout(); }).log;
+        const std::string log = Capture([] { CGlobal::CheckHeapLayout(); }).log;
+        std::string kept;
+        size_t at = 0;
+        while (at < log.size()) {
+            const size_t end = std::min(log.find('\n', at), log.size() - 1) + 1;
+            const std::string line = log.substr(at, end - at);
+            if (line.find("\"sm_memcomp\"") == std::string::npos) {
+                kept += line;
+            }
+            at = end;
+        }
+        return kept;
     }
     void*& Address(int block) { return CPU::sm_tagptr[m_index[static_cast<size_t>(block)]]; }
     int32_t& Size(int block) { return CPU::sm_tagsize[m_index[static_cast<size_t>(block)]]; }

@@ -24,13 +24,18 @@ constexpr int kDown = 'X';
 constexpr int kDecide = 'B';
 constexpr int kCancel = 'S';
 
-std::vector<DebugMonsterRow> Rows(int count)
+// `count` monsters, then the end record unless `end` is false (the names
+// that follow would then be read as records too).
+std::vector<DebugMonsterRow> Rows(int count, bool end = true)
 {
     std::vector<DebugMonsterRow> rows;
     for (int n = 0; n < count; ++n) {
         const auto id = static_cast<uint16_t>(100 + n);
         rows.push_back({id, "Monster " + std::to_string(n), 0x11110000u + id, 0x22220000u + id,
                         0x3000u + id, 0xDEAD0000u + id});
+    }
+    if (end) {
+        rows.push_back({kDebugMonsterEnd, "", 0, 0, 0, 0, 0});
     }
     return rows;
 }
@@ -137,7 +142,7 @@ TEST_F(MonsterPickerTest, AnEndRecordFirstOrACancelGivesZeros)
 
 TEST_F(MonsterPickerTest, WithoutAnEndRecordTheMenuStopsAtTwoHundredLines)
 {
-    WriteTable(WriteDebugMonsterTable(Rows(250)));
+    WriteTable(WriteDebugMonsterTable(Rows(250, false)));
     const Outcome out = Pick(-1);
     ASSERT_EQ(out.lines.size(), 200u);
     EXPECT_EQ(out.lines[199], "Monster 199");
@@ -156,7 +161,7 @@ TEST(DebugMonsterList, RecordsAndNamesMustLieInsideTheImage)
     std::vector<DebugMonsterRow> rows = Rows(4);
     rows[1].nameOffset = 0xFFF0;
     std::string table = WriteDebugMonsterTable(rows);
-    // A last name without its terminator, and a partial fifth record.
+    // The last name without its terminator.
     std::string bytes = table.substr(0, table.size() - 1);
     auto list = std::make_unique<stDebugMonsterList>();
     ReadDebugMonsterList(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), *list);
@@ -167,6 +172,7 @@ TEST(DebugMonsterList, RecordsAndNamesMustLieInsideTheImage)
     EXPECT_EQ(list->m_aRecord[2].m_dwBattleId, 0x3000u + 102);
     EXPECT_EQ(list->m_aRecord[2].m_dwReserved, 0xDEAD0000u + 102);
 
+    // Cut inside the fourth record.
     const std::string partial = table.substr(0, 3 * 20 + 19);
     ReadDebugMonsterList(reinterpret_cast<const uint8_t*>(partial.data()), partial.size(), *list);
     EXPECT_EQ(list->m_nCount, 3) << "a record counts only when all its bytes are there";
