@@ -1405,6 +1405,18 @@ public:
     uint8_t m_bScanMode;         // message shows only walk their texts; 2 also notes faces
     CDebug m_Debug;
     stRect m_rcWindow;
+    // Developer checks (debug/): the not-implemented warning, printed
+    // unless the same message was printed less than 5,000 ms ago (by the
+    // window's clock), with its four slots; and the heap layout check of the
+    // scene entry, which prints a line for each block that does not start
+    // where the block before it ends.
+    static constexpr int kWarnSlots = 4;
+    static constexpr int kWarnTextBytes = 256;
+    static constexpr uint32_t kWarnMuteMs = 5000;
+    void DebugWarn(const char* message, const char* source, const char* function, int32_t line);
+    static void CheckHeapLayout();
+    char m_aszWarnText[kWarnSlots][kWarnTextBytes];
+    uint32_t m_adwWarnTime[kWarnSlots];
 
     // Working vectors and matrix of the shell: zero, unit and identity.
     CVector m_vZero;
