@@ -1,5 +1,6 @@
 #include "support/play_data_writer.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -23,10 +24,11 @@ constexpr const char* kTopWords[5] = {"New Game", "Continue", "Extra", "Settings
 constexpr const char* kDifficultyWords[4] = {"Easy", "Normal", "Hard", "Nightmare"};
 constexpr const char* kPrompt = "Press any button";
 constexpr const char* kGameName = "Varnel";
-constexpr const char* kNewSave = "New Save";
+constexpr const char* kEmptySlot = "Empty";
 constexpr int32_t kTopTextHeight = 20;
 constexpr int32_t kDifficultyTextHeight = 17;
 constexpr int32_t kTextMargin = 6;
+constexpr int kLogoFadeFrames = 15;
 
 // Distinct colours whose channels a 5-6-5 capture keeps exactly.
 uint32_t TitleRegionColour(int32_t k)
@@ -71,13 +73,13 @@ bool WriteBytes(const std::filesystem::path& path, const std::string& bytes)
     return true;
 }
 
-// The picture a new slot of the save list shows.
-std::string NewSavePicture()
+// The picture an empty slot of the save list shows.
+std::string EmptySlotPicture()
 {
     SampleCanvas canvas(kIconWidth, kIconHeight, kOpaque | 0x203040);
     canvas.Border(0, 0, kIconWidth, kIconHeight, 4, kOpaque | 0x8098C0);
-    const int32_t width = sample_face::Line(kNewSave, 32).width;
-    canvas.Text(kNewSave, 32, (kIconWidth - width) / 2, (kIconHeight - 32) / 2, 0xFFFFFF);
+    const int32_t width = sample_face::Line(kEmptySlot, 32).width;
+    canvas.Text(kEmptySlot, 32, (kIconWidth - width) / 2, (kIconHeight - 32) / 2, 0xFFFFFF);
     TexturePicture picture;
     return canvas.ToPicture(&picture) ? WritePng(picture) : std::string();
 }
@@ -132,6 +134,11 @@ stLettering PictureTitle()
     return Centred(kGameName, 72, {"name", 0, 40, kPlayLogoWidth, 160, 0});
 }
 
+stLettering LogoMovieName()
+{
+    return Centred(kGameName, 64, {"logo", 0, 0, kPlayLogoWidth, kPlayLogoHeight, 0});
+}
+
 stLettering LogoBandTitle()
 {
     const stSheetRegion band = TitleSheetRegion("logo band");
@@ -142,7 +149,8 @@ std::vector<std::string> Texts()
 {
     std::vector<std::string> texts(std::begin(kTopWords), std::end(kTopWords));
     texts.insert(texts.end(), std::begin(kDifficultyWords), std::end(kDifficultyWords));
-    texts.insert(texts.end(), {kPrompt, kGameName, kNewSave, kSaveTitle, kSaveChapter, kSaveDetail});
+    texts.insert(texts.end(),
+                 {kPrompt, kGameName, kEmptySlot, kSaveTitle, kSaveChapter, kSaveDetail});
     for (const std::string& name : sample_scene::Names()) {
         texts.push_back(name);
     }
@@ -213,6 +221,14 @@ bool WritePlayData(const std::string& dataDir)
     logo.width = kPlayLogoWidth;
     logo.height = kPlayLogoHeight;
     logo.frames = kPlayLogoFrames;
+    const stLettering name = play_data::LogoMovieName();
+    const stCoverage letters = sample_face::Line(name.text, name.pixelHeight);
+    logo.pixels = [&](int n, int x, int y) {
+        const int fade =
+            std::min({n, kPlayLogoFrames - 1 - n, kLogoFadeFrames}) * 255 / kLogoFadeFrames;
+        const auto level = static_cast<uint8_t>(letters.At(x - name.x, y - name.y) * fade / 255);
+        return TestRgb{level, level, level};
+    };
     if (!WriteTestMovie((root / "movie/yr7_logo.dat").string(), logo)) {
         return false;
     }
@@ -230,7 +246,7 @@ bool WritePlayData(const std::string& dataDir)
         {"savefile/title.txt", play_data::kSaveTitle},
         {"savefile/dtitle.txt", play_data::kSaveChapter},
         {"savefile/detail.txt", play_data::kSaveDetail},
-        {"savefile/icon_new.png", NewSavePicture()},
+        {"savefile/icon_new.png", EmptySlotPicture()},
     };
     // The field a new game enters.
     for (auto& file : sample_scene::Files()) {

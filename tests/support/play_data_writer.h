@@ -47,6 +47,9 @@ constexpr uint32_t kInkRgb = 0xFFFFFF;
 // texels) and its lettering, the game's name.
 constexpr uint32_t kPictureRgb = 0x3060A0;
 stLettering PictureTitle();
+// The logo movie's lettering: the game's name, white on black, fading in
+// over the first frames and out over the last.
+stLettering LogoMovieName();
 // The logo band's colour and lettering, the game's name.
 constexpr uint32_t kLogoBandRgb = 0x101C30;
 stLettering LogoBandTitle();

@@ -53,7 +53,8 @@ std::set<uint32_t> TextKanji()
             if (lead < 0x80 || (lead >= 0xA0 && lead < 0xE0) || i + 1 == cp932.size()) {
                 continue;
             }
-            const uint32_t code = static_cast<uint32_t>(lead) << 8 | static_cast<uint8_t>(cp932[++i]);
+            const uint32_t code =
+                static_cast<uint32_t>(lead) << 8 | static_cast<uint8_t>(cp932[++i]);
             if (code >= kRangeFirst[2] && code <= kRangeLast[2]) {
                 codes.insert(code);
             }
@@ -109,8 +110,8 @@ int32_t FittingSize(const std::u32string& codes, int32_t width, int32_t height, 
 
 // Glyph `c` in the cell [x0, x0 + width) x [y0, y0 + height), centred
 // across on its bitmap, its line box centred down.
-void CellGlyph(SampleCanvas& sheet, char32_t c, int32_t size, int32_t x0, int32_t y0,
-               int32_t width, int32_t height)
+void CellGlyph(SampleCanvas& sheet, char32_t c, int32_t size, int32_t x0, int32_t y0, int32_t width,
+               int32_t height)
 {
     const stFaceGlyph g = sample_face::Glyph(c, size);
     const int32_t top = y0 + (height - size) / 2 + sample_face::Baseline(size) - g.top;

@@ -9,7 +9,6 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -17,6 +16,7 @@
 #include "game/main/menu/gl_capture.h"
 #include "game/main/menu/gl_screenshots.h"
 #include "game/main/savedata/save_file.h"
+#include "game/main/savedata/save_icon.h"
 #include "game/main/savedata/save_list_game_host.h"
 #include "game/main/savedata/save_records.h"
 #include "game/main/title/gl_title_fixture.h"
@@ -140,7 +140,8 @@ Expected CachedLine(const std::string& utf8, int32_t screenX, int32_t screenY)
     Expected want{2 * screenX, 2 * screenY, {rows, height, {}}};
     want.ink.pixels.resize(static_cast<size_t>(rows) * height);
     for (int32_t y = 0; y < height; ++y) {
-        const float u = 0.02f + (static_cast<float>(y) + 0.5f) / (2.0f * kCachedLineHeight) * 0.9792f;
+        const float u =
+            0.02f + (static_cast<float>(y) + 0.5f) / (2.0f * kCachedLineHeight) * 0.9792f;
         const auto c = std::min(static_cast<int32_t>(u * kCellSide), kCellSide - 1);
         for (int32_t r = 0; r < rows; ++r) {
             want.ink.pixels[static_cast<size_t>(y) * rows + r] =
@@ -161,8 +162,7 @@ protected:
         m_g->m_Font.Release();
         ASSERT_EQ(m_g->LoadSystemTextures(), 1);
         ASSERT_GE(m_g->m_nTexSFont, 0);
-        ASSERT_EQ(m_g->m_Font.Load(&m_g->m_Window, "./data/system/pspfont.dat",
-                                   &m_g->m_nTexSFont),
+        ASSERT_EQ(m_g->m_Font.Load(&m_g->m_Window, "./data/system/pspfont.dat", &m_g->m_nTexSFont),
                   1);
         m_g->m_Font.m_nSize = 16;
         m_g->m_nTexLoading = -1;
@@ -233,7 +233,8 @@ TEST_F(GlSampleScreensTest, TheTitlesLitEntryReadsNewGame)
     const stSheetRegion strip = TitleSheetRegion("top 0");
     const stLettering word = play_data::TopEntry(kNewGameValue);
     ASSERT_EQ(word.text, "New Game");
-    const Expected want = SheetLine(word, item.m_x + word.x - strip.x0, item.m_y + word.y - strip.y0);
+    const Expected want =
+        SheetLine(word, item.m_x + word.x - strip.x0, item.m_y + word.y - strip.y0);
     // Right of the cursor's hand, which lies over the strip's left end.
     const int32_t rowX0 = 2 * (item.m_x + 24);
     const int32_t rowX1 = 2 * (item.m_x + strip.x1 - strip.x0);
@@ -251,15 +252,15 @@ TEST_F(GlSampleScreensTest, TheTitlesLitEntryReadsNewGame)
         SheetLine(other, next.m_x + other.x - strip.x0, next.m_y + other.y - strip.y0);
     const uint16_t unlit = frame[static_cast<size_t>(2 * next.m_y + 4) * gl_capture::kSide +
                                  static_cast<size_t>(2 * (next.m_x + 114))];
-    const Match unlitMatch = Compare(frame, otherWant, 2 * (next.m_x + 24), 2 * next.m_y + 2,
-                                     2 * (next.m_x + 118), 2 * next.m_y + 58, unlit,
-                                     play_data::kInkRgb);
+    const Match unlitMatch =
+        Compare(frame, otherWant, 2 * (next.m_x + 24), 2 * next.m_y + 2, 2 * (next.m_x + 118),
+                2 * next.m_y + 58, unlit, play_data::kInkRgb);
     EXPECT_GE(unlitMatch.found, 0.9) << other.text;
     EXPECT_LE(unlitMatch.stray, 0.1) << other.text;
-    const Expected misplaced = SheetLine(word, next.m_x + word.x - strip.x0,
-                                         next.m_y + word.y - strip.y0);
-    EXPECT_LT(Compare(frame, misplaced, 2 * (next.m_x + 24), 2 * next.m_y + 2,
-                      2 * (next.m_x + 118), 2 * next.m_y + 58, unlit, play_data::kInkRgb)
+    const Expected misplaced =
+        SheetLine(word, next.m_x + word.x - strip.x0, next.m_y + word.y - strip.y0);
+    EXPECT_LT(Compare(frame, misplaced, 2 * (next.m_x + 24), 2 * next.m_y + 2, 2 * (next.m_x + 118),
+                      2 * next.m_y + 58, unlit, play_data::kInkRgb)
                   .found,
               0.9)
         << "the second entry is not New Game";
@@ -276,9 +277,12 @@ TEST_F(GlSampleScreensTest, TheSaveListShowsTheSavesTitleLine)
                       "SAV0%03d", i + 1);
     }
     SaveFileSetNames(names.data(), 3);
-    std::ifstream iconFile(m_temp.m_dataDir + "/savefile/icon_new.png", std::ios::binary);
-    const std::string icon((std::istreambuf_iterator<char>(iconFile)),
-                           std::istreambuf_iterator<char>());
+    // The save's picture, as the game takes one of the field.
+    SampleCanvas picture(kIconWidth, kIconHeight, 0xFF000000u | play_data::kPictureRgb);
+    picture.Text("Varnel", 64, 60, 48, 0xF0F0FF);
+    TexturePicture pixels;
+    ASSERT_TRUE(picture.ToPicture(&pixels));
+    const std::string icon = WritePng(pixels);
     SaveFileSetIcon(icon.data(), static_cast<uint32_t>(icon.size()));
     CSSaveData& save = m_g->m_SaveData;
     save.Init(nullptr, &m_g->m_Camera);

@@ -8,7 +8,6 @@
 #include "game/main/menu/gl_capture.h"
 #include "game/main/title/gl_title_fixture.h"
 #include "support/key_for_pad_bit.h"
-#include "support/movie_writer.h"
 #include "support/play_data_writer.h"
 #include "support/sample_sheets.h"
 
@@ -36,15 +35,6 @@ protected:
         return frame;
     }
 };
-
-// Green and blue of packed pixels (the movie's column and row) within one
-// step: the picture is sampled linearly.
-bool SameColumnAndRow(uint16_t got, const TestRgb& c)
-{
-    const uint16_t want = gl_capture::Packed565(static_cast<uint32_t>(c.r << 16 | c.g << 8 | c.b));
-    return std::abs(((got >> 5) & 0x3F) - ((want >> 5) & 0x3F)) <= 1 &&
-           std::abs((got & 0x1F) - (want & 0x1F)) <= 1;
-}
 
 int Luma565(uint16_t p)
 {
@@ -79,12 +69,16 @@ TEST_F(GlTitlePlayTest, TheLogoMovieTheIntroWithItsBandThenTheTopMenuAfterADecid
     }
     ASSERT_NE(m_g->m_pLogoData, nullptr) << "the logo still plays";
     std::vector<uint16_t> frame = CaptureAs("title_logo.png");
-    // The 480 x 272 movie fills the screen: each unit shows its own column
-    // and row, across all four strips.
-    for (auto [x, y] : {std::pair{0, 0}, {127, 40}, {128, 40}, {300, 136}, {479, 271}}) {
-        EXPECT_TRUE(SameColumnAndRow(gl_capture::At(frame, x, y), TestMovieColour(0, x, y)))
-            << x << "," << y << ": " << gl_capture::At(frame, x, y);
-    }
+    // The 480 x 272 movie fills the screen: the game's name fading in on
+    // black at its place.
+    const stLettering logoName = play_data::LogoMovieName();
+    EXPECT_EQ(CountFar(frame, 0, 0, 480, logoName.y - 2, 0), 0) << "black above the name";
+    EXPECT_EQ(CountFar(frame, 0, logoName.y + logoName.pixelHeight + 2, 480, 272, 0), 0)
+        << "black below it";
+    EXPECT_GT(CountFar(frame, logoName.x, logoName.y, 480 - logoName.x,
+                       logoName.y + logoName.pixelHeight, 0),
+              1000)
+        << "the name's letters";
 
     ASSERT_TRUE(FramesUntil([&] {
         return Title() != nullptr && Title()->m_nState == 1 && Title()->m_nSubState == 3;
@@ -138,17 +132,14 @@ TEST_F(GlTitlePlayTest, TheLogoMovieTheIntroWithItsBandThenTheTopMenuAfterADecid
     EXPECT_EQ(bandRows.y0, 18);
     EXPECT_EQ(bandRows.y1, 91);
     const stLettering logo = play_data::LogoBandTitle();
-    EXPECT_EQ(gl_capture::PixelsWhere(2 * 160, 19, gl_capture::kWidth, 86,
-                                      [&](size_t at) {
-                                          return !NearColour(frame[at], play_data::kLogoBandRgb);
-                                      })
+    EXPECT_EQ(gl_capture::PixelsWhere(
+                  2 * 160, 19, gl_capture::kWidth, 86,
+                  [&](size_t at) { return !NearColour(frame[at], play_data::kLogoBandRgb); })
                   .count,
               0)
         << "the logo band's colour";
     EXPECT_GT(gl_capture::PixelsWhere(2 * logo.x, 18, 2 * 160, 86,
-                                      [&](size_t at) {
-                                          return Luma565(frame[at]) > 100;
-                                      })
+                                      [&](size_t at) { return Luma565(frame[at]) > 100; })
                   .count,
               500)
         << "the game's name on the band";
@@ -181,9 +172,8 @@ TEST_F(GlTitlePlayTest, TheLogoMovieTheIntroWithItsBandThenTheTopMenuAfterADecid
             EXPECT_GT(got >> 11, base >> 11) << got;
             EXPECT_GE((got >> 5) & 0x3F, (base >> 5) & 0x3F) << got;
         } else {
-            EXPECT_EQ(CountFar(frame, left + 113, top + 1, left + 118, top + 29,
-                               play_data::kStripRgb),
-                      0)
+            EXPECT_EQ(
+                CountFar(frame, left + 113, top + 1, left + 118, top + 29, play_data::kStripRgb), 0)
                 << "item " << j;
         }
     }
@@ -191,10 +181,9 @@ TEST_F(GlTitlePlayTest, TheLogoMovieTheIntroWithItsBandThenTheTopMenuAfterADecid
     // The cursor glyph: the hand of the icon sheet (the block of cells 128,
     // 129, 144 and 145), 24 units square, from x -2, 8 units above the
     // cursor strip.
-    EXPECT_GT(gl_capture::PixelsWhere(0, 2 * 120, 2 * 24, 2 * 160,
-                                      [&](size_t at) {
-                                          return NearColour(frame[at], sample_sheets::kHandRgb);
-                                      })
+    EXPECT_GT(gl_capture::PixelsWhere(
+                  0, 2 * 120, 2 * 24, 2 * 160,
+                  [&](size_t at) { return NearColour(frame[at], sample_sheets::kHandRgb); })
                   .count,
               50)
         << "the hand";
