@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -98,6 +99,28 @@ Match Compare(const std::vector<uint16_t>& frame, const Expected& want, int32_t 
     return match;
 }
 
+// Compare with the expected ink moved by up to two window pixels each way
+// (a screen unit of the 2D pass is two window pixels, and its texel centres
+// sit half a unit off): the best match.
+Match CompareNear(const std::vector<uint16_t>& frame, Expected want, int32_t rowX0, int32_t rowY0,
+                  int32_t rowX1, int32_t rowY1, uint16_t background, uint32_t inkRgb)
+{
+    Match best{0.0, 1.0};
+    const int32_t left = want.left;
+    const int32_t top = want.top;
+    for (int32_t dy = -2; dy <= 2; ++dy) {
+        for (int32_t dx = -2; dx <= 2; ++dx) {
+            want.left = left + dx;
+            want.top = top + dy;
+            const Match m = Compare(frame, want, rowX0, rowY0, rowX1, rowY1, background, inkRgb);
+            if (m.found - m.stray > best.found - best.stray) {
+                best = m;
+            }
+        }
+    }
+    return best;
+}
+
 // A lettering line of a sheet drawn texel for texel at twice the size, ink
 // where its coverage is at least half.
 Expected SheetLine(const stLettering& line, int32_t screenX, int32_t screenY)
@@ -117,7 +140,8 @@ Expected SheetLine(const stLettering& line, int32_t screenX, int32_t screenY)
 // A line of the TrueType line cache at scale 1: each code unit's cell of
 // the face at 32 pixels (16 columns for 0x20-0x7F, 32 for the others) side
 // by side, drawn one column a window pixel across and 32 cell rows over
-// 15.2 screen units down; ink where the cell's 2-bit coverage is 2 or more.
+// 15.2 screen units down; ink where the texture, sampled linearly, is at
+// least half opaque.
 Expected CachedLine(const std::string& utf8, int32_t screenX, int32_t screenY)
 {
     char cp932[256];
@@ -137,15 +161,35 @@ Expected CachedLine(const std::string& utf8, int32_t screenX, int32_t screenY)
     }
     const auto rows = static_cast<int32_t>(line.size() / kCellSide);
     const auto height = static_cast<int32_t>(2.0f * kCachedLineHeight);
+    // The line texture's alpha (0, 5, 10 or 15 of 15) at a texel, and
+    // sampled linearly between texel centres at texel coordinates (s, t).
+    const auto alpha = [&](int32_t r, int32_t c) {
+        r = std::clamp(r, 0, rows - 1);
+        c = std::clamp(c, 0, kCellSide - 1);
+        return static_cast<float>(line[static_cast<size_t>(r) * kCellSide + c]) / 3.0f;
+    };
+    const auto sample = [&](float s, float t) {
+        const float fs = s - 0.5f;
+        const float ft = t - 0.5f;
+        const auto r = static_cast<int32_t>(std::floor(fs));
+        const auto c = static_cast<int32_t>(std::floor(ft));
+        const float ws = fs - static_cast<float>(r);
+        const float wt = ft - static_cast<float>(c);
+        return (alpha(r, c) * (1 - ws) + alpha(r + 1, c) * ws) * (1 - wt) +
+               (alpha(r, c + 1) * (1 - ws) + alpha(r + 1, c + 1) * ws) * wt;
+    };
+    // Screen x runs along the texture's rows from 0.0008 to rows / 1024
+    // less 0.0008, screen y along its columns from 0.02 to 0.9992.
     Expected want{2 * screenX, 2 * screenY, {rows, height, {}}};
     want.ink.pixels.resize(static_cast<size_t>(rows) * height);
+    const float rowSpan = static_cast<float>(rows) - 2.0f * 0.0008f * 1024.0f;
     for (int32_t y = 0; y < height; ++y) {
-        const float u =
-            0.02f + (static_cast<float>(y) + 0.5f) / (2.0f * kCachedLineHeight) * 0.9792f;
-        const auto c = std::min(static_cast<int32_t>(u * kCellSide), kCellSide - 1);
-        for (int32_t r = 0; r < rows; ++r) {
-            want.ink.pixels[static_cast<size_t>(y) * rows + r] =
-                line[static_cast<size_t>(r) * kCellSide + c] >= 2 ? 255 : 0;
+        const float t = kCellSide * (0.02f + (static_cast<float>(y) + 0.5f) /
+                                                 (2.0f * kCachedLineHeight) * 0.9792f);
+        for (int32_t x = 0; x < rows; ++x) {
+            const float s = 0.0008f * 1024.0f +
+                            (static_cast<float>(x) + 0.5f) / static_cast<float>(rows) * rowSpan;
+            want.ink.pixels[static_cast<size_t>(y) * rows + x] = sample(s, t) >= 0.5f ? 255 : 0;
         }
     }
     return want;
@@ -159,7 +203,9 @@ protected:
     {
         GlStartedTest::SetUp();
         ASSERT_TRUE(WritePlayData(m_temp.m_dataDir));
+        // The fixture's own letter sheet goes first: sheets are kept by name.
         m_g->m_Font.Release();
+        m_g->m_TexMgr.Release(m_g->m_nTexSFont, 1);
         ASSERT_EQ(m_g->LoadSystemTextures(), 1);
         ASSERT_GE(m_g->m_nTexSFont, 0);
         ASSERT_EQ(m_g->m_Font.Load(&m_g->m_Window, "./data/system/pspfont.dat", &m_g->m_nTexSFont),
@@ -240,27 +286,28 @@ TEST_F(GlSampleScreensTest, TheTitlesLitEntryReadsNewGame)
     const int32_t rowX1 = 2 * (item.m_x + strip.x1 - strip.x0);
     const uint16_t background = frame[static_cast<size_t>(2 * item.m_y + 4) * gl_capture::kSide +
                                       static_cast<size_t>(rowX1 - 4)];
-    const Match match = Compare(frame, want, rowX0, 2 * item.m_y + 2, rowX1, 2 * item.m_y + 58,
-                                background, play_data::kInkRgb);
+    const Match match = CompareNear(frame, want, rowX0, 2 * item.m_y + 2, rowX1, 2 * item.m_y + 58,
+                                    background, play_data::kInkRgb);
     EXPECT_GE(match.found, 0.9) << "of New Game's ink";
     EXPECT_LE(match.stray, 0.1) << "ink elsewhere in the row";
 
     // An unlit entry reads as its own word too, and not as the lit one.
     const CAnimeSprite& next = Title()->m_TopMenu.m_aItem[1];
+    const stSheetRegion nextStrip = TitleSheetRegion("top 1");
     const stLettering other = play_data::TopEntry(1);
     const Expected otherWant =
-        SheetLine(other, next.m_x + other.x - strip.x0, next.m_y + other.y - strip.y0);
+        SheetLine(other, next.m_x + other.x - nextStrip.x0, next.m_y + other.y - nextStrip.y0);
     const uint16_t unlit = frame[static_cast<size_t>(2 * next.m_y + 4) * gl_capture::kSide +
                                  static_cast<size_t>(2 * (next.m_x + 114))];
     const Match unlitMatch =
-        Compare(frame, otherWant, 2 * (next.m_x + 24), 2 * next.m_y + 2, 2 * (next.m_x + 118),
-                2 * next.m_y + 58, unlit, play_data::kInkRgb);
+        CompareNear(frame, otherWant, 2 * (next.m_x + 24), 2 * next.m_y + 2, 2 * (next.m_x + 118),
+                    2 * next.m_y + 58, unlit, play_data::kInkRgb);
     EXPECT_GE(unlitMatch.found, 0.9) << other.text;
     EXPECT_LE(unlitMatch.stray, 0.1) << other.text;
     const Expected misplaced =
         SheetLine(word, next.m_x + word.x - strip.x0, next.m_y + word.y - strip.y0);
-    EXPECT_LT(Compare(frame, misplaced, 2 * (next.m_x + 24), 2 * next.m_y + 2, 2 * (next.m_x + 118),
-                      2 * next.m_y + 58, unlit, play_data::kInkRgb)
+    EXPECT_LT(CompareNear(frame, misplaced, 2 * (next.m_x + 24), 2 * next.m_y + 2,
+                          2 * (next.m_x + 118), 2 * next.m_y + 58, unlit, play_data::kInkRgb)
                   .found,
               0.9)
         << "the second entry is not New Game";
@@ -344,9 +391,9 @@ TEST_F(GlSampleScreensTest, TheSaveListShowsTheSavesTitleLine)
     const Expected want = CachedLine(play_data::kSaveTitle, kSaveTitleX, kSaveTitleY);
     const uint16_t background =
         frame[static_cast<size_t>(kSaveBandY0 + kSaveBandY1) * gl_capture::kSide + 20];
-    const Match match = Compare(frame, want, 2 * kSaveTitleX, 2 * kSaveBandY0 + 2,
-                                2 * kSaveTitleX + want.ink.width + 40, 2 * kSaveBandY1 - 2,
-                                background, kSaveTitleRgb);
+    const Match match = CompareNear(frame, want, 2 * kSaveTitleX, 2 * kSaveBandY0 + 2,
+                                    2 * kSaveTitleX + want.ink.width + 40, 2 * kSaveBandY1 - 2,
+                                    background, kSaveTitleRgb);
     EXPECT_GE(match.found, 0.9) << "of the title line's ink";
     EXPECT_LE(match.stray, 0.1) << "ink elsewhere in the row";
 }

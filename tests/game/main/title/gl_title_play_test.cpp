@@ -9,7 +9,6 @@
 #include "game/main/title/gl_title_fixture.h"
 #include "support/key_for_pad_bit.h"
 #include "support/play_data_writer.h"
-#include "support/sample_sheets.h"
 
 namespace {
 
@@ -158,12 +157,13 @@ TEST_F(GlTitlePlayTest, TheLogoMovieTheIntroWithItsBandThenTheTopMenuAfterADecid
         const int top = 107 + 30 * j;
         // Away from the cursor glyph, which lies over the left of the cursor
         // strip and the one above it; a texel row of the sheet parts the
-        // strips.
+        // strips (which point sampling at twice the size may show as one
+        // window row more or less).
         const gl_capture::Lit strip =
             gl_capture::PixelsWhere(60, 2 * top, gl_capture::kWidth, 2 * (top + 30),
                                     [&](size_t at) { return frame[at] != 0; });
         EXPECT_EQ(strip.x1 + 1, 2 * (left + 118)) << "item " << j << "'s right edge";
-        EXPECT_EQ(strip.Height(), 56) << "item " << j;
+        EXPECT_NEAR(strip.Height(), 56, 1) << "item " << j;
         // The strip's colour right of its word.
         if (j == cursor) {
             // The cursor strip glows: each channel its sheet colour and more.
@@ -178,14 +178,17 @@ TEST_F(GlTitlePlayTest, TheLogoMovieTheIntroWithItsBandThenTheTopMenuAfterADecid
         }
     }
     EXPECT_EQ(CountFar(frame, 0, 107 + 30 * 4, 240, 272, 0), 0) << "no fifth item";
-    // The cursor glyph: the hand of the icon sheet (the block of cells 128,
-    // 129, 144 and 145), 24 units square, from x -2, 8 units above the
-    // cursor strip.
-    EXPECT_GT(gl_capture::PixelsWhere(
-                  0, 2 * 120, 2 * 24, 2 * 160,
-                  [&](size_t at) { return NearColour(frame[at], sample_sheets::kHandRgb); })
+    // The cursor glyph: the light strokes of the icon sheet's hand (the
+    // block of cells 128, 129, 144 and 145), 24 units square, from x -2, 8
+    // units above the cursor strip, left of the words.
+    EXPECT_GT(gl_capture::PixelsWhere(0, 2 * 133, 2 * 15, 2 * 153,
+                                      [&](size_t at) {
+                                          const uint16_t p = frame[at];
+                                          return (p >> 11) >= 20 && ((p >> 5) & 0x3F) >= 40 &&
+                                                 (p & 0x1F) >= 18;
+                                      })
                   .count,
-              50)
+              20)
         << "the hand";
 }
 
