@@ -19,6 +19,7 @@
 #include "game/main/savedata/save_file.h"
 #include "game/main/savedata/save_icon.h"
 #include "game/main/savedata/save_list_game_host.h"
+#include "game/main/savedata/save_list_steps.h"
 #include "game/main/savedata/save_records.h"
 #include "game/main/title/gl_title_fixture.h"
 #include "host/text/cp932.h"
@@ -239,21 +240,7 @@ protected:
         m_input.PressVirtualKey(decide);
         Capture([&] { m_g->Frame(); });
         m_input.ReleaseAll();
-        const auto atRest = [&] {
-            const CTitleTopMenu& menu = Title()->m_TopMenu;
-            if (Title()->m_nState != 3 || Title()->m_fMenuTime < 52.0f || menu.m_ == nullptr ||
-                menu.m_->m_fAlpha < 255.0f) {
-                return false;
-            }
-            for (int j = 0; j < menu.m_->m_nLineCount; ++j) {
-                const CAnimeSprite& item = menu.m_aItem[j];
-                if (item.m_x != static_cast<int16_t>(item.m_fMoveToX) ||
-                    item.m_y != static_cast<int16_t>(item.m_fMoveToY)) {
-                    return false;
-                }
-            }
-            return true;
-        };
+        const auto atRest = [&] { return TopMenuAtRest(); };
         ASSERT_TRUE(FramesUntil(atRest)) << "the top menu at rest";
         while (Title()->m_TopMenu.m_->m_nCursor > cursor) {
             m_input.PressVirtualKey(up);
@@ -341,29 +328,13 @@ TEST_F(GlSampleScreensTest, TheSaveListShowsTheSavesTitleLine)
     // Steps the list a nested frame at a time, deciding at frame
     // `decideAt` (none when negative); the layer's last answer.
     const auto run = [&](int frames, int decideAt) {
-        int answer = kSaveFileBusy;
-        CGlobal& g = *m_g;
-        g.ModalBegin(0);
-        for (int frame = 0; frame < frames && answer == kSaveFileBusy; ++frame) {
+        const int answer = StepSaveListFrames(*m_g, frames, [&](int frame) {
             if (frame == decideAt) {
                 m_input.PressVirtualKey(decide);
             } else {
                 m_input.ReleaseAll();
             }
-            int steps = 1;
-            int active = 1;
-            if (g.ModalFrameBegin(active, nullptr, &steps, 0) != CGlobal::kModalDone) {
-                break;
-            }
-            if (g.ModalCalcStep(active) == 0) {
-                g.OpenDrawList(1);
-                answer = SaveFileUpdate(steps);
-                g.SubmitDrawList(1);
-                g.CloseDrawList(1);
-            }
-            g.ModalFrameEnd(0);
-        }
-        g.ModalDrawEnd(0);
+        });
         m_input.ReleaseAll();
         return answer;
     };

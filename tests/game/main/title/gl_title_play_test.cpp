@@ -105,21 +105,8 @@ TEST_F(GlTitlePlayTest, TheLogoMovieTheIntroWithItsBandThenTheTopMenuAfterADecid
     m_input.PressVirtualKey(decide);
     Capture([&] { m_g->Frame(); });
     m_input.ReleaseAll();
-    ASSERT_TRUE(FramesUntil([&] {
-        const CTitleTopMenu& menu = Title()->m_TopMenu;
-        if (Title()->m_nState != 3 || Title()->m_fMenuTime < 52.0f || menu.m_ == nullptr ||
-            (menu.m_->m_wFlags & kWorkOpen) == 0 || menu.m_->m_fAlpha < 255.0f) {
-            return false;
-        }
-        for (int j = 0; j < menu.m_->m_nLineCount; ++j) {
-            const CAnimeSprite& item = menu.m_aItem[j];
-            if (item.m_x != static_cast<int16_t>(item.m_fMoveToX) ||
-                item.m_y != static_cast<int16_t>(item.m_fMoveToY)) {
-                return false;
-            }
-        }
-        return true;
-    })) << "the top menu at rest under the full logo band";
+    ASSERT_TRUE(FramesUntil([&] { return TopMenuAtRest(); }))
+        << "the top menu at rest under the full logo band";
     Capture([&] { m_g->Frame(); });
     frame = CaptureAs("title_menu.png");
 
