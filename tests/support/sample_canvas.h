@@ -15,8 +15,6 @@ class SampleCanvas {
 public:
     SampleCanvas(int32_t width, int32_t height, uint32_t argb = 0);
 
-    int32_t Width() const { return m_width; }
-    int32_t Height() const { return m_height; }
     uint32_t At(int32_t x, int32_t y) const;
     // [x0, x1) x [y0, y1), clipped to the picture.
     void Fill(int32_t x0, int32_t y0, int32_t x1, int32_t y1, uint32_t argb);

@@ -17,7 +17,6 @@ namespace {
 struct OpenFace {
     FT_Library library = nullptr;
     FT_Face face = nullptr;
-    std::string path;
 
     OpenFace()
     {
@@ -32,7 +31,6 @@ struct OpenFace {
             return;
         }
         FT_Select_Charmap(face, FT_ENCODING_UNICODE);
-        path = found.path;
     }
     ~OpenFace()
     {
@@ -58,11 +56,6 @@ OpenFace& Face()
 bool IsOpen()
 {
     return Face().face != nullptr;
-}
-
-std::string Path()
-{
-    return Face().path;
 }
 
 bool Has(char32_t code)

@@ -37,8 +37,6 @@ namespace sample_face {
 
 // True once the face is open (it opens on first use, once per process).
 bool IsOpen();
-// The face's file (empty when none opened).
-std::string Path();
 // True when the face holds a glyph of its own for the code point.
 bool Has(char32_t code);
 // The glyph of `code` at `pixelHeight` pixels (an empty bitmap, advance 0,
