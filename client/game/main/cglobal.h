@@ -23,7 +23,6 @@
 #include "game/main/field/cmapmodel.h"
 #include "game/main/field/cpartytrain.h"
 #include "game/main/field/cstepeffect.h"
-#include "game/main/field/field_chip.h"
 #include "game/main/field/field_collision.h"
 #include "game/main/field/map_camera_region.h"
 #include "game/main/field/party_tables.h"
@@ -75,6 +74,7 @@ class CShopMenu;
 struct MonsterDef;
 struct SAviMgr;
 struct stGameRecord;
+struct stShadowMatrix;
 struct stVertexUVCP;
 
 // A window rectangle in screen pixels.

@@ -6,6 +6,7 @@
 #include "game/main/item/item_records.h"
 #include "game/main/savedata/cssavedata.h"
 #include "game/main/savedata/save_records.h"
+#include "host/system/local_time.h"
 #include "system/cpu.h"
 #include "system/debug_print.h"
 
