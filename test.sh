@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Sets up, builds and runs every test headless, in the debug and the
-# sanitizer builds. Exits non-zero on any failure.
+# Sets up, builds the sanitizer build (AddressSanitizer and
+# UndefinedBehaviorSanitizer, warnings as errors) and runs every test there,
+# headless. Exits non-zero on any failure.
 set -euo pipefail
 cd "$(dirname "$0")"
 ./setup.sh
@@ -9,9 +10,6 @@ export SDL_VIDEODRIVER=offscreen
 export SDL_AUDIODRIVER=dummy
 jobs=$(nproc)
 
-for preset in dev asan; do
-  echo "== $preset"
-  cmake --preset "$preset" >/dev/null
-  cmake --build --preset "$preset" -j "$jobs"
-  ctest --preset "$preset" -j "$jobs"
-done
+cmake --preset asan >/dev/null
+cmake --build --preset asan -j "$jobs"
+ctest --preset asan -j "$jobs"

@@ -1,5 +1,20 @@
 # Shared settings for every target built from the project's own code.
 
+# The standard headers most of the project's files include. With VARNEL_PCH
+# they are parsed once per build into a precompiled header, which the first
+# library makes and the others reuse (they share every compile flag).
+set(VARNEL_STD_PCH_HEADERS <algorithm> <array> <atomic> <cmath> <cstdint> <cstdio> <cstring>
+  <functional> <memory> <mutex> <string> <vector>)
+
+# Precompiles the given headers (C++ only) for target.
+function(varnel_precompile target)
+  set(headers "")
+  foreach(header ${ARGN})
+    list(APPEND headers "$<$<COMPILE_LANGUAGE:CXX>:${header}>")
+  endforeach()
+  target_precompile_headers(${target} PRIVATE ${headers})
+endfunction()
+
 function(varnel_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra)
   if(VARNEL_WERROR)
@@ -25,4 +40,13 @@ function(varnel_library name)
   target_include_directories(${name} PUBLIC "${PROJECT_SOURCE_DIR}" "${PROJECT_SOURCE_DIR}/client")
   target_link_libraries(${name} PUBLIC Threads::Threads)
   varnel_warnings(${name})
+  if(VARNEL_PCH)
+    get_property(pch_owner GLOBAL PROPERTY VARNEL_LIBRARY_PCH)
+    if(pch_owner)
+      target_precompile_headers(${name} REUSE_FROM ${pch_owner})
+    else()
+      varnel_precompile(${name} ${VARNEL_STD_PCH_HEADERS})
+      set_property(GLOBAL PROPERTY VARNEL_LIBRARY_PCH ${name})
+    endif()
+  endif()
 endfunction()

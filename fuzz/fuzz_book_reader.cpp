@@ -1,9 +1,12 @@
-// The first byte picks the entry; the rest is a book file, lent in the file
-// cache's lending slot and read by the book reader through the file layer.
-// The entry is laid out into the page buffer, paged to its end (at most 64
-// pages) and drawn on a global object without a device, then the window is
-// released and the shell's end-of-frame pass run. Arena blocks left over
-// abort the run.
+// The first byte picks the entry (low four bits) and whether face pictures
+// arrive (bit 0x80); the rest is a book file, lent in the file cache's
+// lending slot and read by the book reader through the file layer. The entry
+// is laid out into the page buffer, paged to its end (at most 64 pages) and
+// drawn on a global object without a device, then the window is released
+// and the shell's end-of-frame pass run. When faces arrive, a face the page
+// names is handed a texture slot before each draw, as the read-ahead does
+// once the file is in, so the face drawing runs with the page's offsets.
+// Arena blocks left over abort the run.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -20,6 +23,10 @@ namespace {
 constexpr int kBook = 7;
 constexpr const char kName[] = "t_book07._dt";
 constexpr int kPages = 64;
+constexpr uint8_t kFacesArrive = 0x80;
+// The slot a face arrives in: no texture lives there, so drawing it and
+// releasing it touch nothing.
+constexpr int16_t kFaceSlot = 1;
 
 } // namespace
 
@@ -47,6 +54,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                 book->m_Style.m_nPageColour = book->m_Style.m_nColour;
                 book->NextPage();
                 book->Update();
+                CMessageWork& work = *book->GetWork();
+                if ((data[0] & kFacesArrive) != 0 && work.m_nFace != -1 && work.m_nFaceTex < 0) {
+                    work.m_nLoadedFace = work.m_nFace;
+                    work.m_nFaceTex = kFaceSlot;
+                }
                 book->Redraw();
             }
         }

@@ -101,7 +101,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         std::abort();
     }
     int32_t bytes = 0;
-    const bool loaded = CTitleMenu::LoadTextTable(block.data(), t.name, &bytes);
+    const bool loaded = CTitleMenu::LoadTextTable(block.data(), kExDataSize, t.name, &bytes);
     ReleaseFileCacheSlot(0);
     if (loaded != (size - 1 <= static_cast<size_t>(kExDataSize))) {
         std::abort();

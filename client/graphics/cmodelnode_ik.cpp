@@ -13,7 +13,6 @@
 
 namespace {
 
-constexpr float kPi = 3.141593f;
 constexpr float kTurn = 6.283186f;
 constexpr float kSwingStep = 0.2617994f;
 constexpr float kStiffSwingStep = 0.1121997f;
@@ -24,18 +23,14 @@ constexpr float kLookHeadingStep = 0.03f;
 constexpr int32_t kMaxPushes = 5;
 constexpr float kTiny = 1e-15f;
 
+// The angle within -pi..pi, whole turns removed with one exact remainder so
+// that huge angles end too; an angle that is not finite answers 0.
 float Wrap(float a)
 {
     if (!std::isfinite(a)) {
         return 0.0f;
     }
-    while (a > kPi) {
-        a -= kTurn;
-    }
-    while (a < -kPi) {
-        a += kTurn;
-    }
-    return a;
+    return std::remainder(a, kTurn);
 }
 
 CMatrix Compose(const CMatrix& a, const CMatrix& b)

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <strings.h>
 
+#include "platform/crendertarget.h"
 #include "platform/cwindow.h"
 #include "system/debug_print.h"
 

@@ -132,6 +132,8 @@ public:
     int32_t Count(int32_t row) const { return m_count[row]; }
     // Bytes of copied data the row holds.
     int32_t DataBytes(int32_t row) const { return m_data[row].m_size - m_data[row].m_rest; }
+    // Bytes of the row's data buffer still free.
+    int32_t DataRest(int32_t row) const { return m_data[row].m_rest; }
     const stCueCommand* Commands(int32_t row) const { return m_cmd[row]; }
     bool IsReady(int32_t row) const { return m_ready[row].load(std::memory_order_acquire) != 0; }
     bool IsSubmitted(int32_t row) const { return m_submitted[row]; }

@@ -4,6 +4,7 @@
 
 #include "host/system/debug_output.h"
 #include "host/device/host_device.h"
+#include "host/system/local_time.h"
 
 namespace {
 

@@ -6,14 +6,11 @@
 #include <string>
 
 #include "host/device/host_device.h"
-#include "host/system/local_time.h"
 #include "host/window/host_window.h"
 #include "host/window/message_box.h"
 #include "platform/cdrawcue.h"
 #include "platform/cframeclock.h"
 #include "platform/clightparam.h"
-#include "platform/crendertarget.h"
-#include "platform/ctexmgr_link.h"
 #include "system/clinearbuf.h"
 #include "system/cmallocv.h"
 #include "system/csema.h"
@@ -21,6 +18,10 @@
 
 struct CMatrix;
 class CModelNode;
+class CTexMgrLink;
+struct CZBuffer;
+struct HostLocalTime;
+struct RenderTargetInfo;
 
 // The model collision callback: (code or group id, node or null, shape id, mode).
 using CModelHitCallback = int (*)(int code, CModelNode* node, int id, int mode);

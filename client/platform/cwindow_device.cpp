@@ -2,6 +2,7 @@
 #include <cstring>
 #include <string>
 
+#include "platform/ctexmgr_link.h"
 #include "system/debug_print.h"
 #include "host/system/crt_rand.h"
 #include "host/system/host_time.h"

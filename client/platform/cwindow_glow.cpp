@@ -1,5 +1,6 @@
 #include <cmath>
 
+#include "platform/ctexmgr_link.h"
 #include "platform/cwindow.h"
 
 int32_t CWindow::sm_glowRan = 0;

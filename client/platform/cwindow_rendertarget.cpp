@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <new>
 
+#include "platform/ctexmgr_link.h"
 #include "system/debug_print.h"
 #include "platform/cdxtexture.h"
 #include "platform/cwindow.h"

@@ -3,6 +3,8 @@
 
 #include "host/system/crt_rand.h"
 #include "platform/cbufpool.h"
+#include "platform/crendertarget.h"
+#include "platform/ctexmgr_link.h"
 #include "platform/cvertex.h"
 #include "platform/cwindow.h"
 #include "platform/shader_programs.h"

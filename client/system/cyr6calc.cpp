@@ -81,12 +81,12 @@ uint8_t* CYr6Calc::LerpColorBytes(uint8_t* out, const uint8_t* a, const uint8_t*
 }
 
 // Whole turns are removed with one exact remainder rather than by stepping,
-// so infinities and huge values end (an infinite angle has no direction and
-// answers 0). For every angle the stepping would finish, the remainder is the
-// same value.
+// so infinities and huge values end (an angle that is not finite has no
+// direction and answers 0). For every angle the stepping would finish, the
+// remainder is the same value.
 float CYr6Calc::WrapDeg(float angle)
 {
-    if (std::isinf(angle)) {
+    if (!std::isfinite(angle)) {
         return 0.0f;
     }
     if (angle >= 360.0f) {

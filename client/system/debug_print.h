@@ -10,3 +10,11 @@ void DebugPrintLv(int32_t level, const char* format, ...) __attribute__((format(
 // Prints `text` when `reported` is still clear and sets it: the parts of the
 // game that are not built yet say once that they did nothing.
 void DebugPrintOnce(bool& reported, const char* text);
+
+// Holding Right Shift silences DebugPrint and DebugPrintLv: while `held`
+// answers true a print goes to `divert`, with level 2, in place of the
+// debugger output. The game sets the hooks at start-up; until then (and
+// with null hooks) nothing is muted.
+using DebugPrintMuteTest = bool (*)();
+using DebugPrintDivert = void (*)(const char* text, int32_t level);
+void SetDebugPrintMute(DebugPrintMuteTest held, DebugPrintDivert divert);

@@ -41,6 +41,7 @@ constexpr KeyEntry kFixedKeys[] = {
     {109, {SDL_SCANCODE_KP_MINUS, kNone}},
     {110, {SDL_SCANCODE_KP_PERIOD, kNone}},
     {111, {SDL_SCANCODE_KP_DIVIDE, kNone}},
+    {161, {SDL_SCANCODE_RSHIFT, kNone}},
     {162, {SDL_SCANCODE_LCTRL, SDL_SCANCODE_RCTRL}},
     {163, {SDL_SCANCODE_RCTRL, kNone}},
     {186, {SDL_SCANCODE_APOSTROPHE, kNone}},

@@ -23,6 +23,7 @@ enum : int {
     kVkF12 = 123,
     kVkShift = 16,
     kVkControl = 17,
+    kVkRShift = 161,
     kVkLControl = 162,
     kVkRControl = 163,
 };

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "graphics/ctexmgr.h"
+#include "platform/ctexmgr_link.h"
 #include "support/texmgr_window.h"
 #include "system/cmatrix.h"
 #include "system/cpu.h"

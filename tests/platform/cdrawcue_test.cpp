@@ -4,6 +4,7 @@
 #include <cstring>
 #include <mutex>
 
+#include "platform/ctexmgr_link.h"
 #include "support/null_window_fixture.h"
 #include "system/cpu.h"
 

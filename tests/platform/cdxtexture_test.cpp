@@ -6,6 +6,7 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/crendertarget.h"
 #include "support/texmgr_window.h"
 
 namespace {

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "host/system/local_time.h"
 #include "support/null_window_fixture.h"
 #include "system/cpu.h"
 

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "platform/cdxtexture.h"
+#include "platform/crendertarget.h"
 #include "system/vertex2d.h"
 #include "support/texmgr_window.h"
 

@@ -138,7 +138,7 @@ bool WriteTestMovie(const std::string& path, const TestMovie& movie)
         for (int y = 0; y < movie.height; ++y) {
             uint8_t* row = w.rgb->data[0] + static_cast<ptrdiff_t>(y) * w.rgb->linesize[0];
             for (int x = 0; x < movie.width; ++x) {
-                TestRgb c = TestMovieColour(n, x, y);
+                TestRgb c = movie.pixels ? movie.pixels(n, x, y) : TestMovieColour(n, x, y);
                 row[x * 4 + 0] = c.b;
                 row[x * 4 + 1] = c.g;
                 row[x * 4 + 2] = c.r;

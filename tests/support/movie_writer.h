@@ -1,11 +1,14 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 // Writes small movie files for the movie player's tests and benchmark. Every
 // pixel has a known colour: red counts the frame up, green the column and
 // blue the row, so a wrong frame, a shifted row or a swapped channel shows.
+struct TestRgb;
+
 struct TestMovie {
     enum class Codec {
         Ffv1,  // lossless RGB in Matroska
@@ -16,6 +19,9 @@ struct TestMovie {
     int frames = 30;
     int fps = 30;
     Codec codec = Codec::Ffv1;
+    // When set, the colour of pixel (x, y) of frame n in place of
+    // TestMovieColour's.
+    std::function<TestRgb(int n, int x, int y)> pixels;
 };
 
 struct TestRgb {

@@ -1,22 +1,34 @@
 #include "support/play_data_writer.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <iterator>
 #include <utility>
 #include <vector>
 
+#include "game/main/savedata/save_icon.h"
 #include "support/font_file_writer.h"
 #include "support/it3_writer.h"
 #include "support/movie_writer.h"
+#include "support/sample_font.h"
 #include "support/sample_scene.h"
+#include "support/sample_sheets.h"
 
 namespace {
 
-constexpr int32_t kLetterSheetWidth = 256;
-constexpr int32_t kLetterSheetHeight = 512;
-constexpr uint32_t kWhite = 0xFFFFFF;
+constexpr uint32_t kOpaque = 0xFF000000u;
 constexpr int32_t kWhiteSheetSide = 32;
+constexpr const char* kTopWords[5] = {"New Game", "Continue", "Extra", "Settings", "Quit"};
+constexpr const char* kDifficultyWords[4] = {"Easy", "Normal", "Hard", "Nightmare"};
+constexpr const char* kPrompt = "Press any button";
+constexpr const char* kGameName = "Varnel";
+constexpr const char* kEmptySlot = "Empty";
+constexpr int32_t kTopTextHeight = 20;
+constexpr int32_t kDifficultyTextHeight = 17;
+constexpr int32_t kTextMargin = 6;
+constexpr int kLogoFadeFrames = 15;
 
 // Distinct colours whose channels a 5-6-5 capture keeps exactly.
 uint32_t TitleRegionColour(int32_t k)
@@ -25,6 +37,26 @@ uint32_t TitleRegionColour(int32_t k)
     const auto g = static_cast<uint32_t>(0x20 + 12 * k);
     const auto b = static_cast<uint32_t>(k % 2 == 0 ? 0x38 : 0xC0);
     return r << 16 | g << 8 | b;
+}
+
+// `text` right-aligned in `region`, centred down.
+stLettering RightAligned(const std::string& text, int32_t pixelHeight, const stSheetRegion& region)
+{
+    const int32_t width = sample_face::Line(text, pixelHeight).width;
+    return {text, pixelHeight, region.x1 - kTextMargin - width,
+            region.y0 + (region.y1 - region.y0 - pixelHeight) / 2};
+}
+
+stLettering Centred(const std::string& text, int32_t pixelHeight, const stSheetRegion& region)
+{
+    const int32_t width = sample_face::Line(text, pixelHeight).width;
+    return {text, pixelHeight, region.x0 + (region.x1 - region.x0 - width) / 2,
+            region.y0 + (region.y1 - region.y0 - pixelHeight) / 2};
+}
+
+void Letter(SampleCanvas& canvas, const stLettering& line, uint32_t rgb)
+{
+    canvas.Text(line.text, line.pixelHeight, line.x, line.y, rgb);
 }
 
 bool WriteBytes(const std::filesystem::path& path, const std::string& bytes)
@@ -39,6 +71,17 @@ bool WriteBytes(const std::filesystem::path& path, const std::string& bytes)
         return false;
     }
     return true;
+}
+
+// The picture an empty slot of the save list shows.
+std::string EmptySlotPicture()
+{
+    SampleCanvas canvas(kIconWidth, kIconHeight, kOpaque | 0x203040);
+    canvas.Border(0, 0, kIconWidth, kIconHeight, 4, kOpaque | 0x8098C0);
+    const int32_t width = sample_face::Line(kEmptySlot, 32).width;
+    canvas.Text(kEmptySlot, 32, (kIconWidth - width) / 2, (kIconHeight - 32) / 2, 0xFFFFFF);
+    TexturePicture picture;
+    return canvas.ToPicture(&picture) ? WritePng(picture) : std::string();
 }
 
 } // namespace
@@ -72,43 +115,105 @@ stSheetRegion TitleSheetRegion(const std::string& name)
     return {};
 }
 
-uint32_t TitlePictureColour()
+namespace play_data {
+
+stLettering TopEntry(int32_t value)
 {
-    return 0x3060A0;
+    return RightAligned(kTopWords[value], kTopTextHeight,
+                        TitleSheetRegion("top " + std::to_string(value)));
+}
+
+stLettering DifficultyEntry(int32_t row)
+{
+    return RightAligned(kDifficultyWords[row], kDifficultyTextHeight,
+                        TitleSheetRegion("difficulty " + std::to_string(row)));
+}
+
+stLettering PictureTitle()
+{
+    return Centred(kGameName, 72, {"name", 0, 40, kPlayLogoWidth, 160, 0});
+}
+
+stLettering LogoMovieName()
+{
+    return Centred(kGameName, 64, {"logo", 0, 0, kPlayLogoWidth, kPlayLogoHeight, 0});
+}
+
+stLettering LogoBandTitle()
+{
+    const stSheetRegion band = TitleSheetRegion("logo band");
+    return {kGameName, 30, band.x0 + 16, band.y0 + 3};
+}
+
+std::vector<std::string> Texts()
+{
+    std::vector<std::string> texts(std::begin(kTopWords), std::end(kTopWords));
+    texts.insert(texts.end(), std::begin(kDifficultyWords), std::end(kDifficultyWords));
+    texts.insert(texts.end(),
+                 {kPrompt, kGameName, kEmptySlot, kSaveTitle, kSaveChapter, kSaveDetail});
+    for (const std::string& name : sample_scene::Names()) {
+        texts.push_back(name);
+    }
+    return texts;
+}
+
+} // namespace play_data
+
+SampleCanvas TitleSheet()
+{
+    SampleCanvas sheet(kTitleSheetSide, kTitleSheetSide);
+    // The extra mode's background over the top 480 x 272 texels.
+    sheet.Fill(0, 0, kPlayLogoWidth, kPlayLogoHeight, kOpaque | 0x202838);
+    sheet.Text("Extra", 40, 24, 16, 0xC0C8E0);
+    const stSheetRegion prompt = TitleSheetRegion("prompt");
+    Letter(sheet, Centred(kPrompt, 18, prompt), play_data::kInkRgb);
+    const stSheetRegion band = TitleSheetRegion("logo band");
+    sheet.Fill(band.x0, band.y0, band.x1, band.y1, kOpaque | play_data::kLogoBandRgb);
+    sheet.Fill(band.x0, band.y1 - 2, band.x1, band.y1, kOpaque | 0xC8A050);
+    Letter(sheet, play_data::LogoBandTitle(), 0xF0D080);
+    for (int32_t value = 0; value < 5; ++value) {
+        const stSheetRegion strip = TitleSheetRegion("top " + std::to_string(value));
+        sheet.Fill(strip.x0, strip.y0 + 1, strip.x1, strip.y1 - 1, kOpaque | play_data::kStripRgb);
+        Letter(sheet, play_data::TopEntry(value), play_data::kInkRgb);
+    }
+    for (int32_t row = 0; row < 4; ++row) {
+        const stSheetRegion strip = TitleSheetRegion("difficulty " + std::to_string(row));
+        sheet.Fill(strip.x0, strip.y0 + 1, strip.x1, strip.y1 - 1, kOpaque | play_data::kStripRgb);
+        Letter(sheet, play_data::DifficultyEntry(row), play_data::kInkRgb);
+    }
+    return sheet;
 }
 
 std::string WriteTitleSheet()
 {
-    return WriteRegionSheet(kTitleSheetSide, kTitleSheetSide, TitleSheetRegions());
+    return TitleSheet().Itp();
 }
 
 std::string WriteTitlePicture()
 {
-    return WriteRegionSheet(
-        kTitleSheetSide, kTitleSheetSide,
-        {{"picture", 0, 0, kPlayLogoWidth, kPlayLogoHeight, TitlePictureColour()}});
+    SampleCanvas picture(kTitleSheetSide, kTitleSheetSide);
+    picture.Fill(0, 0, kPlayLogoWidth, kPlayLogoHeight, kOpaque | play_data::kPictureRgb);
+    Letter(picture, play_data::PictureTitle(), 0xF0F0FF);
+    return picture.Itp();
 }
 
 std::string WriteLetterSheet()
 {
-    std::vector<stSheetRegion> letters;
-    for (int32_t c = 33; c < 127; ++c) {
-        const int32_t u = (c - 32) % 16 * 16;
-        const int32_t v = (c - 32) / 16 * 32 + 128;
-        letters.push_back(
-            {std::string(1, static_cast<char>(c)), u + 3, v + 8, u + 13, v + 28, kWhite});
-    }
-    return WriteRegionSheet(kLetterSheetWidth, kLetterSheetHeight, letters);
+    return sample_font::LetterSheet().Itp();
 }
 
 std::string WriteWhiteSheet()
 {
     return WriteRegionSheet(kWhiteSheetSide, kWhiteSheetSide,
-                            {{"white", 0, 0, kWhiteSheetSide, kWhiteSheetSide, kWhite}});
+                            {{"white", 0, 0, kWhiteSheetSide, kWhiteSheetSide, 0xFFFFFF}});
 }
 
 bool WritePlayData(const std::string& dataDir)
 {
+    if (!sample_face::IsOpen()) {
+        std::cerr << "the sample data's lettering needs a CJK face (fonts-wqy-zenhei)\n";
+        return false;
+    }
     const std::filesystem::path root(dataDir);
     std::error_code error;
     std::filesystem::create_directories(root / "movie", error);
@@ -116,6 +221,14 @@ bool WritePlayData(const std::string& dataDir)
     logo.width = kPlayLogoWidth;
     logo.height = kPlayLogoHeight;
     logo.frames = kPlayLogoFrames;
+    const stLettering name = play_data::LogoMovieName();
+    const stCoverage letters = sample_face::Line(name.text, name.pixelHeight);
+    logo.pixels = [&](int n, int x, int y) {
+        const int fade =
+            std::min({n, kPlayLogoFrames - 1 - n, kLogoFadeFrames}) * 255 / kLogoFadeFrames;
+        const auto level = static_cast<uint8_t>(letters.At(x - name.x, y - name.y) * fade / 255);
+        return TestRgb{level, level, level};
+    };
     if (!WriteTestMovie((root / "movie/yr7_logo.dat").string(), logo)) {
         return false;
     }
@@ -123,18 +236,27 @@ bool WritePlayData(const std::string& dataDir)
     std::vector<std::pair<std::string, std::string>> files = {
         {"visual/title.itp", WriteTitlePicture()},
         {"visual/extra00.itp", WriteTitleSheet()},
-        {"etc/c_waku3.itp", WriteFrameSheet()},
-        {"etc/c_icon1.itp", WriteIconSheet()},
-        {"system/pspfont.dat", WriteFontFile(MakeTestFont())},
+        {"etc/c_waku3.itp", sample_sheets::FrameSheet().Itp()},
+        {"etc/c_icon1.itp", sample_sheets::IconSheet().Itp()},
+        {"etc/c_font.itp", sample_font::LargeLetterSheet().Itp()},
+        {"system/pspfont.dat", WriteFontFile(sample_font::MakeFont())},
         {"system/sfont.itp", WriteLetterSheet()},
         {"system/white.itp", WriteWhiteSheet()},
         {"visual/c_title0.it3", std::string(model.begin(), model.end())},
+        {"savefile/title.txt", play_data::kSaveTitle},
+        {"savefile/dtitle.txt", play_data::kSaveChapter},
+        {"savefile/detail.txt", play_data::kSaveDetail},
+        {"savefile/icon_new.png", EmptySlotPicture()},
     };
     // The field a new game enters.
     for (auto& file : sample_scene::Files()) {
         files.push_back(std::move(file));
     }
     for (const auto& [name, bytes] : files) {
+        if (bytes.empty()) {
+            std::cerr << "cannot make " << name << "\n";
+            return false;
+        }
         if (!WriteBytes(root / name, bytes)) {
             return false;
         }

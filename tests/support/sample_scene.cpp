@@ -9,11 +9,11 @@
 #include "support/ent_file_writer.h"
 #include "support/itc_writer.h"
 #include "support/party_table_writer.h"
+#include "support/sample_canvas.h"
 #include "support/sample_field.h"
 #include "support/sample_field_glow.h"
 #include "support/scenario_asm.h"
 #include "support/scn_file_builder.h"
-#include "support/window_sheet_writer.h"
 
 namespace sample_scene {
 
@@ -33,14 +33,21 @@ int32_t Thousandths(float v)
     return static_cast<int32_t>(v * 1000.0f);
 }
 
-// Every frame of the container the same figure: a flat-coloured block
-// standing on the middle of the frame's bottom edge, transparent around it,
-// as a character stands in its chip frame.
+// Every frame of the container the same figure: a body of the member's
+// flat colour standing on the middle of the frame's bottom edge, a head
+// with two eyes on it, transparent around it, as a character stands in its
+// chip frame.
 std::string ChipContainer(uint32_t rgb)
 {
-    const std::string image = WriteRegionSheet(
-        kChipSide, kChipSide,
-        {{"chip", kFigureX0, kChipSide - kFigureHeight, kFigureX1, kChipSide, rgb}});
+    SampleCanvas figure(kChipSide, kChipSide);
+    figure.Fill(kFigureX0, kChipSide - kFigureHeight, kFigureX1, kChipSide, 0xFF000000u | rgb);
+    const int32_t middle = (kFigureX0 + kFigureX1) / 2;
+    const int32_t headY = kChipSide - kFigureHeight - 5;
+    figure.Disc(middle, headY, 5, 0xFFF0D0B0u);
+    figure.Fill(middle - 5, headY - 5, middle + 6, headY - 2, 0xFF403020u);
+    figure.Fill(middle - 3, headY, middle - 1, headY + 2, 0xFF202020u);
+    figure.Fill(middle + 2, headY, middle + 4, headY + 2, 0xFF202020u);
+    const std::string image = figure.Itp();
     ItcSpec spec;
     for (int32_t n = 0; n < ItcHeader::kFrames; ++n) {
         spec.frames.push_back({n, image, {0.0f, 0.0f, -1.0f, -1.0f}});
@@ -49,6 +56,11 @@ std::string ChipContainer(uint32_t rgb)
 }
 
 } // namespace
+
+std::vector<std::string> Names()
+{
+    return {"Arin", "Bel", "Cora", "Dax"};
+}
 
 std::vector<std::pair<std::string, std::string>> Files(int walkers)
 {
@@ -103,7 +115,7 @@ std::vector<std::pair<std::string, std::string>> Files(int walkers)
     std::vector<stNameRow> names;
     for (int n = 0; n < kPartyMembers; ++n) {
         const uint32_t id = kPartyChipId + static_cast<uint32_t>(n);
-        names.push_back({static_cast<uint16_t>(n), "Member" + std::to_string(n), id, id, 0});
+        names.push_back({static_cast<uint16_t>(n), Names()[static_cast<size_t>(n)], id, id, 0});
         files.emplace_back(std::string("chr/") + CGlobal::GetChrTexName(static_cast<int>(id)) +
                                ".itc",
                            ChipContainer(kPartyChipRgb[n]));

@@ -15,9 +15,9 @@
 // talk function.
 // The party of a new game (characters 0-3) has name records in
 // "text/t_name._dt" whose appearance ids name the sprite containers
-// "chr/ch%05x.itc": every frame of character n shows a figure of one flat,
-// opaque colour kPartyChipRgb[n], so that a capture shows where each member
-// stands.
+// "chr/ch%05x.itc": every frame of character n shows a figure whose body is
+// one flat, opaque colour kPartyChipRgb[n], so that a capture shows where
+// each member stands, under a head with a face.
 namespace sample_scene {
 
 constexpr uint32_t kNewGameScene = 0x21530000; // "m3000"
@@ -31,12 +31,16 @@ constexpr uint32_t kPartyChipRgb[kPartyMembers] = {0xF0C040, 0x40C0F0, 0xC040F0,
 constexpr uint32_t kPartyChipId = 0x100; // + character number
 // Each member's field attack "system/fachr%03d._bn" lasts kAttackMs.
 constexpr uint16_t kAttackMs = 400;
-// Each chip frame is kChipSide texels square; the figure covers columns
-// kFigureX0 to kFigureX1 of its bottom kFigureHeight rows.
+// Each chip frame is kChipSide texels square; the figure's body covers
+// columns kFigureX0 to kFigureX1 of its bottom kFigureHeight rows, its head
+// the ten rows above.
 constexpr int32_t kChipSide = 32;
 constexpr int32_t kFigureX0 = 12;
 constexpr int32_t kFigureX1 = 20;
 constexpr int32_t kFigureHeight = 16;
+
+// The party's names, by character number.
+std::vector<std::string> Names();
 
 // Every file of the scene: (path under the data root, bytes). `walkers`
 // more NPCs roam the floor (the benchmark's crowd).

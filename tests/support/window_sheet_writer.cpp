@@ -1,5 +1,6 @@
 #include "support/window_sheet_writer.h"
 
+#include "support/icon_sheet_picture.h"
 #include "support/texture_writer.h"
 
 namespace {
@@ -124,6 +125,11 @@ std::string WriteFrameSheet()
 
 std::string WriteIconSheet()
 {
+    return WriteItp(kItpVersion, IconSheetPicture());
+}
+
+TexturePicture IconSheetPicture()
+{
     TexturePicture picture;
     picture.width = kIconSheetSide;
     picture.height = kIconSheetSide;
@@ -153,5 +159,5 @@ std::string WriteIconSheet()
                 dx * dx + dy * dy < side * side ? kShade : kClear;
         }
     }
-    return WriteItp(kItpVersion, picture);
+    return picture;
 }

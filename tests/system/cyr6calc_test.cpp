@@ -96,7 +96,7 @@ TEST(CYr6Calc, DegreeWrappingEndsForHugeAndInfiniteAngles)
     }
     EXPECT_EQ(CYr6Calc::WrapDeg(kInf), 0.0f);
     EXPECT_EQ(CYr6Calc::WrapDeg(-kInf), 0.0f);
-    EXPECT_TRUE(std::isnan(CYr6Calc::WrapDeg(NAN)));
+    EXPECT_EQ(CYr6Calc::WrapDeg(NAN), 0.0f);
 }
 
 TEST(CYr6Calc, HeadingsAndAngles)

@@ -1,6 +1,7 @@
 // Builds the sample data root the play command starts the game on: a logo
-// movie, the title's picture and menu sheet, the window sheets, a font and a
-// title model, all in flat colours. It writes into an empty or missing
+// movie, the title's picture and menu sheet, the window sheets, the font
+// files and a title model, lettered from the host's CJK face, and the field
+// a new game enters. It writes into an empty or missing
 // folder only, so a data root the user put there is never touched, and it
 // builds the root beside the folder first, so a failed run leaves nothing.
 #include <filesystem>

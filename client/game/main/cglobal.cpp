@@ -138,7 +138,7 @@ int CGlobal::Init()
     }
     CreateSema(&m_LoadSema, "LCB_SEMA");
     m_ExtraState.Init();
-    m_Debug.Init();
+    m_Debug.Init(this);
     m_Debug.LoadRegistry();
 
     g_bDebugText = 1;

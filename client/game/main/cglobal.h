@@ -23,7 +23,6 @@
 #include "game/main/field/cmapmodel.h"
 #include "game/main/field/cpartytrain.h"
 #include "game/main/field/cstepeffect.h"
-#include "game/main/field/field_chip.h"
 #include "game/main/field/field_collision.h"
 #include "game/main/field/map_camera_region.h"
 #include "game/main/field/party_tables.h"
@@ -75,6 +74,7 @@ class CShopMenu;
 struct MonsterDef;
 struct SAviMgr;
 struct stGameRecord;
+struct stShadowMatrix;
 struct stVertexUVCP;
 
 // A window rectangle in screen pixels.
@@ -1405,6 +1405,18 @@ public:
     uint8_t m_bScanMode;         // message shows only walk their texts; 2 also notes faces
     CDebug m_Debug;
     stRect m_rcWindow;
+    // Developer checks (debug/): the not-implemented warning, printed
+    // unless the same message was printed less than 5,000 ms ago (by the
+    // window's clock), with its four slots; and the heap layout check of the
+    // scene entry, which prints a line for each block that does not start
+    // where the block before it ends.
+    static constexpr int kWarnSlots = 4;
+    static constexpr int kWarnTextBytes = 256;
+    static constexpr uint32_t kWarnMuteMs = 5000;
+    void DebugWarn(const char* message, const char* source, const char* function, int32_t line);
+    static void CheckHeapLayout();
+    char m_aszWarnText[kWarnSlots][kWarnTextBytes];
+    uint32_t m_adwWarnTime[kWarnSlots];
 
     // Working vectors and matrix of the shell: zero, unit and identity.
     CVector m_vZero;

@@ -158,6 +158,10 @@ int CGlobal::Frame()
     if (host != nullptr && host->GetFrameRect(&x, &y, &width, &height)) {
         m_rcWindow = {x, y, x + width, y + height};
     }
+    m_Debug.m_rcWndSize[0] = m_rcWindow.left;
+    m_Debug.m_rcWndSize[1] = m_rcWindow.top;
+    m_Debug.m_rcWndSize[2] = m_rcWindow.right;
+    m_Debug.m_rcWndSize[3] = m_rcWindow.bottom;
     return 1;
 }
 

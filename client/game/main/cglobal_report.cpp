@@ -13,9 +13,9 @@ namespace {
 constexpr int32_t kCaptureSlot = 1;
 constexpr int32_t kCaptureSize = 512;
 constexpr int kReportBytes = 256;
-// What ends a report that waits for input.
-constexpr uint32_t kDismissBits =
-    kMenuDecide | kMenuCancel | kMenuMouseCancel | kMenuRawBit10 | kMenuRawBit20;
+// What ends a report that waits for input: decide, cancel, or a new press of
+// either mouse button.
+constexpr uint32_t kDismissBits = kMenuDecide | kMenuCancel | kMenuAnyClick;
 // What PollReportClose takes as a dismissal.
 constexpr uint32_t kPollBits = kMenuDecide | kMenuCancel | kMenuMouseCancel | kMenuMouseDecide;
 

@@ -19,8 +19,6 @@ enum Button {
     kBit100 = 9,
     kBit10 = 10,
     kBit20 = 11,
-    kBit4000 = 14,
-    kBit8000 = 15,
 };
 
 constexpr int kDirections = 4;
@@ -36,11 +34,6 @@ constexpr int32_t kAxisThreshold = 64;
 constexpr int32_t kDirIdleSteps = 5;
 
 } // namespace
-
-const uint32_t CPadState::kButtonBits[kButtons] = {
-    kPadLeft, kPadRight, kPadUp, kPadDown, 0x1,  0x8,    0x4,    0x2,     0x200,
-    0x100,    0x10,      0x20,   0x40,     0x80, 0x4000, 0x8000, 0x40000,
-};
 
 void CPadState::Clear()
 {
@@ -187,16 +180,15 @@ void CPadState::BuildMenuWord(uint32_t raw)
         word |= kMenuDecide;
     }
     if (Triggered(kBit10)) {
-        word |= kMenuRawBit10;
+        word |= kMenuPrevTab;
     }
     if (Triggered(kBit20)) {
-        word |= kMenuRawBit20;
+        word |= kMenuNextTab;
     }
-    if (Triggered(kBit4000)) {
-        word |= kMenuMouseDecide;
-    }
-    if (Triggered(kBit8000)) {
-        word |= kMenuMouseCancel;
+    for (const stMouseClick& click : kMouseClicks) {
+        if (Triggered(click.latchButton)) {
+            word |= click.menuBit;
+        }
     }
     if (raw & kPadWheelForward) {
         word |= kMenuWheelForward;

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "game/main/mouse_clicks.h"
+
 class CInput;
 
 // Bits of the menu word: what the menus read of one logic step's input.
@@ -10,12 +12,13 @@ enum : uint32_t {
     kMenuDown = 0x2,
     kMenuRight = 0x4,
     kMenuLeft = 0x8,
-    kMenuCancel = 0x10,     // pressed or repeating
-    kMenuDecide = 0x40,     // pressed in this step only; never repeats
-    kMenuRawBit10 = 0x4000, // raw bit 0x10 triggered
-    kMenuRawBit20 = 0x8000, // raw bit 0x20 triggered
-    kMenuMouseDecide = 0x10000,
-    kMenuMouseCancel = 0x20000,
+    kMenuCancel = 0x10,    // pressed or repeating
+    kMenuDecide = 0x40,    // pressed in this step only; never repeats
+    kMenuPrevTab = 0x4000, // raw pad bit 0x10 pressed or repeating
+    kMenuNextTab = 0x8000, // raw pad bit 0x20 pressed or repeating
+    // The click forms of decide and cancel (see mouse_clicks.h).
+    kMenuMouseDecide = kLeftClick.menuBit,
+    kMenuMouseCancel = kRightClick.menuBit,
     kMenuWheelForward = 0x80000, // held
     kMenuWheelBack = 0x100000,   // held
 };
@@ -39,7 +42,10 @@ public:
 
     // Raw bits of the 17 buttons, in the order of m_abTrig and m_abHeld:
     // the four directions (left, right, up, down) first.
-    static const uint32_t kButtonBits[kButtons];
+    static constexpr uint32_t kButtonBits[kButtons] = {
+        kPadLeft, kPadRight, kPadUp, kPadDown, 0x1,  0x8,           0x4,            0x2,     0x200,
+        0x100,    0x10,      0x20,   0x40,     0x80, kPadMouseLeft, kPadMouseRight, 0x40000,
+    };
 
     // Forgets the previous word and the hold counters.
     void Clear();
@@ -83,3 +89,6 @@ private:
     void BuildMenuWord(uint32_t raw);
     bool Triggered(int button) const { return m_abTrig[button] != 0; }
 };
+
+static_assert(CPadState::kButtonBits[kLeftClick.latchButton] == kLeftClick.padBit);
+static_assert(CPadState::kButtonBits[kRightClick.latchButton] == kRightClick.padBit);

@@ -2,6 +2,7 @@
 #include "game/main/cglobal.h"
 #include "game/scenario/cscript.h"
 #include "system/cyr6calc.h"
+#include "system/saturate.h"
 
 namespace {
 
@@ -72,7 +73,7 @@ int CScript::SetChrPosition(ObjectWork* object, float x, float y, float z, int w
 int CScript::GetDirIndex(int angle) const
 {
     const float yaw = g_pGlobal->m_Camera.GetYaw();
-    int d = static_cast<int>(static_cast<float>(angle) + 22.5f - yaw) % 360;
+    int d = SaturateToInt32(static_cast<float>(angle) + 22.5f - yaw) % 360;
     if (d < 0) {
         d += 360;
     }

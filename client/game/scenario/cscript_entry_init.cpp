@@ -40,9 +40,8 @@ void CScript::EntryInit(const int* keptIds, const int* keptKinds, int count)
 {
     CGlobal& g = *g_pGlobal;
     CSSaveData& save = g.m_SaveData;
-    static bool s_debugViews = false;
-    DebugPrintOnce(s_debugViews,
-                   "EntryInit: no model viewer, effect viewer or character ring to close yet\n");
+    g.m_Debug.ReleaseModelViewer();
+    g.m_Debug.ReleaseEffectViewer();
     DebugPrint("EntryInit\n");
     g.SetClock333(0);
 
@@ -176,8 +175,7 @@ void CScript::EntryInit(const int* keptIds, const int* keptKinds, int count)
                 DebugPrint("Warning! leak! Leak!! LEAK!!! ぽいよ\n");
                 CPU::LeakMark(kLeakBit);
             }
-            static bool s_heapDump = false;
-            DebugPrintOnce(s_heapDump, "EntryInit: no heap consistency dump yet\n");
+            g.CheckHeapLayout();
             DebugPrint("%s\n", label);
         } else if (g.m_bLeakCheck != 0) {
             CPU::LeakMark(kLeakBit);

@@ -166,8 +166,8 @@ void CScript::SetSystemWork(uint8_t n, int32_t v)
         break;
     }
     case 57:
-        DebugPrint("CScript::SetSystemWork: SetSystemWork -- "
-                   "m_mnCampMenuBar.SetDisable()が無い\n");
+        g.DebugWarn("SetSystemWork -- m_mnCampMenuBar.SetDisable()が無い\n", __FILE__,
+                    "CScript::SetSystemWork", __LINE__);
         break;
     case 75:
         save.m_Medals = v;

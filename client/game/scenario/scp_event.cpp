@@ -175,7 +175,8 @@ int CScript::scp_event_begin(ScriptThread* thread)
     if (mode == 0 || mode == 3) {
         g.m_Fade.StartOut();
     } else if (mode == 4) {
-        DebugPrint("scp_event_begin -- CCinameSize::Open()に引数設定が無い\n");
+        g.DebugWarn("scp_event_begin -- CCinameSize::Open()に引数設定が無い\n", __FILE__,
+                    "CScript::scp_event_begin", __LINE__);
     }
     thread->m_dwPc = in.Position();
     return 1;

@@ -68,9 +68,10 @@ TEST(PadState, RepeatAfterFourteenStepsThenEveryThird)
     std::vector<int> expected = {1, 14, 17, 20};
     EXPECT_EQ(MenuSteps(0x2, kMenuCancel, 20), expected) << "cancel repeats";
     EXPECT_EQ(MenuSteps(kPadDown, kMenuDown, 20), expected) << "directions repeat";
-    EXPECT_EQ(MenuSteps(0x10, kMenuRawBit10, 20), expected);
+    EXPECT_EQ(MenuSteps(0x10, kMenuPrevTab, 20), expected);
     EXPECT_EQ(MenuSteps(0x8, kMenuDecide, 20), std::vector<int>{1}) << "decide never repeats";
     EXPECT_EQ(MenuSteps(0x4000, kMenuMouseDecide, 20), std::vector<int>{1});
+    EXPECT_EQ(MenuSteps(0x8000, kMenuMouseCancel, 20), std::vector<int>{1});
     EXPECT_EQ(MenuSteps(0x10000, kMenuWheelForward, 3), (std::vector<int>{1, 2, 3}))
         << "the wheel bits are held bits";
 }

@@ -156,6 +156,9 @@ TEST_F(ProgramTest, RunsThroughLogoAndTitleAndEndsCleanlyWhenClosed)
         << "missing or out of order: " << missing << "\n"
         << game.Log();
     EXPECT_EQ(game.Log().find("[Quit Game]"), std::string::npos) << "a signal is not asked about";
+    EXPECT_EQ(game.Log().find("CDebug::"), std::string::npos) << "the debug hooks stay silent";
+    EXPECT_NE(ReadFile("user/registry.ini").find("DbgBtlFlag=00000000"), std::string::npos)
+        << "the developer values are written at the orderly exit";
     EXPECT_TRUE(std::filesystem::exists(m_userDir + "/Varnel.Varnel.lock"));
     EXPECT_FALSE(std::filesystem::exists(m_userDir + "/Varnel.Varnel.sock")) << "removed at exit";
 }

@@ -201,7 +201,6 @@ TEST_F(StartUpTest, StepsWaitingForUnbuiltSubsystemsAreLoggedAtTheirPlaces)
     const std::vector<std::string> steps = {
         "CFont::Load",
         "Start-up: the information window (CInfoWindow): not built yet, left out",
-        "CDebug::LoadAsciiFont",
         "Start-up: the field minimap",
         "Start-up: the temporary models",
         "InitGameData: the capture's screen fade",
@@ -307,6 +306,8 @@ TEST_F(StartUpTest, InterfaceSheetsLoadFromTheDataRootWithoutRefusedReads)
     for (const char* sheet : kSheets) {
         m_folder.WriteFile(std::string("data/") + sheet, WriteWhiteSheet());
     }
+    // The debug font, which nothing draws with.
+    m_folder.WriteFile("data/system/ascii.itp", WriteWhiteSheet());
     static std::vector<int32_t> s_slots;
     s_slots.clear();
     m_g->SetSceneEntry(0, [](CGlobal& g, int mode) {

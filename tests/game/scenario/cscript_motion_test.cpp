@@ -216,6 +216,14 @@ TEST_F(ScriptMotion, DirectionRowsAsSeenFromTheCamera)
     }
     m_g->m_Camera.m_fYaw = 90.0f;
     EXPECT_EQ(Script().GetDirIndex(90), 2);
+    // A camera yaw past the integers still gives a row.
+    for (const float yaw : {1e30f, -1e30f, NAN}) {
+        m_g->m_Camera.m_fYaw = yaw;
+        const int row = Script().GetDirIndex(90);
+        EXPECT_GE(row, 0) << yaw;
+        EXPECT_LT(row, 8) << yaw;
+    }
+    m_g->m_Camera.m_fYaw = 0.0f;
 }
 
 TEST_F(ScriptMotion, ATurnTowardACharacterOnTheSamePointLeavesTheFacing)

@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "game/main/cglobal.h"
 #include "support/scn_file_builder.h"
 #include "support/scn_load_fixture.h"
 #include "system/le_bytes.h"
+#include "system/log_capture.h"
 
 namespace {
 
@@ -37,6 +40,16 @@ TEST_F(WorkValues, ChapterRaisesTheHighestChapterOnly)
     EXPECT_EQ(m_g->m_nBestChapter, 5);
     script.SetSystemWork(80, 7);
     EXPECT_EQ(m_g->m_nBestChapter, 7);
+}
+
+TEST_F(WorkValues, TheMissingCampBarSwitchWarnsOnceInFiveSeconds)
+{
+    CScript& script = m_g->m_Script;
+    const std::string first = Capture([&] { script.SetSystemWork(57, 1); }).log;
+    EXPECT_NE(first.find("未実装 [cscript_work.cpp("), std::string::npos) << first;
+    EXPECT_NE(first.find(":CScript::SetSystemWork()] : SetSystemWork -- "), std::string::npos)
+        << first;
+    EXPECT_EQ(Capture([&] { script.SetSystemWork(57, 1); }).log, "");
 }
 
 TEST_F(WorkValues, MusicZeroFadesOnlyInsideAnInitSection)

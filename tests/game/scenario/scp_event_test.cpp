@@ -5,6 +5,7 @@
 
 #include "game/main/battle/cbattle.h"
 #include "game/main/cglobal.h"
+#include "game/main/debug/dbg_btl_flags.h"
 #include "game/scenario/cscript.h"
 #include "support/script_scene_fixture.h"
 #include "system/cpu.h"
@@ -307,13 +308,17 @@ TEST_F(EventBattle, ABattleAskedForInTheThreadPassStartsAfterIt)
 
 TEST_F(EventBattle, ARecordBattleStartsWithItsOwnEnemiesAndTheFirstFlag)
 {
-    Load(0, {"battle 0x40 0x99 3 0x10 1 8\nidle"});
-    const std::string log = RunScene(0);
-    EXPECT_NE(log.find("CBattle::Start: no battle core yet (set 64, mode 0x1, value 0x99, byte 3, "
-                       "flags 0x11,"),
-              std::string::npos)
-        << log;
-    EXPECT_NE(log.find("CDebug::SelectMonster: no monster picker"), std::string::npos) << log;
+    // Symbol encounters switched off by the developer value do not hold a
+    // scripted battle back.
+    for (uint8_t encount : {kDbgEncountNormal, kDbgEncountDisable}) {
+        m_g->m_byDbgBtlEncount = encount;
+        Load(0, {"battle 0x40 0x99 3 0x10 1 8\nidle"});
+        const std::string log = RunScene(0);
+        EXPECT_NE(log.find("CBattle::Start: no battle core yet (set 64, mode 0x1, value 0x99, "
+                           "byte 3, flags 0x11,"),
+                  std::string::npos)
+            << log;
+    }
 }
 
 } // namespace

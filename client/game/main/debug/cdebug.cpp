@@ -1,30 +1,65 @@
 #include "game/main/debug/cdebug.h"
 
-#include "system/debug_print.h"
+#include <cstring>
 
-void CDebug::Init()
+#include "game/main/cglobal.h"
+#include "game/main/debug/debug_print_mute.h"
+#include "host/input/cursor_source.h"
+#include "host/input/input_source.h"
+
+namespace {
+
+constexpr const char* kUnnamedSlot = "no_name";
+
+// The mouse object's movement notification: the debug screens take none.
+int IgnoreMouseMove()
 {
-    DebugPrint("CDebug::Init: no debug layer yet\n");
+    return 0;
 }
 
-void CDebug::LoadRegistry()
+// The mouse object's wheel: nothing turns it.
+int32_t StillWheel()
 {
-    DebugPrint("CDebug::LoadRegistry: no debug layer yet, no switches read\n");
+    return 0;
 }
 
-void CDebug::SaveRegistry()
-{
-    DebugPrint("CDebug::SaveRegistry: no debug layer yet, no switches written\n");
-}
+} // namespace
 
-void CDebug::LoadAsciiFont()
-{
-    DebugPrint("CDebug::LoadAsciiFont: no debug layer yet, no font loaded\n");
-}
+CMouse CDebug::sm_Mouse;
 
-void CDebug::ReleaseAsciiFont()
+int CDebug::Init(CGlobal* global)
 {
-    DebugPrint("CDebug::ReleaseAsciiFont: no debug layer yet, no font to release\n");
+    m_pGlobal = global;
+    m_bDeveloperKeys = 0;
+    m_nAsciiFontTex = -1;
+    m_nFrameCount = 0;
+    m_nPeakCount = 0;
+    m_nPeakHold = 0;
+    m_bEffectInfo = 0;
+    m_nEffectSetting = 0;
+    m_bEffNotOnMemReport = 0;
+    m_bShimmerOff = 0;
+    m_bNoGround = 0;
+    m_nSteps = 0;
+    m_nTexView = -1;
+    m_bEffectLabel = 0;
+    m_nDebugPage = 0;
+    m_bFreeCamera = 0;
+    m_bViewOpsColl = 0;
+    m_bViewCS = 0;
+    m_bViewEtc = 0;
+    m_bViewCA = 0;
+    m_bViewEV = 0;
+    m_bySaveDebug = 0;
+    m_byScriptDebug = 0;
+    m_bScreenShot = 0;
+    m_nClickDebug = 0;
+    m_nNotebookDebug = 0;
+    std::memset(m_rcWndSize, 0, sizeof(m_rcWndSize));
+    ResetTimings();
+    (void)sm_Mouse.Init(&HostSdlCursorSource(), IgnoreMouseMove, StillWheel);
+    InstallDebugPrintMute(HostSdlInputSource());
+    return 0;
 }
 
 void CDebug::AddMessage(const char* text, int32_t level)
@@ -41,35 +76,33 @@ void CDebug::DumpFile(const char* name, int32_t flag)
 
 void CDebug::Update(int32_t loading)
 {
-    (void)loading;
-    static bool s_reported = false;
-    DebugPrintOnce(s_reported, "CDebug::Update: no debug layer yet, nothing drawn\n");
+    if (loading == 0) {
+        DrawMessages();
+        DrawWatch();
+    }
+    if (m_pGlobal != nullptr &&
+        m_pGlobal->m_Window.Cue().DataRest(0) < kListLowBytes) {
+        AddMessage("display list 0 is running short of data room\n", 0);
+    }
 }
 
-void CDebug::KeyCheats()
+int CDebug::KeyCheats()
 {
-    static bool s_reported = false;
-    DebugPrintOnce(s_reported, "CDebug::KeyCheats: no debug layer yet, no debug keys\n");
+    return 0;
 }
 
-bool CDebug::SelectMonster(uint8_t*)
+void CDebug::DrawMessages() {}
+
+void CDebug::DrawWatch() {}
+
+CDebug* CDebug::ReleaseModelViewer()
 {
-    static bool s_reported = false;
-    DebugPrintOnce(s_reported, "CDebug::SelectMonster: no monster picker; the battle keeps its "
-                               "own enemies\n");
-    return false;
+    return this;
 }
 
-void CDebug::ReleaseModelViewer()
+CDebug* CDebug::ReleaseEffectViewer()
 {
-    static bool s_reported = false;
-    DebugPrintOnce(s_reported, "CDebug::ReleaseModelViewer: no debug viewers yet\n");
-}
-
-void CDebug::ReleaseEffectViewer()
-{
-    static bool s_reported = false;
-    DebugPrintOnce(s_reported, "CDebug::ReleaseEffectViewer: no debug viewers yet\n");
+    return this;
 }
 
 void CDebug::UpdatePeak()
@@ -84,7 +117,7 @@ void CDebug::UpdatePeak()
 void CDebug::ResetTimings()
 {
     for (int slot = 0; slot < kTimingSlots; ++slot) {
-        m_apszTimingName[slot] = nullptr;
+        m_apszTimingName[slot] = kUnnamedSlot;
         m_adwTimingUs[slot] = 0;
     }
 }
@@ -92,7 +125,7 @@ void CDebug::ResetTimings()
 void CDebug::SetTimingName(int slot, const char* name)
 {
     if (slot >= 0 && slot < kTimingSlots) {
-        m_apszTimingName[slot] = name;
+        m_apszTimingName[slot] = name != nullptr ? name : kUnnamedSlot;
     }
 }
 

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "game/main/cglobal.h"
 #include "platform/cwindow.h"
 #include "system/debug_print.h"
 
@@ -38,5 +39,8 @@ void OutputDebugWindowAl(const char* format, ...)
     va_start(args, format);
     std::vsnprintf(message, sizeof(message), format, args);
     va_end(args);
+    if (g_pGlobal != nullptr) {
+        g_pGlobal->m_Debug.AddMessage(message, 0);
+    }
     ShowAlertBox(kBoxSource, kBoxLine, kBoxFunction, message);
 }

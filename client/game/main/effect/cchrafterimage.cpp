@@ -7,6 +7,7 @@
 #include "game/main/savedata/chrwork.h"
 #include "system/cyr6calc.h"
 #include "system/debug_print.h"
+#include "system/saturate.h"
 
 namespace {
 
@@ -76,7 +77,8 @@ void CChrAfterImage::SpawnFor(ChrWork* chr, float elapsed)
     }
     CVector screen;
     CYr6Calc::ProjectToScreen(chr->Position(), screen, nullptr);
-    const auto screenY = static_cast<int32_t>(screen.y);
+    // Near the eye plane the projected y is huge: it saturates.
+    const int32_t screenY = SaturateToInt32(screen.y);
     const Work* oldest = nullptr;
     Work* newest = nullptr;
     for (Work& work : m_aWork) {
@@ -90,7 +92,7 @@ void CChrAfterImage::SpawnFor(ChrWork* chr, float elapsed)
             newest = &work;
         }
     }
-    chr->m_nAfterDepth = oldest != nullptr && screenY + 4 < oldest->m_nScreenY ? 2 : 1;
+    chr->m_nAfterDepth = oldest != nullptr && int64_t{screenY} + 4 < oldest->m_nScreenY ? 2 : 1;
     if (chr->m_fAfterCountdown > 0.0f) {
         return;
     }
@@ -117,7 +119,8 @@ void CChrAfterImage::SpawnFor(ChrWork* chr, float elapsed)
             work->m_wFrame = chr->m_wFrame >> 3;
         } else {
             const float turn = (chr->m_fFacing - m_fCameraYaw + 360.0f) / 45.0f + 0.5f;
-            work->m_wDirection = static_cast<uint16_t>((static_cast<int32_t>(turn) + 2) & 7);
+            const auto octant = static_cast<uint32_t>(SaturateToInt32(turn));
+            work->m_wDirection = static_cast<uint16_t>((octant + 2u) & 7u);
             work->m_wFrame = chr->m_wFrame;
         }
     }

@@ -89,10 +89,16 @@ void CParticleOne::DrawBeam(const EffShape& s, const EffBeamPath& path)
     }
     CVector d = path.end - path.start;
     const float len = d.Length();
+    if (!std::isfinite(len)) {
+        return; // an end too far away or not a number: no band to draw
+    }
     d = CVector(AwayFromZero(d.x), AwayFromZero(d.y), AwayFromZero(d.z), 0.0f);
     CVector direction = d;
     direction.Normalize();
-    int32_t n = static_cast<int32_t>(len) + 1;
+    // The station count is capped on the float length, before it becomes an
+    // integer.
+    int32_t n = len < static_cast<float>(kMaxSegments) ? static_cast<int32_t>(len) + 1
+                                                       : kMaxSegments;
     CVector step = direction;
     if (n >= kMaxSegments) {
         n = kMaxSegments;

@@ -3,6 +3,7 @@
 #include "game/main/cglobal.h"
 #include "game/main/effect/cparticleone.h"
 #include "system/cyr6calc.h"
+#include "system/saturate.h"
 
 namespace {
 
@@ -47,8 +48,8 @@ void DrawSpriteColumns(const EffShape& s, float left, float top, float right, fl
         p.g = static_cast<uint8_t>(s.colour >> 8);
         p.b = static_cast<uint8_t>(s.colour);
         p.a = static_cast<uint8_t>(s.colour >> 24);
-        p.x = static_cast<int16_t>(x);
-        p.y = static_cast<int16_t>(y);
+        p.x = SaturateToInt16(x);
+        p.y = SaturateToInt16(y);
         p.z = 0xFFFF;
     };
     for (int32_t k = 0; k < columns; ++k) {
@@ -71,8 +72,8 @@ void DrawScreen(const EffShape& s, float left, float top, float right, float bot
         DrawSpriteColumns(s, left, top, right, bottom, columns);
         return;
     }
-    CParticleOne::Sink().Quad2D(s.tex, static_cast<int>(left), static_cast<int>(top),
-                                static_cast<int>(right), static_cast<int>(bottom), s.u0, s.v0, s.u1,
+    CParticleOne::Sink().Quad2D(s.tex, SaturateToInt32(left), SaturateToInt32(top),
+                                SaturateToInt32(right), SaturateToInt32(bottom), s.u0, s.v0, s.u1,
                                 s.v1, angle, s.colour, s.colour2);
 }
 

@@ -1,5 +1,7 @@
 #include "game/main/effect/eff_file.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <string_view>
 
@@ -10,6 +12,14 @@
 #include "system/le_bytes.h"
 
 namespace {
+
+// The position, rotation, scale and offset-rotation key tables: where each
+// starts in a track record, its name in the log, and the key's size and the
+// offset of its six floats (three minimum, three maximum).
+constexpr size_t kVecKeyTables[4] = {220, 364, 508, 652};
+constexpr const char* kVecKeyNames[4] = {"position", "rotation", "scale", "offset rotation"};
+constexpr size_t kVecKeySize = 36;
+constexpr size_t kVecKeyFloats = 12;
 
 float ReadFloat(const uint8_t* p)
 {
@@ -29,11 +39,11 @@ void ReadFloats(const uint8_t* p, float* out, int count)
 // Four 36-byte vector keys.
 void ReadVecKeys(const uint8_t* p, EffVecKey* keys)
 {
-    for (int i = 0; i < EffPartData::kMaxKeys; ++i, p += 36) {
+    for (int i = 0; i < EffPartData::kMaxKeys; ++i, p += kVecKeySize) {
         keys[i].m_nFlags = p[0];
         keys[i].m_dwTime = ReadLE32(p + 4);
-        ReadFloats(p + 12, keys[i].m_afMin, 3);
-        ReadFloats(p + 24, keys[i].m_afMax, 3);
+        ReadFloats(p + kVecKeyFloats, keys[i].m_afMin, 3);
+        ReadFloats(p + kVecKeyFloats + 12, keys[i].m_afMax, 3);
     }
 }
 
@@ -67,6 +77,25 @@ bool Refuse(const char* path, int track, const char* field, unsigned value)
     return false;
 }
 
+// Every used vector key holds finite values: the keys are interpolated and
+// turned into angles, matrices and screen positions.
+bool CheckKeyValues(const uint8_t* record, const char* path, int track)
+{
+    for (int table = 0; table < 4; ++table) {
+        for (int key = 0; key < record[EffFile::kKeyCounts + table]; ++key) {
+            float values[6];
+            ReadFloats(record + kVecKeyTables[table] + kVecKeySize * key + kVecKeyFloats, values,
+                       6);
+            if (!std::all_of(values, values + 6, [](float v) { return std::isfinite(v); })) {
+                DebugPrint("EFF \"%s\" refused: track %d %s key %d is not finite\n", path,
+                           track, kVecKeyNames[table], key);
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
 // The checks of one track record at `record` (its record is inside the
 // file; its emitters are checked by the caller).
 bool CheckTrack(const uint8_t* record, const char* path, int track)
@@ -79,6 +108,9 @@ bool CheckTrack(const uint8_t* record, const char* path, int track)
         if (record[kKeyCounts + i] > EffPartData::kMaxKeys) {
             return Refuse(path, track, "key count", record[kKeyCounts + i]);
         }
+    }
+    if (!CheckKeyValues(record, path, track)) {
+        return false;
     }
     if (record[kTexIndex] > 3) {
         return Refuse(path, track, "texture index", record[kTexIndex]);
@@ -209,10 +241,10 @@ void ReadEffTrack(const uint8_t* r, EffPartData* part)
     part->m_wExtraFlags = ReadLE16(r + 210);
     part->m_dwStartTime = ReadLE32(r + 212);
     part->m_dwLoopEnd = ReadLE32(r + 216);
-    ReadVecKeys(r + 220, part->m_aPosKey);
-    ReadVecKeys(r + 364, part->m_aRotKey);
-    ReadVecKeys(r + 508, part->m_aScaleKey);
-    ReadVecKeys(r + 652, part->m_aOffRotKey);
+    ReadVecKeys(r + kVecKeyTables[0], part->m_aPosKey);
+    ReadVecKeys(r + kVecKeyTables[1], part->m_aRotKey);
+    ReadVecKeys(r + kVecKeyTables[2], part->m_aScaleKey);
+    ReadVecKeys(r + kVecKeyTables[3], part->m_aOffRotKey);
     ReadColorKeys(r + 796, part->m_aColorKey);
     ReadColorKeys(r + 860, part->m_aColor2Key);
     std::memcpy(part->m_anKeys, r + 924, sizeof(part->m_anKeys));

@@ -45,7 +45,8 @@ struct EffFileLayout {
 
 // Checks an ".eff" file of `size` bytes before anything is taken from it:
 // the size limit, every present track and its emitters inside the file, at
-// most 8 emitters, key counts up to 4, texture index up to 3, display layer
+// most 8 emitters, key counts up to 4, finite values in every used position,
+// rotation, scale and offset-rotation key, texture index up to 3, display layer
 // up to 11 (unless render flag 0x2000 sets it), emitter tracks up to 15 and
 // sub-effect slots up to 1. The first fault is logged with the path, the
 // track and the field, and the answer is false.

@@ -5,6 +5,7 @@
 #include "game/main/battle/cbattle.h"
 #include "game/main/cglobal.h"
 #include "system/cyr6calc.h"
+#include "system/saturate.h"
 
 namespace {
 
@@ -27,12 +28,6 @@ void StoreVector(float* v, const CVector& from)
     v[1] = from.y;
     v[2] = from.z;
     v[3] = from.w;
-}
-
-float Wrap360(float degrees)
-{
-    const float rest = std::fmod(degrees, 360.0f);
-    return rest < 0.0f ? rest + 360.0f : rest;
 }
 
 CVector LerpXYZ(const CVector& a, const CVector& b, float t)
@@ -145,16 +140,16 @@ CVector CCamera::GetEyeOffset() const
 void CCamera::SetYaw(float degrees)
 {
     if (m_pParam != nullptr) {
-        m_pParam->m_fYaw = Wrap360(degrees);
+        m_pParam->m_fYaw = CYr6Calc::WrapDeg(degrees);
     }
 }
 
 void CCamera::SetAngles(float yaw, float pitch, float roll)
 {
     if (m_pParam != nullptr) {
-        m_pParam->m_fYaw = Wrap360(yaw);
-        m_pParam->m_fPitch = Wrap360(pitch);
-        m_pParam->m_fRoll = Wrap360(roll);
+        m_pParam->m_fYaw = CYr6Calc::WrapDeg(yaw);
+        m_pParam->m_fPitch = CYr6Calc::WrapDeg(pitch);
+        m_pParam->m_fRoll = CYr6Calc::WrapDeg(roll);
     }
 }
 
@@ -516,8 +511,8 @@ void CCamera::AddYaw(float degrees)
             return;
         }
         const float yaw = m_pParam->m_fYaw;
-        const int n = static_cast<int>(yaw);
-        const int goal = degrees > 0.0f ? (n / 45 + 1) * 45 : ((n + 44) / 45 - 1) * 45;
+        const int64_t n = SaturateToInt32(yaw);
+        const int64_t goal = degrees > 0.0f ? (n / 45 + 1) * 45 : ((n + 44) / 45 - 1) * 45;
         m_fPendingYaw = static_cast<float>(goal) - yaw;
     } else if (degrees != 0.0f) {
         m_fPendingYaw += degrees;
@@ -545,7 +540,7 @@ void CCamera::ApplyYawDelta()
         yaw += m_fPendingYaw;
         m_fPendingYaw = 0.0f;
     }
-    yaw = Wrap360(yaw);
+    yaw = CYr6Calc::WrapDeg(yaw);
 }
 
 void CCamera::SetEyeMode(uint16_t mode)
@@ -563,8 +558,8 @@ void CCamera::SetEyeMode(uint16_t mode)
             float yaw = 0.0f;
             AnglesFromEye(ToVector(r.m_afEye), ToVector(r.m_afTarget), &r.m_fDistance, &pitch,
                           &yaw);
-            r.m_fPitch = std::trunc(Wrap360(pitch));
-            r.m_fYaw = std::trunc(Wrap360(yaw));
+            r.m_fPitch = std::trunc(CYr6Calc::WrapDeg(pitch));
+            r.m_fYaw = std::trunc(CYr6Calc::WrapDeg(yaw));
             r.m_wFlags = static_cast<uint16_t>(r.m_wFlags & ~kFlagFixedEye);
         }
     }

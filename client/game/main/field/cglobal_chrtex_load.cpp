@@ -119,6 +119,11 @@ int CGlobal::LoadChrTex(int id, int kind, const uint8_t* mask, int quiet)
     }
 
     CPU::Print("LoadChrTex \"%s\"\n", path);
+    // A name whose case differs from the stored file's is reported; the file
+    // layer still finds it.
+    if (!CDebug::FileExistsExact(path)) {
+        DebugPrint("%s is not found.\n", path);
+    }
     if (!CDebug::FileExists(path)) {
         return -1;
     }

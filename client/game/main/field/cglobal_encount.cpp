@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "game/main/cglobal.h"
+#include "game/main/debug/dbg_btl_flags.h"
 #include "game/main/field/monster_symbols.h"
 #include "game/main/savedata/chrwork.h"
 #include "game/scenario/monster_def.h"
@@ -43,7 +44,7 @@ bool WallBetween(CGlobal& g, const CVector& start, const CVector& end)
 
 int CGlobal::CheckSymbolTouch()
 {
-    if (m_byDbgBtlEncount == 1 || m_SaveData.TestMode(kModeEventMode) != 0) {
+    if (m_byDbgBtlEncount == kDbgEncountDisable || m_SaveData.TestMode(kModeEventMode) != 0) {
         return kNoEncountSymbol;
     }
     const int objects = std::min(m_SaveData.m_ObjectWorkNum, m_SaveData.m_ChrWorkNum);

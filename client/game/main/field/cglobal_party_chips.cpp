@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "game/main/cglobal.h"
+#include "game/main/field/field_chip.h"
 #include "system/debug_print.h"
 #include "system/le_bytes.h"
 

@@ -1,7 +1,9 @@
 // The monster symbols: the per-step update, distance fading and the
 // far-away rule, the stationary and the roaming behaviour with its wait,
 // wander, chase and flee states, and noticing the party leader.
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 #include "game/main/cglobal.h"
 #include "game/main/field/monster_symbols.h"
@@ -11,6 +13,7 @@
 #include "host/system/crt_rand.h"
 #include "system/cyr6calc.h"
 #include "system/debug_print.h"
+#include "system/saturate.h"
 #include "system/sintable.h"
 
 namespace {
@@ -21,6 +24,7 @@ constexpr uint16_t kQuartzLevelBonus = 159;
 constexpr float kDegToRad = 0.017453292f;
 constexpr float kStartTurnRate = 0.4f;
 constexpr uint32_t kNoticeInterval = 500;
+constexpr int kSureFleeGap = 10;
 
 float StepMs(const CGlobal& g)
 {
@@ -277,6 +281,9 @@ void CGlobal::UpdateSymbolState(ObjectWork* obj, const MonsterDef& def)
         if (CItemProc::HasQuartz(m_SaveData.m_Party[0], kQuartzLevelBonus) != 0) {
             diff += 5;
         }
+        // From a gap of 10 the chance is (10 * 10)^2 = 10,000 of 10,000: the
+        // symbol always flees, so larger gaps are taken as 10.
+        diff = std::min(diff, kSureFleeGap);
         uint16_t noticed = SymbolFlags::kChase;
         if (diff > 0 && CYr6Calc::RandN(10000) < (diff * 10) * (diff * 10)) {
             noticed = SymbolFlags::kChase | SymbolFlags::kFlee;
@@ -417,13 +424,7 @@ bool CGlobal::TurnSymbol(ObjectWork* obj, const MonsterDef&)
             y += d;
         }
     }
-    while (y > 360.0f) {
-        y -= 360.0f;
-    }
-    while (y < 0.0f) {
-        y += 360.0f;
-    }
-    chr->m_fFacing = y;
+    chr->m_fFacing = CYr6Calc::WrapDeg(y);
     return false;
 }
 
@@ -527,7 +528,8 @@ bool CGlobal::NoticeLeader(ObjectWork* obj, ChrWork* chr, const MonsterDef&)
             return false;
         }
         const float heading = CYr6Calc::AngleDegTo(PosOf(*chr), PosOf(leader));
-        const int off = std::abs(static_cast<int>(chr->m_fFacing - heading)) % 360;
+        const auto off = static_cast<int>(
+            std::abs(int64_t{SaturateToInt32(chr->m_fFacing - heading)}) % 360);
         if ((off < 360 - off ? off : 360 - off) > half) {
             return false;
         }

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "game/main/cpadstate.h"
+#include "game/main/mouse_clicks.h"
 #include "platform/cinput.h"
 
 // The pad roles of the field's player control, as bits of the raw pad word.
@@ -11,9 +12,9 @@
 namespace field_pad {
 
 constexpr uint32_t kDecide = 0x8;
-constexpr uint32_t kMouseClick = kPadMouseLeft;
+constexpr uint32_t kMouseClick = kLeftClick.padBit;
 constexpr uint32_t kMenu = 0x2;
-constexpr uint32_t kMenu2 = kPadMouseRight;
+constexpr uint32_t kMenu2 = kRightClick.padBit;
 constexpr uint32_t kMap = 0x4;
 constexpr uint32_t kLeaderChange = 0x10;
 constexpr uint32_t kShortcut = 0x1;

@@ -54,7 +54,7 @@ int CItemProc::AddItem(int32_t id, int32_t n)
         if (entry.m_wCount >= limit) {
             return kRefused;
         }
-        if (entry.m_wCount + n >= limit) {
+        if (int64_t{entry.m_wCount} + n >= limit) {
             entry.m_wCount = static_cast<uint16_t>(limit);
             return kCapped;
         }
@@ -361,8 +361,10 @@ int32_t CItemProc::AddVyriteOne(int32_t element, int32_t amount)
     if (element < 0 || element >= CSSaveData::kVyrite) {
         return element;
     }
+    // Below the cap this is old + amount, at or past it 9,999; a counter read
+    // from a save may lie anywhere, so the sum is taken in 64 bits.
     int32_t& counter = Save().m_Vyrite[element];
-    counter = amount < CSSaveData::kMaxVyrite - counter ? counter + amount : CSSaveData::kMaxVyrite;
+    counter = AddCapped(counter, amount, CSSaveData::kMaxVyrite);
     return element;
 }
 
@@ -371,7 +373,7 @@ void CItemProc::SubVyrite(int32_t element, int32_t amount)
     for (int i = 0; i < CSSaveData::kVyrite; ++i) {
         if (element == 255 || element == i) {
             int32_t& counter = Save().m_Vyrite[i];
-            counter = amount >= counter ? 0 : counter - amount;
+            counter = AddCapped(counter, -int64_t{amount}, CSSaveData::kMaxVyrite);
         }
     }
 }

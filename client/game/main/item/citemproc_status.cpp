@@ -2,6 +2,7 @@
 #include <cstring>
 
 #include "game/main/cglobal.h"
+#include "game/main/debug/dbg_btl_flags.h"
 #include "game/main/item/citemproc.h"
 #include "game/main/item/item_slots.h"
 
@@ -16,7 +17,6 @@ constexpr int32_t kCutQuartzFirst = 133;
 constexpr int32_t kCutQuartzLast = 135;
 constexpr int32_t kQuartzRegenEP = 146;
 constexpr int32_t kQuartzRegenHP = 149;
-constexpr uint32_t kDebugNoEpCost = 0x4; // the debug layer's switch: arts cost nothing
 
 // b x p / 100 towards zero; a result of 0 from a non-zero p becomes 1 with
 // p's sign.
@@ -135,7 +135,7 @@ void CItemProc::ClampStatus(PartyParameter* p)
 
 int32_t CItemProc::CalcQuartzBonus(int c, int32_t cost) const
 {
-    if ((g_pGlobal->m_Debug.m_dwSwitches & kDebugNoEpCost) != 0) {
+    if (g_pGlobal->m_Debug.TestBattleFlag(kDbgNoEpCost)) {
         return 0;
     }
     stChrSlots slots;

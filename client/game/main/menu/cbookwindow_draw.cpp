@@ -1,9 +1,9 @@
 #include <algorithm>
-#include <cstdio>
 
 #include "game/main/cglobal.h"
 #include "game/main/gu_state.h"
 #include "game/main/menu/cbookwindow.h"
+#include "game/main/menu/face_file_name.h"
 
 namespace {
 
@@ -77,11 +77,9 @@ void CBookWindow::UpdateFace()
         m_nFaceFade = std::min(m_nFaceFade + 1, kFaceFadeFrames);
         DrawFace();
     }
-    if (mw.m_nFaceTex < 0) {
-        char name[64];
-        std::snprintf(name, sizeof(name), "%s%05d.itp",
-                      m_pGlobal->m_Window.MakeDataPath("face/ka"),
-                      static_cast<int>(mw.m_nLoadedFace));
+    char name[kFaceFileNameBytes];
+    if (mw.m_nFaceTex < 0 &&
+        MakeFaceFileName(m_pGlobal->m_Window, mw.m_nLoadedFace, name, m_bFaceNameCut)) {
         const int32_t slot = m_pGlobal->m_aAsync[kFaceAsync].Request(kFaceBufferSize, name);
         if (slot >= 0) {
             mw.m_nFaceTex = static_cast<int16_t>(slot);

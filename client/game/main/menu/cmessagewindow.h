@@ -193,6 +193,7 @@ protected:
 
     const char* m_pReveal = nullptr; // the first byte not yet revealed
     const char* m_pPage = nullptr;   // where the shown page starts
+    bool m_bFaceNameCut = false;     // a face file name too long was logged
 
 private:
     // Both work blocks are there (the shell may forget the window's own

@@ -1,8 +1,8 @@
 #include <algorithm>
-#include <cstdio>
 
 #include "game/main/cglobal.h"
 #include "game/main/menu/cmessagewindow.h"
+#include "game/main/menu/face_file_name.h"
 #include "system/csafefile.h"
 #include "system/file_cache.h"
 #include "system/sintable.h"
@@ -84,10 +84,10 @@ void CMessageWindow::UpdateFace()
         }
         mw.m_nLoadedFace = mw.m_nFace;
         DropFaceTexture();
-        char name[64];
-        std::snprintf(name, sizeof(name), "%s%05d.itp",
-                      m_pGlobal->m_Window.MakeDataPath("face/ka"), mw.m_nFace);
-        mw.m_nFaceTex = LoadFaceTexture(name);
+        char name[kFaceFileNameBytes];
+        mw.m_nFaceTex = MakeFaceFileName(m_pGlobal->m_Window, mw.m_nFace, name, m_bFaceNameCut)
+                            ? LoadFaceTexture(name)
+                            : int16_t{-1};
         if (mw.m_nFaceTex < 0) {
             // Tried again next frame; the picture fades in once it loads.
             mw.m_bFaceAlpha = 0;

@@ -21,8 +21,8 @@ constexpr uint32_t kSoundFlagDisabled = 0x8;
 constexpr uint32_t kCancelWord = kMenuCancel | kMenuMouseCancel;
 constexpr uint32_t kPageDownWord = kMenuRight;
 constexpr uint32_t kPageUpWord = kMenuLeft;
-constexpr uint32_t kPrevTabWord = kMenuRawBit10;
-constexpr uint32_t kNextTabWord = kMenuRawBit20;
+constexpr uint32_t kPrevTabWord = kMenuPrevTab;
+constexpr uint32_t kNextTabWord = kMenuNextTab;
 
 } // namespace
 

@@ -1,5 +1,6 @@
 #include "game/main/menu/message_text_code.h"
 
+#include <algorithm>
 #include <cstdint>
 
 #include "game/main/menu/cmessagewindow.h"
@@ -52,10 +53,10 @@ bool ApplyFaceCode(CMessageWork& work, const stTextCode& code)
         work.m_nFace = code.n;
         return true;
     case 'x':
-        work.m_nFaceX = code.n;
+        work.m_nFaceX = std::clamp(code.n, -kFaceOffsetLimit, kFaceOffsetLimit);
         return true;
     case 'y':
-        work.m_nFaceY = code.n;
+        work.m_nFaceY = std::clamp(code.n, -kFaceOffsetLimit, kFaceOffsetLimit);
         return true;
     default:
         return false;

@@ -55,6 +55,8 @@ inline int32_t TextColourNumber(int32_t n)
     return n >= 0 && n < kTextColours ? n : 0;
 }
 
-// The face codes #nF, #nx and #ny: the face and its offsets. False for
-// other codes.
+// The face codes #nF, #nx and #ny: the face and its offsets. The offsets
+// are held to -480..480, a screen width either way, so that adding them to
+// a window position cannot overflow. False for other codes.
+constexpr int32_t kFaceOffsetLimit = 480;
 bool ApplyFaceCode(CMessageWork& work, const stTextCode& code);

@@ -6,6 +6,7 @@
 #include "game/main/item/item_records.h"
 #include "game/main/savedata/cssavedata.h"
 #include "game/main/savedata/save_records.h"
+#include "host/system/local_time.h"
 #include "system/cpu.h"
 #include "system/debug_print.h"
 
@@ -116,8 +117,9 @@ uint32_t PlayTimeMs(uint32_t seconds)
     return std::min(seconds, kPlayTimeCapSeconds) * 1000u;
 }
 
-// Takes the waiting "lpSD2" record into a copy of its own and releases the
-// buffer; null when none waits or no copy could be made.
+// Takes the waiting "lpSD2" record into a copy of its own, its counters held
+// to their ranges, and releases the buffer; null when none waits or no copy
+// could be made.
 std::unique_ptr<stGameRecord> TakeLoadedRecord(CGlobal& g)
 {
     if (g.m_pSD2 == nullptr) {
@@ -127,6 +129,7 @@ std::unique_ptr<stGameRecord> TakeLoadedRecord(CGlobal& g)
     std::memcpy(record.get(), g.m_pSD2, sizeof(stGameRecord));
     CPU::Del(g.m_pSD2);
     g.m_pSD2 = nullptr;
+    HoldGameRecordCounters(*record);
     return record;
 }
 

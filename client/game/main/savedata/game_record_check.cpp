@@ -1,3 +1,7 @@
+#include <algorithm>
+#include <cmath>
+#include <iterator>
+
 #include "game/main/savedata/save_records.h"
 #include "system/debug_print.h"
 
@@ -8,6 +12,62 @@ constexpr uint16_t kLastSlotLevel = 3;
 constexpr uint8_t kLastThreadState = ScriptThread::kStateTimedWait;
 constexpr uint8_t kLastScriptSlot = 6;
 constexpr int32_t kLastChapter = 8;
+constexpr uint16_t kLastLevel = 50;
+
+template <size_t N> bool AllFinite(const float (&values)[N])
+{
+    return std::all_of(values, values + N, [](float v) { return std::isfinite(v); });
+}
+
+// The floats of a thread's motion process: start, goal and the two values.
+bool ThreadFinite(const ScriptThread& thread)
+{
+    return AllFinite(thread.m_afStart) && AllFinite(thread.m_afGoal) &&
+           std::isfinite(thread.m_fValueA) && std::isfinite(thread.m_fValueB);
+}
+
+bool CameraFinite(const CameraParam& c)
+{
+    const float single[] = {c.m_fPitch,        c.m_fRoll,     c.m_fYaw, c.m_fAngle4,
+                            c.m_fTargetHeight, c.m_fDistance, c.m_fFov, c.m_fNear,
+                            c.m_fFar};
+    return AllFinite(c.m_afBase) && AllFinite(c.m_afTarget) && AllFinite(c.m_afEye) &&
+           AllFinite(c.m_afFollow) && AllFinite(single);
+}
+
+bool FogFinite(const stFogParam& f)
+{
+    const float single[] = {f.m_fNear, f.m_fFar, f.m_fDensity};
+    return AllFinite(f.m_afColor) && AllFinite(single);
+}
+
+// Positions, facings, camera and fog values and the threads' motion values
+// feed angle wraps, divisions and float-to-integer conversions: one that is
+// not finite refuses the record.
+bool FloatsFinite(const stGameRecord& record)
+{
+    const char* what = nullptr;
+    if (!CameraFinite(record.m_Camera)) {
+        what = "the camera";
+    } else if (!FogFinite(record.m_Fog) || !std::isfinite(record.m_ChrLightRange)) {
+        what = "the fog or the light";
+    } else if (!ThreadFinite(record.m_SceneThread)) {
+        what = "the scene thread";
+    }
+    if (what != nullptr) {
+        DebugPrint("Save record: %s holds a value that is not finite\n", what);
+        return false;
+    }
+    for (const stChrSlot& slot : record.m_aChr) {
+        if (!AllFinite(slot.m_afPos) || !std::isfinite(slot.m_fFacing) ||
+            !std::all_of(std::begin(slot.m_aThread), std::end(slot.m_aThread), ThreadFinite)) {
+            DebugPrint("Save record: character %d holds a value that is not finite\n",
+                       static_cast<int>(&slot - record.m_aChr));
+            return false;
+        }
+    }
+    return true;
+}
 
 bool ThreadUsable(const ScriptThread& thread, const char* owner, int index)
 {
@@ -71,5 +131,20 @@ bool IsGameRecordUsable(const stGameRecord& record)
         DebugPrint("Save record: chapter %d\n", record.m_Chapter);
         return false;
     }
-    return true;
+    return FloatsFinite(record);
+}
+
+void HoldGameRecordCounters(stGameRecord& record)
+{
+    const auto hold = [](int32_t& value, int32_t cap) { value = std::clamp(value, 0, cap); };
+    hold(record.m_Money, CSSaveData::kMaxMoney);
+    hold(record.m_Money2, CSSaveData::kMaxMoney);
+    hold(record.m_RankPoints, CSSaveData::kMaxMoney);
+    for (int i = 0; i < CSSaveData::kVyrite; ++i) {
+        hold(record.m_Vyrite[i], CSSaveData::kMaxVyrite);
+        hold(record.m_Vyrite2[i], CSSaveData::kMaxVyrite);
+    }
+    for (PartyParameter& member : record.m_PartyParam) {
+        member.m_wLevel = std::min(member.m_wLevel, kLastLevel);
+    }
 }

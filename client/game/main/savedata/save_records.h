@@ -259,5 +259,11 @@ constexpr int kSystemRecordBuffer = sizeof(stSystemRecord) + kSaveCheckBytes;
 // Whether a loaded game record can be restored: every field that later code
 // uses as an index is in range (party and partner entries, quartz slot
 // levels, the state, slot, depth and stack counts of all threads, the
-// chapter). A failing field is logged.
+// chapter), and every position, facing, camera, fog and thread motion value
+// is finite. A failing field is logged.
 bool IsGameRecordUsable(const stGameRecord& record);
+
+// Holds the counters of a loaded record to the ranges the game keeps them
+// in: money and rank points 0-99,999,999, Vyrite 0-9,999 (both sets),
+// levels at most 50.
+void HoldGameRecordCounters(stGameRecord& record);

@@ -10,13 +10,11 @@
 // The windows and resources of one run of the extra mode, shared by the
 // flows of its menu rows.
 struct stExtraRun {
-    static constexpr int32_t kDataBytes = 8000; // "ex_data": the gallery text tables
-
     CExtraMenu m_Menu;
     CExtraTitle m_Title;
     CRecordMenu m_Records;
     CEventSelectWindow m_Event;
     int16_t m_nSheet = -1;      // "extra/extra00.itp": the menu strips
-    uint8_t* m_pData = nullptr; // "ex_data", kDataBytes
+    uint8_t* m_pData = nullptr; // "ex_data", kExDataSize: the gallery text tables
     int32_t m_nChosen = 0;      // 1 once the event replay was accepted
 };

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "game/main/cglobal.h"
+#include "game/main/mouse_clicks.h"
 #include "game/main/savedata/save_records.h"
 #include "game/main/title/ctitlemenu.h"
 #include "game/main/title/title_services.h"
@@ -89,7 +90,7 @@ constexpr int32_t kEventReplayMap = 0x21634000;
 
 // The buttons that skip the intro: decide, the second face button and the
 // mouse's decide.
-constexpr uint32_t kIntroSkipBits[] = {0x200, 0x8, 0x4000};
+constexpr uint32_t kIntroSkipBits[] = {0x200, 0x8, kLeftClick.padBit};
 
 const char* const kClearDataText = "#5CClear Data has been selected.";
 const char* const kReturnText = "#5CReturn to the Title Screen?";

@@ -21,10 +21,11 @@ class CTitleMenu {
 public:
     // The extra mode's point exchange and galleries (ctitlemenu_point_exchange.cpp,
     // ctitlemenu_galleries.cpp, ctitlemenu_movie.cpp), run from its menu rows.
-    // Reads "text/<name>._dt" whole into `buffer`; false when it cannot be
-    // opened or is larger than 8,000 bytes (nothing is read then). `size`,
-    // when given, receives the bytes read.
-    static bool LoadTextTable(void* buffer, const char* name, int32_t* size = nullptr);
+    // Reads "text/<name>._dt" whole into `buffer` of `capacity` bytes; false
+    // when it cannot be opened or is larger than the buffer (nothing is read
+    // then). `size`, when given, receives the bytes read.
+    static bool LoadTextTable(void* buffer, int32_t capacity, const char* name,
+                              int32_t* size = nullptr);
     // Plays one movie full screen in a nested loop, fading from and back to
     // the extra mode; answers 0.
     int RunMovie(const char* name, int music);

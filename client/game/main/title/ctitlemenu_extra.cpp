@@ -1,6 +1,7 @@
 #include <cstdio>
 
 #include "game/main/cglobal.h"
+#include "game/main/extra/ex_table_records.h"
 #include "game/main/title/cextrarun.h"
 #include "game/main/title/ctitlemenu.h"
 #include "game/main/title/title_services.h"
@@ -144,7 +145,7 @@ void SetUpRun(CGlobal& g, CTitleMenu& title, stExtraRun& run)
 {
     CExtraState& es = g.m_ExtraState;
     title.LoadExtraPack();
-    run.m_pData = static_cast<uint8_t*>(CPU::NewBack(stExtraRun::kDataBytes, "ex_data"));
+    run.m_pData = static_cast<uint8_t*>(CPU::NewBack(kExDataSize, "ex_data"));
     run.m_nSheet = g.LoadDataSheet("extra/extra00.itp");
     g.m_Portrait.Create(kBackgroundSlot, 0, 0, kScreenWidth, kScreenHeight, 0, 0, kBackgroundSheet,
                         kBackgroundSheet, 0, 0, kScreenWidth, kScreenHeight, kWhite,

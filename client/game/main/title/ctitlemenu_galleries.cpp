@@ -73,7 +73,7 @@ bool OpenGallery(CGlobal& g, stExtraRun& run, int16_t frameTex, const char* name
     Wait(g, 500.0f);
     g.m_ExtraState.CloseSpeech(g);
     int32_t size = 0;
-    if (run.m_pData == nullptr || !CTitleMenu::LoadTextTable(run.m_pData, name, &size) ||
+    if (run.m_pData == nullptr || !CTitleMenu::LoadTextTable(run.m_pData, kExDataSize, name, &size) ||
         !CheckExTable(kind, run.m_pData, size)) {
         return false;
     }

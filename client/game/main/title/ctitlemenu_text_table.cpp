@@ -1,12 +1,11 @@
 #include <cstdio>
 
 #include "game/main/cglobal.h"
-#include "game/main/extra/ex_table_records.h"
 #include "game/main/title/ctitlemenu.h"
 #include "system/csafefile.h"
 #include "system/debug_print.h"
 
-bool CTitleMenu::LoadTextTable(void* buffer, const char* name, int32_t* size)
+bool CTitleMenu::LoadTextTable(void* buffer, int32_t capacity, const char* name, int32_t* size)
 {
     if (size != nullptr) {
         *size = 0;
@@ -19,10 +18,10 @@ bool CTitleMenu::LoadTextTable(void* buffer, const char* name, int32_t* size)
         return false;
     }
     const int32_t bytes = file.GetSize();
-    if (bytes < 0 || bytes > kExDataSize) {
+    if (bytes < 0 || bytes > capacity) {
         DebugPrint("CTitleMenu::LoadTextTable: \"%s\" has %d bytes, more than the %d of "
-                   "\"ex_data\"\n",
-                   path, bytes, kExDataSize);
+                   "its buffer\n",
+                   path, bytes, capacity);
         file.Close();
         return false;
     }

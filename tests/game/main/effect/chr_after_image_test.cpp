@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <set>
 
@@ -81,6 +82,25 @@ TEST_F(AfterImageTest, SnapshotsFollowTheIntervalAndLastTheirLife)
     m_images.ClearChr(&m_chr[0]);
     m_images.Update(10.0f);
     EXPECT_EQ(Owned(), 0);
+}
+
+TEST_F(AfterImageTest, FarOrBrokenPositionsAndFacingsStillGiveASnapshot)
+{
+    m_chr[0].m_dwSavedColor = 0xFF336699;
+    m_images.SetChr(&m_chr[0], 10, 500);
+    for (const float value : {1e30f, -1e30f, NAN}) {
+        SCOPED_TRACE(value);
+        for (float& p : m_chr[0].m_afPos) {
+            p = value;
+        }
+        m_chr[0].m_fFacing = value;
+        m_chr[0].m_fAfterCountdown = 0.0f;
+        m_images.Update(10.0f);
+        ASSERT_GE(Owned(), 1);
+        for (const auto& work : m_images.m_aWork) {
+            EXPECT_LT(work.m_wDirection, 8);
+        }
+    }
 }
 
 TEST_F(AfterImageTest, SavedAlphaZeroLeavesNone)

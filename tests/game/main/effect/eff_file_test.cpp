@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <string>
 
@@ -158,6 +159,18 @@ TEST(EffFile, RefusesFaultyFiles)
          "track 2"},
         {"emitters past the end",
          [](EffFileDesc& d) { d.tracks[1].emitterCount = 2; }, "emitters past the end"},
+        {"an infinite position key",
+         [](EffFileDesc& d) {
+             d.tracks[1].keyCounts[0] = 2;
+             d.tracks[1].vecKeys[0][1].min[0] = INFINITY;
+         },
+         "position key 1"},
+        {"a scale key that is not a number",
+         [](EffFileDesc& d) {
+             d.tracks[1].keyCounts[2] = 1;
+             d.tracks[1].vecKeys[2][0].max[2] = NAN;
+         },
+         "scale key 0"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -189,6 +202,13 @@ TEST(EffFile, RefusesFaultyFiles)
     haze.tracks[0].layer = 200;
     const std::string file = WriteEff(haze);
     EXPECT_TRUE(ScanEffFile(Bytes(file), file.size(), "eff/haze.eff", &layout));
+
+    // Keys past a table's count are never read.
+    EffFileDesc unused;
+    unused.tracks[0].keyCounts[3] = 1;
+    unused.tracks[0].vecKeys[3][1].min[0] = NAN;
+    const std::string spare = WriteEff(unused);
+    EXPECT_TRUE(ScanEffFile(Bytes(spare), spare.size(), "eff/spare.eff", &layout));
 }
 
 TEST(EffConvert, MendsSettingsThatExcludeEachOther)

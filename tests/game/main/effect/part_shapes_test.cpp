@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -321,6 +322,43 @@ TEST_F(PartShapesTest, BeamsRunFromStartToEndAndTheirJitterTableFollowsTheClock)
         EXPECT_NEAR(moved.z - still.z, offset.y, 1e-4f) << clock;
         EXPECT_NEAR(moved.y - still.y, offset.z, 1e-4f) << clock;
     }
+}
+
+TEST_F(PartShapesTest, FarAndBrokenValuesDrawAHeldShapeOrNothing)
+{
+    // Screen rectangles far off the screen keep the ends of their integers;
+    // a coordinate that is not a number is 0.
+    EffShape s = Shape();
+    s.tex = m_g->m_nTexWhite;
+    ASSERT_GE(s.tex, 0);
+    CParticleOne::DrawScreenRect(s, 1e6f, -1e6f, 2e6f, NAN, 0.0f);
+    ASSERT_EQ(m_sink.m_sprites.size(), 1u);
+    const auto& sprite = m_sink.m_sprites[0].vertices;
+    EXPECT_EQ(sprite[0].x, INT16_MAX);
+    EXPECT_EQ(sprite[0].y, INT16_MIN);
+    EXPECT_EQ(sprite[1].x, INT16_MAX);
+    EXPECT_EQ(sprite[1].y, 0);
+    CParticleOne::DrawScreenRect(s, 1e20f, -1e20f, NAN, 40.0f, 0.5f);
+    ASSERT_EQ(m_sink.m_quads.size(), 1u);
+    EXPECT_EQ(m_sink.m_quads[0].x0, INT32_MAX);
+    EXPECT_EQ(m_sink.m_quads[0].y0, INT32_MIN);
+    EXPECT_EQ(m_sink.m_quads[0].x1, 0);
+
+    // A far beam has its 23 segments; one whose length is not finite (its
+    // square overflows at 1e20) or not a number draws nothing.
+    CParticleOne::DrawBeam(Shape(), Beam(1e15f));
+    ASSERT_EQ(m_sink.m_polygons.size(), 1u);
+    EXPECT_EQ(m_sink.m_polygons[0].vertices.size(), 48u);
+    for (const float end : {1e20f, INFINITY, NAN}) {
+        m_sink.Clear();
+        CParticleOne::DrawBeam(Shape(), Beam(end));
+        EXPECT_TRUE(m_sink.m_polygons.empty()) << end;
+    }
+    m_sink.Clear();
+    EffBeamPath broken = Beam(1.0f);
+    broken.start = CVector(NAN, 0.0f, 0.0f, 0.0f);
+    CParticleOne::DrawBeam(Shape(), broken);
+    EXPECT_TRUE(m_sink.m_polygons.empty());
 }
 
 TEST_F(PartShapesTest, CompactionMovesTheSharedTablesWithAllTheirHandles)

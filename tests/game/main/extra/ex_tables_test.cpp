@@ -106,12 +106,12 @@ TEST(ExTableCheck, NumberingStopsAfterSeventyRecordsAndAtTheBytes)
 // The table file read whole into the 8,000-byte block.
 class LoadTextTableTest : public StartedWindowTest {
 protected:
-    bool Load(const std::string& bytes, int32_t* size)
+    bool Load(const std::string& bytes, int32_t* size, int32_t capacity = kExDataSize)
     {
         std::filesystem::create_directories(m_temp.m_dataDir + "/text");
         m_temp.WriteFile("data/text/t_exvis._dt", bytes);
         bool ok = false;
-        Capture([&] { ok = CTitleMenu::LoadTextTable(m_block.data(), "t_exvis", size); });
+        Capture([&] { ok = CTitleMenu::LoadTextTable(m_block.data(), capacity, "t_exvis", size); });
         return ok;
     }
     std::vector<uint8_t> m_block = std::vector<uint8_t>(kExDataSize, 0xEE);
@@ -130,9 +130,14 @@ TEST_F(LoadTextTableTest, ReadsUpToTheBlockSizeAndNothingLarger)
     EXPECT_EQ(size, 0);
     EXPECT_EQ(m_block[0], 0xEE) << "nothing read";
 
+    EXPECT_FALSE(Load(std::string(101, 'c'), &size, 100)) << "the caller's buffer is the limit";
+    EXPECT_EQ(m_block[0], 0xEE) << "nothing read";
+    EXPECT_TRUE(Load(std::string(100, 'c'), &size, 100));
+    EXPECT_EQ(size, 100);
+
     std::filesystem::remove(m_temp.m_dataDir + "/text/t_exvis._dt");
     bool ok = true;
-    Capture([&] { ok = CTitleMenu::LoadTextTable(m_block.data(), "t_exvis", &size); });
+    Capture([&] { ok = CTitleMenu::LoadTextTable(m_block.data(), kExDataSize, "t_exvis", &size); });
     EXPECT_FALSE(ok) << "missing";
 }
 

@@ -69,6 +69,23 @@ TEST_F(CameraTest, FortyFiveDegreeSnappingTurnsToTheNextMultiple)
     EXPECT_FLOAT_EQ(m_cam->m_fPendingYaw, 15.0f);
 }
 
+TEST_F(CameraTest, AYawBeyondTheIntegersSnapsWithoutOverflowAndWrapsToZeroWhenNotFinite)
+{
+    m_g->m_Config.m_camera45Deg = 1;
+    for (const float yaw : {1e30f, -1e30f, NAN}) {
+        m_param->m_fYaw = yaw;
+        m_cam->m_fPendingYaw = 0.0f;
+        m_cam->AddYaw(1.0f);
+        m_cam->m_fPendingYaw = 0.0f;
+        m_cam->AddYaw(-1.0f);
+    }
+    m_g->m_Config.m_camera45Deg = 0;
+    for (const float yaw : {INFINITY, NAN}) {
+        m_cam->SetYaw(yaw);
+        EXPECT_EQ(m_param->m_fYaw, 0.0f) << yaw;
+    }
+}
+
 TEST_F(CameraTest, PendingYawTurnsTwoHundredDegreesASecond)
 {
     m_param->m_fYaw = 0.0f;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "game/main/cglobal.h"
+#include "game/main/debug/dbg_btl_flags.h"
 #include "game/main/field/monster_symbols.h"
 #include "symbol_scene_fixture.h"
 
@@ -79,6 +80,23 @@ TEST_F(EncountTest, NothingStartsWhileBlinkingOrJustAfterEntry)
     m_g->m_wEncountSymbol = CGlobal::kNoEncountSymbol;
     Touch();
     EXPECT_FALSE(Touched()) << "event mode turns the test off";
+}
+
+TEST_F(EncountTest, TheDeveloperEncounterModeDisableStopsEveryTouch)
+{
+    LoadScene({Monster(0.0f, 0.5f, 0)});
+    PlaceLeader(0.0f, 0.0f, 0.0f, 0.0f);
+    m_g->m_nFieldGraceTime = 0;
+    m_g->m_byDbgBtlEncount = kDbgEncountDisable;
+    for (int i = 0; i < 100; ++i) {
+        EXPECT_EQ(Touch(), CGlobal::kNoEncountSymbol);
+    }
+    EXPECT_FALSE(Touched());
+    m_g->m_byDbgBtlEncount = kDbgEncountNormal;
+    for (int i = 0; i < 100 && !Touched(); ++i) {
+        Touch();
+    }
+    EXPECT_TRUE(Touched()) << "the same symbol is touched in the normal mode";
 }
 
 TEST_F(EncountTest, ChasersWithinEightJoinTheChain)

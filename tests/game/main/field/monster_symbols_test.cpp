@@ -101,14 +101,18 @@ TEST_F(MonsterSymbolsTest, LevelGapOfTenAlwaysFlees)
     struct Case {
         uint8_t level;
         bool quartz;
+        uint16_t leaderLevel;
     };
-    for (const Case c : {Case{0, false}, Case{5, true}}) {
+    // The last case is a saved leader level far past the cap: (gap x 10)^2
+    // would not fit an integer.
+    for (const Case c : {Case{0, false, 10}, Case{5, true, 10}, Case{0, false, 65535}}) {
         for (int run = 0; run < 20; ++run) {
             MonsterBehaviourSpec b;
             b.level = c.level;
             b.halfAngle = 180;
             OneSymbol(0, 0.0f, b);
             GiveLeaderQuartz(c.quartz ? 159 : 0);
+            m_g->m_SaveData.m_PartyParam[0].m_wLevel = c.leaderLevel;
             Obj(Sym(0)).m_wSymbolFlags = SymbolFlags::kForcedNotice;
             Obj(Sym(0)).m_btSymbolState = kSymbolWait;
             Obj(Sym(0)).m_dwTimer = 1000;
@@ -200,6 +204,21 @@ TEST_F(MonsterSymbolsTest, TurnTakesTheShorterWay)
         obj.m_fTargetYaw = c.to;
         EXPECT_FALSE(m_g->TurnSymbol(&obj, Def(0)));
         EXPECT_NEAR(Chr(Sym(0)).m_fFacing, c.after, 1e-3) << c.from << " to " << c.to;
+    }
+}
+
+TEST_F(MonsterSymbolsTest, AFacingThatIsHugeOrNotFiniteEndsTheTurnInRange)
+{
+    LoadScene({Monster(0.0f, 0.0f, 0)});
+    ObjectWork& obj = Obj(Sym(0));
+    obj.m_fTurnRate = 0.4f;
+    obj.m_fTargetYaw = 10.0f;
+    for (const float from : {1e30f, -1e30f, INFINITY, NAN}) {
+        Chr(Sym(0)).m_fFacing = from;
+        EXPECT_FALSE(m_g->TurnSymbol(&obj, Def(0)));
+        const float after = Chr(Sym(0)).m_fFacing;
+        EXPECT_GE(after, 0.0f) << from;
+        EXPECT_LT(after, 360.0f) << from;
     }
 }
 

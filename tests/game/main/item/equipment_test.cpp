@@ -2,6 +2,7 @@
 
 #include "game/main/battle/cbattle.h"
 #include "game/main/cglobal.h"
+#include "game/main/debug/dbg_btl_flags.h"
 #include "support/item_rules_fixture.h"
 
 namespace {
@@ -107,7 +108,7 @@ TEST_F(Equipment, EpCutsApplyOneAfterTheOther)
     m_save->m_Quartz[0][2].m_wId = 134;
     EXPECT_EQ(m_proc->CalcQuartzBonus(0, 100), 81);
     EXPECT_EQ(m_proc->CalcQuartzBonus(0, 5), 3);
-    m_g->m_Debug.m_dwSwitches = 0x4;
+    m_g->m_Debug.m_dwDbgBtlFlag = kDbgNoEpCost;
     EXPECT_EQ(m_proc->CalcQuartzBonus(0, 100), 0);
 }
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <vector>
 
 #include "game/main/cglobal.h"
@@ -112,6 +113,25 @@ TEST_F(Inventory, MoneyAndVyriteSaturate)
     EXPECT_EQ(m_save->m_Money, 99999999);
     CItemProc::SubMoney(100000000);
     EXPECT_EQ(m_save->m_Money, 0);
+}
+
+TEST_F(Inventory, CountsAndAmountsAtTheIntegerEndsStayInRange)
+{
+    // A counter from an unchecked save and amounts at the 32-bit ends.
+    m_save->m_Vyrite[0] = INT32_MIN;
+    CItemProc::AddVyriteOne(0, 50);
+    EXPECT_EQ(m_save->m_Vyrite[0], 0);
+    m_save->m_Vyrite[1] = 100;
+    CItemProc::SubVyrite(1, INT32_MIN);
+    EXPECT_EQ(m_save->m_Vyrite[1], 9999);
+    m_save->m_Vyrite[2] = 9000;
+    CItemProc::AddVyriteOne(2, INT32_MAX);
+    EXPECT_EQ(m_save->m_Vyrite[2], 9999);
+
+    m_save->m_Inventory[0] = {40, 97};
+    EXPECT_EQ(m_proc->AddItem(40, INT32_MAX - 50), 2);
+    EXPECT_EQ(m_save->m_Inventory[0].m_wCount, 99);
+    EXPECT_EQ(m_proc->AddItem(7, INT32_MAX), 2);
 }
 
 TEST_F(Inventory, MergingTheSecondStoreKeepsStackLimits)

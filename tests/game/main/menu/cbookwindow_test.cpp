@@ -12,6 +12,7 @@
 #include "key_script.h"
 #include "support/book_file_writer.h"
 #include "support/fake_input_source.h"
+#include "support/log_lines.h"
 #include "support/temp_root.h"
 #include "system/file_path_guard.h"
 #include "system/log_capture.h"
@@ -221,6 +222,46 @@ TEST_F(BookWindowTest, TheWindowIsAtLeastTheMinimumSizeAndTakesTheFaceCode)
     EXPECT_EQ(w.m_nY, 8);
     EXPECT_EQ(m_book->GetWork()->m_nFace, 12);
     EXPECT_TRUE(m_g->IsWindowListed(m_book.get()));
+}
+
+TEST_F(BookWindowTest, FaceOffsetsAreHeldToAScreenWidthAndTheFaceDrawsThere)
+{
+    const char* text = Load("#2147483647x#-2147483647y#3FA face");
+    ASSERT_NE(text, nullptr);
+    m_book->OpenPage(50, 8, 50, 14, text, 20);
+    CMessageWork& work = *m_book->GetWork();
+    EXPECT_EQ(work.m_nFaceX, 480);
+    EXPECT_EQ(work.m_nFaceY, -480);
+    // The face picture has arrived: it is drawn with the held offsets.
+    work.m_nLoadedFace = work.m_nFace;
+    work.m_nFaceTex = static_cast<int16_t>(m_g->m_nTexWhite);
+    Capture([&] { m_book->DrawFace(); });
+}
+
+TEST_F(BookWindowTest, AFaceNameCutByALongDataRootIsLoggedOnceAndNotAskedFor)
+{
+    const char* text = Load("#12FA face");
+    ASSERT_NE(text, nullptr);
+    CAsyncMgr& async = m_g->m_aAsync[CBookWindow::kFaceAsync];
+    // A root that leaves the face folder no room, and one whose folder fits
+    // but not the file name.
+    for (const int length : {60, 48}) {
+        SCOPED_TRACE(length);
+        async.DeleteBuffer();
+        m_g->m_Window.SetDataRoot(("./" + std::string(length, 'd')).c_str());
+        auto book = std::make_unique<CBookWindow>();
+        Capture([&] { ASSERT_EQ(book->Init(&m_g->m_Window), 1); });
+        book->OpenPage(50, 8, 50, 14, text, 20);
+        const CapturedOutput out = Capture([&] {
+            book->Redraw();
+            book->Redraw();
+        });
+        m_g->m_Window.SetDataRoot("./data");
+        m_g->RemoveWindow(book.get());
+        Capture([&] { book->Release(); });
+        EXPECT_EQ(CountOf(out.log, "longer than 63 bytes"), 1u) << out.log;
+        EXPECT_EQ(async.GetBuffer(), nullptr) << "no read-ahead was asked for";
+    }
 }
 
 TEST_F(BookWindowTest, ReleaseMarksTheFaceReadAheadForRelease)

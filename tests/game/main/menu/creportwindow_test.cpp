@@ -7,6 +7,7 @@
 #include <string>
 
 #include "game/main/cglobal.h"
+#include "key_script.h"
 #include "keyed_shell_fixture.h"
 #include "message_fixture.h"
 #include "support/fake_input_source.h"
@@ -62,6 +63,29 @@ TEST_F(ReportTest, AnUntimedReportEndsOnDecide)
     EXPECT_FALSE(shown.timedOut);
     EXPECT_GE(shown.presents, 3u);
     EXPECT_LE(shown.presents, 5u);
+}
+
+TEST_F(ReportTest, ClicksEndAnUntimedReportAndTheTabKeysDoNot)
+{
+    constexpr int kF1 = 112; // the key of raw pad bit 0x10, the previous tab
+    constexpr int kF2 = 113; // raw pad bit 0x20, the next tab
+    const struct {
+        const char* what;
+        uint32_t time;
+        int key;
+        bool ends; // before the script gives up
+    } cases[] = {
+        {"left click", 0, KeyScript::kLeftButton, true},
+        {"right click", 0, KeyScript::kRightButton, true},
+        {"previous tab", 0, kF1, false},
+        {"next tab", 0, kF2, false},
+        {"left click on a timed report", 200, KeyScript::kLeftButton, false},
+    };
+    for (const auto& c : cases) {
+        const stShown shown = Show(0, c.time, {{4, c.key}});
+        EXPECT_EQ(!shown.timedOut, c.ends) << c.what;
+        m_g->m_ReportWindow.Close();
+    }
 }
 
 TEST_F(ReportTest, AFifthButtonChangesNothing)

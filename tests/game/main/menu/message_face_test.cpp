@@ -3,8 +3,10 @@
 #include <string>
 
 #include "message_fixture.h"
+#include "support/log_lines.h"
 #include "support/message_text_builder.h"
 #include "support/texture_writer.h"
+#include "system/log_capture.h"
 
 class MessageFaceTest : public MessageTest {
 protected:
@@ -71,6 +73,22 @@ TEST_F(MessageFaceTest, AMissingFaceIsTriedEveryFrameAndFadesInOnceItAppears)
         }
         EXPECT_EQ(alphas, (std::vector<int>{64, 128, 255})) << packMode;
     }
+}
+
+TEST_F(MessageFaceTest, AFaceNameCutByALongDataRootIsLoggedOnceAndNotLoaded)
+{
+    const std::string root = m_g->m_Window.MakeDataPath("");
+    m_g->m_Window.SetDataRoot(("./" + std::string(48, 'd')).c_str());
+    RecordingMessage window;
+    ShowFace(window, 12);
+    const CapturedOutput out = Capture([&] {
+        for (int frame = 0; frame < 3; ++frame) {
+            Frame();
+        }
+    });
+    m_g->m_Window.SetDataRoot(root.c_str());
+    EXPECT_EQ(CountOf(out.log, "longer than 63 bytes"), 1u) << out.log;
+    EXPECT_EQ(window.GetWork()->m_nFaceTex, -1);
 }
 
 TEST_F(MessageFaceTest, WithPackModeTheFilePoolServesAPooledFace)

@@ -15,6 +15,7 @@
 #include "game/main/savedata/save_icon.h"
 #include "game/main/savedata/save_list_game_host.h"
 #include "game/main/savedata/save_records.h"
+#include "save_list_steps.h"
 #include "support/png_check.h"
 #include "support/save_file_fakes.h"
 #include "support/temp_root.h"
@@ -113,28 +114,7 @@ protected:
 
     // Steps the pending operation once a nested frame, at most `frames`
     // frames, drawing the list into display list 1; the layer's last answer.
-    static int StepFrames(CGlobal& g, int frames)
-    {
-        int answer = kSaveFileBusy;
-        g.ModalBegin(0);
-        int active = 1;
-        for (int frame = 0; frame < frames && answer == kSaveFileBusy && g.m_Window.m_quit == 0;
-             ++frame) {
-            int steps = 1;
-            if (g.ModalFrameBegin(active, nullptr, &steps, 0) != CGlobal::kModalDone) {
-                break;
-            }
-            if (g.ModalCalcStep(active) == 0) {
-                g.OpenDrawList(1);
-                answer = SaveFileUpdate(steps);
-                g.SubmitDrawList(1);
-                g.CloseDrawList(1);
-            }
-            g.ModalFrameEnd(0);
-        }
-        g.ModalDrawEnd(0);
-        return answer;
-    }
+    static int StepFrames(CGlobal& g, int frames) { return StepSaveListFrames(g, frames); }
 
     // Steps the pending operation while the keys are pressed; the layer's
     // answer (0 when the script ran out).

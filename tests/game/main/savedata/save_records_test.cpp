@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 
 #include "game/main/cglobal.h"
@@ -121,6 +125,20 @@ protected:
         }
         const uint16_t party[8] = {2, 0, 1, 3, 255, 255, 255, 255};
         std::memcpy(s.m_Party, party, sizeof(party));
+        // Counters inside the ranges a load holds them to.
+        s.m_Money %= CSSaveData::kMaxMoney + 1;
+        s.m_Money2 %= CSSaveData::kMaxMoney + 1;
+        s.m_RankPoints %= CSSaveData::kMaxMoney + 1;
+        for (int i = 0; i < CSSaveData::kVyrite; ++i) {
+            s.m_Vyrite[i] = std::abs(s.m_Vyrite[i] % (CSSaveData::kMaxVyrite + 1));
+            s.m_Vyrite2[i] = std::abs(s.m_Vyrite2[i] % (CSSaveData::kMaxVyrite + 1));
+        }
+        s.m_Money = std::abs(s.m_Money);
+        s.m_Money2 = std::abs(s.m_Money2);
+        s.m_RankPoints = std::abs(s.m_RankPoints);
+        for (PartyParameter& member : s.m_PartyParam) {
+            member.m_wLevel = static_cast<uint16_t>(member.m_wLevel % 51);
+        }
         for (auto& slots : s.m_Quartz) {
             for (stQuartzSlot& slot : slots) {
                 slot.m_wLevel = static_cast<uint16_t>(slot.m_wId % 4);
@@ -320,6 +338,57 @@ TEST_F(SaveRecords, RestoreMendsTimeAndClipsAndKeepsUnlockedRecords)
         EXPECT_EQ(m_g->m_abRecordBits[0], 0x03) << "merging never clears a bit";
         EXPECT_EQ(m_g->m_abRecordBits[7], 0x80);
     }
+}
+
+TEST_F(SaveRecords, ARecordWithAValueThatIsNotFiniteIsRefused)
+{
+    m_save->Init(nullptr, &m_g->m_Camera);
+    const auto built = Build();
+    built->m_Chapter = 1;
+    ASSERT_TRUE(IsGameRecordUsable(*built));
+    const struct {
+        const char* name;
+        void (*spoil)(stGameRecord&);
+    } cases[] = {
+        {"an infinite facing", [](stGameRecord& r) { r.m_aChr[5].m_fFacing = INFINITY; }},
+        {"a position that is not a number", [](stGameRecord& r) { r.m_aChr[127].m_afPos[2] = NAN; }},
+        {"an infinite camera yaw", [](stGameRecord& r) { r.m_Camera.m_fYaw = -INFINITY; }},
+        {"a camera distance that is not a number",
+         [](stGameRecord& r) { r.m_Camera.m_fDistance = NAN; }},
+        {"an infinite fog end", [](stGameRecord& r) { r.m_Fog.m_fFar = INFINITY; }},
+        {"a thread's turn goal", [](stGameRecord& r) { r.m_aChr[3].m_aThread[2].m_fValueB = NAN; }},
+        {"the scene thread's start",
+         [](stGameRecord& r) { r.m_SceneThread.m_afStart[1] = INFINITY; }},
+    };
+    for (const auto& c : cases) {
+        auto record = std::make_unique<stGameRecord>(*built);
+        c.spoil(*record);
+        EXPECT_FALSE(IsGameRecordUsable(*record)) << c.name;
+    }
+}
+
+TEST_F(SaveRecords, TheCountersOfALoadedGameAreHeldToTheirRanges)
+{
+    m_save->Init(nullptr, &m_g->m_Camera);
+    const auto record = Build();
+    record->m_Money = -5;
+    record->m_Money2 = INT32_MAX;
+    record->m_RankPoints = 100000000;
+    record->m_Vyrite[3] = INT32_MIN;
+    record->m_Vyrite[4] = 1234;
+    record->m_Vyrite2[0] = 10000;
+    record->m_PartyParam[2].m_wLevel = 65535;
+    record->m_PartyParam[3].m_wLevel = 50;
+    HoldLoaded(Bytes(*record));
+    m_save->RestoreGame();
+    EXPECT_EQ(m_save->m_Money, 0);
+    EXPECT_EQ(m_save->m_Money2, 99999999);
+    EXPECT_EQ(m_save->m_RankPoints, 99999999);
+    EXPECT_EQ(m_save->m_Vyrite[3], 0);
+    EXPECT_EQ(m_save->m_Vyrite[4], 1234);
+    EXPECT_EQ(m_save->m_Vyrite2[0], 9999);
+    EXPECT_EQ(m_save->m_PartyParam[2].m_wLevel, 50);
+    EXPECT_EQ(m_save->m_PartyParam[3].m_wLevel, 50);
 }
 
 TEST_F(SaveRecords, RestoreWithoutALoadedRecordChangesNothing)

@@ -33,6 +33,10 @@ protected:
         return false;
     }
 
+    // The menu phase past its fades with the top menu open, opaque and
+    // every item at the place it moves to.
+    bool TopMenuAtRest() const;
+
     const CTitleMenu* Title() const { return static_cast<const CTitleMenu*>(m_g->m_pTitleData); }
 
     FakeInputSource m_input;

@@ -8,7 +8,6 @@
 #include "game/main/menu/gl_capture.h"
 #include "game/main/title/gl_title_fixture.h"
 #include "support/key_for_pad_bit.h"
-#include "support/movie_writer.h"
 #include "support/play_data_writer.h"
 
 namespace {
@@ -36,13 +35,9 @@ protected:
     }
 };
 
-// Green and blue of packed pixels (the movie's column and row) within one
-// step: the picture is sampled linearly.
-bool SameColumnAndRow(uint16_t got, const TestRgb& c)
+int Luma565(uint16_t p)
 {
-    const uint16_t want = gl_capture::Packed565(static_cast<uint32_t>(c.r << 16 | c.g << 8 | c.b));
-    return std::abs(((got >> 5) & 0x3F) - ((want >> 5) & 0x3F)) <= 1 &&
-           std::abs((got & 0x1F) - (want & 0x1F)) <= 1;
+    return (p >> 11) * 2 + ((p >> 5) & 0x3F) + (p & 0x1F) * 2;
 }
 
 // `rgb` under black of alpha 63 (a quarter, truncated).
@@ -73,69 +68,67 @@ TEST_F(GlTitlePlayTest, TheLogoMovieTheIntroWithItsBandThenTheTopMenuAfterADecid
     }
     ASSERT_NE(m_g->m_pLogoData, nullptr) << "the logo still plays";
     std::vector<uint16_t> frame = CaptureAs("title_logo.png");
-    // The 480 x 272 movie fills the screen: each unit shows its own column
-    // and row, across all four strips.
-    for (auto [x, y] : {std::pair{0, 0}, {127, 40}, {128, 40}, {300, 136}, {479, 271}}) {
-        EXPECT_TRUE(SameColumnAndRow(gl_capture::At(frame, x, y), TestMovieColour(0, x, y)))
-            << x << "," << y << ": " << gl_capture::At(frame, x, y);
-    }
+    // The 480 x 272 movie fills the screen: the game's name fading in on
+    // black at its place.
+    const stLettering logoName = play_data::LogoMovieName();
+    EXPECT_EQ(CountFar(frame, 0, 0, 480, logoName.y - 2, 0), 0) << "black above the name";
+    EXPECT_EQ(CountFar(frame, 0, logoName.y + logoName.pixelHeight + 2, 480, 272, 0), 0)
+        << "black below it";
+    EXPECT_GT(CountFar(frame, logoName.x, logoName.y, 480 - logoName.x,
+                       logoName.y + logoName.pixelHeight, 0),
+              1000)
+        << "the name's letters";
 
     ASSERT_TRUE(FramesUntil([&] {
         return Title() != nullptr && Title()->m_nState == 1 && Title()->m_nSubState == 3;
     })) << "the intro's prompt is shown";
     frame = CaptureAs("title_intro.png");
-    const uint32_t picture = TitlePictureColour();
-    EXPECT_EQ(CountFar(frame, 0, 0, 480, 224, picture), 0) << "the intro picture above the band";
-    EXPECT_EQ(CountFar(frame, 0, 248, 480, 272, picture), 0) << "and below it";
+    // The intro picture above the band, its name lettered across the
+    // middle of its upper half.
+    const uint32_t picture = play_data::kPictureRgb;
+    const stLettering name = play_data::PictureTitle();
+    EXPECT_EQ(CountFar(frame, 0, 0, 480, name.y - 4, picture), 0) << "the picture above its name";
+    EXPECT_EQ(CountFar(frame, 0, name.y + name.pixelHeight + 4, 480, 224, picture), 0)
+        << "and below it";
+    EXPECT_GT(CountFar(frame, 0, name.y, 480, name.y + name.pixelHeight, picture), 1000)
+        << "the name's letters";
+    EXPECT_EQ(CountFar(frame, 0, 248, 480, 272, picture), 0) << "the picture below the band";
     // The band darkens the picture by a quarter across the screen, units
-    // 224-248 down; the pulsing prompt covers 128-352 of it.
+    // 224-248 down; the pulsing prompt's words lie on it between 128 and 352.
     const uint32_t band = UnderQuarterBlack(picture);
     EXPECT_EQ(CountFar(frame, 0, 224, 128, 248, band), 0) << "the band left of the prompt";
     EXPECT_EQ(CountFar(frame, 352, 224, 480, 248, band), 0) << "and right of it";
-    EXPECT_EQ(gl_capture::PixelsWhere(256, 448, 704, 496,
-                                      [&](size_t at) {
-                                          return NearColour(frame[at], band) ||
-                                                 NearColour(frame[at], picture);
-                                      })
-                  .count,
-              0)
-        << "the prompt covers its rectangle";
+    EXPECT_GT(CountFar(frame, 128, 224, 352, 248, band), 200) << "the prompt's words";
 
     // A decide press ends the intro; the menu phase fades the model in, the
     // logo band after it, and the top menu's strips slide to rest.
     m_input.PressVirtualKey(decide);
     Capture([&] { m_g->Frame(); });
     m_input.ReleaseAll();
-    ASSERT_TRUE(FramesUntil([&] {
-        const CTitleTopMenu& menu = Title()->m_TopMenu;
-        if (Title()->m_nState != 3 || Title()->m_fMenuTime < 52.0f || menu.m_ == nullptr ||
-            (menu.m_->m_wFlags & kWorkOpen) == 0 || menu.m_->m_fAlpha < 255.0f) {
-            return false;
-        }
-        for (int j = 0; j < menu.m_->m_nLineCount; ++j) {
-            const CAnimeSprite& item = menu.m_aItem[j];
-            if (item.m_x != static_cast<int16_t>(item.m_fMoveToX) ||
-                item.m_y != static_cast<int16_t>(item.m_fMoveToY)) {
-                return false;
-            }
-        }
-        return true;
-    })) << "the top menu at rest under the full logo band";
+    ASSERT_TRUE(FramesUntil([&] { return TopMenuAtRest(); }))
+        << "the top menu at rest under the full logo band";
     Capture([&] { m_g->Frame(); });
     frame = CaptureAs("title_menu.png");
 
     // The logo band covers units 9-46 down across the screen; linear
     // filtering at twice the size blends its top row and left column with
-    // the sheet's wrapped edge, so its colour is checked inside them.
-    const uint32_t logoBand = TitleSheetRegion("logo band").rgb;
+    // the sheet's wrapped edge, so its colour is checked inside them, right
+    // of the game's name lettered at its left.
     const gl_capture::Lit bandRows = gl_capture::LitIn(frame, 480, 0, 481, 120);
     EXPECT_EQ(bandRows.y0, 18);
     EXPECT_EQ(bandRows.y1, 91);
-    EXPECT_EQ(gl_capture::PixelsWhere(1, 19, gl_capture::kWidth, 92,
-                                      [&](size_t at) { return !NearColour(frame[at], logoBand); })
+    const stLettering logo = play_data::LogoBandTitle();
+    EXPECT_EQ(gl_capture::PixelsWhere(
+                  2 * 160, 19, gl_capture::kWidth, 86,
+                  [&](size_t at) { return !NearColour(frame[at], play_data::kLogoBandRgb); })
                   .count,
               0)
         << "the logo band's colour";
+    EXPECT_GT(gl_capture::PixelsWhere(2 * logo.x, 18, 2 * 160, 86,
+                                      [&](size_t at) { return Luma565(frame[at]) > 100; })
+                  .count,
+              500)
+        << "the game's name on the band";
     EXPECT_EQ(CountFar(frame, 0, 0, 480, 9, 0), 0) << "black above the band";
     EXPECT_EQ(CountFar(frame, 240, 46, 480, 272, 0), 0) << "black right of the menu";
 
@@ -144,41 +137,46 @@ TEST_F(GlTitlePlayTest, TheLogoMovieTheIntroWithItsBandThenTheTopMenuAfterADecid
     // item j at y 107 + 30 j.
     const CTitleTopMenu& menu = Title()->m_TopMenu;
     ASSERT_EQ(menu.m_->m_nLineCount, 4);
-    const uint32_t values[4] = {0, 1, 3, 4};
     const int cursor = menu.m_->m_nCursor;
     ASSERT_EQ(cursor, 1);
     for (int j = 0; j < 4; ++j) {
         const int left = j == cursor ? -1 : -11;
         const int top = 107 + 30 * j;
-        const uint32_t sheet = TitleSheetRegion("top " + std::to_string(values[j])).rgb;
         // Away from the cursor glyph, which lies over the left of the cursor
-        // strip and the one above it.
+        // strip and the one above it; a texel row of the sheet parts the
+        // strips (which point sampling at twice the size may show as one
+        // window row more or less).
         const gl_capture::Lit strip =
             gl_capture::PixelsWhere(60, 2 * top, gl_capture::kWidth, 2 * (top + 30),
                                     [&](size_t at) { return frame[at] != 0; });
         EXPECT_EQ(strip.x1 + 1, 2 * (left + 118)) << "item " << j << "'s right edge";
-        EXPECT_EQ(strip.Height(), 60) << "item " << j;
+        EXPECT_NEAR(strip.Height(), 56, 1) << "item " << j;
+        // The strip's colour right of its word.
         if (j == cursor) {
             // The cursor strip glows: each channel its sheet colour and more.
-            const uint16_t got = gl_capture::At(frame, 60, top + 15);
-            const uint16_t base = gl_capture::Packed565(sheet);
+            const uint16_t got = gl_capture::At(frame, left + 115, top + 15);
+            const uint16_t base = gl_capture::Packed565(play_data::kStripRgb);
             EXPECT_GT(got >> 11, base >> 11) << got;
             EXPECT_GE((got >> 5) & 0x3F, (base >> 5) & 0x3F) << got;
         } else {
-            EXPECT_EQ(CountFar(frame, 30, top, left + 118, top + 30, sheet), 0) << "item " << j;
+            EXPECT_EQ(
+                CountFar(frame, left + 113, top + 1, left + 118, top + 29, play_data::kStripRgb), 0)
+                << "item " << j;
         }
     }
     EXPECT_EQ(CountFar(frame, 0, 107 + 30 * 4, 240, 272, 0), 0) << "no fifth item";
-    // The cursor glyph: the hand of the icon sheet (cells 128, 129, 144 and
-    // 145), 24 units square, from x -2, 8 units above the cursor strip.
-    for (int cell : {128, 129, 144, 145}) {
-        const uint32_t colour = IconCellColour(cell);
-        EXPECT_GT(gl_capture::PixelsWhere(0, 2 * 120, 2 * 24, 2 * 160,
-                                          [&](size_t at) { return NearColour(frame[at], colour); })
-                      .count,
-                  50)
-            << "icon cell " << cell;
-    }
+    // The cursor glyph: the light strokes of the icon sheet's hand (the
+    // block of cells 128, 129, 144 and 145), 24 units square, from x -2, 8
+    // units above the cursor strip, left of the words.
+    EXPECT_GT(gl_capture::PixelsWhere(0, 2 * 133, 2 * 15, 2 * 153,
+                                      [&](size_t at) {
+                                          const uint16_t p = frame[at];
+                                          return (p >> 11) >= 20 && ((p >> 5) & 0x3F) >= 40 &&
+                                                 (p & 0x1F) >= 18;
+                                      })
+                  .count,
+              20)
+        << "the hand";
 }
 
 } // namespace

@@ -1,0 +1,127 @@
+// The sample data's font files, rendered from the host's CJK face: every
+// character its texts use has a glyph, and the others keep the font's own
+// rule for a missing glyph.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <string>
+
+#include "game/main/cglobal.h"
+#include "host/text/cp932.h"
+#include "menu_fixture.h"
+#include "support/play_data_writer.h"
+#include "support/sample_face.h"
+#include "support/sample_font.h"
+#include "support/temp_root.h"
+
+namespace {
+
+class SampleFontTest : public MenuDrawTest {
+protected:
+    void SetUp() override
+    {
+        MenuDrawTest::SetUp();
+        ASSERT_TRUE(sample_face::IsOpen()) << "the CJK face (fonts-wqy-zenhei)";
+        LoadFont(WriteFontFile(sample_font::MakeFont()));
+        m_g->m_Font.m_nSize = 0; // widths from the glyph table
+    }
+    int Width(const std::string& cp932)
+    {
+        return m_g->m_Font.GetTextWidth(cp932.c_str(), 1.0f, nullptr, nullptr, 1.0f);
+    }
+};
+
+std::string Cp932(const std::string& utf8)
+{
+    std::string out(utf8.size() * 2 + 1, '\0');
+    out.resize(HostUtf8ToCp932(utf8.c_str(), out.data(), out.size()));
+    return out;
+}
+
+// Texels of a letter-sheet cell (its drawn window) with any ink.
+int InkedTexels(const SampleCanvas& sheet, int32_t u, int32_t v)
+{
+    int inked = 0;
+    for (int32_t y = v + 1; y < v + 32; ++y) {
+        for (int32_t x = u + 1; x < u + 16; ++x) {
+            inked += (sheet.At(x, y) >> 24) != 0 ? 1 : 0;
+        }
+    }
+    return inked;
+}
+
+TEST_F(SampleFontTest, EveryCharacterOfTheSampleTextsHasAGlyphOfItsOwnWidth)
+{
+    for (const std::string& text : sample_font::Texts()) {
+        const std::string bytes = Cp932(text);
+        ASSERT_EQ(bytes.find('?'), text.find('?')) << text << " has no CP932 form";
+        for (size_t i = 0; i < bytes.size(); ++i) {
+            const bool twoByte = static_cast<uint8_t>(bytes[i]) >= 0x80;
+            const std::string character = bytes.substr(i, twoByte ? 2 : 1);
+            i += twoByte ? 1 : 0;
+            if (character == "\n") {
+                continue;
+            }
+            EXPECT_GT(Width(character), 0) << "a character of \"" << text << "\"";
+        }
+    }
+    // Advances at 16 pixels: a half-width letter narrower than a kanji.
+    EXPECT_LT(Width("i"), Width("W"));
+    EXPECT_LT(Width("W"), Width(Cp932("\u8A18")));
+    EXPECT_EQ(Width(Cp932("\u8A18")), 16);
+}
+
+TEST_F(SampleFontTest, CharactersOutsideTheRenderedOnesHaveNoGlyph)
+{
+    // A kanji no sample text uses, the cell of DEL and a code past the
+    // last range: entry 0 or none, so no width; as the sheet draws DEL,
+    // its cell is clear rather than a filled box.
+    const std::string unused = Cp932("\u9F8D");
+    ASSERT_EQ(unused.size(), 2u);
+    EXPECT_EQ(Width(unused), 0);
+    EXPECT_EQ(Width("\x7F"), 0);
+    EXPECT_EQ(Width("\xEB\x40"), 0);
+    EXPECT_GT(Width(Cp932("\u65C5")), 0) << "a kanji the save title uses";
+
+    const SampleCanvas sheet = sample_font::LetterSheet();
+    EXPECT_EQ(InkedTexels(sheet, 15 * 16, 5 * 32 + 128), 0) << "DEL";
+    EXPECT_EQ(InkedTexels(sheet, 0, 128), 0) << "space, which control bytes draw";
+    // Every printable letter has ink and is no box: some of its cell's
+    // texels stay clear, some of its own rows hold gaps.
+    for (int c = 33; c < 127; ++c) {
+        const int32_t u = (c - 32) % 16 * 16;
+        const int32_t v = (c - 32) / 16 * 32 + 128;
+        const int inked = InkedTexels(sheet, u, v);
+        EXPECT_GT(inked, 0) << static_cast<char>(c);
+        EXPECT_LT(inked, 15 * 31 / 2) << static_cast<char>(c);
+    }
+
+    // The bitmap block holds each glyph's image where its entry points.
+    const FontFileContents font = sample_font::MakeFont();
+    const uint32_t entry = font.glyphs['A'];
+    ASSERT_NE(entry >> 24, 0u);
+    const uint32_t offset = entry & 0xFFFFFF;
+    ASSERT_LE(offset + sample_font::kImageBytes, font.bitmap.size());
+    int bits = 0;
+    for (int32_t k = 0; k < sample_font::kImageBytes; ++k) {
+        bits += __builtin_popcount(font.bitmap[offset + static_cast<uint32_t>(k)]);
+    }
+    EXPECT_GT(bits, 10);
+    EXPECT_LT(bits, sample_font::kImageSide * sample_font::kImageSide / 2);
+}
+
+TEST(SampleDataRoot, StaysUnderTwentyMegabytes)
+{
+    TempRoot temp;
+    ASSERT_TRUE(temp.Enter());
+    ASSERT_TRUE(WritePlayData(temp.m_dataDir));
+    uintmax_t bytes = 0;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(temp.m_dataDir)) {
+        bytes += entry.is_regular_file() ? entry.file_size() : 0;
+    }
+    EXPECT_LT(bytes, 20u * 1024 * 1024);
+    temp.Leave();
+}
+
+} // namespace

@@ -1,0 +1,199 @@
+#include "support/sample_font.h"
+
+#include <algorithm>
+#include <set>
+
+#include "game/main/savedata/save_list_screen.h"
+#include "host/text/cp932.h"
+#include "support/play_data_writer.h"
+#include "support/sample_face.h"
+
+namespace sample_font {
+
+namespace {
+
+constexpr int32_t kNominalHeight = 16; // the size the font file's advances are for
+constexpr uint32_t kWhite = 0xFFFFFF;
+constexpr uint32_t kOpaque = 0xFF000000u;
+
+// The code point of one CP932 code (a byte, or lead << 8 | trail); 0 when
+// CP932 does not map it.
+char32_t CodePoint(uint32_t code)
+{
+    char bytes[2];
+    size_t count = 0;
+    if (code > 0xFF) {
+        bytes[count++] = static_cast<char>(code >> 8);
+    }
+    bytes[count++] = static_cast<char>(code & 0xFF);
+    uint16_t unit = 0;
+    if (HostCp932ToUcs2(bytes, count, &unit, 1) != 1 || (unit == '?' && code != '?')) {
+        return 0;
+    }
+    return unit;
+}
+
+// The glyph index of a code under the ranges' gaps.
+uint32_t GlyphIndex(uint32_t code)
+{
+    const uint32_t gap1 = kRangeFirst[1] - kRangeLast[0] - 1;
+    const uint32_t gap2 = gap1 + kRangeFirst[2] - kRangeLast[1] - 1;
+    return code >= kRangeFirst[2] ? code - gap2 : code >= kRangeFirst[1] ? code - gap1 : code;
+}
+
+// The two-byte codes of the kanji Texts() use.
+std::set<uint32_t> TextKanji()
+{
+    std::set<uint32_t> codes;
+    for (const std::string& text : Texts()) {
+        std::string cp932(text.size() * 2 + 1, '\0');
+        cp932.resize(HostUtf8ToCp932(text.c_str(), cp932.data(), cp932.size()));
+        for (size_t i = 0; i < cp932.size(); ++i) {
+            const auto lead = static_cast<uint8_t>(cp932[i]);
+            if (lead < 0x80 || (lead >= 0xA0 && lead < 0xE0) || i + 1 == cp932.size()) {
+                continue;
+            }
+            const uint32_t code =
+                static_cast<uint32_t>(lead) << 8 | static_cast<uint8_t>(cp932[++i]);
+            if (code >= kRangeFirst[2] && code <= kRangeLast[2]) {
+                codes.insert(code);
+            }
+        }
+    }
+    return codes;
+}
+
+// Lays one glyph's image into the bitmap block and answers its entry (0
+// when the face has no glyph for it).
+uint32_t AddGlyph(uint32_t code, std::vector<uint8_t>& block)
+{
+    const char32_t c = CodePoint(code);
+    if (c == 0 || (c != ' ' && c != 0x3000 && !sample_face::Has(c))) {
+        return 0;
+    }
+    const stFaceGlyph glyph = sample_face::Glyph(c, kNominalHeight);
+    if (glyph.advance <= 0 || glyph.advance > 256) {
+        return 0;
+    }
+    const auto offset = static_cast<uint32_t>(block.size());
+    block.resize(block.size() + kImageBytes, 0);
+    const int32_t baseline = sample_face::Baseline(kNominalHeight);
+    for (int32_t y = 0; y < kImageSide; ++y) {
+        for (int32_t x = 0; x < kImageSide; ++x) {
+            if (glyph.bitmap.At(x - glyph.left, y - baseline + glyph.top) >= 128) {
+                block[offset + static_cast<uint32_t>(y * kImageSide + x) / 8] |=
+                    static_cast<uint8_t>(0x80u >> (x % 8));
+            }
+        }
+    }
+    return static_cast<uint32_t>(glyph.advance - 1) << 24 | offset;
+}
+
+// The largest size at which every glyph of `codes` fits `width` x
+// `height` texels, from `largest` down.
+int32_t FittingSize(const std::u32string& codes, int32_t width, int32_t height, int32_t largest)
+{
+    for (int32_t size = largest; size > 4; --size) {
+        const int32_t baseline = sample_face::Baseline(size);
+        bool fits = true;
+        for (char32_t c : codes) {
+            const stFaceGlyph g = sample_face::Glyph(c, size);
+            fits = fits && g.bitmap.width <= width && baseline - g.top >= 0 &&
+                   baseline - g.top + g.bitmap.height <= height;
+        }
+        if (fits) {
+            return size;
+        }
+    }
+    return 4;
+}
+
+// Glyph `c` in the cell [x0, x0 + width) x [y0, y0 + height), centred
+// across on its bitmap, its line box centred down.
+void CellGlyph(SampleCanvas& sheet, char32_t c, int32_t size, int32_t x0, int32_t y0, int32_t width,
+               int32_t height)
+{
+    const stFaceGlyph g = sample_face::Glyph(c, size);
+    const int32_t top = y0 + (height - size) / 2 + sample_face::Baseline(size) - g.top;
+    sheet.Ink(g.bitmap, x0 + (width - g.bitmap.width) / 2, top, kWhite);
+}
+
+} // namespace
+
+std::vector<std::string> Texts()
+{
+    std::vector<std::string> texts = play_data::Texts();
+    texts.push_back(CSaveListScreen::kOverwriteQuestion);
+    texts.push_back("NO DATA");
+    return texts;
+}
+
+FontFileContents MakeFont()
+{
+    FontFileContents font;
+    for (int i = 0; i < 3; ++i) {
+        font.first[i] = kRangeFirst[i];
+        font.last[i] = kRangeLast[i];
+    }
+    font.glyphs.assign(GlyphIndex(kRangeLast[2]) + 1, 0);
+    for (uint32_t code = 0x20; code <= kRangeLast[0]; ++code) {
+        if (code < 0x7F || (code >= 0xA1 && code <= 0xDF)) {
+            font.glyphs[code] = AddGlyph(code, font.bitmap);
+        }
+    }
+    for (uint32_t code = kRangeFirst[1]; code <= kRangeLast[1]; ++code) {
+        if ((code & 0xFF) >= 0x40 && (code & 0xFF) != 0x7F && (code & 0xFF) <= 0xFC) {
+            font.glyphs[GlyphIndex(code)] = AddGlyph(code, font.bitmap);
+        }
+    }
+    for (uint32_t code : TextKanji()) {
+        font.glyphs[GlyphIndex(code)] = AddGlyph(code, font.bitmap);
+    }
+    return font;
+}
+
+SampleCanvas LetterSheet()
+{
+    SampleCanvas sheet(256, 512);
+    std::u32string ascii;
+    for (char32_t c = 33; c < 127; ++c) {
+        ascii.push_back(c);
+    }
+    // A cell draws its texels 1 to 15 across and 1 to 31 down.
+    const int32_t size = FittingSize(ascii, 14, 30, 30);
+    for (char32_t c : ascii) {
+        const auto k = static_cast<int32_t>(c - 32);
+        CellGlyph(sheet, c, size, k % 16 * 16 + 1, k / 16 * 32 + 129, 14, 30);
+    }
+    // The diamond across the two cells of its halves, and the line.
+    CellGlyph(sheet, U'\u25C6', size, 1, 321, 22, 30);
+    sheet.Fill(225, 335, 239, 337, kOpaque | kWhite);
+    return sheet;
+}
+
+SampleCanvas LargeLetterSheet()
+{
+    SampleCanvas sheet(256, 256);
+    std::u32string letters;
+    for (char32_t c = 'A'; c <= 'Z'; ++c) {
+        letters.push_back(c);
+    }
+    letters += U"!.0123456789";
+    const int32_t size = FittingSize(letters, 30, 30, 40);
+    const auto place = [&](char32_t c, int32_t cell) {
+        CellGlyph(sheet, c, size, cell % 8 * 32 + 1, cell / 8 * 32 + 1, 30, 30);
+    };
+    for (char32_t c = 'A'; c <= 'Z'; ++c) {
+        place(c, static_cast<int32_t>(c - 'A'));
+    }
+    place('!', 26);
+    place('.', 28);
+    for (char32_t c = '0'; c <= '9'; ++c) {
+        place(c, 32 + static_cast<int32_t>(c - '0'));
+    }
+    // The banners stretch the column at 240 across the screen.
+    sheet.Fill(224, 96, 256, 128, 0xC0102040u);
+    return sheet;
+}
+
+} // namespace sample_font

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "support/font_file_writer.h"
+#include "support/sample_canvas.h"
+
+// The sample data's font files, rendered from the host's CJK face
+// (support/sample_face.h) when the sample data is built.
+namespace sample_font {
+
+// Every text the sample data shows (UTF-8): the title's entries, the
+// logo, the save texts, the party's names and the save screen's own lines.
+std::vector<std::string> Texts();
+
+// The code ranges of the font file: single bytes, the two-byte symbols,
+// full-width forms and kana, and the kanji.
+constexpr uint32_t kRangeFirst[3] = {0x0000, 0x8140, 0x889F};
+constexpr uint32_t kRangeLast[3] = {0x00FF, 0x84BE, 0xEAA4};
+// Glyph images of the bitmap block: kImageSide x kImageSide pixels at one
+// bit each, kImageSide / 8 bytes a row, the leftmost pixel in the top bit.
+// A glyph entry's lower 24 bits are its image's offset in the block.
+constexpr int32_t kImageSide = 16;
+constexpr int32_t kImageBytes = kImageSide * kImageSide / 8;
+
+// "system/pspfont.dat": every single-byte character and two-byte symbol,
+// full-width form and kana the face holds, and the kanji of Texts(), each
+// with its advance at 16 pixels and its image. The other codes of the
+// ranges keep the entry 0 (no width), the font's rule for a missing glyph.
+FontFileContents MakeFont();
+
+// The letter sheet "system/sfont.itp" (256 x 512): characters 32 to 126
+// in 16 x 32 cells from row 128, white on clear, the diamond's halves and
+// the line in the row at 320; the cell of 127 and all else stay clear.
+SampleCanvas LetterSheet();
+// The large-letter sheet "etc/c_font.itp" (256 x 256): A to Z, '!' and '.'
+// and the digits in 32 x 32 cells (cells 0-25, 26, 28 and 32-41), white
+// on clear, and the banners' band in the cell at (224, 96).
+SampleCanvas LargeLetterSheet();
+
+} // namespace sample_font

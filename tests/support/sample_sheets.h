@@ -1,0 +1,20 @@
+#pragma once
+
+#include <cstdint>
+
+#include "support/sample_canvas.h"
+
+// The sample data's window sheets, on the regions of the test sheets
+// (support/window_sheet_writer.h) but painted to be read: the frame
+// patches as a dark blue body with a light edge on the window's outer
+// side, the scroll pieces as a track and a thumb, the cursors as arrows, and
+// the icon sheet's hand as a pointing hand beside the field's blob shadow.
+namespace sample_sheets {
+
+// The colour of the icon sheet's hand.
+constexpr uint32_t kHandRgb = 0xF8F0D8;
+
+SampleCanvas FrameSheet();
+SampleCanvas IconSheet();
+
+} // namespace sample_sheets
