@@ -16,6 +16,9 @@
 inline CTexMgr& StartNullWindow(int32_t arenaBytes)
 {
     StartFileLayer(arenaBytes);
+    // The main window object is made first so that it outlives the device
+    // object, whose release at exit hands the host window back to it.
+    (void)CWindow::MainWindow();
     static CTexMgr texMgr;
     static CWindow window;
     window.ResetState();

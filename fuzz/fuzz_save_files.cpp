@@ -11,7 +11,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "fuzz_global.h"
@@ -63,16 +65,33 @@ void ShowList(int mode, int kinds)
     screen.ReleaseIcons();
 }
 
+// A folder under /tmp that goes when the harness ends.
+class TempFolder {
+public:
+    TempFolder() : m_path(FuzzTempPath("varnel-save"))
+    {
+        std::remove(m_path.c_str());
+        HostMakeDirs(m_path + "/savedata/FUZZ");
+        HostMakeDirs(m_path + "/savefile");
+        m_path += "/";
+    }
+    ~TempFolder()
+    {
+        std::error_code ignored;
+        std::filesystem::remove_all(m_path, ignored);
+    }
+    TempFolder(const TempFolder&) = delete;
+    TempFolder& operator=(const TempFolder&) = delete;
+    const std::string& Path() const { return m_path; }
+
+private:
+    std::string m_path;
+};
+
 const std::string& Root()
 {
-    static const std::string root = [] {
-        std::string path = FuzzTempPath("varnel-save");
-        std::remove(path.c_str());
-        HostMakeDirs(path + "/savedata/FUZZ");
-        HostMakeDirs(path + "/savefile");
-        return path + "/";
-    }();
-    return root;
+    static const TempFolder root;
+    return root.Path();
 }
 
 void WriteFile(const std::string& path, const uint8_t* data, size_t size)

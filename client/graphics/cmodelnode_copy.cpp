@@ -43,7 +43,7 @@ template <class T> void FreeBlock(T*& block)
 // word comes from the file and is not trusted).
 uint8_t* CopyPlugBlock(const uint8_t* block)
 {
-    const uint32_t bytes = CHeapArena::HeaderOf(block)->size;
+    const uint32_t bytes = CHeapArena::SizeOf(CHeapArena::HeaderOf(block));
     auto* copy = NewBlock<uint8_t>(bytes, "->m_plugdata[g]");
     if (copy != nullptr) {
         std::memcpy(copy, block, bytes);

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -159,9 +160,12 @@ bool CTexMgr::DecodeIndexBlock(const uint8_t* palette, const uint8_t* coded, int
         }
     }
     const int32_t blocks = width * height / kBlock;
-    const int32_t headerBytes = width * height / 256 > 1 ? width * height / 256 : 1;
+    // One nibble per block, so an odd block count needs its last byte too.
+    const int32_t headerBytes = std::max(1, (blocks + 1) / 2);
     int32_t at = headerBytes;
     if (size < headerBytes) {
+        DebugPrint("Texture: coded index data of %d bytes lacks its %d-byte header\n", size,
+                   headerBytes);
         return false;
     }
     auto entriesOf = [&](int32_t block) {

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <new>
 #include <vector>
@@ -449,6 +450,16 @@ bool VertexPackReader::Validate()
         for (int32_t word : pack.m_bone) {
             if ((static_cast<int16_t>(word) - 3) / 3 > kMaxPalette) {
                 return Refuse("a bone word past the palette");
+            }
+        }
+        // Collision boxes are built from these positions in 16-bit integers.
+        for (int32_t x = 0; m_node->IsSpecial() != 0 && x < pack.m_numVertex; ++x) {
+            const CVector& p = pack.m_vertex[x].m_pos;
+            if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z)) {
+                DebugPrint("ParseIt3Chunks: collision vertex %d of pack %d in the %s chunk of "
+                           "node \"%s\" of \"%s\" is not a finite point, file refused\n",
+                           x, i, m_name, m_node->m_name, m_node->m_filename);
+                return false;
             }
         }
     }

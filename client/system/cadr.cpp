@@ -389,18 +389,24 @@ int CADR::OnListRead(int ok, int bytes, int id, void* archive)
         return 0;
     }
     uint8_t directory[kDirectoryBytes];
-    int32_t got = file.Read(directory, 1, kDirectoryBytes);
+    const int32_t got = file.Read(directory, 1, kDirectoryBytes);
+    const uint64_t packSize = static_cast<uint64_t>(file.GetSize());
     file.Close();
     if (got < static_cast<int32_t>(kCCLmHeaderSize)) {
         DebugPrint("ADR: \"%s\" is too short for a header (%d bytes)\n", self->m_requestPath, got);
         return 0;
     }
+    // The archive holds the first 256 entries of a larger directory; those
+    // are checked as the directory of a pack of that many.
     uint32_t count = ReadCCLmCount(directory);
-    uint32_t read = (static_cast<uint32_t>(got) - kCCLmHeaderSize) / kCCLmEntrySize;
-    if (count > read) {
-        DebugPrint("ADR: \"%s\" lists %u entries; the first %u are served\n",
-                   self->m_requestPath, count, read);
-        count = read;
+    if (count > static_cast<uint32_t>(kMaxEntries)) {
+        DebugPrint("ADR: \"%s\" lists %u entries; the first %d are served\n", self->m_requestPath,
+                   count, kMaxEntries);
+        count = kMaxEntries;
+        WriteCCLmHeader(directory, count);
+    }
+    if (!CheckCCLmDirectory(directory, static_cast<uint64_t>(got), packSize, self->m_requestPath)) {
+        return 0;
     }
     for (uint32_t i = 0; i < count; ++i) {
         stCCLmEntry entry = ReadCCLmEntry(directory + kCCLmHeaderSize + kCCLmEntrySize * i);

@@ -61,7 +61,7 @@ CFilePool* Pool()
 
 uint32_t BlockBytes(const void* payload)
 {
-    return CHeapArena::HeaderOf(payload)->size;
+    return CHeapArena::SizeOf(CHeapArena::HeaderOf(payload));
 }
 
 } // namespace

@@ -133,12 +133,13 @@ uint64_t ArenaBytesFrom(const void* p)
     CPU::sm_heaplock.Enter();
     const stMemBlock* block = CPU::sm_heap.FindBlock(p);
     uint64_t bytes = 0;
-    if (block != nullptr && block->use == 1) {
+    if (block != nullptr && CHeapArena::UseOf(block) == 1) {
         auto* payload =
             static_cast<const uint8_t*>(CHeapArena::PayloadOf(const_cast<stMemBlock*>(block)));
         auto* at = static_cast<const uint8_t*>(p);
-        if (at >= payload && at < payload + block->size) {
-            bytes = static_cast<uint64_t>(payload + block->size - at);
+        const uint32_t size = CHeapArena::SizeOf(block);
+        if (at >= payload && at < payload + size) {
+            bytes = static_cast<uint64_t>(payload + size - at);
         }
     }
     CPU::sm_heaplock.Leave();

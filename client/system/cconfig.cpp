@@ -3,10 +3,13 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
-#include "system/debug_print.h"
 #include "host/fs/host_path.h"
+#include "host/fs/host_read_file.h"
+#include "host/fs/profile.h"
 #include "host/window/screen_size.h"
+#include "system/debug_print.h"
 #include "system/profilecalls.h"
 
 namespace {
@@ -48,23 +51,15 @@ uint32_t ClampToScreen(uint32_t value, int screen, uint32_t minimum)
 }
 
 // The current file's text, so that comments and unknown keys survive; none
-// when there is no file. False when the file cannot be read.
+// when there is no file. False when the file is over the profile limit or
+// cannot be read.
 bool ReadCurrent(const std::string& target, std::string& text)
 {
     text.clear();
-    if (FILE* current = HostOpenFile(target, "rb")) {
-        char chunk[4096];
-        size_t got;
-        while ((got = std::fread(chunk, 1, sizeof(chunk), current)) > 0) {
-            text.append(chunk, got);
-        }
-        bool failed = std::ferror(current) != 0;
-        std::fclose(current);
-        if (failed) {
-            return false;
-        }
-    }
-    return true;
+    std::vector<uint8_t> bytes;
+    const HostReadResult read = HostReadWholeFile(target, kHostProfileFileLimit, &bytes);
+    text.assign(bytes.begin(), bytes.end());
+    return read == HostReadResult::kRead || read == HostReadResult::kMissing;
 }
 
 // The profile reader passes over lines that are no section, setting,

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "system/arena_poison.h"
 #include "system/cpu.h"
 
 namespace {
@@ -90,6 +91,7 @@ bool CHeapArena::Init(int32_t size)
     m_lowfree = block;
     m_freesize = size - kHeader;
     m_maxfree = size - 2 * kHeader;
+    ArenaPoison(m_base, static_cast<size_t>(size) + 16);
     return true;
 }
 
@@ -103,6 +105,9 @@ void CHeapArena::Release()
     m_nodes = nullptr;
     m_nodecount = 0;
     m_root = 0;
+    if (m_base != nullptr) {
+        ArenaUnpoison(m_base, static_cast<size_t>(Bytes(m_end) + kHeader - Bytes(m_first)) + 16);
+    }
     std::free(m_base);
     m_base = nullptr;
     m_first = nullptr;
@@ -275,6 +280,7 @@ void* CHeapArena::TakeBlock(stMemBlock* block, uint32_t rounded, bool toHead, st
         m_maxfree -= static_cast<int32_t>(payload + kHeader);
         RaiseMaxFreeFrom(successor != nullptr ? successor : predecessor);
     }
+    ArenaUnpoison(PayloadOf(block), payload);
     return PayloadOf(block);
 }
 
@@ -342,6 +348,7 @@ void* CHeapArena::TakeBack(uint32_t rounded)
         stMemBlock* from = block->fnext != 0 ? Block(block->fnext) : Block(block->fprev);
         RaiseMaxFreeFrom(from);
     }
+    ArenaUnpoison(PayloadOf(taken), rounded);
     return PayloadOf(taken);
 }
 
@@ -370,8 +377,12 @@ stMemBlock* CHeapArena::SlideDown(stMemBlock* block)
         return nullptr;
     }
     uint32_t below = lower->prev;
+    const size_t whole = static_cast<size_t>(Bytes(block) + kHeader + size - Bytes(lower));
+    ArenaUnpoison(lower, whole);
     std::memmove(lower, block, size + kHeader);
+    ArenaPoison(lower, whole);
     stMemBlock* moved = lower;
+    ArenaUnpoison(PayloadOf(moved), size);
     moved->prev = below;
     m_starts.Clear(Index(block));
 
@@ -433,6 +444,7 @@ void CHeapArena::Free(void* payload)
         return;
     }
 
+    ArenaPoison(payload, block->size);
     block->use = 0;
     m_freesize += static_cast<int32_t>(block->size + kHeader);
     block->size += kHeader;

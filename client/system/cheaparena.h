@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "system/arena_poison.h"
 #include "system/cbitlevels.h"
 #include "system/cspanlevels.h"
 
@@ -104,9 +105,18 @@ public:
         return reinterpret_cast<uint8_t*>(block) + kHeader;
     }
     // Bytes the block covers, its header included.
-    static uint32_t Span(const stMemBlock* block)
+    VARNEL_ARENA_HEADER static uint32_t Span(const stMemBlock* block)
     {
         return block->use != 0 ? block->size + kHeader : block->size;
+    }
+    // Header words read or set outside the arena's own files, where the
+    // headers are unaddressable under AddressSanitizer.
+    VARNEL_ARENA_HEADER static uint32_t SizeOf(const stMemBlock* block) { return block->size; }
+    VARNEL_ARENA_HEADER static uint32_t UseOf(const stMemBlock* block) { return block->use; }
+    VARNEL_ARENA_HEADER static uint32_t TagWordOf(const stMemBlock* block) { return block->fprev; }
+    VARNEL_ARENA_HEADER static void SetTagWord(stMemBlock* block, uint32_t word)
+    {
+        block->fprev = word;
     }
 
     uint8_t* m_base = nullptr;     // the memory from the C runtime

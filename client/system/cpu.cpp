@@ -184,7 +184,7 @@ int32_t CPU::FindEntry(const void* payload)
     // free-list word. The pointer may lie inside a block, so that word can be
     // anyone's payload: it counts only when it names an entry that holds
     // this very pointer.
-    uint32_t kept = CHeapArena::HeaderOf(payload)->fprev - 1u;
+    uint32_t kept = CHeapArena::TagWordOf(CHeapArena::HeaderOf(payload)) - 1u;
     if (kept < static_cast<uint32_t>(kTagCount) && sm_tagptr[kept] == payload) {
         return static_cast<int32_t>(kept);
     }
@@ -245,7 +245,7 @@ void* CPU::New(int32_t size, const char* tag, int32_t placement, void* address, 
     MarkTagUsed(entry);
     sm_totalsize += size;
     sm_totalcount += 1;
-    CHeapArena::HeaderOf(payload)->fprev = static_cast<uint32_t>(entry) + 1;
+    CHeapArena::SetTagWord(CHeapArena::HeaderOf(payload), static_cast<uint32_t>(entry) + 1);
     if (index != nullptr) {
         *index = entry;
     }
@@ -281,7 +281,7 @@ void CPU::Del(void* pointer)
         Print("CPU::Del: %p has no tag-table entry; refused\n", pointer);
         return;
     }
-    if (CHeapArena::HeaderOf(pointer)->use != 1) {
+    if (CHeapArena::UseOf(CHeapArena::HeaderOf(pointer)) != 1) {
         Print("CPU::Del: block %p (\"%s\") is not in use; refused\n", pointer, sm_tagname[entry]);
         return;
     }

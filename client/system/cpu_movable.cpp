@@ -86,7 +86,7 @@ bool CPU::RegisterMovable(void** variable, void* address, const char* tag)
     }
     HeapHold hold;
     stMemBlock* block = sm_heap.FindBlock(LoadPointer(variable));
-    if (block != nullptr && block->use == 1) {
+    if (block != nullptr && CHeapArena::UseOf(block) == 1) {
         int32_t entry = FindEntry(CHeapArena::PayloadOf(block));
         if (entry >= 0) {
             sm_memcomp.Register(&sm_tagptr[entry], address, tag);
@@ -121,7 +121,7 @@ int CPU::Compaction(int32_t force)
 
 void CPU::FollowMovedBlock(void* from, void* to)
 {
-    uint32_t kept = CHeapArena::HeaderOf(to)->fprev;
+    uint32_t kept = CHeapArena::TagWordOf(CHeapArena::HeaderOf(to));
     if (kept != 0 && kept <= static_cast<uint32_t>(kTagCount) && sm_tagptr[kept - 1] == from) {
         sm_tagptr[kept - 1] = to;
     }

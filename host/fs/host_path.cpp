@@ -1,6 +1,7 @@
 #include "host/fs/host_path.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -154,6 +155,27 @@ bool HostMakeDirs(const std::string& path)
     return true;
 }
 
+namespace {
+
+// The new name lives in the file's folder: syncing the folder makes a
+// rename survive a power loss.
+bool SyncFolderOf(const std::string& path)
+{
+    const size_t slash = path.rfind('/');
+    const std::string folder = slash == std::string::npos ? "."
+                               : slash == 0               ? "/"
+                                                          : path.substr(0, slash);
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) {
+        return false;
+    }
+    const bool synced = ::fsync(fd) == 0;
+    ::close(fd);
+    return synced;
+}
+
+} // namespace
+
 bool HostWriteFileAtomic(const std::string& path, const void* data, size_t size)
 {
     std::string target = HostCreatePath(path);
@@ -170,7 +192,7 @@ bool HostWriteFileAtomic(const std::string& path, const void* data, size_t size)
         std::remove(temp.c_str());
         return false;
     }
-    return true;
+    return SyncFolderOf(target);
 }
 
 std::string HostUserDir()

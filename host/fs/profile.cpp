@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "host/fs/host_path.h"
+#include "host/fs/host_read_file.h"
+#include "host/system/debug_output.h"
 
 namespace {
 
@@ -42,20 +44,28 @@ struct ProfileText {
 
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
-std::string ReadText(const char* file)
+// The file's text, empty when there is no file; false (logged) when the
+// file is over the limit or cannot be read, so that a write never replaces
+// a file it could not read.
+bool ReadText(const char* file, std::string* text)
 {
-    std::string bytes;
-    FILE* stream = HostOpenFile(file, "rb");
-    if (stream == nullptr) {
-        return bytes;
+    text->clear();
+    std::vector<uint8_t> bytes;
+    switch (HostReadWholeFile(file, kHostProfileFileLimit, &bytes)) {
+    case HostReadResult::kRead:
+        text->assign(bytes.begin(), bytes.end());
+        return true;
+    case HostReadResult::kMissing:
+        return true;
+    case HostReadResult::kTooLarge:
+        HostDebugPrintf("Profile: %s is over %llu bytes and is not read", file,
+                        static_cast<unsigned long long>(kHostProfileFileLimit));
+        return false;
+    case HostReadResult::kFailed:
+        break;
     }
-    char chunk[4096];
-    size_t got;
-    while ((got = std::fread(chunk, 1, sizeof(chunk), stream)) > 0) {
-        bytes.append(chunk, got);
-    }
-    std::fclose(stream);
-    return bytes;
+    HostDebugPrintf("Profile: %s cannot be read", file);
+    return false;
 }
 
 ProfileText ParseProfile(std::string_view rest)
@@ -87,9 +97,14 @@ ProfileText ParseProfile(std::string_view rest)
     return profile;
 }
 
-ProfileText ReadProfile(const char* file)
+bool ReadProfile(const char* file, ProfileText* profile)
 {
-    return ParseProfile(ReadText(file));
+    std::string text;
+    if (!ReadText(file, &text)) {
+        return false;
+    }
+    *profile = ParseProfile(text);
+    return true;
 }
 
 std::string ProfileBytes(const ProfileText& profile)
@@ -190,7 +205,10 @@ bool FindValue(const char* section, const char* key, const char* file, std::stri
     if (section == nullptr || key == nullptr || file == nullptr) {
         return false;
     }
-    ProfileText profile = ReadProfile(file);
+    ProfileText profile;
+    if (!ReadProfile(file, &profile)) {
+        return false;
+    }
     size_t header = FindSection(profile, section);
     std::string fileKey;
     if (header == kNone || FindKey(profile, header, key, fileKey, value) == kNone) {
@@ -336,7 +354,10 @@ bool HostWriteProfileString(const char* section, const char* key, const char* va
     if (section == nullptr || file == nullptr) {
         return false;
     }
-    ProfileText profile = ReadProfile(file);
+    ProfileText profile;
+    if (!ReadProfile(file, &profile)) {
+        return false;
+    }
     ApplyWrite(profile, section, key, value);
     const std::string bytes = ProfileBytes(profile);
     return HostWriteFileAtomic(file, bytes.data(), bytes.size());

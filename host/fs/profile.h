@@ -12,6 +12,10 @@
 // (comments, unknown keys, duplicates, line endings), gives added lines the
 // file's own line ending, and replaces the file atomically.
 
+// The largest profile file read; the game's are a few kilobytes. A larger
+// file reads as if every key were missing and is never rewritten.
+constexpr uint64_t kHostProfileFileLimit = 1u << 20;
+
 // The integer at `key`: optional sign, then decimal digits or a 0x / 0o /
 // 0b prefixed number, read up to the first other character. `defaultValue`
 // when the key is missing or empty.

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -161,6 +163,61 @@ TEST_F(LoadIt3Test, CorruptCountsAreRefusedAndFreed)
     std::vector<uint32_t> bad = Fan(6);
     bad[2] = 6;
     cases.push_back({"index past the pack", It3Writer().Info("root").Mesh("VPA8", Vertices(6), bad)});
+    // Collision vertices that are not finite points.
+    for (const float value :
+         {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity()}) {
+        std::vector<CVertex> vertices = Vertices(6);
+        vertices[4].m_pos.y = value;
+        cases.push_back(
+            {std::isnan(value) ? "NaN collision vertex" : "infinite collision vertex",
+             It3Writer().Info("root", CModelNode::kFlagSpecial).Mesh("VPA8", vertices, Fan(6))});
+    }
+    // Box trees whose counts or indices leave their arrays.
+    std::vector<uint8_t> negative = Word(0xFFFFFFFF);
+    It3Writer::Put32(negative, 0);
+    It3Writer::Put32(negative, 0);
+    cases.push_back({"ATRE count out of range", It3Writer().Info("root").Chunk("ATRE", negative)});
+    const std::vector<stVPPrim> prim(1);
+    stVPNode leaf{};
+    leaf.m_numPrim = 2;
+    cases.push_back(
+        {"ATRE leaf past the index list",
+         It3Writer().Info("root").Chunk("ATRE", it3chunk::BoxTreeRecords(prim, {leaf}, {0}))});
+    leaf.m_numPrim = 1;
+    cases.push_back(
+        {"ATRE primitive past n",
+         It3Writer().Info("root").Chunk("ATRE", it3chunk::BoxTreeRecords(prim, {leaf}, {1}))});
+    stVPNode inner{};
+    inner.m_child[1] = 1;
+    cases.push_back(
+        {"ATRE child past m",
+         It3Writer().Info("root").Chunk("ATRE", it3chunk::BoxTreeRecords(prim, {inner}, {}))});
+    // Frame controller plugs (type 323123) that are short or count past
+    // their tables.
+    auto controllerPlug = [](int32_t size, auto damage) {
+        stFrameControllerPlug plug{};
+        plug.m_size = size;
+        plug.m_controller.Init();
+        plug.m_controller.m_numKey = 1;
+        damage(plug.m_controller);
+        std::vector<uint8_t> block(reinterpret_cast<const uint8_t*>(&plug),
+                                   reinterpret_cast<const uint8_t*>(&plug) + sizeof(plug));
+        block.resize(static_cast<size_t>(size));
+        return It3Writer().Info("root").Chunk(
+            "PLUG", it3chunk::Plugs("PLUG", {{6, block, stFrameControllerPlug::kPlugType}}));
+    };
+    constexpr int32_t kWhole = sizeof(stFrameControllerPlug);
+    cases.push_back(
+        {"controller plug under 3,356 bytes", controllerPlug(kWhole - 4, [](FrameController&) {})});
+    cases.push_back({"controller plug over 127 entries",
+                     controllerPlug(kWhole, [](FrameController& c) { c.m_numEntry = 128; })});
+    cases.push_back({"controller plug over 64 segments",
+                     controllerPlug(kWhole, [](FrameController& c) { c.m_numKey = 65; })});
+    cases.push_back(
+        {"controller plug entry past its segments", controllerPlug(kWhole, [](FrameController& c) {
+             c.m_numEntry = 1;
+             c.m_entry[0] = 1;
+         })});
     It3Writer many;
     for (int32_t i = 0; i < 1024; ++i) {
         many.Info("n" + std::to_string(i));

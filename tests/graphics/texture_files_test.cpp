@@ -312,25 +312,36 @@ TEST_F(TextureFiles, PalettesReadIroFilesAndShareKeys)
 TEST_F(TextureFiles, CorruptFilesAreRefusedAndLeaveTheSlotFree)
 {
     const TexturePicture picture = MakeTexturePicture(32, 16, 5, true);
+    char key[kTexKeyBytes];
+    // A load either refuses the file, leaving no slot under its name, or
+    // (where the damage is harmless, as a PNG cut after its image data) gives
+    // a texture of the intact file's size.
+    auto check = [&](const Form& form, const std::string& bytes, int32_t width, int32_t height,
+                     const std::string& what) {
+        Write(form.name, bytes);
+        const int32_t slot = m_texMgr.Load(form.name, 0, 0, 0, 0, 0);
+        MakeTexKey(key, form.name);
+        if (slot >= 0) {
+            EXPECT_EQ(m_texMgr.GetWidth(slot), width) << what;
+            EXPECT_EQ(m_texMgr.GetHeight(slot), height) << what;
+            m_texMgr.Release(slot, 1);
+        }
+        EXPECT_EQ(m_texMgr.FindSlot(key), -1) << what;
+    };
     for (const Form& form : EveryForm(picture)) {
-        // Every cut and a few damaged bytes along the file.
+        Write(form.name, form.bytes);
+        const int32_t intact = m_texMgr.Load(form.name, 0, 0, 0, 0, 0);
+        ASSERT_GE(intact, 0) << form.name;
+        const int32_t width = m_texMgr.GetWidth(intact);
+        const int32_t height = m_texMgr.GetHeight(intact);
+        m_texMgr.Release(intact, 1);
         for (size_t cut = 0; cut < form.bytes.size(); cut += 7) {
-            Write(form.name, form.bytes.substr(0, cut));
-            const int32_t slot = m_texMgr.Load(form.name, 0, 0, 0, 0, 0);
-            if (slot >= 0) {
-                m_texMgr.Release(slot, 1);
-            }
+            const std::string what = std::string(form.name) + " at " + std::to_string(cut);
+            check(form, form.bytes.substr(0, cut), width, height, what + ": cut short");
             std::string damaged = form.bytes;
             damaged[cut] = static_cast<char>(damaged[cut] ^ 0xA5);
-            Write(form.name, damaged);
-            const int32_t other = m_texMgr.Load(form.name, 0, 0, 0, 0, 0);
-            if (other >= 0) {
-                m_texMgr.Release(other, 1);
-            }
+            check(form, damaged, width, height, what + ": damaged");
         }
-        char key[kTexKeyBytes];
-        MakeTexKey(key, form.name);
-        EXPECT_EQ(m_texMgr.FindSlot(key), -1) << form.name;
     }
 }
 

@@ -105,6 +105,27 @@ TEST(DecodeIndexBlock, ABlockWithoutEntriesTakesTheTransparentIndex)
     EXPECT_TRUE(decode(std::vector<uint8_t>(coded.begin(), coded.end() - 1), palette).empty());
 }
 
+TEST(DecodeIndexBlock, AnOddBlockCountTakesItsLastNibbleFromAFurtherHeaderByte)
+{
+    // 16 x 24: three blocks, so two header bytes; the third block's value
+    // is the second byte's high nibble.
+    const std::vector<uint8_t> palette(1024, 255);
+    std::vector<uint8_t> coded = {0x00, 0x10, 4, 9, 1};
+    for (int32_t i = 0; i < 128; ++i) {
+        coded.push_back(static_cast<uint8_t>(i % 2));
+    }
+    std::vector<uint8_t> out(384, 0xEE);
+    ASSERT_TRUE(CTexMgr::DecodeIndexBlock(palette.data(), coded.data(),
+                                          static_cast<int32_t>(coded.size()), out.data(), 16, 24));
+    EXPECT_EQ(out[0], 0);
+    EXPECT_EQ(out[255], 0);
+    EXPECT_EQ(out[256], 4);
+    EXPECT_EQ(out[257], 9);
+    // One coded byte lacks the header's second byte: refused before any read.
+    const std::vector<uint8_t> one = {0x00};
+    EXPECT_FALSE(CTexMgr::DecodeIndexBlock(palette.data(), one.data(), 1, out.data(), 16, 24));
+}
+
 TEST(DecodeIndexBlock, RunListsFillFromTheStartOfTheBlockForEachEntry)
 {
     // 16 x 8: one block of two entries (3, 4); mode 2, block mode 1: entry

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "system/cheaparena.h"
 #include "system/cpu.h"
 
 // A small arena for tests: the game's own is 337,909,760 bytes. It holds the
@@ -17,3 +18,19 @@ protected:
     void SetUp() override { ASSERT_EQ(CPU::Init(kTestArenaSize), 1); }
     void TearDown() override { CPU::End(); }
 };
+
+// A copy of an arena block header, read unchecked: under AddressSanitizer
+// the arena keeps its headers unaddressable.
+VARNEL_ARENA_HEADER inline stMemBlock PeekHeader(const stMemBlock* block)
+{
+    stMemBlock copy;
+    copy.size = block->size;
+    copy.use = block->use;
+    copy.prev = block->prev;
+    copy.next = block->next;
+    copy.fprev = block->fprev;
+    copy.fnext = block->fnext;
+    copy.flower = block->flower;
+    copy.fhigher = block->fhigher;
+    return copy;
+}

@@ -1,6 +1,7 @@
 #include "support/sample_scene.h"
 
 #include <cstdio>
+#include <utility>
 
 #include "game/main/cglobal.h"
 #include "game/main/field/itc_file.h"
@@ -10,6 +11,7 @@
 #include "support/party_table_writer.h"
 #include "support/sample_canvas.h"
 #include "support/sample_field.h"
+#include "support/sample_field_glow.h"
 #include "support/scenario_asm.h"
 #include "support/scn_file_builder.h"
 
@@ -63,6 +65,9 @@ std::vector<std::string> Names()
 std::vector<std::pair<std::string, std::string>> Files(int walkers)
 {
     std::vector<std::pair<std::string, std::string>> files = sample_field::Files();
+    for (auto& file : sample_field_glow::Files()) {
+        files.push_back(std::move(file));
+    }
     ScnFileBuilder scene;
     scene.id = kNewGameScene;
     scene.mapFolder = "test";

@@ -5,8 +5,9 @@
 #include <utility>
 #include <vector>
 
-// The scene a new game enters in the sample data: the sample field's map
-// and placement (support/sample_field.h), the scenario "scena/m3000.bin"
+// The scene a new game enters in the sample data: the sample field's map,
+// placement and map effect (support/sample_field.h, sample_field_glow.h),
+// the scenario "scena/m3000.bin"
 // (the new game's file id) and an exit file without exits. Its entry 0
 // places the party at kStartX, kStartY facing kStartFacing (towards the
 // map's wall at x = 20); its init function, written for the scenario

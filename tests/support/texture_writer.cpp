@@ -108,7 +108,7 @@ std::vector<uint8_t> EncodeIndexBlocks(const std::vector<uint8_t>& swizzled, int
             subs[b].push_back(subs[b][0]);
         }
     }
-    std::vector<uint8_t> out(static_cast<size_t>(std::max(1, width * height / 256)), 0);
+    std::vector<uint8_t> out(static_cast<size_t>(std::max(1, (blocks + 1) / 2)), 0);
     for (int32_t b = 0; b < blocks; ++b) {
         const int32_t v = subs[b].empty() ? 0 : static_cast<int32_t>(subs[b].size()) - 1;
         out[b / 2] |= static_cast<uint8_t>(b % 2 == 0 ? v << 4 : v);

@@ -90,19 +90,39 @@ TEST_F(CADRTest, LargeDirectoriesServeTheirFirst256Entries)
 
 TEST_F(CADRTest, DamagedEntriesFailAndTheArchiveStaysUsable)
 {
-    std::string bytes = CCLmBuilder()
-                            .Raw("past.dat", "0123456789")
-                            .Packed("lie.dat", std::string(1000, 'z'))
-                            .Raw("good.dat", "good")
-                            .Build();
-    PutLE32(bytes, CCLmBuilder::OffsetFieldAt(0), 0x7FFFFFF0); // beyond the file
+    std::string bytes =
+        CCLmBuilder().Packed("lie.dat", std::string(1000, 'z')).Raw("good.dat", "good").Build();
     // The packed entry's length word claims more stream than it stores.
-    PutLE32(bytes, GetLE32(bytes, CCLmBuilder::OffsetFieldAt(1)), 0x00FFFFFF);
+    PutLE32(bytes, GetLE32(bytes, CCLmBuilder::OffsetFieldAt(0)), 0x00FFFFFF);
     ASSERT_EQ(LoadArchive(bytes), CCC::kOnMemory);
-    EXPECT_EQ(Ccc().RequestADRFile(kSlot, "past.dat", 0, 1), 0);
     EXPECT_EQ(Ccc().RequestADRFile(kSlot, "lie.dat", 0, 1), 0);
     EXPECT_EQ(Ccc().GetADRState(kSlot), CADR::kReady);
     EXPECT_EQ(Ccc().RequestADRFile(kSlot, "good.dat", 0, 1), 1);
+}
+
+TEST_F(CADRTest, DamagedDirectoriesAreRefused)
+{
+    const std::string good = CCLmBuilder().Raw("a.dat", "A").Raw("b.dat", "B").Build();
+    struct Case {
+        const char* what;
+        size_t at;
+        uint32_t value;
+    };
+    const Case cases[] = {
+        {"entry past the end of the pack", CCLmBuilder::OffsetFieldAt(1), 0x7FFFFFF0},
+        {"size past the end of the pack", CCLmBuilder::StoredFieldAt(0), 0x10000000},
+        {"entry inside the directory", CCLmBuilder::OffsetFieldAt(0), 8},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string bytes = good;
+        PutLE32(bytes, c.at, c.value);
+        EXPECT_EQ(LoadArchive(bytes), CCC::kFree);
+    }
+    // A 16-character name without its terminating zero.
+    std::string unended = good;
+    unended.replace(CCLmBuilder::EntryAt(0), 16, "abcdefghijklmnop");
+    EXPECT_EQ(LoadArchive(unended), CCC::kFree);
 }
 
 TEST_F(CADRTest, MissingOrShortArchiveEndsFree)

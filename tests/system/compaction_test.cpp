@@ -69,8 +69,8 @@ TEST_F(Compaction, MovesABlockIntoTheLowestHoleAndRewritesItsVariable)
     EXPECT_EQ(m, Bytes(CPU::sm_heap.m_first) + 32) << "into the hole left by a";
     EXPECT_TRUE(Holds(m, 128, 5));
     // The old place is free and merged with x's.
-    EXPECT_EQ(Header(old)->use, 0u);
-    EXPECT_EQ(Header(old)->size, 160u + 96u);
+    EXPECT_EQ(PeekHeader(Header(old)).use, 0u);
+    EXPECT_EQ(PeekHeader(Header(old)).size, 160u + 96u);
     EXPECT_TRUE(CPU::sm_heap.CheckConsistency());
 
     // The tag table followed the block, so it frees cleanly.
@@ -99,10 +99,10 @@ TEST_F(Compaction, SlidesABlockDownIntoASmallLowerNeighbour)
     EXPECT_EQ(CPU::Compaction(1), 1);
     EXPECT_EQ(m, old - 64);
     EXPECT_TRUE(Holds(m, 256, 9));
-    stMemBlock* above = CPU::sm_heap.Block(Header(m)->next);
-    EXPECT_EQ(above->use, 0u);
-    EXPECT_EQ(above->size, 64u) << "the free space reappears directly above";
-    EXPECT_EQ(CPU::sm_heap.Block(above->next), Header(guard));
+    stMemBlock* above = CPU::sm_heap.Block(PeekHeader(Header(m)).next);
+    EXPECT_EQ(PeekHeader(above).use, 0u);
+    EXPECT_EQ(PeekHeader(above).size, 64u) << "the free space reappears directly above";
+    EXPECT_EQ(CPU::sm_heap.Block(PeekHeader(above).next), Header(guard));
     EXPECT_GE(EntryOf(m), 0);
     EXPECT_TRUE(CPU::sm_heap.CheckConsistency());
     (void)bottom;
@@ -236,7 +236,7 @@ TEST_F(Compaction, RegistrationRules)
     EXPECT_EQ(CPU::sm_memcomp.m_used, used + 2);
     EXPECT_EQ(CPU::ForgetMovable(Bytes(block) + 8), 1);
     EXPECT_EQ(CPU::sm_memcomp.m_used, used);
-    EXPECT_EQ(Header(block)->use, 1u) << "forgotten, not freed";
+    EXPECT_EQ(PeekHeader(Header(block)).use, 1u) << "forgotten, not freed";
 
     // A value in a free block is refused with a warning.
     void* gone = CPU::New(64, "gone");
@@ -319,7 +319,7 @@ TEST_F(Compaction, RandomPassesKeepEveryBlockAndPointerIntact)
         for (const Item* item : items) {
             ASSERT_TRUE(Holds(item->start, item->size, item->seed));
             ASSERT_EQ(item->middle, item->start + item->size / 2);
-            ASSERT_EQ(Header(item->start)->use, 1u);
+            ASSERT_EQ(PeekHeader(Header(item->start)).use, 1u);
         }
     }
     EXPECT_GT(moves, 100);
@@ -351,9 +351,9 @@ TEST_F(Compaction, ABlockThatCannotTakeItsLowerNeighbourStays)
     uint8_t* m = static_cast<uint8_t*>(arena.AllocFirstFit(256, 0));
     // Above m, leave exactly the room of the pass's two work arrays of 64
     // pointers (two spans of 544 bytes).
-    int32_t rest = static_cast<int32_t>(arena.m_freelist->size);
+    int32_t rest = static_cast<int32_t>(PeekHeader(arena.m_freelist).size);
     ASSERT_NE(arena.AllocFirstFit(rest - 1088 - 32, 0), nullptr);
-    ASSERT_EQ(arena.m_freelist->size, 1088u);
+    ASSERT_EQ(PeekHeader(arena.m_freelist).size, 1088u);
     Fill(m, 256, 1);
     arena.Free(gap);
     ASSERT_TRUE(manager.Register(reinterpret_cast<void**>(&m), nullptr, "stuck"));

@@ -59,7 +59,7 @@ TEST_F(CpuNew, FirstOneByteBlockSitsAtTheBottomAndCosts48Bytes)
     ASSERT_NE(p, nullptr);
     EXPECT_EQ(Bytes(p), Bytes(Heap().m_first) + 32);
     EXPECT_EQ(Heap().m_freesize, before - 48);
-    EXPECT_EQ(CHeapArena::HeaderOf(p)->size, 16u);
+    EXPECT_EQ(PeekHeader(CHeapArena::HeaderOf(p)).size, 16u);
     ASSERT_GE(index, 0);
     EXPECT_EQ(CPU::sm_tagptr[index], p);
     EXPECT_STREQ(CPU::sm_tagname[index], "one");
@@ -125,23 +125,23 @@ TEST_F(CpuNew, A1024SpanServes960WholeAndSplitsFor944)
     Hole h = MakeHole();
     void* whole = CPU::New(960, "whole");
     EXPECT_EQ(whole, h.hole);
-    EXPECT_EQ(CHeapArena::HeaderOf(whole)->size, 992u) << "1,024 is not above 960 + 64";
+    EXPECT_EQ(PeekHeader(CHeapArena::HeaderOf(whole)).size, 992u) << "1,024 is not above 960 + 64";
     CPU::Del(whole);
 
     int32_t before = Heap().m_freesize;
     void* split = CPU::New(944, "split");
     EXPECT_EQ(split, h.hole);
-    EXPECT_EQ(CHeapArena::HeaderOf(split)->size, 944u);
-    stMemBlock* rest = Heap().Block(CHeapArena::HeaderOf(split)->next);
-    EXPECT_EQ(rest->use, 0u);
-    EXPECT_EQ(rest->size, 48u);
+    EXPECT_EQ(PeekHeader(CHeapArena::HeaderOf(split)).size, 944u);
+    stMemBlock* rest = Heap().Block(PeekHeader(CHeapArena::HeaderOf(split)).next);
+    EXPECT_EQ(PeekHeader(rest).use, 0u);
+    EXPECT_EQ(PeekHeader(rest).size, 48u);
     EXPECT_EQ(Heap().m_freesize, before - 976);
     EXPECT_TRUE(Heap().CheckConsistency());
 }
 
 TEST_F(CpuNew, TheLastFreeBlockIsNeverHandedOutWhole)
 {
-    ASSERT_EQ(Heap().m_freelist->fnext, 0u) << "a fresh arena has one free block";
+    ASSERT_EQ(PeekHeader(Heap().m_freelist).fnext, 0u) << "a fresh arena has one free block";
     int32_t before = Heap().m_freesize;
     int32_t whole = Heap().m_maxfree;
     void* p = nullptr;
@@ -189,9 +189,9 @@ TEST_F(CpuNew, NewFrontAndNewBackPassPlacesWhereLargerBlocksWereFreeOnce)
     EXPECT_EQ(CPU::NewFront(3000, "front", nullptr), holes[0]);
     EXPECT_EQ(CPU::NewFront(2000, "front", nullptr), holes[1]);
 
-    stMemBlock* top = Heap().Block(Heap().m_end->flower);
-    ASSERT_NE(CPU::NewBack(static_cast<int32_t>(top->size) - 1040, "back"), nullptr);
-    EXPECT_EQ(top->size, 1008u);
+    stMemBlock* top = Heap().Block(PeekHeader(Heap().m_end).flower);
+    ASSERT_NE(CPU::NewBack(static_cast<int32_t>(PeekHeader(top).size) - 1040, "back"), nullptr);
+    EXPECT_EQ(PeekHeader(top).size, 1008u);
     EXPECT_EQ(Bytes(CPU::NewBack(2000, "back")), Bytes(holes[2]) + 2000);
     EXPECT_TRUE(Heap().CheckConsistency());
 }
@@ -243,9 +243,9 @@ TEST_F(CpuNew, ThreeNeighboursFreedInAnyOrderMergeIntoOne)
             CPU::Del(blocks[i]);
         }
         stMemBlock* merged = CHeapArena::HeaderOf(blocks[0]);
-        EXPECT_EQ(merged->use, 0u);
-        EXPECT_EQ(merged->size, (32u + 32) + (64 + 32) + (96 + 32));
-        EXPECT_EQ(Heap().Block(merged->next), CHeapArena::HeaderOf(guard));
+        EXPECT_EQ(PeekHeader(merged).use, 0u);
+        EXPECT_EQ(PeekHeader(merged).size, (32u + 32) + (64 + 32) + (96 + 32));
+        EXPECT_EQ(Heap().Block(PeekHeader(merged).next), CHeapArena::HeaderOf(guard));
         EXPECT_TRUE(Heap().CheckConsistency());
         CPU::Del(guard);
         EXPECT_EQ(Heap().m_freesize, before);
@@ -329,7 +329,7 @@ TEST_F(CpuNew, DelRefusesWhatTheArenaDidNotHandOut)
         EXPECT_NE(output.log.find(c.message), std::string::npos) << output.log;
         EXPECT_EQ(Heap().m_freesize, freeBefore);
         EXPECT_EQ(CPU::sm_totalcount, countBefore);
-        EXPECT_EQ(CHeapArena::HeaderOf(p)->use, 1u);
+        EXPECT_EQ(PeekHeader(CHeapArena::HeaderOf(p)).use, 1u);
     }
     CPU::Del(p);
     int32_t freeAfter = Heap().m_freesize;

@@ -89,7 +89,8 @@ TEST_F(CpuStress, TwoThreadsAllocateAndFreeWithoutOverlap)
 
 // Where the placement rules put a request, found by walking the free list
 // and the free chain the plain way.
-uint8_t* ExpectedPayload(int32_t placement, int32_t size, bool preferFront, const void* limit)
+VARNEL_ARENA_HEADER uint8_t* ExpectedPayload(int32_t placement, int32_t size, bool preferFront,
+                                             const void* limit)
 {
     CHeapArena& heap = CPU::sm_heap;
     uint32_t rounded = (static_cast<uint32_t>(size) + 15) & ~15u;
@@ -237,7 +238,7 @@ TEST_F(CpuStress, ThousandsOfHolesMergeBackIntoOneFreeBlock)
         DelOneOf(rng, live);
         ASSERT_TRUE(CPU::sm_heap.CheckConsistency()) << "after step " << step;
     }
-    EXPECT_EQ(CPU::sm_heap.m_freelist->fnext, 0u);
+    EXPECT_EQ(PeekHeader(CPU::sm_heap.m_freelist).fnext, 0u);
     EXPECT_EQ(CPU::sm_heap.m_freelist, CPU::sm_heap.m_lowfree);
     EXPECT_EQ(CPU::sm_heap.m_freesize, freeBefore);
 }

@@ -694,6 +694,42 @@ public:
     uint8_t m_bPackHold;     // set while a thread waits for a pack: only such threads run
     uint8_t m_btInlineDepth; // inline commands of expressions running inside each other
 
+    // The work of one thread's turn: every command and every expression code
+    // and operand byte counts one. When it is spent inside a command, the
+    // command stops and the thread yields on it, to run it again from its
+    // opcode next frame (a command that alone needs more ends the thread).
+    static constexpr uint32_t kTurnWork = 1u << 20;
+    // Starts a thread's turn (or a run of a section or system function) at
+    // the command at `pc`: the whole work is there again.
+    void BeginTurn();
+    // Takes `units` of the turn's work; false, logged once a turn, when the
+    // work is spent (the running command must then stop).
+    bool SpendWork(uint32_t units);
+    // Marks the command at `pc` as the one the dispatcher runs.
+    void BeginCommand(uint32_t pc)
+    {
+        m_dwCommandPc = pc;
+        m_bTurnFirst = m_dwTurnWork == kTurnWork ? 1 : 0;
+    }
+    // A battle a command asks for while the threads run starts once their
+    // pass is over: entering it moves the work arrays that hold the threads.
+    // Outside the pass it starts at once.
+    void RequestBattle(int32_t set, uint32_t mode, uint32_t value, uint8_t byte, uint32_t flags);
+    struct stBattleRequest {
+        bool pending = false;
+        int32_t set = 0;
+        uint32_t mode = 0;
+        uint32_t value = 0;
+        uint8_t byte = 0;
+        uint32_t flags = 0;
+    };
+    stBattleRequest m_BattleRequest;
+    uint8_t m_bThreadPass = 0;         // set while RunThreads walks the threads
+    uint32_t m_dwTurnWork = kTurnWork; // work left in the running turn
+    uint32_t m_dwCommandPc = 0;        // pc of the command the dispatcher runs
+    uint8_t m_bTurnSpent = 0;          // the turn's work ran out inside that command
+    uint8_t m_bTurnFirst = 0;          // that command is the turn's first
+
     // --- Expression evaluator and actors (script_eval.cpp)
     // -----------------------------------------
     static constexpr int kEvalStack = 100;

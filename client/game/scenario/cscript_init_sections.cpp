@@ -38,6 +38,7 @@ void CScript::RunSectionFunction(uint8_t slot, uint8_t function)
     std::memset(&thread, 0, sizeof(thread));
     ClearThread(&thread);
     EventStart(&thread, slot, function, kNoActor, 1);
+    BeginTurn();
     // A function that loops without yielding would hold the entry forever:
     // it is cut off after the dispatcher's turn limit.
     for (uint32_t count = 0; ExecCommand(&thread) != 0; ++count) {

@@ -10,6 +10,7 @@
 #include "game/scenario/scn_file.h"
 #include "system/debug_print.h"
 #include "system/le_bytes.h"
+#include "system/saturate.h"
 
 namespace {
 
@@ -34,7 +35,7 @@ void SetInheritWord(CSSaveData& save, int word, int32_t v)
 
 int32_t Thousandths(float value)
 {
-    return static_cast<int32_t>(value * 1000.0f);
+    return SaturateToInt32(value * 1000.0f);
 }
 
 float FromThousandths(int32_t v)
@@ -225,7 +226,7 @@ int32_t CScript::GetChrWorkValue(uint16_t chr, uint8_t i) const
     case 3:
         return Thousandths(work->m_afPos[1]);
     case 4:
-        return static_cast<int32_t>(work->m_fFacing);
+        return SaturateToInt32(work->m_fFacing);
     case 5:
         return object != nullptr ? Thousandths(object->m_fSpeed) : 0;
     case 6:
@@ -233,7 +234,7 @@ int32_t CScript::GetChrWorkValue(uint16_t chr, uint8_t i) const
     case 7:
         return Thousandths(work->m_afScale[3]);
     case 8:
-        return static_cast<int32_t>(work->m_fFramePos / 10.0f);
+        return SaturateToInt32(work->m_fFramePos / 10.0f);
     case 11:
         return work->m_wAnime;
     case 40:

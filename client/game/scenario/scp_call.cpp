@@ -11,6 +11,7 @@
 #include "game/scenario/cscript.h"
 #include "game/scenario/script_thread.h"
 #include "system/debug_print.h"
+#include "system/saturate.h"
 
 namespace {
 
@@ -168,7 +169,7 @@ int CScript::scp_call_C(ScriptThread* thread)
             const float dx = to->m_afPos[0] - from->m_afPos[0];
             const float dy = to->m_afPos[1] - from->m_afPos[1];
             const float dz = to->m_afPos[2] - from->m_afPos[2];
-            m_nResult = static_cast<int32_t>(std::sqrt(dx * dx + dy * dy + dz * dz) * 1000.0f);
+            m_nResult = SaturateToInt32(std::sqrt(dx * dx + dy * dy + dz * dz) * 1000.0f);
         }
         break;
     }

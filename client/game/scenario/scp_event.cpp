@@ -110,7 +110,7 @@ int CScript::scp_battle(ScriptThread* thread)
         }
         g.m_wBattleBgm = bgm;
         g.m_wBattleFlags = flags;
-        g.BattleEntry(-1, 0, script, 0, 1);
+        RequestBattle(-1, 0, script, 0, 1);
         return 0;
     }
     const uint8_t encounter = in.U8();
@@ -138,7 +138,7 @@ int CScript::scp_battle(ScriptThread* thread)
             }
         }
     }
-    g.BattleEntry(static_cast<int32_t>(set), battle, script, encounter, flags | 1u);
+    RequestBattle(static_cast<int32_t>(set), battle, script, encounter, flags | 1u);
     return 0;
 }
 

@@ -354,6 +354,16 @@ ScriptOperands CScript::OperandsOf(const ScriptThread* thread) const
 
 int CScript::OperandFault(ScriptThread* thread, const char* command)
 {
+    if (m_bTurnSpent != 0) {
+        if (m_bTurnFirst == 0) {
+            thread->m_dwPc = m_dwCommandPc;
+            return 0;
+        }
+        DebugPrint("Actor %d: %s at %x needs more than a turn's work, thread ended\n",
+                   thread->m_wActor, command, m_dwCommandPc);
+        ClearThread(thread);
+        return 0;
+    }
     DebugPrint("Actor %d: %s at %x: operands run past the end of script %d, thread ended\n",
                thread->m_wActor, command, thread->m_dwPc, thread->m_btScript);
     ClearThread(thread);
@@ -403,6 +413,28 @@ void CScript::ClearThread(ScriptThread* thread)
     thread->m_ReturnStack.Clear();
     thread->m_SlotStack.Clear();
     thread->m_btDepth = 0;
+}
+
+void CScript::BeginTurn()
+{
+    m_dwTurnWork = kTurnWork;
+    m_bTurnSpent = 0;
+}
+
+bool CScript::SpendWork(uint32_t units)
+{
+    if (m_bTurnSpent != 0) {
+        return false;
+    }
+    if (units <= m_dwTurnWork) {
+        m_dwTurnWork -= units;
+        return true;
+    }
+    m_dwTurnWork = 0;
+    m_bTurnSpent = 1;
+    DebugPrint("Script: the turn's work of %u is spent in the command at %x; the thread yields\n",
+               kTurnWork, m_dwCommandPc);
+    return false;
 }
 
 void CScript::SuspendThread(ScriptThread* thread)
@@ -473,6 +505,10 @@ int CScript::ExecCommand(ScriptThread* thread)
         return 0;
     }
     const uint32_t before = thread->m_dwPc;
+    BeginCommand(before);
+    if (!SpendWork(1)) {
+        return 0;
+    }
     const int result = (this->*handler)(thread);
     thread->m_bLookAhead = thread->m_dwPc != before ? 1 : 0;
     return result;
@@ -483,6 +519,7 @@ void CScript::RunThread(ScriptThread* thread)
     if (thread->m_bActive < ScriptThread::kStateRunning || IsSuspended(*thread)) {
         return;
     }
+    BeginTurn();
     for (uint32_t count = 0; ExecCommand(thread) != 0;) {
         if (++count >= kTurnLimit) {
             DebugPrint("Actor %d: %u commands without a yield at %x in script %d, thread ended\n",
@@ -504,8 +541,11 @@ void CScript::RunThreads()
     }
     const bool hold = m_bPackHold != 0;
     int waiting = 0;
+    m_bThreadPass = 1;
     auto turn = [&](ScriptThread* thread) {
-        if (!hold || (thread->m_btState & ScriptThread::kThreadWaitsForPack) != 0) {
+        // Once a battle is asked for, the field's threads stop for it.
+        if (!m_BattleRequest.pending &&
+            (!hold || (thread->m_btState & ScriptThread::kThreadWaitsForPack) != 0)) {
             RunThread(thread);
         }
         if ((thread->m_btState & ScriptThread::kThreadWaitsForPack) != 0) {
@@ -520,11 +560,28 @@ void CScript::RunThreads()
             turn(&thread);
         }
     }
+    m_bThreadPass = 0;
     m_bPackHold = waiting != 0 ? 1 : 0;
     uint8_t& settle = g_pGlobal->m_abSectionMark[2];
     if (settle > 0) {
         --settle;
     }
+    if (m_BattleRequest.pending) {
+        const stBattleRequest request = m_BattleRequest;
+        m_BattleRequest = stBattleRequest{};
+        g_pGlobal->BattleEntry(request.set, request.mode, request.value, request.byte,
+                               request.flags);
+    }
+}
+
+void CScript::RequestBattle(int32_t set, uint32_t mode, uint32_t value, uint8_t byte,
+                            uint32_t flags)
+{
+    if (m_bThreadPass == 0) {
+        g_pGlobal->BattleEntry(set, mode, value, byte, flags);
+        return;
+    }
+    m_BattleRequest = {true, set, mode, value, byte, flags};
 }
 
 void CScript::RunProcesses(int pass)
@@ -582,6 +639,7 @@ int CScript::RunSysFunction(int n)
     BeginFunction(&thread, kSysSlot, GetFunctionAddr(kSysSlot, n & 0xFF), kSysActor, n);
     uint32_t size = 0;
     const uint8_t* code = SlotCode(kSysSlot, &size);
+    BeginTurn();
     for (uint32_t count = 0; count < kTurnLimit; ++count) {
         if (thread.m_dwPc >= size || code == nullptr) {
             if (thread.m_dwPc != kNoPosition) {
@@ -591,7 +649,8 @@ int CScript::RunSysFunction(int n)
             return 0;
         }
         const Handler handler = kCommandTable[code[thread.m_dwPc]];
-        if (handler == nullptr || (this->*handler)(&thread) == 0) {
+        BeginCommand(thread.m_dwPc);
+        if (handler == nullptr || !SpendWork(1) || (this->*handler)(&thread) == 0) {
             return 0;
         }
         code = SlotCode(kSysSlot, &size);

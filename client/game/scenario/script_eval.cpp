@@ -64,14 +64,38 @@ bool Binary(uint8_t code, int32_t a, int32_t b, int32_t* out)
     }
 }
 
-// The evaluation stack: at most 100 entries; a push onto a full stack and a
-// pop of a missing entry are logged, the pop giving 0.
+// Operand bytes after each code that has them.
+uint32_t OperandBytes(uint8_t code)
+{
+    switch (code) {
+    case 0x00:
+        return 4;
+    case 0x1E:
+    case 0x1F:
+        return 2;
+    case 0x20:
+    case 0x23:
+        return 1;
+    case 0x21:
+        return 3;
+    default:
+        return 0;
+    }
+}
+
+// The evaluation stack: at most 100 entries; pushes onto a full stack are
+// dropped (logged once an expression) and a pop of a missing entry is
+// logged, the pop giving 0.
 class EvalStack {
 public:
     void Push(int32_t value)
     {
         if (m_count == CScript::kEvalStack) {
-            DebugPrint("EvalExpression: more than %d entries, value dropped\n", CScript::kEvalStack);
+            if (!m_dropped) {
+                DebugPrint("EvalExpression: more than %d entries, values dropped\n",
+                           CScript::kEvalStack);
+            }
+            m_dropped = true;
             return;
         }
         m_entries[m_count++] = value;
@@ -95,6 +119,7 @@ public:
 private:
     int32_t m_entries[CScript::kEvalStack];
     int m_count = 0;
+    bool m_dropped = false;
 };
 
 void ActorAlert(const char* message)
@@ -122,16 +147,17 @@ int32_t CScript::EvalExpression(ScriptOperands& in, ScriptThread* thread, int32_
     EvalStack stack;
     stack.Push(initial);
     CSSaveData& save = g_pGlobal->m_SaveData;
-    // Inline jumps can turn an expression into a loop: a turn's worth of
-    // codes ends it.
-    for (uint32_t codes = 0; in.Ok(); ++codes) {
-        if (codes == kTurnLimit) {
-            DebugPrint("EvalExpression: %u codes without an end, thread ended\n", kTurnLimit);
-            in.Seek(UINT32_MAX);
-            break;
-        }
+    // The reader holds the code of the thread's slot as the expression
+    // began; an inline command that moves the thread elsewhere ends it.
+    const uint8_t slot = thread->m_btScript;
+    uint32_t slotSize = 0;
+    const uint8_t* slotCode = SlotCode(slot, &slotSize);
+    while (in.Ok()) {
         const uint8_t code = in.U8();
-        if (!in.Ok()) {
+        // Inline jumps can turn an expression into a loop: its codes and
+        // operand bytes count against the thread's turn.
+        if (!in.Ok() || !SpendWork(1 + OperandBytes(code))) {
+            in.Seek(UINT32_MAX);
             break;
         }
         if (m_cRunMode != 0) {
@@ -154,24 +180,36 @@ int32_t CScript::EvalExpression(ScriptOperands& in, ScriptThread* thread, int32_
         case 0x0E: stack.Top() = Wrap(0u - static_cast<uint32_t>(stack.Top())); break;
         case 0x13: break;
         case 0x1C: {
-            if (m_btInlineDepth >= kInlineDepthLimit || !in.Holds(in.Position())) {
-                DebugPrint("EvalExpression: inline command at %x refused\n", in.Position());
+            const uint32_t command = in.Position();
+            const uint8_t opcode = in.U8();
+            if (m_btInlineDepth >= kInlineDepthLimit || !in.Ok()) {
+                DebugPrint("EvalExpression: inline command at %x refused\n", command);
                 in.Seek(UINT32_MAX);
                 break;
             }
-            uint32_t size = 0;
-            const uint8_t* code0 = SlotCode(thread->m_btScript, &size);
-            const Handler handler = CommandHandler(code0[in.Position()]);
+            const Handler handler = CommandHandler(opcode);
             if (handler == nullptr) {
-                DebugPrint("EvalExpression: inline command %d does not exist\n",
-                           code0[in.Position()]);
+                DebugPrint("EvalExpression: inline command %d does not exist\n", opcode);
                 in.Seek(UINT32_MAX);
                 break;
             }
-            thread->m_dwPc = in.Position();
+            thread->m_dwPc = command;
             ++m_btInlineDepth;
             (this->*handler)(thread);
             --m_btInlineDepth;
+            uint32_t sizeNow = 0;
+            if (m_bTurnSpent != 0) {
+                in.Seek(UINT32_MAX);
+                break;
+            }
+            if (thread->m_btScript != slot || SlotCode(slot, &sizeNow) != slotCode ||
+                sizeNow != slotSize) {
+                DebugPrint("EvalExpression: inline command at %x left script %d, expression "
+                           "ended\n",
+                           command, slot);
+                in.Seek(UINT32_MAX);
+                break;
+            }
             in.Seek(thread->m_dwPc);
             stack.Push(m_nResult);
             break;

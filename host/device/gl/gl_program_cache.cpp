@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "host/fs/host_path.h"
+#include "host/fs/host_read_file.h"
 #include "host/system/debug_output.h"
 
 namespace {
@@ -31,28 +32,6 @@ std::string DriverString(GLenum name)
 {
     const auto* text = reinterpret_cast<const char*>(glGetString(name));
     return text != nullptr ? text : "";
-}
-
-bool ReadWhole(const std::string& path, std::vector<uint8_t>* bytes)
-{
-    FILE* file = std::fopen(path.c_str(), "rb");
-    if (file == nullptr) {
-        return false;
-    }
-    bytes->clear();
-    uint8_t block[65536];
-    size_t got = 0;
-    bool ok = true;
-    while ((got = std::fread(block, 1, sizeof(block), file)) > 0) {
-        if (bytes->size() + got > kMaxEntryBytes) {
-            ok = false;
-            break;
-        }
-        bytes->insert(bytes->end(), block, block + got);
-    }
-    ok = ok && std::ferror(file) == 0;
-    std::fclose(file);
-    return ok;
 }
 
 } // namespace
@@ -142,7 +121,7 @@ bool GlProgramCache::Load(GLuint program, const std::string& vertexText,
     const std::string key = Key(vertexText, pixelText);
     const std::string path = PathOf(key);
     std::vector<uint8_t> bytes;
-    if (!ReadWhole(path, &bytes)) {
+    if (HostReadWholeFile(path, kMaxEntryBytes, &bytes) != HostReadResult::kRead) {
         return false;
     }
     uint32_t format = 0;

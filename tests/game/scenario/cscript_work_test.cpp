@@ -92,6 +92,25 @@ TEST_F(WorkValues, CharacterWorkInThousandths)
     script.m_cRunMode = 0;
 }
 
+TEST_F(WorkValues, CharacterWorkBeyondTheIntegerRangeSaturates)
+{
+    CScript& script = m_g->m_Script;
+    const struct {
+        int index;
+        int32_t set;
+        int32_t read;
+    } cases[] = {
+        {1, 2147483647, 2147483647}, // 2147483.75 after the float, times 1,000
+        {3, -2147483647, -2147483647 - 1},
+        {4, -1, 2147483647}, // the facing keeps the unsigned value, 4294967295
+        {6, 2147483647, 2147483647},
+    };
+    for (const auto& c : cases) {
+        script.SetChrWorkValue(2, c.index, c.set);
+        EXPECT_EQ(script.GetChrWorkValue(2, c.index), c.read) << "index " << c.index;
+    }
+}
+
 TEST_F(WorkValues, SystemWorkTable)
 {
     CScript& script = m_g->m_Script;

@@ -55,6 +55,9 @@ TEST_F(CallCommand, DistanceBetweenActorsInThousandths)
     for (const Case& c : cases) {
         EXPECT_EQ(Run(Call(36, c.a, c.b)), c.result) << c.a << " to " << c.b;
     }
+    // 4,000 km apart: 4,000,000,000 thousandths, held to the 32-bit range.
+    Place(5, 4000000.0f, 0.0f, 0.0f);
+    EXPECT_EQ(Run(Call(36, 2, 5)), 2147483647);
 }
 
 TEST_F(CallCommand, QueriesAnswerThroughTheRegister)

@@ -276,6 +276,36 @@ TEST_F(EventBattle, AnInlineBattleFillsTheRequestAndStartsWithTheScript)
     EXPECT_EQ(Scene().m_dwPc, next) << "a 31-byte name takes 32 bytes";
 }
 
+TEST_F(EventBattle, ABattleAskedForInTheThreadPassStartsAfterIt)
+{
+    // The works in arena blocks, as the game keeps them: entering the
+    // battle moves them, so it must wait until no thread of theirs runs.
+    // Free space above them, where the hand-over moves them.
+    CSSaveData& save = m_g->m_SaveData;
+    void* above = CPU::NewBack(256 * 1024, "above");
+    ASSERT_NE(above, nullptr);
+    ASSERT_TRUE(Script().ResizeSceneWorks(4));
+    CPU::Del(above);
+    Load(0, {"battle 0x40 0x99 3 0x10 0 8\nset_work 5 [1]\nidle", "set_work 6 [1]\nidle"});
+    Script().EventStart(&save.m_ObjectWork[1].m_aThread[0], 0, 0, 1, 0);
+    Script().EventStart(&save.m_ObjectWork[2].m_aThread[0], 0, 1, 2, 0);
+    const ObjectWork* before = save.m_ObjectWork;
+    const std::string log = Capture([&] { Frame(); }).log;
+    EXPECT_NE(log.find("CBattle::Start: no battle core yet (set 64"), std::string::npos) << log;
+    EXPECT_NE(save.m_ObjectWork, before) << "the hand-over moved the works";
+    const ScriptThread& asked = save.m_ObjectWork[1].m_aThread[0];
+    const uint32_t next = Script().GetFunctionAddr(0, 0) + 1 + 8 + 1 + 2 + 2 + 2;
+    EXPECT_EQ(asked.m_dwPc, next) << "past the battle command, which yielded";
+    EXPECT_EQ(asked.m_bLookAhead, 1);
+    EXPECT_EQ(Work(5), 0);
+    EXPECT_EQ(Work(6), 0) << "no thread runs once the battle is asked for";
+    EXPECT_FALSE(Script().m_BattleRequest.pending);
+    CPU::Del(save.m_ChrWork);
+    CPU::Del(save.m_ObjectWork);
+    save.m_ChrWork = nullptr;
+    save.m_ObjectWork = nullptr;
+}
+
 TEST_F(EventBattle, ARecordBattleStartsWithItsOwnEnemiesAndTheFirstFlag)
 {
     // Symbol encounters switched off by the developer value do not hold a

@@ -327,6 +327,35 @@ TEST_F(ScriptDispatch, SysFunctionAndRestoredThreads)
 }
 
 // Faults: each ends the thread or refuses with a log line; the game goes on.
+TEST_F(ScriptDispatch, ALoopOfLongExpressionsYieldsWhenItsTurnsWorkIsSpent)
+{
+    // Each pass of the loop evaluates some 300 codes: the turn's work ends
+    // long before the command limit, and the thread goes on next frame.
+    std::string sum = "[0";
+    for (int i = 0; i < 150; ++i) {
+        sum += " 1 +";
+    }
+    sum += "]";
+    Load(0, {"top:\nset_work 0 " + sum + "\nset_work 1 [w1 1 +]\ngoto top"});
+    ScriptThread& t = Start(0, 0, 0);
+    testing::internal::CaptureStderr();
+    Frame();
+    std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(t.m_bActive, ScriptThread::kStateRunning);
+    EXPECT_EQ(Work(0), 150);
+    const int32_t first = Work(1);
+    EXPECT_GT(first, 100);
+    EXPECT_LT(first, 2000);
+    EXPECT_EQ(CountOf(log, "the thread yields"), 1u) << log;
+    testing::internal::CaptureStderr();
+    Frame();
+    log = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(t.m_bActive, ScriptThread::kStateRunning);
+    EXPECT_GT(Work(1), first + 100) << "the loop goes on where it yielded";
+    EXPECT_EQ(CountOf(log, "the thread yields"), 1u) << log;
+    Script().ClearThread(&t);
+}
+
 TEST_F(ScriptDispatch, BadCodeIsRefusedWithALogLine)
 {
     Load(0, {"goto 5000", "byte 0x12", "call 7 0\ncall 0 9\nset_work 0 [1]\nidle",

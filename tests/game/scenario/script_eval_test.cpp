@@ -70,7 +70,7 @@ TEST_F(ScriptEval, LimitsAndUnknownCodesAreLoggedNotFatal)
         const char* logged;
     };
     std::string hundred = "[";
-    for (int i = 0; i < 100; ++i) {
+    for (int i = 0; i < 102; ++i) {
         hundred += "1 ";
     }
     for (int i = 0; i < 99; ++i) {
@@ -80,7 +80,7 @@ TEST_F(ScriptEval, LimitsAndUnknownCodesAreLoggedNotFatal)
     const Case cases[] = {
         {"[#0x30]", 10, "未知の式値です。"},
         {"[-]", -10, "short of entries"},
-        {hundred, 109, "value dropped"}, // the 100th push found the stack full
+        {hundred, 109, "values dropped"}, // three pushes found the stack full
         {"[v9]", 0, "only 8 saved work values"},
     };
     for (const Case& c : cases) {
@@ -88,19 +88,44 @@ TEST_F(ScriptEval, LimitsAndUnknownCodesAreLoggedNotFatal)
         const int32_t value = Eval(c.expression, 10);
         const std::string log = testing::internal::GetCapturedStderr();
         EXPECT_EQ(value, c.expected) << c.expression;
-        EXPECT_NE(log.find(c.logged), std::string::npos) << log;
+        EXPECT_EQ(CountOf(log, c.logged), 1u) << log;
     }
 }
 
 TEST_F(ScriptEval, AnExpressionLoopingThroughAnInlineJumpEndsItsThread)
 {
+    // The loop spends the whole work of a turn in its first command: it
+    // could never end, so the thread ends.
     Load(0, {"set_work 0 [back: {goto back}]\nidle"});
+    ScriptThread& t = Start(0, 0, 0);
+    testing::internal::CaptureStderr();
+    Frame();
+    const std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(t.m_bActive, 0);
+    EXPECT_EQ(CountOf(log, "the thread yields"), 1u) << log;
+    EXPECT_EQ(CountOf(log, "needs more than a turn's work"), 1u) << log;
+}
+
+TEST_F(ScriptEval, AnInlineCommandThatLeavesTheScriptEndsTheExpression)
+{
+    // The call moves the thread into script 1; the reader over script 0
+    // cannot go on there, and the next inline command must not read script
+    // 1's short code at script 0's positions.
+    std::string tail;
+    for (int i = 0; i < 40; ++i) {
+        tail += "{set_work 6 [1]} ";
+    }
+    Load(0, {"set_work 0 [{call 1 0} " + tail + "5 =]\nidle"});
+    Load(1, {"idle"});
+    m_g->m_SaveData.SetWork(0, 10);
     ScriptThread& t = Start(0, 0, 0);
     testing::internal::CaptureStderr();
     EXPECT_EQ(Script().ExecCommand(&t), 0);
     const std::string log = testing::internal::GetCapturedStderr();
-    EXPECT_EQ(t.m_bActive, 0);
-    EXPECT_NE(log.find("codes without an end"), std::string::npos) << log;
+    EXPECT_EQ(CountOf(log, "left script 0, expression ended"), 1u) << log;
+    EXPECT_EQ(t.m_bActive, 0) << "the thread ends";
+    EXPECT_EQ(Work(0), 10);
+    EXPECT_EQ(Work(6), 0);
 }
 
 TEST_F(ScriptEval, InlineCommandsRunAndPushTheResultRegister)

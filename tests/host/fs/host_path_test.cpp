@@ -3,7 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
 
+#include "support/fsync_recorder.h"
 #include "support/temp_root.h"
 
 namespace {
@@ -64,6 +68,18 @@ TEST_F(HostPathTest, AtomicWriteReplacesTheWholeFile)
     ASSERT_TRUE(HostWriteFileAtomic(m_userDir + "/a.ini", "new", 3));
     EXPECT_EQ(ReadFile("user/a.ini"), "new");
     EXPECT_FALSE(HostPathExists(m_userDir + "/a.ini.tmp"));
+}
+
+TEST_F(HostPathTest, AtomicWriteSyncsTheFileAndThenItsFolder)
+{
+    WriteFile("user/keep.txt", "");
+    (void)TakeSyncedPaths();
+    ASSERT_TRUE(HostWriteFileAtomic(m_userDir + "/b.ini", "data", 4));
+    const std::string folder = std::filesystem::canonical(m_userDir).string();
+    const std::vector<std::string> synced = TakeSyncedPaths();
+    ASSERT_EQ(synced.size(), 2u);
+    EXPECT_EQ(synced[0], folder + "/b.ini.tmp") << "the data, before the rename";
+    EXPECT_EQ(synced[1], folder) << "the rename";
 }
 
 TEST_F(HostPathTest, UserDirFollowsTheEnvironment)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 
@@ -33,6 +34,12 @@ struct EffReleaseNode {
 class CEffectMngr {
 public:
     static constexpr int kCacheSize = 64;
+    static constexpr std::array<int32_t, kCacheSize> NoCacheEntries()
+    {
+        std::array<int32_t, kCacheSize> entries{};
+        entries.fill(-1);
+        return entries;
+    }
     static constexpr int kSystemSlots = 49;
     static constexpr int kCacheNameSize = 10;
     static constexpr int kDispLists = 12;
@@ -233,8 +240,9 @@ public:
     uint32_t m_dwPartsDrawn = 0;
     uint8_t m_bHazeDrawn = 0; // a part with the heat-haze texture was queued this frame
     float m_afBox[4] = {};    // the visibility box: x min, second min, x max, second max
-    int32_t m_anReleaseAfterLoad[kCacheSize] = {};
-    int32_t m_anLoadQueue[kCacheSize] = {};
+    // Cache indices; -1 is an empty entry (0 is a real index), also before Init.
+    std::array<int32_t, kCacheSize> m_anReleaseAfterLoad = NoCacheEntries();
+    std::array<int32_t, kCacheSize> m_anLoadQueue = NoCacheEntries();
     int32_t m_nQueueHead = 0;
     int32_t m_nQueueTail = 0;
     EffAsyncContext m_Async{};

@@ -1,3 +1,7 @@
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+
 #include "game/main/cglobal.h"
 #include "game/main/menu/cmessagewindow.h"
 #include "game/main/menu/message_text_code.h"
@@ -56,7 +60,10 @@ const char* CMessageWindow::StepText(const char* at, uint32_t buttons, int32_t r
                     mw.m_nAutoDelay = -1;
                     mw.m_wFlags = static_cast<uint16_t>(mw.m_wFlags & ~kMsgAuto);
                 } else {
-                    mw.m_nAutoDelay = code.n * kAutoUnit;
+                    // A delay the text cannot mean (negative, or past the
+                    // 32-bit range) is held to 0 .. INT32_MAX ms.
+                    mw.m_nAutoDelay = static_cast<int32_t>(std::clamp<int64_t>(
+                        int64_t{code.n} * kAutoUnit, 0, std::numeric_limits<int32_t>::max()));
                     mw.m_wFlags |= kMsgAuto;
                 }
                 break;

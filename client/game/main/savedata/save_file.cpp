@@ -8,6 +8,7 @@
 #include "game/main/savedata/save_list_game_host.h"
 #include "game/main/savedata/save_records.h"
 #include "host/fs/host_path.h"
+#include "host/fs/host_read_file.h"
 #include "host/system/local_time.h"
 #include "host/text/cp932.h"
 #include "platform/cwindow.h"
@@ -57,23 +58,8 @@ SaveFileWriter& Writer()
     return s.writer != nullptr ? *s.writer : host;
 }
 
-// The whole file, or nothing when it cannot be read.
-bool ReadWholeFile(const std::string& path, std::vector<uint8_t>* out)
-{
-    FILE* file = HostOpenFile(path, "rb");
-    if (file == nullptr) {
-        return false;
-    }
-    out->clear();
-    uint8_t piece[2048];
-    size_t got = 0;
-    while ((got = std::fread(piece, 1, sizeof(piece), file)) > 0) {
-        out->insert(out->end(), piece, piece + got);
-    }
-    const bool ok = std::ferror(file) == 0;
-    std::fclose(file);
-    return ok;
-}
+// The default picture of a slot is a small PNG; a larger file is refused.
+constexpr uint64_t kIconFileLimit = 1u << 20;
 
 void StoreCheckWords(uint8_t* record, uint32_t length)
 {
@@ -234,7 +220,8 @@ void WriteSlotFiles()
     const void* icon = s.icon;
     size_t iconLength = s.iconLength;
     if (icon == nullptr || iconLength == 0) {
-        if (ReadWholeFile(SaveFileGetDataPath("savefile/icon0.png"), &fallback)) {
+        if (HostReadWholeFile(SaveFileGetDataPath("savefile/icon0.png"), kIconFileLimit,
+                              &fallback) == HostReadResult::kRead) {
             icon = fallback.data();
             iconLength = fallback.size();
         } else {
@@ -311,8 +298,18 @@ int UpdateLoad(int frames)
     }
     Finish();
     const std::string path = RecordPath();
+    if (s.record == nullptr) {
+        return kSaveFileNotFound;
+    }
+    // A file larger than the record is refused before it is read.
     std::vector<uint8_t> bytes;
-    if (s.record == nullptr || !ReadWholeFile(path, &bytes)) {
+    const HostReadResult read = HostReadWholeFile(path, s.length, &bytes);
+    if (read == HostReadResult::kTooLarge) {
+        DebugPrint("SaveFile: %s is larger than its %u bytes, refused unread\n", path.c_str(),
+                   s.length);
+        return kSaveFileDamaged;
+    }
+    if (read != HostReadResult::kRead) {
         return kSaveFileNotFound;
     }
     if (bytes.size() != s.length || s.length < kSaveCheckBytes) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -108,6 +109,20 @@ TEST_F(EffectTest, SharesEntriesByNameAndDefersTheRelease)
     EXPECT_EQ(m_g->m_TexMgr.FindSlot("spark"), -1);
     EXPECT_EQ(m_mngr->m_ReleaseHead.m_pNext, nullptr);
     EXPECT_EQ(LiveBlocks(), blocks);
+}
+
+// The after-load release list and the load queue hold cache indices, where 0
+// is a real one: a manager fresh from its constructor, before Init, lists
+// nothing, so no loaded definition is freed for a release never asked for.
+TEST_F(EffectTest, AManagerBeforeInitQueuesNoRelease)
+{
+    auto fresh = std::make_unique<CEffectMngr>();
+    for (int32_t entry : fresh->m_anReleaseAfterLoad) {
+        EXPECT_EQ(entry, -1);
+    }
+    for (int32_t entry : fresh->m_anLoadQueue) {
+        EXPECT_EQ(entry, -1);
+    }
 }
 
 TEST_F(EffectTest, NoCacheMakesASecondEntry)

@@ -138,6 +138,23 @@ TEST_F(MessageTextTest, TheAutoDelayCountsEveryCharacterOfTheMessage)
     EXPECT_EQ(window.GetWork()->m_nAutoDelay, 1300);
 }
 
+TEST_F(MessageTextTest, AnAutoDelayCodeIsHeldToTheRangeOfMilliseconds)
+{
+    const struct {
+        int n;
+        int32_t delay;
+    } cases[] = {
+        {13, 1300}, {21474836, 2147483600}, {21474837, 2147483647}, {2147483647, 2147483647},
+        {-5, 0},
+    };
+    for (const auto& c : cases) {
+        RecordingMessage window;
+        Show(window, MessageText().Code('A', c.n).Text("a").Build(), 0);
+        Frame();
+        EXPECT_EQ(window.GetWork()->m_nAutoDelay, c.delay) << "#" << c.n << "A";
+    }
+}
+
 TEST_F(MessageTextTest, LinesBeyondThe32ndOfAPageStoreNoHeight)
 {
     MessageText text;

@@ -194,6 +194,10 @@ TEST_F(SaveFiles, ALoadChecksSizeCheckWordsAndTheFieldsUsedAsIndexes)
     }
     std::vector<uint8_t> loaded;
     EXPECT_EQ(Load(loaded, "SAV0042"), kSaveFileNotFound) << "missing";
+    // A sparse file of a terabyte is refused by its size: reading it first
+    // would hold the load for hours.
+    std::filesystem::resize_file(m_userDir + "/savedata/SAV0009/SAVEDATA.DAT", uint64_t{1} << 40);
+    EXPECT_EQ(Load(loaded, "SAV0009"), kSaveFileDamaged) << "a terabyte";
 }
 
 TEST_F(SaveFiles, LastTextNamesTheLastOrdinaryAndClearSlots)

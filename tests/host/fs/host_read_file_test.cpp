@@ -1,0 +1,47 @@
+#include "host/fs/host_read_file.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "support/temp_root.h"
+
+namespace {
+
+class HostReadFileTest : public TempRootTest {};
+
+TEST_F(HostReadFileTest, AFileIsReadWholeUpToTheLimitAndRefusedUnreadAbove)
+{
+    WriteFile("data/four.bin", "abcd");
+    WriteFile("data/Mixed.BIN", "xy");
+    WriteFile("data/empty.bin", "");
+    std::filesystem::create_directories(m_root + "/data/folder.bin");
+    // A sparse file of a terabyte: reading it would take hours.
+    WriteFile("data/huge.bin", "");
+    std::filesystem::resize_file(m_root + "/data/huge.bin", uint64_t{1} << 40);
+    struct Case {
+        const char* path;
+        uint64_t limit;
+        HostReadResult result;
+        std::string bytes;
+    };
+    const Case cases[] = {
+        {"data/four.bin", 4, HostReadResult::kRead, "abcd"},
+        {"data/four.bin", 3, HostReadResult::kTooLarge, ""},
+        {"data/mixed.bin", 2, HostReadResult::kRead, "xy"},
+        {"data/empty.bin", 0, HostReadResult::kRead, ""},
+        {"data/none.bin", 9, HostReadResult::kMissing, ""},
+        {"data/folder.bin", 9, HostReadResult::kFailed, ""},
+        {"data/huge.bin", 1u << 20, HostReadResult::kTooLarge, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.path) + " limit " + std::to_string(c.limit));
+        std::vector<uint8_t> out = {1, 2, 3};
+        EXPECT_EQ(HostReadWholeFile(c.path, c.limit, &out), c.result);
+        EXPECT_EQ(std::string(out.begin(), out.end()), c.bytes);
+    }
+}
+
+} // namespace
