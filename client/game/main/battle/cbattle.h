@@ -179,6 +179,8 @@ public:
     // Script runner state
     // Runs the thread until a handler yields or the thread ends.
     void RunScriptThread(BtChrWork* actor, BtScriptThread* thread);
+    // The fetch-and-dispatch loop of RunScriptThread.
+    void RunThreadSteps(BtChrWork* actor, BtScriptThread* thread);
     // Threads 0 to 3 of script record `record`, in order, with `actor`.
     void RunChrScripts(BtChrWork* actor, int32_t record);
     // Starts thread `thread` of `record` at `offset` of that record, running
@@ -329,4 +331,5 @@ public:
     uint8_t m_abyNotBuiltLogged[32] = {};
     uint8_t m_abyUnassignedLogged[kScriptRecords][32] = {};
     uint8_t m_bNoSelfLogged = 0;
+    uint8_t m_nRunDepth = 0; // threads running inside other threads' instructions
 };

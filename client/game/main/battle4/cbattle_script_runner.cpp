@@ -11,6 +11,10 @@ namespace {
 // Instructions a thread may run in one sub-step without yielding before it
 // counts as hung.
 constexpr uint32_t kMaxInstructions = 65536;
+// Threads started from a running thread run at once, inside it; past this
+// depth a started thread waits for its record's next step instead, so that
+// threads starting each other cannot exhaust the stack.
+constexpr uint8_t kMaxRunDepth = 8;
 
 bool TakeOnce(uint8_t* bits, uint32_t n)
 {
@@ -119,9 +123,8 @@ void CBattle::ReadText(BtScriptThread* thread, char* out, uint32_t size)
     }
     const BtScriptRecord* record = at.m_nRecord < kScriptRecords ? &m_aScript[at.m_nRecord] : nullptr;
     const uint32_t length = record == nullptr ? 0 : record->Length();
-    const uint8_t* text = record == nullptr ? nullptr : record->m_abyData + at.m_dwOffset;
-    const void* zero =
-        at.m_dwOffset < length ? std::memchr(text, 0, length - at.m_dwOffset) : nullptr;
+    const uint8_t* text = at.m_dwOffset < length ? record->m_abyData + at.m_dwOffset : nullptr;
+    const void* zero = text != nullptr ? std::memchr(text, 0, length - at.m_dwOffset) : nullptr;
     if (zero == nullptr) {
         EndThreadBadData(thread, "text without its zero byte");
         return;
@@ -244,6 +247,19 @@ int CBattle::NotBuiltYet(BtChrWork*, BtScriptThread* thread)
 }
 
 void CBattle::RunScriptThread(BtChrWork* actor, BtScriptThread* thread)
+{
+    if (m_nRunDepth >= kMaxRunDepth) {
+        DebugPrint("battle script: threads started %u deep; record %u offset 0x%x runs at its "
+                   "next step\n",
+                   m_nRunDepth, thread->m_Ip.m_nRecord, thread->m_Ip.m_dwOffset);
+        return;
+    }
+    ++m_nRunDepth;
+    RunThreadSteps(actor, thread);
+    --m_nRunDepth;
+}
+
+void CBattle::RunThreadSteps(BtChrWork* actor, BtScriptThread* thread)
 {
     uint32_t count = 0;
     while (thread->IsRunning()) {

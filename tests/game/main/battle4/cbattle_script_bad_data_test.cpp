@@ -130,3 +130,16 @@ TEST_F(ScriptBadData, TheBattlesOwnRecordSkipsInstructionsThatNeedSelfLoggedOnce
     EXPECT_EQ(CountOf(log, "has no actor"), 1u) << log;
     EXPECT_TRUE(s_boxes.empty());
 }
+
+TEST_F(ScriptBadData, ThreadsThatStartEachOtherRunAtOnceOnlyAFewDeep)
+{
+    // Each start replaces the thread that runs it and runs it again at once:
+    // the deepest run is left to the next step, so the loop that never
+    // yields ends as any other.
+    const BattleScriptCode code = Load(4, {"cas_thread_start 255 0 f0 0\ncas_end"});
+    const std::string log = Capture([&] { StartAt(4, 0, code.labels.at("f0"), Actor(4)); }).log;
+    EXPECT_FALSE(Thread(4, 0)->IsRunning());
+    EXPECT_NE(log.find("threads started 8 deep"), std::string::npos);
+    EXPECT_NE(log.find("65536 instructions without a yield"), std::string::npos);
+    EXPECT_EQ(m_battle->m_nRunDepth, 0);
+}
