@@ -5,7 +5,6 @@
 
 namespace {
 
-constexpr uint8_t kNone = 255;
 constexpr int kTargets = 16;
 // cas_if kind 5 compares the thread's counter byte, the one kind a
 // decode-only walk evaluates.
