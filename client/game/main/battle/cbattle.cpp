@@ -110,8 +110,3 @@ const BtChrWork* CBattle::GetChainMember(int32_t member) const
     DebugPrintOnce(s_reported, "CBattle::GetChainMember: no chain crafts yet, no member\n");
     return nullptr;
 }
-
-bool CBattle::__BT_CHR_NO_OK_AL(int32_t actor) const
-{
-    return actor >= 0 && actor < kActors && (m_aChrWork[actor].m_wFlags & 0x8000) == 0;
-}

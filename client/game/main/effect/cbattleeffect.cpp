@@ -225,7 +225,8 @@ void CBattleEffect::StartTrack(BtChrWork* source, const CVector& position,
     }
     if (part->m_nMoveMode == 4 || part->m_nMoveMode == 5) {
         const uint8_t aimed = GetTarget(255);
-        if (battle == nullptr || !battle->__BT_CHR_NO_OK_AL(aimed)) {
+        if (battle == nullptr || !battle->__BT_CHR_NO_OK_AL(aimed) ||
+            battle->m_aChrWork[aimed].IsEmptySlot()) {
             return;
         }
         target = &battle->m_aChrWork[aimed];

@@ -27,7 +27,8 @@ const CVector kUnit(1.0f, 1.0f, 1.0f, 0.0f);
 BtChrWork* ValidActor(uint8_t id)
 {
     CBattle* battle = EffectBattle();
-    if (battle == nullptr || !battle->__BT_CHR_NO_OK_AL(id)) {
+    if (battle == nullptr || !battle->__BT_CHR_NO_OK_AL(id) ||
+        battle->m_aChrWork[id].IsEmptySlot()) {
         return nullptr;
     }
     return &battle->m_aChrWork[id];

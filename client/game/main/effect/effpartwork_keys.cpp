@@ -95,6 +95,7 @@ CVector EffPartWork::PositionKeyValue(int key, uint8_t emission)
         if (work.m_pSource != nullptr) {
             const uint8_t id = work.GetTarget(aimed == kKeyTargetCurrent ? 255 : m_nEmission);
             if (battle != nullptr && battle->__BT_CHR_NO_OK_AL(id) &&
+                !battle->m_aChrWork[id].IsEmptySlot() &&
                 battle->m_aChrWork[id].m_pBody != nullptr) {
                 const BtChrObj& body = *battle->m_aChrWork[id].m_pBody;
                 p = body.m_vPos;

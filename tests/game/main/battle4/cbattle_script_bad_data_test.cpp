@@ -1,0 +1,145 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "support/battle_script_fixture.h"
+#include "support/log_lines.h"
+#include "system/log_capture.h"
+
+namespace {
+
+class ScriptBadData : public BattleScriptTest {
+protected:
+    // Loads `bytes` after a one-function header into record 4, runs function
+    // 0 on thread 0 and answers the log.
+    std::string RunRaw(const std::vector<uint8_t>& tail, BtChrWork* self)
+    {
+        BattleScriptCode code = BuildBattleScript({""});
+        code.bytes.insert(code.bytes.end(), tail.begin(), tail.end());
+        LoadRecord(4, code.bytes);
+        return Capture([&] { StartAt(4, 0, code.labels.at("f0"), self); }).log;
+    }
+};
+
+} // namespace
+
+TEST_F(ScriptBadData, BadInstructionsEndOnlyTheirThreadWithALogLine)
+{
+    struct Case {
+        std::vector<uint8_t> bytes;
+        const char* line;
+    };
+    const Case cases[] = {
+        {{0x30}, "unassigned opcode 0x30"},
+        {{0x54, 1, 0xFF}, "unassigned opcode 0xFF"},
+        {{0x06, 0x10, 0x27}, "operand past the end"},      // cas_wait_set cut short
+        {{0x01, 0xF0, 0x40}, "jump past the end"},         // cas_jump past the record
+        {{0x4B, 0, 1, 0, 0, 0, 0, 0xFF, 0x7F}, "jump past the end"}, // cas_if kind 0 jumps
+        {{0x12, 0, 0, 'a', 'b'}, "text without its zero byte"}, // cas_effect_load
+        {{0x54, 1}, "instruction past the end"},           // no end byte
+        {{0xAE, 255, 1, 9, 0x51}, "inline block past the end"},
+        {{0x91, 0, 3, 1, 2}, "past the end"},               // target list without 255
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        // A thread of another record keeps running.
+        const BattleScriptCode idle = Load(5, {"idle:\ncas_wait_set 1000\ncas_wait\ncas_jump idle"});
+        StartAt(5, 0, idle.labels.at("f0"), Actor(5));
+        const std::string log = RunRaw(c.bytes, Actor(4));
+        EXPECT_FALSE(Thread(4, 0)->IsRunning());
+        EXPECT_NE(log.find(c.line), std::string::npos) << log;
+        m_battle->RunChrScripts(Actor(5), 5);
+        EXPECT_TRUE(Thread(5, 0)->IsRunning());
+    }
+}
+
+TEST_F(ScriptBadData, AnUnassignedOpcodeIsLoggedOncePerRecordAndOpcode)
+{
+    std::string log = RunRaw({0x63}, Actor(4));
+    log += RunRaw({0x63}, Actor(4));
+    log += RunRaw({0x74}, Actor(4));
+    EXPECT_EQ(CountOf(log, "unassigned opcode"), 2u) << log;
+}
+
+TEST_F(ScriptBadData, ALoopThatNeverYieldsEndsItsThread)
+{
+    const BattleScriptCode code = Load(4, {"top:\ncas_reg_sub 1\ncas_jump top"});
+    const std::string log = Capture([&] { StartAt(4, 0, code.labels.at("f0"), Actor(4)); }).log;
+    EXPECT_FALSE(Thread(4, 0)->IsRunning());
+    EXPECT_NE(log.find("65536 instructions without a yield"), std::string::npos) << log;
+}
+
+TEST_F(ScriptBadData, HeaderOffsetsPastTheLoadedLengthStartNothing)
+{
+    BattleScriptHeader header;
+    header.functionTable = 0x7000;
+    Load(4, {"cas_signal 1\ncas_end"}, header);
+    std::string log = Capture([&] { m_battle->StartScriptFunc(Actor(4), 4, 0, 0, 0); }).log;
+    EXPECT_TRUE(m_battle->IsScriptIdle(4, -1));
+    EXPECT_EQ(m_bodies[4].m_nLastFunc, -1);
+    EXPECT_NE(log.find("has no function 0"), std::string::npos) << log;
+
+    BattleScriptHeader anchors;
+    anchors.anchors = 0xFFFF;
+    Load(4, {"cas_signal 1\ncas_end"}, anchors);
+    log = Capture([&] { m_battle->StartScriptFunc(Actor(4), 4, 0, 0, 0); }).log;
+    EXPECT_TRUE(m_battle->IsScriptIdle(4, -1));
+
+    Load(4, {"cas_signal 1\ncas_end"});
+    log = Capture([&] { m_battle->StartScriptFunc(Actor(4), 4, 3, 0, 0); }).log;
+    EXPECT_NE(log.find("has no function 3"), std::string::npos) << log;
+}
+
+TEST_F(ScriptBadData, AnchorsReachTheBodyWhenAFunctionStarts)
+{
+    BattleScriptHeader header;
+    for (int i = 0; i < 16; ++i) {
+        header.anchorPairs[i] = static_cast<uint8_t>(i + 1);
+    }
+    Load(4, {"cas_end"}, header);
+    m_bodies[4].m_vScriptOffset = CVector(1.0f, 2.0f, 3.0f);
+    m_battle->StartScriptFunc(Actor(4), 4, 0, 0, 0);
+    EXPECT_EQ(m_bodies[4].m_abyScriptPair[0], 1);  // x of direction 0
+    EXPECT_EQ(m_bodies[4].m_abyScriptPair[8], 2);  // y of direction 0
+    EXPECT_EQ(m_bodies[4].m_abyScriptPair[7], 15); // x of direction 7
+    EXPECT_EQ(m_bodies[4].m_vScriptOffset.x, 0.0f);
+}
+
+TEST_F(ScriptBadData, ThreadAndRecordNumbersOutsideTheirRangesDoNothing)
+{
+    Load(4, {"idle:\ncas_wait_set 1000\ncas_wait\ncas_jump idle"});
+    StartAt(4, 0, BuildBattleScript({""}).labels.at("f0"), Actor(4));
+    const std::string log = Capture([&] {
+        m_battle->StopChrScript(Actor(4), 4);
+        m_battle->StartThreadAt(Actor(4), 4, 4, 0, false, false);
+        m_battle->StartThreadAt(Actor(4), 23, 0, 0, false, false);
+        EXPECT_TRUE(m_battle->IsScriptIdle(23, -1));
+    }).log;
+    EXPECT_TRUE(Thread(4, 0)->IsRunning());
+    EXPECT_EQ(CountOf(log, "nothing"), 3u) << log;
+}
+
+TEST_F(ScriptBadData, TheBattlesOwnRecordSkipsInstructionsThatNeedSelfLoggedOnce)
+{
+    const BattleScriptCode code = Load(
+        kRecordBattle, {"cas_wait_state 1\ncontrol_set 255 0\ncas_target_first\ncas_signal 1\ncas_end"});
+    const std::string log =
+        Capture([&] { StartAt(kRecordBattle, 0, code.labels.at("f0"), nullptr); }).log;
+    EXPECT_FALSE(Thread(kRecordBattle, 0)->IsRunning());
+    EXPECT_TRUE(m_battle->TestScriptThread(nullptr, kRecordBattle, 0, 1));
+    EXPECT_EQ(CountOf(log, "has no actor"), 1u) << log;
+    EXPECT_TRUE(s_boxes.empty());
+}
+
+TEST_F(ScriptBadData, ThreadsThatStartEachOtherRunAtOnceOnlyAFewDeep)
+{
+    // Each start replaces the thread that runs it and runs it again at once:
+    // the deepest run is left to the next step, so the loop that never
+    // yields ends as any other.
+    const BattleScriptCode code = Load(4, {"cas_thread_start 255 0 f0 0\ncas_end"});
+    const std::string log = Capture([&] { StartAt(4, 0, code.labels.at("f0"), Actor(4)); }).log;
+    EXPECT_FALSE(Thread(4, 0)->IsRunning());
+    EXPECT_NE(log.find("threads started 8 deep"), std::string::npos);
+    EXPECT_NE(log.find("65536 instructions without a yield"), std::string::npos);
+    EXPECT_EQ(m_battle->m_nRunDepth, 0);
+}

@@ -1,0 +1,331 @@
+#include "support/battle_script_asm.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <sstream>
+
+#include "game/main/battle4/bt_script.h"
+
+namespace {
+
+// Operand rows: b byte, w 16-bit, d 32-bit, l 16-bit offset (a label or a
+// number), t text, P a point (three 32-bit values) only when the byte before
+// is 252, B an inline block opened by "{".
+struct OperandRow {
+    const char* name;
+    const char* operands;
+};
+
+constexpr OperandRow kRows[] = {
+    {"cas_end", ""},           {"cas_jump", "l"},          {"cas_wait_set", "d"},
+    {"cas_wait", ""},          {"cas_wait_state", "b"},    {"cas_thread_start", "bblb"},
+    {"cas_thread_wait", "bb"}, {"cas_thread_stop", "bb"},  {"control_set", "bw"},
+    {"cas_record_wait", "b"},  {"cas_if", "bbdl"},         {"cas_target_loop", "l"},
+    {"cas_target_first", ""},  {"cas_target_next", ""},    {"cas_reg_set", "b"},
+    {"cas_reg_sub", "b"},      {"cas_signal", "b"},        {"cas_nop", ""},
+    {"cas_gosub", "l"},        {"cas_return", ""},         {"cas_call", "w"},
+    {"cas_wait_system", ""},   {"cas_nop2", "bw"},         {"cas_call_system", ""},
+    {"cas_wait_system2", ""},  {"cas_file_ref", "bt"},     {"cas_inline_thread", "bbB"},
+    {"cas_redirect", "w"},     {"cas_clock_speed", "d"},   {"cas_fade", "b"},
+    {"cas_clock_pause", "b"},  {"cas_test", "b"},          {"cas_mode", "bd"},
+    {"cas_flag_set", "bw"},    {"cas_clock_mode", "b"},    {"cas_turn", "bbPwwb"},
+};
+
+int OpcodeOf(const std::string& name)
+{
+    for (int op = 0; op < 256; ++op) {
+        if (kBtScriptOps[op].m_szName != nullptr && name == kBtScriptOps[op].m_szName) {
+            return op;
+        }
+    }
+    return -1;
+}
+
+const OperandRow* RowOf(const std::string& name)
+{
+    for (const OperandRow& row : kRows) {
+        if (name == row.name) {
+            return &row;
+        }
+    }
+    return nullptr;
+}
+
+bool ParseNumber(const std::string& token, int64_t* value)
+{
+    if (token.empty()) {
+        return false;
+    }
+    char* end = nullptr;
+    *value = std::strtoll(token.c_str(), &end, 0);
+    return *end == '\0';
+}
+
+// Splits a line into tokens; a quoted text is one token with its quotes.
+std::vector<std::string> Tokens(const std::string& line)
+{
+    std::vector<std::string> tokens;
+    size_t i = 0;
+    while (i < line.size()) {
+        if (line[i] == ' ' || line[i] == '\t' || line[i] == ',') {
+            ++i;
+        } else if (line[i] == ';') {
+            break;
+        } else if (line[i] == '"') {
+            const size_t close = line.find('"', i + 1);
+            const size_t end = close == std::string::npos ? line.size() : close + 1;
+            tokens.push_back(line.substr(i, end - i));
+            i = end;
+        } else {
+            size_t end = i;
+            while (end < line.size() && line[end] != ' ' && line[end] != '\t' && line[end] != ',') {
+                ++end;
+            }
+            tokens.push_back(line.substr(i, end - i));
+            i = end;
+        }
+    }
+    return tokens;
+}
+
+class Assembler {
+public:
+    explicit Assembler(uint32_t base) : m_base(base) {}
+
+    bool Line(const std::vector<std::string>& tokens);
+    bool Finish();
+
+    BattleScriptCode m_code;
+
+private:
+    struct Fixup {
+        size_t at;
+        std::string label;
+    };
+
+    void Put(int64_t value, int bytes)
+    {
+        for (int i = 0; i < bytes; ++i) {
+            m_code.bytes.push_back(static_cast<uint8_t>(static_cast<uint64_t>(value) >> (8 * i)));
+        }
+    }
+    bool Fail(const std::string& why)
+    {
+        m_code.error = why;
+        return false;
+    }
+    bool Value(const std::string& token, int bytes);
+    bool Offset(const std::string& token);
+    bool Text(const std::string& token);
+
+    uint32_t m_base;
+    std::vector<Fixup> m_fixups;
+    std::vector<size_t> m_blocks; // where each open block's length byte lies
+};
+
+bool Assembler::Value(const std::string& token, int bytes)
+{
+    int64_t value = 0;
+    if (!ParseNumber(token, &value)) {
+        return Fail("not a number: " + token);
+    }
+    Put(value, bytes);
+    return true;
+}
+
+bool Assembler::Offset(const std::string& token)
+{
+    int64_t value = 0;
+    if (ParseNumber(token, &value)) {
+        Put(value, 2);
+        return true;
+    }
+    m_fixups.push_back({m_code.bytes.size(), token});
+    Put(0, 2);
+    return true;
+}
+
+bool Assembler::Text(const std::string& token)
+{
+    if (token.size() < 2 || token.front() != '"' || token.back() != '"') {
+        return Fail("not a text: " + token);
+    }
+    for (size_t i = 1; i + 1 < token.size(); ++i) {
+        m_code.bytes.push_back(static_cast<uint8_t>(token[i]));
+    }
+    m_code.bytes.push_back(0);
+    return true;
+}
+
+bool Assembler::Line(const std::vector<std::string>& tokens)
+{
+    if (tokens.empty()) {
+        return true;
+    }
+    const std::string& head = tokens[0];
+    if (head == "}") {
+        if (m_blocks.empty()) {
+            return Fail("} without a block");
+        }
+        const size_t at = m_blocks.back();
+        m_blocks.pop_back();
+        const size_t size = m_code.bytes.size() - at - 1;
+        if (size == 0 || size > 256) {
+            return Fail("an inline block holds 1 to 256 bytes");
+        }
+        m_code.bytes[at] = static_cast<uint8_t>(size - 1);
+        return true;
+    }
+    if (head.back() == ':' && tokens.size() == 1) {
+        m_code.labels[head.substr(0, head.size() - 1)] =
+            m_base + static_cast<uint32_t>(m_code.bytes.size());
+        return true;
+    }
+    const int raw = head == "byte" ? 1 : head == "word" ? 2 : head == "dword" ? 4 : 0;
+    if (raw != 0 || head == "text") {
+        for (size_t i = 1; i < tokens.size(); ++i) {
+            if (!(raw != 0 ? Value(tokens[i], raw) : Text(tokens[i]))) {
+                return false;
+            }
+        }
+        return true;
+    }
+    const int op = OpcodeOf(head);
+    const OperandRow* row = RowOf(head);
+    if (op < 0 || row == nullptr) {
+        return Fail("no operand row for " + head);
+    }
+    Put(op, 1);
+    size_t next = 1;
+    int64_t last = 0;
+    for (const char* kind = row->operands; *kind != '\0'; ++kind) {
+        if (*kind == 'P' && last != 252) {
+            continue;
+        }
+        const int needed = *kind == 'P' ? 3 : 1;
+        if (next + needed > tokens.size()) {
+            return Fail("too few operands for " + head);
+        }
+        bool ok = true;
+        switch (*kind) {
+        case 'b':
+            ok = Value(tokens[next], 1);
+            ParseNumber(tokens[next], &last);
+            break;
+        case 'w':
+            ok = Value(tokens[next], 2);
+            break;
+        case 'd':
+            ok = Value(tokens[next], 4);
+            break;
+        case 'l':
+            ok = Offset(tokens[next]);
+            break;
+        case 't':
+            ok = Text(tokens[next]);
+            break;
+        case 'P':
+            ok = Value(tokens[next], 4) && Value(tokens[next + 1], 4) && Value(tokens[next + 2], 4);
+            break;
+        case 'B':
+            if (tokens[next] != "{") {
+                return Fail("an inline block opens with {");
+            }
+            m_blocks.push_back(m_code.bytes.size());
+            Put(0, 1);
+            break;
+        default:
+            break;
+        }
+        if (!ok) {
+            return false;
+        }
+        next += needed;
+    }
+    if (next != tokens.size()) {
+        return Fail("too many operands for " + head);
+    }
+    return true;
+}
+
+bool Assembler::Finish()
+{
+    if (!m_blocks.empty()) {
+        return Fail("an inline block is not closed");
+    }
+    for (const Fixup& fixup : m_fixups) {
+        const auto found = m_code.labels.find(fixup.label);
+        if (found == m_code.labels.end()) {
+            return Fail("no label " + fixup.label);
+        }
+        m_code.bytes[fixup.at] = static_cast<uint8_t>(found->second);
+        m_code.bytes[fixup.at + 1] = static_cast<uint8_t>(found->second >> 8);
+    }
+    return true;
+}
+
+void Put16(std::vector<uint8_t>& bytes, size_t at, uint16_t value)
+{
+    bytes[at] = static_cast<uint8_t>(value);
+    bytes[at + 1] = static_cast<uint8_t>(value >> 8);
+}
+
+} // namespace
+
+BattleScriptCode AssembleBattleScript(const std::string& text, uint32_t base)
+{
+    Assembler assembler(base);
+    std::istringstream lines(text);
+    std::string line;
+    int number = 0;
+    while (std::getline(lines, line)) {
+        ++number;
+        if (!assembler.Line(Tokens(line))) {
+            assembler.m_code.error = "line " + std::to_string(number) + ": " + assembler.m_code.error;
+            assembler.m_code.bytes.clear();
+            return assembler.m_code;
+        }
+    }
+    if (!assembler.Finish()) {
+        assembler.m_code.bytes.clear();
+    }
+    return assembler.m_code;
+}
+
+BattleScriptCode BuildBattleScript(const std::vector<std::string>& functions,
+                                   const BattleScriptHeader& header)
+{
+    std::vector<uint8_t> bytes(6, 0);
+    for (const uint32_t id : header.chipIds) {
+        for (int i = 0; i < 4; ++i) {
+            bytes.push_back(static_cast<uint8_t>(id >> (8 * i)));
+        }
+    }
+    bytes.insert(bytes.end(), 4, 0xFF);
+    const auto anchors = static_cast<uint16_t>(bytes.size());
+    bytes.insert(bytes.end(), header.anchorPairs.begin(), header.anchorPairs.end());
+    uint16_t companion = 0;
+    if (header.companionByte != 0) {
+        companion = static_cast<uint16_t>(bytes.size());
+        bytes.push_back(header.companionByte);
+    }
+    const auto table = static_cast<uint16_t>(bytes.size());
+    bytes.resize(bytes.size() + functions.size() * 2);
+    std::string text;
+    for (size_t n = 0; n < functions.size(); ++n) {
+        text += "f" + std::to_string(n) + ":\n" + functions[n] + "\n";
+    }
+    BattleScriptCode code = AssembleBattleScript(text, static_cast<uint32_t>(bytes.size()));
+    if (!code.error.empty()) {
+        return code;
+    }
+    for (size_t n = 0; n < functions.size(); ++n) {
+        Put16(bytes, table + n * 2, static_cast<uint16_t>(code.labels["f" + std::to_string(n)]));
+    }
+    Put16(bytes, 0, header.functionTable.value_or(table));
+    Put16(bytes, 2, header.anchors.value_or(anchors));
+    Put16(bytes, 4, header.companion.value_or(companion));
+    bytes.insert(bytes.end(), code.bytes.begin(), code.bytes.end());
+    code.bytes = std::move(bytes);
+    return code;
+}

@@ -1,0 +1,27 @@
+#include "support/sample_battle.h"
+
+#include "support/battle_script_asm.h"
+
+namespace {
+
+std::string Script(const std::vector<std::string>& functions)
+{
+    const BattleScriptCode code = BuildBattleScript(functions);
+    return std::string(code.bytes.begin(), code.bytes.end());
+}
+
+} // namespace
+
+namespace sample_battle {
+
+std::vector<std::pair<std::string, std::string>> Files()
+{
+    return {
+        {"battle/dat/as90000.dat", Script({"cas_wait_set 500\ncas_wait\ncas_signal 2\ncas_end"})},
+        {"battle/dat/as90001.dat", Script({"cas_wait_set 200\ncas_wait\ncas_end"})},
+        {kActorScript, Script({"idle:\ncas_wait_set 1000\ncas_wait\ncas_jump idle",
+                               "cas_call 0\ncas_wait_system\ncas_signal 1\ncas_end"})},
+    };
+}
+
+} // namespace sample_battle
