@@ -25,6 +25,7 @@ protected:
         NullGlobalTest::SetUp();
         Make();
         ASSERT_EQ(Start(), 1) << m_startLog;
+        m_g->m_Window.SetDataRoot("./data/");
         m_battle = m_g->NewBattleBlock();
         ASSERT_NE(m_battle, nullptr);
         m_g->m_pBattle = m_battle;

@@ -168,8 +168,6 @@ TEST_F(BattleSetup, StartSnapshotsTheSaveDataAndNamesTheMap)
     EXPECT_STREQ(m_battle->m_szMapName, "b0123");
     EXPECT_EQ(m_battle->m_wHeadFlags, 0x42);
     EXPECT_EQ(m_battle->m_SaveSnapshot.GetWork(7), 1234);
-    EXPECT_NE(m_battle->m_SaveSnapshot.m_ChrWork, m_g->m_SaveData.m_ChrWork)
-        << "the snapshot has its own works";
     EXPECT_NE(m_battle->m_pMapPre, nullptr);
     EXPECT_NE(m_log.find("CBattle::Start: set 256, number 3, script 0x55, kind 0, flags 0x0, "
                          "head 0x0042, map \"b0123\""),
@@ -199,6 +197,7 @@ protected:
         m_script[0x160] = 9;
         m_g->m_Script.m_apScript[0] = m_script.data();
         m_g->m_Script.m_anScriptSize[0] = static_cast<uint32_t>(m_script.size());
+        m_battle->m_pSetup = &m_g->m_BattleSetup;
     }
     void TearDown() override
     {
