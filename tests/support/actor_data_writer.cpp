@@ -47,13 +47,13 @@ std::string Body(const ActorDataSpec& s, bool withTail)
     for (uint16_t stat : s.stats) {
         Put16(out, stat);
     }
-    Put16(out, 0);      // 40
-    Put16(out, 0);      // 42
-    Put16(out, s.exp);  // 44
+    Put16(out, 0);       // 40
+    Put16(out, 0);       // 42
+    Put16(out, s.exp);   // 44
     out.append(3, '\0'); // 46-48
-    Put16(out, s.algo); // 49
-    Put16(out, 1500);   // 51 body value
-    Put8(out, 0);       // 53
+    Put16(out, s.algo);  // 49
+    Put16(out, 1500);    // 51 body value
+    Put8(out, 0);        // 53
     out.append(2, '\0');
     Put16(out, s.workFlags); // 56
     Put16(out, 0);
@@ -65,8 +65,8 @@ std::string Body(const ActorDataSpec& s, bool withTail)
     for (int i = 0; i < 3; ++i) {
         Put32(out, 0);
     }
-    Put32(out, 0);   // 82 four bytes
-    Put32(out, 0);   // 86 symbol
+    Put32(out, 0); // 82 four bytes
+    Put32(out, 0); // 86 symbol
     Put32(out, s.resist);
     for (uint16_t e : s.elements) {
         Put16(out, e);

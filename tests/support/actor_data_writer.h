@@ -39,7 +39,7 @@ struct ActorDataSpec {
     uint32_t resist = 0;
     uint16_t elements[7] = {100, 100, 100, 100, 100, 100, 100};
     uint16_t drops[2] = {0xFFFF, 0};
-    int artsAi = 0;    // arts AI entries written (rate byte 50)
+    int artsAi = 0; // arts AI entries written (rate byte 50)
     int craftAi = 0;
     int sCraftAi = 0;
     int supportAi = 0;

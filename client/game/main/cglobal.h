@@ -1237,8 +1237,10 @@ public:
     uint32_t m_dwChainBannerStart; // clock ms at the battle's entry
     uint32_t m_dwAdvantageBannerStart; // clock ms the advantage banner starts; 0 = none
     BattleState m_BattleState;
-    BattleSetupArea m_BattleSetup; // the battle sets the next battle is fought from
-    CBtRevTable m_BtRev;           // "text/t_btrev._dt", the enemies' status revision
+    // The battle sets the next battle is fought from, and "text/t_btrev._dt",
+    // the enemies' status revision.
+    BattleSetupArea m_BattleSetup;
+    CBtRevTable m_BtRev;
     uint16_t m_wTutorialShown; // battle tutorial pages already shown
     CCampMenu* m_pCampMenu;    // set while the camp menu runs from the field
     uint8_t m_bNotebook;       // set while a notebook's modal loop runs

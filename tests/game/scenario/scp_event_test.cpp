@@ -256,9 +256,9 @@ TEST_F(EventBattle, AnInlineBattleFillsTheRequestAndStartsWithTheScript)
     const std::string log = RunScene(0);
     EXPECT_EQ(Work(5), 0) << "the battle yields";
     const BattleSetupArea& setup = m_g->m_BattleSetup;
-    EXPECT_EQ(std::string(reinterpret_cast<const char*>(setup.m_aabRow[0] +
-                                                        BattleSetupArea::kMapName)),
-              map.substr(0, 11))
+    EXPECT_EQ(
+        std::string(reinterpret_cast<const char*>(setup.m_aabRow[0] + BattleSetupArea::kMapName)),
+        map.substr(0, 11))
         << "a longer map name is cut to the row's 11 characters";
     EXPECT_EQ(setup.m_Auto.m_adwParty[3], 4u);
     EXPECT_EQ(setup.m_Auto.m_adwEnemy[0], 11u);

@@ -43,10 +43,10 @@ struct BtCondition {
 // grid y), the script offset, the scale, the rotation and two more vectors.
 struct BtTransform {
     CMatrix m_amMatrix[2];
-    CVector m_vPos;     // effect order: grid x, height, grid y
-    CVector m_vOffset;  // the action script's offset
-    CVector m_vScale;   // (1, 1, 1) once set up
-    CVector m_vRotate;  // (0, 20, 0) once set up
+    CVector m_vPos;    // effect order: grid x, height, grid y
+    CVector m_vOffset; // the action script's offset
+    CVector m_vScale;  // (1, 1, 1) once set up
+    CVector m_vRotate; // (0, 20, 0) once set up
     CVector m_avMore[2];
 };
 
@@ -56,7 +56,7 @@ struct BtChrObj : BtTransform {
     uint32_t m_dwColor;    // multiply colour, ARGB
     uint32_t m_dwAddColor; // add colour, ARGB
     uint8_t m_abScriptPairs[2][8];
-    float m_fYaw; // degrees
+    float m_fYaw;    // degrees
     float m_fAngle2; // the two further angles of the body, degrees
     float m_fAngle3;
     float m_fFade; // 255 opaque
@@ -122,8 +122,8 @@ struct BtChrWork {
     uint16_t m_wChrNo2;
     uint16_t m_wEndChecks;
     uint32_t m_dwSymbolId;
-    uint32_t m_dwDataId;  // names its data and action-script files
-    uint32_t m_dwPackId;  // its character pack
+    uint32_t m_dwDataId; // names its data and action-script files
+    uint32_t m_dwPackId; // its character pack
     uint8_t m_byTurnByte;
     uint8_t m_byChainOrder;
     uint16_t m_wRandom;
@@ -207,8 +207,8 @@ struct BtChrWork {
     int32_t m_nPreparedSlot;
     int32_t m_nDamageRateSum;
     int16_t m_nCP;
-    uint16_t m_wAlgoNo;     // the algorithm number of its data file
-    float m_fBodyValue;     // the data file's body value / 1000
+    uint16_t m_wAlgoNo; // the algorithm number of its data file
+    float m_fBodyValue; // the data file's body value / 1000
     uint8_t m_byBodyByte;
 };
 
@@ -380,7 +380,8 @@ public:
     // The battle number; 2 to 5 are tutorial battles.
     int32_t m_nTutorialKind = 0;
     uint32_t m_dwScriptId = 0;
-    uint8_t m_nAdvantageKind = 0; // encounter kind: 1 enemy, 2 party, 3 an empty banner, 4 party maximum
+    uint8_t m_nAdvantageKind =
+        0; // encounter kind: 1 enemy, 2 party, 3 an empty banner, 4 party maximum
     // What the field reads after Run: the end kind (0 victory, 1 escape,
     // 2 wiped out, 5 time out) and the field result byte.
     uint8_t m_byEndKind = 0;
@@ -431,7 +432,7 @@ public:
     uint16_t m_wMenuRestrict = 0;
     float m_fCameraYaw = 0.0f;
     uint16_t m_wNoDemo = 0;
-    uint16_t m_wReturnTitle = 0; // non-zero: go to the title
+    uint16_t m_wReturnTitle = 0;  // non-zero: go to the title
     int16_t m_nDifficultyRev = 0; // the status revision level
     uint8_t m_bySetChoice = 0;
     uint8_t m_byResult2 = 0; // the field result byte

@@ -53,12 +53,14 @@ public:
         if (!m_bOk) {
             return;
         }
-        const void* end = std::memchr(m_pData + m_nPos, '\0', static_cast<size_t>(m_nSize - m_nPos));
+        const void* end =
+            std::memchr(m_pData + m_nPos, '\0', static_cast<size_t>(m_nSize - m_nPos));
         if (end == nullptr) {
             Fail("a text without its terminator");
             return;
         }
-        const int32_t length = static_cast<int32_t>(static_cast<const uint8_t*>(end) - m_pData) - m_nPos;
+        const int32_t length =
+            static_cast<int32_t>(static_cast<const uint8_t*>(end) - m_pData) - m_nPos;
         if (out != nullptr) {
             const int32_t kept = length < room ? length : room - 1;
             std::memcpy(out, m_pData + m_nPos, static_cast<size_t>(kept));
@@ -71,8 +73,9 @@ public:
     const uint8_t* At(uint32_t offset, uint32_t n)
     {
         if (uint64_t{offset} + n > static_cast<uint64_t>(m_nSize)) {
-            DebugPrint("CBattle: actor data %x: %u bytes at offset %u lie past its end (%d bytes)\n",
-                       m_dwId, n, offset, m_nSize);
+            DebugPrint(
+                "CBattle: actor data %x: %u bytes at offset %u lie past its end (%d bytes)\n",
+                m_dwId, n, offset, m_nSize);
             m_bOk = false;
             return nullptr;
         }

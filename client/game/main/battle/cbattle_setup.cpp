@@ -235,7 +235,8 @@ uint32_t CBattle::GetEnemyPlacement(int enemy) const
 const char* CBattle::GetSetupMapName() const
 {
     const uint8_t* row = GetSetupRow();
-    return row == nullptr ? nullptr : reinterpret_cast<const char*>(row + BattleSetupArea::kMapName);
+    return row == nullptr ? nullptr
+                          : reinterpret_cast<const char*>(row + BattleSetupArea::kMapName);
 }
 
 const uint8_t* CBattle::GetSetupVariant() const

@@ -32,8 +32,8 @@ bool CBtRevTable::Load(const char* path)
     }
     const int32_t records = (size - kHeadBytes) / kRecordBytes;
     if ((size - kHeadBytes) % kRecordBytes != 0) {
-        DebugPrint("CBtRevTable: %s ends with %d bytes that make no whole record; ignored\n",
-                   path, (size - kHeadBytes) % kRecordBytes);
+        DebugPrint("CBtRevTable: %s ends with %d bytes that make no whole record; ignored\n", path,
+                   (size - kHeadBytes) % kRecordBytes);
     }
     const int32_t bytes = records * kRecordBytes;
     if (CPU::NewMovable(&m_pRecords, bytes + kRecordBytes, "t_btrev") == nullptr) {

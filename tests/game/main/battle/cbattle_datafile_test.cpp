@@ -205,8 +205,8 @@ TEST_F(StatusRevision, RevisesByLevelTableAndRecord)
         int64_t expected;
     };
     const Case cases[] = {
-        {3, 6, 1, 200, 140},  {3, 6, 0, 1000, 700}, {3, 6, 1, 1, 1},   {1, -4, 1, 200, 220},
-        {0, 19, 1, 200, 20},  {0, 30, 1, 200, 20},  {1, 0, 1, 200, 200}, {3, 6, 1, 0, 0},
+        {3, 6, 1, 200, 140}, {3, 6, 0, 1000, 700}, {3, 6, 1, 1, 1},     {1, -4, 1, 200, 220},
+        {0, 19, 1, 200, 20}, {0, 30, 1, 200, 20},  {1, 0, 1, 200, 200}, {3, 6, 1, 0, 0},
     };
     for (const Case& c : cases) {
         m_g->m_abNoteBlock[CGlobal::kNoteDifficulty] = c.difficulty;
@@ -277,8 +277,8 @@ TEST_F(StatusRevision, WithoutTheTableHardKeepsAndEasyScales)
 
 TEST(AiRates, RaisedAndHalved)
 {
-    const std::pair<uint8_t, uint8_t> raised[] = {{60, 75}, {50, 75}, {74, 75}, {1, 1}, {80, 80},
-                                                  {0, 0}};
+    const std::pair<uint8_t, uint8_t> raised[] = {{60, 75}, {50, 75}, {74, 75},
+                                                  {1, 1},   {80, 80}, {0, 0}};
     const std::pair<uint8_t, uint8_t> halved[] = {{1, 1}, {60, 30}, {0, 0}};
     for (auto [mode, table] : {std::pair{0, std::vector(std::begin(raised), std::end(raised))},
                                std::pair{1, std::vector(std::begin(halved), std::end(halved))}}) {
@@ -294,7 +294,8 @@ TEST(AiRates, RaisedAndHalved)
 TEST_F(StatusRevision, ShortAndRaggedTablesAreHandled)
 {
     m_temp.WriteFile("data/text/t_btrev._dt", std::string(47, '\x01'));
-    std::string log = Capture([&] { EXPECT_FALSE(m_g->m_BtRev.Load("data/text/t_btrev._dt")); }).log;
+    std::string log =
+        Capture([&] { EXPECT_FALSE(m_g->m_BtRev.Load("data/text/t_btrev._dt")); }).log;
     EXPECT_NE(log.find("less than its 48-byte head"), std::string::npos) << log;
     EXPECT_EQ(m_g->m_BtRev.m_pRecords, nullptr);
 

@@ -76,12 +76,18 @@ TEST(BattleConditionIcons, CellsByIndexAndRaisedStat)
         float u, v;
     };
     const Case cases[] = {
-        {33, false, 0, 0, 64, 208},      {33, true, 0x10000, 20, 64, 208},
-        {34, false, 0, 0, 0, 0},         {-1, false, 0, 0, 0, 0},
-        {12, true, 0x10000, 20, 176, 224}, {12, true, 0x10000, 0, 192, 224},
-        {12, true, 0x10000, -20, 192, 224}, {12, true, 0x1000000, 20, 192, 224},
-        {12, false, 0, 0, 192, 224},     {1, false, 0, 0, 0, 208},
-        {28, false, 0, 0, 144, 176},     {29, false, 0, 0, 0, 0},
+        {33, false, 0, 0, 64, 208},
+        {33, true, 0x10000, 20, 64, 208},
+        {34, false, 0, 0, 0, 0},
+        {-1, false, 0, 0, 0, 0},
+        {12, true, 0x10000, 20, 176, 224},
+        {12, true, 0x10000, 0, 192, 224},
+        {12, true, 0x10000, -20, 192, 224},
+        {12, true, 0x1000000, 20, 192, 224},
+        {12, false, 0, 0, 192, 224},
+        {1, false, 0, 0, 0, 208},
+        {28, false, 0, 0, 144, 176},
+        {29, false, 0, 0, 0, 0},
         {32, false, 0, 0, 0, 0},
     };
     for (const Case& c : cases) {
@@ -146,8 +152,8 @@ TEST_F(BattleSetup, DeveloperSwitchesForceTheEncounterKind)
         uint8_t encount;
         uint8_t kind;
     };
-    const Case cases[] = {{0, 0, 1},         {0, 2, 4}, {0, 3, 2}, {0, 4, 1},
-                          {kDbgPartyFirst, 2, 2}, {kDbgPartyFirst, 0, 2}};
+    const Case cases[] = {
+        {0, 0, 1}, {0, 2, 4}, {0, 3, 2}, {0, 4, 1}, {kDbgPartyFirst, 2, 2}, {kDbgPartyFirst, 0, 2}};
     for (const Case& c : cases) {
         m_g->m_Debug.m_dwDbgBtlFlag = c.flag;
         m_g->m_byDbgBtlEncount = c.encount;
@@ -263,8 +269,8 @@ TEST_F(BattleSetup, BattlePackNamesFollowTheParty)
         names.emplace_back(name);
     }
     const std::vector<std::string> expected = {
-        "cclm/battle1/btasm1.bcc",    "cclm/battle3/btsys2.bcc",    "cclm/battle1/cc00100.bcc",
-        "cclm/battle1/cc00300.bcc",   "cclm/battle1/ch00100.bcc",   "cclm/battle1/ch00300.bcc"};
+        "cclm/battle1/btasm1.bcc",  "cclm/battle3/btsys2.bcc",  "cclm/battle1/cc00100.bcc",
+        "cclm/battle1/cc00300.bcc", "cclm/battle1/ch00100.bcc", "cclm/battle1/ch00300.bcc"};
     EXPECT_EQ(names, expected);
     char untouched[8] = "keep";
     EXPECT_EQ(CBattle::GetBattlePackName(untouched, 6), 6);

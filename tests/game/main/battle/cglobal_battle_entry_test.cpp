@@ -62,8 +62,9 @@ TEST_F(BattleEntry, ClosesWindowsThenTearsDownAndStartsTheBattleWithItsArguments
     EXPECT_EQ(m_g->IsWindowListed(&m_g->m_aScriptMenu[2]), 0);
     std::string missing;
     EXPECT_TRUE(InOrder(log,
-                        {" ---- 222 -> 333 MHz ----", "CGlobal::PrepareBattle: battle set at "
-                                                      "4660 lies outside",
+                        {" ---- 222 -> 333 MHz ----",
+                         "CGlobal::PrepareBattle: battle set at "
+                         "4660 lies outside",
                          "the map's release", "the pack cache's clear",
                          "CBattle::Start: set 4660, number 64, script 0xdeadbeef, kind 7, flags "
                          "0x10,"},
