@@ -3,7 +3,9 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "game/main/battle/battle_setup_area.h"
 #include "game/main/battle/battle_state.h"
+#include "game/main/battle/cbtrevtable.h"
 #include "game/main/cgameclock.h"
 #include "game/main/cpadstate.h"
 #include "game/main/ctexmgr_y.h"
@@ -447,6 +449,25 @@ public:
     // field colour. Answers 1; 0 when the block cannot be had, after telling
     // the user and asking for the title scene.
     int BattleEntry(int32_t set, uint32_t mode, uint32_t value, uint8_t byte, uint32_t flags);
+
+    // --- Battle set-up rows (battle/cglobal_battle_start.cpp) ------------------------------------
+    // The set of a touched symbol (the rows follow the touch list) and the
+    // automatic set of a scenario command.
+    static constexpr int32_t kBattleSetTouched = 0;
+    static constexpr int32_t kBattleSetAuto = -1;
+    // Fills the set-up rows for a battle: from the touched symbols' battle
+    // sets, from the battle set at `set`, or none for the automatic set.
+    // Encounter kind 1 (ambushed) places the first battle from the variant's
+    // second table.
+    void PrepareBattle(int32_t set, uint8_t kind);
+    // A variant 0-3 of a battle-set head, drawn by the weights; 0 when none
+    // has a weight.
+    static int PickBattleSetVariant(const uint8_t* head);
+    // Row `row` from the battle set at `offset`; a set or any part of it
+    // outside the main script leaves the row cleared (logged, false).
+    bool FillSetupRow(int row, uint32_t offset, bool ambush);
+    // The row's map name; a longer name is cut to 11 characters (logged).
+    static void SetSetupMapName(uint8_t* row, const char* map);
     // Releases a texture slot index that is 0 or more and stores -1.
     // Answer the pointer, and -1.
     int32_t* ReleaseTexSlot(int32_t* slot);
@@ -1216,6 +1237,10 @@ public:
     uint32_t m_dwChainBannerStart; // clock ms at the battle's entry
     uint32_t m_dwAdvantageBannerStart; // clock ms the advantage banner starts; 0 = none
     BattleState m_BattleState;
+    // The battle sets the next battle is fought from, and "text/t_btrev._dt",
+    // the enemies' status revision.
+    BattleSetupArea m_BattleSetup;
+    CBtRevTable m_BtRev;
     uint16_t m_wTutorialShown; // battle tutorial pages already shown
     CCampMenu* m_pCampMenu;    // set while the camp menu runs from the field
     uint8_t m_bNotebook;       // set while a notebook's modal loop runs
@@ -1297,20 +1322,6 @@ public:
     uint8_t m_byBattleResult;
     uint8_t m_byBattleResult2;
     int32_t m_nBattleEntryValue;
-    // The battle a script defines in its command: the battle map's name,
-    // the party and enemy ids, the BGM and flags it asks for, and the four
-    // set-up blocks such a battle starts from cleared (head, record, row,
-    // variant).
-    static constexpr int kBattleMapBytes = 32;
-    char m_szBattleMap[kBattleMapBytes];
-    uint32_t m_adwBattleParty[4];
-    uint32_t m_adwBattleEnemy[8];
-    uint16_t m_wBattleBgm;
-    uint16_t m_wBattleFlags;
-    uint8_t m_abBattleHead[24];
-    uint8_t m_abBattleRecord[16];
-    uint8_t m_abBattleRow[32];
-    uint8_t m_abBattleVariant[44];
     // The game scene: go to the title at the next calc step; a set-up battle
     // runs at the next calc step.
     uint8_t m_bReturnTitle;

@@ -193,7 +193,7 @@ int CGlobal::InitGameData()
     m_FilePool.Init();
     m_PreLoader.Init();
     m_Shimmer.Init();
-    m_LeftOut.Note("InitGameData: the \"t_btrev\" table record");
+    m_BtRev.Clear();
 
     m_SaveData.FreeWorks();
     m_SaveData.FreeRamSave();
@@ -211,7 +211,7 @@ int CGlobal::InitGameData()
     (void)m_Script.LoadSysScript(m_Window.MakeDataPath("scena/00sys.bin"));
     LoadTextTables();
     m_LeftOut.Note("InitGameData: the monster notebook table (LoadMonsNoteTable)");
-    m_LeftOut.Note("InitGameData: the battle factor table (text/t_btrev._dt)");
+    (void)m_BtRev.Load(m_Window.MakeDataPath(CBtRevTable::kPath));
     m_nBgmCount = CountBgmRecords(m_pTBgm, m_nTBgmBytes);
 
     InitScriptMenus();
@@ -254,7 +254,7 @@ int CGlobal::ReleaseGameData()
     m_CCC.ClearBlocking();
     m_FilePool.Clear();
     m_Shimmer.Release();
-    m_LeftOut.Note("ReleaseGameData: the \"t_btrev\" table");
+    m_BtRev.Release();
     m_LeftOut.Note("ReleaseGameData: the save layer");
     m_SaveData.FreeRamSave();
     m_SaveData.FreeWorks();

@@ -13,6 +13,8 @@
 namespace {
 
 constexpr uint32_t kInlineBattle = 0xFFFFFFFFu;
+// The map name operand of a battle the command defines itself.
+constexpr size_t kInlineMapBytes = 32;
 // The developer monster picker's battle id and its record.
 constexpr uint16_t kPickedMonsterBattle = 1;
 constexpr int kPickRecordBytes = 20;
@@ -80,7 +82,7 @@ int CScript::scp_battle(ScriptThread* thread)
     const uint32_t set = in.U32();
     const uint32_t script = in.U32();
     if (set == kInlineBattle) {
-        char map[CGlobal::kBattleMapBytes] = {};
+        char map[kInlineMapBytes] = {};
         in.Text(map, sizeof(map));
         uint32_t party[4];
         uint32_t enemy[8];
@@ -97,19 +99,17 @@ int CScript::scp_battle(ScriptThread* thread)
         }
         g.ForbidFastForward();
         g.AllowFastForward();
-        std::memset(g.m_abBattleHead, 0, sizeof(g.m_abBattleHead));
-        std::memset(g.m_abBattleRecord, 0, sizeof(g.m_abBattleRecord));
-        std::memset(g.m_abBattleRow, 0, sizeof(g.m_abBattleRow));
-        std::memset(g.m_abBattleVariant, 0, sizeof(g.m_abBattleVariant));
-        std::memcpy(g.m_szBattleMap, map, sizeof(map));
-        std::memcpy(g.m_adwBattleParty, party, sizeof(party));
-        std::memcpy(g.m_adwBattleEnemy, enemy, sizeof(enemy));
+        BattleAutoRow& row = g.m_BattleSetup.m_Auto;
+        std::memset(g.m_BattleSetup.m_aabRow[0], 0, BattleSetupArea::kRowBytes);
+        CGlobal::SetSetupMapName(g.m_BattleSetup.m_aabRow[0], map);
+        std::memcpy(row.m_adwParty, party, sizeof(party));
+        std::memcpy(row.m_adwEnemy, enemy, sizeof(enemy));
         thread->m_dwPc = in.Position();
         if (m_cRunMode != 0) {
             return 1;
         }
-        g.m_wBattleBgm = bgm;
-        g.m_wBattleFlags = flags;
+        row.m_wBgm = bgm;
+        row.m_wFlags = flags;
         RequestBattle(-1, 0, script, 0, 1);
         return 0;
     }

@@ -241,11 +241,7 @@ protected:
     void TearDown() override
     {
         m_g->RemoveAllWindows();
-        if (m_g->m_pBattle != nullptr) {
-            m_g->m_pBattle->~CBattle();
-            CPU::Del(m_g->m_pBattle);
-            m_g->m_pBattle = nullptr;
-        }
+        m_g->FreeBattleBlock();
         Event::TearDown();
     }
 };
@@ -254,22 +250,26 @@ TEST_F(EventBattle, AnInlineBattleFillsTheRequestAndStartsWithTheScript)
 {
     const std::string map(31, 'b');
     m_g->m_nFastForwardHold = 60;
-    std::memset(m_g->m_abBattleVariant, 0xCC, sizeof(m_g->m_abBattleVariant));
+    std::memset(m_g->m_BattleSetup.m_aabRow[0], 0xCC, BattleSetupArea::kRowBytes);
     Load(0, {"battle_inline 0x77 " + map +
              " 1 2 3 4 11 12 13 14 15 16 17 18 0x1234 0x0006\nset_work 5 [1]\nidle"});
     const std::string log = RunScene(0);
     EXPECT_EQ(Work(5), 0) << "the battle yields";
-    EXPECT_EQ(std::string(m_g->m_szBattleMap), map);
-    EXPECT_EQ(m_g->m_adwBattleParty[3], 4u);
-    EXPECT_EQ(m_g->m_adwBattleEnemy[0], 11u);
-    EXPECT_EQ(m_g->m_adwBattleEnemy[7], 18u);
-    EXPECT_EQ(m_g->m_wBattleBgm, 0x1234);
-    EXPECT_EQ(m_g->m_wBattleFlags, 0x0006);
-    EXPECT_EQ(m_g->m_abBattleVariant[0], 0);
+    const BattleSetupArea& setup = m_g->m_BattleSetup;
+    EXPECT_EQ(
+        std::string(reinterpret_cast<const char*>(setup.m_aabRow[0] + BattleSetupArea::kMapName)),
+        map.substr(0, 11))
+        << "a longer map name is cut to the row's 11 characters";
+    EXPECT_EQ(setup.m_Auto.m_adwParty[3], 4u);
+    EXPECT_EQ(setup.m_Auto.m_adwEnemy[0], 11u);
+    EXPECT_EQ(setup.m_Auto.m_adwEnemy[7], 18u);
+    EXPECT_EQ(setup.m_Auto.m_wBgm, 0x1234);
+    EXPECT_EQ(setup.m_Auto.m_wFlags, 0x0006);
+    EXPECT_EQ(setup.m_aabRow[0][BattleSetupArea::kVariant], 0) << "row 0 is cleared";
     EXPECT_EQ(m_g->m_nFastForwardHold, 0);
     EXPECT_EQ(m_g->m_SaveData.m_Mode & kModeFastForwardForbidden, 0u);
-    EXPECT_NE(log.find("CBattle::Start: no battle core yet (set -1, mode 0x0, value 0x77, byte 0, "
-                       "flags 0x1,"),
+    EXPECT_NE(log.find("CBattle::Start: set -1, number 0, script 0x77, kind 0, flags 0x1, head "
+                       "0x0006,"),
               std::string::npos)
         << log;
     const uint32_t next = Script().GetFunctionAddr(0, 0) + 1 + 8 + 32 + 48 + 4;
@@ -314,8 +314,7 @@ TEST_F(EventBattle, ARecordBattleStartsWithItsOwnEnemiesAndTheFirstFlag)
         m_g->m_byDbgBtlEncount = encount;
         Load(0, {"battle 0x40 0x99 3 0x10 1 8\nidle"});
         const std::string log = RunScene(0);
-        EXPECT_NE(log.find("CBattle::Start: no battle core yet (set 64, mode 0x1, value 0x99, "
-                           "byte 3, flags 0x11,"),
+        EXPECT_NE(log.find("CBattle::Start: set 64, number 1, script 0x99, kind 3, flags 0x11,"),
                   std::string::npos)
             << log;
     }

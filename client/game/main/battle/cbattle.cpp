@@ -1,6 +1,7 @@
 #include "game/main/battle/cbattle.h"
 
 #include "game/main/cglobal.h"
+#include "system/cpu.h"
 #include "system/debug_print.h"
 
 namespace {
@@ -8,32 +9,70 @@ namespace {
 // Mode-word bit of a requested battle: the field hands over while it is set.
 constexpr uint32_t kModeBattle = 0x20000;
 
+// Condition icon cells (u, v) of indices 0-32 in the battle icon texture.
+constexpr float kConditionCells[33][2] = {
+    {0, 0},     {0, 208},   {16, 208},  {32, 208},  {48, 208},  {96, 224},  {112, 224},
+    {128, 224}, {144, 224}, {160, 224}, {176, 224}, {128, 176}, {192, 224}, {176, 240},
+    {192, 240}, {160, 240}, {208, 224}, {16, 240},  {48, 240},  {48, 224},  {112, 240},
+    {80, 224},  {144, 240}, {16, 224},  {80, 240},  {112, 176}, {96, 176},  {208, 224},
+    {144, 176}, {0, 0},     {0, 0},     {0, 0},     {0, 0},
+};
+constexpr int kSummaryIcon = 33;
+// The stat conditions whose raised form sits one cell to the left.
+constexpr uint32_t kStatConditions = 0xFF0000;
+
 } // namespace
 
-int CBattle::PreloadBattlePacks(int mode)
+void CBattle::InitMembers()
 {
-    (void)mode;
+    // The block is constructed in place when it is made; what is left is
+    // the windows' open references and the bonus window, which come with
+    // the battle's windows.
     static bool s_reported = false;
-    DebugPrintOnce(s_reported,
-                   "CBattle::PreloadBattlePacks: no battle set-up yet, no packs named\n");
-    return 0;
+    DebugPrintOnce(s_reported, "CBattle::InitMembers: no battle windows yet; no open references "
+                               "cleared, no bonus window reset\n");
 }
 
-void CBattle::PrepareBattle(int32_t set, uint8_t byte)
+void CBattle::GetConditionIconCell(const BtCondition* slot, int index, float* u, float* v)
 {
-    DebugPrint("CBattle::PrepareBattle: no battle set-up yet (set %d, byte %u)\n", set, byte);
+    if (index == kSummaryIcon) {
+        *u = 64.0f;
+        *v = 208.0f;
+        return;
+    }
+    if (index < 0 || index > kSummaryIcon) {
+        *u = 0.0f;
+        *v = 0.0f;
+        return;
+    }
+    *u = kConditionCells[index][0];
+    *v = kConditionCells[index][1];
+    if (slot != nullptr && slot->m_nValue > 0 && (slot->m_dwMask & kStatConditions) != 0) {
+        *u -= 16.0f;
+    }
 }
 
-void CBattle::Start(int32_t set, uint32_t mode, uint32_t value, uint8_t byte, uint32_t flags,
-                    const float colour[4])
+bool CBattle::DisabledCheck(int32_t a, int32_t b)
 {
-    DebugPrint("CBattle::Start: no battle core yet (set %d, mode 0x%x, value 0x%x, byte %u, "
-               "flags 0x%x, colour %.3f %.3f %.3f %.3f)\n",
-               set, mode, value, byte, flags, static_cast<double>(colour[0]),
-               static_cast<double>(colour[1]), static_cast<double>(colour[2]),
-               static_cast<double>(colour[3]));
-    if (m_pGlobal != nullptr) {
-        m_pGlobal->m_SaveData.SetMode(kModeBattle);
+    (void)a;
+    (void)b;
+    return false;
+}
+
+void CBattle::ReleaseBlocks()
+{
+    m_SaveSnapshot.FreeWorks();
+    if (m_pMapPre != nullptr) {
+        CPU::Del(m_pMapPre);
+        m_pMapPre = nullptr;
+    }
+    for (BtChrWork& work : m_aChrWork) {
+        for (void*& range : work.m_apSpecialRange) {
+            if (range != nullptr) {
+                CPU::DelMovable(range);
+                range = nullptr;
+            }
+        }
     }
 }
 

@@ -2,61 +2,220 @@
 
 #include <cstdint>
 
+#include "game/main/savedata/cssavedata.h"
 #include "system/cmatrix.h"
 #include "system/cvector.h"
 #include "game/main/battle4/bt_script.h"
 
+class CBattleEffect;
+class CCamera;
+class CCC;
+class CEffectMngr;
 class CGlobal;
+class CItemProc;
 class CModelNode;
-struct PartyParameter;
+class CSeMgr;
+class CTexMgr;
+class CWindow;
+struct BattleSetupArea;
+struct BtRevRecord;
+struct EffData;
 
-// One actor's body; only what the effects read of it so far.
-struct BtChrObj {
-    CVector m_vPos;     // effect order: grid x, height, grid y
-    uint32_t m_dwColor; // multiply colour, ARGB
-    float m_fYaw;       // degrees
-    float m_fAngle2;    // the two further angles of the body, degrees
+// Target words and cursor results shared by every battle operation: 0-22 an
+// actor, else one of these.
+constexpr int32_t kTgtNone = -1;      // no actor; a free position
+constexpr int32_t kTgtCell = -10;     // a free cell decided for an attack
+constexpr int32_t kTgtInvalid = -11;  // nothing, an invalid cell; collects nothing
+constexpr int32_t kTgtAreaCell = -12; // a cursor cell of the area list: the area centre
+constexpr uint8_t kNoActor = 255;
+
+// The battle grid: 17 x 17 cells; bounds are kept as the first and one past
+// the last column and row.
+constexpr int kGridCells = 17;
+
+// One condition slot of an actor: its mask and a signed value (for a stat
+// condition its percentage: above 0 raised, below 0 lowered).
+struct BtCondition {
+    uint32_t m_dwMask;
+    int16_t m_nValue;
+};
+
+// The placement of a body: two matrices, then its position (grid x, height,
+// grid y), the script offset, the scale, the rotation and two more vectors.
+struct BtTransform {
+    CMatrix m_amMatrix[2];
+    CVector m_vPos;    // effect order: grid x, height, grid y
+    CVector m_vOffset; // the action script's offset
+    CVector m_vScale;  // (1, 1, 1) once set up
+    CVector m_vRotate; // (0, 20, 0) once set up
+    CVector m_avMore[2];
+};
+
+// One actor's body.
+struct BtChrObj : BtTransform {
+    char m_szName[32];
+    uint32_t m_dwColor;    // multiply colour, ARGB
+    uint32_t m_dwAddColor; // add colour, ARGB
+    uint8_t m_abScriptPairs[2][8];
+    float m_fYaw;    // degrees
+    float m_fAngle2; // the two further angles of the body, degrees
     float m_fAngle3;
-    float m_fAlphaFactor;               // multiplies the alpha effects take from the body
-    uint8_t m_bDispFlags;               // 0x10 hidden for the camera
+    float m_fFade; // 255 opaque
+    float m_fFadeStep;
+    uint32_t m_dwSavedColor;
+    float m_fAlphaFactor; // multiplies the alpha effects take from the body
+    uint16_t m_wFlags;    // 0x8 hidden, 0x2000 drawn during an S-craft
+    uint8_t m_bDispFlags; // 0x10 hidden for the camera
+    uint8_t m_byFadeMode;
+    CVector m_vSavedPos;
     CVector m_vCentre;                  // added to the position to give the actor's centre
     CVector m_vPosOffset;               // added to the position where the camera looks at the actor
-    CModelNode* m_pModelRoot = nullptr; // the actor's model
+    CModelNode* m_pModelRoot = nullptr; // the model of a polygon body
+    uint16_t m_wFlags2;                 // 0x40 polygon model
+    int16_t m_nLastFunc = -1;           // the last action-script function, -1 none
+    int32_t m_anChrTex[10];             // character texture ids, -1 none
     // The box kept on screen around the actor: two corners as offsets from
     // its position (body order), and the screen rectangle x0, y0, x1, y1
-    // the battle keeps of it.
+    // the battle keeps of it (also the target marker's, body 22).
     CVector m_avScreenBox[2];
     int32_t m_anScreenRect[4] = {};
     CMatrix m_mWorld = MakeIdentityMatrix(); // the body's matrix, parent of its model's frames
     float m_fFrame = 0.0f;                   // the frame its frame controller plays
+    struct BtChrWork* m_pWork;
+    float m_afFileValues[3]; // three values of its data file, / 1000
+    uint8_t m_abFileBytes[4];
 
     // Script runner state
     CVector m_vHome;             // the point the actor returns to
-    int16_t m_nLastFunc = -1;    // the script function last started on it, -1 none
-    uint8_t m_abyScriptPair[16]; // sprite anchors: x of the eight directions, then y
-    CVector m_vScriptOffset;     // reset at every function start
     uint16_t m_wBaseSlot;        // the resource slot last made current
     uint16_t m_wState;           // the body's state value
 };
 
-// One battle actor's work record; only what the field and the interface
-// read of it so far.
+// One 24-byte AI entry of an actor data file, kept as read; byte 1 is its
+// rate in percent.
+struct BtAiEntry {
+    uint8_t m_ab[24];
+};
+
+// An art or craft record (32 bytes): of the actor's own table, ids from 1000.
+struct BtMagicData {
+    uint16_t m_wId;
+    uint16_t m_wWord2;
+    uint8_t m_byByte4;
+    uint8_t m_byRangeKind; // 16: a special range of its own
+    uint8_t m_byByte6;
+    uint8_t m_byByte7;
+    uint16_t m_awWord[10]; // [1] the file offset of its special range, [8] a summon's count
+    uint8_t m_abRest[4];   // not in the data file
+};
+static_assert(sizeof(BtMagicData) == 32);
+
+// One actor's work record.
 struct BtChrWork {
-    uint16_t m_wFlags;  // 0x8000 empty slot, 0x2000 a flagged party member
-    uint16_t m_wFlags2; // second flags; a flagged member counts while this is not negative
-    int32_t m_nAT;      // the AT counter: the lowest acts first
-    int16_t m_nCP;
-    // The actor's own copy of its slots, read by the equipment rules while
-    // the battle runs: five equipment ids and seven quartz ids.
-    uint16_t m_awEquip[5];
-    uint16_t m_awQuartz[7];
+    static constexpr int kArtsAi = 80;
+    static constexpr int kCraftAi = 10;
+    static constexpr int kSCraftAi = 5;
+    static constexpr int kSupportAi = 3;
+    static constexpr int kOwnMagic = 16;
+    static constexpr int kConditions = 33;
+
+    uint16_t m_wNo;     // its own slot number
+    uint16_t m_wFlags;  // 0x8000 empty slot, 0x4000 party side, 0x2000 a guest, 0x1000 enemy side
+    uint16_t m_wFlags2; // second flags; 0x800 immune to AT delays
+    uint16_t m_wSavedFlags;
+    uint16_t m_wSavedFlags2;
+    uint16_t m_wChrNo; // the character number; 0-11 are the playable characters
+    uint16_t m_wChrNo2;
+    uint16_t m_wEndChecks;
+    uint32_t m_dwSymbolId;
+    uint32_t m_dwDataId; // names its data and action-script files
+    uint32_t m_dwPackId; // its character pack
+    uint8_t m_byTurnByte;
+    uint8_t m_byChainOrder;
+    uint16_t m_wRandom;
+    CVector m_avMove[3]; // [0] a body move's start, [1] the home position
+    int16_t m_aanReach[kGridCells * kGridCells][2];
+    int32_t m_nReachCount;
+    float m_afMoveTime[2]; // duration and elapsed ms of a timed body move
+    uint16_t m_wAlgo;
+    uint16_t m_wPrevAlgo;
+    uint16_t m_wReturnAlgo;
+    uint16_t m_wActKind; // 0 attack ... 11 counter-attack, 0xFFFF none
+    uint16_t m_wSavedActKind;
+    uint16_t m_wAlgoStep;
+    uint16_t m_wPrevAlgoStep;
+    uint16_t m_wLastAttacker;
+    uint16_t m_wSummoner;
+    uint16_t m_wActId;
+    uint16_t m_wSavedActId;
+    int16_t m_nAiIndex;
+    uint16_t m_wReflectAct;
+    uint16_t m_awReflectSource[16];
+    uint16_t m_wMainTarget;
+    uint16_t m_wCharmTarget;
     uint16_t m_awTarget[16]; // target list: actor numbers, 255 empty
     uint8_t m_nTargetCount;
     uint8_t m_nTargetIndex; // the entry of the target list being hit
     int16_t m_anTargetCell[2];
-    struct EffData* m_apEffect[16]; // effect definition handles; the battle's own are 8-15
+    uint8_t m_byGamble;
+    uint8_t m_bySCraftLevel;
+    uint8_t m_abTurnHistory[7];
+    uint8_t m_abPackRemap[6][2];
+    float m_fWalkSpeed;
+    float m_fFacing; // degrees
+    float m_fRadius;
+    uint16_t m_awTurnMark[2];
+    uint8_t m_byDone;
+    uint8_t m_byInterrupted;
+    uint8_t m_byDefeatStarted;
+    uint8_t m_byGuarded;
+    uint8_t m_byATChanged;
+    uint8_t m_byNoDrop;
+    uint8_t m_byBusy;
     BtChrObj* m_pBody;
-    uint16_t m_wChrNo; // the character number; 0-11 are the playable characters
+    void* m_pNoteEntry;
+    PartyParameter m_FileStatus;
+    PartyParameter m_Status;
+    uint16_t m_wWalkSpeed;
+    uint16_t m_wFileWord42;
+    BtCondition m_aCondition[kConditions];
+    int32_t m_nAT; // the AT counter: the lowest acts first
+    int32_t m_nATTotal;
+    uint16_t m_wAiMode;
+    uint16_t m_wExpGained;
+    uint16_t m_awDropItem[2];
+    uint8_t m_abDropRate[2];
+    uint8_t m_abFileBytes[2]; // a byte of the data file, then its notebook flags (bit 0)
+    // The actor's own copy of its slots, read by the equipment rules while
+    // the battle runs: five equipment ids and seven quartz ids.
+    uint16_t m_awEquip[5];
+    uint16_t m_awQuartz[7];
+    BtAiEntry m_AttackAi;
+    BtAiEntry m_aArtsAi[kArtsAi];
+    BtAiEntry m_aCraftAi[kCraftAi];
+    BtAiEntry m_aSCraftAi[kSCraftAi];
+    BtAiEntry m_aSupportAi[kSupportAi];
+    uint16_t m_wChosenId;
+    uint8_t m_byMoveFunc;
+    uint8_t m_byActFunc;
+    uint8_t m_abRunaway[3]; // kind, rate, HP percentage
+    uint8_t m_byReflected;
+    BtMagicData m_aMagic[kOwnMagic];
+    char m_aaszMagicText[kOwnMagic][288]; // help text (256), then the name (32)
+    void* m_apSpecialRange[kOwnMagic];    // "RANGE_SPE" blocks, null for none
+    uint8_t m_abVyrite[7];
+    uint16_t m_awElement[8]; // percent per element id, 0 read as 100
+    uint32_t m_dwResist;     // conditions the actor cannot get
+    EffData* m_apEffect[16]; // effect definition handles; the battle's own are 8-15
+    CBattleEffect* m_apAttached[16];
+    CBattleEffect* m_pOwnEffect;
+    char m_szText2[64];
+    int32_t m_nPreparedSlot;
+    int32_t m_nDamageRateSum;
+    int16_t m_nCP;
+    uint16_t m_wAlgoNo; // the algorithm number of its data file
+    float m_fBodyValue; // the data file's body value / 1000
+    uint8_t m_byBodyByte;
 
     // Script runner state
     static constexpr uint16_t kEmptySlot = 0x8000;
@@ -76,35 +235,104 @@ struct BtChrWork {
     uint8_t m_byBlocking;        // non-zero keeps a hit from resuming a cast
     uint32_t m_dwHP;
     uint32_t m_dwMaxHP;
-    class CBattleEffect* m_apAttached[16]; // attached-effect handles
 };
 
-// The battle core: the preloader's call, the tutorial pages, the actor
-// records they read and the actor parameters so far.
+// One gauge bar of the battle's HP gauges.
+struct CBattleDrawBar {
+    // Stores the texture slot the bar draws with.
+    void SetTexture(int32_t slot) { m_nTex = slot; }
+
+    int32_t m_nTex;
+};
+
+// The character pack of party member `member` (0-11 through the save data's
+// character table): characters 0-9 have one, any other none (0).
+uint32_t GetMemberPackId(const CSSaveData& save, uint16_t member);
+
+// A battle: every actor, its state words and the set-up it was started
+// from. Lives in one zero-filled arena block tagged "CBATTLE"; the window
+// and menu members come with the presentation.
 class CBattle {
 public:
     static constexpr int kActors = 23;
     static constexpr int kPartySlots = 8;
+    static constexpr int kTexSlots = 33;
+    static constexpr int kBattleWords = 27;
+    static constexpr int kCursorWords = 86;
+    static constexpr int kEffectDefs = 18;
+    static constexpr int kWaitQueue = 40;
+    static constexpr int kLoadedSounds = 64;
+    static constexpr int kMoveVectors = 320;
+    static constexpr int32_t kDataFileMax = 17000;
+    static constexpr int kMapNameBytes = 32;
     // Tutorial pages (bits of m_wTutorialPages).
     static constexpr uint16_t kTutorialFlaggedMember = 0x40;
 
-    // Hands the data path of every battle pack the battle set-up names to
-    // the sound-bank load. Until the battle set-up exists it names none:
-    // logs that once. Answers 0.
-    static int PreloadBattlePacks(int mode);
-
-    // The battle rules' part of the switch from the field: until the battle
-    // set-up exists it logs its arguments and fills no rows.
-    static void PrepareBattle(int32_t set, uint8_t byte);
-    // Starts the battle on its block and asks the field for the hand-over
-    // (mode bit 0x20000); until the battle core exists it logs its
-    // arguments and the field colour.
-    void Start(int32_t set, uint32_t mode, uint32_t value, uint8_t byte, uint32_t flags,
-               const float colour[4]);
+    // --- Construction and start (cbattle.cpp, cbattle_start.cpp) ---
+    // Clears the open references of the window members and resets the
+    // bonus window; the block is constructed in place already.
+    void InitMembers();
+    // Records a new battle in a fresh block: the field's light, the start
+    // flags, the difficulty's revision level, the save-data snapshot, the
+    // member reset and the first set-up row.
+    void Start(int32_t set, uint32_t number, uint32_t scriptId, uint8_t kind, uint32_t flags,
+               const float light[4]);
+    // Puts the block into its start state (also for a retry).
+    void ResetMembers(uint32_t flags);
+    // Stores the number, script id and encounter kind (with the developer
+    // overrides) and picks the head of the set-up row, or the automatic row
+    // for set -1.
+    void SelectBattleSet(int32_t set, uint32_t number, uint32_t ignored, uint32_t scriptId,
+                         uint8_t kind);
     // The battle's own frame loop; returns when the battle is over, the
     // hand-over bit cleared. Until the battle core exists it returns at
     // once (logged) with the result fields as they are.
     void Run();
+    // Gives back the arena blocks the block holds (the snapshot's work
+    // arrays, "btmap_pre", the special ranges) before the block is freed.
+    void ReleaseBlocks();
+
+    // --- Set-up rows and battle packs (cbattle_setup.cpp) ---
+    // Rows of the current chain index; null without a set-up area.
+    uint8_t* GetSetupRow() const;
+    uint8_t* GetAutoSetupRow() const;
+    uint32_t GetEnemyPlacement(int enemy) const;
+    const char* GetSetupMapName() const;
+    const uint8_t* GetSetupVariant() const;
+    const uint8_t* GetSetupBonusWeights() const;
+    // The name of battle pack `index` into `out` (when given), answering -1;
+    // an index outside the list writes nothing and answers the count.
+    // The list follows the party of the global object's save data.
+    static int32_t GetBattlePackName(char* out, int32_t index);
+    // Mode 0 names every battle pack to the platform's pre-read hook; mode 1
+    // does nothing. Answers 0.
+    static int PreloadBattlePacks(int mode);
+
+    // --- Actor data files and status revision (cbattle_datafile.cpp) ---
+    // Reads "battle/dat/<name>.dat" of `id` into `buffer` (max bytes, cleared
+    // first); 1 read, 0 missing.
+    // The bytes read go to *bytes when given.
+    int32_t DataLoad(uint8_t* buffer, uint32_t id, int32_t max, int32_t* bytes = nullptr);
+    // Reads the actor data file of `dataId` into `actor`; 1, or 0 when the
+    // file is missing or malformed.
+    int32_t ReadChrDataFile(uint32_t dataId, int32_t actor);
+    // Reads an enemy and makes its status from the file's (0 for id 0 or a
+    // failed read).
+    int32_t LoadEnemy(uint32_t dataId, int32_t actor);
+    // Revises an enemy's status and AI for the revision level.
+    void StatusRev(BtChrWork* work);
+    // The value of status kind `kind` (0 HP, 1 STR, 2 DEF, 3 ATS, 4 ADF,
+    // 5 SPD, 6 MOV, 7 the resist mask) revised for `level` and the
+    // difficulty; computed in 64 bits and held to the field's range.
+    int64_t ReviseStatus(int kind, int32_t level, int64_t value, const BtRevRecord& record) const;
+    // Raises (mode 0) or halves (mode 1) the rates of AI entries.
+    static void ReviseRates(BtAiEntry* entries, int count, int mode);
+
+    // --- Queries ---
+    // The 16 x 16 cell (u, v) of condition icon `index` in the battle icon
+    // texture; a slot with a raised stat condition takes the cell to its left.
+    static void GetConditionIconCell(const BtCondition* slot, int index, float* u, float* v);
+    static bool DisabledCheck(int32_t a, int32_t b);
 
     // Decides once, on entering the battle, which tutorial pages it offers:
     // 0x80, 0x100, 0x200 and 0x400 always, more by the tutorial kind (kinds
@@ -143,23 +371,6 @@ public:
     // answers false. Empty slots pass: callers test the slot flag.
     bool __BT_CHR_NO_OK_AL(int32_t actor) const;
 
-    CGlobal* m_pGlobal = nullptr;
-    BtChrWork m_aChrWork[kActors] = {};
-    int32_t m_nTutorialKind = 0;   // from the battle set-up; 2 to 5 are tutorial battles
-    uint16_t m_wTutorialPages = 0; // pages the battle offers
-    uint8_t m_nAdvantageKind = 0;  // 1 enemy, 2 party, 3 an empty banner, 4 party maximum
-    // What the field reads after Run: the end kind (0 victory, 1 escape,
-    // 2 wiped out, 5 time out), a second result byte, non-zero to go to the
-    // title, set when the battle ran on an automatic battle set (no set of
-    // the scenario), the chain's last fought battle and the flag word (bit 0:
-    // the event goes on after the battle).
-    uint8_t m_byEndKind = 0;
-    uint8_t m_byResult2 = 0;
-    uint16_t m_wReturnTitle = 0;
-    uint8_t m_bAutoSet = 0;
-    uint8_t m_byChainIndex = 0;
-    uint32_t m_dwFlags = 0;
-
     // The parameter record of a battle actor the battle accepts, inside the
     // battle block. Until the battle exists there is none: logs that once and
     // answers null.
@@ -168,13 +379,160 @@ public:
     // battle rules exist none does: logs that once and answers false.
     static bool HasEquipEffect(int actor, int32_t effect);
 
-    int32_t m_anHitResult[kActors] = {}; // per actor: the current action's result on it
-    int32_t m_nActingActor = 0;          // the actor whose action runs
     // The battle's scene light: its colour, the steps left of a timed change,
     // and the base colour the darkening scales.
     CVector m_vLightColor{1.0f, 1.0f, 1.0f, 1.0f};
     int16_t m_nLightChanges = 0;
     CVector m_vBaseLight{1.0f, 1.0f, 1.0f, 1.0f};
+    CVector m_vFieldLight; // the field map's light at the start
+    BtChrObj m_aChrObj[kActors];
+    BtChrWork m_aChrWork[kActors] = {};
+    CWindow* m_pWindow = nullptr;
+    CGlobal* m_pGlobal = nullptr;
+    CSSaveData* m_pSaveData = nullptr;
+    CEffectMngr* m_pEffectMngr = nullptr;
+    CItemProc* m_pItemProc = nullptr;
+    CCamera* m_pCamera = nullptr;
+    CTexMgr* m_pTexMgr = nullptr;
+    CSeMgr* m_pSeMgr = nullptr;
+    BattleSetupArea* m_pSetup = nullptr;
+    float m_fMaxRadius = 0.0f;
+    BtChrWork* m_apCandidate[17] = {};
+    uint16_t m_wCandidateCount = 0;
+    uint16_t m_wAiCounter = 0;
+    int32_t m_nStep10Mark = 0;
+    int32_t m_nSBreakActor = 0;
+    int32_t m_anBattleWord[kBattleWords] = {};
+    int32_t m_nLastATStep = 0;
+    // The battle number; 2 to 5 are tutorial battles.
+    int32_t m_nTutorialKind = 0;
+    uint32_t m_dwScriptId = 0;
+    uint8_t m_nAdvantageKind =
+        0; // encounter kind: 1 enemy, 2 party, 3 an empty banner, 4 party maximum
+    // What the field reads after Run: the end kind (0 victory, 1 escape,
+    // 2 wiped out, 5 time out) and the field result byte.
+    uint8_t m_byEndKind = 0;
+    uint8_t m_bySummonCount = 0;
+    float m_fStepTimer = 0.0f;
+    int16_t m_nStepCounter = 0;
+    uint8_t m_bAutoSet = 0; // the battle runs on the automatic set-up row
+    uint16_t m_wPendingSupport = 0;
+    int16_t m_nPrevReflect = 0;
+    int32_t m_nVolatileRemovals = 0;
+    uint32_t m_dwStartFlags = 0;
+    uint32_t m_dwRequiredDataId = 0;
+    uint8_t m_abGridFile[294] = {};
+    int16_t m_anCursorWord[kCursorWords] = {};
+    uint8_t m_byEscapeChance = 0; // percent
+    int16_t m_nSpeaker = 0;
+    uint8_t m_byOpeningKind = 0;
+    int32_t m_anPrepared[3] = {};
+    struct MoveProc {
+        int16_t m_nState;
+        int16_t m_nType;
+        int32_t m_anParam[3];
+        CVector m_avPos[kMoveVectors];
+    } m_MoveProc;
+    CSSaveData m_SaveSnapshot; // the save data at the start; a retry restores it
+    int32_t m_anTexSlot[kTexSlots] = {};
+    int32_t m_nTopPhase = 0;
+    int32_t m_nStep = 0;
+    int32_t m_nSubStep = 0;
+    int32_t m_nCurrentActor = 0;
+    int32_t m_nPrevActor = 0;
+    int32_t m_anTarget[4] = {}; // cursor, previous cursor, highlighted and information target
+    int16_t m_anCursorCell[4] = {};
+    float m_fTargetZoom = 0.0f;
+    CVector m_vCursorPos;
+    int32_t m_anAutoWord[2] = {}; // an automatic battle's damage base and forced next actor
+    uint8_t m_byChainIndex = 0;   // the set-up row of the chain being fought
+    uint16_t m_awCrystal[7] = {};
+    uint16_t m_aawDrop[8][2] = {};
+    int16_t m_aanLearned[70][2] = {};
+    int32_t m_anPinch[3] = {};
+    uint16_t m_wBgm = 0;
+    uint16_t m_wLastCamera = 0;
+    // The battle flag word (bit 0: the event goes on after the battle).
+    uint32_t m_dwFlags = 0;
+    uint16_t m_wStepHold = 0;
+    uint16_t m_wHeadFlags = 0;
+    uint16_t m_wMenuRestrict = 0;
+    float m_fCameraYaw = 0.0f;
+    uint16_t m_wNoDemo = 0;
+    uint16_t m_wReturnTitle = 0;  // non-zero: go to the title
+    int16_t m_nDifficultyRev = 0; // the status revision level
+    uint8_t m_bySetChoice = 0;
+    uint8_t m_byResult2 = 0; // the field result byte
+    uint32_t m_dwFixedEye = 0;
+    // The grid bounds: first and one past the last column, then row.
+    int32_t m_anGridBounds[4] = {};
+    EffData* m_pStageDef = nullptr;
+    CBattleEffect* m_pStageEffect = nullptr;
+    EffData* m_apStageDef[2] = {};
+    EffData* m_apEffectDef[kEffectDefs] = {};
+    uint8_t m_byLastHit = 0;
+    uint8_t m_byOpenList = 0;
+    CBattleDrawBar m_aaDrawBar[2][16] = {};
+    uint16_t m_wKeepPositions = 0;
+    uint8_t m_byPackTimeout = 0;
+    uint8_t m_byPackCount = 0;
+    uint8_t m_abPackSlot[20] = {};
+    void* m_apPackImage[20] = {};
+    int32_t m_nElapsed = 0;
+    float m_fFrameTime = 0.0f;
+    float m_fRawFrameTime = 0.0f;
+    int32_t m_nClockCopy = 0;
+    float m_fSpeed = 0.0f;
+    float m_fSkipFactor = 0.0f;
+    int32_t m_nBannerStart = 0;
+    float m_fPinchTimer = 0.0f;
+    int32_t m_anDisplaySwitch[2] = {};
+    uint16_t m_wRetryCount = 0;
+    uint16_t m_wChainMembers = 0;
+    uint16_t m_awChainMember[8] = {};
+    int32_t m_nTurnLimit = 0;
+    int32_t m_nTurnCount = 0;
+    uint8_t m_byDeathsRepeat = 0;
+    int32_t m_aanLoadedRelease[2][32][2] = {};
+    int32_t m_aanPendingRelease[2][16][2] = {};
+    int16_t m_anReleaseCount[6] = {};
+    uint8_t m_abDataScratch[kDataFileMax] = {}; // the actor data file being read
+    void* m_pMapPre = nullptr;                  // "btmap_pre"
+    char m_szMapName[kMapNameBytes] = {};
+    int32_t m_nMapPackState = 0;
+    void* m_pMapPackImage = nullptr;
+    uint8_t m_byDrawSkip = 0;
+    uint8_t m_byEffectSkipMode = 0;
+    int32_t m_anEffectSkipCount[2] = {};
+    int32_t m_nLoadedSounds = 0;
+    int16_t m_anLoadedSound[kLoadedSounds] = {};
+    BtChrWork* m_pWaitActor = nullptr;
+    int16_t m_nWaitAlgo = 0;
+    int16_t m_nWaitState = 0;
+    int16_t m_anWaitKind[kWaitQueue] = {};
+    int32_t m_nScanFlag = 0;
+    BtChrWork* m_pActivating = nullptr;
+    int32_t m_nSeChannel = 0;
+    CCC* m_pCCC = nullptr;
+    int32_t m_nCompactRequest = 0;
+    int32_t m_nLoadingState = 0;
+    uint8_t m_abPreRead[kActors] = {};
+    uint8_t m_abPreReadMark[2] = {};
+    int16_t m_nMapVolatile = 0;
+    int16_t m_nChainStart = 0;
+    int16_t m_nSoundWait = 0;
+    uint8_t m_byATDelayApplied = 0;
+    uint8_t m_byDeferMark = 0;
+    uint32_t m_adwPendingCond[17] = {};
+    int32_t m_aaanGrid[4][kGridCells][kGridCells] = {};
+    int16_t m_aaanCellList[2][kGridCells * kGridCells][2] = {};
+    int32_t m_anCellCount[2] = {};
+    uint16_t m_wCounterActor = 0; // 255 none
+    uint16_t m_wLastElement = 0;
+
+    uint16_t m_wTutorialPages = 0;       // pages the battle offers
+    int32_t m_anHitResult[kActors] = {}; // per actor: the current action's result on it
+    int32_t m_nActingActor = 0;          // the actor whose action runs
 
     // Script runner state
     // Runs the thread until a handler yields or the thread ends.

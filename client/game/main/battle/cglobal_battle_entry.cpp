@@ -28,7 +28,7 @@ int CGlobal::BattleEntry(int32_t set, uint32_t mode, uint32_t value, uint8_t byt
     std::memcpy(colour, m_afFieldColour, sizeof(colour));
     m_LeftOut.Note("BattleEntry: the script engine's character table reset (SaveChrLoad)");
     m_nChainBattle = 1;
-    CBattle::PrepareBattle(set, byte);
+    PrepareBattle(set, byte);
 
     CloseAllWindows();
     CloseOpenScriptMenus();
@@ -79,6 +79,7 @@ CBattle* CGlobal::NewBattleBlock()
 void CGlobal::FreeBattleBlock()
 {
     if (m_pBattle != nullptr) {
+        m_pBattle->ReleaseBlocks();
         m_pBattle->~CBattle();
         CPU::Del(m_pBattle);
         m_pBattle = nullptr;

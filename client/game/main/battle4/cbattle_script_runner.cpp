@@ -355,10 +355,10 @@ void CBattle::StartScriptFunc(BtChrWork* actor, int32_t record, int32_t function
     }
     body->m_nLastFunc = static_cast<int16_t>(function);
     for (int i = 0; i < 8; ++i) {
-        body->m_abyScriptPair[i] = anchors[i * 2];
-        body->m_abyScriptPair[i + 8] = anchors[i * 2 + 1];
+        body->m_abScriptPairs[0][i] = anchors[i * 2];
+        body->m_abScriptPairs[1][i] = anchors[i * 2 + 1];
     }
-    body->m_vScriptOffset.Clear();
+    body->m_vOffset.Clear();
     StartThreadAt(actor, record, thread, start, flag != 0, false);
 }
 

@@ -77,7 +77,7 @@ bool CGlobal::StartSymbolBattle(uint16_t symbol)
         field = ReadMonsterBehaviour(m_SaveData.m_ObjectWork[symbol].m_abMonster).m_wBattleField;
     }
 
-    CBattle::PrepareBattle(kNoBattleSet, advantage);
+    PrepareBattle(kBattleSetTouched, advantage);
     float colour[4] = {m_Map.m_vColor.x, m_Map.m_vColor.y, m_Map.m_vColor.z, m_Map.m_vColor.w};
 
     m_Script.ReleaseSceneObject();

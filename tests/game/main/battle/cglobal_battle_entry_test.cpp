@@ -30,11 +30,7 @@ protected:
     {
         if (m_g != nullptr) {
             m_g->RemoveAllWindows();
-            if (m_g->m_pBattle != nullptr) {
-                m_g->m_pBattle->~CBattle();
-                CPU::Del(m_g->m_pBattle);
-                m_g->m_pBattle = nullptr;
-            }
+            m_g->FreeBattleBlock();
         }
         NullGlobalTest::TearDown();
     }
@@ -66,18 +62,20 @@ TEST_F(BattleEntry, ClosesWindowsThenTearsDownAndStartsTheBattleWithItsArguments
     EXPECT_EQ(m_g->IsWindowListed(&m_g->m_aScriptMenu[2]), 0);
     std::string missing;
     EXPECT_TRUE(InOrder(log,
-                        {" ---- 222 -> 333 MHz ----", "CBattle::PrepareBattle: no battle set-up "
-                                                      "yet (set 4660, byte 7)",
+                        {" ---- 222 -> 333 MHz ----",
+                         "CGlobal::PrepareBattle: battle set at "
+                         "4660 lies outside",
                          "the map's release", "the pack cache's clear",
-                         "CBattle::Start: no battle core yet (set 4660, mode 0x40, value "
-                         "0xdeadbeef, byte 7, flags 0x10, colour 0.500 0.250 1.000 0.750)"},
+                         "CBattle::Start: set 4660, number 64, script 0xdeadbeef, kind 7, flags "
+                         "0x10,"},
                         &missing))
         << missing << "\n"
         << log;
     EXPECT_EQ(CountOf(log, "CBATTLE"), 1u) << "only the new block is left:\n" << log;
     EXPECT_EQ(CountOf(log, "WAITFREE"), 0u) << "the deferred requests ran";
     ASSERT_NE(m_g->m_pBattle, nullptr);
-    EXPECT_EQ(m_g->m_pBattle->m_nTutorialKind, 0) << "the block starts zeroed";
+    EXPECT_EQ(m_g->m_pBattle->m_nTutorialKind, 0x40) << "the battle number";
+    EXPECT_EQ(m_g->m_pBattle->m_vFieldLight.y, 0.25f) << "the field colour is the field light";
     EXPECT_EQ(m_g->m_nChainBattle, 1);
     EXPECT_EQ(m_g->m_BattleState, BattleState::Running);
 }

@@ -97,12 +97,12 @@ TEST_F(ScriptBadData, AnchorsReachTheBodyWhenAFunctionStarts)
         header.anchorPairs[i] = static_cast<uint8_t>(i + 1);
     }
     Load(4, {"cas_end"}, header);
-    m_bodies[4].m_vScriptOffset = CVector(1.0f, 2.0f, 3.0f);
+    m_bodies[4].m_vOffset = CVector(1.0f, 2.0f, 3.0f);
     m_battle->StartScriptFunc(Actor(4), 4, 0, 0, 0);
-    EXPECT_EQ(m_bodies[4].m_abyScriptPair[0], 1);  // x of direction 0
-    EXPECT_EQ(m_bodies[4].m_abyScriptPair[8], 2);  // y of direction 0
-    EXPECT_EQ(m_bodies[4].m_abyScriptPair[7], 15); // x of direction 7
-    EXPECT_EQ(m_bodies[4].m_vScriptOffset.x, 0.0f);
+    EXPECT_EQ(m_bodies[4].m_abScriptPairs[0][0], 1);  // x of direction 0
+    EXPECT_EQ(m_bodies[4].m_abScriptPairs[1][0], 2);  // y of direction 0
+    EXPECT_EQ(m_bodies[4].m_abScriptPairs[0][7], 15); // x of direction 7
+    EXPECT_EQ(m_bodies[4].m_vOffset.x, 0.0f);
 }
 
 TEST_F(ScriptBadData, ThreadAndRecordNumbersOutsideTheirRangesDoNothing)

@@ -300,8 +300,8 @@ TEST_F(GameSceneTest, ATouchedSymbolStartsItsBattleAndIsKilledOnTheRebuild)
     m_g->m_wEncountWait = 0;
 
     EXPECT_EQ(Step(), 0);
-    const std::string start = "CBattle::Start: no battle core yet (set " + std::to_string(set) +
-                              ", mode 0x2a, value 0x0,";
+    const std::string start =
+        "CBattle::Start: set " + std::to_string(set) + ", number 42, script 0x0,";
     EXPECT_NE(m_log.find(start), std::string::npos) << m_log;
     ASSERT_NE(m_g->m_pBattle, nullptr);
     EXPECT_EQ(m_g->m_bBattleRun, 1) << "handed over in the same step";

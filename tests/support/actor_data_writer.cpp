@@ -1,0 +1,155 @@
+#include "support/actor_data_writer.h"
+
+namespace {
+
+void Put8(std::string& out, uint32_t v)
+{
+    out.push_back(static_cast<char>(v & 0xFF));
+}
+
+void Put16(std::string& out, uint32_t v)
+{
+    Put8(out, v);
+    Put8(out, v >> 8);
+}
+
+void Put32(std::string& out, uint32_t v)
+{
+    Put16(out, v);
+    Put16(out, v >> 16);
+}
+
+void PutAi(std::string& out, int count)
+{
+    Put8(out, static_cast<uint32_t>(count));
+    for (int i = 0; i < count; ++i) {
+        std::string entry(24, '\0');
+        entry[0] = static_cast<char>(i);
+        entry[1] = 50;
+        out += entry;
+    }
+}
+
+std::string Body(const ActorDataSpec& s, bool withTail)
+{
+    std::string out;
+    Put32(out, s.packId);
+    Put16(out, s.level);
+    Put32(out, s.maxHp);
+    Put32(out, s.hp);
+    Put16(out, s.maxEp);
+    Put16(out, s.ep);
+    Put16(out, s.maxCp);
+    Put16(out, s.cp);
+    Put16(out, s.spd);
+    Put16(out, s.walk);
+    Put16(out, s.mov);
+    for (uint16_t stat : s.stats) {
+        Put16(out, stat);
+    }
+    Put16(out, 0);       // 40
+    Put16(out, 0);       // 42
+    Put16(out, s.exp);   // 44
+    out.append(3, '\0'); // 46-48
+    Put16(out, s.algo);  // 49
+    Put16(out, 1500);    // 51 body value
+    Put8(out, 0);        // 53
+    out.append(2, '\0');
+    Put16(out, s.workFlags); // 56
+    Put16(out, 0);
+    Put16(out, 0);
+    Put16(out, 0);
+    Put8(out, 1); // 64 notebook flags
+    Put8(out, 0);
+    Put32(out, 1250); // 66 radius
+    for (int i = 0; i < 3; ++i) {
+        Put32(out, 0);
+    }
+    Put32(out, 0); // 82 four bytes
+    Put32(out, 0); // 86 symbol
+    Put32(out, s.resist);
+    for (uint16_t e : s.elements) {
+        Put16(out, e);
+    }
+    out.append(7, '\0'); // 108 Vyrite
+    Put16(out, s.drops[0]);
+    Put16(out, s.drops[1]);
+    Put8(out, 10);
+    Put8(out, 5);
+    out.append(10 + 8, '\0'); // equipment, slot items
+    out.append(24, '\0');     // attack AI
+    PutAi(out, s.artsAi);
+    PutAi(out, s.craftAi);
+    PutAi(out, s.sCraftAi);
+    PutAi(out, s.supportAi);
+    Put8(out, static_cast<uint32_t>(s.magic.size()));
+    for (const ActorMagicSpec& m : s.magic) {
+        Put16(out, m.id);
+        Put16(out, 0);
+        Put8(out, 0);
+        Put8(out, m.rangeKind);
+        Put16(out, 0);
+        for (int w = 0; w < 10; ++w) {
+            Put16(out, w == 1 ? m.rangeOffset : w == 8 ? m.summonCount : 0);
+        }
+        out += m.name;
+        if (!m.terminated) {
+            return out;
+        }
+        out.push_back('\0');
+        out += m.help;
+        out.push_back('\0');
+    }
+    Put8(out, 1);
+    Put8(out, 20);
+    Put8(out, 30);
+    Put8(out, 0);
+    out += s.name;
+    out.push_back('\0');
+    out += s.text2;
+    out.push_back('\0');
+    if (withTail) {
+        out += s.tail;
+    }
+    return out;
+}
+
+} // namespace
+
+std::string WriteActorData(const ActorDataSpec& spec)
+{
+    return Body(spec, true);
+}
+
+uint32_t ActorDataTailOffset(const ActorDataSpec& spec)
+{
+    return static_cast<uint32_t>(Body(spec, false).size());
+}
+
+std::string ActorSpecialRange(const std::string& bytes)
+{
+    std::string out;
+    Put32(out, static_cast<uint32_t>(bytes.size()));
+    return out + bytes;
+}
+
+std::string WriteBtRev(const uint16_t (&difficulty)[4][6], const std::vector<BtRevSpec>& records)
+{
+    std::string out;
+    for (const auto& row : difficulty) {
+        for (uint16_t v : row) {
+            Put16(out, v);
+        }
+    }
+    for (const BtRevSpec& r : records) {
+        Put32(out, r.id);
+        for (uint16_t rate : r.rates) {
+            Put16(out, rate);
+        }
+        Put32(out, r.nReg);
+        Put32(out, r.eReg);
+        Put32(out, r.nAi);
+        Put32(out, r.eAi);
+    }
+    return out;
+}

@@ -1,0 +1,68 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// One own action definition of an actor data file: its 28 record bytes
+// (id, range kind, the special-range offset and the summon count set here,
+// the rest 0), its name and its help text.
+struct ActorMagicSpec {
+    uint16_t id = 1000;
+    uint8_t rangeKind = 0;
+    uint16_t rangeOffset = 0; // file offset of its special range
+    uint16_t summonCount = 0;
+    std::string name = "Art";
+    std::string help = "Help";
+    bool terminated = true; // false: the name runs on without its zero
+};
+
+// An actor data file of the battle ("battle/dat/ms%05x.dat"). Every field
+// the reader checks can be set; the counts written may differ from the
+// entries given to make a broken file.
+struct ActorDataSpec {
+    uint32_t packId = 0x30100000;
+    uint16_t level = 10;
+    uint32_t maxHp = 500;
+    uint32_t hp = 500;
+    uint16_t maxEp = 50;
+    uint16_t ep = 50;
+    uint16_t maxCp = 100;
+    uint16_t cp = 0;
+    uint16_t spd = 10;
+    uint16_t walk = 5;
+    uint16_t mov = 4;
+    uint16_t stats[6] = {100, 50, 40, 30, 20, 10}; // STR DEF ATS ADF DEX AGL
+    uint16_t exp = 30;
+    uint16_t algo = 0;
+    uint16_t workFlags = 0;
+    uint32_t resist = 0;
+    uint16_t elements[7] = {100, 100, 100, 100, 100, 100, 100};
+    uint16_t drops[2] = {0xFFFF, 0};
+    int artsAi = 0; // arts AI entries written (rate byte 50)
+    int craftAi = 0;
+    int sCraftAi = 0;
+    int supportAi = 0;
+    std::vector<ActorMagicSpec> magic;
+    std::string name = "Slime";
+    std::string text2 = "slime";
+    // Bytes appended after the file's texts (special ranges go here).
+    std::string tail;
+};
+
+std::string WriteActorData(const ActorDataSpec& spec);
+// The offset at which WriteActorData puts the tail of `spec`.
+uint32_t ActorDataTailOffset(const ActorDataSpec& spec);
+// A special range: its 32-bit size, then the bytes.
+std::string ActorSpecialRange(const std::string& bytes);
+
+// "text/t_btrev._dt": the 4 x 6 difficulty percentages, then the records.
+struct BtRevSpec {
+    uint32_t id = 0;
+    uint16_t rates[6] = {100, 100, 100, 100, 100, 100};
+    uint32_t nReg = 0;
+    uint32_t eReg = 0;
+    uint32_t nAi = 0;
+    uint32_t eAi = 0;
+};
+std::string WriteBtRev(const uint16_t (&difficulty)[4][6], const std::vector<BtRevSpec>& records);
