@@ -242,6 +242,8 @@ bool WritePlayData(const std::string& dataDir)
         {"etc/c_font.itp", sample_font::LargeLetterSheet().Itp()},
         {"system/pspfont.dat", WriteFontFile(sample_font::MakeFont())},
         {"system/sfont.itp", WriteLetterSheet()},
+        // The debug read-outs' ASCII font: the letter sheet's characters.
+        {"system/ascii.itp", WriteLetterSheet()},
         {"system/white.itp", WriteWhiteSheet()},
         {"visual/c_title0.it3", std::string(model.begin(), model.end())},
         {"savefile/title.txt", play_data::kSaveTitle},

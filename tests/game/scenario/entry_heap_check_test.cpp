@@ -22,10 +22,15 @@ TEST_F(EntryHeapCheck, OnlyTheSecondEntryChecksTheHeap)
     ASSERT_EQ(Enter(kSceneB, 0, 1), 1) << m_log;
     const size_t label = m_log.find("[ENTRY_DUMP_");
     ASSERT_NE(label, std::string::npos) << m_log;
-    // The scene's blocks placed at the arena's top lie apart from the rest.
+    // The free space between the blocks placed from the arena's bottom and
+    // those from its top is no gap. Blocks the first scene freed leave
+    // holes, though: the entry's compaction is skipped while the loading
+    // screen may draw, so the movable entry table stays above its hole, and
+    // blocks at the arena's top are never moved.
     const size_t report = m_log.find("DAN PEN");
     ASSERT_NE(report, std::string::npos) << m_log;
     EXPECT_LT(report, label) << m_log;
+    EXPECT_EQ(m_log.find("\"pmwTop\" 0x"), std::string::npos) << m_log;
 }
 
 } // namespace

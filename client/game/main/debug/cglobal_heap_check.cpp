@@ -31,7 +31,10 @@ int CompareBlockAddr(const void* a, const void* b)
 
 // The heap is packed when every live block, in address order, starts where
 // the one before it ends: at its payload's end rounded up to 16 bytes plus
-// the next block's header. A gap or an overlap is reported at the block
+// the next block's header. Blocks are placed from the bottom and from the
+// top of the arena, so a packed heap has one gap, its free space between
+// the two: a gap of exactly the largest free block's span is that one and
+// is not reported. Any other gap or an overlap is reported at the block
 // after it, and the walk goes on from that block, so one gap gives one line.
 void CGlobal::CheckHeapLayout()
 {
@@ -49,6 +52,9 @@ void CGlobal::CheckHeapLayout()
             order.push_back({reinterpret_cast<uintptr_t>(CPU::sm_tagptr[i]), i});
         }
     }
+    const bool hasFree = CPU::sm_heap.m_maxfree > 0;
+    const uintptr_t freeSpan = static_cast<uintptr_t>(CPU::sm_heap.m_maxfree) +
+                               static_cast<uintptr_t>(CHeapArena::kHeader);
     std::qsort(order.data(), order.size(), sizeof(stBlockAddr), CompareBlockAddr);
     blocks.reserve(order.size());
     for (const stBlockAddr& entry : order) {
@@ -61,9 +67,13 @@ void CGlobal::CheckHeapLayout()
     CPU::sm_heaplock.Leave();
 
     uintptr_t expected = 0;
+    bool freeSpaceSeen = false;
     for (size_t position = 0; position < blocks.size(); ++position) {
         const stLiveBlock& block = blocks[position];
-        if (expected != 0 && expected != block.address) {
+        const bool freeSpace = !freeSpaceSeen && hasFree && expected != 0 &&
+                               block.address > expected && block.address - expected == freeSpan;
+        freeSpaceSeen = freeSpaceSeen || freeSpace;
+        if (expected != 0 && expected != block.address && !freeSpace) {
             DebugPrint("----------- DAN PEN KAaaaaaaa!!!!!! [%d] \"%s\" 0x%016" PRIXPTR
                        " != 0x%016" PRIXPTR "\n",
                        static_cast<int>(position), block.tag, block.address, expected);

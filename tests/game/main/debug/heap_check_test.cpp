@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -27,22 +26,9 @@ protected:
             m_index.push_back(index);
         }
     }
-    // What the check printed, less the line of the compaction manager's
-    // table, which the core keeps at the top of the arena.
     static std::string Check()
     {
-        const std::string log = Capture([] { CGlobal::CheckHeapLayout(); }).log;
-        std::string kept;
-        size_t at = 0;
-        while (at < log.size()) {
-            const size_t end = std::min(log.find('\n', at), log.size() - 1) + 1;
-            const std::string line = log.substr(at, end - at);
-            if (line.find("\"sm_memcomp\"") == std::string::npos) {
-                kept += line;
-            }
-            at = end;
-        }
-        return kept;
+        return Capture([] { CGlobal::CheckHeapLayout(); }).log;
     }
     void*& Address(int block) { return CPU::sm_tagptr[m_index[static_cast<size_t>(block)]]; }
     int32_t& Size(int block) { return CPU::sm_tagsize[m_index[static_cast<size_t>(block)]]; }
@@ -50,9 +36,28 @@ protected:
     std::vector<int32_t> m_index;
 };
 
+// The compaction manager's table lies at the arena's top, apart from the
+// blocks below: the free space between is no gap.
 TEST_F(HeapCheckTest, PackedBlocksPrintNothing)
 {
     EXPECT_EQ(Check(), "");
+    void* top = CPU::NewBack(100, "top");
+    ASSERT_NE(top, nullptr);
+    EXPECT_EQ(Check(), "");
+    CPU::Del(top);
+}
+
+TEST_F(HeapCheckTest, AHoleAmongTheTopBlocksIsReported)
+{
+    void* higher = CPU::NewBack(100, "higher");
+    void* lower = CPU::NewBack(100, "lower");
+    ASSERT_NE(higher, nullptr);
+    ASSERT_NE(lower, nullptr);
+    CPU::Del(higher);
+    const std::string log = Check();
+    EXPECT_EQ(CountOf(log, "DAN PEN"), 1u) << log;
+    EXPECT_NE(log.find("\"sm_memcomp\""), std::string::npos) << log;
+    CPU::Del(lower);
 }
 
 TEST_F(HeapCheckTest, AGapIsReportedOnceAtTheBlockAfterIt)

@@ -1,10 +1,18 @@
 #include "save_list_steps.h"
 
 #include "game/main/cglobal.h"
+#include "game/main/savedata/cfadewindow.h"
 #include "game/main/savedata/save_file.h"
+#include "game/main/savedata/save_interface.h"
 
 int StepSaveListFrames(CGlobal& g, int frames, const std::function<void(int)>& beforeFrame)
 {
+    // The save interface's dimmer at its full fade lies under the list, as
+    // in the game: each frame it covers what the frame target still holds
+    // from two frames before.
+    CFadeWindow fade;
+    fade.m_nFade = CSaveInterface::kFadeMax;
+    g.AddWindow(&fade, 0, 0);
     int answer = kSaveFileBusy;
     g.ModalBegin(0);
     int active = 1;
@@ -14,7 +22,7 @@ int StepSaveListFrames(CGlobal& g, int frames, const std::function<void(int)>& b
             beforeFrame(frame);
         }
         int steps = 1;
-        if (g.ModalFrameBegin(active, nullptr, &steps, 0) != CGlobal::kModalDone) {
+        if (g.ModalFrameBegin(active, &fade, &steps, 0) != CGlobal::kModalDone) {
             break;
         }
         if (g.ModalCalcStep(active) == 0) {
@@ -26,5 +34,6 @@ int StepSaveListFrames(CGlobal& g, int frames, const std::function<void(int)>& b
         g.ModalFrameEnd(0);
     }
     g.ModalDrawEnd(0);
+    g.RemoveWindow(&fade);
     return answer;
 }
