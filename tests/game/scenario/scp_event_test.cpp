@@ -291,7 +291,7 @@ TEST_F(EventBattle, ABattleAskedForInTheThreadPassStartsAfterIt)
     Script().EventStart(&save.m_ObjectWork[2].m_aThread[0], 0, 1, 2, 0);
     const ObjectWork* before = save.m_ObjectWork;
     const std::string log = Capture([&] { Frame(); }).log;
-    EXPECT_NE(log.find("CBattle::Start: no battle core yet (set 64"), std::string::npos) << log;
+    EXPECT_NE(log.find("CBattle::Start: set 64,"), std::string::npos) << log;
     EXPECT_NE(save.m_ObjectWork, before) << "the hand-over moved the works";
     const ScriptThread& asked = save.m_ObjectWork[1].m_aThread[0];
     const uint32_t next = Script().GetFunctionAddr(0, 0) + 1 + 8 + 1 + 2 + 2 + 2;
