@@ -1,5 +1,6 @@
 #include "support/sample_battle.h"
 
+#include "support/actor_data_writer.h"
 #include "support/battle_script_asm.h"
 
 namespace {
@@ -16,7 +17,20 @@ namespace sample_battle {
 
 std::vector<std::pair<std::string, std::string>> Files()
 {
+    ActorDataSpec slime;
+    slime.packId = kEnemyPackId;
+    slime.level = 3;
+    slime.maxHp = 120;
+    slime.hp = 120;
+    const uint16_t difficulty[4][6] = {{100, 100, 100, 100, 100, 100},
+                                       {120, 120, 120, 120, 120, 120},
+                                       {150, 150, 150, 150, 150, 150},
+                                       {70, 70, 70, 70, 70, 70}};
+    BtRevSpec revision;
+    revision.id = 2;
     return {
+        {kEnemyData, WriteActorData(slime)},
+        {"text/t_btrev._dt", WriteBtRev(difficulty, {revision})},
         {"battle/dat/as90000.dat", Script({"cas_wait_set 500\ncas_wait\ncas_signal 2\ncas_end"})},
         {"battle/dat/as90001.dat", Script({"cas_wait_set 200\ncas_wait\ncas_end"})},
         {kActorScript, Script({"idle:\ncas_wait_set 1000\ncas_wait\ncas_jump idle",
