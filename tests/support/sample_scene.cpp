@@ -11,6 +11,7 @@
 #include "support/itc_writer.h"
 #include "support/monster_scene.h"
 #include "support/party_table_writer.h"
+#include "support/sample_battle.h"
 #include "support/sample_canvas.h"
 #include "support/sample_field.h"
 #include "support/sample_field_glow.h"
@@ -146,7 +147,8 @@ std::vector<std::pair<std::string, std::string>> Files(int walkers)
     std::vector<stNameRow> names;
     for (int n = 0; n < kPartyMembers; ++n) {
         const uint32_t id = kPartyChipId + static_cast<uint32_t>(n);
-        names.push_back({static_cast<uint16_t>(n), Names()[static_cast<size_t>(n)], id, id, 0});
+        names.push_back({static_cast<uint16_t>(n), Names()[static_cast<size_t>(n)], id, id,
+                         sample_battle::kPartyDataId + static_cast<uint32_t>(n)});
         files.emplace_back(std::string("chr/") + CGlobal::GetChrTexName(static_cast<int>(id)) +
                                ".itc",
                            ChipContainer(kPartyChipRgb[n]));
