@@ -173,17 +173,20 @@ TEST_F(ActorData, TheSampleBattleFilesRead)
     for (const auto& [name, bytes] : sample_battle::Files()) {
         m_temp.WriteFile("data/" + name, bytes);
     }
-    std::string log = Capture([&] {
-                          EXPECT_EQ(m_battle->LoadEnemy(sample_scene::kEnemyId, 8), 1);
-                          for (int n = 0; n < sample_battle::kPartyMembers; ++n) {
-                              EXPECT_EQ(m_battle->ReadChrDataFile(
-                                            sample_battle::kPartyDataId + static_cast<uint32_t>(n),
-                                            n),
-                                        1)
-                                  << n;
-                          }
-                          EXPECT_TRUE(m_g->m_BtRev.Load("data/text/t_btrev._dt"));
-                      }).log;
+    int32_t enemy = 0;
+    bool table = false;
+    std::vector<int32_t> party;
+    const std::string log = Capture([&] {
+                                enemy = m_battle->LoadEnemy(sample_scene::kEnemyId, 8);
+                                for (int n = 0; n < sample_battle::kPartyMembers; ++n) {
+                                    const uint32_t id = sample_battle::kPartyDataId + n;
+                                    party.push_back(m_battle->ReadChrDataFile(id, n));
+                                }
+                                table = m_g->m_BtRev.Load("data/text/t_btrev._dt");
+                            }).log;
+    EXPECT_EQ(enemy, 1) << log;
+    EXPECT_EQ(party, std::vector<int32_t>(sample_battle::kPartyMembers, 1)) << log;
+    EXPECT_TRUE(table) << log;
     EXPECT_EQ(m_battle->m_aChrWork[8].m_dwPackId, sample_battle::kEnemyPackId) << log;
     BtRevRecord record{};
     EXPECT_TRUE(m_g->m_BtRev.Find(&record, sample_scene::kEnemyId)) << log;

@@ -272,8 +272,8 @@ TEST_F(GlFieldPlayTest, WalkingIntoTheMonsterStartsItsBattleAndTheFieldComesBack
         frameLog = Capture([&] { m_g->Frame(); }).log;
     }
     m_input.ReleaseAll();
-    ASSERT_NE(m_g->m_pBattle, nullptr) << "leader at " << Leader().m_afPos[0] << ", "
-                                       << Leader().m_afPos[1];
+    ASSERT_NE(m_g->m_pBattle, nullptr)
+        << "leader at " << Leader().m_afPos[0] << ", " << Leader().m_afPos[1];
     EXPECT_EQ(g_draw1Calls, 1 + 2) << "the frame's own draw and the two transition frames";
     EXPECT_EQ(g_postCalls, 2 + 1);
 
