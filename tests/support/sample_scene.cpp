@@ -5,10 +5,13 @@
 
 #include "game/main/cglobal.h"
 #include "game/main/field/itc_file.h"
+#include "game/scenario/monster_def.h"
 #include "support/attack_script_asm.h"
 #include "support/ent_file_writer.h"
 #include "support/itc_writer.h"
+#include "support/monster_scene.h"
 #include "support/party_table_writer.h"
+#include "support/sample_battle.h"
 #include "support/sample_canvas.h"
 #include "support/sample_field.h"
 #include "support/sample_field_glow.h"
@@ -57,6 +60,11 @@ std::string ChipContainer(uint32_t rgb)
 
 } // namespace
 
+int MonsterChr(int walkers)
+{
+    return 8 + 1 + walkers;
+}
+
 std::vector<std::string> Names()
 {
     return {"Arin", "Bel", "Cora", "Dax"};
@@ -99,6 +107,30 @@ std::vector<std::pair<std::string, std::string>> Files(int walkers)
         walker.name = "walker" + std::to_string(i);
         scene.npcs.push_back(walker);
     }
+    // The monster's chip is the third model (the villager's base names
+    // none).
+    scene.models = {-1, -1, static_cast<int32_t>(kMonsterChipId),
+                    static_cast<int32_t>(kMonsterChipId)};
+    MonsterBehaviourSpec behaviour;
+    behaviour.aiType = MonsterBehaviour::kStationary;
+    behaviour.speed = 0;
+    behaviour.wanderRadius = 0;
+    ScnMonsterSpec monster;
+    monster.pos = {Thousandths(kMonsterX), 0, Thousandths(kMonsterY)};
+    monster.model = 2;
+    monster.battleSet = MonsterBehaviourBytes(behaviour);
+    monster.battle.mapName = kBattleMap;
+    ScnBattleVariantSpec variant;
+    variant.weight = kBattleWeight;
+    variant.enemies[0] = kEnemyId;
+    variant.placement[0] = {kEnemyCell[0], kEnemyCell[1], kEnemyFacing};
+    variant.ambushPlacement[0] = {kAmbushCell[0], kAmbushCell[1], kEnemyFacing};
+    variant.bgm = kBattleBgm;
+    for (size_t i = 0; i < variant.bonusWeights.size(); ++i) {
+        variant.bonusWeights[i] = static_cast<uint8_t>(i + 1);
+    }
+    monster.battle.variants = {variant};
+    scene.monsters.push_back(monster);
     const std::vector<uint8_t> scenario = scene.Build();
     files.emplace_back("scena/m3000.bin", std::string(scenario.begin(), scenario.end()));
     // The map's one camera preset, which its camera region selects: the
@@ -115,12 +147,16 @@ std::vector<std::pair<std::string, std::string>> Files(int walkers)
     std::vector<stNameRow> names;
     for (int n = 0; n < kPartyMembers; ++n) {
         const uint32_t id = kPartyChipId + static_cast<uint32_t>(n);
-        names.push_back({static_cast<uint16_t>(n), Names()[static_cast<size_t>(n)], id, id, 0});
+        names.push_back({static_cast<uint16_t>(n), Names()[static_cast<size_t>(n)], id, id,
+                         sample_battle::kPartyDataId + static_cast<uint32_t>(n)});
         files.emplace_back(std::string("chr/") + CGlobal::GetChrTexName(static_cast<int>(id)) +
                                ".itc",
                            ChipContainer(kPartyChipRgb[n]));
     }
     files.emplace_back("text/t_name._dt", NameTable(names));
+    files.emplace_back(std::string("chr/") +
+                           CGlobal::GetChrTexName(static_cast<int>(kMonsterChipId)) + ".itc",
+                       ChipContainer(kMonsterRgb));
     // Each member's field attack: two frames of a swing, then it ends.
     const std::vector<uint8_t> attack =
         AttackScriptAsm().Frame(1).Wait(kAttackMs / 2).Frame(2).Wait(kAttackMs / 2).End().Bytes();

@@ -112,6 +112,59 @@ ScnTriggerSpec CylinderTrigger(const std::array<float, 3>& centre, float radius,
     return t;
 }
 
+namespace {
+
+constexpr uint32_t kBattleSetHead = 24;
+constexpr uint32_t kBattleVariantBytes = 44;
+constexpr uint32_t kBattleVariantSlots = 4;
+
+// The monster's record as placed: its head bytes, and with variants the
+// four variant slots after the 24-byte head.
+std::vector<uint8_t> BattleSetRecord(const ScnMonsterSpec& m)
+{
+    std::vector<uint8_t> record = m.battleSet;
+    if (!m.battle.variants.empty()) {
+        record.resize(kBattleSetHead + kBattleVariantBytes * kBattleVariantSlots);
+    }
+    return record;
+}
+
+void WritePlacement(Writer& w, const std::array<ScnBattlePlace, 8>& places)
+{
+    for (const ScnBattlePlace& p : places) {
+        w.U8(p.x);
+        w.U8(p.y);
+        w.U16(p.facing);
+    }
+}
+
+// Writes the tables of the battle set whose record lies at `record` and
+// fills the record's offsets to them.
+void WriteBattleTables(Writer& w, std::vector<uint8_t>& out, uint32_t record,
+                       const ScnBattleSetSpec& set)
+{
+    Put32(out, record + 12, w.Here());
+    w.CString(set.mapName);
+    for (size_t v = 0; v < set.variants.size() && v < kBattleVariantSlots; ++v) {
+        const ScnBattleVariantSpec& spec = set.variants[v];
+        const uint32_t variant =
+            record + kBattleSetHead + kBattleVariantBytes * static_cast<uint32_t>(v);
+        out.at(record + 20 + v) = spec.weight;
+        for (size_t e = 0; e < spec.enemies.size(); ++e) {
+            Put32(out, variant + 4 * static_cast<uint32_t>(e), spec.enemies[e]);
+        }
+        Put16(out, variant + 32, static_cast<uint16_t>(w.Here()));
+        WritePlacement(w, spec.placement);
+        Put16(out, variant + 34, static_cast<uint16_t>(w.Here()));
+        WritePlacement(w, spec.ambushPlacement);
+        Put16(out, variant + 36, spec.bgm);
+        Put16(out, variant + 40, static_cast<uint16_t>(w.Here()));
+        w.Bytes({spec.bonusWeights.begin(), spec.bonusWeights.end()});
+    }
+}
+
+} // namespace
+
 ScnFileBuilder& ScnFileBuilder::Function(std::vector<uint8_t> code)
 {
     functions.push_back(ScnFunctionSpec{std::move(code), 0});
@@ -171,10 +224,15 @@ std::vector<uint8_t> ScnFileBuilder::Build(ScnLayout* layoutOut) const
         w.U32(static_cast<uint32_t>(m.move1));
         w.U32(static_cast<uint32_t>(m.move2));
         layout.battleSets.push_back(nextSet);
-        nextSet += static_cast<uint32_t>(m.battleSet.size());
+        nextSet += static_cast<uint32_t>(BattleSetRecord(m).size());
     }
     for (const ScnMonsterSpec& m : monsters) {
-        w.Bytes(m.battleSet);
+        w.Bytes(BattleSetRecord(m));
+    }
+    for (size_t k = 0; k < monsters.size(); ++k) {
+        if (!monsters[k].battle.variants.empty()) {
+            WriteBattleTables(w, out, layout.battleSets[k], monsters[k].battle);
+        }
     }
     layout.moveData = moveData.empty() ? 0 : w.Here();
     for (const auto& record : moveData) {

@@ -37,11 +37,41 @@ struct ScnNpcSpec {
     std::string name = "npc";
 };
 
+// A battle set's placement of one enemy slot: grid cell and facing.
+struct ScnBattlePlace {
+    uint8_t x = 0;
+    uint8_t y = 0;
+    uint16_t facing = 0;
+};
+
+// One variant of a battle set: its weight, eight enemy data ids, the
+// placement used normally and the one of an ambushed first battle, the
+// battle music and the 16 AT-bonus weights.
+struct ScnBattleVariantSpec {
+    uint8_t weight = 1;
+    std::array<uint32_t, 8> enemies = {};
+    std::array<ScnBattlePlace, 8> placement = {};
+    std::array<ScnBattlePlace, 8> ambushPlacement = {};
+    uint16_t bgm = 0;
+    std::array<uint8_t, 16> bonusWeights = {};
+};
+
+// A monster's battle set: the battle map's name and up to four variants.
+// Build writes the record as the monster's 24 head bytes with the map
+// name's offset (12) and the weights (20) filled in, then four 44-byte
+// variant slots (unused ones zero); the map name, the placement tables and
+// the AT-bonus weights follow all records, each named by its file offset.
+struct ScnBattleSetSpec {
+    std::string mapName = "b0001";
+    std::vector<ScnBattleVariantSpec> variants; // empty: the head bytes alone
+};
+
 struct ScnMonsterSpec {
     std::array<int32_t, 3> pos = {0, 0, 0};
     uint16_t facing = 0;
     int16_t flags = 0;
     std::vector<uint8_t> battleSet = std::vector<uint8_t>(24); // its record, placed in the file
+    ScnBattleSetSpec battle;                                   // its variants, when any
     uint16_t defeatFlag = 0;
     uint8_t model = 0;
     uint8_t initSlot = 0xFF;

@@ -7,3 +7,8 @@ class CGlobal;
 // alpha test, draw2 and the alpha test again. List 1 stays open for the
 // caller's own 2D layers. A null hook is skipped.
 void DrawSceneHookLists(CGlobal& global);
+
+// One still frame's update of the field: the window list, a single logic
+// sub-step, the map model, the characters' visibility and the minimap; no
+// scripts, movement or effects run.
+void UpdateFieldWithoutLogic(CGlobal& global);

@@ -237,6 +237,12 @@ protected:
         save.m_ChrWorkNum = 0;
         save.m_ObjectWorkNum = 0;
         m_g->m_StringPool.CreateCommonStringsBuffer();
+        // The battle start draws two field frames: the window timer's clock,
+        // the field's after-images and a shown window, as the started game
+        // and its scene entry give them.
+        m_g->m_pClock = &m_g->m_Clock;
+        m_g->m_AfterImage.Init(m_g);
+        CWindow::MainWindow().m_active = 1;
     }
     void TearDown() override
     {

@@ -4,6 +4,7 @@
 
 #include "game/main/battle/battle_setup_area.h"
 #include "game/main/cglobal.h"
+#include "game/main/scene_hook_lists.h"
 #include "game/scenario/monster_def.h"
 #include "system/cyr6calc.h"
 #include "system/debug_print.h"
@@ -16,6 +17,38 @@ constexpr uint32_t kVariants = 24;
 constexpr uint32_t kVariantBytes = 44;
 constexpr int kVariantCount = 4;
 constexpr uint8_t kAmbushed = 1;
+// The field frames drawn for the battle's transition capture.
+constexpr int kTransitionFrames = 2;
+
+// Ends the frame the caller is in and draws kTransitionFrames frames of the
+// field without its logic, so that the capture the battle's transition
+// starts from shows the field as it was left. The frame begun last stays
+// open for the caller, as the one it was in did; a closing window or a
+// device that quits stops the frames at once.
+void DrawTransitionFrames(CGlobal& g)
+{
+    for (int frame = 0; frame < kTransitionFrames; ++frame) {
+        UpdateFieldWithoutLogic(g);
+        g.CloseDrawList(0);
+        g.CloseDrawList(1);
+        g.m_Window.EndFrame();
+        if (g.m_Window.m_quit != 0) {
+            return;
+        }
+        if (g.m_bSceneRequest == 0 && g.m_aHook.post != nullptr) {
+            g.m_aHook.post(g);
+        }
+        g.RunDeferredRequests();
+        if (g.m_Window.BeginFrame() == 0) {
+            return;
+        }
+        DrawSceneHookLists(g);
+        g.m_TexMgr.SetTexColor(g.m_nTexWhite, 0, 0, 0);
+        g.m_Fade.Draw();
+        g.m_Capture.Draw(0);
+        g.SubmitDrawList(1);
+    }
+}
 
 } // namespace
 
@@ -91,9 +124,15 @@ void CGlobal::SetSetupMapName(uint8_t* row, const char* map)
 
 void CGlobal::PrepareBattle(int32_t set, uint8_t kind)
 {
-    static bool s_reported = false;
-    DebugPrintOnce(s_reported, "CGlobal::PrepareBattle: the two field frames of the transition "
-                               "capture are not drawn yet\n");
+    m_LeftOut.Note("PrepareBattle: the field's display word (bits 0x1 and 0x2 cleared for the "
+                   "frames, restored with 0x20 after them)");
+    m_EffectMngr.KillEffect(&m_hAttackEffect);
+    CloseAllWindows();
+    CloseOpenScriptMenus();
+    DrawTransitionFrames(*this);
+    CloseDrawList(0);
+    CloseDrawList(1);
+
     if (set == kBattleSetTouched) {
         const int rows = m_byTouchCount & 0x0F;
         for (int i = 0; i < rows && i < BattleSetupArea::kRows; ++i) {

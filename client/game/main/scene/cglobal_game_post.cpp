@@ -102,6 +102,17 @@ void ReenterAfterLoad(CGlobal& g)
 
 } // namespace
 
+void UpdateFieldWithoutLogic(CGlobal& global)
+{
+    global.UpdateWindowList();
+    global.m_nStepsLeft = 1;
+    global.UpdateMapModel(&global.m_Map);
+    global.CalcFieldChrVisibility();
+    if (global.m_pCompass != nullptr) {
+        global.m_pCompass->Update();
+    }
+}
+
 void CGlobal::GamePost(CGlobal& global)
 {
     if (global.m_pPosWindow != nullptr && global.IsWindowListed(global.m_pPosWindow) == 0) {
@@ -130,13 +141,7 @@ void CGlobal::GameWarmUp()
     CloseAllWindows();
     CloseOpenScriptMenus();
     for (int frame = 0; frame < kWarmUpFrames; ++frame) {
-        UpdateWindowList();
-        m_nStepsLeft = 1;
-        UpdateMapModel(&m_Map);
-        CalcFieldChrVisibility();
-        if (m_pCompass != nullptr) {
-            m_pCompass->Update();
-        }
+        UpdateFieldWithoutLogic(*this);
         if (m_Window.m_quit != 0) {
             return;
         }

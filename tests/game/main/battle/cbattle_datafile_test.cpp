@@ -9,6 +9,8 @@
 #include "game/main/cglobal.h"
 #include "support/actor_data_writer.h"
 #include "support/null_global_fixture.h"
+#include "support/sample_battle.h"
+#include "support/sample_scene.h"
 #include "support/temp_root.h"
 #include "system/log_capture.h"
 
@@ -164,6 +166,30 @@ TEST_F(ActorData, LoadEnemyFillsTheSlotFromItsFile)
     Capture([&] { EXPECT_EQ(m_battle->LoadEnemy(kEnemyId, 9), 1); });
     EXPECT_EQ(m_battle->m_aChrWork[9].m_wFlags & 0x8000, 0);
     EXPECT_EQ(m_battle->m_aChrWork[9].m_Status.m_nSTR, 100);
+}
+
+TEST_F(ActorData, TheSampleBattleFilesRead)
+{
+    for (const auto& [name, bytes] : sample_battle::Files()) {
+        m_temp.WriteFile("data/" + name, bytes);
+    }
+    int32_t enemy = 0;
+    bool table = false;
+    std::vector<int32_t> party;
+    const std::string log = Capture([&] {
+                                enemy = m_battle->LoadEnemy(sample_scene::kEnemyId, 8);
+                                for (int n = 0; n < sample_battle::kPartyMembers; ++n) {
+                                    const uint32_t id = sample_battle::kPartyDataId + n;
+                                    party.push_back(m_battle->ReadChrDataFile(id, n));
+                                }
+                                table = m_g->m_BtRev.Load("data/text/t_btrev._dt");
+                            }).log;
+    EXPECT_EQ(enemy, 1) << log;
+    EXPECT_EQ(party, std::vector<int32_t>(sample_battle::kPartyMembers, 1)) << log;
+    EXPECT_TRUE(table) << log;
+    EXPECT_EQ(m_battle->m_aChrWork[8].m_dwPackId, sample_battle::kEnemyPackId) << log;
+    BtRevRecord record{};
+    EXPECT_TRUE(m_g->m_BtRev.Find(&record, sample_scene::kEnemyId)) << log;
 }
 
 class StatusRevision : public ActorData {

@@ -162,6 +162,26 @@ TEST_F(BattleSetup, DeveloperSwitchesForceTheEncounterKind)
     }
 }
 
+TEST_F(BattleSetup, StartFlag0x80KeepsTheLoopingSounds)
+{
+    // No sound process answers: the manager still keeps its loop list and
+    // positional slot. Effect 40 loops; 41 is the positional sound.
+    CSeMgr& se = m_g->m_Se;
+    se.Init(&m_g->m_SoundArc, &m_g->m_SoundWords, "./data", "se/", 6);
+    ASSERT_EQ(se.SoundEffectPlay(40, 1, 0, 100, 1, 0, 0), 1);
+    se.SetPositional(0.0f, 0.0f, 0.0f, 5.0f, 1.0f, 100, 41);
+    StartBattle(-1, 0, 0x80);
+    EXPECT_EQ(se.Loops()[0], 40);
+    EXPECT_EQ(se.Positional().id, 41);
+
+    StartBattle(-1, 0, 0);
+    for (int i = 0; i < CSeMgr::kLoopCount; ++i) {
+        EXPECT_EQ(se.Loops()[i], -1) << i;
+    }
+    EXPECT_EQ(se.Positional().id, -1);
+    se.Release();
+}
+
 TEST_F(BattleSetup, StartSnapshotsTheSaveDataAndNamesTheMap)
 {
     m_g->m_SaveData.SetWork(7, 1234);

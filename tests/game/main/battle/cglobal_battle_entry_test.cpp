@@ -25,6 +25,10 @@ protected:
         Make();
         ASSERT_EQ(Start(), 1) << m_startLog;
         m_g->m_StringPool.CreateCommonStringsBuffer();
+        // A script's battle command runs in an entered scene, whose entry
+        // binds the field's after-images, in a frame of the shown game.
+        m_g->m_AfterImage.Init(m_g);
+        CWindow::MainWindow().m_active = 1;
     }
     void TearDown() override
     {

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "game/main/battle/battle_setup_area.h"
+#include "game/main/battle/cbattle.h"
 #include "game/main/cglobal.h"
 #include "game/main/field/field_pad_roles.h"
 #include "game/main/menu/gl_capture.h"
@@ -17,6 +19,7 @@
 #include "system/cyr6calc.h"
 #include "system/file_cache.h"
 #include "system/file_system.h"
+#include "system/le_bytes.h"
 
 namespace {
 
@@ -24,6 +27,25 @@ constexpr float kWalk = 0.085f * 0.6988235f;
 constexpr float kRun = 0.085f;
 constexpr float kWallX = 20.0f;
 constexpr uint8_t kAttacking = 11;
+
+// The scene's draw1 and post hooks, counted: a battle start draws its
+// transition frames through them.
+CGlobal::DrawHook g_draw1 = nullptr;
+CGlobal::PostHook g_post = nullptr;
+int g_draw1Calls = 0;
+int g_postCalls = 0;
+
+void CountedDraw1(CGlobal& g)
+{
+    ++g_draw1Calls;
+    g_draw1(g);
+}
+
+void CountedPost(CGlobal& g)
+{
+    ++g_postCalls;
+    g_post(g);
+}
 
 // A new game on the play command's sample data, through the real scene
 // entry, frames and render thread on the OpenGL device (960 x 544), the
@@ -221,6 +243,66 @@ TEST_F(GlFieldPlayTest, ANewGameWalksTheLeaderToTheWallAndSwingsTheAttack)
     m_input.ReleaseAll();
     EXPECT_EQ(LeaderObj().m_btSymbolState, kAttacking);
     EXPECT_TRUE(FramesUntil([&] { return LeaderObj().m_btSymbolState != kAttacking; }));
+}
+
+TEST_F(GlFieldPlayTest, WalkingIntoTheMonsterStartsItsBattleAndTheFieldComesBack)
+{
+    const int up = Key(kPadUp);
+    const int run = Key(field_pad::kWalkRun);
+    NewGame();
+    ASSERT_TRUE(FramesUntil([&] {
+        return m_g->m_nScene == 2 && m_g->m_pGameData != nullptr &&
+               m_g->m_SaveData.m_ChrWorkNum > sample_scene::MonsterChr() && m_g->m_bDraw != 0;
+    })) << m_log;
+    const int monster = sample_scene::MonsterChr();
+    ASSERT_NE(m_g->m_SaveData.m_ObjectWork[monster].m_wFlags & ObjectWork::kFlagMonster, 0);
+    g_draw1 = m_g->m_aHook.draw1;
+    g_post = m_g->m_aHook.post;
+    m_g->m_aHook.draw1 = &CountedDraw1;
+    m_g->m_aHook.post = &CountedPost;
+
+    // The leader runs up to the monster ahead until the battle begins; the
+    // frame that starts it draws two more field frames.
+    m_input.PressVirtualKey(up);
+    m_input.PressVirtualKey(run);
+    std::string frameLog;
+    for (int i = 0; i < 600 && m_g->m_pBattle == nullptr; ++i) {
+        g_draw1Calls = 0;
+        g_postCalls = 0;
+        frameLog = Capture([&] { m_g->Frame(); }).log;
+    }
+    m_input.ReleaseAll();
+    ASSERT_NE(m_g->m_pBattle, nullptr)
+        << "leader at " << Leader().m_afPos[0] << ", " << Leader().m_afPos[1];
+    EXPECT_EQ(g_draw1Calls, 1 + 2) << "the frame's own draw and the two transition frames";
+    EXPECT_EQ(g_postCalls, 2 + 1);
+
+    // Row 0 holds the monster's battle set.
+    const uint8_t* row = m_g->m_BattleSetup.m_aabRow[0];
+    EXPECT_EQ(row[BattleSetupArea::kHead + 20], sample_scene::kBattleWeight) << "the head";
+    EXPECT_EQ(ReadLE32(row + BattleSetupArea::kVariant), sample_scene::kEnemyId);
+    EXPECT_EQ(ReadLE16(row + BattleSetupArea::kVariant + 36), sample_scene::kBattleBgm);
+    for (uint8_t i = 0; i < 16; ++i) {
+        EXPECT_EQ(row[BattleSetupArea::kWeights + i], i + 1) << "AT-bonus weight " << int{i};
+    }
+    const uint8_t* cell = m_g->m_pBattle->m_nAdvantageKind == 1 ? sample_scene::kAmbushCell
+                                                                : sample_scene::kEnemyCell;
+    EXPECT_EQ(m_g->m_pBattle->GetEnemyPlacement(0),
+              cell[0] | cell[1] << 8 | uint32_t{sample_scene::kEnemyFacing} << 16);
+    EXPECT_STREQ(reinterpret_cast<const char*>(row + BattleSetupArea::kMapName),
+                 sample_scene::kBattleMap);
+    EXPECT_NE(frameLog.find("CBattle::Start: set "), std::string::npos) << frameLog;
+    EXPECT_NE(frameLog.find("map \"b0001\""), std::string::npos) << frameLog;
+
+    // The stand-in battle ends at once and the field is rebuilt without the
+    // fought symbol.
+    ASSERT_TRUE(FramesUntil([&] { return m_g->m_pBattle == nullptr; })) << m_log;
+    Frames(2);
+    EXPECT_NE(m_g->m_Map.m_pRoot, nullptr) << "the field is rebuilt";
+    EXPECT_EQ(m_g->m_nScene, 2);
+    EXPECT_NE(m_g->m_SaveData.m_ObjectWork[monster].m_wFlags & ObjectWork::kFlagNotInUse, 0);
+    m_g->m_aHook.draw1 = g_draw1;
+    m_g->m_aHook.post = g_post;
 }
 
 } // namespace

@@ -334,6 +334,7 @@ TEST_F(GameSceneTest, AFieldThatCannotBeRebuiltAfterABattleGoesBackToTheTitle)
 
 TEST_F(GameSceneTest, ABattleBlockRefusedAfterTheFieldWentGoesBackToTheTitle)
 {
+    Init();
     std::vector<void*> fill;
     for (int32_t size = 64 * 1024 * 1024; size >= 4; size /= 2) {
         while (void* block = CPU::New(size, "FILL")) {
