@@ -120,7 +120,14 @@ int32_t CTexMgr::Load(const char* name, int32_t kind, int32_t reload, int32_t, i
         char iti[kTexKeyBytes];
         char loose[kTexKeyBytes];
         std::snprintf(loose, sizeof(loose), "./data/%s", name);
-        const char* const paths[4] = {name, TexPath(m_window, key, ".itp", itp, sizeof(itp)),
+        // Files are found in the packs and the file cache by their base
+        // name, so with a texture folder a bare "<key>.itp" or "<key>.iti"
+        // finds there just what the folder's candidates find; as a loose
+        // file it would lie outside the data root. It is left to them.
+        const bool bare = std::strpbrk(name, "/\\") == nullptr &&
+                          (EndsWith(name, ".itp") || EndsWith(name, ".iti"));
+        const char* const paths[4] = {bare && m_window != nullptr ? "" : name,
+                                      TexPath(m_window, key, ".itp", itp, sizeof(itp)),
                                       TexPath(m_window, key, ".iti", iti, sizeof(iti)), loose};
         CSafeFile file;
         const char* opened = nullptr;

@@ -6,7 +6,8 @@
 
 #include "host/fs/host_path.h"
 
-HostReadResult HostReadWholeFile(const std::string& path, uint64_t limit, std::vector<uint8_t>* out)
+HostReadResult HostReadWholeFile(const std::string& path, uint64_t limit, std::vector<uint8_t>* out,
+                                 uint64_t minimum)
 {
     out->clear();
     FILE* file = HostOpenFile(path, "rb");
@@ -19,6 +20,8 @@ HostReadResult HostReadWholeFile(const std::string& path, uint64_t limit, std::v
         result = HostReadResult::kFailed;
     } else if (static_cast<uint64_t>(info.st_size) > limit) {
         result = HostReadResult::kTooLarge;
+    } else if (static_cast<uint64_t>(info.st_size) < minimum) {
+        result = HostReadResult::kTooSmall;
     } else {
         out->resize(static_cast<size_t>(info.st_size));
         if (!out->empty() && std::fread(out->data(), 1, out->size(), file) != out->size()) {

@@ -61,6 +61,7 @@ bool ReadText(const char* file, std::string* text)
         HostDebugPrintf("Profile: %s is over %llu bytes and is not read", file,
                         static_cast<unsigned long long>(kHostProfileFileLimit));
         return false;
+    case HostReadResult::kTooSmall:
     case HostReadResult::kFailed:
         break;
     }

@@ -69,6 +69,24 @@ room::stNode WalledRegion()
     return node;
 }
 
+// Lines along x and y at every odd coordinate of the floor.
+room::stNode FloorGrid()
+{
+    constexpr float kHalf = kGridLineWidth / 2.0f;
+    room::stNode node;
+    node.name = "grid";
+    node.renderType = kRenderType;
+    node.colour = kGridRgb;
+    for (int line = -49; line <= 49; line += 2) {
+        const auto at = static_cast<float>(line);
+        room::AddQuad(node.corners, {at - kHalf, -50, kGridZ}, {at + kHalf, -50, kGridZ},
+                      {at + kHalf, 50, kGridZ}, {at - kHalf, 50, kGridZ}, {0, 0, 1});
+        room::AddQuad(node.corners, {-50, at - kHalf, kGridZ}, {50, at - kHalf, kGridZ},
+                      {50, at + kHalf, kGridZ}, {-50, at + kHalf, kGridZ}, {0, 0, 1});
+    }
+    return node;
+}
+
 // The door's leaf slides kDoorSlidePerFrame along y a frame, frames 0-30.
 It3Writer DoorModel()
 {
@@ -108,6 +126,9 @@ It3Writer MapModel(const stOptions& options)
     nodes.push_back(region);
     if (!options.mapNode.empty()) {
         nodes.push_back(Square(options.mapNode, kHiddenNode, 50.0f, 0.0f));
+    }
+    if (options.floorGrid) {
+        nodes.push_back(FloorGrid());
     }
     nodes.push_back(Square("marker", 0, 2.0f, 0.01f, kMarkerRgb));
     return room::Write(nodes, stRoomOptions{});

@@ -32,10 +32,14 @@ class CGlobal;
 // the platform's model placed at (0, -10, -0.6) with flags 0x40 | 0x1000
 // (never faded), its top at 0.4 over x -2..2, y -12..-8, below the 0.76 step
 // a character walks up.
+// Asked for, a grid on the floor: a node "grid" of lines kGridLineWidth wide
+// just over the floor (z kGridZ) along x and y at every odd coordinate from
+// -49 to 49, so that a picture shows the floor as a floor and how far things
+// stand.
 // Every node is an ordinary unskinned mesh (render type 8, no texture)
 // coloured by its vertices: the floor and region kFloorRgb, the wall
 // kWallRgb, the marker kMarkerRgb, the door's leaf kDoorRgb, the
-// platform's top kPlatformRgb, the rest white.
+// platform's top kPlatformRgb, the grid kGridRgb, the rest white.
 namespace sample_field {
 
 constexpr uint32_t kFloorRgb = 0x406080;
@@ -43,6 +47,9 @@ constexpr uint32_t kWallRgb = 0x8080C0;
 constexpr uint32_t kMarkerRgb = 0xE04020;
 constexpr uint32_t kDoorRgb = 0x20A0E0;
 constexpr uint32_t kPlatformRgb = 0xC0C020;
+constexpr uint32_t kGridRgb = 0x6080A8;
+constexpr float kGridLineWidth = 0.08f;
+constexpr float kGridZ = 0.005f;
 
 constexpr uint32_t kDoorFlags = 0x10;
 constexpr uint32_t kPlatformFlags = 0x20 | 0x40 | 0x8000;
@@ -66,6 +73,7 @@ struct stOptions {
     // The wall drawn as the map's fogged kind (render type 30) in 20 strips
     // along y, so that the fog of its vertices follows the distance.
     bool foggedWall = false;
+    bool floorGrid = false;
 };
 
 It3Writer MapModel(const stOptions& options = {});

@@ -49,7 +49,8 @@ std::string GlowEffect()
 std::vector<std::pair<std::string, std::string>> Files()
 {
     EpsRecordDesc glow{"glow.eff"};
-    glow.pos = {kGlowX, kGlowY, kGlowHeight};
+    // Placements lie in the effects' axes, where y is the height.
+    glow.pos = {kGlowX, kGlowHeight, kGlowY};
     glow.flags = kLoadAtOnce;
     return {
         {"effect/eps/test.eps", WriteEps({glow})},

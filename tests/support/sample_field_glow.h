@@ -6,7 +6,8 @@
 
 // The sample field's one map effect: its placement file "effect/eps/test.eps"
 // (the map "test") places "glow.eff" at kGlowX, kGlowY on the floor beside
-// the door, loaded and started with the map. The effect "effect/map/glow.eff"
+// the door (written in the effects' axes: x, height, y), loaded and started
+// with the map. The effect "effect/map/glow.eff"
 // is one track: a flat square of side 2 * kGlowHalfSide just over the floor,
 // its white texture "effect/texture/glow.itp" tinted kGlowRgb, shining for
 // ever.

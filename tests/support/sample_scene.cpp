@@ -36,24 +36,65 @@ int32_t Thousandths(float v)
     return static_cast<int32_t>(v * 1000.0f);
 }
 
-// Every frame of the container the same figure: a body of the member's
-// flat colour standing on the middle of the frame's bottom edge, a head
-// with two eyes on it, transparent around it, as a character stands in its
-// chip frame.
-std::string ChipContainer(uint32_t rgb)
+// The figure of one chip column: a body of the member's flat colour
+// standing on the middle of the frame's bottom edge, transparent around it,
+// as a character stands in its chip frame, under a head turned the way the
+// column shows the character (column 2 its back, 6 its face, 0 and 4 its
+// left and right profile, the odd columns between them).
+std::string ChipFigure(uint32_t rgb, int32_t column)
 {
+    constexpr uint32_t kSkin = 0xFFF0D0B0u;
+    constexpr uint32_t kHair = 0xFF403020u;
+    constexpr uint32_t kEye = 0xFF202020u;
     SampleCanvas figure(kChipSide, kChipSide);
     figure.Fill(kFigureX0, kChipSide - kFigureHeight, kFigureX1, kChipSide, 0xFF000000u | rgb);
     const int32_t middle = (kFigureX0 + kFigureX1) / 2;
     const int32_t headY = kChipSide - kFigureHeight - 5;
-    figure.Disc(middle, headY, 5, 0xFFF0D0B0u);
-    figure.Fill(middle - 5, headY - 5, middle + 6, headY - 2, 0xFF403020u);
-    figure.Fill(middle - 3, headY, middle - 1, headY + 2, 0xFF202020u);
-    figure.Fill(middle + 2, headY, middle + 4, headY + 2, 0xFF202020u);
-    const std::string image = figure.Itp();
+    // Turned from the back (0) through the right profile (2) to the face
+    // (4) and the left profile (6).
+    const int32_t turn = (column + 6) & 7;
+    // Where the face looks across the picture: -1 left, 0 ahead, 1 right.
+    const int32_t side = turn == 0 || turn == 4 ? 0 : (turn < 4 ? 1 : -1);
+    figure.Disc(middle, headY, 5, kSkin);
+    figure.Fill(middle - 5, headY - 5, middle + 6, headY - 2, kHair);
+    if (turn == 0 || turn == 1 || turn == 7) {
+        // Seen from behind: hair over the head, a little cheek on the side
+        // it turns to.
+        figure.Disc(middle - side, headY, 5, kHair);
+        return figure.Itp();
+    }
+    if (turn == 2 || turn == 6) {
+        // A profile: one eye and the nose on the side it looks to, the hair
+        // down the back of the head.
+        figure.Fill(side > 0 ? middle - 5 : middle + 2, headY - 3, side > 0 ? middle - 1 : middle + 6,
+                    headY + 3, kHair);
+        figure.Fill(middle + 2 * side, headY, middle + 2 * side + 2, headY + 2, kEye);
+        figure.Fill(side > 0 ? middle + 5 : middle - 6, headY + 1, side > 0 ? middle + 7 : middle - 4,
+                    headY + 3, kSkin);
+        return figure.Itp();
+    }
+    // From the front or half turned: two eyes and a mouth, moved towards the
+    // side it looks to.
+    const int32_t shift = 2 * side;
+    figure.Fill(middle - 3 + shift, headY, middle - 1 + shift, headY + 2, kEye);
+    figure.Fill(middle + 2 + shift, headY, middle + 4 + shift, headY + 2, kEye);
+    figure.Fill(middle - 1 + shift, headY + 3, middle + 2 + shift, headY + 4, 0xFFA04040u);
+    return figure.Itp();
+}
+
+// The container's frames in rows of eight columns, one per way the figure
+// is seen (the field picks the column from the character's facing and the
+// camera), every row alike.
+std::string ChipContainer(uint32_t rgb)
+{
+    constexpr int32_t kColumns = 8;
+    std::string images[kColumns];
+    for (int32_t column = 0; column < kColumns; ++column) {
+        images[column] = ChipFigure(rgb, column);
+    }
     ItcSpec spec;
     for (int32_t n = 0; n < ItcHeader::kFrames; ++n) {
-        spec.frames.push_back({n, image, {0.0f, 0.0f, -1.0f, -1.0f}});
+        spec.frames.push_back({n, images[n % kColumns], {0.0f, 0.0f, -1.0f, -1.0f}});
     }
     return WriteItc(spec);
 }
@@ -72,7 +113,9 @@ std::vector<std::string> Names()
 
 std::vector<std::pair<std::string, std::string>> Files(int walkers)
 {
-    std::vector<std::pair<std::string, std::string>> files = sample_field::Files();
+    sample_field::stOptions field;
+    field.floorGrid = true;
+    std::vector<std::pair<std::string, std::string>> files = sample_field::Files(field);
     for (auto& file : sample_field_glow::Files()) {
         files.push_back(std::move(file));
     }

@@ -5,8 +5,9 @@
 #include <utility>
 #include <vector>
 
-// The scene a new game enters in the sample data: the sample field's map,
-// placement and map effect (support/sample_field.h, sample_field_glow.h),
+// The scene a new game enters in the sample data: the sample field's map
+// with its floor grid, placement and map effect (support/sample_field.h,
+// sample_field_glow.h),
 // the scenario "scena/m3000.bin"
 // (the new game's file id) and an exit file without exits. Its entry 0
 // places the party at kStartX, kStartY facing kStartFacing (towards the
@@ -17,7 +18,8 @@
 // "text/t_name._dt" whose appearance ids name the sprite containers
 // "chr/ch%05x.itc": every frame of character n shows a figure whose body is
 // one flat, opaque colour kPartyChipRgb[n], so that a capture shows where
-// each member stands, under a head with a face.
+// each member stands, under a head turned the way the member faces (its
+// back, its face or a profile, by the frame's column).
 namespace sample_scene {
 
 constexpr uint32_t kNewGameScene = 0x21530000; // "m3000"

@@ -42,6 +42,7 @@ void CScript::EntryInit(const int* keptIds, const int* keptKinds, int count)
     CSSaveData& save = g.m_SaveData;
     g.m_Debug.ReleaseModelViewer();
     g.m_Debug.ReleaseEffectViewer();
+    g.m_Debug.ResetChrCopies();
     DebugPrint("EntryInit\n");
     g.SetClock333(0);
 

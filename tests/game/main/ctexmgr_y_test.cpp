@@ -8,6 +8,7 @@
 #include "support/texture_writer.h"
 #include "system/file_cache.h"
 #include "system/file_system.h"
+#include "system/log_capture.h"
 
 namespace {
 
@@ -44,6 +45,27 @@ TEST_F(TexMgrYTest, LoadsTheLowerCasedFilePartFromTheNamesFolder)
     EXPECT_EQ(m_game->m_bLoadBusy, 0u);
     EXPECT_EQ(m_game->Load("data/VISUAL/missing.itp", 0, 0, 0, 0, 0), -1);
     EXPECT_STREQ(m_window->GetTexPath("x"), "data/tex/x");
+}
+
+// The effects ask for "<name>.itp" with the texture folder set: it loads from
+// the folder, or from the file cache where a reader lent it, and no loose
+// file outside the data root is tried.
+TEST_F(TexMgrYTest, ABareNameLoadsFromTheTextureFolderOrTheFileCache)
+{
+    m_temp.WriteFile("data/tex/glow.itp", WriteItp(1000, MakeTexturePicture(16, 16, 2, false)));
+    const std::string lent = WriteItp(1000, MakeTexturePicture(32, 16, 2, false));
+    ASSERT_EQ(ClaimFileCacheSlot("lent.itp", static_cast<uint32_t>(lent.size()), lent.data(), 0), 0);
+    int32_t glow = -1;
+    int32_t fromCache = -1;
+    const std::string log = Capture([&] {
+                                glow = m_game->Load("glow.itp", 0, 0, 0, 0, 0);
+                                fromCache = m_game->Load("lent.itp", 0, 0, 0, 0, 0);
+                            }).log;
+    ReleaseFileCacheSlot(0);
+    ASSERT_GE(glow, 0) << log;
+    ASSERT_GE(fromCache, 0) << log;
+    EXPECT_EQ(m_game->GetWidth(fromCache), 32);
+    EXPECT_EQ(log.find("refused"), std::string::npos) << log;
 }
 
 TEST_F(TexMgrYTest, PurgeClearsTheLevelsOfFreeSlotsFirst)

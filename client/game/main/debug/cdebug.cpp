@@ -57,6 +57,7 @@ int CDebug::Init(CGlobal* global)
     m_nNotebookDebug = 0;
     std::memset(m_rcWndSize, 0, sizeof(m_rcWndSize));
     ResetTimings();
+    ResetChrCopies();
     (void)sm_Mouse.Init(&HostSdlCursorSource(), IgnoreMouseMove, StillWheel);
     InstallDebugPrintMute(HostSdlInputSource());
     return 0;
@@ -127,6 +128,23 @@ void CDebug::SetTimingName(int slot, const char* name)
     if (slot >= 0 && slot < kTimingSlots) {
         m_apszTimingName[slot] = name != nullptr ? name : kUnnamedSlot;
     }
+}
+
+void CDebug::ResetChrCopies()
+{
+    m_nChrCopyRing = 0;
+    for (int i = 0; i < kChrCopies; ++i) {
+        std::memset(static_cast<void*>(&m_aObjCopy[i]), 0, sizeof(ObjectWork));
+        std::memset(static_cast<void*>(&m_aChrCopy[i]), 0, sizeof(ChrWork));
+        m_aObjCopy[i].m_pChrWork = &m_aChrCopy[i];
+        m_aChrCopy[i].m_wFlags = ChrWork::kFlagOff;
+    }
+}
+
+void CDebug::DrawChrCopies()
+{
+    // Only ResetChrCopies writes the ring, and it marks every copy off:
+    // there is never a copy to draw.
 }
 
 const char* CDebug::GetTimingName(int slot) const

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "game/main/savedata/chrwork.h"
 #include "platform/cmouse.h"
 
 class CGlobal;
@@ -70,6 +71,14 @@ public:
     void SetTimingName(int slot, const char* name);
     const char* GetTimingName(int slot) const;
 
+    // The ring of character copies a debug display would show: every scene
+    // entry empties it, each copy's actor linked to its character and the
+    // character marked off (ChrWork::kFlagOff), the ring index back at 0.
+    void ResetChrCopies();
+    // Draws the copies not marked off. Nothing but the reset writes the
+    // ring, so every copy is off and nothing is drawn.
+    void DrawChrCopies();
+
     // The developer battle switches (dbg_btl_flags.h).
     bool TestBattleFlag(uint32_t bit) const { return (m_dwDbgBtlFlag & bit) != 0; }
     void ClearBattleFlag(uint32_t bit) { m_dwDbgBtlFlag &= ~bit; }
@@ -114,6 +123,11 @@ public:
     uint8_t m_bScreenShot;
     int32_t m_nClickDebug;
     int32_t m_nNotebookDebug;
+
+    static constexpr int kChrCopies = 8;
+    ChrWork m_aChrCopy[kChrCopies];
+    ObjectWork m_aObjCopy[kChrCopies];
+    int32_t m_nChrCopyRing; // next copy slot, 0-7
 
     const char* m_apszTimingName[kTimingSlots];
     uint32_t m_adwTimingUs[kTimingSlots];

@@ -237,6 +237,7 @@ int CGlobal::GameDraw3D()
     window.SetGuState(kGuDepthTestAlt, 1, 0);
     window.SetGuState(kGuAddressing, kAddressClamp, 0);
     DrawChrShadows(*this);
+    m_Debug.DrawChrCopies();
 
     window.SetGuState(kGuAlphaTest, 1, kFrameAlphaRef);
     m_EffectMngr.m_aDispList[kLayerReflect].Draw();

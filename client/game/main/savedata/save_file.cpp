@@ -301,20 +301,20 @@ int UpdateLoad(int frames)
     if (s.record == nullptr) {
         return kSaveFileNotFound;
     }
-    // A file larger than the record is refused before it is read.
+    if (s.length < kSaveCheckBytes) {
+        DebugPrint("SaveFile: a record of %u bytes has no room for its check words\n", s.length);
+        return kSaveFileDamaged;
+    }
+    // A file of any size but the record's is refused before it is read.
     std::vector<uint8_t> bytes;
-    const HostReadResult read = HostReadWholeFile(path, s.length, &bytes);
-    if (read == HostReadResult::kTooLarge) {
-        DebugPrint("SaveFile: %s is larger than its %u bytes, refused unread\n", path.c_str(),
-                   s.length);
+    const HostReadResult read = HostReadWholeFile(path, s.length, &bytes, s.length);
+    if (read == HostReadResult::kTooLarge || read == HostReadResult::kTooSmall) {
+        DebugPrint("SaveFile: %s is %s than its %u bytes, refused unread\n", path.c_str(),
+                   read == HostReadResult::kTooLarge ? "larger" : "smaller", s.length);
         return kSaveFileDamaged;
     }
     if (read != HostReadResult::kRead) {
         return kSaveFileNotFound;
-    }
-    if (bytes.size() != s.length || s.length < kSaveCheckBytes) {
-        DebugPrint("SaveFile: %s holds %zu bytes, not %u\n", path.c_str(), bytes.size(), s.length);
-        return kSaveFileDamaged;
     }
     std::memcpy(s.record, bytes.data(), bytes.size());
     uint32_t expected[2];

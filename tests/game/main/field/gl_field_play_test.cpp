@@ -15,6 +15,7 @@
 #include "support/key_for_pad_bit.h"
 #include "support/play_data_writer.h"
 #include "support/sample_field.h"
+#include "support/sample_field_glow.h"
 #include "support/sample_scene.h"
 #include "system/cyr6calc.h"
 #include "system/file_cache.h"
@@ -65,6 +66,9 @@ protected:
         // start-up and run set them.
         FileSystemInit();
         m_g->m_Window.SetModelDir(".");
+        // The effect manager's cache and draw lists, as the start-up makes
+        // them.
+        m_g->m_EffectMngr.Init();
         // The game's own start-up of the game state, as the run loop does.
         int started = 0;
         m_log += Capture([&] { started = m_g->InitGameData(); }).log;
@@ -186,6 +190,15 @@ TEST_F(GlFieldPlayTest, ANewGameWalksTheLeaderToTheWallAndSwingsTheAttack)
     const uint16_t shadow = PixelOf(first, Pixel(feet + CVector(0.0f, -0.3f, 0.0f)));
     const uint16_t floor = PixelOf(first, Pixel(feet + CVector(1.5f, -0.3f, 0.0f)));
     EXPECT_LT(Luma(shadow), Luma(floor)) << "the blob shadow darker than the floor beside it";
+    // The map's glow lies on the floor in front of the door: at least as
+    // red and green as its tint (the scene's light brightens it), far less
+    // blue.
+    const CVector glow(sample_field_glow::kGlowX, sample_field_glow::kGlowY,
+                       sample_field_glow::kGlowHeight);
+    const uint16_t glowPixel = PixelOf(first, Pixel(glow));
+    EXPECT_GE(glowPixel >> 11, (sample_field_glow::kGlowRgb >> 16 & 0xFF) >> 3) << glowPixel;
+    EXPECT_GE(glowPixel >> 5 & 0x3F, (sample_field_glow::kGlowRgb >> 8 & 0xFF) >> 2) << glowPixel;
+    EXPECT_LT(glowPixel & 0x1F, 16) << glowPixel;
     const uint16_t wall = PixelOf(first, {gl_capture::kWidth - 4, 8});
     EXPECT_TRUE(NearColour(wall, sample_field::kWallRgb)) << "the wall at the top right";
     const auto door = Pixel(CVector(sample_field::kDoorX, 0.0f, 0.0f));

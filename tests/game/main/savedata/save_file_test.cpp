@@ -10,6 +10,7 @@
 #include "support/save_file_fakes.h"
 #include "support/save_record_writer.h"
 #include "support/temp_root.h"
+#include "system/log_capture.h"
 
 namespace {
 
@@ -194,6 +195,14 @@ TEST_F(SaveFiles, ALoadChecksSizeCheckWordsAndTheFieldsUsedAsIndexes)
     }
     std::vector<uint8_t> loaded;
     EXPECT_EQ(Load(loaded, "SAV0042"), kSaveFileNotFound) << "missing";
+    // Too short or too long, the file is refused by its size alone.
+    for (const std::string& file : {good.substr(0, 100), good + "x"}) {
+        WriteFile("user/savedata/SAV0009/SAVEDATA.DAT", file);
+        int answer = 0;
+        const std::string log = Capture([&] { answer = Load(loaded, "SAV0009"); }).log;
+        EXPECT_EQ(answer, kSaveFileDamaged) << file.size();
+        EXPECT_NE(log.find("refused unread"), std::string::npos) << log;
+    }
     // A sparse file of a terabyte is refused by its size: reading it first
     // would hold the load for hours.
     std::filesystem::resize_file(m_userDir + "/savedata/SAV0009/SAVEDATA.DAT", uint64_t{1} << 40);
