@@ -93,25 +93,6 @@ PartyParameter* CBattle::GetActorParameter(int actor)
     return nullptr;
 }
 
-bool CBattle::HasEquipEffect(int actor, int32_t effect)
-{
-    (void)actor;
-    (void)effect;
-    static bool s_reported = false;
-    DebugPrintOnce(s_reported,
-                   "CBattle::HasEquipEffect: no battle rules yet, no equipment effects\n");
-    return false;
-}
-
-int32_t CBattle::GetHitResult(const BtChrWork* source, const BtChrWork* target) const
-{
-    (void)source;
-    if (target < m_aChrWork || target >= m_aChrWork + kActors) {
-        return 0;
-    }
-    return m_anHitResult[target - m_aChrWork];
-}
-
 void CBattle::HitReaction(BtChrWork* target, BtChrWork* source, int32_t a, int32_t heavy, int32_t b,
                           int32_t c, int32_t time)
 {

@@ -2,13 +2,18 @@
 
 #include <cstdint>
 
+#include "game/main/battle/cactturnwindow.h"
+#include "game/main/battle/catbonustable.h"
+#include "game/main/battle/cbtresultbonus.h"
+#include "game/main/battle4/bt_script.h"
+#include "game/main/menu/cemotionmgr.h"
 #include "game/main/savedata/cssavedata.h"
 #include "system/cmatrix.h"
 #include "system/cvector.h"
-#include "game/main/battle4/bt_script.h"
 
 class CBattleEffect;
 class CCamera;
+struct CMonsNoteEntry;
 class CCC;
 class CEffectMngr;
 class CGlobal;
@@ -33,11 +38,15 @@ constexpr uint8_t kNoActor = 255;
 // the last column and row.
 constexpr int kGridCells = 17;
 
-// One condition slot of an actor: its mask and a signed value (for a stat
-// condition its percentage: above 0 raised, below 0 lowered).
+// One condition slot of an actor. Memory only: the effect is a live work.
 struct BtCondition {
-    uint32_t m_dwMask;
-    int16_t m_nValue;
+    uint32_t m_dwMask;        // the condition bit; 0 a free slot
+    CBattleEffect* m_pEffect; // the effect showing it; the effect manager clears it
+    uint8_t m_byKind;         // how it counts down (kCondKind...)
+    uint8_t m_byTicked;       // 0 for a condition an actor gave itself, until its next tick
+    int16_t m_nValue;         // stat and recovery percent, MOV cells, TRANSFORM form
+    uint32_t m_dwTurns;       // turns or uses left; 9999 permanent
+    uint32_t m_dwEmotion;     // the condition whose emotion icon it shows, 0 none
 };
 
 // The placement of a body: two matrices, then its position (grid x, height,
@@ -85,10 +94,12 @@ struct BtChrObj : BtTransform {
     float m_afFileValues[3]; // three values of its data file, / 1000
     uint8_t m_abFileBytes[4];
 
+    float m_fHeadHeight; // where emotion icons sit over the body
+
     // Script runner state
-    CVector m_vHome;             // the point the actor returns to
-    uint16_t m_wBaseSlot;        // the resource slot last made current
-    uint16_t m_wState;           // the body's state value
+    CVector m_vHome;      // the point the actor returns to
+    uint16_t m_wBaseSlot; // the resource slot last made current
+    uint16_t m_wState;    // the body's state value
 };
 
 // One 24-byte AI entry of an actor data file, kept as read; byte 1 is its
@@ -173,7 +184,7 @@ struct BtChrWork {
     uint8_t m_byNoDrop;
     uint8_t m_byBusy;
     BtChrObj* m_pBody;
-    void* m_pNoteEntry;
+    CMonsNoteEntry* m_pNoteEntry; // its monster notebook entry, null none
     PartyParameter m_FileStatus;
     PartyParameter m_Status;
     uint16_t m_wWalkSpeed;
@@ -220,27 +231,36 @@ struct BtChrWork {
     // Script runner state
     static constexpr uint16_t kEmptySlot = 0x8000;
     bool IsEmptySlot() const { return (m_wFlags & kEmptySlot) != 0; }
-    char m_szName[32];           // shown in the script checks' messages
-    uint8_t m_byChainState;      // 0-5 while a chain attack is staged
-    uint8_t m_byStep;            // the step byte scripts set and test
-    uint8_t m_byCastStarted;     // 1 while sent back to a cast or charge after a hit
-    int32_t m_anScriptValue[9];  // values scripts set and test
-    int16_t m_anCell[2];         // grid cell x, depth
-    CVector m_vDestination;      // the end of its current route move
-    uint16_t m_wMoveTarget;      // the AI's chosen move target, 255 none
-    uint16_t m_wAction;          // the chosen action id
-    uint32_t m_dwChrId;          // the 32-bit character id
-    uint32_t m_dwCondition;      // condition bits; 0x80000000 knocked out
-    uint8_t m_nDecidedAlgo;      // the algo its action decided on
-    uint8_t m_byBlocking;        // non-zero keeps a hit from resuming a cast
-    uint32_t m_dwHP;
-    uint32_t m_dwMaxHP;
+    char m_szName[32];          // shown in the script checks' messages
+    uint8_t m_byChainState;     // 0-5 while a chain attack is staged
+    uint8_t m_byStep;           // the step byte scripts set and test
+    uint8_t m_byCastStarted;    // 1 while sent back to a cast or charge after a hit
+    int32_t m_anScriptValue[9]; // values scripts set and test
+    int16_t m_anCell[2];        // grid cell x, depth
+    CVector m_vDestination;     // the end of its current route move
+    uint16_t m_wMoveTarget;     // the AI's chosen move target, 255 none
+    uint16_t m_wAction;         // the chosen action id
+    uint32_t m_dwChrId;         // the 32-bit character id
+    uint8_t m_nDecidedAlgo;     // the algo its action decided on
+    uint8_t m_byBlocking;       // non-zero keeps a hit from resuming a cast
+
+    // Battle rules state: conditions, the hit cache and linked parts. The
+    // active condition mask is the status record's last word.
+    uint32_t& Conditions() { return m_Status.m_dwValueB; }
+    uint32_t Conditions() const { return m_Status.m_dwValueB; }
+    uint32_t m_dwEmotion;        // the condition whose emotion icon shows, 0 none
+    uint8_t m_byActionCancelled; // 1 once a condition broke off its cast or charge
+    uint8_t m_abHitRolled[23];   // per target actor: the evasion roll was made
+    uint8_t m_abHitEvaded[23];   // per target actor: 1 evaded, 0 hit
+    uint16_t m_wLink = 255;      // the actor number of its main body, 255 none
 };
 
 // One gauge bar of the battle's HP gauges.
 struct CBattleDrawBar {
     // Stores the texture slot the bar draws with.
     void SetTexture(int32_t slot) { m_nTex = slot; }
+    // Stops the bar's running change.
+    void Stop();
 
     int32_t m_nTex;
 };
@@ -340,15 +360,10 @@ public:
     // battles), and 0x40 while that page is unseen and a flagged party
     // member takes part.
     void SetTutorialPages();
-    // Raises an actor's CP by `amount`.
-    void AddCP(int32_t actor, int32_t amount);
     // Party-side actors (0-7) with flag 0x2000, counting only those whose
     // second flags are not negative in mode 1.
     int32_t CountFlaggedPartyMembers(int32_t mode) const;
 
-    // The result the current action left on `target` (an actor of this
-    // battle; 0 for anything else), from the per-actor result array.
-    int32_t GetHitResult(const BtChrWork* source, const BtChrWork* target) const;
     // The target's reaction to a hit and the action's effects on it. Until
     // the battle presentation and action effects exist, each logs once.
     void HitReaction(BtChrWork* target, BtChrWork* source, int32_t a, int32_t heavy, int32_t b,
@@ -375,9 +390,6 @@ public:
     // battle block. Until the battle exists there is none: logs that once and
     // answers null.
     static PartyParameter* GetActorParameter(int actor);
-    // Whether the actor's equipment grants a special effect. Until the
-    // battle rules exist none does: logs that once and answers false.
-    static bool HasEquipEffect(int actor, int32_t effect);
 
     // The battle's scene light: its colour, the steps left of a timed change,
     // and the base colour the darkening scales.
@@ -530,9 +542,8 @@ public:
     uint16_t m_wCounterActor = 0; // 255 none
     uint16_t m_wLastElement = 0;
 
-    uint16_t m_wTutorialPages = 0;       // pages the battle offers
-    int32_t m_anHitResult[kActors] = {}; // per actor: the current action's result on it
-    int32_t m_nActingActor = 0;          // the actor whose action runs
+    uint16_t m_wTutorialPages = 0; // pages the battle offers
+    int32_t m_nActingActor = 0;    // the actor whose action runs
 
     // Script runner state
     // Runs the thread until a handler yields or the thread ends.
@@ -544,8 +555,8 @@ public:
     // Starts thread `thread` of `record` at `offset` of that record, running
     // (0x10 added with `flag`, 0x80 with `executed`), stacks cleared, and
     // runs it at once. Threads above 3 and records above 22 do nothing.
-    void StartThreadAt(BtChrWork* actor, int32_t record, int32_t thread, uint32_t offset,
-                       bool flag, bool executed);
+    void StartThreadAt(BtChrWork* actor, int32_t record, int32_t thread, uint32_t offset, bool flag,
+                       bool executed);
     // Starts function `function` of `record` on `thread` for `actor`, unless
     // the slot is empty, the function is -1 or it is the body's last started
     // one; copies the record's sprite anchors into the body first.
@@ -652,8 +663,7 @@ public:
     int cas_redirect(BtChrWork* self, BtScriptThread* thread);
     // Restarts thread 0 of a system record at `function` for self (or, in a
     // decode-only walk, continues the walking thread there).
-    void CallSystemFunc(BtChrWork* self, BtScriptThread* thread, int32_t record,
-                        uint32_t function);
+    void CallSystemFunc(BtChrWork* self, BtScriptThread* thread, int32_t record, uint32_t function);
     // Clock, fade, mode word and flags (cbattle_cas_system.cpp).
     int cas_clock_speed(BtChrWork* self, BtScriptThread* thread);
     int cas_fade(BtChrWork* self, BtScriptThread* thread);
@@ -680,14 +690,137 @@ public:
     uint32_t m_nWalkLoop = 0;
     BtScriptPos m_LastBranch{};
     uint8_t m_bHasLastBranch = 0;
-    int32_t m_nTestValue = 0;       // set by scripts, compared by cas_if kind 17
-    int32_t m_nBattleSetId = 0;     // the battle set-up that started the battle
-    uint8_t m_bFollowUp = 0;        // a follow-up battle of a chain of set-ups
-    int16_t m_nReplyVoices = 0;     // reply voices spoken
+    int32_t m_nTestValue = 0;   // set by scripts, compared by cas_if kind 17
+    int32_t m_nBattleSetId = 0; // the battle set-up that started the battle
+    uint8_t m_bFollowUp = 0;    // a follow-up battle of a chain of set-ups
+    int16_t m_nReplyVoices = 0; // reply voices spoken
     // Once-only logs: per opcode (not built yet), per record and opcode
     // (unassigned), and for the battle's record without an actor.
     uint8_t m_abyNotBuiltLogged[32] = {};
     uint8_t m_abyUnassignedLogged[kScriptRecords][32] = {};
     uint8_t m_bNoSelfLogged = 0;
     uint8_t m_nRunDepth = 0; // threads running inside other threads' instructions
+
+    // --- Battle rules --------------------------------------------------------
+    // Conditions (cbattle_conditions.cpp). A condition is one bit of a mask;
+    // the 33 slots of an actor hold the live ones and its active mask is
+    // their OR. Conditions are given only through AddCondition.
+    static constexpr int kConditionSlots = 33;
+    // The mask of slot `slot` (0 for slots 0 and 30 and from 33 on).
+    static uint32_t GetConditionBit(uint32_t slot);
+    // The slot of a single-bit mask; 0 for 0, 0x20000000 and several bits.
+    static uint32_t GetConditionSlot(uint32_t mask);
+    // The first slot sharing a bit with `mask` whose value fits `sign`
+    // (0 any, below 0 negative, above 0 positive); null when none.
+    static BtCondition* FindCondition(BtChrWork* actor, uint32_t mask, int32_t sign);
+    static const BtCondition* FindCondition(const BtChrWork* actor, uint32_t mask, int32_t sign);
+    // Applies every bit of `mask` with its blocking, cancelling, stacking and
+    // resist rules; 1 when a bit was applied and none resisted.
+    int32_t AddCondition(BtChrWork* source, BtChrWork* target, uint32_t mask, uint16_t turns,
+                         int16_t value);
+    // Stores one bit without any check (source may be null).
+    void SetCondition(BtChrWork* target, BtChrWork* source, uint32_t bit, uint16_t turns,
+                      int16_t value);
+    // Removes the first slot of `mask` (sign below 0: only a value not
+    // above 0; above 0: only a value not below 0).
+    void RemoveCondition(BtChrWork* actor, uint32_t mask, int32_t sign);
+    void ClearConditionSlot(BtChrWork* actor, uint32_t mask);
+    // One countdown tick of kind `tick` (0 by amount, 1 end of turn, 2 use
+    // of the guard `key`, 3 end of action).
+    void CountDownConditions(BtChrWork* actor, uint32_t amount, uint8_t tick, uint32_t key);
+    void ClearConditions(BtChrWork* actor);
+    // Clears every condition but keeps KO.
+    void ResetConditions(BtChrWork* actor);
+    void CureAbnormal(BtChrWork* actor);
+    static BtCondition* AllocConditionSlot(BtChrWork* actor);
+    void ShowConditionEmotion(BtChrWork* actor, uint32_t mask, BtCondition* slot);
+    void StartDisabledMotion(BtChrWork* actor);
+    static bool IsStealthBreakable(const BtChrWork* actor);
+
+    // Hit test and evasion (cbattle_hit_test.cpp). An evasion is rolled once
+    // per attacker and target and kept until the attacker's cache is reset.
+    bool IsEvaded(BtChrWork* attacker, BtChrWork* target);
+    // True when the target evades; a null target is hit.
+    bool GetHitResult(BtChrWork* attacker, BtChrWork* target);
+    // Forgets the roll for target `n` (0-22), or for all with 255.
+    static void ClearHitCache(BtChrWork* actor, uint32_t n);
+    static void ResetHitCache(BtChrWork* actor) { ClearHitCache(actor, 255); }
+    // The end-of-action reset's hook: the hit test keeps nothing per action.
+    void EndActionHitTest() {}
+
+    // The record of action `id` for the battle rules; a missing one is
+    // logged and answers null (its area, reach and delay count as 0).
+    const uint8_t* GetActionRecord(const BtChrWork* actor, int32_t id) const;
+
+    // AT cost (cbattle_at_cost.cpp).
+    // The art's drive time, cut by the actor's drive-time quartz.
+    uint16_t GetDriveTime(const BtChrWork* actor, int32_t id) const;
+    uint16_t GetActionDelay(BtChrWork* actor, uint16_t kind, uint16_t id, bool castStart);
+    static uint32_t ScaleDelayBySpeed(const BtChrWork* actor, uint32_t delay);
+    static void AddATDelay(BtChrWork* actor, uint32_t delay);
+    static void SubATCounter(BtChrWork* actor, uint32_t amount);
+
+    // Action area, reach and movement (cbattle_action_range.cpp).
+    float GetActionArea(BtChrWork* actor, uint8_t* kind, float* size);
+    float GetActionRange(BtChrWork* actor, bool withMove);
+    float GetMoveRange(BtChrWork* actor);
+    static float GetWalkSpeed(const BtChrWork* actor);
+    // Whether actor `actor` has quartz `quartz` in one of its seven slots
+    // (a battle actor's own while a battle runs, else party member 0-11's in
+    // the save data); the slot index goes to *slot.
+    static int HasEquipEffect(int actor, int32_t quartz, int* slot = nullptr);
+
+    // HP, EP and CP changes and the experience share (cbattle_hp_ep_cp.cpp).
+    void AddHP(BtChrWork* actor, uint32_t amount, bool popup);
+    void ShowHPChange(BtChrWork* actor, int32_t delta, uint32_t old, bool popup);
+    void AddEP(BtChrWork* actor, uint32_t amount, bool popup);
+    void ShowEPChange(BtChrWork* actor, int32_t delta, uint32_t old, bool popup);
+    // Answers the EP taken.
+    uint32_t SubEP(BtChrWork* actor, uint32_t amount, bool exact, bool popup);
+    void AddCP(BtChrWork* actor, int32_t amount);
+    void GiveCP(BtChrWork* actor, int32_t amount, bool popup);
+    void SubCP(BtChrWork* actor, int32_t amount, bool popup);
+    uint16_t GetExpShare(const BtChrWork* member, const BtChrWork* enemy) const;
+    void SyncLinkedHP();
+
+    // Script support (cbattle_script_support.cpp).
+    void AnalyzeEnemy(BtChrWork* actor);
+    static bool IsDefAdfDown(const BtChrWork* actor);
+    void StopBodyGauges();
+
+    // Operations of later battle parts, each logging its call with its
+    // arguments until it is built (cbattle_pending_*.cpp).
+    void AddTextPopup(const BtChrWork* actor, const char* text, uint32_t color);
+    void AddPopup(const BtChrWork* actor, int32_t kind, int32_t value);
+    // Starts the actor's small gauge (bar 0-15) or its status panel's gauge
+    // (0 HP, 1 EP, 2 CP) from `from` to `to`.
+    void StartBodyGauge(const BtChrWork* actor, uint32_t from, uint32_t to, uint32_t max,
+                        uint32_t level, int32_t kind);
+    void StartPanelGauge(const BtChrWork* actor, uint32_t from, uint32_t to, uint32_t max,
+                         uint32_t level, int32_t kind);
+    void UpdateSBreak(const BtChrWork* actor);
+    void DisableSBreakMember(const BtChrWork* actor);
+    void PlayDamageVoice(const BtChrWork* actor, int32_t kind);
+    void ClearChrAction(BtChrWork* actor, int32_t mode);
+    bool PlaceOnNearestFreeCell(BtChrWork* actor);
+    void ReturnFromVanish(BtChrWork* actor);
+    void StartChrScript(BtChrWork* actor, int32_t function, int32_t a, int32_t b);
+    bool IsConditionWarded(const BtChrWork* source, const BtChrWork* target, uint32_t bit);
+    bool IsPhysicalAction(const BtChrWork* source) const;
+    bool IsArtsDamageAction(const BtChrWork* source) const;
+    void SubHP(BtChrWork* actor, uint32_t amount);
+    // Starts system effect `effect` at `actor` (followed by `follow` when
+    // given) into *handle; answers the work, null when none started.
+    CBattleEffect* PlaySystemEffect(int32_t effect, BtChrWork* actor, CBattleEffect** handle,
+                                    uint32_t flags, float scale, BtChrWork* follow);
+    void HideChr(BtChrWork* actor);
+    void ShowChr(BtChrWork* actor);
+    // Clears the pending S-Break of the actor.
+    void ClearPendingSBreak(const BtChrWork* actor);
+
+    CEmotionMgr m_Emotion;        // the battle's emotion icons over the actors
+    CActTurnWindow m_ActTurn;     // the AT bar
+    CAtBonusTable m_AtBonus;      // the AT bonuses of the bar's slots
+    CBTResultBonus m_ResultBonus; // the result screen's bonus counts
+    uint8_t m_bHPChanged = 0;     // set when an HP change was shown
 };

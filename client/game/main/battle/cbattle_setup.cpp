@@ -105,6 +105,8 @@ void CBattle::ResetMembers(uint32_t flags)
     m_pSeMgr = &g.m_Se;
     m_pCCC = &g.m_CCC;
     m_pSetup = &g.m_BattleSetup;
+    m_Emotion.m_pGlobal = &g;
+    m_Emotion.Clear();
 
     m_byChainIndex = 0;
     m_byResult2 = 0;

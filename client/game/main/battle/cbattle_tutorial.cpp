@@ -41,7 +41,7 @@ void CBattle::SetTutorialPages()
     case 5:
         for (int i = 0; i < kActingParty; ++i) {
             if (!(m_aChrWork[i].m_wFlags & kEmptySlot)) {
-                AddCP(i, kTutorialCP - m_aChrWork[i].m_nCP);
+                AddCP(&m_aChrWork[i], kTutorialCP - m_aChrWork[i].m_Status.m_wCP);
             }
         }
         pages |= 0x20;
@@ -54,17 +54,6 @@ void CBattle::SetTutorialPages()
         pages |= kTutorialFlaggedMember;
     }
     m_wTutorialPages = pages;
-}
-
-void CBattle::AddCP(int32_t actor, int32_t amount)
-{
-    if (actor < 0 || actor >= kActors) {
-        return;
-    }
-    static bool s_reported = false;
-    DebugPrintOnce(s_reported,
-                   "CBattle::AddCP: no battle modes or actor panels yet, CP raised uncapped\n");
-    m_aChrWork[actor].m_nCP = static_cast<int16_t>(m_aChrWork[actor].m_nCP + amount);
 }
 
 int32_t CBattle::CountFlaggedPartyMembers(int32_t mode) const

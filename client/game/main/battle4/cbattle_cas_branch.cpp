@@ -128,13 +128,8 @@ bool CBattle::TestScriptCondition(BtChrWork* self, BtScriptThread* thread, uint8
         return compare(self->m_dwChrId);
     case 38:
         return target != nullptr && compare(target->m_wChrNo);
-    case 39: {
-        // Lowered DEF and ADF are values of the battle conditions.
-        static bool s_reported = false;
-        DebugPrintOnce(s_reported,
-                       "cas_if: condition values are not built yet; kind 39 is false\n");
-        return false;
-    }
+    case 39:
+        return IsDefAdfDown(self);
     case 40:
         return (self->m_nDecidedAlgo == 6 || self->m_nDecidedAlgo == 8) && self->m_byBlocking == 0;
     case 42:
@@ -142,9 +137,10 @@ bool CBattle::TestScriptCondition(BtChrWork* self, BtScriptThread* thread, uint8
     case 43: {
         // No maximum HP counts as 0 %.
         const uint32_t percent =
-            self->m_dwMaxHP == 0
+            self->m_Status.m_dwMaxHP == 0
                 ? 0
-                : static_cast<uint32_t>(static_cast<uint64_t>(self->m_dwHP) * 100u / self->m_dwMaxHP);
+                : static_cast<uint32_t>(static_cast<uint64_t>(self->m_Status.m_dwHP) * 100u /
+                                        self->m_Status.m_dwMaxHP);
         return compare(percent);
     }
     default:
@@ -229,9 +225,8 @@ int CBattle::cas_reg_set(BtChrWork*, BtScriptThread* thread)
 int CBattle::cas_reg_sub(BtChrWork*, BtScriptThread* thread)
 {
     const uint8_t amount = ReadU8(thread);
-    thread->m_byCounter = amount < thread->m_byCounter
-                              ? static_cast<uint8_t>(thread->m_byCounter - amount)
-                              : 0;
+    thread->m_byCounter =
+        amount < thread->m_byCounter ? static_cast<uint8_t>(thread->m_byCounter - amount) : 0;
     return 0;
 }
 

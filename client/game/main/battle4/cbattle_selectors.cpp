@@ -55,8 +55,8 @@ uint8_t CBattle::DBG_CHECK_TARGETCOUNTER(BtChrWork* actor)
         return static_cast<uint8_t>(actor->m_awTarget[actor->m_nTargetIndex]);
     }
     char message[128];
-    std::snprintf(message, sizeof(message),
-                  "\"%s\"[%d] ターゲットカウンタ変 (本家バグ)\n", actor->m_szName, ActorNo(actor));
+    std::snprintf(message, sizeof(message), "\"%s\"[%d] ターゲットカウンタ変 (本家バグ)\n",
+                  actor->m_szName, ActorNo(actor));
     RaiseCheck(*this, __LINE__, "CBattle::DBG_CHECK_TARGETCOUNTER", message);
     actor->m_nTargetIndex = 0;
     actor->m_awTarget[0] = ActorNo(actor);
@@ -90,8 +90,7 @@ uint8_t CBattle::GetScriptActor(BtChrWork* self, BtScriptThread*, uint8_t select
 int32_t CBattle::SelectActor(BtChrWork* self, BtScriptThread* thread, uint8_t selector,
                              const char* name)
 {
-    const bool needsSelf = selector == 226 || selector == 227 || selector == 234 ||
-                           selector >= 248;
+    const bool needsSelf = selector == 226 || selector == 227 || selector == 234 || selector >= 248;
     if (self == nullptr && needsSelf && selector != 252 && selector != 253) {
         HasSelf(self, name);
         return -1;
@@ -104,7 +103,7 @@ int32_t CBattle::ListLiveEnemies(uint8_t* list) const
 {
     int32_t count = 0;
     for (uint8_t n = 8; n < 16; ++n) {
-        if (Present(m_aChrWork[n]) && (m_aChrWork[n].m_dwCondition & kKnockedOut) == 0) {
+        if (Present(m_aChrWork[n]) && (m_aChrWork[n].Conditions() & kKnockedOut) == 0) {
             list[count++] = n;
         }
     }
@@ -116,7 +115,7 @@ int32_t CBattle::ListPartyActors(uint8_t* list, bool withKnockedOut) const
     int32_t count = 0;
     for (uint8_t n = 0; n < 8; ++n) {
         if (Present(m_aChrWork[n]) &&
-            (withKnockedOut || (m_aChrWork[n].m_dwCondition & kKnockedOut) == 0)) {
+            (withKnockedOut || (m_aChrWork[n].Conditions() & kKnockedOut) == 0)) {
             list[count++] = n;
         }
     }
@@ -148,10 +147,10 @@ void CBattle::AddScriptPoint(BtChrWork* self, BtChrWork* subject, uint8_t select
         *point += BodyPos(m_aChrWork[selector]);
         return;
     }
-    const bool needsSelf = selector == 226 || selector == 227 || selector == 230 || selector == 251 || selector == 241 ||
-                           selector == 242 || selector == 244 || selector == 252 ||
-                           selector == 248 || selector == 249 || selector == 254 ||
-                           selector == 255;
+    const bool needsSelf = selector == 226 || selector == 227 || selector == 230 ||
+                           selector == 251 || selector == 241 || selector == 242 ||
+                           selector == 244 || selector == 252 || selector == 248 ||
+                           selector == 249 || selector == 254 || selector == 255;
     const bool needsSubject = selector == 235 || selector == 238 || selector == 240;
     if ((needsSelf && !HasSelf(self, "AddScriptPoint")) ||
         (needsSubject && !HasSelf(subject, "AddScriptPoint"))) {
@@ -184,8 +183,7 @@ void CBattle::AddScriptPoint(BtChrWork* self, BtChrWork* subject, uint8_t select
     case 236:
     case 237: {
         // With nobody to choose from the point stays the offset.
-        const int32_t count =
-            selector == 236 ? ListLiveEnemies(list) : ListPartyActors(list, true);
+        const int32_t count = selector == 236 ? ListLiveEnemies(list) : ListPartyActors(list, true);
         if (count > 0) {
             *point += BodyPos(m_aChrWork[list[CYr6Calc::RandN(static_cast<uint16_t>(count))]]);
         }

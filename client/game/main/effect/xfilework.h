@@ -34,6 +34,8 @@ public:
     void SetColor(uint32_t argb, int32_t duration);
     void UpdateAnime(float elapsed);
     void Draw();
+    // The loaded model's root, null when none is loaded.
+    CModelNode* GetModel() const { return m_pModel; }
 
     CMatrix m_mWorld;
     CMatrix m_mSecond;

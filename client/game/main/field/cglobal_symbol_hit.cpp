@@ -13,7 +13,6 @@
 
 namespace {
 
-constexpr uint32_t kModeBattle = 0x40000;
 constexpr int kPartyChrs = 12;
 constexpr int kDamageEffectSlot = 10; // "damage1"
 constexpr int kDefeatEffectSlot = 28;
@@ -74,9 +73,9 @@ void CGlobal::HitSymbol(int sym)
     const PartyParameter* param = party ? GetPartyParam(c) : nullptr;
     const int level = param != nullptr ? param->m_wLevel : 0;
     const bool strong = level - behaviour.m_byLevel >= kStrongLevels;
-    const bool immortal = (behaviour.m_wFlags & MonsterBehaviour::kNeverDefeated) != 0 ||
-                          (m_SaveData.TestFlag(kImmortalFlag) != 0 &&
-                           m_SaveData.TestFlag(kMortalFlag) == 0);
+    const bool immortal =
+        (behaviour.m_wFlags & MonsterBehaviour::kNeverDefeated) != 0 ||
+        (m_SaveData.TestFlag(kImmortalFlag) != 0 && m_SaveData.TestFlag(kMortalFlag) == 0);
     const bool back = (a < 80.0f || a > 280.0f) && b > 110.0f && b < 250.0f;
     const bool critical =
         (behaviour.m_wFlags & MonsterBehaviour::kNoCritical) == 0 && (back || strong);
@@ -97,8 +96,8 @@ void CGlobal::HitSymbol(int sym)
         obj.m_btSymbolState = kSymbolWait;
         obj.m_wSymbolFlags |= SymbolFlags::kForcedNotice;
         obj.m_dwTimer = stunMs / 2;
-        m_Emotion.Add(static_cast<uint16_t>(sym), 0.0f, 2.0f, kStartleFirstFrame,
-                      kStartleLastFrame, 100, 1, 1.0f);
+        m_Emotion.Add(static_cast<uint16_t>(sym), 0.0f, 2.0f, kStartleFirstFrame, kStartleLastFrame,
+                      100, 1, 1.0f);
         m_Se.SoundEffectPlay(kStartleSound, 1, 0, 100, 0, 35, 0);
         if (party && CItemProc::HasQuartz(c, kQuartzSlowChase) != 0) {
             obj.m_wSymbolFlags |= SymbolFlags::kHalfSpeed;
@@ -155,11 +154,7 @@ void CGlobal::HitSymbol(int sym)
 void CGlobal::GiveVyriteBonus(int chr, float amounts[kVyriteColours],
                               const uint8_t base[kVyriteColours])
 {
-    const bool bonus = m_SaveData.TestMode(kModeBattle) != 0
-                           ? CBattle::HasEquipEffect(chr, kEquipMoreCrystals)
-                           : chr >= 0 && chr < kPartyChrs &&
-                                 CItemProc::HasQuartz(chr, kEquipMoreCrystals) != 0;
-    if (!bonus) {
+    if (CBattle::HasEquipEffect(chr, kEquipMoreCrystals) == 0) {
         return;
     }
     for (int i = 0; i < kVyriteColours; ++i) {

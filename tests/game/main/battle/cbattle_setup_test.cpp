@@ -91,7 +91,9 @@ TEST(BattleConditionIcons, CellsByIndexAndRaisedStat)
         {32, false, 0, 0, 0, 0},
     };
     for (const Case& c : cases) {
-        BtCondition slot{c.mask, c.value};
+        BtCondition slot{};
+        slot.m_dwMask = c.mask;
+        slot.m_nValue = c.value;
         float u = -1.0f;
         float v = -1.0f;
         CBattle::GetConditionIconCell(c.slot ? &slot : nullptr, c.index, &u, &v);

@@ -67,16 +67,20 @@ TEST_F(TutorialPagesTest, OnlyFlaggedPartySideActorsCount)
 TEST_F(TutorialPagesTest, KindFiveRaisesPresentMembersToNinetyEightCP)
 {
     m_battle.m_nTutorialKind = 5;
-    m_battle.m_aChrWork[0].m_nCP = 30;
+    for (BtChrWork& actor : m_battle.m_aChrWork) {
+        actor.m_Status.m_dwHP = 1;
+        actor.m_Status.m_nMaxCP = 200;
+    }
+    m_battle.m_aChrWork[0].m_Status.m_wCP = 30;
     m_battle.m_aChrWork[1].m_wFlags = kEmptySlot;
-    m_battle.m_aChrWork[1].m_nCP = 30;
-    m_battle.m_aChrWork[2].m_nCP = 120;
-    m_battle.m_aChrWork[4].m_nCP = 30;
+    m_battle.m_aChrWork[1].m_Status.m_wCP = 30;
+    m_battle.m_aChrWork[2].m_Status.m_wCP = 120;
+    m_battle.m_aChrWork[4].m_Status.m_wCP = 30;
     m_battle.SetTutorialPages();
-    EXPECT_EQ(m_battle.m_aChrWork[0].m_nCP, 98);
-    EXPECT_EQ(m_battle.m_aChrWork[1].m_nCP, 30) << "an empty slot is skipped";
-    EXPECT_EQ(m_battle.m_aChrWork[2].m_nCP, 98);
-    EXPECT_EQ(m_battle.m_aChrWork[4].m_nCP, 30) << "only slots 0-3";
+    EXPECT_EQ(m_battle.m_aChrWork[0].m_Status.m_wCP, 98);
+    EXPECT_EQ(m_battle.m_aChrWork[1].m_Status.m_wCP, 30) << "an empty slot is skipped";
+    EXPECT_EQ(m_battle.m_aChrWork[2].m_Status.m_wCP, 98);
+    EXPECT_EQ(m_battle.m_aChrWork[4].m_Status.m_wCP, 30) << "only slots 0-3";
 }
 
 TEST_F(TutorialPagesTest, KindFourPutsThePartyFirstAndTheEnemiesAfter)

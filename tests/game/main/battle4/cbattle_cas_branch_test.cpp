@@ -20,14 +20,15 @@ protected:
         }
         self.m_dwChrId = 0x30001234;
         self.m_nDecidedAlgo = 6;
-        self.m_dwHP = 50;
-        self.m_dwMaxHP = 200;
+        self.m_Status.m_dwHP = 50;
+        self.m_Status.m_dwMaxHP = 200;
         m_bodies[4].m_wBaseSlot = 5;
         m_bodies[4].m_wState = 3;
         SetTargets(4, {6});
         Actor(6)->m_wFlags2 = 0x30;
         Actor(6)->m_wChrNo = 9;
-        m_battle->m_anHitResult[6] = 1;
+        self.m_abHitRolled[6] = 1; // actor 6 evaded this action
+        self.m_abHitEvaded[6] = 1;
         m_battle->m_nTestValue = -5;
         m_battle->m_nBattleSetId = 77;
         m_battle->m_bFollowUp = 1;
@@ -40,9 +41,10 @@ protected:
     // whether it jumped.
     bool Jumps(int kind, int code, int32_t value, BtChrWork* self)
     {
-        const BattleScriptCode c = Load(4, {"cas_if " + std::to_string(kind) + " " +
-                                            std::to_string(code) + " " + std::to_string(value) +
-                                            " fail\ncas_signal 1\ncas_end\nfail:\ncas_signal 2\ncas_end"});
+        const BattleScriptCode c =
+            Load(4, {"cas_if " + std::to_string(kind) + " " + std::to_string(code) + " " +
+                     std::to_string(value) +
+                     " fail\ncas_signal 1\ncas_end\nfail:\ncas_signal 2\ncas_end"});
         Thread(4, 0)->m_byCounter = 7;
         StartAt(4, 0, c.labels.at("f0"), self);
         return m_battle->TestScriptThread(self, 4, 0, 2);
@@ -60,25 +62,20 @@ TEST_F(ScriptBranch, EveryConditionKind)
         bool holds;
     };
     const Case cases[] = {
-        {0, 1, 0, false},         {1, 1, 3, true},          {1, 1, 4, false},
-        {2, 2, 0x04, true},       {3, 1, 0, false},         {4, 1, 0x30, true},
-        {5, 1, 7, true},          {5, 4, 8, false},         {6, 3, 0, true},
-        {6, 3, 255, true},        {6, 1, 0, true},          {7, 1, 0, false},
-        {8, 1, 1, true},          {9, 0, 100, true},        {9, 0, 101, false},
-        {10, 1, 5, true},         {11, 1, 3, true},         {12, 1, 11, true},
-        {13, 1, 12, true},        {14, 1, 13, true},        {15, 1, 14, true},
-        {16, 1, 0, true},         {17, 1, -5, true},        {17, 4, -6, true},
-        {18, 1, 0, false},        {19, 1, 0, false},        {20, 4, 0, true},
-        {20, 4, 100, false},      {21, 1, 0, false},        {22, 1, 1, true},
-        {23, 1, 0, true},         {23, 1, 22, false},       {24, 1, 0, false},
-        {25, 1, 77, true},        {26, 1, 0, false},        {27, 1, 0, false},
-        {28, 0, 0, true},         {29, 1, 0, false},        {30, 1, 0, false},
-        {31, 1, 255, true},       {31, 1, 4, true},         {31, 1, 25, false},
-        {32, 1, 0, false},        {33, 1, 0, false},        {34, 1, 0x30001234, true},
-        {35, 2, 0x40, true},      {36, 1, 0, false},        {37, 1, 2, true},
-        {38, 1, 9, true},         {39, 1, 0, false},        {40, 0, 0, true},
-        {41, 1, 0, false},        {42, 1, 1, true},         {43, 1, 25, true},
-        {44, 1, 0, false},
+        {0, 1, 0, false},          {1, 1, 3, true},     {1, 1, 4, false},   {2, 2, 0x04, true},
+        {3, 1, 0, false},          {4, 1, 0x30, true},  {5, 1, 7, true},    {5, 4, 8, false},
+        {6, 3, 0, true},           {6, 3, 255, true},   {6, 1, 0, true},    {7, 1, 0, false},
+        {8, 1, 1, true},           {9, 0, 100, true},   {9, 0, 101, false}, {10, 1, 5, true},
+        {11, 1, 3, true},          {12, 1, 11, true},   {13, 1, 12, true},  {14, 1, 13, true},
+        {15, 1, 14, true},         {16, 1, 0, true},    {17, 1, -5, true},  {17, 4, -6, true},
+        {18, 1, 0, false},         {19, 1, 0, false},   {20, 4, 0, true},   {20, 4, 100, false},
+        {21, 1, 0, false},         {22, 1, 1, true},    {23, 1, 0, true},   {23, 1, 22, false},
+        {24, 1, 0, false},         {25, 1, 77, true},   {26, 1, 0, false},  {27, 1, 0, false},
+        {28, 0, 0, true},          {29, 1, 0, false},   {30, 1, 0, false},  {31, 1, 255, true},
+        {31, 1, 4, true},          {31, 1, 25, false},  {32, 1, 0, false},  {33, 1, 0, false},
+        {34, 1, 0x30001234, true}, {35, 2, 0x40, true}, {36, 1, 0, false},  {37, 1, 2, true},
+        {38, 1, 9, true},          {39, 1, 0, false},   {40, 0, 0, true},   {41, 1, 0, false},
+        {42, 1, 1, true},          {43, 1, 25, true},   {44, 1, 0, false},
     };
     Capture([&] {
         for (const Case& c : cases) {
@@ -106,7 +103,7 @@ TEST_F(ScriptBranch, EdgeValuesOfTheActorConditions)
     EXPECT_FALSE(Jumps(6, 1, 255, Actor(4)));
     EXPECT_FALSE(Jumps(31, 1, 25, Actor(0)));
     // No maximum HP is 0 %.
-    Actor(4)->m_dwMaxHP = 0;
+    Actor(4)->m_Status.m_dwMaxHP = 0;
     EXPECT_FALSE(Jumps(43, 1, 0, Actor(4)));
     // Without a current target kinds 4 and 38 are false.
     Actor(4)->m_nTargetIndex = 2;
@@ -117,10 +114,10 @@ TEST_F(ScriptBranch, EdgeValuesOfTheActorConditions)
 TEST_F(ScriptBranch, TheBattlesOwnRecordHasNoActorForActorKinds)
 {
     const std::string log = Capture([&] {
-        EXPECT_TRUE(Jumps(1, 1, 0, nullptr));
-        EXPECT_TRUE(Jumps(22, 1, 0, nullptr));
-        EXPECT_FALSE(Jumps(17, 1, -5, nullptr));
-    }).log;
+                                EXPECT_TRUE(Jumps(1, 1, 0, nullptr));
+                                EXPECT_TRUE(Jumps(22, 1, 0, nullptr));
+                                EXPECT_FALSE(Jumps(17, 1, -5, nullptr));
+                            }).log;
     EXPECT_NE(log.find("has no actor"), std::string::npos) << log;
 }
 
@@ -131,8 +128,8 @@ TEST_F(ScriptBranch, CounterByteFloorsAtZero)
         uint8_t left;
     };
     for (const Case c : {Case{3, 4}, Case{7, 0}, Case{9, 0}}) {
-        const BattleScriptCode code = Load(4, {"cas_reg_set 7\ncas_reg_sub " +
-                                               std::to_string(c.amount) + "\ncas_end"});
+        const BattleScriptCode code =
+            Load(4, {"cas_reg_set 7\ncas_reg_sub " + std::to_string(c.amount) + "\ncas_end"});
         StartAt(4, 0, code.labels.at("f0"), Actor(4));
         EXPECT_EQ(Thread(4, 0)->m_byCounter, c.left) << c.amount;
     }
@@ -159,8 +156,8 @@ TEST_F(ScriptBranch, TargetLoopWalksEveryTargetAndJumpsAtOnceWithoutOne)
 
 TEST_F(ScriptBranch, AFifthSignalKeepsTheFirstFour)
 {
-    const BattleScriptCode code = Load(
-        4, {"cas_signal 1\ncas_signal 2\ncas_signal 3\ncas_signal 4\ncas_signal 5\ncas_end"});
+    const BattleScriptCode code =
+        Load(4, {"cas_signal 1\ncas_signal 2\ncas_signal 3\ncas_signal 4\ncas_signal 5\ncas_end"});
     StartAt(4, 0, code.labels.at("f0"), Actor(4));
     for (int expected : {4, 3, 2, 1}) {
         EXPECT_TRUE(m_battle->TestScriptThread(Actor(4), 4, 0, expected));

@@ -30,7 +30,7 @@ TEST_F(ScriptSelectors, ActorBytesStandForSelfTargetsAndChainMembers)
         uint8_t actor;
     };
     // Without a chain craft the chain members stand for self.
-    const Case cases[] = {{249, 4}, {255, 4}, {248, 9}, {254, 9}, {226, 4},
+    const Case cases[] = {{249, 4}, {255, 4}, {248, 9}, {254, 9},   {226, 4},
                           {227, 4}, {234, 4}, {12, 12}, {100, 100}, {253, 253}};
     Capture([&] {
         for (const Case& c : cases) {
@@ -82,7 +82,7 @@ TEST_F(ScriptSelectors, PositionBytesAddTheirBasePoint)
     Actor(4)->m_anCell[1] = 11;
     SetTargets(4, {6, 9});
     for (int n = 0; n < 16; ++n) {
-        Actor(n)->m_dwCondition = 0x80000000u; // nobody left to choose at random
+        Actor(n)->Conditions() = 0x80000000u; // nobody left to choose at random
     }
     for (int n = 0; n < 8; ++n) {
         Actor(n)->m_wFlags = BtChrWork::kEmptySlot;
@@ -103,7 +103,7 @@ TEST_F(ScriptSelectors, PositionBytesAddTheirBasePoint)
         {240, {}, {5.0f, 0.0f, 5.0f}},
         {242, {}, {5.0f, 0.0f, 6.0f}},
         {244, {}, {5.0f, 1.0f, 6.0f}},
-        {226, {}, {1.0f, 2.0f, 3.0f}}, // no chain member: self
+        {226, {}, {1.0f, 2.0f, 3.0f}},                 // no chain member: self
         {236, {1.0f, 1.0f, 1.0f}, {1.0f, 1.0f, 1.0f}}, // nobody: the offset
         {237, {1.0f, 1.0f, 1.0f}, {1.0f, 1.0f, 1.0f}},
         {241, {1.0f, 1.0f, 1.0f}, {1.0f, 1.0f, 1.0f}}, // no move target

@@ -1,0 +1,86 @@
+// Actor operations of later battle parts (action algos, grid, drawing,
+// action data, rules, turns and actions) log their calls until built.
+#include "game/main/battle/bt_condition_bits.h"
+#include "game/main/battle/cbattle.h"
+#include "system/debug_print.h"
+
+void CBattle::PlayDamageVoice(const BtChrWork* actor, int32_t kind)
+{
+    DebugPrint("CBattle::PlayDamageVoice(%u, %d): no battle voices yet, not played\n", actor->m_wNo,
+               kind);
+}
+
+void CBattle::ClearChrAction(BtChrWork* actor, int32_t mode)
+{
+    DebugPrint("CBattle::ClearChrAction(%u, %d): no action algos yet, action kept\n", actor->m_wNo,
+               mode);
+}
+
+bool CBattle::PlaceOnNearestFreeCell(BtChrWork* actor)
+{
+    DebugPrint("CBattle::PlaceOnNearestFreeCell(%u): no battle grid yet, not placed\n",
+               actor->m_wNo);
+    return false;
+}
+
+void CBattle::ReturnFromVanish(BtChrWork* actor)
+{
+    DebugPrint("CBattle::ReturnFromVanish(%u): no return to the field yet; VANISH cleared, the "
+               "actor stays hidden\n",
+               actor->m_wNo);
+    ClearConditionSlot(actor, kCondVanish);
+}
+
+void CBattle::StartChrScript(BtChrWork* actor, int32_t function, int32_t a, int32_t b)
+{
+    DebugPrint("CBattle::StartChrScript(%u, %d, %d, %d): no action data yet, not started\n",
+               actor->m_wNo, function, a, b);
+}
+
+bool CBattle::IsConditionWarded(const BtChrWork* source, const BtChrWork* target, uint32_t bit)
+{
+    DebugPrint("CBattle::IsConditionWarded(%u, %u, %08x): no accessory wards yet, not warded\n",
+               source != nullptr ? source->m_wNo : 255u, target->m_wNo, bit);
+    return false;
+}
+
+bool CBattle::IsPhysicalAction(const BtChrWork* source) const
+{
+    DebugPrint("CBattle::IsPhysicalAction(%u): no action classes yet, not physical\n",
+               source != nullptr ? source->m_wNo : 255u);
+    return false;
+}
+
+bool CBattle::IsArtsDamageAction(const BtChrWork* source) const
+{
+    DebugPrint("CBattle::IsArtsDamageAction(%u): no action classes yet, not arts damage\n",
+               source != nullptr ? source->m_wNo : 255u);
+    return false;
+}
+
+void CBattle::SubHP(BtChrWork* actor, uint32_t amount)
+{
+    DebugPrint("CBattle::SubHP(%u, %u): no damage application yet, HP kept\n", actor->m_wNo,
+               amount);
+}
+
+CBattleEffect* CBattle::PlaySystemEffect(int32_t effect, BtChrWork* actor, CBattleEffect** handle,
+                                         uint32_t flags, float scale, BtChrWork* follow)
+{
+    (void)handle;
+    DebugPrint("CBattle::PlaySystemEffect(%d, %u, flags %x, scale %.2f, follow %u): no system "
+               "effects yet, not played\n",
+               effect, actor->m_wNo, flags, static_cast<double>(scale),
+               follow != nullptr ? follow->m_wNo : 255u);
+    return nullptr;
+}
+
+void CBattle::HideChr(BtChrWork* actor)
+{
+    DebugPrint("CBattle::HideChr(%u): no actor visibility yet, effects kept\n", actor->m_wNo);
+}
+
+void CBattle::ShowChr(BtChrWork* actor)
+{
+    DebugPrint("CBattle::ShowChr(%u): no actor visibility yet, effects kept\n", actor->m_wNo);
+}

@@ -1,0 +1,11 @@
+#pragma once
+
+#include <cstdint>
+
+// The bonus counts of the battle result screen. Until it is built, each
+// call logs what it leaves out.
+class CBTResultBonus {
+public:
+    // Counts `count` towards bonus `kind` with `points`.
+    void AddBonus(int32_t kind, int32_t points, int32_t count);
+};
