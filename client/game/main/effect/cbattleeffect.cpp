@@ -200,8 +200,10 @@ void CBattleEffect::StartTrack(BtChrWork* source, const CVector& position,
         if ((behaviour & 0x2000) != 0) {
             battle->HitReaction(target, source, 0, (behaviour & 0x400) != 0 ? 1 : 0, 0, 1, 50);
         }
+        // GetHitResult answers whether the target evaded: a landed hit applies
+        // the action's effects in place of the part, or starts no part (0x100).
         if ((behaviour & 0x01) != 0 && source != nullptr && target != nullptr &&
-            battle->GetHitResult(source, target) != 0) {
+            !battle->GetHitResult(source, target)) {
             battle->ApplyActionEffects(source, target);
             return;
         }
@@ -209,7 +211,7 @@ void CBattleEffect::StartTrack(BtChrWork* source, const CVector& position,
             const long actor = target - battle->m_aChrWork;
             for (int i = 0; i < source->m_nTargetCount && i < kTargets; ++i) {
                 if (source->m_awTarget[i] == actor) {
-                    if (battle->GetHitResult(source, target) != 0) {
+                    if (!battle->GetHitResult(source, target)) {
                         return;
                     }
                     break;

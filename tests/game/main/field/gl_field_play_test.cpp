@@ -81,6 +81,11 @@ protected:
         if (m_g != nullptr && m_g->m_pGameData != nullptr) {
             Capture([&] { CGlobal::GameScene(*m_g, 1); });
         }
+        // The trail works' block lives in this test's arena: released with it,
+        // so the next test's start-up does not free it again.
+        if (m_g != nullptr) {
+            m_g->m_EffectMngr.ReleaseAll();
+        }
         GlTitleTest::TearDown();
         ClearFileCache();
         FileBuffersRelease();
