@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "game/main/battle/cbattle.h"
 #include "game/main/cglobal.h"
 #include "game/main/savedata/save_file.h"
 #include "game/main/savedata/save_records.h"
@@ -16,6 +17,9 @@
 #include "system/cpu.h"
 
 namespace {
+
+// The quartz that makes symbols drop more crystals.
+constexpr uint16_t kMoreCrystals = 145;
 
 // Fills bytes with a running counter that repeats only every 251 bytes, so
 // a member read from a shifted offset never matches.
@@ -270,6 +274,7 @@ TEST_F(SaveRecords, ASavedGameLoadsBackThroughTheFiles)
     SaveFileSetList(&list);
     SaveFileSetRoot(m_folder.m_userDir.c_str());
     MakeDistinctState();
+    m_save->m_Quartz[2][4].m_wId = kMoreCrystals;
     std::vector<uint8_t> buffer(kGameRecordBuffer);
     auto* record = reinterpret_cast<stGameRecord*>(buffer.data());
     m_save->BuildGameRecord(record);
@@ -295,6 +300,18 @@ TEST_F(SaveRecords, ASavedGameLoadsBackThroughTheFiles)
     ExpectLeaderStanding(leaderFrame, leaderState);
     EXPECT_EQ(WriteGameRecord(*m_save, extras), saved) << "every member and thread";
     EXPECT_EQ(m_save->m_ObjectWork[7].m_aThread[3].m_dwPc, 0x703u);
+
+    // Outside a battle the loaded quartz answer, and the field's crystal
+    // rule adds to the colours the symbol dropped.
+    m_save->ClearMode(CSSaveData::kModeInBattle);
+    int slot = -1;
+    EXPECT_EQ(CBattle::HasEquipEffect(2, kMoreCrystals, &slot), 1);
+    EXPECT_EQ(slot, 4);
+    float amounts[CGlobal::kVyriteColours] = {};
+    const uint8_t dropped[CGlobal::kVyriteColours] = {3};
+    m_g->GiveVyriteBonus(2, amounts, dropped);
+    EXPECT_GE(amounts[0], 1.0f);
+    EXPECT_EQ(amounts[1], 0.0f);
 
     m_g->m_nExtraMedals = 99;
     std::vector<uint8_t> loaded(kSystemRecordBuffer);
