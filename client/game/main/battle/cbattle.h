@@ -348,6 +348,11 @@ public:
     // Raises (mode 0) or halves (mode 1) the rates of AI entries.
     static void ReviseRates(BtAiEntry* entries, int count, int mode);
 
+    // --- The work grids (cbattle_grid.cpp) ---
+    // The map's blocked byte of column x, row z (0 free); a cell outside
+    // 0-16 on either axis reads as blocked (1).
+    uint8_t GetBlockedCell(int32_t x, int32_t z) const;
+
     // --- Queries ---
     // The 16 x 16 cell (u, v) of condition icon `index` in the battle icon
     // texture; a slot with a raised stat condition takes the cell to its left.
