@@ -253,6 +253,23 @@ struct BtChrWork {
     uint8_t m_abHitRolled[23];   // per target actor: the evasion roll was made
     uint8_t m_abHitEvaded[23];   // per target actor: 1 evaded, 0 hit
     uint16_t m_wLink = 255;      // the actor number of its main body, 255 none
+
+    // Grid motion state (one motion runs at a time): the route, walked from
+    // its last cell; the motion's start, next waypoint and times; the turn
+    // and the jump. The destination above is also an orbit's centre.
+    static constexpr int kRouteCells = 64;
+    int16_t m_aanRoute[kRouteCells][2];
+    int32_t m_nRouteLength;
+    CVector m_vMoveStart;
+    CVector m_vWaypoint;
+    uint32_t m_dwMoveDuration; // ms; kNoKnockBack: no knock-back runs
+    uint32_t m_dwMoveElapsed;  // ms
+    float m_fTurnElapsed;      // ms
+    float m_fTurnDuration;     // ms
+    float m_fTurnFrom;         // degrees; an orbit's start angle
+    float m_fTurnTo;           // degrees; an orbit's whole angle
+    float m_fJumpSpeed;        // initial vertical speed
+    uint8_t m_byKnockBack;     // 1 while a knock-back moves it
 };
 
 // One gauge bar of the battle's HP gauges.
@@ -349,9 +366,144 @@ public:
     static void ReviseRates(BtAiEntry* entries, int count, int mode);
 
     // --- The work grids (cbattle_grid.cpp) ---
+    // Grids are [row][column]; cell values: -5 too close to a blocked cell,
+    // -4 free and not reached, -3 blocked, -2 touching the reach target,
+    // -1 occupied or out of movement range, 0 the start (or free when not
+    // numbered), 1 and above reached, growing away from the start.
+    using WorkGrid = int32_t[kGridCells][kGridCells];
+    enum : int { kMoveGrid = 0, kRouteGrid = 1, kAreaGrid = 2, kThreatGrid = 3 };
+    static constexpr int32_t kCellNearBlock = -5;
+    static constexpr int32_t kCellFree = -4;
+    static constexpr int32_t kCellBlocked = -3;
+    static constexpr int32_t kCellTarget = -2;
+    static constexpr int32_t kCellTaken = -1;
+    static constexpr uint32_t kNoKnockBack = 0xFFFFFFFFu;
+    // Battle flag: the current actor's saved start cell is reserved.
+    static constexpr uint32_t kFlagReserveStart = 0x200000;
+    WorkGrid& Grid(int which) { return m_aaanGrid[which]; }
+
     // The map's blocked byte of column x, row z (0 free); a cell outside
     // 0-16 on either axis reads as blocked (1).
     uint8_t GetBlockedCell(int32_t x, int32_t z) const;
+    // Columns x0 to x1 - 1 and rows y0 to y1 - 1 of the move grid (limited to
+    // the grid) become -3 where the map blocks them, else -4.
+    void ResetMoveGrid(int32_t x0, int32_t y0, int32_t x1, int32_t y1);
+    // Rebuilds the move grid in the square of half-width `radius` around the
+    // actor (9999 the whole grid), numbering the reachable cells with
+    // `number`. Answers 1.
+    int32_t MakeMoveGrid(BtChrWork* actor, bool number, bool limit, bool ownCell, int32_t radius);
+    // The move grid for the actor's action: an area of shape 19 is built with
+    // the action record's body radius and MOV, not numbered.
+    void MakeMoveGridForAction(BtChrWork* actor);
+    // Marks the half-open rectangle [x0, x1) x [y0, y1) of `grid` for the
+    // actor: blocked and occupied cells, cells touching `target` (-2), the
+    // own cell (0) and the reserved start cell (-5).
+    void FloodGrid(BtChrWork* actor, const BtChrWork* target, WorkGrid& grid, bool limit,
+                   bool skipMarking, bool ownCell, int32_t x0, int32_t y0, int32_t x1, int32_t y1);
+    void MarkBlockedCells(BtChrWork* actor, WorkGrid& grid, bool limit, int32_t x0, int32_t y0,
+                          int32_t x1, int32_t y1);
+    // Numbers the move grid's free cells reachable from (x, y), which
+    // becomes 0. Answers 0.
+    int32_t NumberReachableCells(int32_t x, int32_t y);
+    // The actor's route from `from` to `to` on the route grid, destination
+    // first: 0 for equal positions, the route's length (1 plus its squared
+    // steps), or -1 when there is none.
+    float SearchMoveRoute(BtChrWork* actor, const CVector& from, const CVector& to);
+    // The route's last cell becomes the next waypoint; with an empty route
+    // the position does, answering false.
+    bool PopRoutePoint(BtChrWork* actor);
+    bool HasRoute(BtChrWork* actor, const CVector& cell);
+    // The reachable cell with the shortest route from which the actor's
+    // action reaches `target`; the actor's route holds its route.
+    bool SearchReachableCells(BtChrWork* actor, const BtChrWork* target, CVector* out,
+                              bool useAreaGrid, bool limit);
+    bool SearchReachableCellsLogged(BtChrWork* actor, const BtChrWork* target, CVector* out);
+    // Whether the action reaches `point` (onlyTest) or else the cell with the
+    // shortest route from which it does, of `cells` (count pairs) or of the
+    // whole grid.
+    bool SearchCellInRange(BtChrWork* actor, const CVector& point, bool skipBlocked, bool onlyTest,
+                           CVector* out, const int16_t (*cells)[2], int32_t count);
+    bool IsCellBlocked(int32_t x, int32_t y, const WorkGrid& grid) const;
+    static bool IsInGrid(int32_t x, int32_t y);
+    bool CellTouchesActor(const BtChrWork* actor, const BtChrWork* other, int32_t x,
+                          int32_t y) const;
+    bool IsPositionFree(const BtChrWork* actor, const CVector& position, bool ignoreSelf) const;
+    void ClearAreaCells();
+    // Until the battle's target areas are built it adds nothing (logged).
+    void AddAreaCell(int16_t x, int16_t z);
+    void MarkCellsNearTargets(const BtChrWork* actor);
+    // Threat of each cell: the nearness of the live opponents.
+    void BuildThreatMap(const BtChrWork* actor);
+    void PickSafeCell(BtChrWork* actor, bool keepReach);
+    void MoveToSafeCell(BtChrWork* actor, bool keepReach);
+    void PickWanderCell(BtChrWork* actor);
+
+    // --- Actor motions (cbattle_motion.cpp): a start and a per-frame step ---
+    void StartRouteMove(BtChrWork* actor, const CVector& destination);
+    int32_t StepRouteMove(BtChrWork* actor); // 1 arrived
+    void StartApproach(BtChrWork* actor, float speed);
+    int32_t StepApproach(BtChrWork* actor) { return StepRouteMove(actor); }
+    void StartStraightMove(BtChrWork* actor, const CVector& destination, float speed);
+    int32_t StepStraightMove(BtChrWork* actor); // 1 arrived
+    // Answers the duration in ms.
+    uint32_t StartJump(BtChrWork* actor, const CVector& destination, float height, float gravity);
+    int32_t StepJump(BtChrWork* actor, float gravity); // 1 in the air, 0 landed
+    void StartTurn(BtChrWork* actor, float angle, float speed);
+    int32_t StepTurn(BtChrWork* actor, bool eased); // 1 done
+    // A duration of -1 only records that no knock-back runs.
+    void StartKnockBack(BtChrWork* actor, float angle, int32_t cells, int32_t duration);
+    int32_t StepKnockBack(BtChrWork* actor); // 1 done or none running
+    bool StartOrbit(BtChrWork* actor, float cx, float cy, float cz, float angle, float speed);
+    int32_t StepOrbit(BtChrWork* actor); // 1 done
+    void SetFacing(BtChrWork* actor, float angle);
+    void FaceToward(BtChrWork* actor, float x, float z);
+    void FaceActor(BtChrWork* actor, int32_t slot, bool force);
+    // Refreshes the area markers after a knock-back; until the battle menus
+    // exist it logs.
+    void UpdateAreaMarkers();
+
+    // --- Cell and facing queries (cbattle_cells.cpp) ---
+    float GetFacingYawToward(const BtChrWork* actor) const;
+    static float GetAngleStep(float from, float to, bool tie);
+    bool PlaceOnNearestFreeCell(BtChrWork* actor);
+    // Free cells for the actor (its radius raised by `extra`), rows and
+    // columns from 16 down; answers the count (at most 289).
+    int32_t ListFreeCells(int16_t (*list)[2], BtChrWork* actor, float extra, bool limit);
+    // False (the body stays) when no cell is free.
+    bool PlaceOnRandomFreeCell(BtChrWork* actor, bool limit);
+    int32_t ChooseCell(BtChrWork* actor, int32_t mode, float extra);
+    bool ChooseAreaCell(BtChrWork* actor, int32_t minimum, float extra, uint16_t movement);
+    int32_t CountOpponentsInRange(const BtChrWork* actor, float radius, bool beyond) const;
+    int32_t CountOpponentsBeyond(const BtChrWork* actor, float radius) const
+    {
+        return CountOpponentsInRange(actor, radius, true);
+    }
+    // Fills the user's target list with the actors the action catches around
+    // `cell`; until the battle's target areas exist it catches nothing
+    // (logged).
+    void CollectAreaTargets(int32_t user, int32_t target, const int16_t* cell);
+
+    // --- Geometry queries (cbattle_geometry.cpp) ---
+    CVector* GetTargetsCentre(CVector* out, const BtChrWork* actor, bool flat) const;
+    CVector* GetApproachPoint(CVector* out, const BtChrWork* attacker, const BtChrWork* target,
+                              float radius) const;
+    float GetDistanceSq(const BtChrWork* a, const BtChrWork* b) const;
+    // 2 facing the point, 1 when it lies up to 180 degrees above the
+    // facing, else 0.
+    int32_t GetTurnSide(const BtChrWork* actor, const CVector& point) const;
+    int32_t GetTurnSideToTarget(const BtChrWork* actor) const;
+    // Places the actor's other targets around it; a ninth and later target
+    // stays where it stands.
+    void PlaceFormation(const BtChrWork* actor);
+    void SetActionState(const BtChrWork* actor, float x, float y, uint8_t mode);
+    CVector* GetActionPosition(CVector* out, const BtChrWork* actor) const;
+    int32_t IsExtraVisible(int32_t n) const;
+    int32_t CanCallSupport() const;
+    // Queues the release of the body's resources whose keep bit is clear.
+    void ReleaseChrWork(int32_t n, uint32_t keep);
+    // Queues a resource for release once the frame is drawn; until the
+    // battle's actions exist it logs and releases nothing.
+    void ReleaseChrAtode(int32_t id, int32_t type, int32_t channel);
 
     // --- Queries ---
     // The 16 x 16 cell (u, v) of condition icon `index` in the battle icon
@@ -546,6 +698,11 @@ public:
     int32_t m_anCellCount[2] = {};
     uint16_t m_wCounterActor = 0; // 255 none
     uint16_t m_wLastElement = 0;
+
+    // The action position: mode 0 relative to the actor, 1 absolute, 2
+    // relative to the target cell; x and grid y set by SetActionState.
+    uint8_t m_byActionMode = 0;
+    CVector m_vActionPos;
 
     uint16_t m_wTutorialPages = 0; // pages the battle offers
     int32_t m_nActingActor = 0;    // the actor whose action runs
@@ -807,7 +964,6 @@ public:
     void DisableSBreakMember(const BtChrWork* actor);
     void PlayDamageVoice(const BtChrWork* actor, int32_t kind);
     void ClearChrAction(BtChrWork* actor, int32_t mode);
-    bool PlaceOnNearestFreeCell(BtChrWork* actor);
     void ReturnFromVanish(BtChrWork* actor);
     void StartChrScript(BtChrWork* actor, int32_t function, int32_t a, int32_t b);
     bool IsConditionWarded(const BtChrWork* source, const BtChrWork* target, uint32_t bit);

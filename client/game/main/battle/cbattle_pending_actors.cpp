@@ -16,13 +16,6 @@ void CBattle::ClearChrAction(BtChrWork* actor, int32_t mode)
                mode);
 }
 
-bool CBattle::PlaceOnNearestFreeCell(BtChrWork* actor)
-{
-    DebugPrint("CBattle::PlaceOnNearestFreeCell(%u): no battle grid yet, not placed\n",
-               actor->m_wNo);
-    return false;
-}
-
 void CBattle::ReturnFromVanish(BtChrWork* actor)
 {
     DebugPrint("CBattle::ReturnFromVanish(%u): no return to the field yet; VANISH cleared, the "

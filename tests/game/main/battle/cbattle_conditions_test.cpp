@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "game/main/battle/bt_condition_bits.h"
 #include "game/main/cglobal.h"
 #include "game/main/debug/dbg_btl_flags.h"
@@ -174,6 +176,7 @@ TEST_F(Conditions, SelfGivenStealthHidesAnEnemyAndSurvivesItsOwnAction)
     EXPECT_TRUE(CBattle::IsStealthBreakable(Actor(9)));
 
     // No free cell can be found: the enemy is shown where it stands.
+    std::memset(m_battle->m_abGridFile + 4, 1, 17 * 17);
     const std::string log = LogOf([&] { m_battle->RemoveCondition(Actor(9), kCondStealth, 0); });
     ExpectMasksMatchSlots();
     EXPECT_NE(log.find("shown where it stands"), std::string::npos);

@@ -1,0 +1,146 @@
+// The battle grid on a 17 x 17 field with 16 actors and a ring of blocked
+// cells: the worst reachable-cell search (an action reaching every cell, so
+// each of the free cells gets its own route search), a wander-cell choice
+// after its threat map, and 20 route walks stepped once per 33.3 ms logic
+// step. Reports microseconds per call or step and the share of the step.
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+#include <new>
+
+#include "game/main/battle/cbattle.h"
+#include "game/main/cglobal.h"
+#include "game/main/item/item_table_check.h"
+#include "system/cpu.h"
+#include "system/debug_print.h"
+
+namespace {
+
+constexpr double kStepMs = 1000.0 / 30.0;
+constexpr int kWalkers = 20;
+constexpr int kGridActors = 16;
+
+// Rows of the field: a ring with two openings around the centre.
+const char* const kRows[kGridCells] = {
+    ".................", ".................", ".................", "...#####.#####...",
+    "...#.........#...", "...#.........#...", "...#.........#...", "...#.........#...",
+    ".................", "...#.........#...", "...#.........#...", "...#.........#...",
+    "...#.........#...", "...#####.#####...", ".................", ".................",
+    "................."};
+
+// Record 1 of the magic table: an art of area kind 1 reaching 20 cells.
+uint8_t g_magic[4 + 2 * 32];
+
+CBattle& MakeBattle()
+{
+    static CBattle* s_battle = [] {
+        SetDebugPrintMute([] { return true; }, [](const char*, int32_t) {});
+        CPU::Init(64 * 1024 * 1024);
+        CGlobal* global = NewGlobal();
+        g_magic[0] = 4;
+        g_magic[2] = 36;
+        g_magic[36 + 5] = 1;
+        g_magic[36 + 8] = 20;
+        global->m_ItemProc.m_apTable[kMagicTable] = g_magic;
+        global->m_ItemProc.m_aShape[kMagicTable].count = 2;
+
+        void* block = ::operator new(sizeof(CBattle), std::align_val_t(alignof(CBattle)));
+        std::memset(block, 0, sizeof(CBattle));
+        auto* battle = new (block) CBattle();
+        battle->m_pGlobal = global;
+        battle->m_nCurrentActor = -1;
+        const int32_t bounds[4] = {0, kGridCells, 0, kGridCells};
+        std::memcpy(battle->m_anGridBounds, bounds, sizeof(bounds));
+        for (int y = 0; y < kGridCells; ++y) {
+            for (int x = 0; x < kGridCells; ++x) {
+                battle->m_abGridFile[4 + kGridCells * y + x] = kRows[y][x] == '#' ? 1 : 0;
+            }
+        }
+        static BtChrObj s_bodies[CBattle::kActors];
+        for (int n = 0; n < CBattle::kActors; ++n) {
+            BtChrWork& work = battle->m_aChrWork[n];
+            work.m_pBody = &s_bodies[n];
+            work.m_wNo = static_cast<uint16_t>(n);
+            work.m_wFlags = n < kGridActors ? (n < 8 ? 0x4000 : 0x1000) : BtChrWork::kEmptySlot;
+            work.m_wMoveTarget = 255;
+            work.m_fRadius = 0.3f;
+            work.m_Status.m_nMOV = 30;
+            work.m_wWalkSpeed = 1;
+            work.m_wActKind = 2;
+            work.m_wActId = 1;
+            // Two rows of actors outside the ring, eight each, on
+            // alternate columns; actors 16-19 inside it.
+            if (n < kGridActors) {
+                s_bodies[n].m_vPos = n < 8 ? CVector(1.0f + 2 * n, 0.0f, 1.0f)
+                                           : CVector(2.0f + 2 * (n - 8), 0.0f, 15.0f);
+            } else {
+                s_bodies[n].m_vPos = CVector(5.0f + 2 * (n - kGridActors), 0.0f, 5.0f);
+            }
+            work.m_vDestination = s_bodies[n].m_vPos;
+        }
+        battle->m_fFrameTime = static_cast<float>(kStepMs);
+        return battle;
+    }();
+    return *s_battle;
+}
+
+void BM_SearchReachableCells(benchmark::State& state)
+{
+    CBattle& battle = MakeBattle();
+    BtChrWork* actor = &battle.m_aChrWork[0];
+    const BtChrWork* target = &battle.m_aChrWork[12];
+    CVector cell;
+    for (auto _ : state) {
+        battle.MakeMoveGrid(actor, true, true, true, 9999);
+        benchmark::DoNotOptimize(battle.SearchReachableCells(actor, target, &cell, false, true));
+    }
+    state.counters["us_per_call"] = benchmark::Counter(
+        1e-6, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_SearchReachableCells)->Unit(benchmark::kMicrosecond);
+
+void BM_PickWanderCell(benchmark::State& state)
+{
+    CBattle& battle = MakeBattle();
+    BtChrWork* actor = &battle.m_aChrWork[9];
+    for (auto _ : state) {
+        battle.MakeMoveGrid(actor, true, true, true, 9999);
+        battle.BuildThreatMap(actor);
+        battle.PickWanderCell(actor);
+        benchmark::DoNotOptimize(actor->m_vDestination);
+    }
+    state.counters["us_per_call"] = benchmark::Counter(
+        1e-6, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_PickWanderCell)->Unit(benchmark::kMicrosecond);
+
+// Walkers cross the field between the two rows of actors; one that arrives
+// turns back (the new search is part of the step it happens in).
+void BM_RouteWalks(benchmark::State& state)
+{
+    CBattle& battle = MakeBattle();
+    for (int n = 0; n < kWalkers; ++n) {
+        BtChrWork& work = battle.m_aChrWork[n];
+        work.m_wFlags = static_cast<uint16_t>((work.m_wFlags & ~BtChrWork::kEmptySlot) | 0x1000);
+        work.m_wFlags &= static_cast<uint16_t>(~0x4000);
+        const CVector& pos = work.m_pBody->m_vPos;
+        battle.StartRouteMove(&work, CVector(pos.x, 0.0f, 16.0f - pos.z));
+    }
+    for (auto _ : state) {
+        for (int n = 0; n < kWalkers; ++n) {
+            BtChrWork& work = battle.m_aChrWork[n];
+            if (battle.StepRouteMove(&work) != 0) {
+                const CVector& pos = work.m_pBody->m_vPos;
+                battle.StartRouteMove(&work, CVector(pos.x, 0.0f, 16.0f - pos.z));
+            }
+        }
+    }
+    state.counters["us_per_step"] = benchmark::Counter(
+        1e-6, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.counters["step_share_pct"] = benchmark::Counter(
+        kStepMs * 1e-5, // seconds per percent of the step
+        benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_RouteWalks)->Unit(benchmark::kMicrosecond);
+
+} // namespace
