@@ -13,6 +13,7 @@
 #include "support/it3_writer.h"
 #include "support/movie_writer.h"
 #include "support/sample_font.h"
+#include "support/sample_at_bar.h"
 #include "support/sample_battle.h"
 #include "support/sample_scene.h"
 #include "support/sample_sheets.h"
@@ -256,6 +257,9 @@ bool WritePlayData(const std::string& dataDir)
         files.push_back(std::move(file));
     }
     for (auto& file : sample_battle::Files()) {
+        files.push_back(std::move(file));
+    }
+    for (auto& file : sample_at_bar::Files()) {
         files.push_back(std::move(file));
     }
     for (const auto& [name, bytes] : files) {

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "support/icon_sheet_picture.h"
+#include "support/sample_at_bar.h"
 #include "support/sample_face.h"
 #include "support/window_sheet_writer.h"
 
@@ -114,6 +115,8 @@ SampleCanvas IconSheet()
     const stSheetRegion hand{"hand", 0, 128, 32, 160, 0};
     sheet.Fill(hand.x0, hand.y0, hand.x1, hand.y1, 0);
     Symbol(sheet, hand, sample_face::Has(U'\u261E') ? U'\u261E' : U'\u25B6', kHandRgb);
+    // The AT bar's marks: inserted, casting and charging.
+    sample_at_bar::PaintMarks(sheet);
     return sheet;
 }
 

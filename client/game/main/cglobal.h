@@ -1242,6 +1242,9 @@ public:
     BattleSetupArea m_BattleSetup;
     CBtRevTable m_BtRev;
     uint16_t m_wTutorialShown; // battle tutorial pages already shown
+    // The AT bonuses' chain counter, kept across battles: the battle raises
+    // it as party members act; 100 or more brings a CHAIN bonus.
+    uint16_t m_wAtChainCounter;
     CCampMenu* m_pCampMenu;    // set while the camp menu runs from the field
     uint8_t m_bNotebook;       // set while a notebook's modal loop runs
     // Set while a section is initialised, re-initialised, and a countdown

@@ -100,6 +100,12 @@ struct BtChrObj : BtTransform {
     CVector m_vHome;      // the point the actor returns to
     uint16_t m_wBaseSlot; // the resource slot last made current
     uint16_t m_wState;    // the body's state value
+
+    // Debug labels: the playing motion's start and end frame, and two
+    // counters whose label turns pink while the first is above 0 and the
+    // second below it.
+    int32_t m_anMotionRange[2] = {};
+    int32_t m_anLabelCounter[2] = {};
 };
 
 // One 24-byte AI entry of an actor data file, kept as read; byte 1 is its
@@ -270,6 +276,9 @@ struct BtChrWork {
     float m_fTurnTo;           // degrees; an orbit's whole angle
     float m_fJumpSpeed;        // initial vertical speed
     uint8_t m_byKnockBack;     // 1 while a knock-back moves it
+    // AT bar: set when a previewed action of this actor is taken into
+    // account, read and cleared at turn start.
+    uint8_t m_byCommitted = 0;
 };
 
 // One gauge bar of the battle's HP gauges.
@@ -979,9 +988,22 @@ public:
     // Clears the pending S-Break of the actor.
     void ClearPendingSBreak(const BtChrWork* actor);
 
+    // AT bar drawing (cbattle_draw_number.cpp, cbattle_debug_draw.cpp).
+    // A number of up to five digits (nothing above 99999; 0 and negative
+    // values show 0). Until the battle's number sheet exists it draws
+    // through the small-font digits, logged once per battle.
+    void DrawNumber(int32_t value, int32_t x, int32_t y, int32_t digitWidth, int32_t digitHeight,
+                    int32_t sheet, float overlap, int32_t centred, uint32_t colour1,
+                    uint32_t colour2);
+    // The developer labels over the actors: model, motion frames.
+    void DrawDebugChrLabels();
+    // The banners that tell a developer kill-all switch is armed.
+    void DrawDebugBanners();
+    bool m_bNumberStandInLogged = false;
+
     CEmotionMgr m_Emotion;        // the battle's emotion icons over the actors
-    CActTurnWindow m_ActTurn;     // the AT bar
     CAtBonusTable m_AtBonus;      // the AT bonuses of the bar's slots
+    CActTurnWindow m_ActTurn;     // the AT bar
     CBTResultBonus m_ResultBonus; // the result screen's bonus counts
     uint8_t m_bHPChanged = 0;     // set when an HP change was shown
 };

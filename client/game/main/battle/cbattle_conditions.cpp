@@ -351,7 +351,7 @@ void CBattle::SetCondition(BtChrWork* target, BtChrWork* source, uint32_t bit, u
             target->m_pBody->m_bDispFlags |= kDispHidden;
             target->m_pBody->m_wFlags |= kBodyHidden;
         }
-        m_ActTurn.HideChrIcons(target->m_wNo);
+        m_ActTurn.HideChrIcons(target);
         break;
     }
     case kCondKO:

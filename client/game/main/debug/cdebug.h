@@ -123,6 +123,10 @@ public:
     uint8_t m_bScreenShot;
     int32_t m_nClickDebug;
     int32_t m_nNotebookDebug;
+    // Developer battle settings: the preset AT-bonus kind (0 none) and the
+    // actor-label switch (the labels show when it is 1).
+    uint8_t m_byBonusPreset;
+    uint8_t m_bChrLabel;
 
     static constexpr int kChrCopies = 8;
     ChrWork m_aChrCopy[kChrCopies];

@@ -1,0 +1,120 @@
+#include "support/sample_at_bar.h"
+
+#include <cstdio>
+
+#include "support/sample_battle.h"
+
+namespace sample_at_bar {
+
+namespace {
+
+constexpr int32_t kSide = 256;
+constexpr int32_t kPortraitSide = 32;
+constexpr uint32_t kOpaque = 0xFF000000u;
+constexpr uint32_t kInkRgb = 0xFFFFFF;
+
+// The bonus names of "battle2.itp", one 80 x 16 cell a row from row 1.
+const char* const kLabelNames[] = {"HP",     "EP",        "CP",   "CRITICAL", "DEATH",
+                                   "VANISH", "VYRITE UP", "RUSH", "GUARD",    "CHAIN"};
+constexpr uint32_t kPlateRgb[2] = {0xB08040, 0x806030};
+constexpr uint32_t kSymbolRgb[2] = {0xE0E0E0, 0xC0C0C0};
+
+} // namespace
+
+uint32_t BonusRgb(int kind)
+{
+    return static_cast<uint32_t>(0x202020 + kind * 0x0C0804);
+}
+
+uint32_t PortraitRgb(uint32_t dataId)
+{
+    static constexpr uint32_t kColours[] = {0xE06060, 0x60E060, 0x6060E0, 0xE0E060, 0x60E0E0};
+    const std::vector<uint32_t> ids = PortraitIds();
+    for (size_t i = 0; i < ids.size(); ++i) {
+        if (ids[i] == dataId) {
+            return kColours[i];
+        }
+    }
+    return 0x808080;
+}
+
+std::vector<uint32_t> PortraitIds()
+{
+    std::vector<uint32_t> ids;
+    for (int n = 0; n < sample_battle::kPartyMembers; ++n) {
+        ids.push_back(sample_battle::kPartyDataId + static_cast<uint32_t>(n));
+    }
+    ids.push_back(2); // the slime
+    return ids;
+}
+
+std::string PortraitPath(uint32_t dataId)
+{
+    char path[40];
+    std::snprintf(path, sizeof(path), "battle/itp/sy%05x.itp", dataId);
+    return path;
+}
+
+SampleCanvas BattleSheet()
+{
+    SampleCanvas sheet(kSide, kSide);
+    sheet.Fill(224, 132, 256, 141, kOpaque | kStripRgb);
+    const int32_t frameRows[3] = {96, 80, 64}; // v 0.375, 0.3125, 0.25
+    for (int i = 0; i < 3; ++i) {
+        sheet.Fill(80, frameRows[i], 128, frameRows[i] + 11, kOpaque | kFrameRgb[i]);
+    }
+    sheet.Border(224, 32, 256, 64, 3, kOpaque | kHeadFrameRgb);
+    sheet.Fill(128, 80, 160, 96, kOpaque | kArrowRgb);
+    sheet.Fill(160, 64, 256, 96, kOpaque | kBoxRgb);
+    sheet.Border(160, 64, 256, 96, 2, kOpaque | kInkRgb);
+    sheet.Fill(128, 64, 144, 80, kOpaque | kSupersededRgb);
+    sheet.Fill(0, 128, 128, 144, kOpaque | kBonusStripRgb);
+    for (int kind = 1; kind <= 15; ++kind) {
+        const int32_t x = (kind - 1) * 16;
+        sheet.Disc(x + 8, 152, 7, kOpaque | BonusRgb(kind));
+    }
+    return sheet;
+}
+
+SampleCanvas LabelSheet()
+{
+    SampleCanvas sheet(kSide, kSide);
+    for (int i = 0; i < 2; ++i) {
+        sheet.Fill(96, 32 * i, 160, 32 * i + 32, kOpaque | kPlateRgb[i]);
+    }
+    for (int i = 0; i < 2; ++i) {
+        sheet.Disc(168 + 16 * i, 8, 6, kOpaque | kSymbolRgb[i]);
+    }
+    for (int row = 0; row < 10; ++row) {
+        sheet.Text(kLabelNames[row], 12, 2, 16 * (row + 1) + 1, kInkRgb);
+    }
+    return sheet;
+}
+
+SampleCanvas Portrait(uint32_t dataId)
+{
+    SampleCanvas picture(kPortraitSide, kPortraitSide, kOpaque | PortraitRgb(dataId));
+    picture.Border(0, 0, kPortraitSide, kPortraitSide, 2, kOpaque | 0x202020);
+    return picture;
+}
+
+void PaintMarks(SampleCanvas& iconSheet)
+{
+    for (int i = 0; i < 3; ++i) {
+        iconSheet.Disc(160 + 16 * i + 8, 40, 6, kOpaque | kMarkRgb[i]);
+    }
+}
+
+std::vector<std::pair<std::string, std::string>> Files()
+{
+    std::vector<std::pair<std::string, std::string>> files = {
+        {"battle/itp/battle.itp", BattleSheet().Itp()},
+        {"battle/itp/battle2.itp", LabelSheet().Itp()},
+    };
+    for (uint32_t id : PortraitIds()) {
+        files.emplace_back(PortraitPath(id), Portrait(id).Itp());
+    }
+    return files;
+}
+
+} // namespace sample_at_bar

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "support/sample_canvas.h"
+
+// The AT bar's sheets of the sample data, in flat colours at the cells the
+// bar draws from: "battle/itp/battle.itp" (the bar strip, the frame strips,
+// the head frame, the preview arrow, the AT box, the superseded mark, the
+// bonus strip and the 15 bonus icons), "battle/itp/battle2.itp" (the bonus
+// labels: plates, symbols and lettered names) and a portrait per sample
+// actor, "battle/itp/sy%05x.itp" by its data id. The marks of
+// "etc/c_icon1.itp" are painted into the icon sheet by PaintMarks.
+namespace sample_at_bar {
+
+constexpr uint32_t kStripRgb = 0x304860;
+constexpr uint32_t kHeadFrameRgb = 0xF0E070;
+constexpr uint32_t kArrowRgb = 0xF08030;
+constexpr uint32_t kBoxRgb = 0x203050;
+constexpr uint32_t kSupersededRgb = 0xA0A0A0;
+constexpr uint32_t kBonusStripRgb = 0x584020;
+// Frame strips of enemies, party guests and party members.
+constexpr uint32_t kFrameRgb[3] = {0xC04040, 0x40C0C0, 0x4080E0};
+// The marks: inserted, casting, charging.
+constexpr uint32_t kMarkRgb[3] = {0xFF40FF, 0x40FF40, 0xFFFF40};
+
+// The colour of bonus icon `kind` (1-15).
+uint32_t BonusRgb(int kind);
+// The portrait colour of the sample actor with data id `dataId`.
+uint32_t PortraitRgb(uint32_t dataId);
+// The data ids with a portrait: the four party members and the slime.
+std::vector<uint32_t> PortraitIds();
+// "battle/itp/sy%05x.itp".
+std::string PortraitPath(uint32_t dataId);
+
+SampleCanvas BattleSheet();
+SampleCanvas LabelSheet();
+SampleCanvas Portrait(uint32_t dataId);
+void PaintMarks(SampleCanvas& iconSheet);
+
+std::vector<std::pair<std::string, std::string>> Files();
+
+} // namespace sample_at_bar
