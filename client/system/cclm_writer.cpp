@@ -193,3 +193,12 @@ int WriteCCLm(CCLmDirTable* table, int count, const char* path)
     CPU::Del(pack);
     return written;
 }
+
+void DiscardCCLmDirTable(CCLmDirTable* table, int count)
+{
+    if (table == nullptr) {
+        return;
+    }
+    FreeOwned(table, count < table->count ? count : table->count);
+    CPU::Del(table);
+}

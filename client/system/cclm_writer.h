@@ -27,3 +27,7 @@ int AddCCLmEntryPacked(CCLmDirTable* table, int index, const char* path, const v
 // the blocks of the packed entries. 1 written; 0 when the path does not open
 // for writing, the pack does not fit the arena or a write fails.
 int WriteCCLm(CCLmDirTable* table, int count, const char* path);
+
+// Frees a table that will not be written: the packed blocks of its first
+// `count` entries, then the table itself.
+void DiscardCCLmDirTable(CCLmDirTable* table, int count);

@@ -1,13 +1,125 @@
 #include "tools/pack_tool.h"
 
-#include "system/cpu.h"
+#include <cstring>
+
+#include "system/debug_print.h"
+#include "system/file_path_guard.h"
+#include "tools/pack_list.h"
+#include "tools/pack_tool_result.h"
 
 int32_t g_nToolMode;
 char g_aszToolArg[3][kToolArgLength];
+bool g_bPackToolSkipResident;
+std::string g_strPackToolScenaName;
+const CSeMgr* g_pPackToolSe;
+
+namespace {
+
+// A source shorter than this names no list text.
+constexpr size_t kToolSourceMinimum = 4;
+
+const char* Root()
+{
+    return g_aszToolArg[0];
+}
+const char* Source()
+{
+    return g_aszToolArg[1];
+}
+const char* Target()
+{
+    return g_aszToolArg[2];
+}
+
+void MakePackFromSource()
+{
+    MakePack_fromText(Source(), Root(), Target());
+}
+
+// Files of the resident list are wanted here: the step builds the packs
+// that hold them.
+void MakePackWithResidentFiles()
+{
+    g_bPackToolSkipResident = false;
+    MakePack_fromText(Source(), Root(), Target());
+    g_bPackToolSkipResident = true;
+}
+
+struct stToolRow {
+    int32_t bit; // 0: the row runs when the source names a list text
+    const char* name;
+    void (*run)(); // null: the step is not built yet
+};
+
+// Tested in this order; the first row that applies runs alone.
+constexpr stToolRow kToolRows[] = {
+    {kToolBattleScripts, "MakeBattleScriptPacks", nullptr},
+    {kToolBattleData, "MakeBattleDataPack", nullptr},
+    {kToolBattleFields, "MakeBattleFieldPacks", nullptr},
+    {kToolMonsters, "MakeMonsterPacks", nullptr},
+    {kToolResidentText, "MakePack_fromText", MakePackWithResidentFiles},
+    {kToolText, "MakePack_fromText", MakePackFromSource},
+    {kToolStepSounds, "CountMapStepSounds", nullptr},
+    {kToolScenarioAnalysis, "AnalyzeScenarios", nullptr},
+    {0, "MakePack_fromText", MakePackFromSource},
+};
+
+const stToolRow* ChooseRow()
+{
+    for (const stToolRow& row : kToolRows) {
+        bool applies = row.bit != 0 ? (g_nToolMode & row.bit) != 0
+                                    : std::strlen(Source()) >= kToolSourceMinimum;
+        if (applies) {
+            return &row;
+        }
+    }
+    return nullptr;
+}
+
+void RunRow(const stToolRow* row)
+{
+    if (row == nullptr) {
+        PackToolFailure("mode %d with the source \"%s\" chooses no step; nothing is written\n",
+                        g_nToolMode, Source());
+        return;
+    }
+    if (row->run == nullptr) {
+        PackToolFailure("%s is not built yet; nothing is written\n", row->name);
+        return;
+    }
+    row->run();
+    if (PackToolResult().packsWritten == 0) {
+        PackToolFailure("%s wrote nothing\n", row->name);
+    }
+}
+
+} // namespace
+
+bool PackToolChosen()
+{
+    return g_nToolMode != 0 || std::strlen(Source()) >= kToolSourceMinimum;
+}
 
 int PackToolMain()
 {
-    CPU::Print("PackToolMain: the pack tool is not built yet (mode %d, \"%s\" \"%s\" \"%s\")\n",
-               g_nToolMode, g_aszToolArg[0], g_aszToolArg[1], g_aszToolArg[2]);
-    return 1;
+    ResetPackToolResult();
+    PackToolPrint("\n");
+    PackToolPrint("※各種データが所定の場所にないと正常に動きません。\n");
+    g_strPackToolScenaName.clear();
+    g_bPackToolSkipResident = true;
+    // The tool writes its packs and lists into the data tree.
+    const bool wasWritable = IsDataRootWritable();
+    SetDataRootWritable(true);
+
+    RunRow(ChooseRow());
+
+    SetDataRootWritable(wasWritable);
+    DebugPrint("\n\nにゃ。\n\n");
+    // The tool shows no window, so there is no title to mark.
+    const int failures = PackToolResult().failures;
+    if (failures > 0) {
+        PackToolPrint("%d failure%s: see the lines above\n", failures, failures == 1 ? "" : "s");
+    }
+    PackToolPrint("finished. \nplease input ENTER.\n");
+    return failures > 0 ? 1 : 0;
 }

@@ -39,8 +39,6 @@ constexpr uint8_t kFontSizeClass = 16;
 constexpr int32_t kFrameSheetLevel = 13;
 constexpr int32_t kMinimapSheetLevel = 14;
 constexpr int32_t kIconSheetLevel = 15;
-// A tool argument longer than this names a tool run (see Run).
-constexpr size_t kToolTextMinimum = 3;
 
 // The full-width digits of the glyph warm-up, in the game's code page.
 constexpr uint8_t kFullWidthZeroLead = 0x82;
@@ -78,7 +76,7 @@ int CGlobal::Run()
     }
     m_Window.SetUserDir(userDir.c_str());
 
-    if (g_nToolMode != 0 || std::strlen(g_aszToolArg[1]) > kToolTextMinimum) {
+    if (PackToolChosen()) {
         std::strcat(m_szRoot, "/data/");
         m_Window.SetDataRoot(m_szRoot);
         InitToolMode();

@@ -43,6 +43,22 @@ bool ParseWord(const char* text, int base, uint32_t* value)
     return true;
 }
 
+// The mode of "/MAKEPACK": the decimal digits the argument starts with, 0
+// when it starts with none ("0x10" reads 0, "-1" reads 0). False for a
+// number past 32 bits signed.
+bool ParseToolMode(const char* text, int32_t* mode)
+{
+    int64_t value = 0;
+    for (const char* c = text; *c >= '0' && *c <= '9'; ++c) {
+        value = value * 10 + (*c - '0');
+        if (value > INT32_MAX) {
+            return false;
+        }
+    }
+    *mode = static_cast<int32_t>(value);
+    return true;
+}
+
 // Copies arguments first.. (at most three, each only when given) into the
 // tool's texts; an argument that does not fit is refused.
 bool TakeToolTexts(int argc, const char* const* argv, int first)
@@ -126,12 +142,12 @@ CommandLine ReadCommandLine(int argc, const char* const* argv, uint32_t* packMod
         return TakeToolTexts(argc, argv, 2) ? CommandLine::Play : CommandLine::Error;
     }
     if (Contains(line, "/MAKEPACK")) {
-        uint32_t mode = 0;
-        if (argc < 3 || !ParseWord(argv[2], 10, &mode) || mode > INT32_MAX) {
-            DebugPrint("Command line: /MAKEPACK needs the tool mode in decimal\n");
+        int32_t mode = 0;
+        if (argc >= 3 && !ParseToolMode(argv[2], &mode)) {
+            DebugPrint("Command line: the /MAKEPACK mode %s is too large\n", argv[2]);
             return CommandLine::Error;
         }
-        g_nToolMode = static_cast<int32_t>(mode);
+        g_nToolMode = mode;
         return TakeToolTexts(argc, argv, 3) ? CommandLine::Play : CommandLine::Error;
     }
     DebugPrint("Command line: \"%s\" is not understood (the switches are /USEPACK, "

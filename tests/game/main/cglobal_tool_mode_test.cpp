@@ -4,6 +4,7 @@
 
 #include "game/main/cglobal.h"
 #include "support/item_rules_fixture.h"
+#include "tools/pack_tool.h"
 
 namespace {
 
@@ -32,6 +33,20 @@ TEST_F(ToolModeTest, ReleaseDropsTheTablesAndInitReadsThemUnderTheToolRoot)
         ASSERT_NE(menu.m_, nullptr);
         EXPECT_EQ(menu.m_->m_bKeep, 1);
     }
+}
+
+TEST_F(ToolModeTest, TheToolsRootIsTheDataRootAndItsSoundTableNamesSounds)
+{
+    m_g->ReleaseToolMode();
+    std::strcpy(g_aszToolArg[0], "data/");
+    EXPECT_EQ(m_g->InitToolMode(), 0);
+    EXPECT_STREQ(m_g->m_Window.m_dataRoot, "data");
+    EXPECT_NE(m_proc->GetItemRecord(7), nullptr);
+    EXPECT_EQ(g_pPackToolSe, &m_g->m_Se);
+    m_g->ReleaseToolMode();
+    EXPECT_EQ(g_pPackToolSe, nullptr);
+    g_aszToolArg[0][0] = '\0';
+    EXPECT_EQ(m_g->InitToolMode(), 0);
 }
 
 } // namespace

@@ -381,8 +381,9 @@ TEST_F(StartUpTest, ToolModeRunsThePackToolInsteadOfTheGame)
         std::strcpy(g_aszToolArg[1], c.second);
         int result = -1;
         CapturedOutput out = RunToFirstFrame(&result);
+        // Neither tool run finds anything to build: each fails, on the console.
         EXPECT_EQ(result, c.tool ? 1 : 0) << c.mode << " \"" << c.second << "\"";
-        EXPECT_EQ(out.log.find("the pack tool is not built yet") != std::string::npos, c.tool);
+        EXPECT_EQ(out.out.find("please input ENTER.") != std::string::npos, c.tool) << out.out;
         if (!c.tool) {
             EXPECT_TRUE(s_shown);
             break; // the game shut down: nothing more to run on this object
@@ -414,8 +415,11 @@ TEST(CommandLine, SwitchesTheirValuesAndEverythingElse)
          7,
          3,
          {"x", "y", "z"}},
-        {{"varnel", "/MAKEPACK"}, CommandLine::Error, 7, 0, {"", "", ""}},
-        {{"varnel", "/MAKEPACK", "-1"}, CommandLine::Error, 7, 0, {"", "", ""}},
+        {{"varnel", "/MAKEPACK"}, CommandLine::Play, 7, 0, {"", "", ""}},
+        {{"varnel", "/MAKEPACK", "-1"}, CommandLine::Play, 7, 0, {"", "", ""}},
+        {{"varnel", "/MAKEPACK", "0x10", "r", "list"}, CommandLine::Play, 7, 0, {"r", "list", ""}},
+        {{"varnel", "/MAKEPACK", "24x", "r"}, CommandLine::Play, 7, 24, {"r", "", ""}},
+        {{"varnel", "/MAKEPACK", "2147483648"}, CommandLine::Error, 7, 0, {"", "", ""}},
         {{"varnel", "/FOO"}, CommandLine::End, 7, 0, {"", "", ""}},
         {{"varnel", "game.sav"}, CommandLine::End, 7, 0, {"", "", ""}},
     };

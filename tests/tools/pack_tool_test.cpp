@@ -1,0 +1,172 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "../system/log_capture.h"
+#include "game/main/game_main.h"
+#include "pack_tool_fixture.h"
+#include "support/list_text_writer.h"
+#include "tools/pack_tool.h"
+
+namespace {
+
+constexpr const char* kOpening = "\n※各種データが所定の場所にないと正常に動きません。\n";
+constexpr const char* kClosing = "finished. \nplease input ENTER.\n";
+
+class PackToolEntryTest : public PackToolTest {
+protected:
+    void SetUp() override
+    {
+        PackToolTest::SetUp();
+        WriteFile("data/a.itp", "A");
+        WriteFile("data/r.itp", "R");
+        WriteFile("data/cclm/sysonmem.txt", ListTextWriter().Line("r.itp").Bytes());
+        WriteFile("data/list.txt", ListTextWriter().Line("a.itp").Line("r.itp").Bytes());
+    }
+
+    struct Run {
+        bool chosen = false;
+        int code = -1;
+        std::string out;
+    };
+
+    // Reads the command line as the program does and, when it chooses the
+    // tool, runs it.
+    static Run RunCommandLine(std::vector<const char*> args)
+    {
+        g_nToolMode = 0;
+        std::memset(g_aszToolArg, 0, sizeof(g_aszToolArg));
+        args.insert(args.begin(), "varnel");
+        uint32_t packMode = 0;
+        Run run;
+        EXPECT_EQ(ReadCommandLine(static_cast<int>(args.size()), args.data(), &packMode),
+                  CommandLine::Play);
+        run.chosen = PackToolChosen();
+        if (run.chosen) {
+            run.out = Capture([&] { run.code = PackToolMain(); }).out;
+        }
+        return run;
+    }
+
+    std::vector<std::string> PackKeys(const std::string& relative) const
+    {
+        std::vector<std::string> keys;
+        for (const stCCLmEntry& entry : PackDirectory(relative)) {
+            keys.emplace_back(entry.name);
+        }
+        return keys;
+    }
+};
+
+TEST_F(PackToolEntryTest, TheModeWordAndTheSourceChooseOneStep)
+{
+    using Strings = std::vector<std::string>;
+    struct Case {
+        std::vector<const char*> args;
+        bool chosen;
+        int code;
+        const char* says; // a line the console shows
+        const char* pack; // a pack the step writes, or null
+        Strings keys;     // and its entries
+    };
+    const Case cases[] = {
+        {{"/MAKEPACK", "16", "data"}, true, 1, "MakeBattleDataPack is not built yet", nullptr, {}},
+        {{"/MAKEPACK", "24", "data"},
+         true,
+         1,
+         "MakeBattleScriptPacks is not built yet",
+         nullptr,
+         {}},
+        {{"/MAKEPACK", "0x10", "data", "data/list.txt", "data/hex.bcc"},
+         true,
+         0,
+         "MakePack_fromText data/list.txt > data/hex.bcc data",
+         "data/hex.bcc",
+         {"a.itp"}},
+        {{"/MAKEPACK", "0x10", "data", "abc"}, false, -1, "", nullptr, {}},
+        {{"/MAKEPACKTEXT", "data", "abc"}, false, -1, "", nullptr, {}},
+        {{"/MAKEPACKTEXT", "data", "data/list.txt", "data/text.bcc"},
+         true,
+         0,
+         "[r.itp] is skipped. (on [data/cclm/sysonmem.txt])",
+         "data/text.bcc",
+         {"a.itp"}},
+        {{"/MAKEPACK", "256", "data", "data/list.txt", "data/res.bcc"},
+         true,
+         0,
+         ">> data/res.bcc",
+         "data/res.bcc",
+         {"a.itp", "r.itp"}},
+        {{"/MAKEPACK", "512", "data", "data/list.txt", "data/nores.bcc"},
+         true,
+         0,
+         ">> data/nores.bcc",
+         "data/nores.bcc",
+         {"a.itp"}},
+        {{"/MAKEPACK", "2", "data"}, true, 1, "CountMapStepSounds is not built yet", nullptr, {}},
+        {{"/MAKEPACK", "1", "data"}, true, 1, "AnalyzeScenarios is not built yet", nullptr, {}},
+        {{"/MAKEPACK", "4", "data"},
+         true,
+         1,
+         "mode 4 with the source \"\" chooses no step",
+         nullptr,
+         {}},
+    };
+    for (const Case& c : cases) {
+        std::string line;
+        for (const char* arg : c.args) {
+            line += std::string(arg) + " ";
+        }
+        Run run = RunCommandLine(c.args);
+        EXPECT_EQ(run.chosen, c.chosen) << line;
+        if (!c.chosen) {
+            continue;
+        }
+        EXPECT_EQ(run.code, c.code) << line << run.out;
+        EXPECT_EQ(run.out.rfind(kOpening, 0), 0u) << line << run.out;
+        ASSERT_GE(run.out.size(), std::strlen(kClosing));
+        EXPECT_EQ(run.out.substr(run.out.size() - std::strlen(kClosing)), kClosing) << line;
+        EXPECT_NE(run.out.find(c.says), std::string::npos) << line << run.out;
+        if (c.pack != nullptr) {
+            EXPECT_EQ(PackKeys(c.pack), c.keys) << line;
+        }
+        EXPECT_TRUE(g_bPackToolSkipResident) << "the resident check is on after " << line;
+    }
+}
+
+TEST_F(PackToolEntryTest, FailuresEndTheRunWithANonZeroCodeAndSayWhich)
+{
+    std::filesystem::create_directories(m_dataDir + "/full");
+    ListTextWriter full;
+    for (int i = 0; i <= 512; ++i) {
+        std::string name = "full/f" + std::to_string(i) + ".dat";
+        WriteFile("data/" + name, "x");
+        full.Line(name);
+    }
+    WriteFile("data/full.txt", full.Bytes());
+    struct Case {
+        std::vector<const char*> args;
+        const char* says;
+    };
+    const Case cases[] = {
+        {{"/MAKEPACKTEXT", "data", "data/none.txt", "data/p.bcc"},
+         "LoadSList_fromText: <data/none.txt> is not found"},
+        {{"/MAKEPACKTEXT", "data", "data/list.txt", "data/nofolder/p.bcc"},
+         "data/nofolder/p.bcc could not be written"},
+        {{"/MAKEPACKTEXT", "data", "data/full.txt", "data/full.bcc"},
+         "the list is full (512 files): \"data/full/f512.dat\" is left out"},
+    };
+    for (const Case& c : cases) {
+        Run run = RunCommandLine(c.args);
+        ASSERT_TRUE(run.chosen) << c.args[2];
+        EXPECT_EQ(run.code, 1) << c.args[2];
+        EXPECT_NE(run.out.find(c.says), std::string::npos) << run.out;
+        EXPECT_NE(run.out.find("see the lines above"), std::string::npos) << c.args[2];
+    }
+    EXPECT_EQ(PackKeys("data/full.bcc").size(), 512u) << "the files that fit are written";
+}
+
+} // namespace
