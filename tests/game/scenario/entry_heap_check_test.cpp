@@ -3,6 +3,7 @@
 #include <string>
 
 #include "game/main/cglobal.h"
+#include "support/sample_scene.h"
 #include "support/scene_fixture.h"
 
 namespace {
@@ -12,25 +13,29 @@ using namespace scene_fixture;
 using EntryHeapCheck = SceneFixtureTest;
 
 // With the leak check on, the first entry only marks the live blocks; each
-// later one checks them and the heap's layout before its label.
-TEST_F(EntryHeapCheck, OnlyTheSecondEntryChecksTheHeap)
+// later one checks them and the heap's layout before its label. The scene
+// torn down leaves free space among the blocks that stay (its compaction
+// waits while the loading screen is up) and among those at the arena's
+// top: none of it is reported.
+TEST_F(EntryHeapCheck, OnlyTheSecondEntryChecksTheHeapAndFindsItInOrder)
 {
+    for (const auto& [name, bytes] : sample_scene::Files()) {
+        WriteData(name, bytes);
+    }
+    m_g->InitGameData();
     m_g->m_bLeakCheck = 1;
-    ASSERT_EQ(Enter(kSceneA, 0, 1), 1) << m_log;
-    EXPECT_EQ(m_log.find("[ENTRY_DUMP_"), std::string::npos) << m_log;
-    EXPECT_EQ(m_log.find("DAN PEN"), std::string::npos) << m_log;
-    ASSERT_EQ(Enter(kSceneB, 0, 1), 1) << m_log;
-    const size_t label = m_log.find("[ENTRY_DUMP_");
-    ASSERT_NE(label, std::string::npos) << m_log;
-    // The free space between the blocks placed from the arena's bottom and
-    // those from its top is no gap. Blocks the first scene freed leave
-    // holes, though: the entry's compaction is skipped while the loading
-    // screen may draw, so the movable entry table stays above its hole, and
-    // blocks at the arena's top are never moved.
-    const size_t report = m_log.find("DAN PEN");
-    ASSERT_NE(report, std::string::npos) << m_log;
-    EXPECT_LT(report, label) << m_log;
-    EXPECT_EQ(m_log.find("\"pmwTop\" 0x"), std::string::npos) << m_log;
+    struct Case {
+        uint32_t scene;
+        bool checked;
+    };
+    for (const Case c :
+         {Case{sample_scene::kNewGameScene, false}, Case{kSceneA, true}, Case{kSceneB, true}}) {
+        ASSERT_EQ(Enter(c.scene, 0, 1), 1) << m_log;
+        EXPECT_EQ(m_log.find("[ENTRY_DUMP_") != std::string::npos, c.checked) << m_log;
+        EXPECT_EQ(m_log.find("DAN PEN"), std::string::npos) << m_log;
+        // The field closes the loading screen once the scene stands.
+        m_g->StopLoadingScreen();
+    }
 }
 
 } // namespace
