@@ -61,6 +61,9 @@ public:
         m_temp.Leave();
     }
 
+    // The temp root the global object runs in.
+    TempRoot& Temp() { return m_temp; }
+
 private:
     TempRoot m_temp;
     FakeFrameClock m_clock;

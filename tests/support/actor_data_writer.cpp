@@ -65,8 +65,8 @@ std::string Body(const ActorDataSpec& s, bool withTail)
     for (int i = 0; i < 3; ++i) {
         Put32(out, 0);
     }
-    Put32(out, 0); // 82 four bytes
-    Put32(out, 0); // 86 symbol
+    Put32(out, 0);          // 82 four bytes
+    Put32(out, s.symbolId); // 86 symbol
     Put32(out, s.resist);
     for (uint16_t e : s.elements) {
         Put16(out, e);

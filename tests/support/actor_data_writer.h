@@ -36,6 +36,7 @@ struct ActorDataSpec {
     uint16_t exp = 30;
     uint16_t algo = 0;
     uint16_t workFlags = 0;
+    uint32_t symbolId = 0;
     uint32_t resist = 0;
     uint16_t elements[7] = {100, 100, 100, 100, 100, 100, 100};
     uint16_t drops[2] = {0xFFFF, 0};

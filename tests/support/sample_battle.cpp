@@ -3,7 +3,11 @@
 #include <cstdio>
 
 #include "support/actor_data_writer.h"
+#include "support/battle_map_writer.h"
 #include "support/battle_script_asm.h"
+#include "support/op2_writer.h"
+#include "support/room_writer.h"
+#include "support/texture_writer.h"
 
 namespace {
 
@@ -24,6 +28,7 @@ std::vector<std::pair<std::string, std::string>> Files()
     slime.level = 3;
     slime.maxHp = 120;
     slime.hp = 120;
+    slime.symbolId = kEnemySymbol;
     const uint16_t difficulty[4][6] = {{100, 100, 100, 100, 100, 100},
                                        {120, 120, 120, 120, 120, 120},
                                        {150, 150, 150, 150, 150, 150},
@@ -46,10 +51,57 @@ std::vector<std::pair<std::string, std::string>> Files()
         member.hp = 300;
         member.name = "Member";
         member.text2 = "member";
+        member.symbolId = kPartySymbol + static_cast<uint32_t>(n);
         char name[40];
         std::snprintf(name, sizeof(name), "battle/dat/ms%05x.dat",
                       kPartyDataId + static_cast<uint32_t>(n));
         files.emplace_back(name, WriteActorData(member));
+    }
+    for (auto& file : MapFiles()) {
+        files.push_back(std::move(file));
+    }
+    for (auto& file : TextureFiles()) {
+        files.push_back(std::move(file));
+    }
+    return files;
+}
+
+std::vector<std::pair<std::string, std::string>> MapFiles()
+{
+    room::stNode floor;
+    floor.name = "floor";
+    floor.flags = 0x4000000 | 0x4;
+    floor.renderType = 8;
+    floor.colour = kFloorRgb;
+    room::AddQuad(floor.corners, {0, 0, 0}, {17, 0, 0}, {17, 17, 0}, {0, 17, 0}, {0, 0, 1});
+    const It3Writer model = room::Write({floor}, stRoomOptions{});
+    const auto ring = [](int x, int z) { return x == 0 || z == 0 || x == 16 || z == 16; };
+    const std::string map = kBattleMap;
+    return {
+        {"map/battle/" + map + ".it3", std::string(model.Bytes().begin(), model.Bytes().end())},
+        {"map/battle/" + map + ".bmh", WriteBmh(ring)},
+        {"ops/" + map + ".op2", WriteOp2(Op2Desc{})},
+    };
+}
+
+std::vector<std::pair<std::string, std::string>> TextureFiles()
+{
+    const std::string sheet = WriteItp(1004, MakeTexturePicture(16, 16, 16, false));
+    std::vector<std::pair<std::string, std::string>> files = {
+        {"battle/itp/battle.itp", sheet},
+        {"battle/itp/battle1.itp", sheet},
+        {"battle/itp/battle2.itp", sheet},
+        {"battle/itp/tile.itp", sheet},
+    };
+    char name[48];
+    std::snprintf(name, sizeof(name), "battle/symbol/sy%05x.itp", kEnemySymbol);
+    files.emplace_back(name, sheet);
+    for (int n = 0; n < kPartyMembers; ++n) {
+        std::snprintf(name, sizeof(name), "battle/symbol/sy%05x.itp",
+                      kPartySymbol + static_cast<uint32_t>(n));
+        files.emplace_back(name, sheet);
+        std::snprintf(name, sizeof(name), "battle/itp/bface%03d.itp", n);
+        files.emplace_back(name, sheet);
     }
     return files;
 }

@@ -23,5 +23,24 @@ constexpr int kPartyMembers = 4;
 constexpr const char* kActorScript = "battle/dat/as00001.dat";
 constexpr const char* kEnemyData = "battle/dat/ms00002.dat";
 constexpr uint32_t kEnemyPackId = 0x100001;
+// Every file below, and the battle's map and textures.
 std::vector<std::pair<std::string, std::string>> Files();
+
+// The battle map "b0001": its model "map/battle/b0001.it3" (a floor
+// "floor" over the grid, x and z 0..17 at height 0, coloured kFloorRgb),
+// its grid "map/battle/b0001.bmh" (the ring of border cells blocked, so the
+// open cells are 1..15 on both axes) and its placement "ops/b0001.op2"
+// (nothing placed). These are the files the map pack "cclm/battle0/
+// b0001.bcm" holds in pack mode.
+constexpr const char* kBattleMap = "b0001";
+constexpr uint32_t kFloorRgb = 0x507040;
+std::vector<std::pair<std::string, std::string>> MapFiles();
+// The battle's system textures "battle/itp/battle.itp", "battle1.itp",
+// "battle2.itp" and "tile.itp", the symbol textures
+// "battle/symbol/sy%05x.itp" of the enemy (kEnemySymbol) and of the party
+// (kPartySymbol + character number) and the faces "battle/itp/bface%03d.itp"
+// of the party.
+constexpr uint32_t kEnemySymbol = 0x2;
+constexpr uint32_t kPartySymbol = 0x10;
+std::vector<std::pair<std::string, std::string>> TextureFiles();
 } // namespace sample_battle

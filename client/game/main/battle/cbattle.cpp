@@ -62,6 +62,7 @@ bool CBattle::DisabledCheck(int32_t a, int32_t b)
 void CBattle::ReleaseBlocks()
 {
     m_SaveSnapshot.FreeWorks();
+    ReleaseBattleMap();
     if (m_pMapPre != nullptr) {
         CPU::Del(m_pMapPre);
         m_pMapPre = nullptr;

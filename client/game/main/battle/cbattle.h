@@ -6,6 +6,7 @@
 #include "game/main/battle/catbonustable.h"
 #include "game/main/battle/cbtresultbonus.h"
 #include "game/main/battle4/bt_script.h"
+#include "game/main/field/cmapmodel.h"
 #include "game/main/menu/cemotionmgr.h"
 #include "game/main/savedata/cssavedata.h"
 #include "system/cmatrix.h"
@@ -106,6 +107,8 @@ struct BtChrObj : BtTransform {
     // second below it.
     int32_t m_anMotionRange[2] = {};
     int32_t m_anLabelCounter[2] = {};
+    // Battle data loading
+    uint8_t m_bHasBones; // its polygon model has bones
 };
 
 // One 24-byte AI entry of an actor data file, kept as read; byte 1 is its
@@ -974,7 +977,6 @@ public:
     void PlayDamageVoice(const BtChrWork* actor, int32_t kind);
     void ClearChrAction(BtChrWork* actor, int32_t mode);
     void ReturnFromVanish(BtChrWork* actor);
-    void StartChrScript(BtChrWork* actor, int32_t function, int32_t a, int32_t b);
     bool IsConditionWarded(const BtChrWork* source, const BtChrWork* target, uint32_t bit);
     bool IsPhysicalAction(const BtChrWork* source) const;
     bool IsArtsDamageAction(const BtChrWork* source) const;
@@ -1006,4 +1008,92 @@ public:
     CActTurnWindow m_ActTurn;     // the AT bar
     CBTResultBonus m_ResultBonus; // the result screen's bonus counts
     uint8_t m_bHPChanged = 0;     // set when an HP change was shown
+
+    // --- Battle data loading (cbattle_load.cpp) ------------------------------
+    static constexpr int kBattleEffectDefs = 16; // the first of m_apEffectDef
+    static constexpr int kGridFileBytes = 294;
+    // Map pack states: 0 to request, 1 requested, 10 in place.
+    static constexpr int32_t kMapPackReady = 10;
+    // Loads the map, grid, placement, actors and system textures in order;
+    // 1, or 0 when the actor set-up fails.
+    int32_t LoadBattleData();
+    // Phase 0 of the frame loop: asks for the map pack while the state is 0.
+    void RequestMapPack();
+    // The entry's wait for the map pack: at most 5 s, each wait through the
+    // loading callback; then the image is kept for LoadBattleData. False
+    // (logged) when it timed out and the battle goes on without the pack.
+    bool WaitMapPack();
+    // Completion of the map pack's pre-read (an AsyncRead callback; `record`
+    // is the battle).
+    static int OnBcmLoaded(int ok, int bytes, int id, void* record);
+    int32_t LoadBattleMap(const char* name);
+    int32_t LoadBattleMapHit(const char* name);
+    void CalcGridBounds();
+    void LoadSystemData();
+    bool LoadPolyChr(int32_t actor, int32_t ignored, const char* path);
+    void LinkMonsNote();
+    void ClearEffectHandles();
+    void ReleaseEffectHandles();
+    // Releases the map model (with the battle block).
+    void ReleaseBattleMap();
+
+    CMapModel m_BattleMap;           // the map model, its placement and texture list
+    stShadowRecord m_BattleShadow{}; // the scene light beside the placement
+    char m_szOpsName[kMapNameBytes] = {};
+    CVector m_vMapColor;            // copied from the map record at the load
+    void* m_pMapPackKeep = nullptr; // the pack image from the wait until the load
+    uint32_t m_dwEntryStart = 0;    // the entry's start, ms
+
+    // --- Actor set-up and character data (cbattle_actors.cpp) ----------------
+    static constexpr int kFaceSlots = 6;
+    static constexpr int kFirstSymbolTex = 4;
+    static constexpr int kFirstFaceTex = 27;
+    int32_t SetupBattleChrs(uint32_t flags);
+    int32_t LoadActor(BtChrWork* work, uint32_t dataId);
+    void SetupPartyMember(BtChrWork* work);
+    void LoadChrData(int32_t actor, uint32_t packId);
+    int32_t LoadChrTextures(int32_t actor, bool currentFormOnly);
+    static uint32_t LoadChrTexById(uint32_t id, int32_t ignored, bool load);
+    void LoadDTBFile(int32_t actor, uint32_t packId);
+    static uint16_t MapPackId(const BtChrWork* work, uint32_t index);
+    int32_t LoadSymbolTexture(int32_t actor, uint32_t symbolId);
+    void LoadFaceTexture(int32_t actor);
+    uint32_t GetChrDataId(uint32_t chr, int32_t* out) const;
+    void SetupSummonSlots();
+    void InitChrObj(int32_t actor);
+    void InitChrObjAll();
+    void InitChrWork(int32_t actor);
+    void InitChrWorkAll();
+    void ReleaseChr(int32_t actor);
+    static void CopyTargetList(const BtChrWork* from, BtChrWork* to);
+    static void ClearTargetList(BtChrWork* work);
+    // Slots 6, 7, 16 and 17 (`mode` is not used).
+    static bool IsGuestSlot(int32_t actor, int32_t mode);
+    // The lead actor of the victory sequence and the extra pack request of
+    // an actor: the battle presentation's, logged until it exists.
+    void ChooseVictorySpeaker();
+    void PreloadVoicePack(int32_t actor);
+
+    uint8_t m_bInEntry = 0; // set while the load starts an actor's first function
+
+    // --- Action-script records (cbattle_script.cpp) --------------------------
+    int32_t LoadCommonScripts();
+    int32_t LoadBattleScript();
+    void ClearScriptRecords();
+    void ClearScriptRecord(int32_t record);
+    // Starts function `function` of the actor's own record on `thread`;
+    // nothing for an empty slot or a record with no script loaded.
+    void StartChrScript(BtChrWork* actor, int32_t function, int32_t flag, int32_t thread);
+    // Loads script `id` into `record`, checking its header against the bytes
+    // read; false (logged, the record left empty) when it is missing or bad.
+    bool LoadScriptRecord(int32_t record, uint32_t id);
+    void StartSystemFunc(BtChrWork* actor, int32_t function, int32_t thread);
+    void StartSystem2Func(BtChrWork* actor, int32_t function, int32_t thread);
+    void StartBattleFunc(BtChrWork* actor, int32_t function, int32_t thread);
+    uint16_t GetSystemRedirect(uint32_t id) const;
+    bool CanAffordAction(const BtChrWork* actor, int32_t kind, int32_t id) const;
+    BtChrWork* GetCurrentHitTarget(BtChrWork* actor);
+    static bool IsPartySlot(int32_t n);
+    const char* GetActionHelp(const BtChrWork* work, int32_t id) const;
+    const char* GetCurrentActionHelp(int32_t id) const;
 };

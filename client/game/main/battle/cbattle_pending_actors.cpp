@@ -24,12 +24,6 @@ void CBattle::ReturnFromVanish(BtChrWork* actor)
     ClearConditionSlot(actor, kCondVanish);
 }
 
-void CBattle::StartChrScript(BtChrWork* actor, int32_t function, int32_t a, int32_t b)
-{
-    DebugPrint("CBattle::StartChrScript(%u, %d, %d, %d): no action data yet, not started\n",
-               actor->m_wNo, function, a, b);
-}
-
 bool CBattle::IsConditionWarded(const BtChrWork* source, const BtChrWork* target, uint32_t bit)
 {
     DebugPrint("CBattle::IsConditionWarded(%u, %u, %08x): no accessory wards yet, not warded\n",

@@ -34,22 +34,6 @@ constexpr uint8_t kSurprise = 4;
 constexpr uint8_t kAmbushed = 1;
 constexpr int kBattlePacksMax = 2 + 2 * 4;
 
-void InitAllStandIn(CBattle& battle)
-{
-    // The actors' own set-up comes with the battle data; until then every
-    // slot stays empty, linked to its body.
-    static bool s_reported = false;
-    DebugPrintOnce(s_reported, "CBattle: no actor set-up yet (InitChrObjAll, InitChrWorkAll); "
-                               "every actor slot left empty\n");
-    for (int i = 0; i < CBattle::kActors; ++i) {
-        BtChrWork& work = battle.m_aChrWork[i];
-        work.m_wNo = static_cast<uint16_t>(i);
-        work.m_wFlags = 0x8000;
-        work.m_pBody = &battle.m_aChrObj[i];
-        battle.m_aChrObj[i].m_pWork = &work;
-    }
-}
-
 } // namespace
 
 void CBattle::Start(int32_t set, uint32_t number, uint32_t scriptId, uint8_t kind, uint32_t flags,
@@ -85,7 +69,6 @@ void CBattle::Start(int32_t set, uint32_t number, uint32_t scriptId, uint8_t kin
         MakeTexKey(key, map);
     }
     NormalizePath(m_szMapName, key);
-    InitAllStandIn(*this);
     DebugPrint("CBattle::Start: set %d, number %u, script 0x%x, kind %u, flags 0x%x, head 0x%04x, "
                "map \"%s\", difficulty %d\n",
                set, number, scriptId, m_nAdvantageKind, flags, m_wHeadFlags, m_szMapName,
@@ -164,7 +147,8 @@ void CBattle::ResetMembers(uint32_t flags)
     DebugPrintOnce(s_reported,
                    "CBattle::ResetMembers: no battle emotion balloons, help bar, status panels or "
                    "command ring yet; the support countdown is left as it is\n");
-    InitAllStandIn(*this);
+    InitChrObjAll();
+    InitChrWorkAll();
 
     m_wHeadFlags = 0;
     m_wMenuRestrict = 0;

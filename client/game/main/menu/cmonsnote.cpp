@@ -25,3 +25,9 @@ void AddMonsNoteItem(uint32_t id, uint32_t bits, int32_t item)
     DebugPrint("AddMonsNoteItem(%08x, %u, %d): no monster notebook yet, nothing recorded\n", id,
                bits, item);
 }
+
+CMonsNoteEntry* FindMonsNoteEntry(uint32_t id)
+{
+    DebugPrint("FindMonsNoteEntry(%08x): no monster notebook yet, no entry\n", id);
+    return nullptr;
+}

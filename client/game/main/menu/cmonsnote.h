@@ -21,3 +21,6 @@ void AddMonsNoteDefeat(CMonsNoteEntry* entry, uint32_t mask);
 // Marks item `item` (0-7; -1 none) of monster `id` as known with `bits`.
 // Until the monster notebook is built this logs and records nothing.
 void AddMonsNoteItem(uint32_t id, uint32_t bits, int32_t item);
+// The notebook entry of monster `id`, null when it has none. Until the
+// monster notebook is built this logs and answers null.
+CMonsNoteEntry* FindMonsNoteEntry(uint32_t id);
