@@ -13,6 +13,7 @@
 #include "fuzz_global.h"
 #include "game/main/battle/cbattle.h"
 #include "system/cpu.h"
+#include "system/file_path_guard.h"
 
 namespace {
 
@@ -37,6 +38,7 @@ Fixture& Get()
             std::abort();
         }
         f.g->m_Window.SetDataRoot(root.c_str());
+        SetDataRootFolder(root.c_str());
         f.file = root + "battle/dat/ms00001.dat";
         void* block = CPU::NewBack(static_cast<int32_t>(sizeof(CBattle)), "CBATTLE");
         if (block == nullptr) {
