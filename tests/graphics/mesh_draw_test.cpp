@@ -25,6 +25,23 @@ protected:
     void SetUp() override
     {
         NullTexMgrWindowTest::SetUp();
+        OpenList();
+    }
+    void TearDown() override
+    {
+        CloseList();
+        NullTexMgrWindowTest::TearDown();
+    }
+    // A new device object, as a test starts on.
+    void Fresh()
+    {
+        CloseList();
+        Restart(480, 272);
+        OpenList();
+    }
+    // The draw thresholds and matrices the tests draw with, list 0 open.
+    void OpenList()
+    {
         m_window->m_drawThreshold[0] = 15;
         m_window->m_drawThreshold[1] = 240;
         m_window->SetGuState(17, 0, 0);
@@ -32,11 +49,10 @@ protected:
         m_view = MakeTranslateMatrix(0.0f, 0.0f, 50.0f);
         m_projection = MakePerspectiveMatrix(10.0f, 1000.0f, 1.0f);
     }
-    void TearDown() override
+    void CloseList()
     {
         m_window->SetGuState(23, 0, 0);
         m_window->SetGuState(21, 0, 0);
-        NullTexMgrWindowTest::TearDown();
     }
     // Later queries see only what is recorded after this.
     void Mark() { m_mark = static_cast<size_t>(m_window->Cue().Count(0)); }
@@ -236,8 +252,7 @@ TEST_F(MeshDraw, RenderTypesChooseProgramsAndRegisters)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        TearDown();
-        SetUp();
+        Fresh();
         c.set(*m_window);
         FakePart f(1);
         CDrawEnv env;
@@ -492,8 +507,7 @@ TEST_F(MeshDraw, FoggedRowsLoadTheEyeAndTheFogParameters)
     const float fog[4] = {20.0f, 0.01f, 0.0f, 0.0f};
     for (const auto& [type, eyeReg] : {std::pair{30, 80}, std::pair{56, 80}, std::pair{54, 93}}) {
         SCOPED_TRACE(type);
-        TearDown();
-        SetUp();
+        Fresh();
         m_window->m_eye.Set4(1.0f, 2.0f, 3.0f, 1.0f);
         std::copy(std::begin(fog), std::end(fog), m_window->m_fogParam);
         FakePart f(1);

@@ -3,44 +3,64 @@
 #include "host/window/host_window.h"
 #include "system/cpu.h"
 
-void TexMgrWindowTest::Start(int32_t width, int32_t height, std::unique_ptr<HostDevice> device,
-                             CTexMgr* texMgr)
+namespace {
+
+// The device object's half of a start: on `device`, a NullDevice (noted in
+// `null`) when that is null.
+void StartWindow(std::unique_ptr<CWindow>& window, NullDevice*& null, CFrameClock* clock,
+                 CTexMgr* texMgr, int32_t width, int32_t height, std::unique_ptr<HostDevice> device)
 {
-    ASSERT_EQ(CPU::Init(kArenaBytes), 1);
     if (device == nullptr) {
-        auto null = std::make_unique<NullDevice>();
-        m_null = null.get();
-        device = std::move(null);
+        auto made = std::make_unique<NullDevice>();
+        null = made.get();
+        device = std::move(made);
     }
     bool gl = std::string(device->BackendName()) == "gl";
-    m_window = std::make_unique<CWindow>();
-    m_window->ResetState();
-    m_window->SetClock(&m_clock);
-    m_window->UseHostDevice(std::move(device));
+    window = std::make_unique<CWindow>();
+    window->ResetState();
+    window->SetClock(clock);
+    window->UseHostDevice(std::move(device));
     if (!gl) {
-        m_window->UseHostWindow(HostMakeWindow(HostWindowBackend::Null));
+        window->UseHostWindow(HostMakeWindow(HostWindowBackend::Null));
     }
-    ASSERT_EQ(m_window->CreateDevice(texMgr != nullptr ? texMgr : &m_texMgr, width, height, 0, 0),
-              1);
+    ASSERT_EQ(window->CreateDevice(texMgr, width, height, 0, 0), 1);
     // Hidden and headless, the window never hears that it is active.
     CWindow::MainWindow().m_active = 1;
 }
 
-void TexMgrWindowTest::TearDown()
+void EndWindow(std::unique_ptr<CWindow>& window)
 {
-    if (m_window != nullptr) {
-        m_window->Release();
-        m_window.reset();
+    if (window != nullptr) {
+        window->Release();
+        window.reset();
     }
     CPU::sm_isdraw.store(0);
+}
+
+} // namespace
+
+void TexMgrWindowTest::Start(int32_t width, int32_t height, std::unique_ptr<HostDevice> device,
+                             CTexMgr* texMgr)
+{
+    ASSERT_EQ(CPU::Init(kArenaBytes), 1);
+    StartWindow(m_window, m_null, &m_clock, texMgr != nullptr ? texMgr : &m_texMgr, width, height,
+                std::move(device));
+}
+
+void TexMgrWindowTest::TearDown()
+{
+    EndWindow(m_window);
     CPU::End();
 }
 
+// Under the sanitizers a start of the arena costs a large share of a test
+// (its shadow memory is marked anew), so a restart keeps the arena; the
+// device object's release gives back the render queue it took from it.
 void TexMgrWindowTest::Restart(int32_t width, int32_t height)
 {
-    TearDown();
+    EndWindow(m_window);
     m_null = nullptr;
-    Start(width, height);
+    StartWindow(m_window, m_null, &m_clock, &m_texMgr, width, height, nullptr);
 }
 
 void TexMgrWindowTest::List(int32_t list, const std::function<void()>& record)

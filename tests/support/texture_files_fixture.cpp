@@ -1,5 +1,7 @@
 #include "support/texture_files_fixture.h"
 
+#include <filesystem>
+
 #include "system/cclm_image.h"
 #include "system/csafefile.h"
 #include "system/file_cache.h"
@@ -32,7 +34,14 @@ void TextureFilesTest::TearDown()
 
 void TextureFilesTest::Write(const std::string& name, const std::string& bytes)
 {
-    m_temp.WriteFile("data/tex/" + name, bytes);
+    // The earlier file of the name goes first: a file cut to nothing while
+    // its last bytes are still unwritten is flushed to disk at once (ext4
+    // does so to keep a replaced file whole), which made the tests that
+    // write one name hundreds of times wait on the disk at each write.
+    const std::string relative = "data/tex/" + name;
+    std::error_code error;
+    std::filesystem::remove(std::filesystem::path(m_temp.m_root) / relative, error);
+    m_temp.WriteFile(relative, bytes);
 }
 
 void TextureFilesTest::MountPack(const CCLmBuilder& pack)
