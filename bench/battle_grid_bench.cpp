@@ -123,18 +123,24 @@ void BM_RouteWalks(benchmark::State& state)
         BtChrWork& work = battle.m_aChrWork[n];
         work.m_wFlags = static_cast<uint16_t>((work.m_wFlags & ~BtChrWork::kEmptySlot) | 0x1000);
         work.m_wFlags &= static_cast<uint16_t>(~0x4000);
+        // Walkers pass through each other: none waits in a jam of others.
+        work.m_wFlags2 |= 0x0020;
         const CVector& pos = work.m_pBody->m_vPos;
         battle.StartRouteMove(&work, CVector(pos.x, 0.0f, 16.0f - pos.z));
     }
+    int64_t restarts = 0;
     for (auto _ : state) {
         for (int n = 0; n < kWalkers; ++n) {
             BtChrWork& work = battle.m_aChrWork[n];
             if (battle.StepRouteMove(&work) != 0) {
+                ++restarts;
                 const CVector& pos = work.m_pBody->m_vPos;
                 battle.StartRouteMove(&work, CVector(pos.x, 0.0f, 16.0f - pos.z));
             }
         }
     }
+    state.counters["restarts_per_step"] =
+        benchmark::Counter(static_cast<double>(restarts), benchmark::Counter::kAvgIterations);
     state.counters["us_per_step"] = benchmark::Counter(
         1e-6, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
     state.counters["step_share_pct"] = benchmark::Counter(
