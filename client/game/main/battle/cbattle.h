@@ -510,7 +510,9 @@ public:
     void SetActionState(const BtChrWork* actor, float x, float y, uint8_t mode);
     CVector* GetActionPosition(CVector* out, const BtChrWork* actor) const;
     int32_t IsExtraVisible(int32_t n) const;
-    int32_t CanCallSupport() const;
+    // 1 when the support character may be called: scenario flag 722 set and
+    // its actor (6) has no icon on the AT bar.
+    int32_t CanCallSupport();
     // Queues the release of the body's resources whose keep bit is clear.
     void ReleaseChrWork(int32_t n, uint32_t keep);
     // Queues a resource for release once the frame is drawn; until the

@@ -158,15 +158,12 @@ int32_t CBattle::IsExtraVisible(int32_t n) const
     return IsPresent(extra) && (extra.m_pBody->m_wFlags & kBodyHidden) == 0 ? 1 : 0;
 }
 
-int32_t CBattle::CanCallSupport() const
+int32_t CBattle::CanCallSupport()
 {
     if (m_pGlobal == nullptr || m_pGlobal->m_SaveData.TestFlag(kSupportFlag) == 0) {
         return 0;
     }
-    DebugPrint("CBattle::CanCallSupport: no AT bar icons yet, actor %d counted as on the bar, no "
-               "support\n",
-               kSupportActor);
-    return 0;
+    return m_ActTurn.FindChrIcon(&m_aChrWork[kSupportActor], 0) == nullptr ? 1 : 0;
 }
 
 void CBattle::ReleaseChrWork(int32_t n, uint32_t keep)

@@ -187,3 +187,18 @@ TEST_F(ATBar, TwoBattlesKeepTheirOwnSentinels)
     EXPECT_EQ(other->m_apList[0], &other->m_Sentinel);
     EXPECT_NE(other->m_apList[0], Bar().m_apList[0]);
 }
+
+TEST_F(ATBar, SupportIsCallableWhileItsActorHasNoIconOnTheBar)
+{
+    constexpr uint16_t kSupportFlag = 722;
+    constexpr int kSupportActor = 6;
+    m_g->m_SaveData.ClearFlag(kSupportFlag);
+    Start({{0, 10}});
+    EXPECT_EQ(m_battle->CanCallSupport(), 0) << "without the scenario flag";
+
+    m_g->m_SaveData.SetFlag(kSupportFlag);
+    EXPECT_EQ(m_battle->CanCallSupport(), 1);
+
+    Bar().AddChr(Use(kSupportActor, 20));
+    EXPECT_EQ(m_battle->CanCallSupport(), 0) << "the support actor is on the bar";
+}
