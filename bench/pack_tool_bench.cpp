@@ -97,13 +97,21 @@ template <class Action> void Quietly(Action action)
 
 void BM_MakePackFromText(benchmark::State& state)
 {
-    Quietly([] {
-        if (CPU::Init(64 * 1024 * 1024) == 0) {
-            std::abort();
-        }
-        FileSystemInit();
-        MakeTree();
-    });
+    // The benchmark function runs more than once: the core and the tree are
+    // made by the first run and the tree removed at exit.
+    static const bool s_started = [] {
+        Quietly([] {
+            if (CPU::Init(64 * 1024 * 1024) == 0) {
+                std::abort();
+            }
+            FileSystemInit();
+            MakeTree();
+        });
+        std::atexit(
+            [] { std::filesystem::remove_all(std::filesystem::path(g_root).parent_path()); });
+        return true;
+    }();
+    (void)s_started;
     SetDataRootFolder(g_root.c_str());
     SetDataRootWritable(true);
     g_bPackToolSkipResident = false;
@@ -122,7 +130,6 @@ void BM_MakePackFromText(benchmark::State& state)
         benchmark::Counter(static_cast<double>(info.st_size) / (1024.0 * 1024.0),
                            benchmark::Counter::kIsIterationInvariantRate);
     state.counters["pack_MB"] = static_cast<double>(info.st_size) / (1024.0 * 1024.0);
-    std::filesystem::remove_all(std::filesystem::path(g_root).parent_path());
 }
 BENCHMARK(BM_MakePackFromText)->Unit(benchmark::kMillisecond);
 
