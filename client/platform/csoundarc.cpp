@@ -148,7 +148,7 @@ void CSoundArc::SendClose()
 // succeeds.
 bool CSoundArc::StartProcess()
 {
-    uint32_t now = m_clock();
+    uint32_t now = m_clock->Now();
     if (m_startFailed && now - m_failedAt < m_retryMs) {
         return false;
     }
@@ -173,7 +173,7 @@ bool CSoundArc::StartProcess()
         HostDebugOutput(line);
     }
     m_startFailed = true;
-    m_failedAt = m_clock();
+    m_failedAt = m_clock->Now();
     return false;
 }
 

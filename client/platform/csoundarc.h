@@ -1,10 +1,9 @@
 #pragma once
 
 #include "host/sound/sound_link.h"
-#include "host/system/host_time.h"
+#include "platform/cframeclock.h"
 
 #include <cstdint>
-#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -95,9 +94,9 @@ public:
     // How long a start waits for the new process to answer, in steps of
     // 20 ms; about 2 seconds unless set.
     void SetStartTimeoutMs(int ms) { m_startPolls = ms / 20 > 0 ? ms / 20 : 1; }
-    // The millisecond clock that paces the start retries; the host's tick
-    // count unless set.
-    void SetClock(std::function<uint32_t()> clock) { m_clock = std::move(clock); }
+    // The millisecond clock that paces the start retries; the host's clock
+    // unless set (null sets it back).
+    void SetClock(CFrameClock* clock) { m_clock = clock != nullptr ? clock : HostFrameClock(); }
 
 private:
     class Operation;
@@ -127,7 +126,7 @@ private:
     // StartEarly started the process that the next launch waits for.
     bool m_earlyStart = false;
 
-    std::function<uint32_t()> m_clock = HostTickMs;
+    CFrameClock* m_clock = HostFrameClock();
     bool m_startFailed = false;
     uint32_t m_failedAt = 0;
     uint32_t m_retryMs = kStartRetryMs;

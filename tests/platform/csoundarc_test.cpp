@@ -1,3 +1,4 @@
+#include "support/fake_frame_clock.h"
 #include "support/sound_files.h"
 #include "support/sound_process.h"
 
@@ -215,8 +216,10 @@ TEST_F(SoundArcTest, AProgramThatNeverComesUpIsTriedAgainOnlyNowAndThen)
         std::string text = ReadFile("starts");
         return std::count(text.begin(), text.end(), '\n');
     };
-    uint32_t now = 0;
-    m_arc.SetClock([&now] { return now; });
+    FakeFrameClock clock;
+    uint32_t& now = clock.m_now;
+    now = 0;
+    m_arc.SetClock(&clock);
     m_arc.SetStartTimeoutMs(500);
 
     testing::internal::CaptureStderr();
