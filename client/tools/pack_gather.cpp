@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "platform/csemgr.h"
-#include "system/csafefile.h"
 #include "system/debug_print.h"
 #include "system/file_names.h"
 #include "tools/pack_list.h"
@@ -56,21 +55,6 @@ std::string NameField(const std::vector<uint8_t>& data, size_t at)
 uint16_t Le16(const std::vector<uint8_t>& data, size_t at)
 {
     return static_cast<uint16_t>(data[at] | (data[at + 1] << 8));
-}
-
-// Reads a data file whole through the file layer.
-bool ReadWhole(const std::string& path, std::vector<uint8_t>& data)
-{
-    CSafeFile file;
-    if (!file.Open(path.c_str(), "rb")) {
-        return false;
-    }
-    int32_t size = file.GetSize();
-    if (size < 0) {
-        return false;
-    }
-    data.resize(static_cast<size_t>(size));
-    return size == 0 || file.Read(data.data(), 1, size) == size;
 }
 
 // Adds one named file unless it is skipped; a file that does not open is
@@ -165,7 +149,7 @@ bool GatherEffectFiles(const std::string& effectPath, CPackList& list, const std
         return true;
     }
     std::vector<uint8_t> data;
-    if (!ReadWhole(effectPath, data)) {
+    if (!ReadWholeFile(effectPath, data)) {
         DebugPrint("%s is not found; it is left out of the pack\n", effectPath.c_str());
         return false;
     }
@@ -205,7 +189,7 @@ bool GatherEffectFiles(const std::string& effectPath, CPackList& list, const std
 void GatherMapObjects(const std::string& op2Path, CPackList& list, const std::string& root)
 {
     std::vector<uint8_t> data;
-    if (!ReadWhole(op2Path, data)) {
+    if (!ReadWholeFile(op2Path, data)) {
         DebugPrint("%s is not found; its objects are left out\n", op2Path.c_str());
         return;
     }
@@ -238,7 +222,7 @@ void GatherMapObjects(const std::string& op2Path, CPackList& list, const std::st
 void GatherMapEffects(const std::string& epsPath, CPackList& list, const std::string& root)
 {
     std::vector<uint8_t> data;
-    if (!ReadWhole(epsPath, data)) {
+    if (!ReadWholeFile(epsPath, data)) {
         DebugPrint("%s is not found; its effects are left out\n", epsPath.c_str());
         return;
     }

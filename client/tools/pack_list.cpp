@@ -143,22 +143,26 @@ bool MakeCCLmListData(stListRecord& record, const std::string& path, bool pathOn
         return true;
     }
     record.size = 0;
-    record.data.clear();
+    if (!ReadWholeFile(path, record.data)) {
+        record.data.clear();
+        return false;
+    }
+    record.size = static_cast<uint32_t>(record.data.size());
+    return true;
+}
+
+bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& data)
+{
     CSafeFile file;
     if (!file.Open(path.c_str(), "rb")) {
         return false;
     }
-    int32_t size = file.GetSize();
+    const int32_t size = file.GetSize();
     if (size < 0) {
         return false;
     }
-    record.data.resize(static_cast<size_t>(size));
-    if (size > 0 && file.Read(record.data.data(), 1, size) != size) {
-        record.data.clear();
-        return false;
-    }
-    record.size = static_cast<uint32_t>(size);
-    return true;
+    data.resize(static_cast<size_t>(size));
+    return size == 0 || file.Read(data.data(), 1, size) == size;
 }
 
 bool IsInListText(const std::string& listPath, std::string_view path)

@@ -59,6 +59,9 @@ bool GetListToken(std::string& token, std::string_view line);
 // size and contents read through the file layer. False (nothing said) when
 // the file does not open or cannot be read whole.
 bool MakeCCLmListData(stListRecord& record, const std::string& path, bool pathOnly);
+// Reads a file whole through the file layer into `data`; false when it
+// does not open or reads short.
+bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& data);
 
 // True when the list text `listPath` names a file of the same base name as
 // `path` (ignoring case); says so on the console. False when it does not

@@ -15,3 +15,13 @@ bool Shows565(uint16_t pixel, uint32_t rgb, float scale)
     }
     return true;
 }
+
+bool Within565(uint16_t pixel, uint32_t rgb, int32_t steps)
+{
+    const int32_t r = pixel >> 11;
+    const int32_t g = (pixel >> 5) & 0x3F;
+    const int32_t b = pixel & 0x1F;
+    return std::abs(r - static_cast<int32_t>((rgb >> 16 & 0xFF) >> 3)) <= steps &&
+           std::abs(g - static_cast<int32_t>((rgb >> 8 & 0xFF) >> 2)) <= steps &&
+           std::abs(b - static_cast<int32_t>((rgb & 0xFF) >> 3)) <= steps;
+}

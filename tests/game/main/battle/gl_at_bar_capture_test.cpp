@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <cstring>
 #include <new>
 #include <string>
@@ -9,6 +8,7 @@
 #include "game/main/cglobal.h"
 #include "game/main/menu/gl_capture.h"
 #include "support/gl_root_fixture.h"
+#include "support/pixel565.h"
 #include "support/sample_at_bar.h"
 #include "support/sample_sheets.h"
 #include "system/log_capture.h"
@@ -17,16 +17,6 @@ namespace {
 
 using gl_capture::At;
 using gl_capture::kSide;
-
-bool Within565(uint16_t pixel, uint32_t rgb, int32_t steps)
-{
-    const int32_t r = pixel >> 11;
-    const int32_t g = (pixel >> 5) & 0x3F;
-    const int32_t b = pixel & 0x1F;
-    return std::abs(r - static_cast<int32_t>((rgb >> 16 & 0xFF) >> 3)) <= steps &&
-           std::abs(g - static_cast<int32_t>((rgb >> 8 & 0xFF) >> 2)) <= steps &&
-           std::abs(b - static_cast<int32_t>((rgb & 0xFF) >> 3)) <= steps;
-}
 
 // The AT bar of a battle of the four sample party members on the OpenGL
 // device (960 x 544, headless), its sheets read from the sample data through

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <cstdlib>
 #include <functional>
 #include <string>
 #include <utility>
@@ -16,6 +15,7 @@
 #include "game/main/menu/gl_capture.h"
 #include "support/eff_writer.h"
 #include "support/gl_root_fixture.h"
+#include "support/pixel565.h"
 #include "support/texture_writer.h"
 #include "support/top_view.h"
 #include "system/cyr6calc.h"
@@ -39,18 +39,6 @@ std::vector<uint16_t> WindowPixels(const std::vector<uint16_t>& frame)
         out.insert(out.end(), row, row + kWidth);
     }
     return out;
-}
-
-// True when each channel of the 565 pixel is within `steps` 565 steps of
-// the 8-bit colour 0xRRGGBB.
-bool Within565(uint16_t pixel, uint32_t rgb, int32_t steps)
-{
-    const int32_t r = pixel >> 11;
-    const int32_t g = (pixel >> 5) & 0x3F;
-    const int32_t b = pixel & 0x1F;
-    return std::abs(r - static_cast<int32_t>((rgb >> 16 & 0xFF) >> 3)) <= steps &&
-           std::abs(g - static_cast<int32_t>((rgb >> 8 & 0xFF) >> 2)) <= steps &&
-           std::abs(b - static_cast<int32_t>((rgb & 0xFF) >> 3)) <= steps;
 }
 
 // The started global on the OpenGL device at 960 x 544; frames end the way
@@ -114,8 +102,8 @@ protected:
 void DrawBars()
 {
     for (int32_t i = 0; i < kBars; ++i) {
-        const uint32_t rgb = static_cast<uint32_t>((i * 16) << 16 | (255 - i * 16) << 8 |
-                                                   ((i * 53) & 0xFF));
+        const uint32_t rgb =
+            static_cast<uint32_t>((i * 16) << 16 | (255 - i * 16) << 8 | ((i * 53) & 0xFF));
         CYr6Calc::FillRect2D(0xFF000000 | rgb, i * 30, 0, 30, 272, 0.0f);
     }
 }
@@ -131,8 +119,7 @@ TEST_F(GlShimmerCapture, ACapturedFrameDrawnBackIsThePreviousFrameExactly)
     EXPECT_STREQ(m_g->m_TexMgr.GetName(shimmer.GetCurrentTex()), "SHIMMER0");
     EXPECT_NE(bars[5], bars[kWidth - 5]) << "the bars differ";
 
-    const std::vector<uint16_t> back =
-        WindowPixels(Frame([&] { DrawCurrentCapture(); }, true));
+    const std::vector<uint16_t> back = WindowPixels(Frame([&] { DrawCurrentCapture(); }, true));
     ASSERT_EQ(back.size(), bars.size());
     int32_t differ = 0;
     for (size_t i = 0; i < back.size(); ++i) {
