@@ -5,6 +5,7 @@
 // step. Reports microseconds per call or step and the share of the step.
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <new>
 
@@ -31,56 +32,72 @@ const char* const kRows[kGridCells] = {
 // Record 1 of the magic table: an art of area kind 1 reaching 20 cells.
 uint8_t g_magic[4 + 2 * 32];
 
-CBattle& MakeBattle()
+CGlobal* StartGlobal()
 {
-    static CBattle* s_battle = [] {
+    static CGlobal* s_global = [] {
         SetDebugPrintMute([] { return true; }, [](const char*, int32_t) {});
-        CPU::Init(64 * 1024 * 1024);
-        CGlobal* global = NewGlobal();
+        CGlobal* global = CPU::Init(64 * 1024 * 1024) == 1 ? NewGlobal() : nullptr;
+        if (global == nullptr) {
+            std::abort();
+        }
         g_magic[0] = 4;
         g_magic[2] = 36;
         g_magic[36 + 5] = 1;
         g_magic[36 + 8] = 20;
         global->m_ItemProc.m_apTable[kMagicTable] = g_magic;
         global->m_ItemProc.m_aShape[kMagicTable].count = 2;
-
-        void* block = ::operator new(sizeof(CBattle), std::align_val_t(alignof(CBattle)));
-        std::memset(block, 0, sizeof(CBattle));
-        auto* battle = new (block) CBattle();
-        battle->m_pGlobal = global;
-        battle->m_nCurrentActor = -1;
-        const int32_t bounds[4] = {0, kGridCells, 0, kGridCells};
-        std::memcpy(battle->m_anGridBounds, bounds, sizeof(bounds));
-        for (int y = 0; y < kGridCells; ++y) {
-            for (int x = 0; x < kGridCells; ++x) {
-                battle->m_abGridFile[4 + kGridCells * y + x] = kRows[y][x] == '#' ? 1 : 0;
-            }
-        }
-        static BtChrObj s_bodies[CBattle::kActors];
-        for (int n = 0; n < CBattle::kActors; ++n) {
-            BtChrWork& work = battle->m_aChrWork[n];
-            work.m_pBody = &s_bodies[n];
-            work.m_wNo = static_cast<uint16_t>(n);
-            work.m_wFlags = n < kGridActors ? (n < 8 ? 0x4000 : 0x1000) : BtChrWork::kEmptySlot;
-            work.m_wMoveTarget = 255;
-            work.m_fRadius = 0.3f;
-            work.m_Status.m_nMOV = 30;
-            work.m_wWalkSpeed = 1;
-            work.m_wActKind = 2;
-            work.m_wActId = 1;
-            // Two rows of actors outside the ring, eight each, on
-            // alternate columns; actors 16-19 inside it.
-            if (n < kGridActors) {
-                s_bodies[n].m_vPos = n < 8 ? CVector(1.0f + 2 * n, 0.0f, 1.0f)
-                                           : CVector(2.0f + 2 * (n - 8), 0.0f, 15.0f);
-            } else {
-                s_bodies[n].m_vPos = CVector(5.0f + 2 * (n - kGridActors), 0.0f, 5.0f);
-            }
-            work.m_vDestination = s_bodies[n].m_vPos;
-        }
-        battle->m_fFrameTime = static_cast<float>(kStepMs);
-        return battle;
+        return global;
     }();
+    return s_global;
+}
+
+// A fresh battle for each benchmark, so that none starts from the actors
+// another one moved.
+CBattle& MakeBattle()
+{
+    CGlobal* global = StartGlobal();
+    static CBattle* s_battle = nullptr;
+    static BtChrObj s_bodies[CBattle::kActors];
+    if (s_battle != nullptr) {
+        s_battle->~CBattle();
+        ::operator delete(s_battle, std::align_val_t(alignof(CBattle)));
+    }
+    void* block = ::operator new(sizeof(CBattle), std::align_val_t(alignof(CBattle)));
+    std::memset(block, 0, sizeof(CBattle));
+    auto* battle = new (block) CBattle();
+    battle->m_pGlobal = global;
+    battle->m_nCurrentActor = -1;
+    const int32_t bounds[4] = {0, kGridCells, 0, kGridCells};
+    std::memcpy(battle->m_anGridBounds, bounds, sizeof(bounds));
+    for (int y = 0; y < kGridCells; ++y) {
+        for (int x = 0; x < kGridCells; ++x) {
+            battle->m_abGridFile[4 + kGridCells * y + x] = kRows[y][x] == '#' ? 1 : 0;
+        }
+    }
+    for (int n = 0; n < CBattle::kActors; ++n) {
+        s_bodies[n] = BtChrObj{};
+        BtChrWork& work = battle->m_aChrWork[n];
+        work.m_pBody = &s_bodies[n];
+        work.m_wNo = static_cast<uint16_t>(n);
+        work.m_wFlags = n < kGridActors ? (n < 8 ? 0x4000 : 0x1000) : BtChrWork::kEmptySlot;
+        work.m_wMoveTarget = 255;
+        work.m_fRadius = 0.3f;
+        work.m_Status.m_nMOV = 30;
+        work.m_wWalkSpeed = 1;
+        work.m_wActKind = 2;
+        work.m_wActId = 1;
+        // Two rows of actors outside the ring, eight each, on
+        // alternate columns; actors 16-19 inside it.
+        if (n < kGridActors) {
+            s_bodies[n].m_vPos = n < 8 ? CVector(1.0f + 2 * n, 0.0f, 1.0f)
+                                       : CVector(2.0f + 2 * (n - 8), 0.0f, 15.0f);
+        } else {
+            s_bodies[n].m_vPos = CVector(5.0f + 2 * (n - kGridActors), 0.0f, 5.0f);
+        }
+        work.m_vDestination = s_bodies[n].m_vPos;
+    }
+    battle->m_fFrameTime = static_cast<float>(kStepMs);
+    s_battle = battle;
     return *s_battle;
 }
 
