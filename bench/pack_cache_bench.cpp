@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_files.h"
 #include "system/ccc.h"
 #include "system/cclm_format.h"
 #include "system/cfilepool.h"
@@ -48,18 +49,6 @@ std::string PackBytes(size_t dataSize, char fill)
     entry.stored = static_cast<uint32_t>(dataSize);
     WriteCCLmEntry(out + kCCLmHeaderSize, entry);
     return bytes;
-}
-
-void WriteFile(const std::string& relative, const std::string& bytes)
-{
-    std::string path = g_root + "/" + relative;
-    for (size_t slash = path.find('/', 1); slash != std::string::npos;
-         slash = path.find('/', slash + 1)) {
-        ::mkdir(path.substr(0, slash).c_str(), 0755);
-    }
-    FILE* file = std::fopen(path.c_str(), "wb");
-    std::fwrite(bytes.data(), 1, bytes.size(), file);
-    std::fclose(file);
 }
 
 void Start()
@@ -112,7 +101,8 @@ void LoadPacks(const int* slots, int count, size_t bytes)
 {
     for (int i = 0; i < count; ++i) {
         uint32_t key = 0x100 + static_cast<uint32_t>(i);
-        WriteFile(PackRelative(key), PackBytes(bytes, static_cast<char>('A' + i % 26)));
+        WriteBenchFile(g_root, PackRelative(key),
+                       PackBytes(bytes, static_cast<char>('A' + i % 26)));
         g_ccc->Request(slots[i], key, 0, g_ccc->GetPackSize(key, 0, kBattlePack), true, 0,
                        kBattlePack);
         g_ccc->WaitSlot(slots[i]);
@@ -126,7 +116,7 @@ void BM_LogicStepPackWork(benchmark::State& state)
     LoadPacks(kRegisteredSlots, static_cast<int>(std::size(kRegisteredSlots)), 4096);
     for (int i = 0; i < CFilePool::kEntries; ++i) {
         std::string name = "face/f" + std::to_string(i) + ".itp";
-        WriteFile(name, std::string(2048, 'f'));
+        WriteBenchFile(g_root, name, std::string(2048, 'f'));
         g_pool->Load(("data/" + name).c_str(), 0, 0);
     }
     double stepUs = 0.0;

@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <string>
 
+#include "bench_files.h"
 #include "system/cpu.h"
 #include "system/file_path_guard.h"
 #include "system/file_system.h"
@@ -27,20 +28,6 @@ constexpr size_t kLargeBytes[] = {300000, 450000, 600000, 700000};
 constexpr int kFiles = kSmallFiles + 4;
 
 std::string g_root;
-
-void WriteFile(const std::string& relative, const std::string& bytes)
-{
-    std::string path = g_root + "/" + relative;
-    for (size_t slash = path.find('/', 1); slash != std::string::npos;
-         slash = path.find('/', slash + 1)) {
-        ::mkdir(path.substr(0, slash).c_str(), 0755);
-    }
-    FILE* file = std::fopen(path.c_str(), "wb");
-    if (file == nullptr || std::fwrite(bytes.data(), 1, bytes.size(), file) != bytes.size() ||
-        std::fclose(file) != 0) {
-        std::abort();
-    }
-}
 
 // Bytes with some repetition, as model and table data have.
 std::string Filler(size_t size, unsigned seed)
@@ -63,15 +50,15 @@ void MakeTree()
     std::string list;
     for (int i = 0; i < kSmallFiles; ++i) {
         std::string name = "small/f" + std::to_string(i) + ".dat";
-        WriteFile(name, Filler(kSmallBytes, static_cast<unsigned>(i)));
+        WriteBenchFile(g_root, name, Filler(kSmallBytes, static_cast<unsigned>(i)));
         list += name + "\n";
     }
     for (size_t i = 0; i < std::size(kLargeBytes); ++i) {
         std::string name = "model/m" + std::to_string(i) + ".it3";
-        WriteFile(name, Filler(kLargeBytes[i], static_cast<unsigned>(1000 + i)));
+        WriteBenchFile(g_root, name, Filler(kLargeBytes[i], static_cast<unsigned>(1000 + i)));
         list += name + "\n";
     }
-    WriteFile("list.txt", list);
+    WriteBenchFile(g_root, "list.txt", list);
 }
 
 // Standard output and error go to /dev/null while `action` runs: the tool

@@ -32,6 +32,12 @@ inline float ReadLEThousandths(const uint8_t* p)
     return static_cast<float>(static_cast<int32_t>(ReadLE32(p))) / 1000.0f;
 }
 
+inline void WriteLE16(uint8_t* p, uint16_t value)
+{
+    p[0] = static_cast<uint8_t>(value);
+    p[1] = static_cast<uint8_t>(value >> 8);
+}
+
 inline void WriteLE32(uint8_t* p, uint32_t value)
 {
     p[0] = static_cast<uint8_t>(value);

@@ -6,6 +6,7 @@
 #include "platform/csemgr.h"
 #include "system/debug_print.h"
 #include "system/file_names.h"
+#include "system/le_bytes.h"
 #include "tools/pack_list.h"
 #include "tools/pack_tool.h"
 
@@ -52,11 +53,6 @@ std::string NameField(const std::vector<uint8_t>& data, size_t at)
     return name;
 }
 
-uint16_t Le16(const std::vector<uint8_t>& data, size_t at)
-{
-    return static_cast<uint16_t>(data[at] | (data[at + 1] << 8));
-}
-
 // Adds one named file unless it is skipped; a file that does not open is
 // left out with a debug line.
 void AddGathered(CPackList& list, const std::string& path, const std::string& key)
@@ -83,7 +79,7 @@ void AddGathered(CPackList& list, const std::string& path)
 std::vector<size_t> WholeTracks(const std::string& path, const std::vector<uint8_t>& data)
 {
     std::vector<size_t> tracks;
-    const uint16_t mask = Le16(data, kEffTrackMask);
+    const uint16_t mask = ReadLE16(&data[kEffTrackMask]);
     size_t at = kEffHeader;
     for (size_t bit = 0; bit < kEffTrackBits; ++bit) {
         if ((mask & (1u << bit)) == 0) {
@@ -118,7 +114,7 @@ void GatherTrackFiles(const std::string& path, const std::vector<uint8_t>& data,
         }
     }
     for (size_t at : tracks) {
-        const uint16_t sound = Le16(data, at + kTrackSound);
+        const uint16_t sound = ReadLE16(&data[at + kTrackSound]);
         if ((data[at + kTrackFlags] & kTrackUsed) == 0 || sound == 0 || sound == kNoSound) {
             continue;
         }
@@ -230,8 +226,7 @@ void GatherMapEffects(const std::string& epsPath, CPackList& list, const std::st
         DebugPrint("%s: %zu bytes, shorter than its count\n", epsPath.c_str(), data.size());
         return;
     }
-    const auto stated = static_cast<int32_t>(data[0] | (data[1] << 8) | (data[2] << 16) |
-                                             (static_cast<uint32_t>(data[3]) << 24));
+    const auto stated = static_cast<int32_t>(ReadLE32(data.data()));
     const size_t whole = (data.size() - kEpsRecords) / kEpsRecordSize;
     size_t count = stated > 0 ? static_cast<size_t>(stated) : 0;
     if (count > whole) {

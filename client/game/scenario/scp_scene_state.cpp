@@ -27,12 +27,6 @@ constexpr uint32_t kMarkerFlags = 12;
 
 enum HitAreaCommand : uint8_t { kHitBox = 0, kHitSetFlags = 2, kHitClearFlags = 3 };
 
-void WriteLE16(uint8_t* p, uint16_t value)
-{
-    p[0] = static_cast<uint8_t>(value);
-    p[1] = static_cast<uint8_t>(value >> 8);
-}
-
 } // namespace
 
 // The two mode commands: one 32-bit operand; `set` ORs it into the save

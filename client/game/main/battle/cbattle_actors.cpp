@@ -63,12 +63,6 @@ constexpr uint32_t kKnockedOut = 0x80000000u;
 constexpr int32_t kDtbMax = 128;
 constexpr int kRemapPairs = 6;
 
-void PutLE16(uint8_t* p, uint16_t value)
-{
-    p[0] = static_cast<uint8_t>(value);
-    p[1] = static_cast<uint8_t>(value >> 8);
-}
-
 bool PackMode()
 {
     return (PackModeWord() & 0x2) != 0;
@@ -469,7 +463,7 @@ void CBattle::SetupPartyMember(BtChrWork* work)
         e[0] = 0;
         e[4] = 6;
         e[5] = 7;
-        PutLE16(e + 6, save.m_Arts[chr][i]);
+        WriteLE16(e + 6, save.m_Arts[chr][i]);
     }
     for (int i = 0; i < BtChrWork::kCraftAi; ++i) {
         const uint16_t id = save.m_CraftList[chr][i];
@@ -478,7 +472,7 @@ void CBattle::SetupPartyMember(BtChrWork* work)
         }
         uint8_t* e = work->m_aCraftAi[i].m_ab;
         e[5] = static_cast<uint8_t>(16 + i);
-        PutLE16(e + 6, id);
+        WriteLE16(e + 6, id);
     }
     for (int i = 0; i < BtChrWork::kSCraftAi; ++i) {
         uint8_t* e = work->m_aSCraftAi[i].m_ab;
@@ -486,7 +480,7 @@ void CBattle::SetupPartyMember(BtChrWork* work)
         e[1] = 100;
         e[2] = 8;
         e[5] = static_cast<uint8_t>(26 + i);
-        PutLE16(e + 6, save.m_SCraftList[chr][i]);
+        WriteLE16(e + 6, save.m_SCraftList[chr][i]);
     }
     work->m_Status = save.m_PartyParam[chr];
     g.MakePartyParameter(&work->m_FileStatus, chr, work->m_Status);

@@ -13,16 +13,10 @@ namespace {
 constexpr int32_t kVisibleLines = 10;
 constexpr int32_t kMenuWidth = 256;
 
-void WriteLE16Bytes(uint8_t* p, uint16_t value)
-{
-    p[0] = static_cast<uint8_t>(value);
-    p[1] = static_cast<uint8_t>(value >> 8);
-}
-
 void WriteRecord(const stDebugMonster& r, uint8_t* out)
 {
-    WriteLE16Bytes(out, r.m_wId);
-    WriteLE16Bytes(out + 2, r.m_wNameOffset);
+    WriteLE16(out, r.m_wId);
+    WriteLE16(out + 2, r.m_wNameOffset);
     WriteLE32(out + 4, r.m_dwValue1);
     WriteLE32(out + 8, r.m_dwValue2);
     WriteLE32(out + 12, r.m_dwBattleId);
