@@ -309,14 +309,22 @@ TEST_F(TextureFiles, PalettesReadIroFilesAndShareKeys)
     EXPECT_EQ(palettes.CreateFromMemory("longername", iro.data(), 8), -1);
 }
 
-TEST_F(TextureFiles, CorruptFilesAreRefusedAndLeaveTheSlotFree)
+// One file form at a time, so that each case names the form it broke.
+class CorruptTextureFiles : public TextureFiles, public testing::WithParamInterface<size_t> {};
+
+std::vector<Form> CorruptionForms()
 {
-    const TexturePicture picture = MakeTexturePicture(32, 16, 5, true);
+    return EveryForm(MakeTexturePicture(32, 16, 5, true));
+}
+
+TEST_P(CorruptTextureFiles, AreRefusedAndLeaveTheSlotFree)
+{
+    const Form form = CorruptionForms()[GetParam()];
     char key[kTexKeyBytes];
     // A load either refuses the file, leaving no slot under its name, or
     // (where the damage is harmless, as a PNG cut after its image data) gives
     // a texture of the intact file's size.
-    auto check = [&](const Form& form, const std::string& bytes, int32_t width, int32_t height,
+    auto check = [&](const std::string& bytes, int32_t width, int32_t height,
                      const std::string& what) {
         Write(form.name, bytes);
         const int32_t slot = m_texMgr.Load(form.name, 0, 0, 0, 0, 0);
@@ -328,21 +336,31 @@ TEST_F(TextureFiles, CorruptFilesAreRefusedAndLeaveTheSlotFree)
         }
         EXPECT_EQ(m_texMgr.FindSlot(key), -1) << what;
     };
-    for (const Form& form : EveryForm(picture)) {
-        Write(form.name, form.bytes);
-        const int32_t intact = m_texMgr.Load(form.name, 0, 0, 0, 0, 0);
-        ASSERT_GE(intact, 0) << form.name;
-        const int32_t width = m_texMgr.GetWidth(intact);
-        const int32_t height = m_texMgr.GetHeight(intact);
-        m_texMgr.Release(intact, 1);
-        for (size_t cut = 0; cut < form.bytes.size(); cut += 7) {
-            const std::string what = std::string(form.name) + " at " + std::to_string(cut);
-            check(form, form.bytes.substr(0, cut), width, height, what + ": cut short");
-            std::string damaged = form.bytes;
-            damaged[cut] = static_cast<char>(damaged[cut] ^ 0xA5);
-            check(form, damaged, width, height, what + ": damaged");
-        }
+    Write(form.name, form.bytes);
+    const int32_t intact = m_texMgr.Load(form.name, 0, 0, 0, 0, 0);
+    ASSERT_GE(intact, 0) << form.name;
+    const int32_t width = m_texMgr.GetWidth(intact);
+    const int32_t height = m_texMgr.GetHeight(intact);
+    m_texMgr.Release(intact, 1);
+    for (size_t cut = 0; cut < form.bytes.size(); cut += 7) {
+        const std::string what = std::string(form.name) + " at " + std::to_string(cut);
+        check(form.bytes.substr(0, cut), width, height, what + ": cut short");
+        std::string damaged = form.bytes;
+        damaged[cut] = static_cast<char>(damaged[cut] ^ 0xA5);
+        check(damaged, width, height, what + ": damaged");
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Forms, CorruptTextureFiles,
+                         testing::Range<size_t>(0, CorruptionForms().size()),
+                         [](const testing::TestParamInfo<size_t>& info) {
+                             std::string name = CorruptionForms()[info.param].name;
+                             for (char& c : name) {
+                                 if (c == '.') {
+                                     c = '_';
+                                 }
+                             }
+                             return name;
+                         });
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "support/temp_root.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -52,8 +53,23 @@ void TempRoot::WriteFile(const std::string& relative, const std::string& bytes) 
     namespace fs = std::filesystem;
     fs::path path = fs::path(m_root) / relative;
     fs::create_directories(path.parent_path());
-    std::ofstream out(path, std::ios::binary);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    // Plain descriptor writes: tests rewrite fixtures thousands of times, and a
+    // stream's heap buffer costs fresh pages on every write under the sanitizers.
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        ADD_FAILURE() << "cannot write " << path;
+        return;
+    }
+    size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t wrote = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (wrote <= 0) {
+            ADD_FAILURE() << "short write to " << path;
+            break;
+        }
+        done += static_cast<size_t>(wrote);
+    }
+    ::close(fd);
 }
 
 std::string TempRoot::ReadFile(const std::string& relative) const
