@@ -1,0 +1,60 @@
+#include "pack_scan_fixture.h"
+
+#include <cstring>
+
+#include "game/main/cglobal.h"
+#include "game/scenario/script_thread.h"
+#include "support/scenario_asm.h"
+#include "tools/pack_tool_result.h"
+
+void PackScanTest::SetUp()
+{
+    NullGlobalTest::SetUp();
+    Make();
+    // As the tool mode sets it up: texts are walked by the main message.
+    m_g->m_MainMessage.CRedraw::Init(&m_g->m_Window);
+    ResetPackToolResult();
+}
+
+void PackScanTest::TearDown()
+{
+    m_run.reset();
+    NullGlobalTest::TearDown();
+}
+
+void PackScanTest::Load(int slot, const std::vector<std::string>& functions)
+{
+    std::string error;
+    m_buffers[slot] = BuildScenarioFile(functions, &error);
+    ASSERT_TRUE(error.empty()) << error;
+}
+
+void PackScanTest::Begin()
+{
+    std::array<const std::vector<uint8_t>*, kScanSlots> buffers{};
+    for (int slot = 0; slot < kScanSlots; ++slot) {
+        buffers[slot] = &m_buffers[slot];
+    }
+    m_run = std::make_unique<CAnalysisRun>(buffers);
+}
+
+int PackScanTest::Scan(int slot, int function, bool follow, stScanResult& result, int32_t time)
+{
+    ScriptThread thread;
+    std::memset(&thread, 0, sizeof(thread));
+    m_g->m_Script.EventStart(&thread, slot, function, CScript::kNoActor, 0);
+    result = stScanResult{};
+    result.time = time;
+    return ScanScriptThread(&thread, SceneRecordOf(m_buffers[0]), 0, m_context, follow, result);
+}
+
+std::vector<stUsedEntry> PackScanTest::OfKind(uint8_t kind) const
+{
+    std::vector<stUsedEntry> found;
+    for (const stUsedEntry& entry : m_context.used) {
+        if (entry.kind == kind) {
+            found.push_back(entry);
+        }
+    }
+    return found;
+}

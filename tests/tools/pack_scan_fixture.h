@@ -1,0 +1,30 @@
+#pragma once
+
+#include <array>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "support/null_global_fixture.h"
+#include "tools/pack_scan.h"
+
+// The global object on the null device with scenario scripts assembled into
+// analysis buffers, the analysis mode on while a test runs.
+class PackScanTest : public NullGlobalTest {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Assembles the functions as the scenario of a slot; call Begin after.
+    void Load(int slot, const std::vector<std::string>& functions);
+    // Puts the loaded buffers into the engine in analysis mode.
+    void Begin();
+    // Scans function `function` of `slot` from time `time` in m_context.
+    int Scan(int slot, int function, bool follow, stScanResult& result, int32_t time = 0);
+    // The records of a kind, in list order.
+    std::vector<stUsedEntry> OfKind(uint8_t kind) const;
+
+    std::array<std::vector<uint8_t>, kScanSlots> m_buffers;
+    std::unique_ptr<CAnalysisRun> m_run;
+    stScanContext m_context;
+};
