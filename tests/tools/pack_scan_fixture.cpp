@@ -6,6 +6,9 @@
 #include "game/scenario/script_thread.h"
 #include "support/scenario_asm.h"
 #include "support/scn_file_builder.h"
+#include "system/file_cache.h"
+#include "system/file_path_guard.h"
+#include "system/file_system.h"
 #include "tools/pack_tool.h"
 #include "tools/pack_tool_result.h"
 
@@ -17,6 +20,8 @@ void PackScanTest::SetUp()
     m_g->m_MainMessage.CRedraw::Init(&m_g->m_Window);
     ResetPackToolResult();
     ASSERT_TRUE(m_tree.Enter());
+    FileSystemInit();
+    SetDataRootWritable(true);
     std::memset(g_aszToolArg, 0, sizeof(g_aszToolArg));
     std::strcpy(g_aszToolArg[0], "data");
     g_strPackToolScenaName.clear();
@@ -26,6 +31,10 @@ void PackScanTest::SetUp()
 void PackScanTest::TearDown()
 {
     m_run.reset();
+    m_g->m_ItemProc.Release();
+    ClearFileCache();
+    FileBuffersRelease();
+    SetDataRootWritable(false);
     std::memset(g_aszToolArg, 0, sizeof(g_aszToolArg));
     g_strPackToolScenaName.clear();
     m_tree.Leave();
