@@ -4,7 +4,9 @@
 
 #include "system/debug_print.h"
 #include "system/file_path_guard.h"
+#include "tools/pack_census.h"
 #include "tools/pack_list.h"
+#include "tools/pack_scenario.h"
 #include "tools/pack_tool_result.h"
 
 int32_t g_nToolMode;
@@ -45,10 +47,21 @@ void MakePackWithResidentFiles()
     g_bPackToolSkipResident = true;
 }
 
+void CountStepSounds()
+{
+    CountMapStepSounds();
+}
+
+void AnalyzeScenariosOfSource()
+{
+    AnalyzeScenarios(Source());
+}
+
 struct stToolRow {
     int32_t bit; // 0: the row runs when the source names a list text
     const char* name;
     void (*run)(); // null: the step is not built yet
+    bool writesPacks = true;
 };
 
 // Tested in this order; the first row that applies runs alone.
@@ -59,8 +72,8 @@ constexpr stToolRow kToolRows[] = {
     {kToolMonsters, "MakeMonsterPacks", nullptr},
     {kToolResidentText, "MakePack_fromText", MakePackWithResidentFiles},
     {kToolText, "MakePack_fromText", MakePackFromSource},
-    {kToolStepSounds, "CountMapStepSounds", nullptr},
-    {kToolScenarioAnalysis, "AnalyzeScenarios", nullptr},
+    {kToolStepSounds, "CountMapStepSounds", CountStepSounds, false},
+    {kToolScenarioAnalysis, "AnalyzeScenarios", AnalyzeScenariosOfSource},
     {0, "MakePack_fromText", MakePackFromSource},
 };
 
@@ -88,7 +101,7 @@ void RunRow(const stToolRow* row)
         return;
     }
     row->run();
-    if (PackToolResult().packsWritten == 0) {
+    if (row->writesPacks && PackToolResult().packsWritten == 0) {
         PackToolFailure("%s wrote nothing\n", row->name);
     }
 }

@@ -8,8 +8,74 @@ uint16_t s_awSeId[kUsedSeIdCapacity];
 int s_nSeId;
 char s_aszName[kUsedNameCapacity][kUsedNameLength];
 int s_nName;
+int32_t s_anIdleFace[kIdleFaceCapacity];
+int s_nIdleFace;
+int32_t s_anUsedFace[kUsedFaceCapacity];
+int s_nUsedFace;
+
+bool Holds(const int32_t* list, int count, int32_t face)
+{
+    for (int i = 0; i < count; ++i) {
+        if (list[i] == face) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void AddFace(int32_t* list, int& count, int capacity, int32_t face)
+{
+    if (count < capacity && !Holds(list, count, face)) {
+        list[count++] = face;
+    }
+}
 
 } // namespace
+
+void AddIdleFace(int32_t face)
+{
+    AddFace(s_anIdleFace, s_nIdleFace, kIdleFaceCapacity, face);
+}
+
+void AddUsedFace(int32_t face)
+{
+    AddFace(s_anUsedFace, s_nUsedFace, kUsedFaceCapacity, face);
+}
+
+bool IsIdleFace(int32_t face)
+{
+    return Holds(s_anIdleFace, s_nIdleFace, face);
+}
+
+void ClearIdleFaces()
+{
+    s_nIdleFace = 0;
+}
+
+void ClearUsedFaces()
+{
+    s_nUsedFace = 0;
+}
+
+int IdleFaceCount()
+{
+    return s_nIdleFace;
+}
+
+int32_t IdleFace(int index)
+{
+    return index >= 0 && index < s_nIdleFace ? s_anIdleFace[index] : -1;
+}
+
+int UsedFaceCount()
+{
+    return s_nUsedFace;
+}
+
+int32_t UsedFace(int index)
+{
+    return index >= 0 && index < s_nUsedFace ? s_anUsedFace[index] : -1;
+}
 
 void AddUsedSeId(uint32_t number)
 {

@@ -80,7 +80,81 @@ uint32_t AppendTable(std::string& out, const std::vector<PreFunction<Entry>>& fu
     return table;
 }
 
+uint32_t Get16(const std::string& in, size_t at)
+{
+    return static_cast<uint8_t>(in[at]) | static_cast<uint32_t>(static_cast<uint8_t>(in[at + 1]))
+                                              << 8;
+}
+
+uint32_t Get32(const std::string& in, size_t at)
+{
+    return Get16(in, at) | Get16(in, at + 2) << 16;
+}
+
+template <class Entry, class Read>
+bool ReadTable(const std::string& in, uint32_t table, size_t entrySize, Read read,
+               std::vector<PreFunction<Entry>>* functions)
+{
+    for (size_t row = table;; row += 16) {
+        if (row + 16 > in.size()) {
+            return false;
+        }
+        const uint32_t first = Get32(in, row + 12);
+        if (first == 0) {
+            return true;
+        }
+        PreFunction<Entry> f{Get32(in, row), Get32(in, row + 4), {}};
+        const uint32_t count = Get32(in, row + 8);
+        if (first + uint64_t{count} * entrySize > in.size()) {
+            return false;
+        }
+        for (uint32_t i = 0; i < count; ++i) {
+            f.entries.push_back(read(in, first + i * entrySize));
+        }
+        functions->push_back(std::move(f));
+    }
+}
+
 } // namespace
+
+bool ReadPreList(const std::string& in, PreList* list)
+{
+    *list = PreList{};
+    if (in.size() < 20) {
+        return false;
+    }
+    const uint32_t count = Get32(in, 4);
+    if (Get32(in, 0) + uint64_t{count} * 2 > in.size()) {
+        return false;
+    }
+    for (uint32_t i = 0; i < count; ++i) {
+        list->idleFaces.push_back(static_cast<int16_t>(Get16(in, Get32(in, 0) + 2 * i)));
+    }
+    auto face = [](const std::string& b, size_t at) {
+        return PreFace{static_cast<int16_t>(Get16(b, at)), Get32(b, at + 4), Get32(b, at + 8)};
+    };
+    auto event = [](const std::string& b, size_t at) {
+        PreEvent e{};
+        e.time = Get32(b, at);
+        e.pos = Get32(b, at + 4);
+        e.function = static_cast<uint16_t>(Get16(b, at + 8));
+        e.slot = static_cast<uint8_t>(b[at + 11]);
+        e.type = static_cast<uint8_t>(b[at + 12]);
+        e.faceBound = static_cast<uint8_t>(b[at + 13]);
+        e.bits = static_cast<uint16_t>(Get16(b, at + 14));
+        e.eventNo = static_cast<uint16_t>(Get16(b, at + 16));
+        e.chr0 = Get32(b, at + 20);
+        e.chr1 = Get32(b, at + 24);
+        return e;
+    };
+    auto jump = [](const std::string& b, size_t at) {
+        return PreJump{Get32(b, at), Get32(b, at + 4), static_cast<uint8_t>(b[at + 8]),
+                       static_cast<uint8_t>(b[at + 9]), Get32(b, at + 12)};
+    };
+    return ReadTable(in, Get32(in, 8), 12, face, &list->faces) &&
+           ReadTable(in, Get32(in, 12), 28, event, &list->events) &&
+           ReadTable(in, Get32(in, 16), 20, jump, &list->jumps);
+}
 
 std::string WritePreList(const PreList& list)
 {

@@ -49,6 +49,9 @@ struct DtmEntry {
 };
 
 std::string WritePreList(const PreList& list);
+// Reads a ".pre" list back (the twin of WritePreList, for any order of its
+// parts); false when a table or entry lies outside the bytes.
+bool ReadPreList(const std::string& bytes, PreList* list);
 std::string WriteDtmList(const std::vector<DtmEntry>& entries);
 
 // A script of the given functions' code: an 84-byte header whose fields 0x42

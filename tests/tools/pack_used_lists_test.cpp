@@ -44,3 +44,38 @@ TEST(PackUsedLists, ANameInsideAStoredOneIsNotAddedAndLongNamesAreCut)
 }
 
 } // namespace
+
+namespace {
+
+TEST(PackUsedLists, FacesAreKeptOnceAndTheIdleListHoldsFifteen)
+{
+    ClearUsedFaces();
+    AddUsedFace(7);
+    AddUsedFace(7);
+    EXPECT_EQ(UsedFaceCount(), 1);
+    EXPECT_EQ(UsedFace(0), 7);
+    EXPECT_EQ(UsedFace(1), -1);
+    ClearIdleFaces();
+    for (int32_t face = 1; face <= 16; ++face) {
+        AddIdleFace(face);
+    }
+    EXPECT_EQ(IdleFaceCount(), kIdleFaceCapacity);
+    EXPECT_TRUE(IsIdleFace(15));
+    EXPECT_FALSE(IsIdleFace(16)) << "the sixteenth is dropped";
+    ClearIdleFaces();
+    EXPECT_FALSE(IsIdleFace(1));
+    ClearUsedFaces();
+}
+
+TEST(PackUsedLists, APictureNameIsAddedUnlessItLiesInsideAStoredOne)
+{
+    ClearUsedNames();
+    AddUsedName("c_plc01");
+    AddUsedName("plc01");
+    AddUsedName("c_plc012");
+    ASSERT_EQ(UsedNameCount(), 2);
+    EXPECT_STREQ(UsedName(1), "c_plc012");
+    ClearUsedNames();
+}
+
+} // namespace

@@ -19,16 +19,11 @@ constexpr uint32_t kGroundMask = 4;
 constexpr float kDustHeight = 0.1f;
 
 constexpr StepEffectEntry kTable[CStepEffect::kKinds] = {
-    {{30, 31, 32, 33}, 0.055f, "step00", 0},
-    {{30, 31, 32, 33}, 0.055f, "", 0},
-    {{38, 39, 40, 41}, 0.055f, "", 0},
-    {{58, 59, 60, 61}, 0.055f, "", 0},
-    {{42, 43, 44, 45}, 0.055f, "", 0},
-    {{62, 63, 64, 65}, 0.055f, "", 0},
-    {{50, 51, 52, 53}, 0.055f, "", 0},
-    {{46, 47, 48, 49}, 0.055f, "", 0},
-    {{34, 35, 36, 37}, 0.0f, "step04", 0},
-    {{54, 55, 56, 57}, 0.0f, "", 0},
+    {{30, 31, 32, 33}, 0.055f, "step00", 0}, {{30, 31, 32, 33}, 0.055f, "", 0},
+    {{38, 39, 40, 41}, 0.055f, "", 0},       {{58, 59, 60, 61}, 0.055f, "", 0},
+    {{42, 43, 44, 45}, 0.055f, "", 0},       {{62, 63, 64, 65}, 0.055f, "", 0},
+    {{50, 51, 52, 53}, 0.055f, "", 0},       {{46, 47, 48, 49}, 0.055f, "", 0},
+    {{34, 35, 36, 37}, 0.0f, "step04", 0},   {{54, 55, 56, 57}, 0.0f, "", 0},
 };
 
 } // namespace
@@ -39,7 +34,10 @@ void CStepEffect::Attach(CEffectMngr* effects, CSeMgr* sounds)
     m_pSounds = sounds;
 }
 
-void CStepEffect::StepEffectLoad() { std::memcpy(m_aKind, kTable, sizeof(m_aKind)); }
+void CStepEffect::StepEffectLoad()
+{
+    std::memcpy(m_aKind, kTable, sizeof(m_aKind));
+}
 
 const StepEffectEntry* CStepEffect::GetEntry(int id) const
 {
@@ -58,19 +56,15 @@ uint8_t CStepEffect::GetMaterial(int member) const
     return member >= 0 && member < kMembers ? m_abMaterial[member] : 0;
 }
 
-void CStepEffect::SetMap(CModelNode* const* meshes, int count)
+int CStepEffect::CollectStepIds(CModelNode* const* meshes, int count, int32_t* ids, int max)
 {
-    m_bySoundCounter = 0;
-    std::memset(m_abLastFrame, 0, sizeof(m_abLastFrame));
-
-    int32_t ids[kMapKinds];
     int used = 0;
-    for (int i = 0; meshes != nullptr && i < count && used < kMapKinds; ++i) {
+    for (int i = 0; meshes != nullptr && i < count && used < max; ++i) {
         const CModelNode* root = meshes[i];
         if (root == nullptr || root->m_haslists == 0) {
             continue;
         }
-        for (int32_t n = 0; n < root->m_numlist0 && used < kMapKinds; ++n) {
+        for (int32_t n = 0; n < root->m_numlist0 && used < max; ++n) {
             const CModelNode* node = root->m_list0[n];
             if (node == nullptr || !SelectedByMask(*node, kGroundMask) || node->m_group < 0) {
                 continue;
@@ -80,10 +74,22 @@ void CStepEffect::SetMap(CModelNode* const* meshes, int count)
                 known = known || ids[k] == node->m_group;
             }
             if (!known) {
-                DebugPrint("SetMap(%d %d\n", used, node->m_group);
                 ids[used++] = node->m_group;
             }
         }
+    }
+    return used;
+}
+
+void CStepEffect::SetMap(CModelNode* const* meshes, int count)
+{
+    m_bySoundCounter = 0;
+    std::memset(m_abLastFrame, 0, sizeof(m_abLastFrame));
+
+    int32_t ids[kMapKinds];
+    const int used = CollectStepIds(meshes, count, ids, kMapKinds);
+    for (int k = 0; k < used; ++k) {
+        DebugPrint("SetMap(%d %d\n", k, ids[k]);
     }
     if (m_pEffects == nullptr) {
         return;
@@ -154,9 +160,9 @@ int CStepEffect::Step(const ObjectWork* obj)
         return -1;
     }
     const StepEffectEntry* entry = GetEntry(m_abMaterial[i]);
-    if (entry != nullptr && entry->m_fMinSpeed < obj->m_fSpeed &&
-        entry->m_nSlot >= kFirstSlot && entry->m_nSlot < kFirstSlot + kSlots &&
-        m_pEffects != nullptr && m_pEffects->m_apSystem[entry->m_nSlot] != nullptr) {
+    if (entry != nullptr && entry->m_fMinSpeed < obj->m_fSpeed && entry->m_nSlot >= kFirstSlot &&
+        entry->m_nSlot < kFirstSlot + kSlots && m_pEffects != nullptr &&
+        m_pEffects->m_apSystem[entry->m_nSlot] != nullptr) {
         // Effect space has its second axis up.
         const CVector at(chr->m_afPos[0], chr->m_afPos[2] + kDustHeight, chr->m_afPos[1]);
         const CVector rotation(chr->m_fFacing, 0.0f, 0.0f);

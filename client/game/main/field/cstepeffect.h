@@ -42,6 +42,10 @@ public:
     // most four distinct), releases the effects of kinds no longer used and
     // loads those of the new ones, and preloads their sounds.
     void SetMap(CModelNode* const* meshes, int count);
+    // The distinct step ids of the ground nodes of collision meshes whose
+    // node lists are built, in mesh and list order, at most `max` of them;
+    // answers how many.
+    static int CollectStepIds(CModelNode* const* meshes, int count, int32_t* ids, int max);
     // The ground update keeps the step id under party slot 0-2.
     void SetMaterial(int member, int32_t id);
     uint8_t GetMaterial(int member) const;

@@ -6,6 +6,7 @@
 #include "game/main/menu/font_size_class.h"
 #include "game/main/menu/message_text_code.h"
 #include "system/debug_print.h"
+#include "tools/pack_used_lists.h"
 
 namespace {
 
@@ -98,14 +99,6 @@ stScan ScanText(const char* text, void (*onFace)(int32_t face))
     }
 }
 
-void NoteUsedFace(int32_t face)
-{
-    (void)face;
-    static bool reported = false;
-    DebugPrintOnce(reported, "SkipText: the pack tool's list of used faces is not built yet, "
-                             "faces are not noted\n");
-}
-
 } // namespace
 
 const char* CMessageWindow::SkipText(const char* text)
@@ -114,7 +107,7 @@ const char* CMessageWindow::SkipText(const char* text)
         return nullptr;
     }
     const bool noteFaces = m_pGlobal != nullptr && m_pGlobal->m_bScanMode == 2;
-    const stScan scan = ScanText(text, noteFaces ? &NoteUsedFace : nullptr);
+    const stScan scan = ScanText(text, noteFaces ? &AddUsedFace : nullptr);
     if (m_pWork != nullptr) {
         m_pWork->m_nAutoDelay += scan.wideChars * kWideDelay;
     }

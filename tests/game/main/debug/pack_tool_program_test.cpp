@@ -14,6 +14,7 @@
 #include "support/eff_writer.h"
 #include "support/gl_root_fixture.h"
 #include "support/list_text_writer.h"
+#include "support/sample_scene.h"
 #include "support/texture_writer.h"
 #include "system/cclm_image.h"
 #include "system/cpu.h"
@@ -114,6 +115,31 @@ TEST_F(PackToolProgram, MakePackTextWritesAPackTheGameDrawsFrom)
 
     m_g->m_TexMgr.Release(tex, 1);
     CSafeFile::DeleteCCLm(pack);
+}
+
+// The scenario step, run as the program on the sample scene, writes the
+// map's packs and lists: the main pack holds the scenario and its
+// substitute list, beside the model, placement and character packs.
+TEST_F(PackToolProgram, MakePackOneBuildsTheMapPacksOfTheSampleScene)
+{
+    for (const auto& [path, bytes] : sample_scene::Files()) {
+        m_temp.WriteFile("data/" + path, bytes);
+    }
+    // The placement pack is named after the scenario, as the map packs are.
+    m_temp.WriteFile("data/ops/m3000.op2", m_temp.ReadFile("data/ops/test.op2"));
+    ASSERT_EQ(RunProgram({"/MAKEPACK", "1", "data"}, "scn"), 0)
+        << m_temp.ReadFile("scn.out") << m_temp.ReadFile("scn.log");
+    const std::string out = m_temp.ReadFile("scn.out");
+    for (const char* pack : {"m3000.mc1", "m3000.mc2", "m3000.mc3", "m3000.mcc", "m3000.dtm"}) {
+        EXPECT_FALSE(m_temp.ReadFile(std::string("data/cclm/map4/") + pack).empty()) << pack << "\n"
+                                                                                     << out;
+    }
+    const std::string mc1 = m_temp.ReadFile("data/cclm/map4/m3000.mc1");
+    EXPECT_NE(mc1.find("m3000.bin"), std::string::npos);
+    EXPECT_NE(mc1.find("m3000.dtm"), std::string::npos);
+    EXPECT_EQ(m_temp.ReadFile("data/cclm/map4/m3000.dtm"), std::string(8, '\xFF'));
+    EXPECT_EQ(m_temp.ReadFile("data/cclm/map4/m3000.pre"), "")
+        << "the sample scene shows no faces and calls nothing: no preload list";
 }
 
 } // namespace

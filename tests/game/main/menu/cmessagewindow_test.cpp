@@ -9,6 +9,7 @@
 #include "message_fixture.h"
 #include "support/message_text_builder.h"
 #include "system/cpu.h"
+#include "tools/pack_used_lists.h"
 
 namespace {
 
@@ -31,7 +32,8 @@ TEST_F(MessageTest, ABalloonRevealsACharacterEvery20MsThenWaitsWithItsMarker)
         Frame();
         // The show set the reveal clock one interval back; a step a
         // character, and the sixth reaches the wait.
-        const int32_t expected = std::min<int32_t>(static_cast<int32_t>(Now() - start + 20) / 20, 6);
+        const int32_t expected =
+            std::min<int32_t>(static_cast<int32_t>(Now() - start + 20) / 20, 6);
         EXPECT_EQ(Revealed(window), expected) << "frame " << frame;
     }
     FramesUntil(window, kMsgWaiting);
@@ -95,8 +97,8 @@ TEST_F(MessageTest, ThePoolReusesASpeakersWindowTakesTheFirstFreeOneAndTakesTheL
         m_g->m_Script.OpenPopupMessage(&speakers[i], "", text.c_str());
         ASSERT_NE(m_g->m_apPopup[i], nullptr);
     }
-    CapturedOutput out = Capture(
-        [&] { m_g->m_Script.OpenPopupMessage(&speakers[8], "", text.c_str()); });
+    CapturedOutput out =
+        Capture([&] { m_g->m_Script.OpenPopupMessage(&speakers[8], "", text.c_str()); });
     EXPECT_NE(out.log.find("not find free message window"), std::string::npos) << out.log;
     CMessageWindow* last = m_g->m_apPopup[7];
     EXPECT_EQ(last->GetWork()->m_pOwner, &speakers[8]);
@@ -154,7 +156,8 @@ TEST_F(MessageTest, AHeldWaitIgnoresKeysAndTimersUntilItsFlagIsCleared)
 TEST_F(MessageTest, IntervalZeroRevealsAWholePageInOneTick)
 {
     RecordingMessage window;
-    const std::string text = MessageText().Text("ABC").NewLine().Text("DEF").Wait().Text("GH").Build();
+    const std::string text =
+        MessageText().Text("ABC").NewLine().Text("DEF").Wait().Text("GH").Build();
     window.ShowMessage(nullptr, -1.0f, -1.0f, -1, -1, text.c_str(), 0);
     Frame();
     EXPECT_EQ(Revealed(window), 8);
@@ -228,12 +231,15 @@ TEST_F(MessageTest, AHiddenSpeakerTalksThroughAPlainWindowThatClosesAtItsEnd)
 TEST_F(MessageTest, ScanModeOnlyWalksTheText)
 {
     RecordingMessage window;
-    const std::string text =
-        MessageText().Text("A").Code('F', 3).Ruby(1, "r").Item(0x0107).Build();
+    const std::string text = MessageText().Text("A").Code('F', 3).Ruby(1, "r").Item(0x0107).Build();
     m_g->m_bScanMode = 2;
+    ClearUsedFaces();
     EXPECT_EQ(window.ShowMessage("N", -1.0f, -1.0f, -1, -1, text.c_str(), 20),
               text.c_str() + text.size() + 1);
     EXPECT_FALSE(m_g->IsWindowListed(&window));
+    ASSERT_EQ(UsedFaceCount(), 1) << "the face code is reported to the pack tool";
+    EXPECT_EQ(UsedFace(0), 3);
+    ClearUsedFaces();
     m_g->m_bScanMode = 0;
     m_g->m_Script.m_cRunMode = 2;
     EXPECT_EQ(m_g->m_Script.OpenPopupMessage(nullptr, "", text.c_str()),
