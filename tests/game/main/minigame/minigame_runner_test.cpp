@@ -132,113 +132,114 @@ TEST_F(MiniGameRunner, AQuitRequestEndsTheLoopThroughResult)
     EXPECT_EQ(m_script.Count("result"), 1u) << "what Init loaded is released";
     EXPECT_EQ(LiveTextures(*m_g), textures);
     EXPECT_EQ(m_g->m_bScreenOpen, 0);
-    EST_F(MiniGameRunner, NumbersWithoutAGameEndAfterOneFrameWithoutABox)
-    {
-        TempRoot temp;
-        ASSERT_TRUE(temp.Enter());
-        m_g->m_Window.SetDataRoot("data");
-        m_g->m_dwPackMode |= 0x1000;
-        temp.WriteFile("data/cclm/system/mg08.dat", CCLmBuilder().Raw("a.txt", "x").Build());
-        for (int game : {10, 11, 40, 41, 77, -1}) {
-            const uint32_t before = m_g->m_Window.m_halfTick;
-            EXPECT_EQ(Run(game, 0), 0) << game;
-            char line[64];
-            std::snprintf(line, sizeof(line), "MINIGAME%02d is not exist\n", game);
-            EXPECT_EQ(CountOf(m_output, line), 1u) << game;
-            EXPECT_EQ(CountOf(m_output, "MINIGAME PACK LOAD"), 0u) << game;
-            EXPECT_LE(m_g->m_Window.m_halfTick - before, 3u) << game;
-        }
-        EXPECT_TRUE(s_boxes.empty());
-        temp.Leave();
+}
+
+TEST_F(MiniGameRunner, NumbersWithoutAGameEndAfterOneFrameWithoutABox)
+{
+    TempRoot temp;
+    ASSERT_TRUE(temp.Enter());
+    m_g->m_Window.SetDataRoot("data");
+    m_g->m_dwPackMode |= 0x1000;
+    temp.WriteFile("data/cclm/system/mg08.dat", CCLmBuilder().Raw("a.txt", "x").Build());
+    for (int game : {10, 11, 40, 41, 77, -1}) {
+        const uint32_t before = m_g->m_Window.m_halfTick;
+        EXPECT_EQ(Run(game, 0), 0) << game;
+        char line[64];
+        std::snprintf(line, sizeof(line), "MINIGAME%02d is not exist\n", game);
+        EXPECT_EQ(CountOf(m_output, line), 1u) << game;
+        EXPECT_EQ(CountOf(m_output, "MINIGAME PACK LOAD"), 0u) << game;
+        EXPECT_LE(m_g->m_Window.m_halfTick - before, 3u) << game;
     }
+    EXPECT_TRUE(s_boxes.empty());
+    temp.Leave();
+}
 
-    TEST_F(MiniGameRunner, PackModeLoadsTheGamesPackAndAlwaysClearsSlotTwo)
-    {
-        TempRoot temp;
-        ASSERT_TRUE(temp.Enter());
-        m_g->m_Window.SetDataRoot("data");
-        temp.WriteFile("data/cclm/system/mg08.dat", CCLmBuilder().Raw("cards.txt", "deck").Build());
-        temp.WriteFile("data/cclm/system/extra.bcc", CCLmBuilder().Raw("extra.txt", "e").Build());
-        CCLmImage* extra = CSafeFile::LoadCCLm("data/cclm/system/extra.bcc", 0, "extraCCLM");
-        ASSERT_NE(extra, nullptr);
+TEST_F(MiniGameRunner, PackModeLoadsTheGamesPackAndAlwaysClearsSlotTwo)
+{
+    TempRoot temp;
+    ASSERT_TRUE(temp.Enter());
+    m_g->m_Window.SetDataRoot("data");
+    temp.WriteFile("data/cclm/system/mg08.dat", CCLmBuilder().Raw("cards.txt", "deck").Build());
+    temp.WriteFile("data/cclm/system/extra.bcc", CCLmBuilder().Raw("extra.txt", "e").Build());
+    CCLmImage* extra = CSafeFile::LoadCCLm("data/cclm/system/extra.bcc", 0, "extraCCLM");
+    ASSERT_NE(extra, nullptr);
 
-        struct Case {
-            uint32_t packMode;
-            bool loads;
-        };
-        for (const Case c : {Case{0x1000, true}, Case{0, false}}) {
-            m_g->m_dwPackMode = c.packMode;
-            CSafeFile::SetCCLm(extra, kPackSlot);
-            EXPECT_EQ(Run(9, 0), 0);
-            EXPECT_EQ(CountOf(m_output, "MINIGAME PACK LOAD"), c.loads ? 1u : 0u) << m_output;
-            EXPECT_EQ(CountOf(m_output, "cclm/system/mg08.dat"), c.loads ? 2u : 0u)
-                << "load and release name pack 8";
-            EXPECT_EQ(CountOf(m_output, "MINIGAME PACK RELEASE"), c.loads ? 1u : 0u);
-            EXPECT_EQ(CountOf(m_output, "MINIGAME09 (minigame11) is not built yet"), 1u);
-            EXPECT_FALSE(CSafeFile::IsCCLmSet(kPackSlot)) << "slot 2 is cleared either way";
-        }
-        CSafeFile::DeleteCCLm(extra);
-        temp.Leave();
-    }
-
-    // The script's call command runs on the scene thread inside a frame, as
-    // a scene's script starts a minigame.
-    class MiniGameScriptCall : public MiniGameRunner {
-    protected:
-        // Runs `code` then idles; answers the result register.
-        int32_t RunScript(const std::string& code)
-        {
-            std::string error;
-            m_file = BuildScenarioFile({code + "\nidle"}, &error);
-            EXPECT_TRUE(error.empty()) << error;
-            CScript& script = m_g->m_Script;
-            script.m_apScript[0] = m_file.data();
-            script.m_anScriptSize[0] = static_cast<uint32_t>(m_file.size());
-            script.m_nResult = 12345;
-            ScriptThread& scene = m_g->m_SaveData.m_SceneThread;
-            script.ClearThread(&scene);
-            script.EventStart(&scene, 0, 0, CScript::kNoActor, 0);
-            m_output =
-                Capture([&] { RunInFrame([](CGlobal& g) { g.m_Script.RunThreads(); }); }).log;
-            script.ClearThread(&scene);
-            script.m_apScript[0] = nullptr;
-            script.m_anScriptSize[0] = 0;
-            return script.m_nResult;
-        }
-
-        std::vector<uint8_t> m_file;
+    struct Case {
+        uint32_t packMode;
+        bool loads;
     };
+    for (const Case c : {Case{0x1000, true}, Case{0, false}}) {
+        m_g->m_dwPackMode = c.packMode;
+        CSafeFile::SetCCLm(extra, kPackSlot);
+        EXPECT_EQ(Run(9, 0), 0);
+        EXPECT_EQ(CountOf(m_output, "MINIGAME PACK LOAD"), c.loads ? 1u : 0u) << m_output;
+        EXPECT_EQ(CountOf(m_output, "cclm/system/mg08.dat"), c.loads ? 2u : 0u)
+            << "load and release name pack 8";
+        EXPECT_EQ(CountOf(m_output, "MINIGAME PACK RELEASE"), c.loads ? 1u : 0u);
+        EXPECT_EQ(CountOf(m_output, "MINIGAME09 (minigame11) is not built yet"), 1u);
+        EXPECT_FALSE(CSafeFile::IsCCLmSet(kPackSlot)) << "slot 2 is cleared either way";
+    }
+    CSafeFile::DeleteCCLm(extra);
+    temp.Leave();
+}
 
-    TEST_F(MiniGameScriptCall, AMissingGameAnswersZeroWithoutABox)
+// The script's call command runs on the scene thread inside a frame, as
+// a scene's script starts a minigame.
+class MiniGameScriptCall : public MiniGameRunner {
+protected:
+    // Runs `code` then idles; answers the result register.
+    int32_t RunScript(const std::string& code)
     {
-        EXPECT_EQ(RunScript("call_C 13 5 0 0 0 0 0 0 0"), 0);
-        EXPECT_EQ(CountOf(m_output, "MINIGAME10 is not exist\n"), 1u) << m_output;
-        EXPECT_TRUE(s_boxes.empty());
+        std::string error;
+        m_file = BuildScenarioFile({code + "\nidle"}, &error);
+        EXPECT_TRUE(error.empty()) << error;
+        CScript& script = m_g->m_Script;
+        script.m_apScript[0] = m_file.data();
+        script.m_anScriptSize[0] = static_cast<uint32_t>(m_file.size());
+        script.m_nResult = 12345;
+        ScriptThread& scene = m_g->m_SaveData.m_SceneThread;
+        script.ClearThread(&scene);
+        script.EventStart(&scene, 0, 0, CScript::kNoActor, 0);
+        m_output = Capture([&] { RunInFrame([](CGlobal& g) { g.m_Script.RunThreads(); }); }).log;
+        script.ClearThread(&scene);
+        script.m_apScript[0] = nullptr;
+        script.m_anScriptSize[0] = 0;
+        return script.m_nResult;
     }
 
-    TEST_F(MiniGameScriptCall, TheSceneWorkValueIsTheGamesParameter)
-    {
-        RecordingMiniGameBinding binding(8, &m_script);
-        m_script.updatesBeforeEnd = 1;
-        m_g->m_SaveData.SetWork(5, 77);
-        struct Case {
-            int result;
-            int32_t reg;
-        };
-        for (const Case c : {Case{3, 1}, Case{0, 0}}) {
-            m_script.calls.clear();
-            m_script.result = c.result;
-            EXPECT_EQ(RunScript("call_C 11 5 0 0 0 0 0 0 0"), c.reg) << c.result;
-            ASSERT_NE(m_script.First("init"), nullptr);
-            EXPECT_EQ(m_script.First("init")->param, 77);
-        }
-    }
+    std::vector<uint8_t> m_file;
+};
 
-    TEST_F(MiniGameScriptCall, FishingLogsTheRegisterItSetItself)
-    {
-        EXPECT_EQ(RunScript("call_C 6 3 1000 -2000 500 90 1500 -2500 0"), 0);
-        EXPECT_EQ(CountOf(m_output, "MINIGAME 030\n"), 1u) << m_output;
-        EXPECT_EQ(CountOf(m_output, "MINIGAME03 (minigame03) is not built yet"), 1u);
+TEST_F(MiniGameScriptCall, AMissingGameAnswersZeroWithoutABox)
+{
+    EXPECT_EQ(RunScript("call_C 13 5 0 0 0 0 0 0 0"), 0);
+    EXPECT_EQ(CountOf(m_output, "MINIGAME10 is not exist\n"), 1u) << m_output;
+    EXPECT_TRUE(s_boxes.empty());
+}
+
+TEST_F(MiniGameScriptCall, TheSceneWorkValueIsTheGamesParameter)
+{
+    RecordingMiniGameBinding binding(8, &m_script);
+    m_script.updatesBeforeEnd = 1;
+    m_g->m_SaveData.SetWork(5, 77);
+    struct Case {
+        int result;
+        int32_t reg;
+    };
+    for (const Case c : {Case{3, 1}, Case{0, 0}}) {
+        m_script.calls.clear();
+        m_script.result = c.result;
+        EXPECT_EQ(RunScript("call_C 11 5 0 0 0 0 0 0 0"), c.reg) << c.result;
+        ASSERT_NE(m_script.First("init"), nullptr);
+        EXPECT_EQ(m_script.First("init")->param, 77);
     }
+}
+
+TEST_F(MiniGameScriptCall, FishingLogsTheRegisterItSetItself)
+{
+    EXPECT_EQ(RunScript("call_C 6 3 1000 -2000 500 90 1500 -2500 0"), 0);
+    EXPECT_EQ(CountOf(m_output, "MINIGAME 030\n"), 1u) << m_output;
+    EXPECT_EQ(CountOf(m_output, "MINIGAME03 (minigame03) is not built yet"), 1u);
+}
 
 } // namespace
