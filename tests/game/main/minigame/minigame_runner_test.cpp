@@ -171,13 +171,14 @@ TEST_F(MiniGameRunner, PackModeLoadsTheGamesPackAndAlwaysClearsSlotTwo)
     for (const Case c : {Case{0x1000, true}, Case{0, false}}) {
         m_g->m_dwPackMode = c.packMode;
         CSafeFile::SetCCLm(extra, kPackSlot);
+        ASSERT_EQ(CSafeFile::GetCCLmCount(kPackSlot), 1);
         EXPECT_EQ(Run(9, 0), 0);
         EXPECT_EQ(CountOf(m_output, "MINIGAME PACK LOAD"), c.loads ? 1u : 0u) << m_output;
         EXPECT_EQ(CountOf(m_output, "cclm/system/mg08.dat"), c.loads ? 2u : 0u)
             << "load and release name pack 8";
         EXPECT_EQ(CountOf(m_output, "MINIGAME PACK RELEASE"), c.loads ? 1u : 0u);
         EXPECT_EQ(CountOf(m_output, "MINIGAME09 (minigame11) is not built yet"), 1u);
-        EXPECT_FALSE(CSafeFile::IsCCLmSet(kPackSlot)) << "slot 2 is cleared either way";
+        EXPECT_EQ(CSafeFile::GetCCLmCount(kPackSlot), 0) << "slot 2 is cleared either way";
     }
     CSafeFile::DeleteCCLm(extra);
     temp.Leave();
