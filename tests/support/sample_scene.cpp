@@ -25,6 +25,7 @@ namespace {
 // The walkers' looping function sits at a fixed offset past every table, as
 // its jump names a file offset.
 constexpr uint32_t kWalkerCodeAt = 0x4000;
+constexpr uint32_t kGameTableCodeAt = 0x4800;
 
 std::vector<uint8_t> Code(const std::string& text, uint32_t base = 0)
 {
@@ -66,11 +67,11 @@ std::string ChipFigure(uint32_t rgb, int32_t column)
     if (turn == 2 || turn == 6) {
         // A profile: one eye and the nose on the side it looks to, the hair
         // down the back of the head.
-        figure.Fill(side > 0 ? middle - 5 : middle + 2, headY - 3, side > 0 ? middle - 1 : middle + 6,
-                    headY + 3, kHair);
+        figure.Fill(side > 0 ? middle - 5 : middle + 2, headY - 3,
+                    side > 0 ? middle - 1 : middle + 6, headY + 3, kHair);
         figure.Fill(middle + 2 * side, headY, middle + 2 * side + 2, headY + 2, kEye);
-        figure.Fill(side > 0 ? middle + 5 : middle - 6, headY + 1, side > 0 ? middle + 7 : middle - 4,
-                    headY + 3, kSkin);
+        figure.Fill(side > 0 ? middle + 5 : middle - 6, headY + 1,
+                    side > 0 ? middle + 7 : middle - 4, headY + 3, kSkin);
         return figure.Itp();
     }
     // From the front or half turned: two eyes and a mouth, moved towards the
@@ -103,7 +104,23 @@ std::string ChipContainer(uint32_t rgb)
 
 int MonsterChr(int walkers)
 {
+    return GameTableChr(walkers) + 1;
+}
+
+int GameTableChr(int walkers)
+{
     return 8 + 1 + walkers;
+}
+
+std::string GameTableTalk()
+{
+    const std::string call = " " + std::to_string(kGameTableWork) + " 0 0 0 0 0 0 0\n";
+    return "menu 0 0xFFFF 0xFFFF 1 Poker\\nBlackjack\\nSlots\\nRoulette\\nLeave\\n\n"
+           "wait_menu 3\n"
+           "switch [w3] 0:poker 1:blackjack 2:slots 3:roulette done\n"
+           "poker:\ncall_C 11" +
+           call + "goto done\nblackjack:\ncall_C 12" + call + "goto done\nslots:\ncall_C 17" +
+           call + "goto done\nroulette:\ncall_C 18" + call + "done:\nfade_in 300 0\nend\n";
 }
 
 std::vector<std::string> Names()
@@ -150,6 +167,15 @@ std::vector<std::pair<std::string, std::string>> Files(int walkers)
         walker.name = "walker" + std::to_string(i);
         scene.npcs.push_back(walker);
     }
+    // The game table: its talk offers the casino games.
+    scene.functions.push_back(
+        ScnFunctionSpec{Code(GameTableTalk(), kGameTableCodeAt), kGameTableCodeAt});
+    ScnNpcSpec table;
+    table.pos = {Thousandths(kGameTableX), 0, Thousandths(kGameTableY)};
+    table.talkSlot = 0;
+    table.talkFunction = 3;
+    table.name = "game table";
+    scene.npcs.push_back(table);
     // The monster's chip is the third model (the villager's base names
     // none).
     scene.models = {-1, -1, static_cast<int32_t>(kMonsterChipId),

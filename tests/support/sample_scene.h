@@ -60,6 +60,18 @@ constexpr uint16_t kEnemyFacing = 180;
 constexpr uint16_t kBattleBgm = 20;
 int MonsterChr(int walkers = 0);
 
+// The game table stands behind the party's start, after the walkers. Its
+// talk opens a script menu (Poker, Blackjack, Slots, Roulette, Leave) whose
+// first four lines start games 8, 9, 42 and 43 with scene work value
+// kGameTableWork as their parameter, then fades the screen back in; the
+// menu's answer goes to work 3.
+constexpr float kGameTableX = 14.0f;
+constexpr float kGameTableY = -4.0f;
+constexpr uint16_t kGameTableWork = 10;
+int GameTableChr(int walkers = 0);
+// The table's talk function, for the scenario assembler.
+std::string GameTableTalk();
+
 // The party's names, by character number.
 std::vector<std::string> Names();
 

@@ -1247,6 +1247,9 @@ public:
     uint16_t m_wAtChainCounter;
     CCampMenu* m_pCampMenu;    // set while the camp menu runs from the field
     uint8_t m_bNotebook;       // set while a notebook's modal loop runs
+    // Set while a full-screen screen runs its own frame loop (the minigame
+    // runner).
+    uint8_t m_bScreenOpen;
     // Set while a section is initialised, re-initialised, and a countdown
     // after a scene event starts or a battle ends.
     uint8_t m_abSectionMark[3];

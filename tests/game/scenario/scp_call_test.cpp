@@ -82,16 +82,6 @@ TEST_F(CallCommand, QueriesAnswerThroughTheRegister)
     EXPECT_EQ(Run(Call(44)), 1);
 }
 
-TEST_F(CallCommand, MinigamesWithoutARunnerAnswerZero)
-{
-    for (int func = 11; func <= 18; ++func) {
-        EXPECT_EQ(Run(Call(func, 7)), 0) << func;
-    }
-    testing::internal::CaptureStderr();
-    EXPECT_EQ(Run("call_C 6 3 1000 -2000 500 90 1500 -2500 0"), 0);
-    EXPECT_NE(testing::internal::GetCapturedStderr().find("MINIGAME 030\n"), std::string::npos);
-}
-
 TEST_F(CallCommand, UndefinedFunctionsChangeNothing)
 {
     Place(2, 1.0f, 2.0f, 3.0f).m_wFlags = 0x40;

@@ -20,13 +20,16 @@
 #include "game/main/title/ctitlemenu.h"
 #include "game/main/title/title_services.h"
 #include "host/system/crt_rand.h"
+#include "support/cclm_builder.h"
 #include "support/ex_table_writer.h"
 #include "support/key_script_driver.h"
 #include "support/record_table_writer.h"
 #include "support/recording_extra_observer.h"
+#include "support/recording_minigame.h"
 #include "support/save_file_fakes.h"
 #include "support/temp_root.h"
 #include "support/texture_writer.h"
+#include "system/csafefile.h"
 #include "system/log_capture.h"
 
 namespace {
@@ -526,6 +529,49 @@ TEST_F(ExtraModeTest, FirstMinigameInputWithAnEmptyPurseGivesOneHundredMedalsAft
     // 1,350 ms of 33-34 ms frames before the purse fills.
     EXPECT_GE(giftFrame - listFrame, 1350 / 34);
     EXPECT_EQ(m_g->m_nExtraMedals, 100) << "kept in the extra purse";
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ExtraModeTest, MinigameEntryZeroStartsTheSlotMachineAndTheTitlePackReturnsToSlotTwo)
+{
+    RecordingMiniGameScript script;
+    script.updatesBeforeEnd = 1;
+    RecordingMiniGameBinding binding(42, &script);
+    // The minigame's frames step the field's characters, linked by the game
+    // state's start-up.
+    m_g->m_AfterImage.Init(m_g);
+    m_temp.WriteFile("data/cclm/system/systitle.bcc", CCLmBuilder().Raw("t.txt", "t").Build());
+    m_g->m_pPackTitle = CSafeFile::LoadCCLm("./data/cclm/system/systitle.bcc", 0, "titleCCLM");
+    ASSERT_NE(m_g->m_pPackTitle, nullptr);
+    CSafeFile::SetCCLm(m_g->m_pPackTitle, 2);
+    m_g->m_dwExtraBought = 0x1F;
+    m_g->m_ExtraState.m_nMainCursor = 6;
+    m_g->m_nExtraMedals = 100;
+    int slotTwoAfterGame = -1;
+    Run([&](CGlobal& g) {
+        if (slotTwoAfterGame < 0 && script.Count("result") != 0 && g.m_bScreenOpen == 0) {
+            slotTwoAfterGame = CSafeFile::GetCCLmCount(2) > 0 ? 1 : 0;
+        }
+        auto* list = Listed<CExMiniGameMenu>(g);
+        if (TakesInput(list)) {
+            return script.Count("result") != 0 ? kCancel : kDecide;
+        }
+        if (list == nullptr && TakesInput(Listed<CExtraMenu>(g))) {
+            return script.Count("result") != 0 ? kCancel : kDecide;
+        }
+        return 0;
+    });
+    ASSERT_NE(script.First("init"), nullptr) << m_log;
+    EXPECT_EQ(script.First("init")->param, 0);
+    EXPECT_EQ(script.Count("result"), 1u);
+    EXPECT_EQ(slotTwoAfterGame, 1) << "the title pack is registered in slot 2 again";
+    EXPECT_EQ(m_g->m_bScreenOpen, 0);
+    CSafeFile::SetCCLm(nullptr, 2);
+    CSafeFile::DeleteCCLm(m_g->m_pPackTitle);
+    m_g->m_pPackTitle = nullptr;
 }
 
 } // namespace

@@ -1,0 +1,149 @@
+// The minigame runner's frames with the practice game over the sample field,
+// headless on the OpenGL device at 960 x 544: the field scene of a new game
+// stays entered (its map, characters, effects and portraits step every
+// frame, the window list is drawn and stepped) while the runner draws the
+// practice game's picture and texts. The window's frame clock counts
+// microseconds here, so frames are not paced to 30 a second and the wait
+// for the render thread's replay of list 0 is measured in microseconds; the
+// game thread's milliseconds are the frame's wall time less that wait.
+// Both are printed per frame against the 33.3 ms frame.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdio>
+#include <thread>
+
+#include "game/main/cglobal.h"
+#include "game/main/minigame/cpracticegame.h"
+#include "game/main/minigame/minigame_table.h"
+#include "gl_play_root.h"
+#include "support/sample_scene.h"
+#include "system/file_cache.h"
+#include "system/file_system.h"
+
+namespace {
+
+constexpr int kBenchGame = 5;
+constexpr int kFramesPerRun = 90;
+
+// A frame clock in microseconds: the pacing's ticks pass at once and the
+// render times it measures come out in microseconds.
+class MicrosecondClock final : public CFrameClock {
+public:
+    uint32_t Now() override
+    {
+        return static_cast<uint32_t>(std::chrono::duration_cast<std::chrono::microseconds>(
+                                         std::chrono::steady_clock::now().time_since_epoch())
+                                         .count());
+    }
+    void Sleep(uint32_t microseconds) override
+    {
+        std::this_thread::sleep_for(std::chrono::microseconds(microseconds));
+    }
+};
+
+// What the timed frames add up.
+struct FrameTotals {
+    double wallSeconds = 0.0;
+    double replaySeconds = 0.0;
+    int frames = 0;
+};
+FrameTotals g_totals;
+
+// The practice game, ending after kFramesPerRun updates; each update after
+// the first closes the timing of the frame before it.
+class TimedPracticeGame : public CPracticeGame {
+public:
+    int Update()
+    {
+        const auto now = std::chrono::steady_clock::now();
+        if (m_nFrames > 0) {
+            g_totals.wallSeconds += std::chrono::duration<double>(now - m_last).count();
+            g_totals.replaySeconds += m_pWindow->m_lastRenderTimes[0] * 1e-6;
+            ++g_totals.frames;
+        }
+        m_last = now;
+        return ++m_nFrames < kFramesPerRun ? 1 : 0;
+    }
+
+    std::chrono::steady_clock::time_point m_last;
+    int m_nFrames;
+};
+
+constexpr stMiniGameOps kTimedOps = MiniGameOpsOf<TimedPracticeGame>();
+constexpr stMiniGameRow kTimedRow = {kBenchGame, "minigame00", &kTimedOps};
+
+class FieldWithRunner {
+public:
+    bool Start(benchmark::State& state)
+    {
+        if (!m_root.Start(state)) {
+            return false;
+        }
+        FileSystemInit();
+        m_files = true;
+        CGlobal& g = *g_pGlobal;
+        g.m_Window.SetUserDir(m_root.m_temp.m_userDir.c_str());
+        g.m_nTexLoading = -1;
+        g.LoadResidentSheets();
+        g.m_EffectMngr.Init();
+        g.InitGameData();
+        g.ResetForNewGame();
+        g.m_SaveData.m_MapNo = static_cast<int32_t>(sample_scene::kNewGameScene);
+        g.m_SaveData.m_EntryNo = 0;
+        g.RequestScene(2);
+        for (int i = 0; i < 60; ++i) {
+            g.Frame();
+        }
+        if (g.m_pGameData == nullptr || g.m_SaveData.m_ChrWorkNum <= 0) {
+            state.SkipWithError("the sample field was not entered");
+            return false;
+        }
+        m_running = true;
+        g.m_Window.SetClock(&m_clock);
+        BindMiniGame(&kTimedRow);
+        return true;
+    }
+    ~FieldWithRunner()
+    {
+        UnbindMiniGame(kBenchGame);
+        if (g_pGlobal != nullptr && m_running) {
+            CGlobal::GameScene(*g_pGlobal, 1);
+            g_pGlobal->RemoveAllWindows();
+            g_pGlobal->m_EffectMngr.ReleaseAll();
+        }
+        if (m_files) {
+            ClearFileCache();
+            FileBuffersRelease();
+        }
+    }
+
+private:
+    bool m_running = false;
+    bool m_files = false;
+    MicrosecondClock m_clock;
+    GlPlayRoot m_root; // released before the file layer's buffers
+};
+
+void BM_MiniGameRunnerFrame(benchmark::State& state)
+{
+    FieldWithRunner field;
+    if (!field.Start(state)) {
+        return;
+    }
+    g_totals = {};
+    for (auto _ : state) {
+        g_pGlobal->RunMiniGame(kBenchGame, 0);
+    }
+    const double frames = g_totals.frames > 0 ? g_totals.frames : 1;
+    const double renderMs = g_totals.replaySeconds / frames * 1e3;
+    const double gameMs = g_totals.wallSeconds / frames * 1e3 - renderMs;
+    state.counters["game ms"] = gameMs;
+    state.counters["render ms"] = renderMs;
+    std::printf("minigame runner frame, practice game over the sample field: game thread %.3f ms, "
+                "render thread %.3f ms (budget %.1f ms a frame, game thread target 4 ms)\n",
+                gameMs, renderMs, kFrameBudgetMs);
+}
+BENCHMARK(BM_MiniGameRunnerFrame)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+} // namespace
