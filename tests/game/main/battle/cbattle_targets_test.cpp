@@ -442,3 +442,73 @@ TEST_F(BattleTargets, MergeAreaStopsAtItsCount)
     ASSERT_EQ(m_battle->AddCondition(Actor(11), Actor(11), kCondSleep, 3, 0), 1);
     EXPECT_EQ(Collect(8, 8), V({8, 9, 12})) << "a sleeping unit does not merge";
 }
+
+TEST_F(BattleTargets, CursorCameraAndMarkerOfTheTargetStep)
+{
+    LoadRows(kOpenField);
+    Place(0, 2, 3);
+    Place(8, 6, 3);
+    Place(9, 12, 3);
+    Place(22, 0, 0);
+    m_battle->m_pCamera = &m_g->m_Camera;
+    m_battle->m_nCurrentActor = 0;
+
+    Own(0, 0x10, 13, 2, 1);
+    m_battle->InitTargetCursor();
+    EXPECT_EQ(m_battle->m_anCursorCell[0], 8);
+    EXPECT_EQ(m_battle->m_anCursorCell[1], 8);
+    EXPECT_EQ(m_battle->m_vCursorPos.x, 8.0f);
+    EXPECT_EQ(m_battle->m_vCursorPos.z, 0.0f);
+
+    Own(0, 0x10, 3, 20, 1);
+    m_battle->MakeTargetList(Actor(0), 3, false);
+    m_battle->InitTargetCursor();
+    EXPECT_EQ(m_battle->m_anTarget[0], 8) << "the nearest";
+    EXPECT_EQ(m_battle->m_anCursorCell[0], -1);
+
+    m_battle->ClearCandidates();
+    m_battle->InitTargetCursor();
+    EXPECT_EQ(m_battle->m_anTarget[0], kTgtNone);
+    EXPECT_EQ(m_battle->m_anCursorCell[0], 2) << "the actor's own cell";
+    EXPECT_EQ(m_battle->m_anCursorCell[1], 3);
+
+    Own(0, 0x10, 15, 2, 1);
+    Actor(0)->m_anTargetCell[0] = 5;
+    Actor(0)->m_anTargetCell[1] = 7;
+    const std::string log = LogOf([&] { m_battle->InitTargetCursor(); });
+    EXPECT_NE(log.find("PickBestAreaCell"), std::string::npos);
+    EXPECT_EQ(m_battle->m_anCursorCell[0], 5);
+    EXPECT_EQ(m_battle->m_vCursorPos.y, 7.0f);
+
+    // Step 14 frames the actor, the candidates and, for an area, the marker.
+    Own(0, 0x10, 12, 20, 1);
+    m_battle->MakeTargetList(Actor(0), 3, false);
+    ASSERT_EQ(Listed(), V({8, 9}));
+    m_battle->SetTargetCamera(14);
+    EXPECT_EQ(m_g->m_Camera.m_nLookTargets, 4);
+    EXPECT_EQ(m_g->m_Camera.m_aLookTarget[3].m_wKey, 22);
+    EXPECT_NE(m_g->m_SaveData.TestMode2(0x20), 0u);
+    m_battle->SetTargetCamera(16);
+    EXPECT_EQ(m_g->m_Camera.m_nLookTargets, 1);
+
+    m_battle->m_nStep = 14;
+    m_battle->m_anTarget[0] = kTgtAreaCell;
+    m_battle->m_vCursorPos = CVector(5.0f, 6.0f, 0.0f);
+    m_battle->UpdateTargetMarker();
+    EXPECT_EQ(Pos(22).x, 5.0f);
+    EXPECT_EQ(Pos(22).y, 1.0f);
+    EXPECT_EQ(Pos(22).z, 6.0f);
+    EXPECT_EQ(m_g->m_Camera.m_vFocus.y, 6.0f) << "the look point in scene order";
+    m_bodies[9].m_vCentre = CVector(0.0f, 2.0f, 0.0f);
+    m_battle->m_anTarget[0] = 9;
+    m_battle->UpdateTargetMarker();
+    EXPECT_EQ(Pos(22).x, 12.0f);
+    EXPECT_EQ(Pos(22).y, 2.0f);
+    m_battle->m_nStep = 15;
+    m_battle->UpdateTargetMarker();
+    EXPECT_EQ(Pos(22).x, 12.0f) << "stays at the look point";
+    m_battle->m_nStep = 12;
+    m_battle->m_anTarget[0] = kTgtAreaCell;
+    m_battle->UpdateTargetMarker();
+    EXPECT_EQ(Pos(22).x, 12.0f) << "not a target step";
+}
