@@ -211,18 +211,38 @@ CraftGetWriter& CraftGetWriter::Missing()
     return *this;
 }
 
+CraftGetWriter& CraftGetWriter::Add(const std::vector<std::pair<uint16_t, uint16_t>>& entries)
+{
+    std::string block;
+    for (const auto& [level, craft] : entries) {
+        Add16(block, level);
+        Add16(block, craft);
+    }
+    Add16(block, 0xFFFF);
+    Add16(block, 0xFFFF);
+    block.resize(80, '\0');
+    m_lists.push_back(block);
+    m_fills.push_back(-2);
+    return *this;
+}
+
 std::string CraftGetWriter::Bytes() const
 {
     size_t entries = m_fills.size() < 12 ? m_fills.size() + 1 : m_fills.size();
     std::string out;
     std::string blocks;
+    size_t list = 0;
     for (int fill : m_fills) {
-        if (fill < 0) {
+        if (fill == -1) {
             Add16(out, 0xFFFF);
             continue;
         }
         Add16(out, static_cast<uint16_t>(entries * 2 + blocks.size()));
-        blocks.append(80, static_cast<char>(fill));
+        if (fill == -2) {
+            blocks += m_lists[list++];
+        } else {
+            blocks.append(80, static_cast<char>(fill));
+        }
     }
     if (entries > m_fills.size()) {
         Add16(out, 0xFFFF);

@@ -83,10 +83,14 @@ public:
     CraftGetWriter& Add(uint8_t fill);
     // The next character's entry is 0xFFFF.
     CraftGetWriter& Missing();
+    // The next character's block: these (level, craft id) entries, then the
+    // (0xFFFF, 0xFFFF) end, the rest 0.
+    CraftGetWriter& Add(const std::vector<std::pair<uint16_t, uint16_t>>& entries);
     std::string Bytes() const;
 
 private:
-    std::vector<int> m_fills; // -1: missing
+    std::vector<int> m_fills;         // -1: missing, -2: the next entry block
+    std::vector<std::string> m_lists; // the entry blocks, in order
 };
 
 // "t_magqrt": the offset table, the 16-byte records and the closing 999

@@ -1051,6 +1051,10 @@ public:
     const uint8_t* GetVyriteDropTable(const ObjectWork* symbol) const;
     // Adds CP to character 0-11, capped at its maximum.
     void AddChrCP(int chr, int points);
+    // The category of an art record or, without one, of an item record
+    // (battle/cbattle_targets.cpp): 1 recovery, 2 hindering, 3 enhancing,
+    // 0 other; -1 with neither.
+    static int32_t GetArtsCategory(const MagicData* art, const ItemData* item);
 
     // --- Party data (field/cglobal_party.cpp) ----------------------------------------------------
     // The name record of an id in "t_name" (20 bytes), null when the table

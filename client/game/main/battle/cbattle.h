@@ -7,6 +7,7 @@
 #include "game/main/battle/cbtresultbonus.h"
 #include "game/main/battle4/bt_script.h"
 #include "game/main/field/cmapmodel.h"
+#include "game/main/item/item_records.h"
 #include "game/main/menu/cemotionmgr.h"
 #include "game/main/savedata/cssavedata.h"
 #include "system/cmatrix.h"
@@ -282,6 +283,8 @@ struct BtChrWork {
     // AT bar: set when a previewed action of this actor is taken into
     // account, read and cleared at turn start.
     uint8_t m_byCommitted = 0;
+    // Spoils: non-zero lets the actor's own hits knock its crystals out.
+    uint8_t m_bySelfHitVyrite = 0;
 };
 
 // One gauge bar of the battle's HP gauges.
@@ -441,8 +444,8 @@ public:
                           int32_t y) const;
     bool IsPositionFree(const BtChrWork* actor, const CVector& position, bool ignoreSelf) const;
     void ClearAreaCells();
-    // Until the battle's target areas are built it adds nothing (logged).
-    void AddAreaCell(int16_t x, int16_t z);
+    // The area cell list becomes the cells under the units of the candidate
+    // list (the actor is not read).
     void MarkCellsNearTargets(const BtChrWork* actor);
     // Threat of each cell: the nearness of the live opponents.
     void BuildThreatMap(const BtChrWork* actor);
@@ -490,10 +493,109 @@ public:
     {
         return CountOpponentsInRange(actor, radius, true);
     }
-    // Fills the user's target list with the actors the action catches around
-    // `cell`; until the battle's target areas exist it catches nothing
-    // (logged).
+
+    // --- Action records and target lists (cbattle_targets.cpp) ---
+    // Target flags of an action record (byte 2) and of an item record.
+    static constexpr uint16_t kTargetOtherSide = 0x10;
+    static constexpr uint16_t kTargetFallen = 0x20;
+    static constexpr uint16_t kTargetSelf = 0x40;
+    static constexpr uint16_t kTargetOwnSideToo = 0x80; // enemy users only
+    // Side masks: the side bits of the flag word.
+    static constexpr uint16_t kSidePartyBit = 0x4000;
+    static constexpr uint16_t kSideEnemyBit = 0x1000;
+    static constexpr uint16_t kSideBoth = 0x5000;
+    static constexpr int kOwnHelpBytes = 256; // an own text: help text, then the name
+    // Whom an actor's chosen action (kind `actionKind`) may aim at; `found`
+    // is false (logged) when it has no record, which aims at nobody.
+    struct TargetRule {
+        bool found = false;
+        uint16_t sideMask = 0;
+        bool allowFallen = false;
+        bool allowSelf = false;
+        uint16_t flags = 0;
+        const uint8_t* record = nullptr; // the action record, null for an item
+    };
+    TargetRule GetTargetRule(const BtChrWork* user, int32_t actionKind) const;
+    // Decodes the action record into *dest (zeroed without one); answers the
+    // record's bytes or null.
+    const uint8_t* CopyMagicData(MagicData* dest, const BtChrWork* actor, int32_t id) const;
+    // Below 1000 the item rules' name; from 1000 the actor's own.
+    const char* GetMagicName(const BtChrWork* actor, int32_t id) const;
+    // Whether `candidate` (any number; only 0-22 can pass) may be aimed at by
+    // `user`.
+    bool IsValidTarget(const BtChrWork* user, int32_t candidate, uint16_t sideMask,
+                       bool allowFallen, bool allowSelf, uint32_t requiredDataId,
+                       uint32_t excludeMask, bool ignoreStealth) const;
+    // Whether the candidate's body lies within `reach` (plus its radius) of
+    // the ground point (x, z).
+    bool IsWithinReach(const BtChrWork* candidate, float x, float z, float reach) const;
+    // Fills the candidate list with the units 0-15 the chosen action may aim
+    // at, then marks their cells in the area cell list.
+    void MakeTargetList(BtChrWork* unit, int32_t actionKind, bool ignoreReach);
+    // The unit the cursor offers first; 255 with an empty candidate list.
+    int32_t ChooseDefaultTarget(BtChrWork* unit);
+    void InitTargetCursor();
+    void SetCursorToActor();
+    // sideMode 0 the other side, 1 the own side, 2 both; 255 for nobody.
+    int32_t PickConfusionTarget(BtChrWork* unit, int32_t sideMode, bool needReach);
+    // Whether the record's first or second effect type is 1, 2 or 80.
+    static bool HasHitEffect(const uint8_t* record);
+    int32_t FindPartyByChrNo(uint16_t chrNo) const;
+    int32_t FindUnitByChrNo(uint16_t chrNo) const;
+    // Units 0-5 whose slot is in use.
+    int32_t CountPresentUnits() const;
+    // Whether unit `unit` is in the candidate list.
+    bool IsInTargetList(int32_t unit) const;
+    void ClearCandidates();
+    void AddCandidate(BtChrWork* unit);
+    bool IsInReachOfUser(BtChrWork* unit, const BtChrWork* candidate, int32_t actionKind);
+    // The AI's choice of the area cell that catches the most targets, kept
+    // in the unit's target cell. Until the battle AI exists it logs and
+    // leaves the cell as it is.
+    void PickBestAreaCell(uint8_t shape, BtChrWork* unit);
+
+    // --- Target areas on the grid (cbattle_area.cpp) ---
+    static constexpr int kAreaList = 0;
+    static constexpr int kCircleList = 1;
+    static constexpr int kMarkerBody = 22;
+    // Adds (x, z) unless the list is full, the map blocks the cell (a cell
+    // outside the grid counts as blocked) or it is listed already.
+    void AddAreaCell(int16_t x, int16_t z);
+    void RemoveAreaCell(int16_t x, int16_t z);
+    void AddCircleCell(int16_t x, int16_t z);
+    void ClearCircleCells();
+    bool IsCellInList(int16_t x, int16_t z) const;
+    // Rebuilds the area cell list: the cells the cursor may rest on.
+    void MakeTargetArea(BtChrWork* unit, int32_t actionKind);
+    // Fills the user's target list with the units its action catches: aimed
+    // at unit `target` (0-15), or at `cell` (absent: (0, 0)) for any other
+    // target word but -11, which catches nobody.
     void CollectAreaTargets(int32_t user, int32_t target, const int16_t* cell);
+    void CollectCircleTargets(int32_t user, const int16_t* cell);
+    // The camera over the target step (14 or 16) and the marker body.
+    void SetTargetCamera(int32_t step);
+    void UpdateTargetMarker();
+
+    // --- Experience, item drops and crystals (cbattle_spoils.cpp) ---
+    static constexpr int kResultItems = 8;
+    static constexpr int kLearnedCrafts = 70;
+    static constexpr uint16_t kMaxCrystals = 999;
+    static constexpr uint16_t kMaxGetExp = 9999;
+    // Empties the crystal totals, the result items and the learned crafts.
+    void ResetSpoils();
+    void AddGetExp(BtChrWork* unit, uint32_t amount);
+    void DropItem(BtChrWork* unit);
+    bool AddResultItem(uint16_t itemId);
+    // Answers the amount really added (totals stop at 999).
+    int32_t AddVyrite(int32_t colour, int32_t amount);
+    void KnockOutVyrite(BtChrWork* unit, const BtChrWork* hitter, bool enabled, bool whole);
+    void LearnLevelCrafts(uint16_t chrNo, const PartyParameter* stats);
+    // Answers the slot, or 70 when the list is full.
+    int32_t AddLearnedCraft(uint16_t chrNo, uint16_t craftId);
+    // Whether item `item` is in one of actor `actor`'s five equipment slots
+    // (its slot into *slot).
+    static bool HasEquipItem(int32_t actor, uint16_t item, int* slot = nullptr);
+    int16_t m_nNoDrops = 0; // non-zero: no drops and no notebook entries
 
     // --- Geometry queries (cbattle_geometry.cpp) ---
     CVector* GetTargetsCentre(CVector* out, const BtChrWork* actor, bool flat) const;
@@ -749,9 +851,10 @@ public:
     // The comparison codes of the scripts: 1 equal, 2 a bit in common,
     // 3 different, 4 a >= b, 5 a bit of b missing in a; others false.
     static bool TestCompare(int32_t kind, uint32_t a, uint32_t b);
-    // The 32-byte art/craft record of an action id: below 1000 the item
-    // rules' magic table. The actor's own craft records are the battle
-    // rules'; until they exist those ids log and answer null.
+    // The 32-byte art/craft record of an action id (cbattle_targets.cpp):
+    // below 1000 the item rules' magic table, from 1000 the actor's own 16;
+    // an actor choosing an item gets the item rules' record 3. Null (logged
+    // past the own table) when there is none.
     const uint8_t* GetMagicData(const BtChrWork* actor, int32_t id) const;
 
     // Operands of the instruction at the thread's instruction pointer,

@@ -183,15 +183,6 @@ bool CBattle::ChooseAreaCell(BtChrWork* actor, int32_t minimum, float extra, uin
     return true;
 }
 
-void CBattle::CollectAreaTargets(int32_t user, int32_t target, const int16_t* cell)
-{
-    DebugPrint("CBattle::CollectAreaTargets(%d, %d, %d, %d): no target areas yet, none caught\n",
-               user, target, cell != nullptr ? cell[0] : -1, cell != nullptr ? cell[1] : -1);
-    if (user >= 0 && user < kActors) {
-        m_aChrWork[user].m_nTargetCount = 0;
-    }
-}
-
 int32_t CBattle::CountOpponentsInRange(const BtChrWork* actor, float radius, bool beyond) const
 {
     const uint16_t opposing = (actor->m_wFlags & kEnemySide) != 0 ? kPartySide : kEnemySide;

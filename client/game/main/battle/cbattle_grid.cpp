@@ -517,22 +517,17 @@ void CBattle::ClearAreaCells()
     m_anCellCount[0] = 0;
 }
 
-void CBattle::AddAreaCell(int16_t x, int16_t z)
-{
-    DebugPrint("CBattle::AddAreaCell(%d, %d): no target areas yet, not added\n", x, z);
-}
-
-void CBattle::MarkCellsNearTargets(const BtChrWork* actor)
+void CBattle::MarkCellsNearTargets(const BtChrWork*)
 {
     ClearAreaCells();
     for (int i = 0; i < 16; ++i) {
-        const uint16_t t = actor->m_awTarget[i];
-        if (t >= kActors) {
+        const BtChrWork* t = m_apCandidate[i];
+        if (t == nullptr) {
             break;
         }
         for (int32_t y = 0; y < kGridCells; ++y) {
             for (int32_t x = 0; x < kGridCells; ++x) {
-                if (CellTouchesActor(nullptr, &m_aChrWork[t], x, y)) {
+                if (CellTouchesActor(nullptr, t, x, y)) {
                     AddAreaCell(static_cast<int16_t>(x), static_cast<int16_t>(y));
                 }
             }

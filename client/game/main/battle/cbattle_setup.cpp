@@ -160,6 +160,7 @@ void CBattle::ResetMembers(uint32_t flags)
     }
     g.m_Camera.StopAllMoves();
     g.m_SaveData.ClearMode(kModeEvent);
+    ResetSpoils();
 }
 
 void CBattle::SelectBattleSet(int32_t set, uint32_t number, uint32_t ignored, uint32_t scriptId,

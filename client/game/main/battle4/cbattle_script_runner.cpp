@@ -445,14 +445,3 @@ bool CBattle::TestCompare(int32_t kind, uint32_t a, uint32_t b)
         return false;
     }
 }
-
-const uint8_t* CBattle::GetMagicData(const BtChrWork* actor, int32_t id) const
-{
-    if (id < 1000) {
-        return m_pGlobal != nullptr ? m_pGlobal->m_ItemProc.GetMagicData(id) : nullptr;
-    }
-    DebugPrint("CBattle::GetMagicData: the actor's own craft records are not built yet (actor "
-               "%u, id %d)\n",
-               ActorNo(actor), id);
-    return nullptr;
-}
