@@ -84,7 +84,8 @@ void CActTurnWindow::PreviewAction(BtChrWork* actor, uint16_t kind, uint16_t id,
                     continue;
                 }
                 BtChrWork* target = &battle.m_aChrWork[no];
-                if (battle.IsPhysicalAction(actor) || battle.IsArtsDamageAction(actor) ||
+                if (battle.WillReflectPhysical(actor, target) ||
+                    battle.WillReflectArts(actor, target) ||
                     CBattle::FindCondition(target, kCondMaxGuard, 0) != nullptr) {
                     continue;
                 }

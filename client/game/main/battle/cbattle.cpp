@@ -108,14 +108,6 @@ void CBattle::HitReaction(BtChrWork* target, BtChrWork* source, int32_t a, int32
     DebugPrintOnce(s_reported, "CBattle::HitReaction: no hit reactions yet\n");
 }
 
-void CBattle::ApplyActionEffects(BtChrWork* source, BtChrWork* target)
-{
-    (void)source;
-    (void)target;
-    static bool s_reported = false;
-    DebugPrintOnce(s_reported, "CBattle::ApplyActionEffects: no action effects yet\n");
-}
-
 void CBattle::DrawChr(BtChrObj* body)
 {
     (void)body;

@@ -637,8 +637,8 @@ public:
     // second flags are not negative in mode 1.
     int32_t CountFlaggedPartyMembers(int32_t mode) const;
 
-    // The target's reaction to a hit and the action's effects on it. Until
-    // the battle presentation and action effects exist, each logs once.
+    // The target's reaction to a hit (until the battle presentation exists
+    // it logs once) and the action's effects on it (cbattle_effects.cpp).
     void HitReaction(BtChrWork* target, BtChrWork* source, int32_t a, int32_t heavy, int32_t b,
                      int32_t c, int32_t time);
     void ApplyActionEffects(BtChrWork* source, BtChrWork* target);
@@ -1049,6 +1049,65 @@ public:
     // the save data); the slot index goes to *slot.
     static int HasEquipEffect(int actor, int32_t quartz, int* slot = nullptr);
 
+    // Damage, healing and critical hits (cbattle_damage.cpp). Damage kinds:
+    // 0 STR against DEF, 1 ATS against ADF, 2 STR against ADF.
+    static constexpr int kWordReflecting = 23; // battle word: a reflection runs
+    static constexpr int kWordCritical = 25;   // battle word: the next critical applies
+    static constexpr int kWordDamageRate = 26; // battle word: percent of every damage
+    // The damage of one hit (at least 0); may set the critical mark.
+    int32_t CalcDamage(BtChrWork* attacker, BtChrWork* target, uint8_t kind);
+    // The amount of one heal; caster may be null.
+    int32_t CalcHeal(BtChrWork* target, BtChrWork* caster, int32_t base, int32_t factor);
+    // Raises *amount by half when the critical mark is set, and clears it.
+    void ApplyCritical(BtChrWork* target, int32_t* amount);
+    // 1 << (element - 1) for elements 1-7 (low 8 bits of the argument), else 0.
+    static uint32_t GetElementBit(uint32_t element);
+    // Whether tutorial page `page` is offered and not yet shown (cbattle_tutorial.cpp).
+    bool IsTutorialStep(uint16_t page) const;
+
+    // Action effects (cbattle_effects.cpp). An effect slot is a type and two
+    // parameters; DoEffect knows types 1-85.
+    static constexpr int kEffectParams = 2;
+    // ApplyActionEffects (declared with the hit reaction) applies the
+    // actor's action to one target, or in effect-skip mode queues a damage
+    // cue; this is the application itself (guards, reflection, the effect
+    // slots), also what a replayed cue runs.
+    void ApplyActionEffectsNow(BtChrWork* actor, BtChrWork* target);
+    int32_t DoEffect(BtChrWork* actor, BtChrWork* target, uint8_t type,
+                     const uint16_t params[kEffectParams]);
+    int32_t CalcPhysicalDamage(BtChrWork* actor, BtChrWork* target, uint8_t kind);
+    // 1 when the target's cast or charge was cancelled.
+    int32_t InterruptCast(BtChrWork* actor, BtChrWork* target, bool allowed);
+    // The on-hit ailments of the actor's weapon and quartz into the target's
+    // pending mask (and the instant-kill request).
+    void RollEquipAilments(BtChrWork* target, BtChrWork* actor, int32_t damage);
+    // Whether the target's accessories ward one of the condition `groups`,
+    // or the target reflects the actor's action.
+    bool IsGuardedByAccessory(const BtChrWork* actor, const BtChrWork* target, uint32_t groups);
+    bool WillReflectPhysical(const BtChrWork* actor, const BtChrWork* target) const;
+    bool WillReflectArts(const BtChrWork* actor, const BtChrWork* target) const;
+    bool IsCraftGuardedPhysical(const BtChrWork* actor, const BtChrWork* target) const;
+    bool IsCraftGuardedArts(const BtChrWork* actor, const BtChrWork* target) const;
+    // The element bits of the actor's equipment of item kind 13 (0 for
+    // numbers outside 0-22).
+    uint32_t GetEquipElementBits(const BtChrWork* actor) const;
+    void PopupAttGuard(const BtChrWork* target, uint32_t element);
+    // Rebuilds art record `art` of the item rules from item `item` (its
+    // effect slots, area, reach and target flags); answers the item record.
+    const uint8_t* BuildItemAction(int32_t item, int32_t art);
+    int32_t m_nLastDamage = 0;   // the last damage type's result, read by the drains
+    uint8_t m_byInstantKill = 0; // an equipment roll asks for an instant kill
+
+    // Neighbours of the action effects, each logging what it leaves out
+    // until built (cbattle_pending_effects.cpp).
+    void ApplyDamage(BtChrWork* target, BtChrWork* attacker, int32_t damage, int32_t kind);
+    void ShowMissReaction(BtChrObj* body, int32_t flag);
+    void AddDamageCue(int32_t kind, BtChrWork* target, BtChrWork* attacker, int32_t a, int32_t b,
+                      int32_t c);
+    void PlayReactionVoice(BtChrWork* actor, int32_t mode);
+    void Revive(BtChrWork* actor);
+    void NoteArtCancel(BtChrWork* actor);
+
     // HP, EP and CP changes and the experience share (cbattle_hp_ep_cp.cpp).
     void AddHP(BtChrWork* actor, uint32_t amount, bool popup);
     void ShowHPChange(BtChrWork* actor, int32_t delta, uint32_t old, bool popup);
@@ -1082,9 +1141,6 @@ public:
     void PlayDamageVoice(const BtChrWork* actor, int32_t kind);
     void ClearChrAction(BtChrWork* actor, int32_t mode);
     void ReturnFromVanish(BtChrWork* actor);
-    bool IsConditionWarded(const BtChrWork* source, const BtChrWork* target, uint32_t bit);
-    bool IsPhysicalAction(const BtChrWork* source) const;
-    bool IsArtsDamageAction(const BtChrWork* source) const;
     void SubHP(BtChrWork* actor, uint32_t amount);
     // Starts system effect `effect` at `actor` (followed by `follow` when
     // given) into *handle; answers the work, null when none started.

@@ -199,9 +199,9 @@ int32_t CBattle::AddCondition(BtChrWork* source, BtChrWork* target, uint32_t mas
                 resisted = true;
                 continue;
             }
-            if (source != target && IsConditionWarded(source, target, bit)) {
+            if (source != target && IsGuardedByAccessory(source, target, bit)) {
                 // A reflected hit carries no condition, and says nothing.
-                if (!IsPhysicalAction(source) && !IsArtsDamageAction(source)) {
+                if (!WillReflectPhysical(source, target) && !WillReflectArts(source, target)) {
                     resisted = true;
                 }
                 continue;

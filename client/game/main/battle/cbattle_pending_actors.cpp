@@ -24,27 +24,6 @@ void CBattle::ReturnFromVanish(BtChrWork* actor)
     ClearConditionSlot(actor, kCondVanish);
 }
 
-bool CBattle::IsConditionWarded(const BtChrWork* source, const BtChrWork* target, uint32_t bit)
-{
-    DebugPrint("CBattle::IsConditionWarded(%u, %u, %08x): no accessory wards yet, not warded\n",
-               source != nullptr ? source->m_wNo : 255u, target->m_wNo, bit);
-    return false;
-}
-
-bool CBattle::IsPhysicalAction(const BtChrWork* source) const
-{
-    DebugPrint("CBattle::IsPhysicalAction(%u): no action classes yet, not physical\n",
-               source != nullptr ? source->m_wNo : 255u);
-    return false;
-}
-
-bool CBattle::IsArtsDamageAction(const BtChrWork* source) const
-{
-    DebugPrint("CBattle::IsArtsDamageAction(%u): no action classes yet, not arts damage\n",
-               source != nullptr ? source->m_wNo : 255u);
-    return false;
-}
-
 void CBattle::SubHP(BtChrWork* actor, uint32_t amount)
 {
     DebugPrint("CBattle::SubHP(%u, %u): no damage application yet, HP kept\n", actor->m_wNo,

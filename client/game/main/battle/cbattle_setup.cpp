@@ -107,6 +107,8 @@ void CBattle::ResetMembers(uint32_t flags)
     m_wBgm = 0;
     m_nLastATStep = 0;
     m_nStep10Mark = 0;
+    // Until an action sets its own, damage goes at the plain rate.
+    m_anBattleWord[kWordDamageRate] = 100;
     m_fMaxRadius = 0.0f;
     m_wReturnTitle = 0;
     m_nWaitState = 0;

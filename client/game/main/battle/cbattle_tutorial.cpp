@@ -68,3 +68,9 @@ int32_t CBattle::CountFlaggedPartyMembers(int32_t mode) const
     }
     return count;
 }
+
+bool CBattle::IsTutorialStep(uint16_t page) const
+{
+    const uint16_t shown = m_pGlobal != nullptr ? m_pGlobal->m_wTutorialShown : 0;
+    return (m_wTutorialPages & page) != 0 && (shown & page) == 0;
+}

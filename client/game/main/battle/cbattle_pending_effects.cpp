@@ -1,0 +1,46 @@
+// Neighbours of the action effects: the damage application, the miss
+// reaction, the effect skip's damage cues, reaction voices, revival and the
+// cancelled-cast count. Each logs what it leaves out until it is built.
+#include "game/main/battle/cbattle.h"
+#include "system/debug_print.h"
+
+void CBattle::ApplyDamage(BtChrWork* target, BtChrWork* attacker, int32_t damage, int32_t kind)
+{
+    DebugPrint("CBattle::ApplyDamage(%u, %u, %d, %d): no damage application yet; HP loss only, no "
+               "popup, CP gains, turn history, drains or wake-up\n",
+               target->m_wNo, attacker->m_wNo, damage, kind);
+    if (damage > 0) {
+        SubHP(target, static_cast<uint32_t>(damage));
+    }
+}
+
+void CBattle::ShowMissReaction(BtChrObj* body, int32_t flag)
+{
+    DebugPrint("CBattle::ShowMissReaction(%s, %d): no hit reactions yet, not shown\n",
+               body != nullptr ? body->m_szName : "-", flag);
+}
+
+void CBattle::AddDamageCue(int32_t kind, BtChrWork* target, BtChrWork* attacker, int32_t a,
+                           int32_t b, int32_t c)
+{
+    DebugPrint("CBattle::AddDamageCue(%d, %u, %u, %d, %d, %d): no effect-skip cue queue yet, "
+               "applied at once\n",
+               kind, target->m_wNo, attacker->m_wNo, a, b, c);
+    ApplyActionEffectsNow(attacker, target);
+}
+
+void CBattle::PlayReactionVoice(BtChrWork* actor, int32_t mode)
+{
+    DebugPrint("CBattle::PlayReactionVoice(%u, %d): no battle voices yet, not played\n",
+               actor->m_wNo, mode);
+}
+
+void CBattle::Revive(BtChrWork* actor)
+{
+    DebugPrint("CBattle::Revive(%u): no revival yet, the actor stays as it is\n", actor->m_wNo);
+}
+
+void CBattle::NoteArtCancel(BtChrWork* actor)
+{
+    DebugPrint("CBattle::NoteArtCancel(%u): no result bonuses yet, not counted\n", actor->m_wNo);
+}
