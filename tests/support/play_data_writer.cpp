@@ -15,6 +15,7 @@
 #include "support/sample_font.h"
 #include "support/sample_at_bar.h"
 #include "support/sample_battle.h"
+#include "support/sample_battle_hud.h"
 #include "support/sample_scene.h"
 #include "support/sample_sheets.h"
 
@@ -260,6 +261,9 @@ bool WritePlayData(const std::string& dataDir)
         files.push_back(std::move(file));
     }
     for (auto& file : sample_at_bar::Files()) {
+        files.push_back(std::move(file));
+    }
+    for (auto& file : sample_battle_hud::Files()) {
         files.push_back(std::move(file));
     }
     for (const auto& [name, bytes] : files) {
