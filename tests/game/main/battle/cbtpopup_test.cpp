@@ -163,3 +163,45 @@ TEST_F(Popups, ANumberIsDrawnAtItsProjectedAnchor)
 }
 
 } // namespace
+
+namespace {
+
+TEST(Tweens, TheEaseIsHalfwayAtHalfTimeAndEndsOnItsTarget)
+{
+    stEaseTween ease{};
+    EXPECT_FALSE(ease.Set(0.0f, 1.0f, 0.0f)) << "no time";
+    ASSERT_TRUE(ease.Set(10.0f, 30.0f, 100.0f));
+    for (int i = 0; i < 50; ++i) {
+        EXPECT_FALSE(ease.Step(1.0f));
+    }
+    EXPECT_NEAR(ease.Value(), 20.0f, 0.3f);
+    bool done = false;
+    for (int i = 0; i < 50; ++i) {
+        done = ease.Step(1.0f);
+    }
+    EXPECT_TRUE(done);
+    EXPECT_NEAR(ease.Value(), 30.0f, 0.3f);
+    ease.Step(1.0f);
+    EXPECT_EQ(ease.Value(), 30.0f);
+}
+
+TEST(Tweens, TheBounceLandsAndKeepsFifteenPercent)
+{
+    InitAngleTables();
+    stBounce bounce{};
+    bounce.Set(0.0f, 40.0f, 20.0f, 5.0f);
+    EXPECT_EQ(bounce.Value(), 5.0f);
+    float lowest = 5.0f;
+    int steps = 0;
+    while (bounce.m_fAmplitude == 40.0f && steps < 20) {
+        bounce.Step();
+        lowest = std::min(lowest, bounce.Value());
+        ++steps;
+    }
+    EXPECT_NEAR(lowest, 5.0f - 40.0f, 1.0f);
+    EXPECT_NEAR(steps, 10, 1) << "half a turn at 20 degrees a step";
+    EXPECT_EQ(bounce.Value(), 5.0f) << "landed";
+    EXPECT_NEAR(bounce.m_fAmplitude, 6.0f, 0.01f);
+}
+
+} // namespace
