@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "support/sample_battle.h"
+#include "support/sample_battle_hud.h"
 
 namespace sample_at_bar {
 
@@ -73,6 +74,7 @@ SampleCanvas BattleSheet()
         const int32_t x = (kind - 1) * 16;
         sheet.Disc(x + 8, 152, 7, kOpaque | BonusRgb(kind));
     }
+    sample_battle_hud::PaintBattleSheet(sheet);
     return sheet;
 }
 
@@ -88,6 +90,7 @@ SampleCanvas LabelSheet()
     for (int row = 0; row < 10; ++row) {
         sheet.Text(kLabelNames[row], 12, 2, 16 * (row + 1) + 1, kInkRgb);
     }
+    sample_battle_hud::PaintLabelSheet(sheet);
     return sheet;
 }
 

@@ -6,6 +6,7 @@
 #include "game/main/savedata/save_list_screen.h"
 #include "host/text/cp932.h"
 #include "support/play_data_writer.h"
+#include "support/sample_battle_hud.h"
 #include "support/sample_face.h"
 
 namespace sample_font {
@@ -193,6 +194,7 @@ SampleCanvas LargeLetterSheet()
     }
     // The banners stretch the column at 240 across the screen.
     sheet.Fill(224, 96, 256, 128, 0xC0102040u);
+    sample_battle_hud::PaintLetterRows(sheet);
     return sheet;
 }
 

@@ -25,6 +25,9 @@ constexpr uint32_t kStatConditions = 0xFF0000;
 
 void CBattle::InitMembers()
 {
+    for (CBtPopup& popup : m_aPopup) {
+        popup.Construct();
+    }
     // The block is constructed in place when it is made; what is left is
     // the windows' open references and the bonus window, which come with
     // the battle's windows.

@@ -4,11 +4,19 @@
 
 #include "game/main/battle/cactturnwindow.h"
 #include "game/main/battle/catbonustable.h"
+#include "game/main/battle/cbattledrawbar.h"
+#include "game/main/battle/cbthelpbar.h"
+#include "game/main/battle/cbtmessage.h"
+#include "game/main/battle/cbtpopup.h"
 #include "game/main/battle/cbtresultbonus.h"
+#include "game/main/battle/cbtstatuspanel.h"
+#include "game/main/battle/cbttextpopup.h"
 #include "game/main/battle4/bt_script.h"
 #include "game/main/field/cmapmodel.h"
 #include "game/main/item/item_records.h"
+#include "game/main/menu/cartsnamewindow.h"
 #include "game/main/menu/cemotionmgr.h"
+#include "game/main/menu/cpopupwindow.h"
 #include "game/main/savedata/cssavedata.h"
 #include "system/cmatrix.h"
 #include "system/cvector.h"
@@ -110,6 +118,10 @@ struct BtChrObj : BtTransform {
     int32_t m_anLabelCounter[2] = {};
     // Battle data loading
     uint8_t m_bHasBones; // its polygon model has bones
+
+    // Battle HUD: added to the position where popups and words appear over
+    // the body (body order: x, height, depth).
+    CVector m_vPopupOffset;
 };
 
 // One 24-byte AI entry of an actor data file, kept as read; byte 1 is its
@@ -285,16 +297,6 @@ struct BtChrWork {
     uint8_t m_byCommitted = 0;
     // Spoils: non-zero lets the actor's own hits knock its crystals out.
     uint8_t m_bySelfHitVyrite = 0;
-};
-
-// One gauge bar of the battle's HP gauges.
-struct CBattleDrawBar {
-    // Stores the texture slot the bar draws with.
-    void SetTexture(int32_t slot) { m_nTex = slot; }
-    // Stops the bar's running change.
-    void Stop();
-
-    int32_t m_nTex;
 };
 
 // The character pack of party member `member` (0-11 through the save data's
@@ -757,7 +759,7 @@ public:
     EffData* m_apEffectDef[kEffectDefs] = {};
     uint8_t m_byLastHit = 0;
     uint8_t m_byOpenList = 0;
-    CBattleDrawBar m_aaDrawBar[2][16] = {};
+    CBattleDrawBar m_aaDrawBar[2][16] = {}; // the body gauges, the overhead gauges
     uint16_t m_wKeepPositions = 0;
     uint8_t m_byPackTimeout = 0;
     uint8_t m_byPackCount = 0;
@@ -1128,14 +1130,6 @@ public:
 
     // Operations of later battle parts, each logging its call with its
     // arguments until it is built (cbattle_pending_*.cpp).
-    void AddTextPopup(const BtChrWork* actor, const char* text, uint32_t color);
-    void AddPopup(const BtChrWork* actor, int32_t kind, int32_t value);
-    // Starts the actor's small gauge (bar 0-15) or its status panel's gauge
-    // (0 HP, 1 EP, 2 CP) from `from` to `to`.
-    void StartBodyGauge(const BtChrWork* actor, uint32_t from, uint32_t to, uint32_t max,
-                        uint32_t level, int32_t kind);
-    void StartPanelGauge(const BtChrWork* actor, uint32_t from, uint32_t to, uint32_t max,
-                         uint32_t level, int32_t kind);
     void UpdateSBreak(const BtChrWork* actor);
     void DisableSBreakMember(const BtChrWork* actor);
     void PlayDamageVoice(const BtChrWork* actor, int32_t kind);
@@ -1163,6 +1157,74 @@ public:
     // The banners that tell a developer kill-all switch is armed.
     void DrawDebugBanners();
     bool m_bNumberStandInLogged = false;
+
+    // --- Battle HUD ----------------------------------------------------------
+    static constexpr int kGauges = 16;
+    static constexpr int kPopups = 32;
+    static constexpr int kTextPopups = 20;
+    static constexpr int kMessages = 20;
+    static constexpr uint8_t kAllActors = 255;
+    // Gauges (cbattle_gauges.cpp). The HP, EP and CP rules start the actor's
+    // body gauge (actors 0-15) or its status panel's gauge (0 HP, 1 EP,
+    // 2 CP) from `from` to `to`.
+    void StartBodyGauge(const BtChrWork* actor, uint32_t from, uint32_t to, uint32_t max,
+                        uint32_t level, int32_t kind);
+    void StartPanelGauge(const BtChrWork* actor, uint32_t from, uint32_t to, uint32_t max,
+                         uint32_t level, int32_t kind);
+    // Body gauges at battle entry: each actor's HP, hidden.
+    void InitBodyGauges();
+    // Draws the shown body gauges under their bodies (64 x 6).
+    void DrawBodyGauges();
+    // The information target of the "Details" hint; -1 none.
+    int32_t GetDetailTarget() const;
+    // Actor 0-15, or -1 / 255 for all sixteen.
+    void SetOverheadGauge(int32_t actor);
+    void ShowOverheadGauges(int32_t actor);
+    void HideOverheadGauges(int32_t actor);
+    void DrawOverheadGauges(int32_t actor);
+    // Status panels (cbattle_panels.cpp).
+    void ResetStatusPanels();
+    void LayoutStatusPanels();
+    void SetPanelHighlight(int32_t actor) { m_nHighlightActor = actor; }
+    void UpdateStatusPanels(float dt);
+    void DrawStatusPanels();
+    // Whether the character of a party actor has an S-Break craft set.
+    bool IsSCraftSet(const BtChrWork* actor) const;
+    // Popups (cbattle_popups.cpp). A number of `kind` over the actor, 800 ms
+    // later for each running popup of another kind over it.
+    void AddPopup(const BtChrWork* actor, int32_t kind, int32_t value);
+    // The banner (kind 9) in the first free record; 0 when started, else
+    // the record count.
+    int32_t AddScreenPopup(float x, float y, uint8_t kind);
+    // A word over actor 0-15, queued behind its earlier words.
+    void AddTextPopup(const BtChrWork* actor, const char* text, uint32_t color);
+    // "MISS" over the body at once, unless `suppress`.
+    void AddMissPopup(const BtChrObj* body, int32_t suppress);
+    // 1 while a number or a word runs, else 0.
+    int32_t IsPopupBusy() const;
+    // The cell of the letter sheet that shows `c`.
+    static int32_t LetterIndex(char c);
+    // Stops every popup and word, empties the queues, stops the body gauges.
+    void ResetPopups();
+    // Steps the body gauges, the popups, the words and their queues.
+    void UpdatePopups(float dt);
+    // Draws the words and the popups.
+    void DrawPopups();
+    // Messages (cbattle_messages.cpp).
+    void BtPutMessage(const BtChrObj* speaker, const char* text, uint32_t time);
+    void FollowMessageSpeakers();
+    void DestroyMessages();
+
+    uint8_t m_abOverheadShown[kGauges] = {}; // the overhead gauges are m_aaDrawBar[1]
+    CBtStatusPanel m_aPanel[kPartySlots];
+    int32_t m_nHighlightActor = -1;
+    CBtPopup m_aPopup[kPopups];
+    CBtTextPopup m_aaTextPopup[2][kTextPopups] = {}; // [0] queued words, [1] "MISS"
+    CBtTextQueue m_aTextQueue[kGauges] = {};
+    CBtHelpBar m_HelpBar = {};
+    CArtsNameWindow m_ArtsName;
+    CPopupWindow m_PopupWindow;
+    CBtMessage m_aMessage[kMessages];
 
     CEmotionMgr m_Emotion;        // the battle's emotion icons over the actors
     CAtBonusTable m_AtBonus;      // the AT bonuses of the bar's slots

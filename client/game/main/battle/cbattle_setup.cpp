@@ -147,8 +147,10 @@ void CBattle::ResetMembers(uint32_t flags)
     g.m_MotionBlur.Stop(0);
     static bool s_reported = false;
     DebugPrintOnce(s_reported,
-                   "CBattle::ResetMembers: no battle emotion balloons, help bar, status panels or "
-                   "command ring yet; the support countdown is left as it is\n");
+                   "CBattle::ResetMembers: no battle emotion balloons or command ring yet; the "
+                   "support countdown is left as it is\n");
+    m_HelpBar.Clear();
+    ResetStatusPanels();
     InitChrObjAll();
     InitChrWorkAll();
 

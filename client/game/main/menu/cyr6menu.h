@@ -61,6 +61,9 @@ public:
     virtual void PlayMenuSound(int32_t code, int32_t play);
     // The menu's answer to one logic step's menu input word.
     virtual int Input(uint32_t word);
+    // Input with the shell's menu word; a chosen line answers its stored
+    // value instead of its index, negative answers pass as they are.
+    int InputValue();
     // Stamps the time and sounds the answer; answers it.
     virtual int Decide(int32_t code);
     // Stamps the time and sounds a cancel when cancel is allowed.

@@ -109,6 +109,18 @@ int CYr6Menu::Input(uint32_t word)
     return w.m_nResult;
 }
 
+int CYr6Menu::InputValue()
+{
+    if (m_pGlobal == nullptr) {
+        return kNone;
+    }
+    const int result = Input(m_pGlobal->m_Pad.m_dwMenuWord);
+    if (m_ == nullptr || result < 0 || result >= m_->m_nLineCount || m_->m_pdwValues == nullptr) {
+        return result;
+    }
+    return static_cast<int>(m_->m_pdwValues[result]);
+}
+
 void CYr6Menu::NotifyIfMoved()
 {
     const CWindowWork& w = *m_;

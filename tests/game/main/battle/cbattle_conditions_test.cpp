@@ -28,6 +28,15 @@ protected:
         const BtCondition* slot = Slot(n, bit);
         return slot != nullptr ? slot->m_dwTurns : 0;
     }
+    // Words `text` running in the battle's queued bank.
+    int Words(const char* text) const
+    {
+        int n = 0;
+        for (const CBtTextPopup& word : m_battle->m_aaTextPopup[0]) {
+            n += word.IsRunning() && std::strcmp(word.m_szText, text) == 0 ? 1 : 0;
+        }
+        return n;
+    }
 };
 
 } // namespace
@@ -91,17 +100,17 @@ TEST_F(Conditions, FreezeRemovesWhatItCancelsAndBlocksPoison)
     EXPECT_EQ(Actor(9)->Conditions(), kCondFreeze);
     EXPECT_EQ(Turns(9, kCondFreeze), 3u);
 
-    const std::string out = LogOf([&] { EXPECT_EQ(Add(1, 9, kCondPoison, 0), 0); });
-    EXPECT_EQ(Count(out, "RESIST"), 0) << "a blocked bit is dropped silently";
+    EXPECT_EQ(Add(1, 9, kCondPoison, 0), 0);
+    EXPECT_EQ(Words("RESIST"), 0) << "a blocked bit is dropped silently";
     EXPECT_EQ(Actor(9)->Conditions(), kCondFreeze);
 }
 
 TEST_F(Conditions, CharmAgainstThePartyResistsTheWholeMask)
 {
     int32_t result = -1;
-    const std::string party = LogOf([&] { result = Add(9, 2, kCondCharm | kCondPoison, 0); });
+    result = Add(9, 2, kCondCharm | kCondPoison, 0);
     EXPECT_EQ(result, 0);
-    EXPECT_EQ(Count(party, "\"RESIST\""), 1);
+    EXPECT_EQ(Words("RESIST"), 1);
     EXPECT_EQ(Actor(2)->Conditions(), 0u);
 
     EXPECT_EQ(Add(2, 9, kCondCharm | kCondPoison, 0), 1);
@@ -112,16 +121,17 @@ TEST_F(Conditions, ImmunityAndTheDeveloperFlagResist)
 {
     Actor(9)->m_dwResist = kCondSleep;
     int32_t result = -1;
-    std::string log = LogOf([&] { result = Add(1, 9, kCondSleep | kCondBlind, 0); });
+    result = Add(1, 9, kCondSleep | kCondBlind, 0);
     EXPECT_EQ(result, 0) << "one resisted bit fails the call";
     EXPECT_EQ(Actor(9)->Conditions(), kCondBlind) << "the other bit stays applied";
-    EXPECT_EQ(Count(log, "\"RESIST\""), 1);
+    EXPECT_EQ(Words("RESIST"), 1);
 
+    m_battle->ResetPopups();
     m_g->m_Debug.m_dwDbgBtlFlag = kDbgResist;
-    log = LogOf([&] { result = Add(1, 10, kCondPoison, 0); });
+    result = Add(1, 10, kCondPoison, 0);
     EXPECT_EQ(result, 0);
     EXPECT_EQ(Actor(10)->Conditions(), 0u);
-    EXPECT_EQ(Count(log, "\"RESIST\""), 1);
+    EXPECT_EQ(Words("RESIST"), 1);
 }
 
 TEST_F(Conditions, ConditionGuardThatRunsOutFaintsForOneTurn)

@@ -9,6 +9,17 @@ namespace {
 
 using HpEpCp = BattleRulesTest;
 
+// The running number popup of `kind` over `actor`; null when none.
+const CBtPopup* PopupOf(const CBattle& battle, const BtChrWork& actor, uint8_t kind)
+{
+    for (const CBtPopup& popup : battle.m_aPopup) {
+        if (popup.IsRunning() && popup.m_pBody == actor.m_pBody && popup.m_byKind == kind) {
+            return &popup;
+        }
+    }
+    return nullptr;
+}
+
 } // namespace
 
 TEST_F(HpEpCp, HealingStopsAtTheMaximumAndShowsWhatWasGained)
@@ -16,18 +27,28 @@ TEST_F(HpEpCp, HealingStopsAtTheMaximumAndShowsWhatWasGained)
     BtChrWork& actor = *Actor(2);
     actor.m_Status.m_dwMaxHP = 100;
     actor.m_Status.m_dwHP = 90;
-    const std::string log = LogOf([&] { m_battle->AddHP(&actor, 30, true); });
+    m_battle->LayoutStatusPanels();
+    m_battle->AddHP(&actor, 30, true);
     EXPECT_EQ(actor.m_Status.m_dwHP, 100u);
-    EXPECT_NE(log.find("AddPopup(2, 1, +10)"), std::string::npos);
-    EXPECT_NE(log.find("StartPanelGauge(2, 90 -> 100"), std::string::npos);
+    const CBtPopup* healed = PopupOf(*m_battle, actor, 1);
+    ASSERT_NE(healed, nullptr);
+    EXPECT_EQ(healed->m_nValue, 10);
+    const CBattleDrawBar& gauge = m_battle->m_aPanel[2].m_HP;
+    EXPECT_EQ(gauge.m_byState, CBattleDrawBar::kSliding);
+    EXPECT_EQ(gauge.GetValue(), 90.0f);
+    EXPECT_EQ(gauge.m_fTarget, 100.0f);
+    EXPECT_EQ(m_battle->m_aaDrawBar[0][2].m_fTarget, 100.0f) << "the body gauge";
     EXPECT_EQ(m_battle->m_bHPChanged, 1);
 
     actor.m_Status.m_wEP = 20;
     uint32_t taken = 0;
-    const std::string ep = LogOf([&] { taken = m_battle->SubEP(&actor, 50, true, true); });
+    taken = m_battle->SubEP(&actor, 50, true, true);
     EXPECT_EQ(taken, 20u);
     EXPECT_EQ(actor.m_Status.m_wEP, 0);
-    EXPECT_NE(ep.find("AddPopup(2, 8, +20)"), std::string::npos);
+    const CBtPopup* spent = PopupOf(*m_battle, actor, 8);
+    ASSERT_NE(spent, nullptr);
+    EXPECT_EQ(spent->m_nValue, 20);
+    EXPECT_EQ(m_battle->m_aPanel[2].m_EP.m_fTarget, 0.0f);
 
     actor.m_Status.m_wEP = 20;
     m_g->m_Debug.m_dwDbgBtlFlag = kDbgNoEpCost;
@@ -78,9 +99,11 @@ TEST_F(HpEpCp, NoCpForTheFallen)
     EXPECT_EQ(Actor(3)->m_Status.m_wCP, 10);
 
     Actor(4)->m_Status.m_wCP = 50;
-    const std::string log = LogOf([&] { m_battle->SubCP(Actor(4), 80, true); });
+    m_battle->SubCP(Actor(4), 80, true);
     EXPECT_EQ(Actor(4)->m_Status.m_wCP, 0);
-    EXPECT_NE(log.find("AddPopup(4, 7, +50)"), std::string::npos);
+    const CBtPopup* lost = PopupOf(*m_battle, *Actor(4), 7);
+    ASSERT_NE(lost, nullptr);
+    EXPECT_EQ(lost->m_nValue, 50);
 }
 
 TEST_F(HpEpCp, ExperienceShareFollowsTheLevelGap)

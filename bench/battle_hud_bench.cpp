@@ -1,0 +1,154 @@
+// One frame of the battle HUD at its fullest: all 8 status panels, the 16
+// body gauges sliding, 32 number popups, 40 letter popups and 20 battle
+// messages. The game thread steps and records it into the started global
+// object's 2D list; the render thread replays it on the OpenGL device
+// (headless). Reports game-thread and render-thread milliseconds per frame
+// against the 33.3 ms budget of a 30 Hz step.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstring>
+#include <new>
+
+#include "game/main/battle/cbattle.h"
+#include "gl_global.h"
+#include "system/debug_print.h"
+
+namespace {
+
+constexpr double kBudgetMs = 1000.0 / 30.0;
+constexpr float kStep = 33.0f;
+constexpr int kBodies = 20;
+
+struct HudBattle {
+    HudBattle()
+    {
+        m_block = ::operator new(sizeof(CBattle), std::align_val_t(alignof(CBattle)));
+        std::memset(m_block, 0, sizeof(CBattle));
+        m_battle = new (m_block) CBattle();
+        CBattle& b = *m_battle;
+        b.m_pGlobal = g_pGlobal;
+        b.m_pSaveData = &g_pGlobal->m_SaveData;
+        g_pGlobal->m_pBattle = m_battle;
+        // Messages the stand-ins print are not part of the HUD's work.
+        SetDebugPrintMute([] { return true; }, [](const char*, int32_t) {});
+        b.InitMembers();
+        const int32_t white = g_pGlobal->m_nTexWhite;
+        for (int32_t& slot : b.m_anTexSlot) {
+            slot = white;
+        }
+        for (int n = 0; n < CBattle::kActors; ++n) {
+            BtChrWork& actor = b.m_aChrWork[n];
+            actor.m_wNo = static_cast<uint16_t>(n);
+            actor.m_pBody = &b.m_aChrObj[n];
+            actor.m_pBody->m_pWork = &actor;
+            actor.m_wFlags = n < 8 ? 0x4000 : n < 16 ? 0x1000 : BtChrWork::kEmptySlot;
+            actor.m_Status.m_dwMaxHP = actor.m_Status.m_dwHP = 1000;
+            actor.m_Status.m_wMaxEP = actor.m_Status.m_wEP = 100;
+            actor.m_Status.m_nMaxCP = 200;
+            actor.m_Status.m_wCP = static_cast<uint16_t>(n * 12);
+            actor.m_pBody->m_vPos =
+                CVector(-0.9f + 0.09f * static_cast<float>(n), 0.0f, 0.5f - 0.04f * n, 1.0f);
+        }
+        b.ResetPopups();
+        b.ResetStatusPanels();
+        b.LayoutStatusPanels();
+        for (int slot = 6; slot < CBattle::kPartySlots; ++slot) {
+            b.m_aPanel[slot].Set(&b, &b.m_aChrWork[slot], slot,
+                                 CBtStatusPanel::kSmall | CBtStatusPanel::kShown);
+            b.m_aPanel[slot].SetPos(416, static_cast<int16_t>(160 - 32 * (slot - 4)));
+        }
+        b.InitBodyGauges();
+        b.m_HelpBar.Open(4);
+        for (int n = 0; n < CBattle::kMessages; ++n) {
+            b.BtPutMessage(&b.m_aChrObj[n % kBodies], "The battle goes on!", 60000);
+        }
+    }
+    ~HudBattle()
+    {
+        m_battle->DestroyMessages();
+        g_pGlobal->RemoveAllWindows();
+        SetDebugPrintMute(nullptr, nullptr);
+        g_pGlobal->m_pBattle = nullptr;
+        m_battle->~CBattle();
+        ::operator delete(m_block, std::align_val_t(alignof(CBattle)));
+    }
+
+    // Keeps every record busy: gauges slide, popups and words restart.
+    void Refill()
+    {
+        CBattle& b = *m_battle;
+        for (int n = 0; n < CBattle::kGauges; ++n) {
+            CBattleDrawBar& gauge = b.m_aaDrawBar[0][n];
+            if (gauge.m_byState != CBattleDrawBar::kSliding) {
+                gauge.SetChange(1000, 300 + 40 * static_cast<uint32_t>(n), 1000, 1000, 0);
+            }
+        }
+        for (int i = 0; i < CBattle::kPopups; ++i) {
+            if (!b.m_aPopup[i].IsRunning()) {
+                b.AddPopup(&b.m_aChrWork[i % CBattle::kGauges], i % 3 == 0 ? 1 : 0, 100 + i);
+            }
+        }
+        for (int n = 0; n < CBattle::kTextPopups; ++n) {
+            b.AddMissPopup(&b.m_aChrObj[n % CBattle::kGauges], 0);
+            b.AddTextPopup(&b.m_aChrWork[n % CBattle::kGauges], "STR DOWN", 0xFF8080FF);
+        }
+    }
+
+    void* m_block = nullptr;
+    CBattle* m_battle = nullptr;
+};
+
+void BM_BattleHudFrame(benchmark::State& state)
+{
+    GlGlobal global;
+    if (!global.StartWithFrame(state)) {
+        return;
+    }
+    HudBattle hud;
+    CBattle& battle = *hud.m_battle;
+    CWindow& window = g_pGlobal->m_Window;
+    double gameSeconds = 0.0;
+    double renderSeconds = 0.0;
+    int32_t commands = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        hud.Refill();
+        window.PumpMessages();
+        state.ResumeTiming();
+        const auto start = std::chrono::steady_clock::now();
+        battle.UpdatePopups(kStep);
+        battle.UpdateStatusPanels(kStep);
+        battle.m_HelpBar.Update(kStep);
+        battle.FollowMessageSpeakers();
+        window.SetGuState(kGuOpenList1, 0, 0);
+        const int32_t before = window.Cue().Count(window.Cue().OpenRow());
+        battle.DrawStatusPanels();
+        battle.DrawBodyGauges();
+        battle.DrawPopups();
+        battle.m_HelpBar.Draw(battle);
+        for (CBtMessage& message : battle.m_aMessage) {
+            message.Update();
+            message.Redraw();
+        }
+        commands = window.Cue().Count(window.Cue().OpenRow()) - before;
+        const auto recorded = std::chrono::steady_clock::now();
+        window.SetGuState(kGuSubmitList1, 0, 0);
+        window.SetGuState(kGuWaitList1, 0, 0);
+        window.Present();
+        const auto end = std::chrono::steady_clock::now();
+        gameSeconds += std::chrono::duration<double>(recorded - start).count();
+        renderSeconds += std::chrono::duration<double>(end - recorded).count();
+    }
+    const double frames = static_cast<double>(state.iterations());
+    const double gameMs = gameSeconds * 1e3 / frames;
+    const double renderMs = renderSeconds * 1e3 / frames;
+    state.counters["game_ms_per_frame"] = gameMs;
+    state.counters["render_ms_per_frame"] = renderMs;
+    state.counters["game_share_of_33ms_%"] = 100.0 * gameMs / kBudgetMs;
+    state.counters["render_share_of_33ms_%"] = 100.0 * renderMs / kBudgetMs;
+    state.counters["commands_per_frame"] = commands;
+}
+BENCHMARK(BM_BattleHudFrame)->Unit(benchmark::kMillisecond);
+
+} // namespace

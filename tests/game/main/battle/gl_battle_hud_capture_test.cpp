@@ -1,0 +1,178 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <new>
+#include <string>
+
+#include "game/main/battle/cbattle.h"
+#include "game/main/cglobal.h"
+#include "game/main/menu/gl_capture.h"
+#include "support/gl_root_fixture.h"
+#include "support/pixel565.h"
+#include "support/play_data_writer.h"
+#include "support/sample_at_bar.h"
+#include "support/sample_battle_hud.h"
+#include "support/sample_font.h"
+#include "support/sample_sheets.h"
+#include "system/cyr6calc.h"
+#include "system/log_capture.h"
+
+namespace {
+
+using gl_capture::At;
+
+// The battle HUD of the four sample party members on the OpenGL device
+// (960 x 544, headless): its sheets and faces read from the sample data
+// through the file layer, the camera's matrices identity.
+class GlBattleHud : public GlRootTest {
+protected:
+    void SetUp() override
+    {
+        GlRootTest::SetUp();
+        if (HasFatalFailure()) {
+            return;
+        }
+        for (const auto& [name, bytes] : sample_at_bar::Files()) {
+            m_temp.WriteFile("data/" + name, bytes);
+        }
+        for (const auto& [name, bytes] : sample_battle_hud::Files()) {
+            m_temp.WriteFile("data/" + name, bytes);
+        }
+        m_temp.WriteFile("data/etc/c_icon1.itp", sample_sheets::IconSheet().Itp());
+        m_temp.WriteFile("data/etc/c_font.itp", sample_font::LargeLetterSheet().Itp());
+        m_temp.WriteFile("data/system/white.itp", WriteWhiteSheet());
+        m_temp.WriteFile("data/system/sfont.itp", WriteLetterSheet());
+        m_g->m_nTexIcon = m_g->LoadDataSheet("etc/c_icon1.itp");
+        m_g->m_nTexFont = m_g->LoadDataSheet("etc/c_font.itp");
+        m_g->m_nTexWhite = m_g->LoadDataSheet("system/white.itp");
+        m_g->m_nTexSFont = m_g->LoadDataSheet("system/sfont.itp");
+        m_g->m_Camera.m_mView.SetIdentity();
+        m_g->m_Camera.m_mProjection.SetIdentity();
+
+        m_block = ::operator new(sizeof(CBattle), std::align_val_t(alignof(CBattle)));
+        std::memset(m_block, 0, sizeof(CBattle));
+        m_battle = new (m_block) CBattle();
+        m_battle->m_pGlobal = m_g;
+        m_battle->m_pSaveData = &m_g->m_SaveData;
+        m_g->m_pBattle = m_battle;
+        m_battle->InitMembers();
+        for (int32_t& slot : m_battle->m_anTexSlot) {
+            slot = -1;
+        }
+        for (int n = 0; n < CBattle::kActors; ++n) {
+            BtChrWork& actor = m_battle->m_aChrWork[n];
+            actor.m_wNo = static_cast<uint16_t>(n);
+            actor.m_pBody = &m_battle->m_aChrObj[n];
+            actor.m_pBody->m_pWork = &actor;
+            actor.m_wFlags = n < 4 ? 0x4000 : n < 16 ? 0x1000 : BtChrWork::kEmptySlot;
+            actor.m_wChrNo = static_cast<uint16_t>(n);
+            actor.m_Status.m_dwMaxHP = actor.m_Status.m_dwHP = 1000;
+            actor.m_Status.m_wMaxEP = actor.m_Status.m_wEP = 100;
+            actor.m_Status.m_nMaxCP = 200;
+        }
+        m_battle->m_anTexSlot[0] = m_g->LoadDataSheet("battle/itp/battle.itp");
+        m_battle->m_anTexSlot[1] = m_g->LoadDataSheet("battle/itp/battle2.itp");
+        m_battle->m_anTexSlot[2] = m_g->LoadDataSheet("battle/itp/battle1.itp");
+        for (int n = 0; n < 4; ++n) {
+            char name[40];
+            std::snprintf(name, sizeof(name), "battle/itp/bface%03d.itp", n);
+            m_battle->m_anTexSlot[CBattle::kFirstFaceTex + n] = m_g->LoadDataSheet(name);
+        }
+    }
+
+    void TearDown() override
+    {
+        if (m_g != nullptr) {
+            m_g->m_pBattle = nullptr;
+        }
+        if (m_battle != nullptr) {
+            m_battle->~CBattle();
+            ::operator delete(m_block, std::align_val_t(alignof(CBattle)));
+        }
+        GlRootTest::TearDown();
+    }
+
+    // The 480 x 272 screen point of a body position (x, height, depth).
+    static CVector ScreenOf(float x, float depth)
+    {
+        return CVector((x + 1.0f) * 240.0f, (1.0f - depth) * 136.0f, 0.0f, 1.0f);
+    }
+
+    CBattle* m_battle = nullptr;
+
+private:
+    void* m_block = nullptr;
+};
+
+} // namespace
+
+TEST_F(GlBattleHud, PanelsGaugeNumbersWordsAndTheHelpBarReachTheScreen)
+{
+    for (int slot : {0, 1, 2, 5}) {
+        ASSERT_GE(m_battle->m_anTexSlot[slot < 5 ? slot : CBattle::kFirstFaceTex], 0) << slot;
+    }
+    m_battle->ResetPopups();
+    m_battle->ResetStatusPanels();
+    m_battle->LayoutStatusPanels();
+    m_battle->InitBodyGauges();
+    m_battle->m_aChrObj[8].m_vPos = CVector(-0.5f, 0.0f, 0.3f, 1.0f);
+    m_battle->m_aChrObj[9].m_vPos = CVector(0.5f, 0.0f, 0.3f, 1.0f);
+    m_battle->m_aChrObj[10].m_vPos = CVector(0.0f, 0.0f, 0.0f, 1.0f);
+    m_battle->m_aChrWork[8].m_Status.m_dwHP = 400;
+    m_battle->ShowHPChange(&m_battle->m_aChrWork[8], -600, 1000, false);
+    for (int i = 0; i < 20; ++i) {
+        m_battle->UpdatePopups(50.0f);
+    }
+    m_battle->AddPopup(&m_battle->m_aChrWork[10], 0, 123);
+    m_battle->AddMissPopup(&m_battle->m_aChrObj[9], 0);
+    for (int i = 0; i < 6; ++i) {
+        m_battle->UpdatePopups(50.0f);
+    }
+    m_battle->m_HelpBar.Open(3);
+    m_battle->m_HelpBar.Update(250.0f);
+
+    CWindow& window = m_g->m_Window;
+    ASSERT_TRUE(gl_capture::BeginFrame(window));
+    const std::string log = Capture([&] {
+                                CYr6Calc::FillRect2D(0xFF808080u, 300, 0, 180, 40, 0.0f);
+                                m_battle->DrawStatusPanels();
+                                m_battle->DrawBodyGauges();
+                                m_battle->m_HelpBar.Draw(*m_battle);
+                            }).log;
+    // The number drawer says once per battle that it draws its digits with
+    // the small font: here it speaks for the popup.
+    m_battle->m_bNumberStandInLogged = false;
+    const std::string popups = Capture([&] { m_battle->DrawPopups(); }).log;
+    ASSERT_TRUE(gl_capture::FinishFrame(window));
+    const std::vector<uint16_t> frame = gl_capture::Capture(window);
+    gl_capture::WritePng(frame, std::string(VARNEL_TEST_LOG_DIR) + "/battle_hud.png");
+
+    using namespace sample_battle_hud;
+    for (int slot = 0; slot < 4; ++slot) {
+        const int x = 104 * slot;
+        EXPECT_TRUE(Within565(At(frame, x + 90, 208 + 60), kPlateRgb, 2)) << "plate " << slot;
+        EXPECT_TRUE(Within565(At(frame, x + 20, 208 + 20), FaceRgb(slot, 0), 2)) << "face " << slot;
+    }
+    // The body gauge of actor 8: 64 x 6 under its screen point, 40 % filled
+    // orange from the left.
+    const CVector gauge = ScreenOf(-0.5f, 0.3f);
+    EXPECT_TRUE(Within565(At(frame, static_cast<int>(gauge.x) - 30, static_cast<int>(gauge.y) + 3),
+                          0xFF8040, 3));
+    // "MISS" over actor 9: its letters' cells, tinted red.
+    const CVector miss = ScreenOf(0.5f, 0.3f);
+    const gl_capture::Lit letters =
+        gl_capture::LitIn(frame, 2 * (static_cast<int>(miss.x) - 24), 2 * static_cast<int>(miss.y),
+                          2 * (static_cast<int>(miss.x) + 24), 2 * (static_cast<int>(miss.y) + 48));
+    EXPECT_GT(letters.count, 4 * 16 * 32) << "four letters";
+    // The damage number over actor 10 went to the battle's number drawer.
+    EXPECT_NE(popups.find("CBattle::DrawNumber"), std::string::npos) << popups;
+    // The band: transparent at its left end, half-opaque dark blue at its
+    // right end, over the grey.
+    const uint16_t left = At(frame, 321, 16);
+    const uint16_t right = At(frame, 478, 16);
+    EXPECT_TRUE(Within565(left, 0x808080, 2));
+    EXPECT_LT(right & 0x1F, left & 0x1F);
+    EXPECT_LT(right >> 11, left >> 11);
+    EXPECT_EQ(log.find("Level Error"), std::string::npos) << log;
+}

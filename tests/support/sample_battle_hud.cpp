@@ -1,0 +1,84 @@
+#include "support/sample_battle_hud.h"
+
+#include <cstdio>
+
+#include "support/sample_battle.h"
+
+namespace sample_battle_hud {
+
+namespace {
+
+constexpr int32_t kSide = 256;
+constexpr int32_t kFaceSide = 128;
+constexpr uint32_t kOpaque = 0xFF000000u;
+
+} // namespace
+
+uint32_t FaceRgb(int member, int face)
+{
+    static constexpr uint32_t kBase[4] = {0xE08080, 0x80E080, 0x8080E0, 0xE0E080};
+    const uint32_t darker = static_cast<uint32_t>(face) * 0x181818u;
+    return kBase[member % 4] - darker;
+}
+
+uint32_t LetterRgb(int cell)
+{
+    return 0x804000u + static_cast<uint32_t>(cell) * 0x000305u;
+}
+
+void PaintBattleSheet(SampleCanvas& sheet)
+{
+    sheet.Fill(64, 16, 160, 64, kOpaque | kPlateRgb);
+    sheet.Border(0, 0, 64, 64, 4, kOpaque | kFrameRgb);
+    sheet.Border(160, 0, 224, 64, 3, kOpaque | kHighlightRgb);
+    sheet.Fill(16, 64, 32, 112, kOpaque | kLabelRgb);
+}
+
+void PaintLabelSheet(SampleCanvas& sheet)
+{
+    sheet.Fill(128, 224, 256, 256, kOpaque | kBannerRgb);
+}
+
+void PaintLetterRows(SampleCanvas& sheet)
+{
+    for (int cell = 0; cell < 27; ++cell) {
+        const int32_t x = cell % 16 * 16;
+        const int32_t y = 192 + cell / 16 * 32;
+        sheet.Fill(x, y, x + 16, y + 32, kOpaque | LetterRgb(cell));
+    }
+}
+
+SampleCanvas MarkSheet()
+{
+    SampleCanvas sheet(kSide, kSide);
+    sheet.Fill(160, 64, 208, 96, kOpaque | kMarkRgb[0]);
+    sheet.Fill(208, 160, 256, 192, kOpaque | kMarkRgb[1]);
+    return sheet;
+}
+
+SampleCanvas FaceSheet(int member)
+{
+    SampleCanvas sheet(kFaceSide, kFaceSide);
+    for (int face = 0; face < 4; ++face) {
+        const int32_t x = face % 2 * 64;
+        const int32_t y = face / 2 * 64;
+        sheet.Fill(x, y, x + 64, y + 64, kOpaque | FaceRgb(member, face));
+    }
+    return sheet;
+}
+
+std::vector<std::pair<std::string, std::string>> Files()
+{
+    std::vector<std::pair<std::string, std::string>> files = {
+        {"battle/itp/battle1.itp", MarkSheet().Itp()},
+        {"battle/itp/tile.itp", SampleCanvas(64, 64, kOpaque | kTileRgb).Itp()},
+    };
+    for (int n = 0; n < sample_battle::kPartyMembers; ++n) {
+        char name[48];
+        std::snprintf(name, sizeof(name), "battle/itp/bface%03d.itp", n);
+        files.emplace_back(name, FaceSheet(n).Itp());
+    }
+    return files;
+}
+
+} // namespace sample_battle_hud

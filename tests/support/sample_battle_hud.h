@@ -1,0 +1,41 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "support/sample_canvas.h"
+
+// The battle HUD's cells of the sample data, each a flat colour: the panel
+// plate, portrait frame, highlight and gauge labels of
+// "battle/itp/battle.itp" (painted into the AT bar's sheet), the S-Break
+// marks of "battle1.itp", the banner of "battle2.itp" (painted into the
+// bar's label sheet), "tile.itp", a face sheet "battle/itp/bface%03d.itp"
+// per sample party member (four 64 x 64 faces, by health) and the letter
+// rows of "etc/c_font.itp" (16 x 32 cells from y 192).
+namespace sample_battle_hud {
+
+constexpr uint32_t kPlateRgb = 0x3050A0;
+constexpr uint32_t kFrameRgb = 0xD0B060;
+constexpr uint32_t kHighlightRgb = 0xFFF0A0;
+constexpr uint32_t kLabelRgb = 0x80C0FF;
+constexpr uint32_t kMarkRgb[2] = {0xFF60C0, 0x606060}; // set, not set
+constexpr uint32_t kBannerRgb = 0xE0A020;
+constexpr uint32_t kTileRgb = 0x406080;
+
+// The colour of face `face` (0-3) of party member `member`.
+uint32_t FaceRgb(int member, int face);
+// The colour of letter cell `cell` (0-41).
+uint32_t LetterRgb(int cell);
+
+void PaintBattleSheet(SampleCanvas& sheet);
+void PaintLabelSheet(SampleCanvas& sheet);
+void PaintLetterRows(SampleCanvas& sheet);
+SampleCanvas MarkSheet();
+SampleCanvas FaceSheet(int member);
+
+// "battle1.itp", "tile.itp" and the faces.
+std::vector<std::pair<std::string, std::string>> Files();
+
+} // namespace sample_battle_hud
