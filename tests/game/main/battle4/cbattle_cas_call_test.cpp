@@ -76,12 +76,19 @@ TEST_F(ScriptCalls, CallRestartsTheCommonScriptForTheCallerAndRunsItsFourThreads
         EXPECT_TRUE(m_battle->TestScriptThread(Actor(4), 4, 0, 3));
         EXPECT_TRUE(m_battle->IsScriptIdle(kRecordCommon, -1));
     }
-    // An own craft record is the battle rules': nothing is called yet.
+    // An own craft (ids from 1000) names the function by its record's proc
+    // number; past the own table there is no record and nothing is called.
+    Actor(4)->m_aMagic[3].m_wId = 1;
     Actor(4)->m_wAction = 1003;
+    StartAt(kRecordCommon, 0, common.labels.at("f0"), Actor(9));
+    Arm(kRecordCommon, 2, common.labels.at("f2"));
     const BattleScriptCode code = Load(4, {"cas_call 0xFFFF\ncas_end"});
+    StartAt(4, 0, code.labels.at("f0"), Actor(4));
+    EXPECT_TRUE(m_battle->TestScriptThread(Actor(4), kRecordCommon, 0, 1));
+    Actor(4)->m_wAction = 1016;
     const std::string log = Capture([&] { StartAt(4, 0, code.labels.at("f0"), Actor(4)); }).log;
     EXPECT_TRUE(m_battle->IsScriptIdle(kRecordCommon, -1));
-    EXPECT_NE(log.find("cas_call: no record of action 1003"), std::string::npos) << log;
+    EXPECT_NE(log.find("cas_call: no record of action 1016"), std::string::npos) << log;
 }
 
 TEST_F(ScriptCalls, CallSystemRunsTheSystemScriptFunctionOfTheChosenActionFrom400)
