@@ -11,6 +11,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <thread>
 
 #include "game/main/cglobal.h"
@@ -45,10 +46,18 @@ public:
 // What the timed frames add up.
 struct FrameTotals {
     double wallSeconds = 0.0;
+    double cpuSeconds = 0.0;
     double replaySeconds = 0.0;
     int frames = 0;
 };
 FrameTotals g_totals;
+
+double ThreadCpuSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
 
 // The practice game, ending after kFramesPerRun updates; each update after
 // the first closes the timing of the frame before it.
@@ -57,16 +66,20 @@ public:
     int Update()
     {
         const auto now = std::chrono::steady_clock::now();
+        const double cpu = ThreadCpuSeconds();
         if (m_nFrames > 0) {
             g_totals.wallSeconds += std::chrono::duration<double>(now - m_last).count();
+            g_totals.cpuSeconds += cpu - m_fLastCpu;
             g_totals.replaySeconds += m_pWindow->m_lastRenderTimes[0] * 1e-6;
             ++g_totals.frames;
         }
         m_last = now;
+        m_fLastCpu = cpu;
         return ++m_nFrames < kFramesPerRun ? 1 : 0;
     }
 
     std::chrono::steady_clock::time_point m_last;
+    double m_fLastCpu;
     int m_nFrames;
 };
 
@@ -138,11 +151,14 @@ void BM_MiniGameRunnerFrame(benchmark::State& state)
     const double frames = g_totals.frames > 0 ? g_totals.frames : 1;
     const double renderMs = g_totals.replaySeconds / frames * 1e3;
     const double gameMs = g_totals.wallSeconds / frames * 1e3 - renderMs;
+    const double cpuMs = g_totals.cpuSeconds / frames * 1e3;
     state.counters["game ms"] = gameMs;
+    state.counters["game cpu ms"] = cpuMs;
     state.counters["render ms"] = renderMs;
-    std::printf("minigame runner frame, practice game over the sample field: game thread %.3f ms, "
-                "render thread %.3f ms (budget %.1f ms a frame, game thread target 4 ms)\n",
-                gameMs, renderMs, kFrameBudgetMs);
+    std::printf("minigame runner frame, practice game over the sample field: game thread %.3f ms "
+                "(%.3f ms of its CPU), render thread %.3f ms (budget %.1f ms a frame, game "
+                "thread target 4 ms)\n",
+                gameMs, cpuMs, renderMs, kFrameBudgetMs);
 }
 BENCHMARK(BM_MiniGameRunnerFrame)->Unit(benchmark::kMillisecond)->Iterations(3);
 
