@@ -89,6 +89,16 @@ TEST_F(PackSubEventsTest, CallsAndSceneCommandsCarryTheirBranchMarkAndTargetLoad
     EXPECT_NE(view.find("Cmd=\"play_bgm \", dwParam=40"), std::string::npos) << view;
 }
 
+TEST_F(PackSubEventsTest, AFunctionCalledSoonAfterABattleGetsItsFaceLines)
+{
+    LoadScene({"battle 77 0 0 0 0 0\ncall 0 1\nend", "sleep 1500\ntext 0 #9F\nend",
+               "battle 78 0 0 0 0 0\nsleep 2801\ncall 0 3\nend", "sleep 1500\ntext 0 #8F\nend"});
+    ASSERT_TRUE(Analyze()) << m_out;
+    EXPECT_EQ(m_tree.ReadFile("data/cclm/mc1/t0100_f.txt"),
+              "// Scp(0), Sub(001), t=1500\nface/ka00009.itp\n")
+        << "a call 2,801 ms after its battle is too late";
+}
+
 TEST_F(PackSubEventsTest, NothingToPreloadLeavesNoList)
 {
     LoadScene({"sleep 5\nend"});
