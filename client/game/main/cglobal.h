@@ -473,12 +473,6 @@ public:
     int32_t* ReleaseTexSlot(int32_t* slot);
     int32_t ReleaseTexSlot16(int16_t* slot);
 
-    // --- Arts categories (battle/cbattle_targets.cpp) -------------------------------------------
-    // The category of an art record (or, when that is null, of an item
-    // record) by its first effect type: 1 recovery, 2 hindering, 3 enhancing,
-    // 0 other; -1 when both are null.
-    static int32_t GetArtsCategory(const uint8_t* artRecord, const uint8_t* itemRecord);
-
     // --- End-of-game menu and placed hit areas (menu/cglobal_clear_data_menu.cpp,
     //     field/cglobal_hit_areas.cpp)
     // The end-of-game (clear data) menu run to its end. Until the camp menu

@@ -216,7 +216,9 @@ void CBattle::ApplyActionEffectsNow(BtChrWork* actor, BtChrWork* target)
     if (WillReflectPhysical(actor, target) || WillReflectArts(actor, target)) {
         return;
     }
-    const int32_t category = CGlobal::GetArtsCategory(record, nullptr);
+    MagicData art;
+    ReadMagicData(record, &art);
+    const int32_t category = CGlobal::GetArtsCategory(&art, nullptr);
     if (category == 0 && HasCondition(target, kCondStealth)) {
         RemoveCondition(target, kCondStealth, 0);
     }
