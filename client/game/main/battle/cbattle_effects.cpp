@@ -168,10 +168,11 @@ void CBattle::ApplyActionEffectsNow(BtChrWork* actor, BtChrWork* target)
     EffectSlot extra;
     const uint8_t* source = nullptr;
     if (item) {
+        // Without its item the item-use record keeps an earlier item's shape:
+        // nothing is applied then.
         const uint8_t* itemRecord = BuildItemAction(actor->m_wActId, kItemUseRecord);
-        source =
-            m_pGlobal != nullptr ? m_pGlobal->m_ItemProc.GetMagicData(kItemUseRecord) : nullptr;
-        if (itemRecord != nullptr) {
+        if (itemRecord != nullptr && m_pGlobal != nullptr) {
+            source = m_pGlobal->m_ItemProc.GetMagicData(kItemUseRecord);
             if (itemRecord[kItemKind] == kItemVoiceKind) {
                 voiceMode = 1;
             }

@@ -375,6 +375,11 @@ TEST_F(Effects, AnItemRebuildsTheItemUseRecord)
     EXPECT_EQ(record[8] | record[9] << 8, 0xFFFE);
     EXPECT_EQ(record[10] | record[11] << 8, 4);
     EXPECT_EQ(record[2] | record[3] << 8, 0x80 | 0x20);
+
+    Act(kActor, 5, 21); // an id without an item of its own: its blank record
+    m_battle->ApplyActionEffects(Actor(kActor), &target);
+    EXPECT_EQ(target.m_Status.m_dwHP, 400u) << "the potion's record is not reused";
+    EXPECT_EQ(record[6], 0);
 }
 
 TEST_F(Effects, EquipmentElementsJoinWeaponAndCraftHits)
