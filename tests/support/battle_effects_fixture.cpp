@@ -1,5 +1,7 @@
 #include "support/battle_effects_fixture.h"
 
+#include <cstdio>
+
 #include "game/main/cglobal.h"
 #include "game/main/item/item_table_check.h"
 #include "support/item_table_writers.h"
@@ -80,4 +82,29 @@ void BattleEffectsTest::Stats(int n, int16_t str, int16_t def, int16_t ats, int1
         p->m_nATS = ats;
         p->m_nADF = adf;
     }
+}
+
+std::string BattleEffectsTest::TakeWords()
+{
+    std::string words;
+    for (CBtTextPopup& popup : m_battle->m_aaTextPopup[0]) {
+        if (!popup.IsRunning()) {
+            continue;
+        }
+        int actor = -1;
+        for (int n = 0; n < CBattle::kActors; ++n) {
+            if (m_battle->m_aChrWork[n].m_pBody == popup.m_pBody) {
+                actor = n;
+            }
+        }
+        char line[64];
+        std::snprintf(line, sizeof line, "%d \"%s\" %08x\n", actor, popup.m_szText,
+                      static_cast<unsigned>(popup.m_adwColor[0]));
+        words += line;
+        popup.Stop();
+    }
+    for (CBtTextQueue& queue : m_battle->m_aTextQueue) {
+        queue.Clear();
+    }
+    return words;
 }

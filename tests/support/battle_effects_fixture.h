@@ -25,6 +25,10 @@ protected:
     void Act(int n, uint16_t kind, uint16_t id);
     // Sets STR, DEF, ATS and ADF of actor n, also as its base values.
     void Stats(int n, int16_t str, int16_t def, int16_t ats, int16_t adf);
+    // The words started over actors since the last call, a line each as
+    // `<actor> "<word>" <colour>` in slot order; they are stopped and the
+    // queues cleared, so the next call sees only newer words.
+    std::string TakeWords();
 
 private:
     std::string m_magic;

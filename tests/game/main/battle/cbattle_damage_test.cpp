@@ -133,7 +133,7 @@ TEST_F(Damage, ElementsTakeTheBestEfficacyAndShowTheGuard)
     std::string log = LogOf([&] { damage = Hit(1); }); // ATS 11 at 50 %: h 10
     EXPECT_EQ(damage, 13);
     EXPECT_EQ(m_battle->m_wLastElement, 2);
-    EXPECT_EQ(Count(log, "AddTextPopup(9, \"ATT GUARD\", ff2222ff)"), 1) << log;
+    EXPECT_EQ(Count(TakeWords(), "9 \"ATT GUARD\" ff2222ff"), 1);
 
     Stats(kAttacker, 0, 0, 11, 0);
     Actor(kTarget)->m_awElement[2] = 0; // a record without efficacies is neutral
@@ -208,10 +208,11 @@ TEST_F(Damage, CriticalRaisesByHalfOnce)
     }
     int32_t x = 10;
     m_battle->m_anBattleWord[CBattle::kWordCritical] = 1;
-    const std::string log = LogOf([&] { m_battle->ApplyCritical(Actor(kTarget), &x); });
+    TakeWords();
+    m_battle->ApplyCritical(Actor(kTarget), &x);
     EXPECT_EQ(x, 15);
     EXPECT_EQ(m_battle->m_anBattleWord[CBattle::kWordCritical], 0);
-    EXPECT_EQ(Count(log, "\"CRITICAL\", fffec97e"), 1);
+    EXPECT_EQ(Count(TakeWords(), "\"CRITICAL\" fffec97e"), 1);
     m_battle->ApplyCritical(Actor(kTarget), &x);
     EXPECT_EQ(x, 15) << "the mark is spent";
 

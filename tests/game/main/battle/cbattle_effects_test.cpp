@@ -106,7 +106,7 @@ TEST_F(Effects, AGuardedTargetIgnoresLaterHits)
     Act(kActor, 3, 1); // a craft
     m_battle->SetCondition(Actor(kTarget), nullptr, kCondCraftGuard, 1, 0);
     std::string log = LogOf([&] { Apply(); });
-    EXPECT_EQ(Count(log, "\"GUARD\", ffffffff"), 1);
+    EXPECT_EQ(Count(TakeWords(), "\"GUARD\" ffffffff"), 1);
     EXPECT_EQ(Count(log, "ApplyDamage"), 0);
     EXPECT_EQ(Actor(kTarget)->m_byGuarded, 1);
     EXPECT_EQ(Slot(kTarget, kCondCraftGuard), nullptr) << "its one use is spent";
@@ -200,9 +200,10 @@ TEST_F(Effects, ATDelayWaitsOutReflectionsAndSBreaks)
         EXPECT_EQ(result, 1);
         EXPECT_EQ(target.m_nAT > 0, c.delayed);
         EXPECT_EQ(target.m_byATChanged, c.delayed ? 1 : 0);
-        EXPECT_EQ(log.find("AddTextPopup(9") != std::string::npos, c.popup != nullptr) << log;
+        const std::string words = TakeWords();
+        EXPECT_EQ(words.find("9 \"") != std::string::npos, c.popup != nullptr) << words;
         if (c.popup != nullptr) {
-            EXPECT_NE(log.find(c.popup), std::string::npos);
+            EXPECT_NE(words.find(c.popup), std::string::npos);
         }
     }
 }
@@ -341,7 +342,7 @@ TEST_F(Effects, CastsAreInterruptedOnceAndUnresistableOnesResist)
     int32_t result = -1;
     std::string log = LogOf([&] { result = Effect(18, 100); });
     EXPECT_EQ(result, 0);
-    EXPECT_NE(log.find("\"RESIST\""), std::string::npos);
+    EXPECT_NE(TakeWords().find("\"RESIST\""), std::string::npos);
     target.m_wActId = 5;
     EXPECT_EQ(Effect(18, 0), 0) << "a failed chance";
     result = -1;
@@ -393,11 +394,11 @@ TEST_F(Effects, EquipmentElementsJoinWeaponAndCraftHits)
     Actor(kActor)->m_awEquip[4] = 0xFFFF;
     EXPECT_EQ(m_battle->GetEquipElementBits(Actor(kActor)), 2u);
     Actor(kTarget)->m_awElement[2] = 50;
-    std::string log = LogOf([&] { m_battle->CalcDamage(Actor(kActor), Actor(kTarget), 0); });
-    EXPECT_EQ(Count(log, "ATT GUARD"), 1);
+    m_battle->CalcDamage(Actor(kActor), Actor(kTarget), 0);
+    EXPECT_EQ(Count(TakeWords(), "ATT GUARD"), 1);
     Act(kActor, 2, 1);
-    log = LogOf([&] { m_battle->CalcDamage(Actor(kActor), Actor(kTarget), 1); });
-    EXPECT_EQ(Count(log, "ATT GUARD"), 0) << "an art has only its own element";
+    m_battle->CalcDamage(Actor(kActor), Actor(kTarget), 1);
+    EXPECT_EQ(Count(TakeWords(), "ATT GUARD"), 0) << "an art has only its own element";
 }
 
 TEST_F(Effects, CraftGuardTestsFollowTheFirstSlot)
