@@ -4,6 +4,7 @@
 #include "game/main/battle/cbattle.h"
 #include "game/main/cglobal.h"
 #include "game/main/effect/effect_axes.h"
+#include "game/main/menu/message_text_code.h"
 #include "system/debug_print.h"
 
 namespace {
@@ -12,22 +13,6 @@ constexpr float kUpperHalf = 136.0f;
 constexpr uint32_t kRevealMs = 20;
 constexpr int32_t kTextSize = 3;
 constexpr char kWait = 0x02;
-
-// The length of `text` cut to `room` bytes without splitting a two-byte
-// character.
-size_t FitLength(const char* text, size_t room)
-{
-    size_t at = 0;
-    while (text[at] != '\0') {
-        const size_t step =
-            CYr6Calc::Bit7(static_cast<uint8_t>(text[at])) != 0 && text[at + 1] != '\0' ? 2 : 1;
-        if (at + step > room) {
-            break;
-        }
-        at += step;
-    }
-    return at;
-}
 
 } // namespace
 
@@ -91,7 +76,7 @@ void CBattle::BtPutMessage(const BtChrObj* speaker, const char* text, uint32_t t
     // The prefix, the text, the wait byte and the terminator stay within
     // the coded text; a longer text is cut.
     const size_t room = sizeof(slot->m_szText) - static_cast<size_t>(head) - 2;
-    const size_t length = FitLength(text, room);
+    const size_t length = FitTextLength(text, room);
     if (text[length] != '\0') {
         DebugPrint("BtPutMessage(): \"%s\" cut to %zu bytes\n", text, length);
     }

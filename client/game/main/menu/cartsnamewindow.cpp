@@ -5,6 +5,7 @@
 
 #include "game/main/cglobal.h"
 #include "game/main/gu_state.h"
+#include "game/main/menu/message_text_code.h"
 #include "system/debug_print.h"
 
 namespace {
@@ -15,22 +16,6 @@ constexpr int32_t kTop = 8;
 constexpr uint32_t kWindowColour = 0x00FFFFFFu;
 constexpr int32_t kTextX = 3;
 constexpr int32_t kPlainWeight = 400;
-
-// The length of `text` cut to fit `room` bytes without splitting a two-byte
-// character.
-size_t CutLength(const char* text, size_t room)
-{
-    size_t at = 0;
-    while (text[at] != '\0') {
-        const size_t step =
-            CYr6Calc::Bit7(static_cast<uint8_t>(text[at])) != 0 && text[at + 1] != '\0' ? 2 : 1;
-        if (at + step > room) {
-            break;
-        }
-        at += step;
-    }
-    return at;
-}
 
 } // namespace
 
@@ -54,7 +39,7 @@ void CArtsNameWindow::OpenText(const char* text, float time, int centre)
     if (text == nullptr || g == nullptr || Init(&g->m_Window) == 0) {
         return;
     }
-    const size_t length = CutLength(text, kLineBytes - 1);
+    const size_t length = FitTextLength(text, kLineBytes - 1);
     if (text[length] != '\0') {
         DebugPrint("CArtsNameWindow::OpenText: \"%s\" cut to %zu bytes\n", text, length);
     }

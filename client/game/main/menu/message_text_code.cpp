@@ -62,3 +62,16 @@ bool ApplyFaceCode(CMessageWork& work, const stTextCode& code)
         return false;
     }
 }
+
+size_t FitTextLength(const char* text, size_t room)
+{
+    size_t at = 0;
+    while (text[at] != '\0') {
+        const size_t step = IsWideAt(text + at) ? 2 : 1;
+        if (at + step > room) {
+            break;
+        }
+        at += step;
+    }
+    return at;
+}

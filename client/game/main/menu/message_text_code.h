@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 struct CMessageWork;
@@ -43,6 +44,10 @@ inline bool IsWideAt(const char* at)
 {
     return static_cast<unsigned char>(at[0]) >= 0x80 && at[1] != '\0';
 }
+
+// The length of `text` cut to at most `room` bytes without splitting a
+// two-byte character.
+size_t FitTextLength(const char* text, size_t room);
 
 // The byte behind the ruby text that starts at `at`: behind its closing
 // '#', or at the terminator when it has none.
