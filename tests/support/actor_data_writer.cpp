@@ -74,8 +74,8 @@ std::string Body(const ActorDataSpec& s, bool withTail)
     out.append(7, '\0'); // 108 Vyrite
     Put16(out, s.drops[0]);
     Put16(out, s.drops[1]);
-    Put8(out, 10);
-    Put8(out, 5);
+    Put8(out, s.dropRates[0]);
+    Put8(out, s.dropRates[1]);
     out.append(10 + 8, '\0'); // equipment, slot items
     out.append(24, '\0');     // attack AI
     PutAi(out, s.artsAi);

@@ -40,7 +40,8 @@ struct ActorDataSpec {
     uint32_t resist = 0;
     uint16_t elements[7] = {100, 100, 100, 100, 100, 100, 100};
     uint16_t drops[2] = {0xFFFF, 0};
-    int artsAi = 0; // arts AI entries written (rate byte 50)
+    uint8_t dropRates[2] = {10, 5}; // percent
+    int artsAi = 0;                 // arts AI entries written (rate byte 50)
     int craftAi = 0;
     int sCraftAi = 0;
     int supportAi = 0;
