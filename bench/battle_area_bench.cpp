@@ -8,6 +8,7 @@
 #include <cstring>
 #include <new>
 
+#include "bench_battle.h"
 #include "game/main/battle/cbattle.h"
 #include "game/main/cglobal.h"
 #include "system/cpu.h"
@@ -41,17 +42,8 @@ bool Blocked(int x, int z)
 
 CBattle& MakeBattle()
 {
-    CGlobal* global = StartGlobal();
-    static CBattle* s_battle = nullptr;
     static BtChrObj s_bodies[CBattle::kActors];
-    if (s_battle != nullptr) {
-        s_battle->~CBattle();
-        ::operator delete(s_battle, std::align_val_t(alignof(CBattle)));
-    }
-    void* block = ::operator new(sizeof(CBattle), std::align_val_t(alignof(CBattle)));
-    std::memset(block, 0, sizeof(CBattle));
-    auto* battle = new (block) CBattle();
-    battle->m_pGlobal = global;
+    CBattle* battle = &FreshBenchBattle(StartGlobal());
     const int32_t bounds[4] = {0, kGridCells, 0, kGridCells};
     std::memcpy(battle->m_anGridBounds, bounds, sizeof(bounds));
     for (int z = 0; z < kGridCells; ++z) {
@@ -91,8 +83,7 @@ CBattle& MakeBattle()
     caster.m_nTargetCount = 0;
     battle->m_nCurrentActor = kCaster;
     battle->MakeMoveGrid(&caster, true, true, true, 9999);
-    s_battle = battle;
-    return *s_battle;
+    return *battle;
 }
 
 void SetShape(CBattle& battle, int shape)

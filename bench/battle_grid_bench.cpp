@@ -9,6 +9,7 @@
 #include <cstring>
 #include <new>
 
+#include "bench_battle.h"
 #include "game/main/battle/cbattle.h"
 #include "game/main/cglobal.h"
 #include "game/main/item/item_table_check.h"
@@ -55,17 +56,8 @@ CGlobal* StartGlobal()
 // another one moved.
 CBattle& MakeBattle()
 {
-    CGlobal* global = StartGlobal();
-    static CBattle* s_battle = nullptr;
     static BtChrObj s_bodies[CBattle::kActors];
-    if (s_battle != nullptr) {
-        s_battle->~CBattle();
-        ::operator delete(s_battle, std::align_val_t(alignof(CBattle)));
-    }
-    void* block = ::operator new(sizeof(CBattle), std::align_val_t(alignof(CBattle)));
-    std::memset(block, 0, sizeof(CBattle));
-    auto* battle = new (block) CBattle();
-    battle->m_pGlobal = global;
+    CBattle* battle = &FreshBenchBattle(StartGlobal());
     battle->m_nCurrentActor = -1;
     const int32_t bounds[4] = {0, kGridCells, 0, kGridCells};
     std::memcpy(battle->m_anGridBounds, bounds, sizeof(bounds));
@@ -97,8 +89,7 @@ CBattle& MakeBattle()
         work.m_vDestination = s_bodies[n].m_vPos;
     }
     battle->m_fFrameTime = static_cast<float>(kStepMs);
-    s_battle = battle;
-    return *s_battle;
+    return *battle;
 }
 
 void BM_SearchReachableCells(benchmark::State& state)

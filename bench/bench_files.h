@@ -1,6 +1,8 @@
 #pragma once
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -21,4 +23,25 @@ inline void WriteBenchFile(const std::string& root, const std::string& relative,
         std::fclose(file) != 0) {
         std::abort();
     }
+}
+
+// Standard output and error go to /dev/null while `action` runs: the tools
+// under measure say a line for every file.
+template <class Action> void Quietly(Action action)
+{
+    std::fflush(stdout);
+    std::fflush(stderr);
+    int out = ::dup(STDOUT_FILENO);
+    int err = ::dup(STDERR_FILENO);
+    int null = ::open("/dev/null", O_WRONLY);
+    ::dup2(null, STDOUT_FILENO);
+    ::dup2(null, STDERR_FILENO);
+    action();
+    std::fflush(stdout);
+    std::fflush(stderr);
+    ::dup2(out, STDOUT_FILENO);
+    ::dup2(err, STDERR_FILENO);
+    ::close(null);
+    ::close(out);
+    ::close(err);
 }

@@ -117,25 +117,6 @@ void MakeTree()
     WriteBenchFile(g_root, "cclm/map4/keep", "");
 }
 
-template <class Action> void Quietly(Action action)
-{
-    std::fflush(stdout);
-    std::fflush(stderr);
-    int out = ::dup(STDOUT_FILENO);
-    int err = ::dup(STDERR_FILENO);
-    int null = ::open("/dev/null", O_WRONLY);
-    ::dup2(null, STDOUT_FILENO);
-    ::dup2(null, STDERR_FILENO);
-    action();
-    std::fflush(stdout);
-    std::fflush(stderr);
-    ::dup2(out, STDOUT_FILENO);
-    ::dup2(err, STDERR_FILENO);
-    ::close(null);
-    ::close(out);
-    ::close(err);
-}
-
 void Start()
 {
     static const bool s_started = [] {

@@ -61,27 +61,6 @@ void MakeTree()
     WriteBenchFile(g_root, "list.txt", list);
 }
 
-// Standard output and error go to /dev/null while `action` runs: the tool
-// says a line for every file.
-template <class Action> void Quietly(Action action)
-{
-    std::fflush(stdout);
-    std::fflush(stderr);
-    int out = ::dup(STDOUT_FILENO);
-    int err = ::dup(STDERR_FILENO);
-    int null = ::open("/dev/null", O_WRONLY);
-    ::dup2(null, STDOUT_FILENO);
-    ::dup2(null, STDERR_FILENO);
-    action();
-    std::fflush(stdout);
-    std::fflush(stderr);
-    ::dup2(out, STDOUT_FILENO);
-    ::dup2(err, STDERR_FILENO);
-    ::close(null);
-    ::close(out);
-    ::close(err);
-}
-
 void BM_MakePackFromText(benchmark::State& state)
 {
     // The benchmark function runs more than once: the core and the tree are
