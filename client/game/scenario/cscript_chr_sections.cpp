@@ -66,7 +66,8 @@ void CopyName(char (&field)[ChrWork::kNameBytes], const char* name)
 
 // Character i fresh from an NPC or monster record: initialised, at the
 // record's position (x, height, y in thousandths), with its facing (also
-// the object's move yaw), its flags and the scene's sprite kind.
+// the object's move yaw), its flags, the scene's sprite kind and the talk
+// value.
 ChrWork& PlaceSceneChr(CSSaveData& save, int i, const uint8_t* record)
 {
     save.InitChrWork(static_cast<uint16_t>(i));
@@ -78,6 +79,9 @@ ChrWork& PlaceSceneChr(CSSaveData& save, int i, const uint8_t* record)
     save.m_ObjectWork[i].m_fMoveYaw = chr.m_fFacing;
     chr.m_wFlags = ReadLE16(record + kRecordFlags);
     chr.m_btSpriteKind = kSceneSpriteKind;
+    // A placed character takes part in the talk search (the attack key's
+    // search too, for monsters); the object's talk function decides the rest.
+    chr.m_fTalkValue = 1.0f;
     return chr;
 }
 

@@ -108,10 +108,6 @@ TEST_F(GlMiniGamePlay, TheGameTableStartsPokerAndTheFieldStepsOnWithResultZero)
     const int decide = Key(field_pad::kDecide);
     EnterField();
     const int table = sample_scene::GameTableChr();
-    // Scene entry leaves every character's talk value at 0, which keeps it
-    // out of the talk search; the table is given the value a talkable
-    // character has.
-    m_g->m_SaveData.m_ChrWork[table].m_fTalkValue = 1.0f;
     const std::vector<uint16_t> field = gl_capture::Capture(m_g->m_Window);
 
     m_input.PressVirtualKey(down);
