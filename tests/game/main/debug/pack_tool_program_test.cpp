@@ -5,7 +5,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -15,7 +17,9 @@
 #include "support/gl_root_fixture.h"
 #include "support/list_text_writer.h"
 #include "support/sample_scene.h"
+#include "support/scene_fixture.h"
 #include "support/texture_writer.h"
+#include "system/cclm_format.h"
 #include "system/cclm_image.h"
 #include "system/cpu.h"
 #include "system/csafefile.h"
@@ -140,6 +144,95 @@ TEST_F(PackToolProgram, MakePackOneBuildsTheMapPacksOfTheSampleScene)
     EXPECT_EQ(m_temp.ReadFile("data/cclm/map4/m3000.dtm"), std::string(8, '\xFF'));
     EXPECT_EQ(m_temp.ReadFile("data/cclm/map4/m3000.pre"), "")
         << "the sample scene shows no faces and calls nothing: no preload list";
+}
+
+// The entry names of a pack file's directory.
+std::set<std::string> PackEntryNames(const std::string& bytes)
+{
+    std::set<std::string> names;
+    const auto* data = reinterpret_cast<const uint8_t*>(bytes.data());
+    if (bytes.size() < kCCLmHeaderSize) {
+        return names;
+    }
+    const uint32_t count = ReadCCLmCount(data);
+    for (uint32_t i = 0; i < count && CCLmDirectoryBytes(i + 1) <= bytes.size(); ++i) {
+        names.insert(ReadCCLmEntry(data + CCLmDirectoryBytes(i)).name);
+    }
+    return names;
+}
+
+using PackedSampleScene = SceneFixtureTest;
+
+// The tool packs the sample scene; with the loose files those packs hold
+// removed, the game in pack mode enters the scene from the packs.
+TEST_F(PackedSampleScene, TheGameEntersTheSceneTheToolPacked)
+{
+    std::filesystem::remove_all("data");
+    for (const auto& [path, bytes] : sample_scene::Files()) {
+        WriteData(path, bytes);
+    }
+    // The placement pack is named after the scenario; the game reads the
+    // placement by the map's name ("test"), which no pack holds, so that
+    // file stays loose.
+    WriteData("ops/m3000.op2", m_folder.ReadFile("data/ops/test.op2"));
+    ASSERT_EQ(RunProgram({"/MAKEPACK", "1", "data"}, "scn"), 0)
+        << m_folder.ReadFile("scn.out") << m_folder.ReadFile("scn.log");
+
+    std::set<std::string> packed;
+    const size_t mc1Entries = PackEntryNames(m_folder.ReadFile("data/cclm/map4/m3000.mc1")).size();
+    for (const char* pack : {"m3000.mc1", "m3000.mc2", "m3000.mc3", "m3000.mcc"}) {
+        const std::set<std::string> names =
+            PackEntryNames(m_folder.ReadFile(std::string("data/cclm/map4/") + pack));
+        EXPECT_FALSE(names.empty()) << pack;
+        packed.insert(names.begin(), names.end());
+    }
+    // The sample scene shows no faces and calls nothing, so the tool writes
+    // no preload list; the substitute list rides in the scenario pack.
+    EXPECT_EQ(m_folder.ReadFile("data/cclm/map4/m3000.pre"), "");
+    EXPECT_EQ(packed.count("m3000.dtm"), 1u);
+    std::vector<std::filesystem::path> loose;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator("data")) {
+        if (entry.is_regular_file() && entry.path().parent_path() != "data/cclm/map4" &&
+            packed.count(entry.path().filename().string()) != 0) {
+            loose.push_back(entry.path());
+        }
+    }
+    for (const char* file :
+         {"data/scena/m3000.bin", "data/map/test/test.it3", "data/chr/ch00120.itc"}) {
+        EXPECT_NE(std::find(loose.begin(), loose.end(), file), loose.end()) << file;
+    }
+    for (const auto& path : loose) {
+        std::filesystem::remove(path);
+    }
+
+    // The word "/USEPACK F0A" gives: the pack cache's paths, the map packs
+    // and the character, event and picture packs.
+    m_g->m_dwPackMode = 0xF0A;
+    m_g->InitGameData();
+    ASSERT_EQ(Enter(sample_scene::kNewGameScene, 0, 1), 1) << m_log;
+    EXPECT_GT(m_g->m_Map.m_nHitMesh, 0) << "the sample map with its wall";
+    const ChrWork& leader = m_g->m_SaveData.m_ChrWork[0];
+    EXPECT_NEAR(leader.m_afPos[0], sample_scene::kStartX, 1e-3f);
+    EXPECT_NEAR(leader.m_afPos[1], sample_scene::kStartY, 1e-3f);
+    EXPECT_EQ(m_g->m_SaveData.m_ChrWorkNum, sample_scene::MonsterChr() + 1)
+        << "the party, the villager, the game table and the monster";
+    const uint32_t monster = CGlobal::MapChrId(sample_scene::kMonsterChipId);
+    EXPECT_EQ(m_g->IsChrTexLoaded(static_cast<int>(monster),
+                                  CGlobal::GetChrIdKind(sample_scene::kMonsterChipId)),
+              1)
+        << "the monster's sprites, held by the character pack only";
+    for (uint8_t kind = 1; kind <= 4; ++kind) {
+        EXPECT_GE(m_g->m_CCC.FindSlot(sample_scene::kNewGameScene, 0, kind), 0)
+            << "the pack cache holds the map pack of kind " << int{kind};
+    }
+    for (const char* pack : {"mc1", "mc2", "mc3", "mcc"}) {
+        const std::string line = std::string("Load OK : \"./data/cclm/map4/m3000.") + pack + "\"";
+        EXPECT_NE(m_log.find(line), std::string::npos) << line << "\n" << m_log;
+    }
+    const std::string listed = "(mc1 SE " + std::to_string(mc1Entries) + ")";
+    EXPECT_NE(m_log.find(listed), std::string::npos)
+        << "the preloader lists the files of the cached scenario pack\n"
+        << m_log;
 }
 
 } // namespace
