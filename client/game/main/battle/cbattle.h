@@ -1100,9 +1100,20 @@ public:
     int32_t m_nLastDamage = 0;   // the last damage type's result, read by the drains
     uint8_t m_byInstantKill = 0; // an equipment roll asks for an instant kill
 
+    // --- Damage application (cbattle_hit.cpp) ---
+    // Takes the HP of a landed hit and gives both sides their CP, notes the
+    // hit in the turn histories and applies the attacker's drains. `arts`
+    // is 1 for the damage of an action effect.
+    void ApplyDamage(BtChrWork* target, BtChrWork* attacker, int32_t damage, int32_t arts);
+    // While the last-hit tutorial is due, a party-side gain is raised so
+    // the actor reaches 100 CP.
+    void RaiseCPForTutorial(const BtChrWork* actor, int32_t* gain) const;
+    static constexpr uint8_t kNpcAlarmHit = 0x1;
+    static constexpr uint8_t kNpcAlarmLowHP = 0x2;
+    uint8_t m_byNpcAlarm = 0; // the protected NPC's alarms (kNpcAlarm...)
+
     // Neighbours of the action effects, each logging what it leaves out
     // until built (cbattle_pending_effects.cpp).
-    void ApplyDamage(BtChrWork* target, BtChrWork* attacker, int32_t damage, int32_t kind);
     void ShowMissReaction(BtChrObj* body, int32_t flag);
     void AddDamageCue(int32_t kind, BtChrWork* target, BtChrWork* attacker, int32_t a, int32_t b,
                       int32_t c);

@@ -1,18 +1,8 @@
-// Neighbours of the action effects: the damage application, the miss
-// reaction, the effect skip's damage cues, reaction voices, revival and the
-// cancelled-cast count. Each logs what it leaves out until it is built.
+// Neighbours of the action effects: the miss reaction, the effect skip's
+// damage cues, reaction voices, revival and the cancelled-cast count. Each
+// logs what it leaves out until it is built.
 #include "game/main/battle/cbattle.h"
 #include "system/debug_print.h"
-
-void CBattle::ApplyDamage(BtChrWork* target, BtChrWork* attacker, int32_t damage, int32_t kind)
-{
-    DebugPrint("CBattle::ApplyDamage(%u, %u, %d, %d): no damage application yet; HP loss only, no "
-               "popup, CP gains, turn history, drains or wake-up\n",
-               target->m_wNo, attacker->m_wNo, damage, kind);
-    if (damage > 0) {
-        SubHP(target, static_cast<uint32_t>(damage));
-    }
-}
 
 void CBattle::ShowMissReaction(BtChrObj* body, int32_t flag)
 {

@@ -89,7 +89,7 @@ TEST_F(BattleAttack, TheHitTakesTheSeededFigureAndTheKnockOutFillsTheResultItems
     EXPECT_NE(log.find("DEX[105] AGL[10] Rand[56]"), std::string::npos) << log;
     EXPECT_NE(log.find("ランダム補正 3\n"), std::string::npos) << log;
     EXPECT_EQ(m_battle->m_nLastDamage, 75);
-    EXPECT_NE(log.find("ApplyDamage(8, 0, 75, 0)"), std::string::npos) << log;
+    EXPECT_NE(log.find("SubHP(8, 75)"), std::string::npos) << log;
 
     // The sample slime lists no drop: its two slots hold no item (rates 10
     // and 5), so its knock-out adds nothing. The partner's certain drop

@@ -84,7 +84,7 @@ TEST_F(Effects, ArtsDamageIsCappedAndAbsorbedByItsElement)
     std::string log = LogOf([&] { result = Effect(3, 0); });
     EXPECT_EQ(result, 1);
     EXPECT_EQ(m_battle->m_nLastDamage, 99999);
-    EXPECT_EQ(Count(log, "ApplyDamage(9, 2, 99999, 1)"), 1) << log;
+    EXPECT_EQ(Count(log, "SubHP(9, 99999)"), 1) << log;
 
     m_battle->m_anBattleWord[CBattle::kWordDamageRate] = 100;
     Stats(kActor, 0, 0, 11, 0); // h 10, 25 before the spread
@@ -93,11 +93,11 @@ TEST_F(Effects, ArtsDamageIsCappedAndAbsorbedByItsElement)
     log = LogOf([&] { Effect(3, 0); });
     EXPECT_NEAR(m_battle->m_nLastDamage, 25, 1);
     EXPECT_EQ(Actor(kTarget)->m_Status.m_dwHP, 500u + m_battle->m_nLastDamage / 2);
-    EXPECT_EQ(Count(log, "ApplyDamage"), 0);
+    EXPECT_EQ(Count(log, "SubHP"), 0);
 
     Act(kActor, 2, 4); // element 5 passes effect 171
     log = LogOf([&] { Effect(3, 0); });
-    EXPECT_EQ(Count(log, "ApplyDamage(9, 2, "), 1);
+    EXPECT_EQ(Count(log, "SubHP(9, "), 1);
     EXPECT_EQ(Count(log, "PlayDamageVoice(9"), 1);
 }
 
@@ -107,11 +107,11 @@ TEST_F(Effects, AGuardedTargetIgnoresLaterHits)
     m_battle->SetCondition(Actor(kTarget), nullptr, kCondCraftGuard, 1, 0);
     std::string log = LogOf([&] { Apply(); });
     EXPECT_EQ(Count(TakeWords(), "\"GUARD\" ffffffff"), 1);
-    EXPECT_EQ(Count(log, "ApplyDamage"), 0);
+    EXPECT_EQ(Count(log, "SubHP"), 0);
     EXPECT_EQ(Actor(kTarget)->m_byGuarded, 1);
     EXPECT_EQ(Slot(kTarget, kCondCraftGuard), nullptr) << "its one use is spent";
     log = LogOf([&] { Apply(); });
-    EXPECT_EQ(log.find("ApplyDamage"), std::string::npos);
+    EXPECT_EQ(log.find("SubHP"), std::string::npos);
     EXPECT_EQ(log.find("GUARD"), std::string::npos);
 
     // An art passes CRAFT GUARD; a unit of its own side is never guarded.
@@ -119,12 +119,12 @@ TEST_F(Effects, AGuardedTargetIgnoresLaterHits)
     m_battle->SetCondition(Actor(kTarget), nullptr, kCondCraftGuard, 1, 0);
     Act(kActor, 2, 2);
     log = LogOf([&] { Apply(); });
-    EXPECT_EQ(Count(log, "ApplyDamage(9, 2"), 1);
+    EXPECT_EQ(Count(log, "SubHP(9, "), 1);
     m_battle->m_AtBonus.m_aSlot[0] = {};
     m_battle->SetCondition(Actor(3), nullptr, kCondMaxGuard, 1, 0);
     Act(kActor, 0, 1);
     log = LogOf([&] { m_battle->ApplyActionEffects(Actor(kActor), Actor(3)); });
-    EXPECT_EQ(Count(log, "ApplyDamage(3, 2"), 1);
+    EXPECT_EQ(Count(log, "SubHP(3, "), 1);
 }
 
 TEST_F(Effects, MissesReflectionsAndQueuedCues)
@@ -133,25 +133,25 @@ TEST_F(Effects, MissesReflectionsAndQueuedCues)
     Actor(kActor)->m_abHitEvaded[kTarget] = 1;
     std::string log = LogOf([&] { Apply(); });
     EXPECT_EQ(Count(log, "ShowMissReaction(body 9"), 1);
-    EXPECT_EQ(log.find("ApplyDamage"), std::string::npos);
+    EXPECT_EQ(log.find("SubHP"), std::string::npos);
     CBattle::ResetHitCache(Actor(kActor));
 
     Actor(kTarget)->m_awQuartz[1] = 178;
     EXPECT_TRUE(m_battle->WillReflectPhysical(Actor(kActor), Actor(kTarget)));
     EXPECT_FALSE(m_battle->WillReflectArts(Actor(kActor), Actor(kTarget)));
     log = LogOf([&] { Apply(); });
-    EXPECT_EQ(log.find("ApplyDamage"), std::string::npos) << "the reflection takes the hit";
+    EXPECT_EQ(log.find("SubHP"), std::string::npos) << "the reflection takes the hit";
     Actor(kTarget)->m_awQuartz[1] = 0;
 
     m_battle->m_bEffectSkip = 1;
     log = LogOf([&] { Apply(); });
     EXPECT_EQ(Count(log, "AddDamageCue(0, 9, 2"), 1);
-    EXPECT_EQ(Count(log, "ApplyDamage(9, 2"), 1);
+    EXPECT_EQ(Count(log, "SubHP(9, "), 1);
     m_battle->m_bEffectSkip = 0;
 
     m_battle->m_dwFlags = 0x80000; // enemies immune
     log = LogOf([&] { Apply(); });
-    EXPECT_EQ(log.find("ApplyDamage"), std::string::npos);
+    EXPECT_EQ(log.find("SubHP"), std::string::npos);
 }
 
 TEST_F(Effects, EquipmentPoisonRidesOnThePhysicalHit)
