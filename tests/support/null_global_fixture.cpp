@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "host/device/host_device.h"
+#include "system/cclm_image.h"
 #include "system/cpu.h"
 
 std::vector<std::string> NullGlobalTest::s_boxes;
@@ -29,6 +30,9 @@ void NullGlobalTest::TearDown()
     DeleteGlobal();
     CKernel::SetMessageBox(nullptr);
     CPU::sm_isdraw.store(0);
+    // Registered packs point into the arena that ends here; the next test
+    // in this process must not find them.
+    ResetCCLmSlots();
     CPU::End();
 }
 
