@@ -313,14 +313,19 @@ BattleScriptCode BuildBattleScript(const std::vector<std::string>& functions,
     bytes.resize(bytes.size() + functions.size() * 2);
     std::string text;
     for (size_t n = 0; n < functions.size(); ++n) {
-        text += "f" + std::to_string(n) + ":\n" + functions[n] + "\n";
+        if (functions[n] != kAbsentFunction) {
+            text += "f" + std::to_string(n) + ":\n" + functions[n] + "\n";
+        }
     }
     BattleScriptCode code = AssembleBattleScript(text, static_cast<uint32_t>(bytes.size()));
     if (!code.error.empty()) {
         return code;
     }
     for (size_t n = 0; n < functions.size(); ++n) {
-        Put16(bytes, table + n * 2, static_cast<uint16_t>(code.labels["f" + std::to_string(n)]));
+        const bool absent = functions[n] == kAbsentFunction;
+        Put16(bytes, table + n * 2,
+              absent ? uint16_t{0xFFFF}
+                     : static_cast<uint16_t>(code.labels["f" + std::to_string(n)]));
     }
     Put16(bytes, 0, header.functionTable.value_or(table));
     Put16(bytes, 2, header.anchors.value_or(anchors));

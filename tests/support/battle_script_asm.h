@@ -36,9 +36,12 @@ struct BattleScriptHeader {
     std::vector<uint32_t> chipIds;         // ended by 0xFFFFFFFF
 };
 
+// A function text that leaves the function out: its table entry is 0xFFFF.
+inline constexpr const char* kAbsentFunction = "<absent>";
+
 // A script file: the header, the chip list, the anchors, the companion byte,
 // the function table and each function's code in order. Function n can be
-// reached as the label "fN" from any function. Empty bytes (the reason in
+// reached as the label "fN" from any function (but an absent one). Empty bytes (the reason in
 // `error`) when a text does not assemble.
 BattleScriptCode BuildBattleScript(const std::vector<std::string>& functions,
                                    const BattleScriptHeader& header = {});

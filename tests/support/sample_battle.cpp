@@ -40,8 +40,16 @@ std::vector<std::pair<std::string, std::string>> Files()
         {"text/t_btrev._dt", WriteBtRev(difficulty, {revision})},
         {"battle/dat/as90000.dat", Script({"cas_wait_set 500\ncas_wait\ncas_signal 2\ncas_end"})},
         {"battle/dat/as90001.dat", Script({"cas_wait_set 200\ncas_wait\ncas_end"})},
-        {kActorScript, Script({"idle:\ncas_wait_set 1000\ncas_wait\ncas_jump idle",
-                               "cas_call 0\ncas_wait_system\ncas_signal 1\ncas_end"})},
+        {kActorScript,
+         Script({"idle:\ncas_wait_set 1000\ncas_wait\ncas_jump idle",
+                 "stand:\ncas_wait_set 1000\ncas_wait\ncas_jump stand",
+                 "walk:\ncas_wait_set 1000\ncas_wait\ncas_jump walk",
+                 "cas_wait_set 300\ncas_wait\ncas_end", "cas_wait_set 500\ncas_wait\ncas_end",
+                 "cas_call 0\ncas_wait_system\ncas_signal 1\ncas_end",
+                 "cas_wait_set 300\ncas_wait\ncas_signal 1\ncast:\ncas_wait_set 1000\ncas_wait\n"
+                 "cas_jump cast",
+                 "cas_end", "cas_wait_set 800\ncas_wait\ncas_end",
+                 "cas_wait_set 300\ncas_wait\ncas_end"})},
     };
     for (int n = 0; n < kPartyMembers; ++n) {
         ActorDataSpec member;

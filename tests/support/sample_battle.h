@@ -9,8 +9,12 @@
 // the common script "battle/dat/as90000.dat" (function 0: a short shared
 // performance that signals the end of the action), the system script
 // "battle/dat/as90001.dat" (function 0: a short wait) and the sample
-// actor's "battle/dat/as00001.dat" (function 0 an idle loop, function 1 an
-// action that calls the common performance and waits for it); the sample
+// actor's "battle/dat/as00001.dat" in flat motions that only take their time:
+// function 0 an idle loop, 1 the stand (a loop), 2 the walk (a loop), 3 the
+// flinch (300 ms), 4 the fall (500 ms), 5 an action that calls the common
+// performance and waits for it, 6 a cast that signals 1 after 300 ms and
+// goes on, 7 an art that ends at once, 8 the victory pose (800 ms) and 9
+// the start motion (300 ms); the sample
 // enemy's actor data file "battle/dat/ms00002.dat" (data id 2, a slime whose
 // pack id 0x100001 names that actor script) and the status revisions
 // "text/t_btrev._dt" (Normal 100%, Hard 120%, Nightmare 150%, Easy 70%,

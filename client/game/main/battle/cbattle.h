@@ -297,6 +297,18 @@ struct BtChrWork {
     uint8_t m_byCommitted = 0;
     // Spoils: non-zero lets the actor's own hits knock its crystals out.
     uint8_t m_bySelfHitVyrite = 0;
+    // Algos: the timed wait (ms), the ready mark (a cast finished, or a
+    // pause requested), the chosen action's cast function and where the
+    // body stood when its last knock-back started.
+    uint32_t m_dwWaitTime = 0;
+    uint8_t m_byReady = 0;
+    uint8_t m_byCastFunc = 0;
+    CVector m_vKnockFrom;
+    // Hit reactions: the counter's target (255 none), the cells added to a
+    // knock-back, and the hits counted by a counter-attack's script.
+    uint16_t m_wCounterTarget = 255;
+    uint16_t m_wKnockBackBonus = 0;
+    uint8_t m_byHitCount = 0;
 };
 
 // The character pack of party member `member` (0-11 through the save data's
@@ -639,10 +651,13 @@ public:
     // second flags are not negative in mode 1.
     int32_t CountFlaggedPartyMembers(int32_t mode) const;
 
-    // The target's reaction to a hit (until the battle presentation exists
-    // it logs once) and the action's effects on it (cbattle_effects.cpp).
-    void HitReaction(BtChrWork* target, BtChrWork* source, int32_t a, int32_t heavy, int32_t b,
-                     int32_t c, int32_t time);
+    // The target's reaction to a hit (cbattle_hit.cpp): a dodge that may
+    // arm a counter, or a flinch with a knock-back of `knockBack` cells at
+    // `time` ms per cell, facing the attacker with `turn`. `a` and `c` go to
+    // the effect skip's damage cue.
+    void HitReaction(BtChrWork* target, BtChrWork* source, int32_t a, int32_t knockBack, int32_t c,
+                     int32_t turn, int32_t time);
+    // The action's effects on a target (cbattle_effects.cpp).
     void ApplyActionEffects(BtChrWork* source, BtChrWork* target);
     // Draws one body queued in a display layer. Until the battle's
     // character drawing exists it logs once and draws nothing.
@@ -690,7 +705,7 @@ public:
     int32_t m_nStep10Mark = 0;
     int32_t m_nSBreakActor = 0;
     int32_t m_anBattleWord[kBattleWords] = {};
-    int32_t m_nLastATStep = 0;
+    int32_t m_nLastATStep = 0; // the AT advance of the current turn
     // The battle number; 2 to 5 are tutorial battles.
     int32_t m_nTutorialKind = 0;
     uint32_t m_dwScriptId = 0;
@@ -1117,7 +1132,6 @@ public:
     void ShowMissReaction(BtChrObj* body, int32_t flag);
     void AddDamageCue(int32_t kind, BtChrWork* target, BtChrWork* attacker, int32_t a, int32_t b,
                       int32_t c);
-    void PlayReactionVoice(BtChrWork* actor, int32_t mode);
     void Revive(BtChrWork* actor);
     void NoteArtCancel(BtChrWork* actor);
 
@@ -1143,8 +1157,6 @@ public:
     // arguments until it is built (cbattle_pending_*.cpp).
     void UpdateSBreak(const BtChrWork* actor);
     void DisableSBreakMember(const BtChrWork* actor);
-    void PlayDamageVoice(const BtChrWork* actor, int32_t kind);
-    void ClearChrAction(BtChrWork* actor, int32_t mode);
     void ReturnFromVanish(BtChrWork* actor);
     void SubHP(BtChrWork* actor, uint32_t amount);
     // Starts system effect `effect` at `actor` (followed by `follow` when
@@ -1301,12 +1313,8 @@ public:
     void ReleaseChr(int32_t actor);
     static void CopyTargetList(const BtChrWork* from, BtChrWork* to);
     static void ClearTargetList(BtChrWork* work);
-    // Slots 6, 7, 16 and 17 (`mode` is not used).
-    static bool IsGuestSlot(int32_t actor, int32_t mode);
-    // The lead actor of the victory sequence and the extra pack request of
-    // an actor: the battle presentation's, logged until it exists.
-    void ChooseVictorySpeaker();
-    void PreloadVoicePack(int32_t actor);
+    // Slots 16 and 17, and 6 and 7 with `withSix`.
+    static bool IsGuestSlot(int32_t actor, int32_t withSix);
 
     uint8_t m_bInEntry = 0; // set while the load starts an actor's first function
 
@@ -1330,4 +1338,148 @@ public:
     static bool IsPartySlot(int32_t n);
     const char* GetActionHelp(const BtChrWork* work, int32_t id) const;
     const char* GetCurrentActionHelp(int32_t id) const;
+
+    // --- Algos (cbattle_algo.cpp) --------------------------------------------
+    // Each actor's action state machine; only SetAlgo changes it.
+    static constexpr int kAlgos = 25;
+    static constexpr uint32_t kLongestWait = 30000; // ms; longer waits are forced to 1000
+    // One frame of the actor's algo; 0, 4, 20 and numbers above 24 idle.
+    void RunAlgo(BtChrWork* actor);
+    // Applies `algo`, or in the loading-sensitive steps holds it as the
+    // battle's pending request for the load-wait step. While a request is
+    // pending every further request applies at once.
+    void SetAlgo(uint16_t algo, BtChrWork* actor);
+    void ActWaitInit(BtChrWork* actor, uint32_t ms);
+    // 1 when the wait is over (the stored time then stays as it is).
+    int32_t ActWait(BtChrWork* actor);
+    void AlgoDefault(BtChrWork* actor);
+    void AlgoStartMotion(BtChrWork* actor);
+    void AlgoMove(BtChrWork* actor);
+    void AlgoHit(BtChrWork* actor);
+    // Back from a hit: the cast resumes, a disabled actor shows it, any
+    // other actor idles.
+    void ResumeAfterHit(BtChrWork* actor);
+    void AlgoAriaMagic(BtChrWork* actor);
+    void AlgoDefeat(BtChrWork* actor);
+    // Starts the actor's defeat: HP 0, its effects and conditions gone, its
+    // drops, and every actor linked to it down with it.
+    void DieInit(BtChrWork* actor);
+    // Ends the actor's action; with `toIdle` an actor not flinching idles.
+    void ClearChrAction(BtChrWork* actor, int32_t toIdle);
+    // A party-side actor takes the whole party away, an enemy itself.
+    void StartEscape(BtChrWork* actor);
+    void AlgoEscape(BtChrWork* actor);
+    void AlgoWait(BtChrWork* actor);
+    void AlgoVictory(BtChrWork* actor);
+    void AlgoPause(BtChrWork* actor);
+    // The battle core's and the chain crafts' algos not built yet: logged
+    // once per algo, the actor pauses so it never sticks.
+    void AlgoNotBuilt(BtChrWork* actor);
+    // Whether units 0-3 are all empty, out of play, vanished, knocked out
+    // or petrified.
+    bool IsPartyDown() const;
+    // Whether no enemy of units 0-15 but `except` is left standing; with
+    // `pending` a fallen enemy whose death action will still summon counts
+    // as standing.
+    bool IsEnemySideDown(int32_t pending, int32_t except) const;
+
+    // Neighbours of the algos, each logging what it leaves out until built
+    // (cbattle_pending_algos.cpp).
+    void SetBattleCamera(int32_t preset, uint32_t ms);
+    void ReleaseChrAtodeAll(int32_t channel);
+    // The body fades out over `ms`; whether its fade is done.
+    void FadeOutBody(BtChrWork* actor, uint32_t ms);
+    bool IsBodyFadeDone(const BtChrWork* actor) const;
+    // Loads a support character's pack; false while it cannot yet. Until
+    // the loading is built only an empty slot or one whose symbol texture
+    // is in place is ready.
+    bool LoadSupportChr(int32_t actor);
+
+    // --- Victory preload and support characters (cbattle_victory.cpp) -------
+    // Characters whose victory pose the others wait for, tried in order.
+    static constexpr uint16_t kSpecialChrs[3] = {50, 82, 159};
+    // The first slot 0-15 (0-17 with `withSupports`) of character `chr`;
+    // 255 none.
+    uint8_t FindChrById(uint16_t chr, int32_t withSupports) const;
+    uint8_t FindSpecialChr(int32_t withSupports) const;
+    // The actor who poses for the victory.
+    uint8_t PickFinisher() const;
+    // Before the last enemy of the last battle of a chain falls: the
+    // victory motions and music are requested once.
+    void PreLoadVictoryMotion();
+    // The battle core's empty hook of the preload steps.
+    void EmptyHook() {}
+    // The support countdown runs down with the turns; when it runs out a
+    // support character arrives. False while its pack is not loaded yet.
+    bool UpdateSupportArrival();
+    // An arrived support character gets its icon at the end of the AT bar.
+    void AddSupportToTurnOrder();
+    uint8_t m_byVictoryPreloaded = 0;
+    int32_t m_nArrivedSupport = -1; // 16 or 17, -1 none
+    // The game state's chain and support words for this battle: the
+    // battles of the chain, the support countdown, the character that came
+    // last and kSupportQuick, which makes every countdown step 10,000. The
+    // battle core takes them from the game state and gives them back.
+    static constexpr uint32_t kSupportQuick = 0x1000000;
+    int32_t m_nChainBattles = 1;
+    uint16_t m_wSupportCountdown = 0;
+    uint16_t m_wLastSupportChr = 0;
+    uint32_t m_dwSupportFlags = 0;
+
+    // --- Counter-attacks (cbattle_hit.cpp) -------------------------------------
+    // Arms the target's counter against the attacker when it may strike back.
+    bool CounterCheck(BtChrWork* attacker, BtChrWork* target);
+    // On the counter actor's turn: its counter becomes its action (algo 17).
+    bool CounterStart(BtChrWork* actor);
+    void AlgoCounter(BtChrWork* actor);
+    // Whether the actor's loaded script has function `index`.
+    bool HasScriptFunction(const BtChrWork* actor, int32_t index) const;
+    // Neighbours of the hit reaction, logged until built (cbattle_pending_algos.cpp).
+    bool IsCounterSwitchOn() const;
+    void OpenTutorial(uint16_t page, int32_t mode);
+    uint8_t m_byKnockBackScale = 255; // cells of a knock-back; 255 (and 0) count as 1
+
+    // --- Battle voices and the victory speaker (cbattle_voice.cpp) -----------
+    static constexpr int kDamageVoiceRows = 43;
+    // A damage voice of the actor's row, at most one each 700 ms; `force`
+    // passes the attempt check only.
+    void PlayDamageVoice(const BtChrWork* actor, int32_t force);
+    // These answer the voice played, or 0.
+    int32_t PlayTurnVoice(const BtChrWork* actor);
+    int32_t PlayLightDamageVoice(const BtChrWork* actor);
+    int32_t PlayTeamRushVoice(const BtChrWork* actor);
+    int32_t PlayNextBattleVoice(const BtChrWork* actor, int32_t delay);
+    // These answer 0. A variant is 0-2; an index 0-3.
+    int32_t PlayReceiveVoice(const BtChrWork* actor, int32_t variant);
+    int32_t PlayRetreatVoice(const BtChrWork* actor, int32_t variant);
+    int32_t PlayIndexedVoice(int32_t index, int32_t argument);
+    // The actor's voice pack: kept in the pack cache, loaded before the
+    // battle (blocking) and unloaded at its end.
+    void TouchVoicePack(const BtChrWork* actor);
+    void PreloadVoicePack(int32_t actor);
+    void ReleaseVoicePacks();
+    // Picks the party member who speaks and poses at the victory.
+    void ChooseVictorySpeaker();
+    uint32_t m_adwVoiceAttempt[kDamageVoiceRows] = {};
+    uint32_t m_adwVoicePlayed[kDamageVoiceRows] = {};
+    int16_t m_nVictoryVariant = 0;
+    int32_t m_anVictoryTable[16] = {};
+
+    uint8_t m_byAlgoRequested = 0; // a request was held for the load-wait step
+    uint8_t m_bySpecialCraft = 0;  // an S-craft or chain craft is performed
+    BtChrWork* m_pChargeActor = nullptr;
+    // What the algos tell the battle core: the protected NPC died, a side
+    // escaped, a party member stays knocked out, a noted actor fell, deaths
+    // are pending; the defeated enemies (255 stops counting) and defeats.
+    uint8_t m_byNpcDied = 0;
+    uint8_t m_byPartyEscaped = 0;
+    uint8_t m_byEnemyEscaped = 0;
+    uint8_t m_byPartyKOKept = 0;
+    uint8_t m_byNotedDefeat = 0;
+    uint8_t m_byDeathsPending = 0;
+    uint8_t m_byEnemiesDefeated = 0;
+    int32_t m_nDefeatCount = 0;
+    uint8_t m_abActorFlag[kActors] = {}; // cleared when the actor's defeat starts
+    uint8_t m_abAlgoLogged[kAlgos] = {};
+    CArtsNameWindow m_ArtsName2; // the second arts-name line: wait warnings
 };

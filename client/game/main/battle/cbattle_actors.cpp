@@ -136,10 +136,10 @@ bool MemoryShort(uint64_t size)
 
 } // namespace
 
-bool CBattle::IsGuestSlot(int32_t actor, int32_t mode)
+bool CBattle::IsGuestSlot(int32_t actor, int32_t withSix)
 {
-    (void)mode;
-    return actor == 6 || actor == 7 || actor == kFirstGuest || actor == kLastGuest;
+    return actor == kFirstGuest || actor == kLastGuest ||
+           (withSix != 0 && (actor == 6 || actor == 7));
 }
 
 // Places a character of the save data's party list into `slot`.

@@ -239,9 +239,9 @@ void CBattle::ApplyActionEffectsNow(BtChrWork* actor, BtChrWork* target)
                        (actor->m_dwChrId == kCurePowerChr && IsGuestSlot(actor->m_wNo, 1));
     if (voice) {
         if (target != actor) {
-            PlayReactionVoice(target, voiceMode);
+            PlayReceiveVoice(target, voiceMode);
         } else if (voiceMode != 0) {
-            PlayReactionVoice(actor, voiceMode);
+            PlayReceiveVoice(actor, voiceMode);
         }
     }
 

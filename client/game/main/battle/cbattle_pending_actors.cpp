@@ -10,12 +10,6 @@ void CBattle::PlayDamageVoice(const BtChrWork* actor, int32_t kind)
                kind);
 }
 
-void CBattle::ClearChrAction(BtChrWork* actor, int32_t mode)
-{
-    DebugPrint("CBattle::ClearChrAction(%u, %d): no action algos yet, action kept\n", actor->m_wNo,
-               mode);
-}
-
 void CBattle::ReturnFromVanish(BtChrWork* actor)
 {
     DebugPrint("CBattle::ReturnFromVanish(%u): no return to the field yet; VANISH cleared, the "

@@ -19,10 +19,11 @@ void CBattle::AddDamageCue(int32_t kind, BtChrWork* target, BtChrWork* attacker,
     ApplyActionEffectsNow(attacker, target);
 }
 
-void CBattle::PlayReactionVoice(BtChrWork* actor, int32_t mode)
+int32_t CBattle::PlayReceiveVoice(const BtChrWork* actor, int32_t variant)
 {
-    DebugPrint("CBattle::PlayReactionVoice(%u, %d): no battle voices yet, not played\n",
-               actor->m_wNo, mode);
+    DebugPrint("CBattle::PlayReceiveVoice(%u, %d): no battle voices yet, not played\n",
+               actor->m_wNo, variant);
+    return 0;
 }
 
 void CBattle::Revive(BtChrWork* actor)

@@ -221,7 +221,7 @@ TEST_F(Effects, EpDrainCancelsACastItCanNoLongerPay)
         const std::string log = LogOf([&] { Effect(23, 20); });
         EXPECT_EQ(target.m_Status.m_wEP, ep - 20);
         EXPECT_EQ(Actor(kActor)->m_Status.m_wEP, 30);
-        EXPECT_EQ(log.find("ClearChrAction(9, 1)") != std::string::npos, cancelled);
+        EXPECT_EQ(target.m_wAlgo == 0, cancelled) << "the cast is broken off";
     }
     Actor(kTarget)->m_Status.m_wEP = 5;
     Actor(kActor)->m_Status.m_wEP = 0;
@@ -351,11 +351,13 @@ TEST_F(Effects, CastsAreInterruptedOnceAndUnresistableOnesResist)
     EXPECT_EQ(target.m_byInterrupted, 1);
     EXPECT_EQ(Count(log, "NoteArtCancel(2)"), 1);
     EXPECT_EQ(Count(log, "PlaySystemEffect(26, 9"), 1);
+    EXPECT_EQ(target.m_wAlgo, 0) << "the cast is broken off";
+    target.m_wAlgo = 6;
     result = -1;
     log = LogOf([&] { result = Effect(18, 100); });
     EXPECT_EQ(result, 1);
     EXPECT_EQ(Count(log, "NoteArtCancel"), 0) << "counted once";
-    EXPECT_EQ(Count(log, "ClearChrAction(9, 1)"), 1);
+    EXPECT_EQ(target.m_wAlgo, 0);
 }
 
 TEST_F(Effects, AnItemRebuildsTheItemUseRecord)

@@ -75,7 +75,7 @@ TEST_F(SampleBattleScripts, TheActorIdlesAndItsActionRunsTheCommonPerformance)
     LoadRecord(kRecordSystem2, "battle/dat/as90001.dat");
     LoadRecord(0, sample_battle::kActorScript);
     m_battle->StartScriptFunc(Actor(0), 0, 0, 0, 0);
-    m_battle->StartScriptFunc(Actor(0), 0, 1, 0, 1);
+    m_battle->StartScriptFunc(Actor(0), 0, 5, 0, 1);
     EXPECT_FALSE(m_battle->IsScriptIdle(kRecordCommon, 0));
     int steps = 0;
     while (!m_battle->IsScriptIdle(0, 1) && steps < 100) {

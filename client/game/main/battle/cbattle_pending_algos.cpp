@@ -1,0 +1,41 @@
+// Neighbours of the algos that belong to the battle core's actions, turns
+// and finish: each logs what it leaves out until it is built.
+#include "game/main/battle/cbattle.h"
+#include "system/debug_print.h"
+
+void CBattle::SetBattleCamera(int32_t preset, uint32_t ms)
+{
+    DebugPrint("CBattle::SetBattleCamera(%d, %u): no battle camera presets yet, camera kept\n",
+               preset, ms);
+}
+
+void CBattle::ReleaseChrAtodeAll(int32_t channel)
+{
+    DebugPrint("CBattle::ReleaseChrAtodeAll(%d): no deferred release yet, kept loaded\n", channel);
+}
+
+void CBattle::FadeOutBody(BtChrWork* actor, uint32_t ms)
+{
+    DebugPrint("CBattle::FadeOutBody(%u, %u): no battle body fades yet; the body is hidden at "
+               "once\n",
+               actor->m_wNo, ms);
+    if (actor->m_pBody != nullptr) {
+        actor->m_pBody->m_fFade = 0.0f;
+    }
+}
+
+bool CBattle::IsBodyFadeDone(const BtChrWork* actor) const
+{
+    return actor->m_pBody == nullptr || actor->m_pBody->m_fFade <= 0.0f;
+}
+
+bool CBattle::LoadSupportChr(int32_t actor)
+{
+    // An empty slot, or one whose symbol texture is in place, is ready.
+    if (actor < 0 || actor >= kActors || m_aChrWork[actor].IsEmptySlot() ||
+        m_anTexSlot[kFirstSymbolTex + actor] != -1) {
+        return true;
+    }
+    DebugPrint("CBattle::LoadSupportChr(%d): no support character loading yet, not ready\n", actor);
+    return false;
+}
