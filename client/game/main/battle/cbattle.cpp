@@ -97,20 +97,6 @@ PartyParameter* CBattle::GetActorParameter(int actor)
     return nullptr;
 }
 
-void CBattle::HitReaction(BtChrWork* target, BtChrWork* source, int32_t a, int32_t heavy, int32_t b,
-                          int32_t c, int32_t time)
-{
-    (void)target;
-    (void)source;
-    (void)a;
-    (void)heavy;
-    (void)b;
-    (void)c;
-    (void)time;
-    static bool s_reported = false;
-    DebugPrintOnce(s_reported, "CBattle::HitReaction: no hit reactions yet\n");
-}
-
 void CBattle::DrawChr(BtChrObj* body)
 {
     (void)body;

@@ -187,6 +187,9 @@ void CBattle::RunAlgo(BtChrWork* actor)
     case kAlgoDefeat:
         AlgoDefeat(actor);
         break;
+    case kAlgoCounter:
+        AlgoCounter(actor);
+        break;
     case kAlgoEscape:
         AlgoEscape(actor);
         break;
@@ -208,7 +211,6 @@ void CBattle::RunAlgo(BtChrWork* actor)
     case kAlgoChainPartner:
     case kAlgoChainLeader:
     case kAlgoReflect:
-    case kAlgoCounter:
     case kAlgoInPlaceCraft:
     case kAlgoNextBattle:
         AlgoNotBuilt(actor);

@@ -1,12 +1,21 @@
 // What a landed hit does to both sides: the HP taken, the craft points each
 // side earns, the turn-history marks, the attacker's drains and the wake-up
-// of a sleeping target.
+// of a sleeping target; then the target's reaction (a flinch with its
+// knock-back, or a dodge that may arm a counter-attack) and the counter.
 #include <algorithm>
 #include <cstdint>
 #include <limits>
 
 #include "game/main/battle/bt_condition_bits.h"
 #include "game/main/battle/cbattle.h"
+#include "game/main/cglobal.h"
+#include "game/main/debug/dbg_btl_flags.h"
+#include "game/main/effect/ceffectmngr.h"
+#include "game/scenario/script_sound.h"
+#include "system/ccc.h"
+#include "system/cyr6calc.h"
+#include "system/debug_print.h"
+#include "system/le_bytes.h"
 
 namespace {
 
@@ -171,4 +180,256 @@ void CBattle::RaiseCPForTutorial(const BtChrWork* actor, int32_t* gain) const
     if (cp + *gain < kSCraftCP) {
         *gain = kSCraftCP - cp;
     }
+}
+
+namespace {
+
+constexpr uint32_t kFlagNoKnockBack = 0x2000;
+constexpr uint32_t kFlagNoTurning = 0x40000;
+constexpr uint32_t kFlagPartyReactsOnly = 0x80000;
+constexpr uint32_t kFlagGuardIgnored = 0x100000;
+constexpr uint32_t kFlagReactionsOff = 0x4000000;
+constexpr uint16_t kNoKnockBackMove = 0x0200; // second flags: no knock-back, no counter move
+constexpr uint32_t kSpecialMonster = 0x30089900;
+constexpr uint8_t kBonusNoReaction = 11;
+constexpr uint16_t kActArt = 2;
+constexpr uint16_t kActCounter = 11;
+constexpr uint16_t kAlgoFlinch = 3;
+constexpr uint16_t kAlgoCounterAttack = 17;
+constexpr int32_t kFuncDamage = 3;
+constexpr int32_t kFuncCounter = 15;
+constexpr int32_t kEvadeSound = 500;
+constexpr int32_t kCounterSound = 28;
+constexpr int32_t kCounterEffect = 25;
+constexpr int32_t kBonusCounter = 3;
+constexpr uint16_t kCannotCounter = 0x0800; // action record flags
+constexpr uint8_t kTargetCellArea = 17;     // an area aimed at a cell
+constexpr uint16_t kTutorialCounterPage = 1024;
+constexpr uint32_t kCounterBlocked = kCondKO | kCondVanish | kCondInstantDeath | kCondFaint |
+                                     kCondSleep | kCondPetrify | kCondFreeze | kCondParalysis |
+                                     kCondConfusion;
+
+bool IsReactionStep(int32_t step)
+{
+    return step == 10 || step == 21 || step == 27 || step == 32 || step == 60 || step == 62;
+}
+
+// The knock-back multiplier: 255 (and the zero-filled 0) count as 1.
+int32_t KnockBackScale(uint8_t scale)
+{
+    return scale == 255 || scale == 0 ? 1 : scale;
+}
+
+} // namespace
+
+void CBattle::HitReaction(BtChrWork* target, BtChrWork* source, int32_t a, int32_t knockBack,
+                          int32_t c, int32_t turn, int32_t time)
+{
+    if (!IsReactionStep(m_nStep) || target == nullptr || source == nullptr ||
+        target->IsEmptySlot() || (m_dwFlags & kFlagReactionsOff) != 0 ||
+        ((m_dwFlags & kFlagPartyReactsOnly) != 0 && !IsPartySlot(target->m_wNo))) {
+        return;
+    }
+    if (target->m_dwDataId == kSpecialMonster && (source->m_wFlags & kPartySide) != 0 &&
+        IsCounterSwitchOn()) {
+        CounterCheck(source, target);
+        return;
+    }
+    if (GetHitResult(source, target)) {
+        if (source->m_wActKind != kActArt) {
+            CounterCheck(source, target);
+        }
+        if (m_bEffectSkip == 0) {
+            ScriptSound::Current().SoundEffectPlay(kEvadeSound, 0, 0, 100, 0, 35, 0);
+        }
+        return;
+    }
+    target->m_wCounterTarget = kNoActor;
+    const bool guarded = (target->Conditions() & kCondMaxGuard) != 0 || target->m_byGuarded != 0;
+    if (WillReflectPhysical(source, target) || WillReflectArts(source, target) ||
+        m_AtBonus.GetActiveBonus() == kBonusNoReaction ||
+        (guarded && (m_dwFlags & kFlagGuardIgnored) == 0) ||
+        IsCraftGuardedPhysical(source, target) || IsCraftGuardedArts(source, target)) {
+        return;
+    }
+    const bool still = knockBack == 0 || (target->m_wFlags2 & kNoKnockBackMove) != 0 ||
+                       (m_dwFlags & kFlagNoKnockBack) != 0;
+    if (m_bEffectSkip != 0) {
+        const int32_t cells = still ? knockBack : KnockBackScale(m_byKnockBackScale);
+        AddDamageCue(1, target, source, target->m_wKnockBackBonus + cells, a, c);
+        return;
+    }
+
+    KnockOutVyrite(target, source,
+                   m_pGlobal != nullptr && m_pGlobal->m_Debug.TestBattleFlag(kDbgVyrite), false);
+    CVector from;
+    GetActionPosition(&from, source);
+    SetAlgo(kAlgoFlinch, target);
+    if (turn != 0 && (m_dwFlags & kFlagNoTurning) == 0 &&
+        (target->m_wFlags2 & kNoKnockBackMove) == 0) {
+        FaceToward(target, from.x, from.z);
+    }
+    StopChrScript(target, 255);
+    StartChrScript(target, kFuncDamage, 0, 0);
+    if (still) {
+        StartKnockBack(target, 0.0f, 0, -1);
+    } else if (target->m_byKnockBack == 0) {
+        const int32_t cells = target->m_wKnockBackBonus + KnockBackScale(m_byKnockBackScale);
+        int32_t duration = static_cast<int32_t>(static_cast<float>(time * cells) * 0.5f);
+        if (duration == 0) {
+            duration = time;
+        }
+        const CVector& at = target->m_pBody->m_vPos;
+        StartKnockBack(target, CYr6Calc::AngleDeg2D(at.z - from.z, at.x - from.x), cells, duration);
+    }
+    if (target->m_pBody != nullptr) {
+        target->m_vKnockFrom = target->m_pBody->m_vPos;
+    }
+    AlgoHit(target);
+}
+
+bool CBattle::CounterCheck(BtChrWork* attacker, BtChrWork* target)
+{
+    if (attacker->m_wAlgo != 5 && attacker->m_wAlgo != 9) {
+        return false;
+    }
+    if (target->m_wActKind == kActCounter) {
+        return false;
+    }
+    const uint8_t* record = GetActionRecord(attacker, attacker->m_wActId);
+    const uint16_t recordFlags = record != nullptr ? ReadLE16(record + 2) : 0;
+    if (target->m_wAlgo == 6 || target->m_wAlgo == 8 || (target->Conditions() & kCounterBlocked) ||
+        (attacker->Conditions() & kCondStealth) != 0 || (recordFlags & kCannotCounter) != 0 ||
+        m_wCounterActor != kNoActor || !HasScriptFunction(target, kFuncCounter)) {
+        return false;
+    }
+    target->m_wActId = ReadLE16(target->m_AttackAi.m_ab + 6);
+    target->m_wActKind = kActCounter;
+
+    const float reach = GetActionRange(target, false);
+    uint8_t shape = 0;
+    float size = 0.0f;
+    GetActionArea(attacker, &shape, &size);
+    CVector point = attacker->m_pBody->m_vSavedPos;
+    if (shape == kTargetCellArea) {
+        point = CVector(attacker->m_anTargetCell[0], 0.0f, attacker->m_anTargetCell[1]);
+    }
+    const CVector& at = target->m_pBody->m_vPos;
+    const float dx = point.x - at.x;
+    const float dz = point.z - at.z;
+    const float limit = reach + attacker->m_fRadius;
+    if (dx * dx + dz * dz > limit * limit) {
+        DebugPrint("カウンター射程外 %d %f\n", target->m_wCounterTarget,
+                   static_cast<double>(reach));
+        target->m_wActKind = 0xFFFF;
+        return false;
+    }
+    m_wCounterActor = target->m_wNo;
+    target->m_wCounterTarget = attacker->m_wNo;
+    ScriptSound::Current().SoundEffectPlay(kCounterSound, 1, 0, 100, 0, 35, 0);
+    m_Emotion.Add(target->m_wNo, 0.0f, 2.0f, 2, 7, 40, 1, 1.0f);
+    if (IsPartySlot(target->m_wNo) && !IsPartySlot(attacker->m_wNo)) {
+        m_ResultBonus.AddBonus(kBonusCounter, 2, 1);
+    }
+    return true;
+}
+
+bool CBattle::CounterStart(BtChrWork* actor)
+{
+    if (actor == nullptr || m_wCounterActor != actor->m_wNo) {
+        return false;
+    }
+    if (actor->m_wCounterTarget > 15) {
+        return false;
+    }
+    m_pWaitActor = actor;
+    m_nWaitAlgo = kAlgoCounterAttack;
+    PlaySystemEffect(kCounterEffect, actor, nullptr, 0, 1.0f, nullptr);
+    const uint16_t id = ReadLE16(actor->m_AttackAi.m_ab + 6);
+    DebugPrint("CounterStart %d %d\n", actor->m_wNo, id);
+    actor->m_byActFunc = kFuncCounter;
+    actor->m_byCastFunc = 0;
+    actor->m_wAction = id;
+    actor->m_wActId = id;
+    actor->m_wActKind = kActCounter;
+    actor->m_nAiIndex = -1;
+    actor->m_awTarget[0] = actor->m_wCounterTarget;
+    actor->m_nTargetCount = 1;
+    actor->m_nTargetIndex = 0;
+    ResetHitCache(actor);
+    SetAlgo(kAlgoCounterAttack, actor);
+    AddScreenPopup(0.0f, 0.0f, 9);
+    return true;
+}
+
+void CBattle::AlgoCounter(BtChrWork* actor)
+{
+    switch (actor->m_wAlgoStep) {
+    case 0: {
+        actor->m_byHitCount = 0;
+        if (m_pEffectMngr != nullptr) {
+            m_pEffectMngr->BeginBgDarken(0, 200);
+        }
+        SetActionState(actor, 0.0f, 0.0f, 0);
+        CCC* cache =
+            m_pCCC != nullptr ? m_pCCC : (m_pGlobal != nullptr ? &m_pGlobal->m_CCC : nullptr);
+        const int slot = cache != nullptr
+                             ? cache->FindSlot(actor->m_dwPackId, MapPackId(actor, kFuncCounter), 0)
+                             : -1;
+        if (slot >= 0) {
+            // Only a slot that is still loading is waited for.
+            const bool loading =
+                (cache->GetSlotState(slot) & (CCC::kRequested | CCC::kLoading)) != 0;
+            if (!loading && cache->GetSlot(slot).image == nullptr) {
+                DebugPrint("CounterCclm not set\n");
+            }
+            if (loading) {
+                cache->WaitSlot(slot);
+            }
+            cache->Touch(slot);
+        } else {
+            DebugPrint("CBattle::AlgoCounter: no pack slot holds function %d of actor %u; the "
+                       "counter starts without it\n",
+                       kFuncCounter, actor->m_wNo);
+        }
+        StartChrScript(actor, kFuncCounter, 0, 0);
+        SetActionState(actor, 0.0f, 0.0f, 0);
+        m_byKnockBackScale = 255;
+        m_dwFlags &= ~kFlagNoKnockBack;
+        actor->m_wAlgoStep = 1;
+        break;
+    }
+    case 1:
+        if (IsScriptIdle(actor->m_wNo, 0)) {
+            actor->m_wAlgoStep = 2;
+        }
+        break;
+    case 2:
+        ReleaseChrAtodeAll(0);
+        if (m_pEffectMngr != nullptr) {
+            m_pEffectMngr->ReleaseFieldEffects();
+            m_pEffectMngr->EndBgDarken(500);
+        }
+        SetAlgo(0, actor);
+        actor->m_wActKind = 0xFFFF;
+        m_wCounterActor = kNoActor;
+        if (IsTutorialStep(kTutorialCounterPage)) {
+            OpenTutorial(kTutorialCounterPage, 0);
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+bool CBattle::HasScriptFunction(const BtChrWork* actor, int32_t index) const
+{
+    const uint8_t no = ActorNo(actor);
+    if (no >= kScriptRecords || index < 0) {
+        return false;
+    }
+    const BtScriptRecord& r = m_aScript[no];
+    uint16_t start = 0;
+    return r.m_abyData[0] != 0 && r.FunctionStart(static_cast<uint32_t>(index), &start) &&
+           start != 0xFFFF;
 }

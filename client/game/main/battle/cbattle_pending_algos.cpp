@@ -39,3 +39,16 @@ bool CBattle::LoadSupportChr(int32_t actor)
     DebugPrint("CBattle::LoadSupportChr(%d): no support character loading yet, not ready\n", actor);
     return false;
 }
+
+bool CBattle::IsCounterSwitchOn() const
+{
+    DebugPrint("CBattle::IsCounterSwitchOn: no boss rules yet; the special monster's counter "
+               "switch counts as off\n");
+    return false;
+}
+
+void CBattle::OpenTutorial(uint16_t page, int32_t mode)
+{
+    DebugPrint("CBattle::OpenTutorial(%u, %d): no battle tutorial window yet, not opened\n", page,
+               mode);
+}

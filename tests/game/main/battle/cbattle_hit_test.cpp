@@ -2,7 +2,9 @@
 
 #include "game/main/battle/bt_condition_bits.h"
 #include "game/main/cglobal.h"
-#include "support/battle_effects_fixture.h"
+#include "game/main/debug/dbg_btl_flags.h"
+#include "support/battle_algo_fixture.h"
+#include "support/recording_script_sound.h"
 
 namespace {
 
@@ -166,4 +168,191 @@ TEST_F(DamageApplication, TheLastHitTutorialLiftsPartyGainsToOneHundred)
     Actor(kAttacker)->m_Status.m_wCP = 0;
     Hit(1000);
     EXPECT_EQ(Actor(kAttacker)->m_Status.m_wCP, 4);
+}
+
+namespace {
+
+// A hero (2) strikes an enemy (9) two cells to its right in a reaction step;
+// both have the algo actor scripts, the enemy's counter function included.
+class HitReactions : public BattleAlgoTest {
+protected:
+    void SetUp() override
+    {
+        BattleAlgoTest::SetUp();
+        LoadActors({kAttacker, kTarget});
+        for (int n = 0; n < CBattle::kActors; ++n) {
+            m_bodies[n].m_vPos = CVector(static_cast<float>(n % 17), 0.0f, 15.0f);
+            Actor(n)->m_dwMoveDuration = CBattle::kNoKnockBack;
+        }
+        Place(kAttacker, 6.0f, 8.0f);
+        Place(kTarget, 8.0f, 8.0f);
+        Actor(kAttacker)->m_fRadius = 2.5f;
+        m_g->m_Debug.m_dwDbgBtlFlag = kDbgNoMiss;
+        Act(kAttacker, 0, 1);
+        Actor(kAttacker)->m_wAlgo = 5;
+        m_battle->m_nStep = 21;
+        m_battle->m_wCounterActor = kNoActor;
+        Actor(kTarget)->m_wActKind = 0xFFFF;
+    }
+    void Place(int n, float x, float z)
+    {
+        m_bodies[n].m_vPos = CVector(x, 0.0f, z);
+        m_bodies[n].m_vSavedPos = m_bodies[n].m_vPos;
+    }
+    void Strike(int32_t knockBack = 1, int32_t time = 50)
+    {
+        m_battle->HitReaction(Actor(kTarget), Actor(kAttacker), 0, knockBack, 0, 1, time);
+    }
+    static constexpr uint8_t kNoActor = 255;
+    RecordingScriptSound m_sound;
+};
+
+} // namespace
+
+TEST_F(HitReactions, AnEvadedAttackArmsOneCounterAndAnEvadedArtNone)
+{
+    m_g->m_Debug.m_dwDbgBtlFlag = kDbgMissAll;
+    Actor(kAttacker)->m_wActKind = 2;
+    Strike();
+    EXPECT_EQ(m_battle->m_wCounterActor, kNoActor);
+    EXPECT_EQ(m_sound.m_calls, std::vector<std::string>{"SoundEffectPlay 500 0 0 100 0 35 0"});
+    EXPECT_EQ(Actor(kTarget)->m_wAlgo, 0) << "a dodge is no flinch";
+
+    m_sound.m_calls.clear();
+    Actor(kAttacker)->m_wActKind = 0;
+    Strike();
+    EXPECT_EQ(m_battle->m_wCounterActor, kTarget);
+    EXPECT_EQ(Actor(kTarget)->m_wCounterTarget, kAttacker);
+    EXPECT_EQ(Actor(kTarget)->m_wActKind, 11);
+    EXPECT_EQ(m_sound.m_calls, (std::vector<std::string>{"SoundEffectPlay 28 1 0 100 0 35 0",
+                                                         "SoundEffectPlay 500 0 0 100 0 35 0"}));
+
+    // A second counter is refused while one is pending, also a first one
+    // outside the attacker's algos 5 and 9.
+    Load(10, ActorFunctions());
+    Place(10, 7.0f, 9.0f);
+    EXPECT_FALSE(m_battle->CounterCheck(Actor(kAttacker), Actor(10)));
+    m_battle->m_wCounterActor = kNoActor;
+    Actor(kAttacker)->m_wAlgo = 2;
+    EXPECT_FALSE(m_battle->CounterCheck(Actor(kAttacker), Actor(10)));
+    Actor(kAttacker)->m_wAlgo = 9;
+    EXPECT_TRUE(m_battle->CounterCheck(Actor(kAttacker), Actor(10)));
+}
+
+TEST_F(HitReactions, ACounterNeedsItsFunctionReachAndAnAbleTarget)
+{
+    Load(kTarget, ActorFunctions(false));
+    EXPECT_FALSE(m_battle->HasScriptFunction(Actor(kTarget), 15));
+    EXPECT_TRUE(m_battle->HasScriptFunction(Actor(kTarget), 14));
+    EXPECT_FALSE(m_battle->CounterCheck(Actor(kAttacker), Actor(kTarget)));
+    Load(kTarget, ActorFunctions());
+
+    Place(kAttacker, 1.0f, 1.0f);
+    const std::string log =
+        LogOf([&] { EXPECT_FALSE(m_battle->CounterCheck(Actor(kAttacker), Actor(kTarget))); });
+    EXPECT_NE(log.find("カウンター射程外"), std::string::npos) << log;
+    EXPECT_EQ(Actor(kTarget)->m_wActKind, 0xFFFF);
+    Place(kAttacker, 6.0f, 8.0f);
+
+    for (const uint32_t condition : {kCondSleep, kCondConfusion, kCondParalysis}) {
+        m_battle->SetCondition(Actor(kTarget), nullptr, condition, 2, 0);
+        EXPECT_FALSE(m_battle->CounterCheck(Actor(kAttacker), Actor(kTarget))) << condition;
+        m_battle->ClearConditions(Actor(kTarget));
+    }
+    Actor(kTarget)->m_wAlgo = 6;
+    EXPECT_FALSE(m_battle->CounterCheck(Actor(kAttacker), Actor(kTarget)));
+    Actor(kTarget)->m_wAlgo = 0;
+    EXPECT_TRUE(m_battle->CounterCheck(Actor(kAttacker), Actor(kTarget)));
+}
+
+TEST_F(HitReactions, AnArmedCounterPlaysOnItsTurnAndClearsTheSlot)
+{
+    ASSERT_TRUE(m_battle->CounterCheck(Actor(kAttacker), Actor(kTarget)));
+    EXPECT_FALSE(m_battle->CounterStart(Actor(kAttacker))) << "not the counter actor";
+    m_battle->m_nStep = 20;
+    const std::string log = LogOf([&] { EXPECT_TRUE(m_battle->CounterStart(Actor(kTarget))); });
+    EXPECT_NE(log.find("CounterStart 9"), std::string::npos) << log;
+    BtChrWork* target = Actor(kTarget);
+    EXPECT_EQ(target->m_wAlgo, 17);
+    EXPECT_EQ(m_battle->m_pWaitActor, target);
+    EXPECT_EQ(m_battle->m_nWaitAlgo, 17);
+    EXPECT_EQ(target->m_nTargetCount, 1);
+    EXPECT_EQ(target->m_awTarget[0], kAttacker);
+    EXPECT_EQ(target->m_byActFunc, 15);
+    EXPECT_EQ(target->m_wActKind, 11);
+
+    Step({kTarget});
+    EXPECT_EQ(m_bodies[kTarget].m_nLastFunc, 15);
+    EXPECT_NE(StepUntilAlgo(kTarget, 0), -1);
+    EXPECT_EQ(m_battle->m_wCounterActor, kNoActor);
+    EXPECT_EQ(target->m_wActKind, 0xFFFF);
+    EXPECT_EQ(m_battle->m_byKnockBackScale, 255);
+
+    // A counter target beyond the enemy slots cancels nothing.
+    m_battle->m_wCounterActor = kTarget;
+    target->m_wCounterTarget = 16;
+    EXPECT_FALSE(m_battle->CounterStart(target));
+}
+
+TEST_F(HitReactions, ALandedHitFlinchesAndKnocksBackOnce)
+{
+    Actor(kTarget)->m_wKnockBackBonus = 1;
+    Strike(1, 50);
+    BtChrWork* target = Actor(kTarget);
+    EXPECT_EQ(target->m_wAlgo, 3);
+    EXPECT_EQ(target->m_wCounterTarget, kNoActor);
+    EXPECT_EQ(m_bodies[kTarget].m_nLastFunc, 3);
+    EXPECT_EQ(target->m_byKnockBack, 1);
+    EXPECT_EQ(target->m_dwMoveDuration, 50u) << "50 ms x 2 cells x 0.5";
+    EXPECT_FLOAT_EQ(m_bodies[kTarget].m_fYaw, 270.0f) << "it faces the attacker";
+    const CVector goal = target->m_vDestination;
+    EXPECT_FLOAT_EQ(goal.x, 10.0f);
+    EXPECT_FLOAT_EQ(goal.z, 8.0f);
+
+    // A further hit while it flies does not restart it.
+    Strike(1, 500);
+    EXPECT_EQ(target->m_dwMoveDuration, 50u);
+    EXPECT_FLOAT_EQ(target->m_vDestination.x, 10.0f);
+    EXPECT_NE(StepUntilAlgo(kTarget, 0), -1);
+    EXPECT_FLOAT_EQ(m_bodies[kTarget].m_vPos.x, 10.0f);
+
+    // No knock-back asked, or the battle forbids it: the target stays.
+    Place(kTarget, 8.0f, 8.0f);
+    Strike(0);
+    EXPECT_EQ(target->m_dwMoveDuration, CBattle::kNoKnockBack);
+    m_battle->m_dwFlags |= 0x2000;
+    Strike(1);
+    EXPECT_EQ(target->m_dwMoveDuration, CBattle::kNoKnockBack);
+    EXPECT_NE(StepUntilAlgo(kTarget, 0), -1);
+    EXPECT_FLOAT_EQ(m_bodies[kTarget].m_vPos.x, 8.0f);
+}
+
+TEST_F(HitReactions, GuardsStepsAndTheEffectSkipStopTheFlinch)
+{
+    BtChrWork* target = Actor(kTarget);
+    const auto flinches = [&] {
+        target->m_wAlgo = 0;
+        Strike();
+        return target->m_wAlgo == 3;
+    };
+    m_battle->SetCondition(target, nullptr, kCondMaxGuard, 2, 0);
+    EXPECT_FALSE(flinches());
+    m_battle->m_dwFlags |= 0x100000;
+    EXPECT_TRUE(flinches()) << "guards ignored";
+    m_battle->m_dwFlags = 0;
+    m_battle->ClearConditions(target);
+
+    m_battle->m_nStep = 22;
+    EXPECT_FALSE(flinches());
+    m_battle->m_nStep = 21;
+    m_battle->m_dwFlags = 0x4000000;
+    EXPECT_FALSE(flinches());
+    m_battle->m_dwFlags = 0x80000;
+    EXPECT_FALSE(flinches()) << "only party slots react";
+    m_battle->m_dwFlags = 0;
+
+    m_battle->m_bEffectSkip = 1;
+    target->m_wKnockBackBonus = 2;
+    const std::string log = LogOf([&] { EXPECT_FALSE(flinches()); });
+    EXPECT_NE(log.find("AddDamageCue(1, 9, 2, 3, 0, 0)"), std::string::npos) << log;
 }
