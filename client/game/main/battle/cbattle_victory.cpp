@@ -1,6 +1,10 @@
 // The victory preload: before the last enemy of the last battle of a chain
 // falls, the finisher's victory motion, a special partner's and the victory
-// music are requested, so the pose starts without a loading pause.
+// music are requested, so the pose starts without a loading pause. And the
+// support characters of slots 16 and 17, who join a running battle when
+// their countdown runs out.
+#include <algorithm>
+
 #include "game/main/battle/bt_condition_bits.h"
 #include "game/main/battle/cbattle.h"
 #include "game/main/cglobal.h"
@@ -19,6 +23,12 @@ constexpr uint32_t kFlagNoMusicPreload = 0x10000;
 constexpr uint32_t kMusicCacheBytes = 0x80000;
 // The victory music, named by the sound layer's rule.
 constexpr const char* kVictoryMusic = "bgm/yr7408.ogg";
+constexpr uint32_t kFlagNoSupport = 0x20;
+constexpr uint32_t kQuickStep = 10000;
+// Where an arriving support character appears: grid column 8, one row
+// outside the field.
+constexpr float kArrivalX = 8.0f;
+constexpr float kArrivalZ = -1.0f;
 
 } // namespace
 
@@ -98,5 +108,61 @@ void CBattle::PreLoadVictoryMotion()
         const char* path = m_pGlobal->m_Window.MakeDataPath(kVictoryMusic);
         DebugPrint("BGM PreLoad %s\n", path);
         m_pGlobal->m_CCC.QueueReadCache(path, kMusicCacheBytes, 0);
+    }
+}
+
+bool CBattle::UpdateSupportArrival()
+{
+    if ((m_dwFlags & kFlagNoSupport) != 0 || m_wSupportCountdown == 0 ||
+        m_aChrWork[kSupportFirst].IsEmptySlot()) {
+        return true;
+    }
+    int32_t candidates[2] = {};
+    int count = 0;
+    for (int32_t slot = kSupportFirst; slot <= kSupportLast; ++slot) {
+        const BtChrWork& unit = m_aChrWork[slot];
+        if (!unit.IsEmptySlot() && (unit.Conditions() & kCondKO) == 0) {
+            candidates[count++] = slot;
+        }
+    }
+    if (count == 0) {
+        return true;
+    }
+    // The AT advance of the current turn, as the turn start took it.
+    const uint32_t advance = (m_dwSupportFlags & kSupportQuick) != 0
+                                 ? kQuickStep
+                                 : static_cast<uint32_t>(std::max(m_nLastATStep, 0));
+    const uint64_t step = static_cast<uint64_t>(count) * advance;
+    if (step < m_wSupportCountdown) {
+        m_wSupportCountdown = static_cast<uint16_t>(m_wSupportCountdown - step);
+        return true;
+    }
+    int32_t chosen = candidates[0];
+    if (count == 2 && m_aChrWork[chosen].m_wChrNo == m_wLastSupportChr) {
+        chosen = candidates[1];
+    }
+    if (!LoadSupportChr(chosen)) {
+        return false;
+    }
+    BtChrWork& arrived = m_aChrWork[chosen];
+    m_wSupportCountdown = 0;
+    m_wLastSupportChr = arrived.m_wChrNo;
+    m_nArrivedSupport = chosen;
+    if (arrived.m_pBody != nullptr) {
+        arrived.m_pBody->m_vPos.x = kArrivalX;
+        arrived.m_pBody->m_vPos.z = kArrivalZ;
+    }
+    return true;
+}
+
+void CBattle::AddSupportToTurnOrder()
+{
+    if (m_nArrivedSupport != kSupportFirst && m_nArrivedSupport != kSupportLast) {
+        return;
+    }
+    BtChrWork* support = &m_aChrWork[m_nArrivedSupport];
+    m_nArrivedSupport = -1;
+    if (m_ActTurn.FindChrIcon(support, 0) == nullptr) {
+        m_ActTurn.AppendChr(support);
     }
 }
