@@ -1,14 +1,8 @@
-// Actor operations of later battle parts (action algos, grid, drawing,
-// action data, rules, turns and actions) log their calls until built.
+// Actor operations of later battle parts (grid, drawing, action data,
+// rules, turns and actions) log their calls until built.
 #include "game/main/battle/bt_condition_bits.h"
 #include "game/main/battle/cbattle.h"
 #include "system/debug_print.h"
-
-void CBattle::PlayDamageVoice(const BtChrWork* actor, int32_t kind)
-{
-    DebugPrint("CBattle::PlayDamageVoice(%u, %d): no battle voices yet, not played\n", actor->m_wNo,
-               kind);
-}
 
 void CBattle::ReturnFromVanish(BtChrWork* actor)
 {

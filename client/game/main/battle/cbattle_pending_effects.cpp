@@ -1,5 +1,5 @@
 // Neighbours of the action effects: the miss reaction, the effect skip's
-// damage cues, reaction voices, revival and the cancelled-cast count. Each
+// damage cues, revival and the cancelled-cast count. Each
 // logs what it leaves out until it is built.
 #include "game/main/battle/cbattle.h"
 #include "system/debug_print.h"
@@ -17,13 +17,6 @@ void CBattle::AddDamageCue(int32_t kind, BtChrWork* target, BtChrWork* attacker,
                "applied at once\n",
                kind, target->m_wNo, attacker->m_wNo, a, b, c);
     ApplyActionEffectsNow(attacker, target);
-}
-
-int32_t CBattle::PlayReceiveVoice(const BtChrWork* actor, int32_t variant)
-{
-    DebugPrint("CBattle::PlayReceiveVoice(%u, %d): no battle voices yet, not played\n",
-               actor->m_wNo, variant);
-    return 0;
 }
 
 void CBattle::Revive(BtChrWork* actor)

@@ -6,6 +6,7 @@
 #include "game/main/cglobal.h"
 #include "game/main/debug/dbg_btl_flags.h"
 #include "support/battle_effects_fixture.h"
+#include "support/recording_script_sound.h"
 
 namespace {
 
@@ -96,9 +97,13 @@ TEST_F(Effects, ArtsDamageIsCappedAndAbsorbedByItsElement)
     EXPECT_EQ(Count(log, "SubHP"), 0);
 
     Act(kActor, 2, 4); // element 5 passes effect 171
+    RecordingScriptSound sound;
+    m_g->m_Clock.m_dwTime = 100000; // long after any earlier voice
     log = LogOf([&] { Effect(3, 0); });
     EXPECT_EQ(Count(log, "SubHP(9, "), 1);
-    EXPECT_EQ(Count(log, "PlayDamageVoice(9"), 1);
+    ASSERT_EQ(sound.m_calls.size(), 1u);
+    EXPECT_EQ(sound.m_calls[0].rfind("PlayOnChannel 10", 0), 0u) << sound.m_calls[0];
+    EXPECT_NE(sound.m_calls[0].find(" 100 9 0 0"), std::string::npos) << "the target's channel";
 }
 
 TEST_F(Effects, AGuardedTargetIgnoresLaterHits)
