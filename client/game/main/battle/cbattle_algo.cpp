@@ -400,9 +400,11 @@ void CBattle::AlgoAriaMagic(BtChrWork* actor)
                               static_cast<uint16_t>(art));
         }
         if (actor->m_wActKind == 2 && (actor->m_wFlags & kEnemySide) != 0) {
+            // The one-line window takes no line break: the announcement's
+            // closing newline would open a second line and raise the
+            // window's line-count alert at every enemy cast.
             char text[96];
-            std::snprintf(text, sizeof(text), "%s is preparing to use Arts.    \n",
-                          actor->m_szName);
+            std::snprintf(text, sizeof(text), "%s is preparing to use Arts.    ", actor->m_szName);
             m_ArtsName.OpenText(text, 1500.0f, 0);
         }
         actor->m_wAlgoStep = 1;
