@@ -408,14 +408,14 @@ int32_t CBattle::LoadActor(BtChrWork* work, uint32_t dataId)
 {
     const int actor = work->m_wNo;
     BtChrObj& body = m_aChrObj[actor];
-    if (actor < kPartySlots || IsGuestSlot(actor, 0)) {
+    if (actor < kPartySlots || IsGuestSlot(actor, 1)) {
         if (ReadChrDataFile(dataId, actor) == 0) {
             return 0;
         }
         if (work->m_wChrNo == kFixedChr) {
             work->m_wAlgoNo = 255;
         }
-        if (IsGuestSlot(actor, 0)) {
+        if (IsGuestSlot(actor, 1)) {
             body.m_fFade = 0.0f;
         } else if (work->m_wChrNo > 11) {
             work->m_wFlags |= kWorkExtra;
@@ -508,7 +508,7 @@ void CBattle::LoadChrData(int32_t actor, uint32_t packId)
         body.m_abScriptPairs[0][i] = pairs[2 * i];
         body.m_abScriptPairs[1][i] = pairs[2 * i + 1];
     }
-    if (!IsGuestSlot(actor, 0)) {
+    if (!IsGuestSlot(actor, 1)) {
         LoadChrTextures(actor, false);
     }
 }
