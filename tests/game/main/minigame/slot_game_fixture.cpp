@@ -36,6 +36,7 @@ void SlotGameTest::WriteSheets()
 void SlotGameTest::WriteEffects(bool withSecond)
 {
     EffFileDesc desc;
+    desc.tracks[0].life = 0;
     for (const char* name : {"mgm04_00", "mgm04_01", "mgm04_02"}) {
         if (!withSecond && std::string(name) == "mgm04_01") {
             continue;
