@@ -45,7 +45,7 @@ public:
     void OpenMenu(int kind, int x, int y);
 
     // --- Play flow
-    void ReadInput(const CPadState& pad);
+    void ReadInput(CPadState& pad);
     // One step of the developer search for a combination with two lines.
     void SearchCombinations();
 
@@ -107,6 +107,13 @@ public:
     float m_fDebugAngle;
 
 private:
+    void RunState();
+    void StartSpin();
+    void StopSubStep();
+    void CountPayout();
+    void ReadDeveloperKeys(const CPadState& pad);
+    bool AllReels(int16_t state) const;
+    void ShowExplanation();
     void LoadTextures();
     void LoadEffects();
     void SetUpSprites();

@@ -65,6 +65,34 @@ void SlotGameTest::InitGame()
              }).log;
 }
 
+int SlotGameTest::Update(uint32_t pad, uint32_t menu)
+{
+    int running = 0;
+    m_log += Capture([&] {
+                 m_g->m_Pad.SetPressed(pad);
+                 m_g->m_Pad.m_dwMenuWord = menu;
+                 m_g->m_Clock.Step();
+                 m_g->m_Clock.Advance();
+                 running = m_game->Update();
+                 m_game->Step();
+                 Open();
+                 m_g->RedrawAllWindows();
+                 Close();
+                 m_g->RunDeferredRequests();
+             }).log;
+    return running;
+}
+
+int SlotGameTest::UpdateUntil(int state, int limit)
+{
+    int steps = 0;
+    while (m_game->m_nState != state && steps < limit) {
+        Update();
+        ++steps;
+    }
+    return steps;
+}
+
 std::vector<int> SlotGameTest::TakeSounds()
 {
     std::vector<int> ids;

@@ -21,6 +21,11 @@ protected:
     void WriteTextTable();
     // Init, with its log kept in m_log, and the effect loads run to the end.
     void InitGame();
+    // One logic step as the runner drives it: Update and Step, with `pad`
+    // as the step's new presses (raw pad bits) and `menu` as the menu word.
+    int Update(uint32_t pad = 0, uint32_t menu = 0);
+    // Steps until the state is `state` (at most `limit`); the steps run.
+    int UpdateUntil(int state, int limit = 400);
     // The sound effects played since the last call, in order.
     std::vector<int> TakeSounds();
 
