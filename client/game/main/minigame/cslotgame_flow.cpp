@@ -50,6 +50,7 @@ constexpr int16_t kStopRight = 7;
 enum DebugMode : int32_t { kDebugOff = 0, kDebugFallBack = 1, kDebugSearch = 2, kDebugPlace = 3 };
 constexpr int32_t kDebugPlaceHidden = 4;
 
+constexpr int kExplanationRecord = 0;
 constexpr int kMaxBet = 3;
 constexpr float kInfoFade = 0.25f;
 constexpr float kPhaseStep = 0.25f;
@@ -166,10 +167,18 @@ void CSlotGame::ReadInput(CPadState& pad)
     const bool cancel = NewPress(pad, kCancel) || (word & kMenuMouseCancel) != 0;
     switch (m_nState) {
     case kStateMenu: {
-        if (m_menu.Input(word) >= 0) {
-            m_menu.Close();
-            m_nInput = static_cast<int16_t>(m_menu.GetCursorIndex() + 1);
+        if (m_menu.Input(word) < 0) {
+            return;
         }
+        const auto chosen = static_cast<int16_t>(m_menu.GetCursorIndex() + 1);
+        if (chosen == kSecond && !Text().Message(kExplanationRecord)) {
+            DebugPrint("CSlotGame: text/t_mgame._dt has no explanation (record %d); the menu "
+                       "stays\n",
+                       kExplanationRecord);
+            return;
+        }
+        m_menu.Close();
+        m_nInput = chosen;
         return;
     }
     case kStateExplanation:
@@ -268,10 +277,8 @@ bool CSlotGame::AllReels(int16_t state) const
 
 void CSlotGame::ShowExplanation()
 {
-    const std::optional<stMgMessage> record = Text().Message(0);
+    const std::optional<stMgMessage> record = Text().Message(kExplanationRecord);
     if (!record) {
-        DebugPrint("CSlotGame: text/t_mgame._dt has no explanation (record 0); the menu stays\n");
-        OpenMenu(kMenuStart, kStartMenuX, kStartMenuY);
         return;
     }
     m_msgWin.m_Style.SetColour(kColourNormal);

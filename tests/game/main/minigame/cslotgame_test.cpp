@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "game/main/cpadstate.h"
 #include "game/scenario/scn_file.h"
 #include "slot_game_fixture.h"
 #include "support/eff_writer.h"
@@ -154,6 +155,43 @@ TEST_F(SlotGameObject, MissingSheetsAndAnEffectAreLoggedAndLeftOut)
     EXPECT_EQ(m_game->m_pText, nullptr) << "no table";
     EXPECT_EQ(m_game->m_nState, 0);
     EXPECT_NE(m_game->m_menu.m_, nullptr);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(SlotGameObject, WithoutTheTextTableAndAnEffectTheGamePlaysOn)
+{
+    WriteSheets();
+    WriteEffects(false);
+    InitGame();
+    m_g->m_SaveData.m_Medals = 5;
+    Update(0, kMenuDown);
+    Update();
+    Update(0, kMenuDecide); // "Explanation"
+    EXPECT_NE(m_log.find("has no explanation (record 0); the menu stays"), std::string::npos)
+        << m_log;
+    EXPECT_EQ(m_game->m_nState, 0);
+    for (int i = 0; i < 10; ++i) {
+        Update(); // the menu opens again
+    }
+    Update(0, kMenuUp);
+    Update();
+    ASSERT_NE(m_game->m_menu.m_, nullptr);
+    EXPECT_EQ(m_game->m_menu.m_->m_nCursor, 0);
+    Update(0, kMenuDecide); // " Begin"
+    EXPECT_EQ(m_game->m_nState, 3);
+    Update(0x8);
+    Update();
+    Update(0x8); // Bet
+    Update();
+    Update(0x8); // Bet: the third medal moves the cursor to Spin
+    Update();
+    Update(0x8);
+    EXPECT_EQ(m_game->m_nState, 5);
+    EXPECT_EQ(m_g->m_SaveData.m_Medals, 2);
+    EXPECT_EQ(UpdateUntil(6), 15) << "full speed after 15 steps";
 }
 
 } // namespace
