@@ -29,6 +29,8 @@ public:
     void SetAvoid(int16_t sym0, int16_t sym1, int16_t row0, int16_t row1);
     bool IsState(int16_t s) const { return m_nState == s; }
     void Step();
+    // The twelve cells from row 0 upwards, each on its background.
+    void Draw(int32_t slot) const;
     // The symbol shown in row 0-2.
     uint8_t Shown(int row) const { return m_abStrip[(m_nPos + row) % kStripLength]; }
 
