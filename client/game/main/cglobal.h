@@ -1191,6 +1191,7 @@ public:
     CWindow m_Window; // the device object, with the shell's paths and heaps
     CScript m_Script;
     CPadState m_Pad;
+    uint8_t m_byAnalogCursor = 0; // the stick moves the battle cursor (set by a new game)
     CShimmer m_Shimmer;
     CSoundArc m_SoundArc;
     CBgmMgr m_Bgm;

@@ -309,6 +309,8 @@ struct BtChrWork {
     uint16_t m_wCounterTarget = 255;
     uint16_t m_wKnockBackBonus = 0;
     uint8_t m_byHitCount = 0;
+    // Battle menus: the marker of the actor's pending action's area.
+    CBattleEffect* m_pAreaMarker = nullptr;
 };
 
 // The character pack of party member `member` (0-11 through the save data's
@@ -487,8 +489,8 @@ public:
     void SetFacing(BtChrWork* actor, float angle);
     void FaceToward(BtChrWork* actor, float x, float z);
     void FaceActor(BtChrWork* actor, int32_t slot, bool force);
-    // Refreshes the area markers after a knock-back; until the battle menus
-    // exist it logs.
+    // Refreshes the area markers (in turn selection, step 10): they follow
+    // their targets (cbattle_markers.cpp).
     void UpdateAreaMarkers();
 
     // --- Cell and facing queries (cbattle_cells.cpp) ---
@@ -634,6 +636,98 @@ public:
     // Queues a resource for release once the frame is drawn; until the
     // battle's actions exist it logs and releases nothing.
     void ReleaseChrAtode(int32_t id, int32_t type, int32_t channel);
+
+    // --- Target cursor and grid input (cbattle_cursor.cpp) ---
+    // The cursor cell is m_anCursorCell[0, 1] (the previous step's [2, 3]),
+    // its fine position m_vCursorPos (x, y), its result m_anTarget[0] (the
+    // previous step's [1]).
+    // 1 when the cursor cell changed this step.
+    int32_t MoveCursor();
+    // 1 and the ground point under the mouse, else 0; without `force` only
+    // when the mouse moved.
+    int32_t PickGroundCell(float* x, float* y, bool force);
+    // The input steps of position (area kind 19) and area (10-18) actions:
+    // -2 cancel, -1 go on, 0 decided.
+    int32_t SelectPositionInput(BtChrWork* actor);
+    int32_t SelectAreaInput(BtChrWork* actor);
+    // 1 left, 2 up, 3 right, 4 down while the S-Break button is held; else 0.
+    int32_t GetQuickDirection() const;
+    // New presses of decide (button or left click) and cancel (button or
+    // right click) in the input latch.
+    bool IsDecidePressed() const;
+    bool IsCancelPressed() const;
+    // The highlight of the actors of a 16-entry target list; the outline of
+    // the battle's character drawing, which logs until it exists.
+    void HighlightTargets(const uint16_t* targets, bool on);
+    // The mouse state of the cursor, kept across battles.
+    struct CursorMouse {
+        int32_t x = 0;
+        int32_t y = 0;
+        uint8_t picked = 0; // the mouse placed the cursor last
+        uint8_t hold = 0;   // steps the mouse pointed at a free cell
+    };
+    static CursorMouse s_CursorMouse;
+    uint8_t m_byAnalogCursor = 0; // copied from the global object at the start
+    float m_fCursorSpeed = 0.0f;  // 1.0 to 2.2: the stick's speed ramp
+    int32_t m_nUnderCursor = -1;  // the first actor 0-15 on the cursor cell
+
+    // --- Target choice steps (cbattle_target_choice.cpp) ---
+    // The destination of a move and the target of an action: -2 cancel,
+    // 0 decided, -1 go on.
+    int32_t ChooseMoveCell();
+    int32_t ChooseTarget(BtChrWork* actor);
+    // The target from the mouse or a direction among the candidates on
+    // screen: 1 when set, 0 when no direction was pressed.
+    int32_t MoveTargetCursor();
+    void ResetTargetCursorMemory();
+    // The actor's move destination: the farthest cell of its route toward
+    // the target, found without the MOV limit, that lies within it.
+    void MoveToReach(BtChrWork* actor, const BtChrWork* target);
+    uint32_t m_adwTargetStamp[16] = {}; // when each candidate was visited, 0 not
+    int16_t m_anTargetDir[2] = {};      // the direction of the last visits
+    uint32_t m_dwTargetStampCounter = 0;
+    int32_t m_nRememberedTarget = -1;
+
+    // --- Area markers and range rings (cbattle_markers.cpp) ---
+    // Puts actor a's marker for target b (an actor or a cursor result);
+    // `fresh` at a decision.
+    void SetAreaMarker(int32_t a, int32_t b, int32_t fresh);
+    // The rings of how far the acting actor (or a team) reaches.
+    void ShowRangeRings();
+    // Ring n, or all 16 for -1.
+    void KillRangeRings(int32_t n);
+    void HideAreaMarkers();
+    void HideAreaMarker(int32_t n);
+    // Attached effects 0, 1 and those whose definition has flag 0x40 of
+    // the actor, or of actors 0-15 for null.
+    void HideChrEffects(BtChrWork* actor);
+    void ShowChrEffects(BtChrWork* actor);
+    // The record of the actor's pending action (an item's: the item rules'
+    // record 3); null when there is none.
+    const uint8_t* GetPendingRecord(const BtChrWork* actor) const;
+    CBattleEffect* m_apRangeRing[16] = {};
+
+    // --- Grid overlay and target cursor drawing (cbattle_grid_overlay.cpp) ---
+    // The frame's vertex block of the overlay: 3480 coloured vertices.
+    static constexpr int32_t kGridOverlayBytes = 83520;
+    // In the 3D pass after the field and actor models.
+    void DrawGridOverlay();
+    // In the 2D pass with the 3D camera set.
+    void DrawTargetCursor();
+    // A bobbing pointer above (x, h, y); variant 1 when no cell cursor shows.
+    void DrawTargetPointer(float x, float h, float y, int32_t variant);
+    // One quad in world space (corners in the order (0, 0), (1, 0), (0, 1),
+    // (1, 1)); a slot below 0 draws nothing.
+    void DrawQuadColors(int32_t slot, const CVector corners[4], const float uv[4][2],
+                        const uint32_t colours[4]);
+    // One white quad from (x0, y0) to (x1, y1) at `depth` through `world`,
+    // tinted by the multiplier and the offset (ARGB, may be null); uv is
+    // u0, v0, u1, v1. A slot below 0 draws nothing.
+    void DrawQuadTinted(const CMatrix& world, int32_t slot, float x0, float y0, float x1, float y1,
+                        float depth, const float uv[4], uint32_t multiplier,
+                        const uint32_t* offset);
+    // A matrix facing the camera at `point` moved `lift` toward the eye.
+    CMatrix BillboardAt(const CVector& point, float lift) const;
 
     // --- Queries ---
     // The 16 x 16 cell (u, v) of condition icon `index` in the battle icon

@@ -354,11 +354,6 @@ int32_t CBattle::StepKnockBack(BtChrWork* actor)
     return 1;
 }
 
-void CBattle::UpdateAreaMarkers()
-{
-    DebugPrint("CBattle::UpdateAreaMarkers: no area markers yet, not refreshed\n");
-}
-
 bool CBattle::StartOrbit(BtChrWork* actor, float cx, float cy, float cz, float angle, float speed)
 {
     const CVector& pos = PosOf(actor);

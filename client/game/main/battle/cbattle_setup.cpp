@@ -96,6 +96,7 @@ void CBattle::ResetMembers(uint32_t flags)
     m_byEffectSkipMode = 0;
     std::memset(m_anEffectSkipCount, 0, sizeof(m_anEffectSkipCount));
     m_nScanFlag = 0;
+    m_byAnalogCursor = g.m_byAnalogCursor;
     m_nCompactRequest = 0;
     m_nLoadingState = 0;
     m_byPackCount = 0;
