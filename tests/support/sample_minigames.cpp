@@ -33,6 +33,8 @@ constexpr uint32_t kLineRgb = 0xF0F0E0;
 constexpr uint32_t kPlateRgb = 0x304060;
 constexpr uint32_t kWoodRgb = 0x6A4020;
 constexpr uint32_t kGoldRgb = 0xD0A030;
+// The number boxes let the highlight band drawn under the layout show.
+constexpr uint32_t kBoxAlpha = 0xB0000000u;
 constexpr bool kRed[37] = {false, true,  false, true,  false, true,  false, true,  false, true,
                            false, false, true,  false, true,  false, true,  false, true,  true,
                            false, true,  false, true,  false, true,  false, true,  false, false,
@@ -74,10 +76,11 @@ std::string RouletteTable()
         const int row = 5 - 2 * ((n - 1) % 3);
         const int x = TexelX(69 + 19 * col);
         const int y = TexelY(25 * row);
-        c.Fill(x - 12, y - 12, x + 13, y + 13, kOpaque | NumberRgb(n));
+        c.Fill(x - 12, y - 12, x + 13, y + 13, kBoxAlpha | NumberRgb(n));
         c.Text(std::to_string(n), 10, x - 7, y - 6, 0xFFFFFF);
     }
-    c.Fill(TexelX(31) - 17, TexelY(38) - 20, TexelX(31) + 18, TexelY(38) + 20, kOpaque | kZeroRgb);
+    c.Fill(TexelX(31) - 17, TexelY(38) - 20, TexelX(31) + 18, TexelY(38) + 20,
+           kBoxAlpha | kZeroRgb);
     c.Text("00", 10, TexelX(31) - 7, TexelY(38) - 6, 0xFFFFFF);
     c.Fill(TexelX(31) - 17, TexelY(113) - 20, TexelX(31) + 18, TexelY(113) + 20,
            kOpaque | kZeroRgb);

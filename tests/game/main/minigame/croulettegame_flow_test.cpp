@@ -77,8 +77,8 @@ protected:
     }
     void BallRestsIn(int pocket)
     {
-        m_game->m_fBallAngle = AngleOf(pocket);
         m_game->StopWheel();
+        m_game->m_fBallAngle = AngleOf(pocket);
     }
 
     std::string m_log;
