@@ -1,5 +1,7 @@
 #include "support/sample_minigames.h"
 
+#include <cmath>
+
 #include "support/eff_writer.h"
 #include "support/mgame_text_writer.h"
 #include "support/sample_canvas.h"
@@ -23,12 +25,214 @@ std::string PracticePicture()
     return picture.Itp();
 }
 
+// Roulette's sheets. The layout picture maps layout units to texels as the
+// screen does (x 0.75, y 0.566667).
+constexpr uint32_t kRedRgb = 0xC02020;
+constexpr uint32_t kBlackRgb = 0x202020;
+constexpr uint32_t kZeroRgb = 0x208040;
+constexpr uint32_t kLineRgb = 0xF0F0E0;
+constexpr uint32_t kPlateRgb = 0x304060;
+constexpr uint32_t kWoodRgb = 0x6A4020;
+constexpr uint32_t kGoldRgb = 0xD0A030;
+// The number boxes let the highlight band drawn under the layout show.
+constexpr uint32_t kBoxAlpha = 0xB0000000u;
+constexpr bool kRed[37] = {false, true,  false, true,  false, true,  false, true,  false, true,
+                           false, false, true,  false, true,  false, true,  false, true,  true,
+                           false, true,  false, true,  false, true,  false, true,  false, false,
+                           true,  false, true,  false, true,  false, true};
+constexpr int kPockets[38] = {0,  2,  14, 35, 23, 4,  16, 33, 21, 6,  18, 31, 19,
+                              8,  12, 29, 25, 10, 27, 37, 1,  13, 36, 24, 3,  15,
+                              34, 22, 5,  17, 32, 20, 7,  11, 30, 26, 9,  28};
+
+uint32_t NumberRgb(int n)
+{
+    return n == 0 || n == 37 ? kZeroRgb : kRed[n] ? kRedRgb : kBlackRgb;
+}
+
+int TexelX(int layoutX)
+{
+    return static_cast<int>(static_cast<float>(layoutX) * 0.75f);
+}
+int TexelY(int layoutY)
+{
+    return static_cast<int>(static_cast<float>(layoutY) * 0.566667f);
+}
+
+// A plate with a word, for buttons, frames and labels.
+void Plate(SampleCanvas& c, int x0, int y0, int x1, int y1, const char* word, int size)
+{
+    c.Fill(x0, y0, x1, y1, kOpaque | kPlateRgb);
+    c.Border(x0, y0, x1, y1, 1, kOpaque | kLineRgb);
+    c.Text(word, size, x0 + 3, y0 + (y1 - y0 - size) / 2, 0xFFFFFF);
+}
+
+std::string RouletteTable()
+{
+    SampleCanvas c(512, 256);
+    c.Fill(0, 0, 416, 152, kOpaque | kFeltRgb);
+    c.Border(0, 0, 416, 152, 2, kOpaque | kLineRgb);
+    // Number boxes round the anchors of the straight cells.
+    for (int n = 1; n <= 36; ++n) {
+        const int col = 2 * ((n - 1) / 3);
+        const int row = 5 - 2 * ((n - 1) % 3);
+        const int x = TexelX(69 + 19 * col);
+        const int y = TexelY(25 * row);
+        c.Fill(x - 12, y - 12, x + 13, y + 13, kBoxAlpha | NumberRgb(n));
+        c.Text(std::to_string(n), 10, x - 7, y - 6, 0xFFFFFF);
+    }
+    c.Fill(TexelX(31) - 17, TexelY(38) - 20, TexelX(31) + 18, TexelY(38) + 20,
+           kBoxAlpha | kZeroRgb);
+    c.Text("00", 10, TexelX(31) - 7, TexelY(38) - 6, 0xFFFFFF);
+    c.Fill(TexelX(31) - 17, TexelY(113) - 20, TexelX(31) + 18, TexelY(113) + 20,
+           kOpaque | kZeroRgb);
+    c.Text("0", 10, TexelX(31) - 4, TexelY(113) - 6, 0xFFFFFF);
+    for (int row = 0; row < 3; ++row) {
+        c.Text("2:1", 9, TexelX(526) - 9, TexelY(26 + 50 * row) - 5, 0xFFFFFF);
+    }
+    const char* dozens[3] = {"1st 12", "2nd 12", "3rd 12"};
+    for (int i = 0; i < 3; ++i) {
+        c.Text(dozens[i], 10, TexelX(127 + 152 * i) - 16, TexelY(176) - 6, 0xFFFFFF);
+    }
+    const char* outside[6] = {"1-18", "Even", "", "", "Odd", "19-36"};
+    for (int i = 0; i < 6; ++i) {
+        const int x = TexelX(89 + 76 * i);
+        const int y = TexelY(226);
+        if (i == 2 || i == 3) {
+            c.Fill(x - 14, y - 8, x + 14, y + 8, kOpaque | (i == 2 ? kRedRgb : kBlackRgb));
+        } else {
+            c.Text(outside[i], 10, x - 12, y - 6, 0xFFFFFF);
+        }
+    }
+    // The bet-type labels of the pay-out board.
+    struct Label {
+        int u, v, w;
+        const char* word;
+    };
+    const Label labels[] = {
+        {432, 224, 80, "Total"},  {0, 192, 80, "Straight"},  {0, 224, 80, "Split"},
+        {80, 192, 80, "Street"},  {80, 224, 80, "Six line"}, {160, 192, 80, "Corner"},
+        {160, 224, 80, "Column"}, {240, 192, 64, "Dozen"},   {240, 224, 64, "Low"},
+        {304, 192, 64, "High"},   {304, 224, 64, "Even"},    {368, 192, 64, "Odd"},
+        {368, 224, 64, "Red"},    {432, 192, 80, "Black"},   {432, 128, 80, "Trio"},
+        {432, 160, 80, "Five"},
+    };
+    for (const Label& l : labels) {
+        Plate(c, l.u, l.v, l.u + l.w, l.v + 32, l.word, 14);
+    }
+    return c.Itp();
+}
+
+std::string RouletteParts()
+{
+    SampleCanvas c(256, 256);
+    c.Disc(16, 16, 15, kOpaque | kLineRgb);
+    c.Disc(16, 16, 12, kOpaque | kChipRgb);
+    c.Disc(100, 16, 14, kOpaque | 0xF8F8F8);
+    c.Fill(40, 2, 75, 45, 0x80FFFF80);
+    Plate(c, 128, 0, 224, 48, "Clear", 18);
+    Plate(c, 0, 96, 80, 128, "Quit", 18);
+    Plate(c, 7, 66, 62, 94, "Odds", 14);
+    Plate(c, 130, 181, 240, 212, "Medals", 16);
+    Plate(c, 130, 218, 237, 249, "Bet", 16);
+    Plate(c, 0, 177, 120, 227, "Spin", 22);
+    return c.Itp();
+}
+
+// The turning wheel: 38 pockets in their order round a ring, each where the
+// pocket query finds it.
+std::string RouletteWheel()
+{
+    SampleCanvas c(256, 256);
+    const float pi = 3.14159265f;
+    for (int y = 0; y < 256; ++y) {
+        for (int x = 0; x < 256; ++x) {
+            const float dx = static_cast<float>(x) + 0.5f - 128.0f;
+            const float dy = static_cast<float>(y) + 0.5f - 128.0f;
+            const float r = std::sqrt(dx * dx + dy * dy);
+            if (r > 100.0f) {
+                continue;
+            }
+            uint32_t rgb = kWoodRgb;
+            if (r > 78.0f) {
+                const float degrees = std::atan2(dy, dx) * 180.0f / pi;
+                float a = -90.0f - degrees;
+                a -= 360.0f * std::floor(a / 360.0f);
+                const int pocket = static_cast<int>(a * 38.0f / 360.0f) % 38;
+                rgb = NumberRgb(kPockets[pocket]);
+            }
+            c.Fill(x, y, x + 1, y + 1, kOpaque | rgb);
+        }
+    }
+    return c.Itp();
+}
+
+std::string RouletteBowl()
+{
+    SampleCanvas c(256, 256);
+    c.Disc(128, 128, 127, kOpaque | kWoodRgb);
+    c.Disc(128, 128, 120, kOpaque | 0x8A6030);
+    c.Disc(128, 128, 101, 0);
+    return c.Itp();
+}
+
+std::string RouletteTop()
+{
+    SampleCanvas c(256, 256);
+    c.Disc(128, 128, 24, kOpaque | kGoldRgb);
+    c.Disc(128, 128, 8, kOpaque | 0xF0E0A0);
+    return c.Itp();
+}
+
+std::string RouletteBackground()
+{
+    SampleCanvas c(512, 256);
+    c.Fill(0, 0, 320, 240, kOpaque | 0x103020);
+    return c.Itp();
+}
+
+// The digit strip: "0123456789x+-()" in cells of 16 x 32, cell 7 one texel
+// right of its place.
+std::string DigitStrip()
+{
+    SampleCanvas c(256, 32);
+    const char cells[] = "0123456789x+-()";
+    for (int i = 0; i < 15; ++i) {
+        const int u = i == 7 ? 113 : 16 * i;
+        c.Text(std::string(1, cells[i]), 24, u + 2, 3, 0xFFFFFF);
+    }
+    return c.Itp();
+}
+
+// The dealer's explanation, one page a record.
+const char* const kExplanation[kRoulettePages] = {
+    "Let me explain how Roulette is played.",
+    "Put chips on the table, then spin the wheel.\nA chip on one number pays 36 times its stake.",
+    "A chip on the line between two numbers\ncovers both and pays 18 times.",
+    "A chip above a column of three numbers\nis a street: it pays 12 times.",
+    "Between two streets a chip covers\nsix numbers and pays 6 times.",
+    "Six numbers at once: a safe way\nto cover much of the table.",
+    "Where four numbers meet, a corner bet\npays 9 times.",
+    "The 2:1 boxes cover a whole row\nof twelve numbers.",
+    "A row pays 3 times the stake.",
+    "The dozens cover 1-12, 13-24 or 25-36\nand pay 3 times.",
+    "Low covers 1 to 18 and pays double.",
+    "Even pays double on an even number.",
+    "Odd pays double on an odd number.",
+    "Red and Black pay double.\nZero and double zero are neither.",
+    "Chips may lie on up to ten boxes,\nten chips to a box.",
+    "Decide adds a chip, cancel takes one back.\nClear gives every chip back.",
+    "When you are ready, choose Spin.\nGood luck!",
+};
+
 std::string TextTable()
 {
-    return MgameTextWriter()
-        .Message(kGreetingRecord, -1, 150, 24, 2, -1, 0, 0, "Dealer", "Welcome to the game table.")
-        .SpriteRect(kDigitRecord, -6, -9, 6, 9, 0.0f, 0.0f, 16.0f / 256.0f, 1.0f)
-        .Bytes();
+    MgameTextWriter table;
+    table.Message(kGreetingRecord, -1, 150, 24, 2, -1, 0, 0, "Dealer", "Welcome to the game table.")
+        .SpriteRect(kDigitRecord, -6, -9, 6, 9, 0.0f, 0.0f, 16.0f / 256.0f, 1.0f);
+    for (int page = 0; page < kRoulettePages; ++page) {
+        table.Raw(kRouletteExplanation + page, std::string(kExplanation[page]) + '\0');
+    }
+    return table.Bytes();
 }
 
 constexpr uint32_t kWhiteRgb = 0xFFFFFF;
@@ -111,17 +315,6 @@ std::string SceneSheet()
     return sheet.Itp();
 }
 
-// The digit strip of the minigames: "0123456789x+-()" in 16 x 32 cells.
-std::string DigitStrip()
-{
-    SampleCanvas sheet(256, 32);
-    const std::string cells = "0123456789x+-()";
-    for (size_t i = 0; i < cells.size(); ++i) {
-        sheet.Text(cells.substr(i, 1), 24, static_cast<int32_t>(16 * i) + 2, 3, kWhiteRgb);
-    }
-    return sheet.Itp();
-}
-
 // A small square glowing in `rgb` for 0.8 s, on the field's glow texture.
 std::string SlotEffect(uint32_t rgb)
 {
@@ -151,10 +344,16 @@ std::vector<std::pair<std::string, std::string>> Files()
         {"minigame/m42_0000.itp", MachineSheet()},
         {"minigame/m42_0001.itp", ReelSheet()},
         {"minigame/m42_0002.itp", SceneSheet()},
-        {"minigame/m00_0000.itp", DigitStrip()},
         {"effect/eff/mgm04_00.eff", SlotEffect(0xFFE040)},
         {"effect/eff/mgm04_01.eff", SlotEffect(0x40E0FF)},
         {"effect/eff/mgm04_02.eff", SlotEffect(0xFFFFFF)},
+        {"minigame/m43_0000.itp", RouletteTable()},
+        {"minigame/m43_0001.itp", RouletteParts()},
+        {"minigame/m43_0002.itp", RouletteBowl()},
+        {"minigame/m43_0003.itp", RouletteWheel()},
+        {"minigame/m43_0004.itp", RouletteTop()},
+        {"minigame/m43_0005.itp", RouletteBackground()},
+        {"minigame/m00_0000.itp", DigitStrip()},
     };
 }
 

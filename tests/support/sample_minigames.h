@@ -9,10 +9,11 @@
 // "minigame/m03_0000.itp" (a framed card of kPictureRgb with the word
 // "Practice") and "text/t_mgame._dt" with a greeting message (record 0)
 // and the digit strip's sprite rectangle (record 1), the start of the table
-// the games fill. The slot machine's four sheets ("minigame/m42_0000.itp" to
-// "m42_0002.itp" and the digit strip "minigame/m00_0000.itp") paint each
-// reel symbol in one flat colour, and its three effects
-// "effect/eff/mgm04_00.eff" to "mgm04_02.eff" are small glowing squares.
+// the games fill, and the digit strip "minigame/m00_0000.itp". The slot machine's four sheets
+// ("minigame/m42_0000.itp" to "m42_0002.itp") paint each reel symbol in one flat colour, and its
+// three effects "effect/eff/mgm04_00.eff" to "mgm04_02.eff" are small glowing squares. Roulette's
+// sheets "minigame/m43_0000.itp" to "m43_0005.itp" are flat colours with words (chips in kChipRgb,
+// the layout's felt in kFeltRgb), and records 290 to 306 are the dealer's explanation pages.
 namespace sample_minigames {
 
 constexpr int32_t kPictureSide = 128;
@@ -24,6 +25,10 @@ constexpr uint32_t kSymbolRgb[7] = {0x303030, 0xE04040, 0x40A0E0, 0x40C040,
                                     0xE0C030, 0xA050D0, 0xF08020};
 // The machine frame around the reels.
 constexpr uint32_t kFrameRgb = 0x603020;
+constexpr uint32_t kChipRgb = 0xE8C020;
+constexpr uint32_t kFeltRgb = 0x1E7A3A;
+constexpr int kRouletteExplanation = 290;
+constexpr int kRoulettePages = 17;
 
 std::vector<std::pair<std::string, std::string>> Files();
 

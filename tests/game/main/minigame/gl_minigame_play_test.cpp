@@ -10,7 +10,10 @@
 #include "game/main/cglobal.h"
 #include "game/main/field/field_pad_roles.h"
 #include "game/main/menu/gl_capture.h"
+#include "game/main/minigame/croulettegame.h"
+#include "game/main/minigame/minigame_table.h"
 #include "game/main/title/gl_title_fixture.h"
+#include "host/system/crt_rand.h"
 #include "support/key_for_pad_bit.h"
 #include "support/play_data_writer.h"
 #include "support/sample_minigames.h"
@@ -174,6 +177,197 @@ TEST_F(GlMiniGamePlay, ThePracticeGameShowsItsPictureAndEndsOnDecide)
     EXPECT_TRUE(NearColour(at(40, 40), sample_minigames::kPictureRgb)) << at(40, 40);
     EXPECT_FALSE(NearColour(at(300, 40), sample_minigames::kPictureRgb)) << "nothing right of it";
     EXPECT_EQ(m_g->m_bScreenOpen, 0);
+}
+
+// Roulette's object as the runner builds it, with its address kept for the
+// test and the random generator seeded at its start.
+CRouletteGame* g_pRoulette = nullptr;
+constexpr uint32_t kRouletteSeed = 4321;
+const stMiniGameOps kRouletteOps = [] {
+    stMiniGameOps ops = MiniGameOpsOf<CRouletteGame>();
+    ops.construct = [](void* block) {
+        CrtSrand(kRouletteSeed);
+        g_pRoulette = new (block) CRouletteGame();
+    };
+    return ops;
+}();
+const stMiniGameRow kRouletteRow = {43, "minigame43", &kRouletteOps};
+
+struct RouletteRound {
+    int pocket = -1;
+    int32_t medalsBefore = 0;
+    int32_t medalsAfter = 0;
+    int32_t won = 0;
+    std::vector<uint16_t> betting;
+    int result = -1;
+};
+
+class GlRoulettePlay : public GlMiniGamePlay {
+protected:
+    // A round ends well within this many of the runner's frames; past it
+    // the test asks the runner to quit.
+    static constexpr int kFrameLimit = 5000;
+    int m_runnerFrames = 0;
+    std::string m_states;
+
+    // Talks to the game table, picks Roulette and plays one round: Begin,
+    // one chip on red, Spin, then No and Quit; every input is a key press
+    // of one frame, given from inside the runner's frames.
+    RouletteRound PlayRound()
+    {
+        const int down = Key(kPadDown);
+        const int right = Key(kPadRight);
+        const int decide = Key(field_pad::kDecide);
+        const int spin = Key(0x200);
+        const int table = sample_scene::GameTableChr();
+        m_input.PressVirtualKey(down);
+        for (int i = 0; i < 200 && m_g->m_wTalkTarget != table; ++i) {
+            Frames(1);
+        }
+        m_input.ReleaseAll();
+        Frames(2);
+        EXPECT_EQ(m_g->m_wTalkTarget, table) << m_log;
+
+        RouletteRound round;
+        round.medalsBefore = m_g->m_SaveData.m_Medals;
+        int idle = 0;
+        uint8_t seen = 0xFF;
+        bool quitting = false;
+        // One key for one frame, then a few frames without input.
+        const auto press = [&](int key) {
+            m_input.PressVirtualKey(key);
+            idle = 0;
+        };
+        // Moves the open menu's cursor to `line`, then chooses it.
+        const auto choose = [&](CRouletteGame& game, int line) {
+            if ((game.m_MsgWnd.GetWorkFlags() & kWorkOpen) == 0 ||
+                (game.m_Menu.GetWorkFlags() & kWorkOpen) == 0) {
+                return;
+            }
+            press(game.m_Menu.GetCursorIndex() < line ? down : decide);
+        };
+        // The clock sleeps twice a frame: a key is held for one frame.
+        m_clock.onSleep = [&] {
+            if (idle == 2) {
+                m_input.ReleaseAll();
+            }
+            CRouletteGame* game = g_pRoulette;
+            if (m_g->m_bScreenOpen == 0 || game == nullptr) {
+                return;
+            }
+            if (++m_runnerFrames > kFrameLimit) {
+                m_g->m_Window.m_quit = 1;
+                return;
+            }
+            if (game->m_nState != seen) {
+                seen = game->m_nState;
+                m_states += std::to_string(seen) + " ";
+                idle = 0;
+                if (seen == 40) {
+                    round.pocket = game->m_nPocket;
+                } else if (seen == 60) {
+                    round.won = game->m_nWinTotal;
+                }
+            }
+            ++idle;
+            if (idle < 6) {
+                return;
+            }
+            switch (game->m_nState) {
+            case 1: // Begin the first time, Quit the second
+                choose(*game, quitting ? 2 : 0);
+                break;
+            case 3: // down to the outside bets, right to red, a chip, spin
+                if (game->m_nCursorRow < 7) {
+                    press(down);
+                } else if (game->m_nCursorCol < 2) {
+                    press(right);
+                } else if (!game->HasAnyBet()) {
+                    press(decide);
+                } else if (round.betting.empty()) {
+                    round.betting = gl_capture::Capture(m_g->m_Window);
+                } else {
+                    press(spin);
+                }
+                break;
+            case 101: // No
+                quitting = true;
+                choose(*game, 1);
+                break;
+            case 8:
+            case 40:
+            case 51:
+            case 71:
+                if (idle > 20) {
+                    press(decide);
+                }
+                break;
+            default:
+                break;
+            }
+        };
+        Tap(decide); // talk: the menu opens on Poker
+        Frames(10);
+        for (int i = 0; i < 3; ++i) {
+            Tap(down);
+        }
+        m_g->m_Script.m_nResult = 12345;
+        Tap(decide);
+        Frames(20);
+        m_clock.onSleep = nullptr;
+        m_input.ReleaseAll();
+        round.medalsAfter = m_g->m_SaveData.m_Medals;
+        round.result = m_g->m_Script.m_nResult;
+        return round;
+    }
+};
+
+TEST_F(GlRoulettePlay, TheGameTablePlaysARoundOfRouletteAndPaysTheSettledAmount)
+{
+    const stMiniGameRow* row = FindMiniGameRow(43);
+    ASSERT_NE(row, nullptr);
+    ASSERT_NE(row->ops, nullptr) << "roulette is in the game table";
+    EXPECT_EQ(row->ops->bytes, static_cast<int32_t>(sizeof(CRouletteGame)));
+    BindMiniGame(&kRouletteRow);
+    constexpr int kDownSlot = 7;
+    m_g->m_Input.m_keyCodes[kDownSlot] = 'X';
+    EnterField();
+    m_g->m_SaveData.m_Medals = 50;
+    // Four times the play time a frame: the ball comes to rest sooner.
+    m_g->m_Clock.m_fSpeed = 4.0f;
+
+    RouletteRound rounds[2];
+    for (RouletteRound& round : rounds) {
+        round = PlayRound();
+        EXPECT_EQ(m_g->m_nScene, 2) << "back on the field";
+        EXPECT_EQ(m_g->m_bScreenOpen, 0);
+        EXPECT_EQ(round.result, 1) << m_states;
+        m_runnerFrames = 0;
+        m_states.clear();
+        ASSERT_GE(round.pocket, 0) << m_log;
+        EXPECT_EQ(round.medalsAfter, round.medalsBefore - 1 + round.won)
+            << "pocket " << round.pocket;
+        EXPECT_EQ(round.won > 0,
+                  round.pocket != 0 && round.pocket != 37 &&
+                      (round.pocket == 1 || round.pocket == 3 || round.pocket == 5 ||
+                       round.pocket == 7 || round.pocket == 9 || round.pocket == 12 ||
+                       round.pocket == 14 || round.pocket == 16 || round.pocket == 18 ||
+                       round.pocket == 19 || round.pocket == 21 || round.pocket == 23 ||
+                       round.pocket == 25 || round.pocket == 27 || round.pocket == 30 ||
+                       round.pocket == 32 || round.pocket == 34 || round.pocket == 36))
+            << "red pays on red numbers only";
+        ASSERT_FALSE(round.betting.empty()) << m_log;
+        // Red's anchor (316, 406) of the layout: the chip's gold at twice
+        // its screen point; the felt left of the outside bets.
+        const auto at = [&](int x, int y) {
+            return round.betting[static_cast<size_t>(y) * gl_capture::kSide + x];
+        };
+        EXPECT_TRUE(NearColour(at(474, 456), sample_minigames::kChipRgb)) << at(474, 456);
+        EXPECT_TRUE(NearColour(at(202, 484), sample_minigames::kFeltRgb)) << at(202, 484);
+    }
+    EXPECT_EQ(rounds[0].pocket, rounds[1].pocket) << "the same draws and frame times";
+    UnbindMiniGame(43);
+    g_pRoulette = nullptr;
 }
 
 } // namespace
