@@ -12,13 +12,14 @@
 // would build. Keys: up 'W', down 'X', decide 'B', cancel 'S', the notebook
 // shortcut 'A'.
 class CampTest : public KeyedShellTest {
-protected:
+public:
     static constexpr int kUp = 'W';
     static constexpr int kDown = 'X';
     static constexpr int kDecide = 'B';
     static constexpr int kCancel = 'S';
     static constexpr int kShortcut = 'A';
 
+protected:
     void SetUp() override;
     void TearDown() override;
 

@@ -81,6 +81,56 @@ TEST_F(CampLoop, ALockedEntryOpensNothing)
     m_g->RemoveWindow(&probe);
 }
 
+// Holds the notebook shortcut together with cancel for a while, then
+// cancels alone; notes whether the menu began to close while the shortcut
+// was held.
+struct ShortcutDriver : CRedraw {
+    ShortcutDriver(FakeInputSource& input) : input(input) { m_ = &work; }
+    void Update() override
+    {
+        const CCampMenu* camp = g_pGlobal->m_pCampMenu;
+        if (camp == nullptr) {
+            return;
+        }
+        ++steps;
+        input.ReleaseAll();
+        if (steps >= 20 && steps < 40) {
+            input.PressVirtualKey(CampTest::kShortcut);
+            input.PressVirtualKey(CampTest::kCancel);
+            closedWhileHeld = closedWhileHeld || (camp->GetWorkFlags() & kWorkClosing) != 0;
+            ringShown = ringShown || g_pGlobal->m_byRingAlpha != 0;
+        } else if (steps == 42) {
+            input.PressVirtualKey(CampTest::kCancel);
+        }
+        if (steps > 150) {
+            g_pGlobal->m_Window.m_quit = 1;
+        }
+    }
+    FakeInputSource& input;
+    CWindowWork work{};
+    int steps = 0;
+    bool closedWhileHeld = false;
+    bool ringShown = false;
+};
+
+TEST_F(CampLoop, TheNotebookShortcutHeldBlocksTheMenusInput)
+{
+    ShortcutDriver driver(m_input);
+    m_g->AddWindow(&driver, 0, 0);
+    NewCamp();
+    int result = -1;
+    RunInFrame([&](CGlobal& g) {
+        result = g.CampMenu();
+        g.m_Window.m_quit = 0;
+    });
+    FreeCamp();
+    m_g->RemoveWindow(&driver);
+    EXPECT_TRUE(driver.ringShown) << "the shortcut's ring fades in over the menu";
+    EXPECT_FALSE(driver.closedWhileHeld) << "cancel is not taken while the shortcut is held";
+    EXPECT_LT(driver.steps, 150) << "cancel alone closes the menu";
+    EXPECT_EQ(result, 0);
+}
+
 TEST_F(CampLoop, AQuitRequestEndsTheLoop)
 {
     const int textures = LiveTextures();
