@@ -17,6 +17,7 @@
 #include "support/sample_battle.h"
 #include "support/sample_minigames.h"
 #include "support/sample_battle_hud.h"
+#include "support/sample_camp.h"
 #include "support/sample_scene.h"
 #include "support/sample_sheets.h"
 
@@ -268,6 +269,9 @@ bool WritePlayData(const std::string& dataDir)
         files.push_back(std::move(file));
     }
     for (auto& file : sample_battle_hud::Files()) {
+        files.push_back(std::move(file));
+    }
+    for (auto& file : sample_camp::Files()) {
         files.push_back(std::move(file));
     }
     for (const auto& [name, bytes] : files) {

@@ -741,9 +741,22 @@ public:
     // The animation rate factor of party member `chrNo` in object work
     // `objectIndex`.
     static float GetPartyAnimeFactor(int chrNo, int objectIndex);
-    // The camp menu's loop over the block at m_pCampMenu: 0 closed, 1 a load
-    // or map change follows, 2 back to the title.
-    int CampMenu(int page, int sub);
+    // The camp menu on the block at m_pCampMenu, from its entry to its
+    // release: 0 closed, 1 a load or map change follows, 2 back to the
+    // title.
+    int CampMenu();
+    // The camp menu's nested frames until it has faded out; answers as
+    // CampMenu.
+    int CampMenuLoop(CCampMenu& camp);
+    // The optional camp pack "cclm/system/dt0000.dat" (pack-mode bit
+    // 0x2000): room made at entry, loaded through the file pool while the
+    // menu runs (true once registered as file-layer image 2, or at once when
+    // the bit is clear), released at exit.
+    void StartCampPackLoad();
+    bool ASynckLoadCampPack();
+    void ReleaseCampPack();
+    // The camp's sheets and faces released, the background window destroyed.
+    void ReleaseCampTextures();
 
     // --- Character light (field/cglobal_chr_light.cpp) ------------------------------------------
     // Switch 0, distance 50, the window's point-light attenuation (0, 0,
@@ -1483,6 +1496,14 @@ public:
     // pop-up banner.
     uint8_t m_abRecordBits[kRecordBitBytes];
     uint32_t m_dwExtraBought;
+
+    // The camp menu: the arts work list ("anItemList2") while it runs; the
+    // notebook shortcut's block byte per stick direction (left, down, up,
+    // right) and its request byte, set by the field.
+    static constexpr int32_t kCampArtsListBytes = 1024;
+    void* m_pCampArtsList;
+    uint8_t m_abNotebookDirBlock[4];
+    uint8_t m_bNotebookRequest;
 
 private:
     // The parts of a frame.

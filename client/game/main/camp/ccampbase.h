@@ -5,16 +5,34 @@
 // One entry of the camp's party list: the member's name and character id.
 struct CampPartyEntry {
     static constexpr uint16_t kEmpty = 255;
-    char m_szName[16];
+    static constexpr int kNameBytes = 16;
+    char m_szName[kNameBytes];
     uint16_t m_wChrId; // kEmpty: no member
 };
 
 // What the camp menu shares with the shop: the party list every camp
-// screen reads. Only the list is here until the camp menu is built.
+// screen reads, the camp's three texture sheets, the member-switch button
+// latches and where the member face strip was last drawn.
 class CCampBase {
 public:
     static constexpr int kEntries = 6;
+    // Character ids below this have a party parameter record.
+    static constexpr uint16_t kCharacters = 12;
 
+    // Flags, selection, count, both latches and all six entries zeroed; the
+    // three texture slots hold none (-1).
+    void ClearPartyList();
+    // The six entries from the save data's party (or characters 0 to 3
+    // while mode bit 0x10000 is set): every position that holds a character
+    // id below 12 gets an entry with its name, in order; the first entry is
+    // selected.
+    void BuildPartyList();
+    // The first entry holding `chrId`, -1 when none does.
+    int FindChr(uint16_t chrId) const;
+    // Entry n (0 to count - 1; not range checked).
+    const CampPartyEntry& GetEntry(int n) const { return m_aEntry[n]; }
+    const CampPartyEntry& GetSelectedEntry() const { return m_aEntry[m_nSelected]; }
+    uint16_t GetChrIdAt(int n) const { return m_aEntry[n].m_wChrId; }
     // The character id of the selected entry; kEmpty when the selection is
     // outside the list.
     uint16_t SelectedChrId() const
@@ -28,5 +46,15 @@ public:
     uint16_t m_wPartyFlags; // bit 0: member switching locked
     int16_t m_nSelected;    // the selected entry
     int16_t m_nEntryCount;  // valid entries, 0 to 6
+    int16_t m_nCampTex;     // "etc/camp00.itp", -1 none
+    int16_t m_nStatusTex;   // "etc/c_status.itp", -1 none
+    int16_t m_nIconTex;     // "etc/c_icon2.itp", -1 none
     CampPartyEntry m_aEntry[kEntries];
+    // Edge latches of the next-member and previous-member buttons: set while
+    // the button is held.
+    int32_t m_nNextLatch;
+    int32_t m_nPrevLatch;
+    // Where the member face strip was last drawn.
+    int32_t m_nStripX;
+    int32_t m_nStripY;
 };

@@ -209,7 +209,7 @@ int RunCampMenu(CGlobal& g)
         return -1;
     }
     g.m_pCampMenu = new (block) CCampMenu();
-    const int answer = g.CampMenu(0, 0);
+    const int answer = g.CampMenu();
     if (g.m_SaveData.TestMode(kModeNoAttackData) == 0) {
         g.LoadFieldAttackData(0);
         g.SetLeaderCCLM(g.m_SaveData.m_Party[0]);

@@ -159,6 +159,11 @@ public:
     // The fade in and out without the zoom, dimming and reopening paths of
     // Update.
     void UpdateSimpleFade();
+    // The fade step (Update), then the window's x (SlideX) or y (SlideY)
+    // moved with it: `from` at alpha 0, `to` at alpha 255, while fading in
+    // or out; `to` once open. The position is truncated.
+    void SlideX(int32_t from, int32_t to);
+    void SlideY(int32_t from, int32_t to);
 
     // One line of text without a frame, centred at the top of the screen and
     // zooming open from its middle line. The text is copied into the

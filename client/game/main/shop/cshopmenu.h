@@ -4,6 +4,8 @@
 
 #include "game/main/camp/ccampbase.h"
 
+class CMenuNum;
+
 // A shop: the party list it shares with the camp menu and the kind of the
 // shop's record. The global object points to it while a shop is open;
 // nothing opens one until the shops are built.
@@ -17,6 +19,17 @@ public:
     // Shop n's record; while no table is held, a blank record of kind 0.
     const uint8_t* GetShopRecord(int n) const;
     void FreeShopTable();
+    // Sets a number entry up at (x, y) for a quantity between min and max,
+    // starting at `initial` (-1: the maximum); the caller lists, opens and
+    // runs it and reads m_nValue after a decision (answer 0).
+    void AskQuantity(CMenuNum& menu, int32_t x, int32_t y, int32_t columns, int32_t min,
+                     int32_t max, int32_t initial);
 
-    uint8_t m_bKind; // the service of the shop's record (12: quartz and slots)
+    // Shop states of the payment sound's rule.
+    static constexpr uint8_t kStateSlots = 4;
+    static constexpr uint8_t kStateSynthesis = 5;
+
+    uint8_t m_bKind;         // the service of the shop's record (12: quartz and slots)
+    uint8_t m_bState;        // the screen of the shop that runs
+    uint8_t m_bPaySound = 1; // " Yes" sounds the payment; cleared around questions that pay nothing
 };

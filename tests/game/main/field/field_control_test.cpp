@@ -193,8 +193,9 @@ TEST_F(FieldControl, DecideAttacksWithoutATargetAndTalksWithOne)
 TEST_F(FieldControl, TheCampMenuRunsInItsOwnBlockAndBlocksInputAfter)
 {
     m_g->m_dwInputBlockMs = 0;
-    const std::string log = Step(0, 0, {}, {field_pad::kMenu});
-    EXPECT_NE(log.find("CGlobal::CampMenu"), std::string::npos) << log;
+    // Quitting, the menu's loop ends at once.
+    const std::string log = StepQuitting({}, {field_pad::kMenu});
+    EXPECT_NE(log.find("CampSize "), std::string::npos) << log;
     EXPECT_EQ(m_g->m_pCampMenu, nullptr) << "the block is gone after the menu";
     EXPECT_EQ(m_g->m_dwInputBlockMs, 50u);
 }

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <cstdint>
+
+class CGlobal;
+
+// The camp loop's state across its passes.
+struct CampLoopState {
+    int32_t result = 0;         // 0 closed, 1 a game was loaded, 2 back to the title
+    bool closing = false;       // the menu has begun to close: no page input any more
+    bool reportPending = false; // a message waits to be closed before page input goes on
+    int32_t answer = -1;        // the pass's menu answer
+    uint16_t chrId = 0;         // the selected member at the start of the pass
+};
+
+// The system page's answers: 1 a game was loaded (mode bit 0x200000 set,
+// then as 2), 2 back to the title (a 1.5 s fade-out, the music stopped over
+// 1,000 ms, the menu closed with that result).
+void CampSystemAnswer(CGlobal& g, CampLoopState& loop, int32_t answer);
+
+// Every party member's object stands still with its symbol state reset.
+void StopCampParty(CGlobal& g);

@@ -1,0 +1,166 @@
+#include "game/main/camp/ccampmenu.h"
+
+#include <algorithm>
+
+#include "game/main/cglobal.h"
+#include "system/debug_print.h"
+
+namespace {
+
+constexpr float kFullAlpha = 255.0f;
+constexpr int kHeaderFaceFrom = 5; // entries from the fifth on show in the header
+constexpr int32_t kTimeWindowX = -3;
+constexpr int32_t kTimeWindowY = 188;
+constexpr int32_t kTimeWindowKind = 1;
+constexpr uint8_t kTopHelpMode = 4;
+
+// What each page shows; the pages' own windows come with their screens.
+constexpr const char* kPageNames[CCampMenu::kPages] = {
+    "status and crafts", "equipment", "arts and quartz", "items", "formation", "system",
+};
+
+uint32_t ScaleAlpha(uint32_t colour, float factor)
+{
+    const auto alpha = static_cast<uint32_t>(static_cast<float>(colour >> 24) * factor);
+    return (colour & 0x00FFFFFF) | (std::min<uint32_t>(alpha, 255) << 24);
+}
+
+} // namespace
+
+void CCampMenu::Update()
+{
+    if (m_ == nullptr || m_pGlobal == nullptr) {
+        return;
+    }
+    CYr6Window::Update();
+    if (m_->m_wFlags & kWorkClosed) {
+        m_->m_wFlags = 0;
+    }
+    const float grow = static_cast<float>(m_pGlobal->m_Clock.m_wStep) * kFaceFadePerMs;
+    for (int i = 0; i < m_nFacesLoaded && i < kEntries; ++i) {
+        m_afFaceFade[i] = std::min(m_afFaceFade[i] + grow, 1.0f);
+    }
+    m_pGlobal->ASynckLoadCampPack();
+}
+
+void CCampMenu::Draw()
+{
+    if (m_ == nullptr) {
+        return;
+    }
+    CYr6Calc::DrawTexRect(m_nCampTex, 0, 0, 480, 272, 0.0f, 0.0f, 0.9375f, 0.53125f, m_->m_dwColour,
+                          0, 0.0f);
+    DrawButtonBar();
+}
+
+void CCampMenu::DrawFace(int index, int32_t x, int32_t y, uint32_t colour)
+{
+    if (index < 0 || index >= kEntries || index >= m_nFacesLoaded || m_anFaceTex[index] < 0) {
+        return;
+    }
+    CYr6Calc::DrawTexRect(m_anFaceTex[index], x, y, x + 128, y + 256, 0.0f, 0.0f, 1.0f, 1.0f,
+                          ScaleAlpha(colour, m_afFaceFade[index]), 0, 0.0f);
+}
+
+void CCampMenu::DrawHeaderFace(int index, int32_t x, int32_t y, uint32_t colour)
+{
+    if (index < 0 || index >= kEntries || index >= m_nFacesLoaded || m_anFaceTex[index] < 0) {
+        return;
+    }
+    // The top square of the 128 x 256 face.
+    CYr6Calc::DrawTexRect(m_anFaceTex[index], x, y, x + 32, y + 32, 0.0f, 0.0f, 1.0f, 0.5f,
+                          ScaleAlpha(colour, m_afFaceFade[index]), 0, 0.0f);
+}
+
+void CCampMenu::DrawButtonBar()
+{
+    if (m_ == nullptr || m_pGlobal == nullptr) {
+        return;
+    }
+    SetFontSize(2, 0);
+    const uint32_t colour = m_->m_dwColour;
+    const int count = m_nEntryCount;
+    if (m_wPage == kTopPage) {
+        if (count < kHeaderFaceFrom) {
+            return;
+        }
+        CYr6Calc::DrawTexRect(m_nCampTex, 464 - 24 * count, 7, 464 - 24 * count + 120, 27, 0.65625f,
+                              0.9609375f, 0.890625f, 1.0f, colour, 0, 0.0f);
+        for (int n = count; n >= kHeaderFaceFrom; --n) {
+            const int32_t x = 442 - 24 * (count - n);
+            CYr6Calc::DrawTexRect(m_nStatusTex, x, -1, x + 32, 31, 0.0f, 0.875f, 0.125f, 1.0f,
+                                  colour, 0, 0.0f);
+            DrawHeaderFace(n - 1, x, -1, colour);
+        }
+        return;
+    }
+    CYr6Calc::DrawTexRect(m_->m_nFrameTex, 0, 0, 480, 24, 0.78125f, 0.90625f, 0.90234375f, 1.0f,
+                          colour, 0, 0.0f);
+    CGlobal& g = *m_pGlobal;
+    if (m_wPage == 2) {
+        g.DrawIconText(3, 384, -1, colour, "Arts List");
+    } else if (m_wPage == 3 || m_wPage == 4) {
+        g.DrawIconText(4, 340, -1, colour, "");
+        g.DrawIconText(5, 356, -1, colour, "Change Category");
+    }
+    const auto row = static_cast<float>(m_wPage * 32);
+    CYr6Calc::DrawTexRect(m_nCampTex, 0, 3, 110, 35, 0.0f, (row + 272.0f) / 512.0f, 0.21484375f,
+                          (row + 304.0f) / 512.0f, colour, 0, 0.0f);
+}
+
+void CCampMenu::OpenTopPage()
+{
+    CGlobal& g = *m_pGlobal;
+    m_TopMenu.m_pCamp = this;
+    m_TopMenu.Setup();
+    g.m_InfoWindow.SetHelpMode(kTopHelpMode);
+    g.m_TimeWindow.m_pGlobal = &g;
+    g.m_TimeWindow.Open(kTimeWindowX, kTimeWindowY, kTimeWindowKind);
+}
+
+void CCampMenu::CloseTopPage()
+{
+    m_TopMenu.Close();
+    m_pGlobal->m_TimeWindow.Close();
+}
+
+void CCampMenu::OpenPage(uint16_t page)
+{
+    if (page == kTopPage) {
+        OpenTopPage();
+        return;
+    }
+    if (page < kPages) {
+        DebugPrint("CCampMenu::SetPage: the %s page is not built yet; it goes back to the top "
+                   "menu\n",
+                   kPageNames[page]);
+    }
+}
+
+void CCampMenu::ClosePage(uint16_t page)
+{
+    if (page == kTopPage) {
+        CloseTopPage();
+    }
+}
+
+void CCampMenu::SetPage(uint16_t page)
+{
+    if (page == m_wPage) {
+        return;
+    }
+    m_wSubPage = 0;
+    ClosePage(m_wPage);
+    OpenPage(page);
+    m_wPage = page;
+    m_pGlobal->BringWindowToTop(&m_pGlobal->m_InfoWindow);
+}
+
+void CCampMenu::CloseAll()
+{
+    CGlobal& g = *m_pGlobal;
+    Close();
+    m_TopMenu.Close();
+    g.m_InfoWindow.Close();
+    g.m_TimeWindow.Close();
+}

@@ -1,0 +1,221 @@
+// The camp menu's nested frames: which window takes the input in each pass,
+// the notebook shortcut, and the end of the menu.
+#include "game/main/camp/camp_loop_state.h"
+#include "game/main/camp/ccampmenu.h"
+#include "game/main/cglobal.h"
+#include "game/main/field/field_pad_roles.h"
+#include "system/debug_print.h"
+
+namespace {
+
+constexpr int32_t kCaptureSlot = 1;
+constexpr int kSoundRefused = 3;
+constexpr float kCloseFadeSeconds = 0.0f;
+constexpr float kTitleFadeSeconds = 1.5f;
+constexpr int kTitleMusicFadeMs = 1000;
+constexpr float kReturnFadeSeconds = 0.1f;
+constexpr int32_t kFullFade = 255;
+constexpr uint32_t kModeGameLoaded = 0x200000;
+constexpr int32_t kDirIdleSteps = 5;
+constexpr char kCannotUseReport[] = "#5CIt cannot be used now.";
+
+// The stick directions in the order the shortcut takes them (left, down,
+// up, right): their latch buttons and the notebooks they open.
+constexpr int kShortcutButtons[4] = {0, 3, 2, 1};
+constexpr int32_t kShortcutNotebooks[4] = {1, 3, 2, 4};
+
+using CampPageHandler = void (*)(CGlobal& g, CCampMenu& camp, CampLoopState& loop);
+
+void TopPage(CGlobal& g, CCampMenu& camp, CampLoopState& loop)
+{
+    loop.answer = camp.m_TopMenu.Input(g.m_Pad.m_dwMenuWord);
+    if (loop.answer == CYr6Menu::kCancel) {
+        loop.closing = true;
+        camp.CloseAll();
+        g.m_Capture.FadeOut(kCloseFadeSeconds, kFullFade, 0);
+    } else if (loop.answer >= 0 && loop.answer < CCampMenu::kPages) {
+        camp.SetPage(camp.m_awPageTable[loop.answer]);
+    }
+}
+
+// The pages whose windows come with their own screens answer the cancel of
+// their first window at once, so the entry leads back to the top menu.
+void UnbuiltPage(CGlobal&, CCampMenu& camp, CampLoopState& loop)
+{
+    loop.answer = CYr6Menu::kCancel;
+    camp.SetPage(CCampMenu::kTopPage);
+}
+
+// The system menu's answer of the pass; until the system menu is built it
+// answers the cancel (its page logs that when it opens).
+int SystemMenuAnswer()
+{
+    return CYr6Menu::kCancel;
+}
+
+// The system page: its menu's cancel leads back to the top menu; a loaded
+// game or the return to the title closes the camp.
+void SystemPage(CGlobal& g, CCampMenu& camp, CampLoopState& loop)
+{
+    loop.answer = SystemMenuAnswer();
+    if (loop.answer == CYr6Menu::kCancel) {
+        camp.SetPage(CCampMenu::kTopPage);
+        return;
+    }
+    CampSystemAnswer(g, loop, loop.answer);
+}
+
+constexpr CampPageHandler kPageHandlers[CCampMenu::kPages] = {
+    UnbuiltPage, UnbuiltPage, UnbuiltPage, UnbuiltPage, UnbuiltPage, SystemPage,
+};
+
+void RunPage(CGlobal& g, CCampMenu& camp, CampLoopState& loop)
+{
+    if (camp.m_wPage == CCampMenu::kTopPage) {
+        TopPage(g, camp, loop);
+    } else if (camp.m_wPage < CCampMenu::kPages) {
+        kPageHandlers[camp.m_wPage](g, camp, loop);
+    }
+}
+
+bool IsOpenNotClosing(const CYr6Window& w)
+{
+    const uint16_t flags = w.GetWorkFlags();
+    return (flags & kWorkOpen) != 0 && (flags & kWorkClosing) == 0;
+}
+
+bool NotebookGateOpen(CGlobal& g, CCampMenu& camp, const CampLoopState& loop)
+{
+    return g.IsWindowListed(&g.m_ReportWindow) == 0 && !g.m_Capture.IsFading() && !loop.closing &&
+           IsOpenNotClosing(camp) &&
+           (camp.m_TopMenu.m_ == nullptr || IsOpenNotClosing(camp.m_TopMenu)) &&
+           field_pad::Held(g.m_Pad, field_pad::kShortcut);
+}
+
+// The notebook chosen by the stick while the shortcut is held; a blocked
+// direction refuses with a sound when it was pressed in this step.
+void NotebookShortcut(CGlobal& g)
+{
+    CPadState& pad = g.m_Pad;
+    g.m_dwRingRequest = pad.m_nDirIdle != 0 ? 1 : 2;
+    if (pad.m_nDirIdle == 0) {
+        return;
+    }
+    for (int i = 0; i < 4; ++i) {
+        const int button = kShortcutButtons[i];
+        if (pad.m_abHeld[button] == 0) {
+            continue;
+        }
+        if (g.m_abNotebookDirBlock[i] != 0) {
+            if (pad.m_abTrig[button] != 0) {
+                g.m_Se.SoundEffectPlay(kSoundRefused, 1, 0, 100, 0, 35, 0);
+            }
+            pad.m_nDirIdle = kDirIdleSteps;
+            return;
+        }
+        g.m_dwRingRequest = 0;
+        if (g.m_ItemProc.TryUseItem(kShortcutNotebooks[i], 0, 1) == 0) {
+            g.ShowReport(kCannotUseReport, 0, 0, 0, 0);
+        } else {
+            g.m_bNotebookRequest = 0;
+        }
+        return;
+    }
+}
+
+bool LoopDone(CGlobal& g, const CCampMenu& camp)
+{
+    return camp.GetWorkFlags() == 0 && camp.m_TopMenu.m_ == nullptr && !g.m_Capture.IsFading();
+}
+
+// The camera looks at the party leader again.
+void LookAtLeader(CGlobal& g)
+{
+    CameraParam* param = g.m_Camera.m_pParam;
+    if (param == nullptr || g.m_SaveData.m_ChrWorkNum == 0) {
+        return;
+    }
+    CVector at = g.m_SaveData.m_ChrWork[0].Position();
+    at.z += param->m_fTargetHeight;
+    g.m_Camera.SetTargetVec(at);
+}
+
+} // namespace
+
+void StopCampParty(CGlobal& g)
+{
+    const int members = CItemProc::GetPartyNum();
+    for (int i = 0; i < members && i < g.m_SaveData.m_ObjectWorkNum; ++i) {
+        g.m_SaveData.m_ObjectWork[i].m_fSpeed = 0.0f;
+        g.ResetSymbolState(i);
+    }
+}
+
+void CampSystemAnswer(CGlobal& g, CampLoopState& loop, int32_t answer)
+{
+    if (answer == 1) {
+        g.m_SaveData.SetMode(kModeGameLoaded);
+    } else if (answer != 2) {
+        return;
+    }
+    g.m_Capture.FadeOut(kTitleFadeSeconds, kFullFade, 0);
+    g.m_Bgm.StopBGM(kTitleMusicFadeMs);
+    loop.result = answer;
+    loop.closing = true;
+    if (g.m_pCampMenu != nullptr) {
+        g.m_pCampMenu->CloseAll();
+    }
+}
+
+int CGlobal::CampMenuLoop(CCampMenu& camp)
+{
+    CampLoopState loop;
+    const int enterFade = m_Capture.HasTexture(kCaptureSlot) ? 0 : 1;
+    ModalBegin(enterFade);
+    ReleaseChrTex(0);
+    camp.m_nCampTex = LoadDataSheet("etc/camp00.itp");
+    camp.m_nStatusTex = LoadDataSheet("etc/c_status.itp");
+    camp.m_nIconTex = LoadDataSheet("etc/c_icon2.itp");
+    while (m_Window.m_quit == 0) {
+        loop.chrId = camp.SelectedChrId();
+        int steps = 1;
+        const int code = ModalFrameBegin(1, nullptr, &steps, 1);
+        if (code == kModalAbort) {
+            break;
+        }
+        if (code != kModalDone) {
+            ModalCalcStep(0);
+            continue;
+        }
+        if (NotebookGateOpen(*this, camp, loop)) {
+            NotebookShortcut(*this);
+            OpenDrawList(1);
+            DrawNotebookHeader();
+            if (ModalCalcStep(1) == 0) {
+                SubmitDrawList(1);
+                CloseDrawList(1);
+                ModalFrameEnd(0);
+            }
+            continue;
+        }
+        if (loop.reportPending) {
+            if (PollReportClose() == 1) {
+                loop.reportPending = false;
+            }
+        } else if (!loop.closing) {
+            RunPage(*this, camp, loop);
+        }
+        if (ModalCalcStep(1) == 0) {
+            ModalFrameEnd(0);
+        }
+        loop.answer = -1;
+        if (LoopDone(*this, camp)) {
+            break;
+        }
+    }
+    ModalDrawEnd(enterFade);
+    StopCampParty(*this);
+    LookAtLeader(*this);
+    m_Capture.FadeIn(kReturnFadeSeconds, 0);
+    return loop.result;
+}

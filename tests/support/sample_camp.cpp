@@ -1,0 +1,93 @@
+#include "support/sample_camp.h"
+
+#include <cstdio>
+
+#include "support/sample_canvas.h"
+
+namespace sample_camp {
+
+namespace {
+
+constexpr uint32_t kOpaque = 0xFF000000u;
+constexpr uint32_t kTextRgb = 0xFFFFFF;
+constexpr int32_t kSheetSide = 512;
+constexpr int32_t kSmallSide = 256;
+constexpr int32_t kEntryWidth = 112;
+constexpr int32_t kEntryHeight = 32;
+constexpr int32_t kEntryTop = 272;
+constexpr int32_t kTextHeight = 16;
+
+constexpr const char* kPageNames[6] = {"Status", "Equip", "Arts", "Items", "Formation", "System"};
+
+std::string CampSheet()
+{
+    SampleCanvas sheet(kSheetSide, kSheetSide);
+    // The background: texels 0-480 x 0-272.
+    sheet.Fill(0, 0, 480, 272, kOpaque | kBackgroundRgb);
+    // The six entries (and the page titles, which share their cells).
+    for (int page = 0; page < 6; ++page) {
+        const int32_t y = kEntryTop + kEntryHeight * page;
+        sheet.Fill(0, y, kEntryWidth, y + kEntryHeight, kOpaque | EntryRgb(page));
+        sheet.Text(kPageNames[page], kTextHeight, 8, y + 8, kTextRgb);
+    }
+    // The status plate (u 0.8203125-0.99609375, v 0.53125-0.9140625).
+    sheet.Fill(420, 272, 510, 468, kOpaque | kPlateRgb);
+    // The panel labels in the right column (rows 0-80).
+    sheet.Fill(480, 0, 512, 80, kOpaque | kLabelRgb);
+    // The reserve plate (u 0.65625-0.890625, v 0.9609375-1).
+    sheet.Fill(336, 492, 456, 512, kOpaque | kReserveRgb);
+    return sheet.Itp();
+}
+
+std::string StatusSheet()
+{
+    SampleCanvas sheet(kSmallSide, kSmallSide);
+    sheet.Border(0, 224, 32, 256, 3, kOpaque | kFrameRgb);
+    return sheet.Itp();
+}
+
+std::string IconSheet()
+{
+    SampleCanvas sheet(kSmallSide, kSmallSide);
+    sheet.Fill(0, 0, 32, 32, kOpaque | kIconRgb);
+    return sheet.Itp();
+}
+
+std::string FaceSheet(int chr)
+{
+    SampleCanvas sheet(128, 256);
+    sheet.Disc(64, 72, 48, kOpaque | FaceRgb(chr));
+    return sheet.Itp();
+}
+
+} // namespace
+
+uint32_t EntryRgb(int page)
+{
+    static constexpr uint32_t kRgb[6] = {0x405880, 0x586040, 0x604070,
+                                         0x406060, 0x705840, 0x505050};
+    return kRgb[page % 6];
+}
+
+uint32_t FaceRgb(int chr)
+{
+    static constexpr uint32_t kRgb[kFaces] = {0xE0A080, 0x90B0E0, 0xD090C0, 0xA0D090};
+    return kRgb[chr % kFaces];
+}
+
+std::vector<std::pair<std::string, std::string>> Files()
+{
+    std::vector<std::pair<std::string, std::string>> files = {
+        {"etc/camp00.itp", CampSheet()},
+        {"etc/c_status.itp", StatusSheet()},
+        {"etc/c_icon2.itp", IconSheet()},
+    };
+    for (int chr = 0; chr < kFaces; ++chr) {
+        char name[32];
+        std::snprintf(name, sizeof(name), "etc/cface%02d.itp", chr);
+        files.emplace_back(name, FaceSheet(chr));
+    }
+    return files;
+}
+
+} // namespace sample_camp

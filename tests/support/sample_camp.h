@@ -1,0 +1,29 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+// The camp menu's sheets of the sample data, in flat colours of their own:
+// "etc/camp00.itp" (the background, the six top-menu entries with their
+// page names, the status plate, the panel labels and the reserve plate),
+// "etc/c_status.itp" (the header's face frame), "etc/c_icon2.itp" and one
+// face "etc/cface%02d.itp" for each of characters 0 to 3.
+namespace sample_camp {
+
+constexpr uint32_t kBackgroundRgb = 0x203048;
+constexpr uint32_t kPlateRgb = 0x486890;
+constexpr uint32_t kLabelRgb = 0xE0D090;
+constexpr uint32_t kReserveRgb = 0x705030;
+constexpr uint32_t kFrameRgb = 0xC0A060;
+constexpr uint32_t kIconRgb = 0x60A060;
+constexpr int kFaces = 4;
+
+// The colour of top-menu entry `page` (0-5) and of face `chr` (0-3).
+uint32_t EntryRgb(int page);
+uint32_t FaceRgb(int chr);
+
+std::vector<std::pair<std::string, std::string>> Files();
+
+} // namespace sample_camp
