@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cstring>
 
 #include "game/main/minigame/cslotgame.h"
@@ -148,7 +149,7 @@ int CSlotGame::EvaluateLine(int line, int bonus) const
 
 void CSlotGame::EvaluateLines()
 {
-    const int lines = SlotActiveLines(m_nBet);
+    const int lines = std::min(SlotActiveLines(m_nBet), kSlotLineCount);
     int bonus = 0;
     if (m_nBonusSpins >= 1) {
         bonus = 1;
