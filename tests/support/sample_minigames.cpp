@@ -2,6 +2,7 @@
 
 #include "support/mgame_text_writer.h"
 #include "support/sample_canvas.h"
+#include "support/sample_card_games.h"
 
 namespace sample_minigames {
 
@@ -24,20 +25,25 @@ std::string PracticePicture()
 
 std::string TextTable()
 {
-    return MgameTextWriter()
-        .Message(kGreetingRecord, -1, 150, 24, 2, -1, 0, 0, "Dealer", "Welcome to the game table.")
-        .SpriteRect(kDigitRecord, -6, -9, 6, 9, 0.0f, 0.0f, 16.0f / 256.0f, 1.0f)
-        .Bytes();
+    MgameTextWriter table;
+    table.Message(kGreetingRecord, -1, 150, 24, 2, -1, 0, 0, "Dealer", "Welcome to the game table.")
+        .SpriteRect(kDigitRecord, -6, -9, 6, 9, 0.0f, 0.0f, 16.0f / 256.0f, 1.0f);
+    sample_card_games::AddPokerRecords(table);
+    return table.Bytes();
 }
 
 } // namespace
 
 std::vector<std::pair<std::string, std::string>> Files()
 {
-    return {
+    std::vector<std::pair<std::string, std::string>> files = {
         {"minigame/m03_0000.itp", PracticePicture()},
         {"text/t_mgame._dt", TextTable()},
     };
+    for (auto& picture : sample_card_games::Pictures()) {
+        files.push_back(std::move(picture));
+    }
+    return files;
 }
 
 } // namespace sample_minigames

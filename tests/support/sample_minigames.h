@@ -9,7 +9,8 @@
 // "minigame/m03_0000.itp" (a framed card of kPictureRgb with the word
 // "Practice") and "text/t_mgame._dt" with a greeting message (record 0)
 // and the digit strip's sprite rectangle (record 1), the start of the table
-// the games fill.
+// the games fill, with the card games' records and pictures
+// (sample_card_games).
 namespace sample_minigames {
 
 constexpr int32_t kPictureSide = 128;

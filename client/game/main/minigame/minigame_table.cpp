@@ -1,20 +1,36 @@
 #include "game/main/minigame/minigame_table.h"
 
+#include "game/main/minigame/cpokergame.h"
 #include "game/main/minigame/cpracticegame.h"
 
 namespace {
 
 constexpr stMiniGameOps kPracticeOps = MiniGameOpsOf<CPracticeGame>();
 
-// Fishing (3), poker (8), blackjack (9), the slot machine (42) and roulette
+// The card games' menu mode is set between the zero-fill and Init.
+template <class Game> constexpr stMiniGameOps CardGameOpsOf()
+{
+    stMiniGameOps ops = MiniGameOpsOf<Game>();
+    ops.init = [](void* object, intptr_t param) {
+        Game* game = static_cast<Game*>(object);
+        game->m_bMenuMode = 1;
+        game->Init(param);
+    };
+    return ops;
+}
+
+constexpr stMiniGameOps kPokerOps = CardGameOpsOf<CPokerGame>();
+
+// Fishing (3), blackjack (9), the slot machine (42) and roulette
 // (43) have their rows; their classes join the table as they are written.
 constexpr stMiniGameRow kRows[] = {
-    {0, "minigame00", &kPracticeOps}, {3, "minigame03", nullptr},  {8, "minigame10", nullptr},
+    {0, "minigame00", &kPracticeOps}, {3, "minigame03", nullptr},  {8, "minigame10", &kPokerOps},
     {9, "minigame11", nullptr},       {42, "minigame42", nullptr}, {43, "minigame43", nullptr},
 };
 
 constexpr int kBindings = 4;
 const stMiniGameRow* g_apBound[kBindings];
+void* g_pRunning = nullptr;
 
 } // namespace
 
@@ -56,4 +72,14 @@ void UnbindMiniGame(int game)
             bound = nullptr;
         }
     }
+}
+
+void* RunningMiniGame()
+{
+    return g_pRunning;
+}
+
+void SetRunningMiniGame(void* object)
+{
+    g_pRunning = object;
 }

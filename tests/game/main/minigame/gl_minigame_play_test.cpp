@@ -1,18 +1,24 @@
 // End to end on the OpenGL device with the play command's sample data: the
-// party walks to the game table, talks and picks a game; the practice game
+// party walks to the game table, talks and plays poker; the practice game
 // runs from the field; the extra mode's minigame list starts a game.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
 
 #include "game/main/cglobal.h"
 #include "game/main/field/field_pad_roles.h"
+#include "game/main/menu/cwindowwork.h"
 #include "game/main/menu/gl_capture.h"
+#include "game/main/minigame/cpokergame.h"
+#include "game/main/minigame/minigame_table.h"
 #include "game/main/title/gl_title_fixture.h"
+#include "support/fake_input_source.h"
 #include "support/key_for_pad_bit.h"
 #include "support/play_data_writer.h"
+#include "support/sample_card_games.h"
 #include "support/sample_minigames.h"
 #include "support/sample_scene.h"
 #include "system/csafefile.h"
@@ -97,7 +103,123 @@ protected:
     }
 };
 
-TEST_F(GlMiniGamePlay, TheGameTableStartsPokerAndTheFieldStepsOnWithResultZero)
+// Pixels of the frame near `rgb`.
+int CountNear(const std::vector<uint16_t>& frame, uint32_t rgb)
+{
+    int n = 0;
+    for (int32_t y = 0; y < gl_capture::kHeight; ++y) {
+        for (int32_t x = 0; x < gl_capture::kWidth; ++x) {
+            n += NearColour(frame[static_cast<size_t>(y) * gl_capture::kSide + x], rgb) ? 1 : 0;
+        }
+    }
+    return n;
+}
+
+// Plays poker through the pad as a player would: Begin, hold one card,
+// draw, pick five cards, the showdown, no further deal, Quit. One press a
+// frame at most, each released in the next frame.
+class PokerPlayer {
+public:
+    PokerPlayer(FakeInputSource& input, int decide, int up, int down)
+        : m_input(input), m_decide(decide), m_up(up), m_down(down)
+    {
+    }
+
+    void Frame()
+    {
+        // The clock moves once a frame; the runner may sleep more often.
+        const uint32_t now = g_pGlobal->m_Clock.m_dwTime;
+        if (now == m_lastTime) {
+            return;
+        }
+        m_lastTime = now;
+        ++m_frames;
+        auto* game = static_cast<CPokerGame*>(RunningMiniGame());
+        if (m_pressed) {
+            m_input.ReleaseAll();
+            m_pressed = false;
+            return;
+        }
+        if (game == nullptr) {
+            return;
+        }
+        switch (game->m_nState) {
+        case 15:
+            if (ChoiceReady(*game)) {
+                Press(!m_played || game->m_Choice.GetCursorIndex() == 3 ? m_decide : m_down);
+            }
+            break;
+        case 13:
+        case 16:
+            Press(m_decide);
+            break;
+        case 3:
+            if ((game->m_Hold.GetFlags() & CMiniGameMenu::kOpen) == 0) {
+                break;
+            }
+            if (!m_held) {
+                m_held = true;
+                Press(m_decide); // keeps the card under the first marker
+            } else {
+                Press(game->m_Hold.m_nCursor == 0 ? m_decide : m_up);
+            }
+            break;
+        case 10: {
+            if ((game->m_Pick.GetFlags() & CMiniGameMenu::kOpen) == 0) {
+                break;
+            }
+            const int at = game->m_Pick.m_nCursor;
+            const bool want = at < 5;
+            Press(at >= 0 && (game->m_aPlayer[at].m_bUsed != 0) != want ? m_decide : m_down);
+            break;
+        }
+        case 6:
+            m_played = true;
+            m_compare = game->m_nCompare;
+            if (game->m_nPhase >= 1 && m_shown.empty()) {
+                m_shown = gl_capture::Capture(g_pGlobal->m_Window);
+            }
+            Press(m_decide);
+            break;
+        case 17:
+            if (ChoiceReady(*game)) {
+                Press(game->m_Choice.GetCursorIndex() == 1 ? m_decide : m_down);
+            }
+            break;
+        default:
+            break;
+        }
+        m_states.push_back(game->m_nState);
+    }
+
+    int m_frames = 0;
+    bool m_played = false;
+    bool m_held = false;
+    int m_compare = -1;
+    std::vector<uint16_t> m_shown;
+    std::vector<int> m_states;
+
+private:
+    static bool ChoiceReady(CPokerGame& game)
+    {
+        return game.m_Choice.m_ != nullptr && (game.m_Choice.m_->m_wFlags & kWorkOpen) != 0 &&
+               (game.m_Choice.m_->m_wFlags & kWorkFadingIn) == 0;
+    }
+    void Press(int key)
+    {
+        m_input.PressVirtualKey(key);
+        m_pressed = true;
+    }
+
+    FakeInputSource& m_input;
+    const int m_decide;
+    const int m_up;
+    const int m_down;
+    bool m_pressed = false;
+    uint32_t m_lastTime = 0;
+};
+
+TEST_F(GlMiniGamePlay, TheGameTableStartsPokerWhichPlaysADealAndReturnsWithTheMedals)
 {
     // The keyboard's down direction, which the default assignments leave
     // open.
@@ -105,6 +227,7 @@ TEST_F(GlMiniGamePlay, TheGameTableStartsPokerAndTheFieldStepsOnWithResultZero)
     constexpr int kDown = 'X';
     m_g->m_Input.m_keyCodes[kDownSlot] = kDown;
     const int down = Key(kPadDown);
+    const int up = Key(kPadUp);
     const int decide = Key(field_pad::kDecide);
     EnterField();
     const int table = sample_scene::GameTableChr();
@@ -118,14 +241,20 @@ TEST_F(GlMiniGamePlay, TheGameTableStartsPokerAndTheFieldStepsOnWithResultZero)
     Frames(2);
     ASSERT_EQ(m_g->m_wTalkTarget, table) << m_log;
 
-    // Inside the runner's frames: the first picture well into the closing
-    // fade.
+    constexpr int32_t kStart = 500;
+    m_g->m_SaveData.m_Medals = kStart;
+    PokerPlayer player(m_input, decide, up, down);
     std::vector<uint16_t> faded;
-    bool open = false;
+    constexpr int kFrameLimit = 2000;
     m_clock.onSleep = [&] {
-        open = open || m_g->m_bScreenOpen != 0;
-        if (faded.empty() && m_g->m_bScreenOpen != 0 && m_g->m_Capture.IsFadingOut() &&
-            m_g->m_Capture.m_fAlpha > 160.0f) {
+        if (m_g->m_bScreenOpen == 0) {
+            return;
+        }
+        player.Frame();
+        if (player.m_frames > kFrameLimit) {
+            m_g->m_Window.m_quit = 1; // a stuck game ends the test, not the run
+        }
+        if (faded.empty() && m_g->m_Capture.IsFadingOut() && m_g->m_Capture.m_fAlpha > 160.0f) {
             faded = gl_capture::Capture(m_g->m_Window);
         }
     };
@@ -135,9 +264,25 @@ TEST_F(GlMiniGamePlay, TheGameTableStartsPokerAndTheFieldStepsOnWithResultZero)
     Tap(decide); // Poker
     Frames(20);
     m_clock.onSleep = nullptr;
+    m_input.ReleaseAll();
 
-    EXPECT_TRUE(open) << m_log;
-    EXPECT_NE(m_log.find("MINIGAME08 (minigame10) is not built yet"), std::string::npos) << m_log;
+    ASSERT_TRUE(player.m_played) << m_log;
+    EXPECT_TRUE(player.m_held);
+    ASSERT_LE(player.m_frames, kFrameLimit) << "the game ended by itself";
+    // The draw (state 10 after the dealer's sequence) and the pick came
+    // before the showdown.
+    const auto seen = [&](int state) {
+        return std::find(player.m_states.begin(), player.m_states.end(), state) !=
+               player.m_states.end();
+    };
+    EXPECT_TRUE(seen(10));
+    EXPECT_TRUE(seen(17));
+    ASSERT_FALSE(player.m_shown.empty());
+    EXPECT_GT(CountNear(player.m_shown, sample_card_games::kTableRgb), 20000) << "the cloth";
+    EXPECT_GT(CountNear(player.m_shown, 0xFFFFFF), 2000) << "face-up cards";
+    const int won = player.m_compare == 0 ? sample_card_games::kPokerPrizes[1] : 0;
+    EXPECT_EQ(m_g->m_SaveData.m_Medals, kStart - sample_card_games::kPokerFee + won)
+        << "outcome " << player.m_compare;
     ASSERT_FALSE(faded.empty());
     EXPECT_LT(MeanLuma(faded), MeanLuma(field)) << "the closing fade darkens the field";
     EXPECT_EQ(m_g->m_Script.m_nResult, 0);
