@@ -176,6 +176,29 @@ std::string CardSheet()
     return sheet.Itp();
 }
 
+// The blackjack cloth: a 512 texture the camera pans over.
+std::string BlackjackCloth()
+{
+    SampleCanvas cloth(512, 512, kOpaque | kTableRgb);
+    cloth.Border(0, 0, 512, 512, 8, kOpaque | 0x503018);
+    cloth.Text("BLACKJACK", 40, 150, 220, 0x40A060);
+    return cloth.Itp();
+}
+
+// The value digits and the two turn labels.
+std::string Labels()
+{
+    SampleCanvas sheet(256, 256);
+    for (int i = 0; i < 10; ++i) {
+        sheet.Text(std::string(1, static_cast<char>('0' + i)), 20, i * 16 + 2, 0, kWhite);
+    }
+    sheet.Fill(0, 32, 128, 56, kOpaque | kPanelRgb);
+    sheet.Text("Your turn", 18, 8, 34, kWhite);
+    sheet.Fill(0, 64, 128, 88, kOpaque | kPanelRgb);
+    sheet.Text("Dealer", 18, 8, 66, kWhite);
+    return sheet.Itp();
+}
+
 std::string Cloth()
 {
     SampleCanvas cloth(256, 256, kOpaque | kTableRgb);
@@ -247,6 +270,19 @@ std::string Panels()
     }
     sheet.Fill(0, 0, 20, 20, kOpaque | kGold);
     sheet.Fill(20, 0, 40, 20, kOpaque | 0x404040);
+    // Hand marks: won, lost, open, the current hand's highlight.
+    sheet.Fill(40, 0, 60, 20, kOpaque | kGold);
+    sheet.Fill(60, 0, 80, 20, kOpaque | 0x6080C0);
+    sheet.Fill(80, 0, 100, 20, kOpaque | 0x404040);
+    sheet.Fill(100, 0, 124, 24, kOpaque | kWhite);
+    // Hit and Stand, plain and lit.
+    const char* buttons[2] = {"Hit", "Stand"};
+    for (int i = 0; i < 2; ++i) {
+        sheet.Fill(i * 45, 232, i * 45 + 45, 256, kOpaque | kPanelRgb);
+        sheet.Text(buttons[i], 14, i * 45 + 4, 235, kWhite);
+        sheet.Fill(90 + i * 45, 232, 135 + i * 45, 256, kOpaque | kGold);
+        sheet.Text(buttons[i], 14, 94 + i * 45, 235, kBlack);
+    }
     return sheet.Itp();
 }
 
@@ -350,12 +386,114 @@ void AddPokerRecords(MgameTextWriter& w)
     w.Raw(133, List16({0, 0, 87, 87, 87, 87, 87, 86, 86, 86, 86, 86}));
 }
 
+void AddBlackjackRecords(MgameTextWriter& w)
+{
+    Say(w, 6, "Get nearer to 21 than the dealer\nwithout going over.", 1);
+    Say(w, 7, "Five hands in a row win the top prize.", 13);
+    Say(w, 175, "You stand with two cards.", 7);
+    Say(w, 176, "You stand.", 7);
+    Say(w, 177, "Seven cards!", 7);
+    Say(w, 178, "Welcome to blackjack.");
+    Say(w, 179, "Giving up?", 11);
+    const char* outcomes[11] = {
+        "You win.",  "Blackjack!", "Dealer blackjack.", "Seven cards win.", "The dealer wins.",
+        "A push.",   "Bust.",      "The dealer busts.", "Both blackjack.",  "Both seven cards.",
+        "Both bust."};
+    for (int i = 0; i < 11; ++i) {
+        Say(w, 180 + i, outcomes[i], 9);
+    }
+    Say(w, 191, "Five wins! Here is the top prize.", 14);
+    Say(w, 193, "Next hand.", 5);
+    Say(w, 194, "The last hand.", 5);
+    Say(w, 195, "The hand is given up.", 9);
+    Say(w, 196, "Go on then.", 4);
+    Say(w, 197, "The fee is 20 medals.", 14);
+    Say(w, 198, "Here is your prize.", 14);
+    Say(w, 199, "Another hand?");
+    Say(w, 200, "Come again.", 12);
+    Say(w, 201, "You need 20 medals to play.");
+    w.Raw(203, List16({0, 1, 1, 2, 2, 3}));
+    w.Raw(204, List16({-kBlackjackFee, kBlackjackPrizes[1], kBlackjackPrizes[2],
+                       kBlackjackPrizes[3], kBlackjackPrizes[4], kBlackjackPrizes[5]}));
+    // Hand marks, value plates, value digits, turn labels, emblems.
+    w.SpriteRect(205, -9, -9, 9, 9, 0.0f, 0.0f, 0.1f, 0.1f);
+    w.SpriteRect(206, -20, -10, 20, 10, 0.0f, 0.0f, 0.1f, 0.1f);
+    w.SpriteRect(207, -6, -9, 6, 9, 0.0f, 0.0f, 0.1f, 0.1f);
+    w.SpriteRect(208, -48, -9, 48, 9, 0.0f, 0.0f, 0.1f, 0.1f);
+    w.SpriteRect(209, -60, -16, 60, 16, 0.0f, 0.0f, 0.1f, 0.1f);
+    for (int n = 210; n <= 212; ++n) {
+        w.SpriteRect(n, -8, -8, 8, 8, 0.0f, 0.0f, 0.1f, 0.1f);
+    }
+    for (int n = 213; n <= 216; ++n) {
+        w.SpriteRect(n, -36, -58, 36, 58, 0.0f, 0.0f, 0.2f, 0.3f);
+    }
+    w.SpriteRect(217, -30, -10, 30, 10, 0.0f, 232.0f / 256, 45.0f / 256, 1.0f);
+    w.UV(219, 0.75f, 0.25f, 1.0f, 0.375f);
+    for (int i = 0; i < 10; ++i) {
+        w.UV(220 + i, i * 16.0f / 256, 0.0f, (i * 16.0f + 16.0f) / 256, 24.0f / 256);
+    }
+    w.UV(230, 0.75f, 0.25f, 1.0f, 0.375f);
+    w.UV(231, 100.0f / 256, 0.0f, 124.0f / 256, 24.0f / 256);
+    w.UV(232, 40.0f / 256, 0.0f, 60.0f / 256, 20.0f / 256);
+    w.UV(233, 60.0f / 256, 0.0f, 80.0f / 256, 20.0f / 256);
+    w.UV(234, 80.0f / 256, 0.0f, 100.0f / 256, 20.0f / 256);
+    w.UV(235, 0.0f, 32.0f / 256, 0.5f, 56.0f / 256);
+    w.UV(236, 0.0f, 64.0f / 256, 0.5f, 88.0f / 256);
+    for (int i = 0; i < 3; ++i) {
+        w.UV(244 + i, 0.0f, (i * 84.0f + 0.5f) / 512, 1.0f, (i * 84.0f + 83.5f) / 512);
+    }
+    for (int i = 0; i < 2; ++i) {
+        w.UV(249 + i, i * 45.0f / 256, 232.0f / 256, (i * 45.0f + 45.0f) / 256, 1.0f);
+        w.UV(251 + i, (90.0f + i * 45.0f) / 256, 232.0f / 256, (135.0f + i * 45.0f) / 256, 1.0f);
+        w.UV(253 + i, i * 45.0f / 256, 232.0f / 256, (i * 45.0f + 45.0f) / 256, 1.0f);
+        w.Pos(260 + i, 500, static_cast<int16_t>(191 + 25 * i));
+        w.Pos(262 + i, 390, static_cast<int16_t>(191 + 25 * i));
+    }
+    w.Scale(255, 1.0f, 1.0f);
+    w.Pos(256, 80, 200);
+    w.Pos(257, 80, 60);
+    w.Pos(258, 240, 180);
+    w.Pos(259, 240, 80);
+    w.Colour(264, 0xFFFFFFFFu);
+    w.Colour(265, 0xFFFFFFFFu);
+    w.Colour(266, 0xFFFF4040u);
+    w.Colour(267, 0xFFFFFFFFu);
+    w.Colour(269, 0xFFE0E0E0u);
+    w.Colour(271, 0xFFFF8040u);
+    w.Colour(272, 0xFF808080u);
+    w.SpriteRect(273, 0, 0, 480, 272, 0.0f, 0.0f, 1.0f, 1.0f);
+    // The first deal: player, dealer, player, dealer, the camera to the
+    // middle, the end.
+    w.Raw(274, List16({100, 500, 900, 1300, 1800, 2600}));
+    w.Raw(275, List16({1, 2, 1, 2, 8, 99}));
+    std::string rest;
+    for (int h = 0; h < 2; ++h) {
+        for (int p = 0; p < 7; ++p) {
+            Add16(rest, 250 + 44 * p);
+            Add16(rest, h == 0 ? 380 : 110);
+        }
+    }
+    for (int i = 0; i < 4; ++i) {
+        Add16(rest, 0);
+    }
+    w.Raw(276, rest);
+    w.Raw(277, List16({0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
+    // Shoe, flip point, sweep point, hole-card point, control point of
+    // each hand.
+    w.Raw(278, List16({580, 40,  580, 40,  420, 330, 420, 170, 40,  240,
+                       40,  240, 250, 340, 250, 150, 500, 220, 500, 120}));
+    w.Raw(279, List16({90, 0, 0, 90, 0, 0}));
+    w.Raw(280, std::string("\0\0\1\0\1\2\1\0\2\2\2", 11));
+    w.Raw(281, std::string("\1\1\0\1\0\2\0\1\2\2\2", 11));
+}
+
 std::vector<std::pair<std::string, std::string>> Pictures()
 {
     return {
-        {"minigame/m02_0001.itp", CardSheet()},  {"minigame/m10_0001.itp", Cloth()},
-        {"minigame/m04_0002.itp", Markers()},    {"minigame/m04_0003.itp", HandNames()},
-        {"minigame/m02_0004.itp", Banners()},    {"minigame/m10_0002.itp", Panels()},
+        {"minigame/m02_0002.itp", BlackjackCloth()}, {"minigame/m02_0003.itp", Labels()},
+        {"minigame/m02_0001.itp", CardSheet()},      {"minigame/m10_0001.itp", Cloth()},
+        {"minigame/m04_0002.itp", Markers()},        {"minigame/m04_0003.itp", HandNames()},
+        {"minigame/m02_0004.itp", Banners()},        {"minigame/m10_0002.itp", Panels()},
         {"minigame/m00_0000.itp", DigitStrip()},
     };
 }

@@ -19,7 +19,12 @@ constexpr int kPokerRaise = 10;
 // The prize after n poker wins (n = 1 to 7).
 constexpr int kPokerPrizes[8] = {0, 20, 40, 80, 160, 320, 640, 1280};
 
+constexpr int kBlackjackFee = 20;
+// The prize after n blackjack wins (n = 1 to 5).
+constexpr int kBlackjackPrizes[6] = {0, 30, 60, 120, 240, 480};
+
 void AddPokerRecords(MgameTextWriter& table);
+void AddBlackjackRecords(MgameTextWriter& table);
 std::vector<std::pair<std::string, std::string>> Pictures();
 
 } // namespace sample_card_games

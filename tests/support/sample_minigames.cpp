@@ -29,6 +29,7 @@ std::string TextTable()
     table.Message(kGreetingRecord, -1, 150, 24, 2, -1, 0, 0, "Dealer", "Welcome to the game table.")
         .SpriteRect(kDigitRecord, -6, -9, 6, 9, 0.0f, 0.0f, 16.0f / 256.0f, 1.0f);
     sample_card_games::AddPokerRecords(table);
+    sample_card_games::AddBlackjackRecords(table);
     return table.Bytes();
 }
 

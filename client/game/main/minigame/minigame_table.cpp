@@ -1,5 +1,6 @@
 #include "game/main/minigame/minigame_table.h"
 
+#include "game/main/minigame/cblackjackgame.h"
 #include "game/main/minigame/cpokergame.h"
 #include "game/main/minigame/cpracticegame.h"
 
@@ -20,12 +21,13 @@ template <class Game> constexpr stMiniGameOps CardGameOpsOf()
 }
 
 constexpr stMiniGameOps kPokerOps = CardGameOpsOf<CPokerGame>();
+constexpr stMiniGameOps kBlackjackOps = CardGameOpsOf<CBlackjackGame>();
 
-// Fishing (3), blackjack (9), the slot machine (42) and roulette
+// Fishing (3), the slot machine (42) and roulette
 // (43) have their rows; their classes join the table as they are written.
 constexpr stMiniGameRow kRows[] = {
-    {0, "minigame00", &kPracticeOps}, {3, "minigame03", nullptr},  {8, "minigame10", &kPokerOps},
-    {9, "minigame11", nullptr},       {42, "minigame42", nullptr}, {43, "minigame43", nullptr},
+    {0, "minigame00", &kPracticeOps},  {3, "minigame03", nullptr},  {8, "minigame10", &kPokerOps},
+    {9, "minigame11", &kBlackjackOps}, {42, "minigame42", nullptr}, {43, "minigame43", nullptr},
 };
 
 constexpr int kBindings = 4;

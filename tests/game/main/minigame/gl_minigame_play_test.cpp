@@ -12,6 +12,7 @@
 #include "game/main/field/field_pad_roles.h"
 #include "game/main/menu/cwindowwork.h"
 #include "game/main/menu/gl_capture.h"
+#include "game/main/minigame/cblackjackgame.h"
 #include "game/main/minigame/cpokergame.h"
 #include "game/main/minigame/minigame_table.h"
 #include "game/main/title/gl_title_fixture.h"
@@ -286,6 +287,150 @@ TEST_F(GlMiniGamePlay, TheGameTableStartsPokerWhichPlaysADealAndReturnsWithTheMe
     ASSERT_FALSE(faded.empty());
     EXPECT_LT(MeanLuma(faded), MeanLuma(field)) << "the closing fade darkens the field";
     EXPECT_EQ(m_g->m_Script.m_nResult, 0);
+    EXPECT_EQ(m_g->m_bScreenOpen, 0);
+    EXPECT_EQ(m_g->m_nScene, 2) << "the field steps on";
+}
+
+// Plays blackjack through the pad: Begin, the fee, Stand on a shoe set
+// while the fee is taken (king and queen against ten and seven), no
+// further hand, Quit.
+class BlackjackPlayer {
+public:
+    BlackjackPlayer(FakeInputSource& input, int decide, int down)
+        : m_input(input), m_decide(decide), m_down(down)
+    {
+    }
+
+    void Frame()
+    {
+        const uint32_t now = g_pGlobal->m_Clock.m_dwTime;
+        if (now == m_lastTime) {
+            return;
+        }
+        m_lastTime = now;
+        ++m_frames;
+        auto* game = static_cast<CBlackjackGame*>(RunningMiniGame());
+        if (m_pressed) {
+            m_input.ReleaseAll();
+            m_pressed = false;
+            return;
+        }
+        if (game == nullptr) {
+            return;
+        }
+        const bool choiceReady = game->m_choice.m_ != nullptr &&
+                                 (game->m_choice.m_->m_wFlags & kWorkOpen) != 0 &&
+                                 (game->m_choice.m_->m_wFlags & kWorkFadingIn) == 0;
+        switch (game->m_nState) {
+        case 13:
+            if (choiceReady) {
+                Press(!m_played || game->m_choice.GetCursorIndex() == 2 ? m_decide : m_down);
+            }
+            break;
+        case 14:
+            if (game->m_nPending < 0) {
+                const int16_t codes[] = {13, 10, 12, 7};
+                for (int i = 0; i < 4; ++i) {
+                    game->m_table.m_shoe[i].m_nCode = codes[i];
+                }
+                game->m_table.m_nShoePos = 0;
+            }
+            Press(m_decide);
+            break;
+        case 10:
+        case 8:
+            m_played = m_played || game->m_nState == 8;
+            Press(m_decide);
+            break;
+        case 4:
+            if ((game->m_row.GetFlags() & CMiniGameMenu::kOpen) == 0) {
+                break;
+            }
+            if (m_shown.empty()) {
+                m_shown = gl_capture::Capture(g_pGlobal->m_Window);
+            }
+            Press(game->m_row.m_nCursor == 1 ? m_decide : m_down);
+            break;
+        case 15:
+            if (choiceReady) {
+                Press(game->m_choice.GetCursorIndex() == 1 ? m_decide : m_down);
+            }
+            break;
+        default:
+            break;
+        }
+        if (game->m_nOutcome != CBlackjackGame::kNoOutcome) {
+            m_outcome = game->m_nOutcome;
+        }
+    }
+
+    int m_frames = 0;
+    bool m_played = false;
+    int m_outcome = -1;
+    std::vector<uint16_t> m_shown;
+
+private:
+    void Press(int key)
+    {
+        m_input.PressVirtualKey(key);
+        m_pressed = true;
+    }
+
+    FakeInputSource& m_input;
+    const int m_decide;
+    const int m_down;
+    bool m_pressed = false;
+    uint32_t m_lastTime = 0;
+};
+
+TEST_F(GlMiniGamePlay, TheGameTableStartsBlackjackWhereStandWinsAndReturnsWithThePrize)
+{
+    constexpr int kDownSlot = 7;
+    constexpr int kDown = 'X';
+    m_g->m_Input.m_keyCodes[kDownSlot] = kDown;
+    const int down = Key(kPadDown);
+    const int decide = Key(field_pad::kDecide);
+    EnterField();
+    const int table = sample_scene::GameTableChr();
+    m_input.PressVirtualKey(down);
+    for (int i = 0; i < 200 && m_g->m_wTalkTarget != table; ++i) {
+        Frames(1);
+    }
+    m_input.ReleaseAll();
+    Frames(2);
+    ASSERT_EQ(m_g->m_wTalkTarget, table) << m_log;
+
+    constexpr int32_t kStart = 500;
+    m_g->m_SaveData.m_Medals = kStart;
+    BlackjackPlayer player(m_input, decide, down);
+    constexpr int kFrameLimit = 2000;
+    m_clock.onSleep = [&] {
+        if (m_g->m_bScreenOpen == 0) {
+            return;
+        }
+        player.Frame();
+        if (player.m_frames > kFrameLimit) {
+            m_g->m_Window.m_quit = 1; // a stuck game ends the test, not the run
+        }
+    };
+    Tap(decide); // talk: the menu opens on Poker
+    Frames(10);
+    Tap(down);
+    Frames(4);
+    Tap(decide); // Blackjack
+    Frames(20);
+    m_clock.onSleep = nullptr;
+    m_input.ReleaseAll();
+
+    ASSERT_LE(player.m_frames, kFrameLimit) << "the game ended by itself";
+    ASSERT_TRUE(player.m_played) << m_log;
+    EXPECT_EQ(player.m_outcome, CBlackjackGame::kHigher) << "20 against 17";
+    ASSERT_FALSE(player.m_shown.empty());
+    EXPECT_GT(CountNear(player.m_shown, sample_card_games::kTableRgb), 20000) << "the cloth";
+    EXPECT_GT(CountNear(player.m_shown, 0xFFFFFF), 1500) << "a face-up card";
+    EXPECT_GT(CountNear(player.m_shown, 0xF0C040), 300) << "the lit Hit button";
+    EXPECT_EQ(m_g->m_SaveData.m_Medals,
+              kStart - sample_card_games::kBlackjackFee + sample_card_games::kBlackjackPrizes[1]);
     EXPECT_EQ(m_g->m_bScreenOpen, 0);
     EXPECT_EQ(m_g->m_nScene, 2) << "the field steps on";
 }
