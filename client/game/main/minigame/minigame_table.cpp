@@ -23,8 +23,8 @@ template <class Game> constexpr stMiniGameOps CardGameOpsOf()
 constexpr stMiniGameOps kPokerOps = CardGameOpsOf<CPokerGame>();
 constexpr stMiniGameOps kBlackjackOps = CardGameOpsOf<CBlackjackGame>();
 
-// Fishing (3), the slot machine (42) and roulette
-// (43) have their rows; their classes join the table as they are written.
+// Fishing (3), the slot machine (42) and roulette (43) have their rows;
+// their classes join the table as they are written.
 constexpr stMiniGameRow kRows[] = {
     {0, "minigame00", &kPracticeOps},  {3, "minigame03", nullptr},  {8, "minigame10", &kPokerOps},
     {9, "minigame11", &kBlackjackOps}, {42, "minigame42", nullptr}, {43, "minigame43", nullptr},
