@@ -262,6 +262,7 @@ std::string Panels()
     sheet.Text("Raise", 16, 96, 183, kGreyText);
     sheet.Fill(0, 205, 90, 230, kOpaque | kPanelRgb);
     sheet.Text("Again", 16, 6, 208, kGreyText);
+    sheet.Fill(192, 192, 256, 224, kOpaque | kPanelRgb); // the value plates
     const char* panels[4] = {"PRIZE", "MEDALS", "NEXT", "GAME"};
     const int rows[4] = {64, 96, 128, 160};
     for (int i = 0; i < 4; ++i) {
@@ -329,7 +330,7 @@ void AddPokerRecords(MgameTextWriter& w)
     w.SpriteRect(64, -6, -6, 6, 6, 0.0f, 0.0f, 20.0f / 256, 20.0f / 256);
     w.SpriteRect(65, -8, -8, 8, 8, 0.0f, 0.0f, 0.1f, 0.1f);
     for (int n = 66; n <= 69; ++n) {
-        w.SpriteRect(n, -36, -58, 36, 58, 0.0f, 0.0f, 0.2f, 0.3f);
+        w.SpriteRect(n, -30, -48, 30, 48, 0.0f, 0.0f, 0.2f, 0.3f);
     }
     // The hold row's labels, the card pointer and the pick pointer.
     for (int i = 0; i < 4; ++i) {
@@ -425,14 +426,14 @@ void AddBlackjackRecords(MgameTextWriter& w)
         w.SpriteRect(n, -8, -8, 8, 8, 0.0f, 0.0f, 0.1f, 0.1f);
     }
     for (int n = 213; n <= 216; ++n) {
-        w.SpriteRect(n, -36, -58, 36, 58, 0.0f, 0.0f, 0.2f, 0.3f);
+        w.SpriteRect(n, -30, -48, 30, 48, 0.0f, 0.0f, 0.2f, 0.3f);
     }
     w.SpriteRect(217, -30, -10, 30, 10, 0.0f, 232.0f / 256, 45.0f / 256, 1.0f);
-    w.UV(219, 0.75f, 0.25f, 1.0f, 0.375f);
+    w.UV(219, 0.75f, 0.75f, 1.0f, 0.875f);
     for (int i = 0; i < 10; ++i) {
         w.UV(220 + i, i * 16.0f / 256, 0.0f, (i * 16.0f + 16.0f) / 256, 24.0f / 256);
     }
-    w.UV(230, 0.75f, 0.25f, 1.0f, 0.375f);
+    w.UV(230, 0.75f, 0.75f, 1.0f, 0.875f);
     w.UV(231, 100.0f / 256, 0.0f, 124.0f / 256, 24.0f / 256);
     w.UV(232, 40.0f / 256, 0.0f, 60.0f / 256, 20.0f / 256);
     w.UV(233, 60.0f / 256, 0.0f, 80.0f / 256, 20.0f / 256);

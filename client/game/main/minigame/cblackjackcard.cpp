@@ -16,6 +16,7 @@ constexpr uint32_t kShadow = 0x32000000u;
 constexpr uint32_t kDimRgb = 0x969696u;
 constexpr uint32_t kWhiteRgb = 0xFFFFFFu;
 constexpr float kShadowDrop = 2.0f;
+constexpr float kBodyTexels = 99.0f;
 
 // Texels of the card sheet.
 constexpr float kBackUV[4] = {0.2080078125f, 0.0107421875f, 0.3798828125f, 0.2998046875f};
@@ -88,10 +89,15 @@ void CBlackjackCard::DrawShadowAndBody(int32_t tex, float u0, float v0, float u1
 void CBlackjackCard::DrawPart(int32_t tex, float tu, float tv, float w, float h, float ox, float oy,
                               float sx, float sy, float turn, uint32_t colour) const
 {
+    // Parts are laid out on the sheet's 99-texel-wide body; a body sprite
+    // of another width scales them with it.
+    const float fit = static_cast<float>(m_pSprite->m_right - m_pSprite->m_left) / kBodyTexels;
+    sx *= fit;
+    sy *= fit;
     const float c = std::cos(m_fAngle * kDegrees);
     const float s = std::sin(m_fAngle * kDegrees);
-    const float lx = ox * m_fSquash * kCardScale;
-    const float ly = oy * kCardScale;
+    const float lx = ox * fit * m_fSquash * kCardScale;
+    const float ly = oy * fit * kCardScale;
     const float x = static_cast<float>(m_nX - m_nCamDX) * kLayoutX + lx * c - ly * s;
     const float y = static_cast<float>(m_nY - m_nCamDY) * kLayoutY + lx * s + ly * c;
     CSprite2 part;

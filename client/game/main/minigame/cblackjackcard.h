@@ -60,8 +60,9 @@ private:
     void DrawShadowAndBody(int32_t tex, float u0, float v0, float u1, float v1,
                            uint32_t colour) const;
     // A part of the card from texel (tu, tv) of w x h texels, at (ox, oy)
-    // table units from the centre in the card's frame, scaled by sx x sy
-    // of the body's scale and turned a further `turn` degrees.
+    // texels of the sheet's card from the centre in the card's frame,
+    // scaled by sx x sy and turned a further `turn` degrees; offsets and
+    // size follow the body sprite's width.
     void DrawPart(int32_t tex, float tu, float tv, float w, float h, float ox, float oy, float sx,
                   float sy, float turn, uint32_t colour) const;
     void DrawPip(int32_t tex, int position, uint32_t colour) const;
