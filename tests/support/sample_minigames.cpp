@@ -5,6 +5,7 @@
 #include "support/eff_writer.h"
 #include "support/mgame_text_writer.h"
 #include "support/sample_canvas.h"
+#include "support/sample_card_games.h"
 
 namespace sample_minigames {
 
@@ -232,6 +233,8 @@ std::string TextTable()
     for (int page = 0; page < kRoulettePages; ++page) {
         table.Raw(kRouletteExplanation + page, std::string(kExplanation[page]) + '\0');
     }
+    sample_card_games::AddPokerRecords(table);
+    sample_card_games::AddBlackjackRecords(table);
     return table.Bytes();
 }
 
@@ -338,7 +341,7 @@ std::string SlotEffect(uint32_t rgb)
 
 std::vector<std::pair<std::string, std::string>> Files()
 {
-    return {
+    std::vector<std::pair<std::string, std::string>> files = {
         {"minigame/m03_0000.itp", PracticePicture()},
         {"text/t_mgame._dt", TextTable()},
         {"minigame/m42_0000.itp", MachineSheet()},
@@ -355,6 +358,10 @@ std::vector<std::pair<std::string, std::string>> Files()
         {"minigame/m43_0005.itp", RouletteBackground()},
         {"minigame/m00_0000.itp", DigitStrip()},
     };
+    for (auto& picture : sample_card_games::Pictures()) {
+        files.push_back(std::move(picture));
+    }
+    return files;
 }
 
 } // namespace sample_minigames

@@ -13,7 +13,8 @@
 // ("minigame/m42_0000.itp" to "m42_0002.itp") paint each reel symbol in one flat colour, and its
 // three effects "effect/eff/mgm04_00.eff" to "mgm04_02.eff" are small glowing squares. Roulette's
 // sheets "minigame/m43_0000.itp" to "m43_0005.itp" are flat colours with words (chips in kChipRgb,
-// the layout's felt in kFeltRgb), and records 290 to 306 are the dealer's explanation pages.
+// the layout's felt in kFeltRgb), and records 290 to 306 are the dealer's explanation pages. The
+// card games' records and pictures come from sample_card_games.
 namespace sample_minigames {
 
 constexpr int32_t kPictureSide = 128;

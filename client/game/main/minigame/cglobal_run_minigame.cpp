@@ -126,6 +126,7 @@ void MiniGameRun::Start()
     std::memset(object, 0, static_cast<size_t>(ops->bytes));
     ops->construct(object);
     ops->init(object, param);
+    SetRunningMiniGame(object);
 }
 
 void MiniGameRun::LoadPack()
@@ -193,6 +194,7 @@ void MiniGameRun::Draw()
 
 void MiniGameRun::End()
 {
+    SetRunningMiniGame(nullptr);
     if (object != nullptr) {
         if (!resultTaken) {
             ops->result(object);

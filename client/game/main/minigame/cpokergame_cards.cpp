@@ -104,7 +104,7 @@ int EvaluateCodes(const int* in)
 }
 
 // The codes of a side's three own places followed by the shared row's.
-void OwnAndShared(const stPokerCard* own, const stPokerCard* shared, int* codes)
+void OwnAndShared(const CBlackjackCard* own, const CBlackjackCard* shared, int* codes)
 {
     for (int i = 0; i < CPokerGame::kOwnCards; ++i) {
         codes[i] = own[i].m_nCode;
@@ -132,21 +132,22 @@ void CPokerGame::ResetCards()
     Shuffle();
     m_nDeckPos = 0;
     for (int side = kPlayer; side <= kShared; ++side) {
-        stPokerCard* row = Row(side);
+        CBlackjackCard* row = Row(side);
         const int count = side == kShared ? kSharedCards : kSidePlaces;
         for (int i = 0; i < count; ++i) {
-            row[i] = stPokerCard{};
-            row[i].m_nSide = static_cast<int16_t>(side);
-            row[i].m_nIndex = static_cast<int16_t>(i);
+            row[i] = CBlackjackCard{};
+            row[i].m_nWho = static_cast<int16_t>(side);
+            row[i].m_nPlace = static_cast<int16_t>(i);
             row[i].m_nDeckEntry = -1;
         }
     }
+    PlaceCards();
     m_nWishFlag = 0;
     m_nWishCount = 0;
     std::fill(std::begin(m_anWish), std::end(m_anWish), int16_t{-1});
 }
 
-stPokerCard* CPokerGame::Row(int side)
+CBlackjackCard* CPokerGame::Row(int side)
 {
     return side == kPlayer ? m_aPlayer : side == kDealer ? m_aDealer : m_aShared;
 }
@@ -167,10 +168,10 @@ int CPokerGame::TakeCard(int side)
     if (side == kDealer) {
         BiasedDraw();
     }
-    stPokerCard* row = Row(side);
+    CBlackjackCard* row = Row(side);
     int place = kOwnCards - 1;
     for (int i = 0; i < kOwnCards; ++i) {
-        if (row[i].m_nUsed == 0 && row[i].m_nPresent == 0) {
+        if (row[i].m_bUsed == 0 && row[i].m_bShown == 0) {
             place = i;
             break;
         }
@@ -178,17 +179,17 @@ int CPokerGame::TakeCard(int side)
     const int16_t entry = DrawEntry();
     row[place].m_nCode = m_aDeck[entry].m_nCode;
     row[place].m_nDeckEntry = entry;
-    row[place].m_nPresent = 1;
+    row[place].m_bShown = 1;
     return place;
 }
 
 void CPokerGame::DealShared()
 {
-    for (stPokerCard& card : m_aShared) {
+    for (CBlackjackCard& card : m_aShared) {
         const int16_t entry = DrawEntry();
         card.m_nCode = m_aDeck[entry].m_nCode;
         card.m_nDeckEntry = entry;
-        card.m_nPresent = 1;
+        card.m_bShown = 1;
     }
     PlayerBias();
 }
@@ -273,12 +274,12 @@ void CPokerGame::ChooseDealerHold()
     BestOfSix(codes, ranks, &best, m_nBias < 0);
     const int h = HoldCode(ranks, best);
     for (int i = 0; i < kOwnCards; ++i) {
-        m_aDealer[i].m_nUsed = h < 4 ? 1 : 0;
+        m_aDealer[i].m_bUsed = h < 4 ? 1 : 0;
     }
     if (h >= 4 && h <= 6) {
-        m_aDealer[(h + 1) % 3].m_nUsed = 1;
+        m_aDealer[(h + 1) % 3].m_bUsed = 1;
     } else if (h >= 1 && h <= 3) {
-        m_aDealer[h - 1].m_nUsed = 0;
+        m_aDealer[h - 1].m_bUsed = 0;
     }
 
     m_nWishCount = 0;
@@ -290,11 +291,11 @@ void CPokerGame::ChooseDealerHold()
         }
     };
     for (int i = 0; i < kOwnCards; ++i) {
-        if (m_aDealer[i].m_nUsed != 0) {
+        if (m_aDealer[i].m_bUsed != 0) {
             wish(m_aDealer[i].m_nCode);
         }
     }
-    for (const stPokerCard& card : m_aShared) {
+    for (const CBlackjackCard& card : m_aShared) {
         wish(card.m_nCode);
     }
     if (m_nBias >= 1) {
@@ -323,7 +324,7 @@ void CPokerGame::BiasedDraw()
     }
 }
 
-void CPokerGame::SwapCardWithEntry(stPokerCard& place, int entry)
+void CPokerGame::SwapCardWithEntry(CBlackjackCard& place, int entry)
 {
     if (place.m_nDeckEntry < 0 || place.m_nDeckEntry >= kDeckSize) {
         DebugPrint("CPokerGame: a card without a deck entry stays as it is\n");
@@ -366,7 +367,7 @@ void CPokerGame::PlayerBias()
 
     // Only a dealt dealer hand is spoiled.
     for (int i = 0; i < kOwnCards; ++i) {
-        if (m_aDealer[i].m_nPresent == 0) {
+        if (m_aDealer[i].m_bShown == 0) {
             return;
         }
     }
@@ -395,7 +396,7 @@ void CPokerGame::ChooseDealerFinal()
     int bestRank = -1;
     for (int k = 0; k < kSidePlaces; ++k) {
         for (int i = 0; i < kSidePlaces; ++i) {
-            m_aDealer[i].m_nUsed = i != k ? 1 : 0;
+            m_aDealer[i].m_bUsed = i != k ? 1 : 0;
         }
         const int rank = EvaluateHand(m_aDealer);
         if (rank > bestRank) {
@@ -404,16 +405,16 @@ void CPokerGame::ChooseDealerFinal()
         }
     }
     for (int i = 0; i < kSidePlaces; ++i) {
-        m_aDealer[i].m_nUsed = i != best ? 1 : 0;
+        m_aDealer[i].m_bUsed = i != best ? 1 : 0;
     }
 }
 
-int CPokerGame::EvaluateHand(const stPokerCard* places)
+int CPokerGame::EvaluateHand(const CBlackjackCard* places)
 {
     int codes[kHandCards];
     int n = 0;
     for (int i = 0; i < kSidePlaces && n < kHandCards; ++i) {
-        if (places[i].m_nUsed != 0) {
+        if (places[i].m_bUsed != 0) {
             codes[n++] = places[i].m_nCode;
         }
     }
@@ -424,14 +425,14 @@ int CPokerGame::EvaluateHand(const stPokerCard* places)
     return EvaluateCodes(codes);
 }
 
-int CPokerGame::CompareHands(const stPokerCard* first, const stPokerCard* second)
+int CPokerGame::CompareHands(const CBlackjackCard* first, const CBlackjackCard* second)
 {
     const int a = EvaluateHand(first);
     const int b = EvaluateHand(second);
     return a > b ? 0 : a < b ? 1 : 2;
 }
 
-void CPokerGame::SortHand(stPokerCard* places)
+void CPokerGame::SortHand(CBlackjackCard* places)
 {
     struct Card {
         int16_t code;
@@ -440,7 +441,7 @@ void CPokerGame::SortHand(stPokerCard* places)
     };
     Card cards[kSidePlaces];
     for (int i = 0; i < kSidePlaces; ++i) {
-        cards[i] = {places[i].m_nCode, places[i].m_nDeckEntry, places[i].m_nUsed};
+        cards[i] = {places[i].m_nCode, places[i].m_nDeckEntry, places[i].m_bUsed};
     }
     // Used cards first in place order, then the rest; the used ones in
     // evaluation order.
@@ -463,6 +464,6 @@ void CPokerGame::SortHand(stPokerCard* places)
     for (int i = 0; i < kSidePlaces; ++i) {
         places[i].m_nCode = cards[i].code;
         places[i].m_nDeckEntry = cards[i].entry;
-        places[i].m_nUsed = cards[i].used;
+        places[i].m_bUsed = cards[i].used;
     }
 }

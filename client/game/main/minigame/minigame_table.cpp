@@ -1,5 +1,7 @@
 #include "game/main/minigame/minigame_table.h"
 
+#include "game/main/minigame/cblackjackgame.h"
+#include "game/main/minigame/cpokergame.h"
 #include "game/main/minigame/cpracticegame.h"
 #include "game/main/minigame/croulettegame.h"
 #include "game/main/minigame/cslotgame.h"
@@ -10,16 +12,31 @@ constexpr stMiniGameOps kPracticeOps = MiniGameOpsOf<CPracticeGame>();
 constexpr stMiniGameOps kSlotOps = MiniGameOpsOf<CSlotGame>();
 constexpr stMiniGameOps kRouletteOps = MiniGameOpsOf<CRouletteGame>();
 
-// Fishing (3), poker (8), blackjack (9), the slot machine (42) and roulette
-// (43) have their rows; their classes join the table as they are written.
+// The card games' menu mode is set between the zero-fill and Init.
+template <class Game> constexpr stMiniGameOps CardGameOpsOf()
+{
+    stMiniGameOps ops = MiniGameOpsOf<Game>();
+    ops.init = [](void* object, intptr_t param) {
+        Game* game = static_cast<Game*>(object);
+        game->m_bMenuMode = 1;
+        game->Init(param);
+    };
+    return ops;
+}
+
+constexpr stMiniGameOps kPokerOps = CardGameOpsOf<CPokerGame>();
+constexpr stMiniGameOps kBlackjackOps = CardGameOpsOf<CBlackjackGame>();
+
+// Fishing (3) has its row; its class joins the table when it is written.
 constexpr stMiniGameRow kRows[] = {
     {0, "minigame00", &kPracticeOps}, {3, "minigame03", nullptr},
-    {8, "minigame10", nullptr},       {9, "minigame11", nullptr},
+    {8, "minigame10", &kPokerOps},    {9, "minigame11", &kBlackjackOps},
     {42, "minigame42", &kSlotOps},    {43, "minigame43", &kRouletteOps},
 };
 
 constexpr int kBindings = 4;
 const stMiniGameRow* g_apBound[kBindings];
+void* g_pRunning = nullptr;
 
 } // namespace
 
@@ -61,4 +78,14 @@ void UnbindMiniGame(int game)
             bound = nullptr;
         }
     }
+}
+
+void* RunningMiniGame()
+{
+    return g_pRunning;
+}
+
+void SetRunningMiniGame(void* object)
+{
+    g_pRunning = object;
 }

@@ -56,3 +56,8 @@ int MiniGamePackNumber(int game);
 // recording games). The row must outlive the binding.
 void BindMiniGame(const stMiniGameRow* row);
 void UnbindMiniGame(int game);
+
+// The object of the game the runner is running (from its Init to its
+// release), or null; the end-to-end tests read the game's state through it.
+void* RunningMiniGame();
+void SetRunningMiniGame(void* object);

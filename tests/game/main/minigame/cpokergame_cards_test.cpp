@@ -18,7 +18,7 @@ constexpr int C(int rank, int suit = 1)
 // A row of six places with the given codes, the first five used unless
 // `used` says otherwise.
 struct Row {
-    stPokerCard places[6] = {};
+    CBlackjackCard places[6] = {};
     Row(std::initializer_list<int> codes, std::initializer_list<int> used = {1, 1, 1, 1, 1, 0})
     {
         int i = 0;
@@ -27,7 +27,7 @@ struct Row {
         }
         i = 0;
         for (int u : used) {
-            places[i++].m_nUsed = static_cast<int16_t>(u);
+            places[i++].m_bUsed = static_cast<int16_t>(u);
         }
     }
 };
@@ -90,7 +90,7 @@ TEST(PokerHands, ShowdownSortPutsTheHandInOrderAndTheSpareLast)
     Row row({C(13), C(4, 2), C(1), C(10), C(11), C(12)}, {1, 0, 1, 1, 1, 1});
     for (int i = 0; i < 6; ++i) {
         row.places[i].m_nDeckEntry = static_cast<int16_t>(40 + i);
-        row.places[i].m_nIndex = static_cast<int16_t>(i);
+        row.places[i].m_nPlace = static_cast<int16_t>(i);
     }
     CPokerGame::SortHand(row.places);
     const int codes[6] = {C(10), C(11), C(12), C(13), C(1), C(4, 2)};
@@ -98,8 +98,8 @@ TEST(PokerHands, ShowdownSortPutsTheHandInOrderAndTheSpareLast)
     for (int i = 0; i < 6; ++i) {
         EXPECT_EQ(row.places[i].m_nCode, codes[i]) << i;
         EXPECT_EQ(row.places[i].m_nDeckEntry, entries[i]) << i;
-        EXPECT_EQ(row.places[i].m_nIndex, i);
-        EXPECT_EQ(row.places[i].m_nUsed, i < 5 ? 1 : 0);
+        EXPECT_EQ(row.places[i].m_nPlace, i);
+        EXPECT_EQ(row.places[i].m_bUsed, i < 5 ? 1 : 0);
     }
 }
 
@@ -137,9 +137,9 @@ TEST(PokerDealer, APairInCardsOneAndTwoChangesCardZero)
     }
     game->m_nBias = 0;
     game->ChooseDealerHold();
-    EXPECT_EQ(game->m_aDealer[0].m_nUsed, 0);
-    EXPECT_EQ(game->m_aDealer[1].m_nUsed, 1);
-    EXPECT_EQ(game->m_aDealer[2].m_nUsed, 1);
+    EXPECT_EQ(game->m_aDealer[0].m_bUsed, 0);
+    EXPECT_EQ(game->m_aDealer[1].m_bUsed, 1);
+    EXPECT_EQ(game->m_aDealer[2].m_bUsed, 1);
     ASSERT_EQ(game->m_nWishCount, 4);
     const int wish[6] = {7, 1, 10, 12, -1, -1};
     for (int i = 0; i < 6; ++i) {
@@ -158,7 +158,7 @@ TEST(PokerDealer, FinalChoiceLeavesOutTheCardOutsideTheBestHand)
     }
     game->ChooseDealerFinal();
     for (int i = 0; i < 6; ++i) {
-        EXPECT_EQ(game->m_aDealer[i].m_nUsed, i == 1 ? 0 : 1) << i;
+        EXPECT_EQ(game->m_aDealer[i].m_bUsed, i == 1 ? 0 : 1) << i;
     }
     EXPECT_EQ(CPokerGame::EvaluateHand(game->m_aDealer), CPokerGame::kFullHouse);
 }
@@ -170,7 +170,7 @@ TEST(PokerDeck, CardsGoToTheFirstFreePlaceElseToTheLast)
     game->ResetCards();
     game->m_nBias = 0;
     EXPECT_EQ(game->TakeCard(CPokerGame::kPlayer), 0);
-    game->m_aPlayer[1].m_nUsed = 1;
+    game->m_aPlayer[1].m_bUsed = 1;
     EXPECT_EQ(game->TakeCard(CPokerGame::kPlayer), 2);
     EXPECT_EQ(game->TakeCard(CPokerGame::kPlayer), 2);
     EXPECT_EQ(game->m_nDeckPos, 3);
@@ -211,20 +211,20 @@ void Deal(CPokerGame& game, int bias)
         game.TakeCard(CPokerGame::kDealer);
     }
     game.DealShared();
-    stPokerCard& changed = game.m_aPlayer[0];
+    CBlackjackCard& changed = game.m_aPlayer[0];
     game.m_anReturned[++game.m_nReturnedLast] = changed.m_nDeckEntry;
-    changed.m_nPresent = 0;
-    game.m_aPlayer[1].m_nUsed = game.m_aPlayer[2].m_nUsed = 1;
+    changed.m_bShown = 0;
+    game.m_aPlayer[1].m_bUsed = game.m_aPlayer[2].m_bUsed = 1;
     game.TakeCard(CPokerGame::kPlayer);
     game.ReturnCards();
     game.ChooseDealerHold();
     for (int i = 0; i < 3; ++i) {
-        if (game.m_aDealer[i].m_nUsed == 0) {
-            game.m_aDealer[i].m_nPresent = 0;
+        if (game.m_aDealer[i].m_bUsed == 0) {
+            game.m_aDealer[i].m_bShown = 0;
         }
     }
     for (int i = 0; i < 3; ++i) {
-        if (game.m_aDealer[i].m_nPresent == 0) {
+        if (game.m_aDealer[i].m_bShown == 0) {
             game.TakeCard(CPokerGame::kDealer);
         }
     }
@@ -244,9 +244,9 @@ TEST(PokerDeck, BiasedDealsNeverShowACardTwice)
         }
         ASSERT_EQ(deck.size(), 52u) << "deal " << n;
         std::set<int> table;
-        for (const stPokerCard* row : {game->m_aPlayer, game->m_aDealer, game->m_aShared}) {
+        for (const CBlackjackCard* row : {game->m_aPlayer, game->m_aDealer, game->m_aShared}) {
             for (int i = 0; i < 3; ++i) {
-                const stPokerCard& card = row[i];
+                const CBlackjackCard& card = row[i];
                 ASSERT_TRUE(table.insert(card.m_nCode).second)
                     << "deal " << n << " bias " << bias << " code " << card.m_nCode;
                 ASSERT_GE(card.m_nDeckEntry, 0);
@@ -269,9 +269,9 @@ TEST(PokerDeck, ANegativeBiasDealsThePlayerTheBestWindow)
             game->TakeCard(CPokerGame::kPlayer);
         }
         game->DealShared();
-        game->m_aPlayer[0].m_nUsed = game->m_aPlayer[1].m_nUsed = 1;
-        game->m_aPlayer[2].m_nUsed = game->m_aPlayer[3].m_nUsed = 1;
-        game->m_aPlayer[4].m_nUsed = 1;
+        game->m_aPlayer[0].m_bUsed = game->m_aPlayer[1].m_bUsed = 1;
+        game->m_aPlayer[2].m_bUsed = game->m_aPlayer[3].m_bUsed = 1;
+        game->m_aPlayer[4].m_bUsed = 1;
         for (int i = 0; i < 3; ++i) {
             game->m_aPlayer[3 + i].m_nCode = game->m_aShared[i].m_nCode;
         }

@@ -1,21 +1,27 @@
 // End to end on the OpenGL device with the play command's sample data: the
-// party walks to the game table, talks and picks a game; the practice game
+// party walks to the game table, talks and plays poker; the practice game
 // runs from the field; the extra mode's minigame list starts a game.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
 
 #include "game/main/cglobal.h"
 #include "game/main/field/field_pad_roles.h"
+#include "game/main/menu/cwindowwork.h"
 #include "game/main/menu/gl_capture.h"
+#include "game/main/minigame/cblackjackgame.h"
+#include "game/main/minigame/cpokergame.h"
 #include "game/main/minigame/croulettegame.h"
 #include "game/main/minigame/minigame_table.h"
 #include "game/main/title/gl_title_fixture.h"
 #include "host/system/crt_rand.h"
+#include "support/fake_input_source.h"
 #include "support/key_for_pad_bit.h"
 #include "support/play_data_writer.h"
+#include "support/sample_card_games.h"
 #include "support/sample_minigames.h"
 #include "support/sample_scene.h"
 #include "system/csafefile.h"
@@ -100,7 +106,123 @@ protected:
     }
 };
 
-TEST_F(GlMiniGamePlay, TheGameTableStartsPokerAndTheFieldStepsOnWithResultZero)
+// Pixels of the frame near `rgb`.
+int CountNear(const std::vector<uint16_t>& frame, uint32_t rgb)
+{
+    int n = 0;
+    for (int32_t y = 0; y < gl_capture::kHeight; ++y) {
+        for (int32_t x = 0; x < gl_capture::kWidth; ++x) {
+            n += NearColour(frame[static_cast<size_t>(y) * gl_capture::kSide + x], rgb) ? 1 : 0;
+        }
+    }
+    return n;
+}
+
+// Plays poker through the pad as a player would: Begin, hold one card,
+// draw, pick five cards, the showdown, no further deal, Quit. One press a
+// frame at most, each released in the next frame.
+class PokerPlayer {
+public:
+    PokerPlayer(FakeInputSource& input, int decide, int up, int down)
+        : m_input(input), m_decide(decide), m_up(up), m_down(down)
+    {
+    }
+
+    void Frame()
+    {
+        // The clock moves once a frame; the runner may sleep more often.
+        const uint32_t now = g_pGlobal->m_Clock.m_dwTime;
+        if (now == m_lastTime) {
+            return;
+        }
+        m_lastTime = now;
+        ++m_frames;
+        auto* game = static_cast<CPokerGame*>(RunningMiniGame());
+        if (m_pressed) {
+            m_input.ReleaseAll();
+            m_pressed = false;
+            return;
+        }
+        if (game == nullptr) {
+            return;
+        }
+        switch (game->m_nState) {
+        case 15:
+            if (ChoiceReady(*game)) {
+                Press(!m_played || game->m_Choice.GetCursorIndex() == 3 ? m_decide : m_down);
+            }
+            break;
+        case 13:
+        case 16:
+            Press(m_decide);
+            break;
+        case 3:
+            if ((game->m_Hold.GetFlags() & CMiniGameMenu::kOpen) == 0) {
+                break;
+            }
+            if (!m_held) {
+                m_held = true;
+                Press(m_decide); // keeps the card under the first marker
+            } else {
+                Press(game->m_Hold.m_nCursor == 0 ? m_decide : m_up);
+            }
+            break;
+        case 10: {
+            if ((game->m_Pick.GetFlags() & CMiniGameMenu::kOpen) == 0) {
+                break;
+            }
+            const int at = game->m_Pick.m_nCursor;
+            const bool want = at < 5;
+            Press(at >= 0 && (game->m_aPlayer[at].m_bUsed != 0) != want ? m_decide : m_down);
+            break;
+        }
+        case 6:
+            m_played = true;
+            m_compare = game->m_nCompare;
+            if (game->m_nPhase >= 1 && m_shown.empty()) {
+                m_shown = gl_capture::Capture(g_pGlobal->m_Window);
+            }
+            Press(m_decide);
+            break;
+        case 17:
+            if (ChoiceReady(*game)) {
+                Press(game->m_Choice.GetCursorIndex() == 1 ? m_decide : m_down);
+            }
+            break;
+        default:
+            break;
+        }
+        m_states.push_back(game->m_nState);
+    }
+
+    int m_frames = 0;
+    bool m_played = false;
+    bool m_held = false;
+    int m_compare = -1;
+    std::vector<uint16_t> m_shown;
+    std::vector<int> m_states;
+
+private:
+    static bool ChoiceReady(CPokerGame& game)
+    {
+        return game.m_Choice.m_ != nullptr && (game.m_Choice.m_->m_wFlags & kWorkOpen) != 0 &&
+               (game.m_Choice.m_->m_wFlags & kWorkFadingIn) == 0;
+    }
+    void Press(int key)
+    {
+        m_input.PressVirtualKey(key);
+        m_pressed = true;
+    }
+
+    FakeInputSource& m_input;
+    const int m_decide;
+    const int m_up;
+    const int m_down;
+    bool m_pressed = false;
+    uint32_t m_lastTime = 0;
+};
+
+TEST_F(GlMiniGamePlay, TheGameTableStartsPokerWhichPlaysADealAndReturnsWithTheMedals)
 {
     // The keyboard's down direction, which the default assignments leave
     // open.
@@ -108,6 +230,7 @@ TEST_F(GlMiniGamePlay, TheGameTableStartsPokerAndTheFieldStepsOnWithResultZero)
     constexpr int kDown = 'X';
     m_g->m_Input.m_keyCodes[kDownSlot] = kDown;
     const int down = Key(kPadDown);
+    const int up = Key(kPadUp);
     const int decide = Key(field_pad::kDecide);
     EnterField();
     const int table = sample_scene::GameTableChr();
@@ -121,14 +244,20 @@ TEST_F(GlMiniGamePlay, TheGameTableStartsPokerAndTheFieldStepsOnWithResultZero)
     Frames(2);
     ASSERT_EQ(m_g->m_wTalkTarget, table) << m_log;
 
-    // Inside the runner's frames: the first picture well into the closing
-    // fade.
+    constexpr int32_t kStart = 500;
+    m_g->m_SaveData.m_Medals = kStart;
+    PokerPlayer player(m_input, decide, up, down);
     std::vector<uint16_t> faded;
-    bool open = false;
+    constexpr int kFrameLimit = 2000;
     m_clock.onSleep = [&] {
-        open = open || m_g->m_bScreenOpen != 0;
-        if (faded.empty() && m_g->m_bScreenOpen != 0 && m_g->m_Capture.IsFadingOut() &&
-            m_g->m_Capture.m_fAlpha > 160.0f) {
+        if (m_g->m_bScreenOpen == 0) {
+            return;
+        }
+        player.Frame();
+        if (player.m_frames > kFrameLimit) {
+            m_g->m_Window.m_quit = 1; // a stuck game ends the test, not the run
+        }
+        if (faded.empty() && m_g->m_Capture.IsFadingOut() && m_g->m_Capture.m_fAlpha > 160.0f) {
             faded = gl_capture::Capture(m_g->m_Window);
         }
     };
@@ -138,12 +267,172 @@ TEST_F(GlMiniGamePlay, TheGameTableStartsPokerAndTheFieldStepsOnWithResultZero)
     Tap(decide); // Poker
     Frames(20);
     m_clock.onSleep = nullptr;
+    m_input.ReleaseAll();
 
-    EXPECT_TRUE(open) << m_log;
-    EXPECT_NE(m_log.find("MINIGAME08 (minigame10) is not built yet"), std::string::npos) << m_log;
+    ASSERT_TRUE(player.m_played) << m_log;
+    EXPECT_TRUE(player.m_held);
+    ASSERT_LE(player.m_frames, kFrameLimit) << "the game ended by itself";
+    // The draw (state 10 after the dealer's sequence) and the pick came
+    // before the showdown.
+    const auto seen = [&](int state) {
+        return std::find(player.m_states.begin(), player.m_states.end(), state) !=
+               player.m_states.end();
+    };
+    EXPECT_TRUE(seen(10));
+    EXPECT_TRUE(seen(17));
+    ASSERT_FALSE(player.m_shown.empty());
+    EXPECT_GT(CountNear(player.m_shown, sample_card_games::kTableRgb), 20000) << "the cloth";
+    EXPECT_GT(CountNear(player.m_shown, 0xFFFFFF), 2000) << "face-up cards";
+    const int won = player.m_compare == 0 ? sample_card_games::kPokerPrizes[1] : 0;
+    EXPECT_EQ(m_g->m_SaveData.m_Medals, kStart - sample_card_games::kPokerFee + won)
+        << "outcome " << player.m_compare;
     ASSERT_FALSE(faded.empty());
     EXPECT_LT(MeanLuma(faded), MeanLuma(field)) << "the closing fade darkens the field";
     EXPECT_EQ(m_g->m_Script.m_nResult, 0);
+    EXPECT_EQ(m_g->m_bScreenOpen, 0);
+    EXPECT_EQ(m_g->m_nScene, 2) << "the field steps on";
+}
+
+// Plays blackjack through the pad: Begin, the fee, Stand on a shoe set
+// while the fee is taken (king and queen against ten and seven), no
+// further hand, Quit.
+class BlackjackPlayer {
+public:
+    BlackjackPlayer(FakeInputSource& input, int decide, int down)
+        : m_input(input), m_decide(decide), m_down(down)
+    {
+    }
+
+    void Frame()
+    {
+        const uint32_t now = g_pGlobal->m_Clock.m_dwTime;
+        if (now == m_lastTime) {
+            return;
+        }
+        m_lastTime = now;
+        ++m_frames;
+        auto* game = static_cast<CBlackjackGame*>(RunningMiniGame());
+        if (m_pressed) {
+            m_input.ReleaseAll();
+            m_pressed = false;
+            return;
+        }
+        if (game == nullptr) {
+            return;
+        }
+        const bool choiceReady = game->m_choice.m_ != nullptr &&
+                                 (game->m_choice.m_->m_wFlags & kWorkOpen) != 0 &&
+                                 (game->m_choice.m_->m_wFlags & kWorkFadingIn) == 0;
+        switch (game->m_nState) {
+        case 13:
+            if (choiceReady) {
+                Press(!m_played || game->m_choice.GetCursorIndex() == 2 ? m_decide : m_down);
+            }
+            break;
+        case 14:
+            if (game->m_nPending < 0) {
+                const int16_t codes[] = {13, 10, 12, 7};
+                for (int i = 0; i < 4; ++i) {
+                    game->m_table.m_shoe[i].m_nCode = codes[i];
+                }
+                game->m_table.m_nShoePos = 0;
+            }
+            Press(m_decide);
+            break;
+        case 10:
+        case 8:
+            m_played = m_played || game->m_nState == 8;
+            Press(m_decide);
+            break;
+        case 4:
+            if ((game->m_row.GetFlags() & CMiniGameMenu::kOpen) == 0) {
+                break;
+            }
+            if (m_shown.empty()) {
+                m_shown = gl_capture::Capture(g_pGlobal->m_Window);
+            }
+            Press(game->m_row.m_nCursor == 1 ? m_decide : m_down);
+            break;
+        case 15:
+            if (choiceReady) {
+                Press(game->m_choice.GetCursorIndex() == 1 ? m_decide : m_down);
+            }
+            break;
+        default:
+            break;
+        }
+        if (game->m_nOutcome != CBlackjackGame::kNoOutcome) {
+            m_outcome = game->m_nOutcome;
+        }
+    }
+
+    int m_frames = 0;
+    bool m_played = false;
+    int m_outcome = -1;
+    std::vector<uint16_t> m_shown;
+
+private:
+    void Press(int key)
+    {
+        m_input.PressVirtualKey(key);
+        m_pressed = true;
+    }
+
+    FakeInputSource& m_input;
+    const int m_decide;
+    const int m_down;
+    bool m_pressed = false;
+    uint32_t m_lastTime = 0;
+};
+
+TEST_F(GlMiniGamePlay, TheGameTableStartsBlackjackWhereStandWinsAndReturnsWithThePrize)
+{
+    constexpr int kDownSlot = 7;
+    constexpr int kDown = 'X';
+    m_g->m_Input.m_keyCodes[kDownSlot] = kDown;
+    const int down = Key(kPadDown);
+    const int decide = Key(field_pad::kDecide);
+    EnterField();
+    const int table = sample_scene::GameTableChr();
+    m_input.PressVirtualKey(down);
+    for (int i = 0; i < 200 && m_g->m_wTalkTarget != table; ++i) {
+        Frames(1);
+    }
+    m_input.ReleaseAll();
+    Frames(2);
+    ASSERT_EQ(m_g->m_wTalkTarget, table) << m_log;
+
+    constexpr int32_t kStart = 500;
+    m_g->m_SaveData.m_Medals = kStart;
+    BlackjackPlayer player(m_input, decide, down);
+    constexpr int kFrameLimit = 2000;
+    m_clock.onSleep = [&] {
+        if (m_g->m_bScreenOpen == 0) {
+            return;
+        }
+        player.Frame();
+        if (player.m_frames > kFrameLimit) {
+            m_g->m_Window.m_quit = 1; // a stuck game ends the test, not the run
+        }
+    };
+    Tap(decide); // talk: the menu opens on Poker
+    Frames(10);
+    Tap(down);
+    Frames(4);
+    Tap(decide); // Blackjack
+    Frames(20);
+    m_clock.onSleep = nullptr;
+    m_input.ReleaseAll();
+
+    ASSERT_LE(player.m_frames, kFrameLimit) << "the game ended by itself";
+    ASSERT_TRUE(player.m_played) << m_log;
+    EXPECT_EQ(player.m_outcome, CBlackjackGame::kHigher) << "20 against 17";
+    ASSERT_FALSE(player.m_shown.empty());
+    EXPECT_GT(CountNear(player.m_shown, sample_card_games::kTableRgb), 20000) << "the cloth";
+    EXPECT_GT(CountNear(player.m_shown, 0xFFFFFF), 1500) << "a face-up card";
+    EXPECT_GT(CountNear(player.m_shown, 0xF0C040), 300) << "the lit Hit button";
+    EXPECT_EQ(m_g->m_SaveData.m_Medals,
+              kStart - sample_card_games::kBlackjackFee + sample_card_games::kBlackjackPrizes[1]);
     EXPECT_EQ(m_g->m_bScreenOpen, 0);
     EXPECT_EQ(m_g->m_nScene, 2) << "the field steps on";
 }

@@ -164,12 +164,16 @@ TEST_F(MiniGameRunner, PackModeLoadsTheGamesPackAndAlwaysClearsSlotTwo)
     CCLmImage* extra = CSafeFile::LoadCCLm("data/cclm/system/extra.bcc", 0, "extraCCLM");
     ASSERT_NE(extra, nullptr);
 
+    // Blackjack's number with a game that ends at once.
+    RecordingMiniGameBinding binding(9, &m_script);
+    m_script.updatesBeforeEnd = 1;
     struct Case {
         uint32_t packMode;
         bool loads;
     };
     for (const Case c : {Case{0x1000, true}, Case{0, false}}) {
         m_g->m_dwPackMode = c.packMode;
+        m_script.calls.clear();
         CSafeFile::SetCCLm(extra, kPackSlot);
         ASSERT_EQ(CSafeFile::GetCCLmCount(kPackSlot), 1);
         EXPECT_EQ(Run(9, 0), 0);
@@ -177,7 +181,7 @@ TEST_F(MiniGameRunner, PackModeLoadsTheGamesPackAndAlwaysClearsSlotTwo)
         EXPECT_EQ(CountOf(m_output, "cclm/system/mg08.dat"), c.loads ? 2u : 0u)
             << "load and release name pack 8";
         EXPECT_EQ(CountOf(m_output, "MINIGAME PACK RELEASE"), c.loads ? 1u : 0u);
-        EXPECT_EQ(CountOf(m_output, "MINIGAME09 (minigame11) is not built yet"), 1u);
+        EXPECT_EQ(m_script.Count("init"), 1u);
         EXPECT_EQ(CSafeFile::GetCCLmCount(kPackSlot), 0) << "slot 2 is cleared either way";
     }
     CSafeFile::DeleteCCLm(extra);

@@ -1,0 +1,489 @@
+#include "support/sample_card_games.h"
+
+#include <cstring>
+
+#include "support/mgame_text_writer.h"
+#include "support/sample_canvas.h"
+
+namespace sample_card_games {
+
+namespace {
+
+constexpr uint32_t kOpaque = 0xFF000000u;
+constexpr uint32_t kWhite = 0xFFFFFF;
+constexpr uint32_t kBlack = 0x101010;
+constexpr uint32_t kRed = 0xC02020;
+constexpr uint32_t kBackRgb = 0x2040A0;
+constexpr uint32_t kPanelRgb = 0x303850;
+constexpr uint32_t kGold = 0xF0C040;
+constexpr uint32_t kGreyText = 0x808080;
+
+std::string List16(std::initializer_list<int> values)
+{
+    std::string bytes;
+    for (int v : values) {
+        bytes.push_back(static_cast<char>(v & 0xFF));
+        bytes.push_back(static_cast<char>((v >> 8) & 0xFF));
+    }
+    return bytes;
+}
+
+void Add16(std::string& bytes, int v)
+{
+    bytes.push_back(static_cast<char>(v & 0xFF));
+    bytes.push_back(static_cast<char>((v >> 8) & 0xFF));
+}
+
+void AddFloat(std::string& bytes, float f)
+{
+    char raw[4];
+    std::memcpy(raw, &f, sizeof(raw));
+    bytes.append(raw, sizeof(raw));
+}
+
+// Screen position of a point of the 640 x 480 table layout.
+int16_t ScreenX(int x)
+{
+    return static_cast<int16_t>(x * 0.75f);
+}
+
+int16_t ScreenY(int y)
+{
+    return static_cast<int16_t>(y * 0.566667f);
+}
+
+// Messages that wait for the reader lead to `state`; the others (state -1)
+// leave the game alone.
+void Say(MgameTextWriter& w, int n, const char* text, int state = -1)
+{
+    w.Message(n, -1, 150, 24, 2, state < 0 ? -1 : 1, 0, static_cast<int8_t>(state < 0 ? 0 : state),
+              "Dealer", text);
+}
+
+// The card paths: for each side and place the deal start, showdown
+// position, rest, pile, deal control point, second move control point and
+// its start and end, then four angles.
+std::string PokerPaths()
+{
+    std::string bytes;
+    for (int side = 0; side < 3; ++side) {
+        for (int c = 0; c < 6; ++c) {
+            int restX = 0;
+            int restY = 0;
+            int showX = 0;
+            int showY = 0;
+            int endX = 0;
+            int endY = 0;
+            if (side == 0) {
+                restX = 203 - 81 * c;
+                restY = 389;
+                showX = restX + 243;
+                showY = 350;
+                endX = 480 - 80 * c;
+                endY = 380;
+            } else if (side == 1) {
+                restX = 437 + 81 * c;
+                restY = 84;
+                showX = restX - 243;
+                showY = 130;
+                endX = 160 + 80 * c;
+                endY = 100;
+            } else {
+                restX = 140 - 40 * c;
+                restY = 176 + 18 * c;
+                showX = endX = restX;
+                showY = endY = restY;
+            }
+            const int points[8][2] = {
+                {320, 240},                       // P0 deal start
+                {showX, showY},                   // P1 showdown position
+                {restX, restY},                   // P2 rest
+                {320, 240},                       // P3 pile
+                {(320 + restX) / 2, restY - 60},  // P4 deal control
+                {(showX + endX) / 2, showY - 40}, // P5 second move control
+                {showX, showY},                   // P6 second move start
+                {endX, endY},                     // P7 second move end
+            };
+            for (const auto& p : points) {
+                Add16(bytes, p[0]);
+                Add16(bytes, p[1]);
+            }
+            for (float a : {-30.0f, -10.0f, 0.0f, 0.0f}) {
+                AddFloat(bytes, a);
+            }
+        }
+    }
+    return bytes;
+}
+
+// The card sheet: the face body, the back, the rank glyphs (black row 188,
+// red row 204), the suit signs (row 162) and the ace and court pictures.
+std::string CardSheet()
+{
+    SampleCanvas sheet(512, 512);
+    sheet.Fill(0, 0, 100, 160, kOpaque | kWhite);
+    sheet.Border(0, 0, 100, 160, 2, kOpaque | 0xA0A0A0);
+    sheet.Fill(106, 5, 195, 154, kOpaque | kWhite);
+    sheet.Fill(110, 9, 191, 150, kOpaque | kBackRgb);
+    sheet.Border(118, 17, 183, 142, 3, kOpaque | kWhite);
+    const char* ranks[13] = {"A", "2", "3", "4", "5", "6", "7", "8", "9", "T", "J", "Q", "K"};
+    for (int r = 0; r < 13; ++r) {
+        sheet.Fill(r * 15, 188, r * 15 + 15, 220, kOpaque | kWhite);
+        sheet.Text(ranks[r], 14, r * 15 + 3, 188, kBlack);
+        sheet.Text(ranks[r], 14, r * 15 + 3, 204, kRed);
+    }
+    // Spades, hearts, clubs, diamonds as plain shapes.
+    for (int s = 0; s < 4; ++s) {
+        const uint32_t ink = kOpaque | (s == 1 || s == 3 ? kRed : kBlack);
+        const int cx = s * 24 + 12;
+        sheet.Fill(s * 24, 162, s * 24 + 24, 186, kOpaque | kWhite);
+        if (s == 3) {
+            for (int d = 0; d < 10; ++d) {
+                sheet.Fill(cx - d, 164 + d, cx + d + 1, 165 + d, ink);
+                sheet.Fill(cx - d, 183 - d, cx + d + 1, 184 - d, ink);
+            }
+        } else {
+            sheet.Disc(cx - 5, 172, 5, ink);
+            sheet.Disc(cx + 5, 172, 5, ink);
+            sheet.Disc(cx, s == 2 ? 167 : 177, 5, ink);
+            sheet.Fill(cx - 1, 172, cx + 2, 184, ink);
+        }
+    }
+    for (int suit = 0; suit < 4; ++suit) {
+        const int ax = (suit & 1) * 72 + 71;
+        const int ay = (suit / 2) * 134 + 245;
+        sheet.Fill(ax, ay, ax + 72, ay + 134, kOpaque | 0xF8F0D8);
+        sheet.Text("A", 48, ax + 22, ay + 40, suit == 1 || suit == 3 ? kRed : kBlack);
+        for (int court = 0; court < 3; ++court) {
+            const int x = suit * 72 + 295;
+            const int y = court * 134 + 1;
+            sheet.Fill(x, y, x + 72, y + 134, kOpaque | 0xE8D8B0);
+            sheet.Text(ranks[10 + court], 40, x + 22, y + 40, kGold & 0x806010);
+        }
+    }
+    return sheet.Itp();
+}
+
+// The blackjack cloth: a 512 texture the camera pans over.
+std::string BlackjackCloth()
+{
+    SampleCanvas cloth(512, 512, kOpaque | kTableRgb);
+    cloth.Border(0, 0, 512, 512, 8, kOpaque | 0x503018);
+    cloth.Text("BLACKJACK", 40, 150, 220, 0x40A060);
+    return cloth.Itp();
+}
+
+// The value digits and the two turn labels.
+std::string Labels()
+{
+    SampleCanvas sheet(256, 256);
+    for (int i = 0; i < 10; ++i) {
+        sheet.Text(std::string(1, static_cast<char>('0' + i)), 20, i * 16 + 2, 0, kWhite);
+    }
+    sheet.Fill(0, 32, 128, 56, kOpaque | kPanelRgb);
+    sheet.Text("Your turn", 18, 8, 34, kWhite);
+    sheet.Fill(0, 64, 128, 88, kOpaque | kPanelRgb);
+    sheet.Text("Dealer", 18, 8, 66, kWhite);
+    return sheet.Itp();
+}
+
+std::string Cloth()
+{
+    SampleCanvas cloth(256, 256, kOpaque | kTableRgb);
+    cloth.Border(0, 0, 256, 256, 6, kOpaque | 0x503018);
+    return cloth.Itp();
+}
+
+// Markers and the hold row's pointers.
+std::string Markers()
+{
+    SampleCanvas sheet(256, 256);
+    sheet.Fill(0, 0, 40, 30, kOpaque | kGold);
+    sheet.Text("v", 20, 14, 2, kBlack);
+    sheet.Fill(43, 68, 86, 86, kOpaque | kGold);
+    sheet.Text("HOLD", 12, 46, 70, kBlack);
+    return sheet.Itp();
+}
+
+// Hand names in rows of 40 texels.
+std::string HandNames()
+{
+    SampleCanvas sheet(512, 512);
+    const char* names[10] = {"High card",      "One pair",   "Two pairs",  "Three of a kind",
+                             "Straight",       "Flush",      "Full house", "Four of a kind",
+                             "Straight flush", "Royal flush"};
+    for (int i = 0; i < 10; ++i) {
+        sheet.Fill(0, i * 40, 240, i * 40 + 40, kOpaque | kPanelRgb);
+        sheet.Text(names[i], 24, 8, i * 40 + 6, kWhite);
+    }
+    return sheet.Itp();
+}
+
+// Outcome banners in rows of 84 texels: win, lose, draw.
+std::string Banners()
+{
+    SampleCanvas sheet(512, 512);
+    const char* words[3] = {"WIN", "LOSE", "DRAW"};
+    const uint32_t colours[3] = {kGold, 0x6080C0, 0xA0A0A0};
+    for (int i = 0; i < 3; ++i) {
+        sheet.Fill(0, i * 84, 512, i * 84 + 84, kOpaque | colours[i]);
+        sheet.Text(words[i], 60, 180, i * 84 + 10, kBlack);
+    }
+    return sheet.Itp();
+}
+
+// Panels, lamps and the hold row's labels.
+std::string Panels()
+{
+    SampleCanvas sheet(256, 256);
+    const char* labels[4] = {"Draw", "Hold all", "Raise", "Again"};
+    for (int i = 0; i < 4; ++i) {
+        const int y = 42 + 25 * i;
+        sheet.Fill(0, y, 90, y + 25, kOpaque | kPanelRgb);
+        sheet.Text(labels[i], 16, 6, y + 3, kWhite);
+        sheet.Fill(90, y, 180, y + 25, kOpaque | kGold);
+        sheet.Text(labels[i], 16, 96, y + 3, kBlack);
+    }
+    sheet.Fill(0, 180, 90, 205, kOpaque | kGold);
+    sheet.Text("Raised", 16, 6, 183, kBlack);
+    sheet.Fill(90, 180, 180, 205, kOpaque | kPanelRgb);
+    sheet.Text("Raise", 16, 96, 183, kGreyText);
+    sheet.Fill(0, 205, 90, 230, kOpaque | kPanelRgb);
+    sheet.Text("Again", 16, 6, 208, kGreyText);
+    sheet.Fill(192, 192, 256, 224, kOpaque | kPanelRgb); // the value plates
+    const char* panels[4] = {"PRIZE", "MEDALS", "NEXT", "GAME"};
+    const int rows[4] = {64, 96, 128, 160};
+    for (int i = 0; i < 4; ++i) {
+        sheet.Fill(192, rows[i], 256, rows[i] + 32, kOpaque | kPanelRgb);
+        sheet.Text(panels[i], 12, 196, rows[i] + 8, kWhite);
+    }
+    sheet.Fill(0, 0, 20, 20, kOpaque | kGold);
+    sheet.Fill(20, 0, 40, 20, kOpaque | 0x404040);
+    // Hand marks: won, lost, open, the current hand's highlight.
+    sheet.Fill(40, 0, 60, 20, kOpaque | kGold);
+    sheet.Fill(60, 0, 80, 20, kOpaque | 0x6080C0);
+    sheet.Fill(80, 0, 100, 20, kOpaque | 0x404040);
+    sheet.Fill(100, 0, 124, 24, kOpaque | kWhite);
+    // Hit and Stand, plain and lit.
+    const char* buttons[2] = {"Hit", "Stand"};
+    for (int i = 0; i < 2; ++i) {
+        sheet.Fill(i * 45, 232, i * 45 + 45, 256, kOpaque | kPanelRgb);
+        sheet.Text(buttons[i], 14, i * 45 + 4, 235, kWhite);
+        sheet.Fill(90 + i * 45, 232, 135 + i * 45, 256, kOpaque | kGold);
+        sheet.Text(buttons[i], 14, 94 + i * 45, 235, kBlack);
+    }
+    return sheet.Itp();
+}
+
+} // namespace
+
+void AddPokerRecords(MgameTextWriter& w)
+{
+    Say(w, 2, "Keep or change your three cards,\nthen pick five of six.", 1);
+    Say(w, 3, "Each win raises the level.\nTake the prize or go on.", 15);
+    Say(w, 4, "The prize doubles with\nevery level up to 7.", 2);
+    Say(w, 5, "Level 7 pays 1280 medals.", 15);
+    Say(w, 36, "Welcome to poker.");
+    Say(w, 37, "You raised the stake.", 16);
+    Say(w, 38, "The raise is taken back.", 16);
+    Say(w, 39, "A fresh deal then.", 16);
+    Say(w, 40, "Giving up?", 12);
+    Say(w, 41, "Let us go on.", 14);
+    Say(w, 42, "Now pick your five cards.", 14);
+    Say(w, 43, "A royal flush!");
+    Say(w, 44, "A straight flush!");
+    Say(w, 45, "Four of a kind!");
+    Say(w, 46, "You win this deal.");
+    Say(w, 47, "The dealer wins.");
+    Say(w, 48, "Nothing on either side.");
+    Say(w, 49, "A draw.");
+    Say(w, 50, "The top level! Here is your prize.", 16);
+    Say(w, 51, "Here are the cards.", 7);
+    Say(w, 52, "Come again.", 8);
+    Say(w, 53, "The fee is 10 medals.", 16);
+    Say(w, 54, "Here is your prize.", 16);
+    Say(w, 55, "You need 10 medals to play.");
+    Say(w, 56, "Another deal?");
+    Say(w, 57, "Maybe next time.", 15);
+    // Bias by level (negative: the deal favours the player), medal table.
+    w.Raw(58, List16({-2, -1, 0, 0, 1, 1, 2, 2}));
+    w.Raw(59,
+          List16({-kPokerFee, kPokerPrizes[1], kPokerPrizes[2], kPokerPrizes[3], kPokerPrizes[4],
+                  kPokerPrizes[5], kPokerPrizes[6], kPokerPrizes[7], 0, -kPokerRaise, -5}));
+    // Table, marker, hand name, banner, lamp and a spare sprite.
+    w.SpriteRect(60, 0, 0, 480, 272, 0.0f, 0.0f, 1.0f, 1.0f);
+    w.SpriteRect(61, -16, -7, 16, 7, 43.5f / 256, 68.5f / 256, 85.5f / 256, 85.5f / 256);
+    w.SpriteRect(62, -90, -15, 90, 15, 0.0f, 0.0f, 0.46f, 0.08f);
+    w.SpriteRect(63, -90, -16, 90, 16, 0.0f, 0.0f, 1.0f, 0.16f);
+    w.SpriteRect(64, -6, -6, 6, 6, 0.0f, 0.0f, 20.0f / 256, 20.0f / 256);
+    w.SpriteRect(65, -8, -8, 8, 8, 0.0f, 0.0f, 0.1f, 0.1f);
+    for (int n = 66; n <= 69; ++n) {
+        w.SpriteRect(n, -30, -48, 30, 48, 0.0f, 0.0f, 0.2f, 0.3f);
+    }
+    // The hold row's labels, the card pointer and the pick pointer.
+    for (int i = 0; i < 4; ++i) {
+        w.SpriteRect(70 + i, -40, -11, 40, 11, 0.0f, (42 + 25 * i) / 256.0f, 90.0f / 256,
+                     (67 + 25 * i) / 256.0f);
+    }
+    w.SpriteRect(74, -10, -8, 10, 8, 0.0f, 0.0f, 40.0f / 256, 30.0f / 256);
+    w.SpriteRect(75, -10, -8, 10, 8, 0.0f, 0.0f, 40.0f / 256, 30.0f / 256);
+    w.UV(76, 0.0f, 0.0f, 1.0f, 1.0f);
+    for (int i = 0; i < 7; ++i) {
+        w.Pos(77 + i, static_cast<int16_t>(20 + 14 * i), 30);
+    }
+    w.UV(84, 0.0f, 0.0f, 20.0f / 256, 20.0f / 256);
+    w.UV(85, 20.0f / 256, 0.0f, 40.0f / 256, 20.0f / 256);
+    w.Scale(87, 1.0f, 1.0f);
+    w.Scale(88, 1.0f, 1.0f);
+    for (int i = 0; i < 7; ++i) {
+        w.Pos(89 + i, 420, static_cast<int16_t>(150 + 26 * i));
+    }
+    for (int i = 0; i < 6; ++i) {
+        w.Pos(96 + i, ScreenX(203 - 81 * i), ScreenY(330));
+    }
+    w.Scale(102, 1.0f, 1.0f);
+    w.UV(103, 0.0f, 180.0f / 256, 90.0f / 256, 205.0f / 256);
+    w.UV(104, 90.0f / 256, 92.0f / 256, 180.0f / 256, 117.0f / 256);
+    w.UV(105, 90.0f / 256, 180.0f / 256, 180.0f / 256, 205.0f / 256);
+    w.UV(106, 0.0f, 180.0f / 256, 90.0f / 256, 205.0f / 256);
+    w.UV(107, 0.0f, 92.0f / 256, 90.0f / 256, 117.0f / 256);
+    w.UV(108, 0.0f, 205.0f / 256, 90.0f / 256, 230.0f / 256);
+    w.UV(109, 0.0f, 117.0f / 256, 90.0f / 256, 142.0f / 256);
+    for (int i = 0; i < 6; ++i) {
+        w.Pos(110 + i, ScreenX(203 - 81 * i), ScreenY(300));
+        w.Pos(116 + i, ScreenX(446 - 81 * i), ScreenY(300));
+    }
+    w.Pos(122, 240, ScreenY(400));
+    w.Pos(123, 240, ScreenY(80));
+    // Name motion by result (player wins, dealer wins, draw): speeds and
+    // travels of both names, then the banner rows.
+    w.Raw(124, List16({80, 40, 80, 40, 0, 1, 80, 40, 80, 40, 1, 0, 80, 40, 80, 40, 2, 2}));
+    w.Raw(125, List16({300, 180, 0, 1, 300, 180, 1, 0, 300, 180, 2, 2}));
+    w.Colour(126, 0xFFFFFFFFu);
+    w.Colour(127, 0xFF808080u);
+    // The first deal: three cards a side, the shared cards, the player's
+    // cards turned, then the shared ones.
+    w.Raw(128, List16({100, 240, 380, 520, 660, 800, 940, 1600, 1750, 1900, 2300, 2450, 2600, 2700,
+                       2700, 2700, 2800}));
+    w.Raw(129, List16({50, 57, 50, 57, 50, 57, 58, 53, 53, 53, 60, 60, 60, 0, 0, 0, 99}));
+    // The showdown: sort, both rows to the showdown places, then the five
+    // cards of each hand to the middle.
+    w.Raw(130, List16({100, 200, 300, 400, 500, 600, 700, 800, 1300, 1450, 1600, 1750, 1900, 2400,
+                       2500, 2600}));
+    w.Raw(131, List16({62, 54, 64, 64, 64, 64, 64, 64, 65, 65, 65, 65, 65, 0, 99}));
+    w.Raw(132, PokerPaths());
+    w.Raw(133, List16({0, 0, 87, 87, 87, 87, 87, 86, 86, 86, 86, 86}));
+}
+
+void AddBlackjackRecords(MgameTextWriter& w)
+{
+    Say(w, 6, "Get nearer to 21 than the dealer\nwithout going over.", 1);
+    Say(w, 7, "Five hands in a row win the top prize.", 13);
+    Say(w, 175, "You stand with two cards.", 7);
+    Say(w, 176, "You stand.", 7);
+    Say(w, 177, "Seven cards!", 7);
+    Say(w, 178, "Welcome to blackjack.");
+    Say(w, 179, "Giving up?", 11);
+    const char* outcomes[11] = {
+        "You win.",  "Blackjack!", "Dealer blackjack.", "Seven cards win.", "The dealer wins.",
+        "A push.",   "Bust.",      "The dealer busts.", "Both blackjack.",  "Both seven cards.",
+        "Both bust."};
+    for (int i = 0; i < 11; ++i) {
+        Say(w, 180 + i, outcomes[i], 9);
+    }
+    Say(w, 191, "Five wins! Here is the top prize.", 14);
+    Say(w, 193, "Next hand.", 5);
+    Say(w, 194, "The last hand.", 5);
+    Say(w, 195, "The hand is given up.", 9);
+    Say(w, 196, "Go on then.", 4);
+    Say(w, 197, "The fee is 20 medals.", 14);
+    Say(w, 198, "Here is your prize.", 14);
+    Say(w, 199, "Another hand?");
+    Say(w, 200, "Come again.", 12);
+    Say(w, 201, "You need 20 medals to play.");
+    w.Raw(203, List16({0, 1, 1, 2, 2, 3}));
+    w.Raw(204, List16({-kBlackjackFee, kBlackjackPrizes[1], kBlackjackPrizes[2],
+                       kBlackjackPrizes[3], kBlackjackPrizes[4], kBlackjackPrizes[5]}));
+    // Hand marks, value plates, value digits, turn labels, emblems.
+    w.SpriteRect(205, -9, -9, 9, 9, 0.0f, 0.0f, 0.1f, 0.1f);
+    w.SpriteRect(206, -20, -10, 20, 10, 0.0f, 0.0f, 0.1f, 0.1f);
+    w.SpriteRect(207, -6, -9, 6, 9, 0.0f, 0.0f, 0.1f, 0.1f);
+    w.SpriteRect(208, -48, -9, 48, 9, 0.0f, 0.0f, 0.1f, 0.1f);
+    w.SpriteRect(209, -60, -16, 60, 16, 0.0f, 0.0f, 0.1f, 0.1f);
+    for (int n = 210; n <= 212; ++n) {
+        w.SpriteRect(n, -8, -8, 8, 8, 0.0f, 0.0f, 0.1f, 0.1f);
+    }
+    for (int n = 213; n <= 216; ++n) {
+        w.SpriteRect(n, -30, -48, 30, 48, 0.0f, 0.0f, 0.2f, 0.3f);
+    }
+    w.SpriteRect(217, -30, -10, 30, 10, 0.0f, 232.0f / 256, 45.0f / 256, 1.0f);
+    w.UV(219, 0.75f, 0.75f, 1.0f, 0.875f);
+    for (int i = 0; i < 10; ++i) {
+        w.UV(220 + i, i * 16.0f / 256, 0.0f, (i * 16.0f + 16.0f) / 256, 24.0f / 256);
+    }
+    w.UV(230, 0.75f, 0.75f, 1.0f, 0.875f);
+    w.UV(231, 100.0f / 256, 0.0f, 124.0f / 256, 24.0f / 256);
+    w.UV(232, 40.0f / 256, 0.0f, 60.0f / 256, 20.0f / 256);
+    w.UV(233, 60.0f / 256, 0.0f, 80.0f / 256, 20.0f / 256);
+    w.UV(234, 80.0f / 256, 0.0f, 100.0f / 256, 20.0f / 256);
+    w.UV(235, 0.0f, 32.0f / 256, 0.5f, 56.0f / 256);
+    w.UV(236, 0.0f, 64.0f / 256, 0.5f, 88.0f / 256);
+    for (int i = 0; i < 3; ++i) {
+        w.UV(244 + i, 0.0f, (i * 84.0f + 0.5f) / 512, 1.0f, (i * 84.0f + 83.5f) / 512);
+    }
+    for (int i = 0; i < 2; ++i) {
+        w.UV(249 + i, i * 45.0f / 256, 232.0f / 256, (i * 45.0f + 45.0f) / 256, 1.0f);
+        w.UV(251 + i, (90.0f + i * 45.0f) / 256, 232.0f / 256, (135.0f + i * 45.0f) / 256, 1.0f);
+        w.UV(253 + i, i * 45.0f / 256, 232.0f / 256, (i * 45.0f + 45.0f) / 256, 1.0f);
+        w.Pos(260 + i, 500, static_cast<int16_t>(191 + 25 * i));
+        w.Pos(262 + i, 390, static_cast<int16_t>(191 + 25 * i));
+    }
+    w.Scale(255, 1.0f, 1.0f);
+    w.Pos(256, 80, 200);
+    w.Pos(257, 80, 60);
+    w.Pos(258, 240, 180);
+    w.Pos(259, 240, 80);
+    w.Colour(264, 0xFFFFFFFFu);
+    w.Colour(265, 0xFFFFFFFFu);
+    w.Colour(266, 0xFFFF4040u);
+    w.Colour(267, 0xFFFFFFFFu);
+    w.Colour(269, 0xFFE0E0E0u);
+    w.Colour(271, 0xFFFF8040u);
+    w.Colour(272, 0xFF808080u);
+    w.SpriteRect(273, 0, 0, 480, 272, 0.0f, 0.0f, 1.0f, 1.0f);
+    // The first deal: player, dealer, player, dealer, the camera to the
+    // middle, the end.
+    w.Raw(274, List16({100, 500, 900, 1300, 1800, 2600}));
+    w.Raw(275, List16({1, 2, 1, 2, 8, 99}));
+    std::string rest;
+    for (int h = 0; h < 2; ++h) {
+        for (int p = 0; p < 7; ++p) {
+            Add16(rest, 250 + 44 * p);
+            Add16(rest, h == 0 ? 380 : 110);
+        }
+    }
+    for (int i = 0; i < 4; ++i) {
+        Add16(rest, 0);
+    }
+    w.Raw(276, rest);
+    w.Raw(277, List16({0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
+    // Shoe, flip point, sweep point, hole-card point, control point of
+    // each hand.
+    w.Raw(278, List16({580, 40,  580, 40,  420, 330, 420, 170, 40,  240,
+                       40,  240, 250, 340, 250, 150, 500, 220, 500, 120}));
+    w.Raw(279, List16({90, 0, 0, 90, 0, 0}));
+    w.Raw(280, std::string("\0\0\1\0\1\2\1\0\2\2\2", 11));
+    w.Raw(281, std::string("\1\1\0\1\0\2\0\1\2\2\2", 11));
+}
+
+std::vector<std::pair<std::string, std::string>> Pictures()
+{
+    return {
+        {"minigame/m02_0002.itp", BlackjackCloth()}, {"minigame/m02_0003.itp", Labels()},
+        {"minigame/m02_0001.itp", CardSheet()},      {"minigame/m10_0001.itp", Cloth()},
+        {"minigame/m04_0002.itp", Markers()},        {"minigame/m04_0003.itp", HandNames()},
+        {"minigame/m02_0004.itp", Banners()},        {"minigame/m10_0002.itp", Panels()},
+    };
+}
+
+} // namespace sample_card_games
