@@ -79,6 +79,8 @@ public:
         m_lastCpu = cpu;
         return ++m_frames < kFramesPerRun ? 1 : 0;
     }
+    // True until the first update's mark: a game sets up its scene then.
+    bool First() const { return m_frames == 0; }
 
 private:
     std::chrono::steady_clock::time_point m_last;

@@ -1,17 +1,29 @@
-#include <memory>
-#include <new>
+#include <cstddef>
+#include <vector>
 
-#include "system/debug_print.h"
-#include "platform/cvertex.h"
 #include "platform/cdxtexture.h"
+#include "platform/cvertex.h"
 #include "platform/cwindow.h"
 #include "platform/polygon_draw.h"
 #include "platform/shader_constants.h"
 #include "platform/shader_select.h"
-#include "system/vertex2d.h"
 #include "system/cpu.h"
+#include "system/debug_print.h"
+#include "system/vertex2d.h"
 
 namespace {
+
+// The vertices of one draw call, converted before the display list copies
+// them: one buffer per thread, grown to the largest call, so drawing does
+// not allocate per quad.
+template <class Vertex> Vertex* ScratchVertices(size_t count)
+{
+    thread_local std::vector<Vertex> buffer;
+    if (buffer.size() < count) {
+        buffer.resize(count);
+    }
+    return buffer.data();
+}
 
 // The pre-transformed vertex of the 2D draws: window pixels, depth 0 (near)
 // to 1, two colours and one texture co-ordinate pair.
@@ -170,11 +182,7 @@ int CDxTexture::DrawArray(const stVertexUVCS* vertices, int32_t count, int32_t, 
     Bind();
     Set2DStates(*window, true);
 
-    std::unique_ptr<stVertex2D[]> block(new (std::nothrow)
-                                            stVertex2D[static_cast<size_t>(shape.verticesDrawn)]);
-    if (block == nullptr) {
-        return 0;
-    }
+    stVertex2D* block = ScratchVertices<stVertex2D>(static_cast<size_t>(shape.verticesDrawn));
     const bool divide = normalise != 0 && m_width > 0 && m_height > 0;
     Convert(
         *window, vertices, kind, shape,
@@ -182,8 +190,8 @@ int CDxTexture::DrawArray(const stVertexUVCS* vertices, int32_t count, int32_t, 
             *u = divide ? vertex.u / m_width : vertex.u;
             *v = divide ? vertex.v / m_height : vertex.v;
         },
-        block.get());
-    window->Cue().Push(13, shape.type, CueWord(shape.primitives), CueWord(block.get()),
+        block);
+    window->Cue().Push(13, shape.type, CueWord(shape.primitives), CueWord(block),
                        CueWord(int32_t{sizeof(stVertex2D)}));
     return 1;
 }
@@ -262,10 +270,7 @@ int CDxTexture::DrawPolygons(const CMatrix& world, const CMatrix& view, const CM
         DebugPrint("CDxTexture::DrawPolygons: %d vertices do not fit a display list\n", count);
         return 1;
     }
-    std::unique_ptr<CVertex[]> block(new (std::nothrow) CVertex[static_cast<size_t>(count)]);
-    if (block == nullptr) {
-        return 1;
-    }
+    CVertex* block = ScratchVertices<CVertex>(static_cast<size_t>(count));
     const float du = uvOffset != nullptr ? uvOffset->x : 0.0f;
     const float dv = uvOffset != nullptr ? uvOffset->y : 0.0f;
     for (int32_t i = 0; i < count; ++i) {
@@ -324,7 +329,7 @@ int CDxTexture::DrawPolygons(const CMatrix& world, const CMatrix& view, const CM
     window->SelectVertexProgram(program);
     window->SetRenderState(HostRs::ColorVertex, 1);
     window->SetRenderState(HostRs::DiffuseMaterialSource, HostMaterialSource::Color1);
-    window->Cue().Push(13, type, CueWord(primitives), CueWord(block.get()),
+    window->Cue().Push(13, type, CueWord(primitives), CueWord(block),
                        CueWord(int32_t{sizeof(CVertex)}));
     if (fog != 0) {
         window->SetGuState(15, 0, 0);

@@ -6,8 +6,8 @@
 #include "game/main/camp/ccampmenu.h"
 #include "game/main/cglobal.h"
 #include "game/main/field/field_pad_roles.h"
+#include "game/main/field/gl_play_data_fixture.h"
 #include "game/main/menu/gl_capture.h"
-#include "game/main/title/gl_title_fixture.h"
 #include "support/key_for_pad_bit.h"
 #include "support/play_data_writer.h"
 #include "support/sample_camp.h"
@@ -52,36 +52,8 @@ struct CampDriver : CRedraw {
     CWindowWork work{};
 };
 
-class GlCampPlay : public GlTitleTest {
+class GlCampPlay : public GlPlayDataTest {
 protected:
-    void SetUp() override
-    {
-        GlStartedTest::SetUp();
-        ASSERT_TRUE(WritePlayData(m_temp.m_dataDir));
-        m_g->m_nTexLoading = -1;
-        m_g->LoadResidentSheets();
-        StartScenes();
-        FileSystemInit();
-        m_g->m_Window.SetModelDir(".");
-        m_g->m_EffectMngr.Init();
-        int started = 0;
-        m_log += Capture([&] { started = m_g->InitGameData(); }).log;
-        ASSERT_EQ(started, 1) << m_log;
-        m_g->m_SaveData.m_SystemLoaded = 1;
-    }
-    void TearDown() override
-    {
-        m_input.ReleaseAll();
-        if (m_g != nullptr && m_g->m_pGameData != nullptr) {
-            Capture([&] { CGlobal::GameScene(*m_g, 1); });
-        }
-        if (m_g != nullptr) {
-            m_g->m_EffectMngr.ReleaseAll();
-        }
-        GlTitleTest::TearDown();
-        ClearFileCache();
-        FileBuffersRelease();
-    }
     static uint16_t At(const std::vector<uint16_t>& frame, int x, int y)
     {
         return frame[static_cast<size_t>(2 * y) * gl_capture::kSide + 2 * x];
@@ -93,22 +65,13 @@ TEST_F(GlCampPlay, TheCampButtonOpensTheMenuOnTheSampleFieldAndCancelClosesIt)
     // The right mouse button opens the camp and cancels its menus.
     const int up = KeyForPadBit(*m_g, m_input, kPadUp);
     ASSERT_NE(up, 0);
-    m_g->ResetForNewGame();
-    m_g->m_SaveData.m_MapNo = static_cast<int32_t>(sample_scene::kNewGameScene);
-    m_g->m_SaveData.m_EntryNo = 0;
-    m_g->RequestScene(2);
-    ASSERT_TRUE(FramesUntil([&] {
-        return m_g->m_nScene == 2 && m_g->m_pGameData != nullptr &&
-               m_g->m_SaveData.m_ChrWorkNum > 0 && m_g->m_bDraw != 0;
-    })) << m_log;
-    for (int i = 0; i < 40; ++i) {
-        m_log += Capture([&] { m_g->Frame(); }).log;
-    }
+    EnterField();
+    Frames(10);
     CampDriver driver(*m_g, m_input);
     m_g->AddWindow(&driver, 0, 0);
     m_input.m_mouse.buttons[kRightButton] = 0x80;
     for (int i = 0; i < 30 && driver.steps == 0; ++i) {
-        m_log += Capture([&] { m_g->Frame(); }).log;
+        Frames(1);
     }
     m_g->RemoveWindow(&driver);
     ASSERT_GT(driver.steps, 32) << m_log.substr(m_log.size() > 3000 ? m_log.size() - 3000 : 0);

@@ -9,9 +9,9 @@
 #include "game/main/battle/cbattle.h"
 #include "game/main/cglobal.h"
 #include "game/main/field/field_pad_roles.h"
+#include "game/main/field/gl_play_data_fixture.h"
 #include "game/main/menu/gl_capture.h"
 #include "game/main/menu/gl_screenshots.h"
-#include "game/main/title/gl_title_fixture.h"
 #include "support/key_for_pad_bit.h"
 #include "support/play_data_writer.h"
 #include "support/sample_field.h"
@@ -51,70 +51,10 @@ void CountedPost(CGlobal& g)
 // A new game on the play command's sample data, through the real scene
 // entry, frames and render thread on the OpenGL device (960 x 544), the
 // keyboard scripted.
-class GlFieldPlayTest : public GlTitleTest {
+class GlFieldPlayTest : public GlPlayDataTest {
 protected:
-    void SetUp() override
-    {
-        GlStartedTest::SetUp();
-        ASSERT_TRUE(WritePlayData(m_temp.m_dataDir));
-        // As the run sets it before its first loading screen.
-        m_g->m_nTexLoading = -1;
-        m_g->LoadResidentSheets();
-        ASSERT_GE(m_g->m_nTexIcon, 0);
-        StartScenes();
-        // The file layer's buffers and the model folder, as the game's
-        // start-up and run set them.
-        FileSystemInit();
-        m_g->m_Window.SetModelDir(".");
-        // The effect manager's cache and draw lists, as the start-up makes
-        // them.
-        m_g->m_EffectMngr.Init();
-        // The game's own start-up of the game state, as the run loop does.
-        int started = 0;
-        m_log += Capture([&] { started = m_g->InitGameData(); }).log;
-        ASSERT_EQ(started, 1) << m_log;
-        m_g->m_SaveData.m_SystemLoaded = 1;
-    }
-    void TearDown() override
-    {
-        m_input.ReleaseAll();
-        if (m_g != nullptr && m_g->m_pGameData != nullptr) {
-            Capture([&] { CGlobal::GameScene(*m_g, 1); });
-        }
-        // The trail works' block lives in this test's arena: released with it,
-        // so the next test's start-up does not free it again.
-        if (m_g != nullptr) {
-            m_g->m_EffectMngr.ReleaseAll();
-        }
-        GlTitleTest::TearDown();
-        ClearFileCache();
-        FileBuffersRelease();
-    }
-
-    // The title's New Game: the game state reset, the new game's scene
-    // requested.
-    void NewGame()
-    {
-        m_g->ResetForNewGame();
-        m_g->m_SaveData.m_MapNo = static_cast<int32_t>(sample_scene::kNewGameScene);
-        m_g->m_SaveData.m_EntryNo = 0;
-        m_g->RequestScene(2);
-    }
     ChrWork& Leader() { return m_g->m_SaveData.m_ChrWork[0]; }
     ObjectWork& LeaderObj() { return m_g->m_SaveData.m_ObjectWork[0]; }
-    // Looking a key up leaves no key pressed: look every key up first.
-    int Key(uint32_t raw)
-    {
-        const int key = KeyForPadBit(*m_g, m_input, raw);
-        EXPECT_NE(key, 0) << raw;
-        return key;
-    }
-    void Frames(int n)
-    {
-        for (int i = 0; i < n; ++i) {
-            Capture([&] { m_g->Frame(); });
-        }
-    }
     // The window pixel of a field point.
     std::pair<int, int> Pixel(const CVector& p)
     {

@@ -10,13 +10,13 @@
 
 #include "game/main/cglobal.h"
 #include "game/main/field/field_pad_roles.h"
+#include "game/main/field/gl_play_data_fixture.h"
 #include "game/main/menu/cwindowwork.h"
 #include "game/main/menu/gl_capture.h"
 #include "game/main/minigame/cblackjackgame.h"
 #include "game/main/minigame/cpokergame.h"
 #include "game/main/minigame/croulettegame.h"
 #include "game/main/minigame/minigame_table.h"
-#include "game/main/title/gl_title_fixture.h"
 #include "host/system/crt_rand.h"
 #include "support/fake_input_source.h"
 #include "support/key_for_pad_bit.h"
@@ -42,69 +42,7 @@ int MeanLuma(const std::vector<uint16_t>& frame)
     return static_cast<int>(sum / (int64_t{gl_capture::kWidth} * gl_capture::kHeight));
 }
 
-class GlMiniGamePlay : public GlTitleTest {
-protected:
-    void SetUp() override
-    {
-        GlStartedTest::SetUp();
-        ASSERT_TRUE(WritePlayData(m_temp.m_dataDir));
-        m_g->m_nTexLoading = -1;
-        m_g->LoadResidentSheets();
-        StartScenes();
-        FileSystemInit();
-        m_g->m_Window.SetModelDir(".");
-        m_g->m_EffectMngr.Init();
-        int started = 0;
-        m_log += Capture([&] { started = m_g->InitGameData(); }).log;
-        ASSERT_EQ(started, 1) << m_log;
-        m_g->m_SaveData.m_SystemLoaded = 1;
-    }
-    void TearDown() override
-    {
-        m_input.ReleaseAll();
-        m_clock.onSleep = nullptr;
-        if (m_g != nullptr && m_g->m_pGameData != nullptr) {
-            Capture([&] { CGlobal::GameScene(*m_g, 1); });
-        }
-        if (m_g != nullptr) {
-            m_g->m_EffectMngr.ReleaseAll();
-        }
-        GlTitleTest::TearDown();
-        ClearFileCache();
-        FileBuffersRelease();
-    }
-    void EnterField()
-    {
-        m_g->ResetForNewGame();
-        m_g->m_SaveData.m_MapNo = static_cast<int32_t>(sample_scene::kNewGameScene);
-        m_g->m_SaveData.m_EntryNo = 0;
-        m_g->RequestScene(2);
-        ASSERT_TRUE(FramesUntil([&] {
-            return m_g->m_nScene == 2 && m_g->m_pGameData != nullptr &&
-                   m_g->m_SaveData.m_ChrWorkNum > 0 && m_g->m_bDraw != 0;
-        })) << m_log;
-        Frames(30);
-    }
-    void Frames(int n)
-    {
-        for (int i = 0; i < n; ++i) {
-            m_log += Capture([&] { m_g->Frame(); }).log;
-        }
-    }
-    void Tap(int key)
-    {
-        m_input.PressVirtualKey(key);
-        Frames(1);
-        m_input.ReleaseAll();
-        Frames(1);
-    }
-    int Key(uint32_t raw)
-    {
-        const int key = KeyForPadBit(*m_g, m_input, raw);
-        EXPECT_NE(key, 0) << raw;
-        return key;
-    }
-};
+class GlMiniGamePlay : public GlPlayDataTest {};
 
 // Pixels of the frame near `rgb`.
 int CountNear(const std::vector<uint16_t>& frame, uint32_t rgb)

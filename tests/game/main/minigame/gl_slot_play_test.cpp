@@ -10,10 +10,10 @@
 
 #include "game/main/cglobal.h"
 #include "game/main/field/field_pad_roles.h"
+#include "game/main/field/gl_play_data_fixture.h"
 #include "game/main/menu/gl_capture.h"
 #include "game/main/minigame/cslotgame.h"
 #include "game/main/minigame/minigame_table.h"
-#include "game/main/title/gl_title_fixture.h"
 #include "support/key_for_pad_bit.h"
 #include "support/play_data_writer.h"
 #include "support/sample_minigames.h"
@@ -39,58 +39,18 @@ SeenSlotGame* SeenSlotGame::s_game = nullptr;
 constexpr stMiniGameOps kSeenOps = MiniGameOpsOf<SeenSlotGame>();
 constexpr stMiniGameRow kSeenRow = {42, "minigame42", &kSeenOps};
 
-class GlSlotPlay : public GlTitleTest {
+class GlSlotPlay : public GlPlayDataTest {
 protected:
     void SetUp() override
     {
-        GlStartedTest::SetUp();
-        ASSERT_TRUE(WritePlayData(m_temp.m_dataDir));
-        m_g->m_nTexLoading = -1;
-        m_g->LoadResidentSheets();
-        StartScenes();
-        FileSystemInit();
-        m_g->m_Window.SetModelDir(".");
-        m_g->m_EffectMngr.Init();
-        int started = 0;
-        m_log += Capture([&] { started = m_g->InitGameData(); }).log;
-        ASSERT_EQ(started, 1) << m_log;
-        m_g->m_SaveData.m_SystemLoaded = 1;
+        GlPlayDataTest::SetUp();
         BindMiniGame(&kSeenRow);
     }
     void TearDown() override
     {
         UnbindMiniGame(42);
         SeenSlotGame::s_game = nullptr;
-        m_input.ReleaseAll();
-        m_clock.onSleep = nullptr;
-        if (m_g != nullptr && m_g->m_pGameData != nullptr) {
-            Capture([&] { CGlobal::GameScene(*m_g, 1); });
-        }
-        if (m_g != nullptr) {
-            m_g->m_EffectMngr.ReleaseAll();
-        }
-        GlTitleTest::TearDown();
-        ClearFileCache();
-        FileBuffersRelease();
-    }
-    void Frames(int n)
-    {
-        for (int i = 0; i < n; ++i) {
-            m_log += Capture([&] { m_g->Frame(); }).log;
-        }
-    }
-    void Tap(int key)
-    {
-        m_input.PressVirtualKey(key);
-        Frames(1);
-        m_input.ReleaseAll();
-        Frames(1);
-    }
-    int Key(uint32_t raw)
-    {
-        const int key = KeyForPadBit(*m_g, m_input, raw);
-        EXPECT_NE(key, 0) << raw;
-        return key;
+        GlPlayDataTest::TearDown();
     }
 };
 
@@ -108,17 +68,7 @@ TEST_F(GlSlotPlay, OneSpinPaysWhatTheReelsShowAndQuitReturnsToTheField)
     const int decide = Key(field_pad::kDecide);
     const int cancel = Key(0x2);
 
-    m_g->ResetForNewGame();
-    m_g->m_SaveData.m_MapNo = static_cast<int32_t>(sample_scene::kNewGameScene);
-    m_g->m_SaveData.m_EntryNo = 0;
-    m_g->RequestScene(2);
-    for (int i = 0;
-         i < 600 && !(m_g->m_nScene == 2 && m_g->m_bDraw != 0 && m_g->m_SaveData.m_ChrWorkNum > 0);
-         ++i) {
-        Frames(1);
-    }
-    Frames(30);
-    ASSERT_EQ(m_g->m_nScene, 2) << m_log;
+    EnterField();
     m_g->m_SaveData.m_Medals = 20;
     const int table = sample_scene::GameTableChr();
     m_input.PressVirtualKey(down);

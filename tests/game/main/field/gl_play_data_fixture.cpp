@@ -1,0 +1,88 @@
+#include "game/main/field/gl_play_data_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include "support/key_for_pad_bit.h"
+#include "support/play_data_writer.h"
+#include "support/sample_scene.h"
+#include "system/file_cache.h"
+#include "system/file_system.h"
+
+void GlPlayDataTest::SetUp()
+{
+    GlStartedTest::SetUp();
+    ASSERT_TRUE(WritePlayData(m_temp.m_dataDir));
+    // As the run sets it before its first loading screen.
+    m_g->m_nTexLoading = -1;
+    m_g->LoadResidentSheets();
+    ASSERT_GE(m_g->m_nTexIcon, 0);
+    StartScenes();
+    // The file layer's buffers and the model folder, as the game's start-up
+    // and run set them.
+    FileSystemInit();
+    m_g->m_Window.SetModelDir(".");
+    // The effect manager's cache and draw lists, as the start-up makes them.
+    m_g->m_EffectMngr.Init();
+    // The game's own start-up of the game state, as the run loop does.
+    int started = 0;
+    m_log += Capture([&] { started = m_g->InitGameData(); }).log;
+    ASSERT_EQ(started, 1) << m_log;
+    m_g->m_SaveData.m_SystemLoaded = 1;
+}
+
+void GlPlayDataTest::TearDown()
+{
+    m_input.ReleaseAll();
+    m_clock.onSleep = nullptr;
+    if (m_g != nullptr && m_g->m_pGameData != nullptr) {
+        Capture([&] { CGlobal::GameScene(*m_g, 1); });
+    }
+    // The trail works' block lives in this test's arena: released with it,
+    // so the next test's start-up does not free it again.
+    if (m_g != nullptr) {
+        m_g->m_EffectMngr.ReleaseAll();
+    }
+    GlTitleTest::TearDown();
+    ClearFileCache();
+    FileBuffersRelease();
+}
+
+void GlPlayDataTest::NewGame()
+{
+    m_g->ResetForNewGame();
+    m_g->m_SaveData.m_MapNo = static_cast<int32_t>(sample_scene::kNewGameScene);
+    m_g->m_SaveData.m_EntryNo = 0;
+    m_g->RequestScene(2);
+}
+
+void GlPlayDataTest::EnterField()
+{
+    NewGame();
+    ASSERT_TRUE(FramesUntil([&] {
+        return m_g->m_nScene == 2 && m_g->m_pGameData != nullptr &&
+               m_g->m_SaveData.m_ChrWorkNum > 0 && m_g->m_bDraw != 0;
+    })) << m_log;
+    Frames(30);
+}
+
+void GlPlayDataTest::Frames(int n)
+{
+    for (int i = 0; i < n; ++i) {
+        m_log += Capture([&] { m_g->Frame(); }).log;
+    }
+}
+
+void GlPlayDataTest::Tap(int key)
+{
+    m_input.PressVirtualKey(key);
+    Frames(1);
+    m_input.ReleaseAll();
+    Frames(1);
+}
+
+int GlPlayDataTest::Key(uint32_t raw)
+{
+    const int key = KeyForPadBit(*m_g, m_input, raw);
+    EXPECT_NE(key, 0) << raw;
+    return key;
+}

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <cstdint>
+
+#include "game/main/title/gl_title_fixture.h"
+
+// The play command's sample data on the OpenGL device (960 x 544), with the
+// game's own start-up of the file layer, the effect manager and the game
+// state; a test enters the new game's field with NewGame and steps whole
+// frames with the keyboard scripted. TearDown leaves the game scene and
+// releases what the start-up made.
+class GlPlayDataTest : public GlTitleTest {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // The title's New Game: the game state reset, the new game's scene
+    // requested.
+    void NewGame();
+    // NewGame, then frames until the field is entered and drawn, and 30 more.
+    void EnterField();
+    // `n` frames, their log kept.
+    void Frames(int n);
+    // A press of `key` for one frame, then one frame with it released.
+    void Tap(int key);
+    // The key of pad bit `raw`. Looking a key up leaves no key pressed: look
+    // every key up first.
+    int Key(uint32_t raw);
+};
