@@ -6,7 +6,7 @@
 
 #include "game/main/cglobal.h"
 #include "game/main/menu/cwindowwork.h"
-#include "game/main/menu/message_fixture.h"
+#include "game/main/minigame/card_game_fixture.h"
 #include "game/main/minigame/cblackjackgame.h"
 #include "host/system/crt_rand.h"
 #include "support/mgame_text_writer.h"
@@ -52,26 +52,11 @@ MgameTextWriter BlackjackTable()
     return w;
 }
 
-class Blackjack : public MessageTest {
+class Blackjack : public CardGameTest<CBlackjackGame> {
 protected:
-    void SetUp() override
-    {
-        MessageTest::SetUp();
-        m_g->m_SaveData.m_Medals = 100;
-    }
-    void TearDown() override
-    {
-        if (m_game) {
-            m_game->Result();
-            m_game.reset();
-        }
-        MessageTest::TearDown();
-    }
     void Start(const std::string& table = BlackjackTable().Bytes())
     {
-        m_temp.WriteFile("data/text/t_mgame._dt", table);
-        m_game = std::make_unique<CBlackjackGame>();
-        m_log += Capture([&] { m_game->Init(0); }).log;
+        CardGameTest::Start(table);
         m_game->m_nState = 4; // values count outside states 0 and 9
     }
     // Hand `who` holding `codes` face up.
@@ -86,18 +71,6 @@ protected:
         }
     }
     int Value(int who) { return m_game->HandValue(m_game->m_table.m_hand[who]); }
-    int Update(uint32_t pad = 0)
-    {
-        m_g->m_Pad.m_dwMenuWord = pad;
-        int going = 0;
-        m_log += Capture([&] { going = m_game->Update(); }).log;
-        return going;
-    }
-    void Advance(uint32_t ms) { m_g->m_Clock.m_dwTime += ms; }
-
-    std::unique_ptr<CBlackjackGame> m_game;
-    RecordingScriptSound m_sound;
-    std::string m_log;
 };
 
 TEST_F(Blackjack, HandValuesAndOutcomes)

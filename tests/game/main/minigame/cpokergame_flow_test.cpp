@@ -7,7 +7,7 @@
 
 #include "game/main/cglobal.h"
 #include "game/main/menu/cwindowwork.h"
-#include "game/main/menu/message_fixture.h"
+#include "game/main/minigame/card_game_fixture.h"
 #include "game/main/minigame/cpokergame.h"
 #include "support/mgame_text_writer.h"
 #include "support/recording_script_sound.h"
@@ -68,34 +68,8 @@ MgameTextWriter PokerTable(bool motion = true)
     return w;
 }
 
-class PokerFlow : public MessageTest {
+class PokerFlow : public CardGameTest<CPokerGame> {
 protected:
-    void SetUp() override
-    {
-        MessageTest::SetUp();
-        m_g->m_SaveData.m_Medals = 100;
-    }
-    void TearDown() override
-    {
-        if (m_game) {
-            m_game->Result();
-            m_game.reset();
-        }
-        MessageTest::TearDown();
-    }
-    void Start(const std::string& table)
-    {
-        m_temp.WriteFile("data/text/t_mgame._dt", table);
-        m_game = std::make_unique<CPokerGame>();
-        m_log += Capture([&] { m_game->Init(0); }).log;
-    }
-    int Update(uint32_t pad = 0)
-    {
-        m_g->m_Pad.m_dwMenuWord = pad;
-        int going = 0;
-        m_log += Capture([&] { going = m_game->Update(); }).log;
-        return going;
-    }
     // The choice menu fully open, as after its fade-in.
     void ChoiceReady()
     {
@@ -103,11 +77,6 @@ protected:
         m_game->m_Choice.m_->m_wFlags =
             static_cast<uint16_t>((m_game->m_Choice.m_->m_wFlags | kWorkOpen) & ~kWorkFadingIn);
     }
-    void Advance(uint32_t ms) { m_g->m_Clock.m_dwTime += ms; }
-
-    std::unique_ptr<CPokerGame> m_game;
-    RecordingScriptSound m_sound;
-    std::string m_log;
 };
 
 TEST_F(PokerFlow, HoldRowCursorRunsInItsOrder)
