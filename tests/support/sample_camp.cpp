@@ -28,7 +28,9 @@ std::string CampSheet()
     for (int page = 0; page < 6; ++page) {
         const int32_t y = kEntryTop + kEntryHeight * page;
         sheet.Fill(0, y, kEntryWidth, y + kEntryHeight, kOpaque | EntryRgb(page));
-        sheet.Text(kPageNames[page], kTextHeight, 8, y + 8, kTextRgb);
+        // The entries rest 16 texels left of the screen edge: the name starts
+        // right of that.
+        sheet.Text(kPageNames[page], kTextHeight, 22, y + 8, kTextRgb);
     }
     // The status plate (u 0.8203125-0.99609375, v 0.53125-0.9140625).
     sheet.Fill(420, 272, 510, 468, kOpaque | kPlateRgb);
