@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "host/system/host_pages.h"
 #include "system/arena_poison.h"
 #include "system/cpu.h"
 
@@ -46,8 +47,10 @@ bool CHeapArena::Init(int32_t size)
         return false;
     }
     CPU::Print("Malloc Init (%d)\n", size + 16);
-    // calloc hands out zeroed pages without touching them first.
-    m_base = static_cast<uint8_t*>(std::calloc(static_cast<size_t>(size) + 16, 1));
+    // Zeroed pages from the system, touched only as the game uses them and
+    // given back at once on release (a sanitizer build's allocator would
+    // write the whole arena's shadow on every map and quarantine it on free).
+    m_base = static_cast<uint8_t*>(HostMapPages(static_cast<size_t>(size) + 16));
     if (m_base == nullptr) {
         CPU::Print("Malloc Init: no memory for %d bytes\n", size + 16);
         return false;
@@ -63,7 +66,7 @@ bool CHeapArena::Init(int32_t size)
         std::free(m_nodemem);
         m_nodemem = nullptr;
         m_nodes = nullptr;
-        std::free(m_base);
+        HostUnmapPages(m_base, static_cast<size_t>(size) + 16);
         m_base = nullptr;
         return false;
     }
@@ -106,9 +109,12 @@ void CHeapArena::Release()
     m_nodecount = 0;
     m_root = 0;
     if (m_base != nullptr) {
-        ArenaUnpoison(m_base, static_cast<size_t>(Bytes(m_end) + kHeader - Bytes(m_first)) + 16);
+        // The pages are aligned, so the arena starts at m_base: its bytes are
+        // the span from m_first to past m_end's header, plus the slack.
+        const size_t bytes = static_cast<size_t>(Bytes(m_end) + kHeader - Bytes(m_first)) + 16;
+        ArenaUnpoison(m_base, bytes);
+        HostUnmapPages(m_base, bytes);
     }
-    std::free(m_base);
     m_base = nullptr;
     m_first = nullptr;
     m_freelist = nullptr;

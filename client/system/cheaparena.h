@@ -119,7 +119,7 @@ public:
         block->fprev = word;
     }
 
-    uint8_t* m_base = nullptr;     // the memory from the C runtime
+    uint8_t* m_base = nullptr;     // the pages from the system
     stMemBlock* m_first = nullptr; // m_base rounded up to 16
     stMemBlock* m_freelist = nullptr;
     stMemBlock* m_lowfree = nullptr;

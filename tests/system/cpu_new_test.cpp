@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 #include <malloc.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstddef>
 #include <cstring>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -37,6 +39,15 @@ size_t HeapBytesInUse()
     struct mallinfo2 info = mallinfo2();
     return info.uordblks + info.hblkhd;
 #endif
+}
+
+// The process's mapped memory, from its first figure in /proc/self/statm.
+size_t MappedBytes()
+{
+    std::ifstream statm("/proc/self/statm");
+    size_t pages = 0;
+    statm >> pages;
+    return pages * static_cast<size_t>(sysconf(_SC_PAGESIZE));
 }
 
 uint8_t* Bytes(const void* p)
@@ -198,14 +209,18 @@ TEST_F(CpuNew, NewFrontAndNewBackPassPlacesWhereLargerBlocksWereFreeOnce)
 TEST(CHeapArenaLife, GoingOutOfScopeGivesTheMemoryBack)
 {
     constexpr int32_t kSize = 16 * 1024 * 1024;
-    const size_t before = HeapBytesInUse();
+    const size_t heapBefore = HeapBytesInUse();
+    const size_t mappedBefore = MappedBytes();
+    size_t mappedDuring = 0;
     {
         CHeapArena arena;
         ASSERT_TRUE(arena.Init(kSize));
         ASSERT_NE(arena.AllocFirstFit(1000, 1), nullptr);
-        EXPECT_GE(HeapBytesInUse(), before + kSize);
+        mappedDuring = MappedBytes();
+        EXPECT_GE(mappedDuring, mappedBefore + kSize);
     }
-    EXPECT_LT(HeapBytesInUse(), before + kSize / 16);
+    EXPECT_GE(mappedDuring - MappedBytes(), size_t{kSize}) << "the arena's pages went back";
+    EXPECT_LT(HeapBytesInUse(), heapBefore + kSize / 16) << "its index went back to the heap";
 }
 
 TEST(CpuInit, AnArenaWithoutRoomForTheMovableHandlesIsRefused)
