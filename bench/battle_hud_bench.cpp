@@ -6,17 +6,16 @@
 // against the 33.3 ms budget of a 30 Hz step.
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <cstring>
 #include <new>
 
 #include "game/main/battle/cbattle.h"
 #include "gl_global.h"
+#include "list1_frame.h"
 #include "system/debug_print.h"
 
 namespace {
 
-constexpr double kBudgetMs = 1000.0 / 30.0;
 constexpr float kStep = 33.0f;
 constexpr int kBodies = 20;
 
@@ -108,46 +107,24 @@ void BM_BattleHudFrame(benchmark::State& state)
     HudBattle hud;
     CBattle& battle = *hud.m_battle;
     CWindow& window = g_pGlobal->m_Window;
-    double gameSeconds = 0.0;
-    double renderSeconds = 0.0;
-    int32_t commands = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        hud.Refill();
-        window.PumpMessages();
-        state.ResumeTiming();
-        const auto start = std::chrono::steady_clock::now();
-        battle.UpdatePopups(kStep);
-        battle.UpdateStatusPanels(kStep);
-        battle.m_HelpBar.Update(kStep);
-        battle.FollowMessageSpeakers();
-        window.SetGuState(kGuOpenList1, 0, 0);
-        const int32_t before = window.Cue().Count(window.Cue().OpenRow());
-        battle.DrawStatusPanels();
-        battle.DrawBodyGauges();
-        battle.DrawPopups();
-        battle.m_HelpBar.Draw(battle);
-        for (CBtMessage& message : battle.m_aMessage) {
-            message.Update();
-            message.Redraw();
-        }
-        commands = window.Cue().Count(window.Cue().OpenRow()) - before;
-        const auto recorded = std::chrono::steady_clock::now();
-        window.SetGuState(kGuSubmitList1, 0, 0);
-        window.SetGuState(kGuWaitList1, 0, 0);
-        window.Present();
-        const auto end = std::chrono::steady_clock::now();
-        gameSeconds += std::chrono::duration<double>(recorded - start).count();
-        renderSeconds += std::chrono::duration<double>(end - recorded).count();
-    }
-    const double frames = static_cast<double>(state.iterations());
-    const double gameMs = gameSeconds * 1e3 / frames;
-    const double renderMs = renderSeconds * 1e3 / frames;
-    state.counters["game_ms_per_frame"] = gameMs;
-    state.counters["render_ms_per_frame"] = renderMs;
-    state.counters["game_share_of_33ms_%"] = 100.0 * gameMs / kBudgetMs;
-    state.counters["render_share_of_33ms_%"] = 100.0 * renderMs / kBudgetMs;
-    state.counters["commands_per_frame"] = commands;
+    TimeList1Frames(
+        state, window, [&] { hud.Refill(); },
+        [&] {
+            battle.UpdatePopups(kStep);
+            battle.UpdateStatusPanels(kStep);
+            battle.m_HelpBar.Update(kStep);
+            battle.FollowMessageSpeakers();
+        },
+        [&] {
+            battle.DrawStatusPanels();
+            battle.DrawBodyGauges();
+            battle.DrawPopups();
+            battle.m_HelpBar.Draw(battle);
+            for (CBtMessage& message : battle.m_aMessage) {
+                message.Update();
+                message.Redraw();
+            }
+        });
 }
 BENCHMARK(BM_BattleHudFrame)->Unit(benchmark::kMillisecond);
 

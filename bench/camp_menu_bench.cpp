@@ -8,17 +8,16 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
 #include <iterator>
 #include <new>
 
 #include "game/main/camp/ccampmenu.h"
 #include "gl_global.h"
+#include "list1_frame.h"
 #include "system/debug_print.h"
 
 namespace {
 
-constexpr double kBudgetMs = 1000.0 / 30.0;
 constexpr int kSettleSteps = 30;
 
 struct OpenCamp {
@@ -96,35 +95,8 @@ void BM_CampTopMenuFrame(benchmark::State& state)
     OpenCamp open;
     CGlobal& g = *g_pGlobal;
     CWindow& window = g.m_Window;
-    double gameSeconds = 0.0;
-    double renderSeconds = 0.0;
-    int32_t commands = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        window.PumpMessages();
-        state.ResumeTiming();
-        const auto start = std::chrono::steady_clock::now();
-        g.m_Clock.Step(0);
-        window.SetGuState(kGuOpenList1, 0, 0);
-        const int32_t before = window.Cue().Count(window.Cue().OpenRow());
-        g.DrawWindowList();
-        commands = window.Cue().Count(window.Cue().OpenRow()) - before;
-        const auto recorded = std::chrono::steady_clock::now();
-        window.SetGuState(kGuSubmitList1, 0, 0);
-        window.SetGuState(kGuWaitList1, 0, 0);
-        window.Present();
-        const auto end = std::chrono::steady_clock::now();
-        gameSeconds += std::chrono::duration<double>(recorded - start).count();
-        renderSeconds += std::chrono::duration<double>(end - recorded).count();
-    }
-    const double frames = static_cast<double>(state.iterations());
-    const double gameMs = gameSeconds * 1e3 / frames;
-    const double renderMs = renderSeconds * 1e3 / frames;
-    state.counters["game_ms_per_frame"] = gameMs;
-    state.counters["render_ms_per_frame"] = renderMs;
-    state.counters["game_share_of_33ms_%"] = 100.0 * gameMs / kBudgetMs;
-    state.counters["render_share_of_33ms_%"] = 100.0 * renderMs / kBudgetMs;
-    state.counters["commands_per_frame"] = commands;
+    TimeList1Frames(
+        state, window, [] {}, [&] { g.m_Clock.Step(0); }, [&] { g.DrawWindowList(); });
 }
 BENCHMARK(BM_CampTopMenuFrame)->Unit(benchmark::kMillisecond);
 
