@@ -31,6 +31,13 @@ constexpr OperandRow kRows[] = {
     {"cas_flag_set", "bw"},    {"cas_clock_mode", "b"},    {"cas_turn", "bbPwwb"},
 };
 
+// Rows of the hit, motion-frame, sound, battle-flow and pack instructions.
+constexpr OperandRow kActionRows[] = {
+    // Hits, texture bases and motion frames.
+    {"cas_base", "bb"}, {"cas_hit", "bb"}, {"damage_anime", "bbd"}, {"cas_motion_hold", "bd"},
+    {"cas_motion_range", "bdd"}, {"cas_motion_wait", "b"}, {"cas_motion_blend", "bd"},
+};
+
 int OpcodeOf(const std::string& name)
 {
     for (int op = 0; op < 256; ++op) {
@@ -44,6 +51,11 @@ int OpcodeOf(const std::string& name)
 const OperandRow* RowOf(const std::string& name)
 {
     for (const OperandRow& row : kRows) {
+        if (name == row.name) {
+            return &row;
+        }
+    }
+    for (const OperandRow& row : kActionRows) {
         if (name == row.name) {
             return &row;
         }

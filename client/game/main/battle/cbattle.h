@@ -122,6 +122,21 @@ struct BtChrObj : BtTransform {
     // Battle HUD: added to the position where popups and words appear over
     // the body (body order: x, height, depth).
     CVector m_vPopupOffset;
+
+    // Action-script texture and motion ops (cbattle_cas_hit.cpp): the texture
+    // picked from m_anChrTex by m_wBaseSlot and its bank (bits 20-23 of the
+    // entry), the chip number; the motion's end and start frame (compared
+    // with m_fFrame truncated, unsigned) and play speed in frames a second,
+    // negative backwards; the pose blend's frame, length and position.
+    uint32_t m_dwTexId = 0;
+    uint16_t m_wTexBank = 0;
+    uint16_t m_wChipNo = 0;
+    uint32_t m_dwEndFrame = 0;
+    uint32_t m_dwStartFrame = 0;
+    float m_fPlaySpeed = 15.0f;
+    int32_t m_nBlendFrame = 0;
+    int32_t m_nBlendLength = 0;
+    int32_t m_nBlendPos = 0;
 };
 
 // One 24-byte AI entry of an actor data file, kept as read; byte 1 is its
@@ -1576,4 +1591,13 @@ public:
     uint8_t m_abActorFlag[kActors] = {}; // cleared when the actor's defeat starts
     uint8_t m_abAlgoLogged[kAlgos] = {};
     CArtsNameWindow m_ArtsName2; // the second arts-name line: wait warnings
+
+    // --- Action-script hit, resource and motion-frame ops (cbattle_cas_hit.cpp)
+    int cas_base(BtChrWork* self, BtScriptThread* thread);
+    int cas_hit(BtChrWork* self, BtScriptThread* thread);
+    int damage_anime(BtChrWork* self, BtScriptThread* thread);
+    int cas_motion_hold(BtChrWork* self, BtScriptThread* thread);
+    int cas_motion_range(BtChrWork* self, BtScriptThread* thread);
+    int cas_motion_wait(BtChrWork* self, BtScriptThread* thread);
+    int cas_motion_blend(BtChrWork* self, BtScriptThread* thread);
 };

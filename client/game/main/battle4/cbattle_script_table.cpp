@@ -31,9 +31,9 @@ const BtScriptOp kBtScriptOps[256] = {
     {"cas_effect_play", &CBattle::NotBuiltYet, 32, BtLength::Fixed, 0}, // 0x18
     {"effect_playF", &CBattle::NotBuiltYet, 33, BtLength::Text, 3}, // 0x19
     {"effect_time_warp", &CBattle::NotBuiltYet, 5, BtLength::Fixed, 0}, // 0x1A
-    {"cas_base", &CBattle::NotBuiltYet, 3, BtLength::Fixed, 0}, // 0x1B
-    {"cas_hit", &CBattle::NotBuiltYet, 3, BtLength::Fixed, 0}, // 0x1C
-    {"damage_anime", &CBattle::NotBuiltYet, 7, BtLength::Fixed, 0}, // 0x1D
+    {"cas_base", &CBattle::cas_base, 3, BtLength::Fixed, 0}, // 0x1B
+    {"cas_hit", &CBattle::cas_hit, 3, BtLength::Fixed, 0}, // 0x1C
+    {"damage_anime", &CBattle::damage_anime, 7, BtLength::Fixed, 0}, // 0x1D
     {"cas_move_to_target", &CBattle::NotBuiltYet, 5, BtLength::Fixed, 0}, // 0x1E
     {"cas_jump_to_safe", &CBattle::NotBuiltYet, 6, BtLength::Fixed, 0}, // 0x1F
     {"cas_dash", &CBattle::NotBuiltYet, 12, BtLength::Fixed, 0}, // 0x20
@@ -73,10 +73,10 @@ const BtScriptOp kBtScriptOps[256] = {
     {"cas_cam_look_chr", &CBattle::NotBuiltYet, 7, BtLength::Fixed, 0}, // 0x42
     {"cas_fade_out", &CBattle::NotBuiltYet, 10, BtLength::Fixed, 0}, // 0x43
     {"cas_fade_in", &CBattle::NotBuiltYet, 10, BtLength::Fixed, 0}, // 0x44
-    {"cas_motion_hold", &CBattle::NotBuiltYet, 6, BtLength::Fixed, 0}, // 0x45
-    {"cas_motion_range", &CBattle::NotBuiltYet, 10, BtLength::Fixed, 0}, // 0x46
-    {"cas_motion_wait", &CBattle::NotBuiltYet, 2, BtLength::Fixed, 0}, // 0x47
-    {"cas_motion_blend", &CBattle::NotBuiltYet, 6, BtLength::Fixed, 0}, // 0x48
+    {"cas_motion_hold", &CBattle::cas_motion_hold, 6, BtLength::Fixed, 0}, // 0x45
+    {"cas_motion_range", &CBattle::cas_motion_range, 10, BtLength::Fixed, 0}, // 0x46
+    {"cas_motion_wait", &CBattle::cas_motion_wait, 2, BtLength::Fixed, 0}, // 0x47
+    {"cas_motion_blend", &CBattle::cas_motion_blend, 6, BtLength::Fixed, 0}, // 0x48
     {"control_set", &CBattle::control_set, 4, BtLength::Fixed, 0}, // 0x49
     {"cas_record_wait", &CBattle::cas_record_wait, 2, BtLength::Fixed, 0}, // 0x4A
     {"cas_if", &CBattle::cas_if, 9, BtLength::Fixed, 0}, // 0x4B
