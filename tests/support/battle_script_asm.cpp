@@ -36,6 +36,9 @@ constexpr OperandRow kActionRows[] = {
     // Hits, texture bases and motion frames.
     {"cas_base", "bb"}, {"cas_hit", "bb"}, {"damage_anime", "bbd"}, {"cas_motion_hold", "bd"},
     {"cas_motion_range", "bdd"}, {"cas_motion_wait", "b"}, {"cas_motion_blend", "bd"},
+    // Sound effects, voices and music.
+    {"voice_start", "bwwwwb"}, {"cas_se_play", "w"}, {"cas_se_play_vol", "wb"},
+    {"cas_se_stop", "w"}, {"cas_se_play_miss", "wbb"}, {"cas_se_channel", ""}, {"cas_bgm", "bw"},
 };
 
 int OpcodeOf(const std::string& name)

@@ -45,10 +45,24 @@ public:
         m_positional = {x, y, z, radius, rangeScale};
         Add("SetPositional", {volume, n});
     }
+    // Answers `m_loaded`, and whether n is in `m_playing`; neither is
+    // recorded.
+    int IsLoaded(int) override { return m_loaded; }
+    bool IsPlaying(int n) override
+    {
+        for (const int id : m_playing) {
+            if (id == n) {
+                return true;
+            }
+        }
+        return false;
+    }
 
     std::vector<std::string> m_calls;
     std::vector<float> m_positional; // x, y, z, radius, range scale
     int m_bgmReady = 1;
+    int m_loaded = 1;
+    std::vector<int> m_playing;
 
 private:
     void Add(const char* name, std::initializer_list<int> values)

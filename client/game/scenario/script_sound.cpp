@@ -34,6 +34,8 @@ public:
     {
         g_pGlobal->m_Se.SetPositional(x, y, z, radius, rangeScale, volume, n);
     }
+    int IsLoaded(int n) override { return g_pGlobal->m_Se.IsLoaded(n); }
+    bool IsPlaying(int n) override { return g_pGlobal->m_Se.IsPlaying(n); }
 };
 
 GlobalSound s_globalSound;

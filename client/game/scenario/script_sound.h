@@ -23,6 +23,10 @@ public:
     virtual void SetPitch(int n, int value) = 0;
     virtual void SetPositional(float x, float y, float z, float radius, float rangeScale,
                                int volume, int n) = 0;
+    // Whether sound n is in the sound process (1 or 2 loaded, 0 not), and
+    // whether it plays.
+    virtual int IsLoaded(int n) = 0;
+    virtual bool IsPlaying(int n) = 0;
 
     // Null: the global object's managers.
     static ScriptSound* sm_pSound;

@@ -1600,4 +1600,22 @@ public:
     int cas_motion_range(BtChrWork* self, BtScriptThread* thread);
     int cas_motion_wait(BtChrWork* self, BtScriptThread* thread);
     int cas_motion_blend(BtChrWork* self, BtScriptThread* thread);
+
+    // --- Action-script sound effect, voice and music ops (cbattle_cas_sound.cpp)
+    // The voice slots are m_anVictoryTable, the start speaker m_nSpeaker and
+    // the reply count m_nVictoryVariant; the alternative-load switch is
+    // m_nSeChannel and the music-switch timer m_fPinchTimer.
+    int voice_start(BtChrWork* self, BtScriptThread* thread);
+    int cas_se_play(BtChrWork* self, BtScriptThread* thread);
+    int cas_se_play_vol(BtChrWork* self, BtScriptThread* thread);
+    int cas_se_stop(BtChrWork* self, BtScriptThread* thread);
+    int cas_se_play_miss(BtChrWork* self, BtScriptThread* thread);
+    int cas_se_channel(BtChrWork* self, BtScriptThread* thread);
+    int cas_bgm(BtChrWork* self, BtScriptThread* thread);
+    // The effect skip's log of played sounds; until the effect skip exists
+    // it logs once and keeps nothing.
+    void LogCasSe(int32_t id);
+    // 1.0 plus the weighted result bonuses gained so far; until the result
+    // bonuses exist it logs once and answers 1.0.
+    float GetResultBonusFactor();
 };

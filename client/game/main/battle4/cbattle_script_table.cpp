@@ -102,12 +102,12 @@ const BtScriptOp kBtScriptOps[256] = {
     {"cas_chr_show", &CBattle::NotBuiltYet, 3, BtLength::Fixed, 0}, // 0x5F
     {"cas_chr_hide", &CBattle::NotBuiltYet, 2, BtLength::Fixed, 0}, // 0x60
     {"cas_clock_speed", &CBattle::cas_clock_speed, 5, BtLength::Fixed, 0}, // 0x61
-    {"voice_start", &CBattle::NotBuiltYet, 11, BtLength::Fixed, 0}, // 0x62
+    {"voice_start", &CBattle::voice_start, 11, BtLength::Fixed, 0}, // 0x62
     {nullptr, nullptr, 0, BtLength::Unassigned, 0}, // 0x63
-    {"cas_se_play", &CBattle::NotBuiltYet, 3, BtLength::Fixed, 0}, // 0x64
-    {"cas_se_play_vol", &CBattle::NotBuiltYet, 4, BtLength::Fixed, 0}, // 0x65
-    {"cas_se_stop", &CBattle::NotBuiltYet, 3, BtLength::Fixed, 0}, // 0x66
-    {"cas_se_play_miss", &CBattle::NotBuiltYet, 5, BtLength::Fixed, 0}, // 0x67
+    {"cas_se_play", &CBattle::cas_se_play, 3, BtLength::Fixed, 0}, // 0x64
+    {"cas_se_play_vol", &CBattle::cas_se_play_vol, 4, BtLength::Fixed, 0}, // 0x65
+    {"cas_se_stop", &CBattle::cas_se_stop, 3, BtLength::Fixed, 0}, // 0x66
+    {"cas_se_play_miss", &CBattle::cas_se_play_miss, 5, BtLength::Fixed, 0}, // 0x67
     {"cas_set_chr_value", &CBattle::NotBuiltYet, 7, BtLength::Fixed, 0}, // 0x68
     {nullptr, nullptr, 0, BtLength::Unassigned, 0}, // 0x69
     {"cas_load_chr_tex", &CBattle::NotBuiltYet, 7, BtLength::Fixed, 0}, // 0x6A
@@ -182,12 +182,12 @@ const BtScriptOp kBtScriptOps[256] = {
     {"cas_redirect", &CBattle::cas_redirect, 3, BtLength::Fixed, 0}, // 0xAF
     {"cas_cam_pitch", &CBattle::NotBuiltYet, 7, BtLength::Fixed, 0}, // 0xB0
     {"cas_model_anime", &CBattle::NotBuiltYet, 8, BtLength::ModelAnime, 2}, // 0xB1
-    {"cas_bgm", &CBattle::NotBuiltYet, 4, BtLength::Fixed, 0}, // 0xB2
+    {"cas_bgm", &CBattle::cas_bgm, 4, BtLength::Fixed, 0}, // 0xB2
     {"cas_flag_set", &CBattle::cas_flag_set, 4, BtLength::Fixed, 0}, // 0xB3
     {"cas_zsort", &CBattle::NotBuiltYet, 3, BtLength::Fixed, 0}, // 0xB4
     {"cas_load_cclm", &CBattle::NotBuiltYet, 9, BtLength::Fixed, 0}, // 0xB5
     {"cas_unlock_cclm", &CBattle::NotBuiltYet, 9, BtLength::Fixed, 0}, // 0xB6
-    {"cas_se_channel", &CBattle::NotBuiltYet, 1, BtLength::Fixed, 0}, // 0xB7
+    {"cas_se_channel", &CBattle::cas_se_channel, 1, BtLength::Fixed, 0}, // 0xB7
     {"cas_clock_mode", &CBattle::cas_clock_mode, 2, BtLength::Fixed, 0}, // 0xB8
     {nullptr, nullptr, 0, BtLength::Unassigned, 0}, // 0xB9
     {nullptr, nullptr, 0, BtLength::Unassigned, 0}, // 0xBA
