@@ -39,6 +39,14 @@ constexpr OperandRow kActionRows[] = {
     // Sound effects, voices and music.
     {"voice_start", "bwwwwb"}, {"cas_se_play", "w"}, {"cas_se_play_vol", "wb"},
     {"cas_se_stop", "w"}, {"cas_se_play_miss", "wbb"}, {"cas_se_channel", ""}, {"cas_bgm", "bw"},
+    // Battle flow, actions and targets; cas_set_targets takes its command, a
+    // list follows as bytes.
+    {"cas_set_knockback", "b"}, {"cas_die_init", ""}, {"cas_battle_flags_set", "d"},
+    {"cas_battle_flags_clear", "d"}, {"cas_force_action", "bbwwww"}, {"cas_wait_algo_idle", "b"},
+    {"cas_wait_phase4", ""}, {"cas_battle_end", "b"}, {"cas_set_battle_value", "bd"},
+    {"cas_collect_area", ""}, {"cas_sort_targets", "b"}, {"cas_set_targets", "b"},
+    {"cas_set_turn_limit", "d"}, {"cas_wait_algo3", "b"}, {"cas_resume_action", "b"},
+    {"cas_damage_react", "bb"}, {"cas_clear_hit_cache", "b"},
 };
 
 int OpcodeOf(const std::string& name)

@@ -326,6 +326,8 @@ struct BtChrWork {
     uint8_t m_byHitCount = 0;
     // Battle menus: the marker of the actor's pending action's area.
     CBattleEffect* m_pAreaMarker = nullptr;
+    // Scripted actions: the combination index of its chosen action.
+    uint8_t m_byComboIndex = 0;
 };
 
 // The character pack of party member `member` (0-11 through the save data's
@@ -1618,4 +1620,32 @@ public:
     // 1.0 plus the weighted result bonuses gained so far; until the result
     // bonuses exist it logs once and answers 1.0.
     float GetResultBonusFactor();
+
+    // --- Action-script battle flow, action and target ops (cbattle_cas_battle.cpp)
+    int cas_set_knockback(BtChrWork* self, BtScriptThread* thread);
+    int cas_die_init(BtChrWork* self, BtScriptThread* thread);
+    int cas_battle_flags_set(BtChrWork* self, BtScriptThread* thread);
+    int cas_battle_flags_clear(BtChrWork* self, BtScriptThread* thread);
+    int cas_force_action(BtChrWork* self, BtScriptThread* thread);
+    int cas_wait_algo_idle(BtChrWork* self, BtScriptThread* thread);
+    int cas_wait_phase4(BtChrWork* self, BtScriptThread* thread);
+    int cas_battle_end(BtChrWork* self, BtScriptThread* thread);
+    int cas_set_battle_value(BtChrWork* self, BtScriptThread* thread);
+    int cas_collect_area(BtChrWork* self, BtScriptThread* thread);
+    int cas_sort_targets(BtChrWork* self, BtScriptThread* thread);
+    int cas_set_targets(BtChrWork* self, BtScriptThread* thread);
+    int cas_set_turn_limit(BtChrWork* self, BtScriptThread* thread);
+    int cas_wait_algo3(BtChrWork* self, BtScriptThread* thread);
+    int cas_resume_action(BtChrWork* self, BtScriptThread* thread);
+    int cas_damage_react(BtChrWork* self, BtScriptThread* thread);
+    int cas_clear_hit_cache(BtChrWork* self, BtScriptThread* thread);
+    // Neighbours not built yet, each logging what it leaves out: the release
+    // of the action's preloaded effects, an actor's charge word, the effect
+    // skip's start, the partners and index of a combination craft (0).
+    void ReleaseActionPreloads();
+    void ClearCharge(BtChrWork* actor);
+    void StartEffectSkip();
+    void MarkChainPartners(BtChrWork* actor);
+    uint8_t ComboCraftIndex(uint16_t craft);
+    int32_t m_nSubPhase = 0; // the top phase's sub-phase
 };

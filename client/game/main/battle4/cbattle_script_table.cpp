@@ -92,7 +92,7 @@ const BtScriptOp kBtScriptOps[256] = {
     {"cas_call", &CBattle::cas_call, 3, BtLength::Fixed, 0}, // 0x55
     {"cas_wait_system", &CBattle::cas_wait_system, 1, BtLength::Fixed, 0}, // 0x56
     {"cas_copy_targets", &CBattle::NotBuiltYet, 3, BtLength::Fixed, 0}, // 0x57
-    {"cas_set_knockback", &CBattle::NotBuiltYet, 2, BtLength::Fixed, 0}, // 0x58
+    {"cas_set_knockback", &CBattle::cas_set_knockback, 2, BtLength::Fixed, 0}, // 0x58
     {"cas_nop2", &CBattle::cas_nop2, 4, BtLength::Fixed, 0}, // 0x59
     {"cas_bg_darken", &CBattle::NotBuiltYet, 7, BtLength::Fixed, 0}, // 0x5A
     {"cas_bg_darken_end", &CBattle::NotBuiltYet, 5, BtLength::Fixed, 0}, // 0x5B
@@ -112,14 +112,14 @@ const BtScriptOp kBtScriptOps[256] = {
     {nullptr, nullptr, 0, BtLength::Unassigned, 0}, // 0x69
     {"cas_load_chr_tex", &CBattle::NotBuiltYet, 7, BtLength::Fixed, 0}, // 0x6A
     {"cas_release_atode", &CBattle::NotBuiltYet, 1, BtLength::Fixed, 0}, // 0x6B
-    {"cas_die_init", &CBattle::NotBuiltYet, 1, BtLength::Fixed, 0}, // 0x6C
-    {"cas_battle_flags_set", &CBattle::NotBuiltYet, 5, BtLength::Fixed, 0}, // 0x6D
-    {"cas_battle_flags_clear", &CBattle::NotBuiltYet, 5, BtLength::Fixed, 0}, // 0x6E
+    {"cas_die_init", &CBattle::cas_die_init, 1, BtLength::Fixed, 0}, // 0x6C
+    {"cas_battle_flags_set", &CBattle::cas_battle_flags_set, 5, BtLength::Fixed, 0}, // 0x6D
+    {"cas_battle_flags_clear", &CBattle::cas_battle_flags_clear, 5, BtLength::Fixed, 0}, // 0x6E
     {"cas_at_delay", &CBattle::NotBuiltYet, 3, BtLength::Fixed, 0}, // 0x6F
-    {"cas_force_action", &CBattle::NotBuiltYet, 11, BtLength::Fixed, 0}, // 0x70
-    {"cas_wait_algo_idle", &CBattle::NotBuiltYet, 2, BtLength::Fixed, 0}, // 0x71
-    {"cas_wait_phase4", &CBattle::NotBuiltYet, 1, BtLength::Fixed, 0}, // 0x72
-    {"cas_battle_end", &CBattle::NotBuiltYet, 2, BtLength::Fixed, 0}, // 0x73
+    {"cas_force_action", &CBattle::cas_force_action, 11, BtLength::Fixed, 0}, // 0x70
+    {"cas_wait_algo_idle", &CBattle::cas_wait_algo_idle, 2, BtLength::Fixed, 0}, // 0x71
+    {"cas_wait_phase4", &CBattle::cas_wait_phase4, 1, BtLength::Fixed, 0}, // 0x72
+    {"cas_battle_end", &CBattle::cas_battle_end, 2, BtLength::Fixed, 0}, // 0x73
     {nullptr, nullptr, 0, BtLength::Unassigned, 0}, // 0x74
     {nullptr, nullptr, 0, BtLength::Unassigned, 0}, // 0x75
     {nullptr, nullptr, 0, BtLength::Unassigned, 0}, // 0x76
@@ -129,13 +129,13 @@ const BtScriptOp kBtScriptOps[256] = {
     {"cas_restore_pos", &CBattle::NotBuiltYet, 2, BtLength::Fixed, 0}, // 0x7A
     {"cas_keep_positions", &CBattle::NotBuiltYet, 3, BtLength::Fixed, 0}, // 0x7B
     {"cas_walk_to_safe", &CBattle::NotBuiltYet, 3, BtLength::Fixed, 0}, // 0x7C
-    {"cas_set_battle_value", &CBattle::NotBuiltYet, 6, BtLength::Fixed, 0}, // 0x7D
+    {"cas_set_battle_value", &CBattle::cas_set_battle_value, 6, BtLength::Fixed, 0}, // 0x7D
     {"cas_walk_home", &CBattle::NotBuiltYet, 5, BtLength::Fixed, 0}, // 0x7E
     {"cas_blur_on", &CBattle::NotBuiltYet, 18, BtLength::Fixed, 0}, // 0x7F
     {"cas_blur_off", &CBattle::NotBuiltYet, 5, BtLength::Fixed, 0}, // 0x80
     {nullptr, nullptr, 0, BtLength::Unassigned, 0}, // 0x81
-    {"cas_collect_area", &CBattle::NotBuiltYet, 1, BtLength::Fixed, 0}, // 0x82
-    {"cas_sort_targets", &CBattle::NotBuiltYet, 2, BtLength::Fixed, 0}, // 0x83
+    {"cas_collect_area", &CBattle::cas_collect_area, 1, BtLength::Fixed, 0}, // 0x82
+    {"cas_sort_targets", &CBattle::cas_sort_targets, 2, BtLength::Fixed, 0}, // 0x83
     {"cas_chr_rotate", &CBattle::NotBuiltYet, 13, BtLength::Fixed, 0}, // 0x84
     {"cas_set_chr_int", &CBattle::NotBuiltYet, 7, BtLength::Fixed, 0}, // 0x85
     {nullptr, nullptr, 0, BtLength::Unassigned, 0}, // 0x86
@@ -149,7 +149,7 @@ const BtScriptOp kBtScriptOps[256] = {
     {"cas_effect_object", &CBattle::NotBuiltYet, 3, BtLength::EffectObject, 3}, // 0x8E
     {"cas_wait_popup", &CBattle::NotBuiltYet, 2, BtLength::Fixed, 0}, // 0x8F
     {nullptr, nullptr, 0, BtLength::Unassigned, 0}, // 0x90
-    {"cas_set_targets", &CBattle::NotBuiltYet, 2, BtLength::TargetList, 0}, // 0x91
+    {"cas_set_targets", &CBattle::cas_set_targets, 2, BtLength::TargetList, 0}, // 0x91
     {"cas_orbit", &CBattle::NotBuiltYet, 21, BtLength::Fixed, 0}, // 0x92
     {"cas_attach_frame", &CBattle::NotBuiltYet, 4, BtLength::Text, 3}, // 0x93
     {"cas_cam_look_frame", &CBattle::NotBuiltYet, 7, BtLength::Text, 2}, // 0x94
@@ -158,9 +158,9 @@ const BtScriptOp kBtScriptOps[256] = {
     {"cas_cam_look_move", &CBattle::NotBuiltYet, 9, BtLength::Fixed, 0}, // 0x97
     {nullptr, nullptr, 0, BtLength::Unassigned, 0}, // 0x98
     {"cas_chr_motion_end", &CBattle::NotBuiltYet, 2, BtLength::Fixed, 0}, // 0x99
-    {"cas_set_turn_limit", &CBattle::NotBuiltYet, 5, BtLength::Fixed, 0}, // 0x9A
-    {"cas_wait_algo3", &CBattle::NotBuiltYet, 2, BtLength::Fixed, 0}, // 0x9B
-    {"cas_resume_action", &CBattle::NotBuiltYet, 2, BtLength::Fixed, 0}, // 0x9C
+    {"cas_set_turn_limit", &CBattle::cas_set_turn_limit, 5, BtLength::Fixed, 0}, // 0x9A
+    {"cas_wait_algo3", &CBattle::cas_wait_algo3, 2, BtLength::Fixed, 0}, // 0x9B
+    {"cas_resume_action", &CBattle::cas_resume_action, 2, BtLength::Fixed, 0}, // 0x9C
     {nullptr, nullptr, 0, BtLength::Unassigned, 0}, // 0x9D
     {"cas_file_ref", &CBattle::cas_file_ref, 3, BtLength::FileRef, 2}, // 0x9E
     {"cas_set_chr_byte", &CBattle::NotBuiltYet, 3, BtLength::Fixed, 0}, // 0x9F
@@ -174,10 +174,10 @@ const BtScriptOp kBtScriptOps[256] = {
     {"cas_part_move_rand", &CBattle::NotBuiltYet, 18, BtLength::Fixed, 0}, // 0xA7
     {"cas_effect_end", &CBattle::NotBuiltYet, 4, BtLength::Fixed, 0}, // 0xA8
     {"cas_part_colour", &CBattle::NotBuiltYet, 7, BtLength::Fixed, 0}, // 0xA9
-    {"cas_damage_react", &CBattle::NotBuiltYet, 3, BtLength::Fixed, 0}, // 0xAA
+    {"cas_damage_react", &CBattle::cas_damage_react, 3, BtLength::Fixed, 0}, // 0xAA
     {nullptr, nullptr, 0, BtLength::Unassigned, 0}, // 0xAB
     {"cas_cam_clip", &CBattle::NotBuiltYet, 9, BtLength::Fixed, 0}, // 0xAC
-    {"cas_clear_hit_cache", &CBattle::NotBuiltYet, 2, BtLength::Fixed, 0}, // 0xAD
+    {"cas_clear_hit_cache", &CBattle::cas_clear_hit_cache, 2, BtLength::Fixed, 0}, // 0xAD
     {"cas_inline_thread", &CBattle::cas_inline_thread, 5, BtLength::Block, 0}, // 0xAE
     {"cas_redirect", &CBattle::cas_redirect, 3, BtLength::Fixed, 0}, // 0xAF
     {"cas_cam_pitch", &CBattle::NotBuiltYet, 7, BtLength::Fixed, 0}, // 0xB0
