@@ -1648,4 +1648,10 @@ public:
     void MarkChainPartners(BtChrWork* actor);
     uint8_t ComboCraftIndex(uint16_t craft);
     int32_t m_nSubPhase = 0; // the top phase's sub-phase
+
+    // --- Action-script pack loading ops (cbattle_cas_pack.cpp) -----------------
+    int cas_load_cclm(BtChrWork* self, BtScriptThread* thread);
+    int cas_unlock_cclm(BtChrWork* self, BtScriptThread* thread);
+    // The battle's pack cache controller: m_pCCC, else the global object's.
+    CCC* PackCache() const;
 };

@@ -185,8 +185,8 @@ const BtScriptOp kBtScriptOps[256] = {
     {"cas_bgm", &CBattle::cas_bgm, 4, BtLength::Fixed, 0}, // 0xB2
     {"cas_flag_set", &CBattle::cas_flag_set, 4, BtLength::Fixed, 0}, // 0xB3
     {"cas_zsort", &CBattle::NotBuiltYet, 3, BtLength::Fixed, 0}, // 0xB4
-    {"cas_load_cclm", &CBattle::NotBuiltYet, 9, BtLength::Fixed, 0}, // 0xB5
-    {"cas_unlock_cclm", &CBattle::NotBuiltYet, 9, BtLength::Fixed, 0}, // 0xB6
+    {"cas_load_cclm", &CBattle::cas_load_cclm, 9, BtLength::Fixed, 0}, // 0xB5
+    {"cas_unlock_cclm", &CBattle::cas_unlock_cclm, 9, BtLength::Fixed, 0}, // 0xB6
     {"cas_se_channel", &CBattle::cas_se_channel, 1, BtLength::Fixed, 0}, // 0xB7
     {"cas_clock_mode", &CBattle::cas_clock_mode, 2, BtLength::Fixed, 0}, // 0xB8
     {nullptr, nullptr, 0, BtLength::Unassigned, 0}, // 0xB9
