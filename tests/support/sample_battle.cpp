@@ -45,7 +45,8 @@ std::vector<std::pair<std::string, std::string>> Files()
                  "stand:\ncas_wait_set 1000\ncas_wait\ncas_jump stand",
                  "walk:\ncas_wait_set 1000\ncas_wait\ncas_jump walk",
                  "cas_wait_set 300\ncas_wait\ncas_end", "cas_wait_set 500\ncas_wait\ncas_end",
-                 "cas_call 0\ncas_wait_system\ncas_signal 1\ncas_end",
+                 "cas_call 0\ncas_wait_system\ncas_hit 252 100\ndamage_anime 252 0 100\n"
+                 "cas_signal 1\ncas_end",
                  "cas_wait_set 300\ncas_wait\ncas_signal 1\ncast:\ncas_wait_set 1000\ncas_wait\n"
                  "cas_jump cast",
                  "cas_end", "cas_wait_set 800\ncas_wait\ncas_end",
