@@ -57,4 +57,8 @@ public:
     // Where the member face strip was last drawn.
     int32_t m_nStripX;
     int32_t m_nStripY;
+    // 1 while the arts preview's key is not held: the notebook shortcut and
+    // member switching wait for it. The camp sets it at entry; the arts page
+    // changes it.
+    uint8_t m_bPreviewIdle;
 };

@@ -1,7 +1,9 @@
 #include "game/main/camp/ccampmenu.h"
 
 #include <algorithm>
+#include <iterator>
 
+#include "game/main/camp/recreate_window.h"
 #include "game/main/cglobal.h"
 #include "system/debug_print.h"
 
@@ -19,6 +21,35 @@ constexpr const char* kPageNames[CCampMenu::kPages] = {
     "status and crafts", "equipment", "arts and quartz", "items", "formation", "system",
 };
 
+// What each sub-state's window is, for the log of those not built yet.
+const char* SubPageName(uint16_t sub)
+{
+    static constexpr const char* kNames[] = {
+        "system menu",
+        "options",
+        "records",
+        "equipment-or-crafts choice",
+        "equipment slots",
+        "crafts list",
+        "equipment candidates",
+        "arts-or-quartz choice",
+        "arts list",
+        "corvane slots",
+        "quartz list",
+    };
+    const int n = sub - CCampMenu::kSubSystem;
+    return n >= 0 && n < static_cast<int>(std::size(kNames)) ? kNames[n] : "sub-state";
+}
+
+// The tab rows of the camp sheet: options, records, arts list, corvane.
+constexpr float kTabOptions = 0.671875f;
+constexpr float kTabRecords = 0.71875f;
+constexpr float kTabArts = 0.8125f;
+constexpr float kTabCorvane = 0.859375f;
+constexpr float kTabRowHeight = 0.046875f;
+constexpr uint16_t kSBreakFirst = 250;
+constexpr uint16_t kSBreakLast = 299;
+
 uint32_t ScaleAlpha(uint32_t colour, float factor)
 {
     const auto alpha = static_cast<uint32_t>(static_cast<float>(colour >> 24) * factor);
@@ -31,6 +62,16 @@ void CCampMenu::Update()
 {
     if (m_ == nullptr || m_pGlobal == nullptr) {
         return;
+    }
+    if (m_aPicture[0].RequestTexture()) {
+        m_aPicture[0].Show();
+    }
+    if (m_aPicture[2].RequestTexture()) {
+        m_aPicture[2].Show();
+        m_aPicture[1].Show();
+    }
+    for (CCampPicture& picture : m_aPicture) {
+        picture.Update();
     }
     CYr6Window::Update();
     if (m_->m_wFlags & kWorkClosed) {
@@ -50,6 +91,9 @@ void CCampMenu::Draw()
     }
     CYr6Calc::DrawTexRect(m_nCampTex, 0, 0, 480, 272, 0.0f, 0.0f, 0.9375f, 0.53125f, m_->m_dwColour,
                           0, 0.0f);
+    for (CCampPicture& picture : m_aPicture) {
+        picture.Draw();
+    }
     DrawButtonBar();
 }
 
@@ -102,10 +146,70 @@ void CCampMenu::DrawButtonBar()
     } else if (m_wPage == 3 || m_wPage == 4) {
         g.DrawIconText(4, 340, -1, colour, "");
         g.DrawIconText(5, 356, -1, colour, "Change Category");
+    } else if (m_wSubPage == kSubCrafts && m_CraftMenu.m_ != nullptr) {
+        const auto craft = static_cast<uint16_t>(m_CraftMenu.GetCursorValue() & 0xFFFF);
+        if (craft >= kSBreakFirst && craft <= kSBreakLast) {
+            g.DrawIconText(0, 370, -1, colour, "Set S-Break");
+        }
     }
     const auto row = static_cast<float>(m_wPage * 32);
     CYr6Calc::DrawTexRect(m_nCampTex, 0, 3, 110, 35, 0.0f, (row + 272.0f) / 512.0f, 0.21484375f,
                           (row + 304.0f) / 512.0f, colour, 0, 0.0f);
+    DrawSubPageTab();
+}
+
+void CCampMenu::DrawSubPageTab()
+{
+    CYr6Window* window = nullptr;
+    float top = 0.0f;
+    const auto existing = [this](uint16_t sub) {
+        CYr6Window* w = SubPageWindow(sub);
+        return w != nullptr && w->m_ != nullptr ? w : nullptr;
+    };
+    switch (m_wSubPage) {
+    case kSubSystem:
+        if (m_wPrevSubPage == kSubOptions) {
+            window = existing(kSubOptions);
+            top = kTabOptions;
+        }
+        break;
+    case kSubOptions:
+        window = existing(kSubOptions);
+        top = kTabOptions;
+        break;
+    case kSubRecords:
+        window = existing(kSubRecords);
+        top = kTabRecords;
+        break;
+    case kSubArtsOrQuartz:
+        if (m_wPrevSubPage == kSubArtsList) {
+            window = existing(kSubArtsList);
+            top = kTabArts;
+        } else if (m_wPrevSubPage == kSubCorvane) {
+            window = existing(kSubCorvane);
+            top = kTabCorvane;
+        }
+        break;
+    case kSubArtsList:
+        window = existing(kSubArtsList);
+        top = kTabArts;
+        break;
+    case kSubCorvane:
+    case kSubQuartzList:
+        window = existing(kSubCorvane);
+        top = kTabCorvane;
+        break;
+    default:
+        break;
+    }
+    if (window == nullptr) {
+        return;
+    }
+    const float t = window->m_->m_fAlpha / kFullAlpha;
+    const auto x0 = static_cast<int32_t>(80.0f * t - 96.0f);
+    const auto x1 = static_cast<int32_t>(80.0f * t + 8.0f);
+    CYr6Calc::DrawTexRect(m_nCampTex, x0, 28, x1, 52, 0.4375f, top, 0.640625f, top + kTabRowHeight,
+                          window->m_->m_dwColour, 0, 0.0f);
 }
 
 void CCampMenu::OpenTopPage()
@@ -154,6 +258,100 @@ void CCampMenu::SetPage(uint16_t page)
     OpenPage(page);
     m_wPage = page;
     m_pGlobal->BringWindowToTop(&m_pGlobal->m_InfoWindow);
+}
+
+CYr6Window* CCampMenu::SubPageWindow(uint16_t sub)
+{
+    switch (sub) {
+    case kSubOptions:
+        return &m_OptionMenu;
+    case kSubRecords:
+        return &m_RecordMenu;
+    case kSubCrafts:
+        return &m_CraftMenu;
+    default:
+        return nullptr;
+    }
+}
+
+void CCampMenu::OpenSubPage(uint16_t sub)
+{
+    CGlobal& g = *m_pGlobal;
+    switch (sub) {
+    case kSubOptions:
+        m_OptionMenu.m_pGlobal = &g;
+        m_OptionMenu.Open(-1);
+        break;
+    case kSubRecords:
+        m_RecordMenu.m_pGlobal = &g;
+        m_RecordMenu.Init();
+        break;
+    default:
+        DebugPrint("CCampMenu::SetSubPage: the %s is not built yet\n", SubPageName(sub));
+        break;
+    }
+}
+
+void CCampMenu::CloseSubPage(uint16_t sub)
+{
+    switch (sub) {
+    case kSubOptions:
+        m_OptionMenu.Close();
+        break;
+    case kSubRecords:
+        m_RecordMenu.m_TitleWnd.Close();
+        m_RecordMenu.m_PointWnd.Close();
+        m_RecordMenu.Close();
+        break;
+    default:
+        if (CYr6Window* w = SubPageWindow(sub)) {
+            w->Close();
+        }
+        break;
+    }
+}
+
+void CCampMenu::SetSubPage(uint16_t sub, int keepOld, int reshow)
+{
+    if (sub == m_wSubPage) {
+        return;
+    }
+    const uint16_t old = m_wSubPage;
+    if (keepOld == 0) {
+        CloseSubPage(old);
+    } else if (CYr6Window* w = SubPageWindow(old)) {
+        if (old >= kSubEquipOrCrafts && old <= kSubQuartzList) {
+            w->Hide(0);
+        } else if (old == kSubSystem || old == kSubOptions) {
+            w->Open(1);
+        }
+    }
+    if (reshow == 0) {
+        OpenSubPage(sub);
+    } else if (CYr6Window* next = SubPageWindow(sub); next != nullptr && sub != kSubRecords) {
+        next->Open(1);
+    }
+    m_wPrevSubPage = old;
+    m_wSubPage = sub;
+    m_pGlobal->BringWindowToTop(&m_pGlobal->m_InfoWindow);
+}
+
+void CCampMenu::ResetWindows()
+{
+    RecreateWindow(m_RecordMenu);
+}
+
+void CCampMenu::DestroyWindows()
+{
+    m_TopMenu.Destroy();
+    for (CCampMiniStatusWindow& panel : m_TopMenu.m_aPanel) {
+        panel.Destroy();
+    }
+    m_CraftMenu.Destroy();
+    m_OptionMenu.Destroy();
+    m_RecordMenu.m_TitleWnd.Destroy();
+    m_RecordMenu.m_PointWnd.Destroy();
+    m_RecordMenu.Destroy();
 }
 
 void CCampMenu::CloseAll()

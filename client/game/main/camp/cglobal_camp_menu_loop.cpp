@@ -4,6 +4,7 @@
 #include "game/main/camp/ccampmenu.h"
 #include "game/main/cglobal.h"
 #include "game/main/field/field_pad_roles.h"
+#include "game/scenario/script_sound.h"
 #include "system/debug_print.h"
 
 namespace {
@@ -89,7 +90,7 @@ bool NotebookGateOpen(CGlobal& g, CCampMenu& camp, const CampLoopState& loop)
     return g.IsWindowListed(&g.m_ReportWindow) == 0 && !g.m_Capture.IsFading() && !loop.closing &&
            IsOpenNotClosing(camp) &&
            (camp.m_TopMenu.m_ == nullptr || IsOpenNotClosing(camp.m_TopMenu)) &&
-           field_pad::Held(g.m_Pad, field_pad::kShortcut);
+           field_pad::Held(g.m_Pad, field_pad::kShortcut) && camp.m_bPreviewIdle != 0;
 }
 
 // The notebook chosen by the stick while the shortcut is held; a blocked
@@ -108,7 +109,7 @@ void NotebookShortcut(CGlobal& g)
         }
         if (g.m_abNotebookDirBlock[i] != 0) {
             if (pad.m_abTrig[button] != 0) {
-                g.m_Se.SoundEffectPlay(kSoundRefused, 1, 0, 100, 0, 35, 0);
+                ScriptSound::Current().SoundEffectPlay(kSoundRefused, 1, 0, 100, 0, 35, 0);
             }
             pad.m_nDirIdle = kDirIdleSteps;
             return;

@@ -77,4 +77,99 @@ TEST_F(CampHeader, AFaceThatDidNotLoadDrawsNothing)
     EXPECT_EQ(v[0].diffuse >> 24, 127u) << "the alpha follows the face's fade";
 }
 
+// A camp on a page with its sheets bound to test textures.
+struct PageCamp {
+    PageCamp(CGlobal* g, int32_t sheet, uint16_t page, uint16_t sub, uint16_t prev)
+    {
+        camp.m_pGlobal = g;
+        EXPECT_EQ(camp.Init(&g->m_Window), 1);
+        camp.ClearPartyList();
+        camp.m_nCampTex = static_cast<int16_t>(sheet);
+        camp.m_wPage = page;
+        camp.m_wSubPage = sub;
+        camp.m_wPrevSubPage = prev;
+    }
+    ~PageCamp()
+    {
+        camp.DestroyWindows();
+        camp.Destroy();
+    }
+    CCampMenu camp{};
+};
+
+TEST_F(CampHeader, ASubPageTabSlidesInWithItsWindow)
+{
+    struct Case {
+        uint16_t sub;
+        uint16_t prev;
+        bool options; // the options window exists, else the records
+        bool tab;
+        float vTop;
+    };
+    const Case cases[] = {
+        {CCampMenu::kSubOptions, 7, true, true, 0.671875f},
+        {CCampMenu::kSubSystem, CCampMenu::kSubOptions, true, true, 0.671875f},
+        {CCampMenu::kSubSystem, CCampMenu::kSubRecords, true, false, 0.0f},
+        {CCampMenu::kSubRecords, 7, false, true, 0.71875f},
+        {CCampMenu::kSubOptions, 7, false, false, 0.0f}, // its window does not exist
+    };
+    for (const Case& c : cases) {
+        PageCamp page(m_g, m_sheet, 5, c.sub, c.prev);
+        CYr6Window& window = c.options ? static_cast<CYr6Window&>(page.camp.m_OptionMenu)
+                                       : static_cast<CYr6Window&>(page.camp.m_RecordMenu);
+        window.m_pGlobal = m_g;
+        ASSERT_EQ(window.Init(&m_g->m_Window), 1);
+        window.m_->m_fAlpha = 127.5f;
+        window.m_->m_dwColour = 0x7F00FF00;
+        Open();
+        page.camp.DrawButtonBar();
+        std::vector<Box> tabs;
+        std::vector<uint32_t> colours;
+        for (const stCueCommand& d : Draws()) {
+            const std::vector<DeviceVertex2D> v = Vertices2D(d);
+            if (BoundsOf(v).y0 == 28.0f) {
+                tabs.push_back(BoundsOf(v));
+                colours.push_back(v[0].diffuse);
+            }
+        }
+        Close();
+        if (!c.tab) {
+            EXPECT_TRUE(tabs.empty()) << c.sub << " after " << c.prev;
+            continue;
+        }
+        ASSERT_EQ(tabs.size(), 1u) << c.sub << " after " << c.prev;
+        EXPECT_FLOAT_EQ(tabs[0].x0, -56.0f) << "half faded in: 80 x 0.5 - 96";
+        EXPECT_FLOAT_EQ(tabs[0].x1, 48.0f);
+        EXPECT_FLOAT_EQ(tabs[0].y1, 52.0f);
+        EXPECT_EQ(colours[0], 0x7F00FF00u) << "the window's colour";
+    }
+}
+
+TEST_F(CampHeader, TheSBreakHintShowsForAHighlightedSCraft)
+{
+    // The crafts list's highlighted line value is the craft id: 250-299
+    // are S-crafts.
+    auto drawsFor = [&](uint32_t value, uint16_t sub) {
+        PageCamp page(m_g, m_sheet, 0, sub, 0);
+        CCampCraftMenu& list = page.camp.m_CraftMenu;
+        list.m_pGlobal = m_g;
+        EXPECT_EQ(list.Init(&m_g->m_Window), 1);
+        uint32_t values[2] = {value, 0};
+        list.m_->m_pdwValues = values;
+        list.m_->m_nLineCount = 2;
+        list.m_->m_nCursor = 0;
+        Open();
+        page.camp.DrawButtonBar();
+        const size_t n = Draws().size();
+        Close();
+        list.m_->m_pdwValues = nullptr;
+        return n;
+    };
+    const size_t plain = drawsFor(249, CCampMenu::kSubCrafts);
+    EXPECT_GT(drawsFor(0xF0000000u | 250, CCampMenu::kSubCrafts), plain);
+    EXPECT_GT(drawsFor(299, CCampMenu::kSubCrafts), plain);
+    EXPECT_EQ(drawsFor(300, CCampMenu::kSubCrafts), plain);
+    EXPECT_EQ(drawsFor(250, 0), plain) << "only while the crafts list takes the input";
+}
+
 } // namespace
