@@ -106,16 +106,6 @@ void CCampMenu::DrawFace(int index, int32_t x, int32_t y, uint32_t colour)
                           ScaleAlpha(colour, m_afFaceFade[index]), 0, 0.0f);
 }
 
-void CCampMenu::DrawHeaderFace(int index, int32_t x, int32_t y, uint32_t colour)
-{
-    if (index < 0 || index >= kEntries || index >= m_nFacesLoaded || m_anFaceTex[index] < 0) {
-        return;
-    }
-    // The top square of the 128 x 256 face.
-    CYr6Calc::DrawTexRect(m_anFaceTex[index], x, y, x + 32, y + 32, 0.0f, 0.0f, 1.0f, 0.5f,
-                          ScaleAlpha(colour, m_afFaceFade[index]), 0, 0.0f);
-}
-
 void CCampMenu::DrawButtonBar()
 {
     if (m_ == nullptr || m_pGlobal == nullptr) {
@@ -134,7 +124,7 @@ void CCampMenu::DrawButtonBar()
             const int32_t x = 442 - 24 * (count - n);
             CYr6Calc::DrawTexRect(m_nStatusTex, x, -1, x + 32, 31, 0.0f, 0.875f, 0.125f, 1.0f,
                                   colour, 0, 0.0f);
-            DrawHeaderFace(n - 1, x, -1, colour);
+            CCampBase::DrawFace(GetChrIdAt(n - 1), x, -1, colour);
         }
         return;
     }
@@ -234,6 +224,10 @@ void CCampMenu::OpenPage(uint16_t page)
         OpenTopPage();
         return;
     }
+    if (page == kSystemPage) {
+        OpenSystemMenu();
+        return;
+    }
     if (page < kPages) {
         DebugPrint("CCampMenu::SetPage: the %s page is not built yet; it goes back to the top "
                    "menu\n",
@@ -245,6 +239,8 @@ void CCampMenu::ClosePage(uint16_t page)
 {
     if (page == kTopPage) {
         CloseTopPage();
+    } else if (page == kSystemPage) {
+        CloseSystemMenu();
     }
 }
 
@@ -263,6 +259,12 @@ void CCampMenu::SetPage(uint16_t page)
 CYr6Window* CCampMenu::SubPageWindow(uint16_t sub)
 {
     switch (sub) {
+    case kSubSystem:
+        return &m_SystemMenu;
+    case kSubEquipOrCrafts:
+        return &m_EorCMenu;
+    case kSubArtsOrQuartz:
+        return &m_AorQMenu;
     case kSubOptions:
         return &m_OptionMenu;
     case kSubRecords:
@@ -276,15 +278,21 @@ CYr6Window* CCampMenu::SubPageWindow(uint16_t sub)
 
 void CCampMenu::OpenSubPage(uint16_t sub)
 {
-    CGlobal& g = *m_pGlobal;
     switch (sub) {
+    case kSubSystem:
+        OpenSystemMenu();
+        break;
     case kSubOptions:
-        m_OptionMenu.m_pGlobal = &g;
-        m_OptionMenu.Open(-1);
+        OpenOptions();
         break;
     case kSubRecords:
-        m_RecordMenu.m_pGlobal = &g;
-        m_RecordMenu.Init();
+        OpenRecordMenu();
+        break;
+    case kSubEquipOrCrafts:
+        m_EorCMenu.Open(*this, m_wSubPage - 11);
+        break;
+    case kSubArtsOrQuartz:
+        m_AorQMenu.Open(*this, m_wSubPage - 15);
         break;
     default:
         DebugPrint("CCampMenu::SetSubPage: the %s is not built yet\n", SubPageName(sub));
@@ -295,13 +303,14 @@ void CCampMenu::OpenSubPage(uint16_t sub)
 void CCampMenu::CloseSubPage(uint16_t sub)
 {
     switch (sub) {
+    case kSubSystem:
+        CloseSystemMenu();
+        break;
     case kSubOptions:
-        m_OptionMenu.Close();
+        CloseOptions();
         break;
     case kSubRecords:
-        m_RecordMenu.m_TitleWnd.Close();
-        m_RecordMenu.m_PointWnd.Close();
-        m_RecordMenu.Close();
+        CloseRecordMenu();
         break;
     default:
         if (CYr6Window* w = SubPageWindow(sub)) {
@@ -338,7 +347,107 @@ void CCampMenu::SetSubPage(uint16_t sub, int keepOld, int reshow)
 
 void CCampMenu::ResetWindows()
 {
+    RecreateWindow(m_AorQMenu);
+    RecreateWindow(m_EorCMenu);
+    RecreateWindow(m_SystemMenu);
     RecreateWindow(m_RecordMenu);
+}
+
+void CCampMenu::OpenSystemMenu()
+{
+    m_SystemMenu.Open(*this);
+    m_wSubPage = kSubSystem;
+}
+
+void CCampMenu::CloseSystemMenu()
+{
+    m_SystemMenu.Close();
+}
+
+void CCampMenu::OpenOptions()
+{
+    m_OptionMenu.m_pGlobal = m_pGlobal;
+    m_OptionMenu.Setup();
+}
+
+void CCampMenu::CloseOptions()
+{
+    m_OptionMenu.Close();
+    m_pGlobal->m_Config.Save();
+}
+
+void CCampMenu::OpenRecordMenu()
+{
+    m_RecordMenu.m_pGlobal = m_pGlobal;
+    m_RecordMenu.Init();
+}
+
+void CCampMenu::CloseRecordMenu()
+{
+    m_RecordMenu.m_TitleWnd.Close();
+    m_RecordMenu.m_PointWnd.Close();
+    m_RecordMenu.Close();
+}
+
+void CCampMenu::SetWindowsVisible(bool show)
+{
+    const uint16_t hidden = show ? 0 : 1;
+    CRedraw* const windows[] = {
+        &m_TopMenu,
+        &m_AorQMenu,
+        &m_EorCMenu,
+        &m_CraftMenu,
+        &m_OptionMenu,
+        &m_SystemMenu,
+        &m_RecordMenu,
+        &m_RecordMenu.m_TitleWnd,
+        &m_RecordMenu.m_PointWnd,
+        &m_pGlobal->m_TimeWindow,
+    };
+    for (CRedraw* w : windows) {
+        w->m_wSuppressed = hidden;
+    }
+    for (CCampMiniStatusWindow& panel : m_TopMenu.m_aPanel) {
+        panel.m_wSuppressed = hidden;
+    }
+}
+
+void CCampMenu::ShowArtsPageHelp(void* owner, int32_t, int32_t row, CYr6Window*)
+{
+    static constexpr const char* kTexts[CCampChoiceMenu::kEntries] = {"Use Arts.",
+                                                                      "Install quartz."};
+    CGlobal& g = *static_cast<CGlobal*>(owner);
+    if (g.m_pCampMenu != nullptr) {
+        g.m_pCampMenu->ShowChoiceHelp(g.m_pCampMenu->m_AorQMenu, row, kTexts);
+    }
+}
+
+void CCampMenu::ShowStatusHelp(void* owner, int32_t, int32_t row, CYr6Window*)
+{
+    static constexpr const char* kTexts[CCampChoiceMenu::kEntries] = {"Change equipment.",
+                                                                      "View crafts."};
+    CGlobal& g = *static_cast<CGlobal*>(owner);
+    if (g.m_pCampMenu != nullptr) {
+        g.m_pCampMenu->ShowChoiceHelp(g.m_pCampMenu->m_EorCMenu, row, kTexts);
+    }
+}
+
+void CCampMenu::ShowChoiceHelp(CCampChoiceMenu& choice, int32_t row,
+                               const char* const (&texts)[CCampChoiceMenu::kEntries])
+{
+    CInfoWindow& help = m_pGlobal->m_InfoWindow;
+    help.SetHelpMode(kTopHelpMode);
+    help.SetFontSize(3, 0);
+    if (row >= 0 && row < CCampChoiceMenu::kEntries) {
+        help.SetText(texts[row]);
+    }
+    for (int i = 0; i < CCampChoiceMenu::kEntries; ++i) {
+        if (i == row) {
+            choice.SetIconLit(i);
+        } else {
+            choice.SetIconUnlit(i);
+        }
+    }
 }
 
 void CCampMenu::DestroyWindows()
@@ -347,8 +456,11 @@ void CCampMenu::DestroyWindows()
     for (CCampMiniStatusWindow& panel : m_TopMenu.m_aPanel) {
         panel.Destroy();
     }
+    m_AorQMenu.Destroy();
+    m_EorCMenu.Destroy();
     m_CraftMenu.Destroy();
     m_OptionMenu.Destroy();
+    m_SystemMenu.Destroy();
     m_RecordMenu.m_TitleWnd.Destroy();
     m_RecordMenu.m_PointWnd.Destroy();
     m_RecordMenu.Destroy();

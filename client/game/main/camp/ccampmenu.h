@@ -3,9 +3,11 @@
 #include <cstdint>
 
 #include "game/main/camp/ccampbase.h"
+#include "game/main/camp/ccampchoicemenu.h"
 #include "game/main/camp/ccampcraftmenu.h"
 #include "game/main/camp/ccampoptionmenu.h"
 #include "game/main/camp/ccamppicture.h"
+#include "game/main/camp/ccampsystemmenu.h"
 #include "game/main/camp/ccamptopmenu.h"
 #include "game/main/menu/cyr6window.h"
 #include "game/main/record/crecordmenu.h"
@@ -20,6 +22,7 @@ class CCampMenu : public CCampBase, public CYr6Window {
 public:
     static constexpr int kPages = 6;
     static constexpr uint16_t kTopPage = 255;
+    static constexpr uint16_t kSystemPage = 5;
     static constexpr float kFaceFadePerMs = 0.01f;
     static constexpr int kPictures = 3;
 
@@ -65,6 +68,22 @@ public:
     void DestroyWindows();
     // The window of sub-state `sub`; null for one that is not built.
     CYr6Window* SubPageWindow(uint16_t sub);
+    // Hides (false) or shows again (true) every camp window: a hidden one
+    // stays listed and keeps stepping but is not drawn.
+    void SetWindowsVisible(bool show);
+
+    // The system page's menu (sub-state 7), the options (8) and the
+    // records (9).
+    void OpenSystemMenu();
+    void CloseSystemMenu();
+    void OpenOptions();
+    void CloseOptions();
+    void OpenRecordMenu();
+    void CloseRecordMenu();
+    // Change callbacks of the two choices (owner: the global object): the
+    // help line of the row and its entry lit.
+    static void ShowArtsPageHelp(void* owner, int32_t tab, int32_t row, CYr6Window* window);
+    static void ShowStatusHelp(void* owner, int32_t tab, int32_t row, CYr6Window* window);
     // Closes the background, the top menu, the help line and the time
     // window: the camp fades out.
     void CloseAll();
@@ -72,8 +91,11 @@ public:
     void CloseTopPage();
 
     CCampTopMenu m_TopMenu;
+    CCampAorQMenu m_AorQMenu;
+    CCampEorCMenu m_EorCMenu;
     CCampCraftMenu m_CraftMenu;
     CCampOptionMenu m_OptionMenu;
+    CCampSystemMenu m_SystemMenu;
     CCampPicture m_aPicture[kPictures];
     CRecordMenu m_RecordMenu;
     // Face pictures by party entry: loaded count, texture slots (-1 none)
@@ -93,9 +115,9 @@ private:
     void OpenPage(uint16_t page);
     void ClosePage(uint16_t page);
     void OpenSubPage(uint16_t sub);
+    void ShowChoiceHelp(CCampChoiceMenu& choice, int32_t row,
+                        const char* const (&texts)[CCampChoiceMenu::kEntries]);
     void CloseSubPage(uint16_t sub);
     // The sub-page tab under the strip: slides in with its window's fade.
     void DrawSubPageTab();
-    // A 32 x 32 face of the header.
-    void DrawHeaderFace(int index, int32_t x, int32_t y, uint32_t colour);
 };

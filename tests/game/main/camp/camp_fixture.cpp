@@ -15,6 +15,7 @@ void CampTest::SetUp()
     CInput& input = m_g->m_Input;
     input.m_keyCodes[1] = kLeft;
     input.m_keyCodes[2] = kUp;
+    input.m_keyCodes[6] = kRight;
     input.m_keyCodes[7] = kDown;
     input.m_keyCodes[8] = kDecide;
     input.m_keyCodes[9] = kCancel;

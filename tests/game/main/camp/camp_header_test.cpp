@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <new>
 #include <vector>
 
@@ -39,17 +41,19 @@ TEST_F(CampHeader, APartyOfFiveOrSixShowsTheReservePlateAndItsFaces)
             EXPECT_TRUE(boxes.empty()) << "four members: nothing in the header";
             continue;
         }
-        ASSERT_EQ(boxes.size(), static_cast<size_t>(1 + 2 * (count - 4))) << count;
+        // The plate, then for each reserve member its frame and its face
+        // over the face's base cell.
+        ASSERT_EQ(boxes.size(), static_cast<size_t>(1 + 3 * (count - 4))) << count;
         EXPECT_FLOAT_EQ(boxes[0].x0, static_cast<float>(464 - 24 * count)) << count;
         EXPECT_FLOAT_EQ(boxes[0].y0, 7.0f);
         EXPECT_FLOAT_EQ(boxes[0].Width(), 120.0f);
         EXPECT_FLOAT_EQ(boxes[0].Height(), 20.0f);
-        for (int n = count, k = 1; n >= 5; --n, k += 2) {
+        for (int n = count, k = 1; n >= 5; --n, k += 3) {
             const float x = static_cast<float>(442 - 24 * (count - n));
             EXPECT_FLOAT_EQ(boxes[k].x0, x) << "frame of entry " << n - 1;
             EXPECT_FLOAT_EQ(boxes[k].y0, -1.0f);
-            EXPECT_FLOAT_EQ(boxes[k + 1].x0, x) << "face of entry " << n - 1;
-            EXPECT_NEAR(boxes[k + 1].Width(), 32.0f, 0.01f);
+            EXPECT_FLOAT_EQ(boxes[k + 2].x0, x) << "face of entry " << n - 1;
+            EXPECT_NEAR(boxes[k + 2].Width(), 32.0f, 0.01f);
         }
     }
 }
@@ -170,6 +174,80 @@ TEST_F(CampHeader, TheSBreakHintShowsForAHighlightedSCraft)
     EXPECT_GT(drawsFor(299, CCampMenu::kSubCrafts), plain);
     EXPECT_EQ(drawsFor(300, CCampMenu::kSubCrafts), plain);
     EXPECT_EQ(drawsFor(250, 0), plain) << "only while the crafts list takes the input";
+}
+
+TEST_F(CampHeader, TheMemberStripDrawsTheSelectedFaceLastAndArrowsWhileSwitching)
+{
+    struct Case {
+        int count;
+        bool locked;
+        size_t draws; // two a face, the frame, two arrows
+    };
+    for (const Case& c : {Case{1, false, 3}, Case{3, false, 9}, Case{3, true, 7}}) {
+        PageCamp page(m_g, m_sheet, 0, 0, 0);
+        CCampMenu& camp = page.camp;
+        camp.m_nStatusTex = static_cast<int16_t>(m_sheet);
+        camp.m_nEntryCount = static_cast<int16_t>(c.count);
+        for (int i = 0; i < c.count; ++i) {
+            camp.m_aEntry[i].m_wChrId = static_cast<uint16_t>(i);
+        }
+        camp.m_nSelected = 0;
+        camp.m_wPartyFlags = c.locked ? 1 : 0;
+        m_g->m_Clock.m_dwTime = 250; // arrow offset (250 / 100 mod 8) / 2 = 1
+        Open();
+        camp.DrawMemberStrip(240, 100, 0xFFFFFFFF);
+        std::vector<Box> boxes;
+        for (const stCueCommand& d : Draws()) {
+            boxes.push_back(BoundsOf(Vertices2D(d)));
+        }
+        Close();
+        ASSERT_EQ(boxes.size(), c.draws) << c.count << (c.locked ? " locked" : "");
+        EXPECT_EQ(camp.m_nStripX, 240);
+        const float s = static_cast<float>((c.count - 1) * 26);
+        const float selectedX = 240.0f + s / 2.0f - 16.0f - 26.0f * static_cast<float>(c.count - 1);
+        const size_t frame = c.locked || c.count == 1 ? boxes.size() - 1 : boxes.size() - 3;
+        EXPECT_FLOAT_EQ(boxes[frame].x0, selectedX) << "the selected face's frame comes last";
+        EXPECT_FLOAT_EQ(boxes[frame - 1].x0, selectedX);
+        if (c.draws == 9) {
+            const float w = s + 40.0f;
+            EXPECT_FLOAT_EQ(boxes[7].x0, 240.0f - std::floor(w / 2.0f) - 1.0f - 8.0f);
+            EXPECT_FLOAT_EQ(boxes[8].x0, 240.0f - std::floor(w / 2.0f) + w + 1.0f - 8.0f);
+        }
+    }
+}
+
+TEST_F(CampHeader, AKnockedOutMemberShowsItsSecondFaceDimmed)
+{
+    PageCamp page(m_g, m_sheet, 0, 0, 0);
+    page.camp.m_nStatusTex = static_cast<int16_t>(m_sheet);
+    PartyParameter& p = *m_g->m_SaveData.GetPartyParameter(2);
+    const uint32_t before = p.m_dwValueB;
+    auto faceCell = [&](uint32_t condition) {
+        p.m_dwValueB = condition;
+        Open();
+        static_cast<CCampBase&>(page.camp).DrawFace(2, 10, 20, 0xFFFFFFFF);
+        const std::vector<stCueCommand> draws = Draws();
+        EXPECT_EQ(draws.size(), 2u);
+        const std::vector<DeviceVertex2D> v =
+            draws.empty() ? std::vector<DeviceVertex2D>{} : Vertices2D(draws.back());
+        Close();
+        return v;
+    };
+    const std::vector<DeviceVertex2D> fine = faceCell(0);
+    const std::vector<DeviceVertex2D> out = faceCell(0x80000000u);
+    p.m_dwValueB = before;
+    ASSERT_FALSE(fine.empty());
+    ASSERT_FALSE(out.empty());
+    EXPECT_EQ(fine[0].diffuse, 0xFFFFFFFFu);
+    EXPECT_EQ(out[0].diffuse, 0xFF999999u);
+    float fineV = 1.0f;
+    float outV = 1.0f;
+    for (size_t i = 0; i < fine.size(); ++i) {
+        fineV = std::min(fineV, fine[i].v);
+        outV = std::min(outV, out[i].v);
+    }
+    EXPECT_NEAR(fineV, 0.0f, 0.005f) << "cell 2 in the first row";
+    EXPECT_NEAR(outV, 64.0f / 256.0f, 0.005f) << "cell 12 in the third row";
 }
 
 } // namespace
