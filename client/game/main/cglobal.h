@@ -475,9 +475,12 @@ public:
 
     // --- End-of-game menu and placed hit areas (menu/cglobal_clear_data_menu.cpp,
     //     field/cglobal_hit_areas.cpp)
-    // The end-of-game (clear data) menu run to its end. Until the camp menu
-    // exists it logs and returns at once; answers 0.
-    int ClearDataMenu(int32_t mode, int32_t arg);
+    // The end-of-game menu over the cleared screen (with `capture`, the
+    // screen grabbed into capture slot 1 behind it): "Save" (clear-data slots
+    // with `clearData`) any number of times, then the second entry ends it.
+    // With clearData the system data is written afterwards unless a save
+    // screen wrote it. It cannot be cancelled; answers 1.
+    int ClearDataMenu(int32_t clearData, int32_t capture);
     // --- Shop (shop/cglobal_shop_menu.cpp)
     // Shop `shop` run to its end (a modal loop); `quest` is taken and not
     // used. Until the shops are built it logs once and answers 0 (nothing
@@ -1264,6 +1267,8 @@ public:
     // it as party members act; 100 or more brings a CHAIN bonus.
     uint16_t m_wAtChainCounter;
     CCampMenu* m_pCampMenu;    // set while the camp menu runs from the field
+    // The shared value words of the camp's choices and quartz list.
+    uint32_t m_adwMenuValues[256];
     uint8_t m_bNotebook;       // set while a notebook's modal loop runs
     // Set while a full-screen screen runs its own frame loop (the minigame
     // runner).

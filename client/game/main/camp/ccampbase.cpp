@@ -1,5 +1,6 @@
 #include "game/main/camp/ccampbase.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "game/main/cglobal.h"
@@ -9,6 +10,23 @@ namespace {
 // Save-data mode bit: the party list is the fixed cast 0, 1, 2, 3.
 constexpr uint32_t kModeFixedParty = 0x10000;
 constexpr uint16_t kFixedParty[CCampBase::kEntries] = {0, 1, 2, 3, 255, 255};
+constexpr uint32_t kKnockedOut = 0x80000000u;
+constexpr uint32_t kKnockedOutDim = 0xFF999999u;
+constexpr uint16_t kKnockedOutCell = 10;
+constexpr float kSheet = 1.0f / 256.0f;
+constexpr int32_t kFace = 32;
+constexpr int32_t kStripPitch = 26;
+constexpr int kArrowLeft = 167;
+constexpr int kArrowRight = 168;
+constexpr uint16_t kSwitchLocked = 0x1;
+
+// A 32 x 32 cell of the status sheet at texel (u, v).
+void DrawStatusCell(int16_t sheet, int32_t u, int32_t v, int32_t x, int32_t y, uint32_t colour)
+{
+    CYr6Calc::DrawTexRect(sheet, x, y, x + kFace, y + kFace, static_cast<float>(u) * kSheet,
+                          static_cast<float>(v) * kSheet, static_cast<float>(u + kFace) * kSheet,
+                          static_cast<float>(v + kFace) * kSheet, colour, 0, 0.0f);
+}
 
 // Copies `name` into an entry's 16 bytes: at most 15 bytes, never half of a
 // two-byte character, NUL-terminated.
@@ -73,4 +91,46 @@ int CCampBase::FindChr(uint16_t chrId) const
         }
     }
     return -1;
+}
+
+void CCampBase::DrawFace(uint16_t chrId, int32_t x, int32_t y, uint32_t colour) const
+{
+    CGlobal& g = *g_pGlobal;
+    DrawStatusCell(m_nStatusTex, 0, 224, x, y, colour);
+    const PartyParameter* p = g.m_SaveData.GetPartyParameter(chrId);
+    const bool out = p != nullptr && (p->m_dwValueB & kKnockedOut) != 0;
+    const int n = chrId + (out ? kKnockedOutCell : 0);
+    DrawStatusCell(m_nStatusTex, n % 5 * kFace, n / 5 * kFace, x, y,
+                   out ? colour & kKnockedOutDim : colour);
+}
+
+void CCampBase::DrawMemberStrip(int32_t x, int32_t y, uint32_t colour)
+{
+    CGlobal& g = *g_pGlobal;
+    m_nStripX = x;
+    m_nStripY = y;
+    const int count = std::clamp<int>(m_nEntryCount, 0, kEntries);
+    if (count == 0) {
+        return;
+    }
+    const int32_t s = (count - 1) * kStripPitch;
+    const auto faceX = [&](int i) { return x + s / 2 - kFace / 2 - kStripPitch * (count - 1 - i); };
+    for (int i = count - 1; i >= 0; --i) {
+        if (i != m_nSelected) {
+            DrawFace(m_aEntry[i].m_wChrId, faceX(i), y, colour);
+        }
+    }
+    if (m_nSelected >= 0 && m_nSelected < count) {
+        DrawFace(m_aEntry[m_nSelected].m_wChrId, faceX(m_nSelected), y, colour);
+        const auto pulse = static_cast<uint32_t>((g.m_Clock.m_fWave * 0.5f + 0.5f) * 255.0f);
+        DrawStatusCell(m_nStatusTex, 112, 224, faceX(m_nSelected), y,
+                       colour & ((pulse << 24) | 0xFFFFFF));
+    }
+    if ((m_wPartyFlags & kSwitchLocked) != 0 || count == 1) {
+        return;
+    }
+    const int32_t w = s + 40;
+    const auto b = static_cast<int32_t>(g.m_Clock.m_dwTime / 100 % 8 / 2);
+    g.DrawIcon16(kArrowLeft, x - w / 2 - b - 8, y + 16, 16, 16, colour);
+    g.DrawIcon16(kArrowRight, x - w / 2 + w + b - 8, y + 16, 16, 16, colour);
 }

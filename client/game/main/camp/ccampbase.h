@@ -43,6 +43,14 @@ public:
         return m_aEntry[m_nSelected].m_wChrId;
     }
 
+    // A member's 32 x 32 face from the status sheet at (x, y) over its base
+    // cell; a knocked-out member shows its second face, dimmed.
+    void DrawFace(uint16_t chrId, int32_t x, int32_t y, uint32_t colour) const;
+    // The party's faces in a row centred on x, the selected one on top in a
+    // pulsing frame, with arrows either side while switching is possible;
+    // the place is remembered for the pointer.
+    void DrawMemberStrip(int32_t x, int32_t y, uint32_t colour);
+
     uint16_t m_wPartyFlags; // bit 0: member switching locked
     int16_t m_nSelected;    // the selected entry
     int16_t m_nEntryCount;  // valid entries, 0 to 6
@@ -57,4 +65,8 @@ public:
     // Where the member face strip was last drawn.
     int32_t m_nStripX;
     int32_t m_nStripY;
+    // 1 while the arts preview's key is not held: the notebook shortcut and
+    // member switching wait for it. The camp sets it at entry; the arts page
+    // changes it.
+    uint8_t m_bPreviewIdle;
 };

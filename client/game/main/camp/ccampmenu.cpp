@@ -1,7 +1,9 @@
 #include "game/main/camp/ccampmenu.h"
 
 #include <algorithm>
+#include <iterator>
 
+#include "game/main/camp/recreate_window.h"
 #include "game/main/cglobal.h"
 #include "system/debug_print.h"
 
@@ -19,6 +21,35 @@ constexpr const char* kPageNames[CCampMenu::kPages] = {
     "status and crafts", "equipment", "arts and quartz", "items", "formation", "system",
 };
 
+// What each sub-state's window is, for the log of those not built yet.
+const char* SubPageName(uint16_t sub)
+{
+    static constexpr const char* kNames[] = {
+        "system menu",
+        "options",
+        "records",
+        "equipment-or-crafts choice",
+        "equipment slots",
+        "crafts list",
+        "equipment candidates",
+        "arts-or-quartz choice",
+        "arts list",
+        "corvane slots",
+        "quartz list",
+    };
+    const int n = sub - CCampMenu::kSubSystem;
+    return n >= 0 && n < static_cast<int>(std::size(kNames)) ? kNames[n] : "sub-state";
+}
+
+// The tab rows of the camp sheet: options, records, arts list, corvane.
+constexpr float kTabOptions = 0.671875f;
+constexpr float kTabRecords = 0.71875f;
+constexpr float kTabArts = 0.8125f;
+constexpr float kTabCorvane = 0.859375f;
+constexpr float kTabRowHeight = 0.046875f;
+constexpr uint16_t kSBreakFirst = 250;
+constexpr uint16_t kSBreakLast = 299;
+
 uint32_t ScaleAlpha(uint32_t colour, float factor)
 {
     const auto alpha = static_cast<uint32_t>(static_cast<float>(colour >> 24) * factor);
@@ -31,6 +62,16 @@ void CCampMenu::Update()
 {
     if (m_ == nullptr || m_pGlobal == nullptr) {
         return;
+    }
+    if (m_aPicture[0].RequestTexture()) {
+        m_aPicture[0].Show();
+    }
+    if (m_aPicture[2].RequestTexture()) {
+        m_aPicture[2].Show();
+        m_aPicture[1].Show();
+    }
+    for (CCampPicture& picture : m_aPicture) {
+        picture.Update();
     }
     CYr6Window::Update();
     if (m_->m_wFlags & kWorkClosed) {
@@ -50,6 +91,9 @@ void CCampMenu::Draw()
     }
     CYr6Calc::DrawTexRect(m_nCampTex, 0, 0, 480, 272, 0.0f, 0.0f, 0.9375f, 0.53125f, m_->m_dwColour,
                           0, 0.0f);
+    for (CCampPicture& picture : m_aPicture) {
+        picture.Draw();
+    }
     DrawButtonBar();
 }
 
@@ -59,16 +103,6 @@ void CCampMenu::DrawFace(int index, int32_t x, int32_t y, uint32_t colour)
         return;
     }
     CYr6Calc::DrawTexRect(m_anFaceTex[index], x, y, x + 128, y + 256, 0.0f, 0.0f, 1.0f, 1.0f,
-                          ScaleAlpha(colour, m_afFaceFade[index]), 0, 0.0f);
-}
-
-void CCampMenu::DrawHeaderFace(int index, int32_t x, int32_t y, uint32_t colour)
-{
-    if (index < 0 || index >= kEntries || index >= m_nFacesLoaded || m_anFaceTex[index] < 0) {
-        return;
-    }
-    // The top square of the 128 x 256 face.
-    CYr6Calc::DrawTexRect(m_anFaceTex[index], x, y, x + 32, y + 32, 0.0f, 0.0f, 1.0f, 0.5f,
                           ScaleAlpha(colour, m_afFaceFade[index]), 0, 0.0f);
 }
 
@@ -90,7 +124,7 @@ void CCampMenu::DrawButtonBar()
             const int32_t x = 442 - 24 * (count - n);
             CYr6Calc::DrawTexRect(m_nStatusTex, x, -1, x + 32, 31, 0.0f, 0.875f, 0.125f, 1.0f,
                                   colour, 0, 0.0f);
-            DrawHeaderFace(n - 1, x, -1, colour);
+            CCampBase::DrawFace(GetChrIdAt(n - 1), x, -1, colour);
         }
         return;
     }
@@ -102,10 +136,70 @@ void CCampMenu::DrawButtonBar()
     } else if (m_wPage == 3 || m_wPage == 4) {
         g.DrawIconText(4, 340, -1, colour, "");
         g.DrawIconText(5, 356, -1, colour, "Change Category");
+    } else if (m_wSubPage == kSubCrafts && m_CraftMenu.m_ != nullptr) {
+        const auto craft = static_cast<uint16_t>(m_CraftMenu.GetCursorValue() & 0xFFFF);
+        if (craft >= kSBreakFirst && craft <= kSBreakLast) {
+            g.DrawIconText(0, 370, -1, colour, "Set S-Break");
+        }
     }
     const auto row = static_cast<float>(m_wPage * 32);
     CYr6Calc::DrawTexRect(m_nCampTex, 0, 3, 110, 35, 0.0f, (row + 272.0f) / 512.0f, 0.21484375f,
                           (row + 304.0f) / 512.0f, colour, 0, 0.0f);
+    DrawSubPageTab();
+}
+
+void CCampMenu::DrawSubPageTab()
+{
+    CYr6Window* window = nullptr;
+    float top = 0.0f;
+    const auto existing = [this](uint16_t sub) {
+        CYr6Window* w = SubPageWindow(sub);
+        return w != nullptr && w->m_ != nullptr ? w : nullptr;
+    };
+    switch (m_wSubPage) {
+    case kSubSystem:
+        if (m_wPrevSubPage == kSubOptions) {
+            window = existing(kSubOptions);
+            top = kTabOptions;
+        }
+        break;
+    case kSubOptions:
+        window = existing(kSubOptions);
+        top = kTabOptions;
+        break;
+    case kSubRecords:
+        window = existing(kSubRecords);
+        top = kTabRecords;
+        break;
+    case kSubArtsOrQuartz:
+        if (m_wPrevSubPage == kSubArtsList) {
+            window = existing(kSubArtsList);
+            top = kTabArts;
+        } else if (m_wPrevSubPage == kSubCorvane) {
+            window = existing(kSubCorvane);
+            top = kTabCorvane;
+        }
+        break;
+    case kSubArtsList:
+        window = existing(kSubArtsList);
+        top = kTabArts;
+        break;
+    case kSubCorvane:
+    case kSubQuartzList:
+        window = existing(kSubCorvane);
+        top = kTabCorvane;
+        break;
+    default:
+        break;
+    }
+    if (window == nullptr) {
+        return;
+    }
+    const float t = window->m_->m_fAlpha / kFullAlpha;
+    const auto x0 = static_cast<int32_t>(80.0f * t - 96.0f);
+    const auto x1 = static_cast<int32_t>(80.0f * t + 8.0f);
+    CYr6Calc::DrawTexRect(m_nCampTex, x0, 28, x1, 52, 0.4375f, top, 0.640625f, top + kTabRowHeight,
+                          window->m_->m_dwColour, 0, 0.0f);
 }
 
 void CCampMenu::OpenTopPage()
@@ -130,6 +224,10 @@ void CCampMenu::OpenPage(uint16_t page)
         OpenTopPage();
         return;
     }
+    if (page == kSystemPage) {
+        OpenSystemMenu();
+        return;
+    }
     if (page < kPages) {
         DebugPrint("CCampMenu::SetPage: the %s page is not built yet; it goes back to the top "
                    "menu\n",
@@ -141,6 +239,8 @@ void CCampMenu::ClosePage(uint16_t page)
 {
     if (page == kTopPage) {
         CloseTopPage();
+    } else if (page == kSystemPage) {
+        CloseSystemMenu();
     }
 }
 
@@ -154,6 +254,216 @@ void CCampMenu::SetPage(uint16_t page)
     OpenPage(page);
     m_wPage = page;
     m_pGlobal->BringWindowToTop(&m_pGlobal->m_InfoWindow);
+}
+
+CYr6Window* CCampMenu::SubPageWindow(uint16_t sub)
+{
+    switch (sub) {
+    case kSubSystem:
+        return &m_SystemMenu;
+    case kSubEquipOrCrafts:
+        return &m_EorCMenu;
+    case kSubArtsOrQuartz:
+        return &m_AorQMenu;
+    case kSubOptions:
+        return &m_OptionMenu;
+    case kSubRecords:
+        return &m_RecordMenu;
+    case kSubCrafts:
+        return &m_CraftMenu;
+    default:
+        return nullptr;
+    }
+}
+
+void CCampMenu::OpenSubPage(uint16_t sub)
+{
+    switch (sub) {
+    case kSubSystem:
+        OpenSystemMenu();
+        break;
+    case kSubOptions:
+        OpenOptions();
+        break;
+    case kSubRecords:
+        OpenRecordMenu();
+        break;
+    case kSubEquipOrCrafts:
+        m_EorCMenu.Open(*this, m_wSubPage - 11);
+        break;
+    case kSubArtsOrQuartz:
+        m_AorQMenu.Open(*this, m_wSubPage - 15);
+        break;
+    default:
+        DebugPrint("CCampMenu::SetSubPage: the %s is not built yet\n", SubPageName(sub));
+        break;
+    }
+}
+
+void CCampMenu::CloseSubPage(uint16_t sub)
+{
+    switch (sub) {
+    case kSubSystem:
+        CloseSystemMenu();
+        break;
+    case kSubOptions:
+        CloseOptions();
+        break;
+    case kSubRecords:
+        CloseRecordMenu();
+        break;
+    default:
+        if (CYr6Window* w = SubPageWindow(sub)) {
+            w->Close();
+        }
+        break;
+    }
+}
+
+void CCampMenu::SetSubPage(uint16_t sub, int keepOld, int reshow)
+{
+    if (sub == m_wSubPage) {
+        return;
+    }
+    const uint16_t old = m_wSubPage;
+    if (keepOld == 0) {
+        CloseSubPage(old);
+    } else if (CYr6Window* w = SubPageWindow(old)) {
+        if (old >= kSubEquipOrCrafts && old <= kSubQuartzList) {
+            w->Hide(0);
+        } else if (old == kSubSystem || old == kSubOptions) {
+            w->Open(1);
+        }
+    }
+    if (reshow == 0) {
+        OpenSubPage(sub);
+    } else if (CYr6Window* next = SubPageWindow(sub); next != nullptr && sub != kSubRecords) {
+        next->Open(1);
+    }
+    m_wPrevSubPage = old;
+    m_wSubPage = sub;
+    m_pGlobal->BringWindowToTop(&m_pGlobal->m_InfoWindow);
+}
+
+void CCampMenu::ResetWindows()
+{
+    RecreateWindow(m_AorQMenu);
+    RecreateWindow(m_EorCMenu);
+    RecreateWindow(m_SystemMenu);
+    RecreateWindow(m_RecordMenu);
+}
+
+void CCampMenu::OpenSystemMenu()
+{
+    m_SystemMenu.Open(*this);
+    m_wSubPage = kSubSystem;
+}
+
+void CCampMenu::CloseSystemMenu()
+{
+    m_SystemMenu.Close();
+}
+
+void CCampMenu::OpenOptions()
+{
+    m_OptionMenu.m_pGlobal = m_pGlobal;
+    m_OptionMenu.Setup();
+}
+
+void CCampMenu::CloseOptions()
+{
+    m_OptionMenu.Close();
+    m_pGlobal->m_Config.Save();
+}
+
+void CCampMenu::OpenRecordMenu()
+{
+    m_RecordMenu.m_pGlobal = m_pGlobal;
+    m_RecordMenu.Init();
+}
+
+void CCampMenu::CloseRecordMenu()
+{
+    m_RecordMenu.m_TitleWnd.Close();
+    m_RecordMenu.m_PointWnd.Close();
+    m_RecordMenu.Close();
+}
+
+void CCampMenu::SetWindowsVisible(bool show)
+{
+    const uint16_t hidden = show ? 0 : 1;
+    CRedraw* const windows[] = {
+        &m_TopMenu,
+        &m_AorQMenu,
+        &m_EorCMenu,
+        &m_CraftMenu,
+        &m_OptionMenu,
+        &m_SystemMenu,
+        &m_RecordMenu,
+        &m_RecordMenu.m_TitleWnd,
+        &m_RecordMenu.m_PointWnd,
+        &m_pGlobal->m_TimeWindow,
+    };
+    for (CRedraw* w : windows) {
+        w->m_wSuppressed = hidden;
+    }
+    for (CCampMiniStatusWindow& panel : m_TopMenu.m_aPanel) {
+        panel.m_wSuppressed = hidden;
+    }
+}
+
+void CCampMenu::ShowArtsPageHelp(void* owner, int32_t, int32_t row, CYr6Window*)
+{
+    static constexpr const char* kTexts[CCampChoiceMenu::kEntries] = {"Use Arts.",
+                                                                      "Install quartz."};
+    CGlobal& g = *static_cast<CGlobal*>(owner);
+    if (g.m_pCampMenu != nullptr) {
+        g.m_pCampMenu->ShowChoiceHelp(g.m_pCampMenu->m_AorQMenu, row, kTexts);
+    }
+}
+
+void CCampMenu::ShowStatusHelp(void* owner, int32_t, int32_t row, CYr6Window*)
+{
+    static constexpr const char* kTexts[CCampChoiceMenu::kEntries] = {"Change equipment.",
+                                                                      "View crafts."};
+    CGlobal& g = *static_cast<CGlobal*>(owner);
+    if (g.m_pCampMenu != nullptr) {
+        g.m_pCampMenu->ShowChoiceHelp(g.m_pCampMenu->m_EorCMenu, row, kTexts);
+    }
+}
+
+void CCampMenu::ShowChoiceHelp(CCampChoiceMenu& choice, int32_t row,
+                               const char* const (&texts)[CCampChoiceMenu::kEntries])
+{
+    CInfoWindow& help = m_pGlobal->m_InfoWindow;
+    help.SetHelpMode(kTopHelpMode);
+    help.SetFontSize(3, 0);
+    if (row >= 0 && row < CCampChoiceMenu::kEntries) {
+        help.SetText(texts[row]);
+    }
+    for (int i = 0; i < CCampChoiceMenu::kEntries; ++i) {
+        if (i == row) {
+            choice.SetIconLit(i);
+        } else {
+            choice.SetIconUnlit(i);
+        }
+    }
+}
+
+void CCampMenu::DestroyWindows()
+{
+    m_TopMenu.Destroy();
+    for (CCampMiniStatusWindow& panel : m_TopMenu.m_aPanel) {
+        panel.Destroy();
+    }
+    m_AorQMenu.Destroy();
+    m_EorCMenu.Destroy();
+    m_CraftMenu.Destroy();
+    m_OptionMenu.Destroy();
+    m_SystemMenu.Destroy();
+    m_RecordMenu.m_TitleWnd.Destroy();
+    m_RecordMenu.m_PointWnd.Destroy();
+    m_RecordMenu.Destroy();
 }
 
 void CCampMenu::CloseAll()

@@ -3,8 +3,14 @@
 #include <cstdint>
 
 #include "game/main/camp/ccampbase.h"
+#include "game/main/camp/ccampchoicemenu.h"
+#include "game/main/camp/ccampcraftmenu.h"
+#include "game/main/camp/ccampoptionmenu.h"
+#include "game/main/camp/ccamppicture.h"
+#include "game/main/camp/ccampsystemmenu.h"
 #include "game/main/camp/ccamptopmenu.h"
 #include "game/main/menu/cyr6window.h"
+#include "game/main/record/crecordmenu.h"
 
 struct CCLmImage;
 
@@ -16,7 +22,20 @@ class CCampMenu : public CCampBase, public CYr6Window {
 public:
     static constexpr int kPages = 6;
     static constexpr uint16_t kTopPage = 255;
+    static constexpr uint16_t kSystemPage = 5;
     static constexpr float kFaceFadePerMs = 0.01f;
+    static constexpr int kPictures = 3;
+
+    // Sub-states: the window of a page that takes the input.
+    static constexpr uint16_t kSubSystem = 7;
+    static constexpr uint16_t kSubOptions = 8;
+    static constexpr uint16_t kSubRecords = 9;
+    static constexpr uint16_t kSubEquipOrCrafts = 10;
+    static constexpr uint16_t kSubCrafts = 12;
+    static constexpr uint16_t kSubArtsOrQuartz = 14;
+    static constexpr uint16_t kSubArtsList = 15;
+    static constexpr uint16_t kSubCorvane = 16;
+    static constexpr uint16_t kSubQuartzList = 17;
 
     // Pictures' fades, the background's fade (a closed background clears
     // its flag word, which ends the camp loop), the faces' fade-in and the
@@ -35,6 +54,36 @@ public:
     // Switches to `page` (kTopPage or 0-5): closes the current page, opens
     // the new one, brings the help line to the top.
     void SetPage(uint16_t page);
+    // Hands the input to the window of sub-state `sub`. The current one is
+    // closed, or with `keepOld` kept listed: hidden at once (10-17) or
+    // opened again (7, 8). The new one is opened by its open operation, or
+    // with `reshow` shown again as it was. The current sub-state becomes
+    // the previous one; the help line comes to the top.
+    void SetSubPage(uint16_t sub, int keepOld, int reshow);
+    // Puts the windows a page builds afresh for each opening back into
+    // their constructed state.
+    void ResetWindows();
+    // Takes every camp window off the list and returns its work block: the
+    // camp's block is freed after the menu.
+    void DestroyWindows();
+    // The window of sub-state `sub`; null for one that is not built.
+    CYr6Window* SubPageWindow(uint16_t sub);
+    // Hides (false) or shows again (true) every camp window: a hidden one
+    // stays listed and keeps stepping but is not drawn.
+    void SetWindowsVisible(bool show);
+
+    // The system page's menu (sub-state 7), the options (8) and the
+    // records (9).
+    void OpenSystemMenu();
+    void CloseSystemMenu();
+    void OpenOptions();
+    void CloseOptions();
+    void OpenRecordMenu();
+    void CloseRecordMenu();
+    // Change callbacks of the two choices (owner: the global object): the
+    // help line of the row and its entry lit.
+    static void ShowArtsPageHelp(void* owner, int32_t tab, int32_t row, CYr6Window* window);
+    static void ShowStatusHelp(void* owner, int32_t tab, int32_t row, CYr6Window* window);
     // Closes the background, the top menu, the help line and the time
     // window: the camp fades out.
     void CloseAll();
@@ -42,6 +91,13 @@ public:
     void CloseTopPage();
 
     CCampTopMenu m_TopMenu;
+    CCampAorQMenu m_AorQMenu;
+    CCampEorCMenu m_EorCMenu;
+    CCampCraftMenu m_CraftMenu;
+    CCampOptionMenu m_OptionMenu;
+    CCampSystemMenu m_SystemMenu;
+    CCampPicture m_aPicture[kPictures];
+    CRecordMenu m_RecordMenu;
     // Face pictures by party entry: loaded count, texture slots (-1 none)
     // and fades (0 to 1).
     int32_t m_nFacesLoaded;
@@ -53,10 +109,15 @@ public:
     uint8_t m_bPackRefused;  // the camp pack is missing or unreadable: not asked again
     uint16_t m_wPage;        // kTopPage or 0-5
     uint16_t m_wSubPage;     // the window that takes the input within a page
+    uint16_t m_wPrevSubPage; // the sub-state before the last SetSubPage
 
 private:
     void OpenPage(uint16_t page);
     void ClosePage(uint16_t page);
-    // A 32 x 32 face of the header.
-    void DrawHeaderFace(int index, int32_t x, int32_t y, uint32_t colour);
+    void OpenSubPage(uint16_t sub);
+    void ShowChoiceHelp(CCampChoiceMenu& choice, int32_t row,
+                        const char* const (&texts)[CCampChoiceMenu::kEntries]);
+    void CloseSubPage(uint16_t sub);
+    // The sub-page tab under the strip: slides in with its window's fade.
+    void DrawSubPageTab();
 };

@@ -53,8 +53,10 @@ int CGlobal::CampMenu()
         return 0;
     }
     StopCampParty(*this);
+    camp.m_bPreviewIdle = 1;
     camp.m_wPage = CCampMenu::kTopPage;
     camp.m_wSubPage = 0;
+    camp.m_wPrevSubPage = 0;
     camp.m_->m_nOuterWidth = 480;
     camp.m_->m_nOuterHeight = 272;
     DebugPrint("CampSize %zu %zu %zu\n", sizeof(CCampMenu), sizeof(CCampTopMenu),
@@ -79,6 +81,10 @@ int CGlobal::CampMenu()
                    kCampArtsListBytes);
     } else {
         m_ItemProc.SortInventory();
+        for (int i = 0; i < CCampMenu::kPictures; ++i) {
+            camp.m_aPicture[i].InitForCamp(&camp, i);
+        }
+        camp.ResetWindows();
         camp.m_TopMenu.m_bFirstOpen = 1;
         camp.OpenTopPage();
         CountRecordCondition(kRecordCampOpened);
@@ -88,12 +94,9 @@ int CGlobal::CampMenu()
     }
     ReleaseCampPack();
     m_aAsync[kFacesBuffer].MarkRelease();
-    // A loop ended by a quit request leaves the top menu and its panels
-    // listed; they live in the camp's block, which the field frees next.
-    camp.m_TopMenu.Destroy();
-    for (CCampMiniStatusWindow& panel : camp.m_TopMenu.m_aPanel) {
-        panel.Destroy();
-    }
+    // A loop ended by a quit request leaves windows listed; they live in
+    // the camp's block, which the field frees next.
+    camp.DestroyWindows();
     ReleaseCampTextures();
     return result;
 }

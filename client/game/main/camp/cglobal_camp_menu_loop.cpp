@@ -4,6 +4,7 @@
 #include "game/main/camp/ccampmenu.h"
 #include "game/main/cglobal.h"
 #include "game/main/field/field_pad_roles.h"
+#include "game/scenario/script_sound.h"
 #include "system/debug_print.h"
 
 namespace {
@@ -46,23 +47,40 @@ void UnbuiltPage(CGlobal&, CCampMenu& camp, CampLoopState& loop)
     camp.SetPage(CCampMenu::kTopPage);
 }
 
-// The system menu's answer of the pass; until the system menu is built it
-// answers the cancel (its page logs that when it opens).
-int SystemMenuAnswer()
-{
-    return CYr6Menu::kCancel;
-}
-
-// The system page: its menu's cancel leads back to the top menu; a loaded
-// game or the return to the title closes the camp.
+// The system page: the system menu's cancel leads back to the top menu, its
+// settings and achievements open their screens, whose cancel leads back to
+// it; a loaded game or the return to the title closes the camp.
 void SystemPage(CGlobal& g, CCampMenu& camp, CampLoopState& loop)
 {
-    loop.answer = SystemMenuAnswer();
-    if (loop.answer == CYr6Menu::kCancel) {
-        camp.SetPage(CCampMenu::kTopPage);
-        return;
+    const uint32_t word = g.m_Pad.m_dwMenuWord;
+    switch (camp.m_wSubPage) {
+    case CCampMenu::kSubSystem:
+        loop.answer = camp.m_SystemMenu.Input(word);
+        if (loop.answer == CYr6Menu::kCancel) {
+            camp.SetPage(CCampMenu::kTopPage);
+        } else if (loop.answer == CCampSystemMenu::kOpenOptions) {
+            camp.SetSubPage(CCampMenu::kSubOptions, 0, 0);
+        } else if (loop.answer == CCampSystemMenu::kOpenRecords) {
+            camp.SetSubPage(CCampMenu::kSubRecords, 0, 0);
+        } else {
+            CampSystemAnswer(g, loop, loop.answer);
+        }
+        break;
+    case CCampMenu::kSubOptions:
+        loop.answer = camp.m_OptionMenu.Input(word);
+        if (loop.answer == CYr6Menu::kCancel) {
+            camp.SetSubPage(CCampMenu::kSubSystem, 0, 0);
+        }
+        break;
+    case CCampMenu::kSubRecords:
+        loop.answer = camp.m_RecordMenu.Input(word);
+        if (loop.answer == CYr6Menu::kCancel) {
+            camp.SetSubPage(CCampMenu::kSubSystem, 0, 0);
+        }
+        break;
+    default:
+        break;
     }
-    CampSystemAnswer(g, loop, loop.answer);
 }
 
 constexpr CampPageHandler kPageHandlers[CCampMenu::kPages] = {
@@ -89,7 +107,7 @@ bool NotebookGateOpen(CGlobal& g, CCampMenu& camp, const CampLoopState& loop)
     return g.IsWindowListed(&g.m_ReportWindow) == 0 && !g.m_Capture.IsFading() && !loop.closing &&
            IsOpenNotClosing(camp) &&
            (camp.m_TopMenu.m_ == nullptr || IsOpenNotClosing(camp.m_TopMenu)) &&
-           field_pad::Held(g.m_Pad, field_pad::kShortcut);
+           field_pad::Held(g.m_Pad, field_pad::kShortcut) && camp.m_bPreviewIdle != 0;
 }
 
 // The notebook chosen by the stick while the shortcut is held; a blocked
@@ -108,7 +126,7 @@ void NotebookShortcut(CGlobal& g)
         }
         if (g.m_abNotebookDirBlock[i] != 0) {
             if (pad.m_abTrig[button] != 0) {
-                g.m_Se.SoundEffectPlay(kSoundRefused, 1, 0, 100, 0, 35, 0);
+                ScriptSound::Current().SoundEffectPlay(kSoundRefused, 1, 0, 100, 0, 35, 0);
             }
             pad.m_nDirIdle = kDirIdleSteps;
             return;
@@ -159,10 +177,11 @@ void CampSystemAnswer(CGlobal& g, CampLoopState& loop, int32_t answer)
         return;
     }
     g.m_Capture.FadeOut(kTitleFadeSeconds, kFullFade, 0);
-    g.m_Bgm.StopBGM(kTitleMusicFadeMs);
+    ScriptSound::Current().StopBGM(kTitleMusicFadeMs);
     loop.result = answer;
     loop.closing = true;
     if (g.m_pCampMenu != nullptr) {
+        g.m_pCampMenu->CloseSystemMenu();
         g.m_pCampMenu->CloseAll();
     }
 }

@@ -13,7 +13,9 @@ void CampTest::SetUp()
     KeyedShellTest::SetUp();
     m_g->m_Window.SetDataRoot("./data/");
     CInput& input = m_g->m_Input;
+    input.m_keyCodes[1] = kLeft;
     input.m_keyCodes[2] = kUp;
+    input.m_keyCodes[6] = kRight;
     input.m_keyCodes[7] = kDown;
     input.m_keyCodes[8] = kDecide;
     input.m_keyCodes[9] = kCancel;

@@ -10,7 +10,7 @@
 // The started shell in a temp root with keys scripted through a fake input
 // source, a name table for characters 0 to 5 and a camp block the field
 // would build. Keys: up 'W', down 'X', decide 'B', cancel 'S', the notebook
-// shortcut 'A'.
+// shortcut 'A', left 'L', right 'R'.
 class CampTest : public KeyedShellTest {
 public:
     static constexpr int kUp = 'W';
@@ -18,6 +18,8 @@ public:
     static constexpr int kDecide = 'B';
     static constexpr int kCancel = 'S';
     static constexpr int kShortcut = 'A';
+    static constexpr int kLeft = 'L';
+    static constexpr int kRight = 'R';
 
 protected:
     void SetUp() override;

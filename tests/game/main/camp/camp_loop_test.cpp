@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "camp_fixture.h"
 #include "game/main/camp/camp_loop_state.h"
+#include "support/recording_script_sound.h"
 #include "system/log_capture.h"
 
 namespace {
@@ -164,6 +166,138 @@ TEST_F(CampLoop, TheSystemAnswersCloseTheMenuWithTheirResult)
     CampSystemAnswer(*m_g, other, 8);
     EXPECT_FALSE(other.closing) << "other answers are the page's own";
     camp.Destroy();
+}
+
+// The last listed window: the one drawn on top.
+const CRedraw* TopWindow(const CGlobal& g)
+{
+    const CRedraw* top = nullptr;
+    for (const CRedraw* w : g.m_WindowList.m_apWindowList) {
+        top = w != nullptr ? w : top;
+    }
+    return top;
+}
+
+TEST_F(CampLoop, SetSubPageClosesHidesAndShowsTheWindowsOfItsSubStates)
+{
+    CCampMenu& camp = NewCamp();
+    camp.m_pGlobal = m_g;
+    ASSERT_EQ(camp.Init(&m_g->m_Window), 1);
+    m_g->AddWindow(&m_g->m_InfoWindow, 0, 0);
+    camp.m_wPage = 5;
+    camp.m_wSubPage = CCampMenu::kSubOptions;
+
+    camp.SetSubPage(CCampMenu::kSubRecords, 0, 0);
+    EXPECT_EQ(camp.m_wSubPage, CCampMenu::kSubRecords);
+    EXPECT_EQ(camp.m_wPrevSubPage, CCampMenu::kSubOptions);
+    EXPECT_EQ(m_g->IsWindowListed(&camp.m_RecordMenu), 1) << "the records opened";
+    EXPECT_EQ(TopWindow(*m_g), &m_g->m_InfoWindow) << "the help line stays on top";
+    camp.SetSubPage(CCampMenu::kSubRecords, 0, 0);
+    EXPECT_EQ(camp.m_wPrevSubPage, CCampMenu::kSubOptions) << "the same sub-state changes nothing";
+
+    // A page's first window kept while the next one takes the input: the
+    // crafts list is hidden at once and shown again on the way back.
+    CCampCraftMenu& crafts = camp.m_CraftMenu;
+    crafts.m_pGlobal = m_g;
+    ASSERT_EQ(crafts.Init(&m_g->m_Window), 1);
+    m_g->AddWindow(&crafts, 0, 0);
+    crafts.Open(1);
+    camp.m_wSubPage = CCampMenu::kSubCrafts;
+    std::string log = Capture([&] { camp.SetSubPage(CCampMenu::kSubQuartzList, 1, 0); }).log;
+    EXPECT_NE(log.find("the quartz list is not built yet"), std::string::npos) << log;
+    EXPECT_EQ(crafts.GetWorkFlags() & (kWorkShown | kWorkFocus), 0);
+    EXPECT_EQ(m_g->IsWindowListed(&crafts), 1) << "kept on the list";
+    camp.SetSubPage(CCampMenu::kSubCrafts, 0, 1);
+    EXPECT_NE(crafts.GetWorkFlags() & kWorkShown, 0) << "shown again";
+    EXPECT_EQ(camp.m_wPrevSubPage, CCampMenu::kSubQuartzList);
+
+    // Without keepOld the old window fades out.
+    camp.SetSubPage(CCampMenu::kSubRecords, 0, 0);
+    EXPECT_NE(crafts.GetWorkFlags() & kWorkClosing, 0);
+    camp.SetSubPage(CCampMenu::kSubOptions, 0, 0);
+    EXPECT_NE(camp.m_RecordMenu.GetWorkFlags() & kWorkClosing, 0);
+    EXPECT_NE(camp.m_RecordMenu.m_TitleWnd.GetWorkFlags() & kWorkClosing, 0);
+    camp.DestroyWindows();
+    camp.Destroy();
+}
+
+TEST_F(CampLoop, TheNotebookShortcutWaitsForTheArtsPreview)
+{
+    // The preview key held (idle flag 0): the shortcut's ring never shows
+    // and cancel goes through.
+    ShortcutDriver driver(m_input);
+    m_g->AddWindow(&driver, 0, 0);
+    NewCamp();
+    struct IdleClear : CRedraw {
+        IdleClear() { m_ = &work; }
+        void Update() override
+        {
+            if (g_pGlobal->m_pCampMenu != nullptr) {
+                g_pGlobal->m_pCampMenu->m_bPreviewIdle = 0;
+            }
+        }
+        CWindowWork work{};
+    } idle;
+    m_g->AddWindow(&idle, 0, 0);
+    RunInFrame([&](CGlobal& g) {
+        g.CampMenu();
+        g.m_Window.m_quit = 0;
+    });
+    FreeCamp();
+    m_g->RemoveWindow(&idle);
+    m_g->RemoveWindow(&driver);
+    EXPECT_FALSE(driver.ringShown);
+    EXPECT_TRUE(driver.closedWhileHeld) << "the menu takes its cancel";
+}
+
+// Holds the shortcut and presses left on a blocked direction once.
+struct BlockedDriver : CRedraw {
+    BlockedDriver(FakeInputSource& input) : input(input) { m_ = &work; }
+    void Update() override
+    {
+        if (g_pGlobal->m_pCampMenu == nullptr) {
+            return;
+        }
+        ++steps;
+        input.ReleaseAll();
+        if (steps >= 20 && steps < 30) {
+            input.PressVirtualKey(CampTest::kShortcut);
+            if (steps >= 24) {
+                input.PressVirtualKey(CampTest::kLeft);
+            }
+        } else if (steps == 32) {
+            input.PressVirtualKey(CampTest::kCancel);
+        }
+        if (steps > 150) {
+            g_pGlobal->m_Window.m_quit = 1;
+        }
+    }
+    FakeInputSource& input;
+    CWindowWork work{};
+    int steps = 0;
+};
+
+TEST_F(CampLoop, ABlockedNotebookDirectionRefusesWithASound)
+{
+    RecordingScriptSound sound;
+    BlockedDriver driver(m_input);
+    m_g->AddWindow(&driver, 0, 0);
+    m_g->m_abNotebookDirBlock[0] = 1;
+    NewCamp();
+    int result = -1;
+    RunInFrame([&](CGlobal& g) {
+        result = g.CampMenu();
+        g.m_Window.m_quit = 0;
+    });
+    FreeCamp();
+    m_g->RemoveWindow(&driver);
+    m_g->m_abNotebookDirBlock[0] = 0;
+    EXPECT_EQ(result, 0);
+    EXPECT_LT(driver.steps, 150);
+    const auto refusals = std::count(sound.m_calls.begin(), sound.m_calls.end(),
+                                     std::string("SoundEffectPlay 3 1 0 100 0 35 0"));
+    EXPECT_EQ(refusals, 1) << "once, when left was pressed";
+    EXPECT_EQ(m_g->IsWindowListed(&m_g->m_ReportWindow), 0) << "no notebook was tried";
 }
 
 } // namespace

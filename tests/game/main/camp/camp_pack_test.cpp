@@ -91,4 +91,38 @@ TEST_F(CampPack, ADamagedPackOrSheetIsLoggedAndTheMenuRunsWithoutIt)
     EXPECT_FALSE(CSafeFile::IsCCLmSet(2));
 }
 
+TEST_F(CampPack, LeavingWhileThePackLoadsRegistersNothing)
+{
+    // A quit request in the first step ends the menu while the pool still
+    // reads the pack: the read is left to finish in the pool.
+    m_temp.WriteFile(kPackPath, CCLmBuilder().Raw("camp01.itp", std::string(4096, 'x')).Build());
+    m_g->m_dwPackMode |= kPackModeCampPack;
+    struct QuitAtOnce : CRedraw {
+        QuitAtOnce() { m_ = &work; }
+        void Update() override
+        {
+            if (g_pGlobal->m_pCampMenu != nullptr) {
+                g_pGlobal->m_Window.m_quit = 1;
+            }
+        }
+        CWindowWork work{};
+    } quit;
+    m_g->AddWindow(&quit, 0, 0);
+    NewCamp();
+    RunInFrame([&](CGlobal& g) {
+        g.CampMenu();
+        g.m_Window.m_quit = 0;
+    });
+    FreeCamp();
+    m_g->RemoveWindow(&quit);
+    EXPECT_FALSE(CSafeFile::IsCCLmSet(2)) << "no image was registered";
+    EXPECT_EQ(CSafeFile::GetCCLmCount(2), 0);
+    int state = CFilePool::kReading;
+    for (int i = 0; i < 1000 && state == CFilePool::kReading; ++i) {
+        state = m_g->m_FilePool.Step();
+    }
+    EXPECT_NE(state, CFilePool::kReading) << "the pool's read ends on its own";
+    m_g->m_FilePool.Remove(kPackPath);
+}
+
 } // namespace

@@ -317,9 +317,17 @@ TEST_F(TitleCalcTest, SettingsComeBackToTheTopMenuAndWriteTheConfiguration)
     ReachTopMenu();
     Choose(m_title->m_TopMenu, kSettings);
     EXPECT_EQ(m_title->m_nState, 6);
-    Step();
-    EXPECT_EQ(m_title->m_nState, 2) << "the settings list stand-in answers cancel at once";
-    EXPECT_EQ(s_sounds, std::vector<int>{2});
+    CCampOptionMenu& options = m_title->m_OptionMenu;
+    ASSERT_TRUE(StepUntil([&] { return (options.GetWorkFlags() & kWorkOpen) != 0; }))
+        << "the settings list opens";
+    EXPECT_EQ(m_g->IsWindowListed(&options), 1);
+    EXPECT_EQ(m_title->m_nState, 6) << "and waits for the player";
+    // The frame's window pass hands the list the cancel.
+    m_g->m_Pad.Apply(kRawCancel, 0, 0);
+    options.Control();
+    EXPECT_EQ(options.m_->m_nResult, CYr6Menu::kCancel);
+    ASSERT_TRUE(StepUntil([&] { return m_title->m_nState == 2; }));
+    EXPECT_EQ(s_sounds.back(), 2);
     EXPECT_TRUE(std::filesystem::exists(GetConfigPath("config.ini")));
 }
 
