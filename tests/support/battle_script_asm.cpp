@@ -29,6 +29,12 @@ constexpr OperandRow kRows[] = {
     {"cas_redirect", "w"},     {"cas_clock_speed", "d"},   {"cas_fade", "b"},
     {"cas_clock_pause", "b"},  {"cas_test", "b"},          {"cas_mode", "bd"},
     {"cas_flag_set", "bw"},    {"cas_clock_mode", "b"},    {"cas_turn", "bbPwwb"},
+    // Placement, facing and flags.
+    {"cas_set_chip", "bb"},       {"cas_set_dir", "bw"},          {"cas_turn_set", "bbw"},
+    {"cas_set_move_dir", "bbd"},  {"cas_set_pos", "bbddd"},       {"cas_check_actor", "b"},
+    {"cas_place", "bbbd"},        {"cas_body_flags_set", "bbw"},  {"cas_body_flags_clear", "bbw"},
+    {"cas_chr_flags_set", "bbw"}, {"cas_chr_flags_clear", "bbw"}, {"cas_set_pos_offset", "bddd"},
+    {"cas_set_chip_x", "bb"},     {"cas_set_chip_y", "bb"},       {"cas_keep_positions", "w"},
 };
 
 int OpcodeOf(const std::string& name)

@@ -84,7 +84,7 @@ struct BtChrObj : BtTransform {
     uint32_t m_dwSavedColor;
     float m_fAlphaFactor; // multiplies the alpha effects take from the body
     uint16_t m_wFlags;    // 0x8 hidden, 0x2000 drawn during an S-craft
-    uint8_t m_bDispFlags; // 0x10 hidden for the camera
+    uint16_t m_bDispFlags; // the second display flag word; 0x10 hidden for the camera
     uint8_t m_byFadeMode;
     CVector m_vSavedPos;
     CVector m_vCentre;                  // added to the position to give the actor's centre
@@ -122,6 +122,13 @@ struct BtChrObj : BtTransform {
     // Battle HUD: added to the position where popups and words appear over
     // the body (body order: x, height, depth).
     CVector m_vPopupOffset;
+
+    // Action-script placement: the unit direction of straight moves (body
+    // order), the fixed direction-and-frame word (direction in bits 0-2,
+    // frame above) and the facing saved with the position.
+    CVector m_vDir;
+    uint16_t m_wChip = 0;
+    float m_fSavedYaw = 0.0f;
 };
 
 // One 24-byte AI entry of an actor data file, kept as read; byte 1 is its
@@ -1016,6 +1023,29 @@ public:
     int32_t ListLiveEnemies(uint8_t* list) const;
     // Actors 0-7 present (knocked-out ones too when `withKnockedOut`).
     int32_t ListPartyActors(uint8_t* list, bool withKnockedOut) const;
+
+    // Placement, facing and flags (cbattle_cas_place.cpp).
+    int cas_set_chip(BtChrWork* self, BtScriptThread* thread);
+    int cas_set_dir(BtChrWork* self, BtScriptThread* thread);
+    int cas_turn_set(BtChrWork* self, BtScriptThread* thread);
+    int cas_set_move_dir(BtChrWork* self, BtScriptThread* thread);
+    int cas_set_pos(BtChrWork* self, BtScriptThread* thread);
+    int cas_check_actor(BtChrWork* self, BtScriptThread* thread);
+    int cas_place(BtChrWork* self, BtScriptThread* thread);
+    int cas_body_flags_set(BtChrWork* self, BtScriptThread* thread);
+    int cas_body_flags_clear(BtChrWork* self, BtScriptThread* thread);
+    int cas_chr_flags_set(BtChrWork* self, BtScriptThread* thread);
+    int cas_chr_flags_clear(BtChrWork* self, BtScriptThread* thread);
+    int cas_set_pos_offset(BtChrWork* self, BtScriptThread* thread);
+    int cas_set_chip_x(BtChrWork* self, BtScriptThread* thread);
+    int cas_set_chip_y(BtChrWork* self, BtScriptThread* thread);
+    int cas_keep_positions(BtChrWork* self, BtScriptThread* thread);
+    // The companion byte of actor `actor`'s script file (0-19 have one),
+    // 255 when the file names none.
+    uint8_t GetCompanion(int32_t actor) const;
+    // Hides the effects of the actor's conditions; logged until the
+    // battle's character drawing is built (cbattle_pending_draw.cpp).
+    void HideConditionEffects(BtChrWork* actor);
 
     // Flow (cbattle_cas_flow.cpp).
     int cas_end(BtChrWork* self, BtScriptThread* thread);
