@@ -35,6 +35,11 @@ constexpr OperandRow kRows[] = {
     {"cas_place", "bbbd"},        {"cas_body_flags_set", "bbw"},  {"cas_body_flags_clear", "bbw"},
     {"cas_chr_flags_set", "bbw"}, {"cas_chr_flags_clear", "bbw"}, {"cas_set_pos_offset", "bddd"},
     {"cas_set_chip_x", "bb"},     {"cas_set_chip_y", "bb"},       {"cas_keep_positions", "w"},
+    // Timed movement.
+    {"cas_jump_to", "bbdddww"},  {"cas_approach", "ww"},      {"cas_jump_home", "ww"},
+    {"cas_move_timed", "bbddddb"}, {"cas_move_to_target", "d"}, {"cas_jump_to_safe", "wwb"},
+    {"cas_dash", "bbbdd"},        {"cas_knockback", "bbdd"},   {"cas_walk_to_safe", "bb"},
+    {"cas_walk_home", "d"},
 };
 
 int OpcodeOf(const std::string& name)

@@ -1040,6 +1040,18 @@ public:
     int cas_set_chip_x(BtChrWork* self, BtScriptThread* thread);
     int cas_set_chip_y(BtChrWork* self, BtScriptThread* thread);
     int cas_keep_positions(BtChrWork* self, BtScriptThread* thread);
+    // Timed movement (cbattle_cas_move.cpp).
+    int cas_turn(BtChrWork* self, BtScriptThread* thread);
+    int cas_jump_to(BtChrWork* self, BtScriptThread* thread);
+    int cas_approach(BtChrWork* self, BtScriptThread* thread);
+    int cas_jump_home(BtChrWork* self, BtScriptThread* thread);
+    int cas_move_timed(BtChrWork* self, BtScriptThread* thread);
+    int cas_move_to_target(BtChrWork* self, BtScriptThread* thread);
+    int cas_jump_to_safe(BtChrWork* self, BtScriptThread* thread);
+    int cas_dash(BtChrWork* self, BtScriptThread* thread);
+    int cas_knockback(BtChrWork* self, BtScriptThread* thread);
+    int cas_walk_to_safe(BtChrWork* self, BtScriptThread* thread);
+    int cas_walk_home(BtChrWork* self, BtScriptThread* thread);
     // The companion byte of actor `actor`'s script file (0-19 have one),
     // 255 when the file names none.
     uint8_t GetCompanion(int32_t actor) const;

@@ -16,12 +16,12 @@ const BtScriptOp kBtScriptOps[256] = {
     {"cas_check_actor", &CBattle::cas_check_actor, 2, BtLength::Fixed, 0}, // 0x09
     {"cas_place", &CBattle::cas_place, 8, BtLength::Fixed, 0}, // 0x0A
     {"cas_cam_yaw", &CBattle::NotBuiltYet, 7, BtLength::Fixed, 0}, // 0x0B
-    {"cas_turn", &CBattle::NotBuiltYet, 8, BtLength::Turn, 0}, // 0x0C
-    {"cas_jump_to", &CBattle::NotBuiltYet, 19, BtLength::Fixed, 0}, // 0x0D
+    {"cas_turn", &CBattle::cas_turn, 8, BtLength::Turn, 0}, // 0x0C
+    {"cas_jump_to", &CBattle::cas_jump_to, 19, BtLength::Fixed, 0}, // 0x0D
     {"cas_wait_state", &CBattle::cas_wait_state, 2, BtLength::Fixed, 0}, // 0x0E
-    {"cas_approach", &CBattle::NotBuiltYet, 5, BtLength::Fixed, 0}, // 0x0F
-    {"cas_jump_home", &CBattle::NotBuiltYet, 5, BtLength::Fixed, 0}, // 0x10
-    {"cas_move_timed", &CBattle::NotBuiltYet, 20, BtLength::Fixed, 0}, // 0x11
+    {"cas_approach", &CBattle::cas_approach, 5, BtLength::Fixed, 0}, // 0x0F
+    {"cas_jump_home", &CBattle::cas_jump_home, 5, BtLength::Fixed, 0}, // 0x10
+    {"cas_move_timed", &CBattle::cas_move_timed, 20, BtLength::Fixed, 0}, // 0x11
     {"cas_effect_load", &CBattle::NotBuiltYet, 4, BtLength::Text, 3}, // 0x12
     {"cas_effect_release", &CBattle::NotBuiltYet, 3, BtLength::Fixed, 0}, // 0x13
     {"cas_effect_def_wait", &CBattle::NotBuiltYet, 3, BtLength::Fixed, 0}, // 0x14
@@ -34,10 +34,10 @@ const BtScriptOp kBtScriptOps[256] = {
     {"cas_base", &CBattle::NotBuiltYet, 3, BtLength::Fixed, 0}, // 0x1B
     {"cas_hit", &CBattle::NotBuiltYet, 3, BtLength::Fixed, 0}, // 0x1C
     {"damage_anime", &CBattle::NotBuiltYet, 7, BtLength::Fixed, 0}, // 0x1D
-    {"cas_move_to_target", &CBattle::NotBuiltYet, 5, BtLength::Fixed, 0}, // 0x1E
-    {"cas_jump_to_safe", &CBattle::NotBuiltYet, 6, BtLength::Fixed, 0}, // 0x1F
-    {"cas_dash", &CBattle::NotBuiltYet, 12, BtLength::Fixed, 0}, // 0x20
-    {"cas_knockback", &CBattle::NotBuiltYet, 11, BtLength::Fixed, 0}, // 0x21
+    {"cas_move_to_target", &CBattle::cas_move_to_target, 5, BtLength::Fixed, 0}, // 0x1E
+    {"cas_jump_to_safe", &CBattle::cas_jump_to_safe, 6, BtLength::Fixed, 0}, // 0x1F
+    {"cas_dash", &CBattle::cas_dash, 12, BtLength::Fixed, 0}, // 0x20
+    {"cas_knockback", &CBattle::cas_knockback, 11, BtLength::Fixed, 0}, // 0x21
     {"cas_thread_start", &CBattle::cas_thread_start, 6, BtLength::Fixed, 0}, // 0x22
     {"cas_thread_wait", &CBattle::cas_thread_wait, 3, BtLength::Fixed, 0}, // 0x23
     {"cas_body_flags_set", &CBattle::cas_body_flags_set, 5, BtLength::Fixed, 0}, // 0x24
@@ -128,9 +128,9 @@ const BtScriptOp kBtScriptOps[256] = {
     {"cas_test", &CBattle::cas_test, 2, BtLength::Fixed, 0}, // 0x79
     {"cas_restore_pos", &CBattle::NotBuiltYet, 2, BtLength::Fixed, 0}, // 0x7A
     {"cas_keep_positions", &CBattle::cas_keep_positions, 3, BtLength::Fixed, 0}, // 0x7B
-    {"cas_walk_to_safe", &CBattle::NotBuiltYet, 3, BtLength::Fixed, 0}, // 0x7C
+    {"cas_walk_to_safe", &CBattle::cas_walk_to_safe, 3, BtLength::Fixed, 0}, // 0x7C
     {"cas_set_battle_value", &CBattle::NotBuiltYet, 6, BtLength::Fixed, 0}, // 0x7D
-    {"cas_walk_home", &CBattle::NotBuiltYet, 5, BtLength::Fixed, 0}, // 0x7E
+    {"cas_walk_home", &CBattle::cas_walk_home, 5, BtLength::Fixed, 0}, // 0x7E
     {"cas_blur_on", &CBattle::NotBuiltYet, 18, BtLength::Fixed, 0}, // 0x7F
     {"cas_blur_off", &CBattle::NotBuiltYet, 5, BtLength::Fixed, 0}, // 0x80
     {nullptr, nullptr, 0, BtLength::Unassigned, 0}, // 0x81
