@@ -40,6 +40,11 @@ constexpr OperandRow kRows[] = {
     {"cas_move_timed", "bbddddb"}, {"cas_move_to_target", "d"}, {"cas_jump_to_safe", "wwb"},
     {"cas_dash", "bbbdd"},        {"cas_knockback", "bbdd"},   {"cas_walk_to_safe", "bb"},
     {"cas_walk_home", "d"},
+    // Effect slots, attached effects and effect play.
+    {"cas_effect_load", "wt"},   {"cas_effect_release", "w"},   {"cas_effect_def_wait", "w"},
+    {"effect_wait", "bb"},       {"cas_effect_kill", "bb"},     {"cas_effect_finish", "bb"},
+    {"cas_effect_play", "bbwwdddwwwwwwb"}, {"effect_playF", "bbtwwdddwwwwwwb"},
+    {"effect_time_warp", "bbw"},
 };
 
 int OpcodeOf(const std::string& name)

@@ -1052,6 +1052,24 @@ public:
     int cas_knockback(BtChrWork* self, BtScriptThread* thread);
     int cas_walk_to_safe(BtChrWork* self, BtScriptThread* thread);
     int cas_walk_home(BtChrWork* self, BtScriptThread* thread);
+    // Effect slots, attached effects and effect play (cbattle_cas_effect.cpp).
+    int cas_effect_load(BtChrWork* self, BtScriptThread* thread);
+    int cas_effect_release(BtChrWork* self, BtScriptThread* thread);
+    int cas_effect_def_wait(BtChrWork* self, BtScriptThread* thread);
+    int effect_wait(BtChrWork* self, BtScriptThread* thread);
+    int cas_effect_kill(BtChrWork* self, BtScriptThread* thread);
+    int cas_effect_finish(BtChrWork* self, BtScriptThread* thread);
+    int cas_effect_play(BtChrWork* self, BtScriptThread* thread);
+    int effect_playF(BtChrWork* self, BtScriptThread* thread);
+    int effect_time_warp(BtChrWork* self, BtScriptThread* thread);
+    // Ends (kill 0: its parts finish) or kills attached effect `slot` of the
+    // actor; slots above 15 do it for all 16. Nothing for no actor.
+    void EndChrEffect(BtChrWork* actor, int32_t kill, uint32_t slot);
+    CBattleEffect* m_pLastEffect = nullptr;   // the last work cas_effect_play started
+    CBattleEffect* m_pSharedEffect = nullptr; // the handle of effects without an owner
+    // The effect definitions the load cue's entries of kind 1 hold; the
+    // entries' kinds are m_anWaitKind.
+    EffData* m_apLoadCueDef[kWaitQueue] = {};
     // The companion byte of actor `actor`'s script file (0-19 have one),
     // 255 when the file names none.
     uint8_t GetCompanion(int32_t actor) const;

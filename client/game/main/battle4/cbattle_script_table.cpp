@@ -22,15 +22,15 @@ const BtScriptOp kBtScriptOps[256] = {
     {"cas_approach", &CBattle::cas_approach, 5, BtLength::Fixed, 0}, // 0x0F
     {"cas_jump_home", &CBattle::cas_jump_home, 5, BtLength::Fixed, 0}, // 0x10
     {"cas_move_timed", &CBattle::cas_move_timed, 20, BtLength::Fixed, 0}, // 0x11
-    {"cas_effect_load", &CBattle::NotBuiltYet, 4, BtLength::Text, 3}, // 0x12
-    {"cas_effect_release", &CBattle::NotBuiltYet, 3, BtLength::Fixed, 0}, // 0x13
-    {"cas_effect_def_wait", &CBattle::NotBuiltYet, 3, BtLength::Fixed, 0}, // 0x14
-    {"effect_wait", &CBattle::NotBuiltYet, 3, BtLength::Fixed, 0}, // 0x15
-    {"cas_effect_kill", &CBattle::NotBuiltYet, 3, BtLength::Fixed, 0}, // 0x16
-    {"cas_effect_finish", &CBattle::NotBuiltYet, 3, BtLength::Fixed, 0}, // 0x17
-    {"cas_effect_play", &CBattle::NotBuiltYet, 32, BtLength::Fixed, 0}, // 0x18
-    {"effect_playF", &CBattle::NotBuiltYet, 33, BtLength::Text, 3}, // 0x19
-    {"effect_time_warp", &CBattle::NotBuiltYet, 5, BtLength::Fixed, 0}, // 0x1A
+    {"cas_effect_load", &CBattle::cas_effect_load, 4, BtLength::Text, 3}, // 0x12
+    {"cas_effect_release", &CBattle::cas_effect_release, 3, BtLength::Fixed, 0}, // 0x13
+    {"cas_effect_def_wait", &CBattle::cas_effect_def_wait, 3, BtLength::Fixed, 0}, // 0x14
+    {"effect_wait", &CBattle::effect_wait, 3, BtLength::Fixed, 0}, // 0x15
+    {"cas_effect_kill", &CBattle::cas_effect_kill, 3, BtLength::Fixed, 0}, // 0x16
+    {"cas_effect_finish", &CBattle::cas_effect_finish, 3, BtLength::Fixed, 0}, // 0x17
+    {"cas_effect_play", &CBattle::cas_effect_play, 32, BtLength::Fixed, 0}, // 0x18
+    {"effect_playF", &CBattle::effect_playF, 33, BtLength::Text, 3}, // 0x19
+    {"effect_time_warp", &CBattle::effect_time_warp, 5, BtLength::Fixed, 0}, // 0x1A
     {"cas_base", &CBattle::NotBuiltYet, 3, BtLength::Fixed, 0}, // 0x1B
     {"cas_hit", &CBattle::NotBuiltYet, 3, BtLength::Fixed, 0}, // 0x1C
     {"damage_anime", &CBattle::NotBuiltYet, 7, BtLength::Fixed, 0}, // 0x1D
