@@ -29,6 +29,22 @@ constexpr OperandRow kRows[] = {
     {"cas_redirect", "w"},     {"cas_clock_speed", "d"},   {"cas_fade", "b"},
     {"cas_clock_pause", "b"},  {"cas_test", "b"},          {"cas_mode", "bd"},
     {"cas_flag_set", "bw"},    {"cas_clock_mode", "b"},    {"cas_turn", "bbPwwb"},
+    // Placement, facing and flags.
+    {"cas_set_chip", "bb"},       {"cas_set_dir", "bw"},          {"cas_turn_set", "bbw"},
+    {"cas_set_move_dir", "bbd"},  {"cas_set_pos", "bbddd"},       {"cas_check_actor", "b"},
+    {"cas_place", "bbbd"},        {"cas_body_flags_set", "bbw"},  {"cas_body_flags_clear", "bbw"},
+    {"cas_chr_flags_set", "bbw"}, {"cas_chr_flags_clear", "bbw"}, {"cas_set_pos_offset", "bddd"},
+    {"cas_set_chip_x", "bb"},     {"cas_set_chip_y", "bb"},       {"cas_keep_positions", "w"},
+    // Timed movement.
+    {"cas_jump_to", "bbdddww"},  {"cas_approach", "ww"},      {"cas_jump_home", "ww"},
+    {"cas_move_timed", "bbddddb"}, {"cas_move_to_target", "d"}, {"cas_jump_to_safe", "wwb"},
+    {"cas_dash", "bbbdd"},        {"cas_knockback", "bbdd"},   {"cas_walk_to_safe", "bb"},
+    {"cas_walk_home", "d"},
+    // Effect slots, attached effects and effect play.
+    {"cas_effect_load", "wt"},   {"cas_effect_release", "w"},   {"cas_effect_def_wait", "w"},
+    {"effect_wait", "bb"},       {"cas_effect_kill", "bb"},     {"cas_effect_finish", "bb"},
+    {"cas_effect_play", "bbwwdddwwwwwwb"}, {"effect_playF", "bbtwwdddwwwwwwb"},
+    {"effect_time_warp", "bbw"},
 };
 
 // Rows of the hit, motion-frame, sound, battle-flow and pack instructions.

@@ -84,7 +84,7 @@ struct BtChrObj : BtTransform {
     uint32_t m_dwSavedColor;
     float m_fAlphaFactor; // multiplies the alpha effects take from the body
     uint16_t m_wFlags;    // 0x8 hidden, 0x2000 drawn during an S-craft
-    uint8_t m_bDispFlags; // 0x10 hidden for the camera
+    uint16_t m_bDispFlags; // the second display flag word; 0x10 hidden for the camera
     uint8_t m_byFadeMode;
     CVector m_vSavedPos;
     CVector m_vCentre;                  // added to the position to give the actor's centre
@@ -137,6 +137,13 @@ struct BtChrObj : BtTransform {
     int32_t m_nBlendFrame = 0;
     int32_t m_nBlendLength = 0;
     int32_t m_nBlendPos = 0;
+
+    // Action-script placement: the unit direction of straight moves (body
+    // order), the fixed direction-and-frame word (direction in bits 0-2,
+    // frame above) and the facing saved with the position.
+    CVector m_vDir;
+    uint16_t m_wChip = 0;
+    float m_fSavedYaw = 0.0f;
 };
 
 // One 24-byte AI entry of an actor data file, kept as read; byte 1 is its
@@ -1033,6 +1040,59 @@ public:
     int32_t ListLiveEnemies(uint8_t* list) const;
     // Actors 0-7 present (knocked-out ones too when `withKnockedOut`).
     int32_t ListPartyActors(uint8_t* list, bool withKnockedOut) const;
+
+    // Placement, facing and flags (cbattle_cas_place.cpp).
+    int cas_set_chip(BtChrWork* self, BtScriptThread* thread);
+    int cas_set_dir(BtChrWork* self, BtScriptThread* thread);
+    int cas_turn_set(BtChrWork* self, BtScriptThread* thread);
+    int cas_set_move_dir(BtChrWork* self, BtScriptThread* thread);
+    int cas_set_pos(BtChrWork* self, BtScriptThread* thread);
+    int cas_check_actor(BtChrWork* self, BtScriptThread* thread);
+    int cas_place(BtChrWork* self, BtScriptThread* thread);
+    int cas_body_flags_set(BtChrWork* self, BtScriptThread* thread);
+    int cas_body_flags_clear(BtChrWork* self, BtScriptThread* thread);
+    int cas_chr_flags_set(BtChrWork* self, BtScriptThread* thread);
+    int cas_chr_flags_clear(BtChrWork* self, BtScriptThread* thread);
+    int cas_set_pos_offset(BtChrWork* self, BtScriptThread* thread);
+    int cas_set_chip_x(BtChrWork* self, BtScriptThread* thread);
+    int cas_set_chip_y(BtChrWork* self, BtScriptThread* thread);
+    int cas_keep_positions(BtChrWork* self, BtScriptThread* thread);
+    // Timed movement (cbattle_cas_move.cpp).
+    int cas_turn(BtChrWork* self, BtScriptThread* thread);
+    int cas_jump_to(BtChrWork* self, BtScriptThread* thread);
+    int cas_approach(BtChrWork* self, BtScriptThread* thread);
+    int cas_jump_home(BtChrWork* self, BtScriptThread* thread);
+    int cas_move_timed(BtChrWork* self, BtScriptThread* thread);
+    int cas_move_to_target(BtChrWork* self, BtScriptThread* thread);
+    int cas_jump_to_safe(BtChrWork* self, BtScriptThread* thread);
+    int cas_dash(BtChrWork* self, BtScriptThread* thread);
+    int cas_knockback(BtChrWork* self, BtScriptThread* thread);
+    int cas_walk_to_safe(BtChrWork* self, BtScriptThread* thread);
+    int cas_walk_home(BtChrWork* self, BtScriptThread* thread);
+    // Effect slots, attached effects and effect play (cbattle_cas_effect.cpp).
+    int cas_effect_load(BtChrWork* self, BtScriptThread* thread);
+    int cas_effect_release(BtChrWork* self, BtScriptThread* thread);
+    int cas_effect_def_wait(BtChrWork* self, BtScriptThread* thread);
+    int effect_wait(BtChrWork* self, BtScriptThread* thread);
+    int cas_effect_kill(BtChrWork* self, BtScriptThread* thread);
+    int cas_effect_finish(BtChrWork* self, BtScriptThread* thread);
+    int cas_effect_play(BtChrWork* self, BtScriptThread* thread);
+    int effect_playF(BtChrWork* self, BtScriptThread* thread);
+    int effect_time_warp(BtChrWork* self, BtScriptThread* thread);
+    // Ends (kill 0: its parts finish) or kills attached effect `slot` of the
+    // actor; slots above 15 do it for all 16. Nothing for no actor.
+    void EndChrEffect(BtChrWork* actor, int32_t kill, uint32_t slot);
+    CBattleEffect* m_pLastEffect = nullptr;   // the last work cas_effect_play started
+    CBattleEffect* m_pSharedEffect = nullptr; // the handle of effects without an owner
+    // The effect definitions the load cue's entries of kind 1 hold; the
+    // entries' kinds are m_anWaitKind.
+    EffData* m_apLoadCueDef[kWaitQueue] = {};
+    // The companion byte of actor `actor`'s script file (0-19 have one),
+    // 255 when the file names none.
+    uint8_t GetCompanion(int32_t actor) const;
+    // Hides the effects of the actor's conditions; logged until the
+    // battle's character drawing is built (cbattle_pending_draw.cpp).
+    void HideConditionEffects(BtChrWork* actor);
 
     // Flow (cbattle_cas_flow.cpp).
     int cas_end(BtChrWork* self, BtScriptThread* thread);

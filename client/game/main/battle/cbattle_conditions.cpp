@@ -468,7 +468,7 @@ void CBattle::RemoveCondition(BtChrWork* actor, uint32_t mask, int32_t sign)
             StartDisabledMotion(actor);
         }
         if (actor->m_pBody != nullptr) {
-            actor->m_pBody->m_bDispFlags &= static_cast<uint8_t>(~kDispHidden);
+            actor->m_pBody->m_bDispFlags &= static_cast<uint16_t>(~kDispHidden);
             actor->m_pBody->m_wFlags &= static_cast<uint16_t>(~kBodyHidden);
         }
         ClearConditionSlot(actor, kCondStealth);

@@ -6,56 +6,56 @@
 const BtScriptOp kBtScriptOps[256] = {
     {"cas_end", &CBattle::cas_end, 1, BtLength::Fixed, 0}, // 0x00
     {"cas_jump", &CBattle::cas_jump, 3, BtLength::Fixed, 0}, // 0x01
-    {"cas_set_chip", &CBattle::NotBuiltYet, 3, BtLength::Fixed, 0}, // 0x02
-    {"cas_set_dir", &CBattle::NotBuiltYet, 4, BtLength::Fixed, 0}, // 0x03
-    {"cas_turn_set", &CBattle::NotBuiltYet, 5, BtLength::Fixed, 0}, // 0x04
-    {"cas_set_move_dir", &CBattle::NotBuiltYet, 7, BtLength::Fixed, 0}, // 0x05
+    {"cas_set_chip", &CBattle::cas_set_chip, 3, BtLength::Fixed, 0}, // 0x02
+    {"cas_set_dir", &CBattle::cas_set_dir, 4, BtLength::Fixed, 0}, // 0x03
+    {"cas_turn_set", &CBattle::cas_turn_set, 5, BtLength::Fixed, 0}, // 0x04
+    {"cas_set_move_dir", &CBattle::cas_set_move_dir, 7, BtLength::Fixed, 0}, // 0x05
     {"cas_wait_set", &CBattle::cas_wait_set, 5, BtLength::Fixed, 0}, // 0x06
     {"cas_wait", &CBattle::cas_wait, 1, BtLength::Fixed, 0}, // 0x07
-    {"cas_set_pos", &CBattle::NotBuiltYet, 15, BtLength::Fixed, 0}, // 0x08
-    {"cas_check_actor", &CBattle::NotBuiltYet, 2, BtLength::Fixed, 0}, // 0x09
-    {"cas_place", &CBattle::NotBuiltYet, 8, BtLength::Fixed, 0}, // 0x0A
+    {"cas_set_pos", &CBattle::cas_set_pos, 15, BtLength::Fixed, 0}, // 0x08
+    {"cas_check_actor", &CBattle::cas_check_actor, 2, BtLength::Fixed, 0}, // 0x09
+    {"cas_place", &CBattle::cas_place, 8, BtLength::Fixed, 0}, // 0x0A
     {"cas_cam_yaw", &CBattle::NotBuiltYet, 7, BtLength::Fixed, 0}, // 0x0B
-    {"cas_turn", &CBattle::NotBuiltYet, 8, BtLength::Turn, 0}, // 0x0C
-    {"cas_jump_to", &CBattle::NotBuiltYet, 19, BtLength::Fixed, 0}, // 0x0D
+    {"cas_turn", &CBattle::cas_turn, 8, BtLength::Turn, 0}, // 0x0C
+    {"cas_jump_to", &CBattle::cas_jump_to, 19, BtLength::Fixed, 0}, // 0x0D
     {"cas_wait_state", &CBattle::cas_wait_state, 2, BtLength::Fixed, 0}, // 0x0E
-    {"cas_approach", &CBattle::NotBuiltYet, 5, BtLength::Fixed, 0}, // 0x0F
-    {"cas_jump_home", &CBattle::NotBuiltYet, 5, BtLength::Fixed, 0}, // 0x10
-    {"cas_move_timed", &CBattle::NotBuiltYet, 20, BtLength::Fixed, 0}, // 0x11
-    {"cas_effect_load", &CBattle::NotBuiltYet, 4, BtLength::Text, 3}, // 0x12
-    {"cas_effect_release", &CBattle::NotBuiltYet, 3, BtLength::Fixed, 0}, // 0x13
-    {"cas_effect_def_wait", &CBattle::NotBuiltYet, 3, BtLength::Fixed, 0}, // 0x14
-    {"effect_wait", &CBattle::NotBuiltYet, 3, BtLength::Fixed, 0}, // 0x15
-    {"cas_effect_kill", &CBattle::NotBuiltYet, 3, BtLength::Fixed, 0}, // 0x16
-    {"cas_effect_finish", &CBattle::NotBuiltYet, 3, BtLength::Fixed, 0}, // 0x17
-    {"cas_effect_play", &CBattle::NotBuiltYet, 32, BtLength::Fixed, 0}, // 0x18
-    {"effect_playF", &CBattle::NotBuiltYet, 33, BtLength::Text, 3}, // 0x19
-    {"effect_time_warp", &CBattle::NotBuiltYet, 5, BtLength::Fixed, 0}, // 0x1A
+    {"cas_approach", &CBattle::cas_approach, 5, BtLength::Fixed, 0}, // 0x0F
+    {"cas_jump_home", &CBattle::cas_jump_home, 5, BtLength::Fixed, 0}, // 0x10
+    {"cas_move_timed", &CBattle::cas_move_timed, 20, BtLength::Fixed, 0}, // 0x11
+    {"cas_effect_load", &CBattle::cas_effect_load, 4, BtLength::Text, 3}, // 0x12
+    {"cas_effect_release", &CBattle::cas_effect_release, 3, BtLength::Fixed, 0}, // 0x13
+    {"cas_effect_def_wait", &CBattle::cas_effect_def_wait, 3, BtLength::Fixed, 0}, // 0x14
+    {"effect_wait", &CBattle::effect_wait, 3, BtLength::Fixed, 0}, // 0x15
+    {"cas_effect_kill", &CBattle::cas_effect_kill, 3, BtLength::Fixed, 0}, // 0x16
+    {"cas_effect_finish", &CBattle::cas_effect_finish, 3, BtLength::Fixed, 0}, // 0x17
+    {"cas_effect_play", &CBattle::cas_effect_play, 32, BtLength::Fixed, 0}, // 0x18
+    {"effect_playF", &CBattle::effect_playF, 33, BtLength::Text, 3}, // 0x19
+    {"effect_time_warp", &CBattle::effect_time_warp, 5, BtLength::Fixed, 0}, // 0x1A
     {"cas_base", &CBattle::cas_base, 3, BtLength::Fixed, 0}, // 0x1B
     {"cas_hit", &CBattle::cas_hit, 3, BtLength::Fixed, 0}, // 0x1C
     {"damage_anime", &CBattle::damage_anime, 7, BtLength::Fixed, 0}, // 0x1D
-    {"cas_move_to_target", &CBattle::NotBuiltYet, 5, BtLength::Fixed, 0}, // 0x1E
-    {"cas_jump_to_safe", &CBattle::NotBuiltYet, 6, BtLength::Fixed, 0}, // 0x1F
-    {"cas_dash", &CBattle::NotBuiltYet, 12, BtLength::Fixed, 0}, // 0x20
-    {"cas_knockback", &CBattle::NotBuiltYet, 11, BtLength::Fixed, 0}, // 0x21
+    {"cas_move_to_target", &CBattle::cas_move_to_target, 5, BtLength::Fixed, 0}, // 0x1E
+    {"cas_jump_to_safe", &CBattle::cas_jump_to_safe, 6, BtLength::Fixed, 0}, // 0x1F
+    {"cas_dash", &CBattle::cas_dash, 12, BtLength::Fixed, 0}, // 0x20
+    {"cas_knockback", &CBattle::cas_knockback, 11, BtLength::Fixed, 0}, // 0x21
     {"cas_thread_start", &CBattle::cas_thread_start, 6, BtLength::Fixed, 0}, // 0x22
     {"cas_thread_wait", &CBattle::cas_thread_wait, 3, BtLength::Fixed, 0}, // 0x23
-    {"cas_body_flags_set", &CBattle::NotBuiltYet, 5, BtLength::Fixed, 0}, // 0x24
-    {"cas_body_flags_clear", &CBattle::NotBuiltYet, 5, BtLength::Fixed, 0}, // 0x25
-    {"cas_chr_flags_set", &CBattle::NotBuiltYet, 5, BtLength::Fixed, 0}, // 0x26
-    {"cas_chr_flags_clear", &CBattle::NotBuiltYet, 5, BtLength::Fixed, 0}, // 0x27
+    {"cas_body_flags_set", &CBattle::cas_body_flags_set, 5, BtLength::Fixed, 0}, // 0x24
+    {"cas_body_flags_clear", &CBattle::cas_body_flags_clear, 5, BtLength::Fixed, 0}, // 0x25
+    {"cas_chr_flags_set", &CBattle::cas_chr_flags_set, 5, BtLength::Fixed, 0}, // 0x26
+    {"cas_chr_flags_clear", &CBattle::cas_chr_flags_clear, 5, BtLength::Fixed, 0}, // 0x27
     {"cas_message", &CBattle::NotBuiltYet, 7, BtLength::Text, 2}, // 0x28
     {"cas_message_wait", &CBattle::NotBuiltYet, 2, BtLength::Fixed, 0}, // 0x29
     {"cas_arts_name", &CBattle::NotBuiltYet, 6, BtLength::Text, 1}, // 0x2A
     {"cas_arts_name_wait", &CBattle::NotBuiltYet, 1, BtLength::Fixed, 0}, // 0x2B
     {"cas_after_image", &CBattle::NotBuiltYet, 6, BtLength::Fixed, 0}, // 0x2C
     {"cas_after_image_off", &CBattle::NotBuiltYet, 2, BtLength::Fixed, 0}, // 0x2D
-    {"cas_set_pos_offset", &CBattle::NotBuiltYet, 14, BtLength::Fixed, 0}, // 0x2E
+    {"cas_set_pos_offset", &CBattle::cas_set_pos_offset, 14, BtLength::Fixed, 0}, // 0x2E
     {"cas_thread_stop", &CBattle::cas_thread_stop, 3, BtLength::Fixed, 0}, // 0x2F
     {nullptr, nullptr, 0, BtLength::Unassigned, 0}, // 0x30
     {"cas_cam_preset", &CBattle::NotBuiltYet, 6, BtLength::Fixed, 0}, // 0x31
-    {"cas_set_chip_x", &CBattle::NotBuiltYet, 3, BtLength::Fixed, 0}, // 0x32
-    {"cas_set_chip_y", &CBattle::NotBuiltYet, 3, BtLength::Fixed, 0}, // 0x33
+    {"cas_set_chip_x", &CBattle::cas_set_chip_x, 3, BtLength::Fixed, 0}, // 0x32
+    {"cas_set_chip_y", &CBattle::cas_set_chip_y, 3, BtLength::Fixed, 0}, // 0x33
     {"cas_cam_stop_all", &CBattle::NotBuiltYet, 1, BtLength::Fixed, 0}, // 0x34
     {"cas_cam_target", &CBattle::NotBuiltYet, 18, BtLength::Fixed, 0}, // 0x35
     {"cas_cam_stop", &CBattle::NotBuiltYet, 3, BtLength::Fixed, 0}, // 0x36
@@ -127,10 +127,10 @@ const BtScriptOp kBtScriptOps[256] = {
     {"cas_clock_pause", &CBattle::cas_clock_pause, 2, BtLength::Fixed, 0}, // 0x78
     {"cas_test", &CBattle::cas_test, 2, BtLength::Fixed, 0}, // 0x79
     {"cas_restore_pos", &CBattle::NotBuiltYet, 2, BtLength::Fixed, 0}, // 0x7A
-    {"cas_keep_positions", &CBattle::NotBuiltYet, 3, BtLength::Fixed, 0}, // 0x7B
-    {"cas_walk_to_safe", &CBattle::NotBuiltYet, 3, BtLength::Fixed, 0}, // 0x7C
+    {"cas_keep_positions", &CBattle::cas_keep_positions, 3, BtLength::Fixed, 0}, // 0x7B
+    {"cas_walk_to_safe", &CBattle::cas_walk_to_safe, 3, BtLength::Fixed, 0}, // 0x7C
     {"cas_set_battle_value", &CBattle::cas_set_battle_value, 6, BtLength::Fixed, 0}, // 0x7D
-    {"cas_walk_home", &CBattle::NotBuiltYet, 5, BtLength::Fixed, 0}, // 0x7E
+    {"cas_walk_home", &CBattle::cas_walk_home, 5, BtLength::Fixed, 0}, // 0x7E
     {"cas_blur_on", &CBattle::NotBuiltYet, 18, BtLength::Fixed, 0}, // 0x7F
     {"cas_blur_off", &CBattle::NotBuiltYet, 5, BtLength::Fixed, 0}, // 0x80
     {nullptr, nullptr, 0, BtLength::Unassigned, 0}, // 0x81
