@@ -77,20 +77,30 @@ std::string Body(const ActorDataSpec& s, bool withTail)
     Put8(out, s.dropRates[0]);
     Put8(out, s.dropRates[1]);
     out.append(10 + 8, '\0'); // equipment, slot items
-    out.append(24, '\0');     // attack AI
-    PutAi(out, s.artsAi);
+    std::string attack = s.attackAi;
+    attack.resize(24, '\0');
+    out += attack;
+    if (s.artsEntries.empty()) {
+        PutAi(out, s.artsAi);
+    } else {
+        Put8(out, static_cast<uint32_t>(s.artsEntries.size()));
+        for (std::string entry : s.artsEntries) {
+            entry.resize(24, '\0');
+            out += entry;
+        }
+    }
     PutAi(out, s.craftAi);
     PutAi(out, s.sCraftAi);
     PutAi(out, s.supportAi);
     Put8(out, static_cast<uint32_t>(s.magic.size()));
     for (const ActorMagicSpec& m : s.magic) {
         Put16(out, m.id);
-        Put16(out, 0);
+        Put16(out, m.flags);
         Put8(out, 0);
         Put8(out, m.rangeKind);
         Put16(out, 0);
         for (int w = 0; w < 10; ++w) {
-            Put16(out, w == 1 ? m.rangeOffset : w == 8 ? m.summonCount : 0);
+            Put16(out, w == 0 ? m.reach : w == 1 ? m.rangeOffset : w == 8 ? m.summonCount : 0);
         }
         out += m.name;
         if (!m.terminated) {
@@ -119,6 +129,24 @@ std::string Body(const ActorDataSpec& s, bool withTail)
 std::string WriteActorData(const ActorDataSpec& spec)
 {
     return Body(spec, true);
+}
+
+std::string ActorAiEntry(uint8_t kind, uint8_t rate, uint8_t target, uint8_t cast, uint8_t act,
+                         uint16_t id, uint32_t p1, uint32_t targetP1)
+{
+    std::string out;
+    Put8(out, kind);
+    Put8(out, rate);
+    Put8(out, target);
+    Put8(out, 0);
+    Put8(out, cast);
+    Put8(out, act);
+    Put16(out, id);
+    Put32(out, p1);
+    Put32(out, 0);
+    Put32(out, targetP1);
+    Put32(out, 0);
+    return out;
 }
 
 uint32_t ActorDataTailOffset(const ActorDataSpec& spec)

@@ -5,11 +5,13 @@
 #include <vector>
 
 // One own action definition of an actor data file: its 28 record bytes
-// (id, range kind, the special-range offset and the summon count set here,
-// the rest 0), its name and its help text.
+// (id, target flags, range kind, reach, the special-range offset and the
+// summon count set here, the rest 0), its name and its help text.
 struct ActorMagicSpec {
     uint16_t id = 1000;
+    uint16_t flags = 0; // 0x10: aims at the other side
     uint8_t rangeKind = 0;
+    uint16_t reach = 0;
     uint16_t rangeOffset = 0; // file offset of its special range
     uint16_t summonCount = 0;
     std::string name = "Art";
@@ -42,6 +44,10 @@ struct ActorDataSpec {
     uint16_t drops[2] = {0xFFFF, 0};
     uint8_t dropRates[2] = {10, 5}; // percent
     int artsAi = 0;                 // arts AI entries written (rate byte 50)
+    // Entries of 24 bytes: the attack entry (zero when empty) and, when
+    // given, the arts entries written in place of the artsAi ones.
+    std::string attackAi;
+    std::vector<std::string> artsEntries;
     int craftAi = 0;
     int sCraftAi = 0;
     int supportAi = 0;
@@ -53,6 +59,11 @@ struct ActorDataSpec {
 };
 
 std::string WriteActorData(const ActorDataSpec& spec);
+// The 24 bytes of an AI entry: condition kind, rate, target kind, cast and
+// action functions, action id, condition parameter 1 and target parameter 1
+// (the second parameters 0).
+std::string ActorAiEntry(uint8_t kind, uint8_t rate, uint8_t target, uint8_t cast, uint8_t act,
+                         uint16_t id, uint32_t p1 = 0, uint32_t targetP1 = 0);
 // The offset at which WriteActorData puts the tail of `spec`.
 uint32_t ActorDataTailOffset(const ActorDataSpec& spec);
 // A special range: its 32-bit size, then the bytes.

@@ -21,6 +21,16 @@ std::string Script(const std::vector<std::string>& functions)
 
 namespace sample_battle {
 
+std::string SlimeAttackEntry()
+{
+    return ActorAiEntry(1, 100, 0, 0, kActionFunction, kSlimeTackle, 0, 1);
+}
+
+std::string SlimeReactionEntry()
+{
+    return ActorAiEntry(22, 100, 0, 0, kActionFunction, kSlimeTackle, 50);
+}
+
 std::vector<std::pair<std::string, std::string>> Files()
 {
     ActorDataSpec slime;
@@ -29,6 +39,9 @@ std::vector<std::pair<std::string, std::string>> Files()
     slime.maxHp = 120;
     slime.hp = 120;
     slime.symbolId = kEnemySymbol;
+    slime.magic = {{.id = 1000, .flags = 0x10, .rangeKind = 1, .reach = 1, .name = "Tackle"}};
+    slime.attackAi = SlimeAttackEntry();
+    slime.artsEntries = {SlimeReactionEntry()};
     const uint16_t difficulty[4][6] = {{100, 100, 100, 100, 100, 100},
                                        {120, 120, 120, 120, 120, 120},
                                        {150, 150, 150, 150, 150, 150},

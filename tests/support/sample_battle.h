@@ -27,6 +27,14 @@ constexpr int kPartyMembers = 4;
 constexpr const char* kActorScript = "battle/dat/as00001.dat";
 constexpr const char* kEnemyData = "battle/dat/ms00002.dat";
 constexpr uint32_t kEnemyPackId = 0x100001;
+// The slime's AI: its attack entry (always, the nearest target, walking up
+// to it when out of reach) performs its own "Tackle" (id 1000, the other
+// side, reach 1) with function 5, and one arts entry strikes back once with
+// the same tackle when its HP falls below half.
+constexpr uint16_t kSlimeTackle = 1000;
+constexpr uint8_t kActionFunction = 5;
+std::string SlimeAttackEntry();
+std::string SlimeReactionEntry();
 // Every file below, and the battle's map and textures.
 std::vector<std::pair<std::string, std::string>> Files();
 

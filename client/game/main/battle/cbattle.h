@@ -146,11 +146,33 @@ struct BtChrObj : BtTransform {
     float m_fSavedYaw = 0.0f;
 };
 
-// One 24-byte AI entry of an actor data file, kept as read; byte 1 is its
-// rate in percent.
+// One 24-byte AI entry of an actor data file, kept as read: condition kind,
+// rate in percent, target kind, a byte the AI does not read, the cast and
+// action script functions, the action id, two condition parameters and two
+// target parameters, all little-endian.
 struct BtAiEntry {
     uint8_t m_ab[24];
+
+    uint8_t Kind() const { return m_ab[0]; }
+    uint8_t Rate() const { return m_ab[1]; }
+    uint8_t TargetKind() const { return m_ab[2]; }
+    uint8_t CastFunc() const { return m_ab[4]; }
+    uint8_t ActFunc() const { return m_ab[5]; }
+    uint16_t ActionId() const { return static_cast<uint16_t>(m_ab[6] | m_ab[7] << 8); }
+    uint32_t Param1() const { return Word(8); }
+    int32_t Param2() const { return static_cast<int32_t>(Word(12)); }
+    uint32_t TargetParam1() const { return Word(16); }
+    uint32_t TargetParam2() const { return Word(20); }
+    uint32_t Word(int at) const
+    {
+        uint32_t value = 0;
+        for (int i = 3; i >= 0; --i) {
+            value = value << 8 | m_ab[at + i];
+        }
+        return value;
+    }
 };
+static_assert(sizeof(BtAiEntry) == 24);
 
 // An art or craft record (32 bytes): of the actor's own table, ids from 1000.
 struct BtMagicData {
@@ -214,7 +236,7 @@ struct BtChrWork {
     int16_t m_anTargetCell[2];
     uint8_t m_byGamble;
     uint8_t m_bySCraftLevel;
-    uint8_t m_abTurnHistory[7];
+    uint8_t m_abTurnHistory[8]; // current turn first
     uint8_t m_abPackRemap[6][2];
     float m_fWalkSpeed;
     float m_fFacing; // degrees
@@ -335,6 +357,12 @@ struct BtChrWork {
     CBattleEffect* m_pAreaMarker = nullptr;
     // Scripted actions: the combination index of its chosen action.
     uint8_t m_byComboIndex = 0;
+
+    // Battle AI: the target the player or a remembering target kind chose
+    // last (255 none), and the data file's gender byte that target modes
+    // 4 and 5 test.
+    uint16_t m_wRememberedTarget = 255;
+    uint8_t m_byGender = 0;
 };
 
 // The character pack of party member `member` (0-11 through the save data's
@@ -589,10 +617,6 @@ public:
     void ClearCandidates();
     void AddCandidate(BtChrWork* unit);
     bool IsInReachOfUser(BtChrWork* unit, const BtChrWork* candidate, int32_t actionKind);
-    // The AI's choice of the area cell that catches the most targets, kept
-    // in the unit's target cell. Until the battle AI exists it logs and
-    // leaves the cell as it is.
-    void PickBestAreaCell(uint8_t shape, BtChrWork* unit);
 
     // --- Target areas on the grid (cbattle_area.cpp) ---
     static constexpr int kAreaList = 0;
@@ -1714,4 +1738,67 @@ public:
     int cas_unlock_cclm(BtChrWork* self, BtScriptThread* thread);
     // The battle's pack cache controller: m_pCCC, else the global object's.
     CCC* PackCache() const;
+
+    // --- Battle AI (cbattle_think.cpp, cbattle_think_target.cpp) ------------
+    // The AI table: entries 0-79 arts, 80-89 crafts, 90-94 S-crafts, 95-97
+    // extra crafts; the attack entry stands apart.
+    static constexpr int kAiEntries = 98;
+    static constexpr int kAiCraftBase = 80;
+    static constexpr int kAiSCraftBase = 90;
+    static constexpr int kAiExtraBase = 95;
+    // Entry `index` of the actor's table; past the table the attack entry,
+    // logged.
+    BtAiEntry* GetAiEntry(BtChrWork* actor, int32_t index);
+    // Decides an AI actor's action and previews it on the AT bar.
+    void EnemyThink(BtChrWork* actor);
+    // The chains of AI modes 0, 1 and 2.
+    void ThinkChainNormal(BtChrWork* actor);
+    void ThinkChainNoSCraft(BtChrWork* actor);
+    void ThinkChainArtsFirst(BtChrWork* actor);
+    // Think steps: 1 when they decided the action.
+    int32_t ThinkSCraft(BtChrWork* actor);
+    int32_t ThinkCraft(BtChrWork* actor);
+    int32_t ThinkMagic(BtChrWork* actor);
+    int32_t ThinkAttack(BtChrWork* actor);
+    int32_t ThinkMove(BtChrWork* actor);
+    void ThinkDefault(BtChrWork* actor);
+    // The decisions of a confused actor and of one that cannot act.
+    void ConfusionThink(BtChrWork* actor);
+    void ThinkDisabled(BtChrWork* actor);
+    // Checks the actor's reaction entries; 1 when one was started.
+    int32_t ThinkReaction(BtChrWork* actor);
+    void SetActionAttack(BtChrWork* actor);
+    void SetActionMagic(BtChrWork* actor, uint16_t id, int32_t index);
+    void SetActionCraft(BtChrWork* actor, uint16_t id, int32_t index);
+    void SetActionSCraft(BtChrWork* actor, uint16_t id, int32_t index);
+    void SetActionExtraCraft(BtChrWork* actor, uint16_t id, int32_t index);
+    void SetActionReaction(BtChrWork* actor, const BtAiEntry* entry);
+    // The turn history moves one turn older; the current byte is cleared.
+    static void PushTurnHistory(BtChrWork* actor);
+    // 1 when the entry's action (kind `actionKind`, id `id`) has a target
+    // of target kind `kind`; fills the first target, the target cell and
+    // the actor's target list.
+    int32_t ThinkTarget(BtChrWork* actor, uint8_t kind, uint16_t id, uint16_t actionKind,
+                        const BtAiEntry* entry);
+    // A slot of the candidate list chosen by `mode` (0-16); 255 none.
+    uint8_t SelectTarget(BtChrWork* actor, int32_t mode, int32_t a, int32_t b);
+    // The area cell list's cell that catches the most targets.
+    void ThinkAreaCell(BtChrWork* actor);
+    // The default cell of the player's area cursor for shapes 11, 12, 15
+    // and 17, into the actor's target cell.
+    void PickAreaCursorCell(uint8_t shape, BtChrWork* actor);
+    // A new nearest target for the actor's pending action.
+    int32_t RethinkTarget(BtChrWork* actor, int32_t force);
+    // Re-targets or cancels a charged action whose target is gone.
+    void CheckCraftTarget(BtChrWork* actor, int32_t listCheck);
+    // Neighbours of the AI, logged once per battle until the battle's
+    // actions are built (cbattle_pending_ai.cpp): the entry's condition
+    // test (only its chance), the action's own usability test (accepts),
+    // the escape test (no escape) and a ring cell (none).
+    int32_t TestThinkCondition(BtChrWork* actor, const BtAiEntry* entry);
+    int32_t ThinkMagicTarget(BtChrWork* actor, uint16_t id, const BtAiEntry* entry);
+    int32_t EnemyThinkRunway(BtChrWork* actor);
+    int32_t PickRingCell(BtChrWork* actor);
+    uint8_t m_abAiPendingLogged[6] = {};
+    int32_t m_nAiCaught = 0; // the catch of target mode 11's choice
 };

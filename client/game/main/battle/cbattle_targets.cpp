@@ -452,7 +452,7 @@ void CBattle::InitTargetCursor()
         m_anCursorCell[0] = 8;
         m_anCursorCell[1] = 8;
     } else if (shape == 17 || shape == 11 || shape == 12 || shape == 15) {
-        PickBestAreaCell(shape, actor);
+        PickAreaCursorCell(shape, actor);
         m_anCursorCell[0] = actor->m_anTargetCell[0];
         m_anCursorCell[1] = actor->m_anTargetCell[1];
     } else {

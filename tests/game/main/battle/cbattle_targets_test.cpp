@@ -472,13 +472,14 @@ TEST_F(BattleTargets, CursorCameraAndMarkerOfTheTargetStep)
     EXPECT_EQ(m_battle->m_anCursorCell[0], 2) << "the actor's own cell";
     EXPECT_EQ(m_battle->m_anCursorCell[1], 3);
 
+    // A placed area with no listed cell rests on the actor's own cell.
     Own(0, 0x10, 15, 2, 1);
     Actor(0)->m_anTargetCell[0] = 5;
     Actor(0)->m_anTargetCell[1] = 7;
-    const std::string log = LogOf([&] { m_battle->InitTargetCursor(); });
-    EXPECT_NE(log.find("PickBestAreaCell"), std::string::npos);
-    EXPECT_EQ(m_battle->m_anCursorCell[0], 5);
-    EXPECT_EQ(m_battle->m_vCursorPos.y, 7.0f);
+    m_battle->ClearAreaCells();
+    m_battle->InitTargetCursor();
+    EXPECT_EQ(m_battle->m_anCursorCell[0], 2);
+    EXPECT_EQ(m_battle->m_vCursorPos.y, 3.0f);
 
     // Step 14 frames the actor, the candidates and, for an area, the marker.
     Own(0, 0x10, 12, 20, 1);

@@ -1,0 +1,143 @@
+// The battle AI's worst turn: 8 enemies, each with 80 art entries that pass
+// their condition but whose targets lie out of the art's reach, so every
+// entry builds its candidate list and searches the grid for a cell to act
+// from; then the attack entry (out of reach too) and the walk toward the
+// nearest of 4 party actors, on a field with a walled ring. One EnemyThink
+// per enemy; reports the worst, the 99th percentile and the mean
+// milliseconds per decision against the 33.3 ms frame.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "bench_battle.h"
+#include "game/main/battle/cbattle.h"
+#include "game/main/cglobal.h"
+#include "game/main/item/item_table_check.h"
+#include "system/cpu.h"
+#include "system/debug_print.h"
+
+namespace {
+
+constexpr double kFrameMs = 1000.0 / 30.0;
+constexpr int kEnemies = 8;
+constexpr int kParty = 4;
+
+const char* const kRows[kGridCells] = {
+    ".................", ".................", ".................", "...#####.#####...",
+    "...#.........#...", "...#.........#...", "...#.........#...", "...#.........#...",
+    ".................", "...#.........#...", "...#.........#...", "...#.........#...",
+    "...#.........#...", "...#####.#####...", ".................", ".................",
+    "................."};
+
+// Record 1 of the magic table: an action on the other side, area kind 1,
+// reaching one cell.
+uint8_t g_magic[4 + 2 * 32];
+
+CGlobal* StartGlobal()
+{
+    static CGlobal* s_global = [] {
+        SetDebugPrintMute([] { return true; }, [](const char*, int32_t) {});
+        CGlobal* global = CPU::Init(64 * 1024 * 1024) == 1 ? NewGlobal() : nullptr;
+        if (global == nullptr) {
+            std::abort();
+        }
+        g_magic[0] = 4;
+        g_magic[2] = 36;
+        g_magic[36 + 2] = 0x10;
+        g_magic[36 + 5] = 1;
+        g_magic[36 + 8] = 1;
+        global->m_ItemProc.m_apTable[kMagicTable] = g_magic;
+        global->m_ItemProc.m_aShape[kMagicTable].count = 2;
+        return global;
+    }();
+    return s_global;
+}
+
+BtAiEntry Entry(uint8_t kind)
+{
+    BtAiEntry entry{};
+    entry.m_ab[0] = kind;
+    entry.m_ab[1] = 100;
+    entry.m_ab[6] = 1; // action id 1
+    return entry;
+}
+
+CBattle& MakeBattle()
+{
+    static BtChrObj s_bodies[CBattle::kActors];
+    CBattle* battle = &FreshBenchBattle(StartGlobal());
+    battle->m_pItemProc = &StartGlobal()->m_ItemProc;
+    const int32_t bounds[4] = {0, kGridCells, 0, kGridCells};
+    std::memcpy(battle->m_anGridBounds, bounds, sizeof(bounds));
+    for (int y = 0; y < kGridCells; ++y) {
+        for (int x = 0; x < kGridCells; ++x) {
+            battle->m_abGridFile[4 + kGridCells * y + x] = kRows[y][x] == '#' ? 1 : 0;
+        }
+    }
+    for (int n = 0; n < CBattle::kActors; ++n) {
+        s_bodies[n] = BtChrObj{};
+        BtChrWork& work = battle->m_aChrWork[n];
+        work.m_pBody = &s_bodies[n];
+        work.m_wNo = static_cast<uint16_t>(n);
+        const bool party = n < kParty;
+        const bool enemy = n >= 8 && n < 8 + kEnemies;
+        work.m_wFlags = party ? 0x4000 : enemy ? 0x1000 : BtChrWork::kEmptySlot;
+        work.m_wMoveTarget = 255;
+        work.m_fRadius = 0.3f;
+        work.m_Status.m_nMOV = 4;
+        work.m_Status.m_dwMaxHP = 1000;
+        work.m_Status.m_dwHP = 1000;
+        // The party inside the ring, the enemies in two rows outside it.
+        if (party) {
+            s_bodies[n].m_vPos = CVector(6.0f + 2 * n, 0.0f, 8.0f);
+        } else if (enemy) {
+            const int i = n - 8;
+            s_bodies[n].m_vPos = CVector(1.0f + 4 * (i % 4), 0.0f, i < 4 ? 1.0f : 15.0f);
+            work.m_AttackAi = Entry(1);
+            for (BtAiEntry& art : work.m_aArtsAi) {
+                art = Entry(1);
+            }
+        }
+        work.m_vDestination = s_bodies[n].m_vPos;
+    }
+    return *battle;
+}
+
+void BM_EnemyThinkWorstTurn(benchmark::State& state)
+{
+    CBattle& battle = MakeBattle();
+    std::vector<double> times;
+    for (auto _ : state) {
+        for (int n = 8; n < 8 + kEnemies; ++n) {
+            BtChrWork* enemy = &battle.m_aChrWork[n];
+            enemy->m_wMoveTarget = 255;
+            battle.m_nCurrentActor = n;
+            const auto start = std::chrono::steady_clock::now();
+            battle.EnemyThink(enemy);
+            const std::chrono::duration<double, std::milli> ms =
+                std::chrono::steady_clock::now() - start;
+            benchmark::DoNotOptimize(enemy->m_vDestination);
+            times.push_back(ms.count());
+        }
+    }
+    if (times.empty()) {
+        return;
+    }
+    std::sort(times.begin(), times.end());
+    double total = 0.0;
+    for (double t : times) {
+        total += t;
+    }
+    const double worst = times.back();
+    state.counters["worst_ms"] = worst;
+    state.counters["p99_ms"] = times[times.size() * 99 / 100];
+    state.counters["mean_ms"] = total / static_cast<double>(times.size());
+    state.counters["worst_frame_pct"] = worst * 100.0 / kFrameMs;
+}
+BENCHMARK(BM_EnemyThinkWorstTurn)->Unit(benchmark::kMillisecond);
+
+} // namespace
