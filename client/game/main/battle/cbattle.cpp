@@ -28,6 +28,7 @@ void CBattle::InitMembers()
     for (CBtPopup& popup : m_aPopup) {
         popup.Construct();
     }
+    m_MainMenu.Reset();
     // The block is constructed in place when it is made; what is left is
     // the windows' open references and the bonus window, which come with
     // the battle's windows.

@@ -4,6 +4,7 @@
 
 #include "game/main/battle/cactturnwindow.h"
 #include "game/main/battle/catbonustable.h"
+#include "game/main/battle/cbattlemainmenu.h"
 #include "game/main/battle/cbattledrawbar.h"
 #include "game/main/battle/cbthelpbar.h"
 #include "game/main/battle/cbtmessage.h"
@@ -1576,4 +1577,17 @@ public:
     uint8_t m_abActorFlag[kActors] = {}; // cleared when the actor's defeat starts
     uint8_t m_abAlgoLogged[kAlgos] = {};
     CArtsNameWindow m_ArtsName2; // the second arts-name line: wait warnings
+
+    // --- Command ring and its neighbours (cbattlemainmenu.cpp) ---------------
+    CBattleMainMenu m_MainMenu;
+    // What the ring asks of the S-Break buttons: whether any is shown, the
+    // S-Break ring's cursor and whether the pointer rests on a usable one.
+    struct SBreakRing {
+        bool shown = false;
+        int32_t cursor = -1;
+        bool pointerOnUsable = false;
+    };
+    // Until the S-Break menu exists: no button shown, cursor -1, none under
+    // the pointer (logged once).
+    SBreakRing SBreakRingState() const;
 };
