@@ -106,10 +106,3 @@ void CBattle::DrawChr(BtChrObj* body)
                    "CBattle::DrawChr: no battle character drawing yet, body not drawn\n");
 }
 
-const BtChrWork* CBattle::GetChainMember(int32_t member) const
-{
-    (void)member;
-    static bool s_reported = false;
-    DebugPrintOnce(s_reported, "CBattle::GetChainMember: no chain crafts yet, no member\n");
-    return nullptr;
-}
