@@ -5,6 +5,7 @@
 #include "game/main/battle/cactturnwindow.h"
 #include "game/main/battle/catbonustable.h"
 #include "game/main/battle/cbattledrawbar.h"
+#include "game/main/battle/cbattlemagmenu.h"
 #include "game/main/battle/cbattlemainmenu.h"
 #include "game/main/battle/cbthelpbar.h"
 #include "game/main/battle/cbtmessage.h"
@@ -1576,6 +1577,7 @@ public:
 
     // --- Command ring and its neighbours (cbattlemainmenu.cpp) ---------------
     CBattleMainMenu m_MainMenu;
+    CBattleMagMenu m_MagMenu; // the arts, craft and item list
     // What the ring asks of the S-Break buttons: whether any is shown, the
     // S-Break ring's cursor and whether the pointer rests on a usable one.
     struct SBreakRing {
