@@ -28,6 +28,7 @@ void CBattle::InitMembers()
     for (CBtPopup& popup : m_aPopup) {
         popup.Construct();
     }
+    m_MainMenu.Reset();
     // The block is constructed in place when it is made; what is left is
     // the windows' open references and the bonus window, which come with
     // the battle's windows.
@@ -105,10 +106,3 @@ void CBattle::DrawChr(BtChrObj* body)
                    "CBattle::DrawChr: no battle character drawing yet, body not drawn\n");
 }
 
-const BtChrWork* CBattle::GetChainMember(int32_t member) const
-{
-    (void)member;
-    static bool s_reported = false;
-    DebugPrintOnce(s_reported, "CBattle::GetChainMember: no chain crafts yet, no member\n");
-    return nullptr;
-}

@@ -5,6 +5,8 @@
 #include "game/main/battle/cactturnwindow.h"
 #include "game/main/battle/catbonustable.h"
 #include "game/main/battle/cbattledrawbar.h"
+#include "game/main/battle/cbattlemagmenu.h"
+#include "game/main/battle/cbattlemainmenu.h"
 #include "game/main/battle/cbthelpbar.h"
 #include "game/main/battle/cbtmessage.h"
 #include "game/main/battle/cbtpopup.h"
@@ -804,10 +806,6 @@ public:
     // Draws one body queued in a display layer. Until the battle's
     // character drawing exists it logs once and draws nothing.
     void DrawChr(BtChrObj* body);
-    // The actor of chain member `member` (0-3) of the running chain craft.
-    // Until the battle's chain crafts exist there is none: logs once and
-    // answers null (the cut-in panels take white).
-    const BtChrWork* GetChainMember(int32_t member) const;
     // The on-screen test of a body for the camera: 1 when both corners of
     // its screen box project inside x 32 to below 480 and y 0 to below 256
     // of the 480 x 272 screen through the camera's matrices, else 0. The
@@ -1724,13 +1722,11 @@ public:
     int cas_damage_react(BtChrWork* self, BtScriptThread* thread);
     int cas_clear_hit_cache(BtChrWork* self, BtScriptThread* thread);
     // Neighbours not built yet, each logging what it leaves out: the release
-    // of the action's preloaded effects, an actor's charge word, the effect
-    // skip's start, the partners and index of a combination craft (0).
+    // of the action's preloaded effects, an actor's charge word and the
+    // effect skip's start.
     void ReleaseActionPreloads();
     void ClearCharge(BtChrWork* actor);
     void StartEffectSkip();
-    void MarkChainPartners(BtChrWork* actor);
-    uint8_t ComboCraftIndex(uint16_t craft);
     int32_t m_nSubPhase = 0; // the top phase's sub-phase
 
     // --- Action-script pack loading ops (cbattle_cas_pack.cpp) -----------------
@@ -1801,4 +1797,50 @@ public:
     int32_t PickRingCell(BtChrWork* actor);
     uint8_t m_abAiPendingLogged[6] = {};
     int32_t m_nAiCaught = 0; // the catch of target mode 11's choice
+
+    // --- Command ring and its neighbours (cbattlemainmenu.cpp) ---------------
+    CBattleMainMenu m_MainMenu;
+    CBattleMagMenu m_MagMenu; // the arts, craft and item list
+    // What the ring asks of the S-Break buttons: whether any is shown, the
+    // S-Break ring's cursor and whether the pointer rests on a usable one.
+    struct SBreakRing {
+        bool shown = false;
+        int32_t cursor = -1;
+        bool pointerOnUsable = false;
+    };
+    // Until the S-Break menu exists: no button shown, cursor -1, none under
+    // the pointer (logged once).
+    SBreakRing SBreakRingState() const;
+
+    // --- Chain member list and cut-ins (cbattle_chain.cpp) -------------------
+    // The members of a team rush or combination craft: m_wChainMembers
+    // actor numbers in m_awChainMember, 255 none.
+    static constexpr int kChainMembers = 8;
+    // Count 0, the first four entries 255.
+    void ClearChainMembers();
+    // Appends the actor unless the list is full or holds it; a team-rush
+    // member takes the current actor's action id and the team-rush kind.
+    void AddChainMember(int32_t actor, bool teamRush);
+    bool IsChainMember(int32_t actor) const;
+    // The actor of list entry `member`; null past the count or for 255.
+    const BtChrWork* GetChainMember(int32_t member) const;
+    // A present, non-guest actor without a condition that stops an S-Break.
+    bool CanJoinTeamRush(const BtChrWork* actor) const;
+    // The slots 0-15 of the craft's two partner characters, 255 where none.
+    void GetComboPartners(int32_t craftId, uint8_t partners[2]) const;
+    // The list becomes the craft's two partners when both are found.
+    void MarkChainPartners(int32_t craftId);
+    // Both partners present, each with the record's CP cost and no
+    // condition that disables, confuses or paralyses.
+    bool CanUseComboCraft(const MagicData* record, int32_t craftId) const;
+    // The entry of combination craft 330-336 or 340-346 (38-44); -1 for
+    // any other id.
+    static int32_t ComboCraftIndex(int32_t craftId);
+    // Loads "cti%05d" of the first four members' characters (0-9, else 0)
+    // into the global object's overlays and places them by the count;
+    // mode 2 spreads two members wider.
+    void LoadCutIns(int32_t mode);
+    void ReleaseCutIns();
+    void UpdateCutIns(float dt);
+    void DrawCutIns();
 };

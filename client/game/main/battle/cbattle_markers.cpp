@@ -251,14 +251,6 @@ void CBattle::ShowRangeRings()
     if (actor->m_pBody == nullptr) {
         return;
     }
-    auto listed = [this](int i) {
-        for (int k = 0; k < m_wChainMembers && k < 8; ++k) {
-            if (m_awChainMember[k] == i) {
-                return true;
-            }
-        }
-        return false;
-    };
     auto ring = [this](int i, const BtChrWork* unit, float d) {
         CVector pos = PosOf(unit);
         pos.y += 0.11f;
@@ -281,7 +273,7 @@ void CBattle::ShowRangeRings()
         const float d = 2.0f * GetActionRange(actor, false);
         for (int i = 0; i < 4; ++i) {
             KillRangeRings(i);
-            if (listed(i) && m_aChrWork[i].m_pBody != nullptr) {
+            if (IsChainMember(i) && m_aChrWork[i].m_pBody != nullptr) {
                 ring(i, &m_aChrWork[i], d);
             }
         }
@@ -294,7 +286,7 @@ void CBattle::ShowRangeRings()
         }
         for (int i = 0; i < 4; ++i) {
             KillRangeRings(i);
-            if (!listed(i) || m_aChrWork[i].m_pBody == nullptr) {
+            if (!IsChainMember(i) || m_aChrWork[i].m_pBody == nullptr) {
                 continue;
             }
             const float d = GetActionRange(&m_aChrWork[i], true);

@@ -18,3 +18,11 @@ void CBattle::ClearPendingSBreak(const BtChrWork* actor)
 {
     DebugPrint("CBattle::ClearPendingSBreak(%u): no S-Break yet, nothing cleared\n", actor->m_wNo);
 }
+
+CBattle::SBreakRing CBattle::SBreakRingState() const
+{
+    static bool s_reported = false;
+    DebugPrintOnce(s_reported, "CBattle::SBreakRingState: no S-Break menu yet; no button shown, "
+                               "cursor -1, none under the pointer\n");
+    return SBreakRing{};
+}

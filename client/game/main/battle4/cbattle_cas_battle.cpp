@@ -177,9 +177,9 @@ int CBattle::cas_force_action(BtChrWork*, BtScriptThread* thread)
         break;
     case 10: {
         actor->m_wActId = dat[1];
-        MarkChainPartners(actor);
+        MarkChainPartners(dat[1]);
         SingleTarget(actor, dat[0]);
-        actor->m_byComboIndex = ComboCraftIndex(dat[1]);
+        actor->m_byComboIndex = static_cast<uint8_t>(ComboCraftIndex(dat[1]));
         targetCell(dat[0]);
         CollectAreaTargets(chr, -1, actor->m_anTargetCell);
         SetAlgo(kAlgoChainLeader, actor);
@@ -408,18 +408,4 @@ void CBattle::ClearCharge(BtChrWork* actor)
 void CBattle::StartEffectSkip()
 {
     DebugPrint("CBattle::StartEffectSkip: the effect skip is not built yet; not started\n");
-}
-
-void CBattle::MarkChainPartners(BtChrWork* actor)
-{
-    DebugPrint("CBattle::MarkChainPartners(%u): combination crafts are not built yet; no partner "
-               "marked\n",
-               actor->m_wNo);
-}
-
-uint8_t CBattle::ComboCraftIndex(uint16_t craft)
-{
-    DebugPrint("CBattle::ComboCraftIndex(%u): combination crafts are not built yet; index 0\n",
-               craft);
-    return 0;
 }

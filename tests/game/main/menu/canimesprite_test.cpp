@@ -76,7 +76,7 @@ TEST_F(SpriteDraw, HiddenTransparentOrFlatSpritesDrawNothing)
     sprite.Set(-8, -8, 8, 8, 0, 0, 1, 1, 0xFFFFFFFF, 0);
     sprite.SetPos(50, 50);
     CMenuItem item;
-    item.m_Sprite = sprite;
+    static_cast<CAnimeSprite&>(item) = sprite;
     Open();
     sprite.Draw(m_white);
     ASSERT_EQ(Draws().size(), 1u) << "shown and opaque";
@@ -92,10 +92,10 @@ TEST_F(SpriteDraw, HiddenTransparentOrFlatSpritesDrawNothing)
 
     item.DrawWithColour(m_white, 0xFF102030);
     EXPECT_EQ(Draws().size(), 1u) << "an item not shown";
-    item.m_wFlags = CMenuItem::kItemShown | CMenuItem::kItemDisabled;
+    item.m_wItemFlags = CMenuItem::kItemShown | CMenuItem::kItemDisabled;
     item.DrawWithColour(m_white, 0xFF102030);
     ASSERT_EQ(Draws().size(), 2u);
-    EXPECT_EQ(item.m_Sprite.GetColour(), CMenuItem::kDisabledColour);
+    EXPECT_EQ(item.GetColour(), CMenuItem::kDisabledColour);
     Close();
 }
 

@@ -1,0 +1,203 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "battle_hud_fixture.h"
+#include "game/main/cglobal.h"
+#include "game/main/item/item_table_check.h"
+#include "platform/cwindow.h"
+#include "support/item_table_writers.h"
+
+namespace {
+
+// The list of actor 0 (EP 100, CP 200) on the fixture's battle, its own
+// records 1000 and up as arts and crafts.
+class MagList : public BattleHudTest {
+protected:
+    void SetUp() override
+    {
+        BattleHudTest::SetUp();
+        m_battle->m_nCurrentActor = 0;
+        m_savedHost = CWindow::MainWindow().m_hWnd;
+        CWindow::MainWindow().m_hWnd = m_host;
+        m_g->m_Window.m_scaleX = 1.0f;
+        m_g->m_Window.m_scaleY = 1.0f;
+        m_g->m_Window.m_bandTop = 0;
+    }
+    void TearDown() override
+    {
+        Menu().Destroy();
+        m_g->m_ItemProc.m_apTable[kItemTable] = nullptr;
+        m_g->m_ItemProc.m_aShape[kItemTable].count = 0;
+        CWindow::MainWindow().m_hWnd = m_savedHost;
+        BattleHudTest::TearDown();
+    }
+    CBattleMagMenu& Menu() { return m_battle->m_MagMenu; }
+    // Own record 1000 + n with category kind, cost and element.
+    uint16_t Own(int n, uint8_t kind1, uint16_t cost, uint8_t element, const char* name)
+    {
+        MagicData record{};
+        record.kind1 = kind1;
+        record.epCost = cost;
+        record.battle4[0] = element;
+        std::memcpy(&Actor(0)->m_aMagic[n], &record, sizeof(record));
+        std::strcpy(Actor(0)->m_aaszMagicText[n] + CBattle::kOwnHelpBytes, name);
+        return static_cast<uint16_t>(1000 + n);
+    }
+    static void SetId(BtAiEntry& entry, uint16_t id)
+    {
+        entry.m_ab[6] = static_cast<uint8_t>(id);
+        entry.m_ab[7] = static_cast<uint8_t>(id >> 8);
+    }
+    void Open(int32_t kind)
+    {
+        ASSERT_TRUE(Menu().OpenList(kind, 0));
+        Menu().m_->m_wFlags =
+            static_cast<uint16_t>((Menu().m_->m_wFlags | kWorkOpen) & ~kWorkFadingIn);
+    }
+    std::vector<std::string> Lines()
+    {
+        std::vector<std::string> lines;
+        for (int i = 0; i < Menu().m_->m_nLineCount; ++i) {
+            lines.push_back(std::string(Menu().GetItemText(i)) +
+                            (Menu().IsItemDisabled(i) ? " (grey)" : ""));
+        }
+        return lines;
+    }
+    void Tab(int32_t tab)
+    {
+        Menu().m_->m_nTab = tab;
+        Menu().Build();
+    }
+    int Input(uint32_t word)
+    {
+        m_g->m_Pad.m_dwMenuWord = word;
+        return Menu().Input(0);
+    }
+
+private:
+    HostWindow* m_savedHost = nullptr;
+};
+
+TEST_F(MagList, ArtsFallInTheirCategoryTabAndGreyWhatEPCannotPay)
+{
+    SetId(Actor(0)->m_aArtsAi[0], Own(0, 0, 100, 2, "Bolt"));
+    SetId(Actor(0)->m_aArtsAi[1], Own(1, 0, 101, 0, "Spark"));
+    SetId(Actor(0)->m_aArtsAi[2], Own(2, 27, 5, 0, "Mend"));
+    SetId(Actor(0)->m_aArtsAi[4], Own(3, 27, 5, 0, "Past the end"));
+    Open(CBattleMagMenu::kArts);
+    EXPECT_EQ(Menu().m_->m_nTabCount, 4);
+    EXPECT_EQ(Lines(), (std::vector<std::string>{"Bolt", "Spark (grey)"}));
+    EXPECT_EQ(Menu().m_anCost[0], 100);
+    EXPECT_EQ(Menu().m_abIcon[0], 57) << "55 + element";
+    EXPECT_EQ(Menu().m_abIcon[1], 62) << "no element";
+    EXPECT_EQ(Menu().m_->m_pdwValues[1], 1001u);
+    Tab(1);
+    EXPECT_EQ(Lines(), std::vector<std::string>{"Mend"});
+    EXPECT_EQ(Menu().m_abListIndex[0], 2);
+}
+
+TEST_F(MagList, CraftTabsCountTheCombinationCraftAndSCraftsShowNoCost)
+{
+    Actor(0)->m_Status.m_wCP = 100;
+    SetId(Actor(0)->m_aCraftAi[0], Own(4, 0, 30, 0, "Slash"));
+    SetId(Actor(0)->m_aSCraftAi[0], Own(5, 0, 100, 0, "Finale"));
+    Open(CBattleMagMenu::kCrafts);
+    EXPECT_EQ(Menu().m_->m_nTabCount, 2);
+    EXPECT_EQ(Lines(), std::vector<std::string>{"Slash"});
+    EXPECT_EQ(Menu().m_anCost[0], 30);
+    EXPECT_EQ(Menu().m_abIcon[0], 44);
+    Tab(1);
+    EXPECT_EQ(Lines(), std::vector<std::string>{"Finale"});
+    EXPECT_EQ(Menu().m_anCost[0], 0);
+    EXPECT_EQ(Menu().m_abIcon[0], 42);
+    Actor(0)->m_Status.m_wCP = 99;
+    Tab(1);
+    EXPECT_EQ(Lines(), std::vector<std::string>{"Finale (grey)"});
+
+    SetId(Actor(0)->m_aCraftAi[1], 333);
+    Tab(0);
+    EXPECT_EQ(Menu().m_->m_nTabCount, 3);
+    EXPECT_EQ(Lines(), std::vector<std::string>{"Slash"}) << "combination crafts have their tab";
+}
+
+TEST_F(MagList, ThePlaceIsKeptWithinATurnAndATabClickStartsAtTheTop)
+{
+    for (int n = 0; n < 3; ++n) {
+        SetId(Actor(0)->m_aArtsAi[n], Own(n, n == 2 ? 27 : 0, 1, 0, n == 2 ? "Mend" : "Bolt"));
+    }
+    Open(CBattleMagMenu::kArts);
+    Menu().m_->m_nCursor = 1;
+    EXPECT_EQ(Input(kMenuCancel), CYr6Menu::kCancel);
+    Menu().Destroy();
+    Open(CBattleMagMenu::kArts);
+    EXPECT_EQ(Menu().m_->m_nCursor, 1);
+    EXPECT_EQ(Menu().m_->m_nTab, 0);
+    // Another kind does not take the place.
+    Menu().Destroy();
+    Open(CBattleMagMenu::kCrafts);
+    EXPECT_EQ(Menu().m_->m_nCursor, 0);
+
+    // A click on the second tab of the tab row.
+    Menu().Destroy();
+    Open(CBattleMagMenu::kArts);
+    const CWindowWork& w = *Menu().m_;
+    const int32_t tabWidth = w.m_nOuterWidth / w.m_nTabCount;
+    m_host->m_cursorX = w.m_nX + tabWidth + tabWidth / 2;
+    m_host->m_cursorY = w.m_nY + 16;
+    Input(kMenuMouseDecide);
+    EXPECT_EQ(Menu().m_->m_nTab, 1);
+    EXPECT_EQ(Menu().m_->m_nCursor, 0);
+    EXPECT_EQ(Lines(), std::vector<std::string>{"Mend"});
+
+    // The next turn forgets it.
+    Menu().ClearMemory();
+    Menu().Destroy();
+    Open(CBattleMagMenu::kArts);
+    EXPECT_EQ(Menu().m_->m_nCursor, 0);
+}
+
+TEST_F(MagList, ItemsFallInTabsByTypeAndUnknownIdsAreSkipped)
+{
+    auto item = [](uint16_t id, uint8_t type, uint8_t flags) {
+        ItemData data{};
+        data.id = id;
+        data.type = type;
+        data.flags = flags;
+        data.stackLimit = 99;
+        return data;
+    };
+    std::string table = ItemTableWriter(10, 0)
+                            .Set(item(40, 1, 1))
+                            .Set(item(41, 1, 0))
+                            .Set(item(50, 19, 0))
+                            .Set(item(52, 22, 0))
+                            .Bytes();
+    m_g->m_ItemProc.m_apTable[kItemTable] = reinterpret_cast<uint8_t*>(table.data());
+    m_g->m_ItemProc.m_anTableBytes[kItemTable] = static_cast<int32_t>(table.size());
+    m_g->m_ItemProc.m_aShape[kItemTable].count = 1000;
+    const std::vector<std::pair<uint16_t, uint16_t>> held = {{41, 1}, {50, 3}, {45, 1},
+                                                             {40, 7}, {52, 2}, {900, 1}};
+    for (size_t i = 0; i < held.size(); ++i) {
+        m_g->m_SaveData.m_Inventory[i] = {held[i].first, held[i].second};
+    }
+    Open(CBattleMagMenu::kItems);
+    EXPECT_EQ(Menu().m_->m_nTabCount, 3);
+    auto values = [&] {
+        std::vector<std::pair<uint32_t, int32_t>> out;
+        for (int i = 0; i < Menu().m_->m_nLineCount; ++i) {
+            out.emplace_back(Menu().m_->m_pdwValues[i], Menu().m_anCost[i]);
+        }
+        return out;
+    };
+    EXPECT_EQ(values(), (std::vector<std::pair<uint32_t, int32_t>>{{40, 7}}));
+    Tab(1);
+    EXPECT_EQ(values(), (std::vector<std::pair<uint32_t, int32_t>>{{50, 3}}));
+    EXPECT_EQ(Menu().m_abIcon[0], 19);
+    Tab(2);
+    EXPECT_EQ(values(), (std::vector<std::pair<uint32_t, int32_t>>{{52, 2}}));
+}
+
+} // namespace
