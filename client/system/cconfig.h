@@ -59,6 +59,11 @@ public:
     uint8_t m_curBgmVolume;
     uint8_t m_curSeVolume;
     uint16_t m_settingWord; // 23 from Reset; the file does not hold it
+
+    // Bits of the setting word the field minimap reads: the status strip
+    // and the radar with the compass.
+    static constexpr uint16_t kSettingStatus = 0x01;
+    static constexpr uint16_t kSettingMiniMap = 0x02;
 };
 
 // Where the settings file is read and written: the program's folder unless

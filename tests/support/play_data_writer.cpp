@@ -12,12 +12,13 @@
 #include "support/font_file_writer.h"
 #include "support/it3_writer.h"
 #include "support/movie_writer.h"
-#include "support/sample_font.h"
 #include "support/sample_at_bar.h"
 #include "support/sample_battle.h"
-#include "support/sample_minigames.h"
 #include "support/sample_battle_hud.h"
 #include "support/sample_camp.h"
+#include "support/sample_font.h"
+#include "support/sample_minigames.h"
+#include "support/sample_minimap.h"
 #include "support/sample_scene.h"
 #include "support/sample_sheets.h"
 
@@ -243,6 +244,7 @@ bool WritePlayData(const std::string& dataDir)
         {"visual/extra00.itp", WriteTitleSheet()},
         {"etc/c_waku3.itp", sample_sheets::FrameSheet().Itp()},
         {"etc/c_icon1.itp", sample_sheets::IconSheet().Itp()},
+        {"etc/tm_filt2.itp", sample_minimap::GridSheet()},
         {"etc/c_font.itp", sample_font::LargeLetterSheet().Itp()},
         {"system/pspfont.dat", WriteFontFile(sample_font::MakeFont())},
         {"system/sfont.itp", WriteLetterSheet()},

@@ -15,6 +15,7 @@
 #include "support/sample_canvas.h"
 #include "support/sample_field.h"
 #include "support/sample_field_glow.h"
+#include "support/sample_minimap.h"
 #include "support/scenario_asm.h"
 #include "support/scn_file_builder.h"
 
@@ -132,6 +133,7 @@ std::vector<std::pair<std::string, std::string>> Files(int walkers)
 {
     sample_field::stOptions field;
     field.floorGrid = true;
+    field.mapNode = "MAP100";
     std::vector<std::pair<std::string, std::string>> files = sample_field::Files(field);
     for (auto& file : sample_field_glow::Files()) {
         files.push_back(std::move(file));
@@ -146,6 +148,7 @@ std::vector<std::pair<std::string, std::string>> Files(int walkers)
     start.initSlot = 0;
     start.initFunction = 0;
     scene.entries = {start};
+    scene.markers = sample_minimap::Markers(kStartX, kStartY);
     scene.Function(Code("end\n"));             // 0: init
     scene.Function(Code("sleep 1000\nend\n")); // 1: the NPC's talk
     ScnNpcSpec npc;

@@ -6,6 +6,7 @@
 #include "support/icon_sheet_picture.h"
 #include "support/sample_at_bar.h"
 #include "support/sample_face.h"
+#include "support/sample_minimap.h"
 #include "support/window_sheet_writer.h"
 
 namespace sample_sheets {
@@ -117,6 +118,8 @@ SampleCanvas IconSheet()
     Symbol(sheet, hand, sample_face::Has(U'\u261E') ? U'\u261E' : U'\u25B6', kHandRgb);
     // The AT bar's marks: inserted, casting and charging.
     sample_at_bar::PaintMarks(sheet);
+    // The minimap's arrow, dots and marker icons.
+    sample_minimap::PaintIcons(sheet);
     return sheet;
 }
 

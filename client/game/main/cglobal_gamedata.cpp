@@ -2,6 +2,7 @@
 #include <cstring>
 
 #include "game/main/cglobal.h"
+#include "game/main/field/ccompass.h"
 #include "game/main/menu/cposwindow.h"
 #include "game/main/whole_file.h"
 #include "system/cpu.h"
@@ -261,7 +262,9 @@ int CGlobal::ReleaseGameData()
     m_ItemProc.Release();
     m_EffectMngr.ReleaseAll();
     ReleaseSceneBlocks();
-    m_LeftOut.Note("ReleaseGameData: the field minimap (CCompass::Release)");
+    if (m_pCompass != nullptr) {
+        m_pCompass->Release();
+    }
     if (m_Camera.m_pPresets != nullptr) {
         CPU::Del(m_Camera.m_pPresets);
         m_Camera.SetNodeTable(nullptr, 0);

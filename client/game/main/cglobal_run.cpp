@@ -1,9 +1,11 @@
 #include <cstring>
 #include <filesystem>
+#include <new>
 #include <string>
 #include <system_error>
 
 #include "game/main/cglobal.h"
+#include "game/main/field/ccompass.h"
 #include "game/main/gu_state.h"
 #include "game/main/savedata/save_file.h"
 #include "host/fs/host_path.h"
@@ -119,7 +121,12 @@ int CGlobal::Run()
     m_Emotion.Init();
 
     LoadResidentSheets();
-    m_LeftOut.Note("Start-up: the field minimap (the \"CCompass\" block and CCompass::Init)");
+    if (void* block = CPU::New(sizeof(CCompass), "CCompass"); block != nullptr) {
+        m_pCompass = new (block) CCompass();
+        m_pCompass->Init();
+    } else {
+        DebugPrint("Start-up: no block for the field minimap; the field runs without it\n");
+    }
     // Everything loaded so far stays across the scene purges.
     m_TexMgr.SetLoadLevelAll(0);
     m_LeftOut.Note("Start-up: the temporary models (ClearTempModel)");

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "game/main/cglobal.h"
+#include "game/main/field/ccompass.h"
 #include "game/main/game_main.h"
 #include "support/cclm_builder.h"
 #include "support/fake_input_source.h"
@@ -201,7 +202,6 @@ TEST_F(StartUpTest, StepsWaitingForUnbuiltSubsystemsAreLoggedAtTheirPlaces)
     const std::vector<std::string> steps = {
         "CFont::Load",
         "Start-up: the information window (CInfoWindow): not built yet, left out",
-        "Start-up: the field minimap",
         "Start-up: the temporary models",
         "InitGameData: the capture's screen fade",
         "CreateCommonStringsBuffer(): size = 5504",
@@ -222,7 +222,6 @@ TEST_F(StartUpTest, StepsWaitingForUnbuiltSubsystemsAreLoggedAtTheirPlaces)
         "Shutdown: script work",
         "Shutdown: game data, device",
         "ReleaseGameData: the save layer",
-        "ReleaseGameData: the field minimap",
         "ReleaseGameData: the temporary models",
         "Shutdown: log dumps",
     };
@@ -299,7 +298,7 @@ TEST_F(StartUpTest, InterfaceSheetsLoadFromTheDataRootWithoutRefusedReads)
     static const char* const kSheets[] = {
         "etc/c_load00.itp", "system/sfont.itp", "system/white.itp", "etc/c_font.itp",
         "etc/shortcut.itp", "etc/c_emotio.itp", "etc/c_waku3.itp",  "etc/c_icon1.itp",
-        "etc/c_status.itp", "etc/minimap.itp",
+        "etc/c_status.itp", "etc/minimap.itp",  "etc/tm_filt2.itp",
     };
     for (const char* sheet : kSheets) {
         m_folder.WriteFile(std::string("data/") + sheet, WriteWhiteSheet());
@@ -310,16 +309,23 @@ TEST_F(StartUpTest, InterfaceSheetsLoadFromTheDataRootWithoutRefusedReads)
     s_slots.clear();
     m_g->SetSceneEntry(0, [](CGlobal& g, int mode) {
         if (mode == 0) {
-            s_slots = {g.m_nTexSFont,    g.m_nTexWhite,      g.m_nTexFont,
-                       g.m_nTexShortcut, g.m_Emotion.m_nTex, g.m_nTexFrame,
-                       g.m_nTexIcon,     g.m_nTexStatus,     g.m_nTexMinimap};
+            s_slots = {g.m_nTexSFont,
+                       g.m_nTexWhite,
+                       g.m_nTexFont,
+                       g.m_nTexShortcut,
+                       g.m_Emotion.m_nTex,
+                       g.m_nTexFrame,
+                       g.m_nTexIcon,
+                       g.m_nTexStatus,
+                       g.m_nTexMinimap,
+                       g.m_pCompass != nullptr ? g.m_pCompass->m_nTexGrid : int16_t{-1}};
         }
         return 0;
     });
     int result = -1;
     CapturedOutput out = RunToFirstFrame(&result);
     EXPECT_EQ(result, 0);
-    ASSERT_EQ(s_slots.size(), 9u) << "the first scene began";
+    ASSERT_EQ(s_slots.size(), 10u) << "the first scene began";
     for (size_t i = 0; i < s_slots.size(); ++i) {
         EXPECT_GE(s_slots[i], 0) << kSheets[i + 1];
     }

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "game/main/cglobal.h"
+#include "game/main/field/ccompass.h"
 #include "game/main/field/monster_symbols.h"
 #include "host/system/crt_rand.h"
 #include "system/debug_print.h"
@@ -159,8 +160,8 @@ void CGlobal::RotatePartyLeader()
             break;
         }
     }
-    static bool s_reported = false;
-    DebugPrintOnce(s_reported,
-                   "RotatePartyLeader: the field minimap is not built, its mode stays\n");
+    if (m_pCompass != nullptr) {
+        m_pCompass->UpdateMode(0);
+    }
     m_byLeaderChange &= static_cast<uint8_t>(~kLeaderChangePending);
 }

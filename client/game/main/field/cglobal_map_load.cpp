@@ -60,8 +60,9 @@ void CloseMapPackDirectory(CCLmImage* image)
 }
 
 // The minimap's scale and box from the "MAP" node: the number after the
-// three letters is the scale in hundredths; the box is the node's, 4 units
-// inside. Without the node, scale 1 and an empty box.
+// three letters is the scale in hundredths (1.0 when it is not a positive
+// number); the box is the node's, 4 units inside. Without the node, scale 1
+// and an empty box.
 void SetMinimap(CCompass* compass, const CModelNode* node)
 {
     if (compass == nullptr) {
@@ -76,7 +77,14 @@ void SetMinimap(CCompass* compass, const CModelNode* node)
         }
         return;
     }
-    compass->m_fMapScale = static_cast<float>(std::atoi(node->m_name + 3)) / 100.0f;
+    // A name without a positive number would collapse the radar's view.
+    const int hundredths = std::atoi(node->m_name + 3);
+    if (hundredths > 0) {
+        compass->m_fMapScale = static_cast<float>(hundredths) / 100.0f;
+    } else {
+        DebugPrint("LoadMap: the minimap node \"%s\" names no scale; scale 1.0\n", node->m_name);
+        compass->m_fMapScale = 1.0f;
+    }
     compass->m_afMapBox[0] = node->m_box[0].x + kMinimapInset;
     compass->m_afMapBox[1] = node->m_box[0].y + kMinimapInset;
     compass->m_afMapBox[2] = node->m_box[1].x - kMinimapInset;

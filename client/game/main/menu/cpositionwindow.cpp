@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "game/main/cglobal.h"
 #include "system/debug_print.h"
@@ -15,6 +16,7 @@ constexpr float kScreenH = 272.0f;
 constexpr float kMaxPull = 20.0f;
 constexpr float kHeight = 2.0f;
 constexpr float kDegToRad = 3.14159265358979f / 180.0f;
+constexpr int32_t kLabelCentreX = 240;
 
 } // namespace
 
@@ -73,4 +75,33 @@ void CPositionWindow::PlaceNearChr(const stScreenView& view)
     const float y = std::clamp(screen.y, 0.0f, std::max(kScreenH - height, 0.0f));
     w.m_nX = static_cast<int16_t>(x);
     w.m_nY = static_cast<int16_t>(y);
+}
+
+void CPositionWindow::ShowLabel(int16_t marker, const char* name)
+{
+    if (name == nullptr || !EnsureWork()) {
+        return;
+    }
+    if (m_pGlobal != nullptr && m_pGlobal->IsWindowListed(this)) {
+        return;
+    }
+    const size_t length = std::strlen(name);
+    m_->m_nTallLines = 0;
+    SetWindowByChars(0, 0, static_cast<int32_t>(length), 1);
+    if (length + 1 > static_cast<size_t>(INT16_MAX) ||
+        !AllocLineBuffer(1, static_cast<uint16_t>(length + 1))) {
+        DebugPrint("CPositionWindow::ShowLabel: no free shared buffer holds a name of %zu bytes\n",
+                   length);
+        return;
+    }
+    SetText(this, "%s", name);
+    CWindowWork& w = *m_;
+    w.m_nX = static_cast<int16_t>(kLabelCentreX - w.m_nOuterWidth / 2);
+    w.m_nY = 0;
+    w.m_dwColour = 0xFFFFFFFF;
+    m_nMarker = marker;
+    if (m_pGlobal != nullptr) {
+        m_pGlobal->AddWindow(this, 1, 0);
+    }
+    Open(0);
 }

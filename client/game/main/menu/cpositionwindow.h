@@ -15,4 +15,10 @@ public:
     // Places the window below the leader's screen position, kept whole on
     // the 480 x 272 screen.
     void PlaceNearChr(const stScreenView& view);
+    // A window not listed yet becomes a one-line window of `name` (6 pixels
+    // a byte) at the top centre that remembers `marker`, joins the window
+    // list and opens.
+    void ShowLabel(int16_t marker, const char* name);
+
+    int16_t m_nMarker = -1; // the map marker of a label
 };

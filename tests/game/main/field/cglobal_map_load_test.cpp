@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "map_fixture.h"
-#include "system/csafefile.h"
 #include "support/cclm_builder.h"
+#include "system/csafefile.h"
 
 namespace {
 
@@ -49,7 +49,9 @@ TEST_F(MapTest, MinimapScaleComesFromTheMapNodeName)
         const char* node;
         float scale;
     };
-    for (const Case& c : {Case{"MAP", 0.0f}, Case{"", 1.0f}, Case{"MAP075", 0.75f}}) {
+    // A name without a positive number gives scale 1.0 and says so.
+    for (const Case& c : {Case{"MAP", 1.0f}, Case{"MAPx", 1.0f}, Case{"MAP000", 1.0f},
+                          Case{"", 1.0f}, Case{"MAP075", 0.75f}}) {
         sample_field::stOptions options;
         options.mapNode = c.node;
         WriteSampleField(options);
@@ -57,6 +59,8 @@ TEST_F(MapTest, MinimapScaleComesFromTheMapNodeName)
         ASSERT_EQ(LoadMap(), 0) << m_log;
         EXPECT_FLOAT_EQ(m_compass.m_fMapScale, c.scale) << c.node;
         EXPECT_EQ(m_compass.m_afMapBox[2], c.node[0] == '\0' ? 0.0f : 46.0f) << c.node;
+        const bool logged = m_log.find("names no scale; scale 1.0") != std::string::npos;
+        EXPECT_EQ(logged, c.node[0] != '\0' && c.scale == 1.0f) << c.node << "\n" << m_log;
     }
 }
 

@@ -1,0 +1,6 @@
+#include "game/main/menu/cpositionwindowminimap.h"
+
+void CPositionWindowMinimap::Draw()
+{
+    CYr6Window::Draw();
+}

@@ -1,0 +1,135 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "game/main/cglobal.h"
+#include "game/main/field/ccompass.h"
+#include "game/main/field/gl_play_data_fixture.h"
+#include "game/main/menu/gl_capture.h"
+#include "support/sample_minimap.h"
+#include "system/cconfig.h"
+
+namespace {
+
+constexpr uint32_t kPadMap = 0x20;
+constexpr int kRightButton = 1; // the mouse button that cancels
+
+struct stRgb {
+    int r, g, b;
+};
+
+stRgb At(const std::vector<uint16_t>& frame, int x, int y)
+{
+    const uint16_t p = frame[static_cast<size_t>(y) * gl_capture::kSide + x];
+    return {(p >> 11) << 3, ((p >> 5) & 0x3F) << 2, (p & 0x1F) << 3};
+}
+
+bool Same(stRgb a, stRgb b)
+{
+    return std::abs(a.r - b.r) <= 8 && std::abs(a.g - b.g) <= 4 && std::abs(a.b - b.b) <= 8;
+}
+
+// The arrow's red under the pulsing grey the arrow adds (0 to 80).
+bool IsArrow(stRgb c)
+{
+    return c.r >= 0xD0 && c.g <= 0x58 && c.b <= 0x58;
+}
+
+// The shop's cyan, drawn at alpha 200 over the map's white floor.
+bool IsShop(stRgb c)
+{
+    return c.r <= 0x60 && c.g >= 0x90 && c.b >= 0xB0;
+}
+
+// The minimap on the play command's sample data: started as the run starts
+// it, after the resident sheets.
+class GlMinimapPlay : public GlPlayDataTest {
+protected:
+    void SetUp() override
+    {
+        GlPlayDataTest::SetUp();
+        m_log += Capture([&] { m_compass.Init(); }).log;
+        ASSERT_NE(m_compass.m_pTarget, nullptr) << m_log;
+        m_g->m_pCompass = &m_compass;
+    }
+    void TearDown() override
+    {
+        if (m_g != nullptr) {
+            m_compass.Release();
+            m_g->m_pCompass = nullptr;
+        }
+        GlPlayDataTest::TearDown();
+    }
+    // The frame, also written beside CTest's log as `name`.
+    std::vector<uint16_t> Shot(const char* name)
+    {
+        std::vector<uint16_t> frame = gl_capture::Capture(m_g->m_Window);
+        EXPECT_TRUE(gl_capture::WritePng(frame, std::string(VARNEL_TEST_LOG_DIR) + "/" + name));
+        return frame;
+    }
+
+    CCompass m_compass;
+};
+
+// Screen (480 x 272) to window pixels.
+constexpr int kRadarX = 2 * 420;
+constexpr int kRadarY = 2 * 60;
+constexpr int kInsideY = 2 * 30;
+constexpr int kOutsideX = 2 * 340;
+
+TEST_F(GlMinimapPlay, TheRadarShowsTheLeaderOverTheMapsFloorOnlyWithTheMiniMapOption)
+{
+    EnterField();
+    ASSERT_FALSE(HasFatalFailure());
+    Frames(20);
+    ASSERT_EQ(m_compass.m_bMode, CCompass::kModeRadar);
+    ASSERT_EQ(m_compass.m_bRadarState, CCompass::kShown);
+    const std::vector<uint16_t> on = Shot("minimap_radar.png");
+    m_g->m_Config.m_settingWord &= static_cast<uint16_t>(~CConfig::kSettingMiniMap);
+    Frames(2);
+    const std::vector<uint16_t> off = Shot("minimap_off.png");
+    EXPECT_TRUE(IsArrow(At(on, kRadarX, kRadarY)));
+    EXPECT_FALSE(IsArrow(At(off, kRadarX, kRadarY)));
+    EXPECT_FALSE(Same(At(on, kRadarX, kInsideY), At(off, kRadarX, kInsideY)))
+        << "the minimap's floor blended over the field";
+    EXPECT_TRUE(Same(At(on, kOutsideX, kRadarY), At(off, kOutsideX, kRadarY)))
+        << "outside the circle the field as it was";
+}
+
+TEST_F(GlMinimapPlay, TheMapButtonOpensTheMapWithItsShopAndCancelBringsTheRadarBack)
+{
+    const int map = Key(kPadMap);
+    EnterField();
+    ASSERT_FALSE(HasFatalFailure());
+    Frames(20);
+    Tap(map);
+    Frames(10);
+    ASSERT_EQ(m_compass.m_bMapState, CCompass::kMapOpen) << m_log;
+    EXPECT_EQ(m_compass.m_nMarkers, 1);
+    EXPECT_EQ(m_compass.m_nLabels, 1);
+    EXPECT_EQ(m_compass.m_dwLegendBits, 0x4u) << "the legend's \"Shop\" row";
+    const std::vector<uint16_t> open = Shot("minimap_open.png");
+    // The shop stands 12 units from the leader, some 30 pixels of the
+    // 480 x 272 screen at the open map's zoom: its icon lies near the middle.
+    int shop = 0;
+    for (int y = 136 * 2 - 120; y < 136 * 2 + 120; ++y) {
+        for (int x = 240 * 2 - 120; x < 240 * 2 + 120; ++x) {
+            shop += IsShop(At(open, x, y)) ? 1 : 0;
+        }
+    }
+    EXPECT_GT(shop, 100) << "the shop's icon near the leader";
+    // The legend row's icon at (350, 270).
+    EXPECT_TRUE(IsShop(At(open, 2 * 350, 2 * 268)));
+
+    // The right mouse button cancels.
+    m_input.m_mouse.buttons[kRightButton] = 0x80;
+    Frames(1);
+    m_input.m_mouse.buttons[kRightButton] = 0;
+    Frames(20);
+    EXPECT_EQ(m_compass.m_bMapState, CCompass::kMapClosed);
+    EXPECT_TRUE(IsArrow(At(Shot("minimap_back.png"), kRadarX, kRadarY))) << "the radar is back";
+}
+
+} // namespace
