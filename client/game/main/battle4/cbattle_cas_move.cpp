@@ -71,6 +71,13 @@ float HeadingToward(const CVector& body, const CVector& point, float facing)
     return CYr6Calc::AngleDeg2D(point.z - body.z, point.x - body.x);
 }
 
+// The direction of `v` as a unit vector; zero for a zero or broken length.
+CVector UnitOrZero(const CVector& v)
+{
+    const float length = CYr6Calc::Length(v);
+    return length > 0.0f && std::isfinite(length) ? v * (1.0f / length) : CVector();
+}
+
 } // namespace
 
 // The jump of cas_jump_to and its kin: started toward `end` when the phase
@@ -364,9 +371,7 @@ int CBattle::cas_dash(BtChrWork* self, BtScriptThread* thread)
             } else {
                 AddScriptPoint(self, self, base, &point);
             }
-            CVector dir = point - PosOf(actor);
-            const float distance = CYr6Calc::Length(dir);
-            dir = distance > 0.0f && std::isfinite(distance) ? dir * (1.0f / distance) : CVector();
+            const CVector dir = UnitOrZero(point - PosOf(actor));
             point += dir * Thousandths(length);
             actor->m_pBody->m_vDir = dir;
             StartStraightMove(actor, point, Thousandths(speed));
@@ -397,9 +402,7 @@ int CBattle::cas_knockback(BtChrWork* self, BtScriptThread* thread)
     return RunMotion(
         *this, thread, start,
         [&] {
-            CVector dir = actor->m_pBody->m_vDir;
-            const float size = CYr6Calc::Length(dir);
-            dir = size > 0.0f && std::isfinite(size) ? dir * (1.0f / size) : CVector();
+            CVector dir = UnitOrZero(actor->m_pBody->m_vDir);
             StartStraightMove(actor, PosOf(actor) + dir * Thousandths(length), Thousandths(speed));
             if (mode == 0) {
                 SetFacing(actor, CYr6Calc::AngleDegOf(SwapYZ(dir)));
