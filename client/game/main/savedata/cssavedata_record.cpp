@@ -388,6 +388,8 @@ void CSSaveData::RestoreSystemRecord(const stSystemRecord* record)
     // Of the option block only the option word is taken: the volumes stay
     // as this machine's settings have them.
     g.m_Config.m_settingWord = record->m_Settings.m_wOption;
+    // The sound process reads its own copy (the voices bit among others).
+    g.m_SoundWords.optionWord = g.m_Config.m_settingWord;
     g.m_dwSystemStatus = record->m_dwStatus;
     g.m_dwExtraBought = record->m_dwExtraBought;
     g.m_nExtraMedals = record->m_nExtraMedals;

@@ -454,6 +454,7 @@ TEST_F(SaveRecords, TheSystemRecordCarriesSettingsButNeverTheVolumes)
     std::memcpy(&loaded, bytes.data(), sizeof(loaded));
     m_save->RestoreSystemRecord(&loaded);
     EXPECT_EQ(m_g->m_Config.m_settingWord, 0x05);
+    EXPECT_EQ(m_g->m_SoundWords.optionWord, 0x05) << "the sound process sees voices off";
     EXPECT_EQ(m_g->m_Config.m_curBgmVolume, 4) << "this machine's volumes stay";
     EXPECT_EQ(m_g->m_Config.m_curSeVolume, 7);
     EXPECT_EQ(m_g->m_abRecordBits[0], 0x01) << "the system record replaces the bits";
