@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "game/main/battle/battle_pad_buttons.h"
 #include "game/main/battle/bt_grid_cell.h"
 #include "game/main/battle/cbattle.h"
 #include "game/main/cglobal.h"
@@ -17,17 +18,7 @@ CBattle::CursorMouse CBattle::s_CursorMouse;
 
 namespace {
 
-// Buttons of the input latch.
-constexpr int kBtnLeft = 0;
-constexpr int kBtnRight = 1;
-constexpr int kBtnUp = 2;
-constexpr int kBtnDown = 3;
-constexpr int kBtnSlow = 4;      // raw bit 0x1: holds the stick's speed
-constexpr int kBtnDecide = 5;    // raw bit 0x8
-constexpr int kBtnSBreak = 6;    // raw bit 0x4
-constexpr int kBtnCancel = 7;    // raw bit 0x2
-constexpr int kBtnClick = 14;    // left mouse button
-constexpr int kBtnRightClk = 15; // right mouse button
+using namespace battle_pad;
 
 constexpr float kSpeedMin = 1.0f;
 constexpr float kSpeedMax = 2.2f;
@@ -35,11 +26,6 @@ constexpr int32_t kStickFast = 110;
 constexpr int32_t kStickSlow = 64;
 constexpr float kDegToRad = 0.0174533f;
 constexpr int kGridUnits = 16;
-
-bool Pressed(const CPadState& pad, int button)
-{
-    return pad.m_abTrig[button] == CPadState::kPressed;
-}
 
 // A cell coordinate of a ground coordinate rounded to the nearest cell.
 int16_t NearestCell(float v)
@@ -80,7 +66,7 @@ bool CBattle::IsDecidePressed() const
 bool CBattle::IsCancelPressed() const
 {
     const CPadState& pad = m_pGlobal->m_Pad;
-    return Pressed(pad, kBtnCancel) || Pressed(pad, kBtnRightClk);
+    return Pressed(pad, kBtnCancel) || Pressed(pad, kBtnRClick);
 }
 
 int32_t CBattle::MoveCursor()

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "game/main/battle/battle_pad_buttons.h"
 #include "game/main/battle/bt_grid_cell.h"
 #include "game/main/battle/cbattle.h"
 #include "game/main/cglobal.h"
@@ -15,11 +16,8 @@
 
 namespace {
 
-constexpr int kBtnLeft = 0;
-constexpr int kBtnRight = 1;
-constexpr int kBtnUp = 2;
-constexpr int kBtnDown = 3;
-constexpr int kBtnSBreak = 6;
+using namespace battle_pad;
+
 constexpr int kGridUnits = 16;
 constexpr uint16_t kActAttack = 0;
 constexpr uint16_t kActMove = 1;

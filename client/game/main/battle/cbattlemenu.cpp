@@ -2,6 +2,7 @@
 // geometry shared by the hit test and the drawing.
 #include "game/main/battle/cbattlemenu.h"
 
+#include "game/main/battle/battle_pad_buttons.h"
 #include "game/main/cglobal.h"
 #include "game/main/cpadstate.h"
 #include "platform/cwindow.h"
@@ -9,16 +10,7 @@
 
 namespace {
 
-// Buttons of the input latch.
-constexpr int kBtnLeft = 0;
-constexpr int kBtnRight = 1;
-constexpr int kBtnUp = 2;
-constexpr int kBtnDown = 3;
-constexpr int kBtnDecide = 5;  // raw bit 0x8
-constexpr int kBtnSBreak = 6;  // raw bit 0x4, held
-constexpr int kBtnCancel = 7;  // raw bit 0x2
-constexpr int kBtnClick = 14;  // left mouse button
-constexpr int kBtnRClick = 15; // right mouse button
+using namespace battle_pad;
 
 constexpr float kDegToRad = 0.0174533f;
 // An item's hit box: from (-16, -12) of its place, 48 x 32.
@@ -26,11 +18,6 @@ constexpr int32_t kHitLeft = 16;
 constexpr int32_t kHitTop = 12;
 constexpr int32_t kHitWidth = 48;
 constexpr int32_t kHitHeight = 32;
-
-bool Pressed(const CPadState& pad, int button)
-{
-    return pad.m_abTrig[button] == CPadState::kPressed;
-}
 
 } // namespace
 
