@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "game/main/battle4/bt_script.h"
 #include "game/main/field/symbol_texture_name.h"
 #include "system/cclm_format.h"
 #include "system/debug_print.h"
@@ -97,6 +98,20 @@ bool ReadBattleFile(const std::string& path, size_t usual, std::vector<uint8_t>&
     if (bytes.size() > usual) {
         PackToolPrint("%s: %zu bytes, more than the %zu this step expects; it is read whole\n",
                       path.c_str(), bytes.size(), usual);
+    }
+    return true;
+}
+
+// Reads an action script; says when it is longer than a battle holds.
+bool ReadActionScript(const std::string& path, size_t usual, std::vector<uint8_t>& bytes)
+{
+    if (!ReadBattleFile(path, usual, bytes)) {
+        return false;
+    }
+    if (bytes.size() > kScriptRecordBytes) {
+        PackToolPrint("%s: a battle holds the first %u of its %zu bytes; code past them is not "
+                      "scanned\n",
+                      path.c_str(), kScriptRecordBytes, bytes.size());
     }
     return true;
 }
@@ -263,7 +278,7 @@ void MakeScriptPacks(const std::string& root, const std::string& file, const std
     const stScriptName script = NameScript(root, file);
     DebugPrint(">> %s\n", script.path.c_str());
     std::vector<uint8_t> bytes;
-    if (!ReadBattleFile(script.path, kScriptRead, bytes)) {
+    if (!ReadActionScript(script.path, kScriptRead, bytes)) {
         return;
     }
     const int limit = script.id == kSystemScript    ? kSystemLimit
@@ -460,7 +475,8 @@ void MakeMonsterPacks(const std::string& source, const std::string& target)
         DebugPrint("%s-----------------------------------------------------\n", stem.c_str());
         PackToolPrint("%s-----------------------------------------------------\n", stem.c_str());
         std::vector<uint8_t> monster;
-        if (!ReadBattleFile(dat + "/" + file, kMonsterBytes, monster)) {
+        if (!ReadWholeFile(dat + "/" + file, monster)) {
+            SayCannotOpen(dat + "/" + file);
             continue;
         }
         if (monster.size() < kMonsterBytes) {
@@ -473,7 +489,7 @@ void MakeMonsterPacks(const std::string& source, const std::string& target)
         const std::string scriptPath = Under(root, Format("battle/dat/as%05x.dat", id));
         DebugPrint(">> %s\n", scriptPath.c_str());
         std::vector<uint8_t> script;
-        if (!ReadBattleFile(scriptPath, kMonsterScriptRead, script)) {
+        if (!ReadActionScript(scriptPath, kMonsterScriptRead, script)) {
             continue;
         }
         CPackList list(kBattleListCapacity);

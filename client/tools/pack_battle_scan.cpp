@@ -150,11 +150,6 @@ BattleScan::BattleScan(const std::string& root, const std::vector<uint8_t>& scri
     }
     record.m_dwLength = static_cast<uint32_t>(copied);
     m_nCode = static_cast<uint32_t>(copied);
-    if (script.size() > kScriptRecordBytes) {
-        PackToolPrint("the script has %zu bytes; a battle holds its first %u, so code past them "
-                      "is not scanned\n",
-                      script.size(), kScriptRecordBytes);
-    }
 }
 
 void BattleScan::Fault(const char* what, uint32_t at)

@@ -54,8 +54,10 @@ bool BattleFunctionEntry(const std::vector<uint8_t>& script, uint32_t function, 
 // Scans function `function` of `script` and adds what it loads to `list`,
 // each file after IsSkippedEntry over the whole list; stops when the list is
 // full. Files are found under `root`. Answers the number of records added.
-// `battle` is the tool's battle: the script goes into one of its records and
-// its tool-scan word is 1 only while a command runs.
+// `battle` is the tool's battle: the script goes into one of its records
+// (the first kScriptRecordBytes, as a battle loads it: code past them ends
+// its branch with a line) and its tool-scan word is 1 only while a command
+// runs.
 int ScanBattleScript(const std::string& root, uint32_t function, const std::vector<uint8_t>& script,
                      CBattle& battle, CPackList& list,
                      const stBattleScanCommands& commands = BattleCommandTable());

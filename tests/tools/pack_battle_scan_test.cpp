@@ -253,6 +253,13 @@ TEST_F(BattleScanTest, TargetsAndOperandsPastTheEndEndTheirBranchWithALine)
         EXPECT_NE(out.out.find(c.line), std::string::npos) << c.code << "\n" << out.out;
         EXPECT_EQ(PackToolResult().failures, 1) << c.code;
     }
+    // Code past the bytes a battle holds of a longer script.
+    std::vector<uint8_t> longer = Script({"cas_file_ref 0 \"a.itp\"\ncas_jump 0x4300"});
+    longer.resize(0x4400, 0);
+    CPackList kept(200);
+    CapturedOutput out = Scan(longer, 0, kept);
+    EXPECT_EQ(Keys(kept), Strings{"a.itp"});
+    EXPECT_NE(out.out.find("does not read whole"), std::string::npos) << out.out;
     // A script cut inside its function table.
     std::vector<uint8_t> cut = Script({"cas_end"});
     cut.resize(3);
