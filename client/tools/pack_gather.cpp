@@ -53,8 +53,6 @@ std::string NameField(const std::vector<uint8_t>& data, size_t at)
     return name;
 }
 
-// Adds one named file unless it is skipped; a file that does not open is
-// left out with a debug line.
 void AddGathered(CPackList& list, const std::string& path, const std::string& key)
 {
     if (IsSkippedEntry(list, key)) {
@@ -67,11 +65,6 @@ void AddGathered(CPackList& list, const std::string& path, const std::string& ke
     }
     record.key = key;
     list.Add(std::move(record));
-}
-
-void AddGathered(CPackList& list, const std::string& path)
-{
-    AddGathered(list, path, GetBaseName(path));
 }
 
 // The offsets of the effect's tracks that lie whole in the file, in mask
@@ -109,8 +102,8 @@ void GatherTrackFiles(const std::string& path, const std::vector<uint8_t>& data,
         std::string model = NameField(data, at + kTrackModel);
         if (data[at + kTrackPartType] == kModelPart && !model.empty() &&
             (data[at + kTrackFlags] & kTrackUsed) != 0) {
-            AddGathered(list,
-                        MakeToolPath(root, "effect/object/" + GetBaseNameNoExt(model) + ".it3"));
+            AddGatheredFile(
+                list, MakeToolPath(root, "effect/object/" + GetBaseNameNoExt(model) + ".it3"));
         }
     }
     for (size_t at : tracks) {
@@ -126,11 +119,16 @@ void GatherTrackFiles(const std::string& path, const std::vector<uint8_t>& data,
                        sound);
             continue;
         }
-        AddGathered(list, MakeToolPath(root, "se/" + GetBaseNameNoExt(name) + ".vag"));
+        AddGatheredFile(list, MakeToolPath(root, "se/" + GetBaseNameNoExt(name) + ".vag"));
     }
 }
 
 } // namespace
+
+void AddGatheredFile(CPackList& list, const std::string& path)
+{
+    AddGathered(list, path, GetBaseName(path));
+}
 
 bool GatherEffectFiles(const std::string& effectPath, CPackList& list, const std::string& root,
                        int depth)
@@ -165,8 +163,8 @@ bool GatherEffectFiles(const std::string& effectPath, CPackList& list, const std
     for (size_t i = 0; i < kEffTextureCount; ++i) {
         std::string texture = NameField(data, kEffTextures + kNameField * i);
         if (!texture.empty()) {
-            AddGathered(list,
-                        MakeToolPath(root, "effect/texture/" + GetBaseNameNoExt(texture) + ".itp"));
+            AddGatheredFile(
+                list, MakeToolPath(root, "effect/texture/" + GetBaseNameNoExt(texture) + ".itp"));
         }
     }
     GatherTrackFiles(effectPath, data, list, root);

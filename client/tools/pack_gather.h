@@ -9,6 +9,10 @@ class CPackList;
 // exclusion test (IsSkippedEntry). A named file that does not open is left
 // out with a debug line.
 
+// Adds one named file unless it is skipped; a file that does not open is
+// left out with a debug line.
+void AddGatheredFile(CPackList& list, const std::string& path);
+
 // How deep child effects are followed.
 constexpr int kEffectDepthLimit = 16;
 

@@ -4,6 +4,7 @@
 
 #include "system/debug_print.h"
 #include "system/file_path_guard.h"
+#include "tools/pack_battle.h"
 #include "tools/pack_census.h"
 #include "tools/pack_list.h"
 #include "tools/pack_scenario.h"
@@ -47,6 +48,26 @@ void MakePackWithResidentFiles()
     g_bPackToolSkipResident = true;
 }
 
+void BuildBattleScriptPacks()
+{
+    MakeBattleScriptPacks(Source(), Target());
+}
+
+void BuildBattleDataPack()
+{
+    MakeBattleDataPack(Root(), Target());
+}
+
+void BuildBattleFieldPacks()
+{
+    MakeBattleFieldPacks(Source(), Root(), Target());
+}
+
+void BuildMonsterPacks()
+{
+    MakeMonsterPacks(Source(), Target());
+}
+
 void CountStepSounds()
 {
     CountMapStepSounds();
@@ -60,16 +81,16 @@ void AnalyzeScenariosOfSource()
 struct stToolRow {
     int32_t bit; // 0: the row runs when the source names a list text
     const char* name;
-    void (*run)(); // null: the step is not built yet
+    void (*run)();
     bool writesPacks = true;
 };
 
 // Tested in this order; the first row that applies runs alone.
 constexpr stToolRow kToolRows[] = {
-    {kToolBattleScripts, "MakeBattleScriptPacks", nullptr},
-    {kToolBattleData, "MakeBattleDataPack", nullptr},
-    {kToolBattleFields, "MakeBattleFieldPacks", nullptr},
-    {kToolMonsters, "MakeMonsterPacks", nullptr},
+    {kToolBattleScripts, "MakeBattleScriptPacks", BuildBattleScriptPacks},
+    {kToolBattleData, "MakeBattleDataPack", BuildBattleDataPack},
+    {kToolBattleFields, "MakeBattleFieldPacks", BuildBattleFieldPacks},
+    {kToolMonsters, "MakeMonsterPacks", BuildMonsterPacks},
     {kToolResidentText, "MakePack_fromText", MakePackWithResidentFiles},
     {kToolText, "MakePack_fromText", MakePackFromSource},
     {kToolStepSounds, "CountMapStepSounds", CountStepSounds, false},
@@ -94,10 +115,6 @@ void RunRow(const stToolRow* row)
     if (row == nullptr) {
         PackToolFailure("mode %d with the source \"%s\" chooses no step; nothing is written\n",
                         g_nToolMode, Source());
-        return;
-    }
-    if (row->run == nullptr) {
-        PackToolFailure("%s is not built yet; nothing is written\n", row->name);
         return;
     }
     row->run();

@@ -1,10 +1,51 @@
 #include "tools/pack_tool_file.h"
 
+#include <algorithm>
 #include <cstdarg>
 #include <filesystem>
 
 #include "host/fs/host_path.h"
 #include "tools/pack_tool_result.h"
+
+namespace {
+
+char LowerAscii(char c)
+{
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+bool MatchesPattern(const char* name, const char* pattern)
+{
+    if (*pattern == '\0') {
+        return *name == '\0';
+    }
+    if (*pattern == '*') {
+        for (const char* at = name;; ++at) {
+            if (MatchesPattern(at, pattern + 1)) {
+                return true;
+            }
+            if (*at == '\0') {
+                return false;
+            }
+        }
+    }
+    if (*name == '\0' || (*pattern != '?' && LowerAscii(*name) != LowerAscii(*pattern))) {
+        return false;
+    }
+    return MatchesPattern(name + 1, pattern + 1);
+}
+
+// Names that differ only in case keep a fixed order too.
+bool LessIgnoringCase(const std::string& a, const std::string& b)
+{
+    const auto less = [](char x, char y) { return LowerAscii(x) < LowerAscii(y); };
+    if (std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), less)) {
+        return true;
+    }
+    return !std::lexicographical_compare(b.begin(), b.end(), a.begin(), a.end(), less) && a < b;
+}
+
+} // namespace
 
 CToolFile::~CToolFile()
 {
@@ -77,4 +118,22 @@ int64_t ToolFileSize(const std::string& path)
     std::error_code error;
     const auto size = found.empty() ? 0 : std::filesystem::file_size(found, error);
     return found.empty() || error ? -1 : static_cast<int64_t>(size);
+}
+
+std::vector<std::string> ListToolFolder(const std::string& folder, const std::string& pattern)
+{
+    std::vector<std::string> names;
+    const std::string found = HostFindPath(folder);
+    if (found.empty()) {
+        return names;
+    }
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(found, error)) {
+        const std::string name = entry.path().filename().string();
+        if (!entry.is_directory(error) && MatchesPattern(name.c_str(), pattern.c_str())) {
+            names.push_back(name);
+        }
+    }
+    std::sort(names.begin(), names.end(), LessIgnoringCase);
+    return names;
 }

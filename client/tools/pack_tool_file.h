@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 // A file the pack tool writes beside its packs: its folders are made, a
 // failed open or write is said on the console and counts as a failure of
@@ -32,3 +33,9 @@ private:
 void RemoveToolFile(const std::string& path);
 // The size of a file of the data tree; -1 when it is not there.
 int64_t ToolFileSize(const std::string& path);
+
+// The names of the files of a folder of the data tree that match `pattern`
+// ('*' any run of characters, '?' one; ASCII case ignored), sorted without
+// regard to case so that every run walks them in one order. None when the
+// folder is not there.
+std::vector<std::string> ListToolFolder(const std::string& folder, const std::string& pattern);

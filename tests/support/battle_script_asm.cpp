@@ -63,6 +63,8 @@ constexpr OperandRow kActionRows[] = {
     {"cas_collect_area", ""}, {"cas_sort_targets", "b"}, {"cas_set_targets", "b"},
     {"cas_set_turn_limit", "d"}, {"cas_wait_algo3", "b"}, {"cas_resume_action", "b"},
     {"cas_damage_react", "bb"}, {"cas_clear_hit_cache", "b"},
+    // Character textures.
+    {"cas_load_chr_tex", "bdb"},
     // Pack loading.
     {"cas_load_cclm", "dwbb"}, {"cas_unlock_cclm", "dwbb"},
 };

@@ -73,13 +73,8 @@ TEST_F(PackToolEntryTest, TheModeWordAndTheSourceChooseOneStep)
         Strings keys;     // and its entries
     };
     const Case cases[] = {
-        {{"/MAKEPACK", "16", "data"}, true, 1, "MakeBattleDataPack is not built yet", nullptr, {}},
-        {{"/MAKEPACK", "24", "data"},
-         true,
-         1,
-         "MakeBattleScriptPacks is not built yet",
-         nullptr,
-         {}},
+        {{"/MAKEPACK", "16", "data"}, true, 1, "MakeBattleDataPack wrote nothing", nullptr, {}},
+        {{"/MAKEPACK", "24", "data"}, true, 1, "MakeBattleScriptPacks wrote nothing", nullptr, {}},
         {{"/MAKEPACK", "0x10", "data", "data/list.txt", "data/hex.bcc"},
          true,
          0,

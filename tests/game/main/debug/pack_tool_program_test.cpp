@@ -13,11 +13,13 @@
 
 #include "../menu/gl_capture.h"
 #include "game/main/cglobal.h"
+#include "support/battle_dat_tree.h"
 #include "support/eff_writer.h"
 #include "support/gl_root_fixture.h"
 #include "support/list_text_writer.h"
 #include "support/sample_scene.h"
 #include "support/scene_fixture.h"
+#include "support/temp_root.h"
 #include "support/texture_writer.h"
 #include "system/cclm_format.h"
 #include "system/cclm_image.h"
@@ -147,6 +149,51 @@ TEST_F(PackToolProgram, MakePackOneBuildsTheMapPacksOfTheSampleScene)
 }
 
 // The entry names of a pack file's directory.
+std::set<std::string> PackEntryNames(const std::string& bytes);
+
+using PackToolBattleProgram = TempRootTest;
+
+// The battle script step, run as the program: one pack per function, the
+// pack of a function whose files another's pack holds removed and mapped in
+// the alias table. With a cut script beside it, the step says so, writes
+// the other script's packs and exits non-zero.
+TEST_F(PackToolBattleProgram, MakePackEightWritesFunctionPacksAndTheAliasTable)
+{
+    for (const char* name : {"a.itp", "b.itp", "c.itp", "d.itp"}) {
+        WriteFile(std::string("data/") + name, name);
+    }
+    WriteFile("data/cclm/battle2/keep", "");
+    auto lists = [](const std::vector<std::string>& files) {
+        std::string code;
+        for (const std::string& file : files) {
+            code += "cas_file_ref 0 \"" + file + "\"\n";
+        }
+        return code + "cas_end";
+    };
+    std::vector<std::string> functions(8, "cas_end");
+    functions[5] = lists({"a.itp"});
+    functions[6] = lists({"a.itp", "b.itp", "c.itp", "d.itp"});
+    const BattleDatTree tree(m_dataDir);
+    tree.ActionScript(0x12345, BattleScriptWithTableEnd(functions, 7));
+    const std::string dir = "data/cclm/battle2/";
+
+    ASSERT_EQ(RunProgram({"/MAKEPACK", "8", "data", "as12345.dat", "data/cclm/battle2"}, "one"), 0)
+        << ReadFile("one.out") << ReadFile("one.log");
+    EXPECT_EQ(PackEntryNames(ReadFile(dir + "12345006.bcc")),
+              (std::set<std::string>{"a.itp", "b.itp", "c.itp", "d.itp"}));
+    EXPECT_FALSE(std::filesystem::exists(dir + "12345005.bcc"));
+    EXPECT_EQ(ReadFile(dir + "12345000.dtb"), std::string("\x01\x05\x06", 3));
+
+    std::vector<uint8_t> cut = BattleScriptWithTableEnd(functions, 7);
+    cut.resize(cut.size() - 6);
+    tree.ActionScript(0x12344, cut);
+    std::filesystem::remove(dir + "12345006.bcc");
+    EXPECT_EQ(RunProgram({"/MAKEPACK", "8", "data", "as", "data/cclm/battle2"}, "two"), 1);
+    EXPECT_NE(ReadFile("two.out").find("this branch ends"), std::string::npos)
+        << ReadFile("two.out");
+    EXPECT_FALSE(PackEntryNames(ReadFile(dir + "12345006.bcc")).empty());
+}
+
 std::set<std::string> PackEntryNames(const std::string& bytes)
 {
     std::set<std::string> names;
