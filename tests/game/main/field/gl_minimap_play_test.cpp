@@ -6,8 +6,10 @@
 
 #include "game/main/cglobal.h"
 #include "game/main/field/ccompass.h"
+#include "game/main/field/field_pad_roles.h"
 #include "game/main/field/gl_play_data_fixture.h"
 #include "game/main/menu/gl_capture.h"
+#include "platform/cinput.h"
 #include "support/sample_minimap.h"
 #include "system/cconfig.h"
 
@@ -130,6 +132,25 @@ TEST_F(GlMinimapPlay, TheMapButtonOpensTheMapWithItsShopAndCancelBringsTheRadarB
     Frames(20);
     EXPECT_EQ(m_compass.m_bMapState, CCompass::kMapClosed);
     EXPECT_TRUE(IsArrow(At(Shot("minimap_back.png"), kRadarX, kRadarY))) << "the radar is back";
+}
+
+TEST_F(GlMinimapPlay, HoldingTheRunButtonRunsAndLeavesTheMapClosed)
+{
+    const int run = Key(field_pad::kWalkRun);
+    const int up = Key(kPadUp);
+    EnterField();
+    ASSERT_FALSE(HasFatalFailure());
+    Frames(20);
+    m_g->m_Config.m_defaultRun = 0;
+    const ObjectWork& leader = m_g->m_SaveData.m_ObjectWork[0];
+    m_input.PressVirtualKey(run);
+    m_input.PressVirtualKey(up);
+    Frames(10);
+    EXPECT_NEAR(leader.m_fSpeed, 0.085f, 1e-6f) << "running\n" << m_log;
+    EXPECT_EQ(m_compass.m_bMapState, CCompass::kMapClosed) << m_log;
+    m_input.ReleaseAll();
+    Frames(2);
+    EXPECT_EQ(m_compass.m_bMapState, CCompass::kMapClosed);
 }
 
 } // namespace
