@@ -5,6 +5,7 @@
 #include "support/actor_data_writer.h"
 #include "support/battle_map_writer.h"
 #include "support/battle_script_asm.h"
+#include "support/eff_writer.h"
 #include "support/op2_writer.h"
 #include "support/room_writer.h"
 #include "support/texture_writer.h"
@@ -15,6 +16,45 @@ std::string Script(const std::vector<std::string>& functions)
 {
     const BattleScriptCode code = BuildBattleScript(functions);
     return std::string(code.bytes.begin(), code.bytes.end());
+}
+
+// Drawn from either side.
+constexpr uint32_t kNoCulling = 0x800;
+
+// A white 16 x 16 sheet that the effect's colour keys tint.
+std::string WhiteSheet()
+{
+    TexturePicture white;
+    white.width = 16;
+    white.height = 16;
+    white.indices.assign(16 * 16, 1);
+    for (int c = 0; c < 4; ++c) {
+        white.palette[4 + c] = 255;
+    }
+    return WriteItp(1004, white);
+}
+
+// One upright square of kImpactRgb standing on the ground that grows from
+// half to one and a half units over its life.
+std::string ImpactEffect()
+{
+    EffFileDesc desc;
+    desc.textures[0] = "impact";
+    EffTrackDesc& square = desc.tracks[0];
+    square.life = static_cast<float>(sample_battle::kImpactMs);
+    square.renderFlags = kNoCulling;
+    square.cornerA = {-0.5f, 0.0f, 0.0f};
+    square.cornerB = {0.5f, 1.0f, 0.0f};
+    square.vecKeys[2][0].min = {0.5f, 0.5f, 0.5f};
+    square.vecKeys[2][0].max = {0.5f, 0.5f, 0.5f};
+    square.vecKeys[2][1].time = sample_battle::kImpactMs;
+    square.vecKeys[2][1].min = {1.5f, 1.5f, 1.5f};
+    square.vecKeys[2][1].max = {1.5f, 1.5f, 1.5f};
+    square.colorKeys[0][0].argb = {255, static_cast<uint8_t>(sample_battle::kImpactRgb >> 16),
+                                   static_cast<uint8_t>(sample_battle::kImpactRgb >> 8),
+                                   static_cast<uint8_t>(sample_battle::kImpactRgb)};
+    square.keyCounts = {1, 0, 2, 0, 1, 0};
+    return WriteEff(desc);
 }
 
 } // namespace
@@ -29,6 +69,22 @@ std::string SlimeAttackEntry()
 std::string SlimeReactionEntry()
 {
     return ActorAiEntry(22, 100, 0, 0, kActionFunction, kSlimeTackle, 50);
+}
+
+std::string AttackFunction()
+{
+    std::string text = "cas_effect_load 256 \"" + std::string(kImpactEffect) + "\"\n";
+    text += "cas_call 0\ncas_wait_system\n";
+    // Over to the targets, facing the way it goes.
+    text += "cas_move_timed 255 252 0 0 0 " + std::to_string(kAttackMoveMs) + " 1\n";
+    // The impact at the current target, held in self's attached slot 0.
+    text += "cas_effect_play 255 254 256 0 0 0 0 0 0 0 1000 1000 1000 0\n";
+    text += "cas_hit 252 100\ndamage_anime 252 0 100\n";
+    // Standing on the target, it walks home with the target no obstacle to
+    // its route.
+    text += "cas_body_flags_set 0 254 0x40\ncas_walk_home 0\ncas_body_flags_clear 0 254 0x40\n";
+    text += "effect_wait 255 0\ncas_effect_release 256\ncas_signal 1\ncas_end";
+    return text;
 }
 
 std::vector<std::pair<std::string, std::string>> Files()
@@ -53,13 +109,14 @@ std::vector<std::pair<std::string, std::string>> Files()
         {"text/t_btrev._dt", WriteBtRev(difficulty, {revision})},
         {"battle/dat/as90000.dat", Script({"cas_wait_set 500\ncas_wait\ncas_signal 2\ncas_end"})},
         {"battle/dat/as90001.dat", Script({"cas_wait_set 200\ncas_wait\ncas_end"})},
+        {std::string("effect/") + kImpactEffect, ImpactEffect()},
+        {"effect/texture/impact.itp", WhiteSheet()},
         {kActorScript,
          Script({"idle:\ncas_wait_set 1000\ncas_wait\ncas_jump idle",
                  "stand:\ncas_wait_set 1000\ncas_wait\ncas_jump stand",
                  "walk:\ncas_wait_set 1000\ncas_wait\ncas_jump walk",
                  "cas_wait_set 300\ncas_wait\ncas_end", "cas_wait_set 500\ncas_wait\ncas_end",
-                 "cas_call 0\ncas_wait_system\ncas_hit 252 100\ndamage_anime 252 0 100\n"
-                 "cas_signal 1\ncas_end",
+                 AttackFunction(),
                  "cas_wait_set 300\ncas_wait\ncas_signal 1\ncast:\ncas_wait_set 1000\ncas_wait\n"
                  "cas_jump cast",
                  "cas_end", "cas_wait_set 800\ncas_wait\ncas_end",

@@ -11,10 +11,9 @@
 // "battle/dat/as90001.dat" (function 0: a short wait) and the sample
 // actor's "battle/dat/as00001.dat" in flat motions that only take their time:
 // function 0 an idle loop, 1 the stand (a loop), 2 the walk (a loop), 3 the
-// flinch (300 ms), 4 the fall (500 ms), 5 an action that calls the common
-// performance and waits for it, 6 a cast that signals 1 after 300 ms and
-// goes on, 7 an art that ends at once, 8 the victory pose (800 ms) and 9
-// the start motion (300 ms); the sample
+// flinch (300 ms), 4 the fall (500 ms), 5 the attack (AttackFunction), 6 a
+// cast that signals 1 after 300 ms and goes on, 7 an art that ends at once,
+// 8 the victory pose (800 ms) and 9 the start motion (300 ms); the sample
 // enemy's actor data file "battle/dat/ms00002.dat" (data id 2, a slime whose
 // pack id 0x100001 names that actor script) and the status revisions
 // "text/t_btrev._dt" (Normal 100%, Hard 120%, Nightmare 150%, Easy 70%,
@@ -33,6 +32,21 @@ constexpr uint32_t kEnemyPackId = 0x100001;
 // the same tackle when its HP falls below half.
 constexpr uint16_t kSlimeTackle = 1000;
 constexpr uint8_t kActionFunction = 5;
+// The attack: it loads the impact effect into self's own effect slot 0
+// (256), runs the common performance and waits for it, moves onto its
+// targets in kAttackMoveMs, plays the impact at the current target into
+// self's attached slot 0, hits every target ("cas_hit 252"), lets them
+// react, walks home to its grid cell (the current target no obstacle on
+// the way: body flag 0x40 while it walks), waits for the impact to end,
+// releases the slot and signals 1.
+std::string AttackFunction();
+constexpr uint32_t kAttackMoveMs = 250;
+// The impact "effect/eff/impact.eff": one upright square, 1 unit high, of
+// kImpactRgb on the white sheet "effect/texture/impact.itp", growing from
+// half to one and a half times its size over its kImpactMs.
+constexpr const char* kImpactEffect = "eff/impact.eff";
+constexpr uint32_t kImpactMs = 400;
+constexpr uint32_t kImpactRgb = 0xF08030;
 std::string SlimeAttackEntry();
 std::string SlimeReactionEntry();
 // Every file below, and the battle's map and textures.

@@ -18,7 +18,9 @@ constexpr uint32_t kMenu2 = kRightClick.padBit;
 constexpr uint32_t kMap = 0x4;
 constexpr uint32_t kLeaderChange = 0x10;
 constexpr uint32_t kShortcut = 0x1;
-constexpr uint32_t kWalkRun = 0x20;
+// Read only while held. Bit 0x20 is the minimap's map button (a new press
+// opens the map), so holding it to run would open the map as well.
+constexpr uint32_t kWalkRun = 0x40;
 constexpr uint32_t kMouseSteer = kPadMouseOther;
 
 // The latch index of a role's bit; -1 for a bit the latch does not keep.

@@ -6,8 +6,10 @@
 
 #include "game/main/cglobal.h"
 #include "game/main/field/ccompass.h"
+#include "game/main/field/field_pad_roles.h"
 #include "game/main/field/gl_play_data_fixture.h"
 #include "game/main/menu/gl_capture.h"
+#include "platform/cinput.h"
 #include "support/sample_minimap.h"
 #include "system/cconfig.h"
 
@@ -52,6 +54,9 @@ protected:
         GlPlayDataTest::SetUp();
         m_log += Capture([&] { m_compass.Init(); }).log;
         ASSERT_NE(m_compass.m_pTarget, nullptr) << m_log;
+        // As at the run's start: the minimap's sheets stay across the scene
+        // purges, so its slots never come to name another scene's texture.
+        m_g->m_TexMgr.SetLoadLevelAll(0);
         m_g->m_pCompass = &m_compass;
     }
     void TearDown() override
@@ -104,6 +109,7 @@ TEST_F(GlMinimapPlay, TheMapButtonOpensTheMapWithItsShopAndCancelBringsTheRadarB
     EnterField();
     ASSERT_FALSE(HasFatalFailure());
     Frames(20);
+    const std::vector<uint16_t> field = Shot("minimap_field.png");
     Tap(map);
     Frames(10);
     ASSERT_EQ(m_compass.m_bMapState, CCompass::kMapOpen) << m_log;
@@ -122,6 +128,19 @@ TEST_F(GlMinimapPlay, TheMapButtonOpensTheMapWithItsShopAndCancelBringsTheRadarB
     EXPECT_GT(shop, 100) << "the shop's icon near the leader";
     // The legend row's icon at (350, 270).
     EXPECT_TRUE(IsShop(At(open, 2 * 350, 2 * 268)));
+    // Around the map the field shows darkened under 0x202020 at alpha 200
+    // (55/255 of it plus 25), the line pattern adding at most 24 on its
+    // light lines.
+    for (const auto& [x, y] : {std::pair{20, 20}, std::pair{700, 60}, std::pair{900, 300}}) {
+        const stRgb before = At(field, x, y);
+        const stRgb after = At(open, x, y);
+        const int most[3] = {before.r * 55 / 255 + 25 + 24 + 8, before.g * 55 / 255 + 25 + 24 + 4,
+                             before.b * 55 / 255 + 25 + 24 + 8};
+        EXPECT_LE(after.r, most[0]) << x << ", " << y;
+        EXPECT_LE(after.g, most[1]) << x << ", " << y;
+        EXPECT_LE(after.b, most[2]) << x << ", " << y;
+        EXPECT_LT(after.r + after.g + after.b, before.r + before.g + before.b) << x << ", " << y;
+    }
 
     // The right mouse button cancels.
     m_input.m_mouse.buttons[kRightButton] = 0x80;
@@ -130,6 +149,25 @@ TEST_F(GlMinimapPlay, TheMapButtonOpensTheMapWithItsShopAndCancelBringsTheRadarB
     Frames(20);
     EXPECT_EQ(m_compass.m_bMapState, CCompass::kMapClosed);
     EXPECT_TRUE(IsArrow(At(Shot("minimap_back.png"), kRadarX, kRadarY))) << "the radar is back";
+}
+
+TEST_F(GlMinimapPlay, HoldingTheRunButtonRunsAndLeavesTheMapClosed)
+{
+    const int run = Key(field_pad::kWalkRun);
+    const int up = Key(kPadUp);
+    EnterField();
+    ASSERT_FALSE(HasFatalFailure());
+    Frames(20);
+    m_g->m_Config.m_defaultRun = 0;
+    const ObjectWork& leader = m_g->m_SaveData.m_ObjectWork[0];
+    m_input.PressVirtualKey(run);
+    m_input.PressVirtualKey(up);
+    Frames(10);
+    EXPECT_NEAR(leader.m_fSpeed, 0.085f, 1e-6f) << "running\n" << m_log;
+    EXPECT_EQ(m_compass.m_bMapState, CCompass::kMapClosed) << m_log;
+    m_input.ReleaseAll();
+    Frames(2);
+    EXPECT_EQ(m_compass.m_bMapState, CCompass::kMapClosed);
 }
 
 } // namespace

@@ -1,0 +1,109 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "game/main/battle/cbattle.h"
+#include "game/main/cglobal.h"
+#include "game/main/effect/ceffectmngr.h"
+#include "support/battle_root_fixture.h"
+#include "support/sample_battle.h"
+#include "system/log_capture.h"
+
+namespace {
+
+constexpr int kSlime = 8;
+constexpr int kThread = 1;
+constexpr float kSubStepMs = 1000.0f / 30.0f / 2.0f;
+
+// The sample battle loaded from the sample data root: the slime's attack
+// runs from its loaded action script with the real file layer and effect
+// manager, sub-step by sub-step as the battle steps its scripts.
+class SampleAttack : public BattleRootTest {
+protected:
+    void SetUp() override
+    {
+        BattleRootTest::SetUp();
+        m_g->m_EffectMngr.ReleaseAll();
+        m_g->m_EffectMngr.Init();
+        StartBattle({2});
+        ASSERT_EQ(LoadBattle(), 1) << m_log;
+    }
+    void TearDown() override
+    {
+        if (m_g != nullptr) {
+            m_g->m_EffectMngr.KillAllWorks();
+        }
+        BattleRootTest::TearDown();
+    }
+    BtChrWork& Work(int n) { return m_battle->m_aChrWork[n]; }
+    CVector& Pos(int n) { return Work(n).m_pBody->m_vPos; }
+    // Puts actor `n` on the centre of cell (x, z), which becomes its grid cell.
+    void Place(int n, int x, int z)
+    {
+        Pos(n) = CVector(static_cast<float>(x), 0.0f, static_cast<float>(z));
+        Work(n).m_anCell[0] = static_cast<int16_t>(x);
+        Work(n).m_anCell[1] = static_cast<int16_t>(z);
+    }
+    // One sub-step of the slime's record and the common and system records.
+    void SubStep()
+    {
+        m_battle->m_fSubStepTime = kSubStepMs;
+        m_battle->m_fFrameTime = kSubStepMs;
+        m_battle->RunChrScripts(&Work(kSlime), kSlime);
+        m_battle->RunChrScripts(&Work(kSlime), kRecordCommon);
+        m_battle->RunChrScripts(&Work(kSlime), kRecordSystem2);
+        m_g->m_EffectMngr.Calc(kSubStepMs, 1);
+    }
+};
+
+} // namespace
+
+TEST_F(SampleAttack, TheSlimeMovesOntoItsTargetPlaysTheImpactHitsAndWalksHome)
+{
+    BtChrWork& slime = Work(kSlime);
+    const int target = 1;
+    ASSERT_FALSE(Work(target).IsEmptySlot());
+    Place(0, 2, 2);
+    Place(target, 7, 10);
+    Place(kSlime, 10, 10);
+    const CVector home = Pos(kSlime);
+    const CVector at = Pos(target);
+    slime.m_wActKind = 0;
+    slime.m_wActId = sample_battle::kSlimeTackle;
+    slime.m_awTarget[0] = target;
+    slime.m_nTargetCount = 1;
+    slime.m_nTargetIndex = 0;
+
+    std::string log =
+        Capture([&] {
+            m_battle->StartChrScript(&slime, sample_battle::kActionFunction, 0, kThread);
+        }).log;
+    float nearest = 1e9f;
+    CBattleEffect* impact = nullptr;
+    int steps = 0;
+    log += Capture([&] {
+               while (!m_battle->IsScriptIdle(kSlime, kThread) && steps < 400) {
+                   SubStep();
+                   ++steps;
+                   const CVector d = Pos(kSlime) - at;
+                   nearest = std::min(nearest, std::sqrt(d.x * d.x + d.z * d.z));
+                   if (impact == nullptr) {
+                       impact = slime.m_apAttached[0];
+                   }
+               }
+           }).log;
+    EXPECT_TRUE(m_battle->IsScriptIdle(kSlime, kThread)) << log;
+    EXPECT_LT(nearest, 0.01f) << "it reached its target\n" << log;
+    EXPECT_NE(log.find("#Effect Load OK : \"eff/impact.eff\""), std::string::npos) << log;
+    EXPECT_NE(impact, nullptr) << log;
+    EXPECT_NE(log.find("命中判定 Chr[Slime] Tgt["), std::string::npos) << "the hit was judged\n"
+                                                                       << log;
+    EXPECT_EQ(log.find("へ到達できない"), std::string::npos) << log;
+    EXPECT_EQ(Work(target).m_pBody->m_wFlags & 0x40, 0) << "the target is an obstacle again";
+    EXPECT_EQ(Pos(kSlime), home) << "back on its cell\n" << log;
+    EXPECT_EQ(slime.m_apAttached[0], nullptr) << "the impact ended";
+    EXPECT_EQ(slime.m_apEffect[0], nullptr) << "the slot was released";
+    EXPECT_TRUE(m_battle->TestScriptThread(&slime, kSlime, kThread, 1));
+}
