@@ -35,12 +35,6 @@ void CGlobal::FishNote()
     NotYet(s_reported, "FishNote");
 }
 
-void CGlobal::MonsNote()
-{
-    static bool s_reported = false;
-    NotYet(s_reported, "MonsNote");
-}
-
 bool CGlobal::CanUseRegionMap()
 {
     static bool s_reported = false;
