@@ -29,12 +29,6 @@ void CGlobal::CookNote()
     NotYet(s_reported, "CookNote");
 }
 
-void CGlobal::FishNote()
-{
-    static bool s_reported = false;
-    NotYet(s_reported, "FishNote");
-}
-
 bool CGlobal::CanUseRegionMap()
 {
     static bool s_reported = false;
