@@ -19,6 +19,7 @@
 #include "support/sample_font.h"
 #include "support/sample_minigames.h"
 #include "support/sample_minimap.h"
+#include "support/sample_notebook.h"
 #include "support/sample_scene.h"
 #include "support/sample_sheets.h"
 
@@ -274,6 +275,9 @@ bool WritePlayData(const std::string& dataDir)
         files.push_back(std::move(file));
     }
     for (auto& file : sample_camp::Files()) {
+        files.push_back(std::move(file));
+    }
+    for (auto& file : sample_notebook::Files()) {
         files.push_back(std::move(file));
     }
     for (const auto& [name, bytes] : files) {

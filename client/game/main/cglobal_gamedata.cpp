@@ -3,6 +3,7 @@
 
 #include "game/main/cglobal.h"
 #include "game/main/field/ccompass.h"
+#include "game/main/notebook/cmonsdef.h"
 #include "game/main/menu/cposwindow.h"
 #include "game/main/whole_file.h"
 #include "system/cpu.h"
@@ -211,7 +212,7 @@ int CGlobal::InitGameData()
     // Without the system script its slot stays empty and the game goes on.
     (void)m_Script.LoadSysScript(m_Window.MakeDataPath("scena/00sys.bin"));
     LoadTextTables();
-    m_LeftOut.Note("InitGameData: the monster notebook table (LoadMonsNoteTable)");
+    LoadMonsNoteTable();
     (void)m_BtRev.Load(m_Window.MakeDataPath(CBtRevTable::kPath));
     m_nBgmCount = CountBgmRecords(m_pTBgm, m_nTBgmBytes);
 

@@ -6,6 +6,7 @@
 
 #include "game/main/cglobal.h"
 #include "game/main/field/ccompass.h"
+#include "game/main/notebook/cmonsdef.h"
 #include "game/main/gu_state.h"
 #include "game/main/savedata/save_file.h"
 #include "host/fs/host_path.h"
@@ -269,7 +270,8 @@ void CGlobal::Shutdown()
 
     DebugPrint("Shutdown: text tables\n");
     FreeTextTables();
-    m_LeftOut.Note("Shutdown: the monster notebook table");
+    DebugPrint("Shutdown: the monster notebook table\n");
+    FreeMonsNoteTable();
 
     DebugPrint("Shutdown: script work and portraits\n");
     m_Script.ReleaseSysScript();

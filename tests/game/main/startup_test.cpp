@@ -207,7 +207,7 @@ TEST_F(StartUpTest, StepsWaitingForUnbuiltSubsystemsAreLoggedAtTheirPlaces)
         "CreateCommonStringsBuffer(): size = 5504",
         "CScript::LoadSysScript",
         "TextLoad",
-        "InitGameData: the monster notebook table",
+        "LoadMonsNoteTable: text/t_mons._dt did not load",
         "t_btrev._dt is missing",
         "InitGameData: the quest log",
         "InitGameData: the map's placement lighting",

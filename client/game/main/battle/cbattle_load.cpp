@@ -12,7 +12,7 @@
 #include "game/main/cglobal.h"
 #include "game/main/effect/ceffectmngr.h"
 #include "game/main/item/citemproc.h"
-#include "game/main/menu/cmonsnote.h"
+#include "game/main/notebook/cmonsnoteentry.h"
 #include "graphics/ctexmgr.h"
 #include "graphics/it3_reader.h"
 #include "graphics/model_new_textures.h"

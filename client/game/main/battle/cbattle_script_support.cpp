@@ -1,7 +1,7 @@
 #include "game/main/battle/bt_condition_bits.h"
 #include "game/main/battle/cbattle.h"
 #include "game/main/cglobal.h"
-#include "game/main/menu/cmonsnote.h"
+#include "game/main/notebook/cmonsnoteentry.h"
 
 namespace {
 

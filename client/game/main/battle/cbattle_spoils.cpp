@@ -9,7 +9,7 @@
 #include "game/main/cglobal.h"
 #include "game/main/item/item_slots.h"
 #include "game/main/item/item_table_check.h"
-#include "game/main/menu/cmonsnote.h"
+#include "game/main/notebook/cmonsnoteentry.h"
 #include "host/system/crt_rand.h"
 #include "system/cyr6calc.h"
 #include "system/debug_print.h"

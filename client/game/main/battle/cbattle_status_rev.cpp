@@ -5,6 +5,7 @@
 
 #include "game/main/battle/cbattle.h"
 #include "game/main/battle/cbtrevtable.h"
+#include "game/main/battle/revise_enemy_status.h"
 #include "game/main/cglobal.h"
 #include "system/debug_print.h"
 
@@ -61,7 +62,13 @@ void ReviseAiPair(BtAiEntry* entries, int count, uint32_t bits, uint32_t raise, 
 
 int64_t CBattle::ReviseStatus(int kind, int32_t level, int64_t value, const BtRevRecord& r) const
 {
-    const uint8_t d = m_pGlobal->GetDifficulty();
+    return ReviseEnemyStatus(*m_pGlobal, kind, level, value, r);
+}
+
+int64_t ReviseEnemyStatus(const CGlobal& g, int kind, int32_t level, int64_t value,
+                          const BtRevRecord& r)
+{
+    const uint8_t d = g.GetDifficulty();
     if (kind == kKindResist) {
         const auto mask = static_cast<uint32_t>(value);
         if (d == kNightmare) {
@@ -86,7 +93,7 @@ int64_t CBattle::ReviseStatus(int kind, int32_t level, int64_t value, const BtRe
     } else if (kind >= 0 && kind < CBtRevTable::kKinds) {
         int64_t c = std::max<int64_t>(100 - 5 * int64_t{level}, 10);
         if (c > 100 && d < CBtRevTable::kDifficulties) {
-            c = (c - 100) * m_pGlobal->m_BtRev.m_aawDifficulty[d][kind] / 100 + 100;
+            c = (c - 100) * g.m_BtRev.m_aawDifficulty[d][kind] / 100 + 100;
         }
         if (c > 100) {
             c = (c - 100) * r.m_awRate[kind] / 100 + 100;

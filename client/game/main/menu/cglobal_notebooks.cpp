@@ -29,18 +29,6 @@ void CGlobal::CookNote()
     NotYet(s_reported, "CookNote");
 }
 
-void CGlobal::FishNote()
-{
-    static bool s_reported = false;
-    NotYet(s_reported, "FishNote");
-}
-
-void CGlobal::MonsNote()
-{
-    static bool s_reported = false;
-    NotYet(s_reported, "MonsNote");
-}
-
 bool CGlobal::CanUseRegionMap()
 {
     static bool s_reported = false;
@@ -62,18 +50,8 @@ int CGlobal::TownMap()
     return 0;
 }
 
-// The monster notebook and the quest log are not built yet: they count
-// nothing, so the records that count them stay locked.
-int CountMonsNoteEntries(int completeOnly)
-{
-    static bool s_reported = false;
-    if (!s_reported) {
-        s_reported = true;
-        DebugPrint("CountMonsNoteEntries(%d): no monster notebook yet, counted 0\n", completeOnly);
-    }
-    return 0;
-}
-
+// The quest log is not built yet: it sets no flags, so the records that
+// count them stay locked.
 uint8_t TestQuestFlags(int quest, uint8_t mask)
 {
     static bool s_reported = false;

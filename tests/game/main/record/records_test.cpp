@@ -280,7 +280,7 @@ TEST_F(Records, ConditionCounts)
     EXPECT_EQ(m_g->CountRecordCondition(27), 1);
 
     EXPECT_EQ(m_g->CountRecordCondition(5), 0) << "the books are not all held";
-    EXPECT_EQ(m_g->CountRecordCondition(1), 0) << "no monster notebook yet counts nothing";
+    EXPECT_EQ(m_g->CountRecordCondition(1), 0) << "an empty monster notebook counts nothing";
 }
 
 } // namespace

@@ -1,0 +1,109 @@
+#include "game/main/notebook/fish_table.h"
+
+#include <cstring>
+
+#include "system/debug_print.h"
+#include "system/le_bytes.h"
+
+CFishTable::CFishTable(const uint8_t* data, int32_t size)
+    : m_pData(data), m_nSize(size > 0 ? static_cast<uint32_t>(size) : 0)
+{
+    if (m_pData == nullptr || m_nSize < 6) {
+        return;
+    }
+    m_dwFishAt = ReadLE16(m_pData);
+    m_dwRodAt = ReadLE16(m_pData + 2);
+    m_dwSpotAt = ReadLE16(m_pData + 4);
+    if (m_dwFishAt + kFishBytes > m_nSize || m_dwRodAt > m_nSize || m_dwSpotAt > m_nSize) {
+        DebugPrint("%s: the offsets %u, %u, %u run past the %u-byte file; no fish\n", kPath,
+                   m_dwFishAt, m_dwRodAt, m_dwSpotAt, m_nSize);
+        return;
+    }
+    while (m_nFish < kMaxFish) {
+        const uint8_t* fish = Record(m_dwFishAt, kFishBytes, m_nFish);
+        if (fish == nullptr || ReadLE16(fish) >= kEndNumber) {
+            break;
+        }
+        ++m_nFish;
+    }
+}
+
+const uint8_t* CFishTable::Record(uint32_t offset, uint32_t bytes, int index) const
+{
+    if (m_pData == nullptr || index < 0) {
+        return nullptr;
+    }
+    const uint64_t at = offset + static_cast<uint64_t>(bytes) * static_cast<uint64_t>(index);
+    if (at + bytes > m_nSize) {
+        return nullptr;
+    }
+    return m_pData + at;
+}
+
+const uint8_t* CFishTable::GetFish(int n) const
+{
+    return n >= 0 && n < m_nFish ? Record(m_dwFishAt, kFishBytes, n) : nullptr;
+}
+
+const uint8_t* CFishTable::GetSpot(int s) const
+{
+    return m_nFish > 0 ? Record(m_dwSpotAt, kSpotBytes, s) : nullptr;
+}
+
+const uint8_t* CFishTable::GetRod(int r) const
+{
+    return m_nFish > 0 ? Record(m_dwRodAt, kRodBytes, r) : nullptr;
+}
+
+uint16_t CFishTable::FishNumber(int n) const
+{
+    const uint8_t* fish = GetFish(n);
+    return fish != nullptr ? ReadLE16(fish) : kEndNumber;
+}
+
+uint16_t CFishTable::GetFishItem(int n) const
+{
+    const uint8_t* fish = GetFish(n);
+    return fish != nullptr ? ReadLE16(fish + 4) : 0;
+}
+
+const char* CFishTable::GetFishText(int n) const
+{
+    const uint8_t* fish = GetFish(n);
+    if (fish == nullptr) {
+        return "";
+    }
+    const uint32_t at = ReadLE16(fish + 2);
+    if (at >= m_nSize || std::memchr(m_pData + at, 0, m_nSize - at) == nullptr) {
+        return "";
+    }
+    return reinterpret_cast<const char*>(m_pData + at);
+}
+
+int CFishTable::FindFishByItem(uint16_t item) const
+{
+    for (int n = 0; n < m_nFish; ++n) {
+        if (GetFishItem(n) == item) {
+            return n;
+        }
+    }
+    return -1;
+}
+
+int CFishTable::SpotTown(int s) const
+{
+    const uint8_t* spot = GetSpot(s);
+    return spot != nullptr ? ReadLE16(spot + 2) : -1;
+}
+
+uint16_t CFishTable::SpatItem(int n, int k) const
+{
+    const uint8_t* fish = GetFish(n);
+    return fish != nullptr && k >= 0 && k < 4 ? ReadLE16(fish + 14 + 8 * k) : 0;
+}
+
+uint16_t CFishTable::BaitItem(int n, int j) const
+{
+    const uint8_t* fish = GetFish(n);
+    return fish != nullptr && j >= 0 && j < 4 ? ReadLE16(fish + 44 + 4 * j) : 0;
+}

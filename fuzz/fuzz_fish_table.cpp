@@ -1,0 +1,31 @@
+// The bytes as "text/t_fish._dt": every fish, its text, items and baits, a
+// range of spots and rods read; nothing may be read past the bytes given.
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+#include "game/main/notebook/fish_table.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    const std::vector<uint8_t> bytes(data, data + size);
+    const CFishTable table(bytes.empty() ? nullptr : bytes.data(), static_cast<int32_t>(size));
+    uint32_t sum = 0;
+    for (int n = -1; n <= table.FishCount(); ++n) {
+        sum += table.FishNumber(n) + table.GetFishItem(n);
+        sum += static_cast<uint32_t>(std::strlen(table.GetFishText(n)));
+        for (int k = 0; k < 4; ++k) {
+            sum += table.SpatItem(n, k) + table.BaitItem(n, k);
+        }
+        (void)table.FindFishByItem(static_cast<uint16_t>(sum));
+    }
+    for (int s = -1; s < 300; ++s) {
+        sum += static_cast<uint32_t>(table.SpotTown(s));
+        const uint8_t* rod = table.GetRod(s);
+        sum += rod != nullptr ? rod[63] : 0;
+    }
+    static volatile uint32_t s_sink = 0;
+    s_sink = sum;
+    return 0;
+}

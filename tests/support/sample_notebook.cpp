@@ -1,0 +1,104 @@
+#include "support/sample_notebook.h"
+
+#include <cstdio>
+
+#include "support/notebook_writers.h"
+#include "support/sample_canvas.h"
+
+namespace sample_notebook {
+
+namespace {
+
+constexpr uint32_t kOpaque = 0xFF000000u;
+constexpr uint32_t kPlateRgb = 0xD8C8A0;
+constexpr uint32_t kFrameRgb = 0x8C6840;
+constexpr uint32_t kInkRgb = 0x302010;
+
+std::string BookSheet()
+{
+    SampleCanvas sheet(512, 256, kOpaque | kBookRgb);
+    // The two pages; the right one is the rectangle the page turn shows.
+    sheet.Fill(12, 10, 250, 246, kOpaque | kPageRgb);
+    sheet.Fill(262, 10, 500, 246, kOpaque | kPageRgb);
+    return sheet.Itp();
+}
+
+std::string PieceSheet()
+{
+    SampleCanvas sheet(256, 256, 0);
+    // Banners: rows of 112 x 32 at the top left.
+    for (int row = 0; row < 4; ++row) {
+        sheet.Fill(0, 32 * row, 112, 32 * row + 30, kOpaque | kFrameRgb);
+    }
+    sheet.Text("Notebook", 16, 8, 6, 0xF0E0C0);
+    // List plates and the monster tab.
+    sheet.Fill(131, 6, 220, 25, kOpaque | kPlateRgb);
+    sheet.Fill(131, 37, 238, 58, kOpaque | kPlateRgb);
+    sheet.Fill(0, 134, 92, 154, kOpaque | kPlateRgb);
+    // The hand, the element strip and the bar pieces, the frame pieces.
+    sheet.Disc(12, 140, 8, kOpaque | kInkRgb);
+    sheet.Fill(48, 176, 224, 192, kOpaque | kPlateRgb);
+    sheet.Fill(0, 192, 96, 208, kOpaque | kFrameRgb);
+    sheet.Fill(0, 208, 48, 256, kOpaque | kFrameRgb);
+    sheet.Fill(4, 212, 44, 252, kOpaque | kPlateRgb);
+    return sheet.Itp();
+}
+
+std::string Picture(uint32_t rgb, const char* label)
+{
+    SampleCanvas sheet(128, 128, kOpaque | kPageRgb);
+    sheet.Disc(64, 60, 40, kOpaque | rgb);
+    sheet.Text(label, 16, 30, 104, kInkRgb);
+    return sheet.Itp();
+}
+
+MonsDataRow Monster(uint32_t id, const std::string& name, uint16_t level)
+{
+    MonsDataRow row;
+    row.id = id;
+    row.level = level;
+    row.maxHp = 120u * level;
+    row.status = {20, 0, 0, 30, 25, 10, 12, 0, 0, 0, 0, 15};
+    row.elements = {100, 100, 120, 80, 100, 100, 100};
+    row.vyrite = {2, 0, 1, 0, 0, 0, 0};
+    row.name = name;
+    row.description = "Seen near the road.";
+    return row;
+}
+
+FishRow FishOf(uint16_t number, uint16_t item)
+{
+    FishRow f;
+    f.number = number;
+    f.item = item;
+    f.hookMs = 300;
+    f.smallest = 10;
+    f.biggest = 40;
+    f.baits[0] = {350, 10};
+    f.description = "A fish of the river.";
+    return f;
+}
+
+} // namespace
+
+std::vector<std::pair<std::string, std::string>> Files()
+{
+    FishSpotRow spot;
+    spot.town = 1;
+    spot.fish[0] = 0;
+    spot.fish[1] = 1;
+    return {
+        {"etc/c_note.itp", BookSheet()},
+        {"etc/c_note_i.itp", PieceSheet()},
+        {"text/t_mons._dt", WriteMonsDef({{kFirstMonster, 0, 1, 0}, {kSecondMonster, 0, 1, 1}})},
+        {"monsnote/monsnote.dt2", WriteMonsNoteData({Monster(kFirstMonster, "Slime", 2),
+                                                     Monster(kSecondMonster, "Bat", 3)})},
+        {"monsnote/mn00001.itp", Picture(kMonsterRgb, "Slime")},
+        {"monsnote/mn00002.itp", Picture(kMonsterRgb, "Bat")},
+        {"text/t_fish._dt", WriteFishTable({FishOf(0, 300), FishOf(1, 301)}, {spot})},
+        {"fishnote/fish00.itp", Picture(kFishRgb, "Carp")},
+        {"fishnote/fish01.itp", Picture(kFishRgb, "Trout")},
+    };
+}
+
+} // namespace sample_notebook
