@@ -367,6 +367,35 @@ struct BtChrWork {
     uint8_t m_byGender = 0;
 };
 
+// One entry of the wait-loading queue: a resource an action's script
+// function uses and when it is first needed.
+struct BtWaitLoad {
+    static constexpr uint16_t kFree = 0;
+    static constexpr uint16_t kEffect = 1;
+    static constexpr uint16_t kChrTex = 2;
+    static constexpr uint16_t kSound = 3;
+    static constexpr uint16_t kPack = 4;
+    // States.
+    static constexpr uint16_t kNotIssued = 0;
+    static constexpr uint16_t kIssued = 1;
+    static constexpr uint16_t kNotNeeded = 2;
+    static constexpr uint16_t kReady = 10;
+    // The need time of a resource loaded but never used by the function.
+    static constexpr uint32_t kNeverUsed = 0x80000000u;
+    static constexpr int kNameBytes = 32;
+
+    uint16_t m_wKind;
+    uint16_t m_wId;     // effect slot, character resource slot or sound number
+    uint32_t m_dwNeed;  // ms from the function's start; 0 for packs
+    uint16_t m_wState;
+    uint16_t m_wTries;  // checks of a sound
+    uint32_t m_dwKey;   // pack key, or the character texture id
+    uint32_t m_dwSubKey;
+    int32_t m_nSlot;    // packs: the pack-cache slot; characters: the kind digit
+    char m_szName[kNameBytes]; // effect file name
+    EffData* m_pEffect;        // the loaded effect definition
+};
+
 // The character pack of party member `member` (0-11 through the save data's
 // character table): characters 0-9 have one, any other none (0).
 uint32_t GetMemberPackId(const CSSaveData& save, uint16_t member);
@@ -951,8 +980,7 @@ public:
     BtChrWork* m_pWaitActor = nullptr;
     int16_t m_nWaitAlgo = 0;
     int16_t m_nWaitState = 0;
-    int16_t m_anWaitKind[kWaitQueue] = {};
-    int32_t m_nScanFlag = 0;
+    BtWaitLoad m_aWaitQueue[kWaitQueue] = {};
     BtChrWork* m_pActivating = nullptr;
     int32_t m_nSeChannel = 0;
     CCC* m_pCCC = nullptr;
@@ -1106,9 +1134,6 @@ public:
     void EndChrEffect(BtChrWork* actor, int32_t kill, uint32_t slot);
     CBattleEffect* m_pLastEffect = nullptr;   // the last work cas_effect_play started
     CBattleEffect* m_pSharedEffect = nullptr; // the handle of effects without an owner
-    // The effect definitions the load cue's entries of kind 1 hold; the
-    // entries' kinds are m_anWaitKind.
-    EffData* m_apLoadCueDef[kWaitQueue] = {};
     // The companion byte of actor `actor`'s script file (0-19 have one),
     // 255 when the file names none.
     uint8_t GetCompanion(int32_t actor) const;
@@ -1843,4 +1868,90 @@ public:
     void ReleaseCutIns();
     void UpdateCutIns(float dt);
     void DrawCutIns();
+
+    // --- Turn loop (cbattle_turn.cpp) ----------------------------------------
+    // One frame of the step machine while the top phase is 4; answers 1.
+    int32_t TurnLoop();
+    // Step 18: per-turn state reset, the AT time advanced; step 19.
+    void TurnAnnounce();
+    // Step 19: the head of the AT bar becomes the current actor; step 9.
+    void TurnAdvance();
+    // Step 9: the head slot's AT bonus for the current actor; step 30.
+    void AwardATBonus();
+    // Releases the effect definitions the queue's effect entries still hold.
+    void ReleaseQueueEffects(BtWaitLoad* queue);
+    // The actor of the first turn after the head on the AT bar (255 none),
+    // and whether its icon is an S-Break's.
+    uint8_t FindNextTurnActor(bool* sBreak) const;
+    // Asks the pack cache to read the next actor's action packs ahead.
+    void ReadAheadTurnPacks(uint8_t actor, bool sBreak);
+    static constexpr int kWordTurnStarted = 18; // battle word: a turn runs
+    CBattleEffect* m_pATBonusEffect = nullptr;  // the glow of the last AT bonus
+    int16_t m_nLastPartyActor = -1;             // -1 after an enemy's turn
+
+    // Neighbours of the turn loop not built yet: each logs what it leaves out
+    // (cbattle_pending_turns.cpp). The action steps do the least that keeps
+    // turns going: an AI actor chooses and acts, a party actor's turn waits.
+    void PollSBreakInput();
+    void RefreshAllGauges(int32_t actor);
+    void ShowGauges(int32_t actor);
+    void HideGauges(int32_t actor);
+    void CheckEffectSkip();
+    void ApplyDeferredATDelay();
+    void WaitActionEnd();
+    void CommandMenu();
+    void BeginSelection();
+    void TargetSelect();
+    void CommitCommand();
+    void MoveSelect();
+    void CallGuest();
+    void CheckKO();
+    void ProcessDeaths();
+    void StepOwnConditions();
+    void EndOfAction();
+    void StepReflectEnd();
+    void EndCheck();
+    void ActivateAction();
+    void TeamRush();
+    void ChainCraftStep();
+    void Retreat();
+    void RunTutorial();
+    void StepAIReaction();
+    void StepEndPending();
+    void ShowChrGroup(int32_t first, int32_t mask, int32_t mode);
+    // 1 when the actor's AT-bonus voice played.
+    int32_t PlayBonusVoice(const BtChrWork* actor);
+    void EndStepNotBuilt(const char* name);
+    uint8_t m_abTurnStandInLogged[3] = {};
+
+    // --- Deferred actions and the wait-loading queue (cbattle_waitload.cpp) --
+    // What a queue holds: bits of CreateWaitLoadCue's and IssueWaitLoads's
+    // flags.
+    static constexpr uint32_t kLoadSounds = 0x1;
+    static constexpr uint32_t kLoadEffects = 0x2;
+    static constexpr uint32_t kLoadChrs = 0x4;
+    static constexpr uint32_t kLoadPacks = 0x10;
+    static constexpr uint16_t kNoFunction = 0xFFFF;
+    static constexpr int kScanOpsMax = 512;
+    static constexpr float kWaitLoadTimeout = 5000.0f; // ms
+    // The action-script function the pending algo will run; kNoFunction none.
+    uint16_t CraftMotionIndex(const BtChrWork* actor);
+    // Steps the scan thread over one instruction through its handler in
+    // scan mode; 0 at opcode 0x00, an unassigned one or the script's end.
+    int32_t SkipScriptOp(BtScriptThread* thread, BtChrWork* actor);
+    // Builds the queue of what function `function` of the actor's script
+    // uses (flags kLoad...); answers 1.
+    int32_t CreateWaitLoadCue(BtWaitLoad* queue, BtChrWork* actor, uint16_t function,
+                              uint32_t subKey, uint32_t flags);
+    // Issues the loads of the queue's entries not issued yet; answers 1.
+    int32_t IssueWaitLoads(BtWaitLoad* queue, uint32_t flags);
+    // One frame of the deferred start: 1 while waiting, 0 when the pending
+    // algo has started (or nothing was pending).
+    int32_t WaitLoadingDone();
+    float m_fWaitTime = 0.0f;         // ms of the present wait
+    uint32_t m_dwWaitPhase = 0;       // 0x2: effects, sounds and characters still to issue
+    BtChrWork* m_pWaitEndActor = nullptr; // an actor whose action ends before the start
+
+    // Of the battle's frame loop, built beside the turns (cbattle_pinch.cpp).
+    void UpdatePinchBgm(int32_t a, int32_t b);
 };
