@@ -146,6 +146,9 @@ struct BtChrObj : BtTransform {
     CVector m_vDir;
     uint16_t m_wChip = 0;
     float m_fSavedYaw = 0.0f;
+
+    // The hold value scripts give a targeted body (-65536 while held).
+    int32_t m_nHold = 0;
 };
 
 // One 24-byte AI entry of an actor data file, kept as read: condition kind,
@@ -1593,13 +1596,6 @@ public:
     // The battle core's and the chain crafts' algos not built yet: logged
     // once per algo, the actor pauses so it never sticks.
     void AlgoNotBuilt(BtChrWork* actor);
-    // Whether units 0-3 are all empty, out of play, vanished, knocked out
-    // or petrified.
-    bool IsPartyDown() const;
-    // Whether no enemy of units 0-15 but `except` is left standing; with
-    // `pending` a fallen enemy whose death action will still summon counts
-    // as standing.
-    bool IsEnemySideDown(int32_t pending, int32_t except) const;
 
     // Neighbours of the algos, each logging what it leaves out until built
     // (cbattle_pending_algos.cpp).
@@ -1746,10 +1742,8 @@ public:
     int cas_resume_action(BtChrWork* self, BtScriptThread* thread);
     int cas_damage_react(BtChrWork* self, BtScriptThread* thread);
     int cas_clear_hit_cache(BtChrWork* self, BtScriptThread* thread);
-    // Neighbours not built yet, each logging what it leaves out: the release
-    // of the action's preloaded effects, an actor's charge word and the
-    // effect skip's start.
-    void ReleaseActionPreloads();
+    // Neighbours not built yet, each logging what it leaves out: an actor's
+    // charge word and the effect skip's start.
     void ClearCharge(BtChrWork* actor);
     void StartEffectSkip();
     int32_t m_nSubPhase = 0; // the top phase's sub-phase
@@ -1951,6 +1945,53 @@ public:
     float m_fWaitTime = 0.0f;         // ms of the present wait
     uint32_t m_dwWaitPhase = 0;       // 0x2: effects, sounds and characters still to issue
     BtChrWork* m_pWaitEndActor = nullptr; // an actor whose action ends before the start
+
+    // --- Battle state tests, unit queries and attached effects (cbattle_state.cpp)
+    static constexpr int kWordNpcDied = 20;
+    static constexpr int kWordEnemyEscaped = 21;
+    static constexpr int kWordPartyEscaped = 22;
+    // The end tests, in the order the end check asks them.
+    bool IsNpcDead() const;
+    bool IsEscapeFlagged() const;
+    // Whether units 0-3 are all empty, guests, vanished, knocked out or
+    // petrified.
+    bool IsPartyDown() const;
+    // Whether no unit 0-15 on the enemy side is present and not vanished,
+    // and an enemy escaped.
+    bool IsEnemySideGone() const;
+    // Whether no enemy of units 0-15 but `except` is left standing; with
+    // `deathCheck` a fallen enemy whose death action will still summon
+    // counts as standing.
+    bool AllEnemiesDefeated(int32_t deathCheck, int32_t except) const;
+    // Counts one more end check (a turn); true once the turn limit (0 none)
+    // is reached.
+    bool TickTimeLimit();
+    // Whether the actor still acts; with `flagRule` an actor with the
+    // per-turn mark 0x1 never does.
+    bool IsActorBusy(const BtChrWork* actor, int32_t flagRule) const;
+    // Whether one of units 0-17 is present, not knocked out and busy.
+    bool AnyUnitBusy(int32_t flagRule) const;
+    // Units 0-7 with the guest bit; with `filter` only those whose second
+    // flags lack 0x8000.
+    int32_t CountGuests(int32_t filter) const;
+    // Whether the unit's character has an S-Break craft set.
+    bool HasSBreakCraft(int32_t unit) const;
+    // Whether the unit may start an S-Break now.
+    bool CanSBreak(int32_t unit) const;
+    // Rebuilds the AT bar, its bonuses and the party panels for a new turn
+    // display.
+    void ResetTurnDisplays();
+    // The hold value of the body of the unit named in `record`'s script
+    // (GetCompanion), when that body is set up.
+    void SetScriptUnitHold(int32_t record, int32_t value);
+    // Hold (-65536) and release (0) every unit of the unit's target list.
+    void HoldTargets(const BtChrWork* unit);
+    void ReleaseTargets(const BtChrWork* unit);
+    // The scale of attached effect `slot` (255: all 16) of the unit.
+    void SetChrEffectScale(BtChrWork* unit, uint32_t slot, const CVector* scale);
+    void ShowChrEffectWork(BtChrWork* unit);
+    // Clears the hidden flag of the effect work of units 0-15.
+    void UnhideChrEffectWorks();
 
     // Of the battle's frame loop, built beside the turns (cbattle_pinch.cpp).
     void UpdatePinchBgm(int32_t a, int32_t b);

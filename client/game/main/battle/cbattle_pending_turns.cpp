@@ -17,10 +17,8 @@ enum : int32_t {
 };
 
 enum : uint16_t {
-    kAlgoIdle = 0,
     kAlgoCast = 6,
     kAlgoCharge = 8,
-    kAlgoNone = 20,
 };
 
 constexpr uint16_t kPartySide = 0x4000;
@@ -39,15 +37,6 @@ bool TakeOnce(uint8_t& logged)
     }
     logged = 1;
     return true;
-}
-
-bool IsBusy(const BtChrWork& actor)
-{
-    if (actor.m_byBusy == 1) {
-        return true;
-    }
-    const uint16_t algo = actor.m_wAlgo;
-    return algo != kAlgoIdle && algo != kAlgoCast && algo != kAlgoCharge && algo != kAlgoNone;
 }
 
 } // namespace
@@ -115,7 +104,7 @@ void CBattle::WaitActionEnd()
     }
     for (int n = 0; n < 16; ++n) {
         const BtChrWork& actor = m_aChrWork[n];
-        if (!actor.IsEmptySlot() && (actor.Conditions() & kCondKO) == 0 && IsBusy(actor)) {
+        if (!actor.IsEmptySlot() && (actor.Conditions() & kCondKO) == 0 && IsActorBusy(&actor, 0)) {
             return;
         }
     }
@@ -141,11 +130,10 @@ void CBattle::EndCheck()
         DebugPrint("CBattle::EndCheck: knock-outs, deaths, escapes and AI reactions are not "
                    "built yet; only a beaten side or the turn limit ends the battle\n");
     }
-    ++m_nTurnCount;
-    const bool timeUp = m_nTurnLimit != 0 && m_nTurnCount >= m_nTurnLimit;
+    const bool timeUp = TickTimeLimit();
     if (IsPartyDown()) {
         m_byEndKind = kEndWipedOut;
-    } else if (IsEnemySideDown(0, -1)) {
+    } else if (AllEnemiesDefeated(0, -1)) {
         m_byEndKind = kEndWon;
     } else if (timeUp) {
         m_byEndKind = kEndTimeLimit;
