@@ -1978,6 +1978,11 @@ public:
     bool HasSBreakCraft(int32_t unit) const;
     // Whether the unit may start an S-Break now.
     bool CanSBreak(int32_t unit) const;
+    // The result steps' wait: step 35 marks the save data's result mode and
+    // step 36 closes the popup window on a decide or cancel press (both
+    // answer false); otherwise true.
+    bool CloseResultOnInput();
+    bool ReturnFalse() const { return false; }
     // Rebuilds the AT bar, its bonuses and the party panels for a new turn
     // display.
     void ResetTurnDisplays();

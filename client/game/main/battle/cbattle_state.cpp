@@ -31,6 +31,11 @@ constexpr int32_t kHeld = -65536;
 constexpr uint32_t kAllSlots = 255;
 constexpr int kAttached = 16;
 
+constexpr int32_t kStepResultOpen = 35;
+constexpr int32_t kStepResultShown = 36;
+constexpr uint32_t kModeResult = 0x20;
+constexpr int kResultButtons[] = {1, 3, 10, 11}; // latch buttons that close the result
+
 enum : uint16_t { kAlgoIdle = 0, kAlgoCast = 6, kAlgoCharge = 8, kAlgoNone = 20 };
 
 } // namespace
@@ -176,6 +181,26 @@ bool CBattle::CanSBreak(int32_t unit) const
         }
     }
     return false;
+}
+
+bool CBattle::CloseResultOnInput()
+{
+    if (m_pGlobal == nullptr) {
+        return true;
+    }
+    if (m_nStep == kStepResultOpen) {
+        m_pGlobal->m_SaveData.SetMode(kModeResult);
+        return false;
+    }
+    if (m_nStep == kStepResultShown) {
+        for (const int button : kResultButtons) {
+            if (m_pGlobal->m_Pad.m_abTrig[button] == CPadState::kPressed) {
+                m_PopupWindow.Close();
+                return false;
+            }
+        }
+    }
+    return true;
 }
 
 void CBattle::ResetTurnDisplays()

@@ -297,7 +297,8 @@ void CBattle::ReadAheadTurnPacks(uint8_t actor, bool sBreak)
     const BtChrWork& work = m_aChrWork[actor];
     const uint32_t key = work.m_dwPackId;
     uint16_t subKey = 0;
-    if (actor >= 4 && work.m_wAlgo != kAlgoCast && work.m_wAlgo != kAlgoCharge) {
+    if (actor >= 4 && actor < kRecordCommon && work.m_wAlgo != kAlgoCast &&
+        work.m_wAlgo != kAlgoCharge) {
         if (IsGuestSlot(actor, 1)) {
             subKey = kPackGuest;
         } else if (cache->GetPackSize(key, kPackAttack, 0) != 0) {

@@ -145,6 +145,19 @@ TEST_F(BattleState, TheTimeLimitCountsEndChecks)
     }
 }
 
+TEST_F(BattleState, TheResultClosesOnAPress)
+{
+    m_battle->m_nStep = 35;
+    m_g->m_SaveData.m_Mode = 0;
+    EXPECT_FALSE(m_battle->CloseResultOnInput());
+    EXPECT_NE(m_g->m_SaveData.m_Mode & 0x20, 0u);
+    m_battle->m_nStep = 36;
+    EXPECT_TRUE(m_battle->CloseResultOnInput()) << "nothing pressed";
+    m_g->m_Pad.m_abTrig[10] = CPadState::kPressed;
+    EXPECT_FALSE(m_battle->CloseResultOnInput());
+    m_g->m_Pad.m_abTrig[10] = 0;
+}
+
 TEST_F(BattleState, BusyUnits)
 {
     EXPECT_FALSE(m_battle->AnyUnitBusy(0));
