@@ -146,6 +146,9 @@ struct BtChrObj : BtTransform {
     CVector m_vDir;
     uint16_t m_wChip = 0;
     float m_fSavedYaw = 0.0f;
+
+    // The hold value scripts give a targeted body (-65536 while held).
+    int32_t m_nHold = 0;
 };
 
 // One 24-byte AI entry of an actor data file, kept as read: condition kind,
@@ -365,6 +368,35 @@ struct BtChrWork {
     // 4 and 5 test.
     uint16_t m_wRememberedTarget = 255;
     uint8_t m_byGender = 0;
+};
+
+// One entry of the wait-loading queue: a resource an action's script
+// function uses and when it is first needed.
+struct BtWaitLoad {
+    static constexpr uint16_t kFree = 0;
+    static constexpr uint16_t kEffect = 1;
+    static constexpr uint16_t kChrTex = 2;
+    static constexpr uint16_t kSound = 3;
+    static constexpr uint16_t kPack = 4;
+    // States.
+    static constexpr uint16_t kNotIssued = 0;
+    static constexpr uint16_t kIssued = 1;
+    static constexpr uint16_t kNotNeeded = 2;
+    static constexpr uint16_t kReady = 10;
+    // The need time of a resource loaded but never used by the function.
+    static constexpr uint32_t kNeverUsed = 0x80000000u;
+    static constexpr int kNameBytes = 32;
+
+    uint16_t m_wKind;
+    uint16_t m_wId;     // effect slot, character resource slot or sound number
+    uint32_t m_dwNeed;  // ms from the function's start; 0 for packs
+    uint16_t m_wState;
+    uint16_t m_wTries;  // checks of a sound
+    uint32_t m_dwKey;   // pack key, or the character texture id
+    uint32_t m_dwSubKey;
+    int32_t m_nSlot;    // packs: the pack-cache slot; characters: the kind digit
+    char m_szName[kNameBytes]; // effect file name
+    EffData* m_pEffect;        // the loaded effect definition
 };
 
 // The character pack of party member `member` (0-11 through the save data's
@@ -951,8 +983,7 @@ public:
     BtChrWork* m_pWaitActor = nullptr;
     int16_t m_nWaitAlgo = 0;
     int16_t m_nWaitState = 0;
-    int16_t m_anWaitKind[kWaitQueue] = {};
-    int32_t m_nScanFlag = 0;
+    BtWaitLoad m_aWaitQueue[kWaitQueue] = {};
     BtChrWork* m_pActivating = nullptr;
     int32_t m_nSeChannel = 0;
     CCC* m_pCCC = nullptr;
@@ -1106,9 +1137,6 @@ public:
     void EndChrEffect(BtChrWork* actor, int32_t kill, uint32_t slot);
     CBattleEffect* m_pLastEffect = nullptr;   // the last work cas_effect_play started
     CBattleEffect* m_pSharedEffect = nullptr; // the handle of effects without an owner
-    // The effect definitions the load cue's entries of kind 1 hold; the
-    // entries' kinds are m_anWaitKind.
-    EffData* m_apLoadCueDef[kWaitQueue] = {};
     // The companion byte of actor `actor`'s script file (0-19 have one),
     // 255 when the file names none.
     uint8_t GetCompanion(int32_t actor) const;
@@ -1568,13 +1596,6 @@ public:
     // The battle core's and the chain crafts' algos not built yet: logged
     // once per algo, the actor pauses so it never sticks.
     void AlgoNotBuilt(BtChrWork* actor);
-    // Whether units 0-3 are all empty, out of play, vanished, knocked out
-    // or petrified.
-    bool IsPartyDown() const;
-    // Whether no enemy of units 0-15 but `except` is left standing; with
-    // `pending` a fallen enemy whose death action will still summon counts
-    // as standing.
-    bool IsEnemySideDown(int32_t pending, int32_t except) const;
 
     // Neighbours of the algos, each logging what it leaves out until built
     // (cbattle_pending_algos.cpp).
@@ -1721,10 +1742,8 @@ public:
     int cas_resume_action(BtChrWork* self, BtScriptThread* thread);
     int cas_damage_react(BtChrWork* self, BtScriptThread* thread);
     int cas_clear_hit_cache(BtChrWork* self, BtScriptThread* thread);
-    // Neighbours not built yet, each logging what it leaves out: the release
-    // of the action's preloaded effects, an actor's charge word and the
-    // effect skip's start.
-    void ReleaseActionPreloads();
+    // Neighbours not built yet, each logging what it leaves out: an actor's
+    // charge word and the effect skip's start.
     void ClearCharge(BtChrWork* actor);
     void StartEffectSkip();
     int32_t m_nSubPhase = 0; // the top phase's sub-phase
@@ -1843,4 +1862,142 @@ public:
     void ReleaseCutIns();
     void UpdateCutIns(float dt);
     void DrawCutIns();
+
+    // --- Turn loop (cbattle_turn.cpp) ----------------------------------------
+    // One frame of the step machine while the top phase is 4; answers 1.
+    int32_t TurnLoop();
+    // Step 18: per-turn state reset, the AT time advanced; step 19.
+    void TurnAnnounce();
+    // Step 19: the head of the AT bar becomes the current actor; step 9.
+    void TurnAdvance();
+    // Step 9: the head slot's AT bonus for the current actor; step 30.
+    void AwardATBonus();
+    // Releases the effect definitions the queue's effect entries still hold.
+    void ReleaseQueueEffects(BtWaitLoad* queue);
+    // The actor of the first turn after the head on the AT bar (255 none),
+    // and whether its icon is an S-Break's.
+    uint8_t FindNextTurnActor(bool* sBreak) const;
+    // Asks the pack cache to read the next actor's action packs ahead.
+    void ReadAheadTurnPacks(uint8_t actor, bool sBreak);
+    static constexpr int kWordTurnStarted = 18; // battle word: a turn runs
+    CBattleEffect* m_pATBonusEffect = nullptr;  // the glow of the last AT bonus
+    int16_t m_nLastPartyActor = -1;             // -1 after an enemy's turn
+
+    // Neighbours of the turn loop not built yet: each logs what it leaves out
+    // (cbattle_pending_turns.cpp). The action steps do the least that keeps
+    // turns going: an AI actor chooses and acts, a party actor's turn waits.
+    void PollSBreakInput();
+    void RefreshAllGauges(int32_t actor);
+    void ShowGauges(int32_t actor);
+    void HideGauges(int32_t actor);
+    void CheckEffectSkip();
+    void ApplyDeferredATDelay();
+    void WaitActionEnd();
+    void CommandMenu();
+    void BeginSelection();
+    void TargetSelect();
+    void CommitCommand();
+    void MoveSelect();
+    void CallGuest();
+    void CheckKO();
+    void ProcessDeaths();
+    void StepOwnConditions();
+    void EndOfAction();
+    void StepReflectEnd();
+    void EndCheck();
+    void ActivateAction();
+    void TeamRush();
+    void ChainCraftStep();
+    void Retreat();
+    void RunTutorial();
+    void StepAIReaction();
+    void StepEndPending();
+    void ShowChrGroup(int32_t first, int32_t mask, int32_t mode);
+    // 1 when the actor's AT-bonus voice played.
+    int32_t PlayBonusVoice(const BtChrWork* actor);
+    void EndStepNotBuilt(const char* name);
+    uint8_t m_abTurnStandInLogged[3] = {};
+
+    // --- Deferred actions and the wait-loading queue (cbattle_waitload.cpp) --
+    // What a queue holds: bits of CreateWaitLoadCue's and IssueWaitLoads's
+    // flags.
+    static constexpr uint32_t kLoadSounds = 0x1;
+    static constexpr uint32_t kLoadEffects = 0x2;
+    static constexpr uint32_t kLoadChrs = 0x4;
+    static constexpr uint32_t kLoadPacks = 0x10;
+    static constexpr uint16_t kNoFunction = 0xFFFF;
+    static constexpr int kScanOpsMax = 512;
+    static constexpr float kWaitLoadTimeout = 5000.0f; // ms
+    // The action-script function the pending algo will run; kNoFunction none.
+    uint16_t CraftMotionIndex(const BtChrWork* actor);
+    // Steps the scan thread over one instruction through its handler in
+    // scan mode; 0 at opcode 0x00, an unassigned one or the script's end.
+    int32_t SkipScriptOp(BtScriptThread* thread, BtChrWork* actor);
+    // Builds the queue of what function `function` of the actor's script
+    // uses (flags kLoad...); answers 1.
+    int32_t CreateWaitLoadCue(BtWaitLoad* queue, BtChrWork* actor, uint16_t function,
+                              uint32_t subKey, uint32_t flags);
+    // Issues the loads of the queue's entries not issued yet; answers 1.
+    int32_t IssueWaitLoads(BtWaitLoad* queue, uint32_t flags);
+    // One frame of the deferred start: 1 while waiting, 0 when the pending
+    // algo has started (or nothing was pending).
+    int32_t WaitLoadingDone();
+    float m_fWaitTime = 0.0f;         // ms of the present wait
+    uint32_t m_dwWaitPhase = 0;       // 0x2: effects, sounds and characters still to issue
+    BtChrWork* m_pWaitEndActor = nullptr; // an actor whose action ends before the start
+
+    // --- Battle state tests, unit queries and attached effects (cbattle_state.cpp)
+    static constexpr int kWordNpcDied = 20;
+    static constexpr int kWordEnemyEscaped = 21;
+    static constexpr int kWordPartyEscaped = 22;
+    // The end tests, in the order the end check asks them.
+    bool IsNpcDead() const;
+    bool IsEscapeFlagged() const;
+    // Whether units 0-3 are all empty, guests, vanished, knocked out or
+    // petrified.
+    bool IsPartyDown() const;
+    // Whether no unit 0-15 on the enemy side is present and not vanished,
+    // and an enemy escaped.
+    bool IsEnemySideGone() const;
+    // Whether no enemy of units 0-15 but `except` is left standing; with
+    // `deathCheck` a fallen enemy whose death action will still summon
+    // counts as standing.
+    bool AllEnemiesDefeated(int32_t deathCheck, int32_t except) const;
+    // Counts one more end check (a turn); true once the turn limit (0 none)
+    // is reached.
+    bool TickTimeLimit();
+    // Whether the actor still acts; with `flagRule` an actor with the
+    // per-turn mark 0x1 never does.
+    bool IsActorBusy(const BtChrWork* actor, int32_t flagRule) const;
+    // Whether one of units 0-17 is present, not knocked out and busy.
+    bool AnyUnitBusy(int32_t flagRule) const;
+    // Units 0-7 with the guest bit; with `filter` only those whose second
+    // flags lack 0x8000.
+    int32_t CountGuests(int32_t filter) const;
+    // Whether the unit's character has an S-Break craft set.
+    bool HasSBreakCraft(int32_t unit) const;
+    // Whether the unit may start an S-Break now.
+    bool CanSBreak(int32_t unit) const;
+    // The result steps' wait: step 35 marks the save data's result mode and
+    // step 36 closes the popup window on a decide or cancel press (both
+    // answer false); otherwise true.
+    bool CloseResultOnInput();
+    bool ReturnFalse() const { return false; }
+    // Rebuilds the AT bar, its bonuses and the party panels for a new turn
+    // display.
+    void ResetTurnDisplays();
+    // The hold value of the body of the unit named in `record`'s script
+    // (GetCompanion), when that body is set up.
+    void SetScriptUnitHold(int32_t record, int32_t value);
+    // Hold (-65536) and release (0) every unit of the unit's target list.
+    void HoldTargets(const BtChrWork* unit);
+    void ReleaseTargets(const BtChrWork* unit);
+    // The scale of attached effect `slot` (255: all 16) of the unit.
+    void SetChrEffectScale(BtChrWork* unit, uint32_t slot, const CVector* scale);
+    void ShowChrEffectWork(BtChrWork* unit);
+    // Clears the hidden flag of the effect work of units 0-15.
+    void UnhideChrEffectWorks();
+
+    // Of the battle's frame loop, built beside the turns (cbattle_pinch.cpp).
+    void UpdatePinchBgm(int32_t a, int32_t b);
 };

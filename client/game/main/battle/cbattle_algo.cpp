@@ -479,7 +479,7 @@ void CBattle::AlgoDefeat(BtChrWork* actor)
         }
         break;
     case 4: {
-        const bool lastOfSide = enemy ? IsEnemySideDown(0, kNoActor) : IsPartyDown();
+        const bool lastOfSide = enemy ? AllEnemiesDefeated(0, kNoActor) : IsPartyDown();
         if (lastOfSide) {
             ActWaitInit(actor, kCameraMove);
             actor->m_wAlgoStep = 5;
@@ -697,53 +697,4 @@ void CBattle::AlgoVictory(BtChrWork* actor)
         StartChrScript(actor, kFuncVictory, 0, 0);
         actor->m_wAlgoStep = 1;
     }
-}
-
-bool CBattle::IsPartyDown() const
-{
-    constexpr uint32_t kDown = kCondVanish | kCondKO | kCondPetrify;
-    for (int n = 0; n < 4; ++n) {
-        const BtChrWork& unit = m_aChrWork[n];
-        if (!unit.IsEmptySlot() && (unit.m_wFlags & kProtectedNpc) == 0 &&
-            (unit.Conditions() & kDown) == 0) {
-            return false;
-        }
-    }
-    return true;
-}
-
-bool CBattle::IsEnemySideDown(int32_t pending, int32_t except) const
-{
-    constexpr uint16_t kNotCounted = 0x0400 | 0x0002; // second flags
-    constexpr uint8_t kDeathAction = 11;              // AI condition kind
-    for (int n = 0; n < 16; ++n) {
-        const BtChrWork& unit = m_aChrWork[n];
-        if (n == except || unit.IsEmptySlot() || (unit.m_wFlags & kEnemySide) == 0 ||
-            (unit.m_wFlags2 & kNotCounted) != 0 || (unit.Conditions() & kCondVanish) != 0) {
-            continue;
-        }
-        if (pending == 0 || unit.m_Status.m_dwHP != 0) {
-            if ((unit.Conditions() & kCondKO) == 0) {
-                return false;
-            }
-            continue;
-        }
-        // A fallen enemy whose death action will still summon keeps its side up.
-        for (const BtAiEntry& entry : unit.m_aCraftAi) {
-            if (entry.m_ab[0] != kDeathAction) {
-                continue;
-            }
-            if (unit.m_byDefeatStarted == 0) {
-                uint32_t id = static_cast<uint32_t>(entry.m_ab[6] | (entry.m_ab[7] << 8));
-                if (id >= 1000) {
-                    id = id - 1000 < BtChrWork::kOwnMagic ? unit.m_aMagic[id - 1000].m_wId : 0;
-                }
-                if (id >= 145 && id <= 147) {
-                    return false;
-                }
-            }
-            break;
-        }
-    }
-    return true;
 }

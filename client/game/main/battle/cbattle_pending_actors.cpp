@@ -18,17 +18,6 @@ void CBattle::SubHP(BtChrWork* actor, uint32_t amount)
                amount);
 }
 
-CBattleEffect* CBattle::PlaySystemEffect(int32_t effect, BtChrWork* actor, CBattleEffect** handle,
-                                         uint32_t flags, float scale, BtChrWork* follow)
-{
-    (void)handle;
-    DebugPrint("CBattle::PlaySystemEffect(%d, %u, flags %x, scale %.2f, follow %u): no system "
-               "effects yet, not played\n",
-               effect, actor->m_wNo, flags, static_cast<double>(scale),
-               follow != nullptr ? follow->m_wNo : 255u);
-    return nullptr;
-}
-
 void CBattle::HideChr(BtChrWork* actor)
 {
     DebugPrint("CBattle::HideChr(%u): no actor visibility yet, effects kept\n", actor->m_wNo);

@@ -95,7 +95,7 @@ void CBattle::ResetMembers(uint32_t flags)
     m_byResult2 = 0;
     m_byEffectSkipMode = 0;
     std::memset(m_anEffectSkipCount, 0, sizeof(m_anEffectSkipCount));
-    m_nScanFlag = 0;
+    m_bDecodeOnly = 0;
     m_byAnalogCursor = g.m_byAnalogCursor;
     m_nCompactRequest = 0;
     m_nLoadingState = 0;
@@ -113,7 +113,9 @@ void CBattle::ResetMembers(uint32_t flags)
     m_fMaxRadius = 0.0f;
     m_wReturnTitle = 0;
     m_nWaitState = 0;
-    std::memset(m_anWaitKind, 0, sizeof(m_anWaitKind));
+    for (BtWaitLoad& entry : m_aWaitQueue) {
+        entry.m_wKind = BtWaitLoad::kFree;
+    }
     m_pWaitActor = nullptr;
     std::memset(m_anCursorWord, 0, sizeof(m_anCursorWord));
     std::memset(m_anReleaseCount, 0, sizeof(m_anReleaseCount));

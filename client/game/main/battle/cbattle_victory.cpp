@@ -79,7 +79,7 @@ uint8_t CBattle::PickFinisher() const
 void CBattle::PreLoadVictoryMotion()
 {
     if (m_byChainIndex < m_nChainBattles - 1 || m_byVictoryPreloaded != 0 ||
-        !IsEnemySideDown(1, kNoActor)) {
+        !AllEnemiesDefeated(1, kNoActor)) {
         return;
     }
     DebugPrint("PreLoadVictoryMotion\n");

@@ -224,7 +224,7 @@ int CBattle::cas_battle_end(BtChrWork*, BtScriptThread* thread)
     if (kind != kKeepEndKind) {
         m_byEndKind = kind;
     }
-    ReleaseActionPreloads();
+    ReleaseQueueEffects(m_aWaitQueue);
     DelVolatile();
     ReleaseChrAtodeAll(1);
     m_nTopPhase = kFinishPhase;
@@ -390,13 +390,6 @@ int CBattle::cas_clear_hit_cache(BtChrWork* self, BtScriptThread* thread)
         ClearHitCache(self, actor);
     }
     return 0;
-}
-
-void CBattle::ReleaseActionPreloads()
-{
-    static bool s_reported = false;
-    DebugPrintOnce(s_reported, "CBattle::ReleaseActionPreloads: the action preload list is not "
-                               "built yet; no effect definitions released\n");
 }
 
 void CBattle::ClearCharge(BtChrWork* actor)

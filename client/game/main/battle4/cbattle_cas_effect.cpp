@@ -23,7 +23,6 @@ constexpr uint32_t kEffectNameBytes = 260; // 259 characters and the zero byte
 constexpr uint32_t kFrameNameBytes = 32;   // 31 characters and the zero byte
 constexpr int kSeListMax = 32;
 constexpr int kSeWaitRounds = 1000;
-constexpr uint16_t kLoadCueEffect = 1;
 constexpr uint16_t kFaceOwnersTarget = 0x400;
 constexpr int16_t kTransformHalf = 2;
 constexpr int kTargets = 16;
@@ -224,10 +223,11 @@ int CBattle::cas_effect_release(BtChrWork* self, BtScriptThread* thread)
     const EffData* def = *slot;
     effects.ReleaseEffect(slot, 0, 1);
     for (int i = 0; i < kWaitQueue && def != nullptr; ++i) {
-        if (m_anWaitKind[i] == kLoadCueEffect && m_apLoadCueDef[i] == def) {
-            effects.ReleaseEffect(&m_apLoadCueDef[i], 0, 1);
-            m_apLoadCueDef[i] = nullptr;
-            m_anWaitKind[i] = 0;
+        BtWaitLoad& entry = m_aWaitQueue[i];
+        if (entry.m_wKind == BtWaitLoad::kEffect && entry.m_pEffect == def) {
+            effects.ReleaseEffect(&entry.m_pEffect, 0, 1);
+            entry.m_pEffect = nullptr;
+            entry.m_wKind = BtWaitLoad::kFree;
             break;
         }
     }

@@ -355,7 +355,7 @@ TEST_F(Effects, CastsAreInterruptedOnceAndUnresistableOnesResist)
     EXPECT_EQ(result, 1);
     EXPECT_EQ(target.m_byInterrupted, 1);
     EXPECT_EQ(Count(log, "NoteArtCancel(2)"), 1);
-    EXPECT_EQ(Count(log, "PlaySystemEffect(26, 9"), 1);
+    EXPECT_EQ(Count(log, "system effect 26 is not loaded"), 1);
     EXPECT_EQ(target.m_wAlgo, 0) << "the cast is broken off";
     target.m_wAlgo = 6;
     result = -1;

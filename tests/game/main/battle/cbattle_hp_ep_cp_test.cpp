@@ -79,12 +79,12 @@ TEST_F(HpEpCp, CpGainsHoldTheTutorialShortAndMarkEachHundred)
         actor.m_Status.m_wCP = c.from;
         const std::string log = LogOf([&] { m_battle->AddCP(&actor, c.amount); });
         EXPECT_EQ(actor.m_Status.m_wCP, c.to);
-        EXPECT_EQ(log.find("PlaySystemEffect(22,") != std::string::npos, c.ready);
+        EXPECT_EQ(log.find("system effect 22 is not loaded") != std::string::npos, c.ready);
     }
     Actor(6)->m_Status.m_wCP = 195;
     Actor(6)->m_wFlags2 = 0x8;
     const std::string shown = LogOf([&] { m_battle->AddCP(Actor(6), 10); });
-    EXPECT_NE(shown.find("PlaySystemEffect(22,"), std::string::npos) << "second flag 0x8";
+    EXPECT_NE(shown.find("system effect 22 is not loaded"), std::string::npos) << "second flag 0x8";
 }
 
 TEST_F(HpEpCp, NoCpForTheFallen)

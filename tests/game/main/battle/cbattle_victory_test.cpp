@@ -82,19 +82,19 @@ TEST_F(VictoryAndSupport, ASpecialPartnerIsRequestedTooAndTheFlagStopsTheMusic)
 
 TEST_F(VictoryAndSupport, TheEnemySideIsDownUnlessADeathActionWillStillSummon)
 {
-    EXPECT_FALSE(m_battle->IsEnemySideDown(1, 255));
-    EXPECT_TRUE(m_battle->IsEnemySideDown(1, 9)) << "the excepted enemy";
+    EXPECT_FALSE(m_battle->AllEnemiesDefeated(1, 255));
+    EXPECT_TRUE(m_battle->AllEnemiesDefeated(1, 9)) << "the excepted enemy";
     Actor(9)->m_Status.m_dwHP = 0;
-    EXPECT_FALSE(m_battle->IsEnemySideDown(0, 255)) << "0 HP but not knocked out";
-    EXPECT_TRUE(m_battle->IsEnemySideDown(1, 255));
+    EXPECT_FALSE(m_battle->AllEnemiesDefeated(0, 255)) << "0 HP but not knocked out";
+    EXPECT_TRUE(m_battle->AllEnemiesDefeated(1, 255));
     Actor(9)->m_aCraftAi[2].m_ab[0] = 11;
     Actor(9)->m_aCraftAi[2].m_ab[6] = 146;
-    EXPECT_FALSE(m_battle->IsEnemySideDown(1, 255));
+    EXPECT_FALSE(m_battle->AllEnemiesDefeated(1, 255));
     Actor(9)->m_byDefeatStarted = 1;
-    EXPECT_TRUE(m_battle->IsEnemySideDown(1, 255));
+    EXPECT_TRUE(m_battle->AllEnemiesDefeated(1, 255));
     Actor(9)->m_byDefeatStarted = 0;
     Actor(9)->m_wFlags2 |= 0x0400;
-    EXPECT_TRUE(m_battle->IsEnemySideDown(1, 255)) << "not counted";
+    EXPECT_TRUE(m_battle->AllEnemiesDefeated(1, 255)) << "not counted";
 }
 
 TEST_F(VictoryAndSupport, TheFinisherIsTheActingPartyMemberOrTheFirstStanding)

@@ -177,13 +177,13 @@ TEST_F(ScriptEffectOps, InstantRunWaitsForTheEffectsSoundsAtMost1000Rounds)
 TEST_F(ScriptEffectOps, ReleaseEmptiesTheSlotAndTheLoadCueEntryOfTheSameDefinition)
 {
     LoadA();
-    ASSERT_EQ(m_mngr->LoadFromEffectDir(&m_battle->m_apLoadCueDef[3], "eff/a.eff", 0, 0, 1), 1);
-    m_battle->m_anWaitKind[3] = 1;
+    ASSERT_EQ(m_mngr->LoadFromEffectDir(&m_battle->m_aWaitQueue[3].m_pEffect, "eff/a.eff", 0, 0, 1), 1);
+    m_battle->m_aWaitQueue[3].m_wKind = BtWaitLoad::kEffect;
     EXPECT_EQ(m_mngr->CountReferences(), 2);
     Run("cas_effect_release 256\ncas_effect_release 300");
     EXPECT_EQ(Actor(4)->m_apEffect[0], nullptr);
-    EXPECT_EQ(m_battle->m_apLoadCueDef[3], nullptr);
-    EXPECT_EQ(m_battle->m_anWaitKind[3], 0);
+    EXPECT_EQ(m_battle->m_aWaitQueue[3].m_pEffect, nullptr);
+    EXPECT_EQ(m_battle->m_aWaitQueue[3].m_wKind, BtWaitLoad::kFree);
     EXPECT_EQ(m_mngr->CountReferences(), 0);
     EXPECT_TRUE(Went());
 }

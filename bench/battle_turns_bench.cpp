@@ -1,0 +1,205 @@
+// Battle frames in the turn loop: 4 party members and 8 enemies on the AT
+// bar, each actor's script record running a looping function on all four
+// threads, and 30 live effect works at the actors. A frame runs the turn
+// loop, the AT bonuses' animation, every actor's algo, two script
+// sub-steps and the effect manager's step; in effect skip the scripts run 12 sub-steps and the
+// effects 12 steps of a twelfth of 48 frame times. The battle's own frame update joins with the
+// frame loop; until then this frame stands in for it. Prints the game-thread milliseconds per
+// battle frame against the 33.3 ms budget and the turns taken.
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "bench_battle.h"
+#include "frame_time.h"
+#include "game/main/battle/cbattle.h"
+#include "game/main/cglobal.h"
+#include "game/main/effect/ceffectmngr.h"
+#include "null_global.h"
+#include "support/battle_script_asm.h"
+#include "support/eff_writer.h"
+#include "system/debug_print.h"
+
+namespace {
+
+constexpr float kFrameMs = 33.3f;
+constexpr int kSkipParts = 12;
+constexpr float kSkipFactor = 48.0f;
+constexpr int kWorks = 30;
+constexpr int kActorsUsed[] = {0, 1, 2, 3, 8, 9, 10, 11, 12, 13, 14, 15};
+
+// Function 1 loops on every thread; the others end at once.
+const std::vector<std::string> kFunctions = {
+    "cas_end", "loop:\ncas_wait_set 100\ncas_wait\ncas_jump loop",
+    "cas_end", "cas_end",
+    "cas_end", "cas_wait_set 300\ncas_wait\ncas_end",
+    "cas_end",
+};
+
+std::string Definition()
+{
+    EffFileDesc desc;
+    EffTrackDesc root;
+    root.life = 0.0f;
+    EffEmitterDesc emit;
+    emit.target = 1;
+    emit.limit = 255;
+    emit.interval = 66.0f;
+    root.emitters = {emit};
+    desc.tracks[0] = root;
+    EffTrackDesc child;
+    child.life = 333.0f;
+    desc.tracks[1] = child;
+    return WriteEff(desc);
+}
+
+class TurnsFixture {
+public:
+    bool Start()
+    {
+        if (!m_global.Start()) {
+            return false;
+        }
+        SetDebugPrintMute([] { return true; }, [](const char*, int32_t) {});
+        CGlobal& g = *g_pGlobal;
+        g.m_Window.SetDataRoot("./data/");
+        m_global.Temp().WriteFile("data/effect/eff/bench.eff", Definition());
+        CEffectMngr& fx = g.m_EffectMngr;
+        fx.ReleaseAll();
+        fx.Init();
+        if (fx.LoadFromEffectDir(&m_def, "eff/bench.eff", 0, 0, 1) != 1 || m_def == nullptr) {
+            return false;
+        }
+        m_battle = &FreshBenchBattle(&g);
+        CBattle& b = *m_battle;
+        b.m_pEffectMngr = &fx;
+        const int32_t bounds[4] = {0, kGridCells, 0, kGridCells};
+        std::memcpy(b.m_anGridBounds, bounds, sizeof(bounds));
+        const BattleScriptCode code = BuildBattleScript(kFunctions);
+        for (int n = 0; n < CBattle::kActors; ++n) {
+            m_bodies[n] = BtChrObj{};
+            m_bodies[n].m_nLastFunc = -1;
+            BtChrWork& work = b.m_aChrWork[n];
+            work.m_pBody = &m_bodies[n];
+            work.m_wNo = static_cast<uint16_t>(n);
+            work.m_wFlags = BtChrWork::kEmptySlot;
+            work.m_wMoveTarget = 255;
+        }
+        int placed = 0;
+        for (const int n : kActorsUsed) {
+            BtChrWork& work = b.m_aChrWork[n];
+            work.m_wFlags = n < 8 ? 0x4000 : 0x1000;
+            work.m_fRadius = 0.3f;
+            work.m_Status.m_dwHP = work.m_Status.m_dwMaxHP = 1000;
+            work.m_Status.m_nSPD = work.m_FileStatus.m_nSPD = 100;
+            work.m_Status.m_nMOV = 3;
+            // The party comes last: until the player's command is built a
+            // party member's turn waits for it, and the enemies' turns are
+            // what the frames should carry.
+            work.m_nAT = n < 8 ? 9000 + placed : 10 + 7 * placed;
+            m_bodies[n].m_vPos =
+                CVector(static_cast<float>(2 + placed), 0.0f, n < 8 ? 3.0f : 13.0f);
+            BtScriptRecord& record = b.m_aScript[n];
+            std::memcpy(record.m_abyData, code.bytes.data(), code.bytes.size());
+            record.m_dwLength = static_cast<uint32_t>(code.bytes.size());
+            uint16_t start = 0;
+            record.FunctionStart(1, &start);
+            for (int t = 0; t < kScriptThreads; ++t) {
+                b.StartThreadAt(&work, n, t, start, false, false);
+            }
+            ++placed;
+        }
+        for (int i = 0; i < kWorks; ++i) {
+            BtChrWork* at = &b.m_aChrWork[kActorsUsed[i % 12]];
+            if (fx.PutEffect0(&m_works[i], at, at, nullptr, nullptr, nullptr, nullptr, nullptr,
+                              nullptr, m_def, nullptr, 0, 0, 1, 0.0f, 0) == nullptr) {
+                return false;
+            }
+        }
+        g.m_pBattle = &b;
+        b.m_AtBonus.Reset(1, 0);
+        b.m_ActTurn.Reset(1);
+        b.m_ActTurn.Initialize();
+        b.m_nTopPhase = 4;
+        b.m_nStep = 18;
+        b.m_nCurrentActor = -1;
+        b.m_nTurnCount = 1;
+        b.m_wCounterActor = 255;
+        return true;
+    }
+    ~TurnsFixture()
+    {
+        if (g_pGlobal != nullptr) {
+            g_pGlobal->m_pBattle = nullptr;
+            CEffectMngr& fx = g_pGlobal->m_EffectMngr;
+            for (CBattleEffect*& work : m_works) {
+                fx.KillEffect(&work);
+            }
+            fx.KillAllWorks();
+            fx.ReleaseEffect(&m_def, 1, 0);
+            fx.ReleaseAll();
+            fx.RunDeferredRelease();
+        }
+    }
+    // One battle frame; `skip` runs the effect skip's 12 parts.
+    void Frame(bool skip)
+    {
+        CBattle& b = *m_battle;
+        const float frame = skip ? kFrameMs * kSkipFactor : kFrameMs;
+        b.m_fFrameTime = frame;
+        b.TurnLoop();
+        b.m_AtBonus.Update(frame);
+        for (const int n : kActorsUsed) {
+            b.RunAlgo(&b.m_aChrWork[n]);
+        }
+        const int subSteps = skip ? kSkipParts : 2;
+        b.m_fSubStepTime = kFrameMs / 2.0f;
+        for (int sub = 0; sub < subSteps; ++sub) {
+            for (const int n : kActorsUsed) {
+                b.RunChrScripts(&b.m_aChrWork[n], n);
+            }
+        }
+        CEffectMngr& fx = g_pGlobal->m_EffectMngr;
+        const int parts = skip ? kSkipParts : 1;
+        for (int i = 0; i < parts; ++i) {
+            fx.Calc(frame / static_cast<float>(parts), 0);
+        }
+    }
+    int Turns() const { return m_battle->m_nTurnCount; }
+
+private:
+    NullGlobal m_global;
+    CBattle* m_battle = nullptr;
+    BtChrObj m_bodies[CBattle::kActors] = {};
+    EffData* m_def = nullptr;
+    CBattleEffect* m_works[kWorks] = {};
+};
+
+void RunFrames(benchmark::State& state, bool skip)
+{
+    TurnsFixture fixture;
+    if (!fixture.Start()) {
+        state.SkipWithError("the battle did not start");
+        return;
+    }
+    TimeAgainstFrame(state, skip ? "battle frame in effect skip" : "battle frame",
+                     [&] { fixture.Frame(skip); });
+    state.counters["share_of_frame_%"] = 100.0 * state.counters["ms"] / kFrameBudgetMs;
+    state.counters["turns"] = fixture.Turns();
+}
+
+void BM_BattleTurnFrame(benchmark::State& state)
+{
+    RunFrames(state, false);
+}
+BENCHMARK(BM_BattleTurnFrame);
+
+void BM_BattleTurnFrameEffectSkip(benchmark::State& state)
+{
+    RunFrames(state, true);
+}
+BENCHMARK(BM_BattleTurnFrameEffectSkip);
+
+} // namespace
