@@ -2,6 +2,9 @@
 
 #include <cstdint>
 
+#include "game/main/camp/ccampequipitemmenu.h"
+#include "game/main/camp/ccampequipmenu.h"
+
 // One entry of the camp's party list: the member's name and character id.
 struct CampPartyEntry {
     static constexpr uint16_t kEmpty = 255;
@@ -69,4 +72,8 @@ public:
     // member switching wait for it. The camp sets it at entry; the arts page
     // changes it.
     uint8_t m_bPreviewIdle;
+    // The equipment page's slot list and candidate list; the shop's
+    // equipment service runs them too.
+    CCampEquipMenu m_EquipMenu;
+    CCampEquipItemMenu m_EquipItemMenu;
 };

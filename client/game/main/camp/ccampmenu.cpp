@@ -397,6 +397,9 @@ void CCampMenu::SetWindowsVisible(bool show)
         &m_AorQMenu,
         &m_EorCMenu,
         &m_CraftMenu,
+        &m_StatusWindow,
+        &m_EquipMenu,
+        &m_EquipItemMenu,
         &m_OptionMenu,
         &m_SystemMenu,
         &m_RecordMenu,
@@ -459,6 +462,9 @@ void CCampMenu::DestroyWindows()
     m_AorQMenu.Destroy();
     m_EorCMenu.Destroy();
     m_CraftMenu.Destroy();
+    m_StatusWindow.Destroy();
+    m_EquipMenu.Destroy();
+    m_EquipItemMenu.Destroy();
     m_OptionMenu.Destroy();
     m_SystemMenu.Destroy();
     m_RecordMenu.m_TitleWnd.Destroy();

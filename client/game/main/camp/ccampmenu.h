@@ -7,6 +7,7 @@
 #include "game/main/camp/ccampcraftmenu.h"
 #include "game/main/camp/ccampoptionmenu.h"
 #include "game/main/camp/ccamppicture.h"
+#include "game/main/camp/ccampstatuswindow.h"
 #include "game/main/camp/ccampsystemmenu.h"
 #include "game/main/camp/ccamptopmenu.h"
 #include "game/main/menu/cyr6window.h"
@@ -97,6 +98,7 @@ public:
     CCampOptionMenu m_OptionMenu;
     CCampSystemMenu m_SystemMenu;
     CCampPicture m_aPicture[kPictures];
+    CCampStatusWindow m_StatusWindow;
     CRecordMenu m_RecordMenu;
     // Face pictures by party entry: loaded count, texture slots (-1 none)
     // and fades (0 to 1).
