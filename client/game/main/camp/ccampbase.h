@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+class CPadState;
+
 #include "game/main/camp/ccampequipitemmenu.h"
 #include "game/main/camp/ccampequipmenu.h"
 
@@ -45,6 +47,13 @@ public:
         }
         return m_aEntry[m_nSelected].m_wChrId;
     }
+
+    // The member switch: a click on a face of the strip last drawn, or
+    // the next-member button (first) or the previous-member button, each
+    // once per press, wrapping round the party. True when the selection
+    // stayed (also while switching is locked); false after a change, which
+    // plays sound 18.
+    bool SwitchMember(const CPadState& pad);
 
     // A member's 32 x 32 face from the status sheet at (x, y) over its base
     // cell; a knocked-out member shows its second face, dimmed.

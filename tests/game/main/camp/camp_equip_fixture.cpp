@@ -74,6 +74,7 @@ void CampEquipTest::SetUp()
     m_camp->m_nStatusTex = static_cast<int16_t>(m_white);
     m_camp->m_nIconTex = static_cast<int16_t>(m_icon);
     m_g->SetupHelpWindow();
+    m_g->m_StringPool.CreateCommonStringsBuffer();
 }
 
 void CampEquipTest::TearDown()

@@ -23,13 +23,10 @@ protected:
         status.m_->m_dwColour = kColour;
         status.m_->m_nIconTex = static_cast<int16_t>(m_icon);
         CCampEquipMenu& slots = m_camp->m_EquipMenu;
-        slots.m_pGlobal = m_g;
-        EXPECT_TRUE(slots.Setup(5, 32, 5, m_slotLines, nullptr, nullptr));
-        slots.m_->m_nLineCount = 5;
+        slots.Setup(m_camp);
         slots.m_->m_nCursor = slot;
         CCampEquipItemMenu& items = m_camp->m_EquipItemMenu;
-        items.m_pGlobal = m_g;
-        EXPECT_TRUE(items.Setup(2, 32, 2, m_itemLines, m_g->m_adwMenuValues, nullptr));
+        items.Setup(m_camp, slot);
         m_g->m_adwMenuValues[0] = CCampEquipItemMenu::kRemoveLine;
         m_g->m_adwMenuValues[1] = value;
         items.m_->m_nLineCount = 2;
@@ -37,9 +34,6 @@ protected:
         items.Open(1);
         return status;
     }
-
-    char m_slotLines[5 * 32] = {};
-    char m_itemLines[2 * 32] = {};
 };
 
 TEST_F(CampStatusWindow, ACandidateIsComparedInColourAndByArrows)
