@@ -530,6 +530,14 @@ public:
     void SetupHelpWindow();
     void CloseHelpWindow();
     void DestroyHelpWindow();
+    // --- Camp status and equipment help (camp/cglobal_camp_help.cpp) ------------------------------
+    // The crafts list's row: mode 4 with the craft's help text, empty
+    // without a row.
+    void ShowCraftHelp(int32_t, int32_t row, CYr6Window* menu);
+    // The equipment slot list's row for the list owner's selected member: a
+    // filled slot shows its item (mode 0), an empty one the slot (mode 5,
+    // the row); then the candidates are rebuilt for that slot.
+    void OnEquipSlotChange(int32_t, int32_t row, CYr6Window* menu);
 
     // --- Small services (cglobal_services.cpp) ---------------------------------------------------
     static constexpr int kVisualNameBytes = 13;

@@ -2,7 +2,11 @@
 
 #include <cstdint>
 
+class CCampMenu;
 class CGlobal;
+
+// The party list's flag bit that locks member switching.
+constexpr uint16_t kCampSwitchLocked = 0x1;
 
 // The camp loop's state across its passes.
 struct CampLoopState {
@@ -20,3 +24,8 @@ void CampSystemAnswer(CGlobal& g, CampLoopState& loop, int32_t answer);
 
 // Every party member's object stands still with its symbol state reset.
 void StopCampParty(CGlobal& g);
+
+// The equipment page's pass: sub-state 11 (the slot list, member
+// switching) and 13 (the candidates; a decided one is exchanged with the
+// slot's item).
+void CampEquipPage(CGlobal& g, CCampMenu& camp, CampLoopState& loop);

@@ -4,6 +4,8 @@
 #include <cstring>
 
 #include "game/main/cglobal.h"
+#include "game/main/cpadstate.h"
+#include "game/scenario/script_sound.h"
 
 namespace {
 
@@ -19,6 +21,16 @@ constexpr int32_t kStripPitch = 26;
 constexpr int kArrowLeft = 167;
 constexpr int kArrowRight = 168;
 constexpr uint16_t kSwitchLocked = 0x1;
+// The latch buttons of the next-member and previous-member buttons (raw
+// pad bits 0x20 and 0x10, the menus' tab buttons).
+constexpr int kNextButton = 11;
+constexpr int kPrevButton = 10;
+constexpr int kSoundSwitch = 18;
+// The faces of the strip as the pointer meets them: 32 pixels wide, 26
+// apart, in the band y 4 to 36.
+constexpr int32_t kHitHalfPitch = 13;
+constexpr int32_t kHitTop = 4;
+constexpr int32_t kHitBottom = 36;
 
 // A 32 x 32 cell of the status sheet at texel (u, v).
 void DrawStatusCell(int16_t sheet, int32_t u, int32_t v, int32_t x, int32_t y, uint32_t colour)
@@ -133,4 +145,56 @@ void CCampBase::DrawMemberStrip(int32_t x, int32_t y, uint32_t colour)
     const auto b = static_cast<int32_t>(g.m_Clock.m_dwTime / 100 % 8 / 2);
     g.DrawIcon16(kArrowLeft, x - w / 2 - b - 8, y + 16, 16, 16, colour);
     g.DrawIcon16(kArrowRight, x - w / 2 + w + b - 8, y + 16, 16, 16, colour);
+}
+
+bool CCampBase::SwitchMember(const CPadState& pad)
+{
+    if ((m_wPartyFlags & kSwitchLocked) != 0) {
+        return true;
+    }
+    const int count = std::clamp<int>(m_nEntryCount, 0, kEntries);
+    const int before = m_nSelected;
+    int selected = before;
+    if ((pad.m_dwMenuWord & kLeftClick.menuBit) != 0 && g_pGlobal != nullptr) {
+        const CWindow& window = g_pGlobal->m_Window;
+        int32_t px = 0;
+        int32_t py = 0;
+        window.GetCursorClientPos(&px, &py, 0);
+        const int32_t first = m_nStripX - kFace / 2 - kHitHalfPitch * (count - 1);
+        // Faces overlap: the later one lies on top, so it is found first.
+        for (int i = count - 1; i >= 0; --i) {
+            const int32_t x0 = first + kStripPitch * i;
+            if (px >= window.ScaleX(x0) && px < window.ScaleX(x0 + kFace) &&
+                py >= window.ScaleY(kHitTop) && py < window.ScaleY(kHitBottom)) {
+                selected = i;
+                break;
+            }
+        }
+    }
+    const bool next = pad.m_abHeld[kNextButton] != 0;
+    const bool prev = pad.m_abHeld[kPrevButton] != 0;
+    if (!next) {
+        m_nNextLatch = 0;
+    }
+    if (!prev) {
+        m_nPrevLatch = 0;
+    }
+    if (m_nNextLatch == 0 && next) {
+        ++selected;
+        m_nNextLatch = 1;
+    } else if (m_nPrevLatch == 0 && prev) {
+        --selected;
+        m_nPrevLatch = 1;
+    }
+    if (selected < 0) {
+        selected = count - 1;
+    } else if (selected >= count) {
+        selected = 0;
+    }
+    if (selected == before) {
+        return true;
+    }
+    m_nSelected = static_cast<int16_t>(selected);
+    ScriptSound::Current().SoundEffectPlay(kSoundSwitch, 1, 0, 100, 0, 35, 0);
+    return false;
 }

@@ -2,6 +2,11 @@
 
 #include <cstdint>
 
+class CPadState;
+
+#include "game/main/camp/ccampequipitemmenu.h"
+#include "game/main/camp/ccampequipmenu.h"
+
 // One entry of the camp's party list: the member's name and character id.
 struct CampPartyEntry {
     static constexpr uint16_t kEmpty = 255;
@@ -43,6 +48,13 @@ public:
         return m_aEntry[m_nSelected].m_wChrId;
     }
 
+    // The member switch: a click on a face of the strip last drawn, or
+    // the next-member button (first) or the previous-member button, each
+    // once per press, wrapping round the party. True when the selection
+    // stayed (also while switching is locked); false after a change, which
+    // plays sound 18.
+    bool SwitchMember(const CPadState& pad);
+
     // A member's 32 x 32 face from the status sheet at (x, y) over its base
     // cell; a knocked-out member shows its second face, dimmed.
     void DrawFace(uint16_t chrId, int32_t x, int32_t y, uint32_t colour) const;
@@ -69,4 +81,8 @@ public:
     // member switching wait for it. The camp sets it at entry; the arts page
     // changes it.
     uint8_t m_bPreviewIdle;
+    // The equipment page's slot list and candidate list; the shop's
+    // equipment service runs them too.
+    CCampEquipMenu m_EquipMenu;
+    CCampEquipItemMenu m_EquipItemMenu;
 };

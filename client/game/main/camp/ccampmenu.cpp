@@ -228,6 +228,10 @@ void CCampMenu::OpenPage(uint16_t page)
         OpenSystemMenu();
         return;
     }
+    if (page == kEquipPage) {
+        OpenEquipPage();
+        return;
+    }
     if (page < kPages) {
         DebugPrint("CCampMenu::SetPage: the %s page is not built yet; it goes back to the top "
                    "menu\n",
@@ -241,6 +245,8 @@ void CCampMenu::ClosePage(uint16_t page)
         CloseTopPage();
     } else if (page == kSystemPage) {
         CloseSystemMenu();
+    } else if (page == kEquipPage) {
+        CloseEquipPage();
     }
 }
 
@@ -271,6 +277,10 @@ CYr6Window* CCampMenu::SubPageWindow(uint16_t sub)
         return &m_RecordMenu;
     case kSubCrafts:
         return &m_CraftMenu;
+    case kSubEquipSlots:
+        return &m_EquipMenu;
+    case kSubEquipItems:
+        return &m_EquipItemMenu;
     default:
         return nullptr;
     }
@@ -293,6 +303,9 @@ void CCampMenu::OpenSubPage(uint16_t sub)
         break;
     case kSubArtsOrQuartz:
         m_AorQMenu.Open(*this, m_wSubPage - 15);
+        break;
+    case kSubEquipItems:
+        OpenEquipItemList();
         break;
     default:
         DebugPrint("CCampMenu::SetSubPage: the %s is not built yet\n", SubPageName(sub));
@@ -351,6 +364,9 @@ void CCampMenu::ResetWindows()
     RecreateWindow(m_EorCMenu);
     RecreateWindow(m_SystemMenu);
     RecreateWindow(m_RecordMenu);
+    RecreateWindow(m_StatusWindow);
+    RecreateWindow(m_EquipMenu);
+    RecreateWindow(m_EquipItemMenu);
 }
 
 void CCampMenu::OpenSystemMenu()
@@ -397,6 +413,10 @@ void CCampMenu::SetWindowsVisible(bool show)
         &m_AorQMenu,
         &m_EorCMenu,
         &m_CraftMenu,
+        &m_StatusWindow,
+        &m_ChrSelect,
+        &m_EquipMenu,
+        &m_EquipItemMenu,
         &m_OptionMenu,
         &m_SystemMenu,
         &m_RecordMenu,
@@ -459,6 +479,10 @@ void CCampMenu::DestroyWindows()
     m_AorQMenu.Destroy();
     m_EorCMenu.Destroy();
     m_CraftMenu.Destroy();
+    m_StatusWindow.Destroy();
+    m_ChrSelect.Destroy();
+    m_EquipMenu.Destroy();
+    m_EquipItemMenu.Destroy();
     m_OptionMenu.Destroy();
     m_SystemMenu.Destroy();
     m_RecordMenu.m_TitleWnd.Destroy();

@@ -4,9 +4,11 @@
 
 #include "game/main/camp/ccampbase.h"
 #include "game/main/camp/ccampchoicemenu.h"
+#include "game/main/camp/ccampchrselectmenu.h"
 #include "game/main/camp/ccampcraftmenu.h"
 #include "game/main/camp/ccampoptionmenu.h"
 #include "game/main/camp/ccamppicture.h"
+#include "game/main/camp/ccampstatuswindow.h"
 #include "game/main/camp/ccampsystemmenu.h"
 #include "game/main/camp/ccamptopmenu.h"
 #include "game/main/menu/cyr6window.h"
@@ -22,6 +24,8 @@ class CCampMenu : public CCampBase, public CYr6Window {
 public:
     static constexpr int kPages = 6;
     static constexpr uint16_t kTopPage = 255;
+    static constexpr uint16_t kEquipPage = 1;
+    static constexpr uint16_t kArtsPage = 2;
     static constexpr uint16_t kSystemPage = 5;
     static constexpr float kFaceFadePerMs = 0.01f;
     static constexpr int kPictures = 3;
@@ -31,7 +35,9 @@ public:
     static constexpr uint16_t kSubOptions = 8;
     static constexpr uint16_t kSubRecords = 9;
     static constexpr uint16_t kSubEquipOrCrafts = 10;
+    static constexpr uint16_t kSubEquipSlots = 11;
     static constexpr uint16_t kSubCrafts = 12;
+    static constexpr uint16_t kSubEquipItems = 13;
     static constexpr uint16_t kSubArtsOrQuartz = 14;
     static constexpr uint16_t kSubArtsList = 15;
     static constexpr uint16_t kSubCorvane = 16;
@@ -84,6 +90,31 @@ public:
     // help line of the row and its entry lit.
     static void ShowArtsPageHelp(void* owner, int32_t tab, int32_t row, CYr6Window* window);
     static void ShowStatusHelp(void* owner, int32_t tab, int32_t row, CYr6Window* window);
+    // The status page's crafts list: set up on the shared line buffer and
+    // value table, filled for the selected member and opened at (117, 48).
+    void OpenCraftList();
+    // The selected member's S-crafts in 250-299 (enabled) then its other
+    // crafts (disabled), cursor on the first, its help line shown.
+    void FillCraftList();
+    // Makes `craft` (an S-craft in 250-299) `chr`'s S-Break with sound 517;
+    // nothing for another id or the current one.
+    void SetSBreak(uint16_t chr, uint16_t craft);
+    // The equipment page (page 1): the status window previewing the
+    // candidates, the slot list (sub-state 11) and, once a slot is chosen,
+    // the candidate list (sub-state 13).
+    void OpenEquipPage();
+    void CloseEquipPage();
+    // The slot list and the candidates again for the selected member.
+    void RefreshEquipment();
+    // The candidates of the slot list's cursor line, active.
+    void OpenEquipItemList();
+    // The member rows for an item's target: opened with the cursor and top
+    // line the last item use left, which closing keeps.
+    void OpenChrSelect();
+    void CloseChrSelect();
+    // Member switching locked on the arts page's quartz list, unlocked
+    // elsewhere; the arts preview's own lock comes with its window. True.
+    bool UpdateSwitchLock();
     // Closes the background, the top menu, the help line and the time
     // window: the camp fades out.
     void CloseAll();
@@ -97,6 +128,12 @@ public:
     CCampOptionMenu m_OptionMenu;
     CCampSystemMenu m_SystemMenu;
     CCampPicture m_aPicture[kPictures];
+    CCampStatusWindow m_StatusWindow;
+    CCampChrSelectMenu m_ChrSelect;
+    // The member rows' cursor and top line (top << 16 | cursor) as the
+    // last item use and the last arts use left them.
+    uint32_t m_dwItemUseCursor;
+    uint32_t m_dwArtsUseCursor;
     CRecordMenu m_RecordMenu;
     // Face pictures by party entry: loaded count, texture slots (-1 none)
     // and fades (0 to 1).

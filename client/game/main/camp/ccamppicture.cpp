@@ -10,3 +10,10 @@ void CCampPicture::InitForCamp(CCampBase* owner, int32_t kind)
     m_pOwner = owner;
     m_nKind = kind;
 }
+
+void CCampPicture::Load()
+{
+    static bool s_reported = false;
+    DebugPrintOnce(s_reported, "CCampPicture::Load: the camp's page pictures are not built yet; "
+                               "the page opens without one\n");
+}

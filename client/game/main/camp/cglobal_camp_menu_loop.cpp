@@ -84,7 +84,7 @@ void SystemPage(CGlobal& g, CCampMenu& camp, CampLoopState& loop)
 }
 
 constexpr CampPageHandler kPageHandlers[CCampMenu::kPages] = {
-    UnbuiltPage, UnbuiltPage, UnbuiltPage, UnbuiltPage, UnbuiltPage, SystemPage,
+    UnbuiltPage, CampEquipPage, UnbuiltPage, UnbuiltPage, UnbuiltPage, SystemPage,
 };
 
 void RunPage(CGlobal& g, CCampMenu& camp, CampLoopState& loop)
@@ -159,6 +159,52 @@ void LookAtLeader(CGlobal& g)
 }
 
 } // namespace
+
+// The equipment page: the slot list with member switching, then on a
+// decided slot the candidates with switching locked; a decided candidate is
+// exchanged with the slot's item and the list rebuilt from the result.
+void CampEquipPage(CGlobal& g, CCampMenu& camp, CampLoopState& loop)
+{
+    const uint32_t word = g.m_Pad.m_dwMenuWord;
+    switch (camp.m_wSubPage) {
+    case CCampMenu::kSubEquipSlots:
+        if ((camp.m_EquipMenu.GetWorkFlags() & kWorkShown) == 0) {
+            break;
+        }
+        if (!camp.SwitchMember(g.m_Pad)) {
+            camp.RefreshEquipment();
+            break;
+        }
+        loop.answer = camp.m_EquipMenu.Input(word);
+        if (loop.answer >= 0) {
+            camp.m_wPartyFlags |= kCampSwitchLocked;
+            camp.SetSubPage(CCampMenu::kSubEquipItems, 1, 0);
+        } else if (loop.answer == CYr6Menu::kCancel) {
+            camp.SetPage(CCampMenu::kTopPage);
+        }
+        break;
+    case CCampMenu::kSubEquipItems: {
+        CCampEquipItemMenu& items = camp.m_EquipItemMenu;
+        loop.answer = items.Input(word);
+        if (loop.answer >= 0 && items.m_ != nullptr && items.m_->m_pdwValues != nullptr &&
+            loop.answer < items.m_->m_nLineCount) {
+            const int32_t slot = camp.m_EquipMenu.GetCursorIndex();
+            // The line packs the count above the id; 0xFFFF removes.
+            const uint32_t id = items.m_->m_pdwValues[loop.answer] & 0xFFFF;
+            g.m_ItemProc.ExchangeEquip(loop.chrId, static_cast<int32_t>(id),
+                                       static_cast<uint8_t>(slot));
+            items.BuildList(loop.chrId, slot);
+        }
+        if (loop.answer >= 0 || loop.answer == CYr6Menu::kCancel) {
+            camp.m_wPartyFlags &= static_cast<uint16_t>(~kCampSwitchLocked);
+            camp.SetSubPage(CCampMenu::kSubEquipSlots, 0, 1);
+        }
+        break;
+    }
+    default:
+        break;
+    }
+}
 
 void StopCampParty(CGlobal& g)
 {
