@@ -76,18 +76,16 @@ int RunBattleHandler(CBattle& battle, uint8_t opcode, BtChrWork* self, BtScriptT
 
 constexpr stBattleScanCommands kBattleCommands{HasBattleHandler, RunBattleHandler};
 
-// The tool-scan word (and the decode-only flag the handlers test) is 1 for
-// the lifetime of this guard.
+// The tool-scan word (the decode-only flag the handlers test) is 1 for the
+// lifetime of this guard.
 class ScanWordGuard {
 public:
     explicit ScanWordGuard(CBattle& battle) : m_battle(battle)
     {
-        m_battle.m_nScanFlag = 1;
         m_battle.m_bDecodeOnly = 1;
     }
     ~ScanWordGuard()
     {
-        m_battle.m_nScanFlag = 0;
         m_battle.m_bDecodeOnly = 0;
     }
     ScanWordGuard(const ScanWordGuard&) = delete;
@@ -337,7 +335,7 @@ BattleScan::Step BattleScan::Inspect(BtScriptThread& thread, BtChrWork* self, ui
         return Step::Next;
     case kOpReturn:
         if (nested) {
-            DebugPrint("return %d %d\n", static_cast<int>(kScanStepLimit), static_cast<int>(steps));
+            DebugPrint("return %d %d\n", static_cast<int>(kBattleScanStepLimit), static_cast<int>(steps));
             return Step::Stop;
         }
         break;
@@ -405,7 +403,7 @@ int BattleScan::Scan(uint32_t function, uint32_t startOffset, bool nested, uint3
             }
             break;
         }
-        if (++steps >= kScanStepLimit) {
+        if (++steps >= kBattleScanStepLimit) {
             DebugPrint("●走査距離長すぎた！\n");
             break;
         }

@@ -32,7 +32,7 @@ private:
 };
 
 // A walk stops after this many commands.
-constexpr uint32_t kScanStepLimit = 40480;
+constexpr uint32_t kBattleScanStepLimit = 40480;
 // Nested scans (branch fall-throughs, calls, threads) go at most this deep.
 constexpr uint32_t kScanNestLimit = 512;
 

@@ -38,7 +38,7 @@ int RecordedRun(CBattle& battle, uint8_t opcode, BtChrWork* self, BtScriptThread
 {
     g_recording.ops.push_back(opcode);
     g_recording.wordSetInCalls =
-        g_recording.wordSetInCalls && battle.m_nScanFlag == 1 && battle.m_bDecodeOnly == 1;
+        g_recording.wordSetInCalls && battle.m_bDecodeOnly == 1;
     // The first calls tell; a long walk need not check every one.
     if (g_recording.ops.size() <= kCheckedCalls) {
         const auto* bytes = reinterpret_cast<const uint8_t*>(self);
@@ -136,7 +136,6 @@ TEST_F(BattleScanTest, CommandsThatLoadFilesAddThemAndTheRestRunOnTheBattle)
                                                      0x6A, 0x6A, 0x06, 0x07, 0x79}));
     EXPECT_TRUE(g_recording.wordSetInCalls);
     EXPECT_TRUE(g_recording.selfZeroInCalls);
-    EXPECT_EQ(m_battle.Get().m_nScanFlag, 0);
     EXPECT_EQ(m_battle.Get().m_bDecodeOnly, 0);
     EXPECT_EQ(PackToolResult().failures, 0);
 }
@@ -227,7 +226,7 @@ TEST_F(BattleScanTest, ALoopWithoutEndStopsAtTheStepLimitKeepingWhatItFound)
     CapturedOutput out = Scan(script, 0, list);
     EXPECT_NE(out.log.find("●走査距離長すぎた！"), std::string::npos);
     EXPECT_EQ(Keys(list), Strings{"a.itp"});
-    EXPECT_EQ(g_recording.ops.size(), kScanStepLimit - 1);
+    EXPECT_EQ(g_recording.ops.size(), kBattleScanStepLimit - 1);
 }
 
 TEST_F(BattleScanTest, TargetsAndOperandsPastTheEndEndTheirBranchWithALine)

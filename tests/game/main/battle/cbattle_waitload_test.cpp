@@ -288,8 +288,12 @@ TEST_F(WaitLoadPacks, AnAttackInStepThirtyStartsOnceItsPackIsLoaded)
     ASSERT_GE(slot, 0) << log;
     EXPECT_LE(slot, 19);
     cache.WaitSlot(slot);
-    for (int i = 0; i < 3 && m_battle->m_nStep == 33; ++i) {
-        log += Capture([&] { m_battle->TurnLoop(); }).log;
+    // The attack also plays the sample impact effect, read asynchronously.
+    for (int i = 0; i < 50 && m_battle->m_nStep == 33; ++i) {
+        log += Capture([&] {
+                   m_g->m_EffectMngr.Calc(33.3f, 1);
+                   m_battle->TurnLoop();
+               }).log;
     }
     EXPECT_EQ(m_battle->m_nStep, 10) << log;
     EXPECT_EQ(slime.m_wAlgo, 5);
