@@ -91,25 +91,7 @@ void CMonsNote::SetupWindows()
     m_Left.m_pNote = this;
     m_Left.m_pOwner = this;
 
-    m_Right.Setup(1, 32, 13, &m_aszRightLines[0][0], nullptr, nullptr);
-    layout = stWindowLayout{};
-    layout.x = 20;
-    layout.y = 45;
-    layout.visibleLines = 13;
-    layout.columns = 32;
-    layout.lineCount = 1;
-    layout.cursor = 1;
-    m_Right.SetFontSize(3, 0);
-    m_Right.SetLayout(layout);
-    m_Right.SetFontSize(1, 0);
-    if (m_Right.m_ != nullptr) {
-        m_Right.m_->m_nLineHeight = 16;
-    }
-    m_Right.m_nBarX = -1000;
-    m_Right.m_nBarY = -1000;
-    m_Right.m_pPartner = &m_Left;
-    m_Right.m_pNote = this;
-    m_Right.m_pOwner = this;
+    m_Right.SetupPage(&m_aszRightLines[0][0], 1, &m_Left, this, this);
 
     if (m_Loop.Init(&g.m_Window) != 0 && m_Loop.m_ != nullptr) {
         m_Loop.m_->m_pfnBackdrop = &CGlobal::DrawPlainBackdrop;

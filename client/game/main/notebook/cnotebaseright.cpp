@@ -92,3 +92,27 @@ void CNoteBaseRight::DrawBar(int32_t x, int32_t y, int32_t length, bool highligh
                                0.8125f, colour);
     }
 }
+
+void CNoteBaseRight::SetupPage(char* lines, int cursor, CNoteBaseLeft* partner, CNoteBase* note,
+                               void* owner)
+{
+    Setup(1, 32, 13, lines, nullptr, nullptr);
+    stWindowLayout layout;
+    layout.x = 20;
+    layout.y = 45;
+    layout.visibleLines = 13;
+    layout.columns = 32;
+    layout.lineCount = 1;
+    layout.cursor = cursor;
+    SetFontSize(3, 0);
+    SetLayout(layout);
+    SetFontSize(1, 0);
+    if (m_ != nullptr) {
+        m_->m_nLineHeight = 16;
+    }
+    m_nBarX = -1000;
+    m_nBarY = -1000;
+    m_pPartner = partner;
+    m_pNote = note;
+    m_pOwner = owner;
+}

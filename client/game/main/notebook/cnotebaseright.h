@@ -18,6 +18,11 @@ public:
     void CursorUp() override;
     void CursorDown() override;
 
+    // Lays the page out as every notebook does: 13 lines of 32 columns
+    // (lines holds them) at (20, 45) in the small font, no bars, beside
+    // partner, for note and owner; cursor is the layout's cursor flag.
+    void SetupPage(char* lines, int cursor, CNoteBaseLeft* partner, CNoteBase* note, void* owner);
+
     // A nine-piece frame (at least 48 x 48) in the page colour.
     void DrawPanel(int32_t x, int32_t y, int32_t width, int32_t height);
     // A bar (at least 48 long) with caps, horizontal or vertical, in the
