@@ -197,6 +197,9 @@ std::vector<std::pair<std::string, std::string>> Files(int walkers)
     variant.enemies[0] = kEnemyId;
     variant.placement[0] = {kEnemyCell[0], kEnemyCell[1], kEnemyFacing};
     variant.ambushPlacement[0] = {kAmbushCell[0], kAmbushCell[1], kEnemyFacing};
+    variant.enemies[1] = kEnemyId;
+    variant.placement[1] = {kSecondEnemyCell[0], kSecondEnemyCell[1], kEnemyFacing};
+    variant.ambushPlacement[1] = {kSecondAmbushCell[0], kSecondAmbushCell[1], kEnemyFacing};
     variant.bgm = kBattleBgm;
     for (size_t i = 0; i < variant.bonusWeights.size(); ++i) {
         variant.bonusWeights[i] = static_cast<uint8_t>(i + 1);

@@ -44,9 +44,10 @@ constexpr int32_t kFigureHeight = 16;
 // A monster symbol stands still ahead of the party's start, past the
 // villager (chip kMonsterChipId, body kMonsterRgb). Touching it starts the
 // battle of its battle set: map kBattleMap, one variant of weight
-// kBattleWeight with one enemy kEnemyId placed at kEnemyCell (facing
-// kEnemyFacing; ambushed at kAmbushCell), music kBattleBgm and AT-bonus
-// weights 1..16. Its character number follows the NPCs and walkers.
+// kBattleWeight with two enemies kEnemyId placed at kEnemyCell and
+// kSecondEnemyCell (facing kEnemyFacing; ambushed at kAmbushCell and
+// kSecondAmbushCell), music kBattleBgm and AT-bonus weights 1..16. Its
+// character number follows the NPCs and walkers.
 constexpr float kMonsterX = 14.0f;
 constexpr float kMonsterY = 9.0f;
 constexpr uint32_t kMonsterRgb = 0xD03030;
@@ -56,6 +57,8 @@ constexpr uint8_t kBattleWeight = 5;
 constexpr uint32_t kEnemyId = 0x00002;
 constexpr uint8_t kEnemyCell[2] = {8, 12};
 constexpr uint8_t kAmbushCell[2] = {8, 4};
+constexpr uint8_t kSecondEnemyCell[2] = {10, 12};
+constexpr uint8_t kSecondAmbushCell[2] = {8, 11};
 constexpr uint16_t kEnemyFacing = 180;
 constexpr uint16_t kBattleBgm = 20;
 int MonsterChr(int walkers = 0);

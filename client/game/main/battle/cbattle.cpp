@@ -6,9 +6,6 @@
 
 namespace {
 
-// Mode-word bit of a requested battle: the field hands over while it is set.
-constexpr uint32_t kModeBattle = 0x20000;
-
 // Condition icon cells (u, v) of indices 0-32 in the battle icon texture.
 constexpr float kConditionCells[33][2] = {
     {0, 0},     {0, 208},   {16, 208},  {32, 208},  {48, 208},  {96, 224},  {112, 224},
@@ -78,15 +75,6 @@ void CBattle::ReleaseBlocks()
                 range = nullptr;
             }
         }
-    }
-}
-
-void CBattle::Run()
-{
-    DebugPrint("CBattle::Run: no battle core yet, the battle ends at once (end kind %u)\n",
-               m_byEndKind);
-    if (m_pGlobal != nullptr) {
-        m_pGlobal->m_SaveData.ClearMode(kModeBattle);
     }
 }
 

@@ -438,10 +438,6 @@ public:
     // for set -1.
     void SelectBattleSet(int32_t set, uint32_t number, uint32_t ignored, uint32_t scriptId,
                          uint8_t kind);
-    // The battle's own frame loop; returns when the battle is over, the
-    // hand-over bit cleared. Until the battle core exists it returns at
-    // once (logged) with the result fields as they are.
-    void Run();
     // Gives back the arena blocks the block holds (the snapshot's work
     // arrays, "btmap_pre", the special ranges) before the block is freed.
     void ReleaseBlocks();
@@ -1379,7 +1375,6 @@ public:
     void UpdateSBreak(const BtChrWork* actor);
     void DisableSBreakMember(const BtChrWork* actor);
     void ReturnFromVanish(BtChrWork* actor);
-    void SubHP(BtChrWork* actor, uint32_t amount);
     // Starts system effect `effect` at `actor` (followed by `follow` when
     // given) into *handle; answers the work, null when none started.
     CBattleEffect* PlaySystemEffect(int32_t effect, BtChrWork* actor, CBattleEffect** handle,
@@ -1998,6 +1993,85 @@ public:
     // Clears the hidden flag of the effect work of units 0-15.
     void UnhideChrEffectWorks();
 
-    // Of the battle's frame loop, built beside the turns (cbattle_pinch.cpp).
-    void UpdatePinchBgm(int32_t a, int32_t b);
+
+    // --- Entry, frame loop, pinch (cbattle_entry.cpp, cbattle_run.cpp, cbattle_pinch.cpp) ---
+    // Encounter kinds.
+    static constexpr uint8_t kEncounterNormal = 0;
+    static constexpr uint8_t kEncounterAmbushed = 1;
+    static constexpr uint8_t kEncounterFirstStrike = 2;
+    static constexpr uint8_t kEncounterQuietAmbush = 3;
+    static constexpr uint8_t kEncounterSurprise = 4;
+    // Common-pack loading states of the entry.
+    static constexpr int32_t kLoadNothing = 0;
+    static constexpr int32_t kLoadRequested = 1;
+    static constexpr int32_t kLoadInMemory = 2;
+    static constexpr int32_t kLoadDone = 99;
+    // The entry's waits (the map pack, the common pack) give up after this
+    // many 1 ms waits, logged, and treat what is missing as ready.
+    static constexpr int kEntryWaits = 5000;
+    // Turns a recorded battle into a playable one; 1 ready (top phase 1),
+    // 0 when the battle data is missing.
+    int32_t Entry(int32_t number);
+    // Party slots 0-5 and enemy slots 8-15 on their cells by the encounter
+    // kind; cells outside the grid are clamped to it, logged.
+    void PlaceActors();
+    // The encounter kind's AT delays, escape chance and banner.
+    void ApplyEncounterKind();
+    // The first battle of a chain counts first strikes and (field) ambushes.
+    void CountEncounterKind();
+    // Loads the common pack and preloads the system sounds (loading state
+    // 99 at the end).
+    void LoadCommonPack();
+
+    // The battle's frame loop; returns when the battle is over or the window
+    // closes, released.
+    void Run();
+    // One frame's top phase; true when Run returns (the battle is released).
+    bool RunTopPhase();
+    // The finish chose a retry: the same battle restarts in phase 0 with
+    // its number, kind and set-up choice and a fresh "btmap_pre"; the scene
+    // light is set back to `light` at once.
+    void RestartForRetry(const CVector& light);
+    void UpdateTimes();
+    void UpdateHud();
+    void FrameUpdate();
+    // 1 while the opening demo runs.
+    int32_t OpeningDemo();
+    void StartPartyAlgo(int32_t all);
+    // True while the start-up packs are in use.
+    bool StartUpWait();
+    void MapVolatileLoadStart();
+    // Releases everything the battle holds; once per battle.
+    void Release();
+    // The battle's 3D and 2D drawing: the map model, until the battle's own
+    // drawing exists (logged).
+    void Draw3D();
+    void Draw2D();
+    // The results and the finish, until they exist: no results; the battle
+    // ends with the end kind it has (0 won unless the end check set
+    // another), logged. BattleFinish releases the battle and answers 1.
+    int32_t Results();
+    int32_t BattleFinish();
+    uint8_t m_bDrawSkipMark = 0;    // the current frame does not draw
+    uint8_t m_bRunInit = 0;         // phase 0 has waited its first frame
+    uint8_t m_bReleased = 0;        // Release ran
+    int32_t m_nLoadBusyFrames = 0;  // frames the loading-busy flag has been set
+    int32_t m_nVolatileLast = 0;    // battle packs not yet walked by the purge
+    // Frames the battle drew with the battle map (the 3D pass).
+    uint32_t m_dwFramesDrawn = 0;
+
+    // HP loss and the pinch music.
+    // HP falls by `amount` (not below 0); the gauges follow, a party unit
+    // marks the party hit and an enemy hit for 5 x its HP is an overkill.
+    void SubHP(BtChrWork* actor, uint32_t amount);
+    static constexpr uint16_t kPinchBgm = 403;
+    static constexpr float kPinchSwitchMs = 5000.0f;
+    void UpdatePinch();
+    // 0 no change, 2 to the pinch theme, 1 back to the battle music.
+    int32_t UpdatePinchBgm(bool reset, bool testOnly);
+    void SetBattleStartBgm(int32_t chainStart);
+    // The pinch words m_anPinch: music state, party-hit flag, recovery flag.
+    enum : int { kPinchState = 0, kPinchPartyHit = 1, kPinchRecovered = 2 };
+    uint8_t m_byRevenger = 0; // 0 unset, 255 unarmed, 1 armed
+
 };

@@ -12,12 +12,6 @@ void CBattle::ReturnFromVanish(BtChrWork* actor)
     ClearConditionSlot(actor, kCondVanish);
 }
 
-void CBattle::SubHP(BtChrWork* actor, uint32_t amount)
-{
-    DebugPrint("CBattle::SubHP(%u, %u): no damage application yet, HP kept\n", actor->m_wNo,
-               amount);
-}
-
 void CBattle::HideChr(BtChrWork* actor)
 {
     DebugPrint("CBattle::HideChr(%u): no actor visibility yet, effects kept\n", actor->m_wNo);

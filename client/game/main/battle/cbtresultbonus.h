@@ -8,4 +8,6 @@ class CBTResultBonus {
 public:
     // Counts `count` towards bonus `kind` with `points`.
     void AddBonus(int32_t kind, int32_t points, int32_t count);
+    // Empties every count (a retry starts from zero).
+    void Reset();
 };

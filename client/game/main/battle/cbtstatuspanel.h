@@ -25,6 +25,8 @@ struct CBtStatusPanel {
         m_nX = x;
         m_nY = y;
     }
+    // The HP gauge moves from `from` to `to` (HP loss).
+    void SetHpGauge(uint32_t from, uint32_t to, uint32_t max, uint32_t levelSize, int32_t kind);
     // Steps the three gauges of a shown panel.
     void Update(float dt);
     // The large or the small drawing of a shown panel.

@@ -299,6 +299,8 @@ public:
     static constexpr int kCounterDefeats = 1;
     static constexpr int kCounterVictories = 2;
     static constexpr int kCounterEscapes = 4;
+    static constexpr int kCounterFirstStrikes = 5; // battles begun with the party striking first
+    static constexpr int kCounterAmbushed = 6;     // field battles begun ambushed
     static constexpr uint16_t kCounterMax = 9999;
     uint16_t m_awCounter[kGameCounters];
 

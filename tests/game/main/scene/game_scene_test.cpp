@@ -243,13 +243,14 @@ TEST_F(GameSceneTest, AScriptBattleIsHandedOverThenRunAndCounted)
         m_g->m_pBattle->m_byEndKind = c.endKind;
         m_g->m_pBattle->m_byResult2 = 6;
         m_g->m_pBattle->m_bAutoSet = c.autoSet;
+        m_g->m_pBattle->m_nTopPhase = 11; // decided: the battle finishes at once
 
         EXPECT_EQ(Step(), 0) << c.what;
         EXPECT_EQ(m_g->m_bBattleRun, 1) << c.what << ": handed over in the step that asks";
-        EXPECT_EQ(m_log.find("CBattle::Run"), std::string::npos) << c.what;
+        EXPECT_EQ(m_log.find("CBattle::BattleFinish"), std::string::npos) << c.what;
 
         EXPECT_EQ(Step(), 0) << c.what;
-        EXPECT_NE(m_log.find("CBattle::Run"), std::string::npos) << c.what;
+        EXPECT_NE(m_log.find("CBattle::BattleFinish"), std::string::npos) << c.what;
         EXPECT_EQ(m_g->m_bBattleRun, 0) << c.what;
         EXPECT_EQ(m_g->m_pBattle, nullptr) << c.what;
         EXPECT_EQ(Save().TestMode(kModeBattle), 0u) << c.what;
@@ -309,6 +310,7 @@ TEST_F(GameSceneTest, ATouchedSymbolStartsItsBattleAndIsKilledOnTheRebuild)
     EXPECT_EQ(m_g->m_Map.m_pRoot, nullptr) << "the field is released for the battle";
 
     m_g->m_pBattle->m_byEndKind = 0;
+    m_g->m_pBattle->m_nTopPhase = 11; // decided: the battle finishes at once
     EXPECT_EQ(Step(), 0);
     EXPECT_EQ(Save().m_awCounter[CSSaveData::kCounterVictories], 1);
     EXPECT_NE(m_log.find("LoadEntry("), std::string::npos) << m_log;
@@ -324,6 +326,7 @@ TEST_F(GameSceneTest, AFieldThatCannotBeRebuiltAfterABattleGoesBackToTheTitle)
     Init();
     ScriptBattle();
     Step();
+    m_g->m_pBattle->m_nTopPhase = 11; // decided: the battle finishes at once
     RemoveData("map/test/test.it3");
     EXPECT_EQ(Step(), 0);
     EXPECT_TRUE(TitleRequested()) << m_log;
