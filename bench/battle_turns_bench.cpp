@@ -1,11 +1,12 @@
 // Battle frames in the turn loop: 4 party members and 8 enemies on the AT
 // bar, each actor's script record running a looping function on all four
-// threads, and 30 live effect works at the actors. A frame runs the turn
-// loop, the AT bonuses' animation, every actor's algo, two script
-// sub-steps and the effect manager's step; in effect skip the scripts run 12 sub-steps and the
-// effects 12 steps of a twelfth of 48 frame times. The battle's own frame update joins with the
-// frame loop; until then this frame stands in for it. Prints the game-thread milliseconds per
-// battle frame against the 33.3 ms budget and the turns taken.
+// threads, and 30 live effect works at the actors. A frame is the frame
+// loop's live phase: the turn loop, then the battle's frame update (every
+// actor's algo and two script sub-steps, the effect manager's step, the
+// AT bonuses); in effect skip the frame time is 48 times longer and the
+// scripts and effects run it in 12 parts. Prints the game-thread
+// milliseconds per battle frame against the 33.3 ms budget and the turns
+// taken.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -25,8 +26,8 @@
 namespace {
 
 constexpr float kFrameMs = 33.3f;
-constexpr int kSkipParts = 12;
 constexpr float kSkipFactor = 48.0f;
+constexpr uint32_t kBattleLive = 0x800; // the actors run in the frame update
 constexpr int kWorks = 30;
 constexpr int kActorsUsed[] = {0, 1, 2, 3, 8, 9, 10, 11, 12, 13, 14, 15};
 
@@ -123,6 +124,8 @@ public:
         b.m_ActTurn.Reset(1);
         b.m_ActTurn.Initialize();
         b.m_nTopPhase = 4;
+        b.m_dwFlags |= kBattleLive;
+        b.m_fSpeed = 1.0f;
         b.m_nStep = 18;
         b.m_nCurrentActor = -1;
         b.m_nTurnCount = 1;
@@ -143,29 +146,15 @@ public:
             fx.RunDeferredRelease();
         }
     }
-    // One battle frame; `skip` runs the effect skip's 12 parts.
+    // One battle frame; `skip` runs it in effect skip.
     void Frame(bool skip)
     {
         CBattle& b = *m_battle;
-        const float frame = skip ? kFrameMs * kSkipFactor : kFrameMs;
-        b.m_fFrameTime = frame;
+        g_pGlobal->m_Clock.m_fStep = kFrameMs;
+        b.m_fSkipFactor = skip ? kSkipFactor : 1.0f;
+        b.UpdateTimes();
         b.TurnLoop();
-        b.m_AtBonus.Update(frame);
-        for (const int n : kActorsUsed) {
-            b.RunAlgo(&b.m_aChrWork[n]);
-        }
-        const int subSteps = skip ? kSkipParts : 2;
-        b.m_fSubStepTime = kFrameMs / 2.0f;
-        for (int sub = 0; sub < subSteps; ++sub) {
-            for (const int n : kActorsUsed) {
-                b.RunChrScripts(&b.m_aChrWork[n], n);
-            }
-        }
-        CEffectMngr& fx = g_pGlobal->m_EffectMngr;
-        const int parts = skip ? kSkipParts : 1;
-        for (int i = 0; i < parts; ++i) {
-            fx.Calc(frame / static_cast<float>(parts), 0);
-        }
+        b.FrameUpdate();
     }
     int Turns() const { return m_battle->m_nTurnCount; }
 

@@ -419,6 +419,10 @@ public:
     // requests, the closed popups, the main message window, released
     // effects.
     void RunDeferredRequests();
+    // The shell's checks at the end of every frame, around the present (the
+    // window's end-of-frame hooks).
+    void CheckFrameBeforePresent();
+    void CheckFrameAfterPresent();
 
     // --- Battle sets of the current map (battle/cglobal_battle_sets.cpp) -----------------------
     // The battle-set record at an offset of slot 0's script; null when the
@@ -1560,9 +1564,6 @@ private:
     // A help mode with the row's value and the menu's page.
     void ShowHelpRow(uint8_t mode, int32_t row, const CYr6Window* menu);
     void CarryOutDeferred(int32_t kind, void* data);
-    // The shell's checks at the end of every frame, around the present.
-    void CheckFrameBeforePresent();
-    void CheckFrameAfterPresent();
 };
 
 // Copies n bytes one at a time, lowest address first: reads unaligned

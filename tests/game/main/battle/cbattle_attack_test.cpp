@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -85,11 +86,12 @@ TEST_F(BattleAttack, TheHitTakesTheSeededFigureAndTheKnockOutFillsTheResultItems
     // after the hit roll (56 of DEX 105 against AGL 10) and the effect's
     // chance roll, the seeded spread roll is +3.
     CrtSrand(1234);
+    const uint32_t hp = slime.m_Status.m_dwHP;
     const std::string log = Capture([&] { m_battle->ApplyActionEffects(&user, &slime); }).log;
     EXPECT_NE(log.find("DEX[105] AGL[10] Rand[56]"), std::string::npos) << log;
     EXPECT_NE(log.find("ランダム補正 3\n"), std::string::npos) << log;
     EXPECT_EQ(m_battle->m_nLastDamage, 75);
-    EXPECT_NE(log.find("SubHP(8, 75)"), std::string::npos) << log;
+    EXPECT_EQ(hp - slime.m_Status.m_dwHP, std::min(hp, 75u)) << log;
 
     // The sample slime lists no drop: its two slots hold no item (rates 10
     // and 5), so its knock-out adds nothing. The partner's certain drop

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <bitset>
+#include <string>
 
 #include "game/main/battle/bt_condition_bits.h"
 #include "game/main/cglobal.h"
@@ -69,6 +70,24 @@ protected:
         return m_battle->DoEffect(Actor(kActor), Actor(target), type, params);
     }
     void Apply() { m_battle->ApplyActionEffects(Actor(kActor), Actor(kTarget)); }
+
+    // The log of `body`, then a line "SubHP(n, loss)" for each actor whose HP
+    // fell in it.
+    template <class Body> std::string LogOf(Body body)
+    {
+        uint32_t before[CBattle::kActors];
+        for (int n = 0; n < CBattle::kActors; ++n) {
+            before[n] = m_battle->m_aChrWork[n].m_Status.m_dwHP;
+        }
+        std::string log = BattleRulesTest::LogOf(body);
+        for (int n = 0; n < CBattle::kActors; ++n) {
+            const uint32_t hp = m_battle->m_aChrWork[n].m_Status.m_dwHP;
+            if (hp < before[n]) {
+                log += "SubHP(" + std::to_string(n) + ", " + std::to_string(before[n] - hp) + ")\n";
+            }
+        }
+        return log;
+    }
 };
 
 } // namespace
@@ -328,6 +347,7 @@ TEST_F(Effects, EffectTypesChangeWhatTheTableSays)
         target.m_byGamble = 0;
         Effect(70, 50);
         if (target.m_byGamble != 0) {
+            target.m_Status.m_dwHP = 500;
             EXPECT_NE(LogOf([&] {
                           target.m_byGamble = 0;
                           Effect(70, 0);

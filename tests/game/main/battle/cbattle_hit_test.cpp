@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "game/main/battle/bt_condition_bits.h"
 #include "game/main/cglobal.h"
 #include "game/main/debug/dbg_btl_flags.h"
@@ -27,9 +29,14 @@ protected:
 
     // CP of actor n after the hit minus `before`.
     int Gain(int n, int before) const { return m_battle->m_aChrWork[n].m_Status.m_wCP - before; }
-    void Hit(int32_t damage, int32_t arts = 1)
+    void Hit(int32_t damage, int32_t arts = 1) { HitOn(kTarget, kAttacker, damage, arts); }
+    // The target's HP is first raised by the damage, so the hit leaves it
+    // where it was: the cases look at gains, histories and alarms, and a
+    // knocked-out target would gain nothing.
+    void HitOn(int target, int attacker, int32_t damage, int32_t arts)
     {
-        m_battle->ApplyDamage(Actor(kTarget), Actor(kAttacker), damage, arts);
+        Actor(target)->m_Status.m_dwHP += static_cast<uint32_t>(std::max(damage, 0));
+        m_battle->ApplyDamage(Actor(target), Actor(attacker), damage, arts);
     }
 };
 
@@ -158,7 +165,7 @@ TEST_F(DamageApplication, TheLastHitTutorialLiftsPartyGainsToOneHundred)
     // An enemy hitting a party member: the target's pass lifts the enemy's
     // gain too, the enemy's own pass does not.
     Actor(3)->m_Status.m_wCP = 30;
-    m_battle->ApplyDamage(Actor(3), Actor(kTarget), 1000, 1);
+    HitOn(3, kTarget, 1000, 1);
     EXPECT_EQ(Actor(3)->m_Status.m_wCP, 100);
     EXPECT_EQ(Actor(kTarget)->m_Status.m_wCP, 70);
 

@@ -14,6 +14,7 @@
 #include "game/main/menu/gl_screenshots.h"
 #include "support/key_for_pad_bit.h"
 #include "support/play_data_writer.h"
+#include "support/sample_battle.h"
 #include "support/sample_field.h"
 #include "support/sample_field_glow.h"
 #include "support/sample_scene.h"
@@ -47,6 +48,60 @@ void CountedPost(CGlobal& g)
     ++g_postCalls;
     g_post(g);
 }
+
+// Follows a running battle from the window's end-of-frame hook: the frame
+// its entry reached phase 4, the party's HP then and at each frame, a
+// capture after the eighth turn, and then the battle decided as won.
+struct BattleWatch {
+    static constexpr int kMostFrames = 3000;
+    explicit BattleWatch(CGlobal& g) : g(g)
+    {
+        g.m_Window.SetEndFrameHooks([](void* w) { static_cast<BattleWatch*>(w)->Before(); },
+                                    [](void* w) { static_cast<BattleWatch*>(w)->After(); }, this);
+    }
+    void Before() { g.CheckFrameBeforePresent(); }
+    void After()
+    {
+        g.CheckFrameAfterPresent();
+        CBattle* battle = g.m_pBattle;
+        if (battle == nullptr || decided) {
+            return;
+        }
+        ++frames;
+        if (entered < 0 && battle->m_nTopPhase >= 4) {
+            entered = frames;
+            partyHPAtEntry = PartyHP(*battle);
+        }
+        partyHP = PartyHP(*battle);
+        if (battle->m_nTurnCount >= 8 && frame.empty()) {
+            frame = gl_capture::Capture(g.m_Window);
+            gl_capture::WritePng(frame, std::string(VARNEL_TEST_LOG_DIR) + "/battle.png");
+        }
+        if (!frame.empty()) {
+            battle->m_byEndKind = 0;
+            battle->m_nTopPhase = 11;
+            decided = true;
+        }
+        if (frames >= kMostFrames) {
+            g.m_Window.m_quit = 1;
+        }
+    }
+    static uint32_t PartyHP(const CBattle& battle)
+    {
+        uint32_t hp = 0;
+        for (int n = 0; n < 4; ++n) {
+            hp += battle.m_aChrWork[n].m_Status.m_dwHP;
+        }
+        return hp;
+    }
+    CGlobal& g;
+    int frames = 0;
+    int entered = -1;
+    uint32_t partyHPAtEntry = 0;
+    uint32_t partyHP = 0;
+    bool decided = false;
+    std::vector<uint16_t> frame;
+};
 
 // A new game on the play command's sample data, through the real scene
 // entry, frames and render thread on the OpenGL device (960 x 544), the
@@ -252,8 +307,35 @@ TEST_F(GlFieldPlayTest, WalkingIntoTheMonsterStartsItsBattleAndTheFieldComesBack
     EXPECT_NE(frameLog.find("CBattle::Start: set "), std::string::npos) << frameLog;
     EXPECT_NE(frameLog.find("map \"b0001\""), std::string::npos) << frameLog;
 
-    // The stand-in battle ends at once and the field is rebuilt without the
-    // fought symbol.
+    // The battle runs its own frame loop inside the step that started it;
+    // the watch follows it from the window's end of frame and decides it
+    // once eight turns have been announced.
+    BattleWatch watch(*m_g);
+    frameLog = Capture([&] { m_g->Frame(); }).log;
+    m_g->m_Window.SetEndFrameHooks(
+        [](void* g) { static_cast<CGlobal*>(g)->CheckFrameBeforePresent(); },
+        [](void* g) { static_cast<CGlobal*>(g)->CheckFrameAfterPresent(); }, m_g);
+    ASSERT_GE(watch.entered, 0) << "the entry reached phase 4";
+    EXPECT_GT(watch.entered, 1) << "the first frame only waits for the fade";
+    EXPECT_LT(watch.frames, BattleWatch::kMostFrames) << frameLog.substr(0, 4000);
+    size_t turns = 0;
+    for (size_t at = frameLog.find("の出番"); at != std::string::npos;
+         at = frameLog.find("の出番", at + 1)) {
+        ++turns;
+    }
+    EXPECT_GE(turns, 8u);
+    EXPECT_LT(watch.partyHP, watch.partyHPAtEntry) << "the enemies' attacks hit";
+    ASSERT_FALSE(watch.frame.empty());
+    size_t floor = 0;
+    for (int y = 0; y < gl_capture::kHeight; y += 8) {
+        for (int x = 0; x < gl_capture::kWidth; x += 8) {
+            floor += NearColour(PixelOf(watch.frame, {x, y}), sample_battle::kFloorRgb) ? 1 : 0;
+        }
+    }
+    EXPECT_GT(floor, 100u) << "the battle map's floor is drawn";
+
+    // The decided battle leaves and the field is rebuilt without the fought
+    // symbol.
     ASSERT_TRUE(FramesUntil([&] { return m_g->m_pBattle == nullptr; })) << m_log;
     Frames(2);
     EXPECT_NE(m_g->m_Map.m_pRoot, nullptr) << "the field is rebuilt";
