@@ -89,7 +89,15 @@ std::string Body(const ActorDataSpec& s, bool withTail)
             out += entry;
         }
     }
-    PutAi(out, s.craftAi);
+    if (s.craftEntries.empty()) {
+        PutAi(out, s.craftAi);
+    } else {
+        Put8(out, static_cast<uint32_t>(s.craftEntries.size()));
+        for (std::string entry : s.craftEntries) {
+            entry.resize(24, '\0');
+            out += entry;
+        }
+    }
     PutAi(out, s.sCraftAi);
     PutAi(out, s.supportAi);
     Put8(out, static_cast<uint32_t>(s.magic.size()));
@@ -100,7 +108,11 @@ std::string Body(const ActorDataSpec& s, bool withTail)
         Put8(out, m.rangeKind);
         Put16(out, 0);
         for (int w = 0; w < 10; ++w) {
-            Put16(out, w == 0 ? m.reach : w == 1 ? m.rangeOffset : w == 8 ? m.summonCount : 0);
+            Put16(out, w == 0   ? m.reach
+                       : w == 1 ? m.rangeOffset
+                       : w == 4 ? m.cost
+                       : w == 8 ? m.summonCount
+                                : 0);
         }
         out += m.name;
         if (!m.terminated) {

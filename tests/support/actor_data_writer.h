@@ -14,6 +14,7 @@ struct ActorMagicSpec {
     uint16_t reach = 0;
     uint16_t rangeOffset = 0; // file offset of its special range
     uint16_t summonCount = 0;
+    uint16_t cost = 0; // EP of an art, CP of a craft
     std::string name = "Art";
     std::string help = "Help";
     bool terminated = true; // false: the name runs on without its zero
@@ -49,6 +50,8 @@ struct ActorDataSpec {
     std::string attackAi;
     std::vector<std::string> artsEntries;
     int craftAi = 0;
+    // When given, written in place of the craftAi entries.
+    std::vector<std::string> craftEntries;
     int sCraftAi = 0;
     int supportAi = 0;
     std::vector<ActorMagicSpec> magic;

@@ -87,6 +87,16 @@ std::string AttackFunction()
     return text;
 }
 
+// The sample art: the impact at the target and its hit, without moving.
+std::string ArtFunction()
+{
+    std::string text = "cas_effect_load 256 \"" + std::string(kImpactEffect) + "\"\n";
+    text += "cas_effect_play 255 252 256 0 0 0 0 0 0 0 1000 1000 1000 0\n";
+    text += "cas_hit 252 100\ndamage_anime 252 0 100\n";
+    text += "effect_wait 255 0\ncas_effect_release 256\ncas_signal 1\ncas_end";
+    return text;
+}
+
 std::vector<std::pair<std::string, std::string>> Files()
 {
     ActorDataSpec slime;
@@ -119,7 +129,7 @@ std::vector<std::pair<std::string, std::string>> Files()
                  AttackFunction(),
                  "cas_wait_set 300\ncas_wait\ncas_signal 1\ncast:\ncas_wait_set 1000\ncas_wait\n"
                  "cas_jump cast",
-                 "cas_end", "cas_wait_set 800\ncas_wait\ncas_end",
+                 ArtFunction(), "cas_wait_set 800\ncas_wait\ncas_end",
                  "cas_wait_set 300\ncas_wait\ncas_end"})},
     };
     for (int n = 0; n < kPartyMembers; ++n) {
@@ -131,6 +141,26 @@ std::vector<std::pair<std::string, std::string>> Files()
         member.name = "Member";
         member.text2 = "member";
         member.symbolId = kPartySymbol + static_cast<uint32_t>(n);
+        member.maxCp = 200;
+        member.cp = 100;
+        member.magic = {
+            {.id = kSlimeTackle, .flags = 0x10, .rangeKind = 1, .reach = 1, .name = "Attack"},
+            {.id = kMemberArt,
+             .flags = 0x10,
+             .rangeKind = 1,
+             .reach = 6,
+             .cost = 10,
+             .name = "Spark"},
+            {.id = kMemberCraft,
+             .flags = 0x10,
+             .rangeKind = 1,
+             .reach = 1,
+             .cost = 20,
+             .name = "Slash"},
+        };
+        member.attackAi = SlimeAttackEntry();
+        member.artsEntries = {ActorAiEntry(1, 100, 0, kCastFunction, kArtFunction, kMemberArt)};
+        member.craftEntries = {ActorAiEntry(1, 100, 0, 0, kActionFunction, kMemberCraft)};
         char name[40];
         std::snprintf(name, sizeof(name), "battle/dat/ms%05x.dat",
                       kPartyDataId + static_cast<uint32_t>(n));

@@ -32,6 +32,12 @@ constexpr uint32_t kEnemyPackId = 0x100001;
 // the same tackle when its HP falls below half.
 constexpr uint16_t kSlimeTackle = 1000;
 constexpr uint8_t kActionFunction = 5;
+// The party's art (its cast and its action) and craft, own records 1001
+// and 1002 beside the attack (1000).
+constexpr uint8_t kCastFunction = 6;
+constexpr uint8_t kArtFunction = 7;
+constexpr uint16_t kMemberArt = 1001;
+constexpr uint16_t kMemberCraft = 1002;
 // The attack: it loads the impact effect into self's own effect slot 0
 // (256), runs the common performance and waits for it, moves onto its
 // targets in kAttackMoveMs, plays the impact at the current target into

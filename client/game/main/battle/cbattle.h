@@ -7,6 +7,7 @@
 #include "game/main/battle/cbattledrawbar.h"
 #include "game/main/battle/cbattlemagmenu.h"
 #include "game/main/battle/cbattlemainmenu.h"
+#include "game/main/battle/cbattlesbreakmenu.h"
 #include "game/main/battle/cbthelpbar.h"
 #include "game/main/battle/cbtmessage.h"
 #include "game/main/battle/cbtpopup.h"
@@ -1880,7 +1881,7 @@ public:
 
     // Neighbours of the turn loop not built yet: each logs what it leaves out
     // (cbattle_pending_turns.cpp). The action steps do the least that keeps
-    // turns going: an AI actor chooses and acts, a party actor's turn waits.
+    // turns going.
     void PollSBreakInput();
     void RefreshAllGauges(int32_t actor);
     void ShowGauges(int32_t actor);
@@ -1888,22 +1889,13 @@ public:
     void CheckEffectSkip();
     void ApplyDeferredATDelay();
     void WaitActionEnd();
-    void CommandMenu();
-    void BeginSelection();
-    void TargetSelect();
-    void CommitCommand();
-    void MoveSelect();
-    void CallGuest();
     void CheckKO();
     void ProcessDeaths();
     void StepOwnConditions();
     void EndOfAction();
     void StepReflectEnd();
     void EndCheck();
-    void ActivateAction();
-    void TeamRush();
     void ChainCraftStep();
-    void Retreat();
     void RunTutorial();
     void StepAIReaction();
     void StepEndPending();
@@ -2073,5 +2065,113 @@ public:
     // The pinch words m_anPinch: music state, party-hit flag, recovery flag.
     enum : int { kPinchState = 0, kPinchPartyHit = 1, kPinchRecovered = 2 };
     uint8_t m_byRevenger = 0; // 0 unset, 255 unarmed, 1 armed
+
+    // --- Action activation, list choice and team rush (cbattle_activate.cpp) ---
+    // Steps 30, 15, 13 and 31 of the turn machine, one frame each.
+    void ActivateAction();
+    void CommitCommand();
+    void BeginSelection();
+    void TeamRush();
+    // A target word (cursor result, target slot) as one of the known codes:
+    // kTgtNone, kTgtCell, kTgtInvalid, kTgtAreaCell or an actor 0-22; any
+    // other value is kTgtInvalid, logged.
+    static int32_t CheckTargetWord(int32_t word);
+    int32_t CursorTarget() const;
+    // Cursor and previous cursor kTgtInvalid; cells, highlighted and
+    // information target -1.
+    void ResetCursorState();
+    void ClearCommandResult(CBattleMenu* menu);
+    // A cast (algo 6) or charge (8) moves on to its action (7 or 9).
+    void ContinueCast(BtChrWork* actor);
+    // Step 30's activation of a cast or charge: false when the EP or CP
+    // falls short or the target is gone and none replaces it.
+    bool ActivateCast(BtChrWork* actor);
+    // The turn's command: the player's menu, the AI or the guest's choice.
+    void AskForCommand(BtChrWork* actor);
+    // Whether list line `line` exists and its entry lies in a table of
+    // `entries` (0: any); logged when not.
+    bool CheckChosenLine(const BtChrWork* actor, int32_t line, int32_t entries);
+    // Whether the actor's script has the chosen action's cast and action
+    // functions; logged when not.
+    bool CheckActionFunctions(const BtChrWork* actor);
+    // Back to the command menu from the list.
+    void CancelCommand(BtChrWork* actor);
+    uint16_t ArtEffectId(const BtChrWork* actor, uint16_t id) const;
+    bool CommitArt(BtChrWork* actor, uint16_t id, int32_t line);
+    bool CommitCraft(BtChrWork* actor, uint16_t id, int32_t line);
+    bool CommitItem(BtChrWork* actor, uint16_t id);
+    // The unit of the candidate list nearest to `from`, party side first;
+    // -1 when there is none.
+    int32_t NearestCandidate(const BtChrWork* from) const;
+    void OfferTeamRush(BtChrWork* actor);
+    void DecideTeamRushTarget(BtChrWork* actor);
+    void AskStopTeamRush(BtChrWork* actor);
+    // S-Break requests per actor, and the one asked while another's
+    // command was open (-1 none).
+    uint32_t m_adwSBreakRequest[kActors] = {};
+    int32_t m_nPendingSBreak = -1;
+    // The ids chosen last from the arts and craft lists per actor, and
+    // from the item list.
+    int32_t m_anLastArt[kActors] = {};
+    int32_t m_anLastCraft[kActors] = {};
+    int32_t m_nLastItem = 0;
+    uint16_t m_wChainWord = 0;
+    CBattleSBreakMenu m_SBreakMenu;
+    // Neighbours not built yet, each logging what it leaves out
+    // (cbattle_pending_command_neighbours.cpp).
+    bool ExecSBreak(BtChrWork* actor);
+    void ThinkSupport(BtChrWork* actor);
+    void SaveTeamRushState();
+    void RestoreTeamRushState();
+    int32_t ChainTargetInput(BtChrWork* actor, int32_t mode);
+    // The list opening and the enemy information window of the battle's
+    // popups (cbattle_pending_commands.cpp until they land).
+    void OpenActionMenu(int32_t kind);
+    void UpdateTargetInfo();
+
+    // --- Player command, target choice, guest call and retreat (cbattle_command.cpp) ---
+    // Steps 12, 14, 16, 17 and 34 of the turn machine, one frame each.
+    void CommandMenu();
+    void TargetSelect();
+    void MoveSelect();
+    void CallGuest();
+    void Retreat();
+    // Save-data input mode, the command camera and the ring for the actor.
+    void OpenCommandMenu();
+    // Requests the actor's attack motion pack once, ahead of need.
+    void PreloadAttackMotion(BtChrWork* actor);
+    // The chance of a retreat in percent (0-100).
+    int32_t GetRetreatRate() const;
+    // An S-Break asked from the ring (of the AT bar's head or the actor);
+    // true when one started.
+    bool RunSBreakFromRing(BtChrWork* actor);
+    // Step 12's answer to the ring's result.
+    void TakeCommand(BtChrWork* actor);
+    void CancelTargetSelect(BtChrWork* actor);
+    // The action of a decided target; false (the step stays) when it is
+    // refused.
+    bool DecideTarget(BtChrWork* actor, uint8_t shape);
+    void RetreatSucceeds(BtChrWork* actor);
+    // Neighbours not built yet (cbattle_pending_command_neighbours.cpp).
+    void UpdateSBreakPrompt();
+    void PreLoadChrp();
+
+    // --- Yes/no prompts of the commands (cbattle_prompt.cpp) ---
+    static constexpr int kPromptBytes = 256;
+    // The text in the report popup, centred at `y`.
+    void OpenPrompt(const char* text, int32_t y);
+    // "Yes" and "No" with their values at y, cancel allowed.
+    void OpenYesNo(uint32_t yes, uint32_t no, int32_t y);
+    // Closes the menu and the popup.
+    void CloseYesNo();
+    // While an information button is held the enemy information window
+    // follows the highlighted target; otherwise it closes and the gauges of
+    // the actor's targets show.
+    void FollowTargetInfo(BtChrWork* actor);
+    void KillMarker(BtChrWork* actor);
+    CYr6Menu m_YesNo;
+    char m_aszYesNo[2][8] = {};
+    uint32_t m_adwYesNo[2] = {};
+    char m_szPrompt[kPromptBytes] = {};
 
 };

@@ -1,8 +1,7 @@
 // Neighbours of the turn loop that come with the battle's commands, action
 // end, finish, presentation and menus. Until built each logs what it leaves
-// out; the action steps do only what keeps turns going: an AI actor chooses
-// its action and acts, the action's AT delay is added, the end check sees a
-// beaten side, and a party actor's turn waits for the command input.
+// out; the action steps do only what keeps turns going: the action's AT
+// delay is added and the end check sees a beaten side.
 #include "game/main/battle/bt_condition_bits.h"
 #include "game/main/battle/cbattle.h"
 #include "system/debug_print.h"
@@ -10,7 +9,6 @@
 namespace {
 
 enum : int32_t {
-    kStepWaitAction = 10,
     kStepAnnounce = 18,
     kStepEndOfAction = 26,
     kStepEndCheck = 29,
@@ -21,14 +19,13 @@ enum : uint16_t {
     kAlgoCharge = 8,
 };
 
-constexpr uint16_t kPartySide = 0x4000;
 constexpr int32_t kResultsPhase = 5;
 constexpr uint8_t kEndWon = 0;
 constexpr uint8_t kEndWipedOut = 1;
 constexpr uint8_t kEndTimeLimit = 7;
 
 // Slots of m_abTurnStandInLogged.
-enum : int { kLogPartyTurn, kLogActionEnd, kLogEndCheck };
+enum : int { kLogActionEnd, kLogEndCheck };
 
 bool TakeOnce(uint8_t& logged)
 {
@@ -147,28 +144,6 @@ void CBattle::EndCheck()
     m_nSubStep = 0;
 }
 
-void CBattle::ActivateAction()
-{
-    if (m_nCurrentActor < 0 || m_nCurrentActor >= kActors ||
-        m_aChrWork[m_nCurrentActor].IsEmptySlot()) {
-        m_nStep = kStepEndCheck;
-        m_nSubStep = 0;
-        return;
-    }
-    BtChrWork* actor = &m_aChrWork[m_nCurrentActor];
-    if ((actor->m_wFlags & kPartySide) != 0) {
-        if (TakeOnce(m_abTurnStandInLogged[kLogPartyTurn])) {
-            DebugPrint("CBattle::ActivateAction(%d): the player's command is not built yet; the "
-                       "party member's turn waits\n",
-                       m_nCurrentActor);
-        }
-        return;
-    }
-    EnemyThink(actor);
-    m_nStep = kStepWaitAction;
-    m_nSubStep = 0;
-}
-
 // The command steps and the end-of-action steps the turn loop reaches only
 // when a script sets them: the action ends (step 29).
 void CBattle::EndStepNotBuilt(const char* name)
@@ -176,46 +151,6 @@ void CBattle::EndStepNotBuilt(const char* name)
     DebugPrint("CBattle::%s: not built yet; the action ends\n", name);
     m_nStep = kStepEndCheck;
     m_nSubStep = 0;
-}
-
-void CBattle::CommandMenu()
-{
-    EndStepNotBuilt("CommandMenu");
-}
-
-void CBattle::BeginSelection()
-{
-    EndStepNotBuilt("BeginSelection");
-}
-
-void CBattle::TargetSelect()
-{
-    EndStepNotBuilt("TargetSelect");
-}
-
-void CBattle::CommitCommand()
-{
-    EndStepNotBuilt("CommitCommand");
-}
-
-void CBattle::MoveSelect()
-{
-    EndStepNotBuilt("MoveSelect");
-}
-
-void CBattle::CallGuest()
-{
-    EndStepNotBuilt("CallGuest");
-}
-
-void CBattle::TeamRush()
-{
-    EndStepNotBuilt("TeamRush");
-}
-
-void CBattle::Retreat()
-{
-    EndStepNotBuilt("Retreat");
 }
 
 void CBattle::CheckKO()

@@ -54,6 +54,12 @@ public:
     int16_t GetCursor() const { return m_nCursor; }
     int16_t GetResult() const { return m_nResult; }
     uint16_t GetFlags() const { return m_wFlags; }
+    // Sliding out, or slid in without taking input.
+    bool IsFinished() const
+    {
+        return (m_wFlags & kClosing) != 0 ||
+               ((m_wFlags & kOpening) != 0 && (m_wFlags & kActive) == 0);
+    }
 
     // The offset of item i from the ring centre with the ring turned by
     // `turn` degrees: the item under the cursor lies right of the centre
