@@ -183,7 +183,6 @@ TEST_F(CookNoteTest, AnUnlearntRecipeAnswersDecideWithTheMessage)
     EXPECT_NE(log.find("#5CYou don't have a recipe."), std::string::npos) << log;
     EXPECT_EQ(m_note->m_nState, CCookNote::kMessage);
     EXPECT_EQ(m_note->m_nSelected, -1);
-    RunTo(CCookNote::kMessage, 20);
     for (int i = 0; i < 20 && m_note->m_nTimer >= 0; ++i) {
         Frame();
     }
