@@ -296,21 +296,58 @@ std::string TownTableWriter::Bytes() const
     return out + names;
 }
 
+RecipeData CookTableWriter::Recipe(uint16_t id, uint16_t dish, std::vector<ItemCount> ingredients,
+                                   std::array<uint16_t, 4> chefLevels, uint16_t orderKey)
+{
+    RecipeData r{};
+    r.flag = id;
+    r.dish = dish;
+    for (size_t i = 0; i < ingredients.size() && i < 8; ++i) {
+        r.ingredient[i] = ingredients[i];
+    }
+    for (size_t c = 0; c < chefLevels.size(); ++c) {
+        r.unread36[2 * c] = static_cast<uint8_t>(chefLevels[c] & 0xFF);
+        r.unread36[2 * c + 1] = static_cast<uint8_t>(chefLevels[c] >> 8);
+    }
+    r.unread46[0] = static_cast<uint8_t>(orderKey & 0xFF);
+    r.unread46[1] = static_cast<uint8_t>(orderKey >> 8);
+    return r;
+}
+
 CookTableWriter& CookTableWriter::Add(const RecipeData& recipe, const std::string& text)
 {
     m_recipes.emplace_back(recipe, text);
     return *this;
 }
 
+CookTableWriter& CookTableWriter::Failures(const std::array<uint16_t, 4>& dishes)
+{
+    m_failures = dishes;
+    return *this;
+}
+
+CookTableWriter& CookTableWriter::Chef(int chr, const std::array<Shares, 3>& levels)
+{
+    m_chefs[static_cast<size_t>(chr)] = levels;
+    return *this;
+}
+
 std::string CookTableWriter::Bytes() const
 {
+    constexpr size_t kHeader = 4;
+    constexpr size_t kChefBytes = 26;
     std::string out;
-    Add16(out, 2);
-    size_t textAt = 2 + (m_recipes.size() + 1) * 48;
+    const size_t chefAt = kHeader + (m_recipes.size() + 1) * 48;
+    Add16(out, kHeader);
+    Add16(out, static_cast<uint16_t>(chefAt));
+    const size_t textAt = chefAt + m_chefs.size() * kChefBytes;
     std::string texts;
     std::vector<std::pair<RecipeData, std::string>> records = m_recipes;
     RecipeData end{};
     end.flag = kEndMark;
+    for (size_t k = 0; k < m_failures.size(); ++k) {
+        end.ingredient[k].item = m_failures[k];
+    }
     records.emplace_back(end, "");
     for (const auto& [r, text] : records) {
         Add16(out, r.flag);
@@ -320,6 +357,15 @@ std::string CookTableWriter::Bytes() const
         Add16(out, static_cast<uint16_t>(textAt + texts.size()));
         AddRaw(out, r.unread46, sizeof(r.unread46));
         AddText(texts, text);
+    }
+    for (const auto& levels : m_chefs) {
+        Add16(out, 0);
+        for (const Shares& s : levels) {
+            Add16(out, s.bigWin);
+            Add16(out, s.success);
+            Add16(out, s.failure);
+            Add16(out, 0);
+        }
     }
     return out + texts;
 }

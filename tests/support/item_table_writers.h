@@ -115,15 +115,33 @@ private:
     std::vector<std::pair<std::string, int8_t>> m_names;
 };
 
-// "t_cook": the offset of the records, the 48-byte records, the closing
-// record (flag 999), then the descriptions (their offsets are filled in).
+// "t_cook": the offsets of the records and of the chef records, the 48-byte
+// records, the closing record (flag 999) with the four failure dishes in its
+// first ingredient items, the four 26-byte chef records, then the
+// descriptions (their offsets are filled in).
 class CookTableWriter {
 public:
+    // A chef's big-win, success and failure shares at one level.
+    struct Shares {
+        uint16_t bigWin = 0;
+        uint16_t success = 0;
+        uint16_t failure = 0;
+    };
+    // A recipe record with the cooking's fields: chef levels of characters
+    // 0-3 and the list order key.
+    static RecipeData Recipe(uint16_t id, uint16_t dish, std::vector<ItemCount> ingredients,
+                             std::array<uint16_t, 4> chefLevels = {}, uint16_t orderKey = 0);
+
     CookTableWriter& Add(const RecipeData& recipe, const std::string& text);
+    CookTableWriter& Failures(const std::array<uint16_t, 4>& dishes);
+    // Character chr's (0-3) shares at levels 0-2.
+    CookTableWriter& Chef(int chr, const std::array<Shares, 3>& levels);
     std::string Bytes() const;
 
 private:
     std::vector<std::pair<RecipeData, std::string>> m_recipes;
+    std::array<uint16_t, 4> m_failures = {};
+    std::array<std::array<Shares, 3>, 4> m_chefs = {};
 };
 
 // "t_trade": the offsets of the two lists, then each list's 20-byte entries

@@ -23,12 +23,6 @@ void CGlobal::PoliceNote()
     NotYet(s_reported, "PoliceNote");
 }
 
-void CGlobal::CookNote()
-{
-    static bool s_reported = false;
-    NotYet(s_reported, "CookNote");
-}
-
 bool CGlobal::CanUseRegionMap()
 {
     static bool s_reported = false;
