@@ -2,8 +2,8 @@
 #include "game/main/menu/field_menu_counts.h"
 #include "system/debug_print.h"
 
-// The field's notebooks and maps are not built yet: each call says what it
-// could not show.
+// The police and cooking notebooks are not built yet: each call says what
+// it could not show.
 
 namespace {
 
@@ -27,27 +27,6 @@ void CGlobal::CookNote()
 {
     static bool s_reported = false;
     NotYet(s_reported, "CookNote");
-}
-
-bool CGlobal::CanUseRegionMap()
-{
-    static bool s_reported = false;
-    NotYet(s_reported, "CanUseRegionMap (no region map)");
-    return false;
-}
-
-int CGlobal::RegionMap()
-{
-    static bool s_reported = false;
-    NotYet(s_reported, "RegionMap");
-    return 0;
-}
-
-int CGlobal::TownMap()
-{
-    static bool s_reported = false;
-    NotYet(s_reported, "TownMap");
-    return 0;
 }
 
 // The quest log is not built yet: it sets no flags, so the records that
