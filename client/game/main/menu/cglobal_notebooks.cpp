@@ -2,8 +2,8 @@
 #include "game/main/menu/field_menu_counts.h"
 #include "system/debug_print.h"
 
-// The police and cooking notebooks are not built yet: each call says what
-// it could not show.
+// The cooking notebook is not built yet: its call says what it could not
+// show.
 
 namespace {
 
@@ -16,12 +16,6 @@ void NotYet(bool& reported, const char* what)
 }
 
 } // namespace
-
-void CGlobal::PoliceNote()
-{
-    static bool s_reported = false;
-    NotYet(s_reported, "PoliceNote");
-}
 
 void CGlobal::CookNote()
 {
