@@ -77,6 +77,7 @@ struct MonsterDef;
 struct SAviMgr;
 struct stGameRecord;
 struct stShadowMatrix;
+struct stRegionEntry;
 struct stVertexUVCP;
 
 // A window rectangle in screen pixels.
@@ -1198,6 +1199,14 @@ public:
     // Non-zero asks for the region map again.
     int TownMap();
 
+    // --- Region map (fieldmap/cglobal_regionmap.cpp) ---------------------------------------------
+    // The index of the first district whose scene A or B is `scene`, or with
+    // scene 0 district `index`; -1 when none. The record is copied to `out`.
+    static int GetRegionEntry(stRegionEntry* out, uint32_t scene, int index);
+    // Asks for the map jump to district `chosen` (its scene A): the B
+    // version when `current` is a B scene.
+    void WarpToMapEntry(uint32_t current, uint32_t chosen);
+
     // Members, by role.
     // Levels kept for the sound managers: the master level and the music
     // level pair.
@@ -1326,6 +1335,11 @@ public:
     int32_t m_nTNameBytes;
     int32_t m_nTSltgetBytes;
     int32_t m_nTCorvaneBytes;
+    // Sizes of the quest, notebook-text and town-map tables, which their
+    // readers check against.
+    int32_t m_nTQuestBytes;
+    int32_t m_nTMemoBytes;
+    int32_t m_nTWorldBytes;
     LevelStats m_LevelStats;                  // GetLevelStats' answer
     uint8_t m_abSlotRecord[kSlotRecordBytes]; // GetSlotTreeRecord's answer
     SAviMgr* m_pMovie;

@@ -25,10 +25,10 @@ struct stTextTable {
 constexpr stTextTable kTextTables[] = {
     {"t_name", &CGlobal::m_pTName, &CGlobal::m_nTNameBytes, &CheckNameTable},
     {"t_sltget", &CGlobal::m_pTSltget, &CGlobal::m_nTSltgetBytes, &CheckSlotGetTable},
-    {"t_quest", &CGlobal::m_pTQuest, nullptr, nullptr},
-    {"t_memo", &CGlobal::m_pTMemo, nullptr, nullptr},
+    {"t_quest", &CGlobal::m_pTQuest, &CGlobal::m_nTQuestBytes, nullptr},
+    {"t_memo", &CGlobal::m_pTMemo, &CGlobal::m_nTMemoBytes, nullptr},
     {"t_corvane", &CGlobal::m_pTCorvane, &CGlobal::m_nTCorvaneBytes, &CheckCorvaneTable},
-    {"t_world", &CGlobal::m_pTWorld, nullptr, nullptr},
+    {"t_world", &CGlobal::m_pTWorld, &CGlobal::m_nTWorldBytes, nullptr},
     {"t_bgm", &CGlobal::m_pTBgm, &CGlobal::m_nTBgmBytes, nullptr},
     {"t_record", &CGlobal::m_pTRecord, &CGlobal::m_nTRecordBytes, &CheckRecordTable},
     {"t_msas", &CGlobal::m_pTMsas, nullptr, nullptr},

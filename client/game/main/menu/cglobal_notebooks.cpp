@@ -2,48 +2,6 @@
 #include "game/main/menu/field_menu_counts.h"
 #include "system/debug_print.h"
 
-// The field's notebooks and maps are not built yet: each call says what it
-// could not show.
-
-namespace {
-
-void NotYet(bool& reported, const char* what)
-{
-    if (!reported) {
-        reported = true;
-        DebugPrint("CGlobal::%s: not built yet, nothing shown\n", what);
-    }
-}
-
-} // namespace
-
-void CGlobal::PoliceNote()
-{
-    static bool s_reported = false;
-    NotYet(s_reported, "PoliceNote");
-}
-
-bool CGlobal::CanUseRegionMap()
-{
-    static bool s_reported = false;
-    NotYet(s_reported, "CanUseRegionMap (no region map)");
-    return false;
-}
-
-int CGlobal::RegionMap()
-{
-    static bool s_reported = false;
-    NotYet(s_reported, "RegionMap");
-    return 0;
-}
-
-int CGlobal::TownMap()
-{
-    static bool s_reported = false;
-    NotYet(s_reported, "TownMap");
-    return 0;
-}
-
 // The quest log is not built yet: it sets no flags, so the records that
 // count them stay locked.
 uint8_t TestQuestFlags(int quest, uint8_t mask)

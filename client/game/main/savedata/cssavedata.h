@@ -303,6 +303,14 @@ public:
     static constexpr int kCounterAmbushed = 6;     // field battles begun ambushed
     static constexpr uint16_t kCounterMax = 9999;
     uint16_t m_awCounter[kGameCounters];
+    // The police notebook's place between openings: the chapter line value
+    // chosen last and the cursor and top line of that chapter's quest list,
+    // and each quest's detail scroll mark (255: open at the newest step).
+    // Kept in memory only.
+    uint8_t m_PoliceChapter;
+    uint8_t m_PoliceCursor;
+    uint8_t m_PoliceTop;
+    uint8_t m_QuestScrollMark[kQuests];
 
 private:
     static uint32_t ModeTest(uint32_t word, uint32_t mask);

@@ -1,0 +1,166 @@
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+#include "game/main/cglobal.h"
+#include "game/main/menu/cquestlog.h"
+#include "game/main/quest/cquestdef.h"
+#include "system/debug_print.h"
+#include "system/le_bytes.h"
+
+namespace {
+
+constexpr int kFlagsByte = 2;
+constexpr int kRankTitles = 15;
+const char* const kRankTitle[kRankTitles] = {
+    "Detecive Lvl 15",  "Detective Lvl 14", "Detective Lvl 13", "Detective Lvl 12",
+    "Detective Lvl 11", "Detective Lvl 10", "Detective Lvl 9",  "Detective Lvl 8",
+    "Detective Lvl 7",  "Detective Lvl 6",  "Detective Lvl 5",  "Detective Lvl 4",
+    "Detective Lvl 3",  "Detective Lvl 2",  "Detective Lvl 1",
+};
+
+struct stTable {
+    const uint8_t* data;
+    int32_t bytes;
+};
+
+stTable QuestTable()
+{
+    const CGlobal& g = *g_pGlobal;
+    return {static_cast<const uint8_t*>(g.m_pTQuest),
+            g.m_pTQuest != nullptr ? g.m_nTQuestBytes : 0};
+}
+
+// The zero-terminated text at `offset`, up to `end` (exclusive); null when
+// the offset is outside the table.
+bool TextSpan(const stTable& table, uint32_t offset, uint32_t end, const char** text,
+              size_t* length)
+{
+    const uint32_t size = static_cast<uint32_t>(table.bytes);
+    if (offset >= size) {
+        return false;
+    }
+    const uint32_t limit = std::min(end, size);
+    const char* start = reinterpret_cast<const char*>(table.data + offset);
+    const size_t span = limit > offset ? limit - offset : 0;
+    *text = start;
+    *length = strnlen(start, span);
+    return true;
+}
+
+} // namespace
+
+uint8_t CQuestLog::GetFlags(int q) const
+{
+    if (q < 0 || q >= CSSaveData::kQuests) {
+        return 0;
+    }
+    return g_pGlobal->m_SaveData.m_Quest[q][kFlagsByte];
+}
+
+const CQuestDef* CQuestLog::GetQuestDef(int q) const
+{
+    const stTable table = QuestTable();
+    if (table.data == nullptr || q < 0 ||
+        static_cast<int64_t>(q + 1) * sizeof(CQuestDef) > static_cast<uint64_t>(table.bytes)) {
+        return nullptr;
+    }
+    return reinterpret_cast<const CQuestDef*>(table.data +
+                                              static_cast<size_t>(q) * sizeof(CQuestDef));
+}
+
+const char* CQuestLog::GetQuestTitle(int q)
+{
+    m_szTitle[0] = '\0';
+    const CQuestDef* def = GetQuestDef(q);
+    if (def != nullptr && def->number == CQuestDef::kEnd) {
+        def = GetQuestDef(0);
+    }
+    if (def == nullptr) {
+        return m_szTitle;
+    }
+    const char* text = nullptr;
+    size_t length = 0;
+    if (!TextSpan(QuestTable(), ReadLE32(def->titleOffset), ReadLE32(def->clientOffset), &text,
+                  &length)) {
+        DebugPrint("CQuestLog::GetQuestTitle: quest %d's title lies outside t_quest\n", q);
+        return m_szTitle;
+    }
+    length = std::min(length, sizeof(m_szTitle) - 1);
+    std::memcpy(m_szTitle, text, length);
+    m_szTitle[length] = '\0';
+    return m_szTitle;
+}
+
+const char* CQuestLog::GetMemoText(int n) const
+{
+    const CGlobal& g = *g_pGlobal;
+    const stTable table{static_cast<const uint8_t*>(g.m_pTMemo),
+                        g.m_pTMemo != nullptr ? g.m_nTMemoBytes : 0};
+    if (table.data == nullptr || n < 0 || (n + 1) * 2 > table.bytes) {
+        DebugPrint("CQuestLog::GetMemoText: no text %d in t_memo\n", n);
+        return "";
+    }
+    const uint32_t offset = ReadLE16(table.data + n * 2);
+    const char* text = nullptr;
+    size_t length = 0;
+    if (!TextSpan(table, offset, static_cast<uint32_t>(table.bytes), &text, &length) ||
+        offset + length >= static_cast<uint32_t>(table.bytes)) {
+        DebugPrint("CQuestLog::GetMemoText: text %d runs outside t_memo\n", n);
+        return "";
+    }
+    return text;
+}
+
+const char* CQuestLog::GetRankTitle(int rank)
+{
+    // Rank 15 has no title of its own: it keeps the highest one.
+    return kRankTitle[std::clamp(rank, 0, kRankTitles - 1)];
+}
+
+void CQuestLog::GetStatusText(char* out, int q) const
+{
+    const uint8_t flags = GetFlags(q);
+    const CQuestDef* def = GetQuestDef(q);
+    const char* text = "NEW";
+    if (flags & kReported) {
+        text = "Reported";
+    } else if (flags & kDone) {
+        text = "Done";
+    } else if (flags & kExpired) {
+        text = "Exp.";
+    } else if (!(flags & kAccepted)) {
+        text = def != nullptr && def->IsUrgent() ? "Urgent" : "NEW";
+    } else if (def == nullptr || !def->IsTimed()) {
+        text = "Active";
+    } else {
+        static const char* const kLeft[] = {"Long", "Medium", "Short", "---"};
+        int k = 0;
+        for (const auto& flag : def->timeFlags) {
+            const uint16_t n = ReadLE16(flag);
+            if (n != 0 && g_pGlobal->m_SaveData.TestFlag(n) != 0) {
+                ++k;
+            }
+        }
+        text = kLeft[k];
+    }
+    std::snprintf(out, kStatusBytes, "%s", text);
+}
+
+int CQuestLog::BuildDetailLines(int q, int first, int n, int mode)
+{
+    (void)first;
+    (void)n;
+    std::fill(std::begin(m_detailKind), std::end(m_detailKind), uint8_t{15});
+    for (auto& line : m_detailText) {
+        line[0] = '\0';
+    }
+    static bool s_reported = false;
+    if (!s_reported) {
+        s_reported = true;
+        DebugPrint("CQuestLog::BuildDetailLines(%d, mode %d): the quest detail text is not built "
+                   "yet, no lines\n",
+                   q, mode);
+    }
+    return 0;
+}
