@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -341,6 +342,51 @@ TEST_F(FishingFlow, DamagedTableSaysNothingBitesAndKeepsTheBait)
     EXPECT_TRUE(Logged("Appears you can't catch it")) << m_log;
     EXPECT_TRUE(Logged("nothing bites")) << m_log;
     EXPECT_EQ(Count(kBait), 1);
+}
+
+TEST_F(FishingFlow, FishTwentyFourShowsFishTwelveAndIsNotRecorded)
+{
+    std::vector<FishRow> fish;
+    for (uint16_t n = 0; n < 25; ++n) {
+        fish.push_back(Fish(n, 10, 20));
+    }
+    WriteTable(WriteFishTable(fish, {Spot({24})}));
+    StartLoaded();
+    m_game->m_nFish = 24;
+    m_game->m_nSize = 15;
+    m_game->m_nState = 73;
+    Step();
+    EXPECT_TRUE(Logged("fishnote/fish12.itp")) << m_log;
+    EXPECT_EQ(Count(324), 1);
+    PressOn(199);
+    RunTo(202);
+    EXPECT_EQ(m_g->m_SaveData.m_Fish[24].m_wLargest, 0);
+    EXPECT_EQ(m_g->m_SaveData.m_Fish[24].m_abLast[0], 0);
+}
+
+TEST(FishingLine, NamesAreCutBeforeTheCountAndOnACharacter)
+{
+    struct Case {
+        const char* name;
+        int count;
+        const char* line; // up to the last non-space
+    };
+    const Case cases[] = {
+        {"Rod", 3, "  Rod                 x3"},
+        {"A very long fishing rod name", 12, "  A very long fishing x12"},
+        {"abcdefghijklmnopq\x82\xa0z", 1, "  abcdefghijklmnopq\x82\xa0 x1"},
+        // A two-byte character that would end past column 20 is left out.
+        {"abcdefghijklmnopqr\x82\xa0", 1, "  abcdefghijklmnopqr  x1"},
+        {"", 1234567890, "                      x1234567890"},
+    };
+    for (const Case& c : cases) {
+        char line[CFishingItemMenu::kLineBytes];
+        FormatFishingLine(line, c.name, c.count);
+        EXPECT_EQ(std::strlen(line), 63u) << c.name;
+        std::string text(line);
+        text.erase(text.find_last_not_of(' ') + 1);
+        EXPECT_EQ(text, c.line) << c.name;
+    }
 }
 
 } // namespace
