@@ -1,10 +1,12 @@
 // The bytes as "text/t_fish._dt": every fish, its text, items and baits, a
-// range of spots and rods read; nothing may be read past the bytes given.
+// range of spots and rods read, and the fishing game's draw over the spots;
+// nothing may be read past the bytes given.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <vector>
 
+#include "game/main/minigame/cfishinggame.h"
 #include "game/main/notebook/fish_table.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -24,6 +26,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         sum += static_cast<uint32_t>(table.SpotTown(s));
         const uint8_t* rod = table.GetRod(s);
         sum += rod != nullptr ? rod[63] : 0;
+        // The fishing game's draw over the spot for a few baits.
+        for (const int bait : {350, 351, static_cast<int>(table.BaitItem(0, 0))}) {
+            stCatchCandidate candidates[kMaxCatchCandidates];
+            const int count = CollectCatchCandidates(table, table.GetSpot(s), bait, candidates);
+            sum += static_cast<uint32_t>(PickCatch(candidates, count, sum & 0xFF));
+        }
     }
     static volatile uint32_t s_sink = 0;
     s_sink = sum;

@@ -82,10 +82,16 @@ std::string WriteMonsNoteData(const std::vector<MonsDataRow>& rows)
 std::string WriteFishTable(const std::vector<FishRow>& fish, const std::vector<FishSpotRow>& spots,
                            int rods)
 {
+    return WriteFishTable(fish, spots, std::vector<FishRodRow>(static_cast<size_t>(rods)));
+}
+
+std::string WriteFishTable(const std::vector<FishRow>& fish, const std::vector<FishSpotRow>& spots,
+                           const std::vector<FishRodRow>& rods)
+{
     const size_t fishCount = fish.size() < 30 ? fish.size() + 1 : fish.size();
     const size_t fishAt = 8;
     const size_t rodAt = fishAt + fishCount * 60;
-    const size_t spotAt = rodAt + static_cast<size_t>(rods) * 64;
+    const size_t spotAt = rodAt + rods.size() * 64;
     std::string out(spotAt + spots.size() * 20, '\0');
     Put16(out, 0, static_cast<uint16_t>(fishAt));
     Put16(out, 2, static_cast<uint16_t>(rodAt));
@@ -110,6 +116,13 @@ std::string WriteFishTable(const std::vector<FishRow>& fish, const std::vector<F
             Put16(out, r + 16 + 8 * k, f.spat[k].count);
             Put16(out, r + 44 + 4 * k, f.baits[k].item);
             Put16(out, r + 46 + 4 * k, f.baits[k].weight);
+        }
+    }
+    for (size_t n = 0; n < rods.size(); ++n) {
+        const size_t r = rodAt + n * 64;
+        Put16(out, r + 2, rods[n].hookMs);
+        for (size_t k = 0; k < rods[n].baits.size() && k < 30; ++k) {
+            Put16(out, r + 4 + 2 * k, rods[n].baits[k]);
         }
     }
     for (size_t s = 0; s < spots.size(); ++s) {

@@ -60,7 +60,14 @@ struct FishSpotRow {
     uint16_t town = 0;
     std::array<uint8_t, 16> fish{};
 };
+struct FishRodRow {
+    uint16_t hookMs = 0;
+    std::vector<uint16_t> baits; // at most 30
+};
 // The header, the fish records (then a record of number 99 when fewer than
 // 30), `rods` empty rod records, the spots, then the description texts.
 std::string WriteFishTable(const std::vector<FishRow>& fish, const std::vector<FishSpotRow>& spots,
                            int rods = 1);
+// The same with the rod records (record r for rod item 50 + r).
+std::string WriteFishTable(const std::vector<FishRow>& fish, const std::vector<FishSpotRow>& spots,
+                           const std::vector<FishRodRow>& rods);

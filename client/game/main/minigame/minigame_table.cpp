@@ -1,6 +1,7 @@
 #include "game/main/minigame/minigame_table.h"
 
 #include "game/main/minigame/cblackjackgame.h"
+#include "game/main/minigame/cfishinggame.h"
 #include "game/main/minigame/cpokergame.h"
 #include "game/main/minigame/cpracticegame.h"
 #include "game/main/minigame/croulettegame.h"
@@ -11,6 +12,7 @@ namespace {
 constexpr stMiniGameOps kPracticeOps = MiniGameOpsOf<CPracticeGame>();
 constexpr stMiniGameOps kSlotOps = MiniGameOpsOf<CSlotGame>();
 constexpr stMiniGameOps kRouletteOps = MiniGameOpsOf<CRouletteGame>();
+constexpr stMiniGameOps kFishingOps = MiniGameOpsOf<CFishingGame>();
 
 // The card games' menu mode is set between the zero-fill and Init.
 template <class Game> constexpr stMiniGameOps CardGameOpsOf()
@@ -27,9 +29,8 @@ template <class Game> constexpr stMiniGameOps CardGameOpsOf()
 constexpr stMiniGameOps kPokerOps = CardGameOpsOf<CPokerGame>();
 constexpr stMiniGameOps kBlackjackOps = CardGameOpsOf<CBlackjackGame>();
 
-// Fishing (3) has its row; its class joins the table when it is written.
 constexpr stMiniGameRow kRows[] = {
-    {0, "minigame00", &kPracticeOps}, {3, "minigame03", nullptr},
+    {0, "minigame00", &kPracticeOps}, {3, "minigame03", &kFishingOps},
     {8, "minigame10", &kPokerOps},    {9, "minigame11", &kBlackjackOps},
     {42, "minigame42", &kSlotOps},    {43, "minigame43", &kRouletteOps},
 };

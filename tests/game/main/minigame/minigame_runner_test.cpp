@@ -242,9 +242,13 @@ TEST_F(MiniGameScriptCall, TheSceneWorkValueIsTheGamesParameter)
 
 TEST_F(MiniGameScriptCall, FishingLogsTheRegisterItSetItself)
 {
+    RecordingMiniGameBinding binding(3, &m_script);
+    m_script.updatesBeforeEnd = 1;
+    m_script.result = 5;
     EXPECT_EQ(RunScript("call_C 6 3 1000 -2000 500 90 1500 -2500 0"), 0);
     EXPECT_EQ(CountOf(m_output, "MINIGAME 030\n"), 1u) << m_output;
-    EXPECT_EQ(CountOf(m_output, "MINIGAME03 (minigame03) is not built yet"), 1u);
+    ASSERT_NE(m_script.First("init"), nullptr);
+    EXPECT_NE(m_script.First("init")->param, 0) << "the spot record is handed over";
 }
 
 } // namespace
