@@ -50,9 +50,10 @@ void PaintLetterRows(SampleCanvas& sheet)
 
 SampleCanvas MarkSheet()
 {
-    // Twice the other sheets' size: the marks are read by their share of
-    // the sheet, the number digits by their texels.
-    constexpr int32_t k = 2;
+    // Four times the other sheets' size: the marks are read by their share
+    // of the sheet, the number digits by their texels, which keeps the
+    // digits clear of the marks.
+    constexpr int32_t k = 4;
     SampleCanvas sheet(k * kSide, k * kSide);
     sheet.Fill(k * 160, k * 64, k * 208, k * 96, kOpaque | kMarkRgb[0]);
     sheet.Fill(k * 208, k * 160, k * 256, k * 192, kOpaque | kMarkRgb[1]);

@@ -33,7 +33,7 @@ uint32_t LetterRgb(int cell);
 void PaintBattleSheet(SampleCanvas& sheet);
 void PaintLabelSheet(SampleCanvas& sheet);
 void PaintLetterRows(SampleCanvas& sheet);
-// "battle1.itp" (512 x 512): the S-Break marks and the number digits.
+// "battle1.itp" (1024 x 1024): the S-Break marks and the number digits.
 SampleCanvas MarkSheet();
 // The battle's number digits 0-9 in white at their texels: a large row of
 // 32 x 62 cells and a small row of 16 x 24 cells.
