@@ -50,10 +50,28 @@ void PaintLetterRows(SampleCanvas& sheet)
 
 SampleCanvas MarkSheet()
 {
-    SampleCanvas sheet(kSide, kSide);
-    sheet.Fill(160, 64, 208, 96, kOpaque | kMarkRgb[0]);
-    sheet.Fill(208, 160, 256, 192, kOpaque | kMarkRgb[1]);
+    // Four times the other sheets' size: the marks are read by their share
+    // of the sheet, the number digits by their texels, which keeps the
+    // digits clear of the marks.
+    constexpr int32_t k = 4;
+    SampleCanvas sheet(k * kSide, k * kSide);
+    sheet.Fill(k * 160, k * 64, k * 208, k * 96, kOpaque | kMarkRgb[0]);
+    sheet.Fill(k * 208, k * 160, k * 256, k * 192, kOpaque | kMarkRgb[1]);
+    PaintNumberDigits(sheet);
     return sheet;
+}
+
+void PaintNumberDigits(SampleCanvas& sheet)
+{
+    for (int d = 0; d < 10; ++d) {
+        const std::string digit(1, static_cast<char>('0' + d));
+        for (const NumberSheet& cells : kNumberSheets) {
+            // The face's digits are about 0.55 of the line height wide.
+            const int32_t size = cells.width * 3 / 2;
+            const int32_t x = cells.u + cells.width * d + cells.width / 10;
+            sheet.Text(digit, size, x, cells.v + (cells.height - size) / 2, kDigitRgb);
+        }
+    }
 }
 
 SampleCanvas FaceSheet(int member)

@@ -13,7 +13,8 @@
 // marks of "battle1.itp", the banner of "battle2.itp" (painted into the
 // bar's label sheet), "tile.itp", a face sheet "battle/itp/bface%03d.itp"
 // per sample party member (four 64 x 64 faces, by health) and the letter
-// rows of "etc/c_font.itp" (16 x 32 cells from y 192).
+// rows of "etc/c_font.itp" (16 x 32 cells from y 192); "battle1.itp" also
+// holds the damage digits.
 namespace sample_battle_hud {
 
 constexpr uint32_t kPlateRgb = 0x3050A0;
@@ -32,7 +33,19 @@ uint32_t LetterRgb(int cell);
 void PaintBattleSheet(SampleCanvas& sheet);
 void PaintLabelSheet(SampleCanvas& sheet);
 void PaintLetterRows(SampleCanvas& sheet);
+// "battle1.itp" (1024 x 1024): the S-Break marks and the number digits.
 SampleCanvas MarkSheet();
+// The battle's number digits 0-9 in white at their texels: a large row of
+// 32 x 62 cells and a small row of 16 x 24 cells.
+struct NumberSheet {
+    int32_t u; // digit 0's left edge
+    int32_t v;
+    int32_t width;
+    int32_t height;
+};
+constexpr NumberSheet kNumberSheets[2] = {{192, 322, 32, 62}, {352, 452, 16, 24}};
+constexpr uint32_t kDigitRgb = 0xFFFFFF;
+void PaintNumberDigits(SampleCanvas& sheet);
 SampleCanvas FaceSheet(int member);
 
 // "battle1.itp", "tile.itp" and the faces.

@@ -1287,6 +1287,7 @@ public:
     // The AT bonuses' chain counter, kept across battles: the battle raises
     // it as party members act; 100 or more brings a CHAIN bonus.
     uint16_t m_wAtChainCounter;
+    uint16_t m_wBattleList; // 1 once a battle list (arts, crafts, items) opened
     CCampMenu* m_pCampMenu;    // set while the camp menu runs from the field
     // The shared value words of the camp's choices and quartz list.
     uint32_t m_adwMenuValues[256];

@@ -26,12 +26,12 @@ void CBattle::InitMembers()
         popup.Construct();
     }
     m_MainMenu.Reset();
+    m_ResultBonus.Reset();
     // The block is constructed in place when it is made; what is left is
-    // the windows' open references and the bonus window, which come with
-    // the battle's windows.
+    // the windows' open references, which come with the battle's windows.
     static bool s_reported = false;
     DebugPrintOnce(s_reported, "CBattle::InitMembers: no battle windows yet; no open references "
-                               "cleared, no bonus window reset\n");
+                               "cleared\n");
 }
 
 void CBattle::GetConditionIconCell(const BtCondition* slot, int index, float* u, float* v)

@@ -9,6 +9,7 @@
 #include "game/main/battle/cbattlemainmenu.h"
 #include "game/main/battle/cbattlesbreakmenu.h"
 #include "game/main/battle/cbthelpbar.h"
+#include "game/main/battle/cbtlwindow.h"
 #include "game/main/battle/cbtmessage.h"
 #include "game/main/battle/cbtpopup.h"
 #include "game/main/battle/cbtresultbonus.h"
@@ -1351,7 +1352,6 @@ public:
     void AddDamageCue(int32_t kind, BtChrWork* target, BtChrWork* attacker, int32_t a, int32_t b,
                       int32_t c);
     void Revive(BtChrWork* actor);
-    void NoteArtCancel(BtChrWork* actor);
 
     // HP, EP and CP changes and the experience share (cbattle_hp_ep_cp.cpp).
     void AddHP(BtChrWork* actor, uint32_t amount, bool popup);
@@ -1385,10 +1385,11 @@ public:
     // Clears the pending S-Break of the actor.
     void ClearPendingSBreak(const BtChrWork* actor);
 
-    // AT bar drawing (cbattle_draw_number.cpp, cbattle_debug_draw.cpp).
-    // A number of up to five digits (nothing above 99999; 0 and negative
-    // values show 0). Until the battle's number sheet exists it draws
-    // through the small-font digits, logged once per battle.
+    // AT bar drawing (cbattle_numbers.cpp, cbattle_debug_draw.cpp).
+    // A number of up to five digits from the number sheet (`sheet` 0 large,
+    // 1 small): nothing above 99999; 0 and negative values show 0. Digits
+    // overlap by `overlap` x digitWidth; `centred` centres them on (x, y).
+    // Vertices take colour2's red, green and blue and colour1's alpha.
     void DrawNumber(int32_t value, int32_t x, int32_t y, int32_t digitWidth, int32_t digitHeight,
                     int32_t sheet, float overlap, int32_t centred, uint32_t colour1,
                     uint32_t colour2);
@@ -1396,7 +1397,6 @@ public:
     void DrawDebugChrLabels();
     // The banners that tell a developer kill-all switch is armed.
     void DrawDebugBanners();
-    bool m_bNumberStandInLogged = false;
 
     // --- Battle HUD ----------------------------------------------------------
     static constexpr int kGauges = 16;
@@ -1435,7 +1435,7 @@ public:
     void AddPopup(const BtChrWork* actor, int32_t kind, int32_t value);
     // The banner (kind 9) in the first free record; 0 when started, else
     // the record count.
-    int32_t AddScreenPopup(float x, float y, uint8_t kind);
+    int32_t AddPopupAt(float x, float y, uint8_t kind);
     // A word over actor 0-15, queued behind its earlier words.
     void AddTextPopup(const BtChrWork* actor, const char* text, uint32_t color);
     // "MISS" over the body at once, unless `suppress`.
@@ -1716,8 +1716,7 @@ public:
     // The effect skip's log of played sounds; until the effect skip exists
     // it logs once and keeps nothing.
     void LogCasSe(int32_t id);
-    // 1.0 plus the weighted result bonuses gained so far; until the result
-    // bonuses exist it logs once and answers 1.0.
+    // 1.0 plus the weighted result bonuses gained so far (cbtresultbonus.cpp).
     float GetResultBonusFactor();
 
     // --- Action-script battle flow, action and target ops (cbattle_cas_battle.cpp)
@@ -2124,10 +2123,6 @@ public:
     void SaveTeamRushState();
     void RestoreTeamRushState();
     int32_t ChainTargetInput(BtChrWork* actor, int32_t mode);
-    // The list opening and the enemy information window of the battle's
-    // popups (cbattle_pending_commands.cpp until they land).
-    void OpenActionMenu(int32_t kind);
-    void UpdateTargetInfo();
 
     // --- Player command, target choice, guest call and retreat (cbattle_command.cpp) ---
     // Steps 12, 14, 16, 17 and 34 of the turn machine, one frame each.
@@ -2174,4 +2169,36 @@ public:
     uint32_t m_adwYesNo[2] = {};
     char m_szPrompt[kPromptBytes] = {};
 
+    // --- Action names, enemy information, script displays (cbattle_popups.cpp),
+    //     the NEXT BATTLE banner and the list opening (cbattle_numbers.cpp),
+    //     the cancelled-cast count (cbtresultbonus.cpp) ---
+    static constexpr int kScriptDisplays = 16;
+    static constexpr int kScriptDisplayBytes = 44;
+    static constexpr uint32_t kFlagTargetInfo = 0x40; // the enemy information window is shown
+    // Empties the display entries the action scripts keep.
+    void ClearScriptDisplays();
+    // Entry n of the load-chip list of actor `actor`'s action script: the
+    // 32-bit chip ids after the script's 6-byte head. -1 when an entry up to
+    // n is -1, and (logged) for an actor outside 0-22 or an entry past the
+    // loaded script.
+    int32_t GetLoadChip(int32_t actor, int32_t n) const;
+    // "　name　" of the actor's action in the action-name window for 1.5 s;
+    // nothing for an action without a name.
+    void ShowActionName(const BtChrWork* actor);
+    // The information window follows the highlighted target (m_anTarget[2]):
+    // opened on the other half of the screen, showing what the monster
+    // notebook has earned on an enemy. `flag` is not used.
+    void UpdateTargetInfo(int32_t flag);
+    // The "NEXT BATTLE" letters between chained battles while
+    // m_nBannerStart is not 0.
+    void DrawNextBattle();
+    // Opens the arts (1), craft (2) or item (5) list of the current actor
+    // with its title popup, and resets the target step.
+    void OpenActionMenu(int32_t kind);
+    // Counts one cast broken off by a hit towards the result bonuses and
+    // the save data's counter.
+    void NoteArtCancel(BtChrWork* actor);
+    uint8_t m_aabScriptDisplay[kScriptDisplays][kScriptDisplayBytes] = {};
+    uint8_t m_bPopupDropLogged = 0; // a popup was dropped with all 32 running
+    CBtlWindow m_BtlWindow;         // the enemy information window
 };

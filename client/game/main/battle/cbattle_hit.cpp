@@ -358,7 +358,7 @@ bool CBattle::CounterStart(BtChrWork* actor)
     actor->m_nTargetIndex = 0;
     ResetHitCache(actor);
     SetAlgo(kAlgoCounterAttack, actor);
-    AddScreenPopup(0.0f, 0.0f, 9);
+    AddPopupAt(0.0f, 0.0f, 9);
     return true;
 }
 

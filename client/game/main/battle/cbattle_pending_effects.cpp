@@ -1,6 +1,5 @@
 // Neighbours of the action effects: the miss reaction, the effect skip's
-// damage cues, revival and the cancelled-cast count. Each
-// logs what it leaves out until it is built.
+// damage cues and revival. Each logs what it leaves out until it is built.
 #include "game/main/battle/cbattle.h"
 #include "system/debug_print.h"
 
@@ -22,9 +21,4 @@ void CBattle::AddDamageCue(int32_t kind, BtChrWork* target, BtChrWork* attacker,
 void CBattle::Revive(BtChrWork* actor)
 {
     DebugPrint("CBattle::Revive(%u): no revival yet, the actor stays as it is\n", actor->m_wNo);
-}
-
-void CBattle::NoteArtCancel(BtChrWork* actor)
-{
-    DebugPrint("CBattle::NoteArtCancel(%u): no result bonuses yet, not counted\n", actor->m_wNo);
 }

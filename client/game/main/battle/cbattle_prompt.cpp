@@ -42,7 +42,7 @@ void CBattle::FollowTargetInfo(BtChrWork* actor)
 {
     const CPadState& pad = m_pGlobal->m_Pad;
     if (pad.m_abHeld[kInfoButtons[0]] != 0 || pad.m_abHeld[kInfoButtons[1]] != 0) {
-        UpdateTargetInfo();
+        UpdateTargetInfo(0);
         return;
     }
     m_anTarget[3] = -1;

@@ -682,6 +682,8 @@ void CBattle::Release()
     CGlobal& g = *m_pGlobal;
     m_ArtsName.Destroy();
     m_ArtsName2.Destroy();
+    m_BtlWindow.Destroy();
+    m_ResultBonus.Destroy();
     m_Emotion.Clear();
     m_MainMenu.Reset();
     g.CloseAllWindows();

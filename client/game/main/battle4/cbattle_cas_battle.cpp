@@ -299,7 +299,7 @@ int CBattle::cas_set_targets(BtChrWork*, BtScriptThread* thread)
             return 0;
         }
         if (command == 1) {
-            AddScreenPopup(0.0f, 0.0f, 9);
+            AddPopupAt(0.0f, 0.0f, 9);
         } else if (command == 2) {
             StartEffectSkip();
         }

@@ -61,14 +61,6 @@ void CBattle::LogCasSe(int32_t id)
     }
 }
 
-float CBattle::GetResultBonusFactor()
-{
-    static bool s_reported = false;
-    DebugPrintOnce(s_reported, "CBattle::GetResultBonusFactor: result bonuses are not built "
-                               "yet; the factor is 1.0\n");
-    return 1.0f;
-}
-
 int CBattle::voice_start(BtChrWork* self, BtScriptThread* thread)
 {
     const uint32_t start = thread->m_Ip.m_dwOffset - 1;

@@ -18,6 +18,8 @@ public:
     virtual void OpenText(const char* text, float time, int centre);
     // The shown lines.
     virtual void DrawLines();
+    // The text shown (empty before the first OpenText).
+    const char* GetText() const { return m_szLine; }
 
     float m_fOpenTime; // game clock ms
     float m_fTime;     // ms; 0 no automatic close

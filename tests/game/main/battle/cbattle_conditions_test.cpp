@@ -249,11 +249,11 @@ TEST_F(Conditions, EveryConditionTickRunsOutAndPartyMembersEarnTheBonus)
     ASSERT_EQ(Add(9, 1, kCondPoison, 1), 1);
     ASSERT_EQ(Add(1, 9, kCondPoison, 1), 1);
     ASSERT_EQ(Add(1, 10, kCondVanish, 2), 1);
-    const std::string party = LogOf([&] { Tick(1, 1); });
-    const std::string enemy = LogOf([&] { Tick(9, 1); });
+    Tick(1, 1);
+    EXPECT_EQ(m_battle->m_ResultBonus.GetState(8), 1) << "one expiry towards Natural Remedy";
+    Tick(9, 1);
     EXPECT_EQ(Actor(1)->Conditions(), 0u);
-    EXPECT_EQ(Count(party, "AddBonus(8, 2, 1)"), 1);
-    EXPECT_EQ(Count(enemy, "AddBonus"), 0);
+    EXPECT_EQ(m_battle->m_ResultBonus.GetState(8), 1) << "an enemy's expiry does not count";
     Tick(10, 3);
     EXPECT_EQ(Turns(10, kCondVanish), 1u) << "counted by actions";
     Tick(10, 3);

@@ -122,8 +122,7 @@ TEST_F(BattleDraw, TheBarDrawsItsStripFramesAndThePreviewsArrowAndBox)
     EXPECT_TRUE(Has(boxes, static_cast<float>(preview->m_nX + 40),
                     static_cast<float>(preview->m_nY - 8), 96, 32))
         << "the AT box beside the preview";
-    EXPECT_NE(log.find("CBattle::DrawNumber: no battle number sheet yet"), std::string::npos)
-        << log;
+    EXPECT_EQ(log.find("DrawNumber"), std::string::npos) << log;
 }
 
 TEST_F(BattleDraw, BothKillBannersDrawTheWiderLast)

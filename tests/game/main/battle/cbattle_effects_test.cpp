@@ -374,14 +374,14 @@ TEST_F(Effects, CastsAreInterruptedOnceAndUnresistableOnesResist)
     log = LogOf([&] { result = Effect(18, 100); });
     EXPECT_EQ(result, 1);
     EXPECT_EQ(target.m_byInterrupted, 1);
-    EXPECT_EQ(Count(log, "NoteArtCancel(2)"), 1);
+    EXPECT_EQ(m_battle->m_ResultBonus.GetState(5), 1) << "one cancelled cast counted";
     EXPECT_EQ(Count(log, "system effect 26 is not loaded"), 1);
     EXPECT_EQ(target.m_wAlgo, 0) << "the cast is broken off";
     target.m_wAlgo = 6;
     result = -1;
     log = LogOf([&] { result = Effect(18, 100); });
     EXPECT_EQ(result, 1);
-    EXPECT_EQ(Count(log, "NoteArtCancel"), 0) << "counted once";
+    EXPECT_EQ(m_battle->m_ResultBonus.GetState(5), 1) << "counted once";
     EXPECT_EQ(target.m_wAlgo, 0);
 }
 

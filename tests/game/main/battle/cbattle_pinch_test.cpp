@@ -94,26 +94,28 @@ TEST_F(BattlePinch, SubHPFloorsAtZeroAndFeedsTheBonuses)
         uint32_t hp;
         uint32_t amount;
         uint32_t left;
-        const char* bonus; // logged bonus call, or null for none
+        bool overKill;     // "Over Kill" earned
+        bool noDamageLost; // "No Damage" cancelled
         bool partyHit;
     };
     const Case cases[] = {
-        {"enemy 10 HP hit for 50", 9, 10, 50, 0, "AddBonus(1, 127, 1)", false},
-        {"enemy 10 HP hit for 49", 9, 10, 49, 0, nullptr, false},
-        {"enemy 100 HP hit for 30", 9, 100, 30, 70, nullptr, false},
-        {"party hit for 0", 1, 100, 0, 100, nullptr, true},
-        {"party hit for 5", 1, 100, 5, 95, "AddBonus(17, 128, 0)", true},
+        {"enemy 10 HP hit for 50", 9, 10, 50, 0, true, false, false},
+        {"enemy 10 HP hit for 49", 9, 10, 49, 0, false, false, false},
+        {"enemy 100 HP hit for 30", 9, 100, 30, 70, false, false, false},
+        {"party hit for 0", 1, 100, 0, 100, false, false, true},
+        {"party hit for 5", 1, 100, 5, 95, false, true, true},
     };
     for (const Case& c : cases) {
         BtChrWork& work = m_battle->m_aChrWork[c.actor];
         work.m_Status.m_dwHP = c.hp;
         m_battle->m_anPinch[CBattle::kPinchPartyHit] = 0;
-        const std::string log = LogOf([&] { m_battle->SubHP(&work, c.amount); });
+        m_battle->m_ResultBonus.Reset();
+        m_battle->SubHP(&work, c.amount);
         EXPECT_EQ(work.m_Status.m_dwHP, c.left) << c.what;
-        EXPECT_EQ(Count(log, "AddBonus"), c.bonus != nullptr ? 1 : 0) << c.what << "\n" << log;
-        if (c.bonus != nullptr) {
-            EXPECT_NE(log.find(c.bonus), std::string::npos) << c.what << "\n" << log;
-        }
+        EXPECT_EQ(m_battle->m_ResultBonus.GetCount(1), c.overKill ? 1 : 0) << c.what;
+        EXPECT_EQ(m_battle->m_ResultBonus.GetState(17) == CBTResultBonus::kCancelled,
+                  c.noDamageLost)
+            << c.what;
         EXPECT_EQ(m_battle->m_anPinch[CBattle::kPinchPartyHit] != 0, c.partyHit) << c.what;
     }
 }

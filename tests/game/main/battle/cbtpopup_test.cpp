@@ -67,7 +67,7 @@ TEST_F(Popups, AGainSwellsAndIsDoneAfterEightHundredMilliseconds)
 
 TEST_F(Popups, TheBannerSweepsAcrossInSeventeenHundredMilliseconds)
 {
-    ASSERT_EQ(m_battle->AddScreenPopup(0.0f, 0.0f, CBtPopup::kBanner), 0);
+    ASSERT_EQ(m_battle->AddPopupAt(0.0f, 0.0f, CBtPopup::kBanner), 0);
     float t = 0.1f;
     float atCentre = -1.0f;
     float last = 0.0f;
@@ -118,7 +118,7 @@ TEST_F(Popups, TheThirtyThirdIsNotShown)
     for (int i = 0; i < CBattle::kPopups; ++i) {
         EXPECT_EQ(Popup(i).m_nValue, i);
     }
-    EXPECT_EQ(m_battle->AddScreenPopup(0, 0, CBtPopup::kBanner), CBattle::kPopups);
+    EXPECT_EQ(m_battle->AddPopupAt(0, 0, CBtPopup::kBanner), CBattle::kPopups);
 }
 
 TEST_F(Popups, BattleSpeedHurriesTheEasesButNotTheBounce)

@@ -145,8 +145,7 @@ TEST_F(GlAtBar, TheBarShowsItsStripPortraitsBonusesAndThePreview)
     // The preview's arrow and its AT box.
     EXPECT_TRUE(Within565(At(frame, 42, 48), kArrowRgb, 2));
     EXPECT_TRUE(Within565(At(frame, 97, 48), kBoxRgb, 2));
-    EXPECT_NE(log.find("CBattle::DrawNumber: no battle number sheet yet"), std::string::npos)
-        << log;
+    EXPECT_EQ(log.find("DrawNumber"), std::string::npos) << log;
     gl_capture::WritePng(frame, std::string(VARNEL_TEST_LOG_DIR) + "/at_bar.png");
 }
 

@@ -140,9 +140,6 @@ TEST_F(GlBattleHud, PanelsGaugeNumbersWordsAndTheHelpBarReachTheScreen)
                                 m_battle->DrawBodyGauges();
                                 m_battle->m_HelpBar.Draw(*m_battle);
                             }).log;
-    // The number drawer says once per battle that it draws its digits with
-    // the small font: here it speaks for the popup.
-    m_battle->m_bNumberStandInLogged = false;
     const std::string popups = Capture([&] { m_battle->DrawPopups(); }).log;
     ASSERT_TRUE(gl_capture::FinishFrame(window));
     const std::vector<uint16_t> frame = gl_capture::Capture(window);
@@ -165,8 +162,16 @@ TEST_F(GlBattleHud, PanelsGaugeNumbersWordsAndTheHelpBarReachTheScreen)
         gl_capture::LitIn(frame, 2 * (static_cast<int>(miss.x) - 24), 2 * static_cast<int>(miss.y),
                           2 * (static_cast<int>(miss.x) + 24), 2 * (static_cast<int>(miss.y) + 48));
     EXPECT_GT(letters.count, 4 * 16 * 32) << "four letters";
-    // The damage number over actor 10 went to the battle's number drawer.
-    EXPECT_NE(popups.find("CBattle::DrawNumber"), std::string::npos) << popups;
+    // The damage number "123" over actor 10: the white digits of the number
+    // sheet in "battle1.itp", tinted with the damage colour.
+    const CVector number = ScreenOf(0.0f, 0.0f);
+    const gl_capture::Lit digits = gl_capture::PixelsWhere(
+        2 * (static_cast<int>(number.x) - 40), 2 * (static_cast<int>(number.y) - 48),
+        2 * (static_cast<int>(number.x) + 40), 2 * (static_cast<int>(number.y) + 16),
+        [&](size_t i) { return Within565(frame[i], 0xFF4400, 3); });
+    EXPECT_GT(digits.count, 3 * 100) << "three digits";
+    EXPECT_GT(digits.Width(), 2 * 30) << "side by side";
+    EXPECT_EQ(popups, "");
     // The band: transparent at its left end, half-opaque dark blue at its
     // right end, over the grey.
     const uint16_t left = At(frame, 321, 16);
