@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "game/main/item/item_records.h"
+#include "support/item_table_writers.h"
 #include "support/sample_canvas.h"
 
 namespace sample_camp {
@@ -16,6 +18,8 @@ constexpr int32_t kEntryWidth = 112;
 constexpr int32_t kEntryHeight = 32;
 constexpr int32_t kEntryTop = 272;
 constexpr int32_t kTextHeight = 16;
+
+constexpr uint32_t kGridRgb[2] = {0x384860, 0x485870};
 
 constexpr const char* kPageNames[6] = {"Status", "Equip", "Arts", "Items", "Formation", "System"};
 
@@ -38,6 +42,15 @@ std::string CampSheet()
     sheet.Fill(480, 0, 512, 80, kOpaque | kLabelRgb);
     // The reserve plate (u 0.65625-0.890625, v 0.9609375-1).
     sheet.Fill(336, 492, 456, 512, kOpaque | kReserveRgb);
+    // The item list's title tag (u 0.65625-0.724609375, v 0.53125-0.55078125).
+    sheet.Fill(336, 272, 371, 282, kOpaque | kLabelRgb);
+    // The formation's tab labels (v 0.74609375-0.78515625), the two grid
+    // cells of the checkerboard (v 0.890625-0.9375) and the layout's label.
+    sheet.Fill(336, 382, 400, 392, kOpaque | kLabelRgb);
+    sheet.Fill(336, 392, 399, 402, kOpaque | kLabelRgb);
+    sheet.Fill(336, 456, 360, 480, kOpaque | kGridRgb[0]);
+    sheet.Fill(368, 456, 392, 480, kOpaque | kGridRgb[1]);
+    sheet.Fill(448, 472, 512, 488, kOpaque | kLabelRgb);
     return sheet.Itp();
 }
 
@@ -45,6 +58,10 @@ std::string StatusSheet()
 {
     SampleCanvas sheet(kSmallSide, kSmallSide);
     sheet.Border(0, 224, 32, 256, 3, kOpaque | kFrameRgb);
+    // The battle-layout markers: character c in cell (c mod 5, c / 5).
+    for (int chr = 0; chr < kFaces; ++chr) {
+        sheet.Disc(32 * (chr % 5) + 16, 32 * (chr / 5) + 16, 12, kOpaque | FaceRgb(chr));
+    }
     return sheet.Itp();
 }
 
@@ -60,6 +77,30 @@ std::string FaceSheet(int chr)
     SampleCanvas sheet(128, 256);
     sheet.Disc(64, 72, 48, kOpaque | FaceRgb(chr));
     return sheet.Itp();
+}
+
+// The items of the item page: a healing tonic used on the member chosen
+// for it and a meal the leader eats without a choice.
+std::pair<std::string, std::string> ItemTables()
+{
+    ItemData tonic{};
+    tonic.id = kTonic;
+    tonic.flags = 0x06;
+    tonic.stackLimit = 99;
+    tonic.type = 14;
+    tonic.kind1 = 27; // heals HP
+    tonic.str = kTonicHeal;
+    ItemData meal = tonic;
+    meal.id = kMeal;
+    meal.flags = 0x46;
+    meal.type = 19;
+    meal.str = kTonicHeal / 2;
+    ItemTableWriter items(10, 0);
+    items.Set(tonic).Set(meal);
+    ItemTextWriter texts(10, 0);
+    texts.Set(kTonic, "Tonic", "Heals 100 HP of one member.");
+    texts.Set(kMeal, "Meal", "Heals 50 HP of the leader.");
+    return {items.Bytes(), texts.Bytes()};
 }
 
 } // namespace
@@ -84,6 +125,9 @@ std::vector<std::pair<std::string, std::string>> Files()
         {"etc/c_status.itp", StatusSheet()},
         {"etc/c_icon2.itp", IconSheet()},
     };
+    auto [items, texts] = ItemTables();
+    files.emplace_back("text/t_item._dt", std::move(items));
+    files.emplace_back("text/t_ittxt._dt", std::move(texts));
     for (int chr = 0; chr < kFaces; ++chr) {
         char name[32];
         std::snprintf(name, sizeof(name), "etc/cface%02d.itp", chr);

@@ -9,8 +9,16 @@
 // "etc/camp00.itp" (the background, the six top-menu entries with their
 // page names, the status plate, the panel labels and the reserve plate),
 // "etc/c_status.itp" (the header's face frame), "etc/c_icon2.itp" and one
-// face "etc/cface%02d.itp" for each of characters 0 to 3.
+// face "etc/cface%02d.itp" for each of characters 0 to 3. The camp sheet also
+// holds the item list's tag and the formation's tab labels, grid cells and
+// layout label; the status sheet the layout markers of characters 0 to 3.
+// The item tables "text/t_item._dt" and "text/t_ittxt._dt" hold the items
+// the item page lists.
 namespace sample_camp {
+
+constexpr uint16_t kTonic = 40;
+constexpr uint16_t kMeal = 41;
+constexpr int16_t kTonicHeal = 100;
 
 constexpr uint32_t kBackgroundRgb = 0x203048;
 constexpr uint32_t kPlateRgb = 0x486890;

@@ -29,3 +29,8 @@ void StopCampParty(CGlobal& g);
 // switching) and 13 (the candidates; a decided one is exchanged with the
 // slot's item).
 void CampEquipPage(CGlobal& g, CCampMenu& camp, CampLoopState& loop);
+
+// The item page's pass: a tab change rebuilds the list; a decided line is
+// used or discarded (CCampMenu::UseOrDiscardItem); cancel goes back to the
+// top menu.
+void CampItemPage(CGlobal& g, CCampMenu& camp, CampLoopState& loop);

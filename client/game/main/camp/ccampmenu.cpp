@@ -232,6 +232,14 @@ void CCampMenu::OpenPage(uint16_t page)
         OpenEquipPage();
         return;
     }
+    if (page == kItemPage) {
+        OpenItemPage();
+        return;
+    }
+    if (page == kFormationPage) {
+        OpenFormation();
+        return;
+    }
     if (page < kPages) {
         DebugPrint("CCampMenu::SetPage: the %s page is not built yet; it goes back to the top "
                    "menu\n",
@@ -247,6 +255,10 @@ void CCampMenu::ClosePage(uint16_t page)
         CloseSystemMenu();
     } else if (page == kEquipPage) {
         CloseEquipPage();
+    } else if (page == kItemPage) {
+        CloseItemPage();
+    } else if (page == kFormationPage) {
+        CloseFormation();
     }
 }
 
@@ -367,6 +379,10 @@ void CCampMenu::ResetWindows()
     RecreateWindow(m_StatusWindow);
     RecreateWindow(m_EquipMenu);
     RecreateWindow(m_EquipItemMenu);
+    RecreateWindow(m_ItemMenu);
+    RecreateWindow(m_VyriteWindow);
+    RecreateWindow(m_ItemPopup);
+    RecreateWindow(m_Formation);
 }
 
 void CCampMenu::OpenSystemMenu()
@@ -422,6 +438,10 @@ void CCampMenu::SetWindowsVisible(bool show)
         &m_RecordMenu,
         &m_RecordMenu.m_TitleWnd,
         &m_RecordMenu.m_PointWnd,
+        &m_ItemMenu,
+        &m_VyriteWindow,
+        &m_ItemPopup,
+        &m_Formation,
         &m_pGlobal->m_TimeWindow,
     };
     for (CRedraw* w : windows) {
@@ -488,6 +508,10 @@ void CCampMenu::DestroyWindows()
     m_RecordMenu.m_TitleWnd.Destroy();
     m_RecordMenu.m_PointWnd.Destroy();
     m_RecordMenu.Destroy();
+    m_ItemMenu.Destroy();
+    m_VyriteWindow.Destroy();
+    m_ItemPopup.Destroy();
+    m_Formation.Destroy();
 }
 
 void CCampMenu::CloseAll()

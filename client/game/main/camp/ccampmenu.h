@@ -6,11 +6,14 @@
 #include "game/main/camp/ccampchoicemenu.h"
 #include "game/main/camp/ccampchrselectmenu.h"
 #include "game/main/camp/ccampcraftmenu.h"
+#include "game/main/camp/ccampitemmenu.h"
 #include "game/main/camp/ccampoptionmenu.h"
 #include "game/main/camp/ccamppicture.h"
 #include "game/main/camp/ccampstatuswindow.h"
 #include "game/main/camp/ccampsystemmenu.h"
 #include "game/main/camp/ccamptopmenu.h"
+#include "game/main/camp/ccampvyritewindow.h"
+#include "game/main/camp/ccampwalkformation.h"
 #include "game/main/menu/cyr6window.h"
 #include "game/main/record/crecordmenu.h"
 
@@ -26,6 +29,8 @@ public:
     static constexpr uint16_t kTopPage = 255;
     static constexpr uint16_t kEquipPage = 1;
     static constexpr uint16_t kArtsPage = 2;
+    static constexpr uint16_t kItemPage = 3;
+    static constexpr uint16_t kFormationPage = 4;
     static constexpr uint16_t kSystemPage = 5;
     static constexpr float kFaceFadePerMs = 0.01f;
     static constexpr int kPictures = 3;
@@ -112,6 +117,24 @@ public:
     // line the last item use left, which closing keeps.
     void OpenChrSelect();
     void CloseChrSelect();
+    // The item page (page 3): the inventory list and the Vyrite counters.
+    void OpenItemPage();
+    void CloseItemPage();
+    // The decided item `id`: a key item (kind 21) is used at once; any
+    // other offers "  Use" and "  Discard" in a popup at (x, y). Use asks
+    // for the member (unless the item needs none) and uses the item on
+    // them; Discard asks to confirm and removes one. The list is rebuilt
+    // and clamped after a change.
+    void UseOrDiscardItem(int32_t x, int32_t y, uint16_t id);
+    // A field art decided in the arts list, cast by the selected member on
+    // the member chosen from the rows, or on the whole party for arts of
+    // the whole-party recipient kinds. The rows keep their cursor between
+    // uses.
+    void UseArtsOnMember(uint16_t arts);
+    // The formation page (page 4): the walking order and battle layout
+    // with the status window of the member under its cursor.
+    void OpenFormation();
+    void CloseFormation();
     // Member switching locked on the arts page's quartz list, unlocked
     // elsewhere; the arts preview's own lock comes with its window. True.
     bool UpdateSwitchLock();
@@ -135,6 +158,15 @@ public:
     uint32_t m_dwItemUseCursor;
     uint32_t m_dwArtsUseCursor;
     CRecordMenu m_RecordMenu;
+    CCampItemMenu m_ItemMenu;
+    CCampVyriteWindow m_VyriteWindow;
+    // The Use/Discard popup of the item page and its two lines.
+    static constexpr int kPopupLines = 2;
+    static constexpr int kPopupStride = 12;
+    CYr6Menu m_ItemPopup;
+    char m_aPopupLine[kPopupLines][kPopupStride];
+    uint8_t m_abPopupEnable[kPopupLines];
+    CCampWalkFormation m_Formation;
     // Face pictures by party entry: loaded count, texture slots (-1 none)
     // and fades (0 to 1).
     int32_t m_nFacesLoaded;

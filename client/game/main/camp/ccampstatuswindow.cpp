@@ -116,10 +116,10 @@ CCampBase* CCampStatusWindow::Source() const
 uint8_t CCampStatusWindow::EffectiveMode() const
 {
     const uint8_t mode = m_ != nullptr ? m_->m_bHelpMode : kPlain;
-    if (mode == kQuartzPreview || mode == kFormation) {
+    if (mode == kQuartzPreview) {
         static bool s_reported = false;
-        DebugPrintOnce(s_reported, "CCampStatusWindow: the quartz preview and the formation "
-                                   "modes are not built yet; they draw as the plain mode\n");
+        DebugPrintOnce(s_reported, "CCampStatusWindow: the quartz preview mode is not built yet; "
+                                   "it draws as the plain mode\n");
         return kPlain;
     }
     return mode;
@@ -131,7 +131,9 @@ uint16_t CCampStatusWindow::ShownChr() const
     if (base == nullptr) {
         return CampPartyEntry::kEmpty;
     }
-    const uint16_t chr = base->SelectedChrId();
+    const uint16_t chr = m_pCamp != nullptr && EffectiveMode() == kFormation
+                             ? m_pCamp->m_Formation.MemberUnderCursor()
+                             : base->SelectedChrId();
     return chr < CCampBase::kCharacters ? chr : CampPartyEntry::kEmpty;
 }
 

@@ -42,7 +42,8 @@ public:
 
     // The party list the window reads: the camp's, else the second owner's.
     CCampBase* Source() const;
-    // The member shown: the selected entry's character, or CampPartyEntry's
+    // The member shown: the selected entry's character (in the formation
+    // mode the member under the formation's cursor), or CampPartyEntry's
     // empty id when there is none or it has no parameters.
     uint16_t ShownChr() const;
     // Recomputes `chr`'s parameters and reads the current values, then the
@@ -66,8 +67,8 @@ public:
     CCampBase* m_pSecond = nullptr;
 
 private:
-    // The mode the window can draw: the quartz preview and formation modes
-    // draw as the plain one until their screens exist.
+    // The mode the window can draw: the quartz preview draws as the plain
+    // one until its screen exists.
     uint8_t EffectiveMode() const;
     void DrawLabels(int32_t x, int32_t y, uint32_t colour) const;
     void DrawMember(int32_t x, int32_t y, uint32_t colour, uint16_t chr);

@@ -19,6 +19,10 @@ constexpr int32_t kFullFade = 255;
 constexpr uint32_t kModeGameLoaded = 0x200000;
 constexpr int32_t kDirIdleSteps = 5;
 constexpr char kCannotUseReport[] = "#5CIt cannot be used now.";
+// The item popup: beside the list, level with the decided row.
+constexpr int32_t kItemPopupX = 240;
+constexpr int32_t kItemPopupY = 48;
+constexpr int32_t kItemPopupPitch = 18;
 
 // The stick directions in the order the shortcut takes them (left, down,
 // up, right): their latch buttons and the notebooks they open.
@@ -83,8 +87,17 @@ void SystemPage(CGlobal& g, CCampMenu& camp, CampLoopState& loop)
     }
 }
 
+// The formation page: its window answers -2 only when no pick is held.
+void FormationPage(CGlobal& g, CCampMenu& camp, CampLoopState& loop)
+{
+    loop.answer = camp.m_Formation.Input(g.m_Pad.m_dwMenuWord);
+    if (loop.answer == CYr6Menu::kCancel) {
+        camp.SetPage(CCampMenu::kTopPage);
+    }
+}
+
 constexpr CampPageHandler kPageHandlers[CCampMenu::kPages] = {
-    UnbuiltPage, CampEquipPage, UnbuiltPage, UnbuiltPage, UnbuiltPage, SystemPage,
+    UnbuiltPage, CampEquipPage, UnbuiltPage, CampItemPage, FormationPage, SystemPage,
 };
 
 void RunPage(CGlobal& g, CCampMenu& camp, CampLoopState& loop)
@@ -203,6 +216,34 @@ void CampEquipPage(CGlobal& g, CCampMenu& camp, CampLoopState& loop)
     }
     default:
         break;
+    }
+}
+
+// The item page: a tab change rebuilds the list; a decided item is used or
+// discarded through the popup while the list is hidden.
+void CampItemPage(CGlobal& g, CCampMenu& camp, CampLoopState& loop)
+{
+    CCampItemMenu& list = camp.m_ItemMenu;
+    if (list.m_ == nullptr) {
+        return;
+    }
+    const int32_t tab = list.m_->m_nTab;
+    loop.answer = list.Input(g.m_Pad.m_dwMenuWord);
+    if (list.m_ == nullptr) {
+        return;
+    }
+    const CWindowWork& w = *list.m_;
+    if (w.m_nTab != tab) {
+        list.BuildList();
+    }
+    if (loop.answer >= 0 && loop.answer < w.m_nLineCount && w.m_pdwValues != nullptr) {
+        const uint16_t id = CCampItemMenu::ItemOf(w.m_pdwValues[loop.answer]);
+        const int32_t row = w.m_nCursor;
+        list.Hide(0);
+        camp.UseOrDiscardItem(kItemPopupX, kItemPopupY + kItemPopupPitch * row, id);
+        list.Open(1);
+    } else if (loop.answer == CYr6Menu::kCancel) {
+        camp.SetPage(CCampMenu::kTopPage);
     }
 }
 

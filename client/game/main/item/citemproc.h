@@ -188,6 +188,10 @@ public:
                     int sound);
     static uint32_t ApplyHealBonus(int context, int user, int target, uint32_t amount);
     void UseArtOnField(int32_t magic, int user, int target);
+    // A field art from the camp: sound 3 and nothing else when it would
+    // change no recipient (-1: the leading party members); else the
+    // caster pays the EP cost after its quartz cuts and both effects apply.
+    void UseArts(int32_t arts, int caster, int recipient);
     void UseItemFromScript(int32_t id, int c);
     void UseScriptItem(const ItemData& record);
 
@@ -235,6 +239,9 @@ public:
     int32_t m_nRegenTimer; // milliseconds to the next regeneration tick
 
 private:
+    // The caster pays the art's EP cost after its quartz cuts; both effects
+    // apply to the target (-1: the party).
+    void CastArt(MagicData& m, int user, int target);
     // Record `index` of the table's offset list at byte `at`, or null when
     // the table is missing or index is not below `count`.
     const uint8_t* Indexed(int table, size_t at, int32_t index, int32_t count) const;

@@ -77,6 +77,47 @@ int LeadingMembers(int out[CSSaveData::kPartySlots])
     return count;
 }
 
+// An art's targets: the leading party members for the whole party, else
+// the one character when it is one of the twelve.
+int ArtTargets(int target, int out[CSSaveData::kPartySlots])
+{
+    if (target == CItemProc::kWholeParty) {
+        return LeadingMembers(out);
+    }
+    if (!IsMainChr(target)) {
+        return 0;
+    }
+    out[0] = target;
+    return 1;
+}
+
+// Whether one of an art's two effects would change `p`: never a knocked-out
+// member unless the art revives; HP healing only below the maximum, EP
+// healing only below the maximum; any other effect always.
+bool ArtWouldChange(const MagicData& m, const PartyParameter& p)
+{
+    if (KnockedOut(p) && (m.flags & kFlagRevives) == 0) {
+        return false;
+    }
+    for (const uint8_t kind : {m.kind1, m.kind2}) {
+        if (kind == 0) {
+            continue;
+        }
+        if (IsHpKind(kind) || kind == kHealPercent2) {
+            if (p.m_dwHP != p.m_dwMaxHP) {
+                return true;
+            }
+        } else if (kind == kHealEP || kind == kHealEPPercent) {
+            if (p.m_wEP != p.m_wMaxEP) {
+                return true;
+            }
+        } else {
+            return true;
+        }
+    }
+    return false;
+}
+
 // A CP gain of kinds 29, 68, 70 and 71: sound and report when it changed.
 bool ReportCpGain(const PartyParameter& p, int c, int before, int sound)
 {
@@ -326,12 +367,7 @@ uint32_t CItemProc::ApplyHealBonus(int context, int user, int target, uint32_t a
 void CItemProc::UseArtOnField(int32_t magic, int user, int target)
 {
     int targets[CSSaveData::kPartySlots];
-    int count = 0;
-    if (target == kWholeParty) {
-        count = LeadingMembers(targets);
-    } else if (IsMainChr(target)) {
-        targets[count++] = target;
-    }
+    const int count = ArtTargets(target, targets);
     if (!IsMainChr(user) || count == 0) {
         return;
     }
@@ -358,6 +394,28 @@ void CItemProc::UseArtOnField(int32_t magic, int user, int target)
         PlaySound(kSoundRefused);
         return;
     }
+    CastArt(m, user, target);
+}
+
+void CItemProc::UseArts(int32_t arts, int caster, int recipient)
+{
+    int targets[CSSaveData::kPartySlots];
+    const int count = ArtTargets(recipient, targets);
+    MagicData m;
+    CopyMagicData(&m, arts);
+    bool affected = false;
+    for (int i = 0; i < count && !affected; ++i) {
+        affected = ArtWouldChange(m, Save().m_PartyParam[targets[i]]);
+    }
+    if (!IsMainChr(caster) || !affected) {
+        PlaySound(kSoundRefused);
+        return;
+    }
+    CastArt(m, caster, recipient);
+}
+
+void CItemProc::CastArt(MagicData& m, int user, int target)
+{
     const int32_t cost = CalcQuartzBonus(user, m.epCost);
     CGlobal::SubEP(&Save().m_PartyParam[user], static_cast<uint32_t>(cost));
     const int all = target == kWholeParty ? 1 : 0;

@@ -25,7 +25,7 @@ bool SlidePosition(const CWindowWork& w, int32_t from, int32_t to, int16_t* out)
 
 void CYr6Window::SlideX(int32_t from, int32_t to)
 {
-    Update();
+    CYr6Window::Update();
     if (m_ != nullptr) {
         SlidePosition(*m_, from, to, &m_->m_nX);
     }
@@ -33,7 +33,7 @@ void CYr6Window::SlideX(int32_t from, int32_t to)
 
 void CYr6Window::SlideY(int32_t from, int32_t to)
 {
-    Update();
+    CYr6Window::Update();
     if (m_ != nullptr) {
         SlidePosition(*m_, from, to, &m_->m_nY);
     }

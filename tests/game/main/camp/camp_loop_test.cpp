@@ -51,20 +51,20 @@ struct CampProbe : CRedraw {
 
 TEST_F(CampLoop, AnEntryOpensItsPageAndComesBackLit)
 {
-    // Down three times, decide: page 3, whose screen is not built yet, goes
-    // back to the top menu with the cursor on its entry.
+    // Down twice, decide: page 2, whose screen is not built yet, goes back
+    // to the top menu with the cursor on its entry.
     CampProbe probe;
     m_g->AddWindow(&probe, 0, 0);
     std::string log;
     NewCamp();
-    RunWithKeys({{20, kDown}, {22, kDown}, {24, kDown}, {26, kDecide}}, 60,
+    RunWithKeys({{20, kDown}, {22, kDown}, {26, kDecide}}, 60,
                 [&](CGlobal& g) { log = Capture([&] { g.CampMenu(); }).log; });
     FreeCamp();
     m_g->RemoveWindow(&probe);
-    EXPECT_NE(log.find("the items page is not built yet"), std::string::npos) << log;
+    EXPECT_NE(log.find("the arts and quartz page is not built yet"), std::string::npos) << log;
     EXPECT_GE(probe.stepsOnPage, 1);
     EXPECT_EQ(probe.page, CCampMenu::kTopPage);
-    EXPECT_EQ(probe.cursor, 3);
+    EXPECT_EQ(probe.cursor, 2);
     EXPECT_EQ(probe.litEnd, 0.0f) << "its icon is lit";
 }
 
