@@ -12,7 +12,6 @@
 
 namespace {
 
-constexpr int kSoundCancel = 2;
 constexpr int kLeftLines = 10;
 constexpr int kInfoPages = 2;
 constexpr int kVoiceChannel = 0;
@@ -33,11 +32,6 @@ constexpr int kResultVoice[CCookNote::kCooks + 1][kCookOutcomes] = {
     {1357, 1358, 1359, 1360}, {1999, 2000, 2001, 2002},
 };
 constexpr int32_t kCookRowX[CCookNote::kCooks + 1] = {0, 216, 160, 104, 40};
-
-void Sound(int n)
-{
-    g_pGlobal->m_Se.SoundEffectPlay(n, 1, 0, 100, 0, 35, 0);
-}
 
 uint16_t Held(uint16_t item)
 {
@@ -332,60 +326,19 @@ void CCookNote::RefreshDishCounts()
 void CCookNote::Run()
 {
     CGlobal& g = *g_pGlobal;
-    g.m_bScreenOpen = 1;
-    g.ModalBegin(0);
-    if (!g.m_Capture.HasTexture(1)) {
-        g.m_Capture.Capture(1, 1, 0, 0, 512, 0);
-        m_bCaptured = true;
-    }
-    g.AddWindow(&m_Left, 1, 0);
-    g.AddWindow(&m_Right, 1, 0);
-    m_Left.Open(1);
-    m_Right.Open(0);
-    if (m_Left.m_ != nullptr) {
-        m_Left.m_->m_fFadeSpeed *= 2.0f;
-    }
     m_szPack[0] = '\0';
     m_pPack = nullptr;
     m_nPackLoad = 0;
     m_bSpecialCook = g.m_Script.FindPartySlot(82) != 255 ? 1 : 0;
-    UpdatePicture(0, nullptr);
-    while (g.m_Window.m_quit == 0) {
-        int steps = 1;
-        const int code = g.ModalFrameBegin(1, &m_Loop, &steps, 0);
-        if (code == CGlobal::kModalAbort) {
-            break;
-        }
-        if (code != CGlobal::kModalDone || g.ModalCalcStep(1) != 0) {
-            continue;
-        }
-        g.OpenDrawList(1);
+    RunPages(m_Left, m_Right, m_Loop, "cooking", kPictureBuffer, kFolder, [this] {
         Update();
-        g.SubmitDrawList(1);
-        g.CloseDrawList(1);
-        g.ModalFrameEnd(0);
-        g.m_Window.SetTexDir(g.m_Window.MakeDataPath("cooking"));
-        UpdatePicture(kPictureBuffer, kFolder);
         ASynckLoadCookPack();
-        if (m_bDone != 0) {
-            break;
-        }
-    }
-    if (m_bCaptured) {
-        g.m_Capture.ReleaseTextures(1);
-        m_bCaptured = false;
-    }
-    m_Left.Destroy();
-    m_Right.Destroy();
+        return m_bDone != 0;
+    });
     for (CCookResultWnd& w : m_Result) {
         w.Destroy();
     }
     ReleaseCookPack();
-    g.ModalDrawEnd(0);
-    g.RunWindowModal(&m_Left, 1, 0, 0);
-    m_Loop.Destroy();
-    Sound(kSoundCancel);
-    g.m_bScreenOpen = 0;
 }
 
 void CCookNote::ReleaseCookTextures()

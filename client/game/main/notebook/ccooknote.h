@@ -178,7 +178,6 @@ public:
     uint8_t m_bInfoPage = 0;
     uint8_t m_abDishHeld[kDishKinds] = {};
     int32_t m_nLineCount = 0;
-    bool m_bCaptured = false;
 
 private:
     void UpdateBrowse();

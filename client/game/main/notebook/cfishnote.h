@@ -90,6 +90,5 @@ public:
     int32_t m_nState = 0;
     int32_t m_nLastEntry = -1;
     int32_t m_nSelectedFish = -1;
-    bool m_bCaptured = false;
     char m_aszRightLines[13][32] = {};
 };

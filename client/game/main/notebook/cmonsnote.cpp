@@ -100,52 +100,10 @@ void CMonsNote::SetupWindows()
 
 void CMonsNote::Run()
 {
-    CGlobal& g = *g_pGlobal;
-    g.AddWindow(&m_Left, 1, 0);
-    g.AddWindow(&m_Right, 1, 0);
-    m_Left.Open(1);
-    m_Right.Open(0);
-    if (m_Left.m_ != nullptr) {
-        m_Left.m_->m_fFadeSpeed *= 2.0f;
-    }
-    g.m_bScreenOpen = 1;
-    g.ModalBegin(0);
-    if (!g.m_Capture.HasTexture(1)) {
-        g.m_Capture.Capture(1, 1, 0, 0, 512, 0);
-        m_bCaptured = true;
-    }
-    UpdatePicture(0, nullptr);
-    while (g.m_Window.m_quit == 0) {
-        int steps = 1;
-        const int code = g.ModalFrameBegin(1, &m_Loop, &steps, 0);
-        if (code == CGlobal::kModalAbort) {
-            break;
-        }
-        if (code != CGlobal::kModalDone || g.ModalCalcStep(1) != 0) {
-            continue;
-        }
-        g.OpenDrawList(1);
+    RunPages(m_Left, m_Right, m_Loop, "monsnote", kPictureBuffer, kFolder, [this] {
         Update();
-        g.SubmitDrawList(1);
-        g.CloseDrawList(1);
-        g.ModalFrameEnd(0);
-        g.m_Window.SetTexDir(g.m_Window.MakeDataPath("monsnote"));
-        UpdatePicture(kPictureBuffer, kFolder);
-        if (m_nState < 0) {
-            break;
-        }
-    }
-    if (m_bCaptured) {
-        g.m_Capture.ReleaseTextures(1);
-        m_bCaptured = false;
-    }
-    m_Left.Destroy();
-    m_Right.Destroy();
-    g.ModalDrawEnd(0);
-    g.RunWindowModal(&m_Left, 1, 0, 0);
-    m_Loop.Destroy();
-    Sound(kSoundCancel);
-    g.m_bScreenOpen = 0;
+        return m_nState < 0;
+    });
 }
 
 void CMonsNote::Release()

@@ -128,7 +128,6 @@ public:
     uint16_t m_wSelectedPlace = 0;
     uint16_t m_awList[kListed] = {};
     uint16_t m_wListCount = 0;
-    bool m_bCaptured = false;
     char m_aszLeftLines[50][32] = {};
     uint32_t m_adwLeftValues[50] = {};
     uint8_t m_abLeftEnable[50] = {};

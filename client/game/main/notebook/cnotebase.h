@@ -1,9 +1,11 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 #include "system/async_read.h"
 
+class CYr6Window;
 struct CWindowWork;
 
 // The shared part of every notebook object (cooking, fishing, monsters,
@@ -76,6 +78,15 @@ public:
     // nothing when every entry fits or the icon sheet is missing.
     void DrawList(int32_t x, int32_t y, uint32_t colour, const CWindowWork* work, int page);
     // Hide or show again the camp menu's windows, when the camp menu runs.
+    // The notebook's modal loop over its two pages: the screen behind is
+    // captured once, `frame` runs in each drawn frame (the notebook's
+    // update; true closes it), the picture loader steps in `textureDir`
+    // with `pictureBuffer` bytes from `pictureFolder`, and the loop also
+    // ends when the program quits. The pages are destroyed and faded out,
+    // and the cancel sound plays.
+    void RunPages(CYr6Window& left, CYr6Window& right, CYr6Window& loop, const char* textureDir,
+                  int32_t pictureBuffer, const char* pictureFolder,
+                  const std::function<bool()>& frame);
     void HideCampMenu();
     void ShowCampMenu();
 

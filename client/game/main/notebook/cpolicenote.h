@@ -110,7 +110,6 @@ public:
     int32_t m_nPicture = -1;
     uint16_t m_wDoneCount = 0;
     uint16_t m_wChosen = 0;
-    bool m_bCaptured = false;
     char m_aszRightLines[13][32] = {};
 
 private:
