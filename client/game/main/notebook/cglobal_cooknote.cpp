@@ -6,20 +6,6 @@
 #include "system/cpu.h"
 #include "system/debug_print.h"
 
-namespace {
-
-// The camp's item list, which a notebook opened from it should rebuild
-// after cooking, is not built yet: say so when the camp menu is open.
-void ReportCampItemList()
-{
-    if (g_pGlobal->m_pCampMenu != nullptr) {
-        DebugPrint("CGlobal::CookNote: the camp's item list is not built yet; it is not "
-                   "rebuilt after cooking\n");
-    }
-}
-
-} // namespace
-
 void CGlobal::CookNote()
 {
     void* block = CPU::New(sizeof(CCookNote), "CookNote");
@@ -39,7 +25,6 @@ void CGlobal::CookNote()
     note->Run();
     note->Release();
     note->ShowCampMenu();
-    ReportCampItemList();
     note->~CCookNote();
     CPU::Del(block);
 }
