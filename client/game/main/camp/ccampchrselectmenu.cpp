@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "game/main/camp/camp_gauges.h"
 #include "game/main/camp/camp_status_colour.h"
 #include "game/main/camp/ccampmenu.h"
 #include "game/main/cglobal.h"
@@ -21,17 +22,6 @@ constexpr uint32_t kKnockedOutTint = 0xFFAA3333;
 constexpr int32_t kGaugeWidth = 67;
 constexpr uint32_t kCpScale = 200;
 constexpr float kLabelRow = 1.0f / 32.0f;
-constexpr uint32_t kGauge[3][4] = {
-    {0xFFAA00, 0xFFEE88, 0xBC540A, 0xEE8833},
-    {0x80BBFF, 0xAAEEFF, 0x2030DF, 0x5070FF},
-    {0xAAAA00, 0xEEEE80, 0x384000, 0x586000},
-};
-
-uint32_t GaugeWidth(uint32_t value, uint32_t maximum)
-{
-    return maximum == 0 ? 0 : static_cast<uint32_t>(uint64_t{kGaugeWidth} * value / maximum);
-}
-
 } // namespace
 
 void CCampChrSelectMenu::Setup(CCampMenu* owner)
@@ -122,9 +112,9 @@ void CCampChrSelectMenu::DrawRow(int32_t r, int32_t entry, float wave)
         const int32_t gy = y + 19 + 10 * i;
         CYr6Calc::DrawTexRect(white, off + 34, gy, off + 34 + kGaugeWidth, gy + 2, 0.0f, 0.0f, 1.0f,
                               1.0f, alpha, 0, 0.0f);
-        const auto width = static_cast<int32_t>(GaugeWidth(values[i][0], values[i][1]));
+        const int32_t width = camp_gauges::FilledWidth(kGaugeWidth, values[i][0], values[i][1]);
         if (width > 0) {
-            const uint32_t(&c)[4] = kGauge[i];
+            const uint32_t(&c)[4] = camp_gauges::kCorners[i];
             CYr6Calc::DrawTexRectGradient(white, off + 34, gy, off + 34 + width, gy + 2, 0.0f, 0.0f,
                                           1.0f, 1.0f, alpha | c[0], alpha | c[1], alpha | c[2],
                                           alpha | c[3], 0, 0.0f);

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "game/main/camp/camp_gauges.h"
 #include "game/main/camp/camp_status_colour.h"
 #include "game/main/camp/ccampmenu.h"
 #include "game/main/cglobal.h"
@@ -15,17 +16,6 @@ constexpr int32_t kGaugeHeight = 3;
 constexpr float kCpScale = 200.0f;
 constexpr int32_t kNumberSize = 0;
 
-// The four corner colours (RGB) of a gauge.
-struct GaugeColours {
-    uint32_t corner[4];
-};
-constexpr GaugeColours kGauges[4] = {
-    {{0xFFAA00, 0xFFEE88, 0xBC540A, 0xEE8833}}, // HP
-    {{0x80BBFF, 0xAAEEFF, 0x2030DF, 0x5070FF}}, // EP
-    {{0xAAAA00, 0xEEEE80, 0x384000, 0x586000}}, // CP
-    {{0x60B000, 0xDDFFAA, 0x2B6C00, 0x4B8C00}}, // experience
-};
-
 // Rows of the labels in the camp sheet's right column: level, HP, EP, CP,
 // experience.
 constexpr float kLabelU0 = 0.9375f;
@@ -33,12 +23,11 @@ constexpr float kLabelU1 = 1.0f;
 constexpr float kLabelRow = 0.03125f;
 
 void DrawGauge(int32_t tex, int32_t x, int32_t y, float ratio, uint32_t alpha,
-               const GaugeColours& c)
+               const uint32_t (&c)[4])
 {
     const auto width = static_cast<int32_t>(static_cast<float>(kGaugeWidth) * ratio);
     CYr6Calc::DrawTexRectGradient(tex, x, y, x + width, y + kGaugeHeight, 0.0f, 0.0f, 1.0f, 1.0f,
-                                  alpha | c.corner[0], alpha | c.corner[1], alpha | c.corner[2],
-                                  alpha | c.corner[3], 0, 0.0f);
+                                  alpha | c[0], alpha | c[1], alpha | c[2], alpha | c[3], 0, 0.0f);
 }
 
 } // namespace
@@ -102,7 +91,7 @@ void CCampMiniStatusWindow::DrawText(int32_t, int32_t)
                  static_cast<uint32_t>(CGlobal::GetLevelExp(level + 1))),
     };
     for (int i = 0; i < 4; ++i) {
-        DrawGauge(white, x + 4, y + 24 + 12 * i, ratios[i], alpha, kGauges[i]);
+        DrawGauge(white, x + 4, y + 24 + 12 * i, ratios[i], alpha, camp_gauges::kCorners[i]);
     }
     SetFontSize(1, 0);
     g.DrawShortcutLabel(x + 6, y - 6, chrId, colour);

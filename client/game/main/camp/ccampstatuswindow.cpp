@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "game/main/camp/camp_gauges.h"
 #include "game/main/camp/camp_status_colour.h"
 #include "game/main/camp/ccampmenu.h"
 #include "game/main/cglobal.h"
@@ -29,13 +30,6 @@ constexpr int32_t kStripY = 4;
 constexpr float kLabelU0 = 0.9375f;
 constexpr float kLabelU1 = 1.0f;
 constexpr float kLabelRow = 1.0f / 32.0f;
-
-// The corner colours of the HP, EP and CP gauges.
-constexpr uint32_t kGauge[3][4] = {
-    {0xFFAA00, 0xFFEE88, 0xBC540A, 0xEE8833},
-    {0x80BBFF, 0xAAEEFF, 0x2030DF, 0x5070FF},
-    {0xAAAA00, 0xEEEE80, 0x384000, 0x586000},
-};
 
 // A combat value's place and its label: the label's column and row, its
 // cell, and where the number goes.
@@ -156,10 +150,7 @@ uint32_t CCampStatusWindow::ExpToNext(uint16_t level, uint32_t exp)
 
 int32_t CCampStatusWindow::GaugeWidth(uint32_t value, uint32_t maximum)
 {
-    if (maximum == 0) {
-        return 0;
-    }
-    return static_cast<int32_t>(static_cast<uint64_t>(kGaugeWidth) * value / maximum);
+    return camp_gauges::FilledWidth(kGaugeWidth, value, maximum);
 }
 
 int32_t CCampStatusWindow::ArrowIcon(int64_t now, int64_t preview)
@@ -266,9 +257,12 @@ void CCampStatusWindow::DrawMember(int32_t x, int32_t y, uint32_t colour, uint16
     const int32_t white = g.m_nTexWhite;
     const uint32_t alpha = colour & 0xFF000000u;
     g.DrawShortcutLabel(x + 10, y + 11, chr, colour);
-    DrawGauge(white, x + 20, y + 32, p.m_dwHP, p.m_dwMaxHP, alpha, kGauge[0]);
-    DrawGauge(white, x + 20, y + 44, p.m_wEP, p.m_wMaxEP, alpha, kGauge[1]);
-    DrawGauge(white, x + 20, y + 56, p.m_wCP, kCpScale, alpha, kGauge[2]);
+    DrawGauge(white, x + 20, y + 32, p.m_dwHP, p.m_dwMaxHP, alpha,
+              camp_gauges::kCorners[kCampStatusHp]);
+    DrawGauge(white, x + 20, y + 44, p.m_wEP, p.m_wMaxEP, alpha,
+              camp_gauges::kCorners[kCampStatusEp]);
+    DrawGauge(white, x + 20, y + 56, p.m_wCP, kCpScale, alpha,
+              camp_gauges::kCorners[kCampStatusCp]);
     const CCampBase* base = Source();
     DrawLabel(base->m_nCampTex, x + 70, y + 11, 0, colour);
     char text[24];
