@@ -1,10 +1,18 @@
-# Lists a test program's suites and writes one CTest test per suite into the
-# file "out", named "<prefix><Suite>": each runs the program with
-# --gtest_filter=<Suite>.* in the given working folder, headless. Run after each link of the program.
+# Lists a test program's suites and writes CTest tests for them into the
+# file "out". Run after each link of the program.
 #
-# One process per suite, not per test: each start of a sanitizer build maps
-# and registers every instrumented global of a program of several hundred
-# megabytes, which costs more than most tests take.
+# Each suite gets a test "<prefix><Suite>" labelled "suite", which runs the
+# program with --gtest_filter=<Suite>.* in the given working folder, headless:
+# `ctest -R <Suite>` runs one suite by itself.
+#
+# The whole program also runs in batches "<prefix>batch<N>", labelled
+# "batch", of up to 12 suites each in one process; an end-to-end suite (its
+# name starts with "Gl") and one that runs the built program (its name holds
+# "Program") run in a batch of their own, since those take seconds a test.
+# The test command runs the batches and not the suites (`ctest -LE suite`):
+# each start of a sanitizer build maps and registers every instrumented
+# global of a program of several hundred megabytes, and leak checking scans
+# them again at exit, which costs more than most suites take.
 if(NOT program OR NOT out OR NOT workdir)
   message(FATAL_ERROR "AddTestSuites: program, out and workdir are required")
 endif()
@@ -20,22 +28,59 @@ if(NOT result EQUAL 0)
   message(FATAL_ERROR "AddTestSuites: ${program} --gtest_list_tests failed (${result}):\n${errors}")
 endif()
 
+set(batch_size 12)
 set(script "")
 set(count 0)
+set(batches 0)
+set(batch "")
+set(batch_count 0)
+
+# Appends a test named name that runs the program with filter, labelled label.
+macro(add_program_test name filter label)
+  string(APPEND script
+    "add_test([==[${name}]==] [==[${program}]==] [==[--gtest_filter=${filter}]==])\n"
+    "set_tests_properties([==[${name}]==] PROPERTIES WORKING_DIRECTORY [==[${workdir}]==]"
+    " ENVIRONMENT [==[${environment}]==] LABELS ${label})\n")
+endmacro()
+
+macro(close_batch)
+  if(batch_count GREATER 0)
+    add_program_test("${prefix}batch${batches}" "${batch}" batch)
+    math(EXPR batches "${batches} + 1")
+    set(batch "")
+    set(batch_count 0)
+  endif()
+endmacro()
+
 string(REPLACE "\n" ";" lines "${listing}")
 foreach(line IN LISTS lines)
   # A suite line starts in the first column and ends its name with a dot;
   # typed and parameterised suites add "  # TypeParam = ..." after it.
   if(line MATCHES "^([A-Za-z_][A-Za-z0-9_/]*)\\.")
     set(suite "${CMAKE_MATCH_1}")
-    set(name "${prefix}${suite}")
-    string(APPEND script
-      "add_test([==[${name}]==] [==[${program}]==] [==[--gtest_filter=${suite}.*]==])\n"
-      "set_tests_properties([==[${name}]==] PROPERTIES WORKING_DIRECTORY [==[${workdir}]==]"
-      " ENVIRONMENT [==[${environment}]==])\n")
+    add_program_test("${prefix}${suite}" "${suite}.*" suite)
     math(EXPR count "${count} + 1")
+    if(suite MATCHES "^([A-Za-z0-9_]+/)?Gl" OR suite MATCHES "Program")
+      set(saved "${batch}")
+      set(saved_count ${batch_count})
+      set(batch "${suite}.*")
+      set(batch_count 1)
+      close_batch()
+      set(batch "${saved}")
+      set(batch_count ${saved_count})
+    else()
+      if(batch_count GREATER 0)
+        string(APPEND batch ":")
+      endif()
+      string(APPEND batch "${suite}.*")
+      math(EXPR batch_count "${batch_count} + 1")
+      if(batch_count EQUAL batch_size)
+        close_batch()
+      endif()
+    endif()
   endif()
 endforeach()
+close_batch()
 if(count EQUAL 0)
   message(FATAL_ERROR "AddTestSuites: ${program} lists no test suite")
 endif()
