@@ -16,6 +16,7 @@
 #include "game/main/battle/cbtstatuspanel.h"
 #include "game/main/battle/cbttextpopup.h"
 #include "game/main/battle4/bt_script.h"
+#include "game/main/field/camera_param.h"
 #include "game/main/field/cmapmodel.h"
 #include "game/main/item/item_records.h"
 #include "game/main/menu/cartsnamewindow.h"
@@ -713,8 +714,8 @@ public:
     int32_t CanCallSupport();
     // Queues the release of the body's resources whose keep bit is clear.
     void ReleaseChrWork(int32_t n, uint32_t keep);
-    // Queues a resource for release once the frame is drawn; until the
-    // battle's actions exist it logs and releases nothing.
+    // Queues a resource for release on `channel` (0 or 1) once the frames
+    // that may draw it are over (cbattle_release.cpp).
     void ReleaseChrAtode(int32_t id, int32_t type, int32_t channel);
 
     // --- Target cursor and grid input (cbattle_cursor.cpp) ---
@@ -1380,8 +1381,8 @@ public:
     // given) into *handle; answers the work, null when none started.
     CBattleEffect* PlaySystemEffect(int32_t effect, BtChrWork* actor, CBattleEffect** handle,
                                     uint32_t flags, float scale, BtChrWork* follow);
+    // Hides the actor, its effects and its linked unit (cbattle_visibility.cpp).
     void HideChr(BtChrWork* actor);
-    void ShowChr(BtChrWork* actor);
     // Clears the pending S-Break of the actor.
     void ClearPendingSBreak(const BtChrWork* actor);
 
@@ -1593,10 +1594,12 @@ public:
     // once per algo, the actor pauses so it never sticks.
     void AlgoNotBuilt(BtChrWork* actor);
 
-    // Neighbours of the algos, each logging what it leaves out until built
-    // (cbattle_pending_algos.cpp).
+    // The battle camera's presets (cbattle_camera_presets.cpp) and the
+    // release of every resource listed on a channel (cbattle_release.cpp).
     void SetBattleCamera(int32_t preset, uint32_t ms);
     void ReleaseChrAtodeAll(int32_t channel);
+    // Neighbours of the algos, each logging what it leaves out until built
+    // (cbattle_pending_algos.cpp).
     // The body fades out over `ms`; whether its fade is done.
     void FadeOutBody(BtChrWork* actor, uint32_t ms);
     bool IsBodyFadeDone(const BtChrWork* actor) const;
@@ -1801,14 +1804,20 @@ public:
     int32_t RethinkTarget(BtChrWork* actor, int32_t force);
     // Re-targets or cancels a charged action whose target is gone.
     void CheckCraftTarget(BtChrWork* actor, int32_t listCheck);
-    // Neighbours of the AI, logged once per battle until the battle's
-    // actions are built (cbattle_pending_ai.cpp): the entry's condition
-    // test (only its chance), the action's own usability test (accepts),
-    // the escape test (no escape) and a ring cell (none).
-    int32_t TestThinkCondition(BtChrWork* actor, const BtAiEntry* entry);
-    int32_t ThinkMagicTarget(BtChrWork* actor, uint16_t id, const BtAiEntry* entry);
+    // Entry conditions (cbattle_think_cond.cpp): 1 when the entry's
+    // condition holds, its rate roll passes and its action can be aimed.
+    // Kind 3 with p2 bit 0x1 spends the entry (its kind becomes 0).
+    int32_t TestThinkCondition(BtChrWork* actor, BtAiEntry* entry);
+    // 1 when the unit's escape rule makes it flee now (its escape started).
     int32_t EnemyThinkRunway(BtChrWork* actor);
-    int32_t PickRingCell(BtChrWork* actor);
+    // The area cell list becomes the free cells beyond the unit's body and
+    // within its action's reach; 1 when there is one.
+    int32_t CollectRingCells(BtChrWork* actor);
+    // One of those cells at random becomes the unit's target cell.
+    int32_t PickRandomRingCell(BtChrWork* actor);
+    // Neighbour of the AI, logged once per battle until the placement of
+    // summoned units is built (cbattle_pending_ai.cpp): accepts.
+    int32_t ThinkMagicTarget(BtChrWork* actor, uint16_t id, const BtAiEntry* entry);
     uint8_t m_abAiPendingLogged[6] = {};
     int32_t m_nAiCaught = 0; // the catch of target mode 11's choice
 
@@ -1898,7 +1907,6 @@ public:
     void RunTutorial();
     void StepAIReaction();
     void StepEndPending();
-    void ShowChrGroup(int32_t first, int32_t mask, int32_t mode);
     // 1 when the actor's AT-bonus voice played.
     int32_t PlayBonusVoice(const BtChrWork* actor);
     void EndStepNotBuilt(const char* name);
@@ -2120,9 +2128,10 @@ public:
     // (cbattle_pending_command_neighbours.cpp).
     bool ExecSBreak(BtChrWork* actor);
     void ThinkSupport(BtChrWork* actor);
+    int32_t ChainTargetInput(BtChrWork* actor, int32_t mode);
+    // The party's actions kept across a team rush (cbattle_visibility.cpp).
     void SaveTeamRushState();
     void RestoreTeamRushState();
-    int32_t ChainTargetInput(BtChrWork* actor, int32_t mode);
 
     // --- Player command, target choice, guest call and retreat (cbattle_command.cpp) ---
     // Steps 12, 14, 16, 17 and 34 of the turn machine, one frame each.
@@ -2201,4 +2210,101 @@ public:
     uint8_t m_aabScriptDisplay[kScriptDisplays][kScriptDisplayBytes] = {};
     uint8_t m_bPopupDropLogged = 0; // a popup was dropped with all 32 running
     CBtlWindow m_BtlWindow;         // the enemy information window
+
+    // --- Placement of merged, split and summoned units (cbattle_summon.cpp) --
+    static constexpr int kReserveFirst = 20; // reserve records 20-22
+    static constexpr int kReserves = 3;
+    static constexpr int kSummonTries = 512;
+    // The prepared unit of procedures 146 and 147: m_anPrepared holds the
+    // slot, then the cell x and z.
+    enum : int { kPreparedSlot = 0, kPreparedX = 1, kPreparedZ = 2 };
+    // The first free slot among 8-15, or -1.
+    int32_t FindFreeEnemySlot() const;
+    // Whether reserve record 20 + n holds a unit whose body is not marked
+    // 0x80; n outside 0-2 is none.
+    bool IsReserveUnitReady(int32_t n) const;
+    // Copies reserve record `from` into the cleared slot `slot`, its body at
+    // `pos` facing `facing`, hidden, on the enemy side.
+    void CopyReserveUnit(int32_t slot, int32_t from, const CVector& pos, float facing);
+    bool ThinkMerge(BtChrWork* caster, const uint8_t* record);
+    bool ThinkSplit(BtChrWork* caster, const uint8_t* record);
+    bool ThinkSummon(BtChrWork* caster, uint16_t id, const uint8_t* record);
+
+    // --- Actor visibility, saved positions, deferred release and the battle
+    //     camera presets (cbattle_visibility.cpp, cbattle_release.cpp,
+    //     cbattle_camera_presets.cpp) ----------------------------------------
+    static constexpr uint16_t kBodyHiddenFlag = 0x8;
+    static constexpr uint16_t kDispCameraHidden = 0x10;
+    static constexpr int kLoadedPairs = 32;
+    static constexpr int kPendingPairs = 16;
+    // m_anReleaseCount: loaded counts, pending counts and delays of the two
+    // channels.
+    enum : int { kLoadedCount = 0, kPendingCount = 2, kReleaseDelay = 4 };
+    void ShowChr(BtChrWork* actor, int32_t withEffects);
+    // Selectors: 233 actors 8-15, 234 the chain members, 245 actors 0-7,
+    // 247 actors 0-19 (hiding leaves the guests), 252 the work's target
+    // list, any other that actor.
+    void ShowChrGroup(BtChrWork* work, int32_t selector, int32_t withEffects);
+    void HideChrGroup(BtChrWork* work, int32_t selector);
+    void ShowCameraHiddenChrs();
+    void SaveChrPos();
+    void RestoreChrPos(bool restorePositions);
+    // Loads the character texture of `id` into resource slot `slot` of the
+    // work's body, listed for channel `channel`'s release when `keep`.
+    int32_t LoadChrResource(BtChrWork* work, int32_t slot, uint32_t id, bool keep,
+                            int32_t channel);
+    // Once per battle frame: the pending releases of each channel two frame
+    // steps after their last request.
+    void StepDeferredRelease();
+    void SetLookTargetsFromScript(int32_t actor, bool addSelf, uint32_t time);
+    int32_t UpdateFollowCamera(int32_t channel);
+    void ClearWorkGrids();
+    struct SavedChrPos {
+        CVector pos;
+        CVector scale;
+        CVector rotate;
+        float yaw;
+        float angles[2];
+        uint16_t flags;
+        uint16_t dispFlags;
+        int16_t lastFunc;
+        CVector home;
+    };
+    SavedChrPos m_aSavedChrPos[16] = {};
+    CameraParam m_SavedCamera = {};
+    uint8_t m_bySavedFixedEye = 0;
+    uint8_t m_abRushTarget[4] = {};
+    int16_t m_aanRushCell[4][2] = {};
+    int16_t m_nLastPreset = 0;
+
+    // --- Target movement processes (cbattle_magicproc.cpp) -------------------
+    // m_MoveProc.m_avPos: the saved scales of the targets' attached effects
+    // (16 per target), then per target its start offset, end offset,
+    // remembered position and destination.
+    static constexpr int kProcTargets = 16;
+    static constexpr int kProcStart = 256;
+    static constexpr int kProcEnd = 272;
+    static constexpr int kProcHome = 288;
+    static constexpr int kProcDest = 304;
+    void TickMagicProc(BtChrWork* actor);
+    int32_t MagicProcDrag(BtChrWork* actor);
+    int32_t MagicProcGather(BtChrWork* actor);
+    int32_t MagicProcVortex(BtChrWork* actor);
+    int32_t MagicProcHold(BtChrWork* actor);
+    int32_t MagicProcRandom(BtChrWork* actor);
+    EffData* m_pRandomProcDef = nullptr; // the random process's own effect
+
+    // --- Reflection and auto-revive (cbattle_reflect.cpp) --------------------
+    static constexpr uint16_t kReflectPhysical = 178;
+    static constexpr uint16_t kReflectArts = 179;
+    static constexpr uint16_t kReviveItem = 85;
+    int32_t StepReflect(BtChrWork* acting);
+    void AlgoReflect(BtChrWork* actor);
+    int32_t TryAutoRevive(BtChrWork* actor);
+    // Each reflector's sources (m_awReflectSource) are counted here, so its
+    // own target list stays as its action left it.
+    uint8_t m_abReflectSources[kActors] = {};
+    EffData* m_apReflectDef[kActors] = {}; // each reflector's own effect
+    int32_t m_nThrowTimer = 0;             // ms
+    int32_t m_nThrowIndex = 0;
 };

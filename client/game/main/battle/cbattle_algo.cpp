@@ -202,6 +202,9 @@ void CBattle::RunAlgo(BtChrWork* actor)
     case kAlgoPause:
         AlgoPause(actor);
         break;
+    case kAlgoReflect:
+        AlgoReflect(actor);
+        break;
     case kAlgoAttack:
     case kAlgoArt:
     case kAlgoCraft:
@@ -210,7 +213,6 @@ void CBattle::RunAlgo(BtChrWork* actor)
     case kAlgoDieMagic:
     case kAlgoChainPartner:
     case kAlgoChainLeader:
-    case kAlgoReflect:
     case kAlgoInPlaceCraft:
     case kAlgoNextBattle:
         AlgoNotBuilt(actor);

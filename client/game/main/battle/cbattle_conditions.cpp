@@ -472,7 +472,7 @@ void CBattle::RemoveCondition(BtChrWork* actor, uint32_t mask, int32_t sign)
             actor->m_pBody->m_wFlags &= static_cast<uint16_t>(~kBodyHidden);
         }
         ClearConditionSlot(actor, kCondStealth);
-        ShowChr(actor);
+        ShowChr(actor, 1);
         if (actor->m_pBody != nullptr) {
             // Shown at alpha 0 and faded in over 500 ms.
             actor->m_pBody->m_fFade = 0.0f;

@@ -185,9 +185,3 @@ void CBattle::ReleaseChrWork(int32_t n, uint32_t keep)
         id = -1;
     }
 }
-
-void CBattle::ReleaseChrAtode(int32_t id, int32_t type, int32_t channel)
-{
-    DebugPrint("CBattle::ReleaseChrAtode(%d, %d, %d): no deferred release yet, kept loaded\n", id,
-               type, channel);
-}

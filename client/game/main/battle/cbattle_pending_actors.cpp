@@ -11,13 +11,3 @@ void CBattle::ReturnFromVanish(BtChrWork* actor)
                actor->m_wNo);
     ClearConditionSlot(actor, kCondVanish);
 }
-
-void CBattle::HideChr(BtChrWork* actor)
-{
-    DebugPrint("CBattle::HideChr(%u): no actor visibility yet, effects kept\n", actor->m_wNo);
-}
-
-void CBattle::ShowChr(BtChrWork* actor)
-{
-    DebugPrint("CBattle::ShowChr(%u): no actor visibility yet, effects kept\n", actor->m_wNo);
-}

@@ -3,17 +3,6 @@
 #include "game/main/battle/cbattle.h"
 #include "system/debug_print.h"
 
-void CBattle::SetBattleCamera(int32_t preset, uint32_t ms)
-{
-    DebugPrint("CBattle::SetBattleCamera(%d, %u): no battle camera presets yet, camera kept\n",
-               preset, ms);
-}
-
-void CBattle::ReleaseChrAtodeAll(int32_t channel)
-{
-    DebugPrint("CBattle::ReleaseChrAtodeAll(%d): no deferred release yet, kept loaded\n", channel);
-}
-
 void CBattle::FadeOutBody(BtChrWork* actor, uint32_t ms)
 {
     DebugPrint("CBattle::FadeOutBody(%u, %u): no battle body fades yet; the body is hidden at "

@@ -25,20 +25,6 @@ void CBattle::ThinkSupport(BtChrWork* actor)
     ThinkDisabled(actor);
 }
 
-void CBattle::SaveTeamRushState()
-{
-    static bool s_reported = false;
-    DebugPrintOnce(s_reported, "CBattle::SaveTeamRushState: the party's saved actions are not "
-                               "built yet; nothing saved\n");
-}
-
-void CBattle::RestoreTeamRushState()
-{
-    static bool s_reported = false;
-    DebugPrintOnce(s_reported, "CBattle::RestoreTeamRushState: the party's saved actions are "
-                               "not built yet; nothing restored\n");
-}
-
 int32_t CBattle::ChainTargetInput(BtChrWork* actor, int32_t)
 {
     static bool s_reported = false;

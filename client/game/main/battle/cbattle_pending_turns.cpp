@@ -195,13 +195,6 @@ void CBattle::StepEndPending()
     m_nSubStep = 0;
 }
 
-void CBattle::ShowChrGroup(int32_t first, int32_t mask, int32_t mode)
-{
-    DebugPrint("CBattle::ShowChrGroup(%d, %d, %d): actor visibility is not built yet; nothing "
-               "shown\n",
-               first, mask, mode);
-}
-
 int32_t CBattle::PlayBonusVoice(const BtChrWork*)
 {
     static bool s_reported = false;

@@ -156,6 +156,7 @@ void CBattle::Run()
             }
             m_nCompactRequest = 0;
         }
+        StepDeferredRelease();
         g.RunDeferredRequests();
     }
     g.RunDeferredRequests();
@@ -686,6 +687,10 @@ void CBattle::Release()
     m_ResultBonus.Destroy();
     m_Emotion.Clear();
     m_MainMenu.Reset();
+    // What the channels still hold is released before the characters go.
+    for (int i = 0; i < 4; ++i) {
+        StepDeferredRelease();
+    }
     g.CloseAllWindows();
     g.CloseOpenScriptMenus();
     g.RemoveFinishedWindows();

@@ -94,7 +94,7 @@ void CBattle::PushTurnHistory(BtChrWork* actor)
 
 void CBattle::SetActionAttack(BtChrWork* actor)
 {
-    const BtAiEntry& entry = actor->m_AttackAi;
+    BtAiEntry& entry = actor->m_AttackAi;
     actor->m_wActKind = kActAttack;
     actor->m_wActId = entry.ActionId();
     actor->m_nAiIndex = kNoEntry;
@@ -222,7 +222,7 @@ int32_t CBattle::ThinkMagic(BtChrWork* actor)
     }
     const bool enemy = (actor->m_wFlags & kSideEnemyBit) != 0;
     for (int32_t i = 0; i < BtChrWork::kArtsAi; ++i) {
-        const BtAiEntry& entry = actor->m_aArtsAi[i];
+        BtAiEntry& entry = actor->m_aArtsAi[i];
         const uint16_t id = entry.ActionId();
         SetActionMagic(actor, id, i);
         if (!enemy && !CanAffordAction(actor, kActArt, id)) {
@@ -264,7 +264,7 @@ int32_t CBattle::ThinkCraft(BtChrWork* actor)
         return 0;
     }
     for (int32_t i = 0; i < BtChrWork::kCraftAi; ++i) {
-        const BtAiEntry& entry = actor->m_aCraftAi[i];
+        BtAiEntry& entry = actor->m_aCraftAi[i];
         SetActionCraft(actor, entry.ActionId(), i);
         if (!CanAffordAction(actor, kActCraft, entry.ActionId()) ||
             TestThinkCondition(actor, &entry) == 0) {
@@ -301,7 +301,7 @@ int32_t CBattle::ThinkSCraft(BtChrWork* actor)
         return 0;
     }
     for (int32_t i = 0; i < BtChrWork::kSCraftAi; ++i) {
-        const BtAiEntry& entry = actor->m_aSCraftAi[i];
+        BtAiEntry& entry = actor->m_aSCraftAi[i];
         SetActionSCraft(actor, entry.ActionId(), i);
         if (!CanAffordAction(actor, kActSCraft, entry.ActionId()) ||
             TestThinkCondition(actor, &entry) == 0) {
@@ -329,7 +329,7 @@ int32_t CBattle::ThinkAttack(BtChrWork* actor)
         return 0;
     }
     SetActionAttack(actor);
-    const BtAiEntry& entry = actor->m_AttackAi;
+    BtAiEntry& entry = actor->m_AttackAi;
     if (TestThinkCondition(actor, &entry) == 0 ||
         ThinkTarget(actor, entry.TargetKind(), entry.ActionId(), kActAttack, &entry) == 0) {
         return 0;

@@ -383,7 +383,7 @@ int32_t CBattle::ThinkTarget(BtChrWork* actor, uint8_t kind, uint16_t id, uint16
         return 1;
     }
     case 26:
-        return PickRingCell(actor);
+        return PickRandomRingCell(actor);
     case 27:
         return collectOn(static_cast<int16_t>(p1), static_cast<int16_t>(p2)) > 0 ? 1 : 0;
     case 28:

@@ -380,7 +380,7 @@ void CBattle::TurnAdvance()
     }
     if (m_nSubStep == 1) {
         if (m_nTurnCount == 0) {
-            ShowChrGroup(0, 247, 0);
+            ShowChrGroup(nullptr, 247, 0);
         }
         m_ActTurn.BeginStep();
         AddSupportToTurnOrder();

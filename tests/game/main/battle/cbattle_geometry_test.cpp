@@ -146,8 +146,10 @@ TEST_F(Geometry, ReleaseChrWorkKeepsTheMaskedSlots)
     m_bodies[4].m_anChrTex[5] = -1;
     const std::string log = LogOf([&] { m_battle->ReleaseChrWork(4, 0x3); });
     EXPECT_EQ(Count(log, "CBattle::ReleaseChrWork 4"), 1);
-    EXPECT_EQ(Count(log, "ReleaseChrAtode("), 7) << log;
-    EXPECT_EQ(Count(log, "ReleaseChrAtode(" + std::to_string((9 << 20) | 109) + ", 9, 1)"), 1);
+    EXPECT_EQ(Count(log, "> ReleaseChrAtode ch=1"), 7) << log;
+    EXPECT_EQ(m_battle->m_anReleaseCount[CBattle::kPendingCount + 1], 7);
+    EXPECT_EQ(m_battle->m_aanPendingRelease[1][6][0], (9 << 20) | 109);
+    EXPECT_EQ(m_battle->m_aanPendingRelease[1][6][1], 9);
     EXPECT_EQ(m_bodies[4].m_anChrTex[0], 100);
     EXPECT_EQ(m_bodies[4].m_anChrTex[1], (1 << 20) | 101);
     for (int i = 2; i < 10; ++i) {

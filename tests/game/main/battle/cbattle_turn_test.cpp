@@ -74,7 +74,7 @@ TEST_F(Turns, AnnouncementAndAdvanceRunInOneFrame)
     EXPECT_EQ(m_battle->m_aChrWork[8].m_byDone, 0);
     EXPECT_EQ(m_battle->m_aChrWork[9].m_wLastAttacker, 255);
     EXPECT_EQ(m_battle->m_byLastHit, 255);
-    EXPECT_NE(log.find("SetBattleCamera(6, 300)"), std::string::npos) << log;
+    EXPECT_EQ(m_battle->m_nLastPreset, 6) << "the turn's camera preset";
 
     // Once the bar rests the turn moves on to the AT bonus.
     Settle();
@@ -96,13 +96,14 @@ TEST_F(Turns, AnnouncementAndAdvanceRunInOneFrame)
 TEST_F(Turns, TheFirstTurnCrossFadesAndMovesTheCameraAtOnce)
 {
     m_battle->m_nStep = 18;
-    const std::string first = Frame();
+    Frame();
     EXPECT_EQ(m_battle->m_nSubStep, 1) << "the frame ends after the cross-fade starts";
     EXPECT_TRUE(m_g->m_Capture.IsFading());
-    EXPECT_EQ(first.find("SetBattleCamera"), std::string::npos) << first;
-    const std::string second = Frame();
-    EXPECT_NE(second.find("SetBattleCamera(6, 0)"), std::string::npos) << second;
-    EXPECT_NE(second.find("ShowChrGroup(0, 247, 0)"), std::string::npos) << second;
+    EXPECT_EQ(m_battle->m_nLastPreset, 0) << "no camera preset before the cross-fade";
+    m_bodies[8].m_wFlags |= CBattle::kBodyHiddenFlag;
+    Frame();
+    EXPECT_EQ(m_battle->m_nLastPreset, 6);
+    EXPECT_EQ(m_bodies[8].m_wFlags & CBattle::kBodyHiddenFlag, 0) << "every actor is shown";
 }
 
 TEST_F(Turns, ABarWithoutANextIconStillAnnounces)
