@@ -10,15 +10,22 @@
 // page names, the status plate, the panel labels and the reserve plate),
 // "etc/c_status.itp" (the header's face frame), "etc/c_icon2.itp" and one
 // face "etc/cface%02d.itp" for each of characters 0 to 3. The camp sheet also
-// holds the item list's tag and the formation's tab labels, grid cells and
-// layout label; the status sheet the layout markers of characters 0 to 3.
+// holds the item list's tag, the equipment page's tags, the status window's
+// labels and rules, and the formation's tab labels, grid cells and layout
+// label; the status sheet the layout markers of characters 0 to 3.
 // The item tables "text/t_item._dt" and "text/t_ittxt._dt" hold the items
-// the item page lists.
+// the item page lists and the swords of the equipment page.
 namespace sample_camp {
 
 constexpr uint16_t kTonic = 40;
 constexpr uint16_t kMeal = 41;
 constexpr int16_t kTonicHeal = 100;
+// Two swords every member may wear, the steel one stronger by kSwordStep
+// STR. The villager of the sample field hands out both swords and tonics.
+constexpr uint16_t kBronzeSword = 6;
+constexpr uint16_t kSteelSword = 7;
+constexpr int16_t kBronzeStr = 10;
+constexpr int16_t kSwordStep = 12;
 
 constexpr uint32_t kBackgroundRgb = 0x203048;
 constexpr uint32_t kPlateRgb = 0x486890;
