@@ -21,6 +21,17 @@ constexpr int32_t kTextHeight = 16;
 
 constexpr int32_t kEquipTagWidth[4] = {45, 36, 36, 65};
 
+// The sub-menus' entry cells; cell 2 belongs to no menu of the camp.
+constexpr int32_t kMenuCellLeft = 224;
+constexpr int32_t kMenuCellTop = 272;
+constexpr int32_t kMenuCellWidth = 104;
+constexpr int32_t kMenuCellHeight = 24;
+constexpr int32_t kMenuTextHeight = 14;
+constexpr int kMenuCells = 10;
+constexpr const char* kMenuCellNames[kMenuCells] = {
+    "Save", "Load", nullptr, "Settings", "Records", "Title", "Arts", "Quartz", "Equip", "Crafts",
+};
+
 constexpr uint32_t kGridRgb[2] = {0x384860, 0x485870};
 
 constexpr const char* kPageNames[6] = {"Status", "Equip", "Arts", "Items", "Formation", "System"};
@@ -58,6 +69,17 @@ std::string CampSheet()
     // combat value.
     sheet.Fill(336, 480, 432, 488, kOpaque | kLabelRgb);
     sheet.Fill(176, 497, 224, 499, kOpaque | kLabelRgb);
+    // The pictures of the system menu's and the two choices' entries: cells
+    // of 104 x 24 from (224, 272) down, each lettered with its entry.
+    for (int cell = 0; cell < kMenuCells; ++cell) {
+        if (kMenuCellNames[cell] == nullptr) {
+            continue;
+        }
+        const int32_t y = kMenuCellTop + kMenuCellHeight * cell;
+        sheet.Fill(kMenuCellLeft, y, kMenuCellLeft + kMenuCellWidth, y + kMenuCellHeight,
+                   kOpaque | kMenuEntryRgb);
+        sheet.Text(kMenuCellNames[cell], kMenuTextHeight, kMenuCellLeft + 8, y + 5, kTextRgb);
+    }
     // The formation's tab labels (v 0.74609375-0.78515625), the two grid
     // cells of the checkerboard (v 0.890625-0.9375) and the layout's label.
     sheet.Fill(336, 382, 400, 392, kOpaque | kLabelRgb);
