@@ -19,6 +19,19 @@ constexpr int32_t kEntryHeight = 32;
 constexpr int32_t kEntryTop = 272;
 constexpr int32_t kTextHeight = 16;
 
+constexpr int32_t kEquipTagWidth[4] = {45, 36, 36, 65};
+
+// The sub-menus' entry cells; cell 2 belongs to no menu of the camp.
+constexpr int32_t kMenuCellLeft = 224;
+constexpr int32_t kMenuCellTop = 272;
+constexpr int32_t kMenuCellWidth = 104;
+constexpr int32_t kMenuCellHeight = 24;
+constexpr int32_t kMenuTextHeight = 14;
+constexpr int kMenuCells = 10;
+constexpr const char* kMenuCellNames[kMenuCells] = {
+    "Save", "Load", nullptr, "Settings", "Records", "Title", "Arts", "Quartz", "Equip", "Crafts",
+};
+
 constexpr uint32_t kGridRgb[2] = {0x384860, 0x485870};
 
 constexpr const char* kPageNames[6] = {"Status", "Equip", "Arts", "Items", "Formation", "System"};
@@ -38,12 +51,35 @@ std::string CampSheet()
     }
     // The status plate (u 0.8203125-0.99609375, v 0.53125-0.9140625).
     sheet.Fill(420, 272, 510, 468, kOpaque | kPlateRgb);
-    // The panel labels in the right column (rows 0-80).
-    sheet.Fill(480, 0, 512, 80, kOpaque | kLabelRgb);
+    // The labels of the panels and the status window in the right column:
+    // sixteen cells of 32 x 16 (level, HP, EP, CP, the combat values).
+    sheet.Fill(480, 0, 512, 256, kOpaque | kLabelRgb);
     // The reserve plate (u 0.65625-0.890625, v 0.9609375-1).
     sheet.Fill(336, 492, 456, 512, kOpaque | kReserveRgb);
     // The item list's title tag (u 0.65625-0.724609375, v 0.53125-0.55078125).
     sheet.Fill(336, 272, 371, 282, kOpaque | kLabelRgb);
+    // The equipment page's tags: the slot list's (v 0.5703125-0.58984375)
+    // and the candidates' by slot kind, ten texels a row below it.
+    sheet.Fill(336, 292, 371, 302, kOpaque | kLabelRgb);
+    for (int kind = 0; kind < 4; ++kind) {
+        sheet.Fill(336, 302 + 10 * kind, 336 + kEquipTagWidth[kind], 312 + 10 * kind,
+                   kOpaque | kLabelRgb);
+    }
+    // The status window's bar under the gauges and the rule under each
+    // combat value.
+    sheet.Fill(336, 480, 432, 488, kOpaque | kLabelRgb);
+    sheet.Fill(176, 497, 224, 499, kOpaque | kLabelRgb);
+    // The pictures of the system menu's and the two choices' entries: cells
+    // of 104 x 24 from (224, 272) down, each lettered with its entry.
+    for (int cell = 0; cell < kMenuCells; ++cell) {
+        if (kMenuCellNames[cell] == nullptr) {
+            continue;
+        }
+        const int32_t y = kMenuCellTop + kMenuCellHeight * cell;
+        sheet.Fill(kMenuCellLeft, y, kMenuCellLeft + kMenuCellWidth, y + kMenuCellHeight,
+                   kOpaque | kMenuEntryRgb);
+        sheet.Text(kMenuCellNames[cell], kMenuTextHeight, kMenuCellLeft + 8, y + 5, kTextRgb);
+    }
     // The formation's tab labels (v 0.74609375-0.78515625), the two grid
     // cells of the checkerboard (v 0.890625-0.9375) and the layout's label.
     sheet.Fill(336, 382, 400, 392, kOpaque | kLabelRgb);
@@ -80,7 +116,8 @@ std::string FaceSheet(int chr)
 }
 
 // The items of the item page: a healing tonic used on the member chosen
-// for it and a meal the leader eats without a choice.
+// for it and a meal the leader eats without a choice; the equipment page's
+// two swords.
 std::pair<std::string, std::string> ItemTables()
 {
     ItemData tonic{};
@@ -95,9 +132,20 @@ std::pair<std::string, std::string> ItemTables()
     meal.flags = 0x46;
     meal.type = 19;
     meal.str = kTonicHeal / 2;
+    ItemData bronze{};
+    bronze.id = kBronzeSword;
+    bronze.flags = 0x04;
+    bronze.stackLimit = 99;
+    bronze.type = 7;
+    bronze.str = kBronzeStr;
+    ItemData steel = bronze;
+    steel.id = kSteelSword;
+    steel.str = kBronzeStr + kSwordStep;
     ItemTableWriter items(10, 0);
-    items.Set(tonic).Set(meal);
+    items.Set(tonic).Set(meal).Set(bronze).Set(steel);
     ItemTextWriter texts(10, 0);
+    texts.Set(kBronzeSword, "Bronze Sword", "A plain blade. STR +10.");
+    texts.Set(kSteelSword, "Steel Sword", "A keen blade. STR +22.");
     texts.Set(kTonic, "Tonic", "Heals 100 HP of one member.");
     texts.Set(kMeal, "Meal", "Heals 50 HP of the leader.");
     return {items.Bytes(), texts.Bytes()};

@@ -10,15 +10,23 @@
 // page names, the status plate, the panel labels and the reserve plate),
 // "etc/c_status.itp" (the header's face frame), "etc/c_icon2.itp" and one
 // face "etc/cface%02d.itp" for each of characters 0 to 3. The camp sheet also
-// holds the item list's tag and the formation's tab labels, grid cells and
+// holds the lettered pictures of the system menu's and the choices'
+// entries, the item list's tag, the equipment page's tags, the status
+// window's labels and rules, and the formation's tab labels, grid cells and
 // layout label; the status sheet the layout markers of characters 0 to 3.
 // The item tables "text/t_item._dt" and "text/t_ittxt._dt" hold the items
-// the item page lists.
+// the item page lists and the swords of the equipment page.
 namespace sample_camp {
 
 constexpr uint16_t kTonic = 40;
 constexpr uint16_t kMeal = 41;
 constexpr int16_t kTonicHeal = 100;
+// Two swords every member may wear, the steel one stronger by kSwordStep
+// STR. The villager of the sample field hands out both swords and tonics.
+constexpr uint16_t kBronzeSword = 6;
+constexpr uint16_t kSteelSword = 7;
+constexpr int16_t kBronzeStr = 10;
+constexpr int16_t kSwordStep = 12;
 
 constexpr uint32_t kBackgroundRgb = 0x203048;
 constexpr uint32_t kPlateRgb = 0x486890;
@@ -26,6 +34,8 @@ constexpr uint32_t kLabelRgb = 0xE0D090;
 constexpr uint32_t kReserveRgb = 0x705030;
 constexpr uint32_t kFrameRgb = 0xC0A060;
 constexpr uint32_t kIconRgb = 0x60A060;
+// The ground of the system menu's and the choices' entry pictures.
+constexpr uint32_t kMenuEntryRgb = 0x385878;
 constexpr int kFaces = 4;
 
 // The colour of top-menu entry `page` (0-5) and of face `chr` (0-3).

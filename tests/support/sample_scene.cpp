@@ -12,6 +12,7 @@
 #include "support/monster_scene.h"
 #include "support/party_table_writer.h"
 #include "support/sample_battle.h"
+#include "support/sample_camp.h"
 #include "support/sample_canvas.h"
 #include "support/sample_field.h"
 #include "support/sample_field_glow.h"
@@ -149,8 +150,11 @@ std::vector<std::pair<std::string, std::string>> Files(int walkers)
     start.initFunction = 0;
     scene.entries = {start};
     scene.markers = sample_minimap::Markers(kStartX, kStartY);
-    scene.Function(Code("end\n"));             // 0: init
-    scene.Function(Code("sleep 1000\nend\n")); // 1: the NPC's talk
+    scene.Function(Code("end\n")); // 0: init
+    // 1: the NPC's talk hands out the camp's sample items.
+    scene.Function(Code("add_item " + std::to_string(sample_camp::kTonic) + " 3\nadd_item " +
+                        std::to_string(sample_camp::kBronzeSword) + " 1\nadd_item " +
+                        std::to_string(sample_camp::kSteelSword) + " 1\nsleep 1000\nend\n"));
     ScnNpcSpec npc;
     npc.pos = {Thousandths(kNpcX), 0, Thousandths(kNpcY)};
     npc.talkSlot = 0;

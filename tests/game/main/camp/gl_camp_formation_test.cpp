@@ -1,74 +1,23 @@
 #include <gtest/gtest.h>
 
-#include <map>
 #include <string>
 #include <vector>
 
 #include "game/main/camp/ccampmenu.h"
 #include "game/main/cglobal.h"
 #include "game/main/field/field_pad_roles.h"
-#include "game/main/field/gl_play_data_fixture.h"
 #include "game/main/menu/gl_capture.h"
+#include "gl_camp_script.h"
 #include "support/key_for_pad_bit.h"
 #include "support/sample_scene.h"
 #include "system/cyr6calc.h"
 
 namespace {
 
-constexpr int kRightButton = 1;
-constexpr int kCancel = -1; // the right button: the menus' cancel
+using gl_camp::kCancel;
 
-// A listed window that presses scripted keys while the camp menu is open,
-// one step each, counting the camp's steps from its opening.
-struct CampScript : CRedraw {
-    CampScript(CGlobal& g, FakeInputSource& input, std::map<int, int> keys)
-        : g(g), input(input), keys(std::move(keys))
-    {
-        m_ = &work;
-    }
-    void Update() override
-    {
-        if (g.m_pCampMenu == nullptr) {
-            return;
-        }
-        ++steps;
-        input.ReleaseAll();
-        input.m_mouse.buttons[kRightButton] = 0;
-        if (auto it = keys.find(steps); it != keys.end()) {
-            if (it->second == kCancel) {
-                input.m_mouse.buttons[kRightButton] = 0x80;
-            } else {
-                input.PressVirtualKey(it->second);
-            }
-        }
-        if (steps > 600) {
-            g.m_Window.m_quit = 1;
-        }
-    }
-    CGlobal& g;
-    FakeInputSource& input;
-    std::map<int, int> keys;
-    int steps = 0;
-    CWindowWork work{};
-};
-
-class GlCampFormation : public GlPlayDataTest {
+class GlCampFormation : public gl_camp::GlCampTest {
 protected:
-    // Opens the camp with the right button and runs it with `keys` until
-    // it has closed again; answers the camp's steps.
-    int RunCamp(std::map<int, int> keys)
-    {
-        CampScript script(*m_g, m_input, std::move(keys));
-        m_g->AddWindow(&script, 0, 0);
-        m_input.m_mouse.buttons[kRightButton] = 0x80;
-        for (int i = 0; i < 30 && script.steps == 0; ++i) {
-            Frames(1);
-        }
-        m_g->RemoveWindow(&script);
-        m_input.m_mouse.buttons[kRightButton] = 0;
-        m_input.ReleaseAll();
-        return script.steps;
-    }
     std::pair<int, int> Pixel(const CVector& p)
     {
         const float rect[4] = {0.0f, 0.0f, static_cast<float>(gl_capture::kWidth),
@@ -122,7 +71,7 @@ TEST_F(GlCampFormation, TheFormationPutsTheSecondMemberInTheLead)
                                {98, decide},
                                {120, kCancel},
                                {150, kCancel}});
-    ASSERT_GT(steps, 150) << m_log.substr(m_log.size() > 3000 ? m_log.size() - 3000 : 0);
+    ASSERT_GT(steps, 150) << LogTail();
     ASSERT_LT(steps, 600) << "the camp closed";
     EXPECT_EQ(m_g->m_SaveData.m_Party[0], 1);
     EXPECT_EQ(m_g->m_SaveData.m_Party[1], 0);

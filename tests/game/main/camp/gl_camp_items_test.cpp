@@ -1,0 +1,89 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "game/main/camp/ccampmenu.h"
+#include "game/main/cglobal.h"
+#include "game/main/field/field_pad_roles.h"
+#include "gl_camp_script.h"
+#include "support/key_for_pad_bit.h"
+#include "support/sample_camp.h"
+
+namespace {
+
+using gl_camp::kCancel;
+
+// The villager's object on the sample field.
+constexpr int kVillager = 8;
+
+class GlCampItems : public gl_camp::GlCampTest {
+protected:
+    // The villager's talk runs to its end: it hands out the sample items.
+    void TalkToTheVillager()
+    {
+        ObjectWork& villager = m_g->m_SaveData.m_ObjectWork[kVillager];
+        ASSERT_EQ(villager.m_btTalkFunc, 1);
+        m_g->m_Script.StartTalk(&villager);
+        const ScriptThread& scene = m_g->m_SaveData.m_SceneThread;
+        ASSERT_NE(scene.m_bActive, ScriptThread::kStateIdle);
+        ASSERT_TRUE(FramesUntil([&] { return scene.m_bActive == ScriptThread::kStateIdle; }))
+            << LogTail();
+    }
+    uint16_t Held(uint16_t id) const
+    {
+        const int at = m_g->m_ItemProc.FindItem(id);
+        return at < 0 ? 0 : m_g->m_SaveData.m_Inventory[at].m_wCount;
+    }
+};
+
+TEST_F(GlCampItems, TheSampleTonicHealsTheChosenHurtMember)
+{
+    // Up from the first entry of a list wraps to its last.
+    const int up = KeyForPadBit(*m_g, m_input, kPadUp);
+    const int decide = KeyForPadBit(*m_g, m_input, field_pad::kDecide);
+    ASSERT_NE(up, 0);
+    ASSERT_NE(decide, 0);
+    EnterField();
+    Frames(10);
+    CSSaveData& save = m_g->m_SaveData;
+    TalkToTheVillager();
+    ASSERT_EQ(Held(sample_camp::kTonic), 3) << "the villager's gift";
+    // The sample keys move the lists up only: up from the first member
+    // wraps to the fourth.
+    ASSERT_EQ(save.m_Party[3], 3);
+    PartyParameter& hurt = save.m_PartyParam[3];
+    ASSERT_GT(hurt.m_dwMaxHP, static_cast<uint32_t>(sample_camp::kTonicHeal) + 1)
+        << "the sample member's maximum leaves room for the whole heal";
+    hurt.m_dwHP = 1;
+    const uint32_t leaderHp = save.m_PartyParam[0].m_dwHP;
+
+    // Page 3 (three times up), decide the tonic on the first line of the
+    // first tab, "  Use", the fourth member, close the healing report;
+    // cancel to the top menu and out.
+    std::string help;
+    const int steps = RunCamp({{40, up},
+                               {44, up},
+                               {48, up},
+                               {60, decide},
+                               {100, decide},
+                               {120, decide},
+                               {140, up},
+                               {150, decide},
+                               {180, decide},
+                               {210, kCancel},
+                               {240, kCancel}},
+                              [&](int step) {
+                                  if (step == 145) {
+                                      help = m_g->m_InfoWindow.GetText();
+                                  }
+                              });
+    ASSERT_GT(steps, 240) << LogTail();
+    ASSERT_LT(steps, gl_camp::kStepLimit) << "the camp closed";
+    EXPECT_EQ(help, "Please select who will use the item.");
+    EXPECT_EQ(hurt.m_dwHP, 1u + static_cast<uint32_t>(sample_camp::kTonicHeal));
+    EXPECT_EQ(save.m_PartyParam[0].m_dwHP, leaderHp) << "the leader was not chosen";
+    EXPECT_EQ(Held(sample_camp::kTonic), 2);
+    EXPECT_NE(m_log.find("item 40 used on 3"), std::string::npos) << LogTail();
+}
+
+} // namespace

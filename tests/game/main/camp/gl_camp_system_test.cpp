@@ -1,0 +1,137 @@
+#include <gtest/gtest.h>
+
+#include <cstddef>
+#include <cstring>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "game/main/camp/ccampmenu.h"
+#include "game/main/cglobal.h"
+#include "game/main/field/field_pad_roles.h"
+#include "game/main/menu/gl_capture.h"
+#include "game/main/savedata/save_file.h"
+#include "game/main/savedata/save_list_game_host.h"
+#include "game/main/savedata/save_records.h"
+#include "gl_camp_script.h"
+#include "support/key_for_pad_bit.h"
+#include "support/sample_camp.h"
+#include "support/save_file_fakes.h"
+#include "system/file_system.h"
+
+namespace {
+
+using gl_camp::kCancel;
+
+// The camp's system page on the sample field with the game's save-file
+// layer started as the run starts it, saving into the test's user folder.
+class GlCampSystem : public gl_camp::GlCampTest, protected SaveFileLayerReset {
+protected:
+    void SetUp() override
+    {
+        gl_camp::GlCampTest::SetUp();
+        if (HasFatalFailure()) {
+            return;
+        }
+        m_g->m_Window.SetUserDir(m_temp.m_userDir.c_str());
+        SaveFileInit(&m_g->m_Window, &m_g->m_Font, "NO DATA", "./data/system/jis2ucs.bin",
+                     "./data/system/ucs2jis.bin");
+        SaveFileSetRoot(m_g->m_Window.GetUserPath(""));
+    }
+    void TearDown() override
+    {
+        GetGameSaveList().ReleaseIcons();
+        const std::string readDir = GetReadDir();
+        SaveFileInit(nullptr, nullptr, "", readDir.c_str(), nullptr);
+        gl_camp::GlCampTest::TearDown();
+    }
+};
+
+TEST_F(GlCampSystem, TheOptionsRaiseTheMusicAndTheSaveScreenWritesASlotThatLoadsBack)
+{
+    const int up = KeyForPadBit(*m_g, m_input, kPadUp);
+    const int right = KeyForPadBit(*m_g, m_input, kPadRight);
+    const int decide = KeyForPadBit(*m_g, m_input, field_pad::kDecide);
+    ASSERT_NE(up, 0);
+    ASSERT_NE(right, 0);
+    ASSERT_NE(decide, 0);
+    EnterField();
+    Frames(10);
+    CSSaveData& save = m_g->m_SaveData;
+    CConfig& config = m_g->m_Config;
+    config.m_curBgmVolume = 4;
+    m_g->m_Bgm.SetVolumeLevel(4);
+    const int16_t quieter = m_g->m_Bgm.BaseVolume();
+    save.m_Money = 1234;
+    std::vector<std::pair<int32_t, int32_t>> entries;
+    std::vector<uint16_t> frame;
+
+    // Page 5 (once up); the settings (three times up), BGM volume (twice
+    // up), one step right; back to the system menu, Save (twice up), the
+    // first free slot; cancel to the top menu and out.
+    const int steps =
+        RunCamp({{40, up},
+                 {52, decide},
+                 {90, up},
+                 {94, up},
+                 {98, up},
+                 {110, decide},
+                 {150, up},
+                 {154, up},
+                 {160, right},
+                 {180, kCancel},
+                 {220, up},
+                 {224, up},
+                 {236, decide},
+                 {300, decide},
+                 {400, kCancel},
+                 {430, kCancel}},
+                [&](int step) {
+                    if (step == 86) {
+                        CCampSystemMenu& menu = m_g->m_pCampMenu->m_SystemMenu;
+                        for (int i = 0; i < CCampSystemMenu::kEntries; ++i) {
+                            entries.push_back({static_cast<int32_t>(menu.m_pIcons[i].m_fX),
+                                               static_cast<int32_t>(menu.m_pIcons[i].m_fY)});
+                        }
+                        frame = gl_capture::Capture(m_g->m_Window);
+                    }
+                });
+    ASSERT_GT(steps, 430) << LogTail();
+    ASSERT_LT(steps, gl_camp::kStepLimit) << "the camp closed";
+    EXPECT_EQ(config.m_curBgmVolume, 5);
+    EXPECT_EQ(config.m_bgmVolume, 5);
+    EXPECT_LT(m_g->m_Bgm.BaseVolume(), quieter) << "a higher level is a smaller attenuation";
+    // The system menu at rest: every entry's picture in its place; the lit
+    // first entry glows.
+    ASSERT_FALSE(frame.empty());
+    gl_capture::WritePng(frame, std::string(VARNEL_TEST_LOG_DIR) + "/camp_system.png");
+    ASSERT_EQ(entries.size(), static_cast<size_t>(CCampSystemMenu::kEntries));
+    for (size_t i = 1; i < entries.size(); ++i) {
+        const uint16_t p = gl_capture::At(frame, entries[i].first + 2, entries[i].second + 2);
+        EXPECT_TRUE(NearColour(p, sample_camp::kMenuEntryRgb)) << "entry " << i << std::hex << p;
+    }
+    EXPECT_EQ(entries[1].second - entries[0].second, CCampSubMenuBase::kEntryHeight);
+
+    const std::string saved = m_temp.ReadFile("user/savedata/SAV0001/SAVEDATA.DAT");
+    ASSERT_GE(saved.size(), sizeof(stGameRecord)) << LogTail();
+    int32_t money = 0;
+    std::memcpy(&money, saved.data() + offsetof(stGameRecord, m_Money), sizeof(money));
+    EXPECT_EQ(money, 1234);
+
+    // The second run: the money spent, Load (four times up), the saved slot;
+    // the field takes up the loaded game.
+    save.m_Money = 99;
+    Frames(10);
+    const int loadSteps = RunCamp({{40, up},
+                                   {52, decide},
+                                   {90, up},
+                                   {94, up},
+                                   {98, up},
+                                   {102, up},
+                                   {114, decide},
+                                   {200, decide}});
+    EXPECT_LT(loadSteps, gl_camp::kStepLimit) << LogTail();
+    EXPECT_TRUE(FramesUntil([&] { return save.m_Money == 1234; })) << LogTail();
+}
+
+} // namespace
