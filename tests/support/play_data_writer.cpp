@@ -17,6 +17,7 @@
 #include "support/sample_battle_hud.h"
 #include "support/sample_camp.h"
 #include "support/sample_cooking.h"
+#include "support/sample_fishing.h"
 #include "support/sample_font.h"
 #include "support/sample_minigames.h"
 #include "support/sample_minimap.h"
@@ -282,6 +283,9 @@ bool WritePlayData(const std::string& dataDir)
         files.push_back(std::move(file));
     }
     for (auto& file : sample_cooking::Files()) {
+        files.push_back(std::move(file));
+    }
+    for (auto& file : sample_fishing::Files()) {
         files.push_back(std::move(file));
     }
     for (const auto& [name, bytes] : files) {

@@ -5,6 +5,7 @@
 #include "game/main/item/item_records.h"
 #include "support/item_table_writers.h"
 #include "support/sample_canvas.h"
+#include "support/sample_fishing.h"
 
 namespace sample_camp {
 
@@ -148,6 +149,7 @@ std::pair<std::string, std::string> ItemTables()
     texts.Set(kSteelSword, "Steel Sword", "A keen blade. STR +22.");
     texts.Set(kTonic, "Tonic", "Heals 100 HP of one member.");
     texts.Set(kMeal, "Meal", "Heals 50 HP of the leader.");
+    sample_fishing::AddItems(items, texts);
     return {items.Bytes(), texts.Bytes()};
 }
 

@@ -16,13 +16,13 @@ constexpr uint32_t kCardFrameRgb = 0xF0E0A0;
 constexpr int32_t kFrame = 6;
 constexpr int32_t kWordHeight = 18;
 
-std::string PracticePicture()
+std::string HookBanner()
 {
     SampleCanvas picture(kPictureSide, kPictureSide);
     picture.Fill(0, 0, kPictureSide, kPictureSide, kOpaque | kCardFrameRgb);
     picture.Fill(kFrame, kFrame, kPictureSide - kFrame, kPictureSide - kFrame,
                  kOpaque | kPictureRgb);
-    picture.Text("Practice", kWordHeight, 22, (kPictureSide - kWordHeight) / 2, 0xFFFFFF);
+    picture.Text("Hit!", 2 * kWordHeight, 30, (kPictureSide - 2 * kWordHeight) / 2, 0xFFFFFF);
     return picture.Itp();
 }
 
@@ -342,7 +342,7 @@ std::string SlotEffect(uint32_t rgb)
 std::vector<std::pair<std::string, std::string>> Files()
 {
     std::vector<std::pair<std::string, std::string>> files = {
-        {"minigame/m03_0000.itp", PracticePicture()},
+        {"minigame/m03_0000.itp", HookBanner()},
         {"text/t_mgame._dt", TextTable()},
         {"minigame/m42_0000.itp", MachineSheet()},
         {"minigame/m42_0001.itp", ReelSheet()},

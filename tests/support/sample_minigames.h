@@ -5,9 +5,9 @@
 #include <utility>
 #include <vector>
 
-// The minigames' part of the sample data: the practice game's picture
-// "minigame/m03_0000.itp" (a framed card of kPictureRgb with the word
-// "Practice") and "text/t_mgame._dt" with a greeting message (record 0)
+// The minigames' part of the sample data: the fishing game's hook banner
+// "minigame/m03_0000.itp", which the practice game shows too (a framed card
+// of kPictureRgb with the word "Hit!"), and "text/t_mgame._dt" with a greeting message (record 0)
 // and the digit strip's sprite rectangle (record 1), the start of the table
 // the games fill, and the digit strip "minigame/m00_0000.itp". The slot machine's four sheets
 // ("minigame/m42_0000.itp" to "m42_0002.itp") paint each reel symbol in one flat colour, and its

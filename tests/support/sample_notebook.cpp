@@ -4,6 +4,7 @@
 
 #include "support/notebook_writers.h"
 #include "support/sample_canvas.h"
+#include "support/sample_fishing.h"
 
 namespace sample_notebook {
 
@@ -66,27 +67,10 @@ MonsDataRow Monster(uint32_t id, const std::string& name, uint16_t level)
     return row;
 }
 
-FishRow FishOf(uint16_t number, uint16_t item)
-{
-    FishRow f;
-    f.number = number;
-    f.item = item;
-    f.hookMs = 300;
-    f.smallest = 10;
-    f.biggest = 40;
-    f.baits[0] = {350, 10};
-    f.description = "A fish of the river.";
-    return f;
-}
-
 } // namespace
 
 std::vector<std::pair<std::string, std::string>> Files()
 {
-    FishSpotRow spot;
-    spot.town = 1;
-    spot.fish[0] = 0;
-    spot.fish[1] = 1;
     return {
         {"etc/c_note.itp", BookSheet()},
         {"etc/c_note_i.itp", PieceSheet()},
@@ -95,7 +79,7 @@ std::vector<std::pair<std::string, std::string>> Files()
                                                      Monster(kSecondMonster, "Bat", 3)})},
         {"monsnote/mn00001.itp", Picture(kMonsterRgb, "Slime")},
         {"monsnote/mn00002.itp", Picture(kMonsterRgb, "Bat")},
-        {"text/t_fish._dt", WriteFishTable({FishOf(0, 300), FishOf(1, 301)}, {spot})},
+        {"text/t_fish._dt", sample_fishing::FishTable()},
         {"fishnote/fish00.itp", Picture(kFishRgb, "Carp")},
         {"fishnote/fish01.itp", Picture(kFishRgb, "Trout")},
     };

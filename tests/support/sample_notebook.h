@@ -9,7 +9,8 @@
 // brown cover with two cream pages), the piece sheet "etc/c_note_i.itp"
 // (banners, plates, frame and bar pieces, the hand), two monsters in
 // "text/t_mons._dt" and "monsnote/monsnote.dt2" with their pictures, and
-// two fish in "text/t_fish._dt" with their pictures.
+// the two fish of "text/t_fish._dt" (support/sample_fishing.h) with their
+// pictures.
 namespace sample_notebook {
 
 constexpr uint32_t kBookRgb = 0x6A4028;

@@ -16,6 +16,7 @@
 #include "support/sample_canvas.h"
 #include "support/sample_field.h"
 #include "support/sample_field_glow.h"
+#include "support/sample_fishing.h"
 #include "support/sample_minimap.h"
 #include "support/scenario_asm.h"
 #include "support/scn_file_builder.h"
@@ -150,7 +151,7 @@ std::vector<std::pair<std::string, std::string>> Files(int walkers)
     start.initFunction = 0;
     scene.entries = {start};
     scene.markers = sample_minimap::Markers(kStartX, kStartY);
-    scene.Function(Code("end\n")); // 0: init
+    scene.Function(Code("end\n")); // 0: init, assembled below
     // 1: the NPC's talk hands out the camp's sample items.
     scene.Function(Code("add_item " + std::to_string(sample_camp::kTonic) + " 3\nadd_item " +
                         std::to_string(sample_camp::kBronzeSword) + " 1\nadd_item " +
@@ -183,6 +184,15 @@ std::vector<std::pair<std::string, std::string>> Files(int walkers)
     table.talkFunction = 3;
     table.name = "game table";
     scene.npcs.push_back(table);
+    // The fishing spot: a look point whose examination runs the fishing
+    // game (function 4).
+    scene.Function(Code(sample_fishing::SpotFunction()));
+    ScnActionPointSpec spot;
+    spot.pos = {Thousandths(sample_fishing::kLookX), 0, Thousandths(sample_fishing::kLookY)};
+    spot.radius = Thousandths(sample_fishing::kLookRadius);
+    spot.slot = 0;
+    spot.function = 4;
+    scene.actionPoints.push_back(spot);
     // The monster's chip is the third model (the villager's base names
     // none).
     scene.models = {-1, -1, static_cast<int32_t>(kMonsterChipId),
@@ -210,6 +220,12 @@ std::vector<std::pair<std::string, std::string>> Files(int walkers)
     }
     monster.battle.variants = {variant};
     scene.monsters.push_back(monster);
+    // The init gives the fishing tackle once: its jump names a file offset,
+    // so it is assembled where the first build put it (right after the
+    // function table, whatever its size).
+    ScnLayout layout;
+    scene.Build(&layout);
+    scene.functions[0].code = Code(sample_fishing::StockTackle() + "end\n", layout.functions[0]);
     const std::vector<uint8_t> scenario = scene.Build();
     files.emplace_back("scena/m3000.bin", std::string(scenario.begin(), scenario.end()));
     // The map's one camera preset, which its camera region selects: the

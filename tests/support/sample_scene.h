@@ -12,8 +12,9 @@
 // (the new game's file id) and an exit file without exits. Its entry 0
 // places the party at kStartX, kStartY facing kStartFacing (towards the
 // map's wall at x = 20); its init function, written for the scenario
-// assembler, lets the party free at once. One NPC stands to the side with a
-// talk function.
+// assembler, gives the fishing tackle once and lets the party free at once.
+// One NPC stands to the side with a talk function. The fishing spot is a
+// look point (support/sample_fishing.h).
 // The party of a new game (characters 0-3) has name records in
 // "text/t_name._dt" whose appearance ids name the sprite containers
 // "chr/ch%05x.itc": every frame of character n shows a figure whose body is

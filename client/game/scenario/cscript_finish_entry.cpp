@@ -1,10 +1,11 @@
 // The close of a scene entry that Entry and LoadEntry share: the message
 // windows' text state, the pack cache's compaction, the scene's sound lists,
-// the loader marks and the clock request.
+// the look points, the loader marks and the clock request.
 #include <cstdint>
 
 #include "game/main/cglobal.h"
 #include "game/scenario/cscript.h"
+#include "game/scenario/look_points.h"
 #include "host/system/host_time.h"
 #include "platform/handheld_sound.h"
 #include "system/cpu.h"
@@ -36,6 +37,7 @@ void CScript::FinishEntry(uint32_t startMs, bool rebuild)
         CPU::Del(list);
     }
 
+    BindLookPoints(*this);
     ClearLoadBusy();
     g.m_EffectMngr.ReloadEPS();
     const double seconds = static_cast<double>(HostTickMs() - startMs) / 1000.0;

@@ -7,6 +7,7 @@
 #include "game/main/cglobal.h"
 #include "game/main/item/item_table_check.h"
 #include "game/main/menu/cposwindow.h"
+#include "game/scenario/look_points.h"
 #include "support/item_table_writers.h"
 #include "support/scenario_asm.h"
 #include "support/scn_file_builder.h"
@@ -143,6 +144,41 @@ TEST_F(ActionPointTest, ADisabledOrEmptyOrMissingPointChangesNothing)
         EXPECT_EQ(Scene().m_bActive, ScriptThread::kStateIdle) << n;
         EXPECT_EQ(m_chrWork[0].m_fFacing, 123.0f) << n;
     }
+}
+
+TEST_F(ActionPointTest, TheEntryBindsTheLookPointsToTheFileWithinItsSize)
+{
+    ScnActionPointSpec point;
+    point.pos = {3000, 0, 4000};
+    point.function = 1;
+    ScnFileBuilder scene;
+    scene.actionPoints = {point, point};
+    scene.Function(AssembleScenario("idle", 0).bytes);
+    scene.Function(AssembleScenario("idle", 0).bytes);
+    ScnLayout layout;
+    std::vector<uint8_t> bytes = scene.Build(&layout);
+    LoadBytes(0, bytes);
+    BindLookPoints(Script());
+    ASSERT_EQ(Script().GetLookPointCount(), 2);
+    EXPECT_EQ(Script().GetLookPoints(), Script().GetActionPoint(0));
+
+    // A count past the file keeps the records inside it.
+    bytes[0x50] = 200;
+    LoadBytes(0, bytes);
+    testing::internal::CaptureStderr();
+    BindLookPoints(Script());
+    const std::string log = testing::internal::GetCapturedStderr();
+    const int inside = static_cast<int>((bytes.size() - layout.actionPoints) / 36);
+    EXPECT_EQ(Script().GetLookPointCount(), inside);
+    EXPECT_NE(log.find("200 look points"), std::string::npos) << log;
+
+    // A table offset past the file binds none.
+    bytes[0x40] = 0xF0;
+    bytes[0x41] = 0xFF;
+    LoadBytes(0, bytes);
+    BindLookPoints(Script());
+    EXPECT_EQ(Script().GetLookPointCount(), 0);
+    EXPECT_EQ(Script().GetLookPoints(), nullptr);
 }
 
 // The started global object with a town table: the place-name window.

@@ -218,6 +218,20 @@ TEST_F(FishingFlow, ADecideInTheStepOfTheBiteLandsTheFish)
     EXPECT_EQ(m_game->m_nState, 60) << "no added step of input latency";
 }
 
+TEST_F(FishingFlow, AFishOfSizeZeroBitesAtTheSlowestAnimationSpeed)
+{
+    WriteTable(WriteFishTable({Fish(0, 0, 0)}, {Spot({0})}, std::vector<FishRodRow>{{0, {kBait}}}));
+    m_g->m_ItemProc.AddItem(kRod, 1);
+    m_g->m_ItemProc.AddItem(kBait, 1);
+    Start();
+    ToCast();
+    ToBite();
+    EXPECT_EQ(m_game->m_nSize, 0);
+    EXPECT_FLOAT_EQ(m_chr[0].m_fAnimeSpeed, 0.1f);
+    EXPECT_GT(m_game->m_angler.m_nTotal, 0);
+    EXPECT_LT(m_game->m_angler.m_nTotal, 10000) << "sizes 50-69 at a tenth of the speed";
+}
+
 TEST_F(FishingFlow, ALateStrikeLosesTheFishAndTheBait)
 {
     m_g->m_ItemProc.AddItem(kRod, 1);

@@ -1,0 +1,303 @@
+// End to end on the OpenGL device with the play command's sample data: the
+// leader walks to the fishing spot, examines it and fishes through the pad;
+// the fish lands in the inventory and the records, and the field walks on.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "game/main/cglobal.h"
+#include "game/main/cpadstate.h"
+#include "game/main/field/field_pad_roles.h"
+#include "game/main/field/gl_play_data_fixture.h"
+#include "game/main/menu/gl_capture.h"
+#include "game/main/minigame/cfishinggame.h"
+#include "game/main/minigame/minigame_table.h"
+#include "support/fake_input_source.h"
+#include "support/sample_fishing.h"
+#include "support/sample_minigames.h"
+#include "support/sample_scene.h"
+#include "system/cyr6calc.h"
+
+namespace {
+
+constexpr uint16_t kSpotTarget = 128; // look point 0
+constexpr float kGroundAfterFishing = -1000.0f;
+
+// Fishes through the pad from inside the runner's frames: decide on the
+// prompts, the rod and the bait, nothing while the line is out, decide at
+// the bite and on the catch; then cancel in the bait and rod choices to
+// leave. One press a frame at most, released in the next frame.
+class PadAngler {
+public:
+    PadAngler(FakeInputSource& input, int decide, int cancel)
+        : m_input(input), m_decide(decide), m_cancel(cancel)
+    {
+    }
+
+    void Frame()
+    {
+        CGlobal& g = *g_pGlobal;
+        const uint32_t now = g.m_Clock.m_dwTime;
+        if (now == m_lastTime) {
+            return;
+        }
+        m_lastTime = now;
+        ++m_frames;
+        if (m_pressed) {
+            m_input.ReleaseAll();
+            m_pressed = false;
+            return;
+        }
+        auto* game = static_cast<CFishingGame*>(RunningMiniGame());
+        if (game == nullptr) {
+            return;
+        }
+        if (m_firstGameFrame < 0) {
+            m_firstGameFrame = m_frames;
+        }
+        if (game->m_nState != m_state) {
+            m_state = game->m_nState;
+            m_states += std::to_string(m_state) + " ";
+            m_idle = 0;
+        }
+        ++m_idle;
+        switch (game->m_nState) {
+        case 51: // the bite: strike at once
+            m_struck = true;
+            Press(m_decide);
+            break;
+        case 61: // the banner sliding in beside the angler posed at the spot
+            if (game->m_nBannerPhase == 1 && now - game->m_dwBannerStart < 300) {
+                m_banners.push_back(gl_capture::Capture(g.m_Window));
+                m_pose = g.m_SaveData.m_ChrWork[0].m_adwSpriteTex[0];
+                m_angler = g.m_SaveData.m_ChrWork[0].Position();
+            }
+            break;
+        case 199:
+            m_fish = game->m_nFish;
+            m_size = game->m_nSize;
+            Settled(m_decide);
+            break;
+        case 10:
+        case 30:
+            Settled(m_fish >= 0 ? m_cancel : m_decide);
+            break;
+        case 2:
+        case 21:
+        case 201:
+        case 254:
+            Settled(m_decide);
+            break;
+        default:
+            break;
+        }
+    }
+
+    int m_frames = 0;
+    int m_firstGameFrame = -1;
+    bool m_struck = false;
+    int m_fish = -1;
+    int m_size = -1;
+    uint32_t m_pose = 0;
+    CVector m_angler;
+    std::vector<std::vector<uint16_t>> m_banners;
+    std::string m_states;
+
+private:
+    // A press once the state's windows have had time to open.
+    void Settled(int key)
+    {
+        if (m_idle > 8) {
+            Press(key);
+            m_idle = 0;
+        }
+    }
+    void Press(int key)
+    {
+        m_input.PressVirtualKey(key);
+        m_pressed = true;
+    }
+
+    FakeInputSource& m_input;
+    const int m_decide;
+    const int m_cancel;
+    bool m_pressed = false;
+    uint32_t m_lastTime = 0;
+    int m_state = -1;
+    int m_idle = 0;
+};
+
+// The item tables loaded as the run's start-up loads them, before the new
+// game's scene stocks the tackle.
+class GlFishingPlay : public GlPlayDataTest {
+protected:
+    void SetUp() override
+    {
+        GlPlayDataTest::SetUp();
+        m_log += Capture([&] { m_g->m_ItemProc.Init(m_g->m_Window); }).log;
+    }
+    void TearDown() override
+    {
+        if (m_g != nullptr) {
+            m_g->m_ItemProc.Release();
+        }
+        GlPlayDataTest::TearDown();
+    }
+    ChrWork& Leader() { return m_g->m_SaveData.m_ChrWork[0]; }
+    int Count(int item) { return m_g->m_ItemProc.GetItemNum(item, 0); }
+    // The window pixel of a field point.
+    std::pair<int, int> Pixel(const CVector& p)
+    {
+        const float rect[4] = {0.0f, 0.0f, static_cast<float>(gl_capture::kWidth),
+                               static_cast<float>(gl_capture::kHeight)};
+        CVector out;
+        CYr6Calc::WorldToScreen(out, p, rect, &m_g->m_Camera.m_mProjection, &m_g->m_Camera.m_mView,
+                                nullptr, 0);
+        return {static_cast<int>(out.x), static_cast<int>(out.y)};
+    }
+    // A key for the menus' cancel (raw bit 0x2), which the default
+    // keyboard leaves open: the first input slot that latches it.
+    int CancelKey()
+    {
+        constexpr int kKey = 'V';
+        for (int slot = 0; slot < 14; ++slot) {
+            const int32_t kept = m_g->m_Input.m_keyCodes[slot];
+            m_g->m_Input.m_keyCodes[slot] = kKey;
+            m_input.PressVirtualKey(kKey);
+            uint32_t word = 0;
+            CPadState pad;
+            pad.Latch(m_g->m_Input, &word);
+            m_input.ReleaseAll();
+            if ((word & field_pad::kMenu) != 0) {
+                return kKey;
+            }
+            m_g->m_Input.m_keyCodes[slot] = kept;
+        }
+        ADD_FAILURE() << "no input slot latches cancel";
+        return 0;
+    }
+    // Holds `key` until `done` holds (at most `limit` frames).
+    template <class Done> bool WalkUntil(int key, Done done, int limit = 300)
+    {
+        m_input.PressVirtualKey(key);
+        for (int i = 0; i < limit && !done(); ++i) {
+            Frames(1);
+        }
+        m_input.ReleaseAll();
+        Frames(1);
+        return done();
+    }
+};
+
+int CountNear(const std::vector<uint16_t>& frame, uint32_t rgb, int x0, int y0, int x1, int y1)
+{
+    int n = 0;
+    for (int y = y0; y < y1; ++y) {
+        for (int x = x0; x < x1; ++x) {
+            n += NearColour(frame[static_cast<size_t>(y) * gl_capture::kSide + x], rgb) ? 1 : 0;
+        }
+    }
+    return n;
+}
+
+TEST_F(GlFishingPlay, TheLeaderFishesAtTheSpotLandsAFishAndWalksOn)
+{
+    constexpr int kDownSlot = 7;
+    m_g->m_Input.m_keyCodes[kDownSlot] = 'X';
+    const int down = Key(kPadDown);
+    const int right = Key(kPadRight);
+    const int left = Key(kPadLeft);
+    const int decide = Key(field_pad::kDecide);
+    const int cancel = CancelKey();
+    EnterField();
+    ASSERT_EQ(Count(sample_fishing::kRod), sample_fishing::kRods) << "the scene's init stocks it";
+    ASSERT_EQ(Count(sample_fishing::kBait), sample_fishing::kBaits);
+    ASSERT_EQ(m_g->m_Script.GetLookPointCount(), 1);
+
+    // Right beside the wall, then down to the spot.
+    ASSERT_TRUE(WalkUntil(right, [&] { return Leader().m_afPos[0] >= sample_fishing::kLookX; }))
+        << Leader().m_afPos[0];
+    ASSERT_TRUE(WalkUntil(down, [&] { return m_g->m_wTalkTarget == kSpotTarget; }))
+        << Leader().m_afPos[0] << ", " << Leader().m_afPos[1] << m_log;
+
+    PadAngler angler(m_input, decide, cancel);
+    constexpr int kFrameLimit = 3000;
+    m_clock.onSleep = [&] {
+        if (m_g->m_bScreenOpen == 0) {
+            return;
+        }
+        angler.Frame();
+        if (angler.m_frames > kFrameLimit) {
+            m_g->m_Window.m_quit = 1; // a stuck game ends the test, not the run
+        }
+    };
+    const int caughtBefore =
+        m_g->m_SaveData.m_Fish[0].GetTotal() + m_g->m_SaveData.m_Fish[1].GetTotal();
+    Tap(decide);
+    m_clock.onSleep = nullptr;
+    m_input.ReleaseAll();
+
+    ASSERT_LE(angler.m_frames, kFrameLimit) << angler.m_states;
+    EXPECT_EQ(m_g->m_bScreenOpen, 0);
+    EXPECT_NE(m_log.find("MINIGAME 031"), std::string::npos) << "result 1: " << m_log;
+    EXPECT_LE(angler.m_firstGameFrame, 2) << "no fade before the game starts";
+    ASSERT_TRUE(angler.m_struck) << angler.m_states;
+    ASSERT_TRUE(angler.m_fish == 0 || angler.m_fish == 1) << angler.m_states;
+    EXPECT_GE(angler.m_size, sample_fishing::kSmallest);
+    EXPECT_LE(angler.m_size, sample_fishing::kBiggest);
+
+    // A capture of the banner sliding in over the field, left of the angler
+    // posed at the spot: its blue and the figure's warm yellow.
+    ASSERT_FALSE(angler.m_banners.empty()) << angler.m_states;
+    EXPECT_GE(angler.m_pose, 0x850160u);
+    EXPECT_LE(angler.m_pose, 0x850163u);
+    EXPECT_NEAR(angler.m_angler.x, sample_fishing::kAnglerX, 1e-3f);
+    EXPECT_NEAR(angler.m_angler.y, sample_fishing::kAnglerY, 1e-3f);
+    const auto at = Pixel(angler.m_angler + CVector(0.0f, 0.0f, 0.4f));
+    const auto figure = [&](const std::vector<uint16_t>& frame) {
+        int n = 0;
+        for (int y = at.second - 24; y < at.second + 24; ++y) {
+            for (int x = at.first - 24; x < at.first + 24; ++x) {
+                const uint16_t p = frame[static_cast<size_t>(y) * gl_capture::kSide + x];
+                n += (p >> 11) > 16 && ((p >> 5) & 0x3F) > 24 && (p & 0x1F) < 12 ? 1 : 0;
+            }
+        }
+        return n;
+    };
+    const std::vector<uint16_t>* both = nullptr;
+    for (const std::vector<uint16_t>& frame : angler.m_banners) {
+        if (both == nullptr && figure(frame) > 20 &&
+            CountNear(frame, sample_minigames::kPictureRgb, 0, 48, at.first - 24, 432) > 3000) {
+            both = &frame;
+        }
+    }
+    ASSERT_NE(both, nullptr) << angler.m_banners.size() << " captures; the angler at " << at.first
+                             << "," << at.second << ": " << figure(angler.m_banners.back());
+    EXPECT_TRUE(gl_capture::WritePng(*both, std::string(VARNEL_TEST_LOG_DIR) + "/fishing.png"));
+
+    // The fish in the inventory and the records; one bait used.
+    const uint16_t item = angler.m_fish == 0 ? sample_fishing::kCarp : sample_fishing::kTrout;
+    EXPECT_EQ(Count(item), 1);
+    EXPECT_EQ(Count(sample_fishing::kBait), sample_fishing::kBaits - 1);
+    const CPlayStats& record = m_g->m_SaveData.m_Fish[angler.m_fish];
+    EXPECT_EQ(m_g->m_SaveData.m_Fish[0].GetTotal() + m_g->m_SaveData.m_Fish[1].GetTotal(),
+              caughtBefore + 1);
+    EXPECT_EQ(record.m_awCount[sample_fishing::kSpot], 1);
+    EXPECT_EQ(record.m_wLargest, angler.m_size);
+
+    // Every scene character's ground was reset; the field walks again.
+    for (int i = 0; i < m_g->m_SaveData.m_ChrWorkNum; ++i) {
+        EXPECT_EQ(m_g->m_SaveData.m_ChrWork[i].m_afDraw3[0], kGroundAfterFishing) << i;
+    }
+    Frames(20);
+    const float x0 = Leader().m_afPos[0];
+    ASSERT_TRUE(WalkUntil(
+        left, [&] { return Leader().m_afPos[0] < x0 - 0.5f; }, 60))
+        << "the leader walks after the game: " << x0 << " -> " << Leader().m_afPos[0];
+    EXPECT_EQ(m_g->m_nScene, 2);
+}
+
+} // namespace

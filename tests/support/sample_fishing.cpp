@@ -1,0 +1,156 @@
+#include "support/sample_fishing.h"
+
+#include <cstdio>
+
+#include "game/main/field/itc_file.h"
+#include "support/eff_writer.h"
+#include "support/itc_writer.h"
+#include "support/item_table_writers.h"
+#include "support/notebook_writers.h"
+#include "support/sample_canvas.h"
+#include "support/sample_scene.h"
+
+namespace sample_fishing {
+
+namespace {
+
+constexpr uint32_t kOpaque = 0xFF000000u;
+constexpr uint8_t kRodType = 22;
+constexpr uint8_t kBaitType = 23;
+constexpr uint8_t kFishType = 25;
+constexpr uint16_t kRodHookMs = 100;
+constexpr uint32_t kFirstPose = 0x850160;
+constexpr int kPoses = 4;
+
+int32_t Thousandths(float v)
+{
+    return static_cast<int32_t>(v * 1000.0f);
+}
+
+FishRow Fish(uint16_t number, uint16_t item, uint16_t weight, const char* description)
+{
+    FishRow f;
+    f.number = number;
+    f.item = item;
+    f.hookMs = kHookMs;
+    f.smallest = kSmallest;
+    f.biggest = kBiggest;
+    f.baits[0] = {kBait, weight};
+    f.description = description;
+    return f;
+}
+
+// The leader's figure as sample_scene draws it, facing the viewer, with the
+// rod held out to the upper right.
+std::string AnglerFrame()
+{
+    constexpr int32_t side = sample_scene::kChipSide;
+    SampleCanvas figure(side, side);
+    figure.Fill(sample_scene::kFigureX0, side - sample_scene::kFigureHeight,
+                sample_scene::kFigureX1, side, kOpaque | sample_scene::kPartyChipRgb[0]);
+    const int32_t middle = (sample_scene::kFigureX0 + sample_scene::kFigureX1) / 2;
+    figure.Disc(middle, side - sample_scene::kFigureHeight - 5, 5, 0xFFF0D0B0u);
+    for (int32_t i = 0; i < 12; ++i) {
+        const int32_t x = sample_scene::kFigureX1 + i / 2;
+        const int32_t y = side - sample_scene::kFigureHeight + 4 - i;
+        figure.Fill(x, y, x + 2, y + 1, kOpaque | kRodRgb);
+    }
+    return figure.Itp();
+}
+
+std::string PoseContainer()
+{
+    const std::string frame = AnglerFrame();
+    ItcSpec spec;
+    for (int32_t n = 0; n < ItcHeader::kFrames; ++n) {
+        spec.frames.push_back({n, frame, {0.0f, 0.0f, -1.0f, -1.0f}});
+    }
+    return WriteItc(spec);
+}
+
+// A flat square glowing in `rgb` on the water for `lifeMs`, on the field's
+// glow texture.
+std::string Ripple(uint32_t rgb, float half, float lifeMs)
+{
+    EffFileDesc desc;
+    desc.textures[0] = "glow";
+    EffTrackDesc& square = desc.tracks[0];
+    square.life = lifeMs;
+    square.renderFlags = 0x800;
+    square.cornerA = {-half, 0, -half};
+    square.cornerB = {half, 0, half};
+    square.vecKeys[2][0].min = {1, 1, 1};
+    square.vecKeys[2][0].max = {1, 1, 1};
+    square.colorKeys[0][0].argb = {255, static_cast<uint8_t>(rgb >> 16),
+                                   static_cast<uint8_t>(rgb >> 8), static_cast<uint8_t>(rgb)};
+    square.keyCounts = {1, 0, 1, 0, 1, 0};
+    return WriteEff(desc);
+}
+
+} // namespace
+
+std::string FishTable()
+{
+    FishSpotRow none;
+    none.fish.fill(0xFF);
+    FishSpotRow spot = none;
+    spot.town = 1;
+    spot.fish[0] = 0;
+    spot.fish[1] = 1;
+    FishRodRow rod;
+    rod.hookMs = kRodHookMs;
+    rod.baits = {kBait};
+    return WriteFishTable({Fish(0, kCarp, 3, "A fish of the river."),
+                           Fish(1, kTrout, 1, "A quick fish of cold water.")},
+                          {none, spot}, std::vector<FishRodRow>{rod});
+}
+
+void AddItems(ItemTableWriter& items, ItemTextWriter& texts)
+{
+    const auto add = [&](uint16_t id, uint8_t type, const char* name, const char* help) {
+        ItemData d{};
+        d.id = id;
+        d.stackLimit = 99;
+        d.type = type;
+        items.Set(d);
+        texts.Set(id, name, help);
+    };
+    add(kRod, kRodType, "Rod", "A plain fishing rod.");
+    add(kBait, kBaitType, "Worm", "Bait most fish take.");
+    add(kCarp, kFishType, "Carp", "A fish of the river.");
+    add(kTrout, kFishType, "Trout", "A quick fish of cold water.");
+}
+
+std::string SpotFunction()
+{
+    char text[160];
+    std::snprintf(text, sizeof(text), "call_C 6 %d %d 0 %d %d %d 0 %d\nevent_end 0\nend\n", kSpot,
+                  Thousandths(kAnglerX), Thousandths(kAnglerY), kAnglerFacing,
+                  Thousandths(kLandingX), Thousandths(kLandingY));
+    return text;
+}
+
+std::string StockTackle()
+{
+    char text[160];
+    std::snprintf(text, sizeof(text),
+                  "if [f%d !] stocked\nadd_item %d %d\nadd_item %d %d\nset_flag %d\nstocked:\n",
+                  kTackleFlag, kRod, kRods, kBait, kBaits, kTackleFlag);
+    return text;
+}
+
+std::vector<std::pair<std::string, std::string>> Files()
+{
+    std::vector<std::pair<std::string, std::string>> files;
+    const std::string pose = PoseContainer();
+    for (int p = 0; p < kPoses; ++p) {
+        char name[32];
+        std::snprintf(name, sizeof(name), "apl/ch%05x.itc", (kFirstPose + p) & 0xFFFFF);
+        files.emplace_back(name, pose);
+    }
+    files.emplace_back("effect/eff/mgm03_00.eff", Ripple(kRippleRgb, 0.6f, 1500.0f));
+    files.emplace_back("effect/eff/mgm03_01.eff", Ripple(kSplashRgb, 1.0f, 800.0f));
+    return files;
+}
+
+} // namespace sample_fishing
