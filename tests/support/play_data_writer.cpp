@@ -23,6 +23,7 @@
 #include "support/sample_notebook.h"
 #include "support/sample_scene.h"
 #include "support/sample_sheets.h"
+#include "support/sample_town_map.h"
 
 namespace {
 
@@ -282,6 +283,9 @@ bool WritePlayData(const std::string& dataDir)
         files.push_back(std::move(file));
     }
     for (auto& file : sample_cooking::Files()) {
+        files.push_back(std::move(file));
+    }
+    for (auto& file : sample_town_map::Files()) {
         files.push_back(std::move(file));
     }
     for (const auto& [name, bytes] : files) {

@@ -5,6 +5,7 @@
 #include "game/main/item/item_records.h"
 #include "support/item_table_writers.h"
 #include "support/sample_canvas.h"
+#include "support/sample_supplies.h"
 
 namespace sample_camp {
 
@@ -100,6 +101,8 @@ std::pair<std::string, std::string> ItemTables()
     ItemTextWriter texts(10, 0);
     texts.Set(kTonic, "Tonic", "Heals 100 HP of one member.");
     texts.Set(kMeal, "Meal", "Heals 50 HP of the leader.");
+    // What a new game starts with: key items and the stew's ingredients.
+    sample_supplies::AddItems(items, texts);
     return {items.Bytes(), texts.Bytes()};
 }
 

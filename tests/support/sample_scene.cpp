@@ -16,6 +16,7 @@
 #include "support/sample_field.h"
 #include "support/sample_field_glow.h"
 #include "support/sample_minimap.h"
+#include "support/sample_supplies.h"
 #include "support/scenario_asm.h"
 #include "support/scn_file_builder.h"
 
@@ -149,8 +150,8 @@ std::vector<std::pair<std::string, std::string>> Files(int walkers)
     start.initFunction = 0;
     scene.entries = {start};
     scene.markers = sample_minimap::Markers(kStartX, kStartY);
-    scene.Function(Code("end\n"));             // 0: init
-    scene.Function(Code("sleep 1000\nend\n")); // 1: the NPC's talk
+    scene.Function(Code(sample_supplies::NewGameInit())); // 0: init
+    scene.Function(Code("sleep 1000\nend\n"));            // 1: the NPC's talk
     ScnNpcSpec npc;
     npc.pos = {Thousandths(kNpcX), 0, Thousandths(kNpcY)};
     npc.talkSlot = 0;

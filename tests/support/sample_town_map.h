@@ -1,0 +1,32 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "support/sample_canvas.h"
+
+// The town map of the sample data: the town picture "visual/c_world.itp"
+// (512 x 512: a green ground kGroundRgb crossed by two roads kRoadRgb and
+// lettered with the town's name), the label table "text/t_world._dt" (the
+// town's name, and the test field where the new game's scene stands, which
+// places the player's marker at kMarkerX, kMarkerY) and the town names
+// "text/t_town._dt". The marker's pin stands in the window sheet's marker
+// cells (frames 0 and 1 of four, kMarkerRgb; see MarkerPins).
+namespace sample_town_map {
+
+constexpr uint32_t kGroundRgb = 0x4C8C48;
+constexpr uint32_t kRoadRgb = 0xC8B488;
+constexpr uint32_t kMarkerRgb = 0xE02828;
+constexpr uint16_t kMarkerX = 256;
+constexpr uint16_t kMarkerY = 200;
+
+std::vector<std::pair<std::string, std::string>> Files();
+
+// Paints the marker's pin into frames 0 and 1 of the window sheet's marker
+// cells (texels 256-384 x 258-318), below the rules that share their rows.
+// Frames 2 and 3 lie on the window patches and stay as they are.
+void MarkerPins(SampleCanvas& frameSheet);
+
+} // namespace sample_town_map
