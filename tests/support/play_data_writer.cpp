@@ -163,6 +163,7 @@ std::vector<std::string> Texts()
     for (const std::string& name : sample_scene::Names()) {
         texts.push_back(name);
     }
+    texts.insert(texts.end(), {sample_town_map::kTownName, sample_town_map::kFieldName});
     return texts;
 }
 

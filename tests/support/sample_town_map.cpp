@@ -1,5 +1,6 @@
 #include "support/sample_town_map.h"
 
+#include "host/text/cp932.h"
 #include "support/item_table_writers.h"
 #include "support/sample_canvas.h"
 #include "support/sample_scene.h"
@@ -11,8 +12,8 @@ namespace {
 
 constexpr uint32_t kOpaque = 0xFF000000u;
 constexpr int32_t kSide = 512;
-constexpr uint16_t kTownName = 1;
-constexpr uint16_t kFieldName = 2;
+constexpr uint16_t kTownNumber = 1;
+constexpr uint16_t kFieldNumber = 2;
 
 std::string Picture()
 {
@@ -20,8 +21,14 @@ std::string Picture()
     // A road across and one down, meeting at the marker's place.
     picture.Fill(0, kMarkerY - 6, kSide, kMarkerY + 6, kOpaque | kRoadRgb);
     picture.Fill(kMarkerX + 40, 0, kMarkerX + 52, kSide, kOpaque | kRoadRgb);
-    picture.Text("Varnel", 24, 60, 80, 0xF0F0E0);
     return picture.Itp();
+}
+
+std::string Cp932(const char* utf8)
+{
+    char out[64];
+    HostUtf8ToCp932(utf8, out, sizeof(out));
+    return out;
 }
 
 } // namespace
@@ -31,10 +38,10 @@ std::vector<std::pair<std::string, std::string>> Files()
     // The town's name (style 0) and the test field (style 4) under the
     // marker that stands on the field's record.
     const std::string labels = WriteWorldTable(
-        {{110, 92, kTownName, 0, 0, 0, {}},
-         {kMarkerX, kMarkerY, kFieldName, 4, 18, 0, {sample_scene::kNewGameScene}}});
+        {{110, 92, kTownNumber, 0, 0, 0, {}},
+         {kMarkerX, kMarkerY, kFieldNumber, 4, 18, 0, {sample_scene::kNewGameScene}}});
     TownTableWriter towns;
-    towns.Add("").Add("Varnel").Add("The test field");
+    towns.Add("").Add(Cp932(kTownName)).Add(Cp932(kFieldName));
     return {
         {"visual/c_world.itp", Picture()},
         {"text/t_world._dt", labels},

@@ -204,6 +204,18 @@ TEST_F(GlNotebookPlay, TheRingOpensTheCookingNotebookWhichCooksTheStewThenTheMap
         << std::hex << At(frame, 100, 135);
     EXPECT_TRUE(NearColour(At(frame, 237, 122), sample_town_map::kMarkerRgb))
         << std::hex << At(frame, 237, 122);
+    // The village's label under the marker: white letters outlined in black
+    // (style 4) over the ground.
+    int white = 0;
+    int black = 0;
+    for (int y = 145; y < 162; ++y) {
+        for (int x = 200; x < 280; ++x) {
+            white += NearColour(At(frame, x, y), 0xFFFFFF) ? 1 : 0;
+            black += NearColour(At(frame, x, y), 0x000000) ? 1 : 0;
+        }
+    }
+    EXPECT_GT(white, 20) << "the village's name";
+    EXPECT_GT(black, 20) << "its outline";
 }
 
 TEST_F(GlNotebookPlay, TheRingOpensTheMonsterNotebookOnTheRecordedMonsterAndCancelReturnsToTheField)
