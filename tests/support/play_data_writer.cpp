@@ -24,6 +24,7 @@
 #include "support/sample_notebook.h"
 #include "support/sample_scene.h"
 #include "support/sample_sheets.h"
+#include "support/sample_town_map.h"
 
 namespace {
 
@@ -163,6 +164,7 @@ std::vector<std::string> Texts()
     for (const std::string& name : sample_scene::Names()) {
         texts.push_back(name);
     }
+    texts.insert(texts.end(), {sample_town_map::kTownName, sample_town_map::kFieldName});
     return texts;
 }
 
@@ -286,6 +288,9 @@ bool WritePlayData(const std::string& dataDir)
         files.push_back(std::move(file));
     }
     for (auto& file : sample_fishing::Files()) {
+        files.push_back(std::move(file));
+    }
+    for (auto& file : sample_town_map::Files()) {
         files.push_back(std::move(file));
     }
     for (const auto& [name, bytes] : files) {

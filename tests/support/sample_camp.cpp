@@ -6,6 +6,7 @@
 #include "support/item_table_writers.h"
 #include "support/sample_canvas.h"
 #include "support/sample_fishing.h"
+#include "support/sample_supplies.h"
 
 namespace sample_camp {
 
@@ -150,6 +151,8 @@ std::pair<std::string, std::string> ItemTables()
     texts.Set(kTonic, "Tonic", "Heals 100 HP of one member.");
     texts.Set(kMeal, "Meal", "Heals 50 HP of the leader.");
     sample_fishing::AddItems(items, texts);
+    // What a new game starts with: key items and the stew's ingredients.
+    sample_supplies::AddItems(items, texts);
     return {items.Bytes(), texts.Bytes()};
 }
 

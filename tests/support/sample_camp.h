@@ -24,8 +24,8 @@ constexpr uint16_t kMeal = 41;
 constexpr int16_t kTonicHeal = 100;
 // Two swords every member may wear, the steel one stronger by kSwordStep
 // STR. The villager of the sample field hands out both swords and tonics.
-constexpr uint16_t kBronzeSword = 6;
-constexpr uint16_t kSteelSword = 7;
+constexpr uint16_t kBronzeSword = 60;
+constexpr uint16_t kSteelSword = 61;
 constexpr int16_t kBronzeStr = 10;
 constexpr int16_t kSwordStep = 12;
 

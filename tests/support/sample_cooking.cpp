@@ -43,7 +43,7 @@ std::string Table()
                                   {0, 1, 2, 1}),
           "A hearty stew.\\nBig and warm.\\nA plain stew.\\nWarm enough.\\nA strange "
           "stew.\\nWho knows?");
-    w.Failures({220, 221, 222, 223});
+    w.Failures(kFailureDishes);
     for (int c = 0; c < kCooks; ++c) {
         w.Chef(c, {shares[0], shares[1], shares[2]});
     }

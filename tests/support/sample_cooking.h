@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <utility>
@@ -15,7 +16,10 @@ namespace sample_cooking {
 constexpr uint16_t kRecipeId = 1;
 constexpr uint16_t kFirstIngredient = 200;
 constexpr uint16_t kSecondIngredient = 201;
-constexpr uint16_t kDish = 211; // big win 210, surprise 212
+constexpr uint16_t kDish = 211;
+constexpr uint16_t kBigWinDish = 210;
+constexpr uint16_t kSurpriseDish = 212;
+constexpr std::array<uint16_t, 4> kFailureDishes = {220, 221, 222, 223};
 constexpr uint32_t kStewRgb = 0xB46428;
 constexpr uint32_t kPortraitRgb = 0x5080C0;
 

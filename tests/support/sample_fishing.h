@@ -41,7 +41,7 @@ constexpr int kBaits = 5;
 constexpr uint16_t kSmallest = 10;
 constexpr uint16_t kBiggest = 40;
 constexpr uint16_t kHookMs = 300;
-constexpr uint16_t kTackleFlag = 4000;
+constexpr uint16_t kTackleFlag = 4001;
 
 constexpr uint32_t kRodRgb = 0x8A5A2A;
 constexpr uint32_t kRippleRgb = 0x80D0FF;

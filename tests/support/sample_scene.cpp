@@ -18,6 +18,7 @@
 #include "support/sample_field_glow.h"
 #include "support/sample_fishing.h"
 #include "support/sample_minimap.h"
+#include "support/sample_supplies.h"
 #include "support/scenario_asm.h"
 #include "support/scn_file_builder.h"
 
@@ -220,12 +221,13 @@ std::vector<std::pair<std::string, std::string>> Files(int walkers)
     }
     monster.battle.variants = {variant};
     scene.monsters.push_back(monster);
-    // The init gives the fishing tackle once: its jump names a file offset,
-    // so it is assembled where the first build put it (right after the
-    // function table, whatever its size).
+    // The init gives the fishing tackle and the new game's supplies once:
+    // its jumps name file offsets, so it is assembled where the first build
+    // put it (right after the function table, whatever its size).
     ScnLayout layout;
     scene.Build(&layout);
-    scene.functions[0].code = Code(sample_fishing::StockTackle() + "end\n", layout.functions[0]);
+    scene.functions[0].code =
+        Code(sample_fishing::StockTackle() + sample_supplies::NewGameInit(), layout.functions[0]);
     const std::vector<uint8_t> scenario = scene.Build();
     files.emplace_back("scena/m3000.bin", std::string(scenario.begin(), scenario.end()));
     // The map's one camera preset, which its camera region selects: the

@@ -7,6 +7,7 @@
 #include "support/sample_at_bar.h"
 #include "support/sample_face.h"
 #include "support/sample_minimap.h"
+#include "support/sample_town_map.h"
 #include "support/window_sheet_writer.h"
 
 namespace sample_sheets {
@@ -95,6 +96,8 @@ SampleCanvas FrameSheet()
             sheet.Fill(r.x0, middle, r.x1, middle + 1, kEdgeShade);
         }
     }
+    // The town map's marker.
+    sample_town_map::MarkerPins(sheet);
     return sheet;
 }
 

@@ -15,6 +15,8 @@ void GlPlayDataTest::SetUp()
     // As the run sets it before its first loading screen.
     m_g->m_nTexLoading = -1;
     m_g->LoadResidentSheets();
+    // The item tables, as the start-up loads them.
+    m_g->m_ItemProc.Init(m_g->m_Window);
     ASSERT_GE(m_g->m_nTexIcon, 0);
     StartScenes();
     // The file layer's buffers and the model folder, as the game's start-up
@@ -41,6 +43,7 @@ void GlPlayDataTest::TearDown()
     // so the next test's start-up does not free it again.
     if (m_g != nullptr) {
         m_g->m_EffectMngr.ReleaseAll();
+        m_g->m_ItemProc.Release();
     }
     GlTitleTest::TearDown();
     ClearFileCache();

@@ -1,0 +1,65 @@
+#include "support/sample_town_map.h"
+
+#include "host/text/cp932.h"
+#include "support/item_table_writers.h"
+#include "support/sample_canvas.h"
+#include "support/sample_scene.h"
+#include "support/world_table_writer.h"
+
+namespace sample_town_map {
+
+namespace {
+
+constexpr uint32_t kOpaque = 0xFF000000u;
+constexpr int32_t kSide = 512;
+constexpr uint16_t kTownNumber = 1;
+constexpr uint16_t kFieldNumber = 2;
+
+std::string Picture()
+{
+    SampleCanvas picture(kSide, kSide, kOpaque | kGroundRgb);
+    // A road across and one down, meeting at the marker's place.
+    picture.Fill(0, kMarkerY - 6, kSide, kMarkerY + 6, kOpaque | kRoadRgb);
+    picture.Fill(kMarkerX + 40, 0, kMarkerX + 52, kSide, kOpaque | kRoadRgb);
+    return picture.Itp();
+}
+
+std::string Cp932(const char* utf8)
+{
+    char out[64];
+    HostUtf8ToCp932(utf8, out, sizeof(out));
+    return out;
+}
+
+} // namespace
+
+std::vector<std::pair<std::string, std::string>> Files()
+{
+    // The town's name (style 0) and the test field (style 4) under the
+    // marker that stands on the field's record.
+    const std::string labels = WriteWorldTable(
+        {{110, 92, kTownNumber, 0, 0, 0, {}},
+         {kMarkerX, kMarkerY, kFieldNumber, 4, 18, 0, {sample_scene::kNewGameScene}}});
+    TownTableWriter towns;
+    towns.Add("").Add(Cp932(kTownName)).Add(Cp932(kFieldName));
+    return {
+        {"visual/c_world.itp", Picture()},
+        {"text/t_world._dt", labels},
+        {"text/t_town._dt", towns.Bytes()},
+    };
+}
+
+void MarkerPins(SampleCanvas& frameSheet)
+{
+    for (int32_t x0 : {256, 320}) {
+        const int32_t cx = x0 + 32;
+        frameSheet.Disc(cx, 294, 11, kOpaque | kMarkerRgb);
+        for (int32_t y = 300; y < 316; ++y) {
+            const int32_t half = (316 - y) / 2;
+            frameSheet.Fill(cx - half, y, cx + half + 1, y + 1, kOpaque | kMarkerRgb);
+        }
+        frameSheet.Disc(cx, 294, 4, kOpaque | 0xFFFFFF);
+    }
+}
+
+} // namespace sample_town_map

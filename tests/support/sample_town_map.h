@@ -1,0 +1,37 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "support/sample_canvas.h"
+
+// The town map of the sample data: the town picture "visual/c_world.itp"
+// (512 x 512: a green ground kGroundRgb crossed by two roads kRoadRgb), the
+// label table "text/t_world._dt" (the
+// town's name, and the village where the new game's scene stands, which
+// places the player's marker at kMarkerX, kMarkerY) and the town names
+// "text/t_town._dt" (kTownName, kFieldName). The marker's pin stands in the
+// window sheet's marker cells (frames 0 and 1 of four, kMarkerRgb; see
+// MarkerPins).
+namespace sample_town_map {
+
+constexpr uint32_t kGroundRgb = 0x4C8C48;
+constexpr uint32_t kRoadRgb = 0xC8B488;
+constexpr uint32_t kMarkerRgb = 0xE02828;
+constexpr uint16_t kMarkerX = 256;
+constexpr uint16_t kMarkerY = 200;
+// The town names (UTF-8; the table holds them in CP932), drawn with the
+// font's glyphs: play_data::Texts() lists them.
+constexpr const char* kTownName = "\u30F4\u30A1\u30EB\u30CD\u30EB";        // Varnel
+constexpr const char* kFieldName = "\u306F\u3058\u307E\u308A\u306E\u6751"; // the first village
+
+std::vector<std::pair<std::string, std::string>> Files();
+
+// Paints the marker's pin into frames 0 and 1 of the window sheet's marker
+// cells (texels 256-384 x 258-318), below the rules that share their rows.
+// Frames 2 and 3 lie on the window patches and stay as they are.
+void MarkerPins(SampleCanvas& frameSheet);
+
+} // namespace sample_town_map
