@@ -30,6 +30,12 @@ void StopCampParty(CGlobal& g);
 // slot's item).
 void CampEquipPage(CGlobal& g, CCampMenu& camp, CampLoopState& loop);
 
+// The arts page's pass: the member switch locked while the quartz list is
+// open or the arts preview shows; sub-states 14 (the choice), 15 (the arts
+// list: a decided arts is used), 16 (the corvane slots) and 17 (the quartz
+// list: a decided line is set into the slot of the slot menu's row).
+void CampArtsPage(CGlobal& g, CCampMenu& camp, CampLoopState& loop);
+
 // The item page's pass: a tab change rebuilds the list; a decided line is
 // used or discarded (CCampMenu::UseOrDiscardItem); cancel goes back to the
 // top menu.

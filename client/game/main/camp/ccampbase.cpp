@@ -198,3 +198,9 @@ bool CCampBase::SwitchMember(const CPadState& pad)
     ScriptSound::Current().SoundEffectPlay(kSoundSwitch, 1, 0, 100, 0, 35, 0);
     return false;
 }
+
+uint8_t CCampBase::GetCursorQuartzSlot() const
+{
+    const CWindowWork* w = m_CorvaneMenu.m_;
+    return w != nullptr ? GetQuartzSlotAt(w->m_nTopLine + w->m_nCursor) : 0;
+}

@@ -6,6 +6,10 @@ class CPadState;
 
 #include "game/main/camp/ccampequipitemmenu.h"
 #include "game/main/camp/ccampequipmenu.h"
+#include "game/main/camp/ccampmagicpreviewwnd.h"
+#include "game/main/camp/ccampquartzmenu.h"
+#include "game/main/camp/ccampquartzpointwindow.h"
+#include "game/main/camp/ccorvanemenu.h"
 
 // One entry of the camp's party list: the member's name and character id.
 struct CampPartyEntry {
@@ -85,4 +89,17 @@ public:
     // equipment service runs them too.
     CCampEquipMenu m_EquipMenu;
     CCampEquipItemMenu m_EquipItemMenu;
+
+    // The quartz slots of the selected member in the corvane menu's order:
+    // the slot under its cursor (0 while it has no work block), the slot of
+    // row n, and the slot of its current row.
+    uint8_t GetCursorQuartzSlot() const;
+    uint8_t GetQuartzSlotAt(int n) const;
+    uint8_t GetRowQuartzSlot() const;
+    // The arts page's slot menu, quartz list, arts preview and element
+    // points; the shop's quartz service runs them too.
+    CCorvaneMenu m_CorvaneMenu;
+    CCampQuartzMenu m_QuartzMenu;
+    CCampMagicPreviewWnd m_PreviewWnd;
+    CCampQuartzPointWindow m_PointWindow;
 };

@@ -236,6 +236,10 @@ void CCampMenu::OpenPage(uint16_t page)
         OpenItemPage();
         return;
     }
+    if (page == kArtsPage) {
+        OpenArtsPage();
+        return;
+    }
     if (page == kFormationPage) {
         OpenFormation();
         return;
@@ -257,6 +261,8 @@ void CCampMenu::ClosePage(uint16_t page)
         CloseEquipPage();
     } else if (page == kItemPage) {
         CloseItemPage();
+    } else if (page == kArtsPage) {
+        CloseArtsPage();
     } else if (page == kFormationPage) {
         CloseFormation();
     }
@@ -293,6 +299,12 @@ CYr6Window* CCampMenu::SubPageWindow(uint16_t sub)
         return &m_EquipMenu;
     case kSubEquipItems:
         return &m_EquipItemMenu;
+    case kSubArtsList:
+        return &m_MagicMenu;
+    case kSubCorvane:
+        return &m_CorvaneMenu;
+    case kSubQuartzList:
+        return &m_QuartzMenu;
     default:
         return nullptr;
     }
@@ -314,7 +326,16 @@ void CCampMenu::OpenSubPage(uint16_t sub)
         m_EorCMenu.Open(*this, m_wSubPage - 11);
         break;
     case kSubArtsOrQuartz:
-        m_AorQMenu.Open(*this, m_wSubPage - 15);
+        OpenArtsQuartzChoice(m_wSubPage == kSubCorvane ? CCampAorQMenu::kQuartz : 0);
+        break;
+    case kSubArtsList:
+        OpenArtsList();
+        break;
+    case kSubCorvane:
+        OpenCorvaneSlots();
+        break;
+    case kSubQuartzList:
+        OpenQuartzList();
         break;
     case kSubEquipItems:
         OpenEquipItemList();
@@ -336,6 +357,9 @@ void CCampMenu::CloseSubPage(uint16_t sub)
         break;
     case kSubRecords:
         CloseRecordMenu();
+        break;
+    case kSubCorvane:
+        CloseCorvaneSlots();
         break;
     default:
         if (CYr6Window* w = SubPageWindow(sub)) {
@@ -383,6 +407,10 @@ void CCampMenu::ResetWindows()
     RecreateWindow(m_VyriteWindow);
     RecreateWindow(m_ItemPopup);
     RecreateWindow(m_Formation);
+    RecreateWindow(m_CorvaneMenu);
+    RecreateWindow(m_QuartzMenu);
+    RecreateWindow(m_PointWindow);
+    RecreateWindow(m_CapAnime);
 }
 
 void CCampMenu::OpenSystemMenu()
@@ -442,6 +470,10 @@ void CCampMenu::SetWindowsVisible(bool show)
         &m_VyriteWindow,
         &m_ItemPopup,
         &m_Formation,
+        &m_MagicMenu,
+        &m_CorvaneMenu,
+        &m_QuartzMenu,
+        &m_PointWindow,
         &m_pGlobal->m_TimeWindow,
     };
     for (CRedraw* w : windows) {
@@ -512,6 +544,12 @@ void CCampMenu::DestroyWindows()
     m_VyriteWindow.Destroy();
     m_ItemPopup.Destroy();
     m_Formation.Destroy();
+    m_MagicMenu.Destroy();
+    m_CapAnime.Destroy();
+    m_CorvaneMenu.Destroy();
+    m_QuartzMenu.Destroy();
+    m_PreviewWnd.Destroy();
+    m_PointWindow.Destroy();
 }
 
 void CCampMenu::CloseAll()

@@ -7,6 +7,7 @@
 #include "game/main/camp/ccampchrselectmenu.h"
 #include "game/main/camp/ccampcraftmenu.h"
 #include "game/main/camp/ccampitemmenu.h"
+#include "game/main/camp/ccampmagicmenu.h"
 #include "game/main/camp/ccampoptionmenu.h"
 #include "game/main/camp/ccamppicture.h"
 #include "game/main/camp/ccampstatuswindow.h"
@@ -14,6 +15,7 @@
 #include "game/main/camp/ccamptopmenu.h"
 #include "game/main/camp/ccampvyritewindow.h"
 #include "game/main/camp/ccampwalkformation.h"
+#include "game/main/camp/ccapanimewindow.h"
 #include "game/main/menu/cyr6window.h"
 #include "game/main/record/crecordmenu.h"
 
@@ -135,14 +137,31 @@ public:
     // with the status window of the member under its cursor.
     void OpenFormation();
     void CloseFormation();
-    // Member switching locked on the arts page's quartz list, unlocked
-    // elsewhere; the arts preview's own lock comes with its window. True.
+    // Member switching locked on the arts page's quartz list and while its
+    // arts preview shows, unlocked elsewhere. True.
     bool UpdateSwitchLock();
     // Closes the background, the top menu, the help line and the time
     // window: the camp fades out.
     void CloseAll();
     void OpenTopPage();
     void CloseTopPage();
+    // The arts page (page 2): the status window previewing quartz, the
+    // page pictures under the cover animation, the arts-or-quartz choice
+    // (sub-state 14) and the arts preview, which stays listed until the
+    // page closes.
+    void OpenArtsPage();
+    void CloseArtsPage();
+    // The choice again with the cursor on `entry`; coming back from the
+    // slots (entry 1) the cover folds down.
+    void OpenArtsQuartzChoice(int32_t entry);
+    // The arts list (sub-state 15) with sound 1.
+    void OpenArtsList();
+    // The corvane slots with the element points (sub-state 16), the cover
+    // folding up; sound 71 on opening and closing.
+    void OpenCorvaneSlots();
+    void CloseCorvaneSlots();
+    // The quartz list (sub-state 17) at (303, 48).
+    void OpenQuartzList();
 
     CCampTopMenu m_TopMenu;
     CCampAorQMenu m_AorQMenu;
@@ -179,6 +198,9 @@ public:
     uint16_t m_wPage;        // kTopPage or 0-5
     uint16_t m_wSubPage;     // the window that takes the input within a page
     uint16_t m_wPrevSubPage; // the sub-state before the last SetSubPage
+    // The arts page's arts list and the cover over its picture.
+    CCampMagicMenu m_MagicMenu;
+    CCapAnimeWindow m_CapAnime;
 
 private:
     void OpenPage(uint16_t page);

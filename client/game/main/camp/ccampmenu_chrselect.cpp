@@ -18,7 +18,7 @@ void CCampMenu::CloseChrSelect()
 
 bool CCampMenu::UpdateSwitchLock()
 {
-    if (m_wPage == kArtsPage && m_wSubPage == kSubQuartzList) {
+    if (m_wPage == kArtsPage && (m_wSubPage == kSubQuartzList || m_bPreviewIdle == 0)) {
         m_wPartyFlags |= kCampSwitchLocked;
     } else {
         m_wPartyFlags &= static_cast<uint16_t>(~kCampSwitchLocked);

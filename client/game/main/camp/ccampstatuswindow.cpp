@@ -6,7 +6,6 @@
 #include "game/main/camp/camp_status_colour.h"
 #include "game/main/camp/ccampmenu.h"
 #include "game/main/cglobal.h"
-#include "system/debug_print.h"
 
 namespace {
 
@@ -109,14 +108,7 @@ CCampBase* CCampStatusWindow::Source() const
 
 uint8_t CCampStatusWindow::EffectiveMode() const
 {
-    const uint8_t mode = m_ != nullptr ? m_->m_bHelpMode : kPlain;
-    if (mode == kQuartzPreview) {
-        static bool s_reported = false;
-        DebugPrintOnce(s_reported, "CCampStatusWindow: the quartz preview mode is not built yet; "
-                                   "it draws as the plain mode\n");
-        return kPlain;
-    }
-    return mode;
+    return m_ != nullptr ? m_->m_bHelpMode : kPlain;
 }
 
 uint16_t CCampStatusWindow::ShownChr() const
@@ -170,6 +162,10 @@ void CCampStatusWindow::ReadValues(uint16_t chr, Values* now, Values* preview)
     *now = ValuesOf(p);
     *preview = *now;
     CCampBase* base = Source();
+    if (EffectiveMode() == kQuartzPreview && base != nullptr) {
+        ReadQuartzPreview(*base, chr, preview);
+        return;
+    }
     if (EffectiveMode() != kEquipPreview || base == nullptr) {
         return;
     }
@@ -198,6 +194,29 @@ void CCampStatusWindow::ReadValues(uint16_t chr, Values* now, Values* preview)
     rules.CalcChrStatus(chr);
     *preview = ValuesOf(p);
     g.m_SaveData.m_Equip[chr][slot] = held;
+    rules.CalcChrStatus(chr);
+    p.m_dwHP = hp;
+    p.m_wEP = ep;
+}
+
+void CCampStatusWindow::ReadQuartzPreview(CCampBase& base, uint16_t chr, Values* preview)
+{
+    uint32_t value = 0;
+    if (base.m_CorvaneMenu.m_ == nullptr || !base.m_QuartzMenu.HighlightedValue(&value)) {
+        return;
+    }
+    CGlobal& g = *m_pGlobal;
+    CItemProc& rules = g.m_ItemProc;
+    PartyParameter& p = *g.m_SaveData.GetPartyParameter(chr);
+    // HP and EP are put back with the slot, so the save data is as it was.
+    uint16_t& held = g.m_SaveData.m_Quartz[chr][base.GetCursorQuartzSlot()].m_wId;
+    const uint16_t kept = held;
+    const uint32_t hp = p.m_dwHP;
+    const uint16_t ep = p.m_wEP;
+    held = CCampQuartzMenu::QuartzOf(value);
+    rules.CalcChrStatus(chr);
+    *preview = ValuesOf(p);
+    held = kept;
     rules.CalcChrStatus(chr);
     p.m_dwHP = hp;
     p.m_wEP = ep;

@@ -9,9 +9,9 @@ class CCampMenu;
 
 // The narrow panel at the left of the camp pages with one member's full
 // parameters: name plate, level, HP, EP and CP with gauges, the nine combat
-// values and the experience. While an equipment candidate is under the
-// cursor every value is shown as it would be with it, coloured and marked
-// where it differs. With a camp owner it also draws the member strip.
+// values and the experience. While an equipment candidate or a quartz is
+// under the cursor every value is shown as it would be with it, coloured
+// and marked where it differs. With a camp owner it also draws the member strip.
 class CCampStatusWindow : public CYr6Window {
 public:
     // Display modes (the window's help mode).
@@ -67,9 +67,11 @@ public:
     CCampBase* m_pSecond = nullptr;
 
 private:
-    // The mode the window can draw: the quartz preview draws as the plain
-    // one until its screen exists.
+    // The display mode of the work block (plain without one).
     uint8_t EffectiveMode() const;
+    // The values with the quartz list's highlighted quartz in the slot
+    // under the corvane cursor, while both menus are set up.
+    void ReadQuartzPreview(CCampBase& base, uint16_t chr, Values* preview);
     void DrawLabels(int32_t x, int32_t y, uint32_t colour) const;
     void DrawMember(int32_t x, int32_t y, uint32_t colour, uint16_t chr);
 };

@@ -97,7 +97,7 @@ void FormationPage(CGlobal& g, CCampMenu& camp, CampLoopState& loop)
 }
 
 constexpr CampPageHandler kPageHandlers[CCampMenu::kPages] = {
-    UnbuiltPage, CampEquipPage, UnbuiltPage, CampItemPage, FormationPage, SystemPage,
+    UnbuiltPage, CampEquipPage, CampArtsPage, CampItemPage, FormationPage, SystemPage,
 };
 
 void RunPage(CGlobal& g, CCampMenu& camp, CampLoopState& loop)

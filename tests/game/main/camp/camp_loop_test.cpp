@@ -51,20 +51,19 @@ struct CampProbe : CRedraw {
 
 TEST_F(CampLoop, AnEntryOpensItsPageAndComesBackLit)
 {
-    // Down twice, decide: page 2, whose screen is not built yet, goes back
-    // to the top menu with the cursor on its entry.
+    // Decide on the first entry: page 0, whose screen is not built yet, goes
+    // back to the top menu with the cursor on its entry.
     CampProbe probe;
     m_g->AddWindow(&probe, 0, 0);
     std::string log;
     NewCamp();
-    RunWithKeys({{20, kDown}, {22, kDown}, {26, kDecide}}, 60,
-                [&](CGlobal& g) { log = Capture([&] { g.CampMenu(); }).log; });
+    RunWithKeys({{26, kDecide}}, 60, [&](CGlobal& g) { log = Capture([&] { g.CampMenu(); }).log; });
     FreeCamp();
     m_g->RemoveWindow(&probe);
-    EXPECT_NE(log.find("the arts and quartz page is not built yet"), std::string::npos) << log;
+    EXPECT_NE(log.find("the status and crafts page is not built yet"), std::string::npos) << log;
     EXPECT_GE(probe.stepsOnPage, 1);
     EXPECT_EQ(probe.page, CCampMenu::kTopPage);
-    EXPECT_EQ(probe.cursor, 2);
+    EXPECT_EQ(probe.cursor, 0);
     EXPECT_EQ(probe.litEnd, 0.0f) << "its icon is lit";
 }
 
@@ -203,13 +202,13 @@ TEST_F(CampLoop, SetSubPageClosesHidesAndShowsTheWindowsOfItsSubStates)
     m_g->AddWindow(&crafts, 0, 0);
     crafts.Open(1);
     camp.m_wSubPage = CCampMenu::kSubCrafts;
-    std::string log = Capture([&] { camp.SetSubPage(CCampMenu::kSubQuartzList, 1, 0); }).log;
-    EXPECT_NE(log.find("the quartz list is not built yet"), std::string::npos) << log;
+    std::string log = Capture([&] { camp.SetSubPage(CCampMenu::kSubEquipSlots, 1, 0); }).log;
+    EXPECT_NE(log.find("the equipment slots is not built yet"), std::string::npos) << log;
     EXPECT_EQ(crafts.GetWorkFlags() & (kWorkShown | kWorkFocus), 0);
     EXPECT_EQ(m_g->IsWindowListed(&crafts), 1) << "kept on the list";
     camp.SetSubPage(CCampMenu::kSubCrafts, 0, 1);
     EXPECT_NE(crafts.GetWorkFlags() & kWorkShown, 0) << "shown again";
-    EXPECT_EQ(camp.m_wPrevSubPage, CCampMenu::kSubQuartzList);
+    EXPECT_EQ(camp.m_wPrevSubPage, CCampMenu::kSubEquipSlots);
 
     // Without keepOld the old window fades out.
     camp.SetSubPage(CCampMenu::kSubRecords, 0, 0);

@@ -113,6 +113,7 @@ TEST_F(CampMemberSwitch, TheQuartzListLocksSwitching)
 {
     m_camp->m_wPage = CCampMenu::kArtsPage;
     m_camp->m_wSubPage = CCampMenu::kSubQuartzList;
+    m_camp->m_bPreviewIdle = 1;
     EXPECT_TRUE(m_camp->UpdateSwitchLock());
     EXPECT_TRUE(m_camp->m_wPartyFlags & kCampSwitchLocked);
     m_camp->m_wSubPage = CCampMenu::kSubCorvane;
