@@ -6,7 +6,12 @@
 // AT bonuses); in effect skip the frame time is 48 times longer and the
 // scripts and effects run it in 12 parts. Prints the game-thread
 // milliseconds per battle frame against the 33.3 ms budget and the turns
-// taken.
+// taken. The command case gives the party to the player: the party acts
+// first, each of its turns is picked through the command ring (Attack) by
+// scripted presses, the target cursor moves on every frame of the target
+// step (its area rebuilt) for kCursorFrames before Decide, the ring and the
+// popups are stepped as the frame loop steps them, and 20 damage numbers
+// are kept live.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -17,6 +22,7 @@
 #include "frame_time.h"
 #include "game/main/battle/cbattle.h"
 #include "game/main/cglobal.h"
+#include "game/main/cpadstate.h"
 #include "game/main/effect/ceffectmngr.h"
 #include "null_global.h"
 #include "support/battle_script_asm.h"
@@ -30,6 +36,14 @@ constexpr float kSkipFactor = 48.0f;
 constexpr uint32_t kBattleLive = 0x800; // the actors run in the frame update
 constexpr int kWorks = 30;
 constexpr int kActorsUsed[] = {0, 1, 2, 3, 8, 9, 10, 11, 12, 13, 14, 15};
+constexpr uint16_t kPlayerCommanded = 255;
+constexpr int kCursorFrames = 8;
+constexpr int kLiveNumbers = 20;
+constexpr int32_t kDamageNumber = 0;
+// Buttons of the input latch.
+constexpr int kBtnRight = 1;
+constexpr int kBtnDecide = 5;
+enum : int32_t { kStepCommand = 12, kStepTarget = 14 };
 
 // Function 1 loops on every thread; the others end at once.
 const std::vector<std::string> kFunctions = {
@@ -58,7 +72,8 @@ std::string Definition()
 
 class TurnsFixture {
 public:
-    bool Start()
+    // `commanded`: the party is the player's and acts first.
+    bool Start(bool commanded)
     {
         if (!m_global.Start()) {
             return false;
@@ -96,10 +111,21 @@ public:
             work.m_Status.m_dwHP = work.m_Status.m_dwMaxHP = 1000;
             work.m_Status.m_nSPD = work.m_FileStatus.m_nSPD = 100;
             work.m_Status.m_nMOV = 3;
-            // The party comes last: until the player's command is built a
-            // party member's turn waits for it, and the enemies' turns are
-            // what the frames should carry.
-            work.m_nAT = n < 8 ? 9000 + placed : 10 + 7 * placed;
+            // Without the player the party comes last, and the enemies'
+            // turns are what the frames carry; with it the party acts first.
+            work.m_nAT = n < 8 ? (commanded ? 1 + placed : 9000 + placed) : 10 + 7 * placed;
+            if (n < 8 && commanded) {
+                work.m_wAiMode = kPlayerCommanded;
+                work.m_Status.m_nMOV = 16;
+                BtMagicData& attack = work.m_aMagic[0];
+                attack.m_wId = 1;
+                attack.m_wWord2 = CBattle::kTargetOtherSide;
+                attack.m_byRangeKind = 0;
+                attack.m_awWord[0] = 16; // reach
+                attack.m_awWord[1] = 1;  // size
+                work.m_AttackAi.m_ab[6] = 1000 & 0xFF;
+                work.m_AttackAi.m_ab[7] = 1000 >> 8;
+            }
             m_bodies[n].m_vPos =
                 CVector(static_cast<float>(2 + placed), 0.0f, n < 8 ? 3.0f : 13.0f);
             BtScriptRecord& record = b.m_aScript[n];
@@ -130,6 +156,10 @@ public:
         b.m_nCurrentActor = -1;
         b.m_nTurnCount = 1;
         b.m_wCounterActor = 255;
+        b.m_pCamera = &g.m_Camera;
+        b.m_pSaveData = &g.m_SaveData;
+        b.m_MainMenu.Setup();
+        b.m_fCursorSpeed = 1.0f;
         return true;
     }
     ~TurnsFixture()
@@ -154,9 +184,50 @@ public:
         b.m_fSkipFactor = skip ? kSkipFactor : 1.0f;
         b.UpdateTimes();
         b.TurnLoop();
+        // The HUD step's AT-bonus update: the turn start waits on it.
+        b.m_AtBonus.Update(kFrameMs);
+        b.FrameUpdate();
+    }
+    // One battle frame with the player at the keyboard: the latch gets the
+    // scripted presses, then the frame runs as the frame loop runs it with
+    // the ring's input, the ring's and the popups' updates and 20 live damage
+    // numbers.
+    void CommandFrame()
+    {
+        CBattle& b = *m_battle;
+        CPadState& pad = g_pGlobal->m_Pad;
+        std::memset(pad.m_abTrig, 0, sizeof(pad.m_abTrig));
+        ++m_frame;
+        if (b.m_nStep == kStepCommand) {
+            pad.m_abTrig[kBtnDecide] = (m_frame & 1) != 0 ? 1 : 0;
+            m_cursorFrames = 0;
+        } else if (b.m_nStep == kStepTarget) {
+            if (++m_cursorFrames >= kCursorFrames) {
+                pad.m_abTrig[kBtnDecide] = 1;
+                ++m_commands;
+            } else {
+                pad.m_abTrig[kBtnRight] = 1;
+            }
+        }
+        int live = 0;
+        for (const CBtPopup& popup : b.m_aPopup) {
+            live += popup.IsRunning() ? 1 : 0;
+        }
+        for (int i = live; i < kLiveNumbers; ++i) {
+            b.AddPopup(&b.m_aChrWork[kActorsUsed[4 + i % 8]], kDamageNumber, 100 + i);
+        }
+        g_pGlobal->m_Clock.m_fStep = kFrameMs;
+        b.m_fSkipFactor = 1.0f;
+        b.m_MainMenu.Control(0);
+        b.UpdateTimes();
+        b.TurnLoop();
+        b.UpdatePopups(kFrameMs);
+        b.m_MainMenu.Update(kFrameMs);
+        b.m_AtBonus.Update(kFrameMs);
         b.FrameUpdate();
     }
     int Turns() const { return m_battle->m_nTurnCount; }
+    int Commands() const { return m_commands; }
 
 private:
     NullGlobal m_global;
@@ -164,12 +235,15 @@ private:
     BtChrObj m_bodies[CBattle::kActors] = {};
     EffData* m_def = nullptr;
     CBattleEffect* m_works[kWorks] = {};
+    int m_frame = 0;
+    int m_cursorFrames = 0;
+    int m_commands = 0;
 };
 
 void RunFrames(benchmark::State& state, bool skip)
 {
     TurnsFixture fixture;
-    if (!fixture.Start()) {
+    if (!fixture.Start(false)) {
         state.SkipWithError("the battle did not start");
         return;
     }
@@ -190,5 +264,19 @@ void BM_BattleTurnFrameEffectSkip(benchmark::State& state)
     RunFrames(state, true);
 }
 BENCHMARK(BM_BattleTurnFrameEffectSkip);
+
+void BM_BattleCommandFrame(benchmark::State& state)
+{
+    TurnsFixture fixture;
+    if (!fixture.Start(true)) {
+        state.SkipWithError("the battle did not start");
+        return;
+    }
+    TimeAgainstFrame(state, "battle frame at the command ring", [&] { fixture.CommandFrame(); });
+    state.counters["share_of_frame_%"] = 100.0 * state.counters["ms"] / kFrameBudgetMs;
+    state.counters["turns"] = fixture.Turns();
+    state.counters["commands"] = fixture.Commands();
+}
+BENCHMARK(BM_BattleCommandFrame);
 
 } // namespace

@@ -143,6 +143,9 @@ std::vector<std::pair<std::string, std::string>> Files()
         member.symbolId = kPartySymbol + static_cast<uint32_t>(n);
         member.maxCp = 200;
         member.cp = 100;
+        // The player commands the party; its AI entries serve an automatic
+        // battle.
+        member.algo = kPlayerCommanded;
         member.magic = {
             {.id = kSlimeTackle, .flags = 0x10, .rangeKind = 1, .reach = 1, .name = "Attack"},
             {.id = kMemberArt,

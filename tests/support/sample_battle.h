@@ -38,6 +38,8 @@ constexpr uint8_t kCastFunction = 6;
 constexpr uint8_t kArtFunction = 7;
 constexpr uint16_t kMemberArt = 1001;
 constexpr uint16_t kMemberCraft = 1002;
+// The party members' AI mode: the player commands them.
+constexpr uint16_t kPlayerCommanded = 255;
 // The attack: it loads the impact effect into self's own effect slot 0
 // (256), runs the common performance and waits for it, moves onto its
 // targets in kAttackMoveMs, plays the impact at the current target into

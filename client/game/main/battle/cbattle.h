@@ -266,6 +266,9 @@ struct BtChrWork {
     BtCondition m_aCondition[kConditions];
     int32_t m_nAT; // the AT counter: the lowest acts first
     int32_t m_nATTotal;
+    // The AI mode, the data file's algorithm number: 0, 1, 2 and 10 pick a
+    // think chain, 4 keeps the actor out of the turn order and untargetable,
+    // 255 is an actor the player commands.
     uint16_t m_wAiMode;
     uint16_t m_wExpGained;
     uint16_t m_awDropItem[2];
@@ -298,7 +301,6 @@ struct BtChrWork {
     int32_t m_nPreparedSlot;
     int32_t m_nDamageRateSum;
     int16_t m_nCP;
-    uint16_t m_wAlgoNo; // the algorithm number of its data file
     float m_fBodyValue; // the data file's body value / 1000
     uint8_t m_byBodyByte;
 

@@ -413,7 +413,7 @@ int32_t CBattle::LoadActor(BtChrWork* work, uint32_t dataId)
             return 0;
         }
         if (work->m_wChrNo == kFixedChr) {
-            work->m_wAlgoNo = 255;
+            work->m_wAiMode = 255;
         }
         if (IsGuestSlot(actor, 1)) {
             body.m_fFade = 0.0f;

@@ -232,7 +232,7 @@ int32_t CBattle::ReadChrDataFile(uint32_t dataId, int32_t actor)
     work.m_wFileWord42 = in.U16();
     st.m_nExp = in.U16();
     in.Skip(3);
-    work.m_wAlgoNo = in.U16();
+    work.m_wAiMode = in.U16();
     work.m_fBodyValue = static_cast<float>(in.U16()) / 1000.0f;
     work.m_byBodyByte = in.U8();
     in.Skip(2);

@@ -160,18 +160,18 @@ void CBattle::StatusRev(BtChrWork* work)
 
     if ((work->m_wFlags & kEnemySide) != 0) {
         const uint32_t bits = AiBits(d, r);
-        if (work->m_wAlgoNo <= 2) {
-            DebugPrint(" ALGO_ENEMY_%02d -> ", work->m_wAlgoNo);
+        if (work->m_wAiMode <= 2) {
+            DebugPrint(" ALGO_ENEMY_%02d -> ", work->m_wAiMode);
             if ((bits & 0x400) != 0) {
-                work->m_wAlgoNo = 0;
+                work->m_wAiMode = 0;
             }
             if ((bits & 0x800) != 0) {
-                work->m_wAlgoNo = 1;
+                work->m_wAiMode = 1;
             }
             if ((bits & 0x1000) != 0) {
-                work->m_wAlgoNo = 2;
+                work->m_wAiMode = 2;
             }
-            DebugPrint("ALGO_ENEMY_%02d\n", work->m_wAlgoNo);
+            DebugPrint("ALGO_ENEMY_%02d\n", work->m_wAiMode);
         }
         ReviseAiPair(work->m_aArtsAi, BtChrWork::kArtsAi, bits, 0x1, 0x2, "MAGIC");
         ReviseAiPair(work->m_aCraftAi, BtChrWork::kCraftAi, bits, 0x4, 0x8, "CRAFT");

@@ -215,6 +215,41 @@ TEST_F(Retreats, TheRateAndItsPrompt)
     }
 }
 
+TEST_F(Retreats, TheRetreatQuartzAddsFiftyAfterTheCertainRuleUpToAHundred)
+{
+    struct Case {
+        const char* name;
+        int32_t actor;
+        uint8_t chance;
+        bool enemiesDown;
+        uint32_t flags;
+        int32_t rate;
+    };
+    const Case cases[] = {
+        {"30 + 50", 0, 30, false, 0, 80},
+        {"60 + 50 capped", 0, 60, false, 0, 100},
+        {"all enemies disabled: 100 + 50 capped", 0, 30, true, 0, 100},
+        {"no escape is still 0", 0, 30, false, 0x4, 0},
+        {"a member without the quartz", 1, 30, false, 0, 30},
+    };
+    CBattle* const running = m_g->m_pBattle;
+    m_g->m_pBattle = m_battle;
+    m_g->m_SaveData.SetMode(CSSaveData::kModeInBattle);
+    Actor(0)->m_awQuartz[3] = 158;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_battle->m_nCurrentActor = c.actor;
+        m_battle->m_byEscapeChance = c.chance;
+        m_battle->m_dwFlags = c.flags;
+        for (int n : {8, 9}) {
+            Actor(n)->Conditions() = c.enemiesDown ? kCondPetrify : 0;
+        }
+        EXPECT_EQ(m_battle->GetRetreatRate(), c.rate);
+    }
+    m_g->m_SaveData.ClearMode(CSSaveData::kModeInBattle);
+    m_g->m_pBattle = running;
+}
+
 TEST_F(Retreats, DebugFlagMakesItCertain)
 {
     m_g->m_Debug.m_dwDbgBtlFlag = kDbgEscape100;

@@ -12,11 +12,14 @@
 #include "game/main/field/gl_play_data_fixture.h"
 #include "game/main/menu/gl_capture.h"
 #include "game/main/menu/gl_screenshots.h"
+#include "graphics/ctexmgr.h"
 #include "support/key_for_pad_bit.h"
 #include "support/play_data_writer.h"
+#include "support/sample_battle.h"
 #include "support/sample_field.h"
 #include "support/sample_field_glow.h"
 #include "support/sample_scene.h"
+#include "system/cpu.h"
 #include "system/cyr6calc.h"
 #include "system/file_cache.h"
 #include "system/file_system.h"
@@ -48,12 +51,24 @@ void CountedPost(CGlobal& g)
     g_post(g);
 }
 
-// Follows a running battle from the window's end-of-frame hook: the frame
-// its entry reached phase 4, then the battle decided as won once eight
-// turns have been announced.
+// Follows a running battle from the window's end-of-frame hook. From the
+// frame its entry reached phase 4 it plays the party: at the command ring
+// and at the target step it taps Decide (the ring's Attack, then the target
+// under the cursor). Per turn it notes the actor and what it chose once
+// its choice is made (the step machine waits on the action, step 10). It
+// decides the battle as won once eight turns have been announced; with
+// `quitAt` it closes the window at that frame instead.
 struct BattleWatch {
     static constexpr int kMostFrames = 3000;
-    explicit BattleWatch(CGlobal& g) : g(g)
+    struct Turn {
+        int32_t actor;
+        uint16_t kind; // 0 attack, 1 move
+        uint16_t id;
+        uint16_t target; // the first of its target list
+        bool commanded;  // it went through the target step
+    };
+    BattleWatch(CGlobal& g, FakeInputSource& input, int decide, int quitAt = 0)
+        : g(g), input(input), decide(decide), quitAt(quitAt)
     {
         g.m_Window.SetEndFrameHooks([](void* w) { static_cast<BattleWatch*>(w)->Before(); },
                                     [](void* w) { static_cast<BattleWatch*>(w)->After(); }, this);
@@ -70,6 +85,13 @@ struct BattleWatch {
         if (entered < 0 && battle->m_nTopPhase >= 4) {
             entered = frames;
         }
+        if (entered >= 0) {
+            Play(*battle);
+        }
+        if (quitAt > 0 && frames >= quitAt) {
+            g.m_Window.m_quit = 1;
+            return;
+        }
         if (battle->m_nTurnCount >= 8) {
             battle->m_byEndKind = 0;
             battle->m_nTopPhase = 11;
@@ -79,9 +101,35 @@ struct BattleWatch {
             g.m_Window.m_quit = 1;
         }
     }
+    void Play(CBattle& battle)
+    {
+        const bool choosing = battle.m_nStep == 12 || battle.m_nStep == 14;
+        if (choosing && !pressed) {
+            input.PressVirtualKey(decide);
+            pressed = true;
+        } else if (pressed) {
+            input.ReleaseAll();
+            pressed = false;
+        }
+        commanded = commanded || battle.m_nStep == 14;
+        if (battle.m_nStep == 10 && battle.m_nTurnCount != lastTurn) {
+            lastTurn = battle.m_nTurnCount;
+            const int32_t n = battle.m_nCurrentActor;
+            const BtChrWork& actor = battle.m_aChrWork[n];
+            turns.push_back({n, actor.m_wActKind, actor.m_wActId, actor.m_awTarget[0], commanded});
+            commanded = false;
+        }
+    }
     CGlobal& g;
+    FakeInputSource& input;
+    int decide;
+    int quitAt;
+    bool pressed = false;
+    bool commanded = false;
+    int32_t lastTurn = -1;
     int frames = 0;
     int entered = -1;
+    std::vector<Turn> turns;
     bool decided = false;
 };
 
@@ -242,35 +290,29 @@ TEST_F(GlFieldPlayTest, ANewGameWalksTheLeaderToTheWallAndSwingsTheAttack)
 
 TEST_F(GlFieldPlayTest, WalkingIntoTheMonsterStartsItsBattleAndTheFieldComesBack)
 {
-    const int up = Key(kPadUp);
-    const int run = Key(field_pad::kWalkRun);
-    NewGame();
-    ASSERT_TRUE(FramesUntil([&] {
-        return m_g->m_nScene == 2 && m_g->m_pGameData != nullptr &&
-               m_g->m_SaveData.m_ChrWorkNum > sample_scene::MonsterChr() && m_g->m_bDraw != 0;
-    })) << m_log;
-    const int monster = sample_scene::MonsterChr();
-    ASSERT_NE(m_g->m_SaveData.m_ObjectWork[monster].m_wFlags & ObjectWork::kFlagMonster, 0);
-    g_draw1 = m_g->m_aHook.draw1;
-    g_post = m_g->m_aHook.post;
-    m_g->m_aHook.draw1 = &CountedDraw1;
-    m_g->m_aHook.post = &CountedPost;
-
-    // The leader runs up to the monster ahead until the battle begins; the
-    // frame that starts it draws two more field frames.
-    m_input.PressVirtualKey(up);
-    m_input.PressVirtualKey(run);
-    std::string frameLog;
-    for (int i = 0; i < 600 && m_g->m_pBattle == nullptr; ++i) {
+    const int decide = Key(field_pad::kDecide);
+    // The frame that starts the battle draws two more field frames: the
+    // field's draw1 and post hooks are counted from the run-up's first
+    // frame, the counts kept of the last.
+    std::string frameLog = WalkIntoTheMonster([] {
+        CGlobal& g = *g_pGlobal;
+        if (g.m_aHook.draw1 != &CountedDraw1) {
+            g_draw1 = g.m_aHook.draw1;
+            g_post = g.m_aHook.post;
+            g.m_aHook.draw1 = &CountedDraw1;
+            g.m_aHook.post = &CountedPost;
+        }
         g_draw1Calls = 0;
         g_postCalls = 0;
-        frameLog = Capture([&] { m_g->Frame(); }).log;
-    }
-    m_input.ReleaseAll();
+    });
+    const int monster = sample_scene::MonsterChr();
+    ASSERT_NE(m_g->m_SaveData.m_ObjectWork[monster].m_wFlags & ObjectWork::kFlagMonster, 0);
     ASSERT_NE(m_g->m_pBattle, nullptr)
         << "leader at " << Leader().m_afPos[0] << ", " << Leader().m_afPos[1];
     EXPECT_EQ(g_draw1Calls, 1 + 2) << "the frame's own draw and the two transition frames";
     EXPECT_EQ(g_postCalls, 2 + 1);
+    m_g->m_aHook.draw1 = g_draw1;
+    m_g->m_aHook.post = g_post;
 
     // Row 0 holds the monster's battle set.
     const uint8_t* row = m_g->m_BattleSetup.m_aabRow[0];
@@ -290,13 +332,10 @@ TEST_F(GlFieldPlayTest, WalkingIntoTheMonsterStartsItsBattleAndTheFieldComesBack
     EXPECT_NE(frameLog.find("map \"b0001\""), std::string::npos) << frameLog;
 
     // The battle runs its own frame loop inside the step that started it;
-    // the watch follows it from the window's end of frame and decides it
-    // once eight turns have been announced.
-    BattleWatch watch(*m_g);
-    frameLog = Capture([&] { m_g->Frame(); }).log;
-    m_g->m_Window.SetEndFrameHooks(
-        [](void* g) { static_cast<CGlobal*>(g)->CheckFrameBeforePresent(); },
-        [](void* g) { static_cast<CGlobal*>(g)->CheckFrameAfterPresent(); }, m_g);
+    // the watch follows it from the window's end of frame, commands the
+    // party, and decides the battle once eight turns have been announced.
+    BattleWatch watch(*m_g, m_input, decide);
+    frameLog = RunBattle();
     ASSERT_GE(watch.entered, 0) << "the entry reached phase 4";
     EXPECT_GT(watch.entered, 1) << "the first frame only waits for the fade";
     EXPECT_TRUE(watch.decided) << frameLog.substr(0, 4000);
@@ -308,6 +347,26 @@ TEST_F(GlFieldPlayTest, WalkingIntoTheMonsterStartsItsBattleAndTheFieldComesBack
         ++turns;
     }
     EXPECT_GE(turns, 8u) << "turns announced after the entry";
+    // The party waits at the command ring and takes the scripted Attack on
+    // an enemy (a move toward it when out of reach); an enemy chooses its
+    // tackle on a party member through its AI.
+    int party = 0;
+    for (const BattleWatch::Turn& t : watch.turns) {
+        SCOPED_TRACE(testing::Message() << "actor " << t.actor << " kind " << t.kind << " id "
+                                        << t.id << " target " << t.target);
+        if (t.actor < 4) {
+            ++party;
+            EXPECT_TRUE(t.commanded);
+            EXPECT_LE(t.kind, 1);
+            EXPECT_GE(t.target, 8);
+        } else {
+            EXPECT_FALSE(t.commanded);
+            EXPECT_LE(t.kind, 1);
+            EXPECT_EQ(t.id, t.kind == 0 ? sample_battle::kSlimeTackle : 0);
+            EXPECT_LT(t.target, 4);
+        }
+    }
+    EXPECT_GT(party, 0);
 
     // The decided battle leaves and the field is rebuilt without the fought
     // symbol.
@@ -316,8 +375,40 @@ TEST_F(GlFieldPlayTest, WalkingIntoTheMonsterStartsItsBattleAndTheFieldComesBack
     EXPECT_NE(m_g->m_Map.m_pRoot, nullptr) << "the field is rebuilt";
     EXPECT_EQ(m_g->m_nScene, 2);
     EXPECT_NE(m_g->m_SaveData.m_ObjectWork[monster].m_wFlags & ObjectWork::kFlagNotInUse, 0);
-    m_g->m_aHook.draw1 = g_draw1;
-    m_g->m_aHook.post = g_post;
+}
+
+TEST_F(GlFieldPlayTest, ClosingTheWindowMidBattleReleasesWhatTheBattleMade)
+{
+    const int decide = Key(field_pad::kDecide);
+    WalkIntoTheMonster();
+    ASSERT_NE(m_g->m_pBattle, nullptr);
+    constexpr int kMark = 5;
+    CPU::LeakMark(kMark);
+    std::vector<int32_t> textures;
+    for (int32_t slot = 0; slot < CTexMgr::kSlots; ++slot) {
+        if (m_g->m_TexMgr.IsLive(slot)) {
+            textures.push_back(slot);
+        }
+    }
+    const int32_t effects = m_g->m_EffectMngr.CountReferences();
+
+    // The window closes some turns into the battle.
+    BattleWatch watch(*m_g, m_input, decide, 400);
+    const std::string frameLog = RunBattle();
+    ASSERT_GE(watch.entered, 0) << frameLog.substr(0, 4000);
+    ASSERT_LT(watch.entered, 400);
+    EXPECT_EQ(m_g->m_pBattle, nullptr) << "the battle block is freed";
+    bool leaked = true;
+    const std::string leaks = Capture([&] { leaked = CPU::LeakCheck(kMark); }).log;
+    EXPECT_FALSE(leaked) << leaks;
+    std::vector<int32_t> after;
+    for (int32_t slot = 0; slot < CTexMgr::kSlots; ++slot) {
+        if (m_g->m_TexMgr.IsLive(slot)) {
+            after.push_back(slot);
+        }
+    }
+    EXPECT_EQ(after, textures) << "the battle's textures are released";
+    EXPECT_EQ(m_g->m_EffectMngr.CountReferences(), effects);
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "game/main/field/field_pad_roles.h"
 #include "support/key_for_pad_bit.h"
 #include "support/play_data_writer.h"
 #include "support/sample_scene.h"
@@ -11,7 +12,7 @@
 void GlPlayDataTest::SetUp()
 {
     GlStartedTest::SetUp();
-    ASSERT_TRUE(WritePlayData(m_temp.m_dataDir));
+    ASSERT_TRUE(WriteData(m_temp.m_dataDir));
     // As the run sets it before its first loading screen.
     m_g->m_nTexLoading = -1;
     m_g->LoadResidentSheets();
@@ -30,6 +31,11 @@ void GlPlayDataTest::SetUp()
     m_log += Capture([&] { started = m_g->InitGameData(); }).log;
     ASSERT_EQ(started, 1) << m_log;
     m_g->m_SaveData.m_SystemLoaded = 1;
+}
+
+bool GlPlayDataTest::WriteData(const std::string& dir)
+{
+    return WritePlayData(dir);
 }
 
 void GlPlayDataTest::TearDown()
@@ -88,4 +94,35 @@ int GlPlayDataTest::Key(uint32_t raw)
     const int key = KeyForPadBit(*m_g, m_input, raw);
     EXPECT_NE(key, 0) << raw;
     return key;
+}
+
+std::string GlPlayDataTest::WalkIntoTheMonster(void (*eachFrame)())
+{
+    const int up = Key(kPadUp);
+    const int run = Key(field_pad::kWalkRun);
+    NewGame();
+    EXPECT_TRUE(FramesUntil([&] {
+        return m_g->m_nScene == 2 && m_g->m_pGameData != nullptr &&
+               m_g->m_SaveData.m_ChrWorkNum > sample_scene::MonsterChr() && m_g->m_bDraw != 0;
+    })) << m_log;
+    m_input.PressVirtualKey(up);
+    m_input.PressVirtualKey(run);
+    std::string frameLog;
+    for (int i = 0; i < 600 && m_g->m_pBattle == nullptr; ++i) {
+        if (eachFrame != nullptr) {
+            eachFrame();
+        }
+        frameLog = Capture([&] { m_g->Frame(); }).log;
+    }
+    m_input.ReleaseAll();
+    return frameLog;
+}
+
+std::string GlPlayDataTest::RunBattle()
+{
+    const std::string log = Capture([&] { m_g->Frame(); }).log;
+    m_g->m_Window.SetEndFrameHooks(
+        [](void* g) { static_cast<CGlobal*>(g)->CheckFrameBeforePresent(); },
+        [](void* g) { static_cast<CGlobal*>(g)->CheckFrameAfterPresent(); }, m_g);
+    return log;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "game/main/title/gl_title_fixture.h"
 
@@ -13,6 +14,8 @@ class GlPlayDataTest : public GlTitleTest {
 protected:
     void SetUp() override;
     void TearDown() override;
+    // Writes the sample data root into `dir`: the play command's writer.
+    virtual bool WriteData(const std::string& dir);
 
     // The title's New Game: the game state reset, the new game's scene
     // requested.
@@ -23,6 +26,15 @@ protected:
     void Frames(int n);
     // A press of `key` for one frame, then one frame with it released.
     void Tap(int key);
+    // NewGame until the field is drawn; then the leader runs up to the
+    // monster ahead until its battle begins (`eachFrame`, when given, runs
+    // before each of those frames). The log of the frame that began it.
+    std::string WalkIntoTheMonster(void (*eachFrame)() = nullptr);
+    // Runs the battle begun on the last frame: one game frame, within which
+    // the battle runs its own frame loop, followed from the window's
+    // end-of-frame hooks the caller set; the game's own hooks are set back
+    // after it. The frame's log.
+    std::string RunBattle();
     // The key of pad bit `raw`. Looking a key up leaves no key pressed: look
     // every key up first.
     int Key(uint32_t raw);

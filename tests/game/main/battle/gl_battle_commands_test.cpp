@@ -1,0 +1,199 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "game/main/battle/cbattle.h"
+#include "game/main/battle/cbattlemainmenu.h"
+#include "game/main/cglobal.h"
+#include "game/main/field/field_pad_roles.h"
+#include "game/main/field/gl_play_data_fixture.h"
+#include "support/sample_battle.h"
+
+namespace {
+
+enum : int32_t {
+    kStepActivate = 30,
+    kStepWaitAction = 10,
+    kStepCommand = 12,
+    kStepSelection = 13,
+    kStepTarget = 14,
+    kStepRetreat = 34,
+};
+
+// Plays the party of the running sample battle from the window's
+// end-of-frame hook, as a player at the keyboard would: each party turn
+// takes the next command of `plan` by turning the command ring (Up steps
+// back one command) to it and pressing Decide, and Decide again on the target under the cursor.
+// It records the steps of the first commanded turn, what each party turn
+// chose, and the retreat prompt; once the prompt has shown (or after
+// kMostFrames) it decides the battle as won.
+struct CommandWatch {
+    static constexpr int kMostFrames = 3000;
+    struct Choice {
+        int32_t actor;
+        int32_t turn;
+        uint16_t kind;        // 0 attack, 1 move toward the target
+        uint16_t target;      // its main target
+        int32_t cursorTarget; // the target cursor's actor at the decision
+    };
+    CommandWatch(CGlobal& g, FakeInputSource& input, std::vector<int16_t> plan, int decide,
+                 int turn)
+        : g(g), input(input), plan(std::move(plan)), decide(decide), turn(turn)
+    {
+        g.m_Window.SetEndFrameHooks([](void* w) { static_cast<CommandWatch*>(w)->Before(); },
+                                    [](void* w) { static_cast<CommandWatch*>(w)->After(); }, this);
+    }
+    void Before() { g.CheckFrameBeforePresent(); }
+    void After()
+    {
+        g.CheckFrameAfterPresent();
+        CBattle* battle = g.m_pBattle;
+        if (battle == nullptr || decided) {
+            return;
+        }
+        if (++frames >= kMostFrames) {
+            g.m_Window.m_quit = 1;
+            return;
+        }
+        if (battle->m_nTopPhase == 4) {
+            Play(*battle);
+        }
+    }
+    void Tap(int key)
+    {
+        if (pressed) {
+            input.ReleaseAll();
+            pressed = false;
+            return;
+        }
+        input.PressVirtualKey(key);
+        pressed = true;
+    }
+    void Play(CBattle& battle)
+    {
+        const int32_t step = battle.m_nStep;
+        const int32_t actor = battle.m_nCurrentActor;
+        const bool party = actor >= 0 && actor < 4;
+        if (!party || next >= plan.size()) {
+            if (pressed) {
+                Tap(0);
+            }
+            return;
+        }
+        const bool recording = !firstSteps.empty() || step == kStepActivate;
+        if (next == 0 && recording && (firstSteps.empty() || firstSteps.back() != step)) {
+            firstSteps.push_back(step);
+        }
+        if (step == kStepTarget) {
+            cursorTarget = battle.m_anTarget[0];
+        }
+        if (step == kStepCommand) {
+            const bool there = battle.m_MainMenu.GetCursor() == plan[next];
+            Tap(there ? decide : turn);
+        } else if (step == kStepSelection || step == kStepTarget) {
+            Tap(decide);
+        } else if (step == kStepRetreat && battle.m_nSubStep == 1 && prompt.empty()) {
+            prompt = battle.m_szPrompt;
+            rate = battle.GetRetreatRate();
+            retreatTurn = battle.m_nTurnCount;
+            battle.m_byEndKind = 0;
+            battle.m_nTopPhase = 11;
+            decided = true;
+        } else if (step == kStepWaitAction && battle.m_nTurnCount != choiceTurn) {
+            choiceTurn = battle.m_nTurnCount;
+            const BtChrWork& work = battle.m_aChrWork[actor];
+            choices.push_back(
+                {actor, battle.m_nTurnCount, work.m_wActKind, work.m_wMainTarget, cursorTarget});
+            ++next;
+        } else if (pressed) {
+            Tap(0);
+        }
+    }
+    CGlobal& g;
+    FakeInputSource& input;
+    std::vector<int16_t> plan;
+    int decide;
+    int turn;
+    bool pressed = false;
+    size_t next = 0;
+    int frames = 0;
+    int32_t cursorTarget = -1;
+    int32_t choiceTurn = -1;
+    std::vector<int32_t> firstSteps;
+    std::vector<Choice> choices;
+    std::string prompt;
+    int32_t rate = -1;
+    int32_t retreatTurn = -1;
+    bool decided = false;
+};
+
+// The play command's sample data (false) or the sample-data tool's output
+// (true) on the OpenGL device, a new game walked into the sample battle.
+class GlBattleCommands : public GlPlayDataTest, public testing::WithParamInterface<bool> {
+protected:
+    bool WriteData(const std::string& dir) override
+    {
+        if (!GetParam()) {
+            return GlPlayDataTest::WriteData(dir);
+        }
+        // The tool writes only into an empty folder: its output is moved
+        // over what the start-up left in the data root.
+        namespace fs = std::filesystem;
+        const std::string built = dir + ".tool";
+        const std::string command = std::string(VARNEL_PLAY_DATA_TOOL) + " '" + built + "'";
+        if (std::system(command.c_str()) != 0) {
+            return false;
+        }
+        std::error_code error;
+        fs::copy(built, dir, fs::copy_options::recursive | fs::copy_options::overwrite_existing,
+                 error);
+        fs::remove_all(built);
+        return !error;
+    }
+};
+
+TEST_P(GlBattleCommands, TheKeyboardAttacksAnEnemyThenAsksToRetreat)
+{
+    const int decide = Key(field_pad::kDecide);
+    const int up = Key(kPadUp);
+    WalkIntoTheMonster();
+    ASSERT_NE(m_g->m_pBattle, nullptr) << m_log;
+    CommandWatch watch(*m_g, m_input, {CBattleMainMenu::kAttack, CBattleMainMenu::kRetreat}, decide,
+                       up);
+    const std::string log = RunBattle();
+    ASSERT_TRUE(watch.decided) << log.substr(0, 4000);
+
+    // The first party turn: its activation (30) asks for a command, the
+    // ring (12) takes Attack, the selection (13) hands over to the target
+    // step (14), and Decide there starts the action (10).
+    const std::vector<int32_t> path = {kStepActivate, kStepCommand, kStepSelection, kStepTarget,
+                                       kStepWaitAction};
+    EXPECT_EQ(watch.firstSteps, path);
+    ASSERT_GE(watch.choices.size(), 1u);
+    const CommandWatch::Choice& attack = watch.choices[0];
+    EXPECT_GE(attack.cursorTarget, 8) << "the cursor starts on an enemy";
+    EXPECT_EQ(attack.target, attack.cursorTarget) << "the enemy under the cursor is the target";
+    EXPECT_LE(attack.kind, 1) << "an attack, or a move toward the enemy when out of reach";
+
+    // The AT bar moves on to later turns; a later party turn takes Retreat:
+    // with the sample enemies able, the long prompt with the sample
+    // battle's rate.
+    ASSERT_EQ(watch.choices.size(), 1u) << "the retreat turn makes no choice";
+    EXPECT_GT(watch.retreatTurn, attack.turn);
+    EXPECT_GT(watch.rate, 0);
+    EXPECT_LT(watch.rate, 100);
+    EXPECT_EQ(watch.prompt,
+              "#5CAttempt Retreat?\nRetreat Success Rate: #1C" + std::to_string(watch.rate) + "%");
+    ASSERT_TRUE(FramesUntil([&] { return m_g->m_pBattle == nullptr; })) << m_log;
+}
+
+INSTANTIATE_TEST_SUITE_P(SampleData, GlBattleCommands, testing::Values(false, true),
+                         [](const testing::TestParamInfo<bool>& info) {
+                             return info.param ? std::string("ToolOutput")
+                                               : std::string("PlayData");
+                         });
+
+} // namespace
