@@ -198,3 +198,25 @@ bool CCampBase::SwitchMember(const CPadState& pad)
     ScriptSound::Current().SoundEffectPlay(kSoundSwitch, 1, 0, 100, 0, 35, 0);
     return false;
 }
+
+int32_t CCampBase::GetCursorQuartzSlot() const
+{
+    if (m_CorvaneMenu.m_ == nullptr) {
+        return 0;
+    }
+    return GetQuartzSlotAt(m_CorvaneMenu.m_->m_nTopLine + m_CorvaneMenu.m_->m_nCursor);
+}
+
+int32_t CCampBase::GetQuartzSlotAt(int32_t n) const
+{
+    const int32_t slot = m_CorvaneMenu.SlotAt(SelectedChrId(), n);
+    return slot >= 0 ? slot : 0;
+}
+
+int32_t CCampBase::GetRowQuartzSlot() const
+{
+    if (m_CorvaneMenu.m_ == nullptr) {
+        return 0;
+    }
+    return GetQuartzSlotAt(m_CorvaneMenu.m_->m_nCursor);
+}

@@ -6,6 +6,7 @@ class CPadState;
 
 #include "game/main/camp/ccampequipitemmenu.h"
 #include "game/main/camp/ccampequipmenu.h"
+#include "game/main/camp/ccorvanemenu.h"
 
 // One entry of the camp's party list: the member's name and character id.
 struct CampPartyEntry {
@@ -85,4 +86,13 @@ public:
     // equipment service runs them too.
     CCampEquipMenu m_EquipMenu;
     CCampEquipItemMenu m_EquipItemMenu;
+
+    // The corvane slot menu and the slots its rows show for the selected
+    // member: the slot under its cursor (0 before it has a work block), the
+    // slot of row n (0 to 6) and the slot of its current row. A member
+    // outside the slot order gives slot 0.
+    int32_t GetCursorQuartzSlot() const;
+    int32_t GetQuartzSlotAt(int32_t n) const;
+    int32_t GetRowQuartzSlot() const;
+    CCorvaneMenu m_CorvaneMenu;
 };

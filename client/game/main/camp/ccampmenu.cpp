@@ -293,6 +293,8 @@ CYr6Window* CCampMenu::SubPageWindow(uint16_t sub)
         return &m_EquipMenu;
     case kSubEquipItems:
         return &m_EquipItemMenu;
+    case kSubCorvane:
+        return &m_CorvaneMenu;
     default:
         return nullptr;
     }
@@ -383,6 +385,8 @@ void CCampMenu::ResetWindows()
     RecreateWindow(m_VyriteWindow);
     RecreateWindow(m_ItemPopup);
     RecreateWindow(m_Formation);
+    RecreateWindow(m_CorvaneMenu);
+    RecreateWindow(m_CapAnime);
 }
 
 void CCampMenu::OpenSystemMenu()
@@ -442,6 +446,8 @@ void CCampMenu::SetWindowsVisible(bool show)
         &m_VyriteWindow,
         &m_ItemPopup,
         &m_Formation,
+        &m_CorvaneMenu,
+        &m_CapAnime,
         &m_pGlobal->m_TimeWindow,
     };
     for (CRedraw* w : windows) {
@@ -512,6 +518,8 @@ void CCampMenu::DestroyWindows()
     m_VyriteWindow.Destroy();
     m_ItemPopup.Destroy();
     m_Formation.Destroy();
+    m_CorvaneMenu.Destroy();
+    m_CapAnime.Destroy();
 }
 
 void CCampMenu::CloseAll()

@@ -14,6 +14,7 @@
 #include "game/main/camp/ccamptopmenu.h"
 #include "game/main/camp/ccampvyritewindow.h"
 #include "game/main/camp/ccampwalkformation.h"
+#include "game/main/camp/ccapanimewindow.h"
 #include "game/main/menu/cyr6window.h"
 #include "game/main/record/crecordmenu.h"
 
@@ -179,6 +180,9 @@ public:
     uint16_t m_wPage;        // kTopPage or 0-5
     uint16_t m_wSubPage;     // the window that takes the input within a page
     uint16_t m_wPrevSubPage; // the sub-state before the last SetSubPage
+    // The cover over the arts page's caption picture; while it runs it
+    // draws in place of the caption's right piece.
+    CCapAnimeWindow m_CapAnime;
 
 private:
     void OpenPage(uint16_t page);
