@@ -4,6 +4,7 @@
 
 #include "game/main/item/item_records.h"
 #include "support/item_table_writers.h"
+#include "support/sample_camp_pictures.h"
 #include "support/sample_canvas.h"
 #include "support/sample_fishing.h"
 #include "support/sample_supplies.h"
@@ -107,6 +108,7 @@ std::string IconSheet()
 {
     SampleCanvas sheet(kSmallSide, kSmallSide);
     sheet.Fill(0, 0, 32, 32, kOpaque | kIconRgb);
+    sample_camp_pictures::PaintDiagramCells(sheet);
     return sheet.Itp();
 }
 
@@ -185,6 +187,9 @@ std::vector<std::pair<std::string, std::string>> Files()
         char name[32];
         std::snprintf(name, sizeof(name), "etc/cface%02d.itp", chr);
         files.emplace_back(name, FaceSheet(chr));
+    }
+    for (auto& file : sample_camp_pictures::Files()) {
+        files.push_back(std::move(file));
     }
     return files;
 }

@@ -199,8 +199,24 @@ bool CCampBase::SwitchMember(const CPadState& pad)
     return false;
 }
 
-uint8_t CCampBase::GetCursorQuartzSlot() const
+int32_t CCampBase::GetCursorQuartzSlot() const
 {
-    const CWindowWork* w = m_CorvaneMenu.m_;
-    return w != nullptr ? GetQuartzSlotAt(w->m_nTopLine + w->m_nCursor) : 0;
+    if (m_CorvaneMenu.m_ == nullptr) {
+        return 0;
+    }
+    return GetQuartzSlotAt(m_CorvaneMenu.m_->m_nTopLine + m_CorvaneMenu.m_->m_nCursor);
+}
+
+int32_t CCampBase::GetQuartzSlotAt(int32_t n) const
+{
+    const int32_t slot = m_CorvaneMenu.SlotAt(SelectedChrId(), n);
+    return slot >= 0 ? slot : 0;
+}
+
+int32_t CCampBase::GetRowQuartzSlot() const
+{
+    if (m_CorvaneMenu.m_ == nullptr) {
+        return 0;
+    }
+    return GetQuartzSlotAt(m_CorvaneMenu.m_->m_nCursor);
 }

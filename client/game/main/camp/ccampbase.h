@@ -90,15 +90,16 @@ public:
     CCampEquipMenu m_EquipMenu;
     CCampEquipItemMenu m_EquipItemMenu;
 
-    // The quartz slots of the selected member in the corvane menu's order:
-    // the slot under its cursor (0 while it has no work block), the slot of
-    // row n, and the slot of its current row.
-    uint8_t GetCursorQuartzSlot() const;
-    uint8_t GetQuartzSlotAt(int n) const;
-    uint8_t GetRowQuartzSlot() const;
-    // The arts page's slot menu, quartz list, arts preview and element
-    // points; the shop's quartz service runs them too.
+    // The corvane slot menu and the slots its rows show for the selected
+    // member: the slot under its cursor (0 before it has a work block), the
+    // slot of row n (0 to 6) and the slot of its current row. A member
+    // outside the slot order gives slot 0.
+    int32_t GetCursorQuartzSlot() const;
+    int32_t GetQuartzSlotAt(int32_t n) const;
+    int32_t GetRowQuartzSlot() const;
     CCorvaneMenu m_CorvaneMenu;
+    // The arts page's quartz list, arts preview and element points; the
+    // shop's quartz service runs them too.
     CCampQuartzMenu m_QuartzMenu;
     CCampMagicPreviewWnd m_PreviewWnd;
     CCampQuartzPointWindow m_PointWindow;

@@ -305,6 +305,7 @@ CYr6Window* CCampMenu::SubPageWindow(uint16_t sub)
         return &m_CorvaneMenu;
     case kSubQuartzList:
         return &m_QuartzMenu;
+        &m_CapAnime,
     default:
         return nullptr;
     }
@@ -474,6 +475,7 @@ void CCampMenu::SetWindowsVisible(bool show)
         &m_CorvaneMenu,
         &m_QuartzMenu,
         &m_PointWindow,
+        &m_CapAnime,
         &m_pGlobal->m_TimeWindow,
     };
     for (CRedraw* w : windows) {

@@ -198,7 +198,8 @@ public:
     uint16_t m_wPage;        // kTopPage or 0-5
     uint16_t m_wSubPage;     // the window that takes the input within a page
     uint16_t m_wPrevSubPage; // the sub-state before the last SetSubPage
-    // The arts page's arts list and the cover over its picture.
+    // The arts page's arts list, and the cover over its caption picture;
+    // while the cover runs it draws in place of the caption's right piece.
     CCampMagicMenu m_MagicMenu;
     CCapAnimeWindow m_CapAnime;
 

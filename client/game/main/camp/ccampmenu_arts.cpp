@@ -190,7 +190,7 @@ void CCampMenu::OpenArtsList()
 void CCampMenu::OpenCorvaneSlots()
 {
     m_CapAnime.SetMode(CCapAnimeWindow::kOpening, 1);
-    m_CorvaneMenu.OpenForCamp(*this);
+    m_CorvaneMenu.OpenForCamp(this);
     m_PointWindow.Open(this);
     PlaySound(kSoundSlots);
 }

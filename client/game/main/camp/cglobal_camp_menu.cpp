@@ -13,7 +13,8 @@ namespace {
 constexpr uint32_t kPackModeCampPack = 0x2000;
 constexpr char kCampPack[] = "cclm/system/dt0000.dat";
 constexpr int kCampPackSlot = 2;
-constexpr int32_t kFacesBuffer = 0; // read-ahead buffer of the camp faces
+constexpr int32_t kFacesBuffer = 0;   // read-ahead buffer of the camp faces
+constexpr int32_t kPictureBuffer = 1; // read-ahead buffer of the page pictures
 constexpr uint8_t kRecordCampOpened = 4;
 constexpr uint32_t kReleaseWaitUs = 1000;
 
@@ -176,5 +177,10 @@ void CGlobal::ReleaseCampTextures()
     }
     ReleaseSlot(*this, camp.m_nStatusTex);
     ReleaseSlot(*this, camp.m_nIconTex);
+    // A page picture still shown or fading when the loop ended.
+    for (CCampPicture& picture : camp.m_aPicture) {
+        ReleaseSlot(*this, picture.m_nTexture);
+    }
+    m_aAsync[kPictureBuffer].MarkRelease();
     camp.Destroy();
 }

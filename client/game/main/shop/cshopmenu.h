@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "game/main/camp/ccampbase.h"
+#include "game/main/camp/ccamppicture.h"
 
 class CMenuNum;
 
@@ -32,4 +33,6 @@ public:
     uint8_t m_bKind;         // the service of the shop's record (12: quartz and slots)
     uint8_t m_bState;        // the screen of the shop that runs
     uint8_t m_bPaySound = 1; // " Yes" sounds the payment; cleared around questions that pay nothing
+    // The corvane picture of the quartz and slot services (kind 99).
+    CCampPicture m_Picture;
 };

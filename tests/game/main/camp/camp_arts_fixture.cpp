@@ -109,7 +109,7 @@ void CampArtsTest::SetArts(uint16_t chr, std::initializer_list<uint16_t> ids)
 
 void CampArtsTest::OpenSlots(int32_t row)
 {
-    m_camp->m_CorvaneMenu.OpenForCamp(*m_camp);
+    m_camp->m_CorvaneMenu.OpenForCamp(m_camp);
     ASSERT_NE(m_camp->m_CorvaneMenu.m_, nullptr);
     m_camp->m_CorvaneMenu.m_->m_nCursor = row;
     Rest(m_camp->m_CorvaneMenu);
