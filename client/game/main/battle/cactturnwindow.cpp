@@ -558,6 +558,17 @@ void CActTurnWindow::HideChrIcons(BtChrWork* actor)
     }
 }
 
+void CActTurnWindow::RemoveChr(BtChrWork* actor)
+{
+    // The old icons fade out still bound to the actor, so the AT goes to the
+    // new icon itself.
+    HideChrIcons(actor);
+    if (CActTurnIcon* icon = AddIcon(actor, 1)) {
+        icon->SetAT(ATOf(actor));
+    }
+    Rearrange(1);
+}
+
 void CActTurnWindow::SetChrAT(BtChrWork* actor, uint32_t value)
 {
     for (CActTurnIcon& icon : m_aIcon) {

@@ -131,6 +131,8 @@ public:
     void AppendChr(BtChrWork* actor);
     CActTurnIcon* FindLastShown();
     void HideChrIcons(BtChrWork* actor);
+    // The actor's icons go and it is put on the bar anew at its AT counter.
+    void RemoveChr(BtChrWork* actor);
     void SetChrAT(BtChrWork* actor, uint32_t value);
     CActTurnIcon* FindChrIcon(const BtChrWork* actor, int preview);
     // S-Break: the actor (AT 0) comes after the head, or leads with

@@ -1610,6 +1610,74 @@ public:
     // is in place is ready.
     bool LoadSupportChr(int32_t actor);
 
+    // --- Action algos and action procedures (cbattle_algos.cpp) --------------
+    // Algos 5 and 9 (attack, craft), 7 (art), 10 (S-craft), 11 (item) and 13
+    // (an enemy's last action): step 0 prepares the action, AlgoMagic runs
+    // its procedure until the procedure sets step 100, then the action
+    // closes (step 101: the effect skip's damage cues) and the actor pauses
+    // (algo 24).
+    void AlgoAttack(BtChrWork* actor);
+    void AlgoArtsExec(BtChrWork* actor);
+    void AlgoSCraft(BtChrWork* actor);
+    void AlgoUseItem(BtChrWork* actor);
+    void UseItemSequence(BtChrWork* actor);
+    void AlgoDieMagic(BtChrWork* actor);
+    // One step of the procedure the action record names, then one of the
+    // movement process.
+    void AlgoMagic(BtChrWork* actor);
+    // Procedures: each advances the algo step and sets 100 when done.
+    void MagScript0(BtChrWork* actor);
+    void MagProcAttack(BtChrWork* actor);
+    void MagProcScript(BtChrWork* actor);
+    void MagProcBigScript(BtChrWork* actor);
+    void MagProcCraft(BtChrWork* actor);
+    void MagProcSCraft(BtChrWork* actor);
+    void MagProcMerge(BtChrWork* actor);
+    void MagProcSplit(BtChrWork* actor);
+    void MagProcSummon(BtChrWork* actor);
+    // The actor takes up its decided action again: a cast or charge starts
+    // anew, a disabled actor idles in its disabled motion, any other idles.
+    void BeginAction(BtChrWork* actor);
+    // Step 0's common start: the battle camera mode, the action-start flag,
+    // the hit index and the sound channel.
+    void BeginActionCommon(BtChrWork* actor);
+    // Collects the targets of the actor's action record around its first
+    // target (area kind below 10) or its target cell.
+    void CollectActionTargets(BtChrWork* actor, const uint8_t* record);
+    // Step 101: replays one queued damage cue per step; when none is left
+    // the effect skip ends and the actor goes on to step 102 (an S-craft)
+    // or pauses (algo 24).
+    void CloseAction(BtChrWork* actor, bool toStep102);
+    // The body, made visible at once, and the unit taking the field: its
+    // first functions, AT counter 0 with a delay and its place on the AT bar.
+    void EnterField(BtChrWork* unit, uint32_t fadeMs, uint32_t atDelay);
+    // The camera's look-at point moves to the unit's head over `ms`.
+    void LookAtUnit(const BtChrWork* unit, uint32_t ms);
+    // Whether `slot` is an enemy slot (8-15) holding a prepared unit.
+    bool IsPreparedEnemySlot(int32_t slot) const;
+    // Battle word 19: an S-craft is performed.
+    static constexpr int kWordSCraftRunning = 19;
+    // Battle flags: S-crafts run the big-script procedure; an S-craft runs.
+    static constexpr uint32_t kFlagBigSCraft = 0x20;
+    static constexpr uint32_t kFlagSCraft = 0x20000;
+    uint8_t m_abProcLogged[2] = {}; // once-only logs of procedures without steps
+
+    // Neighbours of the action algos, each logging what it leaves out until
+    // built (cbattle_pending_actions_a.cpp): the saved positions, the
+    // movement process, the keep-chip list, the effect skip's cue queue, the
+    // cast markers, the chain display, body fades and the model works.
+    void SaveChrPos();
+    void RestoreChrPos(bool restorePositions);
+    void TickMagicProc(BtChrWork* actor);
+    void ForgetChrAtodeAll(int32_t channel);
+    bool HasDamageCues() const;
+    int32_t StepDamageCue();
+    void FinishEffectSkip();
+    void EndCastMarkers();
+    void EndChainDisplay();
+    void FadeInBody(BtChrWork* actor, uint32_t ms);
+    void ReleaseModelWorks();
+
     // --- Victory preload and support characters (cbattle_victory.cpp) -------
     // Characters whose victory pose the others wait for, tried in order.
     static constexpr uint16_t kSpecialChrs[3] = {50, 82, 159};

@@ -206,11 +206,21 @@ void CBattle::RunAlgo(BtChrWork* actor)
         AlgoReflect(actor);
         break;
     case kAlgoAttack:
-    case kAlgoArt:
     case kAlgoCraft:
+        AlgoAttack(actor);
+        break;
+    case kAlgoArt:
+        AlgoArtsExec(actor);
+        break;
     case kAlgoSCraft:
+        AlgoSCraft(actor);
+        break;
     case kAlgoItem:
+        AlgoUseItem(actor);
+        break;
     case kAlgoDieMagic:
+        AlgoDieMagic(actor);
+        break;
     case kAlgoChainPartner:
     case kAlgoChainLeader:
     case kAlgoInPlaceCraft:
