@@ -17,9 +17,13 @@ constexpr SDL_Scancode kNone = SDL_SCANCODE_UNKNOWN;
 
 // Every virtual-key code the settings may name that has a key. The keys are
 // physical positions: 186 and 246 are the ':' and '@' keys of a Japanese
-// keyboard, which sit where a US keyboard has the apostrophe and '['.
+// keyboard, which sit where a US keyboard has the apostrophe and '['. Shift
+// and Control (16, 17) test either key: the default keyboard settings put
+// the menus' cancel on Control.
 // clang-format off
 constexpr KeyEntry kFixedKeys[] = {
+    {16, {SDL_SCANCODE_LSHIFT, SDL_SCANCODE_RSHIFT}},
+    {17, {SDL_SCANCODE_LCTRL, SDL_SCANCODE_RCTRL}},
     {8, {SDL_SCANCODE_BACKSPACE, kNone}},
     {13, {SDL_SCANCODE_RETURN, kNone}},
     {27, {SDL_SCANCODE_ESCAPE, kNone}},

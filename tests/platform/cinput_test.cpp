@@ -106,8 +106,9 @@ TEST_F(InputTest, ControlAndShiftCodes)
         int key;
         bool registers;
     } cases[] = {
-        {kVkShift, SDL_SCANCODE_LSHIFT, false},   {kVkShift, SDL_SCANCODE_RSHIFT, false},
-        {kVkControl, SDL_SCANCODE_LCTRL, false},  {kVkControl, SDL_SCANCODE_RCTRL, false},
+        {kVkShift, SDL_SCANCODE_LSHIFT, true},    {kVkShift, SDL_SCANCODE_RSHIFT, true},
+        {kVkControl, SDL_SCANCODE_LCTRL, true},   {kVkControl, SDL_SCANCODE_RCTRL, true},
+        {kVkControl, SDL_SCANCODE_LSHIFT, false},
         {kVkLControl, SDL_SCANCODE_LCTRL, true},  {kVkLControl, SDL_SCANCODE_RCTRL, true},
         {kVkRControl, SDL_SCANCODE_RCTRL, true},  {kVkRControl, SDL_SCANCODE_LSHIFT, false},
         {kVkRControl, SDL_SCANCODE_LCTRL, false}, {200, SDL_SCANCODE_A, false},

@@ -34,8 +34,8 @@ TEST(VirtualKeys, MapsSettingsCodesToPhysicalKeys)
         {kVkF12, {SDL_SCANCODE_F12}},
         {kVkLControl, {SDL_SCANCODE_LCTRL, SDL_SCANCODE_RCTRL}},
         {kVkRControl, {SDL_SCANCODE_RCTRL}},
-        {kVkShift, {}},
-        {kVkControl, {}},
+        {kVkShift, {SDL_SCANCODE_LSHIFT, SDL_SCANCODE_RSHIFT}},
+        {kVkControl, {SDL_SCANCODE_LCTRL, SDL_SCANCODE_RCTRL}},
         {0, {}},
         {124, {}}, // F13
         {160, {}}, // left Shift
@@ -52,8 +52,12 @@ TEST(VirtualKeys, PhysicalKeysMapBackToTheirCode)
     for (int vk = 1; vk < 256; ++vk) {
         for (int key : KeysOf(vk)) {
             int back = HostKeyToVirtualKey(key);
-            if (vk == kVkLControl && key == SDL_SCANCODE_RCTRL) {
+            if (key == SDL_SCANCODE_RCTRL) {
                 EXPECT_EQ(back, kVkRControl);
+            } else if (key == SDL_SCANCODE_LCTRL) {
+                EXPECT_EQ(back, kVkControl);
+            } else if (key == SDL_SCANCODE_RSHIFT) {
+                EXPECT_EQ(back, 161);
             } else if (vk == 246) {
                 EXPECT_EQ(back, 219); // '@' shares the '[' position
             } else {
@@ -61,7 +65,7 @@ TEST(VirtualKeys, PhysicalKeysMapBackToTheirCode)
             }
         }
     }
-    EXPECT_EQ(HostKeyToVirtualKey(SDL_SCANCODE_LSHIFT), 0);
+    EXPECT_EQ(HostKeyToVirtualKey(SDL_SCANCODE_LSHIFT), kVkShift);
     EXPECT_EQ(HostKeyToVirtualKey(SDL_SCANCODE_UNKNOWN), 0);
     EXPECT_EQ(HostKeyToVirtualKey(kHostKeyCount), 0);
 }

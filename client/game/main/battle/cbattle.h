@@ -1600,6 +1600,9 @@ public:
     // release of every resource listed on a channel (cbattle_release.cpp).
     void SetBattleCamera(int32_t preset, uint32_t ms);
     void ReleaseChrAtodeAll(int32_t channel);
+    // Empties the channel's loaded list without releasing what it held (the
+    // S-craft keeps its chip resources).
+    void ForgetChrAtodeAll(int32_t channel);
     // Neighbours of the algos, each logging what it leaves out until built
     // (cbattle_pending_algos.cpp).
     // The body fades out over `ms`; whether its fade is done.
@@ -1663,13 +1666,8 @@ public:
     uint8_t m_abProcLogged[2] = {}; // once-only logs of procedures without steps
 
     // Neighbours of the action algos, each logging what it leaves out until
-    // built (cbattle_pending_actions_a.cpp): the saved positions, the
-    // movement process, the keep-chip list, the effect skip's cue queue, the
+    // built (cbattle_pending_actions_a.cpp): the effect skip's cue queue, the
     // cast markers, the chain display, body fades and the model works.
-    void SaveChrPos();
-    void RestoreChrPos(bool restorePositions);
-    void TickMagicProc(BtChrWork* actor);
-    void ForgetChrAtodeAll(int32_t channel);
     bool HasDamageCues() const;
     int32_t StepDamageCue();
     void FinishEffectSkip();

@@ -412,7 +412,7 @@ void CBattle::AlgoSCraft(BtChrWork* actor)
                 continue;
             }
             if ((work.Conditions() & kCondKO) == 0) {
-                ShowChr(&work);
+                ShowChr(&work, 1);
             }
             if (n != no) {
                 work.m_wReturnAlgo = work.m_wPrevAlgo;

@@ -1,42 +1,9 @@
-// Neighbours of the action algos that other battle work builds: the saved
-// positions, the movement process, the keep-chip resource list, the effect
+// Neighbours of the action algos that other battle work builds: the effect
 // skip's damage-cue queue, the cast markers, the chain display, the body
-// fade-in and the effect model works. Each logs what it leaves out.
+// fade-in and the effect model works. Each logs what it leaves out, but for
+// the cue queue, which is empty until the effect skip keeps one.
 #include "game/main/battle/cbattle.h"
 #include "system/debug_print.h"
-
-void CBattle::SaveChrPos()
-{
-    static bool s_reported = false;
-    DebugPrintOnce(s_reported, "CBattle::SaveChrPos: the saved positions are not built yet; "
-                               "nothing saved\n");
-}
-
-void CBattle::RestoreChrPos(bool restorePositions)
-{
-    static bool s_reported = false;
-    DebugPrintOnce(s_reported, "CBattle::RestoreChrPos: the saved positions are not built yet; "
-                               "nothing restored\n");
-    (void)restorePositions;
-}
-
-void CBattle::TickMagicProc(BtChrWork* actor)
-{
-    if (m_MoveProc.m_nState == 0) {
-        return;
-    }
-    DebugPrint("CBattle::TickMagicProc(%u): the movement processes are not built yet; process "
-               "type %d ends\n",
-               actor->m_wNo, m_MoveProc.m_nType);
-    m_MoveProc.m_nState = 0;
-}
-
-void CBattle::ForgetChrAtodeAll(int32_t channel)
-{
-    DebugPrint("CBattle::ForgetChrAtodeAll(%d): the deferred release lists are not built yet; "
-               "nothing forgotten\n",
-               channel);
-}
 
 bool CBattle::HasDamageCues() const
 {

@@ -69,6 +69,14 @@ void CBattle::ReleaseChrAtodeAll(int32_t channel)
     }
 }
 
+void CBattle::ForgetChrAtodeAll(int32_t channel)
+{
+    if (channel < 0 || channel >= 2) {
+        return;
+    }
+    m_anReleaseCount[kLoadedCount + channel] = 0;
+}
+
 void CBattle::ReleaseChrAtode(int32_t id, int32_t type, int32_t channel)
 {
     if (channel < 0 || channel >= 2) {

@@ -305,7 +305,6 @@ CYr6Window* CCampMenu::SubPageWindow(uint16_t sub)
         return &m_CorvaneMenu;
     case kSubQuartzList:
         return &m_QuartzMenu;
-        &m_CapAnime,
     default:
         return nullptr;
     }
