@@ -143,7 +143,7 @@ TEST_F(ActionAlgos, SCraftTakesAllCPUnlessFreeAndWaitsForTheFadeBeforeThePause)
         hero->m_Status.m_wCP = 150;
         hero->m_bySCraftLevel = 7;
         m_battle->m_anBattleWord[kHero] = 1; // an S-Break request
-        Actor(kEnemy)->m_wPrevAlgo = 6;      // the enemy was casting
+        Actor(kEnemy)->m_wAlgo = 6;          // the enemy was casting
         Start(kHero, 10, 4, c.id, 0, kEnemy);
         Step({kHero});
         EXPECT_EQ(hero->m_Status.m_wCP, c.cpAfter);
@@ -212,6 +212,10 @@ TEST_F(ActionAlgos, TheKeepChipFlagForgetsTheChannelInsteadOfReleasingIt)
     for (const bool keep : {true, false}) {
         SCOPED_TRACE(keep);
         m_bodies[kHero].m_bDispFlags = keep ? 0x8001 : 0x0001;
+        // A chip resource the attack loaded on channel 0, kept for release.
+        m_battle->m_aanLoadedRelease[0][0][0] = 0x1234;
+        m_battle->m_aanLoadedRelease[0][0][1] = 5;
+        m_battle->m_anReleaseCount[0] = 1;
         Start(kHero, 5, 0, kAttackId, 0, kEnemy);
         std::string log;
         for (int s = 0; s < 300 && Actor(kHero)->m_wAlgo != kPause; ++s) {
@@ -219,7 +223,10 @@ TEST_F(ActionAlgos, TheKeepChipFlagForgetsTheChannelInsteadOfReleasingIt)
         }
         EXPECT_EQ(m_bodies[kHero].m_bDispFlags, 0x0001);
         EXPECT_EQ(log.find("ReleaseSCraftChip(0) はキャンセル") != std::string::npos, keep) << log;
-        EXPECT_EQ(log.find("ForgetChrAtodeAll(0)") != std::string::npos, keep) << log;
+        EXPECT_EQ(m_battle->m_anReleaseCount[0], 0) << "the loaded list is empty either way";
+        EXPECT_EQ(log.find("> ReleaseChrAtode ch=0, pos=1, type=5, id=1234") == std::string::npos,
+                  keep)
+            << log;
     }
 }
 
