@@ -25,14 +25,7 @@ Placed PlaceOf(const CYr6Window& w)
     return w.m_ == nullptr ? Placed{} : Placed{w.m_->m_nX, w.m_->m_nY, w.m_->m_nOuterWidth};
 }
 
-class GlCampEquip : public gl_camp::GlCampTest {
-protected:
-    uint16_t Held(uint16_t id) const
-    {
-        const int at = m_g->m_ItemProc.FindItem(id);
-        return at < 0 ? 0 : m_g->m_SaveData.m_Inventory[at].m_wCount;
-    }
-};
+using GlCampEquip = gl_camp::GlCampTest;
 
 TEST_F(GlCampEquip, TheSteelSwordReplacesTheBronzeOneAndRaisesStrength)
 {

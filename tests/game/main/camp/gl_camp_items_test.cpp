@@ -29,11 +29,6 @@ protected:
         ASSERT_TRUE(FramesUntil([&] { return scene.m_bActive == ScriptThread::kStateIdle; }))
             << LogTail();
     }
-    uint16_t Held(uint16_t id) const
-    {
-        const int at = m_g->m_ItemProc.FindItem(id);
-        return at < 0 ? 0 : m_g->m_SaveData.m_Inventory[at].m_wCount;
-    }
 };
 
 TEST_F(GlCampItems, TheSampleTonicHealsTheChosenHurtMember)

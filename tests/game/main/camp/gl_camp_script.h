@@ -74,6 +74,12 @@ protected:
         }
         GlPlayDataTest::TearDown();
     }
+    // How many of item `id` the inventory holds.
+    uint16_t Held(uint16_t id) const
+    {
+        const int at = m_g->m_ItemProc.FindItem(id);
+        return at < 0 ? 0 : m_g->m_SaveData.m_Inventory[at].m_wCount;
+    }
     // Opens the camp and runs it with `keys` (step -> key) until it has
     // closed again; answers the camp's steps. `onStep` sees every step.
     int RunCamp(std::map<int, int> keys, std::function<void(int)> onStep = nullptr)
