@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -130,30 +129,9 @@ struct CommandWatch {
     bool decided = false;
 };
 
-// The play command's sample data (false) or the sample-data tool's output
-// (true) on the OpenGL device, a new game walked into the sample battle.
-class GlBattleCommands : public GlPlayDataTest, public testing::WithParamInterface<bool> {
-protected:
-    bool WriteData(const std::string& dir) override
-    {
-        if (!GetParam()) {
-            return GlPlayDataTest::WriteData(dir);
-        }
-        // The tool writes only into an empty folder: its output is moved
-        // over what the start-up left in the data root.
-        namespace fs = std::filesystem;
-        const std::string built = dir + ".tool";
-        const std::string command = std::string(VARNEL_PLAY_DATA_TOOL) + " '" + built + "'";
-        if (std::system(command.c_str()) != 0) {
-            return false;
-        }
-        std::error_code error;
-        fs::copy(built, dir, fs::copy_options::recursive | fs::copy_options::overwrite_existing,
-                 error);
-        fs::remove_all(built);
-        return !error;
-    }
-};
+// A new game walked into the sample battle, on the play command's data and
+// on the sample-data tool's output.
+using GlBattleCommands = GlPlayOrToolDataTest;
 
 TEST_P(GlBattleCommands, TheKeyboardAttacksAnEnemyThenAsksToRetreat)
 {
@@ -190,10 +168,6 @@ TEST_P(GlBattleCommands, TheKeyboardAttacksAnEnemyThenAsksToRetreat)
     ASSERT_TRUE(FramesUntil([&] { return m_g->m_pBattle == nullptr; })) << m_log;
 }
 
-INSTANTIATE_TEST_SUITE_P(SampleData, GlBattleCommands, testing::Values(false, true),
-                         [](const testing::TestParamInfo<bool>& info) {
-                             return info.param ? std::string("ToolOutput")
-                                               : std::string("PlayData");
-                         });
+INSTANTIATE_TEST_SUITE_P(SampleData, GlBattleCommands, testing::Bool(), PlayOrToolDataName);
 
 } // namespace

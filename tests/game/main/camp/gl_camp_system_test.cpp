@@ -24,9 +24,16 @@ namespace {
 using gl_camp::kCancel;
 
 // The camp's system page on the sample field with the game's save-file
-// layer started as the run starts it, saving into the test's user folder.
-class GlCampSystem : public gl_camp::GlCampTest, protected SaveFileLayerReset {
+// layer started as the run starts it, saving into the test's user folder; on
+// the play command's data and on the sample-data tool's output.
+class GlCampSystem : public gl_camp::GlCampTest,
+                     public testing::WithParamInterface<bool>,
+                     protected SaveFileLayerReset {
 protected:
+    bool WriteData(const std::string& dir) override
+    {
+        return GetParam() ? WriteToolData(dir) : gl_camp::GlCampTest::WriteData(dir);
+    }
     void SetUp() override
     {
         gl_camp::GlCampTest::SetUp();
@@ -47,7 +54,7 @@ protected:
     }
 };
 
-TEST_F(GlCampSystem, TheOptionsRaiseTheMusicAndTheSaveScreenWritesASlotThatLoadsBack)
+TEST_P(GlCampSystem, TheOptionsRaiseTheMusicAndTheSaveScreenWritesASlotThatLoadsBack)
 {
     const int up = KeyForPadBit(*m_g, m_input, kPadUp);
     const int right = KeyForPadBit(*m_g, m_input, kPadRight);
@@ -133,5 +140,7 @@ TEST_F(GlCampSystem, TheOptionsRaiseTheMusicAndTheSaveScreenWritesASlotThatLoads
     EXPECT_LT(loadSteps, gl_camp::kStepLimit) << LogTail();
     EXPECT_TRUE(FramesUntil([&] { return save.m_Money == 1234; })) << LogTail();
 }
+
+INSTANTIATE_TEST_SUITE_P(SampleData, GlCampSystem, testing::Bool(), PlayOrToolDataName);
 
 } // namespace

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
+
 #include "game/main/field/field_pad_roles.h"
 #include "support/key_for_pad_bit.h"
 #include "support/play_data_writer.h"
@@ -36,6 +39,27 @@ void GlPlayDataTest::SetUp()
 bool GlPlayDataTest::WriteData(const std::string& dir)
 {
     return WritePlayData(dir);
+}
+
+bool GlPlayDataTest::WriteToolData(const std::string& dir)
+{
+    // The tool writes only into an empty folder: its output is moved over
+    // what the start-up left in the data root.
+    namespace fs = std::filesystem;
+    const std::string built = dir + ".tool";
+    const std::string command = std::string(VARNEL_PLAY_DATA_TOOL) + " '" + built + "'";
+    if (std::system(command.c_str()) != 0) {
+        return false;
+    }
+    std::error_code error;
+    fs::copy(built, dir, fs::copy_options::recursive | fs::copy_options::overwrite_existing, error);
+    fs::remove_all(built);
+    return !error;
+}
+
+std::string PlayOrToolDataName(const testing::TestParamInfo<bool>& info)
+{
+    return info.param ? "ToolOutput" : "PlayData";
 }
 
 void GlPlayDataTest::TearDown()

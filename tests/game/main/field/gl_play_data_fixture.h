@@ -1,5 +1,7 @@
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <string>
 
@@ -16,6 +18,9 @@ protected:
     void TearDown() override;
     // Writes the sample data root into `dir`: the play command's writer.
     virtual bool WriteData(const std::string& dir);
+    // Writes the sample data root into `dir` by running the built
+    // sample-data tool, over what the start-up left there.
+    static bool WriteToolData(const std::string& dir);
 
     // The title's New Game: the game state reset, the new game's scene
     // requested.
@@ -39,3 +44,16 @@ protected:
     // every key up first.
     int Key(uint32_t raw);
 };
+
+// GlPlayDataTest on the play command's data (false) or the sample-data tool's
+// output (true): a test of it runs on both.
+class GlPlayOrToolDataTest : public GlPlayDataTest, public testing::WithParamInterface<bool> {
+protected:
+    bool WriteData(const std::string& dir) override
+    {
+        return GetParam() ? WriteToolData(dir) : GlPlayDataTest::WriteData(dir);
+    }
+};
+
+// The parameter's names for INSTANTIATE_TEST_SUITE_P.
+std::string PlayOrToolDataName(const testing::TestParamInfo<bool>& info);

@@ -11,6 +11,7 @@
 #include "game/main/menu/gl_capture.h"
 #include "game/main/notebook/ccooknote.h"
 #include "game/main/notebook/cmonsnoteentry.h"
+#include "host/input/virtual_keys.h"
 #include "support/sample_cooking.h"
 #include "support/sample_notebook.h"
 #include "support/sample_supplies.h"
@@ -42,16 +43,15 @@ int FixedSuccess()
     return 50;
 }
 
-class GlNotebookPlay : public GlPlayDataTest {
+// The notebooks on the play command's data and on the sample-data tool's
+// output.
+class GlNotebookPlay : public GlPlayOrToolDataTest {
 protected:
-    // The default keyboard's cancel key (17, Ctrl) has no key of the host's
-    // keyboard table: the test gives the cancel slot a letter.
-    static constexpr int kCancelSlot = 9;
-    static constexpr int kCancel = 'S';
+    // The default keyboard's cancel key.
+    static constexpr int kCancel = kVkControl;
     void SetUp() override
     {
-        GlPlayDataTest::SetUp();
-        m_g->m_Input.m_keyCodes[kCancelSlot] = kCancel;
+        GlPlayOrToolDataTest::SetUp();
         m_up = Key(kPadUp);
         m_right = Key(kPadRight);
         m_shortcut = Key(field_pad::kShortcut);
@@ -129,7 +129,7 @@ protected:
     int m_map = 0;
 };
 
-TEST_F(GlNotebookPlay, TheRingOpensTheCookingNotebookWhichCooksTheStewThenTheMapShowsTheTown)
+TEST_P(GlNotebookPlay, TheRingOpensTheCookingNotebookWhichCooksTheStewThenTheMapShowsTheTown)
 {
     CItemProc& items = m_g->m_ItemProc;
     using sample_cooking::kDish;
@@ -218,7 +218,7 @@ TEST_F(GlNotebookPlay, TheRingOpensTheCookingNotebookWhichCooksTheStewThenTheMap
     EXPECT_GT(black, 20) << "its outline";
 }
 
-TEST_F(GlNotebookPlay, TheRingOpensTheMonsterNotebookOnTheRecordedMonsterAndCancelReturnsToTheField)
+TEST_P(GlNotebookPlay, TheRingOpensTheMonsterNotebookOnTheRecordedMonsterAndCancelReturnsToTheField)
 {
     // The slime met once, as a save that fought it holds it (the new game
     // records no monster).
@@ -253,5 +253,7 @@ TEST_F(GlNotebookPlay, TheRingOpensTheMonsterNotebookOnTheRecordedMonsterAndCanc
     Frames(4);
     EXPECT_GT(m_g->m_SaveData.m_ObjectWork[0].m_fSpeed, 0.0f) << LogTail();
 }
+
+INSTANTIATE_TEST_SUITE_P(SampleData, GlNotebookPlay, testing::Bool(), PlayOrToolDataName);
 
 } // namespace
