@@ -10,6 +10,7 @@
 #include "game/main/cglobal.h"
 #include "support/battle_root_fixture.h"
 #include "support/sample_battle.h"
+#include "system/pack_cache_link.h"
 #include "system/log_capture.h"
 
 namespace {
@@ -25,6 +26,9 @@ protected:
     void SetUp() override
     {
         BattleRootTest::SetUp();
+        // The fixture's pack cache never delivers the map pack: its wait
+        // gives up after its count of waits, which need not sleep here.
+        SetPackWaitSleep([] {});
         CWindow::MainWindow().m_active = 1; // the loading screen's frames run
         CSSaveData& save = m_g->m_SaveData;
         for (int i = 0; i < 4; ++i) {
@@ -32,6 +36,12 @@ protected:
             save.m_Formation[i][0] = static_cast<uint8_t>(i);
             save.m_Formation[i][1] = 1;
         }
+    }
+
+    void TearDown() override
+    {
+        SetPackWaitSleep(nullptr);
+        BattleRootTest::TearDown();
     }
 
     void Load(int enemies)
