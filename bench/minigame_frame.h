@@ -104,6 +104,8 @@ public:
         g.m_Window.SetUserDir(m_root.m_temp.m_userDir.c_str());
         g.m_nTexLoading = -1;
         g.LoadResidentSheets();
+        g.m_ItemProc.Init(g.m_Window);
+        m_items = true;
         g.m_EffectMngr.Init();
         g.InitGameData();
         g.ResetForNewGame();
@@ -130,6 +132,9 @@ public:
             g_pGlobal->RemoveAllWindows();
             g_pGlobal->m_EffectMngr.ReleaseAll();
         }
+        if (g_pGlobal != nullptr && m_items) {
+            g_pGlobal->m_ItemProc.Release();
+        }
         if (m_files) {
             ClearFileCache();
             FileBuffersRelease();
@@ -142,6 +147,7 @@ private:
     const stMiniGameRow& m_row;
     bool m_running = false;
     bool m_files = false;
+    bool m_items = false;
     MicrosecondClock m_clock;
     GlPlayRoot m_root; // released before the file layer's buffers
 };
