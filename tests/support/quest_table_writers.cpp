@@ -32,10 +32,26 @@ std::string WriteQuestTable(const std::vector<QuestDefRow>& rows)
         const uint32_t client = static_cast<uint32_t>(out.size());
         out += row.client;
         out.push_back('\0');
+        uint32_t summary = client;
+        if (!row.summary.empty()) {
+            summary = static_cast<uint32_t>(out.size());
+            out += row.summary;
+            out.push_back('\0');
+        }
+        uint32_t steps = client;
+        if (!row.steps.empty()) {
+            steps = static_cast<uint32_t>(out.size());
+            out.append(row.steps.size() * 4, '\0');
+            for (size_t n = 0; n < row.steps.size(); ++n) {
+                Put32(out, steps + n * 4, static_cast<uint32_t>(out.size()));
+                out += row.steps[n];
+                out.push_back('\0');
+            }
+        }
         Put32(out, at + 12, title);
         Put32(out, at + 16, client);
-        Put32(out, at + 20, client);
-        Put32(out, at + 24, client);
+        Put32(out, at + 20, summary);
+        Put32(out, at + 24, steps);
     }
     out[rows.size() * kRecordBytes] = static_cast<char>(0xFF);
     return out;

@@ -12,9 +12,13 @@ struct QuestDefRow {
     uint8_t order = 0;
     std::string title;
     std::string client;
+    std::string summary;            // "" points the summary at the client text
+    std::vector<std::string> steps; // none points the step table at the client text
 };
 // The rows in quest-number order, then the ending record (number 255);
-// texts follow the records, each title right before its client text.
+// texts follow the records, each title right before its client text (no
+// terminator between them), then the summary, the step offsets and the
+// step texts.
 std::string WriteQuestTable(const std::vector<QuestDefRow>& rows);
 
 // The 16-bit offsets of `texts`, then the zero-terminated texts.

@@ -88,7 +88,7 @@ std::string WriteGameRecord(const CSSaveData& s, const GameRecordExtras& extras)
     Put(out, 109572, s.m_Party, 16);
     Put(out, 109588, s.m_anPartner, 16);
     PutValue(out, 109604, s.m_TutorialSteps);
-    PutValue(out, 109606, s.m_KeptHalf1);
+    PutValue(out, 109606, s.m_LatestQuest);
     PutValue(out, 109608, extras.year);
     PutValue(out, 109610, extras.month);
     PutValue(out, 109611, extras.day);

@@ -217,7 +217,7 @@ int CGlobal::InitGameData()
     m_nBgmCount = CountBgmRecords(m_pTBgm, m_nTBgmBytes);
 
     InitScriptMenus();
-    m_LeftOut.Note("InitGameData: the quest log (CQuestLog::Init)");
+    m_QuestLog.Init();
     m_TimeWindow = CTimeWindow{};
     m_ReportWindow.CRedraw::Init(&m_Window);
 

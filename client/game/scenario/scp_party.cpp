@@ -15,7 +15,6 @@ constexpr uint16_t kFullCp = 200;
 
 // Quest modes of 0x29.
 enum : uint8_t { kSetStep = 1, kClearStep = 2, kClearFlags = 3, kSetFlags = 4 };
-constexpr int kLatestFlag = 2;
 
 // Modes of 0x32 for the whole party.
 constexpr uint8_t kReviveFront = 0xF9;
@@ -133,7 +132,7 @@ int CScript::scp_quest_set(ScriptThread* thread)
     switch (mode) {
     case kSetStep:
         log.SetStep(quest, value);
-        if (log.TestFlags(quest, kLatestFlag) != 0) {
+        if (log.TestFlags(quest, CQuestLog::kAccepted) != 0) {
             log.SetLatestQuest(quest);
         }
         break;
@@ -199,9 +198,9 @@ static int QuestPointsCommand(CScript* script, ScriptThread* thread, bool second
     if (script->__SCP_QUEST_NO_OK_AL(quest)) {
         CQuestLog& log = g_pGlobal->m_QuestLog;
         if (second) {
-            log.AddBp2(quest, points);
+            log.AddBonusSalary(quest, points);
         } else {
-            log.AddBp(quest, points);
+            log.AddBonusDP(quest, points);
         }
     }
     return 1;

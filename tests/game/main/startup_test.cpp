@@ -209,7 +209,6 @@ TEST_F(StartUpTest, StepsWaitingForUnbuiltSubsystemsAreLoggedAtTheirPlaces)
         "TextLoad",
         "LoadMonsNoteTable: text/t_mons._dt did not load",
         "t_btrev._dt is missing",
-        "InitGameData: the quest log",
         "InitGameData: the map's placement lighting",
         "InitGameData: the map sound bank",
         "Not USEPACK MODE.",
@@ -236,7 +235,9 @@ TEST_F(StartUpTest, EachLeftOutStepIsLoggedOncePerGameObject)
         m_g->InitGameData();
         m_g->InitGameData();
     });
-    EXPECT_EQ(CountOf(out.log, "InitGameData: the quest log (CQuestLog::Init): not built yet"), 1u)
+    EXPECT_EQ(CountOf(out.log, "InitGameData: the map sound bank (CScript::LoadMapSE, "
+                               "SendSoundNames): not built yet"),
+              1u)
         << out.log;
 }
 

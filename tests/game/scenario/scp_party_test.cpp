@@ -276,8 +276,8 @@ TEST_F(ScpParty, MoneyVyriteRankAndArts)
     EXPECT_EQ(m_save->m_Arts[1][0], 0);
 }
 
-// Quest lists end at 0xFFFF or after twelve numbers; the quest log stands
-// in with 0 for its queries.
+// Quest lists end at 0xFFFF or after twelve numbers; a fresh quest has no
+// step and no flag.
 TEST_F(ScpParty, QuestListsAndQueries)
 {
     Run("quest_list 1 2 3 4 5 6 7 8 9 10 11 12\nset_work 5 [1]");

@@ -6,22 +6,37 @@
 
 struct CQuestDef;
 
-// The quest log: progress of the detective requests kept in the save data,
-// and the quest terminal. A member of the zero-filled global object, so it
-// has no constructor.
+// The quest log: the progress of the detective requests, one 12-byte state
+// record per quest in the save data (bytes 2 flags, 3 step, 4 bonus points,
+// 6 bonus salary, 8 step bits), the definitions and notebook texts of
+// "t_quest" and "t_memo", and the quest terminal. A member of the
+// zero-filled global object, so it has no constructor; it reads the game
+// state through the global object.
 //
-// The log's rules and the terminal's screens come with the field menus.
-// Until then every query answers 0 (no step, no flag, nothing reportable),
-// the terminal's run answers 255 (closed) and each change is left out with
-// a log line once.
+// Quest numbers are 0-199 and step numbers 0-31: a change outside them is
+// logged and left out, a query answers 0.
 class CQuestLog {
 public:
     static constexpr int kClosed = 255;
+    static constexpr int kSteps = 32;
+    static constexpr int kRanks = 16;
+    // The report's card count: a reportable list holds at most this many.
+    static constexpr int kMaxReportable = 32;
 
+    // Once at start-up: builds the terminal's window object.
+    void Init();
     // The screens' refresh hook; does nothing.
     void Refresh(int mode);
+    // Quest q's 12-byte state record; null (logged) for numbers past the
+    // 200.
+    uint8_t* GetQuest(int q);
+    // Marks step n reached; while the quest is open its step becomes
+    // n + 1. A normal quest takes the latest mark from every other normal
+    // quest; the notebook opens its details at the newest step.
     void SetStep(int quest, int step);
     void ClearStep(int quest, int step);
+    // ORs the mask's low byte into the flags; done, reported or expired
+    // close the quest (step 0).
     void SetFlags(int quest, int bits);
     void ClearFlags(int quest, int bits);
     // Non-zero when step bit `step` is set.
@@ -29,18 +44,23 @@ public:
     // The quest's flag byte AND the mask.
     int TestFlags(int quest, int mask) const;
     void SetLatestQuest(int quest);
-    void AddBp(int quest, int n);
-    void AddBp2(int quest, int n);
-    // The number of finished, unreported quests (their ids into `list` when
-    // one is given).
-    int ListReportable(uint16_t* list, int option) const;
+    // Add a signed amount to the quest's bonus points or bonus salary
+    // (16 bits, wrapping).
+    void AddBonusDP(int quest, int n);
+    void AddBonusSalary(int quest, int n);
+    // The number of done, unreported quests of the definitions (at most
+    // 100, up to the ending record), timed ones only with `timedOnly`; their
+    // numbers go into `list` (at most kMaxReportable) when one is given.
+    int ListReportable(uint16_t* list, int timedOnly) const;
     // One step of the quest terminal screen; 255 when it closed.
     int RunTerminal(uint8_t mode);
+    // The detective rank, 0-15, of a point total.
+    static int CalcRank(int32_t points);
 
     // --- Definitions and notebook texts (cquestlog_texts.cpp) ---
     static constexpr int kDetailLines = 11;
     static constexpr int kDetailBytes = 48;
-    static constexpr int kTitleBytes = 64;
+    static constexpr int kTitleBytes = 48;
     static constexpr int kStatusBytes = 16;
     static constexpr uint8_t kAccepted = 0x02;
     static constexpr uint8_t kDone = 0x10;
@@ -50,6 +70,8 @@ public:
 
     // The flag byte of quest q's state record; 0 for numbers past the 200.
     uint8_t GetFlags(int q) const;
+    // The loaded "t_quest" table, null when it failed to load.
+    const uint8_t* GetQuestTable() const;
     // The definition record of quest q; null when "t_quest" is missing or
     // ends before it.
     const CQuestDef* GetQuestDef(int q) const;
@@ -58,10 +80,17 @@ public:
     // call overwrites it. "" when there is no such definition or the
     // offsets leave the table (logged).
     const char* GetQuestTitle(int q);
+    // Quest q's client, summary and step n texts (record 0's when q's is
+    // the ending record); "" (logged) when there is no such definition or
+    // the text does not end inside the table.
+    const char* GetQuestClient(int q) const;
+    const char* GetQuestSummary(int q) const;
+    const char* GetStepText(int q, int n) const;
     // Text n of "t_memo"; "" when the table is missing or the text lies
     // outside it (logged).
     const char* GetMemoText(int n) const;
-    // The title of detective rank 0-15.
+    // The title of detective rank 0-15 (a rank outside them reads as the
+    // nearest).
     static const char* GetRankTitle(int rank);
     // The status word of quest q into `out` (kStatusBytes).
     void GetStatusText(char* out, int q) const;

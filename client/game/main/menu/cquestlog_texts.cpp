@@ -11,12 +11,14 @@
 namespace {
 
 constexpr int kFlagsByte = 2;
-constexpr int kRankTitles = 15;
+// The table's titles for ranks 0-14 (the first as the data spells it) and
+// one for rank 15, which the table lacks.
+constexpr int kRankTitles = CQuestLog::kRanks;
 const char* const kRankTitle[kRankTitles] = {
     "Detecive Lvl 15",  "Detective Lvl 14", "Detective Lvl 13", "Detective Lvl 12",
     "Detective Lvl 11", "Detective Lvl 10", "Detective Lvl 9",  "Detective Lvl 8",
     "Detective Lvl 7",  "Detective Lvl 6",  "Detective Lvl 5",  "Detective Lvl 4",
-    "Detective Lvl 3",  "Detective Lvl 2",  "Detective Lvl 1",
+    "Detective Lvl 3",  "Detective Lvl 2",  "Detective Lvl 1",  "Detective Lvl 0",
 };
 
 struct stTable {
@@ -48,7 +50,73 @@ bool TextSpan(const stTable& table, uint32_t offset, uint32_t end, const char** 
     return true;
 }
 
+// The zero-terminated text at `offset`; "" (logged) when it does not end
+// inside the table.
+const char* TextAt(const stTable& table, uint32_t offset, const char* what, int q)
+{
+    const char* text = nullptr;
+    size_t length = 0;
+    if (!TextSpan(table, offset, static_cast<uint32_t>(table.bytes), &text, &length) ||
+        offset + length >= static_cast<uint32_t>(table.bytes)) {
+        DebugPrint("CQuestLog::%s: quest %d's text runs outside t_quest\n", what, q);
+        return "";
+    }
+    return text;
+}
+
+// Quest q's definition for its texts: record 0's when q's is the ending
+// record; null (logged) when there is none.
+const CQuestDef* TextDef(const CQuestLog& log, int q, const char* what)
+{
+    const CQuestDef* def = log.GetQuestDef(q);
+    if (def != nullptr && def->number == CQuestDef::kEnd) {
+        def = log.GetQuestDef(0);
+    }
+    if (def == nullptr) {
+        DebugPrint("CQuestLog::%s: no definition of quest %d in t_quest\n", what, q);
+    }
+    return def;
+}
+
 } // namespace
+
+const uint8_t* CQuestLog::GetQuestTable() const
+{
+    return QuestTable().data;
+}
+
+const char* CQuestLog::GetQuestClient(int q) const
+{
+    const CQuestDef* def = TextDef(*this, q, "GetQuestClient");
+    return def != nullptr ? TextAt(QuestTable(), ReadLE32(def->clientOffset), "GetQuestClient", q)
+                          : "";
+}
+
+const char* CQuestLog::GetQuestSummary(int q) const
+{
+    const CQuestDef* def = TextDef(*this, q, "GetQuestSummary");
+    return def != nullptr ? TextAt(QuestTable(), ReadLE32(def->summaryOffset), "GetQuestSummary", q)
+                          : "";
+}
+
+const char* CQuestLog::GetStepText(int q, int n) const
+{
+    const CQuestDef* def = TextDef(*this, q, "GetStepText");
+    if (def == nullptr) {
+        return "";
+    }
+    if (n < 0 || n >= kSteps) {
+        DebugPrint("CQuestLog::GetStepText: quest %d has no step %d\n", q, n);
+        return "";
+    }
+    const stTable table = QuestTable();
+    const uint64_t at = uint64_t{ReadLE32(def->stepTableOffset)} + 4u * static_cast<uint32_t>(n);
+    if (at + 4 > static_cast<uint64_t>(table.bytes)) {
+        DebugPrint("CQuestLog::GetStepText: quest %d's step %d lies outside t_quest\n", q, n);
+        return "";
+    }
+    return TextAt(table, ReadLE32(table.data + at), "GetStepText", q);
+}
 
 uint8_t CQuestLog::GetFlags(int q) const
 {
@@ -72,10 +140,7 @@ const CQuestDef* CQuestLog::GetQuestDef(int q) const
 const char* CQuestLog::GetQuestTitle(int q)
 {
     m_szTitle[0] = '\0';
-    const CQuestDef* def = GetQuestDef(q);
-    if (def != nullptr && def->number == CQuestDef::kEnd) {
-        def = GetQuestDef(0);
-    }
+    const CQuestDef* def = TextDef(*this, q, "GetQuestTitle");
     if (def == nullptr) {
         return m_szTitle;
     }
@@ -114,7 +179,6 @@ const char* CQuestLog::GetMemoText(int n) const
 
 const char* CQuestLog::GetRankTitle(int rank)
 {
-    // Rank 15 has no title of its own: it keeps the highest one.
     return kRankTitle[std::clamp(rank, 0, kRankTitles - 1)];
 }
 

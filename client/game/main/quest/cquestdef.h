@@ -23,6 +23,7 @@ struct CQuestDef {
 
     int GetChapter() const { return kind & 0x0F; }
     bool IsTimed() const { return (kind & kTimed) != 0; }
+    bool IsNormal() const { return !IsTimed(); }
     bool IsUrgent() const { return (kind & kUrgent) != 0; }
 };
 static_assert(sizeof(CQuestDef) == 28);

@@ -40,7 +40,7 @@ int CGlobal::CountRecordCondition(uint8_t record)
         break;
     case kQuests:
         for (int q = 0; q < CSSaveData::kQuests; ++q) {
-            if (TestQuestFlags(q, kQuestReported) != 0 && !IsQuestUnfinished(save.m_Quest[q])) {
+            if (TestQuestFlags(q, kQuestReported) != 0 && !IsQuestUnfinished(q)) {
                 ++value;
             }
         }

@@ -1,10 +1,10 @@
 #pragma once
 
-#include <cstdint>
+#include "game/main/cglobal.h"
+#include "game/main/menu/cquestlog.h"
 
-// A quest's 12-byte record in the game state: bit 0x10 of its second byte
-// marks it finished.
-inline bool IsQuestUnfinished(const uint8_t* quest)
+// A quest not yet marked done (flag 0x10) in the quest log.
+inline bool IsQuestUnfinished(int quest)
 {
-    return (quest[1] & 0x10) == 0;
+    return g_pGlobal->m_QuestLog.TestFlags(quest, CQuestLog::kDone) == 0;
 }

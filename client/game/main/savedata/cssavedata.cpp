@@ -247,7 +247,7 @@ void CSSaveData::ResetAllEquipment()
     std::memset(m_InheritBlock, 0, kInheritClearedBytes);
     m_InheritBlock[kInheritHalfOffset] = 0;
     m_InheritBlock[kInheritHalfOffset + 1] = 0;
-    m_KeptHalf1 = 0;
+    m_LatestQuest = 0;
     InitPartyWork();
 }
 

@@ -250,7 +250,7 @@ public:
     uint8_t m_KeptBytes1[12];
     uint8_t m_KeptBytes2[256];
     uint16_t m_TutorialSteps;
-    uint16_t m_KeptHalf1;
+    uint16_t m_LatestQuest; // the quest whose step the scripts set last while it was accepted
     uint16_t m_anPartner[8];
     uint16_t m_ChrDataId[kCharacters];
     uint16_t m_SBreakCraft[kCharacters];

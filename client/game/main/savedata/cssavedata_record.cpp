@@ -90,7 +90,7 @@ void TransferMembers(stGameRecord& record, CSSaveData& save, bool toRecord)
     move(record.m_Party, save.m_Party);
     move(record.m_anPartner, save.m_anPartner);
     move(record.m_TutorialSteps, save.m_TutorialSteps);
-    move(record.m_KeptHalf1, save.m_KeptHalf1);
+    move(record.m_LatestQuest, save.m_LatestQuest);
     move(record.m_Flags, save.m_Flags);
     move(record.m_KeptBytes2, save.m_KeptBytes2);
     move(record.m_KeptBytes1, save.m_KeptBytes1);

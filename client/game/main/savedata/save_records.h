@@ -101,7 +101,7 @@ struct stGameRecord {
     uint16_t m_Party[CSSaveData::kPartySlots];
     uint16_t m_anPartner[8];
     uint16_t m_TutorialSteps;
-    uint16_t m_KeptHalf1;
+    uint16_t m_LatestQuest;
     uint16_t m_wSaveYear;
     uint8_t m_btSaveMonth;
     uint8_t m_btSaveDay;
@@ -181,7 +181,7 @@ static_assert(offsetof(stGameRecord, m_SavedWork) == 109540);
 static_assert(offsetof(stGameRecord, m_Party) == 109572);
 static_assert(offsetof(stGameRecord, m_anPartner) == 109588);
 static_assert(offsetof(stGameRecord, m_TutorialSteps) == 109604);
-static_assert(offsetof(stGameRecord, m_KeptHalf1) == 109606);
+static_assert(offsetof(stGameRecord, m_LatestQuest) == 109606);
 static_assert(offsetof(stGameRecord, m_wSaveYear) == 109608);
 static_assert(offsetof(stGameRecord, m_btSaveMonth) == 109610);
 static_assert(offsetof(stGameRecord, m_btSaveDay) == 109611);

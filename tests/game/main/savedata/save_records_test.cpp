@@ -90,7 +90,7 @@ protected:
         d.Fill(s.m_SavedWork);
         d.Fill(s.m_anPartner);
         d.Fill(s.m_TutorialSteps);
-        d.Fill(s.m_KeptHalf1);
+        d.Fill(s.m_LatestQuest);
         d.Fill(s.m_Flags);
         d.Fill(s.m_KeptBytes2);
         d.Fill(s.m_KeptBytes1);
