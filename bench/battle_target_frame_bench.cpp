@@ -4,7 +4,7 @@
 // targets and records the grid overlay, the target cursor and the ring; the
 // render thread replays the list on the OpenGL device (headless). Reports
 // game-thread milliseconds and the command bytes recorded per frame against
-// the 33.3 ms budget of a 30 Hz step.
+// the 33.3 ms budget of a 30 Hz step, and the command ring's share of both.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -118,7 +118,9 @@ void BM_BattleTargetFrame(benchmark::State& state)
     CPadState& pad = g_pGlobal->m_Pad;
     constexpr double kBudgetMs = 1000.0 / 30.0;
     double gameSeconds = 0.0;
+    double ringSeconds = 0.0; // the command ring's share
     int32_t bytes = 0;
+    int32_t ringBytes = 0;
     int frame = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -134,10 +136,14 @@ void BM_BattleTargetFrame(benchmark::State& state)
         battle.UpdateAreaMarkers();
         battle.DrawGridOverlay();
         battle.DrawTargetCursor();
+        const int32_t ringBefore = window.Cue().DataBytes(window.Cue().OpenRow());
+        const auto ringStart = std::chrono::steady_clock::now();
         battle.m_MainMenu.Draw();
+        const auto end = std::chrono::steady_clock::now();
         bytes = window.Cue().DataBytes(window.Cue().OpenRow()) - before;
-        gameSeconds +=
-            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        ringBytes = window.Cue().DataBytes(window.Cue().OpenRow()) - ringBefore;
+        gameSeconds += std::chrono::duration<double>(end - start).count();
+        ringSeconds += std::chrono::duration<double>(end - ringStart).count();
         window.SetGuState(kGuSubmitList1, 0, 0);
         window.SetGuState(kGuWaitList1, 0, 0);
         window.Present();
@@ -146,6 +152,9 @@ void BM_BattleTargetFrame(benchmark::State& state)
     state.counters["game_ms_per_frame"] = gameMs;
     state.counters["game_share_of_33ms_%"] = 100.0 * gameMs / kBudgetMs;
     state.counters["command_bytes_per_frame"] = bytes;
+    state.counters["ring_ms_per_frame"] =
+        ringSeconds * 1e3 / static_cast<double>(state.iterations());
+    state.counters["ring_command_bytes_per_frame"] = ringBytes;
 }
 BENCHMARK(BM_BattleTargetFrame)->Unit(benchmark::kMillisecond);
 

@@ -35,6 +35,7 @@ protected:
         m_g->m_Window.m_bandTop = 0;
         Menu().Reset();
         Menu().Setup();
+        m_controlled = &Menu();
     }
     void TearDown() override
     {
@@ -61,7 +62,7 @@ protected:
             pad.m_abTrig[button] = CPadState::kPressed;
         }
         pad.m_abHeld[kSBreakBtn] = holdSBreak ? 1 : 0;
-        const int answer = Menu().Control(0);
+        const int answer = m_controlled->Control(0);
         std::memset(pad.m_abTrig, 0, sizeof(pad.m_abTrig));
         return answer;
     }
@@ -78,6 +79,7 @@ protected:
     }
 
     RecordingScriptSound m_sound;
+    CBattleMenu* m_controlled = nullptr; // the menu Frame drives
 
 private:
     HostWindow* m_savedHost = nullptr;
@@ -249,6 +251,127 @@ TEST_F(Ring, TheRetreatRateOf100PrintsSmaller)
     Frame(kUpBtn);
     Menu().m_fTimer = CBattleMainMenu::kTurnMs;
     EXPECT_TRUE(drawRate(100).empty());
+}
+
+// A command ring whose left clicks an S-Break button under the pointer
+// may take.
+class SBreakCoveredRing : public CBattleMainMenu {
+public:
+    bool m_bPointerOnSBreak = false;
+
+protected:
+    bool IsClickTakenElsewhere() const override { return m_bPointerOnSBreak; }
+};
+
+TEST_F(Ring, AClickOnAUsableSBreakButtonIsNotTheRings)
+{
+    SBreakCoveredRing ring;
+    ring.Reset();
+    ring.Setup();
+    ring.Open(0);
+    ring.Update(CBattleMainMenu::kSlideMs);
+    m_controlled = &ring;
+
+    // The pointer rests on an S-Break button (outside every item): the
+    // click neither decides the current command nor moves the cursor.
+    ring.m_bPointerOnSBreak = true;
+    Point(5, 5);
+    m_sound.m_calls.clear();
+    EXPECT_EQ(Frame(kClickBtn), 0);
+    EXPECT_EQ(ring.GetResult(), CBattleMenu::kResultNone);
+    EXPECT_EQ(ring.GetCursor(), CBattleMainMenu::kAttack);
+    EXPECT_TRUE(m_sound.m_calls.empty());
+    // The decide button still decides.
+    EXPECT_EQ(Frame(kDecideBtn), 1);
+    EXPECT_EQ(ring.GetResult(), CBattleMainMenu::kAttack);
+
+    // Off the buttons the same click is the ring's again.
+    ring.m_bPointerOnSBreak = false;
+    EXPECT_EQ(Frame(-1), 0);
+    EXPECT_EQ(Frame(kClickBtn), 1);
+    EXPECT_EQ(ring.GetResult(), CBattleMainMenu::kAttack);
+}
+
+TEST_F(Ring, IconsAreWhiteOnTheCursorGreyElsewhereAndDarkerWhenDisabled)
+{
+    m_battle->SetCondition(Actor(0), nullptr, kCondParalysis, 3, 0);
+    OpenRing(CBattleMainMenu::kAttack);
+    ASSERT_EQ(Menu().GetCursor(), CBattleMainMenu::kItem);
+    DrawsOf([&] { Menu().Draw(); });
+    // Each icon is drawn at its place on the ring turned to Item, in the
+    // colour of its standing.
+    const float turn = static_cast<float>(CBattleMainMenu::kItem * 60);
+    const uint32_t expected[CBattleMainMenu::kItems] = {CMenuItem::kDisabledColour,
+                                                        CMenuItem::kDisabledColour,
+                                                        0xFFFFFFFF,
+                                                        0xFFC0C0C0,
+                                                        0xFFC0C0C0,
+                                                        0xFFC0C0C0};
+    for (int i = 0; i < CBattleMainMenu::kItems; ++i) {
+        int32_t dx = 0;
+        int32_t dy = 0;
+        CBattleMenu::RingOffset(i, turn, &dx, &dy);
+        const CBattleMainMenuItem& item = Menu().m_aItem[i];
+        EXPECT_EQ(item.m_x, 240 + dx) << i;
+        EXPECT_EQ(item.m_y, 112 + dy) << i;
+        EXPECT_EQ(item.GetColour(), expected[i]) << i;
+        EXPECT_FLOAT_EQ(item.m_v0, static_cast<float>(i) / 8.0f) << i;
+    }
+}
+
+// The life of an item: appearing, shown and ready, focused under the
+// cursor, shown again when it leaves, idle after its release. A command of
+// the ring becomes ready even when disabled; a plain item does not.
+TEST(RingItem, LifeFromAppearingToReleased)
+{
+    RecordingScriptSound sound;
+    CMenuItem item;
+    item.Open();
+    EXPECT_EQ(item.m_wState, CMenuItem::kStateAppearing);
+    EXPECT_EQ(item.m_fScale, 1.0f);
+    item.Decide();
+    EXPECT_TRUE(sound.m_calls.empty()) << "no cursor sound while appearing";
+    item.Update(10.0f);
+    EXPECT_EQ(item.m_wState, CMenuItem::kStateShown);
+    EXPECT_TRUE(item.IsSelectable());
+
+    item.Update(5.0f);
+    item.Decide();
+    EXPECT_EQ(item.m_wState, CMenuItem::kStateFocused);
+    EXPECT_EQ(item.m_fPhaseTime, 0.0f);
+    item.Decide();
+    item.PlayCursorSound();
+    EXPECT_EQ(sound.m_calls, (std::vector<std::string>{"SoundEffectPlay 558 1 0 100 0 35 0",
+                                                       "SoundEffectPlay 1 1 0 100 0 35 0"}));
+    item.Select();
+    EXPECT_EQ(item.m_wState, CMenuItem::kStateShown);
+
+    // Disabled: the cursor still sounds, but the item is not focused and
+    // deciding it is refused.
+    sound.m_calls.clear();
+    item.m_wItemFlags |= CMenuItem::kItemDisabled;
+    item.Decide();
+    EXPECT_EQ(item.m_wState, CMenuItem::kStateShown);
+    item.PlayCursorSound();
+    EXPECT_EQ(sound.m_calls, (std::vector<std::string>{"SoundEffectPlay 558 1 0 100 0 35 0",
+                                                       "SoundEffectPlay 3 1 0 100 0 35 0"}));
+
+    item.m_wState = CMenuItem::kStateReleased;
+    item.Update(1.0f);
+    EXPECT_EQ(item.m_wState, CMenuItem::kStateIdle);
+    EXPECT_EQ(item.m_wItemFlags, 0);
+    EXPECT_EQ(item.m_fScale, 0.0f);
+
+    CMenuItem plain;
+    CBattleMainMenuItem command;
+    for (CMenuItem* disabled : {&plain, static_cast<CMenuItem*>(&command)}) {
+        disabled->Open();
+        disabled->m_wItemFlags |= CMenuItem::kItemDisabled;
+        disabled->Update(1.0f);
+    }
+    EXPECT_EQ(plain.m_wItemFlags & CMenuItem::kItemReady, 0);
+    EXPECT_NE(command.m_wItemFlags & CMenuItem::kItemReady, 0);
+    EXPECT_FALSE(command.IsSelectable());
 }
 
 } // namespace
