@@ -325,6 +325,7 @@ void CBattle::TurnAnnounce()
 
     m_byLastHit = kNoMark;
     m_dwFlags &= ~kPerTurnFlags;
+    m_MagMenu.ClearMemory();
     ClearChainMembers();
     m_MoveProc.m_nState = -1;
     m_MoveProc.m_nType = 0;

@@ -34,6 +34,8 @@ constexpr int32_t kColourNormal = 0;
 constexpr int32_t kColourCurrentTab = 1;
 constexpr int32_t kColourDim = 6;
 constexpr int32_t kHeader = 14;
+constexpr int32_t kTabFont = 2;
+constexpr int32_t kLineFont = 3;
 
 const char* const kArtLabels[] = {"Attack", " Heal", "Disrupt", "Support"};
 const char* const kCraftLabels[] = {" Craft ", "S-Craft:", "  Combine "};
@@ -352,6 +354,7 @@ void CBattleMagMenu::DrawContents()
     const int32_t width = w.m_nOuterWidth;
     DrawSideArrows(-8, -10, width - 32);
     w.m_nTitleMargin = 0;
+    SetFontSize(kTabFont, 0);
 
     const char* const* labels = w.m_nKind == kArts     ? kArtLabels
                                 : w.m_nKind == kCrafts ? kCraftLabels
@@ -368,14 +371,16 @@ void CBattleMagMenu::DrawContents()
                 current ? kColourCurrentTab : kColourDim, kTabWeight, 1.0f);
     }
 
+    SetFontSize(kLineFont, 0);
     w.m_nTitleMargin = kHeader;
     const int32_t lh = w.m_nLineHeight;
     for (int32_t row = 0; row < w.m_nVisibleLines && w.m_nTopLine + row < w.m_nLineCount; ++row) {
         const int32_t item = w.m_nTopLine + row;
         const bool disabled = IsItemDisabled(item);
-        PutText(w.m_nGlyphWidth + 20, kHeader + lh * row + 16, GetItemText(item),
-                disabled ? kColourDim : kColourNormal, 400,
-                static_cast<float>(w.m_nGlyphWidth) / 16.0f);
+        // PutText adds the text inset (16) and the header: the name sits
+        // at (x + glyph width + 20, y + header + row + 16) of the window.
+        PutText(w.m_nGlyphWidth + 4, lh * row, GetItemText(item),
+                disabled ? kColourDim : kColourNormal, 400, 1.0f);
         if (item < kMaxLines && m_anCost[item] != 0) {
             char text[16];
             const bool isItem = w.m_nKind == kItems;
@@ -387,8 +392,7 @@ void CBattleMagMenu::DrawContents()
                          w.m_dwColour, 0);
         }
         if (item < kMaxLines) {
-            DrawIconXY(0, lh * row + kHeader + (lh - 16) / 2 - 2, m_abIcon[item], 16, 16,
-                       disabled ? 1 : 0);
+            DrawIconXY(0, lh * row + kHeader + (lh - 16) / 2 - 2, m_abIcon[item], 16, 16, 0);
         }
     }
 }

@@ -65,6 +65,8 @@ TEST_F(Turns, AnnouncementAndAdvanceRunInOneFrame)
     m_battle->m_nStep = 18;
     m_battle->m_aChrWork[8].m_byDone = 1;
     m_battle->m_aChrWork[9].m_wLastAttacker = 3;
+    m_battle->m_MagMenu.m_nMemKind = CBattleMagMenu::kArts;
+    m_battle->AddChainMember(8, false);
     std::string log = Frame();
     EXPECT_NE(log.find("▼ [0] actor 0の出番"), std::string::npos) << log;
     EXPECT_EQ(m_battle->m_nStep, 19);
@@ -74,6 +76,8 @@ TEST_F(Turns, AnnouncementAndAdvanceRunInOneFrame)
     EXPECT_EQ(m_battle->m_aChrWork[8].m_byDone, 0);
     EXPECT_EQ(m_battle->m_aChrWork[9].m_wLastAttacker, 255);
     EXPECT_EQ(m_battle->m_byLastHit, 255);
+    EXPECT_EQ(m_battle->m_MagMenu.m_nMemKind, 0) << "the list forgets its place";
+    EXPECT_EQ(m_battle->m_wChainMembers, 0);
     EXPECT_EQ(m_battle->m_nLastPreset, 6) << "the turn's camera preset";
 
     // Once the bar rests the turn moves on to the AT bonus.

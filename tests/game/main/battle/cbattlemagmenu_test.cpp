@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -8,7 +9,9 @@
 #include "game/main/cglobal.h"
 #include "game/main/item/item_table_check.h"
 #include "platform/cwindow.h"
+#include "support/font_file_writer.h"
 #include "support/item_table_writers.h"
+#include "system/log_capture.h"
 
 namespace {
 
@@ -76,9 +79,39 @@ protected:
         m_g->m_Pad.m_dwMenuWord = word;
         return Menu().Input(0);
     }
+    static ItemData Item(uint16_t id, uint8_t type, uint8_t flags)
+    {
+        ItemData data{};
+        data.id = id;
+        data.type = type;
+        data.flags = flags;
+        data.stackLimit = 99;
+        return data;
+    }
+    // The item table of these records, held by the test.
+    void UseItems(const std::vector<ItemData>& records)
+    {
+        ItemTableWriter writer(10, 0);
+        for (const ItemData& record : records) {
+            writer.Set(record);
+        }
+        m_itemTable = writer.Bytes();
+        m_g->m_ItemProc.m_apTable[kItemTable] = reinterpret_cast<uint8_t*>(m_itemTable.data());
+        m_g->m_ItemProc.m_anTableBytes[kItemTable] = static_cast<int32_t>(m_itemTable.size());
+        m_g->m_ItemProc.m_aShape[kItemTable].count = 1000;
+    }
+    std::vector<std::pair<uint32_t, int32_t>> ValuesAndCounts()
+    {
+        std::vector<std::pair<uint32_t, int32_t>> out;
+        for (int i = 0; i < Menu().m_->m_nLineCount; ++i) {
+            out.emplace_back(Menu().m_->m_pdwValues[i], Menu().m_anCost[i]);
+        }
+        return out;
+    }
 
 private:
     HostWindow* m_savedHost = nullptr;
+    std::string m_itemTable;
 };
 
 TEST_F(MagList, ArtsFallInTheirCategoryTabAndGreyWhatEPCannotPay)
@@ -152,32 +185,24 @@ TEST_F(MagList, ThePlaceIsKeptWithinATurnAndATabClickStartsAtTheTop)
     EXPECT_EQ(Menu().m_->m_nCursor, 0);
     EXPECT_EQ(Lines(), std::vector<std::string>{"Mend"});
 
+    // A cancel there reopens on that tab with its own lines.
+    EXPECT_EQ(Input(kMenuCancel), CYr6Menu::kCancel);
+    Menu().Destroy();
+    Open(CBattleMagMenu::kArts);
+    EXPECT_EQ(Menu().m_->m_nTab, 1);
+    EXPECT_EQ(Lines(), std::vector<std::string>{"Mend"});
+
     // The next turn forgets it.
     Menu().ClearMemory();
     Menu().Destroy();
     Open(CBattleMagMenu::kArts);
+    EXPECT_EQ(Menu().m_->m_nTab, 0);
     EXPECT_EQ(Menu().m_->m_nCursor, 0);
 }
 
 TEST_F(MagList, ItemsFallInTabsByTypeAndUnknownIdsAreSkipped)
 {
-    auto item = [](uint16_t id, uint8_t type, uint8_t flags) {
-        ItemData data{};
-        data.id = id;
-        data.type = type;
-        data.flags = flags;
-        data.stackLimit = 99;
-        return data;
-    };
-    std::string table = ItemTableWriter(10, 0)
-                            .Set(item(40, 1, 1))
-                            .Set(item(41, 1, 0))
-                            .Set(item(50, 19, 0))
-                            .Set(item(52, 22, 0))
-                            .Bytes();
-    m_g->m_ItemProc.m_apTable[kItemTable] = reinterpret_cast<uint8_t*>(table.data());
-    m_g->m_ItemProc.m_anTableBytes[kItemTable] = static_cast<int32_t>(table.size());
-    m_g->m_ItemProc.m_aShape[kItemTable].count = 1000;
+    UseItems({Item(40, 1, 1), Item(41, 1, 0), Item(50, 19, 0), Item(52, 22, 0)});
     const std::vector<std::pair<uint16_t, uint16_t>> held = {{41, 1}, {50, 3}, {45, 1},
                                                              {40, 7}, {52, 2}, {900, 1}};
     for (size_t i = 0; i < held.size(); ++i) {
@@ -185,19 +210,68 @@ TEST_F(MagList, ItemsFallInTabsByTypeAndUnknownIdsAreSkipped)
     }
     Open(CBattleMagMenu::kItems);
     EXPECT_EQ(Menu().m_->m_nTabCount, 3);
-    auto values = [&] {
-        std::vector<std::pair<uint32_t, int32_t>> out;
-        for (int i = 0; i < Menu().m_->m_nLineCount; ++i) {
-            out.emplace_back(Menu().m_->m_pdwValues[i], Menu().m_anCost[i]);
-        }
-        return out;
-    };
-    EXPECT_EQ(values(), (std::vector<std::pair<uint32_t, int32_t>>{{40, 7}}));
+    using Pairs = std::vector<std::pair<uint32_t, int32_t>>;
+    EXPECT_EQ(ValuesAndCounts(), (Pairs{{40, 7}}));
     Tab(1);
-    EXPECT_EQ(values(), (std::vector<std::pair<uint32_t, int32_t>>{{50, 3}}));
+    EXPECT_EQ(ValuesAndCounts(), (Pairs{{50, 3}}));
     EXPECT_EQ(Menu().m_abIcon[0], 19);
     Tab(2);
-    EXPECT_EQ(values(), (std::vector<std::pair<uint32_t, int32_t>>{{52, 2}}));
+    EXPECT_EQ(ValuesAndCounts(), (Pairs{{52, 2}}));
+}
+
+TEST_F(MagList, ABuildStopsAtTheListsCapacityAndSaysSo)
+{
+    UseItems({Item(40, 1, 1)});
+    const int held = CBattleMagMenu::kMaxLines + 10;
+    for (int i = 0; i < held; ++i) {
+        m_g->m_SaveData.m_Inventory[i] = {40, static_cast<uint16_t>(i + 1)};
+    }
+    std::string log = Capture([&] { Open(CBattleMagMenu::kItems); }).log;
+    EXPECT_EQ(Menu().m_->m_nLineCount, CBattleMagMenu::kMaxLines);
+    EXPECT_EQ(Menu().m_anCost[CBattleMagMenu::kMaxLines - 1], CBattleMagMenu::kMaxLines);
+    EXPECT_NE(log.find("the list holds 128 lines"), std::string::npos) << log;
+
+    // Every build says it once.
+    log = Capture([&] { Menu().Build(); }).log;
+    const std::string said = "the list holds";
+    EXPECT_EQ(log.find(said), log.rfind(said)) << log;
+    EXPECT_NE(log.find(said), std::string::npos) << log;
+    EXPECT_EQ(Menu().m_->m_nLineCount, CBattleMagMenu::kMaxLines);
+}
+
+TEST_F(MagList, TabLabelsNamesAndCostsDrawInTheirRows)
+{
+    LoadFont(WriteFontFile(MakeTestFont()));
+    SetId(Actor(0)->m_aArtsAi[0], Own(0, 0, 100, 2, "AB"));
+    SetId(Actor(0)->m_aArtsAi[1], Own(1, 0, 5, 0, "CD"));
+    Open(CBattleMagMenu::kArts);
+    // The coloured draws (shadows and outlines are black), by their boxes.
+    std::vector<Box> boxes;
+    for (const stCueCommand& draw : DrawsOf([&] { Menu().DrawContents(); })) {
+        const std::vector<DeviceVertex2D> v = Vertices2D(draw);
+        if (Is2D(draw) && !v.empty() && (v[0].diffuse & 0xFFFFFF) != 0) {
+            boxes.push_back(BoundsOf(v));
+        }
+    }
+    const CWindowWork& w = *Menu().m_;
+    // How many boxes of this height have their top left at (x, y).
+    auto at = [&](float x, float y, float height) {
+        return std::count_if(boxes.begin(), boxes.end(), [&](const Box& b) {
+            return Near(b.x0, x) && Near(b.y0, y) && Near(b.Height(), height);
+        });
+    };
+    // "Attack" in 12-unit glyphs centred on the first of four tabs.
+    const int32_t tab = (w.m_nOuterWidth - 48) / 4;
+    const float labelX = static_cast<float>(w.m_nX + 24 + (tab - 36) / 2);
+    EXPECT_GT(at(labelX, static_cast<float>(w.m_nY + 8), 12.0f), 0) << labelX;
+    // Names in 14-unit glyphs 16 below the header of their row, right of
+    // the icon; the costs' digits 2 lower at x + 200.
+    ASSERT_EQ(w.m_nLineHeight, 18);
+    for (int row = 0; row < 2; ++row) {
+        const float y = static_cast<float>(w.m_nY + 14 + 18 * row);
+        EXPECT_EQ(at(static_cast<float>(w.m_nX + 14 + 20), y + 16.0f, 14.0f), 1) << row;
+        EXPECT_EQ(at(static_cast<float>(w.m_nX + 200), y + 18.0f, 12.0f), 1) << row;
+    }
 }
 
 } // namespace
