@@ -67,6 +67,14 @@ constexpr OperandRow kActionRows[] = {
     {"cas_load_chr_tex", "bdb"},
     // Pack loading.
     {"cas_load_cclm", "dwbb"}, {"cas_unlock_cclm", "dwbb"},
+    // Camera, screen fades and blur.
+    {"cas_cam_yaw", "wd"}, {"cas_cam_preset", "bd"}, {"cas_cam_stop_all", ""},
+    {"cas_cam_target", "bdddd"}, {"cas_cam_stop", "w"}, {"cas_cam_rotate", "wwwd"},
+    {"cas_cam_yaw_add", "wd"}, {"cas_cam_distance", "dd"}, {"cas_cam_roll", "wd"},
+    {"cas_cam_shake", "dddd"}, {"cas_cam_fov", "dd"}, {"cas_cam_wait", "b"},
+    {"cas_cam_eye_mode", "b"}, {"cas_cam_follow", "b"}, {"cas_cam_look_chr", "bdb"},
+    {"cas_fade_out", "bdd"}, {"cas_fade_in", "bdd"}, {"cas_blur_on", "dddbd"},
+    {"cas_blur_off", "d"},
 };
 
 int OpcodeOf(const std::string& name)

@@ -2375,4 +2375,31 @@ public:
     EffData* m_apReflectDef[kActors] = {}; // each reflector's own effect
     int32_t m_nThrowTimer = 0;             // ms
     int32_t m_nThrowIndex = 0;
+
+    // --- Action-script camera, screen fade and blur ops (cbattle_cas_camera.cpp)
+    int cas_cam_yaw(BtChrWork* self, BtScriptThread* thread);
+    int cas_cam_preset(BtChrWork* self, BtScriptThread* thread);
+    int cas_cam_stop_all(BtChrWork* self, BtScriptThread* thread);
+    int cas_cam_target(BtChrWork* self, BtScriptThread* thread);
+    int cas_cam_stop(BtChrWork* self, BtScriptThread* thread);
+    int cas_cam_rotate(BtChrWork* self, BtScriptThread* thread);
+    int cas_cam_yaw_add(BtChrWork* self, BtScriptThread* thread);
+    int cas_cam_distance(BtChrWork* self, BtScriptThread* thread);
+    int cas_cam_roll(BtChrWork* self, BtScriptThread* thread);
+    int cas_cam_shake(BtChrWork* self, BtScriptThread* thread);
+    int cas_cam_fov(BtChrWork* self, BtScriptThread* thread);
+    int cas_cam_wait(BtChrWork* self, BtScriptThread* thread);
+    int cas_cam_eye_mode(BtChrWork* self, BtScriptThread* thread);
+    int cas_cam_follow(BtChrWork* self, BtScriptThread* thread);
+    int cas_cam_look_chr(BtChrWork* self, BtScriptThread* thread);
+    int cas_fade_out(BtChrWork* self, BtScriptThread* thread);
+    int cas_fade_in(BtChrWork* self, BtScriptThread* thread);
+    int cas_blur_on(BtChrWork* self, BtScriptThread* thread);
+    int cas_blur_off(BtChrWork* self, BtScriptThread* thread);
+    // The global object's camera; whether a camera op may act (not a
+    // decode-only walk, the thread still running, a global object); a move's
+    // time, 0 in the effect-skip mode.
+    CCamera* ScriptCamera() const;
+    bool CanRunCameraOp(const BtScriptThread* thread) const;
+    uint32_t ScriptMoveTime(uint32_t ms) const;
 };

@@ -15,7 +15,7 @@ const BtScriptOp kBtScriptOps[256] = {
     {"cas_set_pos", &CBattle::cas_set_pos, 15, BtLength::Fixed, 0}, // 0x08
     {"cas_check_actor", &CBattle::cas_check_actor, 2, BtLength::Fixed, 0}, // 0x09
     {"cas_place", &CBattle::cas_place, 8, BtLength::Fixed, 0}, // 0x0A
-    {"cas_cam_yaw", &CBattle::NotBuiltYet, 7, BtLength::Fixed, 0}, // 0x0B
+    {"cas_cam_yaw", &CBattle::cas_cam_yaw, 7, BtLength::Fixed, 0}, // 0x0B
     {"cas_turn", &CBattle::cas_turn, 8, BtLength::Turn, 0}, // 0x0C
     {"cas_jump_to", &CBattle::cas_jump_to, 19, BtLength::Fixed, 0}, // 0x0D
     {"cas_wait_state", &CBattle::cas_wait_state, 2, BtLength::Fixed, 0}, // 0x0E
@@ -53,26 +53,26 @@ const BtScriptOp kBtScriptOps[256] = {
     {"cas_set_pos_offset", &CBattle::cas_set_pos_offset, 14, BtLength::Fixed, 0}, // 0x2E
     {"cas_thread_stop", &CBattle::cas_thread_stop, 3, BtLength::Fixed, 0}, // 0x2F
     {nullptr, nullptr, 0, BtLength::Unassigned, 0}, // 0x30
-    {"cas_cam_preset", &CBattle::NotBuiltYet, 6, BtLength::Fixed, 0}, // 0x31
+    {"cas_cam_preset", &CBattle::cas_cam_preset, 6, BtLength::Fixed, 0}, // 0x31
     {"cas_set_chip_x", &CBattle::cas_set_chip_x, 3, BtLength::Fixed, 0}, // 0x32
     {"cas_set_chip_y", &CBattle::cas_set_chip_y, 3, BtLength::Fixed, 0}, // 0x33
-    {"cas_cam_stop_all", &CBattle::NotBuiltYet, 1, BtLength::Fixed, 0}, // 0x34
-    {"cas_cam_target", &CBattle::NotBuiltYet, 18, BtLength::Fixed, 0}, // 0x35
-    {"cas_cam_stop", &CBattle::NotBuiltYet, 3, BtLength::Fixed, 0}, // 0x36
+    {"cas_cam_stop_all", &CBattle::cas_cam_stop_all, 1, BtLength::Fixed, 0}, // 0x34
+    {"cas_cam_target", &CBattle::cas_cam_target, 18, BtLength::Fixed, 0}, // 0x35
+    {"cas_cam_stop", &CBattle::cas_cam_stop, 3, BtLength::Fixed, 0}, // 0x36
     {nullptr, nullptr, 0, BtLength::Unassigned, 0}, // 0x37
     {nullptr, nullptr, 0, BtLength::Unassigned, 0}, // 0x38
-    {"cas_cam_rotate", &CBattle::NotBuiltYet, 11, BtLength::Fixed, 0}, // 0x39
-    {"cas_cam_yaw_add", &CBattle::NotBuiltYet, 7, BtLength::Fixed, 0}, // 0x3A
-    {"cas_cam_distance", &CBattle::NotBuiltYet, 9, BtLength::Fixed, 0}, // 0x3B
-    {"cas_cam_roll", &CBattle::NotBuiltYet, 7, BtLength::Fixed, 0}, // 0x3C
-    {"cas_cam_shake", &CBattle::NotBuiltYet, 17, BtLength::Fixed, 0}, // 0x3D
-    {"cas_cam_fov", &CBattle::NotBuiltYet, 9, BtLength::Fixed, 0}, // 0x3E
-    {"cas_cam_wait", &CBattle::NotBuiltYet, 2, BtLength::Fixed, 0}, // 0x3F
-    {"cas_cam_eye_mode", &CBattle::NotBuiltYet, 2, BtLength::Fixed, 0}, // 0x40
-    {"cas_cam_follow", &CBattle::NotBuiltYet, 2, BtLength::Fixed, 0}, // 0x41
-    {"cas_cam_look_chr", &CBattle::NotBuiltYet, 7, BtLength::Fixed, 0}, // 0x42
-    {"cas_fade_out", &CBattle::NotBuiltYet, 10, BtLength::Fixed, 0}, // 0x43
-    {"cas_fade_in", &CBattle::NotBuiltYet, 10, BtLength::Fixed, 0}, // 0x44
+    {"cas_cam_rotate", &CBattle::cas_cam_rotate, 11, BtLength::Fixed, 0}, // 0x39
+    {"cas_cam_yaw_add", &CBattle::cas_cam_yaw_add, 7, BtLength::Fixed, 0}, // 0x3A
+    {"cas_cam_distance", &CBattle::cas_cam_distance, 9, BtLength::Fixed, 0}, // 0x3B
+    {"cas_cam_roll", &CBattle::cas_cam_roll, 7, BtLength::Fixed, 0}, // 0x3C
+    {"cas_cam_shake", &CBattle::cas_cam_shake, 17, BtLength::Fixed, 0}, // 0x3D
+    {"cas_cam_fov", &CBattle::cas_cam_fov, 9, BtLength::Fixed, 0}, // 0x3E
+    {"cas_cam_wait", &CBattle::cas_cam_wait, 2, BtLength::Fixed, 0}, // 0x3F
+    {"cas_cam_eye_mode", &CBattle::cas_cam_eye_mode, 2, BtLength::Fixed, 0}, // 0x40
+    {"cas_cam_follow", &CBattle::cas_cam_follow, 2, BtLength::Fixed, 0}, // 0x41
+    {"cas_cam_look_chr", &CBattle::cas_cam_look_chr, 7, BtLength::Fixed, 0}, // 0x42
+    {"cas_fade_out", &CBattle::cas_fade_out, 10, BtLength::Fixed, 0}, // 0x43
+    {"cas_fade_in", &CBattle::cas_fade_in, 10, BtLength::Fixed, 0}, // 0x44
     {"cas_motion_hold", &CBattle::cas_motion_hold, 6, BtLength::Fixed, 0}, // 0x45
     {"cas_motion_range", &CBattle::cas_motion_range, 10, BtLength::Fixed, 0}, // 0x46
     {"cas_motion_wait", &CBattle::cas_motion_wait, 2, BtLength::Fixed, 0}, // 0x47
@@ -131,8 +131,8 @@ const BtScriptOp kBtScriptOps[256] = {
     {"cas_walk_to_safe", &CBattle::cas_walk_to_safe, 3, BtLength::Fixed, 0}, // 0x7C
     {"cas_set_battle_value", &CBattle::cas_set_battle_value, 6, BtLength::Fixed, 0}, // 0x7D
     {"cas_walk_home", &CBattle::cas_walk_home, 5, BtLength::Fixed, 0}, // 0x7E
-    {"cas_blur_on", &CBattle::NotBuiltYet, 18, BtLength::Fixed, 0}, // 0x7F
-    {"cas_blur_off", &CBattle::NotBuiltYet, 5, BtLength::Fixed, 0}, // 0x80
+    {"cas_blur_on", &CBattle::cas_blur_on, 18, BtLength::Fixed, 0}, // 0x7F
+    {"cas_blur_off", &CBattle::cas_blur_off, 5, BtLength::Fixed, 0}, // 0x80
     {nullptr, nullptr, 0, BtLength::Unassigned, 0}, // 0x81
     {"cas_collect_area", &CBattle::cas_collect_area, 1, BtLength::Fixed, 0}, // 0x82
     {"cas_sort_targets", &CBattle::cas_sort_targets, 2, BtLength::Fixed, 0}, // 0x83
