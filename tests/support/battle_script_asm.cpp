@@ -75,6 +75,9 @@ constexpr OperandRow kActionRows[] = {
     {"cas_cam_eye_mode", "b"}, {"cas_cam_follow", "b"}, {"cas_cam_look_chr", "bdb"},
     {"cas_fade_out", "bdd"}, {"cas_fade_in", "bdd"}, {"cas_blur_on", "dddbd"},
     {"cas_blur_off", "d"},
+    // Messages, the name window and after-images.
+    {"cas_message", "btd"}, {"cas_message_wait", "b"}, {"cas_arts_name", "td"},
+    {"cas_arts_name_wait", ""}, {"cas_after_image", "bww"}, {"cas_after_image_off", "b"},
 };
 
 int OpcodeOf(const std::string& name)

@@ -2402,4 +2402,16 @@ public:
     CCamera* ScriptCamera() const;
     bool CanRunCameraOp(const BtScriptThread* thread) const;
     uint32_t ScriptMoveTime(uint32_t ms) const;
+
+    // --- Action-script message, name window and after-image ops (cbattle_cas_text.cpp)
+    int cas_message(BtChrWork* self, BtScriptThread* thread);
+    int cas_message_wait(BtChrWork* self, BtScriptThread* thread);
+    int cas_arts_name(BtChrWork* self, BtScriptThread* thread);
+    int cas_arts_name_wait(BtChrWork* self, BtScriptThread* thread);
+    int cas_after_image(BtChrWork* self, BtScriptThread* thread);
+    int cas_after_image_off(BtChrWork* self, BtScriptThread* thread);
+    // ReadText for a text operand that a longer text would overrun: the cut
+    // is logged under `name`. False when the text had no zero byte inside
+    // the record (the thread has ended).
+    bool ReadScriptText(BtScriptThread* thread, char* out, uint32_t size, const char* name);
 };

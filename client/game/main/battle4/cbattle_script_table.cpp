@@ -44,12 +44,12 @@ const BtScriptOp kBtScriptOps[256] = {
     {"cas_body_flags_clear", &CBattle::cas_body_flags_clear, 5, BtLength::Fixed, 0}, // 0x25
     {"cas_chr_flags_set", &CBattle::cas_chr_flags_set, 5, BtLength::Fixed, 0}, // 0x26
     {"cas_chr_flags_clear", &CBattle::cas_chr_flags_clear, 5, BtLength::Fixed, 0}, // 0x27
-    {"cas_message", &CBattle::NotBuiltYet, 7, BtLength::Text, 2}, // 0x28
-    {"cas_message_wait", &CBattle::NotBuiltYet, 2, BtLength::Fixed, 0}, // 0x29
-    {"cas_arts_name", &CBattle::NotBuiltYet, 6, BtLength::Text, 1}, // 0x2A
-    {"cas_arts_name_wait", &CBattle::NotBuiltYet, 1, BtLength::Fixed, 0}, // 0x2B
-    {"cas_after_image", &CBattle::NotBuiltYet, 6, BtLength::Fixed, 0}, // 0x2C
-    {"cas_after_image_off", &CBattle::NotBuiltYet, 2, BtLength::Fixed, 0}, // 0x2D
+    {"cas_message", &CBattle::cas_message, 7, BtLength::Text, 2}, // 0x28
+    {"cas_message_wait", &CBattle::cas_message_wait, 2, BtLength::Fixed, 0}, // 0x29
+    {"cas_arts_name", &CBattle::cas_arts_name, 6, BtLength::Text, 1}, // 0x2A
+    {"cas_arts_name_wait", &CBattle::cas_arts_name_wait, 1, BtLength::Fixed, 0}, // 0x2B
+    {"cas_after_image", &CBattle::cas_after_image, 6, BtLength::Fixed, 0}, // 0x2C
+    {"cas_after_image_off", &CBattle::cas_after_image_off, 2, BtLength::Fixed, 0}, // 0x2D
     {"cas_set_pos_offset", &CBattle::cas_set_pos_offset, 14, BtLength::Fixed, 0}, // 0x2E
     {"cas_thread_stop", &CBattle::cas_thread_stop, 3, BtLength::Fixed, 0}, // 0x2F
     {nullptr, nullptr, 0, BtLength::Unassigned, 0}, // 0x30
