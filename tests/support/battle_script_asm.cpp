@@ -78,6 +78,10 @@ constexpr OperandRow kActionRows[] = {
     // Messages, the name window and after-images.
     {"cas_message", "btd"}, {"cas_message_wait", "b"}, {"cas_arts_name", "td"},
     {"cas_arts_name_wait", ""}, {"cas_after_image", "bww"}, {"cas_after_image_off", "b"},
+    // Actor records, resources and copies.
+    {"cas_copy_targets", "bb"}, {"cas_set_chr_value", "bbd"}, {"cas_release_atode", ""},
+    {"cas_at_delay", "bb"}, {"cas_set_chr_int", "bbd"}, {"cas_set_at_by_chr", "wb"},
+    {"cas_copy_chr", "bb"}, {"cas_set_chr_byte", "bb"},
 };
 
 int OpcodeOf(const std::string& name)

@@ -152,6 +152,12 @@ struct BtChrObj : BtTransform {
 
     // The hold value scripts give a targeted body (-65536 while held).
     int32_t m_nHold = 0;
+
+    // Action-script actor records (cbattle_cas_record.cpp): the side of the
+    // ground shadow square in grid units, and a drawing byte set to 1 at
+    // set-up that a copied guest takes over from its source.
+    float m_fShadowSize = 0.0f;
+    uint8_t m_byDrawByte = 1;
 };
 
 // One 24-byte AI entry of an actor data file, kept as read: condition kind,
@@ -2414,4 +2420,19 @@ public:
     // is logged under `name`. False when the text had no zero byte inside
     // the record (the thread has ended).
     bool ReadScriptText(BtScriptThread* thread, char* out, uint32_t size, const char* name);
+
+    // --- Action-script actor record, resource and copy ops (cbattle_cas_record.cpp)
+    int cas_copy_targets(BtChrWork* self, BtScriptThread* thread);
+    int cas_set_chr_value(BtChrWork* self, BtScriptThread* thread);
+    int cas_load_chr_tex(BtChrWork* self, BtScriptThread* thread);
+    int cas_release_atode(BtChrWork* self, BtScriptThread* thread);
+    int cas_at_delay(BtChrWork* self, BtScriptThread* thread);
+    int cas_set_chr_int(BtChrWork* self, BtScriptThread* thread);
+    int cas_set_at_by_chr(BtChrWork* self, BtScriptThread* thread);
+    int cas_copy_chr(BtChrWork* self, BtScriptThread* thread);
+    int cas_set_chr_byte(BtChrWork* self, BtScriptThread* thread);
+    // Makes guest `dst` (18 or 19) a copy of actor `src` field by field; the
+    // guest keeps its own effect handles (none) and body link, and its
+    // threads, stopped, address its own script record.
+    void CopyChr(int32_t dst, int32_t src);
 };

@@ -91,7 +91,7 @@ const BtScriptOp kBtScriptOps[256] = {
     {"cas_signal", &CBattle::cas_signal, 2, BtLength::Fixed, 0}, // 0x54
     {"cas_call", &CBattle::cas_call, 3, BtLength::Fixed, 0}, // 0x55
     {"cas_wait_system", &CBattle::cas_wait_system, 1, BtLength::Fixed, 0}, // 0x56
-    {"cas_copy_targets", &CBattle::NotBuiltYet, 3, BtLength::Fixed, 0}, // 0x57
+    {"cas_copy_targets", &CBattle::cas_copy_targets, 3, BtLength::Fixed, 0}, // 0x57
     {"cas_set_knockback", &CBattle::cas_set_knockback, 2, BtLength::Fixed, 0}, // 0x58
     {"cas_nop2", &CBattle::cas_nop2, 4, BtLength::Fixed, 0}, // 0x59
     {"cas_bg_darken", &CBattle::NotBuiltYet, 7, BtLength::Fixed, 0}, // 0x5A
@@ -108,14 +108,14 @@ const BtScriptOp kBtScriptOps[256] = {
     {"cas_se_play_vol", &CBattle::cas_se_play_vol, 4, BtLength::Fixed, 0}, // 0x65
     {"cas_se_stop", &CBattle::cas_se_stop, 3, BtLength::Fixed, 0}, // 0x66
     {"cas_se_play_miss", &CBattle::cas_se_play_miss, 5, BtLength::Fixed, 0}, // 0x67
-    {"cas_set_chr_value", &CBattle::NotBuiltYet, 7, BtLength::Fixed, 0}, // 0x68
+    {"cas_set_chr_value", &CBattle::cas_set_chr_value, 7, BtLength::Fixed, 0}, // 0x68
     {nullptr, nullptr, 0, BtLength::Unassigned, 0}, // 0x69
-    {"cas_load_chr_tex", &CBattle::NotBuiltYet, 7, BtLength::Fixed, 0}, // 0x6A
-    {"cas_release_atode", &CBattle::NotBuiltYet, 1, BtLength::Fixed, 0}, // 0x6B
+    {"cas_load_chr_tex", &CBattle::cas_load_chr_tex, 7, BtLength::Fixed, 0}, // 0x6A
+    {"cas_release_atode", &CBattle::cas_release_atode, 1, BtLength::Fixed, 0}, // 0x6B
     {"cas_die_init", &CBattle::cas_die_init, 1, BtLength::Fixed, 0}, // 0x6C
     {"cas_battle_flags_set", &CBattle::cas_battle_flags_set, 5, BtLength::Fixed, 0}, // 0x6D
     {"cas_battle_flags_clear", &CBattle::cas_battle_flags_clear, 5, BtLength::Fixed, 0}, // 0x6E
-    {"cas_at_delay", &CBattle::NotBuiltYet, 3, BtLength::Fixed, 0}, // 0x6F
+    {"cas_at_delay", &CBattle::cas_at_delay, 3, BtLength::Fixed, 0}, // 0x6F
     {"cas_force_action", &CBattle::cas_force_action, 11, BtLength::Fixed, 0}, // 0x70
     {"cas_wait_algo_idle", &CBattle::cas_wait_algo_idle, 2, BtLength::Fixed, 0}, // 0x71
     {"cas_wait_phase4", &CBattle::cas_wait_phase4, 1, BtLength::Fixed, 0}, // 0x72
@@ -137,12 +137,12 @@ const BtScriptOp kBtScriptOps[256] = {
     {"cas_collect_area", &CBattle::cas_collect_area, 1, BtLength::Fixed, 0}, // 0x82
     {"cas_sort_targets", &CBattle::cas_sort_targets, 2, BtLength::Fixed, 0}, // 0x83
     {"cas_chr_rotate", &CBattle::NotBuiltYet, 13, BtLength::Fixed, 0}, // 0x84
-    {"cas_set_chr_int", &CBattle::NotBuiltYet, 7, BtLength::Fixed, 0}, // 0x85
+    {"cas_set_chr_int", &CBattle::cas_set_chr_int, 7, BtLength::Fixed, 0}, // 0x85
     {nullptr, nullptr, 0, BtLength::Unassigned, 0}, // 0x86
-    {"cas_set_at_by_chr", &CBattle::NotBuiltYet, 4, BtLength::Fixed, 0}, // 0x87
+    {"cas_set_at_by_chr", &CBattle::cas_set_at_by_chr, 4, BtLength::Fixed, 0}, // 0x87
     {nullptr, nullptr, 0, BtLength::Unassigned, 0}, // 0x88
     {"cas_save_pos", &CBattle::NotBuiltYet, 2, BtLength::Fixed, 0}, // 0x89
-    {"cas_copy_chr", &CBattle::NotBuiltYet, 3, BtLength::Fixed, 0}, // 0x8A
+    {"cas_copy_chr", &CBattle::cas_copy_chr, 3, BtLength::Fixed, 0}, // 0x8A
     {"cas_call_system", &CBattle::cas_call_system, 1, BtLength::Fixed, 0}, // 0x8B
     {"cas_wait_system2", &CBattle::cas_wait_system2, 1, BtLength::Fixed, 0}, // 0x8C
     {"cas_sub", &CBattle::NotBuiltYet, 18, BtLength::Fixed, 0}, // 0x8D
@@ -163,7 +163,7 @@ const BtScriptOp kBtScriptOps[256] = {
     {"cas_resume_action", &CBattle::cas_resume_action, 2, BtLength::Fixed, 0}, // 0x9C
     {nullptr, nullptr, 0, BtLength::Unassigned, 0}, // 0x9D
     {"cas_file_ref", &CBattle::cas_file_ref, 3, BtLength::FileRef, 2}, // 0x9E
-    {"cas_set_chr_byte", &CBattle::NotBuiltYet, 3, BtLength::Fixed, 0}, // 0x9F
+    {"cas_set_chr_byte", &CBattle::cas_set_chr_byte, 3, BtLength::Fixed, 0}, // 0x9F
     {"cas_mode", &CBattle::cas_mode, 6, BtLength::Fixed, 0}, // 0xA0
     {"cas_cond_effect", &CBattle::NotBuiltYet, 9, BtLength::Text, 8}, // 0xA1
     {nullptr, nullptr, 0, BtLength::Unassigned, 0}, // 0xA2
