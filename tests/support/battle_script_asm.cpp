@@ -82,6 +82,8 @@ constexpr OperandRow kActionRows[] = {
     {"cas_copy_targets", "bb"}, {"cas_set_chr_value", "bbd"}, {"cas_release_atode", ""},
     {"cas_at_delay", "bb"}, {"cas_set_chr_int", "bbd"}, {"cas_set_at_by_chr", "wb"},
     {"cas_copy_chr", "bb"}, {"cas_set_chr_byte", "bb"},
+    // The multi-purpose instruction: sub-operation, a, b, c, d.
+    {"cas_sub", "bdddd"},
 };
 
 int OpcodeOf(const std::string& name)

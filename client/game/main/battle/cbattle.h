@@ -2435,4 +2435,7 @@ public:
     // guest keeps its own effect handles (none) and body link, and its
     // threads, stopped, address its own script record.
     void CopyChr(int32_t dst, int32_t src);
+
+    // --- Action-script multi-purpose op 0x8D (cbattle_cas_sub.cpp) ----------
+    int cas_sub(BtChrWork* self, BtScriptThread* thread);
 };

@@ -145,7 +145,7 @@ const BtScriptOp kBtScriptOps[256] = {
     {"cas_copy_chr", &CBattle::cas_copy_chr, 3, BtLength::Fixed, 0}, // 0x8A
     {"cas_call_system", &CBattle::cas_call_system, 1, BtLength::Fixed, 0}, // 0x8B
     {"cas_wait_system2", &CBattle::cas_wait_system2, 1, BtLength::Fixed, 0}, // 0x8C
-    {"cas_sub", &CBattle::NotBuiltYet, 18, BtLength::Fixed, 0}, // 0x8D
+    {"cas_sub", &CBattle::cas_sub, 18, BtLength::Fixed, 0}, // 0x8D
     {"cas_effect_object", &CBattle::NotBuiltYet, 3, BtLength::EffectObject, 3}, // 0x8E
     {"cas_wait_popup", &CBattle::NotBuiltYet, 2, BtLength::Fixed, 0}, // 0x8F
     {nullptr, nullptr, 0, BtLength::Unassigned, 0}, // 0x90
