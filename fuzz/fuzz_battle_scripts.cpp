@@ -83,8 +83,8 @@ void ReleaseEffects(CBattle& battle, CEffectMngr& mngr)
             mngr.ReleaseEffect(&def, 0, 1);
         }
     }
-    for (EffData*& def : battle.m_apLoadCueDef) {
-        mngr.ReleaseEffect(&def, 0, 1);
+    for (BtWaitLoad& entry : battle.m_aWaitQueue) {
+        mngr.ReleaseEffect(&entry.m_pEffect, 0, 1);
     }
     mngr.ReleaseAll();
     mngr.RunDeferredRelease();

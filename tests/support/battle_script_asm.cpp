@@ -67,6 +67,23 @@ constexpr OperandRow kActionRows[] = {
     {"cas_load_chr_tex", "bdb"},
     // Pack loading.
     {"cas_load_cclm", "dwbb"}, {"cas_unlock_cclm", "dwbb"},
+    // Camera, screen fades and blur.
+    {"cas_cam_yaw", "wd"}, {"cas_cam_preset", "bd"}, {"cas_cam_stop_all", ""},
+    {"cas_cam_target", "bdddd"}, {"cas_cam_stop", "w"}, {"cas_cam_rotate", "wwwd"},
+    {"cas_cam_yaw_add", "wd"}, {"cas_cam_distance", "dd"}, {"cas_cam_roll", "wd"},
+    {"cas_cam_shake", "dddd"}, {"cas_cam_fov", "dd"}, {"cas_cam_wait", "b"},
+    {"cas_cam_eye_mode", "b"}, {"cas_cam_follow", "b"}, {"cas_cam_look_chr", "bdb"},
+    {"cas_fade_out", "bdd"}, {"cas_fade_in", "bdd"}, {"cas_blur_on", "dddbd"},
+    {"cas_blur_off", "d"},
+    // Messages, the name window and after-images.
+    {"cas_message", "btd"}, {"cas_message_wait", "b"}, {"cas_arts_name", "td"},
+    {"cas_arts_name_wait", ""}, {"cas_after_image", "bww"}, {"cas_after_image_off", "b"},
+    // Actor records, resources and copies.
+    {"cas_copy_targets", "bb"}, {"cas_set_chr_value", "bbd"}, {"cas_release_atode", ""},
+    {"cas_at_delay", "bb"}, {"cas_set_chr_int", "bbd"}, {"cas_set_at_by_chr", "wb"},
+    {"cas_copy_chr", "bb"}, {"cas_set_chr_byte", "bb"},
+    // The multi-purpose instruction: sub-operation, a, b, c, d.
+    {"cas_sub", "bdddd"},
 };
 
 int OpcodeOf(const std::string& name)

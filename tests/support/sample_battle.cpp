@@ -75,6 +75,12 @@ std::string AttackFunction()
 {
     std::string text = "cas_effect_load 256 \"" + std::string(kImpactEffect) + "\"\n";
     text += "cas_call 0\ncas_wait_system\n";
+    // The staging: the camera swings round and closes in, the art's name
+    // shows at the top and a word above the actor, and the screen dips to
+    // black and back.
+    text += "cas_cam_yaw 30 300\ncas_cam_distance 22000 300\n";
+    text += "cas_arts_name \"Attack\" 1000\ncas_message 255 \"Take this!\" 800\n";
+    text += "cas_fade_out 0 100 0x000000\ncas_wait_set 100\ncas_wait\ncas_fade_in 0 100 0\n";
     // Over to the targets, facing the way it goes.
     text += "cas_move_timed 255 252 0 0 0 " + std::to_string(kAttackMoveMs) + " 1\n";
     // The impact at the current target, held in self's attached slot 0.

@@ -41,7 +41,10 @@ constexpr uint16_t kMemberCraft = 1002;
 // The party members' AI mode: the player commands them.
 constexpr uint16_t kPlayerCommanded = 255;
 // The attack: it loads the impact effect into self's own effect slot 0
-// (256), runs the common performance and waits for it, moves onto its
+// (256), runs the common performance and waits for it, turns the camera to
+// yaw 30 and a distance of 22 over 300 ms, names the art "Attack" at the top
+// of the screen, says "Take this!" above itself, dips the screen to black
+// and back (100 ms each way, fading in as the move starts), moves onto its
 // targets in kAttackMoveMs, plays the impact at the current target into
 // self's attached slot 0, hits every target ("cas_hit 252"), lets them
 // react, walks home to its grid cell (the current target no obstacle on

@@ -152,6 +152,12 @@ struct BtChrObj : BtTransform {
 
     // The hold value scripts give a targeted body (-65536 while held).
     int32_t m_nHold = 0;
+
+    // Action-script actor records (cbattle_cas_record.cpp): the side of the
+    // ground shadow square in grid units, and a drawing byte set to 1 at
+    // set-up that a copied guest takes over from its source.
+    float m_fShadowSize = 0.0f;
+    uint8_t m_byDrawByte = 1;
 };
 
 // One 24-byte AI entry of an actor data file, kept as read: condition kind,
@@ -2375,4 +2381,61 @@ public:
     EffData* m_apReflectDef[kActors] = {}; // each reflector's own effect
     int32_t m_nThrowTimer = 0;             // ms
     int32_t m_nThrowIndex = 0;
+
+    // --- Action-script camera, screen fade and blur ops (cbattle_cas_camera.cpp)
+    int cas_cam_yaw(BtChrWork* self, BtScriptThread* thread);
+    int cas_cam_preset(BtChrWork* self, BtScriptThread* thread);
+    int cas_cam_stop_all(BtChrWork* self, BtScriptThread* thread);
+    int cas_cam_target(BtChrWork* self, BtScriptThread* thread);
+    int cas_cam_stop(BtChrWork* self, BtScriptThread* thread);
+    int cas_cam_rotate(BtChrWork* self, BtScriptThread* thread);
+    int cas_cam_yaw_add(BtChrWork* self, BtScriptThread* thread);
+    int cas_cam_distance(BtChrWork* self, BtScriptThread* thread);
+    int cas_cam_roll(BtChrWork* self, BtScriptThread* thread);
+    int cas_cam_shake(BtChrWork* self, BtScriptThread* thread);
+    int cas_cam_fov(BtChrWork* self, BtScriptThread* thread);
+    int cas_cam_wait(BtChrWork* self, BtScriptThread* thread);
+    int cas_cam_eye_mode(BtChrWork* self, BtScriptThread* thread);
+    int cas_cam_follow(BtChrWork* self, BtScriptThread* thread);
+    int cas_cam_look_chr(BtChrWork* self, BtScriptThread* thread);
+    int cas_fade_out(BtChrWork* self, BtScriptThread* thread);
+    int cas_fade_in(BtChrWork* self, BtScriptThread* thread);
+    int cas_blur_on(BtChrWork* self, BtScriptThread* thread);
+    int cas_blur_off(BtChrWork* self, BtScriptThread* thread);
+    // The global object's camera; whether a camera op may act (not a
+    // decode-only walk, the thread still running, a global object); a move's
+    // time, 0 in the effect-skip mode.
+    CCamera* ScriptCamera() const;
+    bool CanRunCameraOp(const BtScriptThread* thread) const;
+    uint32_t ScriptMoveTime(uint32_t ms) const;
+
+    // --- Action-script message, name window and after-image ops (cbattle_cas_text.cpp)
+    int cas_message(BtChrWork* self, BtScriptThread* thread);
+    int cas_message_wait(BtChrWork* self, BtScriptThread* thread);
+    int cas_arts_name(BtChrWork* self, BtScriptThread* thread);
+    int cas_arts_name_wait(BtChrWork* self, BtScriptThread* thread);
+    int cas_after_image(BtChrWork* self, BtScriptThread* thread);
+    int cas_after_image_off(BtChrWork* self, BtScriptThread* thread);
+    // ReadText for a text operand that a longer text would overrun: the cut
+    // is logged under `name`. False when the text had no zero byte inside
+    // the record (the thread has ended).
+    bool ReadScriptText(BtScriptThread* thread, char* out, uint32_t size, const char* name);
+
+    // --- Action-script actor record, resource and copy ops (cbattle_cas_record.cpp)
+    int cas_copy_targets(BtChrWork* self, BtScriptThread* thread);
+    int cas_set_chr_value(BtChrWork* self, BtScriptThread* thread);
+    int cas_load_chr_tex(BtChrWork* self, BtScriptThread* thread);
+    int cas_release_atode(BtChrWork* self, BtScriptThread* thread);
+    int cas_at_delay(BtChrWork* self, BtScriptThread* thread);
+    int cas_set_chr_int(BtChrWork* self, BtScriptThread* thread);
+    int cas_set_at_by_chr(BtChrWork* self, BtScriptThread* thread);
+    int cas_copy_chr(BtChrWork* self, BtScriptThread* thread);
+    int cas_set_chr_byte(BtChrWork* self, BtScriptThread* thread);
+    // Makes guest `dst` (18 or 19) a copy of actor `src` field by field; the
+    // guest keeps its own effect handles (none) and body link, and its
+    // threads, stopped, address its own script record.
+    void CopyChr(int32_t dst, int32_t src);
+
+    // --- Action-script multi-purpose op 0x8D (cbattle_cas_sub.cpp) ----------
+    int cas_sub(BtChrWork* self, BtScriptThread* thread);
 };

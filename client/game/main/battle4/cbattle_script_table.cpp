@@ -15,7 +15,7 @@ const BtScriptOp kBtScriptOps[256] = {
     {"cas_set_pos", &CBattle::cas_set_pos, 15, BtLength::Fixed, 0}, // 0x08
     {"cas_check_actor", &CBattle::cas_check_actor, 2, BtLength::Fixed, 0}, // 0x09
     {"cas_place", &CBattle::cas_place, 8, BtLength::Fixed, 0}, // 0x0A
-    {"cas_cam_yaw", &CBattle::NotBuiltYet, 7, BtLength::Fixed, 0}, // 0x0B
+    {"cas_cam_yaw", &CBattle::cas_cam_yaw, 7, BtLength::Fixed, 0}, // 0x0B
     {"cas_turn", &CBattle::cas_turn, 8, BtLength::Turn, 0}, // 0x0C
     {"cas_jump_to", &CBattle::cas_jump_to, 19, BtLength::Fixed, 0}, // 0x0D
     {"cas_wait_state", &CBattle::cas_wait_state, 2, BtLength::Fixed, 0}, // 0x0E
@@ -44,35 +44,35 @@ const BtScriptOp kBtScriptOps[256] = {
     {"cas_body_flags_clear", &CBattle::cas_body_flags_clear, 5, BtLength::Fixed, 0}, // 0x25
     {"cas_chr_flags_set", &CBattle::cas_chr_flags_set, 5, BtLength::Fixed, 0}, // 0x26
     {"cas_chr_flags_clear", &CBattle::cas_chr_flags_clear, 5, BtLength::Fixed, 0}, // 0x27
-    {"cas_message", &CBattle::NotBuiltYet, 7, BtLength::Text, 2}, // 0x28
-    {"cas_message_wait", &CBattle::NotBuiltYet, 2, BtLength::Fixed, 0}, // 0x29
-    {"cas_arts_name", &CBattle::NotBuiltYet, 6, BtLength::Text, 1}, // 0x2A
-    {"cas_arts_name_wait", &CBattle::NotBuiltYet, 1, BtLength::Fixed, 0}, // 0x2B
-    {"cas_after_image", &CBattle::NotBuiltYet, 6, BtLength::Fixed, 0}, // 0x2C
-    {"cas_after_image_off", &CBattle::NotBuiltYet, 2, BtLength::Fixed, 0}, // 0x2D
+    {"cas_message", &CBattle::cas_message, 7, BtLength::Text, 2}, // 0x28
+    {"cas_message_wait", &CBattle::cas_message_wait, 2, BtLength::Fixed, 0}, // 0x29
+    {"cas_arts_name", &CBattle::cas_arts_name, 6, BtLength::Text, 1}, // 0x2A
+    {"cas_arts_name_wait", &CBattle::cas_arts_name_wait, 1, BtLength::Fixed, 0}, // 0x2B
+    {"cas_after_image", &CBattle::cas_after_image, 6, BtLength::Fixed, 0}, // 0x2C
+    {"cas_after_image_off", &CBattle::cas_after_image_off, 2, BtLength::Fixed, 0}, // 0x2D
     {"cas_set_pos_offset", &CBattle::cas_set_pos_offset, 14, BtLength::Fixed, 0}, // 0x2E
     {"cas_thread_stop", &CBattle::cas_thread_stop, 3, BtLength::Fixed, 0}, // 0x2F
     {nullptr, nullptr, 0, BtLength::Unassigned, 0}, // 0x30
-    {"cas_cam_preset", &CBattle::NotBuiltYet, 6, BtLength::Fixed, 0}, // 0x31
+    {"cas_cam_preset", &CBattle::cas_cam_preset, 6, BtLength::Fixed, 0}, // 0x31
     {"cas_set_chip_x", &CBattle::cas_set_chip_x, 3, BtLength::Fixed, 0}, // 0x32
     {"cas_set_chip_y", &CBattle::cas_set_chip_y, 3, BtLength::Fixed, 0}, // 0x33
-    {"cas_cam_stop_all", &CBattle::NotBuiltYet, 1, BtLength::Fixed, 0}, // 0x34
-    {"cas_cam_target", &CBattle::NotBuiltYet, 18, BtLength::Fixed, 0}, // 0x35
-    {"cas_cam_stop", &CBattle::NotBuiltYet, 3, BtLength::Fixed, 0}, // 0x36
+    {"cas_cam_stop_all", &CBattle::cas_cam_stop_all, 1, BtLength::Fixed, 0}, // 0x34
+    {"cas_cam_target", &CBattle::cas_cam_target, 18, BtLength::Fixed, 0}, // 0x35
+    {"cas_cam_stop", &CBattle::cas_cam_stop, 3, BtLength::Fixed, 0}, // 0x36
     {nullptr, nullptr, 0, BtLength::Unassigned, 0}, // 0x37
     {nullptr, nullptr, 0, BtLength::Unassigned, 0}, // 0x38
-    {"cas_cam_rotate", &CBattle::NotBuiltYet, 11, BtLength::Fixed, 0}, // 0x39
-    {"cas_cam_yaw_add", &CBattle::NotBuiltYet, 7, BtLength::Fixed, 0}, // 0x3A
-    {"cas_cam_distance", &CBattle::NotBuiltYet, 9, BtLength::Fixed, 0}, // 0x3B
-    {"cas_cam_roll", &CBattle::NotBuiltYet, 7, BtLength::Fixed, 0}, // 0x3C
-    {"cas_cam_shake", &CBattle::NotBuiltYet, 17, BtLength::Fixed, 0}, // 0x3D
-    {"cas_cam_fov", &CBattle::NotBuiltYet, 9, BtLength::Fixed, 0}, // 0x3E
-    {"cas_cam_wait", &CBattle::NotBuiltYet, 2, BtLength::Fixed, 0}, // 0x3F
-    {"cas_cam_eye_mode", &CBattle::NotBuiltYet, 2, BtLength::Fixed, 0}, // 0x40
-    {"cas_cam_follow", &CBattle::NotBuiltYet, 2, BtLength::Fixed, 0}, // 0x41
-    {"cas_cam_look_chr", &CBattle::NotBuiltYet, 7, BtLength::Fixed, 0}, // 0x42
-    {"cas_fade_out", &CBattle::NotBuiltYet, 10, BtLength::Fixed, 0}, // 0x43
-    {"cas_fade_in", &CBattle::NotBuiltYet, 10, BtLength::Fixed, 0}, // 0x44
+    {"cas_cam_rotate", &CBattle::cas_cam_rotate, 11, BtLength::Fixed, 0}, // 0x39
+    {"cas_cam_yaw_add", &CBattle::cas_cam_yaw_add, 7, BtLength::Fixed, 0}, // 0x3A
+    {"cas_cam_distance", &CBattle::cas_cam_distance, 9, BtLength::Fixed, 0}, // 0x3B
+    {"cas_cam_roll", &CBattle::cas_cam_roll, 7, BtLength::Fixed, 0}, // 0x3C
+    {"cas_cam_shake", &CBattle::cas_cam_shake, 17, BtLength::Fixed, 0}, // 0x3D
+    {"cas_cam_fov", &CBattle::cas_cam_fov, 9, BtLength::Fixed, 0}, // 0x3E
+    {"cas_cam_wait", &CBattle::cas_cam_wait, 2, BtLength::Fixed, 0}, // 0x3F
+    {"cas_cam_eye_mode", &CBattle::cas_cam_eye_mode, 2, BtLength::Fixed, 0}, // 0x40
+    {"cas_cam_follow", &CBattle::cas_cam_follow, 2, BtLength::Fixed, 0}, // 0x41
+    {"cas_cam_look_chr", &CBattle::cas_cam_look_chr, 7, BtLength::Fixed, 0}, // 0x42
+    {"cas_fade_out", &CBattle::cas_fade_out, 10, BtLength::Fixed, 0}, // 0x43
+    {"cas_fade_in", &CBattle::cas_fade_in, 10, BtLength::Fixed, 0}, // 0x44
     {"cas_motion_hold", &CBattle::cas_motion_hold, 6, BtLength::Fixed, 0}, // 0x45
     {"cas_motion_range", &CBattle::cas_motion_range, 10, BtLength::Fixed, 0}, // 0x46
     {"cas_motion_wait", &CBattle::cas_motion_wait, 2, BtLength::Fixed, 0}, // 0x47
@@ -91,7 +91,7 @@ const BtScriptOp kBtScriptOps[256] = {
     {"cas_signal", &CBattle::cas_signal, 2, BtLength::Fixed, 0}, // 0x54
     {"cas_call", &CBattle::cas_call, 3, BtLength::Fixed, 0}, // 0x55
     {"cas_wait_system", &CBattle::cas_wait_system, 1, BtLength::Fixed, 0}, // 0x56
-    {"cas_copy_targets", &CBattle::NotBuiltYet, 3, BtLength::Fixed, 0}, // 0x57
+    {"cas_copy_targets", &CBattle::cas_copy_targets, 3, BtLength::Fixed, 0}, // 0x57
     {"cas_set_knockback", &CBattle::cas_set_knockback, 2, BtLength::Fixed, 0}, // 0x58
     {"cas_nop2", &CBattle::cas_nop2, 4, BtLength::Fixed, 0}, // 0x59
     {"cas_bg_darken", &CBattle::NotBuiltYet, 7, BtLength::Fixed, 0}, // 0x5A
@@ -108,14 +108,14 @@ const BtScriptOp kBtScriptOps[256] = {
     {"cas_se_play_vol", &CBattle::cas_se_play_vol, 4, BtLength::Fixed, 0}, // 0x65
     {"cas_se_stop", &CBattle::cas_se_stop, 3, BtLength::Fixed, 0}, // 0x66
     {"cas_se_play_miss", &CBattle::cas_se_play_miss, 5, BtLength::Fixed, 0}, // 0x67
-    {"cas_set_chr_value", &CBattle::NotBuiltYet, 7, BtLength::Fixed, 0}, // 0x68
+    {"cas_set_chr_value", &CBattle::cas_set_chr_value, 7, BtLength::Fixed, 0}, // 0x68
     {nullptr, nullptr, 0, BtLength::Unassigned, 0}, // 0x69
-    {"cas_load_chr_tex", &CBattle::NotBuiltYet, 7, BtLength::Fixed, 0}, // 0x6A
-    {"cas_release_atode", &CBattle::NotBuiltYet, 1, BtLength::Fixed, 0}, // 0x6B
+    {"cas_load_chr_tex", &CBattle::cas_load_chr_tex, 7, BtLength::Fixed, 0}, // 0x6A
+    {"cas_release_atode", &CBattle::cas_release_atode, 1, BtLength::Fixed, 0}, // 0x6B
     {"cas_die_init", &CBattle::cas_die_init, 1, BtLength::Fixed, 0}, // 0x6C
     {"cas_battle_flags_set", &CBattle::cas_battle_flags_set, 5, BtLength::Fixed, 0}, // 0x6D
     {"cas_battle_flags_clear", &CBattle::cas_battle_flags_clear, 5, BtLength::Fixed, 0}, // 0x6E
-    {"cas_at_delay", &CBattle::NotBuiltYet, 3, BtLength::Fixed, 0}, // 0x6F
+    {"cas_at_delay", &CBattle::cas_at_delay, 3, BtLength::Fixed, 0}, // 0x6F
     {"cas_force_action", &CBattle::cas_force_action, 11, BtLength::Fixed, 0}, // 0x70
     {"cas_wait_algo_idle", &CBattle::cas_wait_algo_idle, 2, BtLength::Fixed, 0}, // 0x71
     {"cas_wait_phase4", &CBattle::cas_wait_phase4, 1, BtLength::Fixed, 0}, // 0x72
@@ -131,21 +131,21 @@ const BtScriptOp kBtScriptOps[256] = {
     {"cas_walk_to_safe", &CBattle::cas_walk_to_safe, 3, BtLength::Fixed, 0}, // 0x7C
     {"cas_set_battle_value", &CBattle::cas_set_battle_value, 6, BtLength::Fixed, 0}, // 0x7D
     {"cas_walk_home", &CBattle::cas_walk_home, 5, BtLength::Fixed, 0}, // 0x7E
-    {"cas_blur_on", &CBattle::NotBuiltYet, 18, BtLength::Fixed, 0}, // 0x7F
-    {"cas_blur_off", &CBattle::NotBuiltYet, 5, BtLength::Fixed, 0}, // 0x80
+    {"cas_blur_on", &CBattle::cas_blur_on, 18, BtLength::Fixed, 0}, // 0x7F
+    {"cas_blur_off", &CBattle::cas_blur_off, 5, BtLength::Fixed, 0}, // 0x80
     {nullptr, nullptr, 0, BtLength::Unassigned, 0}, // 0x81
     {"cas_collect_area", &CBattle::cas_collect_area, 1, BtLength::Fixed, 0}, // 0x82
     {"cas_sort_targets", &CBattle::cas_sort_targets, 2, BtLength::Fixed, 0}, // 0x83
     {"cas_chr_rotate", &CBattle::NotBuiltYet, 13, BtLength::Fixed, 0}, // 0x84
-    {"cas_set_chr_int", &CBattle::NotBuiltYet, 7, BtLength::Fixed, 0}, // 0x85
+    {"cas_set_chr_int", &CBattle::cas_set_chr_int, 7, BtLength::Fixed, 0}, // 0x85
     {nullptr, nullptr, 0, BtLength::Unassigned, 0}, // 0x86
-    {"cas_set_at_by_chr", &CBattle::NotBuiltYet, 4, BtLength::Fixed, 0}, // 0x87
+    {"cas_set_at_by_chr", &CBattle::cas_set_at_by_chr, 4, BtLength::Fixed, 0}, // 0x87
     {nullptr, nullptr, 0, BtLength::Unassigned, 0}, // 0x88
     {"cas_save_pos", &CBattle::NotBuiltYet, 2, BtLength::Fixed, 0}, // 0x89
-    {"cas_copy_chr", &CBattle::NotBuiltYet, 3, BtLength::Fixed, 0}, // 0x8A
+    {"cas_copy_chr", &CBattle::cas_copy_chr, 3, BtLength::Fixed, 0}, // 0x8A
     {"cas_call_system", &CBattle::cas_call_system, 1, BtLength::Fixed, 0}, // 0x8B
     {"cas_wait_system2", &CBattle::cas_wait_system2, 1, BtLength::Fixed, 0}, // 0x8C
-    {"cas_sub", &CBattle::NotBuiltYet, 18, BtLength::Fixed, 0}, // 0x8D
+    {"cas_sub", &CBattle::cas_sub, 18, BtLength::Fixed, 0}, // 0x8D
     {"cas_effect_object", &CBattle::NotBuiltYet, 3, BtLength::EffectObject, 3}, // 0x8E
     {"cas_wait_popup", &CBattle::NotBuiltYet, 2, BtLength::Fixed, 0}, // 0x8F
     {nullptr, nullptr, 0, BtLength::Unassigned, 0}, // 0x90
@@ -163,7 +163,7 @@ const BtScriptOp kBtScriptOps[256] = {
     {"cas_resume_action", &CBattle::cas_resume_action, 2, BtLength::Fixed, 0}, // 0x9C
     {nullptr, nullptr, 0, BtLength::Unassigned, 0}, // 0x9D
     {"cas_file_ref", &CBattle::cas_file_ref, 3, BtLength::FileRef, 2}, // 0x9E
-    {"cas_set_chr_byte", &CBattle::NotBuiltYet, 3, BtLength::Fixed, 0}, // 0x9F
+    {"cas_set_chr_byte", &CBattle::cas_set_chr_byte, 3, BtLength::Fixed, 0}, // 0x9F
     {"cas_mode", &CBattle::cas_mode, 6, BtLength::Fixed, 0}, // 0xA0
     {"cas_cond_effect", &CBattle::NotBuiltYet, 9, BtLength::Text, 8}, // 0xA1
     {nullptr, nullptr, 0, BtLength::Unassigned, 0}, // 0xA2
