@@ -100,7 +100,7 @@ TEST_F(ScriptRunner, ThirtyTwoBitOperandsAtOddOffsetsReadRight)
 
 TEST_F(ScriptRunner, InstructionsNotBuiltYetAreSteppedOverByTheirLengthAndLoggedOnce)
 {
-    // cas_message (0x28: actor, text, 32-bit time) twice, then a
+    // cas_message (0x28: actor, text, 32-bit time) twice, then a built
     // cas_effect_object (0x8E) of sub-operation 13, 23 bytes.
     const BattleScriptCode code = Load(0, {"byte 0x28 255\ntext \"hello\"\ndword 1000\n"
                                            "cas_signal 1\n"
@@ -108,7 +108,6 @@ TEST_F(ScriptRunner, InstructionsNotBuiltYetAreSteppedOverByTheirLengthAndLogged
                                            "byte 0x8E 13 0\ndword 1 2 3 4 5\ncas_end"});
     const std::string log = Capture([&] { StartAt(0, 0, code.labels.at("f0"), Actor(0)); }).log;
     EXPECT_EQ(CountOf(log, "cas_message: not built yet"), 1u) << log;
-    EXPECT_EQ(CountOf(log, "cas_effect_object: not built yet"), 1u) << log;
     EXPECT_FALSE(Thread(0, 0)->IsRunning());
     EXPECT_TRUE(m_battle->TestScriptThread(Actor(0), 0, 0, 2));
     EXPECT_TRUE(m_battle->TestScriptThread(Actor(0), 0, 0, 1));
