@@ -86,6 +86,27 @@ constexpr OperandRow kActionRows[] = {
     {"cas_sub", "bdddd"},
 };
 
+// Rows of the effect-object, look-target and pose instructions. O is the
+// tail of cas_effect_object: a text, or every further number as a 32-bit
+// value (four, five for sub-operation 13); A is cas_model_anime's animation
+// name, present when the byte before is 2.
+constexpr OperandRow kShowRows[] = {
+    // Effect objects, attached effects and background light.
+    {"cas_bg_darken", "bbd"}, {"cas_bg_darken_end", "d"}, {"cas_effect_object", "bbO"},
+    {"cas_cond_effect", "bdwt"}, {"cas_part_scale", "bbddb"}, {"cas_part_move_rand", "bbbwwwwwww"},
+    {"cas_effect_end", "bw"}, {"cas_part_colour", "bbd"}, {"cas_zsort", "bb"},
+    {"cas_attach_frame", "bbt"},
+    // Look targets, clip planes and the map model.
+    {"cas_cam_look_frame", "btd"}, {"cas_cam_look_clear", ""}, {"cas_cam_look_add", "btw"},
+    {"cas_cam_look_move", "dww"}, {"cas_cam_clip", "dd"}, {"cas_cam_pitch", "wd"},
+    {"cas_model_anime", "btbdA"},
+    // Actor fades, visibility, poses and orbits.
+    {"cas_chr_fade_in", "bd"}, {"cas_chr_fade_out", "bd"}, {"cas_chr_fade_wait", "b"},
+    {"cas_chr_show", "bb"}, {"cas_chr_hide", "b"}, {"cas_restore_pos", "b"},
+    {"cas_chr_rotate", "bwwwdb"}, {"cas_save_pos", "b"}, {"cas_wait_popup", "b"},
+    {"cas_orbit", "bbdddwd"}, {"cas_chr_motion_end", "b"},
+};
+
 int OpcodeOf(const std::string& name)
 {
     for (int op = 0; op < 256; ++op) {
@@ -104,6 +125,11 @@ const OperandRow* RowOf(const std::string& name)
         }
     }
     for (const OperandRow& row : kActionRows) {
+        if (name == row.name) {
+            return &row;
+        }
+    }
+    for (const OperandRow& row : kShowRows) {
         if (name == row.name) {
             return &row;
         }
@@ -262,6 +288,18 @@ bool Assembler::Line(const std::vector<std::string>& tokens)
         if (*kind == 'P' && last != 252) {
             continue;
         }
+        if (*kind == 'A' && last != 2) {
+            continue;
+        }
+        if (*kind == 'O') {
+            const bool text = next < tokens.size() && tokens[next][0] == '"';
+            for (; next < tokens.size(); ++next) {
+                if (!(text ? Text(tokens[next]) : Value(tokens[next], 4))) {
+                    return false;
+                }
+            }
+            continue;
+        }
         const int needed = *kind == 'P' ? 3 : 1;
         if (next + needed > tokens.size()) {
             return Fail("too few operands for " + head);
@@ -282,6 +320,7 @@ bool Assembler::Line(const std::vector<std::string>& tokens)
             ok = Offset(tokens[next]);
             break;
         case 't':
+        case 'A':
             ok = Text(tokens[next]);
             break;
         case 'P':

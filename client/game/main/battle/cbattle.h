@@ -1081,11 +1081,6 @@ public:
     // The record a thread of this battle lies in.
     int32_t RecordOf(const BtScriptThread* thread) const;
 
-    // The placeholder of the instructions not built yet: steps over the
-    // whole instruction by its length rule and logs "<name>: not built yet"
-    // once per battle and opcode.
-    int NotBuiltYet(BtChrWork* self, BtScriptThread* thread);
-
     // Selectors (cbattle_selectors.cpp).
     uint8_t GetScriptActor(BtChrWork* self, BtScriptThread* thread, uint8_t selector);
     uint8_t DBG_CHECK_TARGETCOUNTER(BtChrWork* actor);
@@ -1200,6 +1195,50 @@ public:
     // built yet: both log.
     void ShowSkipBar();
     void EndEffectSkip();
+    // Effect objects, attached effects and background light
+    // (cbattle_cas_object.cpp).
+    int cas_bg_darken(BtChrWork* self, BtScriptThread* thread);
+    int cas_bg_darken_end(BtChrWork* self, BtScriptThread* thread);
+    int cas_effect_object(BtChrWork* self, BtScriptThread* thread);
+    int cas_cond_effect(BtChrWork* self, BtScriptThread* thread);
+    int cas_part_scale(BtChrWork* self, BtScriptThread* thread);
+    int cas_part_move_rand(BtChrWork* self, BtScriptThread* thread);
+    int cas_effect_end(BtChrWork* self, BtScriptThread* thread);
+    int cas_part_colour(BtChrWork* self, BtScriptThread* thread);
+    int cas_zsort(BtChrWork* self, BtScriptThread* thread);
+    int cas_attach_frame(BtChrWork* self, BtScriptThread* thread);
+    // Attaches the actor's body to frame `frame` of source `source`'s model
+    // (an actor number, or 100 for effect object 0); a null frame detaches
+    // it. Logged until the battle's character drawing is built
+    // (cbattle_pending_show_b.cpp).
+    void AttachChrToFrame(BtChrWork* actor, int32_t source, const char* frame);
+    // While set, the scene pass sorts the effect layers by depth; while
+    // non-zero, the per-frame update of the actor bodies is skipped.
+    int32_t m_nEffectZSort = 0;
+    int32_t m_nChrCalcCut = 0;
+    // Once-only logs of the self-only ops given another actor.
+    uint8_t m_bPartScaleLogged = 0;
+    uint8_t m_bPartMoveLogged = 0;
+    // Look targets, clip planes and the map model (cbattle_cas_look.cpp).
+    int cas_cam_look_frame(BtChrWork* self, BtScriptThread* thread);
+    int cas_cam_look_clear(BtChrWork* self, BtScriptThread* thread);
+    int cas_cam_look_add(BtChrWork* self, BtScriptThread* thread);
+    int cas_cam_look_move(BtChrWork* self, BtScriptThread* thread);
+    int cas_cam_clip(BtChrWork* self, BtScriptThread* thread);
+    int cas_cam_pitch(BtChrWork* self, BtScriptThread* thread);
+    int cas_model_anime(BtChrWork* self, BtScriptThread* thread);
+    // Actor fades, visibility, poses and orbits (cbattle_cas_pose.cpp).
+    int cas_chr_fade_in(BtChrWork* self, BtScriptThread* thread);
+    int cas_chr_fade_out(BtChrWork* self, BtScriptThread* thread);
+    int cas_chr_fade_wait(BtChrWork* self, BtScriptThread* thread);
+    int cas_chr_show(BtChrWork* self, BtScriptThread* thread);
+    int cas_chr_hide(BtChrWork* self, BtScriptThread* thread);
+    int cas_restore_pos(BtChrWork* self, BtScriptThread* thread);
+    int cas_chr_rotate(BtChrWork* self, BtScriptThread* thread);
+    int cas_save_pos(BtChrWork* self, BtScriptThread* thread);
+    int cas_wait_popup(BtChrWork* self, BtScriptThread* thread);
+    int cas_orbit(BtChrWork* self, BtScriptThread* thread);
+    int cas_chr_motion_end(BtChrWork* self, BtScriptThread* thread);
 
     BtScriptRecord m_aScript[kScriptRecords];
     float m_fSubStepTime = 0.0f; // ms of the current script sub-step
@@ -1218,9 +1257,8 @@ public:
     int32_t m_nBattleSetId = 0; // the battle set-up that started the battle
     uint8_t m_bFollowUp = 0;    // a follow-up battle of a chain of set-ups
     int16_t m_nReplyVoices = 0; // reply voices spoken
-    // Once-only logs: per opcode (not built yet), per record and opcode
-    // (unassigned), and for the battle's record without an actor.
-    uint8_t m_abyNotBuiltLogged[32] = {};
+    // Once-only logs: per record and opcode (unassigned), and for the
+    // battle's record without an actor.
     uint8_t m_abyUnassignedLogged[kScriptRecords][32] = {};
     uint8_t m_bNoSelfLogged = 0;
     uint8_t m_nRunDepth = 0; // threads running inside other threads' instructions

@@ -226,26 +226,6 @@ bool CBattle::InstructionLength(BtScriptThread* thread, uint32_t* length)
     return true;
 }
 
-int CBattle::NotBuiltYet(BtChrWork*, BtScriptThread* thread)
-{
-    thread->m_Ip.m_dwOffset -= 1; // back on the opcode
-    const BtScriptPos start = thread->m_Ip;
-    const uint8_t op = m_aScript[start.m_nRecord].m_abyData[start.m_dwOffset];
-    uint32_t length = 0;
-    if (!InstructionLength(thread, &length)) {
-        return 0;
-    }
-    if (TakeOnce(m_abyNotBuiltLogged, op)) {
-        DebugPrint("%s: not built yet\n", kBtScriptOps[op].m_szName);
-    }
-    if (length > m_aScript[start.m_nRecord].Length() - start.m_dwOffset) {
-        EndThreadBadData(thread, "instruction past the end of the script");
-        return 0;
-    }
-    thread->m_Ip.m_dwOffset += length;
-    return 0;
-}
-
 void CBattle::RunScriptThread(BtChrWork* actor, BtScriptThread* thread)
 {
     if (m_nRunDepth >= kMaxRunDepth) {

@@ -94,13 +94,13 @@ const BtScriptOp kBtScriptOps[256] = {
     {"cas_copy_targets", &CBattle::cas_copy_targets, 3, BtLength::Fixed, 0}, // 0x57
     {"cas_set_knockback", &CBattle::cas_set_knockback, 2, BtLength::Fixed, 0}, // 0x58
     {"cas_nop2", &CBattle::cas_nop2, 4, BtLength::Fixed, 0}, // 0x59
-    {"cas_bg_darken", &CBattle::NotBuiltYet, 7, BtLength::Fixed, 0}, // 0x5A
-    {"cas_bg_darken_end", &CBattle::NotBuiltYet, 5, BtLength::Fixed, 0}, // 0x5B
-    {"cas_chr_fade_in", &CBattle::NotBuiltYet, 6, BtLength::Fixed, 0}, // 0x5C
-    {"cas_chr_fade_out", &CBattle::NotBuiltYet, 6, BtLength::Fixed, 0}, // 0x5D
-    {"cas_chr_fade_wait", &CBattle::NotBuiltYet, 2, BtLength::Fixed, 0}, // 0x5E
-    {"cas_chr_show", &CBattle::NotBuiltYet, 3, BtLength::Fixed, 0}, // 0x5F
-    {"cas_chr_hide", &CBattle::NotBuiltYet, 2, BtLength::Fixed, 0}, // 0x60
+    {"cas_bg_darken", &CBattle::cas_bg_darken, 7, BtLength::Fixed, 0}, // 0x5A
+    {"cas_bg_darken_end", &CBattle::cas_bg_darken_end, 5, BtLength::Fixed, 0}, // 0x5B
+    {"cas_chr_fade_in", &CBattle::cas_chr_fade_in, 6, BtLength::Fixed, 0}, // 0x5C
+    {"cas_chr_fade_out", &CBattle::cas_chr_fade_out, 6, BtLength::Fixed, 0}, // 0x5D
+    {"cas_chr_fade_wait", &CBattle::cas_chr_fade_wait, 2, BtLength::Fixed, 0}, // 0x5E
+    {"cas_chr_show", &CBattle::cas_chr_show, 3, BtLength::Fixed, 0}, // 0x5F
+    {"cas_chr_hide", &CBattle::cas_chr_hide, 2, BtLength::Fixed, 0}, // 0x60
     {"cas_clock_speed", &CBattle::cas_clock_speed, 5, BtLength::Fixed, 0}, // 0x61
     {"voice_start", &CBattle::voice_start, 11, BtLength::Fixed, 0}, // 0x62
     {nullptr, nullptr, 0, BtLength::Unassigned, 0}, // 0x63
@@ -126,7 +126,7 @@ const BtScriptOp kBtScriptOps[256] = {
     {"cas_fade", &CBattle::cas_fade, 2, BtLength::Fixed, 0}, // 0x77
     {"cas_clock_pause", &CBattle::cas_clock_pause, 2, BtLength::Fixed, 0}, // 0x78
     {"cas_test", &CBattle::cas_test, 2, BtLength::Fixed, 0}, // 0x79
-    {"cas_restore_pos", &CBattle::NotBuiltYet, 2, BtLength::Fixed, 0}, // 0x7A
+    {"cas_restore_pos", &CBattle::cas_restore_pos, 2, BtLength::Fixed, 0}, // 0x7A
     {"cas_keep_positions", &CBattle::cas_keep_positions, 3, BtLength::Fixed, 0}, // 0x7B
     {"cas_walk_to_safe", &CBattle::cas_walk_to_safe, 3, BtLength::Fixed, 0}, // 0x7C
     {"cas_set_battle_value", &CBattle::cas_set_battle_value, 6, BtLength::Fixed, 0}, // 0x7D
@@ -136,28 +136,28 @@ const BtScriptOp kBtScriptOps[256] = {
     {nullptr, nullptr, 0, BtLength::Unassigned, 0}, // 0x81
     {"cas_collect_area", &CBattle::cas_collect_area, 1, BtLength::Fixed, 0}, // 0x82
     {"cas_sort_targets", &CBattle::cas_sort_targets, 2, BtLength::Fixed, 0}, // 0x83
-    {"cas_chr_rotate", &CBattle::NotBuiltYet, 13, BtLength::Fixed, 0}, // 0x84
+    {"cas_chr_rotate", &CBattle::cas_chr_rotate, 13, BtLength::Fixed, 0}, // 0x84
     {"cas_set_chr_int", &CBattle::cas_set_chr_int, 7, BtLength::Fixed, 0}, // 0x85
     {nullptr, nullptr, 0, BtLength::Unassigned, 0}, // 0x86
     {"cas_set_at_by_chr", &CBattle::cas_set_at_by_chr, 4, BtLength::Fixed, 0}, // 0x87
     {nullptr, nullptr, 0, BtLength::Unassigned, 0}, // 0x88
-    {"cas_save_pos", &CBattle::NotBuiltYet, 2, BtLength::Fixed, 0}, // 0x89
+    {"cas_save_pos", &CBattle::cas_save_pos, 2, BtLength::Fixed, 0}, // 0x89
     {"cas_copy_chr", &CBattle::cas_copy_chr, 3, BtLength::Fixed, 0}, // 0x8A
     {"cas_call_system", &CBattle::cas_call_system, 1, BtLength::Fixed, 0}, // 0x8B
     {"cas_wait_system2", &CBattle::cas_wait_system2, 1, BtLength::Fixed, 0}, // 0x8C
     {"cas_sub", &CBattle::cas_sub, 18, BtLength::Fixed, 0}, // 0x8D
-    {"cas_effect_object", &CBattle::NotBuiltYet, 3, BtLength::EffectObject, 3}, // 0x8E
-    {"cas_wait_popup", &CBattle::NotBuiltYet, 2, BtLength::Fixed, 0}, // 0x8F
+    {"cas_effect_object", &CBattle::cas_effect_object, 3, BtLength::EffectObject, 3}, // 0x8E
+    {"cas_wait_popup", &CBattle::cas_wait_popup, 2, BtLength::Fixed, 0}, // 0x8F
     {nullptr, nullptr, 0, BtLength::Unassigned, 0}, // 0x90
     {"cas_set_targets", &CBattle::cas_set_targets, 2, BtLength::TargetList, 0}, // 0x91
-    {"cas_orbit", &CBattle::NotBuiltYet, 21, BtLength::Fixed, 0}, // 0x92
-    {"cas_attach_frame", &CBattle::NotBuiltYet, 4, BtLength::Text, 3}, // 0x93
-    {"cas_cam_look_frame", &CBattle::NotBuiltYet, 7, BtLength::Text, 2}, // 0x94
-    {"cas_cam_look_clear", &CBattle::NotBuiltYet, 1, BtLength::Fixed, 0}, // 0x95
-    {"cas_cam_look_add", &CBattle::NotBuiltYet, 5, BtLength::Text, 2}, // 0x96
-    {"cas_cam_look_move", &CBattle::NotBuiltYet, 9, BtLength::Fixed, 0}, // 0x97
+    {"cas_orbit", &CBattle::cas_orbit, 21, BtLength::Fixed, 0}, // 0x92
+    {"cas_attach_frame", &CBattle::cas_attach_frame, 4, BtLength::Text, 3}, // 0x93
+    {"cas_cam_look_frame", &CBattle::cas_cam_look_frame, 7, BtLength::Text, 2}, // 0x94
+    {"cas_cam_look_clear", &CBattle::cas_cam_look_clear, 1, BtLength::Fixed, 0}, // 0x95
+    {"cas_cam_look_add", &CBattle::cas_cam_look_add, 5, BtLength::Text, 2}, // 0x96
+    {"cas_cam_look_move", &CBattle::cas_cam_look_move, 9, BtLength::Fixed, 0}, // 0x97
     {nullptr, nullptr, 0, BtLength::Unassigned, 0}, // 0x98
-    {"cas_chr_motion_end", &CBattle::NotBuiltYet, 2, BtLength::Fixed, 0}, // 0x99
+    {"cas_chr_motion_end", &CBattle::cas_chr_motion_end, 2, BtLength::Fixed, 0}, // 0x99
     {"cas_set_turn_limit", &CBattle::cas_set_turn_limit, 5, BtLength::Fixed, 0}, // 0x9A
     {"cas_wait_algo3", &CBattle::cas_wait_algo3, 2, BtLength::Fixed, 0}, // 0x9B
     {"cas_resume_action", &CBattle::cas_resume_action, 2, BtLength::Fixed, 0}, // 0x9C
@@ -165,26 +165,26 @@ const BtScriptOp kBtScriptOps[256] = {
     {"cas_file_ref", &CBattle::cas_file_ref, 3, BtLength::FileRef, 2}, // 0x9E
     {"cas_set_chr_byte", &CBattle::cas_set_chr_byte, 3, BtLength::Fixed, 0}, // 0x9F
     {"cas_mode", &CBattle::cas_mode, 6, BtLength::Fixed, 0}, // 0xA0
-    {"cas_cond_effect", &CBattle::NotBuiltYet, 9, BtLength::Text, 8}, // 0xA1
+    {"cas_cond_effect", &CBattle::cas_cond_effect, 9, BtLength::Text, 8}, // 0xA1
     {nullptr, nullptr, 0, BtLength::Unassigned, 0}, // 0xA2
     {nullptr, nullptr, 0, BtLength::Unassigned, 0}, // 0xA3
     {nullptr, nullptr, 0, BtLength::Unassigned, 0}, // 0xA4
     {nullptr, nullptr, 0, BtLength::Unassigned, 0}, // 0xA5
-    {"cas_part_scale", &CBattle::NotBuiltYet, 12, BtLength::Fixed, 0}, // 0xA6
-    {"cas_part_move_rand", &CBattle::NotBuiltYet, 18, BtLength::Fixed, 0}, // 0xA7
-    {"cas_effect_end", &CBattle::NotBuiltYet, 4, BtLength::Fixed, 0}, // 0xA8
-    {"cas_part_colour", &CBattle::NotBuiltYet, 7, BtLength::Fixed, 0}, // 0xA9
+    {"cas_part_scale", &CBattle::cas_part_scale, 12, BtLength::Fixed, 0}, // 0xA6
+    {"cas_part_move_rand", &CBattle::cas_part_move_rand, 18, BtLength::Fixed, 0}, // 0xA7
+    {"cas_effect_end", &CBattle::cas_effect_end, 4, BtLength::Fixed, 0}, // 0xA8
+    {"cas_part_colour", &CBattle::cas_part_colour, 7, BtLength::Fixed, 0}, // 0xA9
     {"cas_damage_react", &CBattle::cas_damage_react, 3, BtLength::Fixed, 0}, // 0xAA
     {nullptr, nullptr, 0, BtLength::Unassigned, 0}, // 0xAB
-    {"cas_cam_clip", &CBattle::NotBuiltYet, 9, BtLength::Fixed, 0}, // 0xAC
+    {"cas_cam_clip", &CBattle::cas_cam_clip, 9, BtLength::Fixed, 0}, // 0xAC
     {"cas_clear_hit_cache", &CBattle::cas_clear_hit_cache, 2, BtLength::Fixed, 0}, // 0xAD
     {"cas_inline_thread", &CBattle::cas_inline_thread, 5, BtLength::Block, 0}, // 0xAE
     {"cas_redirect", &CBattle::cas_redirect, 3, BtLength::Fixed, 0}, // 0xAF
-    {"cas_cam_pitch", &CBattle::NotBuiltYet, 7, BtLength::Fixed, 0}, // 0xB0
-    {"cas_model_anime", &CBattle::NotBuiltYet, 8, BtLength::ModelAnime, 2}, // 0xB1
+    {"cas_cam_pitch", &CBattle::cas_cam_pitch, 7, BtLength::Fixed, 0}, // 0xB0
+    {"cas_model_anime", &CBattle::cas_model_anime, 8, BtLength::ModelAnime, 2}, // 0xB1
     {"cas_bgm", &CBattle::cas_bgm, 4, BtLength::Fixed, 0}, // 0xB2
     {"cas_flag_set", &CBattle::cas_flag_set, 4, BtLength::Fixed, 0}, // 0xB3
-    {"cas_zsort", &CBattle::NotBuiltYet, 3, BtLength::Fixed, 0}, // 0xB4
+    {"cas_zsort", &CBattle::cas_zsort, 3, BtLength::Fixed, 0}, // 0xB4
     {"cas_load_cclm", &CBattle::cas_load_cclm, 9, BtLength::Fixed, 0}, // 0xB5
     {"cas_unlock_cclm", &CBattle::cas_unlock_cclm, 9, BtLength::Fixed, 0}, // 0xB6
     {"cas_se_channel", &CBattle::cas_se_channel, 1, BtLength::Fixed, 0}, // 0xB7

@@ -98,22 +98,6 @@ TEST_F(ScriptRunner, ThirtyTwoBitOperandsAtOddOffsetsReadRight)
     }
 }
 
-TEST_F(ScriptRunner, InstructionsNotBuiltYetAreSteppedOverByTheirLengthAndLoggedOnce)
-{
-    // cas_attach_frame (0x93: two bytes and a text) twice, then a
-    // cas_effect_object (0x8E) of sub-operation 13, 23 bytes.
-    const BattleScriptCode code = Load(0, {"byte 0x93 255 0\ntext \"hello\"\n"
-                                           "cas_signal 1\n"
-                                           "byte 0x93 255 0\ntext \"\"\ncas_signal 2\n"
-                                           "byte 0x8E 13 0\ndword 1 2 3 4 5\ncas_end"});
-    const std::string log = Capture([&] { StartAt(0, 0, code.labels.at("f0"), Actor(0)); }).log;
-    EXPECT_EQ(CountOf(log, "cas_attach_frame: not built yet"), 1u) << log;
-    EXPECT_EQ(CountOf(log, "cas_effect_object: not built yet"), 1u) << log;
-    EXPECT_FALSE(Thread(0, 0)->IsRunning());
-    EXPECT_TRUE(m_battle->TestScriptThread(Actor(0), 0, 0, 2));
-    EXPECT_TRUE(m_battle->TestScriptThread(Actor(0), 0, 0, 1));
-}
-
 TEST_F(ScriptRunner, DecodeOnlyWalksFollowLoopsAFewTimesAndEnd)
 {
     struct Case {
