@@ -85,12 +85,3 @@ PartyParameter* CBattle::GetActorParameter(int actor)
     DebugPrintOnce(s_reported, "CBattle::GetActorParameter: no battle yet, no actor records\n");
     return nullptr;
 }
-
-void CBattle::DrawChr(BtChrObj* body)
-{
-    (void)body;
-    static bool s_reported = false;
-    DebugPrintOnce(s_reported,
-                   "CBattle::DrawChr: no battle character drawing yet, body not drawn\n");
-}
-
