@@ -832,7 +832,8 @@ public:
 
     // --- Queries ---
     // The 16 x 16 cell (u, v) of condition icon `index` in the battle icon
-    // texture; a slot with a raised stat condition takes the cell to its left.
+    // texture; a slot with a raised stat condition takes the cell to its
+    // left, one at its limit (50, MOV 3, either way) the cell 48 higher.
     static void GetConditionIconCell(const BtCondition* slot, int index, float* u, float* v);
     static bool DisabledCheck(int32_t a, int32_t b);
 
@@ -2449,7 +2450,15 @@ public:
         int32_t source = -1;
     };
     FrameAttachment m_aFrameAttach[kActors] = {};
-    // The body screen boxes of the HUD (a neighbour of the body colours;
+
+    // --- Condition icons (cbattle_condition_icons.cpp) ------------------------
+    // The icon rows over every shown actor 0-15.
+    void DrawConditionIcons();
+    // One icon of condition index `index` (0-33) at (x, y) with its turns
+    // digit for 1 to 9 turns left.
+    void DrawConditionIcon(const BtCondition* slot, int32_t index, int32_t x, int32_t y,
+                           uint32_t colour, int32_t width, int32_t height);
+    // The body screen boxes of the HUD (a neighbour of the condition icons;
     // cbattle_pending_draw_a.cpp until the HUD pass is built).
     void UpdateBodyScreenBoxes();
 };
