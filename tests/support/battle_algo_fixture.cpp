@@ -54,6 +54,14 @@ void BattleAlgoTest::Step(std::initializer_list<int> actors, int steps, float ms
                 m_battle->RunChrScripts(Actor(n), n);
             }
         }
+        // The frame's body fades advance by the step's time.
+        if (m_battle->m_pGlobal != nullptr) {
+            for (int n = 0; n < 20; ++n) {
+                if (Actor(n)->m_pBody != nullptr) {
+                    m_battle->m_pGlobal->m_ChrFade.ChrFadeStep(Actor(n)->m_pBody, ms);
+                }
+            }
+        }
     }
 }
 

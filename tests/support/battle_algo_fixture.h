@@ -24,7 +24,8 @@ protected:
     static std::vector<std::string> ActorFunctions(bool counter = true);
     // Loads ActorFunctions into the records of `actors`.
     void LoadActors(std::initializer_list<int> actors, bool counter = true);
-    // `steps` logic steps of `ms` for `actors`.
+    // `steps` logic steps of `ms` for `actors`, the body fades advancing
+    // with them as in the battle's frame.
     void Step(std::initializer_list<int> actors, int steps = 1, float ms = kStepMs);
     // Steps until actor n's algo is `algo` (at most `limit` steps); answers
     // the steps taken, or -1.

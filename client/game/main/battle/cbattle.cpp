@@ -15,8 +15,12 @@ constexpr float kConditionCells[33][2] = {
     {144, 176}, {0, 0},     {0, 0},     {0, 0},     {0, 0},
 };
 constexpr int kSummaryIcon = 33;
-// The stat conditions whose raised form sits one cell to the left.
+// The stat conditions whose raised form sits one cell to the left, and
+// whose form at its limit sits 48 pixels higher.
 constexpr uint32_t kStatConditions = 0xFF0000;
+constexpr uint32_t kMovUp = 0x400000;
+constexpr int16_t kStatLimit = 50;
+constexpr int16_t kMovLimit = 3;
 
 } // namespace
 
@@ -48,8 +52,15 @@ void CBattle::GetConditionIconCell(const BtCondition* slot, int index, float* u,
     }
     *u = kConditionCells[index][0];
     *v = kConditionCells[index][1];
-    if (slot != nullptr && slot->m_nValue > 0 && (slot->m_dwMask & kStatConditions) != 0) {
+    if (slot == nullptr || (slot->m_dwMask & kStatConditions) == 0) {
+        return;
+    }
+    if (slot->m_nValue > 0) {
         *u -= 16.0f;
+    }
+    const int16_t limit = (slot->m_dwMask & kMovUp) != 0 ? kMovLimit : kStatLimit;
+    if (slot->m_nValue >= limit || slot->m_nValue <= -limit) {
+        *v -= 48.0f;
     }
 }
 
@@ -85,12 +96,3 @@ PartyParameter* CBattle::GetActorParameter(int actor)
     DebugPrintOnce(s_reported, "CBattle::GetActorParameter: no battle yet, no actor records\n");
     return nullptr;
 }
-
-void CBattle::DrawChr(BtChrObj* body)
-{
-    (void)body;
-    static bool s_reported = false;
-    DebugPrintOnce(s_reported,
-                   "CBattle::DrawChr: no battle character drawing yet, body not drawn\n");
-}
-

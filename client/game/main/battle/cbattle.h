@@ -153,10 +153,25 @@ struct BtChrObj : BtTransform {
     // The hold value scripts give a targeted body (-65536 while held).
     int32_t m_nHold = 0;
 
-    // Action-script actor records (cbattle_cas_record.cpp): the side of the
-    // ground shadow square in grid units, and a drawing byte set to 1 at
-    // set-up that a copied guest takes over from its source.
+    // Actor drawing (cbattle_chr_draw.cpp, cbattle_chr_bodies.cpp): the
+    // rotation angles in degrees (x tilt, y lean, z roll), the yaw added
+    // while it rides a model frame, the side of its ground shadow, the
+    // sprite's width and height scales and the model's x, y, z scales, the
+    // cut-out mode and value, the colours the draw uses (the multiply and
+    // add colours as the frame left them) and the character texture cache
+    // hints per direction.
+    float m_afAngle[3] = {};
+    float m_fFollowYaw = 0.0f;
     float m_fShadowSize = 0.0f;
+    float m_afSpriteScale[2] = {1.0f, 1.0f};
+    float m_afModelScale[3] = {1.0f, 1.0f, 1.0f};
+    uint8_t m_byCutMode = 0;
+    uint32_t m_dwCutValue = 0;
+    uint32_t m_dwDrawColor = 0xFFFFFFFFu;
+    uint32_t m_dwDrawAddColor = 0;
+    uint8_t m_abTexHint[8] = {};
+    // A drawing byte set to 1 at set-up that a copied guest takes over from
+    // its source (cbattle_cas_record.cpp).
     uint8_t m_byDrawByte = 1;
 };
 
@@ -820,7 +835,8 @@ public:
 
     // --- Queries ---
     // The 16 x 16 cell (u, v) of condition icon `index` in the battle icon
-    // texture; a slot with a raised stat condition takes the cell to its left.
+    // texture; a slot with a raised stat condition takes the cell to its
+    // left, one at its limit (50, MOV 3, either way) the cell 48 higher.
     static void GetConditionIconCell(const BtCondition* slot, int index, float* u, float* v);
     static bool DisabledCheck(int32_t a, int32_t b);
 
@@ -842,8 +858,8 @@ public:
                      int32_t turn, int32_t time);
     // The action's effects on a target (cbattle_effects.cpp).
     void ApplyActionEffects(BtChrWork* source, BtChrWork* target);
-    // Draws one body queued in a display layer. Until the battle's
-    // character drawing exists it logs once and draws nothing.
+    // Draws one body queued in a display layer (cbattle_chr_draw.cpp): its
+    // model, or its sprite with the selection outline.
     void DrawChr(BtChrObj* body);
     // The on-screen test of a body for the camera: 1 when both corners of
     // its screen box project inside x 32 to below 480 and y 0 to below 256
@@ -1207,11 +1223,6 @@ public:
     int cas_part_colour(BtChrWork* self, BtScriptThread* thread);
     int cas_zsort(BtChrWork* self, BtScriptThread* thread);
     int cas_attach_frame(BtChrWork* self, BtScriptThread* thread);
-    // Attaches the actor's body to frame `frame` of source `source`'s model
-    // (an actor number, or 100 for effect object 0); a null frame detaches
-    // it. Logged until the battle's character drawing is built
-    // (cbattle_pending_show_b.cpp).
-    void AttachChrToFrame(BtChrWork* actor, int32_t source, const char* frame);
     // While set, the scene pass sorts the effect layers by depth; while
     // non-zero, the per-frame update of the actor bodies is skipped.
     int32_t m_nEffectZSort = 0;
@@ -1647,11 +1658,12 @@ public:
     // Empties the channel's loaded list without releasing what it held (the
     // S-craft keeps its chip resources).
     void ForgetChrAtodeAll(int32_t channel);
-    // Neighbours of the algos, each logging what it leaves out until built
-    // (cbattle_pending_algos.cpp).
-    // The body fades out over `ms`; whether its fade is done.
+    // The body fades out over `ms`; whether its fade is done
+    // (cbattle_chr_bodies.cpp).
     void FadeOutBody(BtChrWork* actor, uint32_t ms);
     bool IsBodyFadeDone(const BtChrWork* actor) const;
+    // Neighbours of the algos, each logging what it leaves out until built
+    // (cbattle_pending_algos.cpp).
     // Loads a support character's pack; false while it cannot yet. Until
     // the loading is built only an empty slot or one whose symbol texture
     // is in place is ready.
@@ -1711,7 +1723,8 @@ public:
 
     // Neighbours of the action algos, each logging what it leaves out until
     // built (cbattle_pending_actions_a.cpp): the effect skip's cue queue, the
-    // cast markers, the chain display, body fades and the model works.
+    // cast markers, the chain display and the model works; the body fade-in
+    // is cbattle_chr_bodies.cpp's.
     bool HasDamageCues() const;
     int32_t StepDamageCue();
     void FinishEffectSkip();
@@ -2476,4 +2489,69 @@ public:
 
     // --- Action-script multi-purpose op 0x8D (cbattle_cas_sub.cpp) ----------
     int cas_sub(BtChrWork* self, BtScriptThread* thread);
+
+    // --- Actor drawing, bodies and colours (cbattle_chr_draw.cpp,
+    //     cbattle_chr_bodies.cpp) ------------------------------------------
+    // Display layers of the effect manager the bodies go to.
+    static constexpr int kLayerLast = 1;
+    static constexpr int kLayerChrOnly = 7;
+    static constexpr int kLayerPolyChr = 9;
+    // Enters every visible body into its display layer for this frame.
+    void RegisterChrDraw();
+    // The ground shadows of the bodies that cast one, as one polygon draw.
+    void DrawChrShadows();
+    // The world matrix of actor `actor`'s sprite, facing the camera.
+    void CalcChrSpriteMatrix(int32_t actor);
+    // The sprite direction (0-7) body `body` shows to the camera.
+    int32_t GetChrSpriteDirection(const BtChrObj& body) const;
+    // The model bodies' matrices, motion times and animation for logic
+    // step `step` of `steps`, then the frame follow of every body.
+    void UpdateChrBodies(int32_t step, int32_t steps);
+    void UpdateChrBody(int32_t actor, float dt, int32_t step, int32_t steps);
+    // The frame's body tints: target choice, fades, conditions, stealth.
+    void UpdateChrColours();
+    // Whether an S-craft is being performed.
+    bool IsSCraftPerformed() const { return m_anBattleWord[kWordSCraftRunning] != 0; }
+    // The TRANSFORM form of the actor, -1 without the condition.
+    static int32_t GetTransformForm(const BtChrWork* actor);
+    // Developer switches: the actors' view mode (0 off, 1 number boxes,
+    // 2 flat white copies, 3 shadow copies) and the entry of the marker
+    // body 22 into the character layer.
+    uint8_t m_byChrViewMode = 0;
+    uint8_t m_bShowMarkerBody = 0;
+    uint8_t m_bModelDrawnLast = 0; // a model body was drawn after the last sprite
+    uint8_t m_bShadowRowFullLogged = 0;
+
+    // --- Actor frame attachment (cbattle_frame_attach.cpp) ---------------------
+    // Sources: an actor number below 23, or 100 + n for model work n.
+    static constexpr int32_t kFrameSourceWorks = 100;
+    // Attaches actor `actor`'s body to frame `name` of the source's model;
+    // a null or empty name detaches it.
+    void AttachChrToFrame(int32_t actor, int32_t source, const char* name);
+    // Moves the body onto its frame; detaches when the source's model is
+    // gone or changed.
+    void FollowChrFrame(int32_t actor);
+    // Detaches every body that follows a frame of `source`.
+    void DetachFrameSource(int32_t source);
+    bool IsFollowingFrame(int32_t actor) const;
+    struct FrameAttachment {
+        CModelNode* frame = nullptr;     // null: not attached
+        CModelNode* root = nullptr;      // the source's model root when attached
+        const CMatrix* base = nullptr;   // the source's world matrix
+        const float* time = nullptr;     // the source's motion time
+        const BtChrObj* owner = nullptr; // the source body, null for a model work
+        int32_t source = -1;
+    };
+    FrameAttachment m_aFrameAttach[kActors] = {};
+
+    // --- Condition icons (cbattle_condition_icons.cpp) ------------------------
+    // The icon rows over every shown actor 0-15.
+    void DrawConditionIcons();
+    // One icon of condition index `index` (0-33) at (x, y) with its turns
+    // digit for 1 to 9 turns left.
+    void DrawConditionIcon(const BtCondition* slot, int32_t index, int32_t x, int32_t y,
+                           uint32_t colour, int32_t width, int32_t height);
+    // The body screen boxes of the HUD (a neighbour of the condition icons;
+    // cbattle_pending_draw_a.cpp until the HUD pass is built).
+    void UpdateBodyScreenBoxes();
 };

@@ -715,6 +715,10 @@ void CBattle::InitChrObj(int32_t actor)
     if (!__BT_CHR_NO_OK_AL(actor)) {
         return;
     }
+    // Nothing may ride on the body's model, nor the body on a frame, once
+    // the body is cleared.
+    DetachFrameSource(actor);
+    m_aFrameAttach[actor] = FrameAttachment{};
     BtChrObj& body = m_aChrObj[actor];
     body = BtChrObj{};
     body.m_wFlags = 0x2180;

@@ -1,6 +1,6 @@
 // Neighbours of the action algos that other battle work builds: the effect
-// skip's damage-cue queue, the cast markers, the chain display, the body
-// fade-in and the effect model works. Each logs what it leaves out, but for
+// skip's damage-cue queue, the cast markers, the chain display and the
+// effect model works. Each logs what it leaves out, but for
 // the cue queue, which is empty until the effect skip keeps one.
 #include "game/main/battle/cbattle.h"
 #include "system/debug_print.h"
@@ -35,17 +35,6 @@ void CBattle::EndChainDisplay()
     static bool s_reported = false;
     DebugPrintOnce(s_reported, "CBattle::EndChainDisplay: the chain-craft display is not built "
                                "yet; nothing removed\n");
-}
-
-void CBattle::FadeInBody(BtChrWork* actor, uint32_t ms)
-{
-    static bool s_reported = false;
-    DebugPrintOnce(s_reported, "CBattle::FadeInBody: battle body fades are not built yet; bodies "
-                               "appear at once\n");
-    (void)ms;
-    if (actor->m_pBody != nullptr) {
-        actor->m_pBody->m_fFade = 255.0f;
-    }
 }
 
 void CBattle::ReleaseModelWorks()

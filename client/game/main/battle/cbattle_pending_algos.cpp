@@ -3,21 +3,6 @@
 #include "game/main/battle/cbattle.h"
 #include "system/debug_print.h"
 
-void CBattle::FadeOutBody(BtChrWork* actor, uint32_t ms)
-{
-    DebugPrint("CBattle::FadeOutBody(%u, %u): no battle body fades yet; the body is hidden at "
-               "once\n",
-               actor->m_wNo, ms);
-    if (actor->m_pBody != nullptr) {
-        actor->m_pBody->m_fFade = 0.0f;
-    }
-}
-
-bool CBattle::IsBodyFadeDone(const BtChrWork* actor) const
-{
-    return actor->m_pBody == nullptr || actor->m_pBody->m_fFade <= 0.0f;
-}
-
 bool CBattle::LoadSupportChr(int32_t actor)
 {
     // An empty slot, or one whose symbol texture is in place, is ready.

@@ -358,6 +358,7 @@ void CBattle::UpdateHud()
     }
     UpdateStatusPanels(f);
     if ((m_dwFlags & kBattleLive) != 0) {
+        UpdateChrColours();
         UpdatePopups(f);
     }
     m_MainMenu.Update(f);
@@ -384,6 +385,7 @@ void CBattle::FrameUpdate()
                 m_aChrObj[b].m_dwAddColor = 0;
             }
             if ((m_dwFlags & kBattleLive) != 0) {
+                UpdateChrColours();
                 UpdatePopups(m_fRawFrameTime);
             }
         }
@@ -433,6 +435,7 @@ void CBattle::FrameUpdate()
 
         g.m_Camera.UpdateMoves();
         g.m_Camera.Update(0, 0);
+        UpdateChrBodies(i, n);
         if (skip) {
             for (int part = 0; part < kSkipSplit; ++part) {
                 g.m_EffectMngr.Calc(m_fFrameTime / kSkipSplit, 0);
@@ -473,6 +476,8 @@ void CBattle::FrameUpdate()
             body.m_dwColor = CapChannels(body.m_dwColor);
             body.m_dwAddColor = CapChannels(body.m_dwAddColor);
         }
+        body.m_dwDrawColor = body.m_dwColor;
+        body.m_dwDrawAddColor = body.m_dwAddColor;
     }
     if (m_pStageEffect != nullptr) {
         float* light = m_pStageEffect->m_afLightColor;

@@ -388,11 +388,11 @@ int CBattle::cas_attach_frame(BtChrWork* self, BtScriptThread* thread)
         return 0;
     }
     if (source == kDetach) {
-        AttachChrToFrame(&m_aChrWork[n], kDetach, nullptr);
+        AttachChrToFrame(n, kDetach, nullptr);
         return 0;
     }
     const int32_t from =
         source == kEffectObject0 ? kEffectObjectSource : GetScriptActor(self, thread, source);
-    AttachChrToFrame(&m_aChrWork[n], from, frame);
+    AttachChrToFrame(n, from, frame);
     return 0;
 }

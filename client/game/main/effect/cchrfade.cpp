@@ -14,95 +14,68 @@ constexpr uint8_t kModeGrey = 0x1;
 constexpr uint8_t kModeRed = 0x2;
 constexpr float kFirstStep = 0.1f;
 
-// The fade fields of a field character or a battle body.
-struct FadeView {
-    float& value;
-    float& step;
-    uint32_t& color;
-    uint32_t& saved;
-    uint8_t mode;
-};
-
-FadeView ViewOf(ChrWork* chr)
+void SetAlpha(ChrWork* chr, uint32_t alpha)
 {
-    return {chr->m_fFadeValue, chr->m_fFadeStep, chr->m_dwColor, chr->m_dwSavedColor,
-            chr->m_btFadeMode};
+    chr->m_dwColor = (chr->m_dwColor & 0x00FFFFFF) | alpha << 24;
 }
 
-FadeView ViewOf(BtChrObj* body)
+// Moves a fade value by its step over `elapsed`; the step ends at 0 or 255.
+void StepValue(float* value, float* step, float elapsed)
 {
-    return {body->m_fFade, body->m_fFadeStep, body->m_dwColor, body->m_dwSavedColor,
-            body->m_byFadeMode};
-}
-
-void SetAlpha(FadeView f, uint32_t alpha)
-{
-    f.color = (f.color & 0x00FFFFFF) | alpha << 24;
-}
-
-void Step(FadeView f, float elapsed)
-{
-    if (f.step == 0.0f) {
-        return;
+    *value += *step * elapsed;
+    if (*value >= 255.0f) {
+        *value = 255.0f;
+        *step = 0.0f;
+    } else if (*value <= 0.0f) {
+        *value = 0.0f;
+        *step = 0.0f;
     }
-    f.value += f.step * elapsed;
-    if (f.value >= 255.0f) {
-        f.value = 255.0f;
-        f.step = 0.0f;
-    } else if (f.value <= 0.0f) {
-        f.value = 0.0f;
-        f.step = 0.0f;
-    }
-    const auto v = static_cast<int32_t>(std::lround(f.value));
-    if ((f.mode & kModeRed) != 0) {
+}
+
+// The colour a fade value gives in the fade mode: a red or grey tint, or
+// the alpha.
+uint32_t FadeColour(uint32_t colour, float value, uint8_t mode)
+{
+    const auto v = static_cast<int32_t>(std::lround(value));
+    if ((mode & kModeRed) != 0) {
         const int32_t g = std::max(0, 255 - (255 - v) * 3 / 2);
         const int32_t b = std::max(0, 255 - (255 - v) * 4 / 2);
-        f.color = 0xFFFF0000u | static_cast<uint32_t>(g) << 8 | static_cast<uint32_t>(b);
-    } else if ((f.mode & kModeGrey) != 0) {
-        f.color = 0xFF000000u | static_cast<uint32_t>(v) * 0x010101u;
-    } else {
-        SetAlpha(f, static_cast<uint32_t>(v));
+        return 0xFFFF0000u | static_cast<uint32_t>(g) << 8 | static_cast<uint32_t>(b);
     }
-}
-
-void FadeIn(FadeView f, int32_t duration)
-{
-    if (duration == 0) {
-        f.value = 255.0f;
-        f.step = 0.0f;
-        SetAlpha(f, 255);
-        return;
+    if ((mode & kModeGrey) != 0) {
+        return 0xFF000000u | static_cast<uint32_t>(v) * 0x010101u;
     }
-    f.value = 0.0f;
-    f.step = 255.0f / static_cast<float>(duration);
-    Step(f, kFirstStep);
-    f.saved = f.color;
-}
-
-void FadeOut(FadeView f, int32_t duration)
-{
-    if (duration == 0) {
-        f.value = 0.0f;
-        f.step = 0.0f;
-        SetAlpha(f, 0);
-        return;
-    }
-    f.value = static_cast<float>(f.color >> 24);
-    f.step = -255.0f / static_cast<float>(duration);
-    Step(f, kFirstStep);
-    f.saved = f.color;
+    return (colour & 0x00FFFFFF) | static_cast<uint32_t>(v) << 24;
 }
 
 } // namespace
 
 void CChrFade::ChrFadeIn(ChrWork* chr, int32_t duration)
 {
-    FadeIn(ViewOf(chr), duration);
+    if (duration == 0) {
+        chr->m_fFadeValue = 255.0f;
+        chr->m_fFadeStep = 0.0f;
+        SetAlpha(chr, 255);
+        return;
+    }
+    chr->m_fFadeValue = 0.0f;
+    chr->m_fFadeStep = 255.0f / static_cast<float>(duration);
+    ChrFadeStep(chr, kFirstStep);
+    chr->m_dwSavedColor = chr->m_dwColor;
 }
 
 void CChrFade::ChrFadeOut(ChrWork* chr, int32_t duration)
 {
-    FadeOut(ViewOf(chr), duration);
+    if (duration == 0) {
+        chr->m_fFadeValue = 0.0f;
+        chr->m_fFadeStep = 0.0f;
+        SetAlpha(chr, 0);
+        return;
+    }
+    chr->m_fFadeValue = static_cast<float>(chr->m_dwColor >> 24);
+    chr->m_fFadeStep = -255.0f / static_cast<float>(duration);
+    ChrFadeStep(chr, kFirstStep);
+    chr->m_dwSavedColor = chr->m_dwColor;
 }
 
 bool CChrFade::IsChrFadeDone(const ChrWork* chr) const
@@ -112,27 +85,11 @@ bool CChrFade::IsChrFadeDone(const ChrWork* chr) const
 
 void CChrFade::ChrFadeStep(ChrWork* chr, float elapsed)
 {
-    Step(ViewOf(chr), elapsed);
-}
-
-void CChrFade::ChrFadeIn(BtChrObj* body, int32_t duration)
-{
-    FadeIn(ViewOf(body), duration);
-}
-
-void CChrFade::ChrFadeOut(BtChrObj* body, int32_t duration)
-{
-    FadeOut(ViewOf(body), duration);
-}
-
-bool CChrFade::IsChrFadeDone(const BtChrObj* body) const
-{
-    return body->m_fFadeStep == 0.0f;
-}
-
-void CChrFade::ChrFadeStep(BtChrObj* body, float elapsed)
-{
-    Step(ViewOf(body), elapsed);
+    if (chr->m_fFadeStep == 0.0f) {
+        return;
+    }
+    StepValue(&chr->m_fFadeValue, &chr->m_fFadeStep, elapsed);
+    chr->m_dwColor = FadeColour(chr->m_dwColor, chr->m_fFadeValue, chr->m_btFadeMode);
 }
 
 void CChrFade::ChrFadeUpdateField(float elapsed)
@@ -147,4 +104,37 @@ void CChrFade::ChrFadeUpdateField(float elapsed)
             ChrFadeStep(&chr, elapsed);
         }
     }
+}
+
+void CChrFade::ChrFadeIn(BtChrObj* body, int32_t duration)
+{
+    body->m_fFadeStep = duration == 0 ? 0.0f : 255.0f / static_cast<float>(duration);
+    body->m_fFade = duration == 0 ? 255.0f : 0.0f;
+    ChrFadeStep(body, duration == 0 ? 0.0f : kFirstStep);
+    body->m_dwSavedColor = body->m_dwColor;
+}
+
+void CChrFade::ChrFadeOut(BtChrObj* body, int32_t duration)
+{
+    if (duration == 0) {
+        body->m_fFade = 0.0f;
+        body->m_fFadeStep = 0.0f;
+    } else {
+        body->m_fFadeStep = -255.0f / static_cast<float>(duration);
+    }
+    ChrFadeStep(body, duration == 0 ? 0.0f : kFirstStep);
+    body->m_dwSavedColor = body->m_dwColor;
+}
+
+bool CChrFade::IsChrFadeDone(const BtChrObj* body) const
+{
+    return body->m_fFadeStep == 0.0f;
+}
+
+void CChrFade::ChrFadeStep(BtChrObj* body, float elapsed)
+{
+    if (body->m_fFadeStep != 0.0f) {
+        StepValue(&body->m_fFade, &body->m_fFadeStep, elapsed);
+    }
+    body->m_dwColor = FadeColour(body->m_dwColor, body->m_fFade, body->m_byFadeMode);
 }

@@ -19,7 +19,10 @@ public:
     void ChrFadeStep(ChrWork* chr, float elapsed);
     // Steps every field character that is neither off (0x80) nor paused (0x08).
     void ChrFadeUpdateField(float elapsed);
-    // The same fades on a battle body (its alpha, step and fade mode).
+    // The same for a battle body: its alpha and fade step are body fields.
+    // The battle rebuilds the body's multiply colour every frame, so the
+    // step writes the alpha (or the grey or red tint) into it each time,
+    // also once the fade is done.
     void ChrFadeIn(BtChrObj* body, int32_t duration);
     void ChrFadeOut(BtChrObj* body, int32_t duration);
     bool IsChrFadeDone(const BtChrObj* body) const;

@@ -1,5 +1,6 @@
 #include "game/main/effect/xfilework.h"
 
+#include "game/main/battle/cbattle.h"
 #include "game/main/cglobal.h"
 #include "graphics/cmodelnode.h"
 #include "graphics/it3_reader.h"
@@ -98,6 +99,13 @@ bool XFileWork::Load(const char* path, bool reset)
 
 void XFileWork::Release()
 {
+    // Bodies riding on a frame of this work's model get off first.
+    CBattle* battle = g_pGlobal->m_pBattle;
+    for (int i = 0; battle != nullptr && i < 2; ++i) {
+        if (&g_pGlobal->m_aXFileWork[i] == this) {
+            battle->DetachFrameSource(CBattle::kFrameSourceWorks + i);
+        }
+    }
     if (m_pModel != nullptr) {
         g_pGlobal->m_EffectMngr.AddDeferredRelease(CEffectMngr::kReleaseModel,
                                                    reinterpret_cast<uintptr_t>(m_pModel));

@@ -8,6 +8,7 @@
 #include "game/main/battle/cbattle.h"
 #include "game/main/effect/effect_fixture.h"
 #include "game/main/gu_state.h"
+#include "graphics/cmodelnode.h"
 
 namespace {
 
@@ -155,17 +156,26 @@ TEST_F(DispObjListTest, DrawRestoresTheDefaultStatesOnlyWhenItHeldEntries)
 TEST_F(DispObjListTest, TheCapturePassSkipsBattleBodies)
 {
     EnterBattleView();
-    BtChrObj body{};
+    // A model body: drawing it marks the battle's model-drawn-last mark.
+    m_battle.m_pGlobal = m_g;
+    m_battle.m_pCamera = &m_g->m_Camera;
+    CModelNode* model = NewModelNode("capture_body");
+    ASSERT_NE(model, nullptr);
+    BtChrObj& body = m_battle.m_aChrObj[0];
+    body.m_pWork = &m_battle.m_aChrWork[0];
+    body.m_pModelRoot = model;
+    body.m_dwDrawColor = 0xFFFFFFFFu;
     Layer(1).AddBtChr(&body);
     m_mngr->m_bSecondPass = 1;
-    testing::internal::CaptureStderr();
     Layer(1).Draw();
-    EXPECT_EQ(testing::internal::GetCapturedStderr().find("CBattle::DrawChr"), std::string::npos);
+    EXPECT_EQ(m_battle.m_bModelDrawnLast, 0);
 
     m_mngr->m_bSecondPass = 0;
-    testing::internal::CaptureStderr();
     Layer(1).Draw();
-    EXPECT_NE(testing::internal::GetCapturedStderr().find("CBattle::DrawChr"), std::string::npos);
+    EXPECT_EQ(m_battle.m_bModelDrawnLast, 1);
+    body.m_pModelRoot = nullptr;
+    model->Release(0);
+    DeleteModelNode(model);
 }
 
 } // namespace
