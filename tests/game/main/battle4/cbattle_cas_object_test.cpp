@@ -227,11 +227,14 @@ TEST_F(ScriptObjectOps, CondEffectWithoutTheConditionYieldsAndStartsNothing)
 
 TEST_F(ScriptObjectOps, AttachFrameResolvesItsSource)
 {
-    std::string log = Start("cas_attach_frame 255 239 \"hand\"");
-    EXPECT_NE(log.find("AttachChrToFrame(4, 100, \"hand\")"), std::string::npos) << log;
-    log = Start("cas_attach_frame 255 253 \"hand\"");
-    EXPECT_NE(log.find("AttachChrToFrame(4, 253, \"\")"), std::string::npos) << log;
-    log = Start("cas_attach_frame 40 6 \"hand\"");
+    // Effect object 0 is model work 0; without a model nothing follows.
+    Start("cas_attach_frame 255 239 \"hand\"");
+    EXPECT_EQ(m_battle->m_aFrameAttach[4].source, CBattle::kFrameSourceWorks);
+    EXPECT_FALSE(m_battle->IsFollowingFrame(4));
+    Start("cas_attach_frame 255 253 \"hand\"");
+    EXPECT_EQ(m_battle->m_aFrameAttach[4].source, -1) << "253 detaches";
+    const CBattle::FrameAttachment before = m_battle->m_aFrameAttach[4];
+    Start("cas_attach_frame 40 6 \"hand\"");
     EXPECT_TRUE(Went());
-    EXPECT_EQ(log.find("AttachChrToFrame"), std::string::npos) << "no body 40: " << log;
+    EXPECT_EQ(m_battle->m_aFrameAttach[4].source, before.source) << "no body 40";
 }
