@@ -123,6 +123,8 @@ public:
     void BeginStep();
     // The head actor's number, 255 when the head has no actor.
     uint8_t GetHeadChr() const;
+    // Lowers the icons' countdowns by one when the bar is active.
+    void TickIconCounters();
     CActTurnIcon* GetFreeIcon();
     CActTurnIcon* AddIconFor(BtChrWork* actor);
     CActTurnIcon* AddIcon(BtChrWork* actor, int fadeKind);

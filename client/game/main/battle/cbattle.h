@@ -216,6 +216,9 @@ struct BtMagicData {
 };
 static_assert(sizeof(BtMagicData) == 32);
 
+// The save-state blocks the battle finish keeps over the snapshot restore.
+struct BtKeptSave;
+
 // One actor's work record.
 struct BtChrWork {
     static constexpr int kArtsAi = 80;
@@ -2035,7 +2038,69 @@ public:
     // 1 when the actor's AT-bonus voice played.
     int32_t PlayBonusVoice(const BtChrWork* actor);
     void EndStepNotBuilt(const char* name);
-    uint8_t m_abTurnStandInLogged[3] = {};
+
+    // --- Action end, knock-outs, deaths and the end check (cbattle_end.cpp) ---
+    static constexpr int32_t kTopPhaseResults = 5;
+    static constexpr int32_t kTopPhaseNextBattle = 12;
+    // Whether one of units 0-15 is present, not knocked out and at 0 HP
+    // (logged with its number).
+    bool FindDyingUnit() const;
+    // Adds the AT delay of the actor's action as `algo` (6 or 8 a cast).
+    void AddActionDelay(BtChrWork* actor, uint16_t algo);
+    // The debug kill: every unit of [first, end) with HP left loses it.
+    void KillDebugSide(int first, int end);
+    // Sub-step 1 of the last-gasp and fall scans, from unit 0.
+    void StartDyingScan();
+    // Experience for party units 0-3 and supports 16-17 as `enemy` falls.
+    void ShareExperience(const BtChrWork* enemy);
+    // Copies the algos' death and escape bytes into the battle words.
+    void FoldAlgoMarks();
+    // The end kind the tests give, 0xFF while the battle goes on; counts
+    // the check against the time limit.
+    uint8_t DecideEndKind();
+    // Damage over time and recoveries at the end of the actor's turn; 1
+    // when HP changed.
+    int32_t ApplyTurnConditions(BtChrWork* actor);
+    // Set by a battle script when the battle is to count as failed: a win
+    // over every enemy then ends with kind 3.
+    int32_t m_nFailureMark = 0;
+
+    // --- Battle finish (cbattle_finish.cpp) -----------------------------------
+    // One frame of top phase 11: 0 while it needs frames, 1 when done (the
+    // battle released; top phase 0 for a retry).
+    int32_t BattleFinish();
+    void TakeGameOverChoice();
+    // Sub-step 4: effects, sounds and packs released, the save state
+    // rebuilt (unless the title comes), the battle released.
+    void FinishRelease();
+    void RebuildSaveState();
+    // The save state of the battle's start; false (logged) when it could
+    // not be copied back.
+    bool RestoreSnapshot();
+    // Party records, items won, equipment and counters on top of the
+    // restored save state.
+    void ApplyBattleResults(const BtKeptSave& kept);
+    // Unloads the kind-13 packs of every present actor.
+    void ReleaseChrPacks();
+    // Requests the party's field packs once; true.
+    bool PreLoadChrp();
+    // True once the preload started, false after a failed one.
+    bool WaitPreLoadChrp();
+    uint16_t m_wRetryMark = 0;
+    uint16_t m_wTitleMark = 0;
+    int32_t m_nPreloadState = -1; // -1 not started, 0 running, 1 started, others failed
+    void* m_apPreloadBuffer[4] = {};
+    uint8_t m_abPreloadId[4] = {};
+    // The game-over screen (cbattle_pending_finish.cpp until it is built):
+    // opened with the end kind, whether retry is offered and whether the
+    // defeat may proceed; the choice (negative while none) and the close.
+    void OpenGameOver(uint8_t endKind, int32_t retry, bool mayProceed);
+    int32_t GameOverChoice();
+    void CloseGameOver();
+    // The global object's lowered-difficulty mark, kept past the battle.
+    void SetLowerDifficulty(bool on);
+    // What the game-over stand-in answers: 0 title (tests set 1-3).
+    int32_t m_nGameOverAnswer = 0;
 
     // --- Deferred actions and the wait-loading queue (cbattle_waitload.cpp) --
     // What a queue holds: bits of CreateWaitLoadCue's and IssueWaitLoads's
@@ -2171,11 +2236,8 @@ public:
     // drawing exists (logged).
     void Draw3D();
     void Draw2D();
-    // The results and the finish, until they exist: no results; the battle
-    // ends with the end kind it has (0 won unless the end check set
-    // another), logged. BattleFinish releases the battle and answers 1.
+    // The results, until they exist: none are shown (logged).
     int32_t Results();
-    int32_t BattleFinish();
     uint8_t m_bDrawSkipMark = 0;    // the current frame does not draw
     uint8_t m_bRunInit = 0;         // phase 0 has waited its first frame
     uint8_t m_bReleased = 0;        // Release ran
@@ -2283,7 +2345,6 @@ public:
     void RetreatSucceeds(BtChrWork* actor);
     // Neighbours not built yet (cbattle_pending_command_neighbours.cpp).
     void UpdateSBreakPrompt();
-    void PreLoadChrp();
 
     // --- Yes/no prompts of the commands (cbattle_prompt.cpp) ---
     static constexpr int kPromptBytes = 256;

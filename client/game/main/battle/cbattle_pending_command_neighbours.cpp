@@ -39,9 +39,3 @@ void CBattle::UpdateSBreakPrompt()
     DebugPrintOnce(s_reported, "CBattle::UpdateSBreakPrompt: the S-Break buttons are not built "
                                "yet; no prompt shows\n");
 }
-
-void CBattle::PreLoadChrp()
-{
-    DebugPrint("CBattle::PreLoadChrp: the field characters' preload is not built yet; the field "
-               "loads them after the battle\n");
-}

@@ -754,12 +754,3 @@ int32_t CBattle::Results()
     DebugPrint("CBattle::Results: no results yet; none are shown\n");
     return 0;
 }
-
-int32_t CBattle::BattleFinish()
-{
-    DebugPrint("CBattle::BattleFinish: no battle finish yet; the battle ends with end kind %u, "
-               "nothing restored\n",
-               m_byEndKind);
-    Release();
-    return 1;
-}

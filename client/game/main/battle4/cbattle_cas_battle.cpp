@@ -229,6 +229,7 @@ int CBattle::cas_battle_end(BtChrWork*, BtScriptThread* thread)
     ReleaseChrAtodeAll(1);
     m_nTopPhase = kFinishPhase;
     m_nSubPhase = 0;
+    m_nSubStep = 0; // the finish starts at its first sub-step
     return 0;
 }
 

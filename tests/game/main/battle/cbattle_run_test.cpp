@@ -69,7 +69,13 @@ TEST_F(BattleRun, ResultsPhaseGoesToTheFinishAndTheFinishEndsTheBattle)
         EXPECT_FALSE(left) << c.what << ": the step hold keeps the finish";
         m_battle->m_wStepHold = 0;
         m_battle->m_byEndKind = 3;
-        log = Capture([&] { left = m_battle->RunTopPhase(); }).log;
+        // The finish fades the screen out over a few frames, then ends.
+        log = Capture([&] {
+                  for (int frame = 0; frame < 50 && !left; ++frame) {
+                      left = m_battle->RunTopPhase();
+                      m_g->m_Capture.UpdateFade(100.0f);
+                  }
+              }).log;
         EXPECT_TRUE(left) << c.what;
         EXPECT_EQ(m_battle->m_byEndKind, 3) << c.what << ": the end kind stays";
         EXPECT_EQ(m_battle->m_bReleased, 1) << c.what;

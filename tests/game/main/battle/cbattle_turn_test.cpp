@@ -174,7 +174,7 @@ TEST_F(Turns, UnhandledStepsEndTheAction)
         m_battle->m_nStep = step;
         m_battle->m_nSubStep = 3;
         const std::string log = Frame();
-        EXPECT_EQ(m_battle->m_nStep, 18) << "the end check ran and started the next turn";
+        EXPECT_EQ(m_battle->m_nStep, 61) << "the end check ran";
         const std::string line = "step " + std::to_string(step) + " has no handler";
         const size_t at = log.find(line);
         ASSERT_NE(at, std::string::npos) << log;

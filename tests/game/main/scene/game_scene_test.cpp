@@ -243,14 +243,15 @@ TEST_F(GameSceneTest, AScriptBattleIsHandedOverThenRunAndCounted)
         m_g->m_pBattle->m_byEndKind = c.endKind;
         m_g->m_pBattle->m_byResult2 = 6;
         m_g->m_pBattle->m_bAutoSet = c.autoSet;
-        m_g->m_pBattle->m_nTopPhase = 11; // decided: the battle finishes at once
+        m_g->m_pBattle->m_nTopPhase = 11;      // decided: the battle finishes at once
+        m_g->m_pBattle->m_nGameOverAnswer = 3; // a defeat proceeds to the field
 
         EXPECT_EQ(Step(), 0) << c.what;
         EXPECT_EQ(m_g->m_bBattleRun, 1) << c.what << ": handed over in the step that asks";
-        EXPECT_EQ(m_log.find("CBattle::BattleFinish"), std::string::npos) << c.what;
+        EXPECT_EQ(m_log.find("BattleFinish END"), std::string::npos) << c.what;
 
         EXPECT_EQ(Step(), 0) << c.what;
-        EXPECT_NE(m_log.find("CBattle::BattleFinish"), std::string::npos) << c.what;
+        EXPECT_NE(m_log.find("BattleFinish END"), std::string::npos) << c.what;
         EXPECT_EQ(m_g->m_bBattleRun, 0) << c.what;
         EXPECT_EQ(m_g->m_pBattle, nullptr) << c.what;
         EXPECT_EQ(Save().TestMode(kModeBattle), 0u) << c.what;
@@ -272,12 +273,14 @@ TEST_F(GameSceneTest, AScriptBattleIsHandedOverThenRunAndCounted)
 TEST_F(GameSceneTest, AfterABattleSwitchedOffPartyWorksKeepTheirState)
 {
     Init();
-    ScriptBattle();
+    // Set before the battle: the finish restores the save state of its start.
     ObjectWork* works = Save().m_ObjectWork;
     works[0].m_btSymbolState = 7;
     works[1].m_btSymbolState = 5;
     works[1].m_wFlags |= ObjectWork::kFlagNotInUse;
+    ScriptBattle();
     m_g->m_pBattle->m_dwFlags = 1;
+    m_g->m_pBattle->m_nGameOverAnswer = 3; // a defeat proceeds to the field
     Step();
     Step();
     works = Save().m_ObjectWork;
