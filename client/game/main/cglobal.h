@@ -1413,6 +1413,9 @@ public:
     // shows every character unfaded ("Chr AllView").
     uint8_t m_byDbgBtlEncount;
     uint16_t m_wChrAllView;
+    // Developer display byte: non-zero shows the battle HUD's support
+    // counters as numbers.
+    uint8_t m_byDevDisplay = 0;
     // The effects of the alternative defeat mode, one per symbol 0-7.
     CBattleEffect* m_apSymbolEffect[8];
     uint16_t m_wAttackTarget; // the field attack's target; 255 = none

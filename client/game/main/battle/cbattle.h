@@ -14,6 +14,7 @@
 #include "game/main/battle/cbtpopup.h"
 #include "game/main/battle/cbtresultbonus.h"
 #include "game/main/battle/cbtstatuspanel.h"
+#include "game/main/battle/game_over.h"
 #include "game/main/battle/cbttextpopup.h"
 #include "game/main/battle4/bt_script.h"
 #include "game/main/field/camera_param.h"
@@ -173,6 +174,21 @@ struct BtChrObj : BtTransform {
     // A drawing byte set to 1 at set-up that a copied guest takes over from
     // its source (cbattle_cas_record.cpp).
     uint8_t m_byDrawByte = 1;
+    // Screen box (cbattle_hud.cpp): the width and height scales, the stance
+    // (low 3 bits) with its left and top offset per stance (0-255), the
+    // scale mode (3 scaled) and scale in thousandths, the extra yaw added
+    // while the actor's turn mark is set, the base of the centre offset,
+    // and the box's screen corners' crossing. The four box bytes (x1, y1,
+    // x2, y2) are m_abFileBytes.
+    float m_fWidthScale = 1.0f;
+    float m_fHeightScale = 1.0f;
+    uint16_t m_wStance = 0;
+    uint8_t m_aabStance[2][8] = {}; // [0] left offsets, [1] top offsets
+    int32_t m_nScaleMode = 0;
+    int32_t m_nScale = 1000;
+    float m_fExtraYaw = 0.0f;
+    CVector m_vBaseCentre;
+    int32_t m_anScreenCentre[2] = {};
 };
 
 // One 24-byte AI entry of an actor data file, kept as read: condition kind,
@@ -1161,9 +1177,6 @@ public:
     // The companion byte of actor `actor`'s script file (0-19 have one),
     // 255 when the file names none.
     uint8_t GetCompanion(int32_t actor) const;
-    // Hides the effects of the actor's conditions; logged until the
-    // battle's character drawing is built (cbattle_pending_draw.cpp).
-    void HideConditionEffects(BtChrWork* actor);
 
     // Flow (cbattle_cas_flow.cpp).
     int cas_end(BtChrWork* self, BtScriptThread* thread);
@@ -1412,7 +1425,6 @@ public:
     void ShowMissReaction(BtChrObj* body, int32_t flag);
     void AddDamageCue(int32_t kind, BtChrWork* target, BtChrWork* attacker, int32_t a, int32_t b,
                       int32_t c);
-    void Revive(BtChrWork* actor);
 
     // HP, EP and CP changes and the experience share (cbattle_hp_ep_cp.cpp).
     void AddHP(BtChrWork* actor, uint32_t amount, bool popup);
@@ -1436,7 +1448,6 @@ public:
     // arguments until it is built (cbattle_pending_*.cpp).
     void UpdateSBreak(const BtChrWork* actor);
     void DisableSBreakMember(const BtChrWork* actor);
-    void ReturnFromVanish(BtChrWork* actor);
     // Starts system effect `effect` at `actor` (followed by `follow` when
     // given) into *handle; answers the work, null when none started.
     CBattleEffect* PlaySystemEffect(int32_t effect, BtChrWork* actor, CBattleEffect** handle,
@@ -2058,9 +2069,6 @@ public:
     // The end kind the tests give, 0xFF while the battle goes on; counts
     // the check against the time limit.
     uint8_t DecideEndKind();
-    // Damage over time and recoveries at the end of the actor's turn; 1
-    // when HP changed.
-    int32_t ApplyTurnConditions(BtChrWork* actor);
     // Set by a battle script when the battle is to count as failed: a win
     // over every enemy then ends with kind 3.
     int32_t m_nFailureMark = 0;
@@ -2232,10 +2240,6 @@ public:
     void MapVolatileLoadStart();
     // Releases everything the battle holds; once per battle.
     void Release();
-    // The battle's 3D and 2D drawing: the map model, until the battle's own
-    // drawing exists (logged).
-    void Draw3D();
-    void Draw2D();
     // The results, until they exist: none are shown (logged).
     int32_t Results();
     uint8_t m_bDrawSkipMark = 0;    // the current frame does not draw
@@ -2612,7 +2616,45 @@ public:
     // digit for 1 to 9 turns left.
     void DrawConditionIcon(const BtCondition* slot, int32_t index, int32_t x, int32_t y,
                            uint32_t colour, int32_t width, int32_t height);
-    // The body screen boxes of the HUD (a neighbour of the condition icons;
-    // cbattle_pending_draw_a.cpp until the HUD pass is built).
+
+    // --- Battle HUD pass and body screen boxes (cbattle_hud.cpp) -------------
+    // The HUD step of the 2D pass, by the top phase.
+    void DrawHud();
+    // The body's two box corners as offsets from its position (body order)
+    // into m_avScreenBox.
+    void CalcBodyBox(BtChrObj* body);
+    // Both box corners project inside x 32 to below 480 and y 0 to below 256.
+    bool IsBodyOnScreen(const BtChrObj* body);
+    // The screen boxes, centres and centre offsets of the shown bodies 19-0.
     void UpdateBodyScreenBoxes();
+    uint8_t m_abTurnMark[kActors] = {}; // per actor: its body's extra yaw counts
+
+    // --- Battle frame drawing (cbattle_frame.cpp) ------------------------------
+    void DrawFrame();
+    void DrawScene();
+    void DrawGlowPass();
+    // The developer grid lines over the 17 x 17 cells.
+    void DrawGridLines();
+    int32_t m_nDepthSort = 0; // non-zero: the effect layers are sorted by depth
+    GameOver m_GameOver;
+
+    // --- Condition upkeep (cbattle_upkeep.cpp) ---------------------------------
+    // The end-of-turn damage and recovery of the actor's conditions; 1 when
+    // its HP changed.
+    int32_t ApplyTurnConditions(BtChrWork* actor);
+    // Back from KO to the turn order; nothing for an actor without KO.
+    void Revive(BtChrWork* actor);
+    // Back on the field from VANISH; false when no cell was found.
+    bool ReturnFromVanish(BtChrWork* actor);
+    void ShowConditionEffects(BtChrWork* actor);
+    void HideConditionEffects(BtChrWork* actor);
+
+    // Neighbours of the frame and the HUD other battle work builds, each
+    // logging what it leaves out (cbattle_pending_draw_b.cpp).
+    void DrawChainOverlays();
+    void DrawSkipFade();
+    void DrawHintPortraits();
+    // A free cell near the actor for a return from VANISH into *pos.
+    bool FindFreeCellNear(const BtChrWork* actor, CVector* pos);
+    void UpdateSBreakButton(BtChrWork* actor, int32_t mode);
 };

@@ -11,6 +11,8 @@ constexpr float kOverheadHeight = 3.0f;
 constexpr float kBodyWidth = 64.0f;
 constexpr float kBodyHeight = 6.0f;
 constexpr uint32_t kBlack = 0xFF000000u;
+constexpr uint32_t kPartyGaugeBorder = 0xFF002040u;
+constexpr uint32_t kEnemyGaugeBorder = 0xFF402000u;
 
 bool IsAll(int32_t actor)
 {
@@ -62,7 +64,8 @@ void CBattle::DrawBodyGauges()
     for (int n = 0; n < kGauges; ++n) {
         const BtChrObj* body = m_aChrWork[n].m_pBody;
         if (!m_aChrWork[n].IsEmptySlot() && body != nullptr) {
-            m_aaDrawBar[0][n].DrawAtWorld(body->m_vPos, kBodyWidth, kBodyHeight, kBlack);
+            m_aaDrawBar[0][n].DrawAtWorld(body->m_vPos, kBodyWidth, kBodyHeight,
+                                          n < kPartySlots ? kPartyGaugeBorder : kEnemyGaugeBorder);
         }
     }
 }

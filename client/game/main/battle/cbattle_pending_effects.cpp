@@ -1,5 +1,5 @@
-// Neighbours of the action effects: the miss reaction, the effect skip's
-// damage cues and revival. Each logs what it leaves out until it is built.
+// Neighbours of the action effects: the miss reaction and the effect skip's
+// damage cues. Each logs what it leaves out until it is built.
 #include "game/main/battle/cbattle.h"
 #include "system/debug_print.h"
 
@@ -16,9 +16,4 @@ void CBattle::AddDamageCue(int32_t kind, BtChrWork* target, BtChrWork* attacker,
                "applied at once\n",
                kind, target->m_wNo, attacker->m_wNo, a, b, c);
     ApplyActionEffectsNow(attacker, target);
-}
-
-void CBattle::Revive(BtChrWork* actor)
-{
-    DebugPrint("CBattle::Revive(%u): no revival yet, the actor stays as it is\n", actor->m_wNo);
 }

@@ -72,14 +72,6 @@ int32_t CBattle::PlayBonusVoice(const BtChrWork*)
     return 0;
 }
 
-int32_t CBattle::ApplyTurnConditions(BtChrWork* actor)
-{
-    DebugPrint("CBattle::ApplyTurnConditions(%u): damage over time and recoveries are not built "
-               "yet; HP and CP stay\n",
-               actor->m_wNo);
-    return 0;
-}
-
 void CActTurnWindow::TickIconCounters()
 {
     static bool s_reported = false;

@@ -138,8 +138,7 @@ void CBattle::Run()
             window.SetGuState(kGuCulling, 0, 0);
             window.SetGuState(kGuBlendMode, 0, 0);
             ResetModelDrawList();
-            Draw3D();
-            Draw2D();
+            DrawFrame();
         }
         g.SubmitDrawList(0);
         FrameUpdate();
@@ -729,24 +728,6 @@ void CBattle::Release()
     ReleaseTempModel();
     ClearFileCache();
     ResetModelDrawList();
-}
-
-void CBattle::Draw3D()
-{
-    CGlobal& g = *m_pGlobal;
-    static bool s_reported = false;
-    DebugPrintOnce(s_reported, "CBattle::Draw3D: no battle drawing yet; only the battle map is "
-                               "drawn\n");
-    if (m_BattleMap.m_pRoot != nullptr) {
-        g.DrawMap(&m_BattleMap, -1);
-    }
-    ++m_dwFramesDrawn;
-}
-
-void CBattle::Draw2D()
-{
-    static bool s_reported = false;
-    DebugPrintOnce(s_reported, "CBattle::Draw2D: no battle HUD drawing yet; nothing drawn\n");
 }
 
 int32_t CBattle::Results()

@@ -80,9 +80,7 @@ void CBattle::ShowChr(BtChrWork* actor, int32_t withEffects)
         if (withEffects != 0) {
             ShowEffectWork(&unit->m_apAttached[0]);
             ShowEffectWork(&unit->m_apAttached[1]);
-            for (BtCondition& condition : unit->m_aCondition) {
-                ShowEffectWork(&condition.m_pEffect);
-            }
+            ShowConditionEffects(unit);
             ShowChrEffectWork(unit);
         }
     }

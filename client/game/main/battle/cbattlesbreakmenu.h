@@ -8,5 +8,9 @@ class CBattleSBreakMenu {
 public:
     // Asks the buttons to slide out when the command has been chosen.
     void RequestClose();
+    // The buttons in the HUD, and the overlay over the popups; logged until
+    // the buttons are built.
+    void Draw();
+    void DrawOverlay();
     int16_t m_nSelection = -1;
 };

@@ -231,6 +231,9 @@ public:
     CBattleEffect* m_apScriptWork[kScriptWorks] = {};
     uint8_t m_bDrawPhase = 0;
     uint8_t m_bSecondPass = 0;
+    // The battle draws its first front layer with the draw-phase flag set
+    // while this is non-zero.
+    uint8_t m_bFrontDrawPhase = 0;
     float m_fVisibilityScale = 1.0f;
     float m_fChrBrightness = 1.0f; // scales the field characters' lit colours
     uint32_t m_dwPartsUpdated = 0;
