@@ -191,7 +191,12 @@ void CBattle::WaitActionEnd()
         DebugPrint("CBattle::WaitActionEnd: no current actor (%d); the action ends\n",
                    m_nCurrentActor);
     } else if (!current->IsEmptySlot() && current->m_byDone == 0) {
-        return;
+        // Nothing else marks the acting actor's action done: once every
+        // unit above is at rest, its action is.
+        if (current->m_wNo < kUnits && IsActorBusy(current, 0)) {
+            return;
+        }
+        current->m_byDone = 1;
     }
     if (IsTutorialStep(kTutorialSBreak)) {
         for (int n = 0; n < kParty; ++n) {

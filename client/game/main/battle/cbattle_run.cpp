@@ -698,6 +698,9 @@ void CBattle::Release()
     g.CloseAllWindows();
     g.CloseOpenScriptMenus();
     g.RemoveFinishedWindows();
+    // The action list stays listed once opened (it is not removed when it
+    // finishes); it lives in the battle block, which is freed after this.
+    g.RemoveWindow(&m_MagMenu);
 
     for (int32_t& slot : m_anTexSlot) {
         if (slot >= 0) {
@@ -713,6 +716,12 @@ void CBattle::Release()
     }
     ReleaseCutIns();
     ReleaseEffectHandles();
+    // An action cut short (the window closed mid-action) still holds the
+    // effects it loaded for itself.
+    ReleaseQueueEffects(m_aWaitQueue);
+    // The bodies queued in the display layers are the battle's; the lists
+    // take a fresh block when the field queues again.
+    g.m_EffectMngr.ReleaseDispLists();
     g.RunDeferredRequests();
 
     g.m_SaveData.ClearMode(kModeBattleEntry);

@@ -10,19 +10,13 @@
 
 namespace {
 
-// Actor 8 of the HUD fixture with its screen box around x 200, top 150 of
-// the 480 x 272 screen; the others have no conditions.
+// Actor 8 of the HUD fixture, its screen box as the draw computes it; the
+// others have no conditions.
 class ConditionIcons : public BattleHudTest {
 protected:
     void SetUp() override
     {
         BattleHudTest::SetUp();
-        const CWindow& window = m_g->m_Window;
-        int32_t* box = Body(8)->m_anScreenRect;
-        box[0] = static_cast<int32_t>(std::lround(190.0f / window.m_invScaleX));
-        box[2] = static_cast<int32_t>(std::lround(210.0f / window.m_invScaleX));
-        box[1] = static_cast<int32_t>(std::lround(150.0f / window.m_invScaleY));
-        box[3] = static_cast<int32_t>(std::lround(200.0f / window.m_invScaleY));
         Body(8)->m_dwColor = 0xFFFFFFFFu;
     }
 
@@ -40,15 +34,27 @@ protected:
         }
     }
 
-    // The 16 x 16 draws as (x, y) relative to the anchor (200, 102).
+    // The icons' anchor: the middle of the body's screen box as the last
+    // draw refreshed it, 48 pixels over its top.
+    std::pair<int, int> Anchor()
+    {
+        const CWindow& window = m_g->m_Window;
+        const int32_t* box = Body(8)->m_anScreenRect;
+        return {static_cast<int>(static_cast<float>(box[0] + box[2]) * 0.5f * window.m_invScaleX),
+                static_cast<int>(static_cast<float>(box[1]) * window.m_invScaleY) - 48};
+    }
+
+    // The 16 x 16 draws as (x, y) relative to the anchor.
     std::vector<std::pair<int, int>> Icons()
     {
+        const std::vector<stCueCommand> draws = DrawsOf([&] { m_battle->DrawConditionIcons(); });
+        const auto [ax, ay] = Anchor();
         std::vector<std::pair<int, int>> icons;
-        for (const stCueCommand& draw : DrawsOf([&] { m_battle->DrawConditionIcons(); })) {
+        for (const stCueCommand& draw : draws) {
             const Box b = BoundsOf(Vertices2D(draw));
             if (Near(b.Width(), 16.0f, 0.5f)) {
-                icons.emplace_back(static_cast<int>(std::lround(b.x0)) - 200,
-                                   static_cast<int>(std::lround(b.y0)) - 102);
+                icons.emplace_back(static_cast<int>(std::lround(b.x0)) - ax,
+                                   static_cast<int>(std::lround(b.y0)) - ay);
             }
         }
         return icons;
@@ -104,8 +110,9 @@ TEST_F(ConditionIcons, TheTurnsDigitShowsForOneToNineTurns)
     };
     const std::vector<MenuDrawTest::Box> three = digits(3);
     ASSERT_EQ(three.size(), 1u);
-    EXPECT_NEAR(three[0].x0, 200.0f - 8.0f + 9.0f, 0.5f);
-    EXPECT_NEAR(three[0].y0, 102.0f + 12.0f, 0.5f);
+    const auto [ax, ay] = Anchor();
+    EXPECT_NEAR(three[0].x0, static_cast<float>(ax) - 8.0f + 9.0f, 0.5f);
+    EXPECT_NEAR(three[0].y0, static_cast<float>(ay) + 12.0f, 0.5f);
     EXPECT_TRUE(digits(12).empty());
     EXPECT_TRUE(digits(0).empty());
 }

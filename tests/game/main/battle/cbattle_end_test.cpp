@@ -355,12 +355,13 @@ TEST_F(ActionEnd, TheRepeatMarkRunsTheFallsAgain)
 TEST_F(ActionEnd, AnActionRunsFromTheWaitToTheEndCheck)
 {
     Actor(0)->m_byDone = 0;
+    Actor(0)->m_wAlgo = 5;
     Step(10);
     Frame();
     EXPECT_EQ(m_battle->m_nSubStep, 1);
     Frame();
     EXPECT_EQ(m_battle->m_nStep, 10) << "the actor's action is not done";
-    Actor(0)->m_byDone = 1;
+    Actor(0)->m_wAlgo = 0;
     Actor(9)->m_wAlgo = 5;
     Frame();
     EXPECT_EQ(m_battle->m_nStep, 10) << "an enemy is busy";
