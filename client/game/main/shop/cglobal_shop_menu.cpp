@@ -1,13 +1,107 @@
-// The shop run from a script. The shop screens are not built yet: until
-// then the shop says once that it did not open and answers 0.
+// The shop a script opens: two still frames of the field, then one shop
+// object in an arena block for the service its record names.
+#include <cstring>
+#include <new>
+
 #include "game/main/cglobal.h"
+#include "game/main/scene_hook_lists.h"
+#include "game/main/shop/cshopmenu.h"
+#include "system/cpu.h"
 #include "system/debug_print.h"
+
+namespace {
+
+constexpr int kStillFrames = 2;
+
+// Ends the frame the script runs in and draws kStillFrames frames of the
+// field without its logic, so that the capture the shop takes shows the
+// field without the closed message windows. The frame begun last stays open
+// for the shop. False when the program is quitting or a frame fails to
+// begin.
+bool DrawStillFrames(CGlobal& g)
+{
+    for (int frame = 0; frame < kStillFrames; ++frame) {
+        UpdateFieldWithoutLogic(g);
+        g.CloseDrawList(0);
+        g.CloseDrawList(1);
+        g.m_Window.EndFrame();
+        if (g.m_Window.m_quit != 0) {
+            return false;
+        }
+        if (g.m_bSceneRequest == 0 && g.m_aHook.post != nullptr) {
+            g.m_aHook.post(g);
+        }
+        g.RunDeferredRequests();
+        if (g.m_Window.BeginFrame() == 0) {
+            return false;
+        }
+        DrawSceneHookLists(g);
+        g.m_Fade.Draw();
+        g.m_Capture.Draw(0);
+        g.m_Portrait.Draw(0);
+        g.SubmitDrawList(1);
+    }
+    return true;
+}
+
+void RunService(CShopMenu& shop)
+{
+    switch (shop.m_bKind) {
+    case CShopMenu::kKindGoods:
+    case CShopMenu::kKindGoods2:
+        shop.GoodsShop();
+        break;
+    case CShopMenu::kKindInn:
+        shop.Inn();
+        break;
+    case CShopMenu::kKindWorkshop:
+        shop.CorvaneShop();
+        break;
+    case CShopMenu::kKindMedals:
+        shop.MedalExchange();
+        break;
+    case CShopMenu::kKindTrade:
+        shop.SetState(CShopMenu::kStateTrade);
+        shop.DirectService();
+        break;
+    case CShopMenu::kKindMake:
+        shop.SetState(CShopMenu::kStateMake);
+        shop.DirectService();
+        break;
+    default: // kind 4: the object is built and released, nothing is shown
+        break;
+    }
+}
+
+} // namespace
 
 int CGlobal::ShopMenu(int shop, int32_t quest)
 {
-    (void)shop;
     (void)quest;
-    static bool s_reported = false;
-    DebugPrintOnce(s_reported, "CGlobal::ShopMenu: no shop screens yet, the shop did not open\n");
-    return 0;
+    CloseAllWindows();
+    CloseOpenScriptMenus();
+    m_Script.ReleaseSceneObject();
+    if (!DrawStillFrames(*this)) {
+        return 0;
+    }
+    void* block = CPU::New(static_cast<int32_t>(sizeof(CShopMenu)), "CShopMenu");
+    if (block == nullptr) {
+        DebugPrint("CGlobal::ShopMenu: no block for shop %d (%zu bytes), not opened\n", shop,
+                   sizeof(CShopMenu));
+        return 0;
+    }
+    std::memset(block, 0, sizeof(CShopMenu));
+    auto* menu = new (block) CShopMenu();
+    int result = 0;
+    if (menu->Setup(*this)) {
+        menu->m_nShopNo = shop;
+        if (menu->LoadShop(shop) != 0) {
+            RunService(*menu);
+            result = 1;
+        }
+    }
+    menu->Release();
+    menu->~CShopMenu();
+    CPU::Del(block);
+    return result;
 }

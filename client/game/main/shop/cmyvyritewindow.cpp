@@ -1,0 +1,3 @@
+#include "game/main/shop/cmyvyritewindow.h"
+
+CMyVyriteWindow* CMyVyriteWindow::s_pShopWindow = nullptr;
