@@ -3,6 +3,7 @@
 
 #include "game/main/battle/bt_grid_cell.h"
 #include "game/main/battle/cbattle.h"
+#include "game/main/battle4/sub_step_frame.h"
 #include "game/main/effect/effect_axes.h"
 #include "system/cyr6calc.h"
 #include "system/debug_print.h"
@@ -21,23 +22,6 @@ float Thousandths(int32_t value)
 {
     return static_cast<float>(value) / 1000.0f;
 }
-
-// The motion primitives step by the battle's frame time; inside a script
-// sub-step that is the sub-step's share.
-class SubStepFrame {
-public:
-    explicit SubStepFrame(CBattle& battle) : m_battle(battle), m_saved(battle.m_fFrameTime)
-    {
-        battle.m_fFrameTime = battle.m_fSubStepTime;
-    }
-    ~SubStepFrame() { m_battle.m_fFrameTime = m_saved; }
-    SubStepFrame(const SubStepFrame&) = delete;
-    SubStepFrame& operator=(const SubStepFrame&) = delete;
-
-private:
-    CBattle& m_battle;
-    float m_saved;
-};
 
 // Puts the thread back on the instruction that began at `start` and yields.
 int Rewind(BtScriptThread* thread, uint32_t start)

@@ -1,4 +1,5 @@
 #include "game/main/battle/cbattle.h"
+#include "game/main/battle4/sub_step_frame.h"
 #include "game/main/cglobal.h"
 #include "system/debug_print.h"
 
@@ -18,23 +19,6 @@ int Rewind(BtScriptThread* thread, uint32_t start)
     thread->m_Ip.m_dwOffset = start;
     return 1;
 }
-
-// The motion primitives step by the battle's frame time; inside a script
-// sub-step that is the sub-step's share.
-class SubStepFrame {
-public:
-    explicit SubStepFrame(CBattle& battle) : m_battle(battle), m_saved(battle.m_fFrameTime)
-    {
-        battle.m_fFrameTime = battle.m_fSubStepTime;
-    }
-    ~SubStepFrame() { m_battle.m_fFrameTime = m_saved; }
-    SubStepFrame(const SubStepFrame&) = delete;
-    SubStepFrame& operator=(const SubStepFrame&) = delete;
-
-private:
-    CBattle& m_battle;
-    float m_saved;
-};
 
 } // namespace
 
