@@ -44,7 +44,8 @@ bool DrawStillFrames(CGlobal& g)
     return true;
 }
 
-void RunService(CShopMenu& shop)
+// Runs the service of the shop's kind; false when the service could not run.
+bool RunService(CShopMenu& shop)
 {
     switch (shop.m_bKind) {
     case CShopMenu::kKindGoods:
@@ -52,14 +53,12 @@ void RunService(CShopMenu& shop)
         shop.GoodsShop();
         break;
     case CShopMenu::kKindInn:
-        shop.Inn();
-        break;
+        return shop.Inn();
     case CShopMenu::kKindWorkshop:
         shop.CorvaneShop();
         break;
     case CShopMenu::kKindMedals:
-        shop.MedalExchange();
-        break;
+        return shop.MedalExchange();
     case CShopMenu::kKindTrade:
         shop.SetState(CShopMenu::kStateTrade);
         shop.DirectService();
@@ -71,6 +70,7 @@ void RunService(CShopMenu& shop)
     default: // kind 4: the object is built and released, nothing is shown
         break;
     }
+    return true;
 }
 
 } // namespace
@@ -96,8 +96,7 @@ int CGlobal::ShopMenu(int shop, int32_t quest)
     if (menu->Setup(*this)) {
         menu->m_nShopNo = shop;
         if (menu->LoadShop(shop) != 0) {
-            RunService(*menu);
-            result = 1;
+            result = RunService(*menu) ? 1 : 0;
         }
     }
     menu->Release();

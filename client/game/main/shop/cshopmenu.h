@@ -85,8 +85,10 @@ public:
     void GoodsShop();
     void CorvaneShop();
     void DirectService();
-    void Inn();
-    void MedalExchange();
+    // The inn and the medal exchange; false while they are not built (the
+    // shop then did not run).
+    bool Inn();
+    bool MedalExchange();
 
     // Help callbacks of the top menus (owner: the global object): the line
     // of the highlighted entry, and that entry slid out.

@@ -1,7 +1,7 @@
 // Shop services that later work fills in. Each says once that it is left
 // out and gives the shop back as it found it: the goods shop and the
 // workshop return to their top menu with the cursor on the service's entry;
-// an inn and a medal exchange close at once.
+// an inn and a medal exchange close at once and say the shop did not run.
 #include "game/main/cglobal.h"
 #include "game/main/shop/cshopmenu.h"
 #include "system/debug_print.h"
@@ -64,16 +64,18 @@ void CShopMenu::InstallQuartz()
     ReturnToTopMenu(kQuartzEntry);
 }
 
-void CShopMenu::Inn()
+bool CShopMenu::Inn()
 {
     static bool s_reported = false;
     DebugPrintOnce(s_reported, "CShopMenu::Inn: the inn is not built yet, the shop closes\n");
+    return false;
 }
 
-void CShopMenu::MedalExchange()
+bool CShopMenu::MedalExchange()
 {
     static bool s_reported = false;
     DebugPrintOnce(
         s_reported,
         "CShopMenu::MedalExchange: the medal exchange is not built yet, the shop closes\n");
+    return false;
 }

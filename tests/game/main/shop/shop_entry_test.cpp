@@ -73,9 +73,13 @@ protected:
 };
 
 const std::vector<ShopRow> kShops = {
-    MakeShop(1, 1, {7, 40}, "Bracer Goods"), MakeShop(2, 4, {}, "Nobody"),
-    MakeShop(3, 7, {40}, "Trader"),          MakeShop(250, 2, {40}, "Closed Goods"),
-    MakeShop(5, 5, {105}, "Workshop"),       NoShop(),
+    MakeShop(1, 1, {7, 40}, "Bracer Goods"),
+    MakeShop(2, 4, {}, "Nobody"),
+    MakeShop(3, 7, {40}, "Trader"),
+    MakeShop(250, 2, {40}, "Closed Goods"),
+    MakeShop(5, 5, {105}, "Workshop"),
+    NoShop(),
+    MakeShop(7, 3, {}, "Inn"),
 };
 
 TEST_F(ShopEntry, RefusedShopsLogTheirNumberAnswer0AndChangeNothing)
@@ -120,6 +124,16 @@ TEST_F(ShopEntry, Kind4BuildsAndReleasesTheShopShowsNothingAndAnswers1)
     EXPECT_FALSE(m_probe.nameShown);
     EXPECT_FALSE(m_probe.topMenu);
     EXPECT_EQ(m_shopLog.find("not opened"), std::string::npos) << m_shopLog;
+    ExpectNothingLeft();
+}
+
+// Until the inn is built its shop closes at once and tells the script it
+// did not run.
+TEST_F(ShopEntry, AnInnAnswers0WhileItsServiceIsNotBuilt)
+{
+    WriteTable(kShops);
+    EXPECT_EQ(Run(6), 0);
+    EXPECT_NE(m_shopLog.find("the inn is not built yet"), std::string::npos) << m_shopLog;
     ExpectNothingLeft();
 }
 
