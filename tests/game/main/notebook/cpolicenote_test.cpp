@@ -81,14 +81,14 @@ protected:
             rows[i].kind = 6;
             rows[i].title = "Q";
         }
-        rows[0] = {0, 1, 0, "Zero", ""};
-        rows[1] = {1, 1, 5, "ABCDEFGHIJKLMN", "client"};
-        rows[2] = {2, 1 | 0x10, 0, "Timed", ""};
-        rows[3] = {3, 1, 9, "Eight888", ""};
-        rows[4] = {4, 2, 0, "Unaccepted", ""};
-        rows[5] = {5, 9, 0, "Chapter nine", ""};
-        rows[6] = {6, 3, 0, "Done", ""};
-        rows[99] = {99, 4, 0, "Ninety-nine", ""};
+        rows[0] = {0, 1, 0, "Zero", "", "", {}};
+        rows[1] = {1, 1, 5, "ABCDEFGHIJKLMN", "client", "", {}};
+        rows[2] = {2, 1 | 0x10, 0, "Timed", "", "", {}};
+        rows[3] = {3, 1, 9, "Eight888", "", "", {}};
+        rows[4] = {4, 2, 0, "Unaccepted", "", "", {}};
+        rows[5] = {5, 9, 0, "Chapter nine", "", "", {}};
+        rows[6] = {6, 3, 0, "Done", "", "", {}};
+        rows[99] = {99, 4, 0, "Ninety-nine", "", "", {}};
         m_quest = WriteQuestTable(rows);
         std::vector<std::string> memo(83, "");
         for (int c = 0; c < 7; ++c) {
