@@ -35,7 +35,10 @@ protected:
         }
         rows[0].client = "Mayor";
         rows[0].summary = "Find the cat.\x01It ran away.";
-        rows[0].steps = {"Ask around.", "Search the harbour.\x01" "Found fur.", "Found it."};
+        rows[0].steps = {"Ask around.",
+                         "Search the harbour.\x01"
+                         "Found fur.",
+                         "Found it."};
         rows[1].kind = 1 | kTimed;
         rows[1].steps = {"Step A.", "Step B.", "Step C."};
         rows[2].summary = Lines(20);
