@@ -151,10 +151,13 @@ TEST_F(SystemCommands, TerminalModesAnswerThroughTheRegister)
         int32_t expected;
     };
     const Case cases[] = {
-        {"terminal 12", CQuestLog::kClosed}, {"terminal 0", CQuestLog::kClosed},
-        {"terminal 9", CQuestLog::kClosed},  {"terminal 4", 0},
-        {"terminal 5", kUntouched},          {"terminal 6", kUntouched},
-        {"terminal 10", kUntouched},         {"terminal 11", kUntouched},
+        {"terminal 12", CQuestLog::kClosed},
+        {"terminal 9", -1},
+        {"terminal 4", 0},
+        {"terminal 5", kUntouched},
+        {"terminal 6", kUntouched},
+        {"terminal 10", kUntouched},
+        {"terminal 11", kUntouched},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(Run(c.code), c.expected) << c.code;
@@ -164,6 +167,7 @@ TEST_F(SystemCommands, TerminalModesAnswerThroughTheRegister)
     terminal.m_nState = CTerminal::kStateIdle;
     EXPECT_EQ(Run("terminal 7"), kUntouched);
     EXPECT_EQ(terminal.m_nState, CTerminal::kStateOpen);
+    terminal.Destroy();
 }
 
 TEST_F(SystemCommands, ClockRequestsSetTheClockMode)

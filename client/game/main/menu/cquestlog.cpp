@@ -176,12 +176,9 @@ int CQuestLog::ListReportable(uint16_t* list, int timedOnly) const
     return count;
 }
 
-int CQuestLog::RunTerminal(uint8_t)
+int CQuestLog::RunTerminal(uint8_t mode)
 {
-    static bool s_reported = false;
-    DebugPrintOnce(s_reported,
-                   "CQuestLog::RunTerminal: the quest terminal is not built yet, answers closed\n");
-    return kClosed;
+    return m_terminal.Open(mode);
 }
 
 int CQuestLog::CalcRank(int32_t points)

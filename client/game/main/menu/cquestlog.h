@@ -52,7 +52,8 @@ public:
     // 100, up to the ending record), timed ones only with `timedOnly`; their
     // numbers go into `list` (at most kMaxReportable) when one is given.
     int ListReportable(uint16_t* list, int timedOnly) const;
-    // One step of the quest terminal screen; 255 when it closed.
+    // Runs the quest terminal in `mode` (CTerminal::Open): the main menu's
+    // answer, 255 when the terminal closed or reported, -1 for other modes.
     int RunTerminal(uint8_t mode);
     // The detective rank, 0-15, of a point total.
     static int CalcRank(int32_t points);

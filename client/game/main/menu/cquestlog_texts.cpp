@@ -211,20 +211,151 @@ void CQuestLog::GetStatusText(char* out, int q) const
     std::snprintf(out, kStatusBytes, "%s", text);
 }
 
+namespace {
+
+constexpr int kStepByte = 3;
+constexpr int kBonusDP = 4;
+constexpr int kBonusSalary = 6;
+constexpr int kStepBits = 8;
+constexpr uint8_t kOrdinaryKind = 15;
+constexpr uint8_t kHighlightKind = 2;
+constexpr uint8_t kLineBreak = 0x01;
+// The officer line's name: the protagonist's full name.
+constexpr char kOfficerName[] = "Ellis Varnel";
+// Eight full-width spaces and three dots: the separator before the steps.
+constexpr char kStepSeparator[] = "\x81\x40\x81\x40\x81\x40\x81\x40\x81\x40\x81\x40\x81\x40\x81\x40"
+                                  "\x81\x45 \x81\x45 \x81\x45";
+
+// Lays texts out as virtual lines and copies the visible ones, [first,
+// first + count), into the log's detail lines.
+class DetailLayout {
+public:
+    DetailLayout(CQuestLog& log, int first, int count) : m_log(log), m_first(first), m_count(count)
+    {
+    }
+    // Adds the text's lines: byte 0x01 ends a line, the end of the text
+    // ends the last one.
+    void AddText(const char* text)
+    {
+        for (const char* c = text; *c != '\0'; ++c) {
+            if (static_cast<uint8_t>(*c) == kLineBreak) {
+                EndLine();
+            } else {
+                Put(*c);
+            }
+        }
+        EndLine();
+    }
+    void SetKind(int from, uint8_t kind)
+    {
+        for (int line = std::max(from, m_first); line < m_line && line < m_first + m_count;
+             ++line) {
+            m_log.m_detailKind[line - m_first] = kind;
+        }
+    }
+    int Lines() const { return m_line; }
+
+private:
+    void Put(char c)
+    {
+        if (m_line < m_first || m_line >= m_first + m_count ||
+            m_column >= CQuestLog::kDetailBytes - 1) {
+            return;
+        }
+        char* text = m_log.m_detailText[m_line - m_first];
+        text[m_column++] = c;
+        text[m_column] = '\0';
+    }
+    void EndLine()
+    {
+        ++m_line;
+        m_column = 0;
+    }
+
+    CQuestLog& m_log;
+    int m_first;
+    int m_count;
+    int m_line = 0;
+    int m_column = 0;
+};
+
+} // namespace
+
 int CQuestLog::BuildDetailLines(int q, int first, int n, int mode)
 {
-    (void)first;
-    (void)n;
-    std::fill(std::begin(m_detailKind), std::end(m_detailKind), uint8_t{15});
+    std::fill(std::begin(m_detailKind), std::end(m_detailKind), kOrdinaryKind);
     for (auto& line : m_detailText) {
         line[0] = '\0';
     }
-    static bool s_reported = false;
-    if (!s_reported) {
-        s_reported = true;
-        DebugPrint("CQuestLog::BuildDetailLines(%d, mode %d): the quest detail text is not built "
-                   "yet, no lines\n",
-                   q, mode);
+    const CQuestDef* def = GetQuestDef(q);
+    if (def == nullptr || q >= CSSaveData::kQuests) {
+        DebugPrint("CQuestLog::BuildDetailLines: no quest %d, no lines\n", q);
+        return 0;
     }
-    return 0;
+    const uint8_t* record = g_pGlobal->m_SaveData.m_Quest[q];
+    DetailLayout layout(*this, std::max(first, 0), std::clamp(n, 0, kDetailLines));
+    char line[kDetailBytes * 2];
+
+    const char* client = GetQuestClient(q);
+    bool header = true;
+    if (client[0] != '\0') {
+        std::snprintf(line, sizeof(line), "[Client] %s", client);
+        layout.AddText(line);
+    } else if (def->IsNormal()) {
+        std::snprintf(line, sizeof(line), "[Officer] %s", kOfficerName);
+        layout.AddText(line);
+    } else {
+        header = false;
+    }
+    const int salary =
+        ReadLE16(def->salary) + static_cast<int16_t>(ReadLE16(record + kBonusSalary));
+    if (salary > 0) {
+        std::snprintf(line, sizeof(line), "[Salary] %d dalen", salary);
+        layout.AddText(line);
+        header = true;
+    }
+    const int bonusDP = static_cast<int16_t>(ReadLE16(record + kBonusDP));
+    if (def->points + bonusDP > 0) {
+        if (!(GetFlags(q) & kReported)) {
+            std::snprintf(line, sizeof(line), "[Gained DP] ??");
+        } else if (bonusDP != 0) {
+            std::snprintf(line, sizeof(line), "[Gained DP] %d (+%d)", def->points, bonusDP);
+        } else {
+            std::snprintf(line, sizeof(line), "[Gained DP] %d", def->points);
+        }
+        layout.AddText(line);
+        header = true;
+    }
+    if (header) {
+        layout.AddText("");
+    }
+
+    layout.AddText(GetQuestSummary(q));
+    const bool anyStep = ReadLE32(record + kStepBits) != 0;
+    if (anyStep) {
+        layout.AddText(kStepSeparator);
+    }
+
+    bool stepPlaced = false;
+    if (mode & 1) {
+        const int newest = def->IsTimed() || (GetFlags(q) & kLatest) ? record[kStepByte] - 1 : -1;
+        for (int step = 0; step < kSteps; ++step) {
+            if (step != newest && TestStep(q, step)) {
+                layout.AddText(GetStepText(q, step));
+                stepPlaced = true;
+            }
+        }
+        if (newest >= 0 && TestStep(q, newest)) {
+            const int from = layout.Lines();
+            layout.AddText(GetStepText(q, newest));
+            layout.SetKind(from, kHighlightKind);
+            stepPlaced = true;
+        }
+    }
+
+    const int total = layout.Lines();
+    if (mode == 255) {
+        return !stepPlaced || total <= n ? 0 : total - n;
+    }
+    return total;
 }
