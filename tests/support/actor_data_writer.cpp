@@ -106,12 +106,16 @@ std::string Body(const ActorDataSpec& s, bool withTail)
         Put16(out, m.flags);
         Put8(out, 0);
         Put8(out, m.rangeKind);
-        Put16(out, 0);
+        Put8(out, m.effects[0]);
+        Put8(out, m.effects[1]);
         for (int w = 0; w < 10; ++w) {
             Put16(out, w == 0   ? m.reach
                        : w == 1 ? m.rangeOffset
                        : w == 4 ? m.cost
-                       : w == 8 ? m.summonCount
+                       : w == 6 ? m.effectParams[0][0]
+                       : w == 7 ? m.effectParams[0][1]
+                       : w == 8 ? (m.summonCount != 0 ? m.summonCount : m.effectParams[1][0])
+                       : w == 9 ? m.effectParams[1][1]
                                 : 0);
         }
         out += m.name;

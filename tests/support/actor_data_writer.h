@@ -5,8 +5,9 @@
 #include <vector>
 
 // One own action definition of an actor data file: its 28 record bytes
-// (id, target flags, range kind, reach, the special-range offset and the
-// summon count set here, the rest 0), its name and its help text.
+// (id, target flags, range kind, effect types, reach, the special-range
+// offset, the effect parameters and the summon count set here, the rest
+// 0), its name and its help text.
 struct ActorMagicSpec {
     uint16_t id = 1000;
     uint16_t flags = 0; // 0x10: aims at the other side
@@ -15,6 +16,11 @@ struct ActorMagicSpec {
     uint16_t rangeOffset = 0; // file offset of its special range
     uint16_t summonCount = 0;
     uint16_t cost = 0; // EP of an art, CP of a craft
+    // The two effect slots: type (1 physical damage, 3 arts damage, 0 none)
+    // and their two parameters each (a damage's first is its power, 100 the
+    // plain attack).
+    uint8_t effects[2] = {0, 0};
+    uint16_t effectParams[2][2] = {{0, 0}, {0, 0}};
     std::string name = "Art";
     std::string help = "Help";
     bool terminated = true; // false: the name runs on without its zero

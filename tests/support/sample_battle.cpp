@@ -111,7 +111,13 @@ std::vector<std::pair<std::string, std::string>> Files()
     slime.maxHp = 120;
     slime.hp = 120;
     slime.symbolId = kEnemySymbol;
-    slime.magic = {{.id = 1000, .flags = 0x10, .rangeKind = 1, .reach = 1, .name = "Tackle"}};
+    slime.magic = {{.id = 1000,
+                    .flags = 0x10,
+                    .rangeKind = 1,
+                    .reach = 1,
+                    .effects = {1, 0},
+                    .effectParams = {{100, 0}, {0, 0}},
+                    .name = "Tackle"}};
     slime.attackAi = SlimeAttackEntry();
     slime.artsEntries = {SlimeReactionEntry()};
     const uint16_t difficulty[4][6] = {{100, 100, 100, 100, 100, 100},
@@ -153,18 +159,28 @@ std::vector<std::pair<std::string, std::string>> Files()
         // battle.
         member.algo = kPlayerCommanded;
         member.magic = {
-            {.id = kSlimeTackle, .flags = 0x10, .rangeKind = 1, .reach = 1, .name = "Attack"},
+            {.id = kSlimeTackle,
+             .flags = 0x10,
+             .rangeKind = 1,
+             .reach = 1,
+             .effects = {1, 0},
+             .effectParams = {{100, 0}, {0, 0}},
+             .name = "Attack"},
             {.id = kMemberArt,
              .flags = 0x10,
              .rangeKind = 1,
              .reach = 6,
              .cost = 10,
+             .effects = {3, 0},
+             .effectParams = {{120, 0}, {0, 0}},
              .name = "Spark"},
             {.id = kMemberCraft,
              .flags = 0x10,
              .rangeKind = 1,
              .reach = 1,
              .cost = 20,
+             .effects = {1, 0},
+             .effectParams = {{150, 0}, {0, 0}},
              .name = "Slash"},
         };
         member.attackAi = SlimeAttackEntry();

@@ -28,12 +28,13 @@ constexpr const char* kEnemyData = "battle/dat/ms00002.dat";
 constexpr uint32_t kEnemyPackId = 0x100001;
 // The slime's AI: its attack entry (always, the nearest target, walking up
 // to it when out of reach) performs its own "Tackle" (id 1000, the other
-// side, reach 1) with function 5, and one arts entry strikes back once with
+// side, reach 1, physical damage of power 100) with function 5, and one arts entry strikes back once with
 // the same tackle when its HP falls below half.
 constexpr uint16_t kSlimeTackle = 1000;
 constexpr uint8_t kActionFunction = 5;
 // The party's art (its cast and its action) and craft, own records 1001
-// and 1002 beside the attack (1000).
+// and 1002 beside the attack (1000): the attack (power 100) and the craft
+// (150) deal physical damage, the art arts damage (120).
 constexpr uint8_t kCastFunction = 6;
 constexpr uint8_t kArtFunction = 7;
 constexpr uint16_t kMemberArt = 1001;

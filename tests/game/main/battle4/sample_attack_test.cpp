@@ -46,14 +46,14 @@ protected:
         Work(n).m_anCell[0] = static_cast<int16_t>(x);
         Work(n).m_anCell[1] = static_cast<int16_t>(z);
     }
-    // One sub-step of the slime's record and the common and system records.
-    void SubStep()
+    // One sub-step of the actor's record and the common and system records.
+    void SubStep(int actor = kSlime)
     {
         m_battle->m_fSubStepTime = kSubStepMs;
         m_battle->m_fFrameTime = kSubStepMs;
-        m_battle->RunChrScripts(&Work(kSlime), kSlime);
-        m_battle->RunChrScripts(&Work(kSlime), kRecordCommon);
-        m_battle->RunChrScripts(&Work(kSlime), kRecordSystem2);
+        m_battle->RunChrScripts(&Work(actor), actor);
+        m_battle->RunChrScripts(&Work(actor), kRecordCommon);
+        m_battle->RunChrScripts(&Work(actor), kRecordSystem2);
         m_g->m_EffectMngr.Calc(kSubStepMs, 1);
     }
 };
@@ -76,6 +76,8 @@ TEST_F(SampleAttack, TheSlimeMovesOntoItsTargetPlaysTheImpactHitsAndWalksHome)
     slime.m_nTargetCount = 1;
     slime.m_nTargetIndex = 0;
 
+    Work(target).m_Status.m_dwMaxHP = 300;
+    Work(target).m_Status.m_dwHP = 300;
     std::string log =
         Capture([&] {
             m_battle->StartChrScript(&slime, sample_battle::kActionFunction, 0, kThread);
@@ -101,9 +103,36 @@ TEST_F(SampleAttack, TheSlimeMovesOntoItsTargetPlaysTheImpactHitsAndWalksHome)
     EXPECT_NE(log.find("命中判定 Chr[Slime] Tgt["), std::string::npos) << "the hit was judged\n"
                                                                        << log;
     EXPECT_EQ(log.find("へ到達できない"), std::string::npos) << log;
+    EXPECT_LT(Work(target).m_Status.m_dwHP, 300u) << "the tackle's hit dealt damage\n" << log;
     EXPECT_EQ(Work(target).m_pBody->m_wFlags & 0x40, 0) << "the target is an obstacle again";
     EXPECT_EQ(Pos(kSlime), home) << "back on its cell\n" << log;
     EXPECT_EQ(slime.m_apAttached[0], nullptr) << "the impact ended";
     EXPECT_EQ(slime.m_apEffect[0], nullptr) << "the slot was released";
     EXPECT_TRUE(m_battle->TestScriptThread(&slime, kSlime, kThread, 1));
+}
+
+// The fixture's party has no status of its own: member 0 gets the strength
+// a level-5 member would have.
+TEST_F(SampleAttack, AMembersAttackHurtsTheSlime)
+{
+    const int actor = 0;
+    BtChrWork& member = Work(actor);
+    member.m_Status.m_nSTR = 100;
+    Place(actor, 7, 10);
+    Place(kSlime, 10, 10);
+    member.m_wActKind = 0;
+    member.m_wActId = sample_battle::kSlimeTackle;
+    member.m_awTarget[0] = kSlime;
+    member.m_nTargetCount = 1;
+    member.m_nTargetIndex = 0;
+    const uint32_t hpBefore = Work(kSlime).m_Status.m_dwHP;
+    const std::string log =
+        Capture([&] {
+            m_battle->StartChrScript(&member, sample_battle::kActionFunction, 0, kThread);
+            for (int steps = 0; !m_battle->IsScriptIdle(actor, kThread) && steps < 400; ++steps) {
+                SubStep(actor);
+            }
+        }).log;
+    EXPECT_TRUE(m_battle->IsScriptIdle(actor, kThread)) << log;
+    EXPECT_LT(Work(kSlime).m_Status.m_dwHP, hpBefore) << log;
 }
