@@ -102,7 +102,7 @@ std::string Body(const ActorDataSpec& s, bool withTail)
     PutAi(out, s.supportAi);
     Put8(out, static_cast<uint32_t>(s.magic.size()));
     for (const ActorMagicSpec& m : s.magic) {
-        Put16(out, m.id);
+        Put16(out, m.procedure);
         Put16(out, m.flags);
         Put8(out, 0);
         Put8(out, m.rangeKind);

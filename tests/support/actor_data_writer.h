@@ -5,11 +5,14 @@
 #include <vector>
 
 // One own action definition of an actor data file: its 28 record bytes
-// (id, target flags, range kind, effect types, reach, the special-range
-// offset, the effect parameters and the summon count set here, the rest
-// 0), its name and its help text.
+// (procedure, target flags, range kind, effect types, reach, the
+// special-range offset, the effect parameters and the summon count set
+// here, the rest 0), its name and its help text.
 struct ActorMagicSpec {
-    uint16_t id = 1000;
+    // The procedure the action runs: 1 the attack entry's function, 5 the
+    // action's function, 7 a craft's, 145-147 merge, split, summon; 1000
+    // and above none (the action ends at once).
+    uint16_t procedure = 1000;
     uint16_t flags = 0; // 0x10: aims at the other side
     uint8_t rangeKind = 0;
     uint16_t reach = 0;

@@ -21,6 +21,11 @@ std::string Script(const std::vector<std::string>& functions)
 // Drawn from either side.
 constexpr uint32_t kNoCulling = 0x800;
 
+// The procedures the sample's actions run: the attack entry's function, or
+// the function the chosen entry names.
+constexpr uint16_t kProcAttack = 1;
+constexpr uint16_t kProcScript = 5;
+
 // A white 16 x 16 sheet that the effect's colour keys tint.
 std::string WhiteSheet()
 {
@@ -86,9 +91,9 @@ std::string AttackFunction()
     // The impact at the current target, held in self's attached slot 0.
     text += "cas_effect_play 255 254 256 0 0 0 0 0 0 0 1000 1000 1000 0\n";
     text += "cas_hit 252 100\ndamage_anime 252 0 100\n";
-    // Standing on the target, it walks home with the target no obstacle to
-    // its route.
-    text += "cas_body_flags_set 0 254 0x40\ncas_walk_home 0\ncas_body_flags_clear 0 254 0x40\n";
+    // It stands on the target a moment, then jumps back to where the action
+    // started: a walk from there could be longer than its movement allows.
+    text += "cas_wait_set 100\ncas_wait\ncas_jump_home 1000 1000\n";
     text += "effect_wait 255 0\ncas_effect_release 256\ncas_signal 1\ncas_end";
     return text;
 }
@@ -110,8 +115,10 @@ std::vector<std::pair<std::string, std::string>> Files()
     slime.level = 3;
     slime.maxHp = 120;
     slime.hp = 120;
+    // Soft enough that a new party's attacks fell it in a few blows.
+    slime.stats[1] = 10;
     slime.symbolId = kEnemySymbol;
-    slime.magic = {{.id = 1000,
+    slime.magic = {{.procedure = kProcAttack,
                     .flags = 0x10,
                     .rangeKind = 1,
                     .reach = 1,
@@ -159,14 +166,14 @@ std::vector<std::pair<std::string, std::string>> Files()
         // battle.
         member.algo = kPlayerCommanded;
         member.magic = {
-            {.id = kSlimeTackle,
+            {.procedure = kProcAttack,
              .flags = 0x10,
              .rangeKind = 1,
              .reach = 1,
              .effects = {1, 0},
              .effectParams = {{100, 0}, {0, 0}},
              .name = "Attack"},
-            {.id = kMemberArt,
+            {.procedure = kProcScript,
              .flags = 0x10,
              .rangeKind = 1,
              .reach = 6,
@@ -174,7 +181,7 @@ std::vector<std::pair<std::string, std::string>> Files()
              .effects = {3, 0},
              .effectParams = {{120, 0}, {0, 0}},
              .name = "Spark"},
-            {.id = kMemberCraft,
+            {.procedure = kProcScript,
              .flags = 0x10,
              .rangeKind = 1,
              .reach = 1,

@@ -48,9 +48,9 @@ constexpr uint16_t kPlayerCommanded = 255;
 // and back (100 ms each way, fading in as the move starts), moves onto its
 // targets in kAttackMoveMs, plays the impact at the current target into
 // self's attached slot 0, hits every target ("cas_hit 252"), lets them
-// react, walks home to its grid cell (the current target no obstacle on
-// the way: body flag 0x40 while it walks), waits for the impact to end,
-// releases the slot and signals 1.
+// react, stands there 100 ms, jumps back to where its action started (the
+// body's home point), waits for the impact to end, releases the slot and
+// signals 1.
 std::string AttackFunction();
 constexpr uint32_t kAttackMoveMs = 250;
 // The impact "effect/eff/impact.eff": one upright square, 1 unit high, of

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "game/main/item/item_records.h"
+#include "game/main/savedata/cssavedata.h"
 #include "support/item_table_writers.h"
 #include "support/sample_camp_pictures.h"
 #include "support/sample_canvas.h"
@@ -141,15 +142,21 @@ std::pair<std::string, std::string> ItemTables()
     bronze.flags = 0x04;
     bronze.stackLimit = 99;
     bronze.type = 7;
+    bronze.level = 1; // a sword strikes one target
     bronze.str = kBronzeStr;
     ItemData steel = bronze;
     steel.id = kSteelSword;
     steel.str = kBronzeStr + kSwordStep;
+    // Every member of a new game holds it.
+    ItemData practice = bronze;
+    practice.id = CSSaveData::kDefaultWeapon;
+    practice.str = 0;
     ItemTableWriter items(10, 0);
-    items.Set(tonic).Set(meal).Set(bronze).Set(steel);
+    items.Set(tonic).Set(meal).Set(bronze).Set(steel).Set(practice);
     ItemTextWriter texts(10, 0);
     texts.Set(kBronzeSword, "Bronze Sword", "A plain blade. STR +10.");
     texts.Set(kSteelSword, "Steel Sword", "A keen blade. STR +22.");
+    texts.Set(CSSaveData::kDefaultWeapon, "Practice Sword", "A blunt blade.");
     texts.Set(kTonic, "Tonic", "Heals 100 HP of one member.");
     texts.Set(kMeal, "Meal", "Heals 50 HP of the leader.");
     sample_fishing::AddItems(items, texts);

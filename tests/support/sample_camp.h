@@ -15,7 +15,8 @@
 // window's labels and rules, and the formation's tab labels, grid cells and
 // layout label; the status sheet the layout markers of characters 0 to 3.
 // The item tables "text/t_item._dt" and "text/t_ittxt._dt" hold the items
-// the item page lists, the swords of the equipment page and the fishing
+// the item page lists, the swords of the equipment page (and the practice
+// sword a new game equips) and the fishing
 // tackle and fish (support/sample_fishing.h).
 namespace sample_camp {
 

@@ -254,8 +254,20 @@ void CBattle::MoveToReach(BtChrWork* actor, const BtChrWork* target)
         return;
     }
     MakeMoveGrid(actor, true, false, true, kGridCells);
+    // An attack turned into a move toward its target (kind 1, id 0) has no
+    // reach of its own: the cells are those within its attack's reach, as
+    // the target step and the command step both mean. With a reach of 0 the
+    // only cells left would be the ones the target itself covers.
+    const uint16_t kind = actor->m_wActKind;
+    const uint16_t id = actor->m_wActId;
+    if (kind == kActMove) {
+        actor->m_wActKind = kActAttack;
+        actor->m_wActId = actor->m_AttackAi.ActionId();
+    }
     CVector goal;
     const bool found = SearchReachableCells(actor, target, &goal, false, false);
+    actor->m_wActKind = kind;
+    actor->m_wActId = id;
     MakeMoveGrid(actor, true, true, true, kGridCells);
     actor->m_vDestination = PosOf(actor);
     if (!found) {

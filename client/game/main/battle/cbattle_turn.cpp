@@ -4,6 +4,7 @@
 // advance, AT bonus).
 #include "game/main/battle/battle_pad_buttons.h"
 #include "game/main/battle/bt_condition_bits.h"
+#include "game/main/battle/bt_grid_cell.h"
 #include "game/main/battle/cbattle.h"
 #include "game/main/cglobal.h"
 #include "game/main/effect/cbattleeffect.h"
@@ -348,7 +349,11 @@ void CBattle::TurnAnnounce()
             continue;
         }
         if (work.m_pBody != nullptr) {
+            // Where the actor stands now is where its action's walk home
+            // ends: its home point and its own grid cell.
             work.m_avMove[1] = work.m_pBody->m_vPos;
+            work.m_anCell[0] = static_cast<int16_t>(CellOf(work.m_pBody->m_vPos.x));
+            work.m_anCell[1] = static_cast<int16_t>(CellOf(work.m_pBody->m_vPos.z));
         }
         work.m_wFlags2 &= static_cast<uint16_t>(~kPerTurnFlags2);
         if (n < 17) {

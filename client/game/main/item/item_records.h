@@ -19,7 +19,8 @@ struct ItemData {
     uint8_t kind1;      // consumables: kind of effect 1; equipment: 3 = not summed
     uint8_t kind2;      // consumables: kind of effect 2; quartz: its type and bonus kind
     uint8_t sortKey;    // types 1-12 and 18
-    uint8_t level;      // quartz: slot level needed; type 15: the item-use event switch
+    uint8_t level;      // quartz: slot level needed; type 15: the item-use event switch;
+                        // a weapon: the area shape of its wearer's attack
     int8_t modifier3;   // equipment: flat; quartz: percent
     int8_t special;     // quartz: EP-cost cut (133-135), EP (146) or HP (149) per tick
     int16_t str;        // consumables: value of effect 1

@@ -141,7 +141,7 @@ TEST_F(BattleActors, SummoningEnemiesGetOneHiddenCopyPerDataId)
     ActorDataSpec summoner;
     summoner.packId = sample_battle::kEnemyPackId;
     ActorMagicSpec summon;
-    summon.id = 146;
+    summon.procedure = 146;
     summon.rangeKind = 16;
     summoner.magic = {summon};
     summoner.tail = ActorSpecialRange("RANGE");

@@ -67,7 +67,7 @@ TEST_F(ActorData, ReadsTheFieldsAndKeepsTheFirstSixteenDefinitions)
     spec.drops[1] = 44;
     for (int i = 0; i < 20; ++i) {
         ActorMagicSpec m;
-        m.id = static_cast<uint16_t>(1000 + i);
+        m.procedure = static_cast<uint16_t>(1000 + i);
         m.name = "Art" + std::to_string(i);
         m.help = "Help text " + std::to_string(i);
         spec.magic.push_back(m);

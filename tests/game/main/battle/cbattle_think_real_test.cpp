@@ -90,7 +90,7 @@ TEST_F(SampleBattleThink, EntryPastTheOwnTableFallsBackToTheAttack)
     ActorDataSpec broken;
     broken.packId = sample_battle::kEnemyPackId;
     broken.symbolId = sample_battle::kEnemySymbol;
-    broken.magic = {{.id = 1000, .flags = 0x10, .rangeKind = 1, .reach = 1}};
+    broken.magic = {{.procedure = 1000, .flags = 0x10, .rangeKind = 1, .reach = 1}};
     broken.attackAi = sample_battle::SlimeAttackEntry();
     broken.artsEntries = {ActorAiEntry(1, 100, 0, 6, 7, 1020)};
     WriteData(sample_battle::kEnemyData, WriteActorData(broken));

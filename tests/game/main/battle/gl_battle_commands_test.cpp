@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -37,6 +38,7 @@ struct CommandWatch {
         uint16_t kind;        // 0 attack, 1 move toward the target
         uint16_t target;      // its main target
         int32_t cursorTarget; // the target cursor's actor at the decision
+        uint32_t targetHp;    // its main target's HP as its action starts
     };
     CommandWatch(CGlobal& g, FakeInputSource& input, std::vector<int16_t> plan, int decide,
                  int turn)
@@ -53,6 +55,7 @@ struct CommandWatch {
         if (battle == nullptr || decided) {
             return;
         }
+        endKind = battle->m_byEndKind;
         if (++frames >= kMostFrames) {
             g.m_Window.m_quit = 1;
             return;
@@ -104,8 +107,11 @@ struct CommandWatch {
         } else if (step == kStepWaitAction && battle.m_nTurnCount != choiceTurn) {
             choiceTurn = battle.m_nTurnCount;
             const BtChrWork& work = battle.m_aChrWork[actor];
-            choices.push_back(
-                {actor, battle.m_nTurnCount, work.m_wActKind, work.m_wMainTarget, cursorTarget});
+            const uint32_t hp = work.m_wMainTarget < CBattle::kActors
+                                    ? battle.m_aChrWork[work.m_wMainTarget].m_Status.m_dwHP
+                                    : 0;
+            choices.push_back({actor, battle.m_nTurnCount, work.m_wActKind, work.m_wMainTarget,
+                               cursorTarget, hp});
             ++next;
         } else if (pressed) {
             Tap(0);
@@ -127,6 +133,7 @@ struct CommandWatch {
     int32_t rate = -1;
     int32_t retreatTurn = -1;
     bool decided = false;
+    int32_t endKind = -1; // the battle's end kind on its last frame
 };
 
 // A new game walked into the sample battle, on the play command's data and
@@ -166,6 +173,42 @@ TEST_P(GlBattleCommands, TheKeyboardAttacksAnEnemyThenAsksToRetreat)
     EXPECT_EQ(watch.prompt,
               "#5CAttempt Retreat?\nRetreat Success Rate: #1C" + std::to_string(watch.rate) + "%");
     ASSERT_TRUE(FramesUntil([&] { return m_g->m_pBattle == nullptr; })) << m_log;
+}
+
+// The sample party attacks until both slimes fall: an attack out of reach
+// first walks toward its target, one within reach strikes it, and the
+// battle ends in a victory and goes back to the field.
+TEST_P(GlBattleCommands, TheKeyboardAttacksFellBothSlimes)
+{
+    const int decide = Key(field_pad::kDecide);
+    const int up = Key(kPadUp);
+    WalkIntoTheMonster();
+    ASSERT_NE(m_g->m_pBattle, nullptr) << m_log;
+    CommandWatch watch(*m_g, m_input, std::vector<int16_t>(40, CBattleMainMenu::kAttack), decide,
+                       up);
+    const std::string log = RunBattle();
+    ASSERT_TRUE(FramesUntil([&] { return m_g->m_pBattle == nullptr; })) << log.substr(0, 4000);
+    EXPECT_EQ(watch.endKind, 0) << "a victory";
+
+    // A strike may miss; none heals, and at least two on the same slime hurt.
+    int hurting = 0;
+    for (size_t i = 0; i + 1 < watch.choices.size(); ++i) {
+        const CommandWatch::Choice& c = watch.choices[i];
+        const CommandWatch::Choice& next = watch.choices[i + 1];
+        if (next.target == c.target) {
+            EXPECT_LE(next.targetHp, c.targetHp);
+            hurting += c.kind == 0 && next.targetHp < c.targetHp ? 1 : 0;
+        }
+    }
+    EXPECT_GE(hurting, 2);
+    const std::set<uint16_t> targets = [&] {
+        std::set<uint16_t> t;
+        for (const CommandWatch::Choice& c : watch.choices) {
+            t.insert(c.target);
+        }
+        return t;
+    }();
+    EXPECT_EQ(targets.size(), 2u) << "one slime, then the other";
 }
 
 INSTANTIATE_TEST_SUITE_P(SampleData, GlBattleCommands, testing::Bool(), PlayOrToolDataName);

@@ -39,10 +39,12 @@ protected:
     }
     BtChrWork& Work(int n) { return m_battle->m_aChrWork[n]; }
     CVector& Pos(int n) { return Work(n).m_pBody->m_vPos; }
-    // Puts actor `n` on the centre of cell (x, z), which becomes its grid cell.
+    // Puts actor `n` on the centre of cell (x, z), which becomes its grid cell
+    // and its home point, as an action's start makes it.
     void Place(int n, int x, int z)
     {
         Pos(n) = CVector(static_cast<float>(x), 0.0f, static_cast<float>(z));
+        Work(n).m_pBody->m_vHome = Pos(n);
         Work(n).m_anCell[0] = static_cast<int16_t>(x);
         Work(n).m_anCell[1] = static_cast<int16_t>(z);
     }
@@ -60,7 +62,7 @@ protected:
 
 } // namespace
 
-TEST_F(SampleAttack, TheSlimeMovesOntoItsTargetPlaysTheImpactHitsAndWalksHome)
+TEST_F(SampleAttack, TheSlimeMovesOntoItsTargetPlaysTheImpactHitsAndJumpsHome)
 {
     BtChrWork& slime = Work(kSlime);
     const int target = 1;
@@ -104,7 +106,6 @@ TEST_F(SampleAttack, TheSlimeMovesOntoItsTargetPlaysTheImpactHitsAndWalksHome)
                                                                        << log;
     EXPECT_EQ(log.find("へ到達できない"), std::string::npos) << log;
     EXPECT_LT(Work(target).m_Status.m_dwHP, 300u) << "the tackle's hit dealt damage\n" << log;
-    EXPECT_EQ(Work(target).m_pBody->m_wFlags & 0x40, 0) << "the target is an obstacle again";
     EXPECT_EQ(Pos(kSlime), home) << "back on its cell\n" << log;
     EXPECT_EQ(slime.m_apAttached[0], nullptr) << "the impact ended";
     EXPECT_EQ(slime.m_apEffect[0], nullptr) << "the slot was released";
