@@ -206,8 +206,8 @@ int CItemMenu::MoveCursor(uint32_t word)
 int CItemMenu::MouseInput(uint32_t word)
 {
     const int answer = CYr6Menu::MouseInput(word);
-    if (m_ == nullptr || m_pGlobal == nullptr || m_pContext == nullptr ||
-        m_->m_nTabCount <= 0 || (word & kMenuMouseDecide) == 0) {
+    if (m_ == nullptr || m_pGlobal == nullptr || m_pContext == nullptr || m_->m_nTabCount <= 0 ||
+        (word & kMenuMouseDecide) == 0) {
         return answer;
     }
     CWindowWork& w = *m_;

@@ -346,8 +346,7 @@ void CShopMenu::BuyWeapon(int32_t id, uint8_t slot, char* report, size_t size)
             continue;
         }
         m_bPaySound = 0;
-        std::snprintf(text, sizeof(text), "%cEquip #1C%s#5C?", kReportCode,
-                      GetEntry(i).m_szName);
+        std::snprintf(text, sizeof(text), "%cEquip #1C%s#5C?", kReportCode, GetEntry(i).m_szName);
         if (g.ConfirmYesNo(1, text, &CGlobal::DrawPlainBackdrop, -1, 0, 0) == 1) {
             shop_flow::PlaySound(shop_flow::kSoundEquip);
             rules.ExchangeEquip(chr, id, slot);
@@ -375,8 +374,8 @@ void CShopMenu::BuyQuantity(int32_t id, int32_t n, char* report, size_t size)
     }
     AddGoods(id, n);
     CItemProc::SubMoney(static_cast<int32_t>(total));
-    std::snprintf(report, size, "%cBought #1C%s#5C x %d for #3C%lld Dalen#5C.", kReportCode,
-                  name, n, AsLong(total));
+    std::snprintf(report, size, "%cBought #1C%s#5C x %d for #3C%lld Dalen#5C.", kReportCode, name,
+                  n, AsLong(total));
 }
 
 void CShopMenu::TradeQuantity(int32_t id, int32_t n, char* report, size_t size)
@@ -412,8 +411,8 @@ void CShopMenu::TradeQuantity(int32_t id, int32_t n, char* report, size_t size)
     AddGoods(id, n);
     TakeRequiredItems(record, n);
     if (make) {
-        std::snprintf(report, size, "%cMade #1C%s #5Cx %d #5Cfor #3C%lld Dalen.", kReportCode,
-                      name, n, AsLong(total));
+        std::snprintf(report, size, "%cMade #1C%s #5Cx %d #5Cfor #3C%lld Dalen.", kReportCode, name,
+                      n, AsLong(total));
     } else {
         std::snprintf(report, size, "%cExchanged for #1C%s#5C x %d.", kReportCode, name, n);
     }

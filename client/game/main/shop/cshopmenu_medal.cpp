@@ -120,8 +120,7 @@ void CShopMenu::BuyMedals()
     CSSaveData& save = g.m_SaveData;
     CMenuNumExchange& entry = m_MedalNum;
     int32_t most = MedalsForMoney(save.m_Money);
-    entry.Open(this, kNumX, kNumY, CMenuNum::DigitsOf(most), 1, std::min(most, MedalRoom(save)),
-               1);
+    entry.Open(this, kNumX, kNumY, CMenuNum::DigitsOf(most), 1, std::min(most, MedalRoom(save)), 1);
     while (g.m_Window.m_quit == 0 && entry.m_ != nullptr) {
         entry.CYr6Window::Open(1);
         const int answer = g.RunMenuModal(&entry, 1, 0, 0, 0, 0, 0);
@@ -149,8 +148,8 @@ void CShopMenu::BuyMedals()
             continue;
         }
         CItemProc::SubMoney(static_cast<int32_t>(cost));
-        save.m_Medals = static_cast<int32_t>(std::min<int64_t>(int64_t{save.m_Medals} + n,
-                                                               kMaxMedals));
+        save.m_Medals =
+            static_cast<int32_t>(std::min<int64_t>(int64_t{save.m_Medals} + n, kMaxMedals));
         std::snprintf(text, sizeof(text), "Traded #3C%lld Dalen#5C for #3C%d Medals#5C.",
                       static_cast<long long>(cost), n);
         g.ShowReport(text, 0, 0, 0, 0);
@@ -219,8 +218,9 @@ void CShopMenu::TradeMedals()
         }
         AddGoods(id, n);
         save.m_Medals = static_cast<int32_t>(save.m_Medals - cost);
-        std::snprintf(report, sizeof(report), "%cReceived #1C%s#5C x %d in exchange for %lld medals.",
-                      kReportCode, name, n, static_cast<long long>(cost));
+        std::snprintf(report, sizeof(report),
+                      "%cReceived #1C%s#5C x %d in exchange for %lld medals.", kReportCode, name, n,
+                      static_cast<long long>(cost));
         g.ShowReport(report, 0, 0, 0, 0);
     }
     CloseGoodsWindows();

@@ -182,9 +182,8 @@ void CShopMenu::SellLine(int32_t row, char* report, size_t size)
     const uint32_t price = rules.GetItemPrice(id);
     m_nUnitPrice = static_cast<int32_t>(std::min<uint32_t>(price, 0x7FFFFFFF));
     const int32_t cursor = m_SellList.m_->m_nCursor;
-    const int32_t n =
-        shop_flow::AskCount(*this, kQuantityX, kQuantityY + kLinePitch * cursor, count,
-                            &shop_flow::ToShop<&CShopMenu::OnSellQuantity>);
+    const int32_t n = shop_flow::AskCount(*this, kQuantityX, kQuantityY + kLinePitch * cursor,
+                                          count, &shop_flow::ToShop<&CShopMenu::OnSellQuantity>);
     if (n <= 0) {
         return;
     }

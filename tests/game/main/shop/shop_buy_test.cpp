@@ -60,8 +60,8 @@ TEST_F(ShopBuy, AWeaponIsBoughtSinglyAndOfferedToTheFirstMemberWhoCanWearIt)
     // The sword: Yes, the report, then the equip question for Joshua (the
     // only one of the party who wears it): Yes. The staff: nobody wears it,
     // so no equip question follows its report.
-    ASSERT_TRUE(Buy({kSword, kStaff},
-                    Line(0) + Yes() + Dismiss() + Yes() + Line(1) + Yes() + Dismiss()));
+    ASSERT_TRUE(
+        Buy({kSword, kStaff}, Line(0) + Yes() + Dismiss() + Yes() + Line(1) + Yes() + Dismiss()));
     EXPECT_EQ(m_g->m_SaveData.m_Money, 100);
     EXPECT_EQ(m_g->m_SaveData.m_Equip[1][0], kSword);
     EXPECT_EQ(Held(kSword), 0);
@@ -82,18 +82,16 @@ TEST_F(ShopBuy, OtherGoodsAskAQuantityUpToTheRoomAndChargeItsTotal)
     EXPECT_EQ(Held(kPotion), 5);
     EXPECT_EQ(m_g->m_SaveData.m_Money, 100 - 4 * 12);
     EXPECT_NE(std::find(m_helps.begin(), m_helps.end(), "Buy 4 for 48 Dalen."), m_helps.end());
-    EXPECT_EQ(Reports(),
-              std::vector<std::string>{"%cBought #1CPotion#5C x 4 for #3C48 Dalen#5C."});
+    EXPECT_EQ(Reports(), std::vector<std::string>{"%cBought #1CPotion#5C x 4 for #3C48 Dalen#5C."});
 }
 
 TEST_F(ShopBuy, TooLittleMoneyOrNoChangesNothing)
 {
     m_g->m_SaveData.m_Money = 20;
-    ASSERT_TRUE(Buy({kPotion, kSword},
-                    Line(0) + Quantity(2) + Dismiss() + Line(0) + Quantity(1) + No() + Line(1) +
-                        Dismiss()));
-    EXPECT_EQ(Reports(), (std::vector<std::string>{"#5C%cNot enough Dalen.",
-                                                   "#5C%cNot enough Dalen."}));
+    ASSERT_TRUE(Buy({kPotion, kSword}, Line(0) + Quantity(2) + Dismiss() + Line(0) + Quantity(1) +
+                                           No() + Line(1) + Dismiss()));
+    EXPECT_EQ(Reports(),
+              (std::vector<std::string>{"#5C%cNot enough Dalen.", "#5C%cNot enough Dalen."}));
     EXPECT_EQ(Refusals(), 2);
     EXPECT_EQ(m_g->m_SaveData.m_Money, 20);
     EXPECT_EQ(Held(kPotion), 0);
@@ -105,8 +103,8 @@ TEST_F(ShopBuy, VyritePacksAreCappedByTheirCounterAndAddedAsVyrite)
     CSSaveData& save = m_g->m_SaveData;
     save.m_Money = 1000;
     save.m_Vyrite[4] = 9950; // (9,999 - 9,950) / 50 = 0 Time packs fit
-    ASSERT_TRUE(
-        Buy({kTimePack, kEarthPack}, Line(0) + Dismiss() + Line(1) + Quantity(2) + Yes() + Dismiss()));
+    ASSERT_TRUE(Buy({kTimePack, kEarthPack},
+                    Line(0) + Dismiss() + Line(1) + Quantity(2) + Yes() + Dismiss()));
     EXPECT_EQ(Reports()[0], "%cYou can not hold any more #1CTime Pack#5C.");
     EXPECT_EQ(save.m_Vyrite[4], 9950);
     EXPECT_EQ(save.m_Vyrite[0], 200);
@@ -148,8 +146,7 @@ TEST_F(ShopBuy, TheMakeCounterShowsAndChargesAFifthOfPriceTimesQuantity)
     EXPECT_EQ(save.m_Money, 93);
     EXPECT_EQ(Held(kGem), 3);
     EXPECT_EQ(Held(kTonic), 0);
-    EXPECT_EQ(m_questions,
-              std::vector<std::string>{"%cMake #1CGem #5Cx 3 #5Cfor #3C7 Dalen#5C?"});
+    EXPECT_EQ(m_questions, std::vector<std::string>{"%cMake #1CGem #5Cx 3 #5Cfor #3C7 Dalen#5C?"});
 }
 
 TEST_F(ShopBuy, CapacityAndTotalsTable)

@@ -135,8 +135,7 @@ void ShopFlowTest::SetUp()
     m_sound = std::make_unique<RecordingScriptSound>();
 }
 
-bool ShopFlowTest::RunSteps(const std::vector<ShopRow>& rows, int n,
-                            const std::vector<Step>& steps)
+bool ShopFlowTest::RunSteps(const std::vector<ShopRow>& rows, int n, const std::vector<Step>& steps)
 {
     WriteTable(rows);
     m_helps.clear();
@@ -149,6 +148,9 @@ bool ShopFlowTest::RunSteps(const std::vector<ShopRow>& rows, int n,
             return 0;
         }
         m_helps.emplace_back(g.m_InfoWindow.GetText());
+        if (m_onStep) {
+            m_onStep(g, steps[next].at);
+        }
         const CMessageWork* question = g.m_ReportWindow.GetWork();
         if (steps[next].at == At::YesNo && question != nullptr &&
             (m_questions.empty() || m_questions.back() != Readable(question->m_szText))) {

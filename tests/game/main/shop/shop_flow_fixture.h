@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -56,6 +58,8 @@ protected:
     // The questions of the Yes/No prompts answered, in order.
     std::vector<std::string> m_questions;
     std::unique_ptr<RecordingScriptSound> m_sound;
+    // Called at each step as its key is pressed.
+    std::function<void(CGlobal&, At)> m_onStep;
 };
 
 // Concatenates step lists.

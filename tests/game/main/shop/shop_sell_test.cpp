@@ -39,8 +39,7 @@ TEST_F(ShopSell, ThreeAtPrice10PayAQuarterOfTheirTotalAsTheHelpLineSays)
     EXPECT_EQ(m_g->m_SaveData.m_Money, 107) << "(10 x 3) / 4, not (10 / 4) x 3";
     EXPECT_EQ(Held(kTonic), 2);
     EXPECT_NE(std::find(m_helps.begin(), m_helps.end(), "Convert 3 for 7 Dalen."), m_helps.end());
-    EXPECT_EQ(m_questions,
-              std::vector<std::string>{"%cSell #1CTonic#5C x 3 for #3C7 Dalen#5C?"});
+    EXPECT_EQ(m_questions, std::vector<std::string>{"%cSell #1CTonic#5C x 3 for #3C7 Dalen#5C?"});
     EXPECT_EQ(Reports(), std::vector<std::string>{"%cSold #1CTonic#5C x 3 for #3C7 Dalen#5C."});
 }
 
@@ -50,11 +49,10 @@ TEST_F(ShopSell, AnUnsellableLineIsRefusedAndNoSellsNothing)
     m_g->m_SaveData.m_Money = 0;
     // The list is in item order: Tonic, Relic. Decide the relic (refused),
     // then the tonic, one, and answer No.
-    const std::vector<Step> steps = {{At::Sell, kDown}, {At::Sell, kDecide}, {At::Sell, kUp},
-                                     {At::Sell, kDecide}};
+    const std::vector<Step> steps = {
+        {At::Sell, kDown}, {At::Sell, kDecide}, {At::Sell, kUp}, {At::Sell, kDecide}};
     ASSERT_TRUE(Sell(steps + Quantity(1) + No()));
-    EXPECT_EQ(m_questions,
-              std::vector<std::string>{"%cSell #1CTonic#5C x 1 for #3C2 Dalen#5C?"})
+    EXPECT_EQ(m_questions, std::vector<std::string>{"%cSell #1CTonic#5C x 1 for #3C2 Dalen#5C?"})
         << "deciding the relic asks nothing";
     EXPECT_TRUE(Reports().empty());
     EXPECT_EQ(m_g->m_SaveData.m_Money, 0);
