@@ -227,6 +227,9 @@ private:
     void BuyQuantity(int32_t id, int32_t n, char* report, size_t size);
     void TradeQuantity(int32_t id, int32_t n, char* report, size_t size);
     void CloseGoodsWindows();
+    // Puts a sell-list cursor at or past the line count on the last line;
+    // the index it rests on (-1 for an empty list).
+    int32_t KeepSellCursor(int32_t index);
     // One sale of the sell list's line `row`.
     void SellLine(int32_t row, char* report, size_t size);
 

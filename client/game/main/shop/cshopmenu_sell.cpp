@@ -103,26 +103,35 @@ void CShopMenu::BuildSellList()
         list.m_abEnable[i] = (w.m_pdwValues[i] & kSellable) != 0 ? 1 : 0;
     }
     list.ClampCursor();
+    // An empty tab leaves the cursor on line 0, ready for the next one.
+    w.m_nCursor = std::max<int32_t>(w.m_nCursor, 0);
+}
+
+int32_t CShopMenu::KeepSellCursor(int32_t index)
+{
+    CItemMenu& list = m_SellList;
+    if (list.m_ == nullptr || index < list.m_->m_nLineCount) {
+        return index;
+    }
+    CWindowWork& w = *list.m_;
+    index = w.m_nLineCount - 1;
+    if (index >= 0) {
+        w.m_nTopLine =
+            static_cast<int16_t>(std::max<int32_t>(w.m_nLineCount - w.m_nVisibleLines, 0));
+        w.m_nCursor = index - w.m_nTopLine;
+    }
+    return index;
 }
 
 void CShopMenu::OnSellCursor(int32_t index)
 {
     CGlobal& g = *m_pGlobal;
-    CItemMenu& list = m_SellList;
-    if (list.m_ != nullptr && index >= list.m_->m_nLineCount) {
-        CWindowWork& w = *list.m_;
-        index = w.m_nLineCount - 1;
-        if (index >= 0) {
-            w.m_nTopLine =
-                static_cast<int16_t>(std::max<int32_t>(w.m_nLineCount - w.m_nVisibleLines, 0));
-            w.m_nCursor = index - w.m_nTopLine;
-        }
-    }
+    index = KeepSellCursor(index);
     if (index < 0) {
         shop_flow::ShowHelpText(g, kNoRowHelp);
         return;
     }
-    g.SetHelpWindowItem(0, index, &list);
+    g.SetHelpWindowItem(0, index, &m_SellList);
 }
 
 void CShopMenu::OnSellQuantity(int32_t value)
@@ -134,9 +143,7 @@ void CShopMenu::OnSellQuantity(int32_t value)
     if ((m_SubWindow.GetWorkFlags() & kWorkShown) != 0) {
         m_SubWindow.SetValue(value);
     }
-    if (m_SellList.m_ != nullptr) {
-        OnSellCursor(m_SellList.GetCursorIndex());
-    }
+    KeepSellCursor(m_SellList.GetCursorIndex());
 }
 
 void CShopMenu::Sell()

@@ -11,6 +11,9 @@
 
 namespace {
 
+// The help window's mode that shows its text.
+constexpr uint8_t kPlainTextHelp = 4;
+
 ItemData Item(uint16_t id, uint8_t type, uint32_t price, uint8_t stack, uint8_t flags = 0x08)
 {
     ItemData d{};
@@ -147,7 +150,9 @@ bool ShopFlowTest::RunSteps(const std::vector<ShopRow>& rows, int n, const std::
         if (next >= steps.size() || !Ready(g, steps[next].at) || (calls & 1) == 0) {
             return 0;
         }
-        m_helps.emplace_back(g.m_InfoWindow.GetText());
+        if (g.m_InfoWindow.m_ != nullptr && g.m_InfoWindow.m_->m_bHelpMode == kPlainTextHelp) {
+            m_helps.emplace_back(g.m_InfoWindow.GetText());
+        }
         if (m_onStep) {
             m_onStep(g, steps[next].at);
         }

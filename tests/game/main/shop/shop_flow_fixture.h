@@ -39,7 +39,7 @@ protected:
 
     // Runs shop n of `rows` through `steps`; false (with a failure) when the
     // script timed out or steps were left. The log is in m_shopLog, the
-    // help line seen at each step in m_helps.
+    // plain-text help line seen at each step in m_helps.
     bool RunSteps(const std::vector<ShopRow>& rows, int n, const std::vector<Step>& steps);
     // Steps that leave a shop from the top menu with cancel, and a yes or no
     // answer at a question.
