@@ -98,6 +98,15 @@ TEST_F(ShopBuy, TooLittleMoneyOrNoChangesNothing)
     EXPECT_EQ(Held(kSword), 0);
 }
 
+TEST_F(ShopBuy, LeavingTheListReturnsToTheTopMenuAndBuyOpensItAgain)
+{
+    m_g->m_SaveData.m_Money = 100;
+    const std::vector<Step> leaveAndReturn = {{At::Goods, kCancel}, {At::Top, kDecide}};
+    ASSERT_TRUE(Buy({kPotion}, leaveAndReturn + Line(0) + Quantity(1) + Yes() + Dismiss()));
+    EXPECT_EQ(Held(kPotion), 1);
+    EXPECT_EQ(m_g->m_SaveData.m_Money, 88);
+}
+
 TEST_F(ShopBuy, VyritePacksAreCappedByTheirCounterAndAddedAsVyrite)
 {
     CSSaveData& save = m_g->m_SaveData;
