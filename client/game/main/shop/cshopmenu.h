@@ -152,8 +152,9 @@ public:
 
     // The sell list: the inventory's items of the current tab.
     void OpenSellList();
-    // Rebuilds the sell list from the inventory (at most 256 lines, item
-    // order); nothing without a current shop.
+    // Rebuilds the sell list from the inventory's entries of the current
+    // tab (at most 256 lines, item order); nothing before the list is set
+    // up. Also the list's tab-change callback.
     void BuildSellList();
     // The sell list's cursor moved to line `index`: kept on the list, and
     // the item's description (or "What will you sell?").
