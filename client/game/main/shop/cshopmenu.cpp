@@ -124,6 +124,7 @@ void CShopMenu::Release()
     CGlobal& g = *m_pGlobal;
     m_TopMenu.Destroy();
     m_NameWindow.Destroy();
+    m_SubWindow.Destroy();
     m_GoodsList.Destroy();
     m_SellList.Destroy();
     m_ThirdList.Destroy();

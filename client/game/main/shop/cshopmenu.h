@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "game/main/camp/ccampbase.h"
@@ -8,6 +9,7 @@
 #include "game/main/shop/cexchangemenu.h"
 #include "game/main/shop/citemmenu.h"
 #include "game/main/shop/cshopnamewindow.h"
+#include "game/main/shop/cshopsubwindow.h"
 #include "game/main/shop/cshoptopmenu.h"
 #include "game/main/shop/shop_table.h"
 
@@ -85,10 +87,14 @@ public:
     void GoodsShop();
     void CorvaneShop();
     void DirectService();
-    // The inn and the medal exchange; false while they are not built (the
-    // shop then did not run).
+    // The inn; false while it is not built (the shop then did not run).
     bool Inn();
+    // The medal exchange's top menu until End, cancel or quit: Dalen for
+    // medals (state 7) and medals for the goods of the list (state 8).
+    // Answers true: the shop ran.
     bool MedalExchange();
+    void BuyMedals();
+    void TradeMedals();
 
     // Help callbacks of the top menus (owner: the global object): the line
     // of the highlighted entry, and that entry slid out.
@@ -108,12 +114,60 @@ public:
                      int32_t max, int32_t initial);
 
     // The goods list of a goods shop (state 1) and of the trade and make
-    // counters (states 9 and 10).
+    // counters (states 9 and 10): the player picks goods and a quantity
+    // until cancel. A goods shop returns to its top menu on entry 0; the
+    // counters leave it to the shop's end.
     void Buy();
+    // Sets the goods list up (one enabled line per shop item, mode = the
+    // state), lists and shows it.
+    void OpenGoodsList();
+    // The goods list's cursor moved to line `index` (-1: none): the owned
+    // count and the item's description.
+    void OnGoodsCursor(int32_t index);
+    // The quantity entry of the goods changed: the help line with the
+    // price of `value` pieces, by the shop's kind.
+    void OnQuantityChange(int32_t value);
+    // What the info window shows inside `window`: the owned count, or the
+    // sale price of the sell list's line.
+    void DrawSellInfo(CShopSubWindow& window);
+
+    // The pieces of `id` the party can still take: the stack limit less
+    // what it holds and wears; for a Vyrite pack the packs that fit under
+    // its counter's 9,999.
+    int32_t GoodsCapacity(int32_t id) const;
+    // Adds n pieces of `id`: a Vyrite pack as n x its unit of its Vyrite,
+    // anything else as items.
+    void AddGoods(int32_t id, int32_t n) const;
+    // The Vyrite kind and unit of pack ids 900-909; false for other ids.
+    static bool VyritePack(int32_t id, int32_t* kind, int32_t* unit);
+    // Whether the party holds `n` times every required pair of a trade or
+    // make record (null: nothing required); ids 990-996 count Vyrite.
+    bool HasRequiredItems(const uint8_t* record, int32_t n) const;
+    // Takes n times every required pair of the record.
+    void TakeRequiredItems(const uint8_t* record, int32_t n) const;
+    // The Dalen of n pieces at a trade or make counter: (price x n) / 5.
+    static int64_t CounterTotal(int64_t price, int32_t n) { return price * n / 5; }
+    // The Dalen n pieces sell for: (price x n) / 4.
+    static int64_t SaleTotal(int64_t price, int32_t n) { return price * n / 4; }
+
+    // The sell list: the inventory's items of the current tab.
+    void OpenSellList();
+    // Rebuilds the sell list from the inventory's entries of the current
+    // tab (at most 256 lines, item order); nothing before the list is set
+    // up. Also the list's tab-change callback.
+    void BuildSellList();
+    // The sell list's cursor moved to line `index`: kept on the list, and
+    // the item's description (or "What will you sell?").
+    void OnSellCursor(int32_t index);
+    // The quantity entry of a sale changed: the help line with its price
+    // and the info window's number.
+    void OnSellQuantity(int32_t value);
 
     CGlobal* m_pGlobal = nullptr;
     CShopTopMenu m_TopMenu;
     CShopNameWindow m_NameWindow;
+    // The owned count or the sale price beside the lists.
+    CShopSubWindow m_SubWindow;
     // The goods for sale, the party's items when selling and the workshop's
     // synthesis list.
     CItemMenu m_GoodsList;
@@ -164,8 +218,23 @@ private:
     void RunGoodsEntry(int entry);
     void RunWorkshopEntry(int entry);
 
-    // Services a later issue builds; each logs and returns to the top menu.
+    // The goods shop's selling (state 2), back to the top menu on entry 1.
     void Sell();
+    // Buy's steps for one chosen line: the weapon bought singly, the
+    // quantity asked for anything else, then the price by the state. They
+    // fill `report` with what to tell the player (empty: nothing).
+    void BuyGoods(int32_t id, char* report, size_t size);
+    void BuyWeapon(int32_t id, uint8_t slot, char* report, size_t size);
+    void BuyQuantity(int32_t id, int32_t n, char* report, size_t size);
+    void TradeQuantity(int32_t id, int32_t n, char* report, size_t size);
+    void CloseGoodsWindows();
+    // Puts a sell-list cursor at or past the line count on the last line;
+    // the index it rests on (-1 for an empty list).
+    int32_t KeepSellCursor(int32_t index);
+    // One sale of the sell list's line `row`.
+    void SellLine(int32_t row, char* report, size_t size);
+
+    // Services a later issue builds; each logs and returns to the top menu.
     void CorvaneService(int kind);
     void ChangeEquipment();
     void InstallQuartz();

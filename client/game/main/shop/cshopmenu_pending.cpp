@@ -1,14 +1,13 @@
 // Shop services that later work fills in. Each says once that it is left
 // out and gives the shop back as it found it: the goods shop and the
 // workshop return to their top menu with the cursor on the service's entry;
-// an inn and a medal exchange close at once and say the shop did not run.
+// an inn closes at once and says the shop did not run.
 #include "game/main/cglobal.h"
 #include "game/main/shop/cshopmenu.h"
 #include "system/debug_print.h"
 
 namespace {
 
-constexpr int kSellEntry = 1;
 constexpr int kEquipEntry = 3;
 constexpr int kQuartzEntry = 3;
 // CorvaneService kinds and the top-menu entries they return to.
@@ -16,23 +15,6 @@ constexpr int kServiceSlots = 2;
 constexpr int kServiceSynthesis = 4;
 
 } // namespace
-
-void CShopMenu::Buy()
-{
-    static bool s_reported = false;
-    DebugPrintOnce(s_reported,
-                   "CShopMenu::Buy: the goods list is not built yet, nothing is sold\n");
-    if (m_bState == kStateBuy) {
-        ReturnToTopMenu(0);
-    }
-}
-
-void CShopMenu::Sell()
-{
-    static bool s_reported = false;
-    DebugPrintOnce(s_reported, "CShopMenu::Sell: selling is not built yet, nothing is bought\n");
-    ReturnToTopMenu(kSellEntry);
-}
 
 void CShopMenu::CorvaneService(int kind)
 {
@@ -68,14 +50,5 @@ bool CShopMenu::Inn()
 {
     static bool s_reported = false;
     DebugPrintOnce(s_reported, "CShopMenu::Inn: the inn is not built yet, the shop closes\n");
-    return false;
-}
-
-bool CShopMenu::MedalExchange()
-{
-    static bool s_reported = false;
-    DebugPrintOnce(
-        s_reported,
-        "CShopMenu::MedalExchange: the medal exchange is not built yet, the shop closes\n");
     return false;
 }

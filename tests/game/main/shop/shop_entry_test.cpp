@@ -165,13 +165,18 @@ TEST_F(ShopEntry, AGoodsShopRunsItsTopMenuUntilCancelAndFreesTheVyriteWindowEach
     ExpectNothingLeft();
 }
 
-TEST_F(ShopEntry, ALeftOutServiceReturnsToTheTopMenuOnItsOwnEntryAndEndLeaves)
+TEST_F(ShopEntry, LeavingTheSellListReturnsToTheTopMenuOnItsOwnEntryAndEndLeaves)
 {
     WriteTable(kShops);
-    // Down to sell, decide: the service comes back to the top menu on entry
-    // 1; then down three times to End and decide.
-    const int result =
-        Run(0, {{40, kDown}, {44, kDecide}, {80, kDown}, {84, kDown}, {88, kDown}, {92, kDecide}});
+    // Down to sell, decide, cancel the sell list: the top menu comes back on
+    // entry 1; then down three times to End and decide.
+    const int result = Run(0, {{40, kDown},
+                               {44, kDecide},
+                               {90, kCancel},
+                               {140, kDown},
+                               {144, kDown},
+                               {148, kDown},
+                               {152, kDecide}});
     EXPECT_EQ(result, 1) << m_shopLog;
     EXPECT_EQ(m_probe.states, (std::set<int>{CShopMenu::kStateTop, CShopMenu::kStateSell}));
     EXPECT_EQ(m_probe.cursor, 4);
@@ -190,7 +195,7 @@ TEST_F(ShopEntry, Shop250RefusesTheMiddleEntriesOfItsTopMenu)
 TEST_F(ShopEntry, TheTradeCounterRunsItsGoodsListAtOnceAndEndsTheShop)
 {
     WriteTable(kShops);
-    EXPECT_EQ(Run(2), 1) << m_shopLog;
+    EXPECT_EQ(Run(2, {{40, kCancel}}), 1) << m_shopLog;
     EXPECT_TRUE(m_probe.states.count(CShopMenu::kStateTrade) == 1);
     EXPECT_FALSE(m_probe.topMenu);
     EXPECT_FALSE(m_probe.vyrite);
