@@ -1,0 +1,291 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <map>
+
+#include <string>
+#include <vector>
+
+#include "game/main/shop/cmyvyritewindow.h"
+#include "shop_fixture.h"
+#include "support/party_table_writer.h"
+#include "support/recording_script_sound.h"
+
+namespace {
+
+constexpr int kFlagAllExchanged = 586;
+
+bool Logged(const std::string& log, const char* text)
+{
+    return log.find(text) != std::string::npos;
+}
+
+class ShopServices : public ShopTest {
+protected:
+    void SetUp() override
+    {
+        ShopTest::SetUp();
+        for (uint16_t c = 0; c < 4; ++c) {
+            PartyParameter& p = m_g->m_SaveData.m_PartyParam[c];
+            p = {};
+            p.m_dwMaxHP = 300;
+            p.m_dwHP = 10;
+            p.m_wMaxEP = 80;
+            p.m_wEP = 5;
+            p.m_nMaxCP = 200;
+            p.m_wCP = 170;
+            p.m_dwValueB = PartyParameter::kKnockedOut | 0x4;
+        }
+    }
+    void TearDown() override
+    {
+        if (m_g != nullptr) {
+            m_g->m_pTSltget = nullptr;
+            m_g->m_nTSltgetBytes = 0;
+        }
+        ShopTest::TearDown();
+    }
+    // Runs `work` with keys (step -> key) and answers what it logged.
+    std::string RunLogged(std::map<int, int> keys, std::function<void(CGlobal&)> work)
+    {
+        return Capture([&] { RunWithKeys(std::move(keys), 300, std::move(work)); }).log;
+    }
+
+    RecordingScriptSound m_sound;
+};
+
+// --- Inn ------------------------------------------------------------------------------------
+
+std::vector<ShopRow> InnTable(int count)
+{
+    return {MakeShop(7, 3, std::vector<uint16_t>(static_cast<size_t>(count), 40), "Inn")};
+}
+
+TEST_F(ShopServices, TheInnChargesEveryPartyEntryAndRestsTheMainMembers)
+{
+    WriteTable(InnTable(50));
+    CSSaveData& save = m_g->m_SaveData;
+    save.m_Party[4] = 12; // a guest: counted for the fee, not healed
+    save.m_Money = 1000;
+    // Rest, up to " Yes", decide; the rest ends the shop.
+    const int result = RunShop(0, {{40, kDecide}, {80, kUp}, {90, kDecide}}, 600);
+    ASSERT_EQ(result, 1) << m_shopLog;
+    EXPECT_EQ(save.m_Money, 1000 - 5 * 50);
+    for (uint16_t c = 0; c < 4; ++c) {
+        const PartyParameter& p = save.m_PartyParam[c];
+        EXPECT_EQ(p.m_dwHP, 300u) << c;
+        EXPECT_EQ(p.m_wEP, 80) << c;
+        EXPECT_EQ(p.m_wCP, 200) << c << ": 50 CP, held at the maximum";
+        EXPECT_EQ(p.m_dwValueB, 0u) << c;
+    }
+    EXPECT_NE(std::find(m_sound.m_calls.begin(), m_sound.m_calls.end(),
+                        "SoundEffectPlay 20 1 0 100 0 35 0"),
+              m_sound.m_calls.end())
+        << "the payment sound";
+    EXPECT_TRUE(m_g->m_Clock.IsTimerDone(2));
+    EXPECT_EQ(CMyVyriteWindow::s_pShopWindow, nullptr);
+    EXPECT_EQ(LiveBlocks("MyVyrite"), 0);
+}
+
+TEST_F(ShopServices, TheInnRefusesTooLittleMoneyAndAFreeInnStillAsks)
+{
+    CSSaveData& save = m_g->m_SaveData;
+    WriteTable(InnTable(50));
+    save.m_Money = 199;
+    // Rest, " Yes", the report, then cancel out of the top menu.
+    EXPECT_EQ(RunShop(0, {{40, kDecide}, {80, kUp}, {90, kDecide}, {140, kDecide}, {200, kCancel}},
+                      600),
+              1)
+        << m_shopLog;
+    EXPECT_TRUE(Logged(m_shopLog, "Not enough Dalen.")) << m_shopLog;
+    EXPECT_NE(std::find(m_sound.m_calls.begin(), m_sound.m_calls.end(),
+                        "SoundEffectPlay 3 1 0 100 0 35 0"),
+              m_sound.m_calls.end());
+    EXPECT_EQ(save.m_Money, 199);
+    EXPECT_EQ(save.m_PartyParam[0].m_dwHP, 10u);
+
+    WriteTable(InnTable(0));
+    EXPECT_EQ(RunShop(0, {{40, kDecide}, {80, kUp}, {90, kDecide}}, 600), 1) << m_shopLog;
+    EXPECT_EQ(save.m_Money, 199);
+    EXPECT_EQ(save.m_PartyParam[0].m_dwHP, 300u);
+    EXPECT_EQ(save.m_PartyParam[0].m_wCP, 170) << "a count byte of 0 adds no CP";
+}
+
+// --- Workshop slots -------------------------------------------------------------------------
+
+// Slot 2 (line 1 of character 0) costs 5 Earth and 3 Fire to open and 7
+// Earth to enhance; character 1 has no record.
+class WorkshopSlots : public ShopServices {
+protected:
+    void SetUp() override
+    {
+        ShopServices::SetUp();
+        m_sltget = SlotGetTable(std::vector<SlotEpBonus>(1));
+        const size_t record = 4; // the offset word and the end mark
+        PutLE16(&m_sltget, record + 52 * 2 + 6 + 0, 5);
+        PutLE16(&m_sltget, record + 52 * 2 + 6 + 4, 3);
+        PutLE16(&m_sltget, record + 52 * 2 + 16 + 6 + 0, 7);
+        PutLE16(&m_sltget, record + 52 * 2 + 16 + 6 + 4, 0);
+        m_g->m_pTSltget = m_sltget.data();
+        m_g->m_nTSltgetBytes = static_cast<int32_t>(m_sltget.size());
+        for (auto& slot : m_g->m_SaveData.m_Quartz[0]) {
+            slot = {0, 0};
+        }
+        m_shop = &LooseShop({MakeShop(5, 5, {105}, "Workshop")}, 0);
+        m_shop->m_CorvaneMenu.InitSlotOrder();
+    }
+    int Level() const { return m_g->GetQuartzSlotLevel(0, 2); }
+    std::string Open(int line)
+    {
+        return RunLogged({{20, kDecide}, {60, kDecide}}, [&](CGlobal&) { m_shop->OpenSlot(line); });
+    }
+
+    std::string m_sltget;
+    CShopMenu* m_shop = nullptr;
+};
+
+TEST_F(WorkshopSlots, OpeningAndEnhancingPayTheirLevelsCostsWithoutAsking)
+{
+    int32_t* vyrite = m_g->m_SaveData.m_Vyrite;
+    vyrite[0] = 4; // one short
+    vyrite[2] = 3;
+    std::string log = Open(1);
+    EXPECT_TRUE(Logged(log, "Insufficient Vyrite.")) << log;
+    EXPECT_EQ(Level(), 0);
+    EXPECT_EQ(vyrite[0], 4);
+    EXPECT_EQ(vyrite[2], 3);
+
+    vyrite[0] = 12; // exactly enough Fire
+    log = Open(1);
+    EXPECT_TRUE(Logged(log, "Slot opened.")) << log;
+    EXPECT_EQ(Level(), 1);
+    EXPECT_EQ(vyrite[0], 7);
+    EXPECT_EQ(vyrite[2], 0);
+
+    log = Open(1); // the level-1 Fire cost of 0 does not block
+    EXPECT_TRUE(Logged(log, "Slot enhanced.")) << log;
+    EXPECT_EQ(Level(), 2);
+    EXPECT_EQ(vyrite[0], 0);
+}
+
+TEST_F(WorkshopSlots, AMemberWithoutARecordOrALineOutsideTheSlotsIsRefused)
+{
+    m_g->m_SaveData.m_Vyrite[0] = 100;
+    m_g->m_SaveData.m_Vyrite[2] = 100;
+    int32_t costs[7] = {};
+    EXPECT_TRUE(m_shop->SlotCosts(0, 1, costs));
+    EXPECT_EQ(costs[0], 5);
+    EXPECT_EQ(costs[2], 3);
+    EXPECT_FALSE(m_shop->SlotCosts(1, 1, costs)) << "character 1 has no record";
+    EXPECT_FALSE(m_shop->SlotCosts(0, 7, costs)) << "no line 7";
+    m_g->m_SaveData.m_Quartz[0][2].m_wLevel = 3;
+    EXPECT_FALSE(m_shop->SlotCosts(0, 1, costs)) << "no costs past level 2";
+    EXPECT_EQ(m_g->m_SaveData.m_Vyrite[0], 100);
+}
+
+// --- Vyrite exchange ------------------------------------------------------------------------
+
+class VyriteExchange : public ShopServices {
+protected:
+    void SetUp() override
+    {
+        ShopServices::SetUp();
+        ShopRow row = MakeShop(181, 1, {40}, "Exchange");
+        row.rates = {10, 0, 2, 1, 1, 1, 1, 0};
+        m_shop = &LooseShop({row}, 0);
+        for (int e = 0; e < 7; ++e) {
+            m_g->m_SaveData.m_Vyrite[e] = e == 1 ? 0 : 40;
+        }
+        m_shop->OpenExchangeList();
+        ASSERT_NE(m_shop->m_ExchangeMenu.m_, nullptr);
+    }
+    void Choose(int row, int quantity)
+    {
+        CExchangeMenu& list = m_shop->m_ExchangeMenu;
+        list.m_anQuantity[row] = quantity;
+        list.m_anMoney[row] = quantity * m_shop->m_Record.m_abRate[row];
+    }
+    // The exchange row: " Yes" and the report's dismissal.
+    std::string Exchange(int row, int* answer)
+    {
+        return RunLogged({{20, kUp}, {30, kDecide}, {80, kDecide}},
+                         [&](CGlobal&) { *answer = m_shop->VyriteExchange(row); });
+    }
+
+    CShopMenu* m_shop = nullptr;
+};
+
+TEST_F(VyriteExchange, RowsTheCursorAndTheTotal)
+{
+    CExchangeMenu& list = m_shop->m_ExchangeMenu;
+    EXPECT_EQ(list.m_abEnable[1], 0) << "no Water Vyrite held";
+    EXPECT_EQ(list.m_abEnable[0], 1);
+    EXPECT_EQ(list.m_abEnable[CExchangeMenu::kExchangeRow], 1);
+    CWindowWork& w = *list.m_;
+    w.m_nCursor = 8;
+    list.CursorUp();
+    EXPECT_EQ(w.m_nCursor, 6) << "up from Exchange skips Total";
+    list.CursorDown();
+    EXPECT_EQ(w.m_nCursor, 8) << "down from row 6 skips Total";
+    list.CursorDown();
+    EXPECT_EQ(w.m_nCursor, 8) << "no wrap at the end";
+    w.m_nCursor = 0;
+    list.CursorUp();
+    EXPECT_EQ(w.m_nCursor, 0) << "no wrap at the start";
+}
+
+TEST_F(VyriteExchange, NothingChosenAndTheTotalRowAreRefusedAlike)
+{
+    int answer = -1;
+    for (int row : {CExchangeMenu::kExchangeRow, CExchangeMenu::kTotalRow}) {
+        const std::string log = Exchange(row, &answer);
+        EXPECT_EQ(answer, 0) << row;
+        EXPECT_TRUE(Logged(log, "Please insert the quantity of Vyrite to trade.")) << log;
+    }
+    EXPECT_EQ(m_g->m_SaveData.m_Vyrite[0], 40);
+}
+
+TEST_F(VyriteExchange, AnExchangePaysHoldsMoneyCountsAtShop181AndClearsTheQuantities)
+{
+    CSSaveData& save = m_g->m_SaveData;
+    save.m_Money = 99999990;
+    std::fill(std::begin(save.m_VyriteExchanged), std::end(save.m_VyriteExchanged), 30);
+    save.m_VyriteExchanged[0] = 253;
+    save.m_VyriteExchanged[2] = 20;
+    Choose(0, 4); // 40 Dalen
+    Choose(2, 5); // 10 Dalen
+    Choose(3, 0);
+    int answer = -1;
+    const std::string log = Exchange(CExchangeMenu::kTotalRow, &answer);
+    EXPECT_EQ(answer, 1);
+    EXPECT_TRUE(Logged(log, "Echanged Vyrite for #3C50 Dalen")) << log;
+    EXPECT_EQ(save.m_Money, 99999999);
+    EXPECT_EQ(save.m_Vyrite[0], 36);
+    EXPECT_EQ(save.m_Vyrite[2], 35);
+    EXPECT_EQ(save.m_VyriteExchanged[0], 255) << "held at 255";
+    EXPECT_EQ(save.m_VyriteExchanged[2], 25);
+    EXPECT_EQ(save.TestFlag(kFlagAllExchanged), 0) << "Fire has 25";
+    const CExchangeMenu& list = m_shop->m_ExchangeMenu;
+    for (int row = 0; row < 7; ++row) {
+        EXPECT_EQ(list.m_anQuantity[row], 0) << row;
+        EXPECT_EQ(list.m_anMoney[row], 0) << row;
+    }
+    Choose(2, 5);
+    Exchange(CExchangeMenu::kExchangeRow, &answer);
+    EXPECT_EQ(save.m_VyriteExchanged[2], 30);
+    EXPECT_NE(save.TestFlag(kFlagAllExchanged), 0);
+}
+
+TEST_F(VyriteExchange, AQuantityOfARate0ElementAddsNothing)
+{
+    m_g->m_SaveData.m_Vyrite[1] = 9;
+    Choose(1, 9); // Water: rate 0
+    EXPECT_EQ(m_shop->m_ExchangeMenu.TotalMoney(), 0);
+    int answer = -1;
+    const std::string log = Exchange(CExchangeMenu::kExchangeRow, &answer);
+    EXPECT_EQ(answer, 0);
+    EXPECT_TRUE(Logged(log, "Please insert the quantity")) << log;
+}
+
+} // namespace
