@@ -9,6 +9,8 @@
 
 #include "game/main/shop/cmyvyritewindow.h"
 #include "shop_fixture.h"
+#include "game/main/shop/ccorvaneitemchrmenusub.h"
+#include "support/item_table_writers.h"
 #include "support/party_table_writer.h"
 #include "support/recording_script_sound.h"
 
@@ -182,6 +184,122 @@ TEST_F(WorkshopSlots, AMemberWithoutARecordOrALineOutsideTheSlotsIsRefused)
     m_g->m_SaveData.m_Quartz[0][2].m_wLevel = 3;
     EXPECT_FALSE(m_shop->SlotCosts(0, 1, costs)) << "no costs past level 2";
     EXPECT_EQ(m_g->m_SaveData.m_Vyrite[0], 100);
+}
+
+// --- Workshop synthesis -------------------------------------------------------------------
+
+// Quartz 105 (stack limit 99) costs 2 Earth and 1 Time.
+class WorkshopSynthesis : public ShopServices {
+protected:
+    void SetUp() override
+    {
+        ShopServices::SetUp();
+        ItemData quartz{};
+        quartz.id = 105;
+        quartz.type = 18;
+        quartz.stackLimit = 99;
+        std::string costs = QuartzTableWriter().Set(5, 1).Bytes();
+        PutLE16(&costs, 5 * 28 + 6, 2);
+        PutLE16(&costs, 5 * 28 + 6 + 2 * 4, 1);
+        m_temp.WriteFile("data/text/t_item._dt", ItemTableWriter(10, 0).Set(quartz).Bytes());
+        m_temp.WriteFile("data/text/t_quartz._dt", costs);
+        Capture([&] { m_g->m_ItemProc.Init(m_g->m_Window); });
+        m_shop = &LooseShop({MakeShop(5, 5, {105}, "Workshop")}, 0);
+        CSSaveData& save = m_g->m_SaveData;
+        std::fill(std::begin(save.m_Inventory), std::end(save.m_Inventory), stItemEntry{});
+        save.m_Vyrite[0] = 2;
+        save.m_Vyrite[4] = 1;
+    }
+    // " Yes" when asked, and the report's dismissal.
+    std::string Synthesize(int* answer)
+    {
+        return RunLogged({{20, kUp}, {30, kDecide}, {80, kDecide}},
+                         [&](CGlobal&) { *answer = m_shop->SynthesizeQuartz(105); });
+    }
+
+    CShopMenu* m_shop = nullptr;
+};
+
+TEST_F(WorkshopSynthesis, AFullStackIsRefusedBeforeAnyVyriteIsSpent)
+{
+    CSSaveData& save = m_g->m_SaveData;
+    save.m_Inventory[0] = {105, 99};
+    int answer = -1;
+    std::string log = Synthesize(&answer);
+    EXPECT_TRUE(Logged(log, "You can not hold any more")) << log;
+    EXPECT_EQ(save.m_Vyrite[0], 2);
+    EXPECT_EQ(save.m_Vyrite[4], 1);
+    EXPECT_EQ(save.m_Inventory[0].m_wCount, 99);
+
+    save.m_Inventory[0].m_wCount = 98;
+    log = Synthesize(&answer);
+    EXPECT_EQ(answer, 1);
+    EXPECT_TRUE(Logged(log, "Synthesized")) << log;
+    EXPECT_EQ(save.m_Vyrite[0], 0);
+    EXPECT_EQ(save.m_Vyrite[4], 0);
+    EXPECT_EQ(save.m_Inventory[0].m_wCount, 99);
+
+    save.m_Inventory[0].m_wCount = 1;
+    log = Synthesize(&answer);
+    EXPECT_EQ(answer, 0) << "one Earth short";
+    EXPECT_TRUE(Logged(log, "Insufficient Vyrite.")) << log;
+    EXPECT_EQ(save.m_Inventory[0].m_wCount, 1);
+}
+
+// --- Quartz install ---------------------------------------------------------------------------
+
+TEST_F(ShopServices, ThePreviewButtonLocksMemberSwitchingWhileQuartzIsInstalled)
+{
+    CShopMenu& shop = LooseShop({MakeShop(5, 5, {105}, "Workshop")}, 0);
+    CCorvaneItemChrMenuSub lock(&shop.m_PreviewWnd, &shop);
+    shop.m_bPreviewIdle = 0; // the preview is shown
+    lock.Update();
+    EXPECT_EQ(shop.m_wPartyFlags & 1, 1);
+    shop.m_bPreviewIdle = 1;
+    lock.Update();
+    EXPECT_EQ(shop.m_wPartyFlags & 1, 0);
+}
+
+// Notes, every step of a quartz install, whether the money window is shown,
+// and the top menu's cursor once the shop is back at its top menu.
+struct InstallProbe : CRedraw {
+    InstallProbe() { m_ = &work; }
+    void Update() override
+    {
+        const CShopMenu* shop = g_pGlobal->m_pShopMenu;
+        if (shop == nullptr) {
+            return;
+        }
+        if (shop->m_nServiceMode == CShopMenu::kModeQuartz) {
+            ++installSteps;
+            const uint16_t money = g_pGlobal->m_TimeWindow.GetWorkFlags();
+            moneyShown = moneyShown || ((money & kWorkOpen) != 0 && (money & kWorkClosing) == 0);
+        } else if (installSteps > 0 && shop->m_TopMenu.m_ != nullptr) {
+            cursorAfter = shop->m_TopMenu.m_->m_nCursor;
+        }
+    }
+    CWindowWork work{};
+    int installSteps = 0;
+    bool moneyShown = false;
+    int cursorAfter = -1;
+};
+
+TEST_F(ShopServices, InstallingQuartzHidesTheMoneyWindowAndReturnsToItsEntry)
+{
+    WriteTable({MakeShop(5, 5, {105}, "Workshop")});
+    InstallProbe probe;
+    m_g->AddWindow(&probe, 0, 0);
+    // Down to "Install quartz.", decide, wait, cancel the slot menu, cancel.
+    const int result = RunShop(0,
+                               {{40, kDown}, {44, kDown}, {48, kDown}, {52, kDecide},
+                                {120, kCancel}, {180, kCancel}},
+                               400);
+    m_g->RemoveWindow(&probe);
+    EXPECT_EQ(result, 1) << m_shopLog;
+    EXPECT_GT(probe.installSteps, 30);
+    EXPECT_FALSE(probe.moneyShown);
+    EXPECT_EQ(probe.cursorAfter, 3);
+    EXPECT_EQ(m_g->m_pShopMenu, nullptr);
 }
 
 // --- Vyrite exchange ------------------------------------------------------------------------
