@@ -110,9 +110,9 @@ void CMyVyriteWindow::DrawText(int32_t x, int32_t y)
         }
         uint32_t colour = w.m_dwColour & kTintGreen;
         if (mode != kModeRates) {
-            colour = second[e] == 0      ? w.m_dwColour
+            colour = second[e] == 0     ? w.m_dwColour
                      : second[e] > held ? w.m_dwColour & kTintShort
-                                         : w.m_dwColour & kTintGreen;
+                                        : w.m_dwColour & kTintGreen;
         }
         std::snprintf(text, sizeof(text), "%4d", second[e]);
         g.DrawNumber(x + 72, ry, text, 0, colour, 0);

@@ -3,6 +3,7 @@
 // the exchange included.
 #include <cstdio>
 
+#include "game/main/camp/camp_loop_state.h"
 #include "game/main/cglobal.h"
 #include "game/main/shop/cmyvyritewindow.h"
 #include "game/main/shop/cshopmenu.h"
@@ -113,8 +114,8 @@ bool CShopMenu::SlotCosts(uint16_t chr, int32_t line, int32_t costs[7])
         return false;
     }
     for (int e = 0; e < CSSaveData::kVyrite; ++e) {
-        costs[e] = ReadLE16(record + kSlotRecordStride * slot + kLevelStride * level + kFirstCost +
-                            2 * e);
+        costs[e] =
+            ReadLE16(record + kSlotRecordStride * slot + kLevelStride * level + kFirstCost + 2 * e);
     }
     return true;
 }
@@ -142,7 +143,7 @@ void CShopMenu::CorvaneService(int kind)
     m_nServiceMode = kModeNone;
     int cursor = 2;
     if (kind == kServiceSlots) {
-        m_wPartyFlags &= static_cast<uint16_t>(~1u);
+        m_wPartyFlags &= static_cast<uint16_t>(~kCampSwitchLocked);
         if (vyrite != nullptr) {
             vyrite->OpenAt(kVyriteX, kSlotsVyriteY, CMyVyriteWindow::kModeSlotCosts);
         }

@@ -16,6 +16,9 @@ constexpr int kEquipEntry = 3;
 constexpr int kQuartzEntry = 3;
 constexpr int32_t kQuartzListX = 303;
 constexpr int32_t kQuartzListY = 48;
+// The Corvane menu's views for a shop.
+constexpr int32_t kCorvaneSlotView = 0;
+constexpr int32_t kCorvaneQuartzView = 1;
 // The Corvane menu's sound mask in the slot service: every sound but the
 // decide sound, which the service plays itself.
 constexpr uint32_t kNoDecideSound = static_cast<uint32_t>(-3);
@@ -94,7 +97,7 @@ void CShopMenu::InstallQuartz()
     m_StatusWindow.Open(nullptr, this, CCampStatusWindow::kPlain);
     m_StatusWindow.SetHelpMode(CCampStatusWindow::kQuartzPreview);
     m_CorvaneMenu.m_pGlobal = &g;
-    m_CorvaneMenu.OpenForShop(this, kModeQuartz - 1);
+    m_CorvaneMenu.OpenForShop(this, kCorvaneQuartzView);
     m_PointWindow.Open(this);
     m_PreviewWnd.Open(this);
     CCorvaneItemChrMenuSub lock(&m_PreviewWnd, this);
@@ -146,7 +149,7 @@ void CShopMenu::InstallQuartz()
 void CShopMenu::SetupCorvaneMenu()
 {
     m_CorvaneMenu.m_pGlobal = m_pGlobal;
-    m_CorvaneMenu.OpenForShop(this, 0);
+    m_CorvaneMenu.OpenForShop(this, kCorvaneSlotView);
     if (m_CorvaneMenu.m_ != nullptr) {
         m_CorvaneMenu.m_->m_dwSoundFlags = kNoDecideSound;
     }

@@ -50,16 +50,14 @@ void CShopMenu::OpenExchangeList()
     CGlobal& g = *m_pGlobal;
     CExchangeMenu& list = m_ExchangeMenu;
     list.m_pGlobal = &g;
-    if (list.m_ == nullptr && list.Init(&g.m_Window) == 0) {
-        return;
-    }
-    list.SetWindow(kListX, kListY, kListInnerWidth, kListInnerHeight, kListStyle,
-                   CExchangeMenu::kRows, 0);
-    list.SetFontSize(2, 2);
+    // Setup initialises the work block anew: the layout comes after it.
     if (!list.Setup(CExchangeMenu::kRows, CExchangeMenu::kLineBytes, CExchangeMenu::kRows,
                     &list.m_aszLine[0][0], list.m_adwValue, list.m_abEnable)) {
         return;
     }
+    list.SetFontSize(2, 2);
+    list.SetWindow(kListX, kListY, kListInnerWidth, kListInnerHeight, kListStyle,
+                   CExchangeMenu::kRows, 0);
     CWindowWork& w = *list.m_;
     w.m_Notify = {&CShopMenu::ShowExchangeHelp, &g};
     w.m_pfnBackdrop = &CGlobal::DrawPlainBackdrop;
@@ -188,8 +186,8 @@ void CShopMenu::ShowExchangeHelp(void* owner, int32_t, int32_t row, CYr6Window*)
         std::snprintf(text, sizeof(text), "Exchange %s.", kElementNames[row]);
         ShowPlainHelp(g, text);
     }
-    const int64_t firstFour = int64_t{list.m_anMoney[0]} + list.m_anMoney[1] + list.m_anMoney[2] +
-                              list.m_anMoney[3];
+    const int64_t firstFour =
+        int64_t{list.m_anMoney[0]} + list.m_anMoney[1] + list.m_anMoney[2] + list.m_anMoney[3];
     list.m_abEnable[CExchangeMenu::kTotalRow] = firstFour != 0 ? 1 : 0;
 }
 

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "game/main/shop/ccorvaneitemchrmenusub.h"
 #include "game/main/shop/cmyvyritewindow.h"
 #include "shop_fixture.h"
-#include "game/main/shop/ccorvaneitemchrmenusub.h"
 #include "support/item_table_writers.h"
 #include "support/party_table_writer.h"
 #include "support/recording_script_sound.h"
@@ -96,9 +96,9 @@ TEST_F(ShopServices, TheInnRefusesTooLittleMoneyAndAFreeInnStillAsks)
     WriteTable(InnTable(50));
     save.m_Money = 199;
     // Rest, " Yes", the report, then cancel out of the top menu.
-    EXPECT_EQ(RunShop(0, {{40, kDecide}, {80, kUp}, {90, kDecide}, {140, kDecide}, {200, kCancel}},
-                      600),
-              1)
+    EXPECT_EQ(
+        RunShop(0, {{40, kDecide}, {80, kUp}, {90, kDecide}, {140, kDecide}, {200, kCancel}}, 600),
+        1)
         << m_shopLog;
     EXPECT_TRUE(Logged(m_shopLog, "Not enough Dalen.")) << m_shopLog;
     EXPECT_NE(std::find(m_sound.m_calls.begin(), m_sound.m_calls.end(),
@@ -246,6 +246,40 @@ TEST_F(WorkshopSynthesis, AFullStackIsRefusedBeforeAnyVyriteIsSpent)
     EXPECT_EQ(save.m_Inventory[0].m_wCount, 1);
 }
 
+// --- Equipment change -----------------------------------------------------------------------
+
+TEST_F(ShopServices, RemovingEquipmentInTheShopPutsItInTheInventoryAsTheCampDoes)
+{
+    ItemData armour{};
+    armour.id = 20;
+    armour.type = 11;
+    armour.stackLimit = 99;
+    m_temp.WriteFile("data/text/t_item._dt", ItemTableWriter(10, 0).Set(armour).Bytes());
+    Capture([&] { m_g->m_ItemProc.Init(m_g->m_Window); });
+    CSSaveData& save = m_g->m_SaveData;
+    std::fill(std::begin(save.m_Inventory), std::end(save.m_Inventory), stItemEntry{});
+    save.m_Equip[0][1] = 20;
+    WriteTable({MakeShop(1, 1, {40}, "Goods")});
+    // "Change equipment.", the armour slot, "Remove Equipment", then cancel
+    // the slot menu and the top menu.
+    const int result = RunShop(0,
+                               {{40, kDown},
+                                {44, kDown},
+                                {48, kDown},
+                                {52, kDecide},
+                                {100, kDown},
+                                {110, kDecide},
+                                {160, kDecide},
+                                {220, kCancel},
+                                {280, kCancel}},
+                               500);
+    EXPECT_EQ(result, 1) << m_shopLog;
+    EXPECT_EQ(save.m_Equip[0][1], 0);
+    EXPECT_EQ(save.m_Inventory[0].m_wId, 20);
+    EXPECT_EQ(save.m_Inventory[0].m_wCount, 1);
+    EXPECT_EQ(m_g->m_pShopMenu, nullptr);
+}
+
 // --- Quartz install ---------------------------------------------------------------------------
 
 TEST_F(ShopServices, ThePreviewButtonLocksMemberSwitchingWhileQuartzIsInstalled)
@@ -290,10 +324,9 @@ TEST_F(ShopServices, InstallingQuartzHidesTheMoneyWindowAndReturnsToItsEntry)
     InstallProbe probe;
     m_g->AddWindow(&probe, 0, 0);
     // Down to "Install quartz.", decide, wait, cancel the slot menu, cancel.
-    const int result = RunShop(0,
-                               {{40, kDown}, {44, kDown}, {48, kDown}, {52, kDecide},
-                                {120, kCancel}, {180, kCancel}},
-                               400);
+    const int result = RunShop(
+        0, {{40, kDown}, {44, kDown}, {48, kDown}, {52, kDecide}, {120, kCancel}, {180, kCancel}},
+        400);
     m_g->RemoveWindow(&probe);
     EXPECT_EQ(result, 1) << m_shopLog;
     EXPECT_GT(probe.installSteps, 30);
