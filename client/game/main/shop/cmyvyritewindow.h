@@ -33,11 +33,12 @@ public:
     }
     int32_t Highlight() const { return m_ != nullptr ? m_->m_nKind : kNoHighlight; }
 
+    // The second column's seven values; false when it shows "----": in
+    // mode 2 while the highlighted slot line is not enabled or has no costs,
+    // in mode 3 while the highlighted item is no quartz.
+    bool SecondColumn(int32_t values[7]) const;
+
     // The shop's window while a goods shop, workshop or inn runs; null
     // otherwise.
     static CMyVyriteWindow* s_pShopWindow;
-
-private:
-    // The second column's seven values; false when it shows "----".
-    bool SecondColumn(int32_t values[7]) const;
 };

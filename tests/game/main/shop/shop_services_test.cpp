@@ -114,6 +114,20 @@ TEST_F(ShopServices, TheInnRefusesTooLittleMoneyAndAFreeInnStillAsks)
     EXPECT_EQ(save.m_PartyParam[0].m_wCP, 170) << "a count byte of 0 adds no CP";
 }
 
+TEST_F(ShopServices, QuittingDuringTheRestEndsItWithThePartyHealed)
+{
+    WriteTable(InnTable(10));
+    m_g->m_SaveData.m_Money = 1000;
+    // The program quits at step 160: after the fade-out (from about step
+    // 95), inside the three seconds.
+    EXPECT_EQ(RunShop(0, {{40, kDecide}, {80, kUp}, {90, kDecide}}, 160), -99);
+    EXPECT_FALSE(m_g->m_Clock.IsTimerDone(2)) << "the wait was cut short";
+    EXPECT_EQ(m_g->m_SaveData.m_PartyParam[0].m_dwHP, 300u);
+    EXPECT_EQ(m_g->m_SaveData.m_Money, 960);
+    EXPECT_EQ(m_g->m_pShopMenu, nullptr);
+    EXPECT_EQ(LiveBlocks("MyVyrite"), 0);
+}
+
 // --- Workshop slots -------------------------------------------------------------------------
 
 // Slot 2 (line 1 of character 0) costs 5 Earth and 3 Fire to open and 7
@@ -184,6 +198,32 @@ TEST_F(WorkshopSlots, AMemberWithoutARecordOrALineOutsideTheSlotsIsRefused)
     m_g->m_SaveData.m_Quartz[0][2].m_wLevel = 3;
     EXPECT_FALSE(m_shop->SlotCosts(0, 1, costs)) << "no costs past level 2";
     EXPECT_EQ(m_g->m_SaveData.m_Vyrite[0], 100);
+}
+
+TEST_F(WorkshopSlots, TheVyriteWindowShowsTheHighlightedSlotsCostsOrTheRates)
+{
+    CMyVyriteWindow window;
+    CMyVyriteWindow::s_pShopWindow = &window;
+    window.OpenAt(-3, 68, CMyVyriteWindow::kModeSlotCosts);
+    ASSERT_NE(window.m_, nullptr);
+    CCorvaneMenu::ShowSlotHelp(m_g, 0, 1, nullptr);
+    EXPECT_EQ(window.Highlight(), 1);
+    int32_t values[7] = {};
+    m_shop->m_CorvaneMenu.m_abEnable[1] = 0;
+    EXPECT_FALSE(window.SecondColumn(values)) << "a line that cannot be opened shows ----";
+    m_shop->m_CorvaneMenu.m_abEnable[1] = 1;
+    ASSERT_TRUE(window.SecondColumn(values));
+    EXPECT_EQ(values[0], 5);
+    EXPECT_EQ(values[2], 3);
+    window.Close();
+    window.Destroy();
+    window.OpenAt(-3, 68, CMyVyriteWindow::kModeRates);
+    m_shop->m_Record.m_abRate[3] = 17;
+    ASSERT_TRUE(window.SecondColumn(values));
+    EXPECT_EQ(values[3], 17);
+    m_g->RemoveWindow(&window);
+    window.Destroy();
+    CMyVyriteWindow::s_pShopWindow = nullptr;
 }
 
 // --- Workshop synthesis -------------------------------------------------------------------
@@ -437,6 +477,37 @@ TEST_F(VyriteExchange, AQuantityOfARate0ElementAddsNothing)
     const std::string log = Exchange(CExchangeMenu::kExchangeRow, &answer);
     EXPECT_EQ(answer, 0);
     EXPECT_TRUE(Logged(log, "Please insert the quantity")) << log;
+}
+
+TEST_F(VyriteExchange, ReEditingARowStartsAtItsQuantityAndCancelKeepsIt)
+{
+    Choose(0, 4);
+    // Up steps the ones from the start value; cancel keeps the old quantity.
+    RunLogged({{20, kUp}, {30, kCancel}}, [&](CGlobal&) { m_shop->VyriteExchange(0); });
+    EXPECT_EQ(m_shop->m_ExchangeMenu.m_anQuantity[0], 4);
+    EXPECT_EQ(m_shop->m_ExchangeMenu.m_anMoney[0], 40);
+    RunLogged({{20, kUp}, {30, kDecide}}, [&](CGlobal&) { m_shop->VyriteExchange(0); });
+    EXPECT_EQ(m_shop->m_ExchangeMenu.m_anQuantity[0], 5);
+    EXPECT_EQ(m_shop->m_ExchangeMenu.m_anMoney[0], 50);
+    EXPECT_EQ(m_g->m_SaveData.m_Vyrite[0], 40) << "nothing is exchanged before the exchange row";
+}
+
+TEST_F(VyriteExchange, TheHelpLineHighlightsTheRowsElementAndGatesTheTotal)
+{
+    CMyVyriteWindow window;
+    CMyVyriteWindow::s_pShopWindow = &window;
+    window.OpenAt(-3, 68, CMyVyriteWindow::kModeRates);
+    CExchangeMenu& list = m_shop->m_ExchangeMenu;
+    CShopMenu::ShowExchangeHelp(m_g, 0, 3, &list);
+    EXPECT_EQ(window.Highlight(), 3);
+    EXPECT_EQ(list.m_abEnable[CExchangeMenu::kTotalRow], 0);
+    Choose(2, 1);
+    CShopMenu::ShowExchangeHelp(m_g, 0, -1, &list);
+    EXPECT_EQ(window.Highlight(), CMyVyriteWindow::kNoHighlight);
+    EXPECT_EQ(list.m_abEnable[CExchangeMenu::kTotalRow], 1);
+    m_g->RemoveWindow(&window);
+    window.Destroy();
+    CMyVyriteWindow::s_pShopWindow = nullptr;
 }
 
 } // namespace
