@@ -70,9 +70,15 @@ TEST_F(ShopServices, TheInnChargesEveryPartyEntryAndRestsTheMainMembers)
     CSSaveData& save = m_g->m_SaveData;
     save.m_Party[4] = 12; // a guest: counted for the fee, not healed
     save.m_Money = 1000;
+    std::vector<ChrWork> works(CSSaveData::kPartySlots);
+    save.m_ChrWork = works.data();
+    save.m_ChrWorkNum = static_cast<int32_t>(works.size());
+    save.m_ChrWork[0].m_afPos[0] = 12.0f;
+    save.m_ChrWork[0].m_fFacing = 90.0f;
+    save.m_ChrWork[2].m_afPos[0] = -40.0f;
     // Rest, up to " Yes", decide; the rest ends the shop.
     const int result = RunShop(0, {{40, kDecide}, {80, kUp}, {90, kDecide}}, 600);
-    ASSERT_EQ(result, 1) << m_shopLog;
+    EXPECT_EQ(result, 1) << m_shopLog;
     EXPECT_EQ(save.m_Money, 1000 - 5 * 50);
     for (uint16_t c = 0; c < 4; ++c) {
         const PartyParameter& p = save.m_PartyParam[c];
@@ -86,6 +92,10 @@ TEST_F(ShopServices, TheInnChargesEveryPartyEntryAndRestsTheMainMembers)
               m_sound.m_calls.end())
         << "the payment sound";
     EXPECT_TRUE(m_g->m_Clock.IsTimerDone(2));
+    EXPECT_EQ(save.m_ChrWork[2].m_afPos[0], 12.0f) << "the party gathers on the leader";
+    EXPECT_EQ(save.m_ChrWork[2].m_fFacing, 90.0f);
+    save.m_ChrWork = nullptr;
+    save.m_ChrWorkNum = 0;
     EXPECT_EQ(CMyVyriteWindow::s_pShopWindow, nullptr);
     EXPECT_EQ(LiveBlocks("MyVyrite"), 0);
 }
