@@ -220,7 +220,7 @@ private:
     void RunGoodsEntry(int entry);
     void RunWorkshopEntry(int entry);
 
-    // Services a later issue builds; each logs and returns to the top menu.
+    // Selling is still to come: it logs and returns to the top menu.
     void Sell();
 
     // The inn's fee question and payment; true after a paid rest.
