@@ -188,6 +188,14 @@ void CCorvaneMenu::Refresh()
         }
         return;
     }
+    // A member without a slot-opening record has no costs: no slot is
+    // offered.
+    if (g.GetSlotTreeRecord(c) == nullptr) {
+        static bool s_reported = false;
+        DebugPrintOnce(s_reported, "CCorvaneMenu::Refresh: a member without a t_sltget record "
+                                   "is offered no slot\n");
+        return;
+    }
     const uint8_t* tree = g.GetCorvaneTreeData(c);
     const bool noEnhance = g.m_SaveData.TestMode2(kMode2NoEnhance) != 0;
     for (int32_t j = 0; j < corvane::LineCount(tree); ++j) {

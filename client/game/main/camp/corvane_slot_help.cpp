@@ -3,6 +3,7 @@
 
 #include "game/main/camp/ccorvanemenu.h"
 #include "game/main/cglobal.h"
+#include "game/main/shop/cmyvyritewindow.h"
 #include "game/main/shop/cshopmenu.h"
 
 namespace {
@@ -33,8 +34,10 @@ void CCorvaneMenu::ShowSlotHelp(void* global, int32_t, int32_t row, CYr6Window*)
             return;
         }
     }
-    g.m_LeftOut.Note("CCorvaneMenu::ShowSlotHelp: the Vyrite window's cost column for the "
-                     "highlighted slot");
+    // The shop's Vyrite window shows the costs of the highlighted line.
+    if (CMyVyriteWindow* vyrite = CMyVyriteWindow::s_pShopWindow; vyrite != nullptr) {
+        vyrite->SetHighlight(row >= 0 && row < kRows ? row : CMyVyriteWindow::kNoHighlight);
+    }
     help.SetHelpMode(kHelpText);
     const CCorvaneMenu& slots = g.m_pShopMenu->m_CorvaneMenu;
     const uint16_t chr = g.m_pShopMenu->SelectedChrId();

@@ -291,6 +291,10 @@ public:
     // or exit is not started again while it stays remembered.
     uint8_t m_btLastTrigger;
     uint8_t m_btLastExit;
+    // Vyrite sold at the counting exchange shop, one counter an element,
+    // held at 255. Kept in memory only until their place in the game record
+    // is known.
+    uint8_t m_VyriteExchanged[kVyrite];
     // The game's counters (battles fought, defeats, victories, ..., escapes
     // at 4), each raised only while below kCounterMax. Kept in memory only
     // until their place in the game record is known.

@@ -5,6 +5,7 @@
 
 #include "game/main/camp/ccampbase.h"
 #include "game/main/camp/ccamppicture.h"
+#include "game/main/camp/ccampstatuswindow.h"
 #include "game/main/menu/cmenunumexchange.h"
 #include "game/main/shop/cexchangemenu.h"
 #include "game/main/shop/citemmenu.h"
@@ -27,6 +28,9 @@ class CShopMenu : public CCampBase {
 public:
     static constexpr int kRecordKind = 2; // the byte of a shop record that holds its kind
     static constexpr char kTableName[] = "text/t_shop._dt";
+
+    // The control character a report's "%c" is filled with.
+    static constexpr char kControlChar = 6;
 
     // Shop kinds of the record.
     static constexpr uint8_t kKindGoods = 1;
@@ -87,7 +91,8 @@ public:
     void GoodsShop();
     void CorvaneShop();
     void DirectService();
-    // The inn; false while it is not built (the shop then did not run).
+    // The inn: its top menu until End, cancel, quit or a paid rest. Answers
+    // true (the shop ran).
     bool Inn();
     // The medal exchange's top menu until End, cancel or quit: Dalen for
     // medals (state 7) and medals for the goods of the list (state 8).
@@ -95,6 +100,45 @@ public:
     bool MedalExchange();
     void BuyMedals();
     void TradeMedals();
+    // The inn's fee: the count byte for every party-list entry before the
+    // first empty one.
+    int32_t InnFee() const;
+    // The rest after a paid fee: music and screen fade out, the main members
+    // are healed and gain the count byte in CP, the party gathers on the
+    // leader, three seconds pass (clock timer 2) and the screen fades in.
+    void Rest();
+
+    // A Vyrite service from a top menu: kind 2 slots, 4 synthesis, 6 the
+    // exchange; runs it until the player backs out, then rebuilds the top
+    // menu on the service's entry in state 0.
+    void CorvaneService(int kind);
+    // Opens or enhances the slot of the selected member on the slot menu's
+    // line, paying its Vyrite; refused (sound 3) when short.
+    void OpenSlot(int line);
+    // 0 when refused for lack of Vyrite, 1 otherwise; a full stack is
+    // refused before anything is spent.
+    int SynthesizeQuartz(int32_t id);
+    // The workshop's quartz as the synthesis list (the third list).
+    void OpenSynthesisList();
+    // The slot menu in its slot-service view, without the decide sound.
+    void SetupCorvaneMenu();
+    // The level's costs of the slot on a slot-menu line of `chr` from its
+    // "t_sltget" record; false (logged once) when it has none, the line names
+    // no slot 0-6 or the level has no costs.
+    bool SlotCosts(uint16_t chr, int32_t line, int32_t costs[7]);
+    // A quartz's synthesis costs from its quartz record; false without one.
+    bool SynthesisCosts(int32_t id, int32_t costs[7]) const;
+    // The exchange list: seven element rows, the total and the exchange.
+    void OpenExchangeList();
+    // Rows 0-6 edit that element's quantity (1); the exchange row (and the
+    // total, which only shows the sum) exchanges everything chosen: 0 when
+    // nothing was, else 1.
+    int VyriteExchange(int row);
+
+    // The goods shop's equipment change and the workshop's quartz install,
+    // on the camp's screens.
+    void ChangeEquipment();
+    void InstallQuartz();
 
     // Help callbacks of the top menus (owner: the global object): the line
     // of the highlighted entry, and that entry slid out.
@@ -102,6 +146,11 @@ public:
     static void ShowCorvaneHelp(void* owner, int32_t tab, int32_t row, CYr6Window* window);
     static void ShowInnHelp(void* owner, int32_t tab, int32_t row, CYr6Window* window);
     static void ShowMedalHelp(void* owner, int32_t tab, int32_t row, CYr6Window* window);
+    // Change callbacks (owner: the global object): the synthesis list's
+    // line, the exchange list's row and the exchange quantity.
+    static void ShowSynthesisHelp(void* owner, int32_t tab, int32_t index, CYr6Window* list);
+    static void ShowExchangeHelp(void* owner, int32_t tab, int32_t row, CYr6Window* list);
+    static void ShowExchangeAmount(void* owner, int32_t tab, int32_t value, CYr6Window* menu);
 
     // -1, 0 or 1: two list values by the item order of their low 16 bits.
     int CompareItemValues(uint32_t a, uint32_t b) const;
@@ -178,6 +227,10 @@ public:
     CMenuNumExchange m_MedalNum;
     // The page picture behind the quartz and slot services (kind 99).
     CCampPicture m_Picture;
+    // The status panel of the equipment and quartz services.
+    CCampStatusWindow m_StatusWindow;
+    // The synthesis list's line values.
+    uint32_t m_adwSynthesisValue[stShopEntry::kItems] = {};
 
     stShopRecord m_Record{};
     uint8_t m_bKind = 0;      // the record's kind (1-8)
@@ -207,6 +260,8 @@ private:
     // window. False (logged) when the Vyrite window's block is refused.
     bool OpenServiceFrame();
     void CloseServiceFrame();
+    // Its windows only: the capture behind the shop stays.
+    void CloseServiceWindows();
     // The family's top menu (by the record's kind) with the cursor on
     // entry `cursor`.
     void SetupTopMenu(int cursor);
@@ -234,8 +289,8 @@ private:
     // One sale of the sell list's line `row`.
     void SellLine(int32_t row, char* report, size_t size);
 
-    // Services a later issue builds; each logs and returns to the top menu.
-    void CorvaneService(int kind);
-    void ChangeEquipment();
-    void InstallQuartz();
+    // The inn's fee question and payment; true after a paid rest.
+    bool AskAndPayFee(int32_t fee);
+    void HealParty(int cp);
+    int ExchangeAll();
 };

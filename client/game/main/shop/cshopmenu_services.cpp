@@ -143,13 +143,16 @@ bool CShopMenu::OpenServiceFrame()
         return false;
     }
     CMyVyriteWindow::s_pShopWindow = new (block) CMyVyriteWindow();
-    static bool s_reported = false;
-    DebugPrintOnce(s_reported, "CShopMenu: the Vyrite window shows its frame only; the Vyrite "
-                               "counts come with the shop services\n");
     return true;
 }
 
 void CShopMenu::CloseServiceFrame()
+{
+    CloseServiceWindows();
+    m_pGlobal->m_Capture.ReleaseTextures(kCaptureSlot);
+}
+
+void CShopMenu::CloseServiceWindows()
 {
     CGlobal& g = *m_pGlobal;
     g.CloseHelpWindow();
@@ -164,7 +167,6 @@ void CShopMenu::CloseServiceFrame()
         CPU::Del(vyrite);
         CMyVyriteWindow::s_pShopWindow = nullptr;
     }
-    g.m_Capture.ReleaseTextures(kCaptureSlot);
 }
 
 void CShopMenu::RunTopMenu(bool workshop)

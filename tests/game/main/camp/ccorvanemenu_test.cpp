@@ -29,6 +29,11 @@ protected:
         row.lines = {{0, 1, 2, 3}, {0, 4, 5}};
         m_tree = CorvaneTable({row, row, row, row});
         m_g->m_pTCorvane = m_tree.data();
+        // Every member has a slot-opening record: the slot service offers
+        // its slots.
+        m_sltget = SlotGetTable(std::vector<SlotEpBonus>(4));
+        m_g->m_pTSltget = m_sltget.data();
+        m_g->m_nTSltgetBytes = static_cast<int32_t>(m_sltget.size());
         for (auto& slot : m_g->m_SaveData.m_Quartz[0]) {
             slot = {0, 0};
         }
@@ -37,6 +42,8 @@ protected:
     {
         if (m_g != nullptr) {
             m_g->m_pTCorvane = nullptr;
+            m_g->m_pTSltget = nullptr;
+            m_g->m_nTSltgetBytes = 0;
             m_g->m_pShopMenu = nullptr;
             m_shop.m_CorvaneMenu.Destroy();
         }
@@ -61,6 +68,7 @@ protected:
     CCampMenu* m_camp = nullptr;
     CShopMenu m_shop{};
     std::string m_tree;
+    std::string m_sltget;
 };
 
 TEST_F(CorvaneSlots, EveryCharactersRowZeroIsTheGreyCentre)
@@ -203,6 +211,22 @@ TEST_F(CorvaneSlots, TreeSlotsOfSevenAndCharactersOfTwelveAreSkippedWithoutAWrit
     EXPECT_EQ(menu.FindRow(12, 0), -1);
     EXPECT_EQ(m_shop.GetQuartzSlotAt(3), 0);
     menu.Draw();
+}
+
+TEST_F(CorvaneSlots, AMemberWithoutASlotOpeningRecordIsOfferedNoSlot)
+{
+    // Records for characters 0-1 only: character 2's entry is the end mark.
+    m_sltget = SlotGetTable(std::vector<SlotEpBonus>(2));
+    m_g->m_pTSltget = m_sltget.data();
+    m_g->m_nTSltgetBytes = static_cast<int32_t>(m_sltget.size());
+    CCorvaneMenu& menu = OpenShopSlots();
+    ASSERT_NE(menu.m_, nullptr);
+    EXPECT_EQ(menu.m_abEnable[0], 1) << "character 0 has a record";
+    m_shop.m_aEntry[0].m_wChrId = 2;
+    menu.Refresh();
+    for (int row = 0; row < CCorvaneMenu::kRows; ++row) {
+        EXPECT_EQ(menu.m_abEnable[row], 0) << "row " << row;
+    }
 }
 
 } // namespace

@@ -127,13 +127,12 @@ TEST_F(ShopEntry, Kind4BuildsAndReleasesTheShopShowsNothingAndAnswers1)
     ExpectNothingLeft();
 }
 
-// Until the inn is built its shop closes at once and tells the script it
-// did not run.
-TEST_F(ShopEntry, AnInnAnswers0WhileItsServiceIsNotBuilt)
+TEST_F(ShopEntry, AnInnRunsItsTopMenuUntilCancel)
 {
     WriteTable(kShops);
-    EXPECT_EQ(Run(6), 0);
-    EXPECT_NE(m_shopLog.find("the inn is not built yet"), std::string::npos) << m_shopLog;
+    EXPECT_EQ(Run(6, {{40, kCancel}}), 1) << m_shopLog;
+    EXPECT_TRUE(m_probe.topMenu);
+    EXPECT_TRUE(m_probe.vyrite);
     ExpectNothingLeft();
 }
 
