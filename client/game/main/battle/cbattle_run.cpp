@@ -738,9 +738,3 @@ void CBattle::Release()
     ClearFileCache();
     ResetModelDrawList();
 }
-
-int32_t CBattle::Results()
-{
-    DebugPrint("CBattle::Results: no results yet; none are shown\n");
-    return 0;
-}
