@@ -286,10 +286,10 @@ int32_t CBattle::VictorySequence()
                 m_nStep = kStepCount;
                 break;
             }
-            DimResultPanels();
             toStore = true;
         }
         if (toStore) {
+            DimResultPanels();
             m_nResultState = 0;
             StoreResultExperience();
             m_nStep = kStepLearned;
