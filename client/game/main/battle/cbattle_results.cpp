@@ -78,7 +78,7 @@ constexpr int32_t kPanelPlace[CBattle::kResultPanels][2] = {
 };
 // The victory stands on the grid, given to the party in slot order.
 constexpr float kStand[8][2] = {
-    {8.0f, 7.0f}, {9.5f, 8.0f}, {6.5f, 9.0f}, {8.0f, 10.0f},
+    {8.0f, 7.0f}, {9.5f, 8.0f},  {6.5f, 9.0f},   {8.0f, 10.0f},
     {5.0f, 8.5f}, {11.5f, 7.5f}, {10.0f, 10.0f}, {6.0f, 11.0f},
 };
 
@@ -509,8 +509,8 @@ void CBattle::OpenResultPanels()
         // The product is kept in 32 bits: 9,999 x 9 does not fit the 16
         // bits of the battle's count.
         uint32_t exp = uint32_t{unit.m_wExpGained} * factor;
-        const bool noGain = IsKnockedOut(unit) ||
-                            (support != 0 && !CScript::IsMainPartyChrNo(unit.m_wChrNo));
+        const bool noGain =
+            IsKnockedOut(unit) || (support != 0 && !CScript::IsMainPartyChrNo(unit.m_wChrNo));
         const auto current = static_cast<uint32_t>(std::max(unit.m_Status.m_nExp, 0));
         if (noGain) {
             exp = 0;
@@ -547,7 +547,8 @@ void CBattle::FinishResultCounting()
             continue;
         }
         const uint8_t before = panel.m_byLevel;
-        const uint64_t reached = uint64_t{panel.m_dwShownExp} + static_cast<uint32_t>(panel.m_fLeft);
+        const uint64_t reached =
+            uint64_t{panel.m_dwShownExp} + static_cast<uint32_t>(panel.m_fLeft);
         if (reached >= top) {
             panel.m_dwShownExp = top;
             panel.m_byLevel = std::max(before, kTopLevel);
@@ -576,7 +577,8 @@ bool CBattle::IsLevelUpPending() const
         if (panel.IsEmpty() || panel.m_fLeft <= 0.0f || panel.m_byLevel >= kTopLevel) {
             continue;
         }
-        const uint64_t reached = uint64_t{panel.m_dwShownExp} + static_cast<uint32_t>(panel.m_fLeft);
+        const uint64_t reached =
+            uint64_t{panel.m_dwShownExp} + static_cast<uint32_t>(panel.m_fLeft);
         if (reached >= CBTResultChara::LevelExp(panel.m_byLevel + 1)) {
             return true;
         }
@@ -613,8 +615,7 @@ void CBattle::StoreResultExperience()
             continue;
         }
         PartyParameter* stats = &unit.m_Status;
-        const uint32_t current =
-            std::min(static_cast<uint32_t>(std::max(stats->m_nExp, 0)), top);
+        const uint32_t current = std::min(static_cast<uint32_t>(std::max(stats->m_nExp, 0)), top);
         stats->m_nExp = static_cast<int32_t>(current);
         const uint32_t gained = std::min(static_cast<uint32_t>(panel.m_fGained), top - current);
         CGlobal::AddExp(stats, static_cast<uint16_t>(gained));

@@ -86,9 +86,9 @@ int32_t CBTResultChara::GaugeFill(uint8_t level, uint32_t exp)
         return kGaugeWidth;
     }
     const uint32_t missing = next - std::clamp(exp, base, next);
-    const auto part = static_cast<int32_t>(static_cast<float>(kGaugeWidth) *
-                                           static_cast<float>(missing) /
-                                           static_cast<float>(next - base));
+    const auto part =
+        static_cast<int32_t>(static_cast<float>(kGaugeWidth) * static_cast<float>(missing) /
+                             static_cast<float>(next - base));
     return kGaugeWidth - part;
 }
 
@@ -149,8 +149,8 @@ int32_t CBTResultChara::CountExp(int32_t* tick)
     }
     const float step = (g != nullptr ? g->m_Clock.m_fStep : 0.0f) * kCountPerMs;
     m_fLeft -= std::clamp(step, 0.0f, m_fLeft);
-    const int64_t shown = int64_t{static_cast<uint32_t>(m_fGained)} + m_dwStartExp -
-                          static_cast<uint32_t>(m_fLeft);
+    const int64_t shown =
+        int64_t{static_cast<uint32_t>(m_fGained)} + m_dwStartExp - static_cast<uint32_t>(m_fLeft);
     m_dwShownExp = static_cast<uint32_t>(std::clamp<int64_t>(shown, 0, LevelExp(kTopLevel)));
     const uint8_t level = LevelOf(m_dwShownExp, m_byLevel);
     // A level never falls, also for a record above the top level.

@@ -119,8 +119,8 @@ void CBTResultVyrite::Open(const uint16_t* gains)
             }
             const bool large = IsLarge(kind, row);
             const int16_t size = large ? 16 : 8;
-            const float u = large ? static_cast<float>(80 + 16 * kind)
-                                  : static_cast<float>(192 + 8 * kind);
+            const float u =
+                large ? static_cast<float>(80 + 16 * kind) : static_cast<float>(192 + 8 * kind);
             shard.Set(0, -8, size, 8, u / 256.0f, 208.0f / 256.0f,
                       (u + static_cast<float>(size)) / 256.0f, 224.0f / 256.0f, 0, 0);
             shard.m_wFlags = static_cast<uint16_t>(shard.m_wFlags & ~CAnimeSprite::kShown);

@@ -298,9 +298,12 @@ TEST_F(BattleResults, EndKindsAndTheVictor)
         int32_t running;
     };
     const Case cases[] = {
-        {"won", 0, false, 35, 1},           {"failed", 3, false, 35, 1},
-        {"NPC died, automatic", 4, true, 35, 1}, {"escaped", 2, false, 35, 0},
-        {"time limit", 7, false, 35, 0},   {"wiped out, waiting for a press", 1, false, 36, 1},
+        {"won", 0, false, 35, 1},
+        {"failed", 3, false, 35, 1},
+        {"NPC died, automatic", 4, true, 35, 1},
+        {"escaped", 2, false, 35, 0},
+        {"time limit", 7, false, 35, 0},
+        {"wiped out, waiting for a press", 1, false, 36, 1},
         {"enemies gone, mode marked", 8, false, 35, 0},
     };
     for (const Case& c : cases) {

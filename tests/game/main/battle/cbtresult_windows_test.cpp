@@ -153,8 +153,8 @@ TEST_F(ResultWindows, TheNextLevelGaugeFill)
         int32_t fill;
     };
     const Case cases[] = {
-        {4, 310, 0},   // just reached level 4 (310); level 5 at 640
-        {4, 475, 65},  // half way
+        {4, 310, 0},  // just reached level 4 (310); level 5 at 640
+        {4, 475, 65}, // half way
         {49, kTop, 130}, {50, kTop, 130}, {60, 0, 130},
         {1, 0, 130}, // levels 1 and 2 need the same experience: full, no division by 0
         {0, 0, 130},
@@ -171,8 +171,8 @@ TEST_F(ResultWindows, TheLevelUpLabelFadesByTheGlowRule)
         float glow;
         float after;
     };
-    const Case cases[] = {{1.0f, 0.996f}, {0.96f, 0.956f}, {0.93f, 0.928f}, {0.5f, 0.43f},
-                          {0.05f, 0.0f}};
+    const Case cases[] = {
+        {1.0f, 0.996f}, {0.96f, 0.956f}, {0.93f, 0.928f}, {0.5f, 0.43f}, {0.05f, 0.0f}};
     CBTResultChara& w = Chara(0, 3, 0, 0.0f);
     w.FinishSlide();
     for (const Case& c : cases) {
@@ -237,8 +237,8 @@ TEST_F(ResultWindows, VyriteShardsAndGauges)
         uint16_t gain;
         int32_t large, small, height;
     };
-    const Case cases[] = {{0, 0, 0, 0}, {25, 2, 5, 50}, {999, 20, 0, 82}, {200, 20, 0, 56},
-                          {15, 1, 5, 30}};
+    const Case cases[] = {
+        {0, 0, 0, 0}, {25, 2, 5, 50}, {999, 20, 0, 82}, {200, 20, 0, 56}, {15, 1, 5, 30}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.gain);
         EXPECT_EQ(CBTResultVyrite::LargeShards(c.gain), c.large);
