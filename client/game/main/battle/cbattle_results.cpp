@@ -452,7 +452,7 @@ void CBattle::VictoryStart(int32_t victor)
 void CBattle::PlaceVictoryStands(int32_t victor)
 {
     int stand = 0;
-    for (int n = 0; n < kActors; ++n) {
+    for (int n = 0; n <= kPanelSlot[kResultPanels - 1]; ++n) {
         BtChrWork* unit = &m_aChrWork[n];
         if (unit->IsEmptySlot() || (unit->m_wFlags & kPartySide) == 0 ||
             unit->m_wChrNo == kNoVictoryChr[0] || unit->m_wChrNo == kNoVictoryChr[1] ||
