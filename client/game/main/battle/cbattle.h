@@ -1546,7 +1546,8 @@ public:
     CActTurnWindow m_ActTurn;     // the AT bar
     CBTResultBonus m_ResultBonus; // the result screen's bonus counts
 
-    // --- Results and the victory sequence (cbattle_results.cpp) -------------
+    // --- Results and the victory sequence (cbattle_results.cpp, the panels in
+    //     cbattle_result_panels.cpp, the learned crafts in cbattle_result_crafts.cpp) ---
     static constexpr int kResultPanels = 6;
     static constexpr int16_t kMusicNone = 0;
     static constexpr int16_t kMusicWaiting = 1;
