@@ -296,7 +296,7 @@ int32_t CBattle::VictorySequence()
         g.m_Se.SoundEffectPlay(17, 1, 0, 100, 0, 35, 0);
         m_ResultItem.Open(0, 0, CBTResultItem::kModeItems);
         m_nStep = kStepItemsShown;
-        break;
+        [[fallthrough]];
     case kStepItemsShown:
         if (press) {
             m_ResultItem.Close();
