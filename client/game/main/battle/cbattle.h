@@ -13,6 +13,9 @@
 #include "game/main/battle/cbtmessage.h"
 #include "game/main/battle/cbtpopup.h"
 #include "game/main/battle/cbtresultbonus.h"
+#include "game/main/battle/cbtresultchara.h"
+#include "game/main/battle/cbtresultitem.h"
+#include "game/main/battle/cbtresultvyrite.h"
 #include "game/main/battle/cbtstatuspanel.h"
 #include "game/main/battle/game_over.h"
 #include "game/main/battle/cbttextpopup.h"
@@ -1542,6 +1545,55 @@ public:
     CAtBonusTable m_AtBonus;      // the AT bonuses of the bar's slots
     CActTurnWindow m_ActTurn;     // the AT bar
     CBTResultBonus m_ResultBonus; // the result screen's bonus counts
+
+    // --- Results and the victory sequence (cbattle_results.cpp, the panels in
+    //     cbattle_result_panels.cpp, the learned crafts in cbattle_result_crafts.cpp) ---
+    static constexpr int kResultPanels = 6;
+    static constexpr int16_t kMusicNone = 0;
+    static constexpr int16_t kMusicWaiting = 1;
+    static constexpr int16_t kMusicKept = 2;
+    static constexpr int32_t kSoundWaitCalls = 150;
+    // Result state words of the counting.
+    static constexpr int32_t kResultLevelSound = -3;
+    static constexpr int32_t kResultNothingLeft = -4;
+    // The victory sequence, steps 35-58: 1 while it runs, 0 when done.
+    int32_t VictorySequence();
+    // 1 when sound request `request` (-1: the last) reports ready or after
+    // 150 calls without (the allowance then starts again), else 0.
+    int32_t WaitSoundReady(int32_t request);
+    // The victor: the acting party actor, else the first standing party
+    // actor 0-7, else the current actor; -1 when that is no actor.
+    int32_t PickVictor() const;
+    // The character's voice on learning a craft; answers 0.
+    int32_t PlayLearnVoice(int32_t chr, int32_t craft);
+    CBTResultChara m_aResultChara[kResultPanels];
+    CBTResultItem m_ResultItem;
+    CBTResultVyrite m_ResultVyrite;
+    int16_t m_nVictoryMusic = kMusicNone;
+    int32_t m_nResultState = 0;
+    int32_t m_nLearnedIndex = 0;
+    int32_t m_nSoundWaitLeft = kSoundWaitCalls;
+
+private:
+    void VictoryStart(int32_t victor);
+    void PlaceVictoryStands(int32_t victor);
+    void OpenResultPanels();
+    void CountResultPanels();
+    // Every counting panel takes all its experience at once; the state word
+    // becomes -3 after a level-up, else -4.
+    void FinishResultCounting();
+    bool IsLevelUpPending() const;
+    // Each standing member keeps its experience; its crafts of the new
+    // levels are listed.
+    void StoreResultExperience();
+    void LearnResultCrafts();
+    void DimResultPanels();
+    void StepLearnedCraft();
+    void AskSBreakCraft();
+    void AnswerSBreakCraft();
+    bool IsResultPress() const;
+
+public:
     uint8_t m_bHPChanged = 0;     // set when an HP change was shown
 
     // --- Battle data loading (cbattle_load.cpp) ------------------------------
@@ -2240,7 +2292,8 @@ public:
     void MapVolatileLoadStart();
     // Releases everything the battle holds; once per battle.
     void Release();
-    // The results, until they exist: none are shown (logged).
+    // Top phase 6: the result sequence of the end kind; non-zero while it
+    // runs (cbattle_results.cpp).
     int32_t Results();
     uint8_t m_bDrawSkipMark = 0;    // the current frame does not draw
     uint8_t m_bRunInit = 0;         // phase 0 has waited its first frame

@@ -689,6 +689,12 @@ void CBattle::Release()
     m_ArtsName2.Destroy();
     m_BtlWindow.Destroy();
     m_ResultBonus.Destroy();
+    // The result windows live in the battle block, which is freed after this.
+    for (CBTResultChara& panel : m_aResultChara) {
+        panel.Destroy();
+    }
+    m_ResultItem.Destroy();
+    m_ResultVyrite.Destroy();
     m_Emotion.Clear();
     m_MainMenu.Reset();
     // What the channels still hold is released before the characters go.
@@ -737,10 +743,4 @@ void CBattle::Release()
     ReleaseTempModel();
     ClearFileCache();
     ResetModelDrawList();
-}
-
-int32_t CBattle::Results()
-{
-    DebugPrint("CBattle::Results: no results yet; none are shown\n");
-    return 0;
 }

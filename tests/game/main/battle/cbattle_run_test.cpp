@@ -58,11 +58,16 @@ TEST_F(BattleRun, ResultsPhaseGoesToTheFinishAndTheFinishEndsTheBattle)
         StartBattle({kSlime});
         m_battle->m_wHeadFlags = c.headFlags;
         m_battle->m_nTopPhase = 5;
+        // A wiped-out party's results mark the save data's result mode and
+        // end at once.
+        m_battle->m_byEndKind = 1;
+        m_battle->m_nStep = 35;
+        m_g->m_SaveData.ClearMode(0x20);
         bool left = true;
         std::string log = Capture([&] { left = m_battle->RunTopPhase(); }).log;
         EXPECT_FALSE(left) << c.what;
         EXPECT_EQ(m_battle->m_nTopPhase, 11) << c.what;
-        EXPECT_EQ(Has(log, "CBattle::Results"), c.results) << c.what << "\n" << log;
+        EXPECT_EQ(m_g->m_SaveData.TestMode(0x20) != 0, c.results) << c.what << "\n" << log;
 
         m_battle->m_wStepHold = 10;
         Capture([&] { left = m_battle->RunTopPhase(); });
