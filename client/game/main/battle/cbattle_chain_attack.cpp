@@ -4,7 +4,7 @@
 // cut-ins, effects and runs; each member's part is algo 14, read by its
 // action script through its chain state, launch index and move goal.
 #include <cstdio>
-#include <cstdlib>
+#include <cmath>
 #include <cstring>
 
 #include "game/main/battle/cbattle.h"
@@ -467,11 +467,12 @@ void CBattle::ChainPlaceOutside()
 {
     CGlobal& g = *m_pGlobal;
     const int n = m_wChainMembers < kChainRunners ? m_wChainMembers : kChainRunners;
+    // The last runner's 500 ms pass before the camera swings round.
+    m_nSeqTimer -= static_cast<int32_t>(m_fFrameTime);
+    if (m_nSeqTimer > 0) {
+        return;
+    }
     if (m_nSeqCounter < n) {
-        m_nSeqTimer -= static_cast<int32_t>(m_fFrameTime);
-        if (m_nSeqTimer > 0) {
-            return;
-        }
         BtChrWork* member = &m_aChrWork[m_awChainMember[m_nSeqCounter]];
         member->m_byChainOrder = static_cast<uint8_t>(m_nSeqCounter);
         member->m_byChainState = kChainSetOut;
