@@ -2703,6 +2703,7 @@ public:
     // 32 waits for the members' voice packs, then the choreography runs.
     static constexpr int kChainRunners = 4;
     static constexpr int kChainVoiceFiles = 64;
+    static constexpr int kChainFileName = 17; // a pack entry's 16-byte name and its end
     static constexpr int32_t kTeamRushCancelled = 254;
     // Battle step 32.
     void ChainCraftStep();
@@ -2736,7 +2737,7 @@ public:
     void ChainFinish();
     // The voice files (".vag") of the pack a member's controller slot holds;
     // answers how many names were written, at most `capacity`.
-    int ChainVoiceFiles(int32_t actor, char (*names)[17], int capacity) const;
+    int ChainVoiceFiles(int32_t actor, char (*names)[kChainFileName], int capacity) const;
     // Puts the targets of the actor's list around the grid's centre cell.
     void GatherTargets(BtChrWork* actor);
 };

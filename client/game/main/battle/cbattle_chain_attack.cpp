@@ -79,7 +79,10 @@ constexpr int32_t kEndCamera = 23;
 constexpr float kGridCentre = 8.0f;
 constexpr float kFarSide = 16.0f;
 constexpr int kActionDelayKind = 9;
-constexpr int kNameBytes = 16; // a pack entry's name, not always terminated
+constexpr uint16_t kChanLook = 0;
+static_assert(sizeof(stCCLmEntry::name) == CBattle::kChainFileName - 1);
+constexpr uint16_t kChanRotate = 1;
+constexpr uint16_t kChanDistance = 2;
 
 // Where members 0-3 wait outside the grid, and where they run to.
 constexpr int16_t kOutside[4][2] = {{8, 1}, {8, 17}, {-3, 8}, {21, 8}};
@@ -90,11 +93,6 @@ bool IsChainCraft(uint16_t id)
     return id >= kFirstChainCraft && id <= kLastChainCraft;
 }
 
-uint16_t CameraChannel(int n)
-{
-    return static_cast<uint16_t>(n);
-}
-
 void PlaySound(int n)
 {
     ScriptSound::Current().SoundEffectPlay(n, 1, 0, 100, 0, 35, 0);
@@ -102,7 +100,7 @@ void PlaySound(int n)
 
 } // namespace
 
-int CBattle::ChainVoiceFiles(int32_t actor, char (*names)[17], int capacity) const
+int CBattle::ChainVoiceFiles(int32_t actor, char (*names)[kChainFileName], int capacity) const
 {
     const CCC* cache = PackCache();
     if (cache == nullptr) {
@@ -118,8 +116,8 @@ int CBattle::ChainVoiceFiles(int32_t actor, char (*names)[17], int capacity) con
     const int listed = CSafeFile::ListCCLmEntries(packSlot, entries, kChainVoiceFiles);
     int count = 0;
     for (int i = 0; i < listed && i < kChainVoiceFiles && count < capacity; ++i) {
-        char name[kNameBytes + 1] = {};
-        std::memcpy(name, entries[i].name, kNameBytes);
+        char name[kChainFileName] = {};
+        std::memcpy(name, entries[i].name, kChainFileName - 1);
         if (std::strstr(name, ".vag") != nullptr) {
             std::memcpy(names[count++], name, sizeof(name));
         }
@@ -214,7 +212,7 @@ void CBattle::ChainWaitVoices()
             ready = false;
             continue;
         }
-        char names[kChainVoiceFiles][17];
+        char names[kChainVoiceFiles][kChainFileName];
         const int files = ChainVoiceFiles(member->m_wNo, names, kChainVoiceFiles);
         for (int f = 0; f < files; ++f) {
             char path[64];
@@ -263,7 +261,7 @@ void CBattle::ChainEndStep()
         if (cache != nullptr) {
             cache->ClearFlagsByKey(member->m_dwPackId, kChainPackSub, 0, kPackLockFlag);
         }
-        char names[kChainVoiceFiles][17];
+        char names[kChainVoiceFiles][kChainFileName];
         const int files = ChainVoiceFiles(member->m_wNo, names, kChainVoiceFiles);
         for (int f = 0; f < files; ++f) {
             const char* at = std::strstr(names[f], "yr7se");
@@ -433,9 +431,9 @@ void CBattle::ChainSetUp()
         StartChrScript(member, kFuncChainEntry, 0, 0);
         StartChrScript(member, kFuncStand, 0, 0);
     }
-    g.m_Camera.MoveTarget(CVector(kGridCentre, 3.5f, 1.0f), 0, CameraChannel(0), 0);
-    g.m_Camera.MoveYaw(180.0f, 0, CameraChannel(1));
-    g.m_Camera.MoveDistance(15.0f, 0, CameraChannel(2), 0, 0);
+    g.m_Camera.MoveTarget(CVector(kGridCentre, 3.5f, 1.0f), 0, kChanLook, 0);
+    g.m_Camera.MoveYaw(180.0f, 0, kChanRotate);
+    g.m_Camera.MoveDistance(15.0f, 0, kChanDistance, 0, 0);
     m_nSubStep = kSubCutIns;
 }
 
@@ -488,9 +486,9 @@ void CBattle::ChainPlaceOutside()
     }
     const float roll = (CrtRand() % 100) > 49 ? 1.0f : -1.0f;
     g.m_Camera.SetFov(0.6f);
-    g.m_Camera.MoveTarget(CVector(kGridCentre, kGridCentre, 0.0f), 0, CameraChannel(0), 0);
-    g.m_Camera.MoveRotate(45.0f, 10.0f, 5.0f * roll, 0, CameraChannel(1), 0);
-    g.m_Camera.MoveRotate(135.0f, 20.0f, 15.0f * roll, kSwingMs, CameraChannel(1), 0);
+    g.m_Camera.MoveTarget(CVector(kGridCentre, kGridCentre, 0.0f), 0, kChanLook, 0);
+    g.m_Camera.MoveRotate(45.0f, 10.0f, 5.0f * roll, 0, kChanRotate, 0);
+    g.m_Camera.MoveRotate(135.0f, 20.0f, 15.0f * roll, kSwingMs, kChanRotate, 0);
     for (int k = 0; k < n; ++k) {
         BtChrWork* member = &m_aChrWork[m_awChainMember[k]];
         if (member->m_pBody != nullptr) {
