@@ -429,6 +429,16 @@ int CSeMgr::IsLoaded(int n)
     return m_arc->IsLoaded(path);
 }
 
+int CSeMgr::IsFileLoaded(const char* path)
+{
+    return m_arc != nullptr ? m_arc->IsLoaded(path) : 0;
+}
+
+int CSeMgr::LoadFile(const char* path, int mode)
+{
+    return m_arc != nullptr ? m_arc->LoadData(path, mode) : 0;
+}
+
 int CSeMgr::WaitLoaded(int n)
 {
     for (int attempt = 0; attempt <= 100; ++attempt) {

@@ -58,6 +58,11 @@ public:
     void SetPitch(int n, int value);
     bool IsPlaying(int n);
     int IsLoaded(int n);
+    // The sound process's answers for a file named by its path, for the
+    // battle's voice packs that list their files by name: -1 unknown, 1
+    // loaded, others not yet; without a sound process 0 (not loaded).
+    int IsFileLoaded(const char* path);
+    int LoadFile(const char* path, int mode);
     int WaitLoaded(int n);
 
     void SetPositional(float x, float y, float z, float radius, float rangeScale, int volume,

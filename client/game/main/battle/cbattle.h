@@ -259,7 +259,7 @@ struct BtChrWork {
     uint32_t m_dwDataId; // names its data and action-script files
     uint32_t m_dwPackId; // its character pack
     uint8_t m_byTurnByte;
-    uint8_t m_byChainOrder;
+    uint8_t m_byChainOrder; // a chain member's launch index
     uint16_t m_wRandom;
     CVector m_avMove[3]; // [0] a body move's start, [1] the home position
     int16_t m_aanReach[kGridCells * kGridCells][2];
@@ -352,6 +352,7 @@ struct BtChrWork {
     bool IsEmptySlot() const { return (m_wFlags & kEmptySlot) != 0; }
     char m_szName[32];          // shown in the script checks' messages
     uint8_t m_byChainState;     // 0-5 while a chain attack is staged
+    int16_t m_anChainGoal[2];   // a chain member's move goal cell (x, depth)
     uint8_t m_byStep;           // the step byte scripts set and test
     uint8_t m_byCastStarted;    // 1 while sent back to a cast or charge after a hit
     int32_t m_anScriptValue[9]; // values scripts set and test
@@ -1002,7 +1003,7 @@ public:
     float m_fRawFrameTime = 0.0f;
     int32_t m_nClockCopy = 0;
     float m_fSpeed = 0.0f;
-    float m_fSkipFactor = 0.0f;
+    float m_fSkipFactor = 0.0f; // the effect skip's speed: 1.0, 48.0 while skipping
     int32_t m_nBannerStart = 0;
     float m_fPinchTimer = 0.0f;
     int32_t m_anDisplaySwitch[2] = {};
@@ -1226,10 +1227,6 @@ public:
     int cas_mode(BtChrWork* self, BtScriptThread* thread);
     int cas_flag_set(BtChrWork* self, BtScriptThread* thread);
     int cas_clock_mode(BtChrWork* self, BtScriptThread* thread);
-    // The effect skip's bar and its end; the effect skip's own code is not
-    // built yet: both log.
-    void ShowSkipBar();
-    void EndEffectSkip();
     // Effect objects, attached effects and background light
     // (cbattle_cas_object.cpp).
     int cas_bg_darken(BtChrWork* self, BtScriptThread* thread);
@@ -1273,9 +1270,8 @@ public:
     BtScriptRecord m_aScript[kScriptRecords];
     float m_fSubStepTime = 0.0f; // ms of the current script sub-step
     uint8_t m_bDecodeOnly = 0;   // a walk that only steps over instructions
-    uint8_t m_bEffectSkip = 0;
+    uint8_t m_bEffectSkip = 0; // 1 while an effect skip runs (cbattle_skip.cpp)
     uint8_t m_bInstantRun = 0;
-    uint16_t m_wSkipCountdown = 0;
     // Decode-only walks: the last jump target and how often it was met, the
     // walk loop counter and the last branch target of cas_if.
     BtScriptPos m_JumpTarget{};
@@ -1426,8 +1422,6 @@ public:
     // Neighbours of the action effects, each logging what it leaves out
     // until built (cbattle_pending_effects.cpp).
     void ShowMissReaction(BtChrObj* body, int32_t flag);
-    void AddDamageCue(int32_t kind, BtChrWork* target, BtChrWork* attacker, int32_t a, int32_t b,
-                      int32_t c);
 
     // HP, EP and CP changes and the experience share (cbattle_hp_ep_cp.cpp).
     void AddHP(BtChrWork* actor, uint32_t amount, bool popup);
@@ -1788,12 +1782,8 @@ public:
     uint8_t m_abProcLogged[2] = {}; // once-only logs of procedures without steps
 
     // Neighbours of the action algos, each logging what it leaves out until
-    // built (cbattle_pending_actions_a.cpp): the effect skip's cue queue, the
-    // cast markers, the chain display and the model works; the body fade-in
-    // is cbattle_chr_bodies.cpp's.
-    bool HasDamageCues() const;
-    int32_t StepDamageCue();
-    void FinishEffectSkip();
+    // built (cbattle_pending_actions_a.cpp): the cast markers, the chain
+    // display and the model works; the body fade-in is cbattle_chr_bodies.cpp's.
     void EndCastMarkers();
     void EndChainDisplay();
     void FadeInBody(BtChrWork* actor, uint32_t ms);
@@ -1907,9 +1897,6 @@ public:
     int cas_se_play_miss(BtChrWork* self, BtScriptThread* thread);
     int cas_se_channel(BtChrWork* self, BtScriptThread* thread);
     int cas_bgm(BtChrWork* self, BtScriptThread* thread);
-    // The effect skip's log of played sounds; until the effect skip exists
-    // it logs once and keeps nothing.
-    void LogCasSe(int32_t id);
     // 1.0 plus the weighted result bonuses gained so far (cbtresultbonus.cpp).
     float GetResultBonusFactor();
 
@@ -1932,9 +1919,8 @@ public:
     int cas_damage_react(BtChrWork* self, BtScriptThread* thread);
     int cas_clear_hit_cache(BtChrWork* self, BtScriptThread* thread);
     // Neighbours not built yet, each logging what it leaves out: an actor's
-    // charge word and the effect skip's start.
+    // charge word.
     void ClearCharge(BtChrWork* actor);
-    void StartEffectSkip();
     int32_t m_nSubPhase = 0; // the top phase's sub-phase
 
     // --- Action-script pack loading ops (cbattle_cas_pack.cpp) -----------------
@@ -2085,7 +2071,6 @@ public:
     void RefreshAllGauges(int32_t actor);
     void ShowGauges(int32_t actor);
     void HideGauges(int32_t actor);
-    void CheckEffectSkip();
     void ApplyDeferredATDelay();
     void WaitActionEnd();
     void CheckKO();
@@ -2094,7 +2079,6 @@ public:
     void EndOfAction();
     void StepReflectEnd();
     void EndCheck();
-    void ChainCraftStep();
     void RunTutorial();
     void StepAIReaction();
     void StepEndPending();
@@ -2372,7 +2356,7 @@ public:
     // (cbattle_pending_command_neighbours.cpp).
     bool ExecSBreak(BtChrWork* actor);
     void ThinkSupport(BtChrWork* actor);
-    int32_t ChainTargetInput(BtChrWork* actor, int32_t mode);
+    void RefreshSBreakButtons();
     // The party's actions kept across a team rush (cbattle_visibility.cpp).
     void SaveTeamRushState();
     void RestoreTeamRushState();
@@ -2705,9 +2689,108 @@ public:
     // Neighbours of the frame and the HUD other battle work builds, each
     // logging what it leaves out (cbattle_pending_draw_b.cpp).
     void DrawChainOverlays();
-    void DrawSkipFade();
     void DrawHintPortraits();
     // A free cell near the actor for a return from VANISH into *pos.
     bool FindFreeCellNear(const BtChrWork* actor, CVector* pos);
     void UpdateSBreakButton(BtChrWork* actor, int32_t mode);
+
+    // --- Effect skip and damage cues (cbattle_skip.cpp) ------------------------
+    // While an action plays, the skip button runs the rest of it at 48 times
+    // the speed with no pictures or sounds; its hits are written down as
+    // damage cues and replayed one a frame after a 30-frame fade-in.
+    static constexpr int kDamageCues = 128;
+    static constexpr int kCasSeLog = 40;
+    static constexpr uint32_t kMode2SkipStandBy = 0x40000000u;
+    static constexpr float kSkipSpeed = 48.0f;
+    static constexpr int32_t kCueFadeStart = 10;
+    static constexpr int32_t kCueReplayStart = 40;
+    // One hit of a skipped action: kind 1 a hit reaction of `m_byFirst` by
+    // `m_bySecond`, kind 0 the application of `m_bySecond`'s action to
+    // `m_byFirst`. Actors are kept by number.
+    struct BtDamageCue {
+        uint8_t m_byFirst;
+        uint8_t m_bySecond;
+        int32_t m_nValue; // the knock-back strength (kind 1)
+        uint8_t m_byKind;
+        uint8_t m_byA;
+        uint8_t m_byC;
+        uint8_t m_byTurn;
+    };
+    static constexpr uint8_t kCueApply = 0;
+    static constexpr uint8_t kCueReaction = 1;
+
+    // Puts the skip into stand-by: the mode-2 bit and the help bar's Skip.
+    void ShowSkipBar();
+    // Once a frame before the battle step: the skip button starts a skip.
+    void CheckSkipInput();
+    void StartEffectSkip();
+    // Enters a sound of the action's script in the log that a skip stops;
+    // answers the new count.
+    int32_t LogCasSe(int32_t id);
+    // Queues a hit; answers the count after the call. A hit that finds the
+    // list full is applied at once instead.
+    int32_t AddDamageCue(int32_t kind, BtChrWork* first, BtChrWork* second, int32_t value,
+                         int32_t a, int32_t c, int32_t turn);
+    // The action's last step: the skip ends and the fade-in starts.
+    void EndSkipPlayback();
+    // The fade, then one cue a frame; 0 once all is done.
+    int32_t StepDamageCue();
+    void ReplayDamageCue(int32_t n);
+    // Plays one cue's hit: the action's effects or the hit reaction.
+    void PlayDamageCue(const BtDamageCue& cue);
+    // Leaves the skip mode entirely: cues, log, fade and stand-by cleared.
+    void EndEffectSkip();
+    // The black cover over the scene while skipping and fading in.
+    void DrawSkipFade();
+
+    int32_t m_nCueReplay = 0; // 0 none, 10-39 fading in, 40 + n replaying cue n
+    int32_t m_nSkipAlpha = 0; // 0-255, the black cover's opacity
+    int32_t m_nDamageCues = 0;
+    BtDamageCue m_aDamageCue[kDamageCues] = {};
+    int32_t m_nCasPlaySELogPos = 0;
+    uint16_t m_awCasPlaySELog[kCasSeLog] = {};
+    uint8_t m_bCasSeLogWrapped = 0; // the log went past 40 and holds 40 sounds
+
+    // --- Chain attack (cbattle_chain_attack.cpp) -------------------------------
+    // A team rush of two to four members staged as one sequence: battle step
+    // 32 waits for the members' voice packs, then the choreography runs.
+    static constexpr int kChainRunners = 4;
+    static constexpr int kChainVoiceFiles = 64;
+    static constexpr int kChainFileName = 17; // a pack entry's 16-byte name and its end
+    static constexpr int32_t kTeamRushCancelled = 254;
+    // Battle step 32.
+    void ChainCraftStep();
+    // The choreography, from sub-step 3 while the action is a chain attack.
+    void ChainCraftSequence();
+    // Algo 14: a chain member's part.
+    void AlgoChainMember(BtChrWork* actor);
+    // The target cursor of a team rush: -1 choosing, 0 decided, 254 cancelled.
+    int32_t SelectTeamRushTarget(BtChrWork* actor);
+    // Algo 15: the combination craft, run by its leading partner
+    // (cbattle_combo_craft.cpp).
+    void AlgoComboCraft(BtChrWork* actor);
+
+    int32_t m_nSeqTimer = 0; // ms of battle time
+    int32_t m_nSeqCounter = 0;
+    int32_t m_anLaunch[kChainRunners - 1] = {}; // the members' set-out marks
+    // Per member and listed file: frames until the next load request.
+    uint8_t m_aabVoiceWait[kChainRunners][kChainVoiceFiles] = {};
+    uint8_t m_byVoiceWaitLimit = 0;
+    int32_t m_nSBreakInsertMode = 1; // passed to the AT bar's S-Break insertion
+    CBattleEffect* m_pChainEffect = nullptr;
+    // The actors' algo words while a combination craft runs.
+    uint16_t m_awComboSavedAlgo[20] = {};
+    // The steps of the chain attack.
+    void ChainWaitVoices();
+    void ChainEndStep();
+    void ChainSetUp();
+    void ChainSetOff();
+    void ChainPlaceOutside();
+    void ChainRun();
+    void ChainFinish();
+    // The voice files (".vag") of the pack a member's controller slot holds;
+    // answers how many names were written, at most `capacity`.
+    int ChainVoiceFiles(int32_t actor, char (*names)[kChainFileName], int capacity) const;
+    // Puts the targets of the actor's list around the grid's centre cell.
+    void GatherTargets(BtChrWork* actor);
 };

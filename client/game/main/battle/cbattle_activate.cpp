@@ -640,10 +640,10 @@ void CBattle::TeamRush()
         m_nSubStep = 7;
         break;
     case 7: {
-        const int32_t answer = ChainTargetInput(actor, 0);
+        const int32_t answer = SelectTeamRushTarget(actor);
         if (answer == 0) {
             DecideTeamRushTarget(actor);
-        } else if (answer == -2) {
+        } else if (answer == kTeamRushCancelled) {
             AskStopTeamRush(actor);
         } else {
             FollowTargetInfo(actor);

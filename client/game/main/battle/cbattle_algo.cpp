@@ -222,7 +222,11 @@ void CBattle::RunAlgo(BtChrWork* actor)
         AlgoDieMagic(actor);
         break;
     case kAlgoChainPartner:
+        AlgoChainMember(actor);
+        break;
     case kAlgoChainLeader:
+        AlgoComboCraft(actor);
+        break;
     case kAlgoInPlaceCraft:
     case kAlgoNextBattle:
         AlgoNotBuilt(actor);

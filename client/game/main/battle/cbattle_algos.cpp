@@ -158,8 +158,8 @@ void CBattle::CollectActionTargets(BtChrWork* actor, const uint8_t* record)
 
 void CBattle::CloseAction(BtChrWork* actor, bool toStep102)
 {
-    if (!HasDamageCues()) {
-        FinishEffectSkip();
+    if (m_nCueReplay == 0) {
+        EndSkipPlayback();
     }
     if (StepDamageCue() != 0) {
         return;

@@ -150,7 +150,7 @@ void CBattle::ApplyActionEffects(BtChrWork* source, BtChrWork* target)
         return;
     }
     if (m_bEffectSkip != 0) {
-        AddDamageCue(0, target, source, 0, 0, 0);
+        AddDamageCue(kCueApply, target, source, 0, 0, 0, 0);
         return;
     }
     ApplyActionEffectsNow(source, target);

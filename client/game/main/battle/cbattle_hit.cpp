@@ -256,7 +256,7 @@ void CBattle::HitReaction(BtChrWork* target, BtChrWork* source, int32_t a, int32
                        (m_dwFlags & kFlagNoKnockBack) != 0;
     if (m_bEffectSkip != 0) {
         const int32_t cells = still ? knockBack : KnockBackScale(m_byKnockBackScale);
-        AddDamageCue(1, target, source, target->m_wKnockBackBonus + cells, a, c);
+        AddDamageCue(kCueReaction, target, source, target->m_wKnockBackBonus + cells, a, c, turn);
         return;
     }
 

@@ -1,27 +1,8 @@
-// Neighbours of the action algos that other battle work builds: the effect
-// skip's damage-cue queue, the cast markers, the chain display and the
-// effect model works. Each logs what it leaves out, but for
-// the cue queue, which is empty until the effect skip keeps one.
+// Neighbours of the action algos that other battle work builds: the cast
+// markers, the chain display and the effect model works. Each logs what it
+// leaves out.
 #include "game/main/battle/cbattle.h"
 #include "system/debug_print.h"
-
-bool CBattle::HasDamageCues() const
-{
-    // Damage cues are applied at once until the effect skip keeps a queue.
-    return false;
-}
-
-int32_t CBattle::StepDamageCue()
-{
-    return 0;
-}
-
-void CBattle::FinishEffectSkip()
-{
-    static bool s_reported = false;
-    DebugPrintOnce(s_reported, "CBattle::FinishEffectSkip: the effect skip is not built yet; "
-                               "nothing to finish\n");
-}
 
 void CBattle::EndCastMarkers()
 {

@@ -1,6 +1,6 @@
 // Neighbours of the commands that later battle work builds: the S-Break
-// out of turn, the guest's own choice, the party's saved actions across a
-// team rush and the team rush's chain cursor. Each logs what it leaves out.
+// out of turn and its buttons, the guest's own choice and the party's saved
+// actions across a team rush. Each logs what it leaves out.
 #include "game/main/battle/cbattle.h"
 #include "system/debug_print.h"
 
@@ -25,12 +25,11 @@ void CBattle::ThinkSupport(BtChrWork* actor)
     ThinkDisabled(actor);
 }
 
-int32_t CBattle::ChainTargetInput(BtChrWork* actor, int32_t)
+void CBattle::RefreshSBreakButtons()
 {
     static bool s_reported = false;
-    DebugPrintOnce(s_reported, "CBattle::ChainTargetInput: the chain cursor is not built yet; "
-                               "the single-target cursor chooses\n");
-    return ChooseTarget(actor);
+    DebugPrintOnce(s_reported, "CBattle::RefreshSBreakButtons: the S-Break buttons are not built "
+                               "yet; none refreshed\n");
 }
 
 void CBattle::UpdateSBreakPrompt()

@@ -1,5 +1,5 @@
 // Neighbours of the turn loop that come with the battle's S-Break menu,
-// presentation, tutorials and chain crafts. Until built each logs what it
+// presentation and tutorials. Until built each logs what it
 // leaves out.
 #include "game/main/battle/cbattle.h"
 #include "system/debug_print.h"
@@ -38,13 +38,6 @@ void CBattle::HideGauges(int32_t)
                                "built yet; nothing hidden\n");
 }
 
-void CBattle::CheckEffectSkip()
-{
-    static bool s_reported = false;
-    DebugPrintOnce(s_reported, "CBattle::CheckEffectSkip: the effect skip is not built yet; no "
-                               "skip starts\n");
-}
-
 // The steps the turn loop reaches only when a script sets them: the action
 // ends (step 29).
 void CBattle::EndStepNotBuilt(const char* name)
@@ -52,11 +45,6 @@ void CBattle::EndStepNotBuilt(const char* name)
     DebugPrint("CBattle::%s: not built yet; the action ends\n", name);
     m_nStep = kStepEndCheck;
     m_nSubStep = 0;
-}
-
-void CBattle::ChainCraftStep()
-{
-    EndStepNotBuilt("ChainCraftStep");
 }
 
 void CBattle::RunTutorial()

@@ -138,7 +138,7 @@ int32_t CBattle::TurnLoop()
     } else {
         HideGauges(-1);
     }
-    CheckEffectSkip();
+    CheckSkipInput();
 
     if (!IsTurnLoopStep(m_nStep)) {
         // A step nothing handles (a script may set any) would hold the

@@ -398,8 +398,3 @@ void CBattle::ClearCharge(BtChrWork* actor)
     DebugPrint("CBattle::ClearCharge(%u): the charge word is not built yet; nothing cleared\n",
                actor->m_wNo);
 }
-
-void CBattle::StartEffectSkip()
-{
-    DebugPrint("CBattle::StartEffectSkip: the effect skip is not built yet; not started\n");
-}

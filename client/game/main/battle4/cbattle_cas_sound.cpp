@@ -50,17 +50,6 @@ int Rewind(BtScriptThread* thread, uint32_t start)
 
 } // namespace
 
-void CBattle::LogCasSe(int32_t id)
-{
-    static bool s_reported = false;
-    if (!s_reported) {
-        s_reported = true;
-        DebugPrint("CBattle::LogCasSe: the effect skip's sound log is not built yet; sound %d "
-                   "and later ones are not logged for stopping\n",
-                   id);
-    }
-}
-
 int CBattle::voice_start(BtChrWork* self, BtScriptThread* thread)
 {
     const uint32_t start = thread->m_Ip.m_dwOffset - 1;

@@ -91,7 +91,7 @@ int CBattle::cas_mode(BtChrWork*, BtScriptThread* thread)
         break;
     case 3:
         save.ClearMode2(bits);
-        if (skipBit && m_bEffectSkip == 0 && m_wSkipCountdown == 0) {
+        if (skipBit && m_bEffectSkip == 0 && m_nCueReplay == 0) {
             EndEffectSkip();
         }
         break;
@@ -123,14 +123,4 @@ int CBattle::cas_clock_mode(BtChrWork*, BtScriptThread* thread)
     DebugPrint("cas_clock_mode: level %d (%d MHz)\n", level,
                level >= 3 ? 333 : level >= 1 ? 266 : 222);
     return 0;
-}
-
-void CBattle::ShowSkipBar()
-{
-    DebugPrint("CBattle::ShowSkipBar: the effect skip is not built yet; no skip bar shown\n");
-}
-
-void CBattle::EndEffectSkip()
-{
-    DebugPrint("CBattle::EndEffectSkip: the effect skip is not built yet; nothing ended\n");
 }

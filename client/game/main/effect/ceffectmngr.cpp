@@ -49,6 +49,7 @@ void CEffectMngr::Init()
     m_nQueueTail = 0;
     m_Async = EffAsyncContext{};
     m_bEffectsOff = 0;
+    m_bSeMute = 0;
     m_bDrawPhase = 0;
     m_bSecondPass = 0;
     m_dwPrevRenderFlags = 0xFFFFFFFFu;

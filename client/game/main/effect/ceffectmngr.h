@@ -112,6 +112,10 @@ public:
     // tracks, with its sub-effects when `recurse`.
     void PreloadEffSe(const EffData* def, int32_t recurse, int32_t mode);
     int32_t StopEffSe(const EffData* def, int32_t recurse);
+    // Stops the sound of each part of a live work's definition that has one,
+    // with `children` also those of its first two child works; answers how
+    // many were stopped (0 for a missing or finished work).
+    int32_t StopEffectSounds(const CBattleEffect* work, int32_t children);
 
     // --- Asynchronous loading (ceffectmngr_async.cpp) --------------------------------------------
     // Queues a cached definition; 0 when the ring is full or it is not cached.
@@ -228,6 +232,7 @@ public:
     char m_aszCacheName[kCacheSize][kCacheNameSize] = {};
     CBattleEffect m_aWork[kWorks] = {};
     int32_t m_bEffectsOff = 0;
+    int32_t m_bSeMute = 0; // 1: works that start parts play no sound (the battle's effect skip)
     CBattleEffect* m_apScriptWork[kScriptWorks] = {};
     uint8_t m_bDrawPhase = 0;
     uint8_t m_bSecondPass = 0;

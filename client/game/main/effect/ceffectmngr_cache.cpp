@@ -538,6 +538,20 @@ int32_t CEffectMngr::StopEffSe(const EffData* def, int32_t recurse)
     return stopped;
 }
 
+int32_t CEffectMngr::StopEffectSounds(const CBattleEffect* work, int32_t children)
+{
+    if (work == nullptr || work->IsFinished() || work->m_pDef == nullptr) {
+        return 0;
+    }
+    int32_t stopped = StopEffSe(work->m_pDef, 0);
+    if (children != 0) {
+        for (int i = 0; i < 2; ++i) {
+            stopped += StopEffectSounds(work->m_apChild[i], 0);
+        }
+    }
+    return stopped;
+}
+
 int32_t CEffectMngr::GetEffSeList(const char* name, uint16_t* out, int32_t capacity, int32_t force)
 {
     EffVisited visited;

@@ -125,7 +125,7 @@ EffPartWork* CEffectMngr::InitPartWork(const CVector& position, uint8_t emission
     part->Update(0.0f);
     part->CalcMatrix(0.0f);
     part->UpdateTrail(0.0f);
-    if (def->HasSound() && m_bEffectsOff == 0) {
+    if (def->HasSound() && m_bEffectsOff == 0 && m_bSeMute == 0) {
         const uint32_t bit = 1u << (def->m_nTrack & 31);
         if ((work->m_dwSePlayed & bit) == 0 || (def->m_dwFlags & kBehaviourSoundEachStart) != 0) {
             EffSoundPlayer::Current().Play(def->m_wSeId, 1, 0, 100, 0, 35, 0);

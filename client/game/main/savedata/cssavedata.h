@@ -91,6 +91,25 @@ public:
     void SetMode2(uint32_t mask) { m_Mode2 |= mask; }
     void ClearMode2(uint32_t mask) { m_Mode2 &= ~mask; }
     uint32_t TestMode2(uint32_t mask) const { return ModeTest(m_Mode2, mask); }
+    // The combination crafts each character took part in: a little-endian
+    // 16-bit word per character in m_KeptBytes4, stopping at 0xFFFF. 0 for
+    // a number outside 0-11.
+    uint16_t GetComboCount(int32_t chr) const
+    {
+        if (chr < 0 || chr >= kCharacters) {
+            return 0;
+        }
+        return static_cast<uint16_t>(m_KeptBytes4[2 * chr] | (m_KeptBytes4[2 * chr + 1] << 8));
+    }
+    void RaiseComboCount(int32_t chr)
+    {
+        const uint16_t count = GetComboCount(chr);
+        if (chr < 0 || chr >= kCharacters || count == 0xFFFF) {
+            return;
+        }
+        m_KeptBytes4[2 * chr] = static_cast<uint8_t>((count + 1) & 0xFF);
+        m_KeptBytes4[2 * chr + 1] = static_cast<uint8_t>((count + 1) >> 8);
+    }
     int32_t GetWork(uint16_t n) const;
     void SetWork(uint16_t n, int32_t value);
     void ClearWork();

@@ -308,10 +308,10 @@ TEST_F(Algos, EscapesPausesWaitsAndTheActionsNotBuiltYet)
 
     // An algo of the battle core not built yet pauses the actor, logged
     // once per algo.
-    Actor(3)->m_wAlgo = 14;
-    Actor(4)->m_wAlgo = 14;
+    Actor(3)->m_wAlgo = 18;
+    Actor(4)->m_wAlgo = 18;
     const std::string pending = LogOf([&] { Step({3, 4}); });
-    EXPECT_EQ(Count(pending, "algo 14 is not built yet"), 1) << pending;
+    EXPECT_EQ(Count(pending, "algo 18 is not built yet"), 1) << pending;
     EXPECT_EQ(Actor(3)->m_wAlgo, 24);
     EXPECT_EQ(Actor(4)->m_wAlgo, 24);
 }

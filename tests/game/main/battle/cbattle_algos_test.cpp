@@ -196,14 +196,21 @@ TEST_F(ActionAlgos, EffectSkipClosesThroughStep101)
     Start(kHero, 5, 0, kAttackId, 0, kEnemy);
     std::string closing;
     for (int s = 0; s < 300 && Actor(kHero)->m_wAlgo != kPause; ++s) {
-        const bool done = Actor(kHero)->m_wAlgoStep == 100;
+        const bool done = Actor(kHero)->m_wAlgoStep >= 100;
         const std::string log = LogOf([&] { Step({kHero, kEnemy}); });
         if (done) {
-            closing = log;
+            closing += log;
         }
     }
     EXPECT_EQ(Actor(kHero)->m_wAlgo, kPause);
-    EXPECT_NE(closing.find("CBattle::EndEffectSkip"), std::string::npos) << closing;
+    // The skip ends, the screen fades in and the hit plays, then the skip
+    // mode is released.
+    const size_t ended = closing.find("演出スキップ　終了");
+    const size_t released = closing.find("演出スキップ　解除");
+    ASSERT_NE(ended, std::string::npos) << closing;
+    ASSERT_NE(released, std::string::npos) << closing;
+    EXPECT_NE(closing.find("DamageCue 0 9", ended), std::string::npos) << closing;
+    EXPECT_LT(ended, released);
     m_battle->m_bEffectSkip = 0;
 }
 

@@ -169,8 +169,12 @@ TEST_F(Effects, MissesReflectionsAndQueuedCues)
 
     m_battle->m_bEffectSkip = 1;
     log = LogOf([&] { Apply(); });
-    EXPECT_EQ(Count(log, "AddDamageCue(0, 9, 2"), 1);
-    EXPECT_EQ(Count(log, "SubHP(9, "), 1);
+    EXPECT_EQ(Count(log, "SubHP(9, "), 0) << "the hit waits for the replay";
+    ASSERT_EQ(m_battle->m_nDamageCues, 1);
+    EXPECT_EQ(m_battle->m_aDamageCue[0].m_byKind, CBattle::kCueApply);
+    EXPECT_EQ(m_battle->m_aDamageCue[0].m_byFirst, 9);
+    EXPECT_EQ(m_battle->m_aDamageCue[0].m_bySecond, 2);
+    m_battle->m_nDamageCues = 0;
     m_battle->m_bEffectSkip = 0;
 
     m_battle->m_dwFlags = 0x80000; // enemies immune

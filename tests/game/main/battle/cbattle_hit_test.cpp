@@ -360,6 +360,11 @@ TEST_F(HitReactions, GuardsStepsAndTheEffectSkipStopTheFlinch)
 
     m_battle->m_bEffectSkip = 1;
     target->m_wKnockBackBonus = 2;
-    const std::string log = LogOf([&] { EXPECT_FALSE(flinches()); });
-    EXPECT_NE(log.find("AddDamageCue(1, 9, 2, 3, 0, 0)"), std::string::npos) << log;
+    EXPECT_FALSE(flinches());
+    ASSERT_EQ(m_battle->m_nDamageCues, 1);
+    const CBattle::BtDamageCue& cue = m_battle->m_aDamageCue[0];
+    EXPECT_EQ(cue.m_byKind, CBattle::kCueReaction);
+    EXPECT_EQ(cue.m_byFirst, 9);
+    EXPECT_EQ(cue.m_bySecond, 2);
+    EXPECT_EQ(cue.m_nValue, 3) << "the bonus of 2 and one cell";
 }

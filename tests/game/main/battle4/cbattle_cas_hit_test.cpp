@@ -32,14 +32,18 @@ protected:
         Actor(kSelf)->m_abHitRolled[target] = 1;
         Actor(kSelf)->m_abHitEvaded[target] = evaded ? 1 : 0;
     }
-    // The targets named by the damage cues in the log, in order.
-    static std::vector<int> Cues(const std::string& log, int kind)
+    // The targets of the damage cues of `kind` queued by the run, in order;
+    // the queue is emptied.
+    std::vector<int> Cues(const std::string&, int kind)
     {
         std::vector<int> targets;
-        const std::string head = "CBattle::AddDamageCue(" + std::to_string(kind) + ", ";
-        for (size_t at = log.find(head); at != std::string::npos; at = log.find(head, at + 1)) {
-            targets.push_back(std::stoi(log.substr(at + head.size())));
+        for (int i = 0; i < m_battle->m_nDamageCues; ++i) {
+            const CBattle::BtDamageCue& cue = m_battle->m_aDamageCue[i];
+            if (cue.m_byKind == kind) {
+                targets.push_back(cue.m_byFirst);
+            }
         }
+        m_battle->m_nDamageCues = 0;
         return targets;
     }
     BtChrObj& Body(int n) { return m_bodies[n]; }

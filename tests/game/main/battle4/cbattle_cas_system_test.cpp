@@ -116,8 +116,8 @@ TEST_F(ScriptSystemOps, ModeChangesTheModeWordsAndYields)
     EXPECT_FALSE(Thread(4, 0)->IsRunning());
     EXPECT_EQ(m_g->m_SaveData.m_Mode, 0x10u);
     EXPECT_EQ(m_g->m_SaveData.m_Mode2, 0u);
-    EXPECT_NE(log.find("CBattle::ShowSkipBar"), std::string::npos) << log;
-    EXPECT_NE(log.find("CBattle::EndEffectSkip"), std::string::npos) << log;
+    EXPECT_NE(log.find("演出スキップ　スタンバイ"), std::string::npos) << log;
+    EXPECT_NE(log.find("演出スキップ　解除"), std::string::npos) << log;
 }
 
 TEST_F(ScriptSystemOps, ModeDuringAnEffectSkipOnlySetsTheBit)
@@ -126,5 +126,5 @@ TEST_F(ScriptSystemOps, ModeDuringAnEffectSkipOnlySetsTheBit)
     m_g->m_SaveData.m_Mode2 = 0;
     const std::string log = Run("cas_mode 2 0x40000000\ncas_end");
     EXPECT_EQ(m_g->m_SaveData.m_Mode2, kSkipBit);
-    EXPECT_EQ(log.find("CBattle::ShowSkipBar"), std::string::npos) << log;
+    EXPECT_EQ(log.find("演出スキップ　スタンバイ"), std::string::npos) << log;
 }
