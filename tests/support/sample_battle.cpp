@@ -26,6 +26,9 @@ constexpr uint32_t kNoCulling = 0x800;
 constexpr uint16_t kProcAttack = 1;
 constexpr uint16_t kProcScript = 5;
 
+// A new party's attack fells a slime in a few blows.
+constexpr uint16_t kAttackPower = 250;
+
 // A white 16 x 16 sheet that the effect's colour keys tint.
 std::string WhiteSheet()
 {
@@ -115,8 +118,6 @@ std::vector<std::pair<std::string, std::string>> Files()
     slime.level = 3;
     slime.maxHp = 120;
     slime.hp = 120;
-    // Soft enough that a new party's attacks fell it in a few blows.
-    slime.stats[1] = 10;
     slime.symbolId = kEnemySymbol;
     slime.magic = {{.procedure = kProcAttack,
                     .flags = 0x10,
@@ -171,7 +172,7 @@ std::vector<std::pair<std::string, std::string>> Files()
              .rangeKind = 1,
              .reach = 1,
              .effects = {1, 0},
-             .effectParams = {{100, 0}, {0, 0}},
+             .effectParams = {{kAttackPower, 0}, {0, 0}},
              .name = "Attack"},
             {.procedure = kProcScript,
              .flags = 0x10,

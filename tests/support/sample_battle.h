@@ -33,7 +33,7 @@ constexpr uint32_t kEnemyPackId = 0x100001;
 constexpr uint16_t kSlimeTackle = 1000;
 constexpr uint8_t kActionFunction = 5;
 // The party's art (its cast and its action) and craft, own records 1001
-// and 1002 beside the attack (1000): the attack (power 100) and the craft
+// and 1002 beside the attack (1000): the attack (power 250) and the craft
 // (150) deal physical damage, the art arts damage (120).
 constexpr uint8_t kCastFunction = 6;
 constexpr uint8_t kArtFunction = 7;

@@ -7,6 +7,7 @@
 #include "game/main/battle/cbattle.h"
 #include "game/main/cglobal.h"
 #include "game/main/effect/ceffectmngr.h"
+#include "game/main/effect/clocus2.h"
 #include "support/battle_root_fixture.h"
 #include "support/sample_battle.h"
 #include "system/log_capture.h"
@@ -34,6 +35,8 @@ protected:
     {
         if (m_g != nullptr) {
             m_g->m_EffectMngr.KillAllWorks();
+            // The trail works' block lives in this test's memory arena.
+            CLocus2::ReleaseAll();
         }
         BattleRootTest::TearDown();
     }
