@@ -1452,6 +1452,9 @@ public:
     // given) into *handle; answers the work, null when none started.
     CBattleEffect* PlaySystemEffect(int32_t effect, BtChrWork* actor, CBattleEffect** handle,
                                     uint32_t flags, float scale, BtChrWork* follow);
+    // System effect `effect` at a screen point (x, y and depth), unturned and
+    // unscaled.
+    void PlaySystemEffectAt(int32_t effect, const CVector& point);
     // Hides the actor, its effects and its linked unit (cbattle_visibility.cpp).
     void HideChr(BtChrWork* actor);
     // Clears the pending S-Break of the actor.
@@ -1676,12 +1679,26 @@ public:
     // (cbattle_chr_bodies.cpp).
     void FadeOutBody(BtChrWork* actor, uint32_t ms);
     bool IsBodyFadeDone(const BtChrWork* actor) const;
-    // Neighbours of the algos, each logging what it leaves out until built
-    // (cbattle_pending_algos.cpp).
-    // Loads a support character's pack; false while it cannot yet. Until
-    // the loading is built only an empty slot or one whose symbol texture
-    // is in place is ready.
+
+    // --- Support characters (cbattle_support.cpp) ----------------------------
+    // Loads a support actor's character pack, data and textures; false
+    // while its pack is on its way (or another actor's is), true once ready,
+    // for an empty slot, and after a failed load (the actor stays parked).
     bool LoadSupportChr(int32_t actor);
+    bool IsSupportLoadFailed(int32_t actor) const;
+    // The support actor's STR becomes ten times party member 0's level.
+    void SetSupportStr(BtChrWork* work);
+    // Puts the fixed support actor of slot 6 onto the AT bar (a script op).
+    void CallSupportChr();
+    // The support decision: the first of the three support entries whose
+    // condition holds and that finds a target becomes algo 18.
+    void ThinkSupport(BtChrWork* actor);
+    // Algo 18: the support craft performed in place, then back to parking.
+    void AlgoSupportAttack(BtChrWork* actor);
+    // Algo 19: the actor fades in and walks in (support arrival and the
+    // next battle of a chain).
+    void AlgoSupportAppear(BtChrWork* actor);
+    uint8_t m_abSupportLoadFailed[kActors] = {};
 
     // --- Action algos and action procedures (cbattle_algos.cpp) --------------
     // Algos 5 and 9 (attack, craft), 7 (art), 10 (S-craft), 11 (item) and 13
@@ -2318,7 +2335,6 @@ public:
     // Neighbours not built yet, each logging what it leaves out
     // (cbattle_pending_command_neighbours.cpp).
     bool ExecSBreak(BtChrWork* actor);
-    void ThinkSupport(BtChrWork* actor);
     int32_t ChainTargetInput(BtChrWork* actor, int32_t mode);
     // The party's actions kept across a team rush (cbattle_visibility.cpp).
     void SaveTeamRushState();

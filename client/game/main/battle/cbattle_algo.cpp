@@ -221,10 +221,14 @@ void CBattle::RunAlgo(BtChrWork* actor)
     case kAlgoDieMagic:
         AlgoDieMagic(actor);
         break;
+    case kAlgoInPlaceCraft:
+        AlgoSupportAttack(actor);
+        break;
+    case kAlgoNextBattle:
+        AlgoSupportAppear(actor);
+        break;
     case kAlgoChainPartner:
     case kAlgoChainLeader:
-    case kAlgoInPlaceCraft:
-    case kAlgoNextBattle:
         AlgoNotBuilt(actor);
         break;
     default:

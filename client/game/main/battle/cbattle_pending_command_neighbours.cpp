@@ -1,6 +1,6 @@
 // Neighbours of the commands that later battle work builds: the S-Break
-// out of turn, the guest's own choice, the party's saved actions across a
-// team rush and the team rush's chain cursor. Each logs what it leaves out.
+// out of turn and the team rush's chain cursor. Each logs what it leaves
+// out.
 #include "game/main/battle/cbattle.h"
 #include "system/debug_print.h"
 
@@ -16,13 +16,6 @@ bool CBattle::ExecSBreak(BtChrWork* actor)
     DebugPrint("CBattle::ExecSBreak(%u): the S-Break is not built yet; it fails\n", actor->m_wNo);
     m_adwSBreakRequest[actor->m_wNo] = 0;
     return false;
-}
-
-void CBattle::ThinkSupport(BtChrWork* actor)
-{
-    DebugPrint("CBattle::ThinkSupport(%u): the guest's choice is not built yet; it idles\n",
-               actor->m_wNo);
-    ThinkDisabled(actor);
 }
 
 int32_t CBattle::ChainTargetInput(BtChrWork* actor, int32_t)

@@ -120,6 +120,8 @@ void CBattle::ResetMembers(uint32_t flags)
     std::memset(m_anCursorWord, 0, sizeof(m_anCursorWord));
     std::memset(m_anReleaseCount, 0, sizeof(m_anReleaseCount));
     m_nLoadedSounds = 0;
+    std::memset(m_abSupportLoadFailed, 0, sizeof(m_abSupportLoadFailed));
+    m_wPendingSupport = 0;
 
     m_byEscapeChance = 10;
     m_nMapVolatile = 1;

@@ -82,7 +82,7 @@ int PlaceFormationAtSelf(CBattle& battle, BtChrWork* self, BtScriptThread*, cons
 
 int CallSupport(CBattle& battle, BtChrWork*, BtScriptThread*, const SubArgs&)
 {
-    CallSupportChr(battle);
+    battle.CallSupportChr();
     return 0;
 }
 
@@ -384,7 +384,7 @@ int SupportValue(CBattle& battle, BtChrWork* self, BtScriptThread* thread, const
         DebugPrint("cas_sub 73: actor %u is not one of 0-22; nothing set\n", n);
         return 0;
     }
-    SetSupportValue(battle, &battle.m_aChrWork[n]);
+    battle.SetSupportStr(&battle.m_aChrWork[n]);
     return 0;
 }
 

@@ -17,18 +17,6 @@ void ClearBodyAfterImage(CBattle& battle, BtChrObj* body)
                battle.ActorNo(body->m_pWork));
 }
 
-void CallSupportChr(CBattle&)
-{
-    DebugPrint("CBattle::CallSupportChr: the support character's call is not built yet; it does "
-               "not arrive\n");
-}
-
-void SetSupportValue(CBattle& battle, BtChrWork* actor)
-{
-    DebugPrint("CBattle::SetSupportValue(%u): the support value is not built yet; nothing set\n",
-               battle.ActorNo(actor));
-}
-
 int32_t JoinSummons(CBattle& battle, BtChrWork* actor, int32_t mode)
 {
     DebugPrint("CBattle::JoinSummons(%u, %d): summons are not built yet; none joins\n",
