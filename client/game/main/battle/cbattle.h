@@ -1791,6 +1791,19 @@ public:
     // battle core takes them from the game state and gives them back.
     static constexpr uint32_t kSupportQuick = 0x1000000;
     int32_t m_nChainBattles = 1;
+    // --- The next battle of a chain, top phase 12 (cbattle_next_battle.cpp) ---
+    // One frame of the change to the next set-up row; answers 1.
+    int32_t NextBattleSetup();
+    // The party member 0-3 whose voice greets the next battle, -1 none.
+    int32_t ChooseChainFocus();
+    // Releases actor n's character textures, body, record and symbol.
+    void ReleaseChainActor(int32_t n);
+    // Loads, places and lines up the enemies of the new row.
+    void LoadNextRow();
+    int32_t m_nChainFocus = -1;
+    float m_fChainTimer = 0.0f;   // ms until the next enemy appears
+    int32_t m_nNextAppearing = 0; // the next enemy slot to walk in
+    int32_t m_nFadeInEnd = -1;    // the elapsed time the fade-in ended, -1 not yet
     uint16_t m_wSupportCountdown = 0;
     uint16_t m_wLastSupportChr = 0;
     uint32_t m_dwSupportFlags = 0;

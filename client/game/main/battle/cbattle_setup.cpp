@@ -189,6 +189,12 @@ void CBattle::SelectBattleSet(int32_t set, uint32_t number, uint32_t ignored, ui
     } else if (g.m_byDbgBtlEncount == 4) {
         m_nAdvantageKind = kAmbushed;
     }
+    // Touched symbols fill up to three chained rows; any other start fights
+    // one battle.
+    const int rows = g.m_byTouchCount & 0x0F;
+    m_nChainBattles = set == CGlobal::kBattleSetTouched && rows > 1
+                          ? (rows < BattleSetupArea::kRows ? rows : BattleSetupArea::kRows)
+                          : 1;
     if (set == -1) {
         m_bAutoSet = 1;
         m_wHeadFlags = m_pSetup->m_Auto.m_wFlags;
