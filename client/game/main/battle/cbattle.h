@@ -2448,6 +2448,22 @@ public:
     bool ThinkMerge(BtChrWork* caster, const uint8_t* record);
     bool ThinkSplit(BtChrWork* caster, const uint8_t* record);
     bool ThinkSummon(BtChrWork* caster, uint16_t id, const uint8_t* record);
+    // The first free enemy slot, cleared; -1 when none is free or, for a
+    // reserve 0-2, when that reserve record is not ready.
+    int32_t ClaimEnemySlot(int32_t reserve);
+
+    // --- Summons a boss calls (cbattle_join_summons.cpp) ----------------------
+    // Mode 0 prepares one summon from template slot 21 (1 when one was
+    // prepared); mode 1 loads and joins the prepared summons as the actor's
+    // targets (0 when a load failed); other modes 0.
+    int32_t JoinSummons(BtChrWork* actor, int32_t mode);
+    bool PrepareSummon();
+    bool JoinPreparedSummons(BtChrWork* actor);
+    // The nearest cell from *pos where the actor may stand, into *pos as
+    // (x, 0, y); false (and cell (0, 0)) when there is none.
+    bool FindFreeCellNear(const BtChrWork* actor, CVector* pos);
+    uint8_t m_byPreparedSummons = 0;
+    int32_t m_anPreparedSummon[8] = {};
 
     // --- Actor visibility, saved positions, deferred release and the battle
     //     camera presets (cbattle_visibility.cpp, cbattle_release.cpp,
@@ -2683,7 +2699,5 @@ public:
     void DrawChainOverlays();
     void DrawSkipFade();
     void DrawHintPortraits();
-    // A free cell near the actor for a return from VANISH into *pos.
-    bool FindFreeCellNear(const BtChrWork* actor, CVector* pos);
     void UpdateSBreakButton(BtChrWork* actor, int32_t mode);
 };

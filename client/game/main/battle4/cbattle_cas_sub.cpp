@@ -223,7 +223,7 @@ int AllowRetreat(CBattle& battle, BtChrWork*, BtScriptThread*, const SubArgs&)
 int JoinPreparedSummons(CBattle& battle, BtChrWork* self, BtScriptThread*, const SubArgs&)
 {
     if (battle.HasSelf(self, "cas_sub 49")) {
-        JoinSummons(battle, self, 1);
+        battle.JoinSummons(self, 1);
     }
     return 0;
 }

@@ -17,13 +17,6 @@ void ClearBodyAfterImage(CBattle& battle, BtChrObj* body)
                battle.ActorNo(body->m_pWork));
 }
 
-int32_t JoinSummons(CBattle& battle, BtChrWork* actor, int32_t mode)
-{
-    DebugPrint("CBattle::JoinSummons(%u, %d): summons are not built yet; none joins\n",
-               battle.ActorNo(actor), mode);
-    return 0;
-}
-
 void SetStageModel(CBattle& battle, BtChrWork* actor, int32_t type, int32_t kind)
 {
     DebugPrint("CBattle::SetStageModel(%u, %d, %d): the boss stage is not built yet; nothing "

@@ -15,8 +15,6 @@ void SetBodyAfterImage(CBattle& battle, BtChrObj* body, uint16_t interval, uint1
 void ClearBodyAfterImage(CBattle& battle, BtChrObj* body);
 
 // The boss rules, the summons and the information window.
-// 1 when a summon joined; the stand-in joins none.
-int32_t JoinSummons(CBattle& battle, BtChrWork* actor, int32_t mode);
 void SetStageModel(CBattle& battle, BtChrWork* actor, int32_t type, int32_t kind);
 void LoadSpecialMonsterTex(CBattle& battle, BtChrWork* actor);
 void InitBossRules(CBattle& battle, BtChrWork* actor);
