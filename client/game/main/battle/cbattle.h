@@ -543,6 +543,8 @@ public:
     // The map's blocked byte of column x, row z (0 free); a cell outside
     // 0-16 on either axis reads as blocked (1).
     uint8_t GetBlockedCell(int32_t x, int32_t z) const;
+    // Writes the map's blocked byte of a cell inside the grid.
+    void SetBlockedCell(int32_t x, int32_t z, uint8_t value);
     // Columns x0 to x1 - 1 and rows y0 to y1 - 1 of the move grid (limited to
     // the grid) become -3 where the map blocks them, else -4.
     void ResetMoveGrid(int32_t x0, int32_t y0, int32_t x1, int32_t y1);
@@ -1817,7 +1819,6 @@ public:
     // Whether the actor's loaded script has function `index`.
     bool HasScriptFunction(const BtChrWork* actor, int32_t index) const;
     // Neighbours of the hit reaction, logged until built (cbattle_pending_algos.cpp).
-    bool IsCounterSwitchOn() const;
     void OpenTutorial(uint16_t page, int32_t mode);
     uint8_t m_byKnockBackScale = 255; // cells of a knock-back; 255 (and 0) count as 1
 
@@ -1987,7 +1988,6 @@ public:
     // Neighbour of the AI, logged once per battle until the placement of
     // summoned units is built (cbattle_pending_ai.cpp): accepts.
     int32_t ThinkMagicTarget(BtChrWork* actor, uint16_t id, const BtAiEntry* entry);
-    uint8_t m_abAiPendingLogged[6] = {};
     int32_t m_nAiCaught = 0; // the catch of target mode 11's choice
 
     // --- Command ring and its neighbours (cbattlemainmenu.cpp) ---------------
@@ -2464,6 +2464,32 @@ public:
     bool FindFreeCellNear(const BtChrWork* actor, CVector* pos);
     uint8_t m_byPreparedSummons = 0;
     int32_t m_anPreparedSummon[8] = {};
+
+    // --- Boss rules, stage model and special monster (cbattle_boss.cpp) -------
+    void InitBossRules(BtChrWork* actor);
+    // AI mode 10: the boss's decision for this turn.
+    void BossThink(BtChrWork* actor);
+    // The rule list of a turn without a stage art or an override: the
+    // pattern, its cooldown and whether it is an art.
+    int32_t BossChoosePattern(BtChrWork* actor, float hpRate, int32_t summons, uint8_t* cooldown,
+                              int32_t* art);
+    // Craft entry 80 + n (art 0) or art entry n (art 1): with `testOnly`
+    // the count of valid targets, else 1 once the action is committed; 0
+    // when its condition or target test fails.
+    int32_t BossTryEntry(BtChrWork* actor, int32_t art, int32_t n, bool testOnly);
+    // The switch to the second form at 40 % HP when craft 3 can be used.
+    bool BossFormSwitch(BtChrWork* actor, int32_t* switched);
+    bool IsBossCounterStance(const BtChrWork* actor) const;
+    // The developer's number keys override the boss's pattern while the
+    // developer key switch is on.
+    void BossDebugKeys();
+    // Type 0 targets the units on the caller's side of the stage, 1 drops
+    // its floor, 2 animates floor and light by `kind`.
+    void SetStageModel(BtChrWork* actor, int32_t type, int32_t kind);
+    // Cells x0-x1, y0-y1 (inclusive) of the map's blocked bytes get `value`.
+    void BlockMapCells(int32_t x0, int32_t y0, int32_t x1, int32_t y1, uint8_t value);
+    void LoadSpecialMonsterTex(BtChrWork* actor);
+    int32_t m_nBossOverride = -1; // the developer's pattern, -1 none
 
     // --- Actor visibility, saved positions, deferred release and the battle
     //     camera presets (cbattle_visibility.cpp, cbattle_release.cpp,

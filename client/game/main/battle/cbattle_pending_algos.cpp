@@ -3,13 +3,6 @@
 #include "game/main/battle/cbattle.h"
 #include "system/debug_print.h"
 
-bool CBattle::IsCounterSwitchOn() const
-{
-    DebugPrint("CBattle::IsCounterSwitchOn: no boss rules yet; the special monster's counter "
-               "switch counts as off\n");
-    return false;
-}
-
 void CBattle::OpenTutorial(uint16_t page, int32_t mode)
 {
     DebugPrint("CBattle::OpenTutorial(%u, %d): no battle tutorial window yet, not opened\n", page,

@@ -232,7 +232,7 @@ template <int kType>
 int StageModel(CBattle& battle, BtChrWork* self, BtScriptThread*, const SubArgs& args)
 {
     if (battle.HasSelf(self, "cas_sub stage model")) {
-        SetStageModel(battle, self, kType, args.a);
+        battle.SetStageModel(self, kType, args.a);
     }
     return 0;
 }
@@ -251,7 +251,7 @@ int VanishUnits(CBattle& battle, BtChrWork* self, BtScriptThread* thread, const 
 int LoadSpecialTex(CBattle& battle, BtChrWork* self, BtScriptThread*, const SubArgs&)
 {
     if (battle.HasSelf(self, "cas_sub 53")) {
-        LoadSpecialMonsterTex(battle, self);
+        battle.LoadSpecialMonsterTex(self);
     }
     return 0;
 }
@@ -319,7 +319,7 @@ int SwapBodyFlags(CBattle& battle, BtChrWork* self, BtScriptThread*, const SubAr
 int StartBossRules(CBattle& battle, BtChrWork* self, BtScriptThread*, const SubArgs&)
 {
     if (battle.HasSelf(self, "cas_sub 60")) {
-        InitBossRules(battle, self);
+        battle.InitBossRules(self);
     }
     return 0;
 }

@@ -14,10 +14,7 @@ struct BtChrWork;
 void SetBodyAfterImage(CBattle& battle, BtChrObj* body, uint16_t interval, uint16_t time);
 void ClearBodyAfterImage(CBattle& battle, BtChrObj* body);
 
-// The boss rules, the summons and the information window.
-void SetStageModel(CBattle& battle, BtChrWork* actor, int32_t type, int32_t kind);
-void LoadSpecialMonsterTex(CBattle& battle, BtChrWork* actor);
-void InitBossRules(CBattle& battle, BtChrWork* actor);
+// The information window.
 // One step of the scripted information window; 1 while it is open. The
 // stand-in opens none and answers 0.
 int32_t StepScriptInfoWindow(CBattle& battle);
