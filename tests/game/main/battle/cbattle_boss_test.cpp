@@ -6,8 +6,11 @@
 #include "game/main/battle/bt_condition_bits.h"
 #include "game/main/cglobal.h"
 #include "host/system/crt_rand.h"
+#include "graphics/ctexmgr.h"
 #include "support/battle_ai_fixture.h"
+#include "support/battle_root_fixture.h"
 #include "support/fake_host_window.h"
+#include "support/texture_writer.h"
 
 namespace {
 
@@ -217,4 +220,27 @@ TEST_F(BossRules, TheStageTargetsItsSideAndAFallenFloorBlocksItsCells)
     EXPECT_EQ(m_battle->GetBlockedCell(4, 13), 1);
     EXPECT_EQ(m_battle->GetBlockedCell(5, 13), 0);
     EXPECT_EQ(m_battle->GetBlockedCell(1, 2), 0);
+}
+
+namespace {
+
+class SpecialMonster : public BattleRootTest {};
+
+} // namespace
+
+TEST_F(SpecialMonster, ASecondTextureSetReplacesTheFirstAndTheSymbolChanges)
+{
+    const std::string itp = WriteItp(1004, MakeTexturePicture(16, 16, 4, false));
+    WriteData("monster/ch89900/899_0.itp", itp);
+    WriteData("monster/ch89900/899_0g.itp", itp);
+    StartBattle({});
+    CTexMgr& textures = m_g->m_TexMgr;
+    ASSERT_GE(textures.Load(m_g->m_Window.MakeDataPath("monster/ch89900/899_0.itp"), 0, 0, 0, 0, 0),
+              0);
+    ASSERT_LT(textures.FindSlot("899_0g"), 0);
+    BtChrWork& boss = m_battle->m_aChrWork[8];
+    m_battle->LoadSpecialMonsterTex(&boss);
+    EXPECT_GE(textures.FindSlot("899_0g"), 0) << "the second set is loaded";
+    EXPECT_LT(textures.FindSlot("899_1g"), 0) << "a name without its file is skipped";
+    EXPECT_EQ(boss.m_dwSymbolId, 0x31089901u);
 }
