@@ -195,7 +195,8 @@ public:
         case HostKey::Digit8:
         case HostKey::Digit9:
             // SDL numbers the keys 1-9 one after another, then 0.
-            return keys[SDL_SCANCODE_1 + (static_cast<int>(key) - static_cast<int>(HostKey::Digit1))] != 0;
+            return keys[SDL_SCANCODE_1 +
+                        (static_cast<int>(key) - static_cast<int>(HostKey::Digit1))] != 0;
         }
         return false;
     }

@@ -62,8 +62,7 @@ constexpr int16_t kRecoveryValue = 3;
 
 uint8_t GetByte(const BtChrWork* actor, int word, int place)
 {
-    return static_cast<uint8_t>(static_cast<uint32_t>(actor->m_anScriptValue[word]) >>
-                                (8 * place));
+    return static_cast<uint8_t>(static_cast<uint32_t>(actor->m_anScriptValue[word]) >> (8 * place));
 }
 
 void SetByte(BtChrWork* actor, int word, int place, uint8_t value)
@@ -98,8 +97,7 @@ void SetCooldown(BtChrWork* actor, int pattern, uint8_t value)
 float HpRate(const BtChrWork* actor)
 {
     const PartyParameter& s = actor->m_Status;
-    return s.m_dwMaxHP == 0 ? 0.0f
-                            : static_cast<float>(s.m_dwHP) / static_cast<float>(s.m_dwMaxHP);
+    return s.m_dwMaxHP == 0 ? 0.0f : static_cast<float>(s.m_dwHP) / static_cast<float>(s.m_dwMaxHP);
 }
 
 // Bit 14 of one draw of the C run time's generator: a random 0 or 1.
@@ -155,8 +153,8 @@ struct OverrideKey {
     int32_t value;
 };
 constexpr OverrideKey kOverrideKeys[] = {
-    {HostKey::Digit1, 0}, {HostKey::Digit2, 1}, {HostKey::Digit3, 2}, {HostKey::Digit4, 5},
-    {HostKey::Digit5, 4}, {HostKey::Digit6, 9}, {HostKey::Digit7, 6}, {HostKey::Digit8, 8},
+    {HostKey::Digit1, 0}, {HostKey::Digit2, 1},  {HostKey::Digit3, 2}, {HostKey::Digit4, 5},
+    {HostKey::Digit5, 4}, {HostKey::Digit6, 9},  {HostKey::Digit7, 6}, {HostKey::Digit8, 8},
     {HostKey::Digit9, 7}, {HostKey::Digit0, -1},
 };
 
@@ -212,7 +210,8 @@ int32_t CBattle::BossTryEntry(BtChrWork* actor, int32_t art, int32_t n, bool tes
     actor->m_byCastFunc = entry->CastFunc();
     actor->m_byActFunc = entry->ActFunc();
     const uint8_t* record = GetMagicData(actor, id);
-    const int16_t charge = record != nullptr ? static_cast<int16_t>(ReadLE16(record + kChargeAt)) : 0;
+    const int16_t charge =
+        record != nullptr ? static_cast<int16_t>(ReadLE16(record + kChargeAt)) : 0;
     uint16_t algo = base;
     if (charge != 0) {
         const bool placed = record[5] >= kPlacedShape;
@@ -351,8 +350,8 @@ int32_t CBattle::BossChoosePattern(BtChrWork* actor, float r, int32_t summons, u
         *art = 1;
         return 1;
     }
-    if (r <= 0.6f && Cooldown(actor, 2) == 0 && summons < 2 &&
-        Roll() < (summons == 0 ? 40 : 17) && JoinSummons(actor, 0) != 0) {
+    if (r <= 0.6f && Cooldown(actor, 2) == 0 && summons < 2 && Roll() < (summons == 0 ? 40 : 17) &&
+        JoinSummons(actor, 0) != 0) {
         return 2;
     }
     if (Cooldown(actor, 4) == 0) {

@@ -5,8 +5,8 @@
 
 #include "game/main/battle/bt_condition_bits.h"
 #include "game/main/cglobal.h"
-#include "host/system/crt_rand.h"
 #include "graphics/ctexmgr.h"
+#include "host/system/crt_rand.h"
 #include "support/battle_ai_fixture.h"
 #include "support/battle_root_fixture.h"
 #include "support/fake_host_window.h"
@@ -113,8 +113,8 @@ TEST_F(BossRules, EachTurnTakesTheFirstRuleThatApplies)
         uint8_t stage;
         int32_t override;
         bool partyGone;
-        uint16_t kind;  // 2 art, 3 craft, 0xFFFF none
-        int16_t index;  // the AI entry (an art's, or the craft's 0-9)
+        uint16_t kind; // 2 art, 3 craft, 0xFFFF none
+        int16_t index; // the AI entry (an art's, or the craft's 0-9)
         uint8_t stageAfter;
     };
     const Case cases[] = {

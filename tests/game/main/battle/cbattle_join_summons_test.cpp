@@ -38,10 +38,7 @@ protected:
         m_bodies[kTemplate].m_vPos = CVector(-50.0f, 0.0f, -50.0f);
     }
     int32_t Prepare() { return m_battle->JoinSummons(Actor(kBoss), 0); }
-    uint8_t& Blocked(int x, int z)
-    {
-        return m_battle->m_abGridFile[4 + kGridCells * z + x];
-    }
+    uint8_t& Blocked(int x, int z) { return m_battle->m_abGridFile[4 + kGridCells * z + x]; }
 };
 
 } // namespace
