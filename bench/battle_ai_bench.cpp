@@ -4,7 +4,8 @@
 // from; then the attack entry (out of reach too) and the walk toward the
 // nearest of 4 party actors, on a field with a walled ring. One EnemyThink
 // per enemy; reports the worst, the 99th percentile and the mean
-// milliseconds per decision against the 33.3 ms frame.
+// milliseconds per decision against the 33.3 ms frame. Beside it the boss's
+// rule decision.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -139,5 +140,43 @@ void BM_EnemyThinkWorstTurn(benchmark::State& state)
     state.counters["worst_frame_pct"] = worst * 100.0 / kFrameMs;
 }
 BENCHMARK(BM_EnemyThinkWorstTurn)->Unit(benchmark::kMillisecond);
+
+// The boss's rule decision (AI mode 10) with a full AI table on the same
+// field: the move grid, the HP stages, the cooldowns and the test calls of
+// crafts 4 and 5, then the committed entry. One decision per turn.
+void BM_BossThink(benchmark::State& state)
+{
+    CBattle& battle = MakeBattle();
+    BtChrWork* boss = &battle.m_aChrWork[8];
+    boss->m_dwDataId = 0x30089900;
+    boss->m_wAiMode = 10;
+    for (BtAiEntry& craft : boss->m_aCraftAi) {
+        craft = Entry(1);
+    }
+    battle.m_nCurrentActor = 8;
+    std::vector<double> times;
+    for (auto _ : state) {
+        std::memset(boss->m_anScriptValue, 0, sizeof(boss->m_anScriptValue));
+        battle.InitBossRules(boss);
+        boss->m_wMoveTarget = 255;
+        const auto start = std::chrono::steady_clock::now();
+        battle.EnemyThink(boss);
+        const std::chrono::duration<double, std::milli> ms =
+            std::chrono::steady_clock::now() - start;
+        benchmark::DoNotOptimize(boss->m_wAlgo);
+        times.push_back(ms.count());
+    }
+    if (times.empty()) {
+        return;
+    }
+    std::sort(times.begin(), times.end());
+    double total = 0.0;
+    for (double t : times) {
+        total += t;
+    }
+    state.counters["worst_ms"] = times.back();
+    state.counters["mean_ms"] = total / static_cast<double>(times.size());
+}
+BENCHMARK(BM_BossThink)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -35,7 +35,22 @@ struct HostWindowMessage {
 };
 
 // Keys the platform layer asks about directly.
-enum class HostKey : uint8_t { Tab, RightShift, Control };
+enum class HostKey : uint8_t {
+    Tab,
+    RightShift,
+    Control,
+    // The number keys of the main block.
+    Digit0,
+    Digit1,
+    Digit2,
+    Digit3,
+    Digit4,
+    Digit5,
+    Digit6,
+    Digit7,
+    Digit8,
+    Digit9,
+};
 
 struct HostWindowDesc {
     const char* title = "";

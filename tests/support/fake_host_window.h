@@ -23,7 +23,9 @@ public:
     void SetMouseCapture(bool on) override { m_captured = on; }
     bool IsKeyHeld(HostKey key) const override
     {
-        return (key == HostKey::Tab && m_tabHeld) || (key == HostKey::Control && m_controlHeld);
+        return (key == HostKey::Tab && m_tabHeld) || (key == HostKey::Control && m_controlHeld) ||
+               (m_digitHeld >= 0 &&
+                key == static_cast<HostKey>(static_cast<int>(HostKey::Digit0) + m_digitHeld));
     }
     void Post(const HostWindowMessage& message) override { m_posted.push_back(message); }
     bool Peek(HostWindowMessage* message) override;
@@ -34,6 +36,7 @@ public:
     bool m_captured = false;
     bool m_tabHeld = false;
     bool m_controlHeld = false;
+    int m_digitHeld = -1; // the number key held, -1 none
     int m_restores = 0;
     int m_raises = 0;
     int m_frameX = 0;

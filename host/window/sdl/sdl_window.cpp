@@ -183,6 +183,20 @@ public:
             return keys[SDL_SCANCODE_RSHIFT] != 0;
         case HostKey::Control:
             return keys[SDL_SCANCODE_LCTRL] != 0 || keys[SDL_SCANCODE_RCTRL] != 0;
+        case HostKey::Digit0:
+            return keys[SDL_SCANCODE_0] != 0;
+        case HostKey::Digit1:
+        case HostKey::Digit2:
+        case HostKey::Digit3:
+        case HostKey::Digit4:
+        case HostKey::Digit5:
+        case HostKey::Digit6:
+        case HostKey::Digit7:
+        case HostKey::Digit8:
+        case HostKey::Digit9:
+            // SDL numbers the keys 1-9 one after another, then 0.
+            return keys[SDL_SCANCODE_1 +
+                        (static_cast<int>(key) - static_cast<int>(HostKey::Digit1))] != 0;
         }
         return false;
     }

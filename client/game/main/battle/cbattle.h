@@ -547,6 +547,8 @@ public:
     // The map's blocked byte of column x, row z (0 free); a cell outside
     // 0-16 on either axis reads as blocked (1).
     uint8_t GetBlockedCell(int32_t x, int32_t z) const;
+    // Writes the map's blocked byte of a cell inside the grid.
+    void SetBlockedCell(int32_t x, int32_t z, uint8_t value);
     // Columns x0 to x1 - 1 and rows y0 to y1 - 1 of the move grid (limited to
     // the grid) become -3 where the map blocks them, else -4.
     void ResetMoveGrid(int32_t x0, int32_t y0, int32_t x1, int32_t y1);
@@ -1449,6 +1451,9 @@ public:
     // given) into *handle; answers the work, null when none started.
     CBattleEffect* PlaySystemEffect(int32_t effect, BtChrWork* actor, CBattleEffect** handle,
                                     uint32_t flags, float scale, BtChrWork* follow);
+    // System effect `effect` at a screen point (x, y and depth), unturned and
+    // unscaled.
+    void PlaySystemEffectAt(int32_t effect, const CVector& point);
     // Hides the actor, its effects and its linked unit (cbattle_visibility.cpp).
     void HideChr(BtChrWork* actor);
     // Clears the pending S-Break of the actor.
@@ -1707,9 +1712,6 @@ public:
     void AlgoWait(BtChrWork* actor);
     void AlgoVictory(BtChrWork* actor);
     void AlgoPause(BtChrWork* actor);
-    // The battle core's and the chain crafts' algos not built yet: logged
-    // once per algo, the actor pauses so it never sticks.
-    void AlgoNotBuilt(BtChrWork* actor);
 
     // The battle camera's presets (cbattle_camera_presets.cpp) and the
     // release of every resource listed on a channel (cbattle_release.cpp).
@@ -1722,12 +1724,26 @@ public:
     // (cbattle_chr_bodies.cpp).
     void FadeOutBody(BtChrWork* actor, uint32_t ms);
     bool IsBodyFadeDone(const BtChrWork* actor) const;
-    // Neighbours of the algos, each logging what it leaves out until built
-    // (cbattle_pending_algos.cpp).
-    // Loads a support character's pack; false while it cannot yet. Until
-    // the loading is built only an empty slot or one whose symbol texture
-    // is in place is ready.
+
+    // --- Support characters (cbattle_support.cpp) ----------------------------
+    // Loads a support actor's character pack, data and textures; false
+    // while its pack is on its way (or another actor's is), true once ready,
+    // for an empty slot, and after a failed load (the actor stays parked).
     bool LoadSupportChr(int32_t actor);
+    bool IsSupportLoadFailed(int32_t actor) const;
+    // The support actor's STR becomes ten times party member 0's level.
+    void SetSupportStr(BtChrWork* work);
+    // Puts the fixed support actor of slot 6 onto the AT bar (a script op).
+    void CallSupportChr();
+    // The support decision: the first of the three support entries whose
+    // condition holds and that finds a target becomes algo 18.
+    void ThinkSupport(BtChrWork* actor);
+    // Algo 18: the support craft performed in place, then back to parking.
+    void AlgoSupportAttack(BtChrWork* actor);
+    // Algo 19: the actor fades in and walks in (support arrival and the
+    // next battle of a chain).
+    void AlgoSupportAppear(BtChrWork* actor);
+    uint8_t m_abSupportLoadFailed[kActors] = {};
 
     // --- Action algos and action procedures (cbattle_algos.cpp) --------------
     // Algos 5 and 9 (attack, craft), 7 (art), 10 (S-craft), 11 (item) and 13
@@ -1816,6 +1832,19 @@ public:
     // battle core takes them from the game state and gives them back.
     static constexpr uint32_t kSupportQuick = 0x1000000;
     int32_t m_nChainBattles = 1;
+    // --- The next battle of a chain, top phase 12 (cbattle_next_battle.cpp) ---
+    // One frame of the change to the next set-up row; answers 1.
+    int32_t NextBattleSetup();
+    // The party member 0-3 whose voice greets the next battle, -1 none.
+    int32_t ChooseChainFocus();
+    // Releases actor n's character textures, body, record and symbol.
+    void ReleaseChainActor(int32_t n);
+    // Loads, places and lines up the enemies of the new row.
+    void LoadNextRow();
+    int32_t m_nChainFocus = -1;
+    float m_fChainTimer = 0.0f;   // ms until the next enemy appears
+    int32_t m_nNextAppearing = 0; // the next enemy slot to walk in
+    int32_t m_nFadeInEnd = -1;    // the elapsed time the fade-in ended, -1 not yet
     uint16_t m_wSupportCountdown = 0;
     uint16_t m_wLastSupportChr = 0;
     uint32_t m_dwSupportFlags = 0;
@@ -1829,7 +1858,6 @@ public:
     // Whether the actor's loaded script has function `index`.
     bool HasScriptFunction(const BtChrWork* actor, int32_t index) const;
     // Neighbours of the hit reaction, logged until built (cbattle_pending_algos.cpp).
-    bool IsCounterSwitchOn() const;
     void OpenTutorial(uint16_t page, int32_t mode);
     uint8_t m_byKnockBackScale = 255; // cells of a knock-back; 255 (and 0) count as 1
 
@@ -1874,7 +1902,6 @@ public:
     uint8_t m_byEnemiesDefeated = 0;
     int32_t m_nDefeatCount = 0;
     uint8_t m_abActorFlag[kActors] = {}; // cleared when the actor's defeat starts
-    uint8_t m_abAlgoLogged[kAlgos] = {};
     CArtsNameWindow m_ArtsName2; // the second arts-name line: wait warnings
 
     // --- Action-script hit, resource and motion-frame ops (cbattle_cas_hit.cpp)
@@ -1995,7 +2022,6 @@ public:
     // Neighbour of the AI, logged once per battle until the placement of
     // summoned units is built (cbattle_pending_ai.cpp): accepts.
     int32_t ThinkMagicTarget(BtChrWork* actor, uint16_t id, const BtAiEntry* entry);
-    uint8_t m_abAiPendingLogged[6] = {};
     int32_t m_nAiCaught = 0; // the catch of target mode 11's choice
 
     // --- Command ring and its neighbours (cbattlemainmenu.cpp) ---------------
@@ -2355,7 +2381,6 @@ public:
     // Neighbours not built yet, each logging what it leaves out
     // (cbattle_pending_command_neighbours.cpp).
     bool ExecSBreak(BtChrWork* actor);
-    void ThinkSupport(BtChrWork* actor);
     void RefreshSBreakButtons();
     // The party's actions kept across a team rush (cbattle_visibility.cpp).
     void SaveTeamRushState();
@@ -2456,6 +2481,48 @@ public:
     bool ThinkMerge(BtChrWork* caster, const uint8_t* record);
     bool ThinkSplit(BtChrWork* caster, const uint8_t* record);
     bool ThinkSummon(BtChrWork* caster, uint16_t id, const uint8_t* record);
+    // The first free enemy slot, cleared; -1 when none is free or, for a
+    // reserve 0-2, when that reserve record is not ready.
+    int32_t ClaimEnemySlot(int32_t reserve);
+
+    // --- Summons a boss calls (cbattle_join_summons.cpp) ----------------------
+    // Mode 0 prepares one summon from template slot 21 (1 when one was
+    // prepared); mode 1 loads and joins the prepared summons as the actor's
+    // targets (0 when a load failed); other modes 0.
+    int32_t JoinSummons(BtChrWork* actor, int32_t mode);
+    bool PrepareSummon();
+    bool JoinPreparedSummons(BtChrWork* actor);
+    // The nearest cell from *pos where the actor may stand, into *pos as
+    // (x, 0, y); false (and cell (0, 0)) when there is none.
+    bool FindFreeCellNear(const BtChrWork* actor, CVector* pos);
+    uint8_t m_byPreparedSummons = 0;
+    int32_t m_anPreparedSummon[8] = {};
+
+    // --- Boss rules, stage model and special monster (cbattle_boss.cpp) -------
+    void InitBossRules(BtChrWork* actor);
+    // AI mode 10: the boss's decision for this turn.
+    void BossThink(BtChrWork* actor);
+    // The rule list of a turn without a stage art or an override: the
+    // pattern, its cooldown and whether it is an art.
+    int32_t BossChoosePattern(BtChrWork* actor, float hpRate, int32_t summons, uint8_t* cooldown,
+                              int32_t* art);
+    // Craft entry 80 + n (art 0) or art entry n (art 1): with `testOnly`
+    // the count of valid targets, else 1 once the action is committed; 0
+    // when its condition or target test fails.
+    int32_t BossTryEntry(BtChrWork* actor, int32_t art, int32_t n, bool testOnly);
+    // The switch to the second form at 40 % HP when craft 3 can be used.
+    bool BossFormSwitch(BtChrWork* actor, int32_t* switched);
+    bool IsBossCounterStance(const BtChrWork* actor) const;
+    // The developer's number keys override the boss's pattern while the
+    // developer key switch is on.
+    void BossDebugKeys();
+    // Type 0 targets the units on the caller's side of the stage, 1 drops
+    // its floor, 2 animates floor and light by `kind`.
+    void SetStageModel(BtChrWork* actor, int32_t type, int32_t kind);
+    // Cells x0-x1, y0-y1 (inclusive) of the map's blocked bytes get `value`.
+    void BlockMapCells(int32_t x0, int32_t y0, int32_t x1, int32_t y1, uint8_t value);
+    void LoadSpecialMonsterTex(BtChrWork* actor);
+    int32_t m_nBossOverride = -1; // the developer's pattern, -1 none
 
     // --- Actor visibility, saved positions, deferred release and the battle
     //     camera presets (cbattle_visibility.cpp, cbattle_release.cpp,
@@ -2690,8 +2757,6 @@ public:
     // logging what it leaves out (cbattle_pending_draw_b.cpp).
     void DrawChainOverlays();
     void DrawHintPortraits();
-    // A free cell near the actor for a return from VANISH into *pos.
-    bool FindFreeCellNear(const BtChrWork* actor, CVector* pos);
     void UpdateSBreakButton(BtChrWork* actor, int32_t mode);
 
     // --- Effect skip and damage cues (cbattle_skip.cpp) ------------------------

@@ -221,31 +221,22 @@ void CBattle::RunAlgo(BtChrWork* actor)
     case kAlgoDieMagic:
         AlgoDieMagic(actor);
         break;
+    case kAlgoInPlaceCraft:
+        AlgoSupportAttack(actor);
+        break;
+    case kAlgoNextBattle:
+        AlgoSupportAppear(actor);
+        break;
     case kAlgoChainPartner:
         AlgoChainMember(actor);
         break;
     case kAlgoChainLeader:
         AlgoComboCraft(actor);
         break;
-    case kAlgoInPlaceCraft:
-    case kAlgoNextBattle:
-        AlgoNotBuilt(actor);
-        break;
     default:
         AlgoDefault(actor);
         break;
     }
-}
-
-void CBattle::AlgoNotBuilt(BtChrWork* actor)
-{
-    const uint16_t algo = actor->m_wAlgo;
-    if (algo < kAlgos && m_abAlgoLogged[algo] == 0) {
-        m_abAlgoLogged[algo] = 1;
-        DebugPrint("CBattle::RunAlgo: algo %u is not built yet; actor %u pauses (algo 24)\n", algo,
-                   actor->m_wNo);
-    }
-    SetAlgo(kAlgoPause, actor);
 }
 
 void CBattle::ActWaitInit(BtChrWork* actor, uint32_t ms)

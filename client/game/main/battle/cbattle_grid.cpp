@@ -67,6 +67,13 @@ uint8_t CBattle::GetBlockedCell(int32_t x, int32_t z) const
     return m_abGridFile[kGridHeader + kGridCells * z + x];
 }
 
+void CBattle::SetBlockedCell(int32_t x, int32_t z, uint8_t value)
+{
+    if (IsInGrid(x, z)) {
+        m_abGridFile[kGridHeader + kGridCells * z + x] = value;
+    }
+}
+
 bool CBattle::IsInGrid(int32_t x, int32_t y)
 {
     return x >= 0 && x < kGridCells && y >= 0 && y < kGridCells;

@@ -231,7 +231,7 @@ void CBattle::HitReaction(BtChrWork* target, BtChrWork* source, int32_t a, int32
         return;
     }
     if (target->m_dwDataId == kSpecialMonster && (source->m_wFlags & kPartySide) != 0 &&
-        IsCounterSwitchOn()) {
+        IsBossCounterStance(target)) {
         CounterCheck(source, target);
         return;
     }

@@ -3,24 +3,6 @@
 #include "game/main/battle/cbattle.h"
 #include "system/debug_print.h"
 
-bool CBattle::LoadSupportChr(int32_t actor)
-{
-    // An empty slot, or one whose symbol texture is in place, is ready.
-    if (actor < 0 || actor >= kActors || m_aChrWork[actor].IsEmptySlot() ||
-        m_anTexSlot[kFirstSymbolTex + actor] != -1) {
-        return true;
-    }
-    DebugPrint("CBattle::LoadSupportChr(%d): no support character loading yet, not ready\n", actor);
-    return false;
-}
-
-bool CBattle::IsCounterSwitchOn() const
-{
-    DebugPrint("CBattle::IsCounterSwitchOn: no boss rules yet; the special monster's counter "
-               "switch counts as off\n");
-    return false;
-}
-
 void CBattle::OpenTutorial(uint16_t page, int32_t mode)
 {
     DebugPrint("CBattle::OpenTutorial(%u, %d): no battle tutorial window yet, not opened\n", page,

@@ -1,6 +1,5 @@
 // Neighbours of the commands that later battle work builds: the S-Break
-// out of turn and its buttons, the guest's own choice and the party's saved
-// actions across a team rush. Each logs what it leaves out.
+// out of turn and its buttons. Each logs what it leaves out.
 #include "game/main/battle/cbattle.h"
 #include "system/debug_print.h"
 
@@ -16,13 +15,6 @@ bool CBattle::ExecSBreak(BtChrWork* actor)
     DebugPrint("CBattle::ExecSBreak(%u): the S-Break is not built yet; it fails\n", actor->m_wNo);
     m_adwSBreakRequest[actor->m_wNo] = 0;
     return false;
-}
-
-void CBattle::ThinkSupport(BtChrWork* actor)
-{
-    DebugPrint("CBattle::ThinkSupport(%u): the guest's choice is not built yet; it idles\n",
-               actor->m_wNo);
-    ThinkDisabled(actor);
 }
 
 void CBattle::RefreshSBreakButtons()

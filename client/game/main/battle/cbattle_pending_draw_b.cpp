@@ -1,7 +1,6 @@
 // Neighbours of the battle's frame, HUD and condition upkeep that other
-// battle work builds: the chain craft's overlays, the S-Break buttons, the game-over screen,
-// the hint portraits and the fallback cell of a
-// return from VANISH. Each logs what it leaves out.
+// battle work builds: the chain craft's overlays, the S-Break buttons, the game-over screen
+// and the hint portraits. Each logs what it leaves out.
 #include "game/main/battle/cbattle.h"
 #include "system/debug_print.h"
 
@@ -17,15 +16,6 @@ void CBattle::DrawHintPortraits()
     static bool s_reported = false;
     DebugPrintOnce(s_reported, "CBattle::DrawHintPortraits: the hint portraits and tutorial "
                                "pointers are not built yet; none drawn\n");
-}
-
-bool CBattle::FindFreeCellNear(const BtChrWork* actor, CVector* pos)
-{
-    (void)pos;
-    DebugPrint("CBattle::FindFreeCellNear(%u): the summons' cell search is not built yet; no "
-               "cell found\n",
-               actor->m_wNo);
-    return false;
 }
 
 void CBattle::UpdateSBreakButton(BtChrWork* actor, int32_t mode)

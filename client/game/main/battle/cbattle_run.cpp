@@ -284,8 +284,7 @@ bool CBattle::RunTopPhase()
         return true;
     }
     case 12:
-        DebugPrint("CBattle::Run: no chained battles yet; the battle finishes\n");
-        m_nTopPhase = 11;
+        NextBattleSetup();
         return false;
     default:
         return false;

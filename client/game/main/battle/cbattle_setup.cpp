@@ -120,6 +120,8 @@ void CBattle::ResetMembers(uint32_t flags)
     std::memset(m_anCursorWord, 0, sizeof(m_anCursorWord));
     std::memset(m_anReleaseCount, 0, sizeof(m_anReleaseCount));
     m_nLoadedSounds = 0;
+    std::memset(m_abSupportLoadFailed, 0, sizeof(m_abSupportLoadFailed));
+    m_wPendingSupport = 0;
 
     m_byEscapeChance = 10;
     m_nMapVolatile = 1;
@@ -187,6 +189,12 @@ void CBattle::SelectBattleSet(int32_t set, uint32_t number, uint32_t ignored, ui
     } else if (g.m_byDbgBtlEncount == 4) {
         m_nAdvantageKind = kAmbushed;
     }
+    // Touched symbols fill up to three chained rows; any other start fights
+    // one battle.
+    const int rows = g.m_byTouchCount & 0x0F;
+    m_nChainBattles = set == CGlobal::kBattleSetTouched && rows > 1
+                          ? (rows < BattleSetupArea::kRows ? rows : BattleSetupArea::kRows)
+                          : 1;
     if (set == -1) {
         m_bAutoSet = 1;
         m_wHeadFlags = m_pSetup->m_Auto.m_wFlags;

@@ -297,3 +297,20 @@ CBattleEffect* CBattle::PlaySystemEffect(int32_t effect, BtChrWork* actor, CBatt
                               nullptr, effects.m_apSystem[effect], nullptr, 0,
                               static_cast<uint16_t>(flags), 0, 0.0f, 0);
 }
+
+void CBattle::PlaySystemEffectAt(int32_t effect, const CVector& point)
+{
+    if (effect < 0 || effect >= CEffectMngr::kSystemSlots || m_pGlobal == nullptr) {
+        return;
+    }
+    CEffectMngr& effects = m_pGlobal->m_EffectMngr;
+    if (effects.m_apSystem[effect] == nullptr) {
+        DebugPrint("CBattle::PlaySystemEffectAt: system effect %d is not loaded; not played\n",
+                   effect);
+        return;
+    }
+    const CVector rotation(0.0f, 0.0f, 0.0f);
+    const CVector size(1.0f, 1.0f, 1.0f);
+    effects.PutEffect0(nullptr, nullptr, nullptr, &point, nullptr, nullptr, &rotation, &size,
+                       nullptr, effects.m_apSystem[effect], nullptr, 0, 0, 0, 0.0f, 0);
+}

@@ -84,6 +84,20 @@ int32_t CBattle::FindFreeEnemySlot() const
     return -1;
 }
 
+int32_t CBattle::ClaimEnemySlot(int32_t reserve)
+{
+    const int32_t slot = FindFreeEnemySlot();
+    if (slot < 0) {
+        return -1;
+    }
+    InitChrObj(slot);
+    InitChrWork(slot);
+    if (reserve >= 0 && !IsReserveUnitReady(reserve)) {
+        return -1;
+    }
+    return slot;
+}
+
 bool CBattle::IsReserveUnitReady(int32_t n) const
 {
     if (n < 0 || n >= kReserves) {
@@ -185,13 +199,8 @@ bool CBattle::ThinkMerge(BtChrWork* caster, const uint8_t* record)
     if (matching < minimum) {
         return false;
     }
-    const int32_t slot = FindFreeEnemySlot();
+    const int32_t slot = ClaimEnemySlot(n);
     if (slot < 0) {
-        return false;
-    }
-    InitChrObj(slot);
-    InitChrWork(slot);
-    if (!IsReserveUnitReady(n)) {
         return false;
     }
     // The caster steps aside so that its own body does not block the test
@@ -231,12 +240,10 @@ bool CBattle::ThinkSplit(BtChrWork* caster, const uint8_t*)
     if (from < 0 || caster->m_Status.m_dwHP < 2) {
         return false;
     }
-    const int32_t slot = FindFreeEnemySlot();
+    const int32_t slot = ClaimEnemySlot(-1);
     if (slot < 0) {
         return false;
     }
-    InitChrObj(slot);
-    InitChrWork(slot);
 
     caster->m_pBody->m_wFlags |= kBodyGridBuild;
     MakeMoveGrid(caster, true, true, true, kWholeGrid);
@@ -297,13 +304,8 @@ bool CBattle::ThinkSummon(BtChrWork* caster, uint16_t id, const uint8_t* record)
     if (n < 0) {
         return false;
     }
-    const int32_t slot = FindFreeEnemySlot();
+    const int32_t slot = ClaimEnemySlot(n);
     if (slot < 0) {
-        return false;
-    }
-    InitChrObj(slot);
-    InitChrWork(slot);
-    if (!IsReserveUnitReady(n)) {
         return false;
     }
     const int32_t from = kReserveFirst + n;

@@ -168,13 +168,7 @@ void CBattle::EnemyThink(BtChrWork* actor)
         ThinkChainArtsFirst(actor);
         break;
     case kModeBoss:
-        if (m_abAiPendingLogged[4] == 0) {
-            m_abAiPendingLogged[4] = 1;
-            DebugPrint("CBattle::EnemyThink(%u): the boss rules are not built yet; the boss "
-                       "waits\n",
-                       actor->m_wNo);
-        }
-        ThinkDefault(actor);
+        BossThink(actor);
         break;
     default:
         ThinkDefault(actor);
@@ -475,11 +469,9 @@ int32_t CBattle::ThinkReaction(BtChrWork* actor)
         case kReactDamaged:
             if (actor->m_dwDataId == kBossWithRules &&
                 (actor->m_abTurnHistory[0] & (kHistDamaged | kHistPlainHit)) != 0) {
-                if (m_abAiPendingLogged[5] == 0) {
-                    m_abAiPendingLogged[5] = 1;
-                    DebugPrint("CBattle::ThinkReaction(%u): the boss rules are not built yet\n",
-                               actor->m_wNo);
-                }
+                // The boss's rules take the hit instead of the entry.
+                int32_t switched = 0;
+                BossFormSwitch(actor, &switched);
                 break;
             }
             fires = (actor->m_abTurnHistory[0] & kHistDamaged) != 0 &&

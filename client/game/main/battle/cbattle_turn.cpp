@@ -126,6 +126,7 @@ bool IsTurnLoopStep(int32_t step)
 
 int32_t CBattle::TurnLoop()
 {
+    BossDebugKeys();
     UpdatePinchBgm(0, 0);
     if (m_nStep10Mark == 0) {
         PollSBreakInput();

@@ -69,7 +69,8 @@ uint8_t CBattle::PickFinisher() const
     }
     for (int n = 0; n < kPartySlots; ++n) {
         const BtChrWork& unit = m_aChrWork[n];
-        if (!unit.IsEmptySlot() && (unit.Conditions() & kCondKO) == 0) {
+        if (!unit.IsEmptySlot() && (unit.Conditions() & kCondKO) == 0 &&
+            !IsSupportLoadFailed(slot)) {
             return static_cast<uint8_t>(n);
         }
     }
@@ -121,7 +122,8 @@ bool CBattle::UpdateSupportArrival()
     int count = 0;
     for (int32_t slot = kSupportFirst; slot <= kSupportLast; ++slot) {
         const BtChrWork& unit = m_aChrWork[slot];
-        if (!unit.IsEmptySlot() && (unit.Conditions() & kCondKO) == 0) {
+        if (!unit.IsEmptySlot() && (unit.Conditions() & kCondKO) == 0 &&
+            !IsSupportLoadFailed(slot)) {
             candidates[count++] = slot;
         }
     }
@@ -143,6 +145,10 @@ bool CBattle::UpdateSupportArrival()
     }
     if (!LoadSupportChr(chosen)) {
         return false;
+    }
+    if (IsSupportLoadFailed(chosen)) {
+        // It stays parked and is no candidate from now on.
+        return true;
     }
     BtChrWork& arrived = m_aChrWork[chosen];
     m_wSupportCountdown = 0;

@@ -82,7 +82,7 @@ int PlaceFormationAtSelf(CBattle& battle, BtChrWork* self, BtScriptThread*, cons
 
 int CallSupport(CBattle& battle, BtChrWork*, BtScriptThread*, const SubArgs&)
 {
-    CallSupportChr(battle);
+    battle.CallSupportChr();
     return 0;
 }
 
@@ -223,7 +223,7 @@ int AllowRetreat(CBattle& battle, BtChrWork*, BtScriptThread*, const SubArgs&)
 int JoinPreparedSummons(CBattle& battle, BtChrWork* self, BtScriptThread*, const SubArgs&)
 {
     if (battle.HasSelf(self, "cas_sub 49")) {
-        JoinSummons(battle, self, 1);
+        battle.JoinSummons(self, 1);
     }
     return 0;
 }
@@ -232,7 +232,7 @@ template <int kType>
 int StageModel(CBattle& battle, BtChrWork* self, BtScriptThread*, const SubArgs& args)
 {
     if (battle.HasSelf(self, "cas_sub stage model")) {
-        SetStageModel(battle, self, kType, args.a);
+        battle.SetStageModel(self, kType, args.a);
     }
     return 0;
 }
@@ -251,7 +251,7 @@ int VanishUnits(CBattle& battle, BtChrWork* self, BtScriptThread* thread, const 
 int LoadSpecialTex(CBattle& battle, BtChrWork* self, BtScriptThread*, const SubArgs&)
 {
     if (battle.HasSelf(self, "cas_sub 53")) {
-        LoadSpecialMonsterTex(battle, self);
+        battle.LoadSpecialMonsterTex(self);
     }
     return 0;
 }
@@ -319,7 +319,7 @@ int SwapBodyFlags(CBattle& battle, BtChrWork* self, BtScriptThread*, const SubAr
 int StartBossRules(CBattle& battle, BtChrWork* self, BtScriptThread*, const SubArgs&)
 {
     if (battle.HasSelf(self, "cas_sub 60")) {
-        InitBossRules(battle, self);
+        battle.InitBossRules(self);
     }
     return 0;
 }
@@ -384,7 +384,7 @@ int SupportValue(CBattle& battle, BtChrWork* self, BtScriptThread* thread, const
         DebugPrint("cas_sub 73: actor %u is not one of 0-22; nothing set\n", n);
         return 0;
     }
-    SetSupportValue(battle, &battle.m_aChrWork[n]);
+    battle.SetSupportStr(&battle.m_aChrWork[n]);
     return 0;
 }
 

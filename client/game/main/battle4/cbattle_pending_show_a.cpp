@@ -17,45 +17,6 @@ void ClearBodyAfterImage(CBattle& battle, BtChrObj* body)
                battle.ActorNo(body->m_pWork));
 }
 
-void CallSupportChr(CBattle&)
-{
-    DebugPrint("CBattle::CallSupportChr: the support character's call is not built yet; it does "
-               "not arrive\n");
-}
-
-void SetSupportValue(CBattle& battle, BtChrWork* actor)
-{
-    DebugPrint("CBattle::SetSupportValue(%u): the support value is not built yet; nothing set\n",
-               battle.ActorNo(actor));
-}
-
-int32_t JoinSummons(CBattle& battle, BtChrWork* actor, int32_t mode)
-{
-    DebugPrint("CBattle::JoinSummons(%u, %d): summons are not built yet; none joins\n",
-               battle.ActorNo(actor), mode);
-    return 0;
-}
-
-void SetStageModel(CBattle& battle, BtChrWork* actor, int32_t type, int32_t kind)
-{
-    DebugPrint("CBattle::SetStageModel(%u, %d, %d): the boss stage is not built yet; nothing "
-               "animated\n",
-               battle.ActorNo(actor), type, kind);
-}
-
-void LoadSpecialMonsterTex(CBattle& battle, BtChrWork* actor)
-{
-    DebugPrint("CBattle::LoadSpecialMonsterTex(%u): the boss rules are not built yet; nothing "
-               "loaded\n",
-               battle.ActorNo(actor));
-}
-
-void InitBossRules(CBattle& battle, BtChrWork* actor)
-{
-    DebugPrint("CBattle::InitBossRules(%u): the boss rules are not built yet; nothing set\n",
-               battle.ActorNo(actor));
-}
-
 int32_t StepScriptInfoWindow(CBattle&)
 {
     DebugPrint("cas_sub 74: the scripted information window is not built yet; the script goes "

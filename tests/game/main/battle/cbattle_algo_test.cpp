@@ -284,7 +284,7 @@ TEST_F(Algos, DefeatCountsTheEnemyAndRemovesItWhileKeptActorsStay)
     EXPECT_EQ(m_battle->m_byPartyKOKept, 1);
 }
 
-TEST_F(Algos, EscapesPausesWaitsAndTheActionsNotBuiltYet)
+TEST_F(Algos, EscapesPausesAndWaits)
 {
     // The party leaves together; an enemy alone and is removed.
     m_battle->StartEscape(Actor(kHero));
@@ -305,15 +305,6 @@ TEST_F(Algos, EscapesPausesWaitsAndTheActionsNotBuiltYet)
     const std::string log = LogOf([&] { Step({kHero}); });
     EXPECT_NE(log.find("2 は待機"), std::string::npos) << log;
     EXPECT_EQ(StepUntilAlgo(kHero, 24), 16) << "500 ms in steps of 33 ms";
-
-    // An algo of the battle core not built yet pauses the actor, logged
-    // once per algo.
-    Actor(3)->m_wAlgo = 18;
-    Actor(4)->m_wAlgo = 18;
-    const std::string pending = LogOf([&] { Step({3, 4}); });
-    EXPECT_EQ(Count(pending, "algo 18 is not built yet"), 1) << pending;
-    EXPECT_EQ(Actor(3)->m_wAlgo, 24);
-    EXPECT_EQ(Actor(4)->m_wAlgo, 24);
 }
 
 TEST_F(Algos, ClearChrActionSendsAnActorBackToIdle)

@@ -37,11 +37,10 @@ protected:
         }
     }
 
-    // Actor n as it starts a turn of a new battle (which logs its missing
-    // neighbours again): no conditions, no AI table, nowhere to walk to.
+    // Actor n as it starts a turn of a new battle: no conditions, no AI
+    // table, nowhere to walk to.
     void Fresh(int n)
     {
-        std::memset(m_battle->m_abAiPendingLogged, 0, sizeof(m_battle->m_abAiPendingLogged));
         BtChrWork* a = Actor(n);
         m_battle->ClearConditions(a);
         a->m_AttackAi = BtAiEntry{};
@@ -106,7 +105,6 @@ TEST_F(BattleThink, ModesChainsAndConditionsPickTheAction)
         {"mode 1 with nothing usable wanders", 1, kAll, kCondArtsSeal | kCondParalysis, 3, 1, 2,
          ""},
         {"an unknown mode idles", 7, kAll, 0, 3, 7, 22, ""},
-        {"the boss mode idles until its rules exist", 10, kAll, 0, 3, 7, 22, "boss rules"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -131,6 +131,9 @@ TEST_F(VictoryAndSupport, TheCountdownBringsTheSupportThatDidNotComeLast)
     m_battle->m_wSupportCountdown = 100;
     EXPECT_TRUE(m_battle->UpdateSupportArrival());
     EXPECT_EQ(m_battle->m_wSupportCountdown, 40) << "two candidates x 30";
+    // Another actor's pack is on its way: this one waits its turn.
+    m_g->m_dwPackMode |= 0x2;
+    m_battle->m_wPendingSupport = 16;
     EXPECT_FALSE(m_battle->UpdateSupportArrival()) << "its pack is not loaded yet";
     EXPECT_EQ(m_battle->m_wSupportCountdown, 40);
     m_battle->m_anTexSlot[CBattle::kFirstSymbolTex + 17] = 5;
