@@ -20,9 +20,3 @@ bool CBattle::IsCounterSwitchOn() const
                "switch counts as off\n");
     return false;
 }
-
-void CBattle::OpenTutorial(uint16_t page, int32_t mode)
-{
-    DebugPrint("CBattle::OpenTutorial(%u, %d): no battle tutorial window yet, not opened\n", page,
-               mode);
-}

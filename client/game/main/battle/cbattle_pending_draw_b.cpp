@@ -1,6 +1,6 @@
 // Neighbours of the battle's frame, HUD and condition upkeep that other
 // battle work builds: the chain craft's overlays, the S-Break buttons, the game-over screen,
-// the effect-skip fade, the hint portraits and the fallback cell of a
+// the effect-skip fade and the fallback cell of a
 // return from VANISH. Each logs what it leaves out.
 #include "game/main/battle/cbattle.h"
 #include "system/debug_print.h"
@@ -17,13 +17,6 @@ void CBattle::DrawSkipFade()
     static bool s_reported = false;
     DebugPrintOnce(s_reported, "CBattle::DrawSkipFade: the effect skip is not built yet; no fade "
                                "drawn\n");
-}
-
-void CBattle::DrawHintPortraits()
-{
-    static bool s_reported = false;
-    DebugPrintOnce(s_reported, "CBattle::DrawHintPortraits: the hint portraits and tutorial "
-                               "pointers are not built yet; none drawn\n");
 }
 
 bool CBattle::FindFreeCellNear(const BtChrWork* actor, CVector* pos)

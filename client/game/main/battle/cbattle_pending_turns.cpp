@@ -1,5 +1,5 @@
 // Neighbours of the turn loop that come with the battle's S-Break menu,
-// presentation, tutorials and chain crafts. Until built each logs what it
+// presentation and chain crafts. Until built each logs what it
 // leaves out.
 #include "game/main/battle/cbattle.h"
 #include "system/debug_print.h"
@@ -57,11 +57,6 @@ void CBattle::EndStepNotBuilt(const char* name)
 void CBattle::ChainCraftStep()
 {
     EndStepNotBuilt("ChainCraftStep");
-}
-
-void CBattle::RunTutorial()
-{
-    EndStepNotBuilt("RunTutorial");
 }
 
 int32_t CBattle::PlayBonusVoice(const BtChrWork*)

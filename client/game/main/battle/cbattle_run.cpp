@@ -688,6 +688,10 @@ void CBattle::Release()
     m_ArtsName.Destroy();
     m_ArtsName2.Destroy();
     m_BtlWindow.Destroy();
+    for (CHintPortrait& hint : m_aHint) {
+        hint.Destroy();
+        g.RemoveWindow(&hint);
+    }
     m_ResultBonus.Destroy();
     m_Emotion.Clear();
     m_MainMenu.Reset();
