@@ -175,7 +175,7 @@ TEST_F(BattlePopups, TheEnemyInformationShowsWhatTheNotebookHasEarned)
     EXPECT_EQ(m_battle->m_BtlWindow.m_->m_bHelpMode, 1) << "a party member's view";
 }
 
-TEST_F(BattlePopups, TheInformationWindowOpensOnTheOtherHalfOnlyWhenTheTargetChanges)
+TEST_F(BattlePopups, TheInformationWindowOpensCentredOnlyWhenTheTargetChanges)
 {
     // Two grid columns whose bodies land on either half of the screen.
     constexpr float kNone = 1000.0f;
@@ -198,7 +198,10 @@ TEST_F(BattlePopups, TheInformationWindowOpensOnTheOtherHalfOnlyWhenTheTargetCha
     m_battle->m_anTarget[2] = 9;
     m_battle->UpdateTargetInfo(0);
     EXPECT_NE(m_battle->m_dwFlags & CBattle::kFlagTargetInfo, 0u);
-    EXPECT_EQ(m_battle->m_BtlWindow.m_->m_nX, 327);
+    // The enemy view is wider than either half of the screen: it is centred
+    // across whichever half the target stands on.
+    const int32_t centred = (480 - m_battle->m_BtlWindow.GetOuterWidth()) / 2;
+    EXPECT_EQ(m_battle->m_BtlWindow.m_->m_nX, centred);
     EXPECT_EQ(m_g->IsWindowListed(&m_battle->m_BtlWindow), 1);
 
     // The same target again: the window stays as it is.
@@ -208,7 +211,7 @@ TEST_F(BattlePopups, TheInformationWindowOpensOnTheOtherHalfOnlyWhenTheTargetCha
 
     m_battle->m_anTarget[2] = 12;
     m_battle->UpdateTargetInfo(0);
-    EXPECT_EQ(m_battle->m_BtlWindow.m_->m_nX, 44);
+    EXPECT_EQ(m_battle->m_BtlWindow.m_->m_nX, centred);
     EXPECT_EQ(m_battle->m_anTarget[3], 12);
 
     // No target: closed and the flag cleared.
