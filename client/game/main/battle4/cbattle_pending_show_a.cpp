@@ -55,10 +55,3 @@ void InitBossRules(CBattle& battle, BtChrWork* actor)
     DebugPrint("CBattle::InitBossRules(%u): the boss rules are not built yet; nothing set\n",
                battle.ActorNo(actor));
 }
-
-int32_t StepScriptInfoWindow(CBattle&)
-{
-    DebugPrint("cas_sub 74: the scripted information window is not built yet; the script goes "
-               "on\n");
-    return 0;
-}

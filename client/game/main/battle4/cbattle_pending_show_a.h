@@ -18,12 +18,9 @@ void ClearBodyAfterImage(CBattle& battle, BtChrObj* body);
 void CallSupportChr(CBattle& battle);
 void SetSupportValue(CBattle& battle, BtChrWork* actor);
 
-// The boss rules, the summons and the information window.
+// The boss rules and the summons.
 // 1 when a summon joined; the stand-in joins none.
 int32_t JoinSummons(CBattle& battle, BtChrWork* actor, int32_t mode);
 void SetStageModel(CBattle& battle, BtChrWork* actor, int32_t type, int32_t kind);
 void LoadSpecialMonsterTex(CBattle& battle, BtChrWork* actor);
 void InitBossRules(CBattle& battle, BtChrWork* actor);
-// One step of the scripted information window; 1 while it is open. The
-// stand-in opens none and answers 0.
-int32_t StepScriptInfoWindow(CBattle& battle);

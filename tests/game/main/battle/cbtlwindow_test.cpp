@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "battle_hud_fixture.h"
+#include "game/main/battle/battle_pad_buttons.h"
+#include "game/main/battle4/script_info_window.h"
 #include "game/main/cglobal.h"
 
 namespace {
@@ -104,6 +106,24 @@ TEST_F(InfoWindow, AWindowMovedToTheLeftEdgeLeavesAndForgetsItsTarget)
     DrawsOf([&] { Window().Draw(); });
     EXPECT_EQ(m_g->IsWindowListed(&Window()), 0);
     EXPECT_EQ(m_battle->m_anTarget[3], -1);
+}
+
+TEST_F(InfoWindow, AScriptShowsTheWindowUntilAPressClosesIt)
+{
+    m_g->RemoveWindow(&Window());
+    m_battle->m_anTarget[3] = 10;
+    EXPECT_EQ(StepScriptInfoWindow(*m_battle), 1);
+    EXPECT_EQ(m_g->IsWindowListed(&Window()), 1) << "shown again for the same actor";
+    EXPECT_EQ(m_battle->m_HelpBar.m_nType, 5);
+    EXPECT_EQ(StepScriptInfoWindow(*m_battle), 1) << "waits for a press";
+
+    m_g->m_Pad.m_abTrig[battle_pad::kBtnCancel] = CPadState::kPressed;
+    EXPECT_EQ(StepScriptInfoWindow(*m_battle), 0);
+    m_g->m_Pad.m_abTrig[battle_pad::kBtnCancel] = 0;
+    EXPECT_NE(Window().GetWorkFlags() & kWorkClosing, 0);
+
+    m_battle->m_anTarget[2] = -1;
+    EXPECT_EQ(StepScriptInfoWindow(*m_battle), 0) << "no information actor";
 }
 
 } // namespace
