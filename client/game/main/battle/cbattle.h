@@ -665,6 +665,9 @@ public:
     const uint8_t* CopyMagicData(MagicData* dest, const BtChrWork* actor, int32_t id) const;
     // Below 1000 the item rules' name; from 1000 the actor's own.
     const char* GetMagicName(const BtChrWork* actor, int32_t id) const;
+    // The description of an art or craft id for the acting actor: from
+    // 1000 its own table, below the item rules' table; null for none.
+    const char* GetActorMagicHelp(int32_t id) const;
     // Whether `candidate` (any number; only 0-22 can pass) may be aimed at by
     // `user`.
     bool IsValidTarget(const BtChrWork* user, int32_t candidate, uint16_t sideMask,
