@@ -169,6 +169,21 @@ TEST_F(BattlePopups, TheEnemyInformationShowsWhatTheNotebookHasEarned)
     m_battle->UpdateTargetInfo(0);
     EXPECT_EQ(m_battle->m_BtlWindow.m_dwKnowledge, 0x40u) << "no notebook entry";
 
+    // The viewer's quartz 172 or 168 reveals every entry.
+    m_g->m_SaveData.SetMode(CSSaveData::kModeInBattle);
+    m_g->m_BattleState = BattleState::Running;
+    for (uint16_t quartz : {172, 168}) {
+        Actor(0)->m_awQuartz[2] = quartz;
+        m_battle->m_anTarget[2] = -1;
+        m_battle->UpdateTargetInfo(0);
+        m_battle->m_anTarget[2] = 11;
+        m_battle->UpdateTargetInfo(0);
+        EXPECT_EQ(m_battle->m_BtlWindow.m_dwKnowledge, 0x40u | 0x3FE3Fu) << quartz;
+    }
+    Actor(0)->m_awQuartz[2] = 0;
+    m_g->m_SaveData.ClearMode(CSSaveData::kModeInBattle);
+    m_g->m_BattleState = BattleState::None;
+
     m_battle->m_anTarget[2] = 2;
     m_battle->UpdateTargetInfo(0);
     EXPECT_EQ(m_battle->m_BtlWindow.m_dwKnowledge, 0u);
