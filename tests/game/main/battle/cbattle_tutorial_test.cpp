@@ -202,8 +202,8 @@ TEST_F(TutorialRun, EveryPageReachesItsEndByPresses)
         uint16_t page;
         int presses;
     };
-    const Case cases[] = {{0x1, 1},   {0x2, 3},   {0x4, 2},   {0x8, 3},   {0x10, 2},
-                          {0x40, 2},  {0x80, 2},  {0x100, 1}, {0x200, 1}, {0x400, 1}};
+    const Case cases[] = {{0x1, 1},  {0x2, 3},  {0x4, 2},   {0x8, 3},   {0x10, 2},
+                          {0x40, 2}, {0x80, 2}, {0x100, 1}, {0x200, 1}, {0x400, 1}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "page " << c.page);
         m_battle->OpenTutorial(c.page, 0);

@@ -66,7 +66,8 @@ TEST_F(HelpLine, QuartzSlotsNameTheirLevelAndElement)
         << "a level and an element past the tables show nothing";
     m_save->SetMode2(0x80);
     EXPECT_EQ(Line(CInfoWindow::kModeSlot, slot), "Open slot.\nCan equip fire attribute quartz.");
-    EXPECT_EQ(Line(CInfoWindow::kModeSlot, 0xFFFF), "Unopened slot.\nCan equip all attributes quartz.");
+    EXPECT_EQ(Line(CInfoWindow::kModeSlot, 0xFFFF),
+              "Unopened slot.\nCan equip all attributes quartz.");
     EXPECT_EQ(Line(CInfoWindow::kModeEquipSlot, 4), "Accessories can be equipped");
     EXPECT_EQ(Line(CInfoWindow::kModeEquipSlot, 5), "");
 }
