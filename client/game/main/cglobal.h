@@ -1283,7 +1283,6 @@ public:
     // the enemies' status revision.
     BattleSetupArea m_BattleSetup;
     CBtRevTable m_BtRev;
-    uint16_t m_wTutorialShown; // battle tutorial pages already shown
     // The AT bonuses' chain counter, kept across battles: the battle raises
     // it as party members act; 100 or more brings a CHAIN bonus.
     uint16_t m_wAtChainCounter;

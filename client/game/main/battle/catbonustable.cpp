@@ -163,7 +163,7 @@ uint8_t CAtBonusTable::PickBonusKind(int position)
     if (g->m_Debug.TestBattleFlag(kDbgInstantChain) && CrtRand() % 100 < 30) {
         return kChain;
     }
-    if (battle->m_nTutorialKind >= 2 && battle->m_nTutorialKind <= 6) {
+    if (battle->IsTutorialBattle()) {
         g->m_wAtChainCounter = 0;
     }
     int occupied = 0;

@@ -17,8 +17,9 @@
 #include "game/main/battle/cbtresultitem.h"
 #include "game/main/battle/cbtresultvyrite.h"
 #include "game/main/battle/cbtstatuspanel.h"
-#include "game/main/battle/game_over.h"
 #include "game/main/battle/cbttextpopup.h"
+#include "game/main/battle/chintportrait.h"
+#include "game/main/battle/game_over.h"
 #include "game/main/battle4/bt_script.h"
 #include "game/main/field/camera_param.h"
 #include "game/main/field/cmapmodel.h"
@@ -91,8 +92,8 @@ struct BtChrObj : BtTransform {
     float m_fFade; // 255 opaque
     float m_fFadeStep;
     uint32_t m_dwSavedColor;
-    float m_fAlphaFactor; // multiplies the alpha effects take from the body
-    uint16_t m_wFlags;    // 0x8 hidden, 0x2000 drawn during an S-craft
+    float m_fAlphaFactor;  // multiplies the alpha effects take from the body
+    uint16_t m_wFlags;     // 0x8 hidden, 0x2000 drawn during an S-craft
     uint16_t m_bDispFlags; // the second display flag word; 0x10 hidden for the camera
     uint8_t m_byFadeMode;
     CVector m_vSavedPos;
@@ -437,13 +438,13 @@ struct BtWaitLoad {
     static constexpr int kNameBytes = 32;
 
     uint16_t m_wKind;
-    uint16_t m_wId;     // effect slot, character resource slot or sound number
-    uint32_t m_dwNeed;  // ms from the function's start; 0 for packs
+    uint16_t m_wId;    // effect slot, character resource slot or sound number
+    uint32_t m_dwNeed; // ms from the function's start; 0 for packs
     uint16_t m_wState;
-    uint16_t m_wTries;  // checks of a sound
-    uint32_t m_dwKey;   // pack key, or the character texture id
+    uint16_t m_wTries; // checks of a sound
+    uint32_t m_dwKey;  // pack key, or the character texture id
     uint32_t m_dwSubKey;
-    int32_t m_nSlot;    // packs: the pack-cache slot; characters: the kind digit
+    int32_t m_nSlot;           // packs: the pack-cache slot; characters: the kind digit
     char m_szName[kNameBytes]; // effect file name
     EffData* m_pEffect;        // the loaded effect definition
 };
@@ -670,6 +671,9 @@ public:
     const uint8_t* CopyMagicData(MagicData* dest, const BtChrWork* actor, int32_t id) const;
     // Below 1000 the item rules' name; from 1000 the actor's own.
     const char* GetMagicName(const BtChrWork* actor, int32_t id) const;
+    // The description of an art or craft id for the acting actor: from
+    // 1000 its own table, below the item rules' table; null for none.
+    const char* GetActorMagicHelp(int32_t id) const;
     // Whether `candidate` (any number; only 0-22 can pass) may be aimed at by
     // `user`.
     bool IsValidTarget(const BtChrWork* user, int32_t candidate, uint16_t sideMask,
@@ -1373,8 +1377,25 @@ public:
     void ApplyCritical(BtChrWork* target, int32_t* amount);
     // 1 << (element - 1) for elements 1-7 (low 8 bits of the argument), else 0.
     static uint32_t GetElementBit(uint32_t element);
-    // Whether tutorial page `page` is offered and not yet shown (cbattle_tutorial.cpp).
+    // --- Battle tutorial pages (cbattle_tutorial.cpp) ---
+    // Whether tutorial page `page` is offered and not yet shown; never with
+    // scenario flag 724 (tutorials off) set.
     bool IsTutorialStep(uint16_t page) const;
+    // Tutorial kinds 2-6.
+    bool IsTutorialBattle() const;
+    // Marks the page shown, freezes the battle and runs it in step 59 from
+    // sub-step 0, `delay` logic steps later for the freeze; the interrupted
+    // step and sub-step come back at its end.
+    void OpenTutorial(uint16_t page, int32_t delay);
+    void CloseTutorial();
+    // 1 while no decide or cancel press is new; a press turns the page
+    // (sound 0, the report closes) and answers 0.
+    int32_t WaitTutorialKey();
+    uint16_t m_wTutorialPage = 0;
+    int32_t m_nTutorialStep = 0; // the interrupted step and sub-step
+    int32_t m_nTutorialSubStep = 0;
+    int32_t m_nTutorialDelay = 0; // logic steps before the freeze
+    CHintPortrait m_aHint[2];     // the pages' hint windows
 
     // Action effects (cbattle_effects.cpp). An effect slot is a type and two
     // parameters; DoEffect knows types 1-85.
@@ -1857,8 +1878,6 @@ public:
     void AlgoCounter(BtChrWork* actor);
     // Whether the actor's loaded script has function `index`.
     bool HasScriptFunction(const BtChrWork* actor, int32_t index) const;
-    // Neighbours of the hit reaction, logged until built (cbattle_pending_algos.cpp).
-    void OpenTutorial(uint16_t page, int32_t mode);
     uint8_t m_byKnockBackScale = 255; // cells of a knock-back; 255 (and 0) count as 1
 
     // --- Battle voices and the victory speaker (cbattle_voice.cpp) -----------
@@ -2110,7 +2129,6 @@ public:
     void StepEndPending();
     // 1 when the actor's AT-bonus voice played.
     int32_t PlayBonusVoice(const BtChrWork* actor);
-    void EndStepNotBuilt(const char* name);
 
     // --- Action end, knock-outs, deaths and the end check (cbattle_end.cpp) ---
     static constexpr int32_t kTopPhaseResults = 5;
@@ -2196,8 +2214,8 @@ public:
     // One frame of the deferred start: 1 while waiting, 0 when the pending
     // algo has started (or nothing was pending).
     int32_t WaitLoadingDone();
-    float m_fWaitTime = 0.0f;         // ms of the present wait
-    uint32_t m_dwWaitPhase = 0;       // 0x2: effects, sounds and characters still to issue
+    float m_fWaitTime = 0.0f;             // ms of the present wait
+    uint32_t m_dwWaitPhase = 0;           // 0x2: effects, sounds and characters still to issue
     BtChrWork* m_pWaitEndActor = nullptr; // an actor whose action ends before the start
 
     // --- Battle state tests, unit queries and attached effects (cbattle_state.cpp)
@@ -2252,7 +2270,6 @@ public:
     // Clears the hidden flag of the effect work of units 0-15.
     void UnhideChrEffectWorks();
 
-
     // --- Entry, frame loop, pinch (cbattle_entry.cpp, cbattle_run.cpp, cbattle_pinch.cpp) ---
     // Encounter kinds.
     static constexpr uint8_t kEncounterNormal = 0;
@@ -2305,11 +2322,11 @@ public:
     // Top phase 6: the result sequence of the end kind; non-zero while it
     // runs (cbattle_results.cpp).
     int32_t Results();
-    uint8_t m_bDrawSkipMark = 0;    // the current frame does not draw
-    uint8_t m_bRunInit = 0;         // phase 0 has waited its first frame
-    uint8_t m_bReleased = 0;        // Release ran
-    int32_t m_nLoadBusyFrames = 0;  // frames the loading-busy flag has been set
-    int32_t m_nVolatileLast = 0;    // battle packs not yet walked by the purge
+    uint8_t m_bDrawSkipMark = 0;   // the current frame does not draw
+    uint8_t m_bRunInit = 0;        // phase 0 has waited its first frame
+    uint8_t m_bReleased = 0;       // Release ran
+    int32_t m_nLoadBusyFrames = 0; // frames the loading-busy flag has been set
+    int32_t m_nVolatileLast = 0;   // battle packs not yet walked by the purge
     // Frames the battle drew with the battle map (the 3D pass).
     uint32_t m_dwFramesDrawn = 0;
 
@@ -2545,8 +2562,7 @@ public:
     void RestoreChrPos(bool restorePositions);
     // Loads the character texture of `id` into resource slot `slot` of the
     // work's body, listed for channel `channel`'s release when `keep`.
-    int32_t LoadChrResource(BtChrWork* work, int32_t slot, uint32_t id, bool keep,
-                            int32_t channel);
+    int32_t LoadChrResource(BtChrWork* work, int32_t slot, uint32_t id, bool keep, int32_t channel);
     // Once per battle frame: the pending releases of each channel two frame
     // steps after their last request.
     void StepDeferredRelease();
@@ -2756,7 +2772,6 @@ public:
     // Neighbours of the frame and the HUD other battle work builds, each
     // logging what it leaves out (cbattle_pending_draw_b.cpp).
     void DrawChainOverlays();
-    void DrawHintPortraits();
     void UpdateSBreakButton(BtChrWork* actor, int32_t mode);
 
     // --- Effect skip and damage cues (cbattle_skip.cpp) ------------------------

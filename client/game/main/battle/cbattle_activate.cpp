@@ -629,6 +629,7 @@ void CBattle::TeamRush()
         }
         if (IsTutorialStep(kTutorialTeamRush)) {
             OpenTutorial(kTutorialTeamRush, 0);
+            break;
         }
         m_pSaveData->ClearMode(kSaveModeBattleInput);
         ResetCursorState();

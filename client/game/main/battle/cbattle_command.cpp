@@ -59,7 +59,7 @@ constexpr uint16_t kTutorialCommand2 = 16;
 constexpr uint16_t kTutorialAttack = 2;
 constexpr uint16_t kTutorialChain = 128;
 constexpr uint16_t kTutorialRetreat = 512;
-constexpr int kRetreatTutorialReturn = 15;
+constexpr int kRetreatTutorialDelay = 15; // logic steps the battle runs on first
 constexpr int32_t kAreaFirst = 10;
 constexpr int32_t kAreaNeedsTargets = 13;
 constexpr int32_t kAreaNeedsTargets2 = 14;
@@ -418,8 +418,11 @@ void CBattle::TargetSelect()
     if (m_MainMenu.GetResult() == CBattleMainMenu::kAttack && !m_MainMenu.IsFinished() &&
         IsTutorialStep(kTutorialAttack)) {
         OpenTutorial(kTutorialAttack, 0);
-    } else if (CItemProc::IsItemRange330(actor->m_wActId) != 0 && IsTutorialStep(kTutorialChain)) {
+        return;
+    }
+    if (CItemProc::IsItemRange330(actor->m_wActId) != 0 && IsTutorialStep(kTutorialChain)) {
         OpenTutorial(kTutorialChain, 0);
+        return;
     }
     m_pSaveData->ClearMode(kSaveModeBattleInput);
     uint8_t shape = 0;
@@ -562,7 +565,8 @@ void CBattle::Retreat()
     switch (m_nSubStep) {
     case 0: {
         if (IsTutorialStep(kTutorialRetreat)) {
-            OpenTutorial(kTutorialRetreat, kRetreatTutorialReturn);
+            OpenTutorial(kTutorialRetreat, kRetreatTutorialDelay);
+            break;
         }
         if (m_pGlobal->IsReportOpen() != 0) {
             m_pGlobal->CloseReport();

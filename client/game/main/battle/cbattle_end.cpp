@@ -64,6 +64,7 @@ constexpr int kParty = 4;
 constexpr int kSupportFirst = 16;
 constexpr int kSupportLast = 17;
 constexpr uint16_t kTutorialSBreak = 32;
+constexpr int32_t kSBreakTutorialDelay = 15; // logic steps the battle runs on first
 constexpr int kCaptureSlot = 2;
 constexpr int kClearedPackSlots = 65;
 constexpr int kPackSlotKept = 11; // a pack slot in this state keeps its flag 2
@@ -198,11 +199,13 @@ void CBattle::WaitActionEnd()
         }
         current->m_byDone = 1;
     }
+    // The S-Break page takes over the step; the step comes back here when
+    // the page ends and goes on.
     if (IsTutorialStep(kTutorialSBreak)) {
         for (int n = 0; n < kParty; ++n) {
             if (CanSBreak(n)) {
-                OpenTutorial(kTutorialSBreak, kStepCommit);
-                break;
+                OpenTutorial(kTutorialSBreak, kSBreakTutorialDelay);
+                return;
             }
         }
     }

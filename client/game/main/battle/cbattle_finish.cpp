@@ -288,11 +288,14 @@ void CBattle::RebuildSaveState()
 
 bool CBattle::RestoreSnapshot()
 {
+    // The tutorial pages shown in this battle stay shown, also on a retry.
+    const uint16_t shownPages = m_pGlobal->m_SaveData.m_TutorialSteps;
     if (m_pGlobal->m_SaveData.Copy(m_SaveSnapshot) == 0) {
         DebugPrint("CBattle::BattleFinish: the save state could not be restored from the battle's "
                    "start; it stays as the battle left it\n");
         return false;
     }
+    m_pGlobal->m_SaveData.m_TutorialSteps = shownPages;
     return true;
 }
 

@@ -118,7 +118,6 @@ void CBattle::DrawFrame()
     window.SetGuState(kGuSceneLayer, 0, 0);
 
     g.DrawWindowList();
-    DrawHintPortraits();
     g.DrawFieldOverlay2D();
 
     DrawDebugBanners();

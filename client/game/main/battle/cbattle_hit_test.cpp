@@ -35,7 +35,7 @@ bool CBattle::IsEvaded(BtChrWork* attacker, BtChrWork* target)
 {
     const uint8_t* record = GetMagicData(attacker, attacker->m_wActId);
     const uint16_t recordFlags = record != nullptr ? ReadLE16(record + 2) : 0;
-    if (m_nTutorialKind >= 2 && m_nTutorialKind <= 6) {
+    if (IsTutorialBattle()) {
         return false;
     }
     const uint16_t kind = attacker->m_wActKind;

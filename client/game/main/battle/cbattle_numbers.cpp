@@ -230,7 +230,6 @@ void CBattle::OpenActionMenu(int32_t kind)
                          ? &CGlobal::NotifyHelp<&CGlobal::SetHelpWindowItem>
                          : &CGlobal::NotifyHelp<&CGlobal::SetHelpWindowFromBattle>,
                      &g};
-    g.SetupHelpWindow();
     g.m_InfoWindow.SetWindow(kHelpX, kHelpY, kHelpWidth, kHelpHeight, HelpStyle(kind), kHelpLines,
                              0);
     m_MagMenu.RestoreCursor(m_nCurrentActor);

@@ -10,6 +10,13 @@ void CBattleSBreakMenu::RequestClose()
                                "built yet; nothing to close\n");
 }
 
+void CBattleSBreakMenu::ClearCloseRequest()
+{
+    static bool s_reported = false;
+    DebugPrintOnce(s_reported, "CBattleSBreakMenu::ClearCloseRequest: the S-Break buttons are not "
+                               "built yet; no close request to withdraw\n");
+}
+
 bool CBattle::ExecSBreak(BtChrWork* actor)
 {
     DebugPrint("CBattle::ExecSBreak(%u): the S-Break is not built yet; it fails\n", actor->m_wNo);

@@ -1,6 +1,6 @@
 // Neighbours of the battle's frame, HUD and condition upkeep that other
-// battle work builds: the chain craft's overlays, the S-Break buttons, the game-over screen
-// and the hint portraits. Each logs what it leaves out.
+// battle work builds: the chain craft's overlays, the S-Break buttons and
+// the game-over screen. Each logs what it leaves out.
 #include "game/main/battle/cbattle.h"
 #include "system/debug_print.h"
 
@@ -9,13 +9,6 @@ void CBattle::DrawChainOverlays()
     static bool s_reported = false;
     DebugPrintOnce(s_reported, "CBattle::DrawChainOverlays: the chain craft's screen overlays are "
                                "not built yet; none drawn\n");
-}
-
-void CBattle::DrawHintPortraits()
-{
-    static bool s_reported = false;
-    DebugPrintOnce(s_reported, "CBattle::DrawHintPortraits: the hint portraits and tutorial "
-                               "pointers are not built yet; none drawn\n");
 }
 
 void CBattle::UpdateSBreakButton(BtChrWork* actor, int32_t mode)

@@ -1,14 +1,8 @@
 // Neighbours of the turn loop that come with the battle's S-Break menu,
-// presentation and tutorials. Until built each logs what it
+// presentation and AT-bar icons. Until built each logs what it
 // leaves out.
 #include "game/main/battle/cbattle.h"
 #include "system/debug_print.h"
-
-namespace {
-
-enum : int32_t { kStepEndCheck = 29 };
-
-} // namespace
 
 void CBattle::PollSBreakInput()
 {
@@ -36,20 +30,6 @@ void CBattle::HideGauges(int32_t)
     static bool s_reported = false;
     DebugPrintOnce(s_reported, "CBattle::HideGauges: the status gauges of the turn loop are not "
                                "built yet; nothing hidden\n");
-}
-
-// The steps the turn loop reaches only when a script sets them: the action
-// ends (step 29).
-void CBattle::EndStepNotBuilt(const char* name)
-{
-    DebugPrint("CBattle::%s: not built yet; the action ends\n", name);
-    m_nStep = kStepEndCheck;
-    m_nSubStep = 0;
-}
-
-void CBattle::RunTutorial()
-{
-    EndStepNotBuilt("RunTutorial");
 }
 
 int32_t CBattle::PlayBonusVoice(const BtChrWork*)

@@ -687,6 +687,10 @@ void CBattle::Release()
     m_ArtsName.Destroy();
     m_ArtsName2.Destroy();
     m_BtlWindow.Destroy();
+    for (CHintPortrait& hint : m_aHint) {
+        hint.Destroy();
+        g.RemoveWindow(&hint);
+    }
     m_ResultBonus.Destroy();
     // The result windows live in the battle block, which is freed after this.
     for (CBTResultChara& panel : m_aResultChara) {

@@ -116,6 +116,18 @@ const char* CBattle::GetMagicName(const BtChrWork* actor, int32_t id) const
     return actor->m_aaszMagicText[own] + kOwnHelpBytes;
 }
 
+const char* CBattle::GetActorMagicHelp(int32_t id) const
+{
+    if (id < kOwnActionBase) {
+        return m_pGlobal != nullptr ? m_pGlobal->m_ItemProc.GetMagicHelp(id) : nullptr;
+    }
+    const int32_t own = id - kOwnActionBase;
+    if (m_nCurrentActor < 0 || m_nCurrentActor >= kActors || own >= BtChrWork::kOwnMagic) {
+        return nullptr;
+    }
+    return m_aChrWork[m_nCurrentActor].m_aaszMagicText[own];
+}
+
 CBattle::TargetRule CBattle::GetTargetRule(const BtChrWork* user, int32_t actionKind) const
 {
     TargetRule rule;

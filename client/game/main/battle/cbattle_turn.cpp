@@ -420,10 +420,8 @@ void CBattle::TurnAdvance()
                           : IsTutorialStep(kPageTurnStart) ? kPageTurnStart
                                                            : 0;
     if (page != 0) {
-        OpenTutorial(page, m_nStep);
-        if (m_nStep == kStepTutorial) {
-            return;
-        }
+        OpenTutorial(page, 0);
+        return;
     }
     m_fStepTimer = 0.0f;
     m_ActTurn.PushSnapshot(CActTurnWindow::kAllSnapshots);

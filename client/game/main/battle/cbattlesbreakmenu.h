@@ -8,6 +8,8 @@ class CBattleSBreakMenu {
 public:
     // Asks the buttons to slide out when the command has been chosen.
     void RequestClose();
+    // Lets the buttons take input again.
+    void ClearCloseRequest();
     // The buttons in the HUD, and the overlay over the popups; logged until
     // the buttons are built.
     void Draw();

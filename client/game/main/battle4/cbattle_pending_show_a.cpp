@@ -17,9 +17,3 @@ void ClearBodyAfterImage(CBattle& battle, BtChrObj* body)
                battle.ActorNo(body->m_pWork));
 }
 
-int32_t StepScriptInfoWindow(CBattle&)
-{
-    DebugPrint("cas_sub 74: the scripted information window is not built yet; the script goes "
-               "on\n");
-    return 0;
-}

@@ -14,6 +14,3 @@ struct BtChrWork;
 void SetBodyAfterImage(CBattle& battle, BtChrObj* body, uint16_t interval, uint16_t time);
 void ClearBodyAfterImage(CBattle& battle, BtChrObj* body);
 
-// One step of the scripted information window; 1 while it is open. The
-// stand-in opens none and answers 0.
-int32_t StepScriptInfoWindow(CBattle& battle);

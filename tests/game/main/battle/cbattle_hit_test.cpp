@@ -161,7 +161,7 @@ TEST_F(DamageApplication, DrainsWakeUpAndSpentPetrification)
 TEST_F(DamageApplication, TheLastHitTutorialLiftsPartyGainsToOneHundred)
 {
     m_battle->m_wTutorialPages = 32;
-    m_g->m_wTutorialShown = 0;
+    m_g->m_SaveData.m_TutorialSteps = 0;
     // An enemy hitting a party member: the target's pass lifts the enemy's
     // gain too, the enemy's own pass does not.
     Actor(3)->m_Status.m_wCP = 30;
@@ -171,7 +171,7 @@ TEST_F(DamageApplication, TheLastHitTutorialLiftsPartyGainsToOneHundred)
 
     Hit(1000);
     EXPECT_EQ(Actor(kAttacker)->m_Status.m_wCP, 100);
-    m_g->m_wTutorialShown = 32;
+    m_g->m_SaveData.m_TutorialSteps = 32;
     Actor(kAttacker)->m_Status.m_wCP = 0;
     Hit(1000);
     EXPECT_EQ(Actor(kAttacker)->m_Status.m_wCP, 4);

@@ -169,13 +169,28 @@ TEST_F(BattlePopups, TheEnemyInformationShowsWhatTheNotebookHasEarned)
     m_battle->UpdateTargetInfo(0);
     EXPECT_EQ(m_battle->m_BtlWindow.m_dwKnowledge, 0x40u) << "no notebook entry";
 
+    // The viewer's quartz 172 or 168 reveals every entry.
+    m_g->m_SaveData.SetMode(CSSaveData::kModeInBattle);
+    m_g->m_BattleState = BattleState::Running;
+    for (uint16_t quartz : {172, 168}) {
+        Actor(0)->m_awQuartz[2] = quartz;
+        m_battle->m_anTarget[2] = -1;
+        m_battle->UpdateTargetInfo(0);
+        m_battle->m_anTarget[2] = 11;
+        m_battle->UpdateTargetInfo(0);
+        EXPECT_EQ(m_battle->m_BtlWindow.m_dwKnowledge, 0x40u | 0x3FE3Fu) << quartz;
+    }
+    Actor(0)->m_awQuartz[2] = 0;
+    m_g->m_SaveData.ClearMode(CSSaveData::kModeInBattle);
+    m_g->m_BattleState = BattleState::None;
+
     m_battle->m_anTarget[2] = 2;
     m_battle->UpdateTargetInfo(0);
     EXPECT_EQ(m_battle->m_BtlWindow.m_dwKnowledge, 0u);
     EXPECT_EQ(m_battle->m_BtlWindow.m_->m_bHelpMode, 1) << "a party member's view";
 }
 
-TEST_F(BattlePopups, TheInformationWindowOpensOnTheOtherHalfOnlyWhenTheTargetChanges)
+TEST_F(BattlePopups, TheInformationWindowOpensCentredOnlyWhenTheTargetChanges)
 {
     // Two grid columns whose bodies land on either half of the screen.
     constexpr float kNone = 1000.0f;
@@ -198,7 +213,10 @@ TEST_F(BattlePopups, TheInformationWindowOpensOnTheOtherHalfOnlyWhenTheTargetCha
     m_battle->m_anTarget[2] = 9;
     m_battle->UpdateTargetInfo(0);
     EXPECT_NE(m_battle->m_dwFlags & CBattle::kFlagTargetInfo, 0u);
-    EXPECT_EQ(m_battle->m_BtlWindow.m_->m_nX, 327);
+    // The enemy view is wider than either half of the screen: it is centred
+    // across whichever half the target stands on.
+    const int32_t centred = (480 - m_battle->m_BtlWindow.GetOuterWidth()) / 2;
+    EXPECT_EQ(m_battle->m_BtlWindow.m_->m_nX, centred);
     EXPECT_EQ(m_g->IsWindowListed(&m_battle->m_BtlWindow), 1);
 
     // The same target again: the window stays as it is.
@@ -208,7 +226,7 @@ TEST_F(BattlePopups, TheInformationWindowOpensOnTheOtherHalfOnlyWhenTheTargetCha
 
     m_battle->m_anTarget[2] = 12;
     m_battle->UpdateTargetInfo(0);
-    EXPECT_EQ(m_battle->m_BtlWindow.m_->m_nX, 44);
+    EXPECT_EQ(m_battle->m_BtlWindow.m_->m_nX, centred);
     EXPECT_EQ(m_battle->m_anTarget[3], 12);
 
     // No target: closed and the flag cleared.

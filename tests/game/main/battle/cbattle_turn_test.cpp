@@ -167,6 +167,33 @@ TEST_F(Turns, ATBonusAwards)
     }
 }
 
+TEST_F(Turns, AKindTwoBattleTeachesTheBarFirstAndTheBonusOnlyWithABonusAtTheHead)
+{
+    m_battle->m_nTutorialKind = 2;
+    m_battle->SetTutorialPages();
+    m_g->m_SaveData.m_TutorialSteps = 0;
+    m_battle->m_nStep = 19;
+    m_battle->m_nSubStep = 2;
+    Frame();
+    EXPECT_EQ(m_battle->m_nStep, 59);
+    EXPECT_EQ(m_battle->m_wTutorialPage, 0x1);
+    EXPECT_EQ(m_battle->m_nTutorialStep, 19) << "the advance comes back after the page";
+    EXPECT_EQ(m_battle->m_nTutorialSubStep, 2);
+
+    // A later turn without an AT bonus at the head goes on to the bonus step.
+    m_battle->CloseTutorial();
+    Frame();
+    EXPECT_EQ(m_battle->m_nStep, 9);
+
+    m_battle->m_nStep = 19;
+    m_battle->m_nSubStep = 2;
+    ActiveBonus(1);
+    Frame();
+    EXPECT_EQ(m_battle->m_nStep, 59);
+    EXPECT_EQ(m_battle->m_wTutorialPage, 0x4);
+    EXPECT_EQ(m_g->m_SaveData.m_TutorialSteps, 0x1 | 0x4);
+}
+
 TEST_F(Turns, UnhandledStepsEndTheAction)
 {
     for (int step : {11, 20, 22, 24, 99}) {

@@ -76,6 +76,9 @@ void CampArtsTest::SetUp()
     m_camp->m_nCampTex = static_cast<int16_t>(m_white);
     m_camp->m_nIconTex = static_cast<int16_t>(m_white);
     m_g->SetupHelpWindow();
+    // The help line lists itself fading in, which holds the menus' input
+    // until it is open: the tests skip the fade.
+    m_g->m_InfoWindow.SetWorkFlags(kWorkOpen);
 }
 
 void CampArtsTest::TearDown()

@@ -74,6 +74,9 @@ void CampEquipTest::SetUp()
     m_camp->m_nStatusTex = static_cast<int16_t>(m_white);
     m_camp->m_nIconTex = static_cast<int16_t>(m_icon);
     m_g->SetupHelpWindow();
+    // The help line lists itself fading in, which holds the menus' input
+    // until it is open: the tests skip the fade.
+    m_g->m_InfoWindow.SetWorkFlags(kWorkOpen);
     m_g->m_StringPool.CreateCommonStringsBuffer();
 }
 
