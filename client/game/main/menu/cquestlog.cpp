@@ -27,7 +27,7 @@ constexpr int32_t kRankPoints[] = {16,  41,  56,  70,  89,  110, 130, 150,
 static_assert(std::size(kRankPoints) == CQuestLog::kRanks - 1);
 
 // The promotion gift of each new rank; rank 15 has none.
-constexpr int32_t kRankGift[] = {0,  76,  172, 77,   145,  79,  153, 78, 146,
+constexpr int32_t kRankGift[] = {0,  76, 172, 77,   145,  79,  153, 78, 146,
                                  80, 81, 152, 1615, 1515, 176, 0,   0};
 constexpr int32_t kOtherRankGift = 10;
 

@@ -347,9 +347,8 @@ void CTerminalReportWindow::DrawRankTitle()
     }
     const int32_t x = w.m_nX - bytes * 6 + 442 - static_cast<int32_t>((s - kRankScale) * 32.0f);
     const int32_t y = w.m_nY + 48;
-    m_pGlobal->m_Font.DrawString(x, y, title, x, y, x + bytes * kRankGlyph, y + kRankGlyph,
-                                 kWhite, 0.0f, w.m_fAlpha / kFullAlpha, kRankScale,
-                                 s / kRankScale);
+    m_pGlobal->m_Font.DrawString(x, y, title, x, y, x + bytes * kRankGlyph, y + kRankGlyph, kWhite,
+                                 0.0f, w.m_fAlpha / kFullAlpha, kRankScale, s / kRankScale);
 }
 
 void CTerminalReportWindow::DrawGift()
@@ -364,7 +363,7 @@ void CTerminalReportWindow::DrawGift()
     const char* name = g.m_ItemProc.GetItemName(item);
     std::snprintf(text, sizeof(text),
                   g.m_ItemProc.GetItemType(item) == CItemProc::kQuartzType ? "Quartz[%s]"
-                                                                            : "accessory[%s]",
+                                                                           : "accessory[%s]",
                   name != nullptr ? name : "");
     const int32_t bytes = static_cast<int32_t>(std::strlen(text));
     PutText((208 - bytes * 8) / 2 + 240, 146, text, kGiftColour, kNormal, 1.0f);

@@ -26,7 +26,7 @@ public:
     bool TakesSkip() const { return m_nStep < 12 || m_nStep > 14; }
 
     int32_t m_nQuest = 0;
-    int32_t m_nStep = 0; // 0 before set-up, then 1-19
+    int32_t m_nStep = 0;  // 0 before set-up, then 1-19
     int32_t m_nTimer = 0; // milliseconds since the last step change
     int32_t m_nShownRank = 0;
     int32_t m_nShownDP = 0;

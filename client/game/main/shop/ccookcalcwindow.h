@@ -13,7 +13,7 @@ class CCookCalcWindow : public CYr6Window {
 public:
     static constexpr int32_t kInnerWidth = 136;
     static constexpr int32_t kInnerHeight = 197;
-    static constexpr int kRecipes = 32; // recipes looked at
+    static constexpr int kRecipes = 32;  // recipes looked at
     static constexpr int kMaxLines = 24; // names shown
     // Name colours: short of this ingredient, short of another, enough.
     static constexpr int kShortOfThis = 6;

@@ -30,19 +30,9 @@ constexpr uint32_t kLowered = 0xFFFF0000;
 void FillRow(CEquipCalcWindow::Row& row, const PartyParameter& p)
 {
     const int32_t values[CEquipCalcWindow::kValues] = {
-        p.m_nSTR,
-        p.m_nATS,
-        p.m_nDEX,
-        p.m_nDEF,
-        p.m_nADF,
-        p.m_nAGL,
-        p.m_nSPD,
-        p.m_nMOV,
-        p.m_nMod3,
-        static_cast<int32_t>(p.m_dwMaxHP),
-        p.m_wMaxEP,
-        p.m_nMod1,
-        p.m_nMod2,
+        p.m_nSTR,   p.m_nATS,  p.m_nDEX,  p.m_nDEF,  p.m_nADF,
+        p.m_nAGL,   p.m_nSPD,  p.m_nMOV,  p.m_nMod3, static_cast<int32_t>(p.m_dwMaxHP),
+        p.m_wMaxEP, p.m_nMod1, p.m_nMod2,
     };
     for (int i = 0; i < CEquipCalcWindow::kValues; ++i) {
         row[i] = values[i];
@@ -84,8 +74,7 @@ void CEquipCalcWindow::RestoreParameter(PartyParameter& record, const PartyParam
 
 void CEquipCalcWindow::DrawText(int32_t, int32_t)
 {
-    if (m_ == nullptr || m_pOwner == nullptr || m_nEntry < 0 ||
-        m_nEntry >= CCampBase::kEntries) {
+    if (m_ == nullptr || m_pOwner == nullptr || m_nEntry < 0 || m_nEntry >= CCampBase::kEntries) {
         return;
     }
     const uint16_t chr = m_pOwner->GetChrIdAt(m_nEntry);

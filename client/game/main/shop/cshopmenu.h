@@ -8,10 +8,10 @@
 #include "game/main/shop/ccookcalcwindow.h"
 #include "game/main/shop/cequipcalcwindow.h"
 #include "game/main/shop/cexchangemenu.h"
-#include "game/main/shop/ctradecalcwindow.h"
 #include "game/main/shop/citemmenu.h"
 #include "game/main/shop/cshopnamewindow.h"
 #include "game/main/shop/cshoptopmenu.h"
+#include "game/main/shop/ctradecalcwindow.h"
 #include "game/main/shop/shop_table.h"
 
 class CGlobal;

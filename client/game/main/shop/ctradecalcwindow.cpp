@@ -61,8 +61,8 @@ void CTradeCalcWindow::DrawText(int32_t, int32_t)
     } else {
         PutText(-4, -4, "        Modding Parts     Required Item", kRuleColour, kNormal, 1.0f);
     }
-    const uint8_t* record = trade ? g.m_ItemProc.FindTradeEntry1(m_nItem)
-                                  : g.m_ItemProc.FindTradeEntry2(m_nItem);
+    const uint8_t* record =
+        trade ? g.m_ItemProc.FindTradeEntry1(m_nItem) : g.m_ItemProc.FindTradeEntry2(m_nItem);
     if (record == nullptr) {
         return;
     }
@@ -75,8 +75,8 @@ void CTradeCalcWindow::DrawText(int32_t, int32_t)
             continue;
         }
         const bool vyrite = id >= kFirstVyrite && id <= kLastVyrite;
-        const int32_t held = vyrite ? g.m_SaveData.m_Vyrite[id - kFirstVyrite]
-                                    : g.m_ItemProc.GetItemNum(id, 0);
+        const int32_t held =
+            vyrite ? g.m_SaveData.m_Vyrite[id - kFirstVyrite] : g.m_ItemProc.GetItemNum(id, 0);
         const bool enough = held >= count;
         const char* name = vyrite ? kVyriteNames[id - kFirstVyrite] : g.m_ItemProc.GetItemName(id);
         PutText(-4, 18 + 16 * k, name != nullptr ? name : "", enough ? kEnoughColour : kShortColour,

@@ -242,11 +242,9 @@ TEST_F(TerminalReportTest, SkipRulesByStep)
         uint32_t messages;
     };
     const stCase cases[] = {
-        {2, false, 12, 0, 0},  {9, false, 12, 0, 0},
-        {12, false, 12, 77, 0}, {13, false, 13, 77, 0},
-        {14, false, 14, 77, 0}, {15, false, 16, 0, 3},
-        {16, false, 16, 500, 0}, {17, false, 17, 0, 0},
-        {19, true, 19, 0, 0},
+        {2, false, 12, 0, 0},    {9, false, 12, 0, 0},   {12, false, 12, 77, 0},
+        {13, false, 13, 77, 0},  {14, false, 14, 77, 0}, {15, false, 16, 0, 3},
+        {16, false, 16, 500, 0}, {17, false, 17, 0, 0},  {19, true, 19, 0, 0},
     };
     for (const stCase& c : cases) {
         SCOPED_TRACE(c.step);
@@ -377,8 +375,7 @@ TEST_F(TerminalReportTest, TimedOnlyModeWithOnlyNormalQuestsReportsNothing)
     SetQuests({Quest(0, 100, 10), Quest(1, 100, 10, 0x11)});
     Done(0);
     bool timedOut = false;
-    const CapturedOutput out =
-        Capture([&] { timedOut = RunReport(12, {{10, kDecide}}, 200); });
+    const CapturedOutput out = Capture([&] { timedOut = RunReport(12, {{10, kDecide}}, 200); });
     EXPECT_FALSE(timedOut);
     EXPECT_EQ(m_answer, 0);
     EXPECT_NE(out.log.find("\x06No requests that can be reported."), std::string::npos) << out.log;
@@ -393,9 +390,8 @@ namespace {
 
 TEST(RankRewardItem, GiftTableWithNoneForRank15AndTenOutside)
 {
-    const std::pair<int, int32_t> cases[] = {{0, 0},     {1, 76},   {4, 145},  {12, 1615},
-                                             {13, 1515}, {14, 176}, {15, 0},   {16, 0},
-                                             {17, 10},   {-1, 10}};
+    const std::pair<int, int32_t> cases[] = {{0, 0},    {1, 76}, {4, 145}, {12, 1615}, {13, 1515},
+                                             {14, 176}, {15, 0}, {16, 0},  {17, 10},   {-1, 10}};
     for (const auto& [rank, item] : cases) {
         EXPECT_EQ(CQuestLog::GetRankRewardItem(rank), item) << rank;
     }

@@ -12,13 +12,13 @@
 
 namespace {
 
-constexpr uint16_t kSword = 20;   // a weapon only character 0 wears, STR + 20
-constexpr uint16_t kRing = 30;    // an accessory anyone wears, DEF + 5
-constexpr uint16_t kOnion = 50;   // a cooking ingredient
-constexpr uint16_t kSalt = 51;    // another one
-constexpr uint16_t kDish = 60;    // the dishes' item
-constexpr uint16_t kGoods = 70;   // traded goods
-constexpr uint16_t kIngot = 71;   // a required item
+constexpr uint16_t kSword = 20; // a weapon only character 0 wears, STR + 20
+constexpr uint16_t kRing = 30;  // an accessory anyone wears, DEF + 5
+constexpr uint16_t kOnion = 50; // a cooking ingredient
+constexpr uint16_t kSalt = 51;  // another one
+constexpr uint16_t kDish = 60;  // the dishes' item
+constexpr uint16_t kGoods = 70; // traded goods
+constexpr uint16_t kIngot = 71; // a required item
 constexpr int kRecipes = 30;
 
 ItemData Item(uint16_t id, uint8_t type, uint8_t equipClass)
@@ -60,8 +60,7 @@ protected:
             } else if (n == 2) {
                 ingredients[0].count = 3;
             }
-            cook.Add(CookTableWriter::Recipe(static_cast<uint16_t>(n + 1), kDish, ingredients),
-                     "");
+            cook.Add(CookTableWriter::Recipe(static_cast<uint16_t>(n + 1), kDish, ingredients), "");
         }
         TradeTableWriter trade;
         TradeEntry entry{};
