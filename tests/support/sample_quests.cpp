@@ -11,6 +11,7 @@ constexpr uint32_t kOpaque = 0xFF000000u;
 constexpr uint32_t kGridRgb = 0x2C5070;
 constexpr uint32_t kInkRgb = 0xF0F0F0;
 constexpr uint32_t kStampRgb = 0xC02020;
+constexpr int kMenuVisits = 4;
 
 std::vector<QuestDefRow> Quests()
 {
@@ -122,20 +123,22 @@ std::vector<std::pair<std::string, std::string>> Files()
 
 std::string TerminalFunction()
 {
-    return "terminal 1\n"
-           "terminal 7\n"
-           "menu:\n"
-           "terminal 0\n"
-           "switch [s69] 0:requests 1:report done\n"
-           "requests:\n"
-           "quest_list 1 0 0xFFFF\n"
-           "goto menu\n"
-           "report:\n"
-           "terminal 2\n"
-           "goto menu\n"
-           "done:\n"
-           "event_end 0\n"
-           "end\n";
+    // The menu's visits are written out one after another, every jump
+    // forward: the pack tool walks every branch of a script, and a loop
+    // back to the menu would give it endless paths. After the last visit
+    // the terminal reports what is left and closes.
+    std::string code = "terminal 1\nterminal 7\n";
+    for (int k = 0; k < kMenuVisits; ++k) {
+        const std::string n = std::to_string(k);
+        const std::string next = "m" + std::to_string(k + 1);
+        code += "m" + n + ":\nterminal 0\n";
+        code += "switch [s69] 0:q" + n + " 1:r" + n + " done\n";
+        code += "q" + n + ":\nquest_list 1 0 0xFFFF\ngoto " + next + "\n";
+        code += "r" + n + ":\nterminal 2\ngoto " + next + "\n";
+    }
+    code += "m" + std::to_string(kMenuVisits) + ":\nterminal 3\n";
+    code += "done:\nevent_end 0\nend\n";
+    return code;
 }
 
 std::string FinishFirstRequest()

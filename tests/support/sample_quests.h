@@ -30,7 +30,8 @@ constexpr uint8_t kFirstRequestPoints = 10;
 std::vector<std::pair<std::string, std::string>> Files();
 // The look point's script: the terminal's screen and its opening, then the
 // main menu until the player leaves: "Check Requests" shows both quests,
-// "Report to HQ" reports what is done.
+// "Report to HQ" reports what is done. After four choices that do not
+// leave, the terminal reports what is left and closes.
 std::string TerminalFunction();
 // What the villager's talk adds: quest 1 is done.
 std::string FinishFirstRequest();
