@@ -22,6 +22,7 @@
 #include "support/sample_minigames.h"
 #include "support/sample_minimap.h"
 #include "support/sample_notebook.h"
+#include "support/sample_quests.h"
 #include "support/sample_scene.h"
 #include "support/sample_sheets.h"
 #include "support/sample_town_map.h"
@@ -285,6 +286,9 @@ bool WritePlayData(const std::string& dataDir)
         files.push_back(std::move(file));
     }
     for (auto& file : sample_cooking::Files()) {
+        files.push_back(std::move(file));
+    }
+    for (auto& file : sample_quests::Files()) {
         files.push_back(std::move(file));
     }
     for (auto& file : sample_fishing::Files()) {

@@ -26,6 +26,8 @@ std::string WriteQuestTable(const std::vector<QuestDefRow>& rows)
         const size_t at = i * kRecordBytes;
         out[at] = static_cast<char>(row.number);
         out[at + 1] = static_cast<char>(row.kind);
+        Put16(out, at + 2, row.salary);
+        out[at + 4] = static_cast<char>(row.points);
         out[at + 5] = static_cast<char>(row.order);
         const uint32_t title = static_cast<uint32_t>(out.size());
         out += row.title;

@@ -14,6 +14,8 @@ struct QuestDefRow {
     std::string client;
     std::string summary;            // "" points the summary at the client text
     std::vector<std::string> steps; // none points the step table at the client text
+    uint16_t salary = 0;
+    uint8_t points = 0;
 };
 // The rows in quest-number order, then the ending record (number 255);
 // texts follow the records, each title right before its client text (no

@@ -18,6 +18,7 @@
 #include "support/sample_field_glow.h"
 #include "support/sample_fishing.h"
 #include "support/sample_minimap.h"
+#include "support/sample_quests.h"
 #include "support/sample_supplies.h"
 #include "support/scenario_asm.h"
 #include "support/scn_file_builder.h"
@@ -30,6 +31,7 @@ namespace {
 // its jump names a file offset.
 constexpr uint32_t kWalkerCodeAt = 0x4000;
 constexpr uint32_t kGameTableCodeAt = 0x4800;
+constexpr uint32_t kTerminalCodeAt = 0x5000;
 
 std::vector<uint8_t> Code(const std::string& text, uint32_t base = 0)
 {
@@ -153,8 +155,10 @@ std::vector<std::pair<std::string, std::string>> Files(int walkers)
     scene.entries = {start};
     scene.markers = sample_minimap::Markers(kStartX, kStartY);
     scene.Function(Code("end\n")); // 0: init, assembled below
-    // 1: the NPC's talk hands out the camp's sample items.
-    scene.Function(Code("add_item " + std::to_string(sample_camp::kTonic) + " 3\nadd_item " +
+    // 1: the NPC's talk hands out the camp's sample items and finishes the
+    // first request.
+    scene.Function(Code(sample_quests::FinishFirstRequest() + "add_item " +
+                        std::to_string(sample_camp::kTonic) + " 3\nadd_item " +
                         std::to_string(sample_camp::kBronzeSword) + " 1\nadd_item " +
                         std::to_string(sample_camp::kSteelSword) + " 1\nsleep 1000\nend\n"));
     ScnNpcSpec npc;
@@ -194,6 +198,17 @@ std::vector<std::pair<std::string, std::string>> Files(int walkers)
     spot.slot = 0;
     spot.function = 4;
     scene.actionPoints.push_back(spot);
+    // The quest terminal: a look point whose examination opens it
+    // (function 5).
+    scene.functions.push_back(
+        ScnFunctionSpec{Code(sample_quests::TerminalFunction(), kTerminalCodeAt), kTerminalCodeAt});
+    ScnActionPointSpec terminal;
+    terminal.pos = {Thousandths(sample_quests::kTerminalX), 0,
+                    Thousandths(sample_quests::kTerminalY)};
+    terminal.radius = Thousandths(sample_quests::kLookRadius);
+    terminal.slot = 0;
+    terminal.function = 5;
+    scene.actionPoints.push_back(terminal);
     // The monster's chip is the third model (the villager's base names
     // none).
     scene.models = {-1, -1, static_cast<int32_t>(kMonsterChipId),

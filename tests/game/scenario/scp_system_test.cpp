@@ -150,14 +150,14 @@ TEST_F(SystemCommands, TerminalModesAnswerThroughTheRegister)
         const char* code;
         int32_t expected;
     };
+    // A report with nothing to report waits for its message to be closed:
+    // the quit request closes it here.
+    m_g->m_Window.m_quit = 1;
+    EXPECT_EQ(Run("terminal 12"), CQuestLog::kClosed);
+    m_g->m_Window.m_quit = 0;
     const Case cases[] = {
-        {"terminal 12", CQuestLog::kClosed},
-        {"terminal 9", -1},
-        {"terminal 4", 0},
-        {"terminal 5", kUntouched},
-        {"terminal 6", kUntouched},
-        {"terminal 10", kUntouched},
-        {"terminal 11", kUntouched},
+        {"terminal 9", -1},         {"terminal 4", 0},           {"terminal 5", kUntouched},
+        {"terminal 6", kUntouched}, {"terminal 10", kUntouched}, {"terminal 11", kUntouched},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(Run(c.code), c.expected) << c.code;

@@ -26,6 +26,11 @@ constexpr int32_t kRankPoints[] = {16,  41,  56,  70,  89,  110, 130, 150,
                                    197, 224, 269, 294, 324, 376, 1000};
 static_assert(std::size(kRankPoints) == CQuestLog::kRanks - 1);
 
+// The promotion gift of each new rank; rank 15 has none.
+constexpr int32_t kRankGift[] = {0,  76, 172, 77,   145,  79,  153, 78, 146,
+                                 80, 81, 152, 1615, 1515, 176, 0,   0};
+constexpr int32_t kOtherRankGift = 10;
+
 bool StepInRange(const char* what, int quest, int step)
 {
     if (step >= 0 && step < CQuestLog::kSteps) {
@@ -188,4 +193,12 @@ int CQuestLog::CalcRank(int32_t points)
         ++rank;
     }
     return rank;
+}
+
+int32_t CQuestLog::GetRankRewardItem(int rank)
+{
+    if (rank < 0 || rank >= static_cast<int>(std::size(kRankGift))) {
+        return kOtherRankGift;
+    }
+    return kRankGift[rank];
 }

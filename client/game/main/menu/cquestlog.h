@@ -57,6 +57,9 @@ public:
     int RunTerminal(uint8_t mode);
     // The detective rank, 0-15, of a point total.
     static int CalcRank(int32_t points);
+    // The item given for a promotion to `rank`; 0 for none (ranks 0, 15
+    // and 16), 10 for a rank outside 0-16.
+    static int32_t GetRankRewardItem(int rank);
 
     // --- Definitions and notebook texts (cquestlog_texts.cpp) ---
     static constexpr int kDetailLines = 11;

@@ -104,10 +104,10 @@ int CTerminal::Open(int mode)
     }
     case 2:
     case 12:
-        Report();
+        Report(mode);
         return kClosed;
     case 3:
-        Report();
+        Report(mode);
         Destroy();
         return kClosed;
     default:

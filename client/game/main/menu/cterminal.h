@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "game/main/menu/canimesprite.h"
+#include "game/main/menu/cterminalreportwindow.h"
 #include "game/main/menu/cyr6menu.h"
 
 struct CCLmImage;
@@ -51,6 +52,7 @@ class CTerminal : public CYr6Window {
 public:
     static constexpr int kMaxRequests = 12;
     static constexpr int kMenuLines = 3;
+    static constexpr int kReportCards = 32;
     // Animation states: idle, opening (1-3), closing (10-11), waiting for
     // the face's fade.
     static constexpr int32_t kStateIdle = 0;
@@ -80,8 +82,11 @@ public:
     void CloseQuestList();
     // Starts the closing animation and stops the voices.
     void Finish();
-    // Runs the report to headquarters.
-    void Report();
+    // The report to headquarters: every done, unreported quest (timed ones
+    // only in mode 12) is reported, paid and shown on a card of its own, at
+    // most kReportCards at a time. Mode 3 clears the screen behind the
+    // cards. Answers 0.
+    int Report(int mode);
 
     int32_t m_nTex[3] = {-1, -1, -1}; // background, face, scan lines
     int32_t m_nReportTex = -1;
@@ -91,6 +96,7 @@ public:
     CTerminalQuestMenu m_questList;
     CTerminalQuestWindow m_details;
     CAnimeSprite m_sprite[3]; // scan lines, face, grid
+    CTerminalReportWindow m_report[kReportCards];
     uint32_t m_menuValues[kMenuLines] = {};
     uint8_t m_menuEnables[kMenuLines] = {};
     uint32_t m_questValues[kMaxRequests] = {};

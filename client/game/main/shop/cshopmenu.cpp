@@ -136,6 +136,11 @@ void CShopMenu::Release()
     m_QuartzMenu.Destroy();
     m_PreviewWnd.Destroy();
     m_PointWindow.Destroy();
+    for (CEquipCalcWindow& window : m_EquipCalc) {
+        window.Destroy();
+    }
+    m_CookCalc.Destroy();
+    m_TradeCalc.Destroy();
     ReleaseSheet(g, m_nCampTex);
     ReleaseSheet(g, m_nStatusTex);
     ReleaseSheet(g, m_nIconTex);

@@ -7,15 +7,19 @@
 #include "game/main/camp/ccamppicture.h"
 #include "game/main/camp/ccampstatuswindow.h"
 #include "game/main/menu/cmenunumexchange.h"
+#include "game/main/shop/ccookcalcwindow.h"
+#include "game/main/shop/cequipcalcwindow.h"
 #include "game/main/shop/cexchangemenu.h"
 #include "game/main/shop/citemmenu.h"
 #include "game/main/shop/cshopnamewindow.h"
 #include "game/main/shop/cshopsubwindow.h"
 #include "game/main/shop/cshoptopmenu.h"
+#include "game/main/shop/ctradecalcwindow.h"
 #include "game/main/shop/shop_table.h"
 
 class CGlobal;
 class CMenuNum;
+class CPadState;
 class CYr6Window;
 
 // A shop opened by a script: the shop's record from "text/t_shop._dt", its
@@ -212,6 +216,22 @@ public:
     // and the info window's number.
     void OnSellQuantity(int32_t value);
 
+    // The comparison windows beside the goods list, one kind at a time: a
+    // window per party entry with its values before and after wearing
+    // `item`, the known recipes using an ingredient, or what a trade or make
+    // counter requires. Each closes the other kinds.
+    void ShowEquipCalc(int item);
+    void ShowCookCalc(int item);
+    void ShowTradeCalc(int item);
+    // Closes every comparison window and clears the page flags.
+    void CloseCalcWindows();
+    // Puts the open equipment windows on their page places: four show,
+    // the others wait off-screen to the right.
+    void PlaceCalcWindows(int flipped);
+    // A new press of pad bit 0x1 turns the page of equipment windows when
+    // there are more than four. Answers true.
+    bool FlipCalcPage(const CPadState& pad);
+
     CGlobal* m_pGlobal = nullptr;
     CShopTopMenu m_TopMenu;
     CShopNameWindow m_NameWindow;
@@ -231,6 +251,10 @@ public:
     CCampStatusWindow m_StatusWindow;
     // The synthesis list's line values.
     uint32_t m_adwSynthesisValue[stShopEntry::kItems] = {};
+    // The comparison windows.
+    CEquipCalcWindow m_EquipCalc[kEntries];
+    CCookCalcWindow m_CookCalc;
+    CTradeCalcWindow m_TradeCalc;
 
     stShopRecord m_Record{};
     uint8_t m_bKind = 0;      // the record's kind (1-8)

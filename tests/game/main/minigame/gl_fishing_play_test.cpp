@@ -215,7 +215,7 @@ TEST_F(GlFishingPlay, TheLeaderFishesAtTheSpotLandsAFishAndWalksOn)
     EnterField();
     ASSERT_EQ(Count(sample_fishing::kRod), sample_fishing::kRods) << "the scene's init stocks it";
     ASSERT_EQ(Count(sample_fishing::kBait), sample_fishing::kBaits);
-    ASSERT_EQ(m_g->m_Script.GetLookPointCount(), 1);
+    ASSERT_EQ(m_g->m_Script.GetLookPointCount(), 2) << "the spot and the terminal";
 
     // Right beside the wall, then down to the spot.
     ASSERT_TRUE(WalkUntil(right, [&] { return Leader().m_afPos[0] >= sample_fishing::kLookX; }))

@@ -1,0 +1,232 @@
+// End to end on the OpenGL device with the sample data: the leader walks to
+// the quest terminal and examines it, reads the first request on the quest
+// board and leaves; once the request is done the report to headquarters
+// pays it, shows its card and the field walks on.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "game/main/cglobal.h"
+#include "game/main/cpadstate.h"
+#include "game/main/field/field_pad_roles.h"
+#include "game/main/field/gl_play_data_fixture.h"
+#include "game/main/menu/cquestlog.h"
+#include "game/main/menu/gl_capture.h"
+#include "support/fake_input_source.h"
+#include "support/sample_quests.h"
+
+namespace {
+
+constexpr uint16_t kTerminalTarget = 129; // look point 1
+
+bool IsOpen(const CYr6Window& window)
+{
+    return window.m_ != nullptr && (window.m_->m_wFlags & kWorkOpen) &&
+           !(window.m_->m_wFlags & kWorkClosing);
+}
+
+// Presses keys from inside the terminal's frames by what it shows: one
+// press a frame at most, released in the next, each once its window has
+// settled.
+class TerminalDriver {
+public:
+    TerminalDriver(FakeInputSource& input, int decide, int cancel, int down)
+        : m_input(input), m_decide(decide), m_cancel(cancel), m_down(down)
+    {
+    }
+
+    void Frame()
+    {
+        CGlobal& g = *g_pGlobal;
+        const uint32_t now = g.m_Clock.m_dwTime;
+        if (now == m_lastTime) {
+            return;
+        }
+        m_lastTime = now;
+        ++m_frames;
+        if (m_pressed) {
+            m_input.ReleaseAll();
+            m_pressed = false;
+            return;
+        }
+        CTerminal& t = g.m_QuestLog.m_terminal;
+        const CQuestLog& log = g.m_QuestLog;
+        ++m_idle;
+        if (t.m_report[0].m_ != nullptr) {
+            CTerminalReportWindow& card = t.m_report[0];
+            if (m_card.empty() && card.m_nStep >= 5 && card.m_ != nullptr && card.m_->m_nX == 0) {
+                m_card = gl_capture::Capture(g.m_Window);
+            }
+            if (m_idle > 20) {
+                Press(m_decide, "C");
+            }
+            return;
+        }
+        if (IsOpen(t.m_details)) {
+            Press(m_cancel, "D");
+        } else if (IsOpen(t.m_questList)) {
+            Press(log.TestFlags(sample_quests::kFirstRequest, CQuestLog::kAccepted) != 0 ? m_cancel
+                                                                                         : m_decide,
+                  "L");
+        } else if (IsOpen(t.m_menu)) {
+            const int line = t.m_menu.m_->m_nCursor;
+            const bool done = log.TestFlags(sample_quests::kFirstRequest, CQuestLog::kDone) != 0;
+            if (!done && log.TestFlags(sample_quests::kFirstRequest, CQuestLog::kAccepted) != 0) {
+                Press(m_cancel, "M"); // read: leave
+            } else if (!done) {
+                Press(m_decide, "M"); // "Check Requests"
+            } else if (log.TestFlags(sample_quests::kFirstRequest, CQuestLog::kReported) != 0) {
+                Press(m_cancel, "M");
+            } else if (line == 0) {
+                Press(m_down, "M");
+            } else {
+                Press(m_decide, "M"); // "Report to HQ"
+            }
+        }
+    }
+
+    int m_frames = 0;
+    std::vector<uint16_t> m_card;
+    std::string m_trail; // what was pressed in which window
+
+private:
+    void Press(int key, const char* where)
+    {
+        if (m_idle <= 8) {
+            return;
+        }
+        m_trail += where + std::to_string(key) + " ";
+        m_input.PressVirtualKey(key);
+        m_pressed = true;
+        m_idle = 0;
+    }
+
+    FakeInputSource& m_input;
+    const int m_decide;
+    const int m_cancel;
+    const int m_down;
+    bool m_pressed = false;
+    uint32_t m_lastTime = 0;
+    int m_idle = 0;
+};
+
+class GlTerminalPlay : public GlPlayOrToolDataTest {
+protected:
+    ChrWork& Leader() { return m_g->m_SaveData.m_ChrWork[0]; }
+    // A key for the menus' cancel (raw bit 0x2), which the default keyboard
+    // leaves open: the first input slot that latches it.
+    int CancelKey()
+    {
+        constexpr int kKey = 'V';
+        for (int slot = 0; slot < 14; ++slot) {
+            const int32_t kept = m_g->m_Input.m_keyCodes[slot];
+            m_g->m_Input.m_keyCodes[slot] = kKey;
+            m_input.PressVirtualKey(kKey);
+            uint32_t word = 0;
+            CPadState pad;
+            pad.Latch(m_g->m_Input, &word);
+            m_input.ReleaseAll();
+            if ((word & field_pad::kMenu) != 0) {
+                return kKey;
+            }
+            m_g->m_Input.m_keyCodes[slot] = kept;
+        }
+        ADD_FAILURE() << "no input slot latches cancel";
+        return 0;
+    }
+    template <class Done> bool WalkUntil(int key, Done done, int limit = 300)
+    {
+        m_input.PressVirtualKey(key);
+        for (int i = 0; i < limit && !done(); ++i) {
+            Frames(1);
+        }
+        m_input.ReleaseAll();
+        Frames(1);
+        return done();
+    }
+    // Examines the terminal with the driver pressing keys; false when it
+    // was stuck.
+    bool UseTerminal(TerminalDriver& driver, int decide)
+    {
+        constexpr int kFrameLimit = 3000;
+        m_clock.onSleep = [&] {
+            driver.Frame();
+            if (driver.m_frames > kFrameLimit) {
+                m_g->m_Window.m_quit = 1; // a stuck terminal ends the test, not the run
+            }
+        };
+        Tap(decide);
+        m_clock.onSleep = nullptr;
+        m_input.ReleaseAll();
+        // The field takes input again only after a short pause.
+        Frames(30);
+        return driver.m_frames <= kFrameLimit;
+    }
+};
+
+TEST_P(GlTerminalPlay, TheFirstRequestIsReadThenReportedAtTheTerminal)
+{
+    constexpr int kDownSlot = 7;
+    m_g->m_Input.m_keyCodes[kDownSlot] = 'X';
+    const int down = Key(kPadDown);
+    const int up = Key(kPadUp);
+    const int right = Key(kPadRight);
+    const int decide = Key(field_pad::kDecide);
+    const int cancel = CancelKey();
+    EnterField();
+    ASSERT_EQ(m_g->m_Script.GetLookPointCount(), 2);
+    ASSERT_TRUE(WalkUntil(right, [&] { return Leader().m_afPos[0] >= sample_quests::kTerminalX; }))
+        << Leader().m_afPos[0];
+    ASSERT_TRUE(WalkUntil(up, [&] { return m_g->m_wTalkTarget == kTerminalTarget; }))
+        << Leader().m_afPos[0] << ", " << Leader().m_afPos[1];
+
+    // First visit: check the requests, read the first one, leave.
+    CQuestLog& log = m_g->m_QuestLog;
+    TerminalDriver reader(m_input, decide, cancel, down);
+    ASSERT_TRUE(UseTerminal(reader, decide)) << reader.m_trail;
+    EXPECT_NE(log.TestFlags(sample_quests::kFirstRequest, CQuestLog::kAccepted), 0);
+    EXPECT_EQ(log.m_terminal.m_, nullptr) << "the screen closed";
+
+    // The villager's talk finishes the request; here its script's line
+    // runs directly.
+    log.SetFlags(sample_quests::kFirstRequest, CQuestLog::kDone);
+    const int32_t money = m_g->m_SaveData.m_Money;
+    const int32_t points = m_g->m_SaveData.m_RankPoints;
+    ASSERT_EQ(m_g->m_wTalkTarget, kTerminalTarget);
+    TerminalDriver reporter(m_input, decide, cancel, down);
+    // The look point's event ends (event_end) only at the next decide press;
+    // the press after it examines the terminal again.
+    Tap(decide);
+    Frames(30);
+    const size_t logAt = m_log.size();
+    ASSERT_TRUE(UseTerminal(reporter, decide)) << reporter.m_trail;
+    EXPECT_NE(m_log.find("EventStart", logAt), std::string::npos);
+    EXPECT_NE(log.TestFlags(sample_quests::kFirstRequest, CQuestLog::kReported), 0)
+        << reader.m_trail << "/ " << reporter.m_trail << " " << reporter.m_frames;
+    EXPECT_EQ(m_g->m_SaveData.m_Money, money + sample_quests::kFirstRequestSalary);
+    EXPECT_EQ(m_g->m_SaveData.m_RankPoints, points + sample_quests::kFirstRequestPoints);
+    EXPECT_EQ(log.ListReportable(nullptr, 0), 0);
+    EXPECT_EQ(log.m_terminal.m_, nullptr);
+
+    // The card covered the screen: its frame along the top edge.
+    ASSERT_FALSE(reporter.m_card.empty());
+    int frame = 0;
+    for (int x = 0; x < gl_capture::kWidth; ++x) {
+        frame += NearColour(reporter.m_card[static_cast<size_t>(4) * gl_capture::kSide + x],
+                            sample_quests::kCardFrameRgb)
+                     ? 1
+                     : 0;
+    }
+    EXPECT_GT(frame, gl_capture::kWidth * 3 / 4);
+
+    // The field walks on.
+    const float y = Leader().m_afPos[1];
+    ASSERT_TRUE(WalkUntil(
+        down, [&] { return Leader().m_afPos[1] < y - 1.0f; }, 120));
+}
+
+INSTANTIATE_TEST_SUITE_P(SampleData, GlTerminalPlay, testing::Bool(), PlayOrToolDataName);
+
+} // namespace

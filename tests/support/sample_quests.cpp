@@ -1,0 +1,149 @@
+#include "support/sample_quests.h"
+
+#include "support/quest_table_writers.h"
+#include "support/sample_canvas.h"
+
+namespace sample_quests {
+
+namespace {
+
+constexpr uint32_t kOpaque = 0xFF000000u;
+constexpr uint32_t kGridRgb = 0x2C5070;
+constexpr uint32_t kInkRgb = 0xF0F0F0;
+constexpr uint32_t kStampRgb = 0xC02020;
+constexpr int kMenuVisits = 4;
+
+std::vector<QuestDefRow> Quests()
+{
+    QuestDefRow cat;
+    cat.number = 0;
+    cat.kind = 1;
+    cat.title = "Lost Cat";
+    cat.client = "Mrs. Hale";
+    cat.summary = "Her grey cat ran off\x01toward the field.";
+    cat.steps = {"Ask around the square."};
+    cat.salary = kLostCatSalary;
+    cat.points = kLostCatPoints;
+    QuestDefRow first;
+    first.number = kFirstRequest;
+    first.kind = 1;
+    first.title = "First Request";
+    first.client = "Headquarters";
+    first.summary = "Talk to the villager\x01by the well and\x01report back.";
+    first.steps = {"Find the villager."};
+    first.salary = kFirstRequestSalary;
+    first.points = kFirstRequestPoints;
+    return {cat, first};
+}
+
+// Chapter names 0-6, the two collections 7 and 8, the notebook notes
+// 10-69 (none yet), the cover 70-74, the counters 75 and 76 and the
+// guide lines 77-82.
+std::vector<std::string> MemoTexts()
+{
+    std::vector<std::string> texts = {"Prologue",  "Chapter 1", "Chapter 2", "Chapter 3",
+                                      "Chapter 4", "Chapter 5", "Finale",    "Clues",
+                                      "Notes",     ""};
+    texts.resize(70);
+    const char* const tail[] = {"Detective Notebook",
+                                "Varnel Branch",
+                                "Rank",
+                                "Bracer Guild",
+                                "Keep it safe.",
+                                "Requests done ",
+                                "DP ",
+                                "Take requests at",
+                                "the terminal and",
+                                "report them to",
+                                "headquarters for",
+                                "pay and DP.",
+                                ""};
+    for (const char* t : tail) {
+        texts.emplace_back(t);
+    }
+    return texts;
+}
+
+std::string Background()
+{
+    SampleCanvas sheet(512, 256, kOpaque | kBackRgb);
+    for (int x = 0; x < 480; x += 32) {
+        sheet.Fill(x, 0, x + 1, 256, kOpaque | kGridRgb);
+    }
+    for (int y = 0; y < 256; y += 32) {
+        sheet.Fill(0, y, 480, y + 1, kOpaque | kGridRgb);
+    }
+    sheet.Text("HQ LINK", 16, 24, 232, kInkRgb);
+    return sheet.Itp();
+}
+
+std::string Face()
+{
+    SampleCanvas sheet(128, 128, kOpaque | kBackRgb);
+    sheet.Disc(64, 56, 36, kOpaque | kFaceRgb);
+    sheet.Fill(40, 96, 88, 128, kOpaque | kGridRgb);
+    sheet.Text("HQ", 16, 52, 104, kInkRgb);
+    return sheet.Itp();
+}
+
+std::string ScanLines()
+{
+    SampleCanvas sheet(128, 128, 0);
+    for (int y = 0; y < 128; y += 4) {
+        sheet.Fill(0, y, 128, y + 1, 0x40000000u | kInkRgb);
+    }
+    return sheet.Itp();
+}
+
+// The card over the whole screen: a frame round a cream sheet, and the
+// stamp in the cell at the sheet's bottom right.
+std::string ReportCard()
+{
+    SampleCanvas sheet(512, 256, kOpaque | kCardFrameRgb);
+    sheet.Fill(8, 8, 472, 248, kOpaque | kCardRgb);
+    sheet.Text("REPORT", 16, 340, 16, kCardFrameRgb);
+    sheet.Fill(416, 208, 512, 256, 0);
+    sheet.Disc(463, 232, 22, kOpaque | kStampRgb);
+    return sheet.Itp();
+}
+
+} // namespace
+
+std::vector<std::pair<std::string, std::string>> Files()
+{
+    return {
+        {"text/t_quest._dt", WriteQuestTable(Quests())},
+        {"text/t_memo._dt", WriteMemoTable(MemoTexts())},
+        {"etc/tm_back.itp", Background()},
+        {"face/ka01910.itp", Face()},
+        {"etc/tm_filt1.itp", ScanLines()},
+        {"etc/tm_repo2.itp", ReportCard()},
+    };
+}
+
+std::string TerminalFunction()
+{
+    // The menu's visits are written out one after another, every jump
+    // forward: the pack tool walks every branch of a script, and a loop
+    // back to the menu would give it endless paths. After the last visit
+    // the terminal reports what is left and closes.
+    std::string code = "terminal 1\nterminal 7\n";
+    for (int k = 0; k < kMenuVisits; ++k) {
+        const std::string n = std::to_string(k);
+        const std::string next = "m" + std::to_string(k + 1);
+        code += "m" + n + ":\nterminal 0\n";
+        code += "switch [s69] 0:q" + n + " 1:r" + n + " done\n";
+        code += "q" + n + ":\nquest_list 1 0 0xFFFF\ngoto " + next + "\n";
+        code += "r" + n + ":\nterminal 2\ngoto " + next + "\n";
+    }
+    code += "m" + std::to_string(kMenuVisits) + ":\nterminal 3\n";
+    code += "done:\nevent_end 0\nend\n";
+    return code;
+}
+
+std::string FinishFirstRequest()
+{
+    return "quest_set_flags 1 0x10\n";
+}
+
+} // namespace sample_quests
