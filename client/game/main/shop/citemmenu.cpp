@@ -200,6 +200,9 @@ int CItemMenu::MoveCursor(uint32_t word)
     if (m_ == nullptr || (m_->m_wFlags & kWorkClosing) != 0) {
         return kNone;
     }
+    if (m_pShop != nullptr && m_pGlobal != nullptr) {
+        m_pShop->FlipCalcPage(m_pGlobal->m_Pad);
+    }
     return CYr6Menu::MoveCursor(word);
 }
 

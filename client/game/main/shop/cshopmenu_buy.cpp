@@ -8,7 +8,6 @@
 #include "game/main/item/item_records.h"
 #include "game/main/shop/cshopmenu.h"
 #include "game/main/shop/shop_flow.h"
-#include "system/debug_print.h"
 
 using shop_flow::kReportCode;
 
@@ -40,6 +39,8 @@ constexpr int32_t kPacks = static_cast<int32_t>(std::size(kPackKind));
 constexpr int32_t kFirstVyriteId = 990;
 constexpr int32_t kLastVyriteId = 996;
 constexpr int kPairs = 4;
+// Goods of this item type (food) compare the recipes that use them.
+constexpr uint8_t kFoodType = 20;
 
 // The info window's label and number.
 constexpr int32_t kLabelX = -3;
@@ -175,14 +176,23 @@ void CShopMenu::OnGoodsCursor(int32_t index)
     CGlobal& g = *m_pGlobal;
     if (index < 0) {
         shop_flow::ShowHelpText(g, kNoRowHelp);
+        for (CEquipCalcWindow& window : m_EquipCalc) {
+            window.m_nValid = 0;
+        }
         return;
     }
     const int32_t id = static_cast<int32_t>(m_GoodsList.ValueAt(index) & 0xFFFF);
     m_SubWindow.SetValue(g.m_ItemProc.GetItemNum(id, 1));
     g.SetHelpWindowItem(0, index, &m_GoodsList);
-    static bool s_reported = false;
-    DebugPrintOnce(s_reported, "CShopMenu::OnGoodsCursor: the comparison windows are not built "
-                               "yet, no goods are compared\n");
+    ItemData item{};
+    g.m_ItemProc.CopyItemData(&item, id);
+    if (m_bKind == kKindTrade) {
+        ShowTradeCalc(id);
+    } else if (item.type == kFoodType) {
+        ShowCookCalc(id);
+    } else {
+        ShowEquipCalc(id);
+    }
 }
 
 void CShopMenu::OnQuantityChange(int32_t value)
@@ -281,8 +291,7 @@ void CShopMenu::CloseGoodsWindows()
 {
     m_GoodsList.Close();
     m_SubWindow.Close();
-    m_bCalcPaging = 0;
-    m_bCalcFlipped = 0;
+    CloseCalcWindows();
 }
 
 void CShopMenu::BuyGoods(int32_t id, char* report, size_t size)

@@ -19,6 +19,9 @@ constexpr int kServiceExchange = 6;
 constexpr int32_t kVyriteX = -3;
 constexpr int32_t kSlotsVyriteY = 68;
 constexpr int32_t kSynthesisVyriteY = 42;
+// The owned-count box beside the synthesis list.
+constexpr int32_t kInfoX = -3;
+constexpr int32_t kInfoY = 162;
 constexpr int kSoundRefused = 3;
 constexpr int kSoundSlot = 22;
 constexpr uint8_t kTextHelp = 4;
@@ -169,10 +172,7 @@ void CShopMenu::CorvaneService(int kind)
         if (vyrite != nullptr) {
             vyrite->OpenAt(kVyriteX, kSynthesisVyriteY, CMyVyriteWindow::kModeSynthesisCosts);
         }
-        static bool s_reported = false;
-        DebugPrintOnce(s_reported, "CShopMenu::CorvaneService: the synthesis list shows names "
-                                   "only; the owned-count box and the goods columns come with "
-                                   "the goods list\n");
+        m_SubWindow.OpenForBuy(this, kInfoX, kInfoY);
         OpenSynthesisList();
         while (g.m_Window.m_quit == 0) {
             if ((m_ThirdList.GetWorkFlags() & kWorkShown) == 0) {
@@ -188,6 +188,7 @@ void CShopMenu::CorvaneService(int kind)
             }
         }
         m_ThirdList.Close();
+        m_SubWindow.Close();
         cursor = 0;
     } else if (kind == kServiceExchange) {
         if (vyrite != nullptr) {
@@ -332,6 +333,7 @@ void CShopMenu::ShowSynthesisHelp(void* owner, int32_t, int32_t index, CYr6Windo
         g.m_InfoWindow.SetText("Please select the quartz you wish to synthesiz.");
         return;
     }
+    g.m_pShopMenu->m_SubWindow.SetValue(g.m_ItemProc.GetItemNum(id, 1));
     g.m_InfoWindow.SetHelpMode(kItemHelp);
     if (g.m_InfoWindow.m_ != nullptr) {
         g.m_InfoWindow.m_->m_dwHelpValue = static_cast<uint32_t>(id);
