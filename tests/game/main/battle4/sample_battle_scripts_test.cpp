@@ -83,9 +83,9 @@ TEST_F(SampleBattleScripts, TheActorIdlesAndItsActionRunsTheCommonPerformance)
         ++steps;
     }
     // 500 ms of 16.7 ms sub-steps until the wait sees the common record
-    // idle, the 100 ms dip of the screen to black, then the 250 ms move
-    // (without targets, onto the origin).
-    EXPECT_EQ(steps, 52);
+    // idle, the 100 ms dip of the screen to black, the 250 ms move (without
+    // targets, onto the origin) and the 100 ms stand there.
+    EXPECT_EQ(steps, 58);
     EXPECT_TRUE(m_battle->TestScriptThread(Actor(0), 0, 1, 1));
     EXPECT_TRUE(m_battle->TestScriptThread(Actor(0), kRecordCommon, 0, 2));
     EXPECT_FALSE(m_battle->IsScriptIdle(0, 0)) << "the idle loop goes on";

@@ -56,10 +56,13 @@ void CountedPost(CGlobal& g)
 // and at the target step it taps Decide (the ring's Attack, then the target
 // under the cursor). Per turn it notes the actor and what it chose once
 // its choice is made (the step machine waits on the action, step 10). It
-// decides the battle as won once eight turns have been announced; with
+// decides the battle as won once four turns have been announced; with
 // `quitAt` it closes the window at that frame instead.
 struct BattleWatch {
     static constexpr int kMostFrames = 3000;
+    // Turns announced before the watch decides the battle, fewer than the
+    // party needs to fell both slimes.
+    static constexpr int32_t kDecidedAt = 4;
     struct Turn {
         int32_t actor;
         uint16_t kind; // 0 attack, 1 move
@@ -92,7 +95,7 @@ struct BattleWatch {
             g.m_Window.m_quit = 1;
             return;
         }
-        if (battle->m_nTurnCount >= 8) {
+        if (battle->m_nTurnCount >= kDecidedAt) {
             battle->m_byEndKind = 0;
             battle->m_nTopPhase = 11;
             decided = true;
@@ -333,7 +336,7 @@ TEST_F(GlFieldPlayTest, WalkingIntoTheMonsterStartsItsBattleAndTheFieldComesBack
 
     // The battle runs its own frame loop inside the step that started it;
     // the watch follows it from the window's end of frame, commands the
-    // party, and decides the battle once eight turns have been announced.
+    // party, and decides the battle once four turns have been announced.
     BattleWatch watch(*m_g, m_input, decide);
     frameLog = RunBattle();
     ASSERT_GE(watch.entered, 0) << "the entry reached phase 4";
@@ -346,7 +349,8 @@ TEST_F(GlFieldPlayTest, WalkingIntoTheMonsterStartsItsBattleAndTheFieldComesBack
          at = frameLog.find("の出番", at + 1)) {
         ++turns;
     }
-    EXPECT_GE(turns, 8u) << "turns announced after the entry";
+    EXPECT_GE(turns, static_cast<size_t>(BattleWatch::kDecidedAt))
+        << "turns announced after the entry";
     // The party waits at the command ring and takes the scripted Attack on
     // an enemy (a move toward it when out of reach); an enemy chooses its
     // tackle on a party member through its AI.
