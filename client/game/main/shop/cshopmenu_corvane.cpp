@@ -7,6 +7,7 @@
 #include "game/main/cglobal.h"
 #include "game/main/shop/cmyvyritewindow.h"
 #include "game/main/shop/cshopmenu.h"
+#include "game/main/shop/shop_frames.h"
 #include "game/scenario/script_sound.h"
 #include "system/debug_print.h"
 #include "system/le_bytes.h"
@@ -154,11 +155,8 @@ void CShopMenu::CorvaneService(int kind)
         m_Picture.Show();
         SetupCorvaneMenu();
         while (g.m_Window.m_quit == 0) {
-            if ((m_CorvaneMenu.GetWorkFlags() & kWorkShown) == 0) {
-                m_CorvaneMenu.Open(1);
-            }
-            const int answer = g.RunMenuModal(&m_CorvaneMenu, 1, 0, 0, 0, 0, 0);
-            if (g.m_Window.m_quit != 0 || answer == CYr6Menu::kCancel) {
+            const int answer = RunShownMenu(g, m_CorvaneMenu);
+            if (answer == CYr6Menu::kCancel) {
                 break;
             }
             if (answer >= 0) {
@@ -175,11 +173,8 @@ void CShopMenu::CorvaneService(int kind)
         m_SubWindow.OpenForBuy(this, kInfoX, kInfoY);
         OpenSynthesisList();
         while (g.m_Window.m_quit == 0) {
-            if ((m_ThirdList.GetWorkFlags() & kWorkShown) == 0) {
-                m_ThirdList.Open(1);
-            }
-            const int answer = g.RunMenuModal(&m_ThirdList, 1, 0, 0, 0, 0, 0);
-            if (g.m_Window.m_quit != 0 || answer == CYr6Menu::kCancel) {
+            const int answer = RunShownMenu(g, m_ThirdList);
+            if (answer == CYr6Menu::kCancel) {
                 break;
             }
             const CWindowWork* w = m_ThirdList.m_;
@@ -196,11 +191,8 @@ void CShopMenu::CorvaneService(int kind)
         }
         OpenExchangeList();
         while (g.m_Window.m_quit == 0) {
-            if ((m_ExchangeMenu.GetWorkFlags() & kWorkShown) == 0) {
-                m_ExchangeMenu.Open(1);
-            }
-            const int answer = g.RunMenuModal(&m_ExchangeMenu, 1, 0, 0, 0, 0, 0);
-            if (g.m_Window.m_quit != 0 || answer == CYr6Menu::kCancel) {
+            const int answer = RunShownMenu(g, m_ExchangeMenu);
+            if (answer == CYr6Menu::kCancel) {
                 break;
             }
             if (answer >= 0) {

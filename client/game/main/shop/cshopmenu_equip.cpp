@@ -53,11 +53,8 @@ void CShopMenu::ChangeEquipment()
     g.AddWindow(&m_EquipMenu, 0, 1);
     g.m_TimeWindow.Close();
     while (g.m_Window.m_quit == 0) {
-        if ((m_EquipMenu.GetWorkFlags() & kWorkShown) == 0) {
-            m_EquipMenu.Open(1);
-        }
-        const int answer = g.RunMenuModal(&m_EquipMenu, 1, 0, 0, 0, 0, 0);
-        if (g.m_Window.m_quit != 0 || answer == CYr6Menu::kCancel) {
+        const int answer = RunShownMenu(g, m_EquipMenu);
+        if (answer == CYr6Menu::kCancel) {
             break;
         }
         if (answer < 0) {
@@ -105,11 +102,8 @@ void CShopMenu::InstallQuartz()
     g.AddWindow(&lock, 0, 0);
     g.m_TimeWindow.Close();
     while (g.m_Window.m_quit == 0) {
-        if ((m_CorvaneMenu.GetWorkFlags() & kWorkShown) == 0) {
-            m_CorvaneMenu.Open(1);
-        }
-        const int answer = g.RunMenuModal(&m_CorvaneMenu, 1, 0, 0, 0, 0, 0);
-        if (g.m_Window.m_quit != 0 || answer == CYr6Menu::kCancel) {
+        const int answer = RunShownMenu(g, m_CorvaneMenu);
+        if (answer == CYr6Menu::kCancel) {
             break;
         }
         if (answer < 0) {

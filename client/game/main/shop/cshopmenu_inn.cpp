@@ -48,11 +48,8 @@ bool CShopMenu::Inn()
     const int32_t fee = InnFee();
     bool rested = false;
     while (framed && g.m_Window.m_quit == 0) {
-        if ((m_TopMenu.GetWorkFlags() & kWorkShown) == 0) {
-            m_TopMenu.Open(1);
-        }
-        const int answer = g.RunMenuModal(&m_TopMenu, 1, 0, 0, 0, 0, 0);
-        if (g.m_Window.m_quit != 0 || answer == CYr6Menu::kCancel || answer == kEndEntry) {
+        const int answer = RunShownMenu(g, m_TopMenu);
+        if (answer == CYr6Menu::kCancel || answer == kEndEntry) {
             break;
         }
         if (answer == kRestEntry) {

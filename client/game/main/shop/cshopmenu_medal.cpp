@@ -6,6 +6,7 @@
 #include "game/main/cglobal.h"
 #include "game/main/menu/cmenunum.h"
 #include "game/main/shop/cshopmenu.h"
+#include "game/main/shop/shop_frames.h"
 #include "game/main/shop/shop_flow.h"
 
 using shop_flow::kReportCode;
@@ -70,11 +71,8 @@ bool CShopMenu::MedalExchange()
         g.m_Capture.Capture(kCaptureSlot, 1, 0, 0, kCaptureSize, 0);
     }
     while (g.m_Window.m_quit == 0) {
-        if ((m_TopMenu.GetWorkFlags() & kWorkShown) == 0) {
-            m_TopMenu.Open(1);
-        }
-        const int answer = g.RunMenuModal(&m_TopMenu, 1, 0, 0, 0, 0, 0);
-        if (g.m_Window.m_quit != 0 || answer == CYr6Menu::kCancel || answer == kEntryEnd) {
+        const int answer = RunShownMenu(g, m_TopMenu);
+        if (answer == CYr6Menu::kCancel || answer == kEntryEnd) {
             break;
         }
         if (answer < 0) {

@@ -5,6 +5,7 @@
 #include "game/main/cglobal.h"
 #include "game/main/shop/cmyvyritewindow.h"
 #include "game/main/shop/cshopmenu.h"
+#include "game/main/shop/shop_frames.h"
 #include "system/cpu.h"
 #include "system/debug_print.h"
 
@@ -173,11 +174,8 @@ void CShopMenu::RunTopMenu(bool workshop)
 {
     CGlobal& g = *m_pGlobal;
     while (g.m_Window.m_quit == 0) {
-        if ((m_TopMenu.GetWorkFlags() & kWorkShown) == 0) {
-            m_TopMenu.Open(1);
-        }
-        const int answer = g.RunMenuModal(&m_TopMenu, 1, 0, 0, 0, 0, 0);
-        if (g.m_Window.m_quit != 0 || answer == CYr6Menu::kCancel || answer == kEndEntry ||
+        const int answer = RunShownMenu(g, m_TopMenu);
+        if (answer == CYr6Menu::kCancel || answer == kEndEntry ||
             (workshop && answer == CYr6Menu::kDisabled)) {
             return;
         }

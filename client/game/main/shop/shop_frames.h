@@ -2,6 +2,8 @@
 
 #include "game/main/cglobal.h"
 #include "game/main/menu/credraw.h"
+#include "game/main/menu/cwindowwork.h"
+#include "game/main/menu/cyr6menu.h"
 
 // A stand-in window for the shop's own nested frames: it only draws the
 // shop's capture, dimmed, behind the window list.
@@ -52,4 +54,15 @@ inline void WaitForReport(CGlobal& g)
         return g.IsReportOpen() == 0;
     });
     g.ModalDrawEnd(0);
+}
+
+// Opens `menu` again when it has closed and runs it modally once with cancel
+// allowed: its answer, or CYr6Menu::kCancel once the program quits.
+inline int RunShownMenu(CGlobal& g, CYr6Menu& menu)
+{
+    if ((menu.GetWorkFlags() & kWorkShown) == 0) {
+        menu.Open(1);
+    }
+    const int answer = g.RunMenuModal(&menu, 1, 0, 0, 0, 0, 0);
+    return g.m_Window.m_quit != 0 ? CYr6Menu::kCancel : answer;
 }
