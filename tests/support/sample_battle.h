@@ -28,8 +28,8 @@ constexpr const char* kEnemyData = "battle/dat/ms00002.dat";
 constexpr uint32_t kEnemyPackId = 0x100001;
 // The slime's AI: its attack entry (always, the nearest target, walking up
 // to it when out of reach) performs its own "Tackle" (id 1000, the other
-// side, reach 1, physical damage of power 100) with function 5, and one arts entry strikes back once with
-// the same tackle when its HP falls below half.
+// side, reach 1, physical damage of power 100) with function 5, and one arts entry strikes back
+// once with the same tackle when its HP falls below half.
 constexpr uint16_t kSlimeTackle = 1000;
 constexpr uint8_t kActionFunction = 5;
 // The party's art (its cast and its action) and craft, own records 1001

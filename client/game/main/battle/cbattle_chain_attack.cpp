@@ -3,8 +3,8 @@
 // members' voice packs, then plays the choreography of camera moves,
 // cut-ins, effects and runs; each member's part is algo 14, read by its
 // action script through its chain state, launch index and move goal.
-#include <cstdio>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 
 #include "game/main/battle/cbattle.h"
@@ -133,10 +133,9 @@ void CBattle::ChainCraftStep()
     case 0:
         for (int k = 0; k < members; ++k) {
             const BtChrWork* member = GetChainMember(k);
-            const uint32_t size =
-                member != nullptr && cache != nullptr
-                    ? cache->GetPackSize(member->m_dwPackId, kChainPackSub, 0)
-                    : 0;
+            const uint32_t size = member != nullptr && cache != nullptr
+                                      ? cache->GetPackSize(member->m_dwPackId, kChainPackSub, 0)
+                                      : 0;
             if (size != 0) {
                 const int slot = kChainSlot + member->m_wNo;
                 cache->Request(slot, member->m_dwPackId, kChainPackSub, size, true, kChainPackFlags,
@@ -151,9 +150,8 @@ void CBattle::ChainCraftStep()
         ChainWaitVoices();
         return;
     case kSubStart: {
-        BtChrWork* first = members > 0 && m_awChainMember[0] < kActors
-                               ? &m_aChrWork[m_awChainMember[0]]
-                               : nullptr;
+        BtChrWork* first =
+            members > 0 && m_awChainMember[0] < kActors ? &m_aChrWork[m_awChainMember[0]] : nullptr;
         if (first == nullptr) {
             DebugPrint("CBattle::ChainCraftStep: no chain members; the team rush ends\n");
             m_nSubStep = kSubDone;
@@ -167,8 +165,9 @@ void CBattle::ChainCraftStep()
         m_nSeqCounter = 0;
         std::memset(m_anLaunch, 0, sizeof(m_anLaunch));
         ClearChrAction(first, 1);
-        const BtChrWork* current =
-            m_nCurrentActor >= 0 && m_nCurrentActor < kActors ? &m_aChrWork[m_nCurrentActor] : first;
+        const BtChrWork* current = m_nCurrentActor >= 0 && m_nCurrentActor < kActors
+                                       ? &m_aChrWork[m_nCurrentActor]
+                                       : first;
         for (int k = 1; k < members; ++k) {
             BtChrWork* member = &m_aChrWork[m_awChainMember[k]];
             member->m_wActId = current->m_wActId;
@@ -208,7 +207,8 @@ void CBattle::ChainWaitVoices()
         // Packs and files both live at the member's own controller slot:
         // the list is not in actor order (the acting member comes first).
         const int slot = kChainSlot + member->m_wNo;
-        if (cache != nullptr && (cache->GetSlotState(slot) & (CCC::kRequested | CCC::kLoading)) != 0) {
+        if (cache != nullptr &&
+            (cache->GetSlotState(slot) & (CCC::kRequested | CCC::kLoading)) != 0) {
             ready = false;
             continue;
         }
@@ -492,8 +492,8 @@ void CBattle::ChainPlaceOutside()
     for (int k = 0; k < n; ++k) {
         BtChrWork* member = &m_aChrWork[m_awChainMember[k]];
         if (member->m_pBody != nullptr) {
-            member->m_pBody->m_vPos =
-                CVector(static_cast<float>(kOutside[k][0]), 0.0f, static_cast<float>(kOutside[k][1]));
+            member->m_pBody->m_vPos = CVector(static_cast<float>(kOutside[k][0]), 0.0f,
+                                              static_cast<float>(kOutside[k][1]));
         }
         FaceToward(member, kGridCentre, kGridCentre);
         member->m_anChainGoal[0] = kGoal[k][0];

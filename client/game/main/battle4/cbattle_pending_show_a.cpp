@@ -16,4 +16,3 @@ void ClearBodyAfterImage(CBattle& battle, BtChrObj* body)
                "cleared\n",
                battle.ActorNo(body->m_pWork));
 }
-

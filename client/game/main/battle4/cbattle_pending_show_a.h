@@ -13,4 +13,3 @@ struct BtChrWork;
 // After-images of a battle body (the battle's character drawing).
 void SetBodyAfterImage(CBattle& battle, BtChrObj* body, uint16_t interval, uint16_t time);
 void ClearBodyAfterImage(CBattle& battle, BtChrObj* body);
-

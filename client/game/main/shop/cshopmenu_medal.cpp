@@ -6,8 +6,8 @@
 #include "game/main/cglobal.h"
 #include "game/main/menu/cmenunum.h"
 #include "game/main/shop/cshopmenu.h"
-#include "game/main/shop/shop_frames.h"
 #include "game/main/shop/shop_flow.h"
+#include "game/main/shop/shop_frames.h"
 
 using shop_flow::kReportCode;
 

@@ -13,8 +13,8 @@
 #include "system/file_cache.h"
 #include "system/file_path_guard.h"
 #include "system/file_system.h"
-#include "system/pack_cache_link.h"
 #include "system/log_capture.h"
+#include "system/pack_cache_link.h"
 
 namespace {
 

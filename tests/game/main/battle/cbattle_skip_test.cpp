@@ -237,10 +237,10 @@ TEST_F(EffectSkip, HitsBeyondTheCueListLandAtOnce)
     const uint32_t hp = TargetHP();
     m_battle->m_bEffectSkip = 1;
     const std::string skipping = Capture([&] {
-        for (int i = 0; i < 130; ++i) {
-            Hit();
-        }
-    }).log;
+                                     for (int i = 0; i < 130; ++i) {
+                                         Hit();
+                                     }
+                                 }).log;
     EXPECT_EQ(m_battle->m_nDamageCues, 128);
     EXPECT_EQ(applied(skipping), 2) << "the 129th and 130th hits are not lost";
     EXPECT_NE(skipping.find("lands at once"), std::string::npos) << skipping;
