@@ -1,7 +1,7 @@
 // Neighbours of the battle's frame, HUD and condition upkeep that other
-// battle work builds: the chain craft's overlays, the S-Break buttons, the game-over screen,
-// the effect-skip fade, the hint portraits and the fallback cell of a
-// return from VANISH. Each logs what it leaves out.
+// battle work builds: the chain craft's overlays, the effect-skip fade, the
+// hint portraits and the fallback cell of a return from VANISH. Each logs
+// what it leaves out.
 #include "game/main/battle/cbattle.h"
 #include "system/debug_print.h"
 
@@ -33,32 +33,4 @@ bool CBattle::FindFreeCellNear(const BtChrWork* actor, CVector* pos)
                "cell found\n",
                actor->m_wNo);
     return false;
-}
-
-void CBattle::UpdateSBreakButton(BtChrWork* actor, int32_t mode)
-{
-    DebugPrint("CBattle::UpdateSBreakButton(%u, %d): the S-Break buttons are not built yet; "
-               "nothing updated\n",
-               actor->m_wNo, mode);
-}
-
-void CBattleSBreakMenu::Draw()
-{
-    static bool s_reported = false;
-    DebugPrintOnce(s_reported, "CBattleSBreakMenu::Draw: the S-Break buttons are not built yet; "
-                               "none drawn\n");
-}
-
-void CBattleSBreakMenu::DrawOverlay()
-{
-    static bool s_reported = false;
-    DebugPrintOnce(s_reported, "CBattleSBreakMenu::DrawOverlay: the S-Break overlay is not built "
-                               "yet; none drawn\n");
-}
-
-void GameOver::Draw()
-{
-    static bool s_reported = false;
-    DebugPrintOnce(s_reported, "GameOver::Draw: the game-over screen is not built yet; nothing "
-                               "drawn\n");
 }

@@ -1,6 +1,5 @@
-// Neighbours of the turn loop that come with the battle's S-Break menu,
-// presentation, tutorials and chain crafts. Until built each logs what it
-// leaves out.
+// Neighbours of the turn loop that come with the battle's presentation,
+// tutorials and chain crafts. Until built each logs what it leaves out.
 #include "game/main/battle/cbattle.h"
 #include "system/debug_print.h"
 
@@ -9,13 +8,6 @@ namespace {
 enum : int32_t { kStepEndCheck = 29 };
 
 } // namespace
-
-void CBattle::PollSBreakInput()
-{
-    static bool s_reported = false;
-    DebugPrintOnce(s_reported, "CBattle::PollSBreakInput: the S-Break menu is not built yet; no "
-                               "S-Break is requested\n");
-}
 
 void CBattle::RefreshAllGauges(int32_t)
 {

@@ -302,6 +302,7 @@ public:
     static constexpr int kCounterFirstStrikes = 5; // battles begun with the party striking first
     static constexpr int kCounterAmbushed = 6;     // field battles begun ambushed
     static constexpr int kCounterArtCancels = 3;   // casts broken off by a hit
+    static constexpr int kCounterSBreaks = 7;      // S-Breaks asked for
     static constexpr uint16_t kCounterMax = 9999;
     uint16_t m_awCounter[kGameCounters];
     // The police notebook's place between openings: the chapter line value
