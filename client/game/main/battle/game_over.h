@@ -28,7 +28,9 @@ public:
     // The easing counter at which "Lower Difficulty and Retry" is disabled.
     static constexpr int16_t kEasingLimit = 18;
     static constexpr int kMenuLines = 3;
-    static constexpr int kMenuStride = 24;
+    // Wide enough for "Lower Difficulty and Retry" (26 letters), which a
+    // 24-byte line would cut.
+    static constexpr int kMenuStride = 32;
 
     explicit GameOver(CBattle& battle) : m_Battle(battle) {}
 
