@@ -283,16 +283,20 @@ void CBattleSBreakMenu::Draw()
 {
     const CBattle* battle = Battle();
     if ((m_wFlags & kSomeUsable) != 0) {
-        const int x = m_fTagTimer >= kTagMs
-                          ? kTagRestX
-                          : static_cast<int>(CosLerp(static_cast<float>(kTagOffX),
-                                                     static_cast<float>(kTagRestX),
-                                                     m_fTagTimer / kTagMs));
-        DrawTexRectWH(Tex(battle, kTexBattle), x, kTagY, 64, 32, 0.75f, 0.375f, 1.0f, 0.5f,
+        DrawTexRectWH(Tex(battle, kTexBattle), TagX(), kTagY, 64, 32, 0.75f, 0.375f, 1.0f, 0.5f,
                       kWhite, 0, 0.0f);
     }
     DrawItems();
     SetEffectRenderState(kHudEffectState, 0, kEffRsAll);
+}
+
+int CBattleSBreakMenu::TagX() const
+{
+    if (m_fTagTimer >= kTagMs) {
+        return kTagRestX;
+    }
+    return static_cast<int>(CosLerp(static_cast<float>(kTagOffX), static_cast<float>(kTagRestX),
+                                    m_fTagTimer / kTagMs));
 }
 
 void CBattleSBreakMenu::DrawItems()

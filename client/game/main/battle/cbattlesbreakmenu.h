@@ -88,6 +88,8 @@ public:
     // The first usable button under the pointer, -1 none.
     int32_t UsableItemUnderPointer() const;
     bool IsOverlayWanted() const;
+    // The tag's left edge: from 480 to 417 with a cosine ease.
+    int TagX() const;
 
     // The S-Break buttons take no direction keys.
     int MoveCursor(uint32_t menuWord) override
