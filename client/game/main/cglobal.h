@@ -1376,6 +1376,8 @@ public:
     // byte and the value its entry stored.
     uint8_t m_byBattleResult;
     uint8_t m_byBattleResult2;
+    // Bit 0: the last retry of a lost battle lowered the difficulty.
+    uint8_t m_byDifficultyLowered;
     int32_t m_nBattleEntryValue;
     // The game scene: go to the title at the next calc step; a set-up battle
     // runs at the next calc step.

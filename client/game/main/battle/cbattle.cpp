@@ -30,6 +30,8 @@ void CBattle::InitMembers()
         popup.Construct();
     }
     m_MainMenu.Reset();
+    m_SBreakMenu.Init();
+    m_SBreakMenu.Reset();
     m_ResultBonus.Reset();
     // The block is constructed in place when it is made; what is left is
     // the windows' open references, which come with the battle's windows.

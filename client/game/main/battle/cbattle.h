@@ -927,7 +927,7 @@ public:
     uint16_t m_wCandidateCount = 0;
     uint16_t m_wAiCounter = 0;
     int32_t m_nStep10Mark = 0;
-    int32_t m_nSBreakActor = 0;
+    // Words 0-15 are the S-Break requests of actors 0-15.
     int32_t m_anBattleWord[kBattleWords] = {};
     int32_t m_nLastATStep = 0; // the AT advance of the current turn
     // The battle number; 2 to 5 are tutorial battles.
@@ -1466,19 +1466,15 @@ public:
 
     // Operations of later battle parts, each logging its call with its
     // arguments until it is built (cbattle_pending_*.cpp).
-    void UpdateSBreak(const BtChrWork* actor);
-    void DisableSBreakMember(const BtChrWork* actor);
     // Starts system effect `effect` at `actor` (followed by `follow` when
     // given) into *handle; answers the work, null when none started.
     CBattleEffect* PlaySystemEffect(int32_t effect, BtChrWork* actor, CBattleEffect** handle,
                                     uint32_t flags, float scale, BtChrWork* follow);
-    // System effect `effect` at a screen point (x, y and depth), unturned and
-    // unscaled.
-    void PlaySystemEffectAt(int32_t effect, const CVector& point);
+    // The same at a point (x, y, depth) of the screen.
+    CBattleEffect* PlaySystemEffectAt(int32_t effect, const CVector& pos, CBattleEffect** handle,
+                                      float scale);
     // Hides the actor, its effects and its linked unit (cbattle_visibility.cpp).
     void HideChr(BtChrWork* actor);
-    // Clears the pending S-Break of the actor.
-    void ClearPendingSBreak(const BtChrWork* actor);
 
     // AT bar drawing (cbattle_numbers.cpp, cbattle_debug_draw.cpp).
     // A number of up to five digits from the number sheet (`sheet` 0 large,
@@ -2053,7 +2049,7 @@ public:
         int32_t cursor = -1;
         bool pointerOnUsable = false;
     };
-    // Until the S-Break menu exists: no button shown, cursor -1, none under
+    // Read off the S-Break menu (cbattle_sbreak.cpp).
     // the pointer (logged once).
     SBreakRing SBreakRingState() const;
 
@@ -2112,7 +2108,6 @@ public:
     // Neighbours of the turn loop not built yet: each logs what it leaves out
     // (cbattle_pending_turns.cpp). The action steps do the least that keeps
     // turns going.
-    void PollSBreakInput();
     void RefreshAllGauges(int32_t actor);
     void ShowGauges(int32_t actor);
     void HideGauges(int32_t actor);
@@ -2179,16 +2174,8 @@ public:
     int32_t m_nPreloadState = -1; // -1 not started, 0 running, 1 started, others failed
     void* m_apPreloadBuffer[4] = {};
     uint8_t m_abPreloadId[4] = {};
-    // The game-over screen (cbattle_pending_finish.cpp until it is built):
-    // opened with the end kind, whether retry is offered and whether the
-    // defeat may proceed; the choice (negative while none) and the close.
-    void OpenGameOver(uint8_t endKind, int32_t retry, bool mayProceed);
-    int32_t GameOverChoice();
-    void CloseGameOver();
     // The global object's lowered-difficulty mark, kept past the battle.
     void SetLowerDifficulty(bool on);
-    // What the game-over stand-in answers: 0 title (tests set 1-3).
-    int32_t m_nGameOverAnswer = 0;
 
     // --- Deferred actions and the wait-loading queue (cbattle_waitload.cpp) --
     // What a queue holds: bits of CreateWaitLoadCue's and IssueWaitLoads's
@@ -2384,9 +2371,8 @@ public:
     void OfferTeamRush(BtChrWork* actor);
     void DecideTeamRushTarget(BtChrWork* actor);
     void AskStopTeamRush(BtChrWork* actor);
-    // S-Break requests per actor, and the one asked while another's
-    // command was open (-1 none).
-    uint32_t m_adwSBreakRequest[kActors] = {};
+    // The member whose S-Break the player asked for in the last poll, -1
+    // none.
     int32_t m_nPendingSBreak = -1;
     // The ids chosen last from the arts and craft lists per actor, and
     // from the item list.
@@ -2395,10 +2381,6 @@ public:
     int32_t m_nLastItem = 0;
     uint16_t m_wChainWord = 0;
     CBattleSBreakMenu m_SBreakMenu;
-    // Neighbours not built yet, each logging what it leaves out
-    // (cbattle_pending_command_neighbours.cpp).
-    bool ExecSBreak(BtChrWork* actor);
-    void RefreshSBreakButtons();
     // The party's actions kept across a team rush (cbattle_visibility.cpp).
     void SaveTeamRushState();
     void RestoreTeamRushState();
@@ -2426,8 +2408,6 @@ public:
     // refused.
     bool DecideTarget(BtChrWork* actor, uint8_t shape);
     void RetreatSucceeds(BtChrWork* actor);
-    // Neighbours not built yet (cbattle_pending_command_neighbours.cpp).
-    void UpdateSBreakPrompt();
 
     // --- Yes/no prompts of the commands (cbattle_prompt.cpp) ---
     static constexpr int kPromptBytes = 256;
@@ -2756,7 +2736,7 @@ public:
     // The developer grid lines over the 17 x 17 cells.
     void DrawGridLines();
     int32_t m_nDepthSort = 0; // non-zero: the effect layers are sorted by depth
-    GameOver m_GameOver;
+    GameOver m_GameOver{*this};
 
     // --- Condition upkeep (cbattle_upkeep.cpp) ---------------------------------
     // The end-of-turn damage and recovery of the actor's conditions; 1 when
@@ -2772,7 +2752,6 @@ public:
     // Neighbours of the frame and the HUD other battle work builds, each
     // logging what it leaves out (cbattle_pending_draw_b.cpp).
     void DrawChainOverlays();
-    void UpdateSBreakButton(BtChrWork* actor, int32_t mode);
 
     // --- Effect skip and damage cues (cbattle_skip.cpp) ------------------------
     // While an action plays, the skip button runs the rest of it at 48 times
@@ -2873,4 +2852,38 @@ public:
     int ChainVoiceFiles(int32_t actor, char (*names)[kChainFileName], int capacity) const;
     // Puts the targets of the actor's list around the grid's centre cell.
     void GatherTargets(BtChrWork* actor);
+
+    // --- S-Break (cbattle_sbreak.cpp) -------------------------------------------
+    // No request pending, insertion mode 1, no last request.
+    void ResetSBreak();
+    // The member's button is enabled when its character has an S-craft
+    // set; answers that.
+    bool RefreshSBreakItem(int32_t member);
+    // Every present party member 0-3 that is not a guest.
+    void RefreshAllSBreakItems();
+    // The button follows the member's CP as it rises (with `reset` its
+    // level starts from 0); nothing while its S-Break is pending.
+    void UpdateSBreakButton(BtChrWork* actor, int32_t reset);
+    // The button follows the member's CP as it falls.
+    void OnCPLowered(BtChrWork* actor);
+    // Enables each member's button when it may S-Break now; all held closed
+    // while the acting member escapes.
+    void RefreshSBreakButtons();
+    // Once a frame of the turn loop: a button or a quick direction asks an
+    // S-Break; the member is put at the head of the AT bar.
+    void CheckSBreakInput();
+    // When the member's turn comes: the S-craft starts (true, step 13) or
+    // is refused (false).
+    bool ExecSBreak(BtChrWork* actor);
+    bool IsSBreakPending(int32_t unit) const;
+    void ClearPendingSBreak(const BtChrWork* actor);
+    // A condition that stops an S-Break disables the member's button.
+    void DisableSBreakMember(const BtChrWork* actor);
+    // False only for a playable character whose S-craft needs an enemy
+    // (flag 0x10).
+    bool SCraftNeedsNoEnemy(int32_t unit) const;
+    // Enemies 8-15 present and not out of reach of an action.
+    int32_t CountTargetableEnemies() const;
+    // Whether the unit's character has an S-craft (250-299) chosen.
+    bool IsSCraftUsable(int32_t unit) const;
 };

@@ -229,11 +229,11 @@ void CBattle::ActivateAction()
     if (m_ResultBonus.GetState(21) != CBTResultBonus::kCancelled) {
         m_ResultBonus.AddBonus(21, 2, 0);
     }
-    if (m_adwSBreakRequest[n] != 0) {
+    if (IsSBreakPending(n)) {
         if (!ExecSBreak(actor)) {
             AddTextPopup(actor, "SBREAK FAILED", kSBreakFailedColour);
             ThinkDisabled(actor);
-            UpdateSBreak(actor);
+            UpdateSBreakButton(actor, 0);
             m_nStep = kStepWaitAction;
             m_nSubStep = 0;
         }

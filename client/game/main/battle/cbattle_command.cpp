@@ -139,7 +139,7 @@ bool CBattle::RunSBreakFromRing(BtChrWork* actor)
     if (head != m_nCurrentActor && head != 255 && m_nSubStep < 3) {
         DebugPrint("\n * * * ActiveChr(%d) != m_nSelect(%d) : S-Break ? * * *\n\n", head,
                    m_nCurrentActor);
-        if (head < kNoSBreakActor && m_adwSBreakRequest[head] != 0) {
+        if (head < kNoSBreakActor && IsSBreakPending(head)) {
             BtChrWork* breaker = &m_aChrWork[head];
             ClearTargetList(breaker);
             ClearAreaCells();
@@ -147,14 +147,14 @@ bool CBattle::RunSBreakFromRing(BtChrWork* actor)
             m_nCurrentActor = head;
             m_MainMenu.Close();
             if (ExecSBreak(breaker)) {
-                m_SBreakMenu.m_nSelection = -1;
+                m_SBreakMenu.ResetDecision();
                 m_MainMenu.m_nCursor = 0;
                 return true;
             }
             actor = breaker;
         }
     }
-    return m_adwSBreakRequest[actor->m_wNo] != 0 && ExecSBreak(actor);
+    return IsSBreakPending(actor->m_wNo) && ExecSBreak(actor);
 }
 
 void CBattle::TakeCommand(BtChrWork* actor)
@@ -250,7 +250,7 @@ void CBattle::CommandMenu()
         }
         break;
     case 2:
-        UpdateSBreakPrompt();
+        RefreshSBreakButtons();
         m_pSaveData->ClearMode(kSaveModeBattleInput);
         m_nSubStep = 3;
         break;
@@ -262,13 +262,13 @@ void CBattle::CommandMenu()
             m_MainMenu.Close();
             if (pending >= 0 && pending < kActors && ExecSBreak(&m_aChrWork[pending])) {
                 m_nCurrentActor = pending;
-                m_SBreakMenu.m_nSelection = -1;
+                m_SBreakMenu.ResetDecision();
                 m_MainMenu.m_nCursor = 0;
                 return;
             }
             AddTextPopup(actor, "SBREAK FAILED", 0xFF0088FF);
             if (pending >= 0 && pending < kActors) {
-                UpdateSBreak(&m_aChrWork[pending]);
+                UpdateSBreakButton(&m_aChrWork[pending], 0);
             }
             m_nPendingSBreak = -1;
             m_nStep = kStepCommand;

@@ -165,7 +165,7 @@ void CBattle::WaitActionEnd()
         }
         m_ArtsName.Close();
         m_anBattleWord[kWordTurnStarted] = 0;
-        UpdateSBreakPrompt();
+        RefreshSBreakButtons();
         m_nSubStep = 1;
         if (m_byATDelayApplied == 0 && current != nullptr && current->m_wActKind != kActGuard &&
             current->m_wActKind != kActItem) {

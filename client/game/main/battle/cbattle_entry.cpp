@@ -135,6 +135,7 @@ int32_t CBattle::Entry(int32_t number)
     g.m_nBattleEntryValue = number;
     g.CloseAllWindows();
     g.CloseOpenScriptMenus();
+    m_GameOver.Init();
     g.m_Clock.Clear();
     g.m_dwChainBannerStart = g.m_Clock.m_dwTime;
     g.m_dwAdvantageBannerStart = g.m_Clock.m_dwTime + 1000;
@@ -151,9 +152,8 @@ int32_t CBattle::Entry(int32_t number)
     InitChrWorkAll();
     ClearScriptRecords();
     ResetPopups();
-    std::fill(m_anBattleWord, m_anBattleWord + 16, 0);
+    ResetSBreak();
     m_anBattleWord[kWordTurnStarted] = 1;
-    m_nSBreakActor = -1;
     ResetStatusPanels();
     g.m_SaveData.ClearMode(kModeBattleLoad);
 

@@ -114,7 +114,7 @@ int32_t CBattle::BattleFinish()
         m_nSubStep = kFinishFade;
         if ((m_byEndKind == kEndWipedOut || m_byEndKind == kEndNpcDied) &&
             (m_dwFlags & kFlagAutomatic) == 0 && (m_wHeadFlags & kSetupNoGameOver) == 0) {
-            OpenGameOver(m_byEndKind, 1, (m_wHeadFlags & kSetupMayProceed) != 0);
+            m_GameOver.Open(m_byEndKind, 1, (m_wHeadFlags & kSetupMayProceed) != 0 ? 1 : 0);
             m_nSubStep = kFinishChoice;
         }
         return 0;
@@ -127,7 +127,7 @@ int32_t CBattle::BattleFinish()
         if (m_nSubStep == kFinishFade) {
             g.m_Capture.FadeOut(kFadeSeconds, 255, 0);
         }
-        CloseGameOver();
+        m_GameOver.StartFadeOut();
         m_nSubStep = m_nSubStep == kFinishFade ? kFinishMusic : kFinishTutorialMusic;
         return 0;
     case kFinishMusic:
@@ -160,7 +160,7 @@ int32_t CBattle::BattleFinish()
 
 void CBattle::TakeGameOverChoice()
 {
-    const int32_t choice = GameOverChoice();
+    const int32_t choice = m_GameOver.GetResult();
     if (choice < 0) {
         return;
     }
@@ -185,7 +185,17 @@ void CBattle::TakeGameOverChoice()
     default: // proceed: the defeat is accepted and the game goes on
         break;
     }
+    m_GameOver.CloseWindows();
     m_nSubStep = kFinishFade;
+}
+
+void CBattle::SetLowerDifficulty(bool on)
+{
+    if (on) {
+        m_pGlobal->m_byDifficultyLowered |= 1;
+    } else {
+        m_pGlobal->m_byDifficultyLowered &= static_cast<uint8_t>(~1);
+    }
 }
 
 void CBattle::FinishRelease()

@@ -114,7 +114,7 @@ void CBattle::AddCP(BtChrWork* actor, int32_t amount)
     if (PartySide(actor) && (actor->m_wFlags & kNoExpNoCp) == 0) {
         StartPanelGauge(actor, old, st.m_wCP, static_cast<uint16_t>(st.m_nMaxCP), kCPGaugeLevel,
                         kGaugeCP);
-        UpdateSBreak(actor);
+        UpdateSBreakButton(actor, 0);
     }
     if ((actor->m_wNo < kSBreakReadyActors || (actor->m_wFlags2 & kShowsSBreakReady) != 0) &&
         old / 100 < st.m_wCP / 100u) {
@@ -139,7 +139,7 @@ void CBattle::SubCP(BtChrWork* actor, int32_t amount, bool popup)
     CGlobal::SubCP(&st, free ? 0 : amount);
     if (PartySide(actor)) {
         StartPanelGauge(actor, old, st.m_wCP, kCPGaugeMax, kCPGaugeLevel, kGaugeCP);
-        UpdateSBreak(actor);
+        OnCPLowered(actor);
     }
     if (popup) {
         AddPopup(actor, kPopupCPLoss, static_cast<int32_t>(old - st.m_wCP));

@@ -194,9 +194,7 @@ void CBattle::OpenActionMenu(int32_t kind)
         return;
     }
     CGlobal& g = *m_pGlobal;
-    static bool s_reported = false;
-    DebugPrintOnce(s_reported, "CBattle::OpenActionMenu: no S-Break menu yet; none is asked to "
-                               "close\n");
+    m_SBreakMenu.RequestClose();
     m_byOpenList = static_cast<uint8_t>(kind);
     g.m_SaveData.SetMode(kModeBattleList);
 

@@ -1,15 +1,7 @@
-// Neighbours of the turn loop that come with the battle's S-Break menu,
-// presentation and AT-bar icons. Until built each logs what it
-// leaves out.
+// Neighbours of the turn loop that come with the battle's presentation and
+// AT-bar icons. Until built each logs what it leaves out.
 #include "game/main/battle/cbattle.h"
 #include "system/debug_print.h"
-
-void CBattle::PollSBreakInput()
-{
-    static bool s_reported = false;
-    DebugPrintOnce(s_reported, "CBattle::PollSBreakInput: the S-Break menu is not built yet; no "
-                               "S-Break is requested\n");
-}
 
 void CBattle::RefreshAllGauges(int32_t)
 {

@@ -95,6 +95,7 @@ void CBattle::Run()
         }
         if ((m_dwFlags & kBattlePaused) == 0) {
             m_MainMenu.Control(0);
+            m_SBreakMenu.MouseHover(g.m_Pad.m_dwMenuWord);
         }
         if (GetLoadBusy() != 0) {
             if (++m_nLoadBusyFrames > kLoadBusyFrames) {
@@ -253,7 +254,7 @@ bool CBattle::RunTopPhase()
         TurnLoop();
         return false;
     case 5:
-        DebugPrint("CBattle::Run: no S-Break menu yet; the command ring is closed\n");
+        m_SBreakMenu.Close();
         m_MainMenu.Reset();
         if ((m_wHeadFlags & kHeadNoResults) != 0) {
             m_nTopPhase = 11;
@@ -360,6 +361,7 @@ void CBattle::UpdateHud()
         UpdatePopups(f);
     }
     m_MainMenu.Update(f);
+    m_SBreakMenu.Update(f);
     m_ActTurn.Update(f);
     m_AtBonus.Update(f);
     g.m_MotionBlur.Update(static_cast<float>(n) * m_fFrameTime);
@@ -390,6 +392,7 @@ void CBattle::FrameUpdate()
         g.m_Capture.UpdateFade(m_fFrameTime);
         UpdateCutIns(m_fFrameTime);
         g.m_Fade.Update(m_fFrameTime);
+        m_GameOver.Update(m_fFrameTime);
 
         if ((m_dwFlags & kBattleLive) != 0) {
             const int k = skip ? kSkipSplit : kLiveSplit;
@@ -691,6 +694,7 @@ void CBattle::Release()
         hint.Destroy();
         g.RemoveWindow(&hint);
     }
+    m_GameOver.DestroyWindows();
     m_ResultBonus.Destroy();
     // The result windows live in the battle block, which is freed after this.
     for (CBTResultChara& panel : m_aResultChara) {
@@ -700,6 +704,7 @@ void CBattle::Release()
     m_ResultVyrite.Destroy();
     m_Emotion.Clear();
     m_MainMenu.Reset();
+    m_SBreakMenu.Reset();
     // What the channels still hold is released before the characters go.
     for (int i = 0; i < 4; ++i) {
         StepDeferredRelease();

@@ -210,8 +210,12 @@ void CBattle::ResetTurnDisplays()
     m_AtBonus.Reset(m_AtBonus.m_bDisabled == 0 ? 1 : 0, 0);
     ResetStatusPanels();
     static bool s_reported = false;
-    DebugPrintOnce(s_reported, "CBattle::ResetTurnDisplays: the command ring's sprites and the "
-                               "S-Break buttons, prompt and menu are not built yet; not reset\n");
+    DebugPrintOnce(s_reported, "CBattle::ResetTurnDisplays: the command ring's sprites are set up "
+                               "once with the battle's textures; not set up again\n");
+    m_SBreakMenu.Setup();
+    RefreshSBreakButtons();
+    RefreshAllSBreakItems();
+    m_SBreakMenu.RequestClose();
 }
 
 void CBattle::SetScriptUnitHold(int32_t record, int32_t value)
@@ -298,19 +302,19 @@ CBattleEffect* CBattle::PlaySystemEffect(int32_t effect, BtChrWork* actor, CBatt
                               static_cast<uint16_t>(flags), 0, 0.0f, 0);
 }
 
-void CBattle::PlaySystemEffectAt(int32_t effect, const CVector& point)
+CBattleEffect* CBattle::PlaySystemEffectAt(int32_t effect, const CVector& pos,
+                                           CBattleEffect** handle, float scale)
 {
     if (effect < 0 || effect >= CEffectMngr::kSystemSlots || m_pGlobal == nullptr) {
-        return;
+        return nullptr;
     }
     CEffectMngr& effects = m_pGlobal->m_EffectMngr;
     if (effects.m_apSystem[effect] == nullptr) {
         DebugPrint("CBattle::PlaySystemEffectAt: system effect %d is not loaded; not played\n",
                    effect);
-        return;
+        return nullptr;
     }
-    const CVector rotation(0.0f, 0.0f, 0.0f);
-    const CVector size(1.0f, 1.0f, 1.0f);
-    effects.PutEffect0(nullptr, nullptr, nullptr, &point, nullptr, nullptr, &rotation, &size,
-                       nullptr, effects.m_apSystem[effect], nullptr, 0, 0, 0, 0.0f, 0);
+    const CVector size(scale, scale, scale);
+    return effects.PutEffect0(handle, nullptr, nullptr, &pos, nullptr, nullptr, nullptr, &size,
+                              nullptr, effects.m_apSystem[effect], nullptr, 0, 0, 0, 0.0f, 0);
 }

@@ -136,7 +136,7 @@ void CBattle::CallSupportChr()
     }
     const CVector point(static_cast<float>(icon->m_nX - 24), static_cast<float>(icon->m_nY + 12),
                         kCallEffectDepth);
-    PlaySystemEffectAt(kCallEffect, point);
+    PlaySystemEffectAt(kCallEffect, point, nullptr, 1.0f);
     ScriptSound::Current().SoundEffectPlay(kCallSound, 1, 0, 100, 0, 35, 0);
 }
 

@@ -129,7 +129,7 @@ int32_t CBattle::TurnLoop()
     BossDebugKeys();
     UpdatePinchBgm(0, 0);
     if (m_nStep10Mark == 0) {
-        PollSBreakInput();
+        CheckSBreakInput();
     }
     const bool gaugeStep = m_nStep >= kStepSelection && m_nStep <= kStepMove;
     if (m_pGlobal != nullptr && m_pGlobal->m_Pad.m_abHeld[kGaugeButton] != 0 &&

@@ -322,9 +322,12 @@ public:
     static constexpr int kCounterDefeats = 1;
     static constexpr int kCounterVictories = 2;
     static constexpr int kCounterEscapes = 4;
-    static constexpr int kCounterFirstStrikes = 5; // battles begun with the party striking first
-    static constexpr int kCounterAmbushed = 6;     // field battles begun ambushed
+    // The battle record's rows: 8 surprise or pre-emptive attacks, 9 the
+    // enemies' pre-emptive attacks.
+    static constexpr int kCounterFirstStrikes = 8; // battles begun with the party striking first
+    static constexpr int kCounterAmbushed = 9;     // field battles begun ambushed
     static constexpr int kCounterArtCancels = 3;   // casts broken off by a hit
+    static constexpr int kCounterSBreaks = 6;      // S-Breaks asked for
     static constexpr int kCounterSupports = 7;     // support crafts performed
     static constexpr uint16_t kCounterMax = 9999;
     uint16_t m_awCounter[kGameCounters];

@@ -5,6 +5,7 @@
 #include "game/main/battle/bt_condition_bits.h"
 #include "game/main/battle/cbattle.h"
 #include "game/main/cglobal.h"
+#include "game/main/menu/cwindowwork.h"
 #include "support/battle_root_fixture.h"
 #include "support/sample_camp.h"
 #include "system/le_bytes.h"
@@ -17,6 +18,7 @@ constexpr uint16_t kPartySide = 0x4000;
 constexpr uint16_t kPotion = sample_camp::kTonic; // used up in the battle
 constexpr uint16_t kDropped = sample_camp::kMeal; // dropped by the enemy
 constexpr size_t kRetryWord = 26;                 // the battle-retry counter in the inherit block
+constexpr int kDecideButton = 5;                  // raw pad bit 0x8
 
 // A started battle on the sample root whose party actor 0 (character 0)
 // stands; the save state at the start holds one potion, the retry counter
@@ -61,6 +63,33 @@ protected:
                     }
                 }).log;
         return frames;
+    }
+    // Runs the finish into the game-over screen, moves its message on and
+    // decides the menu line that answers `answer`, then runs the finish to
+    // its end.
+    void FinishAnswering(uint32_t answer)
+    {
+        m_log = Capture([&] { ASSERT_EQ(m_battle->BattleFinish(), 0); }).log;
+        ASSERT_NE(m_log.find("GameOver::Open"), std::string::npos) << m_log;
+        m_g->m_Pad.m_abTrig[kDecideButton] = CPadState::kPressed;
+        m_battle->m_GameOver.Update(100.0f);
+        m_g->m_Pad.m_abTrig[kDecideButton] = 0;
+        // The message has faded out by the time the menu is answered.
+        m_g->RemoveWindow(&m_battle->m_PopupWindow);
+        CWindowWork& menu = *m_battle->m_YesNo.m_;
+        menu.m_wFlags = static_cast<uint16_t>((menu.m_wFlags | kWorkOpen) & ~kWorkFadingIn);
+        menu.m_nCursor = -1;
+        for (int line = 0; line < menu.m_nLineCount; ++line) {
+            if (menu.m_pdwValues[line] == answer) {
+                menu.m_nCursor = static_cast<int16_t>(line);
+            }
+        }
+        ASSERT_GE(menu.m_nCursor, 0) << "no line answers " << answer;
+        m_g->m_Pad.m_dwMenuWord = kMenuDecide;
+        const std::string opened = m_log;
+        Finish();
+        m_g->m_Pad.m_dwMenuWord = 0;
+        m_log = opened + m_log;
     }
     uint16_t Items(uint16_t id) const { return m_g->m_ItemProc.GetItemNum(id, 0); }
     uint16_t RetryCounter() const { return ReadLE16(m_g->m_SaveData.m_InheritBlock + kRetryWord); }
@@ -143,10 +172,11 @@ TEST_F(BattleFinishTest, TheGameOverChoiceDecidesBetweenRetryTitleAndProceed)
         Begin();
         m_battle->m_byEndKind = 1;
         m_battle->m_nDifficultyRev = 16;
-        m_battle->m_nGameOverAnswer = c.answer;
         m_battle->m_aChrWork[0].m_Status.m_dwHP = 0;
-        Finish();
-        EXPECT_NE(m_log.find("the game-over screen is not built yet"), std::string::npos) << m_log;
+        if (c.answer == 3) {
+            m_battle->m_wHeadFlags |= 0x100; // the set-up lets a defeat proceed
+        }
+        FinishAnswering(static_cast<uint32_t>(c.answer));
         EXPECT_EQ(m_battle->m_nTopPhase, c.topPhase);
         EXPECT_EQ(m_battle->m_nDifficultyRev, c.difficulty);
         EXPECT_EQ(m_battle->m_wTitleMark != 0, c.answer == 0);
@@ -163,8 +193,7 @@ TEST_F(BattleFinishTest, RetriesAreCountedIntoTheSaveOnlyAtTheFinalEndCappedAt99
 {
     Begin(9997);
     m_battle->m_byEndKind = 1;
-    m_battle->m_nGameOverAnswer = 1;
-    Finish();
+    FinishAnswering(1);
     ASSERT_EQ(m_battle->m_nTopPhase, 0);
     EXPECT_EQ(RetryCounter(), 9997) << "a retry leaves the save's counter";
     // The retried battle is won with three retries behind it.
@@ -183,7 +212,7 @@ TEST_F(BattleFinishTest, AnAutomaticDefeatShowsNoGameOver)
     m_battle->m_byEndKind = 1;
     m_battle->m_dwFlags |= 0x20;
     Finish();
-    EXPECT_EQ(m_log.find("OpenGameOver"), std::string::npos) << m_log;
+    EXPECT_EQ(m_log.find("GameOver::Open"), std::string::npos) << m_log;
     EXPECT_EQ(Items(kPotion), 1) << "an automatic battle restores the save state whole";
     EXPECT_EQ(m_battle->m_wRetryCount, 0);
 }

@@ -11,6 +11,7 @@
 #include "support/null_global_fixture.h"
 #include "support/scene_fixture.h"
 #include "system/cpu.h"
+#include "system/le_bytes.h"
 #include "system/log_capture.h"
 
 namespace {
@@ -244,7 +245,7 @@ TEST_F(GameSceneTest, AScriptBattleIsHandedOverThenRunAndCounted)
         m_g->m_pBattle->m_byResult2 = 6;
         m_g->m_pBattle->m_bAutoSet = c.autoSet;
         m_g->m_pBattle->m_nTopPhase = 11;      // decided: the battle finishes at once
-        m_g->m_pBattle->m_nGameOverAnswer = 3; // a defeat proceeds to the field
+        m_g->m_pBattle->m_wHeadFlags |= 0x20; // a defeat shows no game over and proceeds
 
         EXPECT_EQ(Step(), 0) << c.what;
         EXPECT_EQ(m_g->m_bBattleRun, 1) << c.what << ": handed over in the step that asks";
@@ -280,7 +281,10 @@ TEST_F(GameSceneTest, AfterABattleSwitchedOffPartyWorksKeepTheirState)
     works[1].m_wFlags |= ObjectWork::kFlagNotInUse;
     ScriptBattle();
     m_g->m_pBattle->m_dwFlags = 1;
-    m_g->m_pBattle->m_nGameOverAnswer = 3; // a defeat proceeds to the field
+    // The set-up row lets a defeat go on without the game-over screen.
+    uint8_t* row = m_g->m_pBattle->GetSetupRow();
+    ASSERT_NE(row, nullptr);
+    WriteLE16(row, static_cast<uint16_t>(ReadLE16(row) | 0x20));
     Step();
     Step();
     works = Save().m_ObjectWork;
