@@ -156,7 +156,7 @@ void ShowTutorialText(CGlobal& g, const TutorialText& text)
 bool AnyPendingSBreak(const CBattle& battle)
 {
     for (int n = 0; n < kPendingSBreaks; ++n) {
-        if (battle.m_adwSBreakRequest[n] != 0) {
+        if (battle.IsSBreakPending(n)) {
             return true;
         }
     }

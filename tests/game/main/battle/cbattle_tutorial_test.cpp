@@ -327,7 +327,7 @@ TEST_F(SBreakPage, APressWithoutAnSBreakRemindsAndAnSBreakEndsThePage)
     Step(battle_pad::kBtnDecide);
     EXPECT_EQ(m_battle->m_nSubStep, 51);
 
-    m_battle->m_adwSBreakRequest[0] = 1;
+    m_battle->m_anBattleWord[0] = 1; // member 0's S-Break is pending
     Step();
     EXPECT_FALSE(Open());
 }
