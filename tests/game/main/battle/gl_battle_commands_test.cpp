@@ -102,7 +102,8 @@ struct CommandWatch {
             rate = battle.GetRetreatRate();
             retreatTurn = battle.m_nTurnCount;
             battle.m_byEndKind = 0;
-            battle.m_nTopPhase = 11;
+            battle.m_nTopPhase = 11; // the finish, from its first sub-step
+            battle.m_nSubStep = 0;
             decided = true;
         } else if (step == kStepWaitAction && battle.m_nTurnCount != choiceTurn) {
             choiceTurn = battle.m_nTurnCount;

@@ -97,7 +97,8 @@ struct BattleWatch {
         }
         if (battle->m_nTurnCount >= kDecidedAt) {
             battle->m_byEndKind = 0;
-            battle->m_nTopPhase = 11;
+            battle->m_nTopPhase = 11; // the finish, from its first sub-step
+            battle->m_nSubStep = 0;
             decided = true;
         }
         if (frames >= kMostFrames) {
