@@ -9,7 +9,6 @@
 
 namespace {
 
-constexpr int kIngredientType = 20;
 constexpr int kSizeClass = 1;
 constexpr int kRuleClass = 0;
 constexpr int kHeaderClass = 2;

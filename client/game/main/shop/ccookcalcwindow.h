@@ -19,6 +19,8 @@ public:
     static constexpr int kShortOfThis = 6;
     static constexpr int kShortOfOther = 0;
     static constexpr int kEnough = 11;
+    // The item type of cooking ingredients, the goods this window compares.
+    static constexpr uint8_t kIngredientType = 20;
 
     void Open(CShopMenu* owner, int32_t id, int32_t x, int32_t y);
     // Shows ingredient `id`; its recipe lines are worked out again.

@@ -39,8 +39,6 @@ constexpr int32_t kPacks = static_cast<int32_t>(std::size(kPackKind));
 constexpr int32_t kFirstVyriteId = 990;
 constexpr int32_t kLastVyriteId = 996;
 constexpr int kPairs = 4;
-// Goods of this item type (food) compare the recipes that use them.
-constexpr uint8_t kFoodType = 20;
 
 // The info window's label and number.
 constexpr int32_t kLabelX = -3;
@@ -188,7 +186,7 @@ void CShopMenu::OnGoodsCursor(int32_t index)
     g.m_ItemProc.CopyItemData(&item, id);
     if (m_bKind == kKindTrade) {
         ShowTradeCalc(id);
-    } else if (item.type == kFoodType) {
+    } else if (item.type == CCookCalcWindow::kIngredientType) {
         ShowCookCalc(id);
     } else {
         ShowEquipCalc(id);

@@ -12,7 +12,6 @@
 
 namespace {
 
-constexpr int kIngredientType = 20;
 constexpr int32_t kCalcX = 316;
 constexpr int32_t kCalcY = 11;
 constexpr int32_t kPageWidth = 200;
