@@ -3,7 +3,6 @@
 
 #include "game/main/cglobal.h"
 #include "game/main/menu/quad2d.h"
-#include "system/debug_print.h"
 #include "system/vertex2d.h"
 
 namespace {
@@ -46,14 +45,10 @@ int NumberCell(char c)
 
 void CGlobal::DrawBox(int32_t x, int32_t y, int32_t width, int32_t height, uint32_t colour)
 {
-    (void)x;
-    (void)y;
-    (void)width;
-    (void)height;
-    (void)colour;
-    static bool s_reported = false;
-    DebugPrintOnce(s_reported, "CGlobal::DrawBox: the modal header's box is not built yet, "
-                               "nothing drawn\n");
+    const uint32_t corner[4] = {colour, colour, colour, colour};
+    const uint32_t further[4] = {};
+    DrawQuad2DEx(m_nTexWhite, x, y, x + width, y + height, 0.0f, 0.0f, 1.0f, 1.0f, 0.0f, 1.0f,
+                 0.0f, corner, further);
 }
 
 int CGlobal::DrawQuad2D(int32_t tex, int x0, int y0, int x1, int y1, float u0, float v0,

@@ -6,6 +6,7 @@
 #include "game/main/notebook/cmonsdef.h"
 #include "game/main/menu/cposwindow.h"
 #include "game/main/whole_file.h"
+#include "graphics/it3_reader.h"
 #include "system/cpu.h"
 #include "system/debug_print.h"
 #include "system/file_cache.h"
@@ -187,7 +188,7 @@ int CGlobal::InitGameData()
     }
     m_AfterImage.Init(this);
     m_ChrFade.Init(this);
-    m_LeftOut.Note("InitGameData: the capture's screen fade (CScreenFade::SetLevel)");
+    m_Capture.SetLevel(0.0f);
     m_Fade.Clear();
     m_StepEffect.StepEffectLoad();
 
@@ -235,13 +236,19 @@ int CGlobal::InitGameData()
     m_Portrait.Reset();
     m_Visual.Reset();
 
-    m_LeftOut.Note("InitGameData: the map's placement lighting (ResetOPSInfo)");
+    ResetOPSInfo(&m_Map.m_OPS);
     if (m_Camera.m_pPresets == nullptr) {
         m_Camera.SetNodeTable(
             static_cast<CameraNodePreset*>(CPU::New(kCameraNodeTableBytes, "SCamera")), 0);
     }
     ResetRecordPopup();
-    m_LeftOut.Note("InitGameData: the map sound bank (CScript::LoadMapSE, SendSoundNames)");
+    char* sounds = nullptr;
+    int soundCount = 0;
+    m_Script.LoadMapSE(&sounds, &soundCount);
+    if (sounds != nullptr) {
+        m_Script.SendSoundNames(sounds, soundCount);
+        CPU::Del(sounds);
+    }
     SetLoadBusy();
     return 1;
 }
@@ -257,7 +264,6 @@ int CGlobal::ReleaseGameData()
     m_FilePool.Clear();
     m_Shimmer.Release();
     m_BtRev.Release();
-    m_LeftOut.Note("ReleaseGameData: the save layer");
     m_SaveData.FreeRamSave();
     m_SaveData.FreeWorks();
     m_ItemProc.Release();
@@ -271,7 +277,7 @@ int CGlobal::ReleaseGameData()
         m_Camera.SetNodeTable(nullptr, 0);
     }
     ReleaseSystemTextures();
-    m_LeftOut.Note("ReleaseGameData: the temporary models (ReleaseTempModel)");
+    ReleaseTempModel();
     ClearFileCache();
     ReleaseChrTex(0);
     RunDeferredRequests();

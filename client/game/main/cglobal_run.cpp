@@ -9,6 +9,7 @@
 #include "game/main/notebook/cmonsdef.h"
 #include "game/main/gu_state.h"
 #include "game/main/savedata/save_file.h"
+#include "graphics/it3_reader.h"
 #include "host/fs/host_path.h"
 #include "host/sound/sound_link.h"
 #include "platform/handheld_sound.h"
@@ -112,7 +113,7 @@ int CGlobal::Run()
     // with text measured as 0 wide.
     (void)m_Font.Load(&m_Window, m_Window.MakeDataPath("system/pspfont.dat"), &m_nTexSFont);
     m_Font.m_nSize = kFontSizeClass;
-    m_LeftOut.Note("Start-up: the information window (CInfoWindow)");
+    m_InfoWindow = CInfoWindow{};
     m_FieldArea.Init();
     StartSound();
     m_ItemProc.Init(m_Window);
@@ -130,7 +131,7 @@ int CGlobal::Run()
     }
     // Everything loaded so far stays across the scene purges.
     m_TexMgr.SetLoadLevelAll(0);
-    m_LeftOut.Note("Start-up: the temporary models (ClearTempModel)");
+    ClearTempModel();
     // The title id ships with the data; the saves live in the user folder.
     SaveFileReadLast(m_TitleId, kTitleIdLength, m_Window.MakeDataPath("savefile/titleid.txt"));
 
@@ -149,7 +150,6 @@ int CGlobal::Run()
     if (m_aScene[m_nScene] != nullptr) {
         m_aScene[m_nScene](*this, 0);
     }
-    m_LeftOut.Note("Start-up: the input object's key-name table");
     while (Frame() != 0) {
     }
     Shutdown();
@@ -266,7 +266,6 @@ void CGlobal::Shutdown()
     DebugPrint("Shutdown: script engine\n");
     m_Script.Release();
     m_Emotion.Release();
-    m_LeftOut.Note("Shutdown: the field menus' release");
 
     DebugPrint("Shutdown: text tables\n");
     FreeTextTables();

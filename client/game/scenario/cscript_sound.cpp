@@ -2,9 +2,11 @@
 // table scripts use to substitute one piece of music for another.
 #include <strings.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
+#include "game/main/battle/cbattle.h"
 #include "game/main/cglobal.h"
 #include "game/scenario/cscript.h"
 #include "platform/handheld_sound.h"
@@ -70,12 +72,10 @@ int16_t CScript::GetBgmReplace(int16_t from) const
 int CScript::LoadMapSE(char** list, int* count)
 {
     CGlobal& g = *g_pGlobal;
-    static bool s_reported = false;
-    DebugPrintOnce(s_reported, "LoadMapSE: the party's battle pack names come with the battle "
-                               "core; none listed\n");
     const char* battleMap = g.m_PreLoader.GetBattleMapName();
     const bool withMap = battleMap[0] != '\0';
-    const int total = 1 + kSceneEffectCount + (withMap ? 1 : 0);
+    const int packs = std::max<int32_t>(0, CBattle::GetBattlePackName(nullptr, -1));
+    const int total = 1 + kSceneEffectCount + packs + (withMap ? 1 : 0);
     auto* names = static_cast<char*>(CPU::New(total * kSoundNameBytes, "mapse"));
     if (names == nullptr) {
         *list = nullptr;
@@ -91,6 +91,14 @@ int CScript::LoadMapSE(char** list, int* count)
         if (g.m_SoundArc.IsLoaded(entry) == 2) {
             g.m_Se.SoundEffectPlay(kSceneEffects[i], 0, 3, 100, 0, 35, 0);
         }
+    }
+    // The party's battle packs follow the effects, so that a battle
+    // started from this scene finds its sound banks already known.
+    for (int i = 0; i < packs; ++i) {
+        char relative[kSoundNameBytes] = {};
+        CBattle::GetBattlePackName(relative, i);
+        std::snprintf(names + (1 + kSceneEffectCount + i) * kSoundNameBytes, kSoundNameBytes, "%s",
+                      g.m_Window.MakeDataPath(relative));
     }
     if (withMap) {
         char relative[40];

@@ -194,51 +194,24 @@ TEST_F(StartUpTest, GameStartsOnAnEmptyDataRootAndShutsDownInOrder)
     EXPECT_EQ(m_g->m_tmpbuf, nullptr);
 }
 
-TEST_F(StartUpTest, StepsWaitingForUnbuiltSubsystemsAreLoggedAtTheirPlaces)
+TEST_F(StartUpTest, NoStepOfStartUpOrShutdownIsLeftOut)
 {
     int result = -1;
     CapturedOutput out = RunToFirstFrame(&result);
     ASSERT_EQ(result, 0);
-    const std::vector<std::string> steps = {
-        "CFont::Load",
-        "Start-up: the information window (CInfoWindow): not built yet, left out",
-        "Start-up: the temporary models",
-        "InitGameData: the capture's screen fade",
-        "CreateCommonStringsBuffer(): size = 5504",
-        "CScript::LoadSysScript",
-        "TextLoad",
-        "LoadMonsNoteTable: text/t_mons._dt did not load",
-        "t_btrev._dt is missing",
-        "InitGameData: the map's placement lighting",
-        "InitGameData: the map sound bank",
-        "Not USEPACK MODE.",
-        "logoinit",
-        "Start-up: the input object's key-name table",
-        "Shutdown: script engine",
-        "Shutdown: the field menus' release",
-        "Shutdown: text tables",
-        "Shutdown: the monster notebook table",
-        "Shutdown: script work",
-        "Shutdown: game data, device",
-        "ReleaseGameData: the save layer",
-        "ReleaseGameData: the temporary models",
-        "Shutdown: log dumps",
-    };
-    std::string missing;
-    EXPECT_TRUE(InOrder(out.log, steps, &missing)) << "missing or out of order: " << missing << "\n"
-                                                   << out.log;
+    EXPECT_EQ(out.log.find("not built yet"), std::string::npos) << out.log;
 }
 
-TEST_F(StartUpTest, EachLeftOutStepIsLoggedOncePerGameObject)
+TEST(LeftOutSteps, EachStepIsLoggedOnce)
 {
-    CapturedOutput out = Capture([&] {
-        m_g->InitGameData();
-        m_g->InitGameData();
-    });
-    EXPECT_EQ(CountOf(out.log, "InitGameData: the map sound bank (CScript::LoadMapSE, "
-                               "SendSoundNames): not built yet"),
-              1u)
-        << out.log;
+    CLeftOutSteps steps;
+    const std::string log = Capture([&] {
+        steps.Note("a step");
+        steps.Note("a step");
+        steps.Note("another step");
+    }).log;
+    EXPECT_EQ(CountOf(log, "a step: not built yet"), 1u) << log;
+    EXPECT_EQ(CountOf(log, "another step: not built yet"), 1u) << log;
 }
 
 TEST_F(StartUpTest, ReleaseGameDataReleasesTheSceneThatStillHoldsItsBlock)

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <iterator>
+#include <string>
 
 #include "game/main/cglobal.h"
 #include "support/scn_load_fixture.h"
@@ -33,16 +36,25 @@ TEST_F(ScriptSound, BgmReplacementPairs)
     EXPECT_EQ(script.GetBgmReplace(12), 0);
 }
 
-TEST_F(ScriptSound, SceneSoundListHoldsAnEmptyEntryAndTheSevenEffects)
+TEST_F(ScriptSound, SceneSoundListHoldsTheSevenEffectsThenThePartysBattlePacks)
 {
+    CSSaveData& save = m_g->m_SaveData;
+    std::fill(std::begin(save.m_Party), std::end(save.m_Party), uint16_t{255});
+    save.m_Party[1] = 3;
+    save.m_ChrDataId[3] = 3;
     char* list = nullptr;
     int count = -1;
-    EXPECT_EQ(m_g->m_Script.LoadMapSE(&list, &count), 8);
+    EXPECT_EQ(m_g->m_Script.LoadMapSE(&list, &count), 12);
     ASSERT_NE(list, nullptr);
-    ASSERT_EQ(count, 8);
-    EXPECT_STREQ(list, "");
-    EXPECT_STREQ(list + CScript::kSoundNameBytes, "./data/se/yr7se000.vag");
-    EXPECT_STREQ(list + 7 * CScript::kSoundNameBytes, "./data/se/yr7se070.vag");
+    ASSERT_EQ(count, 12);
+    const auto entry = [&](int n) { return std::string(list + n * CScript::kSoundNameBytes); };
+    EXPECT_EQ(entry(0), "");
+    EXPECT_EQ(entry(1), "./data/se/yr7se000.vag");
+    EXPECT_EQ(entry(7), "./data/se/yr7se070.vag");
+    EXPECT_EQ(entry(8), "./data/cclm/battle1/btasm1.bcc");
+    EXPECT_EQ(entry(9), "./data/cclm/battle3/btsys2.bcc");
+    EXPECT_EQ(entry(10), "./data/cclm/battle1/cc00300.bcc");
+    EXPECT_EQ(entry(11), "./data/cclm/battle1/ch00300.bcc");
     EXPECT_EQ(m_g->m_Script.SendSoundNames(list, count), 0);
     CPU::Del(list);
 }

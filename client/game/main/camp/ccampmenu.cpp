@@ -1,11 +1,9 @@
 #include "game/main/camp/ccampmenu.h"
 
 #include <algorithm>
-#include <iterator>
 
 #include "game/main/camp/recreate_window.h"
 #include "game/main/cglobal.h"
-#include "system/debug_print.h"
 
 namespace {
 
@@ -15,31 +13,6 @@ constexpr int32_t kTimeWindowX = -3;
 constexpr int32_t kTimeWindowY = 188;
 constexpr int32_t kTimeWindowKind = 1;
 constexpr uint8_t kTopHelpMode = 4;
-
-// What each page shows; the pages' own windows come with their screens.
-constexpr const char* kPageNames[CCampMenu::kPages] = {
-    "status and crafts", "equipment", "arts and quartz", "items", "formation", "system",
-};
-
-// What each sub-state's window is, for the log of those not built yet.
-const char* SubPageName(uint16_t sub)
-{
-    static constexpr const char* kNames[] = {
-        "system menu",
-        "options",
-        "records",
-        "equipment-or-crafts choice",
-        "equipment slots",
-        "crafts list",
-        "equipment candidates",
-        "arts-or-quartz choice",
-        "arts list",
-        "corvane slots",
-        "quartz list",
-    };
-    const int n = sub - CCampMenu::kSubSystem;
-    return n >= 0 && n < static_cast<int>(std::size(kNames)) ? kNames[n] : "sub-state";
-}
 
 // The tab rows of the camp sheet: options, records, arts list, corvane.
 constexpr float kTabOptions = 0.671875f;
@@ -228,6 +201,10 @@ void CCampMenu::OpenPage(uint16_t page)
         OpenSystemMenu();
         return;
     }
+    if (page == kStatusPage) {
+        OpenStatusPage();
+        return;
+    }
     if (page == kEquipPage) {
         OpenEquipPage();
         return;
@@ -242,12 +219,6 @@ void CCampMenu::OpenPage(uint16_t page)
     }
     if (page == kFormationPage) {
         OpenFormation();
-        return;
-    }
-    if (page < kPages) {
-        DebugPrint("CCampMenu::SetPage: the %s page is not built yet; it goes back to the top "
-                   "menu\n",
-                   kPageNames[page]);
     }
 }
 
@@ -257,6 +228,8 @@ void CCampMenu::ClosePage(uint16_t page)
         CloseTopPage();
     } else if (page == kSystemPage) {
         CloseSystemMenu();
+    } else if (page == kStatusPage) {
+        CloseStatusPage();
     } else if (page == kEquipPage) {
         CloseEquipPage();
     } else if (page == kItemPage) {
@@ -337,11 +310,16 @@ void CCampMenu::OpenSubPage(uint16_t sub)
     case kSubQuartzList:
         OpenQuartzList();
         break;
+    case kSubEquipSlots:
+        OpenEquipPage();
+        break;
+    case kSubCrafts:
+        OpenCraftList();
+        break;
     case kSubEquipItems:
         OpenEquipItemList();
         break;
     default:
-        DebugPrint("CCampMenu::SetSubPage: the %s is not built yet\n", SubPageName(sub));
         break;
     }
 }

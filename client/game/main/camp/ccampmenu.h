@@ -29,6 +29,7 @@ class CCampMenu : public CCampBase, public CYr6Window {
 public:
     static constexpr int kPages = 6;
     static constexpr uint16_t kTopPage = 255;
+    static constexpr uint16_t kStatusPage = 0;
     static constexpr uint16_t kEquipPage = 1;
     static constexpr uint16_t kArtsPage = 2;
     static constexpr uint16_t kItemPage = 3;
@@ -99,6 +100,9 @@ public:
     static void ShowStatusHelp(void* owner, int32_t tab, int32_t row, CYr6Window* window);
     // The status page's crafts list: set up on the shared line buffer and
     // value table, filled for the selected member and opened at (117, 48).
+    // The status page: the member's status window and crafts list.
+    void OpenStatusPage();
+    void CloseStatusPage();
     void OpenCraftList();
     // The selected member's S-crafts in 250-299 (enabled) then its other
     // crafts (disabled), cursor on the first, its help line shown.

@@ -20,6 +20,22 @@ constexpr int kSoundSBreak = 517;
 
 } // namespace
 
+void CCampMenu::OpenStatusPage()
+{
+    m_aPicture[0].Load();
+    m_StatusWindow.m_pGlobal = m_pGlobal;
+    m_StatusWindow.Open(this, nullptr, CCampStatusWindow::kPlain);
+    m_wSubPage = kSubCrafts;
+    OpenCraftList();
+}
+
+void CCampMenu::CloseStatusPage()
+{
+    m_aPicture[0].Hide();
+    m_StatusWindow.Close();
+    m_CraftMenu.Close();
+}
+
 void CCampMenu::OpenCraftList()
 {
     CGlobal& g = *m_pGlobal;

@@ -43,12 +43,30 @@ void TopPage(CGlobal& g, CCampMenu& camp, CampLoopState& loop)
     }
 }
 
-// The pages whose windows come with their own screens answer the cancel of
-// their first window at once, so the entry leads back to the top menu.
-void UnbuiltPage(CGlobal&, CCampMenu& camp, CampLoopState& loop)
+// The status page: the crafts list with member switching; a decided
+// S-craft becomes the member's S-Break while the list is hidden.
+void StatusPage(CGlobal& g, CCampMenu& camp, CampLoopState& loop)
 {
-    loop.answer = CYr6Menu::kCancel;
-    camp.SetPage(CCampMenu::kTopPage);
+    CCampCraftMenu& crafts = camp.m_CraftMenu;
+    if (camp.m_wSubPage != CCampMenu::kSubCrafts || (camp.m_wPartyFlags & kCampSwitchLocked) != 0 ||
+        (crafts.GetWorkFlags() & kWorkOpen) == 0) {
+        return;
+    }
+    if (!camp.SwitchMember(g.m_Pad)) {
+        camp.FillCraftList();
+        return;
+    }
+    loop.answer = crafts.Input(g.m_Pad.m_dwMenuWord);
+    const CWindowWork* w = crafts.m_;
+    if (loop.answer >= 0 && w != nullptr && loop.answer < w->m_nLineCount &&
+        w->m_pdwValues != nullptr) {
+        const auto craft = static_cast<uint16_t>(w->m_pdwValues[loop.answer]);
+        crafts.Hide(0);
+        camp.SetSBreak(loop.chrId, craft);
+        crafts.Open(1);
+    } else if (loop.answer == CYr6Menu::kCancel) {
+        camp.SetPage(CCampMenu::kTopPage);
+    }
 }
 
 // The system page: the system menu's cancel leads back to the top menu, its
@@ -97,7 +115,7 @@ void FormationPage(CGlobal& g, CCampMenu& camp, CampLoopState& loop)
 }
 
 constexpr CampPageHandler kPageHandlers[CCampMenu::kPages] = {
-    UnbuiltPage, CampEquipPage, CampArtsPage, CampItemPage, FormationPage, SystemPage,
+    StatusPage, CampEquipPage, CampArtsPage, CampItemPage, FormationPage, SystemPage,
 };
 
 void RunPage(CGlobal& g, CCampMenu& camp, CampLoopState& loop)

@@ -20,6 +20,7 @@ constexpr int32_t kOnMemWithObjects = 31;
 constexpr int32_t kOnMemWithoutObjects = 25;
 constexpr int kShortestSubName = 5;
 constexpr int kSeChecks = 200;
+constexpr char kNodeNameCode = 10; // the script code character model tools leave in names
 
 // Names already looked at by one walk over sub-effects, so that a file that
 // names itself, or two that name each other, end the walk.
@@ -409,12 +410,12 @@ void CEffectMngr::LoadEffModel(EffData* def, EffPartData* part, const char* mode
         DeleteModelNode(model);
         return;
     }
-    g_pGlobal->m_LeftOut.Note("Effect models: code characters in node names and material "
-                              "blend modes are kept as loaded");
+    CGlobal::ScpRemoveCodeFromNodeName(model, kNodeNameCode);
     model->SetupHierarchy();
     model->PrepareMeshParts(1, 0, dupmesh ? 1 : 0);
     model->BuildNodeLists(nullptr, 0, 0, 0);
     model->ClearFlags2(0x20);
+    g_pGlobal->RemapMeshBlendModes(model);
     part->m_bHasBones = model->HasBones() != 0 ? 1 : 0;
     if (part->m_bHasBones != 0) {
         DebugPrint("eff obj \"%s\" ボーンあるらしい\n", part->m_szName);

@@ -41,26 +41,36 @@ struct CampProbe : CRedraw {
         cursor = camp->m_TopMenu.m_->m_nCursor;
         litEnd = camp->m_TopMenu.m_aIcon[cursor].m_fSlideEndX;
         page = camp->m_wPage;
+        chr = camp->SelectedChrId();
+        craftsShown = craftsShown || (camp->m_CraftMenu.m_ != nullptr &&
+                                      (camp->m_CraftMenu.m_->m_wFlags & kWorkShown) != 0);
     }
     CWindowWork work{};
     int stepsOnPage = 0;
     int cursor = -1;
     float litEnd = -99.0f;
     int page = -1;
+    bool craftsShown = false;
+    uint16_t chr = 255;
 };
 
-TEST_F(CampLoop, AnEntryOpensItsPageAndComesBackLit)
+TEST_F(CampLoop, TheStatusPageSetsTheSBreakAndItsCancelComesBackLit)
 {
-    // Decide on the first entry: page 0, whose screen is not built yet, goes
-    // back to the top menu with the cursor on its entry.
+    // Entry 0 opens the status page on the crafts list; deciding the
+    // S-craft on its first line makes it the member's S-Break, and cancel
+    // goes back to the top menu with the cursor on its entry.
     CampProbe probe;
     m_g->AddWindow(&probe, 0, 0);
-    std::string log;
+    m_g->m_SaveData.m_SCraftList[0][0] = 251;
+    m_g->m_SaveData.m_SBreakCraft[0] = 0;
     NewCamp();
-    RunWithKeys({{26, kDecide}}, 60, [&](CGlobal& g) { log = Capture([&] { g.CampMenu(); }).log; });
+    RunWithKeys({{26, kDecide}, {50, kDecide}, {70, kCancel}}, 100,
+                [&](CGlobal& g) { g.CampMenu(); });
     FreeCamp();
     m_g->RemoveWindow(&probe);
-    EXPECT_NE(log.find("the status and crafts page is not built yet"), std::string::npos) << log;
+    EXPECT_TRUE(probe.craftsShown) << "the crafts list opened";
+    ASSERT_EQ(probe.chr, 0);
+    EXPECT_EQ(m_g->m_SaveData.m_SBreakCraft[0], 251);
     EXPECT_GE(probe.stepsOnPage, 1);
     EXPECT_EQ(probe.page, CCampMenu::kTopPage);
     EXPECT_EQ(probe.cursor, 0);
@@ -202,13 +212,12 @@ TEST_F(CampLoop, SetSubPageClosesHidesAndShowsTheWindowsOfItsSubStates)
     m_g->AddWindow(&crafts, 0, 0);
     crafts.Open(1);
     camp.m_wSubPage = CCampMenu::kSubCrafts;
-    std::string log = Capture([&] { camp.SetSubPage(CCampMenu::kSubEquipSlots, 1, 0); }).log;
-    EXPECT_NE(log.find("the equipment slots is not built yet"), std::string::npos) << log;
+    camp.SetSubPage(CCampMenu::kSubEquipItems, 1, 0);
     EXPECT_EQ(crafts.GetWorkFlags() & (kWorkShown | kWorkFocus), 0);
     EXPECT_EQ(m_g->IsWindowListed(&crafts), 1) << "kept on the list";
     camp.SetSubPage(CCampMenu::kSubCrafts, 0, 1);
     EXPECT_NE(crafts.GetWorkFlags() & kWorkShown, 0) << "shown again";
-    EXPECT_EQ(camp.m_wPrevSubPage, CCampMenu::kSubEquipSlots);
+    EXPECT_EQ(camp.m_wPrevSubPage, CCampMenu::kSubEquipItems);
 
     // Without keepOld the old window fades out.
     camp.SetSubPage(CCampMenu::kSubRecords, 0, 0);
