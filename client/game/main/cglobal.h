@@ -488,15 +488,16 @@ public:
     int ClearDataMenu(int32_t clearData, int32_t capture);
     // --- Shop (shop/cglobal_shop_menu.cpp)
     // Shop `shop` run to its end (a modal loop); `quest` is taken and not
-    // used. Until the shops are built it logs once and answers 0 (nothing
-    // bought).
+    // used.
     int ShopMenu(int shop, int32_t quest);
-    // Hit area n of the field's 16: its box (type and six values) and its
-    // flags byte. Until the field keeps placed hit areas they log once and
-    // store nothing.
+    // Hit area n of the field's 16 (field/cglobal_hit_areas.cpp): its box
+    // (type and six values) and its flags byte. A number outside 0-15 is
+    // refused with a log line.
     void SetHitAreaBox(int n, int type, float p0, float p1, float p2, float p3, float p4, float p5);
     void SetHitAreaFlags(int n, uint8_t bits);
     void ClearHitAreaFlags(int n, uint8_t bits);
+    // Every area back to id -1 and flags 0, none counted.
+    void ClearHitAreas();
 
     // --- Fast-forward and clock requests (cglobal_fast_forward.cpp) ------------------------------
     // Once per field frame: the hold counter rises (to 120) while the
@@ -1297,6 +1298,16 @@ public:
     // Set while a section is initialised, re-initialised, and a countdown
     // after a scene event starts or a battle ends.
     uint8_t m_abSectionMark[3];
+    // The field's placed hit areas that scripts define and flag.
+    struct stHitArea {
+        int32_t id = -1;
+        int32_t type = 0;
+        float params[6] = {};
+        uint8_t flags = 0;
+    };
+    static constexpr int kHitAreas = 16;
+    stHitArea m_aHitArea[kHitAreas];
+    int32_t m_nHitAreaCount;
     // Scene entry: the field's re-init stage (2 after ReinitSec: its next
     // logic step runs ReinitSec2), the light-baking pattern + 1 (developer;
     // 0 off) and the leak-check setting of the scene teardown.

@@ -66,7 +66,7 @@ int CTexMgr_Y::PurgeByLevel(int32_t level)
 
 void CTexMgr_Y::SetSlotFlag(int32_t slot)
 {
-    (void)slot;
-    static bool s_reported = false;
-    DebugPrintOnce(s_reported, "CTexMgr_Y::SetSlotFlag: no slot marks yet\n");
+    if (slot >= 0 && slot < kSlots) {
+        m_abSlotFlag[slot] = 1;
+    }
 }

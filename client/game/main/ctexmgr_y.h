@@ -18,6 +18,8 @@ public:
     // The game's pack mode: in pack mode a texture read from outside memory
     // is noted in the debug print.
     const uint32_t* m_packMode = nullptr;
-    // Marks a slot for the loading screen.
+    // Sets the slot's mark byte (the loading screen marks its icon sheet);
+    // a slot outside the table is ignored.
     void SetSlotFlag(int32_t slot);
+    uint8_t m_abSlotFlag[kSlots] = {};
 };

@@ -685,11 +685,8 @@ public:
     void EventFinishCue(const ScriptThread* thread, uint32_t packModeBits = 0x20);
     // Whether the scene's header names a map (threads run only then).
     bool HasSceneMap() const;
-    // Commands and motion processes not built yet: logged, the thread ends
-    // or its process is left.
-    int scp_not_built(ScriptThread* thread);
+    // The motion process of a thread that runs none.
     void ProcNone(ScriptThread* thread);
-    void ProcNotBuilt(ScriptThread* thread);
 
     uint8_t m_bPackHold;     // set while a thread waits for a pack: only such threads run
     uint8_t m_btInlineDepth; // inline commands of expressions running inside each other

@@ -70,8 +70,6 @@ int CScript::Entry(int32_t fileId, int32_t entry, int32_t full)
     DebugPrint("\n\nCScript::Entry() time start!-------------------------------------\n\n");
     g.m_nClockMode = 0;
     g.SetClock333(0);
-    static bool s_debugView = false;
-    DebugPrintOnce(s_debugView, "CScript::Entry: no debug view to clear yet\n");
     SetLoadBusy();
     SetVolatileMode0();
     DebugPrint("Init( %x )- %d %d \n", fileId, entry, save.m_EntryNo);

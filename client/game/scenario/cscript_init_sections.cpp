@@ -72,8 +72,7 @@ void CScript::InitSection()
 void CScript::ReinitSec()
 {
     CGlobal& g = *g_pGlobal;
-    static bool s_noHitAreas = false;
-    DebugPrintOnce(s_noHitAreas, "ReinitSec: the field has no placed hit areas to clear yet\n");
+    g.ClearHitAreas();
     DebugPrint("ReinitSec\n");
     g.m_nReinitStage = kReinitStageMusic;
     g.m_abSectionMark[1] = 1;

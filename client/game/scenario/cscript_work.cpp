@@ -3,6 +3,7 @@
 // a scene character, exchanged in thousandths where they are lengths) and
 // the eight saved work values.
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 #include "game/main/cglobal.h"
@@ -88,11 +89,9 @@ int32_t CScript::GetSystemWork(uint8_t n) const
         return save.m_Rank;
     case 49:
         return save.m_Place;
-    case 54: {
-        static bool s_reported = false;
-        DebugPrintOnce(s_reported, "GetSystemWork 54: no scene light record yet, reads 0\n");
-        return 0;
-    }
+    case 54:
+        // The record's first word as stored: the bits of its red component.
+        return std::bit_cast<int32_t>(g.m_EffectMngr.GetLightRecord().m_pColor->x);
     case 55:
         return Thousandths(g.m_Map.m_Fog.GetNear());
     case 56:
@@ -160,11 +159,9 @@ void CScript::SetSystemWork(uint8_t n, int32_t v)
     case 49:
         save.m_Place = v;
         break;
-    case 54: {
-        static bool s_reported = false;
-        DebugPrintOnce(s_reported, "SetSystemWork 54: no scene light record yet, not written\n");
+    case 54:
+        g.m_EffectMngr.GetLightRecord().m_pColor->x = std::bit_cast<float>(v);
         break;
-    }
     case 57:
         g.DebugWarn("SetSystemWork -- m_mnCampMenuBar.SetDisable()が無い\n", __FILE__,
                     "CScript::SetSystemWork", __LINE__);

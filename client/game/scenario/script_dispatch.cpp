@@ -24,11 +24,6 @@ using Handler = CScript::Handler;
 std::array<Handler, CScript::kCommands> BuildCommands()
 {
     std::array<Handler, CScript::kCommands> table{};
-    for (int op = 0; op < CScript::kCommands; ++op) {
-        if (kScriptCommandNames[op] != nullptr) {
-            table[op] = &CScript::scp_not_built;
-        }
-    }
     const std::pair<uint8_t, Handler> built[] = {
         {0x00, &CScript::scp_end},
         {0x01, &CScript::scp_return},
@@ -266,9 +261,6 @@ const std::array<Handler, CScript::kCommands> kCommandTable = BuildCommands();
 std::array<CScript::Process, CScript::kProcesses> BuildProcesses()
 {
     std::array<CScript::Process, CScript::kProcesses> table{};
-    for (int state = CScript::kProcNone + 1; state < CScript::kProcesses; ++state) {
-        table[state] = &CScript::ProcNotBuilt;
-    }
     table[CScript::kProcNone] = &CScript::ProcNone;
     table[CScript::kProcWalkRandom] = &CScript::ProcWalkRandom;
     table[CScript::kProcMoveFacing] = &CScript::ProcMoveToPoint;
@@ -659,29 +651,8 @@ int CScript::RunSysFunction(int n)
     return 0;
 }
 
-int CScript::scp_not_built(ScriptThread* thread)
-{
-    static std::array<bool, kCommands> s_reported{};
-    uint32_t size = 0;
-    const uint8_t* code = SlotCode(thread->m_btScript, &size);
-    const uint8_t opcode = code != nullptr && thread->m_dwPc < size ? code[thread->m_dwPc] : 0;
-    if (!s_reported[opcode]) {
-        s_reported[opcode] = true;
-        DebugPrint("%s: not built yet\n", kScriptCommandNames[opcode]);
-    }
-    ClearThread(thread);
-    return 0;
-}
-
 void CScript::ProcNone(ScriptThread*)
 {
-}
-
-void CScript::ProcNotBuilt(ScriptThread* thread)
-{
-    DebugPrint("Actor %d: motion process %d not built yet, the thread goes on\n", thread->m_wActor,
-               thread->m_bActive);
-    thread->m_bActive = ScriptThread::kStateRunning;
 }
 
 bool CScript::SkipsTriggers() const

@@ -93,8 +93,9 @@ void CBattle::ReleaseBlocks()
 
 PartyParameter* CBattle::GetActorParameter(int actor)
 {
-    (void)actor;
-    static bool s_reported = false;
-    DebugPrintOnce(s_reported, "CBattle::GetActorParameter: no battle yet, no actor records\n");
-    return nullptr;
+    CBattle* battle = g_pGlobal != nullptr ? g_pGlobal->m_pBattle : nullptr;
+    if (battle == nullptr || !battle->__BT_CHR_NO_OK_AL(actor)) {
+        return nullptr;
+    }
+    return &battle->m_aChrWork[actor].m_Status;
 }

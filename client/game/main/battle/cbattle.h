@@ -901,8 +901,7 @@ public:
     bool __BT_CHR_NO_OK_AL(int32_t actor) const;
 
     // The parameter record of a battle actor the battle accepts, inside the
-    // battle block. Until the battle exists there is none: logs that once and
-    // answers null.
+    // running battle's block; null without a battle or for another number.
     static PartyParameter* GetActorParameter(int actor);
 
     // The battle's scene light: its colour, the steps left of a timed change,

@@ -64,9 +64,7 @@ void ReadAttackScript(const std::string& path, uint8_t (&script)[CGlobal::kAttac
 
 void CGlobal::LoadFieldAttackData(int)
 {
-    static bool s_noPreload = false;
-    DebugPrintOnce(s_noPreload, "LoadFieldAttackData: no battle-pack read-ahead of the party "
-                                "yet, the preloader's cue is not set\n");
+    m_PreLoader.RequestBattlePacks();
     if (m_SaveData.m_Party[0] >= kPartyChrs) {
         return;
     }

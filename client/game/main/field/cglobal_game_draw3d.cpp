@@ -128,9 +128,6 @@ int CGlobal::GameDraw3D()
     const auto drawMap = [this, chrLight] {
         m_Window.EnableLight(chrLight ? 1 : 0);
         DrawMap(&m_Map, -1);
-        for (XFileWork& work : m_aXFileWork) {
-            work.Draw();
-        }
         m_Window.EnableLight(0);
     };
     drawMap();

@@ -1,6 +1,6 @@
+#include "game/main/battle/cbattle.h"
 #include "game/main/cglobal.h"
 #include "game/main/field/battle_object.h"
-#include "game/main/field/map_standins.h"
 #include "graphics/cmeshpart.h"
 #include "graphics/frame_controller.h"
 #include "graphics/model_draw_list.h"
@@ -107,7 +107,9 @@ void CGlobal::DrawMap(CMapModel* map, int32_t layer)
                               colour.z * ops.m_afAmbient[2], colour.w);
         drawObjects(false, colour, ambient);
     }
-    DrawEffectModelWorks();
+    for (XFileWork& work : m_aXFileWork) {
+        work.Draw();
+    }
 }
 
 void CGlobal::RemapMeshBlendModes(CModelNode* model)
@@ -121,11 +123,10 @@ void CGlobal::RemapMeshBlendModes(CModelNode* model)
     if (m_Window.m_plugHook != nullptr) {
         return;
     }
-    if (BattleObjectExists(m_BattleState)) {
-        static bool s_reported = false;
-        DebugPrintOnce(s_reported,
-                       "RemapMeshBlendModes: no battle map clock yet, the field's is used\n");
-    }
+    // While a battle runs its own map record's clock drives the model.
+    float* clock = BattleObjectExists(m_BattleState) && m_pBattle != nullptr
+                       ? &m_pBattle->m_BattleMap.m_fMapClock
+                       : &m_Map.m_fMapClock;
     for (int32_t i = 0; i < model->m_numlist2; ++i) {
         CModelNode* node = model->m_list2[i];
         if (node == nullptr) {
@@ -133,7 +134,7 @@ void CGlobal::RemapMeshBlendModes(CModelNode* model)
         }
         for (int32_t slot = 6; slot <= 7; ++slot) {
             if (node->m_plugtype[slot] == stFrameControllerPlug::kPlugType) {
-                node->m_timesrc = &m_Map.m_fMapClock;
+                node->m_timesrc = clock;
                 break;
             }
         }

@@ -67,7 +67,7 @@ void SetMinimap(CCompass* compass, const CModelNode* node)
 {
     if (compass == nullptr) {
         static bool s_reported = false;
-        DebugPrintOnce(s_reported, "LoadMap: no minimap yet, its scale and box are not kept\n");
+        DebugPrintOnce(s_reported, "LoadMap: the field has no minimap; its scale and box are not kept\n");
         return;
     }
     if (node == nullptr) {

@@ -4,7 +4,6 @@
 
 #include "game/main/cglobal.h"
 #include "game/main/field/battle_object.h"
-#include "game/main/field/map_standins.h"
 #include "game/main/field/object_world.h"
 
 namespace {

@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "game/main/battle/cbattle.h"
 #include "game/main/cglobal.h"
 #include "system/debug_print.h"
 #include "system/le_bytes.h"
@@ -133,15 +134,17 @@ void CGlobal::AddChrCP(int chr, int points)
     if (chr < 0 || chr >= CSSaveData::kCharacters) {
         return;
     }
+    // While a battle runs the character's battle actor holds its CP.
+    PartyParameter* param = &m_SaveData.m_PartyParam[chr];
     if (m_pBattle != nullptr) {
-        static bool s_reported = false;
-        DebugPrintOnce(s_reported, "CGlobal::AddChrCP: no battle actors' CP yet, the party "
-                                   "record's CP is raised\n");
+        const int32_t actor = m_pBattle->FindPartyByChrNo(static_cast<uint16_t>(chr));
+        if (actor >= 0) {
+            param = &m_pBattle->m_aChrWork[actor].m_Status;
+        }
     }
-    PartyParameter& param = m_SaveData.m_PartyParam[chr];
-    const int cp = std::min<int>(param.m_wCP + points, param.m_nMaxCP);
-    if (cp > param.m_wCP) {
-        param.m_wCP = static_cast<uint16_t>(cp);
+    const int cp = std::min<int>(param->m_wCP + points, param->m_nMaxCP);
+    if (cp > param->m_wCP) {
+        param->m_wCP = static_cast<uint16_t>(cp);
     }
 }
 

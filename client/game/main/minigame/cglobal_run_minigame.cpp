@@ -113,7 +113,7 @@ void MiniGameRun::Start()
     LoadPack();
     phase = kPhaseRunning;
     if (ops == nullptr) {
-        DebugPrint("MINIGAME%02d (%s) is not built yet: it ends with result 0\n", game, row->tag);
+        DebugPrint("MINIGAME%02d (%s) has no game class: it ends with result 0\n", game, row->tag);
         return;
     }
     object = CPU::New(ops->bytes, row->tag, CPU::kPlaceGeneral);
