@@ -3,10 +3,10 @@
 
 #include <algorithm>
 
+#include "game/main/battle/cbattle.h"
 #include "game/main/cglobal.h"
 #include "game/main/gu_state.h"
 #include "system/cyr6calc.h"
-#include "system/debug_print.h"
 #include "system/le_bytes.h"
 #include "system/vertex2d.h"
 
@@ -216,13 +216,18 @@ bool CEmotionMgr::IconPosition(const stEmotionIcon& icon, CVector* position,
 {
     CGlobal& global = *m_pGlobal;
     *alphaFactor = 1.0f;
-    if (global.m_SaveData.TestMode(kModeBattle) != 0) {
-        static bool s_reported = false;
-        DebugPrintOnce(s_reported,
-                       "CEmotionMgr::Draw: the battle has no actors yet, battle icons not drawn\n");
-        return false;
-    }
     const CVector offset(icon.m_fOffsetX, icon.m_fOffsetY, icon.m_fOffsetZ, 1.0f);
+    if (global.m_SaveData.TestMode(kModeBattle) != 0) {
+        // Over a battle actor's body, whose position keeps the height second.
+        if (global.m_pBattle == nullptr || icon.m_wOwner >= CBattle::kActors) {
+            return false;
+        }
+        const CVector& at = global.m_pBattle->m_aChrObj[icon.m_wOwner].m_vPos;
+        CVector turned;
+        CYr6Calc::TransformW(turned, offset, global.m_Camera.m_mHeading);
+        position->Set4(at.x + turned.x, at.z + turned.y, at.y + turned.z, 1.0f);
+        return true;
+    }
     if (icon.m_wOwner == kNoOwner) {
         *position = offset;
         return true;

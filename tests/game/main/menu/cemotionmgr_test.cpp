@@ -2,8 +2,10 @@
 
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <vector>
 
+#include "game/main/battle/cbattle.h"
 #include "game/main/cglobal.h"
 #include "game/main/gu_state.h"
 #include "menu_fixture.h"
@@ -177,7 +179,15 @@ TEST_F(Emotions, OwnersOutsideTheirRangesDrawNothing)
 
     m_g->m_SaveData.m_Mode = 0x40000;
     m_g->m_BattleState = BattleState::Running;
-    EXPECT_TRUE(DrawAt(1300).empty()) << "no battle actors to stand over yet";
+    EXPECT_TRUE(DrawAt(1300).empty()) << "without a battle object there is no actor to stand over";
+    auto battle = std::make_unique<CBattle>();
+    m_g->m_pBattle = battle.get();
+    Mgr().Add(CBattle::kActors, 0.0f, 2.0f, 1, 1, 100, 0, 1.0f);
+    const std::vector<Quad> inBattle = DrawAt(1300);
+    EXPECT_EQ(inBattle, (std::vector<Quad>(5, Quad{1, 255})))
+        << "in a battle owners 0, 1, 2, 9 and 10 are actors, drawn at the icon's own alpha; "
+           "23, 127 and 200 are none";
+    m_g->m_pBattle = nullptr;
 }
 
 TEST_F(Emotions, TalkIndicatorsFollowTheLeaderAndTheTarget)
