@@ -424,9 +424,6 @@ void CEffectMngr::LoadEffModel(EffData* def, EffPartData* part, const char* mode
         DebugPrint("%s (%p) : dupmesh するよ\n", def->m_szPath, static_cast<void*>(model));
     }
     part->m_nColumn &= static_cast<uint8_t>(~0x01);
-    if ((part->m_dwRenderFlags & 0x40000) != 0) {
-        g_pGlobal->m_LeftOut.Note("Effect models: the screen-capture mark and strength");
-    }
     part->m_pModel = model;
 }
 

@@ -274,9 +274,11 @@ void DrawModelPart(const EffPartWork& part, const EffPartData& def, uint32_t fla
 
     CVector colour = EffColourVector(part.m_dwFinalColor);
     if ((flags & kRfNoLightTint) == 0) {
-        static bool s_reported = false;
-        DebugPrintOnce(s_reported,
-                       "CParticleOne::Draw: no scene light colour yet, model parts are untinted\n");
+        const CVector& light = *mngr.GetLightRecord().m_pColor;
+        colour.x *= light.x;
+        colour.y *= light.y;
+        colour.z *= light.z;
+        colour.w *= light.w;
     }
     if (mngr.m_bDrawPhase != 0) {
         colour.x *= 0.25f;
@@ -298,11 +300,6 @@ void DrawModelPart(const EffPartWork& part, const EffPartData& def, uint32_t fla
     }
     if (window.HasDrawSpace(kModelDrawBytes) == 0) {
         DebugPrint("描画キュー減ってきたのでエフェクト描画を分割した (it3)\n");
-    }
-    if ((mngr.m_bSecondPass & 1) != 0 && (flags & kRfCapture) != 0) {
-        static bool s_reported = false;
-        DebugPrintOnce(s_reported, "CParticleOne::Draw: no model capture marks yet, capture "
-                                   "model parts draw as plain ones\n");
     }
     const bool state33 = (def.m_dwFlags & kBfState33) != 0;
     if (state33) {
