@@ -351,9 +351,19 @@ void CBattleEffect::UpdateAttach(int32_t start)
         if (start == 1 && m_pNode != nullptr) {
             dir = CVector(body.m_fYaw, body.m_fAngle2, body.m_fAngle3, 0.0f);
         }
-    } else if (m_pOwner != nullptr && facing != 0) {
-        static bool s_reported = false;
-        DebugPrintOnce(s_reported, "CBattleEffect: field characters' facing is not read yet\n");
+    } else if (m_pOwner != nullptr) {
+        // A field character faces its facing yaw; its pitch and roll are
+        // its rotation angles.
+        const ChrWork& owner = *m_pOwner;
+        if (facing == (kFaceStep | kFaceYaw)) {
+            dir = CVector(owner.m_fFacing, owner.m_afRot[1], owner.m_afRot[2], 0.0f);
+        } else if (facing == kFaceStep) {
+            const float g = g_pGlobal->m_Camera.GetYaw();
+            const int d = CYr6Calc::WrapDegInt(static_cast<int>(owner.m_fFacing + 22.5f - g) % 360);
+            dir = CVector(g + static_cast<float>(45 * (d / 45)), 0.0f, 0.0f, 0.0f);
+        } else if (facing == kFaceYaw) {
+            dir = CVector(owner.m_fFacing, 0.0f, 0.0f, 0.0f);
+        }
     }
     dir = Add(dir, m_vRot);
     if (m_pNode != nullptr && (start == 1 || (m_wFlags & kFaceYaw) != 0)) {

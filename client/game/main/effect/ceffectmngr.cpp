@@ -2,12 +2,17 @@
 
 #include <string>
 
+#include "game/main/battle/cbattle.h"
 #include "game/main/effect/clocus2.h"
 #include "game/main/effect/cparticleone.h"
+#include "game/main/effect/effect_links.h"
 #include "system/cpu.h"
 #include "system/debug_print.h"
 
 namespace {
+
+constexpr int kActorOwnEffectSlots = 8;
+constexpr int kActorEffectSlots = 16;
 
 // The file names of the system effect slots under "eff/"; empty slots are
 // filled by the scenario script and the field.
@@ -134,9 +139,16 @@ void CEffectMngr::ReleaseFieldEffects()
         ReleaseEffect(&m_apSystem[i], 0, 0);
     }
     ReleaseEffect(&m_apSystem[kFieldAreaSlot], 0, 0);
-    static bool s_reported = false;
-    DebugPrintOnce(s_reported,
-                   "CEffectMngr::ReleaseFieldEffects: no battle actor effect slots yet\n");
+    CBattle* battle = EffectBattle();
+    if (battle == nullptr) {
+        return;
+    }
+    // The battle's own slots of every actor; 0-7 belong to the actor's data.
+    for (BtChrWork& actor : battle->m_aChrWork) {
+        for (int slot = kActorOwnEffectSlots; slot < kActorEffectSlots; ++slot) {
+            ReleaseEffect(&actor.m_apEffect[slot], 0, 0);
+        }
+    }
 }
 
 int32_t CEffectMngr::CountReferences() const

@@ -1,6 +1,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "game/main/battle/cbattle.h"
 #include "game/main/cglobal.h"
 #include "game/main/effect/cbattleeffect.h"
 #include "game/main/effect/effdata.h"
@@ -110,13 +111,9 @@ void EffPartWork::CalcColor()
         (m_pWork->m_pDef->m_wFlags & kDefNoLights) != 0) {
         return;
     }
-    if (EffectBattle() != nullptr) {
-        static bool s_reported = false;
-        DebugPrintOnce(s_reported,
-                       "EffPartWork::CalcColor: no battle light set yet, parts not point-lit\n");
-        return;
-    }
-    const OPSInfo& lights = g_pGlobal->m_Map.m_OPS;
+    // The battle's own map lights while a battle exists, else the field's.
+    const CBattle* battle = EffectBattle();
+    const OPSInfo& lights = battle != nullptr ? battle->m_BattleMap.m_OPS : g_pGlobal->m_Map.m_OPS;
     if (lights.m_nLight > 0) {
         CGlobal::CalcPointLight(&lights, m_vWorldPos, nullptr, &m_dwFinalColor, &m_dwFinalColor2);
     }

@@ -224,6 +224,33 @@ TEST_F(EffectWorkTest, StepFacingTurnsInEighthsAroundTheCamera)
     }
 }
 
+TEST_F(EffectWorkTest, AFieldCharactersWorkTakesItsFacing)
+{
+    // The camera's yaw is 10: a step facing rounds the character's yaw to the
+    // nearest eighth around it; a yaw facing takes it as it is.
+    m_g->m_Camera.m_pParam = nullptr;
+    m_g->m_Camera.m_fYaw = 10.0f;
+    struct Case {
+        float yaw;
+        uint16_t flags;
+        float direction;
+    };
+    for (const Case& c : {Case{40.0f, CBattleEffect::kFaceStep, 55.0f},
+                          Case{30.0f, CBattleEffect::kFaceStep, 10.0f},
+                          Case{-100.0f, CBattleEffect::kFaceStep, 280.0f},
+                          Case{123.0f, CBattleEffect::kFaceYaw, 123.0f}}) {
+        SCOPED_TRACE(c.yaw);
+        ChrWork owner{};
+        owner.m_fFacing = c.yaw;
+        CBattleEffect* handle = nullptr;
+        CBattleEffect* work = m_mngr->PutEffect3(&handle, &owner, &kZero, nullptr, nullptr, kZero,
+                                                 kOne, nullptr, m_plain, nullptr, 0, c.flags, 1, 0);
+        ASSERT_NE(work, nullptr);
+        EXPECT_NEAR(work->m_vAttachDir.x, c.direction, 1e-3);
+        m_mngr->KillEffect(&handle);
+    }
+}
+
 TEST_F(EffectWorkTest, CalcStepsRunsWholeSteps)
 {
     CBattleEffect* handle = nullptr;
