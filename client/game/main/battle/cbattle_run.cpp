@@ -702,6 +702,7 @@ void CBattle::Release()
     }
     m_ResultItem.Destroy();
     m_ResultVyrite.Destroy();
+    m_Emotion.Release();
     m_Emotion.Clear();
     m_MainMenu.Reset();
     m_SBreakMenu.Reset();

@@ -88,8 +88,10 @@ void CBattle::ResetMembers(uint32_t flags)
     m_pSeMgr = &g.m_Se;
     m_pCCC = &g.m_CCC;
     m_pSetup = &g.m_BattleSetup;
-    m_Emotion.m_pGlobal = &g;
-    m_Emotion.Clear();
+    // A retry starts the balloons again: the sheet of the last run is
+    // given back first.
+    m_Emotion.Release();
+    m_Emotion.Init();
 
     m_byChainIndex = 0;
     m_byResult2 = 0;
@@ -150,12 +152,9 @@ void CBattle::ResetMembers(uint32_t flags)
     g.m_Visual.Clear();
     g.m_Portrait.Release(CPortraitMgr::kAll);
     g.m_MotionBlur.Stop(0);
-    static bool s_reported = false;
-    DebugPrintOnce(s_reported,
-                   "CBattle::ResetMembers: no battle emotion balloons or command ring yet; the "
-                   "support countdown is left as it is\n");
     m_HelpBar.Clear();
     ResetStatusPanels();
+    m_MainMenu.Reset();
     InitChrObjAll();
     InitChrWorkAll();
 

@@ -66,10 +66,10 @@ public:
 
     CVector m_vTalkPoint; // indicator B's world point for a look point
     stEmotionIcon m_aTalk[2];
-    int32_t m_anTalkOwner[2]; // -1 none
-    int32_t m_nTex;           // the sheet, -1 none
+    int32_t m_anTalkOwner[2] = {-1, -1}; // -1 none
+    int32_t m_nTex = -1;                  // the sheet, -1 none
     stEmotionIcon m_aIcon[kIcons];
-    CGlobal* m_pGlobal;
+    CGlobal* m_pGlobal = nullptr;
 
 private:
     void SetIndicator(int index, int32_t owner, uint8_t first, uint8_t last, int32_t frameMs,
