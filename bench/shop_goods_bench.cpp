@@ -140,6 +140,17 @@ public:
         m_shop->m_GoodsList.m_->m_nCursor = row;
         m_shop->OnGoodsCursor(row);
     }
+    // The comparison windows shown and the cooking window's lines, so that
+    // the figures say what the frames held.
+    int ShownComparisonWindows() const
+    {
+        int n = 0;
+        for (const CEquipCalcWindow& window : m_shop->m_EquipCalc) {
+            n += (window.GetWorkFlags() & kWorkShown) != 0 ? 1 : 0;
+        }
+        return n;
+    }
+    int CookingLines() const { return m_shop->m_CookCalc.m_nLines; }
     // The windows stepped until their opening has settled.
     void Settle()
     {
@@ -175,8 +186,16 @@ void GoodsFrames(benchmark::State& state, std::vector<int> rows, const char* wha
         state.SkipWithError("the goods list or the party of six did not open");
         return;
     }
+    for (int row : rows) {
+        list.Point(row);
+        list.Settle();
+        if (row == 0) {
+            state.counters["comparison_windows"] = list.ShownComparisonWindows();
+        } else {
+            state.counters["cooking_lines"] = list.CookingLines();
+        }
+    }
     list.Point(rows[0]);
-    list.Settle();
     size_t next = 0;
     TimeList1Frames(
         state, g.m_Window, [] {},
