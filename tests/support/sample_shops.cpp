@@ -46,8 +46,7 @@ std::string WelcomeTalk(uint16_t flag, const std::string& gift, int shop)
 
 std::string GoodsTalk()
 {
-    return WelcomeTalk(kDalenFlag, "add_money " + std::to_string(kWelcomeDalen) + "\n",
-                       kGoodsShop);
+    return WelcomeTalk(kDalenFlag, "add_money " + std::to_string(kWelcomeDalen) + "\n", kGoodsShop);
 }
 
 std::string WorkshopTalk()

@@ -25,6 +25,7 @@
 #include "support/fake_input_source.h"
 #include "support/key_for_pad_bit.h"
 #include "support/key_script_driver.h"
+#include "support/sample_scene.h"
 #include "support/sample_sheets.h"
 #include "support/sample_shops.h"
 
@@ -162,8 +163,8 @@ int CountLit(const std::vector<uint16_t>& frame, int x0, int y0, int x1, int y1)
             const int pr = p >> 11;
             const int pg = (p >> 5) & 0x3F;
             const int pb = p & 0x1F;
-            n += 5 * pr >= 4 * r && 5 * pg >= 4 * g && 5 * pb >= 4 * b && pr <= r && pb <= b ? 1
-                                                                                                 : 0;
+            n +=
+                5 * pr >= 4 * r && 5 * pg >= 4 * g && 5 * pb >= 4 * b && pr <= r && pb <= b ? 1 : 0;
         }
     }
     return n;
@@ -292,10 +293,9 @@ TEST_P(GlShopPlay, TheLeaderBuysSellsRestsAndOpensASlotAtTheSampleShops)
     const int32_t moneyBefore = m_g->m_SaveData.m_Money;
     const std::vector<Step> buy = {
         {At::Top, m_decide},      {At::Goods, m_decide},    {At::Quantity, m_up},
-        {At::Quantity, m_decide}, {At::Yes, m_decide},
-        {At::Report, m_decide},   {At::Goods, m_cancel},    {At::Top, m_down},
-        {At::Top, m_down},        {At::Top, m_decide},      {At::Exchange, m_cancel},
-        {At::Top, m_cancel},
+        {At::Quantity, m_decide}, {At::Yes, m_decide},      {At::Report, m_decide},
+        {At::Goods, m_cancel},    {At::Top, m_down},        {At::Top, m_down},
+        {At::Top, m_decide},      {At::Exchange, m_cancel}, {At::Top, m_cancel},
     };
     ShopPlayer buyer(m_input, m_up, buy);
     std::vector<uint16_t> goodsShown;
@@ -328,7 +328,8 @@ TEST_P(GlShopPlay, TheLeaderBuysSellsRestsAndOpensASlotAtTheSampleShops)
     ASSERT_FALSE(exchangeShown.empty());
     EXPECT_GT(CountLit(exchangeShown, 2 * exchangeX, 2 * exchangeY, 2 * exchangeX + 200,
                        2 * exchangeY + 12),
-              200) << "the exchange list at " << exchangeX << ", " << exchangeY;
+              200)
+        << "the exchange list at " << exchangeX << ", " << exchangeY;
     EXPECT_TRUE(gl_capture::WritePng(exchangeShown,
                                      std::string(VARNEL_TEST_LOG_DIR) + "/shop_exchange.png"));
     ExpectTheFieldWalks(m_up);
@@ -336,14 +337,15 @@ TEST_P(GlShopPlay, TheLeaderBuysSellsRestsAndOpensASlotAtTheSampleShops)
     // Sell one herb: the sell list's first line, one, Yes, the report.
     ASSERT_TRUE(WalkToTalk(m_down, GoodsChr())) << Leader().m_afPos[1];
     const int32_t moneyBeforeSale = m_g->m_SaveData.m_Money;
-    ShopPlayer seller(m_input, m_up, {{At::Top, m_down},
-                                {At::Top, m_decide},
-                                {At::Sell, m_decide},
-                                {At::Quantity, m_decide},
-                                {At::Yes, m_decide},
-                                {At::Report, m_decide},
-                                {At::Sell, m_cancel},
-                                {At::Top, m_cancel}});
+    ShopPlayer seller(m_input, m_up,
+                      {{At::Top, m_down},
+                       {At::Top, m_decide},
+                       {At::Sell, m_decide},
+                       {At::Quantity, m_decide},
+                       {At::Yes, m_decide},
+                       {At::Report, m_decide},
+                       {At::Sell, m_cancel},
+                       {At::Top, m_cancel}});
     ASSERT_TRUE(Shop(seller));
     EXPECT_EQ(Held(kHerb), 1);
     EXPECT_EQ(m_g->m_SaveData.m_Money, moneyBeforeSale + static_cast<int32_t>(kHerbPrice) / 4);
@@ -351,14 +353,14 @@ TEST_P(GlShopPlay, TheLeaderBuysSellsRestsAndOpensASlotAtTheSampleShops)
     // The inn: the test wounds the party (a new game's is at full health) so
     // that the rest shows; Rest, Yes; the rest ends the shop.
     ASSERT_TRUE(WalkToTalk(m_right, InnChr())) << Leader().m_afPos[0];
-    for (int c = 0; c < 4; ++c) {
+    for (int c = 0; c < sample_scene::kPartyMembers; ++c) {
         m_g->m_SaveData.m_PartyParam[c].m_dwHP = 1;
     }
     const int32_t moneyBeforeRest = m_g->m_SaveData.m_Money;
     ShopPlayer guest(m_input, m_up, {{At::Top, m_decide}, {At::Yes, m_decide}});
     ASSERT_TRUE(Shop(guest));
-    EXPECT_EQ(m_g->m_SaveData.m_Money, moneyBeforeRest - 4 * kInnFee);
-    for (int c = 0; c < 4; ++c) {
+    EXPECT_EQ(m_g->m_SaveData.m_Money, moneyBeforeRest - sample_scene::kPartyMembers * kInnFee);
+    for (int c = 0; c < sample_scene::kPartyMembers; ++c) {
         const PartyParameter& p = m_g->m_SaveData.m_PartyParam[c];
         EXPECT_EQ(p.m_dwHP, p.m_dwMaxHP) << c;
     }
@@ -371,12 +373,13 @@ TEST_P(GlShopPlay, TheLeaderBuysSellsRestsAndOpensASlotAtTheSampleShops)
     int32_t slot = -1;
     int level = -1;
     int32_t vyriteBefore = -1;
-    ShopPlayer smith(m_input, m_up, {{At::Top, m_down},
-                               {At::Top, m_decide},
-                               {At::Slots, m_decide},
-                               {At::Report, m_decide},
-                               {At::Slots, m_cancel},
-                               {At::Top, m_cancel}});
+    ShopPlayer smith(m_input, m_up,
+                     {{At::Top, m_down},
+                      {At::Top, m_decide},
+                      {At::Slots, m_decide},
+                      {At::Report, m_decide},
+                      {At::Slots, m_cancel},
+                      {At::Top, m_cancel}});
     smith.m_onStep = [&](CGlobal& g, At at) {
         CShopMenu& shop = *g.m_pShopMenu;
         if (at == At::Slots && slot < 0) {
