@@ -1,5 +1,7 @@
 #include "support/sample_shops.h"
 
+#include <iterator>
+
 #include "support/item_table_writers.h"
 #include "support/party_table_writer.h"
 #include "support/sample_canvas.h"
