@@ -25,6 +25,7 @@
 #include "support/sample_quests.h"
 #include "support/sample_scene.h"
 #include "support/sample_sheets.h"
+#include "support/sample_shops.h"
 #include "support/sample_town_map.h"
 
 namespace {
@@ -295,6 +296,9 @@ bool WritePlayData(const std::string& dataDir)
         files.push_back(std::move(file));
     }
     for (auto& file : sample_town_map::Files()) {
+        files.push_back(std::move(file));
+    }
+    for (auto& file : sample_shops::Files()) {
         files.push_back(std::move(file));
     }
     for (const auto& [name, bytes] : files) {

@@ -8,6 +8,7 @@
 #include "support/sample_camp_pictures.h"
 #include "support/sample_canvas.h"
 #include "support/sample_fishing.h"
+#include "support/sample_shops.h"
 #include "support/sample_supplies.h"
 
 namespace sample_camp {
@@ -102,6 +103,7 @@ std::string StatusSheet()
     for (int chr = 0; chr < kFaces; ++chr) {
         sheet.Disc(32 * (chr % 5) + 16, 32 * (chr / 5) + 16, 12, kOpaque | FaceRgb(chr));
     }
+    sample_shops::PaintNamePlate(sheet);
     return sheet.Itp();
 }
 
@@ -162,6 +164,8 @@ std::pair<std::string, std::string> ItemTables()
     sample_fishing::AddItems(items, texts);
     // What a new game starts with: key items and the stew's ingredients.
     sample_supplies::AddItems(items, texts);
+    // The goods the sample shop sells.
+    sample_shops::AddItems(items, texts);
     return {items.Bytes(), texts.Bytes()};
 }
 

@@ -19,6 +19,7 @@
 #include "support/sample_fishing.h"
 #include "support/sample_minimap.h"
 #include "support/sample_quests.h"
+#include "support/sample_shops.h"
 #include "support/sample_supplies.h"
 #include "support/scenario_asm.h"
 #include "support/scn_file_builder.h"
@@ -110,7 +111,7 @@ std::string ChipContainer(uint32_t rgb)
 
 int MonsterChr(int walkers)
 {
-    return GameTableChr(walkers) + 1;
+    return sample_shops::WorkshopChr(walkers) + 1;
 }
 
 int GameTableChr(int walkers)
@@ -209,6 +210,8 @@ std::vector<std::pair<std::string, std::string>> Files(int walkers)
     terminal.slot = 0;
     terminal.function = 5;
     scene.actionPoints.push_back(terminal);
+    // The shops' keepers behind the game table (functions 6 to 8).
+    const size_t keeperTalks = sample_shops::AddKeepers(scene);
     // The monster's chip is the third model (the villager's base names
     // none).
     scene.models = {-1, -1, static_cast<int32_t>(kMonsterChipId),
@@ -243,6 +246,7 @@ std::vector<std::pair<std::string, std::string>> Files(int walkers)
     scene.Build(&layout);
     scene.functions[0].code =
         Code(sample_fishing::StockTackle() + sample_supplies::NewGameInit(), layout.functions[0]);
+    sample_shops::PlaceTalks(scene, layout, keeperTalks);
     const std::vector<uint8_t> scenario = scene.Build();
     files.emplace_back("scena/m3000.bin", std::string(scenario.begin(), scenario.end()));
     // The map's one camera preset, which its camera region selects: the

@@ -76,6 +76,9 @@ int GameTableChr(int walkers = 0);
 // The table's talk function, for the scenario assembler.
 std::string GameTableTalk();
 
+// The shops' keepers stand further behind, after the game table
+// (support/sample_shops.h); the monster's number follows theirs.
+
 // The party's names, by character number.
 std::vector<std::string> Names();
 

@@ -13,6 +13,8 @@ namespace sample_sheets {
 
 // The colour of the icon sheet's hand.
 constexpr uint32_t kHandRgb = 0xF8F0D8;
+// The light edge along a window frame's outer side.
+constexpr uint32_t kFrameEdgeRgb = 0xB8C8E8;
 
 SampleCanvas FrameSheet();
 SampleCanvas IconSheet();

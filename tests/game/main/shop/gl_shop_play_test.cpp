@@ -1,0 +1,403 @@
+// End to end on the OpenGL device, on the play command's data and on the
+// sample-data tool's output: the leader walks to the shops behind the game
+// table and uses them through the pad. At the goods shop it buys two herbs,
+// looks at the Vyrite exchange and sells one herb; it rests at the inn and
+// opens a slot at the workshop; the field walks on after each.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "game/main/cglobal.h"
+#include "game/main/cpadstate.h"
+#include "game/main/field/field_pad_roles.h"
+#include "game/main/field/gl_play_data_fixture.h"
+#include "game/main/menu/cmenunum.h"
+#include "game/main/menu/cmenunumexchange.h"
+#include "game/main/menu/cyr6selectmenu.h"
+#include "game/main/menu/gl_capture.h"
+#include "game/main/shop/cshopmenu.h"
+#include "support/fake_input_source.h"
+#include "support/key_for_pad_bit.h"
+#include "support/key_script_driver.h"
+#include "support/sample_scene.h"
+#include "support/sample_sheets.h"
+#include "support/sample_shops.h"
+
+namespace {
+
+// Where the driver presses its next key: the window that must take input.
+// At Yes the driver moves the Yes/No cursor to Yes and decides it.
+enum class At { Top, Goods, Sell, Quantity, Yes, Report, Exchange, Slots };
+
+struct Step {
+    At at;
+    int key;
+};
+
+const CMenuNum* QuantityEntry(CGlobal& g)
+{
+    for (CRedraw* w : g.m_WindowList.m_apWindowList) {
+        auto* entry = dynamic_cast<CMenuNum*>(w);
+        if (entry != nullptr && dynamic_cast<CMenuNumExchange*>(w) == nullptr &&
+            entry->m_ != nullptr) {
+            return entry;
+        }
+    }
+    return nullptr;
+}
+
+bool Ready(CGlobal& g, At at)
+{
+    CShopMenu* shop = g.m_pShopMenu;
+    if (shop == nullptr) {
+        return false;
+    }
+    const auto* yesNo = Listed<CYr6SelectMenu>(g);
+    if (at != At::Report && at != At::Yes && (g.IsReportOpen() != 0 || yesNo != nullptr)) {
+        return false;
+    }
+    switch (at) {
+    case At::Top:
+        return TakesInput(&shop->m_TopMenu);
+    case At::Goods:
+        return TakesInput(&shop->m_GoodsList);
+    case At::Sell:
+        return TakesInput(&shop->m_SellList);
+    case At::Quantity:
+        return TakesInput(QuantityEntry(g));
+    case At::Yes:
+        return TakesInput(yesNo);
+    case At::Exchange:
+        return TakesInput(&shop->m_ExchangeMenu);
+    case At::Slots:
+        return TakesInput(&shop->m_CorvaneMenu);
+    case At::Report: {
+        const uint16_t flags = g.m_ReportWindow.GetWorkFlags();
+        return yesNo == nullptr && g.IsReportOpen() != 0 && (flags & kWorkOpen) != 0 &&
+               (flags & (kWorkClosing | kWorkFadingIn)) == 0;
+    }
+    }
+    return false;
+}
+
+// Presses the steps' keys from inside the shop's own frames, each once its
+// window takes input, released in the next frame.
+class ShopPlayer {
+public:
+    ShopPlayer(FakeInputSource& input, int up, std::vector<Step> steps)
+        : m_input(input), m_up(up), m_steps(std::move(steps))
+    {
+    }
+
+    void Frame()
+    {
+        CGlobal& g = *g_pGlobal;
+        const uint32_t now = g.m_Clock.m_dwTime;
+        if (now == m_lastTime) {
+            return;
+        }
+        m_lastTime = now;
+        ++m_frames;
+        if (m_pressed) {
+            // The first frame also lets go of the talk's decide.
+            m_input.ReleaseAll();
+            m_pressed = false;
+            return;
+        }
+        if (m_next >= m_steps.size() || !Ready(g, m_steps[m_next].at)) {
+            return;
+        }
+        m_pressed = true;
+        if (m_steps[m_next].at == At::Yes && Listed<CYr6SelectMenu>(g)->GetCursorIndex() != 0) {
+            m_input.PressVirtualKey(m_up);
+            return;
+        }
+        if (m_onStep) {
+            m_onStep(g, m_steps[m_next].at);
+        }
+        m_input.PressVirtualKey(m_steps[m_next++].key);
+    }
+
+    FakeInputSource& m_input;
+    const int m_up;
+    std::vector<Step> m_steps;
+    size_t m_next = 0;
+    int m_frames = 0;
+    std::function<void(CGlobal&, At)> m_onStep;
+
+private:
+    bool m_pressed = true;
+    uint32_t m_lastTime = 0;
+};
+
+// Pixels of `frame` near `rgb` in the box x0..x1 by y0..y1 (window pixels).
+int CountNear(const std::vector<uint16_t>& frame, uint32_t rgb, int x0, int y0, int x1, int y1)
+{
+    int n = 0;
+    for (int y = std::max(y0, 0); y < std::min(y1, gl_capture::kHeight); ++y) {
+        for (int x = std::max(x0, 0); x < std::min(x1, gl_capture::kWidth); ++x) {
+            n += NearColour(frame[static_cast<size_t>(y) * gl_capture::kSide + x], rgb) ? 1 : 0;
+        }
+    }
+    return n;
+}
+
+// Pixels of the frame sheet's light edge in the box, as the window's tint
+// draws it (its channels at least four fifths of the sheet's, bluish).
+int CountLit(const std::vector<uint16_t>& frame, int x0, int y0, int x1, int y1)
+{
+    const uint16_t edge = gl_capture::Packed565(sample_sheets::kFrameEdgeRgb);
+    const int r = edge >> 11;
+    const int g = (edge >> 5) & 0x3F;
+    const int b = edge & 0x1F;
+    int n = 0;
+    for (int y = std::max(y0, 0); y < std::min(y1, gl_capture::kHeight); ++y) {
+        for (int x = std::max(x0, 0); x < std::min(x1, gl_capture::kWidth); ++x) {
+            const uint16_t p = frame[static_cast<size_t>(y) * gl_capture::kSide + x];
+            const int pr = p >> 11;
+            const int pg = (p >> 5) & 0x3F;
+            const int pb = p & 0x1F;
+            n +=
+                5 * pr >= 4 * r && 5 * pg >= 4 * g && 5 * pb >= 4 * b && pr <= r && pb <= b ? 1 : 0;
+        }
+    }
+    return n;
+}
+
+class GlShopPlay : public GlPlayOrToolDataTest {
+protected:
+    void SetUp() override
+    {
+        GlPlayOrToolDataTest::SetUp();
+        if (HasFatalFailure()) {
+            return;
+        }
+        // The keyboard's down direction, which the default assignments
+        // leave open.
+        constexpr int kDownSlot = 7;
+        m_g->m_Input.m_keyCodes[kDownSlot] = 'X';
+        m_down = Key(kPadDown);
+        m_up = Key(kPadUp);
+        m_left = Key(kPadLeft);
+        m_right = Key(kPadRight);
+        m_decide = Key(field_pad::kDecide);
+        m_cancel = CancelKey();
+    }
+
+    ChrWork& Leader() { return m_g->m_SaveData.m_ChrWork[0]; }
+    int Held(uint16_t id) { return m_g->m_ItemProc.GetItemNum(id, 0); }
+
+    // A key for the menus' cancel (raw bit 0x2), which the default
+    // keyboard leaves open: the first input slot that latches it.
+    int CancelKey()
+    {
+        constexpr int kKey = 'V';
+        for (int slot = 0; slot < 14; ++slot) {
+            const int32_t kept = m_g->m_Input.m_keyCodes[slot];
+            m_g->m_Input.m_keyCodes[slot] = kKey;
+            m_input.PressVirtualKey(kKey);
+            uint32_t word = 0;
+            CPadState pad;
+            pad.Latch(m_g->m_Input, &word);
+            m_input.ReleaseAll();
+            if ((word & field_pad::kMenu) != 0) {
+                return kKey;
+            }
+            m_g->m_Input.m_keyCodes[slot] = kept;
+        }
+        ADD_FAILURE() << "no input slot latches cancel";
+        return 0;
+    }
+
+    // Holds `key` until `done` holds (at most `limit` frames).
+    template <class Done> bool WalkUntil(int key, Done done, int limit = 300)
+    {
+        m_input.PressVirtualKey(key);
+        for (int i = 0; i < limit && !done(); ++i) {
+            Frames(1);
+        }
+        m_input.ReleaseAll();
+        Frames(1);
+        return done();
+    }
+
+    bool WalkToTalk(int key, int chr)
+    {
+        return WalkUntil(key, [&] { return m_g->m_wTalkTarget == chr; });
+    }
+
+    // Talks to the keeper in reach and plays `player`'s steps in the shop;
+    // false (with a failure) when steps were left or the frame limit hit.
+    bool Shop(ShopPlayer& player)
+    {
+        constexpr int kFrameLimit = 3000;
+        m_clock.onSleep = [&] {
+            if (m_g->m_pShopMenu == nullptr) {
+                return;
+            }
+            player.Frame();
+            if (player.m_frames > kFrameLimit) {
+                m_g->m_Window.m_quit = 1; // a stuck shop ends the test, not the run
+            }
+        };
+        Tap(m_decide);
+        m_clock.onSleep = nullptr;
+        m_input.ReleaseAll();
+        EXPECT_LE(player.m_frames, kFrameLimit) << "stuck at step " << player.m_next;
+        EXPECT_EQ(player.m_next, player.m_steps.size()) << m_log;
+        EXPECT_EQ(m_g->m_pShopMenu, nullptr);
+        return player.m_frames <= kFrameLimit && player.m_next == player.m_steps.size();
+    }
+
+    // The leader walks `key`'s way again: the field runs after a shop.
+    void ExpectTheFieldWalks(int key)
+    {
+        Frames(10);
+        const CVector from = Leader().Position();
+        const auto moved = [&] {
+            const CVector at = Leader().Position();
+            return std::abs(at.x - from.x) + std::abs(at.y - from.y) > 0.5f;
+        };
+        EXPECT_TRUE(WalkUntil(key, moved, 60)) << "the leader walks after the shop";
+        EXPECT_EQ(m_g->m_nScene, 2);
+    }
+
+    int m_down = 0;
+    int m_up = 0;
+    int m_left = 0;
+    int m_right = 0;
+    int m_decide = 0;
+    int m_cancel = 0;
+};
+
+TEST_P(GlShopPlay, TheLeaderBuysSellsRestsAndOpensASlotAtTheSampleShops)
+{
+    using namespace sample_shops;
+    EnterField();
+    // Round the game table: along the wall, down past the fishing spot,
+    // across, then down to the goods shop's keeper.
+    ASSERT_TRUE(WalkUntil(m_right, [&] { return Leader().m_afPos[0] >= kWorkshopX - 0.5f; }));
+    ASSERT_TRUE(WalkUntil(m_down, [&] { return Leader().m_afPos[1] <= kGoodsY + 4.0f; }));
+    ASSERT_TRUE(WalkUntil(m_left, [&] { return Leader().m_afPos[0] <= kGoodsX + 0.5f; }));
+    ASSERT_TRUE(WalkToTalk(m_down, GoodsChr()))
+        << Leader().m_afPos[0] << ", " << Leader().m_afPos[1] << m_log;
+
+    // Buy: the herb (line 0), two of them, Yes, the report; leave the list;
+    // the exchange (entry 2) and back; leave the shop.
+    const int32_t moneyBefore = m_g->m_SaveData.m_Money;
+    const std::vector<Step> buy = {
+        {At::Top, m_decide},      {At::Goods, m_decide},    {At::Quantity, m_up},
+        {At::Quantity, m_decide}, {At::Yes, m_decide},      {At::Report, m_decide},
+        {At::Goods, m_cancel},    {At::Top, m_down},        {At::Top, m_down},
+        {At::Top, m_decide},      {At::Exchange, m_cancel}, {At::Top, m_cancel},
+    };
+    ShopPlayer buyer(m_input, m_up, buy);
+    std::vector<uint16_t> goodsShown;
+    std::vector<uint16_t> exchangeShown;
+    int32_t exchangeX = 0;
+    int32_t exchangeY = 0;
+    int32_t moneyInShop = -1;
+    buyer.m_onStep = [&](CGlobal& g, At at) {
+        if (at == At::Goods && goodsShown.empty()) {
+            goodsShown = gl_capture::Capture(g.m_Window);
+            moneyInShop = g.m_SaveData.m_Money;
+        }
+        if (at == At::Exchange) {
+            exchangeShown = gl_capture::Capture(g.m_Window);
+            exchangeX = g.m_pShopMenu->m_ExchangeMenu.m_->m_nX;
+            exchangeY = g.m_pShopMenu->m_ExchangeMenu.m_->m_nY;
+        }
+    };
+    ASSERT_TRUE(Shop(buyer));
+    EXPECT_EQ(moneyBefore, 0) << "a new game holds no Dalen";
+    EXPECT_EQ(moneyInShop, kWelcomeDalen) << "the keeper's first talk gives them";
+    EXPECT_EQ(m_g->m_SaveData.m_Money, kWelcomeDalen - 2 * static_cast<int32_t>(kHerbPrice));
+    EXPECT_EQ(Held(kHerb), 2);
+    // The name window's plate across the top left while the shop is open.
+    ASSERT_FALSE(goodsShown.empty());
+    EXPECT_GT(CountNear(goodsShown, kPlateRgb, 0, 0, 240, 72), 1500);
+    EXPECT_TRUE(
+        gl_capture::WritePng(goodsShown, std::string(VARNEL_TEST_LOG_DIR) + "/shop_goods.png"));
+    // The exchange list's frame edge along its top.
+    ASSERT_FALSE(exchangeShown.empty());
+    EXPECT_GT(CountLit(exchangeShown, 2 * exchangeX, 2 * exchangeY, 2 * exchangeX + 200,
+                       2 * exchangeY + 12),
+              200)
+        << "the exchange list at " << exchangeX << ", " << exchangeY;
+    EXPECT_TRUE(gl_capture::WritePng(exchangeShown,
+                                     std::string(VARNEL_TEST_LOG_DIR) + "/shop_exchange.png"));
+    ExpectTheFieldWalks(m_up);
+
+    // Sell one herb: the sell list's first line, one, Yes, the report.
+    ASSERT_TRUE(WalkToTalk(m_down, GoodsChr())) << Leader().m_afPos[1];
+    const int32_t moneyBeforeSale = m_g->m_SaveData.m_Money;
+    ShopPlayer seller(m_input, m_up,
+                      {{At::Top, m_down},
+                       {At::Top, m_decide},
+                       {At::Sell, m_decide},
+                       {At::Quantity, m_decide},
+                       {At::Yes, m_decide},
+                       {At::Report, m_decide},
+                       {At::Sell, m_cancel},
+                       {At::Top, m_cancel}});
+    ASSERT_TRUE(Shop(seller));
+    EXPECT_EQ(Held(kHerb), 1);
+    EXPECT_EQ(m_g->m_SaveData.m_Money, moneyBeforeSale + static_cast<int32_t>(kHerbPrice) / 4);
+
+    // The inn: the test wounds the party (a new game's is at full health) so
+    // that the rest shows; Rest, Yes; the rest ends the shop.
+    ASSERT_TRUE(WalkToTalk(m_right, InnChr())) << Leader().m_afPos[0];
+    for (int c = 0; c < sample_scene::kPartyMembers; ++c) {
+        m_g->m_SaveData.m_PartyParam[c].m_dwHP = 1;
+    }
+    const int32_t moneyBeforeRest = m_g->m_SaveData.m_Money;
+    ShopPlayer guest(m_input, m_up, {{At::Top, m_decide}, {At::Yes, m_decide}});
+    ASSERT_TRUE(Shop(guest));
+    EXPECT_EQ(m_g->m_SaveData.m_Money, moneyBeforeRest - sample_scene::kPartyMembers * kInnFee);
+    for (int c = 0; c < sample_scene::kPartyMembers; ++c) {
+        const PartyParameter& p = m_g->m_SaveData.m_PartyParam[c];
+        EXPECT_EQ(p.m_dwHP, p.m_dwMaxHP) << c;
+    }
+    ExpectTheFieldWalks(m_left);
+
+    // The workshop: the slots (entry 1), decide the first line the cursor
+    // rests on, the report; back out of both menus.
+    ASSERT_TRUE(WalkToTalk(m_right, WorkshopChr())) << Leader().m_afPos[0];
+    uint16_t chr = 0xFFFF;
+    int32_t slot = -1;
+    int level = -1;
+    int32_t vyriteBefore = -1;
+    ShopPlayer smith(m_input, m_up,
+                     {{At::Top, m_down},
+                      {At::Top, m_decide},
+                      {At::Slots, m_decide},
+                      {At::Report, m_decide},
+                      {At::Slots, m_cancel},
+                      {At::Top, m_cancel}});
+    smith.m_onStep = [&](CGlobal& g, At at) {
+        CShopMenu& shop = *g.m_pShopMenu;
+        if (at == At::Slots && slot < 0) {
+            chr = shop.SelectedChrId();
+            slot = shop.m_CorvaneMenu.SlotAt(chr, shop.m_CorvaneMenu.GetCursorIndex());
+            level = g.GetQuartzSlotLevel(chr, slot);
+            vyriteBefore = g.m_SaveData.m_Vyrite[SlotElement(slot)];
+        }
+    };
+    ASSERT_TRUE(Shop(smith));
+    ASSERT_GE(slot, 0);
+    EXPECT_EQ(vyriteBefore, kWelcomeVyrite) << "the keeper's first talk gives them";
+    EXPECT_EQ(m_g->GetQuartzSlotLevel(chr, slot), level + 1);
+    EXPECT_EQ(m_g->m_SaveData.m_Vyrite[SlotElement(slot)], kWelcomeVyrite - SlotCost(level));
+    EXPECT_NE(m_log.find(level == 0 ? "Slot opened." : "Slot enhanced."), std::string::npos);
+    ExpectTheFieldWalks(m_left);
+}
+
+INSTANTIATE_TEST_SUITE_P(Data, GlShopPlay, testing::Bool(), PlayOrToolDataName);
+
+} // namespace
