@@ -55,13 +55,15 @@ TEST_P(GlCampQuartzPlay, TheLeaderSetsASampleQuartzInTheCentreSlotAndLearnsItsAr
     // Page 2 (four times up), the quartz entry of the choice (up from the
     // arts entry), the slot menu on its centre row, the quartz list's last
     // line (up from the remove line); back to the slots, where the screen is
-    // captured; back to the top menu, page 1 (up) with the character
-    // picture, captured too; then cancel out.
+    // captured; back to the choice, its arts entry (up) and the arts list;
+    // back to the top menu, page 1 (up) with the character picture, captured
+    // too; then cancel out.
     uint16_t lastLineId = 0;
     int32_t slotRowCursor = -1;
     std::vector<uint16_t> frame;
     int32_t captionState = -1;
     int32_t corvaneSlide = -1;
+    std::vector<uint32_t> artsLines;
     std::vector<uint16_t> equipFrame;
     int32_t characterTexture = -1;
     int32_t characterAlpha = -1;
@@ -76,11 +78,14 @@ TEST_P(GlCampQuartzPlay, TheLeaderSetsASampleQuartzInTheCentreSlotAndLearnsItsAr
                                {180, up},
                                {200, decide},
                                {260, kCancel},
-                               {290, kCancel},
-                               {320, up},
-                               {330, decide},
-                               {400, kCancel},
-                               {430, kCancel}},
+                               {280, up},
+                               {290, decide},
+                               {330, kCancel},
+                               {350, kCancel},
+                               {380, up},
+                               {390, decide},
+                               {460, kCancel},
+                               {490, kCancel}},
                               [&](int step) {
                                   CCampMenu& camp = *m_g->m_pCampMenu;
                                   if (step == 145 && camp.m_CorvaneMenu.m_ != nullptr) {
@@ -96,13 +101,18 @@ TEST_P(GlCampQuartzPlay, TheLeaderSetsASampleQuartzInTheCentreSlotAndLearnsItsAr
                                       corvaneSlide = camp.m_aPicture[1].m_nSlide;
                                       frame = gl_capture::Capture(m_g->m_Window);
                                   }
-                                  if (step == 390) {
+                                  const CWindowWork* arts = camp.m_MagicMenu.m_;
+                                  if (step == 320 && arts != nullptr) {
+                                      artsLines.assign(arts->m_pdwValues,
+                                                       arts->m_pdwValues + arts->m_nLineCount);
+                                  }
+                                  if (step == 450) {
                                       characterTexture = camp.m_aPicture[0].m_nTexture;
                                       characterAlpha = camp.m_aPicture[0].m_nAlpha;
                                       equipFrame = gl_capture::Capture(m_g->m_Window);
                                   }
                               });
-    ASSERT_GT(steps, 430) << LogTail();
+    ASSERT_GT(steps, 490) << LogTail();
     ASSERT_LT(steps, gl_camp::kStepLimit) << "the camp closed";
     EXPECT_EQ(slotRowCursor, 0);
 
@@ -119,6 +129,10 @@ TEST_P(GlCampQuartzPlay, TheLeaderSetsASampleQuartzInTheCentreSlotAndLearnsItsAr
     EXPECT_EQ(Held(other), 1);
     EXPECT_TRUE(HoldsArt(save, earth ? sample_quartz::kStoneShot : sample_quartz::kTear));
     EXPECT_FALSE(HoldsArt(save, earth ? sample_quartz::kTear : sample_quartz::kStoneShot));
+    // The arts list shows that art alone, with its cost, usable in the camp.
+    const uint32_t cost = earth ? sample_quartz::kStoneShotEp : sample_quartz::kTearEp;
+    const uint16_t art = earth ? sample_quartz::kStoneShot : sample_quartz::kTear;
+    EXPECT_EQ(artsLines, (std::vector<uint32_t>{art | cost << 16 | CCampMagicMenu::kUsable}));
 
     ASSERT_FALSE(frame.empty());
     gl_capture::WritePng(frame, std::string(VARNEL_TEST_LOG_DIR) + "/camp_quartz_" +
