@@ -67,6 +67,30 @@ TEST_P(GlCampQuartzPlay, TheLeaderSetsASampleQuartzInTheCentreSlotAndLearnsItsAr
     std::vector<uint16_t> equipFrame;
     int32_t characterTexture = -1;
     int32_t characterAlpha = -1;
+    const auto onStep = [&](int step) {
+        CCampMenu& camp = *m_g->m_pCampMenu;
+        if (step == 145 && camp.m_CorvaneMenu.m_ != nullptr) {
+            slotRowCursor = camp.m_CorvaneMenu.m_->m_nCursor;
+        }
+        const CWindowWork* list = camp.m_QuartzMenu.m_;
+        if (step == 195 && list != nullptr && list->m_nLineCount > 0) {
+            lastLineId = static_cast<uint16_t>(list->m_pdwValues[list->m_nLineCount - 1] & 0xFFFF);
+        }
+        if (step == 250) {
+            captionState = camp.m_aPicture[2].m_nTexture;
+            corvaneSlide = camp.m_aPicture[1].m_nSlide;
+            frame = gl_capture::Capture(m_g->m_Window);
+        }
+        const CWindowWork* arts = camp.m_MagicMenu.m_;
+        if (step == 320 && arts != nullptr) {
+            artsLines.assign(arts->m_pdwValues, arts->m_pdwValues + arts->m_nLineCount);
+        }
+        if (step == 450) {
+            characterTexture = camp.m_aPicture[0].m_nTexture;
+            characterAlpha = camp.m_aPicture[0].m_nAlpha;
+            equipFrame = gl_capture::Capture(m_g->m_Window);
+        }
+    };
     const int steps = RunCamp({{40, up},
                                {44, up},
                                {48, up},
@@ -86,32 +110,7 @@ TEST_P(GlCampQuartzPlay, TheLeaderSetsASampleQuartzInTheCentreSlotAndLearnsItsAr
                                {390, decide},
                                {460, kCancel},
                                {490, kCancel}},
-                              [&](int step) {
-                                  CCampMenu& camp = *m_g->m_pCampMenu;
-                                  if (step == 145 && camp.m_CorvaneMenu.m_ != nullptr) {
-                                      slotRowCursor = camp.m_CorvaneMenu.m_->m_nCursor;
-                                  }
-                                  const CWindowWork* list = camp.m_QuartzMenu.m_;
-                                  if (step == 195 && list != nullptr && list->m_nLineCount > 0) {
-                                      lastLineId = static_cast<uint16_t>(
-                                          list->m_pdwValues[list->m_nLineCount - 1] & 0xFFFF);
-                                  }
-                                  if (step == 250) {
-                                      captionState = camp.m_aPicture[2].m_nTexture;
-                                      corvaneSlide = camp.m_aPicture[1].m_nSlide;
-                                      frame = gl_capture::Capture(m_g->m_Window);
-                                  }
-                                  const CWindowWork* arts = camp.m_MagicMenu.m_;
-                                  if (step == 320 && arts != nullptr) {
-                                      artsLines.assign(arts->m_pdwValues,
-                                                       arts->m_pdwValues + arts->m_nLineCount);
-                                  }
-                                  if (step == 450) {
-                                      characterTexture = camp.m_aPicture[0].m_nTexture;
-                                      characterAlpha = camp.m_aPicture[0].m_nAlpha;
-                                      equipFrame = gl_capture::Capture(m_g->m_Window);
-                                  }
-                              });
+                              onStep);
     ASSERT_GT(steps, 490) << LogTail();
     ASSERT_LT(steps, gl_camp::kStepLimit) << "the camp closed";
     EXPECT_EQ(slotRowCursor, 0);
