@@ -8,6 +8,7 @@
 #include "support/sample_camp_pictures.h"
 #include "support/sample_canvas.h"
 #include "support/sample_fishing.h"
+#include "support/sample_quartz.h"
 #include "support/sample_shops.h"
 #include "support/sample_supplies.h"
 
@@ -162,6 +163,7 @@ std::pair<std::string, std::string> ItemTables()
     texts.Set(kTonic, "Tonic", "Heals 100 HP of one member.");
     texts.Set(kMeal, "Meal", "Heals 50 HP of the leader.");
     sample_fishing::AddItems(items, texts);
+    sample_quartz::AddItems(items, texts);
     // What a new game starts with: key items and the stew's ingredients.
     sample_supplies::AddItems(items, texts);
     // The goods the sample shop sells.
@@ -200,6 +202,9 @@ std::vector<std::pair<std::string, std::string>> Files()
         files.emplace_back(name, FaceSheet(chr));
     }
     for (auto& file : sample_camp_pictures::Files()) {
+        files.push_back(std::move(file));
+    }
+    for (auto& file : sample_quartz::Files()) {
         files.push_back(std::move(file));
     }
     return files;

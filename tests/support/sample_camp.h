@@ -16,8 +16,9 @@
 // layout label; the status sheet the layout markers of characters 0 to 3.
 // The item tables "text/t_item._dt" and "text/t_ittxt._dt" hold the items
 // the item page lists, the swords of the equipment page (and the practice
-// sword a new game equips) and the fishing
-// tackle and fish (support/sample_fishing.h).
+// sword a new game equips), the fishing
+// tackle and fish (support/sample_fishing.h) and the quartz with their arts
+// tables (support/sample_quartz.h).
 namespace sample_camp {
 
 constexpr uint16_t kTonic = 40;

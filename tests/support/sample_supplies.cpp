@@ -2,6 +2,7 @@
 
 #include "support/item_table_writers.h"
 #include "support/sample_cooking.h"
+#include "support/sample_quartz.h"
 
 namespace sample_supplies {
 
@@ -76,6 +77,9 @@ std::string NewGameInit()
             std::to_string(kIngredients) + "\n";
     code += "add_item " + std::to_string(sample_cooking::kSecondIngredient) + " " +
             std::to_string(kIngredients) + "\n";
+    for (uint16_t id : {sample_quartz::kEarthQuartz, sample_quartz::kWaterQuartz}) {
+        code += "add_item " + std::to_string(id) + " 1\n";
+    }
     code += "learn_recipe " + std::to_string(sample_cooking::kRecipeId) + "\n";
     code += "set_flag " + flag + "\ngiven:\nend\n";
     return code;

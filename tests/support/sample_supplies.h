@@ -7,9 +7,10 @@ class ItemTableWriter;
 class ItemTextWriter;
 
 // What a new game of the sample data starts with: the notebooks' and the
-// maps' key items and the sample stew's ingredients, with the stew's recipe
-// learnt. The new game scene's init function gives them once (flag
-// kGivenFlag), so a load or a return to the scene gives nothing more.
+// maps' key items, the sample stew's ingredients and one of each sample
+// quartz (support/sample_quartz.h), with the stew's recipe learnt. The new
+// game scene's init function gives them once (flag kGivenFlag), so a load or
+// a return to the scene gives nothing more.
 namespace sample_supplies {
 
 constexpr uint16_t kCookNotebook = 2;

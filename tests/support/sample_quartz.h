@@ -1,0 +1,31 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+class ItemTableWriter;
+class ItemTextWriter;
+
+// The quartz of the sample data and the arts they grant: an earth quartz
+// whose two earth points grant the attack "Stone Shot" and a water quartz
+// whose two water points grant the heal "Tear". Both fit the centre slot
+// (any attribute, level 1) that every member of a new game has open; the new
+// game gives one of each (support/sample_supplies.h). The tables:
+// "text/t_quartz._dt", "text/t_magic._dt" and "text/t_magqrt._dt".
+namespace sample_quartz {
+
+constexpr uint16_t kEarthQuartz = 120;
+constexpr uint16_t kWaterQuartz = 121;
+constexpr uint16_t kStoneShot = 1;
+constexpr uint16_t kTear = 2;
+constexpr uint16_t kStoneShotEp = 10;
+constexpr uint16_t kTearEp = 8;
+
+// The two quartz items with their names and help texts.
+void AddItems(ItemTableWriter& items, ItemTextWriter& texts);
+
+std::vector<std::pair<std::string, std::string>> Files();
+
+} // namespace sample_quartz
