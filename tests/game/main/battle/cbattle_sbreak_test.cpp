@@ -55,14 +55,15 @@ protected:
         m_g->m_pBattle = nullptr;
         BattleScriptTest::TearDown();
     }
-    void WriteMagic(uint16_t flags)
+    // The S-craft's record: `area` 10 and above needs no target.
+    void WriteMagic(uint16_t flags, uint8_t area = 10)
     {
         MagicTableWriter writer;
         for (int id = 0; id <= kSCraft; ++id) {
             MagicData magic{};
             if (id == kSCraft) {
                 magic.flags = flags;
-                magic.battle4[1] = 10; // an area kind that needs no target
+                magic.battle4[1] = area;
             }
             writer.Add(magic, "Craft", "");
         }
@@ -173,6 +174,20 @@ TEST_F(SBreak, ExecSBreakStartsTheSCraftOrRefuses)
     EXPECT_NE(m_battle->m_dwFlags & 0x400, 0u);
     EXPECT_NE(m_battle->m_MainMenu.GetFlags() & CBattleMenu::kClosing, 0);
     EXPECT_NE(m_battle->m_SBreakMenu.GetFlags() & CBattleSBreakMenu::kCloseRequested, 0);
+}
+
+TEST_F(SBreak, AnSCraftAimedAtTheEnemiesStartsOnlyWhileOneStands)
+{
+    WriteMagic(kNeedsEnemy, 1);
+    SetCP(1, 100);
+    Actor(8)->m_wFlags = 0x1000; // one enemy stands
+    EXPECT_TRUE(m_battle->ExecSBreak(Actor(1))) << "the enemy is a target to pick";
+    EXPECT_EQ(m_battle->m_nStep, 13);
+
+    m_battle->m_nStep = 10;
+    Actor(8)->m_wFlags = BtChrWork::kEmptySlot;
+    EXPECT_FALSE(m_battle->ExecSBreak(Actor(1))) << "nothing to aim at";
+    EXPECT_EQ(m_battle->m_nStep, 10);
 }
 
 TEST_F(SBreak, TheTagSlidesInOverHalfASecond)
