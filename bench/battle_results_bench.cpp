@@ -3,7 +3,8 @@
 // shards falling and settling. The game thread steps and records them into
 // the started global object's 2D list; the render thread replays it on the
 // OpenGL device (headless). Reports milliseconds per frame against the
-// 33.3 ms budget of a 30 Hz step.
+// 33.3 ms budget of a 30 Hz step, and the game thread's microseconds per
+// frame against its 0.5 ms target.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -18,6 +19,7 @@
 namespace {
 
 constexpr float kStep = 33.0f;
+constexpr double kGameTargetUs = 500.0;
 constexpr int kShardFrames = 400; // the drop starts again after this many frames
 constexpr int32_t kPlaces[CBattle::kResultPanels][2] = {
     {16, 12}, {246, 12}, {16, 92}, {246, 92}, {16, 172}, {246, 172},
@@ -112,6 +114,9 @@ void BM_BattleResultsFrame(benchmark::State& state)
             }
             battle.m_ResultVyrite.Draw();
         });
+    const double gameUs = state.counters["game_ms_per_frame"] * 1000.0;
+    state.counters["game_us_per_frame"] = gameUs;
+    state.counters["game_share_of_0.5ms_%"] = 100.0 * gameUs / kGameTargetUs;
 }
 BENCHMARK(BM_BattleResultsFrame)->Unit(benchmark::kMillisecond);
 

@@ -2,10 +2,13 @@
 
 #include <cstdio>
 
+#include "game/main/item/item_records.h"
+
 #include "support/actor_data_writer.h"
 #include "support/battle_map_writer.h"
 #include "support/battle_script_asm.h"
 #include "support/eff_writer.h"
+#include "support/item_table_writers.h"
 #include "support/op2_writer.h"
 #include "support/room_writer.h"
 #include "support/texture_writer.h"
@@ -65,9 +68,40 @@ std::string ImpactEffect()
     return WriteEff(desc);
 }
 
+// The magic table: empty records up to member 0's S-craft.
+std::string MagicTable()
+{
+    constexpr uint16_t kProcAttackFunction = 1;
+    constexpr uint16_t kOtherSide = 0x10;
+    constexpr uint8_t kRangeKind = 1;
+    constexpr uint8_t kPhysicalDamage = 1;
+    constexpr uint16_t kWholeMap = 30;
+    MagicTableWriter writer;
+    for (uint16_t id = 0; id < sample_battle::kMemberSCraft; ++id) {
+        writer.Add(MagicData{}, "", "");
+    }
+    MagicData craft{};
+    craft.head[0] = static_cast<uint8_t>(kProcAttackFunction);
+    craft.flags = kOtherSide;
+    craft.battle4[1] = kRangeKind;
+    craft.kind1 = kPhysicalDamage;
+    craft.battle8[0] = static_cast<uint8_t>(kWholeMap);
+    craft.epCost = 100;
+    craft.value1 = 300;
+    writer.Add(craft, sample_battle::kMemberSCraftName, "A storm of blades.");
+    return writer.Bytes();
+}
+
 } // namespace
 
 namespace sample_battle {
+
+std::string SCraftInit()
+{
+    // Character data index 6 is the S-Break's craft.
+    const std::string craft = std::to_string(kMemberSCraft);
+    return "chr_craft 0 " + craft + "\nset_chr_data 0 6 " + craft + "\n";
+}
 
 std::string SlimeAttackEntry()
 {
@@ -137,6 +171,7 @@ std::vector<std::pair<std::string, std::string>> Files()
     std::vector<std::pair<std::string, std::string>> files = {
         {kEnemyData, WriteActorData(slime)},
         {"text/t_btrev._dt", WriteBtRev(difficulty, {revision})},
+        {"text/t_magic._dt", MagicTable()},
         {"battle/dat/as90000.dat", Script({"cas_wait_set 500\ncas_wait\ncas_signal 2\ncas_end"})},
         {"battle/dat/as90001.dat", Script({"cas_wait_set 200\ncas_wait\ncas_end"})},
         {std::string("effect/") + kImpactEffect, ImpactEffect()},

@@ -39,6 +39,15 @@ constexpr uint8_t kCastFunction = 6;
 constexpr uint8_t kArtFunction = 7;
 constexpr uint16_t kMemberArt = 1001;
 constexpr uint16_t kMemberCraft = 1002;
+// Member 0's S-craft "Storm Edge", record kMemberSCraft of the magic table
+// "text/t_magic._dt" (the records before it empty): it runs the attack
+// entry's function like the attack, aims at the other side with a reach
+// over the whole map, deals physical damage of power 300 and takes all CP
+// (100 and more). SCraftInit is the new game's scenario code that teaches
+// it to member 0 and sets it as its S-Break.
+constexpr uint16_t kMemberSCraft = 250;
+constexpr const char* kMemberSCraftName = "Storm Edge";
+std::string SCraftInit();
 // The party members' AI mode: the player commands them.
 constexpr uint16_t kPlayerCommanded = 255;
 // The attack: it loads the impact effect into self's own effect slot 0

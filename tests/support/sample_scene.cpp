@@ -244,8 +244,9 @@ std::vector<std::pair<std::string, std::string>> Files(int walkers)
     // put it (right after the function table, whatever its size).
     ScnLayout layout;
     scene.Build(&layout);
-    scene.functions[0].code =
-        Code(sample_fishing::StockTackle() + sample_supplies::NewGameInit(), layout.functions[0]);
+    scene.functions[0].code = Code(sample_fishing::StockTackle() + sample_battle::SCraftInit() +
+                                       sample_supplies::NewGameInit(),
+                                   layout.functions[0]);
     sample_shops::PlaceTalks(scene, layout, keeperTalks);
     const std::vector<uint8_t> scenario = scene.Build();
     files.emplace_back("scena/m3000.bin", std::string(scenario.begin(), scenario.end()));

@@ -240,7 +240,9 @@ bool CBattle::ExecSBreak(BtChrWork* actor)
     if (record == nullptr) {
         return refuse();
     }
-    const bool aimed = actor->m_nTargetCount > 0 || record[kMagicAreaOffset] >= kAreaWithoutTarget;
+    // The list just built holds the S-craft's possible targets; the member
+    // picks among them later, so its own target list is still empty here.
+    const bool aimed = m_wCandidateCount > 0 || record[kMagicAreaOffset] >= kAreaWithoutTarget;
     const bool needsEnemy = (ReadLE16(record + kMagicFlagsOffset) & kMagicNeedsEnemy) != 0;
     if (!aimed || (needsEnemy && CountTargetableEnemies() == 0)) {
         return refuse();
@@ -263,7 +265,6 @@ CBattle::SBreakRing CBattle::SBreakRingState() const
     SBreakRing ring;
     ring.shown = (m_SBreakMenu.GetFlags() & CBattleSBreakMenu::kSomeUsable) != 0;
     ring.cursor = m_SBreakMenu.GetCursor();
-    ring.pointerOnUsable =
-        m_pGlobal != nullptr && m_SBreakMenu.UsableItemUnderPointer() >= 0;
+    ring.pointerOnUsable = m_pGlobal != nullptr && m_SBreakMenu.UsableItemUnderPointer() >= 0;
     return ring;
 }
