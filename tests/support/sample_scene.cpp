@@ -18,12 +18,15 @@
 #include "support/sample_field_glow.h"
 #include "support/sample_fishing.h"
 #include "support/sample_minimap.h"
+#include "support/sample_notebook.h"
 #include "support/sample_quests.h"
 #include "support/sample_supplies.h"
 #include "support/scenario_asm.h"
 #include "support/scn_file_builder.h"
 
 namespace sample_scene {
+
+static_assert(kTutorialEnemyId == sample_notebook::kSecondMonster);
 
 namespace {
 
@@ -111,6 +114,11 @@ std::string ChipContainer(uint32_t rgb)
 int MonsterChr(int walkers)
 {
     return GameTableChr(walkers) + 1;
+}
+
+int TutorialMonsterChr(int walkers)
+{
+    return MonsterChr(walkers) + 1;
 }
 
 int GameTableChr(int walkers)
@@ -210,9 +218,9 @@ std::vector<std::pair<std::string, std::string>> Files(int walkers)
     terminal.function = 5;
     scene.actionPoints.push_back(terminal);
     // The monster's chip is the third model (the villager's base names
-    // none).
+    // none), the tutorial monster's the fifth.
     scene.models = {-1, -1, static_cast<int32_t>(kMonsterChipId),
-                    static_cast<int32_t>(kMonsterChipId)};
+                    static_cast<int32_t>(kMonsterChipId), static_cast<int32_t>(kTutorialChipId)};
     MonsterBehaviourSpec behaviour;
     behaviour.aiType = MonsterBehaviour::kStationary;
     behaviour.speed = 0;
@@ -236,6 +244,23 @@ std::vector<std::pair<std::string, std::string>> Files(int walkers)
     }
     monster.battle.variants = {variant};
     scene.monsters.push_back(monster);
+    // The tutorial monster: the same stance, one slime, tutorial kind 2.
+    MonsterBehaviourSpec tutorialBehaviour = behaviour;
+    tutorialBehaviour.battleField = kTutorialKind;
+    ScnMonsterSpec tutorial;
+    tutorial.pos = {Thousandths(kTutorialMonsterX), 0, Thousandths(kTutorialMonsterY)};
+    tutorial.model = 4;
+    tutorial.battleSet = MonsterBehaviourBytes(tutorialBehaviour);
+    tutorial.battle.mapName = kBattleMap;
+    ScnBattleVariantSpec lesson;
+    lesson.weight = kBattleWeight;
+    lesson.enemies[0] = kTutorialEnemyId;
+    lesson.placement[0] = {kEnemyCell[0], kEnemyCell[1], kEnemyFacing};
+    lesson.ambushPlacement[0] = {kAmbushCell[0], kAmbushCell[1], kEnemyFacing};
+    lesson.bgm = kBattleBgm;
+    lesson.bonusWeights = variant.bonusWeights;
+    tutorial.battle.variants = {lesson};
+    scene.monsters.push_back(tutorial);
     // The init gives the fishing tackle and the new game's supplies once:
     // its jumps name file offsets, so it is assembled where the first build
     // put it (right after the function table, whatever its size).
@@ -269,6 +294,9 @@ std::vector<std::pair<std::string, std::string>> Files(int walkers)
     files.emplace_back(std::string("chr/") +
                            CGlobal::GetChrTexName(static_cast<int>(kMonsterChipId)) + ".itc",
                        ChipContainer(kMonsterRgb));
+    files.emplace_back(std::string("chr/") +
+                           CGlobal::GetChrTexName(static_cast<int>(kTutorialChipId)) + ".itc",
+                       ChipContainer(kTutorialMonsterRgb));
     // Each member's field attack: two frames of a swing, then it ends.
     const std::vector<uint8_t> attack =
         AttackScriptAsm().Frame(1).Wait(kAttackMs / 2).Frame(2).Wait(kAttackMs / 2).End().Bytes();
