@@ -218,9 +218,9 @@ std::vector<std::pair<std::string, std::string>> Files(int walkers)
     terminal.function = 5;
     scene.actionPoints.push_back(terminal);
     // The monster's chip is the third model (the villager's base names
-    // none), the tutorial monster's the fifth.
+    // none), the tutorial monster's the same chip as the fourth.
     scene.models = {-1, -1, static_cast<int32_t>(kMonsterChipId),
-                    static_cast<int32_t>(kMonsterChipId), static_cast<int32_t>(kTutorialChipId)};
+                    static_cast<int32_t>(kMonsterChipId)};
     MonsterBehaviourSpec behaviour;
     behaviour.aiType = MonsterBehaviour::kStationary;
     behaviour.speed = 0;
@@ -249,7 +249,7 @@ std::vector<std::pair<std::string, std::string>> Files(int walkers)
     tutorialBehaviour.battleField = kTutorialKind;
     ScnMonsterSpec tutorial;
     tutorial.pos = {Thousandths(kTutorialMonsterX), 0, Thousandths(kTutorialMonsterY)};
-    tutorial.model = 4;
+    tutorial.model = 3;
     tutorial.battleSet = MonsterBehaviourBytes(tutorialBehaviour);
     tutorial.battle.mapName = kBattleMap;
     ScnBattleVariantSpec lesson;
@@ -294,9 +294,6 @@ std::vector<std::pair<std::string, std::string>> Files(int walkers)
     files.emplace_back(std::string("chr/") +
                            CGlobal::GetChrTexName(static_cast<int>(kMonsterChipId)) + ".itc",
                        ChipContainer(kMonsterRgb));
-    files.emplace_back(std::string("chr/") +
-                           CGlobal::GetChrTexName(static_cast<int>(kTutorialChipId)) + ".itc",
-                       ChipContainer(kTutorialMonsterRgb));
     // Each member's field attack: two frames of a swing, then it ends.
     const std::vector<uint8_t> attack =
         AttackScriptAsm().Frame(1).Wait(kAttackMs / 2).Frame(2).Wait(kAttackMs / 2).End().Bytes();

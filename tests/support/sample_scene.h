@@ -77,7 +77,7 @@ int GameTableChr(int walkers = 0);
 std::string GameTableTalk();
 
 // A second monster symbol stands still up the field's left, past the
-// villager (chip kTutorialChipId, body kTutorialMonsterRgb). Touching it
+// villager, in the first one's chip (the scene's fourth model). Touching it
 // starts a tutorial battle of kind kTutorialKind (its behaviour's battle
 // field), whose first turn explains the AT bar: map kBattleMap, one variant
 // with one enemy kTutorialEnemyId (the monster notebook's slime, actor data
@@ -86,8 +86,6 @@ std::string GameTableTalk();
 // number follows the first monster's.
 constexpr float kTutorialMonsterX = 6.0f;
 constexpr float kTutorialMonsterY = 12.0f;
-constexpr uint32_t kTutorialMonsterRgb = 0xD08030;
-constexpr uint32_t kTutorialChipId = 0x121;
 constexpr uint16_t kTutorialKind = 2;
 constexpr uint32_t kTutorialEnemyId = 0x30000002;
 int TutorialMonsterChr(int walkers = 0);
