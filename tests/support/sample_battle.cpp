@@ -11,6 +11,7 @@
 #include "support/item_table_writers.h"
 #include "support/op2_writer.h"
 #include "support/room_writer.h"
+#include "support/sample_notebook.h"
 #include "support/texture_writer.h"
 
 namespace {
@@ -149,9 +150,9 @@ std::vector<std::pair<std::string, std::string>> Files()
 {
     ActorDataSpec slime;
     slime.packId = kEnemyPackId;
-    slime.level = 3;
-    slime.maxHp = 120;
-    slime.hp = 120;
+    slime.level = sample_notebook::kSlimeLevel;
+    slime.maxHp = sample_notebook::kSlimeMaxHp;
+    slime.hp = sample_notebook::kSlimeMaxHp;
     slime.symbolId = kEnemySymbol;
     slime.magic = {{.procedure = kProcAttack,
                     .flags = 0x10,

@@ -53,12 +53,12 @@ std::string Picture(uint32_t rgb, const char* label)
     return sheet.Itp();
 }
 
-MonsDataRow Monster(uint32_t id, const std::string& name, uint16_t level)
+MonsDataRow Monster(uint32_t id, const std::string& name, uint16_t level, uint32_t maxHp)
 {
     MonsDataRow row;
     row.id = id;
     row.level = level;
-    row.maxHp = 120u * level;
+    row.maxHp = maxHp;
     row.status = {20, 0, 0, 30, 25, 10, 12, 0, 0, 0, 0, 15};
     row.elements = {100, 100, 120, 80, 100, 100, 100};
     row.vyrite = {2, 0, 1, 0, 0, 0, 0};
@@ -75,14 +75,20 @@ std::vector<std::pair<std::string, std::string>> Files()
         {"etc/c_note.itp", BookSheet()},
         {"etc/c_note_i.itp", PieceSheet()},
         {"text/t_mons._dt", WriteMonsDef({{kFirstMonster, 0, 1, 0}, {kSecondMonster, 0, 1, 1}})},
-        {"monsnote/monsnote.dt2", WriteMonsNoteData({Monster(kFirstMonster, "Slime", 2),
-                                                     Monster(kSecondMonster, "Bat", 3)})},
-        {"monsnote/mn00001.itp", Picture(kMonsterRgb, "Slime")},
-        {"monsnote/mn00002.itp", Picture(kMonsterRgb, "Bat")},
+        {"monsnote/monsnote.dt2",
+         WriteMonsNoteData({Monster(kFirstMonster, "Bat", 2, 240),
+                            Monster(kSecondMonster, "Slime", kSlimeLevel, kSlimeMaxHp)})},
+        {"monsnote/mn00001.itp", Picture(kMonsterRgb, "Bat")},
+        {"monsnote/mn00002.itp", Picture(kMonsterRgb, "Slime")},
         {"text/t_fish._dt", sample_fishing::FishTable()},
         {"fishnote/fish00.itp", Picture(kFishRgb, "Carp")},
         {"fishnote/fish01.itp", Picture(kFishRgb, "Trout")},
     };
+}
+
+void RecordSampleMonster()
+{
+    MonsNoteEntries()[0] = {kRecordedMonster, kRecordedHits, 0, kRecordedInfo, 0};
 }
 
 } // namespace sample_notebook

@@ -5,12 +5,16 @@
 #include <utility>
 #include <vector>
 
+#include "game/main/notebook/cmonsnoteentry.h"
+
 // The notebooks' files of the sample data: the book "etc/c_note.itp" (a
 // brown cover with two cream pages), the piece sheet "etc/c_note_i.itp"
 // (banners, plates, frame and bar pieces, the hand), two monsters in
 // "text/t_mons._dt" and "monsnote/monsnote.dt2" with their pictures, and
 // the two fish of "text/t_fish._dt" (support/sample_fishing.h) with their
-// pictures.
+// pictures. The second monster is the sample battle's slime: its id names
+// the actor data file "battle/dat/ms00002.dat" (the id's low 20 bits), and
+// its record gives the level and maximum HP that file holds.
 namespace sample_notebook {
 
 constexpr uint32_t kBookRgb = 0x6A4028;
@@ -19,6 +23,17 @@ constexpr uint32_t kMonsterRgb = 0x3C8C50;
 constexpr uint32_t kFishRgb = 0x3C64B4;
 constexpr uint32_t kFirstMonster = 0x30000001;
 constexpr uint32_t kSecondMonster = 0x30000002;
+constexpr uint16_t kSlimeLevel = 3;
+constexpr uint32_t kSlimeMaxHp = 120;
+
+// What a game that fought the slime four times has recorded of it, the
+// sample save of the end-to-end tests: its HP, level and experience.
+constexpr uint32_t kRecordedMonster = kSecondMonster;
+constexpr uint8_t kRecordedHits = 4;
+constexpr uint8_t kRecordedInfo = kMonsInfoHp | kMonsInfoLevel | kMonsInfoExp;
+// Writes that record into the first entry of the running game's monster
+// notebook (the new game records no monster).
+void RecordSampleMonster();
 
 std::vector<std::pair<std::string, std::string>> Files();
 

@@ -18,6 +18,7 @@
 #include "support/sample_field_glow.h"
 #include "support/sample_fishing.h"
 #include "support/sample_minimap.h"
+#include "support/sample_notebook.h"
 #include "support/sample_quests.h"
 #include "support/sample_shops.h"
 #include "support/sample_supplies.h"
@@ -25,6 +26,8 @@
 #include "support/scn_file_builder.h"
 
 namespace sample_scene {
+
+static_assert(kTutorialEnemyId == sample_notebook::kSecondMonster);
 
 namespace {
 
@@ -112,6 +115,11 @@ std::string ChipContainer(uint32_t rgb)
 int MonsterChr(int walkers)
 {
     return sample_shops::WorkshopChr(walkers) + 1;
+}
+
+int TutorialMonsterChr(int walkers)
+{
+    return MonsterChr(walkers) + 1;
 }
 
 int GameTableChr(int walkers)
@@ -213,7 +221,7 @@ std::vector<std::pair<std::string, std::string>> Files(int walkers)
     // The shops' keepers behind the game table (functions 6 to 8).
     const size_t keeperTalks = sample_shops::AddKeepers(scene);
     // The monster's chip is the third model (the villager's base names
-    // none).
+    // none), the tutorial monster's the same chip as the fourth.
     scene.models = {-1, -1, static_cast<int32_t>(kMonsterChipId),
                     static_cast<int32_t>(kMonsterChipId)};
     MonsterBehaviourSpec behaviour;
@@ -239,6 +247,23 @@ std::vector<std::pair<std::string, std::string>> Files(int walkers)
     }
     monster.battle.variants = {variant};
     scene.monsters.push_back(monster);
+    // The tutorial monster: the same stance, one slime, tutorial kind 2.
+    MonsterBehaviourSpec tutorialBehaviour = behaviour;
+    tutorialBehaviour.battleField = kTutorialKind;
+    ScnMonsterSpec tutorial;
+    tutorial.pos = {Thousandths(kTutorialMonsterX), 0, Thousandths(kTutorialMonsterY)};
+    tutorial.model = 3;
+    tutorial.battleSet = MonsterBehaviourBytes(tutorialBehaviour);
+    tutorial.battle.mapName = kBattleMap;
+    ScnBattleVariantSpec lesson;
+    lesson.weight = kBattleWeight;
+    lesson.enemies[0] = kTutorialEnemyId;
+    lesson.placement[0] = {kEnemyCell[0], kEnemyCell[1], kEnemyFacing};
+    lesson.ambushPlacement[0] = {kAmbushCell[0], kAmbushCell[1], kEnemyFacing};
+    lesson.bgm = kBattleBgm;
+    lesson.bonusWeights = variant.bonusWeights;
+    tutorial.battle.variants = {lesson};
+    scene.monsters.push_back(tutorial);
     // The init gives the fishing tackle and the new game's supplies once:
     // its jumps name file offsets, so it is assembled where the first build
     // put it (right after the function table, whatever its size).

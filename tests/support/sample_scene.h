@@ -79,6 +79,20 @@ std::string GameTableTalk();
 // The shops' keepers stand further behind, after the game table
 // (support/sample_shops.h); the monster's number follows theirs.
 
+// A second monster symbol stands still up the field's left, past the
+// villager, in the first one's chip (the scene's fourth model). Touching it
+// starts a tutorial battle of kind kTutorialKind (its behaviour's battle
+// field), whose first turn explains the AT bar: map kBattleMap, one variant
+// with one enemy kTutorialEnemyId (the monster notebook's slime, actor data
+// "battle/dat/ms00002.dat") at kEnemyCell (ambushed kAmbushCell), facing
+// kEnemyFacing, music kBattleBgm and AT-bonus weights 1..16. Its character
+// number follows the first monster's.
+constexpr float kTutorialMonsterX = 6.0f;
+constexpr float kTutorialMonsterY = 12.0f;
+constexpr uint16_t kTutorialKind = 2;
+constexpr uint32_t kTutorialEnemyId = 0x30000002;
+int TutorialMonsterChr(int walkers = 0);
+
 // The party's names, by character number.
 std::vector<std::string> Names();
 

@@ -229,6 +229,9 @@ int32_t CBattle::Entry(int32_t number)
         }
     }
 
+    // The tutorial pages this battle offers, decided once its actors are in:
+    // some kinds fix the turn order or the party's CP.
+    SetTutorialPages();
     const uint8_t barOn = m_bAutoSet != 0 ? 0 : 1;
     m_ActTurn.Reset(barOn);
     m_AtBonus.Reset(barOn, m_nTutorialKind);

@@ -187,6 +187,22 @@ TEST_F(BattleEntering, EntryMakesTheSampleBattlePlayable)
     EXPECT_NE(m_log.find("CBattle::Entry() end"), std::string::npos) << m_log;
 }
 
+TEST_F(BattleEntering, EntryDecidesTheTutorialPagesByTheBattlesKind)
+{
+    constexpr uint16_t kAlways = 0x80 | 0x100 | 0x200 | 0x400;
+    for (const auto& [kind, pages] : {std::pair<int32_t, uint16_t>{0, kAlways},
+                                      std::pair<int32_t, uint16_t>{2, kAlways | 0x1 | 0x2 | 0x4},
+                                      std::pair<int32_t, uint16_t>{3, kAlways | 0x8}}) {
+        StartBattle({kSlime});
+        m_battle->m_nTutorialKind = kind;
+        m_battle->m_wTutorialPages = 0;
+        int32_t answer = -1;
+        m_log = Capture([&] { answer = m_battle->Entry(1); }).log;
+        ASSERT_EQ(answer, 1) << m_log;
+        EXPECT_EQ(m_battle->m_wTutorialPages, pages) << "kind " << kind;
+    }
+}
+
 TEST_F(BattleEntering, CharacterFifteenFirstStandsOnTheRingCentre)
 {
     m_g->m_SaveData.m_Party[0] = 15;

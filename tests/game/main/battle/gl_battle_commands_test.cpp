@@ -21,12 +21,14 @@ enum : int32_t {
     kStepSelection = 13,
     kStepTarget = 14,
     kStepRetreat = 34,
+    kStepTutorial = 59,
 };
 
 // Plays the party of the running sample battle from the window's
 // end-of-frame hook, as a player at the keyboard would: each party turn
 // takes the next command of `plan` by turning the command ring (Up steps
-// back one command) to it and pressing Decide, and Decide again on the target under the cursor.
+// back one command) to it and pressing Decide, and Decide again on the target under the cursor;
+// Decide also turns the tutorial pages a battle shows once (retreat, counter).
 // It records the steps of the first commanded turn, what each party turn
 // chose, and the retreat prompt; once the prompt has shown (or after
 // kMostFrames) it decides the battle as won.
@@ -77,6 +79,12 @@ struct CommandWatch {
     void Play(CBattle& battle)
     {
         const int32_t step = battle.m_nStep;
+        if (step == kStepTutorial) {
+            // A battle explains its first retreat or counter once in a
+            // tutorial page: Decide turns it.
+            Tap(decide);
+            return;
+        }
         const int32_t actor = battle.m_nCurrentActor;
         const bool party = actor >= 0 && actor < 4;
         if (!party || next >= plan.size()) {

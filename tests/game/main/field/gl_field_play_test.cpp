@@ -107,7 +107,8 @@ struct BattleWatch {
     }
     void Play(CBattle& battle)
     {
-        const bool choosing = battle.m_nStep == 12 || battle.m_nStep == 14;
+        // Decide also turns a tutorial page (step 59), such as the counter's.
+        const bool choosing = battle.m_nStep == 12 || battle.m_nStep == 14 || battle.m_nStep == 59;
         if (choosing && !pressed) {
             input.PressVirtualKey(decide);
             pressed = true;

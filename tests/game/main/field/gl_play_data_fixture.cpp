@@ -142,6 +142,42 @@ std::string GlPlayDataTest::WalkIntoTheMonster(void (*eachFrame)())
     return frameLog;
 }
 
+std::string GlPlayDataTest::WalkIntoTheTutorialMonster(void (*eachFrame)())
+{
+    // The leader turns left at this height: clear of the first monster and
+    // the villager ahead, and of the door's leaf behind.
+    constexpr float kCrossingY = 4.0f;
+    constexpr float kNear = 0.5f;
+    const int up = Key(kPadUp);
+    const int left = Key(kPadLeft);
+    const int run = Key(field_pad::kWalkRun);
+    NewGame();
+    EXPECT_TRUE(FramesUntil([&] {
+        return m_g->m_nScene == 2 && m_g->m_pGameData != nullptr &&
+               m_g->m_SaveData.m_ChrWorkNum > sample_scene::TutorialMonsterChr() &&
+               m_g->m_bDraw != 0;
+    })) << m_log;
+    std::string frameLog;
+    int held = 0;
+    for (int i = 0; i < 900 && m_g->m_pBattle == nullptr; ++i) {
+        const ChrWork& leader = m_g->m_SaveData.m_ChrWork[0];
+        const bool across = leader.m_afPos[0] > sample_scene::kTutorialMonsterX + kNear;
+        const int key = across && leader.m_afPos[1] >= kCrossingY ? left : up;
+        if (key != held) {
+            m_input.ReleaseAll();
+            m_input.PressVirtualKey(run);
+            m_input.PressVirtualKey(key);
+            held = key;
+        }
+        if (eachFrame != nullptr) {
+            eachFrame();
+        }
+        frameLog = Capture([&] { m_g->Frame(); }).log;
+    }
+    m_input.ReleaseAll();
+    return frameLog;
+}
+
 std::string GlPlayDataTest::RunBattle()
 {
     const std::string log = Capture([&] { m_g->Frame(); }).log;

@@ -35,6 +35,11 @@ protected:
     // monster ahead until its battle begins (`eachFrame`, when given, runs
     // before each of those frames). The log of the frame that began it.
     std::string WalkIntoTheMonster(void (*eachFrame)() = nullptr);
+    // NewGame until the field is drawn; then the leader runs up past the
+    // start, across left behind the villager and up into the tutorial
+    // monster until its battle begins (`eachFrame`, when given, runs before
+    // each of those frames). The log of the frame that began it.
+    std::string WalkIntoTheTutorialMonster(void (*eachFrame)() = nullptr);
     // Runs the battle begun on the last frame: one game frame, within which
     // the battle runs its own frame loop, followed from the window's
     // end-of-frame hooks the caller set; the game's own hooks are set back

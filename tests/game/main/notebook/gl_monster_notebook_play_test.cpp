@@ -1,0 +1,63 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "game/main/cglobal.h"
+#include "game/main/menu/gl_capture.h"
+#include "game/main/notebook/gl_notebook_play_fixture.h"
+#include "support/sample_notebook.h"
+#include "support/sample_supplies.h"
+
+namespace {
+
+using GlMonsterNotebookPlay = GlNotebookPlayTest;
+
+TEST_P(GlMonsterNotebookPlay, TheRingOpensTheRecordedSlimeWithItsPictureAndCancelReturnsToTheField)
+{
+    // The sample save's record of the slime (the new game records no
+    // monster).
+    sample_notebook::RecordSampleMonster();
+    ASSERT_EQ(m_g->m_ItemProc.GetItemNum(sample_supplies::kMonsterNotebook, 0), 1);
+
+    // Decide opens the slime's sheet; its picture is read while the sheet
+    // turns in. The first capture that shows the picture is kept; two
+    // cancels then leave the sheet and the notebook.
+    std::vector<uint16_t> frame;
+    int shownAt = 0;
+    const bool closed = ThroughTheRing(m_right, [&](int step) {
+        if (step == 30) {
+            m_input.PressVirtualKey(m_decide);
+        } else if (shownAt == 0 && step > 30 && step % 10 == 0) {
+            std::vector<uint16_t> now = gl_capture::Capture(m_g->m_Window);
+            if (Count(now, sample_notebook::kMonsterRgb) > 2000 || step >= 300) {
+                frame = std::move(now);
+                shownAt = step;
+                gl_capture::WritePng(frame,
+                                     std::string(VARNEL_TEST_LOG_DIR) + "/monster_notebook.png");
+            }
+        } else if (shownAt != 0 && step > shownAt + 10 && step % 20 == 0) {
+            PressCancel();
+        }
+    });
+    ASSERT_TRUE(closed) << LogTail();
+    EXPECT_NE(m_log.find("CNoteBase::Success ./data/monsnote/mn00002.itp"), std::string::npos)
+        << "the slime's picture was read";
+    ASSERT_FALSE(frame.empty());
+    EXPECT_LT(shownAt, 300) << "the picture showed once read";
+    EXPECT_GT(Count(frame, sample_notebook::kBookRgb), 20000) << "the book's cover";
+    EXPECT_GT(Count(frame, sample_notebook::kMonsterRgb), 2000) << "the slime's picture";
+
+    // Back in the field: no menu, and the leader walks.
+    EXPECT_EQ(m_g->m_bScreenOpen, 0);
+    EXPECT_EQ(m_g->m_pCampMenu, nullptr);
+    Frames(5);
+    m_input.PressVirtualKey(m_up);
+    Frames(4);
+    EXPECT_GT(m_g->m_SaveData.m_ObjectWork[0].m_fSpeed, 0.0f) << LogTail();
+}
+
+INSTANTIATE_TEST_SUITE_P(SampleData, GlMonsterNotebookPlay, testing::Bool(), PlayOrToolDataName);
+
+} // namespace
