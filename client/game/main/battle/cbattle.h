@@ -178,6 +178,14 @@ struct BtChrObj : BtTransform {
     // A drawing byte set to 1 at set-up that a copied guest takes over from
     // its source (cbattle_cas_record.cpp).
     uint8_t m_byDrawByte = 1;
+
+    // After-images (CChrAfterImage): the time to the next snapshot, the
+    // interval (0 off), the lifetime divisor and the depth class (1 behind,
+    // 2 in front).
+    float m_fAfterCountdown = 0.0f;
+    uint16_t m_wAfterInterval = 0;
+    uint16_t m_wAfterDivisor = 0;
+    int32_t m_nAfterDepth = 0;
     // Screen box (cbattle_hud.cpp): the width and height scales, the stance
     // (low 3 bits) with its left and top offset per stance (0-255), the
     // scale mode (3 scaled) and scale in thousandths, the extra yaw added
