@@ -116,8 +116,7 @@ void CChrAfterImage::Spawn(float elapsed)
             const int32_t base =
                 body.m_wBaseSlot < kBodyTexEntries ? body.m_anChrTex[body.m_wBaseSlot] : 0;
             if ((body.m_wFlags & kFlagOff) == 0 && body.m_wAfterInterval != 0 &&
-                body.m_fFade != 0.0f && body.m_pModelRoot == nullptr && base != 0 &&
-                base != -1) {
+                body.m_fFade != 0.0f && body.m_pModelRoot == nullptr && base != 0 && base != -1) {
                 SpawnFor(BodySource(body), elapsed);
             }
         }
