@@ -1,5 +1,6 @@
 // The help window of the shell and the callbacks menus register to fill it
 // with what their cursor rests on.
+#include "game/main/battle/cbattle.h"
 #include "game/main/camp/ccampmenu.h"
 #include "game/main/cglobal.h"
 #include "game/main/shop/cshopmenu.h"
@@ -122,8 +123,9 @@ void CGlobal::SetHelpWindowFromBattle(int32_t, int32_t row, CYr6Window* menu)
         m_InfoWindow.m_->m_dwHelpValue = 0;
     } else if (menu == nullptr || (menu->GetWorkFlags() & kKeepHelpValue) == 0) {
         m_InfoWindow.m_->m_dwHelpValue = RowValue(menu, row, 0xFFF);
-        m_LeftOut.Note("SetHelpWindowFromBattle: the acting battle actor's selection and the "
-                       "turn bar's preview");
+        if (m_pBattle != nullptr) {
+            m_pBattle->PreviewListChoice(static_cast<uint16_t>(m_InfoWindow.m_->m_dwHelpValue));
+        }
     }
     SetHelpPage(menu);
 }

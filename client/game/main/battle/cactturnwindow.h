@@ -123,8 +123,6 @@ public:
     void BeginStep();
     // The head actor's number, 255 when the head has no actor.
     uint8_t GetHeadChr() const;
-    // Lowers the icons' countdowns by one when the bar is active.
-    void TickIconCounters();
     CActTurnIcon* GetFreeIcon();
     CActTurnIcon* AddIconFor(BtChrWork* actor);
     CActTurnIcon* AddIcon(BtChrWork* actor, int fadeKind);
@@ -140,6 +138,8 @@ public:
     // S-Break: the actor (AT 0) comes after the head, or leads with
     // `beforeHead` != 0.
     void InsertChr(BtChrWork* actor, int beforeHead);
+    // The turn begins: unless a shown icon's key is 0 every key drops by
+    // one, and the head loses its inserted mark.
     void ShiftKeys();
     void ClearInserted(const BtChrWork* actor);
     void DrawBack();

@@ -178,6 +178,14 @@ struct BtChrObj : BtTransform {
     // A drawing byte set to 1 at set-up that a copied guest takes over from
     // its source (cbattle_cas_record.cpp).
     uint8_t m_byDrawByte = 1;
+
+    // After-images (CChrAfterImage): the time to the next snapshot, the
+    // interval (0 off), the lifetime divisor and the depth class (1 behind,
+    // 2 in front).
+    float m_fAfterCountdown = 0.0f;
+    uint16_t m_wAfterInterval = 0;
+    uint16_t m_wAfterDivisor = 0;
+    int32_t m_nAfterDepth = 0;
     // Screen box (cbattle_hud.cpp): the width and height scales, the stance
     // (low 3 bits) with its left and top offset per stance (0-255), the
     // scale mode (3 scaled) and scale in thousandths, the extra yaw added
@@ -356,6 +364,7 @@ struct BtChrWork {
     int16_t m_anChainGoal[2];   // a chain member's move goal cell (x, depth)
     uint8_t m_byStep;           // the step byte scripts set and test
     uint8_t m_byCastStarted;    // 1 while sent back to a cast or charge after a hit
+    uint16_t m_wCharge;         // the charge word; choosing an S-craft clears it
     int32_t m_anScriptValue[9]; // values scripts set and test
     int16_t m_anCell[2];        // grid cell x, depth
     CVector m_vDestination;     // the end of its current route move
@@ -1441,10 +1450,6 @@ public:
     static constexpr uint8_t kNpcAlarmLowHP = 0x2;
     uint8_t m_byNpcAlarm = 0; // the protected NPC's alarms (kNpcAlarm...)
 
-    // Neighbours of the action effects, each logging what it leaves out
-    // until built (cbattle_pending_effects.cpp).
-    void ShowMissReaction(BtChrObj* body, int32_t flag);
-
     // HP, EP and CP changes and the experience share (cbattle_hp_ep_cp.cpp).
     void AddHP(BtChrWork* actor, uint32_t amount, bool popup);
     void ShowHPChange(BtChrWork* actor, int32_t delta, uint32_t old, bool popup);
@@ -1813,12 +1818,13 @@ public:
     static constexpr uint32_t kFlagSCraft = 0x20000;
     uint8_t m_abProcLogged[2] = {}; // once-only logs of procedures without steps
 
-    // Neighbours of the action algos, each logging what it leaves out until
-    // built (cbattle_pending_actions_a.cpp): the cast markers, the chain
-    // display and the model works; the body fade-in is cbattle_chr_bodies.cpp's.
+    // Neighbour of the action algos that logs what it leaves out
+    // (cbattle_pending_actions_a.cpp): the cast markers.
     void EndCastMarkers();
-    void EndChainDisplay();
+    // The body fade-in (cbattle_chr_bodies.cpp).
     void FadeInBody(BtChrWork* actor, uint32_t ms);
+    // Both free-standing model works of the battle scripts hand their models
+    // to the deferred release (cbattle_release.cpp).
     void ReleaseModelWorks();
 
     // --- Victory preload and support characters (cbattle_victory.cpp) -------
@@ -1959,9 +1965,8 @@ public:
     int cas_resume_action(BtChrWork* self, BtScriptThread* thread);
     int cas_damage_react(BtChrWork* self, BtScriptThread* thread);
     int cas_clear_hit_cache(BtChrWork* self, BtScriptThread* thread);
-    // Neighbours not built yet, each logging what it leaves out: an actor's
-    // charge word.
-    void ClearCharge(BtChrWork* actor);
+    // Clears the actor's charge word.
+    static void ClearCharge(BtChrWork* actor);
     int32_t m_nSubPhase = 0; // the top phase's sub-phase
 
     // --- Action-script pack loading ops (cbattle_cas_pack.cpp) -----------------
@@ -2104,12 +2109,7 @@ public:
     CBattleEffect* m_pATBonusEffect = nullptr;  // the glow of the last AT bonus
     int16_t m_nLastPartyActor = -1;             // -1 after an enemy's turn
 
-    // Neighbours of the turn loop not built yet: each logs what it leaves out
-    // (cbattle_pending_turns.cpp). The action steps do the least that keeps
-    // turns going.
-    void RefreshAllGauges(int32_t actor);
-    void ShowGauges(int32_t actor);
-    void HideGauges(int32_t actor);
+    // The turn loop's steps around an action's end (cbattle_end.cpp).
     void ApplyDeferredATDelay();
     void WaitActionEnd();
     void CheckKO();
@@ -2121,8 +2121,6 @@ public:
     void RunTutorial();
     void StepAIReaction();
     void StepEndPending();
-    // 1 when the actor's AT-bonus voice played.
-    int32_t PlayBonusVoice(const BtChrWork* actor);
 
     // --- Action end, knock-outs, deaths and the end check (cbattle_end.cpp) ---
     static constexpr int32_t kTopPhaseResults = 5;
@@ -2363,6 +2361,10 @@ public:
     uint16_t ArtEffectId(const BtChrWork* actor, uint16_t id) const;
     bool CommitArt(BtChrWork* actor, uint16_t id, int32_t line);
     bool CommitCraft(BtChrWork* actor, uint16_t id, int32_t line);
+    // The arts and crafts list's cursor rests on `id`: the current actor
+    // takes it as its pending selection, a craft's kind follows the id
+    // (team rush, chain craft or craft) and the AT bar previews the action.
+    void PreviewListChoice(uint16_t id);
     bool CommitItem(BtChrWork* actor, uint16_t id);
     // The unit of the candidate list nearest to `from`, party side first;
     // -1 when there is none.
@@ -2747,10 +2749,6 @@ public:
     bool ReturnFromVanish(BtChrWork* actor);
     void ShowConditionEffects(BtChrWork* actor);
     void HideConditionEffects(BtChrWork* actor);
-
-    // Neighbours of the frame and the HUD other battle work builds, each
-    // logging what it leaves out (cbattle_pending_draw_b.cpp).
-    void DrawChainOverlays();
 
     // --- Effect skip and damage cues (cbattle_skip.cpp) ------------------------
     // While an action plays, the skip button runs the rest of it at 48 times

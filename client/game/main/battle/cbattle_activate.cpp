@@ -31,6 +31,8 @@ enum : int32_t {
 
 enum : uint16_t {
     kActMove = 1,
+    kActArt = 2,
+    kActCraft = 3,
     kActSCraft = 4,
     kActItem = 5,
     kActTeamRush = 9,
@@ -325,6 +327,27 @@ bool CBattle::CommitArt(BtChrWork* actor, uint16_t id, int32_t line)
     PackCache()->RequestRange(kEffectSlotFirst, kEffectSlotLast, kArtEffectKey,
                               ArtEffectId(actor, id), kRequestFlags, 0, 0);
     return true;
+}
+
+void CBattle::PreviewListChoice(uint16_t id)
+{
+    if (m_nCurrentActor < 0 || m_nCurrentActor >= kActors) {
+        return;
+    }
+    BtChrWork* actor = &m_aChrWork[m_nCurrentActor];
+    const uint16_t kind = actor->m_wActKind;
+    actor->m_wActId = id;
+    if (kind == kActCraft || kind == kActTeamRush || kind == kActChainCraft) {
+        if (CItemProc::IsItemRange140(id) != 0) {
+            actor->m_wActKind = kActTeamRush;
+        } else if (CItemProc::IsItemRange330(id) != 0) {
+            MarkChainPartners(id);
+            actor->m_wActKind = kActChainCraft;
+        } else {
+            actor->m_wActKind = kActCraft;
+        }
+    }
+    m_ActTurn.PreviewAction(actor, actor->m_wActKind, id, kind == kActArt);
 }
 
 bool CBattle::CommitCraft(BtChrWork* actor, uint16_t id, int32_t line)

@@ -405,7 +405,7 @@ void CBattle::AlgoSCraft(BtChrWork* actor)
         RestoreChrPos((m_wKeepPositions & 1) == 0);
         m_anBattleWord[kWordSCraftRunning] = 0;
         m_dwFlags &= ~kFlagSCraft;
-        EndChainDisplay();
+        ReleaseCutIns();
         for (int n = 0; n < kShownActors; ++n) {
             BtChrWork& work = m_aChrWork[n];
             if (work.IsEmptySlot() || IsGuestSlot(n, 1)) {

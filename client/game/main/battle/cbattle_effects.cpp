@@ -159,7 +159,7 @@ void CBattle::ApplyActionEffects(BtChrWork* source, BtChrWork* target)
 void CBattle::ApplyActionEffectsNow(BtChrWork* actor, BtChrWork* target)
 {
     if (GetHitResult(actor, target)) {
-        ShowMissReaction(target->m_pBody, 0);
+        AddMissPopup(target->m_pBody, 0);
         return;
     }
     target->m_byGamble = 0;

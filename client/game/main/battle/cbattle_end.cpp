@@ -133,7 +133,7 @@ void CBattle::ApplyDeferredATDelay()
     if (m_byATDelayApplied != 0 || actor == nullptr) {
         return;
     }
-    m_ActTurn.TickIconCounters();
+    m_ActTurn.ShiftKeys();
     // The delay is the deferred algo's: the actor wears it while it is
     // reckoned and gets its own values back after.
     const uint16_t algo = actor->m_wAlgo;
@@ -161,7 +161,7 @@ void CBattle::WaitActionEnd()
         m_nCurrentActor >= 0 && m_nCurrentActor < kActors ? &m_aChrWork[m_nCurrentActor] : nullptr;
     if (m_nSubStep == 0) {
         if (m_byATDelayApplied == 0 && (m_dwFlags & kFlagAutomatic) == 0) {
-            m_ActTurn.TickIconCounters();
+            m_ActTurn.ShiftKeys();
         }
         m_ArtsName.Close();
         m_anBattleWord[kWordTurnStarted] = 0;

@@ -1,6 +1,5 @@
-// Neighbours of the action algos that other battle work builds: the cast
-// markers, the chain display and the effect model works. Each logs what it
-// leaves out.
+// Neighbour of the action algos that other battle work builds: the cast
+// markers. It logs what it leaves out.
 #include "game/main/battle/cbattle.h"
 #include "system/debug_print.h"
 
@@ -9,18 +8,4 @@ void CBattle::EndCastMarkers()
     static bool s_reported = false;
     DebugPrintOnce(s_reported, "CBattle::EndCastMarkers: the cast markers are not built yet; "
                                "none ended\n");
-}
-
-void CBattle::EndChainDisplay()
-{
-    static bool s_reported = false;
-    DebugPrintOnce(s_reported, "CBattle::EndChainDisplay: the chain-craft display is not built "
-                               "yet; nothing removed\n");
-}
-
-void CBattle::ReleaseModelWorks()
-{
-    static bool s_reported = false;
-    DebugPrintOnce(s_reported, "CBattle::ReleaseModelWorks: the effect model works are not built "
-                               "yet; nothing to release\n");
 }

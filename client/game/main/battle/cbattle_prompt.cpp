@@ -47,8 +47,8 @@ void CBattle::FollowTargetInfo(BtChrWork* actor)
     }
     m_anTarget[3] = -1;
     for (int i = 0; i < actor->m_nTargetCount && i < 16; ++i) {
-        RefreshAllGauges(actor->m_awTarget[i]);
-        ShowGauges(actor->m_awTarget[i]);
+        SetOverheadGauge(actor->m_awTarget[i]);
+        ShowOverheadGauges(actor->m_awTarget[i]);
     }
 }
 

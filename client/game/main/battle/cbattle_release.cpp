@@ -1,6 +1,8 @@
 // Character resources that actions load for their effects are never freed
 // while a frame may still draw them: a release is queued on one of two
-// channels and carried out two frame steps after its last request.
+// channels and carried out two frame steps after its last request. The
+// battle scripts' free-standing models go to the effect manager's deferred
+// release the same way.
 #include <algorithm>
 
 #include "game/main/battle/cbattle.h"
@@ -130,5 +132,15 @@ void CBattle::StepDeferredRelease()
                 m_pGlobal->ReleaseChr(id, m_aanPendingRelease[channel][count][1]);
             }
         }
+    }
+}
+
+void CBattle::ReleaseModelWorks()
+{
+    if (m_pGlobal == nullptr) {
+        return;
+    }
+    for (XFileWork& work : m_pGlobal->m_aXFileWork) {
+        work.Release();
     }
 }

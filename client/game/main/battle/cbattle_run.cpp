@@ -447,6 +447,9 @@ void CBattle::FrameUpdate()
         for (XFileWork& work : g.m_aXFileWork) {
             work.UpdateAnime(m_fFrameTime);
         }
+        // The bodies' after-images take their snapshots and age with the
+        // battle's frame.
+        g.m_AfterImage.Update(m_fFrameTime);
 
         if ((m_dwFlags & kBattleLive) != 0) {
             for (CBattleDrawBar& bar : m_aaDrawBar[0]) {

@@ -134,10 +134,10 @@ int32_t CBattle::TurnLoop()
     const bool gaugeStep = m_nStep >= kStepSelection && m_nStep <= kStepMove;
     if (m_pGlobal != nullptr && m_pGlobal->m_Pad.m_abHeld[kGaugeButton] != 0 &&
         (gaugeStep || m_nStep == kStepTeamRush)) {
-        RefreshAllGauges(-1);
-        ShowGauges(-1);
+        SetOverheadGauge(-1);
+        ShowOverheadGauges(-1);
     } else {
-        HideGauges(-1);
+        HideOverheadGauges(-1);
     }
     CheckSkipInput();
 
@@ -445,7 +445,7 @@ void CBattle::AwardATBonus()
         return;
     }
     BtChrWork* actor = &m_aChrWork[m_nCurrentActor];
-    const bool voice = kind != kBonusChain && PlayBonusVoice(actor) != 0;
+    const bool voice = kind != kBonusChain && PlayTurnVoice(actor) != 0;
     if (m_nCurrentActor >= 8 && FindCondition(actor, kCondStealth, 0) != nullptr) {
         return;
     }

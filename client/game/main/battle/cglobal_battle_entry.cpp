@@ -5,15 +5,21 @@
 
 #include "game/main/battle/cbattle.h"
 #include "game/main/cglobal.h"
+#include "graphics/it3_reader.h"
 #include "host/window/message_box.h"
 #include "system/cpu.h"
 #include "system/debug_print.h"
+#include "system/file_cache.h"
 
 namespace {
 
 constexpr const char* kBattleTag = "CBATTLE";
 // Scene 1 is the title.
 constexpr int kTitleScene = 1;
+// The pack cache's "loaded for the field" flag, cleared before a battle, and
+// the cache's clear mask.
+constexpr uint16_t kPackFieldFlag = 2;
+constexpr uint16_t kPackClearMask = 16;
 
 } // namespace
 
@@ -26,7 +32,7 @@ int CGlobal::BattleEntry(int32_t set, uint32_t mode, uint32_t value, uint8_t byt
     SetClock333(0);
     float colour[4];
     std::memcpy(colour, m_afFieldColour, sizeof(colour));
-    m_LeftOut.Note("BattleEntry: the script engine's character table reset (SaveChrLoad)");
+    m_Script.SaveChrLoad();
     m_nChainBattle = 1;
     PrepareBattle(set, byte);
 
@@ -34,20 +40,32 @@ int CGlobal::BattleEntry(int32_t set, uint32_t mode, uint32_t value, uint8_t byt
     CloseOpenScriptMenus();
     m_Script.ReleaseSceneObject();
     RunDeferredRequests();
-    m_LeftOut.Note("BattleEntry: the map's release (ReleaseMap)");
-    m_LeftOut.Note("BattleEntry: the field's effects release");
+    ReleaseMap(&m_Map);
+    m_EffectMngr.ReleaseFieldEffects();
+    m_EffectMngr.ReleaseEPS();
+    m_EffectMngr.ReleaseObjects();
+    m_EffectMngr.RunDeferredRelease();
     ReleaseChrTex(0);
     m_Capture.ReleaseTextures(-1);
     m_TexMgr.PurgeByLevel(0);
     RunDeferredRequests();
-    m_LeftOut.Note("BattleEntry: the temporary model and the file cache release");
+    ReleaseTempModel();
+    ClearFileCache();
     RunDeferredRequests();
 
     FreeBattleBlock();
-    m_LeftOut.Note("BattleEntry: the pack cache's clear and compaction");
+    for (int slot = 0; slot < CCC::kSlots; ++slot) {
+        m_CCC.ClearFlags(slot, kPackFieldFlag);
+    }
+    m_FilePool.Clear();
+    m_CCC.Clear(1, kPackClearMask);
+    CEffectMngr::PreMemMove();
+    m_CCC.CompactStep(1, 1, 0, 0);
     m_Script.ReallocSaveWork(nullptr, 1, 1);
 
     m_pBattle = NewBattleBlock();
+    m_CCC.BeginCompaction(1, 1);
+    CEffectMngr::PostMemMove();
     if (m_pBattle == nullptr) {
         return 0;
     }

@@ -7,7 +7,6 @@
 #include "game/main/battle/cbattle.h"
 #include "game/main/cglobal.h"
 #include "system/ccc.h"
-#include "system/debug_print.h"
 #include "system/le_bytes.h"
 
 namespace {
@@ -395,6 +394,5 @@ int CBattle::cas_clear_hit_cache(BtChrWork* self, BtScriptThread* thread)
 
 void CBattle::ClearCharge(BtChrWork* actor)
 {
-    DebugPrint("CBattle::ClearCharge(%u): the charge word is not built yet; nothing cleared\n",
-               actor->m_wNo);
+    actor->m_wCharge = 0;
 }

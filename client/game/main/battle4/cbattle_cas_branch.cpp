@@ -1,7 +1,6 @@
 #include "game/main/battle/cbattle.h"
 #include "game/main/cglobal.h"
 #include "system/cyr6calc.h"
-#include "system/debug_print.h"
 
 namespace {
 
@@ -57,15 +56,13 @@ bool CBattle::TestScriptCondition(BtChrWork* self, BtScriptThread* thread, uint8
         return compare(static_cast<uint32_t>(static_cast<int32_t>(m_nReplyVoices)));
     }
     if (kind == 24) {
-        static bool s_reported = false;
-        DebugPrintOnce(s_reported, "cas_if: the game counter is not built yet; kind 24 is false\n");
-        return false;
+        // The chapter: the game's counter whose best the system record keeps.
+        return m_pGlobal != nullptr &&
+               compare(static_cast<uint32_t>(m_pGlobal->m_SaveData.m_Chapter));
     }
     if (kind == 36) {
-        // The gender byte lives in the actor data of the battle rules.
-        static bool s_reported = false;
-        DebugPrintOnce(s_reported, "cas_if: actor genders are not built yet; kind 36 is false\n");
-        return false;
+        const BtChrWork* leader = GetChainMember(0);
+        return leader != nullptr && compare(leader->m_byGender);
     }
     if (!HasSelf(self, "cas_if")) {
         return false;
@@ -105,11 +102,7 @@ bool CBattle::TestScriptCondition(BtChrWork* self, BtScriptThread* thread, uint8
             }
         }
         if (value == -1) {
-            static bool s_reported = false;
-            DebugPrintOnce(s_reported,
-                           "cas_if: the chain member count is not built yet; kind 16 value -1 "
-                           "compares with 0\n");
-            return TestCompare(code, position, 0);
+            return TestCompare(code, position, static_cast<uint32_t>(m_wChainMembers) - 1);
         }
         return compare(position);
     }

@@ -1,6 +1,5 @@
 #include "game/main/battle/bt_condition_bits.h"
 #include "game/main/battle/cbattle.h"
-#include "game/main/battle4/cbattle_pending_show_a.h"
 #include "game/main/battle4/script_info_window.h"
 #include "game/main/cglobal.h"
 #include "game/scenario/script_sound.h"

@@ -1,7 +1,6 @@
 #include <cstring>
 
 #include "game/main/battle/cbattle.h"
-#include "game/main/battle4/cbattle_pending_show_a.h"
 #include "game/main/cglobal.h"
 #include "system/debug_print.h"
 
@@ -149,8 +148,8 @@ int CBattle::cas_after_image(BtChrWork* self, BtScriptThread* thread)
         return 0;
     }
     const uint8_t n = GetScriptActor(self, thread, chr);
-    if (n < kAfterImageActors && m_aChrWork[n].m_pBody != nullptr) {
-        SetBodyAfterImage(*this, m_aChrWork[n].m_pBody, interval, time);
+    if (n < kAfterImageActors && m_aChrWork[n].m_pBody != nullptr && m_pGlobal != nullptr) {
+        m_pGlobal->m_AfterImage.SetChr(m_aChrWork[n].m_pBody, interval, time);
     }
     return 0;
 }
@@ -162,8 +161,8 @@ int CBattle::cas_after_image_off(BtChrWork* self, BtScriptThread* thread)
         return 0;
     }
     const uint8_t n = GetScriptActor(self, thread, chr);
-    if (n < kAfterImageActors && m_aChrWork[n].m_pBody != nullptr) {
-        ClearBodyAfterImage(*this, m_aChrWork[n].m_pBody);
+    if (n < kAfterImageActors && m_aChrWork[n].m_pBody != nullptr && m_pGlobal != nullptr) {
+        m_pGlobal->m_AfterImage.ClearChr(m_aChrWork[n].m_pBody);
     }
     return 0;
 }

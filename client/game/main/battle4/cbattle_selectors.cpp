@@ -4,7 +4,6 @@
 #include "game/main/cglobal.h"
 #include "game/main/debug/output_debug_window.h"
 #include "system/cyr6calc.h"
-#include "system/debug_print.h"
 
 namespace {
 
@@ -173,13 +172,12 @@ void CBattle::AddScriptPoint(BtChrWork* self, BtChrWork* subject, uint8_t select
     case 234:
         *point += BodyPos(m_aChrWork[0]);
         return;
-    case 235: {
-        static bool s_reported = false;
-        DebugPrintOnce(s_reported, "AddScriptPoint: route moves are not built yet; selector 235 "
-                                   "takes the subject's present destination\n");
+    case 235:
+        // The subject's route toward its first target is set up as a move
+        // to that target would; its end is the point.
+        StartApproach(subject, -1.0f);
         *point += subject->m_vDestination;
         return;
-    }
     case 236:
     case 237: {
         // With nobody to choose from the point stays the offset.

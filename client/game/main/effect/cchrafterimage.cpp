@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "game/main/battle/cbattle.h"
 #include "game/main/cglobal.h"
 #include "game/main/savedata/chrwork.h"
 #include "system/cyr6calc.h"
@@ -14,6 +15,8 @@ namespace {
 constexpr float kRadToDeg = 57.29578f;
 constexpr uint16_t kFlagOff = 0x80;
 constexpr uint16_t kFlagFixedPattern = 0x02;
+// A battle body's texture bases, one per resource slot.
+constexpr uint16_t kBodyTexEntries = 10;
 
 } // namespace
 
@@ -42,19 +45,81 @@ void CChrAfterImage::ClearChr(ChrWork* chr)
     chr->m_wAfterDivisor = 0;
 }
 
+void CChrAfterImage::SetChr(BtChrObj* body, uint16_t interval, uint16_t divisor)
+{
+    body->m_fAfterCountdown = 0.0f;
+    body->m_wAfterInterval = interval;
+    body->m_wAfterDivisor = divisor;
+    body->m_nAfterDepth = 0;
+}
+
+void CChrAfterImage::ClearChr(BtChrObj* body)
+{
+    body->m_wAfterInterval = 0;
+    body->m_wAfterDivisor = 0;
+}
+
 void CChrAfterImage::Update(float elapsed)
 {
+    if (m_pGlobal == nullptr) {
+        return;
+    }
     m_fCameraYaw = m_pGlobal->m_Camera.m_fViewAngle * kRadToDeg;
     Spawn(elapsed);
     Age(elapsed);
 }
 
+CChrAfterImage::Source CChrAfterImage::FieldSource(ChrWork& chr)
+{
+    return Source{&chr,
+                  nullptr,
+                  &chr.m_fAfterCountdown,
+                  chr.m_wAfterInterval,
+                  &chr.m_nAfterDepth,
+                  chr.m_dwSavedColor,
+                  chr.Position(),
+                  &chr.m_mWorld,
+                  chr.m_dwColor2,
+                  chr.m_nChipKind,
+                  chr.m_dwChipId,
+                  (chr.m_wFlags & kFlagFixedPattern) != 0,
+                  chr.m_wFrame,
+                  chr.m_fFacing};
+}
+
+CChrAfterImage::Source CChrAfterImage::BodySource(BtChrObj& body)
+{
+    // The sprite's texture base and its bank, as the body's draw takes them.
+    const int32_t base = body.m_anChrTex[body.m_wBaseSlot];
+    return Source{nullptr,
+                  &body,
+                  &body.m_fAfterCountdown,
+                  body.m_wAfterInterval,
+                  &body.m_nAfterDepth,
+                  body.m_dwSavedColor,
+                  CVector(body.m_vPos.x, body.m_vPos.z, body.m_vPos.y),
+                  &body.m_mWorld,
+                  body.m_dwAddColor,
+                  (base >> 20) & 0xF,
+                  static_cast<uint32_t>(base),
+                  (body.m_wFlags & kFlagFixedPattern) != 0,
+                  body.m_wChip,
+                  body.m_fYaw};
+}
+
 void CChrAfterImage::Spawn(float elapsed)
 {
-    if (m_pGlobal->m_pBattle != nullptr) {
-        static bool s_reported = false;
-        DebugPrintOnce(s_reported,
-                       "CChrAfterImage::Spawn: no battle bodies' after-images yet, none taken\n");
+    if (CBattle* battle = m_pGlobal->m_pBattle; battle != nullptr) {
+        for (BtChrObj& body : battle->m_aChrObj) {
+            // A model body, or a sprite without a texture base, draws no
+            // sprite to copy.
+            const int32_t base =
+                body.m_wBaseSlot < kBodyTexEntries ? body.m_anChrTex[body.m_wBaseSlot] : 0;
+            if ((body.m_wFlags & kFlagOff) == 0 && body.m_wAfterInterval != 0 &&
+                body.m_fFade != 0.0f && body.m_pModelRoot == nullptr && base != 0 && base != -1) {
+                SpawnFor(BodySource(body), elapsed);
+            }
+        }
         return;
     }
     CSSaveData& save = m_pGlobal->m_SaveData;
@@ -64,25 +129,25 @@ void CChrAfterImage::Spawn(float elapsed)
     for (int32_t i = 0; i < save.m_ChrWorkNum; ++i) {
         ChrWork& chr = save.m_ChrWork[i];
         if ((chr.m_wFlags & kFlagOff) == 0 && chr.m_wAfterInterval != 0) {
-            SpawnFor(&chr, elapsed);
+            SpawnFor(FieldSource(chr), elapsed);
         }
     }
 }
 
-void CChrAfterImage::SpawnFor(ChrWork* chr, float elapsed)
+void CChrAfterImage::SpawnFor(const Source& source, float elapsed)
 {
-    chr->m_fAfterCountdown = std::max(0.0f, chr->m_fAfterCountdown - elapsed);
-    if ((chr->m_dwSavedColor >> 24) == 0) {
+    *source.m_pCountdown = std::max(0.0f, *source.m_pCountdown - elapsed);
+    if ((source.m_dwSavedColor >> 24) == 0) {
         return;
     }
     CVector screen;
-    CYr6Calc::ProjectToScreen(chr->Position(), screen, nullptr);
+    CYr6Calc::ProjectToScreen(source.m_vPos, screen, nullptr);
     // Near the eye plane the projected y is huge: it saturates.
     const int32_t screenY = SaturateToInt32(screen.y);
     const Work* oldest = nullptr;
     Work* newest = nullptr;
     for (Work& work : m_aWork) {
-        if (work.m_pOwner != chr) {
+        if (work.m_pOwner != source.m_pChr || work.m_pBody != source.m_pBody) {
             continue;
         }
         if (oldest == nullptr || work.m_dwTime < oldest->m_dwTime) {
@@ -92,56 +157,61 @@ void CChrAfterImage::SpawnFor(ChrWork* chr, float elapsed)
             newest = &work;
         }
     }
-    chr->m_nAfterDepth = oldest != nullptr && int64_t{screenY} + 4 < oldest->m_nScreenY ? 2 : 1;
-    if (chr->m_fAfterCountdown > 0.0f) {
+    *source.m_pDepth = oldest != nullptr && int64_t{screenY} + 4 < oldest->m_nScreenY ? 2 : 1;
+    if (*source.m_pCountdown > 0.0f) {
         return;
     }
-    Work* work = std::find_if(std::begin(m_aWork), std::end(m_aWork),
-                              [](const Work& w) { return w.m_pOwner == nullptr; });
+    Work* work = std::find_if(std::begin(m_aWork), std::end(m_aWork), [](const Work& w) {
+        return w.m_pOwner == nullptr && w.m_pBody == nullptr;
+    });
     if (work == std::end(m_aWork)) {
         work = newest;
     }
     if (work == nullptr) {
         DebugPrint("ChrAfterImageWork tarin\n");
     } else {
-        work->m_mWorld = chr->m_mWorld;
-        work->m_vPos = chr->Position();
-        work->m_pOwner = chr;
-        work->m_dwColor = chr->m_dwSavedColor & 0x00FFFFFF;
-        work->m_fLife = static_cast<float>(chr->m_dwSavedColor >> 24) / 255.0f;
-        work->m_dwColor2 = chr->m_dwColor2;
-        work->m_nSheet = chr->m_nChipKind;
-        work->m_dwTexId = chr->m_dwChipId;
+        work->m_mWorld = *source.m_pWorld;
+        work->m_vPos = source.m_vPos;
+        work->m_pOwner = source.m_pChr;
+        work->m_pBody = source.m_pBody;
+        work->m_dwColor = source.m_dwSavedColor & 0x00FFFFFF;
+        work->m_fLife = static_cast<float>(source.m_dwSavedColor >> 24) / 255.0f;
+        work->m_dwColor2 = source.m_dwColor2;
+        work->m_nSheet = source.m_nSheet;
+        work->m_dwTexId = source.m_dwTexId;
         work->m_nScreenY = screenY;
         work->m_dwTime = m_pClock->m_dwTime;
-        if ((chr->m_wFlags & kFlagFixedPattern) != 0) {
-            work->m_wDirection = chr->m_wFrame & 7;
-            work->m_wFrame = chr->m_wFrame >> 3;
+        if (source.m_bFixed) {
+            work->m_wDirection = source.m_wWord & 7;
+            work->m_wFrame = source.m_wWord >> 3;
         } else {
-            const float turn = (chr->m_fFacing - m_fCameraYaw + 360.0f) / 45.0f + 0.5f;
+            const float turn = (source.m_fYaw - m_fCameraYaw + 360.0f) / 45.0f + 0.5f;
             const auto octant = static_cast<uint32_t>(SaturateToInt32(turn));
             work->m_wDirection = static_cast<uint16_t>((octant + 2u) & 7u);
-            work->m_wFrame = chr->m_wFrame;
+            work->m_wFrame = source.m_wWord;
         }
     }
-    chr->m_fAfterCountdown = chr->m_wAfterInterval;
+    *source.m_pCountdown = source.m_wInterval;
 }
 
 void CChrAfterImage::Age(float elapsed)
 {
     for (Work& work : m_aWork) {
-        if (work.m_pOwner == nullptr) {
+        if (work.m_pOwner == nullptr && work.m_pBody == nullptr) {
             continue;
         }
         // A character switched off (divisor 0) lets its snapshots go at once.
-        const uint16_t divisor = work.m_pOwner->m_wAfterDivisor;
+        const uint16_t divisor = work.m_pOwner != nullptr ? work.m_pOwner->m_wAfterDivisor
+                                                          : work.m_pBody->m_wAfterDivisor;
         if (divisor == 0) {
             work.m_pOwner = nullptr;
+            work.m_pBody = nullptr;
             continue;
         }
         work.m_fLife -= elapsed / static_cast<float>(divisor);
         if (work.m_fLife <= 0.0f) {
             work.m_pOwner = nullptr;
+            work.m_pBody = nullptr;
         }
     }
 }
@@ -151,7 +221,10 @@ void CChrAfterImage::Draw(int32_t depthClass)
     Work* drawn[kWorks];
     int count = 0;
     for (Work& work : m_aWork) {
-        if (work.m_pOwner != nullptr && work.m_pOwner->m_nAfterDepth == depthClass) {
+        const int32_t depth = work.m_pOwner != nullptr  ? work.m_pOwner->m_nAfterDepth
+                              : work.m_pBody != nullptr ? work.m_pBody->m_nAfterDepth
+                                                        : 0;
+        if (depth == depthClass) {
             drawn[count++] = &work;
         }
     }

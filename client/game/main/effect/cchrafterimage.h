@@ -7,6 +7,7 @@
 
 class CGlobal;
 class CGameClock;
+struct BtChrObj;
 struct ChrWork;
 
 // Fading copies left behind a moving sprite character: at its interval a
@@ -19,7 +20,8 @@ public:
     struct Work {
         CMatrix m_mWorld;
         CVector m_vPos;
-        ChrWork* m_pOwner = nullptr; // null = free
+        ChrWork* m_pOwner = nullptr; // a field character, or
+        BtChrObj* m_pBody = nullptr; // a battle body; both null = free
         uint32_t m_dwColor = 0;      // RGB of the owner's saved colour
         float m_fLife = 0.0f;        // 0-1, the alpha of the snapshot
         uint32_t m_dwColor2 = 0;
@@ -36,6 +38,9 @@ public:
     void Init(CGlobal* global);
     void SetChr(ChrWork* chr, uint16_t interval, uint16_t divisor);
     void ClearChr(ChrWork* chr);
+    // The same for a battle body.
+    void SetChr(BtChrObj* body, uint16_t interval, uint16_t divisor);
+    void ClearChr(BtChrObj* body);
     void Update(float elapsed);
     // Draws the snapshots of the characters in depth class 1 or 2, oldest first.
     void Draw(int32_t depthClass);
@@ -48,7 +53,26 @@ public:
     float m_fCameraYaw = 0.0f; // degrees
 
 private:
+    // What a snapshot takes of a field character or a battle body.
+    struct Source {
+        ChrWork* m_pChr;
+        BtChrObj* m_pBody;
+        float* m_pCountdown;
+        uint16_t m_wInterval;
+        int32_t* m_pDepth;
+        uint32_t m_dwSavedColor;
+        CVector m_vPos; // engine order: x, depth, height
+        const CMatrix* m_pWorld;
+        uint32_t m_dwColor2;
+        int32_t m_nSheet;
+        uint32_t m_dwTexId;
+        bool m_bFixed; // direction and frame come from the word
+        uint16_t m_wWord;
+        float m_fYaw; // degrees
+    };
+    static Source FieldSource(ChrWork& chr);
+    static Source BodySource(BtChrObj& body);
     void Spawn(float elapsed);
     void Age(float elapsed);
-    void SpawnFor(ChrWork* chr, float elapsed);
+    void SpawnFor(const Source& source, float elapsed);
 };

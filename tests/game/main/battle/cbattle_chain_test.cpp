@@ -57,6 +57,32 @@ TEST_F(Chain, ComboPartnersAreListedInTableOrder)
     }
 }
 
+TEST_F(Chain, TheCraftListsCursorRefinesTheKindAndMarksComboPartners)
+{
+    Actor(4)->m_wChrNo = 1;
+    Actor(0)->m_wChrNo = 2;
+    m_battle->m_nCurrentActor = 4;
+    BtChrWork* actor = Actor(4);
+    actor->m_wActKind = 3;
+    struct Case {
+        uint16_t id;
+        uint16_t kind;
+    };
+    const Case cases[] = {{141, 9}, {333, 10}, {120, 3}, {142, 9}, {349, 10}, {143, 3}};
+    for (const Case& c : cases) {
+        m_battle->PreviewListChoice(c.id);
+        EXPECT_EQ(actor->m_wActId, c.id);
+        EXPECT_EQ(actor->m_wActKind, c.kind) << c.id;
+    }
+    m_battle->PreviewListChoice(333);
+    EXPECT_EQ(Members(), (std::vector<int>{4, 0})) << "the combination craft's partners";
+    // An art keeps its kind; only the selection follows the cursor.
+    actor->m_wActKind = 2;
+    m_battle->PreviewListChoice(141);
+    EXPECT_EQ(actor->m_wActKind, 2);
+    EXPECT_EQ(actor->m_wActId, 141);
+}
+
 TEST_F(Chain, AComboCraftNeedsBothPartnersReadyAndPaid)
 {
     Actor(4)->m_wChrNo = 1;

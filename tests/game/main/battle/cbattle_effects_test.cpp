@@ -156,7 +156,16 @@ TEST_F(Effects, MissesReflectionsAndQueuedCues)
     Actor(kActor)->m_abHitRolled[kTarget] = 1;
     Actor(kActor)->m_abHitEvaded[kTarget] = 1;
     std::string log = LogOf([&] { Apply(); });
-    EXPECT_EQ(Count(log, "ShowMissReaction(body 9"), 1);
+    int misses = 0;
+    for (CBtTextPopup& popup : m_battle->m_aaTextPopup[1]) {
+        if (popup.IsRunning()) {
+            EXPECT_STREQ(popup.m_szText, "MISS");
+            EXPECT_EQ(popup.m_pBody, Actor(kTarget)->m_pBody);
+            popup.Stop();
+            ++misses;
+        }
+    }
+    EXPECT_EQ(misses, 1) << "the \"MISS\" popup over the target";
     EXPECT_EQ(log.find("SubHP"), std::string::npos);
     CBattle::ResetHitCache(Actor(kActor));
 

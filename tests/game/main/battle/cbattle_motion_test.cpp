@@ -209,3 +209,23 @@ TEST_F(Motion, UnreachableDestinationLeavesTheActorWhereItStands)
     EXPECT_EQ(Pos(0).x, 8.0f);
     EXPECT_EQ(Pos(0).z, 8.0f);
 }
+
+TEST_F(Motion, RouteSelectorOfAScriptPointTakesTheEndOfAMoveNextToTheFirstTarget)
+{
+    Place(1, 12, 2);
+    BtChrWork* a = Actor(0);
+    a->m_wWalkSpeed = 10;
+    GiveReach(0, 1);
+    a->m_awTarget[0] = 1;
+    a->m_nTargetCount = 1;
+    CVector p(0.0f, 1.0f, 0.0f);
+    Capture([&] { m_battle->AddScriptPoint(a, a, 235, &p); });
+    const CVector end = a->m_vDestination;
+    EXPECT_FLOAT_EQ(p.x, end.x);
+    EXPECT_FLOAT_EQ(p.y, end.y + 1.0f);
+    EXPECT_FLOAT_EQ(p.z, end.z);
+    // The route ends beside the target.
+    EXPECT_LE(std::fabs(end.x - 12.0f), 1.5f) << end.x;
+    EXPECT_LE(std::fabs(end.z - 2.0f), 1.5f) << end.z;
+    EXPECT_FALSE(end.x == 12.0f && end.z == 2.0f) << "not on the target itself";
+}

@@ -161,9 +161,13 @@ TEST_F(Turns, ATBonusAwards)
         EXPECT_EQ(actor->m_Status.m_dwHP, c.hpAfter);
         EXPECT_EQ(actor->m_Status.m_wCP, c.cpAfter);
         const bool awarded = c.hpAfter != 1 || c.cpAfter != 0;
-        EXPECT_EQ(std::count(m_sound.m_calls.begin(), m_sound.m_calls.end(),
-                             "SoundEffectPlay 568 1 0 100 0 35 0"),
-                  awarded ? 1 : 0);
+        // The chime is quieter under the actor's turn voice.
+        const auto chimes = std::count_if(m_sound.m_calls.begin(), m_sound.m_calls.end(),
+                                          [](const std::string& call) {
+                                              return call == "SoundEffectPlay 568 1 0 100 0 35 0" ||
+                                                     call == "SoundEffectPlay 568 1 0 40 0 35 0";
+                                          });
+        EXPECT_EQ(chimes, awarded ? 1 : 0);
     }
 }
 

@@ -55,6 +55,8 @@ TEST_F(BattleEntry, ClosesWindowsThenTearsDownAndStartsTheBattleWithItsArguments
     void* waiting = CPU::New(64, "WAITFREE");
     ASSERT_NE(waiting, nullptr);
     m_g->AddDeferredRequest(CDeferredRequests::kFreeBlock, waiting);
+    // The scene's character table holds a model.
+    m_g->m_Script.m_anModelId[5] = 42;
 
     int answer = 0;
     const std::string log = Capture([&] {
@@ -66,10 +68,9 @@ TEST_F(BattleEntry, ClosesWindowsThenTearsDownAndStartsTheBattleWithItsArguments
     EXPECT_EQ(m_g->IsWindowListed(&m_g->m_aScriptMenu[2]), 0);
     std::string missing;
     EXPECT_TRUE(InOrder(log,
-                        {" ---- 222 -> 333 MHz ----",
+                        {" ---- 222 -> 333 MHz ----", " ------ SaveChrLoad ------",
                          "CGlobal::PrepareBattle: battle set at "
                          "4660 lies outside",
-                         "the map's release", "the pack cache's clear",
                          "CBattle::Start: set 4660, number 64, script 0xdeadbeef, kind 7, flags "
                          "0x10,"},
                         &missing))
@@ -82,6 +83,7 @@ TEST_F(BattleEntry, ClosesWindowsThenTearsDownAndStartsTheBattleWithItsArguments
     EXPECT_EQ(m_g->m_pBattle->m_vFieldLight.y, 0.25f) << "the field colour is the field light";
     EXPECT_EQ(m_g->m_nChainBattle, 1);
     EXPECT_EQ(m_g->m_BattleState, BattleState::Running);
+    EXPECT_EQ(m_g->m_Script.m_anModelId[5], -1) << "the character table is reset";
 }
 
 TEST_F(BattleEntry, WithoutRoomForTheBlockItReportsAndAsksForTheTitle)

@@ -35,6 +35,7 @@ protected:
         m_battle->m_nReplyVoices = 2;
         m_g->m_SaveData.SetFlag(100);
         m_g->m_SaveData.m_Mode2 = 0x40;
+        m_g->m_SaveData.m_Chapter = 3;
     }
 
     // Runs cas_if on thread 0 of actor 4 (counter byte 7) and answers
@@ -70,7 +71,7 @@ TEST_F(ScriptBranch, EveryConditionKind)
         {15, 1, 14, true},         {16, 1, 0, true},    {17, 1, -5, true},  {17, 4, -6, true},
         {18, 1, 0, false},         {19, 1, 0, false},   {20, 4, 0, true},   {20, 4, 100, false},
         {21, 1, 0, false},         {22, 1, 1, true},    {23, 1, 0, true},   {23, 1, 22, false},
-        {24, 1, 0, false},         {25, 1, 77, true},   {26, 1, 0, false},  {27, 1, 0, false},
+        {24, 1, 3, true},          {25, 1, 77, true},   {26, 1, 0, false},  {27, 1, 0, false},
         {28, 0, 0, true},          {29, 1, 0, false},   {30, 1, 0, false},  {31, 1, 255, true},
         {31, 1, 4, true},          {31, 1, 25, false},  {32, 1, 0, false},  {33, 1, 0, false},
         {34, 1, 0x30001234, true}, {35, 2, 0x40, true}, {36, 1, 0, false},  {37, 1, 2, true},
@@ -109,6 +110,23 @@ TEST_F(ScriptBranch, EdgeValuesOfTheActorConditions)
     Actor(4)->m_nTargetIndex = 2;
     EXPECT_TRUE(Jumps(4, 4, 0, Actor(4)));
     EXPECT_TRUE(Jumps(38, 4, 0, Actor(4)));
+}
+
+TEST_F(ScriptBranch, ChainKindsReadTheMemberList)
+{
+    // Kind 24 is the chapter; kind 36 the gender of chain member 0; kind 16
+    // value -1 stands for the last place of the list.
+    EXPECT_TRUE(Jumps(24, 1, 2, Actor(4)));
+    EXPECT_TRUE(Jumps(36, 1, 0, Actor(4))) << "no chain member: false";
+    m_battle->AddChainMember(6, false);
+    m_battle->AddChainMember(4, false);
+    Actor(6)->m_byGender = 1;
+    EXPECT_FALSE(Jumps(36, 1, 1, Actor(4)));
+    EXPECT_TRUE(Jumps(36, 1, 0, Actor(4)));
+    EXPECT_FALSE(Jumps(16, 1, -1, Actor(4))) << "actor 4 is the last of two";
+    EXPECT_TRUE(Jumps(16, 1, -1, Actor(6)));
+    m_battle->AddChainMember(7, false);
+    EXPECT_TRUE(Jumps(16, 1, -1, Actor(4))) << "a third member is last now";
 }
 
 TEST_F(ScriptBranch, TheBattlesOwnRecordHasNoActorForActorKinds)

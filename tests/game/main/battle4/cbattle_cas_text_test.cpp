@@ -128,9 +128,13 @@ TEST_F(ScriptTextOps, EffectSkipShowsNothingAndTheWaitsDestroyTheWindows)
 TEST_F(ScriptTextOps, AfterImagesTakeActorsBelowTwentyOnly)
 {
     EXPECT_EQ(Run("cas_after_image 21 2 300\ncas_after_image_off 21\ncas_end"), "");
-    const std::string log = Run("cas_after_image 3 2 300\ncas_after_image_off 255\ncas_end");
-    EXPECT_NE(log.find("SetBodyAfterImage(actor 3, 2, 300)"), std::string::npos) << log;
-    EXPECT_NE(log.find("ClearBodyAfterImage(actor 4)"), std::string::npos) << log;
+    Body(4)->m_wAfterInterval = 7;
+    Body(4)->m_wAfterDivisor = 9;
+    Run("cas_after_image 3 2 300\ncas_after_image_off 255\ncas_end");
+    EXPECT_EQ(Body(3)->m_wAfterInterval, 2);
+    EXPECT_EQ(Body(3)->m_wAfterDivisor, 300);
+    EXPECT_EQ(Body(4)->m_wAfterInterval, 0) << "self is switched off";
+    EXPECT_EQ(Body(4)->m_wAfterDivisor, 0);
 }
 
 TEST_F(ScriptTextOps, LongTextsAreCutAndATextWithoutItsEndEndsTheThread)

@@ -2,8 +2,10 @@
 
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <set>
 
+#include "game/main/battle/cbattle.h"
 #include "game/main/cglobal.h"
 #include "game/main/effect/cchrafterimage.h"
 #include "game/main/effect/cchrfade.h"
@@ -101,6 +103,59 @@ TEST_F(AfterImageTest, FarOrBrokenPositionsAndFacingsStillGiveASnapshot)
             EXPECT_LT(work.m_wDirection, 8);
         }
     }
+}
+
+TEST_F(AfterImageTest, InBattleTheBodiesWithASpriteLeaveSnapshots)
+{
+    auto battle = std::make_unique<CBattle>();
+    m_g->m_pBattle = battle.get();
+    // Body 3: a sprite on bank 1, its direction and frame fixed in the word.
+    BtChrObj& sprite = battle->m_aChrObj[3];
+    sprite.m_wBaseSlot = 2;
+    sprite.m_anChrTex[2] = 0x00100045;
+    sprite.m_wFlags = 0x2;
+    sprite.m_wChip = 4 << 3 | 5;
+    sprite.m_fFade = 255.0f;
+    sprite.m_dwSavedColor = 0x80112233;
+    sprite.m_dwAddColor = 0xFF000010;
+    // Body 4 has no texture base; body 5 is faded out.
+    battle->m_aChrObj[4] = sprite;
+    battle->m_aChrObj[4].m_anChrTex[2] = 0;
+    battle->m_aChrObj[5] = sprite;
+    battle->m_aChrObj[5].m_fFade = 0.0f;
+    for (int n = 3; n <= 5; ++n) {
+        m_images.SetChr(&battle->m_aChrObj[n], 100, 500);
+    }
+    // A field character is not the battle's.
+    m_chr[0].m_dwSavedColor = 0xFF336699;
+    m_images.SetChr(&m_chr[0], 100, 500);
+
+    Run(300);
+    int bodies = 0;
+    for (const auto& work : m_images.m_aWork) {
+        EXPECT_EQ(work.m_pOwner, nullptr);
+        if (work.m_pBody == nullptr) {
+            continue;
+        }
+        ++bodies;
+        EXPECT_EQ(work.m_pBody, &sprite);
+        EXPECT_EQ(work.m_dwTexId, 0x00100045u);
+        EXPECT_EQ(work.m_nSheet, 1);
+        EXPECT_EQ(work.m_wDirection, 5);
+        EXPECT_EQ(work.m_wFrame, 4);
+        EXPECT_EQ(work.m_dwColor, 0x112233u);
+        EXPECT_EQ(work.m_dwColor2, 0xFF000010u);
+    }
+    EXPECT_GE(bodies, 2) << "a snapshot every 100 ms that lives about 250 ms";
+    EXPECT_NE(sprite.m_nAfterDepth, 0);
+    m_images.Draw(sprite.m_nAfterDepth);
+
+    m_images.ClearChr(&sprite);
+    m_images.Update(10.0f);
+    for (const auto& work : m_images.m_aWork) {
+        EXPECT_EQ(work.m_pBody, nullptr) << "switched off, the snapshots go";
+    }
+    m_g->m_pBattle = nullptr;
 }
 
 TEST_F(AfterImageTest, SavedAlphaZeroLeavesNone)
