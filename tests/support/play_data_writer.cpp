@@ -16,6 +16,7 @@
 #include "support/sample_battle.h"
 #include "support/sample_battle_hud.h"
 #include "support/sample_camp.h"
+#include "support/sample_combo_craft.h"
 #include "support/sample_cooking.h"
 #include "support/sample_fishing.h"
 #include "support/sample_font.h"
@@ -268,6 +269,9 @@ bool WritePlayData(const std::string& dataDir)
         files.push_back(std::move(file));
     }
     for (auto& file : sample_battle::Files()) {
+        files.push_back(std::move(file));
+    }
+    for (auto& file : sample_combo_craft::Files()) {
         files.push_back(std::move(file));
     }
     for (auto& file : sample_at_bar::Files()) {

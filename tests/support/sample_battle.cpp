@@ -7,6 +7,7 @@
 #include "support/battle_script_asm.h"
 #include "support/eff_writer.h"
 #include "support/op2_writer.h"
+#include "support/sample_combo_craft.h"
 #include "support/room_writer.h"
 #include "support/texture_writer.h"
 
@@ -111,6 +112,36 @@ std::string ArtFunction()
     return text;
 }
 
+std::string LearnArts()
+{
+    std::string text;
+    for (int n = 0; n < kPartyMembers; ++n) {
+        text += "chr_magic " + std::to_string(n) + " " + std::to_string(kMemberArt) + "\n";
+    }
+    return text;
+}
+
+// The actor script's functions: the motions and actions above, blank
+// entries up to the combination craft's, then the craft.
+std::vector<std::string> ActorFunctions()
+{
+    std::vector<std::string> functions = {
+        "idle:\ncas_wait_set 1000\ncas_wait\ncas_jump idle",
+        "stand:\ncas_wait_set 1000\ncas_wait\ncas_jump stand",
+        "walk:\ncas_wait_set 1000\ncas_wait\ncas_jump walk",
+        "cas_wait_set 300\ncas_wait\ncas_end",
+        "cas_wait_set 500\ncas_wait\ncas_end",
+        AttackFunction(),
+        "cas_wait_set 300\ncas_wait\ncas_signal 1\ncast:\ncas_wait_set 1000\ncas_wait\n"
+        "cas_jump cast",
+        ArtFunction(),
+        "cas_wait_set 800\ncas_wait\ncas_end",
+        "cas_wait_set 300\ncas_wait\ncas_end"};
+    functions.resize(sample_combo_craft::kComboFunction, "cas_end");
+    functions.push_back(sample_combo_craft::ComboFunction());
+    return functions;
+}
+
 std::vector<std::pair<std::string, std::string>> Files()
 {
     ActorDataSpec slime;
@@ -141,16 +172,7 @@ std::vector<std::pair<std::string, std::string>> Files()
         {"battle/dat/as90001.dat", Script({"cas_wait_set 200\ncas_wait\ncas_end"})},
         {std::string("effect/") + kImpactEffect, ImpactEffect()},
         {"effect/texture/impact.itp", WhiteSheet()},
-        {kActorScript,
-         Script({"idle:\ncas_wait_set 1000\ncas_wait\ncas_jump idle",
-                 "stand:\ncas_wait_set 1000\ncas_wait\ncas_jump stand",
-                 "walk:\ncas_wait_set 1000\ncas_wait\ncas_jump walk",
-                 "cas_wait_set 300\ncas_wait\ncas_end", "cas_wait_set 500\ncas_wait\ncas_end",
-                 AttackFunction(),
-                 "cas_wait_set 300\ncas_wait\ncas_signal 1\ncast:\ncas_wait_set 1000\ncas_wait\n"
-                 "cas_jump cast",
-                 ArtFunction(), "cas_wait_set 800\ncas_wait\ncas_end",
-                 "cas_wait_set 300\ncas_wait\ncas_end"})},
+        {kActorScript, Script(ActorFunctions())},
     };
     for (int n = 0; n < kPartyMembers; ++n) {
         ActorDataSpec member;

@@ -39,6 +39,10 @@ constexpr uint8_t kCastFunction = 6;
 constexpr uint8_t kArtFunction = 7;
 constexpr uint16_t kMemberArt = 1001;
 constexpr uint16_t kMemberCraft = 1002;
+// Scenario assembler text that adds the art to every party member's arts
+// list (adding it again changes nothing): the battle's arts list shows the
+// save's arts.
+std::string LearnArts();
 // The party members' AI mode: the player commands them.
 constexpr uint16_t kPlayerCommanded = 255;
 // The attack: it loads the impact effect into self's own effect slot 0

@@ -2749,10 +2749,6 @@ public:
     void ShowConditionEffects(BtChrWork* actor);
     void HideConditionEffects(BtChrWork* actor);
 
-    // Neighbours of the frame and the HUD other battle work builds, each
-    // logging what it leaves out (cbattle_pending_draw_b.cpp).
-    void DrawChainOverlays();
-
     // --- Effect skip and damage cues (cbattle_skip.cpp) ------------------------
     // While an action plays, the skip button runs the rest of it at 48 times
     // the speed with no pictures or sounds; its hits are written down as

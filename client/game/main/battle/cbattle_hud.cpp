@@ -90,7 +90,7 @@ void CBattle::DrawHud()
     m_ActTurn.DrawFront();
     m_MainMenu.Draw();
     window.SetGuState(kGuFilter, 0, 0);
-    DrawChainOverlays();
+    DrawCutIns();
     window.SetGuState(kGuFilter, 1, 0);
     DrawStatusPanels();
 
