@@ -13,7 +13,8 @@
 // function 0 an idle loop, 1 the stand (a loop), 2 the walk (a loop), 3 the
 // flinch (300 ms), 4 the fall (500 ms), 5 the attack (AttackFunction), 6 a
 // cast that signals 1 after 300 ms and goes on, 7 an art that ends at once,
-// 8 the victory pose (800 ms) and 9 the start motion (300 ms); the sample
+// 8 the victory pose (800 ms), 9 the start motion (300 ms), 10-38 blank
+// and 39 the combination craft (sample_combo_craft::ComboFunction); the sample
 // enemy's actor data file "battle/dat/ms00002.dat" (data id 2, a slime whose
 // pack id 0x100001 names that actor script) and the status revisions
 // "text/t_btrev._dt" (Normal 100%, Hard 120%, Nightmare 150%, Easy 70%,
