@@ -7,8 +7,8 @@
 #include "support/battle_script_asm.h"
 #include "support/eff_writer.h"
 #include "support/op2_writer.h"
-#include "support/sample_combo_craft.h"
 #include "support/room_writer.h"
+#include "support/sample_combo_craft.h"
 #include "support/texture_writer.h"
 
 namespace {

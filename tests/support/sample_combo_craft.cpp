@@ -33,12 +33,12 @@ std::string MagicTable()
     MagicData combo{};
     combo.head[0] = 5; // the procedure that runs the action's function
     combo.flags = 0x10;
-    combo.battle4[1] = 1; // range kind
-    combo.kind1 = 1;      // physical damage
+    combo.battle4[1] = 1;  // range kind
+    combo.kind1 = 1;       // physical damage
     combo.battle8[0] = 30; // reach
     combo.epCost = kComboCost;
     combo.value1 = kComboPower;
-    writer.Add(combo, "Twin Strike", "Members 0 and 1 strike together");
+    writer.Add(combo, "Twin Strike", "Arin and Cora strike together");
     return writer.Bytes();
 }
 

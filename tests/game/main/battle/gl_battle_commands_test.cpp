@@ -114,8 +114,8 @@ struct CommandWatch {
                     }
                     const int32_t actor = battle.m_nCurrentActor;
                     const bool acting = actor >= 0 && actor < CBattle::kActors;
-                    numbers.push_back({actor, acting ? battle.m_aChrWork[actor].m_wActId
-                                                     : uint16_t{0},
+                    numbers.push_back({actor,
+                                       acting ? battle.m_aChrWork[actor].m_wActId : uint16_t{0},
                                        battle.m_nTurnCount, n, popup.m_nValue, hp[n],
                                        static_cast<int64_t>(work.m_Status.m_dwHP)});
                     break;

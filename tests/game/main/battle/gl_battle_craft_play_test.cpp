@@ -37,8 +37,8 @@ struct Keys {
 };
 
 // Plays the party of the running sample battle from the window's
-// end-of-frame hook as a player at the keyboard would: the turns of
-// characters 0 and 1 turn the command ring to Craft, step through the craft
+// end-of-frame hook as a player at the keyboard would: the turns of the
+// craft's two partners turn the command ring to Craft, step through the craft
 // list's tabs to "Combine" and take the combination craft on the enemy under
 // the target cursor; the other members attack. It follows the craft: with
 // `skip` it presses the skip button once the stand-by shows and notes the
@@ -305,8 +305,7 @@ TEST_P(GlBattleCraftPlay, TheCombinationCraftShowsBothCutIns)
     EXPECT_FLOAT_EQ(watch.startX[1], 376.0f);
     ASSERT_FALSE(watch.frame.empty()) << "both cut-ins held";
     for (int i = 0; i < 2; ++i) {
-        const gl_capture::Lit span =
-            Span(watch.frame, 136, sample_combo_craft::kPortraitRgb[i]);
+        const gl_capture::Lit span = Span(watch.frame, 136, sample_combo_craft::kPortraitRgb[i]);
         ASSERT_GT(span.count, 40) << "panel " << i;
         // The panels are slanted: the first one's middle row sits 3.6 units
         // right of its centre line.
@@ -346,11 +345,10 @@ TEST_P(GlBattleCraftPlay, TheSkipButtonCutsTheCraftShortAndReplaysItsHits)
     ASSERT_FALSE(watch.fade.empty());
     for (const CraftWatch::Step& step : watch.fade) {
         const int32_t shown = step.cue - 1; // the counter moves on after each step
-        const int32_t want =
-            shown >= CBattle::kCueReplayStart
-                ? 0
-                : 255 - (shown - CBattle::kCueFadeStart) * 255 /
-                            (CBattle::kCueReplayStart - CBattle::kCueFadeStart);
+        const int32_t want = shown >= CBattle::kCueReplayStart
+                                 ? 0
+                                 : 255 - (shown - CBattle::kCueFadeStart) * 255 /
+                                             (CBattle::kCueReplayStart - CBattle::kCueFadeStart);
         EXPECT_EQ(step.value, want) << "cue " << step.cue;
     }
     for (size_t i = 1; i < watch.fade.size(); ++i) {
