@@ -11,7 +11,7 @@
 // scripted presses, the target cursor moves on every frame of the target
 // step (its area rebuilt) for kCursorFrames before Decide, the ring and the
 // popups are stepped as the frame loop steps them, and 20 damage numbers
-// are kept live.
+// are kept live while the player chooses.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -209,12 +209,17 @@ public:
                 pad.m_abTrig[kBtnRight] = 1;
             }
         }
-        int live = 0;
-        for (const CBtPopup& popup : b.m_aPopup) {
-            live += popup.IsRunning() ? 1 : 0;
-        }
-        for (int i = live; i < kLiveNumbers; ++i) {
-            b.AddPopup(&b.m_aChrWork[kActorsUsed[4 + i % 8]], kDamageNumber, 100 + i);
+        // The numbers are kept live while the player chooses; an action's
+        // end waits for the running ones, so after Decide they run out and
+        // the turns go on.
+        if (b.m_nStep >= kStepCommand && b.m_nStep <= kStepTarget) {
+            int live = 0;
+            for (const CBtPopup& popup : b.m_aPopup) {
+                live += popup.IsRunning() ? 1 : 0;
+            }
+            for (int i = live; i < kLiveNumbers; ++i) {
+                b.AddPopup(&b.m_aChrWork[kActorsUsed[4 + i % 8]], kDamageNumber, 100 + i);
+            }
         }
         g_pGlobal->m_Clock.m_fStep = kFrameMs;
         b.m_fSkipFactor = 1.0f;

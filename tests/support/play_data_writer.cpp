@@ -16,9 +16,11 @@
 #include "support/sample_battle.h"
 #include "support/sample_battle_hud.h"
 #include "support/sample_camp.h"
+#include "support/sample_combo_craft.h"
 #include "support/sample_cooking.h"
 #include "support/sample_fishing.h"
 #include "support/sample_font.h"
+#include "support/sample_magic.h"
 #include "support/sample_minigames.h"
 #include "support/sample_minimap.h"
 #include "support/sample_notebook.h"
@@ -263,12 +265,16 @@ bool WritePlayData(const std::string& dataDir)
         {"savefile/dtitle.txt", play_data::kSaveChapter},
         {"savefile/detail.txt", play_data::kSaveDetail},
         {"savefile/icon_new.png", EmptySlotPicture()},
+        {"text/t_magic._dt", sample_magic::Table()},
     };
     // The field a new game enters.
     for (auto& file : sample_scene::Files()) {
         files.push_back(std::move(file));
     }
     for (auto& file : sample_battle::Files()) {
+        files.push_back(std::move(file));
+    }
+    for (auto& file : sample_combo_craft::Files()) {
         files.push_back(std::move(file));
     }
     for (auto& file : sample_at_bar::Files()) {

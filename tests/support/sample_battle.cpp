@@ -8,9 +8,9 @@
 #include "support/battle_map_writer.h"
 #include "support/battle_script_asm.h"
 #include "support/eff_writer.h"
-#include "support/item_table_writers.h"
 #include "support/op2_writer.h"
 #include "support/room_writer.h"
+#include "support/sample_combo_craft.h"
 #include "support/sample_notebook.h"
 #include "support/texture_writer.h"
 
@@ -70,17 +70,17 @@ std::string ImpactEffect()
 }
 
 // The magic table: empty records up to member 0's S-craft.
-std::string MagicTable()
+} // namespace
+
+namespace sample_battle {
+
+SampleMagic SCraft()
 {
     constexpr uint16_t kProcAttackFunction = 1;
     constexpr uint16_t kOtherSide = 0x10;
     constexpr uint8_t kRangeKind = 1;
     constexpr uint8_t kPhysicalDamage = 1;
     constexpr uint16_t kWholeMap = 30;
-    MagicTableWriter writer;
-    for (uint16_t id = 0; id < sample_battle::kMemberSCraft; ++id) {
-        writer.Add(MagicData{}, "", "");
-    }
     MagicData craft{};
     craft.head[0] = static_cast<uint8_t>(kProcAttackFunction);
     craft.flags = kOtherSide;
@@ -89,13 +89,8 @@ std::string MagicTable()
     craft.battle8[0] = static_cast<uint8_t>(kWholeMap);
     craft.epCost = 100;
     craft.value1 = 300;
-    writer.Add(craft, sample_battle::kMemberSCraftName, "A storm of blades.");
-    return writer.Bytes();
+    return {kMemberSCraft, craft, kMemberSCraftName, "A storm of blades."};
 }
-
-} // namespace
-
-namespace sample_battle {
 
 std::string SCraftInit()
 {
@@ -146,6 +141,36 @@ std::string ArtFunction()
     return text;
 }
 
+std::string LearnArts()
+{
+    std::string text;
+    for (int n = 0; n < kPartyMembers; ++n) {
+        text += "chr_magic " + std::to_string(n) + " " + std::to_string(kMemberArt) + "\n";
+    }
+    return text;
+}
+
+// The actor script's functions: the motions and actions above, blank
+// entries up to the combination craft's, then the craft.
+std::vector<std::string> ActorFunctions()
+{
+    std::vector<std::string> functions = {
+        "idle:\ncas_wait_set 1000\ncas_wait\ncas_jump idle",
+        "stand:\ncas_wait_set 1000\ncas_wait\ncas_jump stand",
+        "walk:\ncas_wait_set 1000\ncas_wait\ncas_jump walk",
+        "cas_wait_set 300\ncas_wait\ncas_end",
+        "cas_wait_set 500\ncas_wait\ncas_end",
+        AttackFunction(),
+        "cas_wait_set 300\ncas_wait\ncas_signal 1\ncast:\ncas_wait_set 1000\ncas_wait\n"
+        "cas_jump cast",
+        ArtFunction(),
+        "cas_wait_set 800\ncas_wait\ncas_end",
+        "cas_wait_set 300\ncas_wait\ncas_end"};
+    functions.resize(sample_combo_craft::kComboFunction, "cas_end");
+    functions.push_back(sample_combo_craft::ComboFunction());
+    return functions;
+}
+
 std::vector<std::pair<std::string, std::string>> Files()
 {
     ActorDataSpec slime;
@@ -172,21 +197,11 @@ std::vector<std::pair<std::string, std::string>> Files()
     std::vector<std::pair<std::string, std::string>> files = {
         {kEnemyData, WriteActorData(slime)},
         {"text/t_btrev._dt", WriteBtRev(difficulty, {revision})},
-        {"text/t_magic._dt", MagicTable()},
         {"battle/dat/as90000.dat", Script({"cas_wait_set 500\ncas_wait\ncas_signal 2\ncas_end"})},
         {"battle/dat/as90001.dat", Script({"cas_wait_set 200\ncas_wait\ncas_end"})},
         {std::string("effect/") + kImpactEffect, ImpactEffect()},
         {"effect/texture/impact.itp", WhiteSheet()},
-        {kActorScript,
-         Script({"idle:\ncas_wait_set 1000\ncas_wait\ncas_jump idle",
-                 "stand:\ncas_wait_set 1000\ncas_wait\ncas_jump stand",
-                 "walk:\ncas_wait_set 1000\ncas_wait\ncas_jump walk",
-                 "cas_wait_set 300\ncas_wait\ncas_end", "cas_wait_set 500\ncas_wait\ncas_end",
-                 AttackFunction(),
-                 "cas_wait_set 300\ncas_wait\ncas_signal 1\ncast:\ncas_wait_set 1000\ncas_wait\n"
-                 "cas_jump cast",
-                 ArtFunction(), "cas_wait_set 800\ncas_wait\ncas_end",
-                 "cas_wait_set 300\ncas_wait\ncas_end"})},
+        {kActorScript, Script(ActorFunctions())},
     };
     for (int n = 0; n < kPartyMembers; ++n) {
         ActorDataSpec member;

@@ -5,6 +5,8 @@
 #include <utility>
 #include <vector>
 
+#include "support/sample_magic.h"
+
 // The battle action scripts of the sample data root, assembled from text:
 // the common script "battle/dat/as90000.dat" (function 0: a short shared
 // performance that signals the end of the action), the system script
@@ -13,7 +15,8 @@
 // function 0 an idle loop, 1 the stand (a loop), 2 the walk (a loop), 3 the
 // flinch (300 ms), 4 the fall (500 ms), 5 the attack (AttackFunction), 6 a
 // cast that signals 1 after 300 ms and goes on, 7 an art that ends at once,
-// 8 the victory pose (800 ms) and 9 the start motion (300 ms); the sample
+// 8 the victory pose (800 ms), 9 the start motion (300 ms), 10-38 blank
+// and 39 the combination craft (sample_combo_craft::ComboFunction); the sample
 // enemy's actor data file "battle/dat/ms00002.dat" (data id 2, a slime whose
 // pack id 0x100001 names that actor script) and the status revisions
 // "text/t_btrev._dt" (Normal 100%, Hard 120%, Nightmare 150%, Easy 70%,
@@ -39,8 +42,8 @@ constexpr uint8_t kCastFunction = 6;
 constexpr uint8_t kArtFunction = 7;
 constexpr uint16_t kMemberArt = 1001;
 constexpr uint16_t kMemberCraft = 1002;
-// Member 0's S-craft "Storm Edge", record kMemberSCraft of the magic table
-// "text/t_magic._dt" (the records before it empty): it runs the attack
+// Member 0's S-craft "Storm Edge", record kMemberSCraft of the sample magic
+// table (support/sample_magic.h): it runs the attack
 // entry's function like the attack, aims at the other side with a reach
 // over the whole map, deals physical damage of power 300 and takes all CP
 // (100 and more). SCraftInit is the new game's scenario code that teaches
@@ -48,6 +51,12 @@ constexpr uint16_t kMemberCraft = 1002;
 constexpr uint16_t kMemberSCraft = 250;
 constexpr const char* kMemberSCraftName = "Storm Edge";
 std::string SCraftInit();
+// The S-craft's record of the magic table.
+SampleMagic SCraft();
+// Scenario assembler text that adds the art to every party member's arts
+// list (adding it again changes nothing): the battle's arts list shows the
+// save's arts.
+std::string LearnArts();
 // The party members' AI mode: the player commands them.
 constexpr uint16_t kPlayerCommanded = 255;
 // The attack: it loads the impact effect into self's own effect slot 0

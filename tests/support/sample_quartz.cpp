@@ -51,21 +51,24 @@ void AddItems(ItemTableWriter& items, ItemTextWriter& texts)
     texts.Set(kWaterQuartz, "Water Quartz", "Water +2. Grants Tear.");
 }
 
+std::vector<SampleMagic> Arts()
+{
+    return {
+        {kStoneShot, Art(kKindAttack, kStoneShotEp, 1), "Stone Shot", "Hurls stones at one enemy."},
+        {kTear, Art(kKindHeal, kTearEp, 2), "Tear", "Heals one member."},
+    };
+}
+
 std::vector<std::pair<std::string, std::string>> Files()
 {
     QuartzTableWriter quartz;
     quartz.Set(Record(kEarthQuartz), kEarth, {kPoints, 0, 0, 0, 0, 0, 0});
     quartz.Set(Record(kWaterQuartz), kWater, {0, kPoints, 0, 0, 0, 0, 0});
-    MagicTableWriter magic;
-    magic.Add(MagicData{}, "None", "");
-    magic.Add(Art(kKindAttack, kStoneShotEp, 1), "Stone Shot", "Hurls stones at one enemy.");
-    magic.Add(Art(kKindHeal, kTearEp, 2), "Tear", "Heals one member.");
     MagqrtWriter grants;
     grants.Add(kStoneShot, {kPoints, 0, 0, 0, 0, 0, 0});
     grants.Add(kTear, {0, kPoints, 0, 0, 0, 0, 0});
     return {
         {"text/t_quartz._dt", quartz.Bytes()},
-        {"text/t_magic._dt", magic.Bytes()},
         {"text/t_magqrt._dt", grants.Bytes()},
     };
 }

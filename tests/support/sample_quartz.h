@@ -5,6 +5,8 @@
 #include <utility>
 #include <vector>
 
+#include "support/sample_magic.h"
+
 class ItemTableWriter;
 class ItemTextWriter;
 
@@ -13,7 +15,8 @@ class ItemTextWriter;
 // whose two water points grant the heal "Tear". Both fit the centre slot
 // (any attribute, level 1) that every member of a new game has open; the new
 // game gives one of each (support/sample_supplies.h). The tables:
-// "text/t_quartz._dt", "text/t_magic._dt" and "text/t_magqrt._dt".
+// "text/t_quartz._dt" and "text/t_magqrt._dt"; the arts' records go into the
+// sample magic table (support/sample_magic.h).
 namespace sample_quartz {
 
 constexpr uint16_t kEarthQuartz = 120;
@@ -25,6 +28,9 @@ constexpr uint16_t kTearEp = 8;
 
 // The two quartz items with their names and help texts.
 void AddItems(ItemTableWriter& items, ItemTextWriter& texts);
+
+// The two arts' records of the magic table.
+std::vector<SampleMagic> Arts();
 
 std::vector<std::pair<std::string, std::string>> Files();
 

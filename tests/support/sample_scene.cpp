@@ -14,6 +14,7 @@
 #include "support/sample_battle.h"
 #include "support/sample_camp.h"
 #include "support/sample_canvas.h"
+#include "support/sample_combo_craft.h"
 #include "support/sample_field.h"
 #include "support/sample_field_glow.h"
 #include "support/sample_fishing.h"
@@ -264,14 +265,17 @@ std::vector<std::pair<std::string, std::string>> Files(int walkers)
     lesson.bonusWeights = variant.bonusWeights;
     tutorial.battle.variants = {lesson};
     scene.monsters.push_back(tutorial);
-    // The init gives the fishing tackle and the new game's supplies once:
+    // The init gives the fishing tackle, the party's art and combination
+    // craft and the new game's supplies once:
     // its jumps name file offsets, so it is assembled where the first build
     // put it (right after the function table, whatever its size).
     ScnLayout layout;
     scene.Build(&layout);
-    scene.functions[0].code = Code(sample_fishing::StockTackle() + sample_battle::SCraftInit() +
-                                       sample_supplies::NewGameInit(),
-                                   layout.functions[0]);
+    scene.functions[0].code =
+        Code(sample_fishing::StockTackle() + sample_battle::SCraftInit() +
+                 sample_battle::LearnArts() + sample_combo_craft::LearnCrafts() +
+                 sample_supplies::NewGameInit(),
+             layout.functions[0]);
     sample_shops::PlaceTalks(scene, layout, keeperTalks);
     const std::vector<uint8_t> scenario = scene.Build();
     files.emplace_back("scena/m3000.bin", std::string(scenario.begin(), scenario.end()));

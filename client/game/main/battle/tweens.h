@@ -21,11 +21,13 @@ struct stEaseTween {
         m_fTotal = time;
         return true;
     }
-    // Advances by `dt` ms; true once no time is left.
+    // Advances by `dt` ms; true once no time is left, and then the value is
+    // the target: a run whose time ends exactly on a step would otherwise
+    // stop wherever the coarse steps left it (a loss number faded in to 0).
     bool Step(float dt)
     {
         m_fRemain -= dt;
-        if (m_fRemain < 0.0f) {
+        if (m_fRemain <= 0.0f) {
             m_fValue = m_fTarget;
         } else {
             if (m_fRemain >= m_fTotal / 2.0f) {

@@ -185,6 +185,16 @@ TEST(Tweens, TheEaseIsHalfwayAtHalfTimeAndEndsOnItsTarget)
     EXPECT_EQ(ease.Value(), 30.0f);
 }
 
+TEST(Tweens, AnEaseWhoseTimeEndsOnAStepEndsOnItsTarget)
+{
+    stEaseTween ease{};
+    ASSERT_TRUE(ease.Set(0.0f, 1.0f, 100.0f));
+    EXPECT_FALSE(ease.Step(40.0f));
+    EXPECT_FALSE(ease.Step(40.0f));
+    EXPECT_TRUE(ease.Step(20.0f));
+    EXPECT_EQ(ease.Value(), 1.0f);
+}
+
 TEST(Tweens, TheBounceLandsAndKeepsFifteenPercent)
 {
     InitAngleTables();

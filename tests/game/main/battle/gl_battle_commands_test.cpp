@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <set>
 #include <string>
@@ -8,9 +9,12 @@
 #include "game/main/battle/cbattle.h"
 #include "game/main/battle/cbattlemainmenu.h"
 #include "game/main/cglobal.h"
+#include "game/main/effect/effect_axes.h"
 #include "game/main/field/field_pad_roles.h"
 #include "game/main/field/gl_play_data_fixture.h"
+#include "game/main/menu/gl_capture.h"
 #include "support/sample_battle.h"
+#include "system/cyr6calc.h"
 
 namespace {
 
@@ -20,18 +24,39 @@ enum : int32_t {
     kStepCommand = 12,
     kStepSelection = 13,
     kStepTarget = 14,
+    kStepList = 15,
     kStepRetreat = 34,
     kStepTutorial = 59,
 };
 
+constexpr uint8_t kPopupDamage = 0;
+constexpr uint32_t kDamageRgb = 0xFF4400;
+
+// Whether each channel of a captured pixel is within `steps` of `rgb`'s.
+bool Within565(uint16_t pixel, uint32_t rgb, int steps)
+{
+    const uint16_t want = gl_capture::Packed565(rgb);
+    const int channels[3][2] = {{pixel >> 11, want >> 11},
+                                {(pixel >> 5) & 0x3F, (want >> 5) & 0x3F},
+                                {pixel & 0x1F, want & 0x1F}};
+    for (const auto& c : channels) {
+        if (std::abs(c[0] - c[1]) > steps) {
+            return false;
+        }
+    }
+    return true;
+}
+
 // Plays the party of the running sample battle from the window's
 // end-of-frame hook, as a player at the keyboard would: each party turn
 // takes the next command of `plan` by turning the command ring (Up steps
-// back one command) to it and pressing Decide, and Decide again on the target under the cursor;
-// Decide also turns the tutorial pages a battle shows once (retreat, counter).
-// It records the steps of the first commanded turn, what each party turn
-// chose, and the retreat prompt; once the prompt has shown (or after
-// kMostFrames) it decides the battle as won.
+// back one command) to it and pressing Decide, Decide on the first line of a
+// list it opens, and Decide again on the target under the cursor; Decide
+// also turns the tutorial pages a battle shows once (retreat, counter). It
+// records the steps of the first commanded turn, what each party turn
+// chose, each hit's damage number over its target (the screen captured
+// while the first one shows in full) and the retreat prompt; once the
+// prompt has shown (or after kMostFrames) it decides the battle as won.
 struct CommandWatch {
     static constexpr int kMostFrames = 3000;
     struct Choice {
@@ -41,6 +66,17 @@ struct CommandWatch {
         uint16_t target;      // its main target
         int32_t cursorTarget; // the target cursor's actor at the decision
         uint32_t targetHp;    // its main target's HP as its action starts
+        uint16_t actId;
+    };
+    // A damage number as it appears over its actor.
+    struct Number {
+        int32_t actor;  // the acting actor then
+        uint16_t actId; // its action then
+        int32_t turn;
+        uint16_t target;
+        int32_t value;
+        int64_t hpBefore; // the target's HP on the frame before
+        int64_t hpAfter;
     };
     CommandWatch(CGlobal& g, FakeInputSource& input, std::vector<int16_t> plan, int decide,
                  int turn)
@@ -63,7 +99,48 @@ struct CommandWatch {
             return;
         }
         if (battle->m_nTopPhase == 4) {
+            WatchNumbers(*battle);
             Play(*battle);
+        }
+    }
+    void WatchNumbers(CBattle& battle)
+    {
+        for (int i = 0; i < CBattle::kPopups; ++i) {
+            const CBtPopup& popup = battle.m_aPopup[i];
+            const bool running = popup.IsRunning() && popup.m_byKind == kPopupDamage;
+            if (running && !numberSeen[i]) {
+                for (uint16_t n = 0; n < CBattle::kActors; ++n) {
+                    const BtChrWork& work = battle.m_aChrWork[n];
+                    if (work.m_pBody == nullptr || work.m_pBody != popup.m_pBody) {
+                        continue;
+                    }
+                    const int32_t actor = battle.m_nCurrentActor;
+                    const bool acting = actor >= 0 && actor < CBattle::kActors;
+                    numbers.push_back({actor,
+                                       acting ? battle.m_aChrWork[actor].m_wActId : uint16_t{0},
+                                       battle.m_nTurnCount, n, popup.m_nValue, hp[n],
+                                       static_cast<int64_t>(work.m_Status.m_dwHP)});
+                    break;
+                }
+            }
+            numberSeen[i] = running;
+            if (running && frame.empty() && popup.m_fDelay <= 0.0f &&
+                (popup.m_dwColor >> 24) == 0xFF && popup.m_fScale == 1.0f) {
+                // The number shows in full: where the popup draws it.
+                CVector point(popup.m_afPos[0], popup.m_afPos[1], popup.m_afPos[2], 1.0f);
+                SwapYZ(point);
+                CVector screen;
+                CYr6Calc::ProjectToScreen(point, screen, nullptr);
+                numberAt[0] = screen.x * g.m_Window.m_invScaleX + popup.m_fOffsetX;
+                numberAt[1] = screen.y * g.m_Window.m_invScaleY + popup.m_fOffsetY;
+                numberValue = popup.m_nValue;
+                frame = gl_capture::Capture(g.m_Window);
+                gl_capture::WritePng(frame,
+                                     std::string(VARNEL_TEST_LOG_DIR) + "/battle_damage.png");
+            }
+        }
+        for (int n = 0; n < CBattle::kActors; ++n) {
+            hp[n] = battle.m_aChrWork[n].m_Status.m_dwHP;
         }
     }
     void Tap(int key)
@@ -87,6 +164,16 @@ struct CommandWatch {
         }
         const int32_t actor = battle.m_nCurrentActor;
         const bool party = actor >= 0 && actor < 4;
+        if (party && next >= plan.size() && step == kStepCommand && !plan.empty() &&
+            plan.back() != CBattleMainMenu::kRetreat) {
+            // Every command of the plan is taken: the battle is decided as
+            // won, from the finish's first sub-step.
+            battle.m_byEndKind = 0;
+            battle.m_nTopPhase = 11;
+            battle.m_nSubStep = 0;
+            decided = true;
+            return;
+        }
         if (!party || next >= plan.size()) {
             if (pressed) {
                 Tap(0);
@@ -103,7 +190,7 @@ struct CommandWatch {
         if (step == kStepCommand) {
             const bool there = battle.m_MainMenu.GetCursor() == plan[next];
             Tap(there ? decide : turn);
-        } else if (step == kStepSelection || step == kStepTarget) {
+        } else if (step == kStepSelection || step == kStepTarget || step == kStepList) {
             Tap(decide);
         } else if (step == kStepRetreat && battle.m_nSubStep == 1 && prompt.empty()) {
             prompt = battle.m_szPrompt;
@@ -120,8 +207,11 @@ struct CommandWatch {
                                     ? battle.m_aChrWork[work.m_wMainTarget].m_Status.m_dwHP
                                     : 0;
             choices.push_back({actor, battle.m_nTurnCount, work.m_wActKind, work.m_wMainTarget,
-                               cursorTarget, hp});
-            ++next;
+                               cursorTarget, hp, work.m_wActId});
+            const bool walked = plan[next] == CBattleMainMenu::kAttack && work.m_wActKind != 0;
+            if (!(untilStrike && walked)) {
+                ++next;
+            }
         } else if (pressed) {
             Tap(0);
         }
@@ -131,6 +221,9 @@ struct CommandWatch {
     std::vector<int16_t> plan;
     int decide;
     int turn;
+    // An Attack of the plan is taken again while it only walks toward its
+    // target.
+    bool untilStrike = false;
     bool pressed = false;
     size_t next = 0;
     int frames = 0;
@@ -143,6 +236,12 @@ struct CommandWatch {
     int32_t retreatTurn = -1;
     bool decided = false;
     int32_t endKind = -1; // the battle's end kind on its last frame
+    std::vector<Number> numbers;
+    bool numberSeen[CBattle::kPopups] = {};
+    int64_t hp[CBattle::kActors] = {};
+    std::vector<uint16_t> frame;
+    float numberAt[2] = {};
+    int32_t numberValue = -1;
 };
 
 // A new game walked into the sample battle, on the play command's data and
@@ -221,6 +320,68 @@ TEST_P(GlBattleCommands, TheKeyboardAttacksFellBothSlimes)
         return t;
     }();
     EXPECT_EQ(targets.size(), 2u) << "one slime, then the other";
+}
+
+// Attack until a strike, then Arts: the attack lowers the enemy's HP by the figure the
+// damage number over it shows, the AT bar moves on, and the art chosen from
+// the arts list ("Spark") is cast and strikes once its cast time has passed.
+TEST_P(GlBattleCommands, TheKeyboardAttacksThenCastsTheArt)
+{
+    const int decide = Key(field_pad::kDecide);
+    const int up = Key(kPadUp);
+    WalkIntoTheMonster();
+    ASSERT_NE(m_g->m_pBattle, nullptr) << m_log;
+    CommandWatch watch(*m_g, m_input, {CBattleMainMenu::kAttack, CBattleMainMenu::kArts}, decide,
+                       up);
+    watch.untilStrike = true;
+    const std::string log = RunBattle();
+    ASSERT_TRUE(watch.decided) << log.substr(0, 4000);
+    ASSERT_GE(watch.choices.size(), 2u);
+
+    // The attacks out of reach walk up to the enemy; the first within reach
+    // strikes the enemy under the cursor: its HP falls by the figure of the
+    // number that shows over it.
+    const size_t strike = watch.choices.size() - 2;
+    for (size_t i = 0; i < strike; ++i) {
+        EXPECT_EQ(watch.choices[i].kind, 1) << "a move toward the enemy";
+    }
+    const CommandWatch::Choice& attack = watch.choices[strike];
+    EXPECT_EQ(attack.kind, 0) << "the enemy is within reach";
+    const auto hit = std::find_if(watch.numbers.begin(), watch.numbers.end(), [&](const auto& n) {
+        return n.actor == attack.actor && n.turn == attack.turn;
+    });
+    ASSERT_NE(hit, watch.numbers.end()) << log.substr(0, 4000);
+    EXPECT_EQ(hit->target, attack.target);
+    EXPECT_GT(hit->value, 0);
+    EXPECT_EQ(hit->hpBefore - hit->hpAfter, std::min<int64_t>(hit->value, hit->hpBefore));
+
+    // The first number in full shows its digits, tinted, over its actor.
+    ASSERT_FALSE(watch.frame.empty());
+    const int x = static_cast<int>(watch.numberAt[0]);
+    const int y = static_cast<int>(watch.numberAt[1]);
+    const gl_capture::Lit digits =
+        gl_capture::PixelsWhere(2 * (x - 48), 2 * (y - 48), 2 * (x + 48), 2 * (y + 24),
+                                [&](size_t i) { return Within565(watch.frame[i], kDamageRgb, 3); });
+    const int32_t figures = static_cast<int32_t>(std::to_string(watch.numberValue).size());
+    EXPECT_GT(digits.count, figures * 60) << watch.numberValue;
+
+    // The AT bar moves on: the next party turn comes on a later turn.
+    const CommandWatch::Choice& art = watch.choices.back();
+    EXPECT_GT(art.turn, attack.turn);
+    EXPECT_EQ(art.kind, 2) << "an art";
+    EXPECT_EQ(art.actId, sample_battle::kMemberArt);
+
+    // "Spark" strikes on a later turn than the one that began its cast.
+    const auto spark = std::find_if(watch.numbers.begin(), watch.numbers.end(), [&](const auto& n) {
+        return n.actor == art.actor && n.actId == sample_battle::kMemberArt;
+    });
+    ASSERT_NE(spark, watch.numbers.end()) << log.substr(0, 4000);
+    EXPECT_GT(spark->turn, art.turn) << "the cast takes its time";
+    EXPECT_EQ(spark->target, art.target);
+    EXPECT_GT(spark->value, 0);
+    EXPECT_EQ(spark->hpBefore - spark->hpAfter, std::min<int64_t>(spark->value, spark->hpBefore))
+        << "no more than the HP left";
+    ASSERT_TRUE(FramesUntil([&] { return m_g->m_pBattle == nullptr; })) << m_log;
 }
 
 INSTANTIATE_TEST_SUITE_P(SampleData, GlBattleCommands, testing::Bool(), PlayOrToolDataName);
