@@ -8,13 +8,14 @@
 #include "support/eff_writer.h"
 #include "support/op2_writer.h"
 #include "support/room_writer.h"
+#include "support/sample_scene.h"
 #include "support/texture_writer.h"
 
 namespace {
 
-std::string Script(const std::vector<std::string>& functions)
+std::string Script(const std::vector<std::string>& functions, const BattleScriptHeader& header = {})
 {
-    const BattleScriptCode code = BuildBattleScript(functions);
+    const BattleScriptCode code = BuildBattleScript(functions, header);
     return std::string(code.bytes.begin(), code.bytes.end());
 }
 
@@ -111,6 +112,41 @@ std::string ArtFunction()
     return text;
 }
 
+namespace {
+
+// The bank of the field's character sheets ("chr/") in a character id.
+constexpr uint32_t kChrBank = 0x700000;
+
+// An actor's script: its motions and actions (see sample_battle.h) over
+// the field chip `chipId`, whose frames its body shows at the usual sprite
+// origins. Function 0 first gives the body its ground shadow, kShadowSize
+// grid units wide, then idles.
+std::string ActorScript(uint32_t chipId)
+{
+    BattleScriptHeader header;
+    // The texture list's entries are 8 bytes: the id and a zero word.
+    header.chipIds = {kChrBank | chipId, 0};
+    for (size_t d = 0; d < header.anchorPairs.size(); d += 2) {
+        header.anchorPairs[d] = 128;
+        header.anchorPairs[d + 1] = 189;
+    }
+    const std::string shadow = "cas_set_chr_value 255 1 " +
+                               std::to_string(kShadowSize * 1000) +
+                               "\ncas_body_flags_set 0 255 1\n";
+    return Script({shadow + "idle:\ncas_wait_set 1000\ncas_wait\ncas_jump idle",
+                 "stand:\ncas_wait_set 1000\ncas_wait\ncas_jump stand",
+                 "walk:\ncas_wait_set 1000\ncas_wait\ncas_jump walk",
+                 "cas_wait_set 300\ncas_wait\ncas_end", "cas_wait_set 500\ncas_wait\ncas_end",
+                 AttackFunction(),
+                 "cas_wait_set 300\ncas_wait\ncas_signal 1\ncast:\ncas_wait_set 1000\ncas_wait\n"
+                 "cas_jump cast",
+                 ArtFunction(), "cas_wait_set 800\ncas_wait\ncas_end",
+                 "cas_wait_set 300\ncas_wait\ncas_end"},
+                  header);
+}
+
+} // namespace
+
 std::vector<std::pair<std::string, std::string>> Files()
 {
     ActorDataSpec slime;
@@ -141,20 +177,11 @@ std::vector<std::pair<std::string, std::string>> Files()
         {"battle/dat/as90001.dat", Script({"cas_wait_set 200\ncas_wait\ncas_end"})},
         {std::string("effect/") + kImpactEffect, ImpactEffect()},
         {"effect/texture/impact.itp", WhiteSheet()},
-        {kActorScript,
-         Script({"idle:\ncas_wait_set 1000\ncas_wait\ncas_jump idle",
-                 "stand:\ncas_wait_set 1000\ncas_wait\ncas_jump stand",
-                 "walk:\ncas_wait_set 1000\ncas_wait\ncas_jump walk",
-                 "cas_wait_set 300\ncas_wait\ncas_end", "cas_wait_set 500\ncas_wait\ncas_end",
-                 AttackFunction(),
-                 "cas_wait_set 300\ncas_wait\ncas_signal 1\ncast:\ncas_wait_set 1000\ncas_wait\n"
-                 "cas_jump cast",
-                 ArtFunction(), "cas_wait_set 800\ncas_wait\ncas_end",
-                 "cas_wait_set 300\ncas_wait\ncas_end"})},
+        {kActorScript, ActorScript(sample_scene::kMonsterChipId)},
     };
     for (int n = 0; n < kPartyMembers; ++n) {
         ActorDataSpec member;
-        member.packId = kEnemyPackId;
+        member.packId = MemberPackId(n);
         member.level = 5;
         member.maxHp = 300;
         member.hp = 300;
@@ -198,6 +225,8 @@ std::vector<std::pair<std::string, std::string>> Files()
         std::snprintf(name, sizeof(name), "battle/dat/ms%05x.dat",
                       kPartyDataId + static_cast<uint32_t>(n));
         files.emplace_back(name, WriteActorData(member));
+        std::snprintf(name, sizeof(name), "battle/dat/as%05x.dat", MemberPackId(n) & 0xFFFFF);
+        files.emplace_back(name, ActorScript(sample_scene::kPartyChipId + static_cast<uint32_t>(n)));
     }
     for (auto& file : MapFiles()) {
         files.push_back(std::move(file));

@@ -15,7 +15,7 @@ namespace sample_sheets {
 namespace {
 
 constexpr uint32_t kBody = 0xE0182848u;
-constexpr uint32_t kEdge = 0xFFB8C8E8u;
+constexpr uint32_t kEdge = 0xFF000000u | kFrameEdgeRgb;
 constexpr uint32_t kEdgeShade = 0xFF506890u;
 constexpr uint32_t kTrack = 0xFF283850u;
 constexpr uint32_t kThumb = 0xFF98B0D8u;
