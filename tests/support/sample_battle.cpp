@@ -130,18 +130,17 @@ std::string ActorScript(uint32_t chipId)
         header.anchorPairs[d] = 128;
         header.anchorPairs[d + 1] = 189;
     }
-    const std::string shadow = "cas_set_chr_value 255 1 " +
-                               std::to_string(kShadowSize * 1000) +
+    const std::string shadow = "cas_set_chr_value 255 1 " + std::to_string(kShadowSize * 1000) +
                                "\ncas_body_flags_set 0 255 1\n";
     return Script({shadow + "idle:\ncas_wait_set 1000\ncas_wait\ncas_jump idle",
-                 "stand:\ncas_wait_set 1000\ncas_wait\ncas_jump stand",
-                 "walk:\ncas_wait_set 1000\ncas_wait\ncas_jump walk",
-                 "cas_wait_set 300\ncas_wait\ncas_end", "cas_wait_set 500\ncas_wait\ncas_end",
-                 AttackFunction(),
-                 "cas_wait_set 300\ncas_wait\ncas_signal 1\ncast:\ncas_wait_set 1000\ncas_wait\n"
-                 "cas_jump cast",
-                 ArtFunction(), "cas_wait_set 800\ncas_wait\ncas_end",
-                 "cas_wait_set 300\ncas_wait\ncas_end"},
+                   "stand:\ncas_wait_set 1000\ncas_wait\ncas_jump stand",
+                   "walk:\ncas_wait_set 1000\ncas_wait\ncas_jump walk",
+                   "cas_wait_set 300\ncas_wait\ncas_end", "cas_wait_set 500\ncas_wait\ncas_end",
+                   AttackFunction(),
+                   "cas_wait_set 300\ncas_wait\ncas_signal 1\ncast:\ncas_wait_set 1000\ncas_wait\n"
+                   "cas_jump cast",
+                   ArtFunction(), "cas_wait_set 800\ncas_wait\ncas_end",
+                   "cas_wait_set 300\ncas_wait\ncas_end"},
                   header);
 }
 
@@ -226,7 +225,8 @@ std::vector<std::pair<std::string, std::string>> Files()
                       kPartyDataId + static_cast<uint32_t>(n));
         files.emplace_back(name, WriteActorData(member));
         std::snprintf(name, sizeof(name), "battle/dat/as%05x.dat", MemberPackId(n) & 0xFFFFF);
-        files.emplace_back(name, ActorScript(sample_scene::kPartyChipId + static_cast<uint32_t>(n)));
+        files.emplace_back(name,
+                           ActorScript(sample_scene::kPartyChipId + static_cast<uint32_t>(n)));
     }
     for (auto& file : MapFiles()) {
         files.push_back(std::move(file));

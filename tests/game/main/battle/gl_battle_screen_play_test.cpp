@@ -37,8 +37,8 @@ std::pair<int, int> PixelOf(const CCamera& camera, const CVector& body)
     const float rect[4] = {0.0f, 0.0f, static_cast<float>(gl_capture::kWidth),
                            static_cast<float>(gl_capture::kHeight)};
     CVector out;
-    CYr6Calc::WorldToScreen(out, CVector(body.x, body.z, body.y, 1.0f), rect,
-                            &camera.m_mProjection, &camera.m_mView, nullptr, 0);
+    CYr6Calc::WorldToScreen(out, CVector(body.x, body.z, body.y, 1.0f), rect, &camera.m_mProjection,
+                            &camera.m_mView, nullptr, 0);
     return {static_cast<int>(out.x), static_cast<int>(out.y)};
 }
 
@@ -340,13 +340,13 @@ TEST_P(GlBattleScreenPlay, TheFrameShowsTheBodiesWithTheirShadowsAndThePanels)
         SCOPED_TRACE(testing::Message() << "actor " << n);
         const std::pair<int, int> at = shot.at[n];
         EXPECT_GT(CountNear(shot.frame, at, 8, 60, 8, 4, rgb), 8 * 40) << "its sprite";
-        const int shade = gl_capture::PixelsWhere(
-                              at.first - 8, at.second + 4, at.first + 8, at.second + 28,
-                              [&](size_t i) {
-                                  return !Within565(shot.frame[i], rgb, 2) &&
-                                         Luma(shot.frame[i]) < Luma(floor) * 3 / 4;
-                              })
-                              .count;
+        const int shade =
+            gl_capture::PixelsWhere(at.first - 8, at.second + 4, at.first + 8, at.second + 28,
+                                    [&](size_t i) {
+                                        return !Within565(shot.frame[i], rgb, 2) &&
+                                               Luma(shot.frame[i]) < Luma(floor) * 3 / 4;
+                                    })
+                .count;
         EXPECT_GT(shade, 16 * 4) << "its shadow";
     };
     // The first command: the four members' chips, and their panels' plates
@@ -448,8 +448,8 @@ TEST_P(GlBattleScreenPlay, TheRingSlidesInTurnsAndOpensTheCraftList)
             CBattleMenu::RingOffset(i, static_cast<float>(cursor * 60), &dx, &dy);
             const float scale = i == cursor ? 1.0f : 192.0f / 255.0f;
             // Its upper left corner: the labels cover the rest.
-            const uint16_t p = At(frame, CBattleMainMenu::kRestX + dx - 12,
-                                  CBattleMainMenu::kRestY + dy - 12);
+            const uint16_t p =
+                At(frame, CBattleMainMenu::kRestX + dx - 12, CBattleMainMenu::kRestY + dy - 12);
             EXPECT_TRUE(Shows565(p, sample_battle_hud::RingIconRgb(i), scale))
                 << "icon " << i << " with the cursor on " << cursor << ": " << std::hex << p;
         }
@@ -463,8 +463,8 @@ TEST_P(GlBattleScreenPlay, TheRingSlidesInTurnsAndOpensTheCraftList)
     EXPECT_EQ(watch.listKind, CBattleMagMenu::kCrafts);
     EXPECT_EQ(watch.listX, CBattleMagMenu::kX);
     EXPECT_EQ(watch.listY, CBattleMagMenu::kY);
-    EXPECT_GT(CountNear(watch.list, {2 * CBattleMagMenu::kX, 2 * CBattleMagMenu::kY}, 0, 0, 40,
-                        40, sample_sheets::kFrameEdgeRgb),
+    EXPECT_GT(CountNear(watch.list, {2 * CBattleMagMenu::kX, 2 * CBattleMagMenu::kY}, 0, 0, 40, 40,
+                        sample_sheets::kFrameEdgeRgb),
               20);
 }
 
@@ -489,8 +489,8 @@ struct StagingWatch : FrameWatch {
             Tap(decide);
             return;
         }
-        const bool striking = party && battle.m_nStep == kStepWaitAction &&
-                              battle.m_aChrWork[n].m_wActKind == 0;
+        const bool striking =
+            party && battle.m_nStep == kStepWaitAction && battle.m_aChrWork[n].m_wActKind == 0;
         if (!striking) {
             if (actor >= 0) {
                 Close();
@@ -509,8 +509,7 @@ struct StagingWatch : FrameWatch {
             }
         }
         const bool shown = word != nullptr && g.IsWindowListed(&battle.m_ArtsName) != 0 &&
-                           battle.m_ArtsName.m_->m_fAlpha >= 255.0f &&
-                           word->m_->m_fAlpha >= 255.0f;
+                           battle.m_ArtsName.m_->m_fAlpha >= 255.0f && word->m_->m_fAlpha >= 255.0f;
         if (staging.frame.empty() && shown) {
             Take(*this, battle, &staging, "battle_screen_staging.png");
             name = battle.m_ArtsName.GetText();
@@ -553,13 +552,14 @@ struct StagingWatch : FrameWatch {
 // lit floor: green above red and blue.
 int FieldPixels(const std::vector<uint16_t>& frame)
 {
-    return gl_capture::PixelsWhere(130, 0, gl_capture::kWidth, 2 * 208, [&](size_t i) {
-               const uint16_t p = frame[i];
-               const int r = (p >> 11) << 3;
-               const int g = ((p >> 5) & 0x3F) << 2;
-               const int b = (p & 0x1F) << 3;
-               return g > r + 16 && g > b + 16 && g > 48;
-           })
+    return gl_capture::PixelsWhere(130, 0, gl_capture::kWidth, 2 * 208,
+                                   [&](size_t i) {
+                                       const uint16_t p = frame[i];
+                                       const int r = (p >> 11) << 3;
+                                       const int g = ((p >> 5) & 0x3F) << 2;
+                                       const int b = (p & 0x1F) << 3;
+                                       return g > r + 16 && g > b + 16 && g > 48;
+                                   })
         .count;
 }
 
@@ -578,12 +578,11 @@ TEST_P(GlBattleScreenPlay, AnAttackShowsItsNameItsWordTheCameraAndTheFade)
     const StagingWatch::Box name = watch.nameBox;
     EXPECT_NEAR(name.x + name.width / 2, 240, 2);
     EXPECT_LT(name.y, 40);
-    EXPECT_GT(gl_capture::PixelsWhere(2 * name.x, 2 * name.y, 2 * (name.x + name.width),
-                                      2 * (name.y + name.height),
-                                      [&](size_t i) {
-                                          return Within565(watch.staging.frame[i],
-                                                           sample_sheets::kFrameEdgeRgb, 2);
-                                      })
+    EXPECT_GT(gl_capture::PixelsWhere(
+                  2 * name.x, 2 * name.y, 2 * (name.x + name.width), 2 * (name.y + name.height),
+                  [&](size_t i) {
+                      return Within565(watch.staging.frame[i], sample_sheets::kFrameEdgeRgb, 2);
+                  })
                   .count,
               2 * name.width);
     // The balloon above the actor, over its point.
