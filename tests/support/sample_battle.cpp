@@ -12,13 +12,14 @@
 #include "support/room_writer.h"
 #include "support/sample_combo_craft.h"
 #include "support/sample_notebook.h"
+#include "support/sample_scene.h"
 #include "support/texture_writer.h"
 
 namespace {
 
-std::string Script(const std::vector<std::string>& functions)
+std::string Script(const std::vector<std::string>& functions, const BattleScriptHeader& header = {})
 {
-    const BattleScriptCode code = BuildBattleScript(functions);
+    const BattleScriptCode code = BuildBattleScript(functions, header);
     return std::string(code.bytes.begin(), code.bytes.end());
 }
 
@@ -171,6 +172,32 @@ std::vector<std::string> ActorFunctions()
     return functions;
 }
 
+namespace {
+
+// The bank of the field's character sheets ("chr/") in a character id.
+constexpr uint32_t kChrBank = 0x700000;
+
+// An actor's script: its motions and actions (ActorFunctions) over the
+// field chip `chipId`, whose frames its body shows at the usual sprite
+// origins. Function 0 first gives the body its ground shadow, kShadowSize
+// grid units wide, then idles.
+std::string ActorScript(uint32_t chipId)
+{
+    BattleScriptHeader header;
+    // The texture list's entries are 8 bytes: the id and a zero word.
+    header.chipIds = {kChrBank | chipId, 0};
+    for (size_t d = 0; d < header.anchorPairs.size(); d += 2) {
+        header.anchorPairs[d] = 128;
+        header.anchorPairs[d + 1] = 189;
+    }
+    std::vector<std::string> functions = ActorFunctions();
+    functions[0] = "cas_set_chr_value 255 1 " + std::to_string(kShadowSize * 1000) +
+                   "\ncas_body_flags_set 0 255 1\n" + functions[0];
+    return Script(functions, header);
+}
+
+} // namespace
+
 std::vector<std::pair<std::string, std::string>> Files()
 {
     ActorDataSpec slime;
@@ -201,11 +228,11 @@ std::vector<std::pair<std::string, std::string>> Files()
         {"battle/dat/as90001.dat", Script({"cas_wait_set 200\ncas_wait\ncas_end"})},
         {std::string("effect/") + kImpactEffect, ImpactEffect()},
         {"effect/texture/impact.itp", WhiteSheet()},
-        {kActorScript, Script(ActorFunctions())},
+        {kActorScript, ActorScript(sample_scene::kMonsterChipId)},
     };
     for (int n = 0; n < kPartyMembers; ++n) {
         ActorDataSpec member;
-        member.packId = kEnemyPackId;
+        member.packId = MemberPackId(n);
         member.level = 5;
         member.maxHp = 300;
         member.hp = 300;
@@ -249,6 +276,9 @@ std::vector<std::pair<std::string, std::string>> Files()
         std::snprintf(name, sizeof(name), "battle/dat/ms%05x.dat",
                       kPartyDataId + static_cast<uint32_t>(n));
         files.emplace_back(name, WriteActorData(member));
+        std::snprintf(name, sizeof(name), "battle/dat/as%05x.dat", MemberPackId(n) & 0xFFFFF);
+        files.emplace_back(name,
+                           ActorScript(sample_scene::kPartyChipId + static_cast<uint32_t>(n)));
     }
     for (auto& file : MapFiles()) {
         files.push_back(std::move(file));

@@ -18,17 +18,27 @@
 // 8 the victory pose (800 ms), 9 the start motion (300 ms), 10-38 blank
 // and 39 the combination craft (sample_combo_craft::ComboFunction); the sample
 // enemy's actor data file "battle/dat/ms00002.dat" (data id 2, a slime whose
-// pack id 0x100001 names that actor script) and the status revisions
+// pack id 0x100001 names that actor script; its body shows the field
+// monster's chip) and the status revisions
 // "text/t_btrev._dt" (Normal 100%, Hard 120%, Nightmare 150%, Easy 70%,
 // one record for the slime); and the actor data files of the four party
 // members "battle/dat/ms%05x.dat" of data ids kPartyDataId + character
-// number, which the name table gives them.
+// number, which the name table gives them, each with its own copy of the
+// actor script whose body shows the member's field chip.
 namespace sample_battle {
 constexpr uint32_t kPartyDataId = 0x10;
 constexpr int kPartyMembers = 4;
 constexpr const char* kActorScript = "battle/dat/as00001.dat";
 constexpr const char* kEnemyData = "battle/dat/ms00002.dat";
 constexpr uint32_t kEnemyPackId = 0x100001;
+// Every body's ground shadow, in grid units.
+constexpr int kShadowSize = 2;
+// The party member n's own actor script "battle/dat/as%05x.dat": the same
+// motions and actions as the slime's.
+constexpr uint32_t MemberPackId(int n)
+{
+    return 0x100000 | (kPartyDataId + static_cast<uint32_t>(n));
+}
 // The slime's AI: its attack entry (always, the nearest target, walking up
 // to it when out of reach) performs its own "Tackle" (id 1000, the other
 // side, reach 1, physical damage of power 100) with function 5, and one arts entry strikes back

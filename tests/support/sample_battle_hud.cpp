@@ -26,6 +26,13 @@ uint32_t LetterRgb(int cell)
     return 0x804000u + static_cast<uint32_t>(cell) * 0x000305u;
 }
 
+uint32_t RingIconRgb(int command)
+{
+    static constexpr uint32_t kIcons[kRingIcons] = {0xF04830, 0x30D0A0, 0xE8C020, 0x9060E0,
+                                                    0x40A0F0};
+    return kIcons[command % kRingIcons];
+}
+
 void PaintBattleSheet(SampleCanvas& sheet)
 {
     sheet.Fill(64, 16, 160, 64, kOpaque | kPlateRgb);
@@ -57,6 +64,10 @@ SampleCanvas MarkSheet()
     SampleCanvas sheet(k * kSide, k * kSide);
     sheet.Fill(k * 160, k * 64, k * 208, k * 96, kOpaque | kMarkRgb[0]);
     sheet.Fill(k * 208, k * 160, k * 256, k * 192, kOpaque | kMarkRgb[1]);
+    for (int command = 0; command < kRingIcons; ++command) {
+        const int32_t y = k * 32 * command;
+        sheet.Fill(k * 224, y, k * 256, y + k * 32, kOpaque | RingIconRgb(command));
+    }
     PaintNumberDigits(sheet);
     return sheet;
 }

@@ -33,7 +33,14 @@ uint32_t LetterRgb(int cell);
 void PaintBattleSheet(SampleCanvas& sheet);
 void PaintLabelSheet(SampleCanvas& sheet);
 void PaintLetterRows(SampleCanvas& sheet);
-// "battle1.itp" (1024 x 1024): the S-Break marks and the number digits.
+// The command ring's icons of "battle1.itp" (u 0.875-1.0, one eighth of the
+// sheet a command, by the ring's command number): Attack, Craft, Item,
+// Retreat and Move each a flat colour; the Arts cell is the S-Break "not set"
+// mark's grey.
+constexpr int kRingIcons = 5;
+uint32_t RingIconRgb(int command);
+// "battle1.itp" (1024 x 1024): the S-Break marks, the ring icons and the
+// number digits.
 SampleCanvas MarkSheet();
 // The battle's number digits 0-9 in white at their texels: a large row of
 // 32 x 62 cells and a small row of 16 x 24 cells.

@@ -208,7 +208,10 @@ void CBattle::ResetTurnDisplays()
     m_dwFlags &= ~kFlagTurnDisplays;
     m_ActTurn.Initialize();
     m_AtBonus.Reset(m_AtBonus.m_bDisabled == 0 ? 1 : 0, 0);
+    // The party's panels are laid out along the bottom edge here, once the
+    // party is in its slots: a reset alone would leave them hidden all battle.
     ResetStatusPanels();
+    LayoutStatusPanels();
     static bool s_reported = false;
     DebugPrintOnce(s_reported, "CBattle::ResetTurnDisplays: the command ring's sprites are set up "
                                "once with the battle's textures; not set up again\n");

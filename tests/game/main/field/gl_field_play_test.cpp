@@ -404,6 +404,9 @@ TEST_F(GlFieldPlayTest, ClosingTheWindowMidBattleReleasesWhatTheBattleMade)
     ASSERT_GE(watch.entered, 0) << frameLog.substr(0, 4000);
     ASSERT_LT(watch.entered, 400);
     EXPECT_EQ(m_g->m_pBattle, nullptr) << "the battle block is freed";
+    // The bodies' character sheets stay in the game's sprite table until the
+    // next scene entry or the game's release empties it, as here.
+    m_g->ReleaseChrTex(0);
     bool leaked = true;
     const std::string leaks = Capture([&] { leaked = CPU::LeakCheck(kMark); }).log;
     EXPECT_FALSE(leaked) << leaks;

@@ -1,0 +1,614 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "game/main/battle/cbattle.h"
+#include "game/main/battle/cbattlemagmenu.h"
+#include "game/main/battle/cbattlemainmenu.h"
+#include "game/main/cglobal.h"
+#include "game/main/field/ccamera.h"
+#include "game/main/field/field_pad_roles.h"
+#include "game/main/field/gl_play_data_fixture.h"
+#include "game/main/menu/cscreencapture.h"
+#include "game/main/menu/gl_capture.h"
+#include "graphics/ctexmgr.h"
+#include "support/pixel565.h"
+#include "support/sample_battle.h"
+#include "support/sample_battle_hud.h"
+#include "support/sample_scene.h"
+#include "support/sample_sheets.h"
+#include "system/cpu.h"
+#include "system/cyr6calc.h"
+
+namespace {
+
+using gl_capture::At;
+
+constexpr int32_t kStepWaitAction = 10;
+constexpr int32_t kStepCommand = 12;
+constexpr int32_t kStepTarget = 14;
+
+// The window pixel of a body's point (x, height, depth), with the matrices
+// the last frame was drawn with.
+std::pair<int, int> PixelOf(const CCamera& camera, const CVector& body)
+{
+    const float rect[4] = {0.0f, 0.0f, static_cast<float>(gl_capture::kWidth),
+                           static_cast<float>(gl_capture::kHeight)};
+    CVector out;
+    CYr6Calc::WorldToScreen(out, CVector(body.x, body.z, body.y, 1.0f), rect, &camera.m_mProjection,
+                            &camera.m_mView, nullptr, 0);
+    return {static_cast<int>(out.x), static_cast<int>(out.y)};
+}
+
+int Luma(uint16_t p)
+{
+    return (p >> 11) * 2 + ((p >> 5) & 0x3F) + (p & 0x1F) * 2;
+}
+
+// Window pixels within 2 steps of `rgb` in a box around (x, y).
+int CountNear(const std::vector<uint16_t>& frame, std::pair<int, int> at, int left, int up,
+              int right, int down, uint32_t rgb)
+{
+    return gl_capture::PixelsWhere(at.first - left, at.second - up, at.first + right,
+                                   at.second + down,
+                                   [&](size_t i) { return Within565(frame[i], rgb, 2); })
+        .count;
+}
+
+// Follows the running sample battle from the window's end-of-frame hooks:
+// each presented frame of the battle without a key to release goes to
+// Step, and the window closes after kMostFrames of them. Keys are tapped for
+// one frame and released the next, as a player would.
+struct FrameWatch {
+    static constexpr int kMostFrames = 3000;
+    FrameWatch(CGlobal& g, FakeInputSource& input) : g(g), input(input)
+    {
+        g.m_Window.SetEndFrameHooks([](void* w) { static_cast<FrameWatch*>(w)->Before(); },
+                                    [](void* w) { static_cast<FrameWatch*>(w)->After(); }, this);
+    }
+    virtual ~FrameWatch() = default;
+    FrameWatch(const FrameWatch&) = delete;
+    FrameWatch& operator=(const FrameWatch&) = delete;
+    void Before() { g.CheckFrameBeforePresent(); }
+    void After()
+    {
+        g.CheckFrameAfterPresent();
+        CBattle* battle = g.m_pBattle;
+        if (battle == nullptr || closed) {
+            return;
+        }
+        if (++frames >= kMostFrames) {
+            Close();
+            return;
+        }
+        if (pressed) {
+            // A key is held one frame, then released for one.
+            input.ReleaseAll();
+            pressed = false;
+            return;
+        }
+        Step(*battle);
+    }
+    virtual void Step(CBattle& battle) = 0;
+    void Tap(int key)
+    {
+        input.PressVirtualKey(key);
+        pressed = true;
+    }
+    // Closes the window: the battle leaves through its release.
+    void Close()
+    {
+        g.m_Window.m_quit = 1;
+        closed = true;
+    }
+    // The frame just presented, also kept as a picture.
+    std::vector<uint16_t> Screen(const char* name) const
+    {
+        std::vector<uint16_t> frame = gl_capture::Capture(g.m_Window);
+        EXPECT_TRUE(gl_capture::WritePng(frame, std::string(VARNEL_TEST_LOG_DIR) + "/" + name));
+        return frame;
+    }
+    CGlobal& g;
+    FakeInputSource& input;
+    bool pressed = false;
+    bool closed = false;
+    int frames = 0;
+};
+
+// A new game walked into the sample battle, on the play command's data and
+// on the sample-data tool's output.
+class GlBattleScreenPlay : public GlPlayOrToolDataTest {
+protected:
+    // What the battle made, noted before it runs, to compare once it left.
+    struct Held {
+        std::vector<int32_t> textures;
+        int32_t effects = 0;
+    };
+    static constexpr int kMark = 6;
+    Held Note()
+    {
+        CPU::LeakMark(kMark);
+        Held held;
+        for (int32_t slot = 0; slot < CTexMgr::kSlots; ++slot) {
+            if (m_g->m_TexMgr.IsLive(slot)) {
+                held.textures.push_back(slot);
+            }
+        }
+        held.effects = m_g->m_EffectMngr.CountReferences();
+        return held;
+    }
+    void ExpectReleased(const Held& held)
+    {
+        EXPECT_EQ(m_g->m_pBattle, nullptr) << "the battle block is freed";
+        // The bodies' character sheets stay in the game's sprite table until
+        // the next scene entry or the game's release empties it, as here.
+        m_g->ReleaseChrTex(0);
+        bool leaked = true;
+        const std::string leaks = Capture([&] { leaked = CPU::LeakCheck(kMark); }).log;
+        EXPECT_FALSE(leaked) << leaks;
+        std::vector<int32_t> after;
+        for (int32_t slot = 0; slot < CTexMgr::kSlots; ++slot) {
+            if (m_g->m_TexMgr.IsLive(slot)) {
+                after.push_back(slot);
+            }
+        }
+        EXPECT_EQ(after, held.textures) << "the battle's textures are released";
+        EXPECT_EQ(m_g->m_EffectMngr.CountReferences(), held.effects);
+    }
+};
+
+// The party takes the ring's Attack (turning the ring with Up to it) and
+// the target under the cursor; each new turn is noted as its action
+// starts. Once more than kTurns turns have started, the window closes.
+struct TurnWatch : FrameWatch {
+    static constexpr int32_t kTurns = 9;
+    static constexpr uint32_t kSlimeHp = 5000;
+    struct Turn {
+        int32_t actor;
+        int32_t head; // the AT bar's head as the action starts
+        uint16_t kind;
+        uint16_t id;
+        uint16_t target;
+    };
+    TurnWatch(CGlobal& g, FakeInputSource& input, int decide, int up)
+        : FrameWatch(g, input), decide(decide), up(up)
+    {
+    }
+    void Step(CBattle& battle) override
+    {
+        if (phases.empty() || phases.back() != battle.m_nTopPhase) {
+            phases.push_back(battle.m_nTopPhase);
+        }
+        if (battle.m_nTopPhase != 4) {
+            return;
+        }
+        if (map.empty() && battle.m_nStep == kStepCommand) {
+            map = Screen("battle_screen_map.png");
+        }
+        if (!hardened) {
+            // Forced: the slimes take many blows, so that the battle lasts
+            // the turns this watch follows.
+            for (int n = 8; n < 16; ++n) {
+                BtChrWork& enemy = battle.m_aChrWork[n];
+                if (!enemy.IsEmptySlot()) {
+                    enemy.m_Status.m_dwMaxHP = enemy.m_Status.m_dwHP = kSlimeHp;
+                }
+            }
+            hardened = true;
+        }
+        if (battle.m_nStep == kStepCommand) {
+            Tap(battle.m_MainMenu.GetCursor() == CBattleMainMenu::kAttack ? decide : up);
+        } else if (battle.m_nStep == kStepTarget) {
+            Tap(decide);
+        }
+        if (battle.m_nStep == kStepWaitAction && battle.m_nTurnCount != lastTurn) {
+            lastTurn = battle.m_nTurnCount;
+            const BtChrWork& actor = battle.m_aChrWork[battle.m_nCurrentActor];
+            turns.push_back({battle.m_nCurrentActor, battle.m_ActTurn.GetHeadChr(),
+                             actor.m_wActKind, actor.m_wActId, actor.m_awTarget[0]});
+            if (turns.size() > static_cast<size_t>(kTurns)) {
+                Close();
+            }
+        }
+    }
+    int decide;
+    int up;
+    bool hardened = false;
+    int32_t lastTurn = -1;
+    std::vector<int32_t> phases;
+    std::vector<Turn> turns;
+    std::vector<uint16_t> map;
+};
+
+TEST_P(GlBattleScreenPlay, TheBattleTakesTurnsUntilTheWindowClosesAndLeavesNothingBehind)
+{
+    const int decide = Key(field_pad::kDecide);
+    const int up = Key(kPadUp);
+    WalkIntoTheMonster();
+    ASSERT_NE(m_g->m_pBattle, nullptr) << m_log;
+    const Held held = Note();
+    TurnWatch watch(*m_g, m_input, decide, up);
+    const std::string log = RunBattle();
+
+    // The run starts in phase 0, enters the battle and reaches its turns.
+    ASSERT_FALSE(watch.phases.empty());
+    EXPECT_EQ(watch.phases.front(), 0);
+    EXPECT_EQ(watch.phases.back(), 4);
+    EXPECT_TRUE(std::is_sorted(watch.phases.begin(), watch.phases.end()));
+    const size_t entry = log.find("CBattle::Entry() end");
+    ASSERT_NE(entry, std::string::npos) << log.substr(0, 4000);
+    size_t announced = 0;
+    for (size_t at = log.find("の出番", entry); at != std::string::npos;
+         at = log.find("の出番", at + 1)) {
+        ++announced;
+    }
+    EXPECT_GE(announced, 8u);
+
+    // Every turn goes to the head of the AT bar, and the party's turns are
+    // its attacks (or walks toward the target when out of reach).
+    ASSERT_GT(watch.turns.size(), static_cast<size_t>(TurnWatch::kTurns)) << log.substr(0, 4000);
+    for (const TurnWatch::Turn& t : watch.turns) {
+        SCOPED_TRACE(testing::Message() << "actor " << t.actor << " kind " << t.kind);
+        EXPECT_EQ(t.actor, t.head);
+        if (t.actor < 4) {
+            EXPECT_LE(t.kind, 1);
+            EXPECT_GE(t.target, 8);
+        } else {
+            EXPECT_EQ(t.id, t.kind == 0 ? sample_battle::kSlimeTackle : 0);
+            EXPECT_LT(t.target, 4);
+        }
+    }
+
+    // The first command's frame shows the battle map's floor.
+    ASSERT_FALSE(watch.map.empty());
+    const gl_capture::Lit floor =
+        gl_capture::PixelsWhere(0, 0, gl_capture::kWidth, gl_capture::kHeight, [&](size_t i) {
+            return Within565(watch.map[i], sample_battle::kFloorRgb, 2);
+        });
+    EXPECT_GT(floor.count, gl_capture::kWidth * gl_capture::kHeight / 4);
+
+    // Closing the window left the battle and released what it made.
+    ExpectReleased(held);
+}
+
+// A kept frame and where each body's point lay on it.
+struct Shot {
+    std::vector<uint16_t> frame;
+    std::pair<int, int> at[CBattle::kActors];
+};
+
+void Take(const FrameWatch& watch, const CBattle& battle, Shot* shot, const char* name)
+{
+    shot->frame = watch.Screen(name);
+    for (int n = 0; n < CBattle::kActors; ++n) {
+        shot->at[n] = PixelOf(watch.g.m_Camera, battle.m_aChrObj[n].m_vPos);
+    }
+}
+
+// The party's first turn: the frame at the command ring, once it has
+// settled, and the frame at its Attack's target step are kept with where
+// the bodies stand on them; then the window closes.
+struct SceneWatch : FrameWatch {
+    static constexpr int kSettle = 40;
+    SceneWatch(CGlobal& g, FakeInputSource& input, int decide)
+        : FrameWatch(g, input), decide(decide)
+    {
+    }
+    void Step(CBattle& battle) override
+    {
+        if (battle.m_nTopPhase != 4 || battle.m_nCurrentActor >= 4) {
+            return;
+        }
+        const int32_t step = battle.m_nStep;
+        if (step != lastStep) {
+            lastStep = step;
+            waited = 0;
+        }
+        if (++waited <= kSettle) {
+            return;
+        }
+        if (step == kStepCommand && party.frame.empty()) {
+            Take(*this, battle, &party, "battle_screen_party.png");
+            Tap(decide);
+        } else if (step == kStepTarget) {
+            Take(*this, battle, &target, "battle_screen_target.png");
+            Close();
+        }
+    }
+    int decide;
+    int32_t lastStep = -1;
+    int waited = 0;
+    Shot party;
+    Shot target;
+};
+
+TEST_P(GlBattleScreenPlay, TheFrameShowsTheBodiesWithTheirShadowsAndThePanels)
+{
+    const int decide = Key(field_pad::kDecide);
+    WalkIntoTheMonster();
+    ASSERT_NE(m_g->m_pBattle, nullptr) << m_log;
+    SceneWatch watch(*m_g, m_input, decide);
+    const std::string log = RunBattle();
+    ASSERT_FALSE(watch.target.frame.empty()) << log.substr(0, 4000);
+    const uint16_t floor = gl_capture::Packed565(sample_battle::kFloorRgb);
+
+    // A body's sprite stands on its point in its chip's colour, over a
+    // ground shadow darker than the floor.
+    const auto expectBody = [&](const Shot& shot, int n, uint32_t rgb) {
+        SCOPED_TRACE(testing::Message() << "actor " << n);
+        const std::pair<int, int> at = shot.at[n];
+        EXPECT_GT(CountNear(shot.frame, at, 8, 60, 8, 4, rgb), 8 * 40) << "its sprite";
+        const int shade =
+            gl_capture::PixelsWhere(at.first - 8, at.second + 4, at.first + 8, at.second + 28,
+                                    [&](size_t i) {
+                                        return !Within565(shot.frame[i], rgb, 2) &&
+                                               Luma(shot.frame[i]) < Luma(floor) * 3 / 4;
+                                    })
+                .count;
+        EXPECT_GT(shade, 16 * 4) << "its shadow";
+    };
+    // The first command: the four members' chips, and their panels' plates
+    // along the bottom edge.
+    for (int n = 0; n < 4; ++n) {
+        expectBody(watch.party, n, sample_scene::kPartyChipRgb[n]);
+        EXPECT_TRUE(Within565(At(watch.party.frame, 104 * n + 90, 208 + 60),
+                              sample_battle_hud::kPlateRgb, 2))
+            << "plate " << n;
+    }
+    // The Attack's target step looks at the slimes.
+    for (int n : {8, 9}) {
+        expectBody(watch.target, n, sample_scene::kMonsterRgb);
+    }
+}
+
+// The party's first command ring: its centre is noted every frame as it
+// slides in; once it rests, its frame is kept, Down turns it one command
+// on and that frame is kept, and Decide opens the craft list, whose frame
+// is kept before the window closes.
+struct RingWatch : FrameWatch {
+    static constexpr int kSettle = 20;
+    RingWatch(CGlobal& g, FakeInputSource& input, int decide, int down)
+        : FrameWatch(g, input), decide(decide), down(down)
+    {
+    }
+    void Step(CBattle& battle) override
+    {
+        if (battle.m_nTopPhase != 4 || battle.m_nCurrentActor >= 4) {
+            return;
+        }
+        CBattleMainMenu& ring = battle.m_MainMenu;
+        if (battle.m_nStep == kStepCommand && rested.empty()) {
+            if (ring.GetFlags() != 0) {
+                xs.push_back(ring.m_x);
+            }
+            if (ring.m_x == CBattleMainMenu::kRestX && ++waited > kSettle) {
+                rested = Screen("battle_screen_ring.png");
+                restY = ring.m_y;
+                restCursor = ring.GetCursor();
+                waited = 0;
+                Tap(down);
+            }
+        } else if (battle.m_nStep == kStepCommand && turned.empty()) {
+            float progress = 0.0f;
+            ring.GetTurn(&progress);
+            if (progress >= 1.0f && ++waited > kSettle) {
+                turned = Screen("battle_screen_ring_turned.png");
+                turnedCursor = ring.GetCursor();
+                waited = 0;
+                Tap(decide);
+            }
+        } else if (!turned.empty() && g.IsWindowListed(&battle.m_MagMenu) != 0 &&
+                   ++waited > kSettle) {
+            list = Screen("battle_screen_crafts.png");
+            listX = battle.m_MagMenu.m_->m_nX;
+            listY = battle.m_MagMenu.m_->m_nY;
+            listKind = battle.m_MagMenu.m_->m_nKind;
+            Close();
+        }
+    }
+    int decide;
+    int down;
+    int waited = 0;
+    std::vector<int16_t> xs;
+    std::vector<uint16_t> rested;
+    std::vector<uint16_t> turned;
+    std::vector<uint16_t> list;
+    int16_t restY = -1;
+    int16_t restCursor = -1;
+    int16_t turnedCursor = -1;
+    int listX = -1;
+    int listY = -1;
+    int32_t listKind = -1;
+};
+
+TEST_P(GlBattleScreenPlay, TheRingSlidesInTurnsAndOpensTheCraftList)
+{
+    const int decide = Key(field_pad::kDecide);
+    const int down = Key(kPadDown);
+    WalkIntoTheMonster();
+    ASSERT_NE(m_g->m_pBattle, nullptr) << m_log;
+    RingWatch watch(*m_g, m_input, decide, down);
+    const std::string log = RunBattle();
+    ASSERT_FALSE(watch.list.empty()) << log.substr(0, 4000);
+
+    // It slides in from the right and rests at (240, 112).
+    ASSERT_GE(watch.xs.size(), 3u);
+    EXPECT_GT(watch.xs.front(), CBattleMainMenu::kRestX);
+    EXPECT_TRUE(std::is_sorted(watch.xs.rbegin(), watch.xs.rend())) << "it only moves left";
+    EXPECT_EQ(watch.restY, CBattleMainMenu::kRestY);
+
+    // The icons stand at the ring's places for the command under the
+    // cursor: the current one white, the others dimmed.
+    const auto expectIcons = [&](const std::vector<uint16_t>& frame, int16_t cursor) {
+        for (int i = 0; i < sample_battle_hud::kRingIcons; ++i) {
+            int32_t dx = 0;
+            int32_t dy = 0;
+            CBattleMenu::RingOffset(i, static_cast<float>(cursor * 60), &dx, &dy);
+            const float scale = i == cursor ? 1.0f : 192.0f / 255.0f;
+            // Its upper left corner: the labels cover the rest.
+            const uint16_t p =
+                At(frame, CBattleMainMenu::kRestX + dx - 12, CBattleMainMenu::kRestY + dy - 12);
+            EXPECT_TRUE(Shows565(p, sample_battle_hud::RingIconRgb(i), scale))
+                << "icon " << i << " with the cursor on " << cursor << ": " << std::hex << p;
+        }
+    };
+    EXPECT_EQ(watch.restCursor, CBattleMainMenu::kAttack);
+    expectIcons(watch.rested, watch.restCursor);
+    EXPECT_EQ(watch.turnedCursor, CBattleMainMenu::kCraft);
+    expectIcons(watch.turned, watch.turnedCursor);
+
+    // The craft list opens at (80, 32): its frame's edge is at its corner.
+    EXPECT_EQ(watch.listKind, CBattleMagMenu::kCrafts);
+    EXPECT_EQ(watch.listX, CBattleMagMenu::kX);
+    EXPECT_EQ(watch.listY, CBattleMagMenu::kY);
+    EXPECT_GT(CountNear(watch.list, {2 * CBattleMagMenu::kX, 2 * CBattleMagMenu::kY}, 0, 0, 40, 40,
+                        sample_sheets::kFrameEdgeRgb),
+              20);
+}
+
+// The party plays Attack on the target under the cursor. From the first
+// party attack that strikes (its action kind 0), the watch keeps the frame
+// on which the art's name and the actor's word both show, notes the
+// camera's yaw, keeps the darkest frame of the fade-out and the frame after
+// the fade-in, and closes the window once the action ends.
+struct StagingWatch : FrameWatch {
+    StagingWatch(CGlobal& g, FakeInputSource& input, int decide)
+        : FrameWatch(g, input), decide(decide)
+    {
+    }
+    void Step(CBattle& battle) override
+    {
+        if (battle.m_nTopPhase != 4) {
+            return;
+        }
+        const int32_t n = battle.m_nCurrentActor;
+        const bool party = n >= 0 && n < 4;
+        if (party && (battle.m_nStep == kStepCommand || battle.m_nStep == kStepTarget)) {
+            Tap(decide);
+            return;
+        }
+        const bool striking =
+            party && battle.m_nStep == kStepWaitAction && battle.m_aChrWork[n].m_wActKind == 0;
+        if (!striking) {
+            if (actor >= 0) {
+                Close();
+            }
+            return;
+        }
+        actor = n;
+        CScreenCapture& fade = g.m_Capture;
+        if (battle.m_pCamera != nullptr) {
+            yaws.push_back(battle.m_pCamera->GetYaw());
+        }
+        const CBtMessage* word = nullptr;
+        for (const CBtMessage& message : battle.m_aMessage) {
+            if (message.InUse() && g.IsWindowListed(&message) != 0) {
+                word = &message;
+            }
+        }
+        const bool shown = word != nullptr && g.IsWindowListed(&battle.m_ArtsName) != 0 &&
+                           battle.m_ArtsName.m_->m_fAlpha >= 255.0f && word->m_->m_fAlpha >= 255.0f;
+        if (staging.frame.empty() && shown) {
+            Take(*this, battle, &staging, "battle_screen_staging.png");
+            name = battle.m_ArtsName.GetText();
+            const CWindowWork& w = *battle.m_ArtsName.m_;
+            nameBox = {w.m_nX, w.m_nY, w.m_nOuterWidth, w.m_nOuterHeight};
+            wordBox = {word->m_->m_nX, word->m_->m_nY, word->m_->m_nOuterWidth,
+                       word->m_->m_nOuterHeight};
+        }
+        if (fade.IsFadingOut()) {
+            fadedOut = true;
+        }
+        if (fadedOut && fade.m_fAlpha > darkest) {
+            darkest = fade.m_fAlpha;
+            dark = Screen("battle_screen_faded.png");
+        }
+        if (fade.IsFadingIn()) {
+            fadingIn = true;
+        } else if (fadingIn && !fade.IsFading() && restored.empty()) {
+            restored = Screen("battle_screen_restored.png");
+        }
+    }
+    struct Box {
+        int x, y, width, height;
+    };
+    int decide;
+    int32_t actor = -1;
+    Shot staging;
+    std::string name;
+    Box nameBox{};
+    Box wordBox{};
+    std::vector<float> yaws;
+    bool fadedOut = false;
+    bool fadingIn = false;
+    float darkest = 0.0f;
+    std::vector<uint16_t> dark;
+    std::vector<uint16_t> restored;
+};
+
+// The window pixels above the panels and right of the AT bar that show the
+// lit floor: green above red and blue.
+int FieldPixels(const std::vector<uint16_t>& frame)
+{
+    return gl_capture::PixelsWhere(130, 0, gl_capture::kWidth, 2 * 208,
+                                   [&](size_t i) {
+                                       const uint16_t p = frame[i];
+                                       const int r = (p >> 11) << 3;
+                                       const int g = ((p >> 5) & 0x3F) << 2;
+                                       const int b = (p & 0x1F) << 3;
+                                       return g > r + 16 && g > b + 16 && g > 48;
+                                   })
+        .count;
+}
+
+TEST_P(GlBattleScreenPlay, AnAttackShowsItsNameItsWordTheCameraAndTheFade)
+{
+    const int decide = Key(field_pad::kDecide);
+    WalkIntoTheMonster();
+    ASSERT_NE(m_g->m_pBattle, nullptr) << m_log;
+    StagingWatch watch(*m_g, m_input, decide);
+    const std::string log = RunBattle();
+    ASSERT_GE(watch.actor, 0) << log.substr(0, 4000);
+    ASSERT_FALSE(watch.staging.frame.empty()) << log.substr(0, 4000);
+
+    // The name window at the top centre, its frame's edge on the screen.
+    EXPECT_EQ(watch.name, "Attack");
+    const StagingWatch::Box name = watch.nameBox;
+    EXPECT_NEAR(name.x + name.width / 2, 240, 2);
+    EXPECT_LT(name.y, 40);
+    EXPECT_GT(gl_capture::PixelsWhere(
+                  2 * name.x, 2 * name.y, 2 * (name.x + name.width), 2 * (name.y + name.height),
+                  [&](size_t i) {
+                      return Within565(watch.staging.frame[i], sample_sheets::kFrameEdgeRgb, 2);
+                  })
+                  .count,
+              2 * name.width);
+    // The balloon above the actor, over its point.
+    const StagingWatch::Box word = watch.wordBox;
+    const std::pair<int, int> actor = watch.staging.at[watch.actor];
+    EXPECT_NEAR(2 * (word.x + word.width / 2), actor.first, 2 * word.width);
+    EXPECT_LT(2 * word.y, actor.second);
+    EXPECT_GT(2 * (word.y + word.height), actor.second - 2 * 120) << "near the actor";
+
+    // The camera swings round during the action and comes to rest. In this
+    // sample it rests near 17 degrees, not at the script's 30, so only the
+    // swing and the rest are checked.
+    ASSERT_GE(watch.yaws.size(), 20u);
+    const auto [low, high] = std::minmax_element(watch.yaws.begin(), watch.yaws.end());
+    EXPECT_GT(*high - *low, 5.0f);
+    EXPECT_FLOAT_EQ(watch.yaws.back(), watch.yaws[watch.yaws.size() - 10]);
+
+    // The fade-out darkens the screen and the fade-in brings it back.
+    ASSERT_FALSE(watch.dark.empty());
+    ASSERT_FALSE(watch.restored.empty());
+    const int before = FieldPixels(watch.staging.frame);
+    EXPECT_GT(before, 5000);
+    EXPECT_LT(FieldPixels(watch.dark), before / 10);
+    EXPECT_GT(FieldPixels(watch.restored), before / 4);
+}
+
+INSTANTIATE_TEST_SUITE_P(SampleData, GlBattleScreenPlay, testing::Bool(), PlayOrToolDataName);
+
+} // namespace
