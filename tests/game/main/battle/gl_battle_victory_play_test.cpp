@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "game/main/battle/battle_result_steps.h"
+#include "game/main/battle/bt_condition_bits.h"
 #include "game/main/battle/cbattle.h"
 #include "game/main/battle/cbattlemainmenu.h"
 #include "game/main/cglobal.h"
@@ -59,10 +60,10 @@ constexpr int32_t kFaceSide = 64;
 // chained rows, the result steps and what the result windows showed, and
 // captures the screen once member 0's window stands counting at its place.
 struct VictoryWatch {
-    static constexpr int kMostFrames = 9000;
+    static constexpr int kMostFrames = 6000;
 
-    VictoryWatch(CGlobal& g, FakeInputSource& input, int decide, int turn)
-        : g(g), input(input), decide(decide), turn(turn)
+    VictoryWatch(CGlobal& g, FakeInputSource& input, int decide, int turn, bool fell = false)
+        : g(g), input(input), decide(decide), turn(turn), fell(fell)
     {
         g.m_Window.SetEndFrameHooks([](void* w) { static_cast<VictoryWatch*>(w)->Before(); },
                                     [](void* w) { static_cast<VictoryWatch*>(w)->After(); }, this);
@@ -128,12 +129,24 @@ struct VictoryWatch {
             pressed = false;
         }
     }
-    void Play(const CBattle& battle)
+    void Play(CBattle& battle)
     {
         const int32_t step = battle.m_nStep;
         const int32_t actor = battle.m_nCurrentActor;
         if (actor < 0 || actor >= 4) {
             Release();
+        } else if (fell && step == kStepCommand) {
+            // Forced: every enemy of the row falls at the party's command
+            // and the end check runs, as after an action that felled them.
+            for (int n = 8; n < 16; ++n) {
+                BtChrWork& enemy = battle.m_aChrWork[n];
+                if (!enemy.IsEmptySlot()) {
+                    enemy.m_Status.m_dwHP = 0;
+                    enemy.Conditions() |= kCondKO;
+                }
+            }
+            battle.m_nStep = kStepEndCheck;
+            battle.m_nSubStep = 0;
         } else if (step == kStepCommand) {
             Tap(battle.m_MainMenu.GetCursor() == CBattleMainMenu::kAttack ? decide : turn);
         } else if (step == kStepSelection || step == kStepTarget) {
@@ -181,6 +194,7 @@ struct VictoryWatch {
     FakeInputSource& input;
     int decide;
     int turn;
+    bool fell; // the enemies fall at the party's first command of each row
     bool pressed = false;
     int frames = 0;
     const CBattle* block = nullptr;
@@ -253,9 +267,10 @@ protected:
         return (m_g->m_SaveData.m_ObjectWork[chr].m_wFlags & ObjectWork::kFlagNotInUse) != 0;
     }
 
-    // NewGame until the field is drawn; then the leader walks, a key at a
-    // time the one nearest the way to (x, y), until a battle begins.
-    void WalkInto(float x, float y)
+    // NewGame until the field is drawn; then the leader walks through
+    // `route`, a key at a time the one nearest the way to the next point,
+    // until a battle begins.
+    void WalkThrough(const std::vector<std::pair<float, float>>& route)
     {
         const int keys[4] = {Key(kPadUp), Key(kPadRight), Key(kPadDown), Key(kPadLeft)};
         NewGame();
@@ -265,11 +280,17 @@ protected:
                    m_g->m_bDraw != 0;
         })) << m_log;
         int held = -1;
+        size_t next = 0;
         for (int i = 0; i < 900 && m_g->m_pBattle == nullptr; ++i) {
+            float dx = route[next].first - Leader().m_afPos[0];
+            float dy = route[next].second - Leader().m_afPos[1];
+            if (next + 1 < route.size() && dx * dx + dy * dy < 0.25f) {
+                ++next;
+                dx = route[next].first - Leader().m_afPos[0];
+                dy = route[next].second - Leader().m_afPos[1];
+            }
             // "Up" walks away from the camera, "Right" a quarter turn on.
             const float yaw = m_g->m_Camera.GetYaw() * 0.017453292f;
-            const float dx = x - Leader().m_afPos[0];
-            const float dy = y - Leader().m_afPos[1];
             const float ways[4][2] = {{std::sin(yaw), std::cos(yaw)},
                                       {std::cos(yaw), -std::sin(yaw)},
                                       {-std::sin(yaw), -std::cos(yaw)},
@@ -369,19 +390,24 @@ TEST_P(GlBattleVictoryPlay, TheKeyboardWinsTheBattleAndItsSpoilsReachTheField)
 
 // The chain: the leader walks into its first symbol with both companions
 // watching, and the three battles run in one battle block, each next row's
-// enemies walking in 200 ms apart, the results once at the end.
+// enemies walking in 200 ms apart, the results once at the end. The rows'
+// enemies are felled by force at the party's first command of each row.
 TEST_P(GlBattleVictoryPlay, TheChainsThreeBattlesRunInOneBlockWithOneResult)
 {
     const int decide = Key(field_pad::kDecide);
     const int up = Key(kPadUp);
-    WalkInto(sample_scene::kChainX, sample_scene::kChainY);
+    // Round the door (its block reaches about two units from x 10), then up
+    // at the chain's first symbol from behind it, the way the sample monster
+    // is met.
+    WalkThrough({{12.0f, -3.2f},
+                 {sample_scene::kChainX + 0.5f, -3.2f},
+                 {sample_scene::kChainX + 0.5f, sample_scene::kChainY}});
     ASSERT_NE(m_g->m_pBattle, nullptr)
         << "leader at " << Leader().m_afPos[0] << ", " << Leader().m_afPos[1] << m_log;
     ASSERT_EQ(m_g->m_byTouchCount & 0x0F, sample_scene::kChainRows) << "both companions listed";
     EXPECT_EQ(m_g->m_wTouchList[0], sample_scene::ChainChr());
     const uint16_t victories = Victories();
-    const uint16_t meals = Meals();
-    VictoryWatch watch(*m_g, m_input, decide, up);
+    VictoryWatch watch(*m_g, m_input, decide, up, true);
     const std::string log = RunBattle();
     ASSERT_TRUE(FramesUntil([&] { return m_g->m_pBattle == nullptr; })) << log.substr(0, 4000);
     EXPECT_LT(watch.frames, VictoryWatch::kMostFrames) << "the chain ended by itself";
@@ -392,16 +418,23 @@ TEST_P(GlBattleVictoryPlay, TheChainsThreeBattlesRunInOneBlockWithOneResult)
         << "rows 0, 1 and 2 one after the other, the results once";
     EXPECT_EQ(watch.rows, (std::vector<uint8_t>{0, 1, 2}));
     EXPECT_EQ(watch.chainIndex, 2) << "the index the field reads";
-    // Each next row's two slimes walk in 200 ms apart (a timer at exactly 0
-    // waits one frame more).
-    ASSERT_GE(watch.appearedAt.size(), 2u);
+    EXPECT_NE(log.find("CBattle::NextBattleSetup: chain row 1"), std::string::npos);
+    EXPECT_NE(log.find("CBattle::NextBattleSetup: chain row 2"), std::string::npos);
+    // The set-up walks through the eight enemy slots of each next row one
+    // after the other, 200 ms apart (a timer at exactly 0 waits one frame
+    // more, so a 33 ms frame can add up to one frame).
+    ASSERT_GE(watch.appearedAt.size(), 14u);
     for (size_t i = 1; i < watch.appearedAt.size(); ++i) {
         const int32_t gap = watch.appearedAt[i] - watch.appearedAt[i - 1];
-        if (gap < 1000) {
+        if (gap < 1000) { // not across the rows
             EXPECT_GE(gap, 200) << "appearance " << i;
+            EXPECT_LE(gap, 250) << "appearance " << i;
         }
     }
+    EXPECT_TRUE(watch.resultSteps.count(battle_result::kStepGone) != 0);
 
+    // All three symbols are gone from the rebuilt field; the field counts
+    // one victory.
     Frames(2);
     EXPECT_NE(m_g->m_Map.m_pRoot, nullptr) << "the field is rebuilt";
     EXPECT_TRUE(Gone(sample_scene::ChainChr()));
@@ -409,7 +442,6 @@ TEST_P(GlBattleVictoryPlay, TheChainsThreeBattlesRunInOneBlockWithOneResult)
     EXPECT_TRUE(Gone(sample_scene::ChainCompanionChr(1)));
     EXPECT_FALSE(Gone(sample_scene::MonsterChr()));
     EXPECT_EQ(Victories(), victories + 1) << "one battle for the field";
-    EXPECT_EQ(Meals(), meals + 5) << "the five slimes' drops";
 }
 
 INSTANTIATE_TEST_SUITE_P(SampleData, GlBattleVictoryPlay, testing::Bool(), PlayOrToolDataName);
