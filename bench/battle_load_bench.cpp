@@ -4,9 +4,17 @@
 // in the host's file cache after the first run. Each iteration starts a
 // fresh battle block, loads it and releases it. After the run:
 // milliseconds per load and the bytes of the files one load reads.
+//
+// The next battle of a chain: in a loaded block, top phase 12 from step 0
+// to step 5, releasing the eight enemies and loading the next row's eight.
+// Time runs on a fake 33 ms frame, so the fades, the walk-in gaps and the
+// settling wait cost only the calls that step them; the walk-in itself is
+// the frame loop's and ends at once. After the run: milliseconds per set-up
+// (the budget 300 ms).
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -100,6 +108,70 @@ public:
         return loaded == 1;
     }
 
+    // A battle block started and loaded, its row 1 the same eight enemies
+    // as row 0; null when the load did not answer 1.
+    CBattle* LoadChain()
+    {
+        CGlobal& g = *g_pGlobal;
+        CBattle* battle = g.NewBattleBlock();
+        if (battle == nullptr) {
+            return nullptr;
+        }
+        g.m_pBattle = battle;
+        const float light[4] = {1, 1, 1, 1};
+        battle->Start(0, 1, 0, 0, 0, light);
+        battle->RequestMapPack();
+        battle->WaitMapPack();
+        if (battle->LoadBattleData() != 1) {
+            return nullptr;
+        }
+        std::memcpy(g.m_BattleSetup.m_aabRow[1], g.m_BattleSetup.m_aabRow[0],
+                    BattleSetupArea::kRowBytes);
+        battle->m_nChainBattles = 3;
+        return battle;
+    }
+
+    // One chained set-up from step 0 to step 5 on 33 ms frames; false when
+    // it did not reach step 5.
+    static bool NextBattle(CBattle& battle)
+    {
+        constexpr float kFrameMs = 33.0f;
+        CGlobal& g = *g_pGlobal;
+        battle.m_byChainIndex = 1;
+        battle.m_nTopPhase = CBattle::kTopPhaseNextBattle;
+        battle.m_nStep = 0;
+        battle.m_nSubStep = 0;
+        for (int frame = 0; frame < 1000; ++frame) {
+            battle.m_fFrameTime = kFrameMs;
+            battle.m_nElapsed += static_cast<int32_t>(kFrameMs);
+            g.m_Capture.UpdateFade(kFrameMs);
+            if (battle.m_nStep == 3) {
+                for (int n = 8; n < 16; ++n) {
+                    battle.SetAlgo(0, &battle.m_aChrWork[n]);
+                }
+            }
+            battle.NextBattleSetup();
+            if (battle.m_nTopPhase != CBattle::kTopPhaseNextBattle) {
+                return true;
+            }
+        }
+        return false;
+    }
+
+    static void ReleaseChain()
+    {
+        CGlobal& g = *g_pGlobal;
+        CBattle* battle = g.m_pBattle;
+        for (int a = 0; a < CBattle::kActors; ++a) {
+            battle->ReleaseChr(a);
+        }
+        for (int32_t& slot : battle->m_anTexSlot) {
+            g.ReleaseTexSlot(&slot);
+        }
+        g.FreeBattleBlock();
+        g.m_EffectMngr.RunDeferredRelease();
+    }
+
     int64_t Bytes() const { return m_bytes; }
 
 private:
@@ -157,5 +229,33 @@ void BM_LoadBattleData(benchmark::State& state)
     state.counters["bytes_per_load"] = static_cast<double>(fixture.Bytes());
 }
 BENCHMARK(BM_LoadBattleData)->Unit(benchmark::kMillisecond);
+
+void BM_NextBattleSetup(benchmark::State& state)
+{
+    BattleLoadFixture fixture;
+    if (!fixture.Start()) {
+        state.SkipWithError("the global object did not start");
+        return;
+    }
+    CBattle* battle = fixture.LoadChain();
+    if (battle == nullptr) {
+        state.SkipWithError("LoadBattleData did not answer 1");
+        return;
+    }
+    for (auto _ : state) {
+        if (!BattleLoadFixture::NextBattle(*battle)) {
+            state.SkipWithError("NextBattleSetup did not reach its last step");
+            break;
+        }
+    }
+    int enemies = 0;
+    for (int n = 8; n < 16; ++n) {
+        enemies += battle->m_aChrWork[n].IsEmptySlot() ? 0 : 1;
+    }
+    BattleLoadFixture::ReleaseChain();
+    state.counters["enemies_loaded"] = enemies;
+    state.counters["budget_ms"] = 300.0;
+}
+BENCHMARK(BM_NextBattleSetup)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -160,7 +160,7 @@ std::vector<std::string> ActorFunctions()
         "stand:\ncas_wait_set 1000\ncas_wait\ncas_jump stand",
         "walk:\ncas_wait_set 1000\ncas_wait\ncas_jump walk",
         "cas_wait_set 300\ncas_wait\ncas_end",
-        "cas_wait_set 500\ncas_wait\ncas_end",
+        "cas_wait_set 500\ncas_wait\ncas_die_init\ncas_end",
         AttackFunction(),
         "cas_wait_set 300\ncas_wait\ncas_signal 1\ncast:\ncas_wait_set 1000\ncas_wait\n"
         "cas_jump cast",
@@ -215,6 +215,12 @@ std::vector<std::pair<std::string, std::string>> Files()
                     .name = "Tackle"}};
     slime.attackAi = SlimeAttackEntry();
     slime.artsEntries = {SlimeReactionEntry()};
+    // Every slime leaves its drop, so that a won battle always has an item
+    // to show and to hand over.
+    slime.drops[0] = kSlimeDrop;
+    slime.drops[1] = 0;
+    slime.dropRates[0] = 100;
+    slime.dropRates[1] = 0;
     const uint16_t difficulty[4][6] = {{100, 100, 100, 100, 100, 100},
                                        {120, 120, 120, 120, 120, 120},
                                        {150, 150, 150, 150, 150, 150},

@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "support/sample_camp.h"
 #include "support/sample_magic.h"
 
 // The battle action scripts of the sample data root, assembled from text:
@@ -13,7 +14,8 @@
 // "battle/dat/as90001.dat" (function 0: a short wait) and the sample
 // actor's "battle/dat/as00001.dat" in flat motions that only take their time:
 // function 0 an idle loop, 1 the stand (a loop), 2 the walk (a loop), 3 the
-// flinch (300 ms), 4 the fall (500 ms), 5 the attack (AttackFunction), 6 a
+// flinch (300 ms), 4 the fall (500 ms, then the defeat proper: an enemy's
+// Vyrite and drop), 5 the attack (AttackFunction), 6 a
 // cast that signals 1 after 300 ms and goes on, 7 an art that ends at once,
 // 8 the victory pose (800 ms), 9 the start motion (300 ms), 10-38 blank
 // and 39 the combination craft (sample_combo_craft::ComboFunction); the sample
@@ -87,6 +89,8 @@ constexpr uint32_t kAttackMoveMs = 250;
 constexpr const char* kImpactEffect = "eff/impact.eff";
 constexpr uint32_t kImpactMs = 400;
 constexpr uint32_t kImpactRgb = 0xF08030;
+// Each slime drops the camp's Meal (sample_camp::kMeal) every time it falls.
+constexpr uint16_t kSlimeDrop = sample_camp::kMeal;
 std::string SlimeAttackEntry();
 std::string SlimeReactionEntry();
 // Every file below, and the battle's map and textures.

@@ -111,6 +111,27 @@ std::string ChipContainer(uint32_t rgb)
     return WriteItc(spec);
 }
 
+// The sample battle's variant: `enemies` (1 or 2) slimes at the enemy cells,
+// the battle music and AT-bonus weights 1..16.
+ScnBattleVariantSpec SlimeVariant(int enemies)
+{
+    ScnBattleVariantSpec variant;
+    variant.weight = kBattleWeight;
+    variant.enemies[0] = kEnemyId;
+    variant.placement[0] = {kEnemyCell[0], kEnemyCell[1], kEnemyFacing};
+    variant.ambushPlacement[0] = {kAmbushCell[0], kAmbushCell[1], kEnemyFacing};
+    if (enemies > 1) {
+        variant.enemies[1] = kEnemyId;
+        variant.placement[1] = {kSecondEnemyCell[0], kSecondEnemyCell[1], kEnemyFacing};
+        variant.ambushPlacement[1] = {kSecondAmbushCell[0], kSecondAmbushCell[1], kEnemyFacing};
+    }
+    variant.bgm = kBattleBgm;
+    for (size_t i = 0; i < variant.bonusWeights.size(); ++i) {
+        variant.bonusWeights[i] = static_cast<uint8_t>(i + 1);
+    }
+    return variant;
+}
+
 } // namespace
 
 int MonsterChr(int walkers)
@@ -121,6 +142,16 @@ int MonsterChr(int walkers)
 int TutorialMonsterChr(int walkers)
 {
     return MonsterChr(walkers) + 1;
+}
+
+int ChainChr(int walkers)
+{
+    return TutorialMonsterChr(walkers) + 1;
+}
+
+int ChainCompanionChr(int n, int walkers)
+{
+    return ChainChr(walkers) + 1 + n;
 }
 
 int GameTableChr(int walkers)
@@ -234,19 +265,7 @@ std::vector<std::pair<std::string, std::string>> Files(int walkers)
     monster.model = 2;
     monster.battleSet = MonsterBehaviourBytes(behaviour);
     monster.battle.mapName = kBattleMap;
-    ScnBattleVariantSpec variant;
-    variant.weight = kBattleWeight;
-    variant.enemies[0] = kEnemyId;
-    variant.placement[0] = {kEnemyCell[0], kEnemyCell[1], kEnemyFacing};
-    variant.ambushPlacement[0] = {kAmbushCell[0], kAmbushCell[1], kEnemyFacing};
-    variant.enemies[1] = kEnemyId;
-    variant.placement[1] = {kSecondEnemyCell[0], kSecondEnemyCell[1], kEnemyFacing};
-    variant.ambushPlacement[1] = {kSecondAmbushCell[0], kSecondAmbushCell[1], kEnemyFacing};
-    variant.bgm = kBattleBgm;
-    for (size_t i = 0; i < variant.bonusWeights.size(); ++i) {
-        variant.bonusWeights[i] = static_cast<uint8_t>(i + 1);
-    }
-    monster.battle.variants = {variant};
+    monster.battle.variants = {SlimeVariant(2)};
     scene.monsters.push_back(monster);
     // The tutorial monster: the same stance, one slime, tutorial kind 2.
     MonsterBehaviourSpec tutorialBehaviour = behaviour;
@@ -262,9 +281,26 @@ std::vector<std::pair<std::string, std::string>> Files(int walkers)
     lesson.placement[0] = {kEnemyCell[0], kEnemyCell[1], kEnemyFacing};
     lesson.ambushPlacement[0] = {kAmbushCell[0], kAmbushCell[1], kEnemyFacing};
     lesson.bgm = kBattleBgm;
-    lesson.bonusWeights = variant.bonusWeights;
+    lesson.bonusWeights = SlimeVariant(1).bonusWeights;
     tutorial.battle.variants = {lesson};
     scene.monsters.push_back(tutorial);
+    // The chain: its first symbol stands still, its companions notice the
+    // leader and stay where they are.
+    ScnMonsterSpec chain = monster;
+    chain.pos = {Thousandths(kChainX), 0, Thousandths(kChainY)};
+    chain.battle.variants = {SlimeVariant(1)};
+    scene.monsters.push_back(chain);
+    MonsterBehaviourSpec watcher;
+    watcher.aiType = MonsterBehaviour::kRoaming;
+    watcher.halfAngle = 255;
+    watcher.wanderRadius = 10;
+    watcher.speed = 0;
+    for (const float side : {-kChainCompanionGap, kChainCompanionGap}) {
+        ScnMonsterSpec companion = monster;
+        companion.pos = {Thousandths(kChainCompanionX), 0, Thousandths(kChainY + side)};
+        companion.battleSet = MonsterBehaviourBytes(watcher);
+        scene.monsters.push_back(companion);
+    }
     // The init gives the fishing tackle, the party's art and combination
     // craft and the new game's supplies once:
     // its jumps name file offsets, so it is assembled where the first build

@@ -93,6 +93,23 @@ constexpr uint16_t kTutorialKind = 2;
 constexpr uint32_t kTutorialEnemyId = 0x30000002;
 int TutorialMonsterChr(int walkers = 0);
 
+// A chain of three symbols stands left of the start, past the door: the
+// first at kChainX, kChainY stands still; two companions beside it, at
+// kChainCompanionX and kChainY +- kChainCompanionGap, notice the leader
+// within six units (a full view) and chase it without moving (speed 0), so
+// that touching the first lists both as the battles that follow it. The
+// first's battle set has one enemy kEnemyId at kEnemyCell, each companion's
+// two at kEnemyCell and kSecondEnemyCell (ambushed: the ambush cells); the
+// chip, map and music are the monster's. Their character numbers follow the
+// tutorial monster's, the first's before the companions'.
+constexpr float kChainX = 6.0f;
+constexpr float kChainY = 0.0f;
+constexpr float kChainCompanionX = 4.5f;
+constexpr float kChainCompanionGap = 1.5f;
+constexpr int kChainRows = 3;
+int ChainChr(int walkers = 0);
+int ChainCompanionChr(int n, int walkers = 0); // n 0 or 1
+
 // The party's names, by character number.
 std::vector<std::string> Names();
 

@@ -17,8 +17,6 @@ constexpr uint16_t kNoTarget = 255;
 // Mode-word bits the battle's return clears or sets.
 constexpr uint32_t kModeEvent = 0x80;
 constexpr uint32_t kModeEncountSequence = 0x8000000;
-// A symbol battle has no battle set of the script command.
-constexpr int32_t kNoBattleSet = -1;
 // The pack cache's "loaded for the field" flag, cleared before a battle.
 constexpr uint16_t kPackFieldFlag = 2;
 constexpr uint16_t kPackClearMask = 16;
@@ -60,15 +58,11 @@ bool CGlobal::StartSymbolBattle(uint16_t symbol)
     m_Debug.ReleaseEffectViewer();
     const uint8_t advantage = static_cast<uint8_t>(GetEncountAdvantage(symbol));
 
-    // The battle set of the symbol's monster record (numbered from the
-    // first monster character, as every symbol reads its record) and its
-    // battle field are read before the scripts and the works they live in
-    // are released and moved.
-    int32_t set = kNoBattleSet;
-    if (const uint8_t* record = m_Script.GetMonsterDef(symbol - m_Script.GetMonsterChrBase());
-        record != nullptr) {
-        set = ReadMonsterDef(record).m_wBattleSet;
-    } else {
+    // The symbol's monster record (numbered from the first monster
+    // character, as every symbol reads its record) names its battle set,
+    // which the set-up copies into the first row; its battle field is read
+    // before the scripts and the works they live in are released and moved.
+    if (m_Script.GetMonsterDef(symbol - m_Script.GetMonsterChrBase()) == nullptr) {
         DebugPrint("CGlobal::StartSymbolBattle: symbol %u has no monster record; no battle set\n",
                    symbol);
     }
@@ -113,7 +107,9 @@ bool CGlobal::StartSymbolBattle(uint16_t symbol)
         return false;
     }
     m_wTalkTarget = symbol;
-    m_pBattle->Start(set, field, 0, advantage, 0, colour);
+    // The set-up rows hold the touched symbols' battle sets: the battle
+    // reads them as a touched start, which chains the rows the touch listed.
+    m_pBattle->Start(kBattleSetTouched, field, 0, advantage, 0, colour);
     return true;
 }
 

@@ -93,22 +93,23 @@ TEST_F(BattleAttack, TheHitTakesTheSeededFigureAndTheKnockOutFillsTheResultItems
     EXPECT_EQ(m_battle->m_nLastDamage, 75);
     EXPECT_EQ(hp - slime.m_Status.m_dwHP, std::min(hp, 75u)) << log;
 
-    // The sample slime lists no drop: its two slots hold no item (rates 10
-    // and 5), so its knock-out adds nothing. The partner's certain drop
-    // fills one result slot.
-    EXPECT_EQ(slime.m_awDropItem[0], 0);
+    // The sample slime always drops its one item (the second slot holds
+    // none); the partner's certain drop fills the next result slot.
+    EXPECT_EQ(slime.m_awDropItem[0], sample_battle::kSlimeDrop);
     EXPECT_EQ(slime.m_awDropItem[1], 0);
-    EXPECT_EQ(slime.m_abDropRate[0], 10);
-    EXPECT_EQ(slime.m_abDropRate[1], 5);
+    EXPECT_EQ(slime.m_abDropRate[0], 100);
+    EXPECT_EQ(slime.m_abDropRate[1], 0);
     Capture([&] {
         for (int n : {kSlime, kPartner}) {
             Work(n).m_wLastAttacker = kUser;
             m_battle->DropItem(&Work(n));
         }
     });
-    EXPECT_EQ(m_battle->m_aawDrop[0][0], kDropItem);
+    EXPECT_EQ(m_battle->m_aawDrop[0][0], sample_battle::kSlimeDrop);
     EXPECT_EQ(m_battle->m_aawDrop[0][1], 1);
-    EXPECT_EQ(m_battle->m_aawDrop[1][0], 0) << "nothing else was dropped";
+    EXPECT_EQ(m_battle->m_aawDrop[1][0], kDropItem);
+    EXPECT_EQ(m_battle->m_aawDrop[1][1], 1);
+    EXPECT_EQ(m_battle->m_aawDrop[2][0], 0) << "nothing else was dropped";
 }
 
 } // namespace

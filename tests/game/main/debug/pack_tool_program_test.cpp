@@ -261,8 +261,8 @@ TEST_F(PackedSampleScene, TheGameEntersTheSceneTheToolPacked)
     const ChrWork& leader = m_g->m_SaveData.m_ChrWork[0];
     EXPECT_NEAR(leader.m_afPos[0], sample_scene::kStartX, 1e-3f);
     EXPECT_NEAR(leader.m_afPos[1], sample_scene::kStartY, 1e-3f);
-    EXPECT_EQ(m_g->m_SaveData.m_ChrWorkNum, sample_scene::TutorialMonsterChr() + 1)
-        << "the party, the villager, the game table and the two monsters";
+    EXPECT_EQ(m_g->m_SaveData.m_ChrWorkNum, sample_scene::ChainCompanionChr(1) + 1)
+        << "the party, the villager, the game table, the two monsters and the chain's three";
     const uint32_t monster = CGlobal::MapChrId(sample_scene::kMonsterChipId);
     EXPECT_EQ(m_g->IsChrTexLoaded(static_cast<int>(monster),
                                   CGlobal::GetChrIdKind(sample_scene::kMonsterChipId)),

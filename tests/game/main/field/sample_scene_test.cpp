@@ -34,8 +34,8 @@ TEST_F(SampleScene, WalkersRoamTheFloor)
         WriteData(name, bytes);
     }
     ASSERT_EQ(Enter(sample_scene::kNewGameScene, 0, 1), 1) << m_log;
-    ASSERT_EQ(m_g->m_SaveData.m_ChrWorkNum, sample_scene::TutorialMonsterChr(kWalkers) + 1)
-        << "the party, the villager, the walkers, the game table and the two monsters";
+    ASSERT_EQ(m_g->m_SaveData.m_ChrWorkNum, sample_scene::ChainCompanionChr(1, kWalkers) + 1)
+        << "the party, the villager, the walkers, the two monsters and the chain's three";
     const ChrWork& last = m_g->m_SaveData.m_ChrWork[8 + kWalkers];
     const float x = last.m_afPos[0];
     const float y = last.m_afPos[1];

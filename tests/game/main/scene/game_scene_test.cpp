@@ -297,9 +297,6 @@ TEST_F(GameSceneTest, ATouchedSymbolStartsItsBattleAndIsKilledOnTheRebuild)
 {
     Init();
     Step(); // the entry's re-init step: no encounter runs in it
-    const uint8_t* record = Script().GetMonsterDef(kMonsterChr - Script().GetMonsterChrBase());
-    ASSERT_NE(record, nullptr);
-    const uint16_t set = ReadMonsterDef(record).m_wBattleSet;
     Save().m_ObjectWork[kMonsterChr].m_abMonster[10] = 0x2A; // its battle field
     m_g->m_wEncountSymbol = kMonsterChr;
     m_g->m_wTouchList[0] = kMonsterChr;
@@ -308,8 +305,8 @@ TEST_F(GameSceneTest, ATouchedSymbolStartsItsBattleAndIsKilledOnTheRebuild)
     m_g->m_wEncountWait = 0;
 
     EXPECT_EQ(Step(), 0);
-    const std::string start =
-        "CBattle::Start: set " + std::to_string(set) + ", number 42, script 0x0,";
+    // A touched start: the battle reads the set-up rows the touch filled.
+    const std::string start = "CBattle::Start: set 0, number 42, script 0x0,";
     EXPECT_NE(m_log.find(start), std::string::npos) << m_log;
     ASSERT_NE(m_g->m_pBattle, nullptr);
     EXPECT_EQ(m_g->m_bBattleRun, 1) << "handed over in the same step";
