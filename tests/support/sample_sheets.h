@@ -11,8 +11,6 @@
 // the icon sheet's hand as a pointing hand beside the field's blob shadow.
 namespace sample_sheets {
 
-// The frame patches' light edge.
-constexpr uint32_t kFrameEdgeRgb = 0xB8C8E8;
 // The colour of the icon sheet's hand.
 constexpr uint32_t kHandRgb = 0xF8F0D8;
 // The light edge along a window frame's outer side.
