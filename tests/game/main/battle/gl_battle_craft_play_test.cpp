@@ -21,6 +21,7 @@ enum : int32_t {
     kStepSelection = 13,
     kStepTarget = 14,
     kStepList = 15,
+    kStepTutorial = 59,
 };
 
 constexpr uint32_t kFlagComboCraft = 0x8000;
@@ -131,6 +132,7 @@ struct CraftWatch {
             break;
         case kStepSelection:
         case kStepTarget:
+        case kStepTutorial: // a page the battle shows once: Decide turns it
             Tap(keys.decide);
             break;
         default:

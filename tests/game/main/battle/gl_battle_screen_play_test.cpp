@@ -378,6 +378,15 @@ struct RingWatch : FrameWatch {
         if (battle.m_nTopPhase != 4 || battle.m_nCurrentActor >= 4) {
             return;
         }
+        if (!cpCleared) {
+            // The sample's combination partners start with 100 CP, whose
+            // S-Break buttons would show the ring at half alpha; the ring's
+            // own colours are looked at without them.
+            for (int n = 0; n < 4; ++n) {
+                battle.m_aChrWork[n].m_Status.m_wCP = 0;
+            }
+            cpCleared = true;
+        }
         CBattleMainMenu& ring = battle.m_MainMenu;
         if (battle.m_nStep == kStepCommand && rested.empty()) {
             if (ring.GetFlags() != 0) {
@@ -411,6 +420,7 @@ struct RingWatch : FrameWatch {
     int decide;
     int down;
     int waited = 0;
+    bool cpCleared = false;
     std::vector<int16_t> xs;
     std::vector<uint16_t> rested;
     std::vector<uint16_t> turned;
