@@ -76,7 +76,10 @@ std::string Body(const ActorDataSpec& s, bool withTail)
     Put16(out, s.drops[1]);
     Put8(out, s.dropRates[0]);
     Put8(out, s.dropRates[1]);
-    out.append(10 + 8, '\0'); // equipment, slot items
+    for (uint16_t item : s.equip) {
+        Put16(out, item);
+    }
+    out.append(8, '\0'); // slot items
     std::string attack = s.attackAi;
     attack.resize(24, '\0');
     out += attack;

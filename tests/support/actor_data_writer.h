@@ -53,6 +53,7 @@ struct ActorDataSpec {
     uint16_t elements[7] = {100, 100, 100, 100, 100, 100, 100};
     uint16_t drops[2] = {0xFFFF, 0};
     uint8_t dropRates[2] = {10, 5}; // percent
+    uint16_t equip[5] = {};         // equipment item ids; the slot items stay 0
     int artsAi = 0;                 // arts AI entries written (rate byte 50)
     // Entries of 24 bytes: the attack entry (zero when empty) and, when
     // given, the arts entries written in place of the artsAi ones.

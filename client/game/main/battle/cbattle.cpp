@@ -2,7 +2,6 @@
 
 #include "game/main/cglobal.h"
 #include "system/cpu.h"
-#include "system/debug_print.h"
 
 namespace {
 
@@ -33,11 +32,9 @@ void CBattle::InitMembers()
     m_SBreakMenu.Init();
     m_SBreakMenu.Reset();
     m_ResultBonus.Reset();
-    // The block is constructed in place when it is made; what is left is
-    // the windows' open references, which come with the battle's windows.
-    static bool s_reported = false;
-    DebugPrintOnce(s_reported, "CBattle::InitMembers: no battle windows yet; no open references "
-                               "cleared\n");
+    // The block is constructed in place when it is made, so every window
+    // member already starts closed (no work block) and the hint portraits
+    // hold no picture; nothing else of the block is touched here.
 }
 
 void CBattle::GetConditionIconCell(const BtCondition* slot, int index, float* u, float* v)

@@ -482,8 +482,8 @@ public:
     static constexpr uint16_t kTutorialFlaggedMember = 0x40;
 
     // --- Construction and start (cbattle.cpp, cbattle_start.cpp) ---
-    // Clears the open references of the window members and resets the
-    // bonus window; the block is constructed in place already.
+    // Constructs the popups and resets the command ring, the S-Break menu
+    // and the bonus window; the block is constructed in place already.
     void InitMembers();
     // Records a new battle in a fresh block: the field's light, the start
     // flags, the difficulty's revision level, the save-data snapshot, the
@@ -798,8 +798,8 @@ public:
     // right click) in the input latch.
     bool IsDecidePressed() const;
     bool IsCancelPressed() const;
-    // The highlight of the actors of a 16-entry target list; the outline of
-    // the battle's character drawing, which logs until it exists.
+    // The highlight of the actors of a 16-entry target list. No body field
+    // keeps it: the per-frame colour update tints the targets instead.
     void HighlightTargets(const uint16_t* targets, bool on);
     // The mouse state of the cursor, kept across battles.
     struct CursorMouse {

@@ -301,6 +301,6 @@ void CBattle::HighlightTargets(const uint16_t* targets, bool on)
     (void)targets;
     (void)on;
     static bool s_reported = false;
-    DebugPrintOnce(s_reported,
-                   "CBattle::HighlightTargets: no character outlines yet, targets not marked\n");
+    DebugPrintOnce(s_reported, "CBattle::HighlightTargets: no highlight tint is kept per target; "
+                               "the per-frame body colours mark the targets\n");
 }

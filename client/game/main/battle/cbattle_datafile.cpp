@@ -7,6 +7,7 @@
 #include "game/main/battle/cbattle.h"
 #include "game/main/cglobal.h"
 #include "game/main/debug/output_debug_window.h"
+#include "game/main/item/citemproc.h"
 #include "system/cpu.h"
 #include "system/csafefile.h"
 #include "system/debug_print.h"
@@ -329,9 +330,7 @@ int32_t CBattle::LoadEnemy(uint32_t dataId, int32_t actor)
     BtChrWork& work = m_aChrWork[actor];
     work.m_wFlags &= static_cast<uint16_t>(~0x8000);
     m_aChrObj[actor].m_wFlags &= static_cast<uint16_t>(~0x80);
-    static bool s_reported = false;
-    DebugPrintOnce(s_reported, "CBattle::LoadEnemy: no equipment bonuses for enemies yet; the "
-                               "status is the file's\n");
-    work.m_Status = work.m_FileStatus;
+    // The file status plus what the enemy's own equipment and quartz add.
+    m_pItemProc->ApplyEquipAndQuartz(actor, &work.m_Status, &work.m_FileStatus);
     return 1;
 }

@@ -63,6 +63,10 @@ constexpr uint16_t kAlgoWaitC = 20;
 constexpr uint16_t kAlgoStartMotion = 1;
 constexpr uint32_t kDisabling = 0x8000830E;
 constexpr int32_t kFullCp = 200;
+// Actor groups of the show and hide calls.
+constexpr int32_t kGroupEnemies = 233;
+constexpr int32_t kGroupParty = 245;
+constexpr int32_t kGroupAll = 247;
 
 uint32_t CapChannels(uint32_t colour)
 {
@@ -552,8 +556,7 @@ int32_t CBattle::OpeningDemo()
             target(7, 0.8f, 10, 2000);
             rotate(30, 20, 2000);
             if (m_nAdvantageKind != kEncounterAmbushed) {
-                DebugPrint("CBattle::OpeningDemo: no actor visibility yet; the party stays "
-                           "shown\n");
+                HideChrGroup(nullptr, kGroupParty);
             }
         }
         m_nStep = 1;
@@ -596,6 +599,10 @@ int32_t CBattle::OpeningDemo()
         distance(20, 0);
         target(8, 0, 3, 0);
         rotate(140, 20, 1500);
+        if (m_nAdvantageKind != kEncounterAmbushed) {
+            ShowChrGroup(nullptr, kGroupAll, 0);
+            HideChrGroup(nullptr, kGroupEnemies);
+        }
         m_nStep = 4;
         return 1;
     case 4:

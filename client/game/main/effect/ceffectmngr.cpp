@@ -7,7 +7,6 @@
 #include "game/main/effect/cparticleone.h"
 #include "game/main/effect/effect_links.h"
 #include "system/cpu.h"
-#include "system/debug_print.h"
 
 namespace {
 
@@ -160,13 +159,4 @@ int32_t CEffectMngr::CountReferences() const
         }
     }
     return total;
-}
-
-void CEffectMngr::DrawParticleInfo(int32_t on)
-{
-    if (on == 0) {
-        return;
-    }
-    static bool s_reported = false;
-    DebugPrintOnce(s_reported, "CEffectMngr::DrawParticleInfo: no effect read-out yet\n");
 }

@@ -29,6 +29,14 @@ struct EffReleaseNode {
     EffReleaseNode* m_pNext;
 };
 
+// One label of the effect read-out.
+struct EffInfoLabel {
+    static constexpr int kTextSize = 48;
+    char m_szText[kTextSize];
+    uint32_t m_dwBox;
+    uint32_t m_dwText;
+};
+
 // The effect manager: the cache of effect definitions read from ".eff"
 // files, the system effects, the deferred releases and the display layers.
 class CEffectMngr {
@@ -68,8 +76,12 @@ public:
     void ReleaseAll();
     // Releases the scene's system slots (0-9 and 12).
     void ReleaseFieldEffects();
-    // With the switch on, the debug read-out of the running effects.
-    void DrawParticleInfo(int32_t on);
+    // The developer read-out of the running works (ceffectmngr_info.cpp):
+    // mode 1 labels each work where it stands, mode 2 lists them in columns,
+    // 0 draws nothing; then the frame's part counts.
+    void DrawParticleInfo(int32_t mode);
+    // The label of one work: its text and box and text colours.
+    EffInfoLabel InfoLabel(const CBattleEffect& work) const;
     // Around a forced move of the pack cache's blocks: the definition
     // handles are registered with the arena, which rewrites them itself.
     static void PreMemMove() {}

@@ -8,6 +8,7 @@
 #include "game/main/battle/cbtrevtable.h"
 #include "game/main/cglobal.h"
 #include "support/actor_data_writer.h"
+#include "support/item_rules_fixture.h"
 #include "support/null_global_fixture.h"
 #include "support/sample_battle.h"
 #include "support/sample_scene.h"
@@ -166,6 +167,52 @@ TEST_F(ActorData, LoadEnemyFillsTheSlotFromItsFile)
     Capture([&] { EXPECT_EQ(m_battle->LoadEnemy(kEnemyId, 9), 1); });
     EXPECT_EQ(m_battle->m_aChrWork[9].m_wFlags & 0x8000, 0);
     EXPECT_EQ(m_battle->m_aChrWork[9].m_Status.m_nSTR, 100);
+}
+
+// The item tables of the item rules (7 a sword with STR +10, 20 an armour
+// with DEF +5) and a running battle.
+class EnemyEquipment : public ItemRulesTest {
+protected:
+    void SetUp() override
+    {
+        ItemRulesTest::SetUp();
+        m_battle = m_g->NewBattleBlock();
+        ASSERT_NE(m_battle, nullptr);
+        m_g->m_pBattle = m_battle;
+        const float light[4] = {1, 1, 1, 1};
+        Capture([&] { m_battle->Start(-1, 0, 0, 0, 0, light); });
+    }
+    void TearDown() override
+    {
+        if (m_g != nullptr) {
+            m_g->FreeBattleBlock();
+        }
+        ItemRulesTest::TearDown();
+    }
+
+    CBattle* m_battle = nullptr;
+};
+
+TEST_F(EnemyEquipment, LoadEnemyAddsItsEquipmentToTheFileStatus)
+{
+    ActorDataSpec spec;
+    spec.equip[0] = 7;
+    spec.equip[1] = 20;
+    m_folder.WriteFile(kEnemyFile, WriteActorData(spec));
+    // Save character 9 wears nothing: the enemy in slot 9 wears its file's
+    // while the battle runs, as the battle entry marks it.
+    for (uint16_t& item : m_save->m_Equip[9]) {
+        item = 0;
+    }
+    m_save->SetMode(CSSaveData::kModeInBattle);
+    int32_t answer = 0;
+    const std::string log = Capture([&] { answer = m_battle->LoadEnemy(kEnemyId, 9); }).log;
+    ASSERT_EQ(answer, 1) << log;
+    const BtChrWork& work = m_battle->m_aChrWork[9];
+    EXPECT_EQ(work.m_Status.m_nSTR, 110);
+    EXPECT_EQ(work.m_Status.m_nDEF, 55);
+    EXPECT_EQ(work.m_Status.m_nATS, 40);
+    EXPECT_EQ(work.m_FileStatus.m_nSTR, 100) << "the file status stays as read";
 }
 
 TEST_F(ActorData, TheSampleBattleFilesRead)

@@ -62,6 +62,34 @@ TEST_F(BattleVisibility, GroupsHideAndShowTheirActors)
     EXPECT_FALSE(Hidden(0)) << "the work's targets only";
 }
 
+TEST_F(BattleVisibility, TheOpeningHidesThePartyAndLaterShowsItWithoutTheEnemies)
+{
+    m_battle->m_nStep = 0;
+    EXPECT_EQ(m_battle->OpeningDemo(), 1);
+    EXPECT_TRUE(Hidden(0));
+    EXPECT_TRUE(Hidden(1));
+    EXPECT_FALSE(Hidden(8)) << "the enemies stand while the camera pans over them";
+
+    m_battle->m_nStep = 3;
+    EXPECT_EQ(m_battle->OpeningDemo(), 1);
+    EXPECT_EQ(m_battle->m_nStep, 4);
+    EXPECT_FALSE(Hidden(0));
+    EXPECT_FALSE(Hidden(1));
+    EXPECT_TRUE(Hidden(8));
+    EXPECT_TRUE(Hidden(9));
+
+    // Ambushed, the party is on screen from the start and nobody is hidden.
+    m_battle->ShowChrGroup(nullptr, 247, 0);
+    m_battle->m_nAdvantageKind = CBattle::kEncounterAmbushed;
+    for (int step : {0, 3}) {
+        m_battle->m_nStep = step;
+        m_battle->OpeningDemo();
+        for (int n : {0, 1, 8, 9}) {
+            EXPECT_FALSE(Hidden(n)) << "step " << step << " actor " << n;
+        }
+    }
+}
+
 TEST_F(BattleVisibility, SavedPositionsComeBackAfterTheEffect)
 {
     m_bodies[0].m_vScale = CVector(1.0f, 1.0f, 1.0f);

@@ -6,6 +6,7 @@
 
 #include "game/main/battle/cbattle.h"
 #include "game/main/effect/effect_fixture.h"
+#include "game/main/gu_state.h"
 #include "support/log_lines.h"
 #include "system/cpu.h"
 
@@ -282,6 +283,68 @@ TEST_F(EffectWorkTest, WorksFollowTheirDefinitionThroughACompaction)
     m_mngr->ReleaseEffect(&def, 1, 0);
     EXPECT_EQ(handle, nullptr) << "releasing a definition ends its works";
     EXPECT_EQ(second, nullptr);
+}
+
+TEST_F(EffectWorkTest, TheReadOutLabelsShowNameCountAndLoad)
+{
+    EffData* nearDef = LoadPlain("near.eff");
+    CBattleEffect* work = nullptr;
+    Field(&work, nearDef, kZero, 1);
+    ASSERT_NE(work, nullptr);
+    struct Case {
+        uint8_t calculated;
+        int16_t parts;
+        int16_t debug;
+        uint8_t placement;
+        const char* text;
+        uint32_t box;
+        uint32_t textColour;
+    };
+    const Case cases[] = {
+        {1, 5, 0, 0, " near < 5> ", 0xAA336699u, 0xFFFFFFFFu},
+        {0, 5, 0, 0, " near < 0> ", 0xAA000000u, 0xFFFFFFFFu}, // not stepped: no parts shown
+        {1, 64, 0, 0, " near <64> ", 0xFFFF0000u, 0xFFFFFFFFu},
+        {1, 63, 0x02, 0, " near <63> ", 0xFFFF0000u, 0xFFFFFFFFu},
+        {1, 3, 0x08, 0, " near < 3> ", 0xFF000000u, 0xFFFF0000u},
+        {1, 3, 0, 1, "[-1] near < 3> ", 0xAA339933u, 0xFFFFFFFFu},
+        {1, 3, 0, 2, "[-1]*near < 3> ", 0xAA339933u, 0xFFFFFFFFu},
+    };
+    for (const Case& c : cases) {
+        work->m_bCalculated = c.calculated;
+        work->m_nParts = c.parts;
+        work->m_nDebug = c.debug;
+        work->m_nPlacement = c.placement;
+        const EffInfoLabel label = m_mngr->InfoLabel(*work);
+        EXPECT_STREQ(label.m_szText, c.text);
+        EXPECT_EQ(label.m_dwBox, c.box) << c.text;
+        EXPECT_EQ(label.m_dwText, c.textColour) << c.text;
+    }
+    work->m_nPlacement = 0;
+    nearDef->m_wRadius = 255;
+    EXPECT_STREQ(m_mngr->InfoLabel(*work).m_szText, "*near < 3> ") << "always stepped";
+
+    // Mode 0 draws nothing; the lists and the labels draw into the open list.
+    // Hidden and headless, the window never hears that it is active.
+    CWindow::MainWindow().m_active = 1;
+    m_g->m_nTexWhite =
+        static_cast<int16_t>(m_g->m_TexMgr.CreateTexture("white", 8, 8, nullptr, nullptr, 0));
+    ASSERT_GE(m_g->m_nTexWhite, 0);
+    ASSERT_EQ(m_g->m_Window.PumpMessages(), 1);
+    m_g->m_Window.SetGuState(kGuOpenList1, 0, 0);
+    const CDrawCue& cue = m_g->m_Window.Cue();
+    const int32_t row = cue.OpenRow();
+    int32_t before = cue.DataBytes(row);
+    m_mngr->DrawParticleInfo(0);
+    EXPECT_EQ(cue.DataBytes(row), before);
+    for (int32_t mode : {1, 2}) {
+        before = cue.DataBytes(row);
+        m_mngr->DrawParticleInfo(mode);
+        EXPECT_GT(cue.DataBytes(row), before) << "mode " << mode;
+    }
+    m_g->m_Window.SetGuState(kGuSubmitList1, 0, 0);
+    m_g->m_Window.SetGuState(kGuWaitList1, 0, 0);
+    ASSERT_EQ(m_g->m_Window.Present(), 1);
+    m_mngr->KillWorks(1);
 }
 
 } // namespace
