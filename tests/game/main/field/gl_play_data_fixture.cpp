@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "game/main/cpadstate.h"
 #include "game/main/field/field_pad_roles.h"
 #include "support/key_for_pad_bit.h"
 #include "support/play_data_writer.h"
@@ -185,4 +186,24 @@ std::string GlPlayDataTest::RunBattle()
         [](void* g) { static_cast<CGlobal*>(g)->CheckFrameBeforePresent(); },
         [](void* g) { static_cast<CGlobal*>(g)->CheckFrameAfterPresent(); }, m_g);
     return log;
+}
+
+int GlPlayDataTest::CancelKey()
+{
+    constexpr int kKey = 'V';
+    for (int slot = 0; slot < 14; ++slot) {
+        const int32_t kept = m_g->m_Input.m_keyCodes[slot];
+        m_g->m_Input.m_keyCodes[slot] = kKey;
+        m_input.PressVirtualKey(kKey);
+        uint32_t word = 0;
+        CPadState pad;
+        pad.Latch(m_g->m_Input, &word);
+        m_input.ReleaseAll();
+        if ((word & field_pad::kMenu) != 0) {
+            return kKey;
+        }
+        m_g->m_Input.m_keyCodes[slot] = kept;
+    }
+    ADD_FAILURE() << "no input slot latches cancel";
+    return 0;
 }

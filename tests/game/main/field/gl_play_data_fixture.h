@@ -48,6 +48,20 @@ protected:
     // The key of pad bit `raw`. Looking a key up leaves no key pressed: look
     // every key up first.
     int Key(uint32_t raw);
+    // A key for the menus' cancel (raw bit 0x2), which the default keyboard
+    // leaves open: the first input slot that latches it is given the key.
+    int CancelKey();
+    // Holds `key` until `done` holds (at most `limit` frames).
+    template <class Done> bool WalkUntil(int key, Done done, int limit = 300)
+    {
+        m_input.PressVirtualKey(key);
+        for (int i = 0; i < limit && !done(); ++i) {
+            Frames(1);
+        }
+        m_input.ReleaseAll();
+        Frames(1);
+        return done();
+    }
 };
 
 // GlPlayDataTest on the play command's data (false) or the sample-data tool's

@@ -115,37 +115,6 @@ private:
 class GlTerminalPlay : public GlPlayOrToolDataTest {
 protected:
     ChrWork& Leader() { return m_g->m_SaveData.m_ChrWork[0]; }
-    // A key for the menus' cancel (raw bit 0x2), which the default keyboard
-    // leaves open: the first input slot that latches it.
-    int CancelKey()
-    {
-        constexpr int kKey = 'V';
-        for (int slot = 0; slot < 14; ++slot) {
-            const int32_t kept = m_g->m_Input.m_keyCodes[slot];
-            m_g->m_Input.m_keyCodes[slot] = kKey;
-            m_input.PressVirtualKey(kKey);
-            uint32_t word = 0;
-            CPadState pad;
-            pad.Latch(m_g->m_Input, &word);
-            m_input.ReleaseAll();
-            if ((word & field_pad::kMenu) != 0) {
-                return kKey;
-            }
-            m_g->m_Input.m_keyCodes[slot] = kept;
-        }
-        ADD_FAILURE() << "no input slot latches cancel";
-        return 0;
-    }
-    template <class Done> bool WalkUntil(int key, Done done, int limit = 300)
-    {
-        m_input.PressVirtualKey(key);
-        for (int i = 0; i < limit && !done(); ++i) {
-            Frames(1);
-        }
-        m_input.ReleaseAll();
-        Frames(1);
-        return done();
-    }
     // Examines the terminal with the driver pressing keys; false when it
     // was stuck.
     bool UseTerminal(TerminalDriver& driver, int decide)
