@@ -18,12 +18,10 @@
 #include "frame_time.h"
 #include "game/main/camp/ccampmenu.h"
 #include "game/main/field/field_pad_roles.h"
-#include "gl_play_root.h"
+#include "game_data_root.h"
 #include "list1_frame.h"
 #include "support/item_table_writers.h"
 #include "support/sample_quartz.h"
-#include "system/file_cache.h"
-#include "system/file_system.h"
 
 namespace {
 
@@ -56,22 +54,11 @@ class ArtsRoot {
 public:
     bool Start(benchmark::State& state)
     {
-        if (!m_root.Start(state, FullArtsTables())) {
+        if (!m_game.Start(state, FullArtsTables())) {
             return false;
         }
-        FileSystemInit();
-        m_files = true;
         CGlobal& g = *g_pGlobal;
-        g.m_Window.SetUserDir(m_root.m_temp.m_userDir.c_str());
-        g.m_nTexLoading = -1;
-        g.LoadResidentSheets();
-        if (g.InitGameData() != 1) {
-            state.SkipWithError("the game data did not start");
-            return false;
-        }
-        g.ResetForNewGame();
         CItemProc& rules = g.m_ItemProc;
-        rules.Init(g.m_Window);
         for (stQuartzSlot& slot : g.m_SaveData.m_Quartz[0]) {
             slot.m_wLevel = 1;
         }
@@ -89,20 +76,9 @@ public:
         }
         return true;
     }
-    ~ArtsRoot()
-    {
-        if (g_pGlobal != nullptr) {
-            g_pGlobal->m_ItemProc.Release();
-        }
-        if (m_files) {
-            ClearFileCache();
-            FileBuffersRelease();
-        }
-    }
 
 private:
-    bool m_files = false;
-    GlPlayRoot m_root; // released before the file layer's buffers
+    GameDataRoot m_game;
 };
 
 // Times the camp's frames once its page has settled.

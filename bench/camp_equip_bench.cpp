@@ -15,10 +15,8 @@
 #include "camp_block.h"
 #include "frame_time.h"
 #include "game/main/camp/ccampmenu.h"
-#include "gl_play_root.h"
+#include "game_data_root.h"
 #include "list1_frame.h"
-#include "system/file_cache.h"
-#include "system/file_system.h"
 
 namespace {
 
@@ -32,40 +30,18 @@ class EquipRoot {
 public:
     bool Start(benchmark::State& state)
     {
-        if (!m_root.Start(state, m_tables.files)) {
+        if (!m_game.Start(state, m_tables.files)) {
             return false;
         }
-        FileSystemInit();
-        m_files = true;
         CGlobal& g = *g_pGlobal;
-        g.m_Window.SetUserDir(m_root.m_temp.m_userDir.c_str());
-        g.m_nTexLoading = -1;
-        g.LoadResidentSheets();
-        if (g.InitGameData() != 1) {
-            state.SkipWithError("the game data did not start");
-            return false;
-        }
-        g.ResetForNewGame();
-        g.m_ItemProc.Init(g.m_Window);
         m_tables.Fill(g.m_SaveData);
         g.m_ItemProc.RecalcAllStatus();
         return true;
     }
-    ~EquipRoot()
-    {
-        if (g_pGlobal != nullptr) {
-            g_pGlobal->m_ItemProc.Release();
-        }
-        if (m_files) {
-            ClearFileCache();
-            FileBuffersRelease();
-        }
-    }
 
 private:
     const FullItemTables m_tables{kTypes, std::size(kTypes)};
-    bool m_files = false;
-    GlPlayRoot m_root; // released before the file layer's buffers
+    GameDataRoot m_game;
 };
 
 // The equipment page of the first member with the weapon candidates open

@@ -19,12 +19,10 @@
 #include "camp_block.h"
 #include "frame_time.h"
 #include "game/main/shop/cshopmenu.h"
-#include "gl_play_root.h"
+#include "game_data_root.h"
 #include "list1_frame.h"
 #include "support/shop_table_writer.h"
 #include "system/debug_print.h"
-#include "system/file_cache.h"
-#include "system/file_system.h"
 
 namespace {
 
@@ -61,21 +59,10 @@ public:
                      "recipe " + std::to_string(id));
         }
         files.emplace_back("text/t_cook._dt", cook.Bytes());
-        if (!m_root.Start(state, files)) {
+        if (!m_game.Start(state, files)) {
             return false;
         }
-        FileSystemInit();
-        m_files = true;
         CGlobal& g = *g_pGlobal;
-        g.m_Window.SetUserDir(m_root.m_temp.m_userDir.c_str());
-        g.m_nTexLoading = -1;
-        g.LoadResidentSheets();
-        if (g.InitGameData() != 1) {
-            state.SkipWithError("the game data did not start");
-            return false;
-        }
-        g.ResetForNewGame();
-        g.m_ItemProc.Init(g.m_Window);
         m_tables.Fill(g.m_SaveData);
         for (int i = 0; i < kPartyEntries; ++i) {
             g.m_SaveData.m_Party[i] = static_cast<uint16_t>(i);
@@ -86,21 +73,10 @@ public:
         g.m_ItemProc.RecalcAllStatus();
         return true;
     }
-    ~ShopRoot()
-    {
-        if (g_pGlobal != nullptr) {
-            g_pGlobal->m_ItemProc.Release();
-        }
-        if (m_files) {
-            ClearFileCache();
-            FileBuffersRelease();
-        }
-    }
 
 private:
     const FullItemTables m_tables{kTypes, std::size(kTypes)};
-    bool m_files = false;
-    GlPlayRoot m_root; // released before the file layer's buffers
+    GameDataRoot m_game;
 };
 
 // A goods shop with its list open, as the Buy entry opens it. The log is
