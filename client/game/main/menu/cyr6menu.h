@@ -111,6 +111,14 @@ public:
     // enable bytes and with the value gate, its value is below 0x10000000.
     bool IsItemDisabled(int32_t n) const;
 
+protected:
+    // The pointer's part of MouseInput: the wheel moves the cursor (its bit
+    // taken from the shell's menu word), then the visible line whose
+    // rectangle holds the pointer, or -1 when there is none or the pointer
+    // neither moved nor clicked. `click` answers whether it clicked. Needs
+    // the work block, the global and the context.
+    int32_t PointedLine(uint32_t word, bool* click);
+
 private:
     // Notifies the owner when the tab, cursor, jump tab or top line moved
     // since the last input pass.

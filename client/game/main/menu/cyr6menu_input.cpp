@@ -299,12 +299,9 @@ void CYr6Menu::NextTab()
     w.m_nCursor = 0;
 }
 
-int CYr6Menu::MouseInput(uint32_t word)
+int32_t CYr6Menu::PointedLine(uint32_t word, bool* click)
 {
-    if (m_ == nullptr || m_pGlobal == nullptr || m_pContext == nullptr) {
-        return kNone;
-    }
-    CWindowWork& w = *m_;
+    const CWindowWork& w = *m_;
     uint32_t& shellWord = m_pGlobal->m_Pad.m_dwMenuWord;
     if (word & kMenuWheelForward) {
         CursorUp();
@@ -317,22 +314,31 @@ int CYr6Menu::MouseInput(uint32_t word)
     int32_t px = 0;
     int32_t py = 0;
     m_pContext->GetCursorClientPos(&px, &py, 0);
-    const bool click = (word & kMenuMouseDecide) != 0;
+    *click = (word & kMenuMouseDecide) != 0;
     const bool moved = px != s_nLastPointerX || py != s_nLastPointerY;
     s_nLastPointerX = px;
     s_nLastPointerY = py;
-    if (!click && !moved) {
-        return kNone;
+    if (!*click && !moved) {
+        return -1;
     }
     const int32_t lines = std::min<int32_t>(w.m_nVisibleLines, kLineRects);
-    int32_t line = -1;
     for (int32_t i = 0; i < lines; ++i) {
         const int32_t* r = m_aLineRect[i];
         if (px >= r[0] && px <= r[2] && py >= r[1] && py <= r[3]) {
-            line = i;
-            break;
+            return i;
         }
     }
+    return -1;
+}
+
+int CYr6Menu::MouseInput(uint32_t word)
+{
+    if (m_ == nullptr || m_pGlobal == nullptr || m_pContext == nullptr) {
+        return kNone;
+    }
+    CWindowWork& w = *m_;
+    bool click = false;
+    const int32_t line = PointedLine(word, &click);
     if (line < 0) {
         return kNone;
     }

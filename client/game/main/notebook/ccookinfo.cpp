@@ -25,16 +25,6 @@ CCookNote& NoteOf(void* owner)
     return *static_cast<CCookNote*>(owner);
 }
 
-// The first word of `text` as FitTextScale fits it in `max` bytes.
-stTextFit FitWord(const char* text, int32_t max, char* out, size_t size)
-{
-    const stTextFit fit = FitTextScale(text, max, 0);
-    const size_t n = std::min<size_t>(static_cast<size_t>(fit.length), size - 1);
-    std::memcpy(out, text, n);
-    out[n] = '\0';
-    return fit;
-}
-
 // Line `index` (0-based) of a description whose lines are separated by the
 // two characters "\n"; "" past its last line.
 void DescriptionLine(const char* text, int index, char* out, size_t size)
@@ -158,7 +148,7 @@ void CCookInfo::DrawIngredients(const stCookRecipe& recipe, int32_t x0, int32_t 
         const uint16_t held = m_pGlobal->m_ItemProc.GetItemNum(recipe.item[p], 1);
         const int32_t colour = held < recipe.amount[p] ? kShortColour : kTextColour;
         char word[CCookNote::kNameSize];
-        const stTextFit fit = FitWord(ItemName(recipe.item[p]), 12, word, sizeof(word));
+        const stTextFit fit = FitWord(ItemName(recipe.item[p]), 12, 0, word, sizeof(word));
         const int32_t nameX = p < 4 ? x0 + 115 : x0 + 270;
         const int32_t numberX = p < 4 ? x0 + 220 : x0 + 378;
         const int32_t rowY = y0 + 118 + 16 * (p % 4);
@@ -210,7 +200,7 @@ void CCookInfo::DrawChefs(const stCookRecipe& recipe, int32_t x0, int32_t y0)
         SetFontSize(3, 0);
         char word[CCookNote::kNameSize];
         const uint16_t dish = static_cast<uint16_t>(recipe.dish - 1 + k);
-        const stTextFit fit = FitWord(ItemName(dish), 15, word, sizeof(word));
+        const stTextFit fit = FitWord(ItemName(dish), 15, 0, word, sizeof(word));
         PutCodedText(x0 + 263, row, word, kTextColour, 400, 1.0f, fit.scale);
         SetFontSize(1, 0);
         PutCodedText(x0 + 372, row + 3, "No.", kTextColour, 400, 1.0f, 1.0f);

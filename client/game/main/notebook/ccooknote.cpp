@@ -77,30 +77,14 @@ void CCookNote::SetupWindows()
     if (m_Loop.Init(&g.m_Window) != 0 && m_Loop.m_ != nullptr) {
         m_Loop.m_->m_pfnBackdrop = &CGlobal::DrawPlainBackdrop;
     }
-    m_Left.Setup(kEntries, kNameSize, kLeftLines, &m_aszName[0][0], m_adwState, m_abEnable);
-    stWindowLayout layout;
-    layout.x = 5;
-    layout.y = 35;
-    layout.visibleLines = kLeftLines;
-    layout.columns = 21;
-    layout.lineCount = kEntries;
-    m_Left.SetFontSize(3, 0);
-    m_Left.SetLayout(layout);
-    m_Left.SetFontSize(1, 0);
+    m_Left.SetupList(
+        {kEntries, kNameSize, kLeftLines, 21, &m_aszName[0][0], m_adwState, m_abEnable}, 35, 3,
+        this, this);
     if (m_Left.m_ != nullptr) {
-        m_Left.m_->m_nLineHeight = 16;
         m_Left.m_->m_nInnerWidth = 256;
         m_Left.m_->m_nTabCount = kInfoPages;
         m_Left.m_->m_nTab = 0;
-        m_Left.m_->m_nLineCount = 0;
     }
-    m_Left.m_nBookX = 6;
-    m_Left.m_nBookY = 15;
-    m_Left.m_nBarX = 100;
-    m_Left.m_nBarY = 35;
-    m_Left.m_bBanner = 3;
-    m_Left.m_pNote = this;
-    m_Left.m_pOwner = this;
     m_Right.SetupPage(nullptr, 0, &m_Left, this, this);
     if (m_Right.m_ != nullptr) {
         m_Right.m_->m_nInnerWidth = 256;

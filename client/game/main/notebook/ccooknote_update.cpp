@@ -85,14 +85,7 @@ void CCookNote::Update()
     }
     case kListCooks:
         BuildCookList();
-        for (int i = 0; i < kLines; ++i) {
-            m_afLineOffset[i][0] = 120.0f;
-            m_afLineOffset[i][1] = 0.0f;
-            m_anLineCountdown[i] = 180;
-        }
-        m_fHandX = 0.0f;
-        m_fHandY = 120.0f;
-        m_nHandCountdown = 180;
+        StartSlideIn();
         m_nState = kSlideIn;
         break;
     case kSlideIn:

@@ -1,8 +1,6 @@
 #include <algorithm>
-#include <cstring>
 
 #include "game/main/notebook/cfishnote.h"
-#include "game/main/notebook/fit_text_scale.h"
 
 CFishNote& CFishMenu::Note() const
 {
@@ -28,25 +26,11 @@ void CFishMenu::DrawContents()
         }
         const uint32_t state = note.m_adwState[entry];
         const uint32_t plate = i == w.m_nCursor ? 0xFFFFFFFF : state == 1 ? 0xFFBBBBBB : 0xFF888888;
-        const int32_t ox = static_cast<int32_t>(note.m_afLineOffset[i][0]);
-        const int32_t oy = static_cast<int32_t>(note.m_afLineOffset[i][1]);
-        const int32_t lx = px + 6 - ox;
-        const int32_t ly = py + 15 + 20 * i - oy;
-        CNoteBase::DrawTexRect(note.m_nIconTex, static_cast<float>(lx), static_cast<float>(ly),
-                               89.0f, 19.0f, 0.51171875f, 0.0234375f, 0.859375f, 0.09765625f,
-                               plate);
-        SetFontSize(3, 0);
-        const stTextFit fit = FitTextScale(text, 10, 0);
-        char word[CFishNote::kNameSize];
-        const size_t n = std::min<size_t>(static_cast<size_t>(fit.length), sizeof(word) - 1);
-        std::memcpy(word, text, n);
-        word[n] = '\0';
         const int32_t colour = state == 1 ? 15 : state == 2 || state == 0 ? 6 : 11;
-        PutText(-ox - 3, 20 * i - oy + 3, word, colour, 400, fit.scale);
-        m_aLineRect[i][0] = lx;
-        m_aLineRect[i][1] = ly;
-        m_aLineRect[i][2] = lx + 107;
-        m_aLineRect[i][3] = ly + 21;
+        int32_t lx = 0;
+        int32_t ly = 0;
+        DrawNamePlate(note, i, text, plate, colour, &lx, &ly);
+        SetLineRect(i, lx, ly, 107, 21);
     }
     note.DrawHand(note.m_nIconTex, static_cast<float>(px + 16 - 25),
                   static_cast<float>(py + 16 + 20 * w.m_nCursor - 7));

@@ -111,30 +111,14 @@ void CFishNote::BuildWindows()
 void CFishNote::SetupWindows()
 {
     CGlobal& g = *g_pGlobal;
-    m_Left.Setup(kEntries, kNameSize, kLeftLines, &m_aszName[0][0], m_adwState, m_abEnable);
-    stWindowLayout layout;
-    layout.x = 5;
-    layout.y = 35;
-    layout.visibleLines = kLeftLines;
-    layout.columns = 21;
-    layout.lineCount = kEntries;
-    m_Left.SetFontSize(3, 0);
-    m_Left.SetLayout(layout);
-    m_Left.SetFontSize(1, 0);
+    m_Left.SetupList(
+        {kEntries, kNameSize, kLeftLines, 21, &m_aszName[0][0], m_adwState, m_abEnable}, 35, 0,
+        this, this);
     if (m_Left.m_ != nullptr) {
-        m_Left.m_->m_nLineHeight = 16;
         m_Left.m_->m_nInnerWidth = 256;
         m_Left.m_->m_nTabCount = kInfoPages;
         m_Left.m_->m_nTab = 0;
-        m_Left.m_->m_nLineCount = 0;
     }
-    m_Left.m_nBookX = 6;
-    m_Left.m_nBookY = 15;
-    m_Left.m_nBarX = 100;
-    m_Left.m_nBarY = 35;
-    m_Left.m_bBanner = 0;
-    m_Left.m_pNote = this;
-    m_Left.m_pOwner = this;
 
     m_Right.SetupPage(&m_aszRightLines[0][0], 0, &m_Left, this, this);
     if (m_Right.m_ != nullptr) {
@@ -225,14 +209,7 @@ void CFishNote::Update()
     switch (m_nState) {
     case kStart:
         LoadTextures();
-        for (int i = 0; i < kLines; ++i) {
-            m_afLineOffset[i][0] = 120.0f;
-            m_afLineOffset[i][1] = 0.0f;
-            m_anLineCountdown[i] = 180;
-        }
-        m_fHandX = 0.0f;
-        m_fHandY = 120.0f;
-        m_nHandCountdown = 180;
+        StartSlideIn();
         m_nState = kSlideIn;
         break;
     case kSlideIn:

@@ -1,5 +1,4 @@
 #include <algorithm>
-#include <cstring>
 
 #include "game/main/notebook/cmonsnote.h"
 #include "game/main/notebook/fit_text_scale.h"
@@ -8,32 +7,11 @@ namespace {
 
 constexpr int32_t kTextColour = 15;
 
-// The first `length` bytes of a text, as a terminated copy.
-struct stWord {
-    char text[64];
-    stWord(const char* source, int32_t length)
-    {
-        const size_t n = std::min<size_t>(static_cast<size_t>(std::max(length, 0)), 63);
-        std::memcpy(text, source, n);
-        text[n] = '\0';
-    }
-};
-
 } // namespace
 
 CMonsNote& CMonsMenu::Note() const
 {
     return *static_cast<CMonsNote*>(m_pOwner);
-}
-
-void CMonsMenu::SetLineRect(int i, int32_t x, int32_t y, int32_t width, int32_t height)
-{
-    if (i >= 0 && i < kLineRects) {
-        m_aLineRect[i][0] = x;
-        m_aLineRect[i][1] = y;
-        m_aLineRect[i][2] = x + width;
-        m_aLineRect[i][3] = y + height;
-    }
 }
 
 void CMonsMenu::DrawPlaceLabel(int32_t x, int32_t y, const char* name, bool highlighted)
@@ -42,10 +20,10 @@ void CMonsMenu::DrawPlaceLabel(int32_t x, int32_t y, const char* name, bool high
     SetDrawTexture(static_cast<int16_t>(Note().m_nIconTex));
     DrawTexRect(x, y, x + 107, y + 21, 0.51171875f, 0.14453125f, 0.9296875f, 0.2265625f, kColour,
                 highlighted ? CYr6Calc::LerpColor(kColour, 0xFF000000, 0.5f) : 0, 0);
-    const stTextFit fit = FitTextScale(name, 12, 78);
+    char word[64];
+    const stTextFit fit = FitWord(name, 12, 78, word, sizeof(word));
     SetFontSize(3, 0);
-    PutCodedText(x + fit.offset + 11, y + 5, stWord(name, fit.length).text, kTextColour, 400, 1.0f,
-                 fit.scale);
+    PutCodedText(x + fit.offset + 11, y + 5, word, kTextColour, 400, 1.0f, fit.scale);
 }
 
 void CMonsMenu::DrawMonsterLabel(int32_t x, int32_t y, const char* name, bool highlighted)
@@ -54,9 +32,10 @@ void CMonsMenu::DrawMonsterLabel(int32_t x, int32_t y, const char* name, bool hi
     SetDrawTexture(static_cast<int16_t>(Note().m_nIconTex));
     DrawTexRect(x, y, x + 89, y + 19, 0.0f, 0.5234375f, 0.359375f, 0.6015625f, kColour,
                 highlighted ? CYr6Calc::LerpColor(kColour, 0xFF000000, 0.4f) : 0, 0);
-    const stTextFit fit = FitTextScale(name, 8, 0);
+    char word[64];
+    const stTextFit fit = FitWord(name, 8, 0, word, sizeof(word));
     SetFontSize(3, 0);
-    PutCodedText(x + 10, y + 3, stWord(name, fit.length).text, kTextColour, 400, 1.0f, fit.scale);
+    PutCodedText(x + 10, y + 3, word, kTextColour, 400, 1.0f, fit.scale);
 }
 
 void CMonsMenu::DrawContents()

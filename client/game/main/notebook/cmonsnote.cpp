@@ -67,29 +67,13 @@ void CMonsNote::BuildWindows()
 void CMonsNote::SetupWindows()
 {
     CGlobal& g = *g_pGlobal;
-    m_Left.Setup(50, 32, kLeftLines, &m_aszLeftLines[0][0], m_adwLeftValues, m_abLeftEnable);
-    stWindowLayout layout;
-    layout.x = 5;
-    layout.y = 35;
-    layout.visibleLines = kLeftLines;
-    layout.columns = 32;
-    layout.lineCount = 50;
-    m_Left.SetFontSize(3, 0);
-    m_Left.SetLayout(layout);
-    m_Left.SetFontSize(1, 0);
+    m_Left.SetupList(
+        {50, 32, kLeftLines, 32, &m_aszLeftLines[0][0], m_adwLeftValues, m_abLeftEnable}, 55, 1,
+        this, this);
     if (m_Left.m_ != nullptr) {
-        m_Left.m_->m_nLineHeight = 16;
-        m_Left.m_->m_nLineCount = 0;
         m_Left.m_->m_nTab = 0;
         m_Left.m_->m_nTabCount = kSheetPages;
     }
-    m_Left.m_nBookX = 6;
-    m_Left.m_nBookY = 15;
-    m_Left.m_nBarX = 100;
-    m_Left.m_nBarY = 55;
-    m_Left.m_bBanner = 1;
-    m_Left.m_pNote = this;
-    m_Left.m_pOwner = this;
 
     m_Right.SetupPage(&m_aszRightLines[0][0], 1, &m_Left, this, this);
 
@@ -377,14 +361,7 @@ void CMonsNote::Update()
         if (lw != nullptr) {
             lw->m_nLineCount = static_cast<int16_t>(m_wPlaceCount);
         }
-        for (int i = 0; i < kLines; ++i) {
-            m_afLineOffset[i][0] = 120.0f;
-            m_afLineOffset[i][1] = 0.0f;
-            m_anLineCountdown[i] = 180;
-        }
-        m_fHandX = 0.0f;
-        m_fHandY = 120.0f;
-        m_nHandCountdown = 180;
+        StartSlideIn();
         m_nState = kPlacesIn;
         [[fallthrough]];
     case kPlacesIn:
@@ -415,11 +392,7 @@ void CMonsNote::Update()
             StartPageTurn(4);
             m_wSelectedPlace = slot;
             m_dwPictureColour &= 0x00FFFFFF;
-            for (int i = 0; i < kLines; ++i) {
-                m_afLineOffset[i][0] = 0.0f;
-                m_afLineOffset[i][1] = -static_cast<float>(22 * i + 18);
-                m_anLineCountdown[i] = 180;
-            }
+            StartLinesOut();
             m_fHandX = 0.0f;
             m_fHandY = 0.0f;
             m_nHandCountdown = 0;
@@ -429,13 +402,7 @@ void CMonsNote::Update()
     }
     case kPlacesOut:
         if (StepLineSlide(0.0f, -18.0f, 22.0f, 0.6f)) {
-            for (int i = 0; i < kLines; ++i) {
-                m_afLineOffset[i][0] = 0.0f;
-                m_afLineOffset[i][1] = 300.0f;
-                m_anLineCountdown[i] = 180;
-            }
-            m_fHandX = 0.0f;
-            m_fHandY = 0.0f;
+            ParkLines();
             m_nState = kBuildList;
         }
         break;
@@ -497,11 +464,7 @@ void CMonsNote::Update()
             }
             m_Left.m_nBarX = -1000;
             m_Left.m_nBarY = -1000;
-            for (int i = 0; i < kLines; ++i) {
-                m_afLineOffset[i][0] = 0.0f;
-                m_afLineOffset[i][1] = -static_cast<float>(22 * i + 18);
-                m_anLineCountdown[i] = 180;
-            }
+            StartLinesOut();
             m_fHandX = 0.0f;
             m_fHandY = -18.0f;
             m_nHandCountdown = 180;

@@ -21,8 +21,6 @@ public:
 
 private:
     CMonsNote& Note() const;
-    // The screen rectangle of visible line i, for the pointer.
-    void SetLineRect(int i, int32_t x, int32_t y, int32_t width, int32_t height);
 };
 
 // The monster notebook's right page: the battle record while places are

@@ -421,6 +421,38 @@ bool CNoteBase::StepLineSlide(float ax, float ay, float stagger, float speed)
     return arrived;
 }
 
+void CNoteBase::StartSlideIn()
+{
+    for (int i = 0; i < kLines; ++i) {
+        m_afLineOffset[i][0] = 120.0f;
+        m_afLineOffset[i][1] = 0.0f;
+        m_anLineCountdown[i] = 180;
+    }
+    m_fHandX = 0.0f;
+    m_fHandY = 120.0f;
+    m_nHandCountdown = 180;
+}
+
+void CNoteBase::StartLinesOut()
+{
+    for (int i = 0; i < kLines; ++i) {
+        m_afLineOffset[i][0] = 0.0f;
+        m_afLineOffset[i][1] = -static_cast<float>(22 * i + 18);
+        m_anLineCountdown[i] = 180;
+    }
+}
+
+void CNoteBase::ParkLines()
+{
+    for (int i = 0; i < kLines; ++i) {
+        m_afLineOffset[i][0] = 0.0f;
+        m_afLineOffset[i][1] = 300.0f;
+        m_anLineCountdown[i] = 180;
+    }
+    m_fHandX = 0.0f;
+    m_fHandY = 0.0f;
+}
+
 bool CNoteBase::StepCursorBob(float ax, float ay, float speed)
 {
     const float c = TableCos(static_cast<float>(m_nHandCountdown) / 2.0f * kDegree);

@@ -70,6 +70,15 @@ public:
     void DrawPageTurn();
     // The slide-in of the ten list lines; true when every line has arrived.
     bool StepLineSlide(float ax, float ay, float stagger, float speed);
+    // Starts the slide-in of a list: every line 120 to the right of its
+    // place, the hand 120 below it, both at the top of their countdowns.
+    void StartSlideIn();
+    // Starts the lines leaving the page: line i at the offset
+    // (0, -(22 i + 18)), at the top of its countdown.
+    void StartLinesOut();
+    // Every line at the offset (0, 300), out of sight, and the hand at rest,
+    // until the next list slides in.
+    void ParkLines();
     // The hand's bob; true while its countdown is negative.
     bool StepCursorBob(float ax, float ay, float speed);
     // The 24 x 24 cursor hand of `texture` at (x, y) less the bob offset.

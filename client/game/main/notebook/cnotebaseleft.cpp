@@ -1,11 +1,8 @@
 #include "game/main/notebook/cnotebaseleft.h"
 
-#include <algorithm>
-
 #include "game/main/cglobal.h"
-#include "game/main/cpadstate.h"
 #include "game/main/notebook/cnotebase.h"
-#include "platform/cwindow.h"
+#include "game/main/notebook/fit_text_scale.h"
 
 void CNoteBaseLeft::Redraw()
 {
@@ -16,6 +13,57 @@ void CNoteBaseLeft::Redraw()
         }
     }
     Draw();
+}
+
+void CNoteBaseLeft::SetupList(const stNoteList& list, int16_t barY, uint8_t banner, CNoteBase* note,
+                              void* owner)
+{
+    Setup(list.lines, list.stride, list.visible, list.text, list.values, list.enables);
+    stWindowLayout layout;
+    layout.x = 5;
+    layout.y = 35;
+    layout.visibleLines = list.visible;
+    layout.columns = list.columns;
+    layout.lineCount = list.lines;
+    SetFontSize(3, 0);
+    SetLayout(layout);
+    SetFontSize(1, 0);
+    if (m_ != nullptr) {
+        m_->m_nLineHeight = 16;
+        m_->m_nLineCount = 0;
+    }
+    m_nBookX = 6;
+    m_nBookY = 15;
+    m_nBarX = 100;
+    m_nBarY = barY;
+    m_bBanner = banner;
+    m_pNote = note;
+    m_pOwner = owner;
+}
+
+void CNoteBaseLeft::SetLineRect(int i, int32_t x, int32_t y, int32_t width, int32_t height)
+{
+    if (i >= 0 && i < kLineRects) {
+        m_aLineRect[i][0] = x;
+        m_aLineRect[i][1] = y;
+        m_aLineRect[i][2] = x + width;
+        m_aLineRect[i][3] = y + height;
+    }
+}
+
+void CNoteBaseLeft::DrawNamePlate(const CNoteBase& note, int i, const char* text, uint32_t plate,
+                                  int32_t colour, int32_t* x, int32_t* y)
+{
+    const int32_t ox = static_cast<int32_t>(note.m_afLineOffset[i][0]);
+    const int32_t oy = static_cast<int32_t>(note.m_afLineOffset[i][1]);
+    *x = m_->m_nX + 6 - ox;
+    *y = m_->m_nY + 15 + 20 * i - oy;
+    CNoteBase::DrawTexRect(note.m_nIconTex, static_cast<float>(*x), static_cast<float>(*y), 89.0f,
+                           19.0f, 0.51171875f, 0.0234375f, 0.859375f, 0.09765625f, plate);
+    SetFontSize(3, 0);
+    char word[32];
+    const stTextFit fit = FitWord(text, 10, 0, word, sizeof(word));
+    PutText(-ox - 3, 20 * i - oy + 3, word, colour, 400, fit.scale);
 }
 
 void CNoteBaseLeft::Draw()
@@ -40,40 +88,18 @@ int CNoteBaseLeft::MouseInput(uint32_t word)
         return kNone;
     }
     CWindowWork& w = *m_;
-    uint32_t& shellWord = m_pGlobal->m_Pad.m_dwMenuWord;
-    if (word & kMenuWheelForward) {
-        CursorUp();
-        shellWord &= ~kMenuWheelForward;
-    }
-    if (word & kMenuWheelBack) {
-        CursorDown();
-        shellWord &= ~kMenuWheelBack;
-    }
-    int32_t px = 0;
-    int32_t py = 0;
-    m_pContext->GetCursorClientPos(&px, &py, 0);
-    const bool click = (word & kMenuMouseDecide) != 0;
-    const bool moved = px != s_nLastPointerX || py != s_nLastPointerY;
-    s_nLastPointerX = px;
-    s_nLastPointerY = py;
-    if (!click && !moved) {
+    bool click = false;
+    const int32_t line = PointedLine(word, &click);
+    if (line < 0) {
         return kNone;
     }
-    const int32_t lines = std::min<int32_t>(w.m_nVisibleLines, kLineRects);
-    for (int32_t i = 0; i < lines; ++i) {
-        const int32_t* r = m_aLineRect[i];
-        if (px < r[0] || px > r[2] || py < r[1] || py > r[3]) {
-            continue;
-        }
-        const bool entry = i < w.m_nLineCount - w.m_nTopLine;
-        if (entry) {
-            w.m_nCursor = i;
-        }
-        if (!click || !entry) {
-            return kNone;
-        }
-        OnMouseSelect(i);
-        return w.m_nCursor;
+    const bool entry = line < w.m_nLineCount - w.m_nTopLine;
+    if (entry) {
+        w.m_nCursor = line;
     }
-    return kNone;
+    if (!click || !entry) {
+        return kNone;
+    }
+    OnMouseSelect(line);
+    return w.m_nCursor;
 }

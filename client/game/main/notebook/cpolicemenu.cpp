@@ -1,5 +1,4 @@
 #include <algorithm>
-#include <cstring>
 
 #include "game/main/cglobal.h"
 #include "game/main/notebook/cpolicenote.h"
@@ -12,32 +11,11 @@ namespace {
 constexpr int32_t kTextColour = 15;
 constexpr uint32_t kCollectionColour = 0xFF999999u;
 
-// The first `length` bytes of a text, as a terminated copy.
-struct stWord {
-    char text[64];
-    stWord(const char* source, int32_t length)
-    {
-        const size_t n = std::min<size_t>(static_cast<size_t>(std::max(length, 0)), 63);
-        std::memcpy(text, source, n);
-        text[n] = '\0';
-    }
-};
-
 } // namespace
 
 CPoliceNote& CPoliceMenu::Note() const
 {
     return *static_cast<CPoliceNote*>(m_pOwner);
-}
-
-void CPoliceMenu::SetLineRect(int i, int32_t x, int32_t y, int32_t width, int32_t height)
-{
-    if (i >= 0 && i < kLineRects) {
-        m_aLineRect[i][0] = x;
-        m_aLineRect[i][1] = y;
-        m_aLineRect[i][2] = x + width;
-        m_aLineRect[i][3] = y + height;
-    }
 }
 
 void CPoliceMenu::DrawChapterLabel(uint32_t value, int32_t x, int32_t y, const char* text,
@@ -50,10 +28,10 @@ void CPoliceMenu::DrawChapterLabel(uint32_t value, int32_t x, int32_t y, const c
     SetDrawTexture(static_cast<int16_t>(Note().m_nIconTex));
     DrawTexRect(x, y, x + 107, y + 21, 0.51171875f, 0.14453125f, 0.9296875f, 0.2265625f, colour,
                 highlighted ? CYr6Calc::LerpColor(colour, 0xFF000000, 0.3f) : 0, 0);
-    const stTextFit fit = FitTextScale(text, 12, 78);
+    char word[64];
+    const stTextFit fit = FitWord(text, 12, 78, word, sizeof(word));
     SetFontSize(3, 0);
-    PutCodedText(x + fit.offset + 12, y + 5, stWord(text, fit.length).text, kTextColour, 400, 1.0f,
-                 fit.scale);
+    PutCodedText(x + fit.offset + 12, y + 5, word, kTextColour, 400, 1.0f, fit.scale);
 }
 
 void CPoliceMenu::DrawQuestLabel(int32_t quest, int32_t x, int32_t y, const char* text,
@@ -71,10 +49,10 @@ void CPoliceMenu::DrawQuestLabel(int32_t quest, int32_t x, int32_t y, const char
     SetDrawTexture(static_cast<int16_t>(Note().m_nIconTex));
     DrawTexRect(x, y, x + 92, y + 20, 0.0f, 0.5234375f, 0.359375f, 0.6015625f, colour,
                 highlighted ? CYr6Calc::LerpColor(colour, 0xFF000000, 0.2f) : 0, 0);
-    const stTextFit fit = FitTextScale(text, 10, 0);
+    char word[64];
+    const stTextFit fit = FitWord(text, 10, 0, word, sizeof(word));
     SetFontSize(3, 0);
-    PutCodedText(x + 11 + (quest >= 0 ? 5 : 0), y + 3, stWord(text, fit.length).text, kTextColour,
-                 400, 1.0f, fit.scale);
+    PutCodedText(x + 11 + (quest >= 0 ? 5 : 0), y + 3, word, kTextColour, 400, 1.0f, fit.scale);
 }
 
 void CPoliceMenu::DrawContents()

@@ -111,27 +111,9 @@ void CPoliceNote::SetupWindows()
     for (int i = 0; i < kEntries; ++i) {
         m_apszLine[i] = m_aszLine[i];
     }
-    m_Left.Setup(kEntries, kLineBytes, kLeftLines, &m_aszLine[0][0], m_adwValue, m_abEnable);
-    stWindowLayout layout;
-    layout.x = 5;
-    layout.y = 35;
-    layout.visibleLines = kLeftLines;
-    layout.columns = 21;
-    layout.lineCount = kEntries;
-    m_Left.SetFontSize(3, 0);
-    m_Left.SetLayout(layout);
-    m_Left.SetFontSize(1, 0);
-    if (m_Left.m_ != nullptr) {
-        m_Left.m_->m_nLineHeight = 16;
-        m_Left.m_->m_nLineCount = 0;
-    }
-    m_Left.m_nBookX = 6;
-    m_Left.m_nBookY = 15;
-    m_Left.m_nBarX = 100;
-    m_Left.m_nBarY = 52;
-    m_Left.m_bBanner = 2;
-    m_Left.m_pNote = this;
-    m_Left.m_pOwner = this;
+    m_Left.SetupList(
+        {kEntries, kLineBytes, kLeftLines, 21, &m_aszLine[0][0], m_adwValue, m_abEnable}, 52, 2,
+        this, this);
 
     m_Right.SetupPage(&m_aszRightLines[0][0], 1, &m_Left, this, this);
     if (m_Right.m_ != nullptr) {
@@ -306,15 +288,6 @@ void CPoliceNote::ScrollDetail(int line)
     }
 }
 
-void CPoliceNote::StartLinesOut()
-{
-    for (int i = 0; i < kLines; ++i) {
-        m_afLineOffset[i][0] = 0.0f;
-        m_afLineOffset[i][1] = -static_cast<float>(22 * i + 18);
-        m_anLineCountdown[i] = 180;
-    }
-}
-
 void CPoliceNote::Run()
 {
     RunPages(m_Left, m_Right, m_Loop, "etc", kPictureBuffer, kFolder, [this] {
@@ -346,14 +319,7 @@ void CPoliceNote::Update()
         m_bPictureReady = 0;
         LoadTextures();
         RequestNotePicture(0);
-        for (int i = 0; i < kLines; ++i) {
-            m_afLineOffset[i][0] = 120.0f;
-            m_afLineOffset[i][1] = 0.0f;
-            m_anLineCountdown[i] = 180;
-        }
-        m_fHandX = 0.0f;
-        m_fHandY = 120.0f;
-        m_nHandCountdown = 180;
+        StartSlideIn();
         int cursor = 0;
         for (int i = 0; i < m_nLines; ++i) {
             if (m_adwValue[i] == save.m_PoliceChapter) {
@@ -399,13 +365,7 @@ void CPoliceNote::Update()
     }
     case kChaptersOut:
         if (StepLineSlide(0.0f, -18.0f, 22.0f, 0.6f)) {
-            for (int i = 0; i < kLines; ++i) {
-                m_afLineOffset[i][0] = 0.0f;
-                m_afLineOffset[i][1] = 300.0f;
-                m_anLineCountdown[i] = 180;
-            }
-            m_fHandX = 0.0f;
-            m_fHandY = 0.0f;
+            ParkLines();
             m_nState = kBuildList;
         }
         break;

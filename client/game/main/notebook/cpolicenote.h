@@ -20,7 +20,6 @@ public:
 
 private:
     CPoliceNote& Note() const;
-    void SetLineRect(int i, int32_t x, int32_t y, int32_t width, int32_t height);
 };
 
 // The police notebook's right page: the cover, a note's picture or the
@@ -115,5 +114,4 @@ public:
 private:
     void AddLine(const char* text, uint32_t value);
     void RequestNotePicture(int32_t number);
-    void StartLinesOut();
 };

@@ -1,5 +1,8 @@
 #include "game/main/notebook/fit_text_scale.h"
 
+#include <algorithm>
+#include <cstring>
+
 stTextFit FitTextScale(const char* text, int32_t max, int32_t width)
 {
     stTextFit fit{1.0f, 0, 0};
@@ -26,5 +29,16 @@ stTextFit FitTextScale(const char* text, int32_t max, int32_t width)
             (width - static_cast<int32_t>(static_cast<float>(n) / 2.0f * static_cast<float>(max))) /
             2;
     }
+    return fit;
+}
+
+stTextFit FitWord(const char* text, int32_t max, int32_t width, char* out, size_t size)
+{
+    const stTextFit fit = FitTextScale(text, max, width);
+    const size_t n = std::min<size_t>(static_cast<size_t>(fit.length), size - 1);
+    if (n > 0) {
+        std::memcpy(out, text, n);
+    }
+    out[n] = '\0';
     return fit;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 // How a name fits a field of the notebooks and the battle screens: its first
@@ -12,3 +13,6 @@ struct stTextFit {
     int32_t length; // bytes of the first word
 };
 stTextFit FitTextScale(const char* text, int32_t max, int32_t width);
+// FitTextScale, and the fitted word copied to `out` (`size` bytes, the word
+// cut to fit and terminated) for the draw.
+stTextFit FitWord(const char* text, int32_t max, int32_t width, char* out, size_t size);
