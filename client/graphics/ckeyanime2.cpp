@@ -111,11 +111,8 @@ int CKeyAnime2::PushKeyTCB(int32_t time, const CVector& value, uint8_t flags, fl
 void CKeyAnime2::InsertAt(int32_t index, int32_t time, const CVector& value, uint16_t code,
                           uint8_t flags)
 {
-    keyeval::OpenAt<int32_t>({m_time, m_value, m_tcb, m_flag}, index, m_num);
-    m_time[index] = time;
-    m_value[index] = value;
-    m_tcb[index] = code;
-    m_flag[index] = flags;
+    keyeval::InsertKey<int32_t>({m_time, m_value, m_tcb, m_flag}, index, m_num, time, value, code,
+                                flags);
     ++m_num;
 }
 
@@ -129,14 +126,9 @@ int CKeyAnime2::SetKey(int32_t time, const CVector& value, uint16_t code, uint8_
     if (!KeepRoom()) {
         return 0;
     }
-    int32_t index = 0;
-    while (index < m_num && m_time[index] < time) {
-        ++index;
-    }
-    if (index < m_num && m_time[index] == time) {
-        m_value[index] = value;
-        m_tcb[index] = code;
-        m_flag[index] = flags;
+    const int32_t index = keyeval::InsertIndex(m_time, m_num, time);
+    if (keyeval::ReplaceKey<int32_t>({m_time, m_value, m_tcb, m_flag}, index, m_num, time, value,
+                                     code, flags)) {
         return 1;
     }
     InsertAt(index, time, value, code, flags);
@@ -149,16 +141,13 @@ int CKeyAnime2::SetKeyTCB(int32_t time, const CVector& value, uint8_t flags, flo
     return SetKey(time, value, QuantizeTCB(tension, continuity, bias), flags);
 }
 
-int CKeyAnime2::InsertKeyTCB(int32_t time, const CVector& value, float tension,
-                             float continuity, float bias)
+int CKeyAnime2::InsertKeyTCB(int32_t time, const CVector& value, float tension, float continuity,
+                             float bias)
 {
     if (!KeepRoom()) {
         return -1;
     }
-    int32_t index = 0;
-    while (index < m_num && m_time[index] < time) {
-        ++index;
-    }
+    const int32_t index = keyeval::InsertIndex(m_time, m_num, time);
     InsertAt(index, time, value, QuantizeTCB(tension, continuity, bias), 0);
     return KeepRoom() ? index : -1;
 }
@@ -170,21 +159,12 @@ int CKeyAnime2::FindKey(int32_t time) const
 
 int CKeyAnime2::HasKeyAt(int32_t time) const
 {
-    for (int32_t k = 0; k < m_num && m_time[k] <= time; ++k) {
-        if (m_time[k] == time) {
-            return 1;
-        }
-    }
-    return 0;
+    return keyeval::HasTimeUpTo(m_time, m_num, time);
 }
 
 int32_t CKeyAnime2::GetMaxTime() const
 {
-    int32_t best = 0;
-    for (int32_t k = 0; k < m_num; ++k) {
-        best = std::max(best, m_time[k]);
-    }
-    return best;
+    return keyeval::MaxTime(m_time, m_num);
 }
 
 int32_t CKeyAnime2::GetPrevKeyTime(int32_t time) const

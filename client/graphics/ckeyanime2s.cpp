@@ -125,21 +125,12 @@ int CKeyAnime2s::SetKey(int32_t time, const CVector& value, uint16_t code, uint8
     if (m_max == 0 && Reserve(16, nullptr, 0) == nullptr && m_max == 0) {
         return 0;
     }
-    int32_t index = 0;
-    while (index < m_num && m_time[index] < time) {
-        ++index;
-    }
-    if (index < m_num && m_time[index] == time) {
-        m_value[index] = value;
-        m_tcb[index] = code;
-        m_flag[index] = flags;
+    const int32_t index = keyeval::InsertIndex(m_time, m_num, time);
+    const keyeval::stKeyArrays<int16_t> keys{m_time, m_value, m_tcb, m_flag};
+    if (keyeval::ReplaceKey(keys, index, m_num, time, value, code, flags)) {
         return 1;
     }
-    keyeval::OpenAt<int16_t>({m_time, m_value, m_tcb, m_flag}, index, m_num);
-    m_time[index] = static_cast<int16_t>(time);
-    m_value[index] = value;
-    m_tcb[index] = code;
-    m_flag[index] = flags;
+    keyeval::InsertKey(keys, index, m_num, time, value, code, flags);
     ++m_num;
     if (m_num >= m_max && Reserve(16, nullptr, 0) == nullptr && m_max == 0) {
         return 0;
@@ -180,21 +171,12 @@ int CKeyAnime2s::CopyFrom(const CKeyAnime2s& source)
 
 int32_t CKeyAnime2s::GetMaxTime() const
 {
-    int32_t best = 0;
-    for (int32_t k = 0; k < m_num; ++k) {
-        best = m_time[k] > best ? m_time[k] : best;
-    }
-    return best;
+    return keyeval::MaxTime(m_time, m_num);
 }
 
 int CKeyAnime2s::HasKeyAt(int32_t time) const
 {
-    for (int32_t k = 0; k < m_num && m_time[k] <= time; ++k) {
-        if (m_time[k] == time) {
-            return 1;
-        }
-    }
-    return 0;
+    return keyeval::HasTimeUpTo(m_time, m_num, time);
 }
 
 int CKeyAnime2s::GetValue(float time, CVector& out, int rotation, int signFix)

@@ -59,24 +59,16 @@ int CKeyAnimeFixed::RemoveAt(int32_t index)
 void CKeyAnimeFixed::InsertAt(int32_t index, int32_t time, const CVector& value, uint16_t code,
                               uint8_t flags)
 {
-    keyeval::OpenAt<int32_t>({m_time, m_value, m_tcb, m_flag}, index, m_num);
-    m_time[index] = time;
-    m_value[index] = value;
-    m_tcb[index] = code;
-    m_flag[index] = flags;
+    keyeval::InsertKey<int32_t>({m_time, m_value, m_tcb, m_flag}, index, m_num, time, value, code,
+                                flags);
     ++m_num;
 }
 
 int CKeyAnimeFixed::SetKey(int32_t time, const CVector& value, uint16_t code, uint8_t flags)
 {
-    int32_t index = 0;
-    while (index < m_num && m_time[index] < time) {
-        ++index;
-    }
-    if (index < m_num && m_time[index] == time) {
-        m_value[index] = value;
-        m_tcb[index] = code;
-        m_flag[index] = flags;
+    const int32_t index = keyeval::InsertIndex(m_time, m_num, time);
+    if (keyeval::ReplaceKey<int32_t>({m_time, m_value, m_tcb, m_flag}, index, m_num, time, value,
+                                     code, flags)) {
         return 1;
     }
     if (m_num >= kMaxKeys) {
@@ -92,16 +84,13 @@ int CKeyAnimeFixed::SetKeyTCB(int32_t time, const CVector& value, uint8_t flags,
     return SetKey(time, value, QuantizeTCB(tension, continuity, bias), flags);
 }
 
-int CKeyAnimeFixed::InsertKeyTCB(int32_t time, const CVector& value, uint8_t flags,
-                                 float tension, float continuity, float bias)
+int CKeyAnimeFixed::InsertKeyTCB(int32_t time, const CVector& value, uint8_t flags, float tension,
+                                 float continuity, float bias)
 {
     if (m_num >= kMaxKeys) {
         return -1;
     }
-    int32_t index = 0;
-    while (index < m_num && m_time[index] < time) {
-        ++index;
-    }
+    const int32_t index = keyeval::InsertIndex(m_time, m_num, time);
     InsertAt(index, time, value, QuantizeTCB(tension, continuity, bias), flags);
     return index;
 }
@@ -130,8 +119,8 @@ int CKeyAnimeFixed::EditKeyByTime(int32_t time, int32_t newTime, const CVector& 
                 flags == kKeep ? m_flag[index] : flags, tension, continuity, bias);
 }
 
-int CKeyAnimeFixed::EditKeyAt(int32_t index, int32_t newTime, const CVector& value,
-                              int32_t flags, float tension, float continuity, float bias)
+int CKeyAnimeFixed::EditKeyAt(int32_t index, int32_t newTime, const CVector& value, int32_t flags,
+                              float tension, float continuity, float bias)
 {
     if (index < 0 || index >= m_num) {
         return 0;
@@ -146,19 +135,20 @@ int CKeyAnimeFixed::EditKeyAt(int32_t index, int32_t newTime, const CVector& val
     const CVector& own = m_value[index];
     CVector kept(KeepValue(value.x, own.x), KeepValue(value.y, own.y), KeepValue(value.z, own.z),
                  KeepValue(value.w, own.w));
-    return Edit(index, time, kept, flags < CKeyAnime2::kKeepTime ? m_flag[index] : flags,
-                tension, continuity, bias);
+    return Edit(index, time, kept, flags < CKeyAnime2::kKeepTime ? m_flag[index] : flags, tension,
+                continuity, bias);
 }
 
-int CKeyAnimeFixed::MoveKeyAt(int32_t index, int32_t offset, const CVector& value,
-                              int32_t flags, float tension, float continuity, float bias)
+int CKeyAnimeFixed::MoveKeyAt(int32_t index, int32_t offset, const CVector& value, int32_t flags,
+                              float tension, float continuity, float bias)
 {
     if (index < 0 || index >= m_num) {
         return 0;
     }
     int64_t sum = static_cast<int64_t>(m_time[index]) + offset;
-    int32_t time = sum < CKeyAnime2::kKeepTime ? m_time[index]
-                                               : static_cast<int32_t>(std::min<int64_t>(sum, INT32_MAX));
+    int32_t time = sum < CKeyAnime2::kKeepTime
+                       ? m_time[index]
+                       : static_cast<int32_t>(std::min<int64_t>(sum, INT32_MAX));
     return EditKeyAt(index, time, value, flags, tension, continuity, bias);
 }
 

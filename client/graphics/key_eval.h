@@ -25,9 +25,9 @@ template <class TimeT> struct stKeyView {
 };
 
 struct stKeyRules {
-    bool nearTest;   // a change below 0.001 on every component gives the later key
-    bool signFix;    // repair quaternion sign flips (three or four components)
-    bool rotation;   // the values are quaternions
+    bool nearTest;              // a change below 0.001 on every component gives the later key
+    bool signFix;               // repair quaternion sign flips (three or four components)
+    bool rotation;              // the values are quaternions
     bool stepInRotation = true; // the step flag also holds rotations
     bool tcb = true;            // the TCB flag selects a Kochanek-Bartels segment
 };
@@ -302,6 +302,66 @@ template <class TimeT> void CloseAt(const stKeyArrays<TimeT>& a, int32_t index, 
     std::memmove(&a.value[index], &a.value[index + 1], later * sizeof(CVector));
     std::memmove(&a.tcb[index], &a.tcb[index + 1], later * sizeof(uint16_t));
     std::memmove(&a.flag[index], &a.flag[index + 1], later);
+}
+
+// A key of time t with its value, code and flags put at index of a track
+// of `count` keys, the later keys moved up by one.
+template <class TimeT>
+void InsertKey(const stKeyArrays<TimeT>& a, int32_t index, int32_t count, int32_t t,
+               const CVector& value, uint16_t code, uint8_t flags)
+{
+    OpenAt(a, index, count);
+    a.time[index] = static_cast<TimeT>(t);
+    a.value[index] = value;
+    a.tcb[index] = code;
+    a.flag[index] = flags;
+}
+
+// When key index (of `count`) has time t, its value, code and flags become
+// these; true then.
+template <class TimeT>
+bool ReplaceKey(const stKeyArrays<TimeT>& a, int32_t index, int32_t count, int32_t t,
+                const CVector& value, uint16_t code, uint8_t flags)
+{
+    if (index >= count || a.time[index] != t) {
+        return false;
+    }
+    a.value[index] = value;
+    a.tcb[index] = code;
+    a.flag[index] = flags;
+    return true;
+}
+
+// The index of the first key not before time t: where a key of time t goes.
+template <class TimeT> int32_t InsertIndex(const TimeT* time, int32_t count, int32_t t)
+{
+    int32_t index = 0;
+    while (index < count && time[index] < t) {
+        ++index;
+    }
+    return index;
+}
+
+// 1 when a key has exactly time t, looking no further than the keys up to
+// it; else 0.
+template <class TimeT> int HasTimeUpTo(const TimeT* time, int32_t count, int32_t t)
+{
+    for (int32_t k = 0; k < count && time[k] <= t; ++k) {
+        if (time[k] == t) {
+            return 1;
+        }
+    }
+    return 0;
+}
+
+// The latest key time, 0 when there is none later than 0.
+template <class TimeT> int32_t MaxTime(const TimeT* time, int32_t count)
+{
+    int32_t best = 0;
+    for (int32_t k = 0; k < count; ++k) {
+        best = time[k] > best ? time[k] : best;
+    }
+    return best;
 }
 
 // The index of the first key of exactly this time, -1 when none.
