@@ -27,37 +27,6 @@ constexpr double kFrameMs = 1000.0 / 30.0;
 constexpr int kEnemies = 8;
 constexpr int kParty = 4;
 
-const char* const kRows[kGridCells] = {
-    ".................", ".................", ".................", "...#####.#####...",
-    "...#.........#...", "...#.........#...", "...#.........#...", "...#.........#...",
-    ".................", "...#.........#...", "...#.........#...", "...#.........#...",
-    "...#.........#...", "...#####.#####...", ".................", ".................",
-    "................."};
-
-// Record 1 of the magic table: an action on the other side, area kind 1,
-// reaching one cell.
-uint8_t g_magic[4 + 2 * 32];
-
-CGlobal* StartGlobal()
-{
-    static CGlobal* s_global = [] {
-        SetDebugPrintMute([] { return true; }, [](const char*, int32_t) {});
-        CGlobal* global = CPU::Init(64 * 1024 * 1024) == 1 ? NewGlobal() : nullptr;
-        if (global == nullptr) {
-            std::abort();
-        }
-        g_magic[0] = 4;
-        g_magic[2] = 36;
-        g_magic[36 + 2] = 0x10;
-        g_magic[36 + 5] = 1;
-        g_magic[36 + 8] = 1;
-        global->m_ItemProc.m_apTable[kMagicTable] = g_magic;
-        global->m_ItemProc.m_aShape[kMagicTable].count = 2;
-        return global;
-    }();
-    return s_global;
-}
-
 BtAiEntry Entry(uint8_t kind)
 {
     BtAiEntry entry{};
@@ -67,23 +36,15 @@ BtAiEntry Entry(uint8_t kind)
     return entry;
 }
 
+// A fresh battle on the ringed field; record 1 of the magic table is an
+// action on the other side, area kind 1, reaching one cell.
 CBattle& MakeBattle()
 {
-    static BtChrObj s_bodies[CBattle::kActors];
-    CBattle* battle = &FreshBenchBattle(StartGlobal());
-    battle->m_pItemProc = &StartGlobal()->m_ItemProc;
-    const int32_t bounds[4] = {0, kGridCells, 0, kGridCells};
-    std::memcpy(battle->m_anGridBounds, bounds, sizeof(bounds));
-    for (int y = 0; y < kGridCells; ++y) {
-        for (int x = 0; x < kGridCells; ++x) {
-            battle->m_abGridFile[4 + kGridCells * y + x] = kRows[y][x] == '#' ? 1 : 0;
-        }
-    }
+    CGlobal* global = StartGridGlobal(0x10, 1);
+    CBattle* battle = &FreshGridBattle(global, kRingRows);
+    battle->m_pItemProc = &global->m_ItemProc;
     for (int n = 0; n < CBattle::kActors; ++n) {
-        s_bodies[n] = BtChrObj{};
         BtChrWork& work = battle->m_aChrWork[n];
-        work.m_pBody = &s_bodies[n];
-        work.m_wNo = static_cast<uint16_t>(n);
         const bool party = n < kParty;
         const bool enemy = n >= 8 && n < 8 + kEnemies;
         work.m_wFlags = party ? 0x4000 : enemy ? 0x1000 : BtChrWork::kEmptySlot;
@@ -94,16 +55,16 @@ CBattle& MakeBattle()
         work.m_Status.m_dwHP = 1000;
         // The party inside the ring, the enemies in two rows outside it.
         if (party) {
-            s_bodies[n].m_vPos = CVector(6.0f + 2 * n, 0.0f, 8.0f);
+            work.m_pBody->m_vPos = CVector(6.0f + 2 * n, 0.0f, 8.0f);
         } else if (enemy) {
             const int i = n - 8;
-            s_bodies[n].m_vPos = CVector(1.0f + 4 * (i % 4), 0.0f, i < 4 ? 1.0f : 15.0f);
+            work.m_pBody->m_vPos = CVector(1.0f + 4 * (i % 4), 0.0f, i < 4 ? 1.0f : 15.0f);
             work.m_AttackAi = Entry(1);
             for (BtAiEntry& art : work.m_aArtsAi) {
                 art = Entry(1);
             }
         }
-        work.m_vDestination = s_bodies[n].m_vPos;
+        work.m_vDestination = work.m_pBody->m_vPos;
     }
     return *battle;
 }

@@ -13,6 +13,7 @@
 #include <cstring>
 #include <new>
 
+#include "bench_battle.h"
 #include "game/main/battle/cbattle.h"
 #include "game/main/debug/dbg_btl_flags.h"
 #include "gl_global.h"
@@ -26,32 +27,15 @@ constexpr float kStep = 33.0f;
 struct FrameBattle {
     FrameBattle()
     {
-        m_block = ::operator new(sizeof(CBattle), std::align_val_t(alignof(CBattle)));
-        std::memset(m_block, 0, sizeof(CBattle));
-        m_battle = new (m_block) CBattle();
         CBattle& b = *m_battle;
-        b.m_pGlobal = g_pGlobal;
-        b.m_pSaveData = &g_pGlobal->m_SaveData;
         b.m_pCamera = &g_pGlobal->m_Camera;
         b.m_Emotion.m_pGlobal = g_pGlobal;
         b.m_Emotion.Clear();
-        g_pGlobal->m_pBattle = m_battle;
-        // Messages the stand-ins print are not part of the frame's work.
-        SetDebugPrintMute([] { return true; }, [](const char*, int32_t) {});
-        b.InitMembers();
-        const int32_t white = g_pGlobal->m_nTexWhite;
-        for (int32_t& slot : b.m_anTexSlot) {
-            slot = white;
-        }
+        LineUpHudActors(b);
         for (int n = 0; n < CBattle::kActors; ++n) {
             BtChrWork& actor = b.m_aChrWork[n];
-            actor.m_wNo = static_cast<uint16_t>(n);
-            actor.m_pBody = &b.m_aChrObj[n];
-            actor.m_pBody->m_pWork = &actor;
             actor.m_pBody->m_fWidthScale = 1.0f;
             actor.m_pBody->m_fHeightScale = 1.0f;
-            actor.m_wFlags = n < 8 ? 0x4000 : n < 16 ? 0x1000 : BtChrWork::kEmptySlot;
-            actor.m_Status.m_dwMaxHP = actor.m_Status.m_dwHP = 1000;
             actor.m_Status.m_wMaxEP = actor.m_Status.m_wEP = 100;
             actor.m_Status.m_nMaxCP = 200;
             actor.m_pBody->m_vPos =
@@ -69,32 +53,19 @@ struct FrameBattle {
     {
         g_pGlobal->m_Debug.m_dwDbgBtlFlag = 0;
         g_pGlobal->RemoveAllWindows();
-        SetDebugPrintMute(nullptr, nullptr);
-        g_pGlobal->m_pBattle = nullptr;
-        m_battle->~CBattle();
-        ::operator delete(m_block, std::align_val_t(alignof(CBattle)));
     }
 
-    // Keeps the HUD busy: gauges slide and popups restart.
+    // Keeps the HUD busy: every gauge shown, gauges slide and popups restart.
     void Refill()
     {
         CBattle& b = *m_battle;
         for (int n = 0; n < CBattle::kGauges; ++n) {
-            CBattleDrawBar& gauge = b.m_aaDrawBar[0][n];
-            gauge.SetVisible(1);
-            if (gauge.m_byState != CBattleDrawBar::kSliding) {
-                gauge.SetChange(1000, 300 + 40 * static_cast<uint32_t>(n), 1000, 1000, 0);
-            }
+            b.m_aaDrawBar[0][n].SetVisible(1);
         }
-        for (int i = 0; i < CBattle::kPopups; ++i) {
-            if (!b.m_aPopup[i].IsRunning()) {
-                b.AddPopup(&b.m_aChrWork[i % CBattle::kGauges], i % 3 == 0 ? 1 : 0, 100 + i);
-            }
-        }
+        RefillHud(b);
     }
 
-    void* m_block = nullptr;
-    CBattle* m_battle = nullptr;
+    ScopedBenchBattle m_battle;
 };
 
 void BM_BattleFrame(benchmark::State& state)

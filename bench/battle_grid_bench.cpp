@@ -22,55 +22,14 @@ constexpr double kStepMs = 1000.0 / 30.0;
 constexpr int kWalkers = 20;
 constexpr int kGridActors = 16;
 
-// Rows of the field: a ring with two openings around the centre.
-const char* const kRows[kGridCells] = {
-    ".................", ".................", ".................", "...#####.#####...",
-    "...#.........#...", "...#.........#...", "...#.........#...", "...#.........#...",
-    ".................", "...#.........#...", "...#.........#...", "...#.........#...",
-    "...#.........#...", "...#####.#####...", ".................", ".................",
-    "................."};
-
-// Record 1 of the magic table: an art of area kind 1 reaching 20 cells.
-uint8_t g_magic[4 + 2 * 32];
-
-CGlobal* StartGlobal()
-{
-    static CGlobal* s_global = [] {
-        SetDebugPrintMute([] { return true; }, [](const char*, int32_t) {});
-        CGlobal* global = CPU::Init(64 * 1024 * 1024) == 1 ? NewGlobal() : nullptr;
-        if (global == nullptr) {
-            std::abort();
-        }
-        g_magic[0] = 4;
-        g_magic[2] = 36;
-        g_magic[36 + 5] = 1;
-        g_magic[36 + 8] = 20;
-        global->m_ItemProc.m_apTable[kMagicTable] = g_magic;
-        global->m_ItemProc.m_aShape[kMagicTable].count = 2;
-        return global;
-    }();
-    return s_global;
-}
-
 // A fresh battle for each benchmark, so that none starts from the actors
 // another one moved.
 CBattle& MakeBattle()
 {
-    static BtChrObj s_bodies[CBattle::kActors];
-    CBattle* battle = &FreshBenchBattle(StartGlobal());
+    CBattle* battle = &FreshGridBattle(StartGridGlobal(0, 20), kRingRows);
     battle->m_nCurrentActor = -1;
-    const int32_t bounds[4] = {0, kGridCells, 0, kGridCells};
-    std::memcpy(battle->m_anGridBounds, bounds, sizeof(bounds));
-    for (int y = 0; y < kGridCells; ++y) {
-        for (int x = 0; x < kGridCells; ++x) {
-            battle->m_abGridFile[4 + kGridCells * y + x] = kRows[y][x] == '#' ? 1 : 0;
-        }
-    }
     for (int n = 0; n < CBattle::kActors; ++n) {
-        s_bodies[n] = BtChrObj{};
         BtChrWork& work = battle->m_aChrWork[n];
-        work.m_pBody = &s_bodies[n];
-        work.m_wNo = static_cast<uint16_t>(n);
         work.m_wFlags = n < kGridActors ? (n < 8 ? 0x4000 : 0x1000) : BtChrWork::kEmptySlot;
         work.m_wMoveTarget = 255;
         work.m_fRadius = 0.3f;
@@ -81,12 +40,12 @@ CBattle& MakeBattle()
         // Two rows of actors outside the ring, eight each, on
         // alternate columns; actors 16-19 inside it.
         if (n < kGridActors) {
-            s_bodies[n].m_vPos = n < 8 ? CVector(1.0f + 2 * n, 0.0f, 1.0f)
-                                       : CVector(2.0f + 2 * (n - 8), 0.0f, 15.0f);
+            work.m_pBody->m_vPos = n < 8 ? CVector(1.0f + 2 * n, 0.0f, 1.0f)
+                                         : CVector(2.0f + 2 * (n - 8), 0.0f, 15.0f);
         } else {
-            s_bodies[n].m_vPos = CVector(5.0f + 2 * (n - kGridActors), 0.0f, 5.0f);
+            work.m_pBody->m_vPos = CVector(5.0f + 2 * (n - kGridActors), 0.0f, 5.0f);
         }
-        work.m_vDestination = s_bodies[n].m_vPos;
+        work.m_vDestination = work.m_pBody->m_vPos;
     }
     battle->m_fFrameTime = static_cast<float>(kStepMs);
     return *battle;

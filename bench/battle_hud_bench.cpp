@@ -9,6 +9,7 @@
 #include <cstring>
 #include <new>
 
+#include "bench_battle.h"
 #include "game/main/battle/cbattle.h"
 #include "gl_global.h"
 #include "list1_frame.h"
@@ -22,27 +23,10 @@ constexpr int kBodies = 20;
 struct HudBattle {
     HudBattle()
     {
-        m_block = ::operator new(sizeof(CBattle), std::align_val_t(alignof(CBattle)));
-        std::memset(m_block, 0, sizeof(CBattle));
-        m_battle = new (m_block) CBattle();
         CBattle& b = *m_battle;
-        b.m_pGlobal = g_pGlobal;
-        b.m_pSaveData = &g_pGlobal->m_SaveData;
-        g_pGlobal->m_pBattle = m_battle;
-        // Messages the stand-ins print are not part of the HUD's work.
-        SetDebugPrintMute([] { return true; }, [](const char*, int32_t) {});
-        b.InitMembers();
-        const int32_t white = g_pGlobal->m_nTexWhite;
-        for (int32_t& slot : b.m_anTexSlot) {
-            slot = white;
-        }
+        LineUpHudActors(b);
         for (int n = 0; n < CBattle::kActors; ++n) {
             BtChrWork& actor = b.m_aChrWork[n];
-            actor.m_wNo = static_cast<uint16_t>(n);
-            actor.m_pBody = &b.m_aChrObj[n];
-            actor.m_pBody->m_pWork = &actor;
-            actor.m_wFlags = n < 8 ? 0x4000 : n < 16 ? 0x1000 : BtChrWork::kEmptySlot;
-            actor.m_Status.m_dwMaxHP = actor.m_Status.m_dwHP = 1000;
             actor.m_Status.m_wMaxEP = actor.m_Status.m_wEP = 100;
             actor.m_Status.m_nMaxCP = 200;
             actor.m_Status.m_wCP = static_cast<uint16_t>(n * 12);
@@ -67,35 +51,20 @@ struct HudBattle {
     {
         m_battle->DestroyMessages();
         g_pGlobal->RemoveAllWindows();
-        SetDebugPrintMute(nullptr, nullptr);
-        g_pGlobal->m_pBattle = nullptr;
-        m_battle->~CBattle();
-        ::operator delete(m_block, std::align_val_t(alignof(CBattle)));
     }
 
     // Keeps every record busy: gauges slide, popups and words restart.
     void Refill()
     {
         CBattle& b = *m_battle;
-        for (int n = 0; n < CBattle::kGauges; ++n) {
-            CBattleDrawBar& gauge = b.m_aaDrawBar[0][n];
-            if (gauge.m_byState != CBattleDrawBar::kSliding) {
-                gauge.SetChange(1000, 300 + 40 * static_cast<uint32_t>(n), 1000, 1000, 0);
-            }
-        }
-        for (int i = 0; i < CBattle::kPopups; ++i) {
-            if (!b.m_aPopup[i].IsRunning()) {
-                b.AddPopup(&b.m_aChrWork[i % CBattle::kGauges], i % 3 == 0 ? 1 : 0, 100 + i);
-            }
-        }
+        RefillHud(b);
         for (int n = 0; n < CBattle::kTextPopups; ++n) {
             b.AddMissPopup(&b.m_aChrObj[n % CBattle::kGauges], 0);
             b.AddTextPopup(&b.m_aChrWork[n % CBattle::kGauges], "STR DOWN", 0xFF8080FF);
         }
     }
 
-    void* m_block = nullptr;
-    CBattle* m_battle = nullptr;
+    ScopedBenchBattle m_battle;
 };
 
 void BM_BattleHudFrame(benchmark::State& state)

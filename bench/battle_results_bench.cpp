@@ -10,6 +10,7 @@
 #include <cstring>
 #include <new>
 
+#include "bench_battle.h"
 #include "game/main/battle/cbattle.h"
 #include "game/main/menu/cwindowwork.h"
 #include "gl_global.h"
@@ -28,19 +29,7 @@ constexpr int32_t kPlaces[CBattle::kResultPanels][2] = {
 struct ResultBattle {
     ResultBattle()
     {
-        m_block = ::operator new(sizeof(CBattle), std::align_val_t(alignof(CBattle)));
-        std::memset(m_block, 0, sizeof(CBattle));
-        m_battle = new (m_block) CBattle();
         CBattle& b = *m_battle;
-        b.m_pGlobal = g_pGlobal;
-        b.m_pSaveData = &g_pGlobal->m_SaveData;
-        g_pGlobal->m_pBattle = m_battle;
-        // The level-up lines are not part of the windows' work.
-        SetDebugPrintMute([] { return true; }, [](const char*, int32_t) {});
-        b.InitMembers();
-        for (int32_t& slot : b.m_anTexSlot) {
-            slot = g_pGlobal->m_nTexWhite;
-        }
         for (int k = 0; k < CBattle::kResultPanels; ++k) {
             CBTResultChara& panel = b.m_aResultChara[k];
             panel.SetWindow(0, k < 4 ? k : 12 + k, 4, g_pGlobal->m_nTexWhite, kPlaces[k][0],
@@ -52,14 +41,7 @@ struct ResultBattle {
         }
         OpenVyrite();
     }
-    ~ResultBattle()
-    {
-        g_pGlobal->RemoveAllWindows();
-        SetDebugPrintMute(nullptr, nullptr);
-        g_pGlobal->m_pBattle = nullptr;
-        m_battle->~CBattle();
-        ::operator delete(m_block, std::align_val_t(alignof(CBattle)));
-    }
+    ~ResultBattle() { g_pGlobal->RemoveAllWindows(); }
     void OpenVyrite()
     {
         CBTResultVyrite& v = m_battle->m_ResultVyrite;
@@ -82,8 +64,7 @@ struct ResultBattle {
         }
     }
 
-    void* m_block = nullptr;
-    CBattle* m_battle = nullptr;
+    ScopedBenchBattle m_battle;
     uint16_t m_gains[CBTResultVyrite::kKinds] = {};
     int m_frames = 0;
 };

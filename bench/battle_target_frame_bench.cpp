@@ -11,6 +11,7 @@
 #include <cstring>
 #include <new>
 
+#include "bench_battle.h"
 #include "game/main/battle/cbattle.h"
 #include "game/main/field/ccamera.h"
 #include "gl_global.h"
@@ -25,21 +26,9 @@ constexpr int kMarkers = 8;
 struct TargetBattle {
     TargetBattle()
     {
-        m_block = ::operator new(sizeof(CBattle), std::align_val_t(alignof(CBattle)));
-        std::memset(m_block, 0, sizeof(CBattle));
-        m_battle = new (m_block) CBattle();
         CBattle& b = *m_battle;
         CGlobal& g = *g_pGlobal;
-        b.m_pGlobal = g_pGlobal;
-        b.m_pSaveData = &g.m_SaveData;
         b.m_pEffectMngr = &g.m_EffectMngr;
-        g.m_pBattle = m_battle;
-        // Messages the stand-ins print are not part of the frame's work.
-        SetDebugPrintMute([] { return true; }, [](const char*, int32_t) {});
-        b.InitMembers();
-        for (int32_t& slot : b.m_anTexSlot) {
-            slot = g.m_nTexWhite;
-        }
         CCamera& camera = g.m_Camera;
         camera.m_vEye = CVector(8.0f, -2.0f, 10.0f);
         camera.m_mView = MakeLookAtMatrix(camera.m_vEye, CVector(8.0f, 8.0f, 0.0f),
@@ -54,13 +43,9 @@ struct TargetBattle {
         b.m_anCursorCell[0] = 8;
         b.m_anCursorCell[1] = 8;
         b.m_vCursorPos = CVector(8.0f, 8.0f, 0.0f);
+        LineUpHudActors(b);
         for (int n = 0; n < CBattle::kActors; ++n) {
             BtChrWork& actor = b.m_aChrWork[n];
-            actor.m_wNo = static_cast<uint16_t>(n);
-            actor.m_pBody = &b.m_aChrObj[n];
-            actor.m_pBody->m_pWork = &actor;
-            actor.m_wFlags = n < 8 ? 0x4000 : n < 16 ? 0x1000 : BtChrWork::kEmptySlot;
-            actor.m_Status.m_dwMaxHP = actor.m_Status.m_dwHP = 1000;
             actor.m_fRadius = 0.4f;
             actor.m_pBody->m_vPos =
                 CVector(static_cast<float>(n % 8) * 2.0f, 0.0f, n < 8 ? 2.0f : 14.0f, 1.0f);
@@ -93,17 +78,9 @@ struct TargetBattle {
         b.m_MainMenu.Open(0);
         b.m_MainMenu.Update(CBattleMainMenu::kSlideMs);
     }
-    ~TargetBattle()
-    {
-        m_battle->HideAreaMarkers();
-        SetDebugPrintMute(nullptr, nullptr);
-        g_pGlobal->m_pBattle = nullptr;
-        m_battle->~CBattle();
-        ::operator delete(m_block, std::align_val_t(alignof(CBattle)));
-    }
+    ~TargetBattle() { m_battle->HideAreaMarkers(); }
 
-    void* m_block = nullptr;
-    CBattle* m_battle = nullptr;
+    ScopedBenchBattle m_battle;
 };
 
 void BM_BattleTargetFrame(benchmark::State& state)

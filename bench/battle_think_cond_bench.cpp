@@ -22,29 +22,6 @@ namespace {
 constexpr int kEnemies = 8;
 constexpr int kParty = 4;
 
-uint8_t g_magic[4 + 2 * 32];
-
-CGlobal* StartGlobal()
-{
-    static CGlobal* s_global = [] {
-        SetDebugPrintMute([] { return true; }, [](const char*, int32_t) {});
-        CGlobal* global = CPU::Init(64 * 1024 * 1024) == 1 ? NewGlobal() : nullptr;
-        if (global == nullptr) {
-            std::abort();
-        }
-        // Record 1: an action on the other side, area kind 1, reach 20.
-        g_magic[0] = 4;
-        g_magic[2] = 36;
-        g_magic[36 + 2] = 0x10;
-        g_magic[36 + 5] = 1;
-        g_magic[36 + 8] = 20;
-        global->m_ItemProc.m_apTable[kMagicTable] = g_magic;
-        global->m_ItemProc.m_aShape[kMagicTable].count = 2;
-        return global;
-    }();
-    return s_global;
-}
-
 BtAiEntry Entry(uint8_t kind, uint32_t p1, int32_t p2)
 {
     BtAiEntry entry{};
@@ -56,19 +33,16 @@ BtAiEntry Entry(uint8_t kind, uint32_t p1, int32_t p2)
     return entry;
 }
 
+// A fresh battle on an open field; record 1 of the magic table is an action
+// on the other side, area kind 1, reach 20.
 CBattle& MakeBattle()
 {
-    static BtChrObj s_bodies[CBattle::kActors];
-    CBattle* battle = &FreshBenchBattle(StartGlobal());
-    battle->m_pItemProc = &StartGlobal()->m_ItemProc;
-    const int32_t bounds[4] = {0, kGridCells, 0, kGridCells};
-    std::memcpy(battle->m_anGridBounds, bounds, sizeof(bounds));
+    CGlobal* global = StartGridGlobal(0x10, 20);
+    CBattle* battle = &FreshGridBattle(global, nullptr);
+    battle->m_pItemProc = &global->m_ItemProc;
     for (int n = 0; n < CBattle::kActors; ++n) {
-        s_bodies[n] = BtChrObj{};
-        s_bodies[n].m_vScale = CVector(1.0f, 1.0f, 1.0f);
         BtChrWork& work = battle->m_aChrWork[n];
-        work.m_pBody = &s_bodies[n];
-        work.m_wNo = static_cast<uint16_t>(n);
+        work.m_pBody->m_vScale = CVector(1.0f, 1.0f, 1.0f);
         const bool party = n < kParty;
         const bool enemy = n >= 8 && n < 8 + kEnemies;
         work.m_wFlags = party ? 0x4000 : enemy ? 0x1000 : BtChrWork::kEmptySlot;
@@ -82,16 +56,16 @@ CBattle& MakeBattle()
         work.m_wActKind = 2;
         work.m_wActId = 1;
         if (party) {
-            s_bodies[n].m_vPos = CVector(6.0f + 2 * n, 0.0f, 8.0f);
+            work.m_pBody->m_vPos = CVector(6.0f + 2 * n, 0.0f, 8.0f);
         } else if (enemy) {
             const int i = n - 8;
-            s_bodies[n].m_vPos = CVector(1.0f + 4 * (i % 4), 0.0f, i < 4 ? 1.0f : 15.0f);
+            work.m_pBody->m_vPos = CVector(1.0f + 4 * (i % 4), 0.0f, i < 4 ? 1.0f : 15.0f);
             for (int e = 0; e < CBattle::kAiEntries; ++e) {
                 *battle->GetAiEntry(&work, e) =
                     Entry(static_cast<uint8_t>(1 + e % 33), 50, e % 2 == 0 ? 1 : -1);
             }
         }
-        work.m_vDestination = s_bodies[n].m_vPos;
+        work.m_vDestination = work.m_pBody->m_vPos;
     }
     return *battle;
 }
