@@ -11,6 +11,7 @@
 #include <new>
 #include <string>
 
+#include "fuzz_temp_file.h"
 #include "system/cadr.h"
 #include "system/cpu.h"
 #include "system/file_cache.h"
@@ -40,14 +41,6 @@ bool Start()
     return true;
 }
 
-void WritePack(const uint8_t* data, size_t size)
-{
-    FILE* file = std::fopen(g_packPath.c_str(), "wb");
-    if (file == nullptr || std::fwrite(data, 1, size, file) != size || std::fclose(file) != 0) {
-        std::abort();
-    }
-}
-
 void StepUntilIdle(CADR& archive)
 {
     for (int i = 0; i < kMaxSteps; ++i) {
@@ -65,7 +58,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static bool started = Start();
     (void)started;
-    WritePack(data, size);
+    WriteFuzzFile(g_packPath, data, size);
     int32_t blocks = CPU::sm_totalcount;
     void* block = CPU::New(static_cast<int32_t>(sizeof(CADR)), "CADR");
     if (block == nullptr) {

@@ -8,12 +8,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
-#include <new>
 
-#include "fuzz_global.h"
-#include "game/main/battle/cbattle.h"
-#include "game/main/item/item_table_check.h"
-#include "system/debug_print.h"
+#include "fuzz_battle_block.h"
+#include "fuzz_byte_reader.h"
 
 namespace {
 
@@ -21,20 +18,11 @@ constexpr int kGridActors = 16;
 constexpr int kOwnRecords = 4;
 constexpr int kTableRecords = 4;
 
-// Reads the input from the front; zeros once it is used up.
-class Input {
+class Input : public FuzzByteReader {
 public:
-    Input(const uint8_t* data, size_t size) : m_data(data), m_size(size) {}
-    uint8_t Byte() { return m_at < m_size ? m_data[m_at++] : 0; }
-    uint16_t Word() { return static_cast<uint16_t>(Byte() | Byte() << 8); }
-    bool Empty() const { return m_at >= m_size; }
+    using FuzzByteReader::FuzzByteReader;
     // A coordinate of about -4 to 20: some lie outside the grid.
     float Coord() { return Byte() / 10.0f - 4.0f; }
-
-private:
-    const uint8_t* m_data;
-    size_t m_size;
-    size_t m_at = 0;
 };
 
 // Records 0-3 of the item rules' magic table, drawn by the input.
@@ -42,25 +30,12 @@ uint8_t g_magic[2 * kTableRecords + 32 * kTableRecords];
 
 CBattle* NewBattle()
 {
-    static void* s_block = ::operator new(sizeof(CBattle), std::align_val_t(alignof(CBattle)));
-    static BtChrObj s_bodies[CBattle::kActors];
-    std::memset(s_block, 0, sizeof(CBattle));
-    auto* battle = new (s_block) CBattle();
-    CGlobal* g = StartFuzzGlobal();
-    g->m_ItemProc.m_apTable[kMagicTable] = g_magic;
-    g->m_ItemProc.m_aShape[kMagicTable].count = kTableRecords;
-    battle->m_pGlobal = g;
-    battle->m_pItemProc = &g->m_ItemProc;
+    CBattle* battle = NewFuzzBattle(g_magic, kTableRecords);
+    battle->m_pItemProc = &battle->m_pGlobal->m_ItemProc;
     const int32_t bounds[4] = {0, kGridCells, 0, kGridCells};
     std::memcpy(battle->m_anGridBounds, bounds, sizeof(bounds));
-    for (int n = 0; n < CBattle::kActors; ++n) {
-        s_bodies[n] = BtChrObj{};
-        BtChrWork& work = battle->m_aChrWork[n];
-        work.m_pBody = &s_bodies[n];
-        work.m_wNo = static_cast<uint16_t>(n);
-        work.m_wMoveTarget = 255;
+    for (BtChrWork& work : battle->m_aChrWork) {
         work.m_wMainTarget = 255;
-        work.m_wFlags = BtChrWork::kEmptySlot;
     }
     return battle;
 }
@@ -188,11 +163,6 @@ void RunOp(CBattle* b, Input& in)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static const bool s_muted = [] {
-        SetDebugPrintMute([] { return true; }, [](const char*, int32_t) {});
-        return true;
-    }();
-    (void)s_muted;
     CBattle* battle = NewBattle();
     Input in(data, size);
     Setup(battle, in);

@@ -7,32 +7,21 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
-#include <new>
 
-#include "fuzz_global.h"
-#include "game/main/battle/cbattle.h"
-#include "game/main/item/item_table_check.h"
-#include "system/debug_print.h"
+#include "fuzz_battle_block.h"
+#include "fuzz_byte_reader.h"
 
 namespace {
 
 constexpr int kGridActors = 16;
 constexpr int kMaxSteps = 120;
 
-// Reads the input from the front; zeros once it is used up.
-class Input {
+class Input : public FuzzByteReader {
 public:
-    Input(const uint8_t* data, size_t size) : m_data(data), m_size(size) {}
-    uint8_t Byte() { return m_at < m_size ? m_data[m_at++] : 0; }
-    bool Empty() const { return m_at >= m_size; }
+    using FuzzByteReader::FuzzByteReader;
     // A coordinate of about -8 to 24: a quarter of the range lies outside.
     float Coord() { return Byte() / 8.0f - 8.0f; }
     CVector Point() { return CVector(Coord(), Byte() / 32.0f, Coord()); }
-
-private:
-    const uint8_t* m_data;
-    size_t m_size;
-    size_t m_at = 0;
 };
 
 // The magic table: record 1 is an art of area kind 1 whose reach the input
@@ -41,22 +30,9 @@ uint8_t g_magic[4 + 2 * 32];
 
 CBattle* NewBattle()
 {
-    static void* s_block = ::operator new(sizeof(CBattle), std::align_val_t(alignof(CBattle)));
-    static BtChrObj s_bodies[CBattle::kActors];
-    std::memset(s_block, 0, sizeof(CBattle));
-    auto* battle = new (s_block) CBattle();
-    CGlobal* g = StartFuzzGlobal();
-    g->m_ItemProc.m_apTable[kMagicTable] = g_magic;
-    g->m_ItemProc.m_aShape[kMagicTable].count = 2;
-    battle->m_pGlobal = g;
+    CBattle* battle = NewFuzzBattle(g_magic, 2);
     battle->m_nCurrentActor = -1;
-    for (int n = 0; n < CBattle::kActors; ++n) {
-        s_bodies[n] = BtChrObj{};
-        BtChrWork& work = battle->m_aChrWork[n];
-        work.m_pBody = &s_bodies[n];
-        work.m_wNo = static_cast<uint16_t>(n);
-        work.m_wMoveTarget = 255;
-        work.m_wFlags = BtChrWork::kEmptySlot;
+    for (BtChrWork& work : battle->m_aChrWork) {
         work.m_wActKind = 2;
         work.m_wActId = 1;
     }
@@ -205,11 +181,6 @@ void RunOp(CBattle* b, Input& in)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static const bool s_muted = [] {
-        SetDebugPrintMute([] { return true; }, [](const char*, int32_t) {});
-        return true;
-    }();
-    (void)s_muted;
     CBattle* battle = NewBattle();
     Input in(data, size);
     Setup(battle, in);

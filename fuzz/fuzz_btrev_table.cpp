@@ -14,14 +14,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     (void)FuzzGlobal(16 * 1024 * 1024);
     static const std::string path = FuzzTempPath("fuzz_btrev_table");
-    FILE* out = std::fopen(path.c_str(), "wb");
-    if (out == nullptr) {
-        std::abort();
-    }
-    if (size > 0 && std::fwrite(data, 1, size, out) != size) {
-        std::abort();
-    }
-    std::fclose(out);
+    WriteFuzzFile(path, data, size);
     CBtRevTable table{};
     table.Clear();
     (void)table.Load(path.c_str());

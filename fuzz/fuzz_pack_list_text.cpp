@@ -64,10 +64,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         start = end == std::string_view::npos ? text.size() : end + 1;
     }
 
-    FILE* file = std::fopen(path.c_str(), "wb");
-    if (file == nullptr || std::fwrite(data, 1, size, file) != size || std::fclose(file) != 0) {
-        std::abort();
-    }
+    WriteFuzzFile(path, data, size);
     CPackList list(kFuzzListCapacity);
     if (LoadSList_fromText(path, "/nonexistent-fuzz-root", list, "/nonexistent-fuzz-out") != 1 ||
         list.Count() > kFuzzListCapacity) {

@@ -12,6 +12,7 @@
 #include <cstring>
 #include <string>
 
+#include "fuzz_temp_file.h"
 #include "game/scenario/cscript.h"
 #include "game/scenario/script_thread.h"
 #include "system/ccc.h"
@@ -32,23 +33,14 @@ CPreLoader g_preloader;
 ScriptThread g_thread;
 // Header with an empty function table, then one of each command the
 // preloader tells apart.
-uint8_t g_script[] = {
-    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,
-    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,
-    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,
-    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,
-    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,
-    0,    0,    0,    0,    0,    0,    0,    0,    0,    0x55, 0x05, 0x44, 0x4A, 0x48, 0x0D,
-    0x22, 0x59, 0x5A, 0x5F, 0x0F, 0xCA, 0xBB, 0x08, 0xB8, 0x0B, 0x08, 0xD0, 0x07, 0x08};
-
-void Write(const std::string& path, const uint8_t* data, size_t size)
-{
-    FILE* file = std::fopen(path.c_str(), "wb");
-    if (file == nullptr || (size != 0 && std::fwrite(data, 1, size, file) != size) ||
-        std::fclose(file) != 0) {
-        std::abort();
-    }
-}
+uint8_t g_script[] = {0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,
+                      0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,
+                      0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,
+                      0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,
+                      0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,
+                      0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,
+                      0,    0,    0,    0,    0,    0,    0x55, 0x05, 0x44, 0x4A, 0x48, 0x0D, 0x22,
+                      0x59, 0x5A, 0x5F, 0x0F, 0xCA, 0xBB, 0x08, 0xB8, 0x0B, 0x08, 0xD0, 0x07, 0x08};
 
 bool Start()
 {
@@ -126,8 +118,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     size_t preSize = static_cast<size_t>(data[0] | (data[1] << 8));
     preSize = preSize < size - 2 ? preSize : size - 2;
-    Write(g_root + "/cclm/map4/m3000.pre", data + 2, preSize);
-    Write(g_root + "/cclm/map4/m3000.dtm", data + 2 + preSize, size - 2 - preSize);
+    WriteFuzzFile(g_root + "/cclm/map4/m3000.pre", data + 2, preSize);
+    WriteFuzzFile(g_root + "/cclm/map4/m3000.dtm", data + 2 + preSize, size - 2 - preSize);
     int32_t blocks = CPU::sm_totalcount;
     LoadToFileCache("data/cclm/map4/m3000.pre", 0);
     g_preloader.LoadPreLoadMap(0x21530000);

@@ -94,18 +94,6 @@ const std::string& Root()
     return root.Path();
 }
 
-void WriteFile(const std::string& path, const uint8_t* data, size_t size)
-{
-    FILE* file = std::fopen(path.c_str(), "wb");
-    if (file == nullptr) {
-        std::abort();
-    }
-    if (size > 0) {
-        std::fwrite(data, 1, size, file);
-    }
-    std::fclose(file);
-}
-
 // The record of `size` bytes from the input (zero-padded or cut), with or
 // without matching check words.
 std::vector<uint8_t> RecordFile(const uint8_t* data, size_t size, size_t recordBytes, bool fixWords)
@@ -144,7 +132,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     case 0:
     case 1: {
         const std::vector<uint8_t> file = RecordFile(data, size, sizeof(stGameRecord), kind == 1);
-        WriteFile(recordPath, file.data(), file.size());
+        WriteFuzzFile(recordPath, file.data(), file.size());
         g->m_pSD2 = CPU::NewBack(kGameRecordBuffer, "lpSD2");
         if (g->m_pSD2 == nullptr) {
             std::abort();
@@ -165,7 +153,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     case 2: {
         const std::vector<uint8_t> file = RecordFile(data, size, sizeof(stSystemRecord), true);
-        WriteFile(recordPath, file.data(), file.size());
+        WriteFuzzFile(recordPath, file.data(), file.size());
         std::vector<uint8_t> loaded(kSystemRecordBuffer);
         if (Load(loaded.data(), kSystemRecordBuffer) == kSaveFileDone) {
             g->m_SaveData.RestoreSystemRecord(
@@ -176,13 +164,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     case 3: {
         stSaveInfo info;
         SaveFileParseInfo(data, size, &info);
-        WriteFile(Root() + "savedata/FUZZ/info.txt", data, size);
+        WriteFuzzFile(Root() + "savedata/FUZZ/info.txt", data, size);
         ShowList(1, 1);
         break;
     }
     default: {
         (void)SaveFileParseLast(data, size);
-        WriteFile(Root() + "savefile/last.txt", data, size);
+        WriteFuzzFile(Root() + "savefile/last.txt", data, size);
         ShowList(size > 0 ? data[0] & 1 : 0, size > 1 ? data[1] % 4 : 1);
         static ChooseFirst list;
         SaveFileSetList(&list);

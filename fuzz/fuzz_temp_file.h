@@ -2,6 +2,9 @@
 
 #include <unistd.h>
 
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 
@@ -16,4 +19,15 @@ inline std::string FuzzTempPath(const char* stem)
     }
     ::close(fd);
     return pattern;
+}
+
+// Writes the input to `path` whole; a harness that cannot ends, since a
+// reader would otherwise be handed some other bytes than the input.
+inline void WriteFuzzFile(const std::string& path, const uint8_t* data, size_t size)
+{
+    FILE* file = std::fopen(path.c_str(), "wb");
+    if (file == nullptr || (size != 0 && std::fwrite(data, 1, size, file) != size) ||
+        std::fclose(file) != 0) {
+        std::abort();
+    }
 }
