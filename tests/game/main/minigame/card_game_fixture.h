@@ -1,5 +1,7 @@
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -7,6 +9,7 @@
 #include "game/main/cglobal.h"
 #include "game/main/menu/message_fixture.h"
 #include "support/recording_script_sound.h"
+#include "support/sample_minigames.h"
 #include "system/log_capture.h"
 
 // A card game of class `Game` on a null device with 100 medals, started on
@@ -31,6 +34,17 @@ protected:
         m_temp.WriteFile("data/text/t_mgame._dt", table);
         m_game = std::make_unique<Game>();
         m_log += Capture([&] { m_game->Init(0); }).log;
+    }
+    // Start on the sample data's minigame table.
+    void StartSampleTable()
+    {
+        for (const auto& file : sample_minigames::Files()) {
+            if (file.first == "text/t_mgame._dt") {
+                Start(file.second);
+                return;
+            }
+        }
+        ADD_FAILURE() << "the sample data has no minigame table";
     }
     // One update with the menu word `pad`; answers the game's.
     int Update(uint32_t pad = 0)

@@ -12,7 +12,6 @@
 #include "support/mgame_text_writer.h"
 #include "support/recording_script_sound.h"
 #include "support/sample_card_games.h"
-#include "support/sample_minigames.h"
 #include "system/log_capture.h"
 
 namespace {
@@ -346,13 +345,7 @@ TEST_F(Blackjack, AMissingTablePlaysOn)
 // on which Stand wins, no further hand, the prize, Quit.
 TEST_F(Blackjack, TheSampleTablePlaysAHandToTheEnd)
 {
-    std::string table;
-    for (const auto& file : sample_minigames::Files()) {
-        if (file.first == "text/t_mgame._dt") {
-            table = file.second;
-        }
-    }
-    Start(table);
+    StartSampleTable();
     m_game->m_nState = 0;
     constexpr int kStart = 500;
     m_g->m_SaveData.m_Medals = kStart;

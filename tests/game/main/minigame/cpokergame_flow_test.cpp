@@ -11,7 +11,6 @@
 #include "game/main/minigame/cpokergame.h"
 #include "support/mgame_text_writer.h"
 #include "support/recording_script_sound.h"
-#include "support/sample_minigames.h"
 #include "system/log_capture.h"
 
 namespace {
@@ -501,13 +500,7 @@ TEST_F(PokerFlow, MissingOrShortRecordsAreLeftOut)
 // kept, the draw, five cards picked, the showdown, no further deal, Quit.
 TEST_F(PokerFlow, TheSampleTablePlaysADealToTheEnd)
 {
-    std::string table;
-    for (const auto& file : sample_minigames::Files()) {
-        if (file.first == "text/t_mgame._dt") {
-            table = file.second;
-        }
-    }
-    Start(table);
+    StartSampleTable();
     m_g->m_SaveData.m_Medals = 500;
     bool played = false;
     bool held = false;

@@ -16,6 +16,7 @@
 #include "game/main/minigame/cfishinggame.h"
 #include "game/main/minigame/minigame_table.h"
 #include "support/fake_input_source.h"
+#include "support/frame_presser.h"
 #include "support/sample_fishing.h"
 #include "support/sample_minigames.h"
 #include "support/sample_scene.h"
@@ -30,10 +31,10 @@ constexpr float kGroundAfterFishing = -1000.0f;
 // prompts, the rod and the bait, nothing while the line is out, decide at
 // the bite and on the catch; then cancel in the bait and rod choices to
 // leave. One press a frame at most, released in the next frame.
-class PadAngler {
+class PadAngler : public FramePresser {
 public:
     PadAngler(FakeInputSource& input, int decide, int cancel)
-        : m_input(input), m_decide(decide), m_cancel(cancel)
+        : FramePresser(input), m_decide(decide), m_cancel(cancel)
     {
     }
 
@@ -41,14 +42,7 @@ public:
     {
         CGlobal& g = *g_pGlobal;
         const uint32_t now = g.m_Clock.m_dwTime;
-        if (now == m_lastTime) {
-            return;
-        }
-        m_lastTime = now;
-        ++m_frames;
-        if (m_pressed) {
-            m_input.ReleaseAll();
-            m_pressed = false;
+        if (!NextFrame(now)) {
             return;
         }
         auto* game = static_cast<CFishingGame*>(RunningMiniGame());
@@ -96,7 +90,6 @@ public:
         }
     }
 
-    int m_frames = 0;
     int m_firstGameFrame = -1;
     bool m_struck = false;
     int m_fish = -1;
@@ -115,17 +108,8 @@ private:
             m_idle = 0;
         }
     }
-    void Press(int key)
-    {
-        m_input.PressVirtualKey(key);
-        m_pressed = true;
-    }
-
-    FakeInputSource& m_input;
     const int m_decide;
     const int m_cancel;
-    bool m_pressed = false;
-    uint32_t m_lastTime = 0;
     int m_state = -1;
     int m_idle = 0;
 };

@@ -19,6 +19,7 @@
 #include "game/main/minigame/minigame_table.h"
 #include "host/system/crt_rand.h"
 #include "support/fake_input_source.h"
+#include "support/frame_presser.h"
 #include "support/key_for_pad_bit.h"
 #include "support/play_data_writer.h"
 #include "support/sample_card_games.h"
@@ -59,28 +60,19 @@ int CountNear(const std::vector<uint16_t>& frame, uint32_t rgb)
 // Plays poker through the pad as a player would: Begin, hold one card,
 // draw, pick five cards, the showdown, no further deal, Quit. One press a
 // frame at most, each released in the next frame.
-class PokerPlayer {
+class PokerPlayer : public FramePresser {
 public:
     PokerPlayer(FakeInputSource& input, int decide, int up, int down)
-        : m_input(input), m_decide(decide), m_up(up), m_down(down)
+        : FramePresser(input), m_decide(decide), m_up(up), m_down(down)
     {
     }
 
     void Frame()
     {
-        // The clock moves once a frame; the runner may sleep more often.
-        const uint32_t now = g_pGlobal->m_Clock.m_dwTime;
-        if (now == m_lastTime) {
+        if (!NextFrame(g_pGlobal->m_Clock.m_dwTime)) {
             return;
         }
-        m_lastTime = now;
-        ++m_frames;
         auto* game = static_cast<CPokerGame*>(RunningMiniGame());
-        if (m_pressed) {
-            m_input.ReleaseAll();
-            m_pressed = false;
-            return;
-        }
         if (game == nullptr) {
             return;
         }
@@ -133,7 +125,6 @@ public:
         m_states.push_back(game->m_nState);
     }
 
-    int m_frames = 0;
     bool m_played = false;
     bool m_held = false;
     int m_compare = -1;
@@ -146,18 +137,10 @@ private:
         return game.m_Choice.m_ != nullptr && (game.m_Choice.m_->m_wFlags & kWorkOpen) != 0 &&
                (game.m_Choice.m_->m_wFlags & kWorkFadingIn) == 0;
     }
-    void Press(int key)
-    {
-        m_input.PressVirtualKey(key);
-        m_pressed = true;
-    }
 
-    FakeInputSource& m_input;
     const int m_decide;
     const int m_up;
     const int m_down;
-    bool m_pressed = false;
-    uint32_t m_lastTime = 0;
 };
 
 TEST_F(GlMiniGamePlay, TheGameTableStartsPokerWhichPlaysADealAndReturnsWithTheMedals)
@@ -174,13 +157,10 @@ TEST_F(GlMiniGamePlay, TheGameTableStartsPokerWhichPlaysADealAndReturnsWithTheMe
     const int table = sample_scene::GameTableChr();
     const std::vector<uint16_t> field = gl_capture::Capture(m_g->m_Window);
 
-    m_input.PressVirtualKey(down);
-    for (int i = 0; i < 200 && m_g->m_wTalkTarget != table; ++i) {
-        Frames(1);
-    }
-    m_input.ReleaseAll();
-    Frames(2);
-    ASSERT_EQ(m_g->m_wTalkTarget, table) << m_log;
+    ASSERT_TRUE(WalkUntil(
+        down, [&] { return m_g->m_wTalkTarget == table; }, 200))
+        << m_log;
+    Frames(1);
 
     constexpr int32_t kStart = 500;
     m_g->m_SaveData.m_Medals = kStart;
@@ -234,27 +214,19 @@ TEST_F(GlMiniGamePlay, TheGameTableStartsPokerWhichPlaysADealAndReturnsWithTheMe
 // Plays blackjack through the pad: Begin, the fee, Stand on a shoe set
 // while the fee is taken (king and queen against ten and seven), no
 // further hand, Quit.
-class BlackjackPlayer {
+class BlackjackPlayer : public FramePresser {
 public:
     BlackjackPlayer(FakeInputSource& input, int decide, int down)
-        : m_input(input), m_decide(decide), m_down(down)
+        : FramePresser(input), m_decide(decide), m_down(down)
     {
     }
 
     void Frame()
     {
-        const uint32_t now = g_pGlobal->m_Clock.m_dwTime;
-        if (now == m_lastTime) {
+        if (!NextFrame(g_pGlobal->m_Clock.m_dwTime)) {
             return;
         }
-        m_lastTime = now;
-        ++m_frames;
         auto* game = static_cast<CBlackjackGame*>(RunningMiniGame());
-        if (m_pressed) {
-            m_input.ReleaseAll();
-            m_pressed = false;
-            return;
-        }
         if (game == nullptr) {
             return;
         }
@@ -304,23 +276,13 @@ public:
         }
     }
 
-    int m_frames = 0;
     bool m_played = false;
     int m_outcome = -1;
     std::vector<uint16_t> m_shown;
 
 private:
-    void Press(int key)
-    {
-        m_input.PressVirtualKey(key);
-        m_pressed = true;
-    }
-
-    FakeInputSource& m_input;
     const int m_decide;
     const int m_down;
-    bool m_pressed = false;
-    uint32_t m_lastTime = 0;
 };
 
 TEST_F(GlMiniGamePlay, TheGameTableStartsBlackjackWhereStandWinsAndReturnsWithThePrize)
@@ -332,13 +294,10 @@ TEST_F(GlMiniGamePlay, TheGameTableStartsBlackjackWhereStandWinsAndReturnsWithTh
     const int decide = Key(field_pad::kDecide);
     EnterField();
     const int table = sample_scene::GameTableChr();
-    m_input.PressVirtualKey(down);
-    for (int i = 0; i < 200 && m_g->m_wTalkTarget != table; ++i) {
-        Frames(1);
-    }
-    m_input.ReleaseAll();
-    Frames(2);
-    ASSERT_EQ(m_g->m_wTalkTarget, table) << m_log;
+    ASSERT_TRUE(WalkUntil(
+        down, [&] { return m_g->m_wTalkTarget == table; }, 200))
+        << m_log;
+    Frames(1);
 
     constexpr int32_t kStart = 500;
     m_g->m_SaveData.m_Medals = kStart;
@@ -447,13 +406,10 @@ protected:
         const int decide = Key(field_pad::kDecide);
         const int spin = Key(0x200);
         const int table = sample_scene::GameTableChr();
-        m_input.PressVirtualKey(down);
-        for (int i = 0; i < 200 && m_g->m_wTalkTarget != table; ++i) {
-            Frames(1);
-        }
-        m_input.ReleaseAll();
-        Frames(2);
-        EXPECT_EQ(m_g->m_wTalkTarget, table) << m_log;
+        EXPECT_TRUE(WalkUntil(
+            down, [&] { return m_g->m_wTalkTarget == table; }, 200))
+            << m_log;
+        Frames(1);
 
         RouletteRound round;
         round.medalsBefore = m_g->m_SaveData.m_Medals;

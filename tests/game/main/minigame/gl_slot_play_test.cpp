@@ -71,13 +71,10 @@ TEST_F(GlSlotPlay, OneSpinPaysWhatTheReelsShowAndQuitReturnsToTheField)
     EnterField();
     m_g->m_SaveData.m_Medals = 20;
     const int table = sample_scene::GameTableChr();
-    m_input.PressVirtualKey(down);
-    for (int i = 0; i < 200 && m_g->m_wTalkTarget != table; ++i) {
-        Frames(1);
-    }
-    m_input.ReleaseAll();
-    Frames(2);
-    ASSERT_EQ(m_g->m_wTalkTarget, table) << m_log;
+    ASSERT_TRUE(WalkUntil(
+        down, [&] { return m_g->m_wTalkTarget == table; }, 200))
+        << m_log;
+    Frames(1);
 
     // Inside the runner: one key at a time, pressed for one frame and then
     // left for a few, chosen by the game's state.
