@@ -15,6 +15,7 @@
 #include "system/screen_view.h"
 #include "support/log_lines.h"
 #include "support/null_global_fixture.h"
+#include "support/record_table_writer.h"
 #include "support/recording_window.h"
 #include "system/cpu.h"
 #include "system/handheld_calls.h"
@@ -214,6 +215,9 @@ TEST_F(GlobalTest, PlayTimeRecordUnlocksAtAHundredHoursUnlessTheModeBitIsSet)
             clock.Advance();
         });
     };
+    std::string records = WriteRecordTable(std::vector<RecordRow>(24));
+    m_g->m_pTRecord = records.data();
+    m_g->m_nTRecordBytes = static_cast<int32_t>(records.size());
     m_g->m_SaveData.m_Mode = CSSaveData::kModeNoPlayTimeCheck;
     stepToHundredHours();
     EXPECT_EQ(m_g->IsRecordUnlocked(23), 0);
@@ -223,6 +227,8 @@ TEST_F(GlobalTest, PlayTimeRecordUnlocksAtAHundredHoursUnlessTheModeBitIsSet)
     stepToHundredHours();
     EXPECT_NE(m_g->IsRecordUnlocked(23), 0);
     EXPECT_EQ(clock.m_dwLastSecond, 0u);
+    m_g->m_pTRecord = nullptr;
+    m_g->m_nTRecordBytes = 0;
 }
 
 TEST_F(GlobalTest, ThirtyThirdRequestIsDroppedWithALog)

@@ -64,10 +64,17 @@ int CGlobal::UnlockRecord(uint8_t record, int32_t value, int32_t limit)
     if (IsRecordUnlocked(record)) {
         return 0;
     }
+    // A record the table does not define has no name, points or threshold:
+    // unlocking it would slide in a banner without a name and count for
+    // nothing in the records menu.
+    stRecordEntry entry{};
+    if (!GetRecordData(record, &entry)) {
+        DebugPrint("CGlobal::UnlockRecord: record %u refused, the record table defines %d\n",
+                   record, GetRecordNum());
+        return 0;
+    }
     if (limit == 0) {
-        stRecordEntry entry{};
-        const int32_t threshold = GetRecordData(record, &entry) ? entry.threshold : 0;
-        if (value < threshold) {
+        if (value < static_cast<int32_t>(entry.threshold)) {
             return 0;
         }
     } else if (value < limit) {

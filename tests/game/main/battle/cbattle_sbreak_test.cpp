@@ -10,6 +10,7 @@
 #include "game/main/item/item_table_check.h"
 #include "support/battle_script_fixture.h"
 #include "support/item_table_writers.h"
+#include "support/record_table_writer.h"
 #include "support/recording_script_sound.h"
 #include "system/log_capture.h"
 
@@ -365,6 +366,10 @@ TEST_F(SBreakRequest, AClickOrAQuickDirectionPicksTheMemberOnlyWhenItMayBreak)
 
 TEST_F(SBreakRequest, ARequestBurstsTheButtonAndPutsTheMemberNextOnTheBar)
 {
+    // Records of threshold 0: the first S-Break unlocks its record.
+    std::string records = WriteRecordTable(std::vector<RecordRow>(kRecordSBreaks + 1));
+    m_g->m_pTRecord = records.data();
+    m_g->m_nTRecordBytes = static_cast<int32_t>(records.size());
     PointAt(1);
     m_battle->m_SBreakMenu.MouseHover(kMenuMouseDecide);
     const std::string log = Capture([&] { m_battle->CheckSBreakInput(); }).log;
@@ -382,6 +387,8 @@ TEST_F(SBreakRequest, ARequestBurstsTheButtonAndPutsTheMemberNextOnTheBar)
     EXPECT_NE(log.find("system effect 21 "), std::string::npos) << log;
     EXPECT_EQ(Requests(), 1);
     EXPECT_NE(m_g->IsRecordUnlocked(kRecordSBreaks), 0);
+    m_g->m_pTRecord = nullptr;
+    m_g->m_nTRecordBytes = 0;
 
     // A second request for the pending member changes nothing.
     m_sound.m_calls.clear();

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "game/main/cglobal.h"
 #include "support/item_rules_fixture.h"
+#include "support/record_table_writer.h"
 
 namespace {
 
@@ -35,13 +37,17 @@ TEST_F(Inventory, AddingStopsAtTheStackLimit)
 
 TEST_F(Inventory, ANewQuartzIsCountedOnlyBelowItsLimit)
 {
-    // Without a record table every threshold is 0: the first counted
-    // quartz unlocks record 4.
+    // Records of threshold 0: the first counted quartz unlocks record 4.
+    std::string records = WriteRecordTable(std::vector<RecordRow>(5));
+    g_pGlobal->m_pTRecord = records.data();
+    g_pGlobal->m_nTRecordBytes = static_cast<int32_t>(records.size());
     EXPECT_EQ(m_proc->AddItem(105, 120), 2);
     EXPECT_EQ(m_save->m_Inventory[0].m_wCount, 99);
     EXPECT_EQ(g_pGlobal->IsRecordUnlocked(4), 0);
     EXPECT_EQ(m_proc->AddItem(106, 1), 1);
     EXPECT_NE(g_pGlobal->IsRecordUnlocked(4), 0);
+    g_pGlobal->m_pTRecord = nullptr;
+    g_pGlobal->m_nTRecordBytes = 0;
 }
 
 TEST_F(Inventory, AFullInventoryTakesNothingNew)

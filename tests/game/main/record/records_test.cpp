@@ -9,6 +9,7 @@
 #include "game/main/menu/menu_fixture.h"
 #include "game/main/record/record_table.h"
 #include "support/record_table_writer.h"
+#include "system/log_capture.h"
 
 namespace {
 
@@ -154,6 +155,23 @@ TEST_F(Records, UnlockFollowsTheLimitOrTheThreshold)
     }
     EXPECT_EQ(std::memcmp(m_g->m_abRecordBits, bits, sizeof(bits)), 0)
         << "nothing written past the record bits";
+}
+
+TEST_F(Records, ARecordTheTableDoesNotDefineIsNotUnlocked)
+{
+    const auto refused = [&](uint8_t n) {
+        const std::string log = Capture([&] { EXPECT_EQ(m_g->UnlockRecord(n, 0, 0), 0); }).log;
+        EXPECT_EQ(m_g->IsRecordUnlocked(n), 0) << int(n);
+        EXPECT_FALSE(m_g->IsRecordPopupShown()) << "no banner without a name";
+        EXPECT_NE(log.find("refused"), std::string::npos) << log;
+    };
+    m_g->m_pTRecord = nullptr;
+    m_g->m_nTRecordBytes = 0;
+    refused(2); // no table
+    UseTable(Rows(3));
+    refused(3);
+    refused(63);
+    EXPECT_EQ(m_g->UnlockRecord(2, 0, 0), 1) << "the last defined record";
 }
 
 TEST_F(Records, FiveUnlocksSetFiveBitsAndShowFourBanners)

@@ -9,6 +9,7 @@
 #include "game/main/cglobal.h"
 #include "game/scenario/monster_def.h"
 #include "support/null_global_fixture.h"
+#include "support/record_table_writer.h"
 #include "support/scene_fixture.h"
 #include "system/cpu.h"
 #include "system/le_bytes.h"
@@ -235,6 +236,10 @@ TEST_F(GameSceneTest, AScriptBattleIsHandedOverThenRunAndCounted)
         {"counters full", 0, 0, 9999, 9999, 9999, 9999, 9999, false},
     };
     Init();
+    // Records 0-13 of threshold 0: any victory count offered unlocks them.
+    std::string records = WriteRecordTable(std::vector<RecordRow>(14));
+    m_g->m_pTRecord = records.data();
+    m_g->m_nTRecordBytes = static_cast<int32_t>(records.size());
     for (const Case& c : cases) {
         for (uint16_t& counter : Save().m_awCounter) {
             counter = c.before;
@@ -269,6 +274,8 @@ TEST_F(GameSceneTest, AScriptBattleIsHandedOverThenRunAndCounted)
         EXPECT_EQ(Script().m_nLastFileId, static_cast<int32_t>(kSceneA)) << c.what << ": rebuilt";
         EXPECT_EQ(Step(), 1) << c.what << ": the field runs again";
     }
+    m_g->m_pTRecord = nullptr;
+    m_g->m_nTRecordBytes = 0;
 }
 
 TEST_F(GameSceneTest, AfterABattleSwitchedOffPartyWorksKeepTheirState)
