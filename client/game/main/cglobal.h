@@ -29,7 +29,6 @@
 #include "game/main/field/map_camera_region.h"
 #include "game/main/field/party_tables.h"
 #include "game/main/item/citemproc.h"
-#include "game/main/left_out_steps.h"
 #include "game/main/menu/cemotionmgr.h"
 #include "game/main/menu/cfade.h"
 #include "game/main/menu/cfont.h"
@@ -1507,9 +1506,6 @@ public:
     // The interface colours (32-bit ARGB) that message colour codes and
     // menus index.
     uint32_t m_aUiColour[kUiColours];
-    // The steps of start-up, shutdown and the game-state reset that wait for
-    // subsystems not built yet.
-    CLeftOutSteps m_LeftOut;
     // The camera of the field, bound to the save data's parameters.
     CCamera m_Camera;
     // The field map's camera meshes as the camera's region while the map is

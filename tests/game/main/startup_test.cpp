@@ -202,18 +202,6 @@ TEST_F(StartUpTest, NoStepOfStartUpOrShutdownIsLeftOut)
     EXPECT_EQ(out.log.find("not built yet"), std::string::npos) << out.log;
 }
 
-TEST(LeftOutSteps, EachStepIsLoggedOnce)
-{
-    CLeftOutSteps steps;
-    const std::string log = Capture([&] {
-        steps.Note("a step");
-        steps.Note("a step");
-        steps.Note("another step");
-    }).log;
-    EXPECT_EQ(CountOf(log, "a step: not built yet"), 1u) << log;
-    EXPECT_EQ(CountOf(log, "another step: not built yet"), 1u) << log;
-}
-
 TEST_F(StartUpTest, ReleaseGameDataReleasesTheSceneThatStillHoldsItsBlock)
 {
     static std::vector<std::string> s_released;

@@ -798,9 +798,6 @@ public:
     // right click) in the input latch.
     bool IsDecidePressed() const;
     bool IsCancelPressed() const;
-    // The highlight of the actors of a 16-entry target list. No body field
-    // keeps it: the per-frame colour update tints the targets instead.
-    void HighlightTargets(const uint16_t* targets, bool on);
     // The mouse state of the cursor, kept across battles.
     struct CursorMouse {
         int32_t x = 0;
@@ -1584,8 +1581,6 @@ public:
     // The victor: the acting party actor, else the first standing party
     // actor 0-7, else the current actor; -1 when that is no actor.
     int32_t PickVictor() const;
-    // The character's voice on learning a craft; answers 0.
-    int32_t PlayLearnVoice(int32_t chr, int32_t craft);
     CBTResultChara m_aResultChara[kResultPanels];
     CBTResultItem m_ResultItem;
     CBTResultVyrite m_ResultVyrite;
@@ -1818,9 +1813,6 @@ public:
     static constexpr uint32_t kFlagSCraft = 0x20000;
     uint8_t m_abProcLogged[2] = {}; // once-only logs of procedures without steps
 
-    // Neighbour of the action algos that logs what it leaves out
-    // (cbattle_pending_actions_a.cpp): the cast markers.
-    void EndCastMarkers();
     // The body fade-in (cbattle_chr_bodies.cpp).
     void FadeInBody(BtChrWork* actor, uint32_t ms);
     // Both free-standing model works of the battle scripts hand their models

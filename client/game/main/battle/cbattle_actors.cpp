@@ -484,9 +484,7 @@ void CBattle::SetupPartyMember(BtChrWork* work)
     }
     work->m_Status = save.m_PartyParam[chr];
     g.MakePartyParameter(&work->m_FileStatus, chr, work->m_Status);
-    static bool s_reported = false;
-    DebugPrintOnce(s_reported, "CBattle::SetupPartyMember: the save data names no battle "
-                               "algorithm per character; the data file's is used\n");
+    work->m_wAiMode = save.m_KeptBytes1[chr];
     const char* name = g.GetChrName(chr);
     std::snprintf(work->m_pBody->m_szName, sizeof(work->m_pBody->m_szName), "%s",
                   name != nullptr ? name : "");

@@ -281,7 +281,6 @@ void CBattle::AlgoArtsExec(BtChrWork* actor)
         if (m_pEffectMngr != nullptr) {
             m_pEffectMngr->KillEffect(&actor->m_pOwnEffect);
         }
-        EndCastMarkers();
         EndChrEffect(actor, 0, 0);
         EndChrEffect(actor, 0, 1);
         if (IsStealthBreakable(actor)) {

@@ -614,8 +614,6 @@ int32_t CBattle::SelectTeamRushTarget(BtChrWork* actor)
     }
     MoveTargetCursor();
     m_nRememberedTarget = IsInTargetList(m_anTarget[1]) ? m_anTarget[1] : -1;
-    uint16_t remembered[16];
-    std::memcpy(remembered, actor->m_awTarget, sizeof(remembered));
 
     int32_t target = m_anTarget[0];
     const bool cellChanged =
@@ -639,12 +637,6 @@ int32_t CBattle::SelectTeamRushTarget(BtChrWork* actor)
     }
     if (changed) {
         SetAreaMarker(actor->m_wNo, target, 0);
-        if (m_anTarget[1] >= 0) {
-            HighlightTargets(remembered, false);
-        }
-        if (target >= 0) {
-            HighlightTargets(actor->m_awTarget, true);
-        }
     }
     m_anTarget[1] = target;
     m_anCursorCell[2] = m_anCursorCell[0];

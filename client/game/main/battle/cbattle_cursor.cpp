@@ -12,7 +12,6 @@
 #include "game/main/field/ccamera.h"
 #include "platform/cwindow.h"
 #include "system/cplane.h"
-#include "system/debug_print.h"
 
 CBattle::CursorMouse CBattle::s_CursorMouse;
 
@@ -256,11 +255,9 @@ int32_t CBattle::SelectAreaInput(BtChrWork* actor)
     actor->m_anTargetCell[0] = m_anCursorCell[0];
     actor->m_anTargetCell[1] = m_anCursorCell[1];
     if (m_anCursorCell[0] != m_anCursorCell[2] || m_anCursorCell[1] != m_anCursorCell[3]) {
-        HighlightTargets(actor->m_awTarget, false);
         CollectAreaTargets(actor->m_wNo, m_anTarget[0], m_anCursorCell);
         m_ActTurn.PreviewAction(actor, actor->m_wActKind, actor->m_wActId, actor->m_wActKind == 2);
         SetAreaMarker(actor->m_wNo, m_anTarget[0], 0);
-        HighlightTargets(actor->m_awTarget, true);
     }
     UpdateTargetMarker();
     m_anCursorCell[2] = m_anCursorCell[0];
@@ -294,13 +291,4 @@ int32_t CBattle::GetQuickDirection() const
         }
     }
     return 0;
-}
-
-void CBattle::HighlightTargets(const uint16_t* targets, bool on)
-{
-    (void)targets;
-    (void)on;
-    static bool s_reported = false;
-    DebugPrintOnce(s_reported, "CBattle::HighlightTargets: no highlight tint is kept per target; "
-                               "the per-frame body colours mark the targets\n");
 }

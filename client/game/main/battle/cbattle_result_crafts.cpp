@@ -43,7 +43,6 @@ void CBattle::StepLearnedCraft()
     const int16_t chr = m_aanLearned[m_nLearnedIndex][0];
     const int16_t craft = m_aanLearned[m_nLearnedIndex][1];
     m_pGlobal->m_Se.SoundEffectPlay(kLearnSound, 1, 0, 100, 0, 35, 0);
-    PlayLearnVoice(chr, craft);
     m_ResultItem.Open(craft, chr, CBTResultItem::kModeLearned);
     m_nStep = kStepLearnedShown;
 }

@@ -212,9 +212,8 @@ void CBattle::ResetTurnDisplays()
     // party is in its slots: a reset alone would leave them hidden all battle.
     ResetStatusPanels();
     LayoutStatusPanels();
-    static bool s_reported = false;
-    DebugPrintOnce(s_reported, "CBattle::ResetTurnDisplays: the command ring's sprites are set up "
-                               "once with the battle's textures; not set up again\n");
+    // The command ring's sprites are not set up again here: the ring sets
+    // them up once per battle, after the battle's textures are loaded.
     m_SBreakMenu.Setup();
     RefreshSBreakButtons();
     RefreshAllSBreakItems();

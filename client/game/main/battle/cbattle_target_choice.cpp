@@ -3,7 +3,6 @@
 // directional cursor that jumps between the candidates on screen.
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 #include "game/main/battle/battle_pad_buttons.h"
 #include "game/main/battle/bt_grid_cell.h"
@@ -76,8 +75,6 @@ int32_t CBattle::ChooseTarget(BtChrWork* actor)
     }
     MoveTargetCursor();
     m_nRememberedTarget = IsInTargetList(m_anTarget[1]) ? m_anTarget[1] : -1;
-    uint16_t previous[16];
-    std::memcpy(previous, actor->m_awTarget, sizeof(previous));
 
     const bool cellChanged =
         m_anCursorCell[0] != m_anCursorCell[2] || m_anCursorCell[1] != m_anCursorCell[3];
@@ -112,8 +109,6 @@ int32_t CBattle::ChooseTarget(BtChrWork* actor)
     }
     if (changed) {
         SetAreaMarker(actor->m_wNo, target, 0);
-        HighlightTargets(previous, false);
-        HighlightTargets(actor->m_awTarget, true);
     }
     m_anCursorCell[2] = m_anCursorCell[0];
     m_anCursorCell[3] = m_anCursorCell[1];

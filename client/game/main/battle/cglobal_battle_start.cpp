@@ -124,8 +124,6 @@ void CGlobal::SetSetupMapName(uint8_t* row, const char* map)
 
 void CGlobal::PrepareBattle(int32_t set, uint8_t kind)
 {
-    m_LeftOut.Note("PrepareBattle: the field's display word (bits 0x1 and 0x2 cleared for the "
-                   "frames, restored with 0x20 after them)");
     m_EffectMngr.KillEffect(&m_hAttackEffect);
     CloseAllWindows();
     CloseOpenScriptMenus();

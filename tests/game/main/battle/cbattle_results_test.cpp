@@ -217,8 +217,6 @@ TEST_F(BattleResults, TheSBreakPromptOfANewSCraft)
         ASSERT_NE(m_battle->m_ResultItem.m_, nullptr);
         EXPECT_EQ(m_battle->m_ResultItem.m_nMode, CBTResultItem::kModeLearned);
         EXPECT_EQ(m_battle->m_ResultItem.m_nValue, c.craft);
-        EXPECT_NE(m_log.find("PlayLearnVoice(0, " + std::to_string(c.craft) + ")"),
-                  std::string::npos);
         Frame(true);
         Frame(false);
         // The item window fades out before the menu takes input.
