@@ -26,8 +26,8 @@
 
 namespace {
 
-// The sample game on the play command's data, from the logo to a loaded
-// save, with the game's save-file layer started as the run starts it,
+// The sample game on the play command's data, from the logo to the won
+// battle, with the game's save-file layer started as the run starts it,
 // saving into the test's user folder.
 class GlPlayThrough : public GlPlayDataTest, protected SaveFileLayerReset {
 protected:
@@ -107,7 +107,7 @@ uint32_t LitChip(uint32_t texel, uint32_t lit, uint32_t add)
     return rgb;
 }
 
-TEST_F(GlPlayThrough, TheSampleGameFromTheLogoToALoadedSave)
+TEST_F(GlPlayThrough, TheSampleGameFromTheLogoToTheWonBattle)
 {
     PlayThrough play(*m_g, m_input, [this] { Frames(1); });
     CSSaveData& save = m_g->m_SaveData;
