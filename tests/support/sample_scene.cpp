@@ -170,6 +170,27 @@ std::string GameTableTalk()
            call + "goto done\nroulette:\ncall_C 18" + call + "done:\nfade_in 300 0\nend\n";
 }
 
+std::string VillagerTalk()
+{
+    return "talk_begin 254\ntext 254 \"#" + std::to_string(kVillagerFace) + "F" +
+           kVillagerGreeting +
+           "\"\nmenu 0 0xFFFF 0xFFFF 0 Yes\\nNo\\n\nwait_menu 3\nwait_text_key\n"
+           "switch [w3] 0:gift done\ngift:\n" +
+           sample_quests::FinishFirstRequest() + "add_item " + std::to_string(sample_camp::kTonic) +
+           " 3\nadd_item " + std::to_string(sample_camp::kBronzeSword) + " 1\nadd_item " +
+           std::to_string(sample_camp::kSteelSword) + " 1\ndone:\ntalk_end 254\nend\n";
+}
+
+std::string VillagerFace()
+{
+    SampleCanvas sheet(128, 128, 0xFF000000u | kVillagerFaceBackRgb);
+    sheet.Disc(56, 56, 34, 0xFF000000u | kVillagerFaceRgb);
+    sheet.Fill(44, 48, 50, 54, 0xFF202020u);
+    sheet.Fill(62, 48, 68, 54, 0xFF202020u);
+    sheet.Fill(48, 70, 64, 74, 0xFFA04040u);
+    return sheet.Itp();
+}
+
 std::vector<std::string> Names()
 {
     return {"Arin", "Bel", "Cora", "Dax"};
@@ -196,12 +217,10 @@ std::vector<std::pair<std::string, std::string>> Files(int walkers)
     scene.entries = {start};
     scene.markers = sample_minimap::Markers(kStartX, kStartY);
     scene.Function(Code("end\n")); // 0: init, assembled below
-    // 1: the NPC's talk hands out the camp's sample items and finishes the
-    // first request.
-    scene.Function(Code(sample_quests::FinishFirstRequest() + "add_item " +
-                        std::to_string(sample_camp::kTonic) + " 3\nadd_item " +
-                        std::to_string(sample_camp::kBronzeSword) + " 1\nadd_item " +
-                        std::to_string(sample_camp::kSteelSword) + " 1\nsleep 1000\nend\n"));
+    // 1: the NPC's talk: its greeting beside its face and a choice; taking
+    // the offer hands out the camp's sample items and finishes the first
+    // request.
+    scene.Function(Code(VillagerTalk())); // placed below
     ScnNpcSpec npc;
     npc.pos = {Thousandths(kNpcX), 0, Thousandths(kNpcY)};
     npc.talkSlot = 0;
@@ -305,13 +324,16 @@ std::vector<std::pair<std::string, std::string>> Files(int walkers)
     // craft and the new game's supplies once:
     // its jumps name file offsets, so it is assembled where the first build
     // put it (right after the function table, whatever its size).
+    // The villager's talk, right after it, is assembled where the second
+    // build puts it.
     ScnLayout layout;
     scene.Build(&layout);
-    scene.functions[0].code =
-        Code(sample_fishing::StockTackle() + sample_battle::SCraftInit() +
-                 sample_battle::LearnArts() + sample_combo_craft::LearnCrafts() +
-                 sample_supplies::NewGameInit(),
-             layout.functions[0]);
+    scene.functions[0].code = Code(
+        sample_fishing::StockTackle() + sample_battle::SCraftInit() + sample_battle::LearnArts() +
+            sample_combo_craft::LearnCrafts() + sample_supplies::NewGameInit(),
+        layout.functions[0]);
+    scene.Build(&layout);
+    scene.functions[1].code = Code(VillagerTalk(), layout.functions[1]);
     sample_shops::PlaceTalks(scene, layout, keeperTalks);
     const std::vector<uint8_t> scenario = scene.Build();
     files.emplace_back("scena/m3000.bin", std::string(scenario.begin(), scenario.end()));
@@ -336,6 +358,9 @@ std::vector<std::pair<std::string, std::string>> Files(int walkers)
                            ChipContainer(kPartyChipRgb[n]));
     }
     files.emplace_back("text/t_name._dt", NameTable(names));
+    char face[32];
+    std::snprintf(face, sizeof(face), "face/ka%05d.itp", kVillagerFace);
+    files.emplace_back(face, VillagerFace());
     files.emplace_back(std::string("chr/") +
                            CGlobal::GetChrTexName(static_cast<int>(kMonsterChipId)) + ".itc",
                        ChipContainer(kMonsterRgb));

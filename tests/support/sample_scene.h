@@ -29,6 +29,18 @@ constexpr float kStartY = 0.0f;
 constexpr uint16_t kStartFacing = 90;
 constexpr float kNpcX = 10.0f;
 constexpr float kNpcY = 8.0f;
+// The villager (character kVillagerChr) greets the leader in the main
+// message window with kVillagerGreeting beside its face picture
+// kVillagerFace ("face/ka%05d.itp": a kVillagerFaceRgb disc on
+// kVillagerFaceBackRgb) and offers a Yes / No choice; Yes hands out the camp's
+// sample items and finishes the first request.
+constexpr int kVillagerChr = 8;
+constexpr int32_t kVillagerFace = 100;
+constexpr uint32_t kVillagerFaceRgb = 0xE0A070;
+constexpr uint32_t kVillagerFaceBackRgb = 0x305878;
+constexpr const char* kVillagerGreeting = "Welcome, travellers!\x01Will you take these supplies?";
+// The villager's talk function, for the scenario assembler.
+std::string VillagerTalk();
 constexpr int kPartyMembers = 4;
 constexpr uint32_t kPartyChipRgb[kPartyMembers] = {0xF0C040, 0x40C0F0, 0xC040F0, 0x40F080};
 constexpr uint32_t kPartyChipId = 0x100; // + character number

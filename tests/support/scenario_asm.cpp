@@ -345,13 +345,23 @@ private:
     std::string m_error;
 };
 
-// Splits a line at blanks, keeping [...] and {...} groups whole.
+// Splits a line at blanks, keeping [...] and {...} groups and "..." texts
+// whole (the quotes are dropped).
 std::vector<std::string> Tokens(const std::string& line)
 {
     std::vector<std::string> out;
     std::string token;
     int depth = 0;
+    bool quoted = false;
     for (char c : line) {
+        if (c == '"' && depth == 0) {
+            quoted = !quoted;
+            continue;
+        }
+        if (quoted) {
+            token += c;
+            continue;
+        }
         if (c == '[' || c == '{') {
             ++depth;
         } else if ((c == ']' || c == '}') && depth > 0) {

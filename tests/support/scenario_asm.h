@@ -9,6 +9,7 @@
 //   label:                   a jump target (a file offset)
 //   name operands...         a command by its operand row (scenario_asm.cpp)
 //   byte 0x12                a raw byte
+// A text operand with blanks is written in double quotes.
 // Operand kinds: numbers (decimal, 0x hex, negative), labels as targets,
 // and expressions in brackets written in reverse Polish order, e.g.
 // `[w3 5 +]`: numbers, wN work value, fN flag, sN system work, vN saved

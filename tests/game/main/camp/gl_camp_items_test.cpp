@@ -8,24 +8,31 @@
 #include "gl_camp_script.h"
 #include "support/key_for_pad_bit.h"
 #include "support/sample_camp.h"
+#include "support/sample_scene.h"
 
 namespace {
 
 using gl_camp::kCancel;
 
-// The villager's object on the sample field.
-constexpr int kVillager = 8;
-
 class GlCampItems : public gl_camp::GlCampTest {
 protected:
-    // The villager's talk runs to its end: it hands out the sample items.
-    void TalkToTheVillager()
+    // The villager's talk runs to its end, its offer taken with Decide: it
+    // hands out the sample items.
+    void TalkToTheVillager(int decide)
     {
-        ObjectWork& villager = m_g->m_SaveData.m_ObjectWork[kVillager];
+        ObjectWork& villager = m_g->m_SaveData.m_ObjectWork[sample_scene::kVillagerChr];
         ASSERT_EQ(villager.m_btTalkFunc, 1);
         m_g->m_Script.StartTalk(&villager);
         const ScriptThread& scene = m_g->m_SaveData.m_SceneThread;
         ASSERT_NE(scene.m_bActive, ScriptThread::kStateIdle);
+        const CYr6Menu& menu = m_g->m_aScriptMenu[m_g->m_nScriptMenu % CGlobal::kScriptMenus];
+        ASSERT_TRUE(FramesUntil([&] {
+            return m_g->IsWindowListed(&menu) != 0 && menu.m_ != nullptr &&
+                   menu.m_->m_nResult == CYr6Menu::kNone && (menu.m_->m_wFlags & kWorkOpen) != 0 &&
+                   menu.m_->m_fAlpha >= 255.0f;
+        })) << "the offer's choice"
+            << LogTail();
+        Tap(decide);
         ASSERT_TRUE(FramesUntil([&] { return scene.m_bActive == ScriptThread::kStateIdle; }))
             << LogTail();
     }
@@ -41,7 +48,7 @@ TEST_F(GlCampItems, TheSampleTonicHealsTheChosenHurtMember)
     EnterField();
     Frames(10);
     CSSaveData& save = m_g->m_SaveData;
-    TalkToTheVillager();
+    TalkToTheVillager(decide);
     ASSERT_EQ(Held(sample_camp::kTonic), 3) << "the villager's gift";
     // The sample keys move the lists up only: up from the first member
     // wraps to the fourth.

@@ -190,20 +190,7 @@ std::string GlPlayDataTest::RunBattle()
 
 int GlPlayDataTest::CancelKey()
 {
-    constexpr int kKey = 'V';
-    for (int slot = 0; slot < 14; ++slot) {
-        const int32_t kept = m_g->m_Input.m_keyCodes[slot];
-        m_g->m_Input.m_keyCodes[slot] = kKey;
-        m_input.PressVirtualKey(kKey);
-        uint32_t word = 0;
-        CPadState pad;
-        pad.Latch(m_g->m_Input, &word);
-        m_input.ReleaseAll();
-        if ((word & field_pad::kMenu) != 0) {
-            return kKey;
-        }
-        m_g->m_Input.m_keyCodes[slot] = kept;
-    }
-    ADD_FAILURE() << "no input slot latches cancel";
-    return 0;
+    const int key = AssignCancelKey(*m_g, m_input);
+    EXPECT_NE(key, 0) << "no input slot latches cancel";
+    return key;
 }

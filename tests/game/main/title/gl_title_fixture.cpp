@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "game/main/menu/gl_capture.h"
+#include "support/play_through.h"
 
 void GlTitleTest::StartScenes()
 {
@@ -30,19 +31,7 @@ void GlTitleTest::TearDown()
 
 bool GlTitleTest::TopMenuAtRest() const
 {
-    const CTitleTopMenu& menu = Title()->m_TopMenu;
-    if (Title()->m_nState != 3 || Title()->m_fMenuTime < 52.0f || menu.m_ == nullptr ||
-        (menu.m_->m_wFlags & kWorkOpen) == 0 || menu.m_->m_fAlpha < 255.0f) {
-        return false;
-    }
-    for (int j = 0; j < menu.m_->m_nLineCount; ++j) {
-        const CAnimeSprite& item = menu.m_aItem[j];
-        if (item.m_x != static_cast<int16_t>(item.m_fMoveToX) ||
-            item.m_y != static_cast<int16_t>(item.m_fMoveToY)) {
-            return false;
-        }
-    }
-    return true;
+    return TitleTopMenuAtRest(*Title());
 }
 
 bool NearColour(uint16_t got, uint32_t rgb)

@@ -1,0 +1,233 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstddef>
+#include <cstring>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "game/main/cglobal.h"
+#include "game/main/field/gl_play_data_fixture.h"
+#include "game/main/menu/gl_capture.h"
+#include "game/main/savedata/save_file.h"
+#include "game/main/savedata/save_list_game_host.h"
+#include "game/main/savedata/save_records.h"
+#include "support/pixel565.h"
+#include "support/play_data_writer.h"
+#include "support/play_through.h"
+#include "support/sample_battle.h"
+#include "support/sample_battle_hud.h"
+#include "support/sample_camp.h"
+#include "support/sample_scene.h"
+#include "support/save_file_fakes.h"
+#include "system/cyr6calc.h"
+#include "system/file_system.h"
+
+namespace {
+
+// The sample game on the play command's data, from the logo to the won
+// battle, with the game's save-file layer started as the run starts it,
+// saving into the test's user folder.
+class GlPlayThrough : public GlPlayDataTest, protected SaveFileLayerReset {
+protected:
+    void SetUp() override
+    {
+        GlPlayDataTest::SetUp();
+        if (HasFatalFailure()) {
+            return;
+        }
+        m_g->m_Window.SetUserDir(m_temp.m_userDir.c_str());
+        SaveFileInit(&m_g->m_Window, &m_g->m_Font, "NO DATA", "./data/system/jis2ucs.bin",
+                     "./data/system/ucs2jis.bin");
+        SaveFileSetRoot(m_g->m_Window.GetUserPath(""));
+    }
+    void TearDown() override
+    {
+        GetGameSaveList().ReleaseIcons();
+        const std::string readDir = GetReadDir();
+        SaveFileInit(nullptr, nullptr, "", readDir.c_str(), nullptr);
+        GlPlayDataTest::TearDown();
+    }
+
+    std::vector<uint16_t> CaptureAs(const char* name)
+    {
+        std::vector<uint16_t> frame = gl_capture::Capture(m_g->m_Window);
+        EXPECT_TRUE(gl_capture::WritePng(frame, std::string(VARNEL_TEST_LOG_DIR) + "/" + name));
+        return frame;
+    }
+    std::string LogTail() const
+    {
+        return m_log.substr(m_log.size() > 3000 ? m_log.size() - 3000 : 0);
+    }
+    const ChrWork& Leader() const { return m_g->m_SaveData.m_ChrWork[0]; }
+    uint16_t Held(uint16_t id) const
+    {
+        const int at = m_g->m_ItemProc.FindItem(id);
+        return at < 0 ? 0 : m_g->m_SaveData.m_Inventory[at].m_wCount;
+    }
+    // The window pixel a field point projects to.
+    std::pair<int, int> Pixel(const CVector& p) const
+    {
+        const float rect[4] = {0.0f, 0.0f, static_cast<float>(gl_capture::kWidth),
+                               static_cast<float>(gl_capture::kHeight)};
+        CVector out;
+        CYr6Calc::WorldToScreen(out, p, rect, &m_g->m_Camera.m_mProjection, &m_g->m_Camera.m_mView,
+                                nullptr, 0);
+        return {static_cast<int>(out.x), static_cast<int>(out.y)};
+    }
+};
+
+// Distinct pixel values of a frame.
+size_t Colours(const std::vector<uint16_t>& frame)
+{
+    return std::set<uint16_t>(frame.begin(), frame.end()).size();
+}
+
+// Window pixels of the screen-unit rectangle [x0, x1) x [y0, y1) within
+// `steps` of `rgb`.
+int32_t CountNear(const std::vector<uint16_t>& frame, int32_t x0, int32_t y0, int32_t x1,
+                  int32_t y1, uint32_t rgb, int32_t steps)
+{
+    return gl_capture::PixelsWhere(2 * x0, 2 * y0, 2 * x1, 2 * y1,
+                                   [&](size_t at) { return Within565(frame[at], rgb, steps); })
+        .count;
+}
+
+// The chip's colour in the field's picture: its texels times the lit
+// colour, plus the second lit colour.
+uint32_t LitChip(uint32_t texel, uint32_t lit, uint32_t add)
+{
+    uint32_t rgb = 0;
+    for (int shift = 0; shift <= 16; shift += 8) {
+        const uint32_t c =
+            (texel >> shift & 0xFF) * (lit >> shift & 0xFF) / 255 + (add >> shift & 0xFF);
+        rgb |= std::min<uint32_t>(c, 255) << shift;
+    }
+    return rgb;
+}
+
+TEST_F(GlPlayThrough, TheSampleGameFromTheLogoToTheWonBattle)
+{
+    PlayThrough play(*m_g, m_input, [this] { Frames(1); });
+    CSSaveData& save = m_g->m_SaveData;
+    const PlayThrough::Resources started = PlayThrough::Held(*m_g);
+
+    // The logo, the intro and the title's top menu: the logo band across
+    // the top, the menu's strips below it.
+    ASSERT_TRUE(play.ToTopMenu()) << play.m_failure << LogTail();
+    const std::vector<uint16_t> title = CaptureAs("play_through_title.png");
+    EXPECT_GT(Colours(title), 8u) << "not one colour";
+    EXPECT_GT(CountNear(title, 160, 10, 480, 43, play_data::kLogoBandRgb, 1), 4 * 300 * 30)
+        << "the logo band";
+    EXPECT_GT(CountNear(title, 0, 107, 240, 227, play_data::kStripRgb, 1), 4 * 60 * 20)
+        << "the menu's strips";
+
+    // New Game: the sample field at its start with the new game's party.
+    ASSERT_TRUE(play.NewGame()) << play.m_failure << LogTail();
+    EXPECT_EQ(static_cast<uint32_t>(save.m_MapNo), sample_scene::kNewGameScene);
+    EXPECT_EQ(CItemProc::GetPartyNum(), 4);
+    Frames(30);
+    EXPECT_NEAR(Leader().m_afPos[0], sample_scene::kStartX, 1e-3f);
+    EXPECT_NEAR(Leader().m_afPos[1], sample_scene::kStartY, 1e-3f);
+    const std::vector<uint16_t> field = CaptureAs("play_through_field.png");
+    EXPECT_GT(Colours(field), 8u) << "not one colour";
+    // The leader's figure in its lit colour near the middle of the screen.
+    const auto figure = Pixel(Leader().Position() + CVector(0.0f, 0.0f, 0.4f));
+    EXPECT_NEAR(figure.first, gl_capture::kWidth / 2, 160);
+    EXPECT_NEAR(figure.second, gl_capture::kHeight / 2, 160);
+    const uint32_t chip =
+        LitChip(sample_scene::kPartyChipRgb[0], Leader().m_dwLitColor, Leader().m_dwLitColor2);
+    EXPECT_GT(gl_capture::PixelsWhere(figure.first - 16, figure.second - 16, figure.first + 16,
+                                      figure.second + 16,
+                                      [&](size_t at) { return NearColour(field[at], chip); })
+                  .count,
+              40)
+        << "the leader's chip about " << figure.first << ", " << figure.second;
+
+    // The villager's talk: its greeting beside its face, then a choice.
+    ASSERT_TRUE(play.WalkToVillager())
+        << play.m_failure << " leader at " << Leader().m_afPos[0] << ", " << Leader().m_afPos[1]
+        << " villager at " << save.m_ChrWork[sample_scene::kVillagerChr].m_afPos[0] << ", "
+        << save.m_ChrWork[sample_scene::kVillagerChr].m_afPos[1] << " target "
+        << m_g->m_wTalkTarget;
+    bool messageShown = false;
+    int32_t face = -1;
+    int16_t faceTexture = -1;
+    std::vector<uint16_t> talk;
+    ASSERT_TRUE(play.TalkToVillager([&] {
+        CMessageWindow& message = m_g->m_MainMessage;
+        messageShown = m_g->IsWindowListed(&message) != 0;
+        if (message.GetWork() != nullptr) {
+            face = message.GetWork()->m_nFace;
+            faceTexture = message.GetWork()->m_nFaceTex;
+        }
+        talk = CaptureAs("play_through_talk.png");
+    })) << play.m_failure
+        << LogTail();
+    EXPECT_TRUE(messageShown);
+    EXPECT_EQ(face, sample_scene::kVillagerFace);
+    EXPECT_GE(faceTexture, 0) << "the face picture is loaded";
+    EXPECT_GT(Colours(talk), 8u) << "not one colour";
+    // Yes takes the villager's supplies.
+    EXPECT_EQ(Held(sample_camp::kTonic), 3);
+    EXPECT_EQ(Held(sample_camp::kBronzeSword), 1);
+    EXPECT_EQ(Held(sample_camp::kSteelSword), 1);
+
+    // The camp: the leader takes the steel sword, the game is saved in
+    // slot 1.
+    Frames(10);
+    std::vector<uint16_t> camp;
+    ASSERT_TRUE(play.ChangeEquipment([&] { camp = CaptureAs("play_through_camp.png"); }))
+        << play.m_failure << LogTail();
+    EXPECT_EQ(save.m_Equip[0][0], sample_camp::kSteelSword);
+    EXPECT_EQ(Held(sample_camp::kSteelSword), 0);
+    ASSERT_FALSE(camp.empty());
+    EXPECT_GT(Colours(camp), 8u) << "not one colour";
+    EXPECT_TRUE(NearColour(gl_capture::At(camp, 470, 20), sample_camp::kBackgroundRgb))
+        << "the camp's background";
+    EXPECT_GT(CountNear(camp, 0, 150, 480, 272, sample_camp::kPlateRgb, 2), 4 * 4 * 40 * 10)
+        << "the members' status panels";
+
+    Frames(10);
+    ASSERT_TRUE(play.Save()) << play.m_failure << LogTail();
+    const std::string saved = m_temp.ReadFile("user/savedata/SAV0001/SAVEDATA.DAT");
+    ASSERT_GE(saved.size(), sizeof(stGameRecord)) << LogTail();
+    stGameRecord record;
+    std::memcpy(&record, saved.data(), sizeof(record));
+    // What the game holds as it saved, to compare after the load.
+    const std::vector<PartyParameter> party(std::begin(save.m_PartyParam),
+                                            std::end(save.m_PartyParam));
+    const std::vector<stItemEntry> items(std::begin(save.m_Inventory), std::end(save.m_Inventory));
+    EXPECT_EQ(record.m_Equip[0][0], sample_camp::kSteelSword);
+    EXPECT_EQ(std::memcmp(record.m_PartyParam, party.data(), sizeof(record.m_PartyParam)), 0);
+    EXPECT_EQ(std::memcmp(record.m_Inventory, items.data(), sizeof(record.m_Inventory)), 0);
+    EXPECT_EQ(record.m_MapNo, save.m_MapNo);
+
+    // The red monster's battle, won with attacks and, when one of the
+    // craft's partners has a turn, the combination craft.
+    ASSERT_TRUE(play.WalkIntoMonster()) << play.m_failure << LogTail();
+    const uint16_t victories = save.m_awCounter[CSSaveData::kCounterVictories];
+    std::vector<uint16_t> battle;
+    ASSERT_TRUE(play.WinBattle([&] { battle = CaptureAs("play_through_battle.png"); }))
+        << play.m_failure << LogTail();
+    EXPECT_TRUE(play.m_craftUsed || !play.m_partnerTurn) << "a partner's turn took the craft";
+    EXPECT_EQ(save.m_awCounter[CSSaveData::kCounterVictories], victories + 1);
+    EXPECT_NE(save.m_ObjectWork[sample_scene::MonsterChr()].m_wFlags & ObjectWork::kFlagNotInUse, 0)
+        << "the fought symbol is gone";
+    ASSERT_FALSE(battle.empty()) << "a command ring stood";
+    EXPECT_GT(Colours(battle), 8u) << "not one colour";
+    EXPECT_GT(CountNear(battle, 0, 0, 480, 272, sample_battle::kFloorRgb, 2),
+              gl_capture::kWidth * gl_capture::kHeight / 8)
+        << "the battle map's floor";
+    EXPECT_GT(CountNear(battle, 0, 200, 480, 272, sample_battle_hud::kPlateRgb, 2), 4 * 40 * 20)
+        << "the HUD's panels with their gauges";
+
+    // At the end the game scene is left: no texture of the play is held.
+    Capture([&] { CGlobal::GameScene(*m_g, 1); });
+    m_g->ReleaseChrTex(0);
+    GetGameSaveList().ReleaseIcons();
+    EXPECT_EQ(PlayThrough::Held(*m_g).textures, started.textures) << "no texture left";
+}
+
+} // namespace

@@ -1,0 +1,483 @@
+#include "support/play_through.h"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+#include "game/main/battle/cbattle.h"
+#include "game/main/battle/cbattlemainmenu.h"
+#include "game/main/cglobal.h"
+#include "game/main/field/field_pad_roles.h"
+#include "game/main/title/ctitlemenu.h"
+#include "platform/cinput.h"
+#include "support/camp_key_script.h"
+#include "support/fake_input_source.h"
+#include "support/key_for_pad_bit.h"
+#include "support/sample_combo_craft.h"
+#include "support/sample_scene.h"
+#include "system/cpu.h"
+
+namespace {
+
+// Title states and the intro's and top menu's sub-states.
+constexpr int32_t kTitleIntro = 1;
+constexpr int32_t kTitleTopMenu = 3;
+constexpr int32_t kTitleDiffChoice = 5;
+constexpr int32_t kIntroWait = 3;
+constexpr int32_t kTopInput = 13;
+constexpr uint32_t kNewGameItem = 0;
+
+// Battle phases and steps.
+constexpr int32_t kPhaseTurns = 4;
+constexpr int32_t kPhaseResults = 6;
+constexpr int32_t kStepWaitAction = 10;
+constexpr int32_t kStepCommand = 12;
+constexpr int32_t kStepSelection = 13;
+constexpr int32_t kStepTarget = 14;
+constexpr int32_t kStepList = 15;
+constexpr int32_t kStepTutorial = 59;
+constexpr int32_t kComboTab = 2;
+constexpr uint32_t kFlagComboCraft = 0x8000;
+constexpr uint32_t kNextTabBit = 0x20;
+// Tab and Decide presses after which the craft list is taken to offer no
+// craft the member can use.
+constexpr int kMostTabPresses = 8;
+constexpr int kMostListPresses = 3;
+// Frames the first command ring stands before `atCommand` sees it.
+constexpr int kRingSettles = 8;
+constexpr int kMostBattleFrames = 6000;
+
+// Frames each stage may take.
+constexpr int kTitleFrames = 900;
+constexpr int kFieldFrames = 900;
+constexpr int kTalkFrames = 600;
+
+constexpr float kNear = 0.5f;
+constexpr float kBesideVillager = 1.5f;
+
+} // namespace
+
+bool TitleTopMenuAtRest(const CTitleMenu& title)
+{
+    const CTitleTopMenu& menu = title.m_TopMenu;
+    if (title.m_nState != kTitleTopMenu || title.m_fMenuTime < 52.0f || menu.m_ == nullptr ||
+        (menu.m_->m_wFlags & kWorkOpen) == 0 || menu.m_->m_fAlpha < 255.0f) {
+        return false;
+    }
+    for (int j = 0; j < menu.m_->m_nLineCount; ++j) {
+        const CAnimeSprite& item = menu.m_aItem[j];
+        if (item.m_x != static_cast<int16_t>(item.m_fMoveToX) ||
+            item.m_y != static_cast<int16_t>(item.m_fMoveToY)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+const char* PlayThrough::PartName(Part part)
+{
+    static const char* const kNames[kParts] = {"title", "field", "battle", "camp menu"};
+    return kNames[part];
+}
+
+PlayThrough::Resources PlayThrough::Held(const CGlobal& g)
+{
+    Resources held;
+    held.blocks = CPU::sm_totalcount;
+    for (int32_t slot = 0; slot < CTexMgr::kSlots; ++slot) {
+        if (g.m_TexMgr.IsLive(slot)) {
+            held.textures.push_back(slot);
+        }
+    }
+    held.effects = g.m_EffectMngr.CountReferences();
+    return held;
+}
+
+PlayThrough::PlayThrough(CGlobal& g, FakeInputSource& input, std::function<void()> frame)
+    : m_g(g), m_input(input), m_frame(std::move(frame))
+{
+    m_decide = KeyForPadBit(g, input, field_pad::kDecide);
+    m_run = KeyForPadBit(g, input, field_pad::kWalkRun);
+    m_nextTab = KeyForPadBit(g, input, kNextTabBit);
+    const uint32_t ways[4] = {kPadUp, kPadRight, kPadDown, kPadLeft};
+    for (int k = 0; k < 4; ++k) {
+        m_ways[k] = KeyForPadBit(g, input, ways[k]);
+    }
+    g.m_Window.SetEndFrameHooks([](void* p) { static_cast<PlayThrough*>(p)->Before(); },
+                                [](void* p) { static_cast<PlayThrough*>(p)->After(); }, this);
+}
+
+PlayThrough::~PlayThrough()
+{
+    m_input.ReleaseAll();
+    m_g.m_Window.SetEndFrameHooks(
+        [](void* g) { static_cast<CGlobal*>(g)->CheckFrameBeforePresent(); },
+        [](void* g) { static_cast<CGlobal*>(g)->CheckFrameAfterPresent(); }, &m_g);
+}
+
+void PlayThrough::Before()
+{
+    const auto now = std::chrono::steady_clock::now();
+    if (m_timing) {
+        Part part = kTitlePart;
+        if (m_g.m_pBattle != nullptr) {
+            part = kBattlePart;
+        } else if (m_g.m_pCampMenu != nullptr) {
+            part = kCampPart;
+        } else if (m_g.m_nScene == 2) {
+            part = kFieldPart;
+        }
+        m_ms[part].push_back(
+            std::chrono::duration<double, std::milli>(now - m_lastPresent).count());
+    }
+    m_g.CheckFrameBeforePresent();
+}
+
+void PlayThrough::After()
+{
+    m_g.CheckFrameAfterPresent();
+    if (m_g.m_pBattle != nullptr) {
+        Battle();
+    } else if (m_onFrame) {
+        m_onFrame();
+    }
+    m_lastPresent = std::chrono::steady_clock::now();
+    m_timing = true;
+}
+
+bool PlayThrough::Until(const std::function<bool()>& done, int limit, const char* what)
+{
+    for (int i = 0; i < limit && !done(); ++i) {
+        m_frame();
+    }
+    m_onFrame = nullptr;
+    Release();
+    m_input.ReleaseAll();
+    m_held = -1;
+    if (!done()) {
+        m_failure = what;
+        return false;
+    }
+    return true;
+}
+
+void PlayThrough::Tap(int key)
+{
+    if (m_pressed) {
+        Release();
+        return;
+    }
+    m_input.PressVirtualKey(key);
+    m_pressed = true;
+}
+
+void PlayThrough::TapCancel()
+{
+    if (m_pressed) {
+        Release();
+        return;
+    }
+    m_input.m_mouse.buttons[camp_keys::kRightButton] = 0x80;
+    m_pressed = true;
+}
+
+void PlayThrough::Release()
+{
+    if (m_pressed) {
+        m_input.ReleaseAll();
+        m_input.m_mouse.buttons[camp_keys::kRightButton] = 0;
+        m_pressed = false;
+        m_held = -1;
+    }
+}
+
+bool PlayThrough::InField() const
+{
+    return m_g.m_nScene == 2 && m_g.m_pGameData != nullptr && m_g.m_pBattle == nullptr &&
+           m_g.m_SaveData.m_ChrWorkNum > sample_scene::MonsterChr() && m_g.m_bDraw != 0 &&
+           m_g.m_Map.m_pRoot != nullptr;
+}
+
+void PlayThrough::HeadFor(float x, float y)
+{
+    const ChrWork& leader = m_g.m_SaveData.m_ChrWork[0];
+    const float dx = x - leader.m_afPos[0];
+    const float dy = y - leader.m_afPos[1];
+    // "Up" walks away from the camera, "Right" a quarter turn on.
+    const float yaw = m_g.m_Camera.GetYaw() * 0.017453292f;
+    const float ways[4][2] = {{std::sin(yaw), std::cos(yaw)},
+                              {std::cos(yaw), -std::sin(yaw)},
+                              {-std::sin(yaw), -std::cos(yaw)},
+                              {-std::cos(yaw), std::sin(yaw)}};
+    int best = 0;
+    for (int k = 1; k < 4; ++k) {
+        if (ways[k][0] * dx + ways[k][1] * dy > ways[best][0] * dx + ways[best][1] * dy) {
+            best = k;
+        }
+    }
+    if (best != m_held) {
+        m_input.ReleaseAll();
+        m_input.PressVirtualKey(m_run);
+        m_input.PressVirtualKey(m_ways[best]);
+        m_held = best;
+    }
+}
+
+void PlayThrough::Title()
+{
+    auto* title = static_cast<CTitleMenu*>(m_g.m_pTitleData);
+    if (title == nullptr) {
+        Release();
+        return;
+    }
+    if (title->m_nState == kTitleIntro && title->m_nSubState == kIntroWait) {
+        Tap(m_decide);
+    } else if (title->m_nState == kTitleTopMenu && title->m_nSubState == kTopInput &&
+               TitleTopMenuAtRest(*title)) {
+        if (m_pressed) {
+            Release();
+        } else if (title->m_TopMenu.GetCursorValue() != kNewGameItem) {
+            Tap(m_ways[0]);
+        } else {
+            Tap(m_decide);
+        }
+    } else if (title->m_nState == kTitleDiffChoice) {
+        Tap(m_decide);
+    } else {
+        Release();
+    }
+}
+
+bool PlayThrough::ToTopMenu()
+{
+    if (m_g.m_aScene[m_g.m_nScene] != nullptr) {
+        m_g.m_aScene[m_g.m_nScene](m_g, 0);
+    }
+    m_onFrame = [this] {
+        auto* title = static_cast<CTitleMenu*>(m_g.m_pTitleData);
+        if (title != nullptr && title->m_nState == kTitleIntro &&
+            title->m_nSubState == kIntroWait) {
+            Tap(m_decide);
+        } else {
+            Release();
+        }
+    };
+    return Until(
+        [this] {
+            auto* title = static_cast<CTitleMenu*>(m_g.m_pTitleData);
+            return title != nullptr && TitleTopMenuAtRest(*title);
+        },
+        kTitleFrames, "the title's top menu did not come to rest");
+}
+
+bool PlayThrough::NewGame()
+{
+    m_onFrame = [this] { Title(); };
+    return Until([this] { return InField(); }, kTitleFrames, "the new game's field was not drawn");
+}
+
+bool PlayThrough::WalkToVillager()
+{
+    // A monster within four units keeps the talk closed: the leader comes
+    // round to the villager's side away from the red monster.
+    const ChrWork& villager = m_g.m_SaveData.m_ChrWork[sample_scene::kVillagerChr];
+    const float besideX = villager.m_afPos[0] - kBesideVillager;
+    const float besideY = villager.m_afPos[1] - kBesideVillager;
+    bool beside = false;
+    m_onFrame = [&, this] {
+        const ChrWork& leader = m_g.m_SaveData.m_ChrWork[0];
+        const float dx = besideX - leader.m_afPos[0];
+        const float dy = besideY - leader.m_afPos[1];
+        beside = beside || dx * dx + dy * dy < kNear * kNear;
+        if (beside) {
+            HeadFor(villager.m_afPos[0], villager.m_afPos[1]);
+        } else {
+            HeadFor(besideX, besideY);
+        }
+    };
+    return Until([this] { return m_g.m_wTalkTarget == sample_scene::kVillagerChr; }, kFieldFrames,
+                 "the villager never became the talk target");
+}
+
+bool PlayThrough::TalkToVillager(const std::function<void()>& atChoice)
+{
+    const ScriptThread& scene = m_g.m_SaveData.m_SceneThread;
+    bool started = false;
+    bool answered = false;
+    m_onFrame = [&, this] {
+        if (!started) {
+            started = scene.m_bActive != ScriptThread::kStateIdle;
+            if (!started) {
+                Tap(m_decide);
+                return;
+            }
+            Release();
+        }
+        CYr6Menu& menu = m_g.m_aScriptMenu[m_g.m_nScriptMenu % CGlobal::kScriptMenus];
+        const bool choosing = !answered && m_g.IsWindowListed(&menu) != 0 && menu.m_ != nullptr &&
+                              menu.m_->m_nResult == CYr6Menu::kNone &&
+                              (menu.m_->m_wFlags & kWorkOpen) != 0 && menu.m_->m_fAlpha >= 255.0f;
+        if (choosing && !m_pressed) {
+            atChoice();
+            answered = true;
+            Tap(m_decide);
+        } else {
+            Release();
+        }
+    };
+    if (!Until([&] { return started && scene.m_bActive == ScriptThread::kStateIdle; }, kTalkFrames,
+               "the villager's talk did not end")) {
+        return false;
+    }
+    if (!answered) {
+        m_failure = "the villager's talk showed no choice";
+        return false;
+    }
+    return true;
+}
+
+bool PlayThrough::WalkIntoMonster()
+{
+    m_onFrame = [this] { HeadFor(sample_scene::kMonsterX, sample_scene::kMonsterY); };
+    return Until([this] { return m_g.m_pBattle != nullptr; }, kFieldFrames,
+                 "the monster's battle did not begin");
+}
+
+void PlayThrough::ChooseCommand()
+{
+    CBattle& battle = *m_g.m_pBattle;
+    const uint16_t chr = battle.m_aChrWork[battle.m_nCurrentActor].m_wChrNo;
+    const bool partner =
+        chr == sample_combo_craft::kPartners[0] || chr == sample_combo_craft::kPartners[1];
+    m_partnerTurn = m_partnerTurn || partner;
+    const bool craft = partner && !m_craftUsed && !m_craftRefused;
+    switch (battle.m_nStep) {
+    case kStepWaitAction:
+        if (m_listDecides > 0 && !m_craftUsed) {
+            m_craftUsed = true;
+            m_craftId = battle.m_aChrWork[battle.m_nCurrentActor].m_wActId;
+        }
+        Release();
+        break;
+    case kStepCommand: {
+        m_listDecides = 0;
+        m_tabPresses = 0;
+        if (m_atCommand && ++m_commandFrames >= kRingSettles) {
+            m_atCommand();
+            m_atCommand = nullptr;
+        }
+        const int16_t want = craft ? CBattleMainMenu::kCraft : CBattleMainMenu::kAttack;
+        Tap(battle.m_MainMenu.GetCursor() == want ? m_decide : m_ways[0]);
+        break;
+    }
+    case kStepList: {
+        // The combination craft on the list's "Combine" tab.
+        const CWindowWork* list = battle.m_MagMenu.m_;
+        if (list == nullptr || m_pressed) {
+            Release();
+        } else if (list->m_nTab != kComboTab && m_tabPresses < kMostTabPresses) {
+            ++m_tabPresses;
+            Tap(m_nextTab);
+        } else if (list->m_nTab == kComboTab && list->m_nLineCount > 0 &&
+                   m_listDecides < kMostListPresses) {
+            ++m_listDecides;
+            Tap(m_decide);
+        } else {
+            // No craft to take: the list is left and the member attacks.
+            m_craftRefused = true;
+            TapCancel();
+        }
+        break;
+    }
+    case kStepSelection:
+    case kStepTarget:
+    case kStepTutorial: // a page the battle shows once: Decide turns it
+        Tap(m_decide);
+        break;
+    default:
+        Release();
+        break;
+    }
+}
+
+void PlayThrough::Battle()
+{
+    CBattle& battle = *m_g.m_pBattle;
+    if (++m_battleFrames >= kMostBattleFrames) {
+        m_g.m_Window.m_quit = 1;
+        return;
+    }
+    if ((battle.m_dwFlags & kFlagComboCraft) != 0) {
+        m_craftUsed = true;
+    }
+    const int32_t actor = battle.m_nCurrentActor;
+    if (battle.m_nTopPhase == kPhaseTurns && actor >= 0 && actor < 4) {
+        ChooseCommand();
+    } else if (battle.m_nTopPhase == kPhaseResults) {
+        Tap(m_decide);
+    } else {
+        Release();
+    }
+}
+
+bool PlayThrough::WinBattle(const std::function<void()>& atCommand)
+{
+    m_atCommand = atCommand;
+    m_commandFrames = 0;
+    m_battleFrames = 0;
+    m_onFrame = nullptr;
+    const bool won =
+        Until([this] { return InField(); }, kFieldFrames, "the battle did not give the field back");
+    m_atCommand = nullptr;
+    return won;
+}
+
+int PlayThrough::RunCamp(const std::map<int, int>& keys, const std::function<void(int)>& onStep)
+{
+    return camp_keys::RunCamp(m_g, m_input, keys, m_frame, onStep);
+}
+
+bool PlayThrough::ChangeEquipment(const std::function<void()>& atRest)
+{
+    const int up = m_ways[0];
+    // Page 1 (five times up), the weapon slot, the candidates' last line
+    // (up from the first, which takes the weapon off); cancel out.
+    const int steps = RunCamp({{40, up},
+                               {44, up},
+                               {48, up},
+                               {52, up},
+                               {56, up},
+                               {68, m_decide},
+                               {90, m_decide},
+                               {110, up},
+                               {120, m_decide},
+                               {170, camp_keys::kCancel},
+                               {200, camp_keys::kCancel}},
+                              [&](int step) {
+                                  if (step == 30) {
+                                      atRest();
+                                  }
+                              });
+    if (steps <= 200 || steps >= camp_keys::kStepLimit) {
+        m_failure = "the equipment camp did not run its script and close";
+        return false;
+    }
+    return true;
+}
+
+bool PlayThrough::Save()
+{
+    // Page 5 (once up), Save, the first slot; cancel out.
+    const int steps = RunCamp({{40, m_ways[0]},
+                               {52, m_decide},
+                               {90, m_decide},
+                               {160, m_decide},
+                               {260, camp_keys::kCancel},
+                               {290, camp_keys::kCancel}},
+                              nullptr);
+    if (steps <= 290 || steps >= camp_keys::kStepLimit) {
+        m_failure = "the save camp did not run its script and close";
+        return false;
+    }
+    return true;
+}

@@ -1,0 +1,124 @@
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+class CGlobal;
+class CTitleMenu;
+class FakeInputSource;
+
+// Whether the title's menu phase is past its fades with the top menu open,
+// opaque and every item at the place it moves to.
+bool TitleTopMenuAtRest(const CTitleMenu& title);
+
+// The sample game played at the keyboard, a stage at a time, as a player
+// would: the logo and the title's intro, New Game, a walk to the villager
+// and its talk, the camp menu (equipment and the save), a walk into the red
+// monster and the battle won with attacks and the party's combination
+// craft. The game
+// runs on `frame` (one whole frame of the game each call); the keys are
+// pressed from the window's end-of-frame hooks, so they reach the frame
+// loops the battle, the camp and the save list run inside a frame. Each
+// stage answers false, with `m_failure` saying why, when its goal was not
+// reached within its frames. The game thread's milliseconds of every frame
+// (from the end of one present to the start of the next) are kept by the
+// part of the game the frame ran in.
+class PlayThrough {
+public:
+    enum Part { kTitlePart, kFieldPart, kBattlePart, kCampPart, kParts };
+    static const char* PartName(Part part);
+
+    // What the scenes hold at a moment, for leak checks.
+    struct Resources {
+        int32_t blocks = 0;            // live arena blocks
+        std::vector<int32_t> textures; // live texture slots
+        int32_t effects = 0;           // referenced effect works
+        bool operator==(const Resources&) const = default;
+    };
+    static Resources Held(const CGlobal& g);
+
+    // Looks the game's keys up and takes the window's end-of-frame hooks;
+    // the destructor gives them back to the game.
+    PlayThrough(CGlobal& g, FakeInputSource& input, std::function<void()> frame);
+    ~PlayThrough();
+    PlayThrough(const PlayThrough&) = delete;
+    PlayThrough& operator=(const PlayThrough&) = delete;
+
+    // The logo scene entered as the run enters it; frames through the logo
+    // and the intro (ended by Decide) until the top menu is at rest.
+    bool ToTopMenu();
+    // The top menu's New Game and the difficulty's first choice, until the
+    // new game's field is drawn.
+    bool NewGame();
+    // Walks the leader up to the villager until it is the talk target.
+    bool WalkToVillager();
+    // Decide starts the talk; once the choice is shown and at rest,
+    // `atChoice` runs and Decide answers Yes. Until the talk has ended.
+    bool TalkToVillager(const std::function<void()>& atChoice);
+    // Walks the leader into the red monster until its battle begins.
+    bool WalkIntoMonster();
+    // Plays the battle begun on the last frame: on each party command the
+    // craft's partners take the combination craft until it has been used
+    // (or the list offers none), everyone else (and the partners after it)
+    // attacks the enemy under the cursor; Decide through the results. `atCommand` runs once, when
+    // the first command ring has stood for a few frames. Until the field is back.
+    bool WinBattle(const std::function<void()>& atCommand);
+    // The camp's equipment page: the leader's weapon slot takes the last
+    // candidate. `atRest` runs once the camp's top menu is at rest.
+    bool ChangeEquipment(const std::function<void()>& atRest);
+    // The camp's system page: Save, on the first slot.
+    bool Save();
+    // The game thread's milliseconds of each frame, by part.
+    std::vector<double> m_ms[kParts];
+    std::string m_failure;
+    // One of the combination craft's partners had a command, and the craft
+    // was used (its action id).
+    bool m_partnerTurn = false;
+    bool m_craftUsed = false;
+    uint16_t m_craftId = 0;
+
+private:
+    // The window's end-of-frame hooks.
+    void Before();
+    void After();
+    // Frames until `done` holds, at most `limit`; sets m_failure to `what`
+    // when it did not.
+    bool Until(const std::function<bool()>& done, int limit, const char* what);
+    // Presses `key` on one call and lets it go on the next.
+    void Tap(int key);
+    // Presses the right mouse button, the menus' cancel, on one call and lets
+    // it go on the next.
+    void TapCancel();
+    void Release();
+    // Holds the direction key nearest the way to (x, y) with the run button.
+    void HeadFor(float x, float y);
+    void Title();
+    void Battle();
+    void ChooseCommand();
+    int RunCamp(const std::map<int, int>& keys, const std::function<void(int)>& onStep);
+    bool InField() const;
+
+    CGlobal& m_g;
+    FakeInputSource& m_input;
+    std::function<void()> m_frame;
+    // The keys the current stage presses on each frame outside the battle.
+    std::function<void()> m_onFrame;
+    int m_decide = 0;
+    int m_run = 0;
+    int m_nextTab = 0;
+    int m_ways[4] = {}; // up, right, down, left
+    int m_held = -1;
+    bool m_pressed = false;
+    int m_battleFrames = 0;
+    bool m_craftRefused = false;
+    int m_tabPresses = 0;
+    int m_listDecides = 0;
+    int m_commandFrames = 0;
+    std::function<void()> m_atCommand;
+    std::chrono::steady_clock::time_point m_lastPresent;
+    bool m_timing = false;
+};
