@@ -26,8 +26,8 @@
 
 namespace {
 
-// The sample game on the play command's data, from the logo to the won
-// battle, with the game's save-file layer started as the run starts it,
+// The sample game on the play command's data, from the logo through the won
+// battle back to the title, with the game's save-file layer started as the run starts it,
 // saving into the test's user folder.
 class GlPlayThrough : public GlPlayDataTest, protected SaveFileLayerReset {
 protected:
@@ -107,15 +107,15 @@ uint32_t LitChip(uint32_t texel, uint32_t lit, uint32_t add)
     return rgb;
 }
 
-TEST_F(GlPlayThrough, TheSampleGameFromTheLogoToTheWonBattle)
+TEST_F(GlPlayThrough, TheSampleGameFromTheLogoThroughTheWonBattleBackToTheTitle)
 {
     PlayThrough play(*m_g, m_input, [this] { Frames(1); });
     CSSaveData& save = m_g->m_SaveData;
-    const PlayThrough::Resources started = PlayThrough::Held(*m_g);
 
     // The logo, the intro and the title's top menu: the logo band across
     // the top, the menu's strips below it.
     ASSERT_TRUE(play.ToTopMenu()) << play.m_failure << LogTail();
+    const PlayThrough::Resources atTitle = PlayThrough::Held(*m_g);
     const std::vector<uint16_t> title = CaptureAs("play_through_title.png");
     EXPECT_GT(Colours(title), 8u) << "not one colour";
     EXPECT_GT(CountNear(title, 160, 10, 480, 43, play_data::kLogoBandRgb, 1), 4 * 300 * 30)
@@ -223,11 +223,13 @@ TEST_F(GlPlayThrough, TheSampleGameFromTheLogoToTheWonBattle)
     EXPECT_GT(CountNear(battle, 0, 200, 480, 272, sample_battle_hud::kPlateRgb, 2), 4 * 40 * 20)
         << "the HUD's panels with their gauges";
 
-    // At the end the game scene is left: no texture of the play is held.
-    Capture([&] { CGlobal::GameScene(*m_g, 1); });
+    // Straight from the battle's return, while the field still fades in,
+    // the camp opens; its system page goes back to the title, which holds
+    // what it held the first time.
+    ASSERT_TRUE(play.ReturnToTitle()) << play.m_failure << LogTail();
     m_g->ReleaseChrTex(0);
     GetGameSaveList().ReleaseIcons();
-    EXPECT_EQ(PlayThrough::Held(*m_g).textures, started.textures) << "no texture left";
+    EXPECT_EQ(PlayThrough::Held(*m_g).textures, atTitle.textures) << "texture slots";
 }
 
 } // namespace

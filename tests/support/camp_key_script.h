@@ -57,9 +57,17 @@ struct CampScript : CRedraw {
     CWindowWork work{};
 };
 
+// Frames within which the field takes a press of the right button: the
+// field ignores its buttons while the screen fades in, as it does after a
+// battle.
+constexpr int kOpenFrames = 60;
+
 // Opens the camp from the field with the right button and runs it with
 // `keys` (step -> key) until it has closed again, `frame` stepping the
-// game a frame; answers the camp's steps. `onStep` sees every step.
+// game a frame; answers the camp's steps. `onStep` sees every step. The
+// button is pressed and let go on alternate frames, as a player taps it:
+// one held through a fade would never be a new press once the field takes
+// buttons again.
 template <class Frame>
 int RunCamp(CGlobal& g, FakeInputSource& input, std::map<int, int> keys, Frame frame,
             std::function<void(int)> onStep = nullptr)
@@ -67,8 +75,8 @@ int RunCamp(CGlobal& g, FakeInputSource& input, std::map<int, int> keys, Frame f
     CampScript script(g, input, std::move(keys));
     script.onStep = std::move(onStep);
     g.AddWindow(&script, 0, 0);
-    input.m_mouse.buttons[kRightButton] = 0x80;
-    for (int i = 0; i < 30 && script.steps == 0; ++i) {
+    for (int i = 0; i < kOpenFrames && script.steps == 0; ++i) {
+        input.m_mouse.buttons[kRightButton] = i % 2 == 0 ? 0x80 : 0;
         frame();
     }
     g.RemoveWindow(&script);

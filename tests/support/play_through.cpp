@@ -253,6 +253,11 @@ bool PlayThrough::ToTopMenu()
     if (m_g.m_aScene[m_g.m_nScene] != nullptr) {
         m_g.m_aScene[m_g.m_nScene](m_g, 0);
     }
+    return UntilTopMenu();
+}
+
+bool PlayThrough::UntilTopMenu()
+{
     m_onFrame = [this] {
         auto* title = static_cast<CTitleMenu*>(m_g.m_pTitleData);
         if (title != nullptr && title->m_nState == kTitleIntro &&
@@ -480,4 +485,21 @@ bool PlayThrough::Save()
         return false;
     }
     return true;
+}
+
+bool PlayThrough::ReturnToTitle()
+{
+    // Page 5 (once up), Return to Title (once up), Yes (up from No).
+    const int steps = RunCamp({{40, m_ways[0]},
+                               {52, m_decide},
+                               {90, m_ways[0]},
+                               {102, m_decide},
+                               {140, m_ways[0]},
+                               {150, m_decide}},
+                              nullptr);
+    if (steps <= 150 || steps >= camp_keys::kStepLimit) {
+        m_failure = "the camp did not open, or did not close for the title";
+        return false;
+    }
+    return UntilTopMenu();
 }

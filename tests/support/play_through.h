@@ -18,8 +18,8 @@ bool TitleTopMenuAtRest(const CTitleMenu& title);
 // The sample game played at the keyboard, a stage at a time, as a player
 // would: the logo and the title's intro, New Game, a walk to the villager
 // and its talk, the camp menu (equipment and the save), a walk into the red
-// monster and the battle won with attacks and the party's combination
-// craft. The game
+// monster, the battle won with attacks and the party's combination craft,
+// and the camp's return to the title. The game
 // runs on `frame` (one whole frame of the game each call); the keys are
 // pressed from the window's end-of-frame hooks, so they reach the frame
 // loops the battle, the camp and the save list run inside a frame. Each
@@ -72,6 +72,10 @@ public:
     bool ChangeEquipment(const std::function<void()>& atRest);
     // The camp's system page: Save, on the first slot.
     bool Save();
+    // The camp opened at once (a battle's fade may still run), its system
+    // page's Return to Title answered Yes; until the title's top menu is at
+    // rest.
+    bool ReturnToTitle();
     // The game thread's milliseconds of each frame, by part.
     std::vector<double> m_ms[kParts];
     std::string m_failure;
@@ -101,6 +105,9 @@ private:
     void ChooseCommand();
     int RunCamp(const std::map<int, int>& keys, const std::function<void(int)>& onStep);
     bool InField() const;
+    // Frames through the title's intro (ended by Decide) until the top menu
+    // is at rest.
+    bool UntilTopMenu();
 
     CGlobal& m_g;
     FakeInputSource& m_input;
