@@ -484,7 +484,9 @@ void CBattle::SetupPartyMember(BtChrWork* work)
     }
     work->m_Status = save.m_PartyParam[chr];
     g.MakePartyParameter(&work->m_FileStatus, chr, work->m_Status);
-    work->m_wAiMode = save.m_KeptBytes1[chr];
+    static bool s_reported = false;
+    DebugPrintOnce(s_reported, "CBattle::SetupPartyMember: the save data names no battle "
+                               "algorithm per character; the data file's is used\n");
     const char* name = g.GetChrName(chr);
     std::snprintf(work->m_pBody->m_szName, sizeof(work->m_pBody->m_szName), "%s",
                   name != nullptr ? name : "");

@@ -266,9 +266,7 @@ public:
     int32_t m_KeptWord4;
     int32_t m_Rank;
     int32_t m_FieldDrawValue;
-    // Each character's battle algorithm (255, the default, is the player's
-    // own command); the battle copies it to a party member's actor.
-    uint8_t m_KeptBytes1[kCharacters];
+    uint8_t m_KeptBytes1[12];
     uint8_t m_KeptBytes2[256];
     uint16_t m_TutorialSteps;
     uint16_t m_LatestQuest; // the quest whose step the scripts set last while it was accepted

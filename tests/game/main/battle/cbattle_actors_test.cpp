@@ -101,17 +101,6 @@ TEST_F(BattleActors, PartyListTakesPartyGuestAndSupportSlots)
     EXPECT_EQ(m_battle->m_aChrObj[6].m_wFlags & 0x4088, 0x4008);
 }
 
-TEST_F(BattleActors, PartyMembersTakeTheirBattleAlgorithmFromTheSave)
-{
-    NameAllCharacters();
-    SetParty({0, 1});
-    m_g->m_SaveData.m_KeptBytes1[1] = 0; // character 1 fights on its own
-    StartBattle({});
-    ASSERT_EQ(Setup(1), 1) << m_log;
-    EXPECT_EQ(Work(0).m_wAiMode, 255) << "the default: the player commands";
-    EXPECT_EQ(Work(1).m_wAiMode, 0);
-}
-
 TEST_F(BattleActors, ExtraCharactersStopAtTheirLastSlot)
 {
     NameAllCharacters();
