@@ -144,8 +144,9 @@ TEST_F(PackToolProgram, MakePackOneBuildsTheMapPacksOfTheSampleScene)
     EXPECT_NE(mc1.find("m3000.bin"), std::string::npos);
     EXPECT_NE(mc1.find("m3000.dtm"), std::string::npos);
     EXPECT_EQ(m_temp.ReadFile("data/cclm/map4/m3000.dtm"), std::string(8, '\xFF'));
-    EXPECT_EQ(m_temp.ReadFile("data/cclm/map4/m3000.pre"), "")
-        << "the sample scene shows no faces and calls nothing: no preload list";
+    // The villager's talk shows face 100: the preload list names it.
+    EXPECT_NE(m_temp.ReadFile("data/cclm/map4/m3000.pre").find(std::string("\x64\0\0\0", 4)),
+              std::string::npos);
 }
 
 // The entry names of a pack file's directory.
@@ -233,9 +234,10 @@ TEST_F(PackedSampleScene, TheGameEntersTheSceneTheToolPacked)
         EXPECT_FALSE(names.empty()) << pack;
         packed.insert(names.begin(), names.end());
     }
-    // The sample scene shows no faces and calls nothing, so the tool writes
-    // no preload list; the substitute list rides in the scenario pack.
-    EXPECT_EQ(m_folder.ReadFile("data/cclm/map4/m3000.pre"), "");
+    // The villager's talk shows face 100, so the tool writes a preload list
+    // naming it; the substitute list rides in the scenario pack.
+    EXPECT_NE(m_folder.ReadFile("data/cclm/map4/m3000.pre").find(std::string("\x64\0\0\0", 4)),
+              std::string::npos);
     EXPECT_EQ(packed.count("m3000.dtm"), 1u);
     std::vector<std::filesystem::path> loose;
     for (const auto& entry : std::filesystem::recursive_directory_iterator("data")) {
