@@ -27,7 +27,7 @@
 namespace {
 
 // The sample game on the play command's data, from the logo through the won
-// battle back to the title, with the game's save-file layer started as the run starts it,
+// battle and the camp's save back to the title and its load, with the game's save-file layer started as the run starts it,
 // saving into the test's user folder.
 class GlPlayThrough : public GlPlayDataTest, protected SaveFileLayerReset {
 protected:
@@ -107,7 +107,7 @@ uint32_t LitChip(uint32_t texel, uint32_t lit, uint32_t add)
     return rgb;
 }
 
-TEST_F(GlPlayThrough, TheSampleGameFromTheLogoThroughTheWonBattleBackToTheTitle)
+TEST_F(GlPlayThrough, TheSampleGameFromTheLogoToTheLoadedSave)
 {
     PlayThrough play(*m_g, m_input, [this] { Frames(1); });
     CSSaveData& save = m_g->m_SaveData;
@@ -174,35 +174,10 @@ TEST_F(GlPlayThrough, TheSampleGameFromTheLogoThroughTheWonBattleBackToTheTitle)
     EXPECT_EQ(Held(sample_camp::kBronzeSword), 1);
     EXPECT_EQ(Held(sample_camp::kSteelSword), 1);
 
-    // The camp: the leader takes the steel sword, the game is saved in
-    // slot 1.
-    Frames(10);
-    std::vector<uint16_t> camp;
-    ASSERT_TRUE(play.ChangeEquipment([&] { camp = CaptureAs("play_through_camp.png"); }))
-        << play.m_failure << LogTail();
-    EXPECT_EQ(save.m_Equip[0][0], sample_camp::kSteelSword);
-    EXPECT_EQ(Held(sample_camp::kSteelSword), 0);
-    ASSERT_FALSE(camp.empty());
-    EXPECT_GT(Colours(camp), 8u) << "not one colour";
-    EXPECT_TRUE(NearColour(gl_capture::At(camp, 470, 20), sample_camp::kBackgroundRgb))
-        << "the camp's background";
-    EXPECT_GT(CountNear(camp, 0, 150, 480, 272, sample_camp::kPlateRgb, 2), 4 * 4 * 40 * 10)
-        << "the members' status panels";
-
+    // A first save into slot 1, before the battle.
     Frames(10);
     ASSERT_TRUE(play.Save()) << play.m_failure << LogTail();
-    const std::string saved = m_temp.ReadFile("user/savedata/SAV0001/SAVEDATA.DAT");
-    ASSERT_GE(saved.size(), sizeof(stGameRecord)) << LogTail();
-    stGameRecord record;
-    std::memcpy(&record, saved.data(), sizeof(record));
-    // What the game holds as it saved, to compare after the load.
-    const std::vector<PartyParameter> party(std::begin(save.m_PartyParam),
-                                            std::end(save.m_PartyParam));
-    const std::vector<stItemEntry> items(std::begin(save.m_Inventory), std::end(save.m_Inventory));
-    EXPECT_EQ(record.m_Equip[0][0], sample_camp::kSteelSword);
-    EXPECT_EQ(std::memcmp(record.m_PartyParam, party.data(), sizeof(record.m_PartyParam)), 0);
-    EXPECT_EQ(std::memcmp(record.m_Inventory, items.data(), sizeof(record.m_Inventory)), 0);
-    EXPECT_EQ(record.m_MapNo, save.m_MapNo);
+    ASSERT_FALSE(m_temp.ReadFile("user/savedata/SAV0001/SAVEDATA.DAT").empty()) << LogTail();
 
     // The red monster's battle, won with attacks and, when one of the
     // craft's partners has a turn, the combination craft.
@@ -223,13 +198,71 @@ TEST_F(GlPlayThrough, TheSampleGameFromTheLogoThroughTheWonBattleBackToTheTitle)
     EXPECT_GT(CountNear(battle, 0, 200, 480, 272, sample_battle_hud::kPlateRgb, 2), 4 * 40 * 20)
         << "the HUD's panels with their gauges";
 
-    // Straight from the battle's return, while the field still fades in,
-    // the camp opens; its system page goes back to the title, which holds
-    // what it held the first time.
+    // The camp, straight from the battle's return while the field still
+    // fades in: the leader takes the steel sword.
+    std::vector<uint16_t> camp;
+    ASSERT_TRUE(play.ChangeEquipment([&] { camp = CaptureAs("play_through_camp.png"); }))
+        << play.m_failure << LogTail();
+    EXPECT_EQ(save.m_Equip[0][0], sample_camp::kSteelSword);
+    EXPECT_EQ(Held(sample_camp::kSteelSword), 0);
+    ASSERT_FALSE(camp.empty());
+    EXPECT_GT(Colours(camp), 8u) << "not one colour";
+    EXPECT_TRUE(NearColour(gl_capture::At(camp, 470, 20), sample_camp::kBackgroundRgb))
+        << "the camp's background";
+    EXPECT_GT(CountNear(camp, 0, 150, 480, 272, sample_camp::kPlateRgb, 2), 4 * 4 * 40 * 10)
+        << "the members' status panels";
+
+    // A tonic on the fourth member. The battle's two fighters may come out
+    // of it unhurt and the fourth member sits it out, so the fourth
+    // member's HP is lowered in the game's own party state first.
+    ASSERT_EQ(save.m_Party[3], 3);
+    PartyParameter& hurt = save.m_PartyParam[3];
+    ASSERT_GT(hurt.m_dwMaxHP, static_cast<uint32_t>(sample_camp::kTonicHeal) + 1);
+    hurt.m_dwHP = 1;
+    Frames(10);
+    ASSERT_TRUE(play.UseItem()) << play.m_failure << LogTail();
+    EXPECT_EQ(hurt.m_dwHP, 1u + static_cast<uint32_t>(sample_camp::kTonicHeal));
+    EXPECT_EQ(Held(sample_camp::kTonic), 2);
+
+    // The save over slot 1, its overwrite question answered Yes: the file
+    // holds what the game holds.
+    Frames(10);
+    ASSERT_TRUE(play.Save()) << play.m_failure << LogTail();
+    const std::string saved = m_temp.ReadFile("user/savedata/SAV0001/SAVEDATA.DAT");
+    ASSERT_GE(saved.size(), sizeof(stGameRecord)) << LogTail();
+    stGameRecord record;
+    std::memcpy(&record, saved.data(), sizeof(record));
+    const std::vector<PartyParameter> party(std::begin(save.m_PartyParam),
+                                            std::end(save.m_PartyParam));
+    const std::vector<stItemEntry> items(std::begin(save.m_Inventory), std::end(save.m_Inventory));
+    const uint32_t mapNo = save.m_MapNo;
+    const CVector place = Leader().Position();
+    EXPECT_EQ(record.m_Equip[0][0], sample_camp::kSteelSword);
+    EXPECT_EQ(std::memcmp(record.m_PartyParam, party.data(), sizeof(record.m_PartyParam)), 0);
+    EXPECT_EQ(std::memcmp(record.m_Inventory, items.data(), sizeof(record.m_Inventory)), 0);
+    EXPECT_EQ(record.m_MapNo, mapNo);
+
+    // The camp's system page goes back to the title, which holds what it
+    // held the first time.
+    Frames(10);
     ASSERT_TRUE(play.ReturnToTitle()) << play.m_failure << LogTail();
     m_g->ReleaseChrTex(0);
     GetGameSaveList().ReleaseIcons();
-    EXPECT_EQ(PlayThrough::Held(*m_g).textures, atTitle.textures) << "texture slots";
+    const PlayThrough::Resources again = PlayThrough::Held(*m_g);
+    EXPECT_EQ(again.textures, atTitle.textures) << "texture slots";
+    EXPECT_EQ(again.blocks, atTitle.blocks) << "arena blocks";
+    EXPECT_EQ(again.effects, atTitle.effects) << "effect works";
+
+    // Continue on slot 1: the field at the saved place with the saved
+    // party, its HP, items and equipment.
+    ASSERT_TRUE(play.LoadFirstSlot()) << play.m_failure << LogTail();
+    EXPECT_EQ(static_cast<uint32_t>(save.m_MapNo), mapNo);
+    EXPECT_NEAR(Leader().m_afPos[0], place.x, 1e-3f);
+    EXPECT_NEAR(Leader().m_afPos[1], place.y, 1e-3f);
+    EXPECT_EQ(std::memcmp(save.m_PartyParam, party.data(), sizeof(save.m_PartyParam)), 0);
+    EXPECT_EQ(std::memcmp(save.m_Inventory, items.data(), sizeof(save.m_Inventory)), 0);
+    EXPECT_EQ(save.m_Equip[0][0], sample_camp::kSteelSword);
+    EXPECT_EQ(hurt.m_dwHP, 1u + static_cast<uint32_t>(sample_camp::kTonicHeal));
 }
 
 } // namespace

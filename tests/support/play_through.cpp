@@ -2,12 +2,15 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
+#include <string>
 #include <utility>
 
 #include "game/main/battle/cbattle.h"
 #include "game/main/battle/cbattlemainmenu.h"
 #include "game/main/cglobal.h"
 #include "game/main/field/field_pad_roles.h"
+#include "game/main/savedata/save_file.h"
 #include "game/main/title/ctitlemenu.h"
 #include "platform/cinput.h"
 #include "support/camp_key_script.h"
@@ -26,6 +29,7 @@ constexpr int32_t kTitleDiffChoice = 5;
 constexpr int32_t kIntroWait = 3;
 constexpr int32_t kTopInput = 13;
 constexpr uint32_t kNewGameItem = 0;
+constexpr uint32_t kContinueItem = 1;
 
 // Battle phases and steps.
 constexpr int32_t kPhaseTurns = 4;
@@ -223,7 +227,7 @@ void PlayThrough::HeadFor(float x, float y)
     }
 }
 
-void PlayThrough::Title()
+void PlayThrough::Title(uint32_t item)
 {
     auto* title = static_cast<CTitleMenu*>(m_g.m_pTitleData);
     if (title == nullptr) {
@@ -234,10 +238,11 @@ void PlayThrough::Title()
         Tap(m_decide);
     } else if (title->m_nState == kTitleTopMenu && title->m_nSubState == kTopInput &&
                TitleTopMenuAtRest(*title)) {
+        const uint32_t cursor = title->m_TopMenu.GetCursorValue();
         if (m_pressed) {
             Release();
-        } else if (title->m_TopMenu.GetCursorValue() != kNewGameItem) {
-            Tap(m_ways[0]);
+        } else if (cursor != item) {
+            Tap(cursor > item ? m_ways[0] : m_ways[2]);
         } else {
             Tap(m_decide);
         }
@@ -277,7 +282,7 @@ bool PlayThrough::UntilTopMenu()
 
 bool PlayThrough::NewGame()
 {
-    m_onFrame = [this] { Title(); };
+    m_onFrame = [this] { Title(kNewGameItem); };
     return Until([this] { return InField(); }, kTitleFrames, "the new game's field was not drawn");
 }
 
@@ -470,17 +475,45 @@ bool PlayThrough::ChangeEquipment(const std::function<void()>& atRest)
     return true;
 }
 
+bool PlayThrough::UseItem()
+{
+    // Page 3 (three times up), the first line of the first tab, "  Use",
+    // the fourth member (up from the first), the healing report; cancel
+    // out.
+    const int up = m_ways[0];
+    const int steps = RunCamp({{40, up},
+                               {44, up},
+                               {48, up},
+                               {60, m_decide},
+                               {100, m_decide},
+                               {120, m_decide},
+                               {140, up},
+                               {150, m_decide},
+                               {180, m_decide},
+                               {210, camp_keys::kCancel},
+                               {240, camp_keys::kCancel}},
+                              nullptr);
+    if (steps <= 240 || steps >= camp_keys::kStepLimit) {
+        m_failure = "the item camp did not run its script and close";
+        return false;
+    }
+    return true;
+}
+
 bool PlayThrough::Save()
 {
-    // Page 5 (once up), Save, the first slot; cancel out.
-    const int steps = RunCamp({{40, m_ways[0]},
-                               {52, m_decide},
-                               {90, m_decide},
-                               {160, m_decide},
-                               {260, camp_keys::kCancel},
-                               {290, camp_keys::kCancel}},
-                              nullptr);
-    if (steps <= 290 || steps >= camp_keys::kStepLimit) {
+    // Page 5 (once up), Save, the first slot; over a save, Yes (up from
+    // No); cancel out.
+    const bool overwrite =
+        std::filesystem::exists(std::string(SaveFileGetRoot()) + "savedata/SAV0001/SAVEDATA.DAT");
+    std::map<int, int> keys = {{40, m_ways[0]}, {52, m_decide}, {90, m_decide}, {160, m_decide}};
+    const int last = overwrite ? 330 : 290;
+    if (overwrite) {
+        keys.insert({{200, m_ways[0]}, {210, m_decide}});
+    }
+    keys.insert({{last - 30, camp_keys::kCancel}, {last, camp_keys::kCancel}});
+    const int steps = RunCamp(keys, nullptr);
+    if (steps <= last || steps >= camp_keys::kStepLimit) {
         m_failure = "the save camp did not run its script and close";
         return false;
     }
@@ -502,4 +535,23 @@ bool PlayThrough::ReturnToTitle()
         return false;
     }
     return UntilTopMenu();
+}
+
+bool PlayThrough::LoadFirstSlot()
+{
+    // Decide on Continue opens the save list, which starts on the slot
+    // saved last; Decide there loads it.
+    m_onFrame = [this] {
+        auto* title = static_cast<CTitleMenu*>(m_g.m_pTitleData);
+        if (title == nullptr) {
+            Release();
+        } else if (TitleTopMenuAtRest(*title) &&
+                   title->m_TopMenu.GetCursorValue() != kContinueItem) {
+            Title(kContinueItem);
+        } else {
+            Tap(m_decide);
+        }
+    };
+    return Until([this] { return m_g.m_pTitleData == nullptr && InField(); }, kTitleFrames,
+                 "the loaded game's field was not drawn");
 }

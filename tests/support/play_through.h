@@ -17,9 +17,9 @@ bool TitleTopMenuAtRest(const CTitleMenu& title);
 
 // The sample game played at the keyboard, a stage at a time, as a player
 // would: the logo and the title's intro, New Game, a walk to the villager
-// and its talk, the camp menu (equipment and the save), a walk into the red
-// monster, the battle won with attacks and the party's combination craft,
-// and the camp's return to the title. The game
+// and its talk, a walk into the red monster, the battle won with attacks
+// and the party's combination craft, the camp menu (equipment, an item,
+// the save), the camp's return to the title and the title's load. The game
 // runs on `frame` (one whole frame of the game each call); the keys are
 // pressed from the window's end-of-frame hooks, so they reach the frame
 // loops the battle, the camp and the save list run inside a frame. Each
@@ -70,12 +70,19 @@ public:
     // The camp's equipment page: the leader's weapon slot takes the last
     // candidate. `atRest` runs once the camp's top menu is at rest.
     bool ChangeEquipment(const std::function<void()>& atRest);
-    // The camp's system page: Save, on the first slot.
+    // The camp's item page: the first item of its first tab used on the
+    // fourth member.
+    bool UseItem();
+    // The camp's system page: Save, on the first slot; when that slot holds
+    // a save already, the question whether to overwrite it is answered Yes.
     bool Save();
     // The camp opened at once (a battle's fade may still run), its system
     // page's Return to Title answered Yes; until the title's top menu is at
     // rest.
     bool ReturnToTitle();
+    // The title's top menu: Continue, and the save list's first slot, until
+    // the loaded game's field is drawn.
+    bool LoadFirstSlot();
     // The game thread's milliseconds of each frame, by part.
     std::vector<double> m_ms[kParts];
     std::string m_failure;
@@ -100,7 +107,9 @@ private:
     void Release();
     // Holds the direction key nearest the way to (x, y) with the run button.
     void HeadFor(float x, float y);
-    void Title();
+    // Taps the title's way to `item` of its top menu, then Decide; Decide
+    // past the intro and on the difficulty choice.
+    void Title(uint32_t item);
     void Battle();
     void ChooseCommand();
     int RunCamp(const std::map<int, int>& keys, const std::function<void(int)>& onStep);

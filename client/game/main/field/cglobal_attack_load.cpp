@@ -7,6 +7,7 @@
 #include <string>
 
 #include "game/main/cglobal.h"
+#include "game/main/field/death_effects.h"
 #include "system/csafefile.h"
 #include "system/debug_print.h"
 #include "system/handheld_calls.h"
@@ -23,7 +24,6 @@ constexpr uint16_t kPackFlags = 18;
 constexpr uint16_t kPackDoneFlags = 66;
 constexpr uint16_t kPackLock = 32;
 constexpr uint32_t kModeAltDefeat = 0x80000;
-constexpr int kDefeatSlots[2] = {28, 29};
 
 // The attack effect of each character number; null for none.
 constexpr const char* kAttackEffect[kPartyChrs] = {
@@ -177,7 +177,7 @@ void CGlobal::LoadDeathEffects()
     const char* const wanted[2] = {alternative ? "eff/sysdie2.eff" : "eff/sysdie.eff",
                                    alternative ? "battle/ms00135.eff" : nullptr};
     for (int i = 0; i < 2; ++i) {
-        EffData** slot = &m_EffectMngr.m_apSystem[kDefeatSlots[i]];
+        EffData** slot = &m_EffectMngr.m_apSystem[death_effects::kSlots[i]];
         if (*slot != nullptr && wanted[i] != nullptr &&
             std::strstr((*slot)->m_szPath, wanted[i]) != nullptr) {
             continue;

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "game/main/cglobal.h"
+#include "game/main/field/death_effects.h"
 #include "game/main/gu_state.h"
 #include "graphics/it3_reader.h"
 #include "host/window/message_box.h"
@@ -82,7 +83,9 @@ int CGlobal::GameInit()
         m_SaveData.ClearMode(kModeLoadPending);
         m_Script.EntryInit(nullptr, nullptr, 0);
         m_SaveData.RestoreGame();
-        entered = m_Script.LoadEntry(static_cast<uint32_t>(fileId));
+        // The loaded game's scene: the one its record holds, not the one the
+        // title left in the save data.
+        entered = m_Script.LoadEntry(static_cast<uint32_t>(m_SaveData.m_MapNo));
     } else {
         if (static_cast<uint32_t>(fileId) != kNoNewGameFlagFile) {
             m_SaveData.SetFlag(kNewGameFlag);
@@ -136,6 +139,12 @@ int CGlobal::GameRelease()
     for (XFileWork& work : m_aXFileWork) {
         work.Release();
     }
+    // What every scene entry loads for the field (its exits, the party's
+    // attacks and the defeat effects) goes with the game scene, so that the
+    // title holds no more than it held before the game.
+    m_Script.ReleaseEntryTable();
+    ReleaseFieldAttackData();
+    death_effects::Release(m_EffectMngr);
     m_EffectMngr.ReleaseFieldEffects();
     m_EffectMngr.ReleaseEPS();
     m_EffectMngr.ReleaseObjects();
