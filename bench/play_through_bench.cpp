@@ -1,8 +1,9 @@
-// The sample game played from the logo to the won battle, headless on the
+// The sample game played from the logo to the loaded save, headless on the
 // OpenGL device at 960 x 544 with the frame clock unthrottled (a sleep
 // passes at once), by the play-through test's own driver: New Game, the
-// villager's talk, the camp's equipment and save, and the battle won with attacks and the
-// combination craft. The game thread's milliseconds per frame (one logic step of the 30 Hz game)
+// villager's talk, a save, the battle won with attacks and the combination
+// craft, the camp's equipment, item and save, the return to the title and
+// the load. The game thread's milliseconds per frame (one logic step of the 30 Hz game)
 // are printed for the field, the battle and the camp menu: their mean and
 // 99th percentile against the 33.3 ms budget; the target is a 99th
 // percentile under 10 ms in each.
@@ -10,6 +11,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <iterator>
 #include <numeric>
 #include <string>
 #include <vector>
@@ -93,12 +95,24 @@ private:
 
 // The whole play, its failure reported; false when a stage did not reach
 // its goal.
-bool Play(PlayThrough& play)
+bool Play(CGlobal& g, PlayThrough& play)
 {
     const auto none = [] {};
+    // The tonic goes to the fourth member, who sits the battle out: as in
+    // the test, its HP is lowered first so that the item has work to do.
+    const auto hurt = [&g] {
+        CSSaveData& save = g.m_SaveData;
+        if (save.m_Party[3] >= std::size(save.m_PartyParam)) {
+            return false;
+        }
+        save.m_PartyParam[save.m_Party[3]].m_dwHP = 1;
+        return true;
+    };
     const bool done = play.ToTopMenu() && play.NewGame() && play.WalkToVillager() &&
-                      play.TalkToVillager(none) && play.ChangeEquipment(none) && play.Save() &&
-                      play.WalkIntoMonster() && play.WinBattle(none);
+                      play.TalkToVillager(none) && play.Save() && play.WalkIntoMonster() &&
+                      play.WinBattle(none) && play.ChangeEquipment(none) && hurt() &&
+                      play.UseItem() && play.Save() && play.ReturnToTitle() &&
+                      play.LoadFirstSlot();
     if (!done) {
         std::printf("the play-through stopped: %s\n", play.m_failure.c_str());
     }
@@ -118,7 +132,7 @@ void BM_PlayThrough(benchmark::State& state)
         }
         CGlobal& g = *g_pGlobal;
         PlayThrough play(g, root.m_input, [&g] { g.Frame(); });
-        if (!Play(play)) {
+        if (!Play(g, play)) {
             state.SkipWithError(play.m_failure.c_str());
             return;
         }

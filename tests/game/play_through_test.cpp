@@ -246,8 +246,6 @@ TEST_F(GlPlayThrough, TheSampleGameFromTheLogoToTheLoadedSave)
     // held the first time.
     Frames(10);
     ASSERT_TRUE(play.ReturnToTitle()) << play.m_failure << LogTail();
-    m_g->ReleaseChrTex(0);
-    GetGameSaveList().ReleaseIcons();
     const PlayThrough::Resources again = PlayThrough::Held(*m_g);
     EXPECT_EQ(again.textures, atTitle.textures) << "texture slots";
     EXPECT_EQ(again.blocks, atTitle.blocks) << "arena blocks";
