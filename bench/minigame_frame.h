@@ -17,10 +17,8 @@
 #include "frame_time.h"
 #include "game/main/cglobal.h"
 #include "game/main/minigame/minigame_table.h"
-#include "gl_play_root.h"
+#include "gl_play_files.h"
 #include "support/sample_scene.h"
-#include "system/file_cache.h"
-#include "system/file_system.h"
 
 namespace minigame_frame {
 
@@ -95,14 +93,10 @@ public:
     explicit FieldWithRunner(const stMiniGameRow& row) : m_row(row) {}
     bool Start(benchmark::State& state)
     {
-        if (!m_root.Start(state)) {
+        if (!m_files.Start(state)) {
             return false;
         }
-        FileSystemInit();
-        m_files = true;
         CGlobal& g = *g_pGlobal;
-        g.m_Window.SetUserDir(m_root.m_temp.m_userDir.c_str());
-        g.m_nTexLoading = -1;
         g.LoadResidentSheets();
         g.m_ItemProc.Init(g.m_Window);
         m_items = true;
@@ -135,10 +129,6 @@ public:
         if (g_pGlobal != nullptr && m_items) {
             g_pGlobal->m_ItemProc.Release();
         }
-        if (m_files) {
-            ClearFileCache();
-            FileBuffersRelease();
-        }
     }
     FieldWithRunner(const FieldWithRunner&) = delete;
     FieldWithRunner& operator=(const FieldWithRunner&) = delete;
@@ -146,10 +136,9 @@ public:
 private:
     const stMiniGameRow& m_row;
     bool m_running = false;
-    bool m_files = false;
     bool m_items = false;
     MicrosecondClock m_clock;
-    GlPlayRoot m_root; // released before the file layer's buffers
+    GlPlayFiles m_files;
 };
 
 // Per-frame milliseconds of a run.

@@ -19,11 +19,10 @@
 #include "frame_time.h"
 #include "game/main/cglobal.h"
 #include "game/main/savedata/save_file.h"
-#include "gl_play_root.h"
+#include "gl_play_files.h"
 #include "support/fake_input_source.h"
 #include "support/play_through.h"
 #include "support/save_file_fakes.h"
-#include "system/file_cache.h"
 #include "system/file_system.h"
 
 namespace {
@@ -39,17 +38,13 @@ class PlayThroughRoot {
 public:
     bool Start(benchmark::State& state)
     {
-        if (!m_root.Start(state)) {
+        if (!m_files.Start(state)) {
             return false;
         }
-        FileSystemInit();
-        m_files = true;
         CGlobal& g = *g_pGlobal;
-        g.m_Window.SetUserDir(m_root.m_temp.m_userDir.c_str());
         SaveFileInit(&g.m_Window, &g.m_Font, "NO DATA", "./data/system/jis2ucs.bin",
                      "./data/system/ucs2jis.bin");
         SaveFileSetRoot(g.m_Window.GetUserPath(""));
-        g.m_nTexLoading = -1;
         g.m_EffectMngr.Init();
         g.m_Input.SetSource(&m_input);
         g.InitKeyConfig();
@@ -79,18 +74,13 @@ public:
         }
         const std::string readDir = GetReadDir();
         SaveFileInit(nullptr, nullptr, "", readDir.c_str(), nullptr);
-        if (m_files) {
-            ClearFileCache();
-            FileBuffersRelease();
-        }
     }
 
     FakeInputSource m_input;
 
 private:
     SaveFileLayerReset m_layer;
-    bool m_files = false;
-    GlPlayRoot m_root; // released before the file layer's buffers
+    GlPlayFiles m_files;
 };
 
 // The whole play, its failure reported; false when a stage did not reach
@@ -111,8 +101,7 @@ bool Play(CGlobal& g, PlayThrough& play)
     const bool done = play.ToTopMenu() && play.NewGame() && play.WalkToVillager() &&
                       play.TalkToVillager(none) && play.Save() && play.WalkIntoMonster() &&
                       play.WinBattle(none) && play.ChangeEquipment(none) && hurt() &&
-                      play.UseItem() && play.Save() && play.ReturnToTitle() &&
-                      play.LoadFirstSlot();
+                      play.UseItem() && play.Save() && play.ReturnToTitle() && play.LoadFirstSlot();
     if (!done) {
         std::printf("the play-through stopped: %s\n", play.m_failure.c_str());
     }

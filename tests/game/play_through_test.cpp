@@ -27,8 +27,8 @@
 namespace {
 
 // The sample game on the play command's data, from the logo through the won
-// battle and the camp's save back to the title and its load, with the game's save-file layer started as the run starts it,
-// saving into the test's user folder.
+// battle and the camp's save back to the title and its load, with the game's save-file layer
+// started as the run starts it, saving into the test's user folder.
 class GlPlayThrough : public GlPlayDataTest, protected SaveFileLayerReset {
 protected:
     void SetUp() override

@@ -85,4 +85,59 @@ int RunCamp(CGlobal& g, FakeInputSource& input, std::map<int, int> keys, Frame f
     return script.steps;
 }
 
+// A key script (step -> key) that more than one test plays, with the step of
+// its last key: a camp that ran it whole took more steps than that.
+struct Script {
+    std::map<int, int> keys;
+    int last = 0;
+};
+
+// The equipment page (five times up from the first page), the leader's
+// weapon slot, the last of its candidates (up from the first, which takes
+// the weapon off); cancelled out.
+inline Script EquipLastWeapon(int up, int decide)
+{
+    return {{{40, up},
+             {44, up},
+             {48, up},
+             {52, up},
+             {56, up},
+             {68, decide},
+             {90, decide},
+             {110, up},
+             {120, decide},
+             {170, kCancel},
+             {200, kCancel}},
+            200};
+}
+
+// The item page (three times up from the first page), the first item of
+// its first tab, "  Use", the fourth member (up from the first), the
+// healing report closed; cancelled out.
+inline Script UseFirstItemOnFourth(int up, int decide)
+{
+    return {{{40, up},
+             {44, up},
+             {48, up},
+             {60, decide},
+             {100, decide},
+             {120, decide},
+             {140, up},
+             {150, decide},
+             {180, decide},
+             {210, kCancel},
+             {240, kCancel}},
+            240};
+}
+
+// The system page (once up from the first page) opened, then `rest`, whose
+// steps come after step 52; the last of them is the script's last.
+inline Script OnSystemPage(int up, int decide, std::map<int, int> rest)
+{
+    Script script{std::move(rest), 0};
+    script.last = script.keys.empty() ? 52 : script.keys.rbegin()->first;
+    script.keys.insert({{40, up}, {52, decide}});
+    return script;
+}
+
 } // namespace camp_keys

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <utility>
 
@@ -442,99 +443,58 @@ bool PlayThrough::WinBattle(const std::function<void()>& atCommand)
     return won;
 }
 
-int PlayThrough::RunCamp(const std::map<int, int>& keys, const std::function<void(int)>& onStep)
+bool PlayThrough::RunScript(const camp_keys::Script& script, const std::function<void(int)>& onStep,
+                            const char* what)
 {
-    return camp_keys::RunCamp(m_g, m_input, keys, m_frame, onStep);
+    const int steps = camp_keys::RunCamp(m_g, m_input, script.keys, m_frame, onStep);
+    if (steps <= script.last || steps >= camp_keys::kStepLimit) {
+        m_failure = what;
+        return false;
+    }
+    return true;
 }
 
 bool PlayThrough::ChangeEquipment(const std::function<void()>& atRest)
 {
-    const int up = m_ways[0];
-    // Page 1 (five times up), the weapon slot, the candidates' last line
-    // (up from the first, which takes the weapon off); cancel out.
-    const int steps = RunCamp({{40, up},
-                               {44, up},
-                               {48, up},
-                               {52, up},
-                               {56, up},
-                               {68, m_decide},
-                               {90, m_decide},
-                               {110, up},
-                               {120, m_decide},
-                               {170, camp_keys::kCancel},
-                               {200, camp_keys::kCancel}},
-                              [&](int step) {
-                                  if (step == 30) {
-                                      atRest();
-                                  }
-                              });
-    if (steps <= 200 || steps >= camp_keys::kStepLimit) {
-        m_failure = "the equipment camp did not run its script and close";
-        return false;
-    }
-    return true;
+    return RunScript(
+        camp_keys::EquipLastWeapon(m_ways[0], m_decide),
+        [&](int step) {
+            if (step == 30) {
+                atRest();
+            }
+        },
+        "the equipment camp did not run its script and close");
 }
 
 bool PlayThrough::UseItem()
 {
-    // Page 3 (three times up), the first line of the first tab, "  Use",
-    // the fourth member (up from the first), the healing report; cancel
-    // out.
-    const int up = m_ways[0];
-    const int steps = RunCamp({{40, up},
-                               {44, up},
-                               {48, up},
-                               {60, m_decide},
-                               {100, m_decide},
-                               {120, m_decide},
-                               {140, up},
-                               {150, m_decide},
-                               {180, m_decide},
-                               {210, camp_keys::kCancel},
-                               {240, camp_keys::kCancel}},
-                              nullptr);
-    if (steps <= 240 || steps >= camp_keys::kStepLimit) {
-        m_failure = "the item camp did not run its script and close";
-        return false;
-    }
-    return true;
+    return RunScript(camp_keys::UseFirstItemOnFourth(m_ways[0], m_decide), nullptr,
+                     "the item camp did not run its script and close");
 }
 
 bool PlayThrough::Save()
 {
-    // Page 5 (once up), Save, the first slot; over a save, Yes (up from
-    // No); cancel out.
+    // Save, the first slot; over a save, Yes (up from No); cancel out.
     const bool overwrite =
         std::filesystem::exists(std::string(SaveFileGetRoot()) + "savedata/SAV0001/SAVEDATA.DAT");
-    std::map<int, int> keys = {{40, m_ways[0]}, {52, m_decide}, {90, m_decide}, {160, m_decide}};
+    std::map<int, int> keys = {{90, m_decide}, {160, m_decide}};
     const int last = overwrite ? 330 : 290;
     if (overwrite) {
         keys.insert({{200, m_ways[0]}, {210, m_decide}});
     }
     keys.insert({{last - 30, camp_keys::kCancel}, {last, camp_keys::kCancel}});
-    const int steps = RunCamp(keys, nullptr);
-    if (steps <= last || steps >= camp_keys::kStepLimit) {
-        m_failure = "the save camp did not run its script and close";
-        return false;
-    }
-    return true;
+    return RunScript(camp_keys::OnSystemPage(m_ways[0], m_decide, std::move(keys)), nullptr,
+                     "the save camp did not run its script and close");
 }
 
 bool PlayThrough::ReturnToTitle()
 {
-    // Page 5 (once up), Return to Title (once up), Yes (up from No).
-    const int steps = RunCamp({{40, m_ways[0]},
-                               {52, m_decide},
-                               {90, m_ways[0]},
-                               {102, m_decide},
-                               {140, m_ways[0]},
-                               {150, m_decide}},
-                              nullptr);
-    if (steps <= 150 || steps >= camp_keys::kStepLimit) {
-        m_failure = "the camp did not open, or did not close for the title";
-        return false;
-    }
-    return UntilTopMenu();
+    // Return to Title (once up), Yes (up from No).
+    return RunScript(camp_keys::OnSystemPage(
+                         m_ways[0], m_decide,
+                         {{90, m_ways[0]}, {102, m_decide}, {140, m_ways[0]}, {150, m_decide}}),
+                     nullptr, "the camp did not open, or did not close for the title") &&
+           UntilTopMenu();
 }
 
 bool PlayThrough::LoadFirstSlot()

@@ -3,13 +3,15 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
-#include <map>
 #include <string>
 #include <vector>
 
 class CGlobal;
 class CTitleMenu;
 class FakeInputSource;
+namespace camp_keys {
+struct Script;
+}
 
 // Whether the title's menu phase is past its fades with the top menu open,
 // opaque and every item at the place it moves to.
@@ -112,7 +114,11 @@ private:
     void Title(uint32_t item);
     void Battle();
     void ChooseCommand();
-    int RunCamp(const std::map<int, int>& keys, const std::function<void(int)>& onStep);
+    // Opens the camp and runs `script` in it, `onStep` seeing every step;
+    // false, with `what` as the failure, when the camp did not run it whole
+    // and close.
+    bool RunScript(const camp_keys::Script& script, const std::function<void(int)>& onStep,
+                   const char* what);
     bool InField() const;
     // Frames through the title's intro (ended by Decide) until the top menu
     // is at rest.

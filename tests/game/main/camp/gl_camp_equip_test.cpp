@@ -13,8 +13,6 @@
 
 namespace {
 
-using gl_camp::kCancel;
-
 // A window's place at the moment of a capture.
 struct Placed {
     int32_t x = -1, y = -1, outerWidth = 0;
@@ -51,26 +49,16 @@ TEST_F(GlCampEquip, TheSteelSwordReplacesTheBronzeOneAndRaisesStrength)
     Placed slots;
     Placed status;
     std::vector<uint16_t> frame;
-    const int steps = RunCamp({{40, up},
-                               {44, up},
-                               {48, up},
-                               {52, up},
-                               {56, up},
-                               {68, decide},
-                               {90, decide},
-                               {110, up},
-                               {120, decide},
-                               {170, kCancel},
-                               {200, kCancel}},
-                              [&](int step) {
-                                  if (step == 160) {
-                                      CCampMenu& camp = *m_g->m_pCampMenu;
-                                      slots = PlaceOf(camp.m_EquipMenu);
-                                      status = PlaceOf(camp.m_StatusWindow);
-                                      frame = gl_capture::Capture(m_g->m_Window);
-                                  }
-                              });
-    ASSERT_GT(steps, 200) << LogTail();
+    const camp_keys::Script script = camp_keys::EquipLastWeapon(up, decide);
+    const int steps = RunCamp(script.keys, [&](int step) {
+        if (step == 160) {
+            CCampMenu& camp = *m_g->m_pCampMenu;
+            slots = PlaceOf(camp.m_EquipMenu);
+            status = PlaceOf(camp.m_StatusWindow);
+            frame = gl_capture::Capture(m_g->m_Window);
+        }
+    });
+    ASSERT_GT(steps, script.last) << LogTail();
     ASSERT_LT(steps, gl_camp::kStepLimit) << "the camp closed";
     EXPECT_EQ(save.m_Equip[0][0], sample_camp::kSteelSword);
     EXPECT_EQ(Held(sample_camp::kBronzeSword), 1);

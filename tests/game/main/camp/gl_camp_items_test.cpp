@@ -12,8 +12,6 @@
 
 namespace {
 
-using gl_camp::kCancel;
-
 class GlCampItems : public gl_camp::GlCampTest {
 protected:
     // The villager's talk runs to its end, its offer taken with Decide: it
@@ -63,23 +61,13 @@ TEST_F(GlCampItems, TheSampleTonicHealsTheChosenHurtMember)
     // first tab, "  Use", the fourth member, close the healing report;
     // cancel to the top menu and out.
     std::string help;
-    const int steps = RunCamp({{40, up},
-                               {44, up},
-                               {48, up},
-                               {60, decide},
-                               {100, decide},
-                               {120, decide},
-                               {140, up},
-                               {150, decide},
-                               {180, decide},
-                               {210, kCancel},
-                               {240, kCancel}},
-                              [&](int step) {
-                                  if (step == 145) {
-                                      help = m_g->m_InfoWindow.GetText();
-                                  }
-                              });
-    ASSERT_GT(steps, 240) << LogTail();
+    const camp_keys::Script script = camp_keys::UseFirstItemOnFourth(up, decide);
+    const int steps = RunCamp(script.keys, [&](int step) {
+        if (step == 145) {
+            help = m_g->m_InfoWindow.GetText();
+        }
+    });
+    ASSERT_GT(steps, script.last) << LogTail();
     ASSERT_LT(steps, gl_camp::kStepLimit) << "the camp closed";
     EXPECT_EQ(help, "Please select who will use the item.");
     EXPECT_EQ(hurt.m_dwHP, 1u + static_cast<uint32_t>(sample_camp::kTonicHeal));

@@ -73,37 +73,35 @@ TEST_P(GlCampSystem, TheOptionsRaiseTheMusicAndTheSaveScreenWritesASlotThatLoads
     std::vector<std::pair<int32_t, int32_t>> entries;
     std::vector<uint16_t> frame;
 
-    // Page 5 (once up); the settings (three times up), BGM volume (twice
+    // Page 5; the settings (three times up), BGM volume (twice
     // up), one step right; back to the system menu, Save (twice up), the
     // first free slot; cancel to the top menu and out.
-    const int steps =
-        RunCamp({{40, up},
-                 {52, decide},
-                 {90, up},
-                 {94, up},
-                 {98, up},
-                 {110, decide},
-                 {150, up},
-                 {154, up},
-                 {160, right},
-                 {180, kCancel},
-                 {220, up},
-                 {224, up},
-                 {236, decide},
-                 {300, decide},
-                 {400, kCancel},
-                 {430, kCancel}},
-                [&](int step) {
-                    if (step == 86) {
-                        CCampSystemMenu& menu = m_g->m_pCampMenu->m_SystemMenu;
-                        for (int i = 0; i < CCampSystemMenu::kEntries; ++i) {
-                            entries.push_back({static_cast<int32_t>(menu.m_pIcons[i].m_fX),
-                                               static_cast<int32_t>(menu.m_pIcons[i].m_fY)});
-                        }
-                        frame = gl_capture::Capture(m_g->m_Window);
-                    }
-                });
-    ASSERT_GT(steps, 430) << LogTail();
+    const camp_keys::Script script = camp_keys::OnSystemPage(up, decide,
+                                                             {{90, up},
+                                                              {94, up},
+                                                              {98, up},
+                                                              {110, decide},
+                                                              {150, up},
+                                                              {154, up},
+                                                              {160, right},
+                                                              {180, kCancel},
+                                                              {220, up},
+                                                              {224, up},
+                                                              {236, decide},
+                                                              {300, decide},
+                                                              {400, kCancel},
+                                                              {430, kCancel}});
+    const int steps = RunCamp(script.keys, [&](int step) {
+        if (step == 86) {
+            CCampSystemMenu& menu = m_g->m_pCampMenu->m_SystemMenu;
+            for (int i = 0; i < CCampSystemMenu::kEntries; ++i) {
+                entries.push_back({static_cast<int32_t>(menu.m_pIcons[i].m_fX),
+                                   static_cast<int32_t>(menu.m_pIcons[i].m_fY)});
+            }
+            frame = gl_capture::Capture(m_g->m_Window);
+        }
+    });
+    ASSERT_GT(steps, script.last) << LogTail();
     ASSERT_LT(steps, gl_camp::kStepLimit) << "the camp closed";
     EXPECT_EQ(config.m_curBgmVolume, 5);
     EXPECT_EQ(config.m_bgmVolume, 5);
@@ -125,18 +123,14 @@ TEST_P(GlCampSystem, TheOptionsRaiseTheMusicAndTheSaveScreenWritesASlotThatLoads
     std::memcpy(&money, saved.data() + offsetof(stGameRecord, m_Money), sizeof(money));
     EXPECT_EQ(money, 1234);
 
-    // The second run: the money spent, Load (four times up), the saved slot;
+    // The second run: the money spent, page 5, Load (four times up), the saved slot;
     // the field takes up the loaded game.
     save.m_Money = 99;
     Frames(10);
-    const int loadSteps = RunCamp({{40, up},
-                                   {52, decide},
-                                   {90, up},
-                                   {94, up},
-                                   {98, up},
-                                   {102, up},
-                                   {114, decide},
-                                   {200, decide}});
+    const int loadSteps = RunCamp(
+        camp_keys::OnSystemPage(
+            up, decide, {{90, up}, {94, up}, {98, up}, {102, up}, {114, decide}, {200, decide}})
+            .keys);
     EXPECT_LT(loadSteps, gl_camp::kStepLimit) << LogTail();
     EXPECT_TRUE(FramesUntil([&] { return save.m_Money == 1234; })) << LogTail();
 }

@@ -88,6 +88,8 @@ protected:
 
 TEST_F(GameSceneTest, EntersTheFieldWithItsHooksAndReleasesIt)
 {
+    const int32_t blocks = CPU::sm_totalcount;
+    const int32_t effects = m_g->m_EffectMngr.CountReferences();
     Init();
     ASSERT_NE(m_g->m_pGameData, nullptr) << m_log;
     EXPECT_EQ(m_g->m_aHook.calc, &CGlobal::GameCalc);
@@ -98,6 +100,7 @@ TEST_F(GameSceneTest, EntersTheFieldWithItsHooksAndReleasesIt)
     EXPECT_STREQ(m_g->m_Debug.GetTimingName(4), "MAP_E_IN");
     EXPECT_STREQ(m_g->m_Debug.GetTimingName(31), "ALL_CALC");
     EXPECT_FALSE(TitleRequested());
+    EXPECT_NE(Script().m_pEntryTable, nullptr) << "the scene's exits are read";
 
     m_log = Capture([&] { CGlobal::GameScene(*m_g, 1); }).log;
     EXPECT_EQ(m_g->m_pGameData, nullptr);
@@ -105,6 +108,11 @@ TEST_F(GameSceneTest, EntersTheFieldWithItsHooksAndReleasesIt)
     EXPECT_EQ(Script().m_nLastFileId, 0xFFFF) << "the next entry loads afresh";
     EXPECT_EQ(m_g->m_Map.m_pRoot, nullptr) << "the map is released";
     EXPECT_STREQ(m_g->m_pszProgress, "[GAME_RELEASE]");
+    // The scene's exit table, its attack data and its defeat effects go
+    // with it: the title holds what it held before the game.
+    EXPECT_EQ(Script().m_pEntryTable, nullptr);
+    EXPECT_EQ(m_g->m_EffectMngr.CountReferences(), effects);
+    EXPECT_EQ(CPU::sm_totalcount, blocks);
 }
 
 TEST_F(GameSceneTest, WithoutItsBlockTheSceneHasNoHooksAndTheTitleFollows)
@@ -249,7 +257,7 @@ TEST_F(GameSceneTest, AScriptBattleIsHandedOverThenRunAndCounted)
         m_g->m_pBattle->m_byEndKind = c.endKind;
         m_g->m_pBattle->m_byResult2 = 6;
         m_g->m_pBattle->m_bAutoSet = c.autoSet;
-        m_g->m_pBattle->m_nTopPhase = 11;      // decided: the battle finishes at once
+        m_g->m_pBattle->m_nTopPhase = 11;     // decided: the battle finishes at once
         m_g->m_pBattle->m_wHeadFlags |= 0x20; // a defeat shows no game over and proceeds
 
         EXPECT_EQ(Step(), 0) << c.what;
