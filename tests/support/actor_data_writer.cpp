@@ -114,6 +114,7 @@ std::string Body(const ActorDataSpec& s, bool withTail)
         for (int w = 0; w < 10; ++w) {
             Put16(out, w == 0   ? m.reach
                        : w == 1 ? m.rangeOffset
+                       : w == 3 ? m.delay
                        : w == 4 ? m.cost
                        : w == 6 ? m.effectParams[0][0]
                        : w == 7 ? m.effectParams[0][1]
