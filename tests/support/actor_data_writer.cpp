@@ -61,7 +61,7 @@ std::string Body(const ActorDataSpec& s, bool withTail)
     Put16(out, 0);
     Put8(out, 1); // 64 notebook flags
     Put8(out, 0);
-    Put32(out, 1250); // 66 radius
+    Put32(out, s.radius); // 66
     for (int i = 0; i < 3; ++i) {
         Put32(out, 0);
     }

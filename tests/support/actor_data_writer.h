@@ -45,6 +45,9 @@ struct ActorDataSpec {
     uint16_t spd = 10;
     uint16_t walk = 5;
     uint16_t mov = 4;
+    // The body radius in thousandths of a cell: narrow enough that bodies
+    // two cells apart (the new game's formation) leave cells free between.
+    int32_t radius = 750;
     uint16_t stats[6] = {100, 50, 40, 30, 20, 10}; // STR DEF ATS ADF DEX AGL
     uint16_t exp = 30;
     uint16_t algo = 0;
