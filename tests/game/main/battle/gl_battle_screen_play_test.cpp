@@ -395,7 +395,8 @@ TEST_P(GlBattleScreenPlay, TheFrameShowsTheBodiesWithTheirShadowsAndThePanels)
     const uint16_t floor = gl_capture::Packed565(sample_battle::kFloorRgb);
 
     // A body's sprite stands on its point in its chip's colour, over a
-    // ground shadow darker than the floor.
+    // ground shadow darker than the floor (a body three quarters of a cell
+    // wide: at least two rows of the box under the point).
     const auto expectBody = [&](const Shot& shot, int n, uint32_t rgb) {
         SCOPED_TRACE(testing::Message() << "actor " << n);
         const std::pair<int, int> at = shot.at[n];
@@ -407,7 +408,7 @@ TEST_P(GlBattleScreenPlay, TheFrameShowsTheBodiesWithTheirShadowsAndThePanels)
                                                Luma(shot.frame[i]) < Luma(floor) * 3 / 4;
                                     })
                 .count;
-        EXPECT_GT(shade, 16 * 4) << "its shadow";
+        EXPECT_GT(shade, 16 * 2) << "its shadow";
     };
     // The first command: the four members' chips, and their panels' plates
     // along the bottom edge.
@@ -655,10 +656,13 @@ TEST_P(GlBattleScreenPlay, AnAttackShowsItsNameItsWordTheCameraAndTheFade)
                   })
                   .count,
               2 * name.width);
-    // The balloon above the actor, over its point.
+    // The balloon above the actor, over its point; while the camera has
+    // the actor's point beyond a side of the screen, the balloon stays
+    // whole on the screen at that side.
     const StagingWatch::Box word = watch.wordBox;
     const std::pair<int, int> actor = watch.staging.at[watch.actor];
-    EXPECT_NEAR(2 * (word.x + word.width / 2), actor.first, 2 * word.width);
+    const int over = std::clamp(actor.first, word.width, gl_capture::kWidth - word.width);
+    EXPECT_NEAR(2 * (word.x + word.width / 2), over, 2 * word.width) << actor.first;
     EXPECT_LT(2 * word.y, actor.second);
     EXPECT_GT(2 * (word.y + word.height), actor.second - 2 * 120) << "near the actor";
 
