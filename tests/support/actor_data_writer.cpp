@@ -61,7 +61,7 @@ std::string Body(const ActorDataSpec& s, bool withTail)
     Put16(out, 0);
     Put8(out, 1); // 64 notebook flags
     Put8(out, 0);
-    Put32(out, 1250); // 66 radius
+    Put32(out, s.radius); // 66
     for (int i = 0; i < 3; ++i) {
         Put32(out, 0);
     }
@@ -114,6 +114,7 @@ std::string Body(const ActorDataSpec& s, bool withTail)
         for (int w = 0; w < 10; ++w) {
             Put16(out, w == 0   ? m.reach
                        : w == 1 ? m.rangeOffset
+                       : w == 3 ? m.delay
                        : w == 4 ? m.cost
                        : w == 6 ? m.effectParams[0][0]
                        : w == 7 ? m.effectParams[0][1]

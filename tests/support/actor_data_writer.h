@@ -6,8 +6,8 @@
 
 // One own action definition of an actor data file: its 28 record bytes
 // (procedure, target flags, range kind, effect types, reach, the
-// special-range offset, the effect parameters and the summon count set
-// here, the rest 0), its name and its help text.
+// special-range offset, the delay, the effect parameters and the summon
+// count set here, the rest 0), its name and its help text.
 struct ActorMagicSpec {
     // The procedure the action runs: 1 the attack entry's function, 5 the
     // action's function, 7 a craft's, 145-147 merge, split, summon; 1000
@@ -17,6 +17,7 @@ struct ActorMagicSpec {
     uint8_t rangeKind = 0;
     uint16_t reach = 0;
     uint16_t rangeOffset = 0; // file offset of its special range
+    uint16_t delay = 0;       // the AT delay the action adds to its actor
     uint16_t summonCount = 0;
     uint16_t cost = 0; // EP of an art, CP of a craft
     // The two effect slots: type (1 physical damage, 3 arts damage, 0 none)
@@ -44,6 +45,9 @@ struct ActorDataSpec {
     uint16_t spd = 10;
     uint16_t walk = 5;
     uint16_t mov = 4;
+    // The body radius in thousandths of a cell: narrow enough that bodies
+    // two cells apart (the new game's formation) leave cells free between.
+    int32_t radius = 750;
     uint16_t stats[6] = {100, 50, 40, 30, 20, 10}; // STR DEF ATS ADF DEX AGL
     uint16_t exp = 30;
     uint16_t algo = 0;

@@ -31,6 +31,12 @@ constexpr uint32_t kNoCulling = 0x800;
 constexpr uint16_t kProcAttack = 1;
 constexpr uint16_t kProcScript = 5;
 
+// A record's target flag, area kind and first effect: the other side, an
+// actor's ring, physical damage.
+constexpr uint16_t kOtherSide = 0x10;
+constexpr uint8_t kRingRange = 1;
+constexpr uint8_t kPhysicalDamage = 1;
+
 // A new party's attack fells a slime in a few blows.
 constexpr uint16_t kAttackPower = 250;
 
@@ -70,22 +76,31 @@ std::string ImpactEffect()
     return WriteEff(desc);
 }
 
-// The magic table: empty records up to member 0's S-craft.
 } // namespace
 
 namespace sample_battle {
 
+SampleMagic PlainAttack()
+{
+    MagicData attack{};
+    attack.head[0] = static_cast<uint8_t>(kProcAttack);
+    attack.flags = kOtherSide;
+    attack.battle4[1] = kRingRange;
+    attack.kind1 = kPhysicalDamage;
+    attack.battle8[0] = 1; // reach
+    attack.battle8[6] = static_cast<uint8_t>(kAttackDelay);
+    attack.battle8[7] = static_cast<uint8_t>(kAttackDelay >> 8);
+    attack.value1 = 100;
+    return {0, attack, "None", ""};
+}
+
 SampleMagic SCraft()
 {
-    constexpr uint16_t kProcAttackFunction = 1;
-    constexpr uint16_t kOtherSide = 0x10;
-    constexpr uint8_t kRangeKind = 1;
-    constexpr uint8_t kPhysicalDamage = 1;
     constexpr uint16_t kWholeMap = 30;
     MagicData craft{};
-    craft.head[0] = static_cast<uint8_t>(kProcAttackFunction);
+    craft.head[0] = static_cast<uint8_t>(kProcAttack);
     craft.flags = kOtherSide;
-    craft.battle4[1] = kRangeKind;
+    craft.battle4[1] = kRingRange;
     craft.kind1 = kPhysicalDamage;
     craft.battle8[0] = static_cast<uint8_t>(kWholeMap);
     craft.epCost = 100;
@@ -207,9 +222,10 @@ std::vector<std::pair<std::string, std::string>> Files()
     slime.hp = sample_notebook::kSlimeMaxHp;
     slime.symbolId = kEnemySymbol;
     slime.magic = {{.procedure = kProcAttack,
-                    .flags = 0x10,
-                    .rangeKind = 1,
+                    .flags = kOtherSide,
+                    .rangeKind = kRingRange,
                     .reach = 1,
+                    .delay = kAttackDelay,
                     .effects = {1, 0},
                     .effectParams = {{100, 0}, {0, 0}},
                     .name = "Tackle"}};
@@ -252,9 +268,10 @@ std::vector<std::pair<std::string, std::string>> Files()
         member.algo = kPlayerCommanded;
         member.magic = {
             {.procedure = kProcAttack,
-             .flags = 0x10,
-             .rangeKind = 1,
+             .flags = kOtherSide,
+             .rangeKind = kRingRange,
              .reach = 1,
+             .delay = kAttackDelay,
              .effects = {1, 0},
              .effectParams = {{kAttackPower, 0}, {0, 0}},
              .name = "Attack"},

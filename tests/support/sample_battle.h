@@ -47,6 +47,15 @@ constexpr uint32_t MemberPackId(int n)
 // once with the same tackle when its HP falls below half.
 constexpr uint16_t kSlimeTackle = 1000;
 constexpr uint8_t kActionFunction = 5;
+// The AT delay of a plain attack (the party's and the slimes' own attack
+// records and record 0 of the magic table, which a move also costs): at
+// SPD 10 it puts the actor 1000 AT units back, so that the party and the
+// slimes take turns.
+constexpr uint16_t kAttackDelay = 100;
+// Record 0 of the magic table: the plain attack of an actor without an
+// attack of its own, and the cost of a move (the other side, an actor's
+// ring of reach 1, physical damage of power 100, kAttackDelay).
+SampleMagic PlainAttack();
 // The party's art (its cast and its action) and craft, own records 1001
 // and 1002 beside the attack (1000): the attack (power 250) and the craft
 // (150) deal physical damage, the art arts damage (120).

@@ -22,9 +22,11 @@ constexpr uint16_t kComboCraft = 331;
 constexpr uint8_t kComboFunction = 39;
 // The partners' characters, character 0 leading.
 constexpr uint16_t kPartners[2] = {0, 2};
-// Both partners pay this much CP; each hit is physical damage of this power.
+// Both partners pay this much CP; each hit is physical damage of this
+// power, enough to get through a slime's defence without felling it in the
+// three hits.
 constexpr uint16_t kComboCost = 30;
-constexpr uint16_t kComboPower = 40;
+constexpr uint16_t kComboPower = 100;
 constexpr int kComboHits = 3;
 // The portraits of characters 0 and 2, and the panel sheets' colour.
 constexpr uint32_t kPortraitRgb[2] = {0xFF00FF, 0x00FFFF};

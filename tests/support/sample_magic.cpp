@@ -12,7 +12,7 @@ namespace sample_magic {
 std::string Table()
 {
     std::map<uint16_t, SampleMagic> records;
-    records[0] = {0, MagicData{}, "None", ""};
+    records[0] = sample_battle::PlainAttack();
     for (const SampleMagic& art : sample_quartz::Arts()) {
         records[art.id] = art;
     }

@@ -112,7 +112,8 @@ std::string ChipContainer(uint32_t rgb)
 }
 
 // The sample battle's variant: `enemies` (1 or 2) slimes at the enemy cells,
-// the battle music and AT-bonus weights 1..16.
+// the battle music and AT-bonus weights that leave most turns plain, with a
+// few HP and EP recoveries and no chain attack.
 ScnBattleVariantSpec SlimeVariant(int enemies)
 {
     ScnBattleVariantSpec variant;
@@ -126,9 +127,7 @@ ScnBattleVariantSpec SlimeVariant(int enemies)
         variant.ambushPlacement[1] = {kSecondAmbushCell[0], kSecondAmbushCell[1], kEnemyFacing};
     }
     variant.bgm = kBattleBgm;
-    for (size_t i = 0; i < variant.bonusWeights.size(); ++i) {
-        variant.bonusWeights[i] = static_cast<uint8_t>(i + 1);
-    }
+    variant.bonusWeights = kSlimeBonusWeights;
     return variant;
 }
 

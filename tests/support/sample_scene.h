@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <utility>
@@ -59,8 +60,8 @@ constexpr int32_t kFigureHeight = 16;
 // battle of its battle set: map kBattleMap, one variant of weight
 // kBattleWeight with two enemies kEnemyId placed at kEnemyCell and
 // kSecondEnemyCell (facing kEnemyFacing; ambushed at kAmbushCell and
-// kSecondAmbushCell), music kBattleBgm and AT-bonus weights 1..16. Its
-// character number follows the NPCs and walkers.
+// kSecondAmbushCell), music kBattleBgm and AT-bonus weights
+// kSlimeBonusWeights. Its character number follows the NPCs and walkers.
 constexpr float kMonsterX = 14.0f;
 constexpr float kMonsterY = 9.0f;
 constexpr uint32_t kMonsterRgb = 0xD03030;
@@ -74,6 +75,9 @@ constexpr uint8_t kSecondEnemyCell[2] = {10, 12};
 constexpr uint8_t kSecondAmbushCell[2] = {8, 11};
 constexpr uint16_t kEnemyFacing = 180;
 constexpr uint16_t kBattleBgm = 20;
+// The slime battles' AT-bonus weights by bonus kind: mostly no bonus, a few
+// HP and EP recoveries (kinds 1-4), never a chain attack.
+constexpr std::array<uint8_t, 16> kSlimeBonusWeights = {84, 6, 2, 6, 2};
 int MonsterChr(int walkers = 0);
 
 // The game table stands behind the party's start, after the walkers. Its
@@ -97,8 +101,8 @@ std::string GameTableTalk();
 // field), whose first turn explains the AT bar: map kBattleMap, one variant
 // with one enemy kTutorialEnemyId (the monster notebook's slime, actor data
 // "battle/dat/ms00002.dat") at kEnemyCell (ambushed kAmbushCell), facing
-// kEnemyFacing, music kBattleBgm and AT-bonus weights 1..16. Its character
-// number follows the first monster's.
+// kEnemyFacing, music kBattleBgm and AT-bonus weights kSlimeBonusWeights.
+// Its character number follows the first monster's.
 constexpr float kTutorialMonsterX = 6.0f;
 constexpr float kTutorialMonsterY = 12.0f;
 constexpr uint16_t kTutorialKind = 2;

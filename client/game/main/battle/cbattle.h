@@ -2392,8 +2392,12 @@ public:
     // The chance of a retreat in percent (0-100).
     int32_t GetRetreatRate() const;
     // An S-Break asked from the ring (of the AT bar's head or the actor);
-    // true when one started.
+    // true when one started, or when another member's was refused and the
+    // ring's owner begins its command again.
     bool RunSBreakFromRing(BtChrWork* actor);
+    // A refused S-Break of member `pending`: "SBREAK FAILED" over `actor`,
+    // the member's button refreshed, and the command ring opens again.
+    void RefuseSBreak(BtChrWork* actor, int32_t pending);
     // Step 12's answer to the ring's result.
     void TakeCommand(BtChrWork* actor);
     void CancelTargetSelect(BtChrWork* actor);

@@ -53,6 +53,7 @@ constexpr uint32_t kSaveModeBattleInput = 0x20;
 constexpr uint8_t kSideEnemyFirst = 8;
 constexpr uint8_t kSideEnemyEnd = 16;
 constexpr int32_t kNoSBreakActor = 14;
+constexpr uint32_t kSBreakFailedRgb = 0xFF0088FF;
 constexpr uint8_t kCameraChannels = 255;
 constexpr uint16_t kTutorialCommand = 8;
 constexpr uint16_t kTutorialCommand2 = 16;
@@ -133,6 +134,17 @@ void CBattle::PreloadAttackMotion(BtChrWork* actor)
     m_abPreRead[n] = 1;
 }
 
+void CBattle::RefuseSBreak(BtChrWork* actor, int32_t pending)
+{
+    AddTextPopup(actor, "SBREAK FAILED", kSBreakFailedRgb);
+    if (pending >= 0 && pending < kActors) {
+        UpdateSBreakButton(&m_aChrWork[pending], 0);
+    }
+    m_nPendingSBreak = -1;
+    m_nStep = kStepCommand;
+    m_nSubStep = 0;
+}
+
 bool CBattle::RunSBreakFromRing(BtChrWork* actor)
 {
     const int32_t head = m_ActTurn.GetHeadChr();
@@ -140,6 +152,7 @@ bool CBattle::RunSBreakFromRing(BtChrWork* actor)
         DebugPrint("\n * * * ActiveChr(%d) != m_nSelect(%d) : S-Break ? * * *\n\n", head,
                    m_nCurrentActor);
         if (head < kNoSBreakActor && IsSBreakPending(head)) {
+            const int32_t owner = m_nCurrentActor;
             BtChrWork* breaker = &m_aChrWork[head];
             ClearTargetList(breaker);
             ClearAreaCells();
@@ -151,7 +164,12 @@ bool CBattle::RunSBreakFromRing(BtChrWork* actor)
                 m_MainMenu.m_nCursor = 0;
                 return true;
             }
-            actor = breaker;
+            // The refused member's icon has left the bar again, and the ring
+            // just closed was its owner's: the owner's turn goes on from a
+            // ring opened afresh, as after a refusal chosen in the ring.
+            m_nCurrentActor = owner;
+            RefuseSBreak(actor, head);
+            return true;
         }
     }
     return IsSBreakPending(actor->m_wNo) && ExecSBreak(actor);
@@ -266,13 +284,7 @@ void CBattle::CommandMenu()
                 m_MainMenu.m_nCursor = 0;
                 return;
             }
-            AddTextPopup(actor, "SBREAK FAILED", 0xFF0088FF);
-            if (pending >= 0 && pending < kActors) {
-                UpdateSBreakButton(&m_aChrWork[pending], 0);
-            }
-            m_nPendingSBreak = -1;
-            m_nStep = kStepCommand;
-            m_nSubStep = 0;
+            RefuseSBreak(actor, pending);
             return;
         }
         ClearChainMembers();

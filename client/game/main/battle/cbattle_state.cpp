@@ -208,6 +208,7 @@ void CBattle::ResetTurnDisplays()
     m_dwFlags &= ~kFlagTurnDisplays;
     m_ActTurn.Initialize();
     m_AtBonus.Reset(m_AtBonus.m_bDisabled == 0 ? 1 : 0, 0);
+    m_AtBonus.Fill();
     // The party's panels are laid out along the bottom edge here, once the
     // party is in its slots: a reset alone would leave them hidden all battle.
     ResetStatusPanels();

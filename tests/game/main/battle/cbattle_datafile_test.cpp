@@ -97,7 +97,7 @@ TEST_F(ActorData, ReadsTheFieldsAndKeepsTheFirstSixteenDefinitions)
     EXPECT_EQ(work.m_abRunaway[1], 20);
     EXPECT_STREQ(m_battle->m_aChrObj[8].m_szName, "Blue Slime");
     EXPECT_STREQ(work.m_szText2, "second") << "read after the twentieth definition";
-    EXPECT_FLOAT_EQ(work.m_fRadius, 1.25f);
+    EXPECT_FLOAT_EQ(work.m_fRadius, 0.75f);
 }
 
 TEST_F(ActorData, PartyActorsResistAtDelays)

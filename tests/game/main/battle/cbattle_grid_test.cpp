@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "host/system/crt_rand.h"
+#include "support/actor_data_writer.h"
 #include "support/battle_grid_fixture.h"
 #include "system/log_capture.h"
 
@@ -243,6 +244,39 @@ TEST_F(MoveGrid, EquallyShortRoutesKeepTheLowerRowThenColumn)
         EXPECT_EQ(cell.x, static_cast<float>(c.cellX));
         EXPECT_EQ(cell.z, static_cast<float>(c.cellY));
         EXPECT_EQ(Actor(0)->m_nRouteLength, 2) << "the kept cell's route";
+    }
+}
+
+// The sample battle's start: the party on the new game's formation cells
+// (two cells apart, shifted by (5, 2)), the slimes on their cells. Bodies
+// whose two radii together reach past the two cells between neighbours
+// mark every cell around a member as taken, so it cannot walk at all;
+// the sample actors' radius leaves it a way out toward the slimes.
+TEST_F(MoveGrid, FormationNeighboursLeaveRoomToWalkOnlyWithNarrowBodies)
+{
+    struct Case {
+        float radius;
+        bool reaches;
+    };
+    const Case cases[] = {
+        {static_cast<float>(ActorDataSpec{}.radius) / 1000.0f, true},
+        {1.25f, false},
+    };
+    const float cells[6][2] = {{7, 5}, {10, 3}, {4, 5}, {9, 5}, {8, 12}, {10, 12}};
+    const int actors[6] = {0, 1, 2, 3, 8, 9};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "radius " << c.radius);
+        LoadRows(kOpenField);
+        for (int i = 0; i < 6; ++i) {
+            Place(actors[i], cells[i][0], cells[i][1], c.radius);
+        }
+        Actor(0)->m_Status.m_nMOV = 4;
+        GiveReach(0, 1);
+        m_battle->MakeMoveGrid(Actor(0), true, false, true, 9999);
+        CVector cell;
+        EXPECT_EQ(m_battle->SearchReachableCells(Actor(0), Actor(8), &cell, false, false),
+                  c.reaches)
+            << Print(CBattle::kRouteGrid);
     }
 }
 

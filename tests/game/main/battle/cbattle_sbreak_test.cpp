@@ -449,4 +449,27 @@ TEST_F(SBreakRequest, ARefusedSBreakLosesItsPlaceAtTheFrontOfTheBar)
     EXPECT_EQ(m_battle->m_nStep, 10);
 }
 
+// Member 0's ring is open when member 1's S-Break, asked meanwhile, is
+// refused: member 0's turn goes on from a ring opened again, never waiting
+// on the ring that was closed.
+TEST_F(SBreakRequest, ARefusalFromAnotherMembersRingReopensTheOwnersRing)
+{
+    HoldDirection(battle_pad::kBtnUp);
+    m_battle->CheckSBreakInput();
+    ASSERT_EQ(m_battle->m_ActTurn.GetHeadChr(), 1);
+    Actor(1)->Conditions() |= kCondParalysis;
+    m_battle->m_nCurrentActor = 0;
+    m_battle->m_nStep = 12;
+    m_battle->m_nSubStep = 1;
+    const std::string log = Capture([&] { m_battle->CommandMenu(); }).log;
+
+    EXPECT_NE(log.find("S-Break ?"), std::string::npos) << log;
+    EXPECT_EQ(m_battle->m_nCurrentActor, 0);
+    EXPECT_EQ(m_battle->m_nStep, 12);
+    EXPECT_EQ(m_battle->m_nSubStep, 0) << "the ring opens again";
+    EXPECT_EQ(m_battle->m_nPendingSBreak, -1);
+    EXPECT_TRUE(Pending().empty());
+    EXPECT_EQ(m_battle->m_ActTurn.FindChrIcon(Actor(1), 0)->m_byInserted, 0);
+}
+
 } // namespace

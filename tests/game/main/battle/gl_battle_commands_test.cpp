@@ -298,20 +298,29 @@ TEST_P(GlBattleCommands, TheKeyboardAttacksFellBothSlimes)
     ASSERT_TRUE(FramesUntil([&] { return m_g->m_pBattle == nullptr; })) << log.substr(0, 4000);
     EXPECT_EQ(watch.endKind, 0) << "a victory";
 
-    // A strike may miss; none heals, and a strike on a slime hurts it.
-    int hurting = 0;
+    // A strike may miss and none heals.
     for (size_t i = 0; i + 1 < watch.choices.size(); ++i) {
         const CommandWatch::Choice& c = watch.choices[i];
         const CommandWatch::Choice& next = watch.choices[i + 1];
         if (next.target == c.target) {
             EXPECT_LE(next.targetHp, c.targetHp);
-            hurting += c.kind == 0 && next.targetHp < c.targetHp ? 1 : 0;
         }
     }
-    // The strike that fells a slime is the last one seen on it, and the
-    // miss rolls share the random sequence with the turn voices: one
-    // observed hurting strike, with the victory, shows the attacks land.
-    EXPECT_GE(hurting, 1);
+    // A strike that lands lowers the slime's HP by the figure over it (no
+    // more than the HP left); a strike often fells a slime at once, so the
+    // numbers, not the HP at the next turn, show it. Each slime fell to at
+    // least one of them.
+    std::set<uint16_t> hurt;
+    for (const CommandWatch::Number& n : watch.numbers) {
+        if (n.actor < 0 || n.actor >= 4 || n.target < 8) {
+            continue; // a slime's tackle
+        }
+        EXPECT_EQ(n.hpBefore - n.hpAfter, std::min<int64_t>(n.value, n.hpBefore));
+        if (n.value > 0) {
+            hurt.insert(n.target);
+        }
+    }
+    EXPECT_EQ(hurt.size(), 2u);
     const std::set<uint16_t> targets = [&] {
         std::set<uint16_t> t;
         for (const CommandWatch::Choice& c : watch.choices) {

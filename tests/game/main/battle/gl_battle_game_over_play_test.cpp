@@ -161,14 +161,27 @@ struct GameOverWatch {
     }
     // The banner "GAME OVER" at (136, 72): the sample font's large letter
     // cells are dark under any tint, so its letters show as dark cells on
-    // the darkened floor, from the banner's left edge and top.
+    // the darkened floor, from the banner's left edge and top. Its rows are
+    // those dark across more than 100 units: the dark beyond the map's edge
+    // or a body's shadow may reach into the box, but not that wide.
     void Look()
     {
         const std::vector<uint16_t> frame = gl_capture::Capture(g.m_Window);
-        banner = gl_capture::PixelsWhere(2 * 120, 2 * 60, 2 * 380, 2 * 110, [&](size_t i) {
+        const auto dark = [&](size_t i) {
             const uint16_t p = frame[i];
             return (p >> 11 & 0x1F) < 4 && (p >> 5 & 0x3F) < 8 && (p & 0x1F) < 4;
-        });
+        };
+        int32_t top = -1;
+        int32_t bottom = -1;
+        for (int32_t y = 2 * 60; y < 2 * 110; ++y) {
+            if (gl_capture::PixelsWhere(2 * 120, y, 2 * 380, y + 1, dark).count > 2 * 100) {
+                top = top < 0 ? y : top;
+                bottom = y + 1;
+            }
+        }
+        if (top >= 0) {
+            banner = gl_capture::PixelsWhere(2 * 120, top, 2 * 380, bottom, dark);
+        }
         looked = true;
     }
 

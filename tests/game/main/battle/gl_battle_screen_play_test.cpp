@@ -160,17 +160,24 @@ protected:
 };
 
 // The party takes the ring's Attack (turning the ring with Up to it) and
-// the target under the cursor; each new turn is noted as its action
-// starts. Once more than kTurns turns have started, the window closes.
+// the target under the cursor; each new turn is noted as its AT bonus is
+// awarded (the AT bar has just made its actor the head), with what the
+// actor does once its action starts and whether an enemy's action ran its
+// attack function. Once more than kTurns turns have started, the window
+// closes.
 struct TurnWatch : FrameWatch {
     static constexpr int32_t kTurns = 9;
     static constexpr uint32_t kSlimeHp = 5000;
+    static constexpr int32_t kStepATBonus = 9;
     struct Turn {
         int32_t actor;
-        int32_t head; // the AT bar's head as the action starts
-        uint16_t kind;
-        uint16_t id;
-        uint16_t target;
+        int32_t head;      // the AT bar's head as the turn starts
+        bool smallestAT;   // no other standing actor had a smaller AT counter
+        uint16_t kind = 0; // the action, once it runs
+        uint16_t id = 0;
+        uint16_t target = 255;
+        bool acted = false;          // its action started
+        bool ranAttackScript = false; // its body ran the attack function
     };
     TurnWatch(CGlobal& g, FakeInputSource& input, int decide, int up)
         : FrameWatch(g, input), decide(decide), up(up)
@@ -196,26 +203,61 @@ struct TurnWatch : FrameWatch {
                     enemy.m_Status.m_dwMaxHP = enemy.m_Status.m_dwHP = kSlimeHp;
                 }
             }
+            for (int n = 0; n < 4; ++n) {
+                const BtChrWork& member = battle.m_aChrWork[n];
+                firstHp[n] = member.IsEmptySlot() ? 0 : member.m_Status.m_dwHP;
+            }
             hardened = true;
+        }
+        for (int n = 0; n < 4; ++n) {
+            const BtChrWork& member = battle.m_aChrWork[n];
+            if (!member.IsEmptySlot() && member.m_Status.m_dwHP < firstHp[n]) {
+                partyHit = true;
+            }
         }
         if (battle.m_nStep == kStepCommand) {
             Tap(battle.m_MainMenu.GetCursor() == CBattleMainMenu::kAttack ? decide : up);
         } else if (battle.m_nStep == kStepTarget) {
             Tap(decide);
         }
-        if (battle.m_nStep == kStepWaitAction && battle.m_nTurnCount != lastTurn) {
-            lastTurn = battle.m_nTurnCount;
-            const BtChrWork& actor = battle.m_aChrWork[battle.m_nCurrentActor];
-            turns.push_back({battle.m_nCurrentActor, battle.m_ActTurn.GetHeadChr(),
-                             actor.m_wActKind, actor.m_wActId, actor.m_awTarget[0]});
+        if (battle.m_nStep == kStepATBonus && battle.m_nTurnCount != lastTurn) {
             if (turns.size() > static_cast<size_t>(kTurns)) {
                 Close();
+                return;
             }
+            lastTurn = battle.m_nTurnCount;
+            const int32_t actor = battle.m_nCurrentActor;
+            bool smallest = true;
+            for (int n = 0; n < 16; ++n) {
+                const BtChrWork& other = battle.m_aChrWork[n];
+                if (!other.IsEmptySlot() && other.m_Status.m_dwHP > 0 &&
+                    other.m_nAT < battle.m_aChrWork[actor].m_nAT) {
+                    smallest = false;
+                }
+            }
+            turns.push_back({actor, battle.m_ActTurn.GetHeadChr(), smallest});
+        }
+        if (turns.empty() || battle.m_nCurrentActor != turns.back().actor) {
+            return;
+        }
+        Turn& turn = turns.back();
+        const BtChrWork& actor = battle.m_aChrWork[turn.actor];
+        if (battle.m_nStep == kStepWaitAction && !turn.acted) {
+            turn.acted = true;
+            turn.kind = actor.m_wActKind;
+            turn.id = actor.m_wActId;
+            turn.target = actor.m_awTarget[0];
+        }
+        if (turn.acted && actor.m_pBody != nullptr &&
+            actor.m_pBody->m_nLastFunc == sample_battle::kActionFunction) {
+            turn.ranAttackScript = true;
         }
     }
     int decide;
     int up;
     bool hardened = false;
+    uint32_t firstHp[4] = {};
+    bool partyHit = false;
     int32_t lastTurn = -1;
     std::vector<int32_t> phases;
     std::vector<Turn> turns;
@@ -246,20 +288,38 @@ TEST_P(GlBattleScreenPlay, TheBattleTakesTurnsUntilTheWindowClosesAndLeavesNothi
     }
     EXPECT_GE(announced, 8u);
 
-    // Every turn goes to the head of the AT bar, and the party's turns are
-    // its attacks (or walks toward the target when out of reach).
+    // Every turn goes to the head of the AT bar, the actor with the
+    // smallest AT counter. The party's turns are its attacks (or walks
+    // toward the target when out of reach); the slimes' AI picks their
+    // tackle at a party member, and its attack function runs.
     ASSERT_GT(watch.turns.size(), static_cast<size_t>(TurnWatch::kTurns)) << log.substr(0, 4000);
+    int partyTurns = 0;
+    int enemyAttacks = 0;
     for (const TurnWatch::Turn& t : watch.turns) {
         SCOPED_TRACE(testing::Message() << "actor " << t.actor << " kind " << t.kind);
         EXPECT_EQ(t.actor, t.head);
+        EXPECT_TRUE(t.smallestAT);
+        if (!t.acted) {
+            continue;
+        }
         if (t.actor < 4) {
+            ++partyTurns;
             EXPECT_LE(t.kind, 1);
             EXPECT_GE(t.target, 8);
         } else {
             EXPECT_EQ(t.id, t.kind == 0 ? sample_battle::kSlimeTackle : 0);
             EXPECT_LT(t.target, 4);
+            if (t.kind == 0 && t.ranAttackScript) {
+                ++enemyAttacks;
+                const std::string thought =
+                    std::to_string(t.actor) + " はターゲット" + std::to_string(t.target) + "を攻撃";
+                EXPECT_NE(log.find(thought, entry), std::string::npos) << thought;
+            }
         }
     }
+    EXPECT_GE(partyTurns, 1);
+    EXPECT_GE(enemyAttacks, 1) << log.substr(entry, 8000);
+    EXPECT_TRUE(watch.partyHit) << "a slime's tackle lowers a party member's HP";
 
     // The first command's frame shows the battle map's floor.
     ASSERT_FALSE(watch.map.empty());
@@ -335,7 +395,8 @@ TEST_P(GlBattleScreenPlay, TheFrameShowsTheBodiesWithTheirShadowsAndThePanels)
     const uint16_t floor = gl_capture::Packed565(sample_battle::kFloorRgb);
 
     // A body's sprite stands on its point in its chip's colour, over a
-    // ground shadow darker than the floor.
+    // ground shadow darker than the floor (a body three quarters of a cell
+    // wide: at least two rows of the box under the point).
     const auto expectBody = [&](const Shot& shot, int n, uint32_t rgb) {
         SCOPED_TRACE(testing::Message() << "actor " << n);
         const std::pair<int, int> at = shot.at[n];
@@ -347,7 +408,7 @@ TEST_P(GlBattleScreenPlay, TheFrameShowsTheBodiesWithTheirShadowsAndThePanels)
                                                Luma(shot.frame[i]) < Luma(floor) * 3 / 4;
                                     })
                 .count;
-        EXPECT_GT(shade, 16 * 4) << "its shadow";
+        EXPECT_GT(shade, 16 * 2) << "its shadow";
     };
     // The first command: the four members' chips, and their panels' plates
     // along the bottom edge.
@@ -595,10 +656,13 @@ TEST_P(GlBattleScreenPlay, AnAttackShowsItsNameItsWordTheCameraAndTheFade)
                   })
                   .count,
               2 * name.width);
-    // The balloon above the actor, over its point.
+    // The balloon above the actor, over its point; while the camera has
+    // the actor's point beyond a side of the screen, the balloon stays
+    // whole on the screen at that side.
     const StagingWatch::Box word = watch.wordBox;
     const std::pair<int, int> actor = watch.staging.at[watch.actor];
-    EXPECT_NEAR(2 * (word.x + word.width / 2), actor.first, 2 * word.width);
+    const int over = std::clamp(actor.first, word.width, gl_capture::kWidth - word.width);
+    EXPECT_NEAR(2 * (word.x + word.width / 2), over, 2 * word.width) << actor.first;
     EXPECT_LT(2 * word.y, actor.second);
     EXPECT_GT(2 * (word.y + word.height), actor.second - 2 * 120) << "near the actor";
 

@@ -325,7 +325,8 @@ TEST_F(GlFieldPlayTest, WalkingIntoTheMonsterStartsItsBattleAndTheFieldComesBack
     EXPECT_EQ(ReadLE32(row + BattleSetupArea::kVariant), sample_scene::kEnemyId);
     EXPECT_EQ(ReadLE16(row + BattleSetupArea::kVariant + 36), sample_scene::kBattleBgm);
     for (uint8_t i = 0; i < 16; ++i) {
-        EXPECT_EQ(row[BattleSetupArea::kWeights + i], i + 1) << "AT-bonus weight " << int{i};
+        EXPECT_EQ(row[BattleSetupArea::kWeights + i], sample_scene::kSlimeBonusWeights[i])
+            << "AT-bonus weight " << int{i};
     }
     const uint8_t* cell = m_g->m_pBattle->m_nAdvantageKind == 1 ? sample_scene::kAmbushCell
                                                                 : sample_scene::kEnemyCell;
