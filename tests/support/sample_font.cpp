@@ -16,6 +16,7 @@ namespace {
 constexpr int32_t kNominalHeight = 16; // the size the font file's advances are for
 constexpr uint32_t kWhite = 0xFFFFFF;
 constexpr uint32_t kOpaque = 0xFF000000u;
+constexpr int32_t kLetterSheetWidth = 256;
 
 // The code point of one CP932 code (a byte, or lead << 8 | trail); 0 when
 // CP932 does not map it.
@@ -119,6 +120,32 @@ void CellGlyph(SampleCanvas& sheet, char32_t c, int32_t size, int32_t x0, int32_
     sheet.Ink(g.bitmap, x0 + (width - g.bitmap.width) / 2, top, kWhite);
 }
 
+// The small numbers' cells, which the number drawing reads by their share
+// of a 128 x 256 sheet: this sheet is twice that, so each cell is twice its
+// size. A row a size: the digits, then the marks, as far as the row holds.
+void PaintNumberCells(SampleCanvas& sheet)
+{
+    struct NumberRow {
+        int32_t width;
+        int32_t height;
+        int32_t row;
+    };
+    constexpr NumberRow kRows[3] = {{7, 10, 177}, {7, 12, 187}, {8, 13, 208}};
+    const std::u32string glyphs = U"0123456789x+-./:()";
+    for (const NumberRow& r : kRows) {
+        const int32_t width = 2 * r.width;
+        const int32_t height = 2 * r.height;
+        const int32_t size = FittingSize(glyphs, width - 2, height - 2, height);
+        for (size_t m = 0; m < glyphs.size(); ++m) {
+            const auto x = static_cast<int32_t>(m) * width;
+            if (x + width > kLetterSheetWidth) {
+                break;
+            }
+            CellGlyph(sheet, glyphs[m], size, x + 1, 2 * r.row + 1, width - 2, height - 2);
+        }
+    }
+}
+
 } // namespace
 
 std::vector<std::string> Texts()
@@ -155,7 +182,7 @@ FontFileContents MakeFont()
 
 SampleCanvas LetterSheet()
 {
-    SampleCanvas sheet(256, 512);
+    SampleCanvas sheet(kLetterSheetWidth, 512);
     std::u32string ascii;
     for (char32_t c = 33; c < 127; ++c) {
         ascii.push_back(c);
@@ -169,6 +196,7 @@ SampleCanvas LetterSheet()
     // The diamond across the two cells of its halves, and the line.
     CellGlyph(sheet, U'\u25C6', size, 1, 321, 22, 30);
     sheet.Fill(225, 335, 239, 337, kOpaque | kWhite);
+    PaintNumberCells(sheet);
     return sheet;
 }
 

@@ -178,6 +178,10 @@ struct TutorialWatch {
             shownLevel = battle.m_aChrWork[shown].m_Status.m_wLevel;
             shownMaxHp = battle.m_aChrWork[shown].m_Status.m_dwMaxHP;
         }
+        if (window.m_ != nullptr) {
+            windowX = window.m_->m_nX;
+            windowY = window.m_->m_nY;
+        }
         windowFrame = gl_capture::Capture(g.m_Window);
         gl_capture::WritePng(windowFrame,
                              std::string(VARNEL_TEST_LOG_DIR) + "/battle_enemy_window.png");
@@ -211,6 +215,8 @@ struct TutorialWatch {
     uint32_t shownId = 0;
     uint16_t shownLevel = 0;
     uint32_t shownMaxHp = 0;
+    int32_t windowX = 0;
+    int32_t windowY = 0;
     std::vector<uint16_t> windowFrame;
     bool decided = false;
     std::string trace;
@@ -265,7 +271,22 @@ TEST_P(GlBattleTutorialPlay, TheAtBarPageFramesTheBarAndTheDetailsShowTheRecorde
     EXPECT_EQ(watch.knowledge & (CBtlWindow::kShowText | CBtlWindow::kShowResist), 0u);
     EXPECT_EQ(watch.shownLevel, sample_notebook::kSlimeLevel);
     EXPECT_EQ(watch.shownMaxHp, sample_notebook::kSlimeMaxHp);
-    EXPECT_FALSE(watch.windowFrame.empty());
+    ASSERT_FALSE(watch.windowFrame.empty());
+    // Its name, captions and the known level, HP and experience show in
+    // the top left panel as light letters and digits.
+    const auto light = [&](int32_t x0, int32_t y0, int32_t x1, int32_t y1) {
+        return gl_capture::PixelsWhere(2 * (watch.windowX + x0), 2 * (watch.windowY + y0),
+                                       2 * (watch.windowX + x1), 2 * (watch.windowY + y1),
+                                       [&](size_t i) {
+                                           const uint16_t p = watch.windowFrame[i];
+                                           return (p >> 11) > 20 && ((p >> 5) & 0x3F) > 40 &&
+                                                  (p & 0x1F) > 16;
+                                       })
+            .count;
+    };
+    EXPECT_GT(light(16, 14, 60, 32), 40) << "the name";
+    EXPECT_GT(light(56, 26, 90, 66), 20) << "the captions";
+    EXPECT_GT(light(96, 24, 148, 66), 60) << "the numbers";
     ASSERT_TRUE(FramesUntil([&] { return m_g->m_pBattle == nullptr; })) << m_log;
 }
 

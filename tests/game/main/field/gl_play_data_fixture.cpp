@@ -17,6 +17,16 @@ void GlPlayDataTest::SetUp()
 {
     GlStartedTest::SetUp();
     ASSERT_TRUE(WriteData(m_temp.m_dataDir));
+    // The data's letter sheet and font, as the run loads them. The started
+    // fixture's stand-in sheet holds only three letters and would keep the
+    // sheet's name, so every single-byte text would draw from it unseen.
+    m_g->m_TexMgr.Release(m_g->m_nTexSFont, 1);
+    m_g->m_Font.Release();
+    m_g->m_nTexSFont = m_g->LoadDataSheet("system/sfont.itp");
+    ASSERT_GE(m_g->m_nTexSFont, 0);
+    ASSERT_EQ(m_g->m_Font.Load(&m_g->m_Window, m_g->m_Window.MakeDataPath("system/pspfont.dat"),
+                               &m_g->m_nTexSFont),
+              1);
     // As the run sets it before its first loading screen.
     m_g->m_nTexLoading = -1;
     m_g->LoadResidentSheets();

@@ -266,6 +266,8 @@ TEST_P(GlShopPlay, TheLeaderBuysSellsRestsAndOpensASlotAtTheSampleShops)
     ShopPlayer buyer(m_input, m_up, buy);
     std::vector<uint16_t> goodsShown;
     std::vector<uint16_t> exchangeShown;
+    int32_t goodsX = 0;
+    int32_t goodsY = 0;
     int32_t exchangeX = 0;
     int32_t exchangeY = 0;
     int32_t moneyInShop = -1;
@@ -273,6 +275,8 @@ TEST_P(GlShopPlay, TheLeaderBuysSellsRestsAndOpensASlotAtTheSampleShops)
         if (at == At::Goods && goodsShown.empty()) {
             goodsShown = gl_capture::Capture(g.m_Window);
             moneyInShop = g.m_SaveData.m_Money;
+            goodsX = g.m_pShopMenu->m_GoodsList.m_->m_nX;
+            goodsY = g.m_pShopMenu->m_GoodsList.m_->m_nY;
         }
         if (at == At::Exchange) {
             exchangeShown = gl_capture::Capture(g.m_Window);
@@ -288,6 +292,16 @@ TEST_P(GlShopPlay, TheLeaderBuysSellsRestsAndOpensASlotAtTheSampleShops)
     // The name window's plate across the top left while the shop is open.
     ASSERT_FALSE(goodsShown.empty());
     EXPECT_GT(CountNear(goodsShown, kPlateRgb, 0, 0, 240, 72), 1500);
+    // The first line's item name in light letters on the blue cursor bar.
+    EXPECT_GT(gl_capture::PixelsWhere(2 * (goodsX + 28), 2 * (goodsY + 16), 2 * (goodsX + 120),
+                                      2 * (goodsY + 32),
+                                      [&](size_t i) {
+                                          const uint16_t p = goodsShown[i];
+                                          return (p >> 11) > 18 && ((p >> 5) & 0x3F) > 36;
+                                      })
+                  .count,
+              30)
+        << "the goods list at " << goodsX << ", " << goodsY;
     EXPECT_TRUE(
         gl_capture::WritePng(goodsShown, std::string(VARNEL_TEST_LOG_DIR) + "/shop_goods.png"));
     // The exchange list's frame edge along its top.
