@@ -60,7 +60,7 @@ void CBattle::SetBattleCamera(int32_t preset, uint32_t ms)
     // The battle camera orbits its look-at, so that its angle, distance and
     // pitch moves turn and close in; a saved fixed eye is put back fixed.
     const auto savedEyeMode = [&] {
-        camera->SetEyeMode(m_bySavedFixedEye != 0 ? kEyeFixed : kEyeOrbit);
+        camera->SetEyeMode(m_dwFixedEye != 0 ? kEyeFixed : kEyeOrbit);
     };
 
     if (camera != nullptr) {

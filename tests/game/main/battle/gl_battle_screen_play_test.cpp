@@ -199,6 +199,10 @@ struct TurnWatch : FrameWatch {
             }
             hardened = true;
         }
+        // Forced: the party's strikes build up no team-rush chance, which
+        // the AT bar would otherwise offer at random once some have landed,
+        // so that every party turn comes to the command ring.
+        g.m_wAtChainCounter = 0;
         if (battle.m_nStep == kStepCommand) {
             Tap(battle.m_MainMenu.GetCursor() == CBattleMainMenu::kAttack ? decide : up);
         } else if (battle.m_nStep == kStepTarget) {
