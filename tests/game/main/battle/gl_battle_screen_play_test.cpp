@@ -197,12 +197,11 @@ struct TurnWatch : FrameWatch {
                     enemy.m_Status.m_dwMaxHP = enemy.m_Status.m_dwHP = kSlimeHp;
                 }
             }
+            // Forced: the AT bar offers no bonuses, so no random team-rush
+            // offer takes a party turn away from the command ring.
+            battle.m_AtBonus.Reset(0, 0);
             hardened = true;
         }
-        // Forced: the party's strikes build up no team-rush chance, which
-        // the AT bar would otherwise offer at random once some have landed,
-        // so that every party turn comes to the command ring.
-        g.m_wAtChainCounter = 0;
         if (battle.m_nStep == kStepCommand) {
             Tap(battle.m_MainMenu.GetCursor() == CBattleMainMenu::kAttack ? decide : up);
         } else if (battle.m_nStep == kStepTarget) {
