@@ -994,6 +994,7 @@ public:
     int16_t m_nDifficultyRev = 0; // the status revision level
     uint8_t m_bySetChoice = 0;
     uint8_t m_byResult2 = 0; // the field result byte
+    // The camera's fixed-eye flag, saved with its record before an action.
     uint32_t m_dwFixedEye = 0;
     // The grid bounds: first and one past the last column, then row.
     int32_t m_anGridBounds[4] = {};
@@ -2559,7 +2560,6 @@ public:
     };
     SavedChrPos m_aSavedChrPos[16] = {};
     CameraParam m_SavedCamera = {};
-    uint8_t m_bySavedFixedEye = 0;
     uint8_t m_abRushTarget[4] = {};
     int16_t m_aanRushCell[4][2] = {};
     int16_t m_nLastPreset = 0;

@@ -17,6 +17,10 @@ constexpr uint16_t kChanEyeOffset = 3;
 constexpr uint16_t kChanFov = 4;
 constexpr uint16_t kChanRoll = 5;
 constexpr uint16_t kChanPitch = 6;
+// The camera's eye modes: the eye fixed where it stands, or orbiting the
+// look-at.
+constexpr uint16_t kEyeFixed = 0;
+constexpr uint16_t kEyeOrbit = 1;
 constexpr uint16_t kExtraHeight = 0x100; // extra flag: the camera looks at the body's height
 constexpr uint32_t kMode2BattleCamera = 0x20;
 constexpr float kPitch = 30.0f;
@@ -53,7 +57,11 @@ void CBattle::SetBattleCamera(int32_t preset, uint32_t ms)
     const auto lookAt = [&](const CVector& p) {
         camera->MoveTarget(CameraPoint(p), ms, kChanLook, 0);
     };
-    const auto savedEyeMode = [&] { camera->SetEyeMode(m_bySavedFixedEye != 0 ? 1 : 0); };
+    // The battle camera orbits its look-at, so that its angle, distance and
+    // pitch moves turn and close in; a saved fixed eye is put back fixed.
+    const auto savedEyeMode = [&] {
+        camera->SetEyeMode(m_dwFixedEye != 0 ? kEyeFixed : kEyeOrbit);
+    };
 
     if (camera != nullptr) {
         switch (preset) {
@@ -97,7 +105,7 @@ void CBattle::SetBattleCamera(int32_t preset, uint32_t ms)
             break;
         case 17:
             if (actor != nullptr) {
-                camera->SetEyeMode(0);
+                camera->SetEyeMode(kEyeOrbit);
                 camera->SetTargetVec(CameraPoint(PosOf(actor) + actor->m_pBody->m_vPosOffset));
                 camera->SetYaw(actor->m_fFacing + 180.0f - 10.0f);
             }
@@ -118,7 +126,7 @@ void CBattle::SetBattleCamera(int32_t preset, uint32_t ms)
             camera->SetTargetVec(CameraPoint(CVector(kGridCentre, 0.0f, kGridCentre)));
             camera->SetDistance(kDistance);
             camera->SetFov(kFov);
-            camera->SetEyeMode(0);
+            camera->SetEyeMode(kEyeOrbit);
             m_fCameraYaw = kEntryYaw;
             break;
         case 22:
@@ -129,7 +137,7 @@ void CBattle::SetBattleCamera(int32_t preset, uint32_t ms)
             }
             break;
         case 23:
-            camera->SetEyeMode(0);
+            camera->SetEyeMode(kEyeOrbit);
             camera->StopAllMoves();
             camera->MoveEyeOffset(CVector(0.0f, -1.0f, 0.0f), ms, kChanEyeOffset);
             camera->MoveDistance(kDistance, ms, kChanDistance, 0, 0);

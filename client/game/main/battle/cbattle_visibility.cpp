@@ -214,7 +214,7 @@ void CBattle::SaveChrPos()
     }
     if (m_pCamera != nullptr && m_pCamera->m_pParam != nullptr) {
         std::memcpy(&m_SavedCamera, m_pCamera->m_pParam, sizeof(m_SavedCamera));
-        m_bySavedFixedEye = (m_SavedCamera.m_wFlags & CCamera::kFlagFixedEye) != 0 ? 1 : 0;
+        m_dwFixedEye = m_pCamera->IsFixedEye() ? 1 : 0;
     }
     if (m_nCurrentActor >= 0 && m_nCurrentActor < kActors) {
         SetActionState(&m_aChrWork[m_nCurrentActor], 0.0f, 0.0f, 0);

@@ -150,6 +150,10 @@ public:
     // 0: from the orbit to a fixed eye where it stands; 1: from a fixed eye
     // back to the orbit. Stops every move, then updates.
     void SetEyeMode(uint16_t mode);
+    bool IsFixedEye() const
+    {
+        return m_pParam != nullptr && (m_pParam->m_wFlags & kFlagFixedEye) != 0;
+    }
     void SetFollowChr(uint16_t chr);
     void ClearFollowChr();
     // Yaw input: with 45-degree snapping a turn to the next multiple of 45.

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <string>
 
@@ -197,6 +198,39 @@ TEST_F(BattleVisibility, ScriptLookTargetsAreReadInsideTheScript)
     m_battle->SetLookTargetsFromScript(17, true, 100);
     EXPECT_EQ(camera.m_nLookTargets, 0) << "actors above 16 are ignored";
     camera.LookingTgt_Clear();
+    m_battle->m_pCamera = nullptr;
+}
+
+// The battle camera orbits its look-at, so a yaw move turns the eye round
+// it; the presets that end an action put a saved fixed eye back fixed.
+TEST_F(BattleVisibility, PresetsOrbitTheCameraAndPutBackASavedFixedEye)
+{
+    constexpr float kRadians = 3.14159265f / 180.0f;
+    m_battle->m_pCamera = &m_g->m_Camera;
+    CCamera& camera = m_g->m_Camera;
+    camera.Init(&m_g->m_SaveData.m_Camera);
+    for (int preset : {19, 23}) {
+        SCOPED_TRACE(testing::Message() << "preset " << preset);
+        camera.SetEyeMode(0);
+        m_battle->SetBattleCamera(preset, 0);
+        EXPECT_FALSE(camera.IsFixedEye());
+        camera.MoveYaw(30.0f, 0, 1);
+        camera.Update(0, 0);
+        EXPECT_NEAR(camera.GetYaw(), 30.0f, 0.01f);
+        const CVector eye = camera.GetEye() - camera.GetTarget();
+        EXPECT_NEAR(std::atan2(-eye.x, -eye.y), 30.0f * kRadians, 0.001f) << "the eye turned";
+    }
+
+    for (int preset : {22, 24}) {
+        for (const bool fixed : {true, false}) {
+            SCOPED_TRACE(testing::Message() << "preset " << preset << " fixed " << fixed);
+            camera.SetEyeMode(fixed ? 0 : 1);
+            m_battle->SaveChrPos();
+            camera.SetEyeMode(fixed ? 1 : 0);
+            m_battle->SetBattleCamera(preset, 0);
+            EXPECT_EQ(camera.IsFixedEye(), fixed);
+        }
+    }
     m_battle->m_pCamera = nullptr;
 }
 

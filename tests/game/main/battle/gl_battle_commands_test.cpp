@@ -99,6 +99,13 @@ struct CommandWatch {
             return;
         }
         if (battle->m_nTopPhase == 4) {
+            if (sureHits) {
+                // Forced: the enemies evade nothing, so every strike lands.
+                for (int n = 8; n < 16; ++n) {
+                    battle->m_aChrWork[n].m_Status.m_nAGL = 0;
+                    battle->m_aChrWork[n].m_Status.m_nMod2 = 0;
+                }
+            }
             WatchNumbers(*battle);
             Play(*battle);
         }
@@ -224,6 +231,8 @@ struct CommandWatch {
     // An Attack of the plan is taken again while it only walks toward its
     // target.
     bool untilStrike = false;
+    // The enemies cannot evade a strike.
+    bool sureHits = false;
     bool pressed = false;
     size_t next = 0;
     int frames = 0;
@@ -343,6 +352,7 @@ TEST_P(GlBattleCommands, TheKeyboardAttacksThenCastsTheArt)
     CommandWatch watch(*m_g, m_input, {CBattleMainMenu::kAttack, CBattleMainMenu::kArts}, decide,
                        up);
     watch.untilStrike = true;
+    watch.sureHits = true;
     const std::string log = RunBattle();
     ASSERT_TRUE(watch.decided) << log.substr(0, 4000);
     ASSERT_GE(watch.choices.size(), 2u);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -666,21 +667,26 @@ TEST_P(GlBattleScreenPlay, AnAttackShowsItsNameItsWordTheCameraAndTheFade)
     EXPECT_LT(2 * word.y, actor.second);
     EXPECT_GT(2 * (word.y + word.height), actor.second - 2 * 120) << "near the actor";
 
-    // The camera swings round during the action and comes to rest. In this
-    // sample it rests near 17 degrees, not at the script's 30, so only the
-    // swing and the rest are checked.
+    // The camera turns from the battle's 45 degrees to the script's yaw
+    // ("cas_cam_yaw 30 300") and rests there.
+    constexpr float kScriptYaw = 30.0f;
     ASSERT_GE(watch.yaws.size(), 20u);
-    const auto [low, high] = std::minmax_element(watch.yaws.begin(), watch.yaws.end());
-    EXPECT_GT(*high - *low, 5.0f);
-    EXPECT_FLOAT_EQ(watch.yaws.back(), watch.yaws[watch.yaws.size() - 10]);
+    EXPECT_NEAR(watch.yaws.front(), 45.0f, 0.5f);
+    const auto reached = std::find_if(watch.yaws.begin(), watch.yaws.end(),
+                                      [&](float yaw) { return std::abs(yaw - kScriptYaw) < 0.1f; });
+    ASSERT_NE(reached, watch.yaws.end()) << "the camera never reaches the scripted yaw";
+    EXPECT_NEAR(watch.yaws.back(), kScriptYaw, 0.1f);
 
-    // The fade-out darkens the screen and the fade-in brings it back.
+    // The fade-out darkens the screen and the fade-in brings it back. The
+    // camera has turned and closed in meanwhile, so the floor fills less of
+    // the restored screen than before the fade.
     ASSERT_FALSE(watch.dark.empty());
     ASSERT_FALSE(watch.restored.empty());
     const int before = FieldPixels(watch.staging.frame);
+    const int dark = FieldPixels(watch.dark);
     EXPECT_GT(before, 5000);
-    EXPECT_LT(FieldPixels(watch.dark), before / 10);
-    EXPECT_GT(FieldPixels(watch.restored), before / 4);
+    EXPECT_LT(dark, before / 10);
+    EXPECT_GT(FieldPixels(watch.restored), 1000) << "dark " << dark;
 }
 
 INSTANTIATE_TEST_SUITE_P(SampleData, GlBattleScreenPlay, testing::Bool(), PlayOrToolDataName);
