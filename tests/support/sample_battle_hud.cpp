@@ -85,6 +85,13 @@ void PaintNumberDigits(SampleCanvas& sheet)
     }
 }
 
+SampleCanvas TileSheet()
+{
+    SampleCanvas sheet(64, 64, kOpaque | kTileRgb);
+    sheet.Border(0, 0, 64, 64, 4, kOpaque | kTileEdgeRgb);
+    return sheet;
+}
+
 SampleCanvas FaceSheet(int member)
 {
     SampleCanvas sheet(kFaceSide, kFaceSide);
@@ -100,7 +107,7 @@ std::vector<std::pair<std::string, std::string>> Files()
 {
     std::vector<std::pair<std::string, std::string>> files = {
         {"battle/itp/battle1.itp", MarkSheet().Itp()},
-        {"battle/itp/tile.itp", SampleCanvas(64, 64, kOpaque | kTileRgb).Itp()},
+        {"battle/itp/tile.itp", TileSheet().Itp()},
     };
     for (int n = 0; n < sample_battle::kPartyMembers; ++n) {
         char name[48];

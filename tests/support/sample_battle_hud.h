@@ -23,7 +23,10 @@ constexpr uint32_t kHighlightRgb = 0xFFF0A0;
 constexpr uint32_t kLabelRgb = 0x80C0FF;
 constexpr uint32_t kMarkRgb[2] = {0xFF60C0, 0x606060}; // set, not set
 constexpr uint32_t kBannerRgb = 0xE0A020;
-constexpr uint32_t kTileRgb = 0x406080;
+// "tile.itp": a white square in a light grey edge, which the grid overlay's
+// squares tint with their own colours.
+constexpr uint32_t kTileRgb = 0xFFFFFF;
+constexpr uint32_t kTileEdgeRgb = 0xC0C0C0;
 
 // The colour of face `face` (0-3) of party member `member`.
 uint32_t FaceRgb(int member, int face);
@@ -53,6 +56,7 @@ struct NumberSheet {
 constexpr NumberSheet kNumberSheets[2] = {{192, 322, 32, 62}, {352, 452, 16, 24}};
 constexpr uint32_t kDigitRgb = 0xFFFFFF;
 void PaintNumberDigits(SampleCanvas& sheet);
+SampleCanvas TileSheet();
 SampleCanvas FaceSheet(int member);
 
 // "battle1.itp", "tile.itp" and the faces.

@@ -449,12 +449,10 @@ void CCamera::Update(int32_t value, uint8_t noYaw)
 
 void CCamera::ScreenSize(float* width, float* height) const
 {
+    // The bodies' screen boxes are kept in virtual screen units whatever
+    // the window's size, so the look point is worked out in them too.
     *width = static_cast<float>(CWindow::kVirtualWidth);
     *height = static_cast<float>(CWindow::kVirtualHeight);
-    if (m_pWindow != nullptr && m_pWindow->m_width > 0 && m_pWindow->m_height > 0) {
-        *width = static_cast<float>(m_pWindow->m_width);
-        *height = static_cast<float>(m_pWindow->m_height);
-    }
 }
 
 void CCamera::MakeMatrices(const CVector& eye, const CVector& target)

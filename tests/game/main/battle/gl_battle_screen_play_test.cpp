@@ -177,7 +177,7 @@ struct TurnWatch : FrameWatch {
         uint16_t kind = 0; // the action, once it runs
         uint16_t id = 0;
         uint16_t target = 255;
-        bool acted = false;          // its action started
+        bool acted = false;           // its action started
         bool ranAttackScript = false; // its body ran the attack function
     };
     TurnWatch(CGlobal& g, FakeInputSource& input, int decide, int up)
@@ -398,10 +398,8 @@ TEST_P(GlBattleScreenPlay, TheFrameShowsTheBodiesWithTheirShadowsAndThePanels)
     // A body's sprite stands on its point in its chip's colour, over a
     // ground shadow darker than the floor (a body three quarters of a cell
     // wide: at least two rows of the box under the point).
-    const auto expectBody = [&](const Shot& shot, int n, uint32_t rgb) {
-        SCOPED_TRACE(testing::Message() << "actor " << n);
+    const auto bodyShows = [&](const Shot& shot, int n, uint32_t rgb, bool shadow) {
         const std::pair<int, int> at = shot.at[n];
-        EXPECT_GT(CountNear(shot.frame, at, 8, 60, 8, 4, rgb), 8 * 40) << "its sprite";
         const int shade =
             gl_capture::PixelsWhere(at.first - 8, at.second + 4, at.first + 8, at.second + 28,
                                     [&](size_t i) {
@@ -409,20 +407,29 @@ TEST_P(GlBattleScreenPlay, TheFrameShowsTheBodiesWithTheirShadowsAndThePanels)
                                                Luma(shot.frame[i]) < Luma(floor) * 3 / 4;
                                     })
                 .count;
-        EXPECT_GT(shade, 16 * 2) << "its shadow";
+        return CountNear(shot.frame, at, 8, 60, 8, 4, rgb) > 8 * 40 && (!shadow || shade > 16 * 2);
     };
     // The first command: the four members' chips, and their panels' plates
     // along the bottom edge.
     for (int n = 0; n < 4; ++n) {
-        expectBody(watch.party, n, sample_scene::kPartyChipRgb[n]);
+        EXPECT_TRUE(bodyShows(watch.party, n, sample_scene::kPartyChipRgb[n], true))
+            << "member " << n;
         EXPECT_TRUE(Within565(At(watch.party.frame, 104 * n + 90, 208 + 60),
                               sample_battle_hud::kPlateRgb, 2))
             << "plate " << n;
     }
-    // The Attack's target step looks at the slimes.
+    // The Attack's target step looks at the slimes: both stand in the frame,
+    // framed towards its top, where the command's name window may hide one;
+    // their cells are lit as the attack's area over their shadows.
+    int shown = 0;
     for (int n : {8, 9}) {
-        expectBody(watch.target, n, sample_scene::kMonsterRgb);
+        const std::pair<int, int> at = watch.target.at[n];
+        EXPECT_TRUE(at.first >= 0 && at.first < gl_capture::kWidth && at.second >= 0 &&
+                    at.second < gl_capture::kHeight)
+            << "slime " << n << " at " << at.first << ", " << at.second;
+        shown += bodyShows(watch.target, n, sample_scene::kMonsterRgb, false) ? 1 : 0;
     }
+    EXPECT_GE(shown, 1);
 }
 
 // The party's first command ring: its centre is noted every frame as it
@@ -687,6 +694,104 @@ TEST_P(GlBattleScreenPlay, AnAttackShowsItsNameItsWordTheCameraAndTheFade)
     EXPECT_GT(before, 5000);
     EXPECT_LT(dark, before / 10);
     EXPECT_GT(FieldPixels(watch.restored), 1000) << "dark " << dark;
+}
+
+// The party's first turn takes Move (Up twice turns the ring from Attack
+// past Arts): once the move step has settled its frame is kept with the
+// cursor cell, Right moves the cursor and that frame is kept; then the
+// window closes.
+struct MoveWatch : FrameWatch {
+    static constexpr int kSettle = 40;
+    MoveWatch(CGlobal& g, FakeInputSource& input, int decide, int up, int right)
+        : FrameWatch(g, input), decide(decide), up(up), right(right)
+    {
+    }
+    void Step(CBattle& battle) override
+    {
+        if (battle.m_nTopPhase != 4 || battle.m_nCurrentActor >= 4) {
+            return;
+        }
+        const int32_t step = battle.m_nStep;
+        if (step != lastStep) {
+            lastStep = step;
+            waited = 0;
+        }
+        if (step == kStepCommand) {
+            float progress = 0.0f;
+            battle.m_MainMenu.GetTurn(&progress);
+            if (progress >= 1.0f && ++waited > kSettle) {
+                waited = 0;
+                Tap(battle.m_MainMenu.GetCursor() == CBattleMainMenu::kMove ? decide : up);
+            }
+            return;
+        }
+        if (step != kStepMove || ++waited <= kSettle) {
+            return;
+        }
+        if (before.frame.empty()) {
+            Take(*this, battle, &before, "battle_screen_move.png");
+            cellBefore = {battle.m_anCursorCell[0], battle.m_anCursorCell[1]};
+            cellPixel = PixelOf(g.m_Camera, CVector(static_cast<float>(cellBefore.first), 0.05f,
+                                                    static_cast<float>(cellBefore.second)));
+            actor = battle.m_nCurrentActor;
+            Tap(right);
+        } else {
+            Take(*this, battle, &after, "battle_screen_move_right.png");
+            cellAfter = {battle.m_anCursorCell[0], battle.m_anCursorCell[1]};
+            Close();
+        }
+    }
+    static constexpr int32_t kStepMove = 16;
+    int decide;
+    int up;
+    int right;
+    int32_t lastStep = -1;
+    int waited = 0;
+    int32_t actor = -1;
+    Shot before;
+    Shot after;
+    std::pair<int, int> cellBefore{-1, -1};
+    std::pair<int, int> cellAfter{-1, -1};
+    std::pair<int, int> cellPixel{-1, -1};
+};
+
+// The grid squares' blue over the floor: blue well above red and green, in
+// a box around the window pixel `at`.
+int GridBlue(const std::vector<uint16_t>& frame, std::pair<int, int> at)
+{
+    constexpr int kBox = 40;
+    return gl_capture::PixelsWhere(at.first - kBox, at.second - kBox, at.first + kBox,
+                                   at.second + kBox,
+                                   [&](size_t i) {
+                                       const uint16_t p = frame[i];
+                                       const int r = (p >> 11) << 3;
+                                       const int g = ((p >> 5) & 0x3F) << 2;
+                                       const int b = (p & 0x1F) << 3;
+                                       return b > r + 48 && b > g + 24 && b > 96;
+                                   })
+        .count;
+}
+
+TEST_P(GlBattleScreenPlay, TheMoveStepShowsTheGridAndTheKeysMoveItsCursor)
+{
+    const int decide = Key(field_pad::kDecide);
+    const int up = Key(kPadUp);
+    const int right = Key(kPadRight);
+    WalkIntoTheMonster();
+    ASSERT_NE(m_g->m_pBattle, nullptr) << m_log;
+    MoveWatch watch(*m_g, m_input, decide, up, right);
+    const std::string log = RunBattle();
+    ASSERT_FALSE(watch.after.frame.empty()) << log.substr(0, 4000);
+
+    EXPECT_NE(watch.cellAfter, watch.cellBefore) << "Right moves the cursor";
+    // The camera frames the cursor: the member's cell lies well inside the
+    // window above the panels, under the grid's blue squares.
+    const std::pair<int, int> cell = watch.cellPixel;
+    EXPECT_GT(cell.first, 100);
+    EXPECT_LT(cell.first, gl_capture::kWidth - 100);
+    EXPECT_GT(cell.second, 60);
+    EXPECT_LT(cell.second, 2 * 200);
+    EXPECT_GT(GridBlue(watch.before.frame, cell), 40 * 40);
 }
 
 INSTANTIATE_TEST_SUITE_P(SampleData, GlBattleScreenPlay, testing::Bool(), PlayOrToolDataName);

@@ -159,8 +159,11 @@ TEST_F(CameraLookTargets, BoxCentreAndLookPoint)
     const CVector q(1.0f, 2.0f, 0.5f, 0.0f);
     PlaceBody(0, CVector(7.0f, q.z, 7.0f, 0.0f), 0.5f);
     CVector s;
-    const float screen[4] = {0.0f, 0.0f, static_cast<float>(m_g->m_Window.m_width),
-                             static_cast<float>(m_g->m_Window.m_height)};
+    // Screen rectangles are in virtual screen units, whatever the window.
+    m_g->m_Window.m_width = 2 * CWindow::kVirtualWidth;
+    m_g->m_Window.m_height = 2 * CWindow::kVirtualHeight;
+    const float screen[4] = {0.0f, 0.0f, static_cast<float>(CWindow::kVirtualWidth),
+                             static_cast<float>(CWindow::kVirtualHeight)};
     CYr6Calc::WorldToScreen(s, q, screen, &m_cam->m_mProjection, &m_cam->m_mView, nullptr, 0);
     const auto sx = static_cast<int32_t>(std::lround(s.x));
     const auto sy = static_cast<int32_t>(std::lround(s.y));
