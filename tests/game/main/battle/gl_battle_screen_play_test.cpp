@@ -627,19 +627,26 @@ struct StagingWatch : FrameWatch {
     std::vector<uint16_t> restored;
 };
 
+// Window pixels of [x0, x1) x [y0, y1) whose 8-bit channels pass `keep`
+// (red, green, blue).
+template <class Keep>
+int ChannelPixels(const std::vector<uint16_t>& frame, int x0, int y0, int x1, int y1, Keep keep)
+{
+    return gl_capture::PixelsWhere(x0, y0, x1, y1,
+                                   [&](size_t i) {
+                                       const uint16_t p = frame[i];
+                                       return keep((p >> 11) << 3, ((p >> 5) & 0x3F) << 2,
+                                                   (p & 0x1F) << 3);
+                                   })
+        .count;
+}
+
 // The window pixels above the panels and right of the AT bar that show the
 // lit floor: green above red and blue.
 int FieldPixels(const std::vector<uint16_t>& frame)
 {
-    return gl_capture::PixelsWhere(130, 0, gl_capture::kWidth, 2 * 208,
-                                   [&](size_t i) {
-                                       const uint16_t p = frame[i];
-                                       const int r = (p >> 11) << 3;
-                                       const int g = ((p >> 5) & 0x3F) << 2;
-                                       const int b = (p & 0x1F) << 3;
-                                       return g > r + 16 && g > b + 16 && g > 48;
-                                   })
-        .count;
+    return ChannelPixels(frame, 130, 0, gl_capture::kWidth, 2 * 208,
+                         [](int r, int g, int b) { return g > r + 16 && g > b + 16 && g > 48; });
 }
 
 TEST_P(GlBattleScreenPlay, AnAttackShowsItsNameItsWordTheCameraAndTheFade)
@@ -760,16 +767,9 @@ struct MoveWatch : FrameWatch {
 int GridBlue(const std::vector<uint16_t>& frame, std::pair<int, int> at)
 {
     constexpr int kBox = 40;
-    return gl_capture::PixelsWhere(at.first - kBox, at.second - kBox, at.first + kBox,
-                                   at.second + kBox,
-                                   [&](size_t i) {
-                                       const uint16_t p = frame[i];
-                                       const int r = (p >> 11) << 3;
-                                       const int g = ((p >> 5) & 0x3F) << 2;
-                                       const int b = (p & 0x1F) << 3;
-                                       return b > r + 48 && b > g + 24 && b > 96;
-                                   })
-        .count;
+    return ChannelPixels(frame, at.first - kBox, at.second - kBox, at.first + kBox,
+                         at.second + kBox,
+                         [](int r, int g, int b) { return b > r + 48 && b > g + 24 && b > 96; });
 }
 
 TEST_P(GlBattleScreenPlay, TheMoveStepShowsTheGridAndTheKeysMoveItsCursor)
