@@ -118,6 +118,26 @@ struct FrameWatch {
     int frames = 0;
 };
 
+// A watch of the party's turns that counts the frames each step has lasted.
+struct PartyStepWatch : FrameWatch {
+    using FrameWatch::FrameWatch;
+    // The battle's step on a party member's turn, -1 on anyone else's;
+    // `waited` starts again at 0 when the step changes.
+    int32_t PartyStep(const CBattle& battle)
+    {
+        if (battle.m_nTopPhase != 4 || battle.m_nCurrentActor >= 4) {
+            return -1;
+        }
+        if (battle.m_nStep != lastStep) {
+            lastStep = battle.m_nStep;
+            waited = 0;
+        }
+        return lastStep;
+    }
+    int32_t lastStep = -1;
+    int waited = 0;
+};
+
 // A new game walked into the sample battle, on the play command's data and
 // on the sample-data tool's output.
 class GlBattleScreenPlay : public GlPlayOrToolDataTest {
@@ -351,23 +371,16 @@ void Take(const FrameWatch& watch, const CBattle& battle, Shot* shot, const char
 // The party's first turn: the frame at the command ring, once it has
 // settled, and the frame at its Attack's target step are kept with where
 // the bodies stand on them; then the window closes.
-struct SceneWatch : FrameWatch {
+struct SceneWatch : PartyStepWatch {
     static constexpr int kSettle = 40;
     SceneWatch(CGlobal& g, FakeInputSource& input, int decide)
-        : FrameWatch(g, input), decide(decide)
+        : PartyStepWatch(g, input), decide(decide)
     {
     }
     void Step(CBattle& battle) override
     {
-        if (battle.m_nTopPhase != 4 || battle.m_nCurrentActor >= 4) {
-            return;
-        }
-        const int32_t step = battle.m_nStep;
-        if (step != lastStep) {
-            lastStep = step;
-            waited = 0;
-        }
-        if (++waited <= kSettle) {
+        const int32_t step = PartyStep(battle);
+        if (step < 0 || ++waited <= kSettle) {
             return;
         }
         if (step == kStepCommand && party.frame.empty()) {
@@ -379,8 +392,6 @@ struct SceneWatch : FrameWatch {
         }
     }
     int decide;
-    int32_t lastStep = -1;
-    int waited = 0;
     Shot party;
     Shot target;
 };
@@ -707,21 +718,17 @@ TEST_P(GlBattleScreenPlay, AnAttackShowsItsNameItsWordTheCameraAndTheFade)
 // past Arts): once the move step has settled its frame is kept with the
 // cursor cell, Right moves the cursor and that frame is kept; then the
 // window closes.
-struct MoveWatch : FrameWatch {
+struct MoveWatch : PartyStepWatch {
     static constexpr int kSettle = 40;
     MoveWatch(CGlobal& g, FakeInputSource& input, int decide, int up, int right)
-        : FrameWatch(g, input), decide(decide), up(up), right(right)
+        : PartyStepWatch(g, input), decide(decide), up(up), right(right)
     {
     }
     void Step(CBattle& battle) override
     {
-        if (battle.m_nTopPhase != 4 || battle.m_nCurrentActor >= 4) {
+        const int32_t step = PartyStep(battle);
+        if (step < 0) {
             return;
-        }
-        const int32_t step = battle.m_nStep;
-        if (step != lastStep) {
-            lastStep = step;
-            waited = 0;
         }
         if (step == kStepCommand) {
             float progress = 0.0f;
@@ -752,8 +759,6 @@ struct MoveWatch : FrameWatch {
     int decide;
     int up;
     int right;
-    int32_t lastStep = -1;
-    int waited = 0;
     int32_t actor = -1;
     Shot before;
     Shot after;
