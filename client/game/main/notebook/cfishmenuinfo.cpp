@@ -38,7 +38,7 @@ void CFishMenuInfo::DrawContents()
         PutCodedText(x0 + 250, y0 + 102, "[Obtained Item]", kTextColour, 400, 1.0f, 1.0f);
         DrawBar(x0 + 230, y0 + 100, 80, false, true);
     }
-    char text[16];
+    char text[24];
     std::snprintf(text, sizeof(text), "- %d/2 -", page + 1);
     PutCodedText(x0 + 238, y0 + 187, text, kTextColour, 400, 1.0f, 1.0f);
     m_pGlobal->DrawIconText(3, 348, 250, 0xFFFFFFFF, "Turn Page");
