@@ -224,7 +224,7 @@ int32_t CBattle::CalcHeal(BtChrWork* target, BtChrWork* caster, int32_t base, in
         const int64_t product = static_cast<int64_t>(caster->m_Status.m_nATS) * base * factor;
         amount = Clamp32(ToInt(static_cast<double>(product) * kThousandth) + int64_t{base});
         const int32_t s = ToInt(amount * kHealSpread);
-        amount += CrtRand() % (2 * s + 1) - s;
+        amount = Clamp32(int64_t{amount} + CrtRand() % (2 * int64_t{s} + 1) - s);
     }
     if (m_AtBonus.GetActiveBonus() == kBonusCritical) {
         m_anBattleWord[kWordCritical] = 1;
@@ -241,7 +241,8 @@ void CBattle::ApplyCritical(BtChrWork* target, int32_t* amount)
     if (*amount < 5) {
         *amount = 3 + CYr6Calc::RandN(3);
     }
-    *amount += ToInt(*amount * 0.5);
+    // 64 bits: half of an amount above 1,431,655,765 passes 32 bits.
+    *amount = Clamp32(int64_t{*amount} + ToInt(*amount * 0.5));
     AddTextPopup(target, "CRITICAL", kCriticalColor);
     m_anBattleWord[kWordCritical] = 0;
 }

@@ -224,6 +224,48 @@ TEST_F(Damage, CriticalRaisesByHalfOnce)
     EXPECT_EQ(m_battle->m_anBattleWord[CBattle::kWordCritical], 1);
 }
 
+TEST_F(Damage, CriticalAndHealHoldTheirRange)
+{
+    // A raise past 32 bits stays at the largest amount.
+    struct Case {
+        int32_t amount;
+        int32_t raised;
+    };
+    const Case cases[] = {
+        {1431655764, 2147483646},
+        {1431655766, INT32_MAX},
+        {INT32_MAX, INT32_MAX},
+    };
+    for (const Case& c : cases) {
+        int32_t x = c.amount;
+        m_battle->m_anBattleWord[CBattle::kWordCritical] = 1;
+        m_battle->ApplyCritical(Actor(kTarget), &x);
+        EXPECT_EQ(x, c.raised) << c.amount;
+    }
+
+    // STR 32767, power 32767 and an efficacy of 65535, raised by a critical.
+    MagicData strongest = Record(1, 32767);
+    strongest.battle4[0] = 2;
+    LendRecords({MagicData{}, strongest});
+    Act(kAttacker, 0, 1);
+    Stats(kAttacker, 32767, 0, 0, 0);
+    Stats(kTarget, 0, 0, 0, 0);
+    Actor(kTarget)->m_Status.m_dwHP = 0xFFFFFFF0u;
+    Actor(kTarget)->m_awElement[2] = 65535;
+    int32_t damage = Hit();
+    m_battle->m_anBattleWord[CBattle::kWordCritical] = 1;
+    m_battle->ApplyCritical(Actor(kTarget), &damage);
+    EXPECT_EQ(damage, INT32_MAX);
+
+    // A heal at the top of the range keeps its spread inside it.
+    Act(kAttacker, 2, 1);
+    Stats(kAttacker, 0, 0, 32767, 0);
+    for (int i = 0; i < 20; ++i) {
+        const int32_t heal = m_battle->CalcHeal(Actor(3), Actor(kAttacker), INT32_MAX, 1);
+        EXPECT_GT(heal, 2000000000);
+    }
+}
+
 TEST_F(Damage, ElementBits)
 {
     const uint32_t bits[] = {0, 1, 2, 4, 8, 16, 32, 64, 0};
