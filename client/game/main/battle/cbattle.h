@@ -1127,6 +1127,16 @@ public:
     // Whether a handler that needs self has one; the battle's own record
     // runs without, which is logged once.
     bool HasSelf(const BtChrWork* self, const char* name);
+    // Lines a record's threads print once per battle, whatever a script
+    // repeats (bits of m_abyScriptLogged).
+    enum ScriptLogOnce : uint8_t {
+        kLogDeepStart = 0x1,     // a start left to its record's next step
+        kLogCallStackFull = 0x2, // a dropped cas_gosub return
+        kLogControlSet = 0x4,    // the control_set line of the started record
+        kLogNoOwnRecord = 0x8,   // an actor without a record of its own named
+    };
+    // Whether line `kind` of `record` is yet to be printed; marks it printed.
+    bool FirstScriptLog(int32_t record, uint8_t kind);
     // The actor number of a work record of this battle, 255 for none.
     uint8_t ActorNo(const BtChrWork* actor) const;
     // The record a thread of this battle lies in.
@@ -1139,6 +1149,11 @@ public:
     // (or needs self where there is none).
     int32_t SelectActor(BtChrWork* self, BtScriptThread* thread, uint8_t selector,
                         const char* name);
+    // SelectActor for an instruction that works on the actor's own script
+    // record: actors 20-22 have none (their numbers are those of the shared
+    // records), so they are refused as well, logged once per record.
+    int32_t SelectRecordActor(BtChrWork* self, BtScriptThread* thread, uint8_t selector,
+                              const char* name);
     void AddScriptPoint(BtChrWork* self, BtChrWork* subject, uint8_t selector, CVector* point);
     struct EffData** GetEffectDefSlot(uint16_t slot, BtChrWork* self);
     class CBattleEffect** GetAttachedEffect(BtChrWork* actor, uint8_t slot);
@@ -1295,11 +1310,15 @@ public:
     int32_t m_nBattleSetId = 0; // the battle set-up that started the battle
     uint8_t m_bFollowUp = 0;    // a follow-up battle of a chain of set-ups
     int16_t m_nReplyVoices = 0; // reply voices spoken
-    // Once-only logs: per record and opcode (unassigned), and for the
-    // battle's record without an actor.
+    // Once-only logs: per record and opcode (unassigned), per record and
+    // ScriptLogOnce line, and for the battle's record without an actor.
     uint8_t m_abyUnassignedLogged[kScriptRecords][32] = {};
+    uint8_t m_abyScriptLogged[kScriptRecords] = {};
     uint8_t m_bNoSelfLogged = 0;
     uint8_t m_nRunDepth = 0; // threads running inside other threads' instructions
+    // Instructions left to the outermost running thread and every thread it
+    // runs inside its instructions (cbattle_script_runner.cpp).
+    uint32_t m_nStepBudget = 0;
 
     // --- Battle rules --------------------------------------------------------
     // Conditions (cbattle_conditions.cpp). A condition is one bit of a mask;

@@ -19,6 +19,8 @@ struct BtScriptThread;
 constexpr uint32_t kScriptRecordBytes = 17000;
 constexpr uint8_t kScriptRecords = 23;
 constexpr uint8_t kScriptThreads = 4;
+// Records 0-19 belong to actors 0-19; actors 20-22 have none of their own.
+constexpr uint8_t kActorRecords = 20;
 constexpr uint8_t kRecordCommon = 20;
 constexpr uint8_t kRecordBattle = 21;
 constexpr uint8_t kRecordSystem2 = 22;

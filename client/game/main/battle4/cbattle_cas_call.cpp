@@ -27,7 +27,8 @@ int CBattle::cas_gosub(BtChrWork*, BtScriptThread* thread)
         return 0;
     }
     const int32_t back = static_cast<int32_t>(thread->m_Ip.m_dwOffset - thread->m_Base.m_dwOffset);
-    if (thread->m_Calls.m_btCount >= ScriptStack::kEntries) {
+    if (thread->m_Calls.m_btCount >= ScriptStack::kEntries &&
+        FirstScriptLog(RecordOf(thread), kLogCallStackFull)) {
         DebugPrint("cas_gosub: the call stack is full; the return to 0x%x is dropped\n", back);
     }
     thread->m_Calls.Push(back);

@@ -85,7 +85,7 @@ int CBattle::cas_thread_start(BtChrWork* self, BtScriptThread* thread)
     if (m_bDecodeOnly != 0 || !thread->IsRunning()) {
         return 0;
     }
-    const int32_t actor = SelectActor(self, thread, chr, "cas_thread_start");
+    const int32_t actor = SelectRecordActor(self, thread, chr, "cas_thread_start");
     if (actor < 0) {
         return 0;
     }
@@ -154,13 +154,13 @@ int CBattle::cas_thread_stop(BtChrWork* self, BtScriptThread* thread)
         }
         const int count = self->m_nTargetCount < kTargets ? self->m_nTargetCount : kTargets;
         for (int i = 0; i < count; ++i) {
-            if (__BT_CHR_NO_OK_AL(self->m_awTarget[i])) {
+            if (__BT_CHR_NO_OK_AL(self->m_awTarget[i]) && self->m_awTarget[i] < kActorRecords) {
                 StopChrScript(&m_aChrWork[self->m_awTarget[i]], n);
             }
         }
         return 0;
     }
-    const int32_t actor = SelectActor(self, thread, chr, "cas_thread_stop");
+    const int32_t actor = SelectRecordActor(self, thread, chr, "cas_thread_stop");
     if (actor >= 0) {
         StopChrScript(&m_aChrWork[actor], n);
     }
@@ -174,12 +174,14 @@ int CBattle::control_set(BtChrWork* self, BtScriptThread* thread)
     if (m_bDecodeOnly != 0 || !thread->IsRunning()) {
         return 0;
     }
-    const int32_t actor = SelectActor(self, thread, chr, "control_set");
+    const int32_t actor = SelectRecordActor(self, thread, chr, "control_set");
     if (actor < 0) {
         return 0;
     }
     StartScriptFunc(&m_aChrWork[actor], actor, function, 0, 0);
-    DebugPrint("control_set %d %d\n", actor, function);
+    if (FirstScriptLog(actor, kLogControlSet)) {
+        DebugPrint("control_set %d %d\n", actor, function);
+    }
     return 0;
 }
 

@@ -9,7 +9,7 @@
 namespace {
 
 // Instructions a thread may run in one sub-step without yielding before it
-// counts as hung.
+// counts as hung; the threads it starts and calls run inside it share them.
 constexpr uint32_t kMaxInstructions = 65536;
 // Threads started from a running thread run at once, inside it; past this
 // depth a started thread waits for its record's next step instead, so that
@@ -66,6 +66,18 @@ bool CBattle::HasSelf(const BtChrWork* self, const char* name)
                    name);
     }
     return false;
+}
+
+bool CBattle::FirstScriptLog(int32_t record, uint8_t kind)
+{
+    if (record < 0 || record >= kScriptRecords) {
+        return true;
+    }
+    if ((m_abyScriptLogged[record] & kind) != 0) {
+        return false;
+    }
+    m_abyScriptLogged[record] |= kind;
+    return true;
 }
 
 // Reads `count` bytes at the instruction pointer into `out` and steps past
@@ -229,10 +241,16 @@ bool CBattle::InstructionLength(BtScriptThread* thread, uint32_t* length)
 void CBattle::RunScriptThread(BtChrWork* actor, BtScriptThread* thread)
 {
     if (m_nRunDepth >= kMaxRunDepth) {
+        if (!FirstScriptLog(RecordOf(thread), kLogDeepStart)) {
+            return;
+        }
         DebugPrint("battle script: threads started %u deep; record %u offset 0x%x runs at its "
                    "next step\n",
                    m_nRunDepth, thread->m_Ip.m_nRecord, thread->m_Ip.m_dwOffset);
         return;
+    }
+    if (m_nRunDepth == 0) {
+        m_nStepBudget = kMaxInstructions;
     }
     ++m_nRunDepth;
     RunThreadSteps(actor, thread);
@@ -241,7 +259,6 @@ void CBattle::RunScriptThread(BtChrWork* actor, BtScriptThread* thread)
 
 void CBattle::RunThreadSteps(BtChrWork* actor, BtScriptThread* thread)
 {
-    uint32_t count = 0;
     while (thread->IsRunning()) {
         const BtScriptPos at = thread->m_Ip;
         if (at.m_nRecord != kRecordEnd &&
@@ -265,11 +282,12 @@ void CBattle::RunThreadSteps(BtChrWork* actor, BtScriptThread* thread)
             SendToEnd(thread);
             return;
         }
-        if (++count > kMaxInstructions) {
+        if (m_nStepBudget == 0) {
             thread->m_Ip = at;
             EndThreadBadData(thread, "65536 instructions without a yield");
             return;
         }
+        --m_nStepBudget;
         if ((this->*row.m_pHandler)(actor, thread) != 0) {
             return;
         }

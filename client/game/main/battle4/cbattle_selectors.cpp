@@ -4,6 +4,7 @@
 #include "game/main/cglobal.h"
 #include "game/main/debug/output_debug_window.h"
 #include "system/cyr6calc.h"
+#include "system/debug_print.h"
 
 namespace {
 
@@ -96,6 +97,20 @@ int32_t CBattle::SelectActor(BtChrWork* self, BtScriptThread* thread, uint8_t se
     }
     const uint8_t actor = GetScriptActor(self, thread, selector);
     return __BT_CHR_NO_OK_AL(actor) ? actor : -1;
+}
+
+int32_t CBattle::SelectRecordActor(BtChrWork* self, BtScriptThread* thread, uint8_t selector,
+                                   const char* name)
+{
+    const int32_t actor = SelectActor(self, thread, selector, name);
+    if (actor < kActorRecords) {
+        return actor;
+    }
+    if (FirstScriptLog(RecordOf(thread), kLogNoOwnRecord)) {
+        DebugPrint("%s: actor %d has no script record of its own; the instruction is skipped\n",
+                   name, actor);
+    }
+    return -1;
 }
 
 int32_t CBattle::ListLiveEnemies(uint8_t* list) const

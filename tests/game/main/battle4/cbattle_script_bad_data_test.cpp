@@ -143,3 +143,84 @@ TEST_F(ScriptBadData, ThreadsThatStartEachOtherRunAtOnceOnlyAFewDeep)
     EXPECT_NE(log.find("65536 instructions without a yield"), std::string::npos);
     EXPECT_EQ(m_battle->m_nRunDepth, 0);
 }
+
+TEST_F(ScriptBadData, ALoopStartingASpinningScriptEndsWithinItsStep)
+{
+    // Every start spins for ever inside the loop's instruction: the loop and
+    // the runs it starts share one step's budget, so the first start returns
+    // once that is spent and the loop ends at its next instruction.
+    const char* const loops[] = {
+        "top:\ncas_call 0\ncas_jump top",
+        "top:\ncas_thread_start 5 1 f1 0\ncas_jump top",
+        "top:\ncas_inline_thread 6 2 {\nturn:\ncas_reg_sub 1\ncas_jump turn\n}\ncas_jump top",
+    };
+    Load(kRecordCommon, {"spin:\ncas_reg_sub 1\ncas_jump spin"});
+    for (const char* loop : loops) {
+        SCOPED_TRACE(loop);
+        const BattleScriptCode code = Load(4, {loop, "spin:\ncas_reg_sub 1\ncas_jump spin"});
+        const std::string log =
+            Capture([&] { StartAt(4, 0, code.labels.at("f0"), Actor(4)); }).log;
+        EXPECT_FALSE(Thread(4, 0)->IsRunning());
+        EXPECT_TRUE(m_battle->IsScriptIdle(kRecordCommon, -1));
+        EXPECT_TRUE(m_battle->IsScriptIdle(5, -1));
+        EXPECT_TRUE(m_battle->IsScriptIdle(6, -1));
+        EXPECT_EQ(CountOf(log, "65536 instructions without a yield"), 2u) << log;
+    }
+}
+
+TEST_F(ScriptBadData, LoopsThatRepeatALoggedFaultPrintItOncePerBattle)
+{
+    struct Case {
+        const char* text;
+        const char* line;
+    };
+    const Case cases[] = {
+        {"top:\ncas_gosub top", "the call stack is full"},
+        {"top:\ncontrol_set 2 1\ncas_jump top", "control_set 2 1"},
+        {"cas_thread_start 255 0 f0 0\ncas_end", "threads started 8 deep"},
+    };
+    Load(2, {"cas_end", "cas_end"});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        const BattleScriptCode code = Load(4, {c.text});
+        std::string log;
+        for (int step = 0; step < 2; ++step) {
+            log += Capture([&] { StartAt(4, 0, code.labels.at("f0"), Actor(4)); }).log;
+        }
+        EXPECT_EQ(CountOf(log, c.line), 1u) << log.substr(0, 2000);
+    }
+}
+
+TEST_F(ScriptBadData, ActorsWithoutARecordOfTheirOwnLeaveTheSharedRecordsAlone)
+{
+    // Actors 20-22 share their numbers with the common, battle and system
+    // records: an instruction that works on an actor's own record refuses
+    // them, and the caller goes on.
+    struct Case {
+        int caller;
+        const char* text;
+    };
+    const Case cases[] = {
+        {4, "cas_thread_stop 20 255\ncas_signal 1\ncas_end"},
+        {5, "cas_thread_start 21 0 f1 0\ncas_signal 1\ncas_end"},
+        {6, "control_set 22 1\ncas_signal 1\ncas_end"},
+    };
+    for (int record = kRecordCommon; record <= kRecordSystem2; ++record) {
+        const BattleScriptCode shared =
+            Load(record, {"idle:\ncas_wait_set 1000\ncas_wait\ncas_jump idle", "cas_end"});
+        StartAt(record, 0, shared.labels.at("f0"), record == kRecordBattle ? nullptr : Actor(4));
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        const BattleScriptCode code = Load(c.caller, {c.text, "cas_end"});
+        std::string log;
+        for (int step = 0; step < 2; ++step) {
+            log += Capture([&] { StartAt(c.caller, 0, code.labels.at("f0"), Actor(c.caller)); }).log;
+            EXPECT_TRUE(m_battle->TestScriptThread(Actor(c.caller), c.caller, 0, 1));
+        }
+        for (int record = kRecordCommon; record <= kRecordSystem2; ++record) {
+            EXPECT_TRUE(Thread(record, 0)->IsRunning()) << record;
+        }
+        EXPECT_EQ(CountOf(log, "has no script record of its own"), 1u) << log;
+    }
+}

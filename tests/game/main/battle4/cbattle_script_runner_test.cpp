@@ -209,14 +209,17 @@ TEST_F(ScriptRunner, ThreadWaitGoesOnForActorsFromEighteenAndForNoTargets)
     }
 }
 
-TEST_F(ScriptRunner, TwoControlSetsOfOneFunctionStartItOnceAndLogTwice)
+TEST_F(ScriptRunner, TwoControlSetsOfOneFunctionStartItOnceAndLogOncePerRecord)
 {
-    const BattleScriptCode code = Load(0, {"control_set 2 1\ncontrol_set 2 1\ncas_end"});
+    const BattleScriptCode code =
+        Load(0, {"control_set 2 1\ncontrol_set 2 1\ncontrol_set 3 1\ncas_end"});
     Load(2, {"cas_end", "cas_reg_sub 1\ncas_end"});
+    Load(3, {"cas_end", "cas_end"});
     Thread(2, 0)->m_byCounter = 10;
     const std::string log = Capture([&] { StartAt(0, 0, code.labels.at("f0"), Actor(0)); }).log;
     EXPECT_EQ(Thread(2, 0)->m_byCounter, 9);
-    EXPECT_EQ(CountOf(log, "control_set 2 1\n"), 2u) << log;
+    EXPECT_EQ(CountOf(log, "control_set 2 1\n"), 1u) << log;
+    EXPECT_EQ(CountOf(log, "control_set 3 1\n"), 1u) << log;
 }
 
 TEST_F(ScriptRunner, ThreadStopOfAllFourOnSelfCompletesTheInstructionThenStops)
