@@ -135,6 +135,10 @@ void CBattleDrawBar::Draw(float x, float y, float width, float height, uint32_t 
         }
     }
     if (level > kMaxLevel) {
+        if (m_bLevelErrorLogged != 0) {
+            return;
+        }
+        m_bLevelErrorLogged = 1;
         DebugPrint("CBattleDrawBar::Draw() : Level Error %d[%d] %f %f\n", level, kMaxLevel,
                    static_cast<double>(m_fLevelSize), static_cast<double>(m_fShown));
         return;

@@ -59,4 +59,7 @@ struct CBattleDrawBar {
     int32_t m_nTex;
     uint8_t m_byState;
     uint8_t m_byPermanent;
+    // Set once a level past the last has been logged: a gauge drawn every
+    // frame logs it once.
+    mutable uint8_t m_bLevelErrorLogged;
 };

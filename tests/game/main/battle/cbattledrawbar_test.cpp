@@ -4,6 +4,7 @@
 
 #include "battle_hud_fixture.h"
 #include "game/main/battle/bt_condition_bits.h"
+#include "support/log_lines.h"
 #include "system/log_capture.h"
 
 namespace {
@@ -130,15 +131,24 @@ TEST_F(Gauge, CPLevelsColourTheFillByLevel)
     EXPECT_EQ(PartOf(quads, 2).colour, 0xFF88B800u);
 }
 
-TEST_F(Gauge, ALevelAboveTwoIsLoggedAndNotDrawn)
+TEST_F(Gauge, ALevelAboveTwoIsLoggedOnceAndNotDrawn)
 {
     CBattleDrawBar bar{};
     bar.Init(350, 400, 100, 2);
+    CBattleDrawBar other{};
+    other.Init(300, 100, 100, 0);
     std::vector<stCueCommand> draws;
-    const std::string log =
-        Capture([&] { draws = DrawsOf([&] { bar.Draw(0, 0, 40, 5, kBlack); }); }).log;
+    const std::string log = Capture([&] {
+        draws = DrawsOf([&] {
+            for (int frame = 0; frame < 3; ++frame) {
+                bar.Draw(0, 0, 40, 5, kBlack);
+                other.Draw(0, 0, 40, 5, kBlack);
+            }
+        });
+    }).log;
     EXPECT_TRUE(draws.empty());
-    EXPECT_NE(log.find("CBattleDrawBar::Draw() : Level Error 3[2]"), std::string::npos) << log;
+    EXPECT_EQ(CountOf(log, "CBattleDrawBar::Draw() : Level Error 3[2] 100.000000 350"), 1u) << log;
+    EXPECT_EQ(CountOf(log, "Level Error"), 2u) << log;
 }
 
 TEST_F(Gauge, AChangeDuringASlideRestartsFromTheGivenOldValue)
