@@ -69,11 +69,6 @@ constexpr uint32_t kPauseWait = 250;
 constexpr uint32_t kWaitAlgoWait = 500;
 constexpr uint32_t kCameraMove = 500;
 constexpr uint32_t kWarningTime = 10000;
-constexpr int32_t kMaxCounter = 9999;
-// The save data's game counters of defeated enemies and of party members
-// kept knocked out.
-constexpr int kCounterEnemiesDefeated = 5;
-constexpr int kCounterKnockedOut = 6;
 constexpr int32_t kPackFirst = 0;
 constexpr int32_t kPackLast = 19;
 constexpr int32_t kArtPackFirst = 20;
@@ -504,8 +499,8 @@ void CBattle::AlgoDefeat(BtChrWork* actor)
         CSSaveData* save = m_pSaveData;
         if (enemy) {
             if (save != nullptr) {
-                uint16_t& count = save->m_awCounter[kCounterEnemiesDefeated];
-                if (count < kMaxCounter) {
+                uint16_t& count = save->m_awCounter[CSSaveData::kCounterEnemiesDefeated];
+                if (count < CSSaveData::kCounterMax) {
                     ++count;
                 }
                 if (m_pGlobal != nullptr) {
@@ -516,8 +511,10 @@ void CBattle::AlgoDefeat(BtChrWork* actor)
         }
         if ((actor->m_wFlags2 & kKeepKnockedOut) != 0) {
             if ((actor->m_wFlags & kPartySide) != 0) {
-                if (save != nullptr && save->m_awCounter[kCounterKnockedOut] < kMaxCounter) {
-                    ++save->m_awCounter[kCounterKnockedOut];
+                uint16_t* kept =
+                    save != nullptr ? &save->m_awCounter[CSSaveData::kCounterKnockedOut] : nullptr;
+                if (kept != nullptr && *kept < CSSaveData::kCounterMax) {
+                    ++*kept;
                 }
                 m_byPartyKOKept = 1;
             }

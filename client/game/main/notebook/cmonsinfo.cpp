@@ -15,12 +15,17 @@ struct stCounterRow {
     const char* format;
     int counter;
 };
-constexpr stCounterRow kCounterRows[10] = {
-    {"Total Battles                %4d", 0},  {"Battle Victories             %4d", 2},
-    {"Battle Defeats               %4d", 1},  {"Retreats                     %4d", 4},
-    {"Enemies Defeated             %4d", 10}, {"S-Breaks Activated           %4d", 6},
-    {"Support Crafts Activated     %4d", 7},  {"Surprise/Pre-emptive Attacks %4d", 8},
-    {"Pre-emptive Enemy Attacks    %4d", 9},  {"Retries                      %4d", 5},
+constexpr stCounterRow kCounterRows[CMonsInfo::kRecordRows] = {
+    {"Total Battles                %4d", CSSaveData::kCounterBattles},
+    {"Battle Victories             %4d", CSSaveData::kCounterVictories},
+    {"Battle Defeats               %4d", CSSaveData::kCounterDefeats},
+    {"Retreats                     %4d", CSSaveData::kCounterEscapes},
+    {"Enemies Defeated             %4d", CSSaveData::kCounterEnemiesDefeated},
+    {"S-Breaks Activated           %4d", CSSaveData::kCounterSBreaks},
+    {"Support Crafts Activated     %4d", CSSaveData::kCounterSupports},
+    {"Surprise/Pre-emptive Attacks %4d", CSSaveData::kCounterFirstStrikes},
+    {"Pre-emptive Enemy Attacks    %4d", CSSaveData::kCounterAmbushed},
+    {"Retries                      %4d", CSSaveData::kCounterRetries},
 };
 
 struct stElementRow {
@@ -78,21 +83,25 @@ void CMonsInfo::DrawContents()
     }
 }
 
+void CMonsInfo::RecordRow(const CSSaveData& save, int32_t row, char* text, size_t size)
+{
+    const stCounterRow& r = kCounterRows[row];
+    std::snprintf(text, size, r.format, save.m_awCounter[r.counter]);
+}
+
 void CMonsInfo::DrawRecord(int32_t x, int32_t y)
 {
     CGlobal& g = *m_pGlobal;
     SetFontSize(3, 0);
     PutCodedText(x + 233, y - 12, NOTE_DIAMOND "Record" NOTE_DIAMOND, kTextColour, 400, 1.0f, 1.0f);
     DrawBar(x + 197, y - 2, 125, false, false);
-    for (int i = 0; i < 10; ++i) {
+    for (int i = 0; i < kRecordRows; ++i) {
         g.DrawStretchBar(Note().m_nIconTex, x + 124, y + 24 + 17 * i, 208, 16, 0.0f, 176.0f,
                          Note().m_dwPageColour);
         g.DrawStretchBar(Note().m_nIconTex, x + 328, y + 24 + 17 * i, 64, 16, 0.0f, 176.0f,
                          Note().m_dwPageColour);
-        const int c = kCounterRows[i].counter;
-        const int value = c < CSSaveData::kGameCounters ? g.m_SaveData.m_awCounter[c] : 0;
         char text[64];
-        std::snprintf(text, sizeof(text), kCounterRows[i].format, value);
+        RecordRow(g.m_SaveData, i, text, sizeof(text));
         PutCodedText(x + 144, y + 18 + 17 * i, text, kTextColour, 400, 1.0f, 1.0f);
     }
     g.DrawIconText(0, 384, 250, 0xFFFFFFFF, "Confirm");

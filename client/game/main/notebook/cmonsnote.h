@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "game/main/battle/cbtrevtable.h"
@@ -10,6 +11,7 @@
 #include "game/main/notebook/cnotebaseright.h"
 
 class CMonsNote;
+class CSSaveData;
 
 // The monster notebook's left page: the places, then a place's monsters.
 class CMonsMenu : public CNoteBaseLeft {
@@ -28,7 +30,12 @@ private:
 // are.
 class CMonsInfo : public CNoteBaseRight {
 public:
+    static constexpr int32_t kRecordRows = 10;
+
     void DrawContents() override;
+    // Line `row` (0-9) of the battle record page: a counter of the game
+    // state with its label.
+    static void RecordRow(const CSSaveData& save, int32_t row, char* text, size_t size);
 
 private:
     CMonsNote& Note() const;

@@ -314,21 +314,23 @@ public:
     // held at 255. Kept in memory only until their place in the game record
     // is known.
     uint8_t m_VyriteExchanged[kVyrite];
-    // The game's counters (battles fought, defeats, victories, ..., escapes
-    // at 4), each raised only while below kCounterMax. Kept in memory only
-    // until their place in the game record is known.
-    static constexpr int kGameCounters = 10;
+    // The game's counters, each raised only while below kCounterMax; the
+    // battle record page shows all but the art cancels and the knocked-out
+    // members. Kept in memory only until their place in the game record is
+    // known.
     static constexpr int kCounterBattles = 0;
     static constexpr int kCounterDefeats = 1;
     static constexpr int kCounterVictories = 2;
+    static constexpr int kCounterArtCancels = 3;      // casts broken off by a hit
     static constexpr int kCounterEscapes = 4;
-    // The battle record's rows: 8 surprise or pre-emptive attacks, 9 the
-    // enemies' pre-emptive attacks.
-    static constexpr int kCounterFirstStrikes = 8; // battles begun with the party striking first
-    static constexpr int kCounterAmbushed = 9;     // field battles begun ambushed
-    static constexpr int kCounterArtCancels = 3;   // casts broken off by a hit
-    static constexpr int kCounterSBreaks = 6;      // S-Breaks asked for
-    static constexpr int kCounterSupports = 7;     // support crafts performed
+    static constexpr int kCounterRetries = 5;
+    static constexpr int kCounterSBreaks = 6;         // S-Breaks asked for
+    static constexpr int kCounterSupports = 7;        // support crafts performed
+    static constexpr int kCounterFirstStrikes = 8;    // battles begun with the party striking first
+    static constexpr int kCounterAmbushed = 9;        // field battles begun ambushed
+    static constexpr int kCounterEnemiesDefeated = 10;
+    static constexpr int kCounterKnockedOut = 11;     // members kept on the field knocked out
+    static constexpr int kGameCounters = 12;
     static constexpr uint16_t kCounterMax = 9999;
     uint16_t m_awCounter[kGameCounters];
     // The police notebook's place between openings: the chapter line value

@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "game/main/battle/bt_condition_bits.h"
 #include "game/main/cglobal.h"
+#include "game/main/notebook/cmonsnote.h"
 #include "support/battle_algo_fixture.h"
 
 namespace {
@@ -254,7 +258,8 @@ TEST_F(Algos, ADyingEnemyTakesItsLinkedActorDownInOneCall)
 
 TEST_F(Algos, DefeatCountsTheEnemyAndRemovesItWhileKeptActorsStay)
 {
-    m_g->m_SaveData.m_awCounter[5] = 9998;
+    uint16_t* counters = m_g->m_SaveData.m_awCounter;
+    counters[CSSaveData::kCounterEnemiesDefeated] = 9998;
     for (int round = 0; round < 2; ++round) {
         BtChrWork* enemy = Actor(kEnemy + round);
         if (round == 1) {
@@ -267,7 +272,7 @@ TEST_F(Algos, DefeatCountsTheEnemyAndRemovesItWhileKeptActorsStay)
         }
         EXPECT_TRUE(enemy->IsEmptySlot());
     }
-    EXPECT_EQ(m_g->m_SaveData.m_awCounter[5], 9999);
+    EXPECT_EQ(counters[CSSaveData::kCounterEnemiesDefeated], 9999);
     EXPECT_EQ(m_battle->m_nDefeatCount, 2);
 
     // A party member kept on the field is knocked out and idles.
@@ -280,7 +285,7 @@ TEST_F(Algos, DefeatCountsTheEnemyAndRemovesItWhileKeptActorsStay)
     EXPECT_FALSE(hero->IsEmptySlot());
     EXPECT_EQ(hero->m_wAlgo, 0);
     EXPECT_NE(hero->Conditions() & kCondKO, 0u);
-    EXPECT_EQ(m_g->m_SaveData.m_awCounter[6], 1);
+    EXPECT_EQ(counters[CSSaveData::kCounterKnockedOut], 1);
     EXPECT_EQ(m_battle->m_byPartyKOKept, 1);
 }
 
@@ -339,4 +344,33 @@ TEST_F(Algos, GuestSlotsAndThePartyDownTest)
     EXPECT_FALSE(m_battle->IsPartyDown());
     m_battle->SetCondition(Actor(3), nullptr, kCondPetrify, 2, 0);
     EXPECT_TRUE(m_battle->IsPartyDown());
+}
+
+TEST_F(Algos, ADefeatedEnemyCountsOnTheRecordPageAlone)
+{
+    BtChrWork* enemy = Actor(kEnemy);
+    m_battle->SetAlgo(12, enemy);
+    m_battle->DieInit(enemy);
+    for (int s = 0; s < 30 && !enemy->IsEmptySlot(); ++s) {
+        Step({kEnemy});
+    }
+    ASSERT_TRUE(enemy->IsEmptySlot());
+    std::vector<std::string> lines;
+    for (int row = 0; row < CMonsInfo::kRecordRows; ++row) {
+        char text[64];
+        CMonsInfo::RecordRow(m_g->m_SaveData, row, text, sizeof(text));
+        lines.emplace_back(text);
+    }
+    EXPECT_EQ(lines, (std::vector<std::string>{
+                         "Total Battles                   0",
+                         "Battle Victories                0",
+                         "Battle Defeats                  0",
+                         "Retreats                        0",
+                         "Enemies Defeated                1",
+                         "S-Breaks Activated              0",
+                         "Support Crafts Activated        0",
+                         "Surprise/Pre-emptive Attacks    0",
+                         "Pre-emptive Enemy Attacks       0",
+                         "Retries                         0",
+                     }));
 }
