@@ -30,6 +30,9 @@ constexpr float kHalfCell = 0.535f;
 constexpr uint32_t kWallColour = 0xFF666688;
 constexpr uint32_t kCursorInvalid = 0xFF004080;
 constexpr uint32_t kCursorValid = 0xFF00A0FF;
+// The battle step a tutorial page runs in, and the attack page's bit.
+constexpr int32_t kStepTutorial = 59;
+constexpr uint16_t kAttackPage = 0x2;
 
 struct SquareColours {
     uint32_t dark;  // corner (-, +)
@@ -80,7 +83,10 @@ stVertexUVCP* PutSquare(stVertexUVCP* out, int32_t x, int32_t y, float h, const 
 
 void CBattle::DrawGridOverlay()
 {
-    if ((m_nStep != 14 && m_nStep != 16) || m_nCurrentActor < 0 || m_nCurrentActor >= kActors ||
+    // Target selection, and the attack tutorial's page on the attack range.
+    const bool selecting = m_nStep == 14 || m_nStep == 16;
+    const bool rangePage = m_nStep == kStepTutorial && m_wTutorialPage == kAttackPage;
+    if ((!selecting && !rangePage) || m_nCurrentActor < 0 || m_nCurrentActor >= kActors ||
         m_pCamera == nullptr) {
         return;
     }
@@ -147,7 +153,7 @@ void CBattle::DrawGridOverlay()
         const CVector brighter(0.267f, 0.267f, 0.267f, 0.267f);
         draw(m_anTexSlot[kTexGrid], square, at, CVector(1.0f, 1.0f, 1.0f, 0.73f), &brighter);
     }
-    const int32_t count = std::min(m_anCellCount[kAreaList], kAllCells);
+    const int32_t count = selecting ? std::min(m_anCellCount[kAreaList], kAllCells) : 0;
     stVertexUVCP* area = at;
     for (int32_t i = 0; i < count; ++i) {
         at = PutSquare(at, m_aaanCellList[kAreaList][i][0], m_aaanCellList[kAreaList][i][1], 0.15f,

@@ -100,6 +100,24 @@ TEST_F(GridOverlay, AttackHighlightsTheCursorSquareOnlyWhileNoActorIsAimedAt)
     }
 }
 
+TEST_F(GridOverlay, TheAttackTutorialsRangePageShowsTheRangeWithoutTheArea)
+{
+    Own(0, 1);
+    m_battle->m_anCellCount[CBattle::kAreaList] = 2;
+    m_battle->m_nStep = 59;
+    m_battle->m_wTutorialPage = 0x4;
+    EXPECT_TRUE(Overlay().empty()) << "another page";
+    m_battle->m_wTutorialPage = 0x2;
+    const std::vector<Squares> s = Overlay();
+    // The free cells, the cursor square and the four walls.
+    ASSERT_EQ(s.size(), 6u);
+    EXPECT_EQ(s[0].vertices, 289 * 6);
+    EXPECT_EQ(s[1].colour, 0xFF4499DDu);
+    for (size_t i = 2; i < s.size(); ++i) {
+        EXPECT_EQ(s[i].colour, 0xFF666688u) << i;
+    }
+}
+
 TEST_F(GridOverlay, ReservesOneBlockAndSkipsTheFrameWithoutRoom)
 {
     Own(0, 1);
