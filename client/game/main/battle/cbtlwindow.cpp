@@ -138,7 +138,8 @@ void CBtlWindow::DrawPartyView(CBattle& battle, const BtChrWork& actor)
     PutNumber(x + 118, y + 26, text, 1);
     PutText(40, 26, "HP:", kCaptionColour, kPlain, 1.0f);
     const int length =
-        std::snprintf(text, sizeof(text), "%u/%u", actor.m_Status.m_dwHP, actor.m_Status.m_dwMaxHP);
+        std::snprintf(text, sizeof(text), "%d/%d", static_cast<int32_t>(actor.m_Status.m_dwHP),
+                      static_cast<int32_t>(actor.m_Status.m_dwMaxHP));
     PutNumber(x + 135 - 6 * length, y + 40, text, 1);
 }
 
@@ -185,8 +186,9 @@ void CBtlWindow::DrawEnemyView(CBattle& battle, const BtChrWork& actor)
     }
     PutText(40, 26, "HP:", kCaptionColour, kPlain, 1.0f);
     if ((known & kShowHp) != 0) {
-        const int length = std::snprintf(text, sizeof(text), "%u/%u", actor.m_Status.m_dwHP,
-                                         actor.m_Status.m_dwMaxHP);
+        const int length =
+            std::snprintf(text, sizeof(text), "%d/%d", static_cast<int32_t>(actor.m_Status.m_dwHP),
+                          static_cast<int32_t>(actor.m_Status.m_dwMaxHP));
         PutNumber(x + 142 - 6 * length, y + 40, text, 1);
     } else {
         PutUnknown(112, 26);
