@@ -121,7 +121,9 @@ void CBattle::DrawFrame()
     g.DrawFieldOverlay2D();
 
     DrawDebugBanners();
-    DrawDebugChrLabels();
+    if (g.m_Debug.m_bChrLabel == 1) {
+        DrawDebugChrLabels();
+    }
     g.m_Debug.Update(0);
     ++m_dwFramesDrawn;
 }
@@ -250,32 +252,34 @@ void CBattle::DrawGridLines()
     if (white < 0 || m_pCamera == nullptr) {
         return;
     }
-    // Thin quads along the cell borders of the 17 x 17 grid at height 0, in
-    // world order (x, depth, height).
+    // One line list along the cell borders of the 17 x 17 grid at height 0,
+    // in world order (x, depth, height).
     constexpr int kLines = kGridCells + 1;
     constexpr float kLow = -0.5f;
     constexpr float kHigh = kGridCells - 0.5f;
-    constexpr float kHalfWidth = 0.02f;
-    stVertexUVCP v[2 * kLines * 6] = {};
+    constexpr int kPoints = 2 * kLines * 2;
+    constexpr int32_t kLineList = 4;
+    stVertexUVCP v[kPoints] = {};
     stVertexUVCP* out = v;
-    const auto put = [&out](float x0, float y0, float x1, float y1) {
-        const float xs[6] = {x0, x1, x0, x1, x1, x0};
-        const float ys[6] = {y1, y1, y0, y1, y0, y0};
-        for (int i = 0; i < 6; ++i) {
-            out->x = xs[i];
-            out->y = ys[i];
-            out->z = 0.0f;
-            out->r = out->g = out->b = out->a = 0xFF;
-            ++out;
-        }
+    const auto put = [&out](float x, float y) {
+        out->x = x;
+        out->y = y;
+        out->z = 0.0f;
+        out->r = 50;
+        out->g = 100;
+        out->b = 128;
+        out->a = 0xFF;
+        ++out;
     };
     for (int i = 0; i < kLines; ++i) {
         const float at = kLow + static_cast<float>(i);
-        put(at - kHalfWidth, kLow, at + kHalfWidth, kHigh);
-        put(kLow, at - kHalfWidth, kHigh, at + kHalfWidth);
+        put(kLow, at);
+        put(kHigh, at);
+        put(at, kLow);
+        put(at, kHigh);
     }
     m_pGlobal->m_TexMgr.DrawPolygons(white, MakeIdentityMatrix(), m_pCamera->m_mView,
-                                     m_pCamera->m_mProjection, v, 2 * kLines * 6, 0, nullptr,
+                                     m_pCamera->m_mProjection, v, kPoints, kLineList, nullptr,
                                      nullptr, nullptr, 0);
 }
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <new>
@@ -9,6 +10,7 @@
 #include "game/main/debug/dbg_btl_flags.h"
 #include "game/main/menu/menu_fixture.h"
 #include "graphics/cmodelnode.h"
+#include "host/device/host_device_constants.h"
 #include "system/cyr6calc.h"
 #include "system/log_capture.h"
 
@@ -172,4 +174,30 @@ TEST_F(BattleDraw, AnActorLabelAtTheRightEdgeEndsAtTheScreenEdge)
     const float width = static_cast<float>(std::strlen("ch00100 [2->5]   12 ") * 12 / 2);
     EXPECT_NEAR(boxes[0].x1, 480.0f, 0.01f);
     EXPECT_NEAR(boxes[0].Width(), width, 0.01f);
+}
+
+TEST_F(BattleDraw, TheDeveloperGridIsOneLineListAlongTheCellBorders)
+{
+    m_battle->m_pCamera = &m_g->m_Camera;
+    Open();
+    m_battle->DrawGridLines();
+    const std::vector<stCueCommand> draws = Draws();
+    Close();
+    ASSERT_EQ(draws.size(), 1u);
+    EXPECT_EQ(static_cast<uint32_t>(draws[0].w[0]), HostPrim::LineList);
+    const std::vector<CVertex> points = Polygon(draws[0]);
+    ASSERT_EQ(points.size(), 72u);
+    float low = 0.0f;
+    float high = 0.0f;
+    for (const CVertex& p : points) {
+        EXPECT_NEAR(p.m_color.x * 255.0f, 50.0f, 0.01f);
+        EXPECT_NEAR(p.m_color.y * 255.0f, 100.0f, 0.01f);
+        EXPECT_NEAR(p.m_color.z * 255.0f, 128.0f, 0.01f);
+        EXPECT_EQ(p.m_color.w, 1.0f);
+        EXPECT_EQ(p.m_pos.z, 0.0f);
+        low = std::min({low, p.m_pos.x, p.m_pos.y});
+        high = std::max({high, p.m_pos.x, p.m_pos.y});
+    }
+    EXPECT_EQ(low, -0.5f);
+    EXPECT_EQ(high, 16.5f);
 }
