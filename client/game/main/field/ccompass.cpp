@@ -547,11 +547,8 @@ void CCompass::TurnHeading(float ms)
     if (heading > -0.1f && heading < 0.0f) {
         heading = 0.0f;
     }
-    while (heading > 360.0f) {
-        heading -= 360.0f;
-    }
-    while (heading < 0.0f) {
-        heading += 360.0f;
+    if (!(heading >= 0.0f && heading <= 360.0f)) {
+        heading = CYr6Calc::WrapDeg(heading);
     }
     m_fHeading = std::floor(heading + 0.5f);
 }

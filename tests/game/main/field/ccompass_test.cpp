@@ -268,6 +268,22 @@ TEST_F(Minimap, HeadingTurnsTheShortWayInWholeDegreesAndStopsNearTheAim)
     EXPECT_LE(std::fabs(m_compass.m_fHeading - 10.0f), 2.0f);
 }
 
+TEST_F(Minimap, AHeadingFromAnyFacingComesBackIntoOneTurn)
+{
+    // The compass takes the leader's facing as it opens; a save can hold
+    // any float there.
+    m_g->m_Clock.m_fStep = 4.0f;
+    const float facings[] = {std::nanf(""), 1e30f, -1e30f, 725.0f};
+    for (float facing : facings) {
+        SCOPED_TRACE(facing);
+        m_g->m_SaveData.m_ChrWork[0].m_fFacing = facing;
+        m_compass.m_fHeading = facing;
+        Step();
+        EXPECT_GE(m_compass.m_fHeading, 0.0f);
+        EXPECT_LE(m_compass.m_fHeading, 360.0f);
+    }
+}
+
 TEST_F(Minimap, OpeningCollectsVisibleMarkersUpToSixteenOfEachSort)
 {
     LoadField(true);
