@@ -91,10 +91,10 @@ bool IsLoadingStep(int32_t step)
     return step == 10 || step == 14 || step == 16 || step == 17 || step == 21 || step == 30;
 }
 
-// Algos applied at once even in a loading step.
+// Algos a loading step holds back until what the action needs is loaded.
 bool IsHeldBack(uint16_t algo)
 {
-    return algo >= kAlgoAttack && algo <= kAlgoWait && algo != kAlgoChainPartner &&
+    return algo >= kAlgoAttack && algo <= kAlgoVictory && algo != kAlgoChainPartner &&
            algo != kAlgoReflect && algo != kAlgoNextBattle && algo != kAlgoNone &&
            algo != kAlgoEscape && algo != kAlgoWait;
 }

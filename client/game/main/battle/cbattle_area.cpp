@@ -359,7 +359,7 @@ void CBattle::CollectAreaTargets(int32_t user, int32_t target, const int16_t* ce
         return;
     case 14:
     case 15:
-        if (self && limit > 0) {
+        if (self) {
             AddTarget(u, user);
         }
         for (int n = 0; n < kGridUnits && u->m_nTargetCount < limit; ++n) {

@@ -83,6 +83,12 @@ TEST_F(Algos, SetAlgoHoldsActionAlgosInLoadingStepsAndAppliesWhilePending)
     EXPECT_EQ(hero->m_wPrevAlgoStep, 7);
     EXPECT_EQ(hero->m_wAlgoStep, 0);
 
+    // The victory pose waits as the action algos do.
+    m_battle->SetAlgo(23, hero);
+    EXPECT_EQ(hero->m_wAlgo, 22);
+    EXPECT_EQ(m_battle->m_nWaitAlgo, 23);
+    m_battle->m_nWaitState = 0;
+
     // A flinch keeps the previous algo; a pause sets the ready mark.
     m_battle->SetAlgo(3, hero);
     EXPECT_EQ(hero->m_wPrevAlgo, 22);

@@ -441,6 +441,8 @@ TEST_F(BattleTargets, MergeAreaStopsAtItsCount)
     merge.m_awWord[7] = 5;
     ASSERT_EQ(m_battle->AddCondition(Actor(11), Actor(11), kCondSleep, 3, 0), 1);
     EXPECT_EQ(Collect(8, 8), V({8, 9, 12})) << "a sleeping unit does not merge";
+    merge.m_awWord[7] = 0;
+    EXPECT_EQ(Collect(8, 8), V({8})) << "the user comes first whatever the count";
 }
 
 TEST_F(BattleTargets, CursorCameraAndMarkerOfTheTargetStep)
