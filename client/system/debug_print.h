@@ -7,8 +7,8 @@
 void DebugPrint(const char* format, ...) __attribute__((format(printf, 1, 2)));
 // The same; the level is ignored.
 void DebugPrintLv(int32_t level, const char* format, ...) __attribute__((format(printf, 2, 3)));
-// Prints `text` when `reported` is still clear and sets it: the parts of the
-// game that are not built yet say once that they did nothing.
+// Prints `text` when `reported` is still clear and sets it: a path that runs
+// every frame says once what it left out.
 void DebugPrintOnce(bool& reported, const char* text);
 
 // Holding Right Shift silences DebugPrint and DebugPrintLv: while `held`

@@ -56,7 +56,7 @@ void CScript::EntryInit(const int* keptIds, const int* keptKinds, int count)
     CCamera& camera = g.m_Camera;
     camera.StopAllMoves();
     camera.ClearFollowChr();
-    camera.SetEyeMode(1);
+    camera.SetEyeMode(CCamera::kEyeOrbit);
     camera.SetRoll(0.0f);
 
     ClearThread(&save.m_SceneThread);

@@ -94,7 +94,7 @@ void CScript::SetEntryPoint(int32_t entry, int noPlacement)
                            static_cast<float>(ReadLE16(record + kEntryFacing)));
 
     CCamera& camera = g_pGlobal->m_Camera;
-    camera.SetEyeMode(1);
+    camera.SetEyeMode(CCamera::kEyeOrbit);
     camera.SetEyeOffsetVec(StoredPoint(record + kEntryEye));
     camera.SetDistance(ReadLEThousandths(record + kEntryDistance));
     camera.SetFov(ReadLEThousandths(record + kEntryFov));

@@ -449,7 +449,7 @@ void CBattle::AlgoDefeat(BtChrWork* actor)
             break;
         }
         if (CCamera* camera = CameraOf(m_pGlobal)) {
-            camera->SetEyeMode(1);
+            camera->SetEyeMode(CCamera::kEyeOrbit);
         }
         if (actor->m_pBody != nullptr) {
             LookAtPoint(m_pGlobal, actor->m_pBody, actor->m_pBody->m_vPos);

@@ -17,10 +17,6 @@ constexpr uint16_t kChanEyeOffset = 3;
 constexpr uint16_t kChanFov = 4;
 constexpr uint16_t kChanRoll = 5;
 constexpr uint16_t kChanPitch = 6;
-// The camera's eye modes: the eye fixed where it stands, or orbiting the
-// look-at.
-constexpr uint16_t kEyeFixed = 0;
-constexpr uint16_t kEyeOrbit = 1;
 constexpr uint16_t kExtraHeight = 0x100; // extra flag: the camera looks at the body's height
 constexpr uint32_t kMode2BattleCamera = 0x20;
 constexpr float kPitch = 30.0f;
@@ -60,7 +56,7 @@ void CBattle::SetBattleCamera(int32_t preset, uint32_t ms)
     // The battle camera orbits its look-at, so that its angle, distance and
     // pitch moves turn and close in; a saved fixed eye is put back fixed.
     const auto savedEyeMode = [&] {
-        camera->SetEyeMode(m_dwFixedEye != 0 ? kEyeFixed : kEyeOrbit);
+        camera->SetEyeMode(m_dwFixedEye != 0 ? CCamera::kEyeFixed : CCamera::kEyeOrbit);
     };
 
     if (camera != nullptr) {
@@ -105,7 +101,7 @@ void CBattle::SetBattleCamera(int32_t preset, uint32_t ms)
             break;
         case 17:
             if (actor != nullptr) {
-                camera->SetEyeMode(kEyeOrbit);
+                camera->SetEyeMode(CCamera::kEyeOrbit);
                 camera->SetTargetVec(CameraPoint(PosOf(actor) + actor->m_pBody->m_vPosOffset));
                 camera->SetYaw(actor->m_fFacing + 180.0f - 10.0f);
             }
@@ -126,7 +122,7 @@ void CBattle::SetBattleCamera(int32_t preset, uint32_t ms)
             camera->SetTargetVec(CameraPoint(CVector(kGridCentre, 0.0f, kGridCentre)));
             camera->SetDistance(kDistance);
             camera->SetFov(kFov);
-            camera->SetEyeMode(kEyeOrbit);
+            camera->SetEyeMode(CCamera::kEyeOrbit);
             m_fCameraYaw = kEntryYaw;
             break;
         case 22:
@@ -137,7 +133,7 @@ void CBattle::SetBattleCamera(int32_t preset, uint32_t ms)
             }
             break;
         case 23:
-            camera->SetEyeMode(kEyeOrbit);
+            camera->SetEyeMode(CCamera::kEyeOrbit);
             camera->StopAllMoves();
             camera->MoveEyeOffset(CVector(0.0f, -1.0f, 0.0f), ms, kChanEyeOffset);
             camera->MoveDistance(kDistance, ms, kChanDistance, 0, 0);

@@ -135,7 +135,7 @@ void CBattle::AlgoReflect(BtChrWork* actor)
     switch (actor->m_wAlgoStep) {
     case 0: {
         if (m_pCamera != nullptr && actor->m_pBody != nullptr) {
-            m_pCamera->SetEyeMode(1); // the orbit: the look-at moves, the eye follows
+            m_pCamera->SetEyeMode(CCamera::kEyeOrbit); // the look-at moves, the eye follows
             const CVector head = PosOf(actor) + CVector(0.0f, actor->m_pBody->m_fHeadHeight, 0.0f);
             m_pCamera->MoveTarget(CVector(head.x, head.z, head.y), kHeadMoveMs, 0, 0);
         }

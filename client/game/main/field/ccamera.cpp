@@ -547,10 +547,10 @@ void CCamera::SetEyeMode(uint16_t mode)
     if (m_pParam != nullptr) {
         CameraParam& r = *m_pParam;
         const bool fixed = (r.m_wFlags & kFlagFixedEye) != 0;
-        if (mode == 0 && !fixed) {
+        if (mode == kEyeFixed && !fixed) {
             StoreVector(r.m_afEye, OrbitEye(r, ToVector(r.m_afTarget)));
             r.m_wFlags |= kFlagFixedEye;
-        } else if (mode == 1 && fixed) {
+        } else if (mode == kEyeOrbit && fixed) {
             SetEyeOffset(0.0f, -1.0f, 0.0f);
             float pitch = 0.0f;
             float yaw = 0.0f;

@@ -147,8 +147,11 @@ public:
     void SetFarClip(float value);
     void SetParamFlag(uint16_t bits);
     void ClearParamFlag(uint16_t bits);
-    // 0: from the orbit to a fixed eye where it stands; 1: from a fixed eye
-    // back to the orbit. Stops every move, then updates.
+    // The eye modes of SetEyeMode.
+    static constexpr uint16_t kEyeFixed = 0; // the eye stays where it stands
+    static constexpr uint16_t kEyeOrbit = 1; // the eye circles the look-at point
+    // kEyeFixed: from the orbit to a fixed eye where it stands; kEyeOrbit:
+    // from a fixed eye back to the orbit. Stops every move, then updates.
     void SetEyeMode(uint16_t mode);
     bool IsFixedEye() const
     {

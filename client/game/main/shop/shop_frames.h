@@ -5,8 +5,8 @@
 #include "game/main/menu/cwindowwork.h"
 #include "game/main/menu/cyr6menu.h"
 
-// A stand-in window for the shop's own nested frames: it only draws the
-// shop's capture, dimmed, behind the window list.
+// The window behind the shop's own nested frames: it draws the shop's
+// capture, dimmed, behind the window list.
 struct ShopBackdrop : CRedraw {
     ShopBackdrop()
     {
