@@ -133,19 +133,23 @@ bool IsHostReadPathAllowed(std::string_view path)
     return false;
 }
 
-bool IsHostWritePathAllowed(std::string_view path)
+bool IsHostWritePathAllowed(std::string_view path, std::string* why)
 {
+    const char* reason = nullptr;
     if (HasParentComponent(path)) {
-        CPU::Print("File: refused writing \"%.*s\": the path climbs out of its folder\n",
-                   static_cast<int>(path.size()), path.data());
-        return false;
+        reason = "the path climbs out of its folder";
+    } else {
+        std::string resolved = ResolveDataRootPath(path);
+        if (IsInUserFolder(resolved) || (g_dataRootWritable && IsInDataRoot(resolved))) {
+            return true;
+        }
+        reason = "only the user folder is writable";
     }
-    std::string resolved = ResolveDataRootPath(path);
-    if (IsInUserFolder(resolved) || (g_dataRootWritable && IsInDataRoot(resolved))) {
-        return true;
+    CPU::Print("File: refused writing \"%.*s\": %s\n", static_cast<int>(path.size()), path.data(),
+               reason);
+    if (why != nullptr) {
+        *why = reason;
     }
-    CPU::Print("File: refused writing \"%.*s\": only the user folder is writable\n",
-               static_cast<int>(path.size()), path.data());
     return false;
 }
 

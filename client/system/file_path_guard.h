@@ -26,7 +26,8 @@ std::string GetDataRootFolder();
 std::string ResolveDataRootPath(std::string_view path);
 
 bool IsHostReadPathAllowed(std::string_view path);
-bool IsHostWritePathAllowed(std::string_view path);
+// When refused, *why (if given) says why.
+bool IsHostWritePathAllowed(std::string_view path, std::string* why = nullptr);
 
 // The pack tool builds packs under the data root; the game never writes there.
 void SetDataRootWritable(bool writable);

@@ -240,6 +240,8 @@ void WriteAliasTable(const std::vector<stAnimeGroup>& groups, uint32_t id,
         text.Print("Anime[%02d][%d] %s => %s\n", group.function, serving.function,
                    PackStem(group.name).c_str(), PackStem(serving.name).c_str());
     }
+    table.Close();
+    text.Close();
 }
 
 // Rebuilds every serving pack from its file list and reads it back; then

@@ -13,6 +13,7 @@
 #include "system/file_names.h"
 #include "tools/pack_gather.h"
 #include "tools/pack_tool.h"
+#include "tools/pack_tool_file.h"
 #include "tools/pack_tool_result.h"
 
 namespace {
@@ -331,11 +332,12 @@ bool OutputCCLmPack(const std::string& packName, const CPackList& list)
     std::string folder = FolderOf(packName);
     std::string name = GetBaseName(packName.substr(folder.empty() ? 0 : folder.size() + 1));
     std::string path = folder.empty() ? name : folder + "/" + name;
-    const int written = WriteCCLm(table, count, path.c_str());
+    std::string why;
+    const int written = WriteCCLm(table, count, path.c_str(), &why);
     CPU::Del(table);
     DebugPrint("\n");
     if (written == 0) {
-        PackToolFailure("%s could not be written\n", path.c_str());
+        PackToolFailure("%s could not be written: %s\n", path.c_str(), why.c_str());
         return false;
     }
     ++PackToolResult().packsWritten;
@@ -348,24 +350,18 @@ bool OutputCCLmText(const std::string& name, const CPackList& list)
         return false;
     }
     std::string fileName = name + ".txt";
-    CSafeFile file;
-    if (!file.Open(fileName.c_str(), "wb")) {
-        PackToolFailure("%s open is failed★★★★.\n", fileName.c_str());
+    CToolFile file;
+    if (!file.Open(fileName, "wb")) {
         return false;
     }
     PackToolPrint("OutputCCLmText %s\n", fileName.c_str());
-    bool ok = true;
     for (const stListRecord& record : list.Records()) {
         std::string line = record.path + "\n";
-        ok = file.Write(line.data(), static_cast<int32_t>(line.size()), 1) == 1 && ok;
+        file.Write(line.data(), line.size());
         PackToolPrint("   ->(%s", line.c_str());
     }
     DebugPrint("\n");
-    ok = file.Close() && ok;
-    if (!ok) {
-        PackToolFailure("%s could not be written\n", fileName.c_str());
-    }
-    return ok;
+    return file.Close();
 }
 
 void MakePack_fromText(const std::string& listText, const std::string& root,

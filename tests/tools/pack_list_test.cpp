@@ -6,9 +6,11 @@
 
 #include "../system/log_capture.h"
 #include "pack_tool_fixture.h"
+#include "support/file_size_limit.h"
 #include "support/list_text_writer.h"
 #include "tools/pack_list.h"
 #include "tools/pack_tool.h"
+#include "tools/pack_tool_file.h"
 #include "tools/pack_tool_result.h"
 
 namespace {
@@ -271,6 +273,34 @@ TEST_F(PackListTest, ListTextsNameTheListedPaths)
     CPackList empty(1);
     EXPECT_FALSE(OutputCCLmText("data/none", empty));
     EXPECT_FALSE(std::filesystem::exists(m_dataDir + "/none.txt"));
+}
+
+TEST_F(PackListTest, ToolFilesAreWrittenWholeOrNotAtAll)
+{
+    WriteFile("data/out.txt", "keep\n");
+    CToolFile file;
+    ASSERT_TRUE(file.Open("data/out.txt", "a"));
+    file.Print("more %d\n", 1);
+    EXPECT_TRUE(file.Close());
+    EXPECT_EQ(ReadFile("data/out.txt"), "keep\nmore 1\n");
+
+    const std::string big(64 * 1024, 'b');
+    CapturedOutput out;
+    {
+        // The disk fills after 4 KB of the new text.
+        FileSizeLimit full(4 * 1024);
+        out = Capture([&] {
+            ASSERT_TRUE(file.Open("data/out.txt", "w"));
+            file.Write(big.data(), big.size());
+            EXPECT_FALSE(file.Close());
+        });
+    }
+    EXPECT_EQ(ReadFile("data/out.txt"), "keep\nmore 1\n");
+    EXPECT_FALSE(std::filesystem::exists(m_dataDir + "/out.txt.tmp"));
+    EXPECT_NE(out.out.find("data/out.txt could not be written: writing failed: File too large"),
+              std::string::npos)
+        << out.out;
+    EXPECT_EQ(PackToolResult().failures, 1);
 }
 
 } // namespace
