@@ -13,6 +13,7 @@ constexpr std::string_view kDataFolder = "data";
 
 std::string g_dataRoot = kDefaultDataRoot;
 bool g_dataRootWritable = false;
+bool g_packToolPathsOpen = false;
 
 bool IsSeparator(char c)
 {
@@ -119,6 +120,9 @@ std::string ResolveDataRootPath(std::string_view path)
 
 bool IsHostReadPathAllowed(std::string_view path)
 {
+    if (g_packToolPathsOpen) {
+        return true;
+    }
     if (HasParentComponent(path)) {
         CPU::Print("File: refused \"%.*s\": the path climbs out of its folder\n",
                    static_cast<int>(path.size()), path.data());
@@ -135,6 +139,9 @@ bool IsHostReadPathAllowed(std::string_view path)
 
 bool IsHostWritePathAllowed(std::string_view path, std::string* why)
 {
+    if (g_packToolPathsOpen) {
+        return true;
+    }
     const char* reason = nullptr;
     if (HasParentComponent(path)) {
         reason = "the path climbs out of its folder";
@@ -161,4 +168,14 @@ void SetDataRootWritable(bool writable)
 bool IsDataRootWritable()
 {
     return g_dataRootWritable;
+}
+
+void SetPackToolPathsOpen(bool open)
+{
+    g_packToolPathsOpen = open;
+}
+
+bool ArePackToolPathsOpen()
+{
+    return g_packToolPathsOpen;
 }

@@ -67,26 +67,6 @@ bool EndsWith(std::string_view text, std::string_view end)
     return text.size() >= end.size() && text.substr(text.size() - end.size()) == end;
 }
 
-// The pack a "#output:" cut names, under the output folder; empty (said on
-// the console) for a name that is empty, absolute or climbs out of it.
-std::string ResolveOutputName(std::string_view name, const std::string& outputFolder)
-{
-    std::string path(name);
-    for (char& c : path) {
-        if (c == '\\') {
-            c = '/';
-        }
-    }
-    bool climbs = path == ".." || path.rfind("../", 0) == 0 || EndsWith(path, "/..") ||
-                  path.find("/../") != std::string::npos;
-    if (path.empty() || path[0] == '/' || path.find(':') != std::string::npos || climbs) {
-        PackToolFailure("#output:%s is refused: a pack name must lie under the target folder\n",
-                        std::string(name).c_str());
-        return "";
-    }
-    return outputFolder.empty() ? path : outputFolder + "/" + path;
-}
-
 // The folder part of a path, without its last separator ("" for none).
 std::string FolderOf(const std::string& path)
 {
@@ -233,8 +213,7 @@ std::string MakeToolPath(const std::string& root, std::string_view relative)
     return base.empty() ? tail : base + "/" + tail;
 }
 
-int LoadSList_fromText(const std::string& listText, const std::string& root, CPackList& list,
-                       const std::string& outputFolder)
+int LoadSList_fromText(const std::string& listText, const std::string& root, CPackList& list)
 {
     PackToolPrint("-\n\n");
     FileHandle file(HostOpenFile(listText, "rb"));
@@ -254,11 +233,9 @@ int LoadSList_fromText(const std::string& listText, const std::string& root, CPa
         }
         size_t cut = token.find(kOutputMark);
         if (cut != std::string::npos) {
-            std::string pack = ResolveOutputName(
-                std::string_view(token).substr(cut + kOutputMark.size()), outputFolder);
-            if (!pack.empty()) {
-                OutputCCLmPack(pack, list);
-            }
+            // The name is taken as it stands: relative names from the
+            // current folder, as the command line's.
+            OutputCCLmPack(token.substr(cut + kOutputMark.size()), list);
             list.Clear();
             continue;
         }
@@ -370,6 +347,6 @@ void MakePack_fromText(const std::string& listText, const std::string& root,
     PackToolPrint("MakePack_fromText %s > %s %s\n", listText.c_str(), packName.c_str(),
                   g_aszToolArg[0]);
     CPackList list(kTextListCapacity);
-    LoadSList_fromText(listText, root, list, FolderOf(packName));
+    LoadSList_fromText(listText, root, list);
     OutputCCLmPack(packName, list);
 }

@@ -195,7 +195,7 @@ void AddMc1ListTexts(const std::string& scn, CPackList& list)
             PackToolPrint("%s is not there; nothing added from it\n", path.c_str());
             continue;
         }
-        LoadSList_fromText(path, Root(), list, ToolPath("cclm/map4"));
+        LoadSList_fromText(path, Root(), list);
     }
 }
 

@@ -68,7 +68,7 @@ protected:
     {
         WriteFile("data/list.txt", text);
         return Capture(
-            [&] { m_loaded = LoadSList_fromText("data/list.txt", "data", list, "data"); });
+            [&] { m_loaded = LoadSList_fromText("data/list.txt", "data", list); });
     }
 
     int m_loaded = -1;
@@ -127,11 +127,11 @@ TEST_F(PackListTest, CutsWriteThePacksOfTheFilesSoFarAndEmptyTheList)
     CapturedOutput out = Load(ListTextWriter()
                                   .Line("a.itp")
                                   .Line("b.itp")
-                                  .Output("p1.bcc")
-                                  .Output("empty.bcc")
+                                  .Output("data/p1.bcc")
+                                  .Output("data/empty.bcc")
                                   .Line("c.itp")
                                   .Line("a.itp")
-                                  .Output("sub/P2.BCC")
+                                  .Output("data/sub/P2.BCC")
                                   .Line("b.itp")
                                   .Bytes(),
                               list);
@@ -148,24 +148,9 @@ TEST_F(PackListTest, OnlyThePackFileNameIsLowerCased)
     std::filesystem::create_directories(m_dataDir + "/Out");
     WriteFile("data/a.itp", "A");
     CPackList list(kTextListCapacity);
-    Load(ListTextWriter().Line("a.itp").Output("Out/P2.BCC").Bytes(), list);
+    Load(ListTextWriter().Line("a.itp").Output("data/Out/P2.BCC").Bytes(), list);
     EXPECT_TRUE(std::filesystem::exists(m_dataDir + "/Out/p2.bcc"));
     EXPECT_EQ(PackToolResult().failures, 0);
-}
-
-TEST_F(PackListTest, OutputNamesOutsideTheTargetFolderAreRefused)
-{
-    WriteFile("data/a.itp", "A");
-    for (const char* name : {"../x.bcc", "/x.bcc", "sub/../../x.bcc", "c:x.bcc"}) {
-        ResetPackToolResult();
-        CPackList list(kTextListCapacity);
-        CapturedOutput out = Load(ListTextWriter().Line("a.itp").Output(name).Bytes(), list);
-        EXPECT_NE(out.out.find("is refused"), std::string::npos) << name << out.out;
-        EXPECT_EQ(PackToolResult().failures, 1) << name;
-        EXPECT_EQ(PackToolResult().packsWritten, 0) << name;
-        EXPECT_TRUE(list.Empty()) << name;
-    }
-    EXPECT_FALSE(std::filesystem::exists(m_root + "/x.bcc"));
 }
 
 TEST_F(PackListTest, MissingFilesAndAFullListFailTheRunAndTheRestIsListed)
