@@ -283,6 +283,7 @@ bool AnalyzeScenario(const std::string& file)
         return true;
     }
     PackToolPrint("- %s -------------------------------------------------\n", file.c_str());
+    ResetPackToolNotices();
     ClearUsedFaces();
     ClearUsedNames();
     if (file.size() > 5 && file[5] == '_') {

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "../system/log_capture.h"
 #include "game/main/cglobal.h"
 #include "pack_scan_fixture.h"
 #include "tools/pack_used_lists.h"
@@ -171,6 +172,16 @@ TEST_F(PackScanTest, ScanCommandsRecordTheirKindsAndValues)
     EXPECT_GE(UsedSeIdCount(), 2) << "the shop reported its sounds";
     ClearUsedNames();
     ClearUsedSeIds();
+}
+
+TEST_F(PackScanTest, ALongLoopOfSleepsKeepsItsTimeAtTheCap)
+{
+    Load(0, {"start:\nsleep 65535\ngoto start"});
+    Begin();
+    stScanResult result;
+    const CapturedOutput out = Capture([&] { Scan(0, 0, true, result); });
+    EXPECT_EQ(result.time, kScanTimeCap);
+    EXPECT_NE(out.out.find("steps at"), std::string::npos) << out.out;
 }
 
 } // namespace
