@@ -8,6 +8,7 @@
 #include "game/main/cglobal.h"
 #include "game/main/savedata/chrwork.h"
 #include "game/scenario/script_thread.h"
+#include "system/cyr6calc.h"
 #include "system/file_names.h"
 #include "system/le_bytes.h"
 #include "tools/pack_tool_result.h"
@@ -180,9 +181,12 @@ CThreadScan::Step CThreadScan::Call(const uint8_t* code, uint32_t size, uint32_t
     const uint8_t slot = code[at + 1];
     const uint8_t function = code[at + 2];
     uint32_t targetSize = 0;
+    if (slot < kScanSlots && Script().SlotCode(slot, &targetSize) != nullptr) {
+        Record(at, slot, function, kUsedCall, "scp_call");
+    }
+    // A function past the slot's table is recorded, but has no code to walk.
     if (slot < kScanSlots && Script().SlotCode(slot, &targetSize) != nullptr &&
         function < Script().GetFunctionCount(slot)) {
-        Record(at, slot, function, kUsedCall, "scp_call");
         ScriptThread copy = *m_thread;
         copy.m_btScript = slot;
         copy.m_dwStart = Script().GetFunctionAddr(slot, function);
@@ -392,10 +396,10 @@ void CThreadScan::LoadOps(const uint8_t* code, uint32_t size, uint32_t at)
     for (size_t i = 0; i + 1 < kOpsName && at + 1 + i < size && code[at + 1 + i] != 0; ++i) {
         name[i] = static_cast<char>(code[at + 1 + i]);
     }
+    // The base name as the data tree's 8.3 names give it.
     std::string base = GetBaseNameNoExt(name);
-    for (char& c : base) {
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    }
+    NormalizePath(base.data(), base.c_str());
+    base.resize(std::strlen(base.c_str()));
     int32_t tag = 0;
     const size_t underscore = base.find('_');
     if (underscore != std::string::npos && underscore + 1 < base.size()) {

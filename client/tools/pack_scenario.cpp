@@ -11,6 +11,7 @@
 #include "game/main/field/cstepeffect.h"
 #include "host/fs/host_path.h"
 #include "platform/csemgr.h"
+#include "system/cyr6calc.h"
 #include "system/debug_print.h"
 #include "system/file_names.h"
 #include "system/le_bytes.h"
@@ -231,7 +232,9 @@ void MakeOpsPacks(const std::string& scn)
                               path.c_str(), name.c_str(), kOpsNameLength);
                 name.resize(kOpsNameLength);
             }
-            name = Lower(name);
+            // Placement files follow the data tree's 8.3 names.
+            NormalizePath(name.data(), name.c_str());
+            name.resize(std::strlen(name.c_str()));
             CPackList list(kYousoListCapacity);
             const std::string op2 = MakeToolPath(Root(), "ops/" + name + ".op2");
             if (AddRead(list, op2, true)) {

@@ -70,11 +70,14 @@ TEST_F(PackScenarioTest, LoadOpsLinesOfTheSourceTextsGetPlacementPacks)
     std::string op2(17, '\0');
     m_tree.WriteFile("data/ops/t0100_a.op2", op2);
     m_tree.WriteFile("data/ops/t0100_b.op2", op2);
+    m_tree.WriteFile("data/ops/t0100_lo.op2", op2);
     m_tree.WriteFile("src/scena/0/t0100_3.scn",
-                     "\tload_ops \"T0100_A\"\n\t;load_ops \"T0100_B\"\nx ; y load_ops \"T0100_B\"\n");
+                     "\tload_ops \"T0100_A\"\n\t;load_ops \"T0100_B\"\nx ; y load_ops \"T0100_B\"\n"
+                     "load_ops \"T0100_LONG\"\n");
     std::strcpy(g_aszToolArg[2], "src");
     ASSERT_TRUE(Analyze("t0100.bin")) << m_out;
     EXPECT_FALSE(Map4("t0100_a.mc3").empty()) << m_out;
+    EXPECT_FALSE(Map4("t0100_lo.mc3").empty()) << "named by the data tree's 8.3 name\n" << m_out;
     EXPECT_TRUE(Map4("t0100_b.mc3").empty()) << "a ';' before load_ops comments it out";
 
     g_aszToolArg[2][0] = '\0';
