@@ -66,7 +66,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     WriteFuzzFile(path, data, size);
     CPackList list(kFuzzListCapacity);
-    if (LoadSList_fromText(path, "/nonexistent-fuzz-root", list, "/nonexistent-fuzz-out") != 1 ||
+    if (LoadSList_fromText(path, "/nonexistent-fuzz-root", list) != 1 ||
         list.Count() > kFuzzListCapacity) {
         std::abort();
     }

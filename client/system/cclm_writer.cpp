@@ -5,10 +5,10 @@
 
 #include "system/cclm_format.h"
 #include "system/cpu.h"
-#include "system/csafefile.h"
 #include "system/file_names.h"
 #include "system/le_bytes.h"
 #include "system/packed_block.h"
+#include "system/whole_file_writer.h"
 
 // The table block: its entry count, the directory entries, then for each
 // entry its data address and whether the table owns that data.
@@ -144,10 +144,16 @@ int AddCCLmEntryPacked(CCLmDirTable* table, int index, const char* path, const v
     return 1;
 }
 
-int WriteCCLm(CCLmDirTable* table, int count, const char* path)
+int WriteCCLm(CCLmDirTable* table, int count, const char* path, std::string* whyNot)
 {
-    if (table == nullptr || path == nullptr || count < 0 || count > table->count) {
+    auto refuse = [&](const std::string& why) {
+        if (whyNot != nullptr) {
+            *whyNot = why;
+        }
         return 0;
+    };
+    if (table == nullptr || path == nullptr || count < 0 || count > table->count) {
+        return refuse("no table, path or entry count to write");
     }
     stCCLmEntry* entries = EntriesOf(table);
     stEntrySide* sides = SidesOf(table);
@@ -160,7 +166,7 @@ int WriteCCLm(CCLmDirTable* table, int count, const char* path)
         CPU::Print("CCLm: \"%s\" would hold %llu bytes, more than a pack can\n", path,
                    static_cast<unsigned long long>(total));
         FreeOwned(table, count);
-        return 0;
+        return refuse("more bytes than a pack holds");
     }
     auto* pack =
         static_cast<uint8_t*>(CPU::NewFront(static_cast<int32_t>(total), "CCLmWrite", nullptr));
@@ -168,7 +174,7 @@ int WriteCCLm(CCLmDirTable* table, int count, const char* path)
         CPU::Print("CCLm: no room to build \"%s\" (%llu bytes)\n", path,
                    static_cast<unsigned long long>(total));
         FreeOwned(table, count);
-        return 0;
+        return refuse("no room to build the pack");
     }
     WriteCCLmHeader(pack, static_cast<uint32_t>(count));
     for (int i = 0; i < count; ++i) {
@@ -180,18 +186,14 @@ int WriteCCLm(CCLmDirTable* table, int count, const char* path)
     }
     FreeOwned(table, count);
 
-    int written = 0;
-    CSafeFile file;
-    if (file.Open(path, "wb")) {
-        bool ok = total == 0 || file.Write(pack, static_cast<int32_t>(total), 1) == 1;
-        ok = file.Close() && ok;
-        written = ok ? 1 : 0;
-        if (!ok) {
-            CPU::Print("CCLm: writing \"%s\" failed\n", path);
-        }
-    }
+    std::string why;
+    const bool written = WriteWholeFile(path, pack, static_cast<size_t>(total), &why);
     CPU::Del(pack);
-    return written;
+    if (!written) {
+        CPU::Print("CCLm: writing \"%s\" failed: %s\n", path, why.c_str());
+        return refuse(why);
+    }
+    return 1;
 }
 
 void DiscardCCLmDirTable(CCLmDirTable* table, int count)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 // Builds CCLm packs (the pack tool): allocate a directory table, add the
 // entries in order, write the pack. The table keeps each entry's data address
@@ -24,9 +25,11 @@ int AddCCLmEntryPacked(CCLmDirTable* table, int index, const char* path, const v
                        uint32_t size);
 
 // Writes the pack of the first `count` entries to `path` in one write and frees
-// the blocks of the packed entries. 1 written; 0 when the path does not open
-// for writing, the pack does not fit the arena or a write fails.
-int WriteCCLm(CCLmDirTable* table, int count, const char* path);
+// the blocks of the packed entries. The pack is written aside and renamed
+// into place, so a failed write leaves the pack that was there whole. 1
+// written; 0 when the path is refused, the pack does not fit the arena or
+// the write fails, *whyNot (if given) then saying why.
+int WriteCCLm(CCLmDirTable* table, int count, const char* path, std::string* whyNot = nullptr);
 
 // Frees a table that will not be written: the packed blocks of its first
 // `count` entries, then the table itself.

@@ -13,6 +13,7 @@ constexpr std::string_view kDataFolder = "data";
 
 std::string g_dataRoot = kDefaultDataRoot;
 bool g_dataRootWritable = false;
+bool g_packToolPathsOpen = false;
 
 bool IsSeparator(char c)
 {
@@ -119,6 +120,9 @@ std::string ResolveDataRootPath(std::string_view path)
 
 bool IsHostReadPathAllowed(std::string_view path)
 {
+    if (g_packToolPathsOpen) {
+        return true;
+    }
     if (HasParentComponent(path)) {
         CPU::Print("File: refused \"%.*s\": the path climbs out of its folder\n",
                    static_cast<int>(path.size()), path.data());
@@ -133,19 +137,26 @@ bool IsHostReadPathAllowed(std::string_view path)
     return false;
 }
 
-bool IsHostWritePathAllowed(std::string_view path)
+bool IsHostWritePathAllowed(std::string_view path, std::string* why)
 {
-    if (HasParentComponent(path)) {
-        CPU::Print("File: refused writing \"%.*s\": the path climbs out of its folder\n",
-                   static_cast<int>(path.size()), path.data());
-        return false;
-    }
-    std::string resolved = ResolveDataRootPath(path);
-    if (IsInUserFolder(resolved) || (g_dataRootWritable && IsInDataRoot(resolved))) {
+    if (g_packToolPathsOpen) {
         return true;
     }
-    CPU::Print("File: refused writing \"%.*s\": only the user folder is writable\n",
-               static_cast<int>(path.size()), path.data());
+    const char* reason = nullptr;
+    if (HasParentComponent(path)) {
+        reason = "the path climbs out of its folder";
+    } else {
+        std::string resolved = ResolveDataRootPath(path);
+        if (IsInUserFolder(resolved) || (g_dataRootWritable && IsInDataRoot(resolved))) {
+            return true;
+        }
+        reason = "only the user folder is writable";
+    }
+    CPU::Print("File: refused writing \"%.*s\": %s\n", static_cast<int>(path.size()), path.data(),
+               reason);
+    if (why != nullptr) {
+        *why = reason;
+    }
     return false;
 }
 
@@ -157,4 +168,14 @@ void SetDataRootWritable(bool writable)
 bool IsDataRootWritable()
 {
     return g_dataRootWritable;
+}
+
+void SetPackToolPathsOpen(bool open)
+{
+    g_packToolPathsOpen = open;
+}
+
+bool ArePackToolPathsOpen()
+{
+    return g_packToolPathsOpen;
 }

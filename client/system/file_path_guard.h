@@ -15,7 +15,8 @@
 //   user folder;
 // - writing: only inside the user folder, or under the data root while the
 //   pack tool's mode allows it.
-// Refusals are logged.
+// While the pack tool runs, it reads and writes the files its command line
+// and lists name wherever they lie. Refusals are logged.
 
 // Sets the data root; null or empty sets "./data/" again.
 void SetDataRootFolder(const char* folder);
@@ -26,8 +27,13 @@ std::string GetDataRootFolder();
 std::string ResolveDataRootPath(std::string_view path);
 
 bool IsHostReadPathAllowed(std::string_view path);
-bool IsHostWritePathAllowed(std::string_view path);
+// When refused, *why (if given) says why.
+bool IsHostWritePathAllowed(std::string_view path, std::string* why = nullptr);
 
 // The pack tool builds packs under the data root; the game never writes there.
 void SetDataRootWritable(bool writable);
 bool IsDataRootWritable();
+
+// The pack tool's run: every path is read and written as it is given.
+void SetPackToolPathsOpen(bool open);
+bool ArePackToolPathsOpen();

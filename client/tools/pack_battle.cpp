@@ -1,6 +1,7 @@
 #include "tools/pack_battle.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 
@@ -240,6 +241,8 @@ void WriteAliasTable(const std::vector<stAnimeGroup>& groups, uint32_t id,
         text.Print("Anime[%02d][%d] %s => %s\n", group.function, serving.function,
                    PackStem(group.name).c_str(), PackStem(serving.name).c_str());
     }
+    table.Close();
+    text.Close();
 }
 
 // Rebuilds every serving pack from its file list and reads it back; then
@@ -362,24 +365,28 @@ std::vector<stAnimeGroup> MergeAnimeGroups(std::vector<stAnimeGroup> groups)
             if (q == p || groups[q].merged) {
                 continue;
             }
-            std::vector<std::string> keys;
-            for (const std::string& file : groups[p].files) {
-                keys.push_back(GetBaseName(file));
-            }
-            std::vector<std::string> lacking;
-            for (const std::string& file : groups[q].files) {
-                if (std::find(keys.begin(), keys.end(), GetBaseName(file)) == keys.end()) {
-                    lacking.push_back(file);
+            // The pairs of files in which q's path occurs within p's.
+            size_t m = 0;
+            for (const std::string& mine : groups[p].files) {
+                for (const std::string& file : groups[q].files) {
+                    m += mine.find(file) != std::string::npos ? 1 : 0;
                 }
             }
             const size_t count = groups[q].files.size();
-            const size_t m = count - lacking.size();
-            if (m == 0 || lacking.size() >= kCloseness) {
+            if (m == 0 || (m != count && static_cast<int64_t>(count) - static_cast<int64_t>(m) >=
+                                             static_cast<int64_t>(kCloseness))) {
                 continue;
             }
-            if (!lacking.empty()) {
+            if (m != count) {
                 PackToolPrint("%zu/%zu Anime[%d]とAnime[%d]差が少ない", m, count,
                               groups[q].function, groups[p].function);
+                std::vector<std::string> lacking;
+                for (const std::string& file : groups[q].files) {
+                    if (std::find(groups[p].files.begin(), groups[p].files.end(), file) ==
+                        groups[p].files.end()) {
+                        lacking.push_back(file);
+                    }
+                }
                 if (groups[p].files.size() + lacking.size() > kGroupFiles) {
                     PackToolPrint("\n%s would hold more than %zu files; Anime[%d] is not merged\n",
                                   groups[p].name.c_str(), kGroupFiles, groups[q].function);

@@ -105,12 +105,13 @@ bool SubstitutePass(const std::string& scn, const char* ext, uint32_t kind, CToo
             if (q == p || groups[q].merged != 0) {
                 continue;
             }
+            // The pairs of lines in which q's line occurs within p's (line
+            // ends included): only as many as q has lines merge it.
             size_t matches = 0;
-            for (const std::string& line : groups[q].lines) {
-                matches += std::find(groups[p].lines.begin(), groups[p].lines.end(), line) !=
-                                   groups[p].lines.end()
-                               ? 1
-                               : 0;
+            for (const std::string& mine : groups[p].lines) {
+                for (const std::string& line : groups[q].lines) {
+                    matches += mine.find(line) != std::string::npos ? 1 : 0;
+                }
             }
             if (matches != groups[q].lines.size()) {
                 continue;

@@ -99,6 +99,7 @@ private:
     const uint8_t* m_scene;
     bool m_follow;
     const std::string& m_root;
+    CScanMarks m_cases;
     int m_depth = 0;
 };
 
@@ -240,7 +241,11 @@ CGather::Step CGather::Command(ScriptThread* thread, CScript::Handler handler, c
         const uint32_t otherwise = ReadLE32(code + after);
         for (int i = 0; i < cases; ++i) {
             const uint32_t target = ReadLE32(code + pc + 1 + 6 * i + 2);
-            if (target < size) {
+            // A case is walked once per gathering, as the scanner walks
+            // it once per scan: cases that lead back to their switch stay
+            // linear.
+            if (target < size && !m_cases.Test(thread->m_btScript, target)) {
+                m_cases.Set(thread->m_btScript, target);
                 Branch(*thread, target, otherwise);
             }
         }
@@ -256,8 +261,8 @@ CGather::Step CGather::Command(ScriptThread* thread, CScript::Handler handler, c
 int CGather::Walk(ScriptThread* thread, uint32_t limit)
 {
     if (m_depth >= kScanDepthLimit) {
-        PackToolPrint("gather: branches and calls nest deeper than %d; not walked\n",
-                      kScanDepthLimit);
+        PackToolNotice("gather: branches and calls nest deeper than %d; not walked\n",
+                       kScanDepthLimit);
         return 0;
     }
     ++m_depth;
@@ -271,13 +276,13 @@ int CGather::Walk(ScriptThread* thread, uint32_t limit)
         uint32_t size = 0;
         const uint8_t* code = Script().SlotCode(thread->m_btScript, &size);
         if (code == nullptr || pc >= size) {
-            PackToolPrint("gather: offset %u lies outside script %d; the walk ends there\n", pc,
-                          thread->m_btScript);
+            PackToolNotice("gather: offset %u lies outside script %d; the walk ends there\n", pc,
+                           thread->m_btScript);
             break;
         }
         if (steps >= kScanStepLimit) {
-            PackToolPrint("gather: %u steps at %u of script %d without an end; the walk stops\n",
-                          kScanStepLimit, pc, thread->m_btScript);
+            PackToolNotice("gather: %u steps at %u of script %d without an end; the walk stops\n",
+                           kScanStepLimit, pc, thread->m_btScript);
             break;
         }
         const CScript::Handler handler = CScript::CommandHandler(code[pc]);

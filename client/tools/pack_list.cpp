@@ -13,6 +13,7 @@
 #include "system/file_names.h"
 #include "tools/pack_gather.h"
 #include "tools/pack_tool.h"
+#include "tools/pack_tool_file.h"
 #include "tools/pack_tool_result.h"
 
 namespace {
@@ -64,26 +65,6 @@ bool ReadListLine(FILE* file, std::string& line)
 bool EndsWith(std::string_view text, std::string_view end)
 {
     return text.size() >= end.size() && text.substr(text.size() - end.size()) == end;
-}
-
-// The pack a "#output:" cut names, under the output folder; empty (said on
-// the console) for a name that is empty, absolute or climbs out of it.
-std::string ResolveOutputName(std::string_view name, const std::string& outputFolder)
-{
-    std::string path(name);
-    for (char& c : path) {
-        if (c == '\\') {
-            c = '/';
-        }
-    }
-    bool climbs = path == ".." || path.rfind("../", 0) == 0 || EndsWith(path, "/..") ||
-                  path.find("/../") != std::string::npos;
-    if (path.empty() || path[0] == '/' || path.find(':') != std::string::npos || climbs) {
-        PackToolFailure("#output:%s is refused: a pack name must lie under the target folder\n",
-                        std::string(name).c_str());
-        return "";
-    }
-    return outputFolder.empty() ? path : outputFolder + "/" + path;
 }
 
 // The folder part of a path, without its last separator ("" for none).
@@ -232,8 +213,7 @@ std::string MakeToolPath(const std::string& root, std::string_view relative)
     return base.empty() ? tail : base + "/" + tail;
 }
 
-int LoadSList_fromText(const std::string& listText, const std::string& root, CPackList& list,
-                       const std::string& outputFolder)
+int LoadSList_fromText(const std::string& listText, const std::string& root, CPackList& list)
 {
     PackToolPrint("-\n\n");
     FileHandle file(HostOpenFile(listText, "rb"));
@@ -253,11 +233,9 @@ int LoadSList_fromText(const std::string& listText, const std::string& root, CPa
         }
         size_t cut = token.find(kOutputMark);
         if (cut != std::string::npos) {
-            std::string pack = ResolveOutputName(
-                std::string_view(token).substr(cut + kOutputMark.size()), outputFolder);
-            if (!pack.empty()) {
-                OutputCCLmPack(pack, list);
-            }
+            // The name is taken as it stands: relative names from the
+            // current folder, as the command line's.
+            OutputCCLmPack(token.substr(cut + kOutputMark.size()), list);
             list.Clear();
             continue;
         }
@@ -331,11 +309,12 @@ bool OutputCCLmPack(const std::string& packName, const CPackList& list)
     std::string folder = FolderOf(packName);
     std::string name = GetBaseName(packName.substr(folder.empty() ? 0 : folder.size() + 1));
     std::string path = folder.empty() ? name : folder + "/" + name;
-    const int written = WriteCCLm(table, count, path.c_str());
+    std::string why;
+    const int written = WriteCCLm(table, count, path.c_str(), &why);
     CPU::Del(table);
     DebugPrint("\n");
     if (written == 0) {
-        PackToolFailure("%s could not be written\n", path.c_str());
+        PackToolFailure("%s could not be written: %s\n", path.c_str(), why.c_str());
         return false;
     }
     ++PackToolResult().packsWritten;
@@ -348,24 +327,18 @@ bool OutputCCLmText(const std::string& name, const CPackList& list)
         return false;
     }
     std::string fileName = name + ".txt";
-    CSafeFile file;
-    if (!file.Open(fileName.c_str(), "wb")) {
-        PackToolFailure("%s open is failed★★★★.\n", fileName.c_str());
+    CToolFile file;
+    if (!file.Open(fileName, "wb")) {
         return false;
     }
     PackToolPrint("OutputCCLmText %s\n", fileName.c_str());
-    bool ok = true;
     for (const stListRecord& record : list.Records()) {
         std::string line = record.path + "\n";
-        ok = file.Write(line.data(), static_cast<int32_t>(line.size()), 1) == 1 && ok;
+        file.Write(line.data(), line.size());
         PackToolPrint("   ->(%s", line.c_str());
     }
     DebugPrint("\n");
-    ok = file.Close() && ok;
-    if (!ok) {
-        PackToolFailure("%s could not be written\n", fileName.c_str());
-    }
-    return ok;
+    return file.Close();
 }
 
 void MakePack_fromText(const std::string& listText, const std::string& root,
@@ -374,6 +347,6 @@ void MakePack_fromText(const std::string& listText, const std::string& root,
     PackToolPrint("MakePack_fromText %s > %s %s\n", listText.c_str(), packName.c_str(),
                   g_aszToolArg[0]);
     CPackList list(kTextListCapacity);
-    LoadSList_fromText(listText, root, list, FolderOf(packName));
+    LoadSList_fromText(listText, root, list);
     OutputCCLmPack(packName, list);
 }

@@ -75,12 +75,11 @@ bool IsSkippedEntry(const CPackList& list, std::string_view path);
 
 // Reads a list text and adds its files to `list` (effects with everything
 // they use). A "#exit" token ends it; a "#output:" token writes the files
-// listed so far as the pack it names, under `outputFolder`, and empties the
-// list. Files are found under `root` (the token as given without one).
-// 0 when the list text does not open, else 1; the files after the last cut
-// stay in the list.
-int LoadSList_fromText(const std::string& listText, const std::string& root, CPackList& list,
-                       const std::string& outputFolder);
+// listed so far as the pack it names (a relative name from the current
+// folder) and empties the list. Files are found under `root` (the token as
+// given without one). 0 when the list text does not open, else 1; the files
+// after the last cut stay in the list.
+int LoadSList_fromText(const std::string& listText, const std::string& root, CPackList& list);
 
 // Writes the list as a CCLm pack: entries of the kinds that are kept as they
 // are stored, the others LZ-packed. Only the file name is lower-cased. False

@@ -8,6 +8,7 @@
 #include "game/main/cglobal.h"
 #include "game/main/savedata/chrwork.h"
 #include "game/scenario/script_thread.h"
+#include "system/cyr6calc.h"
 #include "system/file_names.h"
 #include "system/le_bytes.h"
 #include "tools/pack_tool_result.h"
@@ -107,6 +108,12 @@ private:
     // Scans a nested thread in the same context; its result's stop.
     int Nested(ScriptThread* thread, uint32_t limit, bool follow, stScanResult& result,
                stScanContext& context);
+    // Adds to the running time estimate, which stays at kScanTimeCap once it
+    // gets there (a long loop of sleeps must not wrap it).
+    void AddTime(int64_t ms)
+    {
+        m_result.time = static_cast<int32_t>(std::min<int64_t>(m_result.time + ms, kScanTimeCap));
+    }
     Step StopScene(uint32_t pc)
     {
         if (m_result.inIf == 0 && m_result.inSwitch == 0) {
@@ -149,8 +156,8 @@ int CThreadScan::Nested(ScriptThread* thread, uint32_t limit, bool follow, stSca
 
 CThreadScan::Step CThreadScan::OutOfRange(const char* what, uint32_t offset, uint32_t size)
 {
-    PackToolPrint("scan: %s %u lies outside script %d (%u bytes); the branch ends there\n", what,
-                  offset, m_thread->m_btScript, size);
+    PackToolNotice("scan: %s %u lies outside script %d (%u bytes); the branch ends there\n", what,
+                   offset, m_thread->m_btScript, size);
     m_result.end = m_thread->m_dwPc;
     return Step::kStop;
 }
@@ -174,9 +181,12 @@ CThreadScan::Step CThreadScan::Call(const uint8_t* code, uint32_t size, uint32_t
     const uint8_t slot = code[at + 1];
     const uint8_t function = code[at + 2];
     uint32_t targetSize = 0;
+    if (slot < kScanSlots && Script().SlotCode(slot, &targetSize) != nullptr) {
+        Record(at, slot, function, kUsedCall, "scp_call");
+    }
+    // A function past the slot's table is recorded, but has no code to walk.
     if (slot < kScanSlots && Script().SlotCode(slot, &targetSize) != nullptr &&
         function < Script().GetFunctionCount(slot)) {
-        Record(at, slot, function, kUsedCall, "scp_call");
         ScriptThread copy = *m_thread;
         copy.m_btScript = slot;
         copy.m_dwStart = Script().GetFunctionAddr(slot, function);
@@ -188,7 +198,7 @@ CThreadScan::Step CThreadScan::Call(const uint8_t* code, uint32_t size, uint32_t
             stScanResult sub;
             if (m_follow) {
                 const int stopped = Nested(&copy, 0, true, sub, m_ctx);
-                m_result.time += sub.time;
+                AddTime(sub.time);
                 if (stopped != 0) {
                     m_result.end = m_thread->m_dwPc;
                     return Step::kStopped;
@@ -197,7 +207,7 @@ CThreadScan::Step CThreadScan::Call(const uint8_t* code, uint32_t size, uint32_t
                 // What the called function finds is not kept: only its time.
                 CSecondContext second(m_ctx);
                 Nested(&copy, 0, false, sub, second.Context());
-                m_result.time += sub.time;
+                AddTime(sub.time);
             }
         }
     }
@@ -309,8 +319,8 @@ CThreadScan::Step CThreadScan::Switch(uint32_t at)
     for (int i = 0; i < cases; ++i) {
         const uint32_t target = ReadLE32(code + pc + 1 + 6 * i + 2);
         if (target >= size) {
-            PackToolPrint("scan: case target %u lies outside script %d (%u bytes); skipped\n",
-                          target, m_thread->m_btScript, size);
+            PackToolNotice("scan: case target %u lies outside script %d (%u bytes); skipped\n",
+                           target, m_thread->m_btScript, size);
             continue;
         }
         // A case is walked once per top scan: nested switches stay linear.
@@ -371,12 +381,12 @@ void CThreadScan::Text(const uint8_t* code, uint32_t size, uint32_t at, bool nam
         }
         if (k < length && text[k] == 'F' && value <= kMaxFace) {
             Record(at, -1, value, kUsedFace, "#FACE");
-            m_result.time += kTextTime;
+            AddTime(kTextTime);
             ++faces;
         }
     }
     if (faces == 0) {
-        m_result.time += kTextTime;
+        AddTime(kTextTime);
     }
 }
 
@@ -386,10 +396,10 @@ void CThreadScan::LoadOps(const uint8_t* code, uint32_t size, uint32_t at)
     for (size_t i = 0; i + 1 < kOpsName && at + 1 + i < size && code[at + 1 + i] != 0; ++i) {
         name[i] = static_cast<char>(code[at + 1 + i]);
     }
+    // The base name as the data tree's 8.3 names give it.
     std::string base = GetBaseNameNoExt(name);
-    for (char& c : base) {
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    }
+    NormalizePath(base.data(), base.c_str());
+    base.resize(std::strlen(base.c_str()));
     int32_t tag = 0;
     const size_t underscore = base.find('_');
     if (underscore != std::string::npos && underscore + 1 < base.size()) {
@@ -403,7 +413,7 @@ void CThreadScan::LoadOps(const uint8_t* code, uint32_t size, uint32_t at)
 
 void CThreadScan::Battle(const uint8_t* code, uint32_t size, uint32_t at)
 {
-    m_result.time += kBattleTime;
+    AddTime(kBattleTime);
     const int32_t id = at + 5 <= size ? static_cast<int32_t>(ReadLE32(code + at + 1)) : 0;
     Record(at, id, 0, kUsedBattle, "scp_battle");
 }
@@ -424,7 +434,7 @@ CThreadScan::Step CThreadScan::Command(Handler handler, const uint8_t* code, uin
     } else if (handler == &CScript::scp_load_effect) {
         Record(at, kNoValue, Ordinal(at), kUsedEffect, "scp_load_effect");
     } else if (handler == &CScript::scp_use_item) {
-        m_result.time += kUseItemTime;
+        AddTime(kUseItemTime);
         Record(at, kNoValue, Ordinal(at), kUsedEffect, "scp_use_item");
     } else if (handler == &CScript::scp_event_begin) {
         Record(at, kNoValue, 0, kUsedEventBegin, "scp_event_begin");
@@ -463,17 +473,17 @@ CThreadScan::Step CThreadScan::Command(Handler handler, const uint8_t* code, uin
     } else if (handler == &CScript::scp_battle) {
         Battle(code, size, at);
     } else if (handler == &CScript::scp_sleep) {
-        m_result.time += u16At(1);
+        AddTime(u16At(1));
     } else if (handler == &CScript::scp_wait_thread || handler == &CScript::scp_wait_text_key ||
                handler == &CScript::scp_wait_menu || handler == &CScript::scp_wait_mapobj ||
                handler == &CScript::scp_wait_effect || handler == &CScript::scp_portrait_wait) {
-        m_result.time += 500;
+        AddTime(500);
     } else if (handler == &CScript::scp_wait_fade) {
-        m_result.time += 1000;
+        AddTime(1000);
     } else if (handler == &CScript::scp_wait_bgm) {
-        m_result.time += 2000;
+        AddTime(2000);
     } else if (handler == &CScript::scp_wait_text_close) {
-        m_result.time += 250;
+        AddTime(250);
     } else if (handler == &CScript::scp_new_scene) {
         const int32_t id = at + 5 <= size ? static_cast<int32_t>(ReadLE32(code + at + 1)) : 0;
         const int32_t entry = at + 6 <= size ? code[at + 5] : 0;
@@ -501,9 +511,9 @@ CThreadScan::Step CThreadScan::Command(Handler handler, const uint8_t* code, uin
 int CThreadScan::Run()
 {
     if (m_ctx.depth >= kScanDepthLimit) {
-        PackToolPrint("scan: branches and calls nest deeper than %d at %u of script %d; not "
-                      "walked\n",
-                      kScanDepthLimit, m_thread->m_dwPc, m_thread->m_btScript);
+        PackToolNotice("scan: branches and calls nest deeper than %d at %u of script %d; not "
+                       "walked\n",
+                       kScanDepthLimit, m_thread->m_dwPc, m_thread->m_btScript);
         m_result.end = m_thread->m_dwPc;
         return 0;
     }
@@ -527,9 +537,9 @@ int CThreadScan::Run()
             break;
         }
         if (++steps > kScanStepLimit) {
-            PackToolPrint("scan: %u steps at %u of script %d without an end (a loop?); the scan "
-                          "stops there\n",
-                          kScanStepLimit, pc, m_thread->m_btScript);
+            PackToolNotice("scan: %u steps at %u of script %d without an end (a loop?); the scan "
+                           "stops there\n",
+                           kScanStepLimit, pc, m_thread->m_btScript);
             m_result.end = pc;
             break;
         }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <climits>
 #include <cstdint>
 #include <string>
 #include <unordered_map>
@@ -40,6 +41,8 @@ constexpr uint32_t kScenarioBufferSize = 262260;
 constexpr uint32_t kScanStepLimit = kScenarioBufferSize;
 // How deep scans of calls, starts and branches nest.
 constexpr int kScanDepthLimit = 64;
+// The most a time estimate (ms) reaches: sums stop there.
+constexpr int32_t kScanTimeCap = INT32_MAX;
 
 // One command the scanner found. Two records are the same when their time,
 // slot, offset, values A and B and kind are.

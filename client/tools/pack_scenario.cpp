@@ -11,6 +11,7 @@
 #include "game/main/field/cstepeffect.h"
 #include "host/fs/host_path.h"
 #include "platform/csemgr.h"
+#include "system/cyr6calc.h"
 #include "system/debug_print.h"
 #include "system/file_names.h"
 #include "system/le_bytes.h"
@@ -195,7 +196,7 @@ void AddMc1ListTexts(const std::string& scn, CPackList& list)
             PackToolPrint("%s is not there; nothing added from it\n", path.c_str());
             continue;
         }
-        LoadSList_fromText(path, Root(), list, ToolPath("cclm/map4"));
+        LoadSList_fromText(path, Root(), list);
     }
 }
 
@@ -231,7 +232,9 @@ void MakeOpsPacks(const std::string& scn)
                               path.c_str(), name.c_str(), kOpsNameLength);
                 name.resize(kOpsNameLength);
             }
-            name = Lower(name);
+            // Placement files follow the data tree's 8.3 names.
+            NormalizePath(name.data(), name.c_str());
+            name.resize(std::strlen(name.c_str()));
             CPackList list(kYousoListCapacity);
             const std::string op2 = MakeToolPath(Root(), "ops/" + name + ".op2");
             if (AddRead(list, op2, true)) {
@@ -283,6 +286,7 @@ bool AnalyzeScenario(const std::string& file)
         return true;
     }
     PackToolPrint("- %s -------------------------------------------------\n", file.c_str());
+    ResetPackToolNotices();
     ClearUsedFaces();
     ClearUsedNames();
     if (file.size() > 5 && file[5] == '_') {

@@ -67,7 +67,19 @@ public:
 
 private:
     CScript& Script() { return g_pGlobal->m_Script; }
-    int FunctionCount(int slot) { return Script().GetFunctionCount(slot); }
+    // The functions of a slot the per-function tables hold: a table that
+    // names more is cut, with a line.
+    int FunctionCount(int slot)
+    {
+        const int count = Script().GetFunctionCount(slot);
+        if (count <= kScanFunctions) {
+            return count;
+        }
+        PackToolNotice("%s: script %d names %d functions, more than the %d the analysis holds; "
+                       "the rest are not analysed\n",
+                       m_scn.c_str(), slot, count, kScanFunctions);
+        return kScanFunctions;
+    }
     bool HasScript(int slot)
     {
         uint32_t size = 0;
@@ -165,7 +177,8 @@ void CSubEventAnalysis::IdleFaces()
                         continue;
                     }
                     for (const stUsedEntry& e : used) {
-                        if (e.time >= battle.time && e.time <= battle.time + kAfterBattle &&
+                        if (e.time >= battle.time &&
+                            int64_t{e.time} <= int64_t{battle.time} + kAfterBattle &&
                             e.parallel == 0 && e.name.find("scp_call") != std::string::npos &&
                             e.a >= 0 && e.a < kScanSlots && e.b >= 0 && e.b < kScanFunctions) {
                             m_afterBattle[Pair(e.a, e.b)] = 1;
@@ -221,10 +234,10 @@ void CSubEventAnalysis::FaceLists()
             if (m_firstPass &&
                 (m_reached[Pair(slot, f)] != 0 || m_afterBattle[Pair(slot, f)] != 0)) {
                 std::vector<std::string> lines;
-                int32_t limit = kAfterBattle;
+                int64_t limit = kAfterBattle;
                 for (const stUsedEntry& e : used) {
                     if (e.kind == kUsedBattle) {
-                        limit = e.time + kAfterBattle;
+                        limit = int64_t{e.time} + kAfterBattle;
                     }
                     if (e.kind == kUsedFace && e.b <= kMaxFace && e.time <= limit) {
                         char line[64];

@@ -137,13 +137,14 @@ int PackToolMain()
     PackToolPrint("※各種データが所定の場所にないと正常に動きません。\n");
     g_strPackToolScenaName.clear();
     g_bPackToolSkipResident = true;
-    // The tool writes its packs and lists into the data tree.
-    const bool wasWritable = IsDataRootWritable();
-    SetDataRootWritable(true);
+    // The tool reads and writes the files its command line and lists name,
+    // wherever they lie; the game's confinement comes back after the run.
+    const bool wasOpen = ArePackToolPathsOpen();
+    SetPackToolPathsOpen(true);
 
     RunRow(ChooseRow());
 
-    SetDataRootWritable(wasWritable);
+    SetPackToolPathsOpen(wasOpen);
     DebugPrint("\n\nにゃ。\n\n");
     // The tool shows no window, so there is no title to mark.
     const int failures = PackToolResult().failures;

@@ -2,7 +2,11 @@
 
 #include <algorithm>
 #include <cstdarg>
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 
 #include "host/fs/host_path.h"
 #include "tools/pack_tool_result.h"
@@ -47,60 +51,81 @@ bool LessIgnoringCase(const std::string& a, const std::string& b)
 
 } // namespace
 
-CToolFile::~CToolFile()
-{
-    Close();
-}
+CToolFile::~CToolFile() = default;
 
 bool CToolFile::Open(const std::string& path, const char* mode)
 {
     Close();
     m_path = path;
-    m_ok = true;
+    m_text.clear();
     const size_t slash = path.find_last_of('/');
     if (slash != std::string::npos) {
-        HostMakeDirs(path.substr(0, slash));
+        const std::string folder = path.substr(0, slash);
+        std::error_code error;
+        if (!HostMakeDirs(folder) ||
+            !std::filesystem::is_directory(HostCreatePath(folder), error)) {
+            PackToolFailure("%s open is failed★★★★: its folder %s cannot be made\n", path.c_str(),
+                            folder.c_str());
+            return false;
+        }
     }
-    m_file = HostOpenFile(path, mode);
-    if (m_file == nullptr) {
-        PackToolFailure("%s open is failed★★★★\n", path.c_str());
-        return false;
+    if (mode[0] == 'a') {
+        const std::string found = HostFindPath(path);
+        std::error_code error;
+        if (!found.empty() && std::filesystem::is_regular_file(found, error)) {
+            std::ifstream old(found, std::ios::binary);
+            m_text.assign(std::istreambuf_iterator<char>(old), std::istreambuf_iterator<char>());
+            if (old.bad()) {
+                PackToolFailure("%s open is failed★★★★: what it holds cannot be read\n",
+                                path.c_str());
+                return false;
+            }
+        }
     }
+    m_open = true;
     return true;
 }
 
 void CToolFile::Write(const void* data, size_t size)
 {
-    if (m_file != nullptr && size > 0 && std::fwrite(data, 1, size, m_file) != size) {
-        m_ok = false;
+    if (m_open && size > 0) {
+        m_text.append(static_cast<const char*>(data), size);
     }
 }
 
 void CToolFile::Print(const char* format, ...)
 {
-    if (m_file == nullptr) {
+    if (!m_open) {
         return;
     }
     va_list args;
     va_start(args, format);
-    if (std::vfprintf(m_file, format, args) < 0) {
-        m_ok = false;
-    }
+    va_list again;
+    va_copy(again, args);
+    const int length = std::vsnprintf(nullptr, 0, format, args);
     va_end(args);
+    if (length > 0) {
+        const size_t at = m_text.size();
+        m_text.resize(at + static_cast<size_t>(length) + 1);
+        std::vsnprintf(m_text.data() + at, static_cast<size_t>(length) + 1, format, again);
+        m_text.resize(at + static_cast<size_t>(length));
+    }
+    va_end(again);
 }
 
 bool CToolFile::Close()
 {
-    if (m_file == nullptr) {
+    if (!m_open) {
         return true;
     }
-    const bool closed = std::fclose(m_file) == 0;
-    m_file = nullptr;
-    if (!closed || !m_ok) {
-        PackToolFailure("%s could not be written\n", m_path.c_str());
-        return false;
+    m_open = false;
+    std::string why;
+    const bool written = HostWriteFileAtomic(m_path, m_text.data(), m_text.size(), &why);
+    m_text.clear();
+    if (!written) {
+        PackToolFailure("%s could not be written: %s\n", m_path.c_str(), why.c_str());
     }
-    return true;
+    return written;
 }
 
 void RemoveToolFile(const std::string& path)

@@ -1,13 +1,14 @@
 #pragma once
 
 #include <cstdint>
-#include <cstdio>
 #include <string>
 #include <vector>
 
-// A file the pack tool writes beside its packs: its folders are made, a
-// failed open or write is said on the console and counts as a failure of
-// the run, and nothing is written through a file that did not open.
+// A file the pack tool writes beside its packs, whole: its text is kept in
+// memory and written aside and renamed into place on Close, so a write that
+// fails part-way leaves the file that was there whole. Its folders are made
+// on Open; a failure is said on the console with its reason and counts as a
+// failure of the run. A file that is not closed is not written.
 class CToolFile {
 public:
     CToolFile() = default;
@@ -15,18 +16,20 @@ public:
     CToolFile(const CToolFile&) = delete;
     CToolFile& operator=(const CToolFile&) = delete;
 
-    // Opens with a C mode ("wb", "w", "a"); false (said) when it does not open.
+    // Starts the file with a C mode: "wb" or "w" anew, "a" after what the
+    // file holds. False (said) when its folder cannot be made or the file it
+    // appends to cannot be read.
     bool Open(const std::string& path, const char* mode);
-    bool IsOpen() const { return m_file != nullptr; }
+    bool IsOpen() const { return m_open; }
     void Write(const void* data, size_t size);
     void Print(const char* format, ...) __attribute__((format(printf, 2, 3)));
-    // Closes the file; false (said) when a write or the close failed.
+    // Writes the file; false (said) when that failed.
     bool Close();
 
 private:
-    FILE* m_file = nullptr;
     std::string m_path;
-    bool m_ok = true;
+    std::string m_text;
+    bool m_open = false;
 };
 
 // Deletes a file of the data tree; nothing when it is not there.

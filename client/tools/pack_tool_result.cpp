@@ -2,10 +2,13 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <set>
+#include <string>
 
 namespace {
 
 stPackToolResult s_result;
+std::set<std::string> s_said;
 
 } // namespace
 
@@ -17,6 +20,7 @@ stPackToolResult& PackToolResult()
 void ResetPackToolResult()
 {
     s_result = {};
+    ResetPackToolNotices();
 }
 
 void PackToolFailure(const char* format, ...)
@@ -36,4 +40,21 @@ void PackToolPrint(const char* format, ...)
     std::vprintf(format, args);
     va_end(args);
     std::fflush(stdout);
+}
+
+void PackToolNotice(const char* format, ...)
+{
+    if (!s_said.insert(format).second) {
+        return;
+    }
+    va_list args;
+    va_start(args, format);
+    std::vprintf(format, args);
+    va_end(args);
+    std::fflush(stdout);
+}
+
+void ResetPackToolNotices()
+{
+    s_said.clear();
 }

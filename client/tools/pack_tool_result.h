@@ -14,3 +14,9 @@ void ResetPackToolResult();
 void PackToolFailure(const char* format, ...) __attribute__((format(printf, 1, 2)));
 // Prints to the console (standard output), flushed at once.
 void PackToolPrint(const char* format, ...) __attribute__((format(printf, 1, 2)));
+// Prints like PackToolPrint, but a line of a given format only the first
+// time since the last ResetPackToolNotices: a hostile file that trips a
+// scan limit in every function says so once.
+void PackToolNotice(const char* format, ...) __attribute__((format(printf, 1, 2)));
+// Starts a new file: every notice may be said again.
+void ResetPackToolNotices();

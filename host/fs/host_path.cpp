@@ -176,23 +176,37 @@ bool SyncFolderOf(const std::string& path)
 
 } // namespace
 
-bool HostWriteFileAtomic(const std::string& path, const void* data, size_t size)
+bool HostWriteFileAtomic(const std::string& path, const void* data, size_t size,
+                         std::string* error)
 {
+    // The first step that fails gives the reason; errno is read at once.
+    auto fail = [&](const char* step) {
+        if (error != nullptr && error->empty()) {
+            *error = std::string(step) + ": " + std::strerror(errno);
+        }
+        return false;
+    };
+    if (error != nullptr) {
+        error->clear();
+    }
     std::string target = HostCreatePath(path);
     std::string temp = target + ".tmp";
     FILE* file = std::fopen(temp.c_str(), "wb");
     if (file == nullptr) {
-        return false;
+        return fail("cannot create the file");
     }
-    bool ok = size == 0 || std::fwrite(data, 1, size, file) == size;
-    ok = std::fflush(file) == 0 && ok;
-    ok = ::fsync(::fileno(file)) == 0 && ok;
-    ok = std::fclose(file) == 0 && ok;
-    if (!ok || std::rename(temp.c_str(), target.c_str()) != 0) {
+    bool ok = size == 0 || std::fwrite(data, 1, size, file) == size || fail("writing failed");
+    ok = (std::fflush(file) == 0 || fail("writing failed")) && ok;
+    ok = (::fsync(::fileno(file)) == 0 || fail("syncing failed")) && ok;
+    ok = (std::fclose(file) == 0 || fail("closing failed")) && ok;
+    if (ok && std::rename(temp.c_str(), target.c_str()) != 0) {
+        ok = fail("cannot put the file in place");
+    }
+    if (!ok) {
         std::remove(temp.c_str());
         return false;
     }
-    return SyncFolderOf(target);
+    return SyncFolderOf(target) || fail("syncing its folder failed");
 }
 
 std::string HostUserDir()

@@ -25,8 +25,10 @@ bool HostPathExists(const std::string& path);
 bool HostMakeDirs(const std::string& path);
 
 // Writes `size` bytes to a temporary file beside `path` and renames it into
-// place, so an interrupted write never leaves a partial file behind.
-bool HostWriteFileAtomic(const std::string& path, const void* data, size_t size);
+// place, so an interrupted write never leaves a partial file behind. When it
+// fails, *error (if given) tells why: the step and the system's reason.
+bool HostWriteFileAtomic(const std::string& path, const void* data, size_t size,
+                         std::string* error = nullptr);
 
 // The user folder (saves, "config.bin", screenshots, the registry file):
 // $VARNEL_USER_DIR, else $XDG_DATA_HOME/varnel, else ~/.local/share/varnel.

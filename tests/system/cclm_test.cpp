@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "host/fs/host_path.h"
 #include "support/cclm_builder.h"
+#include "support/file_size_limit.h"
 #include "support/file_system_test.h"
 #include "system/cclm_image.h"
 #include "system/cclm_writer.h"
@@ -73,6 +76,52 @@ TEST_F(CCLmTest, WriterRefusesDuplicatesLongNamesAndUnwritablePaths)
     // the packed entry's block is freed all the same (the fixture checks).
     EXPECT_EQ(WriteCCLm(table, 2, "data/refused.bcc"), 0);
     CPU::Del(table);
+}
+
+TEST_F(CCLmTest, AWriteThatFailsPartWayLeavesThePackThatWasThereWhole)
+{
+    const std::string old = CCLmBuilder().Raw("old.bin", "the pack that was there").Build();
+    WriteFile("data/keep.bcc", old);
+    const std::string big(64 * 1024, 'b');
+    CCLmDirTable* table = AllocCCLmDirTable(1);
+    ASSERT_NE(table, nullptr);
+    ASSERT_EQ(AddCCLmEntryRaw(table, 0, "big.bin", big.data(), static_cast<uint32_t>(big.size())),
+              1);
+    SetDataRootWritable(true);
+    std::string why;
+    {
+        // The disk fills after 8 KB of the new pack.
+        FileSizeLimit full(8 * 1024);
+        EXPECT_EQ(WriteCCLm(table, 1, "data/keep.bcc", &why), 0);
+    }
+    CPU::Del(table);
+    EXPECT_NE(why.find("File too large"), std::string::npos) << why;
+    EXPECT_EQ(ReadFile("data/keep.bcc"), old);
+    std::vector<std::string> files;
+    for (const auto& entry : std::filesystem::directory_iterator(m_dataDir)) {
+        files.push_back(entry.path().filename().string());
+    }
+    EXPECT_EQ(files, std::vector<std::string>{"keep.bcc"}) << "no part of the new pack is left";
+
+    // A table is written once: each of these writes takes a new one.
+    const struct {
+        const char* path;
+        bool writable;
+        const char* why;
+    } refused[] = {
+        {"data/missing/out.bcc", true, "cannot create the file: No such file or directory"},
+        {"data/out.bcc", false, "only the user folder is writable"},
+    };
+    for (const auto& r : refused) {
+        table = AllocCCLmDirTable(1);
+        ASSERT_NE(table, nullptr);
+        ASSERT_EQ(AddCCLmEntryRaw(table, 0, "out.bin", "x", 1), 1);
+        SetDataRootWritable(r.writable);
+        EXPECT_EQ(WriteCCLm(table, 1, r.path, &why), 0) << r.path;
+        EXPECT_EQ(why, r.why) << r.path;
+        CPU::Del(table);
+    }
+    SetDataRootWritable(false);
 }
 
 TEST_F(CCLmTest, AddingAgainAtAnIndexFreesThePackedBlockItHeld)

@@ -150,6 +150,55 @@ TEST_F(BattlePackTest, AMergeNeverMakesAGroupPassItsCapacity)
     }
 }
 
+TEST_F(BattlePackTest, AGroupMergesByItsPathsOccurringWithinTheOthers)
+{
+    auto group = [](int function, std::vector<std::string> files) {
+        stAnimeGroup g;
+        g.name = "data/p" + std::to_string(function) + ".bcc";
+        g.function = static_cast<int16_t>(function);
+        g.files = std::move(files);
+        return g;
+    };
+    struct Case {
+        const char* what;
+        std::vector<std::string> small; // function 5
+        std::vector<std::string> large; // function 6
+        bool merged;                    // 5 into 6
+        const char* says;               // or null
+    };
+    const Case cases[] = {
+        {"a path within a longer one counts",
+         {"data/x.it"},
+         {"data/x.itp", "data/z.itp"},
+         true,
+         nullptr},
+        {"equal base names in other folders do not",
+         {"data/a/x.itp"},
+         {"data/b/x.itp", "data/z.itp"},
+         false,
+         nullptr},
+        {"a path within two others counts twice: near, not whole",
+         {"data/x.itp"},
+         {"data/x.itp", "data/x.itp.old", "data/y1.itp", "data/y2.itp", "data/y3.itp"},
+         true,
+         "2/1 Anime[5]とAnime[6]差が少ない"},
+    };
+    for (const Case& c : cases) {
+        std::vector<stAnimeGroup> merged;
+        const CapturedOutput out = Capture([&] {
+            merged = MergeAnimeGroups({group(5, c.small), group(6, c.large)});
+        });
+        ASSERT_EQ(merged.size(), 2u);
+        EXPECT_EQ(merged[0].merged, c.merged) << c.what;
+        EXPECT_EQ(merged[0].alias, c.merged ? 1 : -1) << c.what;
+        if (c.says != nullptr) {
+            EXPECT_NE(out.out.find(c.says), std::string::npos) << c.what << out.out;
+        } else {
+            EXPECT_EQ(out.out.find("差が少ない"), std::string::npos) << c.what << out.out;
+        }
+    }
+}
+
 TEST_F(BattlePackTest, FieldPacksHoldTheModelItsFilesAndTheFlagWord)
 {
     WriteFile("data/map/battle/plain.it3", "model");

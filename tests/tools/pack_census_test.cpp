@@ -54,6 +54,22 @@ TEST_F(PackCensusTest, AnEventListHeldWholeByAnotherIsServedByIt)
     EXPECT_FALSE(Map4("t0100u04.mcc").empty());
 }
 
+TEST_F(PackCensusTest, AListWhoseLinesOccurWithinAnothersIsServedByIt)
+{
+    m_tree.WriteFile("data/cclm/map4/t0100u01.mce.txt", "sub/effect/e1.eff\neffect/e2.eff\n");
+    m_tree.WriteFile("data/cclm/map4/t0100u02.mce.txt", "effect/e1.eff\n");
+    // The one line of the third occurs within both lines of the fourth: two
+    // pairs for one line is no match.
+    m_tree.WriteFile("data/cclm/map4/t0100u03.mce.txt", "x.eff\n");
+    m_tree.WriteFile("data/cclm/map4/t0100u04.mce.txt", "a/x.eff\nb/x.eff\n");
+    Substitute();
+    std::string expected(8, '\0');
+    expected[0] = 2;
+    expected[2] = 5;
+    expected[4] = 1;
+    EXPECT_EQ(Map4("t0100.dtm"), expected + kEnd) << m_out;
+}
+
 TEST_F(PackCensusTest, TheCensusSkipsObjectAndBattleModelsAndStopsAtABrokenMap)
 {
     m_tree.WriteFile("data/map/object/o.it3", "not a model");

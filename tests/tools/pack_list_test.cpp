@@ -6,9 +6,11 @@
 
 #include "../system/log_capture.h"
 #include "pack_tool_fixture.h"
+#include "support/file_size_limit.h"
 #include "support/list_text_writer.h"
 #include "tools/pack_list.h"
 #include "tools/pack_tool.h"
+#include "tools/pack_tool_file.h"
 #include "tools/pack_tool_result.h"
 
 namespace {
@@ -66,7 +68,7 @@ protected:
     {
         WriteFile("data/list.txt", text);
         return Capture(
-            [&] { m_loaded = LoadSList_fromText("data/list.txt", "data", list, "data"); });
+            [&] { m_loaded = LoadSList_fromText("data/list.txt", "data", list); });
     }
 
     int m_loaded = -1;
@@ -125,11 +127,11 @@ TEST_F(PackListTest, CutsWriteThePacksOfTheFilesSoFarAndEmptyTheList)
     CapturedOutput out = Load(ListTextWriter()
                                   .Line("a.itp")
                                   .Line("b.itp")
-                                  .Output("p1.bcc")
-                                  .Output("empty.bcc")
+                                  .Output("data/p1.bcc")
+                                  .Output("data/empty.bcc")
                                   .Line("c.itp")
                                   .Line("a.itp")
-                                  .Output("sub/P2.BCC")
+                                  .Output("data/sub/P2.BCC")
                                   .Line("b.itp")
                                   .Bytes(),
                               list);
@@ -146,24 +148,9 @@ TEST_F(PackListTest, OnlyThePackFileNameIsLowerCased)
     std::filesystem::create_directories(m_dataDir + "/Out");
     WriteFile("data/a.itp", "A");
     CPackList list(kTextListCapacity);
-    Load(ListTextWriter().Line("a.itp").Output("Out/P2.BCC").Bytes(), list);
+    Load(ListTextWriter().Line("a.itp").Output("data/Out/P2.BCC").Bytes(), list);
     EXPECT_TRUE(std::filesystem::exists(m_dataDir + "/Out/p2.bcc"));
     EXPECT_EQ(PackToolResult().failures, 0);
-}
-
-TEST_F(PackListTest, OutputNamesOutsideTheTargetFolderAreRefused)
-{
-    WriteFile("data/a.itp", "A");
-    for (const char* name : {"../x.bcc", "/x.bcc", "sub/../../x.bcc", "c:x.bcc"}) {
-        ResetPackToolResult();
-        CPackList list(kTextListCapacity);
-        CapturedOutput out = Load(ListTextWriter().Line("a.itp").Output(name).Bytes(), list);
-        EXPECT_NE(out.out.find("is refused"), std::string::npos) << name << out.out;
-        EXPECT_EQ(PackToolResult().failures, 1) << name;
-        EXPECT_EQ(PackToolResult().packsWritten, 0) << name;
-        EXPECT_TRUE(list.Empty()) << name;
-    }
-    EXPECT_FALSE(std::filesystem::exists(m_root + "/x.bcc"));
 }
 
 TEST_F(PackListTest, MissingFilesAndAFullListFailTheRunAndTheRestIsListed)
@@ -271,6 +258,34 @@ TEST_F(PackListTest, ListTextsNameTheListedPaths)
     CPackList empty(1);
     EXPECT_FALSE(OutputCCLmText("data/none", empty));
     EXPECT_FALSE(std::filesystem::exists(m_dataDir + "/none.txt"));
+}
+
+TEST_F(PackListTest, ToolFilesAreWrittenWholeOrNotAtAll)
+{
+    WriteFile("data/out.txt", "keep\n");
+    CToolFile file;
+    ASSERT_TRUE(file.Open("data/out.txt", "a"));
+    file.Print("more %d\n", 1);
+    EXPECT_TRUE(file.Close());
+    EXPECT_EQ(ReadFile("data/out.txt"), "keep\nmore 1\n");
+
+    const std::string big(64 * 1024, 'b');
+    CapturedOutput out;
+    {
+        // The disk fills after 4 KB of the new text.
+        FileSizeLimit full(4 * 1024);
+        out = Capture([&] {
+            ASSERT_TRUE(file.Open("data/out.txt", "w"));
+            file.Write(big.data(), big.size());
+            EXPECT_FALSE(file.Close());
+        });
+    }
+    EXPECT_EQ(ReadFile("data/out.txt"), "keep\nmore 1\n");
+    EXPECT_FALSE(std::filesystem::exists(m_dataDir + "/out.txt.tmp"));
+    EXPECT_NE(out.out.find("data/out.txt could not be written: writing failed: File too large"),
+              std::string::npos)
+        << out.out;
+    EXPECT_EQ(PackToolResult().failures, 1);
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "../system/log_capture.h"
 #include "game/main/cglobal.h"
 #include "pack_scan_fixture.h"
 #include "tools/pack_used_lists.h"
@@ -171,6 +172,44 @@ TEST_F(PackScanTest, ScanCommandsRecordTheirKindsAndValues)
     EXPECT_GE(UsedSeIdCount(), 2) << "the shop reported its sounds";
     ClearUsedNames();
     ClearUsedSeIds();
+}
+
+TEST_F(PackScanTest, ACallPastTheSlotsFunctionsIsRecordedButNotWalked)
+{
+    Load(0, {"call 0 5\nsleep 10\nend"});
+    Begin();
+    stScanResult result;
+    EXPECT_EQ(Scan(0, 0, true, result), 0);
+    const auto calls = OfKind(kUsedCall);
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0].a, 0);
+    EXPECT_EQ(calls[0].b, 5);
+    EXPECT_EQ(result.time, 10);
+}
+
+TEST_F(PackScanTest, APlacementIsNamedByItsEightCharacterBaseName)
+{
+    // The name command's opcode byte is the letter 'a': the placement name
+    // the scanner reads after load_ops is "a1234567_XY", which is
+    // "a1234567" in the data tree's 8.3 names and so carries no tag.
+    Load(0, {"load_ops\nname 1234567_XY\nend"});
+    Begin();
+    stScanResult result;
+    Scan(0, 0, true, result);
+    const auto ops = OfKind(kUsedOps);
+    ASSERT_EQ(ops.size(), 1u);
+    EXPECT_EQ(ops[0].a, CScript::GetScnFileId("a1234567"));
+    EXPECT_EQ(ops[0].b, 0);
+}
+
+TEST_F(PackScanTest, ALongLoopOfSleepsKeepsItsTimeAtTheCap)
+{
+    Load(0, {"start:\nsleep 65535\ngoto start"});
+    Begin();
+    stScanResult result;
+    const CapturedOutput out = Capture([&] { Scan(0, 0, true, result); });
+    EXPECT_EQ(result.time, kScanTimeCap);
+    EXPECT_NE(out.out.find("steps at"), std::string::npos) << out.out;
 }
 
 } // namespace

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <map>
+#include <sstream>
 #include <string>
 
 #include "game/main/cglobal.h"
@@ -55,8 +58,7 @@ TEST_F(PackScenarioTest, AScenarioGetsItsMainPackWithThePreloadAndSubstituteList
     EXPECT_NE(mc1.find("t0100.pre"), std::string::npos);
     EXPECT_NE(mc1.find("t0100.dtm"), std::string::npos);
     EXPECT_EQ(Map4("t0100.dtm"), std::string(8, '\xFF'));
-    EXPECT_EQ(m_tree.ReadFile("data/cclm/mc1/t0100_2.txt"),
-              "//MC1追加リスト（自動吐き出し）\n")
+    EXPECT_EQ(m_tree.ReadFile("data/cclm/mc1/t0100_2.txt"), "//MC1追加リスト（自動吐き出し）\n")
         << "without a map model the list keeps its first line";
     EXPECT_NE(Map4("t0100_zk.mcp").find("ka00006.itp"), std::string::npos)
         << "the face of a text that is no idle face gets into the face pack";
@@ -68,11 +70,14 @@ TEST_F(PackScenarioTest, LoadOpsLinesOfTheSourceTextsGetPlacementPacks)
     std::string op2(17, '\0');
     m_tree.WriteFile("data/ops/t0100_a.op2", op2);
     m_tree.WriteFile("data/ops/t0100_b.op2", op2);
+    m_tree.WriteFile("data/ops/t0100_lo.op2", op2);
     m_tree.WriteFile("src/scena/0/t0100_3.scn",
-                     "\tload_ops \"T0100_A\"\n\t;load_ops \"T0100_B\"\nx ; y load_ops \"T0100_B\"\n");
+                     "\tload_ops \"T0100_A\"\n\t;load_ops \"T0100_B\"\nx ; y load_ops \"T0100_B\"\n"
+                     "load_ops \"T0100_LONG\"\n");
     std::strcpy(g_aszToolArg[2], "src");
     ASSERT_TRUE(Analyze("t0100.bin")) << m_out;
     EXPECT_FALSE(Map4("t0100_a.mc3").empty()) << m_out;
+    EXPECT_FALSE(Map4("t0100_lo.mc3").empty()) << "named by the data tree's 8.3 name\n" << m_out;
     EXPECT_TRUE(Map4("t0100_b.mc3").empty()) << "a ';' before load_ops comments it out";
 
     g_aszToolArg[2][0] = '\0';
@@ -89,6 +94,67 @@ TEST_F(PackScenarioTest, WithoutASourceEveryScenarioFileIsAnalysed)
     m_out = testing::internal::GetCapturedStdout();
     EXPECT_NE(m_out.find("- t0100.bin ---"), std::string::npos) << m_out;
     EXPECT_EQ(m_out.find("00sys"), std::string::npos) << m_out;
+}
+
+// Each kind of line the run said, digits left out, with how often.
+std::map<std::string, int> LineKinds(const std::string& out)
+{
+    std::map<std::string, int> kinds;
+    std::istringstream lines(out);
+    std::string line;
+    while (std::getline(lines, line)) {
+        line.erase(
+            std::remove_if(line.begin(), line.end(), [](char c) { return c >= '0' && c <= '9'; }),
+            line.end());
+        ++kinds[line];
+    }
+    return kinds;
+}
+
+TEST_F(PackScenarioTest, HostileScenariosEndAndSayEachLimitOnce)
+{
+    std::string switchBack = "start:\nswitch [1]";
+    for (int i = 0; i < 255; ++i) {
+        switchBack += " " + std::to_string(i) + ":start";
+    }
+    switchBack += " done\ndone:\nend";
+    struct Case {
+        const char* what;
+        std::string function;
+        uint16_t tableSize; // 0: as built
+        const char* says;   // once
+    };
+    const Case hostile[] = {
+        {"a function table of 16383 entries", "end", 0xFFFF,
+         "t0100: script 0 names 16383 functions, more than the 256 the analysis holds; the rest "
+         "are not analysed"},
+        {"a sleep loop", "start:\nsleep 65535\ngoto start", 0, "scan: 262260 steps at"},
+        {"255 switch cases back to the start", switchBack, 0, nullptr},
+    };
+    for (const Case& c : hostile) {
+        SCOPED_TRACE(c.what);
+        ScnFileBuilder builder;
+        const ScenarioCode code = AssembleScenario(c.function, 0x400);
+        ASSERT_TRUE(code.error.empty()) << code.error;
+        builder.functions.push_back({code.bytes, 0x400});
+        std::vector<uint8_t> file = builder.Build();
+        if (c.tableSize != 0) {
+            Put16(file, 0x44, c.tableSize);
+        }
+        m_tree.WriteFile("data/scena/t0100.bin", std::string(file.begin(), file.end()));
+        Analyze("t0100.bin");
+        if (c.says != nullptr) {
+            const size_t at = m_out.find(c.says);
+            EXPECT_NE(at, std::string::npos) << m_out.substr(0, 4000);
+            EXPECT_EQ(m_out.find(c.says, at + 1), std::string::npos) << "said once";
+        }
+        for (const auto& [kind, times] : LineKinds(m_out)) {
+            if (kind.rfind("scan:", 0) == 0 || kind.rfind("gather:", 0) == 0) {
+                EXPECT_EQ(times, 1) << kind;
+            }
+        }
+        EXPECT_EQ(m_out.find("nest deeper"), std::string::npos) << m_out.substr(0, 4000);
+    }
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "game/main/game_main.h"
 #include "pack_tool_fixture.h"
 #include "support/list_text_writer.h"
+#include "system/file_path_guard.h"
 #include "tools/pack_tool.h"
 
 namespace {
@@ -150,7 +151,8 @@ TEST_F(PackToolEntryTest, FailuresEndTheRunWithANonZeroCodeAndSayWhich)
         {{"/MAKEPACKTEXT", "data", "data/none.txt", "data/p.bcc"},
          "LoadSList_fromText: <data/none.txt> is not found"},
         {{"/MAKEPACKTEXT", "data", "data/list.txt", "data/nofolder/p.bcc"},
-         "data/nofolder/p.bcc could not be written"},
+         "data/nofolder/p.bcc could not be written: cannot create the file: No such file or "
+         "directory"},
         {{"/MAKEPACKTEXT", "data", "data/full.txt", "data/full.bcc"},
          "the list is full (512 files): \"data/full/f512.dat\" is left out"},
     };
@@ -162,6 +164,40 @@ TEST_F(PackToolEntryTest, FailuresEndTheRunWithANonZeroCodeAndSayWhich)
         EXPECT_NE(run.out.find("see the lines above"), std::string::npos) << c.args[2];
     }
     EXPECT_EQ(PackKeys("data/full.bcc").size(), 512u) << "the files that fit are written";
+}
+
+TEST_F(PackToolEntryTest, PacksAreWrittenWhereTheCommandLineAndTheListNameThem)
+{
+    // Outside the data root and the user folder: a folder of the working
+    // folder, named by its whole path and relative to the working folder.
+    std::filesystem::create_directories(m_root + "/packs/sub");
+    const std::string outside = m_root + "/packs/";
+    WriteFile("data/cuts.txt", ListTextWriter()
+                                   .Line("a.itp")
+                                   .Output("packs/Cut1.bcc")
+                                   .Line("a.itp")
+                                   .Output("packs/sub/../cut2.bcc")
+                                   .Line("a.itp")
+                                   .Bytes());
+    struct Case {
+        std::vector<const char*> args;
+        const char* pack; // under the working folder
+    };
+    const std::string whole = outside + "whole.bcc";
+    const Case cases[] = {
+        {{"/MAKEPACKTEXT", "data", "data/list.txt", whole.c_str()}, "packs/whole.bcc"},
+        {{"/MAKEPACKTEXT", "data", "data/list.txt", "relative.bcc"}, "relative.bcc"},
+        {{"/MAKEPACKTEXT", "data", "data/cuts.txt", "packs/last.bcc"}, "packs/cut1.bcc"},
+        {{"/MAKEPACKTEXT", "data", "data/cuts.txt", "packs/last.bcc"}, "packs/cut2.bcc"},
+        {{"/MAKEPACKTEXT", "data", "data/cuts.txt", "packs/last.bcc"}, "packs/last.bcc"},
+    };
+    for (const Case& c : cases) {
+        Run run = RunCommandLine(c.args);
+        EXPECT_EQ(run.code, 0) << c.pack << run.out;
+        EXPECT_EQ(PackKeys(c.pack), std::vector<std::string>{"a.itp"}) << c.pack << run.out;
+    }
+    EXPECT_FALSE(IsHostWritePathAllowed(whole)) << "the game's confinement is back after the run";
+    EXPECT_FALSE(IsHostReadPathAllowed(whole));
 }
 
 } // namespace
