@@ -364,6 +364,10 @@ void PlayThrough::ChooseCommand()
     const bool craft = partner && !m_craftUsed && !m_craftRefused;
     switch (battle.m_nStep) {
     case kStepWaitAction:
+        if (m_castArt && m_listDecides > 0 && !m_artCast) {
+            m_artCast = true;
+            m_listDecides = 0;
+        }
         if (m_listDecides > 0 && !m_craftUsed) {
             m_craftUsed = true;
             m_craftId = battle.m_aChrWork[battle.m_nCurrentActor].m_wActId;
@@ -377,15 +381,22 @@ void PlayThrough::ChooseCommand()
             m_atCommand();
             m_atCommand = nullptr;
         }
-        const int16_t want = craft ? CBattleMainMenu::kCraft : CBattleMainMenu::kAttack;
+        const bool art = m_castArt && !m_artCast;
+        const int16_t want = art     ? CBattleMainMenu::kArts
+                             : craft ? CBattleMainMenu::kCraft
+                                     : CBattleMainMenu::kAttack;
         Tap(battle.m_MainMenu.GetCursor() == want ? m_decide : m_ways[0]);
         break;
     }
     case kStepList: {
-        // The combination craft on the list's "Combine" tab.
+        // The first art, or the combination craft on the list's "Combine"
+        // tab.
         const CWindowWork* list = battle.m_MagMenu.m_;
         if (list == nullptr || m_pressed) {
             Release();
+        } else if (battle.m_MainMenu.GetResult() == CBattleMainMenu::kArts) {
+            ++m_listDecides;
+            Tap(m_decide);
         } else if (list->m_nTab != kComboTab && m_tabPresses < kMostTabPresses) {
             ++m_tabPresses;
             Tap(m_nextTab);
@@ -428,6 +439,9 @@ void PlayThrough::Battle()
         Tap(m_decide);
     } else {
         Release();
+    }
+    if (m_onBattleFrame) {
+        m_onBattleFrame();
     }
 }
 
@@ -514,4 +528,47 @@ bool PlayThrough::LoadFirstSlot()
     };
     return Until([this] { return m_g.m_pTitleData == nullptr && InField(); }, kTitleFrames,
                  "the loaded game's field was not drawn");
+}
+
+bool PlayThrough::StartTalk(int chr, float x, float y,
+                            const std::vector<std::pair<float, float>>& via)
+{
+    for (const auto& [viaX, viaY] : via) {
+        m_onFrame = [&, this] { HeadFor(viaX, viaY); };
+        const ChrWork& leader = m_g.m_SaveData.m_ChrWork[0];
+        if (!Until(
+                [&] {
+                    const float dx = viaX - leader.m_afPos[0];
+                    const float dy = viaY - leader.m_afPos[1];
+                    return dx * dx + dy * dy < kNear * kNear;
+                },
+                kFieldFrames, "the leader did not come by a point on the way")) {
+            return false;
+        }
+    }
+    m_onFrame = [&, this] { HeadFor(x, y); };
+    if (!Until([&] { return m_g.m_wTalkTarget == chr; }, kFieldFrames,
+               "the character never became the talk target")) {
+        return false;
+    }
+    const ScriptThread& scene = m_g.m_SaveData.m_SceneThread;
+    m_onFrame = [this] { Tap(m_decide); };
+    return Until([&] { return scene.m_bActive != ScriptThread::kStateIdle; }, kTalkFrames,
+                 "Decide did not start the talk");
+}
+
+bool PlayThrough::TapUntil(const std::function<int()>& keyFor, const std::function<bool()>& done,
+                           int limit, const char* what)
+{
+    m_onFrame = [this, &keyFor] {
+        const int key = m_pressed ? 0 : keyFor();
+        if (key == 0) {
+            Release();
+        } else if (key == camp_keys::kCancel) {
+            TapCancel();
+        } else {
+            Tap(key);
+        }
+    };
+    return Until(done, limit, what);
 }

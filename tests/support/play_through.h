@@ -85,6 +85,21 @@ public:
     // The title's top menu: Continue, and the save list's first slot, until
     // the loaded game's field is drawn.
     bool LoadFirstSlot();
+    // Walks the leader by the points `via`, then to the character `chr`
+    // standing at (x, y) until it is the talk target; Decide starts the
+    // talk.
+    bool StartTalk(int chr, float x, float y,
+                   const std::vector<std::pair<float, float>>& via = {});
+    // Frames until `done` holds, at most `limit`; at the end of every frame,
+    // also those of loops run inside one, `keyFor` names the key to tap
+    // (camp_keys::kCancel: the right button; 0: none). A key is let go on the
+    // call after its press. False, with `what` as the failure, when `done`
+    // did not come.
+    bool TapUntil(const std::function<int()>& keyFor, const std::function<bool()>& done,
+                  int limit, const char* what);
+    // The direction keys, up, right, down and left, and Decide.
+    int Way(int k) const { return m_ways[k]; }
+    int DecideKey() const { return m_decide; }
     // The game thread's milliseconds of each frame, by part.
     std::vector<double> m_ms[kParts];
     std::string m_failure;
@@ -93,6 +108,12 @@ public:
     bool m_partnerTurn = false;
     bool m_craftUsed = false;
     uint16_t m_craftId = 0;
+    // When set, the first party command of the battle is Arts with the
+    // first art of the list; m_artCast once it has been decided.
+    bool m_castArt = false;
+    bool m_artCast = false;
+    // Runs on each battle frame after its keys.
+    std::function<void()> m_onBattleFrame;
 
 private:
     // The window's end-of-frame hooks.

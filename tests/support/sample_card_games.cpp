@@ -302,7 +302,7 @@ void AddPokerRecords(MgameTextWriter& w)
     Say(w, 52, "Come again.", 8);
     Say(w, 53, "The fee is 10 medals.", 16);
     Say(w, 54, "Here is your prize.", 16);
-    Say(w, 55, "You need 10 medals to play.");
+    Say(w, 55, "You need 10 medals to play.", 15);
     Say(w, 56, "Another deal?");
     Say(w, 57, "Maybe next time.", 15);
     // Bias by level (negative: the deal favours the player), medal table.
@@ -400,7 +400,7 @@ void AddBlackjackRecords(MgameTextWriter& w)
     Say(w, 198, "Here is your prize.", 14);
     Say(w, 199, "Another hand?");
     Say(w, 200, "Come again.", 12);
-    Say(w, 201, "You need 20 medals to play.");
+    Say(w, 201, "You need 20 medals to play.", 13);
     w.Raw(203, List16({0, 1, 1, 2, 2, 3}));
     w.Raw(204, List16({-kBlackjackFee, kBlackjackPrizes[1], kBlackjackPrizes[2],
                        kBlackjackPrizes[3], kBlackjackPrizes[4], kBlackjackPrizes[5]}));

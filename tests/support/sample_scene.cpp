@@ -173,7 +173,7 @@ std::string VillagerTalk()
 {
     return "talk_begin 254\ntext 254 \"#" + std::to_string(kVillagerFace) + "F" +
            kVillagerGreeting +
-           "\"\nmenu 0 0xFFFF 0xFFFF 0 Yes\\nNo\\n\nwait_menu 3\nwait_text_key\n"
+           "\"\nmenu 0 0xFFFF 0xFFFF 0 Yes\\nNo\\n\nwait_menu 3\nclose_menu 0\nwait_text_key\n"
            "switch [w3] 0:gift done\ngift:\n" +
            sample_quests::FinishFirstRequest() + "add_item " + std::to_string(sample_camp::kTonic) +
            " 3\nadd_item " + std::to_string(sample_camp::kBronzeSword) + " 1\nadd_item " +

@@ -2370,6 +2370,8 @@ public:
     bool CheckActionFunctions(const BtChrWork* actor);
     // Back to the command menu from the list.
     void CancelCommand(BtChrWork* actor);
+    // The list and the help window that describes its lines go together.
+    void CloseList();
     uint16_t ArtEffectId(const BtChrWork* actor, uint16_t id) const;
     bool CommitArt(BtChrWork* actor, uint16_t id, int32_t line);
     bool CommitCraft(BtChrWork* actor, uint16_t id, int32_t line);

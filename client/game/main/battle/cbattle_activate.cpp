@@ -297,9 +297,17 @@ bool CBattle::CheckActionFunctions(const BtChrWork* actor)
     return true;
 }
 
-void CBattle::CancelCommand(BtChrWork* actor)
+void CBattle::CloseList()
 {
     m_MagMenu.Close();
+    if (m_pGlobal != nullptr) {
+        m_pGlobal->CloseHelpWindow();
+    }
+}
+
+void CBattle::CancelCommand(BtChrWork* actor)
+{
+    CloseList();
     m_ActTurn.PopSnapshot(255);
     m_ArtsName.Close();
     actor->m_wActId = 0;
@@ -448,7 +456,7 @@ void CBattle::CommitCommand()
         CancelCommand(actor);
         return;
     }
-    m_MagMenu.Close();
+    CloseList();
     PlaySe(1);
     const uint16_t id = static_cast<uint16_t>(m_MagMenu.m_->m_pdwValues[result]);
     bool committed = false;

@@ -296,7 +296,10 @@ int CGlobal::CampMenuLoop(CCampMenu& camp)
     CampLoopState loop;
     const int enterFade = m_Capture.HasTexture(kCaptureSlot) ? 0 : 1;
     ModalBegin(enterFade);
-    ReleaseChrTex(0);
+    // The camp's pictures need the texture room the field's characters
+    // hold; their frames stay loaded, so the field uploads them again when
+    // it draws after the camp.
+    FlushChrTexCache();
     camp.m_nCampTex = LoadDataSheet("etc/camp00.itp");
     camp.m_nStatusTex = LoadDataSheet("etc/c_status.itp");
     camp.m_nIconTex = LoadDataSheet("etc/c_icon2.itp");

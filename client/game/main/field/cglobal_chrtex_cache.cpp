@@ -92,7 +92,9 @@ int16_t CGlobal::GetChrTex(int id, int kind, int x, int y, uint8_t* hint)
     } else {
         for (int32_t e = 0; e < ChrTexTable::kEntries; ++e) {
             ++t.m_statEntries;
-            if (t.m_key[e] != key) {
+            // A free entry holds key 0, the key of frame 0 of character 0:
+            // only an entry with frame data is that frame.
+            if (t.m_key[e] != key || t.m_data[e] == nullptr) {
                 continue;
             }
             const int32_t cached = t.m_cacheSlot[e];

@@ -236,19 +236,48 @@ int CBlackjackGame::Judge() const
     return d > 21 ? kDealerBust : kDealerHigher;
 }
 
-void CBlackjackGame::ShowRecord(int n)
+bool CBlackjackGame::ShowRecord(int n)
 {
     WaitMessage();
     const std::optional<stMgMessage> m = Text().Message(n);
     if (!m) {
         DebugPrint("CBlackjackGame: message record %d left out\n", n);
-        return;
+        return false;
     }
-    if (m->flow != -1) {
+    const bool leads = m->flow != -1;
+    if (leads) {
         m_nNextState = m->state;
         m_nState = kStateMessage;
     }
     ShowMessage(m->x, m->y, m->width, m->height, m->text, m->speaker);
+    return leads;
+}
+
+void CBlackjackGame::ShowLeadingRecord(int n)
+{
+    if (ShowRecord(n)) {
+        return;
+    }
+    DebugPrint("CBlackjackGame: message record %d names no next state; the challenge ends at "
+               "the menu\n",
+               n);
+    m_row.Close();
+    m_choice.Close();
+    std::fill(std::begin(m_anResult), std::end(m_anResult), kMarkOpen);
+    m_nHand = 0;
+    m_nWins = 0;
+    m_nLosses = 0;
+    m_nPrize = 0;
+    m_nPending = 0;
+    m_nOutcome = kNoOutcome;
+    m_table.ResetTable();
+    m_nNextState = kStateMenu;
+    if (Text().Message(n)) {
+        m_nState = kStateMessage;
+    } else {
+        m_nState = kStateMenu;
+        EnterState();
+    }
 }
 
 void CBlackjackGame::WaitMessage()
@@ -309,7 +338,7 @@ void CBlackjackGame::ClearSequence()
 void CBlackjackGame::ShowStandRecord()
 {
     const int count = m_table.m_hand[0].m_nCount;
-    ShowRecord(count == 2 ? kRecStand2 : count <= 6 ? kRecStandMore : kRecStandSeven);
+    ShowLeadingRecord(count == 2 ? kRecStand2 : count <= 6 ? kRecStandMore : kRecStandSeven);
 }
 
 void CBlackjackGame::StartDealerTurn()
@@ -348,7 +377,7 @@ int CBlackjackGame::Update()
         m_nState = kStateMenu;
         break;
     case kStateExplain:
-        ShowRecord(kRecExplain2);
+        ShowLeadingRecord(kRecExplain2);
         break;
     case kStatePlayer:
         if (m_row.Input(word)) {
@@ -369,7 +398,7 @@ int CBlackjackGame::Update()
             m_row.Close();
             message.Close();
             PlaySound(kSoundCancel, 0);
-            ShowRecord(kRecGiveUp);
+            ShowLeadingRecord(kRecGiveUp);
         }
         break;
     case kStatePlayerSeq:
@@ -440,7 +469,7 @@ int CBlackjackGame::Update()
         break;
     case kStateOutcome:
         if (decide && now - m_nStartTime > kOutcomeWaitMs) {
-            ShowRecord(kRecOutcome + m_nOutcome);
+            ShowLeadingRecord(kRecOutcome + m_nOutcome);
         }
         break;
     case kStateClear: {
@@ -476,10 +505,10 @@ int CBlackjackGame::Update()
                 m_choice.OpenChoice(CMiniGameSelect5::kYesNoOnYes, kChoiceX, kChoiceY);
                 m_nState = kStateGoOn;
             } else {
-                ShowRecord(kRecFiveWins);
+                ShowLeadingRecord(kRecFiveWins);
             }
         } else {
-            ShowRecord(m_nHand == kLastHandIndex ? kRecLastHand : kRecNextHand);
+            ShowLeadingRecord(m_nHand == kLastHandIndex ? kRecLastHand : kRecNextHand);
         }
         m_nOutcome = kNoOutcome;
         m_table.m_nSeqIndex = 0;
@@ -500,12 +529,12 @@ int CBlackjackGame::Update()
             PlaySound(kSoundAnswer, 1);
             m_choice.Close();
             m_nOutcome = kNoOutcome;
-            ShowRecord(kRecGaveUp);
+            ShowLeadingRecord(kRecGaveUp);
         } else if (answer == 1 || answer == CYr6Menu::kCancel) {
             PlaySound(kSoundAnswer, 1);
             m_choice.Close();
             message.Close();
-            ShowRecord(kRecGoOn);
+            ShowLeadingRecord(kRecGoOn);
         }
         break;
     }
@@ -518,20 +547,20 @@ int CBlackjackGame::Update()
             message.Close();
             const int fee = ListEntry(kRecMedals, 0);
             if (fee + m_pGlobal->m_SaveData.m_Medals < 0) {
-                ShowRecord(kRecNoMedals);
+                ShowLeadingRecord(kRecNoMedals);
             } else {
                 m_table.m_nBias = -4;
                 m_nPending = fee;
-                ShowRecord(kRecFee);
+                ShowLeadingRecord(kRecFee);
             }
         } else if (answer == 1) {
             m_choice.Close();
             message.Close();
-            ShowRecord(kRecExplain);
+            ShowLeadingRecord(kRecExplain);
         } else if (answer == 2) {
             m_choice.Close();
             message.Close();
-            ShowRecord(kRecQuit);
+            ShowLeadingRecord(kRecQuit);
             m_nResult = 0;
         }
         break;
@@ -545,11 +574,11 @@ int CBlackjackGame::Update()
             ++m_table.m_nBias;
             m_choice.Close();
             message.Close();
-            ShowRecord(m_nHand == kLastHandIndex ? kRecLastHand : kRecNextHand);
+            ShowLeadingRecord(m_nHand == kLastHandIndex ? kRecLastHand : kRecNextHand);
         } else if (answer == 1) {
             m_choice.Close();
             message.Close();
-            ShowRecord(kRecTakePrize);
+            ShowLeadingRecord(kRecTakePrize);
         }
         break;
     }
@@ -578,7 +607,7 @@ void CBlackjackGame::UpdateCounting(bool hurry)
         return;
     }
     if (m_nNextState == kStatePlayerSeq) {
-        ShowRecord(kRecNextHand);
+        ShowLeadingRecord(kRecNextHand);
         return;
     }
     m_choice.OpenChoice(CMiniGameSelect5::kBeginExplanationQuit, kChoiceX, kChoiceY);

@@ -130,7 +130,14 @@ public:
     // cards as the bias wants.
     void DealerDraw(int who);
     int Judge() const;
-    void ShowRecord(int n);
+    // Shows message record n; a record with a flow value makes the game
+    // wait in state 10 for the reader and then go to the record's state.
+    // Answers whether it did.
+    bool ShowRecord(int n);
+    // Shows message record n where nothing but the record's flow leads on:
+    // a record without one ends the challenge back at the menu (logged),
+    // once the message has been read.
+    void ShowLeadingRecord(int n);
     // Lets the open message window be read and closed in nested frames.
     void WaitMessage();
     void ClearSequence();

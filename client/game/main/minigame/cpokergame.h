@@ -119,7 +119,12 @@ public:
     // Flow.
     // Shows message record n; a record with a flow value makes the game
     // wait in state 13 for the reader and then go to the record's state.
-    void ShowRecord(int n);
+    // Answers whether it did.
+    bool ShowRecord(int n);
+    // Shows message record n where nothing but the record's flow leads on:
+    // a record without one ends the round back at the menu (logged), once
+    // the message has been read.
+    void ShowLeadingRecord(int n);
     // Entry k of a 16-bit list record, 0 when the record or the entry is
     // missing.
     int16_t ListEntry(int n, int k) const;
@@ -226,6 +231,8 @@ private:
     // leads to.
     void EnterAfterSequence();
     void EnterAfterMessage();
+    // The round given up at once: the rows closed, then the menu again.
+    void EndRoundAtMenu(bool messageShown);
     void UpdateShowdown(bool decide, uint32_t now);
     // One step of paying or taking medals; `hurry` moves the rest at once.
     void UpdateTransfer(bool hurry);

@@ -122,17 +122,49 @@ int16_t CPokerGame::ListEntry(int n, int k) const
     return static_cast<int16_t>(record[2 * k] | (record[2 * k + 1] << 8));
 }
 
-void CPokerGame::ShowRecord(int n)
+bool CPokerGame::ShowRecord(int n)
 {
     const std::optional<stMgMessage> m = ShowMessageRecord(n);
     if (!m) {
         DebugPrint("CPokerGame: message record %d left out\n", n);
+        return false;
+    }
+    if (m->flow == -1) {
+        return false;
+    }
+    m_nAck = m->flow;
+    m_nNextState = m->state;
+    m_nState = kStateMessage;
+    return true;
+}
+
+void CPokerGame::ShowLeadingRecord(int n)
+{
+    if (ShowRecord(n)) {
         return;
     }
-    if (m->flow != -1) {
-        m_nAck = m->flow;
-        m_nNextState = m->state;
+    DebugPrint("CPokerGame: message record %d names no next state; the round ends at the menu\n",
+               n);
+    EndRoundAtMenu(Text().Message(n).has_value());
+}
+
+void CPokerGame::EndRoundAtMenu(bool messageShown)
+{
+    if ((m_Hold.GetFlags() & CMiniGameMenu::kOpen) != 0) {
+        m_Hold.Close();
+    }
+    if ((m_Pick.GetFlags() & CMiniGameMenu::kOpen) != 0) {
+        m_Pick.Close();
+    }
+    m_Choice.Close();
+    m_nReturnState = -1;
+    if (messageShown) {
+        m_nAck = 0;
+        m_nNextState = kStateMenu;
         m_nState = kStateMessage;
+    } else {
+        m_nState = kStateMenu;
+        EnterAfterMessage();
     }
 }
 
@@ -174,10 +206,10 @@ int CPokerGame::Update()
         m_nState = kStateMenu;
         break;
     case kStateRulesPage2:
-        ShowRecord(kRecRulesPage2);
+        ShowLeadingRecord(kRecRulesPage2);
         break;
     case kStateScorePage2:
-        ShowRecord(kRecScorePage2);
+        ShowLeadingRecord(kRecScorePage2);
         break;
     case kStateHold: {
         for (CMiniGameButton& button : m_Hold.m_aButton) {
@@ -316,13 +348,13 @@ int CPokerGame::Update()
             m_nReturnState = kStateStart;
             m_bChanged = 0;
             m_bRaised = 0;
-            ShowRecord(kRecGaveUp);
+            ShowLeadingRecord(kRecGaveUp);
             m_nResult = 0;
         } else if (answer == 1) {
             PlaySound(kSoundAnswer, 1);
             m_Choice.Close();
             message.Close();
-            ShowRecord(kRecGoOn);
+            ShowLeadingRecord(kRecGoOn);
         }
         break;
     }
@@ -339,24 +371,24 @@ int CPokerGame::Update()
             m_Choice.Close();
             message.Close();
             if (Medals() + ListEntry(kRecMedals, kFeeEntry) < 0) {
-                ShowRecord(kRecNoMedals);
+                ShowLeadingRecord(kRecNoMedals);
             } else {
                 m_nBias = ListEntry(kRecBias, 0);
                 m_nPayment = ListEntry(kRecMedals, kFeeEntry);
-                ShowRecord(kRecFee);
+                ShowLeadingRecord(kRecFee);
             }
         } else if (answer == 1) {
             m_Choice.Close();
             message.Close();
-            ShowRecord(kRecRules);
+            ShowLeadingRecord(kRecRules);
         } else if (answer == 2) {
             m_Choice.Close();
             message.Close();
-            ShowRecord(kRecScore);
+            ShowLeadingRecord(kRecScore);
         } else if (answer == 3) {
             m_Choice.Close();
             message.Close();
-            ShowRecord(kRecQuit);
+            ShowLeadingRecord(kRecQuit);
             m_nResult = 0;
         }
         break;
@@ -370,13 +402,13 @@ int CPokerGame::Update()
             m_nBias = ListEntry(kRecBias, m_nLevel);
             m_Choice.Close();
             message.Close();
-            ShowRecord(kRecNextDeal);
+            ShowLeadingRecord(kRecNextDeal);
         } else if (answer == 1) {
             m_Choice.Close();
             message.Close();
             m_bChanged = 0;
             m_bRaised = 0;
-            ShowRecord(kRecTakePrize);
+            ShowLeadingRecord(kRecTakePrize);
         }
         break;
     }
@@ -391,7 +423,7 @@ int CPokerGame::Update()
             m_Hold.Close();
             message.Close();
             PlaySound(kSoundButton, 1);
-            ShowRecord(kRecDealAgain);
+            ShowLeadingRecord(kRecDealAgain);
         } else if (answer == 1) {
             PlaySound(kSoundAnswer, 1);
             m_Choice.Close();
@@ -428,7 +460,7 @@ void CPokerGame::EnterAfterSequence()
         break;
     case kStatePick:
         m_nReturnState = kStatePick;
-        ShowRecord(kRecPick);
+        ShowLeadingRecord(kRecPick);
         break;
     case kStateShowdown:
         m_nPlayerRank = static_cast<int16_t>(std::max(EvaluateHand(m_aPlayer), 0));
@@ -589,7 +621,7 @@ void CPokerGame::UpdateTransfer(bool hurry)
         StartShortSequence(kStateDeal);
         break;
     case kStateDeal:
-        ShowRecord(kRecNextDeal);
+        ShowLeadingRecord(kRecNextDeal);
         break;
     case kStateReturn:
         m_nState = m_nReturnState;

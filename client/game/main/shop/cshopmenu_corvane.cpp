@@ -1,6 +1,7 @@
 // The corvane workshop's services paid in Vyrite (opening and enhancing
 // slots, synthesizing quartz) and the frame every Vyrite service runs in,
 // the exchange included.
+#include <algorithm>
 #include <cstdio>
 
 #include "game/main/camp/camp_loop_state.h"
@@ -282,6 +283,7 @@ void CShopMenu::OpenSynthesisList()
     CItemMenu& list = m_ThirdList;
     list.m_pGlobal = &g;
     if (list.m_ == nullptr && list.Init(&g.m_Window) == 0) {
+        DebugPrint("CShopMenu::OpenSynthesisList: the list has no work block\n");
         return;
     }
     const int count = m_Record.m_bCount;
@@ -292,8 +294,13 @@ void CShopMenu::OpenSynthesisList()
     layout.columns = kSynthesisColumns;
     layout.lineCount = count;
     list.SetLayout(layout);
-    if (!list.Setup(stShopEntry::kItems, kSynthesisColumns + 16, kSynthesisLines, nullptr,
-                    m_adwSynthesisValue, nullptr)) {
+    // The line buffer holds the offered quartz (one line at least, so that
+    // an empty list still opens and takes cancel); the shared string pool
+    // has no buffer for all the lines a shop record could name.
+    const int lines = std::clamp(count, 1, stShopEntry::kItems);
+    if (!list.Setup(lines, kSynthesisColumns + 16, kSynthesisLines, nullptr, m_adwSynthesisValue,
+                    nullptr)) {
+        DebugPrint("CShopMenu::OpenSynthesisList: no line buffer for the list\n");
         return;
     }
     CWindowWork& w = *list.m_;
@@ -321,8 +328,12 @@ void CShopMenu::ShowSynthesisHelp(void* owner, int32_t, int32_t index, CYr6Windo
         vyrite->SetHighlight(id);
     }
     if (id < 0) {
+        // A workshop that offers no quartz says so; its list still takes
+        // cancel.
+        const bool empty = w == nullptr || w->m_nLineCount <= 0;
         g.m_InfoWindow.SetHelpMode(kTextHelp);
-        g.m_InfoWindow.SetText("Please select the quartz you wish to synthesiz.");
+        g.m_InfoWindow.SetText(empty ? "There is no quartz to synthesize."
+                                     : "Please select the quartz you wish to synthesiz.");
         return;
     }
     g.m_pShopMenu->m_SubWindow.SetValue(g.m_ItemProc.GetItemNum(id, 1));

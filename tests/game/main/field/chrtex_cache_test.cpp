@@ -44,6 +44,11 @@ TEST_F(ChrTexTest, AnUploadedFrameIsNamedByIdAndFrameAndFoundThroughTheHint)
     EXPECT_EQ(m_g->GetChrTex(-1, 0, 3, 0, nullptr), -1);
     EXPECT_EQ(m_g->GetChrTex(kId, 0, 0, 20, nullptr), -1) << "frame 160";
     EXPECT_EQ(m_g->GetChrTex(kId, 0, 4, 0, nullptr), -1) << "not stored";
+    // Frame 0 of character 0 has the key a free entry holds: not stored
+    // either, and nothing is uploaded for it.
+    const int32_t uploads = t.m_statUploads;
+    EXPECT_EQ(m_g->GetChrTex(0, 0, 0, 0, nullptr), -1) << "a free entry";
+    EXPECT_EQ(t.m_statUploads, uploads);
 
     // Textures only: the frames stay and upload again.
     EXPECT_EQ(m_g->ReleaseChrTex(1), 0);

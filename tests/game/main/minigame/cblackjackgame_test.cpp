@@ -320,6 +320,41 @@ TEST_F(Blackjack, HitAndStandRow)
     m_game->m_anTex[4] = -1;
 }
 
+// Begin with too few medals shows record 201; a record that names no next
+// state, or none at all, does not leave the player on the closed menu: the
+// challenge ends back at the menu, after the message when there is one.
+TEST_F(Blackjack, ARefusalWithoutANextStateEndsAtTheMenu)
+{
+    MgameTextWriter noFlow = BlackjackTable();
+    noFlow.Message(201, -1, 40, 20, 2, -1, 0, 0, "", "Too few medals.");
+    for (const bool hasRecord : {true, false}) {
+        Start(hasRecord ? noFlow.Bytes() : BlackjackTable().Bytes());
+        m_g->m_SaveData.m_Medals = 0;
+        m_game->m_nHand = 2;
+        m_game->m_nWins = 2;
+        m_game->m_nState = 13;
+        m_game->m_choice.OpenChoice(CMiniGameSelect5::kBeginExplanationQuit, 195, 82);
+        ASSERT_NE(m_game->m_choice.m_, nullptr);
+        m_game->m_choice.m_->m_wFlags = static_cast<uint16_t>(
+            (m_game->m_choice.m_->m_wFlags | kWorkOpen) & ~kWorkFadingIn);
+        Update(kDecide);
+        EXPECT_NE(m_log.find("record 201"), std::string::npos) << hasRecord;
+        EXPECT_EQ(m_game->m_nHand, 0) << hasRecord;
+        EXPECT_EQ(m_game->m_nWins, 0) << hasRecord;
+        if (hasRecord) {
+            EXPECT_EQ(m_game->m_nState, 10) << "the message waits for the reader";
+            EXPECT_EQ(m_game->m_nNextState, 13) << "then the menu";
+        } else {
+            EXPECT_EQ(m_game->m_nState, 13);
+            ASSERT_NE(m_game->m_choice.m_, nullptr);
+            EXPECT_EQ(m_game->m_choice.m_->m_wFlags & kWorkClosing, 0) << "the menu is open again";
+        }
+        m_game->Result();
+        m_game.reset();
+        m_log.clear();
+    }
+}
+
 // A table without its records plays on with the parts left out.
 TEST_F(Blackjack, AMissingTablePlaysOn)
 {

@@ -417,13 +417,17 @@ TEST_F(PokerFlow, TheFeeIsTakenAndTooFewMedalsAreRefused)
     EXPECT_EQ(m_game->m_nState, 13) << "record 51 leads to the deal";
     EXPECT_EQ(m_game->m_nNextState, 7);
 
-    // Too few: record 55, and in the hold choice no raise and no fresh deal.
+    // Too few: record 55, which names no next state here: once read, the
+    // round ends back at the menu. In the hold choice no raise and no
+    // fresh deal.
     m_g->m_SaveData.m_Medals = 2;
     m_game->m_nState = 15;
     m_game->m_Choice.OpenChoice(CMiniGameSelect5::kBeginRulesScoreQuit, 195, 75);
     ChoiceReady();
     Update(kDecide);
-    EXPECT_EQ(m_game->m_nState, 15) << "record 55 does not wait";
+    EXPECT_EQ(m_game->m_nState, 13) << "record 55 waits for the reader";
+    EXPECT_EQ(m_game->m_nNextState, 15) << "then the menu";
+    EXPECT_NE(m_log.find("record 55 names no next state"), std::string::npos);
     EXPECT_EQ(m_g->m_SaveData.m_Medals, 2);
     m_game->m_nState = 3;
     Update();

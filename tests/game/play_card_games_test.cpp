@@ -1,0 +1,123 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "game/main/minigame/cblackjackgame.h"
+#include "game/main/minigame/cpokergame.h"
+#include "game/main/minigame/minigame_table.h"
+#include "game/play_through_fixture.h"
+
+namespace {
+
+// Frames a game may run before the test gives up on it.
+constexpr int kStuckFrames = 1500;
+
+bool MenuReady(const CYr6Menu& menu)
+{
+    return menu.m_ != nullptr && (menu.m_->m_wFlags & kWorkOpen) != 0 &&
+           (menu.m_->m_wFlags & kWorkFadingIn) == 0 && menu.m_->m_fAlpha >= 255.0f;
+}
+
+// One card game at the game table with no medals: Begin, which refuses
+// with its message, the message read, then Quit from the menu that comes
+// back.
+struct CardGameRun {
+    int line;      // the game's line on the table's menu
+    int menuState; // the game's main menu state
+    int quitLine;  // Quit on the game's main menu
+    int messageState;
+    bool begun = false;
+    bool refused = false; // the menu came back after Begin
+    bool quit = false;
+    int frames = 0;
+};
+
+class PlayCardGames : public GlPlayThrough {
+protected:
+    // The table's talk, the game chosen on its menu and played as `run`
+    // says until the field is back.
+    bool Play(PlayThrough& play, CardGameRun& run)
+    {
+        const int table = sample_scene::GameTableChr(0);
+        if (!play.StartTalk(table, sample_scene::kGameTableX, sample_scene::kGameTableY)) {
+            return false;
+        }
+        const auto keys = [&]() -> int {
+            void* game = RunningMiniGame();
+            if (game == nullptr) {
+                if (run.begun) {
+                    return 0;
+                }
+                CYr6Menu& menu = m_g->m_aScriptMenu[m_g->m_nScriptMenu % CGlobal::kScriptMenus];
+                if (m_g->IsWindowListed(&menu) == 0 || !MenuReady(menu)) {
+                    return 0;
+                }
+                return menu.GetCursorIndex() == run.line ? play.DecideKey() : play.Way(2);
+            }
+            if (++run.frames > kStuckFrames) {
+                m_g->m_Window.m_quit = 1;
+                return 0;
+            }
+            int state = 0;
+            CMiniGameSelect5* choice = nullptr;
+            if (run.line == 0) {
+                auto* poker = static_cast<CPokerGame*>(game);
+                state = poker->m_nState;
+                choice = &poker->m_Choice;
+            } else {
+                auto* blackjack = static_cast<CBlackjackGame*>(game);
+                state = blackjack->m_nState;
+                choice = &blackjack->m_choice;
+            }
+            if (state == run.messageState) {
+                return play.DecideKey();
+            }
+            if (state != run.menuState || !MenuReady(*choice)) {
+                return 0;
+            }
+            if (run.begun) {
+                run.refused = true;
+            }
+            const int want = run.begun ? run.quitLine : 0;
+            if (choice->GetCursorIndex() != want) {
+                return play.Way(2);
+            }
+            run.quit = run.begun;
+            run.begun = true;
+            return play.DecideKey();
+        };
+        return play.TapUntil(
+            keys,
+            [&] {
+                return run.begun && RunningMiniGame() == nullptr &&
+                       m_g->m_SaveData.m_SceneThread.m_bActive == ScriptThread::kStateIdle;
+            },
+            600, "the card game did not give the field back");
+    }
+};
+
+// Poker and blackjack with no medals: Begin refuses with its message, the
+// game's menu comes back and Quit leaves the game.
+TEST_F(PlayCardGames, EachCardGameWithNoMedalsRefusesAndLetsThePlayerOut)
+{
+    PlayThrough play(*m_g, m_input, [this] { Frames(1); });
+    ASSERT_TRUE(play.ToTopMenu()) << play.m_failure << LogTail();
+    ASSERT_TRUE(play.NewGame()) << play.m_failure << LogTail();
+    ASSERT_EQ(m_g->m_SaveData.m_Medals, 0);
+    CardGameRun runs[] = {
+        {.line = 0, .menuState = 15, .quitLine = 3, .messageState = 13},
+        {.line = 1, .menuState = 13, .quitLine = 2, .messageState = 10},
+    };
+    for (CardGameRun& run : runs) {
+        const bool back = Play(play, run);
+        const char* name = run.line == 0 ? "poker" : "blackjack";
+        EXPECT_LT(run.frames, kStuckFrames) << name << " locked the player in";
+        EXPECT_TRUE(run.refused) << name << "'s menu came back after the refusal";
+        EXPECT_TRUE(run.quit) << name << "'s Quit was chosen";
+        ASSERT_TRUE(back) << name << ": " << play.m_failure << LogTail();
+        EXPECT_EQ(m_g->m_SaveData.m_Medals, 0);
+        Frames(30);
+    }
+}
+
+} // namespace

@@ -1,0 +1,77 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "game/main/shop/cshopmenu.h"
+#include "game/play_through_fixture.h"
+#include "support/camp_key_script.h"
+#include "support/sample_shops.h"
+
+namespace {
+
+// Frames a service may stand before the test gives up on it.
+constexpr int kStuckFrames = 600;
+
+// The workshop keeper's Quartz entry: the sample workshop offers no
+// quartz, so the synthesis list opens empty; cancel still leaves it, and
+// cancel on the top menu leaves the shop.
+TEST_F(GlPlayThrough, TheWorkshopsEmptyQuartzListTakesCancel)
+{
+    PlayThrough play(*m_g, m_input, [this] { Frames(1); });
+    ASSERT_TRUE(play.ToTopMenu()) << play.m_failure << LogTail();
+    ASSERT_TRUE(play.NewGame()) << play.m_failure << LogTail();
+    const int keeper = sample_shops::WorkshopChr(0);
+    // Round the game table, which stands between the start and the keeper.
+    ASSERT_TRUE(play.StartTalk(keeper, sample_shops::kWorkshopX, sample_shops::kWorkshopY,
+                               {{sample_shops::kWorkshopX, sample_scene::kStartY}}))
+        << play.m_failure << LogTail();
+
+    bool synthesis = false;
+    bool leftSynthesis = false;
+    bool listShown = false;
+    int frames = 0;
+    std::string help;
+    const auto keys = [&]() -> int {
+        CShopMenu* shop = m_g->m_pShopMenu;
+        if (shop == nullptr) {
+            return 0;
+        }
+        if (++frames > kStuckFrames) {
+            m_g->m_Window.m_quit = 1;
+            return 0;
+        }
+        if (shop->m_bState == CShopMenu::kStateSynthesis) {
+            synthesis = true;
+            const uint16_t flags = shop->m_ThirdList.GetWorkFlags();
+            if ((flags & kWorkOpen) == 0 || (flags & kWorkFadingIn) != 0) {
+                return 0;
+            }
+            listShown = true;
+            if (m_g->m_InfoWindow.m_ != nullptr) {
+                help = m_g->m_InfoWindow.GetText();
+            }
+            return camp_keys::kCancel;
+        }
+        const uint16_t top = shop->m_TopMenu.GetWorkFlags();
+        if ((top & kWorkOpen) == 0 || (top & kWorkFadingIn) != 0) {
+            return 0;
+        }
+        leftSynthesis = synthesis;
+        return synthesis ? camp_keys::kCancel : play.DecideKey();
+    };
+    const bool back = play.TapUntil(
+        keys,
+        [&] {
+            return synthesis && m_g->m_pShopMenu == nullptr &&
+                   m_g->m_SaveData.m_SceneThread.m_bActive == ScriptThread::kStateIdle;
+        },
+        300, "the workshop did not give the field back");
+    EXPECT_LT(frames, kStuckFrames) << "the synthesis took no cancel" << LogTail();
+    EXPECT_TRUE(synthesis) << "Decide on Quartz opened the synthesis";
+    EXPECT_TRUE(listShown) << "the synthesis list opened, empty";
+    EXPECT_TRUE(leftSynthesis) << "cancel led back to the workshop's top menu";
+    EXPECT_EQ(help, "There is no quartz to synthesize.");
+    EXPECT_TRUE(back) << play.m_failure << LogTail();
+}
+
+} // namespace
