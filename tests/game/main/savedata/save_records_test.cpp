@@ -140,6 +140,8 @@ protected:
         s.m_Money = std::abs(s.m_Money);
         s.m_Money2 = std::abs(s.m_Money2);
         s.m_RankPoints = std::abs(s.m_RankPoints);
+        s.m_Medals = std::abs(s.m_Medals % 1000000);
+        s.m_Medals2 = std::abs(s.m_Medals2 % 1000000);
         for (PartyParameter& member : s.m_PartyParam) {
             member.m_wLevel = static_cast<uint16_t>(member.m_wLevel % 51);
         }
@@ -391,6 +393,8 @@ TEST_F(SaveRecords, TheCountersOfALoadedGameAreHeldToTheirRanges)
     record->m_Money = -5;
     record->m_Money2 = INT32_MAX;
     record->m_RankPoints = 100000000;
+    record->m_Medals = INT32_MIN;
+    record->m_Medals2 = 1000000;
     record->m_Vyrite[3] = INT32_MIN;
     record->m_Vyrite[4] = 1234;
     record->m_Vyrite2[0] = 10000;
@@ -401,6 +405,8 @@ TEST_F(SaveRecords, TheCountersOfALoadedGameAreHeldToTheirRanges)
     EXPECT_EQ(m_save->m_Money, 0);
     EXPECT_EQ(m_save->m_Money2, 99999999);
     EXPECT_EQ(m_save->m_RankPoints, 99999999);
+    EXPECT_EQ(m_save->m_Medals, 0);
+    EXPECT_EQ(m_save->m_Medals2, 999999);
     EXPECT_EQ(m_save->m_Vyrite[3], 0);
     EXPECT_EQ(m_save->m_Vyrite[4], 1234);
     EXPECT_EQ(m_save->m_Vyrite2[0], 9999);
