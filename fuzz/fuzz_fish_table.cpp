@@ -1,6 +1,6 @@
-// The bytes as "text/t_fish._dt": every fish, its text, items and baits, a
-// range of spots and rods read, and the fishing game's draw over the spots;
-// nothing may be read past the bytes given.
+// The bytes as "text/t_fish._dt": its faults logged, every fish, its text,
+// items and baits, a range of spots and rods read, and the fishing game's
+// draw over the spots; nothing may be read past the bytes given.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -8,11 +8,15 @@
 
 #include "game/main/minigame/cfishinggame.h"
 #include "game/main/notebook/fish_table.h"
+#include "system/debug_print.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const std::vector<uint8_t> bytes(data, data + size);
     const CFishTable table(bytes.empty() ? nullptr : bytes.data(), static_cast<int32_t>(size));
+    SetDebugPrintMute([] { return true; }, [](const char*, int32_t) {});
+    table.LogFaults();
+    SetDebugPrintMute(nullptr, nullptr);
     uint32_t sum = 0;
     for (int n = -1; n <= table.FishCount(); ++n) {
         sum += table.FishNumber(n) + table.GetFishItem(n);

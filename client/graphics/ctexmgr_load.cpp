@@ -13,6 +13,10 @@
 namespace {
 
 constexpr int32_t kMaxPngSide = 512;
+// The largest PNG file read: the biggest picture the decoder takes (512 x
+// 512 at 16 bits a channel with alpha, stored without compression: 2 MiB and
+// its row filter bytes) twice over, which leaves room for any chunks beside it.
+constexpr int32_t kMaxPngBytes = 4 * 1024 * 1024;
 
 // "<texture directory>/<key><extension>", or the plain name without a window.
 const char* TexPath(CWindow* window, const char* key, const char* extension, char* buffer,
@@ -235,6 +239,12 @@ int32_t CTexMgr::LoadPng(const char* key, int32_t slot, int32_t kind)
         return -1;
     }
     const int32_t size = file.GetSize();
+    if (size > kMaxPngBytes) {
+        DebugPrint("Texture \"%s\": \".png\" of %d bytes or more is larger than any picture "
+                   "used; refused\n",
+                   key, size);
+        return -1;
+    }
     std::vector<uint8_t> bytes(static_cast<size_t>(size > 0 ? size : 0));
     const int32_t read = file.Read(bytes.data(), 1, size);
     file.Close();

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,7 @@
 #include "support/texture_files_fixture.h"
 #include "support/texture_writer.h"
 #include "system/csafefile.h"
+#include "system/log_capture.h"
 
 namespace {
 
@@ -222,6 +224,21 @@ TEST_F(TextureFiles, SaveThumbnailsLoadFromTheUserFolder)
     // Outside the data root and the user folder nothing is read.
     m_window->SetTexDir((m_temp.m_root + "/elsewhere").c_str());
     EXPECT_EQ(m_texMgr.Load("icon0.png", 0, 0, 0, 0, 0), -1);
+    EXPECT_EQ(m_texMgr.FindSlot("icon0"), -1);
+}
+
+TEST_F(TextureFiles, APictureFileLargerThanAnyUsableIsRefusedBeforeItIsRead)
+{
+    // A thumbnail grown to 1 GB (sparse: nothing is written) after a
+    // picture that would decode.
+    m_temp.WriteFile("user/save01/icon0.png", WritePng(MakeTexturePicture(32, 32, 3, false)));
+    std::filesystem::resize_file(m_temp.m_userDir + "/save01/icon0.png", uintmax_t{1} << 30);
+    m_window->SetTexDir((m_temp.m_userDir + "/save01").c_str());
+    const std::string log =
+        Capture([&] { EXPECT_EQ(m_texMgr.Load("icon0.png", 0, 0, 0, 0, 0), -1); }).log;
+    EXPECT_NE(log.find("\"icon0\": \".png\" of 1073741824 bytes or more is larger"),
+              std::string::npos)
+        << log;
     EXPECT_EQ(m_texMgr.FindSlot("icon0"), -1);
 }
 

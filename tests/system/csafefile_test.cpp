@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <utility>
 
@@ -271,6 +272,17 @@ TEST_F(SafeFileTest, WindowedReadsMatchTheFile)
         }
         file.Close();
     }
+}
+
+TEST_F(SafeFileTest, AFilePastTwoGibibytesIsRefusedBeforeItsSizeIsTaken)
+{
+    // 5 GiB (sparse): its low 32 bits would read as 1 GiB.
+    WriteFile("data/big.bin", "x");
+    std::filesystem::resize_file(m_dataDir + "/big.bin", uintmax_t{5} << 30);
+    CSafeFile file;
+    const std::string log = Capture([&] { EXPECT_EQ(file.Open("./data/big.bin", "rb"), 0); }).log;
+    EXPECT_NE(log.find("is too large to read (5368709120 bytes)"), std::string::npos) << log;
+    EXPECT_EQ(file.GetSize(), 0);
 }
 
 TEST_F(SafeFileTest, WritesOnlyToHostFilesOpenedForWriting)

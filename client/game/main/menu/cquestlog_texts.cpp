@@ -133,8 +133,14 @@ const CQuestDef* CQuestLog::GetQuestDef(int q) const
         static_cast<int64_t>(q + 1) * sizeof(CQuestDef) > static_cast<uint64_t>(table.bytes)) {
         return nullptr;
     }
-    return reinterpret_cast<const CQuestDef*>(table.data +
-                                              static_cast<size_t>(q) * sizeof(CQuestDef));
+    // The records end at the first ending record; what follows it is text.
+    const auto* defs = reinterpret_cast<const CQuestDef*>(table.data);
+    for (int i = 0; i < q; ++i) {
+        if (defs[i].number == CQuestDef::kEnd) {
+            return nullptr;
+        }
+    }
+    return &defs[q];
 }
 
 const char* CQuestLog::GetQuestTitle(int q)

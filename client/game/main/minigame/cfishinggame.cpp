@@ -163,6 +163,7 @@ void CFishingGame::LoadFishTable()
     if (m_pText == nullptr) {
         DebugPrint("CFishingGame: %s did not load; nothing bites\n", CFishTable::kPath);
     }
+    Table().LogFaults();
 }
 
 CFishTable CFishingGame::Table() const

@@ -141,6 +141,7 @@ void CFishNote::LoadFishTable()
         m_nFishTableSize = 0;
         DebugPrint("CFishNote: %s did not load; no fish\n", CFishTable::kPath);
     }
+    Table().LogFaults();
 }
 
 void CFishNote::BuildFishList()

@@ -14,6 +14,27 @@ namespace {
 uint8_t* s_pTable = nullptr;
 int32_t s_nTableBytes = 0;
 
+// Says where a table without its ending id 0 is cut: after 264 records,
+// inside a record, or at the end of the file.
+void LogMonsNoteCut(const uint8_t* data, int32_t size)
+{
+    const CMonsDef def(data, size);
+    const int whole = size / CMonsDef::kRecordSize;
+    if (def.Count() < whole &&
+        ReadLE32(data + def.Count() * CMonsDef::kRecordSize) == 0) {
+        return;
+    }
+    if (whole > CMonsDef::kMaxRecords) {
+        DebugPrint("%s: no ending id in the first %d of %d records; cut to %d\n", CMonsDef::kPath,
+                   CMonsDef::kMaxRecords, whole, CMonsDef::kMaxRecords);
+    } else if (size % CMonsDef::kRecordSize != 0) {
+        DebugPrint("%s: the %d bytes end inside record %d; read to the record before\n",
+                   CMonsDef::kPath, size, whole);
+    } else {
+        DebugPrint("%s: the %d records end without an ending id\n", CMonsDef::kPath, whole);
+    }
+}
+
 } // namespace
 
 CMonsDef::CMonsDef(const uint8_t* data, int32_t size) : m_pData(data), m_nCount(0)
@@ -59,6 +80,7 @@ void LoadMonsNoteTable()
         return;
     }
     s_nTableBytes = size;
+    LogMonsNoteCut(s_pTable, size);
 }
 
 void FreeMonsNoteTable()

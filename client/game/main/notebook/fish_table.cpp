@@ -8,15 +8,13 @@
 CFishTable::CFishTable(const uint8_t* data, int32_t size)
     : m_pData(data), m_nSize(size > 0 ? static_cast<uint32_t>(size) : 0)
 {
-    if (m_pData == nullptr || m_nSize < 6) {
+    if (m_pData == nullptr || m_nSize < kHeaderBytes) {
         return;
     }
     m_dwFishAt = ReadLE16(m_pData);
     m_dwRodAt = ReadLE16(m_pData + 2);
     m_dwSpotAt = ReadLE16(m_pData + 4);
-    if (m_dwFishAt + kFishBytes > m_nSize || m_dwRodAt > m_nSize || m_dwSpotAt > m_nSize) {
-        DebugPrint("%s: the offsets %u, %u, %u run past the %u-byte file; no fish\n", kPath,
-                   m_dwFishAt, m_dwRodAt, m_dwSpotAt, m_nSize);
+    if (!HeaderFits()) {
         return;
     }
     while (m_nFish < kMaxFish) {
@@ -25,6 +23,45 @@ CFishTable::CFishTable(const uint8_t* data, int32_t size)
             break;
         }
         ++m_nFish;
+    }
+}
+
+bool CFishTable::HeaderFits() const
+{
+    return m_dwFishAt + kFishBytes <= m_nSize && m_dwRodAt <= m_nSize && m_dwSpotAt <= m_nSize;
+}
+
+void CFishTable::LogFaults() const
+{
+    if (m_pData == nullptr) {
+        return;
+    }
+    if (m_nSize < kHeaderBytes) {
+        DebugPrint("%s: %u bytes hold no header; no fish\n", kPath, m_nSize);
+        return;
+    }
+    if (!HeaderFits()) {
+        DebugPrint("%s: the offsets %u, %u, %u run past the %u-byte file; no fish\n", kPath,
+                   m_dwFishAt, m_dwRodAt, m_dwSpotAt, m_nSize);
+        return;
+    }
+    for (int n = 0; n < m_nFish; ++n) {
+        const uint16_t number = FishNumber(n);
+        if (number >= kMaxFish) {
+            DebugPrint("%s: fish %d has number %u, past the %d fishing records; its catches "
+                       "are not kept\n",
+                       kPath, n, number, kMaxFish);
+        }
+        const uint32_t at = ReadLE16(GetFish(n) + 2);
+        if (at >= m_nSize) {
+            DebugPrint("%s: fish %d's description offset %u lies past the %u-byte file; no "
+                       "description\n",
+                       kPath, n, at, m_nSize);
+        } else if (std::memchr(m_pData + at, 0, m_nSize - at) == nullptr) {
+            DebugPrint("%s: fish %d's description at %u does not end inside the file; no "
+                       "description\n",
+                       kPath, n, at);
+        }
     }
 }
 

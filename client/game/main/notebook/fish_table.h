@@ -16,10 +16,18 @@ public:
     static constexpr int kSpotBytes = 20;
     static constexpr uint16_t kEndNumber = 99; // a fish number of 99 or more ends the table
     static constexpr uint16_t kUnlisted = 24;  // a catch never recorded or listed
+    static constexpr uint32_t kHeaderBytes = 6;
 
-    // Over `size` bytes of the loaded file (not owned). A header whose
-    // offsets run past the file leaves the table empty (logged).
+    // Over `size` bytes of the loaded file (not owned). A file too short
+    // for its header, or a header whose offsets run past the file, leaves
+    // the table empty.
     CFishTable(const uint8_t* data, int32_t size);
+
+    // Logs, naming the file, each part of the table that reads as absent or
+    // unused: a file too short for its header, header offsets past its end,
+    // descriptions that do not end inside it and fish numbers 30-98 (no
+    // fishing record keeps them). The loaders call it once.
+    void LogFaults() const;
 
     bool IsEmpty() const { return m_nFish == 0; }
     // Fish records before the ending number, at most 30.
@@ -45,6 +53,7 @@ public:
 
 private:
     const uint8_t* Record(uint32_t offset, uint32_t bytes, int index) const;
+    bool HeaderFits() const;
 
     const uint8_t* m_pData;
     uint32_t m_nSize;

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "game/main/cglobal.h"
+#include "game/main/item/inventory_mend.h"
 #include "game/main/item/item_records.h"
 #include "game/main/savedata/cssavedata.h"
 #include "game/main/savedata/save_records.h"
@@ -236,6 +237,8 @@ void CSSaveData::RestoreGame()
     std::memcpy(m_Party, record.m_Party, sizeof(m_Party));
     ResetAllEquipment();
     TransferMembers(record, *this, false);
+    MendInventory(g.m_ItemProc, m_Inventory, "Loaded inventory");
+    MendInventory(g.m_ItemProc, m_Inventory2, "Loaded second inventory");
     if (m_Camera.m_fNear == 0.0f) {
         m_Camera.m_fNear = kDefaultNear;
     }

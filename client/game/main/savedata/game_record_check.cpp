@@ -13,6 +13,7 @@ constexpr uint8_t kLastThreadState = ScriptThread::kStateTimedWait;
 constexpr uint8_t kLastScriptSlot = 6;
 constexpr int32_t kLastChapter = 8;
 constexpr uint16_t kLastLevel = 50;
+constexpr int32_t kMaxMedals = 999999;
 
 template <size_t N> bool AllFinite(const float (&values)[N])
 {
@@ -140,6 +141,8 @@ void HoldGameRecordCounters(stGameRecord& record)
     hold(record.m_Money, CSSaveData::kMaxMoney);
     hold(record.m_Money2, CSSaveData::kMaxMoney);
     hold(record.m_RankPoints, CSSaveData::kMaxMoney);
+    hold(record.m_Medals, kMaxMedals);
+    hold(record.m_Medals2, kMaxMedals);
     for (int i = 0; i < CSSaveData::kVyrite; ++i) {
         hold(record.m_Vyrite[i], CSSaveData::kMaxVyrite);
         hold(record.m_Vyrite2[i], CSSaveData::kMaxVyrite);

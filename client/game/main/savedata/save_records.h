@@ -264,6 +264,6 @@ constexpr int kSystemRecordBuffer = sizeof(stSystemRecord) + kSaveCheckBytes;
 bool IsGameRecordUsable(const stGameRecord& record);
 
 // Holds the counters of a loaded record to the ranges the game keeps them
-// in: money and rank points 0-99,999,999, Vyrite 0-9,999 (both sets),
-// levels at most 50.
+// in: money and rank points 0-99,999,999, medals 0-999,999 and Vyrite
+// 0-9,999 (both sets), levels at most 50.
 void HoldGameRecordCounters(stGameRecord& record);

@@ -86,6 +86,10 @@ int32_t CShopMenu::GoodsCapacity(int32_t id) const
     if (VyritePack(id, &kind, &unit)) {
         return (CSSaveData::kMaxVyrite - m_pGlobal->m_SaveData.m_Vyrite[kind]) / unit;
     }
+    // An id the inventory does not hold needs a free entry.
+    if (rules.FindItemSlot(id) < 0) {
+        return 0;
+    }
     ItemData item;
     rules.CopyItemData(&item, id);
     return static_cast<int32_t>(item.stackLimit) - rules.GetItemNum(id, 1);

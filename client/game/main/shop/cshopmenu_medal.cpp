@@ -43,9 +43,12 @@ int32_t MedalsForMoney(int32_t money)
                     kMostPerPurchase);
 }
 
+// The medals that still fit under the cap; a count below 0 leaves room for
+// any purchase.
 int32_t MedalRoom(const CSSaveData& save)
 {
-    return std::max(kMaxMedals - save.m_Medals, 0);
+    return static_cast<int32_t>(std::clamp<int64_t>(int64_t{kMaxMedals} - save.m_Medals, 0,
+                                                    kMaxMedals));
 }
 
 // The entry back on 1 with the digit cursor on the ones.

@@ -6,6 +6,7 @@
 #include "game/main/cglobal.h"
 #include "game/main/shop/cshopmenu.h"
 #include "game/main/shop/shop_flow.h"
+#include "system/debug_print.h"
 
 using shop_flow::kReportCode;
 
@@ -202,7 +203,13 @@ void CShopMenu::SellLine(int32_t row, char* report, size_t size)
     if (g.ConfirmYesNo(1, text, &CGlobal::DrawPlainBackdrop, -1, 0, 0) != 1) {
         return;
     }
-    rules.RemoveItem(id, n);
+    if (rules.RemoveItem(id, n) == CItemProc::kRefused) {
+        // The line no longer matches the inventory: nothing was taken, so
+        // nothing is paid.
+        shop_flow::PlaySound(shop_flow::kSoundRefusal);
+        DebugPrint("CShopMenu::Sell: %d of item %d are not held; nothing sold\n", n, id);
+        return;
+    }
     CItemProc::AddMoney(static_cast<int32_t>(std::min<int64_t>(total, CSSaveData::kMaxMoney)));
     std::snprintf(report, size, "%cSold #1C%s#5C x %d for #3C%lld Dalen#5C.", kReportCode, name, n,
                   static_cast<long long>(total));

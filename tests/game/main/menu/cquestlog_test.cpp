@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "game/main/cglobal.h"
+#include "game/main/quest/cquestdef.h"
 #include "support/item_rules_script_fixture.h"
 #include "support/quest_table_writers.h"
 #include "system/le_bytes.h"
@@ -166,6 +167,16 @@ TEST_F(QuestLogTest, TextsFallBackToRecordZeroAndStayInsideTheTable)
     EXPECT_NE(log.find("step 0 lies outside t_quest"), std::string::npos) << log;
     EXPECT_NE(log.find("GetQuestClient: quest 0's text runs outside"), std::string::npos) << log;
     EXPECT_NE(log.find("no definition of quest 7"), std::string::npos) << log;
+}
+
+TEST_F(QuestLogTest, DefinitionsEndAtTheEndingRecord)
+{
+    ASSERT_GT(m_table.size(), 7 * sizeof(CQuestDef)) << "texts follow the records";
+    EXPECT_NE(m_log->GetQuestDef(3), nullptr);
+    EXPECT_NE(m_log->GetQuestDef(4), nullptr) << "the ending record (its texts are record 0's)";
+    EXPECT_EQ(m_log->GetQuestDef(5), nullptr) << "past the ending record";
+    EXPECT_EQ(m_log->GetQuestDef(6), nullptr) << "text bytes are no definition";
+    EXPECT_STREQ(m_log->GetQuestSummary(6), "");
 }
 
 TEST_F(QuestLogTest, TheReportableListHoldsAtMostThirtyTwoQuests)

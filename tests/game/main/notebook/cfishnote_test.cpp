@@ -93,6 +93,42 @@ TEST_F(FishNoteTest, ATableWhoseOffsetsRunPastTheFileShowsNoFish)
     EXPECT_TRUE(m_note->Table().IsEmpty());
 }
 
+TEST_F(FishNoteTest, EachRefusalOfTheTableIsLoggedWithTheFileAndTheReason)
+{
+    const std::string good = WriteFishTable({Fish(0, 300), Fish(1, 301)}, {});
+    const uint16_t secondText = static_cast<uint16_t>(good.size() - sizeof("A fish."));
+    std::string farText = good;
+    farText[8 + 60 + 2] = '\xF0'; // fish 1's description offset past the end
+    farText[8 + 60 + 3] = '\x7F';
+    std::string numbered = good;
+    numbered[8 + 60] = 45; // fish 1 has number 45: no fishing record keeps it
+    struct Case {
+        const char* name;
+        std::string bytes;
+        std::string logged;
+    };
+    const Case cases[] = {
+        {"empty", "", "t_fish._dt"},
+        {"short", good.substr(0, 4), "t_fish._dt: 4 bytes hold no header"},
+        {"far text", farText,
+         "t_fish._dt: fish 1's description offset 32752 lies past the " +
+             std::to_string(good.size()) + "-byte file"},
+        {"unended text", good.substr(0, good.size() - 1),
+         "t_fish._dt: fish 1's description at " + std::to_string(secondText) +
+             " does not end inside the file"},
+        {"number 45", numbered, "t_fish._dt: fish 1 has number 45, past the 30 fishing records"},
+    };
+    for (const Case& c : cases) {
+        if (m_note != nullptr) {
+            m_note->Release();
+            m_g->RemoveAllWindows();
+            delete m_note;
+        }
+        const std::string log = Build(c.bytes);
+        EXPECT_NE(log.find(c.logged), std::string::npos) << c.name << "\n" << log;
+    }
+}
+
 TEST_F(FishNoteTest, TheTableReaderBoundsRecordsTextsAndItems)
 {
     const std::string bytes =

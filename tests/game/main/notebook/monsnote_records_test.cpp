@@ -178,6 +178,38 @@ TEST_F(MonsNoteRecords, TheMonsterListIsReadWithinItsFile)
     EXPECT_EQ(def.Record(2).id, 0u);
 }
 
+TEST_F(MonsNoteRecords, ACutOrUnendedListIsLoggedWithTheFileAndTheReason)
+{
+    const std::string three = WriteMonsDef({{kWolf, 0, 1, 0}, {kBat, 0, 1, 1}, {kSlime, 0, 2, 0}});
+    std::string many;
+    for (uint32_t i = 0; i < 300; ++i) {
+        many += WriteMonsDef({{kWolf + i, 0, 1, 0}}).substr(0, 8);
+    }
+    struct Case {
+        const char* name;
+        std::string bytes;
+        const char* logged;
+        int count;
+    };
+    const Case cases[] = {
+        {"ended", three, "", 3},
+        {"cut inside a record", three.substr(0, 8 * 2 + 5),
+         "t_mons._dt: the 21 bytes end inside record 2", 2},
+        {"no ending id", three.substr(0, 8 * 3), "t_mons._dt: the 3 records end without", 3},
+        {"300 records", many, "t_mons._dt: no ending id in the first 264 of 300 records; cut", 264},
+    };
+    for (const Case& c : cases) {
+        m_temp.WriteFile("data/text/t_mons._dt", c.bytes);
+        const std::string log = Capture([] { LoadMonsNoteTable(); }).log;
+        EXPECT_EQ(GetMonsDef().Count(), c.count) << c.name;
+        if (c.logged[0] == '\0') {
+            EXPECT_EQ(log.find("t_mons._dt:"), std::string::npos) << c.name << "\n" << log;
+        } else {
+            EXPECT_NE(log.find(c.logged), std::string::npos) << c.name << "\n" << log;
+        }
+    }
+}
+
 TEST(MonsNoteData, RecordsAreFoundByWalkingAndDamagedOnesAreNoData)
 {
     MonsDataRow wolf;

@@ -71,6 +71,12 @@ protected:
         d.Fill(s.m_Quartz);
         d.Fill(s.m_Inventory);
         d.Fill(s.m_Inventory2);
+        // Each id once (a load merges repeated ones) and none with an item
+        // record (a load holds counts to the stack limit).
+        for (int i = 0; i < CSSaveData::kInventoryEntries; ++i) {
+            s.m_Inventory[i].m_wId = static_cast<uint16_t>(10000 + i);
+            s.m_Inventory2[i].m_wId = static_cast<uint16_t>(20000 + i);
+        }
         d.Fill(s.m_Quest);
         d.Fill(s.m_Formation);
         d.Fill(s.m_FormationSpare);
@@ -140,6 +146,8 @@ protected:
         s.m_Money = std::abs(s.m_Money);
         s.m_Money2 = std::abs(s.m_Money2);
         s.m_RankPoints = std::abs(s.m_RankPoints);
+        s.m_Medals = std::abs(s.m_Medals % 1000000);
+        s.m_Medals2 = std::abs(s.m_Medals2 % 1000000);
         for (PartyParameter& member : s.m_PartyParam) {
             member.m_wLevel = static_cast<uint16_t>(member.m_wLevel % 51);
         }
@@ -391,6 +399,8 @@ TEST_F(SaveRecords, TheCountersOfALoadedGameAreHeldToTheirRanges)
     record->m_Money = -5;
     record->m_Money2 = INT32_MAX;
     record->m_RankPoints = 100000000;
+    record->m_Medals = INT32_MIN;
+    record->m_Medals2 = 1000000;
     record->m_Vyrite[3] = INT32_MIN;
     record->m_Vyrite[4] = 1234;
     record->m_Vyrite2[0] = 10000;
@@ -401,11 +411,42 @@ TEST_F(SaveRecords, TheCountersOfALoadedGameAreHeldToTheirRanges)
     EXPECT_EQ(m_save->m_Money, 0);
     EXPECT_EQ(m_save->m_Money2, 99999999);
     EXPECT_EQ(m_save->m_RankPoints, 99999999);
+    EXPECT_EQ(m_save->m_Medals, 0);
+    EXPECT_EQ(m_save->m_Medals2, 999999);
     EXPECT_EQ(m_save->m_Vyrite[3], 0);
     EXPECT_EQ(m_save->m_Vyrite[4], 1234);
     EXPECT_EQ(m_save->m_Vyrite2[0], 9999);
     EXPECT_EQ(m_save->m_PartyParam[2].m_wLevel, 50);
     EXPECT_EQ(m_save->m_PartyParam[3].m_wLevel, 50);
+}
+
+TEST_F(SaveRecords, ALoadedInventoryHoldsEachItemOnceWithinItsStackLimit)
+{
+    m_save->Init(nullptr, &m_g->m_Camera);
+    const auto record = Build();
+    // Potion twice, the tonic at 300 of 99; the second store repeats the
+    // sword three times.
+    record->m_Inventory[0] = {40, 3};
+    record->m_Inventory[1] = {41, 300};
+    record->m_Inventory[2] = {40, 4};
+    record->m_Inventory[3] = {7, 1};
+    record->m_Inventory2[0] = {7, 60};
+    record->m_Inventory2[1] = {7, 30};
+    record->m_Inventory2[2] = {7, 20};
+    HoldLoaded(Bytes(*record));
+    const std::string log = LogOf([&] { m_save->RestoreGame(); });
+    const std::vector<std::pair<int, int>> first = {{40, 7}, {41, 99}, {7, 1}, {0, 0}};
+    for (size_t i = 0; i < first.size(); ++i) {
+        EXPECT_EQ(m_save->m_Inventory[i].m_wId, first[i].first) << i;
+        EXPECT_EQ(m_save->m_Inventory[i].m_wCount, first[i].second) << i;
+    }
+    EXPECT_EQ(m_save->m_Inventory2[0].m_wId, 7);
+    EXPECT_EQ(m_save->m_Inventory2[0].m_wCount, 99);
+    EXPECT_EQ(m_save->m_Inventory2[1].m_wId, 0);
+    EXPECT_NE(log.find("Loaded inventory: entries 0 and 2 both hold item 40; merged"),
+              std::string::npos)
+        << log;
+    EXPECT_NE(log.find("item 41 counts 300, past its stack limit 99"), std::string::npos);
 }
 
 TEST_F(SaveRecords, RestoreWithoutALoadedRecordChangesNothing)

@@ -54,6 +54,45 @@ TEST_F(ShopBuy, GoodsAtTheirStackLimitCountingEquippedOnesAreRefusedBeforeAnyQue
     EXPECT_EQ(Held(kPotion), 5);
 }
 
+TEST_F(ShopBuy, AFullInventoryRefusesEveryCounterBeforeAnythingIsTaken)
+{
+    CSSaveData& save = m_g->m_SaveData;
+    // Every entry used: the potions and tonics the counters would take,
+    // then relics.
+    SetInventory(std::vector<std::pair<uint16_t, uint16_t>>(CSSaveData::kInventoryEntries,
+                                                            {kRelic, 1}));
+    save.m_Inventory[0] = {kPotion, 5};
+    save.m_Inventory[1] = {kTonic, 3};
+    save.m_Money = 1000;
+    save.m_Medals = 500;
+    save.m_Vyrite[0] = 100;
+    save.m_Equip[1][0] = kSword; // Joshua's sword must stay where it is
+    std::vector<std::string> reports;
+    const auto keep = [&](bool ran) {
+        const std::vector<std::string> shown = Reports();
+        reports.insert(reports.end(), shown.begin(), shown.end());
+        return ran;
+    };
+    const std::vector<Step> refused = Line(0) + Dismiss();
+    ASSERT_TRUE(keep(Buy({kSword, kBead}, refused + Line(1) + Dismiss())));
+    ASSERT_TRUE(keep(Counter(7, {kGem}, refused)));
+    ASSERT_TRUE(keep(Counter(8, {kGem}, refused)));
+    ASSERT_TRUE(keep(RunSteps({MakeShop(6, 6, {kBead}, "Medals")}, 0,
+                              std::vector<Step>{{At::Top, kDown}, {At::Top, kDecide}} + refused +
+                                  std::vector<Step>{{At::Goods, kCancel}, {At::Top, kCancel}})));
+    const std::vector<std::string> expected = {
+        "%cYou can not hold any more #1CSword#5C.", "%cYou can not hold any more #1CBead#5C.",
+        "%cYou can not hold any more #1CGem#5C.",   "%cYou can not hold any more #1CGem#5C.",
+        "%cYou can not hold any more #1CBead#5C."};
+    EXPECT_EQ(reports, expected);
+    EXPECT_EQ(save.m_Money, 1000);
+    EXPECT_EQ(save.m_Medals, 500);
+    EXPECT_EQ(save.m_Vyrite[0], 100);
+    EXPECT_EQ(save.m_Equip[1][0], kSword);
+    EXPECT_EQ(Held(kPotion), 5);
+    EXPECT_EQ(Held(kTonic), 3);
+}
+
 TEST_F(ShopBuy, AWeaponIsBoughtSinglyAndOfferedToTheFirstMemberWhoCanWearIt)
 {
     m_g->m_SaveData.m_Money = 250;

@@ -50,7 +50,10 @@ TEST_F(ShopMedal, ThePurchaseMaximumFollowsMoneyAndRoomAndTooLittleMoneyIsRefuse
         int32_t medals;
         int32_t maximum;
     };
-    const Case cases[] = {{4, 0, 1}, {1000000, 0, 9999}, {99999999, 999990, 9}};
+    // A count below 0 (as an unchecked save could hold) leaves room for
+    // what the money buys.
+    const Case cases[] = {
+        {4, 0, 1}, {1000000, 0, 9999}, {99999999, 999990, 9}, {50, INT32_MIN, 10}};
     for (const Case& c : cases) {
         save.m_Money = c.money;
         save.m_Medals = c.medals;

@@ -60,6 +60,20 @@ TEST_F(ShopSell, AnUnsellableLineIsRefusedAndNoSellsNothing)
     EXPECT_EQ(Held(kTonic), 1);
 }
 
+TEST_F(ShopSell, ALineTheInventoryNoLongerHoldsIsNotPaidFor)
+{
+    // Two entries of one id: selling the second line's three finds the
+    // first entry's one, so nothing is removed and nothing is paid.
+    SetInventory({{kTonic, 1}, {kTonic, 3}});
+    m_g->m_SaveData.m_Money = 0;
+    ASSERT_TRUE(Sell(Line(1) + Quantity(3) + Yes()));
+    EXPECT_EQ(m_g->m_SaveData.m_Money, 0);
+    EXPECT_TRUE(Reports().empty());
+    EXPECT_EQ(Refusals(), 1);
+    EXPECT_EQ(m_g->m_SaveData.m_Inventory[0].m_wCount, 1);
+    EXPECT_EQ(m_g->m_SaveData.m_Inventory[1].m_wCount, 3);
+}
+
 TEST_F(ShopSell, TheListFollowsTheInventoryAndStopsAt256Lines)
 {
     std::vector<std::pair<uint16_t, uint16_t>> many(300, {kTonic, 1});
