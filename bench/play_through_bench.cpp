@@ -3,10 +3,13 @@
 // passes at once), by the play-through test's own driver: New Game, the
 // villager's talk, a save, the battle won with attacks and the combination
 // craft, the camp's equipment, item and save, the return to the title and
-// the load. The game thread's milliseconds per frame (one logic step of the 30 Hz game)
-// are printed for the field, the battle and the camp menu: their mean and
-// 99th percentile against the 33.3 ms budget; the target is a 99th
-// percentile under 10 ms in each.
+// the load. The game thread's milliseconds per frame (one logic step of the
+// 30 Hz game, from one present to the next) are printed for the field, the
+// battle and the camp menu, their mean and 99th percentile: the whole frame,
+// the game's own time (the frame less its wait for the render thread in
+// CDrawCue::Sync), that wait, and the thread's CPU time (its own clock, so
+// time pre-empted on a busy machine does not count). The target is the own
+// time's 99th percentile under 5 ms in each.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -27,7 +30,7 @@
 
 namespace {
 
-constexpr double kTargetMs = 10.0;
+constexpr double kTargetMs = 5.0;
 constexpr int16_t kFontSizeClass = 16;
 
 // The play command's sample data started as the game's run starts it (the
@@ -108,9 +111,28 @@ bool Play(CGlobal& g, PlayThrough& play)
     return done;
 }
 
+// Mean and 99th percentile of one kind of time of a part's frames.
+struct Spread {
+    double mean = 0.0;
+    double p99 = 0.0;
+};
+
+Spread SpreadOf(std::vector<double> ms)
+{
+    if (ms.empty()) {
+        return {};
+    }
+    std::sort(ms.begin(), ms.end());
+    const double mean = std::accumulate(ms.begin(), ms.end(), 0.0) / static_cast<double>(ms.size());
+    return {mean, ms[std::min(ms.size() - 1, ms.size() * 99 / 100)]};
+}
+
 void BM_PlayThrough(benchmark::State& state)
 {
-    std::vector<double> ms[PlayThrough::kParts];
+    std::vector<double> whole[PlayThrough::kParts];
+    std::vector<double> own[PlayThrough::kParts];
+    std::vector<double> wait[PlayThrough::kParts];
+    std::vector<double> cpu[PlayThrough::kParts];
     for (auto _ : state) {
         state.PauseTiming();
         PlayThroughRoot root;
@@ -126,26 +148,40 @@ void BM_PlayThrough(benchmark::State& state)
             return;
         }
         for (int part = 0; part < PlayThrough::kParts; ++part) {
-            ms[part].insert(ms[part].end(), play.m_ms[part].begin(), play.m_ms[part].end());
+            const std::vector<double>& ms = play.m_ms[part];
+            const std::vector<double>& waited = play.m_waitMs[part];
+            whole[part].insert(whole[part].end(), ms.begin(), ms.end());
+            wait[part].insert(wait[part].end(), waited.begin(), waited.end());
+            cpu[part].insert(cpu[part].end(), play.m_cpuMs[part].begin(), play.m_cpuMs[part].end());
+            for (size_t i = 0; i < ms.size() && i < waited.size(); ++i) {
+                own[part].push_back(ms[i] - waited[i]);
+            }
         }
     }
     for (const PlayThrough::Part part :
          {PlayThrough::kFieldPart, PlayThrough::kBattlePart, PlayThrough::kCampPart}) {
-        std::vector<double>& steps = ms[part];
-        if (steps.empty()) {
+        if (whole[part].empty()) {
             continue;
         }
-        std::sort(steps.begin(), steps.end());
-        const double mean =
-            std::accumulate(steps.begin(), steps.end(), 0.0) / static_cast<double>(steps.size());
-        const double p99 = steps[std::min(steps.size() - 1, steps.size() * 99 / 100)];
         const std::string name = PlayThrough::PartName(part);
-        state.counters[name + " mean ms"] = mean;
-        state.counters[name + " p99 ms"] = p99;
-        std::printf("%s: %zu steps, game thread mean %.3f ms, 99th percentile %.3f ms (budget "
-                    "%.1f ms, %.1f%%; target p99 under %.0f ms)\n",
-                    name.c_str(), steps.size(), mean, p99, kFrameBudgetMs,
-                    100.0 * p99 / kFrameBudgetMs, kTargetMs);
+        const struct {
+            const char* label;
+            Spread spread;
+        } kinds[] = {{"frame", SpreadOf(whole[part])},
+                     {"own", SpreadOf(own[part])},
+                     {"render wait", SpreadOf(wait[part])},
+                     {"cpu", SpreadOf(cpu[part])}};
+        for (const auto& kind : kinds) {
+            state.counters[name + " " + kind.label + " mean ms"] = kind.spread.mean;
+            state.counters[name + " " + kind.label + " p99 ms"] = kind.spread.p99;
+        }
+        std::printf("%s: %zu steps; game thread p99 (mean) ms: frame %.3f (%.3f), own %.3f "
+                    "(%.3f), render wait %.3f (%.3f), CPU %.3f (%.3f); budget %.1f ms, own "
+                    "p99 %.1f%% of it; target own p99 under %.0f ms\n",
+                    name.c_str(), whole[part].size(), kinds[0].spread.p99, kinds[0].spread.mean,
+                    kinds[1].spread.p99, kinds[1].spread.mean, kinds[2].spread.p99,
+                    kinds[2].spread.mean, kinds[3].spread.p99, kinds[3].spread.mean, kFrameBudgetMs,
+                    100.0 * kinds[1].spread.p99 / kFrameBudgetMs, kTargetMs);
     }
 }
 BENCHMARK(BM_PlayThrough)->Unit(benchmark::kMillisecond)->Iterations(1);

@@ -3,7 +3,9 @@
 // beside a plain OpenGL loop making the same 2,000 draws, and frames drawing
 // a 512 x 512 picture rewritten every frame, beside the same frames without
 // the rewrite and a plain glTexSubImage2D loop. The ratios are printed after
-// the run.
+// the run: the device's sprite frame over the plain loop's, and what the
+// rewrite adds to a frame (the two picture frames' difference) over the
+// plain upload.
 //
 // Both sprite frames end with their pixels drawn: the device's present
 // samples the frame it drew, and the plain loop waits for its frame, since
@@ -58,16 +60,20 @@ DrawingFixture& Fixture()
     return fixture;
 }
 
-void BM_TwoThousandSprites(benchmark::State& state)
+// The 32 x 32 grey picture of the sprites, made on first use.
+CDxTexture* SpriteTexture(DrawingFixture& fixture)
 {
-    DrawingFixture& fixture = Fixture();
-    if (fixture.Window() == nullptr) {
-        state.SkipWithError("no OpenGL device");
-        return;
-    }
-    std::vector<uint8_t> pixels(32 * 32 * 3, 0x80);
-    CDxTexture* texture = fixture.TexMgr().GetTexture(
-        fixture.TexMgr().CreateTexture("sprites", 32, 32, pixels.data(), nullptr, 0));
+    static CDxTexture* texture = [&fixture] {
+        std::vector<uint8_t> pixels(32 * 32 * 3, 0x80);
+        return fixture.TexMgr().GetTexture(
+            fixture.TexMgr().CreateTexture("sprites", 32, 32, pixels.data(), nullptr, 0));
+    }();
+    return texture;
+}
+
+// The two corners of each of the 2,000 sprites.
+std::vector<stVertexUVCS> SpritePairs()
+{
     std::vector<stVertexUVCS> pairs(kSprites * 2);
     for (int32_t i = 0; i < kSprites; ++i) {
         int16_t x = static_cast<int16_t>(i * 7 % 450);
@@ -84,23 +90,47 @@ void BM_TwoThousandSprites(benchmark::State& state)
                             0x8000,
                             {}};
     }
-    int32_t bytes = 0;
-    for (auto _ : state) {
-        bytes = fixture.Frame([&] {
-            for (int32_t i = 0; i < kSprites; ++i) {
-                texture->DrawArray(&pairs[i * 2], 1, 0, 2, 0);
-            }
-        });
-    }
-    state.counters["frames_per_second"] =
-        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
-    state.counters["queue_bytes_per_frame"] = bytes;
+    return pairs;
+}
+
+// One whole device frame of the sprites; the bytes its queue took.
+int32_t SpriteFrame(DrawingFixture& fixture, const std::vector<stVertexUVCS>& pairs)
+{
+    CDxTexture* texture = SpriteTexture(fixture);
+    return fixture.Frame([&] {
+        for (int32_t i = 0; i < kSprites; ++i) {
+            texture->DrawArray(&pairs[i * 2], 1, 0, 2, 0);
+        }
+    });
+}
+
+// Keeps the device's last frame for the plain loop's comparison.
+void CaptureDeviceFrame(DrawingFixture& fixture)
+{
     CapturedFrame& captured = DeviceFrame();
     captured.side = fixture.Window()->m_targetSize;
     captured.pixels.assign(static_cast<size_t>(captured.side) * captured.side, 0);
     if (fixture.Window()->CaptureScreen(captured.pixels.data(), 0, 0, 0, 0, 0, 0) != 1) {
         captured.pixels.clear();
     }
+}
+
+void BM_TwoThousandSprites(benchmark::State& state)
+{
+    DrawingFixture& fixture = Fixture();
+    if (fixture.Window() == nullptr) {
+        state.SkipWithError("no OpenGL device");
+        return;
+    }
+    const std::vector<stVertexUVCS> pairs = SpritePairs();
+    int32_t bytes = 0;
+    for (auto _ : state) {
+        bytes = SpriteFrame(fixture, pairs);
+    }
+    state.counters["frames_per_second"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["queue_bytes_per_frame"] = bytes;
+    CaptureDeviceFrame(fixture);
 }
 BENCHMARK(BM_TwoThousandSprites)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -207,7 +237,7 @@ private:
 };
 
 // Reads the current window back and counts its pixels, as R5G6B5, that
-// differ from the device's last sprite frame; -1 without a device frame.
+// differ from the device's sprite frame; -1 without a device.
 double PixelsUnlikeDevice(int width, int height)
 {
     const CapturedFrame& device = DeviceFrame();
@@ -235,12 +265,18 @@ double PixelsUnlikeDevice(int width, int height)
 // depth test and write), waiting for each frame's pixels: what a plain
 // per-draw OpenGL renderer costs. Its first frame is checked against the
 // device's: "pixels_unlike_device" counts the pixels of the screen that
-// differ (0 when both drew the same picture).
+// differ (0 when both drew the same picture). The device draws its frame
+// here when BM_TwoThousandSprites has not run first, so the check holds in
+// any order.
 // (Positions in window pixels: the game's 480 x 272 screen doubled.)
 void BM_PlainSpriteLoop(benchmark::State& state)
 {
     constexpr int kWidth = kWindowWidth;
     constexpr int kHeight = kWindowHeight;
+    if (DeviceFrame().pixels.empty() && Fixture().Window() != nullptr) {
+        SpriteFrame(Fixture(), SpritePairs());
+        CaptureDeviceFrame(Fixture());
+    }
     PlainContext context(kWidth, kHeight);
     if (!context.Ready()) {
         state.SkipWithError("no OpenGL context");
@@ -384,8 +420,6 @@ int main(int argc, char** argv)
     std::printf("\n");
     reporter.PrintRatio("2,000 sprites: device / plain per-draw loop",
                         "BM_TwoThousandSprites/real_time", "BM_PlainSpriteLoop/real_time");
-    reporter.PrintRatio("frame with a 512 x 512 upload / glTexSubImage2D",
-                        "BM_PictureUploadPerFrame/real_time", "BM_PlainTexSubImage/real_time");
     reporter.PrintDifferenceRatio("512 x 512 upload in a frame / glTexSubImage2D",
                                   "BM_PictureUploadPerFrame/real_time",
                                   "BM_PictureFrameWithoutUpload/real_time",

@@ -1,7 +1,10 @@
 #include "platform/cdrawcue.h"
 
+#include <chrono>
+
 #include "host/device/host_device_constants.h"
 #include "platform/cwindow.h"
+#include "platform/draw_cue_wait.h"
 #include "system/cpu.h"
 #include "system/debug_print.h"
 
@@ -209,9 +212,15 @@ void CDrawCue::Sync(int32_t row)
     if (!IsRowIndex(row)) {
         return;
     }
-    int32_t ready;
-    while ((ready = m_ready[row].load(std::memory_order_acquire)) != 0) {
-        m_ready[row].wait(ready, std::memory_order_acquire);
+    int32_t ready = m_ready[row].load(std::memory_order_acquire);
+    if (ready != 0) {
+        const auto start = std::chrono::steady_clock::now();
+        do {
+            m_ready[row].wait(ready, std::memory_order_acquire);
+        } while ((ready = m_ready[row].load(std::memory_order_acquire)) != 0);
+        AddDrawCueWait(std::chrono::duration_cast<std::chrono::nanoseconds>(
+                           std::chrono::steady_clock::now() - start)
+                           .count());
     }
     ReleaseRow(row);
 }

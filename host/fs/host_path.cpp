@@ -1,7 +1,6 @@
 #include "host/fs/host_path.h"
 
 #include <dirent.h>
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -10,6 +9,8 @@
 #include <cstring>
 #include <strings.h>
 #include <vector>
+
+#include "host/fs/host_durable_writes.h"
 
 namespace {
 
@@ -155,58 +156,20 @@ bool HostMakeDirs(const std::string& path)
     return true;
 }
 
-namespace {
-
-// The new name lives in the file's folder: syncing the folder makes a
-// rename survive a power loss.
-bool SyncFolderOf(const std::string& path)
-{
-    const size_t slash = path.rfind('/');
-    const std::string folder = slash == std::string::npos ? "."
-                               : slash == 0               ? "/"
-                                                          : path.substr(0, slash);
-    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) {
-        return false;
-    }
-    const bool synced = ::fsync(fd) == 0;
-    ::close(fd);
-    return synced;
-}
-
-} // namespace
-
 bool HostWriteFileAtomic(const std::string& path, const void* data, size_t size,
                          std::string* error)
 {
-    // The first step that fails gives the reason; errno is read at once.
-    auto fail = [&](const char* step) {
-        if (error != nullptr && error->empty()) {
-            *error = std::string(step) + ": " + std::strerror(errno);
+    HostDurableWrites writes;
+    if (!writes.WriteAtomic(path, data, size, error)) {
+        return false;
+    }
+    if (!writes.Finish()) {
+        if (error != nullptr) {
+            *error = std::string("syncing its folder failed: ") + std::strerror(errno);
         }
         return false;
-    };
-    if (error != nullptr) {
-        error->clear();
     }
-    std::string target = HostCreatePath(path);
-    std::string temp = target + ".tmp";
-    FILE* file = std::fopen(temp.c_str(), "wb");
-    if (file == nullptr) {
-        return fail("cannot create the file");
-    }
-    bool ok = size == 0 || std::fwrite(data, 1, size, file) == size || fail("writing failed");
-    ok = (std::fflush(file) == 0 || fail("writing failed")) && ok;
-    ok = (::fsync(::fileno(file)) == 0 || fail("syncing failed")) && ok;
-    ok = (std::fclose(file) == 0 || fail("closing failed")) && ok;
-    if (ok && std::rename(temp.c_str(), target.c_str()) != 0) {
-        ok = fail("cannot put the file in place");
-    }
-    if (!ok) {
-        std::remove(temp.c_str());
-        return false;
-    }
-    return SyncFolderOf(target) || fail("syncing its folder failed");
+    return true;
 }
 
 std::string HostUserDir()

@@ -1,5 +1,7 @@
 #include "support/play_through.h"
 
+#include <time.h>
+
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
@@ -14,6 +16,7 @@
 #include "game/main/savedata/save_file.h"
 #include "game/main/title/ctitlemenu.h"
 #include "platform/cinput.h"
+#include "platform/draw_cue_wait.h"
 #include "support/camp_key_script.h"
 #include "support/fake_input_source.h"
 #include "support/key_for_pad_bit.h"
@@ -22,6 +25,14 @@
 #include "system/cpu.h"
 
 namespace {
+
+// The CPU time the calling thread has used.
+int64_t ThreadCpuNs()
+{
+    timespec now{};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<int64_t>(now.tv_sec) * 1000000000 + now.tv_nsec;
+}
 
 // Title states and the intro's and top menu's sub-states.
 constexpr int32_t kTitleIntro = 1;
@@ -134,6 +145,8 @@ void PlayThrough::Before()
         }
         m_ms[part].push_back(
             std::chrono::duration<double, std::milli>(now - m_lastPresent).count());
+        m_waitMs[part].push_back(static_cast<double>(DrawCueWaitNs() - m_lastWaitNs) / 1e6);
+        m_cpuMs[part].push_back(static_cast<double>(ThreadCpuNs() - m_lastCpuNs) / 1e6);
     }
     m_g.CheckFrameBeforePresent();
 }
@@ -147,6 +160,8 @@ void PlayThrough::After()
         m_onFrame();
     }
     m_lastPresent = std::chrono::steady_clock::now();
+    m_lastWaitNs = DrawCueWaitNs();
+    m_lastCpuNs = ThreadCpuNs();
     m_timing = true;
 }
 

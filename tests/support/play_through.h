@@ -28,7 +28,8 @@ bool TitleTopMenuAtRest(const CTitleMenu& title);
 // stage answers false, with `m_failure` saying why, when its goal was not
 // reached within its frames. The game thread's milliseconds of every frame
 // (from the end of one present to the start of the next) are kept by the
-// part of the game the frame ran in.
+// part of the game the frame ran in, with the part of them it waited for
+// the render thread (CDrawCue::Sync) and the thread's own CPU time.
 class PlayThrough {
 public:
     enum Part { kTitlePart, kFieldPart, kBattlePart, kCampPart, kParts };
@@ -100,8 +101,12 @@ public:
     // The direction keys, up, right, down and left, and Decide.
     int Way(int k) const { return m_ways[k]; }
     int DecideKey() const { return m_decide; }
-    // The game thread's milliseconds of each frame, by part.
+    // The game thread's milliseconds of each frame, by part: the whole
+    // frame, its wait for the render thread and its CPU time (which time
+    // the thread spent pre-empted does not count).
     std::vector<double> m_ms[kParts];
+    std::vector<double> m_waitMs[kParts];
+    std::vector<double> m_cpuMs[kParts];
     std::string m_failure;
     // One of the combination craft's partners had a command, and the craft
     // was used (its action id).
@@ -163,5 +168,7 @@ private:
     int m_commandFrames = 0;
     std::function<void()> m_atCommand;
     std::chrono::steady_clock::time_point m_lastPresent;
+    int64_t m_lastWaitNs = 0;
+    int64_t m_lastCpuNs = 0;
     bool m_timing = false;
 };

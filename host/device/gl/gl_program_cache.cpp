@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "host/fs/host_durable_writes.h"
 #include "host/fs/host_path.h"
 #include "host/fs/host_read_file.h"
 #include "host/system/debug_output.h"
@@ -171,7 +172,9 @@ void GlProgramCache::Store(GLuint program, const std::string& vertexText,
     const std::string key = Key(vertexText, pixelText);
     const std::vector<uint8_t> bytes = GlEncodeCacheEntry(key, format, binary);
     const std::string path = PathOf(key);
-    if (!HostWriteFileAtomic(path, bytes.data(), bytes.size())) {
+    // A lost entry is linked again, so the render thread does not wait for
+    // the disk to keep it.
+    if (!HostWriteFileAside(path, bytes.data(), bytes.size())) {
         std::string line = "GlProgramCache: " + path + " cannot be written";
         HostDebugOutput(line.c_str());
         return;

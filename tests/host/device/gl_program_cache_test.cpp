@@ -11,6 +11,7 @@
 
 #include "host/device/gl/gl_device.h"
 #include "host/window/host_window.h"
+#include "support/fsync_recorder.h"
 #include "support/gl_test_window.h"
 #include "support/temp_root.h"
 
@@ -156,6 +157,7 @@ const std::vector<uint32_t> kGreen(16, 0x00FF00u);
 
 TEST_F(GlProgramCacheDeviceTest, ASecondStartLoadsWhatTheFirstLinked)
 {
+    (void)TakeSyncedPaths();
     EXPECT_EQ(Start(), kGreen);
     if (!m_enabled) {
         GTEST_SKIP() << "the driver offers no program binary format";
@@ -164,6 +166,8 @@ TEST_F(GlProgramCacheDeviceTest, ASecondStartLoadsWhatTheFirstLinked)
     EXPECT_EQ(m_loaded, 0);
     EXPECT_EQ(m_stored, 2);
     ASSERT_EQ(Entries().size(), 2u);
+    EXPECT_EQ(TakeSyncedPaths(), std::vector<std::string>())
+        << "a lost entry is linked again, so the render thread never waits for the disk";
 
     EXPECT_EQ(Start(), kGreen);
     EXPECT_EQ(m_loaded, 2);

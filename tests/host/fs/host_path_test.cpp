@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "host/fs/host_durable_writes.h"
 #include "support/fsync_recorder.h"
 #include "support/temp_root.h"
 
@@ -80,6 +81,29 @@ TEST_F(HostPathTest, AtomicWriteSyncsTheFileAndThenItsFolder)
     ASSERT_EQ(synced.size(), 2u);
     EXPECT_EQ(synced[0], folder + "/b.ini.tmp") << "the data, before the rename";
     EXPECT_EQ(synced[1], folder) << "the rename";
+}
+
+TEST_F(HostPathTest, DurableWritesSyncEachFileThenEachFolderOnce)
+{
+    WriteFile("user/keep.txt", "");
+    const std::string user = std::filesystem::canonical(m_userDir).string();
+    (void)TakeSyncedPaths();
+    HostDurableWrites writes;
+    ASSERT_TRUE(writes.MakeDirs(m_userDir + "/new/deep"));
+    ASSERT_TRUE(writes.WriteAtomic(m_userDir + "/new/deep/a.bin", "a", 1));
+    ASSERT_TRUE(writes.WriteAtomic(m_userDir + "/new/deep/b.bin", "bb", 2));
+    ASSERT_TRUE(writes.WriteAtomic(m_userDir + "/c.bin", "ccc", 3));
+    EXPECT_EQ(TakeSyncedPaths(),
+              std::vector<std::string>({user + "/new/deep/a.bin.tmp", user + "/new/deep/b.bin.tmp",
+                                        user + "/c.bin.tmp"}))
+        << "each file's data before its rename";
+    EXPECT_EQ(ReadFile("user/new/deep/b.bin"), "bb");
+    ASSERT_TRUE(writes.Finish());
+    EXPECT_EQ(TakeSyncedPaths(),
+              std::vector<std::string>({user, user + "/new", user + "/new/deep"}))
+        << "the folders that took a new folder or name, once each";
+    ASSERT_TRUE(writes.Finish());
+    EXPECT_TRUE(TakeSyncedPaths().empty()) << "nothing new to sync";
 }
 
 TEST_F(HostPathTest, UserDirFollowsTheEnvironment)

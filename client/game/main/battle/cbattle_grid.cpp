@@ -1,6 +1,8 @@
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
+#include "game/main/battle/bt_blocked_marks.h"
 #include "game/main/battle/bt_condition_bits.h"
 #include "game/main/battle/bt_grid_cell.h"
 #include "game/main/battle/cbattle.h"
@@ -14,6 +16,7 @@ namespace {
 // The grid file starts with a 4-byte header; cell (x, z) follows row by row.
 constexpr int kGridHeader = 4;
 constexpr int kAllCells = kGridCells * kGridCells;
+static_assert(BtBlockedMarks::kCells == kGridCells);
 constexpr int kGridActors = 16; // actors 0-15 stand on the grid
 constexpr int kSavedStartActors = 20;
 constexpr int32_t kWholeGrid = 9999;
@@ -44,6 +47,22 @@ bool IsTargetInReach(const BtChrWork* target, int32_t x, int32_t y, float reach)
     const CVector& p = PosOf(target);
     const float r = reach + target->m_fRadius;
     return GroundDistanceSq(static_cast<float>(x), static_cast<float>(y), p.x, p.z) <= r * r;
+}
+
+// The cells that may lie within `radius` of `point`: its square with a
+// cell to spare on each side for rounding, held to the grid; the whole grid
+// for a point or radius that is not a finite number.
+CellRect CellsAround(const CVector& point, float radius)
+{
+    const float r = std::fabs(radius);
+    if (!std::isfinite(point.x) || !std::isfinite(point.z) || !std::isfinite(r)) {
+        return {0, 0, kGridCells, kGridCells};
+    }
+    auto edge = [](float v) {
+        return static_cast<int64_t>(std::clamp(v, -2.0f * kGridCells, 2.0f * kGridCells));
+    };
+    return ClampRect(edge(std::floor(point.x - r)) - 1, edge(std::floor(point.z - r)) - 1,
+                     edge(std::ceil(point.x + r)) + 2, edge(std::ceil(point.z + r)) + 2);
 }
 
 CVector CellPoint(int32_t x, int32_t y)
@@ -154,8 +173,13 @@ void CBattle::FloodGrid(BtChrWork* actor, const BtChrWork* target, WorkGrid& gri
         MarkBlockedCells(actor, grid, limit, r.x0, r.y0, r.x1, r.y1);
     }
     if (target != nullptr && target->m_pBody != nullptr) {
-        for (int32_t y = r.y0; y < r.y1; ++y) {
-            for (int32_t x = r.x0; x < r.x1; ++x) {
+        // Only cells within both radii of the target can touch it.
+        const CellRect near =
+            CellsAround((target->m_wFlags2 & kFlagKnockBackMoving) != 0 ? target->m_vDestination
+                                                                        : PosOf(target),
+                        target->m_fRadius + actor->m_fRadius);
+        for (int32_t y = std::max(r.y0, near.y0); y < std::min(r.y1, near.y1); ++y) {
+            for (int32_t x = std::max(r.x0, near.x0); x < std::min(r.x1, near.x1); ++x) {
                 const int32_t v = grid[y][x];
                 if (v != kCellBlocked && v != kCellNearBlock &&
                     CellTouchesActor(actor, target, x, y)) {
@@ -184,6 +208,10 @@ void CBattle::FloodGrid(BtChrWork* actor, const BtChrWork* target, WorkGrid& gri
     }
 }
 
+// Marks blocked cells (-3), the cells within the actor's radius of them (-5)
+// and the cells out of its move range or taken by another actor (-1). While
+// an enemy thinks, the marks of the last grid are reused when the same grid
+// comes back for the same actor (BtBlockedMarks).
 void CBattle::MarkBlockedCells(BtChrWork* actor, WorkGrid& grid, bool limit, int32_t x0, int32_t y0,
                                int32_t x1, int32_t y1)
 {
@@ -197,6 +225,15 @@ void CBattle::MarkBlockedCells(BtChrWork* actor, WorkGrid& grid, bool limit, int
     if (limit) {
         const float move = GetMoveRange(actor);
         moveSq = move * move;
+    }
+    const BtBlockedMarks::Key key{actor, r.x0,  r.y0,  r.x1,  r.y1, actor->m_fRadius,
+                                  pos.x, pos.z, limit, moveSq};
+    if (BtBlockedMarks::Current().Recall(key, grid)) {
+        return;
+    }
+    WorkGrid before;
+    if (BtBlockedMarks::Current().IsOpen()) {
+        std::memcpy(before, grid, sizeof(WorkGrid));
     }
     const int32_t* b = m_anGridBounds;
     for (int32_t y = r.y0; y < r.y1; ++y) {
@@ -238,6 +275,9 @@ void CBattle::MarkBlockedCells(BtChrWork* actor, WorkGrid& grid, bool limit, int
                 }
             }
         }
+    }
+    if (BtBlockedMarks::Current().IsOpen()) {
+        BtBlockedMarks::Current().Keep(key, before, grid);
     }
 }
 
@@ -406,8 +446,10 @@ bool CBattle::SearchReachableCells(BtChrWork* actor, const BtChrWork* target, CV
     int32_t bestX = -1;
     int32_t bestY = -1;
     float best = kNoRoute;
-    for (int32_t y = 0; y < kGridCells; ++y) {
-        for (int32_t x = 0; x < kGridCells; ++x) {
+    // Only cells within the reach of the target can be acted from.
+    const CellRect near = CellsAround(PosOf(target), reach + target->m_fRadius);
+    for (int32_t y = near.y0; y < near.y1; ++y) {
+        for (int32_t x = near.x0; x < near.x1; ++x) {
             if (IsCellBlocked(x, y, Grid(kRouteGrid)) || !IsTargetInReach(target, x, y, reach)) {
                 continue;
             }
@@ -532,8 +574,14 @@ void CBattle::MarkCellsNearTargets(const BtChrWork*)
         if (t == nullptr) {
             break;
         }
-        for (int32_t y = 0; y < kGridCells; ++y) {
-            for (int32_t x = 0; x < kGridCells; ++x) {
+        if (t->m_pBody == nullptr) {
+            continue;
+        }
+        const CellRect r =
+            CellsAround((t->m_wFlags2 & kFlagKnockBackMoving) != 0 ? t->m_vDestination : PosOf(t),
+                        t->m_fRadius);
+        for (int32_t y = r.y0; y < r.y1; ++y) {
+            for (int32_t x = r.x0; x < r.x1; ++x) {
                 if (CellTouchesActor(nullptr, t, x, y)) {
                     AddAreaCell(static_cast<int16_t>(x), static_cast<int16_t>(y));
                 }

@@ -3,6 +3,7 @@
 // one that cannot act, and the reaction entries checked after each action.
 #include <cstring>
 
+#include "game/main/battle/bt_blocked_marks.h"
 #include "game/main/battle/bt_condition_bits.h"
 #include "game/main/battle/bt_grid_cell.h"
 #include "game/main/battle/cbattle.h"
@@ -156,6 +157,9 @@ void CBattle::EnemyThink(BtChrWork* actor)
         m_ActTurn.PreviewAction(actor, actor->m_wActKind, actor->m_wActId, false);
         return;
     }
+    // Nothing moves while the actor thinks: each grid's marks are worked
+    // out once for the whole decision.
+    const BtBlockedMarks::Decision decision;
     MakeMoveGrid(actor, true, true, true, kWholeGrid);
     switch (actor->m_wAiMode) {
     case 0:

@@ -7,6 +7,7 @@
 
 #include "game/main/savedata/save_list_game_host.h"
 #include "game/main/savedata/save_records.h"
+#include "host/fs/host_durable_writes.h"
 #include "host/fs/host_path.h"
 #include "host/fs/host_read_file.h"
 #include "host/system/local_time.h"
@@ -43,6 +44,9 @@ struct SaveFileState {
     uint32_t iconLength = 0;
     SaveListScreen* list = nullptr;
     SaveFileWriter* writer = nullptr;
+    // The host writes of the current save: each folder they touch is synced
+    // once, when the save is done.
+    HostDurableWrites writes;
 };
 
 SaveFileState& State()
@@ -281,10 +285,17 @@ int UpdateSave(int frames)
     const std::string path = RecordPath();
     if (!writer.WriteAtomic(path, s.record, s.length)) {
         DebugPrint("SaveFile: %s could not be written; the old save stands\n", path.c_str());
+        (void)s.writes.Finish();
         return kSaveFileCannotWrite;
     }
     if (s.listMode == kSaveListModeScreen) {
         WriteSlotFiles();
+    }
+    // Every file is in place, its data synced: one sync of each folder makes
+    // the save survive a power loss before it is reported done.
+    if (!s.writes.Finish()) {
+        DebugPrint("SaveFile: the folders of %s could not be synced\n", path.c_str());
+        return kSaveFileCannotWrite;
     }
     return kSaveFileDone;
 }
@@ -337,12 +348,12 @@ int UpdateLoad(int frames)
 
 bool SaveFileWriter::MakeDirs(const std::string& path)
 {
-    return HostMakeDirs(path);
+    return State().writes.MakeDirs(path);
 }
 
 bool SaveFileWriter::WriteAtomic(const std::string& path, const void* data, size_t size)
 {
-    return HostWriteFileAtomic(path, data, size);
+    return State().writes.WriteAtomic(path, data, size);
 }
 
 void SaveFileSetList(SaveListScreen* list)

@@ -7,6 +7,7 @@
 
 #include "game/main/savedata/save_file.h"
 #include "game/main/savedata/save_records.h"
+#include "support/fsync_recorder.h"
 #include "support/save_file_fakes.h"
 #include "support/save_record_writer.h"
 #include "support/temp_root.h"
@@ -267,6 +268,31 @@ TEST_F(SaveFiles, ACrashMidSaveNeverLosesTheOldSlot)
         EXPECT_EQ(Load(loaded, "SAV0001"), kSaveFileDone);
         EXPECT_EQ(money(loaded), 333);
     }
+}
+
+TEST_F(SaveFiles, ASaveSyncsEachFileThenEachFolderOnce)
+{
+    WriteFile("data/savefile/icon0.png", "picture");
+    const std::string user = std::filesystem::canonical(m_userDir).string();
+    const std::string slot = user + "/savedata/SAV0001";
+    std::vector<uint8_t> record = GameRecord(1);
+    (void)TakeSyncedPaths();
+    ASSERT_EQ(SaveToSlot(record, "SAV0001"), kSaveFileDone);
+    const std::vector<std::string> first = {
+        slot + "/SAVEDATA.DAT.tmp", slot + "/info.txt.tmp", slot + "/icon0.png.tmp",
+        user + "/savefile/last.txt.tmp",
+        // The folders made for the slot and last.txt, and the new names.
+        user, user + "/savedata", slot, user + "/savefile"};
+    EXPECT_EQ(TakeSyncedPaths(), first) << "a first save makes its folders";
+
+    ASSERT_EQ(SaveToSlot(record, "SAV0001"), kSaveFileDone);
+    const std::vector<std::string> again = {slot + "/SAVEDATA.DAT.tmp",
+                                            slot + "/info.txt.tmp",
+                                            slot + "/icon0.png.tmp",
+                                            user + "/savefile/last.txt.tmp",
+                                            slot,
+                                            user + "/savefile"};
+    EXPECT_EQ(TakeSyncedPaths(), again) << "each file before its rename, each folder once";
 }
 
 TEST_F(SaveFiles, NoChosenSlotWritesNothing)
