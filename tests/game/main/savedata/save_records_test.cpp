@@ -409,8 +409,10 @@ TEST_F(SaveRecords, EveryThreadTheGameWritesIsAcceptedAndARunningThreadNeedsAScr
         {"in a motion process on no slot", 5, 0xFF, 0x40, false},
     };
     using Pick = ScriptThread& (*)(stGameRecord&);
-    const Pick threads[] = {[](stGameRecord& r) -> ScriptThread& { return r.m_SceneThread; },
-                            [](stGameRecord& r) -> ScriptThread& { return r.m_aChr[3].m_aThread[1]; }};
+    const Pick threads[] = {
+        [](stGameRecord& r) -> ScriptThread& { return r.m_SceneThread; },
+        [](stGameRecord& r) -> ScriptThread& { return r.m_aChr[3].m_aThread[1]; },
+    };
     for (const auto& c : cases) {
         for (Pick pick : threads) {
             auto record = std::make_unique<stGameRecord>(*built);
