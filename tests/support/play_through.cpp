@@ -13,6 +13,7 @@
 #include "game/main/battle/cbattlemainmenu.h"
 #include "game/main/cglobal.h"
 #include "game/main/field/field_pad_roles.h"
+#include "game/main/field/monster_symbols.h"
 #include "game/main/savedata/save_file.h"
 #include "game/main/title/ctitlemenu.h"
 #include "platform/cinput.h"
@@ -52,6 +53,8 @@ constexpr int32_t kStepSelection = 13;
 constexpr int32_t kStepTarget = 14;
 constexpr int32_t kStepList = 15;
 constexpr int32_t kStepTutorial = 59;
+constexpr int32_t kStepRetreat = 34;
+constexpr int32_t kRetreatYesLine = 0;
 constexpr int32_t kComboTab = 2;
 constexpr uint32_t kFlagComboCraft = 0x8000;
 constexpr uint32_t kNextTabBit = 0x20;
@@ -362,6 +365,22 @@ bool PlayThrough::TalkToVillager(const std::function<void()>& atChoice)
     return true;
 }
 
+bool PlayThrough::SwingFieldAttack()
+{
+    const ObjectWork& leader = m_g.m_SaveData.m_ObjectWork[0];
+    bool swung = false;
+    m_onFrame = [&, this] {
+        swung = swung || leader.m_btSymbolState == kSymbolAttacking;
+        if (swung) {
+            Release();
+        } else {
+            Tap(m_decide);
+        }
+    };
+    return Until([&] { return swung && leader.m_btSymbolState != kSymbolAttacking; },
+                 kFieldFrames, "the leader's field attack did not swing and end");
+}
+
 bool PlayThrough::WalkIntoMonster()
 {
     m_onFrame = [this] { HeadFor(sample_scene::kMonsterX, sample_scene::kMonsterY); };
@@ -397,9 +416,10 @@ void PlayThrough::ChooseCommand()
             m_atCommand = nullptr;
         }
         const bool art = m_castArt && !m_artCast;
-        const int16_t want = art     ? CBattleMainMenu::kArts
-                             : craft ? CBattleMainMenu::kCraft
-                                     : CBattleMainMenu::kAttack;
+        const int16_t want = m_retreat ? CBattleMainMenu::kRetreat
+                             : art     ? CBattleMainMenu::kArts
+                             : craft   ? CBattleMainMenu::kCraft
+                                       : CBattleMainMenu::kAttack;
         Tap(battle.m_MainMenu.GetCursor() == want ? m_decide : m_ways[0]);
         break;
     }
@@ -426,6 +446,13 @@ void PlayThrough::ChooseCommand()
         }
         break;
     }
+    case kStepRetreat:
+        if (battle.m_nSubStep == 1 && battle.m_YesNo.m_ != nullptr && !m_pressed) {
+            Tap(battle.m_YesNo.GetCursorIndex() == kRetreatYesLine ? m_decide : m_ways[0]);
+        } else {
+            Release();
+        }
+        break;
     case kStepSelection:
     case kStepTarget:
     case kStepTutorial: // a page the battle shows once: Decide turns it
@@ -470,6 +497,39 @@ bool PlayThrough::WinBattle(const std::function<void()>& atCommand)
         Until([this] { return InField(); }, kFieldFrames, "the battle did not give the field back");
     m_atCommand = nullptr;
     return won;
+}
+
+bool PlayThrough::WalkAtMonster(uint32_t ms, float* closest)
+{
+    const ChrWork& monster = m_g.m_SaveData.m_ChrWork[sample_scene::MonsterChr()];
+    const uint32_t start = m_g.m_Clock.m_dwTime;
+    *closest = 1e9f;
+    m_onFrame = [&, this] {
+        const ChrWork& leader = m_g.m_SaveData.m_ChrWork[0];
+        const float dx = monster.m_afPos[0] - leader.m_afPos[0];
+        const float dy = monster.m_afPos[1] - leader.m_afPos[1];
+        *closest = std::min(*closest, dx * dx + dy * dy);
+        HeadFor(monster.m_afPos[0], monster.m_afPos[1]);
+    };
+    Until([&] { return m_g.m_pBattle != nullptr || m_g.m_Clock.m_dwTime - start >= ms; },
+          kFieldFrames, "");
+    if (m_g.m_pBattle != nullptr) {
+        m_failure = "a battle began " + std::to_string(m_g.m_Clock.m_dwTime - start) +
+                    " ms into the walk";
+        return false;
+    }
+    return true;
+}
+
+bool PlayThrough::RetreatFromBattle()
+{
+    m_retreat = true;
+    m_battleFrames = 0;
+    m_onFrame = nullptr;
+    const bool left = Until([this] { return InField(); }, kFieldFrames,
+                            "the retreat did not give the field back");
+    m_retreat = false;
+    return left;
 }
 
 bool PlayThrough::RunScript(const camp_keys::Script& script, const std::function<void(int)>& onStep,
@@ -586,4 +646,16 @@ bool PlayThrough::TapUntil(const std::function<int()>& keyFor, const std::functi
         }
     };
     return Until(done, limit, what);
+}
+
+bool PlayThrough::LoadFromCamp()
+{
+    // Load (once down from Save), then Decide on the list's slot saved
+    // last. A camp still open after that is cancelled out.
+    camp_keys::Script script = camp_keys::OnSystemPage(
+        m_ways[0], m_decide, {{90, m_ways[2]}, {100, m_decide}, {170, m_decide}});
+    script.keys.insert({{400, camp_keys::kCancel}, {430, camp_keys::kCancel}});
+    return RunScript(script, nullptr, "the camp did not open, or did not close for the load") &&
+           Until([this] { return m_g.m_pSD2 == nullptr && InField(); }, kFieldFrames,
+                 "the loaded game's field was not drawn");
 }

@@ -18,10 +18,11 @@ struct Script;
 bool TitleTopMenuAtRest(const CTitleMenu& title);
 
 // The sample game played at the keyboard, a stage at a time, as a player
-// would: the logo and the title's intro, New Game, a walk to the villager
-// and its talk, a walk into the red monster, the battle won with attacks
-// and the party's combination craft, the camp menu (equipment, an item,
-// the save), the camp's return to the title and the title's load. The game
+// would: the logo and the title's intro, New Game, the field attack, a walk
+// to the villager and its talk, a walk into the red monster, the battle won
+// with attacks and the party's combination craft or left by a retreat, the
+// camp menu (equipment, an item, the save and the load), the camp's return
+// to the title and the title's load. The game
 // runs on `frame` (one whole frame of the game each call); the keys are
 // pressed from the window's end-of-frame hooks, so they reach the frame
 // loops the battle, the camp and the save list run inside a frame. Each
@@ -62,8 +63,19 @@ public:
     // Decide starts the talk; once the choice is shown and at rest,
     // `atChoice` runs and Decide answers Yes. Until the talk has ended.
     bool TalkToVillager(const std::function<void()>& atChoice);
+    // Decide in the field with nobody to talk to: the leader swings its
+    // field attack; until the swing has ended.
+    bool SwingFieldAttack();
     // Walks the leader into the red monster until its battle begins.
     bool WalkIntoMonster();
+    // Walks the leader at the red monster, wherever it goes, for `ms` of
+    // the game clock; false when a battle began first. `closest` gets the
+    // least squared distance between the two.
+    bool WalkAtMonster(uint32_t ms, float* closest);
+    // Plays the battle begun on the last frame by taking Retreat, answered
+    // Yes, on every party command (a failed retreat loses the turn) until
+    // the field is back.
+    bool RetreatFromBattle();
     // Plays the battle begun on the last frame: on each party command the
     // craft's partners take the combination craft until it has been used
     // (or the list offers none), everyone else (and the partners after it)
@@ -101,6 +113,9 @@ public:
     // The direction keys, up, right, down and left, and Decide.
     int Way(int k) const { return m_ways[k]; }
     int DecideKey() const { return m_decide; }
+    // The camp's system page: Load, and the save list's slot saved last,
+    // until the loaded game's field is drawn.
+    bool LoadFromCamp();
     // The game thread's milliseconds of each frame, by part: the whole
     // frame, its wait for the render thread and its CPU time (which time
     // the thread spent pre-empted does not count).
@@ -163,6 +178,7 @@ private:
     bool m_pressed = false;
     int m_battleFrames = 0;
     bool m_craftRefused = false;
+    bool m_retreat = false; // every party command takes Retreat
     int m_tabPresses = 0;
     int m_listDecides = 0;
     int m_commandFrames = 0;

@@ -29,7 +29,9 @@ std::vector<QuestDefRow> Quests()
     first.kind = 1;
     first.title = "First Request";
     first.client = "Headquarters";
-    first.summary = "Talk to the villager\x01by the well and\x01report back.";
+    first.summary = "Talk to the villager\x01"
+                    "by the well and\x01"
+                    "report back.";
     first.steps = {"Find the villager."};
     first.salary = kFirstRequestSalary;
     first.points = kFirstRequestPoints;

@@ -1382,8 +1382,8 @@ public:
     uint8_t m_nStepsLeft;
     uint8_t m_nScene; // 0 logo, 1 title, 2 game
     uint8_t m_bSceneEntered;
-    // The last battle as the scripts read it: its end kind, a second result
-    // byte and the value its entry stored.
+    // The last battle as the scripts read it: its end kind (BattleEndKind),
+    // a second result byte and the value its entry stored.
     uint8_t m_byBattleResult;
     uint8_t m_byBattleResult2;
     // Bit 0: the last retry of a lost battle lowered the difficulty.

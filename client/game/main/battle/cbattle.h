@@ -940,8 +940,8 @@ public:
     uint32_t m_dwScriptId = 0;
     uint8_t m_nAdvantageKind =
         0; // encounter kind: 1 enemy, 2 party, 3 an empty banner, 4 party maximum
-    // What the field reads after Run: the end kind (0 victory, 1 escape,
-    // 2 wiped out, 5 time out) and the field result byte.
+    // What the field reads after Run: the end kind (BattleEndKind) and the
+    // field result byte.
     uint8_t m_byEndKind = 0;
     uint8_t m_bySummonCount = 0;
     float m_fStepTimer = 0.0f;

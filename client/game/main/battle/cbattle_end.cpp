@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "game/main/battle/battle_end_kind.h"
 #include "game/main/battle/bt_condition_bits.h"
 #include "game/main/battle/cbattle.h"
 #include "game/main/cglobal.h"
@@ -75,16 +76,8 @@ constexpr int32_t kRingCp = 3;
 constexpr int32_t kFullCp = 200;
 constexpr int kDebugKillPage = 13;
 
-enum : uint8_t {
-    kEndWon = 0,
-    kEndWipedOut = 1,
-    kEndEscaped = 2,
-    kEndFailed = 3,
-    kEndNpcDied = 4,
-    kEndTimeLimit = 7,
-    kEndEnemiesGone = 8,
-    kEndNone = 0xFF,
-};
+// The end check's answer while the battle goes on.
+constexpr uint8_t kEndNone = 0xFF;
 
 bool IsDown(const BtChrWork& unit)
 {
@@ -478,18 +471,18 @@ uint8_t CBattle::DecideEndKind()
     FoldAlgoMarks();
     uint8_t kind = kEndNone;
     if (IsNpcDead()) {
-        kind = kEndNpcDied;
+        kind = kBattleEndNpcDied;
     } else if (IsEscapeFlagged()) {
-        kind = kEndEscaped;
+        kind = kBattleEndEscaped;
     } else if (IsPartyDown()) {
-        kind = kEndWipedOut;
+        kind = kBattleEndWipedOut;
     } else if (IsEnemySideGone()) {
-        kind = (m_dwFlags & kFlagEnemiesGoneKind8) != 0 ? kEndEnemiesGone : kEndWon;
+        kind = (m_dwFlags & kFlagEnemiesGoneKind8) != 0 ? kBattleEndEnemiesGone : kBattleEndWon;
     } else if (AllEnemiesDefeated(0, -1)) {
-        kind = m_nFailureMark != 0 ? kEndFailed : kEndWon;
+        kind = m_nFailureMark != 0 ? kBattleEndFailed : kBattleEndWon;
     }
     if (TickTimeLimit()) {
-        kind = kEndTimeLimit;
+        kind = kBattleEndTimeLimit;
     }
     return kind;
 }
@@ -512,7 +505,8 @@ void CBattle::EndCheck()
         m_byEndKind = kind;
         // The chain index moves on only here, when the next row of a won
         // chain starts; the field stores it as the last battle fought.
-        if (m_byChainIndex < m_nChainBattles - 1 && (kind == kEndWon || kind == kEndEnemiesGone)) {
+        if (m_byChainIndex < m_nChainBattles - 1 &&
+            (kind == kBattleEndWon || kind == kBattleEndEnemiesGone)) {
             ++m_byChainIndex;
             m_nTopPhase = kTopPhaseNextBattle;
             m_nStep = 0;
@@ -566,7 +560,7 @@ void CBattle::StepEndPending()
         // Both support slots are asked for, so each starts loading.
         const bool first = LoadSupportChr(kSupportFirst);
         const bool second = LoadSupportChr(kSupportLast);
-        if (m_byEndKind != kEndWon || (first && second)) {
+        if (m_byEndKind != kBattleEndWon || (first && second)) {
             m_dwFlags &= ~kFlagEndPending;
             m_SBreakMenu.RequestClose();
             m_nStep = kStepResults;

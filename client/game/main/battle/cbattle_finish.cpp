@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "game/main/battle/battle_end_kind.h"
 #include "game/main/battle/bt_condition_bits.h"
 #include "game/main/battle/cbattle.h"
 #include "game/main/cglobal.h"
@@ -29,8 +30,6 @@ enum : int32_t {
     kFinishTutorialFade = 20,
     kFinishTutorialMusic = 210,
 };
-
-enum : uint8_t { kEndWon = 0, kEndWipedOut = 1, kEndNpcDied = 4 };
 
 // Game-over choices.
 enum : int32_t { kChoiceTitle = 0, kChoiceRetry = 1, kChoiceLowerRetry = 2, kChoiceProceed = 3 };
@@ -112,7 +111,7 @@ int32_t CBattle::BattleFinish()
         m_wRetryMark = 0;
         m_wTitleMark = 0;
         m_nSubStep = kFinishFade;
-        if ((m_byEndKind == kEndWipedOut || m_byEndKind == kEndNpcDied) &&
+        if ((m_byEndKind == kBattleEndWipedOut || m_byEndKind == kBattleEndNpcDied) &&
             (m_dwFlags & kFlagAutomatic) == 0 && (m_wHeadFlags & kSetupNoGameOver) == 0) {
             m_GameOver.Open(m_byEndKind, 1, (m_wHeadFlags & kSetupMayProceed) != 0 ? 1 : 0);
             m_nSubStep = kFinishChoice;
@@ -247,7 +246,7 @@ void CBattle::RebuildSaveState()
     CGlobal& g = *m_pGlobal;
     CSSaveData& save = g.m_SaveData;
     if ((m_dwFlags & kFlagEventBattle) != 0 && m_byNpcDied != 0) {
-        m_byEndKind = kEndNpcDied;
+        m_byEndKind = kBattleEndNpcDied;
     }
     bool keptFlag[2] = {};
     for (int k = 0; k < 2; ++k) {
@@ -345,7 +344,7 @@ void CBattle::ApplyBattleResults(const BtKeptSave& kept)
     ReleaseChrPacks();
     std::memcpy(save.m_Inventory, kept.inventory, sizeof(kept.inventory));
     std::memcpy(save.m_Vyrite, kept.vyrite, sizeof(kept.vyrite));
-    if (m_byEndKind == kEndWon) {
+    if (m_byEndKind == kBattleEndWon) {
         for (const auto& drop : m_aawDrop) {
             if (drop[0] != 0 && drop[0] != 0xFFFF) {
                 g.m_ItemProc.AddItem(drop[0], drop[1]);

@@ -7,6 +7,7 @@
 // their results at once or on a press.
 #include <utility>
 
+#include "game/main/battle/battle_end_kind.h"
 #include "game/main/battle/battle_result_steps.h"
 #include "game/main/battle/bt_condition_bits.h"
 #include "game/main/battle/cbattle.h"
@@ -19,14 +20,6 @@
 using namespace battle_result;
 
 namespace {
-
-enum : uint8_t {
-    kEndWon = 0,
-    kEndWipedOut = 1,
-    kEndFailed = 3,
-    kEndNpcDied = 4,
-    kEndEnemiesGone = 8,
-};
 
 constexpr uint16_t kPartySide = 0x4000;
 constexpr uint32_t kFlagAutomatic = 0x20;
@@ -59,16 +52,16 @@ bool IsKnockedOut(const BtChrWork& unit)
 int32_t CBattle::Results()
 {
     switch (m_byEndKind) {
-    case kEndWon:
-    case kEndFailed:
+    case kBattleEndWon:
+    case kBattleEndFailed:
         return VictorySequence();
-    case kEndNpcDied:
+    case kBattleEndNpcDied:
         if ((m_dwFlags & kFlagAutomatic) != 0) {
             return VictorySequence();
         }
         return CloseResultOnInput() ? 1 : 0;
-    case kEndWipedOut:
-    case kEndEnemiesGone:
+    case kBattleEndWipedOut:
+    case kBattleEndEnemiesGone:
         return CloseResultOnInput() ? 1 : 0;
     default:
         return 0;

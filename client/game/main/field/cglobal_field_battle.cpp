@@ -3,6 +3,7 @@
 // it.
 #include <cstring>
 
+#include "game/main/battle/battle_end_kind.h"
 #include "game/main/battle/cbattle.h"
 #include "game/main/cglobal.h"
 #include "game/scenario/monster_def.h"
@@ -20,11 +21,6 @@ constexpr uint32_t kModeEncountSequence = 0x8000000;
 // The pack cache's "loaded for the field" flag, cleared before a battle.
 constexpr uint16_t kPackFieldFlag = 2;
 constexpr uint16_t kPackClearMask = 16;
-// The end kinds of a battle that the statistics count.
-constexpr uint8_t kEndVictory = 0;
-constexpr uint8_t kEndEscape = 1;
-constexpr uint8_t kEndDefeat = 2;
-constexpr uint8_t kEndTimeOut = 5;
 // Records offered the victory count.
 constexpr uint8_t kVictoryRecords[] = {11, 12, 13};
 // The party's object works and their off flag.
@@ -198,21 +194,21 @@ void CGlobal::CountBattleResult(const CBattle& battle)
     if (battle.m_bAutoSet != 0) {
         return;
     }
-    if (battle.m_byEndKind != kEndTimeOut) {
+    if (battle.m_byEndKind != kBattleEndTimeOut) {
         RaiseCounter(m_SaveData, CSSaveData::kCounterBattles);
     }
     switch (battle.m_byEndKind) {
-    case kEndVictory:
+    case kBattleEndWon:
         if (RaiseCounter(m_SaveData, CSSaveData::kCounterVictories)) {
             for (uint8_t record : kVictoryRecords) {
                 UnlockRecord(record, m_SaveData.m_awCounter[CSSaveData::kCounterVictories], 0);
             }
         }
         break;
-    case kEndEscape:
+    case kBattleEndEscaped:
         RaiseCounter(m_SaveData, CSSaveData::kCounterEscapes);
         break;
-    case kEndDefeat:
+    case kBattleEndWipedOut:
         RaiseCounter(m_SaveData, CSSaveData::kCounterDefeats);
         break;
     default:

@@ -1,5 +1,6 @@
 // The operations on symbols outside their per-step update: stun, defeat and
 // recovery, the outcome of a battle, hiding, resetting and restoring speeds.
+#include "game/main/battle/battle_end_kind.h"
 #include "game/main/cglobal.h"
 #include "game/main/field/monster_symbols.h"
 #include "game/main/savedata/chrwork.h"
@@ -10,7 +11,6 @@ namespace {
 constexpr uint32_t kModeAltDefeat = 0x80000;
 constexpr uint16_t kChrPaused = 0x08;
 constexpr int kSymbolEffects = 8;
-constexpr uint8_t kEndKindRecover = 2;
 
 // Calls f(sym, obj, chr, record) for every symbol with a record and works.
 template <typename F>
@@ -103,7 +103,7 @@ void CGlobal::ApplyBattleResultToSymbols()
             (m_SaveData.m_ObjectWork[sym].m_wFlags & ObjectWork::kFlagMonster) == 0) {
             continue;
         }
-        if (m_byBattleResult == kEndKindRecover || i > lastFought) {
+        if (m_byBattleResult == kBattleEndEscaped || i > lastFought) {
             SetSymbolBeaten(sym);
             continue;
         }

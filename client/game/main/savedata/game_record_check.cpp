@@ -11,6 +11,7 @@ constexpr uint16_t kLastCharacterNumber = 255;
 constexpr uint16_t kLastSlotLevel = 3;
 constexpr uint8_t kLastThreadState = ScriptThread::kStateTimedWait;
 constexpr uint8_t kLastScriptSlot = 6;
+constexpr uint32_t kNoCode = 0xFFFFFFFFu; // a thread's code position when it has none
 constexpr int32_t kLastChapter = 8;
 constexpr uint16_t kLastLevel = 50;
 constexpr int32_t kMaxMedals = 999999;
@@ -70,12 +71,22 @@ bool FloatsFinite(const stGameRecord& record)
     return true;
 }
 
+// A thread runs code while it is not idle and has a code position. An idle
+// thread keeps whatever slot it last had: the leader's attack thread is
+// left idle on slot 0xFF, and a return from a thread's first function pops
+// slot 0xFF with position 0xFFFFFFFF, which ends the thread at its next
+// turn. Only a thread that runs code reads its slot.
+bool RunsCode(const ScriptThread& thread)
+{
+    return thread.m_bActive != ScriptThread::kStateIdle && thread.m_dwPc != kNoCode;
+}
+
 bool ThreadUsable(const ScriptThread& thread, const char* owner, int index)
 {
     const char* field = nullptr;
     if (thread.m_bActive > kLastThreadState) {
         field = "state";
-    } else if (thread.m_btScript > kLastScriptSlot) {
+    } else if (RunsCode(thread) && thread.m_btScript > kLastScriptSlot) {
         field = "script slot";
     } else if (thread.m_btDepth >= ScriptThread::kDepths) {
         field = "call depth";

@@ -4,6 +4,7 @@
 // pays it, shows its card and the field walks on.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -146,6 +147,19 @@ TEST_P(GlTerminalPlay, TheFirstRequestIsReadThenReportedAtTheTerminal)
     const int cancel = CancelKey();
     EnterField();
     ASSERT_EQ(m_g->m_Script.GetLookPointCount(), 2);
+    // The requests' summaries hold letters and their line breaks (1) only.
+    for (int q : {0, sample_quests::kFirstRequest}) {
+        const char* summary = m_g->m_QuestLog.GetQuestSummary(q);
+        ASSERT_NE(summary, nullptr) << q;
+        const std::string text = summary;
+        EXPECT_TRUE(std::all_of(text.begin(), text.end(),
+                                [](unsigned char c) { return c == 0x01 || c >= 0x20; }))
+            << q << ": " << text;
+    }
+    EXPECT_NE(std::string(m_g->m_QuestLog.GetQuestSummary(sample_quests::kFirstRequest))
+                  .find("villager\x01"
+                        "by the well"),
+              std::string::npos);
     ASSERT_TRUE(WalkUntil(right, [&] { return Leader().m_afPos[0] >= sample_quests::kTerminalX; }))
         << Leader().m_afPos[0];
     ASSERT_TRUE(WalkUntil(up, [&] { return m_g->m_wTalkTarget == kTerminalTarget; }))

@@ -202,6 +202,41 @@ TEST_F(SaveInterfaceTest, ASavedGameLoadsWithTheSystemData)
     EXPECT_EQ(SaveFileGetNameCount(), 1) << "only the saved slot is offered";
 }
 
+TEST_F(SaveInterfaceTest, AGameThatCannotBeLoadedIsReportedAndAsksWhetherToQuit)
+{
+    m_list.Choose("SAV0001", 4);
+    Run({}, [&](CGlobal& g) { g.m_SaveData.Save(0, kSlotKindOrdinary, 1, 0); });
+    std::string damaged = m_temp.ReadFile("user/savedata/SAV0001/SAVEDATA.DAT");
+    ASSERT_EQ(damaged.size(), 155624u);
+    damaged[5000] ^= 1;
+    m_temp.WriteFile("user/savedata/SAV0001/SAVEDATA.DAT", damaged);
+    const std::string report = "Failed to load.\nFailed to access the File.";
+    struct Case {
+        const char* what;
+        std::map<int, int> keys;
+        size_t reports; // each one opens the list once
+    };
+    const Case cases[] = {
+        {"quit loading: yes", {{60, kDecide}, {70, kUp}, {75, kDecide}}, 1},
+        {"quit loading: no, the list again, then yes",
+         {{60, kDecide}, {70, kDecide}, {90, kDecide}, {100, kUp}, {105, kDecide}},
+         2},
+    };
+    for (const Case& c : cases) {
+        m_list.opened.clear();
+        m_list.Choose("SAV0001", 4);
+        int result = -99;
+        const std::string log =
+            Run(c.keys, [&](CGlobal& g) { result = g.m_SaveData.Load(kSlotKindOrdinary, 1); });
+        EXPECT_EQ(result, 0) << c.what;
+        EXPECT_EQ(m_g->m_pSD2, nullptr) << c.what << ": the load buffer is released";
+        EXPECT_EQ(CountOf(log, report), c.reports) << c.what << "\n" << log;
+        EXPECT_EQ(CountOf(log, "ErrorMessage1 1 -32 1"), c.reports) << c.what;
+        EXPECT_EQ(m_list.opened.size(), 2 * c.reports) << c.what;
+        EXPECT_EQ(m_g->m_nModalDepth, 0) << c.what;
+    }
+}
+
 TEST_F(SaveInterfaceTest, LoadingTheSystemData)
 {
     // A system record with its check words, as the system save writes it.

@@ -392,6 +392,47 @@ TEST_F(SaveRecords, ARecordWithAValueThatIsNotFiniteIsRefused)
     }
 }
 
+TEST_F(SaveRecords, EveryThreadTheGameWritesIsAcceptedAndARunningThreadNeedsAScriptSlot)
+{
+    m_save->Init(nullptr, &m_g->m_Camera);
+    // The leader's attack thread as the field attack leaves it.
+    m_g->ResetLeaderAttackThread(&m_save->m_ObjectWork[0]);
+    const auto built = Build();
+    built->m_Chapter = 1;
+    EXPECT_TRUE(IsGameRecordUsable(*built)) << "after a field attack";
+    const struct {
+        const char* name;
+        uint8_t state;
+        uint8_t slot;
+        uint32_t pc;
+        bool usable;
+    } cases[] = {
+        {"idle on no slot", ScriptThread::kStateIdle, 0xFF, 0, true},
+        {"idle on no slot and no code", ScriptThread::kStateIdle, 0xFF, 0xFFFFFFFF, true},
+        {"returned from its function", ScriptThread::kStateRunning, 0xFF, 0xFFFFFFFF, true},
+        {"running the system script", ScriptThread::kStateRunning, 6, 0x40, true},
+        {"running on slot 7", ScriptThread::kStateRunning, 7, 0x40, false},
+        {"running on no slot", ScriptThread::kStateRunning, 0xFF, 0x40, false},
+        {"waiting on no slot", ScriptThread::kStateTimedWait, 0xFF, 0x40, false},
+        {"in a motion process on no slot", 5, 0xFF, 0x40, false},
+    };
+    using Pick = ScriptThread& (*)(stGameRecord&);
+    const Pick threads[] = {
+        [](stGameRecord& r) -> ScriptThread& { return r.m_SceneThread; },
+        [](stGameRecord& r) -> ScriptThread& { return r.m_aChr[3].m_aThread[1]; },
+    };
+    for (const auto& c : cases) {
+        for (Pick pick : threads) {
+            auto record = std::make_unique<stGameRecord>(*built);
+            ScriptThread& t = pick(*record);
+            t.m_bActive = c.state;
+            t.m_btScript = c.slot;
+            t.m_dwPc = c.pc;
+            EXPECT_EQ(IsGameRecordUsable(*record), c.usable) << c.name;
+        }
+    }
+}
+
 TEST_F(SaveRecords, TheCountersOfALoadedGameAreHeldToTheirRanges)
 {
     m_save->Init(nullptr, &m_g->m_Camera);

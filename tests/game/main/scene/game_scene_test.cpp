@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "game/main/battle/battle_end_kind.h"
 #include "game/main/battle/cbattle.h"
 #include "game/main/cglobal.h"
 #include "game/scenario/monster_def.h"
@@ -236,12 +237,12 @@ TEST_F(GameSceneTest, AScriptBattleIsHandedOverThenRunAndCounted)
         uint16_t battles, victories, escapes, defeats;
         bool records; // records 11-13 offered the victory count
     } cases[] = {
-        {"victory", 0, 0, 3, 4, 4, 3, 3, true},
-        {"escape", 1, 0, 3, 4, 3, 4, 3, false},
-        {"wiped out", 2, 0, 3, 4, 3, 3, 4, false},
-        {"time out", 5, 0, 3, 3, 3, 3, 3, false},
-        {"automatic set", 0, 1, 3, 3, 3, 3, 3, false},
-        {"counters full", 0, 0, 9999, 9999, 9999, 9999, 9999, false},
+        {"victory", kBattleEndWon, 0, 3, 4, 4, 3, 3, true},
+        {"escape", kBattleEndEscaped, 0, 3, 4, 3, 4, 3, false},
+        {"wiped out", kBattleEndWipedOut, 0, 3, 4, 3, 3, 4, false},
+        {"time out", kBattleEndTimeOut, 0, 3, 3, 3, 3, 3, false},
+        {"automatic set", kBattleEndWon, 1, 3, 3, 3, 3, 3, false},
+        {"counters full", kBattleEndWon, 0, 9999, 9999, 9999, 9999, 9999, false},
     };
     Init();
     // Records 0-13 of threshold 0: any victory count offered unlocks them.

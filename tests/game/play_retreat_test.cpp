@@ -1,0 +1,53 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+
+#include "game/main/battle/battle_end_kind.h"
+#include "game/play_through_fixture.h"
+
+namespace {
+
+// The game clock's milliseconds a monster blinks after a battle it was not
+// beaten in; it cannot be touched meanwhile.
+constexpr uint32_t kBlinkMs = 3000;
+
+// A new game walks into the red monster and retreats: the statistics count
+// an escape, not a defeat, and the monster, left standing, blinks for three
+// seconds in which walking into it starts no battle.
+TEST_F(GlPlayThrough, ARetreatCountsAsAnEscapeAndTheMonsterBlinksBeforeItFightsAgain)
+{
+    PlayThrough play(*m_g, m_input, [this] { Frames(1); });
+    CSSaveData& save = m_g->m_SaveData;
+    ASSERT_TRUE(play.ToTopMenu()) << play.m_failure << LogTail();
+    ASSERT_TRUE(play.NewGame()) << play.m_failure << LogTail();
+    Frames(30);
+    const auto counter = [&](int n) { return save.m_awCounter[n]; };
+    const uint16_t battles = counter(CSSaveData::kCounterBattles);
+    const uint16_t escapes = counter(CSSaveData::kCounterEscapes);
+    const uint16_t defeats = counter(CSSaveData::kCounterDefeats);
+
+    ASSERT_TRUE(play.WalkIntoMonster()) << play.m_failure << LogTail();
+    ASSERT_TRUE(play.RetreatFromBattle()) << play.m_failure << LogTail();
+    EXPECT_EQ(m_g->m_byBattleResult, kBattleEndEscaped);
+    EXPECT_EQ(counter(CSSaveData::kCounterBattles), battles + 1);
+    EXPECT_EQ(counter(CSSaveData::kCounterEscapes), escapes + 1);
+    EXPECT_EQ(counter(CSSaveData::kCounterDefeats), defeats);
+
+    const int monster = sample_scene::MonsterChr();
+    const ObjectWork& symbol = save.m_ObjectWork[monster];
+    EXPECT_EQ(symbol.m_wFlags & ObjectWork::kFlagNotInUse, 0) << "the monster stays";
+    EXPECT_GT(symbol.m_wBlinkTime, 0) << "and blinks";
+
+    // The leader walks at the monster while it blinks: no battle.
+    float closest = 0.0f;
+    EXPECT_TRUE(play.WalkAtMonster(kBlinkMs - 100, &closest)) << play.m_failure;
+    // The touch compares the squared distance with 1.1 times the radius.
+    EXPECT_LT(closest, 1.1f * save.m_ChrWork[monster].m_fTouchRadius) << "the leader reached it";
+
+    // Once the blink is over, the monster fights again.
+    if (m_g->m_pBattle == nullptr) {
+        EXPECT_TRUE(play.WalkIntoMonster()) << play.m_failure;
+    }
+}
+
+} // namespace
