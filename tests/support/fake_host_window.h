@@ -39,6 +39,7 @@ public:
     void* NativeHandle() const override { return nullptr; }
 
     bool m_exists = false;
+    bool m_fullScreen = false; // as created
     bool m_shown = false;
     bool m_captured = false;
     bool m_tabHeld = false;
