@@ -80,8 +80,6 @@ int64_t CKernel::DefWindowProc(HostMsg msg, int64_t, int64_t)
 {
     if (msg == HostMsg::Close && m_hWnd != nullptr) {
         WndProc(HostMsg::Destroy, 0, 0);
-        m_hWnd->Destroy();
-        m_hWnd = nullptr;
     }
     return 0;
 }

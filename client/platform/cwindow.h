@@ -55,8 +55,10 @@ public:
 protected:
     [[nodiscard]] HostWindow* CreateWnd(void* instance, CWindow* device,
                                         std::unique_ptr<HostWindow> host);
-    // The host's own handling: closing destroys the window, which sends the
-    // destroy message through the window procedure first.
+    // The host's own handling: closing sends the destroy message through the
+    // window procedure, which ends the message loop. The host window itself
+    // stays until CWindow::Release has stopped the render thread that
+    // presents to it.
     int64_t DefWindowProc(HostMsg msg, int64_t wParam, int64_t lParam);
 
 public:

@@ -164,7 +164,10 @@ void CConfig::LoadFrom(const std::string& file)
     ReadProfileFlag(file, "Control", "UseGamaPad", m_useGamePad, 1);
     ReadProfileFlag(file, "Control", "KeyboardUseDI", m_keyboardUseDI, 1);
     ReadProfileFlag(file, "Control", "MouseUseDI", m_mouseUseDI, 1);
-    ReadProfileFlag(file, "Control", "DefaultRun", m_defaultRun, 0);
+    uint8_t defaultRun = 0;
+    ReadProfileFlag(file, "Control", "DefaultRun", defaultRun, 0);
+    m_settingWord = static_cast<uint16_t>(defaultRun != 0 ? m_settingWord | kSettingRun
+                                                          : m_settingWord & ~kSettingRun);
     ReadProfileFlag(file, "Control", "ChrTrans", m_chrTrans, 0);
     ReadProfileInt(file, "Control", "LastAccessFile", m_lastAccessFile, 0);
     ReadBytes(file, "Control", "Keyboard", m_keyboard, kDefaultKeyboard);
@@ -216,7 +219,7 @@ bool CConfig::SaveTo(const std::string& path) const
     number("Control", "UseGamaPad", m_useGamePad);
     number("Control", "KeyboardUseDI", m_keyboardUseDI);
     number("Control", "MouseUseDI", m_mouseUseDI);
-    number("Control", "DefaultRun", m_defaultRun);
+    number("Control", "DefaultRun", (m_settingWord & kSettingRun) != 0 ? 1 : 0);
     number("Control", "ChrTrans", m_chrTrans);
     number("Control", "LastAccessFile", m_lastAccessFile);
     bytes("Control", "Keyboard", m_keyboard, sizeof(m_keyboard));

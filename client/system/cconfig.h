@@ -47,7 +47,6 @@ public:
     uint8_t m_mouseUseDI;
     uint8_t m_keyboardUseDI;
     uint8_t m_useGamePad;
-    uint8_t m_defaultRun;
     uint8_t m_chrTrans;
     int32_t m_lastAccessFile;
     uint8_t m_keyboard[15]; // virtual-key codes of the keyboard slots
@@ -58,12 +57,16 @@ public:
     uint8_t m_mouse[2]; // functions of the two mouse buttons
     uint8_t m_curBgmVolume;
     uint8_t m_curSeVolume;
-    uint16_t m_settingWord; // 23 from Reset; the file does not hold it
+    // 23 from Reset; of the file's settings it holds "DefaultRun" (the
+    // Movement choice of the settings list), the system record holds it all.
+    uint16_t m_settingWord;
 
     // Bits of the setting word the field minimap reads: the status strip
     // and the radar with the compass.
     static constexpr uint16_t kSettingStatus = 0x01;
     static constexpr uint16_t kSettingMiniMap = 0x02;
+    // The field runs without the walk/run button held ("DefaultRun").
+    static constexpr uint16_t kSettingRun = 0x04;
 };
 
 // Where the settings file is read and written: the program's folder unless

@@ -164,12 +164,32 @@ stScriptName NameScript(const std::string& root, const std::string& file)
     return script;
 }
 
+// Whether the function table holds function n: its entry lies before the
+// table's closing 0 entry, within the script, and is not 0xFFFF.
+bool HoldsFunction(const std::vector<uint8_t>& bytes, int n)
+{
+    if (bytes.size() < 2) {
+        return false;
+    }
+    const size_t table = ReadLE16(bytes.data());
+    uint16_t entry = 0;
+    for (int m = 0; m <= n; ++m) {
+        const size_t at = table + 2 * static_cast<size_t>(m);
+        if (at + 2 > bytes.size() || (entry = ReadLE16(bytes.data() + at)) == 0) {
+            return false;
+        }
+    }
+    return entry != kNoFunction;
+}
+
 // Whether function n of the script gets a pack; false at the end of the
 // function table (`end` set).
 bool TakesFunction(const stScriptName& script, const std::vector<uint8_t>& bytes, int n, bool* end)
 {
     if (script.id == kSystemScript2) {
-        return Contains(std::begin(kSystem2Actions), std::end(kSystem2Actions), n + kSystem2Base);
+        // The actions that have packs, of those the script holds.
+        return Contains(std::begin(kSystem2Actions), std::end(kSystem2Actions), n + kSystem2Base) &&
+               HoldsFunction(bytes, n);
     }
     uint16_t entry = 0;
     if (!BattleFunctionEntry(bytes, static_cast<uint32_t>(n), &entry) || entry == 0) {

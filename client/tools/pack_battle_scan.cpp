@@ -366,7 +366,9 @@ int BattleScan::Scan(uint32_t function, uint32_t startOffset, bool nested, uint3
     uint32_t start = startOffset;
     if (start == 0) {
         uint16_t entry = 0;
-        if (!BattleFunctionEntry(m_script, function, &entry) || entry == kNoFunction) {
+        // 0 ends the table: there is no such function.
+        if (!BattleFunctionEntry(m_script, function, &entry) || entry == kNoFunction ||
+            entry == 0) {
             return 0;
         }
         start = entry;

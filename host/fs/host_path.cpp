@@ -208,6 +208,36 @@ bool HostCheckUserDir(const std::string& dir, std::string* error)
     return true;
 }
 
+bool HostCheckDataRoot(const std::string& dir, std::string* problem)
+{
+    const std::string found = HostFindPath(dir);
+    struct stat info {};
+    if (found.empty() || ::stat(found.c_str(), &info) != 0) {
+        *problem = "it is missing";
+        return false;
+    }
+    if (!S_ISDIR(info.st_mode)) {
+        *problem = "it is not a folder";
+        return false;
+    }
+    DIR* folder = ::opendir(found.c_str());
+    if (folder == nullptr) {
+        *problem = std::string("it cannot be read: ") + std::strerror(errno);
+        return false;
+    }
+    bool empty = true;
+    for (dirent* entry = ::readdir(folder); entry != nullptr && empty;
+         entry = ::readdir(folder)) {
+        empty = std::strcmp(entry->d_name, ".") == 0 || std::strcmp(entry->d_name, "..") == 0;
+    }
+    ::closedir(folder);
+    if (empty) {
+        *problem = "it is empty";
+        return false;
+    }
+    return true;
+}
+
 std::string HostProgramDir()
 {
     char buffer[4096];

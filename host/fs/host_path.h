@@ -40,5 +40,9 @@ std::string HostUserDir();
 // reason).
 bool HostCheckUserDir(const std::string& dir, std::string* error);
 
+// Whether `dir` can serve as the data root: an existing folder that holds
+// at least one entry. When not, *problem tells why.
+bool HostCheckDataRoot(const std::string& dir, std::string* problem);
+
 // The folder that holds the running program. Ends without a slash.
 std::string HostProgramDir();

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "support/null_window_fixture.h"
 
 namespace {
@@ -17,15 +19,48 @@ TEST_F(WindowMessagesTest, ClosingAsksFirstAndNoLeavesTheGameRunning)
     EXPECT_TRUE(m_host->Exists());
     ASSERT_EQ(m_window->Present(), 1);
 
-    // Yes: the window goes, the quit message follows and every later frame
-    // is refused.
+    // Yes: the quit message follows and every later frame is refused.
     s_answer = kHostIdYes;
     m_window->PostClose();
-    EXPECT_FALSE(m_host->Exists());
     EXPECT_EQ(m_window->PumpMessages(), 0);
     EXPECT_EQ(m_window->m_quit, 1);
     EXPECT_EQ(CWindow::sm_quit.load(), 1);
     EXPECT_EQ(m_window->PumpMessages(), 0);
+    CWindow::sm_quit.store(0);
+}
+
+// The title's Quit asks in the middle of a frame, whose present still goes
+// to the window: the window may go only once the render thread that presents
+// to it has stopped, at the release, as after a termination signal.
+TEST_F(WindowMessagesTest, QuittingKeepsTheWindowUntilTheRenderThreadHasStopped)
+{
+    ASSERT_EQ(Start(), 1);
+    struct AtDestroy {
+        bool rendering;
+        bool device;
+    };
+    std::vector<AtDestroy> seen;
+    m_host->m_onDestroy = [&] {
+        seen.push_back({m_window->Cue().IsRunning(), m_window->HasDevice()});
+    };
+    s_answer = kHostIdYes;
+    ASSERT_EQ(m_window->BeginFrame(), 1);
+    m_window->PostClose();
+    EXPECT_TRUE(m_host->Exists()) << "the frame begun still presents to it";
+    m_window->SetGuState(17, 0, 0);
+    m_window->SetGuState(4, 0, 0);
+    m_window->SetGuState(23, 0, 0);
+    m_window->SetGuState(21, 0, 0);
+    ASSERT_EQ(m_window->EndFrame(), 1);
+    Take();
+    EXPECT_EQ(CallsOf(HostCallOp::Present).size(), 1u);
+    EXPECT_EQ(m_window->PumpMessages(), 0);
+    EXPECT_TRUE(seen.empty()) << "the window stays until the release";
+
+    m_window->Release();
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_FALSE(seen[0].rendering) << "the render thread has stopped";
+    EXPECT_FALSE(seen[0].device) << "the device that draws into the window is gone";
     CWindow::sm_quit.store(0);
 }
 

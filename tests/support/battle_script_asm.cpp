@@ -409,7 +409,8 @@ BattleScriptCode BuildBattleScript(const std::vector<std::string>& functions,
         bytes.push_back(header.companionByte);
     }
     const auto table = static_cast<uint16_t>(bytes.size());
-    bytes.resize(bytes.size() + functions.size() * 2);
+    // The table ends with a 0 entry.
+    bytes.resize(bytes.size() + functions.size() * 2 + 2);
     std::string text;
     for (size_t n = 0; n < functions.size(); ++n) {
         if (functions[n] != kAbsentFunction) {

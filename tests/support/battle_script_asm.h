@@ -40,7 +40,7 @@ struct BattleScriptHeader {
 inline constexpr const char* kAbsentFunction = "<absent>";
 
 // A script file: the header, the chip list, the anchors, the companion byte,
-// the function table and each function's code in order. Function n can be
+// the function table (ended by a 0 entry) and each function's code in order. Function n can be
 // reached as the label "fN" from any function (but an absent one). Empty bytes (the reason in
 // `error`) when a text does not assemble.
 BattleScriptCode BuildBattleScript(const std::vector<std::string>& functions,

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <vector>
 
 #include "host/window/host_window.h"
@@ -10,7 +11,13 @@
 class FakeHostWindow final : public HostWindow {
 public:
     bool Create(const HostWindowDesc& desc) override;
-    void Destroy() override { m_exists = false; }
+    void Destroy() override
+    {
+        if (m_onDestroy) {
+            m_onDestroy();
+        }
+        m_exists = false;
+    }
     bool Exists() const override { return m_exists; }
     void Show() override { m_shown = true; }
     void Restore() override { ++m_restores; }
@@ -32,6 +39,7 @@ public:
     void* NativeHandle() const override { return nullptr; }
 
     bool m_exists = false;
+    bool m_fullScreen = false; // as created
     bool m_shown = false;
     bool m_captured = false;
     bool m_tabHeld = false;
@@ -49,4 +57,6 @@ public:
     int m_cursorX = 0;
     int m_cursorY = 0;
     std::deque<HostWindowMessage> m_posted;
+    // Called as the window goes (the test looks at what still runs then).
+    std::function<void()> m_onDestroy;
 };

@@ -69,7 +69,7 @@ TEST_F(ConfigTest, MissingFileGivesTheDefaults)
     EXPECT_EQ(c.m_useGamePad, 1);
     EXPECT_EQ(c.m_keyboardUseDI, 1);
     EXPECT_EQ(c.m_mouseUseDI, 1);
-    EXPECT_EQ(c.m_defaultRun, 0);
+    EXPECT_EQ(c.m_settingWord & CConfig::kSettingRun, 0) << "DefaultRun 0: walk";
     EXPECT_EQ(c.m_chrTrans, 0);
     EXPECT_EQ(c.m_lastAccessFile, 0);
     EXPECT_EQ(ToBytes(c.m_keyboard),
@@ -228,7 +228,40 @@ TEST_F(ConfigTest, ResetSetsTheStartUpValuesThatLoadThenOverwritesInPart)
     config.LoadFrom(Path());
     EXPECT_EQ(config.m_curBgmVolume, 3);
     EXPECT_EQ(config.m_curSeVolume, 8);
-    EXPECT_EQ(config.m_settingWord, 23);
+    EXPECT_EQ(config.m_settingWord, 23 & ~CConfig::kSettingRun) << "DefaultRun 0: walk";
+}
+
+// The Movement choice of the settings list is what "DefaultRun" keeps: it is
+// read into the setting word and written back from it, Run as 1, Walk as 0.
+TEST_F(ConfigTest, DefaultRunIsTheMovementChoiceOfTheSettingWord)
+{
+    struct Case {
+        const char* file;
+        uint16_t before;
+        bool run;
+    };
+    const Case cases[] = {
+        {"[Control]\nDefaultRun=1\n", 0x13, true},
+        {"[Control]\nDefaultRun=0\n", 0x17, false},
+        {"", 0x17, false},
+    };
+    for (const Case& c : cases) {
+        WriteFile("config.ini", c.file);
+        CConfig config = LoadPath();
+        config.m_settingWord = c.before;
+        config.LoadFrom(Path());
+        EXPECT_EQ((config.m_settingWord & CConfig::kSettingRun) != 0, c.run) << c.file;
+        EXPECT_EQ(config.m_settingWord & ~CConfig::kSettingRun, c.before & ~CConfig::kSettingRun)
+            << "the other settings stay";
+
+        for (bool run : {true, false}) {
+            config.m_settingWord = static_cast<uint16_t>(run ? 0x17 : 0x13);
+            ASSERT_TRUE(config.SaveTo(Path()));
+            const std::string saved = ReadFile("config.ini");
+            EXPECT_NE(saved.find(run ? "DefaultRun=1\n" : "DefaultRun=0\n"), std::string::npos)
+                << saved;
+        }
+    }
 }
 
 TEST_F(ConfigTest, LoadAndSaveUseTheNamedFolderUntilItIsCleared)

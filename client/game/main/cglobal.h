@@ -149,6 +149,10 @@ public:
     // The life of the game: start-up, the frame loop and shutdown. Answers
     // the program's exit code (0, or the pack tool's in the tool mode).
     int Run();
+    // Whether the game's data can be read: from the disc image beside the
+    // data root, or from the data root, which must be a folder that holds
+    // something. When not, *problem names the data root and why.
+    static bool DataUsable(std::string* problem);
     // --- Game data (cglobal_gamedata.cpp) --------------------------------------------------------
     // The reset of the game state at start-up (and for a new game state),
     // and its release at shutdown. Both answer 1.

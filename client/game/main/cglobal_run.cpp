@@ -1,8 +1,6 @@
 #include <cstring>
-#include <filesystem>
 #include <new>
 #include <string>
-#include <system_error>
 
 #include "game/main/cglobal.h"
 #include "game/main/field/ccompass.h"
@@ -26,6 +24,7 @@ namespace {
 // working folder; saves and the title id in the user folder.
 constexpr const char* kDiscIndex = "./data.lst";
 constexpr const char* kDiscData = "./data.psa";
+constexpr const char* kDataRoot = "./data";
 constexpr const char* kJisToUcs = "./data/system/jis2ucs.bin";
 constexpr const char* kUcsToJis = "./data/system/ucs2jis.bin";
 
@@ -51,20 +50,20 @@ constexpr int kWarmUpTexts = 64;
 constexpr int32_t kWarmUpBox = 256;
 constexpr uint32_t kWarmUpColour = 0x00FFFFFF;
 
-// Every data file is read under the data root; a root that is not a folder
-// is said once, plainly, before the many reads that will miss it.
-void ReportUnusableDataRoot(const char* root)
-{
-    std::string found = HostFindPath(root);
-    std::error_code error;
-    if (found.empty()) {
-        DebugPrint("Data root %s is missing: no game data can be read\n", root);
-    } else if (!std::filesystem::is_directory(found, error)) {
-        DebugPrint("Data root %s is not a folder: no game data can be read\n", root);
-    }
-}
-
 } // namespace
+
+bool CGlobal::DataUsable(std::string* problem)
+{
+    if (HostPathExists(kDiscIndex) && HostPathExists(kDiscData)) {
+        return true;
+    }
+    std::string why;
+    if (HostCheckDataRoot(kDataRoot, &why)) {
+        return true;
+    }
+    *problem = std::string("The data root ") + kDataRoot + " cannot be used: " + why;
+    return false;
+}
 
 int CGlobal::Run()
 {
@@ -96,7 +95,6 @@ int CGlobal::Run()
     SaveFileSetRoot(m_Window.GetUserPath(""));
     std::strcat(m_szRoot, "/data/");
     m_Window.SetDataRoot(m_szRoot);
-    ReportUnusableDataRoot(m_Window.m_dataRoot);
 
     m_Window.ShowMainWindow();
     m_nTexLoading = -1;

@@ -75,6 +75,14 @@ bool TakeToolTexts(int argc, const char* const* argv, int first)
     return true;
 }
 
+// What stops the program before anything starts is said on the terminal
+// and in a box.
+void ReportCannotStart(const std::string& text)
+{
+    DebugPrint("%s\n", text.c_str());
+    CKernel::MessageBox(kWindowTitle, text.c_str(), HostMessageBoxButtons::Ok, kHostIdOk);
+}
+
 // Saves, the settings the game writes and the single-instance guard all live
 // in the user folder: a folder that cannot be used stops the program before
 // anything starts.
@@ -85,9 +93,21 @@ bool UserDirUsable()
     if (HostCheckUserDir(dir, &problem)) {
         return true;
     }
-    std::string text = "The user folder " + dir + " cannot be used: " + problem +
-                       ".\nSet VARNEL_USER_DIR to a folder that can be written.";
-    CKernel::MessageBox(kWindowTitle, text.c_str(), HostMessageBoxButtons::Ok, kHostIdOk);
+    ReportCannotStart("The user folder " + dir + " cannot be used: " + problem +
+                      ".\nSet VARNEL_USER_DIR to a folder that can be written.");
+    return false;
+}
+
+// Without its data the game would open a window that shows nothing for
+// ever: it stops before anything starts.
+bool DataUsable()
+{
+    std::string problem;
+    if (CGlobal::DataUsable(&problem)) {
+        return true;
+    }
+    ReportCannotStart(problem +
+                      ".\nStart the game in the folder whose data folder holds the game's data.");
     return false;
 }
 
@@ -161,7 +181,7 @@ int GameMain(int argc, char** argv)
     std::printf("ModuleSize = %d\n", static_cast<int>(sizeof(CGlobal)));
     std::fflush(stdout);
     HostInstallEndSignals();
-    if (!UserDirUsable()) {
+    if (!UserDirUsable() || !DataUsable()) {
         return 1;
     }
     if (HostClaimInstance(kWindowClass, kWindowTitle) == HostInstance::Second) {

@@ -318,10 +318,11 @@ private:
     GLuint m_modulatePixelShader = 0;
     static constexpr uint32_t kModulateProgramKey = 0xFFFFFFFFu;
     GLuint m_presentProgram = 0;
-    GLint m_presentWindow = -1;
+    GLint m_presentPicture = -1;
     GLuint m_presentSampler = 0;
-    // What the present last sent: the window size and the filter.
-    GlKnown<float, 2> m_presentSize;
+    // What the present last sent: the picture's rectangle in the window and
+    // the filter.
+    GlKnown<float, 4> m_presentRect;
     GlKnown<GLint, 1> m_presentFilter;
     std::map<std::pair<uint32_t, uint32_t>, GLuint> m_framebuffers;
     // The framebuffer of the last target and depth surface drawn to.

@@ -1,9 +1,11 @@
 #include <SDL.h>
 
+#include <array>
 #include <string>
 
 #include "host/device/gl/gl_device.h"
 #include "host/device/gl/gl_programs.h"
+#include "host/window/picture_fit.h"
 
 // The present program is linked with the device's own programs when the
 // context is made, from the program cache where it holds it, so that the
@@ -33,8 +35,8 @@ bool GlDevice::MakePresentProgram()
     m_presentProgram = program;
     m_gl.UseProgram(program);
     glUniform1i(glGetUniformLocation(program, "uBack"), 0);
-    m_presentWindow = glGetUniformLocation(program, "uWindow");
-    m_presentSize = {};
+    m_presentPicture = glGetUniformLocation(program, "uPicture");
+    m_presentRect = {};
     m_presentFilter = {};
     glGenSamplers(1, &m_presentSampler);
     glSamplerParameteri(m_presentSampler, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -72,12 +74,19 @@ bool GlDevice::DrawWindow()
     m_gl.Enable(GL_CULL_FACE, false);
     m_gl.ColorMaskAll();
     m_gl.UseProgram(m_presentProgram);
-    if (m_presentSize.Update({static_cast<float>(width), static_cast<float>(height)})) {
-        glUniform2f(m_presentWindow, static_cast<float>(width), static_cast<float>(height));
+    // The picture keeps its shape in a window of another shape (full screen
+    // above all); OpenGL counts the window's rows from the bottom.
+    const HostPictureRect rect = HostFitPicture(back->width, back->height, width, height);
+    const std::array<float, 4> picture = {
+        static_cast<float>(rect.x), static_cast<float>(height - rect.y - rect.height),
+        static_cast<float>(rect.width), static_cast<float>(rect.height)};
+    if (m_presentRect.Update(picture)) {
+        glUniform4f(m_presentPicture, picture[0], picture[1], picture[2], picture[3]);
     }
-    // Texel for pixel at the same size; a window of another size takes the
-    // back buffer filtered.
-    const GLint filter = width == back->width && height == back->height ? GL_NEAREST : GL_LINEAR;
+    // Texel for pixel at the same size; a picture of another size is taken
+    // filtered.
+    const GLint filter =
+        rect.width == back->width && rect.height == back->height ? GL_NEAREST : GL_LINEAR;
     if (m_presentFilter.Update({filter})) {
         glSamplerParameteri(m_presentSampler, GL_TEXTURE_MAG_FILTER, filter);
         glSamplerParameteri(m_presentSampler, GL_TEXTURE_MIN_FILTER, filter);

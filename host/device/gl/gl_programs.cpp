@@ -282,10 +282,11 @@ const char* GlPretransformedVertexText()
     return text.c_str();
 }
 
-// The present: one triangle over the whole window. Each window pixel takes
-// the back buffer at the same place relative to the size, turned over (the
-// back buffer's top row is its first); at equal sizes that is the texel
-// under the pixel's centre.
+// The present: one triangle over the whole window. Each pixel of the
+// picture's rectangle (x, y from the window's bottom left, width, height)
+// takes the back buffer at the same place relative to the rectangle, turned
+// over (the back buffer's top row is its first); at equal sizes that is the
+// texel under the pixel's centre. The bars around the rectangle are black.
 const char* GlPresentVertexText()
 {
     return R"(#version 330 core
@@ -301,12 +302,17 @@ const char* GlPresentPixelText()
 {
     return R"(#version 330 core
 uniform sampler2D uBack;
-uniform vec2 uWindow;
+uniform vec4 uPicture;
 out vec4 hColor;
 
 void main()
 {
-    hColor = texture(uBack, vec2(gl_FragCoord.x / uWindow.x, 1.0 - gl_FragCoord.y / uWindow.y));
+    vec2 at = (gl_FragCoord.xy - uPicture.xy) / uPicture.zw;
+    if (any(lessThan(at, vec2(0.0))) || any(greaterThanEqual(at, vec2(1.0)))) {
+        hColor = vec4(0.0, 0.0, 0.0, 1.0);
+        return;
+    }
+    hColor = texture(uBack, vec2(at.x, 1.0 - at.y));
 }
 )";
 }

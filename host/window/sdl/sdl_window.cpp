@@ -5,6 +5,7 @@
 
 #include "host/system/debug_output.h"
 #include "host/window/host_window.h"
+#include "host/window/picture_fit.h"
 #include "host/process/outside_requests.h"
 #include "host/window/window_backends.h"
 
@@ -48,6 +49,8 @@ public:
             return false;
         }
         m_id = SDL_GetWindowID(m_window);
+        m_pictureWidth = desc.width;
+        m_pictureHeight = desc.height;
         return true;
     }
 
@@ -158,8 +161,7 @@ public:
         int wy = 0;
         SDL_GetGlobalMouseState(&gx, &gy);
         SDL_GetWindowPosition(m_window, &wx, &wy);
-        *x = gx - wx;
-        *y = gy - wy;
+        ToPicture(gx - wx, gy - wy, x, y);
         return true;
     }
 
@@ -303,7 +305,7 @@ private:
             return true;
         }
         case SDL_MOUSEMOTION:
-            *out = {HostMsg::MouseMove, 0, PackPoint(event.motion.x, event.motion.y)};
+            *out = {HostMsg::MouseMove, 0, PicturePoint(event.motion.x, event.motion.y)};
             return true;
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP: {
@@ -322,7 +324,7 @@ private:
             default:
                 return false;
             }
-            *out = {msg, 0, PackPoint(event.button.x, event.button.y)};
+            *out = {msg, 0, PicturePoint(event.button.x, event.button.y)};
             return true;
         }
         case SDL_KEYDOWN:
@@ -335,8 +337,38 @@ private:
         }
     }
 
+    // A window point as a point of the picture: the picture keeps its size
+    // as created while the window may be larger (full screen) or resized,
+    // and shows in the window's rectangle of its shape (picture_fit.h).
+    void ToPicture(int windowX, int windowY, int* x, int* y) const
+    {
+        int width = 0;
+        int height = 0;
+        SDL_GetWindowSize(m_window, &width, &height);
+        const HostPictureRect rect =
+            HostFitPicture(m_pictureWidth, m_pictureHeight, width, height);
+        *x = windowX;
+        *y = windowY;
+        if (rect.width > 0 && rect.height > 0 &&
+            (rect.width != m_pictureWidth || rect.height != m_pictureHeight)) {
+            *x = (windowX - rect.x) * m_pictureWidth / rect.width;
+            *y = (windowY - rect.y) * m_pictureHeight / rect.height;
+        }
+    }
+
+    int64_t PicturePoint(int windowX, int windowY) const
+    {
+        int x = 0;
+        int y = 0;
+        ToPicture(windowX, windowY, &x, &y);
+        return PackPoint(x, y);
+    }
+
     SDL_Window* m_window = nullptr;
     Uint32 m_id = 0;
+    // The size the window was made at: the picture's.
+    int m_pictureWidth = 0;
+    int m_pictureHeight = 0;
     std::mutex m_mutex;
     std::deque<HostWindowMessage> m_posted;
 };

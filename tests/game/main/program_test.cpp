@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -131,6 +132,8 @@ protected:
         TempRootTest::SetUp();
         // The sound process is started from "./dll".
         std::filesystem::create_directory_symlink(VARNEL_SOUNDARC_DIR, m_root + "/dll");
+        // A data root the game starts from holds something.
+        WriteFile("data/text/t_memo._dt", "notes");
     }
 };
 
@@ -215,6 +218,33 @@ TEST_F(ProgramTest, UnusableUserFolderStopsTheProgramWithAMessageNamingIt)
         EXPECT_EQ(game.WaitForExit(), 1) << game.Log();
         std::string log = game.Log();
         EXPECT_NE(log.find("The user folder " + c.dir + " cannot be used: " + c.reason),
+                  std::string::npos)
+            << log;
+        EXPECT_EQ(log.find("CPU Init"), std::string::npos) << "nothing else started\n" << log;
+    }
+}
+
+TEST_F(ProgramTest, DataRootTheGameCannotStartFromStopsTheProgramWithAMessageNamingIt)
+{
+    struct Case {
+        const char* reason;
+        std::function<void()> make;
+    };
+    const Case cases[] = {
+        {"it is missing", [&] { std::filesystem::remove_all(m_dataDir); }},
+        {"it is empty", [&] { std::filesystem::create_directory(m_dataDir); }},
+        {"it is not a folder",
+         [&] {
+             std::filesystem::remove(m_dataDir);
+             WriteFile("data", "a file where the data folder should be");
+         }},
+    };
+    for (const Case& c : cases) {
+        c.make();
+        GameProcess game(m_root, "game");
+        EXPECT_EQ(game.WaitForExit(), 1) << c.reason << "\n" << game.Log();
+        std::string log = game.Log();
+        EXPECT_NE(log.find("The data root ./data cannot be used: " + std::string(c.reason)),
                   std::string::npos)
             << log;
         EXPECT_EQ(log.find("CPU Init"), std::string::npos) << "nothing else started\n" << log;

@@ -227,32 +227,6 @@ TEST_F(StartUpTest, ReleaseGameDataReleasesTheSceneThatStillHoldsItsBlock)
     EXPECT_EQ(m_g->m_pTitleData, nullptr);
 }
 
-TEST_F(StartUpTest, DataRootThatIsNoFolderIsNamedOnce)
-{
-    struct Case {
-        bool file;
-        const char* message;
-    };
-    const Case cases[] = {{false, "Data root ./data is missing: no game data can be read"},
-                          {true, "Data root ./data is not a folder: no game data can be read"}};
-    for (const Case& c : cases) {
-        DeleteGlobal(); // a fresh game object for each run
-        Make();
-        ASSERT_EQ(Start(), 1) << m_startLog;
-        m_g->m_Input.SetSource(&m_input);
-        m_g->SetSceneEntry(0, &NotingLogoScene);
-        std::filesystem::remove_all(m_folder.m_dataDir);
-        if (c.file) {
-            m_folder.WriteFile("data", "not a folder");
-        }
-        int result = -1;
-        CapturedOutput out = RunToFirstFrame(&result);
-        EXPECT_EQ(result, 0) << "the game still runs";
-        EXPECT_EQ(CountOf(out.log, c.message), 1u) << out.log;
-        EXPECT_EQ(CountOf(out.log, "Data root"), 1u) << "said once";
-    }
-}
-
 // The interface sheets the start-up loads by name come from the data root:
 // each loads on its first read, none is refused on the way.
 TEST_F(StartUpTest, InterfaceSheetsLoadFromTheDataRootWithoutRefusedReads)

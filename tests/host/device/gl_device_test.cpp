@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "host/window/picture_fit.h"
 #include "host/window/host_window.h"
 #include "support/gl_test_window.h"
 
@@ -353,9 +354,11 @@ std::vector<uint32_t> ReadWindow(int width, int height)
 }
 
 // The window as a framebuffer blit of `back` (top row first) turned over
-// shows it, nearest at the same size and filtered otherwise.
+// into `picture` (from the window's top left) on black shows it, nearest at
+// the same size and filtered otherwise.
 std::vector<uint32_t> BlitIntoWindow(const std::vector<uint32_t>& back, int backWidth,
-                                     int backHeight, int width, int height)
+                                     int backHeight, int width, int height,
+                                     const HostPictureRect& picture)
 {
     GLuint texture = 0;
     GLuint framebuffer = 0;
@@ -367,8 +370,14 @@ std::vector<uint32_t> BlitIntoWindow(const std::vector<uint32_t>& back, int back
     glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer);
     glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    const bool same = width == backWidth && height == backHeight;
-    glBlitFramebuffer(0, 0, backWidth, backHeight, 0, height, width, 0, GL_COLOR_BUFFER_BIT,
+    glDisable(GL_SCISSOR_TEST);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    const bool same = picture.width == backWidth && picture.height == backHeight;
+    const int bottom = height - picture.y - picture.height;
+    glBlitFramebuffer(0, 0, backWidth, backHeight, picture.x, bottom + picture.height,
+                      picture.x + picture.width, bottom, GL_COLOR_BUFFER_BIT,
                       same ? GL_NEAREST : GL_LINEAR);
     std::vector<uint32_t> pixels = ReadWindow(width, height);
     glDeleteFramebuffers(1, &framebuffer);
@@ -377,16 +386,20 @@ std::vector<uint32_t> BlitIntoWindow(const std::vector<uint32_t>& back, int back
 }
 
 // The present shows the back buffer in the window turned over (its top row
-// at the window's top), texel for pixel at the same size, and stretched over
-// a window of another size as a filtered blit of it does.
+// at the window's top), texel for pixel at the same size; in a window of
+// another shape it keeps its own, filtered as a blit of it into the largest
+// rectangle of that shape is, with black bars beside or above and below.
 TEST(GlDevicePresentTest, TheWindowShowsTheBackBufferTurnedOver)
 {
     constexpr int kWindow = 32;
     struct Case {
         int width;
         int height;
+        HostPictureRect picture;
     };
-    for (const Case& size : {Case{kWindow, kWindow}, Case{16, 24}}) {
+    for (const Case& size : {Case{kWindow, kWindow, {0, 0, kWindow, kWindow}},
+                             Case{16, 24, {5, 0, 21, 32}}, Case{32, 16, {0, 8, 32, 16}},
+                             Case{20, 12, {0, 6, 32, 19}}}) {
         SCOPED_TRACE(std::to_string(size.width) + "x" + std::to_string(size.height));
         std::unique_ptr<HostWindow> window = MakeGlTestWindow("gl present test", kWindow);
         ASSERT_NE(window, nullptr);
@@ -444,7 +457,11 @@ TEST(GlDevicePresentTest, TheWindowShowsTheBackBufferTurnedOver)
                 }
             }
         }
-        EXPECT_EQ(shown, BlitIntoWindow(back, size.width, size.height, kWindow, kWindow));
+        EXPECT_EQ(shown,
+                  BlitIntoWindow(back, size.width, size.height, kWindow, kWindow, size.picture));
+        if (size.picture.x > 0 || size.picture.y > 0) {
+            EXPECT_EQ(shown[0], 0u) << "a corner of the window is black";
+        }
         EXPECT_TRUE(device.Present());
 
         device.Release(copy);

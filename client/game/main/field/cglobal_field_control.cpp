@@ -158,7 +158,8 @@ float SteerLeader(CGlobal& g, ObjectWork& leader, const ChrWork& leaderChr)
         leader.m_fTargetYaw = yaw;
         leader.m_pChrWork->m_fFacing = yaw;
         const bool runButton = field_pad::Held(g.m_Pad, field_pad::kWalkRun);
-        const bool walking = g.m_Config.m_defaultRun != 0 ? runButton : !runButton;
+        const bool runs = (g.m_Config.m_settingWord & CConfig::kSettingRun) != 0;
+        const bool walking = runs ? runButton : !runButton;
         if (walking) {
             speed = std::max(speed * kWalkFactor, kMinSpeed);
         }

@@ -17,6 +17,7 @@
 #include "support/eff_writer.h"
 #include "support/gl_root_fixture.h"
 #include "support/list_text_writer.h"
+#include "support/play_data_writer.h"
 #include "support/sample_scene.h"
 #include "support/scene_fixture.h"
 #include "support/temp_root.h"
@@ -193,6 +194,37 @@ TEST_F(PackToolBattleProgram, MakePackEightWritesFunctionPacksAndTheAliasTable)
     EXPECT_NE(ReadFile("two.out").find("this branch ends"), std::string::npos)
         << ReadFile("two.out");
     EXPECT_FALSE(PackEntryNames(ReadFile(dir + "12345006.bcc")).empty());
+}
+
+using PackToolSampleProgram = TempRootTest;
+
+// Every step of the tool, run as the program on the sample data root that
+// the play command starts on, ends with exit code 0 and no failure line.
+TEST_F(PackToolSampleProgram, EveryModeRunsCleanOnTheSampleDataRoot)
+{
+    ASSERT_TRUE(WritePlayData(m_dataDir));
+    for (const char* folder : {"packs/battle0", "packs/battle1", "packs/battle2"}) {
+        std::filesystem::create_directories(m_root + "/" + folder);
+    }
+    WriteFile("list.txt",
+              ListTextWriter().Line("scena/m3000.bin").Line("effect/eff/impact.eff").Bytes());
+    const std::vector<std::vector<std::string>> runs = {
+        {"/MAKEPACK", "1", "data"},
+        {"/MAKEPACK", "2", "data"},
+        {"/MAKEPACK", "8", "data", "", "packs/battle2"},
+        {"/MAKEPACK", "16", "data", "", "packs/btdata.bcc"},
+        {"/MAKEPACK", "32", "data", "", "packs/battle0"},
+        {"/MAKEPACK", "64", "data", "", "packs/battle1"},
+        {"/MAKEPACKTEXT", "data", "list.txt", "packs/text.bcc"},
+    };
+    for (size_t i = 0; i < runs.size(); ++i) {
+        const std::string name = "run" + std::to_string(i);
+        const std::string line = runs[i][0] + " " + runs[i][1];
+        EXPECT_EQ(RunProgram(runs[i], name), 0) << line << "\n" << ReadFile(name + ".out");
+        const std::string out = ReadFile(name + ".out");
+        EXPECT_EQ(out.find("see the lines above"), std::string::npos) << line << "\n" << out;
+        EXPECT_NE(out.find("finished."), std::string::npos) << line;
+    }
 }
 
 std::set<std::string> PackEntryNames(const std::string& bytes)

@@ -90,7 +90,7 @@ TEST_F(FieldControl, SpeedFollowsTheStickAndTheWalkRule)
     for (const Case& c : cases) {
         Place(0, 1, 1, 0, ChrWork::kFlagPartySide);
         m_g->m_afLastLeaderPos[0] = -99.0f; // no blocked leader across cases
-        m_g->m_Config.m_defaultRun = c.defaultRun ? 1 : 0;
+        m_g->m_Config.m_settingWord = c.defaultRun ? CConfig::kSettingRun : 0;
         Step(c.ax, 0, c.held);
         EXPECT_NEAR(Obj(0).m_fSpeed, c.speed, 1e-6f) << c.what;
         EXPECT_EQ(Chr(0).m_afPos[0] > 1.0f, c.speed > 0.0f) << c.what;

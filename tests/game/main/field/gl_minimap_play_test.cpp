@@ -158,7 +158,7 @@ TEST_F(GlMinimapPlay, HoldingTheRunButtonRunsAndLeavesTheMapClosed)
     EnterField();
     ASSERT_FALSE(HasFatalFailure());
     Frames(20);
-    m_g->m_Config.m_defaultRun = 0;
+    m_g->m_Config.m_settingWord &= static_cast<uint16_t>(~CConfig::kSettingRun);
     const ObjectWork& leader = m_g->m_SaveData.m_ObjectWork[0];
     m_input.PressVirtualKey(run);
     m_input.PressVirtualKey(up);
