@@ -98,6 +98,18 @@ std::string EmptySlotPicture()
     return canvas.ToPicture(&picture) ? WritePng(picture) : std::string();
 }
 
+// The small logo a save's icon carries in its top-left corner: the game's
+// name on a half-clear band of the logo band's colour.
+std::string IconLogo()
+{
+    constexpr int32_t kWidth = 128;
+    constexpr int32_t kHeight = 32;
+    SampleCanvas logo(kWidth, kHeight, 0xC0000000u | play_data::kLogoBandRgb);
+    logo.Fill(0, kHeight - 2, kWidth, kHeight, kOpaque | 0xC8A050);
+    logo.Text(kGameName, 24, 8, 3, 0xF0D080);
+    return logo.Itp();
+}
+
 } // namespace
 
 std::vector<stSheetRegion> TitleSheetRegions()
@@ -265,6 +277,7 @@ bool WritePlayData(const std::string& dataDir)
         {"savefile/dtitle.txt", play_data::kSaveChapter},
         {"savefile/detail.txt", play_data::kSaveDetail},
         {"savefile/icon_new.png", EmptySlotPicture()},
+        {std::string(kIconLogoName), IconLogo()},
         {"text/t_magic._dt", sample_magic::Table()},
     };
     // The field a new game enters.

@@ -55,7 +55,7 @@ constexpr uint32_t kLogoBandRgb = 0x101C30;
 stLettering LogoBandTitle();
 // The save texts a save takes from "savefile/" (title, chapter, detail).
 constexpr const char* kSaveTitle = "Varnel\u3000\u65C5\u306E\u8A18\u9332";
-constexpr const char* kSaveChapter = "\u7B2C\u4E00\u7AE0\u3000\u306F\u3058\u307E\u308A\u306E\u6751";
+constexpr const char* kSaveChapter = "Chapter 1  The First Village";
 constexpr const char* kSaveDetail = "Leader  Arin\nPlace  The test field";
 // Every text the sample data carries.
 std::vector<std::string> Texts();

@@ -1,6 +1,7 @@
 #include "support/sample_scene.h"
 
 #include <cstdio>
+#include <iterator>
 #include <utility>
 
 #include "game/main/cglobal.h"
@@ -161,7 +162,12 @@ int GameTableChr(int walkers)
 std::string GameTableTalk()
 {
     const std::string call = " " + std::to_string(kGameTableWork) + " 0 0 0 0 0 0 0\n";
-    return "menu 0 0xFFFF 0xFFFF 1 Poker\\nBlackjack\\nSlots\\nRoulette\\nLeave\\n\n"
+    const std::string flag = std::to_string(kMedalGiftFlag);
+    return "if [f" + flag + " !] given\ntalk_begin 254\ntext 254 \"#" + std::to_string(kHostFace) +
+           "F" + kHostGreeting + "\"\nwait_text_key\ntalk_end 254\nset_system_work 75 [s75 " +
+           std::to_string(kMedalGift) + " +]\nset_flag " + flag +
+           "\ngiven:\n"
+           "menu 0 0xFFFF 0xFFFF 1 Poker\\nBlackjack\\nSlots\\nRoulette\\nLeave\\n\n"
            "wait_menu 3\n"
            "switch [w3] 0:poker 1:blackjack 2:slots 3:roulette done\n"
            "poker:\ncall_C 11" +
@@ -180,10 +186,11 @@ std::string VillagerTalk()
            std::to_string(sample_camp::kSteelSword) + " 1\ndone:\ntalk_end 254\nend\n";
 }
 
-std::string VillagerFace()
+// A face picture: a `faceRgb` disc with eyes and a mouth on `backRgb`.
+std::string FacePicture(uint32_t faceRgb, uint32_t backRgb)
 {
-    SampleCanvas sheet(128, 128, 0xFF000000u | kVillagerFaceBackRgb);
-    sheet.Disc(56, 56, 34, 0xFF000000u | kVillagerFaceRgb);
+    SampleCanvas sheet(128, 128, 0xFF000000u | backRgb);
+    sheet.Disc(56, 56, 34, 0xFF000000u | faceRgb);
     sheet.Fill(44, 48, 50, 54, 0xFF202020u);
     sheet.Fill(62, 48, 68, 54, 0xFF202020u);
     sheet.Fill(48, 70, 64, 74, 0xFFA04040u);
@@ -246,6 +253,7 @@ std::vector<std::pair<std::string, std::string>> Files(int walkers)
     table.pos = {Thousandths(kGameTableX), 0, Thousandths(kGameTableY)};
     table.talkSlot = 0;
     table.talkFunction = 3;
+    table.modelBase = 1;
     table.name = "game table";
     scene.npcs.push_back(table);
     // The fishing spot: a look point whose examination runs the fishing
@@ -268,12 +276,20 @@ std::vector<std::pair<std::string, std::string>> Files(int walkers)
     terminal.slot = 0;
     terminal.function = 5;
     scene.actionPoints.push_back(terminal);
-    // The shops' keepers behind the game table (functions 6 to 8).
-    const size_t keeperTalks = sample_shops::AddKeepers(scene);
-    // The monster's chip is the third model (the villager's base names
-    // none), the tutorial monster's the same chip as the fourth.
-    scene.models = {-1, -1, static_cast<int32_t>(kMonsterChipId),
-                    static_cast<int32_t>(kMonsterChipId)};
+    // The shops' keepers behind the game table (functions 6 to 8), in the
+    // sixth to eighth models.
+    constexpr uint8_t kKeeperModel = 5;
+    const size_t keeperTalks = sample_shops::AddKeepers(scene, kKeeperModel);
+    // The villager's chip is the first model, the host's the second. A
+    // monster symbol stands in its model and the next: the first monster in
+    // the third and fourth, the tutorial monster in the fourth and fifth,
+    // all the monster's chip.
+    const auto monsterChip = static_cast<int32_t>(kMonsterChipId);
+    scene.models = {static_cast<int32_t>(kVillagerChipId), static_cast<int32_t>(kHostChipId),
+                    monsterChip, monsterChip, monsterChip};
+    for (const uint32_t keeper : sample_shops::kKeeperChipId) {
+        scene.models.push_back(static_cast<int32_t>(keeper));
+    }
     MonsterBehaviourSpec behaviour;
     behaviour.aiType = MonsterBehaviour::kStationary;
     behaviour.speed = 0;
@@ -357,12 +373,25 @@ std::vector<std::pair<std::string, std::string>> Files(int walkers)
                            ChipContainer(kPartyChipRgb[n]));
     }
     files.emplace_back("text/t_name._dt", NameTable(names));
-    char face[32];
-    std::snprintf(face, sizeof(face), "face/ka%05d.itp", kVillagerFace);
-    files.emplace_back(face, VillagerFace());
-    files.emplace_back(std::string("chr/") +
-                           CGlobal::GetChrTexName(static_cast<int>(kMonsterChipId)) + ".itc",
-                       ChipContainer(kMonsterRgb));
+    const std::pair<int32_t, std::string> faces[] = {
+        {kVillagerFace, FacePicture(kVillagerFaceRgb, kVillagerFaceBackRgb)},
+        {kHostFace, FacePicture(kHostFaceRgb, kHostFaceBackRgb)},
+    };
+    for (const auto& [number, picture] : faces) {
+        char face[32];
+        std::snprintf(face, sizeof(face), "face/ka%05d.itp", number);
+        files.emplace_back(face, picture);
+    }
+    std::vector<std::pair<uint32_t, uint32_t>> chips = {
+        {kMonsterChipId, kMonsterRgb}, {kVillagerChipId, kVillagerRgb}, {kHostChipId, kHostRgb}};
+    for (size_t k = 0; k < std::size(sample_shops::kKeeperChipId); ++k) {
+        chips.emplace_back(sample_shops::kKeeperChipId[k], sample_shops::kKeeperRgb[k]);
+    }
+    for (const auto& [id, rgb] : chips) {
+        files.emplace_back(
+            std::string("chr/") + CGlobal::GetChrTexName(static_cast<int>(id)) + ".itc",
+            ChipContainer(rgb));
+    }
     // Each member's field attack: two frames of a swing, then it ends.
     const std::vector<uint8_t> attack =
         AttackScriptAsm().Frame(1).Wait(kAttackMs / 2).Frame(2).Wait(kAttackMs / 2).End().Bytes();

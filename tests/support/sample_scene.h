@@ -28,8 +28,11 @@ constexpr uint32_t kNewGameScene = 0x21530000; // "m3000"
 constexpr float kStartX = 14.0f;
 constexpr float kStartY = 0.0f;
 constexpr uint16_t kStartFacing = 90;
-constexpr float kNpcX = 10.0f;
-constexpr float kNpcY = 8.0f;
+// The villager stands more than four units from every monster symbol, so
+// that the leader can speak to it from every side (a monster within four
+// units of the leader stops a talk).
+constexpr float kNpcX = 9.0f;
+constexpr float kNpcY = 7.0f;
 // The villager (character kVillagerChr) greets the leader in the main
 // message window with kVillagerGreeting beside its face picture
 // kVillagerFace ("face/ka%05d.itp": a kVillagerFaceRgb disc on
@@ -39,6 +42,14 @@ constexpr int kVillagerChr = 8;
 constexpr int32_t kVillagerFace = 100;
 constexpr uint32_t kVillagerFaceRgb = 0xE0A070;
 constexpr uint32_t kVillagerFaceBackRgb = 0x305878;
+// The people of the field stand in chips of their own (ChipFigure's
+// figure in a body colour no member or monster wears): the villager
+// kVillagerChipId in kVillagerRgb, the game table's host kHostChipId in
+// kHostRgb; the keepers' chips are in support/sample_shops.h.
+constexpr uint32_t kVillagerChipId = 0x121;
+constexpr uint32_t kVillagerRgb = 0x60A030;
+constexpr uint32_t kHostChipId = 0x122;
+constexpr uint32_t kHostRgb = 0xF0F0F0;
 constexpr const char* kVillagerGreeting = "Welcome, travellers!\x01Will you take these supplies?";
 // The villager's talk function, for the scenario assembler.
 std::string VillagerTalk();
@@ -84,10 +95,19 @@ int MonsterChr(int walkers = 0);
 // talk opens a script menu (Poker, Blackjack, Slots, Roulette, Leave) whose
 // first four lines start games 8, 9, 42 and 43 with scene work value
 // kGameTableWork as their parameter, then fades the screen back in; the
-// menu's answer goes to work 3.
+// menu's answer goes to work 3. On the first talk (flag kMedalGiftFlag) the
+// host greets the leader beside its face kHostFace and hands over
+// kMedalGift medals, enough for several rounds of every game.
 constexpr float kGameTableX = 14.0f;
 constexpr float kGameTableY = -4.0f;
 constexpr uint16_t kGameTableWork = 10;
+constexpr int32_t kHostFace = 101;
+constexpr uint32_t kHostFaceRgb = 0xD0A080;
+constexpr uint32_t kHostFaceBackRgb = 0x503070;
+constexpr int32_t kMedalGift = 500;
+constexpr uint16_t kMedalGiftFlag = 4022;
+constexpr const char* kHostGreeting = "Welcome to the game table!\x01"
+                                        "Here are 500 medals to play with.";
 int GameTableChr(int walkers = 0);
 // The table's talk function, for the scenario assembler.
 std::string GameTableTalk();

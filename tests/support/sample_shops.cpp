@@ -115,7 +115,7 @@ void AddItems(ItemTableWriter& items, ItemTextWriter& texts)
     texts.Set(kIronSword, "Iron Sword", "A sturdy blade. STR +16.");
 }
 
-size_t AddKeepers(ScnFileBuilder& scene)
+size_t AddKeepers(ScnFileBuilder& scene, uint8_t firstModel)
 {
     struct Keeper {
         float x, y;
@@ -135,6 +135,7 @@ size_t AddKeepers(ScnFileBuilder& scene)
         npc.pos = {Thousandths(keepers[k].x), 0, Thousandths(keepers[k].y)};
         npc.talkSlot = 0;
         npc.talkFunction = static_cast<uint8_t>(first + k);
+        npc.modelBase = static_cast<uint8_t>(firstModel + k);
         npc.name = keepers[k].name;
         scene.npcs.push_back(npc);
     }

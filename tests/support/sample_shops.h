@@ -49,6 +49,12 @@ constexpr const char* kGoodsName = "Field Goods";
 constexpr const char* kInnName = "Field Inn";
 constexpr const char* kWorkshopName = "Field Workshop";
 
+// Each keeper stands in a chip of its own, kKeeperChipId[k] with the body
+// colour kKeeperRgb[k] (goods, inn, workshop), the scene's models
+// `firstModel` + k (AddKeepers).
+constexpr uint32_t kKeeperChipId[3] = {0x123, 0x124, 0x125};
+constexpr uint32_t kKeeperRgb[3] = {0xA06830, 0xF090B0, 0x909090};
+
 // The keepers' character numbers: they follow the game table.
 int GoodsChr(int walkers = 0);
 int InnChr(int walkers = 0);
@@ -65,8 +71,9 @@ void PaintNamePlate(SampleCanvas& statusSheet);
 // The herb and the iron sword with their names and help texts.
 void AddItems(ItemTableWriter& items, ItemTextWriter& texts);
 // Appends the keepers' talk functions (goods shop, inn, workshop) and the
-// keepers to the scene; answers the first talk's function number.
-size_t AddKeepers(ScnFileBuilder& scene);
+// keepers, standing in the scene's models `firstModel` to `firstModel` + 2,
+// to the scene; answers the first talk's function number.
+size_t AddKeepers(ScnFileBuilder& scene, uint8_t firstModel);
 // Assembles the talks whose jumps name file offsets where `layout` (the
 // scene built once) put them; `first` is AddKeepers' answer.
 void PlaceTalks(ScnFileBuilder& scene, const ScnLayout& layout, size_t first);

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "game/main/cglobal.h"
 #include "support/sample_scene.h"
+#include "support/sample_shops.h"
 #include "support/scene_fixture.h"
 
 namespace {
@@ -72,6 +75,47 @@ TEST_F(SampleScene, TalkingToTheVillagerStartsItsTalkOnTheSceneThread)
     m_g->m_Script.StartTalk(&villager);
     EXPECT_NE(scene.m_bActive, ScriptThread::kStateIdle);
     EXPECT_EQ(scene.m_wActor, kVillager) << "the villager is the talk's actor";
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(SampleScene, ThePeopleStandInChipsOfTheirOwnAwayFromTheMonsters)
+{
+    for (const auto& [name, bytes] : sample_scene::Files()) {
+        WriteData(name, bytes);
+    }
+    ASSERT_EQ(Enter(sample_scene::kNewGameScene, 0, 1), 1) << m_log;
+    const CSSaveData& save = m_g->m_SaveData;
+    const struct {
+        int chr;
+        uint32_t chip;
+    } people[] = {
+        {sample_scene::kVillagerChr, sample_scene::kVillagerChipId},
+        {sample_scene::GameTableChr(), sample_scene::kHostChipId},
+        {sample_shops::GoodsChr(), sample_shops::kKeeperChipId[0]},
+        {sample_shops::InnChr(), sample_shops::kKeeperChipId[1]},
+        {sample_shops::WorkshopChr(), sample_shops::kKeeperChipId[2]},
+    };
+    const ChrWork& monster = save.m_ChrWork[sample_scene::MonsterChr()];
+    ASSERT_EQ(monster.m_adwSpriteTex[0], sample_scene::kMonsterChipId);
+    for (const auto& person : people) {
+        SCOPED_TRACE(person.chr);
+        const ChrWork& chr = save.m_ChrWork[person.chr];
+        EXPECT_EQ(chr.m_adwSpriteTex[0], person.chip);
+        EXPECT_EQ(m_g->IsChrTexLoaded(static_cast<int>(person.chip), 7), 1) << "its sprites";
+    }
+    // A monster within four units of the leader stops a talk: the villager
+    // stands far enough from each that the leader, a step beside it on any
+    // side, is still further away.
+    const ChrWork& villager = save.m_ChrWork[sample_scene::kVillagerChr];
+    for (int i = sample_scene::MonsterChr(); i <= sample_scene::ChainCompanionChr(1); ++i) {
+        const ChrWork& symbol = save.m_ChrWork[i];
+        const float dx = symbol.m_afPos[0] - villager.m_afPos[0];
+        const float dy = symbol.m_afPos[1] - villager.m_afPos[1];
+        EXPECT_GT(std::sqrt(dx * dx + dy * dy), 5.0f) << "monster " << i;
+    }
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 #include "game/main/cglobal.h"
 #include "game/main/field/field_pad_roles.h"
 #include "game/main/field/gl_play_data_fixture.h"
+#include "game/main/menu/cmessagewindow.h"
 #include "game/main/menu/cwindowwork.h"
 #include "game/main/menu/gl_capture.h"
 #include "game/main/minigame/cblackjackgame.h"
@@ -155,6 +156,7 @@ TEST_F(GlMiniGamePlay, TheGameTableStartsPokerWhichPlaysADealAndReturnsWithTheMe
     const int decide = Key(field_pad::kDecide);
     EnterField();
     const int table = sample_scene::GameTableChr();
+    m_g->m_SaveData.SetFlag(sample_scene::kMedalGiftFlag); // the host's gift taken before
     const std::vector<uint16_t> field = gl_capture::Capture(m_g->m_Window);
 
     ASSERT_TRUE(WalkUntil(
@@ -209,6 +211,36 @@ TEST_F(GlMiniGamePlay, TheGameTableStartsPokerWhichPlaysADealAndReturnsWithTheMe
     EXPECT_EQ(m_g->m_Script.m_nResult, 0);
     EXPECT_EQ(m_g->m_bScreenOpen, 0);
     EXPECT_EQ(m_g->m_nScene, 2) << "the field steps on";
+}
+
+TEST_F(GlMiniGamePlay, TheHostGreetsTheFirstTalkBesideItsFaceAndHandsOverMedals)
+{
+    constexpr int kDownSlot = 7;
+    m_g->m_Input.m_keyCodes[kDownSlot] = 'X';
+    const int down = Key(kPadDown);
+    const int decide = Key(field_pad::kDecide);
+    EnterField();
+    ASSERT_EQ(m_g->m_SaveData.m_Medals, 0) << "a new game holds none";
+    const int table = sample_scene::GameTableChr();
+    ASSERT_TRUE(WalkUntil(
+        down, [&] { return m_g->m_wTalkTarget == table; }, 200))
+        << m_log;
+    Frames(1);
+
+    Tap(decide);
+    Frames(20);
+    CMessageWindow& message = m_g->m_MainMessage;
+    ASSERT_NE(m_g->IsWindowListed(&message), 0) << "the host's greeting";
+    ASSERT_NE(message.GetWork(), nullptr);
+    EXPECT_EQ(message.GetWork()->m_nFace, sample_scene::kHostFace);
+    EXPECT_GE(message.GetWork()->m_nFaceTex, 0) << "the face picture is loaded";
+    EXPECT_EQ(m_g->m_SaveData.m_Medals, 0) << "given once the greeting is read";
+    for (int i = 0; i < 6 && m_g->m_SaveData.m_Medals == 0; ++i) {
+        Tap(decide);
+        Frames(20);
+    }
+    EXPECT_EQ(m_g->m_SaveData.m_Medals, sample_scene::kMedalGift);
+    EXPECT_NE(m_g->m_SaveData.TestFlag(sample_scene::kMedalGiftFlag), 0) << "once a game";
 }
 
 // Plays blackjack through the pad: Begin, the fee, Stand on a shoe set
@@ -294,6 +326,7 @@ TEST_F(GlMiniGamePlay, TheGameTableStartsBlackjackWhereStandWinsAndReturnsWithTh
     const int decide = Key(field_pad::kDecide);
     EnterField();
     const int table = sample_scene::GameTableChr();
+    m_g->m_SaveData.SetFlag(sample_scene::kMedalGiftFlag); // the host's gift taken before
     ASSERT_TRUE(WalkUntil(
         down, [&] { return m_g->m_wTalkTarget == table; }, 200))
         << m_log;
@@ -406,6 +439,7 @@ protected:
         const int decide = Key(field_pad::kDecide);
         const int spin = Key(0x200);
         const int table = sample_scene::GameTableChr();
+        m_g->m_SaveData.SetFlag(sample_scene::kMedalGiftFlag); // the host's gift taken before
         EXPECT_TRUE(WalkUntil(
             down, [&] { return m_g->m_wTalkTarget == table; }, 200))
             << m_log;

@@ -71,6 +71,7 @@ TEST_F(GlSlotPlay, OneSpinPaysWhatTheReelsShowAndQuitReturnsToTheField)
     EnterField();
     m_g->m_SaveData.m_Medals = 20;
     const int table = sample_scene::GameTableChr();
+    m_g->m_SaveData.SetFlag(sample_scene::kMedalGiftFlag); // the host's gift taken before
     ASSERT_TRUE(WalkUntil(
         down, [&] { return m_g->m_wTalkTarget == table; }, 200))
         << m_log;
