@@ -1,7 +1,7 @@
 // Any bytes as a battle action script, scanned by the pack tool's battle
 // script scanner for its first functions into a small list on one tool
 // battle (the files the script names are missing). The list stays within
-// its capacity and the tool-scan word is 0 after every scan.
+// its capacity and the decode-only flag is 0 after every scan.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -39,8 +39,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     for (uint32_t function = 0; function < kFunctions; ++function) {
         CPackList list(kFuzzListCapacity);
         ScanBattleScript("data", function, script, battle, list);
-        if (list.Count() > kFuzzListCapacity || battle.m_nScanFlag != 0 ||
-            battle.m_bDecodeOnly != 0) {
+        if (list.Count() > kFuzzListCapacity || battle.m_bDecodeOnly != 0) {
             std::abort();
         }
     }

@@ -7,7 +7,8 @@
 #include "game/main/cglobal.h"
 
 // The global object of a harness, made once over a started core and file
-// layer; a harness that cannot make it ends.
+// layer, its subsystems reaching its clock as the game's do; a harness that
+// cannot make it ends.
 inline CGlobal* FuzzGlobal(int32_t arenaBytes)
 {
     static CGlobal* s_global = [arenaBytes] {
@@ -16,6 +17,7 @@ inline CGlobal* FuzzGlobal(int32_t arenaBytes)
         if (global == nullptr) {
             std::abort();
         }
+        global->m_pClock = &global->m_Clock;
         return global;
     }();
     return s_global;

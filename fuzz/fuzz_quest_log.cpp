@@ -8,6 +8,7 @@
 
 #include "fuzz_global.h"
 #include "game/main/menu/cquestlog.h"
+#include "system/debug_print.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

@@ -7,7 +7,8 @@
 // in play and once in the pack tool's scan mode, with the work arrays in
 // arena blocks as the game keeps them; then the system script's first
 // functions run. Every command, jump and expression must stay inside the
-// bytes given.
+// bytes given. A modal screen a command opens (a report, a question) is
+// answered by quitting it after a few frames, as closing the window would.
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
@@ -29,6 +30,18 @@ constexpr int kTurns = 200;
 constexpr int kMaxFunctions = 1 + 4 * kCharacters;
 // A turn may do a great deal of work; an input's steps stop after this long.
 constexpr auto kRunBound = std::chrono::milliseconds(500);
+// Frames a modal screen runs before it is quit.
+constexpr int kModalFrames = 8;
+
+int s_frames = 0;
+
+// Ends each frame a modal loop draws; the few frames past the bound quit it.
+void CountModalFrame(void* global)
+{
+    if (++s_frames >= kModalFrames) {
+        static_cast<CGlobal*>(global)->m_Window.m_quit = 1;
+    }
+}
 
 CGlobal* Global()
 {
@@ -37,6 +50,10 @@ CGlobal* Global()
     // the scene change reaches the save data through the engine's links.
     FuzzEffectManager();
     g->m_Script.BindGlobal();
+    g->m_Window.SetEndFrameHooks(nullptr, &CountModalFrame, g);
+    // The application counts as active, so a modal loop draws its frames
+    // (and meets the quit) as in play rather than waiting for activation.
+    CWindow::MainWindow().m_active = 1;
     return g;
 }
 
@@ -80,10 +97,13 @@ void Run(CGlobal* g, int8_t mode)
     }
     const auto end = std::chrono::steady_clock::now() + kRunBound;
     for (int turn = 0; turn < kTurns && std::chrono::steady_clock::now() < end; ++turn) {
+        s_frames = 0;
+        g->m_Window.m_quit = 0;
         script.RunProcesses(0);
         script.RunThreads();
         script.RunProcesses(1);
     }
+    g->m_Window.m_quit = 0;
     FreeWorks(save);
 }
 
@@ -113,15 +133,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     Run(g, 0);
     Run(g, 2);
     for (int n = 0; n < 4; ++n) {
+        s_frames = 0;
         script.RunSysFunction(n);
+        g->m_Window.m_quit = 0;
     }
     for (const auto& s : slots) {
         script.m_apScript[s.slot] = nullptr;
         script.m_anScriptSize[s.slot] = 0;
     }
     script.m_cRunMode = 0;
-    // The global object outlives every input and is never destroyed, so the
-    // notes of left-out steps a battle command writes are dropped here.
-    g->m_LeftOut = CLeftOutSteps{};
     return 0;
 }

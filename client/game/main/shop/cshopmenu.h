@@ -185,12 +185,17 @@ public:
     void DrawSellInfo(CShopSubWindow& window);
 
     // The pieces of `id` the party can still take: the stack limit less
-    // what it holds and wears; for a Vyrite pack the packs that fit under
-    // its counter's 9,999.
+    // what it holds and wears, 0 when a new id finds no free inventory
+    // entry. A Vyrite pack at the trade and make counters: the packs that
+    // fit under its counter's 9,999; in the goods shop the smaller of that
+    // and its stack room; among the medal gifts it is an item like any other.
     int32_t GoodsCapacity(int32_t id) const;
-    // Adds n pieces of `id`: a Vyrite pack as n x its unit of its Vyrite,
-    // anything else as items.
+    // Adds n pieces of `id`: at the trade and make counters a Vyrite pack as
+    // n x its unit of its Vyrite, everything else as items.
     void AddGoods(int32_t id, int32_t n) const;
+    // Whether the current counter turns Vyrite packs into Vyrite (the trade
+    // and make counters).
+    bool PacksAsVyrite() const;
     // The Vyrite kind and unit of pack ids 900-909; false for other ids.
     static bool VyritePack(int32_t id, int32_t* kind, int32_t* unit);
     // Whether the party holds `n` times every required pair of a trade or

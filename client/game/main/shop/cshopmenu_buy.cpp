@@ -78,13 +78,21 @@ bool CShopMenu::VyritePack(int32_t id, int32_t* kind, int32_t* unit)
     return true;
 }
 
+bool CShopMenu::PacksAsVyrite() const
+{
+    return m_bState == kStateTrade || m_bState == kStateMake;
+}
+
 int32_t CShopMenu::GoodsCapacity(int32_t id) const
 {
     const CItemProc& rules = m_pGlobal->m_ItemProc;
     int32_t kind = 0;
     int32_t unit = 0;
-    if (VyritePack(id, &kind, &unit)) {
-        return (CSSaveData::kMaxVyrite - m_pGlobal->m_SaveData.m_Vyrite[kind]) / unit;
+    const bool pack = m_bState != kStateMedalTrade && VyritePack(id, &kind, &unit);
+    const int32_t packRoom =
+        pack ? (CSSaveData::kMaxVyrite - m_pGlobal->m_SaveData.m_Vyrite[kind]) / unit : 0;
+    if (pack && PacksAsVyrite()) {
+        return packRoom;
     }
     // An id the inventory does not hold needs a free entry.
     if (rules.FindItemSlot(id) < 0) {
@@ -92,14 +100,17 @@ int32_t CShopMenu::GoodsCapacity(int32_t id) const
     }
     ItemData item;
     rules.CopyItemData(&item, id);
-    return static_cast<int32_t>(item.stackLimit) - rules.GetItemNum(id, 1);
+    const int32_t room = static_cast<int32_t>(item.stackLimit) - rules.GetItemNum(id, 1);
+    // A pack the goods shop stores as an item follows its Vyrite counter and
+    // never sells more than its stack takes.
+    return pack ? std::min(packRoom, room) : room;
 }
 
 void CShopMenu::AddGoods(int32_t id, int32_t n) const
 {
     int32_t kind = 0;
     int32_t unit = 0;
-    if (VyritePack(id, &kind, &unit)) {
+    if (PacksAsVyrite() && VyritePack(id, &kind, &unit)) {
         CItemProc::AddVyrite(kind, n * unit);
         return;
     }

@@ -146,18 +146,33 @@ TEST_F(ShopBuy, LeavingTheListReturnsToTheTopMenuAndBuyOpensItAgain)
     EXPECT_EQ(m_g->m_SaveData.m_Money, 88);
 }
 
-TEST_F(ShopBuy, VyritePacksAreCappedByTheirCounterAndAddedAsVyrite)
+TEST_F(ShopBuy, VyritePacksAreCappedByTheirCounterAndBecomeVyriteOnlyAtTheCounters)
 {
     CSSaveData& save = m_g->m_SaveData;
     save.m_Money = 1000;
     save.m_Vyrite[4] = 9950; // (9,999 - 9,950) / 50 = 0 Time packs fit
+    // The goods shop: the Time pack is refused, two Earth packs are items.
     ASSERT_TRUE(Buy({kTimePack, kEarthPack},
                     Line(0) + Dismiss() + Line(1) + Quantity(2) + Yes() + Dismiss()));
     EXPECT_EQ(Reports()[0], "%cYou can not hold any more #1CTime Pack#5C.");
     EXPECT_EQ(save.m_Vyrite[4], 9950);
-    EXPECT_EQ(save.m_Vyrite[0], 200);
-    EXPECT_EQ(Held(kEarthPack), 0) << "a pack is Vyrite, never an item";
+    EXPECT_EQ(save.m_Vyrite[0], 0);
+    EXPECT_EQ(Held(kEarthPack), 2);
     EXPECT_EQ(save.m_Money, 980);
+    // The trade counter (no record: nothing required) adds 3 x 100 Earth.
+    ASSERT_TRUE(Counter(7, {kEarthPack}, Line(0) + Quantity(3) + Yes() + Dismiss()));
+    EXPECT_EQ(save.m_Vyrite[0], 300);
+    EXPECT_EQ(Held(kEarthPack), 2);
+    // Among the medal gifts a pack is an item whatever its counter holds.
+    save.m_Vyrite[4] = 9999;
+    save.m_Medals = 100;
+    ASSERT_TRUE(RunSteps({MakeShop(6, 6, {kTimePack}, "Medals")}, 0,
+                         std::vector<Step>{{At::Top, kDown}, {At::Top, kDecide}} + Line(0) +
+                             Quantity(1) + Yes() + Dismiss() +
+                             std::vector<Step>{{At::Goods, kCancel}, {At::Top, kCancel}}));
+    EXPECT_EQ(Held(kTimePack), 1);
+    EXPECT_EQ(save.m_Vyrite[4], 9999);
+    EXPECT_EQ(save.m_Medals, 90);
 }
 
 TEST_F(ShopBuy, TheTradeCounterTakesTheRequiredItemsAndVyriteTimesTheQuantity)
