@@ -1,6 +1,7 @@
 #include "platform/cinput.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -59,25 +60,26 @@ void CentrePad(HostPadState& pad)
 }
 
 // Movement within half the axis range of the centre is ignored; beyond it
-// the stick's distance past that circle counts twice.
-int32_t ShrinkStick(int32_t d)
+// the stick's distance past that circle counts twice. The axis is worked
+// out in 64 bits and held to the 32-bit range, so no pad value can overflow.
+int32_t AxisPastDeadZone(int64_t d)
 {
-    if (d < 0) {
-        return std::min(d + kStickDeadRadius, 0);
-    }
-    return std::max(d - kStickDeadRadius, 0);
+    const int64_t shrunk = d < 0 ? std::min<int64_t>(d + kStickDeadRadius, 0)
+                                 : std::max<int64_t>(d - kStickDeadRadius, 0);
+    return static_cast<int32_t>(
+        std::clamp<int64_t>(kStickCentre + 2 * shrunk, INT32_MIN, INT32_MAX));
 }
 
 void ApplyStickDeadZone(HostPadState& pad)
 {
-    int64_t dx = pad.lX - kStickCentre;
-    int64_t dy = pad.lY - kStickCentre;
+    const int64_t dx = int64_t{pad.lX} - kStickCentre;
+    const int64_t dy = int64_t{pad.lY} - kStickCentre;
     if (dx * dx + dy * dy < int64_t{kStickDeadRadius} * kStickDeadRadius) {
         pad.lX = pad.lY = kStickCentre;
         return;
     }
-    pad.lX = kStickCentre + 2 * ShrinkStick(static_cast<int32_t>(dx));
-    pad.lY = kStickCentre + 2 * ShrinkStick(static_cast<int32_t>(dy));
+    pad.lX = AxisPastDeadZone(dx);
+    pad.lY = AxisPastDeadZone(dy);
 }
 
 bool CodeIsOneOf(int32_t code, int32_t a, int32_t b)
