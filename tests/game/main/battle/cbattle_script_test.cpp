@@ -58,8 +58,9 @@ TEST_F(ScriptStart, MissingScriptsAndFunctionsStartNothing)
     EXPECT_NE(log.find("has no function 0"), std::string::npos) << log;
 
     const BattleScriptCode code = Load(6, kFunctions);
-    log = Capture([&] { m_battle->StartChrScript(Actor(6), 2, 0, 0); }).log;
-    EXPECT_FALSE(Thread(6, 0)->IsRunning()) << "past the table: the code is read as offsets";
+    log = Capture([&] { m_battle->StartChrScript(Actor(6), 3, 0, 0); }).log;
+    EXPECT_FALSE(Thread(6, 0)->IsRunning())
+        << "past the table and its closing 0 entry: the code is read as offsets";
     m_battle->m_aScript[6].m_dwLength = code.labels.at("f1");
     log = Capture([&] { m_battle->StartChrScript(Actor(6), 1, 0, 0); }).log;
     EXPECT_FALSE(Thread(6, 0)->IsRunning()) << "code at the loaded size";
