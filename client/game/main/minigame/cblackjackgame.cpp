@@ -253,6 +253,16 @@ bool CBlackjackGame::ShowRecord(int n)
     return leads;
 }
 
+void CBlackjackGame::ClearChallenge()
+{
+    std::fill(std::begin(m_anResult), std::end(m_anResult), kMarkOpen);
+    m_nHand = 0;
+    m_nWins = 0;
+    m_nLosses = 0;
+    m_nPrize = 0;
+    m_nPending = 0;
+}
+
 void CBlackjackGame::ShowLeadingRecord(int n)
 {
     if (ShowRecord(n)) {
@@ -263,12 +273,7 @@ void CBlackjackGame::ShowLeadingRecord(int n)
                n);
     m_row.Close();
     m_choice.Close();
-    std::fill(std::begin(m_anResult), std::end(m_anResult), kMarkOpen);
-    m_nHand = 0;
-    m_nWins = 0;
-    m_nLosses = 0;
-    m_nPrize = 0;
-    m_nPending = 0;
+    ClearChallenge();
     m_nOutcome = kNoOutcome;
     m_table.ResetTable();
     m_nNextState = kStateMenu;
@@ -491,12 +496,7 @@ int CBlackjackGame::Update()
             m_nHand = std::min(m_nHand + 1, kHands);
         }
         if (IsLoss(m_nOutcome) || m_nOutcome == kNoOutcome) {
-            std::fill(std::begin(m_anResult), std::end(m_anResult), kMarkOpen);
-            m_nHand = 0;
-            m_nPrize = 0;
-            m_nPending = 0;
-            m_nWins = 0;
-            m_nLosses = 0;
+            ClearChallenge();
             m_choice.OpenChoice(CMiniGameSelect5::kBeginExplanationQuit, kChoiceX, kChoiceY);
             m_nState = kStateMenu;
         } else if (IsWin(m_nOutcome)) {

@@ -138,6 +138,8 @@ public:
     // a record without one ends the challenge back at the menu (logged),
     // once the message has been read.
     void ShowLeadingRecord(int n);
+    // A challenge starts over: no hand played, no wins, losses or prize.
+    void ClearChallenge();
     // Lets the open message window be read and closed in nested frames.
     void WaitMessage();
     void ClearSequence();
