@@ -18,7 +18,6 @@ HostFontFace HostMatchFontFace(const char* lang)
         return face;
     }
     FcPatternAddString(pattern, FC_LANG, reinterpret_cast<const FcChar8*>(lang));
-    FcPatternAddInteger(pattern, FC_SPACING, FC_MONO);
     FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
     FcDefaultSubstitute(pattern);
     FcResult result = FcResultNoMatch;

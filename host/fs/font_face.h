@@ -8,8 +8,6 @@ struct HostFontFace {
     int index = 0;
 };
 
-// The face fontconfig matches for the language `lang` (as "ja"), a
-// monospaced one where the font has it: its Latin letters fit half the
-// width of an ideograph, as text laid out in half and full cells needs. An
-// empty path when fontconfig has none.
+// The face fontconfig matches for the language `lang` (as "ja"); an empty
+// path when fontconfig has none.
 HostFontFace HostMatchFontFace(const char* lang);

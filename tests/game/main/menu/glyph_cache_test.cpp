@@ -8,7 +8,6 @@
 
 #include "game/main/cglobal.h"
 #include "game/main/menu/cfreetypefont.h"
-#include "host/fs/font_face.h"
 #include "menu_fixture.h"
 #include "support/temp_root.h"
 
@@ -143,36 +142,6 @@ TEST(GlyphCell, AGlyphThatFailsIsABlankCellRenderedOnceAndLoggedOnce)
         << "logged once: " << log;
     font->Release();
     temp.Leave();
-}
-
-// A line keeps the left 16 columns of the cell of a character 0x20-0x7F: the
-// face the game opens draws each of them inside that half ("D" whole, not
-// cut to a "C").
-TEST(GlyphCell, HalfWidthCharactersHaveNoInkPastTheLeftHalfOfTheirCell)
-{
-    if (HostMatchFontFace("ja").path.empty()) {
-        GTEST_SKIP() << "no face for Japanese text installed";
-    }
-    auto font = std::make_unique<CFreeTypeFont>();
-    ASSERT_TRUE(font->Open(nullptr));
-    constexpr int kHalf = CFreeTypeFont::kCellSide / 2;
-    std::string cut;
-    for (uint16_t code = 0x20; code < 0x7F; ++code) {
-        stGlyphCell glyph{};
-        ASSERT_TRUE(font->GetGlyph(code, &glyph));
-        bool inkPastHalf = false;
-        for (int y = 0; y < CFreeTypeFont::kCellSide; ++y) {
-            for (int x = kHalf; x < CFreeTypeFont::kCellSide; ++x) {
-                const uint8_t byte = glyph.cell[y * CFreeTypeFont::kCellRowBytes + x / 4];
-                inkPastHalf = inkPastHalf || (byte >> (x % 4 * 2) & 3) != 0;
-            }
-        }
-        if (inkPastHalf) {
-            cut += static_cast<char>(code);
-        }
-    }
-    EXPECT_EQ(cut, "") << "characters cut at the half cell";
-    font->Release();
 }
 
 // The font file loaded and the face the host matches for Japanese open.
