@@ -1,7 +1,6 @@
 #include "support/sample_camp.h"
 
 #include <cstdio>
-#include <iterator>
 
 #include "game/main/item/item_records.h"
 #include "game/main/savedata/cssavedata.h"
@@ -37,16 +36,6 @@ constexpr int32_t kMenuTextHeight = 14;
 constexpr int kMenuCells = 10;
 constexpr const char* kMenuCellNames[kMenuCells] = {
     "Save", "Load", nullptr, "Settings", "Records", "Title", "Arts", "Quartz", "Equip", "Crafts",
-};
-
-// The shops' top-menu labels: cells of 96 x 24 down from (128, 272), one per
-// label value (install quartz at 368, the slots at 392, the medal trade at
-// 440); the synthesis and equipment labels share the camp's Quartz and
-// Equip cells.
-constexpr int32_t kShopCellLeft = 128;
-constexpr int32_t kShopCellWidth = 96;
-constexpr const char* kShopCellNames[] = {
-    "Buy", "Sell", "Exchange", "Leave", "Install", "Slots", "Rest", "Medal Goods", "Make",
 };
 
 constexpr uint32_t kGridRgb[2] = {0x384860, 0x485870};
@@ -96,12 +85,6 @@ std::string CampSheet()
         sheet.Fill(kMenuCellLeft, y, kMenuCellLeft + kMenuCellWidth, y + kMenuCellHeight,
                    kOpaque | kMenuEntryRgb);
         sheet.Text(kMenuCellNames[cell], kMenuTextHeight, kMenuCellLeft + 8, y + 5, kTextRgb);
-    }
-    for (size_t cell = 0; cell < std::size(kShopCellNames); ++cell) {
-        const int32_t y = kMenuCellTop + kMenuCellHeight * static_cast<int32_t>(cell);
-        sheet.Fill(kShopCellLeft, y, kShopCellLeft + kShopCellWidth, y + kMenuCellHeight,
-                   kOpaque | kMenuEntryRgb);
-        sheet.Text(kShopCellNames[cell], kMenuTextHeight, kShopCellLeft + 8, y + 5, kTextRgb);
     }
     // The formation's tab labels (v 0.74609375-0.78515625), the two grid
     // cells of the checkerboard (v 0.890625-0.9375) and the layout's label.

@@ -115,12 +115,9 @@ SampleCanvas IconSheet()
                            static_cast<uint32_t>(c[1]) << 8 | c[2]);
         }
     }
-    // The menus' cursor: the block of cells 128, 129, 144 and 145. A menu
-    // puts the block's top half a line above the cursor line's top, so the
-    // hand points from its lower half.
-    const stSheetRegion block{"hand", 0, 128, 32, 160, 0};
-    sheet.Fill(block.x0, block.y0, block.x1, block.y1, 0);
-    const stSheetRegion hand{"hand", block.x0, block.y1 - 20, block.x1, block.y1, 0};
+    // The menus' cursor: the block of cells 128, 129, 144 and 145.
+    const stSheetRegion hand{"hand", 0, 128, 32, 160, 0};
+    sheet.Fill(hand.x0, hand.y0, hand.x1, hand.y1, 0);
     Symbol(sheet, hand, sample_face::Has(U'\u261E') ? U'\u261E' : U'\u25B6', kHandRgb);
     // The AT bar's marks: inserted, casting and charging.
     sample_at_bar::PaintMarks(sheet);
