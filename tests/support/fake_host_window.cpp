@@ -3,7 +3,6 @@
 bool FakeHostWindow::Create(const HostWindowDesc& desc)
 {
     m_exists = true;
-    m_fullScreen = desc.fullScreen;
     m_width = desc.width;
     m_height = desc.height;
     return true;

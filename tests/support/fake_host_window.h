@@ -39,7 +39,6 @@ public:
     void* NativeHandle() const override { return nullptr; }
 
     bool m_exists = false;
-    bool m_fullScreen = false; // as created
     bool m_shown = false;
     bool m_captured = false;
     bool m_tabHeld = false;

@@ -17,8 +17,6 @@
 #include "support/null_global_fixture.h"
 #include "support/record_table_writer.h"
 #include "support/recording_window.h"
-#include "support/temp_root.h"
-#include "system/cconfig.h"
 #include "system/cpu.h"
 #include "system/handheld_calls.h"
 #include "system/log_capture.h"
@@ -88,8 +86,7 @@ TEST_F(GlobalTest, StartsInTheLogoSceneWithThePausedClockAndAnEmptyList)
     EXPECT_EQ(m_g->m_ExtraState.m_anLastCheer[2], 255);
     EXPECT_EQ(m_g->m_ExtraState.m_nPose, 0);
     EXPECT_EQ(m_g->m_Config.m_curBgmVolume, 6) << "config.ini read (no file: the defaults)";
-    EXPECT_EQ(m_g->m_Config.m_settingWord, 23 & ~CConfig::kSettingRun)
-        << "the settings were reset before the load, which read DefaultRun 0";
+    EXPECT_EQ(m_g->m_Config.m_settingWord, 23) << "the settings were reset before the load";
     EXPECT_EQ(g_bDebugText, 1);
     EXPECT_EQ(g_bLoadingOff, 1);
     EXPECT_EQ(g_bCompactAllowed, 1);
@@ -115,7 +112,7 @@ TEST_F(GlobalTest, DeviceObjectRunsTwoTicksAFrameAtTheConfiguredSize)
     CWindow& window = m_g->m_Window;
     EXPECT_EQ(window.m_width, 800) << "config.ini's default window";
     EXPECT_EQ(window.m_height, 600);
-    EXPECT_EQ(window.m_fullScreen, 1) << "WindowMode 0, the default, is full screen";
+    EXPECT_EQ(window.m_fullScreen, 0) << "WindowMode 0 is a window";
     EXPECT_EQ(window.m_keepAspect, 1);
     EXPECT_EQ(window.m_ticksPerFrame, 2);
     EXPECT_EQ(window.m_presentImmediately, 1);
@@ -123,33 +120,6 @@ TEST_F(GlobalTest, DeviceObjectRunsTwoTicksAFrameAtTheConfiguredSize)
     EXPECT_NE(window.AllocFrame(16), nullptr) << "the frame heaps are ready";
     EXPECT_EQ(GetScreenView().width, 800);
     EXPECT_EQ(GetScreenView().height, 600);
-}
-
-TEST_F(NullGlobalTest, WindowModeOneMakesAWindowAndZeroFullScreen)
-{
-    TempRoot folder;
-    ASSERT_TRUE(folder.Enter());
-    SetConfigFolder(folder.m_root);
-    struct Case {
-        const char* settings;
-        bool fullScreen;
-    };
-    const Case cases[] = {
-        {"", true},
-        {"[Video]\nWindowMode=0\n", true},
-        {"[Video]\nWindowMode=1\n", false},
-        {"[Video]\nWindowMode=2\n", true},
-    };
-    for (const Case& c : cases) {
-        folder.WriteFile("config.ini", c.settings);
-        Make();
-        ASSERT_EQ(Start(), 1) << m_startLog;
-        EXPECT_EQ(m_g->m_Window.m_fullScreen, c.fullScreen ? 1 : 0) << c.settings;
-        EXPECT_EQ(m_host->m_fullScreen, c.fullScreen) << c.settings;
-        DeleteGlobal();
-    }
-    SetConfigFolder("");
-    folder.Leave();
 }
 
 TEST_F(NullGlobalTest, StartAnswersFailureWhenTheDeviceCannotBeMade)
