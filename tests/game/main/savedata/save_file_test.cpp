@@ -2,7 +2,9 @@
 
 #include <cstring>
 #include <filesystem>
+#include <initializer_list>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "game/main/savedata/save_file.h"
@@ -144,10 +146,15 @@ TEST_F(SaveFiles, ALoadChecksSizeCheckWordsAndTheFieldsUsedAsIndexes)
     const std::string good = UserFile("savedata/SAV0001/SAVEDATA.DAT");
 
     // A record whose check words match but whose fields a game cannot use.
-    const auto withRecordByte = [&](size_t offset, uint8_t value) {
+    const auto withRecordBytes = [&](std::initializer_list<std::pair<size_t, uint8_t>> changes) {
         std::string bytes = good.substr(0, 155616);
-        bytes[offset] = static_cast<char>(value);
+        for (const auto& [offset, value] : changes) {
+            bytes[offset] = static_cast<char>(value);
+        }
         return WithCheckWords(bytes);
+    };
+    const auto withRecordByte = [&](size_t offset, uint8_t value) {
+        return withRecordBytes({{offset, value}});
     };
     const size_t firstThread = offsetof(stGameRecord, m_aChr) + offsetof(stChrSlot, m_aThread);
     const struct {
@@ -179,9 +186,11 @@ TEST_F(SaveFiles, ALoadChecksSizeCheckWordsAndTheFieldsUsedAsIndexes)
          kSaveFileDamaged},
         {"the last thread's state 22", withRecordByte(firstThread + 672 * 127 + 160 * 3, 22),
          kSaveFileDamaged},
-        {"a script slot of 7",
-         withRecordByte(offsetof(stGameRecord, m_SceneThread) + offsetof(ScriptThread, m_btScript),
-                        7),
+        {"a running thread on script slot 7",
+         withRecordBytes(
+             {{offsetof(stGameRecord, m_SceneThread) + offsetof(ScriptThread, m_bActive),
+               ScriptThread::kStateRunning},
+              {offsetof(stGameRecord, m_SceneThread) + offsetof(ScriptThread, m_btScript), 7}}),
          kSaveFileDamaged},
         {"a call depth of 4", withRecordByte(firstThread + offsetof(ScriptThread, m_btDepth), 4),
          kSaveFileDamaged},
