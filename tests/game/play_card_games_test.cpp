@@ -103,6 +103,8 @@ TEST_F(PlayCardGames, EachCardGameWithNoMedalsRefusesAndLetsThePlayerOut)
     PlayThrough play(*m_g, m_input, [this] { Frames(1); });
     ASSERT_TRUE(play.ToTopMenu()) << play.m_failure << LogTail();
     ASSERT_TRUE(play.NewGame()) << play.m_failure << LogTail();
+    // The host's medal gift taken before: the games meet a player with none.
+    m_g->m_SaveData.SetFlag(sample_scene::kMedalGiftFlag);
     ASSERT_EQ(m_g->m_SaveData.m_Medals, 0);
     CardGameRun runs[] = {
         {.line = 0, .menuState = 15, .quitLine = 3, .messageState = 13},

@@ -306,10 +306,15 @@ TEST_F(PackedSampleScene, TheGameEntersTheSceneTheToolPacked)
         EXPECT_GE(m_g->m_CCC.FindSlot(sample_scene::kNewGameScene, 0, kind), 0)
             << "the pack cache holds the map pack of kind " << int{kind};
     }
-    for (const char* pack : {"mc1", "mc2", "mc3", "mcc"}) {
+    for (const char* pack : {"mc1", "mc2", "mc3"}) {
         const std::string line = std::string("Load OK : \"./data/cclm/map4/m3000.") + pack + "\"";
         EXPECT_NE(m_log.find(line), std::string::npos) << line << "\n" << m_log;
     }
+    // The character pack is read whole into the cache while it fits the
+    // scene's reserve, else its list is read and each file taken from it.
+    EXPECT_TRUE(m_log.find("Load OK : \"./data/cclm/map4/m3000.mcc\"") != std::string::npos ||
+                m_log.find("ADR LoadList OK : \"./data/cclm/map4/m3000.mcc\"") != std::string::npos)
+        << m_log;
     const std::string listed = "(mc1 SE " + std::to_string(mc1Entries) + ")";
     EXPECT_NE(m_log.find(listed), std::string::npos)
         << "the preloader lists the files of the cached scenario pack\n"
