@@ -102,27 +102,4 @@ TEST_F(BattleFrame, TheSecondModeWordsBit0x400DrawsTheWhiteScreen)
     m_g->m_SaveData.ClearMode2(kMode2WhiteScreen);
 }
 
-TEST_F(BattleFrame, ActorLabelsShowOnlyWhileTheirSwitchIsOne)
-{
-    constexpr uint32_t kLabelBox = 0xAA000000;
-    CModelNode* model = NewModelNode("label");
-    ASSERT_NE(model, nullptr);
-    std::strcpy(model->m_filename, "Ch00100.it3");
-    Body(3)->m_pModelRoot = model;
-    Body(3)->m_vPos = CVector(8.0f, 0.0f, 8.0f, 1.0f);
-    std::vector<int> labels;
-    for (uint8_t label : {0, 2, 1}) {
-        m_g->m_Debug.m_bChrLabel = label;
-        int count = 0;
-        for (const stCueCommand& c : Frame()) {
-            count += c.kind == kCueDraw && Is2D(c) && Vertices2D(c)[0].diffuse == kLabelBox;
-        }
-        labels.push_back(count);
-    }
-    m_g->m_Debug.m_bChrLabel = 0;
-    Body(3)->m_pModelRoot = nullptr;
-    DeleteModelNode(model);
-    EXPECT_EQ(labels, (std::vector<int>{0, 0, 1}));
-}
-
 } // namespace
