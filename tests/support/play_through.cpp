@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <iterator>
 #include <map>
 #include <string>
 #include <utility>
@@ -73,6 +74,8 @@ constexpr int kTalkFrames = 600;
 
 constexpr float kNear = 0.5f;
 constexpr float kBesideVillager = 1.5f;
+// How far up from the start the leader walks before it turns to the villager.
+constexpr float kClearOfTerminal = 4.0f;
 
 } // namespace
 
@@ -307,21 +310,28 @@ bool PlayThrough::NewGame()
 
 bool PlayThrough::WalkToVillager()
 {
-    // A monster within four units keeps the talk closed: the leader comes
-    // round to the villager's side away from the red monster.
+    // The leader first walks up from the start, clear of the quest terminal
+    // beside it; a monster within four units keeps the talk closed, so it
+    // then comes round to the villager's side away from the red monster.
     const ChrWork& villager = m_g.m_SaveData.m_ChrWork[sample_scene::kVillagerChr];
-    const float besideX = villager.m_afPos[0] - kBesideVillager;
-    const float besideY = villager.m_afPos[1] - kBesideVillager;
-    bool beside = false;
+    const std::pair<float, float> legs[] = {
+        {sample_scene::kStartX, sample_scene::kStartY + kClearOfTerminal},
+        {villager.m_afPos[0] - kBesideVillager, villager.m_afPos[1] - kBesideVillager}};
+    size_t leg = 0;
     m_onFrame = [&, this] {
         const ChrWork& leader = m_g.m_SaveData.m_ChrWork[0];
-        const float dx = besideX - leader.m_afPos[0];
-        const float dy = besideY - leader.m_afPos[1];
-        beside = beside || dx * dx + dy * dy < kNear * kNear;
-        if (beside) {
-            HeadFor(villager.m_afPos[0], villager.m_afPos[1]);
+        while (leg < std::size(legs)) {
+            const float dx = legs[leg].first - leader.m_afPos[0];
+            const float dy = legs[leg].second - leader.m_afPos[1];
+            if (dx * dx + dy * dy >= kNear * kNear) {
+                break;
+            }
+            ++leg;
+        }
+        if (leg < std::size(legs)) {
+            HeadFor(legs[leg].first, legs[leg].second);
         } else {
-            HeadFor(besideX, besideY);
+            HeadFor(villager.m_afPos[0], villager.m_afPos[1]);
         }
     };
     return Until([this] { return m_g.m_wTalkTarget == sample_scene::kVillagerChr; }, kFieldFrames,
@@ -377,8 +387,8 @@ bool PlayThrough::SwingFieldAttack()
             Tap(m_decide);
         }
     };
-    return Until([&] { return swung && leader.m_btSymbolState != kSymbolAttacking; },
-                 kFieldFrames, "the leader's field attack did not swing and end");
+    return Until([&] { return swung && leader.m_btSymbolState != kSymbolAttacking; }, kFieldFrames,
+                 "the leader's field attack did not swing and end");
 }
 
 bool PlayThrough::WalkIntoMonster()
@@ -514,8 +524,8 @@ bool PlayThrough::WalkAtMonster(uint32_t ms, float* closest)
     Until([&] { return m_g.m_pBattle != nullptr || m_g.m_Clock.m_dwTime - start >= ms; },
           kFieldFrames, "");
     if (m_g.m_pBattle != nullptr) {
-        m_failure = "a battle began " + std::to_string(m_g.m_Clock.m_dwTime - start) +
-                    " ms into the walk";
+        m_failure =
+            "a battle began " + std::to_string(m_g.m_Clock.m_dwTime - start) + " ms into the walk";
         return false;
     }
     return true;

@@ -4,15 +4,14 @@
 
 #include <algorithm>
 #include <cstring>
-#include <iterator>
 #include <deque>
 #include <functional>
+#include <iterator>
 #include <new>
 #include <string>
 #include <vector>
 
 #include "game/main/loading_screen.h"
-#include "system/screen_view.h"
 #include "support/log_lines.h"
 #include "support/null_global_fixture.h"
 #include "support/record_table_writer.h"
@@ -20,6 +19,7 @@
 #include "system/cpu.h"
 #include "system/handheld_calls.h"
 #include "system/log_capture.h"
+#include "system/screen_view.h"
 
 namespace {
 
@@ -86,7 +86,8 @@ TEST_F(GlobalTest, StartsInTheLogoSceneWithThePausedClockAndAnEmptyList)
     EXPECT_EQ(m_g->m_ExtraState.m_anLastCheer[2], 255);
     EXPECT_EQ(m_g->m_ExtraState.m_nPose, 0);
     EXPECT_EQ(m_g->m_Config.m_curBgmVolume, 6) << "config.ini read (no file: the defaults)";
-    EXPECT_EQ(m_g->m_Config.m_settingWord, 23) << "the settings were reset before the load";
+    EXPECT_EQ(m_g->m_Config.m_settingWord, 19)
+        << "the settings were reset before the load, which took the run bit from DefaultRun=0";
     EXPECT_EQ(g_bDebugText, 1);
     EXPECT_EQ(g_bLoadingOff, 1);
     EXPECT_EQ(g_bCompactAllowed, 1);
