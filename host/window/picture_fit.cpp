@@ -20,3 +20,22 @@ HostPictureRect HostFitPicture(int pictureWidth, int pictureHeight, int windowWi
     rect.y = (windowHeight - rect.height) / 2;
     return rect;
 }
+
+void HostPicturePoint(int pictureWidth, int pictureHeight, int windowWidth, int windowHeight,
+                      int windowX, int windowY, int* x, int* y)
+{
+    const HostPictureRect rect =
+        HostFitPicture(pictureWidth, pictureHeight, windowWidth, windowHeight);
+    *x = windowX;
+    *y = windowY;
+    if (pictureWidth <= 0 || pictureHeight <= 0 || rect.width <= 0 || rect.height <= 0) {
+        return;
+    }
+    // Floor division: a point left of or above the picture stays outside it.
+    auto scale = [](int64_t offset, int picture, int shown) {
+        const int64_t scaled = offset * picture;
+        return static_cast<int>(scaled >= 0 ? scaled / shown : -((-scaled + shown - 1) / shown));
+    };
+    *x = scale(windowX - rect.x, pictureWidth, rect.width);
+    *y = scale(windowY - rect.y, pictureHeight, rect.height);
+}

@@ -14,3 +14,9 @@ struct HostPictureRect {
 // The whole window when either size is not positive.
 HostPictureRect HostFitPicture(int pictureWidth, int pictureHeight, int windowWidth,
                                int windowHeight);
+
+// A point of a window of `windowWidth` x `windowHeight` as the point of the
+// picture (`pictureWidth` x `pictureHeight`) shown there as HostFitPicture
+// places it; points on the bars lie outside the picture.
+void HostPicturePoint(int pictureWidth, int pictureHeight, int windowWidth, int windowHeight,
+                      int windowX, int windowY, int* x, int* y);

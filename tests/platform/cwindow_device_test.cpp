@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "host/window/picture_fit.h"
 #include "support/null_window_fixture.h"
 #include "system/cpu.h"
 
@@ -70,6 +71,67 @@ TEST_F(WindowDeviceTest, ScaleYMapsTheVirtualScreenIntoTheBand)
     m_host->m_cursorY = 590;
     m_window->GetCursorClientPos(&x, &y, 1);
     EXPECT_EQ(y, 600); // no further than the height
+}
+
+// Full screen the back buffer shows fitted to the screen and the host hands
+// the cursor over in back-buffer pixels: the screen points at the corners of
+// the virtual screen land on its first and last pixels in the game's hit
+// rectangles (ScaleX, ScaleY), and the bars beside it on none.
+TEST_F(WindowDeviceTest, FullScreenTheVirtualScreensCornersAreItsCornerPixels)
+{
+    constexpr int kBackWidth = 800;
+    constexpr int kBackHeight = 600;
+    ASSERT_EQ(Start(kBackWidth, kBackHeight, 1, 1), 1);
+    const CWindow& w = *m_window;
+    auto virtualX = [&](int32_t px) {
+        for (int32_t x = 0; x < 480; ++x) {
+            if (px >= w.ScaleX(x) && px < w.ScaleX(x + 1)) {
+                return x;
+            }
+        }
+        return -1;
+    };
+    auto virtualY = [&](int32_t py) {
+        for (int32_t y = 0; y < 272; ++y) {
+            if (py >= w.ScaleY(y) && py < w.ScaleY(y + 1)) {
+                return y;
+            }
+        }
+        return -1;
+    };
+    struct Screen {
+        const char* name;
+        int width, height;
+    };
+    const Screen screens[] = {{"4:3", 1024, 768},           {"16:9", 1920, 1080},
+                              {"16:10", 1280, 800},         {"same height, wider", 1280, 600},
+                              {"taller", 800, 800}};
+    for (const Screen& s : screens) {
+        SCOPED_TRACE(s.name);
+        const HostPictureRect r = HostFitPicture(kBackWidth, kBackHeight, s.width, s.height);
+        // The first screen row at or below a back-buffer row.
+        auto screenRow = [&](int32_t row) {
+            return r.y + (row * r.height + kBackHeight - 1) / kBackHeight;
+        };
+        struct Point {
+            int x, y;
+            int32_t virtualX, virtualY;
+        };
+        const Point points[] = {
+            {r.x, screenRow(w.ScaleY(0)), 0, 0},
+            {r.x + r.width - 1, screenRow(w.ScaleY(272)) - 1, 479, 271},
+            {r.x - 1, screenRow(w.ScaleY(0)) - 1, -1, -1},
+        };
+        for (const Point& p : points) {
+            HostPicturePoint(kBackWidth, kBackHeight, s.width, s.height, p.x, p.y,
+                             &m_host->m_cursorX, &m_host->m_cursorY);
+            int32_t px = 0;
+            int32_t py = 0;
+            w.GetCursorClientPos(&px, &py, 0);
+            EXPECT_EQ(virtualX(px), p.virtualX) << "screen " << p.x << "," << p.y;
+            EXPECT_EQ(virtualY(py), p.virtualY) << "screen " << p.x << "," << p.y;
+        }
+    }
 }
 
 TEST_F(WindowDeviceTest, AHardwareDeviceWithTooFewConstantsGivesWayToSoftwareProcessing)

@@ -345,15 +345,7 @@ private:
         int width = 0;
         int height = 0;
         SDL_GetWindowSize(m_window, &width, &height);
-        const HostPictureRect rect =
-            HostFitPicture(m_pictureWidth, m_pictureHeight, width, height);
-        *x = windowX;
-        *y = windowY;
-        if (rect.width > 0 && rect.height > 0 &&
-            (rect.width != m_pictureWidth || rect.height != m_pictureHeight)) {
-            *x = (windowX - rect.x) * m_pictureWidth / rect.width;
-            *y = (windowY - rect.y) * m_pictureHeight / rect.height;
-        }
+        HostPicturePoint(m_pictureWidth, m_pictureHeight, width, height, windowX, windowY, x, y);
     }
 
     int64_t PicturePoint(int windowX, int windowY) const

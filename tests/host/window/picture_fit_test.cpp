@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 namespace {
 
 TEST(PictureFit, KeepsTheBackBuffersShapeCentredInTheWindow)
@@ -35,6 +37,50 @@ TEST(PictureFit, KeepsTheBackBuffersShapeCentredInTheWindow)
         EXPECT_EQ(r.y, c.rect.y) << c.windowWidth << "x" << c.windowHeight;
         EXPECT_EQ(r.width, c.rect.width) << c.windowWidth << "x" << c.windowHeight;
         EXPECT_EQ(r.height, c.rect.height) << c.windowWidth << "x" << c.windowHeight;
+    }
+}
+
+// The handheld's picture shown full screen: it keeps its shape within a
+// pixel, and the window points at its corners are its corner pixels, also
+// when it shows at its own size with bars on one side pair only.
+TEST(PictureFit, FullScreenKeepsThePicturesShapeAndCornersOnEveryScreen)
+{
+    constexpr int kWidth = 480;
+    constexpr int kHeight = 272;
+    struct Screen {
+        const char* name;
+        int width, height;
+    };
+    const Screen screens[] = {
+        {"4:3", 1024, 768},           {"16:9", 1920, 1080},   {"16:10", 1280, 800},
+        {"same height, wider", 640, kHeight}, {"taller", kWidth, 400}, {"its own size", kWidth, kHeight},
+    };
+    for (const Screen& s : screens) {
+        SCOPED_TRACE(s.name);
+        const HostPictureRect r = HostFitPicture(kWidth, kHeight, s.width, s.height);
+        EXPECT_LE(std::abs(r.width * kHeight - r.height * kWidth), kWidth)
+            << r.width << "x" << r.height << " is not 480:272";
+        EXPECT_TRUE(r.width == s.width || r.height == s.height) << "as large as the screen allows";
+        EXPECT_LE(std::abs(2 * r.x + r.width - s.width), 1) << "centred across";
+        EXPECT_LE(std::abs(2 * r.y + r.height - s.height), 1) << "centred down";
+
+        int x = -1;
+        int y = -1;
+        HostPicturePoint(kWidth, kHeight, s.width, s.height, r.x, r.y, &x, &y);
+        EXPECT_EQ(x, 0);
+        EXPECT_EQ(y, 0);
+        HostPicturePoint(kWidth, kHeight, s.width, s.height, r.x + r.width - 1,
+                         r.y + r.height - 1, &x, &y);
+        EXPECT_EQ(x, kWidth - 1);
+        EXPECT_EQ(y, kHeight - 1);
+        // The bars are outside the picture.
+        HostPicturePoint(kWidth, kHeight, s.width, s.height, r.x - 1, r.y - 1, &x, &y);
+        EXPECT_LT(x, 0);
+        EXPECT_LT(y, 0);
+        HostPicturePoint(kWidth, kHeight, s.width, s.height, r.x + r.width, r.y + r.height, &x,
+                         &y);
+        EXPECT_GE(x, kWidth);
+        EXPECT_GE(y, kHeight);
     }
 }
 
