@@ -7,7 +7,7 @@ void GlRootTest::SetUp()
 {
     NullGlobalTest::SetUp();
     ASSERT_TRUE(m_temp.Enter());
-    m_temp.WriteFile("config.ini", "[Video]\nWindowWidth=960\nWindowHeight=544\n");
+    m_temp.WriteFile("config.ini", "[Video]\nWindowWidth=960\nWindowHeight=544\nWindowMode=1\n");
     SetConfigFolder(m_temp.m_root);
     ASSERT_EQ(StartOnGl(), 1) << m_startLog;
     ASSERT_EQ(m_g->m_Window.m_width, 960);

@@ -94,9 +94,10 @@ int CGlobal::Init()
     // Programs the driver linked are kept in the user folder for later
     // starts.
     m_Window.SetProgramCacheDir(HostUserDir() + "/programs");
+    // "WindowMode" 1 asks for a window; any other value is full screen.
     int created = m_Window.Init(&m_TexMgr, static_cast<int32_t>(m_Config.m_windowWidth),
                                 static_cast<int32_t>(m_Config.m_windowHeight),
-                                m_Config.m_windowMode != 0 ? 1 : 0, m_Config.m_keepAspect);
+                                m_Config.m_windowMode == 0 ? 1 : 0, m_Config.m_keepAspect);
     if (created != 1) {
         DebugPrint("CGlobal: the window and device could not be made (%d)\n", created);
         return 0;

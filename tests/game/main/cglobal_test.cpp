@@ -16,6 +16,8 @@
 #include "support/null_global_fixture.h"
 #include "support/record_table_writer.h"
 #include "support/recording_window.h"
+#include "support/temp_root.h"
+#include "system/cconfig.h"
 #include "system/cpu.h"
 #include "system/handheld_calls.h"
 #include "system/log_capture.h"
@@ -108,12 +110,56 @@ TEST_F(GlobalTest, StartsInTheLogoSceneWithThePausedClockAndAnEmptyList)
     EXPECT_EQ(m_g->m_aMenuEnable[7][255], 0);
 }
 
+struct WindowModeCase {
+    const char* line;
+    int32_t fullScreen;
+};
+
+void PrintTo(const WindowModeCase& c, std::ostream* out)
+{
+    *out << (c.line[0] != '\0' ? c.line : "no WindowMode");
+}
+
+// The device is made full screen unless "WindowMode" is 1: the flag reads 1
+// only from the value 1, so 2 is full screen as 0 and a missing key are.
+class GlobalWindowModeTest : public NullGlobalTest,
+                             public ::testing::WithParamInterface<WindowModeCase> {
+protected:
+    void SetUp() override
+    {
+        NullGlobalTest::SetUp();
+        ASSERT_TRUE(m_temp.Enter());
+        m_temp.WriteFile("config.ini", std::string("[Video]\n") + GetParam().line);
+        SetConfigFolder(m_temp.m_root);
+        Make();
+        ASSERT_EQ(Start(), 1) << m_startLog;
+    }
+    void TearDown() override
+    {
+        NullGlobalTest::TearDown();
+        SetConfigFolder("");
+        m_temp.Leave();
+    }
+
+    TempRoot m_temp;
+};
+
+TEST_P(GlobalWindowModeTest, OnlyWindowModeOneMakesAWindow)
+{
+    EXPECT_EQ(m_g->m_Window.m_fullScreen, GetParam().fullScreen);
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, GlobalWindowModeTest,
+                         ::testing::Values(WindowModeCase{"", 1}, WindowModeCase{"WindowMode=0\n", 1},
+                                           WindowModeCase{"WindowMode=1\n", 0},
+                                           WindowModeCase{"WindowMode=2\n", 1}));
+
 TEST_F(GlobalTest, DeviceObjectRunsTwoTicksAFrameAtTheConfiguredSize)
 {
     CWindow& window = m_g->m_Window;
     EXPECT_EQ(window.m_width, 800) << "config.ini's default window";
     EXPECT_EQ(window.m_height, 600);
-    EXPECT_EQ(window.m_fullScreen, 0) << "WindowMode 0 is a window";
+    EXPECT_EQ(window.m_fullScreen, 1) << "WindowMode 0 is full screen";
     EXPECT_EQ(window.m_keepAspect, 1);
     EXPECT_EQ(window.m_ticksPerFrame, 2);
     EXPECT_EQ(window.m_presentImmediately, 1);

@@ -31,7 +31,7 @@ protected:
         const WindowSize size = GetParam();
         m_temp.WriteFile("config.ini", "[Video]\nWindowWidth=" + std::to_string(size.width) +
                                            "\nWindowHeight=" + std::to_string(size.height) +
-                                           "\n");
+                                           "\nWindowMode=1\n");
         SetConfigFolder(m_temp.m_root);
         ASSERT_EQ(StartOnGl(), 1) << m_startLog;
         ASSERT_EQ(m_g->m_Window.m_width, size.width);

@@ -322,13 +322,20 @@ TEST_F(TitleCalcTest, SettingsComeBackToTheTopMenuAndWriteTheConfiguration)
         << "the settings list opens";
     EXPECT_EQ(m_g->IsWindowListed(&options), 1);
     EXPECT_EQ(m_title->m_nState, 6) << "and waits for the player";
+    ASSERT_EQ(m_g->m_Config.m_settingWord & CConfig::kSettingRun, 0) << "DefaultRun 0: walk";
+    // The player sets Movement to Run.
+    options.m_->m_nTopLine = 0;
+    options.m_->m_nCursor = 3;
+    options.PageDown();
+    ASSERT_NE(m_g->m_Config.m_settingWord & CConfig::kSettingRun, 0);
     // The frame's window pass hands the list the cancel.
     m_g->m_Pad.Apply(kRawCancel, 0, 0);
     options.Control();
     EXPECT_EQ(options.m_->m_nResult, CYr6Menu::kCancel);
     ASSERT_TRUE(StepUntil([&] { return m_title->m_nState == 2; }));
     EXPECT_EQ(s_sounds.back(), 2);
-    EXPECT_TRUE(std::filesystem::exists(GetConfigPath("config.ini")));
+    EXPECT_NE(m_temp.ReadFile("config.ini").find("DefaultRun=1\n"), std::string::npos)
+        << "the Movement choice is kept";
 }
 
 TEST_F(TitleCalcTest, CancellingTheTopMenuReturnsToTheIntro)
