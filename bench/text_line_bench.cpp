@@ -124,7 +124,7 @@ void ReportPerLine(benchmark::State& state, double seconds, bool compare)
 
 void BM_FreeTypeLoadCharLine(benchmark::State& state)
 {
-    const HostFontFace match = HostMatchFontFace("ja");
+    const HostFontFace match = HostMatchFontFace("ja", true);
     FT_Library library = nullptr;
     FT_Face face = nullptr;
     if (match.path.empty() || FT_Init_FreeType(&library) != 0) {

@@ -4,7 +4,7 @@
 
 #include <cstdlib>
 
-HostFontFace HostMatchFontFace(const char* lang)
+HostFontFace HostMatchFontFace(const char* lang, bool fixedWidth)
 {
     HostFontFace face;
     if (lang == nullptr || FcInit() == FcFalse) {
@@ -18,6 +18,9 @@ HostFontFace HostMatchFontFace(const char* lang)
         return face;
     }
     FcPatternAddString(pattern, FC_LANG, reinterpret_cast<const FcChar8*>(lang));
+    if (fixedWidth) {
+        FcPatternAddInteger(pattern, FC_SPACING, FC_MONO);
+    }
     FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
     FcDefaultSubstitute(pattern);
     FcResult result = FcResultNoMatch;

@@ -9,5 +9,8 @@ struct HostFontFace {
 };
 
 // The face fontconfig matches for the language `lang` (as "ja"); an empty
-// path when fontconfig has none.
-HostFontFace HostMatchFontFace(const char* lang);
+// path when fontconfig has none. With `fixedWidth` a face of fixed-width
+// letters is preferred among those for the language (a CJK collection's
+// "Mono" face, whose Latin letters are half as wide as its ideographs); the
+// language comes first, so without such a face the match is the plain one.
+HostFontFace HostMatchFontFace(const char* lang, bool fixedWidth);

@@ -18,9 +18,9 @@ struct OpenFace {
     FT_Library library = nullptr;
     FT_Face face = nullptr;
 
-    OpenFace()
+    explicit OpenFace(bool fixedWidth)
     {
-        const HostFontFace found = HostMatchFontFace("ja");
+        const HostFontFace found = HostMatchFontFace("ja", fixedWidth);
         if (found.path.empty() || FT_Init_FreeType(&library) != 0) {
             std::cerr << "sample_face: no CJK face matched for Japanese text\n";
             return;
@@ -47,26 +47,19 @@ struct OpenFace {
 
 OpenFace& Face()
 {
-    static OpenFace s_face;
+    static OpenFace s_face(false);
     return s_face;
 }
 
-} // namespace
-
-bool IsOpen()
+OpenFace& GameFace()
 {
-    return Face().face != nullptr;
+    static OpenFace s_face(true);
+    return s_face;
 }
 
-bool Has(char32_t code)
-{
-    return IsOpen() && FT_Get_Char_Index(Face().face, code) != 0;
-}
-
-stFaceGlyph Glyph(char32_t code, int32_t pixelHeight)
+stFaceGlyph GlyphOf(FT_Face face, char32_t code, int32_t pixelHeight)
 {
     stFaceGlyph out;
-    FT_Face face = Face().face;
     if (face == nullptr || FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(pixelHeight)) != 0 ||
         FT_Load_Char(face, code, FT_LOAD_RENDER | FT_LOAD_NO_BITMAP) != 0) {
         return out;
@@ -88,13 +81,44 @@ stFaceGlyph Glyph(char32_t code, int32_t pixelHeight)
     return out;
 }
 
-int32_t Ascender(int32_t pixelHeight)
+int32_t AscenderOf(FT_Face face, int32_t pixelHeight)
 {
-    FT_Face face = Face().face;
     if (face == nullptr || FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(pixelHeight)) != 0) {
         return 0;
     }
     return static_cast<int32_t>(face->size->metrics.ascender >> 6);
+}
+
+} // namespace
+
+bool IsOpen()
+{
+    return Face().face != nullptr;
+}
+
+bool Has(char32_t code)
+{
+    return IsOpen() && FT_Get_Char_Index(Face().face, code) != 0;
+}
+
+stFaceGlyph Glyph(char32_t code, int32_t pixelHeight)
+{
+    return GlyphOf(Face().face, code, pixelHeight);
+}
+
+int32_t Ascender(int32_t pixelHeight)
+{
+    return AscenderOf(Face().face, pixelHeight);
+}
+
+stFaceGlyph GameGlyph(char32_t code, int32_t pixelHeight)
+{
+    return GlyphOf(GameFace().face, code, pixelHeight);
+}
+
+int32_t GameAscender(int32_t pixelHeight)
+{
+    return AscenderOf(GameFace().face, pixelHeight);
 }
 
 int32_t Baseline(int32_t pixelHeight)

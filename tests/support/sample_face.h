@@ -5,10 +5,11 @@
 #include <vector>
 
 // Glyphs of the host's CJK face, the one fontconfig matches for Japanese
-// text (as the game's TrueType path finds it), rendered with FreeType from
-// its outlines. The sample data's font files and lettered pictures are drawn
-// from it, and the tests that read those pictures back draw their expected
-// text with it the same way.
+// text, rendered with FreeType from its outlines. The sample data's font
+// files and lettered pictures are drawn from it, and the tests that read
+// those pictures back draw their expected text with it the same way. The
+// game's TrueType text comes from the fixed-width face of the same match
+// (GameGlyph).
 
 // 8-bit coverage, `width` x `height`, row after row.
 struct stCoverage {
@@ -46,6 +47,10 @@ stFaceGlyph Glyph(char32_t code, int32_t pixelHeight);
 int32_t Ascender(int32_t pixelHeight);
 // The baseline of a line box `pixelHeight` tall: the face's ascender share.
 int32_t Baseline(int32_t pixelHeight);
+// The same for the face the game's TrueType path opens, which prefers one of
+// fixed-width letters for Japanese text (a CJK collection's "Mono" face).
+stFaceGlyph GameGlyph(char32_t code, int32_t pixelHeight);
+int32_t GameAscender(int32_t pixelHeight);
 // `utf8` set as one line at `pixelHeight` pixels in a box that tall, pen
 // from x 0; the box is as wide as the pens' advances.
 stCoverage Line(const std::string& utf8, int32_t pixelHeight);

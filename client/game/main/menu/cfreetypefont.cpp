@@ -17,6 +17,14 @@ CFreeTypeFont g_FreeTypeFont;
 namespace {
 
 constexpr int kPixelHeight = 32;
+// Code units 0x20-0x7F are half-width: a line gives them the left half of
+// their cell.
+constexpr FT_Pos kHalfWidth = 16 * 64;
+
+bool IsHalfWidth(uint16_t code)
+{
+    return code >= 0x20 && code <= 0x7F;
+}
 
 int8_t SignedByte(int value)
 {
@@ -41,7 +49,7 @@ bool CFreeTypeFont::Open(const char* path)
     if (path != nullptr) {
         faces.emplace_back(path, 0);
     }
-    HostFontFace fallback = HostMatchFontFace("ja");
+    HostFontFace fallback = HostMatchFontFace("ja", true);
     if (!fallback.path.empty()) {
         faces.emplace_back(fallback.path, fallback.index);
     }
@@ -119,12 +127,48 @@ bool CFreeTypeFont::GetGlyph(uint16_t code, stGlyphCell* out)
     return true;
 }
 
+bool CFreeTypeFont::LoadGlyph(uint16_t code)
+{
+    const FT_UInt index = FT_Get_Char_Index(m_face, code);
+    if (FT_Load_Glyph(m_face, index, FT_LOAD_NO_BITMAP) != 0) {
+        return false;
+    }
+    if (!IsHalfWidth(code)) {
+        return true;
+    }
+    // A face of proportional Latin letters draws some (M, W, m, w) wider
+    // than the half cell, and a line would cut them: such a letter is
+    // narrowed to the half cell's width and moved into it.
+    const FT_Glyph_Metrics& metrics = m_face->glyph->metrics;
+    const FT_Pos left = metrics.horiBearingX;
+    const FT_Pos right = left + metrics.width;
+    if (left >= 0 && right <= kHalfWidth) {
+        return true;
+    }
+    FT_Matrix matrix = {0x10000, 0, 0, 0x10000};
+    if (right - left > kHalfWidth) {
+        matrix.xx = FT_DivFix(kHalfWidth, right - left);
+    }
+    const FT_Pos narrowLeft = FT_MulFix(left, matrix.xx);
+    const FT_Pos narrowRight = FT_MulFix(right, matrix.xx);
+    FT_Vector shift = {0, 0};
+    if (narrowLeft < 0) {
+        shift.x = -narrowLeft;
+    } else if (narrowRight > kHalfWidth) {
+        shift.x = kHalfWidth - narrowRight;
+    }
+    FT_Set_Transform(m_face, &matrix, &shift);
+    const bool loaded = FT_Load_Glyph(m_face, index, FT_LOAD_NO_BITMAP) == 0;
+    FT_Set_Transform(m_face, nullptr, nullptr);
+    return loaded;
+}
+
 void CFreeTypeFont::Render(uint16_t code)
 {
     const char* failed = nullptr;
     FT_Glyph glyph = nullptr;
     FT_GlyphSlot slot = m_face->glyph;
-    if (FT_Load_Glyph(m_face, FT_Get_Char_Index(m_face, code), FT_LOAD_NO_BITMAP) != 0) {
+    if (!LoadGlyph(code)) {
         failed = "FT_Load_Glyph failed";
     } else if (FT_Get_Glyph(slot, &glyph) != 0) {
         glyph = nullptr;

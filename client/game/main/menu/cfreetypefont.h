@@ -35,7 +35,8 @@ public:
     CFreeTypeFont(const CFreeTypeFont&) = delete;
     CFreeTypeFont& operator=(const CFreeTypeFont&) = delete;
 
-    // Opens `path`, else the face the host matches for Japanese text.
+    // Opens `path`, else the face the host matches for Japanese text, one of
+    // fixed-width letters when there is one.
     bool Open(const char* path);
     // Opens the first face of `faces` (file and face index) that FreeType
     // takes, dropping a face opened before. When none opens, the message
@@ -54,6 +55,9 @@ public:
     uint32_t m_nRendered = 0;
 
 private:
+    // Loads the glyph of `code` into the face's slot; a half-width one that
+    // the face draws wider than half a cell is narrowed into it.
+    bool LoadGlyph(uint16_t code);
     void Render(uint16_t code);
 
     FT_LibraryRec_* m_library = nullptr;

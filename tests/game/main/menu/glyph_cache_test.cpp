@@ -8,6 +8,7 @@
 
 #include "game/main/cglobal.h"
 #include "game/main/menu/cfreetypefont.h"
+#include "host/fs/font_face.h"
 #include "menu_fixture.h"
 #include "support/temp_root.h"
 
@@ -142,6 +143,64 @@ TEST(GlyphCell, AGlyphThatFailsIsABlankCellRenderedOnceAndLoggedOnce)
         << "logged once: " << log;
     font->Release();
     temp.Leave();
+}
+
+// Coverage of pixel (row, column) of a glyph cell.
+int CellPixel(const stGlyphCell& glyph, int row, int column)
+{
+    const uint8_t byte = glyph.cell[row * CFreeTypeFont::kCellRowBytes + column / 4];
+    return byte >> (column % 4 * 2) & 3;
+}
+
+// Whether the cell has ink in columns [first, last).
+bool HasInk(const stGlyphCell& glyph, int first, int last)
+{
+    for (int row = 0; row < CFreeTypeFont::kCellSide; ++row) {
+        for (int column = first; column < last; ++column) {
+            if (CellPixel(glyph, row, column) != 0) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+// A line shows only the left 16 columns of a half-width letter's cell: every
+// letter lies there whole, with the face the game opens (fixed-width letters
+// when the host has them) and with a face of proportional letters, whose
+// wide ones are narrowed, not cut.
+TEST(GlyphCell, HalfWidthLettersLieWholeInTheLeftHalfOfTheirCell)
+{
+    const HostFontFace proportional = HostMatchFontFace("ja", false);
+    if (proportional.path.empty()) {
+        GTEST_SKIP() << "no Japanese face installed";
+    }
+    struct Case {
+        const char* name;
+        std::vector<std::pair<std::string, int>> faces;
+    };
+    const Case cases[] = {
+        {"the game's face", {}},
+        {"a proportional face", {{proportional.path, proportional.index}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto font = std::make_unique<CFreeTypeFont>();
+        ASSERT_TRUE(c.faces.empty() ? font->Open(nullptr) : font->OpenFirst(c.faces));
+        for (uint16_t code = 0x21; code <= 0x7E; ++code) {
+            stGlyphCell glyph{};
+            ASSERT_TRUE(font->GetGlyph(code, &glyph));
+            EXPECT_FALSE(HasInk(glyph, 16, CFreeTypeFont::kCellSide))
+                << "'" << static_cast<char>(code) << "' reaches past its half cell";
+        }
+        for (char wide : {'M', 'W', 'm', 'w'}) {
+            stGlyphCell glyph{};
+            ASSERT_TRUE(font->GetGlyph(static_cast<uint16_t>(wide), &glyph));
+            EXPECT_TRUE(HasInk(glyph, 0, 4)) << "'" << wide << "' keeps its left side";
+            EXPECT_TRUE(HasInk(glyph, 12, 16)) << "'" << wide << "' keeps its right side";
+        }
+        font->Release();
+    }
 }
 
 // The font file loaded and the face the host matches for Japanese open.

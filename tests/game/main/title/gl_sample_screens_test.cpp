@@ -153,10 +153,10 @@ Expected CachedLine(const std::string& utf8, int32_t screenX, int32_t screenY)
     HostUtf8ToCp932(utf8.c_str(), cp932, sizeof(cp932));
     uint16_t units[256];
     const size_t count = HostCp932ToUcs2(cp932, std::strlen(cp932), units, 256);
-    const int32_t ascender = sample_face::Ascender(kCellSide);
+    const int32_t ascender = sample_face::GameAscender(kCellSide);
     std::vector<uint8_t> line; // row r (a window column), 32 coverage values
     for (size_t k = 0; k < count; ++k) {
-        const stFaceGlyph g = sample_face::Glyph(units[k], kCellSide);
+        const stFaceGlyph g = sample_face::GameGlyph(units[k], kCellSide);
         const int32_t columns = units[k] >= 0x20 && units[k] <= 0x7F ? 16 : 32;
         for (int32_t x = 0; x < columns; ++x) {
             for (int32_t y = 0; y < kCellSide; ++y) {
