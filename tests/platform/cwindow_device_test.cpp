@@ -103,8 +103,10 @@ TEST_F(WindowDeviceTest, FullScreenTheVirtualScreensCornersAreItsCornerPixels)
         const char* name;
         int width, height;
     };
-    const Screen screens[] = {{"4:3", 1024, 768},           {"16:9", 1920, 1080},
-                              {"16:10", 1280, 800},         {"same height, wider", 1280, 600},
+    const Screen screens[] = {{"4:3", 1024, 768},
+                              {"16:9", 1920, 1080},
+                              {"16:10", 1280, 800},
+                              {"same height, wider", 1280, 600},
                               {"taller", 800, 800}};
     for (const Screen& s : screens) {
         SCOPED_TRACE(s.name);

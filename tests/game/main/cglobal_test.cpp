@@ -150,7 +150,8 @@ TEST_P(GlobalWindowModeTest, OnlyWindowModeOneMakesAWindow)
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, GlobalWindowModeTest,
-                         ::testing::Values(WindowModeCase{"", 1}, WindowModeCase{"WindowMode=0\n", 1},
+                         ::testing::Values(WindowModeCase{"", 1},
+                                           WindowModeCase{"WindowMode=0\n", 1},
                                            WindowModeCase{"WindowMode=1\n", 0},
                                            WindowModeCase{"WindowMode=2\n", 1}));
 

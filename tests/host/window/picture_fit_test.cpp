@@ -52,8 +52,9 @@ TEST(PictureFit, FullScreenKeepsThePicturesShapeAndCornersOnEveryScreen)
         int width, height;
     };
     const Screen screens[] = {
-        {"4:3", 1024, 768},           {"16:9", 1920, 1080},   {"16:10", 1280, 800},
-        {"same height, wider", 640, kHeight}, {"taller", kWidth, 400}, {"its own size", kWidth, kHeight},
+        {"4:3", 1024, 768},      {"16:9", 1920, 1080},
+        {"16:10", 1280, 800},    {"same height, wider", 640, kHeight},
+        {"taller", kWidth, 400}, {"its own size", kWidth, kHeight},
     };
     for (const Screen& s : screens) {
         SCOPED_TRACE(s.name);
@@ -69,16 +70,15 @@ TEST(PictureFit, FullScreenKeepsThePicturesShapeAndCornersOnEveryScreen)
         HostPicturePoint(kWidth, kHeight, s.width, s.height, r.x, r.y, &x, &y);
         EXPECT_EQ(x, 0);
         EXPECT_EQ(y, 0);
-        HostPicturePoint(kWidth, kHeight, s.width, s.height, r.x + r.width - 1,
-                         r.y + r.height - 1, &x, &y);
+        HostPicturePoint(kWidth, kHeight, s.width, s.height, r.x + r.width - 1, r.y + r.height - 1,
+                         &x, &y);
         EXPECT_EQ(x, kWidth - 1);
         EXPECT_EQ(y, kHeight - 1);
         // The bars are outside the picture.
         HostPicturePoint(kWidth, kHeight, s.width, s.height, r.x - 1, r.y - 1, &x, &y);
         EXPECT_LT(x, 0);
         EXPECT_LT(y, 0);
-        HostPicturePoint(kWidth, kHeight, s.width, s.height, r.x + r.width, r.y + r.height, &x,
-                         &y);
+        HostPicturePoint(kWidth, kHeight, s.width, s.height, r.x + r.width, r.y + r.height, &x, &y);
         EXPECT_GE(x, kWidth);
         EXPECT_GE(y, kHeight);
     }
