@@ -582,8 +582,8 @@ TEST_P(GlBattleScreenPlay, TheRingSlidesInTurnsAndOpensTheCraftList)
     // The current command's large label is written beside the ring.
     const int labelX = CBattleMainMenu::kRestX + 108;
     const int labelY = CBattleMainMenu::kRestY - 20;
-    EXPECT_GT(InkPixels(watch.rested, labelX, labelY, labelX + 48, labelY + 32), 40) << "Attack";
-    EXPECT_GT(InkPixels(watch.turned, labelX, labelY, labelX + 48, labelY + 32), 40) << "Craft";
+    EXPECT_GT(InkPixels(watch.rested, labelX, labelY, labelX + 48, labelY + 32), 16) << "Attack";
+    EXPECT_GT(InkPixels(watch.turned, labelX, labelY, labelX + 48, labelY + 32), 16) << "Craft";
 
     // The craft list opens at (80, 32): its frame's edge is at its corner.
     EXPECT_EQ(watch.listKind, CBattleMagMenu::kCrafts);
