@@ -127,7 +127,7 @@ SampleCanvas FaceSheet(int member)
     for (int face = 0; face < 4; ++face) {
         const int32_t x = face % 2 * 64;
         const int32_t y = face / 2 * 64;
-        sheet.Disc(x + 32, y + 32, 27, kOpaque | FaceRgb(member, face));
+        sheet.Disc(x + 32, y + 32, kFaceRadius, kOpaque | FaceRgb(member, face));
     }
     return sheet;
 }

@@ -32,6 +32,8 @@ constexpr uint32_t kTileEdgeRgb = 0xC0C0C0;
 constexpr uint32_t kPointerRgb = 0xFFFFFF;
 constexpr uint32_t kCursorRgb = 0xFFFFFF;
 
+// Each face is a disc of this radius in the middle of its 64 x 64 cell.
+constexpr int32_t kFaceRadius = 27;
 // The colour of face `face` (0-3) of party member `member`.
 uint32_t FaceRgb(int member, int face);
 // The colour of letter cell `cell` (0-41).
