@@ -52,7 +52,7 @@ std::vector<uint32_t> PortraitIds()
 std::string PortraitPath(uint32_t dataId)
 {
     char path[40];
-    std::snprintf(path, sizeof(path), "battle/itp/sy%05x.itp", dataId);
+    std::snprintf(path, sizeof(path), "battle/symbol/sy%05x.itp", dataId);
     return path;
 }
 

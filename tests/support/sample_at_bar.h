@@ -12,7 +12,8 @@
 // the head frame, the preview arrow, the AT box, the superseded mark, the
 // bonus strip and the 15 bonus icons), "battle/itp/battle2.itp" (the bonus
 // labels: plates, symbols and lettered names) and a portrait per sample
-// actor, "battle/itp/sy%05x.itp" by its data id. The marks of
+// actor, "battle/symbol/sy%05x.itp" by its data id (the battle's symbol
+// folder). The marks of
 // "etc/c_icon1.itp" are painted into the icon sheet by PaintMarks.
 namespace sample_at_bar {
 
@@ -33,7 +34,7 @@ uint32_t BonusRgb(int kind);
 uint32_t PortraitRgb(uint32_t dataId);
 // The data ids with a portrait: the four party members and the slime.
 std::vector<uint32_t> PortraitIds();
-// "battle/itp/sy%05x.itp".
+// "battle/symbol/sy%05x.itp".
 std::string PortraitPath(uint32_t dataId);
 
 SampleCanvas BattleSheet();

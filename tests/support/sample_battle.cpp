@@ -30,6 +30,9 @@ constexpr uint32_t kNoCulling = 0x800;
 // the function the chosen entry names.
 constexpr uint16_t kProcAttack = 1;
 constexpr uint16_t kProcScript = 5;
+// The S-craft procedure: character c's S-craft 250 + 5c + k runs its
+// actor-script function 26 + k.
+constexpr uint16_t kProcSCraft = 8;
 
 // A record's target flag, area kind and first effect: the other side, an
 // actor's ring, physical damage.
@@ -98,7 +101,7 @@ SampleMagic SCraft()
 {
     constexpr uint16_t kWholeMap = 30;
     MagicData craft{};
-    craft.head[0] = static_cast<uint8_t>(kProcAttack);
+    craft.head[0] = static_cast<uint8_t>(kProcSCraft);
     craft.flags = kOtherSide;
     craft.battle4[1] = kRingRange;
     craft.kind1 = kPhysicalDamage;
@@ -125,7 +128,7 @@ std::string SlimeReactionEntry()
     return ActorAiEntry(22, 100, 0, 0, kActionFunction, kSlimeTackle, 50);
 }
 
-std::string AttackFunction()
+std::string AttackFunction(const std::string& name)
 {
     std::string text = "cas_effect_load 256 \"" + std::string(kImpactEffect) + "\"\n";
     text += "cas_call 0\ncas_wait_system\n";
@@ -133,7 +136,7 @@ std::string AttackFunction()
     // shows at the top and a word above the actor, and the screen dips to
     // black and back.
     text += "cas_cam_yaw 30 300\ncas_cam_distance 22000 300\n";
-    text += "cas_arts_name \"Attack\" 1000\ncas_message 255 \"Take this!\" 800\n";
+    text += "cas_arts_name \"" + name + "\" 1000\ncas_message 255 \"Take this!\" 800\n";
     text += "cas_fade_out 0 100 0x000000\ncas_wait_set 100\ncas_wait\ncas_fade_in 0 100 0\n";
     // Over to the targets, facing the way it goes.
     text += "cas_move_timed 255 252 0 0 0 " + std::to_string(kAttackMoveMs) + " 1\n";
@@ -154,6 +157,15 @@ std::string ArtFunction()
     text += "cas_effect_play 255 252 256 0 0 0 0 0 0 0 1000 1000 1000 0\n";
     text += "cas_hit 252 100\ndamage_anime 252 0 100\n";
     text += "effect_wait 255 0\ncas_effect_release 256\ncas_signal 1\ncas_end";
+    return text;
+}
+
+std::string LearnCrafts()
+{
+    std::string text;
+    for (int n = 0; n < kPartyMembers; ++n) {
+        text += "chr_craft " + std::to_string(n) + " " + std::to_string(kMemberCraft) + "\n";
+    }
     return text;
 }
 
@@ -182,6 +194,12 @@ std::vector<std::string> ActorFunctions()
         ArtFunction(),
         "cas_wait_set 800\ncas_wait\ncas_end",
         "cas_wait_set 300\ncas_wait\ncas_end"};
+    constexpr size_t kFirstCraftFunction = 16;
+    constexpr size_t kFirstSCraftFunction = 26;
+    constexpr size_t kSCraftFunctions = 5;
+    functions.resize(kFirstCraftFunction, "cas_end");
+    functions.resize(kFirstSCraftFunction, AttackFunction("Slash"));
+    functions.resize(kFirstSCraftFunction + kSCraftFunctions, AttackFunction(kMemberSCraftName));
     functions.resize(sample_combo_craft::kComboFunction, "cas_end");
     functions.push_back(sample_combo_craft::ComboFunction());
     return functions;
@@ -338,6 +356,7 @@ std::vector<std::pair<std::string, std::string>> TextureFiles()
         {"battle/itp/battle1.itp", sheet},
         {"battle/itp/battle2.itp", sheet},
         {"battle/itp/tile.itp", sheet},
+        {"battle/itp/number.itp", sheet},
     };
     char name[48];
     std::snprintf(name, sizeof(name), "battle/symbol/sy%05x.itp", kEnemySymbol);

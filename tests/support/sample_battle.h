@@ -17,7 +17,10 @@
 // flinch (300 ms), 4 the fall (500 ms, then the defeat proper: an enemy's
 // Vyrite and drop), 5 the attack (AttackFunction), 6 a
 // cast that signals 1 after 300 ms and goes on, 7 an art that ends at once,
-// 8 the victory pose (800 ms), 9 the start motion (300 ms), 10-38 blank
+// 8 the victory pose (800 ms), 9 the start motion (300 ms), 10-15 blank,
+// 16-25 the crafts (a craft at place i of the member's craft list runs
+// function 16 + i: the attack's performance named "Slash"), 26-30 the
+// S-crafts (26 + i: the performance named "Storm Edge"), 31-38 blank
 // and 39 the combination craft (sample_combo_craft::ComboFunction); the sample
 // enemy's actor data file "battle/dat/ms00002.dat" (data id 2, a slime whose
 // pack id 0x100001 names that actor script; its body shows the field
@@ -64,8 +67,8 @@ constexpr uint8_t kArtFunction = 7;
 constexpr uint16_t kMemberArt = 1001;
 constexpr uint16_t kMemberCraft = 1002;
 // Member 0's S-craft "Storm Edge", record kMemberSCraft of the sample magic
-// table (support/sample_magic.h): it runs the attack
-// entry's function like the attack, aims at the other side with a reach
+// table (support/sample_magic.h): by the S-craft procedure it runs member
+// 0's function 26 (the attack's performance under its own name), aims at the other side with a reach
 // over the whole map, deals physical damage of power 300 and takes all CP
 // (100 and more). SCraftInit is the new game's scenario code that teaches
 // it to member 0 and sets it as its S-Break.
@@ -78,19 +81,22 @@ SampleMagic SCraft();
 // list (adding it again changes nothing): the battle's arts list shows the
 // save's arts.
 std::string LearnArts();
+// Scenario assembler text that teaches every party member the craft
+// kMemberCraft ("Slash"): the battle's craft list shows the save's crafts.
+std::string LearnCrafts();
 // The party members' AI mode: the player commands them.
 constexpr uint16_t kPlayerCommanded = 255;
 // The attack: it loads the impact effect into self's own effect slot 0
 // (256), runs the common performance and waits for it, turns the camera to
-// yaw 30 and a distance of 22 over 300 ms, names the art "Attack" at the top
-// of the screen, says "Take this!" above itself, dips the screen to black
+// yaw 30 and a distance of 22 over 300 ms, names the action at the top of
+// the screen ("Attack" here, the craft's or S-craft's name in theirs), says "Take this!" above itself, dips the screen to black
 // and back (100 ms each way, fading in as the move starts), moves onto its
 // targets in kAttackMoveMs, plays the impact at the current target into
 // self's attached slot 0, hits every target ("cas_hit 252"), lets them
 // react, stands there 100 ms, jumps back to where its action started (the
 // body's home point), waits for the impact to end, releases the slot and
 // signals 1.
-std::string AttackFunction();
+std::string AttackFunction(const std::string& name = "Attack");
 constexpr uint32_t kAttackMoveMs = 250;
 // The impact "effect/eff/impact.eff": one upright square, 1 unit high, of
 // kImpactRgb on the white sheet "effect/texture/impact.itp", growing from
@@ -115,7 +121,7 @@ constexpr const char* kBattleMap = "b0001";
 constexpr uint32_t kFloorRgb = 0x507040;
 std::vector<std::pair<std::string, std::string>> MapFiles();
 // The battle's system textures "battle/itp/battle.itp", "battle1.itp",
-// "battle2.itp" and "tile.itp", the symbol textures
+// "battle2.itp", "tile.itp" and the number sheet "number.itp", the symbol textures
 // "battle/symbol/sy%05x.itp" of the enemy (kEnemySymbol) and of the party
 // (kPartySymbol + character number) and the faces "battle/itp/bface%03d.itp"
 // of the party.

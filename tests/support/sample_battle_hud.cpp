@@ -10,6 +10,7 @@ namespace {
 
 constexpr int32_t kSide = 256;
 constexpr int32_t kFaceSide = 128;
+constexpr int32_t kNumberSide = 512;
 constexpr uint32_t kOpaque = 0xFF000000u;
 
 } // namespace
@@ -28,17 +29,24 @@ uint32_t LetterRgb(int cell)
 
 uint32_t RingIconRgb(int command)
 {
-    static constexpr uint32_t kIcons[kRingIcons] = {0xF04830, 0x30D0A0, 0xE8C020, 0x9060E0,
-                                                    0x40A0F0};
+    static constexpr uint32_t kIcons[kRingIcons] = {0xF04830, 0x30D0A0, 0xE8C020,
+                                                    0x9060E0, 0x40A0F0, 0xE060C0};
     return kIcons[command % kRingIcons];
 }
 
 void PaintBattleSheet(SampleCanvas& sheet)
 {
     sheet.Fill(64, 16, 160, 64, kOpaque | kPlateRgb);
-    sheet.Border(0, 0, 64, 64, 4, kOpaque | kFrameRgb);
+    // The portrait frame: a ring round the face, clear in the corners so
+    // that the panel on its left keeps its units digit.
+    sheet.Disc(32, 32, 31, kOpaque | kFrameRgb);
+    sheet.Disc(32, 32, 27, 0);
     sheet.Border(160, 0, 224, 64, 3, kOpaque | kHighlightRgb);
     sheet.Fill(16, 64, 32, 112, kOpaque | kLabelRgb);
+    // The target pointers (two 16 x 16 cells) and the cell cursor (16 x 32).
+    sheet.Disc(8, 72, 6, kOpaque | kPointerRgb);
+    sheet.Disc(8, 88, 6, kOpaque | kPointerRgb);
+    sheet.Fill(4, 98, 12, 126, kOpaque | kCursorRgb);
 }
 
 void PaintLabelSheet(SampleCanvas& sheet)
@@ -55,19 +63,40 @@ void PaintLetterRows(SampleCanvas& sheet)
     }
 }
 
-SampleCanvas MarkSheet()
+SampleCanvas RingSheet()
 {
-    // Four times the other sheets' size: the marks are read by their share
-    // of the sheet, the number digits by their texels, which keeps the
-    // digits clear of the marks.
-    constexpr int32_t k = 4;
-    SampleCanvas sheet(k * kSide, k * kSide);
-    sheet.Fill(k * 160, k * 64, k * 208, k * 96, kOpaque | kMarkRgb[0]);
-    sheet.Fill(k * 208, k * 160, k * 256, k * 192, kOpaque | kMarkRgb[1]);
-    for (int command = 0; command < kRingIcons; ++command) {
-        const int32_t y = k * 32 * command;
-        sheet.Fill(k * 224, y, k * 256, y + k * 32, kOpaque | RingIconRgb(command));
+    SampleCanvas sheet(kSide, kSide);
+    // The S-Break marks first: their cells share texels with the labels
+    // of Item and Arts and with the Arts icon, which are painted over them.
+    sheet.Fill(160, 64, 208, 96, kOpaque | kMarkRgb[0]);
+    sheet.Fill(208, 160, 256, 192, kOpaque | kMarkRgb[1]);
+    // The background: a dark ring round the centre (88, 80).
+    sheet.Disc(88, 80, 78, kOpaque | kRingRgb);
+    sheet.Disc(88, 80, 52, 0);
+    // The label band and the retreat panel.
+    sheet.Fill(0, 192, 144, 256, kOpaque | kBandRgb);
+    sheet.Border(0, 192, 144, 256, 2, kOpaque | kBandEdgeRgb);
+    sheet.Fill(144, 224, 256, 256, kOpaque | kBandRgb);
+    sheet.Border(144, 224, 256, 256, 2, kOpaque | kBandEdgeRgb);
+    // The S-Break buttons: cross, unlit, lit and glow.
+    for (int i = 0; i < 4; ++i) {
+        sheet.Disc(32 * i + 16, 176, 13, kOpaque | kButtonRgb[i]);
     }
+    for (int command = 0; command < kRingIcons; ++command) {
+        const int32_t y = 32 * command;
+        sheet.Fill(224, y, 256, y + 32, kOpaque | RingIconRgb(command));
+        sheet.Border(224, y, 256, y + 32, 2, kOpaque | kIconEdgeRgb);
+        const std::string letter(1, kRingLabels[command][0]);
+        sheet.Text(letter, 20, 233, y + 5, kIconInkRgb);
+        sheet.Fill(176, y, 224, y + 32, 0);
+        sheet.Text(kRingLabels[command], 12, 178, y + 9, kLabelInkRgb);
+    }
+    return sheet;
+}
+
+SampleCanvas DigitSheet()
+{
+    SampleCanvas sheet(kNumberSide, kNumberSide);
     PaintNumberDigits(sheet);
     return sheet;
 }
@@ -98,7 +127,7 @@ SampleCanvas FaceSheet(int member)
     for (int face = 0; face < 4; ++face) {
         const int32_t x = face % 2 * 64;
         const int32_t y = face / 2 * 64;
-        sheet.Fill(x, y, x + 64, y + 64, kOpaque | FaceRgb(member, face));
+        sheet.Disc(x + 32, y + 32, kFaceRadius, kOpaque | FaceRgb(member, face));
     }
     return sheet;
 }
@@ -106,7 +135,8 @@ SampleCanvas FaceSheet(int member)
 std::vector<std::pair<std::string, std::string>> Files()
 {
     std::vector<std::pair<std::string, std::string>> files = {
-        {"battle/itp/battle1.itp", MarkSheet().Itp()},
+        {"battle/itp/battle1.itp", RingSheet().Itp()},
+        {"battle/itp/number.itp", DigitSheet().Itp()},
         {"battle/itp/tile.itp", TileSheet().Itp()},
     };
     for (int n = 0; n < sample_battle::kPartyMembers; ++n) {

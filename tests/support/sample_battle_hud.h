@@ -12,9 +12,9 @@
 // "battle/itp/battle.itp" (painted into the AT bar's sheet), the S-Break
 // marks of "battle1.itp", the banner of "battle2.itp" (painted into the
 // bar's label sheet), "tile.itp", a face sheet "battle/itp/bface%03d.itp"
-// per sample party member (four 64 x 64 faces, by health) and the letter
-// rows of "etc/c_font.itp" (16 x 32 cells from y 192); "battle1.itp" also
-// holds the damage digits.
+// per sample party member (four round 64 x 64 faces, by health), the letter
+// rows of "etc/c_font.itp" (16 x 32 cells from y 192) and the number sheet
+// "number.itp".
 namespace sample_battle_hud {
 
 constexpr uint32_t kPlateRgb = 0x3050A0;
@@ -27,7 +27,13 @@ constexpr uint32_t kBannerRgb = 0xE0A020;
 // squares tint with their own colours.
 constexpr uint32_t kTileRgb = 0xFFFFFF;
 constexpr uint32_t kTileEdgeRgb = 0xC0C0C0;
+// "battle.itp": the target pointers and the cell cursor, white so that
+// the cursor's tint shows.
+constexpr uint32_t kPointerRgb = 0xFFFFFF;
+constexpr uint32_t kCursorRgb = 0xFFFFFF;
 
+// Each face is a disc of this radius in the middle of its 64 x 64 cell.
+constexpr int32_t kFaceRadius = 27;
 // The colour of face `face` (0-3) of party member `member`.
 uint32_t FaceRgb(int member, int face);
 // The colour of letter cell `cell` (0-41).
@@ -36,15 +42,24 @@ uint32_t LetterRgb(int cell);
 void PaintBattleSheet(SampleCanvas& sheet);
 void PaintLabelSheet(SampleCanvas& sheet);
 void PaintLetterRows(SampleCanvas& sheet);
-// The command ring's icons of "battle1.itp" (u 0.875-1.0, one eighth of the
-// sheet a command, by the ring's command number): Attack, Craft, Item,
-// Retreat and Move each a flat colour; the Arts cell is the S-Break "not set"
-// mark's grey.
-constexpr int kRingIcons = 5;
+// The ring sheet "battle1.itp" (256 x 256): the ring's background, label
+// band, retreat panel, the S-Break buttons and marks, and per command (by
+// its number, one eighth of the sheet a row) a 32 x 32 icon (u 0.875-1.0)
+// in its colour with the label's first letter, and a 48 x 32 label
+// (u 0.6875-0.875) in white. The marks' cells overlap the labels of Item
+// and Arts and the Arts icon; those are painted over them.
+constexpr int kRingIcons = 6;
+constexpr const char* kRingLabels[kRingIcons] = {"Attack", "Craft", "Item",
+                                                 "Retreat", "Move", "Arts"};
+constexpr uint32_t kRingRgb = 0x203048;
+constexpr uint32_t kBandRgb = 0x182840;
+constexpr uint32_t kBandEdgeRgb = 0x8090C0;
+constexpr uint32_t kIconEdgeRgb = 0x202020;
+constexpr uint32_t kIconInkRgb = 0xFFFFFF;
+constexpr uint32_t kLabelInkRgb = 0xFFFFFF;
+constexpr uint32_t kButtonRgb[4] = {0x808080, 0x802020, 0xFF4040, 0xFFC0C0};
 uint32_t RingIconRgb(int command);
-// "battle1.itp" (1024 x 1024): the S-Break marks, the ring icons and the
-// number digits.
-SampleCanvas MarkSheet();
+SampleCanvas RingSheet();
 // The battle's number digits 0-9 in white at their texels: a large row of
 // 32 x 62 cells and a small row of 16 x 24 cells.
 struct NumberSheet {
@@ -56,10 +71,12 @@ struct NumberSheet {
 constexpr NumberSheet kNumberSheets[2] = {{192, 322, 32, 62}, {352, 452, 16, 24}};
 constexpr uint32_t kDigitRgb = 0xFFFFFF;
 void PaintNumberDigits(SampleCanvas& sheet);
+// "battle/itp/number.itp" (512 x 512): the number digits alone.
+SampleCanvas DigitSheet();
 SampleCanvas TileSheet();
 SampleCanvas FaceSheet(int member);
 
-// "battle1.itp", "tile.itp" and the faces.
+// "battle1.itp", "number.itp", "tile.itp" and the faces.
 std::vector<std::pair<std::string, std::string>> Files();
 
 } // namespace sample_battle_hud

@@ -345,6 +345,7 @@ std::vector<std::pair<std::string, std::string>> Files(int walkers)
     scene.Build(&layout);
     scene.functions[0].code = Code(
         sample_fishing::StockTackle() + sample_battle::SCraftInit() + sample_battle::LearnArts() +
+            sample_battle::LearnCrafts() +
             sample_combo_craft::LearnCrafts() + sample_supplies::NewGameInit(),
         layout.functions[0]);
     scene.Build(&layout);

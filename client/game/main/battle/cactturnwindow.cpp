@@ -215,7 +215,10 @@ void CActTurnIcon::DrawBack()
     }
     CYr6Calc::DrawTexRectWH(battleTex, m_nX - 4, m_nY + 11, 48, 11, 0.3125f, t, 0.5f,
                             t + 11.0f * kTexel, colour, 0, 0.0f);
-    const uint32_t bodyColour = m_pChr->m_pBody != nullptr ? m_pChr->m_pBody->m_dwColor : 0;
+    // The body's add colour (0 unless an effect flashes the body) goes on
+    // the portrait as its second colour; the multiply colour is opaque
+    // white on every frame and would wash the portrait out.
+    const uint32_t bodyColour = m_pChr->m_pBody != nullptr ? m_pChr->m_pBody->m_dwAddColor : 0;
     const int portraitSlot = kTexPortrait + m_pChr->m_wNo;
     CYr6Calc::DrawTexRectWH(portraitSlot < CBattle::kTexSlots ? BattleTex(m_pBattle, portraitSlot)
                                                               : -1,

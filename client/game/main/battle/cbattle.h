@@ -966,6 +966,9 @@ public:
     } m_MoveProc;
     CSSaveData m_SaveSnapshot; // the save data at the start; a retry restores it
     int32_t m_anTexSlot[kTexSlots] = {};
+    // "number.itp": the damage, gauge and AT digits, a sheet of their own
+    // since their texel cells reach past the 256-pixel interface sheets.
+    int32_t m_nTexNumbers = 0;
     int32_t m_nTopPhase = 0;
     int32_t m_nStep = 0;
     int32_t m_nSubStep = 0;

@@ -367,6 +367,7 @@ void CBattle::LoadSystemData()
     m_anTexSlot[2] = g.m_TexMgr.Load("battle1.itp", 0, 0, 0, 0, 0);
     m_anTexSlot[1] = g.m_TexMgr.Load("battle2.itp", 0, 0, 0, 0, 0);
     m_anTexSlot[3] = g.m_TexMgr.Load("tile.itp", 0, 0, 0, 0, 0);
+    m_nTexNumbers = g.m_TexMgr.Load("number.itp", 0, 0, 0, 0, 0);
     m_MainMenu.Setup();
     DebugPrint("CBattle::Entry() now %d ---------------------------------\n", now);
 }

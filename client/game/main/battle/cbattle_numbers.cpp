@@ -13,8 +13,7 @@
 
 namespace {
 
-// The number sheet lives in "battle1.itp"; its cells are in texels.
-constexpr int kTexNumbers = 2;
+// The number sheet's cells are in texels.
 constexpr int kDigits = 5;
 constexpr int32_t kTriangles = 0;
 constexpr uint8_t kTexelCoordinates = 1;
@@ -144,7 +143,7 @@ void CBattle::DrawNumber(int32_t value, int32_t x, int32_t y, int32_t digitWidth
         put(x1, y0, u1, cells.top);
         put(x1, y1, u1, cells.bottom);
     }
-    m_pGlobal->m_TexMgr.DrawVertices(m_anTexSlot[kTexNumbers], vertices, 2 * n, 0, kTriangles,
+    m_pGlobal->m_TexMgr.DrawVertices(m_nTexNumbers, vertices, 2 * n, 0, kTriangles,
                                      kTexelCoordinates);
 }
 

@@ -19,8 +19,10 @@ void CBattle::ResetStatusPanels()
     for (int slot = 0; slot < kPartySlots; ++slot) {
         CBtStatusPanel& panel = m_aPanel[slot];
         panel.Set(this, nullptr, slot, 0);
-        // The S-Break mark: a 48 x 32 cell of "battle1.itp".
-        panel.m_Mark.Set(0, 0, 48, 32, 0.0f, 0.0f, 0.0f, 0.0f, 0xFFFFFFFFu, 0);
+        // The S-Break mark: a 48 x 32 cell of "battle1.itp", centred on its
+        // point like the panel's other sprites, so that it stays clear of
+        // the numbers right of it.
+        panel.m_Mark.Set(-24, -16, 24, 16, 0.0f, 0.0f, 0.0f, 0.0f, 0xFFFFFFFFu, 0);
     }
     m_nHighlightActor = -1;
 }

@@ -733,6 +733,10 @@ void CBattle::Release()
         }
         slot = -1;
     }
+    if (m_nTexNumbers >= 0) {
+        g.m_TexMgr.Release(m_nTexNumbers, 0);
+    }
+    m_nTexNumbers = -1;
     for (int a = 0; a < 20; ++a) {
         ReleaseChr(a);
     }

@@ -132,6 +132,7 @@ void CBattle::ResetMembers(uint32_t flags)
     for (int32_t& slot : m_anTexSlot) {
         slot = -1;
     }
+    m_nTexNumbers = -1;
     m_nCurrentActor = -1;
     m_nPrevActor = -1;
     m_anAutoWord[0] = 0;

@@ -78,6 +78,7 @@ void GameOver::Open(int32_t kind, int32_t menuWanted, int32_t proceedAllowed)
     for (int i = 0; i < kInterfaceTextures; ++i) {
         g.ReleaseTexSlot(&m_Battle.m_anTexSlot[i]);
     }
+    g.ReleaseTexSlot(&m_Battle.m_nTexNumbers);
     g.m_PreLoader.ResetBattleList();
     char* list = nullptr;
     int count = 0;

@@ -32,6 +32,7 @@ void BattleHudTest::SetUp()
     for (int32_t& slot : m_battle->m_anTexSlot) {
         slot = m_sheet;
     }
+    m_battle->m_nTexNumbers = m_sheet;
     m_g->m_nTexFont = static_cast<int16_t>(m_sheet);
     m_g->m_pBattle = m_battle;
     m_battle->InitMembers();

@@ -155,6 +155,8 @@ TEST_P(BattleLoadModes, LoadsMapGridTexturesAndActors)
     EXPECT_EQ(m_battle->m_anTexSlot[1], m_g->m_TexMgr.FindSlot("battle2"));
     EXPECT_EQ(m_battle->m_anTexSlot[2], m_g->m_TexMgr.FindSlot("battle1"));
     EXPECT_EQ(m_battle->m_anTexSlot[3], m_g->m_TexMgr.FindSlot("tile"));
+    EXPECT_EQ(m_battle->m_nTexNumbers, m_g->m_TexMgr.FindSlot("number"));
+    EXPECT_GE(m_battle->m_nTexNumbers, 0);
     for (const int actor : {0, 1, 8}) {
         EXPECT_FALSE(m_battle->m_aChrWork[actor].IsEmptySlot()) << actor << "\n" << m_log;
         EXPECT_GE(m_battle->m_anTexSlot[4 + actor], 0) << "symbol of " << actor;

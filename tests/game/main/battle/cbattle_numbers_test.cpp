@@ -132,6 +132,15 @@ TEST_F(BattleNumbers, VerticesTakeTheSecondColoursHueAndTheFirstColoursAlpha)
     EXPECT_EQ(digits[0].colour, 0x80102030u);
 }
 
+// The digits have a sheet of their own: without the ring sheet
+// ("battle1.itp") they are still drawn, and the ring's art never shows
+// through them.
+TEST_F(BattleNumbers, TheDigitsComeFromTheNumberSheetNotTheRingSheet)
+{
+    m_battle->m_anTexSlot[2] = -1;
+    EXPECT_EQ(Shown(DigitsOf(42, 100, 50, 8, 12, 1, 0.0f, 0)), "42");
+}
+
 class NextBattleBanner : public BattleNumbers {
 protected:
     struct Letter {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "battle_hud_fixture.h"
 #include "game/main/battle/bt_condition_bits.h"
 
@@ -17,6 +19,21 @@ protected:
         std::vector<Drawn> drawn;
         for (const stCueCommand& draw :
              DrawsOf([&] { m_battle->m_aPanel[slot].Draw(*m_battle); })) {
+            if (IsPolygon(draw)) {
+                // A sprite: its corners in the -1..1 space of the screen.
+                const std::vector<CVertex> corners = Polygon(draw);
+                Box box = {480.0f, 272.0f, 0.0f, 0.0f};
+                for (const CVertex& c : corners) {
+                    box.x0 = std::min(box.x0, c.m_pos.x * 240.0f + 240.0f);
+                    box.y0 = std::min(box.y0, c.m_pos.y * 136.0f + 136.0f);
+                    box.x1 = std::max(box.x1, c.m_pos.x * 240.0f + 240.0f);
+                    box.y1 = std::max(box.y1, c.m_pos.y * 136.0f + 136.0f);
+                }
+                if (!corners.empty()) {
+                    drawn.push_back({box, 0, corners[0].m_uv.x, corners[0].m_uv.y});
+                }
+                continue;
+            }
             if (!Is2D(draw)) {
                 continue;
             }
@@ -152,6 +169,19 @@ TEST_F(Panels, TheActingMembersPanelPulses)
         }
     }
     EXPECT_EQ(frames, 2) << "frame and highlight";
+}
+
+// The S-Break mark, a 48 x 32 cell, is centred on its point (x + 34,
+// y + 10) like the panel's other sprites: it stays left of the HP digits,
+// which start at x + 77.
+TEST_F(Panels, TheSBreakMarkIsCentredOnItsPointLeftOfTheNumbers)
+{
+    m_battle->ResetStatusPanels();
+    m_battle->LayoutStatusPanels();
+    const std::vector<Drawn> drawn = DrawPanel(1);
+    const Drawn* mark = At(drawn, 104 + 34 - 24, 208 + 10 - 16, 48, 32);
+    ASSERT_NE(mark, nullptr) << "a 48 x 32 quad centred on (x + 34, y + 10)";
+    EXPECT_LT(mark->box.x1, 104 + 74) << "it leaves the numbers free";
 }
 
 } // namespace

@@ -46,6 +46,10 @@ protected:
             BtChrWork& actor = m_battle->m_aChrWork[n];
             actor.m_wNo = static_cast<uint16_t>(n);
             actor.m_pBody = &m_battle->m_aChrObj[n];
+            // Each drawn frame starts the bodies opaque white (multiply)
+            // with nothing added.
+            actor.m_pBody->m_dwColor = 0xFFFFFFFFu;
+            actor.m_pBody->m_dwAddColor = 0;
             actor.m_wFlags = n < 4 ? 0x4000 : BtChrWork::kEmptySlot;
             actor.m_nAT = 100 * n;
             actor.m_Status.m_nSPD = actor.m_FileStatus.m_nSPD = 100;

@@ -74,6 +74,7 @@ protected:
         m_battle->m_anTexSlot[0] = m_g->LoadDataSheet("battle/itp/battle.itp");
         m_battle->m_anTexSlot[1] = m_g->LoadDataSheet("battle/itp/battle2.itp");
         m_battle->m_anTexSlot[2] = m_g->LoadDataSheet("battle/itp/battle1.itp");
+        m_battle->m_nTexNumbers = m_g->LoadDataSheet("battle/itp/number.itp");
         for (int n = 0; n < 4; ++n) {
             char name[40];
             std::snprintf(name, sizeof(name), "battle/itp/bface%03d.itp", n);
@@ -163,7 +164,7 @@ TEST_F(GlBattleHud, PanelsGaugeNumbersWordsAndTheHelpBarReachTheScreen)
                           2 * (static_cast<int>(miss.x) + 24), 2 * (static_cast<int>(miss.y) + 48));
     EXPECT_GT(letters.count, 4 * 16 * 32) << "four letters";
     // The damage number "123" over actor 10: the white digits of the number
-    // sheet in "battle1.itp", tinted with the damage colour.
+    // sheet "number.itp", tinted with the damage colour.
     const CVector number = ScreenOf(0.0f, 0.0f);
     const gl_capture::Lit digits = gl_capture::PixelsWhere(
         2 * (static_cast<int>(number.x) - 40), 2 * (static_cast<int>(number.y) - 48),

@@ -43,9 +43,31 @@ std::pair<int, int> PixelOf(const CCamera& camera, const CVector& body)
     return {static_cast<int>(out.x), static_cast<int>(out.y)};
 }
 
+// Window pixels of [x0, x1) x [y0, y1) whose 8-bit channels pass `keep`
+// (red, green, blue).
+template <class Keep>
+int ChannelPixels(const std::vector<uint16_t>& frame, int x0, int y0, int x1, int y1, Keep keep)
+{
+    return gl_capture::PixelsWhere(x0, y0, x1, y1,
+                                   [&](size_t i) {
+                                       const uint16_t p = frame[i];
+                                       return keep((p >> 11) << 3, ((p >> 5) & 0x3F) << 2,
+                                                   (p & 0x1F) << 3);
+                                   })
+        .count;
+}
+
 int Luma(uint16_t p)
 {
     return (p >> 11) * 2 + ((p >> 5) & 0x3F) + (p & 0x1F) * 2;
+}
+
+// Light ink (white or light yellow digits and labels) in the window
+// rectangle of the 480 x 272 screen box [x0, x1) x [y0, y1).
+int InkPixels(const std::vector<uint16_t>& frame, int x0, int y0, int x1, int y1)
+{
+    return ChannelPixels(frame, 2 * x0, 2 * y0, 2 * x1, 2 * y1,
+                         [](int r, int g, int) { return r >= 0xC0 && g >= 0xC0; });
 }
 
 // Window pixels within 2 steps of `rgb` in a box around (x, y).
@@ -428,6 +450,10 @@ TEST_P(GlBattleScreenPlay, TheFrameShowsTheBodiesWithTheirShadowsAndThePanels)
         EXPECT_TRUE(Within565(At(watch.party.frame, 104 * n + 90, 208 + 60),
                               sample_battle_hud::kPlateRgb, 2))
             << "plate " << n;
+        // The HP's units digit, at its top rows above the gauge: neither the
+        // S-Break mark nor the next panel's portrait covers it.
+        EXPECT_GT(InkPixels(watch.party.frame, 104 * n + 98, 208 + 17, 104 * n + 106, 208 + 23), 8)
+            << "units digit " << n;
     }
     // The Attack's target step looks at the slimes: both stand in the frame,
     // framed towards its top, where the command's name window may hide one;
@@ -441,6 +467,11 @@ TEST_P(GlBattleScreenPlay, TheFrameShowsTheBodiesWithTheirShadowsAndThePanels)
         shown += bodyShows(watch.target, n, sample_scene::kMonsterRgb, false) ? 1 : 0;
     }
     EXPECT_GE(shown, 1);
+    // The cell cursor: a light blue billboard on the cursor's cell.
+    EXPECT_GT(ChannelPixels(watch.target.frame, 2 * 40, 0, gl_capture::kWidth, 2 * 200,
+                            [](int r, int g, int b) { return r < 0x40 && g > 0x80 && b > 0xE0; }),
+              200)
+        << "the cursor shows";
 }
 
 // The party's first command ring: its centre is noted every frame as it
@@ -548,6 +579,11 @@ TEST_P(GlBattleScreenPlay, TheRingSlidesInTurnsAndOpensTheCraftList)
     expectIcons(watch.rested, watch.restCursor);
     EXPECT_EQ(watch.turnedCursor, CBattleMainMenu::kCraft);
     expectIcons(watch.turned, watch.turnedCursor);
+    // The current command's large label is written beside the ring.
+    const int labelX = CBattleMainMenu::kRestX + 108;
+    const int labelY = CBattleMainMenu::kRestY - 20;
+    EXPECT_GT(InkPixels(watch.rested, labelX, labelY, labelX + 48, labelY + 32), 16) << "Attack";
+    EXPECT_GT(InkPixels(watch.turned, labelX, labelY, labelX + 48, labelY + 32), 16) << "Craft";
 
     // The craft list opens at (80, 32): its frame's edge is at its corner.
     EXPECT_EQ(watch.listKind, CBattleMagMenu::kCrafts);
@@ -637,20 +673,6 @@ struct StagingWatch : FrameWatch {
     std::vector<uint16_t> dark;
     std::vector<uint16_t> restored;
 };
-
-// Window pixels of [x0, x1) x [y0, y1) whose 8-bit channels pass `keep`
-// (red, green, blue).
-template <class Keep>
-int ChannelPixels(const std::vector<uint16_t>& frame, int x0, int y0, int x1, int y1, Keep keep)
-{
-    return gl_capture::PixelsWhere(x0, y0, x1, y1,
-                                   [&](size_t i) {
-                                       const uint16_t p = frame[i];
-                                       return keep((p >> 11) << 3, ((p >> 5) & 0x3F) << 2,
-                                                   (p & 0x1F) << 3);
-                                   })
-        .count;
-}
 
 // The window pixels above the panels and right of the AT bar that show the
 // lit floor: green above red and blue.

@@ -356,8 +356,8 @@ TEST_P(GlBattleVictoryPlay, TheKeyboardWinsTheBattleAndItsSpoilsReachTheField)
     EXPECT_LT(watch.vyriteAt, watch.itemAt) << "the Vyrite window before the items";
 
     // The picture of member 0's window counting at its place: its face (the
-    // first of its sheet, 64 units square at (4, 8) in the window) in its
-    // colour, inside the window's frame.
+    // first of its sheet, 64 units square at (4, 8) in the window, a disc in
+    // the middle of it) in its colour, inside the window's frame.
     ASSERT_FALSE(watch.frame.empty()) << "member 0's window stood at (16, 12) while counting";
     EXPECT_TRUE(gl_capture::WritePng(watch.frame, std::string(VARNEL_TEST_LOG_DIR) +
                                                       "/battle_victory_results.png"));
@@ -366,9 +366,10 @@ TEST_P(GlBattleVictoryPlay, TheKeyboardWinsTheBattleAndItsSpoilsReachTheField)
         gl_capture::PixelsWhere(0, 0, gl_capture::kWidth / 2, gl_capture::kHeight / 2,
                                 [&](size_t i) { return Within565(watch.frame[i], face, 2); });
     EXPECT_GE(faceLit.count, kFaceSide * kFaceSide * 2) << "most of the face shows";
-    EXPECT_NEAR(faceLit.x0, 2 * (kPanelX + kFaceInPanelX), 2);
-    EXPECT_NEAR(faceLit.y0, 2 * (kPanelY + kFaceInPanelY), 2);
-    EXPECT_NEAR(faceLit.Width(), 2 * kFaceSide, 4);
+    const int32_t inset = kFaceSide / 2 - sample_battle_hud::kFaceRadius;
+    EXPECT_NEAR(faceLit.x0, 2 * (kPanelX + kFaceInPanelX + inset), 2);
+    EXPECT_NEAR(faceLit.y0, 2 * (kPanelY + kFaceInPanelY + inset), 2);
+    EXPECT_NEAR(faceLit.Width(), 2 * (2 * sample_battle_hud::kFaceRadius), 4);
     // The frame: a line across the window's left and top sides brighter
     // than the window's ground beside the face.
     const int32_t ground = Luma(gl_capture::At(watch.frame, kPanelX + 120, kPanelY + 40));
