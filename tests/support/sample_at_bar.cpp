@@ -26,8 +26,8 @@ struct Caption {
     const char* text;
 };
 constexpr Caption kCaptions[] = {
-    {224, 16, 32, "Lv"},     {224, 32, 32, "EXP"},   {224, 48, 32, "NEXT"},
-    {176, 16, 48, "Vyrite"}, {176, 32, 48, "Items"}, {208, 160, 48, "Craft"},
+    {224, 16, 32, "Lv"},       {224, 32, 32, "EXP"},   {224, 48, 32, "NEXT"},
+    {176, 16, 48, "Vyrite"},   {176, 32, 48, "Items"}, {208, 160, 48, "Craft"},
     {208, 176, 48, "S-Craft"},
 };
 constexpr int32_t kCaptionTextHeight = 11;

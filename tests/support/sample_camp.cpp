@@ -46,7 +46,7 @@ constexpr int32_t kLabelLeft = 480;
 constexpr int32_t kLabelHeight = 16;
 constexpr int32_t kLabelTextHeight = 11;
 constexpr const char* kLabelNames[16] = {
-    "Lv", "HP", "EP", "CP", "EXP", "STR", "DEF", "ATS",
+    "Lv",  "HP",  "EP",  "CP",  "EXP", "STR", "DEF", "ATS",
     "ADF", "DEX", "AGL", "SPD", "MOV", "MCP", "EXP", "NEXT",
 };
 
@@ -61,9 +61,8 @@ struct ShopCell {
 constexpr int32_t kShopCellLeft = 128;
 constexpr int32_t kShopCellWidth = 96;
 constexpr ShopCell kShopCells[] = {
-    {272, 296, "Buy"},   {296, 320, "Sell"},    {320, 344, "Exchange"},
-    {344, 368, "Leave"}, {368, 390, "Install"}, {390, 416, "Slots"},
-    {416, 440, "Rest"},  {440, 464, "Medals"},
+    {272, 296, "Buy"},     {296, 320, "Sell"},  {320, 344, "Exchange"}, {344, 368, "Leave"},
+    {368, 390, "Install"}, {390, 416, "Slots"}, {416, 440, "Rest"},     {440, 464, "Medals"},
 };
 // A lettered entry cell starts its word this far in: the sub-page tabs that
 // reuse the cells rest 16 texels left of the screen's edge.

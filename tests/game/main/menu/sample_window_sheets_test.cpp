@@ -18,8 +18,8 @@ TEST(SampleWindowSheets, EachFrameRowCarriesItsMiddleOverTheColumnBeforeItsRight
     constexpr int32_t kUnit = kFrameSheetSide / 256;
     for (int style = 0; style < 6; ++style) {
         for (int patch : {1, 4, 7}) {
-            const stSheetRegion r = FrameSheetRegion("style " + std::to_string(style) +
-                                                     " patch " + std::to_string(patch));
+            const stSheetRegion r = FrameSheetRegion("style " + std::to_string(style) + " patch " +
+                                                     std::to_string(patch));
             ASSERT_LT(r.x0, r.x1);
             int differing = 0;
             for (int32_t y = r.y0; y < r.y1; ++y) {
