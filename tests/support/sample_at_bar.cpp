@@ -20,6 +20,36 @@ const char* const kLabelNames[] = {"HP",     "EP",        "CP",   "CRITICAL", "D
 constexpr uint32_t kPlateRgb[2] = {0xB08040, 0x806030};
 constexpr uint32_t kSymbolRgb[2] = {0xE0E0E0, 0xC0C0C0};
 
+// The result windows' captions: a word on a clear ground in each cell.
+struct Caption {
+    int32_t u, v, width;
+    const char* text;
+};
+constexpr Caption kCaptions[] = {
+    {224, 16, 32, "Lv"},       {224, 32, 32, "EXP"},   {224, 48, 32, "NEXT"},
+    {176, 16, 48, "Vyrite"},   {176, 32, 48, "Items"}, {208, 160, 48, "Craft"},
+    {208, 176, 48, "S-Craft"},
+};
+constexpr int32_t kCaptionTextHeight = 11;
+constexpr uint32_t kCaptionRgb = 0xF0E0A0;
+constexpr uint32_t kBarRgb = 0xC0A060;
+constexpr uint32_t kTroughRgb = 0x202830;
+constexpr uint32_t kFillRgb = 0x60C0F0;
+
+// The result windows' cells: the captions, the stretch bar's three 16-texel
+// parts (u 208, v 0), the experience strip (v 200-207), the gauges' backing
+// (v 206-216) and their fill (v 216-224).
+void PaintResultCells(SampleCanvas& sheet)
+{
+    for (const Caption& c : kCaptions) {
+        sheet.Text(c.text, kCaptionTextHeight, c.u + 1, c.v + 2, kCaptionRgb);
+    }
+    sheet.Fill(208, 7, 256, 9, kOpaque | kBarRgb);
+    sheet.Fill(0, 203, 128, 205, kOpaque | kBarRgb);
+    sheet.Fill(0, 206, 128, 216, kOpaque | kTroughRgb);
+    sheet.Fill(0, 216, 128, 224, kOpaque | kFillRgb);
+}
+
 } // namespace
 
 uint32_t BonusRgb(int kind)
@@ -90,6 +120,7 @@ SampleCanvas LabelSheet()
     for (int row = 0; row < 10; ++row) {
         sheet.Text(kLabelNames[row], 12, 2, 16 * (row + 1) + 1, kInkRgb);
     }
+    PaintResultCells(sheet);
     sample_battle_hud::PaintLabelSheet(sheet);
     return sheet;
 }

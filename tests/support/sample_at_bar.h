@@ -11,7 +11,8 @@
 // bar draws from: "battle/itp/battle.itp" (the bar strip, the frame strips,
 // the head frame, the preview arrow, the AT box, the superseded mark, the
 // bonus strip and the 15 bonus icons), "battle/itp/battle2.itp" (the bonus
-// labels: plates, symbols and lettered names) and a portrait per sample
+// labels: plates, symbols and lettered names; the result windows' lettered
+// captions, stretch bar, strip and gauges) and a portrait per sample
 // actor, "battle/symbol/sy%05x.itp" by its data id (the battle's symbol
 // folder). The marks of
 // "etc/c_icon1.itp" are painted into the icon sheet by PaintMarks.

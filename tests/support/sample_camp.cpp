@@ -40,6 +40,34 @@ constexpr const char* kMenuCellNames[kMenuCells] = {
 
 constexpr uint32_t kGridRgb[2] = {0x384860, 0x485870};
 
+// The label column: sixteen cells of 32 x 16 at u 480, each a word on a
+// clear ground (the numbers they name are drawn beside and over them).
+constexpr int32_t kLabelLeft = 480;
+constexpr int32_t kLabelHeight = 16;
+constexpr int32_t kLabelTextHeight = 11;
+constexpr const char* kLabelNames[16] = {
+    "Lv",  "HP",  "EP",  "CP",  "EXP", "STR", "DEF", "ATS",
+    "ADF", "DEX", "AGL", "SPD", "MOV", "MCP", "EXP", "NEXT",
+};
+
+// The shop's top-menu entries: 96 x 24 cells at u 128 by their top texel
+// (the last two entries of the shops' table share the camp's "Quartz" and
+// "Equip" cells at u 224). The slots' cell reaches from its entry's row 390
+// to the title tab's row 416.
+struct ShopCell {
+    int32_t top, bottom;
+    const char* name;
+};
+constexpr int32_t kShopCellLeft = 128;
+constexpr int32_t kShopCellWidth = 96;
+constexpr ShopCell kShopCells[] = {
+    {272, 296, "Buy"},     {296, 320, "Sell"},  {320, 344, "Exchange"}, {344, 368, "Leave"},
+    {368, 390, "Install"}, {390, 416, "Slots"}, {416, 440, "Rest"},     {440, 464, "Medals"},
+};
+// A lettered entry cell starts its word this far in: the sub-page tabs that
+// reuse the cells rest 16 texels left of the screen's edge.
+constexpr int32_t kCellTextLeft = 22;
+
 constexpr const char* kPageNames[6] = {"Status", "Equip", "Arts", "Items", "Formation", "System"};
 
 std::string CampSheet()
@@ -58,8 +86,12 @@ std::string CampSheet()
     // The status plate (u 0.8203125-0.99609375, v 0.53125-0.9140625).
     sheet.Fill(420, 272, 510, 468, kOpaque | kPlateRgb);
     // The labels of the panels and the status window in the right column:
-    // sixteen cells of 32 x 16 (level, HP, EP, CP, the combat values).
-    sheet.Fill(480, 0, 512, 256, kOpaque | kLabelRgb);
+    // level, HP, EP, CP, experience, the combat values and the experience
+    // pair of the status window.
+    for (int cell = 0; cell < 16; ++cell) {
+        sheet.Text(kLabelNames[cell], kLabelTextHeight, kLabelLeft + 2,
+                   kLabelHeight * cell + (kLabelHeight - kLabelTextHeight) / 2, kLabelRgb);
+    }
     // The reserve plate (u 0.65625-0.890625, v 0.9609375-1).
     sheet.Fill(336, 492, 456, 512, kOpaque | kReserveRgb);
     // The item list's title tag (u 0.65625-0.724609375, v 0.53125-0.55078125).
@@ -71,9 +103,9 @@ std::string CampSheet()
         sheet.Fill(336, 302 + 10 * kind, 336 + kEquipTagWidth[kind], 312 + 10 * kind,
                    kOpaque | kLabelRgb);
     }
-    // The status window's bar under the gauges and the rule under each
-    // combat value.
-    sheet.Fill(336, 480, 432, 488, kOpaque | kLabelRgb);
+    // The status window's divider under the gauges (a line through the
+    // middle of its 8-texel cell) and the rule under each combat value.
+    sheet.Fill(336, 483, 432, 485, kOpaque | kLabelRgb);
     sheet.Fill(176, 497, 224, 499, kOpaque | kLabelRgb);
     // The pictures of the system menu's and the two choices' entries: cells
     // of 104 x 24 from (224, 272) down, each lettered with its entry.
@@ -84,7 +116,14 @@ std::string CampSheet()
         const int32_t y = kMenuCellTop + kMenuCellHeight * cell;
         sheet.Fill(kMenuCellLeft, y, kMenuCellLeft + kMenuCellWidth, y + kMenuCellHeight,
                    kOpaque | kMenuEntryRgb);
-        sheet.Text(kMenuCellNames[cell], kMenuTextHeight, kMenuCellLeft + 8, y + 5, kTextRgb);
+        sheet.Text(kMenuCellNames[cell], kMenuTextHeight, kMenuCellLeft + kCellTextLeft, y + 5,
+                   kTextRgb);
+    }
+    for (const ShopCell& cell : kShopCells) {
+        sheet.Fill(kShopCellLeft, cell.top, kShopCellLeft + kShopCellWidth, cell.bottom,
+                   kOpaque | kMenuEntryRgb);
+        sheet.Text(cell.name, kMenuTextHeight, kShopCellLeft + kCellTextLeft,
+                   cell.bottom - kMenuCellHeight + 5, kTextRgb);
     }
     // The formation's tab labels (v 0.74609375-0.78515625), the two grid
     // cells of the checkerboard (v 0.890625-0.9375) and the layout's label.

@@ -17,6 +17,13 @@ namespace {
 constexpr uint32_t kBody = 0xE0182848u;
 constexpr uint32_t kEdge = 0xFF000000u | kFrameEdgeRgb;
 constexpr uint32_t kEdgeShade = 0xFF506890u;
+// Style 3 is the light panel (the quest terminal's lists, the script's
+// plain menus): its text colour is a dark blue, so its body is pale.
+constexpr uint32_t kLightBody = 0xF0D8E8F0u;
+constexpr uint32_t kLightEdge = 0xFF406088u;
+constexpr uint32_t kLightEdgeShade = 0xFF98B0D0u;
+constexpr uint32_t kLightFill = 0xFFA8CCF0u;
+constexpr int32_t kLightStyle = 3;
 constexpr uint32_t kTrack = 0xFF283850u;
 constexpr uint32_t kThumb = 0xFF98B0D8u;
 constexpr uint32_t kArrow = 0xF0D060u;
@@ -36,16 +43,39 @@ void Symbol(SampleCanvas& sheet, const stSheetRegion& r, char32_t symbol, uint32
               r.y0 + (r.y1 - r.y0 - g.bitmap.height) / 2, rgb);
 }
 
+// A pointing hand in the columns [left, right) of the cursor block, at most
+// `side` texels tall, its bottom on the block's last row (texel 160). The
+// menus place the block about half a line above the line they point at, so
+// the hand sits low in it, level with that line. Its strokes are laid twice,
+// a texel apart, to read at the small sizes the menus draw it at.
+void Hand(SampleCanvas& sheet, int32_t left, int32_t right, int32_t side)
+{
+    constexpr int32_t kBlockBottom = 160;
+    const char32_t symbol = sample_face::Has(U'\u261E') ? U'\u261E' : U'\u25B6';
+    stFaceGlyph g = sample_face::Glyph(symbol, side);
+    while (side > 1 && g.bitmap.width + 1 > right - left) {
+        g = sample_face::Glyph(symbol, --side);
+    }
+    const int32_t x = right - 1 - g.bitmap.width;
+    const int32_t y = kBlockBottom - g.bitmap.height;
+    sheet.Ink(g.bitmap, x, y, kHandRgb);
+    sheet.Ink(g.bitmap, x + 1, y, kHandRgb);
+}
+
 // One of the nine patches of a frame style: the body, with the edge on
 // the sides that face out of the window.
-void Patch(SampleCanvas& sheet, const stSheetRegion& r, int32_t patch)
+void Patch(SampleCanvas& sheet, const stSheetRegion& r, int32_t style, int32_t patch)
 {
     const int32_t row = patch / 3;
     const int32_t col = patch % 3;
-    sheet.Fill(r.x0, r.y0, r.x1, r.y1, kBody);
+    const bool light = style == kLightStyle;
+    const uint32_t body = light ? kLightBody : kBody;
+    const uint32_t rim = light ? kLightEdge : kEdge;
+    const uint32_t shade = light ? kLightEdgeShade : kEdgeShade;
+    sheet.Fill(r.x0, r.y0, r.x1, r.y1, body);
     const auto edge = [&](int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t dx, int32_t dy) {
-        sheet.Fill(x0, y0, x1, y1, kEdge);
-        sheet.Fill(x0 + dx, y0 + dy, x1 + dx, y1 + dy, kEdgeShade);
+        sheet.Fill(x0, y0, x1, y1, rim);
+        sheet.Fill(x0 + dx, y0 + dy, x1 + dx, y1 + dy, shade);
     };
     if (row == 0) {
         edge(r.x0, r.y0, r.x1, r.y0 + kEdgeWidth, 0, kEdgeWidth);
@@ -63,9 +93,22 @@ void Patch(SampleCanvas& sheet, const stSheetRegion& r, int32_t patch)
     if ((row == 0 || row == 2) && col != 1) {
         const int32_t y0 = row == 0 ? r.y0 : r.y1 - kEdgeWidth;
         const int32_t x0 = col == 0 ? r.x0 : r.x1 - kEdgeWidth;
-        sheet.Fill(r.x0, y0, r.x1, y0 + kEdgeWidth, kEdge);
-        sheet.Fill(x0, r.y0, x0 + kEdgeWidth, r.y1, kEdge);
+        sheet.Fill(r.x0, y0, r.x1, y0 + kEdgeWidth, rim);
+        sheet.Fill(x0, r.y0, x0 + kEdgeWidth, r.y1, rim);
     }
+}
+
+// The frame's middle column is read from [16, 31) and its right column from
+// [32, 48) of a style's block (in 1/256 of the sheet); the unit between them
+// is what a filtered read at either patch's inner edge blends in, so it
+// carries the middle column on: left clear, it draws a dark seam down every
+// window where the middle meets the right column.
+stSheetRegion WithSeamColumn(stSheetRegion r, int32_t patch)
+{
+    if (patch % 3 == 1) {
+        r.x1 += kFrameSheetSide / 256;
+    }
+    return r;
 }
 
 } // namespace
@@ -76,9 +119,11 @@ SampleCanvas FrameSheet()
     for (const stSheetRegion& r : FrameSheetRegions()) {
         sheet.Fill(r.x0, r.y0, r.x1, r.y1, 0);
         if (StartsWith(r.name, "style ")) {
-            Patch(sheet, r, std::stoi(r.name.substr(r.name.rfind(' ') + 1)));
+            const int32_t style = std::stoi(r.name.substr(6));
+            const int32_t patch = std::stoi(r.name.substr(r.name.rfind(' ') + 1));
+            Patch(sheet, WithSeamColumn(r, patch), style, patch);
         } else if (r.name == "fill solid") {
-            sheet.Fill(r.x0, r.y0, r.x1, r.y1, kBody);
+            sheet.Fill(r.x0, r.y0, r.x1, r.y1, kLightFill);
         } else if (r.name == "fill additive") {
             sheet.Fill(r.x0, r.y0, r.x1, r.y1, 0xFF304870u);
         } else if (StartsWith(r.name, "track")) {
@@ -90,10 +135,12 @@ SampleCanvas FrameSheet()
         } else if (r.name == "wait") {
             Symbol(sheet, r, U'\u25BC', kArrow);
         } else {
-            // The separators' rules: a light line with a shade under it.
+            // The separators' rules: a line with a shade under it, dark on
+            // the light panel's rule.
+            const bool light = r.name == "rule solid";
             const int32_t middle = (r.y0 + r.y1) / 2;
-            sheet.Fill(r.x0, middle - 1, r.x1, middle, kEdge);
-            sheet.Fill(r.x0, middle, r.x1, middle + 1, kEdgeShade);
+            sheet.Fill(r.x0, middle - 1, r.x1, middle, light ? kLightEdge : kEdge);
+            sheet.Fill(r.x0, middle, r.x1, middle + 1, light ? kLightEdgeShade : kEdgeShade);
         }
     }
     // The town map's marker.
@@ -115,10 +162,11 @@ SampleCanvas IconSheet()
                            static_cast<uint32_t>(c[1]) << 8 | c[2]);
         }
     }
-    // The menus' cursor: the block of cells 128, 129, 144 and 145.
-    const stSheetRegion hand{"hand", 0, 128, 32, 160, 0};
-    sheet.Fill(hand.x0, hand.y0, hand.x1, hand.y1, 0);
-    Symbol(sheet, hand, sample_face::Has(U'\u261E') ? U'\u261E' : U'\u25B6', kHandRgb);
+    // The menus' cursor: the block of cells 128, 129, 144 and 145, and for
+    // the light panels the half block of cells 130 and 146.
+    sheet.Fill(0, 128, 48, 160, 0);
+    Hand(sheet, 0, 26, 20);
+    Hand(sheet, 32, 48, 16);
     // The AT bar's marks: inserted, casting and charging.
     sample_at_bar::PaintMarks(sheet);
     // The minimap's arrow, dots and marker icons.

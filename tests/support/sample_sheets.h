@@ -7,8 +7,10 @@
 // The sample data's window sheets, on the regions of the test sheets
 // (support/window_sheet_writer.h) but painted to be read: the frame
 // patches as a dark blue body with a light edge on the window's outer
-// side, the scroll pieces as a track and a thumb, the cursors as arrows, and
-// the icon sheet's hand as a pointing hand beside the field's blob shadow.
+// side (style 3, whose text is dark, as a pale body with a dark edge), the
+// scroll pieces as a track and a thumb, the cursors as arrows, and the icon
+// sheet's hands (the lists' and the light panels') as pointing hands low in
+// their cells beside the field's blob shadow.
 namespace sample_sheets {
 
 // The colour of the icon sheet's hand.

@@ -304,6 +304,7 @@ void CCampOptionMenu::Draw()
         const int32_t level = row == kBgmRow ? config.m_curBgmVolume : config.m_curSeVolume;
         hand = w.m_nX + 110 + 16 * level;
     }
-    DrawCursor(static_cast<float>(hand),
-               static_cast<float>(w.m_nY + 16 + w.m_nTitleMargin + kLineHeight * row), 1.0f);
+    // The hand moves along the row between the choices; its height is the
+    // list's own for the cursor line (y -1), as on every list.
+    DrawCursor(static_cast<float>(hand), -1.0f, 1.0f);
 }

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <utility>
 #include <vector>
 
 #include "camp_fixture.h"
@@ -12,10 +13,12 @@
 
 namespace {
 
-// The settings list with its sounds recorded.
+// The settings list with its sounds and its hand's places recorded.
 struct SoundingOptions : CCampOptionMenu {
     void PlayMenuSound(int32_t code, int32_t) override { sounds.push_back(code); }
+    void DrawCursor(float x, float y, float) override { hands.push_back({x, y}); }
     std::vector<int> sounds;
+    std::vector<std::pair<float, float>> hands;
 };
 
 class CampOptions : public CampTest {
@@ -87,6 +90,30 @@ TEST_F(CampOptions, LeftAndRightStepTheVolumesWithinTheirRangeAndFlipTheSwitches
     m_options.PageDown();
     EXPECT_EQ(config.m_settingWord & 0x10, 0);
     EXPECT_EQ(m_g->m_SoundWords.optionWord & 0x10, 0) << "voices are off for the sound manager";
+}
+
+TEST_F(CampOptions, TheHandStandsOnTheCursorRowAsEveryListsHandDoes)
+{
+    CConfig& config = m_g->m_Config;
+    config.m_settingWord = 0x01; // status on, the rest off
+    config.m_curBgmVolume = 3;
+    m_options.Setup();
+    ASSERT_NE(m_options.m_, nullptr);
+    const CWindowWork& w = *m_options.m_;
+    struct Case {
+        int row;
+        float x; // from the window's left
+    };
+    for (const Case& c : {Case{0, 110}, Case{1, 201}, Case{4, 110 + 16 * 3}}) {
+        OnRow(c.row);
+        m_options.hands.clear();
+        m_options.Draw();
+        ASSERT_EQ(m_options.hands.size(), 1u) << c.row;
+        const auto [x, y] = m_options.hands[0];
+        EXPECT_EQ(x, static_cast<float>(w.m_nX) + c.x) << c.row;
+        // -1 is the list's own place for the hand of its cursor line.
+        EXPECT_EQ(y, -1.0f) << "row " << c.row << " got its own y";
+    }
 }
 
 TEST_F(CampOptions, ASliderClickPicksTheLevelUnderThePointer)
