@@ -1,7 +1,7 @@
 // End to end on the OpenGL device with the play command's sample data: the
-// leader walks to the fishing spot, examines it and fishes twice through the
-// pad; the fish land in the inventory and the records, and the field walks
-// on.
+// leader walks to the fishing spot, examines it and fishes through the pad:
+// one fish gets away, two are landed into the inventory and the records, and
+// the field walks on.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -21,6 +21,7 @@
 #include "support/frame_presser.h"
 #include "support/sample_fishing.h"
 #include "support/sample_minigames.h"
+#include "support/sample_notebook.h"
 #include "support/sample_scene.h"
 #include "system/cyr6calc.h"
 
@@ -62,10 +63,13 @@ public:
         }
         ++m_idle;
         switch (game->m_nState) {
-        case 51: // the bite, shown by its mark over the angler: strike at once
-            m_struck = true;
+        case 51: // the bite, shown by its mark over the angler: the first one
+                 // let go by, later ones struck at once
             m_biteMarked = m_biteMarked || BiteMarked(g);
-            Press(m_decide);
+            if (m_letGo || m_idle > kLateFrames) {
+                m_struck = m_letGo;
+                Press(m_decide);
+            }
             break;
         case 61: // the banner sliding in beside the angler posed at the spot
             if (game->m_nBannerPhase == 1 && now - game->m_dwBannerStart < 300) {
@@ -74,11 +78,13 @@ public:
                 m_angler = g.m_SaveData.m_ChrWork[0].Position();
             }
             break;
-        case 199:
-            if (m_idle > 8) {
+        case 199: // "It got away." or the catch, whose picture has come in
+            m_letGo = m_letGo || game->m_nFish < 0;
+            if (m_idle > kPictureFrames) {
                 Landed(*game, g);
+                Press(m_decide);
+                m_idle = 0;
             }
-            Settled(m_decide);
             break;
         case 10:
         case 30:
@@ -103,10 +109,15 @@ public:
         std::vector<uint16_t> frame;
     };
     static constexpr size_t kCatches = 2;
+    // Frames after the bite by which its strike window has passed, and
+    // after the catch by which its picture's half-second entrance is over.
+    static constexpr int kLateFrames = 40;
+    static constexpr int kPictureFrames = 60;
 
     int m_firstGameFrame = -1;
     bool m_struck = false;
     bool m_biteMarked = false;
+    bool m_letGo = false; // the first bite got away
     std::vector<Catch> m_catches;
     uint32_t m_pose = 0;
     CVector m_angler;
@@ -126,10 +137,10 @@ private:
         }
         return false;
     }
-    // The catch, once, while its picture stands beside the report.
+    // The catch, once, with its picture standing beside the report.
     void Landed(const CFishingGame& game, CGlobal& g)
     {
-        if (m_landed) {
+        if (m_landed || game.m_nFish < 0) {
             return;
         }
         m_landed = true;
@@ -197,7 +208,7 @@ int CountNear(const std::vector<uint16_t>& frame, uint32_t rgb, int x0, int y0, 
     return n;
 }
 
-TEST_F(GlFishingPlay, TheLeaderFishesTwiceSeesEachBiteMarkedAndEachCatchPicturedAndWalksOn)
+TEST_F(GlFishingPlay, TheLeaderSeesEachBiteMarkedLandsTwoFishWithTheirPicturesAndWalksOn)
 {
     constexpr int kDownSlot = 7;
     m_g->m_Input.m_keyCodes[kDownSlot] = 'X';
@@ -238,15 +249,21 @@ TEST_F(GlFishingPlay, TheLeaderFishesTwiceSeesEachBiteMarkedAndEachCatchPictured
     EXPECT_EQ(m_g->m_bScreenOpen, 0);
     EXPECT_NE(m_log.find("MINIGAME 031"), std::string::npos) << "result 1: " << m_log;
     EXPECT_LE(angler.m_firstGameFrame, 2) << "no fade before the game starts";
+    ASSERT_TRUE(angler.m_letGo) << angler.m_states;
     ASSERT_TRUE(angler.m_struck) << angler.m_states;
     EXPECT_TRUE(angler.m_biteMarked) << "a mark over the angler shows the bite";
     ASSERT_EQ(angler.m_catches.size(), PadAngler::kCatches) << angler.m_states;
-    // Each catch, the second as the first, shows its fish's picture.
+    // Each catch after the fish that got away shows its fish's picture.
     for (const PadAngler::Catch& c : angler.m_catches) {
         ASSERT_TRUE(c.fish == 0 || c.fish == 1) << angler.m_states;
         EXPECT_GE(c.size, sample_fishing::kSmallest);
         EXPECT_LE(c.size, sample_fishing::kBiggest);
         EXPECT_EQ(c.picture, "fish0" + std::to_string(c.fish)) << &c - angler.m_catches.data();
+        // The picture at its whole size, 128 units square about (230, 150):
+        // the notebook picture's fish fills much of it.
+        EXPECT_GT(CountNear(c.frame, sample_notebook::kFishRgb, 2 * 166, 2 * 86, 2 * 294, 2 * 214),
+                  8000)
+            << "the fish's picture, catch " << &c - angler.m_catches.data();
     }
     EXPECT_TRUE(gl_capture::WritePng(angler.m_catches.back().frame,
                                      std::string(VARNEL_TEST_LOG_DIR) + "/fishing_catch.png"));
@@ -280,7 +297,7 @@ TEST_F(GlFishingPlay, TheLeaderFishesTwiceSeesEachBiteMarkedAndEachCatchPictured
                              << "," << at.second << ": " << figure(angler.m_banners.back());
     EXPECT_TRUE(gl_capture::WritePng(*both, std::string(VARNEL_TEST_LOG_DIR) + "/fishing.png"));
 
-    // The fish in the inventory and the records; a bait used for each.
+    // The fish in the inventory and the records; a bait used for each bite.
     int items[2] = {};
     uint16_t largest[2] = {};
     for (const PadAngler::Catch& c : angler.m_catches) {
@@ -289,7 +306,7 @@ TEST_F(GlFishingPlay, TheLeaderFishesTwiceSeesEachBiteMarkedAndEachCatchPictured
     }
     EXPECT_EQ(Count(sample_fishing::kCarp), items[0]);
     EXPECT_EQ(Count(sample_fishing::kTrout), items[1]);
-    EXPECT_EQ(Count(sample_fishing::kBait), sample_fishing::kBaits - 2);
+    EXPECT_EQ(Count(sample_fishing::kBait), sample_fishing::kBaits - 3);
     EXPECT_EQ(m_g->m_SaveData.m_Fish[0].GetTotal() + m_g->m_SaveData.m_Fish[1].GetTotal(),
               caughtBefore + 2);
     for (int fish = 0; fish < 2; ++fish) {
