@@ -89,8 +89,8 @@ TEST_F(GlPlayThrough, TheSampleGameFromTheLogoToTheLoadedSave)
     ASSERT_TRUE(play.WinBattle([&] {
         battle = CaptureAs("play_through_battle.png");
         Shot(battle, "battle.png");
-    }))
-        << play.m_failure << LogTail();
+    })) << play.m_failure
+        << LogTail();
     EXPECT_TRUE(play.m_craftUsed || !play.m_partnerTurn) << "a partner's turn took the craft";
     EXPECT_EQ(save.m_awCounter[CSSaveData::kCounterVictories], victories + 1);
     EXPECT_NE(save.m_ObjectWork[sample_scene::MonsterChr()].m_wFlags & ObjectWork::kFlagNotInUse, 0)
@@ -109,8 +109,8 @@ TEST_F(GlPlayThrough, TheSampleGameFromTheLogoToTheLoadedSave)
     ASSERT_TRUE(play.ChangeEquipment([&] {
         camp = CaptureAs("play_through_camp.png");
         Shot(camp, "camp.png");
-    }))
-        << play.m_failure << LogTail();
+    })) << play.m_failure
+        << LogTail();
     EXPECT_EQ(save.m_Equip[0][0], sample_camp::kSteelSword);
     EXPECT_EQ(Held(sample_camp::kSteelSword), 0);
     ASSERT_FALSE(camp.empty());

@@ -370,9 +370,8 @@ TEST_F(GlSampleScreensTest, TheSaveListShowsTheSavesTitleLine)
     const uint16_t background =
         frame[static_cast<size_t>(kSaveBandY0 + kSaveBandY1) * gl_capture::kSide + 20];
     const gl_capture::Lit ink = gl_capture::PixelsWhere(
-        0, 2 * kSaveTitleY, gl_capture::kWidth, 2 * kSaveBandY1 - 2, [&](size_t at) {
-            return 2 * Luma(frame[at]) > inkLuma + Luma(background);
-        });
+        0, 2 * kSaveTitleY, gl_capture::kWidth, 2 * kSaveBandY1 - 2,
+        [&](size_t at) { return 2 * Luma(frame[at]) > inkLuma + Luma(background); });
     EXPECT_NEAR(ink.x0, 2 * kSaveTitleX, 6) << "the line's start";
     EXPECT_LE(ink.x1, 2 * (kSaveTitleX + width)) << "no ink past the line";
     EXPECT_GE(ink.x1, 2 * (kSaveTitleX + width) - 32) << "the line's last letter";
