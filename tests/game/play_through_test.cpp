@@ -17,6 +17,7 @@ TEST_F(GlPlayThrough, TheSampleGameFromTheLogoToTheLoadedSave)
     ASSERT_TRUE(play.ToTopMenu()) << play.m_failure << LogTail();
     const PlayThrough::Resources atTitle = PlayThrough::Held(*m_g);
     const std::vector<uint16_t> title = CaptureAs("play_through_title.png");
+    Shot(title, "title.png");
     EXPECT_GT(Colours(title), 8u) << "not one colour";
     EXPECT_GT(CountNear(title, 160, 10, 480, 43, play_data::kLogoBandRgb, 1), 4 * 300 * 30)
         << "the logo band";
@@ -51,6 +52,7 @@ TEST_F(GlPlayThrough, TheSampleGameFromTheLogoToTheLoadedSave)
         << " villager at " << save.m_ChrWork[sample_scene::kVillagerChr].m_afPos[0] << ", "
         << save.m_ChrWork[sample_scene::kVillagerChr].m_afPos[1] << " target "
         << m_g->m_wTalkTarget;
+    Shot(CaptureAs("play_through_villager.png"), "field.png");
     bool messageShown = false;
     int32_t face = -1;
     int16_t faceTexture = -1;
@@ -84,8 +86,11 @@ TEST_F(GlPlayThrough, TheSampleGameFromTheLogoToTheLoadedSave)
     ASSERT_TRUE(play.WalkIntoMonster()) << play.m_failure << LogTail();
     const uint16_t victories = save.m_awCounter[CSSaveData::kCounterVictories];
     std::vector<uint16_t> battle;
-    ASSERT_TRUE(play.WinBattle([&] { battle = CaptureAs("play_through_battle.png"); }))
-        << play.m_failure << LogTail();
+    ASSERT_TRUE(play.WinBattle([&] {
+        battle = CaptureAs("play_through_battle.png");
+        Shot(battle, "battle.png");
+    })) << play.m_failure
+        << LogTail();
     EXPECT_TRUE(play.m_craftUsed || !play.m_partnerTurn) << "a partner's turn took the craft";
     EXPECT_EQ(save.m_awCounter[CSSaveData::kCounterVictories], victories + 1);
     EXPECT_NE(save.m_ObjectWork[sample_scene::MonsterChr()].m_wFlags & ObjectWork::kFlagNotInUse, 0)
@@ -101,8 +106,11 @@ TEST_F(GlPlayThrough, TheSampleGameFromTheLogoToTheLoadedSave)
     // The camp, straight from the battle's return while the field still
     // fades in: the leader takes the steel sword.
     std::vector<uint16_t> camp;
-    ASSERT_TRUE(play.ChangeEquipment([&] { camp = CaptureAs("play_through_camp.png"); }))
-        << play.m_failure << LogTail();
+    ASSERT_TRUE(play.ChangeEquipment([&] {
+        camp = CaptureAs("play_through_camp.png");
+        Shot(camp, "camp.png");
+    })) << play.m_failure
+        << LogTail();
     EXPECT_EQ(save.m_Equip[0][0], sample_camp::kSteelSword);
     EXPECT_EQ(Held(sample_camp::kSteelSword), 0);
     ASSERT_FALSE(camp.empty());
@@ -125,9 +133,16 @@ TEST_F(GlPlayThrough, TheSampleGameFromTheLogoToTheLoadedSave)
     EXPECT_EQ(Held(sample_camp::kTonic), 2);
 
     // The save over slot 1, its overwrite question answered Yes: the file
-    // holds what the game holds.
+    // holds what the game holds. The list shows the first save's texts.
     Frames(10);
-    ASSERT_TRUE(play.Save()) << play.m_failure << LogTail();
+    std::vector<uint16_t> list;
+    ASSERT_TRUE(play.Save([&] {
+        list = CaptureAs("play_through_save.png");
+        Shot(list, "save.png");
+    })) << play.m_failure
+        << LogTail();
+    ASSERT_FALSE(list.empty());
+    EXPECT_GT(Colours(list), 8u) << "not one colour";
     const std::string saved = m_temp.ReadFile("user/savedata/SAV0001/SAVEDATA.DAT");
     ASSERT_GE(saved.size(), sizeof(stGameRecord)) << LogTail();
     stGameRecord record;

@@ -56,6 +56,9 @@ TEST_F(GlPlayThrough, TheWorkshopsEmptyQuartzListTakesCancel)
         if ((top & kWorkOpen) == 0 || (top & kWorkFadingIn) != 0) {
             return 0;
         }
+        if (!synthesis) {
+            Shot(CaptureAs("play_workshop.png"), "shop.png");
+        }
         leftSynthesis = synthesis;
         return synthesis ? camp_keys::kCancel : play.DecideKey();
     };

@@ -18,6 +18,7 @@
 #include "support/sample_camp.h"
 #include "support/sample_combo_craft.h"
 #include "support/sample_cooking.h"
+#include "support/sample_emotion_sheet.h"
 #include "support/sample_fishing.h"
 #include "support/sample_font.h"
 #include "support/sample_magic.h"
@@ -265,6 +266,7 @@ bool WritePlayData(const std::string& dataDir)
         {"visual/extra00.itp", WriteTitleSheet()},
         {"etc/c_waku3.itp", sample_sheets::FrameSheet().Itp()},
         {"etc/c_icon1.itp", sample_sheets::IconSheet().Itp()},
+        {"etc/c_emotio.itp", sample_emotion_sheet::Sheet().Itp()},
         {"etc/tm_filt2.itp", sample_minimap::GridSheet()},
         {"etc/c_font.itp", sample_font::LargeLetterSheet().Itp()},
         {"system/pspfont.dat", WriteFontFile(sample_font::MakeFont())},

@@ -54,7 +54,7 @@ stLettering LogoMovieName();
 constexpr uint32_t kLogoBandRgb = 0x101C30;
 stLettering LogoBandTitle();
 // The save texts a save takes from "savefile/" (title, chapter, detail).
-constexpr const char* kSaveTitle = "Varnel\u3000\u65C5\u306E\u8A18\u9332";
+constexpr const char* kSaveTitle = "Varnel  Travel Journal";
 constexpr const char* kSaveChapter = "Chapter 1  The First Village";
 constexpr const char* kSaveDetail = "Leader  Arin\nPlace  The test field";
 // Every text the sample data carries.

@@ -571,7 +571,7 @@ bool PlayThrough::UseItem()
                      "the item camp did not run its script and close");
 }
 
-bool PlayThrough::Save()
+bool PlayThrough::Save(const std::function<void()>& atList)
 {
     // Save, the first slot; over a save, Yes (up from No); cancel out.
     const bool overwrite =
@@ -582,8 +582,14 @@ bool PlayThrough::Save()
         keys.insert({{200, m_ways[0]}, {210, m_decide}});
     }
     keys.insert({{last - 30, camp_keys::kCancel}, {last, camp_keys::kCancel}});
-    return RunScript(camp_keys::OnSystemPage(m_ways[0], m_decide, std::move(keys)), nullptr,
-                     "the save camp did not run its script and close");
+    return RunScript(
+        camp_keys::OnSystemPage(m_ways[0], m_decide, std::move(keys)),
+        [&](int step) {
+            if (step == 150 && atList) {
+                atList();
+            }
+        },
+        "the save camp did not run its script and close");
 }
 
 bool PlayThrough::ReturnToTitle()

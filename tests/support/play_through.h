@@ -90,7 +90,8 @@ public:
     bool UseItem();
     // The camp's system page: Save, on the first slot; when that slot holds
     // a save already, the question whether to overwrite it is answered Yes.
-    bool Save();
+    // `atList` runs once, when the save list has stood for a while.
+    bool Save(const std::function<void()>& atList = nullptr);
     // The camp opened at once (a battle's fade may still run), its system
     // page's Return to Title answered Yes; until the title's top menu is at
     // rest.

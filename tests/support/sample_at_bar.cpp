@@ -99,6 +99,8 @@ SampleCanvas BattleSheet()
     sheet.Fill(160, 64, 256, 96, kOpaque | kBoxRgb);
     sheet.Border(160, 64, 256, 96, 2, kOpaque | kInkRgb);
     sheet.Fill(128, 64, 144, 80, kOpaque | kSupersededRgb);
+    sheet.Disc(8, 72, 7, kOpaque | kOutOfRangeRgb);
+    sheet.Fill(3, 71, 13, 73, kOpaque | kInkRgb);
     sheet.Fill(0, 128, 128, 144, kOpaque | kBonusStripRgb);
     for (int kind = 1; kind <= 15; ++kind) {
         const int32_t x = (kind - 1) * 16;

@@ -24,8 +24,8 @@ constexpr uint16_t kMarkerX = 256;
 constexpr uint16_t kMarkerY = 200;
 // The town names (UTF-8; the table holds them in CP932), drawn with the
 // font's glyphs: play_data::Texts() lists them.
-constexpr const char* kTownName = "\u30F4\u30A1\u30EB\u30CD\u30EB";        // Varnel
-constexpr const char* kFieldName = "\u306F\u3058\u307E\u308A\u306E\u6751"; // the first village
+constexpr const char* kTownName = "Varnel";
+constexpr const char* kFieldName = "First Village";
 
 std::vector<std::pair<std::string, std::string>> Files();
 

@@ -326,8 +326,12 @@ void CFishingGame::ShowCatch()
                   m_nFish == kUnlistedFish ? kUnlistedPicture : m_nFish);
     g.m_Portrait.Create(kPictureSlot, -64, -64, 64, 64, 230, 150, 128, 128, 0, 0, 128, 128,
                         0xFFFFFFFFu, CPortrait::kSelFishNote, name, 1);
-    g.m_Portrait.StartAnime(kPictureSlot, CPortraitMgr::kScale, 0, 1000, 500);
-    g.m_Portrait.StartAnime(kPictureSlot, CPortraitMgr::kRotate, 0, 1080, 500);
+    // The picture comes in from nothing: grown from scale 0 to its whole
+    // size while it turns three times (1,080 degrees), both over 500 ms.
+    // Scales and angles go in thousandths.
+    g.m_Portrait.StartAnime(kPictureSlot, CPortraitMgr::kScale, 0, 0, 0);
+    g.m_Portrait.StartAnime(kPictureSlot, CPortraitMgr::kScale, 1000, 1000, 500);
+    g.m_Portrait.StartAnime(kPictureSlot, CPortraitMgr::kRotate, 1080 * 1000, 500, 0);
     const int item = FishItem(m_nFish);
     g.ReportF("Caught #5C%s#0C (#3C%d#0C rege).\n\n\n\n\n", g.m_ItemProc.GetItemName(item),
               m_nSize);

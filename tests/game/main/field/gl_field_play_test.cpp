@@ -11,7 +11,6 @@
 #include "game/main/field/field_pad_roles.h"
 #include "game/main/field/gl_play_data_fixture.h"
 #include "game/main/menu/gl_capture.h"
-#include "game/main/menu/gl_screenshots.h"
 #include "graphics/ctexmgr.h"
 #include "support/key_for_pad_bit.h"
 #include "support/play_data_writer.h"
@@ -213,7 +212,6 @@ TEST_F(GlFieldPlayTest, ANewGameWalksTheLeaderToTheWallAndSwingsTheAttack)
     // colour just above its feet near the centre, its blob shadow darker
     // than the floor beside it, the wall to the right.
     std::vector<uint16_t> first = CaptureAs("field_start.png");
-    gl_screenshots::Check(first, "field.png");
     const CVector feet = Leader().Position();
     const auto figure = Pixel(feet + CVector(0.0f, 0.0f, 0.4f));
     EXPECT_NEAR(figure.first, gl_capture::kWidth / 2, 160);

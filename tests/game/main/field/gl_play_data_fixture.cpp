@@ -29,6 +29,8 @@ void GlPlayDataTest::SetUp()
               1);
     // As the run sets it before its first loading screen.
     m_g->m_nTexLoading = -1;
+    // The emotion sheet and the resident sheets, as the start-up loads them.
+    m_g->m_Emotion.Init();
     m_g->LoadResidentSheets();
     // The item tables, as the start-up loads them.
     m_g->m_ItemProc.Init(m_g->m_Window);

@@ -1,8 +1,10 @@
 // End to end on the OpenGL device with the play command's sample data: the
-// leader walks to the fishing spot, examines it and fishes through the pad;
-// the fish lands in the inventory and the records, and the field walks on.
+// leader walks to the fishing spot, examines it and fishes through the pad:
+// one fish gets away, two are landed into the inventory and the records, and
+// the field walks on.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <string>
@@ -19,6 +21,7 @@
 #include "support/frame_presser.h"
 #include "support/sample_fishing.h"
 #include "support/sample_minigames.h"
+#include "support/sample_notebook.h"
 #include "support/sample_scene.h"
 #include "system/cyr6calc.h"
 
@@ -53,15 +56,20 @@ public:
             m_firstGameFrame = m_frames;
         }
         if (game->m_nState != m_state) {
+            m_landed = m_landed && game->m_nState != 73;
             m_state = game->m_nState;
             m_states += std::to_string(m_state) + " ";
             m_idle = 0;
         }
         ++m_idle;
         switch (game->m_nState) {
-        case 51: // the bite: strike at once
-            m_struck = true;
-            Press(m_decide);
+        case 51: // the bite, shown by its mark over the angler: the first one
+                 // let go by, later ones struck at once
+            m_biteMarked = m_biteMarked || BiteMarked(g);
+            if (m_letGo || m_idle > kLateFrames) {
+                m_struck = m_letGo;
+                Press(m_decide);
+            }
             break;
         case 61: // the banner sliding in beside the angler posed at the spot
             if (game->m_nBannerPhase == 1 && now - game->m_dwBannerStart < 300) {
@@ -70,14 +78,17 @@ public:
                 m_angler = g.m_SaveData.m_ChrWork[0].Position();
             }
             break;
-        case 199:
-            m_fish = game->m_nFish;
-            m_size = game->m_nSize;
-            Settled(m_decide);
+        case 199: // "It got away." or the catch, whose picture has come in
+            m_letGo = m_letGo || game->m_nFish < 0;
+            if (m_idle > kPictureFrames) {
+                Landed(*game, g);
+                Press(m_decide);
+                m_idle = 0;
+            }
             break;
         case 10:
         case 30:
-            Settled(m_fish >= 0 ? m_cancel : m_decide);
+            Settled(m_catches.size() >= kCatches ? m_cancel : m_decide);
             break;
         case 2:
         case 21:
@@ -90,16 +101,57 @@ public:
         }
     }
 
+    // The fish landed one after the other, with the picture shown of each.
+    struct Catch {
+        int fish = -1;
+        int size = -1;
+        std::string picture; // the texture name of the caught fish's picture, empty for none
+        std::vector<uint16_t> frame;
+    };
+    static constexpr size_t kCatches = 2;
+    // Frames after the bite by which its strike window has passed, and
+    // after the catch by which its picture's half-second entrance is over.
+    static constexpr int kLateFrames = 40;
+    static constexpr int kPictureFrames = 60;
+
     int m_firstGameFrame = -1;
     bool m_struck = false;
-    int m_fish = -1;
-    int m_size = -1;
+    bool m_biteMarked = false;
+    bool m_letGo = false; // the first bite got away
+    std::vector<Catch> m_catches;
     uint32_t m_pose = 0;
     CVector m_angler;
     std::vector<std::vector<uint16_t>> m_banners;
     std::string m_states;
 
 private:
+    // The bite mark (frames 2-7 of the emotion sheet) runs over the leader
+    // and the sheet is loaded, so it is drawn.
+    static bool BiteMarked(const CGlobal& g)
+    {
+        for (const stEmotionIcon& icon : g.m_Emotion.m_aIcon) {
+            if (icon.m_btPhase != stEmotionIcon::kFree && icon.m_wOwner == 0 &&
+                icon.m_btFirst == 2 && icon.m_btLast == 7) {
+                return g.m_Emotion.m_nTex >= 0;
+            }
+        }
+        return false;
+    }
+    // The catch, once, with its picture standing beside the report.
+    void Landed(const CFishingGame& game, CGlobal& g)
+    {
+        if (m_landed || game.m_nFish < 0) {
+            return;
+        }
+        m_landed = true;
+        Catch c{game.m_nFish, game.m_nSize, {}, gl_capture::Capture(g.m_Window)};
+        const CPortrait* picture = g.m_Portrait.Find(0);
+        if (picture != nullptr && picture->m_nTex >= 0 &&
+            g.m_TexMgr.GetName(picture->m_nTex) != nullptr) {
+            c.picture = g.m_TexMgr.GetName(picture->m_nTex);
+        }
+        m_catches.push_back(std::move(c));
+    }
     // A press once the state's windows have had time to open.
     void Settled(int key)
     {
@@ -112,6 +164,7 @@ private:
     const int m_cancel;
     int m_state = -1;
     int m_idle = 0;
+    bool m_landed = false;
 };
 
 // The item tables loaded as the run's start-up loads them, before the new
@@ -155,7 +208,7 @@ int CountNear(const std::vector<uint16_t>& frame, uint32_t rgb, int x0, int y0, 
     return n;
 }
 
-TEST_F(GlFishingPlay, TheLeaderFishesAtTheSpotLandsAFishAndWalksOn)
+TEST_F(GlFishingPlay, TheLeaderSeesEachBiteMarkedLandsTwoFishWithTheirPicturesAndWalksOn)
 {
     constexpr int kDownSlot = 7;
     m_g->m_Input.m_keyCodes[kDownSlot] = 'X';
@@ -196,10 +249,24 @@ TEST_F(GlFishingPlay, TheLeaderFishesAtTheSpotLandsAFishAndWalksOn)
     EXPECT_EQ(m_g->m_bScreenOpen, 0);
     EXPECT_NE(m_log.find("MINIGAME 031"), std::string::npos) << "result 1: " << m_log;
     EXPECT_LE(angler.m_firstGameFrame, 2) << "no fade before the game starts";
+    ASSERT_TRUE(angler.m_letGo) << angler.m_states;
     ASSERT_TRUE(angler.m_struck) << angler.m_states;
-    ASSERT_TRUE(angler.m_fish == 0 || angler.m_fish == 1) << angler.m_states;
-    EXPECT_GE(angler.m_size, sample_fishing::kSmallest);
-    EXPECT_LE(angler.m_size, sample_fishing::kBiggest);
+    EXPECT_TRUE(angler.m_biteMarked) << "a mark over the angler shows the bite";
+    ASSERT_EQ(angler.m_catches.size(), PadAngler::kCatches) << angler.m_states;
+    // Each catch after the fish that got away shows its fish's picture.
+    for (const PadAngler::Catch& c : angler.m_catches) {
+        ASSERT_TRUE(c.fish == 0 || c.fish == 1) << angler.m_states;
+        EXPECT_GE(c.size, sample_fishing::kSmallest);
+        EXPECT_LE(c.size, sample_fishing::kBiggest);
+        EXPECT_EQ(c.picture, "fish0" + std::to_string(c.fish)) << &c - angler.m_catches.data();
+        // The picture at its whole size, 128 units square about (230, 150):
+        // the notebook picture's fish fills much of it.
+        EXPECT_GT(CountNear(c.frame, sample_notebook::kFishRgb, 2 * 166, 2 * 86, 2 * 294, 2 * 214),
+                  8000)
+            << "the fish's picture, catch " << &c - angler.m_catches.data();
+    }
+    EXPECT_TRUE(gl_capture::WritePng(angler.m_catches.back().frame,
+                                     std::string(VARNEL_TEST_LOG_DIR) + "/fishing_catch.png"));
 
     // A capture of the banner sliding in over the field, left of the angler
     // posed at the spot: its blue and the figure's warm yellow.
@@ -230,15 +297,23 @@ TEST_F(GlFishingPlay, TheLeaderFishesAtTheSpotLandsAFishAndWalksOn)
                              << "," << at.second << ": " << figure(angler.m_banners.back());
     EXPECT_TRUE(gl_capture::WritePng(*both, std::string(VARNEL_TEST_LOG_DIR) + "/fishing.png"));
 
-    // The fish in the inventory and the records; one bait used.
-    const uint16_t item = angler.m_fish == 0 ? sample_fishing::kCarp : sample_fishing::kTrout;
-    EXPECT_EQ(Count(item), 1);
-    EXPECT_EQ(Count(sample_fishing::kBait), sample_fishing::kBaits - 1);
-    const CPlayStats& record = m_g->m_SaveData.m_Fish[angler.m_fish];
+    // The fish in the inventory and the records; a bait used for each bite.
+    int items[2] = {};
+    uint16_t largest[2] = {};
+    for (const PadAngler::Catch& c : angler.m_catches) {
+        ++items[c.fish];
+        largest[c.fish] = std::max(largest[c.fish], static_cast<uint16_t>(c.size));
+    }
+    EXPECT_EQ(Count(sample_fishing::kCarp), items[0]);
+    EXPECT_EQ(Count(sample_fishing::kTrout), items[1]);
+    EXPECT_EQ(Count(sample_fishing::kBait), sample_fishing::kBaits - 3);
     EXPECT_EQ(m_g->m_SaveData.m_Fish[0].GetTotal() + m_g->m_SaveData.m_Fish[1].GetTotal(),
-              caughtBefore + 1);
-    EXPECT_EQ(record.m_awCount[sample_fishing::kSpot], 1);
-    EXPECT_EQ(record.m_wLargest, angler.m_size);
+              caughtBefore + 2);
+    for (int fish = 0; fish < 2; ++fish) {
+        const CPlayStats& record = m_g->m_SaveData.m_Fish[fish];
+        EXPECT_EQ(record.m_awCount[sample_fishing::kSpot], items[fish]) << fish;
+        EXPECT_EQ(record.m_wLargest, largest[fish]) << fish;
+    }
 
     // Every scene character's ground was reset; the field walks again.
     for (int i = 0; i < m_g->m_SaveData.m_ChrWorkNum; ++i) {

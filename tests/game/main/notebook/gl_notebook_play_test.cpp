@@ -95,18 +95,24 @@ TEST_P(GlNotebookPlay, TheRingOpensTheCookingNotebookWhichCooksTheStewThenTheMap
         << std::hex << At(frame, 100, 135);
     EXPECT_TRUE(NearColour(At(frame, 237, 122), sample_town_map::kMarkerRgb))
         << std::hex << At(frame, 237, 122);
-    // The village's label under the marker: white letters outlined in black
-    // (style 4) over the ground.
-    int white = 0;
-    int black = 0;
-    for (int y = 145; y < 162; ++y) {
-        for (int x = 200; x < 280; ++x) {
-            white += NearColour(At(frame, x, y), 0xFFFFFF) ? 1 : 0;
-            black += NearColour(At(frame, x, y), 0x000000) ? 1 : 0;
-        }
-    }
-    EXPECT_GT(white, 20) << "the village's name";
-    EXPECT_GT(black, 20) << "its outline";
+    // The village's label under the marker: light letters outlined in
+    // black (style 4) over the ground, centred under the marker. Its
+    // strokes are a window pixel thin and blend with the ground, so every
+    // window pixel is counted by its channels.
+    const auto where = [&](auto hit) {
+        return gl_capture::PixelsWhere(300, 280, 660, 330, [&](size_t at) {
+            const uint16_t p = frame[at];
+            return hit((p >> 11) << 3, (p >> 5 & 0x3F) << 2, (p & 0x1F) << 3);
+        });
+    };
+    const gl_capture::Lit white =
+        where([](int r, int g, int b) { return r >= 150 && g >= 150 && b >= 150; });
+    const gl_capture::Lit black =
+        where([](int r, int g, int b) { return r <= 40 && g <= 60 && b <= 40; });
+    EXPECT_GT(white.count, 60) << "the village's name";
+    EXPECT_GT(black.count, 150) << "its outline";
+    EXPECT_NEAR((white.x0 + white.x1) / 2, 2 * 240, 12) << "the name centred under the marker";
+    EXPECT_GT(white.Width(), 80) << "the whole name";
 }
 
 INSTANTIATE_TEST_SUITE_P(SampleData, GlNotebookPlay, testing::Bool(), PlayOrToolDataName);

@@ -1,8 +1,7 @@
 // The sample data root as a person sees it, on the OpenGL device at
 // 960 x 544 through the real file layer, scenes and render thread: the
 // title's top menu and the save list after a save. The words on screen are
-// compared with the same words drawn from the host's face at the same size,
-// and the captures are the README's pictures (docs/screenshots/).
+// compared with the same words drawn from the host's face at the same size.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -15,7 +14,6 @@
 
 #include "game/main/cglobal.h"
 #include "game/main/menu/gl_capture.h"
-#include "game/main/menu/gl_screenshots.h"
 #include "game/main/savedata/save_file.h"
 #include "game/main/savedata/save_icon.h"
 #include "game/main/savedata/save_list_game_host.h"
@@ -262,7 +260,6 @@ TEST_F(GlSampleScreensTest, TheTitlesLitEntryReadsNewGame)
     ToTopMenu(kNewGameValue);
     ASSERT_EQ(Title()->m_TopMenu.m_->m_nCursor, kNewGameValue);
     const std::vector<uint16_t> frame = gl_capture::Capture(m_g->m_Window);
-    gl_screenshots::Check(frame, "title.png");
 
     // The lit strip at its place on screen: its lettering where the sheet
     // has it, the row its 30 screen units.
@@ -361,19 +358,25 @@ TEST_F(GlSampleScreensTest, TheSaveListShowsTheSavesTitleLine)
     ASSERT_EQ(answer, kSaveFileBusy) << m_log;
     ASSERT_TRUE(GetGameSaveList().m_slots[CSaveListScreen::kMiddle].hasInfo) << m_log;
     const std::vector<uint16_t> frame = gl_capture::Capture(m_g->m_Window);
-    gl_screenshots::Check(frame, "save.png");
 
-    const Expected want = CachedLine(play_data::kSaveTitle, kSaveTitleX, kSaveTitleY);
+    // The title line, single-byte text drawn cell by cell from the letter
+    // sheet: its ink inside the band, from the line's place to the width
+    // the font gives the title.
+    const int width = m_g->m_Font.GetTextWidth(play_data::kSaveTitle, 1.0f, nullptr, nullptr, 1.0f);
+    ASSERT_GT(width, 0);
+    // The letters' thin strokes blend with the band, so a pixel counts as
+    // ink when it is closer to the title's colour than to the band's.
+    const int inkLuma = LumaOf(kSaveTitleRgb);
     const uint16_t background =
         frame[static_cast<size_t>(kSaveBandY0 + kSaveBandY1) * gl_capture::kSide + 20];
-    const Match match = CompareNear(frame, want, 2 * kSaveTitleX, 2 * kSaveBandY0 + 2,
-                                    2 * kSaveTitleX + want.ink.width + 40, 2 * kSaveBandY1 - 2,
-                                    background, kSaveTitleRgb);
-    // The line is drawn once over the dimmed frame, as in the game, so the
-    // edges of its strokes that fall between two window pixels stay below
-    // the ink threshold: about 85 % of the expected ink is found.
-    EXPECT_GE(match.found, 0.8) << "of the title line's ink";
-    EXPECT_LE(match.stray, 0.1) << "ink elsewhere in the row";
+    const gl_capture::Lit ink = gl_capture::PixelsWhere(
+        0, 2 * kSaveTitleY, gl_capture::kWidth, 2 * kSaveBandY1 - 2,
+        [&](size_t at) { return 2 * Luma(frame[at]) > inkLuma + Luma(background); });
+    EXPECT_NEAR(ink.x0, 2 * kSaveTitleX, 6) << "the line's start";
+    EXPECT_LE(ink.x1, 2 * (kSaveTitleX + width)) << "no ink past the line";
+    EXPECT_GE(ink.x1, 2 * (kSaveTitleX + width) - 32) << "the line's last letter";
+    EXPECT_GT(ink.count, 10 * static_cast<int>(std::strlen(play_data::kSaveTitle)))
+        << "the letters' ink";
 
     // The empty-slot text of the frames before the save is not left under
     // the filled slot's detail lines. The text is drawn from the letter
