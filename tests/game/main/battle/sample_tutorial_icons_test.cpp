@@ -20,7 +20,7 @@ constexpr uint16_t kSamplePages = 0x7C7;
 TEST(SampleTutorialIcons, EveryPicturePlacedByASamplePageHasPaintedTexels)
 {
     TexturePicture sheets[3];
-    ASSERT_TRUE(sample_battle_hud::MarkSheet().ToPicture(&sheets[kSheetRing]));
+    ASSERT_TRUE(sample_battle_hud::RingSheet().ToPicture(&sheets[kSheetRing]));
     ASSERT_TRUE(sample_at_bar::BattleSheet().ToPicture(&sheets[kSheetBattle]));
     ASSERT_TRUE(sample_sheets::IconSheet().ToPicture(&sheets[kSheetIcon]));
     int icons = 0;
