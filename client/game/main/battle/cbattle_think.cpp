@@ -493,7 +493,14 @@ int32_t CBattle::ThinkReaction(BtChrWork* actor)
         }
         PushTurnHistory(actor);
         SetActionReaction(actor, &entry);
-        ThinkTarget(actor, entry.TargetKind(), entry.ActionId(), kActCraft, &entry);
+        // A reaction whose target kind finds nobody (no foe within its
+        // reach) is dropped: its action script would ask for a target that
+        // is not there.
+        if (ThinkTarget(actor, entry.TargetKind(), entry.ActionId(), kActCraft, &entry) == 0) {
+            DebugPrint("CBattle: actor %u's reaction %u finds no target; it does not act\n",
+                       ActorNo(actor), entry.ActionId());
+            return 0;
+        }
         actor->m_nDecidedAlgo = kAlgoCraft;
         SetAlgo(kAlgoCraft, actor);
         return 1;

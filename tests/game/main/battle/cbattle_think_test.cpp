@@ -249,6 +249,24 @@ TEST_F(BattleThink, ReactionsFireByTheirKinds)
     EXPECT_EQ(PreviewAT(8), ExpectedAT(8, false));
 }
 
+// A reaction whose action reaches no foe is dropped instead of starting an
+// action that has nobody to aim at: the party member stands far beyond the
+// one-cell attack.
+TEST_F(BattleThink, AReactionThatReachesNoFoeDoesNotAct)
+{
+    BtChrWork* enemy = Actor(8);
+    Table(8, kAttack);
+    m_battle->m_nCurrentActor = 0;
+    enemy->m_Status.m_dwMaxHP = 100;
+    enemy->m_Status.m_dwHP = 30;
+    enemy->m_wAlgo = 0;
+    enemy->m_aArtsAi[3] = Make({.kind = 22, .target = 0, .id = 1000, .act = 5, .p1 = 50});
+    const std::string log = LogOf([&] { EXPECT_EQ(m_battle->ThinkReaction(enemy), 0); });
+    EXPECT_EQ(enemy->m_wAlgo, 0) << "no action started";
+    EXPECT_EQ(enemy->m_aArtsAi[3].Kind(), 0) << "the entry is spent all the same";
+    EXPECT_NE(log.find("finds no target"), std::string::npos);
+}
+
 TEST_F(BattleThink, ConfusedActorsWanderOrStrikeTheirOwnSide)
 {
     BtChrWork* enemy = Actor(8);
