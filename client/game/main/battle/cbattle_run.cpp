@@ -728,15 +728,9 @@ void CBattle::Release()
     g.RemoveWindow(&m_MagMenu);
 
     for (int32_t& slot : m_anTexSlot) {
-        if (slot >= 0) {
-            g.m_TexMgr.Release(slot, 0);
-        }
-        slot = -1;
+        g.ReleaseTexSlot(&slot);
     }
-    if (m_nTexNumbers >= 0) {
-        g.m_TexMgr.Release(m_nTexNumbers, 0);
-    }
-    m_nTexNumbers = -1;
+    g.ReleaseTexSlot(&m_nTexNumbers);
     for (int a = 0; a < 20; ++a) {
         ReleaseChr(a);
     }
