@@ -116,9 +116,20 @@ stFaceGlyph GameGlyph(char32_t code, int32_t pixelHeight)
     return GlyphOf(GameFace().face, code, pixelHeight);
 }
 
-int32_t GameAscender(int32_t pixelHeight)
+int32_t GameBaseline(int32_t pixelHeight)
 {
-    return AscenderOf(GameFace().face, pixelHeight);
+    FT_Face face = GameFace().face;
+    if (face == nullptr || FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(pixelHeight)) != 0) {
+        return 0;
+    }
+    const FT_Pos ascender = face->size->metrics.ascender;
+    const FT_Pos line = ascender - face->size->metrics.descender;
+    if (line <= static_cast<FT_Pos>(pixelHeight) * 64) {
+        return static_cast<int32_t>(ascender >> 6);
+    }
+    return static_cast<int32_t>(
+        std::ceil(static_cast<double>(pixelHeight) * static_cast<double>(ascender) /
+                  static_cast<double>(line)));
 }
 
 int32_t Baseline(int32_t pixelHeight)

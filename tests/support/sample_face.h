@@ -50,7 +50,10 @@ int32_t Baseline(int32_t pixelHeight);
 // The same for the face the game's TrueType path opens, which prefers one of
 // fixed-width letters for Japanese text (a CJK collection's "Mono" face).
 stFaceGlyph GameGlyph(char32_t code, int32_t pixelHeight);
-int32_t GameAscender(int32_t pixelHeight);
+// The baseline row of that face in a cell `pixelHeight` rows tall: its
+// ascender when its line (ascender to descender) fits the cell, else its
+// line scaled into the cell, the ascender's share rounded up.
+int32_t GameBaseline(int32_t pixelHeight);
 // `utf8` set as one line at `pixelHeight` pixels in a box that tall, pen
 // from x 0; the box is as wide as the pens' advances.
 stCoverage Line(const std::string& utf8, int32_t pixelHeight);

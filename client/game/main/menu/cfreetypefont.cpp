@@ -36,6 +36,21 @@ uint8_t UnsignedByte(unsigned value)
     return static_cast<uint8_t>(std::min(value, 255u));
 }
 
+// The cell row of the baseline: the face's ascender when its line (ascender
+// to descender) fits the cell, so that glyphs hang from the cell's top. A
+// taller line would push every tail below the baseline (g, j, p, q, y) out
+// of the cell: it is scaled into the cell instead, the ascender's share
+// rounded up, as the face's letters reach less deep than its descender.
+int CellBaseline(FT_Pos ascender, FT_Pos descender)
+{
+    const FT_Pos line = ascender - descender;
+    const FT_Pos cell = static_cast<FT_Pos>(CFreeTypeFont::kCellSide) * 64;
+    if (line <= cell || ascender <= 0) {
+        return static_cast<int>(ascender >> 6);
+    }
+    return static_cast<int>((ascender * CFreeTypeFont::kCellSide + line - 1) / line);
+}
+
 } // namespace
 
 CFreeTypeFont::~CFreeTypeFont()
@@ -85,6 +100,7 @@ bool CFreeTypeFont::OpenFirst(const std::vector<std::pair<std::string, int>>& fa
     }
     FT_Select_Charmap(m_face, FT_ENCODING_UNICODE);
     FT_Set_Pixel_Sizes(m_face, 0, kPixelHeight);
+    m_baseline = CellBaseline(m_face->size->metrics.ascender, m_face->size->metrics.descender);
     m_cells = static_cast<uint8_t*>(std::calloc(kCells, kCellBytes));
     if (m_cells == nullptr) {
         DebugPrint("CFreeTypeFont::Open: no memory for the glyph cells\n");
@@ -190,7 +206,7 @@ void CFreeTypeFont::Render(uint16_t code)
         return;
     }
     const FT_Bitmap& bitmap = reinterpret_cast<FT_BitmapGlyph>(glyph)->bitmap;
-    const int top = static_cast<int>(m_face->size->metrics.ascender >> 6) - slot->bitmap_top;
+    const int top = m_baseline - slot->bitmap_top;
     const int left = slot->bitmap_left;
     const int width = static_cast<int>(bitmap.width);
     const int rows = static_cast<int>(bitmap.rows);

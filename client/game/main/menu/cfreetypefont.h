@@ -11,7 +11,7 @@ struct FT_FaceRec_;
 // leftmost pixel of a byte in its lowest bits) and its metrics.
 struct stGlyphCell {
     const uint8_t* cell;
-    int8_t top;    // the face's ascender in pixels minus the bitmap's top
+    int8_t top;    // the cell's baseline row minus the bitmap's top
     int8_t left;   // the bitmap's left offset
     uint8_t width; // the bitmap's width and rows
     uint8_t rows;
@@ -63,6 +63,8 @@ private:
     FT_LibraryRec_* m_library = nullptr;
     FT_FaceRec_* m_face = nullptr;
     uint8_t* m_cells = nullptr;
+    // The cell row the baseline lies on (see CellBaseline).
+    int m_baseline = 0;
     uint8_t m_rendered[kCells / 8] = {};
     uint8_t m_metrics[kCells][4] = {};
 };

@@ -203,6 +203,58 @@ TEST(GlyphCell, HalfWidthLettersLieWholeInTheLeftHalfOfTheirCell)
     }
 }
 
+// The lowest cell row with ink, or -1.
+int LowestInkRow(const stGlyphCell& glyph)
+{
+    for (int row = CFreeTypeFont::kCellSide - 1; row >= 0; --row) {
+        for (int column = 0; column < CFreeTypeFont::kCellSide; ++column) {
+            if (CellPixel(glyph, row, column) != 0) {
+                return row;
+            }
+        }
+    }
+    return -1;
+}
+
+// The installed CJK faces have a line (ascender to descender) taller than
+// the 32-row cell: a letter's whole bitmap still lies in its cell, tails
+// below the baseline included.
+TEST(GlyphCell, LettersWithTailsKeepEveryRowInTheirCell)
+{
+    const HostFontFace proportional = HostMatchFontFace("ja", false);
+    if (proportional.path.empty()) {
+        GTEST_SKIP() << "no Japanese face installed";
+    }
+    struct Case {
+        const char* name;
+        std::vector<std::pair<std::string, int>> faces;
+    };
+    const Case cases[] = {
+        {"the game's face", {}},
+        {"a proportional face", {{proportional.path, proportional.index}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto font = std::make_unique<CFreeTypeFont>();
+        ASSERT_TRUE(c.faces.empty() ? font->Open(nullptr) : font->OpenFirst(c.faces));
+        stGlyphCell capital{};
+        ASSERT_TRUE(font->GetGlyph('M', &capital));
+        const int baseline = capital.top + capital.rows;
+        for (char letter : std::string("gjpqyMg")) {
+            SCOPED_TRACE(std::string(1, letter));
+            stGlyphCell glyph{};
+            ASSERT_TRUE(font->GetGlyph(static_cast<uint16_t>(letter), &glyph));
+            EXPECT_GE(glyph.top, 0) << "no row cut at the top";
+            EXPECT_LE(glyph.top + glyph.rows, CFreeTypeFont::kCellSide)
+                << "no row cut at the bottom";
+            if (letter != 'M') {
+                EXPECT_GE(LowestInkRow(glyph), baseline) << "the tail reaches below the baseline";
+            }
+        }
+        font->Release();
+    }
+}
+
 // The font file loaded and the face the host matches for Japanese open.
 class GlyphCache : public MenuDrawTest {
 protected:

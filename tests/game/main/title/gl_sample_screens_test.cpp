@@ -141,8 +141,8 @@ Expected SheetLine(const stLettering& line, int32_t screenX, int32_t screenY)
 }
 
 // A line of the TrueType line cache at scale 1: each code unit's cell of
-// the face at 32 pixels (16 columns for 0x20-0x7F, 32 for the others) side
-// by side, drawn one column a window pixel across and 32 cell rows over
+// the face at 32 pixels, its baseline on the face's cell baseline row (16
+// columns for 0x20-0x7F, 32 for the others) side by side, drawn one column a window pixel across and 32 cell rows over
 // 15.2 screen units down; ink where the texture, sampled linearly, is at
 // least half opaque.
 Expected CachedLine(const std::string& utf8, int32_t screenX, int32_t screenY)
@@ -151,14 +151,14 @@ Expected CachedLine(const std::string& utf8, int32_t screenX, int32_t screenY)
     HostUtf8ToCp932(utf8.c_str(), cp932, sizeof(cp932));
     uint16_t units[256];
     const size_t count = HostCp932ToUcs2(cp932, std::strlen(cp932), units, 256);
-    const int32_t ascender = sample_face::GameAscender(kCellSide);
+    const int32_t baseline = sample_face::GameBaseline(kCellSide);
     std::vector<uint8_t> line; // row r (a window column), 32 coverage values
     for (size_t k = 0; k < count; ++k) {
         const stFaceGlyph g = sample_face::GameGlyph(units[k], kCellSide);
         const int32_t columns = units[k] >= 0x20 && units[k] <= 0x7F ? 16 : 32;
         for (int32_t x = 0; x < columns; ++x) {
             for (int32_t y = 0; y < kCellSide; ++y) {
-                line.push_back(g.bitmap.At(x - g.left, y - ascender + g.top) / 64);
+                line.push_back(g.bitmap.At(x - g.left, y - baseline + g.top) / 64);
             }
         }
     }
