@@ -111,6 +111,24 @@ stSheetRegion WithSeamColumn(stSheetRegion r, int32_t patch)
     return r;
 }
 
+// The message window's balloon: its three bands (top, middle, bottom) read
+// texels 0-256 across and 12-244 down, the name plate under them texels
+// 0-94 across and 256-320 down. Painted as one framed panel, so that the
+// balloon's nine pieces join into a box the text stands on.
+void MessageBalloon(SampleCanvas& sheet)
+{
+    const int32_t columns[4] = {0, 42, 214, 256};
+    const int32_t rows[4] = {12, 84, 172, 244};
+    for (int32_t row = 0; row < 3; ++row) {
+        for (int32_t col = 0; col < 3; ++col) {
+            Patch(sheet, {"", columns[col], rows[row], columns[col + 1], rows[row + 1], 0}, 0,
+                  row * 3 + col);
+        }
+    }
+    sheet.Fill(0, 256, 94, 320, kBody);
+    sheet.Fill(0, 316, 94, 320, kEdge);
+}
+
 } // namespace
 
 SampleCanvas FrameSheet()
@@ -143,6 +161,7 @@ SampleCanvas FrameSheet()
             sheet.Fill(r.x0, middle, r.x1, middle + 1, light ? kLightEdgeShade : kEdgeShade);
         }
     }
+    MessageBalloon(sheet);
     // The town map's marker.
     sample_town_map::MarkerPins(sheet);
     return sheet;
