@@ -1,6 +1,7 @@
 #include "support/sample_card_games.h"
 
 #include <cstring>
+#include <string>
 
 #include "support/mgame_text_writer.h"
 #include "support/sample_canvas.h"
@@ -52,12 +53,38 @@ int16_t ScreenY(int y)
     return static_cast<int16_t>(y * 0.566667f);
 }
 
-// Messages that wait for the reader lead to `state`; the others (state -1)
-// leave the game alone.
-void Say(MgameTextWriter& w, int n, const char* text, int state = -1)
+// The dealer's messages stand in the band between the dealer's row and the
+// player's, where both hands stay in sight: poker's between the shared
+// cards and the panel on the right, blackjack's in the middle (x -1).
+constexpr int16_t kPokerSayX = 124;
+constexpr int16_t kPokerSayY = 86;
+constexpr int16_t kBlackjackSayY = 90;
+// A message shown together with the choice menu, which opens in the
+// middle, stands under it.
+constexpr int16_t kUnderMenuY = 172;
+// 24 columns hold about 26 characters a line.
+constexpr int16_t kSayColumns = 24;
+
+// Messages that wait for the reader lead to `state`: they stop at a wait
+// before their end, so the game goes on only when the player has pressed
+// decide. The others (state -1) leave the game alone.
+void Say(MgameTextWriter& w, int16_t x, int16_t y, int n, const char* text, int state)
 {
-    w.Message(n, -1, 150, 24, 2, state < 0 ? -1 : 1, 0, static_cast<int8_t>(state < 0 ? 0 : state),
-              "Dealer", text);
+    const std::string shown = state < 0 ? std::string(text) : std::string(text) + "\x02";
+    w.Message(n, x, y, kSayColumns, 2, state < 0 ? -1 : 1, 0,
+              static_cast<int8_t>(state < 0 ? 0 : state), "Dealer", shown);
+}
+
+void PokerSays(MgameTextWriter& w, int n, const char* text, int state = -1,
+               int16_t y = kPokerSayY)
+{
+    Say(w, kPokerSayX, y, n, text, state);
+}
+
+void DealerSays(MgameTextWriter& w, int n, const char* text, int state = -1,
+                int16_t y = kBlackjackSayY)
+{
+    Say(w, -1, y, n, text, state);
 }
 
 // The card paths: for each side and place the deal start, showdown
@@ -86,7 +113,7 @@ std::string PokerPaths()
                 restY = 84;
                 showX = restX - 243;
                 showY = 130;
-                endX = 160 + 80 * c;
+                endX = 234 + 76 * c;
                 endY = 100;
             } else {
                 restX = 140 - 40 * c;
@@ -154,8 +181,12 @@ std::string CardSheet()
         const int ay = (suit / 2) * 134 + 245;
         sheet.Fill(ax, ay, ax + 72, ay + 134, kOpaque | 0xF8F0D8);
         sheet.Text("A", 48, ax + 22, ay + 40, suit == 1 || suit == 3 ? kRed : kBlack);
-        for (int court = 0; court < 3; ++court) {
-            const int x = suit * 72 + 295;
+        // The court pictures lie 72 texels apart from texel 295, so the
+        // diamonds' would start at texel 511, the sheet's last column: that
+        // column stays clear, and a diamond jack, queen or king shows its
+        // corner indices on a plain face.
+        const int x = suit * 72 + 295;
+        for (int court = 0; court < 3 && x + 72 <= 512; ++court) {
             const int y = court * 134 + 1;
             sheet.Fill(x, y, x + 72, y + 134, kOpaque | 0xE8D8B0);
             sheet.Text(ranks[10 + court], 40, x + 22, y + 40, kGold & 0x806010);
@@ -253,10 +284,15 @@ std::string Panels()
     sheet.Fill(192, 192, 256, 224, kOpaque | kPanelRgb); // the value plates
     const char* panels[4] = {"PRIZE", "MEDALS", "NEXT", "GAME"};
     const int rows[4] = {64, 96, 128, 160};
-    for (int i = 0; i < 4; ++i) {
+    for (int i = 0; i < 3; ++i) {
         sheet.Fill(192, rows[i], 256, rows[i] + 32, kOpaque | kPanelRgb);
         sheet.Text(panels[i], 12, 196, rows[i] + 8, kWhite);
     }
+    // The GAME plate keeps its lower rows clear: the games draw the hand or
+    // level number just under it, and poker draws the plate over that
+    // number.
+    sheet.Fill(192, 160, 256, 180, kOpaque | kPanelRgb);
+    sheet.Text(panels[3], 12, 196, 164, kWhite);
     sheet.Fill(0, 0, 20, 20, kOpaque | kGold);
     sheet.Fill(20, 0, 40, 20, kOpaque | 0x404040);
     // Hand marks: won, lost, open, the current hand's highlight.
@@ -279,32 +315,32 @@ std::string Panels()
 
 void AddPokerRecords(MgameTextWriter& w)
 {
-    Say(w, 2, "Keep or change your three cards,\nthen pick five of six.", 1);
-    Say(w, 3, "Each win raises the level.\nTake the prize or go on.", 15);
-    Say(w, 4, "The prize doubles with\nevery level up to 7.", 2);
-    Say(w, 5, "Level 7 pays 1280 medals.", 15);
-    Say(w, 36, "Welcome to poker.");
-    Say(w, 37, "You raised the stake.", 16);
-    Say(w, 38, "The raise is taken back.", 16);
-    Say(w, 39, "A fresh deal then.", 16);
-    Say(w, 40, "Giving up?", 12);
-    Say(w, 41, "Let us go on.", 14);
-    Say(w, 42, "Now pick your five cards.", 14);
-    Say(w, 43, "A royal flush!");
-    Say(w, 44, "A straight flush!");
-    Say(w, 45, "Four of a kind!");
-    Say(w, 46, "You win this deal.");
-    Say(w, 47, "The dealer wins.");
-    Say(w, 48, "Nothing on either side.");
-    Say(w, 49, "A draw.");
-    Say(w, 50, "The top level! Here is your prize.", 16);
-    Say(w, 51, "Here are the cards.", 7);
-    Say(w, 52, "Come again.", 8);
-    Say(w, 53, "The fee is 10 medals.", 16);
-    Say(w, 54, "Here is your prize.", 16);
-    Say(w, 55, "You need 10 medals to play.", 15);
-    Say(w, 56, "Another deal?");
-    Say(w, 57, "Maybe next time.", 15);
+    PokerSays(w, 2, "Keep or change your cards,\nthen pick five of six.", 1);
+    PokerSays(w, 3, "Each win raises the level.\nTake the prize or go on.", 15);
+    PokerSays(w, 4, "The prize doubles with\nevery level up to 7.", 2);
+    PokerSays(w, 5, "Level 7 pays 1280 medals.", 15);
+    PokerSays(w, 36, "Welcome to poker.", -1, kUnderMenuY);
+    PokerSays(w, 37, "You raised the stake.", 16);
+    PokerSays(w, 38, "The raise is taken back.", 16);
+    PokerSays(w, 39, "A fresh deal then.", 16);
+    PokerSays(w, 40, "Giving up?", 12);
+    PokerSays(w, 41, "Let us go on.", 14);
+    PokerSays(w, 42, "Now pick your five cards.", 14);
+    PokerSays(w, 43, "A royal flush!");
+    PokerSays(w, 44, "A straight flush!");
+    PokerSays(w, 45, "Four of a kind!");
+    PokerSays(w, 46, "You win this deal.");
+    PokerSays(w, 47, "The dealer wins.");
+    PokerSays(w, 48, "Nothing on either side.");
+    PokerSays(w, 49, "A draw.");
+    PokerSays(w, 50, "The top level!\nHere is your prize.", 16);
+    PokerSays(w, 51, "Here are the cards.", 7);
+    PokerSays(w, 52, "Come again.", 8);
+    PokerSays(w, 53, "The fee is 10 medals.", 16);
+    PokerSays(w, 54, "Let us settle the medals.", 16);
+    PokerSays(w, 55, "You need 10 medals to play.", 15);
+    PokerSays(w, 56, "Another deal?", -1, kUnderMenuY);
+    PokerSays(w, 57, "Maybe next time.", 15);
     // Bias by level (negative: the deal favours the player), medal table.
     w.Raw(58, List16({-2, -1, 0, 0, 1, 1, 2, 2}));
     w.Raw(59,
@@ -325,18 +361,24 @@ void AddPokerRecords(MgameTextWriter& w)
         w.SpriteRect(70 + i, -40, -11, 40, 11, 0.0f, (42 + 25 * i) / 256.0f, 90.0f / 256,
                      (67 + 25 * i) / 256.0f);
     }
-    w.SpriteRect(74, -10, -8, 10, 8, 0.0f, 0.0f, 40.0f / 256, 30.0f / 256);
-    w.SpriteRect(75, -10, -8, 10, 8, 0.0f, 0.0f, 40.0f / 256, 30.0f / 256);
+    // The rows place their pointers 44 layout units (33 pixels) left of the
+    // card they point at; the pointer's rectangle carries it back over the
+    // card's middle, and up, clear of the HOLD mark under it.
+    w.SpriteRect(74, 23, -16, 43, 0, 0.0f, 0.0f, 40.0f / 256, 30.0f / 256);
+    w.SpriteRect(75, 23, -16, 43, 0, 0.0f, 0.0f, 40.0f / 256, 30.0f / 256);
     w.UV(76, 0.0f, 0.0f, 1.0f, 1.0f);
+    // The level lamps in a row right of the level number, under the GAME
+    // plate.
     for (int i = 0; i < 7; ++i) {
-        w.Pos(77 + i, static_cast<int16_t>(20 + 14 * i), 30);
+        w.Pos(77 + i, static_cast<int16_t>(62 + 14 * i), 36);
     }
     w.UV(84, 0.0f, 0.0f, 20.0f / 256, 20.0f / 256);
     w.UV(85, 20.0f / 256, 0.0f, 40.0f / 256, 20.0f / 256);
     w.Scale(87, 1.0f, 1.0f);
     w.Scale(88, 1.0f, 1.0f);
+    // Draw, Hold all, Raise and Again in a column under the NEXT panel.
     for (int i = 0; i < 7; ++i) {
-        w.Pos(89 + i, 420, static_cast<int16_t>(150 + 26 * i));
+        w.Pos(89 + i, 420, static_cast<int16_t>(180 + 24 * i));
     }
     for (int i = 0; i < 6; ++i) {
         w.Pos(96 + i, ScreenX(203 - 81 * i), ScreenY(330));
@@ -362,50 +404,52 @@ void AddPokerRecords(MgameTextWriter& w)
     w.Colour(126, 0xFFFFFFFFu);
     w.Colour(127, 0xFF808080u);
     // The first deal: three cards a side, the shared cards, the player's
-    // cards turned, then the shared ones.
+    // cards turned, then the shared ones; last, both rows come to rest, so
+    // that a kept card stands out of its row.
     w.Raw(128, List16({100, 240, 380, 520, 660, 800, 940, 1600, 1750, 1900, 2300, 2450, 2600, 2700,
                        2700, 2700, 2800}));
-    w.Raw(129, List16({50, 57, 50, 57, 50, 57, 58, 53, 53, 53, 60, 60, 60, 0, 0, 0, 99}));
-    // The showdown: sort, both rows to the showdown places, then the five
-    // cards of each hand to the middle.
-    w.Raw(130, List16({100, 200, 300, 400, 500, 600, 700, 800, 1300, 1450, 1600, 1750, 1900, 2400,
-                       2500, 2600}));
-    w.Raw(131, List16({62, 54, 64, 64, 64, 64, 64, 64, 65, 65, 65, 65, 65, 0, 99}));
+    w.Raw(129, List16({50, 57, 50, 57, 50, 57, 58, 53, 53, 53, 60, 60, 60, 0, 0, 56, 99}));
+    // The showdown: sort, both rows to the showdown places, then, their
+    // moves counted afresh, the five cards of each hand to the middle.
+    w.Raw(130, List16({100, 200, 300, 400, 500, 600, 700, 800, 1200, 1300, 1450, 1600, 1750, 1900,
+                       2400, 2500}));
+    w.Raw(131, List16({62, 54, 64, 64, 64, 64, 64, 64, 62, 65, 65, 65, 65, 65, 99}));
     w.Raw(132, PokerPaths());
     w.Raw(133, List16({0, 0, 87, 87, 87, 87, 87, 86, 86, 86, 86, 86}));
 }
 
 void AddBlackjackRecords(MgameTextWriter& w)
 {
-    Say(w, 6, "Get nearer to 21 than the dealer\nwithout going over.", 1);
-    Say(w, 7, "Five hands in a row win the top prize.", 13);
-    Say(w, 175, "You stand with two cards.", 7);
-    Say(w, 176, "You stand.", 7);
-    Say(w, 177, "Seven cards!", 7);
-    Say(w, 178, "Welcome to blackjack.");
-    Say(w, 179, "Giving up?", 11);
+    DealerSays(w, 6, "Get nearer to 21 than the\ndealer without going over.", 1);
+    DealerSays(w, 7, "Five hands in a row\nwin the top prize.", 13);
+    DealerSays(w, 175, "You stand with two cards.", 7);
+    DealerSays(w, 176, "You stand.", 7);
+    DealerSays(w, 177, "Seven cards!", 7);
+    DealerSays(w, 178, "Welcome to blackjack.", -1, kUnderMenuY);
+    DealerSays(w, 179, "Giving up?", 11);
     const char* outcomes[11] = {
         "You win.",  "Blackjack!", "Dealer blackjack.", "Seven cards win.", "The dealer wins.",
         "A push.",   "Bust.",      "The dealer busts.", "Both blackjack.",  "Both seven cards.",
         "Both bust."};
     for (int i = 0; i < 11; ++i) {
-        Say(w, 180 + i, outcomes[i], 9);
+        DealerSays(w, 180 + i, outcomes[i], 9);
     }
-    Say(w, 191, "Five wins! Here is the top prize.", 14);
-    Say(w, 193, "Next hand.", 5);
-    Say(w, 194, "The last hand.", 5);
-    Say(w, 195, "The hand is given up.", 9);
-    Say(w, 196, "Go on then.", 4);
-    Say(w, 197, "The fee is 20 medals.", 14);
-    Say(w, 198, "Here is your prize.", 14);
-    Say(w, 199, "Another hand?");
-    Say(w, 200, "Come again.", 12);
-    Say(w, 201, "You need 20 medals to play.", 13);
+    DealerSays(w, 191, "Five wins!\nHere is the top prize.", 14);
+    DealerSays(w, 193, "Next hand.", 5);
+    DealerSays(w, 194, "The last hand.", 5);
+    DealerSays(w, 195, "The hand is given up.", 9);
+    DealerSays(w, 196, "Go on then.", 4);
+    DealerSays(w, 197, "The fee is 20 medals.", 14);
+    DealerSays(w, 198, "Here is your prize.", 14);
+    DealerSays(w, 199, "Another hand?", -1, kUnderMenuY);
+    DealerSays(w, 200, "Come again.", 12);
+    DealerSays(w, 201, "You need 20 medals to play.", 13);
     w.Raw(203, List16({0, 1, 1, 2, 2, 3}));
     w.Raw(204, List16({-kBlackjackFee, kBlackjackPrizes[1], kBlackjackPrizes[2],
                        kBlackjackPrizes[3], kBlackjackPrizes[4], kBlackjackPrizes[5]}));
     // Hand marks, value plates, value digits, turn labels, emblems.
-    w.SpriteRect(205, -9, -9, 9, 9, 0.0f, 0.0f, 0.1f, 0.1f);
+    // The hand marks hang from the table's top edge, where they are placed.
+    w.SpriteRect(205, -9, 0, 9, 18, 0.0f, 0.0f, 0.1f, 0.1f);
     w.SpriteRect(206, -20, -10, 20, 10, 0.0f, 0.0f, 0.1f, 0.1f);
     w.SpriteRect(207, -6, -9, 6, 9, 0.0f, 0.0f, 0.1f, 0.1f);
     w.SpriteRect(208, -48, -9, 48, 9, 0.0f, 0.0f, 0.1f, 0.1f);

@@ -8,6 +8,7 @@
 #include "support/play_data_writer.h"
 #include "support/sample_battle_hud.h"
 #include "support/sample_face.h"
+#include "support/sample_scene.h"
 
 namespace sample_font {
 
@@ -146,6 +147,23 @@ void PaintNumberCells(SampleCanvas& sheet)
     }
 }
 
+// The name plates of the party's members: character n's name in the 64 x 16
+// cell the plates read (column n mod 2, row n / 2 of a 128 x 256 sheet),
+// white on clear so that the plates take their caller's colour; twice that
+// size here.
+void PaintNamePlates(SampleCanvas& sheet)
+{
+    constexpr int32_t kPlateWidth = 2 * 64;
+    constexpr int32_t kPlateHeight = 2 * 16;
+    constexpr int32_t kNameHeight = 24;
+    const std::vector<std::string> names = sample_scene::Names();
+    for (size_t n = 0; n < names.size(); ++n) {
+        const auto x = static_cast<int32_t>(n % 2) * kPlateWidth;
+        const auto y = static_cast<int32_t>(n / 2) * kPlateHeight;
+        sheet.Text(names[n], kNameHeight, x + 4, y + (kPlateHeight - kNameHeight) / 2, kWhite);
+    }
+}
+
 } // namespace
 
 std::vector<std::string> Texts()
@@ -197,6 +215,7 @@ SampleCanvas LetterSheet()
     CellGlyph(sheet, U'\u25C6', size, 1, 321, 22, 30);
     sheet.Fill(225, 335, 239, 337, kOpaque | kWhite);
     PaintNumberCells(sheet);
+    PaintNamePlates(sheet);
     return sheet;
 }
 

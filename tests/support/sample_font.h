@@ -31,11 +31,12 @@ constexpr int32_t kImageBytes = kImageSide * kImageSide / 8;
 // ranges keep the entry 0 (no width), the font's rule for a missing glyph.
 FontFileContents MakeFont();
 
-// The letter sheet "system/sfont.itp" (256 x 512): characters 32 to 126
-// in 16 x 32 cells from row 128, white on clear, the diamond's halves and
-// the line in the row at 320, and from row 354 the small numbers' digits and
-// marks in three rows (their cells twice the size the number drawing reads
-// them at); the cell of 127 and all else stay clear.
+// The letter sheet "system/sfont.itp" (256 x 512): the party's name plates
+// in 128 x 32 cells from row 0, characters 32 to 126 in 16 x 32 cells from
+// row 128, white on clear, the diamond's halves and the line in the row at
+// 320, and from row 354 the small numbers' digits and marks in three rows
+// (their cells twice the size the number drawing reads them at); the cell
+// of 127 and all else stay clear.
 SampleCanvas LetterSheet();
 // The large-letter sheet "etc/c_font.itp" (256 x 256): A to Z, '!' and '.'
 // and the digits in 32 x 32 cells (cells 0-25, 26, 28 and 32-41), white

@@ -252,7 +252,9 @@ std::string MachineSheet()
     sheet.Fill(50, 30, 286, 210, 0);
     sheet.Border(46, 26, 290, 214, 4, kOpaque | 0xC09040);
     sheet.Fill(322, 37, 466, 229, 0);
-    sheet.Text("SLOTS", 16, 130, 6, 0xFFE080);
+    // The title in the top left corner: the button guide runs along the
+    // top from x 135.
+    sheet.Text("SLOTS", 16, 8, 6, 0xFFE080);
     sheet.Text("MEDALS", 12, 100, 244, kWhiteRgb);
     sheet.Text("BET", 12, 212, 244, kWhiteRgb);
     sheet.Text("WIN", 12, 290, 244, kWhiteRgb);

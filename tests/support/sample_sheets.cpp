@@ -28,6 +28,8 @@ constexpr uint32_t kTrack = 0xFF283850u;
 constexpr uint32_t kThumb = 0xFF98B0D8u;
 constexpr uint32_t kArrow = 0xF0D060u;
 constexpr int32_t kEdgeWidth = 3;
+constexpr uint32_t kSliderRail = 0xFF000000u | kFrameEdgeRgb;
+constexpr uint32_t kSliderKnobEdge = 0xFF405878u;
 
 bool StartsWith(const std::string& text, const char* prefix)
 {
@@ -60,6 +62,23 @@ void Hand(SampleCanvas& sheet, int32_t left, int32_t right, int32_t side)
     const int32_t y = kBlockBottom - g.bitmap.height;
     sheet.Ink(g.bitmap, x, y, kHandRgb);
     sheet.Ink(g.bitmap, x + 1, y, kHandRgb);
+}
+
+// The slider's cells in the row at 64: the knob (texels 1-15) as a round
+// cap, and the tick cell (texels 17-30), stretched over 16 pixels a level,
+// as a rail along the trough's middle with a tick on either edge; side by
+// side the edges meet in one tick at each level the knob can stand on.
+void Slider(SampleCanvas& sheet)
+{
+    constexpr int32_t kRow = 64;
+    constexpr int32_t kMiddle = kRow + 9; // the trough lies 7 to 11 below the slider's top
+    sheet.Fill(0, kRow, 32, kRow + 16, 0);
+    sheet.Fill(17, kMiddle - 1, 31, kMiddle + 1, kSliderRail);
+    for (int32_t x : {17, 30}) {
+        sheet.Fill(x, kMiddle - 5, x + 1, kMiddle + 5, kSliderRail);
+    }
+    sheet.Disc(8, kRow + 8, 7, kSliderKnobEdge);
+    sheet.Disc(8, kRow + 8, 5, 0xFF000000u | kSliderKnobRgb);
 }
 
 // One of the nine patches of a frame style: the body, with the edge on
@@ -111,6 +130,24 @@ stSheetRegion WithSeamColumn(stSheetRegion r, int32_t patch)
     return r;
 }
 
+// The message window's balloon: its three bands (top, middle, bottom) read
+// texels 0-256 across and 12-244 down, the name plate under them texels
+// 0-94 across and 256-320 down. Painted as one framed panel, so that the
+// balloon's nine pieces join into a box the text stands on.
+void MessageBalloon(SampleCanvas& sheet)
+{
+    const int32_t columns[4] = {0, 42, 214, 256};
+    const int32_t rows[4] = {12, 84, 172, 244};
+    for (int32_t row = 0; row < 3; ++row) {
+        for (int32_t col = 0; col < 3; ++col) {
+            Patch(sheet, {"", columns[col], rows[row], columns[col + 1], rows[row + 1], 0}, 0,
+                  row * 3 + col);
+        }
+    }
+    sheet.Fill(0, 256, 94, 320, kBody);
+    sheet.Fill(0, 316, 94, 320, kEdge);
+}
+
 } // namespace
 
 SampleCanvas FrameSheet()
@@ -143,6 +180,7 @@ SampleCanvas FrameSheet()
             sheet.Fill(r.x0, middle, r.x1, middle + 1, light ? kLightEdgeShade : kEdgeShade);
         }
     }
+    MessageBalloon(sheet);
     // The town map's marker.
     sample_town_map::MarkerPins(sheet);
     return sheet;
@@ -167,6 +205,9 @@ SampleCanvas IconSheet()
     sheet.Fill(0, 128, 48, 160, 0);
     Hand(sheet, 0, 26, 20);
     Hand(sheet, 32, 48, 16);
+    // The settings' sliders: the knob and the tick cell that nine copies
+    // of lay along the slider's trough.
+    Slider(sheet);
     // The AT bar's marks: inserted, casting and charging.
     sample_at_bar::PaintMarks(sheet);
     // The minimap's arrow, dots and marker icons.

@@ -10,13 +10,16 @@
 // side (style 3, whose text is dark, as a pale body with a dark edge), the
 // scroll pieces as a track and a thumb, the cursors as arrows, and the icon
 // sheet's hands (the lists' and the light panels') as pointing hands low in
-// their cells beside the field's blob shadow.
+// their cells beside the field's blob shadow, and its slider cells as a knob
+// and a ticked rail.
 namespace sample_sheets {
 
 // The colour of the icon sheet's hand.
 constexpr uint32_t kHandRgb = 0xF8F0D8;
 // The light edge along a window frame's outer side.
 constexpr uint32_t kFrameEdgeRgb = 0xB8C8E8;
+// The face of the settings sliders' knob.
+constexpr uint32_t kSliderKnobRgb = 0xF0D060;
 
 SampleCanvas FrameSheet();
 SampleCanvas IconSheet();

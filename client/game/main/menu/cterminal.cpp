@@ -45,6 +45,9 @@ constexpr int16_t kSpriteHalf = 64;
 constexpr int16_t kSpriteX = 408;
 constexpr int16_t kSpriteY = 88;
 constexpr uint32_t kWhite = 0xFFFFFFFF;
+// The sprites add nothing to their pictures: an added white would wash the
+// face out to a white square.
+constexpr uint32_t kNoAddedColour = 0;
 
 // Waits for a closing window's fade.
 void CloseAndWait(CGlobal& g, CYr6Window& window)
@@ -84,7 +87,7 @@ int CTerminal::Open(int mode)
             CYr6Window::Open(1);
             for (CAnimeSprite& sprite : m_sprite) {
                 sprite.Set(-kSpriteHalf, -kSpriteHalf, kSpriteHalf - 1, kSpriteHalf - 1, 0.0f, 0.0f,
-                           1.0f, 1.0f, kWhite, kWhite);
+                           1.0f, 1.0f, kWhite, kNoAddedColour);
                 sprite.SetPos(kSpriteX, kSpriteY);
                 sprite.ScaleTo(0.0f, 0.0f, 0.0f, 0);
             }

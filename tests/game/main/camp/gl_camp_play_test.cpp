@@ -86,6 +86,13 @@ TEST_F(GlCampPlay, TheCampButtonOpensTheMenuOnTheSampleFieldAndCancelClosesIt)
         const uint16_t p = At(driver.frame, kPanelX[i] + 87, kPanelY + 70);
         EXPECT_TRUE(NearColour(p, sample_camp::kPlateRgb))
             << "panel " << i << ": " << std::hex << p;
+        // The member's name plate over the gauges: white letters.
+        const gl_capture::Lit name = gl_capture::PixelsWhere(
+            2 * (kPanelX[i] + 8), 2 * 152, 2 * (kPanelX[i] + 40), 2 * 166, [&](size_t at) {
+                const uint16_t c = driver.frame[at];
+                return (c >> 11) >= 28 && ((c >> 5) & 0x3F) >= 56 && (c & 0x1F) >= 28;
+            });
+        EXPECT_GT(name.count, 20) << sample_scene::Names()[static_cast<size_t>(i)];
     }
 
     // After the 50 ms input block the leader walks again.

@@ -16,6 +16,7 @@
 #include "gl_camp_script.h"
 #include "support/key_for_pad_bit.h"
 #include "support/sample_camp.h"
+#include "support/sample_sheets.h"
 #include "support/save_file_fakes.h"
 #include "system/file_system.h"
 
@@ -72,6 +73,8 @@ TEST_P(GlCampSystem, TheOptionsRaiseTheMusicAndTheSaveScreenWritesASlotThatLoads
     save.m_Money = 1234;
     std::vector<std::pair<int32_t, int32_t>> entries;
     std::vector<uint16_t> frame;
+    std::vector<uint16_t> options;
+    std::pair<int32_t, int32_t> slider; // the BGM slider's top left
 
     // Page 5; the settings (three times up), BGM volume (twice
     // up), one step right; back to the system menu, Save (twice up), the
@@ -99,6 +102,10 @@ TEST_P(GlCampSystem, TheOptionsRaiseTheMusicAndTheSaveScreenWritesASlotThatLoads
                                    static_cast<int32_t>(menu.m_pIcons[i].m_fY)});
             }
             frame = gl_capture::Capture(m_g->m_Window);
+        } else if (step == 176) {
+            const CWindowWork& w = *m_g->m_pCampMenu->m_OptionMenu.m_;
+            slider = {w.m_nX + 136, w.m_nY + 20 * 4 + 15 + w.m_nTitleMargin};
+            options = gl_capture::Capture(m_g->m_Window);
         }
     });
     ASSERT_GT(steps, script.last) << LogTail();
@@ -116,6 +123,26 @@ TEST_P(GlCampSystem, TheOptionsRaiseTheMusicAndTheSaveScreenWritesASlotThatLoads
         EXPECT_TRUE(NearColour(p, sample_camp::kMenuEntryRgb)) << "entry " << i << std::hex << p;
     }
     EXPECT_EQ(entries[1].second - entries[0].second, CCampSubMenuBase::kEntryHeight);
+    // The BGM slider: its knob on level 5, and a light tick above the
+    // trough at each other level.
+    ASSERT_FALSE(options.empty());
+    gl_capture::WritePng(options, std::string(VARNEL_TEST_LOG_DIR) + "/camp_options.png");
+    const auto [sx, sy] = slider;
+    const gl_capture::Lit knob = gl_capture::PixelsWhere(
+        2 * (sx + 80 - 8), 2 * sy, 2 * (sx + 80 + 8), 2 * (sy + 16),
+        [&](size_t at) { return NearColour(options[at], sample_sheets::kSliderKnobRgb); });
+    EXPECT_GT(knob.count, 16 * 16);
+    for (int level = 0; level < 9; ++level) {
+        if (level == 5) {
+            continue;
+        }
+        const int32_t x = sx + 16 * level;
+        const gl_capture::Lit tick = gl_capture::PixelsWhere(
+            2 * x - 2, 2 * (sy + 4), 2 * x + 3, 2 * (sy + 7), [&](size_t at) {
+                return ((options[at] >> 5) & 0x3F) >= 24 && (options[at] & 0x1F) >= 16;
+            });
+        EXPECT_GT(tick.count, 2) << "level " << level;
+    }
 
     const std::string saved = m_temp.ReadFile("user/savedata/SAV0001/SAVEDATA.DAT");
     ASSERT_GE(saved.size(), sizeof(stGameRecord)) << LogTail();

@@ -1,7 +1,7 @@
 // End to end on the OpenGL device with the sample data: the leader walks to
-// the quest terminal and examines it, reads the first request on the quest
-// board and leaves; once the request is done the report to headquarters
-// pays it, shows its card and the field walks on.
+// the quest terminal and examines it, sees the contact's face, reads the
+// first request on the quest board and leaves; once the request is done the
+// report to headquarters pays it, shows its card and the field walks on.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -73,6 +73,10 @@ public:
                   "L");
         } else if (IsOpen(t.m_menu)) {
             const int line = t.m_menu.m_->m_nCursor;
+            if (m_screen.empty() && m_idle > 8 && !IsOpen(t.m_questList) &&
+                (t.m_sprite[1].GetColour() >> 24) == 255) {
+                m_screen = gl_capture::Capture(g.m_Window);
+            }
             const bool done = log.TestFlags(sample_quests::kFirstRequest, CQuestLog::kDone) != 0;
             if (!done && log.TestFlags(sample_quests::kFirstRequest, CQuestLog::kAccepted) != 0) {
                 Press(m_cancel, "M"); // read: leave
@@ -89,6 +93,7 @@ public:
     }
 
     int m_frames = 0;
+    std::vector<uint16_t> m_screen; // the main menu over the faded-in face
     std::vector<uint16_t> m_card;
     std::string m_trail; // what was pressed in which window
 
@@ -171,6 +176,14 @@ TEST_P(GlTerminalPlay, TheFirstRequestIsReadThenReportedAtTheTerminal)
     ASSERT_TRUE(UseTerminal(reader, decide)) << reader.m_trail;
     EXPECT_NE(log.TestFlags(sample_quests::kFirstRequest, CQuestLog::kAccepted), 0);
     EXPECT_EQ(log.m_terminal.m_, nullptr) << "the screen closed";
+    // The contact's face shows its own colours: its disc round (408, 80),
+    // between the scan lines and the grid's bright rows.
+    ASSERT_FALSE(reader.m_screen.empty());
+    const gl_capture::Lit face =
+        gl_capture::PixelsWhere(2 * 388, 2 * 60, 2 * 428, 2 * 100, [&](size_t at) {
+            return NearColour(reader.m_screen[at], sample_quests::kFaceRgb);
+        });
+    EXPECT_GT(face.count, 40 * 40 * 4 / 2);
 
     // The villager's talk finishes the request; here its script's line
     // runs directly.

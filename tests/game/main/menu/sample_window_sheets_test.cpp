@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "support/sample_sheets.h"
 #include "support/window_sheet_writer.h"
@@ -54,6 +56,38 @@ TEST(SampleWindowSheets, TheListHandLiesLowInItsBlock)
         }
         EXPECT_EQ(bottom, 159) << "the block at " << b.x0;
         EXPECT_GE(top + bottom, 2 * 148) << "its middle in the lower third, block at " << b.x0;
+    }
+}
+
+// The message window draws its balloon from the frame sheet: three bands
+// (rows 6-36, 48-80 and 92-122 in 1/256 of the sheet), each read at its
+// left corner (columns 0-21), at columns 32 and 96 (stretched along the
+// edge), and at its right corner (107-128), and the speaker's plate from
+// columns 0-47, rows 128-160. Every texel read there must be solid enough
+// to carry the text, or the messages float over whatever lies behind them.
+TEST(SampleWindowSheets, TheMessageBalloonIsPaintedWhereTheWindowReadsIt)
+{
+    const SampleCanvas sheet = sample_sheets::FrameSheet();
+    constexpr int32_t kUnit = kFrameSheetSide / 256;
+    struct Area {
+        int32_t u0, v0, u1, v1;
+    };
+    std::vector<Area> areas = {{0, 128, 47, 160}};
+    for (const Area& band : {Area{0, 6, 0, 36}, Area{0, 48, 0, 80}, Area{0, 92, 0, 122}}) {
+        for (const auto& [u0, u1] : {std::pair{0, 21}, {32, 33}, {96, 97}, {107, 128}}) {
+            areas.push_back({u0, band.v0, u1, band.v1});
+        }
+    }
+    constexpr uint32_t kSolid = 0xC0;
+    for (const Area& a : areas) {
+        int thin = 0;
+        for (int32_t y = a.v0 * kUnit; y < a.v1 * kUnit; ++y) {
+            for (int32_t x = a.u0 * kUnit; x < a.u1 * kUnit; ++x) {
+                thin += (sheet.At(x, y) >> 24) < kSolid ? 1 : 0;
+            }
+        }
+        EXPECT_EQ(thin, 0) << "columns " << a.u0 << "-" << a.u1 << ", rows " << a.v0 << "-"
+                           << a.v1;
     }
 }
 
