@@ -41,10 +41,18 @@ constexpr const char* kMenuCellNames[kMenuCells] = {
 constexpr uint32_t kGridRgb[2] = {0x384860, 0x485870};
 
 // The label column: sixteen cells of 32 x 16 at u 480, each a word on a
-// clear ground (the numbers they name are drawn beside and over them).
+// clear ground (the numbers they name are drawn beside and over them). The
+// word keeps to the cell's top six rows: the party panels' gauges run
+// through rows 6 to 8 of the cell and the status window's underlines through
+// rows 9 and 10. Of a 9-pixel line, rows 1 to 6 hold the letters' strokes;
+// the rows around them only catch a faint edge of round letters. The word
+// is laid twice, a texel apart, so that its thin strokes read as whole
+// texels.
 constexpr int32_t kLabelLeft = 480;
 constexpr int32_t kLabelHeight = 16;
-constexpr int32_t kLabelTextHeight = 11;
+constexpr int32_t kLabelTextHeight = 9;
+constexpr int32_t kLabelInkTop = 1;
+constexpr int32_t kLabelInkRows = 6;
 constexpr const char* kLabelNames[16] = {
     "Lv",  "HP",  "EP",  "CP",  "EXP", "STR", "DEF", "ATS",
     "ADF", "DEX", "AGL", "SPD", "MOV", "MCP", "EXP", "NEXT",
@@ -68,9 +76,26 @@ constexpr ShopCell kShopCells[] = {
 // reuse the cells rest 16 texels left of the screen's edge.
 constexpr int32_t kCellTextLeft = 22;
 
+// Rows [first, first + count) of `mask`.
+stCoverage Rows(const stCoverage& mask, int32_t first, int32_t count)
+{
+    stCoverage out;
+    out.width = mask.width;
+    out.height = count;
+    out.pixels.resize(static_cast<size_t>(out.width) * count);
+    for (int32_t y = 0; y < count; ++y) {
+        for (int32_t x = 0; x < out.width; ++x) {
+            out.pixels[static_cast<size_t>(y) * out.width + x] = mask.At(x, first + y);
+        }
+    }
+    return out;
+}
+
 constexpr const char* kPageNames[6] = {"Status", "Equip", "Arts", "Items", "Formation", "System"};
 
-std::string CampSheet()
+} // namespace
+
+SampleCanvas CampSheet()
 {
     SampleCanvas sheet(kSheetSide, kSheetSide);
     // The background: texels 0-480 x 0-272.
@@ -89,8 +114,11 @@ std::string CampSheet()
     // level, HP, EP, CP, experience, the combat values and the experience
     // pair of the status window.
     for (int cell = 0; cell < 16; ++cell) {
-        sheet.Text(kLabelNames[cell], kLabelTextHeight, kLabelLeft + 2,
-                   kLabelHeight * cell + (kLabelHeight - kLabelTextHeight) / 2, kLabelRgb);
+        const stCoverage word = Rows(sample_face::Line(kLabelNames[cell], kLabelTextHeight),
+                                     kLabelInkTop, kLabelInkRows);
+        for (int32_t x : {kLabelLeft + 2, kLabelLeft + 3}) {
+            sheet.Ink(word, x, kLabelHeight * cell, kLabelRgb);
+        }
     }
     // The reserve plate (u 0.65625-0.890625, v 0.9609375-1).
     sheet.Fill(336, 492, 456, 512, kOpaque | kReserveRgb);
@@ -132,8 +160,10 @@ std::string CampSheet()
     sheet.Fill(336, 456, 360, 480, kOpaque | kGridRgb[0]);
     sheet.Fill(368, 456, 392, 480, kOpaque | kGridRgb[1]);
     sheet.Fill(448, 472, 512, 488, kOpaque | kLabelRgb);
-    return sheet.Itp();
+    return sheet;
 }
+
+namespace {
 
 std::string StatusSheet()
 {
@@ -228,7 +258,7 @@ uint32_t FaceRgb(int chr)
 std::vector<std::pair<std::string, std::string>> Files()
 {
     std::vector<std::pair<std::string, std::string>> files = {
-        {"etc/camp00.itp", CampSheet()},
+        {"etc/camp00.itp", CampSheet().Itp()},
         {"etc/c_status.itp", StatusSheet()},
         {"etc/c_icon2.itp", IconSheet()},
     };
