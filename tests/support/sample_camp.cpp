@@ -7,6 +7,7 @@
 #include "support/item_table_writers.h"
 #include "support/sample_camp_pictures.h"
 #include "support/sample_canvas.h"
+#include "support/sample_face.h"
 #include "support/sample_fishing.h"
 #include "support/sample_quartz.h"
 #include "support/sample_shops.h"
@@ -25,7 +26,10 @@ constexpr int32_t kEntryHeight = 32;
 constexpr int32_t kEntryTop = 272;
 constexpr int32_t kTextHeight = 16;
 
+// The equipment candidates' title tags by slot kind: their widths and
+// the kinds' words.
 constexpr int32_t kEquipTagWidth[4] = {45, 36, 36, 65};
+constexpr const char* kEquipTagNames[4] = {"Weapon", "Clothes", "Shoes", "Accessory"};
 
 // The sub-menus' entry cells; cell 2 belongs to no menu of the camp.
 constexpr int32_t kMenuCellLeft = 224;
@@ -41,10 +45,18 @@ constexpr const char* kMenuCellNames[kMenuCells] = {
 constexpr uint32_t kGridRgb[2] = {0x384860, 0x485870};
 
 // The label column: sixteen cells of 32 x 16 at u 480, each a word on a
-// clear ground (the numbers they name are drawn beside and over them).
+// clear ground (the numbers they name are drawn beside and over them). The
+// word keeps to the cell's top six rows: the party panels' gauges run
+// through rows 6 to 8 of the cell and the status window's underlines through
+// rows 9 and 10. Of a 9-pixel line, rows 1 to 6 hold the letters' strokes;
+// the rows around them only catch a faint edge of round letters. The word
+// is laid twice, a texel apart, so that its thin strokes read as whole
+// texels.
 constexpr int32_t kLabelLeft = 480;
 constexpr int32_t kLabelHeight = 16;
-constexpr int32_t kLabelTextHeight = 11;
+constexpr int32_t kLabelTextHeight = 9;
+constexpr int32_t kLabelInkTop = 1;
+constexpr int32_t kLabelInkRows = 6;
 constexpr const char* kLabelNames[16] = {
     "Lv",  "HP",  "EP",  "CP",  "EXP", "STR", "DEF", "ATS",
     "ADF", "DEX", "AGL", "SPD", "MOV", "MCP", "EXP", "NEXT",
@@ -68,9 +80,43 @@ constexpr ShopCell kShopCells[] = {
 // reuse the cells rest 16 texels left of the screen's edge.
 constexpr int32_t kCellTextLeft = 22;
 
+// Rows [first, first + count) of `mask`.
+stCoverage Rows(const stCoverage& mask, int32_t first, int32_t count)
+{
+    stCoverage out;
+    out.width = mask.width;
+    out.height = count;
+    out.pixels.resize(static_cast<size_t>(out.width) * count);
+    for (int32_t y = 0; y < count; ++y) {
+        for (int32_t x = 0; x < out.width; ++x) {
+            out.pixels[static_cast<size_t>(y) * out.width + x] = mask.At(x, first + y);
+        }
+    }
+    return out;
+}
+
 constexpr const char* kPageNames[6] = {"Status", "Equip", "Arts", "Items", "Formation", "System"};
 
-std::string CampSheet()
+// `word` in the label colour on a clear ground, as large as fits the cell
+// [x0, x1) x [y0, y1) and centred in it: the windows' title tags and tab
+// labels, drawn over the window they name. Its strokes are laid twice, a
+// texel apart, to read at the small size the tags are drawn at.
+void Tag(SampleCanvas& sheet, const char* word, int32_t x0, int32_t y0, int32_t x1, int32_t y1)
+{
+    int32_t size = y1 - y0;
+    stCoverage line = sample_face::Line(word, size);
+    while (size > 6 && line.width + 1 > x1 - x0 - 2) {
+        line = sample_face::Line(word, --size);
+    }
+    const int32_t x = x0 + (x1 - x0 - line.width - 1) / 2;
+    const int32_t y = y0 + (y1 - y0 - line.height) / 2;
+    sheet.Ink(line, x, y, kLabelRgb);
+    sheet.Ink(line, x + 1, y, kLabelRgb);
+}
+
+} // namespace
+
+SampleCanvas CampSheet()
 {
     SampleCanvas sheet(kSheetSide, kSheetSide);
     // The background: texels 0-480 x 0-272.
@@ -89,19 +135,22 @@ std::string CampSheet()
     // level, HP, EP, CP, experience, the combat values and the experience
     // pair of the status window.
     for (int cell = 0; cell < 16; ++cell) {
-        sheet.Text(kLabelNames[cell], kLabelTextHeight, kLabelLeft + 2,
-                   kLabelHeight * cell + (kLabelHeight - kLabelTextHeight) / 2, kLabelRgb);
+        const stCoverage word = Rows(sample_face::Line(kLabelNames[cell], kLabelTextHeight),
+                                     kLabelInkTop, kLabelInkRows);
+        for (int32_t x : {kLabelLeft + 2, kLabelLeft + 3}) {
+            sheet.Ink(word, x, kLabelHeight * cell, kLabelRgb);
+        }
     }
     // The reserve plate (u 0.65625-0.890625, v 0.9609375-1).
     sheet.Fill(336, 492, 456, 512, kOpaque | kReserveRgb);
     // The item list's title tag (u 0.65625-0.724609375, v 0.53125-0.55078125).
-    sheet.Fill(336, 272, 371, 282, kOpaque | kLabelRgb);
+    Tag(sheet, "Item", 336, 272, 371, 282);
     // The equipment page's tags: the slot list's (v 0.5703125-0.58984375)
     // and the candidates' by slot kind, ten texels a row below it.
-    sheet.Fill(336, 292, 371, 302, kOpaque | kLabelRgb);
+    Tag(sheet, "Equip", 336, 292, 371, 302);
     for (int kind = 0; kind < 4; ++kind) {
-        sheet.Fill(336, 302 + 10 * kind, 336 + kEquipTagWidth[kind], 312 + 10 * kind,
-                   kOpaque | kLabelRgb);
+        Tag(sheet, kEquipTagNames[kind], 336, 302 + 10 * kind, 336 + kEquipTagWidth[kind],
+            312 + 10 * kind);
     }
     // The status window's divider under the gauges (a line through the
     // middle of its 8-texel cell) and the rule under each combat value.
@@ -127,13 +176,15 @@ std::string CampSheet()
     }
     // The formation's tab labels (v 0.74609375-0.78515625), the two grid
     // cells of the checkerboard (v 0.890625-0.9375) and the layout's label.
-    sheet.Fill(336, 382, 400, 392, kOpaque | kLabelRgb);
-    sheet.Fill(336, 392, 399, 402, kOpaque | kLabelRgb);
+    Tag(sheet, "Walking Order", 336, 382, 400, 392);
+    Tag(sheet, "Battle Layout", 336, 392, 399, 402);
     sheet.Fill(336, 456, 360, 480, kOpaque | kGridRgb[0]);
     sheet.Fill(368, 456, 392, 480, kOpaque | kGridRgb[1]);
     sheet.Fill(448, 472, 512, 488, kOpaque | kLabelRgb);
-    return sheet.Itp();
+    return sheet;
 }
+
+namespace {
 
 std::string StatusSheet()
 {
@@ -228,7 +279,7 @@ uint32_t FaceRgb(int chr)
 std::vector<std::pair<std::string, std::string>> Files()
 {
     std::vector<std::pair<std::string, std::string>> files = {
-        {"etc/camp00.itp", CampSheet()},
+        {"etc/camp00.itp", CampSheet().Itp()},
         {"etc/c_status.itp", StatusSheet()},
         {"etc/c_icon2.itp", IconSheet()},
     };

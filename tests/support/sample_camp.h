@@ -5,6 +5,8 @@
 #include <utility>
 #include <vector>
 
+#include "support/sample_canvas.h"
+
 // The camp menu's sheets of the sample data, in flat colours of their own:
 // "etc/camp00.itp" (the background, the six top-menu entries with their
 // page names, the status plate, the panel labels and the reserve plate),
@@ -45,6 +47,9 @@ constexpr int kFaces = 4;
 // The colour of top-menu entry `page` (0-5) and of face `chr` (0-3).
 uint32_t EntryRgb(int page);
 uint32_t FaceRgb(int chr);
+
+// The camp sheet "etc/camp00.itp" as painted.
+SampleCanvas CampSheet();
 
 std::vector<std::pair<std::string, std::string>> Files();
 

@@ -28,6 +28,7 @@ constexpr uint32_t kTrack = 0xFF283850u;
 constexpr uint32_t kThumb = 0xFF98B0D8u;
 constexpr uint32_t kArrow = 0xF0D060u;
 constexpr int32_t kEdgeWidth = 3;
+constexpr uint32_t kTabBody = 0xFF34507Cu;
 constexpr uint32_t kSliderRail = 0xFF000000u | kFrameEdgeRgb;
 constexpr uint32_t kSliderKnobEdge = 0xFF405878u;
 
@@ -79,6 +80,27 @@ void Slider(SampleCanvas& sheet)
     }
     sheet.Disc(8, kRow + 8, 7, kSliderKnobEdge);
     sheet.Disc(8, kRow + 8, 5, 0xFF000000u | kSliderKnobRgb);
+}
+
+// The formation's tab header, a bar of three parts in texels 100-140 of
+// rows 211-223: the left cap (to 112) and the right cap (from 128) round
+// the bar off, the middle between them is stretched to the tab's width.
+// A body lighter than the window's with the light edge on its top and
+// sides, for the tab's lettered label to stand on.
+void FormationTab(SampleCanvas& sheet)
+{
+    constexpr int32_t kLeft = 100;
+    constexpr int32_t kRight = 140;
+    constexpr int32_t kTop = 211;
+    constexpr int32_t kBottom = 223;
+    sheet.Fill(kLeft, kTop, kRight, kBottom, kTabBody);
+    sheet.Fill(kLeft + 2, kTop, kRight - 2, kTop + 1, kEdge);
+    sheet.Fill(kLeft, kTop + 2, kLeft + 1, kBottom, kEdge);
+    sheet.Fill(kRight - 1, kTop + 2, kRight, kBottom, kEdge);
+    for (int32_t x : {kLeft, kRight - 2}) {
+        sheet.Fill(x, kTop, x + 2, kTop + 2, 0);
+        sheet.Fill(x == kLeft ? x + 1 : x, kTop + 1, x == kLeft ? x + 2 : x + 1, kTop + 2, kEdge);
+    }
 }
 
 // One of the nine patches of a frame style: the body, with the edge on
@@ -208,6 +230,9 @@ SampleCanvas IconSheet()
     // The settings' sliders: the knob and the tick cell that nine copies
     // of lay along the slider's trough.
     Slider(sheet);
+    // The formation's tab headers and the rules under its member rows.
+    FormationTab(sheet);
+    sheet.Fill(128, 142, 176, 144, kEdge);
     // The AT bar's marks: inserted, casting and charging.
     sample_at_bar::PaintMarks(sheet);
     // The minimap's arrow, dots and marker icons.

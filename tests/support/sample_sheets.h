@@ -10,8 +10,8 @@
 // side (style 3, whose text is dark, as a pale body with a dark edge), the
 // scroll pieces as a track and a thumb, the cursors as arrows, and the icon
 // sheet's hands (the lists' and the light panels') as pointing hands low in
-// their cells beside the field's blob shadow, and its slider cells as a knob
-// and a ticked rail.
+// their cells beside the field's blob shadow, its slider cells as a knob
+// and a ticked rail, and the formation's tab header and rule.
 namespace sample_sheets {
 
 // The colour of the icon sheet's hand.

@@ -23,23 +23,6 @@ Placed PlaceOf(const CYr6Window& w)
     return w.m_ == nullptr ? Placed{} : Placed{w.m_->m_nX, w.m_->m_nY, w.m_->m_nOuterWidth};
 }
 
-// Pixels of a label's lettering in the screen units [x0, x1) x [y0, y1):
-// warm and light, their red and green at least three quarters of the label
-// colour's (the strokes are thin, so few reach the colour itself).
-int LabelInk(const std::vector<uint16_t>& frame, int32_t x0, int32_t y0, int32_t x1, int32_t y1)
-{
-    const uint16_t want = gl_capture::Packed565(sample_camp::kLabelRgb);
-    return gl_capture::PixelsWhere(2 * x0, 2 * y0, 2 * x1, 2 * y1,
-                                   [&](size_t at) {
-                                       const int r = frame[at] >> 11;
-                                       const int g = (frame[at] >> 5) & 0x3F;
-                                       const int b = frame[at] & 0x1F;
-                                       return 4 * r >= 3 * (want >> 11) &&
-                                              4 * g >= 3 * ((want >> 5) & 0x3F) && b < r;
-                                   })
-        .count;
-}
-
 using GlCampEquip = gl_camp::GlCampTest;
 
 TEST_F(GlCampEquip, TheSteelSwordReplacesTheBronzeOneAndRaisesStrength)
@@ -84,17 +67,19 @@ TEST_F(GlCampEquip, TheSteelSwordReplacesTheBronzeOneAndRaisesStrength)
 
     ASSERT_FALSE(frame.empty());
     gl_capture::WritePng(frame, std::string(VARNEL_TEST_LOG_DIR) + "/camp_equip.png");
-    // The slot list's tag right of its middle in the camp sheet's label
-    // colour, and the lettering of the status window's EXP and STR labels.
+    // The lettering of the slot list's tag right of its middle and of the
+    // status window's EXP and STR labels.
     ASSERT_GE(slots.x, 0);
     ASSERT_GE(status.x, 0);
-    const uint16_t tag = gl_capture::At(frame, slots.x + slots.outerWidth / 2 + 17, slots.y + 7);
-    EXPECT_TRUE(NearColour(tag, sample_camp::kLabelRgb)) << std::hex << tag;
+    const int32_t tag = slots.x + slots.outerWidth / 2;
+    EXPECT_GT(gl_camp::LabelInk(frame, tag, slots.y + 2, tag + 35, slots.y + 12), 8) << "Equip";
     // (The EXP label has no gauge through it; STR's box stops above its
     // underline.)
-    EXPECT_GT(LabelInk(frame, status.x + 20, status.y + 62, status.x + 52, status.y + 74), 8)
+    EXPECT_GT(gl_camp::LabelInk(frame, status.x + 20, status.y + 62, status.x + 52, status.y + 74),
+              8)
         << "EXP";
-    EXPECT_GT(LabelInk(frame, status.x + 8, status.y + 96, status.x + 40, status.y + 104), 8)
+    EXPECT_GT(gl_camp::LabelInk(frame, status.x + 8, status.y + 96, status.x + 40, status.y + 104),
+              8)
         << "STR";
 }
 

@@ -63,6 +63,9 @@ TEST_F(GlCampFormation, TheFormationPutsTheSecondMemberInTheLead)
 
     // Page 4 (twice up), pick the first member, move right, exchange with
     // the second; cancel to the top menu and out.
+    std::vector<uint16_t> page;
+    int32_t x = 0;
+    int32_t y = 0;
     const int steps = RunCamp({{40, up},
                                {44, up},
                                {56, decide},
@@ -70,9 +73,22 @@ TEST_F(GlCampFormation, TheFormationPutsTheSecondMemberInTheLead)
                                {94, right},
                                {98, decide},
                                {120, kCancel},
-                               {150, kCancel}});
+                               {150, kCancel}},
+                              [&](int step) {
+                                  if (step == 88) {
+                                      const CWindowWork& w = *m_g->m_pCampMenu->m_Formation.m_;
+                                      x = w.m_nX;
+                                      y = w.m_nY;
+                                      page = gl_capture::Capture(m_g->m_Window);
+                                  }
+                              });
     ASSERT_GT(steps, 150) << LogTail();
     ASSERT_LT(steps, 600) << "the camp closed";
+    // The two tabs' headers carry their lettered labels.
+    ASSERT_FALSE(page.empty());
+    gl_capture::WritePng(page, std::string(VARNEL_TEST_LOG_DIR) + "/camp_formation.png");
+    EXPECT_GT(gl_camp::LabelInk(page, x + 64, y + 7, x + 128, y + 17), 20) << "Walking Order";
+    EXPECT_GT(gl_camp::LabelInk(page, x + 237, y + 7, x + 300, y + 17), 20) << "Battle Layout";
     EXPECT_EQ(m_g->m_SaveData.m_Party[0], 1);
     EXPECT_EQ(m_g->m_SaveData.m_Party[1], 0);
     Frames(10);

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "game/main/camp/ccampmenu.h"
 #include "game/main/cglobal.h"
 #include "game/main/field/field_pad_roles.h"
+#include "game/main/menu/gl_capture.h"
 #include "gl_camp_script.h"
 #include "support/key_for_pad_bit.h"
 #include "support/sample_camp.h"
@@ -62,14 +64,26 @@ TEST_F(GlCampItems, TheSampleTonicHealsTheChosenHurtMember)
     // cancel to the top menu and out.
     std::string help;
     const camp_keys::Script script = camp_keys::UseFirstItemOnFourth(up, decide);
+    std::vector<uint16_t> page;
+    int32_t tag = 0;
+    int32_t top = 0;
     const int steps = RunCamp(script.keys, [&](int step) {
-        if (step == 145) {
+        if (step == 95) {
+            const CWindowWork& w = *m_g->m_pCampMenu->m_ItemMenu.m_;
+            tag = w.m_nX + w.m_nOuterWidth / 2;
+            top = w.m_nY;
+            page = gl_capture::Capture(m_g->m_Window);
+        } else if (step == 145) {
             help = m_g->m_InfoWindow.GetText();
         }
     });
     ASSERT_GT(steps, script.last) << LogTail();
     ASSERT_LT(steps, gl_camp::kStepLimit) << "the camp closed";
     EXPECT_EQ(help, "Please select who will use the item.");
+    // The list's title tag is lettered.
+    ASSERT_FALSE(page.empty());
+    gl_capture::WritePng(page, std::string(VARNEL_TEST_LOG_DIR) + "/camp_items.png");
+    EXPECT_GT(gl_camp::LabelInk(page, tag, top + 2, tag + 35, top + 12), 8) << "Item";
     EXPECT_EQ(hurt.m_dwHP, 1u + static_cast<uint32_t>(sample_camp::kTonicHeal));
     EXPECT_EQ(save.m_PartyParam[0].m_dwHP, leaderHp) << "the leader was not chosen";
     EXPECT_EQ(Held(sample_camp::kTonic), 2);

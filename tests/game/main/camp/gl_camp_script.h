@@ -4,10 +4,13 @@
 #include <map>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "game/main/cglobal.h"
 #include "game/main/field/gl_play_data_fixture.h"
+#include "game/main/menu/gl_capture.h"
 #include "support/camp_key_script.h"
+#include "support/sample_camp.h"
 
 namespace gl_camp {
 
@@ -15,6 +18,24 @@ using camp_keys::CampScript;
 using camp_keys::kCancel;
 using camp_keys::kRightButton;
 using camp_keys::kStepLimit;
+
+// Pixels of a label's lettering in the screen units [x0, x1) x [y0, y1):
+// warm and light, their red and green at least three quarters of the label
+// colour's (the strokes are thin, so few reach the colour itself).
+inline int LabelInk(const std::vector<uint16_t>& frame, int32_t x0, int32_t y0, int32_t x1,
+                    int32_t y1)
+{
+    const uint16_t want = gl_capture::Packed565(sample_camp::kLabelRgb);
+    return gl_capture::PixelsWhere(2 * x0, 2 * y0, 2 * x1, 2 * y1,
+                                   [&](size_t at) {
+                                       const int r = frame[at] >> 11;
+                                       const int g = (frame[at] >> 5) & 0x3F;
+                                       const int b = frame[at] & 0x1F;
+                                       return 4 * r >= 3 * (want >> 11) &&
+                                              4 * g >= 3 * ((want >> 5) & 0x3F) && b < r;
+                                   })
+        .count;
+}
 
 // The play data's field with the camp opened from it by the right button,
 // the item tables read as the game's start-up reads them.

@@ -1,0 +1,33 @@
+#include <gtest/gtest.h>
+
+#include "support/sample_camp.h"
+
+namespace {
+
+// The label column of the camp sheet: sixteen 32 x 16 cells at u 480. The
+// party panels draw their HP, EP, CP and experience gauges through rows 6
+// to 8 of the label cell beside them, and the status window its HP, EP and
+// CP gauges through the same rows and the combat values' underlines through
+// rows 9 and 10: a label's lettering lies above row 6.
+TEST(SampleCampSheet, EachLabelIsLetteredAboveTheGaugeThatCrossesItsCell)
+{
+    const SampleCanvas sheet = sample_camp::CampSheet();
+    constexpr int32_t kLeft = 480;
+    constexpr int32_t kCell = 16;
+    constexpr int32_t kClearFrom = 6;
+    for (int cell = 0; cell < 16; ++cell) {
+        int above = 0;
+        int below = 0;
+        for (int32_t row = 0; row < kCell; ++row) {
+            for (int32_t x = kLeft; x < kLeft + 32; ++x) {
+                if ((sheet.At(x, cell * kCell + row) >> 24) != 0) {
+                    (row < kClearFrom ? above : below) += 1;
+                }
+            }
+        }
+        EXPECT_GT(above, 10) << "cell " << cell << " is lettered";
+        EXPECT_EQ(below, 0) << "cell " << cell << " has no ink from row " << kClearFrom;
+    }
+}
+
+} // namespace
