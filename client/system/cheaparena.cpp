@@ -2,7 +2,6 @@
 
 #include <bit>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 
 #include "host/system/host_pages.h"
@@ -57,15 +56,11 @@ bool CHeapArena::Init(int32_t size)
     }
     CPU::Print("Malloc (%p)\n", static_cast<void*>(m_base));
     uint32_t units = static_cast<uint32_t>(size) / 16;
-    if (!m_starts.Init(units) || !m_freestarts.Init(units) || !m_spans.Init((units + 63) / 64) ||
-        !InitNodes(units)) {
+    if (!m_starts.Init(units) || !m_freestarts.Init(units) || !m_spans.Init((units + 63) / 64)) {
         CPU::Print("Malloc Init: no memory for the block index\n");
         m_starts.Release();
         m_freestarts.Release();
         m_spans.Release();
-        std::free(m_nodemem);
-        m_nodemem = nullptr;
-        m_nodes = nullptr;
         HostUnmapPages(m_base, static_cast<size_t>(size) + 16);
         m_base = nullptr;
         return false;
@@ -86,7 +81,7 @@ bool CHeapArena::Init(int32_t size)
     m_end->prev = Link(block);
     m_end->flower = Link(block);
 
-    m_freelist = nullptr;
+    ClearFreeIndex();
     ListPushFront(block);
     m_starts.Set(0);
     m_freestarts.Set(0);
@@ -103,11 +98,6 @@ void CHeapArena::Release()
     m_starts.Release();
     m_freestarts.Release();
     m_spans.Release();
-    std::free(m_nodemem);
-    m_nodemem = nullptr;
-    m_nodes = nullptr;
-    m_nodecount = 0;
-    m_root = 0;
     if (m_base != nullptr) {
         // The pages are aligned, so the arena starts at m_base: its bytes are
         // the span from m_first to past m_end's header, plus the slack.
@@ -117,7 +107,7 @@ void CHeapArena::Release()
     }
     m_base = nullptr;
     m_first = nullptr;
-    m_freelist = nullptr;
+    ClearFreeIndex();
     m_lowfree = nullptr;
     m_end = nullptr;
     m_freesize = 0;
@@ -210,21 +200,19 @@ void* CHeapArena::TakeFirstFit(uint32_t rounded, bool preferFront)
     if (preferFront && m_lowfree != m_freelist && m_lowfree->size >= need) {
         // The lowest free block is the lowest fit: taken from the head of
         // the free list.
-        return TakeBlock(m_lowfree, rounded, true, stSpot{});
+        return TakeBlock(m_lowfree, rounded, true);
     }
-    stSpot spot = ListFirstFit(need);
-    stMemBlock* block = BlockAt(spot);
+    stMemBlock* block = ListFirstFit(need);
     if (block == nullptr) {
         return nullptr;
     }
-    return TakeBlock(block, rounded, false, spot);
+    return TakeBlock(block, rounded, false);
 }
 
 // Hands out `block` (free, span at least rounded + 32), split when it spans
 // more than rounded + 64. With `toHead` the block is first moved to the head
-// of the free list, so that a remainder stands there. `spot` is the block's
-// spot in the free list's index when the caller knows it.
-void* CHeapArena::TakeBlock(stMemBlock* block, uint32_t rounded, bool toHead, stSpot spot)
+// of the free list, so that a remainder stands there.
+void* CHeapArena::TakeBlock(stMemBlock* block, uint32_t rounded, bool toHead)
 {
     uint32_t span = block->size;
     bool wasLargest = static_cast<int64_t>(span) == static_cast<int64_t>(m_maxfree) + kHeader;
@@ -244,10 +232,10 @@ void* CHeapArena::TakeBlock(stMemBlock* block, uint32_t rounded, bool toHead, st
         block->next = Link(rest);
 
         if (toHead && !atHead) {
-            ListUnlink(block, spot);
+            ListUnlink(block);
             ListPushFront(rest);
         } else {
-            ListReplace(block, rest, spot);
+            ListReplace(block, rest);
         }
         rest->flower = block->flower;
         rest->fhigher = block->fhigher;
@@ -272,7 +260,7 @@ void* CHeapArena::TakeBlock(stMemBlock* block, uint32_t rounded, bool toHead, st
         if (m_lowfree == block) {
             m_lowfree = block->flower != 0 ? Block(block->flower) : Block(block->fhigher);
         }
-        ListUnlink(block, spot);
+        ListUnlink(block);
         ChainUnlink(block);
         m_freestarts.Clear(Index(block));
     }
@@ -334,7 +322,7 @@ void* CHeapArena::TakeBack(uint32_t rounded)
     }
     uint32_t span = block->size;
     if (span <= rounded + 2 * kHeader) {
-        return TakeBlock(block, rounded, true, stSpot{});
+        return TakeBlock(block, rounded, true);
     }
     bool wasLargest = static_cast<int64_t>(span) == static_cast<int64_t>(m_maxfree) + kHeader;
     stMemBlock* taken = reinterpret_cast<stMemBlock*>(Bytes(block) + span - rounded - kHeader);
@@ -346,7 +334,7 @@ void* CHeapArena::TakeBack(uint32_t rounded)
     Block(block->next)->prev = Link(taken);
     block->next = Link(taken);
     block->size = span - rounded - kHeader;
-    ListResized(block);
+    ListShrunk(block);
     m_starts.Set(Index(taken));
     m_freesize -= static_cast<int32_t>(rounded + kHeader);
     if (wasLargest) {
@@ -365,12 +353,12 @@ void* CHeapArena::TakeFront(uint32_t rounded, const void* limit)
         (limit != nullptr && Bytes(block) > static_cast<const uint8_t*>(limit))) {
         return nullptr;
     }
-    return TakeBlock(block, rounded, true, stSpot{});
+    return TakeBlock(block, rounded, true);
 }
 
 void* CHeapArena::AllocWhole(stMemBlock* block)
 {
-    return TakeBlock(block, block->size - kHeader, true, stSpot{});
+    return TakeBlock(block, block->size - kHeader, true);
 }
 
 stMemBlock* CHeapArena::SlideDown(stMemBlock* block)
@@ -460,6 +448,10 @@ void CHeapArena::Free(void* payload)
     stMemBlock* above = Block(block->next);
     bool joinBelow = below != nullptr && below->use == 0;
     bool joinAbove = above != m_end && above->use == 0;
+    if (joinAbove) {
+        // Out of the free list while the spans in it are as they were.
+        ListUnlink(above);
+    }
     stMemBlock* merged;
     if (joinBelow) {
         merged = below;
@@ -484,7 +476,6 @@ void CHeapArena::Free(void* payload)
         }
     }
     if (joinAbove) {
-        ListUnlink(above, stSpot{});
         m_starts.Clear(Index(above));
         m_freestarts.Clear(Index(above));
         merged->size += above->size;
@@ -504,16 +495,9 @@ void CHeapArena::Free(void* payload)
     }
 
     if (merged == block) {
-        ListInsertAt(block, Descend(m_root, 0, block->size));
-        return;
-    }
-    stSpot at = Locate(merged);
-    stMemBlock* before = BlockAt(TreeNextFit(at, merged->size));
-    if (before == Block(merged->fnext)) {
-        SetSpan(at, merged->size);
+        ListInsert(block);
     } else {
-        ListUnlink(merged, at);
-        ListInsertBefore(merged, before);
+        ListGrown(merged);
     }
 }
 
@@ -618,8 +602,8 @@ bool CHeapArena::CheckConsistency() const
     if (below != nullptr && m_starts.NextFrom(Index(below) + 1) >= 0) {
         return fail("block start marks above the last block", below);
     }
-    if (!CheckTree()) {
-        return fail("free-list tree broken", m_freelist);
+    if (!CheckRecords()) {
+        return fail("free-list records broken", m_freelist);
     }
     if (!CheckGroups()) {
         return fail("a free span exceeds the bound of its 64 positions", m_lowfree);
