@@ -2,6 +2,7 @@
 
 #include <bit>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "host/system/host_pages.h"
@@ -56,11 +57,15 @@ bool CHeapArena::Init(int32_t size)
     }
     CPU::Print("Malloc (%p)\n", static_cast<void*>(m_base));
     uint32_t units = static_cast<uint32_t>(size) / 16;
-    if (!m_starts.Init(units) || !m_freestarts.Init(units) || !m_spans.Init((units + 63) / 64)) {
+    if (!m_starts.Init(units) || !m_freestarts.Init(units) || !m_spans.Init((units + 63) / 64) ||
+        !InitNodes(units)) {
         CPU::Print("Malloc Init: no memory for the block index\n");
         m_starts.Release();
         m_freestarts.Release();
         m_spans.Release();
+        std::free(m_nodemem);
+        m_nodemem = nullptr;
+        m_nodes = nullptr;
         HostUnmapPages(m_base, static_cast<size_t>(size) + 16);
         m_base = nullptr;
         return false;
@@ -81,7 +86,7 @@ bool CHeapArena::Init(int32_t size)
     m_end->prev = Link(block);
     m_end->flower = Link(block);
 
-    ClearFreeIndex();
+    m_freelist = nullptr;
     ListPushFront(block);
     m_starts.Set(0);
     m_freestarts.Set(0);
@@ -98,6 +103,11 @@ void CHeapArena::Release()
     m_starts.Release();
     m_freestarts.Release();
     m_spans.Release();
+    std::free(m_nodemem);
+    m_nodemem = nullptr;
+    m_nodes = nullptr;
+    m_nodecount = 0;
+    m_root = 0;
     if (m_base != nullptr) {
         // The pages are aligned, so the arena starts at m_base: its bytes are
         // the span from m_first to past m_end's header, plus the slack.
@@ -107,7 +117,7 @@ void CHeapArena::Release()
     }
     m_base = nullptr;
     m_first = nullptr;
-    ClearFreeIndex();
+    m_freelist = nullptr;
     m_lowfree = nullptr;
     m_end = nullptr;
     m_freesize = 0;
@@ -200,19 +210,21 @@ void* CHeapArena::TakeFirstFit(uint32_t rounded, bool preferFront)
     if (preferFront && m_lowfree != m_freelist && m_lowfree->size >= need) {
         // The lowest free block is the lowest fit: taken from the head of
         // the free list.
-        return TakeBlock(m_lowfree, rounded, true);
+        return TakeBlock(m_lowfree, rounded, true, stSpot{});
     }
-    stMemBlock* block = ListFirstFit(need);
+    stSpot spot = ListFirstFit(need);
+    stMemBlock* block = BlockAt(spot);
     if (block == nullptr) {
         return nullptr;
     }
-    return TakeBlock(block, rounded, false);
+    return TakeBlock(block, rounded, false, spot);
 }
 
 // Hands out `block` (free, span at least rounded + 32), split when it spans
 // more than rounded + 64. With `toHead` the block is first moved to the head
-// of the free list, so that a remainder stands there.
-void* CHeapArena::TakeBlock(stMemBlock* block, uint32_t rounded, bool toHead)
+// of the free list, so that a remainder stands there. `spot` is the block's
+// spot in the free list's index when the caller knows it.
+void* CHeapArena::TakeBlock(stMemBlock* block, uint32_t rounded, bool toHead, stSpot spot)
 {
     uint32_t span = block->size;
     bool wasLargest = static_cast<int64_t>(span) == static_cast<int64_t>(m_maxfree) + kHeader;
@@ -232,10 +244,10 @@ void* CHeapArena::TakeBlock(stMemBlock* block, uint32_t rounded, bool toHead)
         block->next = Link(rest);
 
         if (toHead && !atHead) {
-            ListUnlink(block);
+            ListUnlink(block, spot);
             ListPushFront(rest);
         } else {
-            ListReplace(block, rest);
+            ListReplace(block, rest, spot);
         }
         rest->flower = block->flower;
         rest->fhigher = block->fhigher;
@@ -260,7 +272,7 @@ void* CHeapArena::TakeBlock(stMemBlock* block, uint32_t rounded, bool toHead)
         if (m_lowfree == block) {
             m_lowfree = block->flower != 0 ? Block(block->flower) : Block(block->fhigher);
         }
-        ListUnlink(block);
+        ListUnlink(block, spot);
         ChainUnlink(block);
         m_freestarts.Clear(Index(block));
     }
@@ -322,7 +334,7 @@ void* CHeapArena::TakeBack(uint32_t rounded)
     }
     uint32_t span = block->size;
     if (span <= rounded + 2 * kHeader) {
-        return TakeBlock(block, rounded, true);
+        return TakeBlock(block, rounded, true, stSpot{});
     }
     bool wasLargest = static_cast<int64_t>(span) == static_cast<int64_t>(m_maxfree) + kHeader;
     stMemBlock* taken = reinterpret_cast<stMemBlock*>(Bytes(block) + span - rounded - kHeader);
@@ -334,7 +346,7 @@ void* CHeapArena::TakeBack(uint32_t rounded)
     Block(block->next)->prev = Link(taken);
     block->next = Link(taken);
     block->size = span - rounded - kHeader;
-    ListShrunk(block);
+    ListResized(block);
     m_starts.Set(Index(taken));
     m_freesize -= static_cast<int32_t>(rounded + kHeader);
     if (wasLargest) {
@@ -353,12 +365,12 @@ void* CHeapArena::TakeFront(uint32_t rounded, const void* limit)
         (limit != nullptr && Bytes(block) > static_cast<const uint8_t*>(limit))) {
         return nullptr;
     }
-    return TakeBlock(block, rounded, true);
+    return TakeBlock(block, rounded, true, stSpot{});
 }
 
 void* CHeapArena::AllocWhole(stMemBlock* block)
 {
-    return TakeBlock(block, block->size - kHeader, true);
+    return TakeBlock(block, block->size - kHeader, true, stSpot{});
 }
 
 stMemBlock* CHeapArena::SlideDown(stMemBlock* block)
@@ -448,10 +460,6 @@ void CHeapArena::Free(void* payload)
     stMemBlock* above = Block(block->next);
     bool joinBelow = below != nullptr && below->use == 0;
     bool joinAbove = above != m_end && above->use == 0;
-    if (joinAbove) {
-        // Out of the free list while the spans in it are as they were.
-        ListUnlink(above);
-    }
     stMemBlock* merged;
     if (joinBelow) {
         merged = below;
@@ -476,6 +484,7 @@ void CHeapArena::Free(void* payload)
         }
     }
     if (joinAbove) {
+        ListUnlink(above, stSpot{});
         m_starts.Clear(Index(above));
         m_freestarts.Clear(Index(above));
         merged->size += above->size;
@@ -495,9 +504,16 @@ void CHeapArena::Free(void* payload)
     }
 
     if (merged == block) {
-        ListInsert(block);
+        ListInsertAt(block, Descend(m_root, 0, block->size));
+        return;
+    }
+    stSpot at = Locate(merged);
+    stMemBlock* before = BlockAt(TreeNextFit(at, merged->size));
+    if (before == Block(merged->fnext)) {
+        SetSpan(at, merged->size);
     } else {
-        ListGrown(merged);
+        ListUnlink(merged, at);
+        ListInsertBefore(merged, before);
     }
 }
 
@@ -602,8 +618,8 @@ bool CHeapArena::CheckConsistency() const
     if (below != nullptr && m_starts.NextFrom(Index(below) + 1) >= 0) {
         return fail("block start marks above the last block", below);
     }
-    if (!CheckRecords()) {
-        return fail("free-list records broken", m_freelist);
+    if (!CheckTree()) {
+        return fail("free-list tree broken", m_freelist);
     }
     if (!CheckGroups()) {
         return fail("a free span exceeds the bound of its 64 positions", m_lowfree);

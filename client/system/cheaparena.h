@@ -31,10 +31,10 @@ static_assert(sizeof(stMemBlock) == 32);
 // take no lock: callers serialise them.
 //
 // The placement rules are those of the two orders; to find places fast, the
-// free list's records (the blocks no smaller than any before them) are filed
-// in bins of spans, bit sets mark where blocks and free blocks start, and a
-// bound on the largest free span of every 1 KB of the arena is kept in
-// levels of maxima for the lowest and highest fits.
+// free list is mirrored by a tree of wide nodes in list order that knows the
+// largest span under each node, bit sets mark where blocks and free blocks
+// start, and a bound on the largest free span of every 1 KB of the arena is
+// kept in levels of maxima for the lowest and highest fits.
 class CHeapArena {
 public:
     static constexpr int32_t kHeader = 32;
@@ -135,7 +135,13 @@ private:
     void* TakeFirstFit(uint32_t rounded, bool preferFront);
     void* TakeBack(uint32_t rounded);
     void* TakeFront(uint32_t rounded, const void* limit);
-    void* TakeBlock(stMemBlock* block, uint32_t rounded, bool toHead);
+    // A place in the free list's index (see below).
+    struct stSpot {
+        uint32_t node;
+        uint32_t at;
+    };
+
+    void* TakeBlock(stMemBlock* block, uint32_t rounded, bool toHead, stSpot spot);
     stMemBlock* LowestFit(uint32_t span);
     stMemBlock* HighestFit(uint32_t span);
     void ChainUnlink(stMemBlock* block);
@@ -148,34 +154,52 @@ private:
     uint32_t GroupLargest(uint32_t group) const;
     bool CheckGroups() const;
 
-    // The free list and the index of its records (cheaparena_freelist.cpp):
-    // the blocks whose span reaches that of every block before them, filed
-    // in bins of spans.
-    struct stFreeLinks;
-    static stFreeLinks& LinksOf(const stMemBlock* block);
-    void ClearFreeIndex();
-    void ListLinkBefore(stMemBlock* block, stMemBlock* before);
-    void ListUnlinkOnly(stMemBlock* block);
-    void RecordLink(stMemBlock* block, stMemBlock* later);
-    void RecordUnlink(stMemBlock* block);
-    static void CloseShadow(stMemBlock* last, const stMemBlock* prior, uint32_t seen);
-    void Promote(stMemBlock* prior, stMemBlock* from, stMemBlock* later, uint32_t bound);
-    void ListUnlink(stMemBlock* block);
-    void ListInsert(stMemBlock* block);
-    void ListPushFront(stMemBlock* block);
-    void ListReplace(stMemBlock* old, stMemBlock* block);
-    void ListShrunk(stMemBlock* block);
-    void ListGrown(stMemBlock* block);
-    stMemBlock* ListFirstFit(uint32_t span) const;
-    void RaiseMaxFreeFrom(const stMemBlock* from);
-    bool CheckRecords() const;
+    // The index over the free list: a tree of wide nodes whose leaves hold
+    // the free blocks in list order, each with its span, and whose inner
+    // nodes hold the largest span under each child. A spot is a leaf entry;
+    // node 0 stands for the end of the list, or, where a block's spot is
+    // passed along, for a spot not known yet.
+    struct stFreeNode;
 
-    static constexpr uint32_t kBins = 400;
-    static constexpr uint32_t kBinWords = (kBins + 63) / 64;
-    stMemBlock* m_freetail = nullptr; // last block of the free list
-    stMemBlock* m_reclast = nullptr;  // last record: the largest free block
-    uint32_t m_binhead[kBins] = {};   // first record of each bin, in list order
-    uint64_t m_binbits[kBinWords] = {};
+    void ListUnlink(stMemBlock* block, stSpot spot);
+    void ListPushFront(stMemBlock* block);
+    void ListInsertAt(stMemBlock* block, stSpot spot);
+    void ListInsertBefore(stMemBlock* block, stMemBlock* before);
+    void ListReplace(stMemBlock* old, stMemBlock* block, stSpot spot);
+    void ListResized(stMemBlock* block);
+    stSpot ListFirstFit(uint32_t span) const;
+    void RaiseMaxFreeFrom(const stMemBlock* from);
+    [[nodiscard]] bool InitNodes(uint32_t units);
+    static uint32_t& NodeOf(const stMemBlock* block);
+    uint32_t NewNode(bool leaf);
+    void ReleaseNode(uint32_t node);
+    uint32_t SlotOf(uint32_t node, uint32_t item) const;
+    stSpot Locate(const stMemBlock* block) const;
+    stSpot Locate(const stMemBlock* block, stSpot known) const;
+    void Adopt(uint32_t node, uint32_t from, uint32_t to);
+    void Renumber(uint32_t node, uint32_t from);
+    void UpdateSpans(uint32_t node);
+    void RaiseSpans(uint32_t node, uint32_t span);
+    void LowerSpans(uint32_t node, uint32_t old);
+    bool Holds(uint32_t node, uint32_t at, uint32_t span) const;
+    void SetSpan(stSpot spot, uint32_t span);
+    uint32_t Split(uint32_t node);
+    void InsertEntry(uint32_t node, uint32_t at, uint32_t item, uint32_t span);
+    void RemoveEntry(uint32_t node, uint32_t at);
+    void Rebalance(uint32_t node);
+    stSpot Descend(uint32_t node, uint32_t from, uint32_t span) const;
+    stSpot TreeNextFit(stSpot from, uint32_t span) const;
+    stSpot TreeEnd() const;
+    stMemBlock* BlockAt(stSpot spot) const;
+    bool CheckTree() const;
+    bool CheckNode(uint32_t node, int depth, int& leafDepth, const stMemBlock*& expected) const;
+
+    void* m_nodemem = nullptr;     // the node table as allocated
+    stFreeNode* m_nodes = nullptr; // the same, from its first cache line
+    uint32_t m_nodecount = 0;
+    uint32_t m_nodefree = 0; // chain of released nodes
+    uint32_t m_nodenext = 1; // first node never used
+    uint32_t m_root = 0;     // a leaf while the list fits in one
     CBitLevels m_starts;     // where blocks start (the end block excluded)
     CBitLevels m_freestarts; // where free blocks start
     CSpanLevels m_spans;     // bound on the largest free span per 64 positions
