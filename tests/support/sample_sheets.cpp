@@ -167,6 +167,11 @@ SampleCanvas IconSheet()
     sheet.Fill(0, 128, 48, 160, 0);
     Hand(sheet, 0, 26, 20);
     Hand(sheet, 32, 48, 16);
+    // The Vyrite kinds' gems.
+    for (int kind = 0; kind < 7; ++kind) {
+        const int32_t cell = kFirstVyriteCell + kind;
+        sheet.Disc(cell % 16 * 16 + 8, cell / 16 * 16 + 8, 6, 0xFF000000u | kVyriteRgb[kind]);
+    }
     // The AT bar's marks: inserted, casting and charging.
     sample_at_bar::PaintMarks(sheet);
     // The minimap's arrow, dots and marker icons.
