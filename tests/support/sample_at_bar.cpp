@@ -101,7 +101,9 @@ SampleCanvas BattleSheet()
     sheet.Fill(128, 64, 144, 80, kOpaque | kSupersededRgb);
     sheet.Disc(8, 72, 7, kOpaque | kOutOfRangeRgb);
     sheet.Fill(3, 71, 13, 73, kOpaque | kInkRgb);
-    sheet.Fill(0, 128, 128, 144, kOpaque | kBonusStripRgb);
+    // The head bonus's strip runs along its row right of the bar, clear
+    // over the bar's column so that the head's portrait shows.
+    sheet.Fill(32, 128, 128, 144, kOpaque | kBonusStripRgb);
     for (int kind = 1; kind <= 15; ++kind) {
         const int32_t x = (kind - 1) * 16;
         sheet.Disc(x + 8, 152, 7, kOpaque | BonusRgb(kind));

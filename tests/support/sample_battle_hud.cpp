@@ -1,8 +1,10 @@
 #include "support/sample_battle_hud.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "support/sample_battle.h"
+#include "support/sample_face.h"
 
 namespace sample_battle_hud {
 
@@ -12,6 +14,78 @@ constexpr int32_t kSide = 256;
 constexpr int32_t kFaceSide = 128;
 constexpr int32_t kNumberSide = 512;
 constexpr uint32_t kOpaque = 0xFF000000u;
+constexpr int32_t kLabelHeight = 12;
+constexpr int kItem = 2;
+constexpr int kArts = 5;
+
+// `mask` narrowed to at most `width` columns, each output column from the
+// columns it covers; a mask that fits is kept.
+stCoverage Squeezed(const stCoverage& mask, int32_t width)
+{
+    if (mask.width <= width) {
+        return mask;
+    }
+    stCoverage out;
+    out.width = width;
+    out.height = mask.height;
+    out.pixels.assign(static_cast<size_t>(width) * mask.height, 0);
+    for (int32_t y = 0; y < mask.height; ++y) {
+        for (int32_t x = 0; x < width; ++x) {
+            const int32_t from = x * mask.width / width;
+            const int32_t to = std::max(from + 1, (x + 1) * mask.width / width);
+            int32_t sum = 0;
+            for (int32_t sx = from; sx < to; ++sx) {
+                sum += mask.At(sx, y);
+            }
+            // Thin strokes keep their ink: the sum is spread over fewer
+            // columns than it came from, up to full coverage.
+            out.pixels[static_cast<size_t>(y) * width + x] =
+                static_cast<uint8_t>(std::min(255, sum * 3 / (2 * (to - from))));
+        }
+    }
+    return out;
+}
+
+// Where the gauge labels' words are written: one beside each gauge.
+Cell GaugeLabelText(int row)
+{
+    const int32_t y = 64 + 2 + 13 * row;
+    return {16, y, 32, y + 11};
+}
+
+// The icon cell of a command.
+Cell RingIconCell(int command)
+{
+    return {224, 32 * command, 256, 32 * command + 32};
+}
+
+// Where a command's label word is written in its label cell.
+Cell RingLabelText(int command)
+{
+    const int32_t y = 32 * command + 9;
+    if (command == kItem) {
+        // The 16 texels right of the lit mark.
+        return {208, y, 224, y + kLabelHeight};
+    }
+    if (command == kArts) {
+        // Clear of the unlit mark's cell, which begins at u 208.
+        return {178, y, 206, y + kLabelHeight};
+    }
+    return {178, y, 222, y + kLabelHeight};
+}
+
+// A five-pointed star filling the 32 x 32 square 16 texels into `cell`.
+void PaintStar(SampleCanvas& sheet, const Cell& cell, uint32_t rgb)
+{
+    const stCoverage star = sample_face::Line("\u2605", 30);
+    sheet.Ink(star, cell.x0 + 16 + (32 - star.width) / 2, cell.y0 + 1, rgb);
+}
+
+// The lit mark's glow, a translucent disc behind its star.
+void PaintGlow(SampleCanvas& sheet, const Cell& cell)
+{
+    sheet.Disc(cell.x0 + 32, cell.y0 + 16, 15, kMarkGlowArgb);
+}
 
 } // namespace
 
@@ -30,7 +104,7 @@ uint32_t LetterRgb(int cell)
 uint32_t RingIconRgb(int command)
 {
     static constexpr uint32_t kIcons[kRingIcons] = {0xF04830, 0x30D0A0, 0xE8C020,
-                                                    0x9060E0, 0x40A0F0, 0xE060C0};
+                                                    0x9060E0, 0x40A0F0, 0x403860};
     return kIcons[command % kRingIcons];
 }
 
@@ -42,7 +116,12 @@ void PaintBattleSheet(SampleCanvas& sheet)
     sheet.Disc(32, 32, 31, kOpaque | kFrameRgb);
     sheet.Disc(32, 32, 27, 0);
     sheet.Border(160, 0, 224, 64, 3, kOpaque | kHighlightRgb);
-    sheet.Fill(16, 64, 32, 112, kOpaque | kLabelRgb);
+    // The gauge labels, one beside each gauge of the panel.
+    for (int row = 0; row < 3; ++row) {
+        const Cell label = GaugeLabelText(row);
+        const stCoverage word = sample_face::Line(kGaugeLabels[row], label.y1 - label.y0);
+        sheet.Ink(Squeezed(word, label.x1 - label.x0), label.x0, label.y0, kLabelRgb);
+    }
     // The target pointers (two 16 x 16 cells) and the cell cursor (16 x 32).
     sheet.Disc(8, 72, 6, kOpaque | kPointerRgb);
     sheet.Disc(8, 88, 6, kOpaque | kPointerRgb);
@@ -66,13 +145,10 @@ void PaintLetterRows(SampleCanvas& sheet)
 SampleCanvas RingSheet()
 {
     SampleCanvas sheet(kSide, kSide);
-    // The S-Break marks first: their cells share texels with the labels
-    // of Item and Arts and with the Arts icon, which are painted over them.
-    sheet.Fill(160, 64, 208, 96, kOpaque | kMarkRgb[0]);
-    sheet.Fill(208, 160, 256, 192, kOpaque | kMarkRgb[1]);
-    // The background: a dark ring round the centre (88, 80).
-    sheet.Disc(88, 80, 78, kOpaque | kRingRgb);
-    sheet.Disc(88, 80, 52, 0);
+    // The background: a dark ring round the centre (88, 80), clear of the
+    // lit mark's cell on its right.
+    sheet.Disc(88, 80, 71, kOpaque | kRingRgb);
+    sheet.Disc(88, 80, 49, 0);
     // The label band and the retreat panel.
     sheet.Fill(0, 192, 144, 256, kOpaque | kBandRgb);
     sheet.Border(0, 192, 144, 256, 2, kOpaque | kBandEdgeRgb);
@@ -83,15 +159,29 @@ SampleCanvas RingSheet()
         sheet.Disc(32 * i + 16, 176, 13, kOpaque | kButtonRgb[i]);
     }
     for (int command = 0; command < kRingIcons; ++command) {
-        const int32_t y = 32 * command;
-        sheet.Fill(224, y, 256, y + 32, kOpaque | RingIconRgb(command));
-        sheet.Border(224, y, 256, y + 32, 2, kOpaque | kIconEdgeRgb);
-        const std::string letter(1, kRingLabels[command][0]);
-        sheet.Text(letter, 20, 233, y + 5, kIconInkRgb);
-        sheet.Fill(176, y, 224, y + 32, 0);
-        sheet.Text(kRingLabels[command], 12, 178, y + 9, kLabelInkRgb);
+        const Cell icon = RingIconCell(command);
+        sheet.Fill(icon.x0, icon.y0, icon.x1, icon.y1, kOpaque | RingIconRgb(command));
+        sheet.Border(icon.x0, icon.y0, icon.x1, icon.y1, 2, kOpaque | kIconEdgeRgb);
+        if (command != kArts) {
+            const std::string letter(1, kRingLabels[command][0]);
+            sheet.Text(letter, 20, icon.x0 + 9, icon.y0 + 5, kIconInkRgb);
+        }
+        const Cell label = RingLabelText(command);
+        const stCoverage word = sample_face::Line(kRingLabels[command], kLabelHeight);
+        sheet.Ink(Squeezed(word, label.x1 - label.x0), label.x0, label.y0, kLabelInkRgb);
     }
+    // The marks, whose cells share texels with the ring: the unlit one is
+    // the Arts icon's star, the lit one a gold star in the label of Item,
+    // left of its word. Both stars sit 16 texels into their cells.
+    PaintStar(sheet, MarkCell(false), kMarkRgb[1]);
+    PaintGlow(sheet, MarkCell(true));
+    PaintStar(sheet, MarkCell(true), kMarkRgb[0]);
     return sheet;
+}
+
+Cell MarkCell(bool set)
+{
+    return set ? Cell{160, 64, 208, 96} : Cell{208, 160, 256, 192};
 }
 
 SampleCanvas DigitSheet()

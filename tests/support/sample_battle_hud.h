@@ -7,10 +7,9 @@
 
 #include "support/sample_canvas.h"
 
-// The battle HUD's cells of the sample data, each a flat colour: the panel
-// plate, portrait frame, highlight and gauge labels of
-// "battle/itp/battle.itp" (painted into the AT bar's sheet), the S-Break
-// marks of "battle1.itp", the banner of "battle2.itp" (painted into the
+// The battle HUD's cells of the sample data: the panel plate, portrait
+// frame, highlight and gauge labels of "battle/itp/battle.itp" (painted into
+// the AT bar's sheet), the ring sheet "battle1.itp", the banner of "battle2.itp" (painted into the
 // bar's label sheet), "tile.itp", a face sheet "battle/itp/bface%03d.itp"
 // per sample party member (four round 64 x 64 faces, by health), the letter
 // rows of "etc/c_font.itp" (16 x 32 cells from y 192) and the number sheet
@@ -21,7 +20,6 @@ constexpr uint32_t kPlateRgb = 0x3050A0;
 constexpr uint32_t kFrameRgb = 0xD0B060;
 constexpr uint32_t kHighlightRgb = 0xFFF0A0;
 constexpr uint32_t kLabelRgb = 0x80C0FF;
-constexpr uint32_t kMarkRgb[2] = {0xFF60C0, 0x606060}; // set, not set
 constexpr uint32_t kBannerRgb = 0xE0A020;
 // "tile.itp": a white square in a light grey edge, which the grid overlay's
 // squares tint with their own colours.
@@ -36,6 +34,16 @@ constexpr uint32_t kCursorRgb = 0xFFFFFF;
 constexpr int32_t kFaceRadius = 27;
 // The colour of face `face` (0-3) of party member `member`.
 uint32_t FaceRgb(int member, int face);
+// A rectangle of texels, [x0, x1) x [y0, y1).
+struct Cell {
+    int32_t x0;
+    int32_t y0;
+    int32_t x1;
+    int32_t y1;
+};
+// The gauge labels' words (u 16-32, v 64-112 of "battle.itp"), one by each
+// of the panel's gauges.
+constexpr const char* kGaugeLabels[3] = {"HP", "EP", "CP"};
 // The colour of letter cell `cell` (0-41).
 uint32_t LetterRgb(int cell);
 
@@ -46,8 +54,16 @@ void PaintLetterRows(SampleCanvas& sheet);
 // band, retreat panel, the S-Break buttons and marks, and per command (by
 // its number, one eighth of the sheet a row) a 32 x 32 icon (u 0.875-1.0)
 // in its colour with the label's first letter, and a 48 x 32 label
-// (u 0.6875-0.875) in white. The marks' cells overlap the labels of Item
-// and Arts and the Arts icon; those are painted over them.
+// (u 0.6875-0.875) with its name in white.
+// The status panels' S-Break marks are read from cells that the ring reads
+// too: the unlit mark (u 0.8125-1.0, v 0.625-0.75) holds the end of the
+// Arts label and the Arts icon, the lit one (u 0.625-0.8125, v 0.25-0.375)
+// the edge of the background and the start of the Item label. So the Arts
+// icon is the unlit mark, a pale star on a dark plate; the lit mark is a
+// gold star in a glow that leads the Item label, whose word is narrowed into
+// the label's last 16 texels; the Arts label's word ends before the unlit
+// mark's cell and the background stays out of the lit one's. In both cells
+// the star fills the 32 x 32 square 16 texels in.
 constexpr int kRingIcons = 6;
 constexpr const char* kRingLabels[kRingIcons] = {"Attack", "Craft", "Item",
                                                  "Retreat", "Move", "Arts"};
@@ -57,7 +73,11 @@ constexpr uint32_t kBandEdgeRgb = 0x8090C0;
 constexpr uint32_t kIconEdgeRgb = 0x202020;
 constexpr uint32_t kIconInkRgb = 0xFFFFFF;
 constexpr uint32_t kLabelInkRgb = 0xFFFFFF;
+constexpr uint32_t kMarkRgb[2] = {0xFFC830, 0xA098C0}; // lit, unlit
+constexpr uint32_t kMarkGlowArgb = 0x70FFE890;
 constexpr uint32_t kButtonRgb[4] = {0x808080, 0x802020, 0xFF4040, 0xFFC0C0};
+// The cell of the lit (`set`) or the unlit S-Break mark.
+Cell MarkCell(bool set);
 uint32_t RingIconRgb(int command);
 SampleCanvas RingSheet();
 // The battle's number digits 0-9 in white at their texels: a large row of

@@ -195,6 +195,14 @@ std::string StatusSheet()
         sheet.Disc(32 * (chr % 5) + 16, 32 * (chr / 5) + 16, 12, kOpaque | FaceRgb(chr));
     }
     sample_shops::PaintNamePlate(sheet);
+    // The arrows: triangles 12 texels deep pointing left, up, right, down.
+    constexpr int32_t kDepth = 12;
+    for (int32_t r = 0; r < kDepth; ++r) {
+        sheet.Fill(90 + r, 194 - r, 91 + r, 195 + r, kOpaque | kArrowRgb);
+        sheet.Fill(128 - r, 180 + r, 129 + r, 181 + r, kOpaque | kArrowRgb);
+        sheet.Fill(166 - r, 194 - r, 167 - r, 195 + r, kOpaque | kArrowRgb);
+        sheet.Fill(192 - r, 208 - r, 193 + r, 209 - r, kOpaque | kArrowRgb);
+    }
     return sheet.Itp();
 }
 

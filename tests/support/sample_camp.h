@@ -16,7 +16,10 @@
 // shop top menu's entries, the lettered panel labels, the item list's tag,
 // the equipment page's tags, the status window's labels and rules, and the
 // formation's tab labels, grid cells and layout label; the status sheet the
-// layout markers of characters 0 to 3.
+// layout markers of characters 0 to 3 and the four direction arrows of the
+// battle's command ring and S-Break overlay (left, up, right and down in
+// 32 x 32 cells from u 80 at v 178; the up arrow in the upper half of its
+// cell and the down arrow in the lower, clear of the ring's icons).
 // The item tables "text/t_item._dt" and "text/t_ittxt._dt" hold the items
 // the item page lists, the swords of the equipment page (and the practice
 // sword a new game equips), the fishing
@@ -43,6 +46,7 @@ constexpr uint32_t kIconRgb = 0x60A060;
 // The ground of the system menu's and the choices' entry pictures.
 constexpr uint32_t kMenuEntryRgb = 0x385878;
 constexpr int kFaces = 4;
+constexpr uint32_t kArrowRgb = 0xF0D070;
 
 // The colour of top-menu entry `page` (0-5) and of face `chr` (0-3).
 uint32_t EntryRgb(int page);

@@ -233,6 +233,11 @@ SampleCanvas IconSheet()
     // The formation's tab headers and the rules under its member rows.
     FormationTab(sheet);
     sheet.Fill(128, 142, 176, 144, kEdge);
+    // The Vyrite kinds' gems.
+    for (int kind = 0; kind < 7; ++kind) {
+        const int32_t cell = kFirstVyriteCell + kind;
+        sheet.Disc(cell % 16 * 16 + 8, cell / 16 * 16 + 8, 6, 0xFF000000u | kVyriteRgb[kind]);
+    }
     // The AT bar's marks: inserted, casting and charging.
     sample_at_bar::PaintMarks(sheet);
     // The minimap's arrow, dots and marker icons.

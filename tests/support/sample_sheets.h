@@ -11,7 +11,8 @@
 // scroll pieces as a track and a thumb, the cursors as arrows, and the icon
 // sheet's hands (the lists' and the light panels') as pointing hands low in
 // their cells beside the field's blob shadow, its slider cells as a knob
-// and a ticked rail, and the formation's tab header and rule.
+// and a ticked rail, the formation's tab header and rule, and the Vyrite
+// kinds' gems.
 namespace sample_sheets {
 
 // The colour of the icon sheet's hand.
@@ -20,6 +21,11 @@ constexpr uint32_t kHandRgb = 0xF8F0D8;
 constexpr uint32_t kFrameEdgeRgb = 0xB8C8E8;
 // The face of the settings sliders' knob.
 constexpr uint32_t kSliderKnobRgb = 0xF0D060;
+
+// The icons of the seven Vyrite kinds (icon cells 56-62): a gem each.
+constexpr int32_t kFirstVyriteCell = 56;
+constexpr uint32_t kVyriteRgb[7] = {0xC08040, 0x4080F0, 0xF04040, 0x40D060,
+                                    0x9040C0, 0xF0D040, 0xD0D0E0};
 
 SampleCanvas FrameSheet();
 SampleCanvas IconSheet();

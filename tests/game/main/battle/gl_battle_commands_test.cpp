@@ -13,6 +13,7 @@
 #include "game/main/field/field_pad_roles.h"
 #include "game/main/field/gl_play_data_fixture.h"
 #include "game/main/menu/gl_capture.h"
+#include "support/panel_mark_ink.h"
 #include "support/sample_battle.h"
 #include "system/cyr6calc.h"
 
@@ -383,6 +384,12 @@ TEST_P(GlBattleCommands, TheKeyboardAttacksThenCastsTheArt)
                                 [&](size_t i) { return Within565(watch.frame[i], kDamageRgb, 3); });
     const int32_t figures = static_cast<int32_t>(std::to_string(watch.numberValue).size());
     EXPECT_GT(digits.count, figures * 60) << watch.numberValue;
+    // The panels carry their S-Break marks: member 0's lit, as its S-craft
+    // is set, the others' unlit; no ring label shows in them.
+    for (int n = 0; n < 4; ++n) {
+        const MarkInk mark = PanelMarkInk(watch.frame, gl_capture::kSide, 2, n);
+        EXPECT_TRUE(ShowsMark(mark, n == 0)) << "mark " << n << ": " << mark;
+    }
 
     // The AT bar moves on: the next party turn comes on a later turn.
     const CommandWatch::Choice& art = watch.choices.back();

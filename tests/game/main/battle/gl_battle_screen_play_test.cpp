@@ -15,9 +15,11 @@
 #include "game/main/menu/cscreencapture.h"
 #include "game/main/menu/gl_capture.h"
 #include "graphics/ctexmgr.h"
+#include "support/panel_mark_ink.h"
 #include "support/pixel565.h"
 #include "support/sample_battle.h"
 #include "support/sample_battle_hud.h"
+#include "support/sample_camp.h"
 #include "support/sample_scene.h"
 #include "support/sample_sheets.h"
 #include "system/cpu.h"
@@ -454,6 +456,18 @@ TEST_P(GlBattleScreenPlay, TheFrameShowsTheBodiesWithTheirShadowsAndThePanels)
         // S-Break mark nor the next panel's portrait covers it.
         EXPECT_GT(InkPixels(watch.party.frame, 104 * n + 98, 208 + 17, 104 * n + 106, 208 + 23), 8)
             << "units digit " << n;
+        // The gauge labels: words in the labels' light blue beside the
+        // gauges, not a solid block.
+        const int label =
+            ChannelPixels(watch.party.frame, 2 * (104 * n + 52), 2 * (208 + 20), 2 * (104 * n + 68),
+                          2 * (208 + 59),
+                          [](int r, int g, int b) { return r <= 0xB0 && g >= 0xA0 && b >= 0xD0; });
+        EXPECT_GT(label, 30) << "gauge labels " << n;
+        EXPECT_LT(label, 32 * 78 / 2) << "gauge labels " << n;
+        // Its S-Break mark: lit for member 0, whose S-craft is set, unlit
+        // for the others; no ring label shows through either.
+        const MarkInk mark = PanelMarkInk(watch.party.frame, gl_capture::kSide, 2, n);
+        EXPECT_TRUE(ShowsMark(mark, n == 0)) << "mark " << n << ": " << mark;
     }
     // The Attack's target step looks at the slimes: both stand in the frame,
     // framed towards its top, where the command's name window may hide one;
@@ -584,6 +598,13 @@ TEST_P(GlBattleScreenPlay, TheRingSlidesInTurnsAndOpensTheCraftList)
     const int labelY = CBattleMainMenu::kRestY - 20;
     EXPECT_GT(InkPixels(watch.rested, labelX, labelY, labelX + 48, labelY + 32), 16) << "Attack";
     EXPECT_GT(InkPixels(watch.turned, labelX, labelY, labelX + 48, labelY + 32), 16) << "Craft";
+    // Above and below the current command the arrows point up and down.
+    for (const int dy : {-26, 28}) {
+        const uint16_t p =
+            At(watch.rested, CBattleMainMenu::kRestX + 70, CBattleMainMenu::kRestY + dy);
+        EXPECT_TRUE(Shows565(p, sample_camp::kArrowRgb))
+            << "arrow at " << dy << ": " << std::hex << p;
+    }
 
     // The craft list opens at (80, 32): its frame's edge is at its corner.
     EXPECT_EQ(watch.listKind, CBattleMagMenu::kCrafts);

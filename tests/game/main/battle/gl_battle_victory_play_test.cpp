@@ -15,10 +15,12 @@
 #include "game/main/field/field_pad_roles.h"
 #include "game/main/field/gl_play_data_fixture.h"
 #include "game/main/menu/gl_capture.h"
+#include "support/panel_mark_ink.h"
 #include "support/pixel565.h"
 #include "support/sample_battle.h"
 #include "support/sample_battle_hud.h"
 #include "support/sample_scene.h"
+#include "support/sample_sheets.h"
 
 namespace {
 
@@ -51,6 +53,8 @@ constexpr int32_t kPanelY = 12;
 constexpr int32_t kFaceInPanelX = 4;
 constexpr int32_t kFaceInPanelY = 8;
 constexpr int32_t kFaceSide = 64;
+// The Vyrite window's x once it has slid in.
+constexpr int32_t kVyriteX = 18;
 
 // Plays the running sample battle from the window's end-of-frame hook as a
 // player at the keyboard would: every party turn turns the command ring to
@@ -148,6 +152,11 @@ struct VictoryWatch {
             battle.m_nStep = kStepEndCheck;
             battle.m_nSubStep = 0;
         } else if (step == kStepCommand) {
+            if (battle.m_MainMenu.m_x == CBattleMainMenu::kRestX &&
+                battle.m_nTurnCount != commandTurn) {
+                commandTurn = battle.m_nTurnCount;
+                command = gl_capture::Capture(g.m_Window);
+            }
             Tap(battle.m_MainMenu.GetCursor() == CBattleMainMenu::kAttack ? decide : turn);
         } else if (step == kStepSelection || step == kStepTarget) {
             Tap(decide);
@@ -184,6 +193,11 @@ struct VictoryWatch {
         }
         if (g.IsWindowListed(&battle.m_ResultVyrite) != 0) {
             vyriteAt = vyriteAt < 0 ? resultFrames : vyriteAt;
+            const CWindowWork* work = battle.m_ResultVyrite.m_;
+            if (vyrite.empty() && work != nullptr && work->m_nX == kVyriteX) {
+                vyrite = gl_capture::Capture(g.m_Window);
+                vyriteY = work->m_nY;
+            }
         }
         if (g.IsWindowListed(&battle.m_ResultItem) != 0) {
             itemAt = itemAt < 0 ? resultFrames : itemAt;
@@ -211,6 +225,10 @@ struct VictoryWatch {
     int vyriteAt = -1; // the result frame each window first showed
     int itemAt = -1;
     std::vector<uint16_t> frame;
+    std::vector<uint16_t> command; // the last party command's, its ring at rest
+    std::vector<uint16_t> vyrite;  // the Vyrite window's first frame at its place
+    int32_t vyriteY = -1;
+    int32_t commandTurn = -1;
     int32_t endKind = -1;
     int32_t chainIndex = -1;
 };
@@ -340,6 +358,15 @@ TEST_P(GlBattleVictoryPlay, TheKeyboardWinsTheBattleAndItsSpoilsReachTheField)
     EXPECT_NE(log.find("DropItem " + std::to_string(sample_battle::kSlimeDrop)), std::string::npos)
         << "each slime leaves its drop as it falls";
 
+    // At the last command the panels still carry their S-Break marks:
+    // member 0's lit, as its S-craft is set, the others' unlit; no ring
+    // label shows in them.
+    ASSERT_FALSE(watch.command.empty());
+    for (int n = 0; n < 4; ++n) {
+        const MarkInk mark = PanelMarkInk(watch.command, gl_capture::kSide, 2, n);
+        EXPECT_TRUE(ShowsMark(mark, n == 0)) << "mark " << n << ": " << mark;
+    }
+
     // The victory sequence with its presses: the pose, the bonus, the panels
     // counting, the Vyrite, the items and the close.
     for (const int32_t step :
@@ -354,6 +381,17 @@ TEST_P(GlBattleVictoryPlay, TheKeyboardWinsTheBattleAndItsSpoilsReachTheField)
     ASSERT_GE(watch.vyriteAt, 0) << "the Vyrite window";
     ASSERT_GE(watch.itemAt, 0) << "the item window";
     EXPECT_LT(watch.vyriteAt, watch.itemAt) << "the Vyrite window before the items";
+
+    // The Vyrite window names each kind by its gem, 16 units square at
+    // (8 + 57 i, 110) in the window (whose inside starts 16 units in).
+    ASSERT_FALSE(watch.vyrite.empty());
+    for (int kind = 0; kind < 7; ++kind) {
+        const uint16_t p = gl_capture::At(watch.vyrite, kVyriteX + 16 + 8 + 57 * kind + 8,
+                                          watch.vyriteY + 16 + 110 + 8);
+        EXPECT_TRUE(Shows565(p, sample_sheets::kVyriteRgb[kind]) ||
+                    Shows565(p, sample_sheets::kVyriteRgb[kind], 0x66 / 255.0f))
+            << "kind " << kind << ": " << std::hex << p;
+    }
 
     // The picture of member 0's window counting at its place: its face (the
     // first of its sheet, 64 units square at (4, 8) in the window, a disc in
