@@ -1,5 +1,6 @@
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "graphics/ctexmgr.h"
@@ -9,6 +10,7 @@
 #include "system/cpu.h"
 #include "system/csafefile.h"
 #include "system/debug_print.h"
+#include "system/file_path_guard.h"
 
 namespace {
 
@@ -122,28 +124,33 @@ int32_t CTexMgr::Load(const char* name, int32_t kind, int32_t reload, int32_t, i
     } else {
         char itp[kTexKeyBytes];
         char iti[kTexKeyBytes];
-        char loose[kTexKeyBytes];
-        std::snprintf(loose, sizeof(loose), "./data/%s", name);
         // Files are found in the packs and the file cache by their base
         // name, so with a texture folder a bare "<key>.itp" or "<key>.iti"
         // finds there just what the folder's candidates find; as a loose
         // file it would lie outside the data root. It is left to them.
         const bool bare = std::strpbrk(name, "/\\") == nullptr &&
                           (EndsWith(name, ".itp") || EndsWith(name, ".iti"));
-        const char* const paths[4] = {bare && m_window != nullptr ? "" : name,
-                                      TexPath(m_window, key, ".itp", itp, sizeof(itp)),
-                                      TexPath(m_window, key, ".iti", iti, sizeof(iti)), loose};
+        // A relative name of the data root's layout ("savefile/iconlogo.itp",
+        // and the texture folder set from its folder) is looked for in the
+        // data root at once, not first where it stands, which the file layer
+        // refuses to read.
+        const std::string named = bare && m_window != nullptr ? std::string() : DataReadPath(name);
+        const std::string loose = "./data/" + std::string(name);
+        const std::string paths[4] = {
+            named, DataReadPath(TexPath(m_window, key, ".itp", itp, sizeof(itp))),
+            DataReadPath(TexPath(m_window, key, ".iti", iti, sizeof(iti))),
+            loose == named ? std::string() : loose};
         CSafeFile file;
-        const char* opened = nullptr;
-        for (const char* path : paths) {
-            if (path[0] != '\0' && file.Open(path, "rb") != 0) {
-                opened = path;
+        const std::string* opened = nullptr;
+        for (const std::string& path : paths) {
+            if (!path.empty() && file.Open(path.c_str(), "rb") != 0) {
+                opened = &path;
                 break;
             }
         }
         if (opened == nullptr) {
             DebugPrint("CTexMgr::Load: \"%s\" not found\n", name);
-        } else if (EndsWith(opened, "p") || EndsWith(opened, "P")) {
+        } else if (EndsWith(opened->c_str(), "p") || EndsWith(opened->c_str(), "P")) {
             result = LoadItp(key, slot, kind, file);
         } else {
             result = LoadIti(key, slot, kind, file);

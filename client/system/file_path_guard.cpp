@@ -137,6 +137,18 @@ bool IsHostReadPathAllowed(std::string_view path)
     return false;
 }
 
+std::string DataReadPath(std::string_view path)
+{
+    if (path.empty() || IsSeparator(path[0]) || HasParentComponent(path)) {
+        return std::string(path);
+    }
+    const std::string resolved = ResolveDataRootPath(path);
+    if (IsInDataRoot(resolved) || IsInUserFolder(resolved)) {
+        return std::string(path);
+    }
+    return "./" + std::string(kDataFolder) + "/" + std::string(StripDotPrefix(path));
+}
+
 bool IsHostWritePathAllowed(std::string_view path, std::string* why)
 {
     if (g_packToolPathsOpen) {

@@ -27,6 +27,11 @@ std::string GetDataRootFolder();
 std::string ResolveDataRootPath(std::string_view path);
 
 bool IsHostReadPathAllowed(std::string_view path);
+// `path` where a reader of the data looks for it: a relative path that lies
+// neither in the data root nor in the user folder ("etc/record.itp") names
+// a file of the data root and becomes "./data/" and the path; any other
+// path (one that climbs out of its folder too) stays as it is.
+std::string DataReadPath(std::string_view path);
 // When refused, *why (if given) says why.
 bool IsHostWritePathAllowed(std::string_view path, std::string* why = nullptr);
 

@@ -1,5 +1,6 @@
 #include "support/sample_camp.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "game/main/item/item_records.h"
@@ -49,9 +50,9 @@ constexpr uint32_t kGridRgb[2] = {0x384860, 0x485870};
 // word keeps to the cell's top six rows: the party panels' gauges run
 // through rows 6 to 8 of the cell and the status window's underlines through
 // rows 9 and 10. Of a 9-pixel line, rows 1 to 6 hold the letters' strokes;
-// the rows around them only catch a faint edge of round letters. The word
-// is laid twice, a texel apart, so that its thin strokes read as whole
-// texels.
+// the rows around them only catch a faint edge of round letters. The
+// word's coverage is doubled, so that its thin strokes, which at this size
+// fall across two texels, read whole.
 constexpr int32_t kLabelLeft = 480;
 constexpr int32_t kLabelHeight = 16;
 constexpr int32_t kLabelTextHeight = 9;
@@ -80,7 +81,8 @@ constexpr ShopCell kShopCells[] = {
 // reuse the cells rest 16 texels left of the screen's edge.
 constexpr int32_t kCellTextLeft = 22;
 
-// Rows [first, first + count) of `mask`.
+// Rows [first, first + count) of `mask`, each coverage doubled (at most
+// full).
 stCoverage Rows(const stCoverage& mask, int32_t first, int32_t count)
 {
     stCoverage out;
@@ -89,7 +91,8 @@ stCoverage Rows(const stCoverage& mask, int32_t first, int32_t count)
     out.pixels.resize(static_cast<size_t>(out.width) * count);
     for (int32_t y = 0; y < count; ++y) {
         for (int32_t x = 0; x < out.width; ++x) {
-            out.pixels[static_cast<size_t>(y) * out.width + x] = mask.At(x, first + y);
+            out.pixels[static_cast<size_t>(y) * out.width + x] =
+                static_cast<uint8_t>(std::min(255, 2 * mask.At(x, first + y)));
         }
     }
     return out;
@@ -135,11 +138,9 @@ SampleCanvas CampSheet()
     // level, HP, EP, CP, experience, the combat values and the experience
     // pair of the status window.
     for (int cell = 0; cell < 16; ++cell) {
-        const stCoverage word = Rows(sample_face::Line(kLabelNames[cell], kLabelTextHeight),
-                                     kLabelInkTop, kLabelInkRows);
-        for (int32_t x : {kLabelLeft + 2, kLabelLeft + 3}) {
-            sheet.Ink(word, x, kLabelHeight * cell, kLabelRgb);
-        }
+        sheet.Ink(Rows(sample_face::Line(kLabelNames[cell], kLabelTextHeight), kLabelInkTop,
+                       kLabelInkRows),
+                  kLabelLeft + 2, kLabelHeight * cell, kLabelRgb);
     }
     // The reserve plate (u 0.65625-0.890625, v 0.9609375-1).
     sheet.Fill(336, 492, 456, 512, kOpaque | kReserveRgb);

@@ -81,14 +81,6 @@ stFaceGlyph GlyphOf(FT_Face face, char32_t code, int32_t pixelHeight)
     return out;
 }
 
-int32_t AscenderOf(FT_Face face, int32_t pixelHeight)
-{
-    if (face == nullptr || FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(pixelHeight)) != 0) {
-        return 0;
-    }
-    return static_cast<int32_t>(face->size->metrics.ascender >> 6);
-}
-
 } // namespace
 
 bool IsOpen()
@@ -104,11 +96,6 @@ bool Has(char32_t code)
 stFaceGlyph Glyph(char32_t code, int32_t pixelHeight)
 {
     return GlyphOf(Face().face, code, pixelHeight);
-}
-
-int32_t Ascender(int32_t pixelHeight)
-{
-    return AscenderOf(Face().face, pixelHeight);
 }
 
 stFaceGlyph GameGlyph(char32_t code, int32_t pixelHeight)

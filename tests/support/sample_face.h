@@ -43,8 +43,6 @@ bool Has(char32_t code);
 // The glyph of `code` at `pixelHeight` pixels (an empty bitmap, advance 0,
 // without a face).
 stFaceGlyph Glyph(char32_t code, int32_t pixelHeight);
-// The face's ascender at `pixelHeight`, in whole pixels (rounded down).
-int32_t Ascender(int32_t pixelHeight);
 // The baseline of a line box `pixelHeight` tall: the face's ascender share.
 int32_t Baseline(int32_t pixelHeight);
 // The same for the face the game's TrueType path opens, which prefers one of

@@ -68,6 +68,30 @@ TEST_F(TexMgrYTest, ABareNameLoadsFromTheTextureFolderOrTheFileCache)
     EXPECT_EQ(log.find("refused"), std::string::npos) << log;
 }
 
+// The save icon's logo, the maps' and the records' sheets are asked for by
+// their place in the data root ("savefile/iconlogo.itp"): they load from
+// the data root, without a try where the name stands that the file layer
+// refuses. A name outside both roots is still refused.
+TEST_F(TexMgrYTest, ANameOfTheDataRootsLayoutLoadsFromItWithoutARefusal)
+{
+    m_temp.WriteFile("data/savefile/logo.itp", WriteItp(1000, MakeTexturePicture(16, 16, 2, false)));
+    m_temp.WriteFile("data/etc/sheet.iti", WriteIti(0, MakeTexturePicture(16, 16, 2, false)));
+    int32_t logo = -1;
+    int32_t sheet = -1;
+    const std::string log = Capture([&] {
+                                logo = m_game->Load("savefile/logo.itp", 0, 0, 0, 0, 0);
+                                sheet = m_game->Load("etc/sheet.itp", 0, 0, 0, 0, 0);
+                            }).log;
+    EXPECT_GE(logo, 0) << log;
+    EXPECT_GE(sheet, 0) << "its \".iti\" from the same folder: " << log;
+    EXPECT_EQ(log.find("refused"), std::string::npos) << log;
+    EXPECT_STREQ(m_window->GetTexPath("x"), "data/tex/x");
+
+    const std::string outside =
+        Capture([&] { EXPECT_EQ(m_game->Load("/tmp/no-such/far.itp", 0, 0, 0, 0, 0), -1); }).log;
+    EXPECT_NE(outside.find("refused \"/tmp/no-such/far.itp\""), std::string::npos) << outside;
+}
+
 TEST_F(TexMgrYTest, PurgeClearsTheLevelsOfFreeSlotsFirst)
 {
     const int32_t slot = m_game->CreateTexture("gone", 2, 2, nullptr, nullptr, 0);

@@ -142,9 +142,9 @@ Expected SheetLine(const stLettering& line, int32_t screenX, int32_t screenY)
 
 // A line of the TrueType line cache at scale 1: each code unit's cell of
 // the face at 32 pixels, its baseline on the face's cell baseline row (16
-// columns for 0x20-0x7F, 32 for the others) side by side, drawn one column a window pixel across and 32 cell rows over
-// 15.2 screen units down; ink where the texture, sampled linearly, is at
-// least half opaque.
+// columns for 0x20-0x7F, 32 for the others) side by side, drawn one column
+// a window pixel across and 32 cell rows over 15.2 screen units down; ink
+// where the texture, sampled linearly, is at least half opaque.
 Expected CachedLine(const std::string& utf8, int32_t screenX, int32_t screenY)
 {
     char cp932[256];
