@@ -11,10 +11,10 @@
 // "etc/c_status.itp" (the header's face frame), "etc/c_icon2.itp" and one
 // face "etc/cface%02d.itp" for each of characters 0 to 3. The camp sheet also
 // holds the lettered pictures of the system menu's, the choices' and the
-// shop top menu's entries, the lettered panel labels, the item list's tag,
-// the equipment page's tags, the status window's labels and rules, and the
-// formation's tab labels, grid cells and layout label; the status sheet the
-// layout markers of characters 0 to 3.
+// shop top menu's entries, the lettered panel labels, the item list's and
+// the equipment page's lettered tags, the status window's labels and rules,
+// and the formation's lettered tab labels, grid cells and layout label; the
+// status sheet the layout markers of characters 0 to 3.
 // The item tables "text/t_item._dt" and "text/t_ittxt._dt" hold the items
 // the item page lists, the swords of the equipment page (and the practice
 // sword a new game equips), the fishing
