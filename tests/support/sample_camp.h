@@ -13,13 +13,14 @@
 // "etc/c_status.itp" (the header's face frame), "etc/c_icon2.itp" and one
 // face "etc/cface%02d.itp" for each of characters 0 to 3. The camp sheet also
 // holds the lettered pictures of the system menu's, the choices' and the
-// shop top menu's entries, the lettered panel labels, the item list's tag,
-// the equipment page's tags, the status window's labels and rules, and the
-// formation's tab labels, grid cells and layout label; the status sheet the
-// layout markers of characters 0 to 3 and the four direction arrows of the
-// battle's command ring and S-Break overlay (left, up, right and down in
-// 32 x 32 cells from u 80 at v 178; the up arrow in the upper half of its
-// cell and the down arrow in the lower, clear of the ring's icons).
+// shop top menu's entries, the lettered panel labels, the item list's and
+// the equipment page's lettered tags, the status window's labels and rules,
+// and the formation's lettered tab labels, grid cells and layout label; the
+// status sheet the layout markers of characters 0 to 3 and the four
+// direction arrows of the battle's command ring and S-Break overlay (left,
+// up, right and down in 32 x 32 cells from u 80 at v 178; the up arrow in
+// the upper half of its cell and the down arrow in the lower, clear of the
+// ring's icons).
 // The item tables "text/t_item._dt" and "text/t_ittxt._dt" hold the items
 // the item page lists, the swords of the equipment page (and the practice
 // sword a new game equips), the fishing
