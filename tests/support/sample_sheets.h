@@ -8,7 +8,8 @@
 // (support/window_sheet_writer.h) but painted to be read: the frame
 // patches as a dark blue body with a light edge on the window's outer
 // side (style 3, whose text is dark, as a pale body with a dark edge), the
-// scroll pieces as a track and a thumb, the cursors as arrows, and the icon
+// scroll pieces as a track and a thumb, the cursors as arrows, the message
+// windows' balloon as the same body and edge, and the icon
 // sheet's hands (the lists' and the light panels') as pointing hands low in
 // their cells beside the field's blob shadow.
 namespace sample_sheets {
@@ -17,6 +18,11 @@ namespace sample_sheets {
 constexpr uint32_t kHandRgb = 0xF8F0D8;
 // The light edge along a window frame's outer side.
 constexpr uint32_t kFrameEdgeRgb = 0xB8C8E8;
+
+// The icons of the seven elements (Earth to Mirage), item kinds 1-7: the
+// icon sheet's cells from 56.
+constexpr int32_t kElements = 7;
+constexpr int32_t kFirstElementIcon = 56;
 
 SampleCanvas FrameSheet();
 SampleCanvas IconSheet();
