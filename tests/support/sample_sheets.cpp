@@ -141,6 +141,9 @@ void Balloon(SampleCanvas& sheet)
     constexpr int32_t kPlateRight = 48 * kUnit;
     sheet.Fill(0, kPlateTop, kPlateRight, kPlateBottom, kPlate);
     sheet.Fill(0, kPlateBottom - kEdgeWidth, kPlateRight, kPlateBottom, kEdge);
+    // The strip starts at the balloon's left side and covers its edge there:
+    // its left cap carries that edge on.
+    sheet.Fill(0, kPlateTop, kEdgeWidth, kPlateBottom, kEdge);
 }
 
 // The frame's middle column is read from [16, 31) and its right column from
