@@ -1,6 +1,7 @@
 #include "support/sample_notebook.h"
 
 #include <cstdio>
+#include <cstdlib>
 
 #include "support/notebook_writers.h"
 #include "support/sample_canvas.h"
@@ -53,6 +54,22 @@ std::string Picture(uint32_t rgb, const char* label)
     return sheet.Itp();
 }
 
+// A fish on a clear ground, in the picture's upper part: the fishing
+// notebook draws it at (137, 67) over the top of its description panel, so
+// the lower part stays clear and the description reads through it; the
+// fish's name is the page's title.
+std::string FishPicture(uint32_t rgb)
+{
+    SampleCanvas sheet(128, 128, 0);
+    sheet.Disc(54, 40, 32, kOpaque | rgb);
+    // The tail: a fork opening to the right.
+    for (int32_t y = 20; y <= 60; ++y) {
+        sheet.Fill(82, y, 90 + std::abs(y - 40), y + 1, kOpaque | rgb);
+    }
+    sheet.Disc(36, 32, 4, kOpaque | kInkRgb);
+    return sheet.Itp();
+}
+
 MonsDataRow Monster(uint32_t id, const std::string& name, uint16_t level, uint32_t maxHp)
 {
     MonsDataRow row;
@@ -81,8 +98,8 @@ std::vector<std::pair<std::string, std::string>> Files()
         {"monsnote/mn00001.itp", Picture(kMonsterRgb, "Bat")},
         {"monsnote/mn00002.itp", Picture(kMonsterRgb, "Slime")},
         {"text/t_fish._dt", sample_fishing::FishTable()},
-        {"fishnote/fish00.itp", Picture(kFishRgb, "Carp")},
-        {"fishnote/fish01.itp", Picture(kFishRgb, "Trout")},
+        {"fishnote/fish00.itp", FishPicture(kFishRgb)},
+        {"fishnote/fish01.itp", FishPicture(kFishRgb)},
     };
 }
 

@@ -31,6 +31,8 @@ constexpr int32_t kEdgeWidth = 3;
 constexpr uint32_t kTabBody = 0xFF34507Cu;
 constexpr uint32_t kSliderRail = 0xFF000000u | kFrameEdgeRgb;
 constexpr uint32_t kSliderKnobEdge = 0xFF405878u;
+// The speaker's name plate along a message window's top.
+constexpr uint32_t kPlate = 0xF0305078u;
 
 bool StartsWith(const std::string& text, const char* prefix)
 {
@@ -139,6 +141,50 @@ void Patch(SampleCanvas& sheet, const stSheetRegion& r, int32_t style, int32_t p
     }
 }
 
+// The message windows' balloon (units of 1/256 of the sheet): its three
+// bands, top (v 6-36), middle (48-80) and bottom (92-122), each across
+// u 0-128, hold the corners, edges, the stretched columns and the tail
+// slot; the body runs through them all, the edge along the balloon's
+// outside. The tail pieces (u 32-96) draw as the edge beside them, so a
+// balloon reads as a plain window. Below, the name plate strip (v 128-160,
+// u 0-47) under the speaker's name.
+void Balloon(SampleCanvas& sheet)
+{
+    constexpr int32_t kUnit = kFrameSheetSide / 256;
+    constexpr int32_t kRight = 128 * kUnit;
+    struct Band {
+        int32_t top, bottom;
+    };
+    // Each band a unit longer at its inner ends, which a filtered read at
+    // the band's edge blends in.
+    const Band bands[3] = {{6 * kUnit, 37 * kUnit}, {47 * kUnit, 81 * kUnit},
+                           {91 * kUnit, 122 * kUnit}};
+    for (const Band& b : bands) {
+        sheet.Fill(0, b.top, kRight, b.bottom, kBody);
+        sheet.Fill(0, b.top, kEdgeWidth, b.bottom, kEdge);
+        sheet.Fill(kEdgeWidth, b.top, 2 * kEdgeWidth, b.bottom, kEdgeShade);
+        sheet.Fill(kRight - kEdgeWidth, b.top, kRight, b.bottom, kEdge);
+        sheet.Fill(kRight - 2 * kEdgeWidth, b.top, kRight - kEdgeWidth, b.bottom, kEdgeShade);
+    }
+    const Band& top = bands[0];
+    const Band& bottom = bands[2];
+    sheet.Fill(kEdgeWidth, top.top + kEdgeWidth, kRight - kEdgeWidth, top.top + 2 * kEdgeWidth,
+               kEdgeShade);
+    sheet.Fill(0, top.top, kRight, top.top + kEdgeWidth, kEdge);
+    sheet.Fill(kEdgeWidth, bottom.bottom - 2 * kEdgeWidth, kRight - kEdgeWidth,
+               bottom.bottom - kEdgeWidth, kEdgeShade);
+    sheet.Fill(0, bottom.bottom - kEdgeWidth, kRight, bottom.bottom, kEdge);
+    constexpr int32_t kPlateTop = 128 * kUnit;
+    constexpr int32_t kPlateBottom = 160 * kUnit;
+    // A unit past the strip's last column, which a filtered read blends in.
+    constexpr int32_t kPlateRight = 48 * kUnit;
+    sheet.Fill(0, kPlateTop, kPlateRight, kPlateBottom, kPlate);
+    sheet.Fill(0, kPlateBottom - kEdgeWidth, kPlateRight, kPlateBottom, kEdge);
+    // The strip starts at the balloon's left side and covers its edge there:
+    // its left cap carries that edge on.
+    sheet.Fill(0, kPlateTop, kEdgeWidth, kPlateBottom, kEdge);
+}
+
 // The frame's middle column is read from [16, 31) and its right column from
 // [32, 48) of a style's block (in 1/256 of the sheet); the unit between them
 // is what a filtered read at either patch's inner edge blends in, so it
@@ -150,24 +196,6 @@ stSheetRegion WithSeamColumn(stSheetRegion r, int32_t patch)
         r.x1 += kFrameSheetSide / 256;
     }
     return r;
-}
-
-// The message window's balloon: its three bands (top, middle, bottom) read
-// texels 0-256 across and 12-244 down, the name plate under them texels
-// 0-94 across and 256-320 down. Painted as one framed panel, so that the
-// balloon's nine pieces join into a box the text stands on.
-void MessageBalloon(SampleCanvas& sheet)
-{
-    const int32_t columns[4] = {0, 42, 214, 256};
-    const int32_t rows[4] = {12, 84, 172, 244};
-    for (int32_t row = 0; row < 3; ++row) {
-        for (int32_t col = 0; col < 3; ++col) {
-            Patch(sheet, {"", columns[col], rows[row], columns[col + 1], rows[row + 1], 0}, 0,
-                  row * 3 + col);
-        }
-    }
-    sheet.Fill(0, 256, 94, 320, kBody);
-    sheet.Fill(0, 316, 94, 320, kEdge);
 }
 
 } // namespace
@@ -202,7 +230,7 @@ SampleCanvas FrameSheet()
             sheet.Fill(r.x0, middle, r.x1, middle + 1, light ? kLightEdgeShade : kEdgeShade);
         }
     }
-    MessageBalloon(sheet);
+    Balloon(sheet);
     // The town map's marker.
     sample_town_map::MarkerPins(sheet);
     return sheet;
@@ -233,13 +261,14 @@ SampleCanvas IconSheet()
     // The formation's tab headers and the rules under its member rows.
     FormationTab(sheet);
     sheet.Fill(128, 142, 176, 144, kEdge);
-    // The Vyrite kinds' gems.
-    for (int kind = 0; kind < 7; ++kind) {
-        const int32_t cell = kFirstVyriteCell + kind;
-        sheet.Disc(cell % 16 * 16 + 8, cell / 16 * 16 + 8, 6, 0xFF000000u | kVyriteRgb[kind]);
-    }
     // The AT bar's marks: inserted, casting and charging.
     sample_at_bar::PaintMarks(sheet);
+    // The seven elements' icons (item kinds 1-7 from cell 56): Earth,
+    // Water, Fire, Wind, Time, Space and Mirage, a disc each in its colour.
+    for (int32_t e = 0; e < kElements; ++e) {
+        const int32_t cell = kFirstElementIcon + e;
+        sheet.Disc(cell % 16 * 16 + 8, cell / 16 * 16 + 8, 6, 0xFF000000u | kElementRgb[e]);
+    }
     // The minimap's arrow, dots and marker icons.
     sample_minimap::PaintIcons(sheet);
     return sheet;

@@ -8,11 +8,12 @@
 // (support/window_sheet_writer.h) but painted to be read: the frame
 // patches as a dark blue body with a light edge on the window's outer
 // side (style 3, whose text is dark, as a pale body with a dark edge), the
-// scroll pieces as a track and a thumb, the cursors as arrows, and the icon
+// scroll pieces as a track and a thumb, the cursors as arrows, the message
+// windows' balloon as the same body and edge, and the icon
 // sheet's hands (the lists' and the light panels') as pointing hands low in
 // their cells beside the field's blob shadow, its slider cells as a knob
-// and a ticked rail, the formation's tab header and rule, and the Vyrite
-// kinds' gems.
+// and a ticked rail, the formation's tab header and rule, and the seven
+// elements' icons.
 namespace sample_sheets {
 
 // The colour of the icon sheet's hand.
@@ -22,10 +23,13 @@ constexpr uint32_t kFrameEdgeRgb = 0xB8C8E8;
 // The face of the settings sliders' knob.
 constexpr uint32_t kSliderKnobRgb = 0xF0D060;
 
-// The icons of the seven Vyrite kinds (icon cells 56-62): a gem each.
-constexpr int32_t kFirstVyriteCell = 56;
-constexpr uint32_t kVyriteRgb[7] = {0xC08040, 0x4080F0, 0xF04040, 0x40D060,
-                                    0x9040C0, 0xF0D040, 0xD0D0E0};
+// The icons of the seven elements (Earth to Mirage), item kinds 1-7 and
+// the Vyrite kinds: the icon sheet's cells from 56, a disc each in its
+// element's colour.
+constexpr int32_t kElements = 7;
+constexpr int32_t kFirstElementIcon = 56;
+constexpr uint32_t kElementRgb[kElements] = {0xB07838, 0x3878E0, 0xE04020, 0x40C060,
+                                             0x303030, 0xF0D040, 0xD0D0E0};
 
 SampleCanvas FrameSheet();
 SampleCanvas IconSheet();

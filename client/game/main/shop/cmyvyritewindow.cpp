@@ -80,13 +80,18 @@ bool CMyVyriteWindow::SecondColumn(int32_t values[7]) const
     }
 }
 
-void CMyVyriteWindow::DrawText(int32_t x, int32_t y)
+void CMyVyriteWindow::DrawText(int32_t, int32_t)
 {
     if (m_ == nullptr || m_pGlobal == nullptr || m_pGlobal->m_bScreenOpen != 0) {
         return;
     }
     CGlobal& g = *m_pGlobal;
     const CWindowWork& w = *m_;
+    // The numbers are placed from the window's own corner, not from the text
+    // origin the draw hands in: a row's count sits beside the icon that the
+    // window-relative icon call puts 16 pixels lower.
+    const int32_t x = w.m_nX;
+    const int32_t y = w.m_nY;
     const int32_t mode = Mode();
     if (mode == kModeRates) {
         PutText(-5, -4, kRateTitle, kColourHeading, 400, 1.0f);

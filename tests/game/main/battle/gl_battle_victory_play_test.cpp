@@ -388,8 +388,8 @@ TEST_P(GlBattleVictoryPlay, TheKeyboardWinsTheBattleAndItsSpoilsReachTheField)
     for (int kind = 0; kind < 7; ++kind) {
         const uint16_t p = gl_capture::At(watch.vyrite, kVyriteX + 16 + 8 + 57 * kind + 8,
                                           watch.vyriteY + 16 + 110 + 8);
-        EXPECT_TRUE(Shows565(p, sample_sheets::kVyriteRgb[kind]) ||
-                    Shows565(p, sample_sheets::kVyriteRgb[kind], 0x66 / 255.0f))
+        EXPECT_TRUE(Shows565(p, sample_sheets::kElementRgb[kind]) ||
+                    Shows565(p, sample_sheets::kElementRgb[kind], 0x66 / 255.0f))
             << "kind " << kind << ": " << std::hex << p;
     }
 

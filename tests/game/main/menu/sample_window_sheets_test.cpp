@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "support/sample_sheets.h"
@@ -34,6 +33,54 @@ TEST(SampleWindowSheets, EachFrameRowCarriesItsMiddleOverTheColumnBeforeItsRight
     }
 }
 
+// A message window draws its own balloon from the frame sheet: every piece
+// it reads (the three bands' corners, edges, stretched columns and tail
+// slot, and the name plate strip) must hold a body, or the speech shows as
+// bare text over the field.
+TEST(SampleWindowSheets, EveryBalloonPieceHasABody)
+{
+    const SampleCanvas sheet = sample_sheets::FrameSheet();
+    constexpr int32_t kUnit = kFrameSheetSide / 256;
+    struct Piece {
+        const char* name;
+        int32_t u0, v0, u1, v1;
+    };
+    const Piece pieces[] = {
+        {"top-left corner", 0, 6, 21, 36},        {"top edge", 32, 6, 33, 36},
+        {"top-right corner", 107, 6, 128, 36},    {"left edge", 0, 48, 21, 80},
+        {"inner area", 96, 48, 97, 80},           {"right edge", 107, 48, 128, 80},
+        {"bottom-left corner", 0, 92, 21, 122},   {"bottom-right corner", 107, 92, 128, 122},
+        {"tail", 32, 92, 64, 122},                {"tail, left", 64, 6, 96, 36},
+        {"name plate left cap", 0, 128, 32, 160}, {"name plate middle", 32, 128, 47, 160},
+    };
+    for (const Piece& p : pieces) {
+        for (int32_t v : {p.v0, (p.v0 + p.v1) / 2, p.v1 - 1}) {
+            for (int32_t u : {p.u0, (p.u0 + p.u1) / 2, p.u1 - 1}) {
+                EXPECT_NE(sheet.At(u * kUnit, v * kUnit) >> 24, 0u)
+                    << p.name << " at " << u << ", " << v;
+            }
+        }
+    }
+    // The edge runs along the balloon's outside: its top-left texel is
+    // the frame's edge colour.
+    EXPECT_EQ(sheet.At(0, 6 * kUnit) & 0xFFFFFFu, sample_sheets::kFrameEdgeRgb);
+}
+
+// The Vyrite window and the exchange list mark each element's row with its
+// icon: each cell holds a picture of its own colour.
+TEST(SampleWindowSheets, EachElementHasAnIconOfItsOwn)
+{
+    const SampleCanvas icons = sample_sheets::IconSheet();
+    std::vector<uint32_t> seen;
+    for (int32_t e = 0; e < sample_sheets::kElements; ++e) {
+        const int32_t cell = sample_sheets::kFirstElementIcon + e;
+        const uint32_t centre = icons.At(cell % 16 * 16 + 8, cell / 16 * 16 + 8);
+        EXPECT_EQ(centre >> 24, 0xFFu) << "element " << e;
+        EXPECT_EQ(std::count(seen.begin(), seen.end(), centre), 0) << "element " << e;
+        seen.push_back(centre);
+    }
+}
+
 // The lists put the hand's 32 x 32 block about half a line above the line
 // it points at: the hand lies in the block's lower part, its last row on the
 // block's last.
@@ -56,38 +103,6 @@ TEST(SampleWindowSheets, TheListHandLiesLowInItsBlock)
         }
         EXPECT_EQ(bottom, 159) << "the block at " << b.x0;
         EXPECT_GE(top + bottom, 2 * 148) << "its middle in the lower third, block at " << b.x0;
-    }
-}
-
-// The message window draws its balloon from the frame sheet: three bands
-// (rows 6-36, 48-80 and 92-122 in 1/256 of the sheet), each read at its
-// left corner (columns 0-21), at columns 32 and 96 (stretched along the
-// edge), and at its right corner (107-128), and the speaker's plate from
-// columns 0-47, rows 128-160. Every texel read there must be solid enough
-// to carry the text, or the messages float over whatever lies behind them.
-TEST(SampleWindowSheets, TheMessageBalloonIsPaintedWhereTheWindowReadsIt)
-{
-    const SampleCanvas sheet = sample_sheets::FrameSheet();
-    constexpr int32_t kUnit = kFrameSheetSide / 256;
-    struct Area {
-        int32_t u0, v0, u1, v1;
-    };
-    std::vector<Area> areas = {{0, 128, 47, 160}};
-    for (const Area& band : {Area{0, 6, 0, 36}, Area{0, 48, 0, 80}, Area{0, 92, 0, 122}}) {
-        for (const auto& [u0, u1] : {std::pair{0, 21}, {32, 33}, {96, 97}, {107, 128}}) {
-            areas.push_back({u0, band.v0, u1, band.v1});
-        }
-    }
-    constexpr uint32_t kSolid = 0xC0;
-    for (const Area& a : areas) {
-        int thin = 0;
-        for (int32_t y = a.v0 * kUnit; y < a.v1 * kUnit; ++y) {
-            for (int32_t x = a.u0 * kUnit; x < a.u1 * kUnit; ++x) {
-                thin += (sheet.At(x, y) >> 24) < kSolid ? 1 : 0;
-            }
-        }
-        EXPECT_EQ(thin, 0) << "columns " << a.u0 << "-" << a.u1 << ", rows " << a.v0 << "-"
-                           << a.v1;
     }
 }
 

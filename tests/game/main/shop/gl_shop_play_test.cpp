@@ -21,6 +21,7 @@
 #include "game/main/menu/cmenunumexchange.h"
 #include "game/main/menu/cyr6selectmenu.h"
 #include "game/main/menu/gl_capture.h"
+#include "game/main/shop/cmyvyritewindow.h"
 #include "game/main/shop/cshopmenu.h"
 #include "support/fake_input_source.h"
 #include "support/key_for_pad_bit.h"
@@ -270,6 +271,8 @@ TEST_P(GlShopPlay, TheLeaderBuysSellsRestsAndOpensASlotAtTheSampleShops)
     int32_t goodsY = 0;
     int32_t exchangeX = 0;
     int32_t exchangeY = 0;
+    int32_t vyriteX = 0;
+    int32_t vyriteY = 0;
     int32_t moneyInShop = -1;
     buyer.m_onStep = [&](CGlobal& g, At at) {
         if (at == At::Goods && goodsShown.empty()) {
@@ -282,6 +285,11 @@ TEST_P(GlShopPlay, TheLeaderBuysSellsRestsAndOpensASlotAtTheSampleShops)
             exchangeShown = gl_capture::Capture(g.m_Window);
             exchangeX = g.m_pShopMenu->m_ExchangeMenu.m_->m_nX;
             exchangeY = g.m_pShopMenu->m_ExchangeMenu.m_->m_nY;
+            const CMyVyriteWindow* vyrite = CMyVyriteWindow::s_pShopWindow;
+            if (vyrite != nullptr && vyrite->m_ != nullptr) {
+                vyriteX = vyrite->m_->m_nX;
+                vyriteY = vyrite->m_->m_nY;
+            }
         }
     };
     ASSERT_TRUE(Shop(buyer));
@@ -310,6 +318,21 @@ TEST_P(GlShopPlay, TheLeaderBuysSellsRestsAndOpensASlotAtTheSampleShops)
                        2 * exchangeY + 12),
               200)
         << "the exchange list at " << exchangeX << ", " << exchangeY;
+    // The Vyrite window's first row: Earth's count beside its icon, the icon
+    // 16 pixels from the window's top plus 8, the count's digits 14 + 14
+    // below the window's top, 41 right of its left side.
+    ASSERT_NE(vyriteY, 0);
+    EXPECT_GT(gl_capture::PixelsWhere(2 * (vyriteX + 41), 2 * (vyriteY + 26),
+                                      2 * (vyriteX + 70), 2 * (vyriteY + 40),
+                                      [&](size_t i) {
+                                          const uint16_t p = exchangeShown[i];
+                                          return (p >> 11) > 18 && ((p >> 5) & 0x3F) > 36 &&
+                                                 (p & 0x1F) > 18;
+                                      })
+                  .count,
+              10)
+        << "the first row's count beside its icon; the window at " << vyriteX << ", "
+        << vyriteY;
     EXPECT_TRUE(gl_capture::WritePng(exchangeShown,
                                      std::string(VARNEL_TEST_LOG_DIR) + "/shop_exchange.png"));
     ExpectTheFieldWalks(m_up);
