@@ -86,8 +86,7 @@ TEST(SampleWindowSheets, TheMessageBalloonIsPaintedWhereTheWindowReadsIt)
                 thin += (sheet.At(x, y) >> 24) < kSolid ? 1 : 0;
             }
         }
-        EXPECT_EQ(thin, 0) << "columns " << a.u0 << "-" << a.u1 << ", rows " << a.v0 << "-"
-                           << a.v1;
+        EXPECT_EQ(thin, 0) << "columns " << a.u0 << "-" << a.u1 << ", rows " << a.v0 << "-" << a.v1;
     }
 }
 
