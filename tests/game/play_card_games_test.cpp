@@ -124,4 +124,39 @@ TEST_F(PlayCardGames, EachCardGameWithNoMedalsRefusesAndLetsThePlayerOut)
     }
 }
 
+// Leave on the table's menu: the menu goes away and the field is the
+// player's again.
+TEST_F(PlayCardGames, LeaveClosesTheTablesMenu)
+{
+    PlayThrough play(*m_g, m_input, [this] { Frames(1); });
+    ASSERT_TRUE(play.ToTopMenu()) << play.m_failure << LogTail();
+    ASSERT_TRUE(play.NewGame()) << play.m_failure << LogTail();
+    m_g->m_SaveData.SetFlag(sample_scene::kMedalGiftFlag);
+    const int table = sample_scene::GameTableChr(0);
+    ASSERT_TRUE(play.StartTalk(table, sample_scene::kGameTableX, sample_scene::kGameTableY))
+        << play.m_failure << LogTail();
+    constexpr int kLeaveLine = 4;
+    CYr6Menu& menu = m_g->m_aScriptMenu[m_g->m_nScriptMenu % CGlobal::kScriptMenus];
+    bool chosen = false;
+    const auto keys = [&]() -> int {
+        if (chosen || m_g->IsWindowListed(&menu) == 0 || !MenuReady(menu)) {
+            return 0;
+        }
+        if (menu.GetCursorIndex() != kLeaveLine) {
+            return play.Way(2);
+        }
+        chosen = true;
+        return play.DecideKey();
+    };
+    const bool back = play.TapUntil(
+        keys,
+        [&] {
+            return chosen && m_g->m_SaveData.m_SceneThread.m_bActive == ScriptThread::kStateIdle;
+        },
+        600, "the talk did not end after Leave");
+    ASSERT_TRUE(back) << play.m_failure << LogTail();
+    Frames(30);
+    EXPECT_EQ(m_g->IsWindowListed(&menu), 0) << "the table's menu stays on the field";
+}
+
 } // namespace

@@ -75,8 +75,7 @@ void Say(MgameTextWriter& w, int16_t x, int16_t y, int n, const char* text, int 
               static_cast<int8_t>(state < 0 ? 0 : state), "Dealer", shown);
 }
 
-void PokerSays(MgameTextWriter& w, int n, const char* text, int state = -1,
-               int16_t y = kPokerSayY)
+void PokerSays(MgameTextWriter& w, int n, const char* text, int state = -1, int16_t y = kPokerSayY)
 {
     Say(w, kPokerSayX, y, n, text, state);
 }
@@ -422,20 +421,20 @@ void AddBlackjackRecords(MgameTextWriter& w)
 {
     DealerSays(w, 6, "Get nearer to 21 than the\ndealer without going over.", 1);
     DealerSays(w, 7, "Five hands in a row\nwin the top prize.", 13);
-    DealerSays(w, 175, "You stand with two cards.", 7);
-    DealerSays(w, 176, "You stand.", 7);
+    DealerSays(w, 175, "Your turn is over.", 7);
+    DealerSays(w, 176, "Your turn is over.", 7);
     DealerSays(w, 177, "Seven cards!", 7);
     DealerSays(w, 178, "Welcome to blackjack.", -1, kUnderMenuY);
     DealerSays(w, 179, "Giving up?", 11);
-    const char* outcomes[11] = {
-        "You win.",  "Blackjack!", "Dealer blackjack.", "Seven cards win.", "The dealer wins.",
-        "A push.",   "Bust.",      "The dealer busts.", "Both blackjack.",  "Both seven cards.",
-        "Both bust."};
+    const char* outcomes[11] = {"You win.",          "Blackjack!",        "Dealer blackjack.",
+                                "Seven cards win.",  "The dealer wins.",  "A push.",
+                                "You bust.",         "The dealer busts.", "Both blackjack.",
+                                "Both seven cards.", "Both bust."};
     for (int i = 0; i < 11; ++i) {
         DealerSays(w, 180 + i, outcomes[i], 9);
     }
     DealerSays(w, 191, "Five wins!\nHere is the top prize.", 14);
-    DealerSays(w, 193, "Next hand.", 5);
+    DealerSays(w, 193, "Here come the cards.", 5);
     DealerSays(w, 194, "The last hand.", 5);
     DealerSays(w, 195, "The hand is given up.", 9);
     DealerSays(w, 196, "Go on then.", 4);

@@ -228,7 +228,13 @@ const char* const kExplanation[kRoulettePages] = {
 std::string TextTable()
 {
     MgameTextWriter table;
-    table.Message(kGreetingRecord, -1, 150, 24, 2, -1, 0, 0, "Dealer", "Welcome to the game table.")
+    // The explanation waits for decide before its end, so the player reads
+    // it before the start menu comes back.
+    table
+        .Message(kSlotExplanationRecord, -1, 150, 24, 2, -1, 0, 0, "",
+                 "Decide puts in a medal; Bet adds up to three,\n"
+                 "Spin starts the reels. Decide stops each reel.\n"
+                 "Matching symbols on a lit line pay out.\x02")
         .SpriteRect(kDigitRecord, -6, -9, 6, 9, 0.0f, 0.0f, 16.0f / 256.0f, 1.0f);
     for (int page = 0; page < kRoulettePages; ++page) {
         table.Raw(kRouletteExplanation + page, std::string(kExplanation[page]) + '\0');

@@ -7,9 +7,9 @@
 
 // The minigames' part of the sample data: the fishing game's hook banner
 // "minigame/m03_0000.itp", which the practice game shows too (a framed card
-// of kPictureRgb with the word "Hit!"), and "text/t_mgame._dt" with a greeting message (record 0)
-// and the digit strip's sprite rectangle (record 1), the start of the table
-// the games fill, and the digit strip "minigame/m00_0000.itp". The slot machine's four sheets
+// of kPictureRgb with the word "Hit!"), and "text/t_mgame._dt" with the slot machine's explanation
+// (record 0) and the digit strip's sprite rectangle (record 1), the start of the table the games
+// fill, and the digit strip "minigame/m00_0000.itp". The slot machine's four sheets
 // ("minigame/m42_0000.itp" to "m42_0002.itp") paint each reel symbol in one flat colour, and its
 // three effects "effect/eff/mgm04_00.eff" to "mgm04_02.eff" are small glowing squares. Roulette's
 // sheets "minigame/m43_0000.itp" to "m43_0005.itp" are flat colours with words (chips in kChipRgb,
@@ -19,7 +19,8 @@ namespace sample_minigames {
 
 constexpr int32_t kPictureSide = 128;
 constexpr uint32_t kPictureRgb = 0x3070C0;
-constexpr int kGreetingRecord = 0;
+// The slot machine's explanation, shown when Explanation is chosen.
+constexpr int kSlotExplanationRecord = 0;
 constexpr int kDigitRecord = 1;
 // The flat colour of reel symbol 1-6 (index 0: the cell background).
 constexpr uint32_t kSymbolRgb[7] = {0x303030, 0xE04040, 0x40A0E0, 0x40C040,

@@ -168,7 +168,7 @@ std::string GameTableTalk()
            std::to_string(kMedalGift) + " +]\nset_flag " + flag +
            "\ngiven:\n"
            "menu 0 0xFFFF 0xFFFF 1 Poker\\nBlackjack\\nSlots\\nRoulette\\nLeave\\n\n"
-           "wait_menu 3\n"
+           "wait_menu 3\nclose_menu 0\n"
            "switch [w3] 0:poker 1:blackjack 2:slots 3:roulette done\n"
            "poker:\ncall_C 11" +
            call + "goto done\nblackjack:\ncall_C 12" + call + "goto done\nslots:\ncall_C 17" +
