@@ -6,8 +6,8 @@
 #include <sstream>
 #include <string>
 
-#include "game/main/cglobal.h"
 #include "../system/log_capture.h"
+#include "game/main/cglobal.h"
 #include "pack_scan_fixture.h"
 #include "support/log_lines.h"
 #include "support/scenario_asm.h"
