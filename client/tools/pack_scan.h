@@ -147,6 +147,7 @@ struct stScanContext {
     // and the call times of the top scan.
     stScanContext* over = nullptr;
 
+    // The context the top scan began in.
     stScanContext& Top() { return over != nullptr ? over->Top() : *this; }
     // Forgets the marks (not the records).
     void ClearMarks();
