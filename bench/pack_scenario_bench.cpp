@@ -3,7 +3,9 @@
 // calling another inside an if, switching between loading and music, some
 // starting others. Reports ms per AnalyzeScenario (both
 // timing passes, the event packs, the substitute list and the map packs) and
-// the bytes allocated per FindScriptCommand call.
+// the bytes allocated per FindScriptCommand call. A second scenario of N
+// functions that each call the next two times the analysis of calls that
+// branch at every function: its ms per AnalyzeScenario for N = 26 and 62.
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
@@ -101,6 +103,34 @@ std::string ScenarioFile(int slot)
     return std::string(bytes.begin(), bytes.end());
 }
 
+// The call chain of `count` functions: each waits and calls the next two.
+std::string CallChainFile(int count)
+{
+    ScnFileBuilder builder;
+    for (int i = 0; i < count; ++i) {
+        std::string text = "sleep 10\n";
+        for (int next = i + 1; next <= i + 2 && next < count; ++next) {
+            text += "call 0 " + std::to_string(next) + "\n";
+        }
+        ScenarioCode code = AssembleScenario(text + "end", 0);
+        if (!code.error.empty()) {
+            std::abort();
+        }
+        builder.Function(code.bytes);
+    }
+    const std::vector<uint8_t> bytes = builder.Build();
+    return std::string(bytes.begin(), bytes.end());
+}
+
+std::string CallChainName(int count)
+{
+    char name[16];
+    std::snprintf(name, sizeof(name), "c%04d.bin", count);
+    return name;
+}
+
+constexpr int kCallChains[] = {26, 62};
+
 void MakeTree()
 {
     char folder[] = "/tmp/bench-scn-XXXXXX";
@@ -111,6 +141,9 @@ void MakeTree()
     WriteBenchFile(g_root, "scena/t0100.bin", ScenarioFile(0));
     for (int n = 1; n < kSlots; ++n) {
         WriteBenchFile(g_root, "scena/t0100_" + std::to_string(n) + ".bin", ScenarioFile(n));
+    }
+    for (int count : kCallChains) {
+        WriteBenchFile(g_root, "scena/" + CallChainName(count), CallChainFile(count));
     }
     WriteBenchFile(g_root, "chr/ch00005.itc", "chr");
     WriteBenchFile(g_root, "effect/e1.eff", "eff");
@@ -152,6 +185,25 @@ void BM_AnalyzeScenario(benchmark::State& state)
     state.counters["functions"] = kAllFunctions;
 }
 BENCHMARK(BM_AnalyzeScenario)->Unit(benchmark::kMillisecond);
+
+void BM_AnalyzeCallChain(benchmark::State& state)
+{
+    Start();
+    const auto count = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        bool ok = false;
+        Quietly([&] { ok = AnalyzeScenario(CallChainName(count)); });
+        if (!ok) {
+            state.SkipWithError("the analysis failed");
+            break;
+        }
+    }
+    state.counters["functions"] = count;
+}
+BENCHMARK(BM_AnalyzeCallChain)
+    ->Arg(kCallChains[0])
+    ->Arg(kCallChains[1])
+    ->Unit(benchmark::kMillisecond);
 
 void BM_FindScriptCommand(benchmark::State& state)
 {

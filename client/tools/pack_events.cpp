@@ -169,6 +169,7 @@ CGather::Step CGather::Command(ScriptThread* thread, CScript::Handler handler, c
                                uint32_t size)
 {
     const uint32_t at = thread->m_dwPc;
+    BeginWalkCommand(at);
     if (handler == &CScript::scp_new_scene || handler == &CScript::scp_idle) {
         return Step::kEnded;
     }
@@ -252,8 +253,6 @@ CGather::Step CGather::Command(ScriptThread* thread, CScript::Handler handler, c
         thread->m_dwPc = otherwise;
         return Step::kNext;
     }
-    Script().BeginTurn();
-    Script().BeginCommand(at);
     (Script().*handler)(thread);
     return Step::kNext;
 }
@@ -348,6 +347,7 @@ bool MakeChrTexturePath(std::string& path, std::string& name, const std::string&
 int GatherEventFiles(ScriptThread* thread, const uint8_t* sceneRecord, uint32_t limit,
                      stPackSet& set, bool follow, const std::string& root)
 {
+    Script().BeginAnalysisWalk();
     CGather gather(set, sceneRecord, follow, root);
     return gather.Walk(thread, limit);
 }

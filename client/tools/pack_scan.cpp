@@ -42,7 +42,7 @@ CScript& Script()
 // The contexts are kept for reuse, one per level of such calls.
 class CSecondContext {
 public:
-    explicit CSecondContext(const stScanContext& over)
+    explicit CSecondContext(stScanContext& over)
     {
         static std::vector<std::unique_ptr<stScanContext>> s_pool;
         if (s_level == s_pool.size()) {
@@ -56,6 +56,7 @@ public:
         m_context->functions = over.functions;
         m_context->used.clear();
         m_context->depth = over.depth;
+        m_context->over = &over;
     }
     ~CSecondContext()
     {
@@ -204,10 +205,17 @@ CThreadScan::Step CThreadScan::Call(const uint8_t* code, uint32_t size, uint32_t
                     return Step::kStopped;
                 }
             } else {
-                // What the called function finds is not kept: only its time.
-                CSecondContext second(m_ctx);
-                Nested(&copy, 0, false, sub, second.Context());
-                AddTime(sub.time);
+                // What the called function finds is not kept: only its time,
+                // which the top scan finds once for every call of it.
+                std::unordered_map<uint64_t, int32_t>& times = m_ctx.Top().callTimes;
+                const uint64_t key = uint64_t{slot} << 32 | copy.m_dwStart;
+                auto known = times.find(key);
+                if (known == times.end()) {
+                    CSecondContext second(m_ctx);
+                    Nested(&copy, 0, false, sub, second.Context());
+                    known = times.emplace(key, sub.time).first;
+                }
+                AddTime(known->second);
             }
         }
     }
@@ -421,6 +429,7 @@ void CThreadScan::Battle(const uint8_t* code, uint32_t size, uint32_t at)
 CThreadScan::Step CThreadScan::Command(Handler handler, const uint8_t* code, uint32_t size)
 {
     const uint32_t at = m_thread->m_dwPc;
+    BeginWalkCommand(at);
     const auto u16At = [&](uint32_t offset) -> int32_t {
         return at + offset + 2 <= size ? ReadLE16(code + at + offset) : 0;
     };
@@ -502,8 +511,6 @@ CThreadScan::Step CThreadScan::Command(Handler handler, const uint8_t* code, uin
             return Step::kStopped;
         }
     }
-    Script().BeginTurn();
-    Script().BeginCommand(at);
     (Script().*handler)(m_thread);
     return Step::kNext;
 }
@@ -518,7 +525,10 @@ int CThreadScan::Run()
         return 0;
     }
     if (m_ctx.depth == 0) {
+        Script().BeginAnalysisWalk();
         m_ctx.cases.Clear();
+        m_ctx.callTimes.clear();
+        m_ctx.steps = 0;
     }
     ++m_ctx.depth;
     int answer = 0;
@@ -536,6 +546,7 @@ int CThreadScan::Run()
             OutOfRange("the offset", pc, size);
             break;
         }
+        ++m_ctx.Top().steps;
         if (++steps > kScanStepLimit) {
             PackToolNotice("scan: %u steps at %u of script %d without an end (a loop?); the scan "
                            "stops there\n",
@@ -595,6 +606,7 @@ bool FindIn(stFind& find, ScriptThread* thread, uint32_t limit, bool inIf)
         if (handler == nullptr) {
             break;
         }
+        BeginWalkCommand(pc);
         if (handler == find.handler && --find.remaining == 0) {
             find.found = pc;
             ended = true;
@@ -684,8 +696,6 @@ bool FindIn(stFind& find, ScriptThread* thread, uint32_t limit, bool inIf)
             thread->m_dwPc = otherwise;
             continue;
         }
-        script.BeginTurn();
-        script.BeginCommand(pc);
         (script.*handler)(thread);
     }
     --find.depth;
@@ -800,6 +810,12 @@ void stScanContext::MarkFunction(int slot, int function)
     }
 }
 
+void BeginWalkCommand(uint32_t pc)
+{
+    Script().BeginTurn();
+    Script().BeginCommand(pc);
+}
+
 int ScanScriptThread(ScriptThread* thread, const uint8_t* sceneRecord, uint32_t limit,
                      stScanContext& context, bool follow, stScanResult& result)
 {
@@ -817,6 +833,7 @@ int64_t FindScriptCommand(int n, int slot, int function, CScript::Handler handle
     }
     static CScanMarks s_visited;
     s_visited.Clear();
+    script.BeginAnalysisWalk();
     ScriptThread thread;
     std::memset(&thread, 0, sizeof(thread));
     script.EventStart(&thread, slot, function, CScript::kNoActor, 0);

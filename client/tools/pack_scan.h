@@ -136,7 +136,19 @@ struct stScanContext {
     std::array<uint8_t, kScanSlots * kScanFunctions> functions{};
     UsedEntryList used;
     int depth = 0;
+    // The commands the current top scan looked at, those of the calls it
+    // walked in second contexts included.
+    uint64_t steps = 0;
+    // The time each function called without following yields, by slot and
+    // start offset: a top scan walks such a function once and gives every
+    // later call of it that time.
+    std::unordered_map<uint64_t, int32_t> callTimes;
+    // A second context's: the context it lies over, which keeps the steps
+    // and the call times of the top scan.
+    stScanContext* over = nullptr;
 
+    // The context the top scan began in.
+    stScanContext& Top() { return over != nullptr ? over->Top() : *this; }
     // Forgets the marks (not the records).
     void ClearMarks();
     bool FunctionMarked(int slot, int function) const;
@@ -151,6 +163,11 @@ struct stScanContext {
 // script, or deeper than kScanDepthLimit, with a console line.
 int ScanScriptThread(ScriptThread* thread, const uint8_t* sceneRecord, uint32_t limit,
                      stScanContext& context, bool follow, stScanResult& result);
+
+// Readies the engine for the command at `pc` of a walk: the command, with
+// an if's or a switch's expression, gets a whole turn's work, whatever the
+// commands before it spent.
+void BeginWalkCommand(uint32_t pc);
 
 // The offset of the n-th command (from 1) with the handler reached from
 // function `function` of `slot`, walking if and switch branches; calls,

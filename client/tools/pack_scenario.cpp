@@ -287,6 +287,7 @@ bool AnalyzeScenario(const std::string& file)
     }
     PackToolPrint("- %s -------------------------------------------------\n", file.c_str());
     ResetPackToolNotices();
+    g_pGlobal->m_Script.BeginAnalysisFile();
     ClearUsedFaces();
     ClearUsedNames();
     if (file.size() > 5 && file[5] == '_') {

@@ -117,9 +117,15 @@ void RunRow(const stToolRow* row)
                         g_nToolMode, Source());
         return;
     }
+    const int failuresBefore = PackToolResult().failures;
     row->run();
     if (row->writesPacks && PackToolResult().packsWritten == 0) {
-        PackToolFailure("%s wrote nothing\n", row->name);
+        // A failure the step said already is why: it is not counted again.
+        if (PackToolResult().failures > failuresBefore) {
+            PackToolPrint("%s wrote nothing\n", row->name);
+        } else {
+            PackToolFailure("%s wrote nothing\n", row->name);
+        }
     }
 }
 

@@ -5,6 +5,7 @@
 #include "../system/log_capture.h"
 #include "game/main/cglobal.h"
 #include "pack_scan_fixture.h"
+#include "support/log_lines.h"
 #include "tools/pack_used_lists.h"
 
 namespace {
@@ -210,6 +211,85 @@ TEST_F(PackScanTest, ALongLoopOfSleepsKeepsItsTimeAtTheCap)
     const CapturedOutput out = Capture([&] { Scan(0, 0, true, result); });
     EXPECT_EQ(result.time, kScanTimeCap);
     EXPECT_NE(out.out.find("steps at"), std::string::npos) << out.out;
+}
+
+// Functions that each call the next two: a walk that follows no call still
+// walks each function once, so its steps grow with the functions, not with
+// the paths through them, while every call still costs its callee's time.
+TEST_F(PackScanTest, CallsNotFollowedWalkEachFunctionOnceAScan)
+{
+    struct Walk {
+        uint64_t steps;
+        int32_t time;
+    };
+    auto walk = [&](int count) {
+        std::vector<std::string> functions;
+        for (int i = 0; i < count; ++i) {
+            std::string text = "sleep 1\n";
+            for (int next = i + 1; next <= i + 2 && next < count; ++next) {
+                text += "call 0 " + std::to_string(next) + "\n";
+            }
+            functions.push_back(text + "end");
+        }
+        m_run.reset();
+        Load(0, functions);
+        Begin();
+        m_context = stScanContext{};
+        stScanResult result;
+        EXPECT_EQ(Scan(0, 0, false, result), 0);
+        return Walk{m_context.steps, result.time};
+    };
+    const Walk twelve = walk(12);
+    const Walk twentyFour = walk(24);
+    EXPECT_LE(twentyFour.steps, 4u * 24) << "four commands a function at most";
+    EXPECT_LE(twentyFour.steps, 2 * twelve.steps + 4) << "twice the functions, twice the steps";
+    // Function i takes 1 ms and the times of the two it calls.
+    std::vector<int32_t> time(25, 0);
+    for (int i = 23; i >= 0; --i) {
+        time[i] = 1 + time[i + 1] + (i + 2 <= 23 ? time[i + 2] : 0);
+    }
+    EXPECT_EQ(twentyFour.time, time[0]);
+}
+// A loop back to a faulty expression passes it on every step of the walk:
+// the evaluator says the fault once a walk.
+TEST_F(PackScanTest, AWalkSaysTheFaultOfALoopedExpressionOnce)
+{
+    struct Case {
+        const char* expression;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"[#0x30]", "未知の式値です。"},
+        {"[+]", "an operator is short of entries"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.expression);
+        m_run.reset();
+        Load(0, {"top:\nif " + std::string(c.expression) + " top\nend"});
+        Begin();
+        m_context = stScanContext{};
+        stScanResult result;
+        const CapturedOutput scan = Capture([&] { Scan(0, 0, true, result); });
+        EXPECT_EQ(CountOf(scan.log, c.says), 1u) << scan.log.substr(0, 600);
+        const CapturedOutput find =
+            Capture([&] { FindScriptCommand(1, 0, 0, &CScript::scp_load_chr); });
+        EXPECT_EQ(CountOf(find.log, c.says), 1u) << "a new walk says it again";
+    }
+}
+
+// Each command of a walk gets a whole turn's work: a loop whose expression
+// spent the turn does not leave the next walk's branches unevaluated.
+TEST_F(PackScanTest, AWalkAfterALoopThatSpentTheTurnStillEvaluatesItsBranches)
+{
+    Load(0, {"top:\nif [1 1 + 1 + 1 + 1 +] top\nend", "if [1] skip\nload_chr 5 0\nskip:\nend"});
+    Begin();
+    stScanResult result;
+    Capture([&] { Scan(0, 0, true, result); });
+    m_context = stScanContext{};
+    Scan(0, 1, true, result);
+    EXPECT_EQ(OfKind(kUsedChr).size(), 1u);
+    Capture([&] { FindScriptCommand(1, 0, 0, &CScript::scp_load_chr); });
+    EXPECT_GT(FindScriptCommand(1, 0, 1, &CScript::scp_load_chr), 0);
 }
 
 } // namespace

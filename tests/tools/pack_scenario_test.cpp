@@ -6,8 +6,10 @@
 #include <sstream>
 #include <string>
 
+#include "../system/log_capture.h"
 #include "game/main/cglobal.h"
 #include "pack_scan_fixture.h"
+#include "support/log_lines.h"
 #include "support/scenario_asm.h"
 #include "support/scn_file_builder.h"
 #include "tools/pack_scenario.h"
@@ -154,6 +156,23 @@ TEST_F(PackScenarioTest, HostileScenariosEndAndSayEachLimitOnce)
             }
         }
         EXPECT_EQ(m_out.find("nest deeper"), std::string::npos) << m_out.substr(0, 4000);
+    }
+}
+
+// The analysis starts every function many times only to walk it: a table of
+// 16383 functions says the start line once for the file.
+TEST_F(PackScenarioTest, TheAnalysisSaysAThreadStartOnceAFile)
+{
+    ScnFileBuilder builder;
+    const ScenarioCode code = AssembleScenario("end", 0x400);
+    ASSERT_TRUE(code.error.empty()) << code.error;
+    builder.functions.push_back({code.bytes, 0x400});
+    std::vector<uint8_t> file = builder.Build();
+    Put16(file, 0x44, 0xFFFF);
+    m_tree.WriteFile("data/scena/t0100.bin", std::string(file.begin(), file.end()));
+    for (int run = 0; run < 2; ++run) {
+        const CapturedOutput out = Capture([&] { AnalyzeScenario("t0100.bin"); });
+        EXPECT_EQ(CountOf(out.log, "EventStart Actor"), 1u) << "run " << run;
     }
 }
 

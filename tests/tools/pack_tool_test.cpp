@@ -161,7 +161,9 @@ TEST_F(PackToolEntryTest, FailuresEndTheRunWithANonZeroCodeAndSayWhich)
         ASSERT_TRUE(run.chosen) << c.args[2];
         EXPECT_EQ(run.code, 1) << c.args[2];
         EXPECT_NE(run.out.find(c.says), std::string::npos) << run.out;
-        EXPECT_NE(run.out.find("see the lines above"), std::string::npos) << c.args[2];
+        EXPECT_NE(run.out.find("\n1 failure: see the lines above"), std::string::npos)
+            << "a step that wrote nothing because of a failure counts that failure alone\n"
+            << run.out;
     }
     EXPECT_EQ(PackKeys("data/full.bcc").size(), 512u) << "the files that fit are written";
 }

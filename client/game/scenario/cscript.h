@@ -738,6 +738,18 @@ public:
     int32_t EvalExpression(ScriptOperands& in, ScriptThread* thread, int32_t initial);
     void SCP_GETACTOR(uint16_t* actor, ScriptThread* thread);
 
+    // The pack tool walks the scripts (run mode 2) by starting each function
+    // many times, and a loop can bring a walk back to a faulty expression on
+    // every step: there the start line of a thread is said once until
+    // BeginAnalysisFile, and each fault line of the evaluator once until
+    // BeginAnalysisWalk. In the game every line is said.
+    void BeginAnalysisFile();
+    void BeginAnalysisWalk() { m_btExprFaultsSaid = 0; }
+    // Whether the evaluator says its fault line `fault` (a bit) now.
+    bool SayExprFault(uint8_t fault);
+    uint8_t m_bStartSaid = 0;
+    uint8_t m_btExprFaultsSaid = 0;
+
     // --- Character work values with actor operands (script_engine_links.cpp), map change
     // ----------
     // --- (cscript_scene_change.cpp)

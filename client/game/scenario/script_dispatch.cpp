@@ -441,8 +441,13 @@ void CScript::ResumeThread(ScriptThread* thread)
 
 void CScript::EventStart(ScriptThread* thread, int slot, int function, uint16_t actor, int notify)
 {
-    DebugPrint("EventStart Actor %d Scp %d Func %d---------------------------------\n", actor, slot,
-               function);
+    if (m_cRunMode != 2 || m_bStartSaid == 0) {
+        DebugPrint("EventStart Actor %d Scp %d Func %d---------------------------------\n", actor,
+                   slot, function);
+    }
+    if (m_cRunMode == 2) {
+        m_bStartSaid = 1;
+    }
     if (slot == 0xFF || function == 0xFF) {
         return;
     }

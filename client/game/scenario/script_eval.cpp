@@ -83,15 +83,25 @@ uint32_t OperandBytes(uint8_t code)
     }
 }
 
+// The fault lines of the evaluator, a bit each (CScript::SayExprFault).
+constexpr uint8_t kFaultStackFull = 0x01;
+constexpr uint8_t kFaultStackShort = 0x02;
+constexpr uint8_t kFaultInlineRefused = 0x04;
+constexpr uint8_t kFaultInlineMissing = 0x08;
+constexpr uint8_t kFaultInlineLeft = 0x10;
+constexpr uint8_t kFaultUnknownCode = 0x20;
+
 // The evaluation stack: at most 100 entries; pushes onto a full stack are
 // dropped (logged once an expression) and a pop of a missing entry is
 // logged, the pop giving 0.
 class EvalStack {
 public:
+    explicit EvalStack(CScript& script) : m_script(script) {}
+
     void Push(int32_t value)
     {
         if (m_count == CScript::kEvalStack) {
-            if (!m_dropped) {
+            if (!m_dropped && m_script.SayExprFault(kFaultStackFull)) {
                 DebugPrint("EvalExpression: more than %d entries, values dropped\n",
                            CScript::kEvalStack);
             }
@@ -103,7 +113,9 @@ public:
     int32_t Pop()
     {
         if (m_count == 0) {
-            DebugPrint("EvalExpression: an operator is short of entries, 0 taken\n");
+            if (m_script.SayExprFault(kFaultStackShort)) {
+                DebugPrint("EvalExpression: an operator is short of entries, 0 taken\n");
+            }
             return 0;
         }
         return m_entries[--m_count];
@@ -117,6 +129,7 @@ public:
     }
 
 private:
+    CScript& m_script;
     int32_t m_entries[CScript::kEvalStack];
     int m_count = 0;
     bool m_dropped = false;
@@ -129,6 +142,22 @@ void ActorAlert(const char* message)
 }
 
 } // namespace
+
+void CScript::BeginAnalysisFile()
+{
+    m_bStartSaid = 0;
+    m_btExprFaultsSaid = 0;
+}
+
+bool CScript::SayExprFault(uint8_t fault)
+{
+    if (m_cRunMode != 2) {
+        return true;
+    }
+    const bool first = (m_btExprFaultsSaid & fault) == 0;
+    m_btExprFaultsSaid |= fault;
+    return first;
+}
 
 int32_t CScript::EvalExpression(ScriptThread* thread, int32_t initial)
 {
@@ -144,7 +173,7 @@ int32_t CScript::EvalExpression(ScriptThread* thread, int32_t initial)
 
 int32_t CScript::EvalExpression(ScriptOperands& in, ScriptThread* thread, int32_t initial)
 {
-    EvalStack stack;
+    EvalStack stack(*this);
     stack.Push(initial);
     CSSaveData& save = g_pGlobal->m_SaveData;
     // The reader holds the code of the thread's slot as the expression
@@ -183,13 +212,17 @@ int32_t CScript::EvalExpression(ScriptOperands& in, ScriptThread* thread, int32_
             const uint32_t command = in.Position();
             const uint8_t opcode = in.U8();
             if (m_btInlineDepth >= kInlineDepthLimit || !in.Ok()) {
-                DebugPrint("EvalExpression: inline command at %x refused\n", command);
+                if (SayExprFault(kFaultInlineRefused)) {
+                    DebugPrint("EvalExpression: inline command at %x refused\n", command);
+                }
                 in.Seek(UINT32_MAX);
                 break;
             }
             const Handler handler = CommandHandler(opcode);
             if (handler == nullptr) {
-                DebugPrint("EvalExpression: inline command %d does not exist\n", opcode);
+                if (SayExprFault(kFaultInlineMissing)) {
+                    DebugPrint("EvalExpression: inline command %d does not exist\n", opcode);
+                }
                 in.Seek(UINT32_MAX);
                 break;
             }
@@ -204,9 +237,11 @@ int32_t CScript::EvalExpression(ScriptOperands& in, ScriptThread* thread, int32_
             }
             if (thread->m_btScript != slot || SlotCode(slot, &sizeNow) != slotCode ||
                 sizeNow != slotSize) {
-                DebugPrint("EvalExpression: inline command at %x left script %d, expression "
-                           "ended\n",
-                           command, slot);
+                if (SayExprFault(kFaultInlineLeft)) {
+                    DebugPrint("EvalExpression: inline command at %x left script %d, expression "
+                               "ended\n",
+                               command, slot);
+                }
                 in.Seek(UINT32_MAX);
                 break;
             }
@@ -226,7 +261,11 @@ int32_t CScript::EvalExpression(ScriptOperands& in, ScriptThread* thread, int32_
         }
         case 0x22: stack.Push(CrtRand()); break;
         case 0x23: stack.Push(GetSavedWork(in.U8())); break;
-        default: DebugPrint("未知の式値です。\n"); break;
+        default:
+            if (SayExprFault(kFaultUnknownCode)) {
+                DebugPrint("未知の式値です。\n");
+            }
+            break;
         }
     }
     return 0;
