@@ -83,14 +83,18 @@ struct stToolRow {
     const char* name;
     void (*run)();
     bool writesPacks = true;
+    // The step writes into the target the command line names (a folder, or
+    // for the battle data the pack): without one its packs would land at the
+    // top of the file system.
+    bool needsTarget = false;
 };
 
 // Tested in this order; the first row that applies runs alone.
 constexpr stToolRow kToolRows[] = {
-    {kToolBattleScripts, "MakeBattleScriptPacks", BuildBattleScriptPacks},
-    {kToolBattleData, "MakeBattleDataPack", BuildBattleDataPack},
-    {kToolBattleFields, "MakeBattleFieldPacks", BuildBattleFieldPacks},
-    {kToolMonsters, "MakeMonsterPacks", BuildMonsterPacks},
+    {kToolBattleScripts, "MakeBattleScriptPacks", BuildBattleScriptPacks, true, true},
+    {kToolBattleData, "MakeBattleDataPack", BuildBattleDataPack, true, true},
+    {kToolBattleFields, "MakeBattleFieldPacks", BuildBattleFieldPacks, true, true},
+    {kToolMonsters, "MakeMonsterPacks", BuildMonsterPacks, true, true},
     {kToolResidentText, "MakePack_fromText", MakePackWithResidentFiles},
     {kToolText, "MakePack_fromText", MakePackFromSource},
     {kToolStepSounds, "CountMapStepSounds", CountStepSounds, false},
@@ -115,6 +119,11 @@ void RunRow(const stToolRow* row)
     if (row == nullptr) {
         PackToolFailure("mode %d with the source \"%s\" chooses no step; nothing is written\n",
                         g_nToolMode, Source());
+        return;
+    }
+    if (row->needsTarget && Target()[0] == '\0') {
+        PackToolFailure("%s needs a target (the third word after the mode); nothing is written\n",
+                        row->name);
         return;
     }
     const int failuresBefore = PackToolResult().failures;
