@@ -607,7 +607,11 @@ void CBattle::AskStopTeamRush(BtChrWork* actor)
 {
     m_HelpBar.Close();
     char text[kPromptBytes];
-    std::snprintf(text, sizeof(text), "#5C%c一斉攻撃をやめますか？　", kTeamRushCharCode);
+    // "一斉攻撃をやめますか？　" (stop the team rush?) in the game's code page.
+    std::snprintf(text, sizeof(text),
+                  "#5C%c\x88\xea\x90\xc4\x8d\x55\x8c\x82\x82\xf0\x82\xe2\x82\xdf\x82\xdc\x82\xb7"
+                  "\x82\xa9\x81\x48\x81\x40",
+                  kTeamRushCharCode);
     OpenPrompt(text, 60);
     OpenYesNo(kStopYes, kStopNo, 136);
     ReleaseTargets(actor);

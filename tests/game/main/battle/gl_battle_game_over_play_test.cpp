@@ -11,6 +11,7 @@
 #include "game/main/field/field_pad_roles.h"
 #include "game/main/field/gl_play_data_fixture.h"
 #include "game/main/menu/gl_capture.h"
+#include "support/shown_text.h"
 
 namespace {
 
@@ -133,6 +134,10 @@ struct GameOverWatch {
         endKind = battle.m_byEndKind;
         if (over.m_byState == GameOver::kStateMessage) {
             messageShown = messageShown || over.m_nMessageShown != 0;
+            const CMessageWork* work = battle.m_PopupWindow.GetWork();
+            if (message.empty() && work != nullptr) {
+                message = work->m_szText;
+            }
             Tap(decide);
             return;
         }
@@ -198,6 +203,7 @@ struct GameOverWatch {
     std::vector<uint32_t> retryHp;
     int32_t endKind = -1;
     bool messageShown = false;
+    std::string message; // the text of the message window, as the game draws it
     bool looked = false;
     gl_capture::Lit banner;
     std::vector<std::string> menuTexts;
@@ -225,6 +231,8 @@ TEST_P(GlBattleGameOver, ALostBattleShowsTheGameOverAndRetryRestartsIt)
 
     EXPECT_EQ(watch.endKind, 1) << "the party was destroyed";
     EXPECT_TRUE(watch.messageShown);
+    EXPECT_EQ(shown_text::Utf8(watch.message.c_str()), "#5CThe party was destroyed\u2026");
+    EXPECT_EQ(shown_text::Missing(watch.message.c_str()), "");
     ASSERT_TRUE(watch.looked) << "the banner at its full level with the menu";
     EXPECT_GT(watch.banner.count, 4000) << "nine letter cells";
     EXPECT_NEAR(watch.banner.x0, 2 * 136, 4);
