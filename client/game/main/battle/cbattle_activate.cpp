@@ -442,8 +442,9 @@ void CBattle::CommitCommand()
         return;
     }
     if (result == CYr6Menu::kDisabled) {
+        // Refused: the list waits with the cursor still on the greyed line.
         PlaySe(3);
-        m_MagMenu.m_->m_nCursor = -1;
+        m_MagMenu.m_->m_nResult = CYr6Menu::kNone;
         return;
     }
     if (result < 0) {
