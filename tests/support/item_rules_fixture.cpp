@@ -44,13 +44,15 @@ void ItemRulesTest::SetUp()
     strQuartz.level = 1;
     ItemData hpQuartz = valued(106, 18, 10);
     hpQuartz.kind2 = 20;
+    ItemData event = Item(54, 15);
+    event.level = 1; // runs the scene's item-use event, or reports that nothing happened
     ItemData high = Item(110, 18);
     high.level = 2;
     ItemTableWriter items(10, 0);
     items.Set(valued(7, 7, 10)).Set(armour).Set(Item(30, 13));
     items.Set(effect(40, 27, 500)).Set(tonic).Set(effect(42, 66, 30)).Set(effect(43, 71, 50));
     items.Set(revive).Set(valued(50, 19, 5)).Set(valued(51, 19, 8));
-    items.Set(Item(52, 22)).Set(Item(53, 20));
+    items.Set(Item(52, 22)).Set(Item(53, 20)).Set(event);
     items.Set(strQuartz).Set(hpQuartz).Set(quartz(107, 1, 0)).Set(valued(108, 18, -1));
     items.Set(high).Set(Item(111, 18)).Set(quartz(133, 30, 10)).Set(quartz(134, 31, 10));
     items.Set(quartz(148, 40, 0)).Set(quartz(146, 41, 5)).Set(quartz(149, 42, 50));

@@ -13,6 +13,7 @@
 //   (type 13), 40 potion (27: HP 500), 41 tonic (27: HP 100, 28: EP 50),
 //   42 (66: 30 % HP), 43 (71: chance 50), 44 revive (flag 0x20, 50: HP 100),
 //   50 and 51 type 19 with values 5 and 8, 52 type 22, 53 type 20,
+//   54 type 15 (the scene's item-use event, else "nothing happened"),
 //   105 quartz (type byte 1, STR 1 %), 106 (bonus kind 20, 10 % max HP),
 //   107 (type byte 1 again), 108 (STR -1 %), 110 (needs slot level 2), 111 (element 2),
 //   133 and 134 (EP cost -10 %), 146 (EP +5 a tick), 148 (doubles item

@@ -160,6 +160,13 @@ std::string ArtFunction()
     return text;
 }
 
+// The sample item use (function 10): the used item's hit on its target (a
+// tonic's heal), then a short pause.
+std::string ItemFunction()
+{
+    return "cas_hit 252 100\ncas_wait_set 300\ncas_wait\ncas_end";
+}
+
 std::string LearnCrafts()
 {
     std::string text;
@@ -178,8 +185,8 @@ std::string LearnArts()
     return text;
 }
 
-// The actor script's functions: the motions and actions above, blank
-// entries up to the combination craft's, then the craft.
+// The actor script's functions: the motions and actions above, the item
+// use, blank entries up to the combination craft's, then the craft.
 std::vector<std::string> ActorFunctions()
 {
     std::vector<std::string> functions = {
@@ -193,7 +200,8 @@ std::vector<std::string> ActorFunctions()
         "cas_jump cast",
         ArtFunction(),
         "cas_wait_set 800\ncas_wait\ncas_end",
-        "cas_wait_set 300\ncas_wait\ncas_end"};
+        "cas_wait_set 300\ncas_wait\ncas_end",
+        ItemFunction()};
     constexpr size_t kFirstCraftFunction = 16;
     constexpr size_t kFirstSCraftFunction = 26;
     constexpr size_t kSCraftFunctions = 5;

@@ -46,10 +46,11 @@ stCoverage Squeezed(const stCoverage& mask, int32_t width)
     return out;
 }
 
-// Where the gauge labels' words are written: one beside each gauge.
+// Where the gauge labels' words are written: one beside each gauge, the
+// first below the rows the panel's S-Break mark reaches down to.
 Cell GaugeLabelText(int row)
 {
-    const int32_t y = 64 + 2 + 13 * row;
+    const int32_t y = 64 + 6 + 13 * row;
     return {16, y, 32, y + 11};
 }
 
@@ -111,11 +112,13 @@ uint32_t RingIconRgb(int command)
 void PaintBattleSheet(SampleCanvas& sheet)
 {
     sheet.Fill(64, 16, 160, 64, kOpaque | kPlateRgb);
-    // The portrait frame: a ring round the face, clear in the corners so
-    // that the panel on its left keeps its units digit.
-    sheet.Disc(32, 32, 31, kOpaque | kFrameRgb);
-    sheet.Disc(32, 32, 27, 0);
-    sheet.Border(160, 0, 224, 64, 3, kOpaque | kHighlightRgb);
+    // The portrait frame, a ring round the face, and the highlight round
+    // the frame keep to texel columns 3-51: the panel on their left ends its
+    // units digits over columns 0-2, and the panel lays its gauge labels
+    // from column 52.
+    sheet.Disc(kFaceCentreX, 32, 24, kOpaque | kFrameRgb);
+    sheet.Disc(kFaceCentreX, 32, 20, 0);
+    sheet.Border(163, 0, 212, 64, 3, kOpaque | kHighlightRgb);
     // The gauge labels, one beside each gauge of the panel.
     for (int row = 0; row < 3; ++row) {
         const Cell label = GaugeLabelText(row);
@@ -154,9 +157,11 @@ SampleCanvas RingSheet()
     sheet.Border(0, 192, 144, 256, 2, kOpaque | kBandEdgeRgb);
     sheet.Fill(144, 224, 256, 256, kOpaque | kBandRgb);
     sheet.Border(144, 224, 256, 256, 2, kOpaque | kBandEdgeRgb);
-    // The S-Break buttons: cross, unlit, lit and glow.
+    // The S-Break buttons: cross, unlit, lit and glow, each a disc in the
+    // left of its cell; the panel draws the cell over its EP and CP labels'
+    // left edge, which the disc stays clear of.
     for (int i = 0; i < 4; ++i) {
-        sheet.Disc(32 * i + 16, 176, 13, kOpaque | kButtonRgb[i]);
+        sheet.Disc(32 * i + 12, 176, 11, kOpaque | kButtonRgb[i]);
     }
     for (int command = 0; command < kRingIcons; ++command) {
         const Cell icon = RingIconCell(command);
@@ -217,7 +222,7 @@ SampleCanvas FaceSheet(int member)
     for (int face = 0; face < 4; ++face) {
         const int32_t x = face % 2 * 64;
         const int32_t y = face / 2 * 64;
-        sheet.Disc(x + 32, y + 32, kFaceRadius, kOpaque | FaceRgb(member, face));
+        sheet.Disc(x + kFaceCentreX, y + 32, kFaceRadius, kOpaque | FaceRgb(member, face));
     }
     return sheet;
 }

@@ -30,8 +30,12 @@ constexpr uint32_t kTileEdgeRgb = 0xC0C0C0;
 constexpr uint32_t kPointerRgb = 0xFFFFFF;
 constexpr uint32_t kCursorRgb = 0xFFFFFF;
 
-// Each face is a disc of this radius in the middle of its 64 x 64 cell.
-constexpr int32_t kFaceRadius = 27;
+// Each face is a disc of this radius in its 64 x 64 cell, centred on this
+// column and the cell's middle row: the panel lays its gauge labels over the
+// cell's right columns, and the panel on its left ends its numbers over the
+// first ones.
+constexpr int32_t kFaceRadius = 23;
+constexpr int32_t kFaceCentreX = 27;
 // The colour of face `face` (0-3) of party member `member`.
 uint32_t FaceRgb(int member, int face);
 // A rectangle of texels, [x0, x1) x [y0, y1).

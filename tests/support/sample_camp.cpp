@@ -223,13 +223,16 @@ std::string FaceSheet(int chr)
 }
 
 // The items of the item page: a healing tonic used on the member chosen
-// for it and a meal the leader eats without a choice; the equipment page's
-// two swords.
+// for it, in the camp or in battle, and a meal the leader eats without a
+// choice (the battle lists it under "Heal"); the equipment page's two
+// swords.
 std::pair<std::string, std::string> ItemTables()
 {
     ItemData tonic{};
     tonic.id = kTonic;
-    tonic.flags = 0x06;
+    tonic.flags = 0x07; // usable in battle and from the menu, may be discarded
+    tonic.level = kBattleAreaMember;
+    tonic.modifier3 = kBattleReachField;
     tonic.stackLimit = 99;
     tonic.type = 14;
     tonic.kind1 = 27; // heals HP
@@ -238,6 +241,7 @@ std::pair<std::string, std::string> ItemTables()
     meal.id = kMeal;
     meal.flags = 0x46;
     meal.type = 19;
+    meal.level = kBattleAreaUser;
     meal.str = kTonicHeal / 2;
     ItemData bronze{};
     bronze.id = kBronzeSword;

@@ -31,6 +31,12 @@ namespace sample_camp {
 constexpr uint16_t kTonic = 40;
 constexpr uint16_t kMeal = 41;
 constexpr int16_t kTonicHeal = 100;
+// How a battle uses an item (its record's bytes 9 and 10): the area kind, 4
+// for a member the target cursor chooses, 14 for the user alone; the reach
+// in cells, 100 for the whole field.
+constexpr uint8_t kBattleAreaMember = 4;
+constexpr uint8_t kBattleAreaUser = 14;
+constexpr int8_t kBattleReachField = 100;
 // Two swords every member may wear, the steel one stronger by kSwordStep
 // STR. The villager of the sample field hands out both swords and tonics.
 constexpr uint16_t kBronzeSword = 60;

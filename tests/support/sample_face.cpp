@@ -93,6 +93,11 @@ bool Has(char32_t code)
     return IsOpen() && FT_Get_Char_Index(Face().face, code) != 0;
 }
 
+bool GameHas(char32_t code)
+{
+    return GameFace().face != nullptr && FT_Get_Char_Index(GameFace().face, code) != 0;
+}
+
 stFaceGlyph Glyph(char32_t code, int32_t pixelHeight)
 {
     return GlyphOf(Face().face, code, pixelHeight);

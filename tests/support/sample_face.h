@@ -40,6 +40,8 @@ namespace sample_face {
 bool IsOpen();
 // True when the face holds a glyph of its own for the code point.
 bool Has(char32_t code);
+// The same for the face the game's TrueType path draws with (GameGlyph).
+bool GameHas(char32_t code);
 // The glyph of `code` at `pixelHeight` pixels (an empty bitmap, advance 0,
 // without a face).
 stFaceGlyph Glyph(char32_t code, int32_t pixelHeight);

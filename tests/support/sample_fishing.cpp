@@ -15,7 +15,9 @@ namespace sample_fishing {
 namespace {
 
 constexpr uint32_t kOpaque = 0xFF000000u;
-constexpr uint8_t kRodType = 22;
+// An item of no use: a rod is named by its id, and the battle lists type 22
+// among its attack items.
+constexpr uint8_t kRodType = 16;
 constexpr uint8_t kBaitType = 23;
 constexpr uint8_t kFishType = 25;
 constexpr uint16_t kRodHookMs = 100;

@@ -4,6 +4,7 @@
 
 #include "support/item_table_writers.h"
 #include "support/party_table_writer.h"
+#include "support/sample_camp.h"
 #include "support/sample_canvas.h"
 #include "support/sample_scene.h"
 #include "support/scenario_asm.h"
@@ -16,7 +17,7 @@ namespace {
 
 constexpr uint8_t kTypeItem = 14;
 constexpr uint8_t kTypeWeapon = 7;
-constexpr uint8_t kFlagUsable = 0x06;
+constexpr uint8_t kFlagUsable = 0x07; // in battle and from the menu; may be discarded
 constexpr uint8_t kFlagSellable = 0x08;
 constexpr uint8_t kHeal = 27;
 constexpr int kMembers = sample_scene::kPartyMembers;
@@ -102,6 +103,8 @@ void AddItems(ItemTableWriter& items, ItemTextWriter& texts)
     herb.price = kHerbPrice;
     herb.kind1 = kHeal;
     herb.str = 40;
+    herb.level = sample_camp::kBattleAreaMember;
+    herb.modifier3 = sample_camp::kBattleReachField;
     ItemData sword{};
     sword.id = kIronSword;
     sword.type = kTypeWeapon;

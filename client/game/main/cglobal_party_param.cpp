@@ -67,8 +67,8 @@ void CGlobal::SubEP(PartyParameter* p, uint32_t n)
 int CGlobal::AddCP(PartyParameter* p, int n)
 {
     const int before = p->m_wCP;
-    const int after = std::min(before + n, static_cast<int>(p->m_nMaxCP));
-    p->m_wCP = static_cast<uint16_t>(std::max(after, 0));
+    const int64_t after = std::min(int64_t{before} + n, int64_t{p->m_nMaxCP});
+    p->m_wCP = static_cast<uint16_t>(std::max<int64_t>(after, 0));
     return p->m_wCP - before;
 }
 

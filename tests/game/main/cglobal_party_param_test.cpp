@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "game/main/cglobal.h"
 #include "support/null_global_fixture.h"
 
@@ -48,6 +50,12 @@ TEST(PartyParam, EpAndCpStayInsideTheirRange)
     EXPECT_EQ(CGlobal::AddCP(&p, 25), 10);
     EXPECT_EQ(p.m_wCP, 200);
     CGlobal::SubCP(&p, 250);
+    EXPECT_EQ(p.m_wCP, 0);
+
+    // Amounts at the ends of the integer range still land inside 0..max.
+    p.m_wCP = 28;
+    EXPECT_EQ(CGlobal::AddCP(&p, std::numeric_limits<int>::max()), 172);
+    EXPECT_EQ(CGlobal::AddCP(&p, std::numeric_limits<int>::min()), -200);
     EXPECT_EQ(p.m_wCP, 0);
 }
 

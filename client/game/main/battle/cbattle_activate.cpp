@@ -442,8 +442,9 @@ void CBattle::CommitCommand()
         return;
     }
     if (result == CYr6Menu::kDisabled) {
+        // Refused: the list waits with the cursor still on the greyed line.
         PlaySe(3);
-        m_MagMenu.m_->m_nCursor = -1;
+        m_MagMenu.m_->m_nResult = CYr6Menu::kNone;
         return;
     }
     if (result < 0) {
@@ -607,7 +608,11 @@ void CBattle::AskStopTeamRush(BtChrWork* actor)
 {
     m_HelpBar.Close();
     char text[kPromptBytes];
-    std::snprintf(text, sizeof(text), "#5C%c一斉攻撃をやめますか？　", kTeamRushCharCode);
+    // "一斉攻撃をやめますか？　" (stop the team rush?) in the game's code page.
+    std::snprintf(text, sizeof(text),
+                  "#5C%c\x88\xea\x90\xc4\x8d\x55\x8c\x82\x82\xf0\x82\xe2\x82\xdf\x82\xdc\x82\xb7"
+                  "\x82\xa9\x81\x48\x81\x40",
+                  kTeamRushCharCode);
     OpenPrompt(text, 60);
     OpenYesNo(kStopYes, kStopNo, 136);
     ReleaseTargets(actor);

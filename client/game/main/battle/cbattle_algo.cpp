@@ -69,6 +69,11 @@ constexpr uint32_t kPauseWait = 250;
 constexpr uint32_t kWaitAlgoWait = 500;
 constexpr uint32_t kCameraMove = 500;
 constexpr uint32_t kWarningTime = 10000;
+// "待ち時間が異常 %s(%dms) -> 強制1000ms" (wait time abnormal, forced to
+// 1000 ms) in the game's code page, with the name of the call that saw it.
+constexpr char kLongWaitText[] = "\x91\xd2\x82\xbf\x8e\x9e\x8a\xd4\x82\xaa\x88\xd9\x8f\xed "
+                                 "%s(%dms) -> \x8b\xad\x90\xa7"
+                                 "1000ms";
 constexpr int32_t kPackFirst = 0;
 constexpr int32_t kPackLast = 19;
 constexpr int32_t kArtPackFirst = 20;
@@ -240,8 +245,7 @@ void CBattle::ActWaitInit(BtChrWork* actor, uint32_t ms)
         DebugPrint("\n\n\n\n\n!!!!!!!!! ActWaitInit : time okasii (%d) !!!!!!!!! \n\n\n\n\n\n",
                    static_cast<int32_t>(ms));
         char text[96];
-        std::snprintf(text, sizeof(text), "待ち時間が異常 AWI(%dms) -> 強制1000ms",
-                      static_cast<int32_t>(ms));
+        std::snprintf(text, sizeof(text), kLongWaitText, "AWI", static_cast<int32_t>(ms));
         m_ArtsName2.OpenText(text, static_cast<float>(kWarningTime), 0);
         ms = kForcedWait;
     }
@@ -254,7 +258,7 @@ int32_t CBattle::ActWait(BtChrWork* actor)
         DebugPrint("\n\n\n\n\n!!!!!!!!! ActWait : time okasii (%d) !!!!!!!!! \n\n\n\n\n\n",
                    static_cast<int32_t>(actor->m_dwWaitTime));
         char text[96];
-        std::snprintf(text, sizeof(text), "待ち時間が異常 ActWait(%dms) -> 強制1000ms",
+        std::snprintf(text, sizeof(text), kLongWaitText, "ActWait",
                       static_cast<int32_t>(actor->m_dwWaitTime));
         m_ArtsName2.OpenText(text, static_cast<float>(kWarningTime), 0);
         actor->m_dwWaitTime = kForcedWait;

@@ -56,16 +56,18 @@ int32_t Truncate(double value)
 }
 
 // Up to 100 CP a gain counts whole; what it would add above 100 counts half,
-// and nothing goes past 200.
+// and nothing goes past 200. Summed in 64 bits: a share held to the 32-bit
+// limit still adds up.
 int32_t HalveAboveSCraft(int32_t cp, int32_t gain)
 {
-    if (cp + gain > kMaxCP) {
-        gain = kMaxCP - cp;
+    int64_t sum = int64_t{cp} + gain;
+    if (sum > kMaxCP) {
+        sum = kMaxCP;
     }
-    if (cp + gain > kSCraftCP) {
-        gain = (cp + gain - kSCraftCP) / 2 + kSCraftCP - cp;
+    if (sum > kSCraftCP) {
+        sum = (sum - kSCraftCP) / 2 + kSCraftCP;
     }
-    return gain;
+    return static_cast<int32_t>(sum - cp);
 }
 
 } // namespace

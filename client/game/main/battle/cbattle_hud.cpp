@@ -32,6 +32,7 @@ constexpr int kSupportStep = 24;
 constexpr int kSupportY = 238;
 constexpr int kSupportSize = 32;
 constexpr int kCountdownX = 420;
+constexpr int kSupportCountX = 380;
 constexpr int kCountersY = 260;
 
 constexpr uint32_t kWhite = 0xFFFFFFFFu;
@@ -113,10 +114,11 @@ void CBattle::DrawHud()
                                     v0, u1, v1, colour, 0, 0.0f);
         }
         if (g.m_byDevDisplay != 0) {
-            // The support action counter of the save data is not kept by
-            // this program; only the arrival countdown shows.
+            // The arrival countdown and the save's count of support actions.
             DrawNumber(m_wSupportCountdown, kCountdownX, kCountersY, 8, 12, 0, 0.0f, 0, kWhite,
                        kWhite);
+            DrawNumber(g.m_SaveData.m_awCounter[CSSaveData::kCounterSupports], kSupportCountX,
+                       kCountersY, 8, 12, 0, 0.0f, 0, kWhite, kWhite);
         }
     }
 

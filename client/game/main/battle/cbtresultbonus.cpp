@@ -56,6 +56,9 @@ constexpr int8_t kTripleAt = 3;
 constexpr int8_t kSpeedKillActions = 2;
 constexpr uint32_t kAutomaticBattle = 0x20;
 
+// From the window's corner to its text: the lines' names are placed in the
+// window's text area, their values from the corner.
+constexpr int32_t kTextInset = 16;
 constexpr float kPopupStartX = 480.0f;
 constexpr float kPopupTime = 360.0f;
 constexpr float kPopupFree = 0.1f;
@@ -402,8 +405,9 @@ void CBTResultBonus::DrawContents()
         const Line& line = m_aLine[n];
         const float fit = std::min(
             1.0f, 150.0f / static_cast<float>(std::max<size_t>(1, std::strlen(line.name) * 7)));
-        g->DrawTextShadow(x + 10 + column, y + 25 + 19 * row, line.name, 0, 0, 480, 272, colour,
-                          0.0f, fit, 1, scale);
+        g->DrawTextShadow(x + kTextInset + 10 + column,
+                          y + kTextInset + m_->m_nTitleMargin + 25 + 19 * row, line.name, 0, 0, 480,
+                          272, colour, 0.0f, fit, 1, scale);
         g->DrawNumber(x + 170 + column, y + 40 + 19 * row, line.value, 3, colour, 0);
     }
     char total[16];

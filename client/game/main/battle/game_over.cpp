@@ -60,11 +60,13 @@ void GameOver::Open(int32_t kind, int32_t menuWanted, int32_t proceedAllowed)
     if (proceedAllowed != 0) {
         m_wFlags |= kProceedAllowed;
     }
+    // The messages are drawn as the game's code page reads them:
+    // "\x81\x63" is its ellipsis.
     const char* message = nullptr;
     if (kind == kKindDestroyed) {
-        message = "#5CThe party was destroyed…";
+        message = "#5CThe party was destroyed\x81\x63";
     } else if (kind == kKindEscaped) {
-        message = "#5CEscaped from the enemy…";
+        message = "#5CEscaped from the enemy\x81\x63";
     } else if (kind == kKindNoMessage) {
         m_nMessageShown = 0;
     }

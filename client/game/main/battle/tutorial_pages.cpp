@@ -81,8 +81,11 @@ constexpr TutorialText kAtBonus = {
     "all\nsort of bonuses when the turn actions come.",
     true,
     {"AT BONUS (Action Time Bonus):"}};
+// Its second sentence starts a line of its own after the icons' line, as
+// the other pages' tab-led lines do: on one line the text is wider than the
+// screen.
 constexpr TutorialText kAtBonusIcons = {
-    "   :HP Heal,:     bonus Vyrite and so on.\t\t\t\t\t\tEach icon has a special effect.",
+    "   :HP Heal,:     bonus Vyrite and so on.\n\t\t\t\t\t\tEach icon has a special effect.",
     false,
     {}};
 constexpr TutorialElement kPageAtBonus[] = {

@@ -451,6 +451,6 @@ void CItemProc::UseScriptItem(const ItemData& record)
     if (g_pGlobal->m_Script.HasItemUseEvent()) {
         g_pGlobal->m_Script.RunItemUseEvent();
     } else if (mode == 1) {
-        g_pGlobal->ShowReport("#5CNothing happened…", 0, 0, 0, 0);
+        g_pGlobal->ShowReport("#5CNothing happened\x81\x63", 0, 0, 0, 0); // "…"
     }
 }

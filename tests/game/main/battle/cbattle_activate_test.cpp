@@ -10,6 +10,7 @@
 #include "support/battle_cursor_fixture.h"
 #include "support/item_table_writers.h"
 #include "support/recording_script_sound.h"
+#include "support/shown_text.h"
 #include "system/log_capture.h"
 
 namespace {
@@ -215,8 +216,10 @@ TEST_F(TeamRushOffer, TheStopPromptsYesStopsAndNoGoesOn)
         Press(kCancel);
         std::string log = Capture([&] { m_battle->TeamRush(); }).log;
         ASSERT_EQ(m_battle->m_nSubStep, 8) << log;
-        EXPECT_NE(std::string(m_battle->m_szPrompt).find("一斉攻撃をやめますか"),
-                  std::string::npos);
+        EXPECT_EQ(shown_text::Utf8(m_battle->m_szPrompt),
+                  "#5C\x06\u4e00\u6589\u653b\u6483\u3092\u3084\u3081\u307e\u3059\u304b"
+                  "\uff1f\u3000");
+        EXPECT_EQ(shown_text::Missing(m_battle->m_szPrompt), "");
         ASSERT_NE(m_battle->m_YesNo.m_, nullptr);
         EXPECT_STREQ(m_battle->m_YesNo.GetItemText(c.cursor), c.line);
         CWindowWork& menu = *m_battle->m_YesNo.m_;

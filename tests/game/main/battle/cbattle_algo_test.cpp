@@ -7,6 +7,7 @@
 #include "game/main/cglobal.h"
 #include "game/main/notebook/cmonsnote.h"
 #include "support/battle_algo_fixture.h"
+#include "support/shown_text.h"
 
 namespace {
 
@@ -40,6 +41,11 @@ TEST_F(Algos, ActWaitEndsWhenTheFrameCoversTheRestAndLongWaitsAreForced)
     std::string log = LogOf([&] { m_battle->ActWaitInit(hero, 30000); });
     EXPECT_NE(log.find("ActWaitInit : time okasii (30000)"), std::string::npos) << log;
     EXPECT_EQ(hero->m_dwWaitTime, 1000u);
+    // The warning on screen, in the game's letters.
+    const char* shown = m_battle->m_ArtsName2.GetText();
+    EXPECT_EQ(shown_text::Utf8(shown), "\u5f85\u3061\u6642\u9593\u304c\u7570\u5e38 AWI(30000ms) -> "
+                                       "\u5f37\u52361000ms");
+    EXPECT_EQ(shown_text::Missing(shown), "");
 
     // ActWait reports only waits above 30,000 ms.
     hero->m_dwWaitTime = 30000;
@@ -51,6 +57,11 @@ TEST_F(Algos, ActWaitEndsWhenTheFrameCoversTheRestAndLongWaitsAreForced)
     log = LogOf([&] { m_battle->ActWait(hero); });
     EXPECT_NE(log.find("ActWait : time okasii (30001)"), std::string::npos) << log;
     EXPECT_EQ(hero->m_dwWaitTime, 1000u);
+    shown = m_battle->m_ArtsName2.GetText();
+    EXPECT_EQ(shown_text::Utf8(shown),
+              "\u5f85\u3061\u6642\u9593\u304c\u7570\u5e38 ActWait(30001ms) -> "
+              "\u5f37\u52361000ms");
+    EXPECT_EQ(shown_text::Missing(shown), "");
 }
 
 TEST_F(Algos, SetAlgoHoldsActionAlgosInLoadingStepsAndAppliesWhilePending)

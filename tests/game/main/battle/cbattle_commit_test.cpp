@@ -10,6 +10,7 @@
 #include "game/main/menu/cwindowwork.h"
 #include "platform/cwindow.h"
 #include "support/battle_script_asm.h"
+#include "support/recording_script_sound.h"
 #include "system/log_capture.h"
 
 namespace {
@@ -150,6 +151,33 @@ TEST_F(Commit, AChosenLineIsCheckedAgainstItsTableAndTheActorsScript)
         }
         m_battle->m_MagMenu.Destroy();
     }
+}
+
+TEST_F(Commit, AGreyedCraftIsRefusedWithItsSoundAndTheCursorStaysOnIt)
+{
+    // Slash costs 20 CP; with 6 its line is greyed.
+    RecordingScriptSound sound;
+    Actor(0)->m_Status.m_wCP = 6;
+    OpenList(CBattleMainMenu::kCraft, CBattleMagMenu::kCrafts);
+    ASSERT_TRUE(m_battle->m_MagMenu.IsItemDisabled(0));
+    for (int press = 0; press < 2; ++press) {
+        SCOPED_TRACE(press == 0 ? "first press" : "second press");
+        sound.m_calls.clear();
+        const std::string log = Decide();
+        EXPECT_EQ(m_battle->m_nStep, kStepList) << log;
+        ASSERT_NE(m_battle->m_MagMenu.m_, nullptr) << "the list stays open";
+        EXPECT_EQ(m_battle->m_MagMenu.m_->m_nCursor, 0) << "the highlight stays on Slash";
+        EXPECT_EQ(m_battle->m_MagMenu.GetCursorIndex(), 0);
+        ASSERT_EQ(sound.m_calls.size(), 1u) << log;
+        EXPECT_EQ(sound.m_calls[0].rfind("SoundEffectPlay 3 ", 0), 0u) << sound.m_calls[0];
+        EXPECT_EQ(Actor(0)->m_wActId, 0) << "nothing is chosen";
+    }
+    // Without a press the list waits: no sound, the cursor where it was.
+    sound.m_calls.clear();
+    Capture([&] { m_battle->CommitCommand(); });
+    EXPECT_EQ(m_battle->m_nStep, kStepList);
+    EXPECT_TRUE(sound.m_calls.empty());
+    EXPECT_EQ(m_battle->m_MagMenu.m_->m_nCursor, 0);
 }
 
 TEST_F(Commit, AChainCraftKeepsThePartnersChosenAtTheList)

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <limits>
 
 #include "game/main/battle/bt_condition_bits.h"
 #include "game/main/cglobal.h"
@@ -91,6 +92,26 @@ TEST_F(DamageApplication, GainsAboveOneHundredCountHalf)
     Actor(kTarget)->m_awEquip[2] = 79;
     Hit(1);
     EXPECT_EQ(Gain(kTarget, 0), 15);
+}
+
+TEST_F(DamageApplication, SharesBeyondTheIntegerRangeStillGiveTheLimits)
+{
+    // 1 damage to a target of 0xFFFFFFFF HP: the attacker's share is held
+    // to 2147483647 before the 200 cap; 2147483647 damage to a target of 1
+    // HP does the same for the target's share. Both end at their limits.
+    Actor(kAttacker)->m_Status.m_wCP = 28;
+    Actor(kTarget)->m_Status.m_wCP = 28;
+    Actor(kTarget)->m_Status.m_dwMaxHP = 0xFFFFFFFFu;
+    Actor(kTarget)->m_Status.m_dwHP = 1000;
+    Hit(1);
+    EXPECT_EQ(Gain(kAttacker, 28), 10);
+
+    Actor(kAttacker)->m_Status.m_wCP = 28;
+    Actor(kTarget)->m_Status.m_wCP = 28;
+    Actor(kTarget)->m_Status.m_dwMaxHP = 1;
+    Actor(kTarget)->m_Status.m_dwHP = 1;
+    Hit(std::numeric_limits<int32_t>::max());
+    EXPECT_EQ(Gain(kTarget, 28), 40);
 }
 
 TEST_F(DamageApplication, ATargetWithoutMaximumHPTakesTheUpperLimit)

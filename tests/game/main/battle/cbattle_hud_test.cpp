@@ -102,6 +102,35 @@ TEST_F(BattleHud, SupportSlotsSitRightOfThePanelsUnlessTheSetUpIsInline)
     EXPECT_FALSE(hasBox(boxes, 448, 238, 32, 32));
 }
 
+TEST_F(BattleHud, TheDeveloperDisplayShowsTheSupportCountdownAndTheSupportCount)
+{
+    // Digits 8 x 12 on row 260, right-aligned in five cells: the countdown
+    // 56 from x 420, the save's support count 1234 from x 380.
+    m_battle->m_wSupportCountdown = 56;
+    m_g->m_SaveData.m_awCounter[CSSaveData::kCounterSupports] = 1234;
+    const auto numbers = [&] {
+        std::vector<Box> row;
+        for (const Box& b : Boxes(DrawsOf([&] { m_battle->DrawHud(); }))) {
+            if (b.y0 >= 259.0f && b.y0 <= 260.0f && Near(b.Height(), 12.0f, 1.0f)) {
+                row.push_back(b);
+            }
+        }
+        return row;
+    };
+    EXPECT_TRUE(numbers().empty()) << "only on the developer display";
+
+    m_g->m_byDevDisplay = 1;
+    const std::vector<Box> row = numbers();
+    ASSERT_EQ(row.size(), 2u);
+    const auto at = [&](float x0, float width) {
+        return std::any_of(row.begin(), row.end(), [&](const Box& b) {
+            return Near(b.x0, x0, 1.0f) && Near(b.Width(), width, 1.0f);
+        });
+    };
+    EXPECT_TRUE(at(420 + 3 * 8, 2 * 8)) << "the countdown";
+    EXPECT_TRUE(at(380 + 1 * 8, 4 * 8)) << "the support count";
+}
+
 TEST_F(BattleHud, BodyGaugesAre64By6InTheirSidesColour)
 {
     m_battle->m_aaDrawBar[0][1].SetVisible(1);

@@ -8,6 +8,7 @@
 #include "game/main/battle/battle_pad_buttons.h"
 #include "game/main/battle/tutorial_pointer.h"
 #include "game/main/cglobal.h"
+#include "game/main/menu/cwindowwork.h"
 #include "support/battle_rules_fixture.h"
 #include "support/null_global_fixture.h"
 #include "support/recording_script_sound.h"
@@ -210,6 +211,28 @@ TEST_F(TutorialRun, EveryPageReachesItsEndByPresses)
         Step();
         EXPECT_EQ(PressUntilClosed(), c.presses);
         EXPECT_EQ(m_battle->m_nStep, 12);
+        m_g->CloseReport();
+        Tick(10);
+    }
+}
+
+TEST_F(TutorialRun, EveryTextOfThePagesFitsTheScreen)
+{
+    for (const uint16_t page : {0x1, 0x2, 0x4, 0x8, 0x10, 0x40, 0x80, 0x100, 0x200, 0x400}) {
+        m_battle->OpenTutorial(page, 0);
+        for (int step = 0; step < 40 && Open(); ++step) {
+            Step(step % 2 == 0 ? -1 : battle_pad::kBtnDecide);
+            const CWindowWork* report = m_g->m_ReportWindow.m_;
+            if (m_g->IsReportOpen() == 0 || report == nullptr) {
+                continue;
+            }
+            SCOPED_TRACE(testing::Message()
+                         << "page " << page << " sub-step " << m_battle->m_nSubStep << ": "
+                         << m_g->m_ReportWindow.GetWork()->m_szText);
+            EXPECT_GE(report->m_nX, 0);
+            EXPECT_LE(report->m_nX + report->m_nOuterWidth, 480);
+        }
+        EXPECT_FALSE(Open());
         m_g->CloseReport();
         Tick(10);
     }

@@ -195,6 +195,51 @@ TEST_F(ResultBonus, ChainBattlesAndCancelledCastsAddUp)
     EXPECT_NEAR(Bonus().GetTotal(), 2.3f, 1e-5f);
 }
 
+TEST_F(ResultBonus, EachValueSitsOnTheRowOfItsName)
+{
+    // Eleven lines: the eight kinds earned by count fill the left column,
+    // No Damage, No Moves and Speed Kill begin the right one.
+    for (int kind = 1; kind <= 9; ++kind) {
+        Bonus().AddBonus(kind, CBTResultBonus::kTrigger, 0);
+    }
+    Bonus().Open();
+    Bonus().Finish();
+    ASSERT_EQ(Bonus().GetLineCount(), 11);
+    const int32_t x = Bonus().m_->m_nX;
+    const int32_t y = Bonus().m_->m_nY;
+    std::vector<Box> boxes;
+    for (const stCueCommand& draw : DrawsOf([&] { Bonus().DrawContents(); })) {
+        const Box b = BoundsOf(Vertices2D(draw));
+        // Texts and numbers only: no frame piece, no total.
+        if (b.Height() < 20.0f && b.Width() < 180.0f && b.y0 > y + 26.0f && b.y1 <= y + 190.0f) {
+            boxes.push_back(b);
+        }
+    }
+    // The middle of the first box starting in [left, left + 30).
+    const auto middle = [&](float left, float top, float bottom) {
+        for (const Box& b : boxes) {
+            const float m = (b.y0 + b.y1) / 2.0f;
+            if (b.x0 >= left && b.x0 < left + 30.0f && m >= top && m < bottom) {
+                return m;
+            }
+        }
+        return -1.0f;
+    };
+    for (int n = 0; n < Bonus().GetLineCount(); ++n) {
+        SCOPED_TRACE(Bonus().GetLine(n).name);
+        const float column = static_cast<float>(x + (n < 8 ? 0 : 220));
+        const int row = n < 8 ? n : n - 8;
+        // The row's band: 19 high, from where its value is drawn.
+        const float top = static_cast<float>(y + 40 + 19 * row) - 6.0f;
+        const float bottom = top + 19.0f;
+        const float value = middle(column + 165.0f, top, bottom);
+        const float name = middle(column + 5.0f, top, bottom);
+        ASSERT_GE(value, 0.0f) << "the value in its row";
+        ASSERT_GE(name, 0.0f) << "the name in the same row";
+        EXPECT_NEAR(name, value, 3.0f);
+    }
+}
+
 TEST_F(ResultBonus, TheTotalStopsAt9Point99)
 {
     for (int kind = 0; kind < CBTResultBonus::kKinds; ++kind) {

@@ -8,6 +8,7 @@
 #include "game/main/menu/cwindowwork.h"
 #include "support/battle_root_fixture.h"
 #include "support/recording_script_sound.h"
+#include "support/shown_text.h"
 #include "system/log_capture.h"
 
 namespace {
@@ -64,6 +65,24 @@ TEST_F(GameOverTest, OpenPlaysItsMusicAndGivesUpTheInterfaceSheets)
     }
     EXPECT_EQ(m_sound.m_calls, std::vector<std::string>{"PlayBgm 5 0 0 0"});
     EXPECT_EQ(Screen().m_wFlags, GameOver::kOpen | GameOver::kDarkening | GameOver::kMenuWanted);
+}
+
+TEST_F(GameOverTest, TheMessagesShowInTheGamesLetters)
+{
+    struct Case {
+        int32_t kind;
+        const char* shown;
+    };
+    for (const Case& c : {Case{GameOver::kKindDestroyed, "#5CThe party was destroyed\u2026"},
+                          Case{GameOver::kKindEscaped, "#5CEscaped from the enemy\u2026"}}) {
+        SCOPED_TRACE(c.shown);
+        Open(c.kind);
+        const CMessageWork* work = m_battle->m_PopupWindow.GetWork();
+        ASSERT_NE(work, nullptr);
+        EXPECT_EQ(shown_text::Utf8(work->m_szText), c.shown);
+        EXPECT_EQ(shown_text::Missing(work->m_szText), "");
+        Screen().DestroyWindows();
+    }
 }
 
 TEST_F(GameOverTest, WithoutAMessageTheBannerAndTheMenuStartAtTheFirstUpdate)

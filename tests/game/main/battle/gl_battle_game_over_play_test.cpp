@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "battle_play_watch.h"
 #include "game/main/battle/cbattle.h"
 #include "game/main/battle/cbattlemainmenu.h"
 #include "game/main/battle/game_over.h"
@@ -11,6 +12,7 @@
 #include "game/main/field/field_pad_roles.h"
 #include "game/main/field/gl_play_data_fixture.h"
 #include "game/main/menu/gl_capture.h"
+#include "support/shown_text.h"
 
 namespace {
 
@@ -35,56 +37,32 @@ constexpr const char* kTitleChoice = "Return to Title Screen";
 // menu's cursor to `answer` and decides it. After a retry it notes the
 // restarted battle at its first command ring and then decides it as won
 // (forced) so that the battle hands back to the field.
-struct GameOverWatch {
+struct GameOverWatch : BattlePlayWatch {
     GameOverWatch(CGlobal& g, FakeInputSource& input, const char* answer, int decide, int up,
                   int down)
-        : g(g), input(input), answer(answer), decide(decide), up(up), down(down)
+        : BattlePlayWatch(g, input, kMostFrames), answer(answer), decide(decide), up(up), down(down)
     {
-        g.m_Window.SetEndFrameHooks([](void* w) { static_cast<GameOverWatch*>(w)->Before(); },
-                                    [](void* w) { static_cast<GameOverWatch*>(w)->After(); }, this);
     }
-    void Before()
+    void Look() override
     {
-        g.CheckFrameBeforePresent();
         const CBattle* battle = g.m_pBattle;
         if (battle != nullptr && !looked && battle->m_nTopPhase == 11 &&
             battle->m_GameOver.m_byState == GameOver::kStateMenu &&
             battle->m_GameOver.m_fBannerLevel >= 1.0f) {
-            Look();
+            LookAtTheBanner();
         }
     }
-    void After()
+    void Play(CBattle& battle) override
     {
-        g.CheckFrameAfterPresent();
-        CBattle* battle = g.m_pBattle;
-        if (battle == nullptr) {
-            return;
-        }
-        returnTitle = battle->m_wReturnTitle;
-        if (++frames >= kMostFrames) {
-            g.m_Window.m_quit = 1;
-            return;
-        }
-        if (battle->m_nTopPhase == 4) {
-            Fight(*battle);
-        } else if (battle->m_nTopPhase == 11 && retried < 0) {
-            AtTheFinish(*battle);
-        } else if (battle->m_nTopPhase == 0 && choice >= 0 && retried < 0) {
-            retried = battle->m_nTutorialKind;
+        returnTitle = battle.m_wReturnTitle;
+        if (battle.m_nTopPhase == 4) {
+            Fight(battle);
+        } else if (battle.m_nTopPhase == 11 && retried < 0) {
+            AtTheFinish(battle);
+        } else if (battle.m_nTopPhase == 0 && choice >= 0 && retried < 0) {
+            retried = battle.m_nTutorialKind;
         } else if (pressed) {
             Tap(0);
-        }
-    }
-    void Tap(int key)
-    {
-        if (pressed) {
-            input.ReleaseAll();
-            pressed = false;
-            return;
-        }
-        if (key != 0) {
-            input.PressVirtualKey(key);
-            pressed = true;
         }
     }
     void Fight(CBattle& battle)
@@ -133,6 +111,10 @@ struct GameOverWatch {
         endKind = battle.m_byEndKind;
         if (over.m_byState == GameOver::kStateMessage) {
             messageShown = messageShown || over.m_nMessageShown != 0;
+            const CMessageWork* work = battle.m_PopupWindow.GetWork();
+            if (message.empty() && work != nullptr) {
+                message = work->m_szText;
+            }
             Tap(decide);
             return;
         }
@@ -164,7 +146,7 @@ struct GameOverWatch {
     // the darkened floor, from the banner's left edge and top. Its rows are
     // those dark across more than 100 units: the dark beyond the map's edge
     // or a body's shadow may reach into the box, but not that wide.
-    void Look()
+    void LookAtTheBanner()
     {
         const std::vector<uint16_t> frame = gl_capture::Capture(g.m_Window);
         const auto dark = [&](size_t i) {
@@ -185,19 +167,16 @@ struct GameOverWatch {
         looked = true;
     }
 
-    CGlobal& g;
-    FakeInputSource& input;
     const char* answer;
     int decide;
     int up;
     int down;
-    bool pressed = false;
-    int frames = 0;
     int32_t number = -1;
     std::vector<uint32_t> firstHp;
     std::vector<uint32_t> retryHp;
     int32_t endKind = -1;
     bool messageShown = false;
+    std::string message; // the text of the message window, as the game draws it
     bool looked = false;
     gl_capture::Lit banner;
     std::vector<std::string> menuTexts;
@@ -225,6 +204,8 @@ TEST_P(GlBattleGameOver, ALostBattleShowsTheGameOverAndRetryRestartsIt)
 
     EXPECT_EQ(watch.endKind, 1) << "the party was destroyed";
     EXPECT_TRUE(watch.messageShown);
+    EXPECT_EQ(shown_text::Utf8(watch.message.c_str()), "#5CThe party was destroyed\u2026");
+    EXPECT_EQ(shown_text::Missing(watch.message.c_str()), "");
     ASSERT_TRUE(watch.looked) << "the banner at its full level with the menu";
     EXPECT_GT(watch.banner.count, 4000) << "nine letter cells";
     EXPECT_NEAR(watch.banner.x0, 2 * 136, 4);

@@ -182,3 +182,30 @@ TEST_F(GlBattleHud, PanelsGaugeNumbersWordsAndTheHelpBarReachTheScreen)
     EXPECT_LT(right >> 11, left >> 11);
     EXPECT_EQ(log.find("Level Error"), std::string::npos) << log;
 }
+
+// With the developer display on, the HUD pass shows the save's count of
+// support actions as white digits at (380, 260), over the last panel's
+// bottom right.
+TEST_F(GlBattleHud, TheDeveloperDisplayShowsTheSupportCounts)
+{
+    m_battle->ResetStatusPanels();
+    m_battle->LayoutStatusPanels();
+    m_battle->m_nTopPhase = 4;
+    m_battle->m_wSupportCountdown = 56;
+    m_g->m_SaveData.m_awCounter[CSSaveData::kCounterSupports] = 1234;
+    m_g->m_byDevDisplay = 1;
+
+    CWindow& window = m_g->m_Window;
+    ASSERT_TRUE(gl_capture::BeginFrame(window));
+    Capture([&] { m_battle->DrawHud(); });
+    ASSERT_TRUE(gl_capture::FinishFrame(window));
+    const std::vector<uint16_t> frame = gl_capture::Capture(window);
+    gl_capture::WritePng(frame, std::string(VARNEL_TEST_LOG_DIR) + "/battle_support_counts.png");
+
+    // The count's four digits, 8 units wide from x 388 on rows 260-271.
+    const auto white = [&](size_t i) { return Within565(frame[i], 0xFFFFFF, 3); };
+    const gl_capture::Lit count =
+        gl_capture::PixelsWhere(2 * 380, 2 * 259, 2 * 420, 2 * 272, white);
+    EXPECT_GT(count.count, 4 * 20) << "1234";
+    EXPECT_GT(count.Width(), 2 * 24) << "four digits side by side";
+}

@@ -395,7 +395,7 @@ TEST_P(GlBattleVictoryPlay, TheKeyboardWinsTheBattleAndItsSpoilsReachTheField)
 
     // The picture of member 0's window counting at its place: its face (the
     // first of its sheet, 64 units square at (4, 8) in the window, a disc in
-    // the middle of it) in its colour, inside the window's frame.
+    // it) in its colour, inside the window's frame.
     ASSERT_FALSE(watch.frame.empty()) << "member 0's window stood at (16, 12) while counting";
     EXPECT_TRUE(gl_capture::WritePng(watch.frame, std::string(VARNEL_TEST_LOG_DIR) +
                                                       "/battle_victory_results.png"));
@@ -403,10 +403,13 @@ TEST_P(GlBattleVictoryPlay, TheKeyboardWinsTheBattleAndItsSpoilsReachTheField)
     const gl_capture::Lit faceLit =
         gl_capture::PixelsWhere(0, 0, gl_capture::kWidth / 2, gl_capture::kHeight / 2,
                                 [&](size_t i) { return Within565(watch.frame[i], face, 2); });
-    EXPECT_GE(faceLit.count, kFaceSide * kFaceSide * 2) << "most of the face shows";
-    const int32_t inset = kFaceSide / 2 - sample_battle_hud::kFaceRadius;
-    EXPECT_NEAR(faceLit.x0, 2 * (kPanelX + kFaceInPanelX + inset), 2);
-    EXPECT_NEAR(faceLit.y0, 2 * (kPanelY + kFaceInPanelY + inset), 2);
+    // Most of the face shows: at least 80 % of its disc, two pixels a unit.
+    const int32_t radius = sample_battle_hud::kFaceRadius;
+    EXPECT_GE(faceLit.count, 4 * 5 * radius * radius / 2);
+    const int32_t insetX = sample_battle_hud::kFaceCentreX - sample_battle_hud::kFaceRadius;
+    const int32_t insetY = kFaceSide / 2 - sample_battle_hud::kFaceRadius;
+    EXPECT_NEAR(faceLit.x0, 2 * (kPanelX + kFaceInPanelX + insetX), 2);
+    EXPECT_NEAR(faceLit.y0, 2 * (kPanelY + kFaceInPanelY + insetY), 2);
     EXPECT_NEAR(faceLit.Width(), 2 * (2 * sample_battle_hud::kFaceRadius), 4);
     // The frame: a line across the window's left and top sides brighter
     // than the window's ground beside the face.

@@ -5,6 +5,7 @@
 #include "game/main/cglobal.h"
 #include "host/system/crt_rand.h"
 #include "support/item_rules_fixture.h"
+#include "support/shown_text.h"
 
 namespace {
 
@@ -115,6 +116,16 @@ TEST_F(ItemUse, AWholePartyReportHasOneLinePerMember)
                                  "#5C\x06    Chr3's HP#1C10#5C were healed.\n";
     EXPECT_NE(log.find(expected), std::string::npos) << log;
     EXPECT_EQ(log.find("healed.\n\n"), std::string::npos) << log;
+}
+
+TEST_F(ItemUse, AnEventItemWithoutASceneEventReportsThatNothingHappened)
+{
+    const std::string log = LogOf([&] { m_proc->UseItem(54, 0); });
+    ASSERT_NE(log.find("CGlobal::ShowReport: "), std::string::npos) << log;
+    const CMessageWork* work = m_g->m_ReportWindow.GetWork();
+    ASSERT_NE(work, nullptr);
+    EXPECT_EQ(shown_text::Utf8(work->m_szText), "#5CNothing happened\u2026");
+    EXPECT_EQ(shown_text::Missing(work->m_szText), "");
 }
 
 TEST_F(ItemUse, AnArtCountsReasonsAgainstTargets)

@@ -1,0 +1,86 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "support/sample_at_bar.h"
+#include "support/sample_battle.h"
+#include "support/sample_battle_hud.h"
+
+namespace {
+
+using sample_battle_hud::Cell;
+
+// A picture the large status panel draws near its gauge labels: its cell,
+// where the panel puts the cell's top-left corner (relative to the panel),
+// and whether it is drawn before the labels (under them) or after.
+struct Piece {
+    std::string name;
+    const SampleCanvas* sheet;
+    Cell cell;
+    int32_t x;
+    int32_t y;
+};
+
+// The panel draws the gauge labels' cell (u 16-32, v 64-112 of
+// "battle.itp") at (52, 20) of the panel, over its portrait frame, its
+// highlight and the member's face, and under the S-Break mark and the
+// S-Break button. Every texel of the labels' words lands where none of
+// those pictures has an opaque texel, so each word reads on the plate
+// alone.
+TEST(SamplePanelLabels, NoPortraitMarkOrButtonLiesOnTheGaugeLabels)
+{
+    const SampleCanvas battle = sample_at_bar::BattleSheet();
+    const SampleCanvas ring = sample_battle_hud::RingSheet();
+    std::vector<SampleCanvas> faces;
+    for (int member = 0; member < sample_battle::kPartyMembers; ++member) {
+        faces.push_back(sample_battle_hud::FaceSheet(member));
+    }
+    std::vector<Piece> pieces = {
+        {"frame", &battle, {0, 0, 64, 64}, 0, 0},
+        {"highlight", &battle, {160, 0, 224, 64}, 0, 0},
+        {"lit mark", &ring, sample_battle_hud::MarkCell(true), 10, -6},
+        {"unlit mark", &ring, sample_battle_hud::MarkCell(false), 10, -6},
+    };
+    for (int i = 0; i < 4; ++i) {
+        pieces.push_back({"S-Break button " + std::to_string(i),
+                          &ring,
+                          {32 * i, 160, 32 * i + 32, 192},
+                          28,
+                          38});
+    }
+    for (size_t member = 0; member < faces.size(); ++member) {
+        for (int face = 0; face < 4; ++face) {
+            const int32_t u = face % 2 * 64;
+            const int32_t v = face / 2 * 64;
+            pieces.push_back(
+                {"face " + std::to_string(face) + " of member " + std::to_string(member),
+                 &faces[member],
+                 {u, v, u + 64, v + 64},
+                 -1,
+                 -8});
+        }
+    }
+    int inked = 0;
+    for (const Piece& piece : pieces) {
+        int crossed = 0;
+        for (int32_t v = 64; v < 112; ++v) {
+            for (int32_t u = 16; u < 32; ++u) {
+                if (battle.At(u, v) >> 24 == 0) {
+                    continue;
+                }
+                inked += &piece == &pieces.front() ? 1 : 0;
+                const int32_t x = 52 + u - 16 - piece.x + piece.cell.x0;
+                const int32_t y = 20 + v - 64 - piece.y + piece.cell.y0;
+                if (x >= piece.cell.x0 && x < piece.cell.x1 && y >= piece.cell.y0 &&
+                    y < piece.cell.y1 && piece.sheet->At(x, y) >> 24 != 0) {
+                    ++crossed;
+                }
+            }
+        }
+        EXPECT_EQ(crossed, 0) << piece.name;
+    }
+    EXPECT_GT(inked, 3 * 20) << "the three words";
+}
+
+} // namespace
