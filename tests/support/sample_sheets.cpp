@@ -109,12 +109,13 @@ void FormationTab(SampleCanvas& sheet)
 // edges, in the band v 0.75-0.8125: "MENU" over the main menu (u 0-32 of
 // 256), "REPORT" (32-80) and "REQUESTS" over the quest board and the
 // details (96-176), drawn at half their texel size. And the details' title
-// bar, a plain light strip beside the fills in the light panel's bottom row
-// (units 210-221, 129-142), which the bar's colour tints.
+// bar, a plain strip of the solid fill beside the fills in the light
+// panel's bottom row (units 210-221, 129-142), which the bar's colour
+// tints; the panel's bottom-left corner shows it as the bottom row's band.
 void TerminalPieces(SampleCanvas& sheet)
 {
     constexpr int32_t kUnit = kFrameSheetSide / 256;
-    sheet.Fill(210 * kUnit, 129 * kUnit, 221 * kUnit, 142 * kUnit, 0xFFFFFFFFu);
+    sheet.Fill(210 * kUnit, 129 * kUnit, 221 * kUnit, 142 * kUnit, kLightFill);
     constexpr int32_t kTop = 192 * kUnit;
     constexpr int32_t kBottom = 208 * kUnit;
     const struct {

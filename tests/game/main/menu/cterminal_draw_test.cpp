@@ -60,10 +60,11 @@ protected:
         MenuDrawTest::TearDown();
     }
 
-    std::vector<Box> DrawDetails()
+    // What one draw of the window covers, draw by draw.
+    std::vector<Box> BoxesOf(CYr6Window& window)
     {
         Open();
-        m_g->m_QuestLog.m_terminal.m_details.Draw();
+        window.Draw();
         std::vector<Box> boxes;
         for (const stCueCommand& command : Draws()) {
             boxes.push_back(BoundsOf(Vertices2D(command)));
@@ -105,7 +106,7 @@ TEST_F(TerminalDrawTest, DetailTitleStatusAndBarsStandOnTheWindow)
     const auto y = static_cast<float>(w.m_nY);
     const auto right = static_cast<float>(w.m_nX + w.m_nOuterWidth);
     ASSERT_GT(x, 40.0f) << "centred";
-    const std::vector<Box> boxes = DrawDetails();
+    const std::vector<Box> boxes = BoxesOf(m_g->m_QuestLog.m_terminal.m_details);
 
     EXPECT_TRUE(Has(boxes, x + 16, y, x + 96, y + 16)) << "the header picture";
     EXPECT_TRUE(Has(boxes, x + 12, y + 16, right - 10, y + 40)) << "the title bar";
@@ -143,19 +144,9 @@ TEST_F(TerminalDrawTest, TheMenusDrawTheirHeaderOnceFadedIn)
     w.m_dwColour = 0xFFFFFFFF;
     const auto x = static_cast<float>(w.m_nX);
     const auto y = static_cast<float>(w.m_nY);
-    const auto boxesOf = [&] {
-        Open();
-        list.Draw();
-        std::vector<Box> boxes;
-        for (const stCueCommand& command : Draws()) {
-            boxes.push_back(BoundsOf(Vertices2D(command)));
-        }
-        Close();
-        return boxes;
-    };
     w.m_fAlpha = 128.0f;
-    EXPECT_FALSE(Has(boxesOf(), x + 16, y, x + 96, y + 16)) << "still fading in";
+    EXPECT_FALSE(Has(BoxesOf(list), x + 16, y, x + 96, y + 16)) << "still fading in";
     w.m_fAlpha = 255.0f;
-    EXPECT_TRUE(Has(boxesOf(), x + 16, y, x + 96, y + 16));
+    EXPECT_TRUE(Has(BoxesOf(list), x + 16, y, x + 96, y + 16));
     list.Destroy();
 }
