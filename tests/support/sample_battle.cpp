@@ -97,6 +97,23 @@ SampleMagic PlainAttack()
     return {0, attack, "None", ""};
 }
 
+SampleMagic Art()
+{
+    constexpr uint8_t kArtsDamage = 3;
+    constexpr uint8_t kReach = 6;
+    constexpr uint8_t kWind = 4;
+    MagicData art{};
+    art.head[0] = static_cast<uint8_t>(kProcScript);
+    art.flags = kOtherSide;
+    art.battle4[0] = kWind;
+    art.battle4[1] = kRingRange;
+    art.kind1 = kArtsDamage;
+    art.battle8[0] = kReach;
+    art.epCost = 10;
+    art.value1 = 120;
+    return {kMemberArt, art, "Spark", "Sparks strike one enemy."};
+}
+
 SampleMagic SCraft()
 {
     constexpr uint16_t kWholeMap = 30;
@@ -301,14 +318,6 @@ std::vector<std::pair<std::string, std::string>> Files()
              .effects = {1, 0},
              .effectParams = {{kAttackPower, 0}, {0, 0}},
              .name = "Attack"},
-            {.procedure = kProcScript,
-             .flags = 0x10,
-             .rangeKind = 1,
-             .reach = 6,
-             .cost = 10,
-             .effects = {3, 0},
-             .effectParams = {{120, 0}, {0, 0}},
-             .name = "Spark"},
             {.procedure = kProcScript,
              .flags = 0x10,
              .rangeKind = 1,

@@ -59,13 +59,18 @@ constexpr uint16_t kAttackDelay = 100;
 // attack of its own, and the cost of a move (the other side, an actor's
 // ring of reach 1, physical damage of power 100, kAttackDelay).
 SampleMagic PlainAttack();
-// The party's art (its cast and its action) and craft, own records 1001
-// and 1002 beside the attack (1000): the attack (power 250) and the craft
-// (150) deal physical damage, the art arts damage (120).
+// The party's art "Spark" (its cast and its action), record kMemberArt of
+// the sample magic table (support/sample_magic.h), as every art of an arts
+// list; and the party's craft, own record 1001 beside the attack (1000): the
+// attack (power 250) and the craft (150) deal physical damage, the art arts
+// damage (120).
 constexpr uint8_t kCastFunction = 6;
 constexpr uint8_t kArtFunction = 7;
-constexpr uint16_t kMemberArt = 1001;
-constexpr uint16_t kMemberCraft = 1002;
+constexpr uint16_t kMemberArt = 3;
+constexpr uint16_t kMemberCraft = 1001;
+// The art's record of the magic table: a wind art of reach 6 on the other
+// side, 10 EP.
+SampleMagic Art();
 // Member 0's S-craft "Storm Edge", record kMemberSCraft of the sample magic
 // table (support/sample_magic.h): by the S-craft procedure it runs member
 // 0's function 26 (the attack's performance under its own name), aims at the other side with a reach

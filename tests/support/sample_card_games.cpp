@@ -408,11 +408,13 @@ void AddPokerRecords(MgameTextWriter& w)
     w.Raw(128, List16({100, 240, 380, 520, 660, 800, 940, 1600, 1750, 1900, 2300, 2450, 2600, 2700,
                        2700, 2700, 2800}));
     w.Raw(129, List16({50, 57, 50, 57, 50, 57, 58, 53, 53, 53, 60, 60, 60, 0, 0, 56, 99}));
-    // The showdown: sort, both rows to the showdown places, then, their
-    // moves counted afresh, the five cards of each hand to the middle.
+    // The showdown: sort, the five cards of each hand to the showdown
+    // places, then, their moves counted afresh, to the middle. The card
+    // left out stays at rest in its row, so that the sweep after the
+    // showdown takes it back to the pile with the others.
     w.Raw(130, List16({100, 200, 300, 400, 500, 600, 700, 800, 1200, 1300, 1450, 1600, 1750, 1900,
                        2400, 2500}));
-    w.Raw(131, List16({62, 54, 64, 64, 64, 64, 64, 64, 62, 65, 65, 65, 65, 65, 99}));
+    w.Raw(131, List16({62, 54, 64, 64, 64, 64, 64, 0, 62, 65, 65, 65, 65, 65, 99}));
     w.Raw(132, PokerPaths());
     w.Raw(133, List16({0, 0, 87, 87, 87, 87, 87, 86, 86, 86, 86, 86}));
 }
@@ -449,7 +451,10 @@ void AddBlackjackRecords(MgameTextWriter& w)
     // Hand marks, value plates, value digits, turn labels, emblems.
     // The hand marks hang from the table's top edge, where they are placed.
     w.SpriteRect(205, -9, 0, 9, 18, 0.0f, 0.0f, 0.1f, 0.1f);
-    w.SpriteRect(206, -20, -10, 20, 10, 0.0f, 0.0f, 0.1f, 0.1f);
+    // A value plate runs from the card count under its place to past the
+    // two value digits 33 and 45 pixels right of it, so that the digits
+    // stand on the plate, not on the cards under them.
+    w.SpriteRect(206, -20, -12, 54, 16, 0.0f, 0.0f, 0.1f, 0.1f);
     w.SpriteRect(207, -6, -9, 6, 9, 0.0f, 0.0f, 0.1f, 0.1f);
     w.SpriteRect(208, -48, -9, 48, 9, 0.0f, 0.0f, 0.1f, 0.1f);
     w.SpriteRect(209, -60, -16, 60, 16, 0.0f, 0.0f, 0.1f, 0.1f);

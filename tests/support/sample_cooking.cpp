@@ -5,6 +5,7 @@
 #include "support/cclm_builder.h"
 #include "support/item_table_writers.h"
 #include "support/sample_canvas.h"
+#include "support/sample_scene.h"
 
 namespace sample_cooking {
 
@@ -56,13 +57,14 @@ std::vector<std::pair<std::string, std::string>> Files()
 {
     CCLmBuilder portraits;
     CCLmBuilder animations;
+    // The cook picker shows only the portraits: each carries its member's
+    // name.
+    const std::vector<std::string> names = sample_scene::Names();
     for (int c = 0; c < kCooks; ++c) {
         for (int level = 0; level < 3; ++level) {
             char name[32];
             std::snprintf(name, sizeof(name), "cookch%d%d.itp", c, level);
-            char label[16];
-            std::snprintf(label, sizeof(label), "Cook %d", c);
-            portraits.Raw(name, Picture(kPortraitRgb, label));
+            portraits.Raw(name, Picture(kPortraitRgb, names[static_cast<size_t>(c)].c_str()));
         }
         char name[32];
         std::snprintf(name, sizeof(name), "cook_ch%d.itp", c);

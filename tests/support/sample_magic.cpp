@@ -16,9 +16,10 @@ std::string Table()
     for (const SampleMagic& art : sample_quartz::Arts()) {
         records[art.id] = art;
     }
-    const SampleMagic crafts[] = {sample_battle::SCraft(), sample_combo_craft::Craft()};
-    for (const SampleMagic& craft : crafts) {
-        records[craft.id] = craft;
+    const SampleMagic battle[] = {sample_battle::Art(), sample_battle::SCraft(),
+                                  sample_combo_craft::Craft()};
+    for (const SampleMagic& magic : battle) {
+        records[magic.id] = magic;
     }
     MagicTableWriter writer;
     const uint16_t last = records.rbegin()->first;

@@ -43,6 +43,11 @@ std::string PieceSheet()
     sheet.Fill(0, 192, 96, 208, kOpaque | kFrameRgb);
     sheet.Fill(0, 208, 48, 256, kOpaque | kFrameRgb);
     sheet.Fill(4, 212, 44, 252, kOpaque | kPlateRgb);
+    // The framed plate of the cooking's quantity box and result windows
+    // (texels 96-224, 144-176: 16 x 8 corners round a stretched middle),
+    // light under their dark text.
+    sheet.Fill(96, 144, 224, 176, kOpaque | kFrameRgb);
+    sheet.Fill(99, 147, 221, 173, kOpaque | kPlateRgb);
     return sheet.Itp();
 }
 

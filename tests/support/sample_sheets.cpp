@@ -105,12 +105,53 @@ void FormationTab(SampleCanvas& sheet)
     }
 }
 
+// The quest terminal's pictures. Its header pictures on the menus' top
+// edges, in the band v 0.75-0.8125: "MENU" over the main menu (u 0-32 of
+// 256), "REPORT" (32-80) and "REQUESTS" over the quest board and the
+// details (96-176), drawn at half their texel size. And the details' title
+// bar, a plain strip of the solid fill beside the fills in the light
+// panel's bottom row (units 210-221, 129-142), which the bar's colour
+// tints; the panel's bottom-left corner shows it as the bottom row's band.
+void TerminalPieces(SampleCanvas& sheet)
+{
+    constexpr int32_t kUnit = kFrameSheetSide / 256;
+    sheet.Fill(210 * kUnit, 129 * kUnit, 221 * kUnit, 142 * kUnit, kLightFill);
+    constexpr int32_t kTop = 192 * kUnit;
+    constexpr int32_t kBottom = 208 * kUnit;
+    const struct {
+        int32_t u0, u1;
+        const char* label;
+    } headers[] = {{0, 32, "MENU"}, {32, 80, "REPORT"}, {96, 176, "REQUESTS"}};
+    for (const auto& h : headers) {
+        const int32_t x0 = h.u0 * kUnit;
+        const int32_t x1 = h.u1 * kUnit;
+        sheet.Fill(x0, kTop, x1, kBottom, kLightEdge);
+        sheet.Fill(x0 + 2, kTop + 2, x1 - 2, kBottom - 2, kTabBody);
+        sheet.Text(h.label, 20, x0 + 5, kTop + 5, 0xF0F0F0);
+    }
+}
+
+// Every frame stands a clear margin inside its patches: the layouts put
+// windows partly off the screen (the money window at x -3, the shop's
+// member windows reaching 4 past the right edge), stack the member windows
+// 54 pixels apart at 63 high and let the lists' bottoms reach into the help
+// line under them, as frames with a margin round them allow. The margin in
+// texels (two to a pixel).
+constexpr int32_t kFrameMargin = 8;
+// The clear texels at either end of the separators' rules.
+constexpr int32_t kRuleEnd = 4;
+
 // One of the nine patches of a frame style: the body, with the edge on
 // the sides that face out of the window.
-void Patch(SampleCanvas& sheet, const stSheetRegion& r, int32_t style, int32_t patch)
+void Patch(SampleCanvas& sheet, const stSheetRegion& patchRegion, int32_t style, int32_t patch)
 {
     const int32_t row = patch / 3;
     const int32_t col = patch % 3;
+    stSheetRegion r = patchRegion;
+    r.x0 += col == 0 ? kFrameMargin : 0;
+    r.x1 -= col == 2 ? kFrameMargin : 0;
+    r.y0 += row == 0 ? kFrameMargin : 0;
+    r.y1 -= row == 2 ? kFrameMargin : 0;
     const bool light = style == kLightStyle;
     const uint32_t body = light ? kLightBody : kBody;
     const uint32_t rim = light ? kLightEdge : kEdge;
@@ -223,14 +264,19 @@ SampleCanvas FrameSheet()
             Symbol(sheet, r, U'\u25BC', kArrow);
         } else {
             // The separators' rules: a line with a shade under it, dark on
-            // the light panel's rule.
+            // the light panel's rule. They are stretched across a window's
+            // whole width: their clear ends keep them inside the frame's
+            // margin.
             const bool light = r.name == "rule solid";
             const int32_t middle = (r.y0 + r.y1) / 2;
-            sheet.Fill(r.x0, middle - 1, r.x1, middle, light ? kLightEdge : kEdge);
-            sheet.Fill(r.x0, middle, r.x1, middle + 1, light ? kLightEdgeShade : kEdgeShade);
+            const int32_t x0 = r.x0 + kRuleEnd;
+            const int32_t x1 = r.x1 - kRuleEnd;
+            sheet.Fill(x0, middle - 1, x1, middle, light ? kLightEdge : kEdge);
+            sheet.Fill(x0, middle, x1, middle + 1, light ? kLightEdgeShade : kEdgeShade);
         }
     }
     Balloon(sheet);
+    TerminalPieces(sheet);
     // The town map's marker.
     sample_town_map::MarkerPins(sheet);
     return sheet;

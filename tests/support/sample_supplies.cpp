@@ -9,6 +9,8 @@ namespace sample_supplies {
 namespace {
 
 constexpr uint8_t kTypeBook = 21;
+// Item flags: usable from the camp's item list.
+constexpr uint8_t kUsableFromMenu = 0x02;
 constexpr uint8_t kTypeMaterial = 16;
 constexpr uint8_t kTypeFood = 19;
 constexpr uint8_t kHeal = 27;
@@ -48,7 +50,9 @@ void AddItems(ItemTableWriter& items, ItemTextWriter& texts)
         {kTownMap, "Town Map", "The map of the town."},
     };
     for (const Book& book : books) {
-        items.Set(Item(book.id, kTypeBook, 1));
+        ItemData item = Item(book.id, kTypeBook, 1);
+        item.flags = kUsableFromMenu;
+        items.Set(item);
         texts.Set(book.id, book.name, book.help);
     }
     using namespace sample_cooking;

@@ -534,9 +534,10 @@ void CCampWalkFormation::DrawWalkOrder(int32_t x, int32_t y)
     DrawRule(x + 190, y + 128);
     PutText(38, 118, "Attack Member", kColourLabel, 400, 1.0f);
     PutText(212, 118, "Support Member", kColourLabel, 400, 1.0f);
+    // The menu's hand, pointing from above at the member's left.
     const int32_t cursor = w.m_nCursor;
-    DrawCursorAt(static_cast<float>(x + kEntryPitch * cursor + (cursor >= kAttackSlots ? 32 : 0)),
-                 static_cast<float>(y + 32));
+    DrawCursor(static_cast<float>(x + kEntryPitch * cursor + (cursor >= kAttackSlots ? 32 : 0)),
+               static_cast<float>(y + 32), 1.0f);
 }
 
 void CCampWalkFormation::DrawBattleLayout(int32_t x, int32_t y)
@@ -586,6 +587,6 @@ void CCampWalkFormation::DrawBattleLayout(int32_t x, int32_t y)
                               mv + 0.125f, w.m_dwColour, 0, 0.0f);
     }
     const int32_t cursor = w.m_nCursor;
-    DrawCursorAt(static_cast<float>(x + 162 + kCellSize * (cursor % kColumns)),
-                 static_cast<float>(y + 122 - kCellSize * (cursor / kColumns)));
+    DrawCursor(static_cast<float>(x + 162 + kCellSize * (cursor % kColumns)),
+               static_cast<float>(y + 122 - kCellSize * (cursor / kColumns)), 1.0f);
 }

@@ -13,7 +13,13 @@ struct CCLmImage;
 class CTerminalMenuBase : public CYr6Menu {
 public:
     int Init(CWindow* context) override;
+    // The frame; once fully faded in the header picture, separators,
+    // highlight and lines; then the scroll bar and the hand.
+    void Draw() override;
     void PlayMenuSound(int32_t code, int32_t play) override;
+    // Header picture `index` of the frame sheet on the window's top edge:
+    // 0 (32 wide), 1 (48) or 2 (80), 16 high.
+    void DrawHeader(int32_t index);
 
     int32_t m_nHeader = 0; // header picture: 0 the main menu, 2 the quest windows
 };

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 
 #include "game/main/cglobal.h"
 #include "game/main/field/ccompass.h"
@@ -26,6 +27,19 @@ constexpr int kDetailColour = 9;
 constexpr int kScrollIcon = 6;
 constexpr int kScrollX = 380;
 constexpr int kTextTop = 28;
+constexpr int kTerminalTextInset = 16;
+constexpr int kTitleClass = 3;
+constexpr int kStatusClass = 2;
+// The header pictures: cells of the frame sheet, 16 high, v 0.75 to
+// 0.8125, in units of 1/256 of the sheet.
+constexpr int32_t kHeaderU[3] = {0, 32, 96};
+constexpr int32_t kHeaderWidth[3] = {32, 48, 80};
+constexpr float kHeaderV[2] = {0.75f, 0.8125f};
+// The detail window's title bar, a light strip of the frame sheet under the
+// quest's title.
+constexpr float kTitleBarUV[4] = {0.8203125f, 0.50390625f, 0.86328125f, 0.5546875f};
+constexpr uint32_t kTitleBarColour = 0x80C0EFEF;
+constexpr int32_t kTitleBarHeight = 24;
 constexpr uint32_t kWhite = 0xFFFFFFFF;
 constexpr uint32_t kBlack = 0xFF000000;
 constexpr float kGridSpeed = 0.0005f;
@@ -52,6 +66,36 @@ int CTerminalMenuBase::Init(CWindow* context)
         m_->m_bStyle = kTerminalFrameStyle;
     }
     return r;
+}
+
+void CTerminalMenuBase::Draw()
+{
+    if (m_ == nullptr) {
+        return;
+    }
+    DrawWindowFrame();
+    if (m_->m_fAlpha >= 255.0f) {
+        DrawHeader(m_nHeader);
+        DrawSeparators();
+        DrawHighlight();
+        DrawText(m_->m_nX + kTerminalTextInset, m_->m_nY + kTerminalTextInset);
+    }
+    DrawScroll();
+    DrawCursor(-1.0f, -1.0f, 1.0f);
+}
+
+void CTerminalMenuBase::DrawHeader(int32_t index)
+{
+    if (m_ == nullptr || index < 0 || index >= static_cast<int32_t>(std::size(kHeaderU))) {
+        return;
+    }
+    const CWindowWork& w = *m_;
+    SetDrawTexture(w.m_nFrameTex);
+    const int32_t x = w.m_nX + kTerminalTextInset;
+    DrawTexRect(x, w.m_nY, x + kHeaderWidth[index], w.m_nY + 16,
+                static_cast<float>(kHeaderU[index]) / 256.0f, kHeaderV[0],
+                static_cast<float>(kHeaderU[index] + kHeaderWidth[index]) / 256.0f, kHeaderV[1],
+                w.m_dwColour, 0, 0);
 }
 
 void CTerminalMenuBase::PlayMenuSound(int32_t code, int32_t play)
@@ -131,22 +175,39 @@ void CTerminalQuestWindow::Draw()
     if (m_ == nullptr || !(m_->m_wFlags & kWorkShown) || (m_->m_wFlags & kWorkClosing)) {
         return;
     }
+    CWindowWork& w = *m_;
     CQuestLog& log = m_pGlobal->m_QuestLog;
+    const int32_t x = w.m_nX;
+    const int32_t y = w.m_nY;
+    const int32_t right = x + w.m_nOuterWidth;
     if (m_nTotal > kVisible) {
         m_pGlobal->DrawIconText(kScrollIcon, kScrollX, 0, kWhite, "Scroll");
     }
+    DrawHeader(m_nHeader);
+    w.m_nTitleMargin = kTextTop;
+    // The separators and the lines share the lines' text size.
+    SetFontSize(kTitleClass, 0);
+    DrawSeparators();
+    DrawScrollBar(right - 18, y + kTextTop, kWhite, 0, kVisible, m_nTotal, m_nTop);
+    SetDrawTexture(w.m_nFrameTex);
+    DrawTexRect(x + 12, y + 16, x + w.m_nOuterWidth - 10, y + 16 + kTitleBarHeight,
+                kTitleBarUV[0], kTitleBarUV[1], kTitleBarUV[2], kTitleBarUV[3], kTitleBarColour, 0,
+                0);
+    PutTextLine(x + 16, y - 6, 0, 0, log.GetQuestTitle(m_nQuest), kDetailTitleColour);
     char status[CQuestLog::kStatusBytes];
     log.GetStatusText(status, m_nQuest);
-    const int32_t glyph = GetFontCharWidth(m_->m_nSizeClass);
-    PutTextLine(16, kTextTop - 6, 0, 0, log.GetQuestTitle(m_nQuest), kDetailTitleColour);
-    PutTextLine(m_->m_nOuterWidth - static_cast<int32_t>(std::strlen(status)) * glyph / 2 - 10,
-                kTextTop - 4, 0, 0, status, kDetailColour);
-    const int32_t lineHeight = GetFontLineHeight(m_->m_nSizeClass, 0);
+    SetFontSize(kStatusClass, 0);
+    const int32_t glyph = GetFontCharWidth(kStatusClass);
+    PutTextLine(right - static_cast<int32_t>(std::strlen(status)) * glyph / 2 - 10, y - 4, 0, 0,
+                status, kDetailColour);
+    SetFontSize(kTitleClass, 0);
+    // The text call adds the window's position, its margin and the top
+    // offset once more: the lines stand 5 pixels left of the title.
+    const int32_t lineHeight = w.m_nLineHeight;
     for (int i = 0; i < kVisible; ++i) {
-        PutText(16, kTextTop + 16 + lineHeight * i, log.m_detailText[i],
+        PutText(x + 16 - 80, y + 16 + lineHeight * i - 32, log.m_detailText[i],
                 log.m_detailKind[i] == 2 ? 2 : kDetailColour, 400, 1.0f);
     }
-    DrawScroll();
 }
 
 void CTerminal::Update()

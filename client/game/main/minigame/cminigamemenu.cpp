@@ -1,5 +1,7 @@
 #include "game/main/minigame/cminigamemenu.h"
 
+#include <algorithm>
+#include <cstring>
 #include <iterator>
 
 #include "game/main/cglobal.h"
@@ -35,6 +37,17 @@ const Choice kChoices[] = {
 };
 
 } // namespace
+
+int ChoiceColumns(const char* const* lines, int count)
+{
+    int columns = kChoiceColumns;
+    for (int i = 0; i < count; ++i) {
+        if (lines[i] != nullptr) {
+            columns = std::max(columns, static_cast<int>(std::strlen(lines[i])));
+        }
+    }
+    return columns;
+}
 
 void CMiniGameButton::Highlight()
 {
@@ -159,7 +172,7 @@ void CMiniGameSelect5::OpenChoice(int kind, int x, int y)
     layout.x = x;
     layout.y = y;
     layout.visibleLines = choice.count;
-    layout.columns = kChoiceColumns;
+    layout.columns = ChoiceColumns(choice.items, choice.count);
     layout.lineCount = choice.count;
     layout.cursor = choice.cursor;
     layout.topLine = 0;

@@ -96,6 +96,11 @@ protected:
     virtual int NextCursor(int cursor, int code) const;
 };
 
+// The half-width columns the games' small choice menus give `count` lines:
+// the games' 8, or more for a wider line (a two-byte character takes two),
+// so that no line runs past the frame.
+int ChoiceColumns(const char* const* lines, int count);
+
 // The question menu between hands, kept inside a card game's object.
 class CMiniGameSelect5 : public CYr6Menu {
 public:

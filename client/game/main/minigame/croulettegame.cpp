@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "game/main/cglobal.h"
+#include "game/main/minigame/cminigamemenu.h"
 #include "game/main/minigame/croulettegame.h"
 #include "game/scenario/script_sound.h"
 #include "host/system/crt_rand.h"
@@ -47,7 +48,6 @@ constexpr uint32_t kRevealMs = 20;
 constexpr int kMenuX = 195;
 constexpr int kMainMenuY = 82;
 constexpr int kYesNoY = 102;
-constexpr int kMenuColumns = 8;
 constexpr int kEndColour = 5;
 
 constexpr int kCentreX = 320;
@@ -225,7 +225,7 @@ void CRouletteGame::OpenMenu(int kind, int x, int y)
     layout.x = x;
     layout.y = y;
     layout.visibleLines = count;
-    layout.columns = kMenuColumns;
+    layout.columns = ChoiceColumns(m_apMenuText, count);
     layout.lineCount = count;
     layout.cursor = cursor;
     layout.topLine = 0;

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "game/main/cglobal.h"
+#include "game/main/minigame/cminigamemenu.h"
 #include "game/scenario/scn_file.h"
 #include "system/debug_print.h"
 #include "system/file_names.h"
@@ -36,7 +37,6 @@ constexpr int16_t kSceneX = 322;
 constexpr int16_t kSceneY = 37;
 constexpr int kStartMenuX = 195;
 constexpr int kStartMenuY = 82;
-constexpr int kMenuColumns = 8;
 constexpr float kShownAlpha = 255.0f;
 
 constexpr const char* kStartLines[] = {" Begin", "Explanation", " Quit"};
@@ -180,7 +180,7 @@ void CSlotGame::OpenMenu(int kind, int x, int y)
     layout.x = x;
     layout.y = y;
     layout.visibleLines = count;
-    layout.columns = kMenuColumns;
+    layout.columns = ChoiceColumns(m_menu.m_apszLines, count);
     layout.lineCount = count;
     layout.cursor = cursor;
     layout.topLine = 0;

@@ -253,6 +253,43 @@ TEST_F(CampFormation, APositionOutsideTheGridIsShownAtTheNearestCell)
     CloseFrame();
 }
 
+TEST_F(CampFormation, TheMenusHandPointsAtTheChosenMemberAndCell)
+{
+    // The list's 32-pixel hand at the entry's point, left of and above the
+    // member it points at (its neighbour on the left stands 36 further
+    // left), and left of the chosen cell on the grid.
+    CWindowWork& w = *F().m_;
+    w.m_wFlags |= kWorkFocus;
+    w.m_nBlink = 0;
+    m_g->m_Clock.m_fWave = 0.0f;
+    const auto handAt = [&](int32_t px, int32_t py) {
+        OpenFrame();
+        F().Draw();
+        const std::vector<std::vector<DeviceVertex2D>> hands = DrawsAt(px, px + 1, py);
+        CloseFrame();
+        for (const std::vector<DeviceVertex2D>& quad : hands) {
+            float right = quad[0].x;
+            float bottom = quad[0].y;
+            for (const DeviceVertex2D& p : quad) {
+                right = std::max(right, p.x);
+                bottom = std::max(bottom, p.y);
+            }
+            if (right == static_cast<float>(px + 32) && bottom == static_cast<float>(py + 32)) {
+                return true;
+            }
+        }
+        return false;
+    };
+    w.m_nCursor = 1;
+    EXPECT_TRUE(handAt(w.m_nX + 36, w.m_nY + 32)) << "member 1";
+    w.m_nCursor = 4;
+    EXPECT_TRUE(handAt(w.m_nX + 4 * 36 + 32, w.m_nY + 32)) << "past the attack members";
+    ToGrid();
+    w.m_wFlags |= kWorkFocus | kWorkOpen;
+    w.m_nCursor = Cell(2, 1);
+    EXPECT_TRUE(handAt(w.m_nX + 162 + 2 * 24, w.m_nY + 122 - 24)) << "cell (2, 1)";
+}
+
 TEST_F(CampFormation, AClickOnADisplayedCellDecidesItsStoredCell)
 {
     ToGrid();

@@ -178,18 +178,20 @@ TEST_F(MiniGameRows, ButtonsStepThroughTheirStates)
     EXPECT_EQ(b.m_fScale, 0.0f);
 }
 
-TEST_F(MiniGameRows, ChoiceMenusOpenOnTheirFirstItem)
+TEST_F(MiniGameRows, ChoiceMenusOpenOnTheirFirstItemWideEnoughForEveryLine)
 {
+    // The games' menus are 8 columns wide; "Explanation" needs 11.
     struct Case {
         int kind;
         int items;
         const char* cursorText;
+        int columns;
     };
     const Case cases[] = {
-        {0, 4, " Begin"},
-        {1, 2, " No"},
-        {2, 2, " Yes"},
-        {3, 3, " Begin"},
+        {0, 4, " Begin", 8},
+        {1, 2, " No", 8},
+        {2, 2, " Yes", 8},
+        {3, 3, " Begin", 11},
     };
     for (const Case& c : cases) {
         CMiniGameSelect5 menu;
@@ -197,7 +199,7 @@ TEST_F(MiniGameRows, ChoiceMenusOpenOnTheirFirstItem)
         ASSERT_NE(menu.m_, nullptr);
         EXPECT_EQ(menu.m_->m_nLineCount, c.items) << c.kind;
         EXPECT_EQ(menu.m_->m_nX, 40);
-        EXPECT_EQ(menu.m_->m_nColumns, 8);
+        EXPECT_EQ(menu.m_->m_nColumns, c.columns) << c.kind;
         const char* text = menu.GetItemText(menu.GetCursorIndex());
         ASSERT_NE(text, nullptr) << c.kind;
         EXPECT_STREQ(text, c.cursorText) << c.kind;

@@ -92,6 +92,8 @@ TEST_F(RouletteFlow, TheDealerGreetsAndQuitEndsWithResultOne)
     EXPECT_NE(Message().find("Welcome to the Roulette"), std::string::npos) << Message();
     EXPECT_EQ(m_game->m_nTableX, 75);
     EXPECT_EQ(m_game->m_nTableY, 180);
+    ASSERT_NE(m_game->m_Menu.m_, nullptr);
+    EXPECT_EQ(m_game->m_Menu.m_->m_nColumns, 11) << "\"Explanation\" within the frame";
     Choose(2);
     EXPECT_EQ(m_game->m_nState, 8);
     EXPECT_NE(Message().find("Please come again."), std::string::npos);

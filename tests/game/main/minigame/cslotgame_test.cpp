@@ -50,6 +50,7 @@ TEST_F(SlotGameObject, InitLoadsSheetsAndEffectsAndOpensTheStartMenuOnBegin)
     EXPECT_EQ(menu.m_->m_nCursor, 0) << "on \" Begin\"";
     EXPECT_STREQ(menu.m_apszLines[0], " Begin");
     EXPECT_STREQ(menu.m_apszLines[2], " Quit");
+    EXPECT_EQ(menu.m_->m_nColumns, 11) << "\"Explanation\" within the frame";
     EXPECT_EQ(menu.m_->m_fAlpha, 255.0f) << "shown at once";
     EXPECT_EQ(menu.m_pGame, m_game.get());
 
@@ -71,6 +72,7 @@ TEST_F(SlotGameObject, TheQuitPromptOpensOnNo)
     EXPECT_EQ(m_game->m_menu.m_->m_nCursor, 1);
     EXPECT_STREQ(m_game->m_menu.m_apszLines[0], " Yes");
     EXPECT_STREQ(m_game->m_menu.m_apszLines[1], " No");
+    EXPECT_EQ(m_game->m_menu.m_->m_nColumns, 8);
 }
 
 TEST_F(SlotGameObject, ResultReleasesEverythingAndAnswersZero)
