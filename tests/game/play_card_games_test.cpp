@@ -6,6 +6,7 @@
 #include "game/main/minigame/cpokergame.h"
 #include "game/main/minigame/minigame_table.h"
 #include "game/play_through_fixture.h"
+#include "support/sample_landmarks.h"
 
 namespace {
 
@@ -157,6 +158,62 @@ TEST_F(PlayCardGames, LeaveClosesTheTablesMenu)
     ASSERT_TRUE(back) << play.m_failure << LogTail();
     Frames(30);
     EXPECT_EQ(m_g->IsWindowListed(&menu), 0) << "the table's menu stays on the field";
+}
+
+// The host's greeting on the first talk stands until the player reads it,
+// and only then come the medals; while the table's menu stands, its cursor
+// keys move the cursor and leave the party where it is.
+TEST_F(PlayCardGames, TheHostsGreetingWaitsForAKeyAndItsMenuHoldsTheParty)
+{
+    PlayThrough play(*m_g, m_input, [this] { Frames(1); });
+    ASSERT_TRUE(play.ToTopMenu()) << play.m_failure << LogTail();
+    ASSERT_TRUE(play.NewGame()) << play.m_failure << LogTail();
+    ASSERT_EQ(m_g->m_SaveData.m_Medals, 0);
+    const int table = sample_scene::GameTableChr(0);
+    ASSERT_TRUE(play.StartTalk(table, sample_scene::kGameTableX, sample_scene::kGameTableY))
+        << play.m_failure << LogTail();
+    // Three seconds without a key: the greeting is still there to read.
+    Frames(90);
+    EXPECT_NE(m_g->IsWindowListed(&m_g->m_MainMessage), 0) << "the greeting stands";
+    EXPECT_TRUE(play.MessageWaits());
+    EXPECT_EQ(m_g->m_SaveData.m_Medals, 0) << "given once the greeting is read";
+
+    CYr6Menu& menu = m_g->m_aScriptMenu[m_g->m_nScriptMenu % CGlobal::kScriptMenus];
+    ASSERT_TRUE(play.TapUntil([&] { return play.MessageWaits() ? play.DecideKey() : 0; },
+                              [&] { return m_g->IsWindowListed(&menu) != 0 && MenuReady(menu); },
+                              300, "the table's menu did not come after the greeting"))
+        << LogTail();
+    EXPECT_EQ(m_g->m_SaveData.m_Medals, sample_scene::kMedalGift);
+    // Beside the table, the fishing pond by the wall stands out.
+    EXPECT_GT(CountNear(CaptureAs("play_host_menu.png"), 0, 0, 480, 272,
+                        sample_landmarks::kWaterRgb, 2),
+              4 * 300)
+        << "the fishing pond";
+
+    // Down to Leave, line by line.
+    const float x = Leader().m_afPos[0];
+    const float y = Leader().m_afPos[1];
+    constexpr int kLeaveLine = 4;
+    bool chosen = false;
+    const auto keys = [&]() -> int {
+        if (chosen || !MenuReady(menu)) {
+            return 0;
+        }
+        if (menu.GetCursorIndex() != kLeaveLine) {
+            return play.Way(2);
+        }
+        chosen = true;
+        return play.DecideKey();
+    };
+    ASSERT_TRUE(play.TapUntil(
+        keys,
+        [&] {
+            return chosen && m_g->m_SaveData.m_SceneThread.m_bActive == ScriptThread::kStateIdle;
+        },
+        600, "the talk did not end after Leave"))
+        << LogTail();
+    EXPECT_NEAR(Leader().m_afPos[0], x, 1e-3f) << "the cursor keys walked the party";
+    EXPECT_NEAR(Leader().m_afPos[1], y, 1e-3f) << "the cursor keys walked the party";
 }
 
 } // namespace

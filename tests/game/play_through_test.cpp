@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "game/play_through_fixture.h"
+#include "support/sample_landmarks.h"
 
 namespace {
 
@@ -45,6 +46,9 @@ TEST_F(GlPlayThrough, TheSampleGameFromTheLogoToTheLoadedSave)
                   .count,
               40)
         << "the leader's chip about " << figure.first << ", " << figure.second;
+    // The quest terminal stands out right of the start: its glowing screen.
+    EXPECT_GT(CountNear(field, 0, 0, 480, 272, sample_landmarks::kScreenRgb, 2), 4 * 300)
+        << "the terminal's screen";
 
     // The villager's talk: its greeting beside its face, then a choice.
     ASSERT_TRUE(play.WalkToVillager())
@@ -95,6 +99,17 @@ TEST_F(GlPlayThrough, TheSampleGameFromTheLogoToTheLoadedSave)
     EXPECT_EQ(save.m_awCounter[CSSaveData::kCounterVictories], victories + 1);
     EXPECT_NE(save.m_ObjectWork[sample_scene::MonsterChr()].m_wFlags & ObjectWork::kFlagNotInUse, 0)
         << "the fought symbol is gone";
+    // The two slimes' experience takes every member who stood to the end
+    // past a new game's level 3.
+    int standing = 0;
+    for (int n = 0; n < CItemProc::GetPartyNum(); ++n) {
+        const PartyParameter& member = save.m_PartyParam[save.m_Party[n]];
+        if ((member.m_dwValueB & PartyParameter::kKnockedOut) == 0 && member.m_dwHP > 0) {
+            ++standing;
+            EXPECT_GE(member.m_wLevel, 4) << "member " << n << " with " << member.m_nExp << " EXP";
+        }
+    }
+    EXPECT_GT(standing, 0);
     ASSERT_FALSE(battle.empty()) << "a command ring stood";
     EXPECT_GT(Colours(battle), 8u) << "not one colour";
     EXPECT_GT(CountNear(battle, 0, 0, 480, 272, sample_battle::kFloorRgb, 2),

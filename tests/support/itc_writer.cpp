@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "game/main/field/itc_file.h"
 #include "system/le_bytes.h"
 
 namespace {
@@ -57,4 +58,13 @@ std::string WriteItc(const ItcSpec& spec)
         out += frame.image;
     }
     return out;
+}
+
+std::string WriteRepeatingItc(const std::vector<std::string>& images)
+{
+    ItcSpec spec;
+    for (int32_t n = 0; n < ItcHeader::kFrames; ++n) {
+        spec.frames.push_back({n, images[static_cast<size_t>(n) % images.size()]});
+    }
+    return WriteItc(spec);
 }

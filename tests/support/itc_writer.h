@@ -27,3 +27,7 @@ int32_t ItcHeaderBytes(int32_t version, size_t paletteEntries);
 // Where frame n's table entry (offset, then size) lies in the file.
 size_t ItcTableEntry(int32_t version, int32_t frame);
 std::string WriteItc(const ItcSpec& spec);
+// A version 101 container whose every frame n (all 160) shows
+// images[n % images.size()] with the default parameters: one picture in
+// every frame, or one picture a facing column repeated down the rows.
+std::string WriteRepeatingItc(const std::vector<std::string>& images);

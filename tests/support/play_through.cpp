@@ -15,6 +15,7 @@
 #include "game/main/cglobal.h"
 #include "game/main/field/field_pad_roles.h"
 #include "game/main/field/monster_symbols.h"
+#include "game/main/menu/cmessagewindow.h"
 #include "game/main/savedata/save_file.h"
 #include "game/main/title/ctitlemenu.h"
 #include "platform/cinput.h"
@@ -360,6 +361,8 @@ bool PlayThrough::TalkToVillager(const std::function<void()>& atChoice)
             atChoice();
             answered = true;
             Tap(m_decide);
+        } else if (answered && MessageWaits()) {
+            ReadMessage();
         } else {
             Release();
         }
@@ -646,6 +649,34 @@ bool PlayThrough::StartTalk(int chr, float x, float y,
     m_onFrame = [this] { Tap(m_decide); };
     return Until([&] { return scene.m_bActive != ScriptThread::kStateIdle; }, kTalkFrames,
                  "Decide did not start the talk");
+}
+
+bool PlayThrough::MessageWaits() const
+{
+    const CMessageWindow& message = m_g.m_MainMessage;
+    return m_g.IsWindowListed(&message) != 0 && (message.GetState() & kMsgWaiting) != 0;
+}
+
+void PlayThrough::ReadMessage()
+{
+    if (!m_pressed) {
+        m_messages.emplace_back(m_g.m_MainMessage.GetWork()->m_szText);
+    }
+    Tap(m_decide);
+}
+
+bool PlayThrough::ReadTalk()
+{
+    const ScriptThread& scene = m_g.m_SaveData.m_SceneThread;
+    m_onFrame = [this] {
+        if (MessageWaits()) {
+            ReadMessage();
+        } else {
+            Release();
+        }
+    };
+    return Until([&] { return scene.m_bActive == ScriptThread::kStateIdle; }, kTalkFrames,
+                 "the talk did not end");
 }
 
 bool PlayThrough::TapUntil(const std::function<int()>& keyFor, const std::function<bool()>& done,

@@ -61,7 +61,8 @@ public:
     // Walks the leader up to the villager until it is the talk target.
     bool WalkToVillager();
     // Decide starts the talk; once the choice is shown and at rest,
-    // `atChoice` runs and Decide answers Yes. Until the talk has ended.
+    // `atChoice` runs and Decide answers Yes; Decide reads the messages
+    // after it. Until the talk has ended.
     bool TalkToVillager(const std::function<void()>& atChoice);
     // Decide in the field with nobody to talk to: the leader swings its
     // field attack; until the swing has ended.
@@ -104,6 +105,13 @@ public:
     // talk.
     bool StartTalk(int chr, float x, float y,
                    const std::vector<std::pair<float, float>>& via = {});
+    // Whether the main message window stands at a wait for a key.
+    bool MessageWaits() const;
+    // Decide on every message of the running talk that waits for a key,
+    // until the talk has ended.
+    bool ReadTalk();
+    // The texts of the messages read with Decide, in order.
+    std::vector<std::string> m_messages;
     // Frames until `done` holds, at most `limit`; at the end of every frame,
     // also those of loops run inside one, `keyFor` names the key to tap
     // (camp_keys::kCancel: the right button; 0: none). A key is let go on the
@@ -149,6 +157,8 @@ private:
     // it go on the next.
     void TapCancel();
     void Release();
+    // Keeps the waiting message's text and taps Decide.
+    void ReadMessage();
     // Holds the direction key nearest the way to (x, y) with the run button.
     void HeadFor(float x, float y);
     // Taps the title's way to `item` of its top menu, then Decide; Decide

@@ -263,6 +263,7 @@ std::vector<std::pair<std::string, std::string>> Files()
     slime.level = sample_notebook::kSlimeLevel;
     slime.maxHp = sample_notebook::kSlimeMaxHp;
     slime.hp = sample_notebook::kSlimeMaxHp;
+    slime.exp = sample_notebook::kSlimeExp;
     slime.symbolId = kEnemySymbol;
     slime.magic = {{.procedure = kProcAttack,
                     .flags = kOtherSide,

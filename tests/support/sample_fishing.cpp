@@ -2,7 +2,6 @@
 
 #include <cstdio>
 
-#include "game/main/field/itc_file.h"
 #include "support/eff_writer.h"
 #include "support/itc_writer.h"
 #include "support/item_table_writers.h"
@@ -58,16 +57,6 @@ std::string AnglerFrame()
         figure.Fill(x, y, x + 2, y + 1, kOpaque | kRodRgb);
     }
     return figure.Itp();
-}
-
-std::string PoseContainer()
-{
-    const std::string frame = AnglerFrame();
-    ItcSpec spec;
-    for (int32_t n = 0; n < ItcHeader::kFrames; ++n) {
-        spec.frames.push_back({n, frame, {0.0f, 0.0f, -1.0f, -1.0f}});
-    }
-    return WriteItc(spec);
 }
 
 // A flat square glowing in `rgb` on the water for `lifeMs`, on the field's
@@ -144,7 +133,7 @@ std::string StockTackle()
 std::vector<std::pair<std::string, std::string>> Files()
 {
     std::vector<std::pair<std::string, std::string>> files;
-    const std::string pose = PoseContainer();
+    const std::string pose = WriteRepeatingItc({AnglerFrame()});
     for (int p = 0; p < kPoses; ++p) {
         char name[32];
         std::snprintf(name, sizeof(name), "apl/ch%05x.itc", (kFirstPose + p) & 0xFFFFF);

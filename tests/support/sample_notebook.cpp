@@ -75,13 +75,14 @@ std::string FishPicture(uint32_t rgb)
     return sheet.Itp();
 }
 
-MonsDataRow Monster(uint32_t id, const std::string& name, uint16_t level, uint32_t maxHp)
+MonsDataRow Monster(uint32_t id, const std::string& name, uint16_t level, uint32_t maxHp,
+                    uint16_t exp)
 {
     MonsDataRow row;
     row.id = id;
     row.level = level;
     row.maxHp = maxHp;
-    row.status = {20, 0, 0, 30, 25, 10, 12, 0, 0, 0, 0, 15};
+    row.status = {20, 0, 0, 30, 25, 10, 12, 0, 0, 0, 0, exp};
     row.elements = {100, 100, 120, 80, 100, 100, 100};
     row.vyrite = {2, 0, 1, 0, 0, 0, 0};
     row.name = name;
@@ -98,8 +99,8 @@ std::vector<std::pair<std::string, std::string>> Files()
         {"etc/c_note_i.itp", PieceSheet()},
         {"text/t_mons._dt", WriteMonsDef({{kFirstMonster, 0, 1, 0}, {kSecondMonster, 0, 1, 1}})},
         {"monsnote/monsnote.dt2",
-         WriteMonsNoteData({Monster(kFirstMonster, "Bat", 2, 240),
-                            Monster(kSecondMonster, "Slime", kSlimeLevel, kSlimeMaxHp)})},
+         WriteMonsNoteData({Monster(kFirstMonster, "Bat", 2, 240, 15),
+                            Monster(kSecondMonster, "Slime", kSlimeLevel, kSlimeMaxHp, kSlimeExp)})},
         {"monsnote/mn00001.itp", Picture(kMonsterRgb, "Bat")},
         {"monsnote/mn00002.itp", Picture(kMonsterRgb, "Slime")},
         {"text/t_fish._dt", sample_fishing::FishTable()},

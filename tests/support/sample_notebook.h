@@ -14,7 +14,7 @@
 // the two fish of "text/t_fish._dt" (support/sample_fishing.h) with their
 // pictures. The second monster is the sample battle's slime: its id names
 // the actor data file "battle/dat/ms00002.dat" (the id's low 20 bits), and
-// its record gives the level and maximum HP that file holds.
+// its record gives the level, maximum HP and experience that file holds.
 namespace sample_notebook {
 
 constexpr uint32_t kBookRgb = 0x6A4028;
@@ -25,6 +25,10 @@ constexpr uint32_t kFirstMonster = 0x30000001;
 constexpr uint32_t kSecondMonster = 0x30000002;
 constexpr uint16_t kSlimeLevel = 3;
 constexpr uint32_t kSlimeMaxHp = 120;
+// What a defeated slime gives each member of its level: the two slimes of
+// the first battle together take a new game's party (level 3) past the
+// 310 points of its next level.
+constexpr uint16_t kSlimeExp = 160;
 
 // What a game that fought the slime four times has recorded of it, the
 // sample save of the end-to-end tests: its HP, level and experience.

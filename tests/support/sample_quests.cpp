@@ -1,5 +1,7 @@
 #include "support/sample_quests.h"
 
+#include "game/main/cglobal.h"
+#include "support/itc_writer.h"
 #include "support/quest_table_writers.h"
 #include "support/sample_canvas.h"
 
@@ -16,12 +18,17 @@ constexpr int kMenuVisits = 4;
 std::vector<QuestDefRow> Quests()
 {
     QuestDefRow cat;
-    cat.number = 0;
+    cat.number = kLostCat;
     cat.kind = 1;
     cat.title = "Lost Cat";
     cat.client = "Mrs. Hale";
-    cat.summary = "Her grey cat ran off\x01toward the field.";
-    cat.steps = {"Ask around the square."};
+    cat.summary = "Her grey cat ran off\x01"
+                  "left past the door,\x01"
+                  "then down the field.\x01"
+                  "Find it, then report\x01"
+                  "to HQ.";
+    cat.steps = {"Found the cat; it ran\x01"
+                 "home to Mrs. Hale."};
     cat.salary = kLostCatSalary;
     cat.points = kLostCatPoints;
     QuestDefRow first;
@@ -30,12 +37,33 @@ std::vector<QuestDefRow> Quests()
     first.title = "First Request";
     first.client = "Headquarters";
     first.summary = "Talk to the villager\x01"
-                    "by the well and\x01"
-                    "report back.";
+                    "up the field, then\x01"
+                    "report back to HQ.";
     first.steps = {"Find the villager."};
     first.salary = kFirstRequestSalary;
     first.points = kFirstRequestPoints;
     return {cat, first};
+}
+
+// The cat's figure, seen from the side: a grey body on the frame's bottom
+// edge, its head with two ears at the left, its tail raised at the right.
+std::string CatFigure()
+{
+    constexpr int32_t kSide = 32;
+    constexpr uint32_t kFur = kOpaque | kCatRgb;
+    constexpr uint32_t kDark = kOpaque | 0x505860;
+    SampleCanvas figure(kSide, kSide);
+    figure.Fill(9, 23, 23, 29, kFur);
+    figure.Fill(10, 29, 12, 32, kFur);
+    figure.Fill(20, 29, 22, 32, kFur);
+    figure.Disc(9, 21, 4, kFur);
+    figure.Fill(5, 15, 7, 18, kFur);
+    figure.Fill(11, 15, 13, 18, kFur);
+    figure.Fill(22, 15, 24, 24, kFur);
+    figure.Fill(13, 23, 15, 29, kDark);
+    figure.Fill(17, 23, 19, 29, kDark);
+    figure.Fill(7, 20, 8, 21, kOpaque | 0x40A040);
+    return figure.Itp();
 }
 
 // Chapter names 0-6, the two collections 7 and 8, the notebook notes
@@ -120,6 +148,8 @@ std::vector<std::pair<std::string, std::string>> Files()
         {"face/ka01910.itp", Face()},
         {"etc/tm_filt1.itp", ScanLines()},
         {"etc/tm_repo2.itp", ReportCard()},
+        {std::string("chr/") + CGlobal::GetChrTexName(static_cast<int>(kCatChipId)) + ".itc",
+         WriteRepeatingItc({CatFigure()})},
     };
 }
 
@@ -145,7 +175,23 @@ std::string TerminalFunction()
 
 std::string FinishFirstRequest()
 {
-    return "quest_set_flags 1 0x10\n";
+    return "if [{quest_test_flags " + std::to_string(kFirstRequest) + " 0x10} !] finished\n" +
+           "quest_set_flags " + std::to_string(kFirstRequest) + " 0x10\nname2 255\ntext 255 \"" +
+           kFirstRequestDone + "\"\nwait_text_key\nfinished:\n";
+}
+
+std::string CatTalk()
+{
+    const std::string cat = std::to_string(kLostCat);
+    return "talk_begin 254\ntext 255 \"" + std::string(kCatFound) + "\"\nwait_text_key\n" +
+           "quest_set_step " + cat + " 0\nquest_set_flags " + cat + " 0x10\ntext 255 \"" +
+           kCatGoesHome + "\"\nwait_text_key\nchr_set_flags 254 0x80\ntalk_end 254\nend\n";
+}
+
+std::string CatInit()
+{
+    return "if [{quest_test_flags " + std::to_string(kLostCat) +
+           " 0x10}] stray\nchr_set_flags 254 0x80\nstray:\nend\n";
 }
 
 } // namespace sample_quests

@@ -6,12 +6,15 @@
 #include <vector>
 
 // The quest terminal's files of the sample data: two requests in
-// "text/t_quest._dt" (quest 0 "Lost Cat", quest 1 "First Request"), the
-// notebook texts of "text/t_memo._dt", and the terminal's pictures: the
-// video-link background, the contact's face, the scan lines and the report
-// card (kCardRgb with a kCardFrameRgb frame and a red stamp cell). A look
-// point on the sample field at (kTerminalX, kTerminalY) opens the
-// terminal; the villager's talk marks quest 1 done.
+// "text/t_quest._dt" (quest kLostCat "Lost Cat", quest kFirstRequest "First
+// Request"), the notebook texts of "text/t_memo._dt", and the terminal's
+// pictures: the video-link background, the contact's face, the scan lines
+// and the report card (kCardRgb with a kCardFrameRgb frame and a red stamp
+// cell). A look point on the sample field at (kTerminalX, kTerminalY) opens
+// the terminal. The villager's talk finishes the first request; the lost
+// cat, a grey cat (kCatRgb) in a chip of its own (kCatChipId) standing at
+// (kCatX, kCatY), finishes the other when spoken to and runs home (it is
+// hidden from then on). Each says so in a message that waits for a key.
 namespace sample_quests {
 
 constexpr float kTerminalX = 18.0f;
@@ -21,11 +24,23 @@ constexpr uint32_t kBackRgb = 0x10243C;
 constexpr uint32_t kFaceRgb = 0xC89060;
 constexpr uint32_t kCardRgb = 0xE8E0C8;
 constexpr uint32_t kCardFrameRgb = 0x2C4C78;
+constexpr int kLostCat = 0;
 constexpr int kFirstRequest = 1;
 constexpr uint16_t kLostCatSalary = 100;
 constexpr uint8_t kLostCatPoints = 5;
 constexpr uint16_t kFirstRequestSalary = 200;
 constexpr uint8_t kFirstRequestPoints = 10;
+constexpr float kCatX = 2.0f;
+constexpr float kCatY = -8.0f;
+constexpr uint32_t kCatChipId = 0x126;
+constexpr uint32_t kCatRgb = 0x98A0A8;
+constexpr const char* kFirstRequestDone = "First Request done: report it\x01"
+                                          "to HQ at the quest terminal.\x02";
+constexpr const char* kCatFound = "A grey cat with a collar:\x01"
+                                  "it is Mrs. Hale's lost cat!\x02";
+constexpr const char* kCatGoesHome = "The cat runs off home.\x01"
+                                     "Report the Lost Cat to HQ\x01"
+                                     "at the quest terminal.\x02";
 
 std::vector<std::pair<std::string, std::string>> Files();
 // The look point's script: the terminal's screen and its opening, then the
@@ -33,7 +48,13 @@ std::vector<std::pair<std::string, std::string>> Files();
 // "Report to HQ" reports what is done. After four choices that do not
 // leave, the terminal reports what is left and closes.
 std::string TerminalFunction();
-// What the villager's talk adds: quest 1 is done.
+// What the villager's talk adds: the first request is done, and a message
+// says so the first time.
 std::string FinishFirstRequest();
+// The cat's talk (the lost cat is found, reported as done, and runs home)
+// and its init (a cat already found stays hidden), for the scenario
+// assembler.
+std::string CatTalk();
+std::string CatInit();
 
 } // namespace sample_quests

@@ -5,7 +5,6 @@
 #include <utility>
 
 #include "game/main/cglobal.h"
-#include "game/main/field/itc_file.h"
 #include "game/scenario/monster_def.h"
 #include "support/attack_script_asm.h"
 #include "support/ent_file_writer.h"
@@ -19,6 +18,7 @@
 #include "support/sample_field.h"
 #include "support/sample_field_glow.h"
 #include "support/sample_fishing.h"
+#include "support/sample_landmarks.h"
 #include "support/sample_minimap.h"
 #include "support/sample_notebook.h"
 #include "support/sample_quests.h"
@@ -101,15 +101,11 @@ std::string ChipFigure(uint32_t rgb, int32_t column)
 std::string ChipContainer(uint32_t rgb)
 {
     constexpr int32_t kColumns = 8;
-    std::string images[kColumns];
+    std::vector<std::string> images;
     for (int32_t column = 0; column < kColumns; ++column) {
-        images[column] = ChipFigure(rgb, column);
+        images.push_back(ChipFigure(rgb, column));
     }
-    ItcSpec spec;
-    for (int32_t n = 0; n < ItcHeader::kFrames; ++n) {
-        spec.frames.push_back({n, images[n % kColumns], {0.0f, 0.0f, -1.0f, -1.0f}});
-    }
-    return WriteItc(spec);
+    return WriteRepeatingItc(images);
 }
 
 // The sample battle's variant: `enemies` (1 or 2) slimes at the enemy cells,
@@ -134,9 +130,14 @@ ScnBattleVariantSpec SlimeVariant(int enemies)
 
 } // namespace
 
-int MonsterChr(int walkers)
+int CatChr(int walkers)
 {
     return sample_shops::WorkshopChr(walkers) + 1;
+}
+
+int MonsterChr(int walkers)
+{
+    return CatChr(walkers) + 1;
 }
 
 int TutorialMonsterChr(int walkers)
@@ -163,12 +164,13 @@ std::string GameTableTalk()
 {
     const std::string call = " " + std::to_string(kGameTableWork) + " 0 0 0 0 0 0 0\n";
     const std::string flag = std::to_string(kMedalGiftFlag);
-    return "if [f" + flag + " !] given\ntalk_begin 254\ntext 254 \"#" + std::to_string(kHostFace) +
-           "F" + kHostGreeting + "\"\nwait_text_key\ntalk_end 254\nset_system_work 75 [s75 " +
-           std::to_string(kMedalGift) + " +]\nset_flag " + flag +
+    return "talk_begin 254\nif [f" + flag + " !] given\ntext 254 \"#" +
+           std::to_string(kHostFace) + "F" + kHostGreeting +
+           "\"\nwait_text_key\nset_system_work 75 [s75 " + std::to_string(kMedalGift) +
+           " +]\nset_flag " + flag +
            "\ngiven:\n"
            "menu 0 0xFFFF 0xFFFF 1 Poker\\nBlackjack\\nSlots\\nRoulette\\nLeave\\n\n"
-           "wait_menu 3\nclose_menu 0\n"
+           "wait_menu 3\nclose_menu 0\ntalk_end 254\n"
            "switch [w3] 0:poker 1:blackjack 2:slots 3:roulette done\n"
            "poker:\ncall_C 11" +
            call + "goto done\nblackjack:\ncall_C 12" + call + "goto done\nslots:\ncall_C 17" +
@@ -177,13 +179,18 @@ std::string GameTableTalk()
 
 std::string VillagerTalk()
 {
-    return "talk_begin 254\ntext 254 \"#" + std::to_string(kVillagerFace) + "F" +
-           kVillagerGreeting +
+    const std::string flag = std::to_string(kVillagerGiftFlag);
+    return "talk_begin 254\nif [f" + flag + " !] given\ntext 254 \"#" +
+           std::to_string(kVillagerFace) + "F" + kVillagerGreeting +
            "\"\nmenu 0 0xFFFF 0xFFFF 0 Yes\\nNo\\n\nwait_menu 3\nclose_menu 0\nwait_text_key\n"
-           "switch [w3] 0:gift done\ngift:\n" +
-           sample_quests::FinishFirstRequest() + "add_item " + std::to_string(sample_camp::kTonic) +
-           " 3\nadd_item " + std::to_string(sample_camp::kBronzeSword) + " 1\nadd_item " +
-           std::to_string(sample_camp::kSteelSword) + " 1\ndone:\ntalk_end 254\nend\n";
+           "switch [w3] 0:gift done\ngift:\nadd_item " +
+           std::to_string(sample_camp::kTonic) + " 3\nadd_item " +
+           std::to_string(sample_camp::kBronzeSword) + " 1\nadd_item " +
+           std::to_string(sample_camp::kSteelSword) + " 1\nset_flag " + flag + "\nname2 255\ntext 255 \"" +
+           kVillagerGift + "\"\nwait_text_key\ngoto done\ngiven:\ntext 254 \"#" +
+           std::to_string(kVillagerFace) + "F" + kVillagerFarewell +
+           "\"\nwait_text_key\ndone:\n" + sample_quests::FinishFirstRequest() +
+           "talk_end 254\nend\n";
 }
 
 // A face picture: a `faceRgb` disc with eyes and a mouth on `backRgb`.
@@ -208,6 +215,20 @@ std::vector<std::pair<std::string, std::string>> Files(int walkers)
     field.floorGrid = true;
     field.mapNode = "MAP100";
     std::vector<std::pair<std::string, std::string>> files = sample_field::Files(field);
+    // The field's placement with the objects that mark the terminal and the
+    // fishing spot.
+    Op2Desc placement = sample_field::Placement(field);
+    for (const Op2ObjectDesc& landmark : sample_landmarks::Objects()) {
+        placement.objects.push_back(landmark);
+    }
+    for (auto& [name, bytes] : files) {
+        if (name == sample_field::kPlacementName) {
+            bytes = WriteOp2(placement);
+        }
+    }
+    for (auto& file : sample_landmarks::Files()) {
+        files.push_back(std::move(file));
+    }
     for (auto& file : sample_field_glow::Files()) {
         files.push_back(std::move(file));
     }
@@ -280,6 +301,21 @@ std::vector<std::pair<std::string, std::string>> Files(int walkers)
     // sixth to eighth models.
     constexpr uint8_t kKeeperModel = 5;
     const size_t keeperTalks = sample_shops::AddKeepers(scene, kKeeperModel);
+    // The lost cat after them: its talk and its init (functions 9 and 10),
+    // in the ninth model.
+    constexpr uint8_t kCatModel = kKeeperModel + std::size(sample_shops::kKeeperChipId);
+    const size_t catTalk = scene.functions.size();
+    scene.Function(Code(sample_quests::CatTalk()));
+    scene.Function(Code(sample_quests::CatInit())); // placed below
+    ScnNpcSpec cat;
+    cat.pos = {Thousandths(sample_quests::kCatX), 0, Thousandths(sample_quests::kCatY)};
+    cat.talkSlot = 0;
+    cat.talkFunction = static_cast<uint8_t>(catTalk);
+    cat.initSlot = 0;
+    cat.initFunction = static_cast<uint8_t>(catTalk + 1);
+    cat.modelBase = kCatModel;
+    cat.name = "cat";
+    scene.npcs.push_back(cat);
     // The villager's chip is the first model, the host's the second. A
     // monster symbol stands in its model and the next: the first monster in
     // the third and fourth, the tutorial monster in the fourth and fifth,
@@ -290,6 +326,7 @@ std::vector<std::pair<std::string, std::string>> Files(int walkers)
     for (const uint32_t keeper : sample_shops::kKeeperChipId) {
         scene.models.push_back(static_cast<int32_t>(keeper));
     }
+    scene.models.push_back(static_cast<int32_t>(sample_quests::kCatChipId));
     MonsterBehaviourSpec behaviour;
     behaviour.aiType = MonsterBehaviour::kStationary;
     behaviour.speed = 0;
@@ -351,6 +388,7 @@ std::vector<std::pair<std::string, std::string>> Files(int walkers)
     scene.Build(&layout);
     scene.functions[1].code = Code(VillagerTalk(), layout.functions[1]);
     sample_shops::PlaceTalks(scene, layout, keeperTalks);
+    scene.functions[catTalk + 1].code = Code(sample_quests::CatInit(), layout.functions[catTalk + 1]);
     const std::vector<uint8_t> scenario = scene.Build();
     files.emplace_back("scena/m3000.bin", std::string(scenario.begin(), scenario.end()));
     // The map's one camera preset, which its camera region selects: the

@@ -37,7 +37,9 @@ constexpr float kNpcY = 7.0f;
 // message window with kVillagerGreeting beside its face picture
 // kVillagerFace ("face/ka%05d.itp": a kVillagerFaceRgb disc on
 // kVillagerFaceBackRgb) and offers a Yes / No choice; Yes hands out the camp's
-// sample items and finishes the first request.
+// sample items once (flag kVillagerGiftFlag) and says so in kVillagerGift,
+// a message that waits for a key. Once given, the villager only bids
+// farewell (kVillagerFarewell). Every talk finishes the first request.
 constexpr int kVillagerChr = 8;
 constexpr int32_t kVillagerFace = 100;
 constexpr uint32_t kVillagerFaceRgb = 0xE0A070;
@@ -51,6 +53,10 @@ constexpr uint32_t kVillagerRgb = 0x60A030;
 constexpr uint32_t kHostChipId = 0x122;
 constexpr uint32_t kHostRgb = 0xF0F0F0;
 constexpr const char* kVillagerGreeting = "Welcome, travellers!\x01Will you take these supplies?";
+constexpr uint16_t kVillagerGiftFlag = 4023;
+constexpr const char* kVillagerGift = "Received 3 Tonics, a Bronze Sword\x01"
+                                      "and a Steel Sword.\x02";
+constexpr const char* kVillagerFarewell = "Safe travels, friends!\x02";
 // The villager's talk function, for the scenario assembler.
 std::string VillagerTalk();
 constexpr int kPartyMembers = 4;
@@ -95,8 +101,10 @@ int MonsterChr(int walkers = 0);
 // talk opens a script menu (Poker, Blackjack, Slots, Roulette, Leave) whose
 // first four lines start games 8, 9, 42 and 43 with scene work value
 // kGameTableWork as their parameter, then fades the screen back in; the
-// menu's answer goes to work 3. On the first talk (flag kMedalGiftFlag) the
-// host greets the leader beside its face kHostFace and hands over
+// menu's answer goes to work 3. The menu stands inside the talk, so the
+// field does not walk the party while its cursor moves. On the first talk
+// (flag kMedalGiftFlag) the host greets the leader beside its face
+// kHostFace, waits until the greeting is read and then hands over
 // kMedalGift medals, enough for several rounds of every game.
 constexpr float kGameTableX = 14.0f;
 constexpr float kGameTableY = -4.0f;
@@ -107,13 +115,15 @@ constexpr uint32_t kHostFaceBackRgb = 0x503070;
 constexpr int32_t kMedalGift = 500;
 constexpr uint16_t kMedalGiftFlag = 4022;
 constexpr const char* kHostGreeting = "Welcome to the game table!\x01"
-                                        "Here are 500 medals to play with.";
+                                        "Here are 500 medals to play with.\x02";
 int GameTableChr(int walkers = 0);
 // The table's talk function, for the scenario assembler.
 std::string GameTableTalk();
 
 // The shops' keepers stand further behind, after the game table
-// (support/sample_shops.h); the monster's number follows theirs.
+// (support/sample_shops.h), and the lost cat of the first request after
+// them (support/sample_quests.h); the monster's number follows the cat's.
+int CatChr(int walkers = 0);
 
 // A second monster symbol stands still up the field's left, past the
 // villager, in the first one's chip (the scene's fourth model). Touching it

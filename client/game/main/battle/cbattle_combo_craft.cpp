@@ -50,6 +50,10 @@ void CBattle::AlgoComboCraft(BtChrWork* actor)
     switch (actor->m_wAlgoStep) {
     case kComboStart: {
         const uint16_t id = actor->m_wActId;
+        // As every action does at its start: the places, sides and display
+        // states the craft's end puts back (RestoreChrPos) are the ones from
+        // before it gathers and hides the actors.
+        SaveChrPos();
         actor->m_byChainOrder = 0;
         m_adwPendingCond[16] = 1;
         g.m_SaveData.SetMode(kModeBattleCamera);

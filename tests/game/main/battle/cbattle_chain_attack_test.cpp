@@ -299,6 +299,29 @@ TEST_F(ChainAttack, TheComboRestoresThePartnerAndReplaysCuesAfterASkip)
     EXPECT_EQ(Actor(0)->m_wAlgoStep, 102);
 }
 
+// A combination craft gathers its targets and hides every actor; its end
+// puts back what the actors were when it began: each keeps its side, so the
+// enemies still stand and the battle goes on.
+TEST_F(ChainAttack, TheComboGivesEveryActorItsSideAndPlaceBack)
+{
+    Members({0, 1});
+    Actor(0)->m_wActId = 330;
+    m_bodies[kEnemy].m_vPos = CVector(12.0f, 0.0f, 5.0f);
+    const uint16_t party = Actor(0)->m_wFlags;
+    const uint16_t enemy = Actor(kEnemy)->m_wFlags;
+    ASSERT_NE(party & 0x4000, 0) << "the party's side";
+    ASSERT_NE(enemy & 0x1000, 0) << "the enemies' side";
+    m_battle->AlgoComboCraft(Actor(0));
+    Actor(0)->m_wAlgoStep = 100;
+    m_battle->AlgoComboCraft(Actor(0));
+    EXPECT_EQ(Actor(0)->m_wFlags, party);
+    EXPECT_EQ(Actor(1)->m_wFlags, party);
+    EXPECT_EQ(Actor(kEnemy)->m_wFlags, enemy);
+    EXPECT_FLOAT_EQ(m_bodies[kEnemy].m_vPos.x, 12.0f) << "back from the centre cell";
+    EXPECT_FLOAT_EQ(m_bodies[kEnemy].m_vPos.z, 5.0f);
+    EXPECT_FALSE(m_battle->AllEnemiesDefeated(0, -1)) << "the enemy still stands";
+}
+
 TEST_F(ChainAttack, TheTeamRushCursorAnswersCancelDecideAndNothing)
 {
     m_battle->m_apCandidate[0] = Actor(kEnemy);

@@ -429,9 +429,10 @@ protected:
     int m_runnerFrames = 0;
     std::string m_states;
 
-    // Talks to the game table, picks Roulette and plays one round: Begin,
-    // one chip on red, Spin, then No and Quit; every input is a key press
-    // of one frame, given from inside the runner's frames.
+    // Talks to the game table (reading the host's greeting on the first
+    // talk), picks Roulette and plays one round: Begin, one chip on red,
+    // Spin, then No and Quit; every input is a key press of one frame,
+    // given from inside the runner's frames.
     RouletteRound PlayRound()
     {
         const int down = Key(kPadDown);
@@ -439,11 +440,26 @@ protected:
         const int decide = Key(field_pad::kDecide);
         const int spin = Key(0x200);
         const int table = sample_scene::GameTableChr();
-        m_g->m_SaveData.SetFlag(sample_scene::kMedalGiftFlag); // the host's gift taken before
         EXPECT_TRUE(WalkUntil(
             down, [&] { return m_g->m_wTalkTarget == table; }, 200))
             << m_log;
         Frames(1);
+
+        // The talk: the greeting, when it stands, read with Decide, until
+        // the table's menu stands on Poker.
+        Tap(decide);
+        const CMessageWindow& greeting = m_g->m_MainMessage;
+        const CYr6Menu& menu = m_g->m_aScriptMenu[m_g->m_nScriptMenu % CGlobal::kScriptMenus];
+        for (int i = 0; i < 300 && !(m_g->IsWindowListed(&menu) != 0 && menu.m_ != nullptr &&
+                                     (menu.m_->m_wFlags & kWorkOpen) != 0 &&
+                                     menu.m_->m_fAlpha >= 255.0f);
+             ++i) {
+            if (m_g->IsWindowListed(&greeting) != 0 && (greeting.GetState() & kMsgWaiting) != 0) {
+                Tap(decide);
+            } else {
+                Frames(1);
+            }
+        }
 
         RouletteRound round;
         round.medalsBefore = m_g->m_SaveData.m_Medals;
@@ -523,8 +539,6 @@ protected:
                 break;
             }
         };
-        Tap(decide); // talk: the menu opens on Poker
-        Frames(10);
         for (int i = 0; i < 3; ++i) {
             Tap(down);
         }
@@ -583,6 +597,8 @@ TEST_F(GlRoulettePlay, TheGameTablePlaysARoundOfRouletteAndPaysTheSettledAmount)
         EXPECT_TRUE(NearColour(at(202, 484), sample_minigames::kFeltRgb)) << at(202, 484);
     }
     EXPECT_EQ(rounds[0].pocket, rounds[1].pocket) << "the same draws and frame times";
+    EXPECT_EQ(rounds[0].medalsBefore, 50 + sample_scene::kMedalGift)
+        << "the host's gift, its greeting read on the first talk";
     UnbindMiniGame(43);
     g_pRoulette = nullptr;
 }
