@@ -412,11 +412,15 @@ TEST_P(GlBattleVictoryPlay, TheKeyboardWinsTheBattleAndItsSpoilsReachTheField)
     EXPECT_NEAR(faceLit.y0, 2 * (kPanelY + kFaceInPanelY + insetY), 2);
     EXPECT_NEAR(faceLit.Width(), 2 * (2 * sample_battle_hud::kFaceRadius), 4);
     // The frame: a line across the window's left and top sides brighter
-    // than the window's ground beside the face.
+    // than the window's ground beside the face. The sample's frames stand
+    // four pixels inside their window's edge (eight in the capture).
     const int32_t ground = Luma(gl_capture::At(watch.frame, kPanelX + 120, kPanelY + 40));
-    EXPECT_GT(BrightestAcross(watch.frame, 2 * kPanelX, 2 * kPanelY + 100, 1, 0), ground + 40)
+    constexpr int32_t kFrameInset = 8;
+    EXPECT_GT(BrightestAcross(watch.frame, 2 * kPanelX + kFrameInset, 2 * kPanelY + 100, 1, 0),
+              ground + 40)
         << "the left side";
-    EXPECT_GT(BrightestAcross(watch.frame, 2 * kPanelX + 300, 2 * kPanelY, 0, 1), ground + 40)
+    EXPECT_GT(BrightestAcross(watch.frame, 2 * kPanelX + 300, 2 * kPanelY + kFrameInset, 0, 1),
+              ground + 40)
         << "the top side";
 
     // The field is rebuilt without the fought symbol; the victory is counted

@@ -163,7 +163,7 @@ TEST_P(GlTerminalPlay, TheFirstRequestIsReadThenReportedAtTheTerminal)
     }
     EXPECT_NE(std::string(m_g->m_QuestLog.GetQuestSummary(sample_quests::kFirstRequest))
                   .find("villager\x01"
-                        "by the well"),
+                        "up the field"),
               std::string::npos);
     ASSERT_TRUE(WalkUntil(right, [&] { return Leader().m_afPos[0] >= sample_quests::kTerminalX; }))
         << Leader().m_afPos[0];

@@ -408,6 +408,12 @@ const stMiniGameOps kRouletteOps = [] {
         CrtSrand(kRouletteSeed);
         g_pRoulette = new (block) CRouletteGame();
     };
+    // The block is freed as the game ends, while the host's talk still
+    // holds the screen.
+    ops.destroy = [](void* object) {
+        static_cast<CRouletteGame*>(object)->~CRouletteGame();
+        g_pRoulette = nullptr;
+    };
     return ops;
 }();
 const stMiniGameRow kRouletteRow = {43, "minigame43", &kRouletteOps};
