@@ -316,7 +316,6 @@ public:
     static constexpr int kCounterAmbushed = 9;        // field battles begun ambushed
     static constexpr int kCounterEnemiesDefeated = 10;
     static constexpr int kCounterKnockedOut = 11;     // members kept on the field knocked out
-    static constexpr int kGameCounters = 12;
     static constexpr uint16_t kCounterMax = 9999;
     uint16_t GetCounter(int n) const { return m_InheritBlock[n]; }
     // Adds `by` to counter n, held at kCounterMax; answers the count.
