@@ -36,7 +36,7 @@ constexpr uint8_t kResetVolumeLevel = 6;
 constexpr uint16_t kResetSettingWord = 23;
 
 template <size_t N>
-void ReadBytes(const std::string& file, const char* section, const char* key, uint8_t (&field)[N],
+void ReadBytes(const ProfileText& file, const char* section, const char* key, uint8_t (&field)[N],
                const uint8_t (&defaults)[N])
 {
     if (!ReadProfileBytes(file, section, key, field, N)) {
@@ -65,34 +65,25 @@ bool ReadCurrent(const std::string& target, std::string& text)
 // The profile reader passes over lines that are no section, setting,
 // comment or blank line; each is named here with its line number, so that a
 // setting that seems to be ignored can be found.
-void ReportUnreadableLines(const std::string& file)
+void ReportUnreadableLines(const std::string& file, const std::string& text)
 {
-    FILE* in = HostOpenFile(file, "rb");
-    if (in == nullptr) {
-        return;
-    }
     int number = 1;
-    std::string line;
-    for (int c = std::fgetc(in);; c = std::fgetc(in)) {
-        if (c != EOF && c != '\n') {
-            line += static_cast<char>(c);
-            continue;
+    for (size_t start = 0; start <= text.size(); ++number) {
+        size_t end = text.find('\n', start);
+        if (end == std::string::npos) {
+            end = text.size();
         }
-        size_t first = line.find_first_not_of(" \t\r");
-        bool readable = first == std::string::npos || line[first] == ';' || line[first] == '#' ||
-                        line.find('=') != std::string::npos ||
-                        (line[first] == '[' && line.find(']', first) != std::string::npos);
+        const std::string line = text.substr(start, end - start);
+        const size_t first = line.find_first_not_of(" \t\r");
+        const bool readable = first == std::string::npos || line[first] == ';' ||
+                              line[first] == '#' || line.find('=') != std::string::npos ||
+                              (line[first] == '[' && line.find(']', first) != std::string::npos);
         if (!readable) {
             DebugPrint("%s line %d cannot be read, skipped: %s\n", file.c_str(), number,
                        line.c_str());
         }
-        if (c == EOF) {
-            break;
-        }
-        ++number;
-        line.clear();
+        start = end + 1;
     }
-    std::fclose(in);
 }
 
 } // namespace
@@ -125,9 +116,10 @@ bool CConfig::Save() const
     return SaveTo(GetConfigPath(kConfigName));
 }
 
-void CConfig::LoadFrom(const std::string& file)
+void CConfig::LoadFrom(const std::string& path)
 {
-    ReportUnreadableLines(file);
+    const ProfileText file = ReadProfileText(path);
+    ReportUnreadableLines(path, file.text);
     ReadProfileInt(file, "Video", "Adapter", m_adapter, -1);
     ReadProfileInt(file, "Video", "Device", m_device, -1);
     ReadProfileInt(file, "Video", "Mode", m_mode, -1);

@@ -43,28 +43,37 @@ bool HexText(const uint8_t* bytes, uint32_t n, std::string& text)
 
 } // namespace
 
-void ReadProfileInt(const std::string& file, const char* section, const char* key, int32_t& field,
+ProfileText ReadProfileText(const std::string& file)
+{
+    ProfileText read;
+    if (!HostReadProfileText(file.c_str(), &read.text)) {
+        read.text.clear();
+    }
+    return read;
+}
+
+void ReadProfileInt(const ProfileText& file, const char* section, const char* key, int32_t& field,
                     int32_t defaultValue)
 {
-    field = HostGetProfileInt(section, key, defaultValue, file.c_str());
+    field = HostGetProfileIntIn(file.text, section, key, defaultValue);
 }
 
-void ReadProfileInt(const std::string& file, const char* section, const char* key, uint32_t& field,
-                    int32_t defaultValue)
+void ReadProfileInt(const ProfileText& file, const char* section, const char* key,
+                    uint32_t& field, int32_t defaultValue)
 {
-    field = static_cast<uint32_t>(HostGetProfileInt(section, key, defaultValue, file.c_str()));
+    field = static_cast<uint32_t>(HostGetProfileIntIn(file.text, section, key, defaultValue));
 }
 
-void ReadProfileByte(const std::string& file, const char* section, const char* key, uint8_t& field,
-                     int32_t defaultValue)
+void ReadProfileByte(const ProfileText& file, const char* section, const char* key,
+                     uint8_t& field, int32_t defaultValue)
 {
-    field = static_cast<uint8_t>(HostGetProfileInt(section, key, defaultValue, file.c_str()));
+    field = static_cast<uint8_t>(HostGetProfileIntIn(file.text, section, key, defaultValue));
 }
 
-void ReadProfileFlag(const std::string& file, const char* section, const char* key, uint8_t& field,
-                     int32_t defaultValue)
+void ReadProfileFlag(const ProfileText& file, const char* section, const char* key,
+                     uint8_t& field, int32_t defaultValue)
 {
-    field = HostGetProfileInt(section, key, defaultValue, file.c_str()) == 1 ? 1 : 0;
+    field = HostGetProfileIntIn(file.text, section, key, defaultValue) == 1 ? 1 : 0;
 }
 
 bool HexByte(const char* digits, uint8_t& value)
@@ -78,13 +87,13 @@ bool HexByte(const char* digits, uint8_t& value)
     return true;
 }
 
-bool ReadProfileBytes(const std::string& file, const char* section, const char* key, uint8_t* bytes,
-                      uint32_t n)
+bool ReadProfileBytes(const ProfileText& file, const char* section, const char* key,
+                      uint8_t* bytes, uint32_t n)
 {
     // Room for exactly 2 * n digits: the fetch cuts a longer value.
     std::vector<char> text(2 * n + 1);
-    uint32_t length = HostGetProfileString(section, key, "", text.data(),
-                                           static_cast<uint32_t>(text.size()), file.c_str());
+    uint32_t length = HostGetProfileStringIn(file.text, section, key, "", text.data(),
+                                             static_cast<uint32_t>(text.size()));
     if (length != 2 * n) {
         return false;
     }

@@ -108,6 +108,17 @@ bool HostDurableWrites::WriteAtomic(const std::string& path, const void* data, s
     return true;
 }
 
+bool HostDurableWrites::Rename(const std::string& from, const std::string& to)
+{
+    const std::string source = HostFindPath(from);
+    const std::string target = HostCreatePath(to);
+    if (source.empty() || std::rename(source.c_str(), target.c_str()) != 0) {
+        return false;
+    }
+    Keep(FolderOf(target));
+    return true;
+}
+
 bool HostDurableWrites::Finish()
 {
     bool synced = true;

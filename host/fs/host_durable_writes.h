@@ -19,6 +19,9 @@ public:
     // system's reason.
     bool WriteAtomic(const std::string& path, const void* data, size_t size,
                      std::string* error = nullptr);
+    // Renames the file `from` to `to` (which it replaces), keeping the
+    // folder that took the new name; false when it could not.
+    bool Rename(const std::string& from, const std::string& to);
     // Syncs the folders kept since the last Finish, each once, and forgets
     // them; false when one could not be synced.
     [[nodiscard]] bool Finish();

@@ -143,6 +143,29 @@ bool HostPathExists(const std::string& path)
     return !HostFindPath(path).empty();
 }
 
+std::vector<std::string> HostListFolder(const std::string& path)
+{
+    std::vector<std::string> names;
+    const std::string found = HostFindPath(path);
+    DIR* folder = found.empty() ? nullptr : ::opendir(found.c_str());
+    if (folder == nullptr) {
+        return names;
+    }
+    for (dirent* entry = ::readdir(folder); entry != nullptr; entry = ::readdir(folder)) {
+        if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0) {
+            names.emplace_back(entry->d_name);
+        }
+    }
+    ::closedir(folder);
+    return names;
+}
+
+bool HostRemoveFile(const std::string& path)
+{
+    const std::string found = HostFindPath(path);
+    return found.empty() || std::remove(found.c_str()) == 0;
+}
+
 bool HostMakeDirs(const std::string& path)
 {
     std::string target = HostCreatePath(path);

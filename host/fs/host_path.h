@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 // Host file names. The game asks for lower-cased paths, but files on disk may
 // carry any case: when a path does not exist as given, each component is
@@ -20,6 +21,12 @@ std::string HostCreatePath(const std::string& path);
 FILE* HostOpenFile(const std::string& path, const char* mode);
 
 bool HostPathExists(const std::string& path);
+
+// The names in the folder at `path` (matched as above), without "." and
+// "..", in the order the system gives; empty when it cannot be read.
+std::vector<std::string> HostListFolder(const std::string& path);
+// Removes the file at `path`; whether it is gone.
+bool HostRemoveFile(const std::string& path);
 
 // Creates every missing folder of `path` (the path itself is a folder).
 bool HostMakeDirs(const std::string& path);

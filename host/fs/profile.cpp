@@ -201,13 +201,10 @@ size_t FindKey(const ProfileText& profile, size_t header, const char* key, std::
     return kNone;
 }
 
-bool FindValue(const char* section, const char* key, const char* file, std::string& value)
+bool FindValueIn(const ProfileText& profile, const char* section, const char* key,
+                 std::string& value)
 {
-    if (section == nullptr || key == nullptr || file == nullptr) {
-        return false;
-    }
-    ProfileText profile;
-    if (!ReadProfile(file, &profile)) {
+    if (section == nullptr || key == nullptr) {
         return false;
     }
     size_t header = FindSection(profile, section);
@@ -220,6 +217,13 @@ bool FindValue(const char* section, const char* key, const char* file, std::stri
         value = value.substr(1, value.size() - 2);
     }
     return true;
+}
+
+bool FindValue(const char* section, const char* key, const char* file, std::string& value)
+{
+    ProfileText profile;
+    return file != nullptr && ReadProfile(file, &profile) &&
+           FindValueIn(profile, section, key, value);
 }
 
 int DigitValue(char c)
@@ -319,25 +323,18 @@ void ApplyWrite(ProfileText& profile, const char* section, const char* key, cons
     lines.insert(at(insertAt), added);
 }
 
-}  // namespace
-
-int HostGetProfileInt(const char* section, const char* key, int defaultValue, const char* file)
+int IntOrDefault(bool found, const std::string& value, int defaultValue)
 {
-    std::string value;
-    if (!FindValue(section, key, file, value) || value.empty()) {
-        return defaultValue;
-    }
-    return ParseInteger(value);
+    return found && !value.empty() ? ParseInteger(value) : defaultValue;
 }
 
-uint32_t HostGetProfileString(const char* section, const char* key, const char* defaultValue,
-                              char* out, uint32_t size, const char* file)
+uint32_t CopyValue(bool found, std::string value, const char* defaultValue, char* out,
+                   uint32_t size)
 {
     if (out == nullptr || size == 0) {
         return 0;
     }
-    std::string value;
-    if (!FindValue(section, key, file, value)) {
+    if (!found) {
         value = defaultValue ? defaultValue : "";
         while (!value.empty() && value.back() == ' ') {
             value.pop_back();
@@ -347,6 +344,44 @@ uint32_t HostGetProfileString(const char* section, const char* key, const char* 
     std::memcpy(out, value.data(), length);
     out[length] = '\0';
     return static_cast<uint32_t>(length);
+}
+
+} // namespace
+
+int HostGetProfileInt(const char* section, const char* key, int defaultValue, const char* file)
+{
+    std::string value;
+    const bool found = FindValue(section, key, file, value);
+    return IntOrDefault(found, value, defaultValue);
+}
+
+uint32_t HostGetProfileString(const char* section, const char* key, const char* defaultValue,
+                              char* out, uint32_t size, const char* file)
+{
+    std::string value;
+    const bool found = out != nullptr && size != 0 && FindValue(section, key, file, value);
+    return CopyValue(found, value, defaultValue, out, size);
+}
+
+bool HostReadProfileText(const char* file, std::string* text)
+{
+    return file != nullptr && ReadText(file, text);
+}
+
+int HostGetProfileIntIn(const std::string& text, const char* section, const char* key,
+                        int defaultValue)
+{
+    std::string value;
+    const bool found = FindValueIn(ParseProfile(text), section, key, value);
+    return IntOrDefault(found, value, defaultValue);
+}
+
+uint32_t HostGetProfileStringIn(const std::string& text, const char* section, const char* key,
+                                const char* defaultValue, char* out, uint32_t size)
+{
+    std::string value;
+    const bool found = FindValueIn(ParseProfile(text), section, key, value);
+    return CopyValue(found, value, defaultValue, out, size);
 }
 
 bool HostWriteProfileString(const char* section, const char* key, const char* value,

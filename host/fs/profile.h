@@ -26,6 +26,16 @@ int HostGetProfileInt(const char* section, const char* key, int defaultValue, co
 uint32_t HostGetProfileString(const char* section, const char* key, const char* defaultValue,
                               char* out, uint32_t size, const char* file);
 
+// A profile file's text, read once for many keys: empty for a missing file;
+// false (logged once) for a file over the limit or one that cannot be read,
+// which then reads as empty.
+bool HostReadProfileText(const char* file, std::string* text);
+// HostGetProfileInt and HostGetProfileString on a text read so.
+int HostGetProfileIntIn(const std::string& text, const char* section, const char* key,
+                        int defaultValue);
+uint32_t HostGetProfileStringIn(const std::string& text, const char* section, const char* key,
+                                const char* defaultValue, char* out, uint32_t size);
+
 // Sets `key` to `value` in `section`, adding the section and key when
 // missing; an existing key keeps its spelling in the file. A null value
 // removes the key, a null key the whole section.

@@ -21,7 +21,7 @@ TEST_F(GlPlayThrough, ARetreatCountsAsAnEscapeAndTheMonsterBlinksBeforeItFightsA
     ASSERT_TRUE(play.ToTopMenu()) << play.m_failure << LogTail();
     ASSERT_TRUE(play.NewGame()) << play.m_failure << LogTail();
     Frames(30);
-    const auto counter = [&](int n) { return save.m_awCounter[n]; };
+    const auto counter = [&](int n) { return save.m_InheritBlock[n]; };
     const uint16_t battles = counter(CSSaveData::kCounterBattles);
     const uint16_t escapes = counter(CSSaveData::kCounterEscapes);
     const uint16_t defeats = counter(CSSaveData::kCounterDefeats);

@@ -88,7 +88,7 @@ TEST_F(GlPlayThrough, TheSampleGameFromTheLogoToTheLoadedSave)
     // The red monster's battle, won with attacks and, when one of the
     // craft's partners has a turn, the combination craft.
     ASSERT_TRUE(play.WalkIntoMonster()) << play.m_failure << LogTail();
-    const uint16_t victories = save.m_awCounter[CSSaveData::kCounterVictories];
+    const uint16_t victories = save.m_InheritBlock[CSSaveData::kCounterVictories];
     std::vector<uint16_t> battle;
     ASSERT_TRUE(play.WinBattle([&] {
         battle = CaptureAs("play_through_battle.png");
@@ -96,7 +96,7 @@ TEST_F(GlPlayThrough, TheSampleGameFromTheLogoToTheLoadedSave)
     })) << play.m_failure
         << LogTail();
     EXPECT_TRUE(play.m_craftUsed || !play.m_partnerTurn) << "a partner's turn took the craft";
-    EXPECT_EQ(save.m_awCounter[CSSaveData::kCounterVictories], victories + 1);
+    EXPECT_EQ(save.m_InheritBlock[CSSaveData::kCounterVictories], victories + 1);
     EXPECT_NE(save.m_ObjectWork[sample_scene::MonsterChr()].m_wFlags & ObjectWork::kFlagNotInUse, 0)
         << "the fought symbol is gone";
     // The two slimes' experience takes every member who stood to the end

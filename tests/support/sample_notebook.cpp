@@ -19,9 +19,12 @@ constexpr uint32_t kInkRgb = 0x302010;
 std::string BookSheet()
 {
     SampleCanvas sheet(512, 256, kOpaque | kBookRgb);
-    // The two pages; the right one is the rectangle the page turn shows.
-    sheet.Fill(12, 10, 250, 246, kOpaque | kPageRgb);
-    sheet.Fill(262, 10, 500, 246, kOpaque | kPageRgb);
+    // The book is drawn at (6, 15). The left page holds the list (plates
+    // from x 11, the scroll bar up to x 116); the right page is the
+    // rectangle the page turn shows (texels 117-462, drawn at x 123), which
+    // every notebook's information page fills: the fold lies between them.
+    sheet.Fill(12, 10, 111, 246, kOpaque | kPageRgb);
+    sheet.Fill(117, 10, 474, 246, kOpaque | kPageRgb);
     return sheet.Itp();
 }
 

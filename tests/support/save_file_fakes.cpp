@@ -41,8 +41,7 @@ void FakeSaveList::GetSelectedName(char* out)
 bool FailingSaveWriter::WriteAtomic(const std::string& path, const void* data, size_t size)
 {
     written.push_back(path);
-    if (!failOn.empty() && path.size() >= failOn.size() &&
-        path.compare(path.size() - failOn.size(), failOn.size(), failOn) == 0) {
+    if (!failOn.empty() && path.find(failOn) != std::string::npos) {
         return false;
     }
     return SaveFileWriter::WriteAtomic(path, data, size);

@@ -22,7 +22,8 @@ public:
     bool backOut = false;
 };
 
-// The host's writes, failing every write whose path ends in `failOn`.
+// The host's writes, failing every write whose path holds `failOn` (the
+// file written whole beside its place, "name.new", as well as "name").
 class FailingSaveWriter : public SaveFileWriter {
 public:
     bool WriteAtomic(const std::string& path, const void* data, size_t size) override;

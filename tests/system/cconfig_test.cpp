@@ -295,7 +295,7 @@ TEST_F(ConfigTest, ByteArrayWritesRefuseOversizedArrays)
     EXPECT_FALSE(HostPathExists(Path()));
     ASSERT_TRUE(WriteProfileBytes(Path(), "Control", "Big", big.data(), 10239));
     std::vector<uint8_t> back(10239);
-    EXPECT_TRUE(ReadProfileBytes(Path(), "Control", "Big", back.data(), 10239));
+    EXPECT_TRUE(ReadProfileBytes(ReadProfileText(Path()), "Control", "Big", back.data(), 10239));
     EXPECT_EQ(back, std::vector<uint8_t>(10239, 0xAB));
 }
 

@@ -93,6 +93,7 @@ int CGlobal::Run()
     m_Window.SetDiscSeekLink({IsDiscIndexLoaded, GetSeekSimulate, SetSeekSimulate});
     SaveFileInit(&m_Window, &m_Font, "NO DATA", kJisToUcs, kUcsToJis);
     SaveFileSetRoot(m_Window.GetUserPath(""));
+    SaveFileRecover();
     std::strcat(m_szRoot, "/data/");
     m_Window.SetDataRoot(m_szRoot);
 

@@ -25,13 +25,12 @@ constexpr int kInheritWord[] = {0, 4, 1, 2, 3};
 
 int16_t InheritWord(const CSSaveData& save, int word)
 {
-    return static_cast<int16_t>(ReadLE16(save.m_InheritBlock + 2 * word));
+    return static_cast<int16_t>(save.m_InheritBlock[word]);
 }
 
 void SetInheritWord(CSSaveData& save, int word, int32_t v)
 {
-    save.m_InheritBlock[2 * word] = static_cast<uint8_t>(v);
-    save.m_InheritBlock[2 * word + 1] = static_cast<uint8_t>(v >> 8);
+    save.m_InheritBlock[word] = static_cast<uint16_t>(v);
 }
 
 int32_t Thousandths(float value)

@@ -119,7 +119,7 @@ TEST_F(WorkValues, SystemWorkTable)
     m_g->m_abNoteBlock[CGlobal::kNoteDifficulty] = 0; // Normal
     EXPECT_EQ(script.GetSystemWork(74), 1);
     script.SetSystemWork(22, 0x1234);
-    EXPECT_EQ(ReadLE16(m_g->m_SaveData.m_InheritBlock + 8), 0x1234) << "work 22 is word 4";
+    EXPECT_EQ(m_g->m_SaveData.m_InheritBlock[4], 0x1234) << "work 22 is word 4";
     EXPECT_EQ(script.GetSystemWork(22), 0x1234);
     script.SetSystemWork(79, 0x12345);
     EXPECT_EQ(m_g->m_SaveData.m_KeptWord2, 0x2345);

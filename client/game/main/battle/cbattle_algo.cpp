@@ -503,10 +503,7 @@ void CBattle::AlgoDefeat(BtChrWork* actor)
         CSSaveData* save = m_pSaveData;
         if (enemy) {
             if (save != nullptr) {
-                uint16_t& count = save->m_awCounter[CSSaveData::kCounterEnemiesDefeated];
-                if (count < CSSaveData::kCounterMax) {
-                    ++count;
-                }
+                const uint16_t count = save->RaiseCounter(CSSaveData::kCounterEnemiesDefeated);
                 if (m_pGlobal != nullptr) {
                     m_pGlobal->UnlockRecord(kAccoladeEnemies, count, 0);
                 }
@@ -515,10 +512,8 @@ void CBattle::AlgoDefeat(BtChrWork* actor)
         }
         if ((actor->m_wFlags2 & kKeepKnockedOut) != 0) {
             if ((actor->m_wFlags & kPartySide) != 0) {
-                uint16_t* kept =
-                    save != nullptr ? &save->m_awCounter[CSSaveData::kCounterKnockedOut] : nullptr;
-                if (kept != nullptr && *kept < CSSaveData::kCounterMax) {
-                    ++*kept;
+                if (save != nullptr) {
+                    save->RaiseCounter(CSSaveData::kCounterKnockedOut);
                 }
                 m_byPartyKOKept = 1;
             }

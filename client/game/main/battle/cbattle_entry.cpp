@@ -51,7 +51,6 @@ constexpr int kSystemSounds[] = {506, 565, 507, 24, 26, 514, 527, 564, 828};
 constexpr uint16_t kChrFifteen = 15;
 constexpr int32_t kBannerMs = 1500;
 constexpr int kResultBonusSurprise = 7;
-constexpr uint16_t kCountMax = 9999;
 constexpr uint8_t kFirstStrikeRecord = 15;
 
 struct Cell {
@@ -344,20 +343,16 @@ void CBattle::CountEncounterKind()
         return;
     }
     CGlobal& g = *m_pGlobal;
-    uint16_t* counters = g.m_SaveData.m_awCounter;
+    CSSaveData& save = g.m_SaveData;
     switch (m_nAdvantageKind) {
     case kEncounterFirstStrike:
     case kEncounterSurprise:
-        if (counters[CSSaveData::kCounterFirstStrikes] < kCountMax) {
-            ++counters[CSSaveData::kCounterFirstStrikes];
-        }
-        g.UnlockRecord(kFirstStrikeRecord, counters[CSSaveData::kCounterFirstStrikes], 0);
+        g.UnlockRecord(kFirstStrikeRecord, save.RaiseCounter(CSSaveData::kCounterFirstStrikes), 0);
         break;
     case kEncounterAmbushed:
     case kEncounterQuietAmbush:
-        if ((m_dwFlags & kBattleScripted) == 0 &&
-            counters[CSSaveData::kCounterAmbushed] < kCountMax) {
-            ++counters[CSSaveData::kCounterAmbushed];
+        if ((m_dwFlags & kBattleScripted) == 0) {
+            save.RaiseCounter(CSSaveData::kCounterAmbushed);
         }
         break;
     default:

@@ -16,7 +16,6 @@
 #include "system/cpu.h"
 #include "system/debug_print.h"
 #include "system/handheld_calls.h"
-#include "system/le_bytes.h"
 
 namespace {
 
@@ -48,9 +47,6 @@ constexpr uint16_t kFlagQuestHint = 727;
 constexpr int kQuestHint = 14;
 constexpr int kQuestHintFlag = 2;
 constexpr int16_t kLowerDifficultyStep = 2;
-constexpr uint16_t kMaxRetryCount = 9999;
-// The battle-retry counter: the last 16-bit word of the inherit block.
-constexpr size_t kRetryCounterOffset = 26;
 
 constexpr float kFadeSeconds = 0.4f;
 constexpr int kMusicFadeMs = 1000;
@@ -78,7 +74,7 @@ struct BtKeptSave {
     uint16_t itemList[CSSaveData::kCharacters][10];
     uint16_t itemList2[CSSaveData::kCharacters][5];
     uint8_t noteFlags[CSSaveData::kNoteFlagBytes];
-    uint8_t inheritBlock[28];
+    uint16_t inheritBlock[CSSaveData::kInheritWords];
     uint8_t keptBytes4[24];
 };
 static_assert(sizeof(BtKeptSave::inventory) == 6624);
@@ -372,9 +368,7 @@ void CBattle::ApplyBattleResults(const BtKeptSave& kept)
     }
     std::memcpy(save.m_NoteFlags, kept.noteFlags, sizeof(kept.noteFlags));
     std::memcpy(save.m_InheritBlock, kept.inheritBlock, sizeof(kept.inheritBlock));
-    uint8_t* counter = save.m_InheritBlock + kRetryCounterOffset;
-    const uint32_t retries = ReadLE16(counter) + static_cast<uint32_t>(m_wRetryCount);
-    WriteLE16(counter, static_cast<uint16_t>(std::min<uint32_t>(retries, kMaxRetryCount)));
+    save.RaiseCounter(CSSaveData::kCounterRetries, m_wRetryCount);
     std::memcpy(save.m_KeptBytes4, kept.keptBytes4, sizeof(kept.keptBytes4));
 }
 

@@ -210,11 +210,7 @@ void CBattle::CheckSBreakInput()
         m_ActTurn.InsertChr(member, m_nSBreakInsertMode);
         m_anBattleWord[choice] = 1;
         CSSaveData& save = m_pSaveData != nullptr ? *m_pSaveData : m_pGlobal->m_SaveData;
-        uint16_t& count = save.m_awCounter[CSSaveData::kCounterSBreaks];
-        if (count < CSSaveData::kCounterMax) {
-            ++count;
-        }
-        m_pGlobal->UnlockRecord(kRecordSBreaks, count, 0);
+        m_pGlobal->UnlockRecord(kRecordSBreaks, save.RaiseCounter(CSSaveData::kCounterSBreaks), 0);
     }
     m_nPendingSBreak = choice >= 0 && choice < kMembers ? choice : -1;
 }

@@ -181,10 +181,7 @@ void CBattle::AlgoSupportAttack(BtChrWork* actor)
         ShowActionName(actor);
         actor->m_wAlgoStep = 1;
         if (m_pGlobal != nullptr) {
-            uint16_t& count = m_pGlobal->m_SaveData.m_awCounter[CSSaveData::kCounterSupports];
-            if (count < CSSaveData::kCounterMax) {
-                ++count;
-            }
+            m_pGlobal->m_SaveData.RaiseCounter(CSSaveData::kCounterSupports);
         }
     }
     if (actor->m_wAlgoStep == 1) {

@@ -473,11 +473,8 @@ void CBattle::NoteArtCancel(BtChrWork*)
     if (m_pGlobal == nullptr) {
         return;
     }
-    uint16_t& counter = m_pGlobal->m_SaveData.m_awCounter[CSSaveData::kCounterArtCancels];
-    if (counter < CSSaveData::kCounterMax) {
-        ++counter;
-    }
-    m_pGlobal->UnlockRecord(kArtCancelRecord, counter, 0);
+    m_pGlobal->UnlockRecord(kArtCancelRecord,
+                            m_pGlobal->m_SaveData.RaiseCounter(CSSaveData::kCounterArtCancels), 0);
 }
 
 float CBattle::GetResultBonusFactor()

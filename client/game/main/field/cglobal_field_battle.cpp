@@ -33,16 +33,6 @@ ObjectWork* LeaderObject(CSSaveData& save)
     return save.m_ObjectWorkNum > 0 ? save.m_ObjectWork : nullptr;
 }
 
-// Raises a game counter while it is below its cap; whether it rose.
-bool RaiseCounter(CSSaveData& save, int counter)
-{
-    if (save.m_awCounter[counter] >= CSSaveData::kCounterMax) {
-        return false;
-    }
-    ++save.m_awCounter[counter];
-    return true;
-}
-
 } // namespace
 
 bool CGlobal::StartSymbolBattle(uint16_t symbol)
@@ -195,21 +185,25 @@ void CGlobal::CountBattleResult(const CBattle& battle)
         return;
     }
     if (battle.m_byEndKind != kBattleEndTimeOut) {
-        RaiseCounter(m_SaveData, CSSaveData::kCounterBattles);
+        m_SaveData.RaiseCounter(CSSaveData::kCounterBattles);
     }
     switch (battle.m_byEndKind) {
     case kBattleEndWon:
-        if (RaiseCounter(m_SaveData, CSSaveData::kCounterVictories)) {
+    {
+        const uint16_t before = m_SaveData.GetCounter(CSSaveData::kCounterVictories);
+        const uint16_t victories = m_SaveData.RaiseCounter(CSSaveData::kCounterVictories);
+        if (victories != before) {
             for (uint8_t record : kVictoryRecords) {
-                UnlockRecord(record, m_SaveData.m_awCounter[CSSaveData::kCounterVictories], 0);
+                UnlockRecord(record, victories, 0);
             }
         }
+    }
         break;
     case kBattleEndEscaped:
-        RaiseCounter(m_SaveData, CSSaveData::kCounterEscapes);
+        m_SaveData.RaiseCounter(CSSaveData::kCounterEscapes);
         break;
     case kBattleEndWipedOut:
-        RaiseCounter(m_SaveData, CSSaveData::kCounterDefeats);
+        m_SaveData.RaiseCounter(CSSaveData::kCounterDefeats);
         break;
     default:
         break;

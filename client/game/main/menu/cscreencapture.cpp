@@ -88,10 +88,12 @@ int CScreenCapture::Capture(int32_t slot, int32_t fromTop, int32_t shiftX, int32
         DebugPrint("CScreenCapture::Capture: no slot %d\n", slot);
         return 0;
     }
+    // The old texture may still be drawn this frame and goes at its end. The
+    // block is kept for the new picture: the texture was copied from it when
+    // it was made, so a screen captured every frame takes no new block.
     if (m_anTexture[slot] >= 0) {
         global->ReleaseTextureDeferred(m_anTexture[slot]);
         m_anTexture[slot] = -1;
-        FreeBlockDeferred(*global, m_apBuffer[slot]);
     }
     if (m_apBuffer[slot] == nullptr || shiftX != m_anShiftX[slot] || shiftY != m_anShiftY[slot]) {
         FreeBlockDeferred(*global, m_apBuffer[slot]);

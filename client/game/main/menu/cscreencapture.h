@@ -38,7 +38,8 @@ public:
     // Every slot empty with shifts -1 and name counters 0.
     void InitSlots();
     // Grabs a render target into the slot and makes its texture; the old
-    // texture and block of the slot are released at the end of the frame.
+    // texture is released at the end of the frame, the slot's block is
+    // reused unless the shifts changed.
     // fromTop takes the block from the top of the arena. current picks the
     // target (0 the one finished last, 1 the one in progress) and is
     // honoured only without shifts. Answers 1, or 0 when the slot stays

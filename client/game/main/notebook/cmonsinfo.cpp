@@ -86,7 +86,7 @@ void CMonsInfo::DrawContents()
 void CMonsInfo::RecordRow(const CSSaveData& save, int32_t row, char* text, size_t size)
 {
     const stCounterRow& r = kCounterRows[row];
-    std::snprintf(text, size, r.format, save.m_awCounter[r.counter]);
+    std::snprintf(text, size, r.format, save.GetCounter(r.counter));
 }
 
 void CMonsInfo::DrawRecord(int32_t x, int32_t y)

@@ -17,9 +17,10 @@ constexpr uint16_t kNewGameFlag = 767;
 constexpr int kFightingMembers = 4;
 constexpr uint8_t kNewGameFormation[CSSaveData::kFormationCells][2] = {
     {2, 3}, {5, 1}, {1, 1}, {4, 3}, {2, 3}, {4, 3}, {1, 2}, {5, 2}, {4, 0}, {2, 0}};
-// The parts of m_InheritBlock a new game's equipment reset clears.
-constexpr int kInheritClearedBytes = 22;
-constexpr int kInheritHalfOffset = 24;
+// The words of m_InheritBlock a new game's equipment reset clears: the
+// first eleven and word 12.
+constexpr int kInheritClearedWords = 11;
+constexpr int kInheritClearedWord = 12;
 
 bool BitIndexOk(const char* what, uint16_t n, int limit)
 {
@@ -244,11 +245,17 @@ void CSSaveData::ResetAllEquipment()
         m_SBreakCraft[i] = 0;
     }
     m_Money = 0;
-    std::memset(m_InheritBlock, 0, kInheritClearedBytes);
-    m_InheritBlock[kInheritHalfOffset] = 0;
-    m_InheritBlock[kInheritHalfOffset + 1] = 0;
+    std::fill_n(m_InheritBlock, kInheritClearedWords, uint16_t{0});
+    m_InheritBlock[kInheritClearedWord] = 0;
     m_LatestQuest = 0;
     InitPartyWork();
+}
+
+uint16_t CSSaveData::RaiseCounter(int n, uint32_t by)
+{
+    uint16_t& count = m_InheritBlock[n];
+    count = static_cast<uint16_t>(std::min<uint32_t>(count + by, std::max(count, kCounterMax)));
+    return count;
 }
 
 int CSSaveData::Copy(const CSSaveData& source)

@@ -58,6 +58,7 @@ public:
     static constexpr int kQuests = 200;
     static constexpr int kFishKinds = 30;
     static constexpr int kCheckTextBytes = 64;
+    static constexpr int kInheritWords = 14;
     static constexpr int32_t kMaxMoney = 99999999;
     static constexpr int32_t kMaxVyrite = 9999;
     static constexpr uint16_t kDefaultWeapon = 9; // equipment slot 0 of a new game
@@ -280,7 +281,11 @@ public:
     uint8_t m_InheritSlotLevel[kCharacters][kQuartzSlots];
     uint16_t m_InheritItemList[kCharacters][10];
     uint16_t m_InheritItemList2[kCharacters][5];
-    uint8_t m_InheritBlock[28];
+    // Fourteen 16-bit words that a clear game hands to the next with the
+    // monster notebook and that the battle finish keeps over its restore of
+    // the save state. Words 0-11 are the game's counters (below), words 0-4
+    // also system work 21-25 of the scripts.
+    uint16_t m_InheritBlock[kInheritWords];
     uint8_t m_KeptBytes7[3];
     uint8_t m_LoadMarker;
     uint8_t m_KeptBytes8[3]; // saved as its bytes 1, 2, 0
@@ -294,6 +299,27 @@ public:
     char* m_TitleText;    // "savetextbuf", 512 bytes
     void* m_RecordBuffer; // record under way in the save interface
     void* m_RamSave;      // game record kept in memory
+
+    // The game's counters: words of m_InheritBlock, so that a save keeps
+    // them and the battle finish carries those a battle raised over its
+    // restore. Each is raised only while below kCounterMax; the battle
+    // record page shows all but the art cancels and the knocked-out members.
+    static constexpr int kCounterBattles = 0;
+    static constexpr int kCounterDefeats = 1;
+    static constexpr int kCounterVictories = 2;
+    static constexpr int kCounterArtCancels = 3;      // casts broken off by a hit
+    static constexpr int kCounterEscapes = 4;
+    static constexpr int kCounterRetries = 5;         // battles begun again after a defeat
+    static constexpr int kCounterSBreaks = 6;         // S-Breaks asked for
+    static constexpr int kCounterSupports = 7;        // support crafts performed
+    static constexpr int kCounterFirstStrikes = 8;    // battles begun with the party striking first
+    static constexpr int kCounterAmbushed = 9;        // field battles begun ambushed
+    static constexpr int kCounterEnemiesDefeated = 10;
+    static constexpr int kCounterKnockedOut = 11;     // members kept on the field knocked out
+    static constexpr uint16_t kCounterMax = 9999;
+    uint16_t GetCounter(int n) const { return m_InheritBlock[n]; }
+    // Adds `by` to counter n, held at kCounterMax; answers the count.
+    uint16_t RaiseCounter(int n, uint32_t by = 1);
 
     // What the preloader reads besides: the current map's key, the
     // character-pack numbers (255 none; entry k for event character bit k of
@@ -314,25 +340,6 @@ public:
     // held at 255. Kept in memory only until their place in the game record
     // is known.
     uint8_t m_VyriteExchanged[kVyrite];
-    // The game's counters, each raised only while below kCounterMax; the
-    // battle record page shows all but the art cancels and the knocked-out
-    // members. Kept in memory only until their place in the game record is
-    // known.
-    static constexpr int kCounterBattles = 0;
-    static constexpr int kCounterDefeats = 1;
-    static constexpr int kCounterVictories = 2;
-    static constexpr int kCounterArtCancels = 3;      // casts broken off by a hit
-    static constexpr int kCounterEscapes = 4;
-    static constexpr int kCounterRetries = 5;
-    static constexpr int kCounterSBreaks = 6;         // S-Breaks asked for
-    static constexpr int kCounterSupports = 7;        // support crafts performed
-    static constexpr int kCounterFirstStrikes = 8;    // battles begun with the party striking first
-    static constexpr int kCounterAmbushed = 9;        // field battles begun ambushed
-    static constexpr int kCounterEnemiesDefeated = 10;
-    static constexpr int kCounterKnockedOut = 11;     // members kept on the field knocked out
-    static constexpr int kGameCounters = 12;
-    static constexpr uint16_t kCounterMax = 9999;
-    uint16_t m_awCounter[kGameCounters];
     // The police notebook's place between openings: the chapter line value
     // chosen last and the cursor and top line of that chapter's quest list,
     // and each quest's detail scroll mark (255: open at the newest step).

@@ -53,9 +53,14 @@ int CSSaveData::SaveInterface(int mode, int makeIcon, int kinds, int modal, int 
     CSaveInterface run(g, mode, makeIcon, kinds);
     CFadeWindow& fade = run.GetFadeWindow();
     g.AddWindow(&fade, 0, 0);
+    // With the capture switch the screen behind the dimming is the picture
+    // in capture slot 1: the one its caller took (a menu takes the field
+    // when it opens; the save icon is made from it), else the screen as
+    // the modal interface starts, taken here and given back at the end. It
+    // is never taken again while the interface runs.
     const bool releaseCapture = capture != 0 && !g.m_Capture.HasTexture(kCaptureSlot);
     if (modal != 0) {
-        g.ModalBegin(capture);
+        g.ModalBegin(releaseCapture ? 1 : 0);
     }
     for (bool running = true; running;) {
         int frames = 1;
@@ -68,10 +73,10 @@ int CSSaveData::SaveInterface(int mode, int makeIcon, int kinds, int modal, int 
         running = run.Step(frames);
         g.SubmitDrawList(1);
         g.CloseDrawList(1);
-        g.ModalFrameEnd(capture);
+        g.ModalFrameEnd(0);
     }
     if (modal != 0) {
-        g.ModalDrawEnd(capture);
+        g.ModalDrawEnd(releaseCapture ? 1 : 0);
     }
     g.RemoveWindow(&fade);
     if (releaseCapture) {

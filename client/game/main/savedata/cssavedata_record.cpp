@@ -388,9 +388,12 @@ void CSSaveData::RestoreSystemRecord(const stSystemRecord* record)
     }
     CGlobal& g = *g_pGlobal;
     std::memcpy(g.m_abRecordBits, record->m_abRecordBits, sizeof(g.m_abRecordBits));
-    // Of the option block only the option word is taken: the volumes stay
-    // as this machine's settings have them.
-    g.m_Config.m_settingWord = record->m_Settings.m_wOption;
+    // Of the option block only the option word is taken, and of it not the
+    // Movement choice: that and the volumes stay as this machine's
+    // "config.ini" has them, so that the settings list and the file agree.
+    const uint16_t fromFile = g.m_Config.m_settingWord & CConfig::kSettingRun;
+    g.m_Config.m_settingWord =
+        static_cast<uint16_t>((record->m_Settings.m_wOption & ~CConfig::kSettingRun) | fromFile);
     // The sound process reads its own copy (the voices bit among others).
     g.m_SoundWords.optionWord = g.m_Config.m_settingWord;
     g.m_dwSystemStatus = record->m_dwStatus;

@@ -1,5 +1,6 @@
 #include "game/main/savedata/save_file.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -21,6 +22,12 @@ namespace {
 enum class Operation { None, Load, Save, Slot, Delete, List, CheckSlot };
 
 constexpr const char* kRecordFile = "SAVEDATA.DAT";
+constexpr const char* kInfoFile = "info.txt";
+constexpr const char* kIconFile = "icon0.png";
+// A file of a save written whole and waiting to be renamed into place.
+constexpr const char* kStaged = ".new";
+// A file cut short while it was written (host/fs/host_durable_writes.cpp).
+constexpr const char* kUnfinished = ".tmp";
 constexpr const char* kLastFile = "savefile/last.txt";
 constexpr int kDigits = 4;
 
@@ -206,37 +213,75 @@ void MakeInfo(uint8_t out[kSaveInfoBytes])
     std::memcpy(field, date, kSaveInfoDateBytes - 1);
 }
 
-// info.txt, icon0.png and last.txt of a save through the list, after its
-// record is in place. A failure is logged; the save stands.
-void WriteSlotFiles()
+// The picture of the slot: the icon handed over, else the default file's
+// bytes (into `fallback`); null when there is neither.
+const void* SlotPicture(std::vector<uint8_t>& fallback, size_t* length)
+{
+    SaveFileState& s = State();
+    if (s.icon != nullptr && s.iconLength != 0) {
+        *length = s.iconLength;
+        return s.icon;
+    }
+    if (HostReadWholeFile(SaveFileGetDataPath("savefile/icon0.png"), kIconFileLimit, &fallback) ==
+        HostReadResult::kRead) {
+        *length = fallback.size();
+        return fallback.data();
+    }
+    DebugPrint("SaveFile: no icon and no savefile/icon0.png; the slot has no picture\n");
+    return nullptr;
+}
+
+void DropStaged(const std::string& folder)
+{
+    for (const char* name : {kRecordFile, kInfoFile, kIconFile}) {
+        HostRemoveFile(folder + name + kStaged);
+    }
+}
+
+// The slot's record, info.txt and icon0.png written whole beside their
+// places, then renamed into place, the record first. False (logged, the
+// written ones removed) when a file could not be written or the record not
+// renamed: the old slot stands as it was.
+bool PutSlotFiles()
 {
     SaveFileState& s = State();
     SaveFileWriter& writer = Writer();
     const std::string folder = SlotFolder();
-
     uint8_t info[kSaveInfoBytes];
     MakeInfo(info);
-    if (!writer.WriteAtomic(folder + "info.txt", info, sizeof(info))) {
-        DebugPrint("SaveFile: %sinfo.txt could not be written\n", folder.c_str());
-    }
-
     std::vector<uint8_t> fallback;
-    const void* icon = s.icon;
-    size_t iconLength = s.iconLength;
-    if (icon == nullptr || iconLength == 0) {
-        if (HostReadWholeFile(SaveFileGetDataPath("savefile/icon0.png"), kIconFileLimit,
-                              &fallback) == HostReadResult::kRead) {
-            icon = fallback.data();
-            iconLength = fallback.size();
-        } else {
-            icon = nullptr;
-            DebugPrint("SaveFile: no icon and no savefile/icon0.png; the slot has no picture\n");
+    size_t iconLength = 0;
+    const void* icon = SlotPicture(fallback, &iconLength);
+
+    const std::string record = folder + kRecordFile;
+    const bool written =
+        writer.WriteAtomic(record + kStaged, s.record, s.length) &&
+        writer.WriteAtomic(folder + kInfoFile + kStaged, info, sizeof(info)) &&
+        (icon == nullptr || writer.WriteAtomic(folder + kIconFile + kStaged, icon, iconLength));
+    if (!written || !writer.Rename(record + kStaged, record)) {
+        DebugPrint("SaveFile: the files of %s could not be written; the old save stands\n",
+                   folder.c_str());
+        DropStaged(folder);
+        return false;
+    }
+    // The record's new name is made durable before the others follow it.
+    if (!s.writes.Finish()) {
+        DebugPrint("SaveFile: the folders of %s could not be synced\n", folder.c_str());
+    }
+    for (const char* name : {kInfoFile, kIconFile}) {
+        const std::string path = folder + name;
+        if (HostPathExists(path + kStaged) && !writer.Rename(path + kStaged, path)) {
+            DebugPrint("SaveFile: %s could not be put in place; the next start does it\n",
+                       path.c_str());
         }
     }
-    if (icon != nullptr && !writer.WriteAtomic(folder + "icon0.png", icon, iconLength)) {
-        DebugPrint("SaveFile: %sicon0.png could not be written\n", folder.c_str());
-    }
+    return true;
+}
 
+void WriteLastText()
+{
+    SaveFileState& s = State();
+    SaveFileWriter& writer = Writer();
     char last[kSaveLastBytes];
     if (MakeLastText(last)) {
         const std::string path = s.root + kLastFile;
@@ -283,13 +328,16 @@ int UpdateSave(int frames)
         return kSaveFileCannotWrite;
     }
     const std::string path = RecordPath();
-    if (!writer.WriteAtomic(path, s.record, s.length)) {
+    if (s.listMode == kSaveListModeScreen && s.hasSlot) {
+        if (!PutSlotFiles()) {
+            (void)s.writes.Finish();
+            return kSaveFileCannotWrite;
+        }
+        WriteLastText();
+    } else if (!writer.WriteAtomic(path, s.record, s.length)) {
         DebugPrint("SaveFile: %s could not be written; the old save stands\n", path.c_str());
         (void)s.writes.Finish();
         return kSaveFileCannotWrite;
-    }
-    if (s.listMode == kSaveListModeScreen) {
-        WriteSlotFiles();
     }
     // Every file is in place, its data synced: one sync of each folder makes
     // the save survive a power loss before it is reported done.
@@ -354,6 +402,11 @@ bool SaveFileWriter::MakeDirs(const std::string& path)
 bool SaveFileWriter::WriteAtomic(const std::string& path, const void* data, size_t size)
 {
     return State().writes.WriteAtomic(path, data, size);
+}
+
+bool SaveFileWriter::Rename(const std::string& from, const std::string& to)
+{
+    return State().writes.Rename(from, to);
 }
 
 void SaveFileSetList(SaveListScreen* list)
@@ -546,6 +599,67 @@ int SaveFileUpdate(int frames)
     default:
         return kSaveFileBusy;
     }
+}
+
+namespace {
+
+bool EndsWith(const std::string& name, const std::string& end)
+{
+    return name.size() > end.size() && name.compare(name.size() - end.size(), end.size(), end) == 0;
+}
+
+// Removes the files of `folder` cut short while written.
+void RemoveUnfinished(const std::string& folder)
+{
+    for (const std::string& name : HostListFolder(folder)) {
+        if (EndsWith(name, kUnfinished)) {
+            DebugPrint("SaveFile: removing %s%s, left by a write cut short\n", folder.c_str(),
+                       name.c_str());
+            HostRemoveFile(folder + name);
+        }
+    }
+}
+
+// A slot folder's files written whole but not renamed into place: renamed
+// when the save was made (its record is in place), else removed.
+void RecoverSlot(const std::string& folder)
+{
+    RemoveUnfinished(folder);
+    const std::vector<std::string> names = HostListFolder(folder);
+    const std::string waiting = std::string(kRecordFile) + kStaged;
+    const bool made = std::find(names.begin(), names.end(), waiting) == names.end();
+    HostDurableWrites writes;
+    for (const std::string& name : names) {
+        if (!EndsWith(name, kStaged)) {
+            continue;
+        }
+        const std::string path = folder + name;
+        if (made) {
+            DebugPrint("SaveFile: putting %s in place, the last step of a save cut short\n",
+                       path.c_str());
+            if (!writes.Rename(path, path.substr(0, path.size() - std::strlen(kStaged)))) {
+                DebugPrint("SaveFile: %s could not be put in place\n", path.c_str());
+            }
+        } else {
+            DebugPrint("SaveFile: removing %s of a save cut short before it was made\n",
+                       path.c_str());
+            HostRemoveFile(path);
+        }
+    }
+    (void)writes.Finish();
+}
+
+} // namespace
+
+void SaveFileRecover()
+{
+    const std::string& root = State().root;
+    const std::string saves = root + "savedata/";
+    for (const std::string& slot : HostListFolder(saves)) {
+        RecoverSlot(saves + slot + "/");
+    }
+    RemoveUnfinished(root + "savefile/");
+    HostRemoveFile(root + kRecordFile + kUnfinished);
 }
 
 int SaveFileMakeDirs(const char* path)

@@ -60,6 +60,8 @@ public:
     virtual bool MakeDirs(const std::string& path);
     // The whole file, written aside and renamed into place.
     virtual bool WriteAtomic(const std::string& path, const void* data, size_t size);
+    // Renames a whole file into place.
+    virtual bool Rename(const std::string& from, const std::string& to);
 };
 // Null goes back to the host's.
 void SaveFileSetWriter(SaveFileWriter* writer);
@@ -107,13 +109,23 @@ int SaveFileStartSave(uint32_t option, void* record, uint32_t length, const char
 int SaveFileStartCheckSlot(uint32_t option, void* record, uint32_t length, int32_t* value1,
                            int32_t* value2, char* text1, char* text2, const char* slot);
 int SaveFileStartDelete();
-// Steps the pending operation; the kSaveFile answers above. A save writes
-// SAVEDATA.DAT first and only then info.txt, icon0.png and last.txt: a
-// failed record write answers -2 and touches nothing else, a later failure
-// is logged and the save still answers 2. A load needs a file of exactly
-// `length` bytes whose check words match (and, for a game record, whose
-// fields are usable), else -32.
+// Steps the pending operation; the kSaveFile answers above. A save through
+// the list puts SAVEDATA.DAT, info.txt and icon0.png in place as one, so
+// that the slot's texts and picture always describe its record: each is
+// first written whole as its name + ".new"; renaming the record's into
+// place makes the save, the other two follow. A file that cannot be written
+// answers -2 and leaves the old slot whole; last.txt comes after and its
+// failure is only logged. A load needs a file of exactly `length` bytes
+// whose check words match (and, for a game record, whose fields are
+// usable), else -32.
 int SaveFileUpdate(int frames);
+
+// Start-up: puts right what a save cut short (the program killed) left in
+// the save folders under the root. In a slot folder whose record still
+// waits as "SAVEDATA.DAT.new" the save was never made: every ".new" file
+// goes. Otherwise the ".new" files left are renamed into place. Files of
+// an unfinished write (".tmp") go everywhere.
+void SaveFileRecover();
 
 // Creates every folder of `path` (up to its last separator). 1, or 0 when
 // a folder could not be made.

@@ -195,6 +195,7 @@ void StepTopMenuDecision(CGlobal& g, CTitleMenu& t, int r)
         t.m_TopMenu.Close();
         g.m_Capture.FadeOut(kShortFade, kDimGoal, kBlack);
         g.SetupHelpWindow();
+        t.m_wSettingsOpened = g.m_Config.m_settingWord;
         t.m_OptionMenu.Open(-1);
         t.m_OptionMenu.SetCancelEnabled(1);
         break;
@@ -366,6 +367,11 @@ uint8_t CGlobal::TitleCalc(CGlobal& g, int lastStep)
             TitleSound(g, kSoundBack);
             if (!g.m_Config.Save()) {
                 DebugPrint("CGlobal::TitleCalc: the settings could not be written\n");
+            }
+            // The switches that config.ini does not hold live in the system
+            // data only: it is saved now, so that they hold at the next start.
+            if (g.m_Config.m_settingWord != t.m_wSettingsOpened) {
+                TitleSaveSettings(g);
             }
         }
         break;

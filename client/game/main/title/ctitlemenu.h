@@ -82,6 +82,9 @@ public:
     // Logic steps the top menu's first item stays in place and opaque.
     int32_t m_nHoldCount;
     int32_t m_nSubState; // of states 1 and 3
+    // The option word as the settings list found it: leaving the list saves
+    // the system data when it changed.
+    uint16_t m_wSettingsOpened;
     float m_fMenuTime;   // time since the menu phase began, at most 52
     CTitleTopMenu m_TopMenu;
     CTitleTopMenu m_DiffMenu;

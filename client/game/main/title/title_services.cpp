@@ -23,6 +23,15 @@ int TitleLoadGame(CGlobal& global)
     return global.m_SaveData.Load(kSlotKindOrdinary | kSlotKindClear, 1);
 }
 
+void TitleSaveSettings(CGlobal& global)
+{
+    if (s_services != nullptr && s_services->saveSettings != nullptr) {
+        s_services->saveSettings(global);
+        return;
+    }
+    global.m_SaveData.SaveSystem(1, 0);
+}
+
 void TitleSound(CGlobal& global, int sound)
 {
     if (s_services != nullptr && s_services->sound != nullptr) {

@@ -275,7 +275,7 @@ TEST_F(Algos, ADyingEnemyTakesItsLinkedActorDownInOneCall)
 
 TEST_F(Algos, DefeatCountsTheEnemyAndRemovesItWhileKeptActorsStay)
 {
-    uint16_t* counters = m_g->m_SaveData.m_awCounter;
+    uint16_t* counters = m_g->m_SaveData.m_InheritBlock;
     counters[CSSaveData::kCounterEnemiesDefeated] = 9998;
     for (int round = 0; round < 2; ++round) {
         BtChrWork* enemy = Actor(kEnemy + round);

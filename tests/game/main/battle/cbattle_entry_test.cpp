@@ -150,7 +150,7 @@ TEST_F(BattleEntering, FirstBattleOfAChainCountsFirstStrikesAndFieldAmbushes)
         {"chained ambush", 1, 0, 1, 0, 0},
     };
     StartBattle({kSlime});
-    uint16_t* counters = m_g->m_SaveData.m_awCounter;
+    uint16_t* counters = m_g->m_SaveData.m_InheritBlock;
     for (const Case& c : cases) {
         counters[CSSaveData::kCounterFirstStrikes] = 0;
         counters[CSSaveData::kCounterAmbushed] = 0;

@@ -1,14 +1,18 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "game/main/battle/bt_condition_bits.h"
 #include "game/main/battle/cbattle.h"
 #include "game/main/cglobal.h"
 #include "game/main/menu/cwindowwork.h"
+#include "game/main/notebook/cmonsnote.h"
+#include "game/main/savedata/save_records.h"
+#include "system/cpu.h"
 #include "support/battle_root_fixture.h"
 #include "support/sample_camp.h"
-#include "system/le_bytes.h"
 #include "system/log_capture.h"
 
 namespace {
@@ -17,7 +21,6 @@ constexpr uint32_t kSlime = 2;
 constexpr uint16_t kPartySide = 0x4000;
 constexpr uint16_t kPotion = sample_camp::kTonic; // used up in the battle
 constexpr uint16_t kDropped = sample_camp::kMeal; // dropped by the enemy
-constexpr size_t kRetryWord = 26;                 // the battle-retry counter in the inherit block
 constexpr int kDecideButton = 5;                  // raw pad bit 0x8
 
 // A started battle on the sample root whose party actor 0 (character 0)
@@ -39,7 +42,7 @@ protected:
             m_g->m_ItemProc.RemoveItem(id, Items(id));
         }
         m_g->m_ItemProc.AddItem(kPotion, 1);
-        WriteLE16(save.m_InheritBlock + kRetryWord, retries);
+        save.m_InheritBlock[CSSaveData::kCounterRetries] = retries;
         save.ClearFlag(725);
         StartBattle({kSlime});
         BtChrWork& a = m_battle->m_aChrWork[0];
@@ -92,7 +95,7 @@ protected:
         m_log = opened + m_log;
     }
     uint16_t Items(uint16_t id) const { return m_g->m_ItemProc.GetItemNum(id, 0); }
-    uint16_t RetryCounter() const { return ReadLE16(m_g->m_SaveData.m_InheritBlock + kRetryWord); }
+    uint16_t RetryCounter() const { return m_g->m_SaveData.GetCounter(CSSaveData::kCounterRetries); }
 };
 
 TEST_F(BattleFinishTest, AWinAddsTheSpoilsAfterTheRestoreAndOtherEndsKeepOnlyWhatWasUsed)
@@ -204,6 +207,55 @@ TEST_F(BattleFinishTest, RetriesAreCountedIntoTheSaveOnlyAtTheFinalEndCappedAt99
     m_battle->m_bReleased = 0;
     Finish();
     EXPECT_EQ(RetryCounter(), 9999);
+}
+
+// The battle record page after a player's evening: a battle lost and
+// retried, then won with an S-Break and an enemy defeated in the second
+// try; the game saved and loaded. The counters the battle raised live in
+// the part of the save state the finish keeps over its restore, and the
+// save keeps them.
+TEST_F(BattleFinishTest, TheRecordPageCountsABattleWonAfterARetryAcrossASaveAndALoad)
+{
+    Begin();
+    m_battle->m_byEndKind = 1;
+    FinishAnswering(1);
+    ASSERT_EQ(m_battle->m_nTopPhase, 0) << "retried";
+    CSSaveData& save = m_g->m_SaveData;
+    save.RaiseCounter(CSSaveData::kCounterSBreaks);
+    save.RaiseCounter(CSSaveData::kCounterEnemiesDefeated);
+    m_battle->m_byEndKind = 0;
+    m_battle->m_nTopPhase = 11;
+    m_battle->m_nSubStep = 0;
+    m_battle->m_bReleased = 0;
+    Finish();
+    m_g->CountBattleResult(*m_battle);
+
+    auto record = std::make_unique<stGameRecord>();
+    save.BuildGameRecord(record.get());
+    save.Init(&m_g->m_Map.m_Fog, &m_g->m_Camera);
+    m_g->m_pSD2 = CPU::New(kGameRecordBuffer, "lpSD2");
+    ASSERT_NE(m_g->m_pSD2, nullptr);
+    std::memcpy(m_g->m_pSD2, record.get(), sizeof(stGameRecord));
+    save.RestoreGame();
+
+    std::vector<std::string> lines;
+    for (int row = 0; row < CMonsInfo::kRecordRows; ++row) {
+        char text[64];
+        CMonsInfo::RecordRow(save, row, text, sizeof(text));
+        lines.emplace_back(text);
+    }
+    EXPECT_EQ(lines, (std::vector<std::string>{
+                         "Total Battles                   1",
+                         "Battle Victories                1",
+                         "Battle Defeats                  0",
+                         "Retreats                        0",
+                         "Enemies Defeated                1",
+                         "S-Breaks Activated              1",
+                         "Support Crafts Activated        0",
+                         "Surprise/Pre-emptive Attacks    0",
+                         "Pre-emptive Enemy Attacks       0",
+                         "Retries                         1",
+                     }));
 }
 
 TEST_F(BattleFinishTest, AnAutomaticDefeatShowsNoGameOver)

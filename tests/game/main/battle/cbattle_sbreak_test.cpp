@@ -261,7 +261,7 @@ protected:
         m_g->m_Pad.m_abHeld[button] = 1;
         m_g->m_Pad.m_nDirIdle = 1;
     }
-    uint16_t Requests() const { return m_g->m_SaveData.m_awCounter[CSSaveData::kCounterSBreaks]; }
+    uint16_t Requests() const { return m_g->m_SaveData.m_InheritBlock[CSSaveData::kCounterSBreaks]; }
     std::vector<int> Pending() const
     {
         std::vector<int> pending;
@@ -426,7 +426,7 @@ TEST_F(SBreakRequest, ACastingMemberLosesItsActionAndWaits)
 
 TEST_F(SBreakRequest, TheRequestCounterStopsAt9999)
 {
-    m_g->m_SaveData.m_awCounter[CSSaveData::kCounterSBreaks] = 9998;
+    m_g->m_SaveData.m_InheritBlock[CSSaveData::kCounterSBreaks] = 9998;
     HoldDirection(battle_pad::kBtnLeft);
     m_battle->CheckSBreakInput();
     EXPECT_EQ(Requests(), 9999);

@@ -126,7 +126,7 @@ TEST_F(BattleSupport, TheSupportCraftCountsUpToNineThousandNineHundredNinetyNine
     LoadActors({kFirst});
     BtChrWork* support = Actor(kFirst);
     support->m_byActFunc = 3; // ends after 100 ms
-    uint16_t& counter = m_g->m_SaveData.m_awCounter[CSSaveData::kCounterSupports];
+    uint16_t& counter = m_g->m_SaveData.m_InheritBlock[CSSaveData::kCounterSupports];
     for (const uint16_t before : {uint16_t{9998}, uint16_t{9999}}) {
         counter = before;
         Pos(kFirst) = CVector(8.0f, 0.0f, -1.0f);

@@ -179,11 +179,11 @@ TEST_F(ResultBonus, ChainBattlesAndCancelledCastsAddUp)
 {
     Bonus().AddBonus(kChainBattle, CBTResultBonus::kTrigger, 1);
     Bonus().AddBonus(kChainBattle, CBTResultBonus::kTrigger, 1);
-    const uint16_t before = m_g->m_SaveData.m_awCounter[CSSaveData::kCounterArtCancels];
+    const uint16_t before = m_g->m_SaveData.m_InheritBlock[CSSaveData::kCounterArtCancels];
     for (int i = 0; i < 3; ++i) {
         m_battle->NoteArtCancel(Actor(9));
     }
-    EXPECT_EQ(m_g->m_SaveData.m_awCounter[CSSaveData::kCounterArtCancels], before + 3);
+    EXPECT_EQ(m_g->m_SaveData.m_InheritBlock[CSSaveData::kCounterArtCancels], before + 3);
     EXPECT_EQ(Bonus().GetCount(kTripleCanceler), 1);
     SpoilEndBonuses();
     EXPECT_NEAR(Bonus().CalcTotal(), 2.3f, 1e-5f);

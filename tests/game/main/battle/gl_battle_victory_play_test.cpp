@@ -278,7 +278,7 @@ protected:
     uint16_t Meals() const { return m_g->m_ItemProc.GetItemNum(sample_battle::kSlimeDrop, 0); }
     uint16_t Victories() const
     {
-        return m_g->m_SaveData.m_awCounter[CSSaveData::kCounterVictories];
+        return m_g->m_SaveData.m_InheritBlock[CSSaveData::kCounterVictories];
     }
     bool Gone(int chr) const
     {

@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 #include <utility>
 
 #include "game/main/cglobal.h"
 #include "host/system/crt_rand.h"
 #include "menu_fixture.h"
+#include "system/log_capture.h"
 #include "system/vertex2d.h"
 
 namespace {
@@ -202,6 +204,26 @@ TEST_F(ScreenCapture, CapturesNameTheirTexturesInTurnAndReleaseThemAtTheEndOfThe
     }
     m_g->RunDeferredRequests();
     EXPECT_LT(m_g->m_TexMgr.FindSlot("CapTex29"), 0);
+}
+
+// A screen that is captured every frame keeps one block: only its texture
+// is made anew, so the arena is not asked for a large block each frame.
+TEST_F(ScreenCapture, ACaptureAgainKeepsTheSlotsBlockUnlessTheShiftsChange)
+{
+    ASSERT_EQ(Cap().Capture(1, 1, 0, 0, 512, 0), 1);
+    void* const block = Cap().m_apBuffer[1];
+    const std::string log = ::Capture([&] {
+                                for (int frame = 0; frame < 3; ++frame) {
+                                    ASSERT_EQ(Cap().Capture(1, 1, 0, 0, 512, 0), 1);
+                                    m_g->RunDeferredRequests();
+                                }
+                            }).log;
+    EXPECT_EQ(Cap().m_apBuffer[1], block);
+    EXPECT_EQ(log.find("MallocBack"), std::string::npos) << log;
+    ASSERT_EQ(Cap().Capture(1, 1, 2, 2, 512, 0), 1);
+    EXPECT_NE(Cap().m_apBuffer[1], nullptr) << "other shifts take a block of their own";
+    Cap().ReleaseTextures(1);
+    m_g->RunDeferredRequests();
 }
 
 TEST_F(ScreenCapture, DrawSlotMapsTheRenderSizeOntoTheVirtualScreenInStrips)

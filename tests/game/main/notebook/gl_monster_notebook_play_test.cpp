@@ -58,6 +58,35 @@ TEST_P(GlMonsterNotebookPlay, TheRingOpensTheRecordedSlimeWithItsPictureAndCance
     EXPECT_GT(m_g->m_SaveData.m_ObjectWork[0].m_fSpeed, 0.0f) << LogTail();
 }
 
+// The notebook opens on the battle record: its rows stand on the right page
+// (page position + 16 + 124 to + 392, from 17 below the page's top), where
+// the book shows no fold between them.
+TEST_P(GlMonsterNotebookPlay, TheRecordRowsStandOnTheRightPageClearOfTheFold)
+{
+    std::vector<uint16_t> frame;
+    const bool closed = ThroughTheRing(m_right, [&](int step) {
+        if (step == 60) {
+            frame = gl_capture::Capture(m_g->m_Window);
+            gl_capture::WritePng(frame, std::string(VARNEL_TEST_LOG_DIR) + "/monster_record.png");
+        } else if (step > 60 && step % 20 == 0) {
+            PressCancel();
+        }
+    });
+    ASSERT_TRUE(closed) << LogTail();
+    ASSERT_FALSE(frame.empty());
+    constexpr int32_t kRowsLeft = 20 + 16 + 124;
+    constexpr int32_t kRowsRight = 20 + 16 + 392;
+    constexpr int32_t kRowsTop = 45 + 16 + 24;
+    constexpr int32_t kRowsBottom = kRowsTop + 17 * 10;
+    const int32_t cover =
+        gl_capture::PixelsWhere(2 * kRowsLeft, 2 * kRowsTop, 2 * kRowsRight, 2 * kRowsBottom,
+                                [&](size_t at) {
+                                    return NearColour(frame[at], sample_notebook::kBookRgb);
+                                })
+            .count;
+    EXPECT_EQ(cover, 0) << "the book's cover shows between the record's rows";
+}
+
 INSTANTIATE_TEST_SUITE_P(SampleData, GlMonsterNotebookPlay, testing::Bool(), PlayOrToolDataName);
 
 } // namespace

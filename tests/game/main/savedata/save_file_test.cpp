@@ -3,6 +3,7 @@
 #include <cstring>
 #include <filesystem>
 #include <initializer_list>
+#include <iterator>
 #include <string>
 #include <utility>
 #include <vector>
@@ -244,42 +245,107 @@ TEST_F(SaveFiles, LastTextNamesTheLastOrdinaryAndClearSlots)
     }
 }
 
-TEST_F(SaveFiles, ACrashMidSaveNeverLosesTheOldSlot)
+int32_t Money(const std::vector<uint8_t>& record)
 {
+    int32_t value = 0;
+    std::memcpy(&value, record.data() + offsetof(stGameRecord, m_Money), sizeof(value));
+    return value;
+}
+
+// A slot's record and its texts and picture stand or fall together: a save
+// that cannot write one of them leaves the old slot whole, its info.txt
+// describing its record.
+TEST_F(SaveFiles, AFailedSaveLeavesTheOldSlotWholeWithTheTextsOfItsRecord)
+{
+    WriteFile("data/savefile/icon0.png", "default picture");
+    SaveFileSetTitle("Old title", nullptr, nullptr);
     std::vector<uint8_t> oldRecord = GameRecord(111);
     ASSERT_EQ(SaveToSlot(oldRecord, "SAV0001"), kSaveFileDone);
     const std::string oldInfo = UserFile("savedata/SAV0001/info.txt");
     WriteFile("user/savefile/last.txt", "000900000");
-    const auto money = [](const std::vector<uint8_t>& record) {
-        int32_t value = 0;
-        std::memcpy(&value, record.data() + offsetof(stGameRecord, m_Money), sizeof(value));
-        return value;
-    };
 
     FailingSaveWriter writer;
     SaveFileSetWriter(&writer);
-    writer.failOn = "SAVEDATA.DAT";
     SaveFileSetTitle("New title", nullptr, nullptr);
-    std::vector<uint8_t> newRecord = GameRecord(222);
-    EXPECT_EQ(SaveToSlot(newRecord, "SAV0001"), kSaveFileCannotWrite);
     std::vector<uint8_t> loaded;
-    EXPECT_EQ(Load(loaded, "SAV0001"), kSaveFileDone);
-    EXPECT_EQ(money(loaded), 111);
-    EXPECT_EQ(UserFile("savedata/SAV0001/info.txt"), oldInfo);
-    EXPECT_EQ(UserFile("savefile/last.txt"), "000900000");
-
-    for (const char* failing : {"info.txt", "icon0.png", "last.txt"}) {
+    for (const char* failing : {"SAVEDATA.DAT", "info.txt", "icon0.png"}) {
         SCOPED_TRACE(failing);
         writer.failOn = failing;
-        newRecord = GameRecord(333);
-        EXPECT_EQ(SaveToSlot(newRecord, "SAV0001"), kSaveFileDone)
-            << "the record is in place; the failure is only logged";
+        std::vector<uint8_t> newRecord = GameRecord(222);
+        EXPECT_EQ(SaveToSlot(newRecord, "SAV0001"), kSaveFileCannotWrite);
         EXPECT_EQ(Load(loaded, "SAV0001"), kSaveFileDone);
-        EXPECT_EQ(money(loaded), 333);
+        EXPECT_EQ(Money(loaded), 111);
+        EXPECT_EQ(UserFile("savedata/SAV0001/info.txt"), oldInfo);
+        EXPECT_EQ(UserFile("savedata/SAV0001/icon0.png"), "default picture");
+        EXPECT_EQ(UserFile("savefile/last.txt"), "000900000");
     }
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(m_userDir + "/savedata/SAV0001"),
+                            std::filesystem::directory_iterator()),
+              3)
+        << "nothing is left beside the slot's three files";
+
+    // last.txt only names the slot saved last: its failure is logged.
+    writer.failOn = "last.txt";
+    std::vector<uint8_t> newRecord = GameRecord(333);
+    EXPECT_EQ(SaveToSlot(newRecord, "SAV0001"), kSaveFileDone);
+    EXPECT_EQ(Load(loaded, "SAV0001"), kSaveFileDone);
+    EXPECT_EQ(Money(loaded), 333);
+    EXPECT_EQ(UserFile("savedata/SAV0001/info.txt").substr(0, 10), std::string("New title\0", 10));
 }
 
-TEST_F(SaveFiles, ASaveSyncsEachFileThenEachFolderOnce)
+// What a save killed part-way leaves, and the start-up after it: before
+// the record was renamed into place the slot stays the old one; after it,
+// the texts and picture written with the record follow it. Files of a
+// write cut short go.
+TEST_F(SaveFiles, TheStartAfterASaveCutShortLeavesEachSlotDescribingItsRecord)
+{
+    SaveFileSetTitle("Old", nullptr, nullptr);
+    SaveFileSetIcon("old picture", 11);
+    std::vector<uint8_t> record = GameRecord(111);
+    ASSERT_EQ(SaveToSlot(record, "SAV0001"), kSaveFileDone);
+    ASSERT_EQ(SaveToSlot(record, "SAV0002"), kSaveFileDone);
+    const std::string oldInfo = UserFile("savedata/SAV0001/info.txt");
+    const std::string oldRecord = UserFile("savedata/SAV0001/SAVEDATA.DAT");
+    SaveFileSetTitle("New", nullptr, nullptr);
+    SaveFileSetIcon("new picture", 11);
+    record = GameRecord(222);
+    ASSERT_EQ(SaveToSlot(record, "SAV0003"), kSaveFileDone);
+    const std::string newInfo = UserFile("savedata/SAV0003/info.txt");
+    const std::string newRecord = UserFile("savedata/SAV0003/SAVEDATA.DAT");
+
+    // SAV0001: killed with everything written aside, the record not yet in
+    // place, and the picture cut short.
+    WriteFile("user/savedata/SAV0001/SAVEDATA.DAT.new", newRecord);
+    WriteFile("user/savedata/SAV0001/info.txt.new", newInfo);
+    WriteFile("user/savedata/SAV0001/icon0.png.new.tmp", "new pic");
+    // SAV0002: killed just after its record went into place.
+    WriteFile("user/savedata/SAV0002/SAVEDATA.DAT", newRecord);
+    WriteFile("user/savedata/SAV0002/info.txt.new", newInfo);
+    WriteFile("user/savedata/SAV0002/icon0.png.new", "new picture");
+    WriteFile("user/savefile/last.txt.tmp", "0002");
+    WriteFile("user/savedata/SYSTEM/SAVEDATA.DAT.tmp", "cut");
+
+    const std::string log = Capture([] { SaveFileRecover(); }).log;
+    EXPECT_EQ(UserFile("savedata/SAV0001/SAVEDATA.DAT"), oldRecord);
+    EXPECT_EQ(UserFile("savedata/SAV0001/info.txt"), oldInfo);
+    EXPECT_EQ(UserFile("savedata/SAV0001/icon0.png"), "old picture");
+    EXPECT_EQ(UserFile("savedata/SAV0002/SAVEDATA.DAT"), newRecord);
+    EXPECT_EQ(UserFile("savedata/SAV0002/info.txt"), newInfo);
+    EXPECT_EQ(UserFile("savedata/SAV0002/icon0.png"), "new picture");
+    for (const char* slot : {"SAV0001", "SAV0002", "SAV0003"}) {
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(m_userDir + "/savedata/" +
+                                                                    slot),
+                                std::filesystem::directory_iterator()),
+                  3)
+            << slot;
+    }
+    EXPECT_FALSE(UserFileExists("savefile/last.txt.tmp"));
+    EXPECT_FALSE(UserFileExists("savedata/SYSTEM/SAVEDATA.DAT.tmp"));
+    EXPECT_NE(log.find("putting"), std::string::npos) << log;
+    EXPECT_NE(log.find("removing"), std::string::npos) << log;
+}
+
+TEST_F(SaveFiles, ASaveSyncsEachFileAndTheRecordsNameBeforeTheOthersFollow)
 {
     WriteFile("data/savefile/icon0.png", "picture");
     const std::string user = std::filesystem::canonical(m_userDir).string();
@@ -287,21 +353,27 @@ TEST_F(SaveFiles, ASaveSyncsEachFileThenEachFolderOnce)
     std::vector<uint8_t> record = GameRecord(1);
     (void)TakeSyncedPaths();
     ASSERT_EQ(SaveToSlot(record, "SAV0001"), kSaveFileDone);
+    // The slot's three files written aside, the folders synced once the
+    // record has its name, then last.txt and the folders of the renames
+    // that follow.
     const std::vector<std::string> first = {
-        slot + "/SAVEDATA.DAT.tmp", slot + "/info.txt.tmp", slot + "/icon0.png.tmp",
+        slot + "/SAVEDATA.DAT.new.tmp", slot + "/info.txt.new.tmp", slot + "/icon0.png.new.tmp",
+        // The folders made for the slot, and the record's new name.
+        user, user + "/savedata", slot,
         user + "/savefile/last.txt.tmp",
-        // The folders made for the slot and last.txt, and the new names.
-        user, user + "/savedata", slot, user + "/savefile"};
+        // The texts' and picture's names, the folder made for last.txt.
+        slot, user, user + "/savefile"};
     EXPECT_EQ(TakeSyncedPaths(), first) << "a first save makes its folders";
 
     ASSERT_EQ(SaveToSlot(record, "SAV0001"), kSaveFileDone);
-    const std::vector<std::string> again = {slot + "/SAVEDATA.DAT.tmp",
-                                            slot + "/info.txt.tmp",
-                                            slot + "/icon0.png.tmp",
+    const std::vector<std::string> again = {slot + "/SAVEDATA.DAT.new.tmp",
+                                            slot + "/info.txt.new.tmp",
+                                            slot + "/icon0.png.new.tmp",
+                                            slot,
                                             user + "/savefile/last.txt.tmp",
                                             slot,
                                             user + "/savefile"};
-    EXPECT_EQ(TakeSyncedPaths(), again) << "each file before its rename, each folder once";
+    EXPECT_EQ(TakeSyncedPaths(), again) << "each file before its rename, the record first";
 }
 
 TEST_F(SaveFiles, NoChosenSlotWritesNothing)

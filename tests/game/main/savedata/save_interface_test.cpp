@@ -172,6 +172,30 @@ TEST_F(SaveInterfaceTest, AGameSaveAnswersTwoOnlyAfterItsSystemSave)
         << log;
 }
 
+// The camp takes the field into capture slot 1 when it opens; a save from
+// its system page shows that picture behind the dimming and makes the
+// slot's icon from it. No picture is taken while the save runs: one taken
+// then would show the camp's own menus.
+TEST_F(SaveInterfaceTest, ASaveFromAMenuKeepsThePictureTheMenuTook)
+{
+    CScreenCapture& capture = m_g->m_Capture;
+    ASSERT_EQ(capture.Capture(1, 1, 0, 0, 512, 0), 1);
+    const int32_t taken = capture.m_anNameCounter[1];
+    m_list.Choose("SAV0001", 20);
+    Run({}, [&](CGlobal& g) { g.m_SaveData.Save(1, kSlotKindOrdinary, 1, 1); });
+    EXPECT_TRUE(UserFileExists("savedata/SAV0001/icon0.png"));
+    EXPECT_EQ(capture.m_anNameCounter[1], taken) << "no capture during the save";
+    EXPECT_TRUE(capture.HasTexture(1)) << "the menu's picture stays the menu's";
+
+    // Without a picture the interface takes the screen once, as it starts,
+    // and gives it back at the end.
+    capture.ReleaseTextures(1);
+    m_list.Choose("SAV0002", 20);
+    Run({}, [&](CGlobal& g) { g.m_SaveData.Save(1, kSlotKindOrdinary, 1, 1); });
+    EXPECT_EQ(capture.m_anNameCounter[1], (taken + 1) % 10);
+    EXPECT_FALSE(capture.HasTexture(1));
+}
+
 TEST_F(SaveInterfaceTest, LoadingWithNoSlotsOffersAnEmptyList)
 {
     // A slot without a picture is not offered.

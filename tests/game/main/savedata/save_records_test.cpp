@@ -549,6 +549,25 @@ TEST_F(SaveRecords, TheSystemRecordCarriesSettingsButNeverTheVolumes)
     m_save->RestoreSystemRecord(nullptr);
 }
 
+// "DefaultRun" of config.ini is the Movement choice of the settings list;
+// a system record saved with the other choice leaves it as the file has it,
+// and takes the other switches.
+TEST_F(SaveRecords, TheSystemRecordLeavesTheMovementChoiceAsConfigIniHasIt)
+{
+    for (const bool run : {false, true}) {
+        SCOPED_TRACE(run);
+        m_g->m_Config.m_settingWord = run ? CConfig::kSettingRun : 0;
+        SystemRecordValues values{};
+        values.option = run ? 0x11 : 0x17; // the other Movement; Mini Map off in the first
+        const std::string bytes = WriteSystemRecord(values);
+        stSystemRecord loaded;
+        std::memcpy(&loaded, bytes.data(), sizeof(loaded));
+        m_save->RestoreSystemRecord(&loaded);
+        EXPECT_EQ(m_g->m_Config.m_settingWord, run ? 0x15 : 0x13);
+        EXPECT_EQ(m_g->m_SoundWords.optionWord, m_g->m_Config.m_settingWord);
+    }
+}
+
 TEST_F(SaveRecords, CarryOverTakesOnlyTheChosenKindsIntoTheSecondStore)
 {
     CSSaveData& s = *m_save;

@@ -250,7 +250,7 @@ TEST_F(GameSceneTest, AScriptBattleIsHandedOverThenRunAndCounted)
     m_g->m_pTRecord = records.data();
     m_g->m_nTRecordBytes = static_cast<int32_t>(records.size());
     for (const Case& c : cases) {
-        for (uint16_t& counter : Save().m_awCounter) {
+        for (uint16_t& counter : Save().m_InheritBlock) {
             counter = c.before;
         }
         std::memset(m_g->m_abRecordBits, 0, sizeof(m_g->m_abRecordBits));
@@ -272,10 +272,10 @@ TEST_F(GameSceneTest, AScriptBattleIsHandedOverThenRunAndCounted)
         EXPECT_EQ(Save().TestMode(kModeBattle), 0u) << c.what;
         EXPECT_EQ(m_g->m_byBattleResult, c.endKind) << c.what;
         EXPECT_EQ(m_g->m_byBattleResult2, 6) << c.what;
-        EXPECT_EQ(Save().m_awCounter[CSSaveData::kCounterBattles], c.battles) << c.what;
-        EXPECT_EQ(Save().m_awCounter[CSSaveData::kCounterVictories], c.victories) << c.what;
-        EXPECT_EQ(Save().m_awCounter[CSSaveData::kCounterEscapes], c.escapes) << c.what;
-        EXPECT_EQ(Save().m_awCounter[CSSaveData::kCounterDefeats], c.defeats) << c.what;
+        EXPECT_EQ(Save().m_InheritBlock[CSSaveData::kCounterBattles], c.battles) << c.what;
+        EXPECT_EQ(Save().m_InheritBlock[CSSaveData::kCounterVictories], c.victories) << c.what;
+        EXPECT_EQ(Save().m_InheritBlock[CSSaveData::kCounterEscapes], c.escapes) << c.what;
+        EXPECT_EQ(Save().m_InheritBlock[CSSaveData::kCounterDefeats], c.defeats) << c.what;
         for (uint8_t record : {11, 12, 13}) {
             EXPECT_EQ(m_g->IsRecordUnlocked(record) != 0, c.records) << c.what << " " << +record;
         }
@@ -332,7 +332,7 @@ TEST_F(GameSceneTest, ATouchedSymbolStartsItsBattleAndIsKilledOnTheRebuild)
     m_g->m_pBattle->m_byEndKind = 0;
     m_g->m_pBattle->m_nTopPhase = 11; // decided: the battle finishes at once
     EXPECT_EQ(Step(), 0);
-    EXPECT_EQ(Save().m_awCounter[CSSaveData::kCounterVictories], 1);
+    EXPECT_EQ(Save().m_InheritBlock[CSSaveData::kCounterVictories], 1);
     EXPECT_NE(m_log.find("LoadEntry("), std::string::npos) << m_log;
     EXPECT_NE(m_g->m_Map.m_pRoot, nullptr) << "the field is rebuilt";
     EXPECT_NE(Save().m_ObjectWork[kMonsterChr].m_wFlags & ObjectWork::kFlagNotInUse, 0)

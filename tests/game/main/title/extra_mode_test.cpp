@@ -55,7 +55,7 @@ void RecordSound(CGlobal&, int sound)
         s_pSounds->push_back(sound);
     }
 }
-const TitleServices kRecordingServices = {&NoLoad, &RecordSound};
+const TitleServices kRecordingServices = {&NoLoad, &RecordSound, nullptr};
 struct SoundRecorder {
     SoundRecorder()
     {

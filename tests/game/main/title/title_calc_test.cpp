@@ -336,6 +336,20 @@ TEST_F(TitleCalcTest, SettingsComeBackToTheTopMenuAndWriteTheConfiguration)
     EXPECT_EQ(s_sounds.back(), 2);
     EXPECT_NE(m_temp.ReadFile("config.ini").find("DefaultRun=1\n"), std::string::npos)
         << "the Movement choice is kept";
+    EXPECT_EQ(s_settingsSaves, 1) << "and so is the rest of the option word, in the system data";
+
+    // Left again without a change, the list saves no system data.
+    ASSERT_TRUE(StepUntil([&] {
+        const CWindowWork* w = m_title->m_TopMenu.m_;
+        return m_title->m_nState == 3 && m_title->m_nSubState == 13 && w != nullptr &&
+               (w->m_wFlags & kWorkOpen) != 0;
+    }));
+    Choose(m_title->m_TopMenu, kSettings);
+    ASSERT_TRUE(StepUntil([&] { return (options.GetWorkFlags() & kWorkOpen) != 0; }));
+    m_g->m_Pad.Apply(kRawCancel, 0, 0);
+    options.Control();
+    ASSERT_TRUE(StepUntil([&] { return m_title->m_nState == 2; }));
+    EXPECT_EQ(s_settingsSaves, 1);
 }
 
 TEST_F(TitleCalcTest, CancellingTheTopMenuReturnsToTheIntro)

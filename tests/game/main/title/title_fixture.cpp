@@ -12,6 +12,7 @@
 int TitleTest::s_loadAnswer = 2;
 uint8_t TitleTest::s_clearMarker = 0;
 std::vector<int> TitleTest::s_sounds;
+int TitleTest::s_settingsSaves = 0;
 
 namespace {
 
@@ -34,7 +35,12 @@ void FakeSound(CGlobal&, int sound)
     TitleTest::s_sounds.push_back(sound);
 }
 
-const TitleServices kFakes = {&FakeLoad, &FakeSound};
+void FakeSaveSettings(CGlobal&)
+{
+    ++TitleTest::s_settingsSaves;
+}
+
+const TitleServices kFakes = {&FakeLoad, &FakeSound, &FakeSaveSettings};
 
 } // namespace
 
@@ -45,6 +51,7 @@ void TitleTest::SetUp()
     s_loadAnswer = 2;
     s_clearMarker = 0;
     s_sounds.clear();
+    s_settingsSaves = 0;
     SetTitleServices(&kFakes);
     if (m_g->m_Clock.IsPaused()) {
         m_g->m_Clock.Resume();

@@ -36,4 +36,5 @@ public:
     static int s_loadAnswer;
     static uint8_t s_clearMarker;
     static std::vector<int> s_sounds;
+    static int s_settingsSaves; // system-data saves asked for by the settings list
 };
