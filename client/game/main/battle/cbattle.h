@@ -1131,15 +1131,25 @@ public:
     // runs without, which is logged once.
     bool HasSelf(const BtChrWork* self, const char* name);
     // Lines a record's threads print once per battle, whatever a script
-    // repeats (bits of m_abyScriptLogged).
-    enum ScriptLogOnce : uint8_t {
-        kLogDeepStart = 0x1,     // a start left to its record's next step
-        kLogCallStackFull = 0x2, // a dropped cas_gosub return
-        kLogControlSet = 0x4,    // the control_set line of the started record
-        kLogNoOwnRecord = 0x8,   // an actor without a record of its own named
+    // repeats (bits of m_awScriptLogged).
+    enum ScriptLogOnce : uint16_t {
+        kLogDeepStart = 0x1,        // a start left to its record's next step
+        kLogCallStackFull = 0x2,    // a dropped cas_gosub return
+        kLogControlSet = 0x4,       // the control_set line of the started record
+        kLogNoOwnRecord = 0x8,      // an actor without a record of its own named
+        kLogStartNoThread = 0x10,   // cas_thread_start of a thread past 3
+        kLogWaitNoThread = 0x20,    // cas_thread_wait for a thread past 3
+        kLogWaitNoRecord = 0x40,    // cas_record_wait for a record past 22
+        kLogChrIntIndex = 0x80,     // cas_set_chr_int of a value past 8
+        kLogEffectEndSlot = 0x100,  // cas_effect_end of no effect slot
+        kLogInlineNoThread = 0x200, // cas_inline_thread onto a thread past 3
+        kLogAbsentFunction = 0x400, // a call or start of a function the record lacks
+        kLogArtsNameBox = 0x800,    // the box of an arts name past its window's line
+        kLogArtsNameCut = 0x1000,   // later arts names cut to that line
+        kLogUnreachable = 0x2000,   // an approach that reaches no cell toward its target
     };
     // Whether line `kind` of `record` is yet to be printed; marks it printed.
-    bool FirstScriptLog(int32_t record, uint8_t kind);
+    bool FirstScriptLog(int32_t record, uint16_t kind);
     // The actor number of a work record of this battle, 255 for none.
     uint8_t ActorNo(const BtChrWork* actor) const;
     // The record a thread of this battle lies in.
@@ -1316,7 +1326,7 @@ public:
     // Once-only logs: per record and opcode (unassigned), per record and
     // ScriptLogOnce line, and for the battle's record without an actor.
     uint8_t m_abyUnassignedLogged[kScriptRecords][32] = {};
-    uint8_t m_abyScriptLogged[kScriptRecords] = {};
+    uint16_t m_awScriptLogged[kScriptRecords] = {};
     uint8_t m_bNoSelfLogged = 0;
     uint8_t m_nRunDepth = 0; // threads running inside other threads' instructions
     // Instructions left to the outermost running thread and every thread it
