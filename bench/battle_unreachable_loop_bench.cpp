@@ -15,7 +15,6 @@
 namespace {
 
 constexpr double kStepMs = 1000.0 / 30.0;
-constexpr int kGridActors = 16;
 constexpr int kSelf = 0;
 constexpr int kTarget = 12;
 // A loop of two instructions until 65536 have run.
@@ -35,22 +34,9 @@ const char* const kClosedRows[kGridCells] = {
 CBattle& MakeBattle(const char* loop)
 {
     CBattle& battle = FreshGridBattle(StartGridGlobal(0, 1), kClosedRows);
-    battle.m_nCurrentActor = -1;
-    for (int n = 0; n < CBattle::kActors; ++n) {
-        BtChrWork& work = battle.m_aChrWork[n];
-        work.m_wFlags = n < kGridActors ? (n < 8 ? 0x4000 : 0x1000) : BtChrWork::kEmptySlot;
-        work.m_wMoveTarget = 255;
-        work.m_fRadius = 0.3f;
-        work.m_Status.m_nMOV = 30;
-        work.m_wWalkSpeed = 1;
-        work.m_wActKind = 2;
-        work.m_wActId = 1;
+    LineUpGridActors(battle);
+    for (BtChrWork& work : battle.m_aChrWork) {
         work.m_pBody->m_nLastFunc = -1;
-        if (n < kGridActors) {
-            work.m_pBody->m_vPos = n < 8 ? CVector(1.0f + 2 * n, 0.0f, 1.0f)
-                                         : CVector(2.0f + 2 * (n - 8), 0.0f, 15.0f);
-        }
-        work.m_vDestination = work.m_pBody->m_vPos;
     }
     BtChrWork& target = battle.m_aChrWork[kTarget];
     target.m_pBody->m_vPos = CVector(8.0f, 0.0f, 8.0f);
