@@ -27,24 +27,11 @@ constexpr int kGridActors = 16;
 CBattle& MakeBattle()
 {
     CBattle* battle = &FreshGridBattle(StartGridGlobal(0, 20), kRingRows);
-    battle->m_nCurrentActor = -1;
-    for (int n = 0; n < CBattle::kActors; ++n) {
+    LineUpGridActors(*battle);
+    // Actors 16-19, empty slots yet, inside the ring.
+    for (int n = kGridActors; n < CBattle::kActors; ++n) {
         BtChrWork& work = battle->m_aChrWork[n];
-        work.m_wFlags = n < kGridActors ? (n < 8 ? 0x4000 : 0x1000) : BtChrWork::kEmptySlot;
-        work.m_wMoveTarget = 255;
-        work.m_fRadius = 0.3f;
-        work.m_Status.m_nMOV = 30;
-        work.m_wWalkSpeed = 1;
-        work.m_wActKind = 2;
-        work.m_wActId = 1;
-        // Two rows of actors outside the ring, eight each, on
-        // alternate columns; actors 16-19 inside it.
-        if (n < kGridActors) {
-            work.m_pBody->m_vPos = n < 8 ? CVector(1.0f + 2 * n, 0.0f, 1.0f)
-                                         : CVector(2.0f + 2 * (n - 8), 0.0f, 15.0f);
-        } else {
-            work.m_pBody->m_vPos = CVector(5.0f + 2 * (n - kGridActors), 0.0f, 5.0f);
-        }
+        work.m_pBody->m_vPos = CVector(5.0f + 2 * (n - kGridActors), 0.0f, 5.0f);
         work.m_vDestination = work.m_pBody->m_vPos;
     }
     battle->m_fFrameTime = static_cast<float>(kStepMs);

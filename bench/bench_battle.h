@@ -83,6 +83,31 @@ inline CBattle& FreshGridBattle(CGlobal* global, const char* const* rows)
     return battle;
 }
 
+// Actors 0-15 of a grid battle stand on the field in two rows of eight
+// outside the middle, on alternate columns (party on the first row, enemies
+// on the last), each with a radius of 0.3 cells, a MOV of 30 and action 1
+// of kind 2; actors 16-19 are empty slots. None acts now.
+inline void LineUpGridActors(CBattle& battle)
+{
+    constexpr int kGridActors = 16;
+    battle.m_nCurrentActor = -1;
+    for (int n = 0; n < CBattle::kActors; ++n) {
+        BtChrWork& work = battle.m_aChrWork[n];
+        work.m_wFlags = n < kGridActors ? (n < 8 ? 0x4000 : 0x1000) : BtChrWork::kEmptySlot;
+        work.m_wMoveTarget = 255;
+        work.m_fRadius = 0.3f;
+        work.m_Status.m_nMOV = 30;
+        work.m_wWalkSpeed = 1;
+        work.m_wActKind = 2;
+        work.m_wActId = 1;
+        if (n < kGridActors) {
+            work.m_pBody->m_vPos = n < 8 ? CVector(1.0f + 2 * n, 0.0f, 1.0f)
+                                         : CVector(2.0f + 2 * (n - 8), 0.0f, 15.0f);
+        }
+        work.m_vDestination = work.m_pBody->m_vPos;
+    }
+}
+
 // A zero-filled battle made the started global object's current battle,
 // its members initialised and every texture slot white, with the
 // stand-ins' messages muted (they are not part of the work measured); all

@@ -2,7 +2,6 @@
 // jumps and calls, the map change, timed and conditional waits, starting
 // and stopping other threads, and the scenario flags.
 #include "game/main/cglobal.h"
-#include "game/main/debug/output_debug_window.h"
 #include "game/scenario/cscript.h"
 #include "game/scenario/script_thread.h"
 #include "system/debug_print.h"
@@ -127,13 +126,8 @@ int CScript::scp_call(ScriptThread* thread)
         thread->m_dwPc = in.Position();
         return 1;
     }
-    if (thread->m_btDepth >= kMaxDepth) {
-        g_pGlobal->m_Debug.AddMessage("scp_call: calls nested deeper than 3\n", 1);
-        OutputDebugWindowAl("client/game/scenario/scpcommand : CScript::scp_call\n"
-                            "Actor %d: script %d function %d called at depth 3, its return "
-                            "is dropped\n",
-                            thread->m_wActor, slot, function);
-    }
+    // A full return stack drops the push: the matching return then pops the
+    // entry below it.
     thread->m_ReturnStack.Push(static_cast<int32_t>(in.Position()));
     thread->m_SlotStack.Push(thread->m_btScript);
     thread->m_btScript = slot;

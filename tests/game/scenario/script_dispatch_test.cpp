@@ -55,7 +55,7 @@ TEST_F(ScriptDispatch, EndClearsItsThreadAReturnAtDepthZeroLeavesItToTheDispatch
     EXPECT_EQ(returned.m_bActive, 0) << "cleared when its pc of -1 comes up";
 }
 
-TEST_F(ScriptDispatch, AFourthNestedCallIsReportedAndItsReturnEndsTheThread)
+TEST_F(ScriptDispatch, AFourthNestedCallDropsItsReturnSilentlyAndItsReturnEndsTheThread)
 {
     Load(0, {"call 0 1\nset_work 1 [1]\nreturn", "call 0 2\nset_work 2 [1]\nreturn",
              "call 0 3\nset_work 3 [1]\nreturn", "call 0 4\nset_work 4 [1]\nreturn",
@@ -64,8 +64,7 @@ TEST_F(ScriptDispatch, AFourthNestedCallIsReportedAndItsReturnEndsTheThread)
     Frame();
     EXPECT_EQ(t.m_btDepth, 3);
     EXPECT_EQ(t.m_nFunction, 4);
-    ASSERT_EQ(s_boxes.size(), 1u) << "the dropped return goes through the assertion box";
-    EXPECT_NE(s_boxes[0].find("scp_call"), std::string::npos);
+    EXPECT_TRUE(s_boxes.empty()) << "a full return stack drops the push without a box";
     Frame(); // function 4 returns into function 2: function 3's return was dropped
     EXPECT_EQ(Work(4), 0);
     EXPECT_EQ(Work(3), 1);

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "game/main/battle/bt_grid_memo.h"
 #include "game/main/battle/cactturnwindow.h"
 #include "game/main/battle/catbonustable.h"
 #include "game/main/battle/cbattledrawbar.h"
@@ -564,8 +565,15 @@ public:
     void ResetMoveGrid(int32_t x0, int32_t y0, int32_t x1, int32_t y1);
     // Rebuilds the move grid in the square of half-width `radius` around the
     // actor (9999 the whole grid), numbering the reachable cells with
-    // `number`. Answers 1.
+    // `number`. Answers 1. The same rebuild asked again with nothing it reads
+    // changed is answered from m_MoveGridMemo.
     int32_t MakeMoveGrid(BtChrWork* actor, bool number, bool limit, bool ownCell, int32_t radius);
+    // MakeMoveGrid without the memo.
+    int32_t BuildMoveGrid(BtChrWork* actor, bool number, bool limit, bool ownCell, int32_t radius);
+    // Adds to `key` what marking a grid for `actor` reads besides the grid:
+    // the field bounds, the reserved start cell, the actor's place, radius
+    // and (with `limit`) move range, and every grid actor as an obstacle.
+    void AddMarkInputs(BtGridKey* key, BtChrWork* actor, bool limit);
     // The move grid for the actor's action: an area of shape 19 is built with
     // the action record's body radius and MOV, not numbered.
     void MakeMoveGridForAction(BtChrWork* actor);
@@ -588,9 +596,14 @@ public:
     bool PopRoutePoint(BtChrWork* actor);
     bool HasRoute(BtChrWork* actor, const CVector& cell);
     // The reachable cell with the shortest route from which the actor's
-    // action reaches `target`; the actor's route holds its route.
+    // action reaches `target`; the actor's route holds its route. The same
+    // search asked again with nothing it reads changed is answered from
+    // m_ReachMemo.
     bool SearchReachableCells(BtChrWork* actor, const BtChrWork* target, CVector* out,
                               bool useAreaGrid, bool limit);
+    // SearchReachableCells without the memo, for the action's `reach`.
+    bool FindReachableCell(BtChrWork* actor, const BtChrWork* target, float reach,
+                           bool useAreaGrid, bool limit, CVector* out);
     bool SearchReachableCellsLogged(BtChrWork* actor, const BtChrWork* target, CVector* out);
     // Whether the action reaches `point` (onlyTest) or else the cell with the
     // shortest route from which it does, of `cells` (count pairs) or of the
@@ -1059,6 +1072,17 @@ public:
     uint8_t m_byDeferMark = 0;
     uint32_t m_adwPendingCond[17] = {};
     int32_t m_aaanGrid[4][kGridCells][kGridCells] = {};
+    // What the last reachable-cell search left besides the route grid.
+    struct ReachFound {
+        bool found = false;
+        CVector cell;
+        int16_t route[BtChrWork::kRouteCells][2] = {};
+        int32_t routeLength = 0;
+    };
+    // The last move grid rebuilt and the last reachable-cell search
+    // (cbattle_grid.cpp).
+    BtGridMemo<int32_t> m_MoveGridMemo;
+    BtGridMemo<ReachFound> m_ReachMemo;
     int16_t m_aaanCellList[2][kGridCells * kGridCells][2] = {};
     int32_t m_anCellCount[2] = {};
     uint16_t m_wCounterActor = 0; // 255 none
@@ -1131,15 +1155,25 @@ public:
     // runs without, which is logged once.
     bool HasSelf(const BtChrWork* self, const char* name);
     // Lines a record's threads print once per battle, whatever a script
-    // repeats (bits of m_abyScriptLogged).
-    enum ScriptLogOnce : uint8_t {
-        kLogDeepStart = 0x1,     // a start left to its record's next step
-        kLogCallStackFull = 0x2, // a dropped cas_gosub return
-        kLogControlSet = 0x4,    // the control_set line of the started record
-        kLogNoOwnRecord = 0x8,   // an actor without a record of its own named
+    // repeats (bits of m_awScriptLogged).
+    enum ScriptLogOnce : uint16_t {
+        kLogDeepStart = 0x1,        // a start left to its record's next step
+        kLogCallStackFull = 0x2,    // a dropped cas_gosub return
+        kLogControlSet = 0x4,       // the control_set line of the started record
+        kLogNoOwnRecord = 0x8,      // an actor without a record of its own named
+        kLogStartNoThread = 0x10,   // cas_thread_start of a thread past 3
+        kLogWaitNoThread = 0x20,    // cas_thread_wait for a thread past 3
+        kLogWaitNoRecord = 0x40,    // cas_record_wait for a record past 22
+        kLogChrIntIndex = 0x80,     // cas_set_chr_int of a value past 8
+        kLogEffectEndSlot = 0x100,  // cas_effect_end of no effect slot
+        kLogInlineNoThread = 0x200, // cas_inline_thread onto a thread past 3
+        kLogAbsentFunction = 0x400, // a call or start of a function the record lacks
+        kLogArtsNameBox = 0x800,    // the box of an arts name past its window's line
+        kLogArtsNameCut = 0x1000,   // later arts names cut to that line
+        kLogUnreachable = 0x2000,   // an approach that reaches no cell toward its target
     };
     // Whether line `kind` of `record` is yet to be printed; marks it printed.
-    bool FirstScriptLog(int32_t record, uint8_t kind);
+    bool FirstScriptLog(int32_t record, uint16_t kind);
     // The actor number of a work record of this battle, 255 for none.
     uint8_t ActorNo(const BtChrWork* actor) const;
     // The record a thread of this battle lies in.
@@ -1316,7 +1350,7 @@ public:
     // Once-only logs: per record and opcode (unassigned), per record and
     // ScriptLogOnce line, and for the battle's record without an actor.
     uint8_t m_abyUnassignedLogged[kScriptRecords][32] = {};
-    uint8_t m_abyScriptLogged[kScriptRecords] = {};
+    uint16_t m_awScriptLogged[kScriptRecords] = {};
     uint8_t m_bNoSelfLogged = 0;
     uint8_t m_nRunDepth = 0; // threads running inside other threads' instructions
     // Instructions left to the outermost running thread and every thread it

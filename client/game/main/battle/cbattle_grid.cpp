@@ -17,6 +17,7 @@ namespace {
 constexpr int kGridHeader = 4;
 constexpr int kAllCells = kGridCells * kGridCells;
 static_assert(BtBlockedMarks::kCells == kGridCells);
+static_assert(BtGridMemo<int32_t>::kCells == kGridCells);
 constexpr int kGridActors = 16; // actors 0-15 stand on the grid
 constexpr int kSavedStartActors = 20;
 constexpr int32_t kWholeGrid = 9999;
@@ -70,6 +71,25 @@ CVector CellPoint(int32_t x, int32_t y)
     return CVector(static_cast<float>(x), 0.0f, static_cast<float>(y));
 }
 
+// What a grid's marks read of an actor standing on it or aimed at: whether
+// it is there, whether it blocks, where it stands and goes, and its size.
+void AddObstacle(BtGridKey* key, const BtChrWork& actor)
+{
+    key->Add(static_cast<const void*>(&actor));
+    key->Add(actor.m_pBody != nullptr);
+    if (actor.m_pBody == nullptr) {
+        return;
+    }
+    key->Add(static_cast<uint32_t>(actor.m_wFlags & BtChrWork::kEmptySlot));
+    key->Add(static_cast<uint32_t>(actor.m_pBody->m_wFlags & kBodyNotObstacle));
+    key->Add(static_cast<uint32_t>(actor.m_wFlags2 & (kFlagKnockBackMoving | kFlagNotObstacle)));
+    key->Add(PosOf(&actor).x);
+    key->Add(PosOf(&actor).z);
+    key->Add(actor.m_vDestination.x);
+    key->Add(actor.m_vDestination.z);
+    key->Add(actor.m_fRadius);
+}
+
 // A squared distance truncated for the threat sums, held to a sane range.
 int32_t TruncatedDistanceSq(float d)
 {
@@ -118,8 +138,51 @@ void CBattle::ResetMoveGrid(int32_t x0, int32_t y0, int32_t x1, int32_t y1)
     }
 }
 
+void CBattle::AddMarkInputs(BtGridKey* key, BtChrWork* actor, bool limit)
+{
+    for (int32_t bound : m_anGridBounds) {
+        key->Add(bound);
+    }
+    const bool reserve = (m_dwFlags & kFlagReserveStart) != 0 && m_nCurrentActor >= 0 &&
+                         m_nCurrentActor < kSavedStartActors &&
+                         m_aChrWork[m_nCurrentActor].m_pBody != nullptr;
+    key->Add(reserve);
+    if (reserve) {
+        key->Add(m_aChrWork[m_nCurrentActor].m_pBody->m_vSavedPos.x);
+        key->Add(m_aChrWork[m_nCurrentActor].m_pBody->m_vSavedPos.z);
+    }
+    AddObstacle(key, *actor);
+    key->Add(limit);
+    if (limit) {
+        key->Add(GetMoveRange(actor));
+    }
+    for (int n = 0; n < kGridActors; ++n) {
+        AddObstacle(key, m_aChrWork[n]);
+    }
+}
+
 int32_t CBattle::MakeMoveGrid(BtChrWork* actor, bool number, bool limit, bool ownCell,
                               int32_t radius)
+{
+    BtGridKey key;
+    AddMarkInputs(&key, actor, limit);
+    key.Add(number);
+    key.Add(ownCell);
+    key.Add(radius);
+    key.AddBytes(m_abGridFile + kGridHeader, kAllCells);
+    int32_t result = 0;
+    if (m_MoveGridMemo.Recall(key, Grid(kMoveGrid), Grid(kMoveGrid), &result)) {
+        return result;
+    }
+    WorkGrid before;
+    std::memcpy(before, Grid(kMoveGrid), sizeof(WorkGrid));
+    result = BuildMoveGrid(actor, number, limit, ownCell, radius);
+    m_MoveGridMemo.Keep(key, before, Grid(kMoveGrid), result);
+    return result;
+}
+
+int32_t CBattle::BuildMoveGrid(BtChrWork* actor, bool number, bool limit, bool ownCell,
+                               int32_t radius)
 {
     const int32_t x = CellOf(PosOf(actor).x);
     const int32_t y = CellOf(PosOf(actor).z);
@@ -437,10 +500,38 @@ bool CBattle::SearchReachableCells(BtChrWork* actor, const BtChrWork* target, CV
     if (target == nullptr || target->m_pBody == nullptr) {
         return false;
     }
+    const float reach = GetActionRange(actor, false);
+    BtGridKey key;
+    AddMarkInputs(&key, actor, limit);
+    AddObstacle(&key, *target);
+    key.Add(useAreaGrid);
+    key.Add(reach);
+    const WorkGrid& source = Grid(useAreaGrid ? kAreaGrid : kMoveGrid);
+    ReachFound kept;
+    if (m_ReachMemo.Recall(key, source, Grid(kRouteGrid), &kept)) {
+        std::memcpy(actor->m_aanRoute, kept.route, sizeof(kept.route));
+        actor->m_nRouteLength = kept.routeLength;
+        if (kept.found) {
+            *out = kept.cell;
+        }
+        return kept.found;
+    }
+    kept.found = FindReachableCell(actor, target, reach, useAreaGrid, limit, &kept.cell);
+    if (kept.found) {
+        *out = kept.cell;
+    }
+    std::memcpy(kept.route, actor->m_aanRoute, sizeof(kept.route));
+    kept.routeLength = actor->m_nRouteLength;
+    m_ReachMemo.Keep(key, source, Grid(kRouteGrid), kept);
+    return kept.found;
+}
+
+bool CBattle::FindReachableCell(BtChrWork* actor, const BtChrWork* target, float reach,
+                                bool useAreaGrid, bool limit, CVector* out)
+{
     std::memcpy(Grid(kRouteGrid), Grid(useAreaGrid ? kAreaGrid : kMoveGrid), sizeof(WorkGrid));
     FloodGrid(actor, target, Grid(kRouteGrid), limit, useAreaGrid, true, 0, 0, kGridCells,
               kGridCells);
-    const float reach = GetActionRange(actor, false);
     // Listed from the last cell back, then taken from the end of the list:
     // the first row and column win among equally short routes.
     int32_t bestX = -1;

@@ -157,7 +157,11 @@ void CBattle::StartApproach(BtChrWork* actor, float speed)
     if (!SearchReachableCells(actor, &m_aChrWork[target], &actor->m_vWaypoint, false, true)) {
         char text[64];
         std::snprintf(text, sizeof(text), "%dは%dに到達できない\n", actor->m_wNo, target);
-        DebugPrint("%s", text);
+        // A script that repeats the approach would print it thousands of
+        // times a step.
+        if (FirstScriptLog(ActorNo(actor), kLogUnreachable)) {
+            DebugPrint("%s", text);
+        }
         if (m_pGlobal != nullptr) {
             m_pGlobal->m_Debug.AddMessage(text, 0);
         }

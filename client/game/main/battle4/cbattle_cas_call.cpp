@@ -57,8 +57,10 @@ void CBattle::CallSystemFunc(BtChrWork* self, BtScriptThread* thread, int32_t re
 {
     uint16_t start = 0;
     if (!m_aScript[record].FunctionStart(function, &start)) {
-        DebugPrint("battle script call: record %d has no function %u within its %u bytes\n",
-                   record, function, m_aScript[record].Length());
+        if (FirstScriptLog(record, kLogAbsentFunction)) {
+            DebugPrint("battle script call: record %d has no function %u within its %u bytes\n",
+                       record, function, m_aScript[record].Length());
+        }
         return;
     }
     BtScriptThread& t = m_bDecodeOnly != 0 ? *thread : m_aScript[record].m_aThread[0];
@@ -164,7 +166,9 @@ int CBattle::cas_inline_thread(BtChrWork* self, BtScriptThread* thread)
     if (m_bDecodeOnly == 0) {
         const int32_t actor = SelectActor(self, thread, chr, "cas_inline_thread");
         if (actor >= 0 && n >= kScriptThreads) {
-            DebugPrint("cas_inline_thread: no thread %u; the block is stepped over\n", n);
+            if (FirstScriptLog(RecordOf(thread), kLogInlineNoThread)) {
+                DebugPrint("cas_inline_thread: no thread %u; the block is stepped over\n", n);
+            }
         } else if (actor >= 0) {
             BtScriptThread& t = m_aScript[actor].m_aThread[n];
             t.m_Base = base;

@@ -90,7 +90,9 @@ int CBattle::cas_thread_start(BtChrWork* self, BtScriptThread* thread)
         return 0;
     }
     if (n >= kScriptThreads) {
-        DebugPrint("cas_thread_start: no thread %u; nothing started\n", n);
+        if (FirstScriptLog(RecordOf(thread), kLogStartNoThread)) {
+            DebugPrint("cas_thread_start: no thread %u; nothing started\n", n);
+        }
         return 0;
     }
     BtScriptThread& t = m_aScript[actor].m_aThread[n];
@@ -112,7 +114,9 @@ int CBattle::cas_thread_wait(BtChrWork* self, BtScriptThread* thread)
         return 0;
     }
     if (n >= kScriptThreads) {
-        DebugPrint("cas_thread_wait: no thread %u; nothing to wait for\n", n);
+        if (FirstScriptLog(RecordOf(thread), kLogWaitNoThread)) {
+            DebugPrint("cas_thread_wait: no thread %u; nothing to wait for\n", n);
+        }
         return 0;
     }
     if (chr == kAllTargets) {
@@ -193,7 +197,9 @@ int CBattle::cas_record_wait(BtChrWork*, BtScriptThread* thread)
         return 0;
     }
     if (record >= kScriptRecords) {
-        DebugPrint("cas_record_wait: no script record %u; nothing to wait for\n", record);
+        if (FirstScriptLog(RecordOf(thread), kLogWaitNoRecord)) {
+            DebugPrint("cas_record_wait: no script record %u; nothing to wait for\n", record);
+        }
         return 0;
     }
     return m_aScript[record].m_aThread[0].IsRunning() ? Rewind(thread, start) : 0;

@@ -322,7 +322,9 @@ int CBattle::cas_effect_end(BtChrWork* self, BtScriptThread* thread)
     }
     EffData** def = GetEffectDefSlot(number, self);
     if (def == nullptr) {
-        DebugPrint("cas_effect_end: %u names no effect slot\n", number);
+        if (FirstScriptLog(RecordOf(thread), kLogEffectEndSlot)) {
+            DebugPrint("cas_effect_end: %u names no effect slot\n", number);
+        }
         return 0;
     }
     if (*def != nullptr) {

@@ -128,7 +128,10 @@ int CBattle::cas_set_chr_int(BtChrWork* self, BtScriptThread* thread)
         return 0;
     }
     if (index >= kScriptValues) {
-        DebugPrint("cas_set_chr_int: value %u is not one of the nine (0-8); nothing set\n", index);
+        if (FirstScriptLog(RecordOf(thread), kLogChrIntIndex)) {
+            DebugPrint("cas_set_chr_int: value %u is not one of the nine (0-8); nothing set\n",
+                       index);
+        }
         return 0;
     }
     m_aChrWork[n].m_anScriptValue[index] = value;

@@ -120,6 +120,21 @@ int CBattle::cas_arts_name(BtChrWork* self, BtScriptThread* thread)
         DebugPrint("cas_arts_name: the text with the name is cut to %u bytes\n",
                    kArtsNameBytes - 1);
     }
+    // A line end overflows the window's one line, which raises the
+    // assertion box: once per battle and record, so that a script repeating
+    // it cannot hold the player in boxes. Later names are cut to their first
+    // line, which is what the window shows after the box.
+    size_t lineEnd = 0;
+    const int32_t record = RecordOf(thread);
+    if (CArtsNameWindow::FindLineEnd(shown, &lineEnd) &&
+        !FirstScriptLog(record, kLogArtsNameBox)) {
+        if (FirstScriptLog(record, kLogArtsNameCut)) {
+            DebugPrint("cas_arts_name: \"%s\" has more than the window's one line; it is cut "
+                       "at its first line end\n",
+                       shown);
+        }
+        shown[lineEnd] = '\0';
+    }
     m_ArtsName.OpenText(shown, static_cast<float>(time), 0);
     return 0;
 }

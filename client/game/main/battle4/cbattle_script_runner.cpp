@@ -68,15 +68,15 @@ bool CBattle::HasSelf(const BtChrWork* self, const char* name)
     return false;
 }
 
-bool CBattle::FirstScriptLog(int32_t record, uint8_t kind)
+bool CBattle::FirstScriptLog(int32_t record, uint16_t kind)
 {
     if (record < 0 || record >= kScriptRecords) {
         return true;
     }
-    if ((m_abyScriptLogged[record] & kind) != 0) {
+    if ((m_awScriptLogged[record] & kind) != 0) {
         return false;
     }
-    m_abyScriptLogged[record] |= kind;
+    m_awScriptLogged[record] |= kind;
     return true;
 }
 
@@ -347,8 +347,11 @@ void CBattle::StartScriptFunc(BtChrWork* actor, int32_t record, int32_t function
     const uint8_t* anchors = r.Anchors();
     if (function < 0 || anchors == nullptr ||
         !r.FunctionStart(static_cast<uint32_t>(function), &start)) {
-        DebugPrint("CBattle::StartScriptFunc: record %d has no function %d within its %u bytes\n",
-                   record, function, r.m_dwLength);
+        if (FirstScriptLog(record, kLogAbsentFunction)) {
+            DebugPrint("CBattle::StartScriptFunc: record %d has no function %d within its %u "
+                       "bytes\n",
+                       record, function, r.m_dwLength);
+        }
         return;
     }
     body->m_nLastFunc = static_cast<int16_t>(function);

@@ -59,6 +59,16 @@ void CArtsNameWindow::OpenText(const char* text, float time, int centre)
     m_fTime = time;
 }
 
+bool CArtsNameWindow::FindLineEnd(const char* text, size_t* at)
+{
+    const size_t length = FitTextLength(text, kLineBytes - 1);
+    char line[kLineBytes];
+    std::memcpy(line, text, length);
+    line[length] = '\0';
+    *at = TextLinesLength(line, 1);
+    return *at < length;
+}
+
 void CArtsNameWindow::Update()
 {
     if (m_ != nullptr && m_pGlobal != nullptr && m_fTime > 0.0f &&

@@ -18,6 +18,10 @@ public:
     virtual void OpenText(const char* text, float time, int centre);
     // The shown lines.
     virtual void DrawLines();
+    // Whether `text` holds a line end within the bytes OpenText shows, which
+    // runs past the window's one line (OpenText then raises the line-count
+    // assertion); `at` gets the line end's offset.
+    static bool FindLineEnd(const char* text, size_t* at);
     // The text shown (empty before the first OpenText).
     const char* GetText() const { return m_szLine; }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "game/main/menu/credraw.h"
@@ -130,6 +131,9 @@ public:
     // (the assertion box is raised).
     static void SetText(CYr6Window* window, const char* format, ...)
         __attribute__((format(printf, 2, 3)));
+    // The bytes of `text` that SetText lays out within `lines` lines: the
+    // offset of the line end that would start one more, or the whole text.
+    static size_t TextLinesLength(const char* text, int32_t lines);
 
     // The line buffer's visible lines from line top, at (x, y).
     virtual void DrawText(int32_t x, int32_t y);

@@ -58,6 +58,51 @@ private:
     bool m_full = false;
 };
 
+// Walks a text as SetText lays it out: each character (one byte, or two for
+// a double-byte character and for byte 7 with its colour byte) goes to
+// `put`; each line end (1, 10 or backslash-n) goes to `lineEnd` with its
+// offset in the text, and a false answer ends the walk there. A backslash
+// drops the character after it.
+template <class Put, class LineEnd>
+void WalkTextLines(const char* text, Put&& put, LineEnd&& lineEnd)
+{
+    const auto* start = reinterpret_cast<const uint8_t*>(text);
+    const auto* p = start;
+    while (*p != 0) {
+        const uint8_t c = *p;
+        if (c >= 0x80 || c == kColourCode) {
+            if (p[1] == 0) {
+                return;
+            }
+            put(p, 2);
+            p += 2;
+        } else if (c == '\\') {
+            if (p[1] == 0) {
+                return;
+            }
+            if (p[1] >= 0x80) {
+                p += p[2] != 0 ? 3 : 2;
+                continue;
+            }
+            const bool newLine = p[1] == 'n';
+            const auto at = static_cast<size_t>(p - start);
+            p += 2;
+            if (newLine && !lineEnd(at)) {
+                return;
+            }
+        } else if (c == 1 || c == 10) {
+            const auto at = static_cast<size_t>(p - start);
+            ++p;
+            if (!lineEnd(at)) {
+                return;
+            }
+        } else {
+            put(p, 1);
+            ++p;
+        }
+    }
+}
+
 } // namespace
 
 int CountTextLines(const char* text)
@@ -148,42 +193,33 @@ void CYr6Window::SetText(CYr6Window* window, const char* format, ...)
         return;
     }
     LineWriter out(w->m_ppszMenu, w->m_nMaxLines, w->m_wLineStride);
-    const auto* p = reinterpret_cast<const uint8_t*>(text);
-    bool more = true;
-    while (more && *p != 0) {
-        uint8_t c = *p;
-        if (c >= 0x80 || c == kColourCode) {
-            if (p[1] == 0) {
-                break;
+    WalkTextLines(
+        text, [&](const uint8_t* bytes, int32_t count) { out.Put(bytes, count); },
+        [&](size_t) {
+            if (out.NextLine()) {
+                return true;
             }
-            out.Put(p, 2);
-            p += 2;
-        } else if (c == '\\') {
-            if (p[1] == 0) {
-                break;
-            }
-            if (p[1] >= 0x80) {
-                p += p[2] != 0 ? 3 : 2;
-                continue;
-            }
-            bool newLine = p[1] == 'n';
-            p += 2;
-            if (newLine && !out.NextLine()) {
-                OutputDebugWindowAl("行数オーバー\n");
-                more = false;
-            }
-        } else if (c == 1 || c == 10) {
-            ++p;
-            if (!out.NextLine()) {
-                OutputDebugWindowAl("行数オーバー\n");
-                more = false;
-            }
-        } else {
-            out.Put(p, 1);
-            ++p;
-        }
-    }
+            OutputDebugWindowAl("行数オーバー\n");
+            return false;
+        });
     out.EndLine();
     w->m_nLineCount = static_cast<int16_t>(out.Lines());
     w->m_nResult = -1;
+}
+
+size_t CYr6Window::TextLinesLength(const char* text, int32_t lines)
+{
+    size_t length = std::strlen(text);
+    int32_t line = 1;
+    WalkTextLines(
+        text, [](const uint8_t*, int32_t) {},
+        [&](size_t at) {
+            if (line < lines) {
+                ++line;
+                return true;
+            }
+            length = at;
+            return false;
+        });
+    return length;
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <set>
 #include <utility>
@@ -319,4 +320,49 @@ TEST_F(MoveGrid, SafeCellLiesFarthestFromTheOpponents)
     EXPECT_EQ(Actor(0)->m_vDestination.x, 16.0f);
     EXPECT_EQ(Actor(0)->m_vDestination.z, 16.0f);
     EXPECT_NE(log.find("安全 16 16"), std::string::npos) << log;
+}
+
+// A search asked again with nothing it reads changed answers as the first
+// did; a change to anything it reads is searched anew.
+TEST_F(MoveGrid, ARepeatedSearchAnswersAsBeforeUntilWhatItReadsChanges)
+{
+    // Actor 1 stands in a ring whose one gap, at (8, 3), actor 2 fills:
+    // actor 0 outside reaches no cell within its reach of one cell.
+    const std::vector<std::string> rows = {
+        ".................", ".................", "..0..............", "...#####2#####...",
+        "...#.........#...", "...#.........#...", "...#.........#...", "...#.........#...",
+        "...#....1....#...", "...#.........#...", "...#.........#...", "...#.........#...",
+        "...#.........#...", "...###########...", ".................", ".................",
+        "................."};
+    struct Case {
+        const char* change;
+        std::function<void()> apply;
+    };
+    const Case cases[] = {
+        {"the gap's actor moves away", [&] { Place(2, 15, 15); }},
+        {"the ring opens", [&] { m_battle->SetBlockedCell(12, 3, 0); }},
+        {"the target comes out", [&] { Place(1, 8, 15); }},
+        {"the actor goes in", [&] { Place(0, 6, 6); }},
+        {"the reach grows", [&] { GiveReach(0, 6); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.change);
+        LoadRows(rows);
+        Actor(0)->m_Status.m_nMOV = 30;
+        GiveReach(0, 1);
+        CVector cell(-1, -1, -1);
+        for (int ask = 0; ask < 3; ++ask) {
+            m_battle->MakeMoveGrid(Actor(0), true, true, true, 9999);
+            EXPECT_FALSE(m_battle->SearchReachableCells(Actor(0), Actor(1), &cell, false, true))
+                << "ask " << ask;
+            EXPECT_EQ(Actor(0)->m_nRouteLength, 0);
+            EXPECT_EQ(cell.x, -1.0f) << "a failed search leaves the cell";
+        }
+        c.apply();
+        m_battle->MakeMoveGrid(Actor(0), true, true, true, 9999);
+        ASSERT_TRUE(m_battle->SearchReachableCells(Actor(0), Actor(1), &cell, false, true))
+            << Print(CBattle::kRouteGrid);
+        EXPECT_GT(Actor(0)->m_nRouteLength, 0);
+        EXPECT_GE(cell.x, 0.0f);
+    }
 }

@@ -6,6 +6,7 @@
 #include "game/main/battle/battle_hud_fixture.h"
 #include "game/main/cglobal.h"
 #include "support/battle_script_asm.h"
+#include "support/log_lines.h"
 #include "system/log_capture.h"
 
 namespace {
@@ -86,6 +87,24 @@ TEST_F(ScriptTextOps, ArtsNamePutsSelfsNameForEachNameCode)
     EXPECT_STREQ(m_battle->m_ArtsName.GetText(), "Estelle: Estelle!");
     EXPECT_TRUE(m_g->IsWindowListed(&m_battle->m_ArtsName));
     EXPECT_FLOAT_EQ(m_battle->m_ArtsName.m_fTime, 1500.0f);
+}
+
+TEST_F(ScriptTextOps, ArtsNamesPastTheWindowsLineRaiseOneBoxABattleAndAreCutAfterIt)
+{
+    // A loop that never yields opens a name with a line end again and again:
+    // the one-line window overflows every time. The first overflow raises the
+    // assertion box; later ones, in this run or the next, show the first line
+    // and are logged once.
+    const std::string loop = "top:\ncas_arts_name \"Slash\\nCut\" 0\ncas_jump top";
+    std::string log = Run(loop);
+    log += Run(loop);
+    EXPECT_EQ(s_boxes.size(), 1u);
+    EXPECT_EQ(CountOf(log, "more than the window's one line"), 1u) << log.substr(0, 2000);
+    EXPECT_STREQ(m_battle->m_ArtsName.GetText(), "Slash");
+
+    // A name of one line is shown whole.
+    Run("cas_arts_name \"Slash Cut\" 0\ncas_end");
+    EXPECT_STREQ(m_battle->m_ArtsName.GetText(), "Slash Cut");
 }
 
 TEST_F(ScriptTextOps, ArtsNameWaitYieldsOnceEvenWithTheWindowClosed)

@@ -85,9 +85,10 @@ TEST_F(ScriptBadData, HeaderOffsetsPastTheLoadedLengthStartNothing)
     log = Capture([&] { m_battle->StartScriptFunc(Actor(4), 4, 0, 0, 0); }).log;
     EXPECT_TRUE(m_battle->IsScriptIdle(4, -1));
 
-    Load(4, {"cas_signal 1\ncas_end"});
-    log = Capture([&] { m_battle->StartScriptFunc(Actor(4), 4, 3, 0, 0); }).log;
-    EXPECT_NE(log.find("has no function 3"), std::string::npos) << log;
+    // The line is printed once per battle and record: record 4's is spent.
+    Load(5, {"cas_signal 1\ncas_end"});
+    log = Capture([&] { m_battle->StartScriptFunc(Actor(5), 5, 3, 0, 0); }).log;
+    EXPECT_NE(log.find("record 5 has no function 3"), std::string::npos) << log;
 }
 
 TEST_F(ScriptBadData, AnchorsReachTheBodyWhenAFunctionStarts)
@@ -178,8 +179,22 @@ TEST_F(ScriptBadData, LoopsThatRepeatALoggedFaultPrintItOncePerBattle)
         {"top:\ncas_gosub top", "the call stack is full"},
         {"top:\ncontrol_set 2 1\ncas_jump top", "control_set 2 1"},
         {"cas_thread_start 255 0 f0 0\ncas_end", "threads started 8 deep"},
+        {"top:\ncas_thread_start 5 4 f0 0\ncas_jump top", "no thread 4; nothing started"},
+        {"top:\ncas_thread_wait 5 4\ncas_jump top", "no thread 4; nothing to wait for"},
+        {"top:\ncas_record_wait 23\ncas_jump top", "no script record 23"},
+        {"top:\ncas_set_chr_int 5 9 1\ncas_jump top", "value 9 is not one of the nine"},
+        {"top:\ncas_effect_end 1 300\ncas_jump top", "300 names no effect slot"},
+        {"top:\ncas_inline_thread 5 4 {\ncas_end\n}\ncas_jump top",
+         "no thread 4; the block is stepped over"},
+        {"top:\ncas_call 9\ncas_jump top", "record 20 has no function 9"},
+        {"top:\ncontrol_set 2 9\ncas_jump top", "record 2 has no function 9"},
+        {"top:\ncas_move_to_target 0\ncas_jump top", "に到達できない"},
     };
     Load(2, {"cas_end", "cas_end"});
+    Load(kRecordCommon, {"cas_end"});
+    // Actor 5 stands outside the field's bounds (none), where nothing reaches it.
+    SetTargets(4, {5});
+    m_bodies[5].m_vPos = CVector(10.0f, 0.0f, 10.0f);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
         const BattleScriptCode code = Load(4, {c.text});
