@@ -1,12 +1,12 @@
 // The bytes as an actor's action-script file: loaded into actor 3's record
 // through the battle's loader (which checks the header against the bytes
 // read), then every function the table can name is started. Every read must
-// stay inside the record (asan).
+// stay inside the record (asan). A record that loads is read.
 #include <cstddef>
 #include <cstdint>
 
 #include "fuzz_battle_data.h"
-#include "fuzz_temp_file.h"
+#include "fuzz_input_read.h"
 
 namespace {
 
@@ -16,7 +16,7 @@ constexpr int kActor = 3;
 FuzzBattleData& Get()
 {
     static FuzzBattleData s = [] {
-        FuzzBattleData f = MakeFuzzBattleData("fuzz_action_script", "as00001.dat");
+        FuzzBattleData f = MakeFuzzBattleData("as00001.dat");
         for (int a = 0; a < CBattle::kActors; ++a) {
             f.battle->m_aChrWork[a].m_wNo = static_cast<uint16_t>(a);
             f.battle->m_aChrWork[a].m_pBody = &f.battle->m_aChrObj[a];
@@ -32,13 +32,14 @@ FuzzBattleData& Get()
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     FuzzBattleData& f = Get();
-    WriteFuzzFile(f.file, data, size);
+    f.Write(data, size);
     CBattle& battle = *f.battle;
     BtChrWork* actor = &battle.m_aChrWork[kActor];
     battle.ClearScriptRecord(kActor);
     if (!battle.LoadScriptRecord(kActor, kScriptId)) {
         return 0;
     }
+    MarkFuzzInputRead();
     battle.LoadChrTextures(kActor, false);
     for (int32_t function = 0; function < 64; ++function) {
         battle.StopChrScript(actor, 255);

@@ -1,21 +1,18 @@
 // The bytes as the pack file of an ADR archive: the directory read, then a
 // request for each of the first entries, stepped until the archive is idle
 // (raw and packed entries unpacked and installed in the file cache). Arena
-// blocks left over abort the run.
-#include <unistd.h>
-
+// blocks left over abort the run. A directory with entries is read.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <new>
-#include <string>
 
-#include "fuzz_temp_file.h"
+#include "fuzz_data_root.h"
+#include "fuzz_input_read.h"
 #include "system/cadr.h"
 #include "system/cpu.h"
 #include "system/file_cache.h"
-#include "system/file_path_guard.h"
 #include "system/file_system.h"
 
 namespace {
@@ -24,21 +21,14 @@ constexpr int kMaxRequests = 8;
 // Steps after which an archive that is still busy counts as hung.
 constexpr int kMaxSteps = 64;
 
-std::string g_packPath;
-
-bool Start()
+const FuzzDataRoot& Start()
 {
     if (CPU::Init(64 * 1024 * 1024) == 0) {
         std::abort();
     }
     FileSystemInit();
-    char root[] = "/tmp/fuzz-adr-XXXXXX";
-    if (::mkdtemp(root) == nullptr) {
-        std::abort();
-    }
-    SetDataRootFolder(root);
-    g_packPath = std::string(root) + "/fuzz.adr";
-    return true;
+    static const FuzzDataRoot s_root;
+    return s_root;
 }
 
 void StepUntilIdle(CADR& archive)
@@ -56,9 +46,8 @@ void StepUntilIdle(CADR& archive)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static bool started = Start();
-    (void)started;
-    WriteFuzzFile(g_packPath, data, size);
+    static const FuzzDataRoot& root = Start();
+    root.Write("fuzz.adr", data, size);
     int32_t blocks = CPU::sm_totalcount;
     void* block = CPU::New(static_cast<int32_t>(sizeof(CADR)), "CADR");
     if (block == nullptr) {
@@ -68,6 +57,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     archive->Init();
     archive->RequestList("data/fuzz.adr");
     StepUntilIdle(*archive);
+    MarkFuzzInputRead(archive->GetState() == CADR::kReady && archive->GetCount() > 0);
     for (int i = 0; i < archive->GetCount() && i < kMaxRequests; ++i) {
         char name[CADR::kNameSize + 1] = {};
         std::snprintf(name, sizeof(name), "%.16s", archive->GetEntryName(i));

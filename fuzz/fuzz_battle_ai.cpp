@@ -5,12 +5,14 @@
 // ids past the actor's own table), then a list of decisions: EnemyThink,
 // ConfusionThink, ThinkReaction, the charged-action check and the area
 // cursor. No table, list or grid may be read or written outside its bounds.
+// An input that sets up an actor and has it decide is read.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 
 #include "fuzz_battle_block.h"
 #include "fuzz_byte_reader.h"
+#include "fuzz_input_read.h"
 
 namespace {
 
@@ -127,12 +129,13 @@ void Setup(CBattle* b, Input& in)
     }
 }
 
-void RunOp(CBattle* b, Input& in)
+// Runs one decision; false when it names an empty slot.
+bool RunOp(CBattle* b, Input& in)
 {
     const uint8_t op = in.Byte();
     BtChrWork* a = &b->m_aChrWork[in.Byte() % kGridActors];
     if (a->IsEmptySlot()) {
-        return;
+        return false;
     }
     switch (op % 6) {
     case 0:
@@ -157,6 +160,7 @@ void RunOp(CBattle* b, Input& in)
         b->RethinkTarget(a, in.Byte() & 1);
         break;
     }
+    return true;
 }
 
 } // namespace
@@ -166,8 +170,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     CBattle* battle = NewBattle();
     Input in(data, size);
     Setup(battle, in);
+    bool decided = false;
     for (int ops = 0; ops < 8 && !in.Empty(); ++ops) {
-        RunOp(battle, in);
+        decided = RunOp(battle, in) || decided;
     }
+    MarkFuzzInputRead(decided);
     return 0;
 }

@@ -3,13 +3,14 @@
 // reach, and then a list of searches and motions with their arguments:
 // cells, route entries and positions may lie far outside the grid. Every
 // search must end, and no grid or list may be read or written outside its
-// bounds.
+// bounds. An input that moves or searches for an actor on the field is read.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 
 #include "fuzz_battle_block.h"
 #include "fuzz_byte_reader.h"
+#include "fuzz_input_read.h"
 
 namespace {
 
@@ -84,10 +85,12 @@ template <class Step> void Steps(Step step)
     }
 }
 
-void RunOp(CBattle* b, Input& in)
+// Runs one search or motion; answers whether its actor is on the field.
+bool RunOp(CBattle* b, Input& in)
 {
     const uint8_t op = in.Byte();
     BtChrWork* a = &b->m_aChrWork[in.Byte() % kGridActors];
+    const bool onField = !a->IsEmptySlot();
     b->m_fFrameTime = in.Byte() * 4.0f;
     switch (op % 14) {
     case 0:
@@ -175,6 +178,7 @@ void RunOp(CBattle* b, Input& in)
         b->MakeMoveGridForAction(a);
         break;
     }
+    return onField;
 }
 
 } // namespace
@@ -184,8 +188,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     CBattle* battle = NewBattle();
     Input in(data, size);
     Setup(battle, in);
+    bool moved = false;
     for (int ops = 0; ops < 16 && !in.Empty(); ++ops) {
-        RunOp(battle, in);
+        moved = RunOp(battle, in) || moved;
     }
+    MarkFuzzInputRead(moved);
     return 0;
 }

@@ -7,6 +7,7 @@
 // linked to a companion; a one-track effect is lent as "fz.eff" and loaded
 // into system slot 0 and the first own slot of actors 0 and 1, so that the
 // placement, movement and effect instructions have something to act on.
+// A script whose table names a function is read.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -16,6 +17,7 @@
 #include <vector>
 
 #include "fuzz_global.h"
+#include "fuzz_input_read.h"
 #include "game/main/battle/cbattle.h"
 #include "game/main/effect/ceffectmngr.h"
 #include "system/file_cache.h"
@@ -121,6 +123,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     while (functions < kMaxFunctions && battle->m_aScript[0].FunctionStart(functions, &start)) {
         ++functions;
     }
+    MarkFuzzInputRead(functions > 0);
     for (uint32_t f = 0; f < functions; ++f) {
         actor->m_pBody->m_nLastFunc = -1;
         battle->StartScriptFunc(actor, 0, static_cast<int32_t>(f), 0, static_cast<int32_t>(f % 4));

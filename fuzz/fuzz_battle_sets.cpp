@@ -3,7 +3,7 @@
 // the offset the first four bytes name: the set's battle name, its optional
 // record, each present group's two rows and information record, and the
 // rows' optional records. Every record answered must lie inside the script,
-// and a name must end inside it.
+// and a name must end inside it. A set the accessors find is read.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "fuzz_global.h"
+#include "fuzz_input_read.h"
 
 namespace {
 
@@ -48,6 +49,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     const uint8_t* set = g->GetScenaData(offset);
     script.Inside(set, kSetBytes);
+    MarkFuzzInputRead(set != nullptr);
     if (set != nullptr) {
         const char* name = g->GetScenaDataOf(set);
         if (name != nullptr) {

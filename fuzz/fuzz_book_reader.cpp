@@ -6,13 +6,14 @@
 // and the shell's end-of-frame pass run. When faces arrive, a face the page
 // names is handed a texture slot before each draw, as the read-ahead does
 // once the file is in, so the face drawing runs with the page's offsets.
-// Arena blocks left over abort the run.
+// Arena blocks left over abort the run. An entry that is laid out is read.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
 
 #include "fuzz_global.h"
+#include "fuzz_input_read.h"
 #include "game/main/cglobal.h"
 #include "game/main/menu/cbookwindow.h"
 #include "system/cpu.h"
@@ -48,6 +49,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         const int loaded = book->LoadBookData(kBook);
         ReleaseFileCacheSlot(0);
         const char* text = loaded != 0 ? book->GetPageText(kBook, data[0] % 16) : nullptr;
+        MarkFuzzInputRead(text != nullptr);
         if (text != nullptr) {
             book->OpenPage(50, 8, 50, 14, text, 20);
             for (int page = 0; page < kPages && (book->GetState() & kMsgEnd) == 0; ++page) {

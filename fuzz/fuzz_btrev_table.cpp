@@ -1,23 +1,23 @@
-// The bytes as "text/t_btrev._dt": loaded, searched for a few ids and
-// released; the search must end inside the records read.
+// The bytes as "text/t_btrev._dt" of the harness's data root: loaded through
+// the file layer as the game loads it, searched for a few ids and released;
+// the search must end inside the records read. A table that loads is read.
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <string>
 
+#include "fuzz_data_root.h"
 #include "fuzz_global.h"
-#include "fuzz_temp_file.h"
+#include "fuzz_input_read.h"
 #include "game/main/battle/cbtrevtable.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     (void)FuzzGlobal(16 * 1024 * 1024);
-    static const std::string path = FuzzTempPath("fuzz_btrev_table");
-    WriteFuzzFile(path, data, size);
+    static const FuzzDataRoot root;
+    root.Write(CBtRevTable::kPath, data, size);
     CBtRevTable table{};
     table.Clear();
-    (void)table.Load(path.c_str());
+    MarkFuzzInputRead(table.Load((std::string("data/") + CBtRevTable::kPath).c_str()));
     for (uint32_t id : {0u, 1u, 0x123u, 0xFFFFFFFFu}) {
         BtRevRecord record{};
         (void)table.Find(&record, id);

@@ -1,10 +1,12 @@
 // The bytes as a CCLm pack: loaded whole and by directory (from the lending
 // cache slot, so nothing touches the disk), every entry opened and read, and
 // every entry tried as a nested pack. Arena blocks left over abort the run.
+// A pack that loads either way is read.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 
+#include "fuzz_input_read.h"
 #include "system/cclm_image.h"
 #include "system/cpu.h"
 #include "system/csafefile.h"
@@ -69,12 +71,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         std::abort();
     }
     if (CCLmImage* whole = CSafeFile::LoadCCLm("fuzz.bcc", 0, "fuzz")) {
+        MarkFuzzInputRead();
         CSafeFile::SetCCLm(whole, 1);
         ReadEntries(1);
         CSafeFile::SetCCLm(nullptr, 1);
         CSafeFile::DeleteCCLm(whole);
     }
     if (CCLmImage* dir = CSafeFile::LoadCCLmDir("fuzz.bcc", 0, "fuzz")) {
+        MarkFuzzInputRead();
         CSafeFile::SetCCLm(dir, 2);
         ReadEntries(2);
         stCCLmEntry entries[kMaxEntries];

@@ -1,10 +1,12 @@
 // The bytes as a CCPI blob, served from the lending cache slot and copied
 // to a buffer of their exact size, decoded linear and swizzled into an image
-// of exactly the header's size, as the ".itp" reader gives it.
+// of exactly the header's size, as the ".itp" reader gives it. A blob that
+// decodes is read.
 #include <cstddef>
 #include <cstdint>
 #include <vector>
 
+#include "fuzz_input_read.h"
 #include "fuzz_lent_bytes.h"
 #include "graphics/ccpidecoder.h"
 #include "system/le_bytes.h"
@@ -33,8 +35,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     std::vector<uint8_t> image(static_cast<size_t>(width) * height);
     for (int32_t mode : {-1, 1}) {
         CCpiDecoder decoder;
-        decoder.Decode(palette.data(), image.data(), blob.data(),
-                       static_cast<int32_t>(blob.size()), mode);
+        MarkFuzzInputRead(decoder.Decode(palette.data(), image.data(), blob.data(),
+                                         static_cast<int32_t>(blob.size()), mode));
     }
     CCpiDecoder::GetPaletteName(blob.data());
     return 0;

@@ -1,12 +1,12 @@
-// "config.bin" as the save screen's input reads it, then every assignment
-// tested against a controller and keyboard that hold everything down.
+// "config.bin" as the save screen's input reads it, from the harness's data
+// root, then every assignment tested against a controller and keyboard that
+// hold everything down. A file that loads is read.
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <string>
 
-#include "fuzz_temp_file.h"
+#include "fuzz_data_root.h"
+#include "fuzz_input_read.h"
 #include "platform/cinput.h"
 
 namespace {
@@ -36,25 +36,19 @@ public:
     }
 };
 
-
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static const std::string path = FuzzTempPath("fuzz-config-bin");
+    static const FuzzDataRoot root;
     static EverythingDown source;
-    FILE* file = std::fopen(path.c_str(), "wb");
-    if (file == nullptr) {
-        return 0;
-    }
-    std::fwrite(data, 1, size, file);
-    std::fclose(file);
+    const std::string path = root.Write("config.bin", data, size);
 
     CInput input;
     input.SetSource(&source);
     // A file that does not load leaves the codes as they were; the polls
     // below run either way.
-    (void)input.LoadConfig(path.c_str());
+    MarkFuzzInputRead(input.LoadConfig(path.c_str()) == 1);
     (void)input.Init();
     for (int kind = 0; kind < 3; ++kind) {
         input.Poll(kind);

@@ -1,11 +1,14 @@
-// "config.ini" as the settings read it: whatever the text, the window size
-// stays within the screen and the volume levels within 0-9.
+// "config.ini" as the settings read it, from the harness's data root:
+// whatever the text, the window size stays within the screen and the volume
+// levels within 0-9. A text that changes a setting from what a missing file
+// gives is read.
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
-#include "fuzz_temp_file.h"
+#include "fuzz_data_root.h"
+#include "fuzz_input_read.h"
 #include "system/cconfig.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
@@ -17,20 +20,21 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static const std::string path = FuzzTempPath("fuzz-config-ini");
-    FILE* file = std::fopen(path.c_str(), "wb");
-    if (file == nullptr) {
-        return 0;
-    }
-    std::fwrite(data, 1, size, file);
-    std::fclose(file);
+    static const FuzzDataRoot root;
+    static const CConfig defaults = [] {
+        CConfig config{};
+        config.LoadFrom(root.Path() + "missing.ini");
+        return config;
+    }();
+    const std::string path = root.Write("config.ini", data, size);
 
-    CConfig config;
+    CConfig config{};
     config.LoadFrom(path);
     if (config.m_windowWidth > 1920 || config.m_windowHeight > 1080 || config.m_windowWidth == 0 ||
         config.m_windowHeight == 0 || config.m_bgmVolume > 9 || config.m_seVolume > 9 ||
         config.m_curBgmVolume > 9 || config.m_curSeVolume > 9) {
         std::abort();
     }
+    MarkFuzzInputRead(std::memcmp(&config, &defaults, sizeof(config)) != 0);
     return 0;
 }

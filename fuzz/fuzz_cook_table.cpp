@@ -1,10 +1,11 @@
 // The bytes as "t_cook": every recipe, the failure dishes and every chef's
 // shares read, and a cooking rolled and limited with each recipe; nothing may
-// be read past the bytes given.
+// be read past the bytes given. A table with a recipe is read.
 #include <cstddef>
 #include <cstdint>
 #include <vector>
 
+#include "fuzz_input_read.h"
 #include "game/main/notebook/cook_roll.h"
 #include "game/main/notebook/cook_table.h"
 
@@ -28,6 +29,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const std::vector<uint8_t> bytes(data, data + size);
     const CCookTable table(bytes.empty() ? nullptr : bytes.data(), static_cast<int32_t>(size));
+    MarkFuzzInputRead(table.RecipeCount() > 0);
     uint32_t sum = 0;
     stCookRoll roll{};
     for (int k = -1; k <= CCookTable::kFailureDishes; ++k) {

@@ -1,6 +1,7 @@
 // The developer monster list "text/t_dbmon._dt" comes from the data files.
 // Its records are read while 20 bytes remain, and every line's text must be
-// a name that ends inside the image or the record's placeholder.
+// a name that ends inside the image or the record's placeholder. A list
+// with a record is read.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -8,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+#include "fuzz_input_read.h"
 #include "game/main/debug/debug_monster.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -20,6 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         static_cast<size_t>(list->m_nCount) * kDebugMonsterBytes > size) {
         std::abort();
     }
+    MarkFuzzInputRead(list->m_nCount > 0);
     const auto* begin = reinterpret_cast<const char*>(image.data());
     for (int n = 0; n < list->m_nCount; ++n) {
         const char* name = list->m_apszName[n];

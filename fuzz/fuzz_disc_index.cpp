@@ -1,11 +1,13 @@
 // The disc image's index walker: the input is a path line, then the bytes of
-// an index ("data.lst": length word, extension table, record tree).
+// an index ("data.lst": length word, extension table, record tree). An
+// index in which the path is found is read.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <string_view>
 #include <vector>
 
+#include "fuzz_input_read.h"
 #include "system/disc_image.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -20,6 +22,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     std::vector<uint8_t> index(data + pathLength + 1, data + size);
     uint32_t sector = 0;
     uint32_t bytes = 0;
-    FindInDiscIndex(index.data(), index.size(), path, &sector, &bytes);
+    MarkFuzzInputRead(FindInDiscIndex(index.data(), index.size(), path, &sector, &bytes));
     return 0;
 }

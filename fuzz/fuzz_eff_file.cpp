@@ -1,12 +1,14 @@
 // An ".eff" effect definition file, read from the lending cache slot through
 // the file layer into a buffer of its exact size, checked as the loaders
 // check it, then every present track decoded and converted into a part
-// definition as the synchronous and asynchronous loaders do.
+// definition as the synchronous and asynchronous loaders do. A file that
+// passes the check is read.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <vector>
 
+#include "fuzz_input_read.h"
 #include "fuzz_lent_bytes.h"
 #include "game/main/effect/ceffectmngr.h"
 #include "game/main/effect/eff_file.h"
@@ -28,6 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (!ScanEffFile(bytes.data(), bytes.size(), kName, &layout)) {
         return 0;
     }
+    MarkFuzzInputRead();
     EffData def{};
     std::strcpy(def.m_szPath, "eff/fuzz.eff");
     ReadEffHeader(bytes.data(), &def);

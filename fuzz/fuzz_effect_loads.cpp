@@ -4,12 +4,14 @@
 // the way the game takes it: the memory test with every flag, the sound
 // lists with and without force, a synchronous load with objects, then an
 // asynchronous load waited for. Every definition is released after each
-// input, and the arena must hold no block made during it.
+// input, and the arena must hold no block made during it. A definition
+// the synchronous load makes is read.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 
 #include "fuzz_global.h"
+#include "fuzz_input_read.h"
 #include "game/main/effect/ceffectmngr.h"
 #include "system/cpu.h"
 #include "system/file_cache.h"
@@ -54,6 +56,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (def != nullptr && (def->m_wState & EffData::kNotReady) != 0) {
         std::abort();
     }
+    MarkFuzzInputRead(def != nullptr);
     Empty(mngr);
 
     // No cache: the entry is new and queued, whatever the memory test said.

@@ -3,12 +3,13 @@
 // into the exit table and the camera presets, and the trigger test then runs
 // with the leader at each exit's centre, base and top. Each exit held must
 // lie inside the table's block and the preset count inside the camera's
-// table.
+// table. A file the loader takes (it then holds an exit table) is read.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 
 #include "fuzz_global.h"
+#include "fuzz_input_read.h"
 #include "game/main/field/camera_node_preset.h"
 #include "game/scenario/stentry.h"
 #include "system/file_cache.h"
@@ -45,6 +46,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     CScript& script = g->m_Script;
     script.LoadEN2("m3000");
     ReleaseFileCacheSlot(0);
+    MarkFuzzInputRead(script.m_pEntryTable != nullptr);
     if (g->m_Camera.m_nNodeCount > kCameraNodePresets) {
         std::abort();
     }

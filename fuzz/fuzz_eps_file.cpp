@@ -2,12 +2,14 @@
 // "fz.eps" and read the way scene loading reads it: the placements loaded
 // (their effects are missing, so they load as failed), queued, shown,
 // hidden, stepped and released with the manager's whole state. The arena
-// must hold no block made during the input.
+// must hold no block made during the input. A file with a placement is
+// read.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 
 #include "fuzz_global.h"
+#include "fuzz_input_read.h"
 #include "game/main/effect/ceffectmngr.h"
 #include "system/cpu.h"
 #include "system/file_cache.h"
@@ -32,6 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             (size < EpsFile::kHeaderSize ? EpsFile::kHeaderSize : size)) {
         std::abort();
     }
+    MarkFuzzInputRead(mngr.m_nEpsCount > 0);
     mngr.ShowEPS(0);
     mngr.Calc(16.0f, 1);
     mngr.ShowEPS(1);

@@ -3,13 +3,15 @@
 // level and quartz, the effect load count, crystal amounts), the rest as
 // the current scene's main script with its monsters. The leader attacks
 // while the symbols step; every symbol is hit now and then and crystals are
-// dropped under the given load.
+// dropped under the given load. An input whose scene places a monster is
+// read.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <vector>
 
+#include "fuzz_input_read.h"
 #include "fuzz_symbol_scene.h"
 #include "game/main/field/monster_symbols.h"
 #include "game/main/item/citemproc.h"
@@ -33,6 +35,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     std::memcpy(control, data + scriptBytes, controlBytes);
     const size_t sceneAt = scriptBytes + controlBytes;
     FuzzSymbolScene scene(g, data + sceneAt, size - sceneAt);
+    MarkFuzzInputRead(scene.works > scene.base);
     std::vector<ChrWork>& chr = scene.chr;
     std::vector<ObjectWork>& obj = scene.obj;
     CSSaveData& save = g->m_SaveData;

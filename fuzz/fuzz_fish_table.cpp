@@ -1,11 +1,13 @@
 // The bytes as "text/t_fish._dt": its faults logged, every fish, its text,
 // items and baits, a range of spots and rods read, and the fishing game's
-// draw over the spots; nothing may be read past the bytes given.
+// draw over the spots; nothing may be read past the bytes given. A table
+// with a fish is read.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <vector>
 
+#include "fuzz_input_read.h"
 #include "game/main/minigame/cfishinggame.h"
 #include "game/main/notebook/fish_table.h"
 #include "system/debug_print.h"
@@ -17,6 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     SetDebugPrintMute([] { return true; }, [](const char*, int32_t) {});
     table.LogFaults();
     SetDebugPrintMute(nullptr, nullptr);
+    MarkFuzzInputRead(table.FishCount() > 0);
     uint32_t sum = 0;
     for (int n = -1; n <= table.FishCount(); ++n) {
         sum += table.FishNumber(n) + table.GetFishItem(n);

@@ -1,11 +1,12 @@
 // The bytes as the font file: its tables read from the lending cache slot
 // through the file layer, then a text of single bytes and two-byte codes
 // across the ranges measured from them, and the tables freed. Arena blocks
-// left over abort the run.
+// left over abort the run. A file whose tables are taken is read.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 
+#include "fuzz_input_read.h"
 #include "fuzz_lent_bytes.h"
 #include "game/main/menu/cfont.h"
 #include "system/cpu.h"
@@ -35,6 +36,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     CSafeFile file;
     if (file.Open(kName, "rb") != 0) {
         if (g_font.ReadTables(file, kName)) {
+            MarkFuzzInputRead();
             int width = 0;
             int height = 0;
             g_font.GetTextWidth(kText, 1.5f, &width, &height, 0.75f);

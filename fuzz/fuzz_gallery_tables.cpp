@@ -5,7 +5,8 @@
 // character table), its list opened on a global object without a device,
 // stepped and drawn; every item's name and help text must end inside the
 // bytes read. The list is then released with the mascot and speech its help
-// brought up, as the extra mode ends; arena blocks left over abort.
+// brought up, as the extra mode ends; arena blocks left over abort. A table
+// that passes its check is read.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -14,6 +15,7 @@
 #include <vector>
 
 #include "fuzz_global.h"
+#include "fuzz_input_read.h"
 #include "game/main/cglobal.h"
 #include "game/main/extra/cexvisualmenu.h"
 #include "game/main/extra/ex_table_records.h"
@@ -112,6 +114,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (!loaded || !CheckExTable(t.kind, exact.data(), bytes)) {
         return 0;
     }
+    MarkFuzzInputRead();
     if (t.kind == ExTableKind::Char) {
         NumberExCharVersions(exact.data(), bytes);
     }

@@ -1,11 +1,13 @@
 // The bytes as an ".iro" palette: loaded by path from the lending cache
 // slot and created from memory (a copy of their exact size), then read back
-// and released. Arena blocks left over abort the run.
+// and released. Arena blocks left over abort the run. A palette made either
+// way is read.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <vector>
 
+#include "fuzz_input_read.h"
 #include "fuzz_lent_bytes.h"
 #include "graphics/cpalettemgr.h"
 #include "system/cpu.h"
@@ -29,6 +31,7 @@ void ReadBack(int32_t index)
     if (index < 0) {
         return;
     }
+    MarkFuzzInputRead();
     uint8_t entries[256 * 4];
     g_palettes->GetEntries(entries, index);
     g_palettes->Release(index, 1);

@@ -1,12 +1,14 @@
 // One node whose vertex-pack chunk takes the input: its first byte picks
 // the encoding ("VPAC" to "VPA8"), the rest is the payload. The file is
 // served from the lending file-cache slot and loaded as a model; the tree
-// is released after the load. Arena blocks left over abort the run.
+// is released after the load. Arena blocks left over abort the run. A node
+// that loads with its pack is read.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <vector>
 
+#include "fuzz_input_read.h"
 #include "fuzz_model_loader.h"
 
 namespace {
@@ -45,6 +47,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     file.insert(file.end(), tag, tag + 4);
     Put32(file, static_cast<uint32_t>(size - 1));
     file.insert(file.end(), data + 1, data + size);
-    LoadLentModel(file.data(), file.size(), 0);
+    MarkFuzzInputRead(LoadLentModel(file.data(), file.size(), 0));
     return 0;
 }

@@ -3,12 +3,13 @@
 // table of a global object whose device object runs on a NullDevice. Every
 // frame number is then fetched (uploading it as a texture) with its texture
 // coordinates, and the table is released. Arena blocks left over abort the
-// run.
+// run. A container that loads is read.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
 
+#include "fuzz_input_read.h"
 #include "fuzz_lent_bytes.h"
 #include "game/main/cglobal.h"
 #include "host/device/null/null_device.h"
@@ -52,6 +53,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     const int loaded = g->LoadChrTex(kId, 0, nullptr, 1);
     ReleaseFileCacheSlot(0);
+    MarkFuzzInputRead(loaded == 1);
     if (loaded == 1) {
         for (int frame = 0; frame < ChrTexTable::kFrames; ++frame) {
             const int16_t texture = g->GetChrTex(kId, 0, frame % 8, frame / 8, nullptr);

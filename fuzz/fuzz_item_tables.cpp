@@ -3,13 +3,14 @@
 // game loads it. A table that passes is moved into a buffer of its exact size
 // (so that a read past its end is caught) and every lookup runs over the id
 // ranges the game uses and a little past them. Arena blocks left over abort
-// the run.
+// the run. A table that passes its check is read.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
 
+#include "fuzz_input_read.h"
 #include "fuzz_lent_bytes.h"
 #include "game/main/item/citemproc.h"
 #include "system/cpu.h"
@@ -97,6 +98,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     bool kept = g_proc.LoadTable(table, kName);
     ReleaseFileCacheSlot(0);
+    MarkFuzzInputRead(kept);
     if (kept) {
         uint8_t* block = g_proc.m_apTable[table];
         std::vector<uint8_t> exact(block, block + g_proc.m_anTableBytes[table]);

@@ -1,11 +1,13 @@
 // The LZ decoder on arbitrary streams, and the encoder on arbitrary data
-// (every packed stream must fit its bound and unpack to the input).
+// (every packed stream must fit its bound and unpack to the input). A stream
+// that unpacks is read.
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <vector>
 
+#include "fuzz_input_read.h"
 #include "system/lzcodec.h"
 
 namespace {
@@ -29,6 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (result != 0 && result != declared) {
         std::abort();
     }
+    MarkFuzzInputRead(result != 0);
 
     if (size <= kLargestPackInput) {
         static std::unique_ptr<LZWork> work = std::make_unique<LZWork>();

@@ -1,12 +1,13 @@
 // The bytes as "text/t_memo._dt" beside a small "t_quest" with one accepted
 // quest in each chapter: every text read, and the police notebook's chapter
 // list and note collections built from them; nothing may be read past the
-// bytes given.
+// bytes given. A table that holds a text is read.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <vector>
 
+#include "fuzz_input_read.h"
 #include "fuzz_police_reads.h"
 #include "game/main/quest/cquestdef.h"
 #include "system/le_bytes.h"
@@ -42,14 +43,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const std::vector<uint8_t> bytes(data, data + size);
     const uint8_t* memo = bytes.empty() ? nullptr : bytes.data();
     uint32_t sum = ReadPoliceTables(quests.data(), static_cast<int32_t>(quests.size()), memo,
-                                    static_cast<int32_t>(size));
+                                    static_cast<int32_t>(size))
+                       .sum;
     CGlobal* g = FuzzGlobal(16 * 1024 * 1024);
     g->m_pTMemo = const_cast<uint8_t*>(memo);
     g->m_nTMemoBytes = static_cast<int32_t>(size);
     SetDebugPrintMute([] { return true; }, [](const char*, int32_t) {});
+    bool text = false;
     for (int n = -1; n <= static_cast<int>(size / 2) + 1; ++n) {
-        sum += static_cast<uint32_t>(std::strlen(g->m_QuestLog.GetMemoText(n)));
+        const size_t length = std::strlen(g->m_QuestLog.GetMemoText(n));
+        text = text || length > 0;
+        sum += static_cast<uint32_t>(length);
     }
+    MarkFuzzInputRead(text);
     SetDebugPrintMute(nullptr, nullptr);
     g->m_pTMemo = nullptr;
     g->m_nTMemoBytes = 0;

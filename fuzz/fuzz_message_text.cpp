@@ -3,13 +3,15 @@
 // text, ended by the terminator as its last byte so that reading past it is
 // caught. The text is laid out, revealed, advanced by presses and drawn over
 // 40 frames on a global object without a device, then the window is
-// released. Arena blocks left over abort the run.
+// released. Arena blocks left over abort the run. Every input of the two
+// leading bytes is read.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <vector>
 
 #include "fuzz_global.h"
+#include "fuzz_input_read.h"
 #include "game/main/cglobal.h"
 #include "game/main/menu/cmessagewindow.h"
 #include "game/scenario/script_thread.h"
@@ -48,6 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (size < 2) {
         return 0;
     }
+    MarkFuzzInputRead();
     g->m_SaveData.m_Mode = static_cast<uint32_t>(data[0] & 3) << 14;
     g->m_SaveData.m_Mode2 = (data[0] & 4) != 0 ? CMessageWindow::kMode2Plain : 0;
     const uint32_t interval = (data[1] >> 1) % 40;

@@ -2,7 +2,7 @@
 // served through the file layer's lending slot. Every record number the
 // offset table can name, and a few past it, is read as each kind of record
 // and set into a game sprite; a message's two texts must end inside the
-// bytes given.
+// bytes given. A table with a record is read.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "fuzz_global.h"
+#include "fuzz_input_read.h"
 #include "fuzz_lent_bytes.h"
 #include "game/main/minigame/cminigame.h"
 
@@ -35,6 +36,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     sprite.m_pGame = &game;
     const CMgameText text = game.Text();
     const int count = text.RecordCount();
+    MarkFuzzInputRead(count > 0);
     for (int n = -1; n < count + 2; ++n) {
         if (const auto m = text.Message(n)) {
             if (!Inside(m->speaker, bytes) || !Inside(m->text, bytes)) {

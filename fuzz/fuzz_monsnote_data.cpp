@@ -1,11 +1,12 @@
 // The bytes as "monsnote/monsnote.dt2": the records of a few ids found and
 // every field and text of a found one read; the walk must stay inside the
-// bytes given.
+// bytes given. A file in which a record is found is read.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <vector>
 
+#include "fuzz_input_read.h"
 #include "game/main/notebook/cmonsnotedata.h"
 #include "system/le_bytes.h"
 
@@ -20,6 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (!r.IsValid()) {
             continue;
         }
+        MarkFuzzInputRead();
         sum += r.Level() + r.MaxHp() + r.Flags() + r.Resist();
         for (int k = 0; k < 12; ++k) {
             sum += r.Status(k);

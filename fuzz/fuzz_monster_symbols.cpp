@@ -3,11 +3,13 @@
 // (a battle set-up the accessors refuse leaves the behaviour zero), then
 // the symbol steps, the touch test, the encounter sequence, the first
 // strike, the battle outcome and the resets run over them for a while with
-// the leader walking through the scene.
+// the leader walking through the scene. A scene that places a monster is
+// read.
 #include <cstddef>
 #include <cstdint>
 #include <vector>
 
+#include "fuzz_input_read.h"
 #include "fuzz_symbol_scene.h"
 #include "game/scenario/monster_def.h"
 
@@ -21,6 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     CGlobal* g = SymbolFuzzGlobal();
     FuzzSymbolScene scene(g, data, size);
+    MarkFuzzInputRead(scene.works > scene.base);
     std::vector<ChrWork>& chr = scene.chr;
     std::vector<ObjectWork>& obj = scene.obj;
     CSSaveData& save = g->m_SaveData;

@@ -3,13 +3,15 @@
 // whether its controller plays; the rest is the chunk's payload. The node is
 // written as a ".it3" file, served from the lending file-cache slot, loaded
 // on a NullDevice, updated at a few times in both update forms with the glow
-// target on, and released. Arena blocks left over abort the run.
+// target on, and released. Arena blocks left over abort the run. A node that
+// loads with its chunk is read.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
 
+#include "fuzz_input_read.h"
 #include "fuzz_model_loader.h"
 #include "graphics/cmodelnode.h"
 #include "system/cmatrix.h"
@@ -91,6 +93,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     CModelNode* root = NewModelNode("fuzz");
     if (root != nullptr) {
         if (LoadIt3(root, "fuzz.it3", 0, 1, 0, 0, 0, 0, 0) == 1) {
+            MarkFuzzInputRead();
             PlayNode(root);
         }
         root->Release(1);

@@ -3,6 +3,7 @@
 // prefix retry and shared motions on a tree of four nodes (root, Bone_a with
 // two frames, Mesh_b, c), loaded fresh for each input. The tree is then
 // updated at a few times and released. Arena blocks left over abort the run.
+// A file whose every chunk is taken is read.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -10,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "fuzz_input_read.h"
 #include "fuzz_model_loader.h"
 #include "graphics/cmodelnode.h"
 #include "system/cmatrix.h"
@@ -110,7 +112,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (!Lend("motion.it3", motion)) {
         std::abort();
     }
-    root->LoadMotion("motion.it3", 0, 1);
+    MarkFuzzInputRead(root->LoadMotion("motion.it3", 0, 1) == 1);
     ReleaseFileCacheSlot(0);
     const CMatrix identity = MakeIdentityMatrix();
     for (float time : kTimes) {

@@ -1,11 +1,13 @@
 // The bytes lent in the file cache as an ".eff", an ".op2" and an ".eps"
 // file in turn and read by the pack tool's gatherers into a small list (the
 // files they name are missing). The list stays within its capacity and every
-// record holds the bytes it states.
+// record holds the bytes it states. An input a gatherer lists something of
+// is read.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 
+#include "fuzz_input_read.h"
 #include "system/cpu.h"
 #include "system/file_cache.h"
 #include "system/file_system.h"
@@ -45,6 +47,7 @@ void ReadLent(const char* name, const uint8_t* data, size_t size, Gather gather)
             std::abort();
         }
     }
+    MarkFuzzInputRead(list.Count() > 0);
 }
 
 } // namespace

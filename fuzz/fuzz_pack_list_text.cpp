@@ -1,14 +1,16 @@
 // A pack list text read the way the pack tool reads one: each line's token
 // checked against the grammar, then the whole text read as a list under a
 // root that holds no files (so its cuts write nothing) into a small list.
+// The text is written to the harness's data root. A text with a token is
+// read.
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <string_view>
 
-#include "fuzz_temp_file.h"
+#include "fuzz_data_root.h"
+#include "fuzz_input_read.h"
 #include "system/cpu.h"
 #include "system/file_path_guard.h"
 #include "system/file_system.h"
@@ -24,24 +26,24 @@ bool IsTokenChar(unsigned char c)
            c == '/' || c == '\\' || c == ':' || c == '#' || c == '.';
 }
 
-const std::string& ListPath()
+const FuzzDataRoot& Root()
 {
-    static const std::string path = [] {
+    static const FuzzDataRoot& root = []() -> const FuzzDataRoot& {
         if (CPU::Init(16 * 1024 * 1024) == 0) {
             std::abort();
         }
         FileSystemInit();
         SetDataRootWritable(false);
-        return FuzzTempPath("fuzz-list");
+        static const FuzzDataRoot s_root;
+        return s_root;
     }();
-    return path;
+    return root;
 }
 
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    const std::string& path = ListPath();
     std::string_view text(reinterpret_cast<const char*>(data), size);
     std::string token;
     size_t start = 0;
@@ -50,6 +52,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         std::string_view line =
             text.substr(start, end == std::string_view::npos ? end : end - start);
         if (GetListToken(token, line)) {
+            MarkFuzzInputRead();
             if (token.empty() || token[0] == '/' || line.find(token) == std::string_view::npos) {
                 std::abort();
             }
@@ -64,7 +67,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         start = end == std::string_view::npos ? text.size() : end + 1;
     }
 
-    WriteFuzzFile(path, data, size);
+    const std::string path = Root().Write("list.txt", data, size);
     CPackList list(kFuzzListCapacity);
     if (LoadSList_fromText(path, "/nonexistent-fuzz-root", list) != 1 ||
         list.Count() > kFuzzListCapacity) {

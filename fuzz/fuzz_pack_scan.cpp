@@ -4,7 +4,7 @@
 // is scanned following calls and without, searched for the commands the
 // preload list asks about, and gathered for its event packs (paths only).
 // Every command, jump, case and branch must stay inside the bytes given,
-// and every walk must end.
+// and every walk must end. A script whose table names a function is read.
 #include <algorithm>
 #include <array>
 #include <cstddef>
@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "fuzz_global.h"
+#include "fuzz_input_read.h"
 #include "game/main/cglobal.h"
 #include "game/scenario/cscript.h"
 #include "game/scenario/script_thread.h"
@@ -48,6 +49,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     CAnalysisRun run(slots);
     CScript& script = g->m_Script;
     const int functions = std::min(script.GetFunctionCount(0), kFunctions);
+    MarkFuzzInputRead(functions > 0);
     for (int f = 0; f < functions; ++f) {
         for (const bool follow : {true, false}) {
             stScanContext context;

@@ -2,13 +2,15 @@
 // files: the first byte picks one, the rest is served through the file
 // layer's lending slot. A table that passes its load check is handed to the
 // global object, and every lookup runs over the character and id ranges;
-// each must stay inside the bytes given.
+// each must stay inside the bytes given. A table that passes its check is
+// read.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <vector>
 
 #include "fuzz_global.h"
+#include "fuzz_input_read.h"
 #include "fuzz_lent_bytes.h"
 #include "game/main/cglobal.h"
 
@@ -34,6 +36,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     switch (data[0] % 3) {
     case 0:
         if (CheckNameTable(bytes.data(), length)) {
+            MarkFuzzInputRead();
             g->m_pTName = bytes.data();
             g->m_nTNameBytes = length;
             for (int id = -1; id <= 1000; ++id) {
@@ -45,6 +48,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         break;
     case 1:
         if (CheckSlotGetTable(bytes.data(), length)) {
+            MarkFuzzInputRead();
             g->m_pTSltget = bytes.data();
             g->m_nTSltgetBytes = length;
             for (int chr = -1; chr <= 13; ++chr) {
@@ -55,6 +59,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         break;
     default:
         if (CheckCorvaneTable(bytes.data(), length)) {
+            MarkFuzzInputRead();
             g->m_pTCorvane = bytes.data();
             g->m_nTCorvaneBytes = length;
             for (int chr = -1; chr <= 300; ++chr) {

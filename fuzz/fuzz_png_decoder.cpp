@@ -1,12 +1,13 @@
 // The bytes as a PNG file, served from the lending cache slot through the
 // file layer (as the texture loader reads it) into a buffer of their exact
 // size and decoded with the loader's side limit; a decoded image must hold
-// exactly its pixels.
+// exactly its pixels. An image that decodes is read.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <vector>
 
+#include "fuzz_input_read.h"
 #include "fuzz_lent_bytes.h"
 #include "host/image/png_decoder.h"
 
@@ -28,6 +29,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             image.bgra.size() != static_cast<size_t>(image.width) * image.height * 4) {
             std::abort();
         }
+        MarkFuzzInputRead();
     }
     return 0;
 }

@@ -13,9 +13,14 @@
 // every quest's title and status word, the chapter list, each chapter's
 // quest list and the two note collections, on a notebook without windows.
 // Every quest is accepted, with the other state bits taken from its number.
-// Answers a sum of what was read, so nothing is optimised away.
-inline uint32_t ReadPoliceTables(const uint8_t* quest, int32_t questBytes, const uint8_t* memo,
-                                 int32_t memoBytes)
+// Answers a sum of what was read, so nothing is optimised away, and whether
+// quest 0 has a definition.
+struct stPoliceReads {
+    uint32_t sum;
+    bool questDefined;
+};
+inline stPoliceReads ReadPoliceTables(const uint8_t* quest, int32_t questBytes, const uint8_t* memo,
+                                      int32_t memoBytes)
 {
     CGlobal* g = FuzzGlobal(16 * 1024 * 1024);
     SetDebugPrintMute([] { return true; }, [](const char*, int32_t) {});
@@ -29,6 +34,7 @@ inline uint32_t ReadPoliceTables(const uint8_t* quest, int32_t questBytes, const
     g->m_nTMemoBytes = memoBytes;
     uint32_t sum = 0;
     CQuestLog& log = g->m_QuestLog;
+    const bool questDefined = log.GetQuestDef(0) != nullptr;
     for (int q = -1; q <= CSSaveData::kQuests; ++q) {
         sum += static_cast<uint32_t>(std::strlen(log.GetQuestTitle(q)));
         char status[CQuestLog::kStatusBytes];
@@ -59,5 +65,5 @@ inline uint32_t ReadPoliceTables(const uint8_t* quest, int32_t questBytes, const
     g->m_pTMemo = nullptr;
     g->m_nTMemoBytes = 0;
     SetDebugPrintMute(nullptr, nullptr);
-    return sum;
+    return {sum, questDefined};
 }

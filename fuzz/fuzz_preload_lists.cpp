@@ -1,18 +1,16 @@
 // The bytes as a map's ".pre" list (the first two bytes give its length) and
 // ".dtm" list (the rest): loaded, then one look-ahead pass for each command
 // of a small script at thread positions taken from the list, and a few ticks.
-// Arena blocks left over abort the run.
-#include <sys/stat.h>
-#include <unistd.h>
-
+// Both lists are files of the harness's data root. Arena blocks left over
+// abort the run. A ".pre" list the preloader takes is read.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <string>
 
-#include "fuzz_temp_file.h"
+#include "fuzz_data_root.h"
+#include "fuzz_input_read.h"
 #include "game/scenario/cscript.h"
 #include "game/scenario/script_thread.h"
 #include "system/ccc.h"
@@ -20,13 +18,11 @@
 #include "system/cpreloader.h"
 #include "system/cpu.h"
 #include "system/file_cache.h"
-#include "system/file_path_guard.h"
 #include "system/file_system.h"
 #include "system/pack_cache_link.h"
 
 namespace {
 
-std::string g_root;
 CCC* g_ccc = nullptr;
 CFilePool* g_pool = nullptr;
 CPreLoader g_preloader;
@@ -48,16 +44,6 @@ bool Start()
         std::abort();
     }
     FileSystemInit();
-    char root[] = "/tmp/fuzz-preload-XXXXXX";
-    if (::mkdtemp(root) == nullptr) {
-        std::abort();
-    }
-    g_root = root;
-    if (::mkdir((g_root + "/cclm").c_str(), 0700) != 0 ||
-        ::mkdir((g_root + "/cclm/map4").c_str(), 0700) != 0) {
-        std::abort();
-    }
-    SetDataRootFolder(root);
     g_ccc = new CCC();
     g_ccc->Init();
     g_pool = new CFilePool();
@@ -111,6 +97,7 @@ uint32_t Word(const uint8_t* data, size_t size, size_t at)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
+    static const FuzzDataRoot root;
     static bool started = Start();
     (void)started;
     if (size < 2) {
@@ -118,11 +105,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     size_t preSize = static_cast<size_t>(data[0] | (data[1] << 8));
     preSize = preSize < size - 2 ? preSize : size - 2;
-    WriteFuzzFile(g_root + "/cclm/map4/m3000.pre", data + 2, preSize);
-    WriteFuzzFile(g_root + "/cclm/map4/m3000.dtm", data + 2 + preSize, size - 2 - preSize);
+    root.Write("cclm/map4/m3000.pre", data + 2, preSize);
+    root.Write("cclm/map4/m3000.dtm", data + 2 + preSize, size - 2 - preSize);
     int32_t blocks = CPU::sm_totalcount;
     LoadToFileCache("data/cclm/map4/m3000.pre", 0);
-    g_preloader.LoadPreLoadMap(0x21530000);
+    MarkFuzzInputRead(g_preloader.LoadPreLoadMap(0x21530000));
     for (uint32_t pc = 84; pc < sizeof(g_script); ++pc) {
         g_thread = ScriptThread{};
         g_thread.m_bActive = 1;

@@ -1,13 +1,17 @@
-// The bytes as "text/t_quest._dt" under the quest log's rules: every
-// quest's texts and steps read, steps set and the reportable lists built
-// over fresh state records; nothing may be read past the bytes given.
+// The bytes as "text/t_quest._dt" under the quest log's rules: the load
+// check run, then (whatever it said, as the readers must hold either way)
+// every quest's texts and steps read, steps set and the reportable lists
+// built over fresh state records; nothing may be read past the bytes given.
+// A table the check keeps and that defines quest 0 is read.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <vector>
 
 #include "fuzz_global.h"
+#include "fuzz_input_read.h"
 #include "game/main/menu/cquestlog.h"
+#include "game/main/quest/quest_table.h"
 #include "system/debug_print.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -18,7 +22,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     g->m_nTQuestBytes = static_cast<int32_t>(size);
     std::memset(g->m_SaveData.m_Quest, 0, sizeof(g->m_SaveData.m_Quest));
     SetDebugPrintMute([] { return true; }, [](const char*, int32_t) {});
+    const bool kept = CheckQuestTable(bytes.empty() ? nullptr : bytes.data(), g->m_nTQuestBytes);
     CQuestLog& log = g->m_QuestLog;
+    MarkFuzzInputRead(kept && log.GetQuestDef(0) != nullptr);
     uint32_t sum = 0;
     for (int q = 0; q < CSSaveData::kQuests; ++q) {
         sum += static_cast<uint32_t>(std::strlen(log.GetQuestTitle(q)));

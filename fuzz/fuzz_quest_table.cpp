@@ -1,10 +1,12 @@
 // The bytes as "text/t_quest._dt" beside a small "t_memo": every quest's
 // definition, title and status read, and the police notebook's chapter and
-// quest lists built; nothing may be read past the bytes given.
+// quest lists built; nothing may be read past the bytes given. A table that
+// defines quest 0 is read.
 #include <cstddef>
 #include <cstdint>
 #include <vector>
 
+#include "fuzz_input_read.h"
 #include "fuzz_police_reads.h"
 
 namespace {
@@ -30,8 +32,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static const std::vector<uint8_t> memo = MemoTable();
     const std::vector<uint8_t> bytes(data, data + size);
+    const stPoliceReads reads =
+        ReadPoliceTables(bytes.empty() ? nullptr : bytes.data(), static_cast<int32_t>(size),
+                         memo.data(), static_cast<int32_t>(memo.size()));
+    MarkFuzzInputRead(reads.questDefined);
     static volatile uint32_t s_sink = 0;
-    s_sink = ReadPoliceTables(bytes.empty() ? nullptr : bytes.data(), static_cast<int32_t>(size),
-                              memo.data(), static_cast<int32_t>(memo.size()));
+    s_sink = reads.sum;
     return 0;
 }

@@ -1,7 +1,8 @@
 // The record table "t_record" comes from the data files, served through the
 // file layer's lending slot. A table that passes its load check is handed to
 // the global object; every record's entry, texts, unlock and points are then
-// read, and each text must end inside the bytes given.
+// read, and each text must end inside the bytes given. A table that passes
+// its check is read.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "fuzz_global.h"
+#include "fuzz_input_read.h"
 #include "fuzz_lent_bytes.h"
 #include "game/main/cglobal.h"
 
@@ -30,6 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (!CheckRecordTable(bytes.data(), length)) {
         return 0;
     }
+    MarkFuzzInputRead();
     g->m_pTRecord = bytes.data();
     g->m_nTRecordBytes = length;
     g->ResetRecordPopup();

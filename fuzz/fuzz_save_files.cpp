@@ -6,22 +6,21 @@
 //     match);
 //   3 info.txt, parsed and shown by the list screen; 4 last.txt, parsed,
 //     starting the list screen and taken by a save's last.txt update.
+// The files lie in the harness's data root. A record that loads, an info.txt
+// with a title and a last.txt with a slot number are read.
 #include <algorithm>
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <string>
-#include <system_error>
 #include <vector>
 
+#include "fuzz_data_root.h"
 #include "fuzz_global.h"
-#include "fuzz_temp_file.h"
+#include "fuzz_input_read.h"
 #include "game/main/savedata/save_file.h"
 #include "game/main/savedata/save_list_screen.h"
 #include "game/main/savedata/save_records.h"
-#include "host/fs/host_path.h"
 #include "system/cpu.h"
 
 namespace {
@@ -65,33 +64,10 @@ void ShowList(int mode, int kinds)
     screen.ReleaseIcons();
 }
 
-// A folder under /tmp that goes when the harness ends.
-class TempFolder {
-public:
-    TempFolder() : m_path(FuzzTempPath("varnel-save"))
-    {
-        std::remove(m_path.c_str());
-        HostMakeDirs(m_path + "/savedata/FUZZ");
-        HostMakeDirs(m_path + "/savefile");
-        m_path += "/";
-    }
-    ~TempFolder()
-    {
-        std::error_code ignored;
-        std::filesystem::remove_all(m_path, ignored);
-    }
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-    const std::string& Path() const { return m_path; }
-
-private:
-    std::string m_path;
-};
-
-const std::string& Root()
+const FuzzDataRoot& Root()
 {
-    static const TempFolder root;
-    return root.Path();
+    static const FuzzDataRoot root;
+    return root;
 }
 
 // The record of `size` bytes from the input (zero-padded or cut), with or
@@ -126,18 +102,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const uint8_t kind = data[0] % 5;
     ++data;
     --size;
-    SaveFileSetRoot(Root().c_str());
-    const std::string recordPath = Root() + "savedata/FUZZ/SAVEDATA.DAT";
+    SaveFileSetRoot(Root().Path().c_str());
+    const char* const recordName = "savedata/FUZZ/SAVEDATA.DAT";
     switch (kind) {
     case 0:
     case 1: {
         const std::vector<uint8_t> file = RecordFile(data, size, sizeof(stGameRecord), kind == 1);
-        WriteFuzzFile(recordPath, file.data(), file.size());
+        Root().Write(recordName, file.data(), file.size());
         g->m_pSD2 = CPU::NewBack(kGameRecordBuffer, "lpSD2");
         if (g->m_pSD2 == nullptr) {
             std::abort();
         }
         if (Load(g->m_pSD2, sizeof(stGameRecord) + kSaveCheckBytes) == kSaveFileDone) {
+            MarkFuzzInputRead();
             if (file.size() > sizeof(stGameRecord) && (file[0] & 1) != 0) {
                 g->m_dwInheritFlags = 0xFFFFFFFFu;
                 g->m_SaveData.Inherit();
@@ -153,9 +130,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     case 2: {
         const std::vector<uint8_t> file = RecordFile(data, size, sizeof(stSystemRecord), true);
-        WriteFuzzFile(recordPath, file.data(), file.size());
+        Root().Write(recordName, file.data(), file.size());
         std::vector<uint8_t> loaded(kSystemRecordBuffer);
         if (Load(loaded.data(), kSystemRecordBuffer) == kSaveFileDone) {
+            MarkFuzzInputRead();
             g->m_SaveData.RestoreSystemRecord(
                 reinterpret_cast<const stSystemRecord*>(loaded.data()));
         }
@@ -164,13 +142,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     case 3: {
         stSaveInfo info;
         SaveFileParseInfo(data, size, &info);
-        WriteFuzzFile(Root() + "savedata/FUZZ/info.txt", data, size);
+        MarkFuzzInputRead(info.title[0] != '\0');
+        Root().Write("savedata/FUZZ/info.txt", data, size);
         ShowList(1, 1);
         break;
     }
     default: {
-        (void)SaveFileParseLast(data, size);
-        WriteFuzzFile(Root() + "savefile/last.txt", data, size);
+        const stSaveLast last = SaveFileParseLast(data, size);
+        MarkFuzzInputRead(last.ordinary != 0 || last.clear != 0);
+        Root().Write("savefile/last.txt", data, size);
         ShowList(size > 0 ? data[0] & 1 : 0, size > 1 ? data[1] % 4 : 1);
         static ChooseFirst list;
         SaveFileSetList(&list);

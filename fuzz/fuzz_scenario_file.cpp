@@ -3,13 +3,15 @@
 // the rest). Each is served through the file layer into a buffer of its
 // exact size and checked; a file that passes is bound to the engine and
 // every table, record, text and function lookup runs over it. Each answer
-// must stay inside the bytes given.
+// must stay inside the bytes given. A main file that passes its check is
+// read.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
 
+#include "fuzz_input_read.h"
 #include "fuzz_lent_bytes.h"
 #include "game/scenario/cscript.h"
 #include "game/scenario/scn_file.h"
@@ -85,6 +87,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (!scn::CheckFile(scene.data(), static_cast<uint32_t>(scene.size()), true, "slot 0")) {
         return 0;
     }
+    MarkFuzzInputRead();
     s_script.m_apScript[0] = scene.data();
     s_script.m_anScriptSize[0] = static_cast<uint32_t>(scene.size());
     s_script.m_dwEntry = scn::kHeaderSize;

@@ -4,13 +4,14 @@
 // load check is entered: the entry point sizes the works and places the
 // party, the NPC and monster sections fill them, a battle return converts
 // the move data again, and every monster's move data must stay inside the
-// bytes given.
+// bytes given. A file that passes the load check is read.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <vector>
 
 #include "fuzz_global.h"
+#include "fuzz_input_read.h"
 #include "game/main/cglobal.h"
 #include "game/scenario/cscript.h"
 #include "game/scenario/scn_file.h"
@@ -54,6 +55,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (!scn::CheckFile(scene.data(), static_cast<uint32_t>(scene.size()), true, "slot 0")) {
         return 0;
     }
+    MarkFuzzInputRead();
     CScript& script = g->m_Script;
     STEntry exits[3] = {};
     for (STEntry& exit : exits) {

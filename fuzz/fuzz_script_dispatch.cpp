@@ -9,6 +9,7 @@
 // functions run. Every command, jump and expression must stay inside the
 // bytes given. A modal screen a command opens (a report, a question) is
 // answered by quitting it after a few frames, as closing the window would.
+// Code whose table names a function is read.
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
@@ -17,6 +18,7 @@
 #include <vector>
 
 #include "fuzz_global.h"
+#include "fuzz_input_read.h"
 #include "game/main/cglobal.h"
 #include "game/scenario/cscript.h"
 #include "game/scenario/script_thread.h"
@@ -130,6 +132,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         script.m_anScriptSize[s.slot] = static_cast<uint32_t>(s.bytes->size());
     }
     g->m_Clock.m_fStep = 33.0f;
+    MarkFuzzInputRead(script.GetFunctionCount(0) > 0);
     Run(g, 0);
     Run(g, 2);
     for (int n = 0; n < 4; ++n) {

@@ -1,11 +1,12 @@
 // The bytes as "text/t_shop._dt": every shop number the offset table can
 // name, and a few past it, found and read whole; nothing may be read past
-// the bytes given.
+// the bytes given. A table in which a shop is found is read.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <vector>
 
+#include "fuzz_input_read.h"
 #include "game/main/shop/shop_table.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -18,6 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         sum += static_cast<uint32_t>(FindShopRecord(table, length, n));
         stShopEntry entry{};
         if (ReadShopEntry(table, length, n, entry)) {
+            MarkFuzzInputRead();
             sum += static_cast<uint32_t>(std::strlen(entry.m_szName));
             for (int i = 0; i < entry.m_Record.m_bCount; ++i) {
                 sum += static_cast<uint32_t>(entry.m_anItem[i]);

@@ -2,11 +2,12 @@
 // (".itp", ".iti", ".png") and as an ".itp" image in an open stream, served
 // from the lending cache slot. The textures are made on a NullDevice, as in
 // the game; the index image of one that has it is taken out and put back.
-// Arena blocks left over abort the run.
+// Arena blocks left over abort the run. Bytes that make a texture are read.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 
+#include "fuzz_input_read.h"
 #include "fuzz_null_window.h"
 #include "graphics/ctexmgr.h"
 #include "system/cpu.h"
@@ -29,6 +30,7 @@ void Check(int32_t slot)
     if (slot < 0) {
         return;
     }
+    MarkFuzzInputRead();
     if (uint8_t* image = g_texMgr->GetIndexImage(slot)) {
         g_texMgr->PutIndexImage(slot, image);
     }

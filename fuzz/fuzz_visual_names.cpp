@@ -2,13 +2,14 @@
 // file cache's lending slot and looked up for ids below, at the start of,
 // at the end of, past the end of the table and one id taken from the
 // input. A found name is a terminated text ending in ".itp" that fits its
-// field; anything else answers -1.
+// field; anything else answers -1. A table in which a name is found is read.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
 #include "fuzz_global.h"
+#include "fuzz_input_read.h"
 #include "system/file_cache.h"
 
 namespace {
@@ -24,6 +25,7 @@ void Check(CGlobal& g, uint32_t id)
     if (answer == -1) {
         return;
     }
+    MarkFuzzInputRead();
     const void* end = std::memchr(name, '\0', CGlobal::kVisualNameBytes);
     if (answer != 1 || end == nullptr) {
         std::abort();

@@ -1,9 +1,11 @@
 // The bytes as "text/t_world._dt": every label record walked with a few
-// scenes and flags; nothing may be read past the bytes given.
+// scenes and flags; nothing may be read past the bytes given. A table that
+// labels a scene is read.
 #include <cstddef>
 #include <cstdint>
 #include <vector>
 
+#include "fuzz_input_read.h"
 #include "game/main/fieldmap/world_labels.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -16,6 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             CollectWorldLabels(table, static_cast<int32_t>(size), scene,
                                [](uint16_t flag) { return (flag & 1) != 0; });
         sum += labels.markerX + labels.markerY + static_cast<uint32_t>(labels.count);
+        MarkFuzzInputRead(labels.count > 0);
         for (int i = 0; i < labels.count; ++i) {
             sum += labels.labels[i].town + labels.labels[i].type;
         }

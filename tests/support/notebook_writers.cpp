@@ -86,9 +86,9 @@ std::string WriteFishTable(const std::vector<FishRow>& fish, const std::vector<F
 }
 
 std::string WriteFishTable(const std::vector<FishRow>& fish, const std::vector<FishSpotRow>& spots,
-                           const std::vector<FishRodRow>& rods)
+                           const std::vector<FishRodRow>& rods, bool endRecord)
 {
-    const size_t fishCount = fish.size() < 30 ? fish.size() + 1 : fish.size();
+    const size_t fishCount = fish.size() < 30 && endRecord ? fish.size() + 1 : fish.size();
     const size_t fishAt = 8;
     const size_t rodAt = fishAt + fishCount * 60;
     const size_t spotAt = rodAt + rods.size() * 64;

@@ -68,6 +68,8 @@ struct FishRodRow {
 // 30), `rods` empty rod records, the spots, then the description texts.
 std::string WriteFishTable(const std::vector<FishRow>& fish, const std::vector<FishSpotRow>& spots,
                            int rods = 1);
-// The same with the rod records (record r for rod item 50 + r).
+// The same with the rod records (record r for rod item 50 + r); without
+// `endRecord` the rod records follow the fish at once, as in a table that
+// lost its ending record.
 std::string WriteFishTable(const std::vector<FishRow>& fish, const std::vector<FishSpotRow>& spots,
-                           const std::vector<FishRodRow>& rods);
+                           const std::vector<FishRodRow>& rods, bool endRecord = true);

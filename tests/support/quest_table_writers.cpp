@@ -18,9 +18,9 @@ void Put32(std::string& out, size_t at, uint32_t v)
 
 } // namespace
 
-std::string WriteQuestTable(const std::vector<QuestDefRow>& rows)
+std::string WriteQuestTable(const std::vector<QuestDefRow>& rows, bool endRecord)
 {
-    std::string out((rows.size() + 1) * kRecordBytes, '\0');
+    std::string out((rows.size() + (endRecord ? 1 : 0)) * kRecordBytes, '\0');
     for (size_t i = 0; i < rows.size(); ++i) {
         const QuestDefRow& row = rows[i];
         const size_t at = i * kRecordBytes;
@@ -55,7 +55,9 @@ std::string WriteQuestTable(const std::vector<QuestDefRow>& rows)
         Put32(out, at + 20, summary);
         Put32(out, at + 24, steps);
     }
-    out[rows.size() * kRecordBytes] = static_cast<char>(0xFF);
+    if (endRecord) {
+        out[rows.size() * kRecordBytes] = static_cast<char>(0xFF);
+    }
     return out;
 }
 

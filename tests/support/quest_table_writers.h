@@ -17,11 +17,11 @@ struct QuestDefRow {
     uint16_t salary = 0;
     uint8_t points = 0;
 };
-// The rows in quest-number order, then the ending record (number 255);
-// texts follow the records, each title right before its client text (no
-// terminator between them), then the summary, the step offsets and the
-// step texts.
-std::string WriteQuestTable(const std::vector<QuestDefRow>& rows);
+// The rows in quest-number order, then (with `endRecord`) the ending record
+// (number 255); texts follow the records, each title right before its client
+// text (no terminator between them), then the summary, the step offsets and
+// the step texts.
+std::string WriteQuestTable(const std::vector<QuestDefRow>& rows, bool endRecord = true);
 
 // The 16-bit offsets of `texts`, then the zero-terminated texts.
 std::string WriteMemoTable(const std::vector<std::string>& texts);

@@ -3,8 +3,9 @@
 
 #include "game/main/cglobal.h"
 #include "game/main/field/ccompass.h"
-#include "game/main/notebook/cmonsdef.h"
 #include "game/main/menu/cposwindow.h"
+#include "game/main/notebook/cmonsdef.h"
+#include "game/main/quest/quest_table.h"
 #include "game/main/whole_file.h"
 #include "graphics/it3_reader.h"
 #include "system/cpu.h"
@@ -26,7 +27,7 @@ struct stTextTable {
 constexpr stTextTable kTextTables[] = {
     {"t_name", &CGlobal::m_pTName, &CGlobal::m_nTNameBytes, &CheckNameTable},
     {"t_sltget", &CGlobal::m_pTSltget, &CGlobal::m_nTSltgetBytes, &CheckSlotGetTable},
-    {"t_quest", &CGlobal::m_pTQuest, &CGlobal::m_nTQuestBytes, nullptr},
+    {"t_quest", &CGlobal::m_pTQuest, &CGlobal::m_nTQuestBytes, &CheckQuestTable},
     {"t_memo", &CGlobal::m_pTMemo, &CGlobal::m_nTMemoBytes, nullptr},
     {"t_corvane", &CGlobal::m_pTCorvane, &CGlobal::m_nTCorvaneBytes, &CheckCorvaneTable},
     {"t_world", &CGlobal::m_pTWorld, &CGlobal::m_nTWorldBytes, nullptr},

@@ -13,6 +13,7 @@
 #include "support/log_lines.h"
 #include "support/null_global_fixture.h"
 #include "support/play_data_writer.h"
+#include "support/quest_table_writers.h"
 #include "support/temp_root.h"
 #include "system/cclm_image.h"
 #include "system/cpu.h"
@@ -141,6 +142,52 @@ TEST(MusicTableCount, EndRecordAmongTheFirst300RecordsTheTableHolds)
             << c.table.size() << " bytes";
     }
     EXPECT_EQ(CGlobal::CountBgmRecords(nullptr, 0), 1) << "no table";
+}
+
+TEST_F(StartUpTest, TheQuestTableIsCheckedOnceAtLoadAndItsReadsLogNothing)
+{
+    // Three quests without the ending record; quest 1's client text lies
+    // past the file.
+    std::vector<QuestDefRow> rows(3);
+    for (int q = 0; q < 3; ++q) {
+        rows[q].number = static_cast<uint8_t>(q);
+        rows[q].title = "Quest " + std::to_string(q);
+        rows[q].client = "Client " + std::to_string(q);
+        rows[q].steps = {"Step"};
+    }
+    std::string table = WriteQuestTable(rows, false);
+    table.replace(28 + 16, 4, "\xF0\xFF\x00\x00", 4);
+    m_folder.WriteFile("data/text/t_quest._dt", table);
+    const std::string load = Capture([&] { EXPECT_EQ(m_g->InitGameData(), 1); }).log;
+
+    EXPECT_NE(load.find("t_quest._dt: the quest records run into their texts at offset 84 "
+                        "without the ending record 255; quests 3 and on have no definition"),
+              std::string::npos)
+        << load;
+    EXPECT_NE(load.find("t_quest._dt: quest 1's client text at 65520 does not end inside the " +
+                        std::to_string(table.size()) + "-byte file"),
+              std::string::npos)
+        << load;
+    ASSERT_NE(m_g->m_pTQuest, nullptr) << "the usable quests are kept";
+    CQuestLog& log = m_g->m_QuestLog;
+    EXPECT_NE(log.GetQuestDef(2), nullptr);
+    EXPECT_EQ(log.GetQuestDef(3), nullptr) << "text bytes are no definition";
+
+    // The terminal reads the details every frame: nothing more is logged.
+    m_g->m_SaveData.m_Quest[1][8] = 1; // step 0 reached
+    const std::string reads = Capture([&] {
+                                  for (int frame = 0; frame < 3; ++frame) {
+                                      for (int q = 0; q < 3; ++q) {
+                                          log.BuildDetailLines(q, 0, CQuestLog::kDetailLines, 1);
+                                      }
+                                      for (int q = 0; q < 5; ++q) {
+                                          (void)log.GetQuestTitle(q);
+                                      }
+                                  }
+                              }).log;
+    EXPECT_EQ(reads, "");
+    EXPECT_STREQ(log.GetQuestClient(1), "");
+    EXPECT_STREQ(log.GetStepText(1, 0), "Step");
 }
 
 TEST_F(StartUpTest, KeyConfigurationTakesTheGameSlotsFromTheSettings)

@@ -77,21 +77,22 @@ public:
     // The loaded "t_quest" table, null when it failed to load.
     const uint8_t* GetQuestTable() const;
     // The definition record of quest q; null when "t_quest" is missing or
-    // ends before it.
+    // its records end before it (FindQuestDef).
     const CQuestDef* GetQuestDef(int q) const;
     // Quest q's title (record 0's when q's is the ending record), cut at
     // its client text and at the title buffer, zero-terminated; the next
     // call overwrites it. "" when there is no such definition or the
-    // offsets leave the table (logged).
+    // offsets leave the table (the table's load check logged it).
     const char* GetQuestTitle(int q);
     // Quest q's client, summary and step n texts (record 0's when q's is
-    // the ending record); "" (logged) when there is no such definition or
-    // the text does not end inside the table.
+    // the ending record); "" when there is no such definition or the text
+    // does not end inside the table. The load check logged the faults of
+    // the client and summary texts; a step's is logged at its first read.
     const char* GetQuestClient(int q) const;
     const char* GetQuestSummary(int q) const;
     const char* GetStepText(int q, int n) const;
     // Text n of "t_memo"; "" when the table is missing or the text lies
-    // outside it (logged).
+    // outside it (logged the first time).
     const char* GetMemoText(int n) const;
     // The title of detective rank 0-15 (a rank outside them reads as the
     // nearest).
@@ -102,8 +103,16 @@ public:
     // (mode 255: the start that shows the newest step).
     int BuildDetailLines(int q, int first, int n, int mode);
 
+    static constexpr int kQuests = 200;
+    // The memo texts whose faults are logged once; the notebooks use 0-82.
+    static constexpr int kLoggedMemoTexts = 256;
+
     CTerminal m_terminal;
     uint8_t m_detailKind[kDetailLines];
     char m_detailText[kDetailLines][kDetailBytes];
     char m_szTitle[kTitleBytes];
+    // The faulty step texts (a bit per quest and step) and memo texts that
+    // have been logged.
+    mutable uint32_t m_adwStepFaultLogged[kQuests * kSteps / 32]{};
+    mutable uint32_t m_adwMemoFaultLogged[kLoggedMemoTexts / 32]{};
 };

@@ -5,8 +5,11 @@
 #include "game/main/cglobal.h"
 #include "game/main/menu/cquestlog.h"
 #include "game/main/quest/cquestdef.h"
+#include "game/main/quest/quest_table.h"
 #include "system/debug_print.h"
 #include "system/le_bytes.h"
+
+static_assert(CQuestLog::kQuests == CSSaveData::kQuests);
 
 namespace {
 
@@ -50,32 +53,51 @@ bool TextSpan(const stTable& table, uint32_t offset, uint32_t end, const char** 
     return true;
 }
 
-// The zero-terminated text at `offset`; "" (logged) when it does not end
-// inside the table.
-const char* TextAt(const stTable& table, uint32_t offset, const char* what, int q)
+// The zero-terminated text at `offset`; null when it does not end inside
+// the table.
+const char* TextAt(const stTable& table, uint32_t offset)
 {
     const char* text = nullptr;
     size_t length = 0;
     if (!TextSpan(table, offset, static_cast<uint32_t>(table.bytes), &text, &length) ||
         offset + length >= static_cast<uint32_t>(table.bytes)) {
-        DebugPrint("CQuestLog::%s: quest %d's text runs outside t_quest\n", what, q);
-        return "";
+        return nullptr;
     }
     return text;
 }
 
 // Quest q's definition for its texts: record 0's when q's is the ending
-// record; null (logged) when there is none.
-const CQuestDef* TextDef(const CQuestLog& log, int q, const char* what)
+// record; null when there is none.
+const CQuestDef* TextDef(const CQuestLog& log, int q)
 {
     const CQuestDef* def = log.GetQuestDef(q);
     if (def != nullptr && def->number == CQuestDef::kEnd) {
         def = log.GetQuestDef(0);
     }
-    if (def == nullptr) {
-        DebugPrint("CQuestLog::%s: no definition of quest %d in t_quest\n", what, q);
-    }
     return def;
+}
+
+// Whether fault n of a set is logged for the first time (marking it); a
+// fault past the set's `count` bits is always logged.
+bool FirstTime(uint32_t* logged, int count, int n)
+{
+    if (n < 0 || n >= count) {
+        return true;
+    }
+    uint32_t& word = logged[n / 32];
+    const uint32_t bit = 1u << (n % 32);
+    const bool first = (word & bit) == 0;
+    word |= bit;
+    return first;
+}
+
+// The table's own text at `offset` of quest q's definition, "" where there
+// is none. The load check has logged the faults of these texts.
+const char* DefText(const CQuestLog& log, int q, const uint8_t (CQuestDef::*offset)[4])
+{
+    const CQuestDef* def = TextDef(log, q);
+    const char* text = def != nullptr ? TextAt(QuestTable(), ReadLE32(def->*offset)) : nullptr;
+    return text != nullptr ? text : "";
 }
 
 } // namespace
@@ -87,21 +109,17 @@ const uint8_t* CQuestLog::GetQuestTable() const
 
 const char* CQuestLog::GetQuestClient(int q) const
 {
-    const CQuestDef* def = TextDef(*this, q, "GetQuestClient");
-    return def != nullptr ? TextAt(QuestTable(), ReadLE32(def->clientOffset), "GetQuestClient", q)
-                          : "";
+    return DefText(*this, q, &CQuestDef::clientOffset);
 }
 
 const char* CQuestLog::GetQuestSummary(int q) const
 {
-    const CQuestDef* def = TextDef(*this, q, "GetQuestSummary");
-    return def != nullptr ? TextAt(QuestTable(), ReadLE32(def->summaryOffset), "GetQuestSummary", q)
-                          : "";
+    return DefText(*this, q, &CQuestDef::summaryOffset);
 }
 
 const char* CQuestLog::GetStepText(int q, int n) const
 {
-    const CQuestDef* def = TextDef(*this, q, "GetStepText");
+    const CQuestDef* def = TextDef(*this, q);
     if (def == nullptr) {
         return "";
     }
@@ -109,13 +127,20 @@ const char* CQuestLog::GetStepText(int q, int n) const
         DebugPrint("CQuestLog::GetStepText: quest %d has no step %d\n", q, n);
         return "";
     }
+    // How many steps a quest has the table does not say, so a step's text
+    // is checked when it is read; its fault is logged the first time.
     const stTable table = QuestTable();
     const uint64_t at = uint64_t{ReadLE32(def->stepTableOffset)} + 4u * static_cast<uint32_t>(n);
-    if (at + 4 > static_cast<uint64_t>(table.bytes)) {
-        DebugPrint("CQuestLog::GetStepText: quest %d's step %d lies outside t_quest\n", q, n);
-        return "";
+    const char* text = at + 4 <= static_cast<uint64_t>(table.bytes)
+                           ? TextAt(table, ReadLE32(table.data + at))
+                           : nullptr;
+    if (text != nullptr) {
+        return text;
     }
-    return TextAt(table, ReadLE32(table.data + at), "GetStepText", q);
+    if (FirstTime(m_adwStepFaultLogged, kQuests * kSteps, q * kSteps + n)) {
+        DebugPrint("CQuestLog::GetStepText: quest %d's step %d lies outside t_quest\n", q, n);
+    }
+    return "";
 }
 
 uint8_t CQuestLog::GetFlags(int q) const
@@ -129,32 +154,17 @@ uint8_t CQuestLog::GetFlags(int q) const
 const CQuestDef* CQuestLog::GetQuestDef(int q) const
 {
     const stTable table = QuestTable();
-    if (table.data == nullptr || q < 0 ||
-        static_cast<int64_t>(q + 1) * sizeof(CQuestDef) > static_cast<uint64_t>(table.bytes)) {
-        return nullptr;
-    }
-    // The records end at the first ending record; what follows it is text.
-    const auto* defs = reinterpret_cast<const CQuestDef*>(table.data);
-    for (int i = 0; i < q; ++i) {
-        if (defs[i].number == CQuestDef::kEnd) {
-            return nullptr;
-        }
-    }
-    return &defs[q];
+    return FindQuestDef(table.data, table.bytes, q);
 }
 
 const char* CQuestLog::GetQuestTitle(int q)
 {
     m_szTitle[0] = '\0';
-    const CQuestDef* def = TextDef(*this, q, "GetQuestTitle");
-    if (def == nullptr) {
-        return m_szTitle;
-    }
+    const CQuestDef* def = TextDef(*this, q);
     const char* text = nullptr;
     size_t length = 0;
-    if (!TextSpan(QuestTable(), ReadLE32(def->titleOffset), ReadLE32(def->clientOffset), &text,
-                  &length)) {
-        DebugPrint("CQuestLog::GetQuestTitle: quest %d's title lies outside t_quest\n", q);
+    if (def == nullptr || !TextSpan(QuestTable(), ReadLE32(def->titleOffset),
+                                    ReadLE32(def->clientOffset), &text, &length)) {
         return m_szTitle;
     }
     length = std::min(length, sizeof(m_szTitle) - 1);
@@ -168,16 +178,19 @@ const char* CQuestLog::GetMemoText(int n) const
     const CGlobal& g = *g_pGlobal;
     const stTable table{static_cast<const uint8_t*>(g.m_pTMemo),
                         g.m_pTMemo != nullptr ? g.m_nTMemoBytes : 0};
+    // The notebooks draw their texts every frame: a fault is logged the
+    // first time.
     if (table.data == nullptr || n < 0 || (n + 1) * 2 > table.bytes) {
-        DebugPrint("CQuestLog::GetMemoText: no text %d in t_memo\n", n);
+        if (FirstTime(m_adwMemoFaultLogged, kLoggedMemoTexts, n)) {
+            DebugPrint("CQuestLog::GetMemoText: no text %d in t_memo\n", n);
+        }
         return "";
     }
-    const uint32_t offset = ReadLE16(table.data + n * 2);
-    const char* text = nullptr;
-    size_t length = 0;
-    if (!TextSpan(table, offset, static_cast<uint32_t>(table.bytes), &text, &length) ||
-        offset + length >= static_cast<uint32_t>(table.bytes)) {
-        DebugPrint("CQuestLog::GetMemoText: text %d runs outside t_memo\n", n);
+    const char* text = TextAt(table, ReadLE16(table.data + n * 2));
+    if (text == nullptr) {
+        if (FirstTime(m_adwMemoFaultLogged, kLoggedMemoTexts, n)) {
+            DebugPrint("CQuestLog::GetMemoText: text %d runs outside t_memo\n", n);
+        }
         return "";
     }
     return text;

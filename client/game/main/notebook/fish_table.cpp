@@ -17,18 +17,35 @@ CFishTable::CFishTable(const uint8_t* data, int32_t size)
     if (!HeaderFits()) {
         return;
     }
+    const uint32_t bound = FishBound();
     while (m_nFish < kMaxFish) {
-        const uint8_t* fish = Record(m_dwFishAt, kFishBytes, m_nFish);
-        if (fish == nullptr || ReadLE16(fish) >= kEndNumber) {
-            break;
+        const uint32_t at = m_dwFishAt + kFishBytes * static_cast<uint32_t>(m_nFish);
+        if (at + 2 <= bound && ReadLE16(m_pData + at) >= kEndNumber) {
+            m_bEnded = true;
+            return;
+        }
+        if (at + kFishBytes > bound) {
+            return;
         }
         ++m_nFish;
     }
+    m_bEnded = true;
 }
 
 bool CFishTable::HeaderFits() const
 {
     return m_dwFishAt + kFishBytes <= m_nSize && m_dwRodAt <= m_nSize && m_dwSpotAt <= m_nSize;
+}
+
+uint32_t CFishTable::FishBound() const
+{
+    uint32_t bound = m_nSize;
+    for (const uint32_t next : {m_dwRodAt, m_dwSpotAt}) {
+        if (next > m_dwFishAt && next < bound) {
+            bound = next;
+        }
+    }
+    return bound;
 }
 
 void CFishTable::LogFaults() const
@@ -44,6 +61,15 @@ void CFishTable::LogFaults() const
         DebugPrint("%s: the offsets %u, %u, %u run past the %u-byte file; no fish\n", kPath,
                    m_dwFishAt, m_dwRodAt, m_dwSpotAt, m_nSize);
         return;
+    }
+    if (!m_bEnded) {
+        const uint32_t bound = FishBound();
+        const char* what = bound == m_nSize     ? "the end of the file"
+                           : bound == m_dwRodAt ? "the rod records"
+                                                : "the spot records";
+        DebugPrint("%s: the fish records run into %s at offset %u without the ending number %u; "
+                   "%d fish kept\n",
+                   kPath, what, bound, kEndNumber, m_nFish);
     }
     for (int n = 0; n < m_nFish; ++n) {
         const uint16_t number = FishNumber(n);

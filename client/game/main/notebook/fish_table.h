@@ -6,7 +6,10 @@
 // the fishing minigame read it: a header of three 16-bit offsets (fish
 // records of 60 bytes, rod records of 64, spot records of 20), description
 // texts anywhere in the file. Every record and text is bounded by the file:
-// what lies past its end reads as absent.
+// what lies past its end reads as absent. The fish records end at the first
+// of number 99 or more, after 30 records, or where they would run into the
+// rod or spot records or past the file (a table that lost its ending
+// record): rod and spot bytes never pass for fish.
 class CFishTable {
 public:
     static constexpr const char* kPath = "text/t_fish._dt";
@@ -25,8 +28,10 @@ public:
 
     // Logs, naming the file, each part of the table that reads as absent or
     // unused: a file too short for its header, header offsets past its end,
-    // descriptions that do not end inside it and fish numbers 30-98 (no
-    // fishing record keeps them). The loaders call it once.
+    // fish records that run into the rod or spot records or past the file
+    // without their ending number, descriptions that do not end inside it
+    // and fish numbers 30-98 (no fishing record keeps them). The loaders call
+    // it once.
     void LogFaults() const;
 
     bool IsEmpty() const { return m_nFish == 0; }
@@ -54,6 +59,9 @@ public:
 private:
     const uint8_t* Record(uint32_t offset, uint32_t bytes, int index) const;
     bool HeaderFits() const;
+    // Where the fish records must end: the rod or spot records after them,
+    // else the end of the file.
+    uint32_t FishBound() const;
 
     const uint8_t* m_pData;
     uint32_t m_nSize;
@@ -61,4 +69,6 @@ private:
     uint32_t m_dwRodAt = 0;
     uint32_t m_dwSpotAt = 0;
     int m_nFish = 0;
+    // The records ended with a number of 99 or more, or took all 30.
+    bool m_bEnded = false;
 };

@@ -8,6 +8,7 @@
 
 #include "game/main/cglobal.h"
 #include "game/main/quest/cquestdef.h"
+#include "game/main/quest/quest_table.h"
 #include "support/item_rules_script_fixture.h"
 #include "support/quest_table_writers.h"
 #include "system/le_bytes.h"
@@ -156,17 +157,80 @@ TEST_F(QuestLogTest, TextsFallBackToRecordZeroAndStayInsideTheTable)
     SetTable(WriteQuestTable(rows));
     EXPECT_EQ(std::strlen(m_log->GetQuestTitle(0)), 47u);
     // The step table's offset points past the table; the client text loses
-    // its terminator.
+    // its terminator. The load check logs the client text; a step's text is
+    // logged at its first read, as the table does not say which steps a
+    // quest has.
     WriteLE32(m_table.data() + 24, static_cast<uint32_t>(m_table.size()));
     m_table.back() = 'x';
     const std::string log = LogOf([&] {
-        EXPECT_STREQ(m_log->GetStepText(0, 0), "");
-        EXPECT_STREQ(m_log->GetQuestClient(0), "");
-        EXPECT_STREQ(m_log->GetQuestSummary(7), "");
+        for (int read = 0; read < 2; ++read) {
+            EXPECT_STREQ(m_log->GetStepText(0, 0), "");
+            EXPECT_STREQ(m_log->GetQuestClient(0), "");
+            EXPECT_STREQ(m_log->GetQuestSummary(7), "");
+        }
     });
-    EXPECT_NE(log.find("step 0 lies outside t_quest"), std::string::npos) << log;
-    EXPECT_NE(log.find("GetQuestClient: quest 0's text runs outside"), std::string::npos) << log;
-    EXPECT_NE(log.find("no definition of quest 7"), std::string::npos) << log;
+    const std::string step = "quest 0's step 0 lies outside t_quest";
+    EXPECT_NE(log.find(step), std::string::npos) << log;
+    EXPECT_EQ(log.find(step), log.rfind(step)) << "logged once";
+    EXPECT_EQ(log.find("client"), std::string::npos) << log;
+    EXPECT_EQ(log.find("quest 7"), std::string::npos) << "no definition is no fault" << log;
+}
+
+TEST_F(QuestLogTest, TheLoadCheckRefusesOnlyATableWithoutRecordZero)
+{
+    const std::string good(m_table.begin(), m_table.end());
+    std::string farTitle = good;
+    farTitle.replace(28 + 12, 4, "\xF0\xFF\x00\x00", 4);
+    struct Case {
+        const char* name;
+        std::string bytes;
+        bool kept;
+        std::string logged; // "" for nothing
+    };
+    const Case cases[] = {
+        {"empty", "", false, "t_quest._dt: 0 bytes hold no quest record; table refused"},
+        {"short", good.substr(0, 27), false, "27 bytes hold no quest record"},
+        {"good", good, true, ""},
+        {"far title", farTitle, true,
+         "t_quest._dt: quest 1's title at 65520 lies outside the " + std::to_string(good.size()) +
+             "-byte file"},
+    };
+    for (const Case& c : cases) {
+        bool kept = false;
+        const std::string log = LogOf([&] {
+            kept = CheckQuestTable(reinterpret_cast<const uint8_t*>(c.bytes.data()),
+                                   static_cast<int32_t>(c.bytes.size()));
+        });
+        EXPECT_EQ(kept, c.kept) << c.name;
+        if (c.logged.empty()) {
+            EXPECT_EQ(log, "") << c.name;
+        } else {
+            EXPECT_NE(log.find(c.logged), std::string::npos) << c.name << "\n" << log;
+        }
+    }
+}
+
+TEST_F(QuestLogTest, AMissingMemoTextIsLoggedOnceThoughTheNotebookDrawsItEveryFrame)
+{
+    std::vector<uint8_t> memo;
+    const std::string bytes = WriteMemoTable({"Chapter 1", "Chapter 2"});
+    memo.assign(bytes.begin(), bytes.end());
+    memo[2] = 0xF0; // text 1 lies past the table
+    m_g->m_pTMemo = memo.data();
+    m_g->m_nTMemoBytes = static_cast<int32_t>(memo.size());
+    const std::string log = LogOf([&] {
+        for (int frame = 0; frame < 3; ++frame) {
+            EXPECT_STREQ(m_log->GetMemoText(0), "Chapter 1");
+            EXPECT_STREQ(m_log->GetMemoText(1), "");
+            EXPECT_STREQ(m_log->GetMemoText(80), "");
+        }
+    });
+    m_g->m_pTMemo = nullptr;
+    m_g->m_nTMemoBytes = 0;
+    for (const std::string fault : {"text 1 runs outside t_memo", "no text 80 in t_memo"}) {
+        EXPECT_NE(log.find(fault), std::string::npos) << log;
+        EXPECT_EQ(log.find(fault), log.rfind(fault)) << fault;
+    }
 }
 
 TEST_F(QuestLogTest, DefinitionsEndAtTheEndingRecord)

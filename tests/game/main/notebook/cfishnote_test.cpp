@@ -129,6 +129,22 @@ TEST_F(FishNoteTest, EachRefusalOfTheTableIsLoggedWithTheFileAndTheReason)
     }
 }
 
+TEST_F(FishNoteTest, FishRecordsWithoutTheirEndingNumberStopAtTheRodsOnceLogged)
+{
+    // Three fish and no record of number 99: the rod and spot records
+    // follow the fish at once.
+    const std::string table = WriteFishTable({Fish(0, 300), Fish(1, 301), Fish(2, 302)},
+                                             {{7, {}}, {8, {}}}, std::vector<FishRodRow>(2), false);
+    const std::string log = Build(table);
+    EXPECT_EQ(m_note->Table().FishCount(), 3) << "rod and spot bytes are no fish";
+    EXPECT_EQ(m_note->m_nLineCount, 3) << "no unknown lines for them in the notebook";
+    const std::string fault = "t_fish._dt: the fish records run into the rod records at offset " +
+                              std::to_string(8 + 3 * 60) + " without the ending number 99";
+    ASSERT_NE(log.find(fault), std::string::npos) << log;
+    EXPECT_EQ(log.find(fault), log.rfind(fault)) << "logged once";
+    EXPECT_EQ(Capture([&] { m_note->BuildFishList(); }).log, "") << "reads log nothing";
+}
+
 TEST_F(FishNoteTest, TheTableReaderBoundsRecordsTextsAndItems)
 {
     const std::string bytes =
