@@ -521,6 +521,11 @@ public:
 
 private:
     void ComputeGeometry(int32_t width, int32_t height, uint8_t fullScreen, uint8_t keepAspect);
+    // Full screen, the picture is drawn at the size of the display the host
+    // window covers (narrowed to 16:9 on a wider display when the aspect is
+    // kept, the host centring it), so it is scaled to the display once;
+    // windowed, or when the host tells no size, `width` x `height` stay.
+    void FitPictureToDisplay(int32_t* width, int32_t* height) const;
     [[nodiscard]] int CreateHostDevice();
     [[nodiscard]] bool CreateWith(int32_t adapter, HostDeviceType type,
                                   HostVertexProcessing processing);

@@ -1,4 +1,5 @@
 #include <cctype>
+#include <cstdint>
 #include <cstring>
 #include <string>
 
@@ -88,6 +89,24 @@ void CWindow::ComputeGeometry(int32_t width, int32_t height, uint8_t fullScreen,
     m_invScaleY = static_cast<float>(kVirtualHeight) / height;
 }
 
+void CWindow::FitPictureToDisplay(int32_t* width, int32_t* height) const
+{
+    if (m_fullScreen == 0) {
+        return;
+    }
+    int w = 0;
+    int h = 0;
+    GetHwnd()->GetClientSize(&w, &h);
+    if (w <= 0 || h <= 0) {
+        return;
+    }
+    if (m_keepAspect != 0 && static_cast<int64_t>(w) * 9 > static_cast<int64_t>(h) * 16) {
+        w = static_cast<int>(static_cast<int64_t>(h) * 16 / 9);
+    }
+    *width = w;
+    *height = h;
+}
+
 int CWindow::Init(CTexMgrLink* texMgr, int32_t width, int32_t height, uint8_t fullScreen,
                   uint8_t keepAspect)
 {
@@ -165,6 +184,8 @@ int CWindow::CreateDevice(CTexMgrLink* texMgr, int32_t width, int32_t height, ui
         m_hardwareAttempt = 0;
     }
 
+    FitPictureToDisplay(&width, &height);
+    ComputeGeometry(width, height, fullScreen, keepAspect);
     GetHwnd()->SetClientSize(width, height);
 
     m_deviceConfig = HostDeviceConfig();

@@ -76,6 +76,8 @@ public:
     // The window's icon: `width` x `height` pixels, 32-bit ARGB, rows top
     // down. The pixels are copied.
     virtual void SetIcon(const uint32_t* argb, int width, int height) = 0;
+    // The client size, which is the size of the picture drawn into the
+    // window too; a full-screen window keeps covering its display.
     virtual void SetClientSize(int width, int height) = 0;
     virtual void GetClientSize(int* width, int* height) const = 0;
     // The window's place on the screen and its size, in screen pixels;

@@ -10,10 +10,13 @@ namespace {
 // The game clock's milliseconds a monster blinks after a battle it was not
 // beaten in; it cannot be touched meanwhile.
 constexpr uint32_t kBlinkMs = 3000;
+// The game clock's milliseconds after the field is entered or rebuilt in
+// which no touch starts a battle.
+constexpr int32_t kGraceMs = 1000;
 
 // A new game walks into the red monster and retreats: the statistics count
 // an escape, not a defeat, and the monster, left standing, blinks for three
-// seconds in which walking into it starts no battle.
+// seconds in which walking back into it starts no battle.
 TEST_F(GlPlayThrough, ARetreatCountsAsAnEscapeAndTheMonsterBlinksBeforeItFightsAgain)
 {
     PlayThrough play(*m_g, m_input, [this] { Frames(1); });
@@ -37,12 +40,16 @@ TEST_F(GlPlayThrough, ARetreatCountsAsAnEscapeAndTheMonsterBlinksBeforeItFightsA
     const ObjectWork& symbol = save.m_ObjectWork[monster];
     EXPECT_EQ(symbol.m_wFlags & ObjectWork::kFlagNotInUse, 0) << "the monster stays";
     EXPECT_GT(symbol.m_wBlinkTime, 0) << "and blinks";
+    EXPECT_LE(m_g->m_nFieldGraceTime, kGraceMs)
+        << "the touch test counts its grace time afresh from the field's return";
 
-    // The leader walks at the monster while it blinks: no battle.
+    // The leader steps out of the monster's reach and walks back into it
+    // while it blinks: no battle.
     float closest = 0.0f;
     EXPECT_TRUE(play.WalkAtMonster(kBlinkMs - 100, &closest)) << play.m_failure;
     // The touch compares the squared distance with 1.1 times the radius.
-    EXPECT_LT(closest, 1.1f * save.m_ChrWork[monster].m_fTouchRadius) << "the leader reached it";
+    EXPECT_LT(closest, 1.1f * save.m_ChrWork[monster].m_fTouchRadius)
+        << "the leader walked back into it";
 
     // Once the blink is over, the monster fights again.
     if (m_g->m_pBattle == nullptr) {

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "game/play_through_fixture.h"
 
@@ -55,6 +57,42 @@ TEST_F(GlPlayThrough, TheVillagersSuppliesComeOnceWithAMessage)
     EXPECT_EQ(Held(sample_camp::kTonic), 3) << "given once";
     EXPECT_EQ(Held(sample_camp::kBronzeSword), 1);
     EXPECT_EQ(Held(sample_camp::kSteelSword), 1);
+}
+
+// The villager's body pixels in its lit chip colour about the point above
+// its feet, and their bounds.
+gl_capture::Lit VillagerBody(const std::vector<uint16_t>& frame, const ChrWork& villager,
+                             std::pair<int, int> at)
+{
+    const uint32_t lit =
+        LitChip(sample_scene::kVillagerRgb, villager.m_dwLitColor, villager.m_dwLitColor2);
+    return gl_capture::PixelsWhere(at.first - 48, at.second - 48, at.first + 48, at.second + 48,
+                                   [&](size_t i) { return NearColour(frame[i], lit); });
+}
+
+// Spoken to, the villager turns to the leader and back, and stands all the
+// while: its body is taller than wide on the screen during the talk and
+// after it.
+TEST_F(GlPlayThrough, TheVillagerStandsWhileItTalksAndAfter)
+{
+    PlayThrough play(*m_g, m_input, [this] { Frames(1); });
+    ASSERT_TRUE(play.ToTopMenu()) << play.m_failure << LogTail();
+    ASSERT_TRUE(play.NewGame()) << play.m_failure << LogTail();
+    ASSERT_TRUE(play.WalkToVillager()) << play.m_failure << LogTail();
+    const ChrWork& villager = m_g->m_SaveData.m_ChrWork[sample_scene::kVillagerChr];
+    const CVector up(0.0f, 0.0f, 0.4f);
+    gl_capture::Lit during;
+    ASSERT_TRUE(play.TalkToVillager([&] {
+        during = VillagerBody(CaptureAs("play_villager_talk.png"), villager,
+                              Pixel(villager.Position() + up));
+    })) << play.m_failure;
+    Frames(30);
+    const gl_capture::Lit after = VillagerBody(CaptureAs("play_villager_stands.png"), villager,
+                                               Pixel(villager.Position() + up));
+    for (const auto& [when, body] : {std::pair{"in the talk", during}, {"after it", after}}) {
+        EXPECT_GT(body.count, 40) << when << ": the villager is drawn";
+        EXPECT_GT(body.Height(), body.Width()) << when << ": the villager stands";
+    }
 }
 
 } // namespace

@@ -136,6 +136,50 @@ TEST_F(WindowDeviceTest, FullScreenTheVirtualScreensCornersAreItsCornerPixels)
     }
 }
 
+// Full screen the game's picture is fitted to the whole display once: the
+// back buffer takes the display's size (a display wider than 16:9 with
+// keep-aspect takes a 16:9 back buffer, which the host centres), so the
+// virtual screen fills the display's width or height, with bars on one side
+// pair only, whatever window size the settings ask for.
+TEST_F(WindowDeviceTest, FullScreenThePictureIsFittedToTheWholeDisplayOnce)
+{
+    struct Case {
+        const char* name;
+        int screenWidth, screenHeight;
+        uint8_t keepAspect;
+        HostPictureRect picture; // the virtual screen on the display
+    };
+    const Case cases[] = {
+        {"16:10", 1280, 800, 1, {0, 40, 1280, 720}},
+        {"16:9", 1920, 1080, 1, {0, 0, 1920, 1080}},
+        {"4:3", 1024, 768, 1, {0, 96, 1024, 576}},
+        {"21:9", 2560, 1080, 1, {320, 0, 1920, 1080}},
+        {"16:10 without keep-aspect", 1280, 800, 0, {0, 0, 1280, 800}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (&c != cases) {
+            m_window->Release();
+        }
+        m_screenWidth = c.screenWidth;
+        m_screenHeight = c.screenHeight;
+        ASSERT_EQ(Start(800, 600, c.keepAspect, 1), 1);
+        const CWindow& w = *m_window;
+        EXPECT_EQ(m_device->Config().width, w.m_width);
+        EXPECT_EQ(m_device->Config().height, w.m_height);
+        const HostPictureRect back =
+            HostFitPicture(w.m_width, w.m_height, c.screenWidth, c.screenHeight);
+        const int x0 = back.x + w.ScaleX(0) * back.width / w.m_width;
+        const int x1 = back.x + w.ScaleX(480) * back.width / w.m_width;
+        const int y0 = back.y + w.ScaleY(0) * back.height / w.m_height;
+        const int y1 = back.y + w.ScaleY(272) * back.height / w.m_height;
+        EXPECT_EQ(x0, c.picture.x);
+        EXPECT_EQ(y0, c.picture.y);
+        EXPECT_EQ(x1 - x0, c.picture.width);
+        EXPECT_EQ(y1 - y0, c.picture.height);
+    }
+}
+
 TEST_F(WindowDeviceTest, AHardwareDeviceWithTooFewConstantsGivesWayToSoftwareProcessing)
 {
     m_options.hardwareVertexConstants = 64;

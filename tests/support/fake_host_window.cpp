@@ -3,13 +3,18 @@
 bool FakeHostWindow::Create(const HostWindowDesc& desc)
 {
     m_exists = true;
-    m_width = desc.width;
-    m_height = desc.height;
+    m_fullScreen = desc.fullScreen;
+    const bool coversScreen = m_fullScreen && m_screenWidth > 0 && m_screenHeight > 0;
+    m_width = coversScreen ? m_screenWidth : desc.width;
+    m_height = coversScreen ? m_screenHeight : desc.height;
     return true;
 }
 
 void FakeHostWindow::SetClientSize(int width, int height)
 {
+    if (m_fullScreen && m_screenWidth > 0 && m_screenHeight > 0) {
+        return; // a full-screen window keeps covering the screen
+    }
     m_width = width;
     m_height = height;
 }

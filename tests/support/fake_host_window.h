@@ -53,6 +53,11 @@ public:
     std::vector<uint32_t> m_icon;
     int m_width = 0;
     int m_height = 0;
+    // The screen a full-screen window covers; 0 x 0: the window keeps the
+    // size it was made at.
+    int m_screenWidth = 0;
+    int m_screenHeight = 0;
+    bool m_fullScreen = false;
     int m_cursorX = 0;
     int m_cursorY = 0;
     std::deque<HostWindowMessage> m_posted;

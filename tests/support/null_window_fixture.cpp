@@ -40,6 +40,8 @@ int NullWindowTest::Start(int32_t width, int32_t height, uint8_t keepAspect, uin
     m_device = device.get();
     auto host = std::make_unique<FakeHostWindow>();
     m_host = host.get();
+    m_host->m_screenWidth = m_screenWidth;
+    m_host->m_screenHeight = m_screenHeight;
     m_window->UseHostDevice(std::move(device));
     m_window->UseHostWindow(std::move(host));
     m_window->ResetState();

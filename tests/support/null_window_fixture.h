@@ -35,6 +35,10 @@ protected:
     FakeHostWindow* m_host = nullptr;
     FakeFrameClock m_clock;
     NullDeviceOptions m_options;
+    // The screen a full-screen window covers (0 x 0: the window keeps its
+    // size).
+    int m_screenWidth = 0;
+    int m_screenHeight = 0;
     std::vector<HostDeviceCall> m_calls; // filled by Take()
     void Take() { m_calls = m_device->TakeCalls(); }
 

@@ -77,6 +77,9 @@ constexpr float kNear = 0.5f;
 constexpr float kBesideVillager = 1.5f;
 // How far up from the start the leader walks before it turns to the villager.
 constexpr float kClearOfTerminal = 4.0f;
+// How far from the red monster the leader steps before it walks back into
+// it (well past its touch reach).
+constexpr float kOutOfReach = 2.0f;
 
 } // namespace
 
@@ -517,11 +520,18 @@ bool PlayThrough::WalkAtMonster(uint32_t ms, float* closest)
     const ChrWork& monster = m_g.m_SaveData.m_ChrWork[sample_scene::MonsterChr()];
     const uint32_t start = m_g.m_Clock.m_dwTime;
     *closest = 1e9f;
+    bool left = false;
     m_onFrame = [&, this] {
         const ChrWork& leader = m_g.m_SaveData.m_ChrWork[0];
         const float dx = monster.m_afPos[0] - leader.m_afPos[0];
         const float dy = monster.m_afPos[1] - leader.m_afPos[1];
-        *closest = std::min(*closest, dx * dx + dy * dy);
+        const float d2 = dx * dx + dy * dy;
+        left = left || d2 > kOutOfReach * kOutOfReach;
+        if (!left) {
+            HeadFor(leader.m_afPos[0] - dx, leader.m_afPos[1] - dy);
+            return;
+        }
+        *closest = std::min(*closest, d2);
         HeadFor(monster.m_afPos[0], monster.m_afPos[1]);
     };
     Until([&] { return m_g.m_pBattle != nullptr || m_g.m_Clock.m_dwTime - start >= ms; },

@@ -69,9 +69,10 @@ public:
     bool SwingFieldAttack();
     // Walks the leader into the red monster until its battle begins.
     bool WalkIntoMonster();
-    // Walks the leader at the red monster, wherever it goes, for `ms` of
-    // the game clock; false when a battle began first. `closest` gets the
-    // least squared distance between the two.
+    // Walks the leader out of the red monster's reach, then at it, wherever
+    // it goes, for `ms` of the game clock in all; false when a battle began
+    // first. `closest` gets the least squared distance between the two once
+    // the leader had left its reach.
     bool WalkAtMonster(uint32_t ms, float* closest);
     // Plays the battle begun on the last frame by taking Retreat, answered
     // Yes, on every party command (a failed retreat loses the turn) until

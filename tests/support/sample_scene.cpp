@@ -252,6 +252,7 @@ std::vector<std::pair<std::string, std::string>> Files(int walkers)
     npc.pos = {Thousandths(kNpcX), 0, Thousandths(kNpcY)};
     npc.talkSlot = 0;
     npc.talkFunction = 1;
+    npc.flags = kPersonFlags;
     npc.name = "villager";
     scene.npcs.push_back(npc);
     // Walkers roam the floor on either side of the wall's near half.
@@ -264,6 +265,7 @@ std::vector<std::pair<std::string, std::string>> Files(int walkers)
                       Thousandths(-12.0f + 8.0f * static_cast<float>(i / 8))};
         walker.initSlot = 0;
         walker.initFunction = 2;
+        walker.flags = kPersonFlags;
         walker.name = "walker" + std::to_string(i);
         scene.npcs.push_back(walker);
     }
@@ -275,6 +277,7 @@ std::vector<std::pair<std::string, std::string>> Files(int walkers)
     table.talkSlot = 0;
     table.talkFunction = 3;
     table.modelBase = 1;
+    table.flags = kPersonFlags;
     table.name = "game table";
     scene.npcs.push_back(table);
     // The fishing spot: a look point whose examination runs the fishing

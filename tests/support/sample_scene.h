@@ -48,6 +48,9 @@ constexpr uint32_t kVillagerFaceBackRgb = 0x305878;
 // figure in a body colour no member or monster wears): the villager
 // kVillagerChipId in kVillagerRgb, the game table's host kHostChipId in
 // kHostRgb; the keepers' chips are in support/sample_shops.h.
+// They stand as the party does, as figures facing the camera (character
+// flag kPersonFlags) whose chip column shows which way they face.
+constexpr int16_t kPersonFlags = 0x100;
 constexpr uint32_t kVillagerChipId = 0x121;
 constexpr uint32_t kVillagerRgb = 0x60A030;
 constexpr uint32_t kHostChipId = 0x122;

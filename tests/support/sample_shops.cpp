@@ -139,6 +139,7 @@ size_t AddKeepers(ScnFileBuilder& scene, uint8_t firstModel)
         npc.talkSlot = 0;
         npc.talkFunction = static_cast<uint8_t>(first + k);
         npc.modelBase = static_cast<uint8_t>(firstModel + k);
+        npc.flags = sample_scene::kPersonFlags;
         npc.name = keepers[k].name;
         scene.npcs.push_back(npc);
     }

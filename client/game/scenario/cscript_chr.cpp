@@ -22,7 +22,7 @@ ChrWork* CScript::SetChrDirection(ChrWork* chr, float angle)
         return chr;
     }
     chr->m_fFacing = angle;
-    chr->m_afRot[0] = angle; // yaw
+    chr->m_afRot[ChrWork::kRotYaw] = angle;
     if (ObjectWork* object = GetObjectWork(chr->m_nIndex)) {
         object->m_fMoveYaw = angle;
     }

@@ -35,6 +35,9 @@ int CScript::LoadEntry(uint32_t id)
     g.m_Debug.ReleaseEffectViewer();
     g.m_nClockMode = 0;
     g.SetClock333(0);
+    // The rebuilt scene, after a load or a battle, starts no battle until the
+    // touch test has counted a second.
+    g.m_nFieldGraceTime = 0;
     if (!fromBattle) {
         g.m_Bgm.StopBGM(0);
         g.m_Bgm.FadeVolume(100, 0);

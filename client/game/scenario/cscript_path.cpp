@@ -120,7 +120,7 @@ void CScript::ProcPath(ScriptThread* thread)
     if (facing != 0 && (d.x != 0.0f || d.y != 0.0f || d.z != 0.0f)) {
         const float yaw = 90.0f - CYr6Calc::AngleDeg2D(d.x, d.y);
         if ((facing & kPathFaceYaw) != 0) {
-            chr->m_afRot[0] = yaw;
+            chr->m_afRot[ChrWork::kRotYaw] = yaw;
             SetChrDirection(chr, yaw);
         }
         if ((facing & kPathFacePitch) != 0) {

@@ -105,19 +105,32 @@ public:
         SDL_FreeSurface(surface);
     }
 
+    // The size asked for is the picture's too; a full-screen window keeps
+    // covering its display and shows the picture fitted into it.
     void SetClientSize(int width, int height) override
     {
         if (m_window != nullptr && width > 0 && height > 0) {
             SDL_SetWindowSize(m_window, width, height);
+            m_pictureWidth = width;
+            m_pictureHeight = height;
         }
     }
 
+    // A full-screen window covers its display's desktop, even before it is
+    // shown and has taken that size.
     void GetClientSize(int* width, int* height) const override
     {
         int w = 0;
         int h = 0;
         if (m_window != nullptr) {
             SDL_GetWindowSize(m_window, &w, &h);
+            SDL_DisplayMode desktop;
+            if ((SDL_GetWindowFlags(m_window) & SDL_WINDOW_FULLSCREEN_DESKTOP) ==
+                    SDL_WINDOW_FULLSCREEN_DESKTOP &&
+                SDL_GetDesktopDisplayMode(SDL_GetWindowDisplayIndex(m_window), &desktop) == 0) {
+                w = desktop.w;
+                h = desktop.h;
+            }
         }
         *width = w;
         *height = h;
@@ -337,8 +350,8 @@ private:
         }
     }
 
-    // A window point as a point of the picture: the picture keeps its size
-    // as created while the window may be larger (full screen) or resized,
+    // A window point as a point of the picture: the picture keeps the size
+    // last asked for while the window may be larger (full screen) or resized,
     // and shows in the window's rectangle of its shape (picture_fit.h).
     void ToPicture(int windowX, int windowY, int* x, int* y) const
     {
@@ -358,7 +371,7 @@ private:
 
     SDL_Window* m_window = nullptr;
     Uint32 m_id = 0;
-    // The size the window was made at: the picture's.
+    // The size the window was made at or last asked for: the picture's.
     int m_pictureWidth = 0;
     int m_pictureHeight = 0;
     std::mutex m_mutex;

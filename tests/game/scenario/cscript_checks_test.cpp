@@ -150,7 +150,7 @@ TEST_F(ScriptChecks, TurnsAtOnceUnlessTheFacingIsLocked)
     m_chr[1].m_afPos[0] = 1.0f; // +x of character 0
     script.TurnToChrNow(&m_obj[0], &m_obj[1]);
     EXPECT_NEAR(m_chr[0].m_fFacing, 90.0f, 1e-3);
-    EXPECT_NEAR(m_chr[0].m_afRot[0], 90.0f, 1e-3);
+    EXPECT_NEAR(m_chr[0].m_afRot[ChrWork::kRotYaw], 90.0f, 1e-3);
     EXPECT_NEAR(m_obj[0].m_fMoveYaw, 90.0f, 1e-3);
     m_chr[0].m_afPos[1] = 5.0f;
     script.TurnToChrNow(&m_obj[0], nullptr);

@@ -134,14 +134,14 @@ TEST_F(ScriptPath, FacingFlagsFollowTheDirectionOfTravel)
     for (const auto& c : cases) {
         Script().ClearPathBuffers();
         ChrWork& chr = m_chrWork[1];
-        chr.m_fFacing = chr.m_afRot[0] = chr.m_afRot[1] = 12.0f;
+        chr.m_fFacing = chr.m_afRot[ChrWork::kRotYaw] = chr.m_afRot[1] = 12.0f;
         ScriptThread& t = Begin(0.0f, 0.0f, 0.0f);
         Script().AddPathPoint(c.to[0], c.to[1], c.to[2], &t);
         ASSERT_EQ(Script().SetupPath(1, 1.0f, CScript::kPathFaceYaw | CScript::kPathFacePitch, &t),
                   1);
         Steps(1, 100.0f);
         EXPECT_NEAR(chr.m_fFacing, c.yaw, 1e-3f) << c.to[0] << " " << c.to[1] << " " << c.to[2];
-        EXPECT_NEAR(chr.m_afRot[0], c.yaw, 1e-3f);
+        EXPECT_NEAR(chr.m_afRot[ChrWork::kRotYaw], c.yaw, 1e-3f);
         EXPECT_NEAR(chr.m_afRot[1], c.pitch, 1e-2f);
         Script().ClearThread(&t);
     }

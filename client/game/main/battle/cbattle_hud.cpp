@@ -117,7 +117,7 @@ void CBattle::DrawHud()
             // The arrival countdown and the save's count of support actions.
             DrawNumber(m_wSupportCountdown, kCountdownX, kCountersY, 8, 12, 0, 0.0f, 0, kWhite,
                        kWhite);
-            DrawNumber(g.m_SaveData.m_awCounter[CSSaveData::kCounterSupports], kSupportCountX,
+            DrawNumber(g.m_SaveData.GetCounter(CSSaveData::kCounterSupports), kSupportCountX,
                        kCountersY, 8, 12, 0, 0.0f, 0, kWhite, kWhite);
         }
     }

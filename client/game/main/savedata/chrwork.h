@@ -27,6 +27,12 @@ struct ChrWork {
     static constexpr uint16_t kNoCharacter = 255;
     static constexpr int kMove2Words = 11;
     static constexpr int kNameBytes = 32;
+    // The angle of m_afRot that turns the figure about the height axis (the
+    // facing). The drawing rotates a figure lying in the world about z by
+    // it, then tilts it about x by m_afRot[1] (20 degrees, leaning back, on
+    // a new figure); m_afRot[0] turns it about the world's y, which lays it
+    // on its side.
+    static constexpr int kRotYaw = 2;
 
     // The position as a vector.
     CVector Position() const { return CVector(m_afPos[0], m_afPos[1], m_afPos[2], m_afPos[3]); }
@@ -37,7 +43,7 @@ struct ChrWork {
     float m_afPos[4];         // x, y, z of the feet (saved), w
     float m_afDispOffset[4];  // added to the position when drawn
     float m_afScale[4];
-    float m_afRot[4]; // degrees about x, y and z, and w
+    float m_afRot[4]; // degrees: the drawing's angles about y, x and z (kRotYaw), and w
     uint32_t m_adwDraw[8];
     char m_szName[kNameBytes];
     float m_fFramePos;   // animation timer: 10 units per entry of the frame list

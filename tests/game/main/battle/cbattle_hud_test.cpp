@@ -107,7 +107,7 @@ TEST_F(BattleHud, TheDeveloperDisplayShowsTheSupportCountdownAndTheSupportCount)
     // Digits 8 x 12 on row 260, right-aligned in five cells: the countdown
     // 56 from x 420, the save's support count 1234 from x 380.
     m_battle->m_wSupportCountdown = 56;
-    m_g->m_SaveData.m_awCounter[CSSaveData::kCounterSupports] = 1234;
+    m_g->m_SaveData.m_InheritBlock[CSSaveData::kCounterSupports] = 1234;
     const auto numbers = [&] {
         std::vector<Box> row;
         for (const Box& b : Boxes(DrawsOf([&] { m_battle->DrawHud(); }))) {

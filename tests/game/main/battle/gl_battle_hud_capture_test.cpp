@@ -192,7 +192,7 @@ TEST_F(GlBattleHud, TheDeveloperDisplayShowsTheSupportCounts)
     m_battle->LayoutStatusPanels();
     m_battle->m_nTopPhase = 4;
     m_battle->m_wSupportCountdown = 56;
-    m_g->m_SaveData.m_awCounter[CSSaveData::kCounterSupports] = 1234;
+    m_g->m_SaveData.m_InheritBlock[CSSaveData::kCounterSupports] = 1234;
     m_g->m_byDevDisplay = 1;
 
     CWindow& window = m_g->m_Window;

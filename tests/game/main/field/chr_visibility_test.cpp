@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <iterator>
+#include <utility>
 #include <vector>
 
 #include "field_chr_fixture.h"
@@ -193,6 +195,33 @@ TEST_F(ChrVisibilityTest, CameraFacingChipsStandUprightAndFaceTheCameraAtAnyHead
         EXPECT_NEAR(across.z, 0.0f, 1e-3f) << "yaw " << yaw;
         EXPECT_GT(m.m[1][2], 0.0f) << "yaw " << yaw << ": stands up";
         EXPECT_GT(up.y, 0.0f) << "yaw " << yaw << ": upright on screen";
+    }
+}
+
+} // namespace
+
+namespace {
+
+// A figure standing in the world (no camera-facing flag) that turns to face
+// the leader, as a talk turns it, still stands: its chip's up axis keeps
+// the 20 degree lean of its rotation, whichever side the leader is on.
+TEST_F(ChrVisibilityTest, AFigureInTheWorldTurnedToTheLeaderStaysUpright)
+{
+    ChrWork& leader = Place(0, 0.0f, 0.0f, 0.0f);
+    ChrWork& figure = Place(8, 1.0f, 1.0f, 0.0f);
+    m_obj[0].m_pChrWork = &leader;
+    m_obj[8].m_pChrWork = &figure;
+    const float lean = std::cos(20.0f * 0.017453292f);
+    for (const auto& [x, y] : {std::pair{1.0f, -2.0f}, {3.0f, 1.0f}, {-1.0f, 3.0f}, {-2.0f, -1.0f}}) {
+        leader.m_afPos[0] = x;
+        leader.m_afPos[1] = y;
+        m_g->m_Script.TurnToChrNow(&m_obj[8], &m_obj[0]);
+        m_g->CalcFieldChrVisibility();
+        ASSERT_EQ(figure.m_bShown, 1);
+        const CMatrix& m = figure.m_mWorld;
+        const CVector up(m.m[1][0], m.m[1][1], m.m[1][2]);
+        EXPECT_NEAR(up.z / up.Length(), lean, 1e-3f)
+            << "facing " << figure.m_fFacing << ": the head stays above the feet";
     }
 }
 
