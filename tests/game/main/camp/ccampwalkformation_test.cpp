@@ -259,6 +259,7 @@ TEST_F(CampFormation, TheMenusHandPointsAtTheChosenMemberAndCell)
     // member it points at (its neighbour on the left stands 36 further
     // left), and left of the chosen cell on the grid.
     CWindowWork& w = *F().m_;
+    w.m_nIconTex = static_cast<int16_t>(m_icon);
     w.m_wFlags |= kWorkFocus;
     w.m_nBlink = 0;
     m_g->m_Clock.m_fWave = 0.0f;
