@@ -456,14 +456,18 @@ TEST_P(GlBattleScreenPlay, TheFrameShowsTheBodiesWithTheirShadowsAndThePanels)
         // S-Break mark nor the next panel's portrait covers it.
         EXPECT_GT(InkPixels(watch.party.frame, 104 * n + 98, 208 + 17, 104 * n + 106, 208 + 23), 8)
             << "units digit " << n;
-        // The gauge labels: words in the labels' light blue beside the
-        // gauges, not a solid block.
-        const int label =
-            ChannelPixels(watch.party.frame, 2 * (104 * n + 52), 2 * (208 + 20), 2 * (104 * n + 68),
-                          2 * (208 + 59),
-                          [](int r, int g, int b) { return r <= 0xB0 && g >= 0xA0 && b >= 0xD0; });
-        EXPECT_GT(label, 30) << "gauge labels " << n;
-        EXPECT_LT(label, 32 * 78 / 2) << "gauge labels " << n;
+        // The gauge labels: a word beside each gauge, in 13-row bands from
+        // the panel's row 25, not a solid block. The words lie on the plate
+        // alone, so a pixel of a word is at least half way from the plate's
+        // blue to the labels' light blue.
+        for (int row = 0; row < 3; ++row) {
+            const int top = 208 + 25 + 13 * row;
+            const int word = ChannelPixels(
+                watch.party.frame, 2 * (104 * n + 52), 2 * top, 2 * (104 * n + 68), 2 * (top + 13),
+                [](int r, int g, int b) { return r <= 0xB0 && g >= 0x88 && b >= 0xCF; });
+            EXPECT_GT(word, 30) << "gauge label " << row << " of panel " << n;
+            EXPECT_LT(word, 32 * 26 / 2) << "gauge label " << row << " of panel " << n;
+        }
         // Its S-Break mark: lit for member 0, whose S-craft is set, unlit
         // for the others; no ring label shows through either.
         const MarkInk mark = PanelMarkInk(watch.party.frame, gl_capture::kSide, 2, n);
