@@ -602,8 +602,8 @@ public:
     bool SearchReachableCells(BtChrWork* actor, const BtChrWork* target, CVector* out,
                               bool useAreaGrid, bool limit);
     // SearchReachableCells without the memo, for the action's `reach`.
-    bool FindReachableCell(BtChrWork* actor, const BtChrWork* target, float reach,
-                           bool useAreaGrid, bool limit, CVector* out);
+    bool FindReachableCell(BtChrWork* actor, const BtChrWork* target, float reach, bool useAreaGrid,
+                           bool limit, CVector* out);
     bool SearchReachableCellsLogged(BtChrWork* actor, const BtChrWork* target, CVector* out);
     // Whether the action reaches `point` (onlyTest) or else the cell with the
     // shortest route from which it does, of `cells` (count pairs) or of the
@@ -1334,7 +1334,7 @@ public:
     BtScriptRecord m_aScript[kScriptRecords];
     float m_fSubStepTime = 0.0f; // ms of the current script sub-step
     uint8_t m_bDecodeOnly = 0;   // a walk that only steps over instructions
-    uint8_t m_bEffectSkip = 0; // 1 while an effect skip runs (cbattle_skip.cpp)
+    uint8_t m_bEffectSkip = 0;   // 1 while an effect skip runs (cbattle_skip.cpp)
     uint8_t m_bInstantRun = 0;
     // Decode-only walks: the last jump target and how often it was met, the
     // walk loop counter and the last branch target of cas_if.
@@ -1352,6 +1352,11 @@ public:
     uint8_t m_abyUnassignedLogged[kScriptRecords][32] = {};
     uint16_t m_awScriptLogged[kScriptRecords] = {};
     uint8_t m_bNoSelfLogged = 0;
+    // The checks of the selectors (cbattle_selectors.cpp) whose assertion
+    // box this battle has raised (low bits) and whose repeats it has logged
+    // (those bits shifted up by four): a script repeating a broken selector
+    // meets one box, not one an instruction.
+    mutable uint8_t m_byCheckBoxes = 0;
     uint8_t m_nRunDepth = 0; // threads running inside other threads' instructions
     // Instructions left to the outermost running thread and every thread it
     // runs inside its instructions (cbattle_script_runner.cpp).
@@ -1666,7 +1671,7 @@ private:
     bool IsResultPress() const;
 
 public:
-    uint8_t m_bHPChanged = 0;     // set when an HP change was shown
+    uint8_t m_bHPChanged = 0; // set when an HP change was shown
 
     // --- Battle data loading (cbattle_load.cpp) ------------------------------
     static constexpr int kBattleEffectDefs = 16; // the first of m_apEffectDef
@@ -1971,7 +1976,7 @@ public:
     uint8_t m_byEnemiesDefeated = 0;
     int32_t m_nDefeatCount = 0;
     uint8_t m_abActorFlag[kActors] = {}; // cleared when the actor's defeat starts
-    CArtsNameWindow m_ArtsName2; // the second arts-name line: wait warnings
+    CArtsNameWindow m_ArtsName2;         // the second arts-name line: wait warnings
 
     // --- Action-script hit, resource and motion-frame ops (cbattle_cas_hit.cpp)
     int cas_base(BtChrWork* self, BtScriptThread* thread);

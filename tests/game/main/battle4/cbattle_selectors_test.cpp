@@ -47,6 +47,8 @@ TEST_F(ScriptSelectors, ABrokenTargetCounterRaisesTheBoxAndMakesSelfTheTarget)
         std::vector<uint16_t> targets;
         uint8_t counter;
     };
+    // The box comes with the battle's first broken counter; a later one is
+    // mended the same way and logged.
     const Case cases[] = {{{7}, 1}, {{255, 3}, 0}};
     for (const Case& c : cases) {
         s_boxes.clear();
@@ -54,11 +56,27 @@ TEST_F(ScriptSelectors, ABrokenTargetCounterRaisesTheBoxAndMakesSelfTheTarget)
         Actor(4)->m_nTargetIndex = c.counter;
         const std::string log =
             Capture([&] { EXPECT_EQ(m_battle->DBG_CHECK_TARGETCOUNTER(Actor(4)), 4); }).log;
-        EXPECT_TRUE(BoxNamed("CBattle::DBG_CHECK_TARGETCOUNTER")) << log;
+        EXPECT_EQ(BoxNamed("CBattle::DBG_CHECK_TARGETCOUNTER"), &c == &cases[0]) << log;
         EXPECT_NE(log.find("\"actor 4\"[4]"), std::string::npos) << log;
         EXPECT_EQ(Actor(4)->m_nTargetIndex, 0);
         EXPECT_EQ(Actor(4)->m_awTarget[0], 4);
     }
+}
+
+TEST_F(ScriptSelectors, ABrokenActorNumberInALoopRaisesOneBoxABattleAndOneLogLine)
+{
+    const std::string log = Capture([&] {
+                                for (int i = 0; i < 1000; ++i) {
+                                    EXPECT_FALSE(m_battle->__BT_CHR_NO_OK_AL(23 + i % 200));
+                                }
+                            }).log;
+    EXPECT_EQ(s_boxes.size(), 1u);
+    size_t lines = 0;
+    for (size_t at = log.find("fails again"); at != std::string::npos;
+         at = log.find("fails again", at + 1)) {
+        ++lines;
+    }
+    EXPECT_EQ(lines, 1u) << log.substr(0, 2000);
 }
 
 TEST_F(ScriptSelectors, TheActorNumberCheckPassesZeroToTwentyTwoAndEmptySlots)
