@@ -108,7 +108,8 @@ std::string TerminalModel()
 }
 
 // The pond, in the space of the angler's place: the water from just right
-// of it to the wall, its rim, and the post up and left of the place.
+// of it to the wall, its rim, and the post on the rim's upper corner by the
+// wall, clear of the way along the wall and of the angler's place.
 std::string PondModel()
 {
     const float wall = 20.0f - sample_fishing::kAnglerX;
@@ -125,11 +126,11 @@ std::string PondModel()
     AddBox(nodes, "rim_left", kShoreRgb, {0.4f, -3.0f, 0.0f}, {0.6f, 3.0f, 0.15f});
     AddBox(nodes, "rim_up", kShoreRgb, {0.6f, 2.8f, 0.0f}, {wall, 3.0f, 0.15f});
     AddBox(nodes, "rim_down", kShoreRgb, {0.6f, -3.0f, 0.0f}, {wall, -2.8f, 0.15f});
-    AddBox(nodes, "post", kPostRgb, {-0.85f, 1.15f, 0.0f}, {-0.75f, 1.25f, 0.9f});
-    AddBox(nodes, "board", kPostRgb, {-1.25f, 1.1f, 0.9f}, {-0.35f, 1.2f, 1.4f});
+    AddBox(nodes, "post", kPostRgb, {1.15f, 3.15f, 0.0f}, {1.25f, 3.25f, 0.9f});
+    AddBox(nodes, "board", kPostRgb, {0.75f, 3.1f, 0.9f}, {1.65f, 3.2f, 1.4f});
     room::stNode fish = Node("fish", kFishRgb);
-    AddPanel(fish, 1.09f, -1.05f, -0.65f, 1.05f, 1.25f);
-    AddPanel(fish, 1.09f, -0.6f, -0.5f, 1.0f, 1.3f);
+    AddPanel(fish, 3.09f, 0.95f, 1.35f, 1.05f, 1.25f);
+    AddPanel(fish, 3.09f, 1.4f, 1.5f, 1.0f, 1.3f);
     nodes.push_back(fish);
     return Bytes(nodes);
 }

@@ -17,8 +17,8 @@
 //   lamp on top;
 // - the fishing spot, a pond of kWaterRgb in a kShoreRgb rim between the
 //   angler's place (sample_fishing::kAnglerX, kAnglerY) and the wall, where
-//   the line lands, and a post beside the angler's place whose board shows
-//   a kFishRgb fish.
+//   the line lands, and a post on the rim's upper corner by the wall whose
+//   board shows a kFishRgb fish (clear of the way down along the wall).
 // The kiosk and the post stand in the way; the pond lies flat on the floor.
 namespace sample_landmarks {
 

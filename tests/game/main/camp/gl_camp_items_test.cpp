@@ -6,6 +6,7 @@
 #include "game/main/camp/ccampmenu.h"
 #include "game/main/cglobal.h"
 #include "game/main/field/field_pad_roles.h"
+#include "game/main/menu/cmessagewindow.h"
 #include "game/main/menu/gl_capture.h"
 #include "gl_camp_script.h"
 #include "support/key_for_pad_bit.h"
@@ -17,7 +18,7 @@ namespace {
 class GlCampItems : public gl_camp::GlCampTest {
 protected:
     // The villager's talk runs to its end, its offer taken with Decide: it
-    // hands out the sample items.
+    // hands out the sample items and says so.
     void TalkToTheVillager(int decide)
     {
         ObjectWork& villager = m_g->m_SaveData.m_ObjectWork[sample_scene::kVillagerChr];
@@ -33,9 +34,23 @@ protected:
         })) << "the offer's choice"
             << LogTail();
         Tap(decide);
-        ASSERT_TRUE(FramesUntil([&] { return scene.m_bActive == ScriptThread::kStateIdle; }))
-            << LogTail();
+        // Decide reads each message that waits for a key: the gift's, and
+        // the first request's being done.
+        const CMessageWindow& message = m_g->m_MainMessage;
+        for (int read = 0; read < kMessages; ++read) {
+            ASSERT_TRUE(FramesUntil([&] {
+                return scene.m_bActive == ScriptThread::kStateIdle ||
+                       (m_g->IsWindowListed(&message) != 0 &&
+                        (message.GetState() & kMsgWaiting) != 0);
+            })) << LogTail();
+            if (scene.m_bActive == ScriptThread::kStateIdle) {
+                break;
+            }
+            Tap(decide);
+        }
+        ASSERT_EQ(scene.m_bActive, ScriptThread::kStateIdle) << LogTail();
     }
+    static constexpr int kMessages = 4;
 };
 
 TEST_F(GlCampItems, TheSampleTonicHealsTheChosenHurtMember)
