@@ -57,4 +57,38 @@ TEST_F(GlPlayThrough, ARetreatCountsAsAnEscapeAndTheMonsterBlinksBeforeItFightsA
     }
 }
 
+// After the retreat the party stands gathered on the leader inside the
+// monster's reach. The leader steps out of it and stands there while the
+// blink runs out: the followers the train has not yet drawn off that spot
+// do not start the battle again.
+TEST_F(GlPlayThrough, FollowersLeftWhereThePartyGatheredDoNotRestartTheBattle)
+{
+    PlayThrough play(*m_g, m_input, [this] { Frames(1); });
+    ASSERT_TRUE(play.ToTopMenu()) << play.m_failure << LogTail();
+    ASSERT_TRUE(play.NewGame()) << play.m_failure << LogTail();
+    Frames(30);
+    ASSERT_TRUE(play.WalkIntoMonster()) << play.m_failure << LogTail();
+    ASSERT_TRUE(play.RetreatFromBattle()) << play.m_failure << LogTail();
+    ASSERT_EQ(m_g->m_byBattleResult, kBattleEndEscaped);
+
+    const int monster = sample_scene::MonsterChr();
+    const CSSaveData& save = m_g->m_SaveData;
+    EXPECT_TRUE(play.StepAwayFromMonster(kBlinkMs + 1000)) << play.m_failure;
+    EXPECT_EQ(save.m_ObjectWork[monster].m_wBlinkTime, 0) << "the blink ran out";
+    const ChrWork& symbol = save.m_ChrWork[monster];
+    int inReach = 0;
+    for (int j = 1; j < 4; ++j) {
+        const ChrWork& member = save.m_ChrWork[j];
+        const float dx = member.m_afPos[0] - symbol.m_afPos[0];
+        const float dy = member.m_afPos[1] - symbol.m_afPos[1];
+        inReach += dx * dx + dy * dy < 1.1f * symbol.m_fTouchRadius ? 1 : 0;
+    }
+    EXPECT_GT(inReach, 0) << "a follower still stands in the monster's reach";
+
+    // The leader walks back into it: the monster fights again.
+    if (m_g->m_pBattle == nullptr) {
+        EXPECT_TRUE(play.WalkIntoMonster()) << play.m_failure;
+    }
+}
+
 } // namespace

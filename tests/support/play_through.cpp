@@ -517,9 +517,19 @@ bool PlayThrough::WinBattle(const std::function<void()>& atCommand)
 
 bool PlayThrough::WalkAtMonster(uint32_t ms, float* closest)
 {
+    return MoveAroundMonster(ms, true, closest);
+}
+
+bool PlayThrough::StepAwayFromMonster(uint32_t ms)
+{
+    return MoveAroundMonster(ms, false, nullptr);
+}
+
+bool PlayThrough::MoveAroundMonster(uint32_t ms, bool comeBack, float* closest)
+{
     const ChrWork& monster = m_g.m_SaveData.m_ChrWork[sample_scene::MonsterChr()];
     const uint32_t start = m_g.m_Clock.m_dwTime;
-    *closest = 1e9f;
+    float nearest = 1e9f;
     bool left = false;
     m_onFrame = [&, this] {
         const ChrWork& leader = m_g.m_SaveData.m_ChrWork[0];
@@ -531,11 +541,19 @@ bool PlayThrough::WalkAtMonster(uint32_t ms, float* closest)
             HeadFor(leader.m_afPos[0] - dx, leader.m_afPos[1] - dy);
             return;
         }
-        *closest = std::min(*closest, d2);
+        if (!comeBack) {
+            m_input.ReleaseAll();
+            m_held = -1;
+            return;
+        }
+        nearest = std::min(nearest, d2);
         HeadFor(monster.m_afPos[0], monster.m_afPos[1]);
     };
     Until([&] { return m_g.m_pBattle != nullptr || m_g.m_Clock.m_dwTime - start >= ms; },
           kFieldFrames, "");
+    if (closest != nullptr) {
+        *closest = nearest;
+    }
     if (m_g.m_pBattle != nullptr) {
         m_failure =
             "a battle began " + std::to_string(m_g.m_Clock.m_dwTime - start) + " ms into the walk";

@@ -74,6 +74,10 @@ public:
     // first. `closest` gets the least squared distance between the two once
     // the leader had left its reach.
     bool WalkAtMonster(uint32_t ms, float* closest);
+    // Walks the leader straight out of the red monster's reach and lets it
+    // stand there (the followers stay where the train leaves them) for `ms`
+    // of the game clock in all; false when a battle began first.
+    bool StepAwayFromMonster(uint32_t ms);
     // Plays the battle begun on the last frame by taking Retreat, answered
     // Yes, on every party command (a failed retreat loses the turn) until
     // the field is back.
@@ -162,6 +166,10 @@ private:
     void ReadMessage();
     // Holds the direction key nearest the way to (x, y) with the run button.
     void HeadFor(float x, float y);
+    // Out of the red monster's reach, then at it again when `comeBack`, else
+    // standing; for `ms` of the game clock. `closest` (may be null) as for
+    // WalkAtMonster.
+    bool MoveAroundMonster(uint32_t ms, bool comeBack, float* closest);
     // Taps the title's way to `item` of its top menu, then Decide; Decide
     // past the intro and on the difficulty choice.
     void Title(uint32_t item);

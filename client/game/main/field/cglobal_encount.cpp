@@ -64,7 +64,13 @@ int CGlobal::CheckSymbolTouch()
         }
         for (int j = 0; j < party; ++j) {
             const ChrWork& p = m_SaveData.m_ChrWork[j];
-            if ((p.m_wFlags & ChrWork::kFlagOff) != 0) {
+            // A follower the leader has not yet drawn off the spot the party
+            // was gathered on stands in the leader's place and touches
+            // nothing there: after a battle the party is put back on the
+            // monster it fought, and the followers left on that spot once
+            // the leader has walked away must not start the battle again.
+            if ((p.m_wFlags & ChrWork::kFlagOff) != 0 ||
+                (j > 0 && m_PartyTrain.IsFollowerGathered(j))) {
                 continue;
             }
             float d2 = CYr6Calc::DistanceSq2D(p.m_afPos[0], p.m_afPos[1], chr.m_afPos[0],

@@ -141,6 +141,18 @@ void CPartyTrain::ResetFrom(const ObjectWork* obj)
         m_anCounter[i] = (kCounters - 1 - i) * (kEntries / kCounters);
     }
     m_bHistory = 1;
+    m_dwResetTime = GetTime();
+}
+
+bool CPartyTrain::IsFollowerGathered(int n) const
+{
+    if (m_bHistory == 0 || n < 1 || n >= kCounters) {
+        return false;
+    }
+    const uint32_t time = GetTime();
+    // A clock cleared since the reset counts from zero.
+    const uint32_t since = time >= m_dwResetTime ? time - m_dwResetTime : time;
+    return since < static_cast<uint32_t>(static_cast<double>(n) * kFollowerDelayMs);
 }
 
 void CPartyTrain::CheckJump()

@@ -60,6 +60,9 @@ public:
     void GatherParty(ObjectWork* obj);
 
     bool HasHistory() const { return m_bHistory != 0; }
+    // True while follower n (1-7) still stands where the last reset put it:
+    // the leader has not yet moved n x 240 ms of train time since.
+    bool IsFollowerGathered(int n) const;
     // Counter i (0-7); 0 outside that range.
     int32_t GetCounter(int i) const;
     // Entry i of the ring (taken modulo 256).
@@ -75,6 +78,7 @@ private:
     Entry m_aHistory[kEntries];
     int32_t m_anCounter[kCounters];
     uint8_t m_bHistory;
+    uint32_t m_dwResetTime; // train time of the last reset
     CGameClock* m_pClock;
     ObjectWork* const* m_ppObjects;
     const int32_t* m_pObjectCount;

@@ -65,6 +65,28 @@ TEST_F(PartyTrainTest, AfterAResetEveryFollowerStandsOnTheLeaderAtTheNewestEntry
     }
 }
 
+TEST_F(PartyTrainTest, AFollowerStaysGatheredUntilTheLeaderHasMovedItsDelaySinceTheReset)
+{
+    EXPECT_FALSE(m_train.IsFollowerGathered(1)) << "no history yet";
+    m_clock.m_dwTrainTime = 5000; // the train ran before the reset
+    m_train.Reset();
+    for (int n = 1; n <= 7; ++n) {
+        EXPECT_TRUE(m_train.IsFollowerGathered(n)) << n;
+    }
+    EXPECT_FALSE(m_train.IsFollowerGathered(0));
+    EXPECT_FALSE(m_train.IsFollowerGathered(8));
+    // Seven steps of 40 ms: 280 ms moved, follower 1 (240 ms) has left.
+    for (int k = 1; k <= 7; ++k) {
+        StepTo(static_cast<float>(k), 40);
+    }
+    EXPECT_FALSE(m_train.IsFollowerGathered(1));
+    EXPECT_TRUE(m_train.IsFollowerGathered(2));
+    // A cleared clock counts from zero.
+    m_clock.m_dwTrainTime = 480;
+    EXPECT_FALSE(m_train.IsFollowerGathered(2));
+    EXPECT_TRUE(m_train.IsFollowerGathered(3));
+}
+
 TEST_F(PartyTrainTest, FollowersRetraceThePathTheirDelayBehindBlendedBetweenEntries)
 {
     m_train.Reset();
