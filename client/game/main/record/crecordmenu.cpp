@@ -34,6 +34,18 @@ constexpr float kIconHalf = 16.0f;
 constexpr float kGlowHalf = 20.0f;
 constexpr float kGlowHalfFar = 19.0f; // right and bottom edge of the glow
 constexpr int32_t kGrowStagger = 10;  // ms between cells appearing
+// The totals window's lines, from the window's own corner. PutText measures
+// from the text origin 16 pixels further in, so they are taken back by that
+// inset: measured from the origin, the totals line of the short window over
+// the grid would fall below it, under the grid that opens on top, and the
+// point exchange's second line onto its bottom edge.
+constexpr int32_t kTextInset = 16;
+constexpr int32_t kTotalsX = 16;
+constexpr int32_t kTotalsY = 14;
+constexpr int32_t kLabelX = 14;
+constexpr int32_t kLabelY = 14;
+constexpr int32_t kPointsX = 20;
+constexpr int32_t kPointsY = 28;
 
 // A full-width question mark (CP932, as all game text).
 constexpr char kHiddenName[] = "\x81\x48";
@@ -67,14 +79,14 @@ void CRecordPointWnd::DrawText(int32_t, int32_t)
         const int32_t sizeClass = m_->m_nSizeClass;
         const int32_t sizeDelta = m_->m_nSizeDelta;
         SetFontSize(2, 0);
-        PutText(14, 14, "Points left", 0, 400, 1.0f);
+        PutText(kLabelX - kTextInset, kLabelY - kTextInset, "Points left", 0, 400, 1.0f);
         SetFontSize(sizeClass, sizeDelta);
         std::snprintf(line, sizeof(line), "%4d/%4dpt", m_pGlobal->GetRecordPointsLeft(), points);
-        PutText(20, 28, line, 0, 400, 1.0f);
+        PutText(kPointsX - kTextInset, kPointsY - kTextInset, line, 0, 400, 1.0f);
         return;
     }
     std::snprintf(line, sizeof(line), "%2d/%d %4dpt", m_nUnlocked, m_nDefined, points);
-    PutText(16, 14, line, 0, 400, 1.0f);
+    PutText(kTotalsX - kTextInset, kTotalsY - kTextInset, line, 0, 400, 1.0f);
 }
 
 void CRecordMenu::Init()
