@@ -130,7 +130,9 @@ TEST_F(GlPlayThrough, TheSampleGameFromTheLogoToTheLoadedSave)
     EXPECT_EQ(Held(sample_camp::kSteelSword), 0);
     ASSERT_FALSE(camp.empty());
     EXPECT_GT(Colours(camp), 8u) << "not one colour";
-    EXPECT_TRUE(NearColour(gl_capture::At(camp, 470, 20), sample_camp::kBackgroundRgb))
+    // Left of the accolade banners the battle's records slide in at the top
+    // right.
+    EXPECT_TRUE(NearColour(gl_capture::At(camp, 300, 8), sample_camp::kBackgroundRgb))
         << "the camp's background";
     EXPECT_GT(CountNear(camp, 0, 150, 480, 272, sample_camp::kPlateRgb, 2), 4 * 4 * 40 * 10)
         << "the members' status panels";

@@ -26,6 +26,7 @@
 #include "support/sample_minimap.h"
 #include "support/sample_notebook.h"
 #include "support/sample_quests.h"
+#include "support/sample_records.h"
 #include "support/sample_scene.h"
 #include "support/sample_sheets.h"
 #include "support/sample_shops.h"
@@ -308,6 +309,9 @@ bool WritePlayData(const std::string& dataDir)
         files.push_back(std::move(file));
     }
     for (auto& file : sample_cooking::Files()) {
+        files.push_back(std::move(file));
+    }
+    for (auto& file : sample_records::Files()) {
         files.push_back(std::move(file));
     }
     for (auto& file : sample_quests::Files()) {

@@ -11,6 +11,7 @@
 #include "support/sample_face.h"
 #include "support/sample_fishing.h"
 #include "support/sample_quartz.h"
+#include "support/sample_records.h"
 #include "support/sample_shops.h"
 #include "support/sample_supplies.h"
 
@@ -196,6 +197,7 @@ std::string StatusSheet()
         sheet.Disc(32 * (chr % 5) + 16, 32 * (chr / 5) + 16, 12, kOpaque | FaceRgb(chr));
     }
     sample_shops::PaintNamePlate(sheet);
+    sample_records::PaintBanner(sheet);
     // The arrows: triangles 12 texels deep pointing left, up, right, down.
     constexpr int32_t kDepth = 12;
     for (int32_t r = 0; r < kDepth; ++r) {

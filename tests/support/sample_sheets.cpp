@@ -33,6 +33,11 @@ constexpr uint32_t kSliderRail = 0xFF000000u | kFrameEdgeRgb;
 constexpr uint32_t kSliderKnobEdge = 0xFF405878u;
 // The speaker's name plate along a message window's top.
 constexpr uint32_t kPlate = 0xF0305078u;
+// The time window's label pictures.
+constexpr uint32_t kLabelRimRgb = 0x5A4010u;
+constexpr uint32_t kLabelGoldRgb = 0xE8B840u;
+constexpr uint32_t kLabelFaceRgb = 0xE8ECF0u;
+constexpr uint32_t kLabelRibbonRgb = 0xC03030u;
 
 bool StartsWith(const std::string& text, const char* prefix)
 {
@@ -226,6 +231,38 @@ void Balloon(SampleCanvas& sheet)
     sheet.Fill(0, kPlateTop, kEdgeWidth, kPlateBottom, kEdge);
 }
 
+// The time window's row labels, each a 64 x 32 texel cell down the sheet's
+// right edge from v 320: a coin (money), a clock (play time) and a medal
+// (medals). The window writes its numbers over the cells from their left
+// edge, the play time's hours from the third of its 5-pixel digits, so each
+// picture keeps to the cell's first 20 texels. The first two cells lie over
+// style 5's middle and bottom rows, which the labels take.
+void TimeWindowLabels(SampleCanvas& sheet)
+{
+    constexpr int32_t kLeft = 448;
+    constexpr int32_t kTop = 320;
+    constexpr int32_t kCell = 32;
+    constexpr int32_t kCx = kLeft + 9;
+    constexpr int32_t kCy = 12;
+    // Clear, with the texels round the cells that a filtered read at their
+    // edges blends in.
+    sheet.Fill(kLeft - 2, kTop - 2, kFrameSheetSide, kTop + 3 * kCell + 2, 0);
+    // The coin.
+    sheet.Disc(kCx, kTop + kCy, 8, 0xFF000000u | kLabelRimRgb);
+    sheet.Disc(kCx, kTop + kCy, 6, 0xFF000000u | kLabelGoldRgb);
+    // The clock: a face with its hands at three o'clock.
+    const int32_t clock = kTop + kCell + kCy;
+    sheet.Disc(kCx, clock, 8, 0xFF000000u | kLabelRimRgb);
+    sheet.Disc(kCx, clock, 6, 0xFF000000u | kLabelFaceRgb);
+    sheet.Fill(kCx, clock - 5, kCx + 1, clock + 1, 0xFF000000u | kLabelRimRgb);
+    sheet.Fill(kCx, clock, kCx + 5, clock + 1, 0xFF000000u | kLabelRimRgb);
+    // The medal on its ribbon.
+    const int32_t medal = kTop + 2 * kCell + kCy;
+    sheet.Fill(kCx - 4, medal - 10, kCx + 4, medal - 3, 0xFF000000u | kLabelRibbonRgb);
+    sheet.Disc(kCx, medal + 2, 6, 0xFF000000u | kLabelRimRgb);
+    sheet.Disc(kCx, medal + 2, 4, 0xFF000000u | kLabelGoldRgb);
+}
+
 // The frame's middle column is read from [16, 31) and its right column from
 // [32, 48) of a style's block (in 1/256 of the sheet); the unit between them
 // is what a filtered read at either patch's inner edge blends in, so it
@@ -277,6 +314,7 @@ SampleCanvas FrameSheet()
     }
     Balloon(sheet);
     TerminalPieces(sheet);
+    TimeWindowLabels(sheet);
     // The town map's marker.
     sample_town_map::MarkerPins(sheet);
     return sheet;

@@ -286,11 +286,14 @@ void CGlobal::DrawStretchBar(int32_t tex, int x, int y, int width, int height, f
         return;
     }
     const int xs[4] = {x, x + 16, x + width - 16, x + width};
+    // Each column bottom first, then top: the strip's triangles then turn
+    // clockwise on the screen, as every 2D draw does, and are not culled
+    // as back faces.
     for (int column = 0; column < 4; ++column) {
         const float tu = t * (u + 16.0f * static_cast<float>(column));
         for (int row = 0; row < 2; ++row) {
-            const int py = row == 0 ? y : y + height;
-            const float tv = t * (row == 0 ? v : v + static_cast<float>(height));
+            const int py = row == 0 ? y + height : y;
+            const float tv = t * (row == 0 ? v + static_cast<float>(height) : v);
             CYr6Calc::SetVertexUVCS(&strip[column * 2 + row], xs[column], py, 0,
                                     static_cast<uint8_t>(colour >> 16),
                                     static_cast<uint8_t>(colour >> 8),

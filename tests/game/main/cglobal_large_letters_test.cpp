@@ -237,9 +237,10 @@ TEST_F(LargeLetters, StretchBarEndsKeepTheirSize)
         for (int row = 0; row < 2; ++row) {
             const DeviceVertex2D& vertex = v[static_cast<size_t>(column * 2 + row)];
             EXPECT_FLOAT_EQ(vertex.x, xs[column]);
-            EXPECT_FLOAT_EQ(vertex.y, row == 0 ? 20.0f : 44.0f);
+            // Each column bottom first, so that the strip faces the screen.
+            EXPECT_FLOAT_EQ(vertex.y, row == 0 ? 44.0f : 20.0f);
             EXPECT_FLOAT_EQ(vertex.u, 16.0f * static_cast<float>(column) / 256.0f);
-            EXPECT_FLOAT_EQ(vertex.v, (row == 0 ? 32.0f : 56.0f) / 256.0f);
+            EXPECT_FLOAT_EQ(vertex.v, (row == 0 ? 56.0f : 32.0f) / 256.0f);
         }
     }
     Close();

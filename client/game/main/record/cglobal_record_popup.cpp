@@ -26,6 +26,11 @@ constexpr int kLetterWidth = 7;
 constexpr int kBarPadding = 48;
 constexpr float kLabelScale = 0.75f;
 constexpr float kNameScale = 0.875f;
+// "Accolade" stands over the name, both right of the icon: beside the name
+// it would run into it, the label being wider than the icon it starts on.
+constexpr int kBannerTextX = 32;
+constexpr int kBannerLabelY = 0;
+constexpr int kBannerNameY = 16;
 constexpr uint32_t kWhite = 0xFFFFFFu;
 
 } // namespace
@@ -93,8 +98,8 @@ void CGlobal::DrawRecordPopup()
     DrawStretchBar(m_nTexStatus, x, y, width, kBarHeight, kBarU, kBarV, colour);
     CYr6Calc::DrawTexRectWH(m_nTexStatus, x, y - 2, kIconSize, kIconSize, kIconU0, kIconV0,
                             kIconU0 + kIconSpan, kIconV0 + kIconSpan, colour, 0, 0.0f);
-    DrawTextBold(x + 4, y + 12, "Accolade", 0, 0, CWindow::kVirtualWidth, CWindow::kVirtualHeight,
-                 kWhite, 0.0f, alpha, kLabelScale);
-    DrawTextBold(x + 32, y + 9, name, 0, 0, CWindow::kVirtualWidth, CWindow::kVirtualHeight, kWhite,
-                 0.0f, alpha, kNameScale);
+    DrawTextBold(x + kBannerTextX, y + kBannerLabelY, "Accolade", 0, 0, CWindow::kVirtualWidth,
+                 CWindow::kVirtualHeight, kWhite, 0.0f, alpha, kLabelScale);
+    DrawTextBold(x + kBannerTextX, y + kBannerNameY, name, 0, 0, CWindow::kVirtualWidth,
+                 CWindow::kVirtualHeight, kWhite, 0.0f, alpha, kNameScale);
 }

@@ -24,6 +24,8 @@ constexpr int32_t kIconCentreY = 36;
 constexpr int32_t kHitLeft = 24;
 constexpr int32_t kHitTop = 20;
 constexpr int32_t kHitSize = 32;
+// The hand's block, on the screen (not from the window): it stands left of
+// and above its cell's icon, pointing at it, as the lists' hand does.
 constexpr int32_t kHandX = 32;
 constexpr int32_t kHandY = 40;
 // The record sheet: 32 x 32 icons, eight to a row, the lock at (224, 224).
@@ -240,8 +242,8 @@ void CRecordMenu::Draw()
     const bool speaking = (g.m_MainMessage.GetWorkFlags() & kWorkShown) != 0;
     if (w.m_nCursor >= 0 && !(m_bAllUnlockedSwitch && speaking)) {
         const int32_t c = w.m_nCursor;
-        DrawCursor(static_cast<float>(w.m_nX + kCellPitchX * (c % kColumns) + kHandX),
-                   static_cast<float>(w.m_nY + kCellPitchY * (c / kColumns) + kHandY), 1.0f);
+        DrawCursor(static_cast<float>(kCellPitchX * (c % kColumns) + kHandX),
+                   static_cast<float>(kCellPitchY * (c / kColumns) + kHandY), 1.0f);
     }
 }
 

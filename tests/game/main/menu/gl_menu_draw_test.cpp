@@ -134,4 +134,25 @@ TEST_F(GlMenuDraw, RectanglesSheetTextAndCachedLinesShowWhereTheyAreDrawn)
     EXPECT_TRUE(Capture() == frame) << "the second frame captures the same pixels";
 }
 
+// A frame culls counter-clockwise triangles as it begins; the stretched bar
+// (the accolade banner, the results' item rows) must still show, its two
+// caps and its stretched middle, with nothing past its ends.
+TEST_F(GlMenuDraw, AStretchedBarShowsWithTheFramesCulling)
+{
+    CWindow& window = m_g->m_Window;
+    ASSERT_TRUE(BeginFrame(window));
+    window.SetGuState(10, 0, 0); // counter-clockwise triangles culled, as a frame begins
+    const std::vector<uint8_t> plane = Plane(256, 256, kRect);
+    const int32_t sheet = m_g->m_TexMgr.CreateTexture("bar", 256, 256, plane.data(), nullptr, 0);
+    ASSERT_GE(sheet, 0);
+    m_g->DrawStretchBar(sheet, 100, 50, 120, 32, 208.0f, 224.0f, 0xFFFFFFFF);
+    ASSERT_TRUE(FinishFrame(window));
+    const std::vector<uint16_t> frame = Capture();
+    for (int32_t x : {101, 160, 218}) {
+        EXPECT_EQ(At(frame, x, 66), Packed565(kRect)) << "x " << x;
+    }
+    EXPECT_EQ(At(frame, 99, 66), 0) << "left of the bar";
+    EXPECT_EQ(At(frame, 220, 66), 0) << "right of the bar";
+}
+
 } // namespace

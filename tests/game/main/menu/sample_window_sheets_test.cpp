@@ -66,6 +66,28 @@ TEST(SampleWindowSheets, EveryBalloonPieceHasABody)
     EXPECT_EQ(sheet.At(0, 6 * kUnit) & 0xFFFFFFu, sample_sheets::kFrameEdgeRgb);
 }
 
+// The time window writes its numbers over its row labels from their left
+// edge (the play time's hours from the third 5-pixel digit): each label cell
+// (64 x 32 texels at u 448, v 320 + 32 row) holds its picture in its first
+// 20 texels and is clear past them.
+TEST(SampleWindowSheets, TheTimeWindowLabelsKeepClearOfTheNumbers)
+{
+    const SampleCanvas sheet = sample_sheets::FrameSheet();
+    for (int row = 0; row < 3; ++row) {
+        const int32_t top = 320 + 32 * row;
+        int picture = 0;
+        int past = 0;
+        for (int32_t y = top; y < top + 32; ++y) {
+            for (int32_t x = 448; x < kFrameSheetSide; ++x) {
+                const bool inked = (sheet.At(x, y) >> 24) != 0;
+                (x < 448 + 20 ? picture : past) += inked ? 1 : 0;
+            }
+        }
+        EXPECT_GT(picture, 0) << "row " << row;
+        EXPECT_EQ(past, 0) << "row " << row;
+    }
+}
+
 // The Vyrite window and the exchange list mark each element's row with its
 // icon: each cell holds a picture of its own colour.
 TEST(SampleWindowSheets, EachElementHasAnIconOfItsOwn)

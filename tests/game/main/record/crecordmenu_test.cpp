@@ -19,7 +19,9 @@ public:
     {
         m_bars.push_back({visible, count, top});
     }
+    void DrawCursor(float x, float y, float) override { m_hands.push_back({x, y}); }
     std::vector<std::vector<int32_t>> m_bars;
+    std::vector<std::vector<float>> m_hands;
 };
 
 // The started shell with a "t_record" table of the test's choice.
@@ -125,6 +127,32 @@ TEST_F(RecordMenuTest, TheScrollBarCountsRowsAndShowsOnlyPastFourRows)
         }
         TakeDown(menu);
     }
+}
+
+// The hand's 32-pixel block stands on the screen at the cell's point, left
+// of and above the icon it points at (icon c at the window's left + 48
+// (c mod 8) + 24 and top + 40 (c div 8) + 20); measured from the window's
+// corner instead it would fall on the icon below and right of the chosen one.
+TEST_F(RecordMenuTest, TheHandStandsLeftOfAndAboveTheChosenIcon)
+{
+    UseRecords(20);
+    ProbeRecordMenu menu;
+    menu.Init();
+    for (int cursor : {0, 9, 19}) {
+        Place(menu, 0, cursor);
+        menu.m_hands.clear();
+        menu.Draw();
+        ASSERT_EQ(menu.m_hands.size(), 1u) << "cursor " << cursor;
+        const float iconLeft = static_cast<float>(menu.m_->m_nX + 48 * (cursor % 8) + 24);
+        const float iconTop = static_cast<float>(menu.m_->m_nY + 40 * (cursor / 8) + 20);
+        const float handX = menu.m_hands[0][0];
+        const float handY = menu.m_hands[0][1];
+        EXPECT_LT(handX, iconLeft) << "cursor " << cursor;
+        EXPECT_GT(handX + 32.0f, iconLeft) << "cursor " << cursor << ": the hand reaches it";
+        EXPECT_LT(handY, iconTop) << "cursor " << cursor;
+        EXPECT_GT(handY + 32.0f, iconTop) << "cursor " << cursor << ": the hand reaches it";
+    }
+    TakeDown(menu);
 }
 
 TEST_F(RecordMenuTest, ListSortsByKeyThenPointsAndHidesTextsOfLockedRecords)

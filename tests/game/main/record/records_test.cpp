@@ -233,6 +233,37 @@ TEST_F(Records, TheBannerSlidesInHoldsAndFades)
     EXPECT_FALSE(m_g->IsRecordPopupShown());
 }
 
+// The banner's label and the record's name are both read at a glance: the
+// label, wider than the icon it would start on, must not run into the name.
+TEST_F(Records, TheBannersLabelAndNameDoNotOverlap)
+{
+    LoadFont(WriteFontFile(MakeTestFont()));
+    std::vector<RecordRow> rows = Rows(3);
+    rows[2].name = "Monster Hunter";
+    UseTable(rows);
+    ASSERT_EQ(m_g->UnlockRecord(2, 0, 0), 1);
+    m_g->m_Clock.m_fStep = 250.0f;
+    for (int i = 0; i < 4; ++i) {
+        m_g->UpdateRecordPopup();
+    }
+    ASSERT_EQ(m_g->m_RecordPopup.state, stRecordPopup::kHold);
+    Open();
+    m_g->DrawRecordPopup();
+    const std::vector<stCueCommand> draws = Draws();
+    constexpr size_t kPasses = 6; // a bold text's draws, its own colour third
+    constexpr size_t kPlain = 2;
+    ASSERT_EQ(draws.size(), 2 + 2 * kPasses) << "bar, icon, then the label and the name";
+    const Box bar = BoundsOf(Vertices2D(draws[0]));
+    const Box a = BoundsOf(Vertices2D(draws[2 + kPlain]));
+    const Box b = BoundsOf(Vertices2D(draws[2 + kPasses + kPlain]));
+    Close();
+    const bool apart = a.x1 <= b.x0 || b.x1 <= a.x0 || a.y1 <= b.y0 || b.y1 <= a.y0;
+    EXPECT_TRUE(apart) << "label " << a.x0 << "," << a.y0 << "-" << a.x1 << "," << a.y1
+                       << " name " << b.x0 << "," << b.y0 << "-" << b.x1 << "," << b.y1;
+    EXPECT_GE(b.x0, bar.x0 + 32.0f) << "the name right of the icon";
+    EXPECT_LE(b.y1, bar.y1) << "the name on the bar";
+}
+
 TEST_F(Records, PointsLeftSubtractTheBoughtExtras)
 {
     std::vector<RecordRow> rows = Rows(4);

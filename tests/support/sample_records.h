@@ -1,0 +1,25 @@
+#pragma once
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "support/sample_canvas.h"
+
+// The records of the sample data: "text/t_record._dt" with records 0 to
+// kRecords - 1 and their icon sheet "etc/record.itp". The records the
+// sample's battles can earn are shown from the start and lead
+// the grid; the others keep their names and descriptions hidden until
+// earned. PaintBanner lays the "Accolade" banner's bar and icon into the
+// status sheet.
+namespace sample_records {
+
+constexpr int kRecords = 26;
+
+std::vector<std::pair<std::string, std::string>> Files();
+
+// The banner's pieces on the 256-texel status sheet: its bar, three
+// 16-texel columns from (208, 224) 32 high, and its icon at (176, 224).
+void PaintBanner(SampleCanvas& statusSheet);
+
+} // namespace sample_records
