@@ -1,12 +1,12 @@
 #include <gtest/gtest.h>
 
+#include "game/main/battle/battle_turn_steps.h"
 #include "game/main/battle/cbattle.h"
 #include "game/play_through_fixture.h"
 
-namespace {
+using namespace battle_turn;
 
-constexpr int32_t kStepCommand = 12;
-constexpr int32_t kStepList = 15;
+namespace {
 
 bool HelpShown(const CGlobal& g)
 {

@@ -10,6 +10,7 @@
 #include <string>
 #include <utility>
 
+#include "game/main/battle/battle_turn_steps.h"
 #include "game/main/battle/cbattle.h"
 #include "game/main/battle/cbattlemainmenu.h"
 #include "game/main/cglobal.h"
@@ -26,6 +27,8 @@
 #include "support/sample_combo_craft.h"
 #include "support/sample_scene.h"
 #include "system/cpu.h"
+
+using namespace battle_turn;
 
 namespace {
 
@@ -46,16 +49,9 @@ constexpr int32_t kTopInput = 13;
 constexpr uint32_t kNewGameItem = 0;
 constexpr uint32_t kContinueItem = 1;
 
-// Battle phases and steps.
+// Battle phases.
 constexpr int32_t kPhaseTurns = 4;
 constexpr int32_t kPhaseResults = 6;
-constexpr int32_t kStepWaitAction = 10;
-constexpr int32_t kStepCommand = 12;
-constexpr int32_t kStepSelection = 13;
-constexpr int32_t kStepTarget = 14;
-constexpr int32_t kStepList = 15;
-constexpr int32_t kStepTutorial = 59;
-constexpr int32_t kStepRetreat = 34;
 constexpr int32_t kRetreatYesLine = 0;
 constexpr int32_t kComboTab = 2;
 constexpr uint32_t kFlagComboCraft = 0x8000;

@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "game/main/battle/battle_action_kinds.h"
+#include "game/main/battle/battle_turn_steps.h"
 #include "game/main/battle/bt_condition_bits.h"
 #include "game/main/battle/cbattle.h"
 #include "game/main/cglobal.h"
@@ -16,28 +18,10 @@
 #include "system/ccc.h"
 #include "system/debug_print.h"
 
+using namespace battle_act;
+using namespace battle_turn;
+
 namespace {
-
-enum : int32_t {
-    kStepWaitAction = 10,
-    kStepCommand = 12,
-    kStepSelection = 13,
-    kStepTarget = 14,
-    kStepMove = 16,
-    kStepGuest = 17,
-    kStepTeamRush = 31,
-    kStepChainCraft = 32,
-};
-
-enum : uint16_t {
-    kActMove = 1,
-    kActArt = 2,
-    kActCraft = 3,
-    kActSCraft = 4,
-    kActItem = 5,
-    kActTeamRush = 9,
-    kActChainCraft = 10,
-};
 
 enum : uint16_t {
     kAlgoCast = 6,

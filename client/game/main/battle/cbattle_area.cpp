@@ -5,6 +5,7 @@
 #include <cstring>
 #include <iterator>
 
+#include "game/main/battle/battle_action_kinds.h"
 #include "game/main/battle/bt_condition_bits.h"
 #include "game/main/battle/bt_grid_cell.h"
 #include "game/main/battle/cbattle.h"
@@ -16,12 +17,12 @@
 #include "system/debug_print.h"
 #include "system/le_bytes.h"
 
+using namespace battle_act;
+
 namespace {
 
 constexpr int kAllCells = kGridCells * kGridCells;
 constexpr int kGridUnits = 16; // units 0-15 stand on the grid
-constexpr uint16_t kActItem = 5;
-constexpr uint16_t kActArt = 2;
 constexpr uint16_t kProcMerge = 145;
 constexpr uint32_t kMergeExcluded = 0x8000830E;
 constexpr uint32_t kNoLimit = 255;

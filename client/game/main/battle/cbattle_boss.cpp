@@ -15,6 +15,7 @@
 #include <cstring>
 #include <iterator>
 
+#include "game/main/battle/battle_action_kinds.h"
 #include "game/main/battle/bt_condition_bits.h"
 #include "game/main/battle/bt_grid_cell.h"
 #include "game/main/battle/cbattle.h"
@@ -27,6 +28,8 @@
 #include "system/cyr6calc.h"
 #include "system/debug_print.h"
 #include "system/le_bytes.h"
+
+using namespace battle_act;
 
 namespace {
 
@@ -49,8 +52,6 @@ enum : int { kByteCount8 = 0, kByteDamaged0 = 1, kByteCount7 = 2, kByteDamaged1 
 constexpr uint16_t kHpMarkMax = 0xFFFF;
 constexpr int kPatterns = 10;
 constexpr int kCraftEntryBase = 80;
-constexpr uint16_t kActArt = 2;
-constexpr uint16_t kActCraft = 3;
 constexpr uint16_t kAlgoArt = 7;
 constexpr uint16_t kAlgoCraft = 9;
 constexpr int kChargeAt = 12;

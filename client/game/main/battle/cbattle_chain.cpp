@@ -2,15 +2,17 @@
 // combination-craft partners and the members' cut-in pictures.
 #include <cstdio>
 
+#include "game/main/battle/battle_action_kinds.h"
 #include "game/main/battle/bt_condition_bits.h"
 #include "game/main/battle/cbattle.h"
 #include "game/main/cglobal.h"
 #include "game/main/effect/cscreenoverlay.h"
 
+using namespace battle_act;
+
 namespace {
 
 constexpr uint16_t kEmptyMember = 255;
-constexpr uint16_t kActTeamRush = 9;
 constexpr uint16_t kGuestChr = 0x2000;
 // The partner characters of each combination craft, by craft index.
 constexpr uint16_t kComboPartners[7][2] = {{0, 1}, {0, 2}, {0, 3}, {1, 2}, {1, 3}, {2, 3}, {6, 7}};

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "game/main/battle/battle_turn_steps.h"
 #include "game/main/battle/cbattle.h"
 #include "game/main/cglobal.h"
 #include "game/main/effect/ceffectmngr.h"
@@ -22,7 +23,6 @@
 namespace {
 
 enum : int32_t {
-    kStepIdle = 10,
     kSubWait = 1,
     kSubStart = 2,
     kSubCrossFade = 3,
@@ -249,7 +249,7 @@ void CBattle::ChainWaitVoices()
 void CBattle::ChainEndStep()
 {
     m_pGlobal->m_Camera.StopAllMoves();
-    m_nStep = kStepIdle;
+    m_nStep = battle_turn::kStepWaitAction;
     m_nSubStep = 0;
     CCC* cache = PackCache();
     const int members = m_wChainMembers < kChainRunners ? m_wChainMembers : kChainRunners;

@@ -3,6 +3,7 @@
 // script plays it while the other waits; the effect skip may cut it short.
 #include <cstring>
 
+#include "game/main/battle/battle_action_kinds.h"
 #include "game/main/battle/bt_condition_bits.h"
 #include "game/main/battle/cbattle.h"
 #include "game/main/cglobal.h"
@@ -12,6 +13,8 @@
 #include "game/scenario/script_sound.h"
 #include "system/debug_print.h"
 #include "system/le_bytes.h"
+
+using namespace battle_act;
 
 namespace {
 
@@ -23,7 +26,6 @@ enum : uint16_t {
     kComboFade = 102,
 };
 
-constexpr uint16_t kActChainCraft = 10;
 constexpr uint16_t kAlgoPause = 24;
 constexpr uint32_t kModeBattleCamera = 0x20;
 constexpr uint32_t kFlagTeamStaging = 0x2000;

@@ -3,6 +3,8 @@
 // that calls the guest (step 17) and the retreat attempt (step 34).
 #include <cstdio>
 
+#include "game/main/battle/battle_action_kinds.h"
+#include "game/main/battle/battle_turn_steps.h"
 #include "game/main/battle/bt_condition_bits.h"
 #include "game/main/battle/cbattle.h"
 #include "game/main/cglobal.h"
@@ -13,26 +15,10 @@
 #include "system/cyr6calc.h"
 #include "system/debug_print.h"
 
+using namespace battle_act;
+using namespace battle_turn;
+
 namespace {
-
-enum : int32_t {
-    kStepWaitAction = 10,
-    kStepCommand = 12,
-    kStepSelection = 13,
-    kStepList = 15,
-    kStepRetreat = 34,
-};
-
-enum : uint16_t {
-    kActAttack = 0,
-    kActMove = 1,
-    kActArt = 2,
-    kActCraft = 3,
-    kActSCraft = 4,
-    kActItem = 5,
-    kActTeamRush = 9,
-    kActChainCraft = 10,
-};
 
 enum : uint16_t {
     kAlgoMove = 2,

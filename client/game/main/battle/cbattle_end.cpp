@@ -6,7 +6,10 @@
 #include <cmath>
 #include <cstdio>
 
+#include "game/main/battle/battle_action_kinds.h"
 #include "game/main/battle/battle_end_kind.h"
+#include "game/main/battle/battle_result_steps.h"
+#include "game/main/battle/battle_turn_steps.h"
 #include "game/main/battle/bt_condition_bits.h"
 #include "game/main/battle/cbattle.h"
 #include "game/main/cglobal.h"
@@ -14,22 +17,10 @@
 #include "system/ccc.h"
 #include "system/debug_print.h"
 
-namespace {
+using namespace battle_act;
+using namespace battle_turn;
 
-enum : int32_t {
-    kStepCommit = 15,
-    kStepAnnounce = 18,
-    kStepKnockOut = 21,
-    kStepDeaths = 23,
-    kStepOwnConditions = 25,
-    kStepEndOfAction = 26,
-    kStepReflectEnd = 27,
-    kStepBeforeEndCheck = 28,
-    kStepEndCheck = 29,
-    kStepResults = 35,
-    kStepAIReaction = 60,
-    kStepEndPending = 61,
-};
+namespace {
 
 enum : uint16_t {
     kAlgoIdle = 0,
@@ -41,8 +32,6 @@ enum : uint16_t {
     kAlgoReflect = 16,
     kAlgoCounter = 17,
 };
-
-enum : uint16_t { kActCraft = 3, kActItem = 9, kActGuard = 10 };
 
 // Step-hold values that keep a step from running.
 constexpr uint16_t kHoldWaitAction = 2;
@@ -160,8 +149,8 @@ void CBattle::WaitActionEnd()
         m_anBattleWord[kWordTurnStarted] = 0;
         RefreshSBreakButtons();
         m_nSubStep = 1;
-        if (m_byATDelayApplied == 0 && current != nullptr && current->m_wActKind != kActGuard &&
-            current->m_wActKind != kActItem) {
+        if (m_byATDelayApplied == 0 && current != nullptr &&
+            current->m_wActKind != kActChainCraft && current->m_wActKind != kActTeamRush) {
             AddActionDelay(current, current->m_wAlgo);
         }
         if (IsTutorialStep(kTutorialSBreak)) {
@@ -563,7 +552,7 @@ void CBattle::StepEndPending()
         if (m_byEndKind != kBattleEndWon || (first && second)) {
             m_dwFlags &= ~kFlagEndPending;
             m_SBreakMenu.RequestClose();
-            m_nStep = kStepResults;
+            m_nStep = battle_result::kStepStart;
             m_nSubStep = 0;
             m_nTopPhase = kTopPhaseResults;
             if (m_byVictoryPreloaded == 0) {

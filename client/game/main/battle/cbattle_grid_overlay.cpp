@@ -3,6 +3,7 @@
 // usable rectangle, and the cursor billboard with its bobbing pointer.
 #include <cmath>
 
+#include "game/main/battle/battle_turn_steps.h"
 #include "game/main/battle/bt_grid_cell.h"
 #include "game/main/battle/cbattle.h"
 #include "game/main/cglobal.h"
@@ -30,8 +31,7 @@ constexpr float kHalfCell = 0.535f;
 constexpr uint32_t kWallColour = 0xFF666688;
 constexpr uint32_t kCursorInvalid = 0xFF004080;
 constexpr uint32_t kCursorValid = 0xFF00A0FF;
-// The battle step a tutorial page runs in, and the attack page's bit.
-constexpr int32_t kStepTutorial = 59;
+// The attack tutorial's page bit.
 constexpr uint16_t kAttackPage = 0x2;
 
 struct SquareColours {
@@ -84,8 +84,8 @@ stVertexUVCP* PutSquare(stVertexUVCP* out, int32_t x, int32_t y, float h, const 
 void CBattle::DrawGridOverlay()
 {
     // Target selection, and the attack tutorial's page on the attack range.
-    const bool selecting = m_nStep == 14 || m_nStep == 16;
-    const bool rangePage = m_nStep == kStepTutorial && m_wTutorialPage == kAttackPage;
+    const bool selecting = m_nStep == battle_turn::kStepTarget || m_nStep == battle_turn::kStepMove;
+    const bool rangePage = m_nStep == battle_turn::kStepTutorial && m_wTutorialPage == kAttackPage;
     if ((!selecting && !rangePage) || m_nCurrentActor < 0 || m_nCurrentActor >= kActors ||
         m_pCamera == nullptr) {
         return;

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <limits>
 
+#include "game/main/battle/battle_action_kinds.h"
 #include "game/main/battle/bt_condition_bits.h"
 #include "game/main/battle/cbattle.h"
 #include "game/main/cglobal.h"
@@ -16,6 +17,8 @@
 #include "system/cyr6calc.h"
 #include "system/debug_print.h"
 #include "system/le_bytes.h"
+
+using namespace battle_act;
 
 namespace {
 
@@ -28,12 +31,6 @@ constexpr int32_t kDrainEPQuartz = 175;
 constexpr int32_t kPopupDamage = 0;
 constexpr int32_t kSCraftCP = 100;
 constexpr int32_t kMaxCP = 200;
-
-// Action kinds that change the attacker's gain.
-constexpr uint16_t kActCraft = 3;
-constexpr uint16_t kActSCraft = 4;
-constexpr uint16_t kActTeamRush = 9;
-constexpr uint16_t kActChainCraft = 10;
 
 // Turn-history marks (byte 0).
 constexpr uint8_t kHistHit = 0x01;
@@ -194,8 +191,6 @@ constexpr uint32_t kFlagReactionsOff = 0x4000000;
 constexpr uint16_t kNoKnockBackMove = 0x0200; // second flags: no knock-back, no counter move
 constexpr uint32_t kSpecialMonster = 0x30089900;
 constexpr uint8_t kBonusNoReaction = 11;
-constexpr uint16_t kActArt = 2;
-constexpr uint16_t kActCounter = 11;
 constexpr uint16_t kAlgoFlinch = 3;
 constexpr uint16_t kAlgoCounterAttack = 17;
 constexpr int32_t kFuncDamage = 3;

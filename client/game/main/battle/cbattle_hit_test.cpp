@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "game/main/battle/battle_action_kinds.h"
 #include "game/main/battle/bt_condition_bits.h"
 #include "game/main/battle/cbattle.h"
 #include "game/main/cglobal.h"
@@ -10,11 +11,10 @@
 #include "system/debug_print.h"
 #include "system/le_bytes.h"
 
+using namespace battle_act;
+
 namespace {
 
-constexpr uint16_t kActArt = 2;
-constexpr uint16_t kActSCraft = 4;
-constexpr uint16_t kActCounter = 11;
 constexpr uint16_t kPartySide = 0x4000;
 constexpr uint16_t kEnemySide = 0x1000;
 constexpr uint16_t kNeverHit = 0x2000;         // second flags

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "game/main/battle/battle_action_kinds.h"
 #include "game/main/battle/bt_condition_bits.h"
 #include "game/main/battle/bt_grid_cell.h"
 #include "game/main/battle/cbattle.h"
@@ -13,6 +14,8 @@
 #include "system/cyr6calc.h"
 #include "system/debug_print.h"
 #include "system/le_bytes.h"
+
+using namespace battle_act;
 
 namespace {
 
@@ -24,7 +27,6 @@ constexpr int kFreshCircle = 17; // "range0b"
 constexpr int kFreshStrip = 18;  // "range1b"
 constexpr int kRing = 16;        // "range2"
 constexpr float kMinScale = 1.2f;
-constexpr uint16_t kActItem = 5;
 constexpr int32_t kItemRecord = 3;
 constexpr uint16_t kEnemyTint = 0x10; // an enemy's action that harms: red
 constexpr uint16_t kPartyTint = 0x80; // a party action on its own side: blue

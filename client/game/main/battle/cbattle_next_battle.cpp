@@ -3,6 +3,7 @@
 // placed and walked in one after the other, while the screen fades through
 // black and the camera turns over the field. The chain index was raised by
 // the end check that switched to this phase.
+#include "game/main/battle/battle_turn_steps.h"
 #include "game/main/battle/bt_condition_bits.h"
 #include "game/main/battle/bt_grid_cell.h"
 #include "game/main/battle/cbattle.h"
@@ -48,7 +49,6 @@ constexpr uint16_t kAlgoAppear = 19;
 constexpr int32_t kChainCamera = 11;
 constexpr int32_t kTurnCamera = 6;
 constexpr int32_t kBonusNextBattle = 9;
-constexpr int32_t kTurnStep = 18;
 constexpr int32_t kTopPhaseTurns = 4;
 
 constexpr uint16_t kChanRotate = 1;
@@ -171,7 +171,7 @@ int32_t CBattle::NextBattleSetup()
         m_dwFlags &= ~kFlagChainChange;
         SetBattleCamera(kTurnCamera, 0);
         m_nTopPhase = kTopPhaseTurns;
-        m_nStep = kTurnStep;
+        m_nStep = battle_turn::kStepAnnounce;
         m_nSubStep = 0;
         return 1;
     default:

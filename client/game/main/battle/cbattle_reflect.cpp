@@ -4,6 +4,7 @@
 // algo 16.
 #include <algorithm>
 
+#include "game/main/battle/battle_action_kinds.h"
 #include "game/main/battle/bt_condition_bits.h"
 #include "game/main/battle/bt_grid_cell.h"
 #include "game/main/battle/cbattle.h"
@@ -15,12 +16,12 @@
 #include "game/scenario/script_sound.h"
 #include "system/debug_print.h"
 
+using namespace battle_act;
+
 namespace {
 
 constexpr uint16_t kAlgoIdle = 0;
 constexpr uint16_t kAlgoReflect = 16;
-constexpr uint16_t kActTeamRush = 9;
-constexpr uint16_t kActChainCraft = 10;
 constexpr int kUnits = 16;
 constexpr float kReflectGapMs = 600.0f;
 constexpr int32_t kThrowGapMs = 200;

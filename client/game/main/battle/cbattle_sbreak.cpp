@@ -2,6 +2,8 @@
 // each member's CP, the request from a button or a quick direction that
 // puts the member at the head of the AT bar, and the start of the S-craft
 // when the member's turn comes.
+#include "game/main/battle/battle_action_kinds.h"
+#include "game/main/battle/battle_turn_steps.h"
 #include "game/main/battle/bt_condition_bits.h"
 #include "game/main/battle/cbattle.h"
 #include "game/main/cglobal.h"
@@ -29,11 +31,9 @@ constexpr uint16_t kAlgoCast = 6;
 constexpr uint16_t kAlgoCharge = 8;
 constexpr uint16_t kAlgoEscape = 21;
 constexpr uint16_t kAlgoSBreakWait = 24;
-constexpr uint16_t kActSCraft = 4;
 constexpr uint16_t kTutorialSBreak = 0x20;
 constexpr uint32_t kFlagTutorialRuns = 0x10;
 constexpr uint32_t kFlagSBreakStarts = 0x400;
-constexpr int32_t kStepSBreak = 13;
 constexpr uint8_t kRecordSBreaks = 16;
 constexpr int kEffectSlotFirst = 0;
 constexpr int kEffectSlotLast = 19;
@@ -229,9 +229,9 @@ bool CBattle::ExecSBreak(BtChrWork* actor)
     }
     const CSSaveData* save = m_pSaveData != nullptr ? m_pSaveData : &m_pGlobal->m_SaveData;
     actor->m_wActId = save->m_SBreakCraft[actor->m_wChrNo];
-    actor->m_wActKind = kActSCraft;
-    MakeTargetList(actor, kActSCraft, false);
-    MakeTargetArea(actor, kActSCraft);
+    actor->m_wActKind = battle_act::kActSCraft;
+    MakeTargetList(actor, battle_act::kActSCraft, false);
+    MakeTargetArea(actor, battle_act::kActSCraft);
     const uint8_t* record = GetMagicData(actor, actor->m_wActId);
     if (record == nullptr) {
         return refuse();
@@ -251,7 +251,7 @@ bool CBattle::ExecSBreak(BtChrWork* actor)
     m_dwFlags |= kFlagSBreakStarts;
     m_SBreakMenu.RequestClose();
     m_MainMenu.Close();
-    m_nStep = kStepSBreak;
+    m_nStep = battle_turn::kStepSelection;
     m_nSubStep = 0;
     return true;
 }

@@ -5,6 +5,7 @@
 // brought onto the AT bar by a battle script.
 #include <cstdio>
 
+#include "game/main/battle/battle_action_kinds.h"
 #include "game/main/battle/bt_grid_cell.h"
 #include "game/main/battle/cbattle.h"
 #include "game/main/cglobal.h"
@@ -12,6 +13,8 @@
 #include "game/scenario/script_sound.h"
 #include "system/ccc.h"
 #include "system/debug_print.h"
+
+using namespace battle_act;
 
 namespace {
 
@@ -33,7 +36,6 @@ constexpr uint16_t kCountdownPinch = 200;
 constexpr uint16_t kCountdownCalm = 350;
 constexpr int kPinchMusicOn = 1;
 
-constexpr uint16_t kActCraft = 3;
 constexpr uint16_t kAlgoSupportAttack = 18;
 constexpr uint16_t kAlgoActionEnd = 24;
 constexpr int32_t kFuncStand = 1;

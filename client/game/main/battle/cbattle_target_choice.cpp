@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "game/main/battle/battle_action_kinds.h"
 #include "game/main/battle/battle_pad_buttons.h"
 #include "game/main/battle/bt_grid_cell.h"
 #include "game/main/battle/cbattle.h"
@@ -13,14 +14,13 @@
 #include "system/cyr6calc.h"
 #include "system/debug_print.h"
 
+using namespace battle_act;
+
 namespace {
 
 using namespace battle_pad;
 
 constexpr int kGridUnits = 16;
-constexpr uint16_t kActAttack = 0;
-constexpr uint16_t kActMove = 1;
-constexpr uint16_t kActArt = 2;
 constexpr float kAbsent = -99999.0f;
 constexpr float kNoScore = 99999.0f;
 

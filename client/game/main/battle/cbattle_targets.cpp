@@ -4,6 +4,7 @@
 #include <bit>
 #include <cstring>
 
+#include "game/main/battle/battle_action_kinds.h"
 #include "game/main/battle/bt_condition_bits.h"
 #include "game/main/battle/bt_grid_cell.h"
 #include "game/main/battle/cbattle.h"
@@ -16,10 +17,11 @@
 // The own records are handed out as the bytes of their file layout.
 static_assert(std::endian::native == std::endian::little);
 
+using namespace battle_act;
+
 namespace {
 
 constexpr int32_t kOwnActionBase = 1000;
-constexpr uint16_t kActItem = 5;
 constexpr int32_t kItemRecord = 3;
 constexpr int kListedUnits = 16; // units 0-15 may be candidates
 constexpr uint16_t kOffGrid = 0x1000;

@@ -3,6 +3,7 @@
 // one that cannot act, and the reaction entries checked after each action.
 #include <cstring>
 
+#include "game/main/battle/battle_action_kinds.h"
 #include "game/main/battle/bt_blocked_marks.h"
 #include "game/main/battle/bt_condition_bits.h"
 #include "game/main/battle/bt_grid_cell.h"
@@ -12,15 +13,10 @@
 #include "system/debug_print.h"
 #include "system/le_bytes.h"
 
+using namespace battle_act;
+
 namespace {
 
-constexpr uint16_t kActAttack = 0;
-constexpr uint16_t kActMove = 1;
-constexpr uint16_t kActArt = 2;
-constexpr uint16_t kActCraft = 3;
-constexpr uint16_t kActSCraft = 4;
-constexpr uint16_t kActNone = 7;
-constexpr uint16_t kActTurnLost = 8;
 constexpr uint16_t kTurnLostId = 9;
 constexpr uint16_t kPrepareCraftId = 23; // the first turn of a two-turn craft
 constexpr int16_t kNoEntry = -1;         // AI entry index 0xFFFF

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "game/main/battle/battle_action_kinds.h"
 #include "game/main/battle/bt_condition_bits.h"
 #include "game/main/battle/bt_grid_cell.h"
 #include "game/main/battle/cbattle.h"
@@ -13,11 +14,10 @@
 #include "system/debug_print.h"
 #include "system/le_bytes.h"
 
+using namespace battle_act;
+
 namespace {
 
-constexpr uint16_t kActArt = 2;
-constexpr uint16_t kActCraft = 3;
-constexpr uint16_t kActSCraft = 4;
 constexpr uint16_t kAlgoCast = 6;
 constexpr uint16_t kAlgoCharge = 8;
 constexpr uint8_t kNoTargetShape = 50;

@@ -3,6 +3,7 @@
 // holds the dispatcher and the steps of the turn order itself (announce,
 // advance, AT bonus).
 #include "game/main/battle/battle_pad_buttons.h"
+#include "game/main/battle/battle_turn_steps.h"
 #include "game/main/battle/bt_condition_bits.h"
 #include "game/main/battle/bt_grid_cell.h"
 #include "game/main/battle/cbattle.h"
@@ -14,36 +15,9 @@
 #include "system/ccc.h"
 #include "system/debug_print.h"
 
-namespace {
+using namespace battle_turn;
 
-enum : int32_t {
-    kStepATBonus = 9,
-    kStepWaitAction = 10,
-    kStepCommand = 12,
-    kStepSelection = 13,
-    kStepTarget = 14,
-    kStepCommit = 15,
-    kStepMove = 16,
-    kStepGuest = 17,
-    kStepAnnounce = 18,
-    kStepAdvance = 19,
-    kStepKnockOut = 21,
-    kStepDeaths = 23,
-    kStepOwnConditions = 25,
-    kStepEndOfAction = 26,
-    kStepReflectEnd = 27,
-    kStepBeforeEndCheck = 28,
-    kStepEndCheck = 29,
-    kStepActivate = 30,
-    kStepTeamRush = 31,
-    kStepChainCraft = 32,
-    kStepDeferred = 33,
-    kStepRetreat = 34,
-    kStepTutorial = 59,
-    kStepAIReaction = 60,
-    kStepEndPending = 61,
-    kStepAutomatic = 62,
-};
+namespace {
 
 constexpr int kGaugeButton = 8; // raw pad bit 0x200: shows the status gauges
 constexpr uint32_t kFlagAutomatic = 0x20;
@@ -95,7 +69,7 @@ bool IsTurnLoopStep(int32_t step)
     case kStepCommand:
     case kStepSelection:
     case kStepTarget:
-    case kStepCommit:
+    case kStepList:
     case kStepMove:
     case kStepGuest:
     case kStepAnnounce:
@@ -180,7 +154,7 @@ int32_t CBattle::TurnLoop()
     case kStepTarget:
         TargetSelect();
         break;
-    case kStepCommit:
+    case kStepList:
         CommitCommand();
         break;
     case kStepMove:

@@ -3,6 +3,7 @@
 #include <iterator>
 
 #include "game/main/battle/battle_pad_buttons.h"
+#include "game/main/battle/battle_turn_steps.h"
 #include "game/main/battle/tutorial_pages.h"
 #include "game/main/battle/tutorial_pointer.h"
 #include "game/main/cglobal.h"
@@ -14,7 +15,6 @@ namespace {
 
 constexpr uint16_t kFlagTutorialsOff = 724;  // scenario flag
 constexpr uint32_t kFlagTutorialOpen = 0x10; // the battle is frozen
-constexpr int32_t kStepTutorial = 59;
 constexpr int32_t kCueX = 240;
 constexpr int32_t kCueY = 136;
 constexpr int kPageTurnSound = 0;
@@ -115,7 +115,7 @@ void CBattle::OpenTutorial(uint16_t page, int32_t delay)
     m_dwFlags |= kFlagTutorialOpen;
     m_nTutorialStep = m_nStep;
     m_nTutorialSubStep = m_nSubStep;
-    m_nStep = kStepTutorial;
+    m_nStep = battle_turn::kStepTutorial;
     m_nSubStep = 0;
     m_nTutorialDelay = delay;
     ResetTutorialPointers();

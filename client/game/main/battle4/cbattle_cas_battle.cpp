@@ -4,6 +4,7 @@
 #include <cstring>
 #include <utility>
 
+#include "game/main/battle/battle_turn_steps.h"
 #include "game/main/battle/cbattle.h"
 #include "game/main/cglobal.h"
 #include "system/ccc.h"
@@ -18,7 +19,6 @@ constexpr uint8_t kKeepEndKind = 255;
 constexpr int kTargets = 16;
 constexpr int kListedTargets = 10;
 constexpr uint16_t kEnemySide = 0x1000;
-constexpr int32_t kCommandStep = 62; // the step scripted actions wait for
 constexpr int32_t kTurnLoopPhase = 4;
 constexpr int32_t kFinishPhase = 11;
 constexpr uint16_t kAlgoIdle = 0;
@@ -112,7 +112,7 @@ int CBattle::cas_force_action(BtChrWork*, BtScriptThread* thread)
     if (!__BT_CHR_NO_OK_AL(chr)) {
         return EndThread(thread);
     }
-    if (m_nStep != kCommandStep) {
+    if (m_nStep != battle_turn::kStepAutomatic) {
         return Rewind(thread, start);
     }
     BtChrWork* actor = &m_aChrWork[chr];

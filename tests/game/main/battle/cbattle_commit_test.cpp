@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "battle_hud_fixture.h"
+#include "game/main/battle/battle_turn_steps.h"
 #include "game/main/battle/cbattlemainmenu.h"
 #include "game/main/cglobal.h"
 #include "game/main/menu/cwindowwork.h"
@@ -13,12 +14,9 @@
 #include "support/recording_script_sound.h"
 #include "system/log_capture.h"
 
-namespace {
+using namespace battle_turn;
 
-constexpr int32_t kStepCommand = 12;
-constexpr int32_t kStepSelection = 13;
-constexpr int32_t kStepTarget = 14;
-constexpr int32_t kStepList = 15;
+namespace {
 
 // Party member 0 (character 50) at the list step with its arts or crafts
 // list open: own record 1000 "Spark" as art entry 0, own record 1001

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "game/main/battle/battle_pad_buttons.h"
+#include "game/main/battle/battle_turn_steps.h"
 #include "game/main/battle/tutorial_pointer.h"
 #include "game/main/cglobal.h"
 #include "game/main/menu/cwindowwork.h"
@@ -109,7 +110,6 @@ TEST_F(TutorialPagesTest, KindFourPutsThePartyFirstAndTheEnemiesAfter)
 
 namespace {
 
-constexpr int32_t kTutorialStep = 59;
 constexpr uint32_t kFrozen = 0x10;
 constexpr char kCue[] = "SoundEffectPlay 828 1 0 100 0 35 0";
 constexpr char kPageTurn[] = "SoundEffectPlay 0 1 0 100 0 35 0";
@@ -151,7 +151,7 @@ protected:
         Tick(10);
         return log;
     }
-    bool Open() const { return m_battle->m_nStep == kTutorialStep; }
+    bool Open() const { return m_battle->m_nStep == battle_turn::kStepTutorial; }
     // Turns pages with decide presses until the tutorial closes; answers
     // the presses it took, or -1 when 20 did not close it.
     int PressUntilClosed()

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "game/main/battle/battle_turn_steps.h"
 #include "game/main/battle/cbattle.h"
 #include "game/main/battle/cbattlemainmenu.h"
 #include "game/main/cglobal.h"
@@ -17,18 +18,9 @@
 #include "support/sample_battle.h"
 #include "system/cyr6calc.h"
 
-namespace {
+using namespace battle_turn;
 
-enum : int32_t {
-    kStepActivate = 30,
-    kStepWaitAction = 10,
-    kStepCommand = 12,
-    kStepSelection = 13,
-    kStepTarget = 14,
-    kStepList = 15,
-    kStepRetreat = 34,
-    kStepTutorial = 59,
-};
+namespace {
 
 constexpr uint8_t kPopupDamage = 0;
 constexpr uint32_t kDamageRgb = 0xFF4400;

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "game/main/battle/battle_turn_steps.h"
 #include "game/main/battle/cbattle.h"
 #include "game/main/battle/cbattlemainmenu.h"
 #include "game/main/cglobal.h"
@@ -13,16 +14,9 @@
 #include "game/main/menu/gl_capture.h"
 #include "support/sample_combo_craft.h"
 
-namespace {
+using namespace battle_turn;
 
-enum : int32_t {
-    kStepWaitAction = 10,
-    kStepCommand = 12,
-    kStepSelection = 13,
-    kStepTarget = 14,
-    kStepList = 15,
-    kStepTutorial = 59,
-};
+namespace {
 
 constexpr uint32_t kFlagComboCraft = 0x8000;
 constexpr int32_t kComboTab = 2;

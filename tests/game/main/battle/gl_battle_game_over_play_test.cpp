@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "battle_play_watch.h"
+#include "game/main/battle/battle_turn_steps.h"
 #include "game/main/battle/cbattle.h"
 #include "game/main/battle/cbattlemainmenu.h"
 #include "game/main/battle/game_over.h"
@@ -14,13 +15,9 @@
 #include "game/main/menu/gl_capture.h"
 #include "support/shown_text.h"
 
-namespace {
+using namespace battle_turn;
 
-enum : int32_t {
-    kStepCommand = 12,
-    kStepSelection = 13,
-    kStepTarget = 14,
-};
+namespace {
 
 constexpr int kMostFrames = 3000;
 // The party's AT counters once put at 1 HP: behind the slimes, whose

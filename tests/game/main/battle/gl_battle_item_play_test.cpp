@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "battle_play_watch.h"
+#include "game/main/battle/battle_action_kinds.h"
+#include "game/main/battle/battle_turn_steps.h"
 #include "game/main/battle/cbattle.h"
 #include "game/main/battle/cbattlemainmenu.h"
 #include "game/main/cglobal.h"
@@ -15,19 +17,12 @@
 #include "support/sample_fishing.h"
 #include "support/sample_shops.h"
 
+using namespace battle_act;
+using namespace battle_turn;
+
 namespace {
 
-enum : int32_t {
-    kStepWaitAction = 10,
-    kStepCommand = 12,
-    kStepSelection = 13,
-    kStepTarget = 14,
-    kStepList = 15,
-    kStepTutorial = 59,
-};
-
 constexpr int kMostFrames = 3000;
-constexpr uint16_t kActItem = 5;
 constexpr int32_t kTonics = 9;
 constexpr uint32_t kShort = 150;
 

@@ -3,15 +3,17 @@
 #include <set>
 #include <string>
 
+#include "game/main/battle/battle_turn_steps.h"
 #include "game/main/battle/bt_condition_bits.h"
 #include "game/main/battle/cbattle.h"
 #include "game/main/cglobal.h"
 #include "game/main/field/field_pad_roles.h"
 #include "game/main/field/gl_play_data_fixture.h"
 
+using namespace battle_turn;
+
 namespace {
 
-constexpr int32_t kStepCommand = 12;
 constexpr int kMostFrames = 3000;
 
 // Wins the running sample battle at the party's first command ring: the

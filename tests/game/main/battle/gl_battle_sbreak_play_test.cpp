@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "game/main/battle/battle_action_kinds.h"
+#include "game/main/battle/battle_turn_steps.h"
 #include "game/main/battle/cbattle.h"
 #include "game/main/cglobal.h"
 #include "game/main/field/field_pad_roles.h"
@@ -10,17 +12,12 @@
 #include "support/sample_battle.h"
 #include "support/sdl_pointer.h"
 
+using namespace battle_act;
+using namespace battle_turn;
+
 namespace {
 
-enum : int32_t {
-    kStepWaitAction = 10,
-    kStepCommand = 12,
-    kStepSBreak = 13,
-    kStepTarget = 14,
-};
-
 constexpr int kMostFrames = 2000;
-constexpr uint16_t kActSCraft = 4;
 
 // Waits at the party's first command ring of the running sample battle
 // without deciding it. There member 0 is given CP 100 (forced: the new
@@ -83,7 +80,7 @@ struct SBreakWatch {
         }
         input.m_mouse.buttons[0] = 0;
         // The S-craft's target: Decide on the enemy under the cursor.
-        const bool choosing = battle.m_nStep == kStepSBreak || battle.m_nStep == kStepTarget;
+        const bool choosing = battle.m_nStep == kStepSelection || battle.m_nStep == kStepTarget;
         if (pressed) {
             input.ReleaseAll();
             pressed = false;
@@ -91,7 +88,7 @@ struct SBreakWatch {
             input.PressVirtualKey(decide);
             pressed = true;
         }
-        if (battle.m_nStep == kStepSBreak && actor == 0) {
+        if (battle.m_nStep == kStepSelection && actor == 0) {
             sBreakStep = true;
         }
         const bool starting = battle.m_nStep == kStepWaitAction && actor != lastActor;

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "game/main/battle/battle_turn_steps.h"
 #include "game/main/battle/cbattle.h"
 #include "game/main/battle/cbattlemagmenu.h"
 #include "game/main/battle/cbattlemainmenu.h"
@@ -25,13 +26,11 @@
 #include "system/cpu.h"
 #include "system/cyr6calc.h"
 
+using namespace battle_turn;
+
 namespace {
 
 using gl_capture::At;
-
-constexpr int32_t kStepWaitAction = 10;
-constexpr int32_t kStepCommand = 12;
-constexpr int32_t kStepTarget = 14;
 
 // The window pixel of a body's point (x, height, depth), with the matrices
 // the last frame was drawn with.
@@ -213,7 +212,6 @@ protected:
 struct TurnWatch : FrameWatch {
     static constexpr int32_t kTurns = 9;
     static constexpr uint32_t kSlimeHp = 5000;
-    static constexpr int32_t kStepATBonus = 9;
     struct Turn {
         int32_t actor;
         int32_t head;      // the AT bar's head as the turn starts
@@ -802,7 +800,6 @@ struct MoveWatch : PartyStepWatch {
             Close();
         }
     }
-    static constexpr int32_t kStepMove = 16;
     int decide;
     int up;
     int right;

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "game/main/battle/battle_turn_steps.h"
 #include "game/main/battle/cbattle.h"
 #include "game/main/battle/cbattlemainmenu.h"
 #include "game/main/battle/cbtlwindow.h"
@@ -15,14 +16,10 @@
 #include "support/sample_notebook.h"
 #include "support/sample_scene.h"
 
+using namespace battle_turn;
+
 namespace {
 
-enum : int32_t {
-    kStepCommand = 12,
-    kStepSelection = 13,
-    kStepTarget = 14,
-    kStepTutorial = 59,
-};
 constexpr uint16_t kPageAtBar = 0x1;
 constexpr uint16_t kPageAttack = 0x2;
 constexpr int32_t kAtBarKeyWait = 2;   // the AT-bar page's sub-step that waits for a press

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "game/main/battle/battle_result_steps.h"
+#include "game/main/battle/battle_turn_steps.h"
 #include "game/main/battle/bt_condition_bits.h"
 #include "game/main/battle/cbattle.h"
 #include "game/main/battle/cbattlemainmenu.h"
@@ -22,21 +23,9 @@
 #include "support/sample_scene.h"
 #include "support/sample_sheets.h"
 
-namespace {
+using namespace battle_turn;
 
-enum : int32_t {
-    kStepWaitAction = 10,
-    kStepCommand = 12,
-    kStepSelection = 13,
-    kStepTarget = 14,
-    kStepKnockOut = 21,
-    kStepDeaths = 23,
-    kStepOwnConditions = 25,
-    kStepEndOfAction = 26,
-    kStepReflectEnd = 27,
-    kStepEndCheck = 29,
-    kStepAIReaction = 60,
-};
+namespace {
 
 enum : int32_t {
     kPhaseTurns = 4,
