@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "game/main/battle/battle_action_kinds.h"
 #include "game/main/battle/bt_condition_bits.h"
 #include "game/main/battle/cbattle.h"
 #include "game/main/cglobal.h"
@@ -405,7 +406,7 @@ void CBattle::AlgoAriaMagic(BtChrWork* actor)
             RequestActionPack(cache, kArtPackFirst, kArtPackLast, kArtPackKey,
                               static_cast<uint16_t>(art));
         }
-        if (actor->m_wActKind == 2 && (actor->m_wFlags & kEnemySide) != 0) {
+        if (actor->m_wActKind == battle_act::kActArt && (actor->m_wFlags & kEnemySide) != 0) {
             // The one-line window takes no line break: the announcement's
             // closing newline would open a second line and raise the
             // window's line-count alert at every enemy cast.

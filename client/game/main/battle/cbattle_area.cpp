@@ -6,6 +6,7 @@
 #include <iterator>
 
 #include "game/main/battle/battle_action_kinds.h"
+#include "game/main/battle/battle_turn_steps.h"
 #include "game/main/battle/bt_condition_bits.h"
 #include "game/main/battle/bt_grid_cell.h"
 #include "game/main/battle/cbattle.h"
@@ -490,21 +491,22 @@ void CBattle::SetTargetCamera(int32_t step)
 
 void CBattle::UpdateTargetMarker()
 {
-    if ((m_nStep != 14 && m_nStep != 15 && m_nStep != 16) || m_nCurrentActor < 0 ||
-        m_nCurrentActor >= kActors || m_pCamera == nullptr) {
+    if ((m_nStep != battle_turn::kStepTarget && m_nStep != battle_turn::kStepList &&
+         m_nStep != battle_turn::kStepMove) ||
+        m_nCurrentActor < 0 || m_nCurrentActor >= kActors || m_pCamera == nullptr) {
         return;
     }
     // The camera keeps its look point in scene order (height last).
     CVector at;
     CopySwapYZ(at, m_pCamera->m_vFocus);
     const int32_t target = m_anTarget[0];
-    if (m_nStep == 14 && (target == kTgtInvalid || target == kTgtAreaCell)) {
+    if (m_nStep == battle_turn::kStepTarget && (target == kTgtInvalid || target == kTgtAreaCell)) {
         at = CVector(m_vCursorPos.x, 1.0f, m_vCursorPos.y);
-    } else if (m_nStep == 14 && target >= 0 && target < 20 &&
+    } else if (m_nStep == battle_turn::kStepTarget && target >= 0 && target < 20 &&
                m_aChrWork[target].m_pBody != nullptr) {
         const BtChrObj* body = m_aChrWork[target].m_pBody;
         at = body->m_vPos + body->m_vCentre;
-    } else if (m_nStep == 16) {
+    } else if (m_nStep == battle_turn::kStepMove) {
         at = CVector(m_vCursorPos.x, 1.0f, m_vCursorPos.y);
     }
     BtChrObj* marker = m_aChrWork[kMarkerBody].m_pBody;

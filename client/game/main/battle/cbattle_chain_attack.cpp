@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "game/main/battle/battle_action_kinds.h"
 #include "game/main/battle/battle_turn_steps.h"
 #include "game/main/battle/cbattle.h"
 #include "game/main/cglobal.h"
@@ -78,7 +79,6 @@ constexpr int32_t kFuncChainStrike = 31;
 constexpr int32_t kEndCamera = 23;
 constexpr float kGridCentre = 8.0f;
 constexpr float kFarSide = 16.0f;
-constexpr int kActionDelayKind = 9;
 constexpr uint16_t kChanLook = 0;
 static_assert(sizeof(stCCLmEntry::name) == CBattle::kChainFileName - 1);
 constexpr uint16_t kChanRotate = 1;
@@ -158,7 +158,7 @@ void CBattle::ChainCraftStep()
             break;
         }
         const auto id = static_cast<uint16_t>(kFirstChainCraft + (members > 2 ? members - 2 : 0));
-        AddATDelay(first, GetActionDelay(first, kActionDelayKind, id, false));
+        AddATDelay(first, GetActionDelay(first, battle_act::kActTeamRush, id, false));
         m_nSBreakInsertMode = 0;
         RefreshSBreakButtons();
         m_nSeqTimer = 0;

@@ -3,6 +3,7 @@
 // draws them with (target choice, conditions, stealth).
 #include <cmath>
 
+#include "game/main/battle/battle_turn_steps.h"
 #include "game/main/battle/bt_condition_bits.h"
 #include "game/main/battle/cbattle.h"
 #include "game/main/cglobal.h"
@@ -165,7 +166,8 @@ void CBattle::UpdateChrColours()
     }
     UpdateBodyScreenBoxes();
 
-    if ((m_nStep == 14 || m_nStep == 31) && (m_dwFlags & kBattleAuto) == 0) {
+    if ((m_nStep == battle_turn::kStepTarget || m_nStep == battle_turn::kStepTeamRush) &&
+        (m_dwFlags & kBattleAuto) == 0) {
         uint32_t saved[kActors][2];
         for (int n = 0; n < kActors; ++n) {
             BtChrObj& body = m_aChrObj[n];

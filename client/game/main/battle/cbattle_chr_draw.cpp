@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "game/main/battle/battle_turn_steps.h"
 #include "game/main/battle/bt_condition_bits.h"
 #include "game/main/battle/cbattle.h"
 #include "game/main/cglobal.h"
@@ -301,8 +302,8 @@ void CBattle::DrawChr(BtChrObj* body)
 
     CMatrix world = body->m_mWorld;
     const bool dark = g.m_SaveData.TestMode2(kMode2Dark) != 0;
-    const bool partyTurn =
-        m_nStep == 12 && actor == m_nCurrentActor && (work.m_wFlags & kSidePartyBit) != 0 && !dark;
+    const bool partyTurn = m_nStep == battle_turn::kStepCommand && actor == m_nCurrentActor &&
+                           (work.m_wFlags & kSidePartyBit) != 0 && !dark;
     const bool chainTurn = m_nStep == 31 && IsChainMember(actor);
     if (partyTurn || chainTurn) {
         const float p = static_cast<float>((m_nElapsed / 4) % 360) * kDegToRad;

@@ -36,7 +36,6 @@ constexpr int32_t kGroupAll = 247;
 constexpr int32_t kFuncStand = 1;
 constexpr int32_t kAllThreads = 255;
 constexpr int32_t kComboSound = 557;
-constexpr int kActionDelayKind = 3;
 constexpr int kRecordCost = 16; // the CP cost's offset in the craft record
 constexpr int32_t kEndCamera = 23;
 constexpr int kShownActors = 20;
@@ -97,7 +96,7 @@ void CBattle::AlgoComboCraft(BtChrWork* actor)
         const int32_t function = ComboCraftIndex(id);
         for (int k = 0; k < members; ++k) {
             BtChrWork* m = member(k);
-            AddATDelay(m, GetActionDelay(m, kActionDelayKind, id, false));
+            AddATDelay(m, GetActionDelay(m, kActCraft, id, false));
             SubCP(m, cost, false);
             for (uint32_t slot = 2; slot <= 9; ++slot) {
                 EndChrEffect(m, 1, slot);

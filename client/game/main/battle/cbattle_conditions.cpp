@@ -1,5 +1,6 @@
 #include <iterator>
 
+#include "game/main/battle/battle_turn_steps.h"
 #include "game/main/battle/bt_condition_bits.h"
 #include "game/main/battle/cbattle.h"
 #include "game/main/cglobal.h"
@@ -408,7 +409,7 @@ void CBattle::SetCondition(BtChrWork* target, BtChrWork* source, uint32_t bit, u
     const bool affliction = (bit & kAfflictions) != 0 || ((bit & kCondStats) != 0 && value < 0);
     if (affliction && HasEquipEffect(target->m_wNo, kShortAffliction) != 0) {
         n = 1;
-        if (m_nStep == 21 || m_nStep == 27) {
+        if (m_nStep == battle_turn::kStepKnockOut || m_nStep == battle_turn::kStepReflectEnd) {
             slot->m_byKind = kCondKindSelf;
         }
     }

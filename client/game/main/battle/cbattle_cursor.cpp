@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "game/main/battle/battle_action_kinds.h"
 #include "game/main/battle/battle_pad_buttons.h"
 #include "game/main/battle/bt_grid_cell.h"
 #include "game/main/battle/cbattle.h"
@@ -256,7 +257,8 @@ int32_t CBattle::SelectAreaInput(BtChrWork* actor)
     actor->m_anTargetCell[1] = m_anCursorCell[1];
     if (m_anCursorCell[0] != m_anCursorCell[2] || m_anCursorCell[1] != m_anCursorCell[3]) {
         CollectAreaTargets(actor->m_wNo, m_anTarget[0], m_anCursorCell);
-        m_ActTurn.PreviewAction(actor, actor->m_wActKind, actor->m_wActId, actor->m_wActKind == 2);
+        m_ActTurn.PreviewAction(actor, actor->m_wActKind, actor->m_wActId,
+                                actor->m_wActKind == battle_act::kActArt);
         SetAreaMarker(actor->m_wNo, m_anTarget[0], 0);
     }
     UpdateTargetMarker();

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <limits>
 
+#include "game/main/battle/battle_action_kinds.h"
 #include "game/main/battle/bt_condition_bits.h"
 #include "game/main/battle/cbattle.h"
 #include "game/main/cglobal.h"
@@ -14,6 +15,8 @@
 #include "system/cyr6calc.h"
 #include "system/debug_print.h"
 #include "system/le_bytes.h"
+
+using namespace battle_act;
 
 namespace {
 
@@ -87,7 +90,7 @@ int32_t CBattle::CalcDamage(BtChrWork* attacker, BtChrWork* target, uint8_t kind
     int64_t attack = a.m_nSTR;
     if (kind == kArts) {
         attack = a.m_nATS;
-    } else if (attacker->m_wActKind == 10) {
+    } else if (attacker->m_wActKind == kActChainCraft) {
         // A chain craft strikes with the mean STR of its first two members.
         int64_t sum = 0;
         for (int member = 0; member < 2; ++member) {
@@ -110,7 +113,7 @@ int32_t CBattle::CalcDamage(BtChrWork* attacker, BtChrWork* target, uint8_t kind
     }
     const int16_t recordPower = static_cast<int16_t>(ReadLE16(record + kRecPower));
     int32_t power = recordPower;
-    if (attacker->m_wActKind == 4 && attacker->m_bySCraftLevel == 2) {
+    if (attacker->m_wActKind == kActSCraft && attacker->m_bySCraftLevel == 2) {
         power = ToInt(recordPower * kSCraftBoost);
     }
 
@@ -141,7 +144,7 @@ int32_t CBattle::CalcDamage(BtChrWork* attacker, BtChrWork* target, uint8_t kind
     }
 
     attackBonus += ToInt(aBase.m_nSTR * kTenth * attacker->m_byChainOrder);
-    if (attacker->m_wActKind == 5) {
+    if (attacker->m_wActKind == kActItem) {
         attack = static_cast<uint16_t>(recordPower);
         attackBonus = 0;
     }
@@ -149,7 +152,8 @@ int32_t CBattle::CalcDamage(BtChrWork* attacker, BtChrWork* target, uint8_t kind
     const uint8_t element = record[kRecElement];
     m_wLastElement = element;
     uint32_t elements = GetElementBit(element);
-    if (attacker->m_wActKind == 0 || attacker->m_wActKind == 3 || attacker->m_wActKind == 4) {
+    if (attacker->m_wActKind == kActAttack || attacker->m_wActKind == kActCraft ||
+        attacker->m_wActKind == kActSCraft) {
         elements |= GetEquipElementBits(attacker);
     }
     int64_t rate = 100;
@@ -220,7 +224,7 @@ int32_t CBattle::CalcDamage(BtChrWork* attacker, BtChrWork* target, uint8_t kind
 int32_t CBattle::CalcHeal(BtChrWork* target, BtChrWork* caster, int32_t base, int32_t factor)
 {
     int32_t amount = base;
-    if (caster != nullptr && caster->m_wActKind != 5) {
+    if (caster != nullptr && caster->m_wActKind != kActItem) {
         const int64_t product = static_cast<int64_t>(caster->m_Status.m_nATS) * base * factor;
         amount = Clamp32(ToInt(static_cast<double>(product) * kThousandth) + int64_t{base});
         const int32_t s = ToInt(amount * kHealSpread);

@@ -2,6 +2,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "game/main/battle/battle_action_kinds.h"
 #include "game/main/battle/bt_blocked_marks.h"
 #include "game/main/battle/bt_condition_bits.h"
 #include "game/main/battle/bt_grid_cell.h"
@@ -215,7 +216,8 @@ void CBattle::MakeMoveGridForAction(BtChrWork* actor)
     }
     // The action moves a body of its own: its radius and MOV stand in for
     // the actor's while the grid is built.
-    const uint8_t* record = GetActionRecord(actor, actor->m_wActKind == 5 ? 3 : actor->m_wActId);
+    const uint8_t* record =
+        GetActionRecord(actor, actor->m_wActKind == battle_act::kActItem ? 3 : actor->m_wActId);
     const float radius = actor->m_fRadius;
     const int16_t mov = actor->m_Status.m_nMOV;
     if (record != nullptr) {

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "game/main/battle/battle_pad_buttons.h"
+#include "game/main/battle/battle_turn_steps.h"
 #include "game/main/battle/cbattle.h"
 #include "game/main/cglobal.h"
 #include "game/main/debug/dbg_btl_flags.h"
@@ -242,12 +243,12 @@ bool CBattle::RunTopPhase()
             return false;
         }
         if ((m_dwFlags & kBattleAuto) != 0) {
-            m_nStep = 62;
+            m_nStep = battle_turn::kStepAutomatic;
         } else {
             if (g.m_Capture.IsFadingIn()) {
                 return false;
             }
-            m_nStep = 18;
+            m_nStep = battle_turn::kStepAnnounce;
         }
         m_nSubStep = 0;
         m_nTopPhase = 4;
@@ -356,7 +357,7 @@ void CBattle::UpdateHud()
         body.m_dwColor = 0xFFFFFFFFu;
         body.m_dwAddColor = 0;
     }
-    if (m_nStep != 21) {
+    if (m_nStep != battle_turn::kStepKnockOut) {
         SetPanelHighlight(m_nCurrentActor);
     }
     UpdateStatusPanels(f);
