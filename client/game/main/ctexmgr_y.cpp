@@ -5,6 +5,7 @@
 #include "system/csafefile.h"
 #include "system/file_names.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -50,6 +51,19 @@ int32_t CTexMgr_Y::Load(const char* name, int32_t kind, int32_t reload, int32_t 
     m_bLoadBusy = 0;
     if (window != nullptr) {
         window->SetTexDir(kept);
+    }
+    return slot;
+}
+
+int32_t CTexMgr_Y::LoadSharedSheet(const char* path)
+{
+    if (path == nullptr ||
+        std::find(m_failedSheets.begin(), m_failedSheets.end(), path) != m_failedSheets.end()) {
+        return -1;
+    }
+    const int32_t slot = Load(path, 0, 0, 0, 0, 0);
+    if (slot < 0) {
+        m_failedSheets.emplace_back(path);
     }
     return slot;
 }
