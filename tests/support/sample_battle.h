@@ -83,7 +83,8 @@ std::string SCraftInit();
 // The S-craft's record of the magic table.
 SampleMagic SCraft();
 // Scenario assembler text that adds the art to every party member's arts
-// list (adding it again changes nothing): the battle's arts list shows the
+// list (adding it again changes nothing), as the quartz rebuild of the list
+// grants it (support/sample_quartz.h): the battle's arts list shows the
 // save's arts.
 std::string LearnArts();
 // Scenario assembler text that teaches every party member the craft
