@@ -24,6 +24,12 @@ constexpr uint32_t kBackRgb = 0x10243C;
 constexpr uint32_t kFaceRgb = 0xC89060;
 constexpr uint32_t kCardRgb = 0xE8E0C8;
 constexpr uint32_t kCardFrameRgb = 0x2C4C78;
+// The dark plate behind the card's rank title (card texels, which are screen
+// pixels once the card has slid in).
+constexpr int32_t kRankPlateLeft = 330;
+constexpr int32_t kRankPlateTop = 44;
+constexpr int32_t kRankPlateRight = 470;
+constexpr int32_t kRankPlateBottom = 68;
 constexpr int kLostCat = 0;
 constexpr int kFirstRequest = 1;
 constexpr uint16_t kLostCatSalary = 100;
