@@ -60,7 +60,11 @@ int16_t ScreenY(int y)
 // x 297), blackjack's in the middle (x -1).
 constexpr int16_t kPokerSayX = 130;
 constexpr int16_t kPokerSayY = 86;
-constexpr int16_t kBlackjackSayY = 90;
+// Blackjack's stand right of the player's turn label and left of the
+// MEDALS, PRIZE and NEXT plates, below them while the camera shows the
+// player's side.
+constexpr int16_t kBlackjackSayX = 110;
+constexpr int16_t kBlackjackSayY = 92;
 // A message shown together with the choice menu, which opens in the
 // middle, stands under it.
 constexpr int16_t kUnderMenuY = 172;
@@ -92,7 +96,7 @@ void PokerSays(MgameTextWriter& w, int n, const char* text, int state = -1, int1
 void DealerSays(MgameTextWriter& w, int n, const char* text, int state = -1,
                 int16_t y = kBlackjackSayY)
 {
-    Say(w, -1, y, kBlackjackColumns, n, text, state);
+    Say(w, kBlackjackSayX, y, kBlackjackColumns, n, text, state);
 }
 
 // The card paths: for each side and place the deal start, showdown
@@ -164,8 +168,10 @@ std::string CardSheet()
     const char* ranks[13] = {"A", "2", "3", "4", "5", "6", "7", "8", "9", "T", "J", "Q", "K"};
     for (int r = 0; r < 13; ++r) {
         sheet.Fill(r * 15, 188, r * 15 + 15, 220, kOpaque | kWhite);
-        sheet.Text(ranks[r], 14, r * 15 + 3, 188, kBlack);
-        sheet.Text(ranks[r], 14, r * 15 + 3, 204, kRed);
+        // Each rank fills its 15 x 16 cell, which the card draws at about
+        // 7 pixels.
+        sheet.Text(ranks[r], 18, r * 15 + 2, 187, kBlack);
+        sheet.Text(ranks[r], 18, r * 15 + 2, 203, kRed);
     }
     // Spades, hearts, clubs, diamonds as plain shapes.
     for (int s = 0; s < 4; ++s) {
@@ -289,7 +295,9 @@ std::string Panels()
     sheet.Text("Raise", 16, 96, 183, kGreyText);
     sheet.Fill(0, 205, 90, 230, kOpaque | kPanelRgb);
     sheet.Text("Again", 16, 6, 208, kGreyText);
-    sheet.Fill(192, 192, 256, 224, kOpaque | kPanelRgb); // the value plates
+    // The value plates, a row below the GAME plate's last so that the GAME
+    // plate's lower edge takes nothing of them.
+    sheet.Fill(192, 193, 256, 224, kOpaque | kPanelRgb);
     const char* panels[4] = {"PRIZE", "MEDALS", "NEXT", "GAME"};
     const int rows[4] = {64, 96, 128, 160};
     for (int i = 0; i < 3; ++i) {
@@ -474,11 +482,11 @@ void AddBlackjackRecords(MgameTextWriter& w)
         w.SpriteRect(n, -30, -48, 30, 48, 0.0f, 0.0f, 0.2f, 0.3f);
     }
     w.SpriteRect(217, -30, -10, 30, 10, 0.0f, 232.0f / 256, 45.0f / 256, 1.0f);
-    w.UV(219, 0.75f, 0.75f, 1.0f, 0.875f);
+    w.UV(219, 0.75f, 193.5f / 256, 1.0f, 0.875f);
     for (int i = 0; i < 10; ++i) {
         w.UV(220 + i, i * 16.0f / 256, 0.0f, (i * 16.0f + 16.0f) / 256, 24.0f / 256);
     }
-    w.UV(230, 0.75f, 0.75f, 1.0f, 0.875f);
+    w.UV(230, 0.75f, 193.5f / 256, 1.0f, 0.875f);
     w.UV(231, 100.0f / 256, 0.0f, 124.0f / 256, 24.0f / 256);
     w.UV(232, 40.0f / 256, 0.0f, 60.0f / 256, 20.0f / 256);
     w.UV(233, 60.0f / 256, 0.0f, 80.0f / 256, 20.0f / 256);
@@ -496,7 +504,7 @@ void AddBlackjackRecords(MgameTextWriter& w)
         w.Pos(262 + i, 390, static_cast<int16_t>(191 + 25 * i));
     }
     w.Scale(255, 1.0f, 1.0f);
-    w.Pos(256, 80, 200);
+    w.Pos(256, 60, 150);
     w.Pos(257, 80, 60);
     w.Pos(258, 240, 180);
     w.Pos(259, 240, 80);
@@ -515,7 +523,11 @@ void AddBlackjackRecords(MgameTextWriter& w)
     std::string rest;
     for (int h = 0; h < 2; ++h) {
         for (int p = 0; p < 7; ++p) {
-            Add16(rest, 250 + 44 * p);
+            // Seven cards a hand, 27 pixels apart, the next one over the
+            // last one's right side: the dealer's stay left of the MEDALS
+            // plate and the player's left of Hit and Stand wherever the
+            // camera stands.
+            Add16(rest, (h == 0 ? 200 : 170) + 36 * p);
             Add16(rest, h == 0 ? 380 : 110);
         }
     }
