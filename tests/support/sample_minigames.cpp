@@ -261,9 +261,12 @@ std::string MachineSheet()
     // The title in the top left corner: the button guide runs along the
     // top from x 135.
     sheet.Text("SLOTS", 16, 8, 6, 0xFFE080);
-    sheet.Text("MEDALS", 12, 100, 244, kWhiteRgb);
-    sheet.Text("BET", 12, 212, 244, kWhiteRgb);
-    sheet.Text("WIN", 12, 290, 244, kWhiteRgb);
+    // The labels stand left of their numbers, on the numbers' line, in the
+    // gaps the game leaves between the medal count (130 - 210), the bet
+    // (237 - 290) and the payout (313 - 366).
+    sheet.Text("MEDALS", 11, 84, 255, kWhiteRgb);
+    sheet.Text("BET", 10, 215, 256, kWhiteRgb);
+    sheet.Text("WIN", 10, 293, 256, kWhiteRgb);
     sheet.Fill(0, 292, 512, 300, kOpaque | 0xFFE040);
     sheet.Fill(0, 320, 128, 512, kOpaque | 0x203060);
     sheet.Text("PAYS", 16, 8, 328, kWhiteRgb);
