@@ -17,6 +17,8 @@ constexpr uint32_t kSpecial = 0x4;
 constexpr int32_t kRenderType = 8;
 // The height of an object model's square above the object's place.
 constexpr float kObjectTop = 1.0f;
+// The door's leaf, over the marker (0.01) and the grid.
+constexpr float kDoorTop = 0.02f;
 constexpr int32_t kFoggedRenderType = 30;
 constexpr int kFoggedWallStrips = 20;
 
@@ -87,10 +89,35 @@ room::stNode FloorGrid()
     return node;
 }
 
+// The minimap's picture of the field, seen from above: the walkable floor
+// west of the wall, the ground past the wall darker, the wall as a light
+// line, the door and the platform in their own colours. Drawn in its order
+// with no depth test, so each later quad lies over the earlier ones.
+room::stNode MinimapNode(const std::string& name)
+{
+    room::stNode node;
+    node.name = name;
+    node.flags = kHiddenNode;
+    node.renderType = kRenderType;
+    const auto quad = [&node](float x0, float y0, float x1, float y1, uint32_t colour) {
+        room::AddQuad(node.corners, {x0, y0, 0}, {x1, y0, 0}, {x1, y1, 0}, {x0, y1, 0}, {0, 0, 1});
+        node.cornerColours.resize(node.corners.size(), colour);
+    };
+    quad(-50.0f, -50.0f, 50.0f, 50.0f, kMinimapPastWallRgb);
+    quad(-50.0f, -50.0f, room::kWallX, 50.0f, kMinimapFloorRgb);
+    quad(room::kWallX - 0.75f, -50.0f, room::kWallX + 0.75f, 50.0f, kMinimapWallRgb);
+    quad(kDoorX - 2.0f, -2.0f, kDoorX + 2.0f, 2.0f, kDoorRgb);
+    quad(kPlatformX - 2.0f, -2.0f, kPlatformX + 2.0f, 2.0f, kPlatformRgb);
+    return node;
+}
+
 // The door's leaf slides kDoorSlidePerFrame along y a frame, frames 0-30.
+// It lies flat just over the floor, as a mat the figures stand on and walk
+// past: raised to the platforms' height it would hide the bodies of those
+// standing on it or behind it.
 It3Writer DoorModel()
 {
-    It3Writer writer = ObjectModel("leaf", 0, kDoorRgb);
+    It3Writer writer = room::Write({Square("leaf", 0, 2.0f, kDoorTop, kDoorRgb)}, stRoomOptions{});
     WriteMatrixFrames(writer, "MANI", TranslationFrames(31, 0.0f, kDoorSlidePerFrame, 0.0f));
     return writer;
 }
@@ -125,7 +152,7 @@ It3Writer MapModel(const stOptions& options)
     region.group = options.cameraRegionGroup;
     nodes.push_back(region);
     if (!options.mapNode.empty()) {
-        nodes.push_back(Square(options.mapNode, kHiddenNode, 50.0f, 0.0f));
+        nodes.push_back(MinimapNode(options.mapNode));
     }
     if (options.floorGrid) {
         nodes.push_back(FloorGrid());

@@ -51,7 +51,6 @@ std::string CatFigure()
 {
     constexpr int32_t kSide = 32;
     constexpr uint32_t kFur = kOpaque | kCatRgb;
-    constexpr uint32_t kDark = kOpaque | 0x505860;
     SampleCanvas figure(kSide, kSide);
     figure.Fill(9, 23, 23, 29, kFur);
     figure.Fill(10, 29, 12, 32, kFur);
@@ -60,8 +59,6 @@ std::string CatFigure()
     figure.Fill(5, 15, 7, 18, kFur);
     figure.Fill(11, 15, 13, 18, kFur);
     figure.Fill(22, 15, 24, 24, kFur);
-    figure.Fill(13, 23, 15, 29, kDark);
-    figure.Fill(17, 23, 19, 29, kDark);
     figure.Fill(7, 20, 8, 21, kOpaque | 0x40A040);
     return figure.Itp();
 }

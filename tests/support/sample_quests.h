@@ -39,7 +39,9 @@ constexpr uint8_t kFirstRequestPoints = 10;
 constexpr float kCatX = 2.0f;
 constexpr float kCatY = -8.0f;
 constexpr uint32_t kCatChipId = 0x126;
-constexpr uint32_t kCatRgb = 0x98A0A8;
+// The fur's texels: a blue green that the field's warm light (which adds
+// much red, less green and little blue) shows as a plain light grey.
+constexpr uint32_t kCatRgb = 0x0B628C;
 constexpr const char* kFirstRequestDone = "First Request done: report it\x01"
                                           "to HQ at the quest terminal.\x02";
 constexpr const char* kCatFound = "A grey cat with a collar:\x01"

@@ -24,6 +24,7 @@
 #include "support/sample_quests.h"
 #include "support/sample_shops.h"
 #include "support/sample_supplies.h"
+#include "support/sample_town_map.h"
 #include "support/scenario_asm.h"
 #include "support/scn_file_builder.h"
 
@@ -239,6 +240,7 @@ std::vector<std::pair<std::string, std::string>> Files(int walkers)
     ScnEntrySpec start;
     start.party = {Thousandths(kStartX), 0, Thousandths(kStartY)};
     start.facing = kStartFacing;
+    start.place = sample_town_map::kFieldNumber;
     start.initSlot = 0;
     start.initFunction = 0;
     scene.entries = {start};
