@@ -208,6 +208,8 @@ TEST_F(GlMiniGamePlay, TheGameTableStartsPokerWhichPlaysADealAndReturnsWithTheMe
     EXPECT_TRUE(seen(10));
     EXPECT_TRUE(seen(17));
     ASSERT_FALSE(player.m_shown.empty());
+    EXPECT_TRUE(gl_capture::WritePng(player.m_shown,
+                                     std::string(VARNEL_TEST_LOG_DIR) + "/poker_showdown.png"));
     EXPECT_GT(CountNear(player.m_shown, sample_card_games::kTableRgb), 20000) << "the cloth";
     EXPECT_GT(CountNear(player.m_shown, 0xFFFFFF), 2000) << "face-up cards";
     // The dealer's message leaves the MEDALS, PRIZE and NEXT plates (from
@@ -374,6 +376,8 @@ TEST_F(GlMiniGamePlay, TheGameTableStartsBlackjackWhereStandWinsAndReturnsWithTh
     ASSERT_TRUE(player.m_played) << m_log;
     EXPECT_EQ(player.m_outcome, CBlackjackGame::kHigher) << "20 against 17";
     ASSERT_FALSE(player.m_shown.empty());
+    EXPECT_TRUE(gl_capture::WritePng(player.m_shown,
+                                     std::string(VARNEL_TEST_LOG_DIR) + "/poker_showdown.png"));
     EXPECT_GT(CountNear(player.m_shown, sample_card_games::kTableRgb), 20000) << "the cloth";
     EXPECT_GT(CountNear(player.m_shown, 0xFFFFFF), 1500) << "a face-up card";
     EXPECT_GT(CountNear(player.m_shown, 0xF0C040), 300) << "the lit Hit button";
