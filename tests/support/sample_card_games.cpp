@@ -16,7 +16,6 @@ constexpr uint32_t kWhite = 0xFFFFFF;
 constexpr uint32_t kBlack = 0x101010;
 constexpr uint32_t kRed = 0xC02020;
 constexpr uint32_t kBackRgb = 0x2040A0;
-constexpr uint32_t kPanelRgb = 0x303850;
 constexpr uint32_t kGold = 0xF0C040;
 constexpr uint32_t kGreyText = 0x808080;
 
@@ -101,7 +100,10 @@ void DealerSays(MgameTextWriter& w, int n, const char* text, int state = -1,
 
 // The card paths: for each side and place the deal start, showdown
 // position, rest, pile, deal control point, second move control point and
-// its start and end, then four angles.
+// its start and end, then four angles. The showdown hands end right of the
+// hand names and banners, which the game draws around x 180 on the
+// screen: the player's five cards from x 251, the dealer's, closer, from
+// x 248 to the left of its card left out at the top right.
 std::string PokerPaths()
 {
     std::string bytes;
@@ -118,14 +120,14 @@ std::string PokerPaths()
                 restY = 389;
                 showX = restX + 243;
                 showY = 350;
-                endX = 480 - 80 * c;
+                endX = 596 - 58 * c;
                 endY = 380;
             } else if (side == 1) {
                 restX = 437 + 81 * c;
                 restY = 84;
                 showX = restX - 243;
                 showY = 130;
-                endX = 234 + 76 * c;
+                endX = 537 - 44 * c;
                 endY = 100;
             } else {
                 restX = 140 - 40 * c;
@@ -365,8 +367,10 @@ void AddPokerRecords(MgameTextWriter& w)
     // Table, marker, hand name, banner, lamp and a spare sprite.
     w.SpriteRect(60, 0, 0, 480, 272, 0.0f, 0.0f, 1.0f, 1.0f);
     w.SpriteRect(61, -16, -7, 16, 7, 43.5f / 256, 68.5f / 256, 85.5f / 256, 85.5f / 256);
-    w.SpriteRect(62, -90, -15, 90, 15, 0.0f, 0.0f, 0.46f, 0.08f);
-    w.SpriteRect(63, -90, -16, 90, 16, 0.0f, 0.0f, 1.0f, 0.16f);
+    // The hand names and the banners stand between the shared cards (right
+    // edge at x 127) and the showdown hands (from x 248).
+    w.SpriteRect(62, -52, -9, 52, 9, 0.0f, 0.0f, 0.46f, 0.08f);
+    w.SpriteRect(63, -52, -10, 52, 10, 0.0f, 0.0f, 1.0f, 0.16f);
     w.SpriteRect(64, -6, -6, 6, 6, 0.0f, 0.0f, 20.0f / 256, 20.0f / 256);
     w.SpriteRect(65, -8, -8, 8, 8, 0.0f, 0.0f, 0.1f, 0.1f);
     for (int n = 66; n <= 69; ++n) {
@@ -411,8 +415,9 @@ void AddPokerRecords(MgameTextWriter& w)
         w.Pos(110 + i, ScreenX(203 - 81 * i), ScreenY(300));
         w.Pos(116 + i, ScreenX(446 - 81 * i), ScreenY(300));
     }
-    w.Pos(122, 240, ScreenY(400));
-    w.Pos(123, 240, ScreenY(80));
+    // The banners rest where their slide in ended.
+    w.Pos(122, ScreenX(247), ScreenY(358));
+    w.Pos(123, ScreenX(247), ScreenY(120));
     // Name motion by result (player wins, dealer wins, draw): speeds and
     // travels of both names, then the banner rows.
     w.Raw(124, List16({80, 40, 80, 40, 0, 1, 80, 40, 80, 40, 1, 0, 80, 40, 80, 40, 2, 2}));
