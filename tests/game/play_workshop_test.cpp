@@ -83,20 +83,21 @@ TEST_F(GlPlayThrough, TheWorkshopsEmptyQuartzListTakesCancel)
     EXPECT_TRUE(leftSynthesis) << "cancel led back to the workshop's top menu";
     EXPECT_EQ(help, "There is no quartz to synthesize.");
     ASSERT_FALSE(listFrame.empty());
-    // The help line's words: as much of their light ink under the list's
-    // columns (x 120-224) as beside it (x 8-112), the stretch the list never
-    // reaches.
+    // The help line's words: nearly as much of their light ink under the
+    // list's columns (x 120-224) as beside it (x 8-112), the stretch the list
+    // never reaches.
     const auto light = [&](int32_t x0, int32_t x1) {
         return gl_capture::PixelsWhere(2 * x0, 2 * 236, 2 * x1, 2 * 258, [&](size_t at) {
-                   const uint16_t p = listFrame[at];
-                   return (p >> 11) >= 16 && ((p >> 5) & 63) >= 32 && (p & 31) >= 16;
+                   // The words' light grey; under the list's glass they
+                   // show darker.
+                   return (listFrame[at] >> 11) >= 21;
                })
             .count;
     };
     const int32_t beside = light(8, 112);
     const int32_t under = light(120, 224);
     EXPECT_GT(beside, 100) << "the help line's words";
-    EXPECT_GT(under, beside / 2) << "the synthesis list covers the help line";
+    EXPECT_GT(under, beside * 3 / 4) << "the synthesis list covers the help line";
     EXPECT_TRUE(back) << play.m_failure << LogTail();
 }
 
