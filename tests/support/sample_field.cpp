@@ -17,8 +17,6 @@ constexpr uint32_t kSpecial = 0x4;
 constexpr int32_t kRenderType = 8;
 // The height of an object model's square above the object's place.
 constexpr float kObjectTop = 1.0f;
-// The door's leaf, over the marker (0.01) and the grid.
-constexpr float kDoorTop = 0.02f;
 constexpr int32_t kFoggedRenderType = 30;
 constexpr int kFoggedWallStrips = 20;
 
@@ -112,12 +110,9 @@ room::stNode MinimapNode(const std::string& name)
 }
 
 // The door's leaf slides kDoorSlidePerFrame along y a frame, frames 0-30.
-// It lies flat just over the floor, as a mat the figures stand on and walk
-// past: raised to the platforms' height it would hide the bodies of those
-// standing on it or behind it.
 It3Writer DoorModel()
 {
-    It3Writer writer = room::Write({Square("leaf", 0, 2.0f, kDoorTop, kDoorRgb)}, stRoomOptions{});
+    It3Writer writer = ObjectModel("leaf", 0, kDoorRgb);
     WriteMatrixFrames(writer, "MANI", TranslationFrames(31, 0.0f, kDoorSlidePerFrame, 0.0f));
     return writer;
 }

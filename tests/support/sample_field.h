@@ -27,7 +27,7 @@ class CGlobal;
 // that level segments cross its border; it is hidden from the draw (flag
 // 0x20), as camera meshes are not scenery.
 // The placement: a door "door.it3" (flag 0x10, frames 0-30, its leaf
-// sliding kDoorSlidePerFrame along y a frame, flat just over the floor) at (10, 0, 0),
+// sliding kDoorSlidePerFrame along y a frame) at (10, 0, 0),
 // a platform "platform.it3" (0x20 | 0x40 | 0x8000, frames 0-60) at
 // (-10, 0, 0) whose top is a ground node, a light at (0, 0, 5) and fog
 // (mode 0x10, grey, 20 to 120). Asked for, a third object: a low platform,

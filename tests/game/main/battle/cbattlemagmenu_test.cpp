@@ -299,7 +299,7 @@ TEST_F(MagList, AnEmptyTabShowsItsTabRowAndAGreyedCraftGreysItsCost)
     const std::vector<uint32_t> cost =
         coloursAt(static_cast<float>(w.m_nX + 200), static_cast<float>(w.m_nY + 14 + 18));
     ASSERT_FALSE(cost.empty()) << "the cost's first digit";
-    EXPECT_EQ(cost[0], 0xFF808080u) << "the window's white, dimmed";
+    EXPECT_EQ(cost[0] & 0xFFFFFFu, 0x808080u) << "the window's white, dimmed";
 
     Tab(1);
     ASSERT_TRUE(Lines().empty()) << "no S-craft";

@@ -145,9 +145,9 @@ TEST_F(GlMinimapPlay, TheMapButtonOpensTheMapWithItsShopAndCancelBringsTheRadarB
     // The map model in its own colours: below the leader the floor west of
     // the wall, not a white square.
     EXPECT_TRUE(Same(At(open, 2 * 200, 2 * 200), Rgb(sample_field::kMinimapFloorRgb)));
-    // The legend window stands its frame's height (14 + 32) and 8 pixels
-    // above the screen's bottom: its row's icon at (350, 218 + 20), whole.
-    EXPECT_TRUE(IsShop(At(open, 2 * 350, 2 * 238)));
+    // The legend window stands its frame's height (14 + 28) and 8 pixels
+    // above the screen's bottom: its row's icon at (350, 222 + 20), whole.
+    EXPECT_TRUE(IsShop(At(open, 2 * 350, 2 * 242)));
     EXPECT_TRUE(IsShop(At(open, 2 * 350, 2 * 245)));
     // The area banner names the village at the top left, in white letters
     // inside its frame.
