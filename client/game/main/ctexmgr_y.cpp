@@ -5,7 +5,6 @@
 #include "system/csafefile.h"
 #include "system/file_names.h"
 
-#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -57,13 +56,17 @@ int32_t CTexMgr_Y::Load(const char* name, int32_t kind, int32_t reload, int32_t 
 
 int32_t CTexMgr_Y::LoadSharedSheet(const char* path)
 {
-    if (path == nullptr ||
-        std::find(m_failedSheets.begin(), m_failedSheets.end(), path) != m_failedSheets.end()) {
+    if (path == nullptr) {
         return -1;
     }
+    for (int32_t i = 0; i < m_nFailedSheets; ++i) {
+        if (std::strcmp(m_aszFailedSheet[i], path) == 0) {
+            return -1;
+        }
+    }
     const int32_t slot = Load(path, 0, 0, 0, 0, 0);
-    if (slot < 0) {
-        m_failedSheets.emplace_back(path);
+    if (slot < 0 && m_nFailedSheets < kFailedSheets && std::strlen(path) < kSheetPathBytes) {
+        std::strcpy(m_aszFailedSheet[m_nFailedSheets++], path);
     }
     return slot;
 }

@@ -1,8 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
-#include <vector>
 
 #include "graphics/ctexmgr.h"
 
@@ -28,6 +26,10 @@ public:
     // a slot outside the table is ignored.
     void SetSlotFlag(int32_t slot);
     uint8_t m_abSlotFlag[kSlots] = {};
-    // The shared sheets that failed to load.
-    std::vector<std::string> m_failedSheets;
+    // The paths of the shared sheets that failed to load (the windows share
+    // two; a path that does not fit is not remembered).
+    static constexpr int32_t kFailedSheets = 4;
+    static constexpr int32_t kSheetPathBytes = 128;
+    char m_aszFailedSheet[kFailedSheets][kSheetPathBytes] = {};
+    int32_t m_nFailedSheets = 0;
 };
