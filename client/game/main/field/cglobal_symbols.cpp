@@ -114,7 +114,6 @@ bool CGlobal::UpdateSymbolVisibility(ObjectWork* obj, const MonsterDef& def)
     // draw colours: the chip is drawn with the colour's alpha and the
     // second colour added.
     int alpha = 255;
-    chr->m_dwColor = 0xFFFFFFFFu;
     const float d2 = DistSqXY(chr->m_afPos, leader.m_afPos);
     float d = d2;
     if (d2 > 1.0f) {
