@@ -119,7 +119,9 @@ void CGlobal::RunFieldAttack()
             t.m_dwPc += 14;
             const CVector offset(ReadS16(p) / 1000.0f, ReadS16(p + 2) / 1000.0f,
                                  ReadS16(p + 4) / 1000.0f);
-            CVector rotation(chr.m_fFacing + ReadS16(p + 8), ReadS16(p + 6), ReadS16(p + 10));
+            // The effect's angles are (roll, pitch, yaw): it turns about the
+            // height axis by the leader's facing plus the script's yaw.
+            CVector rotation(ReadS16(p + 10), ReadS16(p + 6), chr.m_fFacing + ReadS16(p + 8));
             if ((p[12] & FieldAttackOp::kEffectAim) != 0 && target != nullptr) {
                 const CVector aim(target->m_afPos[0], target->m_afPos[1],
                                   target->m_afPos[2] + kTargetRaise);
@@ -127,9 +129,10 @@ void CGlobal::RunFieldAttack()
                                    chr.m_afPos[2] + offset.y);
                 const CVector v = aim - from;
                 const float length = std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
-                rotation.x = aimYaw;
+                rotation.z = aimYaw;
                 if (length != 0.0f) {
-                    const float pitch = -std::asin(std::clamp(v.z / length, -1.0f, 1.0f)) * kRadToDeg;
+                    const float pitch =
+                        -std::asin(std::clamp(v.z / length, -1.0f, 1.0f)) * kRadToDeg;
                     rotation.y = std::clamp(pitch, -kMaxAimPitch, kMaxAimPitch);
                 }
             }

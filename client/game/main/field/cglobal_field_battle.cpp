@@ -167,7 +167,9 @@ uint8_t CGlobal::RunBattleAndReturn()
     StopLoadingScreen();
     m_CCC.BeginCompaction(1, 1);
     if (!rebuilt) {
-        ReturnToTitleOnFailure("the field could not be rebuilt after the battle");
+        // The game stays on the field, so that nothing unsaved is lost.
+        DebugPrint(
+            "CGlobal::RunBattleAndReturn: the field could not be rebuilt after the battle\n");
     } else {
         m_PartyTrain.GatherParty(LeaderObject(m_SaveData));
     }

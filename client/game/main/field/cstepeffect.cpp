@@ -165,7 +165,9 @@ int CStepEffect::Step(const ObjectWork* obj)
         m_pEffects->m_apSystem[entry->m_nSlot] != nullptr) {
         // Effect space has its second axis up.
         const CVector at(chr->m_afPos[0], chr->m_afPos[2] + kDustHeight, chr->m_afPos[1]);
-        const CVector rotation(chr->m_fFacing, 0.0f, 0.0f);
+        // Turned about the height axis (the effect's third angle) by the
+        // walker's facing.
+        const CVector rotation(0.0f, 0.0f, chr->m_fFacing);
         const CVector unit(1.0f, 1.0f, 1.0f, 1.0f);
         m_pEffects->PutEffect3(nullptr, nullptr, &at, nullptr, nullptr, rotation, unit, nullptr,
                                m_pEffects->m_apSystem[entry->m_nSlot], nullptr, 0, 0, 0, 0);

@@ -91,7 +91,9 @@ void ReenterAfterLoad(CGlobal& g)
     g.m_Script.EntryInit(nullptr, nullptr, 0);
     g.m_SaveData.RestoreGame();
     if (g.m_Script.LoadEntry(static_cast<uint32_t>(g.m_SaveData.m_MapNo)) == 0) {
-        g.ReturnToTitleOnFailure("the loaded game's scene could not be rebuilt");
+        // The game stays on the field, where the camp can still load another
+        // save.
+        DebugPrint("CGlobal::GamePost: the loaded game's scene could not be rebuilt\n");
     } else {
         g.UpdateMapModel(&g.m_Map);
         SettleEnteredScene(g);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <deque>
 #include <filesystem>
 #include <string>
@@ -10,8 +11,11 @@
 #include "game/main/field/cstepeffect.h"
 #include "graphics/cmodelnode.h"
 #include "graphics/cvptree.h"
+#include "system/cyr6calc.h"
 
 namespace {
+
+constexpr float kDustDegToRad = 0.017453292f;
 
 // Hit meshes built in memory: one root per mesh whose listed ground nodes
 // carry the given step ids. The footstep effects are written as files.
@@ -128,6 +132,34 @@ TEST_F(StepEffectTest, AFootfallRaisesDustOnlyAboveTheKindsMinimumSpeed)
         EXPECT_EQ(m_mngr->IsDefPlaying(Slot(c.slot)) != 0, c.dust) << c.id;
     }
     m_mngr->KillWorks(1);
+}
+
+TEST_F(StepEffectTest, TheDustTurnsWithTheWalkersFacingAboutTheHeightAxis)
+{
+    SetMap({Mesh({8})});
+    m_steps->SetMaterial(0, 8);
+    m_obj.m_fSpeed = 1.0f;
+    for (const float facing : {90.0f, 225.0f}) {
+        SCOPED_TRACE(facing);
+        m_chr.m_fFacing = facing;
+        StepFrame(1);
+        StepFrame(0);
+        const CBattleEffect* dust = nullptr;
+        for (const CBattleEffect& work : m_mngr->m_aWork) {
+            if (work.m_pDef == Slot(41) && work.m_wFlags != 0) {
+                dust = &work;
+            }
+        }
+        ASSERT_NE(dust, nullptr);
+        // Effect order has the height second: ahead of the walker is
+        // (sin, 0, cos) of its facing.
+        CVector ahead;
+        CYr6Calc::TransformW(ahead, CVector(0.0f, 0.0f, 1.0f), dust->m_mRotate);
+        EXPECT_NEAR(ahead.x, std::sin(facing * kDustDegToRad), 1e-4f);
+        EXPECT_NEAR(ahead.y, 0.0f, 1e-4f) << "the dust stays level";
+        EXPECT_NEAR(ahead.z, std::cos(facing * kDustDegToRad), 1e-4f);
+        m_mngr->KillWorks(1);
+    }
 }
 
 TEST_F(StepEffectTest, OnlyTheLeadersFootfallsSoundCyclingFromTheSecondSound)

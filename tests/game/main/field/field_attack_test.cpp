@@ -21,6 +21,7 @@ namespace {
 
 constexpr int kWanderState = kSymbolWander;
 constexpr float kStep = 33.0f;
+constexpr float kAttackDegToRad = 0.017453292f;
 
 // The leader (character 0, level 11 unless changed) with the attack of
 // slot 0, and monster symbols around it.
@@ -208,18 +209,37 @@ TEST_F(FieldAttackTest, AnAimedEffectTurnsTowardTheTargetWithinTenDegreesOfPitch
         m_g->SetLeaderHit();
         m_g->RunFieldAttack();
         ASSERT_NE(m_g->m_hAttackEffect, nullptr);
-        EXPECT_NEAR(CYr6Calc::WrapDeg(m_g->m_hAttackEffect->m_vRot.x), c.yaw, 0.01f);
-        EXPECT_NEAR(m_g->m_hAttackEffect->m_vRot.y, c.pitch, 0.01f);
+        // The effect's angles are (roll, pitch, yaw).
+        const CBattleEffect& work = *m_g->m_hAttackEffect;
+        EXPECT_NEAR(CYr6Calc::WrapDeg(work.m_vRot.z), c.yaw, 0.01f);
+        EXPECT_NEAR(work.m_vRot.y, c.pitch, 0.01f);
+        EXPECT_EQ(work.m_vRot.x, 0.0f) << "no roll";
+        // Ahead of the effect (effect order: the height second) lies the
+        // target's way across the level.
+        CVector ahead;
+        CYr6Calc::TransformW(ahead, CVector(0.0f, 0.0f, 1.0f), work.m_mRotate);
+        const float level = std::sqrt(ahead.x * ahead.x + ahead.z * ahead.z);
+        ASSERT_GT(level, 0.9f);
+        EXPECT_NEAR(ahead.x / level, std::sin(c.yaw * kAttackDegToRad), 1e-3f);
+        EXPECT_NEAR(ahead.z / level, std::cos(c.yaw * kAttackDegToRad), 1e-3f);
         m_g->ResetSymbolState(0);
         EXPECT_EQ(m_g->m_hAttackEffect, nullptr) << "the reset kills the attack effect";
     }
-    // Without a target the script's yaw turns from the leader's facing.
+    // Without a target the script's yaw turns from the leader's facing; its
+    // pitch and roll stay the script's.
     m_g->m_wAttackTarget = 255;
-    m_g->SetLeaderHit();
-    m_g->RunFieldAttack();
-    ASSERT_NE(m_g->m_hAttackEffect, nullptr);
-    EXPECT_NEAR(m_g->m_hAttackEffect->m_vRot.x, 45.0f, 0.01f);
-    m_g->ResetSymbolState(0);
+    SetScript(AttackScriptAsm().Effect(0, 800, 300, 5, 45, 8, 1).Wait(1000).End());
+    for (const float facing : {0.0f, 90.0f}) {
+        Chr(0).m_fFacing = facing;
+        m_g->SetLeaderHit();
+        m_g->RunFieldAttack();
+        ASSERT_NE(m_g->m_hAttackEffect, nullptr);
+        const CVector& rotation = m_g->m_hAttackEffect->m_vRot;
+        EXPECT_NEAR(rotation.z, facing + 45.0f, 0.01f) << facing;
+        EXPECT_NEAR(rotation.y, 5.0f, 0.01f) << facing;
+        EXPECT_NEAR(rotation.x, 8.0f, 0.01f) << facing;
+        m_g->ResetSymbolState(0);
+    }
     m_g->m_EffectMngr.KillAllWorks();
     m_g->m_EffectMngr.m_apSystem[CGlobal::kAttackEffectSlot] = nullptr;
 }

@@ -85,6 +85,35 @@ protected:
     {
         std::remove((m_folder.m_root + "/data/" + relative).c_str());
     }
+    // Moves a data file aside (there = true) or back.
+    void MoveData(const char* relative, bool there)
+    {
+        const std::string path = m_folder.m_root + "/data/" + relative;
+        const std::string aside = path + ".aside";
+        ASSERT_EQ(
+            std::rename(there ? path.c_str() : aside.c_str(), there ? aside.c_str() : path.c_str()),
+            0)
+            << relative;
+    }
+    // A field that could not be rebuilt stays the game scene, without a
+    // word to the player: its steps run on, and a save loaded afterwards
+    // (its data back in place) rebuilds the field.
+    void ExpectStaysOnTheFieldUntilALoad(const char* what)
+    {
+        EXPECT_FALSE(TitleRequested()) << what << m_log;
+        EXPECT_TRUE(NullGlobalTest::s_boxes.empty()) << what;
+        for (int i = 0; i < 3; ++i) {
+            Step();
+        }
+        EXPECT_FALSE(TitleRequested()) << what << m_log;
+        ASSERT_NE(m_g->m_pGameData, nullptr) << what;
+        MoveData("map/test/test.it3", false);
+        Save().SetMode(kModeLoadPending);
+        EXPECT_EQ(Step(), 0) << what;
+        m_log = Capture([&] { CGlobal::GamePost(*m_g); }).log;
+        EXPECT_NE(m_g->m_Map.m_pRoot, nullptr) << what << ": a load rebuilds it" << m_log;
+        EXPECT_EQ(Step(), 1) << what << ": the field runs again";
+    }
 };
 
 TEST_F(GameSceneTest, EntersTheFieldWithItsHooksAndReleasesIt)
@@ -209,26 +238,33 @@ TEST_F(GameSceneTest, AMapChangeWhoseSceneCannotBeEnteredStaysOnTheField)
     EXPECT_NE(m_g->m_pGameData, nullptr) << "the field runs on";
 }
 
-TEST_F(GameSceneTest, APendingLoadRebuildsTheSceneOrGoesBackToTheTitle)
+TEST_F(GameSceneTest, APendingLoadRebuildsTheSceneOrStaysOnTheField)
 {
     struct Case {
         const char* what;
         bool mapMissing;
     } cases[] = {{"rebuilt", false}, {"map missing", true}};
     for (const Case& c : cases) {
+        if (m_g->m_pGameData != nullptr) {
+            Capture([&] { CGlobal::GameScene(*m_g, 1); });
+        }
+        Save().m_MapNo = static_cast<int32_t>(kSceneA); // the release forgets the scene
         Init();
+        ASSERT_EQ(Script().m_nLastFileId, static_cast<int32_t>(kSceneA)) << c.what << m_log;
         Step();
         if (c.mapMissing) {
-            RemoveData("map/test/test.it3");
+            MoveData("map/test/test.it3", true);
         }
         Save().SetMode(kModeLoadPending);
         EXPECT_EQ(Step(), 0) << c.what << ": the field holds";
         m_log = Capture([&] { CGlobal::GamePost(*m_g); }).log;
         EXPECT_EQ(Save().TestMode(kModeLoadPending), 0u) << c.what;
         EXPECT_NE(m_log.find("LoadEntry("), std::string::npos) << c.what;
-        EXPECT_EQ(TitleRequested(), c.mapMissing) << c.what << m_log;
-        EXPECT_EQ(NullGlobalTest::s_boxes.size(), c.mapMissing ? 1u : 0u) << c.what;
-        if (!c.mapMissing) {
+        if (c.mapMissing) {
+            EXPECT_EQ(m_g->m_Map.m_pRoot, nullptr) << c.what;
+            ExpectStaysOnTheFieldUntilALoad(c.what);
+        } else {
+            EXPECT_FALSE(TitleRequested()) << c.what << m_log;
             EXPECT_NE(m_g->m_Map.m_pRoot, nullptr) << c.what;
             EXPECT_EQ(Step(), 1) << c.what << ": the field runs again";
         }
@@ -349,18 +385,20 @@ TEST_F(GameSceneTest, ATouchedSymbolStartsItsBattleAndIsKilledOnTheRebuild)
     EXPECT_EQ(m_g->m_wTalkTarget, 255);
 }
 
-TEST_F(GameSceneTest, AFieldThatCannotBeRebuiltAfterABattleGoesBackToTheTitle)
+TEST_F(GameSceneTest, AFieldThatCannotBeRebuiltAfterABattleStaysOnTheField)
 {
     Init();
     ScriptBattle();
     Step();
     m_g->m_pBattle->m_nTopPhase = 11; // decided: the battle finishes at once
-    RemoveData("map/test/test.it3");
+    MoveData("map/test/test.it3", true);
     EXPECT_EQ(Step(), 0);
-    EXPECT_TRUE(TitleRequested()) << m_log;
-    EXPECT_EQ(NullGlobalTest::s_boxes.size(), 1u);
+    EXPECT_NE(m_log.find("LoadEntry("), std::string::npos) << m_log;
     EXPECT_EQ(m_g->m_pBattle, nullptr);
+    EXPECT_EQ(m_g->m_bBattleRun, 0);
+    EXPECT_EQ(m_g->m_BattleState, BattleState::None);
     EXPECT_EQ(m_g->m_nBattleEntryValue, 0);
+    ExpectStaysOnTheFieldUntilALoad("after the battle");
 }
 
 TEST_F(GameSceneTest, ABattleBlockRefusedAfterTheFieldWentGoesBackToTheTitle)
