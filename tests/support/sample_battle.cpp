@@ -82,14 +82,14 @@ std::string ImpactEffect()
 // The system effects the battle and the field load, each a faint white
 // square on the ground under its actor that fades out over 300 ms: the
 // hit, the encounter, the area rings, the S-break, item, counter and cancel
-// marks, the conditions, the Vyrite drops, the party's field attacks and a
-// monster's end on the field.
+// marks, the conditions, the Vyrite drops, the party's field attacks, a
+// monster's end on the field and the field's footstep dust.
 constexpr const char* kSystemEffects[] = {
     "damage1",  "encount",  "range0",   "range1",   "range2",   "range0b",  "range1b",
     "sbkopen",  "sbkopen2", "sbkicon",  "sbkok",    "itemget",  "itemuse",  "syscuntr",
     "syscan",   "sysheal0", "sysstone", "sysfreze", "sysparaz", "syspoisn", "sysblind",
     "sysdeath", "sysburn",  "sysboost", "vyrite00", "vyrite10", "vyrite20", "sysatk00",
-    "sysatk01", "sysatk02", "sysatk03", "sysdie",
+    "sysatk01", "sysatk02", "sysatk03", "sysdie",   "step00",
 };
 constexpr uint32_t kSystemEffectMs = 300;
 
