@@ -282,6 +282,10 @@ bool WritePlayData(const std::string& dataDir)
         // The debug read-outs' ASCII font: the letter sheet's characters.
         {"system/ascii.itp", WriteLetterSheet()},
         {"system/white.itp", WriteWhiteSheet()},
+        // The loading screen's sheet of special icons (64 x 64 cells of a
+        // 128 x 128 sheet); the sample shows the standard icon, so plain
+        // white does.
+        {"etc/c_load00.itp", WriteRegionSheet(128, 128, {{"load", 0, 0, 128, 128, 0xFFFFFF}})},
         {"visual/c_title0.it3", std::string(model.begin(), model.end())},
         {"savefile/title.txt", play_data::kSaveTitle},
         {"savefile/dtitle.txt", play_data::kSaveChapter},

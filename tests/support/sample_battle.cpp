@@ -79,6 +79,38 @@ std::string ImpactEffect()
     return WriteEff(desc);
 }
 
+// The system effects the battle and the field load, each a faint white
+// square on the ground under its actor that fades out over 300 ms: the
+// hit, the encounter, the area rings, the S-break, item, counter and cancel
+// marks, the conditions, the Vyrite drops, the party's field attacks, a
+// monster's end on the field and the field's footstep dust.
+constexpr const char* kSystemEffects[] = {
+    "damage1",  "encount",  "range0",   "range1",   "range2",   "range0b",  "range1b",
+    "sbkopen",  "sbkopen2", "sbkicon",  "sbkok",    "itemget",  "itemuse",  "syscuntr",
+    "syscan",   "sysheal0", "sysstone", "sysfreze", "sysparaz", "syspoisn", "sysblind",
+    "sysdeath", "sysburn",  "sysboost", "vyrite00", "vyrite10", "vyrite20", "sysatk00",
+    "sysatk01", "sysatk02", "sysatk03", "sysdie",   "step00",
+};
+constexpr uint32_t kSystemEffectMs = 300;
+
+std::string SystemEffect()
+{
+    EffFileDesc desc;
+    desc.textures[0] = "impact";
+    EffTrackDesc& square = desc.tracks[0];
+    square.life = static_cast<float>(kSystemEffectMs);
+    square.renderFlags = kNoCulling;
+    square.cornerA = {-0.5f, 0.01f, -0.5f};
+    square.cornerB = {0.5f, 0.01f, 0.5f};
+    square.vecKeys[2][0].min = {1.0f, 1.0f, 1.0f};
+    square.vecKeys[2][0].max = {1.0f, 1.0f, 1.0f};
+    square.colorKeys[0][0].argb = {96, 255, 255, 255};
+    square.colorKeys[0][1].time = kSystemEffectMs;
+    square.colorKeys[0][1].argb = {0, 255, 255, 255};
+    square.keyCounts = {0, 0, 1, 0, 2, 0};
+    return WriteEff(desc);
+}
+
 } // namespace
 
 namespace sample_battle {
@@ -309,6 +341,9 @@ std::vector<std::pair<std::string, std::string>> Files()
         {"effect/texture/impact.itp", WhiteSheet()},
         {kActorScript, ActorScript(sample_scene::kMonsterChipId)},
     };
+    for (const char* name : kSystemEffects) {
+        files.emplace_back(std::string("effect/eff/") + name + ".eff", SystemEffect());
+    }
     for (int n = 0; n < kPartyMembers; ++n) {
         ActorDataSpec member;
         member.packId = MemberPackId(n);

@@ -120,7 +120,9 @@ constexpr uint32_t kImpactRgb = 0xF08030;
 constexpr uint16_t kSlimeDrop = sample_camp::kMeal;
 std::string SlimeAttackEntry();
 std::string SlimeReactionEntry();
-// Every file below, and the battle's map and textures.
+// Every file below, the system effects "effect/eff/<name>.eff" the battle
+// and the field load (faint white squares on the ground), and the battle's
+// map and textures.
 std::vector<std::pair<std::string, std::string>> Files();
 
 // The battle map "b0001": its model "map/battle/b0001.it3" (a floor

@@ -212,13 +212,6 @@ void CBattle::FinishRelease()
     g.CheckMapSeLoaded(1);
     PreloadBattlePacks(0);
 
-    CEffectMngr& effects = g.m_EffectMngr;
-    for (CBattleEffect& work : effects.m_aWork) {
-        work.Release();
-    }
-    effects.ReleaseEPS();
-    effects.ReleaseFieldEffects();
-    effects.ReleaseObjects();
     g.m_Se.StopAllEffects();
     g.m_Se.StopAllVoices();
 

@@ -739,6 +739,18 @@ void CBattle::Release()
         work.Release();
     }
     ReleaseCutIns();
+    // However the battle ended (finished, refused at its entry or cut short
+    // by the closing window), every effect work stops and the placement
+    // effects, the field's effect slots and the textures and models the
+    // battle reloaded for the cached definitions go back; the deferred
+    // requests below carry out what went to the deferred-release list.
+    CEffectMngr& effects = g.m_EffectMngr;
+    for (CBattleEffect& work : effects.m_aWork) {
+        work.Release();
+    }
+    effects.ReleaseEPS();
+    effects.ReleaseFieldEffects();
+    effects.ReleaseObjects();
     ReleaseEffectHandles();
     // An action cut short (the window closed mid-action) still holds the
     // effects it loaded for itself.

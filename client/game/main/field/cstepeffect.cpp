@@ -81,20 +81,8 @@ int CStepEffect::CollectStepIds(CModelNode* const* meshes, int count, int32_t* i
     return used;
 }
 
-void CStepEffect::SetMap(CModelNode* const* meshes, int count)
+void CStepEffect::ReleaseKindsNotIn(const int32_t* ids, int used)
 {
-    m_bySoundCounter = 0;
-    std::memset(m_abLastFrame, 0, sizeof(m_abLastFrame));
-
-    int32_t ids[kMapKinds];
-    const int used = CollectStepIds(meshes, count, ids, kMapKinds);
-    for (int k = 0; k < used; ++k) {
-        DebugPrint("SetMap(%d %d\n", k, ids[k]);
-    }
-    if (m_pEffects == nullptr) {
-        return;
-    }
-
     for (int e = 0; e < kKinds; ++e) {
         bool kept = false;
         for (int k = 0; k < used; ++k) {
@@ -112,6 +100,29 @@ void CStepEffect::SetMap(CModelNode* const* meshes, int count)
         held = nullptr;
         entry.m_nSlot = 0;
     }
+}
+
+void CStepEffect::Release()
+{
+    if (m_pEffects != nullptr) {
+        ReleaseKindsNotIn(nullptr, 0);
+    }
+}
+
+void CStepEffect::SetMap(CModelNode* const* meshes, int count)
+{
+    m_bySoundCounter = 0;
+    std::memset(m_abLastFrame, 0, sizeof(m_abLastFrame));
+
+    int32_t ids[kMapKinds];
+    const int used = CollectStepIds(meshes, count, ids, kMapKinds);
+    for (int k = 0; k < used; ++k) {
+        DebugPrint("SetMap(%d %d\n", k, ids[k]);
+    }
+    if (m_pEffects == nullptr) {
+        return;
+    }
+    ReleaseKindsNotIn(ids, used);
 
     for (int k = 0; k < used; ++k) {
         if (ids[k] >= kKinds) {

@@ -42,6 +42,9 @@ public:
     // most four distinct), releases the effects of kinds no longer used and
     // loads those of the new ones, and preloads their sounds.
     void SetMap(CModelNode* const* meshes, int count);
+    // Releases the dust effects of every step kind (the works playing them
+    // stop), as the game scene goes: nothing of the field stays loaded.
+    void Release();
     // The distinct step ids of the ground nodes of collision meshes whose
     // node lists are built, in mesh and list order, at most `max` of them;
     // answers how many.
@@ -55,6 +58,9 @@ public:
     int Step(const ObjectWork* obj);
 
 private:
+    // Releases the effect of every loaded kind whose id is not among `ids`.
+    void ReleaseKindsNotIn(const int32_t* ids, int used);
+
     StepEffectEntry m_aKind[kKinds];
     uint8_t m_abLastFrame[kMembers];
     uint8_t m_abMaterial[kMembers];

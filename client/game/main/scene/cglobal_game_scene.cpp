@@ -140,10 +140,11 @@ int CGlobal::GameRelease()
         work.Release();
     }
     // What every scene entry loads for the field (its exits, the party's
-    // attacks and the defeat effects) goes with the game scene, so that the
+    // attacks, the footstep dust and the defeat effects) goes with the game scene, so that the
     // title holds no more than it held before the game.
     m_Script.ReleaseEntryTable();
     ReleaseFieldAttackData();
+    m_StepEffect.Release();
     death_effects::Release(m_EffectMngr);
     m_EffectMngr.ReleaseFieldEffects();
     m_EffectMngr.ReleaseEPS();

@@ -10,6 +10,7 @@
 #include "game/main/effect/effect_fixture.h"
 #include "support/eff_writer.h"
 #include "support/log_lines.h"
+#include "support/sample_battle.h"
 #include "system/cpu.h"
 
 namespace {
@@ -235,3 +236,15 @@ TEST_F(EffectTest, HandlesFollowACompaction)
 }
 
 } // namespace
+
+TEST_F(EffectTest, TheSampleBattleShipsEverySystemEffect)
+{
+    for (const auto& [path, bytes] : sample_battle::Files()) {
+        m_temp.WriteFile("data/" + path, bytes);
+    }
+    testing::internal::CaptureStderr();
+    m_mngr->LoadSystemEffects(0);
+    const std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(log.find("Effect Load NG"), std::string::npos) << log;
+    EXPECT_NE(log.find("#Effect Load OK : \"eff/damage1.eff\""), std::string::npos) << log;
+}
