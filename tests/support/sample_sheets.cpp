@@ -194,6 +194,10 @@ void Patch(SampleCanvas& sheet, const stSheetRegion& patchRegion, int32_t style,
 // outside. The tail pieces (u 32-96) draw as the edge beside them, so a
 // balloon reads as a plain window. Below, the name plate strip (v 128-160,
 // u 0-47) under the speaker's name.
+// Rows of the balloon's box left clear above and below its body.
+constexpr int32_t kBalloonClearTop = 8;
+constexpr int32_t kBalloonClearBottom = 20;
+
 void Balloon(SampleCanvas& sheet)
 {
     constexpr int32_t kUnit = kFrameSheetSide / 256;
@@ -202,9 +206,14 @@ void Balloon(SampleCanvas& sheet)
         int32_t top, bottom;
     };
     // Each band a unit longer at its inner ends, which a filtered read at
-    // the band's edge blends in.
-    const Band bands[3] = {{6 * kUnit, 37 * kUnit}, {47 * kUnit, 81 * kUnit},
-                           {91 * kUnit, 122 * kUnit}};
+    // the band's edge blends in. The body starts below the top band's first
+    // rows and ends above the bottom band's last: a window's box reaches past
+    // its text there (the clamp lets a box stand 8 pixels off the screen's
+    // top and bottom), and the box's lower rows reach over what the screen
+    // places under the window, as the poker table's MEDALS plate.
+    const Band bands[3] = {{(6 + kBalloonClearTop) * kUnit, 37 * kUnit},
+                           {47 * kUnit, 81 * kUnit},
+                           {91 * kUnit, (122 - kBalloonClearBottom) * kUnit}};
     for (const Band& b : bands) {
         sheet.Fill(0, b.top, kRight, b.bottom, kBody);
         sheet.Fill(0, b.top, kEdgeWidth, b.bottom, kEdge);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "support/sample_sheets.h"
@@ -36,8 +37,10 @@ TEST(SampleWindowSheets, EachFrameRowCarriesItsMiddleOverTheColumnBeforeItsRight
 // A message window draws its own balloon from the frame sheet: every piece
 // it reads (the three bands' corners, edges, stretched columns and tail
 // slot, and the name plate strip) must hold a body, or the speech shows as
-// bare text over the field.
-TEST(SampleWindowSheets, EveryBalloonPieceHasABody)
+// bare text over the field. The body keeps off the box's first 8 rows and
+// its last 20, which reach past the text: there the box lies over the
+// screen's edge or what the screen shows under the window.
+TEST(SampleWindowSheets, EveryBalloonPieceHasABodyInsideTheBoxsClearRows)
 {
     const SampleCanvas sheet = sample_sheets::FrameSheet();
     constexpr int32_t kUnit = kFrameSheetSide / 256;
@@ -46,11 +49,11 @@ TEST(SampleWindowSheets, EveryBalloonPieceHasABody)
         int32_t u0, v0, u1, v1;
     };
     const Piece pieces[] = {
-        {"top-left corner", 0, 6, 21, 36},        {"top edge", 32, 6, 33, 36},
-        {"top-right corner", 107, 6, 128, 36},    {"left edge", 0, 48, 21, 80},
+        {"top-left corner", 0, 14, 21, 36},       {"top edge", 32, 14, 33, 36},
+        {"top-right corner", 107, 14, 128, 36},   {"left edge", 0, 48, 21, 80},
         {"inner area", 96, 48, 97, 80},           {"right edge", 107, 48, 128, 80},
-        {"bottom-left corner", 0, 92, 21, 122},   {"bottom-right corner", 107, 92, 128, 122},
-        {"tail", 32, 92, 64, 122},                {"tail, left", 64, 6, 96, 36},
+        {"bottom-left corner", 0, 92, 21, 102},   {"bottom-right corner", 107, 92, 128, 102},
+        {"tail", 32, 92, 64, 102},                {"tail, left", 64, 14, 96, 36},
         {"name plate left cap", 0, 128, 32, 160}, {"name plate middle", 32, 128, 47, 160},
     };
     for (const Piece& p : pieces) {
@@ -61,9 +64,17 @@ TEST(SampleWindowSheets, EveryBalloonPieceHasABody)
             }
         }
     }
-    // The edge runs along the balloon's outside: its top-left texel is
-    // the frame's edge colour.
-    EXPECT_EQ(sheet.At(0, 6 * kUnit) & 0xFFFFFFu, sample_sheets::kFrameEdgeRgb);
+    for (const auto& [v0, v1] : {std::pair{6, 14}, std::pair{102, 122}}) {
+        for (int32_t v = v0; v < v1; ++v) {
+            for (int32_t u : {0, 10, 32, 64, 96, 127}) {
+                EXPECT_EQ(sheet.At(u * kUnit, v * kUnit) >> 24, 0u) << "clear row " << v << " at "
+                                                                    << u;
+            }
+        }
+    }
+    // The edge runs along the body's outside: its top-left texel is the
+    // frame's edge colour.
+    EXPECT_EQ(sheet.At(0, 14 * kUnit) & 0xFFFFFFu, sample_sheets::kFrameEdgeRgb);
 }
 
 // The time window writes its numbers over its row labels from their left

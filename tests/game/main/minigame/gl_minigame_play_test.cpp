@@ -97,6 +97,9 @@ public:
             if ((game->m_Hold.GetFlags() & CMiniGameMenu::kOpen) == 0) {
                 break;
             }
+            if (m_holding.empty() && (g_pGlobal->m_MainMessage.GetState() & kMsgEnd) != 0) {
+                m_holding = gl_capture::Capture(g_pGlobal->m_Window);
+            }
             if (!m_held) {
                 m_held = true;
                 Press(m_decide); // keeps the card under the first marker
@@ -137,6 +140,7 @@ public:
     int m_compare = -1;
     std::vector<uint16_t> m_shown;
     std::vector<uint16_t> m_spoken; // the first dealer's message read
+    std::vector<uint16_t> m_holding; // the hold choice with its message shown
     std::vector<int> m_states;
 
 private:
@@ -221,6 +225,28 @@ TEST_F(GlMiniGamePlay, TheGameTableStartsPokerWhichPlaysADealAndReturnsWithTheMe
         EXPECT_TRUE(NearColour(plate, sample_card_games::kPanelRgb)) << "plate at y " << y << ": "
                                                                      << plate;
     }
+    // The hold choice's message (its box at 148, 40, 186 x 84) leaves the
+    // MEDALS plate (300, 100)-(351, 125), its lower 5 rows under the PRIZE
+    // plate, readable: the plate's colour left of the word and the word's
+    // white letters under the box's lower rows.
+    ASSERT_FALSE(player.m_holding.empty());
+    EXPECT_TRUE(gl_capture::WritePng(player.m_holding,
+                                     std::string(VARNEL_TEST_LOG_DIR) + "/poker_hold.png"));
+    const auto at = [&](int x, int y) {
+        return player.m_holding[static_cast<size_t>(2 * y + 2) * gl_capture::kSide + 2 * x];
+    };
+    for (const int y : {106, 110, 114, 118}) {
+        EXPECT_TRUE(NearColour(at(301, y), sample_card_games::kPanelRgb))
+            << "MEDALS plate at y " << y << ": " << at(301, y);
+    }
+    int letters = 0; // light pixels: the letters, filtered down to the plate
+    for (int y = 104; y < 120; ++y) {
+        for (int x = 303; x < 334; ++x) {
+            const uint16_t p = at(x, y);
+            letters += (p >> 11) >= 24 && ((p >> 5) & 0x3F) >= 48 && (p & 0x1F) >= 24 ? 1 : 0;
+        }
+    }
+    EXPECT_GT(letters, 15) << "the MEDALS word under the hold message's box";
     const int won = player.m_compare == 0 ? sample_card_games::kPokerPrizes[1] : 0;
     EXPECT_EQ(m_g->m_SaveData.m_Medals, kStart - sample_card_games::kPokerFee + won)
         << "outcome " << player.m_compare;

@@ -205,6 +205,29 @@ TEST_F(GlSlotPlay, OneSpinPaysWhatTheReelsShowAndQuitReturnsToTheField)
         }
     }
     EXPECT_TRUE(NearColour(at(20, 120), sample_minigames::kFrameRgb)) << at(20, 120);
+
+    // The numbers' line (y 252 - 270): the medal count's last digit ends
+    // at x 210 at the latest, and the next word on the line, the bet's
+    // label, stands a digit's width (13.5) or more right of it, so the
+    // count does not run into "BET". The white lettering, smoothed at its
+    // edges, lies over the frame's dark brown: ink is a pixel with half the
+    // blue of white or more.
+    gl_capture::WritePng(stopped, std::string(VARNEL_TEST_LOG_DIR) + "/slot_numbers.png");
+    const auto inkedColumn = [&](int32_t x) {
+        return gl_capture::PixelsWhere(x, 2 * 252, x + 1, 2 * 270, [&](size_t i) {
+                   return (stopped[i] & 0x1F) >= 16;
+               }).count > 0;
+    };
+    int32_t countEnd = -1;
+    for (int32_t x = 2 * 190; x < 2 * 212; ++x) {
+        countEnd = inkedColumn(x) ? x : countEnd;
+    }
+    ASSERT_GE(countEnd, 0) << "the medal count's last digit";
+    int32_t next = countEnd + 1;
+    while (next < 2 * 300 && !inkedColumn(next)) {
+        ++next;
+    }
+    EXPECT_GE(next - countEnd - 1, 27) << "the gap between the medal count and the bet's label";
 }
 
 } // namespace

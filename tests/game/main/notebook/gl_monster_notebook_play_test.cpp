@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <utility>
 #include <vector>
@@ -96,6 +97,32 @@ TEST_P(GlMonsterNotebookPlay, TheRecordRowsStandOnTheRightPageClearOfTheFold)
                 return NearColour(frame[at], sample_notebook::kPageRgb);
             }).count;
         EXPECT_GT(page, 2 * 140) << "a rule along the bottom of strip " << i;
+    }
+    // Each row's 208-wide strip shows as a rule across its width between
+    // two rows' letters (8 to 10 below the strip's top), and no window row
+    // through the letters (6 either side of the strip's top) is covered
+    // across the strip's width.
+    const int32_t stripX0 = 2 * (kRowsLeft + 2);
+    const int32_t stripX1 = 2 * (kRowsLeft + 206);
+    const auto covered = [&](int32_t windowRow) {
+        return gl_capture::PixelsWhere(
+                   stripX0, windowRow, stripX1, windowRow + 1,
+                   [&](size_t at) { return !NearColour(frame[at], sample_notebook::kPageRgb); })
+            .count;
+    };
+    const int32_t width = stripX1 - stripX0;
+    for (int32_t i = 0; i < 10; ++i) {
+        const int32_t top = kRowsTop + 17 * i;
+        int32_t rule = 0;
+        for (int32_t y = 2 * (top + 8); y < 2 * (top + 10); ++y) {
+            rule = std::max(rule, covered(y));
+        }
+        EXPECT_GT(rule, width * 9 / 10) << "the rule of row " << i;
+        int32_t letters = 0;
+        for (int32_t y = 2 * (top - 6); y < 2 * (top + 6); ++y) {
+            letters = std::max(letters, covered(y));
+        }
+        EXPECT_LT(letters, width / 2) << "a rule through row " << i << "'s letters";
     }
     // The help line's button glyphs before "Confirm" (x 384) and "Back" (x
     // 432), a row below y 250: the decide and the cancel key caps.
