@@ -284,6 +284,9 @@ int CGather::Walk(ScriptThread* thread, uint32_t limit)
                            kScanStepLimit, pc, thread->m_btScript);
             break;
         }
+        if (!CAnalysisRun::TakeStep(pc, thread->m_btScript)) {
+            break;
+        }
         const CScript::Handler handler = CScript::CommandHandler(code[pc]);
         if (handler == nullptr) {
             break;
@@ -347,7 +350,6 @@ bool MakeChrTexturePath(std::string& path, std::string& name, const std::string&
 int GatherEventFiles(ScriptThread* thread, const uint8_t* sceneRecord, uint32_t limit,
                      stPackSet& set, bool follow, const std::string& root)
 {
-    Script().BeginAnalysisWalk();
     CGather gather(set, sceneRecord, follow, root);
     return gather.Walk(thread, limit);
 }

@@ -525,7 +525,6 @@ int CThreadScan::Run()
         return 0;
     }
     if (m_ctx.depth == 0) {
-        Script().BeginAnalysisWalk();
         m_ctx.cases.Clear();
         m_ctx.callTimes.clear();
         m_ctx.steps = 0;
@@ -544,6 +543,10 @@ int CThreadScan::Run()
         const uint8_t* code = Script().SlotCode(m_thread->m_btScript, &size);
         if (code == nullptr || pc >= size) {
             OutOfRange("the offset", pc, size);
+            break;
+        }
+        if (!CAnalysisRun::TakeStep(pc, m_thread->m_btScript)) {
+            m_result.end = pc;
             break;
         }
         ++m_ctx.Top().steps;
@@ -603,7 +606,7 @@ bool FindIn(stFind& find, ScriptThread* thread, uint32_t limit, bool inIf)
             break;
         }
         const Handler handler = CScript::CommandHandler(code[pc]);
-        if (handler == nullptr) {
+        if (handler == nullptr || !CAnalysisRun::TakeStep(pc, thread->m_btScript)) {
             break;
         }
         BeginWalkCommand(pc);
@@ -833,7 +836,6 @@ int64_t FindScriptCommand(int n, int slot, int function, CScript::Handler handle
     }
     static CScanMarks s_visited;
     s_visited.Clear();
-    script.BeginAnalysisWalk();
     ScriptThread thread;
     std::memset(&thread, 0, sizeof(thread));
     script.EventStart(&thread, slot, function, CScript::kNoActor, 0);
@@ -842,8 +844,31 @@ int64_t FindScriptCommand(int n, int slot, int function, CScript::Handler handle
     return find.found;
 }
 
-CAnalysisRun::CAnalysisRun(const std::array<const std::vector<uint8_t>*, kScanSlots>& buffers)
+CAnalysisRun* CAnalysisRun::s_pCurrent = nullptr;
+
+bool CAnalysisRun::TakeStep(uint32_t pc, int slot)
 {
+    CAnalysisRun* run = s_pCurrent;
+    if (run == nullptr) {
+        return true;
+    }
+    if (run->m_nStepsLeft == 0) {
+        PackToolNotice("scan: the file's walks have looked at every command they may; the walk "
+                       "stops at %u of script %d, as every later one does\n",
+                       pc, slot);
+        return false;
+    }
+    --run->m_nStepsLeft;
+    return true;
+}
+
+CAnalysisRun::CAnalysisRun(const std::array<const std::vector<uint8_t>*, kScanSlots>& buffers)
+    : m_pOuter(s_pCurrent), m_nStepsLeft(kStepsFixed), m_faults(&g_pGlobal->m_Script.m_ScriptFaults)
+{
+    s_pCurrent = this;
+    for (const std::vector<uint8_t>* buffer : buffers) {
+        m_nStepsLeft += buffer != nullptr ? kStepsPerByte * buffer->size() : 0;
+    }
     CGlobal& g = *g_pGlobal;
     CScript& script = g.m_Script;
     std::memcpy(m_apScript, script.m_apScript, sizeof(m_apScript));
@@ -881,6 +906,7 @@ CAnalysisRun::CAnalysisRun(const std::array<const std::vector<uint8_t>*, kScanSl
 
 CAnalysisRun::~CAnalysisRun()
 {
+    s_pCurrent = m_pOuter;
     CGlobal& g = *g_pGlobal;
     CScript& script = g.m_Script;
     std::memcpy(script.m_apScript, m_apScript, sizeof(m_apScript));

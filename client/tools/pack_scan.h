@@ -184,13 +184,29 @@ int64_t FindScriptCommand(int n, int slot, int function, CScript::Handler handle
 class CAnalysisRun {
 public:
     static constexpr int kWorks = 128;
+    // The commands all walks of one run may look at together: a fixed share
+    // and a share for each script byte. A file whose every walk ends only at
+    // its step limit would otherwise cost that limit once per function,
+    // branch and kind of walk; a run past its budget stops every walk at
+    // once.
+    static constexpr uint64_t kStepsFixed = kScenarioBufferSize;
+    static constexpr uint64_t kStepsPerByte = 32;
 
     explicit CAnalysisRun(const std::array<const std::vector<uint8_t>*, kScanSlots>& buffers);
     ~CAnalysisRun();
     CAnalysisRun(const CAnalysisRun&) = delete;
     CAnalysisRun& operator=(const CAnalysisRun&) = delete;
 
+    // Takes one step of the current run's budget for the command at `pc` of
+    // `slot`; false (said once) when the budget is spent. True outside a run.
+    static bool TakeStep(uint32_t pc, int slot);
+
 private:
+    static CAnalysisRun* s_pCurrent;
+    CAnalysisRun* m_pOuter; // the run this one lies in, if any
+    uint64_t m_nStepsLeft;
+    // The lines the walked scripts cause go through the engine's gate.
+    FaultLineScope m_faults;
     const uint8_t* m_apScript[CScript::kAllSlots];
     uint32_t m_anScriptSize[CScript::kAllSlots];
     int8_t m_cRunMode;

@@ -6,7 +6,6 @@
 #include "game/main/battle4/sub_step_frame.h"
 #include "game/main/effect/effect_axes.h"
 #include "system/cyr6calc.h"
-#include "system/debug_print.h"
 
 // Timed movement: each instruction starts a motion primitive on its first
 // run, sets its phase bit and waits; later runs step the motion until it
@@ -346,9 +345,10 @@ int CBattle::cas_dash(BtChrWork* self, BtScriptThread* thread)
             CVector point;
             if (mode == 2) {
                 if (target < 0 || !__BT_CHR_NO_OK_AL(target)) {
-                    DebugPrint("cas_dash: mode 2 needs the current target (position byte 254 or "
-                               "248), not %u; the actor stays\n",
-                               base);
+                    m_ScriptFaults.Print(
+                        "cas_dash: mode 2 needs the current target (position byte 254 or "
+                        "248), not %u; the actor stays\n",
+                        base);
                     return false;
                 }
                 GetApproachPoint(&point, self, &m_aChrWork[target], m_aChrWork[target].m_fRadius);

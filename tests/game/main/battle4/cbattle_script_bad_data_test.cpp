@@ -42,6 +42,9 @@ TEST_F(ScriptBadData, BadInstructionsEndOnlyTheirThreadWithALogLine)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
+        // Each case as in a battle of its own: a fault line is said once a
+        // battle.
+        m_battle->m_ScriptFaults.Close("battle");
         // A thread of another record keeps running.
         const BattleScriptCode idle = Load(5, {"idle:\ncas_wait_set 1000\ncas_wait\ncas_jump idle"});
         StartAt(5, 0, idle.labels.at("f0"), Actor(5));
@@ -53,12 +56,16 @@ TEST_F(ScriptBadData, BadInstructionsEndOnlyTheirThreadWithALogLine)
     }
 }
 
-TEST_F(ScriptBadData, AnUnassignedOpcodeIsLoggedOncePerRecordAndOpcode)
+TEST_F(ScriptBadData, AnUnassignedOpcodeIsLoggedOncePerRecordItsRepeatsCountedAtTheEnd)
 {
     std::string log = RunRaw({0x63}, Actor(4));
     log += RunRaw({0x63}, Actor(4));
     log += RunRaw({0x74}, Actor(4));
-    EXPECT_EQ(CountOf(log, "unassigned opcode"), 2u) << log;
+    EXPECT_EQ(CountOf(log, "unassigned opcode"), 1u) << log;
+    log = Capture([&] { m_battle->m_ScriptFaults.Close("battle"); }).log;
+    EXPECT_NE(log.find("battle: repeated 2 more times: battle script: record 4 offset"),
+              std::string::npos)
+        << log;
 }
 
 TEST_F(ScriptBadData, ALoopThatNeverYieldsEndsItsThread)
@@ -117,7 +124,10 @@ TEST_F(ScriptBadData, ThreadAndRecordNumbersOutsideTheirRangesDoNothing)
         EXPECT_TRUE(m_battle->IsScriptIdle(23, -1));
     }).log;
     EXPECT_TRUE(Thread(4, 0)->IsRunning());
-    EXPECT_EQ(CountOf(log, "nothing"), 3u) << log;
+    // The second start of no thread is the same fault as the first: it is
+    // counted, not said again.
+    EXPECT_EQ(CountOf(log, "nothing"), 2u) << log;
+    EXPECT_EQ(m_battle->m_ScriptFaults.Repeats(), 1u);
 }
 
 TEST_F(ScriptBadData, TheBattlesOwnRecordSkipsInstructionsThatNeedSelfLoggedOnce)
@@ -158,6 +168,7 @@ TEST_F(ScriptBadData, ALoopStartingASpinningScriptEndsWithinItsStep)
     Load(kRecordCommon, {"spin:\ncas_reg_sub 1\ncas_jump spin"});
     for (const char* loop : loops) {
         SCOPED_TRACE(loop);
+        m_battle->m_ScriptFaults.Close("battle");
         const BattleScriptCode code = Load(4, {loop, "spin:\ncas_reg_sub 1\ncas_jump spin"});
         const std::string log =
             Capture([&] { StartAt(4, 0, code.labels.at("f0"), Actor(4)); }).log;
