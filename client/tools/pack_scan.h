@@ -189,7 +189,7 @@ public:
     // its step limit would otherwise cost that limit once per function,
     // branch and kind of walk; a run past its budget stops every walk at
     // once.
-    static constexpr uint64_t kStepsFixed = kScenarioBufferSize;
+    static constexpr uint64_t kStepsFixed = 2 * uint64_t{kScenarioBufferSize};
     static constexpr uint64_t kStepsPerByte = 32;
 
     explicit CAnalysisRun(const std::array<const std::vector<uint8_t>*, kScanSlots>& buffers);

@@ -293,7 +293,7 @@ TEST_F(PackScanTest, TheWalksOfAFileShareOneBudgetOfSteps)
             steps += m_context.steps;
         }
     });
-    EXPECT_LT(steps, 2 * uint64_t{kScanStepLimit});
+    EXPECT_LT(steps, 3 * uint64_t{kScanStepLimit});
 }
 
 // Each command of a walk gets a whole turn's work: a loop whose expression
