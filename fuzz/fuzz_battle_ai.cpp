@@ -12,6 +12,7 @@
 
 #include "fuzz_battle_block.h"
 #include "fuzz_byte_reader.h"
+#include "fuzz_global.h"
 #include "fuzz_input_read.h"
 
 namespace {
@@ -30,10 +31,22 @@ public:
 // Records 0-3 of the item rules' magic table, drawn by the input.
 uint8_t g_magic[2 * kTableRecords + 32 * kTableRecords];
 
+// The battle joined to the global object's parts as the game's battle set-up
+// joins it: the area markers and rings play through its effect manager.
 CBattle* NewBattle()
 {
+    CEffectMngr& effects = FuzzEffectManager();
     CBattle* battle = NewFuzzBattle(g_magic, kTableRecords);
-    battle->m_pItemProc = &battle->m_pGlobal->m_ItemProc;
+    CGlobal& g = *battle->m_pGlobal;
+    battle->m_pWindow = &g.m_Window;
+    battle->m_pTexMgr = &g.m_TexMgr;
+    battle->m_pSaveData = &g.m_SaveData;
+    battle->m_pEffectMngr = &effects;
+    battle->m_pItemProc = &g.m_ItemProc;
+    battle->m_pCamera = &g.m_Camera;
+    battle->m_pSeMgr = &g.m_Se;
+    battle->m_pCCC = &g.m_CCC;
+    battle->m_pSetup = &g.m_BattleSetup;
     const int32_t bounds[4] = {0, kGridCells, 0, kGridCells};
     std::memcpy(battle->m_anGridBounds, bounds, sizeof(bounds));
     for (BtChrWork& work : battle->m_aChrWork) {

@@ -88,12 +88,15 @@ bool CodeIsOneOf(int32_t code, int32_t a, int32_t b)
 }
 
 // An axis as an analog value, with the dead zone band around the centre.
+// Worked out in 64 bits, as the dead-zone step that feeds it: an axis that
+// step held to a 32-bit limit still gives a full value.
 int32_t AnalogValue(int32_t axis, int32_t deadZone)
 {
-    if (std::abs(axis / 256 - 128) < deadZone) {
-        axis = kAxisCentre;
+    int64_t value = axis;
+    if (std::abs(value / 256 - 128) < deadZone) {
+        value = kAxisCentre;
     }
-    return std::clamp((axis - kAxisCentre) / 256, -128, 127);
+    return static_cast<int32_t>(std::clamp<int64_t>((value - kAxisCentre) / 256, -128, 127));
 }
 
 } // namespace

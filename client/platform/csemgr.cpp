@@ -89,6 +89,7 @@ void CSeMgr::FreeTable()
     }
     m_table = nullptr;
     m_tableSize = 0;
+    m_reportedMissing.reset();
 }
 
 // Reads the whole table into the arena block "txttable_SE".
@@ -215,9 +216,12 @@ int CSeMgr::SoundEffectPlay(int n, int restart, int mode, int volume, int loop, 
     char path[128];
     stSeEntry entry;
     if (!GetEntry(n, &entry)) {
-        DebugPrint("CSeMgr: effect %d has no entry in the effect table; it plays as file number 0 "
-                   "with one instance",
-                   n);
+        if (!m_reportedMissing.test(static_cast<size_t>(n))) {
+            m_reportedMissing.set(static_cast<size_t>(n));
+            DebugPrint("CSeMgr: effect %d has no entry in the effect table; it plays as file "
+                       "number 0 with one instance",
+                       n);
+        }
         entry = stSeEntry{0, 1, 0, 0};
     }
     FileNameOf(n, entry, path, sizeof(path));

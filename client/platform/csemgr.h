@@ -4,6 +4,7 @@
 #include "platform/sound_tables.h"
 #include "system/cvector.h"
 
+#include <bitset>
 #include <cstddef>
 #include <cstdint>
 
@@ -138,4 +139,7 @@ private:
     stChannel m_channels[kChannelCount] = {};
     int m_slotCount = 0;
     stPositional m_slot = {};
+    // The effect numbers whose missing table entry was reported; a new
+    // table clears them.
+    std::bitset<kEffectLimit> m_reportedMissing;
 };

@@ -18,6 +18,21 @@ int32_t BodyPixels(const std::vector<uint16_t>& frame, const ChrWork& chr, std::
         .count;
 }
 
+// Pixels of the red monster's body in the same box. A monster fades with
+// its distance from the leader, so its body shows as red over the blue
+// ground rather than in its lit colour.
+int32_t MonsterPixels(const std::vector<uint16_t>& frame, std::pair<int, int> at)
+{
+    return gl_capture::PixelsWhere(at.first - 16, at.second - 16, at.first + 16, at.second + 16,
+                                   [&](size_t i) {
+                                       const int32_t r = (frame[i] >> 11) << 3;
+                                       const int32_t g = (frame[i] >> 5 & 0x3F) << 2;
+                                       const int32_t b = (frame[i] & 0x1F) << 3;
+                                       return r > g + 40 && r > b + 40;
+                                   })
+        .count;
+}
+
 class PlayCamp : public GlPlayThrough {
 protected:
     // The leader's and the red monster's body pixels in a capture.
@@ -28,8 +43,7 @@ protected:
         const CVector up(0.0f, 0.0f, 0.4f);
         return {BodyPixels(frame, Leader(), Pixel(Leader().Position() + up),
                            sample_scene::kPartyChipRgb[0]),
-                BodyPixels(frame, monster, Pixel(monster.Position() + up),
-                           sample_scene::kMonsterRgb)};
+                MonsterPixels(frame, Pixel(monster.Position() + up))};
     }
 };
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <vector>
 
 #include "game/main/battle/battle_end_kind.h"
 #include "game/play_through_fixture.h"
@@ -54,6 +55,68 @@ TEST_F(GlPlayThrough, ARetreatCountsAsAnEscapeAndTheMonsterBlinksBeforeItFightsA
     // Once the blink is over, the monster fights again.
     if (m_g->m_pBattle == nullptr) {
         EXPECT_TRUE(play.WalkIntoMonster()) << play.m_failure;
+    }
+}
+
+// After the retreat the monster blinks while it cannot be touched: its chip
+// is drawn with alpha 0 and above in turn, on and off every few steps of
+// the game clock, and drawn steadily again once the blink has run out.
+TEST_F(GlPlayThrough, TheMonsterLeftStandingByARetreatBlinksForThreeSeconds)
+{
+    // The works move at every scene entry: looked up afresh each time.
+    const int monster = sample_scene::MonsterChr();
+    const CSSaveData& save = m_g->m_SaveData;
+    const auto blinkTime = [&] { return save.m_ObjectWork[monster].m_wBlinkTime; };
+    struct Sample {
+        uint32_t ms; // play time
+        float alpha; // the alpha the chip is drawn with, 0-255
+    };
+    std::vector<Sample> blinking;
+    std::vector<Sample> after;
+    bool watch = false;
+    const auto sample = [&] {
+        if (!watch || m_g->m_pBattle != nullptr) {
+            return;
+        }
+        const ChrWork& chip = save.m_ChrWork[monster];
+        const Sample s{m_g->m_Clock.m_dwTime,
+                       static_cast<float>(chip.m_dwColor >> 24) * chip.m_fVisibility};
+        (blinkTime() != 0 ? blinking : after).push_back(s);
+    };
+    PlayThrough play(*m_g, m_input, [&] {
+        Frames(1);
+        sample();
+    });
+    ASSERT_TRUE(play.ToTopMenu()) << play.m_failure << LogTail();
+    ASSERT_TRUE(play.NewGame()) << play.m_failure << LogTail();
+    Frames(30);
+    ASSERT_TRUE(play.WalkIntoMonster()) << play.m_failure << LogTail();
+    ASSERT_TRUE(play.RetreatFromBattle()) << play.m_failure << LogTail();
+    ASSERT_GT(blinkTime(), 0);
+
+    watch = true;
+    EXPECT_TRUE(play.StepAwayFromMonster(kBlinkMs + 500)) << play.m_failure;
+    watch = false;
+    ASSERT_FALSE(blinking.empty());
+    ASSERT_FALSE(after.empty()) << "the blink ran out";
+    EXPECT_GE(blinking.back().ms - blinking.front().ms, kBlinkMs - 200);
+
+    // Drawn and not drawn in turn all through the three seconds: in each
+    // half second of it the chip was hidden and shown.
+    for (uint32_t from = blinking.front().ms; from + 500 <= blinking.back().ms; from += 500) {
+        int hidden = 0;
+        int shown = 0;
+        for (const Sample& s : blinking) {
+            if (s.ms >= from && s.ms < from + 500) {
+                hidden += s.alpha == 0.0f ? 1 : 0;
+                shown += s.alpha > 0.0f ? 1 : 0;
+            }
+        }
+        EXPECT_GT(hidden, 0) << "hidden in the half second from " << from - blinking.front().ms;
+        EXPECT_GT(shown, 0) << "shown in the half second from " << from - blinking.front().ms;
+    }
+    for (const Sample& s : after) {
+        EXPECT_GT(s.alpha, 0.0f) << "drawn steadily after the blink";
     }
 }
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "game/main/shop/cshopmenu.h"
 #include "game/play_through_fixture.h"
@@ -14,7 +15,9 @@ constexpr int kStuckFrames = 600;
 
 // The workshop keeper's Quartz entry: the sample workshop offers no
 // quartz, so the synthesis list opens empty; cancel still leaves it, and
-// cancel on the top menu leaves the shop.
+// cancel on the top menu leaves the shop. The list keeps to its 188 x 144
+// frame, clear of the help line at the screen's foot, whose words read
+// whole beside and under it.
 TEST_F(GlPlayThrough, TheWorkshopsEmptyQuartzListTakesCancel)
 {
     PlayThrough play(*m_g, m_input, [this] { Frames(1); });
@@ -31,6 +34,7 @@ TEST_F(GlPlayThrough, TheWorkshopsEmptyQuartzListTakesCancel)
     bool listShown = false;
     int frames = 0;
     std::string help;
+    std::vector<uint16_t> listFrame;
     const auto keys = [&]() -> int {
         CShopMenu* shop = m_g->m_pShopMenu;
         if (shop == nullptr) {
@@ -49,6 +53,10 @@ TEST_F(GlPlayThrough, TheWorkshopsEmptyQuartzListTakesCancel)
             listShown = true;
             if (m_g->m_InfoWindow.m_ != nullptr) {
                 help = m_g->m_InfoWindow.GetText();
+            }
+            if (listFrame.empty()) {
+                listFrame = CaptureAs("play_workshop_synthesis.png");
+                return 0;
             }
             return camp_keys::kCancel;
         }
@@ -74,6 +82,22 @@ TEST_F(GlPlayThrough, TheWorkshopsEmptyQuartzListTakesCancel)
     EXPECT_TRUE(listShown) << "the synthesis list opened, empty";
     EXPECT_TRUE(leftSynthesis) << "cancel led back to the workshop's top menu";
     EXPECT_EQ(help, "There is no quartz to synthesize.");
+    ASSERT_FALSE(listFrame.empty());
+    // The help line's words: nearly as much of their light ink under the
+    // list's columns (x 120-224) as beside it (x 8-112), the stretch the list
+    // never reaches.
+    const auto light = [&](int32_t x0, int32_t x1) {
+        return gl_capture::PixelsWhere(2 * x0, 2 * 236, 2 * x1, 2 * 258, [&](size_t at) {
+                   // The words' light grey; under the list's glass they
+                   // show darker.
+                   return (listFrame[at] >> 11) >= 21;
+               })
+            .count;
+    };
+    const int32_t beside = light(8, 112);
+    const int32_t under = light(120, 224);
+    EXPECT_GT(beside, 100) << "the help line's words";
+    EXPECT_GT(under, beside * 3 / 4) << "the synthesis list covers the help line";
     EXPECT_TRUE(back) << play.m_failure << LogTail();
 }
 

@@ -3,6 +3,7 @@
 #include <SDL_scancode.h>
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 
 #include "support/fake_input_source.h"
@@ -192,6 +193,35 @@ TEST_F(InputTest, StickBeyondTheCircleCountsTwice)
     m_source.m_controller.lY = 0;
     EXPECT_EQ(Buttons(), kPadUp);
     EXPECT_EQ(Vertical(), -128);
+}
+
+TEST_F(InputTest, AxesPastTheAxisRangeGiveFullValues)
+{
+    m_source.m_controllerAttached = true;
+    ASSERT_EQ(m_input.Init(), 1);
+    UseStickAssignments();
+    // The dead-zone step holds these to the 32-bit limits.
+    struct Case {
+        int32_t x;
+        int32_t y;
+        uint32_t buttons;
+        int32_t horizontal;
+        int32_t vertical;
+    };
+    const Case cases[] = {
+        {INT32_MIN, 32767, kPadLeft, -128, 0},
+        {INT32_MAX, 32767, kPadRight, 127, 0},
+        {32767, INT32_MIN, kPadUp, 0, -128},
+        {INT32_MIN, INT32_MAX, kPadLeft | kPadDown, -128, 127},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.x << "," << c.y);
+        m_source.m_controller.lX = c.x;
+        m_source.m_controller.lY = c.y;
+        EXPECT_EQ(Buttons(), c.buttons);
+        EXPECT_EQ(Horizontal(), c.horizontal);
+        EXPECT_EQ(Vertical(), c.vertical);
+    }
 }
 
 TEST_F(InputTest, HatGivesDirectionsAndScaledValues)

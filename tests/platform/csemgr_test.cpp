@@ -4,6 +4,7 @@
 
 #include "host/sound/sound_message.h"
 #include "platform/csemgr.h"
+#include "system/log_capture.h"
 
 #include <gtest/gtest.h>
 
@@ -13,6 +14,15 @@
 namespace {
 
 constexpr int kLooping = 1;
+
+int CountLines(const std::string& log, const std::string& text)
+{
+    int count = 0;
+    for (size_t at = log.find(text); at != std::string::npos; at = log.find(text, at + 1)) {
+        ++count;
+    }
+    return count;
+}
 
 class SeMgrTest : public SoundProcessTest {
 protected:
@@ -89,6 +99,30 @@ TEST_F(SeMgrTest, AnEffectWithoutAnEntryPlaysFileZeroWithOneInstance)
     Step(66);
     EXPECT_EQ(m_se.SoundEffectPlay(10, 1, 0, 100, 0, 35, 0), 1);
     EXPECT_EQ(LinesStartingWith("name ./data/se/yr7se010.wav").size(), 1u);
+}
+
+TEST_F(SeMgrTest, AMissingEntryIsReportedOncePerEffectAndTable)
+{
+    std::string shortTable = SeTableWriter(10).Bytes();
+    ASSERT_TRUE(
+        m_se.SetTable(reinterpret_cast<const uint8_t*>(shortTable.data()), shortTable.size()));
+    const std::string log = Capture([&] {
+                                for (int i = 0; i < 5; ++i) {
+                                    Step(66);
+                                    m_se.SoundEffectPlay(2510, 1, 0, 100, 0, 35, 0);
+                                    m_se.SoundEffectPlay(2600, 1, 0, 100, 0, 35, 0);
+                                }
+                            }).log;
+    EXPECT_EQ(CountLines(log, "effect 2510 has no entry"), 1) << log;
+    EXPECT_EQ(CountLines(log, "effect 2600 has no entry"), 1) << log;
+
+    // A table set anew reports again.
+    ASSERT_TRUE(
+        m_se.SetTable(reinterpret_cast<const uint8_t*>(shortTable.data()), shortTable.size()));
+    Step(66);
+    const std::string again =
+        Capture([&] { m_se.SoundEffectPlay(2510, 1, 0, 100, 0, 35, 0); }).log;
+    EXPECT_EQ(CountLines(again, "effect 2510 has no entry"), 1) << again;
 }
 
 TEST_F(SeMgrTest, TheSameEffectPlaysOnceAStepAndAgainAfter66Ms)

@@ -101,14 +101,21 @@ std::string EmptySlotPicture()
 }
 
 // The small logo a save's icon carries in its top-left corner: the game's
-// name on a half-clear band of the logo band's colour.
+// name on a half-clear band of the logo band's colour. The band keeps below
+// the icon's top kIconLogoClear rows, which stay clear: the save list shows
+// its upper slot's picture under the header band (screen rows 17 to 34, the
+// picture's first 17 rows at its half size), and the logo there stands
+// under the header, not behind it.
 std::string IconLogo()
 {
     constexpr int32_t kWidth = 128;
-    constexpr int32_t kHeight = 32;
-    SampleCanvas logo(kWidth, kHeight, 0xC0000000u | play_data::kLogoBandRgb);
+    constexpr int32_t kBand = 32;
+    constexpr int32_t kHeight = play_data::kIconLogoClear + kBand;
+    SampleCanvas logo(kWidth, kHeight);
+    logo.Fill(0, play_data::kIconLogoClear, kWidth, kHeight,
+              0xC0000000u | play_data::kLogoBandRgb);
     logo.Fill(0, kHeight - 2, kWidth, kHeight, kOpaque | 0xC8A050);
-    logo.Text(kGameName, 24, 8, 3, 0xF0D080);
+    logo.Text(kGameName, 24, 8, play_data::kIconLogoClear + 3, 0xF0D080);
     return logo.Itp();
 }
 

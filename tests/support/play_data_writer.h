@@ -52,6 +52,10 @@ stLettering PictureTitle();
 stLettering LogoMovieName();
 // The logo band's colour and lettering, the game's name.
 constexpr uint32_t kLogoBandRgb = 0x101C30;
+// The clear rows above the band of the save icon's logo
+// ("savefile/iconlogo.itp"): the save list's header band covers the upper
+// slot's picture that far.
+constexpr int32_t kIconLogoClear = 36;
 stLettering LogoBandTitle();
 // The save texts a save takes from "savefile/" (title, chapter, detail).
 constexpr const char* kSaveTitle = "Varnel  Travel Journal";

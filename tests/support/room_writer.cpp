@@ -105,13 +105,15 @@ std::vector<CVector> TreeOrder(const std::vector<CVector>& corners)
     return out;
 }
 
-std::vector<CVertex> MeshVertices(const std::vector<CVector>& corners, uint32_t colour)
+std::vector<CVertex> MeshVertices(const stNode& node)
 {
-    const auto channel = [colour](int32_t shift) {
-        return static_cast<float>((colour >> shift) & 0xFF) / 255.0f;
-    };
+    const std::vector<CVector>& corners = node.corners;
     std::vector<CVertex> vertices(corners.size());
     for (size_t i = 0; i < corners.size(); ++i) {
+        const uint32_t colour = i < node.cornerColours.size() ? node.cornerColours[i] : node.colour;
+        const auto channel = [colour](int32_t shift) {
+            return static_cast<float>((colour >> shift) & 0xFF) / 255.0f;
+        };
         vertices[i].m_pos.Set4(corners[i].x, corners[i].y, corners[i].z, 1.0f);
         vertices[i].m_normal.Set4(0.0f, 0.0f, 1.0f, 0.0f);
         vertices[i].m_color.Set4(channel(16), channel(8), channel(0), 1.0f);
@@ -227,7 +229,7 @@ It3Writer Write(const std::vector<stNode>& nodes, const stRoomOptions& options)
         for (size_t i = 0; i < indices.size(); ++i) {
             indices[i] = static_cast<uint32_t>(i);
         }
-        writer.Mesh("VPA2", MeshVertices(node.corners, node.colour), indices);
+        writer.Mesh("VPA2", MeshVertices(node), indices);
         if (options.deepTree && node.name == "floor") {
             writer.Chunk("ATRE", DeepTree(node.corners, kDeepLevels));
         } else if (options.boxTree) {

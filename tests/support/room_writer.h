@@ -51,6 +51,8 @@ struct stNode {
     // as collision-only nodes) and this vertex colour (0xRRGGBB).
     int32_t renderType = -1;
     uint32_t colour = 0xFFFFFF;
+    // One colour per corner in place of `colour`, when given.
+    std::vector<uint32_t> cornerColours;
 };
 
 // The nodes of the room above.

@@ -118,9 +118,10 @@ SampleCanvas LabelSheet()
     for (int i = 0; i < 2; ++i) {
         sheet.Fill(96, 32 * i, 160, 32 * i + 32, kOpaque | kPlateRgb[i]);
     }
-    for (int i = 0; i < 2; ++i) {
-        sheet.Disc(168 + 16 * i, 8, 6, kOpaque | kSymbolRgb[i]);
-    }
+    // The two symbols: a disc, and the percent sign that the command ring's
+    // retreat panel also puts after the success rate.
+    sheet.Disc(168, 8, 6, kOpaque | kSymbolRgb[0]);
+    sheet.Text("%", 16, 177, 0, kSymbolRgb[1]);
     for (int row = 0; row < 10; ++row) {
         sheet.Text(kLabelNames[row], 12, 2, 16 * (row + 1) + 1, kInkRgb);
     }

@@ -114,6 +114,19 @@ SampleMagic Art()
     return {kMemberArt, art, "Spark", "Sparks strike one enemy."};
 }
 
+SampleMagic Craft()
+{
+    MagicData craft{};
+    craft.head[0] = static_cast<uint8_t>(kProcScript);
+    craft.flags = kOtherSide;
+    craft.battle4[1] = kRingRange;
+    craft.kind1 = kPhysicalDamage;
+    craft.battle8[0] = kMemberCraftReach;
+    craft.epCost = 20;
+    craft.value1 = 150;
+    return {kMemberCraft, craft, "Slash", "A swift cut at one enemy."};
+}
+
 SampleMagic SCraft()
 {
     constexpr uint16_t kWholeMap = 30;
@@ -319,14 +332,6 @@ std::vector<std::pair<std::string, std::string>> Files()
              .effects = {1, 0},
              .effectParams = {{kAttackPower, 0}, {0, 0}},
              .name = "Attack"},
-            {.procedure = kProcScript,
-             .flags = 0x10,
-             .rangeKind = 1,
-             .reach = 1,
-             .cost = 20,
-             .effects = {1, 0},
-             .effectParams = {{150, 0}, {0, 0}},
-             .name = "Slash"},
         };
         member.attackAi = SlimeAttackEntry();
         member.artsEntries = {ActorAiEntry(1, 100, 0, kCastFunction, kArtFunction, kMemberArt)};

@@ -61,16 +61,22 @@ constexpr uint16_t kAttackDelay = 100;
 SampleMagic PlainAttack();
 // The party's art "Spark" (its cast and its action), record kMemberArt of
 // the sample magic table (support/sample_magic.h), as every art of an arts
-// list; and the party's craft, own record 1001 beside the attack (1000): the
-// attack (power 250) and the craft (150) deal physical damage, the art arts
-// damage (120).
+// list; and the party's craft "Slash", record kMemberCraft of that table:
+// the attack (power 250) and the craft (150) deal physical damage, the art
+// arts damage (120).
 constexpr uint8_t kCastFunction = 6;
 constexpr uint8_t kArtFunction = 7;
 constexpr uint16_t kMemberArt = 3;
-constexpr uint16_t kMemberCraft = 1001;
+constexpr uint16_t kMemberCraft = 100;
 // The art's record of the magic table: a wind art of reach 6 on the other
 // side, 10 EP.
 SampleMagic Art();
+// The craft's record of the magic table, whose name and help the craft
+// lists and their help line show: "Slash", physical damage of power 150 to
+// one enemy within kMemberCraftReach cells (the other side, an actor's
+// ring), 20 CP.
+constexpr uint8_t kMemberCraftReach = 8;
+SampleMagic Craft();
 // Member 0's S-craft "Storm Edge", record kMemberSCraft of the sample magic
 // table (support/sample_magic.h): by the S-craft procedure it runs member
 // 0's function 26 (the attack's performance under its own name), aims at the other side with a reach
@@ -83,7 +89,8 @@ std::string SCraftInit();
 // The S-craft's record of the magic table.
 SampleMagic SCraft();
 // Scenario assembler text that adds the art to every party member's arts
-// list (adding it again changes nothing): the battle's arts list shows the
+// list (adding it again changes nothing), as the quartz rebuild of the list
+// grants it (support/sample_quartz.h): the battle's arts list shows the
 // save's arts.
 std::string LearnArts();
 // Scenario assembler text that teaches every party member the craft

@@ -50,18 +50,18 @@ constexpr uint32_t kGridRgb[2] = {0x384860, 0x485870};
 // clear ground (the numbers they name are drawn beside and over them). The
 // word keeps to the cell's top six rows: the party panels' gauges run
 // through rows 6 to 8 of the cell and the status window's underlines through
-// rows 9 and 10. Of a 9-pixel line, rows 1 to 6 hold the letters' strokes;
-// the rows around them only catch a faint edge of round letters. The
-// word's coverage is doubled, so that its thin strokes, which at this size
-// fall across two texels, read whole.
+// rows 9 and 10. So each word is set whole at the largest size whose ink
+// spans six rows at most, its ink's top on the cell's top row. The word's
+// coverage is doubled, so that its thin strokes, which at this size fall
+// across two texels, read whole.
 constexpr int32_t kLabelLeft = 480;
 constexpr int32_t kLabelHeight = 16;
-constexpr int32_t kLabelTextHeight = 9;
-constexpr int32_t kLabelInkTop = 1;
+constexpr int32_t kLabelWidth = 30;
+constexpr int32_t kLabelLargestText = 12;
 constexpr int32_t kLabelInkRows = 6;
 constexpr const char* kLabelNames[16] = {
     "Lv",  "HP",  "EP",  "CP",  "EXP", "STR", "DEF", "ATS",
-    "ADF", "DEX", "AGL", "SPD", "MOV", "MCP", "EXP", "NEXT",
+    "ADF", "DEX", "AGL", "SPD", "MOV", "RNG", "EXP", "NEXT",
 };
 
 // The shop's top-menu entries: 96 x 24 cells at u 128 by their top texel
@@ -97,6 +97,29 @@ stCoverage Rows(const stCoverage& mask, int32_t first, int32_t count)
         }
     }
     return out;
+}
+
+// `word` whole at the largest size whose ink spans at most
+// kLabelInkRows rows and fits the cell across: its inked rows only.
+stCoverage LabelWord(const char* word)
+{
+    for (int32_t size = kLabelLargestText; size > 4; --size) {
+        const stCoverage line = sample_face::Line(word, size);
+        int32_t first = -1;
+        int32_t last = -1;
+        for (int32_t y = 0; y < line.height; ++y) {
+            for (int32_t x = 0; x < line.width; ++x) {
+                if (line.At(x, y) != 0) {
+                    first = first < 0 ? y : first;
+                    last = y;
+                }
+            }
+        }
+        if (first >= 0 && last - first < kLabelInkRows && line.width <= kLabelWidth) {
+            return Rows(line, first, last - first + 1);
+        }
+    }
+    return {};
 }
 
 constexpr const char* kPageNames[6] = {"Status", "Equip", "Arts", "Items", "Formation", "System"};
@@ -139,9 +162,7 @@ SampleCanvas CampSheet()
     // level, HP, EP, CP, experience, the combat values and the experience
     // pair of the status window.
     for (int cell = 0; cell < 16; ++cell) {
-        sheet.Ink(Rows(sample_face::Line(kLabelNames[cell], kLabelTextHeight), kLabelInkTop,
-                       kLabelInkRows),
-                  kLabelLeft + 2, kLabelHeight * cell, kLabelRgb);
+        sheet.Ink(LabelWord(kLabelNames[cell]), kLabelLeft + 2, kLabelHeight * cell, kLabelRgb);
     }
     // The reserve plate (u 0.65625-0.890625, v 0.9609375-1).
     sheet.Fill(336, 492, 456, 512, kOpaque | kReserveRgb);

@@ -1,5 +1,6 @@
 #include "support/sample_card_games.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -15,7 +16,6 @@ constexpr uint32_t kWhite = 0xFFFFFF;
 constexpr uint32_t kBlack = 0x101010;
 constexpr uint32_t kRed = 0xC02020;
 constexpr uint32_t kBackRgb = 0x2040A0;
-constexpr uint32_t kPanelRgb = 0x303850;
 constexpr uint32_t kGold = 0xF0C040;
 constexpr uint32_t kGreyText = 0x808080;
 
@@ -55,40 +55,55 @@ int16_t ScreenY(int y)
 
 // The dealer's messages stand in the band between the dealer's row and the
 // player's, where both hands stay in sight: poker's between the shared
-// cards and the panel on the right, blackjack's in the middle (x -1).
-constexpr int16_t kPokerSayX = 124;
+// cards (right edge at x 127) and the MEDALS, PRIZE and NEXT plates (from
+// x 297), blackjack's in the middle (x -1).
+constexpr int16_t kPokerSayX = 130;
 constexpr int16_t kPokerSayY = 86;
-constexpr int16_t kBlackjackSayY = 90;
+// Blackjack's stand right of the player's turn label and left of the
+// MEDALS, PRIZE and NEXT plates, below them while the camera shows the
+// player's side.
+constexpr int16_t kBlackjackSayX = 110;
+constexpr int16_t kBlackjackSayY = 92;
 // A message shown together with the choice menu, which opens in the
 // middle, stands under it.
 constexpr int16_t kUnderMenuY = 172;
-// 24 columns hold about 26 characters a line.
-constexpr int16_t kSayColumns = 24;
+// A column holds one character: poker's 19 columns (165 pixels with the
+// frame) fit the band, and its lines keep to 18 characters; blackjack's
+// lines keep one column clear of the frame too.
+constexpr int16_t kPokerColumns = 19;
+constexpr int16_t kBlackjackColumns = 26;
 
 // Messages that wait for the reader lead to `state`: they stop at a wait
 // before their end, so the game goes on only when the player has pressed
-// decide. The others (state -1) leave the game alone.
-void Say(MgameTextWriter& w, int16_t x, int16_t y, int n, const char* text, int state)
+// decide. The others (state -1) leave the game alone. The window is as
+// tall as the text's lines.
+void Say(MgameTextWriter& w, int16_t x, int16_t y, int16_t columns, int n, const char* text,
+         int state)
 {
     const std::string shown = state < 0 ? std::string(text) : std::string(text) + "\x02";
-    w.Message(n, x, y, kSayColumns, 2, state < 0 ? -1 : 1, 0,
+    const int16_t lines =
+        static_cast<int16_t>(1 + std::count(shown.begin(), shown.end(), '\n'));
+    w.Message(n, x, y, columns, lines, state < 0 ? -1 : 1, 0,
               static_cast<int8_t>(state < 0 ? 0 : state), "Dealer", shown);
 }
 
 void PokerSays(MgameTextWriter& w, int n, const char* text, int state = -1, int16_t y = kPokerSayY)
 {
-    Say(w, kPokerSayX, y, n, text, state);
+    Say(w, kPokerSayX, y, kPokerColumns, n, text, state);
 }
 
 void DealerSays(MgameTextWriter& w, int n, const char* text, int state = -1,
                 int16_t y = kBlackjackSayY)
 {
-    Say(w, -1, y, n, text, state);
+    Say(w, kBlackjackSayX, y, kBlackjackColumns, n, text, state);
 }
 
 // The card paths: for each side and place the deal start, showdown
 // position, rest, pile, deal control point, second move control point and
-// its start and end, then four angles.
+// its start and end, then four angles. The showdown hands end right of the
+// hand names and banners, which the game draws around x 180 on the
+// screen: the player's five cards from x 251, the dealer's, closer, from
+// x 248 to the left of its card left out at the top right.
 std::string PokerPaths()
 {
     std::string bytes;
@@ -105,14 +120,14 @@ std::string PokerPaths()
                 restY = 389;
                 showX = restX + 243;
                 showY = 350;
-                endX = 480 - 80 * c;
+                endX = 596 - 58 * c;
                 endY = 380;
             } else if (side == 1) {
                 restX = 437 + 81 * c;
                 restY = 84;
                 showX = restX - 243;
                 showY = 130;
-                endX = 234 + 76 * c;
+                endX = 537 - 44 * c;
                 endY = 100;
             } else {
                 restX = 140 - 40 * c;
@@ -155,8 +170,10 @@ std::string CardSheet()
     const char* ranks[13] = {"A", "2", "3", "4", "5", "6", "7", "8", "9", "T", "J", "Q", "K"};
     for (int r = 0; r < 13; ++r) {
         sheet.Fill(r * 15, 188, r * 15 + 15, 220, kOpaque | kWhite);
-        sheet.Text(ranks[r], 14, r * 15 + 3, 188, kBlack);
-        sheet.Text(ranks[r], 14, r * 15 + 3, 204, kRed);
+        // Each rank fills its 15 x 16 cell, which the card draws at about
+        // 7 pixels.
+        sheet.Text(ranks[r], 18, r * 15 + 2, 187, kBlack);
+        sheet.Text(ranks[r], 18, r * 15 + 2, 203, kRed);
     }
     // Spades, hearts, clubs, diamonds as plain shapes.
     for (int s = 0; s < 4; ++s) {
@@ -280,7 +297,9 @@ std::string Panels()
     sheet.Text("Raise", 16, 96, 183, kGreyText);
     sheet.Fill(0, 205, 90, 230, kOpaque | kPanelRgb);
     sheet.Text("Again", 16, 6, 208, kGreyText);
-    sheet.Fill(192, 192, 256, 224, kOpaque | kPanelRgb); // the value plates
+    // The value plates, a row below the GAME plate's last so that the GAME
+    // plate's lower edge takes nothing of them.
+    sheet.Fill(192, 193, 256, 224, kOpaque | kPanelRgb);
     const char* panels[4] = {"PRIZE", "MEDALS", "NEXT", "GAME"};
     const int rows[4] = {64, 96, 128, 160};
     for (int i = 0; i < 3; ++i) {
@@ -314,30 +333,30 @@ std::string Panels()
 
 void AddPokerRecords(MgameTextWriter& w)
 {
-    PokerSays(w, 2, "Keep or change your cards,\nthen pick five of six.", 1);
-    PokerSays(w, 3, "Each win raises the level.\nTake the prize or go on.", 15);
-    PokerSays(w, 4, "The prize doubles with\nevery level up to 7.", 2);
-    PokerSays(w, 5, "Level 7 pays 1280 medals.", 15);
+    PokerSays(w, 2, "Hold or change,\nthen pick 5 of 6.", 1);
+    PokerSays(w, 3, "Each win: a level\nup. Stop or go on.", 15);
+    PokerSays(w, 4, "The prize doubles\nat every level.", 2);
+    PokerSays(w, 5, "Level 7 pays\n1280 medals.", 15);
     PokerSays(w, 36, "Welcome to poker.", -1, kUnderMenuY);
-    PokerSays(w, 37, "You raised the stake.", 16);
-    PokerSays(w, 38, "The raise is taken back.", 16);
+    PokerSays(w, 37, "Stake raised.", 16);
+    PokerSays(w, 38, "Raise taken back.", 16);
     PokerSays(w, 39, "A fresh deal then.", 16);
     PokerSays(w, 40, "Giving up?", 12);
     PokerSays(w, 41, "Let us go on.", 14);
-    PokerSays(w, 42, "Now pick your five cards.", 14);
+    PokerSays(w, 42, "Now pick your\nfive cards.", 14);
     PokerSays(w, 43, "A royal flush!");
     PokerSays(w, 44, "A straight flush!");
     PokerSays(w, 45, "Four of a kind!");
     PokerSays(w, 46, "You win this deal.");
     PokerSays(w, 47, "The dealer wins.");
-    PokerSays(w, 48, "Nothing on either side.");
-    PokerSays(w, 49, "A draw.");
-    PokerSays(w, 50, "The top level!\nHere is your prize.", 16);
-    PokerSays(w, 51, "Here are the cards.", 7);
+    PokerSays(w, 48, "Nothing on\neither side.");
+    PokerSays(w, 49, "Same rank on both\nsides: a draw.");
+    PokerSays(w, 50, "The top level!\nTake your prize.", 16);
+    PokerSays(w, 51, "Here are the\ncards.", 7);
     PokerSays(w, 52, "Come again.", 8);
-    PokerSays(w, 53, "The fee is 10 medals.", 16);
-    PokerSays(w, 54, "Let us settle the medals.", 16);
-    PokerSays(w, 55, "You need 10 medals to play.", 15);
+    PokerSays(w, 53, "The fee is\n10 medals.", 16);
+    PokerSays(w, 54, "Let us settle\nthe medals.", 16);
+    PokerSays(w, 55, "You need 10 medals\nto play.", 15);
     PokerSays(w, 56, "Another deal?", -1, kUnderMenuY);
     PokerSays(w, 57, "Maybe next time.", 15);
     // Bias by level (negative: the deal favours the player), medal table.
@@ -348,8 +367,10 @@ void AddPokerRecords(MgameTextWriter& w)
     // Table, marker, hand name, banner, lamp and a spare sprite.
     w.SpriteRect(60, 0, 0, 480, 272, 0.0f, 0.0f, 1.0f, 1.0f);
     w.SpriteRect(61, -16, -7, 16, 7, 43.5f / 256, 68.5f / 256, 85.5f / 256, 85.5f / 256);
-    w.SpriteRect(62, -90, -15, 90, 15, 0.0f, 0.0f, 0.46f, 0.08f);
-    w.SpriteRect(63, -90, -16, 90, 16, 0.0f, 0.0f, 1.0f, 0.16f);
+    // The hand names and the banners stand between the shared cards (right
+    // edge at x 127) and the showdown hands (from x 248).
+    w.SpriteRect(62, -52, -9, 52, 9, 0.0f, 0.0f, 0.46f, 0.08f);
+    w.SpriteRect(63, -52, -10, 52, 10, 0.0f, 0.0f, 1.0f, 0.16f);
     w.SpriteRect(64, -6, -6, 6, 6, 0.0f, 0.0f, 20.0f / 256, 20.0f / 256);
     w.SpriteRect(65, -8, -8, 8, 8, 0.0f, 0.0f, 0.1f, 0.1f);
     for (int n = 66; n <= 69; ++n) {
@@ -394,8 +415,9 @@ void AddPokerRecords(MgameTextWriter& w)
         w.Pos(110 + i, ScreenX(203 - 81 * i), ScreenY(300));
         w.Pos(116 + i, ScreenX(446 - 81 * i), ScreenY(300));
     }
-    w.Pos(122, 240, ScreenY(400));
-    w.Pos(123, 240, ScreenY(80));
+    // The banners rest where their slide in ended.
+    w.Pos(122, ScreenX(247), ScreenY(358));
+    w.Pos(123, ScreenX(247), ScreenY(120));
     // Name motion by result (player wins, dealer wins, draw): speeds and
     // travels of both names, then the banner rows.
     w.Raw(124, List16({80, 40, 80, 40, 0, 1, 80, 40, 80, 40, 1, 0, 80, 40, 80, 40, 2, 2}));
@@ -421,7 +443,7 @@ void AddPokerRecords(MgameTextWriter& w)
 
 void AddBlackjackRecords(MgameTextWriter& w)
 {
-    DealerSays(w, 6, "Get nearer to 21 than the\ndealer without going over.", 1);
+    DealerSays(w, 6, "Get nearer to 21 than\nthe dealer, not over it.", 1);
     DealerSays(w, 7, "Five hands in a row\nwin the top prize.", 13);
     DealerSays(w, 175, "Your turn is over.", 7);
     DealerSays(w, 176, "Your turn is over.", 7);
@@ -444,7 +466,7 @@ void AddBlackjackRecords(MgameTextWriter& w)
     DealerSays(w, 198, "Here is your prize.", 14);
     DealerSays(w, 199, "Another hand?", -1, kUnderMenuY);
     DealerSays(w, 200, "Come again.", 12);
-    DealerSays(w, 201, "You need 20 medals to play.", 13);
+    DealerSays(w, 201, "You need 20 medals\nto play.", 13);
     w.Raw(203, List16({0, 1, 1, 2, 2, 3}));
     w.Raw(204, List16({-kBlackjackFee, kBlackjackPrizes[1], kBlackjackPrizes[2],
                        kBlackjackPrizes[3], kBlackjackPrizes[4], kBlackjackPrizes[5]}));
@@ -465,11 +487,11 @@ void AddBlackjackRecords(MgameTextWriter& w)
         w.SpriteRect(n, -30, -48, 30, 48, 0.0f, 0.0f, 0.2f, 0.3f);
     }
     w.SpriteRect(217, -30, -10, 30, 10, 0.0f, 232.0f / 256, 45.0f / 256, 1.0f);
-    w.UV(219, 0.75f, 0.75f, 1.0f, 0.875f);
+    w.UV(219, 0.75f, 193.5f / 256, 1.0f, 0.875f);
     for (int i = 0; i < 10; ++i) {
         w.UV(220 + i, i * 16.0f / 256, 0.0f, (i * 16.0f + 16.0f) / 256, 24.0f / 256);
     }
-    w.UV(230, 0.75f, 0.75f, 1.0f, 0.875f);
+    w.UV(230, 0.75f, 193.5f / 256, 1.0f, 0.875f);
     w.UV(231, 100.0f / 256, 0.0f, 124.0f / 256, 24.0f / 256);
     w.UV(232, 40.0f / 256, 0.0f, 60.0f / 256, 20.0f / 256);
     w.UV(233, 60.0f / 256, 0.0f, 80.0f / 256, 20.0f / 256);
@@ -487,7 +509,7 @@ void AddBlackjackRecords(MgameTextWriter& w)
         w.Pos(262 + i, 390, static_cast<int16_t>(191 + 25 * i));
     }
     w.Scale(255, 1.0f, 1.0f);
-    w.Pos(256, 80, 200);
+    w.Pos(256, 60, 150);
     w.Pos(257, 80, 60);
     w.Pos(258, 240, 180);
     w.Pos(259, 240, 80);
@@ -506,7 +528,11 @@ void AddBlackjackRecords(MgameTextWriter& w)
     std::string rest;
     for (int h = 0; h < 2; ++h) {
         for (int p = 0; p < 7; ++p) {
-            Add16(rest, 250 + 44 * p);
+            // Seven cards a hand, 27 pixels apart, the next one over the
+            // last one's right side: the dealer's stay left of the MEDALS
+            // plate and the player's left of Hit and Stand wherever the
+            // camera stands.
+            Add16(rest, (h == 0 ? 200 : 170) + 36 * p);
             Add16(rest, h == 0 ? 380 : 110);
         }
     }

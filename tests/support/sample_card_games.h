@@ -14,6 +14,7 @@ class MgameTextWriter;
 namespace sample_card_games {
 
 constexpr uint32_t kTableRgb = 0x206030; // the poker and blackjack cloth
+constexpr uint32_t kPanelRgb = 0x303850; // the plates and panels
 constexpr int kPokerFee = 10;
 constexpr int kPokerRaise = 10;
 // The prize after n poker wins (n = 1 to 7).

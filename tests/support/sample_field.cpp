@@ -87,6 +87,28 @@ room::stNode FloorGrid()
     return node;
 }
 
+// The minimap's picture of the field, seen from above: the walkable floor
+// west of the wall, the ground past the wall darker, the wall as a light
+// line, the door and the platform in their own colours. Drawn in its order
+// with no depth test, so each later quad lies over the earlier ones.
+room::stNode MinimapNode(const std::string& name)
+{
+    room::stNode node;
+    node.name = name;
+    node.flags = kHiddenNode;
+    node.renderType = kRenderType;
+    const auto quad = [&node](float x0, float y0, float x1, float y1, uint32_t colour) {
+        room::AddQuad(node.corners, {x0, y0, 0}, {x1, y0, 0}, {x1, y1, 0}, {x0, y1, 0}, {0, 0, 1});
+        node.cornerColours.resize(node.corners.size(), colour);
+    };
+    quad(-50.0f, -50.0f, 50.0f, 50.0f, kMinimapPastWallRgb);
+    quad(-50.0f, -50.0f, room::kWallX, 50.0f, kMinimapFloorRgb);
+    quad(room::kWallX - 0.75f, -50.0f, room::kWallX + 0.75f, 50.0f, kMinimapWallRgb);
+    quad(kDoorX - 2.0f, -2.0f, kDoorX + 2.0f, 2.0f, kDoorRgb);
+    quad(kPlatformX - 2.0f, -2.0f, kPlatformX + 2.0f, 2.0f, kPlatformRgb);
+    return node;
+}
+
 // The door's leaf slides kDoorSlidePerFrame along y a frame, frames 0-30.
 It3Writer DoorModel()
 {
@@ -125,7 +147,7 @@ It3Writer MapModel(const stOptions& options)
     region.group = options.cameraRegionGroup;
     nodes.push_back(region);
     if (!options.mapNode.empty()) {
-        nodes.push_back(Square(options.mapNode, kHiddenNode, 50.0f, 0.0f));
+        nodes.push_back(MinimapNode(options.mapNode));
     }
     if (options.floorGrid) {
         nodes.push_back(FloorGrid());

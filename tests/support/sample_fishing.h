@@ -15,7 +15,9 @@ class ItemTextWriter;
 // once (flag kTackleFlag) with kRods of rod kRod and kBaits of bait kBait.
 // "text/t_fish._dt" holds two fish that take the bait at spot kSpot, fish 0
 // (item kCarp, weight 3) and fish 1 (item kTrout, weight 1), sizes kSmallest
-// to kBiggest, each with a hook bonus of kHookMs; spot 0 holds none. The
+// to kBiggest, each with a hook bonus of kHookMs; spot 0 holds none. With
+// the rod's bonus the strike window is 866 ms from the bite, so that a
+// person has over half a second once the bite's mark has faded in. The
 // angler's four pose containers "apl/ch5016%d.itc" show the leader's figure
 // (sample_scene::kPartyChipRgb[0]) holding a rod of kRodRgb in every frame;
 // the cast and the landing are small squares glowing in kRippleRgb and
@@ -40,7 +42,7 @@ constexpr int kRods = 1;
 constexpr int kBaits = 5;
 constexpr uint16_t kSmallest = 10;
 constexpr uint16_t kBiggest = 40;
-constexpr uint16_t kHookMs = 300;
+constexpr uint16_t kHookMs = 700;
 constexpr uint16_t kTackleFlag = 4001;
 
 constexpr uint32_t kRodRgb = 0x8A5A2A;

@@ -66,6 +66,31 @@ std::set<uint32_t> TextKanji()
     return codes;
 }
 
+// The ellipsis the code page gives for 0x81 0x63 (U+2026): the CJK face
+// draws its dots at mid-height, as Japanese text sets them, which in the
+// sample's English lines ("The party was destroyed…") floats above the
+// words. Three of the face's own periods on the baseline take its place,
+// spread over the ellipsis's full-width advance.
+stFaceGlyph BaselineEllipsis()
+{
+    const stFaceGlyph dot = sample_face::Glyph(U'.', kNominalHeight);
+    stFaceGlyph out = dot;
+    out.advance = sample_face::Glyph(U'\u2026', kNominalHeight).advance;
+    const int32_t step = out.advance / 3;
+    out.left = (step - dot.bitmap.width) / 2;
+    out.bitmap.width = 2 * step + dot.bitmap.width;
+    out.bitmap.pixels.assign(static_cast<size_t>(out.bitmap.width) * dot.bitmap.height, 0);
+    for (int32_t k = 0; k < 3; ++k) {
+        for (int32_t y = 0; y < dot.bitmap.height; ++y) {
+            for (int32_t x = 0; x < dot.bitmap.width; ++x) {
+                out.bitmap.pixels[static_cast<size_t>(y) * out.bitmap.width + k * step + x] =
+                    dot.bitmap.At(x, y);
+            }
+        }
+    }
+    return out;
+}
+
 // Lays one glyph's image into the bitmap block and answers its entry (0
 // when the face has no glyph for it).
 uint32_t AddGlyph(uint32_t code, std::vector<uint8_t>& block)
@@ -74,7 +99,8 @@ uint32_t AddGlyph(uint32_t code, std::vector<uint8_t>& block)
     if (c == 0 || (c != ' ' && c != 0x3000 && !sample_face::Has(c))) {
         return 0;
     }
-    const stFaceGlyph glyph = sample_face::Glyph(c, kNominalHeight);
+    const stFaceGlyph glyph =
+        c == U'\u2026' ? BaselineEllipsis() : sample_face::Glyph(c, kNominalHeight);
     if (glyph.advance <= 0 || glyph.advance > 256) {
         return 0;
     }

@@ -16,8 +16,8 @@ std::string Table()
     for (const SampleMagic& art : sample_quartz::Arts()) {
         records[art.id] = art;
     }
-    const SampleMagic battle[] = {sample_battle::Art(), sample_battle::SCraft(),
-                                  sample_combo_craft::Craft()};
+    const SampleMagic battle[] = {sample_battle::Art(), sample_battle::Craft(),
+                                  sample_battle::SCraft(), sample_combo_craft::Craft()};
     for (const SampleMagic& magic : battle) {
         records[magic.id] = magic;
     }

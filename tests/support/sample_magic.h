@@ -18,7 +18,7 @@ namespace sample_magic {
 
 // "text/t_magic._dt" of the sample data: record 0 "None" (the plain attack
 // and the cost of a move, support/sample_battle.h), the quartz arts
-// (support/sample_quartz.h), the party's art and member 0's S-craft
+// (support/sample_quartz.h), the party's art and craft, member 0's S-craft
 // (support/sample_battle.h) and the combination craft
 // (support/sample_combo_craft.h); every other id up to the last is a blank
 // record.

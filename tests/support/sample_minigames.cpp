@@ -261,9 +261,13 @@ std::string MachineSheet()
     // The title in the top left corner: the button guide runs along the
     // top from x 135.
     sheet.Text("SLOTS", 16, 8, 6, 0xFFE080);
-    sheet.Text("MEDALS", 12, 100, 244, kWhiteRgb);
-    sheet.Text("BET", 12, 212, 244, kWhiteRgb);
-    sheet.Text("WIN", 12, 290, 244, kWhiteRgb);
+    // The labels stand left of their numbers, on the numbers' line: the
+    // medal count takes 130 - 210 and the payout 313 - 366; the bet's field
+    // runs from 237, but a bet of at most 3 shows one digit at its end (277
+    // - 290), so its label stands in the field's first places.
+    sheet.Text("MEDALS", 11, 84, 255, kWhiteRgb);
+    sheet.Text("BET", 10, 250, 256, kWhiteRgb);
+    sheet.Text("WIN", 10, 296, 256, kWhiteRgb);
     sheet.Fill(0, 292, 512, 300, kOpaque | 0xFFE040);
     sheet.Fill(0, 320, 128, 512, kOpaque | 0x203060);
     sheet.Text("PAYS", 16, 8, 328, kWhiteRgb);

@@ -41,9 +41,16 @@ std::string PieceSheet()
     sheet.Fill(131, 37, 238, 58, kOpaque | kPlateRgb);
     sheet.Fill(0, 134, 92, 154, kOpaque | kPlateRgb);
     // The hand, the element strip and the bar pieces, the frame pieces.
+    // The strip the battle record stretches behind its rows (texels 0-48 x
+    // 176-192, also the vertical bar) is a rule across its middle, rows 8
+    // and 9, which falls between two rows' letters; the texels round it
+    // stay clear, so its edges take no colour from its neighbours when the
+    // sheet is filtered (the element strip from 64, the bar pieces from row
+    // 193).
     sheet.Disc(12, 140, 8, kOpaque | kInkRgb);
-    sheet.Fill(48, 176, 224, 192, kOpaque | kPlateRgb);
-    sheet.Fill(0, 192, 96, 208, kOpaque | kFrameRgb);
+    sheet.Fill(2, 184, 46, 186, kOpaque | kFrameRgb);
+    sheet.Fill(64, 176, 224, 192, kOpaque | kPlateRgb);
+    sheet.Fill(0, 193, 96, 208, kOpaque | kFrameRgb);
     sheet.Fill(0, 208, 48, 256, kOpaque | kFrameRgb);
     sheet.Fill(4, 212, 44, 252, kOpaque | kPlateRgb);
     // The framed plate of the cooking's quantity box and result windows

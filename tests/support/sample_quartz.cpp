@@ -4,6 +4,7 @@
 
 #include "game/main/item/citemproc.h"
 #include "support/item_table_writers.h"
+#include "support/sample_battle.h"
 
 namespace sample_quartz {
 
@@ -65,6 +66,7 @@ std::vector<std::pair<std::string, std::string>> Files()
     quartz.Set(Record(kEarthQuartz), kEarth, {kPoints, 0, 0, 0, 0, 0, 0});
     quartz.Set(Record(kWaterQuartz), kWater, {0, kPoints, 0, 0, 0, 0, 0});
     MagqrtWriter grants;
+    grants.Add(sample_battle::kMemberArt, {0, 0, 0, 0, 0, 0, 0});
     grants.Add(kStoneShot, {kPoints, 0, 0, 0, 0, 0, 0});
     grants.Add(kTear, {0, kPoints, 0, 0, 0, 0, 0});
     return {

@@ -14,7 +14,9 @@ class ItemTextWriter;
 // whose two earth points grant the attack "Stone Shot" and a water quartz
 // whose two water points grant the heal "Tear". Both fit the centre slot
 // (any attribute, level 1) that every member of a new game has open; the new
-// game gives one of each (support/sample_supplies.h). The tables:
+// game gives one of each (support/sample_supplies.h). The party's art
+// "Spark" (support/sample_battle.h) needs no element, so every rebuild of a
+// member's arts list keeps it, whatever quartz are set. The tables:
 // "text/t_quartz._dt" and "text/t_magqrt._dt"; the arts' records go into the
 // sample magic table (support/sample_magic.h).
 namespace sample_quartz {

@@ -51,7 +51,6 @@ std::string CatFigure()
 {
     constexpr int32_t kSide = 32;
     constexpr uint32_t kFur = kOpaque | kCatRgb;
-    constexpr uint32_t kDark = kOpaque | 0x505860;
     SampleCanvas figure(kSide, kSide);
     figure.Fill(9, 23, 23, 29, kFur);
     figure.Fill(10, 29, 12, 32, kFur);
@@ -60,8 +59,6 @@ std::string CatFigure()
     figure.Fill(5, 15, 7, 18, kFur);
     figure.Fill(11, 15, 13, 18, kFur);
     figure.Fill(22, 15, 24, 24, kFur);
-    figure.Fill(13, 23, 15, 29, kDark);
-    figure.Fill(17, 23, 19, 29, kDark);
     figure.Fill(7, 20, 8, 21, kOpaque | 0x40A040);
     return figure.Itp();
 }
@@ -125,15 +122,23 @@ std::string ScanLines()
     return sheet.Itp();
 }
 
-// The card over the whole screen: a frame round a cream sheet, and the
-// stamp in the cell at the sheet's bottom right.
+// The card over the whole screen: a frame round a cream sheet. The card's
+// right-hand texel columns (480-512) hold the screen's bottom 16 rows, turned
+// (frame colour there), and the stamp's cell (416-510 x 208-255) lies in the
+// sheet's bottom right, so the card shows it there as well: the stamp is a
+// red seal that keeps to the cream, and no texel of the card is clear. The
+// rank title, which the card letters in white at its top right, stands on
+// a dark plate.
 std::string ReportCard()
 {
     SampleCanvas sheet(512, 256, kOpaque | kCardFrameRgb);
     sheet.Fill(8, 8, 472, 248, kOpaque | kCardRgb);
     sheet.Text("REPORT", 16, 340, 16, kCardFrameRgb);
-    sheet.Fill(416, 208, 512, 256, 0);
-    sheet.Disc(463, 232, 22, kOpaque | kStampRgb);
+    sheet.Fill(kRankPlateLeft, kRankPlateTop, kRankPlateRight, kRankPlateBottom,
+               kOpaque | kCardFrameRgb);
+    sheet.Disc(444, 228, 16, kOpaque | kStampRgb);
+    sheet.Disc(444, 228, 12, kOpaque | kCardRgb);
+    sheet.Disc(444, 228, 8, kOpaque | kStampRgb);
     return sheet.Itp();
 }
 

@@ -24,6 +24,12 @@ constexpr uint32_t kBackRgb = 0x10243C;
 constexpr uint32_t kFaceRgb = 0xC89060;
 constexpr uint32_t kCardRgb = 0xE8E0C8;
 constexpr uint32_t kCardFrameRgb = 0x2C4C78;
+// The dark plate behind the card's rank title (card texels, which are screen
+// pixels once the card has slid in).
+constexpr int32_t kRankPlateLeft = 330;
+constexpr int32_t kRankPlateTop = 44;
+constexpr int32_t kRankPlateRight = 470;
+constexpr int32_t kRankPlateBottom = 68;
 constexpr int kLostCat = 0;
 constexpr int kFirstRequest = 1;
 constexpr uint16_t kLostCatSalary = 100;
@@ -33,7 +39,9 @@ constexpr uint8_t kFirstRequestPoints = 10;
 constexpr float kCatX = 2.0f;
 constexpr float kCatY = -8.0f;
 constexpr uint32_t kCatChipId = 0x126;
-constexpr uint32_t kCatRgb = 0x98A0A8;
+// The fur's texels: a blue green that the field's warm light (which adds
+// much red, less green and little blue) shows as a plain light grey.
+constexpr uint32_t kCatRgb = 0x0B628C;
 constexpr const char* kFirstRequestDone = "First Request done: report it\x01"
                                           "to HQ at the quest terminal.\x02";
 constexpr const char* kCatFound = "A grey cat with a collar:\x01"

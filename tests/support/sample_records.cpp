@@ -54,7 +54,7 @@ const Record kTable[kRecords] = {
     {"Art Breaker", "Cancel three enemy arts.", "A", 20, 3, true},
     {"Close Call", "Pull through a pinch.", "P", 10, 0, true},
     {"Bonus Hunter", "Earn a big battle bonus.", "+", 20, 300, true},
-    {"Chain Fighter", "Win a chain of battles.", "CF", 20, 0, false},
+    {"Chain Fighter", "Win a chain of three battles.", "CF", 20, 0, false},
     {"Double Down", "Defeat two monsters in one battle.", "2", 10, 2, false},
     {"Lucky Star", "Find a lucky star.", "L", 10, 0, true},
     {"Long Walk", "Play for many hours.", "W", 10, 0, true},

@@ -15,6 +15,8 @@
 namespace sample_records {
 
 constexpr int kRecords = 26;
+// "Chain Fighter": earned by winning a chain of three battles.
+constexpr int kChainFighter = 20;
 
 std::vector<std::pair<std::string, std::string>> Files();
 

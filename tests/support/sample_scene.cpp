@@ -24,6 +24,7 @@
 #include "support/sample_quests.h"
 #include "support/sample_shops.h"
 #include "support/sample_supplies.h"
+#include "support/sample_town_map.h"
 #include "support/scenario_asm.h"
 #include "support/scn_file_builder.h"
 
@@ -239,6 +240,7 @@ std::vector<std::pair<std::string, std::string>> Files(int walkers)
     ScnEntrySpec start;
     start.party = {Thousandths(kStartX), 0, Thousandths(kStartY)};
     start.facing = kStartFacing;
+    start.place = sample_town_map::kFieldNumber;
     start.initSlot = 0;
     start.initFunction = 0;
     scene.entries = {start};
@@ -358,17 +360,19 @@ std::vector<std::pair<std::string, std::string>> Files(int walkers)
     lesson.bonusWeights = SlimeVariant(1).bonusWeights;
     tutorial.battle.variants = {lesson};
     scene.monsters.push_back(tutorial);
-    // The chain: its first symbol stands still, its companions notice the
-    // leader and stay where they are.
-    ScnMonsterSpec chain = monster;
-    chain.pos = {Thousandths(kChainX), 0, Thousandths(kChainY)};
-    chain.battle.variants = {SlimeVariant(1)};
-    scene.monsters.push_back(chain);
+    // The chain: all three symbols notice the leader and stay where they
+    // are, so that whichever one the party touches, the other two are
+    // chasing it and follow in the chain.
     MonsterBehaviourSpec watcher;
     watcher.aiType = MonsterBehaviour::kRoaming;
     watcher.halfAngle = 255;
     watcher.wanderRadius = 10;
     watcher.speed = 0;
+    ScnMonsterSpec chain = monster;
+    chain.pos = {Thousandths(kChainX), 0, Thousandths(kChainY)};
+    chain.battleSet = MonsterBehaviourBytes(watcher);
+    chain.battle.variants = {SlimeVariant(1)};
+    scene.monsters.push_back(chain);
     for (const float side : {-kChainCompanionGap, kChainCompanionGap}) {
         ScnMonsterSpec companion = monster;
         companion.pos = {Thousandths(kChainCompanionX), 0, Thousandths(kChainY + side)};

@@ -143,14 +143,15 @@ constexpr uint32_t kTutorialEnemyId = 0x30000002;
 int TutorialMonsterChr(int walkers = 0);
 
 // A chain of three symbols stands left of the start, past the door: the
-// first at kChainX, kChainY stands still; two companions beside it, at
-// kChainCompanionX and kChainY +- kChainCompanionGap, notice the leader
-// within six units (a full view) and chase it without moving (speed 0), so
-// that touching the first lists both as the battles that follow it. The
-// first's battle set has one enemy kEnemyId at kEnemyCell, each companion's
-// two at kEnemyCell and kSecondEnemyCell (ambushed: the ambush cells); the
-// chip, map and music are the monster's. Their character numbers follow the
-// tutorial monster's, the first's before the companions'.
+// first at kChainX, kChainY; two companions beside it, at kChainCompanionX
+// and kChainY +- kChainCompanionGap. All three notice the leader within six
+// units (a full view) and chase it without moving (speed 0), so that
+// touching any one of them lists the other two as the battles that follow
+// it. The first's battle set has one enemy kEnemyId at kEnemyCell, each
+// companion's two at kEnemyCell and kSecondEnemyCell (ambushed: the ambush
+// cells); the chip, map and music are the monster's. Their character
+// numbers follow the tutorial monster's, the first's before the
+// companions'.
 constexpr float kChainX = 6.0f;
 constexpr float kChainY = 0.0f;
 constexpr float kChainCompanionX = 4.5f;

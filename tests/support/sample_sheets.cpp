@@ -353,6 +353,29 @@ SampleCanvas IconSheet()
         const int32_t cell = kFirstElementIcon + e;
         sheet.Disc(cell % 16 * 16 + 8, cell / 16 * 16 + 8, 6, 0xFF000000u | kElementRgb[e]);
     }
+    // The button glyphs beside the help lines' words ("Confirm", "Back",
+    // "Turn Page" ...): glyphs 0 to 8 in the 16 x 16 cells from (48, 160),
+    // a key cap each, the decide button's green, the cancel button's red and
+    // the others' blue.
+    for (int32_t glyph = 0; glyph < kButtonGlyphs; ++glyph) {
+        const int32_t x = kFirstButtonU + 16 * glyph + 8;
+        const uint32_t rgb = glyph == 0   ? kDecideButtonRgb
+                             : glyph == 1 ? kCancelButtonRgb
+                                          : kOtherButtonRgb;
+        sheet.Disc(x, kButtonV + 8, 7, 0xFF000000u | kButtonEdgeRgb);
+        sheet.Disc(x, kButtonV + 8, 5, 0xFF000000u | rgb);
+    }
+    // The element values the help line lists for an art or a quartz (cells
+    // 105-111, Earth to Mirage), each a smaller disc of its element's
+    // colour before its number, and cell 55, the icon of an art of no
+    // element, which the help line sets before its blank name: a grey ring.
+    for (int32_t e = 0; e < kElements; ++e) {
+        const int32_t cell = kFirstValueIcon + e;
+        sheet.Disc(cell % 16 * 16 + 8, cell / 16 * 16 + 8, 4, 0xFF000000u | kElementRgb[e]);
+    }
+    const int32_t none = kFirstElementIcon - 1;
+    sheet.Disc(none % 16 * 16 + 8, none / 16 * 16 + 8, 6, 0xFF000000u | kNoElementRgb);
+    sheet.Disc(none % 16 * 16 + 8, none / 16 * 16 + 8, 4, 0);
     // The minimap's arrow, dots and marker icons.
     sample_minimap::PaintIcons(sheet);
     return sheet;

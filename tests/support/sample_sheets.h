@@ -30,6 +30,19 @@ constexpr int32_t kElements = 7;
 constexpr int32_t kFirstElementIcon = 56;
 constexpr uint32_t kElementRgb[kElements] = {0xB07838, 0x3878E0, 0xE04020, 0x40C060,
                                              0x303030, 0xF0D040, 0xD0D0E0};
+// The help lines' button glyphs 0-8: 16 x 16 cells from (48, 160) of the
+// icon sheet, a key cap with a light edge each.
+constexpr int32_t kButtonGlyphs = 9;
+constexpr int32_t kFirstButtonU = 48;
+constexpr int32_t kButtonV = 160;
+constexpr uint32_t kButtonEdgeRgb = 0xF0F0F0;
+constexpr uint32_t kDecideButtonRgb = 0x40B060;
+constexpr uint32_t kCancelButtonRgb = 0xD04848;
+constexpr uint32_t kOtherButtonRgb = 0x4878C8;
+// The help line's element values (cells 105-111) and the ring of an art of
+// no element (cell 55).
+constexpr int32_t kFirstValueIcon = 105;
+constexpr uint32_t kNoElementRgb = 0xA0A0A0;
 
 SampleCanvas FrameSheet();
 SampleCanvas IconSheet();

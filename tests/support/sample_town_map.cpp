@@ -12,8 +12,6 @@ namespace {
 
 constexpr uint32_t kOpaque = 0xFF000000u;
 constexpr int32_t kSide = 512;
-constexpr uint16_t kTownNumber = 1;
-constexpr uint16_t kFieldNumber = 2;
 
 std::string Picture()
 {

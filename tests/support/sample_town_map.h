@@ -26,6 +26,10 @@ constexpr uint16_t kMarkerY = 200;
 // font's glyphs: play_data::Texts() lists them.
 constexpr const char* kTownName = "Varnel";
 constexpr const char* kFieldName = "First Village";
+// Their numbers in the town names; the new game's scene stands in the
+// village, whose name the maps' area banner shows.
+constexpr uint16_t kTownNumber = 1;
+constexpr uint16_t kFieldNumber = 2;
 
 std::vector<std::pair<std::string, std::string>> Files();
 

@@ -15,10 +15,11 @@ enum : uint8_t {
     kHelpText = 4,
     kHelpShopItem = 6,
 };
-// The camp menu's own help mode under which items show as in a shop, and
-// the shop kind that does the same.
+// The camp menu's own help mode under which items show as in a shop. With
+// no camp menu, a shop does the same while its quartz service runs: the
+// quartz list's first line then reads "Remove quartz.", not "Remove
+// Equipment.".
 constexpr uint8_t kCampShopLikeHelp = 2;
-constexpr uint8_t kQuartzShopKind = 12;
 // Battle menus whose flags hold this bit keep the help value.
 constexpr uint16_t kKeepHelpValue = 0x100;
 
@@ -65,7 +66,7 @@ void CGlobal::SetHelpWindowItem(int32_t, int32_t row, CYr6Window* menu)
     const bool shopLike =
         m_pCampMenu != nullptr
             ? m_pCampMenu->m_ != nullptr && m_pCampMenu->m_->m_bHelpMode == kCampShopLikeHelp
-            : m_pShopMenu != nullptr && m_pShopMenu->m_bKind == kQuartzShopKind;
+            : m_pShopMenu != nullptr && m_pShopMenu->m_bState == CShopMenu::kStateQuartz;
     if (shopLike) {
         m_InfoWindow.SetHelpMode(kHelpShopItem);
     }

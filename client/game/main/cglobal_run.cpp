@@ -210,8 +210,12 @@ void CGlobal::LoadResidentPacks()
 
 void CGlobal::LoadResidentSheets()
 {
-    m_nTexFrame = LoadDataSheet("etc/c_waku3.itp");
-    m_nTexIcon = LoadDataSheet("etc/c_icon1.itp");
+    // The windows' own sheets: a missing one is reported here once, and
+    // the windows do not look for it again.
+    m_nTexFrame =
+        static_cast<int16_t>(m_TexMgr.LoadSharedSheet(m_Window.MakeDataPath("etc/c_waku3.itp")));
+    m_nTexIcon =
+        static_cast<int16_t>(m_TexMgr.LoadSharedSheet(m_Window.MakeDataPath("etc/c_icon1.itp")));
     m_nTexStatus = LoadDataSheet("etc/c_status.itp");
     m_nTexMinimap = LoadDataSheet("etc/minimap.itp");
     m_TexMgr.SetProtect(m_nTexMinimap, kMinimapSheetLevel, 1);

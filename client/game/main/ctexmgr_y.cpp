@@ -54,6 +54,23 @@ int32_t CTexMgr_Y::Load(const char* name, int32_t kind, int32_t reload, int32_t 
     return slot;
 }
 
+int32_t CTexMgr_Y::LoadSharedSheet(const char* path)
+{
+    if (path == nullptr) {
+        return -1;
+    }
+    for (int32_t i = 0; i < m_nFailedSheets; ++i) {
+        if (std::strcmp(m_aszFailedSheet[i], path) == 0) {
+            return -1;
+        }
+    }
+    const int32_t slot = Load(path, 0, 0, 0, 0, 0);
+    if (slot < 0 && m_nFailedSheets < kFailedSheets && std::strlen(path) < kSheetPathBytes) {
+        std::strcpy(m_aszFailedSheet[m_nFailedSheets++], path);
+    }
+    return slot;
+}
+
 int CTexMgr_Y::PurgeByLevel(int32_t level)
 {
     for (int32_t slot = 0; slot < kSlots; ++slot) {

@@ -12,6 +12,10 @@ public:
     [[nodiscard]] int32_t Load(const char* name, int32_t kind, int32_t reload, int32_t a,
                                int32_t b, uint8_t flag) override;
     int PurgeByLevel(int32_t level) override;
+    // Loads a sheet that windows share and ask for each time they are set
+    // up (their frame and icon sheets), by its path. A sheet that failed to
+    // load is tried and reported once: later asks answer -1 at once.
+    [[nodiscard]] int32_t LoadSharedSheet(const char* path);
 
     // 1 while a load by name runs.
     uint32_t m_bLoadBusy = 0;
@@ -22,4 +26,10 @@ public:
     // a slot outside the table is ignored.
     void SetSlotFlag(int32_t slot);
     uint8_t m_abSlotFlag[kSlots] = {};
+    // The paths of the shared sheets that failed to load (the windows share
+    // two; a path that does not fit is not remembered).
+    static constexpr int32_t kFailedSheets = 4;
+    static constexpr int32_t kSheetPathBytes = 128;
+    char m_aszFailedSheet[kFailedSheets][kSheetPathBytes] = {};
+    int32_t m_nFailedSheets = 0;
 };

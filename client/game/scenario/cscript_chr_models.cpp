@@ -87,10 +87,12 @@ void CScript::SyncObjectsToMap()
         object.m_vPos.x = chr.m_afPos[0];
         object.m_vPos.y = chr.m_afPos[1];
         object.m_vPos.z = chr.m_afPos[2];
-        const float x =
-            (chr.m_wFlags & kChrFlagFacingTurnsObject) != 0 ? chr.m_fFacing : chr.m_afRot[0];
-        object.m_vRot.x = x * kDegToRad;
+        // The object turns about z, its height axis, by the character's yaw.
+        const float yaw = (chr.m_wFlags & kChrFlagFacingTurnsObject) != 0
+                              ? chr.m_fFacing
+                              : chr.m_afRot[ChrWork::kRotYaw];
+        object.m_vRot.x = chr.m_afRot[0] * kDegToRad;
         object.m_vRot.y = chr.m_afRot[1] * kDegToRad;
-        object.m_vRot.z = chr.m_afRot[2] * kDegToRad;
+        object.m_vRot.z = yaw * kDegToRad;
     }
 }

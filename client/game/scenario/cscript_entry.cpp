@@ -127,8 +127,10 @@ int CScript::Entry(int32_t fileId, int32_t entry, int32_t full)
         m_btScriptsLoaded = 1;
     }
 
-    static bool s_objectReset = false;
-    DebugPrintOnce(s_objectReset, "CScript::Entry: placed objects keep their per-scene state\n");
+    g.ResetMapObjFade();
+    // The scene starts no battle until the touch test has counted a second,
+    // a re-entry of the same scene too.
+    g.m_nFieldGraceTime = 0;
     SetEntryPoint(entry, 0);
     for (int i = 0; i < save.m_ChrWorkNum && save.m_ChrWork != nullptr; ++i) {
         ChrWork& chr = save.m_ChrWork[i];

@@ -52,8 +52,6 @@ void CScript::EntryInit(const int* keptIds, const int* keptKinds, int count)
     save.ClearMode(kModeClearedAtTeardown);
     save.ClearMode2(kMode2ClearedAtTeardown);
     g.m_Emotion.Clear();
-    // A new scene starts no battle until the touch test has counted a second.
-    g.m_nFieldGraceTime = 0;
 
     CCamera& camera = g.m_Camera;
     camera.StopAllMoves();

@@ -121,28 +121,30 @@ protected:
     std::string m_tree;
 };
 
-TEST_F(HelpContext, ItemsShowInModeSixInTheCampsShopLikeHelpOrAQuartzShop)
+TEST_F(HelpContext, ItemsShowInModeSixInTheCampsShopLikeHelpOrAShopsQuartzService)
 {
     struct Case {
         bool camp;
         uint8_t campHelp;
         bool shop;
-        uint8_t shopKind;
+        uint8_t shopState;
         uint8_t mode;
     };
     const Case cases[] = {
         {false, 0, false, 0, 0}, {true, 2, false, 0, 6},
-        {true, 1, false, 0, 0},  {false, 0, true, 12, 6},
-        {false, 0, true, 3, 0},  {true, 1, true, 12, 0}, // an open camp menu decides, not the shop
+        {true, 1, false, 0, 0},  {false, 0, true, CShopMenu::kStateQuartz, 6},
+        {false, 0, true, CShopMenu::kStateSynthesis, 0}, {false, 0, true, CShopMenu::kStateEquip, 0},
+        // an open camp menu decides, not the shop
+        {true, 1, true, CShopMenu::kStateQuartz, 0},
     };
     for (const Case& c : cases) {
         m_camp.SetHelpMode(c.campHelp);
-        m_shop.m_bKind = c.shopKind;
+        m_shop.m_bState = c.shopState;
         m_g->m_pCampMenu = c.camp ? &m_camp : nullptr;
         m_g->m_pShopMenu = c.shop ? &m_shop : nullptr;
         m_g->SetHelpWindowItem(0, 0, &m_menu);
         EXPECT_EQ(Help().m_bHelpMode, c.mode)
-            << c.camp << " " << int{c.campHelp} << " " << c.shop << " " << int{c.shopKind};
+            << c.camp << " " << int{c.campHelp} << " " << c.shop << " " << int{c.shopState};
         EXPECT_EQ(Help().m_dwHelpValue, 0x1234u);
         EXPECT_EQ(Help().m_nHelpPage, 3);
     }
@@ -150,7 +152,7 @@ TEST_F(HelpContext, ItemsShowInModeSixInTheCampsShopLikeHelpOrAQuartzShop)
     EXPECT_EQ(Help().m_bHelpMode, 0);
     m_g->m_pCampMenu = nullptr;
     m_g->SetHelpWindowItem(0, -1, &m_menu);
-    EXPECT_EQ(Help().m_bHelpMode, 6) << "a negative row in a quartz shop";
+    EXPECT_EQ(Help().m_bHelpMode, 6) << "a negative row in the shop's quartz service";
     EXPECT_EQ(Help().m_dwHelpValue, 0u);
 }
 

@@ -100,6 +100,35 @@ TEST_F(SceneEntry, ReentryThroughAKeepingExitKeepsTheCharacters)
     EXPECT_FLOAT_EQ(Save().m_ChrWork[8].m_afPos[0], -3.0f) << "another record places the NPCs";
 }
 
+TEST_F(SceneEntry, EveryEntryResetsThePlacedObjectsFadesAndTheTouchGrace)
+{
+    for (const uint32_t next : {kSceneA, kSceneB}) {
+        ASSERT_EQ(Enter(kSceneA, 0, 1), 1) << m_log;
+        OPSInfo& ops = m_g->m_Map.m_OPS;
+        ASSERT_GT(ops.m_nObject, 0);
+        for (int i = 0; i < ops.m_nObject; ++i) {
+            stObject& object = ops.m_pObject[i];
+            object.m_dwFlags |= stObject::kOffScreen;
+            object.m_nFadeDuration = 500;
+            object.m_nFadeElapsed = 120;
+            object.m_fAlpha = 0.25f;
+        }
+        m_g->m_nFieldGraceTime = 2000;
+
+        ASSERT_EQ(Enter(next, 0, 0), 1) << m_log;
+        const char* what = next == kSceneA ? "the same scene" : "another scene";
+        ASSERT_GT(ops.m_nObject, 0) << what;
+        for (int i = 0; i < ops.m_nObject; ++i) {
+            const stObject& object = ops.m_pObject[i];
+            EXPECT_EQ(object.m_dwFlags & stObject::kOffScreen, 0u) << what << ", object " << i;
+            EXPECT_EQ(object.m_nFadeDuration, 0) << what << ", object " << i;
+            EXPECT_EQ(object.m_nFadeElapsed, 0) << what << ", object " << i;
+            EXPECT_FLOAT_EQ(object.m_fAlpha, 1.0f) << what << ", object " << i;
+        }
+        EXPECT_EQ(m_g->m_nFieldGraceTime, 0) << what << ": no touch battle in its first second";
+    }
+}
+
 TEST_F(SceneEntry, TheEffectRangeFactorIsOneAgainAtEveryEntry)
 {
     ASSERT_EQ(Enter(kSceneA, 0, 1), 1) << m_log;

@@ -487,9 +487,10 @@ TEST_F(SceneChars, LinkedCharactersMoveTheirPlacedObjects)
     ops.m_nObject = keepCount;
     EXPECT_FLOAT_EQ(objects[1].m_vPos.x, 3.0f);
     EXPECT_FLOAT_EQ(objects[1].m_vPos.z, 5.0f);
-    EXPECT_NEAR(objects[1].m_vRot.x, 1.5708f, 1e-4f) << "flag 0x100: the facing";
-    EXPECT_NEAR(objects[1].m_vRot.z, 0.5236f, 1e-4f);
-    EXPECT_NEAR(objects[0].m_vRot.x, 0.1745f, 1e-4f) << "else the x rotation";
+    EXPECT_NEAR(objects[1].m_vRot.z, 1.5708f, 1e-4f) << "flag 0x100: the facing as the yaw";
+    EXPECT_NEAR(objects[1].m_vRot.x, 0.1745f, 1e-4f);
+    EXPECT_NEAR(objects[1].m_vRot.y, 0.3491f, 1e-4f);
+    EXPECT_NEAR(objects[0].m_vRot.z, 0.5236f, 1e-4f) << "else the rotation's yaw";
 }
 
 } // namespace

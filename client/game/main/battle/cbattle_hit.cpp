@@ -3,6 +3,7 @@
 // of a sleeping target; then the target's reaction (a flinch with its
 // knock-back, or a dodge that may arm a counter-attack) and the counter.
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <limits>
 
@@ -44,9 +45,13 @@ constexpr float kTenth = 0.1f;
 constexpr float kTwentieth = 0.05f;
 
 // Truncates toward zero, held to the 32-bit range (an infinite or huge
-// quotient ends at a limit instead of an undefined conversion).
+// quotient ends at a limit instead of an undefined conversion). A share
+// that is no number (no HP over a hit of -1, 0 / 0) counts as nothing.
 int32_t Truncate(double value)
 {
+    if (std::isnan(value)) {
+        return 0;
+    }
     constexpr double lo = std::numeric_limits<int32_t>::min();
     constexpr double hi = std::numeric_limits<int32_t>::max();
     return static_cast<int32_t>(std::clamp(value, lo, hi));

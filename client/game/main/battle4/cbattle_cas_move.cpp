@@ -139,7 +139,11 @@ int CBattle::cas_turn(BtChrWork* self, BtScriptThread* thread)
         if (actor->m_pBody->m_fYaw == goal) {
             return 0;
         }
-        StartTurn(actor, static_cast<float>(static_cast<int16_t>(goal)), speed);
+        // The turn takes its goal as a whole 16-bit angle. A facing plus a
+        // turn of up to 32767 degrees can lie past that range, so the whole
+        // angle is first wrapped into one round, as every facing is.
+        const float whole = CYr6Calc::WrapDeg(std::trunc(goal));
+        StartTurn(actor, static_cast<float>(static_cast<int16_t>(whole)), speed);
         SetPhase(thread, kThreadPhase1);
     }
     const SubStepFrame frame(*this);

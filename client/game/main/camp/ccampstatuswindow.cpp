@@ -45,7 +45,7 @@ constexpr CombatRow kCombat[CCampStatusWindow::kCombatValues] = {
 CCampStatusWindow::Values ValuesOf(const PartyParameter& p)
 {
     return {{p.m_nSTR, p.m_nDEF, p.m_nATS, p.m_nADF, p.m_nDEX, p.m_nAGL, p.m_nMOV, p.m_nSPD,
-             p.m_nMaxCP},
+             p.m_nMod3},
             p.m_nMod1,
             p.m_nMod2,
             p.m_dwMaxHP,

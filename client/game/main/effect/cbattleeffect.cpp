@@ -352,17 +352,19 @@ void CBattleEffect::UpdateAttach(int32_t start)
             dir = CVector(body.m_fYaw, body.m_fAngle2, body.m_fAngle3, 0.0f);
         }
     } else if (m_pOwner != nullptr) {
-        // A field character faces its facing yaw; its pitch and roll are
-        // its rotation angles.
+        // A field character: its rotation angles in the order the field
+        // draws a figure lying in the world with them, its facing as the
+        // yaw, the turn about the height axis (the direction's third angle,
+        // as the rotation matrices below take it).
         const ChrWork& owner = *m_pOwner;
         if (facing == (kFaceStep | kFaceYaw)) {
-            dir = CVector(owner.m_fFacing, owner.m_afRot[1], owner.m_afRot[2], 0.0f);
+            dir = CVector(owner.m_afRot[0], owner.m_afRot[1], owner.m_fFacing, 0.0f);
         } else if (facing == kFaceStep) {
             const float g = g_pGlobal->m_Camera.GetYaw();
             const int d = CYr6Calc::WrapDegInt(static_cast<int>(owner.m_fFacing + 22.5f - g) % 360);
-            dir = CVector(g + static_cast<float>(45 * (d / 45)), 0.0f, 0.0f, 0.0f);
+            dir = CVector(0.0f, 0.0f, g + static_cast<float>(45 * (d / 45)), 0.0f);
         } else if (facing == kFaceYaw) {
-            dir = CVector(owner.m_fFacing, 0.0f, 0.0f, 0.0f);
+            dir = CVector(0.0f, 0.0f, owner.m_fFacing, 0.0f);
         }
     }
     dir = Add(dir, m_vRot);

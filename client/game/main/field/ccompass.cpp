@@ -406,8 +406,12 @@ void CCompass::OpenLegend()
     if (m_Info.m_ == nullptr) {
         return;
     }
+    // The window stands its frame's height and a gap above the screen's
+    // bottom: its rows, 16 pixels apart from 20 below its top, and its
+    // frame stay on the screen.
     if (rows > 0) {
-        m_Info.m_->m_nY = static_cast<int16_t>(kLegendBottom - height - kLegendGap);
+        m_Info.m_->m_nY =
+            static_cast<int16_t>(kLegendBottom - m_Info.m_->m_nOuterHeight - kLegendGap);
     }
     m_Info.SetFontSize(kLegendFontClass, 0);
     g.AddWindow(&m_Info, 0, 0);

@@ -84,8 +84,9 @@ int CGlobal::TestObjectBox(const stObject* object, const CVector& point, float r
     }
     CVector q = point;
     if (ownFrame != 0) {
+        // Back through the turn about z that its world matrix gives it.
         q = point - object->m_mWorld.GetTranslation();
-        q.RotateZ(object->m_vRot.x);
+        q.RotateZ(object->m_vRot.z);
     }
     if (root->m_cdlo != nullptr) {
         root->UpdateVisibleCells();

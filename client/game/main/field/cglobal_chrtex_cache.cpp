@@ -1,4 +1,5 @@
 #include <cstdio>
+#include <limits>
 
 #include "game/main/cglobal.h"
 #include "system/debug_print.h"
@@ -14,6 +15,15 @@ constexpr int32_t kUseWrap = ChrTexTable::kUseMask + 1;
 int32_t AgeOf(int32_t counter, int32_t lastUse)
 {
     return counter > lastUse ? counter - lastUse : counter + kUseWrap - lastUse;
+}
+
+// The statistics count up to the 32-bit limit and stay there: one lookup
+// may add thousands, and a long run makes millions of lookups.
+void CountStat(int32_t& counter)
+{
+    if (counter < std::numeric_limits<int32_t>::max()) {
+        ++counter;
+    }
 }
 
 // What a scan of the cache found for a frame key.
@@ -53,7 +63,7 @@ int16_t CGlobal::GetChrTex(int id, int kind, int x, int y, uint8_t* hint)
     stSlotScan scan;
     int32_t oldest = ChrTexTable::kIdleUses;
     for (int32_t s = start; s < ChrTexTable::kSlots && scan.hit < 0 && scan.named < 0; ++s) {
-        ++t.m_statSlots;
+        CountStat(t.m_statSlots);
         const int32_t entry = t.m_slotEntry[s];
         if (entry < 0) {
             scan.free = s;
@@ -91,7 +101,7 @@ int16_t CGlobal::GetChrTex(int id, int kind, int x, int y, uint8_t* hint)
         entry = t.m_slotEntry[slot];
     } else {
         for (int32_t e = 0; e < ChrTexTable::kEntries; ++e) {
-            ++t.m_statEntries;
+            CountStat(t.m_statEntries);
             // A free entry holds key 0, the key of frame 0 of character 0:
             // only an entry with frame data is that frame.
             if (t.m_key[e] != key || t.m_data[e] == nullptr) {
@@ -139,7 +149,7 @@ int16_t CGlobal::GetChrTex(int id, int kind, int x, int y, uint8_t* hint)
     t.m_slotLastUse[slot] = counter;
     t.Touch(slot);
     t.SetCurrent(entry);
-    ++t.m_statUploads;
+    CountStat(t.m_statUploads);
     return static_cast<int16_t>(texture);
 }
 

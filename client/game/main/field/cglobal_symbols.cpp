@@ -110,8 +110,10 @@ bool CGlobal::UpdateSymbolVisibility(ObjectWork* obj, const MonsterDef& def)
     }
     ChrWork* chr = obj->m_pChrWork;
     const ChrWork& leader = m_SaveData.m_ChrWork[0];
+    // The fade, the blink and the encounter tint are the character's own
+    // draw colours: the chip is drawn with the colour's alpha and the
+    // second colour added.
     int alpha = 255;
-    chr->m_dwVertexColor = 0xFFFFFFFFu;
     const float d2 = DistSqXY(chr->m_afPos, leader.m_afPos);
     float d = d2;
     if (d2 > 1.0f) {
@@ -121,7 +123,7 @@ bool CGlobal::UpdateSymbolVisibility(ObjectWork* obj, const MonsterDef& def)
     if ((obj->m_wSymbolFlags & (SymbolFlags::kChase | SymbolFlags::kShortWander)) != 0) {
         alpha = 255;
     }
-    chr->m_dwTintColor = (obj->m_wSymbolFlags & SymbolFlags::kEncounter) != 0 ? 0xFFFF0000u : 0u;
+    chr->m_dwColor2 = (obj->m_wSymbolFlags & SymbolFlags::kEncounter) != 0 ? 0xFFFF0000u : 0u;
     if (obj->m_wBlinkTime != 0) {
         const uint32_t step = StepMsInt(*this);
         if (obj->m_wBlinkTime > step) {
@@ -134,7 +136,7 @@ bool CGlobal::UpdateSymbolVisibility(ObjectWork* obj, const MonsterDef& def)
             obj->m_wBlinkTime = 0;
         }
     }
-    chr->m_dwVertexColor = static_cast<uint32_t>(alpha) << 24 | 0xFFFFFFu;
+    chr->m_dwColor = static_cast<uint32_t>(alpha) << 24 | 0xFFFFFFu;
     if ((chr->m_wFlags & ChrWork::kFlagNeverCulled) != 0) {
         return false;
     }

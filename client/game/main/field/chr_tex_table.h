@@ -77,7 +77,7 @@ struct ChrTexTable {
     // The parameters of the frame the last GetChrTex found.
     float m_current[4];
     // Statistics for the debug read-out: slots examined, entries examined,
-    // uploads.
+    // uploads; each stops at the 32-bit limit.
     int32_t m_statSlots;
     int32_t m_statEntries;
     int32_t m_statUploads;

@@ -136,7 +136,7 @@ int CMessageWindow::Init(CWindow* context)
     }
     if (m_pTexMgr != nullptr && context != nullptr) {
         m_pWork->m_nFrameTex = static_cast<int16_t>(
-            m_pTexMgr->Load(context->MakeDataPath("etc/c_waku3.itp"), 0, 0, 0, 0, 0));
+            m_pTexMgr->LoadSharedSheet(context->MakeDataPath("etc/c_waku3.itp")));
     } else {
         m_pWork->m_nFrameTex = -1;
     }

@@ -142,13 +142,13 @@ int CTerminal::SetupMainMenu()
     } else {
         m_menu.Open(1);
     }
-    // "Leave" waits for the first request to be read, but cancel always
-    // leaves: a player who came by mistake is not held at the terminal.
-    m_menu.SetCancelEnabled(1);
+    // Until the first request is taken neither cancel nor "Leave" (still
+    // disabled) closes the first visit.
+    m_menu.SetCancelEnabled(accepted);
     // A disabled line that was chosen answers nothing: the menu runs on.
     int r = CYr6Menu::kDisabled;
     while (r < 0) {
-        r = g.RunMenuModal(&m_menu, 1, 1, 0, 0, 1, 0);
+        r = g.RunMenuModal(&m_menu, accepted, 1, 0, 0, 1, 0);
         if (r == CYr6Menu::kCancel || (r < 0 && g.m_Window.m_quit != 0)) {
             r = kLeave;
         } else if (r >= 0) {

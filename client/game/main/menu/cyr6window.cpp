@@ -22,7 +22,7 @@ int16_t LoadSheet(CTexMgr_Y* texMgr, CWindow* context, const char* name)
     if (texMgr == nullptr || context == nullptr) {
         return -1;
     }
-    return static_cast<int16_t>(texMgr->Load(context->MakeDataPath(name), 0, 0, 0, 0, 0));
+    return static_cast<int16_t>(texMgr->LoadSharedSheet(context->MakeDataPath(name)));
 }
 
 } // namespace

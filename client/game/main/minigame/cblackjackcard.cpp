@@ -87,13 +87,17 @@ void CBlackjackCard::DrawShadowAndBody(int32_t tex, float u0, float v0, float u1
 }
 
 void CBlackjackCard::DrawPart(int32_t tex, float tu, float tv, float w, float h, float ox, float oy,
-                              float sx, float sy, float turn, uint32_t colour) const
+                              float sx, float sy, float turn, uint32_t colour,
+                              bool sizeFollowsBody) const
 {
     // Parts are laid out on the sheet's 99-texel-wide body; a body sprite
-    // of another width scales them with it.
+    // of another width moves them with it, and scales those whose size
+    // follows the body.
     const float fit = static_cast<float>(m_pSprite->m_right - m_pSprite->m_left) / kBodyTexels;
-    sx *= fit;
-    sy *= fit;
+    if (sizeFollowsBody) {
+        sx *= fit;
+        sy *= fit;
+    }
     const float c = std::cos(m_fAngle * kDegrees);
     const float s = std::sin(m_fAngle * kDegrees);
     const float lx = ox * fit * m_fSquash * kCardScale;
@@ -123,10 +127,12 @@ void CBlackjackCard::DrawIndices(int32_t tex, uint32_t colour) const
         const float suitAt = (148.0f + turn) * kDegrees;
         const float rg = 65.3f * m_fPipScale;
         const float rs = 79.2f * m_fPipScale;
+        // The rank keeps its own size on a small card: shrunk with the
+        // body it could not be read.
         DrawPart(tex, glyphU, glyphV, kGlyphCell, kGlyphHeight, -rg * std::sin(glyphAt),
-                 rg * std::cos(glyphAt), 0.6f * kCardScale, 0.45f, turn, colour);
+                 rg * std::cos(glyphAt), 0.6f * kCardScale, 0.45f, turn, colour, false);
         DrawPart(tex, suitU, kSuitTop, kSuitCell, kSuitHeight, -rs * std::sin(suitAt),
-                 rs * std::cos(suitAt), 0.8f * kCardScale, 0.6f, turn, colour);
+                 rs * std::cos(suitAt), 0.8f * kCardScale, 0.6f, turn, colour, true);
     }
 }
 
@@ -136,13 +142,13 @@ void CBlackjackCard::DrawPip(int32_t tex, int position, uint32_t colour) const
     const float shift = (1.0f - m_fSquash) * 20.0f;
     DrawPart(tex, static_cast<float>(Suit(m_nCode)) * kSuitCell, kSuitTop, kSuitCell, kSuitHeight,
              pip.x * m_fPipScale + shift, pip.y * m_fPipScale, kCardScale * m_fPipScale,
-             kCardScale * m_fPipScale, pip.turned ? 180.0f : 0.0f, colour);
+             kCardScale * m_fPipScale, pip.turned ? 180.0f : 0.0f, colour, true);
 }
 
 void CBlackjackCard::DrawPicture(int32_t tex, float tu, float tv, uint32_t colour) const
 {
     DrawPart(tex, tu, tv, kPictureWidth, kPictureHeight, 0.0f, 0.0f, kCardScale, kCardScale, 0.0f,
-             colour);
+             colour, true);
 }
 
 void CBlackjackCard::DrawFace(int32_t tex) const

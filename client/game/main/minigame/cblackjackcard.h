@@ -61,10 +61,11 @@ private:
                            uint32_t colour) const;
     // A part of the card from texel (tu, tv) of w x h texels, at (ox, oy)
     // texels of the sheet's card from the centre in the card's frame,
-    // scaled by sx x sy and turned a further `turn` degrees; offsets and
-    // size follow the body sprite's width.
+    // scaled by sx x sy and turned a further `turn` degrees; the offsets
+    // follow the body sprite's width, and so does the size when
+    // `sizeFollowsBody` is set.
     void DrawPart(int32_t tex, float tu, float tv, float w, float h, float ox, float oy, float sx,
-                  float sy, float turn, uint32_t colour) const;
+                  float sy, float turn, uint32_t colour, bool sizeFollowsBody) const;
     void DrawPip(int32_t tex, int position, uint32_t colour) const;
     void DrawPicture(int32_t tex, float tu, float tv, uint32_t colour) const;
     void DrawIndices(int32_t tex, uint32_t colour) const;

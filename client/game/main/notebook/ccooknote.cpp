@@ -98,7 +98,6 @@ void CCookNote::SetupWindows()
     std::fill(std::begin(m_anAnimation), std::end(m_anAnimation), -1);
     m_dwFade = 0;
     m_nFrame = 0;
-    m_nFrameTime = 0;
     m_nTimer = 0;
     m_bInfoPage = 0;
     std::fill(std::begin(m_abDishHeld), std::end(m_abDishHeld), 0);
@@ -266,21 +265,12 @@ void CCookNote::StopVoice()
     g_pGlobal->m_Se.StopChannel(kVoiceChannel);
 }
 
-void CCookNote::StepAnimation(int32_t stepMs, bool untilRest)
+void CCookNote::StepAnimation(bool untilRest)
 {
-    if (untilRest && m_nFrame == 0) {
-        m_nFrameTime = 0;
+    if (m_nTimer % kFrameMs != 0 || (untilRest && m_nFrame == 0)) {
         return;
     }
-    m_nFrameTime += std::max(stepMs, 0);
-    while (m_nFrameTime >= kFrameMs) {
-        m_nFrameTime -= kFrameMs;
-        m_nFrame = (m_nFrame + 1) % 4;
-        if (untilRest && m_nFrame == 0) {
-            m_nFrameTime = 0;
-            return;
-        }
-    }
+    m_nFrame = (m_nFrame + 1) % 4;
 }
 
 int32_t CCookNote::CookRowX(int cooks)

@@ -66,6 +66,8 @@ public:
     static constexpr int32_t kPictureBuffer = 40960;
     static constexpr const char* kFolder = "cooking/";
     static constexpr uint16_t kNoCook = 255;
+    // The cooking scene's frame advances whenever the timer stands at a
+    // multiple of this.
     static constexpr int32_t kFrameMs = 40;
     static constexpr int kMostHeld = 99;
 
@@ -136,9 +138,10 @@ public:
     CCookTable Table() const;
     // The selected recipe's record; false when none is selected.
     bool SelectedRecipe(stCookRecipe* out) const;
-    // The cooking scene's animation: the frame advances once every 40 ms of
-    // accumulated step time; with `untilRest` it stops at frame 0.
-    void StepAnimation(int32_t stepMs, bool untilRest);
+    // The cooking scene's animation: the frame advances when the timer
+    // stands at a multiple of kFrameMs (every sixth step while it counts
+    // down); with `untilRest` it stays once it is at frame 0.
+    void StepAnimation(bool untilRest);
     // The x of the cook choice's first portrait for `cooks` cooks.
     static int32_t CookRowX(int cooks);
 
@@ -171,7 +174,6 @@ public:
     stCookOutcomes m_Outcome = {};
     uint32_t m_dwFade = 0;
     int32_t m_nFrame = 0;
-    int32_t m_nFrameTime = 0;
     char m_szPack[24] = {};
     CCLmImage* m_pPack = nullptr;
     uint8_t m_bPackRefused = 0; // the pack is missing or damaged: files come from their places

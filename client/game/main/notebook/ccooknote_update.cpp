@@ -180,7 +180,7 @@ void CCookNote::Update()
         break;
     }
     case kScene:
-        StepAnimation(StepMs(), false);
+        StepAnimation(false);
         if (g.m_FilePool.Step() != CFilePool::kReading && IsCookPackReady() && m_nTimer < 0) {
             m_nResultsShown = 0;
             m_bResultCursor = 0;
@@ -188,7 +188,7 @@ void CCookNote::Update()
         }
         break;
     case kNextResult:
-        StepAnimation(StepMs(), true);
+        StepAnimation(true);
         UpdateNextResult();
         break;
     case kResultShown:
@@ -392,7 +392,6 @@ void CCookNote::UpdateCookStart()
     InitCookPack(m_bSpecialCook != 0 ? "cooking/acook04.ccc" : "cooking/acook03.ccc");
     Cook();
     m_nFrame = 0;
-    m_nFrameTime = 0;
     m_nState = kDarken;
 }
 

@@ -50,8 +50,6 @@ struct ChrWork {
     float m_fAnimeSpeed; // animation rate (1.1, 1.2 or 1.3 while walking or running)
     uint32_t m_dwColor;  // ARGB; saved
     uint32_t m_dwColor2;
-    uint32_t m_dwVertexColor; // ARGB; the alpha fades a monster symbol
-    uint32_t m_dwTintColor;   // ARGB; red while a symbol is in an encounter
     uint8_t m_abLevelA[8];    // light levels read by the drawing
     uint8_t m_abLevelB[8];
     float m_fFacing;     // yaw in degrees; saved

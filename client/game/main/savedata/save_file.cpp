@@ -214,7 +214,9 @@ void MakeInfo(uint8_t out[kSaveInfoBytes])
 }
 
 // The picture of the slot: the icon handed over, else the default file's
-// bytes (into `fallback`); null when there is neither.
+// bytes (into `fallback`). With neither it is empty, as a copy of the
+// missing default file would be: the list then shows no picture for the
+// slot, never the one of the save it replaces.
 const void* SlotPicture(std::vector<uint8_t>& fallback, size_t* length)
 {
     SaveFileState& s = State();
@@ -227,8 +229,10 @@ const void* SlotPicture(std::vector<uint8_t>& fallback, size_t* length)
         *length = fallback.size();
         return fallback.data();
     }
-    DebugPrint("SaveFile: no icon and no savefile/icon0.png; the slot has no picture\n");
-    return nullptr;
+    DebugPrint("SaveFile: no icon and no savefile/icon0.png; the slot's picture is empty\n");
+    fallback.clear();
+    *length = 0;
+    return fallback.data();
 }
 
 void DropStaged(const std::string& folder)
@@ -257,7 +261,7 @@ bool PutSlotFiles()
     const bool written =
         writer.WriteAtomic(record + kStaged, s.record, s.length) &&
         writer.WriteAtomic(folder + kInfoFile + kStaged, info, sizeof(info)) &&
-        (icon == nullptr || writer.WriteAtomic(folder + kIconFile + kStaged, icon, iconLength));
+        writer.WriteAtomic(folder + kIconFile + kStaged, icon, iconLength);
     if (!written || !writer.Rename(record + kStaged, record)) {
         DebugPrint("SaveFile: the files of %s could not be written; the old save stands\n",
                    folder.c_str());

@@ -67,14 +67,15 @@ void ReenterAfterMapChange(CGlobal& g)
     BeginReentry(g);
     g.m_PartyTrain.GatherParty(LeaderObject(g.m_SaveData));
     const uint32_t fileId = static_cast<uint32_t>(g.m_SaveData.m_MapNo);
-    if (g.m_Script.Entry(static_cast<int32_t>(fileId), g.m_SaveData.m_EntryNo, 0) == 0) {
-        if (g.m_bReturnTitle == 0) {
-            char name[kScnNameBytes];
-            DebugPrint("Miss Entry in : %s\n", CScript::MakeScnFileName(fileId, name));
-            // The entry left no scene to walk: the title, not an empty field.
-            g.ReturnToTitleOnFailure("the next scene could not be entered");
-        }
-    } else {
+    const bool entered =
+        g.m_Script.Entry(static_cast<int32_t>(fileId), g.m_SaveData.m_EntryNo, 0) != 0;
+    if (!entered && g.m_bReturnTitle == 0) {
+        // The game goes on where it is, so that nothing is lost that was not
+        // saved.
+        char name[kScnNameBytes];
+        DebugPrint("Miss Entry in : %s\n", CScript::MakeScnFileName(fileId, name));
+    }
+    if (entered || g.m_bReturnTitle == 0) {
         SettleEnteredScene(g);
     }
     g.m_Window.SetTexDir(g.m_Window.MakeDataPath(""));

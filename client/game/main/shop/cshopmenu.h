@@ -254,8 +254,6 @@ public:
     CCampPicture m_Picture;
     // The status panel of the equipment and quartz services.
     CCampStatusWindow m_StatusWindow;
-    // The synthesis list's line values.
-    uint32_t m_adwSynthesisValue[stShopEntry::kItems] = {};
     // The comparison windows.
     CEquipCalcWindow m_EquipCalc[kEntries];
     CCookCalcWindow m_CookCalc;

@@ -1,7 +1,6 @@
 // The corvane workshop's services paid in Vyrite (opening and enhancing
 // slots, synthesizing quartz) and the frame every Vyrite service runs in,
 // the exchange included.
-#include <algorithm>
 #include <cstdio>
 
 #include "game/main/camp/camp_loop_state.h"
@@ -40,9 +39,13 @@ constexpr int32_t kQuartzFirstCost = 6;
 constexpr int32_t kFirstQuartz = 100;
 constexpr int32_t kSynthesisX = 113;
 constexpr int32_t kSynthesisY = 43;
+constexpr int32_t kSynthesisWidth = 188;
+constexpr int32_t kSynthesisHeight = 144;
+constexpr int32_t kSynthesisStyle = 2;
 constexpr int32_t kSynthesisLines = 10;
-constexpr int32_t kSynthesisColumns = 24;
-constexpr uint32_t kLineSelectable = 0xF0000000u;
+constexpr int32_t kSynthesisSizeClass = 2;
+constexpr int32_t kSynthesisSizeDelta = 2;
+constexpr float kSynthesisFadeSpeed = 1.3f;
 
 void PlaySound(int sound)
 {
@@ -282,34 +285,29 @@ void CShopMenu::OpenSynthesisList()
     CGlobal& g = *m_pGlobal;
     CItemMenu& list = m_ThirdList;
     list.m_pGlobal = &g;
+    list.m_pShop = this;
     if (list.m_ == nullptr && list.Init(&g.m_Window) == 0) {
         DebugPrint("CShopMenu::OpenSynthesisList: the list has no work block\n");
         return;
     }
-    const int count = m_Record.m_bCount;
-    stWindowLayout layout;
-    layout.x = kSynthesisX;
-    layout.y = kSynthesisY;
-    layout.visibleLines = kSynthesisLines;
-    layout.columns = kSynthesisColumns;
-    layout.lineCount = count;
-    list.SetLayout(layout);
-    // The line buffer holds the offered quartz (one line at least, so that
-    // an empty list still opens and takes cancel); the shared string pool
-    // has no buffer for all the lines a shop record could name.
-    const int lines = std::clamp(count, 1, stShopEntry::kItems);
-    if (!list.Setup(lines, kSynthesisColumns + 16, kSynthesisLines, nullptr, m_adwSynthesisValue,
-                    nullptr)) {
-        DebugPrint("CShopMenu::OpenSynthesisList: no line buffer for the list\n");
-        return;
-    }
+    // The goods list's frame: inner 188 x 144, which ends above the help
+    // line at the screen's foot.
+    list.SetWindow(kSynthesisX, kSynthesisY, kSynthesisWidth, kSynthesisHeight, kSynthesisStyle,
+                   kSynthesisLines, 0);
     CWindowWork& w = *list.m_;
+    w.m_pdwValues = g.m_adwMenuValues;
+    w.m_pbEnable = list.m_abEnable;
+    list.ClearItems();
+    for (int i = 0; i < m_Record.m_bCount && i < stShopEntry::kItems; ++i) {
+        if (m_anItem[i] != 0) {
+            list.AddItem(nullptr, static_cast<uint32_t>(m_anItem[i] & 0xFFFF), 1);
+        }
+    }
+    list.SetHelpMode(kStateSynthesis);
+    list.SetFontSize(kSynthesisSizeClass, kSynthesisSizeDelta);
     w.m_Notify = {&CShopMenu::ShowSynthesisHelp, &g};
     w.m_pfnBackdrop = &CGlobal::DrawPlainBackdrop;
-    for (int i = 0; i < count && i < stShopEntry::kItems; ++i) {
-        const int32_t id = m_anItem[i];
-        list.AddItem(g.m_ItemProc.GetItemName(id), kLineSelectable | static_cast<uint32_t>(id), 1);
-    }
+    w.m_fFadeSpeed = kSynthesisFadeSpeed;
     g.AddWindow(&list, 0, 1);
 }
 

@@ -124,6 +124,36 @@ TEST_F(DamageApplication, ATargetWithoutMaximumHPTakesTheUpperLimit)
     EXPECT_EQ(m_battle->m_byNpcAlarm, CBattle::kNpcAlarmHit);
 }
 
+TEST_F(DamageApplication, AHitOfMinusOneGivesTheLimits)
+{
+    // -1 damage makes the attacker's share HP / 0: without HP it is no
+    // number and counts as nothing, so the attacker gets the lower limit;
+    // with HP it is infinite and gets the upper limit.
+    struct Case {
+        uint32_t maxHP;
+        uint16_t attackerCP;
+        int attackerGain;
+        int targetGain;
+    };
+    const Case cases[] = {
+        {0, 0, 3, 40},
+        {0, 150, 3, 40},
+        {1000, 0, 10, 5},
+        {1000, 150, 10, 5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "max HP " << c.maxHP << " CP " << c.attackerCP);
+        Actor(kAttacker)->m_Status.m_wCP = c.attackerCP;
+        Actor(kTarget)->m_Status.m_wCP = 0;
+        Actor(kTarget)->m_Status.m_dwMaxHP = c.maxHP;
+        Actor(kTarget)->m_Status.m_dwHP = 500;
+        Hit(-1);
+        EXPECT_EQ(Gain(kAttacker, c.attackerCP), c.attackerGain);
+        EXPECT_EQ(Gain(kTarget, 0), c.targetGain);
+        EXPECT_EQ(Actor(kTarget)->m_Status.m_dwHP, 500u) << "no HP taken";
+    }
+}
+
 TEST_F(DamageApplication, HistoriesAlarmsAndTheLastAttacker)
 {
     struct Case {

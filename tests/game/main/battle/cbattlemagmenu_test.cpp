@@ -274,4 +274,42 @@ TEST_F(MagList, TabLabelsNamesAndCostsDrawInTheirRows)
     }
 }
 
+// A tab without entries still shows the tab row, naming the tab it is on;
+// a craft the member cannot pay for greys its cost with its name.
+TEST_F(MagList, AnEmptyTabShowsItsTabRowAndAGreyedCraftGreysItsCost)
+{
+    LoadFont(WriteFontFile(MakeTestFont()));
+    Actor(0)->m_Status.m_wCP = 20;
+    SetId(Actor(0)->m_aCraftAi[0], Own(0, 0, 30, 0, "AB"));
+    Open(CBattleMagMenu::kCrafts);
+    ASSERT_EQ(Lines(), std::vector<std::string>{"AB (grey)"});
+    const CWindowWork& w = *Menu().m_;
+    // The colours of the draws whose boxes start at (x, y).
+    auto coloursAt = [&](float x, float y) {
+        std::vector<uint32_t> colours;
+        for (const stCueCommand& draw : DrawsOf([&] { Menu().DrawContents(); })) {
+            const std::vector<DeviceVertex2D> v = Vertices2D(draw);
+            if (Is2D(draw) && !v.empty() && (v[0].diffuse & 0xFFFFFF) != 0 &&
+                Near(BoundsOf(v).x0, x) && Near(BoundsOf(v).y0, y)) {
+                colours.push_back(v[0].diffuse);
+            }
+        }
+        return colours;
+    };
+    const std::vector<uint32_t> cost =
+        coloursAt(static_cast<float>(w.m_nX + 200), static_cast<float>(w.m_nY + 14 + 18));
+    ASSERT_FALSE(cost.empty()) << "the cost's first digit";
+    EXPECT_EQ(cost[0] & 0xFFFFFFu, 0x808080u) << "the window's white, dimmed";
+
+    Tab(1);
+    ASSERT_TRUE(Lines().empty()) << "no S-craft";
+    // "S-Craft:" in 12-unit glyphs on the current second tab, centred as
+    // if as long as " Craft ".
+    const int32_t tab = (w.m_nOuterWidth - 48) / 2;
+    EXPECT_FALSE(coloursAt(static_cast<float>(w.m_nX + 24 + tab + (tab - 42) / 2),
+                           static_cast<float>(w.m_nY + 8))
+                     .empty())
+        << "the current tab's label";
+}
+
 } // namespace

@@ -20,6 +20,7 @@
 #include "support/pixel565.h"
 #include "support/sample_battle.h"
 #include "support/sample_battle_hud.h"
+#include "support/sample_records.h"
 #include "support/sample_scene.h"
 #include "support/sample_sheets.h"
 
@@ -477,6 +478,36 @@ TEST_P(GlBattleVictoryPlay, TheChainsThreeBattlesRunInOneBlockWithOneResult)
     EXPECT_TRUE(Gone(sample_scene::ChainCompanionChr(1)));
     EXPECT_FALSE(Gone(sample_scene::MonsterChr()));
     EXPECT_EQ(Victories(), victories + 1) << "one battle for the field";
+}
+
+// The chain met the other way: past the door the leader walks left below
+// the symbols and up into the lower companion, which is touched first. The
+// other two are chasing the leader, so all three battles follow one another
+// and the won chain earns "Chain Fighter".
+TEST_P(GlBattleVictoryPlay, ACompanionTouchedFirstLeadsTheChainOfThreeAndEarnsChainFighter)
+{
+    const int decide = Key(field_pad::kDecide);
+    const int up = Key(kPadUp);
+    const float below = sample_scene::kChainY - sample_scene::kChainCompanionGap;
+    WalkThrough({{12.0f, -3.2f},
+                 {sample_scene::kChainCompanionX, -3.2f},
+                 {sample_scene::kChainCompanionX, below}});
+    ASSERT_NE(m_g->m_pBattle, nullptr)
+        << "leader at " << Leader().m_afPos[0] << ", " << Leader().m_afPos[1] << m_log;
+    EXPECT_EQ(m_g->m_wTouchList[0], sample_scene::ChainCompanionChr(0));
+    ASSERT_EQ(m_g->m_byTouchCount & 0x0F, sample_scene::kChainRows) << "the other two listed";
+    ASSERT_EQ(m_g->IsRecordUnlocked(sample_records::kChainFighter), 0);
+    VictoryWatch watch(*m_g, m_input, decide, up, true);
+    const std::string log = RunBattle();
+    ASSERT_TRUE(FramesUntil([&] { return m_g->m_pBattle == nullptr; })) << log.substr(0, 4000);
+    EXPECT_EQ(watch.endKind, 0);
+    EXPECT_EQ(watch.rows, (std::vector<uint8_t>{0, 1, 2}));
+    EXPECT_NE(m_g->IsRecordUnlocked(sample_records::kChainFighter), 0);
+
+    Frames(2);
+    EXPECT_TRUE(Gone(sample_scene::ChainChr()));
+    EXPECT_TRUE(Gone(sample_scene::ChainCompanionChr(0)));
+    EXPECT_TRUE(Gone(sample_scene::ChainCompanionChr(1)));
 }
 
 INSTANTIATE_TEST_SUITE_P(SampleData, GlBattleVictoryPlay, testing::Bool(), PlayOrToolDataName);

@@ -70,6 +70,10 @@ TEST_F(ScriptMoveOps, TurnGoalsByMode)
         {"cas_turn 255 252 0 0 -2000 0 720 1", 0.0f, 180.0f}, // toward a point, eased
         {"cas_turn 255 252 0 0 0 45 0 0", 10.0f, 55.0f},      // the point under it: keeps
         {"cas_turn 255 6 0 0 0", 0.0f, 90.0f},                // toward actor 6
+        // Goals past the 16-bit range wrap into one round: 90 + 32767 and
+        // -10.5 - 32768 (truncated to -10 first).
+        {"cas_turn 255 252 0 0 0 32767 0 0", 90.0f, 97.0f},
+        {"cas_turn 255 252 0 0 0 -32768 0 0", -10.5f, 342.0f},
     };
     m_bodies[6].m_vPos = CVector(3.0f, 0.0f, 0.0f);
     for (const Case& c : cases) {

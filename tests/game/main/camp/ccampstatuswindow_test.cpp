@@ -95,6 +95,21 @@ TEST_F(CampStatusWindow, ACandidateIsComparedInColourAndByArrows)
     }
 }
 
+// The ninth value under the STR column is the combat value the record keeps
+// after the two rates, the one the shop's comparison windows show too; the
+// maximum CP is no combat value.
+TEST_F(CampStatusWindow, TheNinthValueIsTheCombatValueAfterTheRates)
+{
+    CCampStatusWindow& status = OpenPreview(0, kShortSword);
+    CCampStatusWindow::Values now{};
+    CCampStatusWindow::Values preview{};
+    status.ReadValues(0, &now, &preview);
+    const PartyParameter& p = m_save->m_PartyParam[0];
+    ASSERT_NE(p.m_nMod3, p.m_nMaxCP);
+    EXPECT_EQ(now.combat[8], p.m_nMod3);
+    EXPECT_EQ(preview.combat[8], p.m_nMod3);
+}
+
 TEST_F(CampStatusWindow, PreviewDrawsLeaveTheSaveDataAsItWas)
 {
     PartyParameter& p = m_save->m_PartyParam[0];

@@ -12,6 +12,7 @@
 #include "game/main/menu/gl_capture.h"
 #include "gl_camp_script.h"
 #include "support/key_for_pad_bit.h"
+#include "support/sample_battle.h"
 #include "support/sample_camp_pictures.h"
 #include "support/sample_quartz.h"
 
@@ -117,7 +118,7 @@ TEST_P(GlCampQuartzPlay, TheLeaderSetsASampleQuartzInTheCentreSlotAndLearnsItsAr
 
     // The last line was one of the two quartz: it sits in the centre slot,
     // out of the inventory, and the member knows its art (and not the
-    // other's).
+    // other's) beside the party's art, which needs no element.
     ASSERT_TRUE(lastLineId == sample_quartz::kEarthQuartz ||
                 lastLineId == sample_quartz::kWaterQuartz)
         << lastLineId;
@@ -128,10 +129,15 @@ TEST_P(GlCampQuartzPlay, TheLeaderSetsASampleQuartzInTheCentreSlotAndLearnsItsAr
     EXPECT_EQ(Held(other), 1);
     EXPECT_TRUE(HoldsArt(save, earth ? sample_quartz::kStoneShot : sample_quartz::kTear));
     EXPECT_FALSE(HoldsArt(save, earth ? sample_quartz::kTear : sample_quartz::kStoneShot));
-    // The arts list shows that art alone, with its cost, usable in the camp.
+    EXPECT_TRUE(HoldsArt(save, sample_battle::kMemberArt));
+    // The arts list shows the party's art first (a battle art, dimmed here)
+    // and then the quartz's art with its cost, usable in the camp.
     const uint32_t cost = earth ? sample_quartz::kStoneShotEp : sample_quartz::kTearEp;
     const uint16_t art = earth ? sample_quartz::kStoneShot : sample_quartz::kTear;
-    EXPECT_EQ(artsLines, (std::vector<uint32_t>{art | cost << 16 | CCampMagicMenu::kUsable}));
+    const uint32_t spark = sample_battle::kMemberArt |
+                           static_cast<uint32_t>(sample_battle::Art().data.epCost) << 16;
+    EXPECT_EQ(artsLines,
+              (std::vector<uint32_t>{spark, art | cost << 16 | CCampMagicMenu::kUsable}));
 
     ASSERT_FALSE(frame.empty());
     gl_capture::WritePng(frame, std::string(VARNEL_TEST_LOG_DIR) + "/camp_quartz_" +

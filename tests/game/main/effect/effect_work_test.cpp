@@ -228,7 +228,8 @@ TEST_F(EffectWorkTest, StepFacingTurnsInEighthsAroundTheCamera)
 TEST_F(EffectWorkTest, AFieldCharactersWorkTakesItsFacing)
 {
     // The camera's yaw is 10: a step facing rounds the character's yaw to the
-    // nearest eighth around it; a yaw facing takes it as it is.
+    // nearest eighth around it; a yaw facing takes it as it is. Either turns
+    // the work about the height axis, as the field turns the character.
     m_g->m_Camera.m_pParam = nullptr;
     m_g->m_Camera.m_fYaw = 10.0f;
     struct Case {
@@ -247,7 +248,8 @@ TEST_F(EffectWorkTest, AFieldCharactersWorkTakesItsFacing)
         CBattleEffect* work = m_mngr->PutEffect3(&handle, &owner, &kZero, nullptr, nullptr, kZero,
                                                  kOne, nullptr, m_plain, nullptr, 0, c.flags, 1, 0);
         ASSERT_NE(work, nullptr);
-        EXPECT_NEAR(work->m_vAttachDir.x, c.direction, 1e-3);
+        EXPECT_NEAR(work->m_vAttachDir.z, c.direction, 1e-3) << "the turn about the height axis";
+        EXPECT_EQ(work->m_vAttachDir.x, 0.0f);
         m_mngr->KillEffect(&handle);
     }
 }

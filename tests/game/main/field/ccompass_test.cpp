@@ -304,7 +304,9 @@ TEST_F(Minimap, OpeningCollectsVisibleMarkersUpToSixteenOfEachSort)
     EXPECT_EQ(m_compass.m_dwLegendBits, 0x04u | 0x20u);
     ASSERT_NE(m_compass.m_Info.m_, nullptr);
     EXPECT_EQ(m_compass.m_Info.m_->m_nInnerHeight, 14 * 2);
-    EXPECT_EQ(m_compass.m_Info.m_->m_nY, 272 - 14 * 2 - 8);
+    // Its whole frame and a gap of 8 above the screen's bottom.
+    EXPECT_GT(m_compass.m_Info.m_->m_nOuterHeight, 14 * 2);
+    EXPECT_EQ(m_compass.m_Info.m_->m_nY, 272 - m_compass.m_Info.m_->m_nOuterHeight - 8);
 }
 
 TEST_F(Minimap, MalformedMarkersAreLoggedAndTheMapStillDraws)

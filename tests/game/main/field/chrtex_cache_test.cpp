@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -58,6 +59,22 @@ TEST_F(ChrTexTest, AnUploadedFrameIsNamedByIdAndFrameAndFoundThroughTheHint)
     m_g->FlushChrTexCache();
     EXPECT_EQ(t.m_slotEntry[hint], -1);
     EXPECT_EQ(m_g->IsChrTexLoaded(kId, 0), 1);
+}
+
+TEST_F(ChrTexTest, TheStatisticsStopAtTheIntegerLimit)
+{
+    WriteChr(kId, Frames(101, 4, 16, 16));
+    ASSERT_EQ(m_g->LoadChrTex(kId, 0, nullptr, 0), 1);
+    ChrTexTable& t = m_g->m_ChrTex;
+    constexpr int32_t kMax = std::numeric_limits<int32_t>::max();
+    t.m_statSlots = kMax - 1;
+    t.m_statEntries = kMax - 1;
+    t.m_statUploads = kMax;
+    // A miss scans every slot and entries up to the frame's, then uploads.
+    ASSERT_GE(m_g->GetChrTex(kId, 0, 3, 0, nullptr), 0);
+    EXPECT_EQ(t.m_statSlots, kMax);
+    EXPECT_EQ(t.m_statEntries, kMax);
+    EXPECT_EQ(t.m_statUploads, kMax);
 }
 
 // With every slot in use, the slot idle longest past 68 uses is evicted, or

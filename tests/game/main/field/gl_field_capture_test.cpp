@@ -137,7 +137,8 @@ TEST_F(GlFieldCapture, TheDoorsPixelsMoveWhileItsAnimationPlays)
 // The minimap node (render type 55 after the load) is the minimap's model,
 // not field scenery: hidden in the file, it is left out of the map's draw
 // list, yet keeps its geometry, so the minimap's own draw of the node (the
-// flag cleared meanwhile) shows it, white over the floor.
+// flag cleared meanwhile) shows it, in its own floor colour over the
+// floor.
 TEST_F(GlFieldCapture, TheMinimapNodeDrawsOnlyThroughItsOwnDraw)
 {
     CModelNode* node = m_g->m_Map.m_pMapNode;
@@ -155,7 +156,7 @@ TEST_F(GlFieldCapture, TheMinimapNodeDrawsOnlyThroughItsOwnDraw)
                   1);
         node->SetFlags(CModelNode::kFlagHidden);
     });
-    EXPECT_TRUE(Shows565(TopAt(frame, 5.0f, -5.0f), 0xFFFFFF))
+    EXPECT_TRUE(Shows565(TopAt(frame, 5.0f, -5.0f), sample_field::kMinimapFloorRgb))
         << std::hex << TopAt(frame, 5.0f, -5.0f);
 }
 

@@ -10,7 +10,9 @@
 #include "game/main/field/gl_play_data_fixture.h"
 #include "game/main/menu/gl_capture.h"
 #include "platform/cinput.h"
+#include "support/sample_field.h"
 #include "support/sample_minimap.h"
+#include "support/sample_town_map.h"
 #include "system/cconfig.h"
 
 namespace {
@@ -39,7 +41,13 @@ bool IsArrow(stRgb c)
     return c.r >= 0xD0 && c.g <= 0x58 && c.b <= 0x58;
 }
 
-// The shop's cyan, drawn at alpha 200 over the map's white floor.
+// The shop's cyan, drawn at alpha 200 over the map's floor.
+stRgb Rgb(uint32_t rgb)
+{
+    return {static_cast<int>(rgb >> 16 & 0xFF), static_cast<int>(rgb >> 8 & 0xFF),
+            static_cast<int>(rgb & 0xFF)};
+}
+
 bool IsShop(stRgb c)
 {
     return c.r <= 0x60 && c.g >= 0x90 && c.b >= 0xB0;
@@ -101,6 +109,14 @@ TEST_F(GlMinimapPlay, TheRadarShowsTheLeaderOverTheMapsFloorOnlyWithTheMiniMapOp
         << "the minimap's floor blended over the field";
     EXPECT_TRUE(Same(At(on, kOutsideX, kRadarY), At(off, kOutsideX, kRadarY)))
         << "outside the circle the field as it was";
+    // The map's picture, not a blank disc: left of the leader its floor (a
+    // grey blue through the disc's fading rim), right of the wall the darker
+    // ground past it.
+    const stRgb floor = At(on, 2 * 405, 2 * 80);
+    const stRgb pastWall = At(on, 2 * 440, 2 * 80);
+    EXPECT_LT(floor.r, 0xA0) << "the floor is no white square";
+    EXPECT_GT(floor.b, floor.r);
+    EXPECT_LT(pastWall.r + pastWall.g + pastWall.b, floor.r + floor.g + floor.b);
 }
 
 TEST_F(GlMinimapPlay, TheMapButtonOpensTheMapWithItsShopAndCancelBringsTheRadarBack)
@@ -126,8 +142,23 @@ TEST_F(GlMinimapPlay, TheMapButtonOpensTheMapWithItsShopAndCancelBringsTheRadarB
         }
     }
     EXPECT_GT(shop, 100) << "the shop's icon near the leader";
-    // The legend row's icon at (350, 270).
-    EXPECT_TRUE(IsShop(At(open, 2 * 350, 2 * 268)));
+    // The map model in its own colours: below the leader the floor west of
+    // the wall, not a white square.
+    EXPECT_TRUE(Same(At(open, 2 * 200, 2 * 200), Rgb(sample_field::kMinimapFloorRgb)));
+    // The legend window stands its frame's height (14 + 28) and 8 pixels
+    // above the screen's bottom: its row's icon at (350, 222 + 20), whole.
+    EXPECT_TRUE(IsShop(At(open, 2 * 350, 2 * 242)));
+    EXPECT_TRUE(IsShop(At(open, 2 * 350, 2 * 245)));
+    // The area banner names the village at the top left, in white letters
+    // inside its frame.
+    int letters = 0;
+    for (int y = 2 * 8; y < 2 * 24; ++y) {
+        for (int x = 2 * 16; x < 2 * 96; ++x) {
+            const stRgb c = At(open, x, y);
+            letters += c.r >= 0xC0 && c.g >= 0xC0 && c.b >= 0xC0 ? 1 : 0;
+        }
+    }
+    EXPECT_GT(letters, 50) << "the banner's \"" << sample_town_map::kFieldName << "\"";
     // Around the map the field shows darkened under 0x202020 at alpha 200
     // (55/255 of it plus 25), the line pattern adding at most 24 on its
     // light lines.

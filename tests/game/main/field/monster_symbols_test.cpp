@@ -164,7 +164,7 @@ TEST_F(MonsterSymbolsTest, FadingByDistance)
         Chr(Sym(0)).m_afPos[1] = c.y;
         obj.m_wSymbolFlags = c.flags;
         EXPECT_EQ(m_g->UpdateSymbolVisibility(&obj, Def(0)), c.skipped) << c.y;
-        EXPECT_EQ(Chr(Sym(0)).m_dwVertexColor >> 24, c.alpha) << c.y;
+        EXPECT_EQ(Chr(Sym(0)).m_dwColor >> 24, c.alpha) << c.y;
     }
 }
 

@@ -85,22 +85,17 @@ protected:
     CTerminal* m_terminal = nullptr;
 };
 
-TEST_F(TerminalTest, FirstVisitLeaveWaitsForTheFirstRequestButCancelLeaves)
+TEST_F(TerminalTest, FirstVisitCannotBeCancelledOrLeft)
 {
-    // Deciding the disabled "Leave" does nothing, and "Check Requests"
-    // answers 0.
-    const stRun run = Open(0, {{30, kDown}, {40, kDecide}, {50, kUp}, {60, kDecide}});
+    // Cancel is ignored, deciding the disabled "Leave" does nothing, and
+    // "Check Requests" answers 0.
+    const stRun run =
+        Open(0, {{20, kCancel}, {30, kDown}, {40, kDecide}, {50, kUp}, {60, kDecide}});
     EXPECT_FALSE(run.timedOut);
-    EXPECT_EQ(run.answer, CTerminal::kCheckRequests);
+    ASSERT_EQ(run.answer, CTerminal::kCheckRequests) << "the first visit stays";
     EXPECT_EQ(MenuLines(), (std::vector<std::string>{"Check Requests", "Leave"}));
     EXPECT_EQ(m_terminal->m_menuEnables[1], 0);
     EXPECT_NE(m_terminal->m_, nullptr) << "the screen stays up for the quest board";
-
-    // Cancel leaves before any request was read: the screen goes away.
-    const stRun left = Open(0, {{20, kCancel}});
-    EXPECT_FALSE(left.timedOut);
-    EXPECT_EQ(left.answer, CTerminal::kClosed);
-    EXPECT_EQ(m_terminal->m_, nullptr);
     EXPECT_EQ(m_g->m_QuestLog.TestFlags(1, CQuestLog::kAccepted), 0);
 }
 
@@ -119,10 +114,16 @@ TEST_F(TerminalTest, ReadingQuestOneAcceptsItAndEnablesLeave)
     EXPECT_EQ(m_terminal->m_menuEnables[1], 1);
     EXPECT_STREQ(m_g->m_QuestLog.m_detailText[0], "[Client] Client");
 
-    // Now "Leave" may be chosen and cancel leaves: the screen goes away.
-    const stRun left = Open(0, {{20, kCancel}});
+    // Now "Leave" may be chosen: the screen goes away.
+    const stRun left = Open(0, {{20, kDown}, {30, kDecide}});
     EXPECT_FALSE(left.timedOut);
     EXPECT_EQ(left.answer, CTerminal::kClosed);
+    EXPECT_EQ(m_terminal->m_, nullptr);
+
+    // And cancel leaves on the next visit.
+    const stRun cancelled = Open(0, {{20, kCancel}});
+    EXPECT_FALSE(cancelled.timedOut);
+    EXPECT_EQ(cancelled.answer, CTerminal::kClosed);
     EXPECT_EQ(m_terminal->m_, nullptr);
 }
 

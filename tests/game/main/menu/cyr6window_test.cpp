@@ -284,3 +284,53 @@ TEST_F(WindowLifeTest, StampTimeTakesTheClocksStepCounter)
     EXPECT_EQ(w.m_->m_nTimeStamp, static_cast<int32_t>(m_g->m_Clock.m_dwTotal));
     w.Destroy();
 }
+
+namespace {
+
+// The started global object in a temp root without the window sheets.
+class WindowWithoutSheetsTest : public NullGlobalTest {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_temp.Enter());
+        NullGlobalTest::SetUp();
+        Make();
+        ASSERT_EQ(Start(), 1) << m_startLog;
+        m_g->m_Window.SetDataRoot("./data/");
+    }
+    void TearDown() override
+    {
+        NullGlobalTest::TearDown();
+        m_temp.Leave();
+    }
+
+    TempRoot m_temp;
+};
+
+int CountOf(const std::string& log, const std::string& text)
+{
+    int count = 0;
+    for (size_t at = log.find(text); at != std::string::npos; at = log.find(text, at + 1)) {
+        ++count;
+    }
+    return count;
+}
+
+} // namespace
+
+TEST_F(WindowWithoutSheetsTest, AMissingSheetIsLookedForAndReportedOnce)
+{
+    const std::string log = Capture([&] {
+                                for (int i = 0; i < 3; ++i) {
+                                    NotingWindow fresh;
+                                    ASSERT_EQ(fresh.Init(&m_g->m_Window), 1);
+                                    EXPECT_EQ(fresh.m_->m_nFrameTex, -1);
+                                    EXPECT_EQ(fresh.m_->m_nIconTex, -1);
+                                    ASSERT_EQ(fresh.Init(&m_g->m_Window), 1) << "set up again";
+                                    fresh.Destroy();
+                                }
+                            }).log;
+    // Start-up may have looked for them first.
+    EXPECT_EQ(CountOf(m_startLog + log, "c_waku3.itp\" not found"), 1) << log;
+    EXPECT_EQ(CountOf(m_startLog + log, "c_icon1.itp\" not found"), 1) << log;
+}

@@ -111,6 +111,36 @@ TEST_F(SampleFontTest, CharactersOutsideTheRenderedOnesHaveNoGlyph)
     EXPECT_LT(bits, sample_font::kImageSide * sample_font::kImageSide / 2);
 }
 
+// The lowest row of a glyph image that holds ink; -1 for none.
+int LowestInkedRow(const FontFileContents& font, uint32_t index)
+{
+    const uint32_t offset = font.glyphs[index] & 0xFFFFFF;
+    int lowest = -1;
+    for (int32_t y = 0; y < sample_font::kImageSide; ++y) {
+        for (int32_t k = 0; k < sample_font::kImageSide / 8; ++k) {
+            if (font.bitmap[offset + static_cast<uint32_t>(y * sample_font::kImageSide / 8 + k)] !=
+                0) {
+                lowest = y;
+            }
+        }
+    }
+    return lowest;
+}
+
+// The ellipsis of "The party was destroyed…" stands on the line as its
+// periods do, not at the middle of the letters.
+TEST(SampleFont, TheEllipsisSitsOnTheBaselineAsThePeriodDoes)
+{
+    ASSERT_TRUE(sample_face::IsOpen()) << "the CJK face (fonts-wqy-zenhei)";
+    const FontFileContents font = sample_font::MakeFont();
+    // 0x8163 in the two-byte symbols' range, whose index follows the
+    // single bytes' range.
+    const uint32_t ellipsis = 0x8163 - (sample_font::kRangeFirst[1] - sample_font::kRangeLast[0] - 1);
+    ASSERT_NE(font.glyphs[ellipsis], 0u);
+    ASSERT_NE(font.glyphs['.'], 0u);
+    EXPECT_EQ(LowestInkedRow(font, ellipsis), LowestInkedRow(font, '.'));
+}
+
 TEST(SampleDataRoot, StaysUnderTwentyMegabytes)
 {
     TempRoot temp;

@@ -103,6 +103,37 @@ TEST(SampleWindowSheets, EachElementHasAnIconOfItsOwn)
     }
 }
 
+// The help line of an art or a quartz sets an icon before each element
+// value (cells 105-111) and an art of no element the icon of cell 55, and
+// the help lines set a button glyph (cells from (48, 160)) before their
+// words: none of them is a blank cell that leaves a gap in the line.
+TEST(SampleWindowSheets, TheHelpLinesIconsAndButtonGlyphsArePainted)
+{
+    const SampleCanvas icons = sample_sheets::IconSheet();
+    const auto inked = [&](int32_t u, int32_t v) {
+        int n = 0;
+        for (int32_t y = v; y < v + 16; ++y) {
+            for (int32_t x = u; x < u + 16; ++x) {
+                n += (icons.At(x, y) >> 24) != 0 ? 1 : 0;
+            }
+        }
+        return n;
+    };
+    for (int32_t e = 0; e < sample_sheets::kElements; ++e) {
+        const int32_t cell = sample_sheets::kFirstValueIcon + e;
+        EXPECT_EQ(icons.At(cell % 16 * 16 + 8, cell / 16 * 16 + 8),
+                  icons.At((sample_sheets::kFirstElementIcon + e) % 16 * 16 + 8,
+                           (sample_sheets::kFirstElementIcon + e) / 16 * 16 + 8))
+            << "element " << e << "'s value icon in its element's colour";
+    }
+    const int32_t none = sample_sheets::kFirstElementIcon - 1;
+    EXPECT_GT(inked(none % 16 * 16, none / 16 * 16), 20) << "no element";
+    for (int32_t glyph = 0; glyph < sample_sheets::kButtonGlyphs; ++glyph) {
+        EXPECT_GT(inked(sample_sheets::kFirstButtonU + 16 * glyph, sample_sheets::kButtonV), 100)
+            << "button glyph " << glyph;
+    }
+}
+
 // The lists put the hand's 32 x 32 block about half a line above the line
 // it points at: the hand lies in the block's lower part, its last row on the
 // block's last.

@@ -57,20 +57,31 @@ public:
         }
         if (game->m_nState != m_state) {
             m_landed = m_landed && game->m_nState != 73;
+            m_shownAt = game->m_nState == 51 ? -1 : m_shownAt;
             m_state = game->m_nState;
             m_states += std::to_string(m_state) + " ";
             m_idle = 0;
         }
         ++m_idle;
         switch (game->m_nState) {
-        case 51: // the bite, shown by its mark over the angler: the first one
-                 // let go by, later ones struck at once
+        case 51: { // the bite, shown by its mark over the angler: the first one
+                   // let go by, later ones struck as a person strikes, a
+                   // reaction's time after the bite
             m_biteMarked = m_biteMarked || BiteMarked(g);
-            if (m_letGo || m_idle > kLateFrames) {
+            const auto sinceBite = static_cast<int32_t>(now - game->m_nTimer);
+            const int32_t window = CFishingGame::kStrikeMs +
+                                   game->IsHooked(game->m_nFish, game->m_nRod - 50);
+            if (m_shownAt < 0 && MarkShown(g)) {
+                m_shownAt = sinceBite;
+                m_leftAfterShown = std::min(m_leftAfterShown, window - m_shownAt);
+            }
+            if (m_letGo ? sinceBite >= kReactionMs && sinceBite <= kReactionMs + 50
+                        : sinceBite > window + kLateMs) {
                 m_struck = m_letGo;
                 Press(m_decide);
             }
             break;
+        }
         case 61: // the banner sliding in beside the angler posed at the spot
             if (game->m_nBannerPhase == 1 && now - game->m_dwBannerStart < 300) {
                 m_banners.push_back(gl_capture::Capture(g.m_Window));
@@ -109,15 +120,20 @@ public:
         std::vector<uint16_t> frame;
     };
     static constexpr size_t kCatches = 2;
-    // Frames after the bite by which its strike window has passed, and
+    // The time past the strike window of a bite let go by, and the frames
     // after the catch by which its picture's half-second entrance is over.
-    static constexpr int kLateFrames = 40;
+    static constexpr int32_t kLateMs = 100;
     static constexpr int kPictureFrames = 60;
+    // A person's strike: 350-400 ms after the bite, once the mark is seen.
+    static constexpr int32_t kReactionMs = 350;
 
     int m_firstGameFrame = -1;
     bool m_struck = false;
     bool m_biteMarked = false;
     bool m_letGo = false; // the first bite got away
+    // The least time any bite's strike window had left once its mark was
+    // fully shown, ms.
+    int32_t m_leftAfterShown = 1 << 30;
     std::vector<Catch> m_catches;
     uint32_t m_pose = 0;
     CVector m_angler;
@@ -133,6 +149,17 @@ private:
             if (icon.m_btPhase != stEmotionIcon::kFree && icon.m_wOwner == 0 &&
                 icon.m_btFirst == 2 && icon.m_btLast == 7) {
                 return g.m_Emotion.m_nTex >= 0;
+            }
+        }
+        return false;
+    }
+    // The bite mark has faded in whole: a person sees it plainly.
+    static bool MarkShown(const CGlobal& g)
+    {
+        for (const stEmotionIcon& icon : g.m_Emotion.m_aIcon) {
+            if (icon.m_btPhase == stEmotionIcon::kLooping && icon.m_wOwner == 0 &&
+                icon.m_btFirst == 2 && icon.m_btLast == 7) {
+                return true;
             }
         }
         return false;
@@ -164,6 +191,7 @@ private:
     const int m_cancel;
     int m_state = -1;
     int m_idle = 0;
+    int32_t m_shownAt = -1; // ms after the bite its mark was fully shown, -1 not yet
     bool m_landed = false;
 };
 
@@ -252,6 +280,8 @@ TEST_F(GlFishingPlay, TheLeaderSeesEachBiteMarkedLandsTwoFishWithTheirPicturesAn
     ASSERT_TRUE(angler.m_letGo) << angler.m_states;
     ASSERT_TRUE(angler.m_struck) << angler.m_states;
     EXPECT_TRUE(angler.m_biteMarked) << "a mark over the angler shows the bite";
+    // Each bite leaves a person half a second once its mark is plainly shown.
+    EXPECT_GE(angler.m_leftAfterShown, 500);
     ASSERT_EQ(angler.m_catches.size(), PadAngler::kCatches) << angler.m_states;
     // Each catch after the fish that got away shows its fish's picture.
     for (const PadAngler::Catch& c : angler.m_catches) {

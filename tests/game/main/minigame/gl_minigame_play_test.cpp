@@ -84,6 +84,12 @@ public:
             }
             break;
         case 13:
+            if (m_spoken.empty() && g_pGlobal->IsWindowListed(&g_pGlobal->m_MainMessage) != 0 &&
+                (g_pGlobal->m_MainMessage.GetState() & kMsgWaiting) != 0) {
+                m_spoken = gl_capture::Capture(g_pGlobal->m_Window);
+            }
+            Press(m_decide);
+            break;
         case 16:
             Press(m_decide);
             break;
@@ -130,6 +136,7 @@ public:
     bool m_held = false;
     int m_compare = -1;
     std::vector<uint16_t> m_shown;
+    std::vector<uint16_t> m_spoken; // the first dealer's message read
     std::vector<int> m_states;
 
 private:
@@ -201,8 +208,19 @@ TEST_F(GlMiniGamePlay, TheGameTableStartsPokerWhichPlaysADealAndReturnsWithTheMe
     EXPECT_TRUE(seen(10));
     EXPECT_TRUE(seen(17));
     ASSERT_FALSE(player.m_shown.empty());
+    EXPECT_TRUE(gl_capture::WritePng(player.m_shown,
+                                     std::string(VARNEL_TEST_LOG_DIR) + "/poker_showdown.png"));
     EXPECT_GT(CountNear(player.m_shown, sample_card_games::kTableRgb), 20000) << "the cloth";
     EXPECT_GT(CountNear(player.m_shown, 0xFFFFFF), 2000) << "face-up cards";
+    // The dealer's message leaves the MEDALS, PRIZE and NEXT plates (from
+    // x 297 on the 480 x 272 screen, twice that in the window) in sight.
+    ASSERT_FALSE(player.m_spoken.empty());
+    for (const int y : {101, 121, 141}) {
+        const uint16_t plate = player.m_spoken[static_cast<size_t>(2 * y + 2) * gl_capture::kSide +
+                                               2 * (y == 121 ? 304 : 301)];
+        EXPECT_TRUE(NearColour(plate, sample_card_games::kPanelRgb)) << "plate at y " << y << ": "
+                                                                     << plate;
+    }
     const int won = player.m_compare == 0 ? sample_card_games::kPokerPrizes[1] : 0;
     EXPECT_EQ(m_g->m_SaveData.m_Medals, kStart - sample_card_games::kPokerFee + won)
         << "outcome " << player.m_compare;
@@ -358,6 +376,8 @@ TEST_F(GlMiniGamePlay, TheGameTableStartsBlackjackWhereStandWinsAndReturnsWithTh
     ASSERT_TRUE(player.m_played) << m_log;
     EXPECT_EQ(player.m_outcome, CBlackjackGame::kHigher) << "20 against 17";
     ASSERT_FALSE(player.m_shown.empty());
+    EXPECT_TRUE(gl_capture::WritePng(player.m_shown,
+                                     std::string(VARNEL_TEST_LOG_DIR) + "/poker_showdown.png"));
     EXPECT_GT(CountNear(player.m_shown, sample_card_games::kTableRgb), 20000) << "the cloth";
     EXPECT_GT(CountNear(player.m_shown, 0xFFFFFF), 1500) << "a face-up card";
     EXPECT_GT(CountNear(player.m_shown, 0xF0C040), 300) << "the lit Hit button";

@@ -351,34 +351,43 @@ TEST_F(CookNoteTest, TheSpecialCookUsesItsPacksAndThePoolRegistersThem)
     EXPECT_EQ(m_proc->GetItemNum(kDish, 0), 1);
 }
 
-TEST_F(CookNoteTest, TheSceneAnimatesEvery40MsOfAccumulatedTime)
+// The cooking scene's frame advances whenever the timer, counting down the
+// 2,000 ms set when the cooking was decided, stands at a multiple of 40:
+// with steps of 33, 33 and 34 ms that is every sixth step.
+TEST_F(CookNoteTest, TheSceneAnimatesEverySixthStep)
 {
     Build(StewTable());
-    struct Case {
-        std::vector<int32_t> steps;
-        int32_t frame;
-    };
-    const Case cases[] = {
-        {{33}, 0},
-        {{33, 34}, 1},
-        {{33, 34, 33, 34}, 3},
-        {{33, 33, 33, 33, 33, 33, 33, 33, 33, 33}, 0}, // 330 ms: 8 frames, back at 0
-        {{120}, 3},
-    };
-    for (const Case& c : cases) {
-        m_note->m_nFrame = 0;
-        m_note->m_nFrameTime = 0;
-        for (int32_t ms : c.steps) {
-            m_note->StepAnimation(ms, false);
+    m_note->m_nState = CCookNote::kScene;
+    m_note->m_nTimer = 2000;
+    m_note->m_nFrame = 0;
+    const float steps[] = {33.0f, 33.0f, 34.0f};
+    std::vector<int> advancedAt;
+    int32_t frame = 0;
+    for (int step = 1; step <= 60; ++step) {
+        m_g->m_Clock.m_fStep = steps[(step - 1) % 3];
+        Capture([&] { m_note->Update(); });
+        if (m_note->m_nFrame != frame) {
+            advancedAt.push_back(step);
+            frame = m_note->m_nFrame;
         }
-        EXPECT_EQ(m_note->m_nFrame, c.frame) << c.steps.size();
     }
-    m_note->m_nFrame = 2;
-    m_note->m_nFrameTime = 0;
-    m_note->StepAnimation(200, true);
-    EXPECT_EQ(m_note->m_nFrame, 0) << "running out stops at frame 0";
-    m_note->StepAnimation(200, true);
-    EXPECT_EQ(m_note->m_nFrame, 0);
+    EXPECT_EQ(advancedAt, (std::vector<int>{6, 12, 18, 24, 30, 36, 42, 48, 54, 60}));
+    EXPECT_EQ(m_note->m_nFrame, 2) << "ten advances through frames 0-3";
+
+    // Showing the results, the frame advances by the same rule but stays
+    // once it is back at 0.
+    struct Case {
+        int32_t timer;
+        int32_t frame;
+        int32_t after;
+    };
+    for (const Case& c : {Case{-40, 1, 2}, Case{-40, 3, 0}, Case{-40, 0, 0}, Case{-33, 1, 1}}) {
+        m_note->m_nState = CCookNote::kNextResult;
+        m_note->m_nTimer = c.timer;
+        m_note->m_nFrame = c.frame;
+        Capture([&] { m_note->Update(); });
+        EXPECT_EQ(m_note->m_nFrame, c.after) << "timer " << c.timer << ", frame " << c.frame;
+    }
 }
 
 TEST(CookScreen, PortraitsAndResultWindowsStandWhereTheCountPutsThem)

@@ -8,6 +8,7 @@
 #include "game/main/menu/gl_capture.h"
 #include "game/main/notebook/gl_notebook_play_fixture.h"
 #include "support/sample_notebook.h"
+#include "support/sample_sheets.h"
 #include "support/sample_supplies.h"
 
 namespace {
@@ -85,6 +86,26 @@ TEST_P(GlMonsterNotebookPlay, TheRecordRowsStandOnTheRightPageClearOfTheFold)
                                 })
             .count;
     EXPECT_EQ(cover, 0) << "the book's cover shows between the record's rows";
+    // The rows' strips lie behind the rows without a rule along their edges:
+    // the last row of each strip (which crosses the next row's letters) is
+    // page, but for the letters' strokes.
+    for (int32_t i = 0; i < 9; ++i) {
+        const int32_t row = kRowsTop + 17 * i + 15;
+        const int32_t page =
+            gl_capture::PixelsWhere(2 * 160, 2 * row, 2 * 300, 2 * row + 2, [&](size_t at) {
+                return NearColour(frame[at], sample_notebook::kPageRgb);
+            }).count;
+        EXPECT_GT(page, 2 * 140) << "a rule along the bottom of strip " << i;
+    }
+    // The help line's button glyphs before "Confirm" (x 384) and "Back" (x
+    // 432), a row below y 250: the decide and the cancel key caps.
+    const auto glyph = [&](int32_t x, uint32_t rgb) {
+        return gl_capture::PixelsWhere(2 * x, 2 * 251, 2 * (x + 16), 2 * 267,
+                                       [&](size_t at) { return NearColour(frame[at], rgb); })
+            .count;
+    };
+    EXPECT_GT(glyph(384, sample_sheets::kDecideButtonRgb), 100) << "the Confirm button";
+    EXPECT_GT(glyph(432, sample_sheets::kCancelButtonRgb), 100) << "the Back button";
 }
 
 INSTANTIATE_TEST_SUITE_P(SampleData, GlMonsterNotebookPlay, testing::Bool(), PlayOrToolDataName);

@@ -252,6 +252,31 @@ int32_t Money(const std::vector<uint8_t>& record)
     return value;
 }
 
+// A save with no picture of its own and no default picture writes the
+// slot's picture empty, so the list shows none for it rather than the
+// picture of the save it replaced; the slot stays on the load list.
+TEST_F(SaveFiles, ASaveWithoutAnyPictureLeavesNoneOfTheOldSave)
+{
+    const char png[] = "\x89PNG of the old save";
+    SaveFileSetIcon(png, sizeof(png) - 1);
+    std::vector<uint8_t> oldRecord = GameRecord(111);
+    ASSERT_EQ(SaveToSlot(oldRecord, "SAV0001"), kSaveFileDone);
+    ASSERT_EQ(UserFile("savedata/SAV0001/icon0.png"), "\x89PNG of the old save");
+
+    SaveFileSetIcon(nullptr, 0);
+    std::vector<uint8_t> newRecord = GameRecord(222);
+    ASSERT_EQ(SaveToSlot(newRecord, "SAV0001"), kSaveFileDone);
+    std::vector<uint8_t> loaded;
+    EXPECT_EQ(Load(loaded, "SAV0001"), kSaveFileDone);
+    EXPECT_EQ(Money(loaded), 222);
+    EXPECT_TRUE(UserFileExists("savedata/SAV0001/icon0.png")) << "listed for loading";
+    EXPECT_EQ(UserFile("savedata/SAV0001/icon0.png"), "") << "no picture of the old save";
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(m_userDir + "/savedata/SAV0001"),
+                            std::filesystem::directory_iterator()),
+              3)
+        << "nothing is left beside the slot's three files";
+}
+
 // A slot's record and its texts and picture stand or fall together: a save
 // that cannot write one of them leaves the old slot whole, its info.txt
 // describing its record.

@@ -187,9 +187,10 @@ TEST_F(GameSceneTest, AMapChangeHoldsTheFieldUntilThePostHookReentersIt)
     EXPECT_EQ(m_g->m_nReinitStage, CGlobal::kFieldRunning) << "the first step after it";
 }
 
-TEST_F(GameSceneTest, AMapChangeWhoseSceneCannotBeEnteredGoesBackToTheTitle)
+TEST_F(GameSceneTest, AMapChangeWhoseSceneCannotBeEnteredStaysOnTheField)
 {
     Init();
+    m_g->m_dwInputBlockMs = 0;
     PutLeader(kExitX[0], kExitY, 0.0f);
     Step();
     ASSERT_NE(Save().TestMode(kModeMapChange), 0u);
@@ -197,8 +198,15 @@ TEST_F(GameSceneTest, AMapChangeWhoseSceneCannotBeEnteredGoesBackToTheTitle)
     PostUntilEntered();
     EXPECT_NE(m_log.find("Miss Entry in : "), std::string::npos) << m_log;
     EXPECT_EQ(Save().TestMode(kModeMapChange), 0u);
-    EXPECT_TRUE(TitleRequested());
-    EXPECT_EQ(NullGlobalTest::s_boxes.size(), 1u);
+    EXPECT_FALSE(TitleRequested()) << "the game goes on: what was not saved is not lost";
+    EXPECT_TRUE(NullGlobalTest::s_boxes.empty());
+    EXPECT_EQ(m_g->m_dwInputBlockMs, 20u) << "the re-entry went on as after an entry";
+    EXPECT_EQ(Save().m_ChrWork[0].m_wFlags & ChrWork::kFlagOff, 0) << "the leader stays";
+    for (int i = 0; i < 3; ++i) {
+        Step();
+    }
+    EXPECT_FALSE(TitleRequested());
+    EXPECT_NE(m_g->m_pGameData, nullptr) << "the field runs on";
 }
 
 TEST_F(GameSceneTest, APendingLoadRebuildsTheSceneOrGoesBackToTheTitle)
