@@ -13,9 +13,10 @@ constexpr int kLineBytes = 256;
 
 thread_local FaultLineGate* t_active = nullptr;
 
-uint32_t Mix(uint32_t owner, uint64_t kind)
+uint32_t Mix(uint32_t owner, uint32_t site, uint64_t kind)
 {
-    const uint64_t h = (kind ^ (kind >> 29)) * 0x9E3779B97F4A7C15ull + owner * 0xC2B2AE3Dull;
+    const uint64_t h = (kind ^ (kind >> 29)) * 0x9E3779B97F4A7C15ull + owner * 0xC2B2AE3Dull +
+                       site * 0x165667B1ull;
     return static_cast<uint32_t>(h ^ (h >> 32));
 }
 
@@ -39,7 +40,7 @@ FaultLineGate::Line* FaultLineGate::Enter(uint32_t owner, const char* kind)
 
 FaultLineGate::Line* FaultLineGate::Enter(uint32_t owner, uint64_t kind)
 {
-    for (uint32_t i = Mix(owner, kind) % kSlots;; i = (i + 1) % kSlots) {
+    for (uint32_t i = Mix(owner, m_site, kind) % kSlots;; i = (i + 1) % kSlots) {
         Line& line = m_aLine[i];
         if (line.kind == 0) {
             if (m_nLines >= kMaxLines) {
@@ -50,11 +51,12 @@ FaultLineGate::Line* FaultLineGate::Enter(uint32_t owner, uint64_t kind)
             ++m_nLines;
             line.kind = kind;
             line.owner = owner;
+            line.site = m_site;
             line.repeats = 0;
             line.text[0] = '\0';
             return &line;
         }
-        if (line.kind == kind && line.owner == owner) {
+        if (line.kind == kind && line.owner == owner && line.site == m_site) {
             if (line.repeats != UINT32_MAX) {
                 ++line.repeats;
             }

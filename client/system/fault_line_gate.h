@@ -5,10 +5,11 @@
 
 // The one way the lines a broken script causes reach the debug output. A
 // script that repeats a fault in a loop meets the same fault thousands of
-// times in one step; each kind of fault (its line's format) is printed the
-// first time an owner (a battle script record, a scene script function)
-// meets it within a scope (a battle, a scene, a scan of one file), and its
-// later repeats are only counted. Closing the scope prints, once for each
+// times in one step; each kind of fault (its line's format, met in one
+// instruction) is printed the first time an owner (a battle script record,
+// a scene script function) meets it within a scope (a battle, a scene, a
+// scan of one file), and its later repeats are only counted. Two
+// instructions that share a line's format are two kinds of fault. Closing the scope prints, once for each
 // line that repeated, the line and how often it repeated, and opens the
 // next scope.
 //
@@ -27,9 +28,15 @@ public:
     // runs a record or a function.
     void SetOwner(uint32_t owner) { m_owner = owner; }
     uint32_t Owner() const { return m_owner; }
+    // The instruction the owner runs (its opcode), which the engine sets
+    // before it runs one; kNoSite outside them.
+    static constexpr uint32_t kNoSite = 0xFFFFFFFFu;
+    void SetSite(uint32_t site) { m_site = site; }
+    uint32_t Site() const { return m_site; }
 
     // Prints the line (DebugPrint) when the current owner has not printed
-    // its kind in this scope; counts a repeat otherwise. True when printed.
+    // its kind in the current instruction in this scope; counts a repeat
+    // otherwise. True when printed.
     bool Print(const char* format, ...) __attribute__((format(printf, 2, 3)));
     // The same for `owner` in place of the current owner.
     bool PrintFor(uint32_t owner, const char* format, ...) __attribute__((format(printf, 3, 4)));
@@ -63,6 +70,7 @@ private:
     struct Line {
         uint64_t kind; // the format's address or a made line's digest; 0: a free slot
         uint32_t owner;
+        uint32_t site;
         uint32_t repeats;
         char text[kTextBytes]; // the line as first printed, without its line end
     };
@@ -78,6 +86,7 @@ private:
     uint64_t m_nOthers = 0; // new lines past kMaxLines
     uint64_t m_nRepeats = 0;
     uint32_t m_owner = kNoOwner;
+    uint32_t m_site = kNoSite;
 };
 
 // Makes a gate the active one for its lifetime (null: none), then restores

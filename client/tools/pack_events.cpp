@@ -169,7 +169,7 @@ CGather::Step CGather::Command(ScriptThread* thread, CScript::Handler handler, c
                                uint32_t size)
 {
     const uint32_t at = thread->m_dwPc;
-    BeginWalkCommand(at);
+    BeginWalkCommand(at, code[at]);
     if (handler == &CScript::scp_new_scene || handler == &CScript::scp_idle) {
         return Step::kEnded;
     }

@@ -429,7 +429,7 @@ void CThreadScan::Battle(const uint8_t* code, uint32_t size, uint32_t at)
 CThreadScan::Step CThreadScan::Command(Handler handler, const uint8_t* code, uint32_t size)
 {
     const uint32_t at = m_thread->m_dwPc;
-    BeginWalkCommand(at);
+    BeginWalkCommand(at, code[at]);
     const auto u16At = [&](uint32_t offset) -> int32_t {
         return at + offset + 2 <= size ? ReadLE16(code + at + offset) : 0;
     };
@@ -609,7 +609,7 @@ bool FindIn(stFind& find, ScriptThread* thread, uint32_t limit, bool inIf)
         if (handler == nullptr || !CAnalysisRun::TakeStep(pc, thread->m_btScript)) {
             break;
         }
-        BeginWalkCommand(pc);
+        BeginWalkCommand(pc, code[pc]);
         if (handler == find.handler && --find.remaining == 0) {
             find.found = pc;
             ended = true;
@@ -813,8 +813,9 @@ void stScanContext::MarkFunction(int slot, int function)
     }
 }
 
-void BeginWalkCommand(uint32_t pc)
+void BeginWalkCommand(uint32_t pc, uint8_t opcode)
 {
+    Script().m_ScriptFaults.SetSite(opcode);
     Script().BeginTurn();
     Script().BeginCommand(pc);
 }

@@ -164,10 +164,11 @@ struct stScanContext {
 int ScanScriptThread(ScriptThread* thread, const uint8_t* sceneRecord, uint32_t limit,
                      stScanContext& context, bool follow, stScanResult& result);
 
-// Readies the engine for the command at `pc` of a walk: the command, with
-// an if's or a switch's expression, gets a whole turn's work, whatever the
-// commands before it spent.
-void BeginWalkCommand(uint32_t pc);
+// Readies the engine for the command at `pc` of a walk, whose opcode is
+// `opcode`: the command, with an if's or a switch's expression, gets a whole
+// turn's work, whatever the commands before it spent, and the fault lines
+// it causes are its own.
+void BeginWalkCommand(uint32_t pc, uint8_t opcode);
 
 // The offset of the n-th command (from 1) with the handler reached from
 // function `function` of `slot`, walking if and switch branches; calls,

@@ -49,6 +49,27 @@ TEST(FaultLineGate, ALinePrintsOncePerOwnerAndKindItsRepeatsCountedAtTheClose)
     EXPECT_EQ(log, "thread 9 is not one of 0-3\n") << "a closed scope says its lines again";
 }
 
+TEST(FaultLineGate, TwoInstructionsSharingAFormatAreTwoKindsOfFault)
+{
+    auto gate = std::make_unique<FaultLineGate>();
+    gate->SetOwner(4);
+    const std::string log = Capture([&] {
+                                for (int pass = 0; pass < 100; ++pass) {
+                                    for (uint32_t op : {0x4Du, 0x4Eu}) {
+                                        gate->SetSite(op);
+                                        gate->Print("%s: actor selector %d is not self\n",
+                                                    op == 0x4Du ? "cas_part_scale"
+                                                                : "cas_part_move_rand",
+                                                    9);
+                                    }
+                                }
+                            }).log;
+    EXPECT_EQ(Lines(log), 2u) << log;
+    EXPECT_NE(log.find("cas_part_scale: actor selector 9"), std::string::npos) << log;
+    EXPECT_NE(log.find("cas_part_move_rand: actor selector 9"), std::string::npos) << log;
+    EXPECT_EQ(gate->Repeats(), 198u);
+}
+
 TEST(FaultLineGate, WhileActiveItTakesEveryDebugPrintLineMadeLinesByTheirText)
 {
     auto gate = std::make_unique<FaultLineGate>();

@@ -729,11 +729,13 @@ public:
     uint8_t m_bTurnFirst = 0;          // that command is the turn's first
     // Every line a scene script's fault causes goes through here: once per
     // scene, script function (the running thread's, set by the dispatcher)
-    // and kind of fault; the repeats are counted and printed when the
-    // scene's scripts are cleared.
+    // and kind of fault in one command; the repeats are counted and printed
+    // when the scene's scripts are cleared.
     mutable FaultLineGate m_ScriptFaults;
     // The owner of a thread's fault lines: its script slot and function.
     static uint32_t FaultOwner(const ScriptThread& thread);
+    // The site of the lines a thread's process prints (its state).
+    static uint32_t ProcessSite(const ScriptThread& thread);
 
     // --- Expression evaluator and actors (script_eval.cpp)
     // -----------------------------------------

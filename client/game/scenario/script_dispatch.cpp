@@ -442,8 +442,12 @@ void CScript::ResumeThread(ScriptThread* thread)
 
 void CScript::EventStart(ScriptThread* thread, int slot, int function, uint16_t actor, int notify)
 {
+    // The start's own line, the same whichever command or walk asks for it.
+    const uint32_t site = m_ScriptFaults.Site();
+    m_ScriptFaults.SetSite(FaultLineGate::kNoSite);
     m_ScriptFaults.Print("EventStart Actor %d Scp %d Func %d---------------------------------\n",
                          actor, slot, function);
+    m_ScriptFaults.SetSite(site);
     if (slot == 0xFF || function == 0xFF) {
         return;
     }
@@ -474,9 +478,16 @@ uint32_t CScript::FaultOwner(const ScriptThread& thread)
            static_cast<uint16_t>(thread.m_nFunction);
 }
 
+uint32_t CScript::ProcessSite(const ScriptThread& thread)
+{
+    // Past the 256 commands: a process is a site of its own.
+    return 0x100u + thread.m_bActive;
+}
+
 int CScript::ExecCommand(ScriptThread* thread)
 {
     m_ScriptFaults.SetOwner(FaultOwner(*thread));
+    m_ScriptFaults.SetSite(FaultLineGate::kNoSite);
     if (thread->m_dwPc == kNoPosition) {
         EventFinishCue(thread, UINT32_MAX);
         ClearThread(thread);
@@ -508,6 +519,7 @@ int CScript::ExecCommand(ScriptThread* thread)
         return 0;
     }
     const uint32_t before = thread->m_dwPc;
+    m_ScriptFaults.SetSite(opcode);
     BeginCommand(before);
     if (!SpendWork(1)) {
         return 0;
@@ -601,6 +613,7 @@ void CScript::RunProcesses(int pass)
     FaultLineScope active(&m_ScriptFaults);
     if (pass == 1 && IsProcessState(save.m_SceneThread.m_bActive)) {
         m_ScriptFaults.SetOwner(FaultOwner(save.m_SceneThread));
+        m_ScriptFaults.SetSite(ProcessSite(save.m_SceneThread));
         (this->*kProcessTable[save.m_SceneThread.m_bActive])(&save.m_SceneThread);
     }
     const int characters =
@@ -614,6 +627,7 @@ void CScript::RunProcesses(int pass)
         for (ScriptThread& thread : object.m_aThread) {
             if (IsProcessState(thread.m_bActive) && !IsSuspended(thread)) {
                 m_ScriptFaults.SetOwner(FaultOwner(thread));
+                m_ScriptFaults.SetSite(ProcessSite(thread));
                 (this->*kProcessTable[thread.m_bActive])(&thread);
             }
         }
@@ -662,6 +676,7 @@ int CScript::RunSysFunction(int n)
         }
         const Handler handler = kCommandTable[code[thread.m_dwPc]];
         m_ScriptFaults.SetOwner(FaultOwner(thread));
+        m_ScriptFaults.SetSite(code[thread.m_dwPc]);
         BeginCommand(thread.m_dwPc);
         if (handler == nullptr || !SpendWork(1) || (this->*handler)(&thread) == 0) {
             return 0;

@@ -1165,8 +1165,9 @@ public:
     // runs without, which is logged once.
     bool HasSelf(const BtChrWork* self, const char* name);
     // Every line a battle script's fault causes goes through here: once per
-    // battle, record (the running thread's, set by the runner) and kind of
-    // fault; the repeats are counted and printed when the battle ends.
+    // battle, record (the running thread's, set by the runner), instruction
+    // and kind of fault; the repeats are counted and printed when the battle
+    // ends.
     mutable FaultLineGate m_ScriptFaults;
     // The actor number of a work record of this battle, 255 for none.
     uint8_t ActorNo(const BtChrWork* actor) const;
@@ -1342,6 +1343,9 @@ public:
     // Instructions left to the outermost running thread and every thread it
     // runs inside its instructions (cbattle_script_runner.cpp).
     uint32_t m_nStepBudget = 0;
+    // Takes `count` instructions more of that budget for an instruction that
+    // costs as many (none left: the budget is spent).
+    void SpendSteps(uint32_t count);
 
     // --- Battle rules --------------------------------------------------------
     // Conditions (cbattle_conditions.cpp). A condition is one bit of a mask;

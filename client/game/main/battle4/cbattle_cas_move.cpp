@@ -61,6 +61,11 @@ CVector UnitOrZero(const CVector& v)
     return length > 0.0f && std::isfinite(length) ? v * (1.0f / length) : CVector();
 }
 
+// The instructions of a thread's step one safe-cell pick costs: it rebuilds
+// or recalls the move grid and looks at every cell, so a script repeating a
+// pick that goes on at once ends its step well within a frame.
+constexpr uint32_t kSafePickSteps = 16;
+
 } // namespace
 
 // The jump of cas_jump_to and its kin: started toward `end` when the phase
@@ -313,6 +318,7 @@ int CBattle::cas_jump_to_safe(BtChrWork* self, BtScriptThread* thread)
     }
     if (!HasPhase(thread, kThreadPhase1)) {
         self->m_pBody->m_vHome = PosOf(self);
+        SpendSteps(kSafePickSteps);
         MoveToSafeCell(self, mode != 0);
         if (self->m_vDestination == PosOf(self)) {
             return 0;
@@ -417,6 +423,7 @@ int CBattle::cas_walk_to_safe(BtChrWork* self, BtScriptThread* thread)
     return RunMotion(
         *this, thread, start,
         [&] {
+            SpendSteps(kSafePickSteps);
             MoveToSafeCell(actor, mode != 0);
             if (actor->m_vDestination == PosOf(actor)) {
                 return false;

@@ -18,6 +18,11 @@ constexpr uint8_t kMaxRunDepth = 8;
 
 } // namespace
 
+void CBattle::SpendSteps(uint32_t count)
+{
+    m_nStepBudget -= std::min(m_nStepBudget, count);
+}
+
 uint8_t CBattle::ActorNo(const BtChrWork* actor) const
 {
     if (actor < m_aChrWork || actor >= m_aChrWork + kActors) {
@@ -230,14 +235,16 @@ void CBattle::RunScriptThread(BtChrWork* actor, BtScriptThread* thread)
     }
     ++m_nRunDepth;
     // Every line the thread causes, whichever code prints it, is a fault
-    // line of its record.
+    // line of its record and of the instruction that caused it.
     const uint32_t owner = m_ScriptFaults.Owner();
+    const uint32_t site = m_ScriptFaults.Site();
     m_ScriptFaults.SetOwner(static_cast<uint32_t>(RecordOf(thread)));
     {
         FaultLineScope active(&m_ScriptFaults);
         RunThreadSteps(actor, thread);
     }
     m_ScriptFaults.SetOwner(owner);
+    m_ScriptFaults.SetSite(site);
     --m_nRunDepth;
 }
 
@@ -271,6 +278,7 @@ void CBattle::RunThreadSteps(BtChrWork* actor, BtScriptThread* thread)
             return;
         }
         --m_nStepBudget;
+        m_ScriptFaults.SetSite(op);
         if ((this->*row.m_pHandler)(actor, thread) != 0) {
             return;
         }

@@ -130,15 +130,22 @@ TEST_F(ScriptBadData, ThreadAndRecordNumbersOutsideTheirRangesDoNothing)
     EXPECT_EQ(m_battle->m_ScriptFaults.Repeats(), 1u);
 }
 
-TEST_F(ScriptBadData, TheBattlesOwnRecordSkipsInstructionsThatNeedSelfLoggedOnce)
+TEST_F(ScriptBadData, TheBattlesOwnRecordSkipsInstructionsThatNeedSelfLoggedOnceEach)
 {
-    const BattleScriptCode code = Load(
-        kRecordBattle, {"cas_wait_state 1\ncontrol_set 255 0\ncas_target_first\ncas_signal 1\ncas_end"});
-    const std::string log =
-        Capture([&] { StartAt(kRecordBattle, 0, code.labels.at("f0"), nullptr); }).log;
+    const BattleScriptCode code =
+        Load(kRecordBattle, {"cas_wait_state 1\ncontrol_set 255 0\ncas_target_first\n"
+                             "cas_target_first\ncas_signal 1\ncas_end"});
+    std::string log;
+    for (int run = 0; run < 2; ++run) {
+        log += Capture([&] { StartAt(kRecordBattle, 0, code.labels.at("f0"), nullptr); }).log;
+    }
     EXPECT_FALSE(Thread(kRecordBattle, 0)->IsRunning());
     EXPECT_TRUE(m_battle->TestScriptThread(nullptr, kRecordBattle, 0, 1));
-    EXPECT_EQ(CountOf(log, "has no actor"), 1u) << log;
+    // Each instruction's fault once a battle, however often it is met.
+    for (const char* name : {"cas_wait_state:", "control_set:", "cas_target_first:"}) {
+        EXPECT_EQ(CountOf(log, name), 1u) << name << log;
+    }
+    EXPECT_EQ(CountOf(log, "has no actor"), 3u) << log;
     EXPECT_TRUE(s_boxes.empty());
 }
 
