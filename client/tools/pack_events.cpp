@@ -266,6 +266,7 @@ int CGather::Walk(ScriptThread* thread, uint32_t limit)
     }
     ++m_depth;
     int answer = 0;
+    const uint64_t begun = CAnalysisRun::WorkDone();
     for (uint32_t steps = 0;; ++steps) {
         const uint32_t pc = thread->m_dwPc;
         if (pc == kNoPosition || (limit != 0 && pc >= limit)) {
@@ -279,7 +280,7 @@ int CGather::Walk(ScriptThread* thread, uint32_t limit)
                            thread->m_btScript);
             break;
         }
-        if (steps >= kScanStepLimit) {
+        if (steps >= kScanStepLimit || CAnalysisRun::WorkDone() - begun >= kScanStepLimit) {
             PackToolNotice("gather: %u steps at %u of script %d without an end; the walk stops\n",
                            kScanStepLimit, pc, thread->m_btScript);
             break;

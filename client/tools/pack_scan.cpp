@@ -532,6 +532,7 @@ int CThreadScan::Run()
     ++m_ctx.depth;
     int answer = 0;
     uint32_t steps = 0;
+    const uint64_t begun = CAnalysisRun::WorkDone();
     for (;;) {
         const uint32_t pc = m_thread->m_dwPc;
         if (pc == kNoPosition || (m_limit != 0 && pc >= m_limit)) {
@@ -550,7 +551,7 @@ int CThreadScan::Run()
             break;
         }
         ++m_ctx.Top().steps;
-        if (++steps > kScanStepLimit) {
+        if (++steps > kScanStepLimit || CAnalysisRun::WorkDone() - begun > kScanStepLimit) {
             PackToolNotice("scan: %u steps at %u of script %d without an end (a loop?); the scan "
                            "stops there\n",
                            kScanStepLimit, pc, m_thread->m_btScript);
@@ -595,9 +596,11 @@ bool FindIn(stFind& find, ScriptThread* thread, uint32_t limit, bool inIf)
     }
     ++find.depth;
     bool ended = false;
+    const uint64_t begun = CAnalysisRun::WorkDone();
     for (uint32_t steps = 0; !ended; ++steps) {
         const uint32_t pc = thread->m_dwPc;
-        if (pc == kNoPosition || (limit != 0 && pc >= limit) || steps >= kScanStepLimit) {
+        if (pc == kNoPosition || (limit != 0 && pc >= limit) || steps >= kScanStepLimit ||
+            CAnalysisRun::WorkDone() - begun >= kScanStepLimit) {
             break;
         }
         uint32_t size = 0;
@@ -815,6 +818,7 @@ void stScanContext::MarkFunction(int slot, int function)
 
 void BeginWalkCommand(uint32_t pc, uint8_t opcode)
 {
+    CAnalysisRun::TakeWork(CScript::kTurnWork - Script().m_dwTurnWork);
     Script().m_ScriptFaults.SetSite(opcode);
     Script().BeginTurn();
     Script().BeginCommand(pc);
@@ -860,7 +864,23 @@ bool CAnalysisRun::TakeStep(uint32_t pc, int slot)
         return false;
     }
     --run->m_nStepsLeft;
+    ++run->m_nWorkDone;
     return true;
+}
+
+void CAnalysisRun::TakeWork(uint32_t units)
+{
+    CAnalysisRun* run = s_pCurrent;
+    if (run != nullptr) {
+        const uint64_t taken = std::min<uint64_t>(units, run->m_nStepsLeft);
+        run->m_nStepsLeft -= taken;
+        run->m_nWorkDone += taken;
+    }
+}
+
+uint64_t CAnalysisRun::WorkDone()
+{
+    return s_pCurrent != nullptr ? s_pCurrent->m_nWorkDone : 0;
 }
 
 CAnalysisRun::CAnalysisRun(const std::array<const std::vector<uint8_t>*, kScanSlots>& buffers)
@@ -884,6 +904,7 @@ CAnalysisRun::CAnalysisRun(const std::array<const std::vector<uint8_t>*, kScanSl
     m_bScanMode = g.m_bScanMode;
     script.m_cRunMode = 2;
     g.m_bScanMode = 2;
+    script.BeginTurn();
 
     CSSaveData& save = g.m_SaveData;
     m_pChrWork = save.m_ChrWork;

@@ -185,11 +185,13 @@ int64_t FindScriptCommand(int n, int slot, int function, CScript::Handler handle
 class CAnalysisRun {
 public:
     static constexpr int kWorks = 128;
-    // The commands all walks of one run may look at together: a fixed share
-    // and a share for each script byte. A file whose every walk ends only at
-    // its step limit would otherwise cost that limit once per function,
-    // branch and kind of walk; a run past its budget stops every walk at
-    // once.
+    // The work all walks of one run may do together: a fixed share and a
+    // share for each script byte. Each command looked at costs one, and the
+    // work its expressions and operands took from the engine's turn besides,
+    // so that a loop of long expressions costs what it takes. A file whose
+    // every walk ends only at its step limit would otherwise cost that limit
+    // once per function, branch and kind of walk; a run past its budget
+    // stops every walk at once.
     static constexpr uint64_t kStepsFixed = 2 * uint64_t{kScenarioBufferSize};
     static constexpr uint64_t kStepsPerByte = 32;
 
@@ -201,11 +203,20 @@ public:
     // Takes one step of the current run's budget for the command at `pc` of
     // `slot`; false (said once) when the budget is spent. True outside a run.
     static bool TakeStep(uint32_t pc, int slot);
+    // Takes `units` more of the current run's budget (as much as is left):
+    // the engine's work a walked command spent. Nothing outside a run.
+    static void TakeWork(uint32_t units);
+    // The work the current run's walks have done so far (0 outside a run): a
+    // walk measures its own, with its branches and calls, against
+    // kScanStepLimit as it counts its commands, so that a walk spent on a loop
+    // leaves the later walks their share.
+    static uint64_t WorkDone();
 
 private:
     static CAnalysisRun* s_pCurrent;
     CAnalysisRun* m_pOuter; // the run this one lies in, if any
     uint64_t m_nStepsLeft;
+    uint64_t m_nWorkDone = 0;
     // The lines the walked scripts cause go through the engine's gate.
     FaultLineScope m_faults;
     const uint8_t* m_apScript[CScript::kAllSlots];

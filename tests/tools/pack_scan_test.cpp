@@ -296,6 +296,26 @@ TEST_F(PackScanTest, TheWalksOfAFileShareOneBudgetOfSteps)
     EXPECT_LT(steps, 3 * uint64_t{kScanStepLimit});
 }
 
+// The budget counts the work of each command, not the commands alone: a loop
+// of a long expression spends it in as many commands as the expression takes
+// work, so that a file of a hundred bytes stays cheap whatever each of its
+// commands costs.
+TEST_F(PackScanTest, ALoopOfLongExpressionsSpendsTheBudgetByItsWork)
+{
+    Load(0, {"top:\nif [1 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 +] top\nend"});
+    Begin();
+    uint64_t steps = 0;
+    Capture([&] {
+        for (int walk = 0; walk < 8; ++walk) {
+            m_context = stScanContext{};
+            stScanResult result;
+            Scan(0, 0, walk % 2 == 0, result);
+            steps += m_context.steps;
+        }
+    });
+    EXPECT_LT(steps, uint64_t{kScanStepLimit} / 8);
+}
+
 // Each command of a walk gets a whole turn's work: a loop whose expression
 // spent the turn does not leave the next walk's branches unevaluated.
 TEST_F(PackScanTest, AWalkAfterALoopThatSpentTheTurnStillEvaluatesItsBranches)
