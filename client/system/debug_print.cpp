@@ -6,6 +6,7 @@
 
 #include "host/system/debug_output.h"
 #include "system/cpu.h"
+#include "system/fault_line_gate.h"
 
 namespace {
 
@@ -38,13 +39,24 @@ void DebugPrintV(int capacity, Mute mute, const char* format, va_list args)
     HostDebugOutput(text);
 }
 
+// While a script runs, every line it causes goes through its engine's
+// fault-line gate.
+void GatedPrintV(int capacity, Mute mute, const char* format, va_list args)
+{
+    if (FaultLineGate* gate = FaultLineGate::Active()) {
+        gate->PrintV(format, args);
+        return;
+    }
+    DebugPrintV(capacity, mute, format, args);
+}
+
 } // namespace
 
 void DebugPrint(const char* format, ...)
 {
     va_list args;
     va_start(args, format);
-    DebugPrintV(kDebugPrintBuffer, Mute::WhileHeld, format, args);
+    GatedPrintV(kDebugPrintBuffer, Mute::WhileHeld, format, args);
     va_end(args);
 }
 
@@ -53,7 +65,7 @@ void DebugPrintLv(int32_t level, const char* format, ...)
     (void)level;
     va_list args;
     va_start(args, format);
-    DebugPrintV(kDebugPrintBuffer, Mute::WhileHeld, format, args);
+    GatedPrintV(kDebugPrintBuffer, Mute::WhileHeld, format, args);
     va_end(args);
 }
 
@@ -76,7 +88,7 @@ void CPU::Print(const char* format, ...)
 {
     va_list args;
     va_start(args, format);
-    DebugPrintV(kCpuPrintBuffer, Mute::Never, format, args);
+    GatedPrintV(kCpuPrintBuffer, Mute::Never, format, args);
     va_end(args);
 }
 
@@ -85,6 +97,6 @@ void CPU::PrintLv(int32_t level, const char* format, ...)
     (void)level;
     va_list args;
     va_start(args, format);
-    DebugPrintV(kCpuPrintBuffer, Mute::Never, format, args);
+    GatedPrintV(kCpuPrintBuffer, Mute::Never, format, args);
     va_end(args);
 }

@@ -427,6 +427,7 @@ CToolBattle::CToolBattle()
 
 CToolBattle::~CToolBattle()
 {
+    m_pBattle->m_ScriptFaults.Close("battle script scan");
     m_pBattle->~CBattle();
     ::operator delete(m_pBlock, std::align_val_t(alignof(CBattle)));
 }

@@ -169,7 +169,7 @@ CGather::Step CGather::Command(ScriptThread* thread, CScript::Handler handler, c
                                uint32_t size)
 {
     const uint32_t at = thread->m_dwPc;
-    BeginWalkCommand(at);
+    BeginWalkCommand(at, code[at]);
     if (handler == &CScript::scp_new_scene || handler == &CScript::scp_idle) {
         return Step::kEnded;
     }
@@ -266,6 +266,7 @@ int CGather::Walk(ScriptThread* thread, uint32_t limit)
     }
     ++m_depth;
     int answer = 0;
+    const uint64_t begun = CAnalysisRun::WorkDone();
     for (uint32_t steps = 0;; ++steps) {
         const uint32_t pc = thread->m_dwPc;
         if (pc == kNoPosition || (limit != 0 && pc >= limit)) {
@@ -279,9 +280,12 @@ int CGather::Walk(ScriptThread* thread, uint32_t limit)
                            thread->m_btScript);
             break;
         }
-        if (steps >= kScanStepLimit) {
+        if (steps >= kScanStepLimit || CAnalysisRun::WorkDone() - begun >= kScanStepLimit) {
             PackToolNotice("gather: %u steps at %u of script %d without an end; the walk stops\n",
                            kScanStepLimit, pc, thread->m_btScript);
+            break;
+        }
+        if (!CAnalysisRun::TakeStep(pc, thread->m_btScript)) {
             break;
         }
         const CScript::Handler handler = CScript::CommandHandler(code[pc]);
@@ -347,7 +351,6 @@ bool MakeChrTexturePath(std::string& path, std::string& name, const std::string&
 int GatherEventFiles(ScriptThread* thread, const uint8_t* sceneRecord, uint32_t limit,
                      stPackSet& set, bool follow, const std::string& root)
 {
-    Script().BeginAnalysisWalk();
     CGather gather(set, sceneRecord, follow, root);
     return gather.Walk(thread, limit);
 }

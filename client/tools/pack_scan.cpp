@@ -429,7 +429,7 @@ void CThreadScan::Battle(const uint8_t* code, uint32_t size, uint32_t at)
 CThreadScan::Step CThreadScan::Command(Handler handler, const uint8_t* code, uint32_t size)
 {
     const uint32_t at = m_thread->m_dwPc;
-    BeginWalkCommand(at);
+    BeginWalkCommand(at, code[at]);
     const auto u16At = [&](uint32_t offset) -> int32_t {
         return at + offset + 2 <= size ? ReadLE16(code + at + offset) : 0;
     };
@@ -525,7 +525,6 @@ int CThreadScan::Run()
         return 0;
     }
     if (m_ctx.depth == 0) {
-        Script().BeginAnalysisWalk();
         m_ctx.cases.Clear();
         m_ctx.callTimes.clear();
         m_ctx.steps = 0;
@@ -533,6 +532,7 @@ int CThreadScan::Run()
     ++m_ctx.depth;
     int answer = 0;
     uint32_t steps = 0;
+    const uint64_t begun = CAnalysisRun::WorkDone();
     for (;;) {
         const uint32_t pc = m_thread->m_dwPc;
         if (pc == kNoPosition || (m_limit != 0 && pc >= m_limit)) {
@@ -546,8 +546,12 @@ int CThreadScan::Run()
             OutOfRange("the offset", pc, size);
             break;
         }
+        if (!CAnalysisRun::TakeStep(pc, m_thread->m_btScript)) {
+            m_result.end = pc;
+            break;
+        }
         ++m_ctx.Top().steps;
-        if (++steps > kScanStepLimit) {
+        if (++steps > kScanStepLimit || CAnalysisRun::WorkDone() - begun > kScanStepLimit) {
             PackToolNotice("scan: %u steps at %u of script %d without an end (a loop?); the scan "
                            "stops there\n",
                            kScanStepLimit, pc, m_thread->m_btScript);
@@ -592,9 +596,11 @@ bool FindIn(stFind& find, ScriptThread* thread, uint32_t limit, bool inIf)
     }
     ++find.depth;
     bool ended = false;
+    const uint64_t begun = CAnalysisRun::WorkDone();
     for (uint32_t steps = 0; !ended; ++steps) {
         const uint32_t pc = thread->m_dwPc;
-        if (pc == kNoPosition || (limit != 0 && pc >= limit) || steps >= kScanStepLimit) {
+        if (pc == kNoPosition || (limit != 0 && pc >= limit) || steps >= kScanStepLimit ||
+            CAnalysisRun::WorkDone() - begun >= kScanStepLimit) {
             break;
         }
         uint32_t size = 0;
@@ -603,10 +609,10 @@ bool FindIn(stFind& find, ScriptThread* thread, uint32_t limit, bool inIf)
             break;
         }
         const Handler handler = CScript::CommandHandler(code[pc]);
-        if (handler == nullptr) {
+        if (handler == nullptr || !CAnalysisRun::TakeStep(pc, thread->m_btScript)) {
             break;
         }
-        BeginWalkCommand(pc);
+        BeginWalkCommand(pc, code[pc]);
         if (handler == find.handler && --find.remaining == 0) {
             find.found = pc;
             ended = true;
@@ -810,8 +816,10 @@ void stScanContext::MarkFunction(int slot, int function)
     }
 }
 
-void BeginWalkCommand(uint32_t pc)
+void BeginWalkCommand(uint32_t pc, uint8_t opcode)
 {
+    CAnalysisRun::TakeWork(CScript::kTurnWork - Script().m_dwTurnWork);
+    Script().m_ScriptFaults.SetSite(opcode);
     Script().BeginTurn();
     Script().BeginCommand(pc);
 }
@@ -833,7 +841,6 @@ int64_t FindScriptCommand(int n, int slot, int function, CScript::Handler handle
     }
     static CScanMarks s_visited;
     s_visited.Clear();
-    script.BeginAnalysisWalk();
     ScriptThread thread;
     std::memset(&thread, 0, sizeof(thread));
     script.EventStart(&thread, slot, function, CScript::kNoActor, 0);
@@ -842,8 +849,47 @@ int64_t FindScriptCommand(int n, int slot, int function, CScript::Handler handle
     return find.found;
 }
 
-CAnalysisRun::CAnalysisRun(const std::array<const std::vector<uint8_t>*, kScanSlots>& buffers)
+CAnalysisRun* CAnalysisRun::s_pCurrent = nullptr;
+
+bool CAnalysisRun::TakeStep(uint32_t pc, int slot)
 {
+    CAnalysisRun* run = s_pCurrent;
+    if (run == nullptr) {
+        return true;
+    }
+    if (run->m_nStepsLeft == 0) {
+        PackToolNotice("scan: the file's walks have looked at every command they may; the walk "
+                       "stops at %u of script %d, as every later one does\n",
+                       pc, slot);
+        return false;
+    }
+    --run->m_nStepsLeft;
+    ++run->m_nWorkDone;
+    return true;
+}
+
+void CAnalysisRun::TakeWork(uint32_t units)
+{
+    CAnalysisRun* run = s_pCurrent;
+    if (run != nullptr) {
+        const uint64_t taken = std::min<uint64_t>(units, run->m_nStepsLeft);
+        run->m_nStepsLeft -= taken;
+        run->m_nWorkDone += taken;
+    }
+}
+
+uint64_t CAnalysisRun::WorkDone()
+{
+    return s_pCurrent != nullptr ? s_pCurrent->m_nWorkDone : 0;
+}
+
+CAnalysisRun::CAnalysisRun(const std::array<const std::vector<uint8_t>*, kScanSlots>& buffers)
+    : m_pOuter(s_pCurrent), m_nStepsLeft(kStepsFixed), m_faults(&g_pGlobal->m_Script.m_ScriptFaults)
+{
+    s_pCurrent = this;
+    for (const std::vector<uint8_t>* buffer : buffers) {
+        m_nStepsLeft += buffer != nullptr ? kStepsPerByte * buffer->size() : 0;
+    }
     CGlobal& g = *g_pGlobal;
     CScript& script = g.m_Script;
     std::memcpy(m_apScript, script.m_apScript, sizeof(m_apScript));
@@ -858,6 +904,7 @@ CAnalysisRun::CAnalysisRun(const std::array<const std::vector<uint8_t>*, kScanSl
     m_bScanMode = g.m_bScanMode;
     script.m_cRunMode = 2;
     g.m_bScanMode = 2;
+    script.BeginTurn();
 
     CSSaveData& save = g.m_SaveData;
     m_pChrWork = save.m_ChrWork;
@@ -881,6 +928,7 @@ CAnalysisRun::CAnalysisRun(const std::array<const std::vector<uint8_t>*, kScanSl
 
 CAnalysisRun::~CAnalysisRun()
 {
+    s_pCurrent = m_pOuter;
     CGlobal& g = *g_pGlobal;
     CScript& script = g.m_Script;
     std::memcpy(script.m_apScript, m_apScript, sizeof(m_apScript));

@@ -164,10 +164,11 @@ struct stScanContext {
 int ScanScriptThread(ScriptThread* thread, const uint8_t* sceneRecord, uint32_t limit,
                      stScanContext& context, bool follow, stScanResult& result);
 
-// Readies the engine for the command at `pc` of a walk: the command, with
-// an if's or a switch's expression, gets a whole turn's work, whatever the
-// commands before it spent.
-void BeginWalkCommand(uint32_t pc);
+// Readies the engine for the command at `pc` of a walk, whose opcode is
+// `opcode`: the command, with an if's or a switch's expression, gets a whole
+// turn's work, whatever the commands before it spent, and the fault lines
+// it causes are its own.
+void BeginWalkCommand(uint32_t pc, uint8_t opcode);
 
 // The offset of the n-th command (from 1) with the handler reached from
 // function `function` of `slot`, walking if and switch branches; calls,
@@ -184,13 +185,40 @@ int64_t FindScriptCommand(int n, int slot, int function, CScript::Handler handle
 class CAnalysisRun {
 public:
     static constexpr int kWorks = 128;
+    // The work all walks of one run may do together: a fixed share and a
+    // share for each script byte. Each command looked at costs one, and the
+    // work its expressions and operands took from the engine's turn besides,
+    // so that a loop of long expressions costs what it takes. A file whose
+    // every walk ends only at its step limit would otherwise cost that limit
+    // once per function, branch and kind of walk; a run past its budget
+    // stops every walk at once.
+    static constexpr uint64_t kStepsFixed = 2 * uint64_t{kScenarioBufferSize};
+    static constexpr uint64_t kStepsPerByte = 32;
 
     explicit CAnalysisRun(const std::array<const std::vector<uint8_t>*, kScanSlots>& buffers);
     ~CAnalysisRun();
     CAnalysisRun(const CAnalysisRun&) = delete;
     CAnalysisRun& operator=(const CAnalysisRun&) = delete;
 
+    // Takes one step of the current run's budget for the command at `pc` of
+    // `slot`; false (said once) when the budget is spent. True outside a run.
+    static bool TakeStep(uint32_t pc, int slot);
+    // Takes `units` more of the current run's budget (as much as is left):
+    // the engine's work a walked command spent. Nothing outside a run.
+    static void TakeWork(uint32_t units);
+    // The work the current run's walks have done so far (0 outside a run): a
+    // walk measures its own, with its branches and calls, against
+    // kScanStepLimit as it counts its commands, so that a walk spent on a loop
+    // leaves the later walks their share.
+    static uint64_t WorkDone();
+
 private:
+    static CAnalysisRun* s_pCurrent;
+    CAnalysisRun* m_pOuter; // the run this one lies in, if any
+    uint64_t m_nStepsLeft;
+    uint64_t m_nWorkDone = 0;
+    // The lines the walked scripts cause go through the engine's gate.
+    FaultLineScope m_faults;
     const uint8_t* m_apScript[CScript::kAllSlots];
     uint32_t m_anScriptSize[CScript::kAllSlots];
     int8_t m_cRunMode;

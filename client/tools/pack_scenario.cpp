@@ -287,7 +287,12 @@ bool AnalyzeScenario(const std::string& file)
     }
     PackToolPrint("- %s -------------------------------------------------\n", file.c_str());
     ResetPackToolNotices();
-    g_pGlobal->m_Script.BeginAnalysisFile();
+    // The script fault lines of a file are said once a file, their repeats
+    // counted at its end.
+    struct FileFaults {
+        ~FileFaults() { g_pGlobal->m_Script.m_ScriptFaults.Close(m_file.c_str()); }
+        const std::string& m_file;
+    } faults{file};
     ClearUsedFaces();
     ClearUsedNames();
     if (file.size() > 5 && file[5] == '_') {

@@ -251,8 +251,8 @@ TEST_F(PackScanTest, CallsNotFollowedWalkEachFunctionOnceAScan)
     EXPECT_EQ(twentyFour.time, time[0]);
 }
 // A loop back to a faulty expression passes it on every step of the walk:
-// the evaluator says the fault once a walk.
-TEST_F(PackScanTest, AWalkSaysTheFaultOfALoopedExpressionOnce)
+// the evaluator says the fault once a file, however many walks pass it.
+TEST_F(PackScanTest, AFileSaysTheFaultOfALoopedExpressionOnce)
 {
     struct Case {
         const char* expression;
@@ -273,8 +273,47 @@ TEST_F(PackScanTest, AWalkSaysTheFaultOfALoopedExpressionOnce)
         EXPECT_EQ(CountOf(scan.log, c.says), 1u) << scan.log.substr(0, 600);
         const CapturedOutput find =
             Capture([&] { FindScriptCommand(1, 0, 0, &CScript::scp_load_chr); });
-        EXPECT_EQ(CountOf(find.log, c.says), 1u) << "a new walk says it again";
+        EXPECT_EQ(CountOf(find.log, c.says), 0u) << "the file has said it";
     }
+}
+
+// A loop makes every walk of it run to the walk's step limit: the walks of
+// one file share one budget of steps, so that a file of a hundred bytes
+// does not cost that limit once per function and kind of walk.
+TEST_F(PackScanTest, TheWalksOfAFileShareOneBudgetOfSteps)
+{
+    Load(0, {"top:\nsleep 1\ngoto top"});
+    Begin();
+    uint64_t steps = 0;
+    Capture([&] {
+        for (int walk = 0; walk < 8; ++walk) {
+            m_context = stScanContext{};
+            stScanResult result;
+            Scan(0, 0, walk % 2 == 0, result);
+            steps += m_context.steps;
+        }
+    });
+    EXPECT_LT(steps, 3 * uint64_t{kScanStepLimit});
+}
+
+// The budget counts the work of each command, not the commands alone: a loop
+// of a long expression spends it in as many commands as the expression takes
+// work, so that a file of a hundred bytes stays cheap whatever each of its
+// commands costs.
+TEST_F(PackScanTest, ALoopOfLongExpressionsSpendsTheBudgetByItsWork)
+{
+    Load(0, {"top:\nif [1 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 + 1 +] top\nend"});
+    Begin();
+    uint64_t steps = 0;
+    Capture([&] {
+        for (int walk = 0; walk < 8; ++walk) {
+            m_context = stScanContext{};
+            stScanResult result;
+            Scan(0, 0, walk % 2 == 0, result);
+            steps += m_context.steps;
+        }
+    });
+    EXPECT_LT(steps, uint64_t{kScanStepLimit} / 8);
 }
 
 // Each command of a walk gets a whole turn's work: a loop whose expression

@@ -172,7 +172,10 @@ TEST_F(PackScenarioTest, TheAnalysisSaysAThreadStartOnceAFile)
     m_tree.WriteFile("data/scena/t0100.bin", std::string(file.begin(), file.end()));
     for (int run = 0; run < 2; ++run) {
         const CapturedOutput out = Capture([&] { AnalyzeScenario("t0100.bin"); });
-        EXPECT_EQ(CountOf(out.log, "EventStart Actor"), 1u) << "run " << run;
+        // The line, then at the file's end the count of its repeats.
+        const size_t counted = CountOf(out.log, "more times: EventStart Actor");
+        EXPECT_EQ(counted, 1u) << "run " << run;
+        EXPECT_EQ(CountOf(out.log, "EventStart Actor") - counted, 1u) << "run " << run;
     }
 }
 

@@ -6,6 +6,7 @@
 
 #include "game/scenario/script_operands.h"
 #include "system/cmovepath.h"
+#include "system/fault_line_gate.h"
 #include "system/preload_thread.h"
 
 class CCC;
@@ -726,6 +727,15 @@ public:
     uint32_t m_dwCommandPc = 0;        // pc of the command the dispatcher runs
     uint8_t m_bTurnSpent = 0;          // the turn's work ran out inside that command
     uint8_t m_bTurnFirst = 0;          // that command is the turn's first
+    // Every line a scene script's fault causes goes through here: once per
+    // scene, script function (the running thread's, set by the dispatcher)
+    // and kind of fault in one command; the repeats are counted and printed
+    // when the scene's scripts are cleared.
+    mutable FaultLineGate m_ScriptFaults;
+    // The owner of a thread's fault lines: its script slot and function.
+    static uint32_t FaultOwner(const ScriptThread& thread);
+    // The site of the lines a thread's process prints (its state).
+    static uint32_t ProcessSite(const ScriptThread& thread);
 
     // --- Expression evaluator and actors (script_eval.cpp)
     // -----------------------------------------
@@ -737,18 +747,6 @@ public:
     // The same over a handler's reader, which ends past the end code.
     int32_t EvalExpression(ScriptOperands& in, ScriptThread* thread, int32_t initial);
     void SCP_GETACTOR(uint16_t* actor, ScriptThread* thread);
-
-    // The pack tool walks the scripts (run mode 2) by starting each function
-    // many times, and a loop can bring a walk back to a faulty expression on
-    // every step: there the start line of a thread is said once until
-    // BeginAnalysisFile, and each fault line of the evaluator once until
-    // BeginAnalysisWalk. In the game every line is said.
-    void BeginAnalysisFile();
-    void BeginAnalysisWalk() { m_btExprFaultsSaid = 0; }
-    // Whether the evaluator says its fault line `fault` (a bit) now.
-    bool SayExprFault(uint8_t fault);
-    uint8_t m_bStartSaid = 0;
-    uint8_t m_btExprFaultsSaid = 0;
 
     // --- Character work values with actor operands (script_engine_links.cpp), map change
     // ----------

@@ -2,7 +2,6 @@
 // order) and frames read from a table in the thread's script.
 #include "game/main/cglobal.h"
 #include "game/scenario/cscript.h"
-#include "system/debug_print.h"
 
 namespace {
 
@@ -85,9 +84,10 @@ void CScript::ProcAnimeTable(ScriptThread* thread)
     const uint8_t* code = SlotCode(thread->m_btScript, &size);
     const auto offset = static_cast<uint32_t>(thread->m_nProcessOption);
     if (code == nullptr || i < 0 || offset > size || static_cast<uint32_t>(i) >= size - offset) {
-        DebugPrint("Actor %d: frame table entry %d at %u lies outside script slot %d, the run "
-                   "ends\n",
-                   thread->m_wActor, i, offset, thread->m_btScript);
+        m_ScriptFaults.Print(
+            "Actor %d: frame table entry %d at %u lies outside script slot %d, the run "
+            "ends\n",
+            thread->m_wActor, i, offset, thread->m_btScript);
         thread->m_bActive = ScriptThread::kStateRunning;
         return;
     }

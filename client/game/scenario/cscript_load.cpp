@@ -87,6 +87,7 @@ void CScript::FreeSlot(int slot)
 
 void CScript::ClearScript()
 {
+    m_ScriptFaults.Close("scene");
     for (int slot = 0; slot < kScriptSlots; ++slot) {
         FreeSlot(slot);
     }

@@ -9,7 +9,6 @@
 #include "game/scenario/cscript.h"
 #include "host/system/crt_rand.h"
 #include "system/cyr6calc.h"
-#include "system/debug_print.h"
 
 namespace {
 
@@ -225,8 +224,9 @@ void CScript::SetupMoveToChr(uint16_t chr, uint16_t target, float stop, float sp
             if (i == steps || (p.x == before.x && p.y == before.y && p.z == before.z)) {
                 // Far out a 0.1 step is lost in a float position: stop at
                 // the distance itself instead of walking forever.
-                DebugPrint("Actor %d: stop point of character %d too far out for 0.1 steps\n",
-                           thread->m_wActor, chr);
+                m_ScriptFaults.Print(
+                    "Actor %d: stop point of character %d too far out for 0.1 steps\n",
+                    thread->m_wActor, chr);
                 p = CVector(goal.x - way.x / length * stop, goal.y - way.y / length * stop,
                             goal.z - way.z / length * stop);
                 break;

@@ -5,7 +5,6 @@
 #include "game/main/cglobal.h"
 #include "game/scenario/cscript.h"
 #include "system/cyr6calc.h"
-#include "system/debug_print.h"
 
 namespace {
 
@@ -46,8 +45,8 @@ void CScript::BeginPath(uint16_t chr, ScriptThread* thread)
     const int free = FindFreePath();
     thread->m_nRegister = free + 1;
     if (free < 0) {
-        DebugPrint("Actor %d: all %d path buffers are in use, the path is dropped\n",
-                   thread->m_wActor, kPaths);
+        m_ScriptFaults.Print("Actor %d: all %d path buffers are in use, the path is dropped\n",
+                             thread->m_wActor, kPaths);
         return;
     }
     m_aPath[free].m_count = 0;
@@ -84,16 +83,17 @@ void CScript::ProcPath(ScriptThread* thread)
     if (path == nullptr || path->m_count == 0) {
         // A restored thread whose process word names no buffer or a free
         // one has no path left to follow.
-        DebugPrint("Actor %d: path process holds no prepared path buffer (word %d), ended\n",
-                   thread->m_wActor, thread->m_nRegister);
+        m_ScriptFaults.Print(
+            "Actor %d: path process holds no prepared path buffer (word %d), ended\n",
+            thread->m_wActor, thread->m_nRegister);
         thread->m_bActive = ScriptThread::kStateRunning;
         thread->m_nRegister = 0;
         return;
     }
     ChrWork* chr = GetChrWork(thread->m_wProcessChr);
     if (chr == nullptr) {
-        DebugPrint("Actor %d: path of character %d, which has no work, ended\n", thread->m_wActor,
-                   thread->m_wProcessChr);
+        m_ScriptFaults.Print("Actor %d: path of character %d, which has no work, ended\n",
+                             thread->m_wActor, thread->m_wProcessChr);
         thread->m_bActive = ScriptThread::kStateRunning;
         thread->m_nRegister = 0;
         path->m_count = 0;

@@ -2,7 +2,6 @@
 // the process character's work and step height.
 #include "game/main/cglobal.h"
 #include "game/scenario/cscript.h"
-#include "system/debug_print.h"
 
 namespace {
 
@@ -44,8 +43,9 @@ ObjectWork* CScript::ProcessObject(ScriptThread* thread)
 {
     ObjectWork* object = GetObjectWork(thread->m_wProcessChr);
     if (object == nullptr || object->m_pChrWork == nullptr) {
-        DebugPrint("Actor %d: motion process %d of character %d, which has no work, ended\n",
-                   thread->m_wActor, thread->m_bActive, thread->m_wProcessChr);
+        m_ScriptFaults.Print(
+            "Actor %d: motion process %d of character %d, which has no work, ended\n",
+            thread->m_wActor, thread->m_bActive, thread->m_wProcessChr);
         thread->m_bActive = ScriptThread::kStateRunning;
         return nullptr;
     }

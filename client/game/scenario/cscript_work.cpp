@@ -9,7 +9,6 @@
 #include "game/main/cglobal.h"
 #include "game/scenario/cscript.h"
 #include "game/scenario/scn_file.h"
-#include "system/debug_print.h"
 #include "system/le_bytes.h"
 #include "system/saturate.h"
 
@@ -210,8 +209,8 @@ int32_t CScript::GetChrWorkValue(uint16_t chr, uint8_t i) const
     const ChrWork* work = GetChrWork(chr);
     const ObjectWork* object = GetObjectWork(chr);
     if (work == nullptr) {
-        DebugPrint("Get_ChrWork %d over defined chr num %d\n", chr,
-                   g_pGlobal->m_SaveData.m_ChrWorkNum);
+        m_ScriptFaults.Print("Get_ChrWork %d over defined chr num %d\n", chr,
+                             g_pGlobal->m_SaveData.m_ChrWorkNum);
         return 0;
     }
     switch (i) {
@@ -247,8 +246,8 @@ void CScript::SetChrWorkValue(uint16_t chr, uint8_t i, int32_t v)
     ChrWork* work = GetChrWork(chr);
     ObjectWork* object = GetObjectWork(chr);
     if (work == nullptr) {
-        DebugPrint("Set_ChrWork %d over defined chr num %d\n", chr,
-                   g_pGlobal->m_SaveData.m_ChrWorkNum);
+        m_ScriptFaults.Print("Set_ChrWork %d over defined chr num %d\n", chr,
+                             g_pGlobal->m_SaveData.m_ChrWorkNum);
         return;
     }
     const float f = FromThousandths(v);
@@ -327,7 +326,8 @@ void CScript::SetChrWorkValue(uint16_t chr, uint8_t i, int32_t v)
 int32_t CScript::GetSavedWork(uint8_t n) const
 {
     if (n >= kSavedWorks) {
-        DebugPrint("GetSavedWork %d: only %d saved work values, reads 0\n", n, kSavedWorks);
+        m_ScriptFaults.Print("GetSavedWork %d: only %d saved work values, reads 0\n", n,
+                             kSavedWorks);
         return 0;
     }
     return g_pGlobal->m_SaveData.m_SavedWork[n];
@@ -336,7 +336,8 @@ int32_t CScript::GetSavedWork(uint8_t n) const
 void CScript::SetSavedWork(uint8_t n, int32_t v)
 {
     if (n >= kSavedWorks) {
-        DebugPrint("SetSavedWork %d: only %d saved work values, not written\n", n, kSavedWorks);
+        m_ScriptFaults.Print("SetSavedWork %d: only %d saved work values, not written\n", n,
+                             kSavedWorks);
         return;
     }
     g_pGlobal->m_SaveData.m_SavedWork[n] = v;

@@ -10,7 +10,6 @@
 #include "game/main/minigame/fishing_spot.h"
 #include "game/scenario/cscript.h"
 #include "game/scenario/script_thread.h"
-#include "system/debug_print.h"
 #include "system/saturate.h"
 
 namespace {
@@ -118,7 +117,7 @@ int CScript::scp_call_C(ScriptThread* thread)
         m_nResult = 0;
         const stFishingSpot spot = MakeFishingSpot(p);
         g.RunMiniGame(kFishingGame, reinterpret_cast<intptr_t>(&spot));
-        DebugPrint("MINIGAME 03%d\n", m_nResult);
+        m_ScriptFaults.Print("MINIGAME 03%d\n", m_nResult);
         break;
     }
     case 11:

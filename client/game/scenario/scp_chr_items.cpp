@@ -169,7 +169,7 @@ int CScript::scp_test_quartz(ScriptThread* thread)
     } else if (slot < CSSaveData::kQuartzSlots) {
         m_nResult = slots[slot].m_wLevel != 0 ? 1 : 0;
     } else {
-        DebugPrint("scp_test_quartz: character %d has no quartz slot %d\n", chr, slot);
+        m_ScriptFaults.Print("scp_test_quartz: character %d has no quartz slot %d\n", chr, slot);
     }
     return 1;
 }
@@ -206,11 +206,13 @@ int CScript::scp_set_chr_data(ScriptThread* thread)
         const auto& list = save.m_SCraftList[chr];
         if (std::find(std::begin(list), std::end(list), craft) != std::end(list)) {
             save.m_SBreakCraft[chr] = craft;
-            DebugPrint("scp_set_chr_data: S-break of character %d set to %u\n", chr, data);
+            m_ScriptFaults.Print("scp_set_chr_data: S-break of character %d set to %u\n", chr,
+                                 data);
         } else {
-            DebugPrint("scp_set_chr_data: S-break of character %d not set, %u is not in its "
-                       "list\n",
-                       chr, data);
+            m_ScriptFaults.Print(
+                "scp_set_chr_data: S-break of character %d not set, %u is not in its "
+                "list\n",
+                chr, data);
         }
         return 1;
     }

@@ -12,7 +12,6 @@
 #include "game/scenario/script_thread.h"
 #include "graphics/cmodelnode.h"
 #include "system/ccc.h"
-#include "system/debug_print.h"
 #include "system/file_cache.h"
 
 namespace {
@@ -106,8 +105,9 @@ int CScript::scp_load_chr(ScriptThread* thread)
     }
     CGlobal& g = *g_pGlobal;
     if (base != kLastModelSlot && base >= kModelIds) {
-        DebugPrint("scp_load_chr: model slot %d is past the table of %d, nothing loaded\n", base,
-                   kModelIds);
+        m_ScriptFaults.Print(
+            "scp_load_chr: model slot %d is past the table of %d, nothing loaded\n", base,
+            kModelIds);
         thread->m_dwPc = in.Position();
         return 1;
     }
@@ -155,7 +155,7 @@ int CScript::scp_load_chr(ScriptThread* thread)
     // 255 loads into the slot after the last one in use (the one emptied).
     const int slot = base == kLastModelSlot ? count : base;
     if (slot >= kModelIds) {
-        DebugPrint("scp_load_chr: every model slot is in use, %u not loaded\n", id);
+        m_ScriptFaults.Print("scp_load_chr: every model slot is in use, %u not loaded\n", id);
     } else if (g.LoadPartyMemberTex(id) != -1) {
         m_anModelId[slot] = static_cast<int32_t>(id);
         SetModelCount(std::max(count, slot + 1));
@@ -171,7 +171,7 @@ int CScript::scp_load_chr(ScriptThread* thread)
         }
         if ((save.m_ObjectWork[i].m_wFlags & ObjectWork::kFlagMonster) != 0 &&
             chr.m_wSpriteSlot + 1 == kSceneModelSlot + slot) {
-            DebugPrint("load_chr to monster : base[%d], obj[%d]\n", slot, i);
+            m_ScriptFaults.Print("load_chr to monster : base[%d], obj[%d]\n", slot, i);
             SetChrModel(&chr, chr.m_wSpriteSlot - (kSceneModelSlot - 1), 1);
             chr.m_fTouchRadius = CGlobal::GetChrModelScale(chr.m_adwSpriteTex[0]);
         }
@@ -228,8 +228,9 @@ int CScript::scp_attach_chr(ScriptThread* thread)
         CModelNode* parent = model->Find(parentName, 0);
         node = AddCarrierNode(model, parent != nullptr ? parent : model, chr);
         if (node == nullptr) {
-            DebugPrint("scp_attach_chr: \"%s\" has no room for another node, %d not attached\n",
-                       parentName, chrNo);
+            m_ScriptFaults.Print(
+                "scp_attach_chr: \"%s\" has no room for another node, %d not attached\n",
+                parentName, chrNo);
             return 1;
         }
     } else {

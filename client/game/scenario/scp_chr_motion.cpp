@@ -4,7 +4,6 @@
 #include "game/main/cglobal.h"
 #include "game/scenario/cscript.h"
 #include "game/scenario/script_thread.h"
-#include "system/debug_print.h"
 
 namespace {
 
@@ -128,8 +127,9 @@ int CScript::scp_chr_anime_list(ScriptThread* thread)
         // inside the slot.
         in.Skip(count);
         if (!in.Ok()) {
-            DebugPrint("Actor %d: scp_chr_anime_list at %x: its %d frames run past script %d\n",
-                       thread->m_wActor, at, count, thread->m_btScript);
+            m_ScriptFaults.Print(
+                "Actor %d: scp_chr_anime_list at %x: its %d frames run past script %d\n",
+                thread->m_wActor, at, count, thread->m_btScript);
         }
     }
     if (const auto answer = EndOperands(thread, in, "scp_chr_anime_list")) {

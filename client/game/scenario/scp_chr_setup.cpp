@@ -2,7 +2,6 @@
 #include "game/main/cglobal.h"
 #include "game/scenario/cscript.h"
 #include "game/scenario/script_thread.h"
-#include "system/debug_print.h"
 #include "system/le_bytes.h"
 
 namespace {
@@ -38,9 +37,10 @@ int CScript::scp_chr_restart(ScriptThread* thread)
     }
     const uint8_t* npc = GetNpcRecord(actor - kPartyWorks);
     if (npc == nullptr) {
-        DebugPrint("scp_chr_restart: character %d has no NPC record, its threads are only "
-                   "cleared\n",
-                   actor);
+        m_ScriptFaults.Print(
+            "scp_chr_restart: character %d has no NPC record, its threads are only "
+            "cleared\n",
+            actor);
         return 1;
     }
     EventStart(&object->m_aThread[0], npc[kNpcSlotByte], npc[kNpcFunctionByte], actor, 1);
@@ -79,7 +79,8 @@ int CScript::set_chr_base(ScriptThread* thread)
         }
         const uint8_t* record = g->GetChrNameData(static_cast<int>(id));
         if (record == nullptr) {
-            DebugPrint("set_chr_base: character %u has no name record, models kept\n", id);
+            m_ScriptFaults.Print("set_chr_base: character %u has no name record, models kept\n",
+                                 id);
             return 1;
         }
         for (int j = 0; j < 2; ++j) {

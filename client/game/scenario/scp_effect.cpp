@@ -10,7 +10,6 @@
 #include "game/scenario/script_alert.h"
 #include "game/scenario/script_pack_wait.h"
 #include "game/scenario/script_thread.h"
-#include "system/debug_print.h"
 
 namespace {
 
@@ -162,10 +161,12 @@ int CScript::scp_load_effect(ScriptThread* thread)
             async = 0;
         }
         if (fx.LoadFromEffectDir(&fx.m_apSystem[slot], name, 0, async, 1) == 0) {
+            static constexpr const char* kLoadError = "load_effect error \"%s\"\n";
             char line[320];
-            std::snprintf(line, sizeof(line), "load_effect error \"%s\"\n", path.c_str());
-            DebugPrint("%s", line);
-            g.m_Debug.AddMessage(line, 1);
+            std::snprintf(line, sizeof(line), kLoadError, path.c_str());
+            if (m_ScriptFaults.PrintText(kLoadError, line)) {
+                g.m_Debug.AddMessage(line, 1);
+            }
         }
     }
     thread->m_dwPc = in.Position();
@@ -220,7 +221,8 @@ int CScript::scp_play_effect(ScriptThread* thread)
     } else if (effect >= kScreenFirst) {
         const int slot = effect - kScreenFirst;
         if (slot > kWorldLast) {
-            DebugPrint("scp_play_effect: screen effect %d names no definition slot\n", effect);
+            m_ScriptFaults.Print("scp_play_effect: screen effect %d names no definition slot\n",
+                                 effect);
             return 1;
         }
         const CVector position(static_cast<float>(rawX) * kScreenScaleX,
@@ -326,8 +328,8 @@ int CScript::scp_wait_effect(ScriptThread* thread)
     }
     CBattleEffect** handle = ScriptHandle(work);
     if (handle == nullptr) {
-        DebugPrint("scp_wait_effect: handle %d is not one of the %d: not waited for\n", work,
-                   CEffectMngr::kScriptWorks);
+        m_ScriptFaults.Print("scp_wait_effect: handle %d is not one of the %d: not waited for\n",
+                             work, CEffectMngr::kScriptWorks);
     } else if (const CBattleEffect* held = *handle) {
         if ((mode == kWaitNotLive && held->IsFinished()) ||
             (mode == kWaitEmitting && (held->m_wFlags & CBattleEffect::kWaitEmit) != 0)) {
@@ -346,8 +348,8 @@ int CScript::scp_release_effect(ScriptThread* thread)
         return *answer;
     }
     if (slot >= CEffectMngr::kSystemSlots) {
-        DebugPrint("scp_release_effect: slot %d is not one of the %d: nothing released\n", slot,
-                   CEffectMngr::kSystemSlots);
+        m_ScriptFaults.Print("scp_release_effect: slot %d is not one of the %d: nothing released\n",
+                             slot, CEffectMngr::kSystemSlots);
         return 1;
     }
     CEffectMngr& fx = g_pGlobal->m_EffectMngr;

@@ -9,7 +9,6 @@
 #include "game/scenario/cscript.h"
 #include "game/scenario/script_pack_wait.h"
 #include "game/scenario/script_thread.h"
-#include "system/debug_print.h"
 
 namespace {
 
@@ -55,8 +54,8 @@ int CScript::scp_set_field_area(ScriptThread* thread)
     }
     if (!g_pGlobal->m_FieldArea.SetArea(area, action, flags, param0, param1, shape, v[0], v[1],
                                         v[2], v[3], v[4], v[5])) {
-        DebugPrint("scp_set_field_area: area %d is not one of the %d: ignored\n", area,
-                   CFieldAreaList::kAreas);
+        m_ScriptFaults.Print("scp_set_field_area: area %d is not one of the %d: ignored\n", area,
+                             CFieldAreaList::kAreas);
     }
     return 1;
 }
@@ -74,8 +73,8 @@ int CScript::scp_field_area_param(ScriptThread* thread)
     // The scripts reach the two action parameters; the other two hold the
     // interval of a periodic area, which only its definition sets.
     if (kind == kAreaSetParam && value >= kScriptAreaParams) {
-        DebugPrint("scp_field_area_param: parameter %d is not one of the %d: ignored\n", value,
-                   kScriptAreaParams);
+        m_ScriptFaults.Print("scp_field_area_param: parameter %d is not one of the %d: ignored\n",
+                             value, kScriptAreaParams);
         return 1;
     }
     g_pGlobal->m_FieldArea.ModifyArea(area, kind, value, value2);
@@ -115,9 +114,10 @@ int CScript::scp_placement_effect(ScriptThread* thread)
             if (MayStillStart(entry)) {
                 return 0;
             }
-            DebugPrint("scp_placement_effect: placement %d has no running effect and none will "
-                       "start: not waited for\n",
-                       n);
+            m_ScriptFaults.Print(
+                "scp_placement_effect: placement %d has no running effect and none will "
+                "start: not waited for\n",
+                n);
         }
     }
     thread->m_dwPc = in.Position();
@@ -135,7 +135,7 @@ int CScript::scp_se_point(ScriptThread* thread)
     }
     CSeMgr& se = g_pGlobal->m_Se;
     if (se.Positional().id < 0) {
-        DebugPrint("scp_se_point: no scene sound is placed: point ignored\n");
+        m_ScriptFaults.Print("scp_se_point: no scene sound is placed: point ignored\n");
         return 1;
     }
     se.AddPathPoint(se.SlotCount() - 1, x, y, height);

@@ -4,7 +4,6 @@
 #include "game/main/cglobal.h"
 #include "game/scenario/cscript.h"
 #include "game/scenario/script_thread.h"
-#include "system/debug_print.h"
 
 namespace {
 
@@ -43,8 +42,8 @@ int CScript::scp_return(ScriptThread* thread)
     const auto pc = static_cast<uint32_t>(thread->m_ReturnStack.Pop());
     const auto slot = static_cast<uint8_t>(thread->m_SlotStack.Pop());
     if (pc != kNoPosition && slot > kSysSlot) {
-        DebugPrint("Actor %d: scp_return to script %d refused, thread ended\n", thread->m_wActor,
-                   slot);
+        m_ScriptFaults.Print("Actor %d: scp_return to script %d refused, thread ended\n",
+                             thread->m_wActor, slot);
         ClearThread(thread);
         return 0;
     }
@@ -118,11 +117,11 @@ int CScript::scp_call(ScriptThread* thread)
     if (!in.Ok()) {
         return OperandFault(thread, "scp_call");
     }
-    DebugPrint("scp_call [Scp %d, Func %d] from [Scp %d, Func %d]\n", slot, function,
-               thread->m_btScript, thread->m_nFunction);
+    m_ScriptFaults.Print("scp_call [Scp %d, Func %d] from [Scp %d, Func %d]\n", slot, function,
+                         thread->m_btScript, thread->m_nFunction);
     if (function >= GetFunctionCount(slot)) {
-        DebugPrint("Actor %d: scp_call of script %d function %d refused\n", thread->m_wActor, slot,
-                   function);
+        m_ScriptFaults.Print("Actor %d: scp_call of script %d function %d refused\n",
+                             thread->m_wActor, slot, function);
         thread->m_dwPc = in.Position();
         return 1;
     }
@@ -215,7 +214,7 @@ int CScript::scp_execute(ScriptThread* thread)
         SCP_GETACTOR(&actor, thread);
         ObjectWork* object = GetObjectWork(actor);
         if (object == nullptr) {
-            DebugPrint("scp_execute: character %d has no object work\n", actor);
+            m_ScriptFaults.Print("scp_execute: character %d has no object work\n", actor);
             return 1;
         }
         EventStart(&object->m_aThread[number], slot, function, actor, 1);
@@ -238,7 +237,7 @@ int CScript::scp_stop_thread(ScriptThread* thread)
     SCP_GETACTOR(&actor, thread);
     ObjectWork* object = GetObjectWork(actor);
     if (object == nullptr) {
-        DebugPrint("scp_stop_thread: character %d has no object work\n", actor);
+        m_ScriptFaults.Print("scp_stop_thread: character %d has no object work\n", actor);
         return 1;
     }
     bool stoppedSelf = false;

@@ -8,7 +8,6 @@
 #include "game/main/item/craft_get.h"
 #include "game/scenario/cscript.h"
 #include "game/scenario/script_thread.h"
-#include "system/debug_print.h"
 
 namespace {
 
@@ -171,8 +170,9 @@ int CScript::scp_quartz_slot_level(ScriptThread* thread)
         return 1;
     }
     if (!setsLevel && slot != kRaiseAll && slot >= CSSaveData::kQuartzSlots) {
-        DebugPrint("scp_quartz_slot_level: character %d has no quartz slot %d, nothing changed\n",
-                   chr, slot);
+        m_ScriptFaults.Print(
+            "scp_quartz_slot_level: character %d has no quartz slot %d, nothing changed\n", chr,
+            slot);
         return 1;
     }
     CGlobal& g = *g_pGlobal;

@@ -11,7 +11,6 @@
 #include "game/scenario/scn_file.h"
 #include "game/scenario/script_thread.h"
 #include "graphics/cmodelnode.h"
-#include "system/debug_print.h"
 
 namespace {
 
@@ -87,7 +86,7 @@ int CScript::mapobj_frame(ScriptThread* thread)
         return *answer;
     }
     if (ObjectWithModel(n) == nullptr) {
-        DebugPrint("Failed: mapobj_frame %d, %d\n", n, frame);
+        m_ScriptFaults.Print("Failed: mapobj_frame %d, %d\n", n, frame);
         return 1;
     }
     CGlobal& g = *g_pGlobal;
@@ -110,7 +109,7 @@ int CScript::mapobj_play(ScriptThread* thread)
     }
     stObject* object = ObjectWithModel(n);
     if (object == nullptr) {
-        DebugPrint("Failed: mapobj_play %d, %d\n", n, to);
+        m_ScriptFaults.Print("Failed: mapobj_play %d, %d\n", n, to);
         return 1;
     }
     CGlobal& g = *g_pGlobal;
@@ -276,7 +275,7 @@ int CScript::scp_mapobj_node(ScriptThread* thread)
                            ? owner
                            : CGlobal::FindNodeWithPrefix(owner, name, "Frame");
     if (node == nullptr) {
-        DebugPrint("scp_mapobj_node: no node \"%s\" on object %d\n", name, n);
+        m_ScriptFaults.Print("scp_mapobj_node: no node \"%s\" on object %d\n", name, n);
         return 1;
     }
     if (cmd == kNodeSet || cmd == kNodeClear) {

@@ -4,7 +4,6 @@
 #include "game/main/cglobal.h"
 #include "game/scenario/cscript.h"
 #include "game/scenario/script_thread.h"
-#include "system/debug_print.h"
 
 namespace {
 
@@ -117,7 +116,7 @@ int CScript::scp_close_menu(ScriptThread* thread)
     } else if (menu < CGlobal::kScriptMenus) {
         g_pGlobal->m_aScriptMenu[menu].Close();
     } else {
-        DebugPrint("scp_close_menu: menu %d refused (0-7 or 255)\n", menu);
+        m_ScriptFaults.Print("scp_close_menu: menu %d refused (0-7 or 255)\n", menu);
     }
     return 1;
 }

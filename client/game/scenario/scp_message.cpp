@@ -8,7 +8,6 @@
 #include "game/main/menu/cmessagewindow.h"
 #include "game/scenario/cscript.h"
 #include "game/scenario/script_thread.h"
-#include "system/debug_print.h"
 
 namespace {
 
@@ -308,7 +307,8 @@ int CScript::scp_name2(ScriptThread* thread)
     if (const auto answer = EndOperands(thread, in, "scp_name2")) {
         return *answer;
     }
-    DebugPrint("scp_name2 ----------------------------------------------------------- %d\n", chr);
+    m_ScriptFaults.Print(
+        "scp_name2 ----------------------------------------------------------- %d\n", chr);
     CGlobal& g = *g_pGlobal;
     const char* name = chr == kNone ? "" : g.GetChrName(chr - kChrNameBase);
     g.m_MainMessage.SetName(name != nullptr ? name : "");

@@ -5,7 +5,6 @@
 #include "game/scenario/cscript.h"
 #include "game/scenario/script_pack_wait.h"
 #include "game/scenario/script_thread.h"
-#include "system/debug_print.h"
 #include "tools/pack_used_lists.h"
 
 namespace {
@@ -86,7 +85,7 @@ int CScript::scp_preload_pack(ScriptThread* thread)
         return *answer;
     }
     if ((g_pGlobal->m_dwPackMode & kPackModePreload) != 0) {
-        DebugPrint("scp_preload_pack => %d, %d, %d\n", key.map, key.number, key.kind);
+        m_ScriptFaults.Print("scp_preload_pack => %d, %d, %d\n", key.map, key.number, key.kind);
         RequestPack(key.map, key.number, key.kind, key.first, key.last, 0, 2);
     }
     return 1;
@@ -116,7 +115,7 @@ int CScript::scp_unload_pack(ScriptThread* thread)
     CCC& ccc = g_pGlobal->m_CCC;
     const int slot = ccc.FindSlot(key.map, key.number, key.kind);
     if (slot >= 0) {
-        DebugPrint("scp_unload_pack => %d, %d, %d\n", key.map, key.number, key.kind);
+        m_ScriptFaults.Print("scp_unload_pack => %d, %d, %d\n", key.map, key.number, key.kind);
         ccc.ClearFlags(slot, kLockedFlag);
         ccc.Unload(slot);
     }
@@ -153,7 +152,8 @@ int CScript::scp_wait_preload_pack(ScriptThread* thread)
             return 0;
         }
     }
-    DebugPrint("scp_wait_preload_pack nuketa => %d, %d, %d\n", key.map, key.number, key.kind);
+    m_ScriptFaults.Print("scp_wait_preload_pack nuketa => %d, %d, %d\n", key.map, key.number,
+                         key.kind);
     thread->m_dwPc = in.Position();
     return 1;
 }

@@ -9,7 +9,6 @@
 #include "game/scenario/scn_file.h"
 #include "game/scenario/script_thread.h"
 #include "game/scenario/stentry.h"
-#include "system/debug_print.h"
 #include "system/le_bytes.h"
 
 namespace {
@@ -118,7 +117,8 @@ int CScript::scp_entry_enable(ScriptThread* thread)
         return *answer;
     }
     if (m_pEntryTable == nullptr || exit >= m_wEntryNum) {
-        DebugPrint("scp_entry_enable: the map has %d exits, exit %d skipped\n", m_wEntryNum, exit);
+        m_ScriptFaults.Print("scp_entry_enable: the map has %d exits, exit %d skipped\n",
+                             m_wEntryNum, exit);
         return 1;
     }
     uint16_t& flags = m_pEntryTable[exit].m_wFlags;
@@ -188,8 +188,8 @@ int CScript::scp_minimap(ScriptThread* thread)
     } else if (state == kMinimapMark) {
         const uint8_t* record = GetMapMarker(marker);
         if (record == nullptr) {
-            DebugPrint("scp_minimap: the scene has %d map markers, marker %d skipped\n",
-                       GetMapMarkerNum(), marker);
+            m_ScriptFaults.Print("scp_minimap: the scene has %d map markers, marker %d skipped\n",
+                                 GetMapMarkerNum(), marker);
             return 1;
         }
         uint8_t* flags = const_cast<uint8_t*>(record) + kMarkerFlags;
@@ -219,8 +219,9 @@ int CScript::scp_entry_event(ScriptThread* thread)
         return *answer;
     }
     if (SetJumpOverride(&m_ExitJump, exit, slot, static_cast<int16_t>(function)) >= kJumpEntries) {
-        DebugPrint("scp_entry_event: all %d exit events are taken, exit %d keeps its own\n",
-                   kJumpEntries, exit);
+        m_ScriptFaults.Print(
+            "scp_entry_event: all %d exit events are taken, exit %d keeps its own\n", kJumpEntries,
+            exit);
     }
     return 1;
 }

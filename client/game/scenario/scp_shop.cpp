@@ -10,7 +10,6 @@
 #include "game/main/shop/cshopmenu.h"
 #include "game/scenario/cscript.h"
 #include "game/scenario/script_thread.h"
-#include "system/debug_print.h"
 #include "tools/pack_used_lists.h"
 
 namespace {
@@ -106,8 +105,8 @@ int CScript::scp_learn_recipe(ScriptThread* thread)
         return 1;
     }
     if (recipe >= CSSaveData::kNoteFlags) {
-        DebugPrint("scp_learn_recipe: recipe %u refused, notes are 1-%d\n", recipe,
-                   CSSaveData::kNoteFlags - 1);
+        m_ScriptFaults.Print("scp_learn_recipe: recipe %u refused, notes are 1-%d\n", recipe,
+                             CSSaveData::kNoteFlags - 1);
         return 1;
     }
     m_nResult = save.TestNoteFlag(recipe);

@@ -6,7 +6,6 @@
 #include "game/scenario/cscript.h"
 #include "game/scenario/script_pack_wait.h"
 #include "game/scenario/script_thread.h"
-#include "system/debug_print.h"
 
 namespace {
 
@@ -89,9 +88,10 @@ int CScript::scp_talk_begin(ScriptThread* thread)
                 return 0;
             }
             if (tries == kImmediateRequests) {
-                DebugPrint("scp_talk_begin: the talk pack of scenario %x never became ready, "
-                           "the talk goes on without it\n",
-                           g.m_dwScenarioId);
+                m_ScriptFaults.Print(
+                    "scp_talk_begin: the talk pack of scenario %x never became ready, "
+                    "the talk goes on without it\n",
+                    g.m_dwScenarioId);
                 break;
             }
         }

@@ -6,7 +6,6 @@
 #include "game/main/cglobal.h"
 #include "game/scenario/cscript.h"
 #include "game/scenario/script_thread.h"
-#include "system/debug_print.h"
 
 namespace {
 
@@ -36,10 +35,11 @@ int Fork(CScript& script, ScriptThread* thread, uint8_t mark, uint32_t skip, con
             ObjectWork* object = script.GetObjectWork(actor);
             ScriptThread* target = object != nullptr ? &object->m_aThread[number] : nullptr;
             if (target == nullptr) {
-                DebugPrint("%s: character %d has no object work\n", name, actor);
+                script.m_ScriptFaults.Print("%s: character %d has no object work\n", name, actor);
             } else if (target == thread) {
-                DebugPrint("Actor %d: %s onto its own thread %d refused, block skipped\n",
-                           thread->m_wActor, name, number);
+                script.m_ScriptFaults.Print(
+                    "Actor %d: %s onto its own thread %d refused, block skipped\n",
+                    thread->m_wActor, name, number);
             } else {
                 std::memcpy(target, thread, sizeof(*target));
                 target->m_wActor = actor;

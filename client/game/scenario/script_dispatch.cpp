@@ -10,7 +10,6 @@
 #include "game/scenario/cscript.h"
 #include "game/scenario/script_commands.h"
 #include "game/scenario/script_thread.h"
-#include "system/debug_print.h"
 
 namespace {
 
@@ -351,13 +350,14 @@ int CScript::OperandFault(ScriptThread* thread, const char* command)
             thread->m_dwPc = m_dwCommandPc;
             return 0;
         }
-        DebugPrint("Actor %d: %s at %x needs more than a turn's work, thread ended\n",
-                   thread->m_wActor, command, m_dwCommandPc);
+        m_ScriptFaults.Print("Actor %d: %s at %x needs more than a turn's work, thread ended\n",
+                             thread->m_wActor, command, m_dwCommandPc);
         ClearThread(thread);
         return 0;
     }
-    DebugPrint("Actor %d: %s at %x: operands run past the end of script %d, thread ended\n",
-               thread->m_wActor, command, thread->m_dwPc, thread->m_btScript);
+    m_ScriptFaults.Print(
+        "Actor %d: %s at %x: operands run past the end of script %d, thread ended\n",
+        thread->m_wActor, command, thread->m_dwPc, thread->m_btScript);
     ClearThread(thread);
     return 0;
 }
@@ -424,8 +424,9 @@ bool CScript::SpendWork(uint32_t units)
     }
     m_dwTurnWork = 0;
     m_bTurnSpent = 1;
-    DebugPrint("Script: the turn's work of %u is spent in the command at %x; the thread yields\n",
-               kTurnWork, m_dwCommandPc);
+    m_ScriptFaults.Print(
+        "Script: the turn's work of %u is spent in the command at %x; the thread yields\n",
+        kTurnWork, m_dwCommandPc);
     return false;
 }
 
@@ -441,24 +442,25 @@ void CScript::ResumeThread(ScriptThread* thread)
 
 void CScript::EventStart(ScriptThread* thread, int slot, int function, uint16_t actor, int notify)
 {
-    if (m_cRunMode != 2 || m_bStartSaid == 0) {
-        DebugPrint("EventStart Actor %d Scp %d Func %d---------------------------------\n", actor,
-                   slot, function);
-    }
-    if (m_cRunMode == 2) {
-        m_bStartSaid = 1;
-    }
+    // The start's own line, the same whichever command or walk asks for it.
+    const uint32_t site = m_ScriptFaults.Site();
+    m_ScriptFaults.SetSite(FaultLineGate::kNoSite);
+    m_ScriptFaults.Print("EventStart Actor %d Scp %d Func %d---------------------------------\n",
+                         actor, slot, function);
+    m_ScriptFaults.SetSite(site);
     if (slot == 0xFF || function == 0xFF) {
         return;
     }
     ClearThread(thread);
     uint32_t size = 0;
     if (SlotCode(slot, &size) == nullptr) {
-        DebugPrint("Scp%d が指定されていますが、そのようなスクリプトは存在しません\n", slot);
+        m_ScriptFaults.Print("Scp%d が指定されていますが、そのようなスクリプトは存在しません\n",
+                             slot);
         return;
     }
     if (function < 0 || function >= GetFunctionCount(slot)) {
-        DebugPrint("EventStart: script %d has no function %d, nothing started\n", slot, function);
+        m_ScriptFaults.Print("EventStart: script %d has no function %d, nothing started\n", slot,
+                             function);
         return;
     }
     BeginFunction(thread, slot, GetFunctionAddr(slot, function), actor, function);
@@ -470,8 +472,22 @@ void CScript::EventStart(ScriptThread* thread, int slot, int function, uint16_t 
     }
 }
 
+uint32_t CScript::FaultOwner(const ScriptThread& thread)
+{
+    return static_cast<uint32_t>(thread.m_btScript) << 16 |
+           static_cast<uint16_t>(thread.m_nFunction);
+}
+
+uint32_t CScript::ProcessSite(const ScriptThread& thread)
+{
+    // Past the 256 commands: a process is a site of its own.
+    return 0x100u + thread.m_bActive;
+}
+
 int CScript::ExecCommand(ScriptThread* thread)
 {
+    m_ScriptFaults.SetOwner(FaultOwner(*thread));
+    m_ScriptFaults.SetSite(FaultLineGate::kNoSite);
     if (thread->m_dwPc == kNoPosition) {
         EventFinishCue(thread, UINT32_MAX);
         ClearThread(thread);
@@ -484,8 +500,9 @@ int CScript::ExecCommand(ScriptThread* thread)
         return 0;
     }
     if (thread->m_dwPc >= size) {
-        DebugPrint("Actor %d: pc %x lies past the end of script %d (%u bytes), thread ended\n",
-                   thread->m_wActor, thread->m_dwPc, thread->m_btScript, size);
+        m_ScriptFaults.Print(
+            "Actor %d: pc %x lies past the end of script %d (%u bytes), thread ended\n",
+            thread->m_wActor, thread->m_dwPc, thread->m_btScript, size);
         ClearThread(thread);
         return 0;
     }
@@ -495,13 +512,14 @@ int CScript::ExecCommand(ScriptThread* thread)
     if (handler == nullptr) {
         // Logged once while the thread stands on the byte, not every frame.
         if (thread->m_bLookAhead != 0) {
-            DebugPrint("Actor %d: Cmd %d : 未定義シナリオ制御命令を検出\n", thread->m_wActor,
-                       opcode);
+            m_ScriptFaults.Print("Actor %d: Cmd %d : 未定義シナリオ制御命令を検出\n",
+                                 thread->m_wActor, opcode);
         }
         thread->m_bLookAhead = 0;
         return 0;
     }
     const uint32_t before = thread->m_dwPc;
+    m_ScriptFaults.SetSite(opcode);
     BeginCommand(before);
     if (!SpendWork(1)) {
         return 0;
@@ -516,11 +534,15 @@ void CScript::RunThread(ScriptThread* thread)
     if (thread->m_bActive < ScriptThread::kStateRunning || IsSuspended(*thread)) {
         return;
     }
+    // Every line the thread causes, whichever code prints it, is a fault
+    // line of its function.
+    FaultLineScope active(&m_ScriptFaults);
     BeginTurn();
     for (uint32_t count = 0; ExecCommand(thread) != 0;) {
         if (++count >= kTurnLimit) {
-            DebugPrint("Actor %d: %u commands without a yield at %x in script %d, thread ended\n",
-                       thread->m_wActor, kTurnLimit, thread->m_dwPc, thread->m_btScript);
+            m_ScriptFaults.Print(
+                "Actor %d: %u commands without a yield at %x in script %d, thread ended\n",
+                thread->m_wActor, kTurnLimit, thread->m_dwPc, thread->m_btScript);
             ClearThread(thread);
             return;
         }
@@ -587,7 +609,11 @@ void CScript::RunProcesses(int pass)
         return;
     }
     CSSaveData& save = g_pGlobal->m_SaveData;
+    // The processes the scripts started print as the scripts do.
+    FaultLineScope active(&m_ScriptFaults);
     if (pass == 1 && IsProcessState(save.m_SceneThread.m_bActive)) {
+        m_ScriptFaults.SetOwner(FaultOwner(save.m_SceneThread));
+        m_ScriptFaults.SetSite(ProcessSite(save.m_SceneThread));
         (this->*kProcessTable[save.m_SceneThread.m_bActive])(&save.m_SceneThread);
     }
     const int characters =
@@ -600,6 +626,8 @@ void CScript::RunProcesses(int pass)
         }
         for (ScriptThread& thread : object.m_aThread) {
             if (IsProcessState(thread.m_bActive) && !IsSuspended(thread)) {
+                m_ScriptFaults.SetOwner(FaultOwner(thread));
+                m_ScriptFaults.SetSite(ProcessSite(thread));
                 (this->*kProcessTable[thread.m_bActive])(&thread);
             }
         }
@@ -614,8 +642,8 @@ void CScript::CheckScriptThread(ScriptThread* thread)
     const int function = thread->m_nFunction & 0xFF;
     const bool known = function < GetFunctionCount(thread->m_btScript);
     const uint32_t start = GetFunctionAddr(thread->m_btScript, function);
-    DebugPrint("CheckScriptThread Scp[%d] Func[%d] Base[%x][%x]\n", thread->m_btScript, function,
-               thread->m_dwStart, start);
+    m_ScriptFaults.Print("CheckScriptThread Scp[%d] Func[%d] Base[%x][%x]\n", thread->m_btScript,
+                         function, thread->m_dwStart, start);
     if (known && start == thread->m_dwStart) {
         return;
     }
@@ -630,29 +658,33 @@ int CScript::RunSysFunction(int n)
     std::memset(&thread, 0, sizeof(thread));
     ClearThread(&thread);
     if ((n & 0xFF) >= GetFunctionCount(kSysSlot)) {
-        DebugPrint("RunSysFunction: the system script has no function %d\n", n & 0xFF);
+        m_ScriptFaults.Print("RunSysFunction: the system script has no function %d\n", n & 0xFF);
         return 0;
     }
     BeginFunction(&thread, kSysSlot, GetFunctionAddr(kSysSlot, n & 0xFF), kSysActor, n);
+    FaultLineScope active(&m_ScriptFaults);
     uint32_t size = 0;
     const uint8_t* code = SlotCode(kSysSlot, &size);
     BeginTurn();
     for (uint32_t count = 0; count < kTurnLimit; ++count) {
         if (thread.m_dwPc >= size || code == nullptr) {
             if (thread.m_dwPc != kNoPosition) {
-                DebugPrint("RunSysFunction %d: pc %x lies past the system script\n", n,
-                           thread.m_dwPc);
+                m_ScriptFaults.Print("RunSysFunction %d: pc %x lies past the system script\n", n,
+                                     thread.m_dwPc);
             }
             return 0;
         }
         const Handler handler = kCommandTable[code[thread.m_dwPc]];
+        m_ScriptFaults.SetOwner(FaultOwner(thread));
+        m_ScriptFaults.SetSite(code[thread.m_dwPc]);
         BeginCommand(thread.m_dwPc);
         if (handler == nullptr || !SpendWork(1) || (this->*handler)(&thread) == 0) {
             return 0;
         }
         code = SlotCode(kSysSlot, &size);
     }
-    DebugPrint("RunSysFunction %d: %u commands without a yield, run ended\n", n, kTurnLimit);
+    m_ScriptFaults.Print("RunSysFunction %d: %u commands without a yield, run ended\n", n,
+                         kTurnLimit);
     return 0;
 }
 

@@ -8,7 +8,6 @@
 #include "game/scenario/cscript.h"
 #include "game/scenario/script_thread.h"
 #include "host/system/crt_rand.h"
-#include "system/debug_print.h"
 
 namespace {
 
@@ -83,14 +82,6 @@ uint32_t OperandBytes(uint8_t code)
     }
 }
 
-// The fault lines of the evaluator, a bit each (CScript::SayExprFault).
-constexpr uint8_t kFaultStackFull = 0x01;
-constexpr uint8_t kFaultStackShort = 0x02;
-constexpr uint8_t kFaultInlineRefused = 0x04;
-constexpr uint8_t kFaultInlineMissing = 0x08;
-constexpr uint8_t kFaultInlineLeft = 0x10;
-constexpr uint8_t kFaultUnknownCode = 0x20;
-
 // The evaluation stack: at most 100 entries; pushes onto a full stack are
 // dropped (logged once an expression) and a pop of a missing entry is
 // logged, the pop giving 0.
@@ -101,9 +92,9 @@ public:
     void Push(int32_t value)
     {
         if (m_count == CScript::kEvalStack) {
-            if (!m_dropped && m_script.SayExprFault(kFaultStackFull)) {
-                DebugPrint("EvalExpression: more than %d entries, values dropped\n",
-                           CScript::kEvalStack);
+            if (!m_dropped) {
+                m_script.m_ScriptFaults.Print(
+                    "EvalExpression: more than %d entries, values dropped\n", CScript::kEvalStack);
             }
             m_dropped = true;
             return;
@@ -113,9 +104,8 @@ public:
     int32_t Pop()
     {
         if (m_count == 0) {
-            if (m_script.SayExprFault(kFaultStackShort)) {
-                DebugPrint("EvalExpression: an operator is short of entries, 0 taken\n");
-            }
+            m_script.m_ScriptFaults.Print(
+                "EvalExpression: an operator is short of entries, 0 taken\n");
             return 0;
         }
         return m_entries[--m_count];
@@ -142,22 +132,6 @@ void ActorAlert(const char* message)
 }
 
 } // namespace
-
-void CScript::BeginAnalysisFile()
-{
-    m_bStartSaid = 0;
-    m_btExprFaultsSaid = 0;
-}
-
-bool CScript::SayExprFault(uint8_t fault)
-{
-    if (m_cRunMode != 2) {
-        return true;
-    }
-    const bool first = (m_btExprFaultsSaid & fault) == 0;
-    m_btExprFaultsSaid |= fault;
-    return first;
-}
 
 int32_t CScript::EvalExpression(ScriptThread* thread, int32_t initial)
 {
@@ -212,17 +186,13 @@ int32_t CScript::EvalExpression(ScriptOperands& in, ScriptThread* thread, int32_
             const uint32_t command = in.Position();
             const uint8_t opcode = in.U8();
             if (m_btInlineDepth >= kInlineDepthLimit || !in.Ok()) {
-                if (SayExprFault(kFaultInlineRefused)) {
-                    DebugPrint("EvalExpression: inline command at %x refused\n", command);
-                }
+                m_ScriptFaults.Print("EvalExpression: inline command at %x refused\n", command);
                 in.Seek(UINT32_MAX);
                 break;
             }
             const Handler handler = CommandHandler(opcode);
             if (handler == nullptr) {
-                if (SayExprFault(kFaultInlineMissing)) {
-                    DebugPrint("EvalExpression: inline command %d does not exist\n", opcode);
-                }
+                m_ScriptFaults.Print("EvalExpression: inline command %d does not exist\n", opcode);
                 in.Seek(UINT32_MAX);
                 break;
             }
@@ -237,11 +207,10 @@ int32_t CScript::EvalExpression(ScriptOperands& in, ScriptThread* thread, int32_
             }
             if (thread->m_btScript != slot || SlotCode(slot, &sizeNow) != slotCode ||
                 sizeNow != slotSize) {
-                if (SayExprFault(kFaultInlineLeft)) {
-                    DebugPrint("EvalExpression: inline command at %x left script %d, expression "
-                               "ended\n",
-                               command, slot);
-                }
+                m_ScriptFaults.Print(
+                    "EvalExpression: inline command at %x left script %d, expression "
+                    "ended\n",
+                    command, slot);
                 in.Seek(UINT32_MAX);
                 break;
             }
@@ -262,9 +231,7 @@ int32_t CScript::EvalExpression(ScriptOperands& in, ScriptThread* thread, int32_
         case 0x22: stack.Push(CrtRand()); break;
         case 0x23: stack.Push(GetSavedWork(in.U8())); break;
         default:
-            if (SayExprFault(kFaultUnknownCode)) {
-                DebugPrint("未知の式値です。\n");
-            }
+            m_ScriptFaults.Print("未知の式値です。\n");
             break;
         }
     }
@@ -290,19 +257,22 @@ void CScript::SCP_GETACTOR(uint16_t* actor, ScriptThread* thread)
     } else if (v >= 238 && v <= 245) {
         const int index = GetWorkIndexOfChr(static_cast<uint16_t>(GetPartner(v)));
         if (index == 255) {
-            DebugPrint("SCP_GETACTOR::存在しないキャラクターを指定しています。(partner)\n");
-            g_pGlobal->m_Debug.AddMessage(
-                "SCP_GETACTOR::存在しないキャラクターを指定しています。(partner)\n", 1);
+            if (m_ScriptFaults.Print(
+                    "SCP_GETACTOR::存在しないキャラクターを指定しています。(partner)\n")) {
+                g_pGlobal->m_Debug.AddMessage(
+                    "SCP_GETACTOR::存在しないキャラクターを指定しています。(partner)\n", 1);
+            }
         }
         result = index == 255 ? 0 : static_cast<uint16_t>(index);
     } else if (v >= 257) {
         const int index = GetWorkIndexOfChr(static_cast<uint16_t>(v - 257));
         if (index == 255) {
-            std::snprintf(line, sizeof(line),
-                          "SCP_GETACTOR::存在しないキャラクターを指定しています。(chr=%d)\n",
-                          v - 257);
-            DebugPrint("%s", line);
-            g_pGlobal->m_Debug.AddMessage(line, 1);
+            static constexpr const char* kNoChr =
+                "SCP_GETACTOR::存在しないキャラクターを指定しています。(chr=%d)\n";
+            std::snprintf(line, sizeof(line), kNoChr, v - 257);
+            if (m_ScriptFaults.PrintText(kNoChr, line)) {
+                g_pGlobal->m_Debug.AddMessage(line, 1);
+            }
         }
         result = index == 255 ? 0 : static_cast<uint16_t>(index);
     }

@@ -131,6 +131,8 @@ TEST_F(ScriptJump, ARestoredPathWithoutItsBufferEndsWithALog)
 {
     const int32_t words[] = {0, 3, 9, -1};
     for (const int32_t word : words) {
+        // Each word in a scene of its own: a fault line is said once a scene.
+        Script().m_ScriptFaults.Close("scene");
         ScriptThread& t = Thread(1, 0);
         Script().ClearThread(&t);
         t.m_bActive = CScript::kProcPath;

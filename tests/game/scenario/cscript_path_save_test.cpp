@@ -86,6 +86,8 @@ TEST_F(PathSave, APathSavedUnderWayFinishesAfterTheLoadOrEndsWithALog)
     };
     for (const auto& k : cases) {
         SCOPED_TRACE(static_cast<int>(k.change));
+        // Each case in a scene of its own: a fault line is said once a scene.
+        m_g->m_Script.m_ScriptFaults.Close("scene");
         m_g->m_Script.ClearPathBuffers();
         // Another thread holds buffer 1: this path's word is 2.
         m_g->m_Script.BeginPath(3, &Save().m_ObjectWork[3].m_aThread[0]);

@@ -102,6 +102,8 @@ TEST_F(MapObjCommands, FrameAndPlayOnAMissingObjectAreLoggedAndGoOn)
 {
     for (const char* code : {"mapobj_frame 2 5", "mapobj_frame 3 5", "mapobj_play 2 0 5 0 0",
                              "mapobj_play 200 0 5 0 0"}) {
+        // Each command in a scene of its own: a fault line is said once a scene.
+        Script().m_ScriptFaults.Close("scene");
         const std::string log = LoggedRun(code);
         EXPECT_EQ(Work(5), 1) << code;
         EXPECT_NE(log.find("Failed: mapobj_"), std::string::npos) << code << log;

@@ -119,11 +119,19 @@ TEST_F(FieldAreaCommands, APlacementCommandWaitsUntilTheEffectRuns)
     // definition is missing: the command goes on.
     eps[1].m_pWork->Release();
     ASSERT_EQ(eps[1].m_pWork, nullptr);
-    testing::internal::CaptureStderr();
-    EXPECT_TRUE(Run("placement_effect 129 1 5\nplacement_effect 131 1 5"));
-    const std::string log = testing::internal::GetCapturedStderr();
-    EXPECT_NE(log.find("placement 1 has no running effect"), std::string::npos) << log;
-    EXPECT_NE(log.find("placement 3 has no running effect"), std::string::npos) << log;
+    // Each in a scene of its own: a fault line is said once a scene.
+    const struct {
+        const char* code;
+        const char* line;
+    } cases[] = {{"placement_effect 129 1 5", "placement 1 has no running effect"},
+                 {"placement_effect 131 1 5", "placement 3 has no running effect"}};
+    for (const auto& c : cases) {
+        Script().m_ScriptFaults.Close("scene");
+        testing::internal::CaptureStderr();
+        EXPECT_TRUE(Run(c.code)) << c.code;
+        const std::string log = testing::internal::GetCapturedStderr();
+        EXPECT_NE(log.find(c.line), std::string::npos) << c.code << log;
+    }
 }
 
 TEST_F(FieldAreaCommands, AnEffectColourOfTimeZeroIsSetInTheSameFrame)

@@ -152,16 +152,27 @@ TEST_F(ScpMenu, ALongLineIsCutOnACharacterBoundary)
 TEST_F(ScpMenu, MenuNumbersOfEightOrMoreAreRefused)
 {
     m_g->m_nScriptMenu = 1;
-    testing::internal::CaptureStderr();
-    const bool reached = RunToMarker("menu 8 10 20 1 Yes\\n\nclose_menu 9\nmenu_prepare 8\n"
-                                     "menu_add 8 Yes\nmenu_show 9 -1 -1 1\nmenu_disable 200 0");
-    const std::string log = testing::internal::GetCapturedStderr();
-    EXPECT_TRUE(reached);
-    EXPECT_EQ(m_g->m_nScriptMenu, 1);
-    EXPECT_NE(log.find("CScript::ScpMenu: menu 8 refused"), std::string::npos) << log;
-    EXPECT_NE(log.find("scp_close_menu: menu 9 refused"), std::string::npos) << log;
-    EXPECT_NE(log.find("scp_menu_cmd 2: menu 9 refused"), std::string::npos) << log;
-    EXPECT_NE(log.find("scp_menu_cmd 3: menu 200 refused"), std::string::npos) << log;
+    const struct {
+        const char* code;
+        const char* line;
+    } cases[] = {
+        {"menu 8 10 20 1 Yes\\n", "CScript::ScpMenu: menu 8 refused"},
+        {"close_menu 9", "scp_close_menu: menu 9 refused"},
+        {"menu_prepare 8", "scp_menu_cmd 0: menu 8 refused"},
+        {"menu_add 8 Yes", "scp_menu_cmd 1: menu 8 refused"},
+        {"menu_show 9 -1 -1 1", "scp_menu_cmd 2: menu 9 refused"},
+        {"menu_disable 200 0", "scp_menu_cmd 3: menu 200 refused"},
+    };
+    for (const auto& c : cases) {
+        // Each command in a scene of its own: a fault line is said once a scene.
+        Script().m_ScriptFaults.Close("scene");
+        testing::internal::CaptureStderr();
+        const bool reached = RunToMarker(c.code);
+        const std::string log = testing::internal::GetCapturedStderr();
+        EXPECT_TRUE(reached) << c.code;
+        EXPECT_EQ(m_g->m_nScriptMenu, 1) << c.code;
+        EXPECT_NE(log.find(c.line), std::string::npos) << c.code << log;
+    }
 }
 
 TEST_F(ScpMenu, TheMenuCommandBuildsAndPlacesAMenuLineByLine)

@@ -8,6 +8,7 @@
 #include "game/scenario/script_thread.h"
 #include "support/item_rules_script_fixture.h"
 #include "support/scenario_asm.h"
+#include "system/log_capture.h"
 
 namespace {
 
@@ -209,7 +210,14 @@ TEST_F(ScpParty, QuartzSlotLevelsByOperand)
     const std::string log = testing::internal::GetCapturedStderr();
     EXPECT_EQ(levels(), (std::vector<int>{2, 2, 3, 2, 3, 2, 2}));
     EXPECT_EQ(Param(1).m_dwHP, 1u);
-    EXPECT_NE(log.find("has no quartz slot 136"), std::string::npos) << log;
+    EXPECT_NE(log.find("has no quartz slot 7,"), std::string::npos) << log;
+    // The other three refusals are the same fault of the same function:
+    // counted, and said when the scene ends.
+    const std::string counted = Capture([&] { m_g->m_Script.m_ScriptFaults.Close("scene"); }).log;
+    EXPECT_NE(counted.find("repeated 3 more times: scp_quartz_slot_level: character 1 has no "
+                           "quartz slot 7,"),
+              std::string::npos)
+        << counted;
 }
 
 TEST_F(ScpParty, EquipOrClearEverySlot)

@@ -5,6 +5,7 @@
 #include "support/log_lines.h"
 #include "support/scenario_asm.h"
 #include "support/script_scene_fixture.h"
+#include "system/log_capture.h"
 
 namespace {
 
@@ -317,6 +318,8 @@ TEST_F(ScriptDispatch, SysFunctionAndRestoredThreads)
     Script().CheckScriptThread(&kept);
     EXPECT_EQ(kept.m_dwPc, pc) << "an unmoved function keeps its saved pc";
     kept.m_dwStart += 1; // the function moved since the save
+    // A load restores the threads in a scene of its own: its lines are new.
+    Script().m_ScriptFaults.Close("scene");
     testing::internal::CaptureStderr();
     Script().CheckScriptThread(&kept);
     const std::string log = testing::internal::GetCapturedStderr();
@@ -351,8 +354,10 @@ TEST_F(ScriptDispatch, ALoopOfLongExpressionsYieldsWhenItsTurnsWorkIsSpent)
     log = testing::internal::GetCapturedStderr();
     EXPECT_EQ(t.m_bActive, ScriptThread::kStateRunning);
     EXPECT_GT(Work(1), first + 100) << "the loop goes on where it yielded";
-    EXPECT_EQ(CountOf(log, "the thread yields"), 1u) << log;
+    EXPECT_EQ(CountOf(log, "the thread yields"), 0u) << "said once a scene: " << log;
     Script().ClearThread(&t);
+    log = Capture([&] { Script().m_ScriptFaults.Close("scene"); }).log;
+    EXPECT_EQ(CountOf(log, "repeated 1 more times: Script: the turn's work"), 1u) << log;
 }
 
 TEST_F(ScriptDispatch, BadCodeIsRefusedWithALogLine)
@@ -376,6 +381,9 @@ TEST_F(ScriptDispatch, BadCodeIsRefusedWithALogLine)
         ScriptThread& t = Start(c.function, 0, c.function);
         Frame();
         Frame();
+        // Function 2's second refused call is counted, and said at the
+        // scene's end.
+        Script().m_ScriptFaults.Close("scene");
         const std::string log = testing::internal::GetCapturedStderr();
         EXPECT_EQ(t.m_bActive, c.state) << c.function;
         EXPECT_EQ(CountOf(log, c.logged), c.function == 2 ? 2u : 1u) << log;

@@ -31,6 +31,7 @@
 #include "game/main/savedata/cssavedata.h"
 #include "system/cmatrix.h"
 #include "system/cvector.h"
+#include "system/fault_line_gate.h"
 
 class CBattleEffect;
 class CCamera;
@@ -1079,10 +1080,19 @@ public:
         int16_t route[BtChrWork::kRouteCells][2] = {};
         int32_t routeLength = 0;
     };
-    // The last move grid rebuilt and the last reachable-cell search
-    // (cbattle_grid.cpp).
+    // What the last safe-cell pick left: the threat map, the destination
+    // and the route of the last route search.
+    struct SafeFound {
+        int32_t threat[kGridCells][kGridCells] = {};
+        CVector destination;
+        int16_t route[BtChrWork::kRouteCells][2] = {};
+        int32_t routeLength = 0;
+    };
+    // The last move grid rebuilt, the last reachable-cell search and the
+    // last safe-cell pick (cbattle_grid.cpp).
     BtGridMemo<int32_t> m_MoveGridMemo;
     BtGridMemo<ReachFound> m_ReachMemo;
+    BtGridMemo<SafeFound> m_SafeMemo;
     int16_t m_aaanCellList[2][kGridCells * kGridCells][2] = {};
     int32_t m_anCellCount[2] = {};
     uint16_t m_wCounterActor = 0; // 255 none
@@ -1154,26 +1164,11 @@ public:
     // Whether a handler that needs self has one; the battle's own record
     // runs without, which is logged once.
     bool HasSelf(const BtChrWork* self, const char* name);
-    // Lines a record's threads print once per battle, whatever a script
-    // repeats (bits of m_awScriptLogged).
-    enum ScriptLogOnce : uint16_t {
-        kLogDeepStart = 0x1,        // a start left to its record's next step
-        kLogCallStackFull = 0x2,    // a dropped cas_gosub return
-        kLogControlSet = 0x4,       // the control_set line of the started record
-        kLogNoOwnRecord = 0x8,      // an actor without a record of its own named
-        kLogStartNoThread = 0x10,   // cas_thread_start of a thread past 3
-        kLogWaitNoThread = 0x20,    // cas_thread_wait for a thread past 3
-        kLogWaitNoRecord = 0x40,    // cas_record_wait for a record past 22
-        kLogChrIntIndex = 0x80,     // cas_set_chr_int of a value past 8
-        kLogEffectEndSlot = 0x100,  // cas_effect_end of no effect slot
-        kLogInlineNoThread = 0x200, // cas_inline_thread onto a thread past 3
-        kLogAbsentFunction = 0x400, // a call or start of a function the record lacks
-        kLogArtsNameBox = 0x800,    // the box of an arts name past its window's line
-        kLogArtsNameCut = 0x1000,   // later arts names cut to that line
-        kLogUnreachable = 0x2000,   // an approach that reaches no cell toward its target
-    };
-    // Whether line `kind` of `record` is yet to be printed; marks it printed.
-    bool FirstScriptLog(int32_t record, uint16_t kind);
+    // Every line a battle script's fault causes goes through here: once per
+    // battle, record (the running thread's, set by the runner), instruction
+    // and kind of fault; the repeats are counted and printed when the battle
+    // ends.
+    mutable FaultLineGate m_ScriptFaults;
     // The actor number of a work record of this battle, 255 for none.
     uint8_t ActorNo(const BtChrWork* actor) const;
     // The record a thread of this battle lies in.
@@ -1307,9 +1302,6 @@ public:
     // non-zero, the per-frame update of the actor bodies is skipped.
     int32_t m_nEffectZSort = 0;
     int32_t m_nChrCalcCut = 0;
-    // Once-only logs of the self-only ops given another actor.
-    uint8_t m_bPartScaleLogged = 0;
-    uint8_t m_bPartMoveLogged = 0;
     // Look targets, clip planes and the map model (cbattle_cas_look.cpp).
     int cas_cam_look_frame(BtChrWork* self, BtScriptThread* thread);
     int cas_cam_look_clear(BtChrWork* self, BtScriptThread* thread);
@@ -1347,20 +1339,13 @@ public:
     int32_t m_nBattleSetId = 0; // the battle set-up that started the battle
     uint8_t m_bFollowUp = 0;    // a follow-up battle of a chain of set-ups
     int16_t m_nReplyVoices = 0; // reply voices spoken
-    // Once-only logs: per record and opcode (unassigned), per record and
-    // ScriptLogOnce line, and for the battle's record without an actor.
-    uint8_t m_abyUnassignedLogged[kScriptRecords][32] = {};
-    uint16_t m_awScriptLogged[kScriptRecords] = {};
-    uint8_t m_bNoSelfLogged = 0;
-    // The checks of the selectors (cbattle_selectors.cpp) whose assertion
-    // box this battle has raised (low bits) and whose repeats it has logged
-    // (those bits shifted up by four): a script repeating a broken selector
-    // meets one box, not one an instruction.
-    mutable uint8_t m_byCheckBoxes = 0;
     uint8_t m_nRunDepth = 0; // threads running inside other threads' instructions
     // Instructions left to the outermost running thread and every thread it
     // runs inside its instructions (cbattle_script_runner.cpp).
     uint32_t m_nStepBudget = 0;
+    // Takes `count` instructions more of that budget for an instruction that
+    // costs as many (none left: the budget is spent).
+    void SpendSteps(uint32_t count);
 
     // --- Battle rules --------------------------------------------------------
     // Conditions (cbattle_conditions.cpp). A condition is one bit of a mask;

@@ -5,7 +5,6 @@
 #include "game/main/battle/cbattle.h"
 #include "game/main/cglobal.h"
 #include "game/main/item/item_slots.h"
-#include "system/debug_print.h"
 #include "system/le_bytes.h"
 
 namespace {
@@ -68,8 +67,8 @@ const uint8_t* CBattle::GetActionRecord(const BtChrWork* actor, int32_t id) cons
 {
     const uint8_t* record = GetMagicData(actor, id);
     if (record == nullptr) {
-        DebugPrint("CBattle: actor %u has no action record %d; area, reach and delay 0\n",
-                   ActorNo(actor), id);
+        m_ScriptFaults.Print("CBattle: actor %u has no action record %d; area, reach and delay 0\n",
+                             ActorNo(actor), id);
     }
     return record;
 }

@@ -9,7 +9,6 @@
 #include "game/main/battle/cbattle.h"
 #include "host/system/crt_rand.h"
 #include "system/cyr6calc.h"
-#include "system/debug_print.h"
 #include "system/le_bytes.h"
 
 namespace {
@@ -469,7 +468,7 @@ float CBattle::SearchMoveRoute(BtChrWork* actor, const CVector& from, const CVec
             return static_cast<float>(1 + sum);
         }
         if (length >= BtChrWork::kRouteCells) {
-            DebugPrint("SearchMoveRoute : スタックオーバー\n");
+            m_ScriptFaults.Print("SearchMoveRoute : スタックオーバー\n");
             return -1.0f;
         }
         cx = bx;
@@ -568,7 +567,7 @@ bool CBattle::SearchReachableCellsLogged(BtChrWork* actor, const BtChrWork* targ
     if (!SearchReachableCells(actor, target, out, false, true)) {
         return false;
     }
-    DebugPrint("Pse %f %f\n", static_cast<double>(out->x), static_cast<double>(out->z));
+    m_ScriptFaults.Print("Pse %f %f\n", static_cast<double>(out->x), static_cast<double>(out->z));
     return true;
 }
 
@@ -712,23 +711,19 @@ void CBattle::PickSafeCell(BtChrWork* actor, bool keepReach)
     const int32_t ownX = CellOf(pos.x);
     const int32_t ownY = CellOf(pos.z);
     const WorkGrid& threat = Grid(kThreatGrid);
+    // The reach the action would have with the actor on a cell: it reads
+    // the action, never the actor's place, so it is the same on every cell.
+    const float reach = keepReach ? GetActionRange(actor, false) : 0.0f;
     int32_t lowest = kNoThreat;
     for (int32_t y = 0; y < kGridCells; ++y) {
         for (int32_t x = 0; x < kGridCells; ++x) {
             if (threat[y][x] >= lowest || (x == ownX && y == ownY)) {
                 continue;
             }
-            if (keepReach) {
-                // The reach is measured with the actor standing on the cell.
-                const CVector saved = pos;
-                pos = CellPoint(x, y);
-                const float reach = GetActionRange(actor, false);
-                pos = saved;
-                if (GroundDistanceSq(static_cast<float>(x), static_cast<float>(y),
-                                     actor->m_anTargetCell[0],
-                                     actor->m_anTargetCell[1]) > reach * reach) {
-                    continue;
-                }
+            if (keepReach && GroundDistanceSq(static_cast<float>(x), static_cast<float>(y),
+                                              actor->m_anTargetCell[0],
+                                              actor->m_anTargetCell[1]) > reach * reach) {
+                continue;
             }
             if (!HasRoute(actor, CellPoint(x, y))) {
                 continue;
@@ -742,9 +737,49 @@ void CBattle::PickSafeCell(BtChrWork* actor, bool keepReach)
 void CBattle::MoveToSafeCell(BtChrWork* actor, bool keepReach)
 {
     MakeMoveGrid(actor, true, true, true, kWholeGrid);
-    BuildThreatMap(actor);
-    PickSafeCell(actor, keepReach);
-    DebugPrint("安全 %d %d\n", CellOf(actor->m_vDestination.x), CellOf(actor->m_vDestination.z));
+    // Besides the move grid the pick reads the actor's place, side, target
+    // cell and reach, and the opponents that make the threat map.
+    BtGridKey key;
+    key.Add(static_cast<const void*>(actor));
+    key.Add(PosOf(actor).x);
+    key.Add(PosOf(actor).y);
+    key.Add(PosOf(actor).z);
+    key.Add(static_cast<uint32_t>(actor->m_wFlags & kPartySide));
+    key.Add(keepReach);
+    if (keepReach) {
+        key.Add(GetActionRange(actor, false));
+        key.Add(static_cast<int32_t>(actor->m_anTargetCell[0]));
+        key.Add(static_cast<int32_t>(actor->m_anTargetCell[1]));
+    }
+    for (int n = 0; n < kGridActors; ++n) {
+        const BtChrWork& other = m_aChrWork[n];
+        key.Add(IsPresent(other));
+        if (IsPresent(other)) {
+            key.Add(static_cast<uint32_t>(other.m_wFlags & (kPartySide | kEnemySide)));
+            key.Add(static_cast<uint32_t>(other.Conditions() & (kCondKO | kCondVanish)));
+            key.Add(PosOf(&other).x);
+            key.Add(PosOf(&other).z);
+        }
+    }
+    SafeFound kept;
+    if (m_SafeMemo.Recall(key, Grid(kMoveGrid), Grid(kRouteGrid), &kept)) {
+        std::memcpy(Grid(kThreatGrid), kept.threat, sizeof(WorkGrid));
+        actor->m_vDestination = kept.destination;
+        std::memcpy(actor->m_aanRoute, kept.route, sizeof(kept.route));
+        actor->m_nRouteLength = kept.routeLength;
+    } else {
+        WorkGrid before;
+        std::memcpy(before, Grid(kMoveGrid), sizeof(WorkGrid));
+        BuildThreatMap(actor);
+        PickSafeCell(actor, keepReach);
+        std::memcpy(kept.threat, Grid(kThreatGrid), sizeof(WorkGrid));
+        kept.destination = actor->m_vDestination;
+        std::memcpy(kept.route, actor->m_aanRoute, sizeof(kept.route));
+        kept.routeLength = actor->m_nRouteLength;
+        m_SafeMemo.Keep(key, before, Grid(kRouteGrid), kept);
+    }
+    m_ScriptFaults.Print("安全 %d %d\n", CellOf(actor->m_vDestination.x),
+                         CellOf(actor->m_vDestination.z));
 }
 
 void CBattle::PickWanderCell(BtChrWork* actor)

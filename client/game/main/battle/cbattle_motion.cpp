@@ -155,14 +155,13 @@ void CBattle::StartApproach(BtChrWork* actor, float speed)
     actor->m_pBody->m_vSavedPos = pos;
     MakeMoveGrid(actor, true, true, true, kWholeGrid);
     if (!SearchReachableCells(actor, &m_aChrWork[target], &actor->m_vWaypoint, false, true)) {
-        char text[64];
-        std::snprintf(text, sizeof(text), "%dは%dに到達できない\n", actor->m_wNo, target);
         // A script that repeats the approach would print it thousands of
-        // times a step.
-        if (FirstScriptLog(ActorNo(actor), kLogUnreachable)) {
-            DebugPrint("%s", text);
-        }
-        if (m_pGlobal != nullptr) {
+        // times a step: a fault line of the actor's record.
+        static constexpr const char* kUnreachable = "%dは%dに到達できない\n";
+        char text[64];
+        std::snprintf(text, sizeof(text), kUnreachable, actor->m_wNo, target);
+        if (m_ScriptFaults.PrintFor(ActorNo(actor), kUnreachable, actor->m_wNo, target) &&
+            m_pGlobal != nullptr) {
             m_pGlobal->m_Debug.AddMessage(text, 0);
         }
         // No cell reaches the target: the actor stays rather than walking

@@ -697,6 +697,7 @@ void CBattle::Release()
         return;
     }
     m_bReleased = 1;
+    m_ScriptFaults.Close("battle");
     CGlobal& g = *m_pGlobal;
     m_ArtsName.Destroy();
     m_ArtsName2.Destroy();

@@ -11,7 +11,6 @@
 #include "game/main/cglobal.h"
 #include "game/main/field/ccamera.h"
 #include "system/cyr6calc.h"
-#include "system/debug_print.h"
 #include "system/le_bytes.h"
 
 // The own records are handed out as the bytes of their file layout.
@@ -90,8 +89,8 @@ const uint8_t* CBattle::GetMagicData(const BtChrWork* actor, int32_t id) const
     } else if (actor != nullptr && id >= kOwnActionBase) {
         const int32_t own = id - kOwnActionBase;
         if (own >= BtChrWork::kOwnMagic) {
-            DebugPrint("CBattle::GetMagicData: actor %u has no own action %d\n", ActorNo(actor),
-                       id);
+            m_ScriptFaults.Print("CBattle::GetMagicData: actor %u has no own action %d\n",
+                                 ActorNo(actor), id);
             return nullptr;
         }
         return reinterpret_cast<const uint8_t*>(&actor->m_aMagic[own]);
@@ -111,7 +110,7 @@ const char* CBattle::GetMagicName(const BtChrWork* actor, int32_t id) const
     }
     const int32_t own = id - kOwnActionBase;
     if (actor == nullptr || own >= BtChrWork::kOwnMagic) {
-        DebugPrint("CBattle::GetMagicName: no own action %d\n", id);
+        m_ScriptFaults.Print("CBattle::GetMagicName: no own action %d\n", id);
         return nullptr;
     }
     // Each own text holds the help text, then the name.
@@ -138,8 +137,8 @@ CBattle::TargetRule CBattle::GetTargetRule(const BtChrWork* user, int32_t action
         ItemData item{};
         if (m_pGlobal == nullptr || user->m_wActId == 0 ||
             m_pGlobal->m_ItemProc.CopyItemData(&item, user->m_wActId) == nullptr) {
-            DebugPrint("CBattle: actor %u's item %u has no record; no targets\n", ActorNo(user),
-                       user->m_wActId);
+            m_ScriptFaults.Print("CBattle: actor %u's item %u has no record; no targets\n",
+                                 ActorNo(user), user->m_wActId);
             return rule;
         }
         rule.found = true;
@@ -152,8 +151,8 @@ CBattle::TargetRule CBattle::GetTargetRule(const BtChrWork* user, int32_t action
     }
     const uint8_t* record = GetMagicData(user, user->m_wActId);
     if (record == nullptr) {
-        DebugPrint("CBattle: actor %u's action %u has no record; no targets\n", ActorNo(user),
-                   user->m_wActId);
+        m_ScriptFaults.Print("CBattle: actor %u's action %u has no record; no targets\n",
+                             ActorNo(user), user->m_wActId);
         return rule;
     }
     rule.found = true;
@@ -322,15 +321,15 @@ void CBattle::MakeTargetList(BtChrWork* unit, int32_t actionKind, bool ignoreRea
     if (FindCondition(unit, kCondCharm, 0) == nullptr) {
         return;
     }
-    DebugPrint("魅了中\n");
+    m_ScriptFaults.Print("魅了中\n");
     const uint16_t charm = unit->m_wCharmTarget;
     const bool listed = IsActorNo(charm) && IsInTargetList(charm);
     ClearCandidates();
     if (listed) {
         AddCandidate(&m_aChrWork[charm]);
     } else if (!IsActorNo(charm)) {
-        DebugPrint("CBattle::MakeTargetList: actor %u's charm target %u is no actor\n",
-                   ActorNo(unit), charm);
+        m_ScriptFaults.Print("CBattle::MakeTargetList: actor %u's charm target %u is no actor\n",
+                             ActorNo(unit), charm);
     }
 }
 
@@ -516,8 +515,8 @@ int32_t CBattle::PickConfusionTarget(BtChrWork* unit, int32_t sideMode, bool nee
             continue;
         }
         const CVector& p = PosOf(&c);
-        DebugPrint("混乱ﾀｰｹﾞｯﾄ %d %f %f %f\n", n, static_cast<double>(p.x),
-                   static_cast<double>(p.y), static_cast<double>(p.z));
+        m_ScriptFaults.Print("混乱ﾀｰｹﾞｯﾄ %d %f %f %f\n", n, static_cast<double>(p.x),
+                             static_cast<double>(p.y), static_cast<double>(p.z));
         if (needReach) {
             CVector cell;
             if (!SearchReachableCells(unit, &c, &cell, false, true)) {

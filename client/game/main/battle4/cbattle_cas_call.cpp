@@ -1,5 +1,4 @@
 #include "game/main/battle/cbattle.h"
-#include "system/debug_print.h"
 #include "system/le_bytes.h"
 
 namespace {
@@ -27,9 +26,9 @@ int CBattle::cas_gosub(BtChrWork*, BtScriptThread* thread)
         return 0;
     }
     const int32_t back = static_cast<int32_t>(thread->m_Ip.m_dwOffset - thread->m_Base.m_dwOffset);
-    if (thread->m_Calls.m_btCount >= ScriptStack::kEntries &&
-        FirstScriptLog(RecordOf(thread), kLogCallStackFull)) {
-        DebugPrint("cas_gosub: the call stack is full; the return to 0x%x is dropped\n", back);
+    if (thread->m_Calls.m_btCount >= ScriptStack::kEntries) {
+        m_ScriptFaults.Print("cas_gosub: the call stack is full; the return to 0x%x is dropped\n",
+                             back);
     }
     thread->m_Calls.Push(back);
     JumpTo(thread, label);
@@ -40,7 +39,7 @@ int CBattle::cas_return(BtChrWork*, BtScriptThread* thread)
 {
     if (thread->m_Calls.m_btCount == 0 && (thread->m_byFlags & kThreadExecuted) != 0) {
         SendToEnd(thread);
-        DebugPrintLv(4, "### execute -> return を検出！　end で抜けときます。\n");
+        m_ScriptFaults.Print("### execute -> return を検出！　end で抜けときます。\n");
         return 0;
     }
     const int32_t back = thread->m_Calls.Pop();
@@ -57,10 +56,9 @@ void CBattle::CallSystemFunc(BtChrWork* self, BtScriptThread* thread, int32_t re
 {
     uint16_t start = 0;
     if (!m_aScript[record].FunctionStart(function, &start)) {
-        if (FirstScriptLog(record, kLogAbsentFunction)) {
-            DebugPrint("battle script call: record %d has no function %u within its %u bytes\n",
-                       record, function, m_aScript[record].Length());
-        }
+        m_ScriptFaults.PrintFor(
+            record, "battle script call: record %d has no function %u within its %u bytes\n",
+            record, function, m_aScript[record].Length());
         return;
     }
     BtScriptThread& t = m_bDecodeOnly != 0 ? *thread : m_aScript[record].m_aThread[0];
@@ -89,7 +87,8 @@ int CBattle::cas_call(BtChrWork* self, BtScriptThread* thread)
         if (function >= kOwnCraftBase) {
             const uint8_t* record = GetMagicData(self, function);
             if (record == nullptr) {
-                DebugPrint("cas_call: no record of action %u; nothing called\n", function);
+                m_ScriptFaults.Print("cas_call: no record of action %u; nothing called\n",
+                                     function);
                 return 0;
             }
             function = ReadLE16(record);
@@ -166,9 +165,7 @@ int CBattle::cas_inline_thread(BtChrWork* self, BtScriptThread* thread)
     if (m_bDecodeOnly == 0) {
         const int32_t actor = SelectActor(self, thread, chr, "cas_inline_thread");
         if (actor >= 0 && n >= kScriptThreads) {
-            if (FirstScriptLog(RecordOf(thread), kLogInlineNoThread)) {
-                DebugPrint("cas_inline_thread: no thread %u; the block is stepped over\n", n);
-            }
+            m_ScriptFaults.Print("cas_inline_thread: no thread %u; the block is stepped over\n", n);
         } else if (actor >= 0) {
             BtScriptThread& t = m_aScript[actor].m_aThread[n];
             t.m_Base = base;

@@ -1,4 +1,5 @@
 #include <cctype>
+#include <cstdarg>
 #include <cstdio>
 #include <cstring>
 
@@ -11,7 +12,6 @@
 #include "graphics/cmodelnode.h"
 #include "platform/cframeclock.h"
 #include "system/cyr6calc.h"
-#include "system/debug_print.h"
 
 namespace {
 
@@ -51,12 +51,17 @@ bool IsSafeEffectName(const char* name)
     return std::strstr(name, "..") == nullptr;
 }
 
-// Both to the debug output and to the on-screen debug messages.
-void DebugMessage(CBattle& battle, const char* text)
+// Both to the debug output and to the on-screen debug messages, as a fault
+// line of the battle.
+__attribute__((format(printf, 2, 3))) void DebugMessage(CBattle& battle, const char* format, ...)
 {
-    DebugPrint("%s", text);
-    if (battle.m_pGlobal != nullptr) {
-        battle.m_pGlobal->m_Debug.AddMessage(text, 0);
+    char line[160];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(line, sizeof(line), format, args);
+    va_end(args);
+    if (battle.m_ScriptFaults.PrintText(format, line) && battle.m_pGlobal != nullptr) {
+        battle.m_pGlobal->m_Debug.AddMessage(line, 0);
     }
 }
 
@@ -181,22 +186,22 @@ int CBattle::cas_effect_load(BtChrWork* self, BtScriptThread* thread)
         return 0;
     }
     if (!IsSafeEffectName(name)) {
-        DebugPrint("cas_effect_load: \"%s\" leaves the effect folder; refused\n", name);
+        m_ScriptFaults.Print("cas_effect_load: \"%s\" leaves the effect folder; refused\n", name);
         return 0;
     }
     CEffectMngr& effects = m_pGlobal->m_EffectMngr;
     EffData** slot = GetEffectDefSlot(number, self);
     if (slot == nullptr) {
-        DebugPrint("cas_effect_load: %u names no effect slot; \"%s\" is not loaded\n", number,
-                   name);
+        m_ScriptFaults.Print("cas_effect_load: %u names no effect slot; \"%s\" is not loaded\n",
+                             number, name);
     } else {
         if (*slot != nullptr) {
             effects.ReleaseEffect(slot, 0, 1);
             *slot = nullptr;
         }
         if (effects.LoadFromEffectDir(slot, name, 0, m_bInstantRun != 0 ? 1 : 0, 1) == 0) {
-            DebugPrint("cas_effect_load: \"%s\" could not be loaded; slot %u stays empty\n", name,
-                       number);
+            m_ScriptFaults.Print(
+                "cas_effect_load: \"%s\" could not be loaded; slot %u stays empty\n", name, number);
             if (*slot != nullptr) {
                 effects.ReleaseEffect(slot, 0, 1);
                 *slot = nullptr;
@@ -262,7 +267,7 @@ int CBattle::effect_wait(BtChrWork* self, BtScriptThread* thread)
         return 0;
     }
     if (slot > kAreaMarkerSlot) {
-        DebugPrint("effect_wait %d, %d  がエラーです。\n", n, slot);
+        m_ScriptFaults.Print("effect_wait %d, %d  がエラーです。\n", n, slot);
         return 0;
     }
     BtChrWork* actor = &m_aChrWork[n];
@@ -447,12 +452,10 @@ int CBattle::cas_effect_play(BtChrWork* self, BtScriptThread* thread)
 static CModelNode* FindPlayFrame(CBattle& battle, const BtChrWork* place, uint8_t placeByte,
                                  const char* frame)
 {
-    char line[128];
     if (place != nullptr && place->m_pBody != nullptr && place->m_pBody->m_pModelRoot != nullptr) {
         CModelNode* node = place->m_pBody->m_pModelRoot->Find(frame, 0);
         if (node == nullptr) {
-            std::snprintf(line, sizeof(line), "effect_playF : Frame \"%s\" is not found\n", frame);
-            DebugMessage(battle, line);
+            DebugMessage(battle, "effect_playF : Frame \"%s\" is not found\n", frame);
         }
         return node;
     }
@@ -462,16 +465,13 @@ static CModelNode* FindPlayFrame(CBattle& battle, const BtChrWork* place, uint8_
     const int work = placeByte == 239 ? 0 : 1;
     XFileWork& model = battle.m_pGlobal->m_aXFileWork[work];
     if (model.GetModel() == nullptr) {
-        std::snprintf(line, sizeof(line), "effect_playF (_XFW%d) : it3 is not\n", work);
-        DebugMessage(battle, line);
+        DebugMessage(battle, "effect_playF (_XFW%d) : it3 is not\n", work);
         return nullptr;
     }
     model.UpdateAnime(0.0f);
     CModelNode* node = CGlobal::FindNodeWithPrefix(model.GetModel(), frame, "Frame");
     if (node == nullptr) {
-        std::snprintf(line, sizeof(line), "effect_playF (_XFW%d) : Frame \"%s\" is not found\n",
-                      work, frame);
-        DebugMessage(battle, line);
+        DebugMessage(battle, "effect_playF (_XFW%d) : Frame \"%s\" is not found\n", work, frame);
     }
     return node;
 }
@@ -552,9 +552,7 @@ int CBattle::effect_time_warp(BtChrWork* self, BtScriptThread* thread)
         (*handle)->CalcSteps(ms);
         return 1;
     }
-    char line[96];
-    std::snprintf(line, sizeof(line), "effect_time_warp : chr(%d) EW_%d がない\n",
-                  self != nullptr ? ActorNo(self) : -1, slot - 2);
-    DebugMessage(*this, line);
+    DebugMessage(*this, "effect_time_warp : chr(%d) EW_%d がない\n",
+                 self != nullptr ? ActorNo(self) : -1, slot - 2);
     return 1;
 }

@@ -1,5 +1,4 @@
 #include "game/main/battle/cbattle.h"
-#include "system/debug_print.h"
 
 namespace {
 
@@ -90,9 +89,7 @@ int CBattle::cas_thread_start(BtChrWork* self, BtScriptThread* thread)
         return 0;
     }
     if (n >= kScriptThreads) {
-        if (FirstScriptLog(RecordOf(thread), kLogStartNoThread)) {
-            DebugPrint("cas_thread_start: no thread %u; nothing started\n", n);
-        }
+        m_ScriptFaults.Print("cas_thread_start: no thread %u; nothing started\n", n);
         return 0;
     }
     BtScriptThread& t = m_aScript[actor].m_aThread[n];
@@ -114,9 +111,7 @@ int CBattle::cas_thread_wait(BtChrWork* self, BtScriptThread* thread)
         return 0;
     }
     if (n >= kScriptThreads) {
-        if (FirstScriptLog(RecordOf(thread), kLogWaitNoThread)) {
-            DebugPrint("cas_thread_wait: no thread %u; nothing to wait for\n", n);
-        }
+        m_ScriptFaults.Print("cas_thread_wait: no thread %u; nothing to wait for\n", n);
         return 0;
     }
     if (chr == kAllTargets) {
@@ -183,9 +178,7 @@ int CBattle::control_set(BtChrWork* self, BtScriptThread* thread)
         return 0;
     }
     StartScriptFunc(&m_aChrWork[actor], actor, function, 0, 0);
-    if (FirstScriptLog(actor, kLogControlSet)) {
-        DebugPrint("control_set %d %d\n", actor, function);
-    }
+    m_ScriptFaults.PrintFor(actor, "control_set %d %d\n", actor, function);
     return 0;
 }
 
@@ -197,9 +190,7 @@ int CBattle::cas_record_wait(BtChrWork*, BtScriptThread* thread)
         return 0;
     }
     if (record >= kScriptRecords) {
-        if (FirstScriptLog(RecordOf(thread), kLogWaitNoRecord)) {
-            DebugPrint("cas_record_wait: no script record %u; nothing to wait for\n", record);
-        }
+        m_ScriptFaults.Print("cas_record_wait: no script record %u; nothing to wait for\n", record);
         return 0;
     }
     return m_aScript[record].m_aThread[0].IsRunning() ? Rewind(thread, start) : 0;

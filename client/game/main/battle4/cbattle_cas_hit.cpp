@@ -8,7 +8,6 @@
 #include "game/main/battle/cbattle.h"
 #include "game/main/cglobal.h"
 #include "graphics/cmodelnode.h"
-#include "system/debug_print.h"
 
 namespace {
 

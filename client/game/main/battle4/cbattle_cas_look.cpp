@@ -1,7 +1,6 @@
 #include "game/main/battle/cbattle.h"
 #include "game/main/cglobal.h"
 #include "graphics/cmodelnode.h"
-#include "system/debug_print.h"
 
 namespace {
 
@@ -31,7 +30,8 @@ void ReadBoundedText(CBattle& battle, BtScriptThread* thread, char* out, uint32_
     battle.ReadText(thread, out, size);
     const uint32_t chars = thread->m_Ip.m_dwOffset - start - 1;
     if (thread->m_Ip.m_nRecord != kRecordEnd && chars >= size) {
-        DebugPrint("%s: a text of %u characters is cut to %u\n", name, chars, size - 1);
+        battle.m_ScriptFaults.Print("%s: a text of %u characters is cut to %u\n", name, chars,
+                                    size - 1);
     }
 }
 
@@ -49,8 +49,8 @@ int CBattle::cas_cam_look_frame(BtChrWork* self, BtScriptThread* thread)
     // The camera finds the model by the actor number: only 0-22 name one.
     const int32_t n = SelectActor(self, thread, chr, "cas_cam_look_frame");
     if (n < 0) {
-        DebugPrint("cas_cam_look_frame: selector %u names no actor; the camera is left alone\n",
-                   chr);
+        m_ScriptFaults.Print(
+            "cas_cam_look_frame: selector %u names no actor; the camera is left alone\n", chr);
         return 0;
     }
     m_pGlobal->m_Camera.MoveLookFrameInit(static_cast<uint16_t>(n), frame,

@@ -6,7 +6,6 @@
 #include "game/main/battle4/sub_step_frame.h"
 #include "game/main/effect/effect_axes.h"
 #include "system/cyr6calc.h"
-#include "system/debug_print.h"
 
 // Timed movement: each instruction starts a motion primitive on its first
 // run, sets its phase bit and waits; later runs step the motion until it
@@ -61,6 +60,11 @@ CVector UnitOrZero(const CVector& v)
     const float length = CYr6Calc::Length(v);
     return length > 0.0f && std::isfinite(length) ? v * (1.0f / length) : CVector();
 }
+
+// The instructions of a thread's step one safe-cell pick costs: it rebuilds
+// or recalls the move grid and looks at every cell, so a script repeating a
+// pick that goes on at once ends its step well within a frame.
+constexpr uint32_t kSafePickSteps = 16;
 
 } // namespace
 
@@ -314,6 +318,7 @@ int CBattle::cas_jump_to_safe(BtChrWork* self, BtScriptThread* thread)
     }
     if (!HasPhase(thread, kThreadPhase1)) {
         self->m_pBody->m_vHome = PosOf(self);
+        SpendSteps(kSafePickSteps);
         MoveToSafeCell(self, mode != 0);
         if (self->m_vDestination == PosOf(self)) {
             return 0;
@@ -350,9 +355,10 @@ int CBattle::cas_dash(BtChrWork* self, BtScriptThread* thread)
             CVector point;
             if (mode == 2) {
                 if (target < 0 || !__BT_CHR_NO_OK_AL(target)) {
-                    DebugPrint("cas_dash: mode 2 needs the current target (position byte 254 or "
-                               "248), not %u; the actor stays\n",
-                               base);
+                    m_ScriptFaults.Print(
+                        "cas_dash: mode 2 needs the current target (position byte 254 or "
+                        "248), not %u; the actor stays\n",
+                        base);
                     return false;
                 }
                 GetApproachPoint(&point, self, &m_aChrWork[target], m_aChrWork[target].m_fRadius);
@@ -417,6 +423,7 @@ int CBattle::cas_walk_to_safe(BtChrWork* self, BtScriptThread* thread)
     return RunMotion(
         *this, thread, start,
         [&] {
+            SpendSteps(kSafePickSteps);
             MoveToSafeCell(actor, mode != 0);
             if (actor->m_vDestination == PosOf(actor)) {
                 return false;

@@ -8,7 +8,6 @@
 #include "game/main/effect/xfilework.h"
 #include "host/system/crt_rand.h"
 #include "system/cyr6calc.h"
-#include "system/debug_print.h"
 
 namespace {
 
@@ -42,7 +41,8 @@ void ReadBoundedText(CBattle& battle, BtScriptThread* thread, char* out, uint32_
     battle.ReadText(thread, out, size);
     const uint32_t chars = thread->m_Ip.m_dwOffset - start - 1;
     if (thread->m_Ip.m_nRecord != kRecordEnd && chars >= size) {
-        DebugPrint("%s: a text of %u characters is cut to %u\n", name, chars, size - 1);
+        battle.m_ScriptFaults.Print("%s: a text of %u characters is cut to %u\n", name, chars,
+                                    size - 1);
     }
 }
 
@@ -139,7 +139,7 @@ int CBattle::cas_effect_object(BtChrWork* self, BtScriptThread* thread)
         char normal[sizeof(path)];
         NormalizePath(normal, path);
         if (!work.Load(normal, true)) {
-            DebugPrint("cas_effect_object: \"%s\" could not be loaded\n", normal);
+            m_ScriptFaults.Print("cas_effect_object: \"%s\" could not be loaded\n", normal);
         }
         break;
     }
@@ -217,17 +217,14 @@ int CBattle::cas_cond_effect(BtChrWork* self, BtScriptThread* thread)
 }
 
 // The self-only ops on another actor would stall their thread for ever;
-// they step over their operands and go on, logged once per battle.
-static bool OnlySelf(uint8_t chr, uint8_t* logged, const char* name)
+// they step over their operands and go on, logged once per battle and record.
+static bool OnlySelf(CBattle& battle, uint8_t chr, const char* name)
 {
     if (chr == kSelf) {
         return true;
     }
-    if (*logged == 0) {
-        *logged = 1;
-        DebugPrint("%s: actor selector %u is not self (255); the instruction is skipped\n", name,
-                   chr);
-    }
+    battle.m_ScriptFaults.Print(
+        "%s: actor selector %u is not self (255); the instruction is skipped\n", name, chr);
     return false;
 }
 
@@ -239,8 +236,8 @@ int CBattle::cas_part_scale(BtChrWork* self, BtScriptThread* thread)
     const int32_t scale = ReadS32(thread);
     const uint32_t time = ReadU32(thread);
     ReadU8(thread); // not used
-    if (m_bDecodeOnly != 0 || !thread->IsRunning() ||
-        !OnlySelf(chr, &m_bPartScaleLogged, "cas_part_scale") || !HasSelf(self, "cas_part_scale")) {
+    if (m_bDecodeOnly != 0 || !thread->IsRunning() || !OnlySelf(*this, chr, "cas_part_scale") ||
+        !HasSelf(self, "cas_part_scale")) {
         return 0;
     }
     CBattleEffect** handle = GetAttachedEffect(self, slot);
@@ -279,8 +276,7 @@ int CBattle::cas_part_move_rand(BtChrWork* self, BtScriptThread* thread)
         }
     }
     const uint16_t time = ReadU16(thread);
-    if (m_bDecodeOnly != 0 || !thread->IsRunning() ||
-        !OnlySelf(chr, &m_bPartMoveLogged, "cas_part_move_rand") ||
+    if (m_bDecodeOnly != 0 || !thread->IsRunning() || !OnlySelf(*this, chr, "cas_part_move_rand") ||
         !HasSelf(self, "cas_part_move_rand")) {
         return 0;
     }
@@ -322,9 +318,7 @@ int CBattle::cas_effect_end(BtChrWork* self, BtScriptThread* thread)
     }
     EffData** def = GetEffectDefSlot(number, self);
     if (def == nullptr) {
-        if (FirstScriptLog(RecordOf(thread), kLogEffectEndSlot)) {
-            DebugPrint("cas_effect_end: %u names no effect slot\n", number);
-        }
+        m_ScriptFaults.Print("cas_effect_end: %u names no effect slot\n", number);
         return 0;
     }
     if (*def != nullptr) {
@@ -367,11 +361,11 @@ int CBattle::cas_zsort(BtChrWork*, BtScriptThread* thread)
     }
     if (which == 0 || which == 1) {
         m_nEffectZSort = value == 0 ? 1 : 0;
-        DebugPrintLv(4, "エフェクトZSort %s\n", m_nEffectZSort != 0 ? "ON" : "OFF");
+        m_ScriptFaults.Print("エフェクトZSort %s\n", m_nEffectZSort != 0 ? "ON" : "OFF");
     }
     if (which == 0 || which == 2) {
         m_nChrCalcCut = value;
-        DebugPrintLv(4, "キャラ計算 %s\n", value != 0 ? "OFF" : "ON");
+        m_ScriptFaults.Print("キャラ計算 %s\n", value != 0 ? "OFF" : "ON");
     }
     return 0;
 }

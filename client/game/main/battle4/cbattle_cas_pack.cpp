@@ -4,7 +4,6 @@
 #include "game/main/battle/cbattle.h"
 #include "game/main/cglobal.h"
 #include "system/ccc.h"
-#include "system/debug_print.h"
 
 namespace {
 
@@ -45,7 +44,7 @@ int CBattle::cas_load_cclm(BtChrWork* self, BtScriptThread* thread)
     const uint16_t mapped = MapPackId(self, sub);
     const int slot = cache->FindSlot(key, mapped, kind);
     if (slot < 0) {
-        DebugPrintLv(4, "cas_load_cclm 読み込み開始\n");
+        m_ScriptFaults.Print("cas_load_cclm 読み込み開始\n");
         const int first = loadTo == 0 ? kLowFirst : kHighFirst;
         const int last = loadTo == 0 ? kLowLast : kHighLast;
         if (cache->RequestRange(first, last, key, mapped, kRequestFlags, kind, 0) < 0) {
@@ -54,15 +53,16 @@ int CBattle::cas_load_cclm(BtChrWork* self, BtScriptThread* thread)
             if (m_pGlobal != nullptr) {
                 m_pGlobal->m_Debug.AddMessage("cas_load_cclm MISS!!\n", 0);
             }
-            DebugPrint("cas_load_cclm: pack %08x/%u kind %u refused; actor %u's action %u goes "
-                       "on without it\n",
-                       key, mapped, kind, ActorNo(self), self != nullptr ? self->m_wActId : 0);
+            m_ScriptFaults.Print(
+                "cas_load_cclm: pack %08x/%u kind %u refused; actor %u's action %u goes "
+                "on without it\n",
+                key, mapped, kind, ActorNo(self), self != nullptr ? self->m_wActId : 0);
         } else {
             m_nTestValue = 0;
         }
     } else if (cache->IsOnMemory(key, mapped, kind)) {
         m_nTestValue = 1;
-        DebugPrintLv(4, "cas_load_cclm[%d] 読み込み完了\n", slot);
+        m_ScriptFaults.Print("cas_load_cclm[%d] 読み込み完了\n", slot);
         cache->Touch(slot);
     } else {
         m_nTestValue = 0;
@@ -84,7 +84,7 @@ int CBattle::cas_unlock_cclm(BtChrWork* self, BtScriptThread* thread)
     if (slot < 0) {
         return 0;
     }
-    DebugPrintLv(4, "cas_unlock_cclm[%d], del=%d\n", slot, erase);
+    m_ScriptFaults.Print("cas_unlock_cclm[%d], del=%d\n", slot, erase);
     cache->ClearFlags(slot, kKeepFlag);
     if (erase != 0) {
         cache->Unload(slot);

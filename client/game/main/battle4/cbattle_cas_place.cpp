@@ -6,7 +6,6 @@
 #include "game/main/effect/ceffectmngr.h"
 #include "game/main/effect/effect_axes.h"
 #include "system/cyr6calc.h"
-#include "system/debug_print.h"
 
 namespace {
 
@@ -47,9 +46,10 @@ uint8_t CBattle::GetCompanion(int32_t actor) const
         return kNoActor;
     }
     if (offset >= record.Length()) {
-        DebugPrint("CBattle::GetCompanion: actor %d's companion offset 0x%x lies past its %u "
-                   "bytes; no companion\n",
-                   actor, offset, record.Length());
+        m_ScriptFaults.Print(
+            "CBattle::GetCompanion: actor %d's companion offset 0x%x lies past its %u "
+            "bytes; no companion\n",
+            actor, offset, record.Length());
         return kNoActor;
     }
     return record.m_abyData[offset];
@@ -182,8 +182,9 @@ int CBattle::cas_set_move_dir(BtChrWork* self, BtScriptThread* thread)
         if (chr == kFirstTarget) {
             // The current target is named by its body alone: there is no
             // cell to turn toward.
-            DebugPrint("cas_set_move_dir: mode 4 with the current target (254) has no cell; the "
-                       "direction stays\n");
+            m_ScriptFaults.Print(
+                "cas_set_move_dir: mode 4 with the current target (254) has no cell; the "
+                "direction stays\n");
             break;
         }
         dir = CVector(static_cast<float>(work->m_anCell[0]) - pos.x, 0.0f,

@@ -1,7 +1,6 @@
 #include "game/main/battle/cbattle.h"
 #include "game/main/battle4/sub_step_frame.h"
 #include "game/main/cglobal.h"
-#include "system/debug_print.h"
 
 namespace {
 

@@ -2,7 +2,6 @@
 #include <cstring>
 
 #include "game/main/battle/cbattle.h"
-#include "system/debug_print.h"
 
 // Action-script writes into the actor records: texture resources, the
 // target list, single values the conditions and the battle core read, and
@@ -87,8 +86,8 @@ int CBattle::cas_load_chr_tex(BtChrWork* self, BtScriptThread* thread)
         return 0;
     }
     if (slot >= kResourceSlots) {
-        DebugPrint("cas_load_chr_tex: resource slot %u is not one of 0-9; %x not loaded\n", slot,
-                   id);
+        m_ScriptFaults.Print(
+            "cas_load_chr_tex: resource slot %u is not one of 0-9; %x not loaded\n", slot, id);
         return 0;
     }
     LoadChrResource(&m_aChrWork[n], slot, id, true, 0);
@@ -128,10 +127,8 @@ int CBattle::cas_set_chr_int(BtChrWork* self, BtScriptThread* thread)
         return 0;
     }
     if (index >= kScriptValues) {
-        if (FirstScriptLog(RecordOf(thread), kLogChrIntIndex)) {
-            DebugPrint("cas_set_chr_int: value %u is not one of the nine (0-8); nothing set\n",
-                       index);
-        }
+        m_ScriptFaults.Print(
+            "cas_set_chr_int: value %u is not one of the nine (0-8); nothing set\n", index);
         return 0;
     }
     m_aChrWork[n].m_anScriptValue[index] = value;

@@ -5,7 +5,6 @@
 #include "game/main/cglobal.h"
 #include "game/scenario/script_sound.h"
 #include "system/cpu.h"
-#include "system/debug_print.h"
 
 namespace {
 
@@ -87,7 +86,7 @@ int CBattle::voice_start(BtChrWork* self, BtScriptThread* thread)
         int32_t& slot = m_anVictoryTable[actor];
         if (opening) {
             sound.PlayOnChannel(slot, 100, channel, 1, kPlay);
-            DebugPrint("voice_start[%d]-[%d]\n", actor, slot);
+            m_ScriptFaults.Print("voice_start[%d]-[%d]\n", actor, slot);
         } else if (slot == kNoVoice) {
             const uint16_t lines[4] = {ids[0], ids[1], ids[2], 0};
             slot = m_pGlobal->PlayRandomSe(lines, channel, kLoadVoice);
@@ -105,7 +104,7 @@ int CBattle::voice_start(BtChrWork* self, BtScriptThread* thread)
             if (slot == kNoVoice && m_nVictoryVariant <= 3) {
                 const uint16_t voice = ids[m_nVictoryVariant - 1];
                 slot = sound.PlayOnChannel(voice, 100, channel, 1, kLoadVoice);
-                DebugPrint("Load ReplayVoice chr[%d] vc[%d]\n", actor, slot);
+                m_ScriptFaults.Print("Load ReplayVoice chr[%d] vc[%d]\n", actor, slot);
                 WaitVoiceLoaded(slot);
             }
             break;
@@ -120,7 +119,7 @@ int CBattle::voice_start(BtChrWork* self, BtScriptThread* thread)
             return Rewind(thread, start);
         }
         sound.PlayOnChannel(slot, 100, channel, 0, kPlay);
-        DebugPrint("voice_reply[%d]-[%d]\n", actor, slot);
+        m_ScriptFaults.Print("voice_reply[%d]-[%d]\n", actor, slot);
         break;
     }
     default:

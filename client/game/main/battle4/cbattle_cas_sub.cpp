@@ -4,7 +4,6 @@
 #include "game/main/cglobal.h"
 #include "game/scenario/script_sound.h"
 #include "host/system/host_time.h"
-#include "system/debug_print.h"
 
 // cas_sub (0x8D): one instruction that carries the special cases of
 // particular battles and actions, chosen by its sub-operation byte. Each
@@ -299,11 +298,11 @@ int LowerSelfValue(CBattle& battle, BtChrWork* self, BtScriptThread*, const SubA
     return 0;
 }
 
-int PrintTime(CBattle&, BtChrWork*, BtScriptThread*, const SubArgs&)
+int PrintTime(CBattle& battle, BtChrWork*, BtScriptThread*, const SubArgs&)
 {
     static uint32_t s_last = 0; // the tick of the last print, for the whole process
     const uint32_t now = HostTickMs();
-    DebugPrint("Time:%d\n", static_cast<int32_t>(now - s_last));
+    battle.m_ScriptFaults.Print("Time:%d\n", static_cast<int32_t>(now - s_last));
     s_last = now;
     return 0;
 }
@@ -344,7 +343,8 @@ int PlaceByChrNo(CBattle& battle, BtChrWork*, BtScriptThread*, const SubArgs& ar
 int SetActorAlgo(CBattle& battle, BtChrWork*, BtScriptThread*, const SubArgs& args)
 {
     if (!ValidActor(args.a)) {
-        DebugPrint("cas_sub 71: actor %d is not one of 0-22; no algo set\n", args.a);
+        battle.m_ScriptFaults.Print("cas_sub 71: actor %d is not one of 0-22; no algo set\n",
+                                    args.a);
         return 0;
     }
     battle.SetAlgo(static_cast<uint16_t>(args.b), &battle.m_aChrWork[args.a]);
@@ -381,7 +381,7 @@ int SupportValue(CBattle& battle, BtChrWork* self, BtScriptThread* thread, const
 {
     const uint8_t n = battle.GetScriptActor(self, thread, static_cast<uint8_t>(args.a));
     if (!ValidActor(n)) {
-        DebugPrint("cas_sub 73: actor %u is not one of 0-22; nothing set\n", n);
+        battle.m_ScriptFaults.Print("cas_sub 73: actor %u is not one of 0-22; nothing set\n", n);
         return 0;
     }
     battle.SetSupportStr(&battle.m_aChrWork[n]);

@@ -2,7 +2,6 @@
 
 #include "game/main/battle/cbattle.h"
 #include "game/main/cglobal.h"
-#include "system/debug_print.h"
 
 namespace {
 
@@ -57,10 +56,14 @@ int CBattle::cas_test(BtChrWork*, BtScriptThread* thread)
     if (m_bDecodeOnly != 0 || !thread->IsRunning()) {
         return 0;
     }
+    static constexpr const char* kLine = "cas_test [%d]\n";
     char line[32];
-    std::snprintf(line, sizeof(line), "cas_test [%d]\n", value);
+    std::snprintf(line, sizeof(line), kLine, value);
+    // A test in a loop prints once a battle, as a fault line does.
+    if (!m_ScriptFaults.PrintText(kLine, line)) {
+        return 0;
+    }
     std::fputs(line, stdout);
-    DebugPrint("%s", line);
     if (m_pGlobal != nullptr) {
         m_pGlobal->m_Debug.AddMessage(line, 2);
     }
@@ -120,7 +123,9 @@ int CBattle::cas_clock_mode(BtChrWork*, BtScriptThread* thread)
     const uint8_t setting = m_pGlobal->m_nClockMode;
     const int32_t level = (setting == 2 ? 3 : setting == 1 ? 1 : 0) + step;
     // This platform has no processor clock to set: the request is logged.
-    DebugPrint("cas_clock_mode: level %d (%d MHz)\n", level,
-               level >= 3 ? 333 : level >= 1 ? 266 : 222);
+    m_ScriptFaults.Print("cas_clock_mode: level %d (%d MHz)\n", level,
+                         level >= 3   ? 333
+                         : level >= 1 ? 266
+                                      : 222);
     return 0;
 }

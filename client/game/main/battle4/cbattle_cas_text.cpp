@@ -2,7 +2,6 @@
 
 #include "game/main/battle/cbattle.h"
 #include "game/main/cglobal.h"
-#include "system/debug_print.h"
 
 // Texts shown during an action: message balloons above the actors, the
 // art or craft name at the top of the screen, the waits for them to close,
@@ -54,7 +53,7 @@ bool CBattle::ReadScriptText(BtScriptThread* thread, char* out, uint32_t size, c
     }
     const uint32_t chars = thread->m_Ip.m_dwOffset - start - 1;
     if (chars >= size) {
-        DebugPrint("%s: a text of %u bytes is cut to %u\n", name, chars, size - 1);
+        m_ScriptFaults.Print("%s: a text of %u bytes is cut to %u\n", name, chars, size - 1);
     }
     return true;
 }
@@ -117,22 +116,20 @@ int CBattle::cas_arts_name(BtChrWork* self, BtScriptThread* thread)
     }
     char shown[kArtsNameBytes];
     if (!ReplaceNameCode(text, name, shown, sizeof(shown))) {
-        DebugPrint("cas_arts_name: the text with the name is cut to %u bytes\n",
-                   kArtsNameBytes - 1);
+        m_ScriptFaults.Print("cas_arts_name: the text with the name is cut to %u bytes\n",
+                             kArtsNameBytes - 1);
     }
     // A line end overflows the window's one line, which raises the
     // assertion box: once per battle and record, so that a script repeating
     // it cannot hold the player in boxes. Later names are cut to their first
     // line, which is what the window shows after the box.
     size_t lineEnd = 0;
-    const int32_t record = RecordOf(thread);
     if (CArtsNameWindow::FindLineEnd(shown, &lineEnd) &&
-        !FirstScriptLog(record, kLogArtsNameBox)) {
-        if (FirstScriptLog(record, kLogArtsNameCut)) {
-            DebugPrint("cas_arts_name: \"%s\" has more than the window's one line; it is cut "
-                       "at its first line end\n",
-                       shown);
-        }
+        !m_ScriptFaults.First(m_ScriptFaults.Owner(),
+                              "cas_arts_name: a name of more than the window's one line")) {
+        m_ScriptFaults.Print("cas_arts_name: \"%s\" has more than the window's one line; it is cut "
+                             "at its first line end\n",
+                             shown);
         shown[lineEnd] = '\0';
     }
     m_ArtsName.OpenText(shown, static_cast<float>(time), 0);

@@ -1,9 +1,9 @@
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 
 #include "game/main/battle/cbattle.h"
 #include "game/main/cglobal.h"
-#include "system/debug_print.h"
 #include "system/le_bytes.h"
 
 namespace {
@@ -16,17 +16,12 @@ constexpr uint32_t kMaxInstructions = 65536;
 // threads starting each other cannot exhaust the stack.
 constexpr uint8_t kMaxRunDepth = 8;
 
-bool TakeOnce(uint8_t* bits, uint32_t n)
-{
-    const uint8_t mask = static_cast<uint8_t>(1u << (n & 7));
-    if ((bits[n >> 3] & mask) != 0) {
-        return false;
-    }
-    bits[n >> 3] |= mask;
-    return true;
-}
-
 } // namespace
+
+void CBattle::SpendSteps(uint32_t count)
+{
+    m_nStepBudget -= std::min(m_nStepBudget, count);
+}
 
 uint8_t CBattle::ActorNo(const BtChrWork* actor) const
 {
@@ -49,8 +44,11 @@ int32_t CBattle::RecordOf(const BtScriptThread* thread) const
 
 void CBattle::EndThreadBadData(BtScriptThread* thread, const char* reason)
 {
-    DebugPrint("battle script: record %u offset 0x%x: %s; the thread ends\n",
-               thread->m_Ip.m_nRecord, thread->m_Ip.m_dwOffset, reason);
+    // Each reason (a text of static storage) is a kind of fault of its own.
+    char line[160];
+    std::snprintf(line, sizeof(line), "battle script: record %u offset 0x%x: %s; the thread ends\n",
+                  thread->m_Ip.m_nRecord, thread->m_Ip.m_dwOffset, reason);
+    m_ScriptFaults.PrintText(reason, line);
     thread->m_byFlags &= static_cast<uint8_t>(~kThreadRunning);
     SendToEnd(thread);
 }
@@ -60,24 +58,9 @@ bool CBattle::HasSelf(const BtChrWork* self, const char* name)
     if (self != nullptr) {
         return true;
     }
-    if (m_bNoSelfLogged == 0) {
-        m_bNoSelfLogged = 1;
-        DebugPrint("%s: the battle's own script has no actor; the instruction is skipped\n",
-                   name);
-    }
+    m_ScriptFaults.Print("%s: the battle's own script has no actor; the instruction is skipped\n",
+                         name);
     return false;
-}
-
-bool CBattle::FirstScriptLog(int32_t record, uint16_t kind)
-{
-    if (record < 0 || record >= kScriptRecords) {
-        return true;
-    }
-    if ((m_awScriptLogged[record] & kind) != 0) {
-        return false;
-    }
-    m_awScriptLogged[record] |= kind;
-    return true;
 }
 
 // Reads `count` bytes at the instruction pointer into `out` and steps past
@@ -241,19 +224,27 @@ bool CBattle::InstructionLength(BtScriptThread* thread, uint32_t* length)
 void CBattle::RunScriptThread(BtChrWork* actor, BtScriptThread* thread)
 {
     if (m_nRunDepth >= kMaxRunDepth) {
-        if (!FirstScriptLog(RecordOf(thread), kLogDeepStart)) {
-            return;
-        }
-        DebugPrint("battle script: threads started %u deep; record %u offset 0x%x runs at its "
-                   "next step\n",
-                   m_nRunDepth, thread->m_Ip.m_nRecord, thread->m_Ip.m_dwOffset);
+        m_ScriptFaults.Print(
+            "battle script: threads started %u deep; record %u offset 0x%x runs at its "
+            "next step\n",
+            m_nRunDepth, thread->m_Ip.m_nRecord, thread->m_Ip.m_dwOffset);
         return;
     }
     if (m_nRunDepth == 0) {
         m_nStepBudget = kMaxInstructions;
     }
     ++m_nRunDepth;
-    RunThreadSteps(actor, thread);
+    // Every line the thread causes, whichever code prints it, is a fault
+    // line of its record and of the instruction that caused it.
+    const uint32_t owner = m_ScriptFaults.Owner();
+    const uint32_t site = m_ScriptFaults.Site();
+    m_ScriptFaults.SetOwner(static_cast<uint32_t>(RecordOf(thread)));
+    {
+        FaultLineScope active(&m_ScriptFaults);
+        RunThreadSteps(actor, thread);
+    }
+    m_ScriptFaults.SetOwner(owner);
+    m_ScriptFaults.SetSite(site);
     --m_nRunDepth;
 }
 
@@ -273,11 +264,10 @@ void CBattle::RunThreadSteps(BtChrWork* actor, BtScriptThread* thread)
         }
         const BtScriptOp& row = kBtScriptOps[op];
         if (row.m_pHandler == nullptr) {
-            if (TakeOnce(m_abyUnassignedLogged[at.m_nRecord], op)) {
-                DebugPrint("battle script: record %u offset 0x%x: unassigned opcode 0x%02X; the "
-                           "thread ends\n",
-                           at.m_nRecord, at.m_dwOffset, op);
-            }
+            m_ScriptFaults.Print(
+                "battle script: record %u offset 0x%x: unassigned opcode 0x%02X; the "
+                "thread ends\n",
+                at.m_nRecord, at.m_dwOffset, op);
             thread->m_byFlags &= static_cast<uint8_t>(~kThreadRunning);
             SendToEnd(thread);
             return;
@@ -288,6 +278,7 @@ void CBattle::RunThreadSteps(BtChrWork* actor, BtScriptThread* thread)
             return;
         }
         --m_nStepBudget;
+        m_ScriptFaults.SetSite(op);
         if ((this->*row.m_pHandler)(actor, thread) != 0) {
             return;
         }
@@ -297,7 +288,7 @@ void CBattle::RunThreadSteps(BtChrWork* actor, BtScriptThread* thread)
 void CBattle::RunChrScripts(BtChrWork* actor, int32_t record)
 {
     if (record < 0 || record >= kScriptRecords) {
-        DebugPrint("CBattle::RunChrScripts: no script record %d\n", record);
+        m_ScriptFaults.Print("CBattle::RunChrScripts: no script record %d\n", record);
         return;
     }
     for (BtScriptThread& thread : m_aScript[record].m_aThread) {
@@ -309,8 +300,8 @@ void CBattle::StartThreadAt(BtChrWork* actor, int32_t record, int32_t thread, ui
                             bool flag, bool executed)
 {
     if (record < 0 || record >= kScriptRecords || thread < 0 || thread >= kScriptThreads) {
-        DebugPrint("CBattle::StartThreadAt: no thread %d of record %d; nothing started\n", thread,
-                   record);
+        m_ScriptFaults.Print("CBattle::StartThreadAt: no thread %d of record %d; nothing started\n",
+                             thread, record);
         return;
     }
     BtScriptThread& t = m_aScript[record].m_aThread[thread];
@@ -330,13 +321,14 @@ void CBattle::StartScriptFunc(BtChrWork* actor, int32_t record, int32_t function
         return;
     }
     if (record < 0 || record >= kScriptRecords) {
-        DebugPrint("CBattle::StartScriptFunc: no script record %d\n", record);
+        m_ScriptFaults.Print("CBattle::StartScriptFunc: no script record %d\n", record);
         return;
     }
     BtChrObj* body = actor->m_pBody;
     if (body == nullptr) {
-        DebugPrint("CBattle::StartScriptFunc: actor %u has no body; function %d not started\n",
-                   ActorNo(actor), function);
+        m_ScriptFaults.Print(
+            "CBattle::StartScriptFunc: actor %u has no body; function %d not started\n",
+            ActorNo(actor), function);
         return;
     }
     if (function == body->m_nLastFunc) {
@@ -347,11 +339,11 @@ void CBattle::StartScriptFunc(BtChrWork* actor, int32_t record, int32_t function
     const uint8_t* anchors = r.Anchors();
     if (function < 0 || anchors == nullptr ||
         !r.FunctionStart(static_cast<uint32_t>(function), &start)) {
-        if (FirstScriptLog(record, kLogAbsentFunction)) {
-            DebugPrint("CBattle::StartScriptFunc: record %d has no function %d within its %u "
-                       "bytes\n",
-                       record, function, r.m_dwLength);
-        }
+        m_ScriptFaults.PrintFor(
+            record,
+            "CBattle::StartScriptFunc: record %d has no function %d within its %u "
+            "bytes\n",
+            record, function, r.m_dwLength);
         return;
     }
     body->m_nLastFunc = static_cast<int16_t>(function);
@@ -377,7 +369,7 @@ void CBattle::StopChrScript(BtChrWork* actor, int32_t thread)
     } else if (thread >= 0 && thread < kScriptThreads) {
         r.m_aThread[thread].m_byFlags &= static_cast<uint8_t>(~kThreadRunning);
     } else {
-        DebugPrint("CBattle::StopChrScript: no thread %d; nothing stopped\n", thread);
+        m_ScriptFaults.Print("CBattle::StopChrScript: no thread %d; nothing stopped\n", thread);
         return;
     }
     if ((thread == 255 || thread == 0) && actor->m_pBody != nullptr) {
@@ -388,7 +380,7 @@ void CBattle::StopChrScript(BtChrWork* actor, int32_t thread)
 bool CBattle::IsScriptIdle(int32_t record, int32_t thread) const
 {
     if (record < 0 || record >= kScriptRecords) {
-        DebugPrint("CBattle::IsScriptIdle: no script record %d\n", record);
+        m_ScriptFaults.Print("CBattle::IsScriptIdle: no script record %d\n", record);
         return true;
     }
     const BtScriptRecord& r = m_aScript[record];
@@ -401,7 +393,7 @@ bool CBattle::IsScriptIdle(int32_t record, int32_t thread) const
         return true;
     }
     if (thread < 0 || thread >= kScriptThreads) {
-        DebugPrint("CBattle::IsScriptIdle: no thread %d\n", thread);
+        m_ScriptFaults.Print("CBattle::IsScriptIdle: no thread %d\n", thread);
         return true;
     }
     return !r.m_aThread[thread].IsRunning();
@@ -410,7 +402,7 @@ bool CBattle::IsScriptIdle(int32_t record, int32_t thread) const
 bool CBattle::TestScriptThread(BtChrWork*, int32_t record, int32_t thread, int32_t value)
 {
     if (record < 0 || record >= kScriptRecords) {
-        DebugPrint("CBattle::TestScriptThread: no script record %d\n", record);
+        m_ScriptFaults.Print("CBattle::TestScriptThread: no script record %d\n", record);
         return false;
     }
     BtScriptRecord& r = m_aScript[record];
@@ -423,7 +415,7 @@ bool CBattle::TestScriptThread(BtChrWork*, int32_t record, int32_t thread, int32
         return false;
     }
     if (thread < 0 || thread >= kScriptThreads) {
-        DebugPrint("CBattle::TestScriptThread: no thread %d\n", thread);
+        m_ScriptFaults.Print("CBattle::TestScriptThread: no thread %d\n", thread);
         return false;
     }
     return PopByteIdStack(&r.m_aThread[thread].m_ByteIds) == value;

@@ -4,7 +4,6 @@
 #include "game/main/cglobal.h"
 #include "game/main/debug/output_debug_window.h"
 #include "system/cyr6calc.h"
-#include "system/debug_print.h"
 
 namespace {
 
@@ -12,33 +11,22 @@ constexpr uint32_t kKnockedOut = 0x80000000u;
 constexpr uint8_t kNone = 255;
 constexpr int kTargets = 16;
 
-// The checks, as bits of CBattle::m_byCheckBoxes.
-constexpr uint8_t kCheckActorNo = 0x01;
-constexpr uint8_t kCheckTargetCounter = 0x02;
-constexpr int kCheckLoggedShift = 4;
-
-// The first failure of `check` in a battle hands `message` to the on-screen
-// debug list and raises the assertion box for `function` (headless the box
-// logs and answers Retry). A script can fail the same check every
-// instruction of a loop: the later failures are logged once, so that the
-// player is not held in one box after another.
-void RaiseCheck(const CBattle& battle, uint8_t check, int line, const char* function,
-                const char* message)
+// The first failure of a check in a battle hands `message` to the
+// on-screen debug list and raises the assertion box for `function` (headless
+// the box logs and answers Retry). A script can fail the same check every
+// instruction of a loop: the later failures go through the battle's fault
+// lines, so that the player is not held in one box after another.
+void RaiseCheck(const CBattle& battle, int line, const char* function, const char* message)
 {
-    if ((battle.m_byCheckBoxes & check) == 0) {
-        battle.m_byCheckBoxes |= check;
+    if (battle.m_ScriptFaults.First(FaultLineGate::kNoOwner, function)) {
         if (battle.m_pGlobal != nullptr) {
             battle.m_pGlobal->m_Debug.AddMessage(message, 0);
         }
         ShowAlertBox("client/game/main/battle4/cbattle_selectors.cpp", line, function, message);
         return;
     }
-    const auto logged = static_cast<uint8_t>(check << kCheckLoggedShift);
-    if ((battle.m_byCheckBoxes & logged) == 0) {
-        battle.m_byCheckBoxes |= logged;
-        DebugPrint("%s: %s(it fails again; later failures in this battle are not shown)\n",
-                   function, message);
-    }
+    battle.m_ScriptFaults.Print(
+        "%s: %s(it fails again; later failures in this battle are not shown)\n", function, message);
 }
 
 bool Present(const BtChrWork& work)
@@ -63,8 +51,7 @@ bool CBattle::__BT_CHR_NO_OK_AL(int32_t actor) const
     if (actor >= 0 && actor < kActors) {
         return true;
     }
-    RaiseCheck(*this, kCheckActorNo, __LINE__, "CBattle::__BT_CHR_NO_OK_AL",
-               "battle chr no hen!!\n");
+    RaiseCheck(*this, __LINE__, "CBattle::__BT_CHR_NO_OK_AL", "battle chr no hen!!\n");
     return false;
 }
 
@@ -77,7 +64,7 @@ uint8_t CBattle::DBG_CHECK_TARGETCOUNTER(BtChrWork* actor)
     char message[128];
     std::snprintf(message, sizeof(message), "\"%s\"[%d] ターゲットカウンタ変 (本家バグ)\n",
                   actor->m_szName, ActorNo(actor));
-    RaiseCheck(*this, kCheckTargetCounter, __LINE__, "CBattle::DBG_CHECK_TARGETCOUNTER", message);
+    RaiseCheck(*this, __LINE__, "CBattle::DBG_CHECK_TARGETCOUNTER", message);
     actor->m_nTargetIndex = 0;
     actor->m_awTarget[0] = ActorNo(actor);
     return ActorNo(actor);
@@ -126,10 +113,8 @@ int32_t CBattle::SelectRecordActor(BtChrWork* self, BtScriptThread* thread, uint
     if (actor < kActorRecords) {
         return actor;
     }
-    if (FirstScriptLog(RecordOf(thread), kLogNoOwnRecord)) {
-        DebugPrint("%s: actor %d has no script record of its own; the instruction is skipped\n",
-                   name, actor);
-    }
+    m_ScriptFaults.Print(
+        "%s: actor %d has no script record of its own; the instruction is skipped\n", name, actor);
     return -1;
 }
 

@@ -164,6 +164,8 @@ TEST_F(BattleTargets, CharmedUnitListsOnlyItsCharmTarget)
     };
     for (const Case& c : {Case{9, {9}}, Case{1, {}}, Case{255, {}}}) {
         Actor(0)->m_wCharmTarget = c.charm;
+        // Each case in a battle of its own: a line is said once a battle.
+        m_battle->m_ScriptFaults.Close("battle");
         std::string log = LogOf([&] { m_battle->MakeTargetList(Actor(0), 2, false); });
         EXPECT_EQ(Listed(), c.listed) << "charm target " << c.charm;
         EXPECT_EQ(Count(log, "魅了中"), 1);

@@ -130,6 +130,8 @@ TEST_F(ScriptEffectOps, BadEffectFilesAndNamesAreRefusedAndTheScriptGoesOn)
         {"c:a.eff", "leaves the effect folder"},
     };
     for (const Case& c : cases) {
+        // Each name in a battle of its own: a line is said once a battle.
+        m_battle->m_ScriptFaults.Close("battle");
         const std::string log = Run(std::string("cas_effect_load 257 \"") + c.name + "\"");
         EXPECT_NE(log.find(c.line), std::string::npos) << c.name << "\n" << log;
         EXPECT_TRUE(Went()) << c.name;

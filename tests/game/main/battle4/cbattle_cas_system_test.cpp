@@ -82,6 +82,8 @@ TEST_F(ScriptSystemOps, ClockModeLogsTheLevelItWouldRequest)
         {0, 0, "cas_clock_mode: level 0 (222 MHz)"},
     };
     for (const Case& c : cases) {
+        // Each case in a battle of its own: a line is said once a battle.
+        m_battle->m_ScriptFaults.Close("battle");
         m_g->m_nClockMode = c.setting;
         const std::string log = Run("cas_clock_mode " + std::to_string(c.step) + "\ncas_end");
         EXPECT_NE(log.find(c.line), std::string::npos) << log;

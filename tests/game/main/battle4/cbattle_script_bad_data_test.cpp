@@ -42,6 +42,9 @@ TEST_F(ScriptBadData, BadInstructionsEndOnlyTheirThreadWithALogLine)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
+        // Each case as in a battle of its own: a fault line is said once a
+        // battle.
+        m_battle->m_ScriptFaults.Close("battle");
         // A thread of another record keeps running.
         const BattleScriptCode idle = Load(5, {"idle:\ncas_wait_set 1000\ncas_wait\ncas_jump idle"});
         StartAt(5, 0, idle.labels.at("f0"), Actor(5));
@@ -53,12 +56,16 @@ TEST_F(ScriptBadData, BadInstructionsEndOnlyTheirThreadWithALogLine)
     }
 }
 
-TEST_F(ScriptBadData, AnUnassignedOpcodeIsLoggedOncePerRecordAndOpcode)
+TEST_F(ScriptBadData, AnUnassignedOpcodeIsLoggedOncePerRecordItsRepeatsCountedAtTheEnd)
 {
     std::string log = RunRaw({0x63}, Actor(4));
     log += RunRaw({0x63}, Actor(4));
     log += RunRaw({0x74}, Actor(4));
-    EXPECT_EQ(CountOf(log, "unassigned opcode"), 2u) << log;
+    EXPECT_EQ(CountOf(log, "unassigned opcode"), 1u) << log;
+    log = Capture([&] { m_battle->m_ScriptFaults.Close("battle"); }).log;
+    EXPECT_NE(log.find("battle: repeated 2 more times: battle script: record 4 offset"),
+              std::string::npos)
+        << log;
 }
 
 TEST_F(ScriptBadData, ALoopThatNeverYieldsEndsItsThread)
@@ -117,18 +124,28 @@ TEST_F(ScriptBadData, ThreadAndRecordNumbersOutsideTheirRangesDoNothing)
         EXPECT_TRUE(m_battle->IsScriptIdle(23, -1));
     }).log;
     EXPECT_TRUE(Thread(4, 0)->IsRunning());
-    EXPECT_EQ(CountOf(log, "nothing"), 3u) << log;
+    // The second start of no thread is the same fault as the first: it is
+    // counted, not said again.
+    EXPECT_EQ(CountOf(log, "nothing"), 2u) << log;
+    EXPECT_EQ(m_battle->m_ScriptFaults.Repeats(), 1u);
 }
 
-TEST_F(ScriptBadData, TheBattlesOwnRecordSkipsInstructionsThatNeedSelfLoggedOnce)
+TEST_F(ScriptBadData, TheBattlesOwnRecordSkipsInstructionsThatNeedSelfLoggedOnceEach)
 {
-    const BattleScriptCode code = Load(
-        kRecordBattle, {"cas_wait_state 1\ncontrol_set 255 0\ncas_target_first\ncas_signal 1\ncas_end"});
-    const std::string log =
-        Capture([&] { StartAt(kRecordBattle, 0, code.labels.at("f0"), nullptr); }).log;
+    const BattleScriptCode code =
+        Load(kRecordBattle, {"cas_wait_state 1\ncontrol_set 255 0\ncas_target_first\n"
+                             "cas_target_first\ncas_signal 1\ncas_end"});
+    std::string log;
+    for (int run = 0; run < 2; ++run) {
+        log += Capture([&] { StartAt(kRecordBattle, 0, code.labels.at("f0"), nullptr); }).log;
+    }
     EXPECT_FALSE(Thread(kRecordBattle, 0)->IsRunning());
     EXPECT_TRUE(m_battle->TestScriptThread(nullptr, kRecordBattle, 0, 1));
-    EXPECT_EQ(CountOf(log, "has no actor"), 1u) << log;
+    // Each instruction's fault once a battle, however often it is met.
+    for (const char* name : {"cas_wait_state:", "control_set:", "cas_target_first:"}) {
+        EXPECT_EQ(CountOf(log, name), 1u) << name << log;
+    }
+    EXPECT_EQ(CountOf(log, "has no actor"), 3u) << log;
     EXPECT_TRUE(s_boxes.empty());
 }
 
@@ -158,6 +175,7 @@ TEST_F(ScriptBadData, ALoopStartingASpinningScriptEndsWithinItsStep)
     Load(kRecordCommon, {"spin:\ncas_reg_sub 1\ncas_jump spin"});
     for (const char* loop : loops) {
         SCOPED_TRACE(loop);
+        m_battle->m_ScriptFaults.Close("battle");
         const BattleScriptCode code = Load(4, {loop, "spin:\ncas_reg_sub 1\ncas_jump spin"});
         const std::string log =
             Capture([&] { StartAt(4, 0, code.labels.at("f0"), Actor(4)); }).log;
