@@ -15,6 +15,7 @@ namespace sample_sheets {
 namespace {
 
 constexpr uint32_t kBody = 0xE0182848u;
+constexpr uint32_t kBalloonBody = 0xFF000000u | kBody;
 constexpr uint32_t kEdge = 0xFF000000u | kFrameEdgeRgb;
 constexpr uint32_t kEdgeShade = 0xFF506890u;
 // Style 3 is the light panel (the quest terminal's lists, the script's
@@ -122,7 +123,11 @@ void TerminalPieces(SampleCanvas& sheet)
     constexpr int32_t kUnit = kFrameSheetSide / 256;
     sheet.Fill(210 * kUnit, 129 * kUnit, 221 * kUnit, 142 * kUnit, kLightFill);
     constexpr int32_t kTop = 192 * kUnit;
-    constexpr int32_t kBottom = 208 * kUnit;
+    // The pictures stand directly over the blocks of frame styles 0, 2 and
+    // 4, whose top edge a filtered read blends with the texels above it:
+    // their last row stays clear, or every such window shows a line of the
+    // pictures' edge over its frame.
+    constexpr int32_t kBottom = 208 * kUnit - kUnit;
     const struct {
         int32_t u0, u1;
         const char* label;
@@ -192,8 +197,11 @@ void Patch(SampleCanvas& sheet, const stSheetRegion& patchRegion, int32_t style,
 // u 0-128, hold the corners, edges, the stretched columns and the tail
 // slot; the body runs through them all, the edge along the balloon's
 // outside. The tail pieces (u 32-96) draw as the edge beside them, so a
-// balloon reads as a plain window. Below, the name plate strip (v 128-160,
-// u 0-47) under the speaker's name.
+// balloon reads as a plain window. The bottom band's last kBalloonFoot
+// units stay clear: a message window without a tail may stand that far
+// past the screen's bottom, and its edge must still show there. The body
+// is opaque, so nothing under a message shows through its text. Below, the
+// name plate strip (v 128-160, u 0-47) under the speaker's name.
 void Balloon(SampleCanvas& sheet)
 {
     constexpr int32_t kUnit = kFrameSheetSide / 256;
@@ -203,10 +211,11 @@ void Balloon(SampleCanvas& sheet)
     };
     // Each band a unit longer at its inner ends, which a filtered read at
     // the band's edge blends in.
+    constexpr int32_t kBalloonFoot = 8;
     const Band bands[3] = {{6 * kUnit, 37 * kUnit}, {47 * kUnit, 81 * kUnit},
-                           {91 * kUnit, 122 * kUnit}};
+                           {91 * kUnit, (122 - kBalloonFoot) * kUnit}};
     for (const Band& b : bands) {
-        sheet.Fill(0, b.top, kRight, b.bottom, kBody);
+        sheet.Fill(0, b.top, kRight, b.bottom, kBalloonBody);
         sheet.Fill(0, b.top, kEdgeWidth, b.bottom, kEdge);
         sheet.Fill(kEdgeWidth, b.top, 2 * kEdgeWidth, b.bottom, kEdgeShade);
         sheet.Fill(kRight - kEdgeWidth, b.top, kRight, b.bottom, kEdge);

@@ -33,10 +33,47 @@ TEST(SampleWindowSheets, EachFrameRowCarriesItsMiddleOverTheColumnBeforeItsRight
     }
 }
 
+// A filtered read at a frame's outer top edge blends in the texel row above
+// its block: that row must be clear over the block's left and middle
+// columns, or every window of the style shows a line over its frame (the
+// right columns of styles 1 and 3 lie under the scroll pieces).
+TEST(SampleWindowSheets, NothingIsPaintedJustAboveAFrameStylesBlock)
+{
+    const SampleCanvas sheet = sample_sheets::FrameSheet();
+    for (int style = 0; style < 6; ++style) {
+        const std::string name = "style " + std::to_string(style) + " patch ";
+        const stSheetRegion left = FrameSheetRegion(name + "0");
+        const stSheetRegion middle = FrameSheetRegion(name + "1");
+        int painted = 0;
+        for (int32_t x = left.x0; x < middle.x1; ++x) {
+            painted += (sheet.At(x, left.y0 - 1) >> 24) != 0 ? 1 : 0;
+        }
+        EXPECT_EQ(painted, 0) << "style " << style;
+    }
+}
+
+// A message window without a tail may stand 8 pixels past the screen's
+// bottom (its bottom band's last 8 units): the band's edge must lie above
+// them, or the window runs off the screen with no bottom edge.
+TEST(SampleWindowSheets, TheBalloonsBottomEdgeShowsEightPixelsAboveItsFoot)
+{
+    const SampleCanvas sheet = sample_sheets::FrameSheet();
+    constexpr int32_t kUnit = kFrameSheetSide / 256;
+    constexpr int32_t kShown = (122 - 8) * kUnit; // the first texel row past the screen
+    for (int32_t u : {10, 64, 118}) {
+        const int32_t x = u * kUnit;
+        EXPECT_EQ(sheet.At(x, kShown - 1), 0xFF000000u | sample_sheets::kFrameEdgeRgb) << u;
+        for (int32_t y = kShown; y < 122 * kUnit; ++y) {
+            EXPECT_EQ(sheet.At(x, y) >> 24, 0u) << u << ", " << y;
+        }
+    }
+}
+
 // A message window draws its own balloon from the frame sheet: every piece
 // it reads (the three bands' corners, edges, stretched columns and tail
 // slot, and the name plate strip) must hold a body, or the speech shows as
-// bare text over the field.
+// bare text over the field. The bottom band's clear foot (its last 8
+// units, below) is left out.
 TEST(SampleWindowSheets, EveryBalloonPieceHasABody)
 {
     const SampleCanvas sheet = sample_sheets::FrameSheet();
@@ -49,8 +86,8 @@ TEST(SampleWindowSheets, EveryBalloonPieceHasABody)
         {"top-left corner", 0, 6, 21, 36},        {"top edge", 32, 6, 33, 36},
         {"top-right corner", 107, 6, 128, 36},    {"left edge", 0, 48, 21, 80},
         {"inner area", 96, 48, 97, 80},           {"right edge", 107, 48, 128, 80},
-        {"bottom-left corner", 0, 92, 21, 122},   {"bottom-right corner", 107, 92, 128, 122},
-        {"tail", 32, 92, 64, 122},                {"tail, left", 64, 6, 96, 36},
+        {"bottom-left corner", 0, 92, 21, 114},   {"bottom-right corner", 107, 92, 128, 114},
+        {"tail", 32, 92, 64, 114},                {"tail, left", 64, 6, 96, 36},
         {"name plate left cap", 0, 128, 32, 160}, {"name plate middle", 32, 128, 47, 160},
     };
     for (const Piece& p : pieces) {
