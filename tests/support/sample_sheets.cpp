@@ -25,8 +25,12 @@ constexpr uint32_t kLightEdge = 0xFF406088u;
 constexpr uint32_t kLightEdgeShade = 0xFF98B0D0u;
 constexpr uint32_t kLightFill = 0xFFA8CCF0u;
 constexpr int32_t kLightStyle = 3;
-constexpr uint32_t kTrack = 0xFF283850u;
+constexpr uint32_t kTrack = 0xFF000000u | kTrackRgb;
 constexpr uint32_t kThumb = 0xFF98B0D8u;
+// The track's bar across the 32 texels of a scroll piece; the thumb is 2
+// texels wider on either side.
+constexpr int32_t kTrackLeft = 14;
+constexpr int32_t kTrackRight = 6;
 constexpr uint32_t kArrow = 0xF0D060u;
 constexpr int32_t kEdgeWidth = 3;
 constexpr uint32_t kTabBody = 0xFF34507Cu;
@@ -212,7 +216,8 @@ void Balloon(SampleCanvas& sheet)
     // Each band a unit longer at its inner ends, which a filtered read at
     // the band's edge blends in.
     constexpr int32_t kBalloonFoot = 8;
-    const Band bands[3] = {{6 * kUnit, 37 * kUnit}, {47 * kUnit, 81 * kUnit},
+    const Band bands[3] = {{6 * kUnit, 37 * kUnit},
+                           {47 * kUnit, 81 * kUnit},
                            {91 * kUnit, (122 - kBalloonFoot) * kUnit}};
     for (const Band& b : bands) {
         sheet.Fill(0, b.top, kRight, b.bottom, kBalloonBody);
@@ -301,9 +306,13 @@ SampleCanvas FrameSheet()
         } else if (r.name == "fill additive") {
             sheet.Fill(r.x0, r.y0, r.x1, r.y1, 0xFF304870u);
         } else if (StartsWith(r.name, "track")) {
-            sheet.Fill(r.x0 + 10, r.y0, r.x1 - 10, r.y1, kTrack);
+            // The track pieces are also the light panel's right column: its
+            // bar starts 9 pixels inside the window's right edge, clear of
+            // the status words and the title bar the terminal ends 10
+            // pixels inside it.
+            sheet.Fill(r.x0 + kTrackLeft, r.y0, r.x1 - kTrackRight, r.y1, kTrack);
         } else if (StartsWith(r.name, "thumb")) {
-            sheet.Fill(r.x0 + 8, r.y0, r.x1 - 8, r.y1, kThumb);
+            sheet.Fill(r.x0 + kTrackLeft - 2, r.y0, r.x1 - kTrackRight + 2, r.y1, kThumb);
         } else if (r.name == "hand") {
             Symbol(sheet, r, U'\u25B6', kArrow);
         } else if (r.name == "wait") {
