@@ -1,8 +1,10 @@
 #include <cstdio>
+#include <iterator>
 
 #include "game/main/cglobal.h"
 #include "game/main/notebook/cmonsnote.h"
 #include "game/main/notebook/cmonsnoteentry.h"
+#include "game/main/notebook/note_hint_line.h"
 
 namespace {
 
@@ -11,17 +13,10 @@ constexpr int32_t kTextColour = 15;
 #define NOTE_DIAMOND "\x81\x9f"
 constexpr char kUnknown[] = "\x81\x48\x81\x48\x81\x48";
 
-// The record's help line: "Back" with its button at kBackX, and "Confirm"
-// ending kHintGap pixels before that button. The hint's word starts 17
-// pixels right of its button and its letters are 6 pixels wide (size 12),
-// so seven letters from 384 would run over the Back button.
+// The record's help line, "Back" with its button at kBackX.
 constexpr int32_t kBackX = 432;
-constexpr int32_t kHintTextX = 17;
-constexpr int32_t kHintLetter = 6;
-constexpr int32_t kHintGap = 4;
-constexpr char kConfirm[] = "Confirm";
-constexpr int32_t kConfirmX =
-    kBackX - kHintGap - kHintTextX - kHintLetter * static_cast<int32_t>(sizeof(kConfirm) - 1);
+constexpr int32_t kHintY = 250;
+constexpr stNoteHint kRecordHints[] = {{0, "Confirm"}, {1, "Back"}};
 
 struct stCounterRow {
     const char* format;
@@ -116,8 +111,7 @@ void CMonsInfo::DrawRecord(int32_t x, int32_t y)
         RecordRow(g.m_SaveData, i, text, sizeof(text));
         PutCodedText(x + 144, y + 18 + 17 * i, text, kTextColour, 400, 1.0f, 1.0f);
     }
-    g.DrawIconText(0, kConfirmX, 250, 0xFFFFFFFF, kConfirm);
-    g.DrawIconText(1, kBackX, 250, 0xFFFFFFFF, "Back");
+    DrawNoteHints(g, kRecordHints, static_cast<int32_t>(std::size(kRecordHints)), kBackX, kHintY);
 }
 
 void CMonsInfo::DrawSheet(int32_t x, int32_t y)
