@@ -216,8 +216,7 @@ void Balloon(SampleCanvas& sheet)
     // Each band a unit longer at its inner ends, which a filtered read at
     // the band's edge blends in.
     constexpr int32_t kBalloonFoot = 8;
-    const Band bands[3] = {{6 * kUnit, 37 * kUnit},
-                           {47 * kUnit, 81 * kUnit},
+    const Band bands[3] = {{6 * kUnit, 37 * kUnit}, {47 * kUnit, 81 * kUnit},
                            {91 * kUnit, (122 - kBalloonFoot) * kUnit}};
     for (const Band& b : bands) {
         sheet.Fill(0, b.top, kRight, b.bottom, kBalloonBody);
