@@ -109,10 +109,31 @@ room::stNode MinimapNode(const std::string& name)
     return node;
 }
 
+// The door's leaf: a block of the door's square, from the floor up to the
+// objects' top, where the characters bump it. Its sides (kDoorSideRgb) show
+// it standing on the floor, so the figures it hides behind it read as
+// standing behind a block, not under a mat drawn over them.
+room::stNode DoorLeaf()
+{
+    constexpr float kHalf = 2.0f;
+    room::stNode node = Square("leaf", 0, kHalf, kObjectTop, kDoorRgb);
+    node.cornerColours.assign(node.corners.size(), kDoorRgb);
+    const auto side = [&node](const CVector& a, const CVector& b, const CVector& facing) {
+        room::AddQuad(node.corners, {a.x, a.y, 0.0f}, {b.x, b.y, 0.0f}, {b.x, b.y, kObjectTop},
+                      {a.x, a.y, kObjectTop}, facing);
+        node.cornerColours.resize(node.corners.size(), kDoorSideRgb);
+    };
+    side({-kHalf, -kHalf, 0}, {kHalf, -kHalf, 0}, {0, -1, 0});
+    side({kHalf, -kHalf, 0}, {kHalf, kHalf, 0}, {1, 0, 0});
+    side({kHalf, kHalf, 0}, {-kHalf, kHalf, 0}, {0, 1, 0});
+    side({-kHalf, kHalf, 0}, {-kHalf, -kHalf, 0}, {-1, 0, 0});
+    return node;
+}
+
 // The door's leaf slides kDoorSlidePerFrame along y a frame, frames 0-30.
 It3Writer DoorModel()
 {
-    It3Writer writer = ObjectModel("leaf", 0, kDoorRgb);
+    It3Writer writer = room::Write({DoorLeaf()}, stRoomOptions{});
     WriteMatrixFrames(writer, "MANI", TranslationFrames(31, 0.0f, kDoorSlidePerFrame, 0.0f));
     return writer;
 }

@@ -27,7 +27,8 @@ class CGlobal;
 // that level segments cross its border; it is hidden from the draw (flag
 // 0x20), as camera meshes are not scenery.
 // The placement: a door "door.it3" (flag 0x10, frames 0-30, its leaf
-// sliding kDoorSlidePerFrame along y a frame) at (10, 0, 0),
+// sliding kDoorSlidePerFrame along y a frame; a block 1 high, its top
+// kDoorRgb, its sides kDoorSideRgb) at (10, 0, 0),
 // a platform "platform.it3" (0x20 | 0x40 | 0x8000, frames 0-60) at
 // (-10, 0, 0) whose top is a ground node, a light at (0, 0, 5) and fog
 // (mode 0x10, grey, 20 to 120). Asked for, a third object: a low platform,
@@ -48,6 +49,7 @@ constexpr uint32_t kFloorRgb = 0x406080;
 constexpr uint32_t kWallRgb = 0x8080C0;
 constexpr uint32_t kMarkerRgb = 0xE04020;
 constexpr uint32_t kDoorRgb = 0x20A0E0;
+constexpr uint32_t kDoorSideRgb = 0x1870A0;
 constexpr uint32_t kPlatformRgb = 0xC0C020;
 constexpr uint32_t kGridRgb = 0x6080A8;
 constexpr uint32_t kMinimapFloorRgb = 0x5C7890;

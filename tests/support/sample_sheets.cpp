@@ -15,6 +15,7 @@ namespace sample_sheets {
 namespace {
 
 constexpr uint32_t kBody = 0xE0182848u;
+constexpr uint32_t kBalloonBody = 0xFF000000u | kBody;
 constexpr uint32_t kEdge = 0xFF000000u | kFrameEdgeRgb;
 constexpr uint32_t kEdgeShade = 0xFF506890u;
 // Style 3 is the light panel (the quest terminal's lists, the script's
@@ -24,8 +25,12 @@ constexpr uint32_t kLightEdge = 0xFF406088u;
 constexpr uint32_t kLightEdgeShade = 0xFF98B0D0u;
 constexpr uint32_t kLightFill = 0xFFA8CCF0u;
 constexpr int32_t kLightStyle = 3;
-constexpr uint32_t kTrack = 0xFF283850u;
+constexpr uint32_t kTrack = 0xFF000000u | kTrackRgb;
 constexpr uint32_t kThumb = 0xFF98B0D8u;
+// The track's bar across the 32 texels of a scroll piece; the thumb is 2
+// texels wider on either side.
+constexpr int32_t kTrackLeft = 14;
+constexpr int32_t kTrackRight = 6;
 constexpr uint32_t kArrow = 0xF0D060u;
 constexpr int32_t kEdgeWidth = 3;
 constexpr uint32_t kTabBody = 0xFF34507Cu;
@@ -122,7 +127,11 @@ void TerminalPieces(SampleCanvas& sheet)
     constexpr int32_t kUnit = kFrameSheetSide / 256;
     sheet.Fill(210 * kUnit, 129 * kUnit, 221 * kUnit, 142 * kUnit, kLightFill);
     constexpr int32_t kTop = 192 * kUnit;
-    constexpr int32_t kBottom = 208 * kUnit;
+    // The pictures stand directly over the blocks of frame styles 0, 2 and
+    // 4, whose top edge a filtered read blends with the texels above it:
+    // their last row stays clear, or every such window shows a line of the
+    // pictures' edge over its frame.
+    constexpr int32_t kBottom = 208 * kUnit - kUnit;
     const struct {
         int32_t u0, u1;
         const char* label;
@@ -192,9 +201,12 @@ void Patch(SampleCanvas& sheet, const stSheetRegion& patchRegion, int32_t style,
 // u 0-128, hold the corners, edges, the stretched columns and the tail
 // slot; the body runs through them all, the edge along the balloon's
 // outside. The tail pieces (u 32-96) draw as the edge beside them, so a
-// balloon reads as a plain window. Below, the name plate strip (v 128-160,
+// balloon reads as a plain window. The body is opaque, so nothing under a
+// message shows through its text. Below, the name plate strip (v 128-160,
 // u 0-47) under the speaker's name.
-// Rows of the balloon's box left clear above and below its body.
+// Rows of the balloon's box left clear above and below its body (the bottom
+// rows more than the 8 a message window without a tail may stand past the
+// screen's bottom, so its edge still shows there).
 constexpr int32_t kBalloonClearTop = 8;
 constexpr int32_t kBalloonClearBottom = 20;
 
@@ -215,7 +227,7 @@ void Balloon(SampleCanvas& sheet)
                            {47 * kUnit, 81 * kUnit},
                            {91 * kUnit, (122 - kBalloonClearBottom) * kUnit}};
     for (const Band& b : bands) {
-        sheet.Fill(0, b.top, kRight, b.bottom, kBody);
+        sheet.Fill(0, b.top, kRight, b.bottom, kBalloonBody);
         sheet.Fill(0, b.top, kEdgeWidth, b.bottom, kEdge);
         sheet.Fill(kEdgeWidth, b.top, 2 * kEdgeWidth, b.bottom, kEdgeShade);
         sheet.Fill(kRight - kEdgeWidth, b.top, kRight, b.bottom, kEdge);
@@ -301,9 +313,13 @@ SampleCanvas FrameSheet()
         } else if (r.name == "fill additive") {
             sheet.Fill(r.x0, r.y0, r.x1, r.y1, 0xFF304870u);
         } else if (StartsWith(r.name, "track")) {
-            sheet.Fill(r.x0 + 10, r.y0, r.x1 - 10, r.y1, kTrack);
+            // The track pieces are also the light panel's right column: its
+            // bar starts 9 pixels inside the window's right edge, clear of
+            // the status words and the title bar the terminal ends 10
+            // pixels inside it.
+            sheet.Fill(r.x0 + kTrackLeft, r.y0, r.x1 - kTrackRight, r.y1, kTrack);
         } else if (StartsWith(r.name, "thumb")) {
-            sheet.Fill(r.x0 + 8, r.y0, r.x1 - 8, r.y1, kThumb);
+            sheet.Fill(r.x0 + kTrackLeft - 2, r.y0, r.x1 - kTrackRight + 2, r.y1, kThumb);
         } else if (r.name == "hand") {
             Symbol(sheet, r, U'\u25B6', kArrow);
         } else if (r.name == "wait") {

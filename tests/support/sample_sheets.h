@@ -20,6 +20,9 @@ namespace sample_sheets {
 constexpr uint32_t kHandRgb = 0xF8F0D8;
 // The light edge along a window frame's outer side.
 constexpr uint32_t kFrameEdgeRgb = 0xB8C8E8;
+// The scroll bars' dark track; the light panel's (style 3) right edge is
+// the same column of the sheet.
+constexpr uint32_t kTrackRgb = 0x283850;
 // The face of the settings sliders' knob.
 constexpr uint32_t kSliderKnobRgb = 0xF0D060;
 

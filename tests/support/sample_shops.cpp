@@ -49,7 +49,11 @@ std::string WelcomeTalk(uint16_t flag, const std::string& gift, int shop)
 
 std::string GoodsTalk()
 {
-    return WelcomeTalk(kDalenFlag, "add_money " + std::to_string(kWelcomeDalen) + "\n", kGoodsShop);
+    return WelcomeTalk(kDalenFlag,
+                       "add_money " + std::to_string(kWelcomeDalen) +
+                           "\ntalk_begin 254\nname2 255\ntext 255 \"" + kWelcomeDalenMessage +
+                           "\"\nwait_text_key\ntalk_end 254\n",
+                       kGoodsShop);
 }
 
 std::string WorkshopTalk()

@@ -21,8 +21,10 @@ struct ScnLayout;
 // the costs of opening and enhancing its slots: slot s at level l costs
 // SlotCost(l) Vyrite of element SlotElement(s).
 // A new game holds no Dalen and no Vyrite: the goods shop's keeper gives
-// kWelcomeDalen on the first talk (flag kDalenFlag), the workshop's keeper
-// kWelcomeVyrite of each element (flag kVyriteFlag).
+// kWelcomeDalen on the first talk (flag kDalenFlag) and says so in
+// kWelcomeDalenMessage, a message that waits for a key before the shop
+// opens; the workshop's keeper gives kWelcomeVyrite of each element (flag
+// kVyriteFlag).
 namespace sample_shops {
 
 constexpr int kGoodsShop = 0;
@@ -42,6 +44,7 @@ constexpr uint32_t kIronSwordPrice = 200;
 constexpr uint8_t kInnFee = 10;
 constexpr uint8_t kVyriteRate = 10;
 constexpr int32_t kWelcomeDalen = 500;
+constexpr const char* kWelcomeDalenMessage = "Received 500 Dalen.\x02";
 constexpr uint16_t kWelcomeVyrite = 50;
 constexpr uint16_t kDalenFlag = 4020;
 constexpr uint16_t kVyriteFlag = 4021;

@@ -1,11 +1,13 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 
 #include "game/main/cglobal.h"
 #include "game/main/notebook/ccooknote.h"
 #include "game/main/notebook/cook_notes.h"
 #include "game/main/notebook/fit_text_scale.h"
+#include "game/main/notebook/note_hint_line.h"
 
 namespace {
 
@@ -19,6 +21,12 @@ constexpr const char* kStars[CCookTable::kChefLevels] = {"\x81\x9a\x81\x9a\x81\x
                                                          "\x81\x9a\x81\x9a", "\x81\x9a"};
 constexpr char kUp[] = "\x81\xa3";    // "▲"
 constexpr char kDown[] = "\x81\xa5 "; // "▼ "
+// The help lines of the quantity and the cook choice, "Back" with its
+// button at kBackX.
+constexpr int32_t kBackX = 432;
+constexpr int32_t kHintY = 250;
+constexpr stNoteHint kQuantityHints[] = {{6, "Change Amt"}, {0, "Confirm"}, {1, "Back"}};
+constexpr stNoteHint kCookChoiceHints[] = {{7, "Cook Select"}, {0, "Confirm"}, {1, "Back"}};
 
 CCookNote& NoteOf(void* owner)
 {
@@ -76,13 +84,11 @@ void CCookInfo::DrawContents()
         g.DrawIconText(3, 348, 250, 0xFFFFFFFF, "Turn Page");
         g.DrawIconText(1, 420, 250, 0xFFFFFFFF, "Close");
     } else if (state < CCookNote::kCookChoice) {
-        g.DrawIconText(6, 308, 250, 0xFFFFFFFF, "Change Amt");
-        g.DrawIconText(0, 382, 250, 0xFFFFFFFF, "Confirm");
-        g.DrawIconText(1, 432, 250, 0xFFFFFFFF, "Back");
+        DrawNoteHints(g, kQuantityHints, static_cast<int32_t>(std::size(kQuantityHints)), kBackX,
+                      kHintY);
     } else if (state < CCookNote::kDarken) {
-        g.DrawIconText(7, 290, 250, 0xFFFFFFFF, "Cook Select");
-        g.DrawIconText(0, 382, 250, 0xFFFFFFFF, "Confirm");
-        g.DrawIconText(1, 432, 250, 0xFFFFFFFF, "Back");
+        DrawNoteHints(g, kCookChoiceHints, static_cast<int32_t>(std::size(kCookChoiceHints)),
+                      kBackX, kHintY);
     }
     stCookRecipe recipe;
     if (!note.SelectedRecipe(&recipe)) {

@@ -1,8 +1,10 @@
 #include <cstdio>
+#include <iterator>
 
 #include "game/main/cglobal.h"
 #include "game/main/notebook/cmonsnote.h"
 #include "game/main/notebook/cmonsnoteentry.h"
+#include "game/main/notebook/note_hint_line.h"
 
 namespace {
 
@@ -10,6 +12,11 @@ constexpr int32_t kTextColour = 15;
 // "◆", "？？？" in the game's code page.
 #define NOTE_DIAMOND "\x81\x9f"
 constexpr char kUnknown[] = "\x81\x48\x81\x48\x81\x48";
+
+// The record's help line, "Back" with its button at kBackX.
+constexpr int32_t kBackX = 432;
+constexpr int32_t kHintY = 250;
+constexpr stNoteHint kRecordHints[] = {{0, "Confirm"}, {1, "Back"}};
 
 struct stCounterRow {
     const char* format;
@@ -104,8 +111,7 @@ void CMonsInfo::DrawRecord(int32_t x, int32_t y)
         RecordRow(g.m_SaveData, i, text, sizeof(text));
         PutCodedText(x + 144, y + 18 + 17 * i, text, kTextColour, 400, 1.0f, 1.0f);
     }
-    g.DrawIconText(0, 384, 250, 0xFFFFFFFF, "Confirm");
-    g.DrawIconText(1, 432, 250, 0xFFFFFFFF, "Back");
+    DrawNoteHints(g, kRecordHints, static_cast<int32_t>(std::size(kRecordHints)), kBackX, kHintY);
 }
 
 void CMonsInfo::DrawSheet(int32_t x, int32_t y)

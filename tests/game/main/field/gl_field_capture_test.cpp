@@ -6,6 +6,7 @@
 
 #include "game/main/menu/gl_capture.h"
 #include "gl_field_fixture.h"
+#include "graphics/cmodelnode.h"
 #include "support/itc_writer.h"
 #include "support/pixel565.h"
 #include "support/texture_writer.h"
@@ -132,6 +133,23 @@ TEST_F(GlFieldCapture, TheDoorsPixelsMoveWhileItsAnimationPlays)
     // The leaf stands between its places of frames 29 and 30.
     EXPECT_TRUE(Shows565(TopAt(frame, x, moved + 1.5f), sample_field::kDoorRgb));
     EXPECT_TRUE(Shows565(TopAt(frame, x, moved + 2.5f), sample_field::kFloorRgb));
+}
+
+// The door's leaf is a block standing on the floor, from the floor up to
+// the objects' top where the characters bump it: a square raised alone to
+// that height hides the bodies of the figures behind it and under it as if
+// it were drawn over them.
+TEST_F(GlFieldCapture, TheDoorsLeafStandsOnTheFloor)
+{
+    const std::string path = m_g->m_Window.MakeDataPath(sample_field::kPlacementName);
+    ASSERT_EQ(m_g->LoadOPS2(&m_g->m_Map.m_OPS, path.c_str()), 0);
+    ASSERT_GT(m_g->m_Map.m_OPS.m_nObject, 0);
+    CModelNode* root = m_g->m_Map.m_OPS.m_pObject[0].m_pModel;
+    ASSERT_NE(root, nullptr);
+    const CModelNode* leaf = root->Find("leaf", 0);
+    ASSERT_NE(leaf, nullptr);
+    EXPECT_FLOAT_EQ(leaf->m_box[0].z, 0.0f) << "the leaf reaches the floor";
+    EXPECT_FLOAT_EQ(leaf->m_box[1].z, 1.0f) << "up to where the characters bump it";
 }
 
 // The minimap node (render type 55 after the load) is the minimap's model,

@@ -17,6 +17,7 @@
 #include "game/main/menu/gl_capture.h"
 #include "support/fake_input_source.h"
 #include "support/sample_quests.h"
+#include "support/sample_sheets.h"
 
 namespace {
 
@@ -66,6 +67,11 @@ public:
             return;
         }
         if (IsOpen(t.m_details)) {
+            if (m_details.empty() && m_idle > 8 && t.m_details.m_->m_fAlpha >= 255.0f) {
+                m_details = gl_capture::Capture(g.m_Window);
+                m_detailsY = t.m_details.m_->m_nY;
+                m_detailsRight = t.m_details.m_->m_nX + t.m_details.m_->m_nOuterWidth;
+            }
             Press(m_cancel, "D");
         } else if (IsOpen(t.m_questList)) {
             Press(log.TestFlags(sample_quests::kFirstRequest, CQuestLog::kAccepted) != 0 ? m_cancel
@@ -95,6 +101,9 @@ public:
     int m_frames = 0;
     std::vector<uint16_t> m_screen; // the main menu over the faded-in face
     std::vector<uint16_t> m_card;
+    std::vector<uint16_t> m_details; // the first request's details, settled
+    int m_detailsY = 0;
+    int m_detailsRight = 0;
     std::string m_trail; // what was pressed in which window
 
 private:
@@ -184,6 +193,27 @@ TEST_P(GlTerminalPlay, TheFirstRequestIsReadThenReportedAtTheTerminal)
             return NearColour(reader.m_screen[at], sample_quests::kFaceRgb);
         });
     EXPECT_GT(face.count, 40 * 40 * 4 / 2);
+
+    // The details' status word ("Active", dark letters on the title bar
+    // from y + 16 to y + 40) ends left of the panel's dark right edge, which
+    // runs down the window's last columns below the bar.
+    ASSERT_FALSE(reader.m_details.empty());
+    const int detailsRight = 2 * reader.m_detailsRight;
+    const int barTop = 2 * (reader.m_detailsY + 16);
+    const int barBottom = 2 * (reader.m_detailsY + 40);
+    const int bodyY = 2 * (reader.m_detailsY + 100);
+    const gl_capture::Lit edge = gl_capture::PixelsWhere(
+        detailsRight - 2 * 16, bodyY, detailsRight, bodyY + 2,
+        [&](size_t at) { return NearColour(reader.m_details[at], sample_sheets::kTrackRgb); });
+    ASSERT_GT(edge.count, 0);
+    const gl_capture::Lit word = gl_capture::PixelsWhere(
+        detailsRight - 2 * 60, barTop, detailsRight, barBottom, [&](size_t at) {
+            const uint16_t p = reader.m_details[at];
+            return (p >> 11) < 6 && ((p >> 5) & 0x3F) < 12 && (p & 0x1F) < 6;
+        });
+    ASSERT_GT(word.count, 0);
+    EXPECT_LT(word.x1, edge.x0) << "the status word runs onto the frame";
+    EXPECT_LT(word.x1, detailsRight - 2 * 10) << "the status word ends 10 px inside the window";
 
     // The villager's talk finishes the request; here its script's line
     // runs directly.

@@ -34,6 +34,45 @@ TEST(SampleWindowSheets, EachFrameRowCarriesItsMiddleOverTheColumnBeforeItsRight
     }
 }
 
+// A filtered read at a frame's outer top edge blends in the texel row above
+// its block: that row must be clear over the block's left and middle
+// columns, or every window of the style shows a line over its frame (the
+// right columns of styles 1 and 3 lie under the scroll pieces).
+TEST(SampleWindowSheets, NothingIsPaintedJustAboveAFrameStylesBlock)
+{
+    const SampleCanvas sheet = sample_sheets::FrameSheet();
+    for (int style = 0; style < 6; ++style) {
+        const std::string name = "style " + std::to_string(style) + " patch ";
+        const stSheetRegion left = FrameSheetRegion(name + "0");
+        const stSheetRegion middle = FrameSheetRegion(name + "1");
+        int painted = 0;
+        for (int32_t x = left.x0; x < middle.x1; ++x) {
+            painted += (sheet.At(x, left.y0 - 1) >> 24) != 0 ? 1 : 0;
+        }
+        EXPECT_EQ(painted, 0) << "style " << style;
+    }
+}
+
+// A message window without a tail may stand 8 pixels past the screen's
+// bottom (its bottom band's last 8 units): the band's edge must lie above
+// them, or the window runs off the screen with no bottom edge.
+TEST(SampleWindowSheets, TheBalloonsBottomEdgeShowsAboveItsLastEightPixels)
+{
+    const SampleCanvas sheet = sample_sheets::FrameSheet();
+    constexpr int32_t kUnit = kFrameSheetSide / 256;
+    constexpr int32_t kFoot = 122 * kUnit;       // the bottom band's end
+    constexpr int32_t kShown = kFoot - 8 * kUnit; // the first texel row past the screen
+    for (int32_t u : {10, 64, 118}) {
+        const int32_t x = u * kUnit;
+        int32_t last = kFoot - 1;
+        while (last > 0 && (sheet.At(x, last) >> 24) == 0) {
+            --last;
+        }
+        EXPECT_LT(last, kShown) << u;
+        EXPECT_EQ(sheet.At(x, last), 0xFF000000u | sample_sheets::kFrameEdgeRgb) << u;
+    }
+}
+
 // A message window draws its own balloon from the frame sheet: every piece
 // it reads (the three bands' corners, edges, stretched columns and tail
 // slot, and the name plate strip) must hold a body, or the speech shows as

@@ -124,14 +124,17 @@ TEST_P(GlMonsterNotebookPlay, TheRecordRowsStandOnTheRightPageClearOfTheFold)
         }
         EXPECT_LT(letters, width / 2) << "a rule through row " << i << "'s letters";
     }
-    // The help line's button glyphs before "Confirm" (x 384) and "Back" (x
-    // 432), a row below y 250: the decide and the cancel key caps.
+    // The help line's button glyphs before "Confirm" and "Back" (x 432), a
+    // row below y 250: the decide and the cancel key caps. "Confirm" (17
+    // pixels past its button, seven 6-pixel letters) ends 4 pixels before
+    // the Back button, which would cover its last letters from x 384.
     const auto glyph = [&](int32_t x, uint32_t rgb) {
         return gl_capture::PixelsWhere(2 * x, 2 * 251, 2 * (x + 16), 2 * 267,
                                        [&](size_t at) { return NearColour(frame[at], rgb); })
             .count;
     };
-    EXPECT_GT(glyph(384, sample_sheets::kDecideButtonRgb), 100) << "the Confirm button";
+    EXPECT_GT(glyph(432 - 4 - 17 - 7 * 6, sample_sheets::kDecideButtonRgb), 100)
+        << "the Confirm button";
     EXPECT_GT(glyph(432, sample_sheets::kCancelButtonRgb), 100) << "the Back button";
 }
 

@@ -9,6 +9,7 @@
 #include "game/main/notebook/ccooknote.h"
 #include "game/main/notebook/gl_notebook_play_fixture.h"
 #include "support/sample_cooking.h"
+#include "support/sample_sheets.h"
 #include "support/sample_town_map.h"
 
 namespace {
@@ -32,9 +33,24 @@ TEST_P(GlNotebookPlay, TheRingOpensTheCookingNotebookWhichCooksTheStewThenTheMap
 
     // Decide through the recipe, the quantity, the cook and the results
     // until the stew is held, then cancel out.
+    // The frame before each decide is kept while the help line ends with
+    // "Back" (the cancel key's cap at x 432): the quantity's and the cook
+    // choice's lines.
+    const auto glyph = [](const std::vector<uint16_t>& frame, int32_t x, uint32_t rgb) {
+        return gl_capture::PixelsWhere(2 * x, 2 * 251, 2 * (x + 16), 2 * 267,
+                                       [&](size_t at) { return NearColour(frame[at], rgb); })
+            .count;
+    };
+    std::vector<std::vector<uint16_t>> helpLines;
     const CookRandFn saved = CCookNote::s_pfnRand;
     CCookNote::s_pfnRand = &FixedSuccess;
     const bool closed = ThroughTheRing(m_up, [&](int step) {
+        if (step % 10 == 9 && items.GetItemNum(kDish, 0) == 0) {
+            std::vector<uint16_t> frame = gl_capture::Capture(m_g->m_Window);
+            if (glyph(frame, 432, sample_sheets::kCancelButtonRgb) > 100) {
+                helpLines.push_back(std::move(frame));
+            }
+        }
         if (step % 10 == 0) {
             if (items.GetItemNum(kDish, 0) == 0) {
                 m_input.PressVirtualKey(m_decide);
@@ -51,6 +67,26 @@ TEST_P(GlNotebookPlay, TheRingOpensTheCookingNotebookWhichCooksTheStewThenTheMap
     EXPECT_EQ(items.GetItemNum(kDish, 0), 1);
     EXPECT_EQ(items.GetItemNum(kFirstIngredient, 0), 0);
     EXPECT_EQ(items.GetItemNum(kSecondIngredient, 0), 0);
+    // "Confirm" (17 pixels past its button, seven 6-pixel letters) ends 4
+    // pixels before the Back button, and the word before it ends 4 pixels
+    // before the Confirm button: no white letter stands in either gap.
+    ASSERT_FALSE(helpLines.empty());
+    for (const std::vector<uint16_t>& frame : helpLines) {
+        constexpr int32_t kConfirmX = 432 - 4 - 17 - 7 * 6;
+        EXPECT_GT(glyph(frame, kConfirmX, sample_sheets::kDecideButtonRgb), 100)
+            << "the Confirm button";
+        for (const int32_t button : {kConfirmX, 432}) {
+            const int32_t letters =
+                gl_capture::PixelsWhere(2 * (button - 4), 2 * 252, 2 * button, 2 * 266,
+                                        [&](size_t at) {
+                                            const uint16_t p = frame[at];
+                                            return (p >> 11) > 26 && ((p >> 5) & 0x3F) > 52 &&
+                                                   (p & 0x1F) > 26;
+                                        })
+                    .count;
+            EXPECT_EQ(letters, 0) << "a word runs to the button at " << button;
+        }
+    }
     Frames(10);
 
     // The map button: the new game's scene is no district, so the map item

@@ -19,6 +19,7 @@
 #include "game/main/field/gl_play_data_fixture.h"
 #include "game/main/menu/cmenunum.h"
 #include "game/main/menu/cmenunumexchange.h"
+#include "game/main/menu/cmessagewindow.h"
 #include "game/main/menu/cyr6selectmenu.h"
 #include "game/main/menu/gl_capture.h"
 #include "game/main/shop/cmyvyritewindow.h"
@@ -199,13 +200,38 @@ protected:
         return WalkUntil(key, [&] { return m_g->m_wTalkTarget == chr; });
     }
 
-    // Talks to the keeper in reach and plays `player`'s steps in the shop;
-    // false (with a failure) when steps were left or the frame limit hit.
+    // Decide on a message of the talk that waits for a key, its text kept
+    // in m_messages; the key is let go in the next frame.
+    void ReadMessage()
+    {
+        const uint32_t now = m_g->m_Clock.m_dwTime;
+        if (now == m_messageTime) {
+            return;
+        }
+        m_messageTime = now;
+        if (m_messageKey) {
+            m_input.ReleaseAll();
+            m_messageKey = false;
+            return;
+        }
+        const CMessageWindow& message = m_g->m_MainMessage;
+        if (m_g->IsWindowListed(&message) != 0 && (message.GetState() & kMsgWaiting) != 0) {
+            m_messages.emplace_back(message.GetWork()->m_szText);
+            m_input.PressVirtualKey(m_decide);
+            m_messageKey = true;
+        }
+    }
+
+    // Talks to the keeper in reach, reads what it says before its shop opens
+    // and plays `player`'s steps in the shop; false (with a failure) when
+    // steps were left or the frame limit hit.
     bool Shop(ShopPlayer& player)
     {
         constexpr int kFrameLimit = 3000;
+        m_messages.clear();
         m_clock.onSleep = [&] {
             if (m_g->m_pShopMenu == nullptr) {
+                ReadMessage();
                 return;
             }
             player.Frame();
@@ -214,6 +240,10 @@ protected:
             }
         };
         Tap(m_decide);
+        const ScriptThread& talk = m_g->m_SaveData.m_SceneThread;
+        for (int i = 0; i < kFrameLimit && talk.m_bActive != ScriptThread::kStateIdle; ++i) {
+            Frames(1);
+        }
         m_clock.onSleep = nullptr;
         m_input.ReleaseAll();
         EXPECT_LE(player.m_frames, kFrameLimit) << "stuck at step " << player.m_next;
@@ -235,6 +265,9 @@ protected:
         EXPECT_EQ(m_g->m_nScene, 2);
     }
 
+    std::vector<std::string> m_messages;
+    bool m_messageKey = false;
+    uint32_t m_messageTime = 0;
     int m_down = 0;
     int m_up = 0;
     int m_left = 0;
@@ -295,6 +328,8 @@ TEST_P(GlShopPlay, TheLeaderBuysSellsRestsAndOpensASlotAtTheSampleShops)
     ASSERT_TRUE(Shop(buyer));
     EXPECT_EQ(moneyBefore, 0) << "a new game holds no Dalen";
     EXPECT_EQ(moneyInShop, kWelcomeDalen) << "the keeper's first talk gives them";
+    EXPECT_EQ(m_messages, std::vector<std::string>{kWelcomeDalenMessage})
+        << "and says so before the shop opens";
     EXPECT_EQ(m_g->m_SaveData.m_Money, kWelcomeDalen - 2 * static_cast<int32_t>(kHerbPrice));
     EXPECT_EQ(Held(kHerb), 2);
     // The name window's plate across the top left while the shop is open.
@@ -350,6 +385,7 @@ TEST_P(GlShopPlay, TheLeaderBuysSellsRestsAndOpensASlotAtTheSampleShops)
                        {At::Sell, m_cancel},
                        {At::Top, m_cancel}});
     ASSERT_TRUE(Shop(seller));
+    EXPECT_TRUE(m_messages.empty()) << "the Dalen come once";
     EXPECT_EQ(Held(kHerb), 1);
     EXPECT_EQ(m_g->m_SaveData.m_Money, moneyBeforeSale + static_cast<int32_t>(kHerbPrice) / 4);
 

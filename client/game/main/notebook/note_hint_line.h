@@ -1,0 +1,19 @@
+#pragma once
+
+#include <cstdint>
+
+class CGlobal;
+
+// A button hint of the notebooks' help lines: a button glyph of the icon
+// sheet and its word.
+struct stNoteHint {
+    int32_t icon;
+    const char* text;
+};
+
+// Draws `count` hints in white at `y`, laid out from the right: the last
+// hint's button at `lastX`, and each other hint where its word ends 4
+// pixels before the next hint's button. The words are measured as they are
+// drawn (17 pixels past the button, 6 pixels a letter), so none runs under
+// the button after it.
+void DrawNoteHints(CGlobal& g, const stNoteHint* hints, int32_t count, int32_t lastX, int32_t y);
