@@ -60,7 +60,7 @@ TEST(SampleWindowSheets, TheBalloonsBottomEdgeShowsAboveItsLastEightPixels)
 {
     const SampleCanvas sheet = sample_sheets::FrameSheet();
     constexpr int32_t kUnit = kFrameSheetSide / 256;
-    constexpr int32_t kFoot = 122 * kUnit;       // the bottom band's end
+    constexpr int32_t kFoot = 122 * kUnit;        // the bottom band's end
     constexpr int32_t kShown = kFoot - 8 * kUnit; // the first texel row past the screen
     for (int32_t u : {10, 64, 118}) {
         const int32_t x = u * kUnit;
@@ -88,12 +88,18 @@ TEST(SampleWindowSheets, EveryBalloonPieceHasABodyInsideTheBoxsClearRows)
         int32_t u0, v0, u1, v1;
     };
     const Piece pieces[] = {
-        {"top-left corner", 0, 14, 21, 36},       {"top edge", 32, 14, 33, 36},
-        {"top-right corner", 107, 14, 128, 36},   {"left edge", 0, 48, 21, 80},
-        {"inner area", 96, 48, 97, 80},           {"right edge", 107, 48, 128, 80},
-        {"bottom-left corner", 0, 92, 21, 102},   {"bottom-right corner", 107, 92, 128, 102},
-        {"tail", 32, 92, 64, 102},                {"tail, left", 64, 14, 96, 36},
-        {"name plate left cap", 0, 128, 32, 160}, {"name plate middle", 32, 128, 47, 160},
+        {"top-left corner", 0, 14, 21, 36},
+        {"top edge", 32, 14, 33, 36},
+        {"top-right corner", 107, 14, 128, 36},
+        {"left edge", 0, 48, 21, 80},
+        {"inner area", 96, 48, 97, 80},
+        {"right edge", 107, 48, 128, 80},
+        {"bottom-left corner", 0, 92, 21, 102},
+        {"bottom-right corner", 107, 92, 128, 102},
+        {"tail", 32, 92, 64, 102},
+        {"tail, left", 64, 14, 96, 36},
+        {"name plate left cap", 0, 128, 32, 160},
+        {"name plate middle", 32, 128, 47, 160},
     };
     for (const Piece& p : pieces) {
         for (int32_t v : {p.v0, (p.v0 + p.v1) / 2, p.v1 - 1}) {
@@ -106,8 +112,8 @@ TEST(SampleWindowSheets, EveryBalloonPieceHasABodyInsideTheBoxsClearRows)
     for (const auto& [v0, v1] : {std::pair{6, 14}, std::pair{102, 122}}) {
         for (int32_t v = v0; v < v1; ++v) {
             for (int32_t u : {0, 10, 32, 64, 96, 127}) {
-                EXPECT_EQ(sheet.At(u * kUnit, v * kUnit) >> 24, 0u) << "clear row " << v << " at "
-                                                                    << u;
+                EXPECT_EQ(sheet.At(u * kUnit, v * kUnit) >> 24, 0u)
+                    << "clear row " << v << " at " << u;
             }
         }
     }
