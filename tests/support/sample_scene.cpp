@@ -438,13 +438,18 @@ std::vector<std::pair<std::string, std::string>> Files(int walkers)
             std::string("chr/") + CGlobal::GetChrTexName(static_cast<int>(id)) + ".itc",
             ChipContainer(rgb));
     }
-    // Each member's field attack: two frames of a swing, then it ends.
+    // Each member's field attack: two frames of a swing, then it ends, drawn
+    // from the member's attack sprites (the member's own figure).
     const std::vector<uint8_t> attack =
         AttackScriptAsm().Frame(1).Wait(kAttackMs / 2).Frame(2).Wait(kAttackMs / 2).End().Bytes();
     for (int n = 0; n < kPartyMembers; ++n) {
         char name[32];
         std::snprintf(name, sizeof(name), "system/fachr%03d._bn", n);
         files.emplace_back(name, std::string(attack.begin(), attack.end()));
+        const uint32_t id = kAttackChipId + static_cast<uint32_t>(n) * 0x100u;
+        files.emplace_back(std::string("chr/") + CGlobal::GetChrTexName(static_cast<int>(id)) +
+                               ".itc",
+                           ChipContainer(kPartyChipRgb[n]));
     }
     return files;
 }

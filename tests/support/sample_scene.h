@@ -65,6 +65,9 @@ std::string VillagerTalk();
 constexpr int kPartyMembers = 4;
 constexpr uint32_t kPartyChipRgb[kPartyMembers] = {0xF0C040, 0x40C0F0, 0xC040F0, 0x40F080};
 constexpr uint32_t kPartyChipId = 0x100; // + character number
+// The field attack's sprite container of character n, loaded at every field
+// entry: kAttackChipId + n * 0x100 ("chr/ch00052.itc" for the leader).
+constexpr uint32_t kAttackChipId = 0x700052;
 // Each member's field attack "system/fachr%03d._bn" lasts kAttackMs.
 constexpr uint16_t kAttackMs = 400;
 // Each chip frame is kChipSide texels square; the figure's body covers

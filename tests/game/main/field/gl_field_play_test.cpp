@@ -205,6 +205,9 @@ TEST_F(GlFieldPlayTest, ANewGameWalksTheLeaderToTheWallAndSwingsTheAttack)
     EXPECT_EQ(m_log.find("Effect Load NG"), std::string::npos)
         << "the sample ships every effect its start and field load\n"
         << m_log;
+    EXPECT_EQ(m_log.find(".itc is not found"), std::string::npos)
+        << "the sample ships the party's field attack sprites\n"
+        << m_log;
     Frames(30);
     ASSERT_NEAR(Leader().m_afPos[0], sample_scene::kStartX, 1e-3f) << m_log;
     ASSERT_NEAR(Leader().m_afPos[1], sample_scene::kStartY, 1e-3f);
