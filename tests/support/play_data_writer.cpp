@@ -119,6 +119,20 @@ std::string IconLogo()
     return logo.Itp();
 }
 
+// The notebook shortcut ring: a band around a clear middle, which the
+// notebooks' icons and plates stand on.
+std::string ShortcutRing()
+{
+    constexpr int32_t kSide = 128;
+    constexpr int32_t kCentre = kSide / 2;
+    SampleCanvas ring(kSide, kSide);
+    ring.Disc(kCentre, kCentre, kCentre - 1, kOpaque | 0x8098C0);
+    ring.Disc(kCentre, kCentre, kCentre - 4, 0xC0203040);
+    ring.Disc(kCentre, kCentre, kCentre - 28, kOpaque | 0x8098C0);
+    ring.Disc(kCentre, kCentre, kCentre - 31, 0);
+    return ring.Itp();
+}
+
 } // namespace
 
 std::vector<stSheetRegion> TitleSheetRegions()
@@ -286,6 +300,12 @@ bool WritePlayData(const std::string& dataDir)
         // 128 x 128 sheet); the sample shows the standard icon, so plain
         // white does.
         {"etc/c_load00.itp", WriteRegionSheet(128, 128, {{"load", 0, 0, 128, 128, 0xFFFFFF}})},
+        // The notebook shortcut ring, drawn 128 x 128 in the screen's
+        // middle under the notebooks' icons.
+        {"etc/shortcut.itp", ShortcutRing()},
+        // The resident minimap sheet; the sample's radar draws the field's
+        // own map, so plain white does.
+        {"etc/minimap.itp", WriteRegionSheet(64, 64, {{"minimap", 0, 0, 64, 64, 0xFFFFFF}})},
         {"visual/c_title0.it3", std::string(model.begin(), model.end())},
         {"savefile/title.txt", play_data::kSaveTitle},
         {"savefile/dtitle.txt", play_data::kSaveChapter},

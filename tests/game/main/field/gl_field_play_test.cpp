@@ -200,8 +200,9 @@ TEST_F(GlFieldPlayTest, ANewGameWalksTheLeaderToTheWallAndSwingsTheAttack)
         return m_g->m_nScene == 2 && m_g->m_pGameData != nullptr &&
                m_g->m_SaveData.m_ChrWorkNum > 0 && m_g->m_bDraw != 0;
     })) << m_log;
-    EXPECT_EQ(m_log.find("c_load00.itp\" not found"), std::string::npos)
-        << "the loading screen's icon sheet ships";
+    EXPECT_EQ(m_log.find("\" not found"), std::string::npos)
+        << "the sample ships every sheet its start and field load\n"
+        << m_log;
     EXPECT_EQ(m_log.find("Effect Load NG"), std::string::npos)
         << "the sample ships every effect its start and field load\n"
         << m_log;

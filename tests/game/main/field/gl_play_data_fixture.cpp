@@ -31,7 +31,7 @@ void GlPlayDataTest::SetUp()
     m_g->m_nTexLoading = -1;
     // The emotion sheet and the resident sheets, as the start-up loads them.
     m_g->m_Emotion.Init();
-    m_g->LoadResidentSheets();
+    m_log += Capture([&] { m_g->LoadResidentSheets(); }).log;
     // The item tables, as the start-up loads them.
     m_g->m_ItemProc.Init(m_g->m_Window);
     ASSERT_GE(m_g->m_nTexIcon, 0);
