@@ -76,11 +76,15 @@ static void Keep(char* kept, uint32_t keptBytes, const char* text)
     }
 }
 
-// The debug print itself, past the active gate.
-static void PrintPast(const char* text)
+// Prints `text` past the active gate (the debug print itself) and keeps it
+// in its line for the scope's close.
+static void Say(char* kept, uint32_t keptBytes, const char* text)
 {
-    FaultLineScope none(nullptr);
-    DebugPrint("%s", text);
+    {
+        FaultLineScope none(nullptr);
+        DebugPrint("%s", text);
+    }
+    Keep(kept, keptBytes, text);
 }
 
 FaultLineGate* FaultLineGate::Active()
@@ -120,8 +124,7 @@ bool FaultLineGate::PrintFrom(uint32_t owner, const char* format, va_list args)
             return false;
         }
     }
-    PrintPast(text);
-    Keep(line->text, kTextBytes, text);
+    Say(line->text, kTextBytes, text);
     return true;
 }
 
@@ -149,8 +152,7 @@ bool FaultLineGate::PrintText(const char* kind, const char* text)
     if (line == nullptr) {
         return false;
     }
-    PrintPast(text);
-    Keep(line->text, kTextBytes, text);
+    Say(line->text, kTextBytes, text);
     return true;
 }
 

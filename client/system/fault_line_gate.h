@@ -9,9 +9,9 @@
 // instruction) is printed the first time an owner (a battle script record,
 // a scene script function) meets it within a scope (a battle, a scene, a
 // scan of one file), and its later repeats are only counted. Two
-// instructions that share a line's format are two kinds of fault. Closing the scope prints, once for each
-// line that repeated, the line and how often it repeated, and opens the
-// next scope.
+// instructions that share a line's format are two kinds of fault. Closing
+// the scope prints, once for each line that repeated, the line and how
+// often it repeated, and opens the next scope.
 //
 // While an engine runs a script it makes its gate the active one
 // (FaultLineScope): then every DebugPrint line, whichever layer prints it,
