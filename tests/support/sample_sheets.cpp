@@ -7,6 +7,7 @@
 #include "support/sample_at_bar.h"
 #include "support/sample_face.h"
 #include "support/sample_minimap.h"
+#include "support/sample_quests.h"
 #include "support/sample_town_map.h"
 #include "support/window_sheet_writer.h"
 
@@ -381,8 +382,9 @@ SampleCanvas FrameSheet()
     TerminalPieces(sheet);
     LightPanelBottomRow(sheet);
     TimeWindowLabels(sheet);
-    // The town map's marker.
+    // The town map's marker and the quest report's stamp.
     sample_town_map::MarkerPins(sheet);
+    sample_quests::PaintStamp(sheet);
     return sheet;
 }
 

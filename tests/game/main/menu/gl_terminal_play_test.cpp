@@ -61,6 +61,10 @@ public:
             if (m_card.empty() && card.m_nStep >= 5 && card.m_ != nullptr && card.m_->m_nX == 0) {
                 m_card = gl_capture::Capture(g.m_Window);
             }
+            // The frame drawn after the stamp (step 17) came in.
+            if (m_stamped.empty() && card.m_nStep >= 18 && card.m_ != nullptr) {
+                m_stamped = gl_capture::Capture(g.m_Window);
+            }
             if (m_idle > 20) {
                 Press(m_decide, "C");
             }
@@ -106,6 +110,7 @@ public:
         int x, y, width, height;
     } m_menu = {}; // the main menu's window then
     std::vector<uint16_t> m_card;
+    std::vector<uint16_t> m_stamped; // the card once stamped
     std::vector<uint16_t> m_details; // the first request's details, settled
     int m_detailsY = 0;
     int m_detailsRight = 0;
@@ -271,6 +276,28 @@ TEST_P(GlTerminalPlay, TheFirstRequestIsReadThenReportedAtTheTerminal)
                      : 0;
     }
     EXPECT_GT(frame, gl_capture::kWidth * 3 / 4);
+    // The stamp comes only at the card's end, a round one (48 x 48 from
+    // (400, 220)) on the card's body.
+    const auto red = [](const std::vector<uint16_t>& shot) {
+        return gl_capture::PixelsWhere(2 * 380, 2 * 200, 2 * 480, 2 * 272, [&](size_t at) {
+            return NearColour(shot[at], sample_quests::kStampRgb);
+        });
+    };
+    EXPECT_EQ(red(reporter.m_card).count, 0) << "the card shows a stamp before it is stamped";
+    ASSERT_FALSE(reporter.m_stamped.empty());
+    const gl_capture::Lit stamp = red(reporter.m_stamped);
+    EXPECT_GT(stamp.count, 0);
+    EXPECT_GE(stamp.x0, 2 * 400);
+    EXPECT_LE(stamp.y1, 2 * 268);
+    EXPECT_NEAR(stamp.Width(), stamp.Height(), 4) << "a squashed stamp";
+    EXPECT_EQ(gl_capture::PixelsWhere(2 * 400, 2 * 220, 2 * 448, 2 * 268,
+                                      [&](size_t at) {
+                                          return NearColour(reporter.m_stamped[at],
+                                                            sample_quests::kCardFrameRgb);
+                                      })
+                  .count,
+              0)
+        << "the stamp runs off the card";
 
     // The field walks on.
     const float y = Leader().m_afPos[1];
