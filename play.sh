@@ -6,7 +6,7 @@ set -euo pipefail
 cd "$(dirname "$0")"
 ./setup.sh
 
-cmake --preset release >/dev/null
+cmake/configure_preset.sh release
 cmake --build --preset release -j "$(nproc)" --target varnel soundarc varnel_play_data
 mkdir -p build/play/dll
 if [ ! -d build/play/data ] || [ -z "$(ls -A build/play/data)" ]; then

@@ -10,6 +10,6 @@ export SDL_VIDEODRIVER=offscreen
 export SDL_AUDIODRIVER=dummy
 jobs=$(nproc)
 
-cmake --preset asan >/dev/null
+cmake/configure_preset.sh asan
 cmake --build --preset asan -j "$jobs"
 ctest --preset asan -LE suite -j "$jobs"

@@ -216,7 +216,9 @@ int CSeMgr::SoundEffectPlay(int n, int restart, int mode, int volume, int loop, 
     char path[128];
     stSeEntry entry;
     if (!GetEntry(n, &entry)) {
-        if (!m_reportedMissing.test(static_cast<size_t>(n))) {
+        // With no table at all its load said once that effects will not
+        // play; an entry missing from a loaded table is said once per effect.
+        if (m_table != nullptr && !m_reportedMissing.test(static_cast<size_t>(n))) {
             m_reportedMissing.set(static_cast<size_t>(n));
             DebugPrint("CSeMgr: effect %d has no entry in the effect table; it plays as file "
                        "number 0 with one instance",

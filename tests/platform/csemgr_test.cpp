@@ -123,6 +123,17 @@ TEST_F(SeMgrTest, AMissingEntryIsReportedOncePerEffectAndTable)
     const std::string again =
         Capture([&] { m_se.SoundEffectPlay(2510, 1, 0, 100, 0, 35, 0); }).log;
     EXPECT_EQ(CountLines(again, "effect 2510 has no entry"), 1) << again;
+
+    // Without any table its load already said that effects will not play:
+    // no effect adds a line of its own.
+    std::string header = shortTable.substr(0, 11);
+    EXPECT_FALSE(m_se.SetTable(reinterpret_cast<const uint8_t*>(header.data()), header.size()));
+    Step(66);
+    const std::string none = Capture([&] {
+                                 m_se.SoundEffectPlay(3, 1, 0, 100, 0, 35, 0);
+                                 m_se.SoundEffectPlay(2510, 1, 0, 100, 0, 35, 0);
+                             }).log;
+    EXPECT_EQ(CountLines(none, "has no entry"), 0) << none;
 }
 
 TEST_F(SeMgrTest, TheSameEffectPlaysOnceAStepAndAgainAfter66Ms)

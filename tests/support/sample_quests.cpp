@@ -12,7 +12,6 @@ namespace {
 constexpr uint32_t kOpaque = 0xFF000000u;
 constexpr uint32_t kGridRgb = 0x2C5070;
 constexpr uint32_t kInkRgb = 0xF0F0F0;
-constexpr uint32_t kStampRgb = 0xC02020;
 constexpr int kMenuVisits = 4;
 
 std::vector<QuestDefRow> Quests()
@@ -129,16 +128,23 @@ std::string ScanLines()
 // red seal that keeps to the cream, and no texel of the card is clear. The
 // rank title, which the card letters in white at its top right, stands on
 // a dark plate.
+// The card over the whole screen: its body from 8 pixels inside the
+// screen's top and sides down to its bottom, so the stamp (48 x 48 from
+// (400, 220)) lands on it. A full-screen picture's last 16 rows come from
+// the two turned 16-texel columns at its right (the left half of the row
+// from u 496 down to 480, the right half from 512 down to 496, v running
+// along the row), which carry the body on.
 std::string ReportCard()
 {
+    constexpr int32_t kSide = 8;
+    constexpr int32_t kRowHalf = 240;
     SampleCanvas sheet(512, 256, kOpaque | kCardFrameRgb);
-    sheet.Fill(8, 8, 472, 248, kOpaque | kCardRgb);
+    sheet.Fill(kSide, kSide, 480 - kSide, 256, kOpaque | kCardRgb);
+    sheet.Fill(480, kSide, 496, kRowHalf + 1, kOpaque | kCardRgb);
+    sheet.Fill(496, 0, 512, kRowHalf - kSide, kOpaque | kCardRgb);
     sheet.Text("REPORT", 16, 340, 16, kCardFrameRgb);
     sheet.Fill(kRankPlateLeft, kRankPlateTop, kRankPlateRight, kRankPlateBottom,
                kOpaque | kCardFrameRgb);
-    sheet.Disc(444, 228, 16, kOpaque | kStampRgb);
-    sheet.Disc(444, 228, 12, kOpaque | kCardRgb);
-    sheet.Disc(444, 228, 8, kOpaque | kStampRgb);
     return sheet.Itp();
 }
 
@@ -156,6 +162,17 @@ std::vector<std::pair<std::string, std::string>> Files()
         {std::string("chr/") + CGlobal::GetChrTexName(static_cast<int>(kCatChipId)) + ".itc",
          WriteRepeatingItc({CatFigure()})},
     };
+}
+
+void PaintStamp(SampleCanvas& frameSheet)
+{
+    constexpr int32_t kCentre = (kStampCell0 + kStampCell1) / 2;
+    constexpr int32_t kRadius = (kStampCell1 - kStampCell0) / 2 - 2;
+    frameSheet.Fill(kStampCell0, kStampCell0, kStampCell1 + 2, kStampCell1 + 2, 0);
+    frameSheet.Disc(kCentre, kCentre, kRadius, kOpaque | kStampRgb);
+    frameSheet.Disc(kCentre, kCentre, kRadius - 8, 0);
+    frameSheet.Disc(kCentre, kCentre, kRadius - 16, kOpaque | kStampRgb);
+    frameSheet.Disc(kCentre, kCentre, kRadius - 24, 0);
 }
 
 std::string TerminalFunction()

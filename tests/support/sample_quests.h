@@ -5,6 +5,8 @@
 #include <utility>
 #include <vector>
 
+class SampleCanvas;
+
 // The quest terminal's files of the sample data: two requests in
 // "text/t_quest._dt" (quest kLostCat "Lost Cat", quest kFirstRequest "First
 // Request"), the notebook texts of "text/t_memo._dt", and the terminal's
@@ -24,6 +26,12 @@ constexpr uint32_t kBackRgb = 0x10243C;
 constexpr uint32_t kFaceRgb = 0xC89060;
 constexpr uint32_t kCardRgb = 0xE8E0C8;
 constexpr uint32_t kCardFrameRgb = 0x2C4C78;
+// The report's stamp: a red ring stamp in the window sheet's square
+// [kStampCell0, kStampCell1) of texels (the card draws that cell of its
+// window texture), painted by PaintStamp.
+constexpr uint32_t kStampRgb = 0xC02020;
+constexpr int32_t kStampCell0 = 416;
+constexpr int32_t kStampCell1 = 510;
 // The dark plate behind the card's rank title (card texels, which are screen
 // pixels once the card has slid in).
 constexpr int32_t kRankPlateLeft = 330;
@@ -51,6 +59,8 @@ constexpr const char* kCatGoesHome = "The cat runs off home.\x01"
                                      "at the quest terminal.\x02";
 
 std::vector<std::pair<std::string, std::string>> Files();
+// Paints the report's stamp into the window sheet.
+void PaintStamp(SampleCanvas& frameSheet);
 // The look point's script: the terminal's screen and its opening, then the
 // main menu until the player leaves: "Check Requests" shows both quests,
 // "Report to HQ" reports what is done. After four choices that do not

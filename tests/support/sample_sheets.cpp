@@ -7,6 +7,7 @@
 #include "support/sample_at_bar.h"
 #include "support/sample_face.h"
 #include "support/sample_minimap.h"
+#include "support/sample_quests.h"
 #include "support/sample_town_map.h"
 #include "support/window_sheet_writer.h"
 
@@ -19,18 +20,21 @@ constexpr uint32_t kBalloonBody = 0xFF000000u | kBody;
 constexpr uint32_t kEdge = 0xFF000000u | kFrameEdgeRgb;
 constexpr uint32_t kEdgeShade = 0xFF506890u;
 // Style 3 is the light panel (the quest terminal's lists, the script's
-// plain menus): its text colour is a dark blue, so its body is pale.
-constexpr uint32_t kLightBody = 0xF0D8E8F0u;
-constexpr uint32_t kLightEdge = 0xFF406088u;
+// plain menus): its text colour is a dark blue, so its body is pale. It is
+// opaque: the quest details stand over the quest list, which must not show
+// through them.
+constexpr uint32_t kLightBody = 0xFF000000u | kLightBodyRgb;
+constexpr uint32_t kLightEdge = 0xFF000000u | kLightEdgeRgb;
 constexpr uint32_t kLightEdgeShade = 0xFF98B0D0u;
-constexpr uint32_t kLightFill = 0xFFA8CCF0u;
+constexpr uint32_t kLightFill = 0xFF000000u | kLightFillRgb;
+constexpr uint32_t kLightFillAdditive = kLightEdge;
 constexpr int32_t kLightStyle = 3;
 constexpr uint32_t kTrack = 0xFF000000u | kTrackRgb;
 constexpr uint32_t kThumb = 0xFF98B0D8u;
-// The track's bar across the 32 texels of a scroll piece; the thumb is 2
-// texels wider on either side.
-constexpr int32_t kTrackLeft = 14;
-constexpr int32_t kTrackRight = 6;
+// The track's groove across the 32 texels of a scroll piece, along the
+// frame's outer edge; the thumb is 2 texels wider on either side.
+constexpr int32_t kTrackLeft = 20;
+constexpr int32_t kTrackRight = 8;
 constexpr uint32_t kArrow = 0xF0D060u;
 constexpr int32_t kEdgeWidth = 3;
 constexpr uint32_t kTabBody = 0xFF34507Cu;
@@ -63,18 +67,19 @@ void Symbol(SampleCanvas& sheet, const stSheetRegion& r, char32_t symbol, uint32
 // menus place the block about half a line above the line they point at, so
 // the hand sits low in it, level with that line. Its strokes are laid twice,
 // a texel apart, to read at the small sizes the menus draw it at.
-void Hand(SampleCanvas& sheet, int32_t left, int32_t right, int32_t side)
+void Hand(SampleCanvas& sheet, int32_t left, int32_t right, int32_t side,
+          char32_t symbol = sample_face::Has(U'\u261E') ? U'\u261E' : U'\u25B6',
+          uint32_t rgb = kHandRgb)
 {
     constexpr int32_t kBlockBottom = 160;
-    const char32_t symbol = sample_face::Has(U'\u261E') ? U'\u261E' : U'\u25B6';
     stFaceGlyph g = sample_face::Glyph(symbol, side);
     while (side > 1 && g.bitmap.width + 1 > right - left) {
         g = sample_face::Glyph(symbol, --side);
     }
     const int32_t x = right - 1 - g.bitmap.width;
     const int32_t y = kBlockBottom - g.bitmap.height;
-    sheet.Ink(g.bitmap, x, y, kHandRgb);
-    sheet.Ink(g.bitmap, x + 1, y, kHandRgb);
+    sheet.Ink(g.bitmap, x, y, rgb);
+    sheet.Ink(g.bitmap, x + 1, y, rgb);
 }
 
 // The slider's cells in the row at 64: the knob (texels 1-15) as a round
@@ -115,6 +120,12 @@ void FormationTab(SampleCanvas& sheet)
     }
 }
 
+// The quest details' title bar's strip of the light fill, in texels (units
+// 210-221 of rows 129-142).
+constexpr struct {
+    int32_t x0, y0, x1, y1;
+} kTitleStrip = {420, 258, 442, 284};
+
 // The quest terminal's pictures. Its header pictures on the menus' top
 // edges, in the band v 0.75-0.8125: "MENU" over the main menu (u 0-32 of
 // 256), "REPORT" (32-80) and "REQUESTS" over the quest board and the
@@ -124,8 +135,8 @@ void FormationTab(SampleCanvas& sheet)
 // tints; the panel's bottom-left corner shows it as the bottom row's band.
 void TerminalPieces(SampleCanvas& sheet)
 {
+    sheet.Fill(kTitleStrip.x0, kTitleStrip.y0, kTitleStrip.x1, kTitleStrip.y1, kLightFill);
     constexpr int32_t kUnit = kFrameSheetSide / 256;
-    sheet.Fill(210 * kUnit, 129 * kUnit, 221 * kUnit, 142 * kUnit, kLightFill);
     constexpr int32_t kTop = 192 * kUnit;
     // The pictures stand directly over the blocks of frame styles 0, 2 and
     // 4, whose top edge a filtered read blends with the texels above it:
@@ -194,6 +205,37 @@ void Patch(SampleCanvas& sheet, const stSheetRegion& patchRegion, int32_t style,
         sheet.Fill(r.x0, y0, r.x1, y0 + kEdgeWidth, rim);
         sheet.Fill(x0, r.y0, x0 + kEdgeWidth, r.y1, rim);
     }
+}
+
+// The track's middle and bottom pieces are also the light panel's right
+// column (its top and middle rows), so they carry the panel on: its body,
+// then the track's groove as the panel's right edge, each a stripe down the
+// piece, which the scroll bar stretches along the track. The groove stands
+// 4 to 6 pixels inside a window's right edge, clear of the status words
+// and the title bar the terminal ends about 8 pixels inside it.
+void LightPanelRightColumn(SampleCanvas& sheet, const stSheetRegion& r)
+{
+    sheet.Fill(r.x0, r.y0, r.x0 + kTrackLeft, r.y1, kLightBody);
+    sheet.Fill(r.x0 + kTrackLeft, r.y0, r.x1 - kTrackRight, r.y1, kTrack);
+}
+
+// The light panel's bottom row holds the details' title-bar strip, the
+// panel's fill patch and the other styles' additive fill side by side
+// (units 210-254 of rows 129-142). They are laid as one band along the
+// panel's bottom, between a row of its body above and its edge below, the
+// additive fill in the edge's colour as the band's right end.
+void LightPanelBottomRow(SampleCanvas& sheet)
+{
+    const stSheetRegion left = FrameSheetRegion("style 3 patch 6");
+    const stSheetRegion right = FrameSheetRegion("style 3 patch 8");
+    const stSheetRegion solid = FrameSheetRegion("fill solid");
+    const stSheetRegion additive = FrameSheetRegion("fill additive");
+    const int32_t x0 = left.x0 + kFrameMargin;
+    const int32_t x1 = right.x1 - kFrameMargin;
+    sheet.Fill(x0, left.y0, x1, solid.y0, kLightBody);
+    sheet.Fill(kTitleStrip.x0, solid.y0, additive.x0, solid.y1, kLightFill);
+    sheet.Fill(x0, solid.y1, x1, solid.y1 + kEdgeWidth, kLightEdge);
+    sheet.Fill(additive.x1, solid.y0, x1, solid.y1, kLightEdge);
 }
 
 // The message windows' balloon (units of 1/256 of the sheet): its three
@@ -311,13 +353,12 @@ SampleCanvas FrameSheet()
         } else if (r.name == "fill solid") {
             sheet.Fill(r.x0, r.y0, r.x1, r.y1, kLightFill);
         } else if (r.name == "fill additive") {
-            sheet.Fill(r.x0, r.y0, r.x1, r.y1, 0xFF304870u);
-        } else if (StartsWith(r.name, "track")) {
-            // The track pieces are also the light panel's right column: its
-            // bar starts 9 pixels inside the window's right edge, clear of
-            // the status words and the title bar the terminal ends 10
-            // pixels inside it.
+            sheet.Fill(r.x0, r.y0, r.x1, r.y1, kLightFillAdditive);
+        } else if (r.name == "track top") {
+            // Style 1's bottom-right corner: the groove alone.
             sheet.Fill(r.x0 + kTrackLeft, r.y0, r.x1 - kTrackRight, r.y1, kTrack);
+        } else if (StartsWith(r.name, "track")) {
+            LightPanelRightColumn(sheet, r);
         } else if (StartsWith(r.name, "thumb")) {
             sheet.Fill(r.x0 + kTrackLeft - 2, r.y0, r.x1 - kTrackRight + 2, r.y1, kThumb);
         } else if (r.name == "hand") {
@@ -339,9 +380,11 @@ SampleCanvas FrameSheet()
     }
     Balloon(sheet);
     TerminalPieces(sheet);
+    LightPanelBottomRow(sheet);
     TimeWindowLabels(sheet);
-    // The town map's marker.
+    // The town map's marker and the quest report's stamp.
     sample_town_map::MarkerPins(sheet);
+    sample_quests::PaintStamp(sheet);
     return sheet;
 }
 
@@ -363,7 +406,10 @@ SampleCanvas IconSheet()
     // the light panels the half block of cells 130 and 146.
     sheet.Fill(0, 128, 48, 160, 0);
     Hand(sheet, 0, 26, 20);
-    Hand(sheet, 32, 48, 16);
+    // The light panels' pointer stands in the half block's right half (the
+    // block starts 8 pixels left of the panel's visible edge): a narrow
+    // arrow in the panel's dark edge colour, which reads on its pale body.
+    Hand(sheet, 40, 48, 16, U'\u25B6', kLightEdgeRgb);
     // The settings' sliders: the knob and the tick cell that nine copies
     // of lay along the slider's trough.
     Slider(sheet);

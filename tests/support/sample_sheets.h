@@ -23,6 +23,11 @@ constexpr uint32_t kFrameEdgeRgb = 0xB8C8E8;
 // The scroll bars' dark track; the light panel's (style 3) right edge is
 // the same column of the sheet.
 constexpr uint32_t kTrackRgb = 0x283850;
+// The light panel's opaque body, its dark edge (also its pointer's colour)
+// and the fill of its highlight bar, which also runs along its bottom.
+constexpr uint32_t kLightBodyRgb = 0xD8E8F0;
+constexpr uint32_t kLightEdgeRgb = 0x406088;
+constexpr uint32_t kLightFillRgb = 0xA8CCF0;
 // The face of the settings sliders' knob.
 constexpr uint32_t kSliderKnobRgb = 0xF0D060;
 

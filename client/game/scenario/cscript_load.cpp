@@ -200,8 +200,9 @@ int CScript::LoadSysScript(const char* path)
 {
     ReleaseSysScript();
     CSafeFile file;
+    // A game without menu functions ships no system script: its absence is
+    // not reported.
     if (file.Open(path, "rb") == 0) {
-        DebugPrint("CScript::LoadSysScript: %s missing\n", path);
         return 0;
     }
     const int32_t size = file.GetSize();

@@ -86,6 +86,8 @@ const LevelStats* CGlobal::GetLevelStats(int chr, int level)
         return nullptr;
     }
     const int steps = std::clamp(level, kMinLevel, kMaxLevel) + 15;
+    // Characters 10-12 have no growth data: their stats stay 0. A new game
+    // sets every character's level, so this is the usual path, not a fault.
     float v[kGrowthValues] = {};
     if (chr < kGrowthCharacters) {
         for (int i = 0; i < kGrowthValues; ++i) {
@@ -102,10 +104,6 @@ const LevelStats* CGlobal::GetLevelStats(int chr, int level)
                 v[i] = product + v[i];
             }
         }
-    } else {
-        static bool s_reported = false;
-        DebugPrintOnce(s_reported, "CGlobal::GetLevelStats: characters 10-12 have no growth "
-                                   "data; their stats are 0\n");
     }
     m_LevelStats = LevelStats{};
     int16_t* fields[kGrowthValues] = {&m_LevelStats.m_nMaxHP, &m_LevelStats.m_nSTR,

@@ -101,6 +101,7 @@ void CWorldMap::Open(int32_t x, int32_t y, float fadeRate, int32_t keep)
     m_fZoom = 1.0f;
     m_fZoomPhase = 0.0f;
     m_nZoomDir = 0;
+    BindLineBuffer(m_szLine, 1, sizeof(m_szLine));
     SetText(this, "%s", " ");
     UpdateZoom(0);
     m_nPictureTex = g.m_TexMgr.Load("visual/c_world.itp", 0, 0, 0, 0, 0);

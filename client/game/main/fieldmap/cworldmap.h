@@ -64,4 +64,7 @@ public:
     int32_t m_nPictureTex = -1;
     float m_fCentreX = 0.0f;
     float m_fCentreY = 0.0f;
+    // The window's one line, which holds the blank text it opens with: the
+    // map draws its own picture and labels, so it needs no pooled buffer.
+    char m_szLine[2] = {};
 };

@@ -18,7 +18,7 @@ constexpr int kFlagsByte = 2;
 // one for rank 15, which the table lacks.
 constexpr int kRankTitles = CQuestLog::kRanks;
 const char* const kRankTitle[kRankTitles] = {
-    "Detecive Lvl 15",  "Detective Lvl 14", "Detective Lvl 13", "Detective Lvl 12",
+    "Detective Lvl 15",  "Detective Lvl 14", "Detective Lvl 13", "Detective Lvl 12",
     "Detective Lvl 11", "Detective Lvl 10", "Detective Lvl 9",  "Detective Lvl 8",
     "Detective Lvl 7",  "Detective Lvl 6",  "Detective Lvl 5",  "Detective Lvl 4",
     "Detective Lvl 3",  "Detective Lvl 2",  "Detective Lvl 1",  "Detective Lvl 0",

@@ -298,7 +298,9 @@ void CTerminalReportWindow::Draw()
         DrawGift();
     }
     if (m_nStep >= 17) {
-        SetDrawTexture(static_cast<int16_t>(m_nTex));
+        // The stamp is a square cell of the card's window sheet; the report
+        // background's own texels all lie on the screen.
+        SetDrawTexture(w.m_nFrameTex);
         const int32_t x = w.m_nX + kStampX;
         const int32_t y = w.m_nY + kStampY;
         DrawTexRect(x, y, x + kStampSize, y + kStampSize, kStampUV0, kStampUV0, kStampUV1,

@@ -333,8 +333,8 @@ void CFishingGame::ShowCatch()
     g.m_Portrait.StartAnime(kPictureSlot, CPortraitMgr::kScale, 1000, 1000, 500);
     g.m_Portrait.StartAnime(kPictureSlot, CPortraitMgr::kRotate, 1080 * 1000, 500, 0);
     const int item = FishItem(m_nFish);
-    g.ReportF("Caught #5C%s#0C (#3C%d#0C rege).\n\n\n\n\n", g.m_ItemProc.GetItemName(item),
-              m_nSize);
+    g.ReportF("Caught #5C%s#0C (#3C%d#0C %s).\n\n\n\n\n", g.m_ItemProc.GetItemName(item),
+              m_nSize, CFishTable::kSizeUnit);
     PlaySound(17);
     g.m_ItemProc.AddItem(item, 1);
     g.m_Script.m_nResult = 1;

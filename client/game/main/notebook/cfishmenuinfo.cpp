@@ -2,6 +2,7 @@
 
 #include "game/main/cglobal.h"
 #include "game/main/notebook/cfishnote.h"
+#include "game/main/notebook/fish_table.h"
 
 namespace {
 
@@ -74,7 +75,7 @@ void CFishMenuInfo::DrawRecord(int fish)
     if (m_pPartner->m_->m_nTab == 0) {
         PutCodedText(x0 + 260, y0 + 28, lines.biggest, kTextColour, 400, 1.0f, 1.0f);
         SetFontSize(1, 2);
-        PutCodedText(x0 + 290, y0 + 29, "Arge", kTextColour, 400, 1.0f, 1.0f);
+        PutCodedText(x0 + 290, y0 + 29, CFishTable::kSizeUnit, kTextColour, 400, 1.0f, 1.0f);
         SetFontSize(3, 0);
         PutCodedText(x0 + 260, y0 + 63, lines.caught, kTextColour, 400, 1.0f, 1.0f);
         SetFontSize(1, 2);

@@ -13,6 +13,8 @@
 class CFishTable {
 public:
     static constexpr const char* kPath = "text/t_fish._dt";
+    // The unit of a fish's size, in the catch message and the notebook alike.
+    static constexpr const char* kSizeUnit = "rege";
     static constexpr int kMaxFish = 30;
     static constexpr int kFishBytes = 60;
     static constexpr int kRodBytes = 64;

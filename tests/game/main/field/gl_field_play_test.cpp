@@ -209,6 +209,13 @@ TEST_F(GlFieldPlayTest, ANewGameWalksTheLeaderToTheWallAndSwingsTheAttack)
     EXPECT_EQ(m_log.find(".itc is not found"), std::string::npos)
         << "the sample ships the party's field attack sprites\n"
         << m_log;
+    // A silent game with no menu functions starts without a line about the
+    // effect table's entries or the system script, and every window that is
+    // written to has its lines.
+    for (const char* line : {"has no entry in the effect table", "00sys.bin missing",
+                             "m_ppszMenu is NULL", "no growth data"}) {
+        EXPECT_EQ(m_log.find(line), std::string::npos) << line << "\n" << m_log;
+    }
     Frames(30);
     ASSERT_NEAR(Leader().m_afPos[0], sample_scene::kStartX, 1e-3f) << m_log;
     ASSERT_NEAR(Leader().m_afPos[1], sample_scene::kStartY, 1e-3f);

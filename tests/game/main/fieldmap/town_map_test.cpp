@@ -155,6 +155,9 @@ TEST_F(TownMapLoop, CancelPlaysItsSoundAndTheSwitchNone)
     EXPECT_EQ(Run({{30, kCancel}}, sound), 0);
     EXPECT_EQ(Count(sound, "SoundEffectPlay 2 1 0 100 0 35 0"), 1);
     EXPECT_EQ(m_g->m_bScreenOpen, 0);
+    EXPECT_EQ(m_lastLog.find("m_ppszMenu is NULL"), std::string::npos)
+        << "the map's window holds its blank line\n"
+        << m_lastLog;
     // The switch answers only where the region map may open.
     m_g->m_SaveData.m_Inventory[0] = {6, 1};
     EXPECT_EQ(Run({{30, kSwitch}}, sound), -1) << m_lastLog;

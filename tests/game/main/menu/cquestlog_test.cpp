@@ -137,7 +137,7 @@ TEST_F(QuestLogTest, RanksAndTheirTitles)
     for (const auto& [points, rank] : cases) {
         EXPECT_EQ(CQuestLog::CalcRank(points), rank) << points;
     }
-    EXPECT_STREQ(CQuestLog::GetRankTitle(0), "Detecive Lvl 15");
+    EXPECT_STREQ(CQuestLog::GetRankTitle(0), "Detective Lvl 15");
     EXPECT_STREQ(CQuestLog::GetRankTitle(14), "Detective Lvl 1");
     EXPECT_STREQ(CQuestLog::GetRankTitle(15), "Detective Lvl 0");
 }

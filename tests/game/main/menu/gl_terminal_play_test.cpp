@@ -61,6 +61,10 @@ public:
             if (m_card.empty() && card.m_nStep >= 5 && card.m_ != nullptr && card.m_->m_nX == 0) {
                 m_card = gl_capture::Capture(g.m_Window);
             }
+            // The frame drawn after the stamp (step 17) came in.
+            if (m_stamped.empty() && card.m_nStep >= 18 && card.m_ != nullptr) {
+                m_stamped = gl_capture::Capture(g.m_Window);
+            }
             if (m_idle > 20) {
                 Press(m_decide, "C");
             }
@@ -82,6 +86,8 @@ public:
             if (m_screen.empty() && m_idle > 8 && !IsOpen(t.m_questList) &&
                 (t.m_sprite[1].GetColour() >> 24) == 255) {
                 m_screen = gl_capture::Capture(g.m_Window);
+                m_menu = {t.m_menu.m_->m_nX, t.m_menu.m_->m_nY, t.m_menu.m_->m_nOuterWidth,
+                          t.m_menu.m_->m_nOuterHeight};
             }
             const bool done = log.TestFlags(sample_quests::kFirstRequest, CQuestLog::kDone) != 0;
             if (!done && log.TestFlags(sample_quests::kFirstRequest, CQuestLog::kAccepted) != 0) {
@@ -100,7 +106,11 @@ public:
 
     int m_frames = 0;
     std::vector<uint16_t> m_screen; // the main menu over the faded-in face
+    struct {
+        int x, y, width, height;
+    } m_menu = {}; // the main menu's window then
     std::vector<uint16_t> m_card;
+    std::vector<uint16_t> m_stamped; // the card once stamped
     std::vector<uint16_t> m_details; // the first request's details, settled
     int m_detailsY = 0;
     int m_detailsRight = 0;
@@ -193,6 +203,19 @@ TEST_P(GlTerminalPlay, TheFirstRequestIsReadThenReportedAtTheTerminal)
             return NearColour(reader.m_screen[at], sample_quests::kFaceRgb);
         });
     EXPECT_GT(face.count, 40 * 40 * 4 / 2);
+    // The menu's bottom row is one band of the highlight fill from the left edge to
+    // the right column, round the window's last line.
+    const auto& menu = reader.m_menu;
+    const int bandY = 2 * (menu.y + menu.height) - 2;
+    const int bandX0 = 2 * (menu.x + 4);
+    const int bandX1 = 2 * (menu.x + menu.width - 16);
+    EXPECT_EQ(gl_capture::PixelsWhere(bandX0, bandY, bandX1, bandY + 1,
+                                      [&](size_t at) {
+                                          return NearColour(reader.m_screen[at],
+                                                            sample_sheets::kLightFillRgb);
+                                      })
+                  .count,
+              bandX1 - bandX0);
 
     // The details' status word ("Active", dark letters on the title bar
     // from y + 16 to y + 40) ends left of the panel's dark right edge, which
@@ -214,6 +237,13 @@ TEST_P(GlTerminalPlay, TheFirstRequestIsReadThenReportedAtTheTerminal)
     ASSERT_GT(word.count, 0);
     EXPECT_LT(word.x1, edge.x0) << "the status word runs onto the frame";
     EXPECT_LT(word.x1, detailsRight - 2 * 10) << "the status word ends 10 px inside the window";
+    // The panel is opaque, the quest list under it hidden, and its body runs
+    // on into the right column up to the dark edge.
+    const gl_capture::Lit body = gl_capture::PixelsWhere(
+        detailsRight - 2 * 24, bodyY, edge.x0 - 1, bodyY + 1, [&](size_t at) {
+            return reader.m_details[at] == gl_capture::Packed565(sample_sheets::kLightBodyRgb);
+        });
+    EXPECT_EQ(body.count, edge.x0 - 1 - (detailsRight - 2 * 24));
 
     // The villager's talk finishes the request; here its script's line
     // runs directly.
@@ -246,6 +276,28 @@ TEST_P(GlTerminalPlay, TheFirstRequestIsReadThenReportedAtTheTerminal)
                      : 0;
     }
     EXPECT_GT(frame, gl_capture::kWidth * 3 / 4);
+    // The stamp comes only at the card's end, a round one (48 x 48 from
+    // (400, 220)) on the card's body.
+    const auto red = [](const std::vector<uint16_t>& shot) {
+        return gl_capture::PixelsWhere(2 * 380, 2 * 200, 2 * 480, 2 * 272, [&](size_t at) {
+            return NearColour(shot[at], sample_quests::kStampRgb);
+        });
+    };
+    EXPECT_EQ(red(reporter.m_card).count, 0) << "the card shows a stamp before it is stamped";
+    ASSERT_FALSE(reporter.m_stamped.empty());
+    const gl_capture::Lit stamp = red(reporter.m_stamped);
+    EXPECT_GT(stamp.count, 0);
+    EXPECT_GE(stamp.x0, 2 * 400);
+    EXPECT_LE(stamp.y1, 2 * 268);
+    EXPECT_NEAR(stamp.Width(), stamp.Height(), 4) << "a squashed stamp";
+    EXPECT_EQ(gl_capture::PixelsWhere(2 * 400, 2 * 220, 2 * 448, 2 * 268,
+                                      [&](size_t at) {
+                                          return NearColour(reporter.m_stamped[at],
+                                                            sample_quests::kCardFrameRgb);
+                                      })
+                  .count,
+              0)
+        << "the stamp runs off the card";
 
     // The field walks on.
     const float y = Leader().m_afPos[1];

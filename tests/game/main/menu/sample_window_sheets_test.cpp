@@ -215,4 +215,24 @@ TEST(SampleWindowSheets, TheListHandLiesLowInItsBlock)
     }
 }
 
+// A light panel's menu draws the right half of the hand's block (16 x 32)
+// from 4 pixels left of the window, whose frame shows from 4 pixels inside
+// it: the panel's pointer keeps to the half block's right half, inside the
+// frame.
+TEST(SampleWindowSheets, TheLightPanelsPointerStandsInsideItsFrame)
+{
+    const SampleCanvas icons = sample_sheets::IconSheet();
+    int outside = 0;
+    int inside = 0;
+    for (int32_t y = 128; y < 160; ++y) {
+        for (int32_t x = 32; x < 48; ++x) {
+            if ((icons.At(x, y) >> 24) != 0) {
+                ++(x < 40 ? outside : inside);
+            }
+        }
+    }
+    EXPECT_EQ(outside, 0);
+    EXPECT_GT(inside, 0);
+}
+
 } // namespace
