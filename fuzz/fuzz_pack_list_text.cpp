@@ -1,8 +1,8 @@
 // A pack list text read the way the pack tool reads one: each line's token
 // checked against the grammar, then the whole text read as a list under a
 // root that holds no files (so its cuts write nothing) into a small list.
-// The text is written to the harness's data root. A text with a token is
-// read.
+// The text is written to the harness's data root; one with a NUL byte is
+// refused. A text with a token is read.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -67,10 +67,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         start = end == std::string_view::npos ? text.size() : end + 1;
     }
 
+    // A text with a NUL byte is no list: refused unread.
+    const int expected = text.find('\0') == std::string_view::npos ? 1 : 0;
     const std::string path = Root().Write("list.txt", data, size);
     CPackList list(kFuzzListCapacity);
-    if (LoadSList_fromText(path, "/nonexistent-fuzz-root", list) != 1 ||
-        list.Count() > kFuzzListCapacity) {
+    if (LoadSList_fromText(path, "/nonexistent-fuzz-root", list) != expected ||
+        list.Count() > kFuzzListCapacity || (expected == 0 && list.Count() != 0)) {
         std::abort();
     }
     return 0;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <string_view>
 #include <vector>
 
 #include "host/fs/host_path.h"
@@ -62,28 +63,75 @@ bool ReadCurrent(const std::string& target, std::string& text)
     return read == HostReadResult::kRead || read == HostReadResult::kMissing;
 }
 
+// A skipped line as the log shows it: printable ASCII as it stands, any
+// other byte as \xNN, cut after kShownLineChars characters (the log's lines
+// hold 256 bytes).
+constexpr size_t kShownLineChars = 32;
+// Skipped lines named in the log by number; the rest are counted.
+constexpr int kNumberedLines = 5;
+
+std::string Printable(std::string_view line)
+{
+    std::string shown;
+    for (size_t i = 0; i < line.size() && i < kShownLineChars; ++i) {
+        const auto c = static_cast<unsigned char>(line[i]);
+        if (c >= 0x20 && c < 0x7F) {
+            shown += static_cast<char>(c);
+        } else {
+            char escaped[5];
+            std::snprintf(escaped, sizeof(escaped), "\\x%02X", c);
+            shown += escaped;
+        }
+    }
+    if (line.size() > kShownLineChars) {
+        shown += "...";
+    }
+    return shown;
+}
+
 // The profile reader passes over lines that are no section, setting,
-// comment or blank line; each is named here with its line number, so that a
-// setting that seems to be ignored can be found.
+// comment or blank line. They are named once for the file: their count,
+// the numbers of the first few and the text of the first, so that a setting
+// that seems to be ignored can be found, and a file of junk costs one line
+// of the log.
 void ReportUnreadableLines(const std::string& file, const std::string& text)
 {
     int number = 1;
+    int skipped = 0;
+    std::string numbers;
+    std::string first;
     for (size_t start = 0; start <= text.size(); ++number) {
         size_t end = text.find('\n', start);
         if (end == std::string::npos) {
             end = text.size();
         }
-        const std::string line = text.substr(start, end - start);
-        const size_t first = line.find_first_not_of(" \t\r");
-        const bool readable = first == std::string::npos || line[first] == ';' ||
-                              line[first] == '#' || line.find('=') != std::string::npos ||
-                              (line[first] == '[' && line.find(']', first) != std::string::npos);
+        std::string_view line(text.data() + start, end - start);
+        if (!line.empty() && line.back() == '\r') {
+            line.remove_suffix(1);
+        }
+        const size_t kept = line.find_first_not_of(" \t");
+        const bool readable = kept == std::string::npos || line[kept] == ';' ||
+                              line[kept] == '#' || line.find('=') != std::string::npos ||
+                              (line[kept] == '[' && line.find(']', kept) != std::string::npos);
         if (!readable) {
-            DebugPrint("%s line %d cannot be read, skipped: %s\n", file.c_str(), number,
-                       line.c_str());
+            if (++skipped == 1) {
+                first = "line " + std::to_string(number) + " reads \"" + Printable(line) + "\"";
+            }
+            if (skipped <= kNumberedLines) {
+                numbers += (skipped > 1 ? ", " : "") + std::to_string(number);
+            }
         }
         start = end + 1;
     }
+    if (skipped == 0) {
+        return;
+    }
+    if (skipped > kNumberedLines) {
+        numbers += " and " + std::to_string(skipped - kNumberedLines) + " more";
+    }
+    DebugPrint("%s: %d line%s cannot be read, skipped (%s %s); %s\n", file.c_str(), skipped,
+               skipped == 1 ? "" : "s", skipped == 1 ? "line" : "lines", numbers.c_str(),
+               first.c_str());
 }
 
 } // namespace

@@ -1,16 +1,18 @@
 #include "tools/pack_list.h"
 
-#include <cstdio>
+#include <algorithm>
 #include <cstring>
-#include <memory>
+#include <string>
+#include <vector>
 
-#include "host/fs/host_path.h"
+#include "host/fs/host_read_file.h"
 #include "system/cclm_writer.h"
 #include "system/cpu.h"
 #include "system/csafefile.h"
 #include "system/cyr6calc.h"
 #include "system/debug_print.h"
 #include "system/file_names.h"
+#include "system/file_path_guard.h"
 #include "tools/pack_gather.h"
 #include "tools/pack_tool.h"
 #include "tools/pack_tool_file.h"
@@ -42,24 +44,64 @@ bool IsTokenChar(unsigned char c)
     return IsAsciiAlnum(c) || c == '_' || c == '/' || c == '\\' || c == ':' || c == '#' || c == '.';
 }
 
-struct FileCloser {
-    void operator()(FILE* file) const { std::fclose(file); }
-};
-using FileHandle = std::unique_ptr<FILE, FileCloser>;
+// A list text larger than this is no list: refused unread.
+constexpr uint64_t kListTextLimit = 64u << 20;
 
-// One line of at most kListLineLength characters without its CR and LF;
-// false at the end of the file.
-bool ReadListLine(FILE* file, std::string& line)
+// The lines of a list text, each cut as a line reader of kListLineLength
+// characters cuts it, without its CR and LF.
+std::vector<std::string> SplitListLines(std::string_view text)
 {
-    char buffer[kListLineLength + 1];
-    if (std::fgets(buffer, sizeof(buffer), file) == nullptr) {
-        return false;
+    std::vector<std::string> lines;
+    while (!text.empty()) {
+        size_t end = std::min(text.size(), kListLineLength);
+        const size_t feed = text.substr(0, end).find('\n');
+        if (feed != std::string_view::npos) {
+            end = feed + 1;
+        }
+        std::string line(text.substr(0, end));
+        text.remove_prefix(end);
+        while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) {
+            line.pop_back();
+        }
+        lines.push_back(std::move(line));
     }
-    line = buffer;
-    while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) {
-        line.pop_back();
+    return lines;
+}
+
+enum class ListRead { kRead, kMissing, kRefused };
+
+// Reads the list text at `path` whole. A list that is no regular file, is
+// over kListTextLimit or holds a NUL byte (binary data, not text) is
+// refused, *why saying why.
+ListRead ReadListText(const std::string& path, std::vector<std::string>& lines, std::string* why)
+{
+    lines.clear();
+    std::vector<uint8_t> bytes;
+    switch (HostReadWholeFile(path, kListTextLimit, &bytes)) {
+    case HostReadResult::kRead:
+        break;
+    case HostReadResult::kMissing:
+        return ListRead::kMissing;
+    case HostReadResult::kTooLarge:
+        *why = "it is over 64 MB";
+        return ListRead::kRefused;
+    case HostReadResult::kTooSmall:
+    case HostReadResult::kFailed:
+        *why = ToolFileUnreadable(path);
+        if (why->empty()) {
+            *why = "reading it failed";
+        }
+        return ListRead::kRefused;
     }
-    return true;
+    const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    const size_t nul = text.find('\0');
+    if (nul != std::string_view::npos) {
+        const auto line = std::count(text.begin(), text.begin() + static_cast<ptrdiff_t>(nul), '\n');
+        *why = "it holds a NUL byte (line " + std::to_string(line + 1) + "): it is no text";
+        return ListRead::kRefused;
+    }
+    lines = SplitListLines(text);
+    return ListRead::kRead;
 }
 
 bool EndsWith(std::string_view text, std::string_view end)
@@ -116,7 +158,8 @@ bool GetListToken(std::string& token, std::string_view line)
     return true;
 }
 
-bool MakeCCLmListData(stListRecord& record, const std::string& path, bool pathOnly)
+bool MakeCCLmListData(stListRecord& record, const std::string& path, bool pathOnly,
+                      std::string* why)
 {
     record.key = GetBaseName(path);
     record.path = path;
@@ -124,7 +167,7 @@ bool MakeCCLmListData(stListRecord& record, const std::string& path, bool pathOn
         return true;
     }
     record.size = 0;
-    if (!ReadWholeFile(path, record.data)) {
+    if (!ReadWholeFile(path, record.data, why)) {
         record.data.clear();
         return false;
     }
@@ -132,8 +175,17 @@ bool MakeCCLmListData(stListRecord& record, const std::string& path, bool pathOn
     return true;
 }
 
-bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& data)
+bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& data, std::string* why)
 {
+    // A folder, a named pipe or a file the file layer cannot hold is
+    // refused before it is opened, with its reason.
+    const std::string unreadable = ToolFileUnreadable(ResolveDataRootPath(path));
+    if (!unreadable.empty()) {
+        if (why != nullptr) {
+            *why = unreadable;
+        }
+        return false;
+    }
     CSafeFile file;
     if (!file.Open(path.c_str(), "rb")) {
         return false;
@@ -148,14 +200,16 @@ bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& data)
 
 bool IsInListText(const std::string& listPath, std::string_view path)
 {
-    FileHandle file(HostOpenFile(listPath, "rb"));
-    if (!file) {
-        return false;
+    std::vector<std::string> lines;
+    std::string why;
+    const ListRead read = ReadListText(listPath, lines, &why);
+    if (read == ListRead::kRefused) {
+        PackToolNotice("%s is not read: %s; it leaves nothing out\n", listPath.c_str(),
+                       why.c_str());
     }
     std::string key = GetBaseName(path);
-    std::string line;
     std::string token;
-    while (ReadListLine(file.get(), line)) {
+    for (const std::string& line : lines) {
         if (!GetListToken(token, line)) {
             continue;
         }
@@ -216,15 +270,22 @@ std::string MakeToolPath(const std::string& root, std::string_view relative)
 int LoadSList_fromText(const std::string& listText, const std::string& root, CPackList& list)
 {
     PackToolPrint("-\n\n");
-    FileHandle file(HostOpenFile(listText, "rb"));
-    if (!file) {
+    std::vector<std::string> lines;
+    std::string why;
+    switch (ReadListText(listText, lines, &why)) {
+    case ListRead::kRead:
+        break;
+    case ListRead::kMissing:
         PackToolFailure("LoadSList_fromText: <%s> is not found\n", listText.c_str());
+        return 0;
+    case ListRead::kRefused:
+        PackToolFailure("LoadSList_fromText: <%s> is not read: %s\n", listText.c_str(),
+                        why.c_str());
         return 0;
     }
     DebugPrint(" from %s ...\n", listText.c_str());
-    std::string line;
     std::string token;
-    while (ReadListLine(file.get(), line)) {
+    for (const std::string& line : lines) {
         if (!GetListToken(token, line)) {
             continue;
         }
@@ -250,12 +311,14 @@ int LoadSList_fromText(const std::string& listText, const std::string& root, CPa
             continue;
         }
         stListRecord record;
-        if (MakeCCLmListData(record, path, false)) {
+        std::string why;
+        if (MakeCCLmListData(record, path, false, &why)) {
             if (list.Add(std::move(record))) {
                 DebugPrint("add \"%s\"\n", path.c_str());
             }
         } else {
-            PackToolFailure("%s open is failed★★★★\n", path.c_str());
+            PackToolFailure("%s open is failed★★★★%s%s\n", path.c_str(), why.empty() ? "" : ": ",
+                            why.c_str());
             DebugPrint("ややっ！？ %s\n", path.c_str());
         }
     }

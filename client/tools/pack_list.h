@@ -57,11 +57,15 @@ bool GetListToken(std::string& token, std::string_view line);
 
 // Fills `record` for `path`: its key and path, and unless `pathOnly` its
 // size and contents read through the file layer. False (nothing said) when
-// the file does not open or cannot be read whole.
-bool MakeCCLmListData(stListRecord& record, const std::string& path, bool pathOnly);
-// Reads a file whole through the file layer into `data`; false when it
-// does not open or reads short.
-bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& data);
+// the file does not open or cannot be read whole; *why (if given) then says
+// why when a reason is known.
+bool MakeCCLmListData(stListRecord& record, const std::string& path, bool pathOnly,
+                      std::string* why = nullptr);
+// Reads a file whole through the file layer into `data`; false when it is a
+// folder, no regular file or over 2 GiB (*why, if given, says which), does
+// not open or reads short.
+bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& data,
+                   std::string* why = nullptr);
 
 // True when the list text `listPath` names a file of the same base name as
 // `path` (ignoring case); says so on the console. False when it does not
@@ -77,8 +81,9 @@ bool IsSkippedEntry(const CPackList& list, std::string_view path);
 // they use). A "#exit" token ends it; a "#output:" token writes the files
 // listed so far as the pack it names (a relative name from the current
 // folder) and empties the list. Files are found under `root` (the token as
-// given without one). 0 when the list text does not open, else 1; the files
-// after the last cut stay in the list.
+// given without one). 0 when the list text does not open or is refused
+// (no regular file, too large, or holding NUL bytes: no text), said with
+// its reason; else 1. The files after the last cut stay in the list.
 int LoadSList_fromText(const std::string& listText, const std::string& root, CPackList& list);
 
 // Writes the list as a CCLm pack: entries of the kinds that are kept as they

@@ -9,9 +9,13 @@
 #include <iterator>
 
 #include "host/fs/host_path.h"
+#include "system/whole_file_writer.h"
 #include "tools/pack_tool_result.h"
 
 namespace {
+
+// The file layer reads a file of at most this many bytes.
+constexpr uintmax_t kToolFileLimit = 0x7FFFFFFF;
 
 char LowerAscii(char c)
 {
@@ -119,13 +123,38 @@ bool CToolFile::Close()
         return true;
     }
     m_open = false;
-    std::string why;
-    const bool written = HostWriteFileAtomic(m_path, m_text.data(), m_text.size(), &why);
+    std::string why = WholeFileTargetRefusal(m_path);
+    const bool written =
+        why.empty() && HostWriteFileAtomic(m_path, m_text.data(), m_text.size(), &why);
     m_text.clear();
     if (!written) {
         PackToolFailure("%s could not be written: %s\n", m_path.c_str(), why.c_str());
     }
     return written;
+}
+
+std::string ToolFileUnreadable(const std::string& path)
+{
+    const std::string found = HostFindPath(path);
+    if (found.empty()) {
+        return "";
+    }
+    std::error_code error;
+    const std::filesystem::file_status status = std::filesystem::status(found, error);
+    if (std::filesystem::is_directory(status)) {
+        return "it is a folder";
+    }
+    if (!std::filesystem::is_regular_file(status)) {
+        return "it is not a regular file";
+    }
+    const uintmax_t size = std::filesystem::file_size(found, error);
+    if (error) {
+        return "its size cannot be read";
+    }
+    if (size > kToolFileLimit) {
+        return "it is over 2 GiB";
+    }
+    return "";
 }
 
 void RemoveToolFile(const std::string& path)

@@ -32,6 +32,10 @@ private:
     bool m_open = false;
 };
 
+// Why the file of the data tree at `path` cannot be read whole: it is a
+// folder, no regular file or over 2 GiB; empty when it can be, or when it
+// is not there.
+std::string ToolFileUnreadable(const std::string& path);
 // Deletes a file of the data tree; nothing when it is not there.
 void RemoveToolFile(const std::string& path);
 // The size of a file of the data tree; -1 when it is not there.

@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <set>
 #include <string>
 
 #include "game/play_through_fixture.h"
+#include "support/camp_key_script.h"
 
 namespace {
 
@@ -55,6 +58,50 @@ TEST_F(GlPlayThrough, ASaveMadeAfterTheFieldAttackLoadsFromTheCampAndTheTitle)
     ASSERT_TRUE(play.ReturnToTitle()) << play.m_failure << LogTail();
     ASSERT_TRUE(play.LoadFirstSlot()) << play.m_failure << LogTail();
     expectSaved("the title's Continue");
+}
+
+// The camp's Save on a user folder where no slot folder can be made (a
+// file stands in the place of "savedata"): the report says so on screen and
+// asks whether to quit saving; Yes goes back to the system menu, and
+// nothing was saved.
+TEST_F(GlPlayThrough, ASaveThatCannotBeWrittenSaysSoOnScreen)
+{
+    PlayThrough play(*m_g, m_input, [this] { Frames(1); });
+    ASSERT_TRUE(play.ToTopMenu()) << play.m_failure << LogTail();
+    ASSERT_TRUE(play.NewGame()) << play.m_failure << LogTail();
+    Frames(30);
+    const std::string savedata = m_temp.m_userDir + "/savedata";
+    std::filesystem::remove_all(savedata);
+    m_temp.WriteFile("user/savedata", "not a folder");
+
+    // Save, the first slot; the report closed with Decide; Yes (up from
+    // No) to quit saving; cancel out of the camp.
+    const int up = play.Way(0);
+    const int decide = play.DecideKey();
+    std::set<std::string> shown;
+    const int steps = camp_keys::RunCamp(
+        *m_g, m_input,
+        camp_keys::OnSystemPage(up, decide,
+                                {{90, decide},
+                                 {160, decide},
+                                 {220, decide},
+                                 {250, up},
+                                 {260, decide},
+                                 {300, camp_keys::kCancel},
+                                 {330, camp_keys::kCancel}})
+            .keys,
+        [this] { Frames(1); },
+        [&](int) {
+            if (m_g->IsReportOpen() != 0 && m_g->m_ReportWindow.GetWork() != nullptr) {
+                shown.insert(m_g->m_ReportWindow.GetWork()->m_szText);
+            }
+        });
+    EXPECT_GT(steps, 330) << LogTail();
+    EXPECT_LT(steps, camp_keys::kStepLimit) << "the camp closed" << LogTail();
+    EXPECT_TRUE(shown.count("Faild to save.\nFailed to access the File.") == 1)
+        << "the failure is shown" << LogTail();
+    EXPECT_TRUE(shown.count("Quit saving?") == 1) << "and asked about" << LogTail();
+    EXPECT_TRUE(std::filesystem::is_regular_file(savedata)) << "nothing was saved";
 }
 
 } // namespace

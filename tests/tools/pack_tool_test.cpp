@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstring>
 #include <filesystem>
@@ -166,6 +167,28 @@ TEST_F(PackToolEntryTest, FailuresEndTheRunWithANonZeroCodeAndSayWhich)
         full.Line(name);
     }
     WriteFile("data/full.txt", full.Bytes());
+    // Places a pack may not replace: a named pipe (as a device would be), a
+    // symbolic link and a folder.
+    ASSERT_EQ(::mkfifo((m_dataDir + "/pipe.bcc").c_str(), 0600), 0);
+    WriteFile("data/kept.bin", "kept");
+    std::filesystem::create_symlink(m_dataDir + "/kept.bin", m_dataDir + "/link.bcc");
+    std::filesystem::create_directories(m_dataDir + "/folder.bcc");
+    // Lists that are no text: one with a NUL byte, 100 KB of random bytes,
+    // a folder; and a list naming a file over 2 GiB (sparse: no byte
+    // written).
+    const std::string cut = ListTextWriter().Line("a.itp").Output("data/cut.bcc").Bytes();
+    WriteFile("data/nul.txt", "r.itp\n" + std::string("a.i\0tp\n", 7) + cut);
+    std::string noise(100 * 1024, '\0');
+    uint32_t seed = 12345;
+    for (char& c : noise) {
+        seed = seed * 1103515245u + 12345u;
+        c = static_cast<char>(seed >> 24);
+    }
+    WriteFile("data/noise.txt", noise);
+    std::filesystem::create_directories(m_dataDir + "/folder.txt");
+    WriteFile("data/huge.dat", "");
+    std::filesystem::resize_file(m_dataDir + "/huge.dat", (uint64_t{2} << 30) + 1);
+    WriteFile("data/huge.txt", ListTextWriter().Line("a.itp").Line("huge.dat").Bytes());
     struct Case {
         std::vector<const char*> args;
         const char* says;
@@ -178,6 +201,23 @@ TEST_F(PackToolEntryTest, FailuresEndTheRunWithANonZeroCodeAndSayWhich)
          "directory"},
         {{"/MAKEPACKTEXT", "data", "data/full.txt", "data/full.bcc"},
          "the list is full (512 files): \"data/full/f512.dat\" is left out"},
+        {{"/MAKEPACKTEXT", "data", "data/list.txt", "data/pipe.bcc"},
+         "data/pipe.bcc could not be written: it is not a regular file; it is left as it is"},
+        {{"/MAKEPACKTEXT", "data", "data/list.txt", "data/link.bcc"},
+         "data/link.bcc could not be written: it is a symbolic link, not a regular file; it is "
+         "left as it is"},
+        {{"/MAKEPACKTEXT", "data", "data/list.txt", "data/folder.bcc"},
+         "data/folder.bcc could not be written: it is a folder, not a regular file; it is left "
+         "as it is"},
+        {{"/MAKEPACKTEXT", "data", "data/nul.txt", "data/p.bcc"},
+         "LoadSList_fromText: <data/nul.txt> is not read: it holds a NUL byte (line 2): it is no "
+         "text"},
+        {{"/MAKEPACKTEXT", "data", "data/noise.txt", "data/p.bcc"},
+         "LoadSList_fromText: <data/noise.txt> is not read: it holds a NUL byte"},
+        {{"/MAKEPACKTEXT", "data", "data/folder.txt", "data/p.bcc"},
+         "LoadSList_fromText: <data/folder.txt> is not read: it is a folder"},
+        {{"/MAKEPACKTEXT", "data", "data/huge.txt", "data/huge.bcc"},
+         "data/huge.dat open is failed★★★★: it is over 2 GiB"},
     };
     for (const Case& c : cases) {
         Run run = RunCommandLine(c.args);
@@ -189,6 +229,14 @@ TEST_F(PackToolEntryTest, FailuresEndTheRunWithANonZeroCodeAndSayWhich)
             << run.out;
     }
     EXPECT_EQ(PackKeys("data/full.bcc").size(), 512u) << "the files that fit are written";
+    EXPECT_EQ(std::filesystem::status(m_dataDir + "/pipe.bcc").type(),
+              std::filesystem::file_type::fifo);
+    EXPECT_TRUE(std::filesystem::is_symlink(m_dataDir + "/link.bcc"));
+    EXPECT_EQ(ReadFile("data/kept.bin"), "kept");
+    EXPECT_TRUE(std::filesystem::is_directory(m_dataDir + "/folder.bcc"));
+    EXPECT_FALSE(std::filesystem::exists(m_dataDir + "/cut.bcc")) << "a refused list cuts nothing";
+    EXPECT_FALSE(std::filesystem::exists(m_dataDir + "/p.bcc"));
+    EXPECT_EQ(PackKeys("data/huge.bcc"), std::vector<std::string>{"a.itp"});
 }
 
 TEST_F(PackToolEntryTest, PacksAreWrittenWhereTheCommandLineAndTheListNameThem)

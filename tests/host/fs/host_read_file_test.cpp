@@ -1,6 +1,7 @@
 #include "host/fs/host_read_file.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <string>
@@ -21,6 +22,8 @@ TEST_F(HostReadFileTest, AFileIsReadWholeWithinItsBoundsAndRefusedUnreadOutside)
     // A sparse file of a terabyte: reading it would take hours.
     WriteFile("data/huge.bin", "");
     std::filesystem::resize_file(m_root + "/data/huge.bin", uint64_t{1} << 40);
+    // A named pipe nobody writes to: opening it to read would wait forever.
+    ASSERT_EQ(::mkfifo((m_root + "/data/pipe.bin").c_str(), 0600), 0);
     struct Case {
         const char* path;
         uint64_t limit;
@@ -38,6 +41,7 @@ TEST_F(HostReadFileTest, AFileIsReadWholeWithinItsBoundsAndRefusedUnreadOutside)
         {"data/empty.bin", 9, 1, HostReadResult::kTooSmall, ""},
         {"data/none.bin", 9, 0, HostReadResult::kMissing, ""},
         {"data/folder.bin", 9, 0, HostReadResult::kFailed, ""},
+        {"data/pipe.bin", 9, 0, HostReadResult::kFailed, ""},
         {"data/huge.bin", 1u << 20, 0, HostReadResult::kTooLarge, ""},
     };
     for (const Case& c : cases) {

@@ -44,6 +44,7 @@ constexpr int kSystemSaveDelay = 14;
 constexpr int kSystemLoadDelay = 15;
 constexpr int kEndWaitFrames = 2;
 // ShowSaveError's types for the steps below.
+constexpr int kErrorGameSave = 0;
 constexpr int kErrorGameLoad = 1;
 constexpr int kErrorSystemSave = 2;
 constexpr int kErrorSystemLoadStart = 3;
@@ -117,11 +118,16 @@ void CSaveInterface::AfterGameOperation(int code)
                 DebugPrint("SAVEINTERFACE_STEP_SAVE: SAVE_ERROR_SUSPEND\n");
             }
             m_step = kStepStart;
-        } else if (m_mode == kSaveModeLoadGame && m_global.m_Window.m_quit == 0) {
-            // A game that cannot be loaded is reported, never a silent
-            // return: quitting leaves, staying opens the list again.
-            m_step = m_global.m_SaveData.ShowSaveError(kErrorGameLoad, code, 1) != 0 ? kStepFadeOut
-                                                                                     : kStepStart;
+        } else if (((m_mode == kSaveModeGame && code != kSaveFileNotFound) ||
+                    m_mode == kSaveModeLoadGame) &&
+                   m_global.m_Window.m_quit == 0) {
+            // A game that cannot be saved or loaded is reported, never a
+            // silent return: quitting leaves (a failed save keeps the old
+            // one), staying opens the list again. A save answers "not
+            // found" only when its list was left.
+            const int type = m_mode == kSaveModeGame ? kErrorGameSave : kErrorGameLoad;
+            m_step =
+                m_global.m_SaveData.ShowSaveError(type, code, 1) != 0 ? kStepFadeOut : kStepStart;
         } else {
             m_step = m_mode == kSaveModeErase ? kStepSystemSave : kStepFadeOut;
         }

@@ -261,6 +261,50 @@ TEST_F(SaveInterfaceTest, AGameThatCannotBeLoadedIsReportedAndAsksWhetherToQuit)
     }
 }
 
+// A save whose slot cannot be written is reported as a failed load is, and
+// the old save stands; a good save comes back without a report.
+TEST_F(SaveInterfaceTest, AGameThatCannotBeSavedIsReportedAndKeepsTheOldSave)
+{
+    m_list.Choose("SAV0001", 4);
+    m_g->m_SaveData.m_Money = 1111;
+    std::string log = Run({}, [&](CGlobal& g) { g.m_SaveData.Save(0, kSlotKindOrdinary, 1, 0); });
+    EXPECT_EQ(CountOf(log, "CGlobal::ShowReport"), 0u) << "a good save reports nothing\n" << log;
+    const std::string old = m_temp.ReadFile("user/savedata/SAV0001/SAVEDATA.DAT");
+    ASSERT_EQ(old.size(), 155624u);
+
+    FailingSaveWriter writer;
+    writer.failOn = "SAV0001/SAVEDATA.DAT";
+    SaveFileSetWriter(&writer);
+    m_g->m_SaveData.m_Money = 2222;
+    const std::string report = "Faild to save.\nFailed to access the File.";
+    struct Case {
+        const char* what;
+        std::map<int, int> keys;
+        size_t reports; // each one opens the list once
+    };
+    const Case cases[] = {
+        {"quit saving: yes", {{60, kDecide}, {70, kUp}, {75, kDecide}}, 1},
+        {"quit saving: no, the list again, then yes",
+         {{60, kDecide}, {70, kDecide}, {90, kDecide}, {100, kUp}, {105, kDecide}},
+         2},
+    };
+    for (const Case& c : cases) {
+        m_list.opened.clear();
+        m_list.Choose("SAV0001", 4);
+        int result = -99;
+        log = Run(c.keys, [&](CGlobal& g) {
+            result = g.m_SaveData.SaveInterface(kSaveModeGame, 0, kSlotKindOrdinary, 1, 0);
+        });
+        EXPECT_EQ(result, 0) << c.what;
+        EXPECT_EQ(CountOf(log, report), c.reports) << c.what << "\n" << log;
+        EXPECT_EQ(CountOf(log, "ErrorMessage1 0 -2 1"), c.reports) << c.what;
+        EXPECT_EQ(m_list.opened.size(), 2 * c.reports) << c.what;
+        EXPECT_EQ(m_g->m_nModalDepth, 0) << c.what;
+        EXPECT_TRUE(m_temp.ReadFile("user/savedata/SAV0001/SAVEDATA.DAT") == old)
+            << c.what << ": the old save stands";
+    }
+}
+
 TEST_F(SaveInterfaceTest, LoadingTheSystemData)
 {
     // A system record with its check words, as the system save writes it.
