@@ -41,6 +41,11 @@ void HostInstallEndSignals()
     ArmEndSignals();
 }
 
+bool HostOutsideQuitPending()
+{
+    return g_quitRequested.load() != 0;
+}
+
 bool HostTakeOutsideRequest(HostWindowMessage* message)
 {
     if (g_quitRequested.exchange(0) != 0) {

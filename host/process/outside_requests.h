@@ -15,5 +15,9 @@
 // the first was taken ends the process as the signal normally does.
 void HostInstallEndSignals();
 
+// Whether a request to end the game waits, without taking it: what a modal
+// wait (a message box) looks at to end early.
+bool HostOutsideQuitPending();
+
 // Takes the next waiting request as a message; false when none waits.
 bool HostTakeOutsideRequest(HostWindowMessage* message);

@@ -37,14 +37,18 @@ void CScript::RunSectionFunction(uint8_t slot, uint8_t function)
     ScriptThread thread;
     std::memset(&thread, 0, sizeof(thread));
     ClearThread(&thread);
+    // Every line the function causes goes through the scene's fault lines,
+    // as a thread's do: a fault met in a loop is said once.
+    FaultLineScope active(&m_ScriptFaults);
     EventStart(&thread, slot, function, kNoActor, 1);
     BeginTurn();
     // A function that loops without yielding would hold the entry forever:
     // it is cut off after the dispatcher's turn limit.
     for (uint32_t count = 0; ExecCommand(&thread) != 0; ++count) {
         if (count >= kTurnLimit) {
-            DebugPrint("section function %d-%d: %u commands without a yield, run ended\n", slot,
-                       function, kTurnLimit);
+            m_ScriptFaults.Print(
+                "section function %d-%d: %u commands without a yield, run ended\n", slot,
+                function, kTurnLimit);
             break;
         }
     }

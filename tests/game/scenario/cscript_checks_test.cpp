@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "game/main/cglobal.h"
+#include "support/log_lines.h"
 #include "support/scn_load_fixture.h"
 #include "system/log_capture.h"
 
@@ -41,6 +42,28 @@ TEST_F(ScriptChecks, RangeChecksPassTheLastValidNumberAndReportTheFirstInvalid)
             << box;
         EXPECT_NE(box.find("※[キャンセル] で強制終了"), std::string::npos);
     }
+}
+
+TEST_F(ScriptChecks, AFailingCheckShowsItsBoxOnceAScene)
+{
+    MakeWorks(8);
+    CScript& script = m_g->m_Script;
+    // As a script loop meets them: each check fails three times.
+    for (int pass = 0; pass < 3; ++pass) {
+        script.__CHR_THREAD_NO_OK_AL(4);
+        script.__SCP_CHR_NO_OK_AL(8);
+        script.__SCP_MAIN_PARTY_CHR_NO_OK_AL(12);
+        script.__SCP_QUEST_NO_OK_AL(200);
+    }
+    ASSERT_EQ(s_boxes.size(), 4u) << "one box a check";
+    const std::string log = Capture([&] { script.m_ScriptFaults.Close("scene"); }).log;
+    for (const char* check : {"CHR_THREAD", "SCP_CHR", "SCP_MAIN_PARTY_CHR", "SCP_QUEST"}) {
+        const std::string name = std::string("CScript::__") + check + "_NO_OK_AL";
+        EXPECT_EQ(CountOf(log, "repeated 2 more times: " + name + "\n"), 1u) << name << log;
+        EXPECT_EQ(CountOf(log, "repeated 1 more times: " + name + ": "), 1u) << name << log;
+    }
+    script.__SCP_QUEST_NO_OK_AL(200);
+    EXPECT_EQ(s_boxes.size(), 5u) << "the next scene shows the box again";
 }
 
 TEST_F(ScriptChecks, PartyLookups)

@@ -5,6 +5,7 @@
 
 #include "game/main/cglobal.h"
 #include "game/scenario/scn_file.h"
+#include "support/log_lines.h"
 #include "support/scenario_asm.h"
 #include "support/scn_file_builder.h"
 #include "support/script_scene_fixture.h"
@@ -37,6 +38,9 @@ protected:
         b.Function(Code("set_flag 2\nend"));
         b.Function(Code("set_flag 3\nend"));
         b.functions.push_back(ScnFunctionSpec{Code("top:\nset_flag 4\ngoto top", 0x800), 0x800});
+        // 4 loops over a name record that does not exist.
+        b.functions.push_back(
+            ScnFunctionSpec{Code("top:\nset_chr_data 0 1 9999\ngoto top", 0x900), 0x900});
         LoadBytes(0, b.Build());
         Script().m_dwEntry = scn::kHeaderSize;
     }
@@ -75,6 +79,19 @@ TEST_F(InitSections, FunctionLoopingWithoutYieldIsCutOff)
     const std::string log = Capture([&] { Script().PreInit(); }).log;
     EXPECT_TRUE(Flag(4));
     EXPECT_NE(log.find("without a yield"), std::string::npos) << log;
+}
+
+TEST_F(InitSections, AFaultInALoopingFunctionIsSaidOnceAndCountedAtTheScenesEnd)
+{
+    LoadScene(4, 0xFF, 0xFF);
+    const std::string log = Capture([&] {
+                                Script().PreInit();
+                                Script().m_ScriptFaults.Close("scene");
+                            }).log;
+    EXPECT_EQ(CountOf(log, "no name record 9999"), 2u) << "the line and its count: " << log;
+    EXPECT_EQ(CountOf(log, "repeated 32768 more times: scp_set_chr_data: no name record 9999"),
+              1u)
+        << log;
 }
 
 TEST_F(InitSections, ReinitSec2ChoosesOverrideThenReplacementThenHeader)

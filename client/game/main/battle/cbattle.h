@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "game/main/battle/bt_failed_loads.h"
 #include "game/main/battle/bt_grid_memo.h"
 #include "game/main/battle/cactturnwindow.h"
 #include "game/main/battle/catbonustable.h"
@@ -1169,6 +1170,9 @@ public:
     // and kind of fault; the repeats are counted and printed when the battle
     // ends.
     mutable FaultLineGate m_ScriptFaults;
+    // The character textures and effects whose load failed in this battle,
+    // not tried again.
+    BtFailedLoads m_FailedLoads;
     // The actor number of a work record of this battle, 255 for none.
     uint8_t ActorNo(const BtChrWork* actor) const;
     // The record a thread of this battle lies in.

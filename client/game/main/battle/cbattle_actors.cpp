@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <cstring>
 #include <iterator>
+#include <new>
+#include <type_traits>
 
 #include "game/main/battle/cbattle.h"
 #include "game/main/cglobal.h"
@@ -41,6 +43,16 @@ constexpr int kLastExtra = 5;
 constexpr int kSummonSlots[2] = {20, 21};
 constexpr int kScriptActors = 20;
 constexpr int kLoadList = 23;
+
+// Gives a record its fresh values where it stands: built in place, not
+// copied from a fresh one (an actor's records are some kilobytes, and a
+// script may clear them every instruction of a loop).
+template <typename Record>
+void Renew(Record* record)
+{
+    static_assert(std::is_trivially_destructible_v<Record>);
+    ::new (static_cast<void*>(record)) Record{};
+}
 
 constexpr uint16_t kSupportFlag = 722;
 constexpr uint16_t kGuestFlag = 723;
@@ -720,7 +732,7 @@ void CBattle::InitChrObj(int32_t actor)
     DetachFrameSource(actor);
     m_aFrameAttach[actor] = FrameAttachment{};
     BtChrObj& body = m_aChrObj[actor];
-    body = BtChrObj{};
+    Renew(&body);
     body.m_wFlags = 0x2180;
     body.m_wFlags2 = 0;
     body.m_fFade = 255.0f;
@@ -750,7 +762,7 @@ void CBattle::InitChrWork(int32_t actor)
     }
     BtChrWork& work = m_aChrWork[actor];
     FreeSpecialRanges(work);
-    work = BtChrWork{};
+    Renew(&work);
     work.m_wNo = static_cast<uint16_t>(actor);
     work.m_wFlags = kWorkEmpty;
     work.m_wChrNo = 255;

@@ -21,8 +21,11 @@ int32_t CBattle::LoadChrResource(BtChrWork* work, int32_t slot, uint32_t id, boo
 {
     const int32_t kind = CGlobal::GetChrIdKind(id);
     const int32_t base = static_cast<int32_t>(id & kIdMask);
-    if (m_pGlobal != nullptr) {
-        m_pGlobal->LoadChrTex(base, kind, nullptr, 0);
+    // A texture that failed to load is not looked for again this battle.
+    const uint64_t key = BtFailedLoads::ChrTexKey(base, kind);
+    if (m_pGlobal != nullptr && !m_FailedLoads.Has(key) &&
+        m_pGlobal->LoadChrTex(base, kind, nullptr, 0) < 0) {
+        m_FailedLoads.Add(key);
     }
     if (keep && channel >= 0 && channel < 2) {
         int16_t& count = m_anReleaseCount[kLoadedCount + channel];

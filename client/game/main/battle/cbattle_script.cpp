@@ -100,7 +100,9 @@ int32_t CBattle::LoadBattleScript()
 void CBattle::ClearScriptRecord(int32_t record)
 {
     BtScriptRecord& r = m_aScript[record];
-    std::memset(r.m_abyData, 0, sizeof(r.m_abyData));
+    // Nothing past the loaded bytes is read: only they are cleared, so a
+    // script that clears the same record in a loop costs no more than it.
+    std::memset(r.m_abyData, 0, r.Length());
     r.m_dwLength = 0;
     for (BtScriptThread& thread : r.m_aThread) {
         thread = BtScriptThread{};

@@ -199,7 +199,11 @@ int CBattle::cas_effect_load(BtChrWork* self, BtScriptThread* thread)
             effects.ReleaseEffect(slot, 0, 1);
             *slot = nullptr;
         }
-        if (effects.LoadFromEffectDir(slot, name, 0, m_bInstantRun != 0 ? 1 : 0, 1) == 0) {
+        // An effect that failed to load is not looked for again this battle.
+        const uint64_t key = BtFailedLoads::EffectKey(name);
+        if (m_FailedLoads.Has(key) ||
+            effects.LoadFromEffectDir(slot, name, 0, m_bInstantRun != 0 ? 1 : 0, 1) == 0) {
+            m_FailedLoads.Add(key);
             m_ScriptFaults.Print(
                 "cas_effect_load: \"%s\" could not be loaded; slot %u stays empty\n", name, number);
             if (*slot != nullptr) {

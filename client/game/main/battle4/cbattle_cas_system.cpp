@@ -122,10 +122,14 @@ int CBattle::cas_clock_mode(BtChrWork*, BtScriptThread* thread)
     }
     const uint8_t setting = m_pGlobal->m_nClockMode;
     const int32_t level = (setting == 2 ? 3 : setting == 1 ? 1 : 0) + step;
-    // This platform has no processor clock to set: the request is logged.
-    m_ScriptFaults.Print("cas_clock_mode: level %d (%d MHz)\n", level,
-                         level >= 3   ? 333
-                         : level >= 1 ? 266
-                                      : 222);
+    // The level already holds the clock-mode setting: the request is made
+    // as asked.
+    if (level >= 3) {
+        m_pGlobal->SetClock333(0);
+    } else if (level >= 1) {
+        m_pGlobal->SetClock266(1);
+    } else {
+        m_pGlobal->SetClock222(1);
+    }
     return 0;
 }

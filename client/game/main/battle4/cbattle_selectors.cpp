@@ -11,22 +11,11 @@ constexpr uint32_t kKnockedOut = 0x80000000u;
 constexpr uint8_t kNone = 255;
 constexpr int kTargets = 16;
 
-// The first failure of a check in a battle hands `message` to the
-// on-screen debug list and raises the assertion box for `function` (headless
-// the box logs and answers Retry). A script can fail the same check every
-// instruction of a loop: the later failures go through the battle's fault
-// lines, so that the player is not held in one box after another.
+// A check's failure raises its box once a battle.
 void RaiseCheck(const CBattle& battle, int line, const char* function, const char* message)
 {
-    if (battle.m_ScriptFaults.First(FaultLineGate::kNoOwner, function)) {
-        if (battle.m_pGlobal != nullptr) {
-            battle.m_pGlobal->m_Debug.AddMessage(message, 0);
-        }
-        ShowAlertBox("client/game/main/battle4/cbattle_selectors.cpp", line, function, message);
-        return;
-    }
-    battle.m_ScriptFaults.Print(
-        "%s: %s(it fails again; later failures in this battle are not shown)\n", function, message);
+    ShowAlertBoxOnce(battle.m_ScriptFaults, "client/game/main/battle4/cbattle_selectors.cpp", line,
+                     function, message);
 }
 
 bool Present(const BtChrWork& work)

@@ -7,6 +7,7 @@
 #include "game/main/cglobal.h"
 #include "platform/cwindow.h"
 #include "system/debug_print.h"
+#include "system/fault_line_gate.h"
 
 namespace {
 
@@ -30,6 +31,23 @@ void ShowAlertBox(const char* source, int line, const char* function, const char
     if (answer == kHostIdCancel) {
         std::_Exit(EXIT_FAILURE);
     }
+}
+
+void ShowAlertBoxOnce(FaultLineGate& gate, const char* source, int line,
+                      const char* function, const char* message)
+{
+    if (gate.First(FaultLineGate::kNoOwner, function)) {
+        if (g_pGlobal != nullptr) {
+            g_pGlobal->m_Debug.AddMessage(message, 0);
+        }
+        ShowAlertBox(source, line, function, message);
+        return;
+    }
+    // The repeat's line is one of each check's (its message's) own.
+    char text[kBoxBytes];
+    std::snprintf(text, sizeof(text), "%s: %s(it fails again; later failures are not shown)\n",
+                  function, message);
+    gate.PrintText(message, text);
 }
 
 void OutputDebugWindowAl(const char* format, ...)

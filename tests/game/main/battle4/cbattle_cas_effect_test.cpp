@@ -140,6 +140,19 @@ TEST_F(ScriptEffectOps, BadEffectFilesAndNamesAreRefusedAndTheScriptGoesOn)
     }
 }
 
+TEST_F(ScriptEffectOps, AnEffectThatFailedToLoadIsNotLookedForAgainThisBattle)
+{
+    const std::string log = Run("cas_effect_load 257 \"eff/late.eff\"");
+    EXPECT_NE(log.find("\"eff/late.eff\" could not be loaded"), std::string::npos) << log;
+    // The file that was missing comes: the battle does not open it again.
+    WriteEffect("late.eff", Plain());
+    Run("cas_effect_load 257 \"eff/late.eff\"");
+    EXPECT_EQ(Actor(4)->m_apEffect[1], nullptr);
+    EXPECT_EQ(m_mngr->CountReferences(), 0);
+    LoadA();
+    EXPECT_NE(Actor(4)->m_apEffect[0], nullptr) << "other effects load as before";
+}
+
 TEST_F(ScriptEffectOps, InstantRunWaitsForTheEffectsSoundsAtMost1000Rounds)
 {
     EffFileDesc loud = Plain();

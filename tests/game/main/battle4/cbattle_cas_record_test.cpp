@@ -6,6 +6,7 @@
 
 #include "game/main/cglobal.h"
 #include "support/battle_script_fixture.h"
+#include "support/log_lines.h"
 #include "system/log_capture.h"
 
 namespace {
@@ -44,6 +45,18 @@ TEST_F(ScriptRecordOps, TexturesAreListedOnceOnReleaseChannelZero)
     Run("cas_release_atode\ncas_end");
     EXPECT_EQ(Loaded(0), 0);
     EXPECT_EQ(m_battle->m_anReleaseCount[CBattle::kPendingCount], 1);
+}
+
+TEST_F(ScriptRecordOps, ATextureThatFailedToLoadIsLookedForOnceABattle)
+{
+    std::string log = Run("cas_load_chr_tex 9 0x00054321 255\ncas_load_chr_tex 8 0x00054321 255\n"
+                          "cas_load_chr_tex 9 0x00054321 255\ncas_end");
+    log += Capture([&] { m_battle->m_ScriptFaults.Close("battle"); }).log;
+    EXPECT_EQ(CountOf(log, "LoadChrTex \""), 1u) << log;
+    EXPECT_EQ(CountOf(log, "more times: LoadChrTex"), 0u) << "no second look: " << log;
+    EXPECT_EQ(m_bodies[4].m_anChrTex[8], m_bodies[4].m_anChrTex[9])
+        << "the slot still names the texture";
+    EXPECT_NE(m_bodies[4].m_anChrTex[8], -1);
 }
 
 TEST_F(ScriptRecordOps, CopyTargetsTakesCountEntriesAndPointButNotTheCounter)

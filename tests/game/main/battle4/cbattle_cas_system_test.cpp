@@ -69,24 +69,33 @@ TEST_F(ScriptSystemOps, FadeStartsTheGlobalFadeOutOrIn)
     EXPECT_EQ(m_g->m_Fade.m_nMode, CFade::kOpening);
 }
 
-TEST_F(ScriptSystemOps, ClockModeLogsTheLevelItWouldRequest)
+TEST_F(ScriptSystemOps, ClockModeRequestsTheClockOfItsLevel)
 {
+    // The processor runs at 222 MHz: a request for it changes nothing and
+    // says nothing; the others say the change.
     struct Case {
         uint8_t setting;
         int step;
-        const char* line;
+        const char* line; // null: no request line
     };
     const Case cases[] = {
-        {2, 0, "cas_clock_mode: level 3 (333 MHz)"},
-        {1, 1, "cas_clock_mode: level 2 (266 MHz)"},
-        {0, 0, "cas_clock_mode: level 0 (222 MHz)"},
+        {2, 0, " ---- 222 -> 333 MHz ----"},
+        {0, 3, " ---- 222 -> 333 MHz ----"},
+        {1, 1, " ---- 222 -> 266 MHz ----"},
+        {0, 1, " ---- 222 -> 266 MHz ----"},
+        {1, 0, " ---- 222 -> 266 MHz ----"},
+        {0, 0, nullptr},
     };
     for (const Case& c : cases) {
         // Each case in a battle of its own: a line is said once a battle.
         m_battle->m_ScriptFaults.Close("battle");
         m_g->m_nClockMode = c.setting;
         const std::string log = Run("cas_clock_mode " + std::to_string(c.step) + "\ncas_end");
-        EXPECT_NE(log.find(c.line), std::string::npos) << log;
+        if (c.line != nullptr) {
+            EXPECT_NE(log.find(c.line), std::string::npos) << log;
+        } else {
+            EXPECT_EQ(log.find(" MHz ----"), std::string::npos) << log;
+        }
     }
 }
 
