@@ -98,7 +98,7 @@ TEST_F(GlPlayThrough, ASaveThatCannotBeWrittenSaysSoOnScreen)
         });
     EXPECT_GT(steps, 330) << LogTail();
     EXPECT_LT(steps, camp_keys::kStepLimit) << "the camp closed" << LogTail();
-    EXPECT_TRUE(shown.count("Faild to save.\nFailed to access the File.") == 1)
+    EXPECT_TRUE(shown.count("Failed to save.\nFailed to access the File.") == 1)
         << "the failure is shown" << LogTail();
     EXPECT_TRUE(shown.count("Quit saving?") == 1) << "and asked about" << LogTail();
     EXPECT_TRUE(std::filesystem::is_regular_file(savedata)) << "nothing was saved";

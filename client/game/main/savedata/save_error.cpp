@@ -36,7 +36,7 @@ stSaveErrorTexts MakeSaveErrorTexts(int type, int code)
     std::string& report = texts.report;
     switch (type) {
     case 0:
-        report = "Faild to save.";
+        report = "Failed to save.";
         break;
     case 1:
         report = "Failed to load.";

@@ -276,7 +276,7 @@ TEST_F(SaveInterfaceTest, AGameThatCannotBeSavedIsReportedAndKeepsTheOldSave)
     writer.failOn = "SAV0001/SAVEDATA.DAT";
     SaveFileSetWriter(&writer);
     m_g->m_SaveData.m_Money = 2222;
-    const std::string report = "Faild to save.\nFailed to access the File.";
+    const std::string report = "Failed to save.\nFailed to access the File.";
     struct Case {
         const char* what;
         std::map<int, int> keys;
@@ -430,7 +430,7 @@ TEST(SaveErrorTexts, ByTypeAndCode)
         std::string question;
     };
     const Case cases[] = {
-        {0, -2, "Faild to save.\nFailed to access the File.", "", "Quit saving?"},
+        {0, -2, "Failed to save.\nFailed to access the File.", "", "Quit saving?"},
         {1, -1, "Failed to load.\nCannot find file #1CSave Data#0C", "", "Quit loading?"},
         {1, -99, "Failed to load.", "", "Quit loading?"},
         {2, -32, "Failed to save the " + sys + ".\nFailed to access the File.", eraseDamaged,
