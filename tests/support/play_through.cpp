@@ -619,6 +619,19 @@ bool PlayThrough::Save(const std::function<void()>& atList)
         "the save camp did not run its script and close");
 }
 
+bool PlayThrough::SaveBelowLast()
+{
+    // Save; the list opens on the slot saved last: once down, and Decide
+    // saves there without a question; cancel out.
+    return RunScript(camp_keys::OnSystemPage(m_ways[0], m_decide,
+                                             {{90, m_decide},
+                                              {150, m_ways[2]},
+                                              {190, m_decide},
+                                              {300, camp_keys::kCancel},
+                                              {330, camp_keys::kCancel}}),
+                     nullptr, "the save camp did not run its script and close");
+}
+
 bool PlayThrough::ReturnToTitle()
 {
     // Return to Title (once up), Yes (up from No).
@@ -681,6 +694,19 @@ bool PlayThrough::MessageWaits() const
     return m_g.IsWindowListed(&message) != 0 && (message.GetState() & kMsgWaiting) != 0;
 }
 
+int PlayThrough::MessageKey()
+{
+    if (!MessageWaits()) {
+        m_reading = false;
+        return 0;
+    }
+    if (!m_reading) {
+        m_messages.emplace_back(m_g.m_MainMessage.GetWork()->m_szText);
+    }
+    m_reading = true;
+    return m_decide;
+}
+
 void PlayThrough::ReadMessage()
 {
     if (!m_pressed) {
@@ -719,14 +745,29 @@ bool PlayThrough::TapUntil(const std::function<int()>& keyFor, const std::functi
     return Until(done, limit, what);
 }
 
-bool PlayThrough::LoadFromCamp()
+bool PlayThrough::LoadFromCamp(int up, const std::function<void()>& atList)
 {
-    // Load (once down from Save), then Decide on the list's slot saved
-    // last. A camp still open after that is cancelled out.
+    // Load (once down from Save), `up` times up the list from the slot
+    // saved last, then Decide. A camp still open after that is cancelled
+    // out.
+    constexpr int kListOpen = 150;
+    constexpr int kStepsPerSlot = 20;
+    const int decideAt = kListOpen + 20 + up * kStepsPerSlot;
     camp_keys::Script script = camp_keys::OnSystemPage(
-        m_ways[0], m_decide, {{90, m_ways[2]}, {100, m_decide}, {170, m_decide}});
-    script.keys.insert({{400, camp_keys::kCancel}, {430, camp_keys::kCancel}});
-    return RunScript(script, nullptr, "the camp did not open, or did not close for the load") &&
+        m_ways[0], m_decide, {{90, m_ways[2]}, {100, m_decide}, {decideAt, m_decide}});
+    for (int k = 0; k < up; ++k) {
+        script.keys.insert({kListOpen + k * kStepsPerSlot, m_ways[0]});
+    }
+    script.keys.insert(
+        {{decideAt + 230, camp_keys::kCancel}, {decideAt + 260, camp_keys::kCancel}});
+    return RunScript(
+               script,
+               [&](int step) {
+                   if (step == decideAt - 1 && atList) {
+                       atList();
+                   }
+               },
+               "the camp did not open, or did not close for the load") &&
            Until([this] { return m_g.m_pSD2 == nullptr && InField(); }, kFieldFrames,
                  "the loaded game's field was not drawn");
 }

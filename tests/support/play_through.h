@@ -98,6 +98,9 @@ public:
     // a save already, the question whether to overwrite it is answered Yes.
     // `atList` runs once, when the save list has stood for a while.
     bool Save(const std::function<void()>& atList = nullptr);
+    // The camp's system page: Save, on the slot below the one saved last,
+    // which holds no save yet.
+    bool SaveBelowLast();
     // The camp opened at once (a battle's fade may still run), its system
     // page's Return to Title answered Yes; until the title's top menu is at
     // rest.
@@ -108,10 +111,12 @@ public:
     // Walks the leader by the points `via`, then to the character `chr`
     // standing at (x, y) until it is the talk target; Decide starts the
     // talk.
-    bool StartTalk(int chr, float x, float y,
-                   const std::vector<std::pair<float, float>>& via = {});
+    bool StartTalk(int chr, float x, float y, const std::vector<std::pair<float, float>>& via = {});
     // Whether the main message window stands at a wait for a key.
     bool MessageWaits() const;
+    // For TapUntil: Decide while a message waits, its text kept once in
+    // m_messages; 0 when none waits.
+    int MessageKey();
     // Decide on every message of the running talk that waits for a key,
     // until the talk has ended.
     bool ReadTalk();
@@ -122,14 +127,15 @@ public:
     // (camp_keys::kCancel: the right button; 0: none). A key is let go on the
     // call after its press. False, with `what` as the failure, when `done`
     // did not come.
-    bool TapUntil(const std::function<int()>& keyFor, const std::function<bool()>& done,
-                  int limit, const char* what);
+    bool TapUntil(const std::function<int()>& keyFor, const std::function<bool()>& done, int limit,
+                  const char* what);
     // The direction keys, up, right, down and left, and Decide.
     int Way(int k) const { return m_ways[k]; }
     int DecideKey() const { return m_decide; }
-    // The camp's system page: Load, and the save list's slot saved last,
-    // until the loaded game's field is drawn.
-    bool LoadFromCamp();
+    // The camp's system page: Load, and the save list's slot `up` slots
+    // above the one saved last, until the loaded game's field is drawn.
+    // `atList` runs once, when the list stands on that slot.
+    bool LoadFromCamp(int up = 0, const std::function<void()>& atList = nullptr);
     // The game thread's milliseconds of each frame, by part: the whole
     // frame, its wait for the render thread and its CPU time (which time
     // the thread spent pre-empted does not count).
@@ -196,6 +202,7 @@ private:
     int m_ways[4] = {}; // up, right, down, left
     int m_held = -1;
     bool m_pressed = false;
+    bool m_reading = false; // MessageKey has kept the waiting message
     int m_battleFrames = 0;
     bool m_craftRefused = false;
     bool m_retreat = false; // every party command takes Retreat
