@@ -237,7 +237,8 @@ std::pair<int, CYr6Menu*> GameMenu(int line, void* game)
 {
     switch (line) {
     case 0:
-        return {static_cast<CPokerGame*>(game)->m_nState, &static_cast<CPokerGame*>(game)->m_Choice};
+        return {static_cast<CPokerGame*>(game)->m_nState,
+                &static_cast<CPokerGame*>(game)->m_Choice};
     case 1: {
         auto* blackjack = static_cast<CBlackjackGame*>(game);
         return {blackjack->m_nState, &blackjack->m_choice};
@@ -292,8 +293,12 @@ TEST_F(PlayCardGames, TheHostsMedalsThenEachTableGameBeginsAndIsLeft)
                 m_g->m_Window.m_quit = 1;
                 return 0;
             }
+            // After Quit, Decide reads the game's farewell until it ends.
+            if (quit) {
+                return play.DecideKey();
+            }
             const auto [state, menu] = GameMenu(line, running);
-            if (quit || state != game.menuState || !MenuReady(*menu)) {
+            if (state != game.menuState || !MenuReady(*menu)) {
                 return 0;
             }
             if (menu->GetCursorIndex() != game.quitLine) {

@@ -121,6 +121,7 @@ PlayThrough::PlayThrough(CGlobal& g, FakeInputSource& input, std::function<void(
     m_decide = KeyForPadBit(g, input, field_pad::kDecide);
     m_run = KeyForPadBit(g, input, field_pad::kWalkRun);
     m_nextTab = KeyForPadBit(g, input, kNextTabBit);
+    m_sBreakKey = KeyForPadBit(g, input, field_pad::kMap);
     const uint32_t ways[4] = {kPadUp, kPadRight, kPadDown, kPadLeft};
     for (int k = 0; k < 4; ++k) {
         m_ways[k] = KeyForPadBit(g, input, ways[k]);
@@ -395,9 +396,23 @@ bool PlayThrough::SwingFieldAttack()
 
 bool PlayThrough::WalkIntoMonster()
 {
-    m_onFrame = [this] { HeadFor(sample_scene::kMonsterX, sample_scene::kMonsterY); };
+    return WalkIntoBattle({{sample_scene::kMonsterX, sample_scene::kMonsterY}});
+}
+
+bool PlayThrough::WalkIntoBattle(const std::vector<std::pair<float, float>>& route)
+{
+    size_t next = 0;
+    m_onFrame = [&, this] {
+        const ChrWork& leader = m_g.m_SaveData.m_ChrWork[0];
+        const float dx = route[next].first - leader.m_afPos[0];
+        const float dy = route[next].second - leader.m_afPos[1];
+        if (next + 1 < route.size() && dx * dx + dy * dy < kNear * kNear) {
+            ++next;
+        }
+        HeadFor(route[next].first, route[next].second);
+    };
     return Until([this] { return m_g.m_pBattle != nullptr; }, kFieldFrames,
-                 "the monster's battle did not begin");
+                 "no battle began on the way");
 }
 
 void PlayThrough::ChooseCommand()
@@ -410,6 +425,10 @@ void PlayThrough::ChooseCommand()
     const bool craft = partner && !m_craftUsed && !m_craftRefused;
     switch (battle.m_nStep) {
     case kStepWaitAction:
+        if (m_planDecided) {
+            m_plan.pop_front();
+            m_planDecided = false;
+        }
         if (m_castArt && m_listDecides > 0 && !m_artCast) {
             m_artCast = true;
             m_listDecides = 0;
@@ -427,12 +446,25 @@ void PlayThrough::ChooseCommand()
             m_atCommand();
             m_atCommand = nullptr;
         }
+        if (m_plan.empty() && m_callSBreak && !m_sBreakCalled) {
+            CallSBreak();
+            break;
+        }
         const bool art = m_castArt && !m_artCast;
-        const int16_t want = m_retreat ? CBattleMainMenu::kRetreat
-                             : art     ? CBattleMainMenu::kArts
-                             : craft   ? CBattleMainMenu::kCraft
-                                       : CBattleMainMenu::kAttack;
-        Tap(battle.m_MainMenu.GetCursor() == want ? m_decide : m_ways[0]);
+        int16_t want = m_retreat ? CBattleMainMenu::kRetreat
+                       : art     ? CBattleMainMenu::kArts
+                       : craft   ? CBattleMainMenu::kCraft
+                                 : CBattleMainMenu::kAttack;
+        // The craft's partners take it before the plan.
+        const bool planned = !m_plan.empty() && !craft;
+        if (planned) {
+            want = m_plan.front();
+        }
+        const bool decide = battle.m_MainMenu.GetCursor() == want;
+        if (decide && !m_pressed && planned) {
+            m_planDecided = true;
+        }
+        Tap(decide ? m_decide : m_ways[0]);
         break;
     }
     case kStepList: {
@@ -441,6 +473,8 @@ void PlayThrough::ChooseCommand()
         const CWindowWork* list = battle.m_MagMenu.m_;
         if (list == nullptr || m_pressed) {
             Release();
+        } else if (m_planDecided) {
+            Tap(m_decide);
         } else if (battle.m_MainMenu.GetResult() == CBattleMainMenu::kArts) {
             ++m_listDecides;
             Tap(m_decide);
@@ -474,6 +508,24 @@ void PlayThrough::ChooseCommand()
         Release();
         break;
     }
+}
+
+void PlayThrough::CallSBreak()
+{
+    // A held alone for a few frames, then with B; both let go after.
+    constexpr int kHeldAlone = 6;
+    constexpr int kWithB = 4;
+    m_input.ReleaseAll();
+    m_pressed = false;
+    const int frame = m_sBreakFrames++;
+    if (frame < kHeldAlone + kWithB) {
+        m_input.PressVirtualKey(m_sBreakKey);
+        if (frame >= kHeldAlone) {
+            m_input.PressVirtualKey(m_ways[3]);
+        }
+        return;
+    }
+    m_sBreakCalled = true;
 }
 
 void PlayThrough::Battle()
@@ -743,6 +795,35 @@ bool PlayThrough::TapUntil(const std::function<int()>& keyFor, const std::functi
         }
     };
     return Until(done, limit, what);
+}
+
+bool PlayThrough::ThroughScreen(const std::vector<int>& keys, const std::function<void()>& inside)
+{
+    constexpr int kAlone = 3;
+    constexpr int kStands = 30;
+    int held = 0;
+    int open = 0;
+    m_onFrame = [&, this] {
+        if (open == 0 && m_g.m_bScreenOpen == 0) {
+            m_input.ReleaseAll();
+            for (size_t k = 0; k < keys.size() && (k == 0 || held >= kAlone); ++k) {
+                m_input.PressVirtualKey(keys[k]);
+            }
+            ++held;
+            return;
+        }
+        if (open == 0) {
+            m_input.ReleaseAll();
+        }
+        if (++open == kStands) {
+            inside();
+        }
+        if (open > kStands) {
+            TapCancel();
+        }
+    };
+    return Until([&] { return open > kStands && m_g.m_bScreenOpen == 0; }, kFieldFrames,
+                 "the screen did not open and close");
 }
 
 bool PlayThrough::LoadFromCamp(int up, const std::function<void()>& atList)

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <string>
 #include <vector>
@@ -69,6 +70,9 @@ public:
     bool SwingFieldAttack();
     // Walks the leader into the red monster until its battle begins.
     bool WalkIntoMonster();
+    // Walks the leader by the points of `route` in turn, on at the last,
+    // until a battle begins.
+    bool WalkIntoBattle(const std::vector<std::pair<float, float>>& route);
     // Walks the leader out of the red monster's reach, then at it, wherever
     // it goes, for `ms` of the game clock in all; false when a battle began
     // first. `closest` gets the least squared distance between the two once
@@ -129,6 +133,11 @@ public:
     // did not come.
     bool TapUntil(const std::function<int()>& keyFor, const std::function<bool()>& done, int limit,
                   const char* what);
+    // In the field: holds `keys`, the first alone for a few frames and then
+    // all of them, until a screen of their own opens (a notebook, a map or
+    // a game); `inside` runs once it has stood a while, then cancel is
+    // tapped until it has closed.
+    bool ThroughScreen(const std::vector<int>& keys, const std::function<void()>& inside);
     // The direction keys, up, right, down and left, and Decide.
     int Way(int k) const { return m_ways[k]; }
     int DecideKey() const { return m_decide; }
@@ -154,6 +163,16 @@ public:
     bool m_artCast = false;
     // Runs on each battle frame after its keys.
     std::function<void()> m_onBattleFrame;
+    // Party commands (CBattleMainMenu's kAttack, kCraft or kItem) the next
+    // party turns take in order, before the choices above (the combination
+    // craft's partners take it first): a craft or an item is the first line
+    // of its list's first tab, its target the one under the cursor.
+    std::deque<int16_t> m_plan;
+    // When set, at the first party command once the plan is done member
+    // 0's S-Break is called as a player calls it: A held, then B (left)
+    // with it. m_sBreakCalled once the keys were pressed.
+    bool m_callSBreak = false;
+    bool m_sBreakCalled = false;
 
 private:
     // The window's end-of-frame hooks.
@@ -181,6 +200,8 @@ private:
     void Title(uint32_t item);
     void Battle();
     void ChooseCommand();
+    // One frame of the S-Break's keys (m_callSBreak).
+    void CallSBreak();
     // Opens the camp and runs `script` in it, `onStep` seeing every step;
     // false, with `what` as the failure, when the camp did not run it whole
     // and close.
@@ -202,7 +223,10 @@ private:
     int m_ways[4] = {}; // up, right, down, left
     int m_held = -1;
     bool m_pressed = false;
-    bool m_reading = false; // MessageKey has kept the waiting message
+    bool m_reading = false;     // MessageKey has kept the waiting message
+    bool m_planDecided = false; // the plan's front command was decided
+    int m_sBreakKey = 0;
+    int m_sBreakFrames = 0;
     int m_battleFrames = 0;
     bool m_craftRefused = false;
     bool m_retreat = false; // every party command takes Retreat
