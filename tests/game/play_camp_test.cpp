@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <map>
+#include <set>
 #include <vector>
 
+#include "game/main/camp/ccampmenu.h"
 #include "game/play_through_fixture.h"
 #include "support/camp_key_script.h"
 
@@ -68,6 +71,55 @@ TEST_F(PlayCamp, TheFieldsCharactersAreDrawnAfterTheCamp)
     const auto after = Bodies("play_camp_after.png");
     EXPECT_GT(after.first, before.first / 2) << "the leader's body after the camp";
     EXPECT_GT(after.second, before.second / 2) << "the monster's body after the camp";
+}
+
+// The camp menu from a new game, each of its pages opened from the top
+// menu and left with cancel: status, equipment, arts and quartz, items,
+// formation and the system page, whose options and records open and close
+// in turn; then the camp closes.
+TEST_F(PlayCamp, EveryPageOfTheCampOpensAndCancelLeavesIt)
+{
+    PlayThrough play(*m_g, m_input, [this] { Frames(1); });
+    ASSERT_TRUE(play.ToTopMenu()) << play.m_failure << LogTail();
+    ASSERT_TRUE(play.NewGame()) << play.m_failure << LogTail();
+    Frames(30);
+    const int down = play.Way(2);
+    const int decide = play.DecideKey();
+    // Each page: Decide opens it, cancel leaves it, down to the next.
+    std::map<int, int> keys;
+    int step = 40;
+    for (int page = 0; page < CCampMenu::kPages; ++page) {
+        keys[step] = decide;
+        if (page + 1 < CCampMenu::kPages) {
+            keys[step + 30] = camp_keys::kCancel;
+            keys[step + 45] = down;
+            step += 55;
+        }
+    }
+    // On the system page: twice down to the options, Decide, cancel; down
+    // to the records, Decide, cancel; cancel to the top and out.
+    step += 30;
+    for (const int key : {down, down, decide, camp_keys::kCancel, down, decide,
+                          camp_keys::kCancel, camp_keys::kCancel, camp_keys::kCancel}) {
+        keys[step] = key;
+        step += key == decide ? 30 : key == camp_keys::kCancel ? 20 : 12;
+    }
+    std::set<int> pages;
+    std::set<int> subs;
+    const int steps = camp_keys::RunCamp(*m_g, m_input, keys, [this] { Frames(1); },
+                                         [&](int) {
+                                             const CCampMenu* camp = m_g->m_pCampMenu;
+                                             pages.insert(camp->m_wPage);
+                                             subs.insert(camp->m_wSubPage);
+                                         });
+    EXPECT_LT(steps, camp_keys::kStepLimit) << "the camp closed" << LogTail();
+    for (int page = 0; page < CCampMenu::kPages; ++page) {
+        EXPECT_EQ(pages.count(page), 1u) << "page " << page << " opened";
+    }
+    EXPECT_EQ(subs.count(CCampMenu::kSubOptions), 1u) << "the options opened";
+    EXPECT_EQ(subs.count(CCampMenu::kSubRecords), 1u) << "the records opened";
+    Frames(30);
+    EXPECT_EQ(m_g->m_pCampMenu, nullptr);
 }
 
 } // namespace

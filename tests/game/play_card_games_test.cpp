@@ -1,9 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "game/main/minigame/cblackjackgame.h"
 #include "game/main/minigame/cpokergame.h"
+#include "game/main/minigame/croulettegame.h"
+#include "game/main/minigame/cslotgame.h"
 #include "game/main/minigame/minigame_table.h"
 #include "game/play_through_fixture.h"
 #include "support/sample_landmarks.h"
@@ -214,6 +219,117 @@ TEST_F(PlayCardGames, TheHostsGreetingWaitsForAKeyAndItsMenuHoldsTheParty)
         << LogTail();
     EXPECT_NEAR(Leader().m_afPos[0], x, 1e-3f) << "the cursor keys walked the party";
     EXPECT_NEAR(Leader().m_afPos[1], y, 1e-3f) << "the cursor keys walked the party";
+}
+
+// The table's games by their line on its menu, with the line of Quit on
+// the game's own menu and the state in which that menu takes a key.
+struct TableGame {
+    const char* name;
+    int quitLine;
+    int menuState;
+};
+constexpr TableGame kTableGames[] = {
+    {"poker", 3, 15}, {"blackjack", 2, 13}, {"slots", 2, 0}, {"roulette", 2, 1}};
+
+// The running game's state and its main menu, by its line on the table's
+// menu.
+std::pair<int, CYr6Menu*> GameMenu(int line, void* game)
+{
+    switch (line) {
+    case 0:
+        return {static_cast<CPokerGame*>(game)->m_nState,
+                &static_cast<CPokerGame*>(game)->m_Choice};
+    case 1: {
+        auto* blackjack = static_cast<CBlackjackGame*>(game);
+        return {blackjack->m_nState, &blackjack->m_choice};
+    }
+    case 2:
+        return {static_cast<CSlotGame*>(game)->m_nState, &static_cast<CSlotGame*>(game)->m_menu};
+    default: {
+        // Roulette's menu takes a key once its message stands beside it.
+        auto* roulette = static_cast<CRouletteGame*>(game);
+        const bool ready = (roulette->m_MsgWnd.GetWorkFlags() & kWorkOpen) != 0;
+        return {ready ? roulette->m_nState : -1, &roulette->m_Menu};
+    }
+    }
+}
+
+// The README's table from a new game: the host's first talk greets the
+// party and, once read, hands over the 500 medals; then every game on its
+// menu begins with its own menu and Quit leaves it for the field, the
+// medals kept.
+TEST_F(PlayCardGames, TheHostsMedalsThenEachTableGameBeginsAndIsLeft)
+{
+    PlayThrough play(*m_g, m_input, [this] { Frames(1); });
+    ASSERT_TRUE(play.ToTopMenu()) << play.m_failure << LogTail();
+    ASSERT_TRUE(play.NewGame()) << play.m_failure << LogTail();
+    const int table = sample_scene::GameTableChr(0);
+    const int32_t& medals = m_g->m_SaveData.m_Medals;
+    for (int line = 0; line < static_cast<int>(std::size(kTableGames)); ++line) {
+        const TableGame& game = kTableGames[line];
+        ASSERT_TRUE(play.StartTalk(table, sample_scene::kGameTableX, sample_scene::kGameTableY))
+            << game.name << ": " << play.m_failure << LogTail();
+        play.m_messages.clear();
+        bool begun = false;
+        bool quit = false;
+        int frames = 0;
+        const auto keys = [&]() -> int {
+            void* running = RunningMiniGame();
+            if (running == nullptr) {
+                if (begun) {
+                    return 0;
+                }
+                if (const int key = play.MessageKey(); key != 0) {
+                    return key;
+                }
+                CYr6Menu& menu = m_g->m_aScriptMenu[m_g->m_nScriptMenu % CGlobal::kScriptMenus];
+                if (m_g->IsWindowListed(&menu) == 0 || !MenuReady(menu)) {
+                    return 0;
+                }
+                return menu.GetCursorIndex() == line ? play.DecideKey() : play.Way(2);
+            }
+            begun = true;
+            if (++frames > kStuckFrames) {
+                m_g->m_Window.m_quit = 1;
+                return 0;
+            }
+            // After Quit, Decide reads the game's farewell until it ends.
+            if (quit) {
+                return play.DecideKey();
+            }
+            const auto [state, menu] = GameMenu(line, running);
+            if (state != game.menuState || !MenuReady(*menu)) {
+                return 0;
+            }
+            if (menu->GetCursorIndex() != game.quitLine) {
+                return play.Way(2);
+            }
+            quit = true;
+            return play.DecideKey();
+        };
+        ASSERT_TRUE(play.TapUntil(
+            keys,
+            [&] {
+                return begun && RunningMiniGame() == nullptr &&
+                       m_g->m_SaveData.m_SceneThread.m_bActive == ScriptThread::kStateIdle;
+            },
+            kStuckFrames, "the game did not give the field back"))
+            << game.name << ": " << play.m_failure << LogTail();
+        EXPECT_TRUE(quit) << game.name << "'s Quit was chosen";
+        if (line == 0) {
+            ASSERT_EQ(play.m_messages.size(), 1u);
+            EXPECT_NE(play.m_messages[0].find(sample_scene::kHostGreeting), std::string::npos)
+                << "the first talk's greeting: " << play.m_messages[0];
+        } else {
+            EXPECT_TRUE(play.m_messages.empty()) << game.name << ": greeted once";
+        }
+        EXPECT_EQ(medals, sample_scene::kMedalGift) << game.name << " kept the host's medals";
+        // The table's fade back in comes to rest: until it does, the field
+        // takes no button.
+        Frames(30);
+        EXPECT_EQ(m_g->m_Capture.m_nMode, CScreenCapture::kIdle)
+            << game.name << ": the screen's fade never ended";
+    }
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "game/main/cglobal.h"
@@ -85,6 +86,20 @@ protected:
         return m_log.substr(m_log.size() > 3000 ? m_log.size() - 3000 : 0);
     }
     const ChrWork& Leader() const { return m_g->m_SaveData.m_ChrWork[0]; }
+    // The party's members still standing (not knocked out, HP left), by
+    // their place in the party.
+    std::vector<std::pair<int, const PartyParameter*>> StandingMembers() const
+    {
+        const CSSaveData& save = m_g->m_SaveData;
+        std::vector<std::pair<int, const PartyParameter*>> standing;
+        for (int n = 0; n < CItemProc::GetPartyNum(); ++n) {
+            const PartyParameter& member = save.m_PartyParam[save.m_Party[n]];
+            if ((member.m_dwValueB & PartyParameter::kKnockedOut) == 0 && member.m_dwHP > 0) {
+                standing.emplace_back(n, &member);
+            }
+        }
+        return standing;
+    }
     uint16_t Held(uint16_t id) const
     {
         const int at = m_g->m_ItemProc.FindItem(id);

@@ -121,6 +121,7 @@ PlayThrough::PlayThrough(CGlobal& g, FakeInputSource& input, std::function<void(
     m_decide = KeyForPadBit(g, input, field_pad::kDecide);
     m_run = KeyForPadBit(g, input, field_pad::kWalkRun);
     m_nextTab = KeyForPadBit(g, input, kNextTabBit);
+    m_sBreakKey = KeyForPadBit(g, input, field_pad::kMap);
     const uint32_t ways[4] = {kPadUp, kPadRight, kPadDown, kPadLeft};
     for (int k = 0; k < 4; ++k) {
         m_ways[k] = KeyForPadBit(g, input, ways[k]);
@@ -395,9 +396,23 @@ bool PlayThrough::SwingFieldAttack()
 
 bool PlayThrough::WalkIntoMonster()
 {
-    m_onFrame = [this] { HeadFor(sample_scene::kMonsterX, sample_scene::kMonsterY); };
+    return WalkIntoBattle({{sample_scene::kMonsterX, sample_scene::kMonsterY}});
+}
+
+bool PlayThrough::WalkIntoBattle(const std::vector<std::pair<float, float>>& route)
+{
+    size_t next = 0;
+    m_onFrame = [&, this] {
+        const ChrWork& leader = m_g.m_SaveData.m_ChrWork[0];
+        const float dx = route[next].first - leader.m_afPos[0];
+        const float dy = route[next].second - leader.m_afPos[1];
+        if (next + 1 < route.size() && dx * dx + dy * dy < kNear * kNear) {
+            ++next;
+        }
+        HeadFor(route[next].first, route[next].second);
+    };
     return Until([this] { return m_g.m_pBattle != nullptr; }, kFieldFrames,
-                 "the monster's battle did not begin");
+                 "no battle began on the way");
 }
 
 void PlayThrough::ChooseCommand()
@@ -410,6 +425,10 @@ void PlayThrough::ChooseCommand()
     const bool craft = partner && !m_craftUsed && !m_craftRefused;
     switch (battle.m_nStep) {
     case kStepWaitAction:
+        if (m_planDecided) {
+            m_plan.pop_front();
+            m_planDecided = false;
+        }
         if (m_castArt && m_listDecides > 0 && !m_artCast) {
             m_artCast = true;
             m_listDecides = 0;
@@ -427,12 +446,25 @@ void PlayThrough::ChooseCommand()
             m_atCommand();
             m_atCommand = nullptr;
         }
+        if (m_plan.empty() && m_callSBreak && !m_sBreakCalled) {
+            CallSBreak();
+            break;
+        }
         const bool art = m_castArt && !m_artCast;
-        const int16_t want = m_retreat ? CBattleMainMenu::kRetreat
-                             : art     ? CBattleMainMenu::kArts
-                             : craft   ? CBattleMainMenu::kCraft
-                                       : CBattleMainMenu::kAttack;
-        Tap(battle.m_MainMenu.GetCursor() == want ? m_decide : m_ways[0]);
+        int16_t want = m_retreat ? CBattleMainMenu::kRetreat
+                       : art     ? CBattleMainMenu::kArts
+                       : craft   ? CBattleMainMenu::kCraft
+                                 : CBattleMainMenu::kAttack;
+        // The craft's partners take it before the plan.
+        const bool planned = !m_plan.empty() && !craft;
+        if (planned) {
+            want = m_plan.front();
+        }
+        const bool decide = battle.m_MainMenu.GetCursor() == want;
+        if (decide && !m_pressed && planned) {
+            m_planDecided = true;
+        }
+        Tap(decide ? m_decide : m_ways[0]);
         break;
     }
     case kStepList: {
@@ -441,6 +473,8 @@ void PlayThrough::ChooseCommand()
         const CWindowWork* list = battle.m_MagMenu.m_;
         if (list == nullptr || m_pressed) {
             Release();
+        } else if (m_planDecided) {
+            Tap(m_decide);
         } else if (battle.m_MainMenu.GetResult() == CBattleMainMenu::kArts) {
             ++m_listDecides;
             Tap(m_decide);
@@ -474,6 +508,24 @@ void PlayThrough::ChooseCommand()
         Release();
         break;
     }
+}
+
+void PlayThrough::CallSBreak()
+{
+    // A held alone for a few frames, then with B; both let go after.
+    constexpr int kHeldAlone = 6;
+    constexpr int kWithB = 4;
+    m_input.ReleaseAll();
+    m_pressed = false;
+    const int frame = m_sBreakFrames++;
+    if (frame < kHeldAlone + kWithB) {
+        m_input.PressVirtualKey(m_sBreakKey);
+        if (frame >= kHeldAlone) {
+            m_input.PressVirtualKey(m_ways[3]);
+        }
+        return;
+    }
+    m_sBreakCalled = true;
 }
 
 void PlayThrough::Battle()
@@ -619,6 +671,19 @@ bool PlayThrough::Save(const std::function<void()>& atList)
         "the save camp did not run its script and close");
 }
 
+bool PlayThrough::SaveBelowLast()
+{
+    // Save; the list opens on the slot saved last: once down, and Decide
+    // saves there without a question; cancel out.
+    return RunScript(camp_keys::OnSystemPage(m_ways[0], m_decide,
+                                             {{90, m_decide},
+                                              {150, m_ways[2]},
+                                              {190, m_decide},
+                                              {300, camp_keys::kCancel},
+                                              {330, camp_keys::kCancel}}),
+                     nullptr, "the save camp did not run its script and close");
+}
+
 bool PlayThrough::ReturnToTitle()
 {
     // Return to Title (once up), Yes (up from No).
@@ -681,6 +746,19 @@ bool PlayThrough::MessageWaits() const
     return m_g.IsWindowListed(&message) != 0 && (message.GetState() & kMsgWaiting) != 0;
 }
 
+int PlayThrough::MessageKey()
+{
+    if (!MessageWaits()) {
+        m_reading = false;
+        return 0;
+    }
+    if (!m_reading) {
+        m_messages.emplace_back(m_g.m_MainMessage.GetWork()->m_szText);
+    }
+    m_reading = true;
+    return m_decide;
+}
+
 void PlayThrough::ReadMessage()
 {
     if (!m_pressed) {
@@ -719,14 +797,58 @@ bool PlayThrough::TapUntil(const std::function<int()>& keyFor, const std::functi
     return Until(done, limit, what);
 }
 
-bool PlayThrough::LoadFromCamp()
+bool PlayThrough::ThroughScreen(const std::vector<int>& keys, const std::function<void()>& inside)
 {
-    // Load (once down from Save), then Decide on the list's slot saved
-    // last. A camp still open after that is cancelled out.
+    constexpr int kAlone = 3;
+    constexpr int kStands = 30;
+    int held = 0;
+    int open = 0;
+    m_onFrame = [&, this] {
+        if (open == 0 && m_g.m_bScreenOpen == 0) {
+            m_input.ReleaseAll();
+            for (size_t k = 0; k < keys.size() && (k == 0 || held >= kAlone); ++k) {
+                m_input.PressVirtualKey(keys[k]);
+            }
+            ++held;
+            return;
+        }
+        if (open == 0) {
+            m_input.ReleaseAll();
+        }
+        if (++open == kStands) {
+            inside();
+        }
+        if (open > kStands) {
+            TapCancel();
+        }
+    };
+    return Until([&] { return open > kStands && m_g.m_bScreenOpen == 0; }, kFieldFrames,
+                 "the screen did not open and close");
+}
+
+bool PlayThrough::LoadFromCamp(int up, const std::function<void()>& atList)
+{
+    // Load (once down from Save), `up` times up the list from the slot
+    // saved last, then Decide. A camp still open after that is cancelled
+    // out.
+    constexpr int kListOpen = 150;
+    constexpr int kStepsPerSlot = 20;
+    const int decideAt = kListOpen + 20 + up * kStepsPerSlot;
     camp_keys::Script script = camp_keys::OnSystemPage(
-        m_ways[0], m_decide, {{90, m_ways[2]}, {100, m_decide}, {170, m_decide}});
-    script.keys.insert({{400, camp_keys::kCancel}, {430, camp_keys::kCancel}});
-    return RunScript(script, nullptr, "the camp did not open, or did not close for the load") &&
+        m_ways[0], m_decide, {{90, m_ways[2]}, {100, m_decide}, {decideAt, m_decide}});
+    for (int k = 0; k < up; ++k) {
+        script.keys.insert({kListOpen + k * kStepsPerSlot, m_ways[0]});
+    }
+    script.keys.insert(
+        {{decideAt + 230, camp_keys::kCancel}, {decideAt + 260, camp_keys::kCancel}});
+    return RunScript(
+               script,
+               [&](int step) {
+                   if (step == decideAt - 1 && atList) {
+                       atList();
+                   }
+               },
+               "the camp did not open, or did not close for the load") &&
            Until([this] { return m_g.m_pSD2 == nullptr && InField(); }, kFieldFrames,
                  "the loaded game's field was not drawn");
 }

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <string>
 #include <vector>
@@ -69,6 +70,9 @@ public:
     bool SwingFieldAttack();
     // Walks the leader into the red monster until its battle begins.
     bool WalkIntoMonster();
+    // Walks the leader by the points of `route` in turn, on at the last,
+    // until a battle begins.
+    bool WalkIntoBattle(const std::vector<std::pair<float, float>>& route);
     // Walks the leader out of the red monster's reach, then at it, wherever
     // it goes, for `ms` of the game clock in all; false when a battle began
     // first. `closest` gets the least squared distance between the two once
@@ -98,6 +102,9 @@ public:
     // a save already, the question whether to overwrite it is answered Yes.
     // `atList` runs once, when the save list has stood for a while.
     bool Save(const std::function<void()>& atList = nullptr);
+    // The camp's system page: Save, on the slot below the one saved last,
+    // which holds no save yet.
+    bool SaveBelowLast();
     // The camp opened at once (a battle's fade may still run), its system
     // page's Return to Title answered Yes; until the title's top menu is at
     // rest.
@@ -108,10 +115,12 @@ public:
     // Walks the leader by the points `via`, then to the character `chr`
     // standing at (x, y) until it is the talk target; Decide starts the
     // talk.
-    bool StartTalk(int chr, float x, float y,
-                   const std::vector<std::pair<float, float>>& via = {});
+    bool StartTalk(int chr, float x, float y, const std::vector<std::pair<float, float>>& via = {});
     // Whether the main message window stands at a wait for a key.
     bool MessageWaits() const;
+    // For TapUntil: Decide while a message waits, its text kept once in
+    // m_messages; 0 when none waits.
+    int MessageKey();
     // Decide on every message of the running talk that waits for a key,
     // until the talk has ended.
     bool ReadTalk();
@@ -122,14 +131,20 @@ public:
     // (camp_keys::kCancel: the right button; 0: none). A key is let go on the
     // call after its press. False, with `what` as the failure, when `done`
     // did not come.
-    bool TapUntil(const std::function<int()>& keyFor, const std::function<bool()>& done,
-                  int limit, const char* what);
+    bool TapUntil(const std::function<int()>& keyFor, const std::function<bool()>& done, int limit,
+                  const char* what);
+    // In the field: holds `keys`, the first alone for a few frames and then
+    // all of them, until a screen of their own opens (a notebook, a map or
+    // a game); `inside` runs once it has stood a while, then cancel is
+    // tapped until it has closed.
+    bool ThroughScreen(const std::vector<int>& keys, const std::function<void()>& inside);
     // The direction keys, up, right, down and left, and Decide.
     int Way(int k) const { return m_ways[k]; }
     int DecideKey() const { return m_decide; }
-    // The camp's system page: Load, and the save list's slot saved last,
-    // until the loaded game's field is drawn.
-    bool LoadFromCamp();
+    // The camp's system page: Load, and the save list's slot `up` slots
+    // above the one saved last, until the loaded game's field is drawn.
+    // `atList` runs once, when the list stands on that slot.
+    bool LoadFromCamp(int up = 0, const std::function<void()>& atList = nullptr);
     // The game thread's milliseconds of each frame, by part: the whole
     // frame, its wait for the render thread and its CPU time (which time
     // the thread spent pre-empted does not count).
@@ -148,6 +163,16 @@ public:
     bool m_artCast = false;
     // Runs on each battle frame after its keys.
     std::function<void()> m_onBattleFrame;
+    // Party commands (CBattleMainMenu's kAttack, kCraft or kItem) the next
+    // party turns take in order, before the choices above (the combination
+    // craft's partners take it first): a craft or an item is the first line
+    // of its list's first tab, its target the one under the cursor.
+    std::deque<int16_t> m_plan;
+    // When set, at the first party command once the plan is done member
+    // 0's S-Break is called as a player calls it: A held, then B (left)
+    // with it. m_sBreakCalled once the keys were pressed.
+    bool m_callSBreak = false;
+    bool m_sBreakCalled = false;
 
 private:
     // The window's end-of-frame hooks.
@@ -175,6 +200,8 @@ private:
     void Title(uint32_t item);
     void Battle();
     void ChooseCommand();
+    // One frame of the S-Break's keys (m_callSBreak).
+    void CallSBreak();
     // Opens the camp and runs `script` in it, `onStep` seeing every step;
     // false, with `what` as the failure, when the camp did not run it whole
     // and close.
@@ -196,6 +223,10 @@ private:
     int m_ways[4] = {}; // up, right, down, left
     int m_held = -1;
     bool m_pressed = false;
+    bool m_reading = false;     // MessageKey has kept the waiting message
+    bool m_planDecided = false; // the plan's front command was decided
+    int m_sBreakKey = 0;
+    int m_sBreakFrames = 0;
     int m_battleFrames = 0;
     bool m_craftRefused = false;
     bool m_retreat = false; // every party command takes Retreat
