@@ -188,9 +188,9 @@ protected:
         m_body.m_fYaw = yaw;
         m_actor = BtChrWork{};
         m_actor.m_pBody = &m_body;
-        ASSERT_NE(m_mngr->PutEffect0(&m_work, nullptr, &m_actor, nullptr, nullptr, nullptr,
-                                     nullptr, nullptr, nullptr, m_def, nullptr, 0,
-                                     CBattleEffect::kFaceYaw, 1, 0.0f, 0),
+        ASSERT_NE(m_mngr->PutEffect0(&m_work, nullptr, &m_actor, nullptr, nullptr, nullptr, nullptr,
+                                     nullptr, nullptr, m_def, nullptr, 0, CBattleEffect::kFaceYaw,
+                                     1, 0.0f, 0),
                   nullptr);
         m_mngr->Calc(0.0f, 0);
     }
