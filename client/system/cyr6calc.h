@@ -164,6 +164,15 @@ public:
     static CMatrix& MakeProjection(CMatrix& out, float fov, float aspect, float zNear, float zFar);
 
     // Transform builders; angles of these six are radians.
+    //
+    // The one reading of a turn for the whole engine: with points as rows
+    // (v x M) the left factor applies first, so the third angle c is the
+    // innermost turn and the first angle a the outermost. The turn about the
+    // height axis (a character's or an actor's facing, yaw) is always the
+    // third angle: in effect order (height second) MakeRotYXZ's c turns
+    // about y; in scene order (height third: models, sprites, the field
+    // chips) MakeRotZXY's c turns about z. A facing passed as the first
+    // angle would roll or tilt what it turns.
     // RotY(c) x RotX(b) x RotZ(a), leaving out factors whose angle is 0.
     static CMatrix& MakeRotYXZ(CMatrix& out, float a, float b, float c);
     // RotZ(c) x RotX(b) x RotY(a), leaving out factors whose angle is 0.

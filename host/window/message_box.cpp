@@ -206,7 +206,8 @@ int HostMessageBox(const char* title, const char* text, HostMessageBoxButtons bu
         HostDebugOutput(line);
         return defaultResult;
     }
-    std::unique_ptr<HostShownBox> box = g_shower != nullptr ? g_shower(request) : ShowSdlBox(request);
+    std::unique_ptr<HostShownBox> box =
+        g_shower != nullptr ? g_shower(request) : ShowSdlBox(request);
     if (box == nullptr) {
         return defaultResult;
     }
@@ -219,8 +220,8 @@ int HostMessageBox(const char* title, const char* text, HostMessageBoxButtons bu
             box->Dismiss();
             char line[1024];
             std::snprintf(line, sizeof(line),
-                          "[%s] taken away: the game is asked to end (answered %d)",
-                          request.title, defaultResult);
+                          "[%s] taken away: the game is asked to end (answered %d)", request.title,
+                          defaultResult);
             HostDebugOutput(line);
             return defaultResult;
         }

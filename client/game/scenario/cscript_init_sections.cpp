@@ -46,9 +46,8 @@ void CScript::RunSectionFunction(uint8_t slot, uint8_t function)
     // it is cut off after the dispatcher's turn limit.
     for (uint32_t count = 0; ExecCommand(&thread) != 0; ++count) {
         if (count >= kTurnLimit) {
-            m_ScriptFaults.Print(
-                "section function %d-%d: %u commands without a yield, run ended\n", slot,
-                function, kTurnLimit);
+            m_ScriptFaults.Print("section function %d-%d: %u commands without a yield, run ended\n",
+                                 slot, function, kTurnLimit);
             break;
         }
     }

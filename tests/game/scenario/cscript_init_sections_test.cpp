@@ -89,8 +89,7 @@ TEST_F(InitSections, AFaultInALoopingFunctionIsSaidOnceAndCountedAtTheScenesEnd)
                                 Script().m_ScriptFaults.Close("scene");
                             }).log;
     EXPECT_EQ(CountOf(log, "no name record 9999"), 2u) << "the line and its count: " << log;
-    EXPECT_EQ(CountOf(log, "repeated 32768 more times: scp_set_chr_data: no name record 9999"),
-              1u)
+    EXPECT_EQ(CountOf(log, "repeated 32768 more times: scp_set_chr_data: no name record 9999"), 1u)
         << log;
 }
 

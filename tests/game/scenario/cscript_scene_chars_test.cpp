@@ -364,7 +364,7 @@ TEST_F(SceneChars, NpcsTakeTheirRecordsThreadsTalkFunctionsAndNames)
         << "function byte 0xFF";
     EXPECT_FLOAT_EQ(save.m_ChrWork[9].m_fFramePos, 0.0f);
     EXPECT_STREQ(chr.m_szName, "Walker");
-    ASSERT_EQ(s_boxes.size(), 2u) << "one assertion per long name";
+    ASSERT_EQ(s_boxes.size(), 1u) << "one assertion a scene, however many names are long";
     EXPECT_NE(s_boxes[0].find("PlayerSec: char name is too longer!!"), std::string::npos);
     EXPECT_EQ(std::string(save.m_ChrWork[9].m_szName), std::string(31, 'a'));
     EXPECT_EQ(std::string(save.m_ChrWork[10].m_szName), std::string(30, 'b'));

@@ -47,8 +47,7 @@ constexpr int kLoadList = 23;
 // Gives a record its fresh values where it stands: built in place, not
 // copied from a fresh one (an actor's records are some kilobytes, and a
 // script may clear them every instruction of a loop).
-template <typename Record>
-void Renew(Record* record)
+template <typename Record> void Renew(Record* record)
 {
     static_assert(std::is_trivially_destructible_v<Record>);
     ::new (static_cast<void*>(record)) Record{};

@@ -111,8 +111,11 @@ void CBattle::UpdateChrBody(int32_t actor, float dt, int32_t step, int32_t steps
         } else {
             CMatrix rotation;
             CMatrix scale;
-            CYr6Calc::MakeRotZXY(rotation, (body.m_afAngle[2] + body.m_fYaw) * kDegToRad,
-                                 body.m_afAngle[0] * kDegToRad, body.m_afAngle[1] * kDegToRad);
+            // Turned about the height axis (the third angle) by the z angle
+            // and the yaw, tilted about x, leaned about y.
+            CYr6Calc::MakeRotZXY(rotation, body.m_afAngle[1] * kDegToRad,
+                                 body.m_afAngle[0] * kDegToRad,
+                                 (body.m_afAngle[2] + body.m_fYaw) * kDegToRad);
             CYr6Calc::MakeScale(scale, body.m_afModelScale[0], body.m_afModelScale[2],
                                 body.m_afModelScale[1]);
             m = rotation.Multiply(scale);

@@ -33,8 +33,8 @@ void ShowAlertBox(const char* source, int line, const char* function, const char
     }
 }
 
-void ShowAlertBoxOnce(FaultLineGate& gate, const char* source, int line,
-                      const char* function, const char* message)
+void ShowAlertBoxOnce(FaultLineGate& gate, const char* source, int line, const char* function,
+                      const char* message)
 {
     if (gate.First(FaultLineGate::kNoOwner, function)) {
         if (g_pGlobal != nullptr) {

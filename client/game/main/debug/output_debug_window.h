@@ -18,5 +18,5 @@ void ShowAlertBox(const char* source, int line, const char* function, const char
 // every instruction of a loop: the second failure is a fault line of the
 // gate and the later ones are counted, so that the player is not held in one
 // box after another.
-void ShowAlertBoxOnce(FaultLineGate& gate, const char* source, int line,
-                      const char* function, const char* message);
+void ShowAlertBoxOnce(FaultLineGate& gate, const char* source, int line, const char* function,
+                      const char* message);

@@ -338,18 +338,22 @@ void CBattleEffect::UpdateAttach(int32_t start)
     }
     CVector& dir = m_vAttachDir;
     if (m_pAttached != nullptr && m_pAttached->m_pBody != nullptr) {
+        // A battle actor: its yaw is the turn about the height axis, the
+        // direction's third angle, as for a field character; its two
+        // further angles are the roll and the pitch.
         const BtChrObj& body = *m_pAttached->m_pBody;
+        const CVector turned(body.m_fAngle3, body.m_fAngle2, body.m_fYaw, 0.0f);
         if (facing == (kFaceStep | kFaceYaw)) {
-            dir = CVector(body.m_fYaw, body.m_fAngle2, body.m_fAngle3, 0.0f);
+            dir = turned;
         } else if (facing == kFaceStep) {
             const float c = g_pGlobal->m_Camera.m_fViewAngle * kRadToDeg;
             const int k = static_cast<int>((body.m_fYaw - c + 360.0f) / 45.0f + 0.5f);
-            dir = CVector(static_cast<float>(((k + 32) & 7) * 45) + c, 0.0f, 0.0f, 0.0f);
+            dir = CVector(0.0f, 0.0f, static_cast<float>(((k + 32) & 7) * 45) + c, 0.0f);
         } else if (facing == kFaceYaw) {
-            dir = CVector(body.m_fYaw, 0.0f, 0.0f, 0.0f);
+            dir = CVector(0.0f, 0.0f, body.m_fYaw, 0.0f);
         }
         if (start == 1 && m_pNode != nullptr) {
-            dir = CVector(body.m_fYaw, body.m_fAngle2, body.m_fAngle3, 0.0f);
+            dir = turned;
         }
     } else if (m_pOwner != nullptr) {
         // A field character: its rotation angles in the order the field

@@ -129,7 +129,8 @@ void XFileWork::MoveTo(float x, float y, float z, int32_t duration)
 
 void XFileWork::SetRotation(float x, float y, float z)
 {
-    CYr6Calc::MakeRotZXY(m_mRotation, z * kDegToRad, x * kDegToRad, y * kDegToRad);
+    // About z first, then x, then y: the z angle is the helper's third.
+    CYr6Calc::MakeRotZXY(m_mRotation, y * kDegToRad, x * kDegToRad, z * kDegToRad);
 }
 
 void XFileWork::ScaleTo(float x, float y, float z, int32_t duration)

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <cstdint>
 
 #include "battle_hud_fixture.h"
@@ -95,6 +97,13 @@ TEST_F(ChrBodies, ADrawableModelTakesItsPlacementAndCountsItsCrossFade)
     EXPECT_FLOAT_EQ(t.x, 3.25f);
     EXPECT_FLOAT_EQ(t.y, 6.0f); // depth second in the matrix
     EXPECT_FLOAT_EQ(t.z, 0.5f);
+    // Turned by its yaw about the height axis (the third in the matrix):
+    // it stands upright and its x axis lies level, a quarter turn round.
+    const CMatrix& m = body.m_mWorld;
+    EXPECT_NEAR(m.m[2][2], 1.0f, 1e-5f) << "upright";
+    EXPECT_NEAR(m.m[0][2], 0.0f, 1e-5f);
+    EXPECT_NEAR(m.m[0][0], 0.0f, 1e-5f);
+    EXPECT_NEAR(std::fabs(m.m[0][1]), 1.0f, 1e-5f);
     EXPECT_EQ(body.m_nBlendPos, 1);
     EXPECT_EQ(body.m_nBlendLength, 2);
     m_battle->UpdateChrBody(0, 16.0f, 0, 1);

@@ -79,12 +79,9 @@ TEST_F(ScriptSystemOps, ClockModeRequestsTheClockOfItsLevel)
         const char* line; // null: no request line
     };
     const Case cases[] = {
-        {2, 0, " ---- 222 -> 333 MHz ----"},
-        {0, 3, " ---- 222 -> 333 MHz ----"},
-        {1, 1, " ---- 222 -> 266 MHz ----"},
-        {0, 1, " ---- 222 -> 266 MHz ----"},
-        {1, 0, " ---- 222 -> 266 MHz ----"},
-        {0, 0, nullptr},
+        {2, 0, " ---- 222 -> 333 MHz ----"}, {0, 3, " ---- 222 -> 333 MHz ----"},
+        {1, 1, " ---- 222 -> 266 MHz ----"}, {0, 1, " ---- 222 -> 266 MHz ----"},
+        {1, 0, " ---- 222 -> 266 MHz ----"}, {0, 0, nullptr},
     };
     for (const Case& c : cases) {
         // Each case in a battle of its own: a line is said once a battle.

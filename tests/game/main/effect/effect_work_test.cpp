@@ -220,7 +220,8 @@ TEST_F(EffectWorkTest, StepFacingTurnsInEighthsAroundTheCamera)
                                                  nullptr, nullptr, nullptr, nullptr, m_plain,
                                                  nullptr, 0, CBattleEffect::kFaceStep, 1, 0.0f, 0);
         ASSERT_NE(work, nullptr);
-        EXPECT_NEAR(work->m_vAttachDir.x, facing, 1e-3);
+        EXPECT_NEAR(work->m_vAttachDir.z, facing, 1e-3) << "the turn about the height axis";
+        EXPECT_EQ(work->m_vAttachDir.x, 0.0f);
         m_mngr->KillEffect(&handle);
     }
 }

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "game/main/battle/cbattle.h"
 #include "game/main/cglobal.h"
 #include "game/main/effect/ceffectmngr.h"
 #include "game/main/menu/gl_capture.h"
@@ -179,7 +180,24 @@ protected:
         return gl_capture::Capture(window);
     }
 
+    // Started on a battle actor standing at the origin, turned by `yaw`,
+    // the work facing as the actor does.
+    void StartOnActor(float yaw)
+    {
+        m_body = BtChrObj{};
+        m_body.m_fYaw = yaw;
+        m_actor = BtChrWork{};
+        m_actor.m_pBody = &m_body;
+        ASSERT_NE(m_mngr->PutEffect0(&m_work, nullptr, &m_actor, nullptr, nullptr, nullptr, nullptr,
+                                     nullptr, nullptr, m_def, nullptr, 0, CBattleEffect::kFaceYaw,
+                                     1, 0.0f, 0),
+                  nullptr);
+        m_mngr->Calc(0.0f, 0);
+    }
+
     CEffectMngr* m_mngr = nullptr;
+    BtChrObj m_body{};
+    BtChrWork m_actor{};
     EffData* m_def = nullptr;
     CBattleEffect* m_work = nullptr;
     float m_time = 0.0f;
@@ -251,6 +269,32 @@ TEST_F(GlEffectCapture, TheQuadFadesWithItsKeyColourAndRingAndBeamFollowTheirPat
         EXPECT_GE(lit.x0, static_cast<int32_t>(480 + kPixelsPerUnit * (kRingX - kRingOuter)) - 1);
         EXPECT_LE(lit.y0, static_cast<int32_t>(272 - kPixelsPerUnit * kBeamEnd) + 1);
     }
+}
+
+TEST_F(GlEffectCapture, AWorkOnABattleActorTurnedBy90DegreesStaysUprightAndTurnsWithIt)
+{
+    StartOnActor(90.0f);
+    const std::vector<uint16_t> frame = Frame();
+    // The quad still lies flat: seen from above it covers its square, each
+    // quadrant shown whole, each where its neighbour stood before the turn.
+    const float points[4][2] = {{-0.5f, -0.5f}, {0.5f, -0.5f}, {0.5f, 0.5f}, {-0.5f, 0.5f}};
+    int turned = 0;
+    for (int i = 0; i < 4; ++i) {
+        const uint16_t shown = TopAt(frame, points[i][0], points[i][1]);
+        EXPECT_NE(shown, 0) << "the quad covers (" << points[i][0] << ", " << points[i][1] << ")";
+        EXPECT_FALSE(Shows565(shown, QuadTexel(points[i][0], points[i][1]), 1.0f))
+            << "the quad is turned at " << i;
+        for (int step : {1, 3}) {
+            const float* from = points[(i + step) % 4];
+            turned += Shows565(shown, QuadTexel(from[0], from[1]), 1.0f) ? step : 0;
+        }
+    }
+    EXPECT_TRUE(turned == 4 || turned == 12) << "a quarter turn, one way for every quadrant";
+    // The beam along the work's +y now lies across: flat, its width seen.
+    EXPECT_EQ(TopAt(frame, 0.0f, 4.0f), 0) << "no beam where it stood unturned";
+    const bool left = TopAt(frame, -4.0f, 0.0f) != 0;
+    const bool right = TopAt(frame, 4.0f, 0.0f) != 0;
+    EXPECT_NE(left, right) << "the beam lies along x, on one side";
 }
 
 TEST_F(GlEffectCapture, AHiddenWorkDrawsNothingAndAResetGivesTheSameCapture)

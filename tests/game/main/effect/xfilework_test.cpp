@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "game/main/effect/effect_fixture.h"
 #include "game/main/effect/xfilework.h"
 #include "support/it3_writer.h"
@@ -44,6 +46,20 @@ TEST_F(XFileWorkTest, MoveWithoutDurationStaysWithoutDividing)
     m_work.UpdateAnime(60.0f);
     EXPECT_EQ(m_work.m_vPos.x, 14.0f);
     EXPECT_EQ(m_work.m_mWorld.m[0][0], 3.0f);
+}
+
+TEST_F(XFileWorkTest, TheZAngleTurnsAboutTheHeightAxisAndKeepsTheModelUpright)
+{
+    m_work.SetRotation(0.0f, 0.0f, 90.0f);
+    const CMatrix& m = m_work.m_mRotation;
+    EXPECT_NEAR(m.m[2][2], 1.0f, 1e-5f) << "upright";
+    EXPECT_NEAR(m.m[0][2], 0.0f, 1e-5f);
+    EXPECT_NEAR(std::fabs(m.m[0][1]), 1.0f, 1e-5f) << "x turned a quarter round";
+    // The z turn first, then the tilt about x: the x axis, turned onto y,
+    // tilts with it.
+    m_work.SetRotation(30.0f, 0.0f, 90.0f);
+    EXPECT_NEAR(m.m[0][0], 0.0f, 1e-5f);
+    EXPECT_NEAR(std::fabs(m.m[0][1]), std::cos(30.0f * 0.017453292f), 1e-5f);
 }
 
 TEST_F(XFileWorkTest, ColourFadesAndAnimationStopsAtItsTarget)
