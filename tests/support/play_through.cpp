@@ -208,6 +208,18 @@ void PlayThrough::TapCancel()
     m_pressed = true;
 }
 
+void PlayThrough::TapKeyFor(const std::function<int()>& keyFor)
+{
+    const int key = m_pressed ? 0 : keyFor();
+    if (key == 0) {
+        Release();
+    } else if (key == camp_keys::kCancel) {
+        TapCancel();
+    } else {
+        Tap(key);
+    }
+}
+
 void PlayThrough::Release()
 {
     if (m_pressed) {
@@ -539,7 +551,9 @@ void PlayThrough::Battle()
         m_craftUsed = true;
     }
     const int32_t actor = battle.m_nCurrentActor;
-    if (battle.m_nTopPhase == kPhaseTurns && actor >= 0 && actor < 4) {
+    if (m_battleKeyFor) {
+        TapKeyFor(m_battleKeyFor);
+    } else if (battle.m_nTopPhase == kPhaseTurns && actor >= 0 && actor < 4) {
         ChooseCommand();
     } else if (battle.m_nTopPhase == kPhaseResults) {
         Tap(m_decide);
@@ -784,16 +798,7 @@ bool PlayThrough::ReadTalk()
 bool PlayThrough::TapUntil(const std::function<int()>& keyFor, const std::function<bool()>& done,
                            int limit, const char* what)
 {
-    m_onFrame = [this, &keyFor] {
-        const int key = m_pressed ? 0 : keyFor();
-        if (key == 0) {
-            Release();
-        } else if (key == camp_keys::kCancel) {
-            TapCancel();
-        } else {
-            Tap(key);
-        }
-    };
+    m_onFrame = [this, &keyFor] { TapKeyFor(keyFor); };
     return Until(done, limit, what);
 }
 

@@ -141,6 +141,8 @@ public:
     // The direction keys, up, right, down and left, and Decide.
     int Way(int k) const { return m_ways[k]; }
     int DecideKey() const { return m_decide; }
+    // The lists' next-tab key.
+    int NextTabKey() const { return m_nextTab; }
     // The camp's system page: Load, and the save list's slot `up` slots
     // above the one saved last, until the loaded game's field is drawn.
     // `atList` runs once, when the list stands on that slot.
@@ -173,6 +175,9 @@ public:
     // with it. m_sBreakCalled once the keys were pressed.
     bool m_callSBreak = false;
     bool m_sBreakCalled = false;
+    // When set, names the key each battle frame taps (as TapUntil's
+    // `keyFor`) in place of the commands, lists and results WinBattle takes.
+    std::function<int()> m_battleKeyFor;
 
 private:
     // The window's end-of-frame hooks.
@@ -186,6 +191,8 @@ private:
     // Presses the right mouse button, the menus' cancel, on one call and lets
     // it go on the next.
     void TapCancel();
+    // Taps the key `keyFor` names (as for TapUntil), or lets go.
+    void TapKeyFor(const std::function<int()>& keyFor);
     void Release();
     // Keeps the waiting message's text and taps Decide.
     void ReadMessage();

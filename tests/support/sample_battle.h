@@ -63,10 +63,12 @@ SampleMagic PlainAttack();
 // the sample magic table (support/sample_magic.h), as every art of an arts
 // list; and the party's craft "Slash", record kMemberCraft of that table:
 // the attack (power 250) and the craft (150) deal physical damage, the art
-// arts damage (120).
+// arts damage (120). The art keeps off record 3, which the battle rewrites
+// from every item it uses (CBattle::BuildItemAction): on it Spark would turn
+// into the last item's heal.
 constexpr uint8_t kCastFunction = 6;
 constexpr uint8_t kArtFunction = 7;
-constexpr uint16_t kMemberArt = 3;
+constexpr uint16_t kMemberArt = 4;
 constexpr uint16_t kMemberCraft = 100;
 // The art's record of the magic table: a wind art of reach 6 on the other
 // side, 10 EP.

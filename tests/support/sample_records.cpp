@@ -26,13 +26,13 @@ struct Record {
     const char* mark; // the icon's letter
     uint8_t points;
     uint16_t threshold;
-    bool hidden;
+    bool later; // the sample's battles cannot earn it: it follows those they can
 };
 
 // Records 0 to kRecords - 1 by number; the engine counts each one's
 // progress by its number (11-13 victories, 14 monsters defeated, 15 first
 // strikes, 16 S-Breaks, 20 a chain won, 21 monsters defeated in one battle,
-// 25 a member's level). The sample's battles can earn the shown ones.
+// 25 a member's level). The sample's battles can earn those not marked later.
 const Record kTable[kRecords] = {
     {"Town Friend", "Be thanked by everyone in town.", "T", 10, 1, true},
     {"Field Notes", "Complete a monster's notebook entry.", "N", 10, 1, true},
@@ -68,11 +68,12 @@ std::string Table()
     for (int r = 0; r < kRecords; ++r) {
         const Record& record = kTable[r];
         RecordRow row;
-        row.flags = record.hidden ? kHidden : 0;
+        // A locked record shows neither its name nor its description.
+        row.flags = kHidden;
         row.points = record.points;
         row.threshold = record.threshold;
         // The goals a newcomer can reach lead the grid.
-        row.sortKey = static_cast<uint16_t>(record.hidden ? kLaterKeys + r : kFirstKey + r);
+        row.sortKey = static_cast<uint16_t>(record.later ? kLaterKeys + r : kFirstKey + r);
         row.name = record.name;
         row.help = record.help;
         rows.push_back(row);

@@ -7,11 +7,10 @@
 #include "support/sample_canvas.h"
 
 // The records of the sample data: "text/t_record._dt" with records 0 to
-// kRecords - 1 and their icon sheet "etc/record.itp". The records the
-// sample's battles can earn are shown from the start and lead
-// the grid; the others keep their names and descriptions hidden until
-// earned. PaintBanner lays the "Accolade" banner's bar and icon into the
-// status sheet.
+// kRecords - 1 and their icon sheet "etc/record.itp". Every record keeps
+// its name and description hidden until earned; those the sample's battles
+// can earn lead the grid. PaintBanner lays the "Accolade" banner's bar and
+// icon into the status sheet.
 namespace sample_records {
 
 constexpr int kRecords = 26;

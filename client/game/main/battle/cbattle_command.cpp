@@ -314,6 +314,14 @@ bool CBattle::DecideTarget(BtChrWork* actor, uint8_t shape)
     }
     const uint16_t kind = actor->m_wActKind;
     const int32_t cursor = CursorTarget();
+    if (kind == kActCraft && actor->m_nTargetCount == 0 && shape < kAreaFirst) {
+        // A craft whose area holds nobody would spend its CP on nothing.
+        DebugPrint("CBattle::TargetSelect: actor %d's craft %u has no target in its area; it "
+                   "chooses again\n",
+                   actor->m_wNo, actor->m_wActId);
+        PlaySe(kSeRefused);
+        return false;
+    }
     int32_t first =
         CheckTargetWord(actor->m_awTarget[0] == 255 ? kTgtInvalid : actor->m_awTarget[0]);
     if (first < 0 && cursor >= 0) {

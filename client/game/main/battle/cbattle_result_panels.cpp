@@ -23,9 +23,11 @@ constexpr int32_t kPanelPlace[CBattle::kResultPanels][2] = {
     {16, 12}, {246, 12}, {16, 92}, {246, 92}, {16, 172}, {246, 172},
 };
 
-bool IsKnockedOut(const BtChrWork& unit)
+// A member knocked out, or at 0 HP with its fall still to come (the last
+// enemy may fall first): neither is standing, so neither earns experience.
+bool IsFallen(const BtChrWork& unit)
 {
-    return (unit.Conditions() & kCondKO) != 0;
+    return (unit.Conditions() & kCondKO) != 0 || unit.m_Status.m_dwHP == 0;
 }
 
 } // namespace
@@ -55,7 +57,7 @@ void CBattle::OpenResultPanels()
         // bits of the battle's count.
         uint32_t exp = uint32_t{unit.m_wExpGained} * factor;
         const bool noGain =
-            IsKnockedOut(unit) || (support != 0 && !CScript::IsMainPartyChrNo(unit.m_wChrNo));
+            IsFallen(unit) || (support != 0 && !CScript::IsMainPartyChrNo(unit.m_wChrNo));
         const auto current = static_cast<uint32_t>(std::max(unit.m_Status.m_nExp, 0));
         if (noGain) {
             exp = 0;
@@ -156,7 +158,7 @@ void CBattle::StoreResultExperience()
     for (int k = 0; k < kResultPanels; ++k) {
         BtChrWork& unit = m_aChrWork[kPanelSlot[k]];
         CBTResultChara& panel = m_aResultChara[k];
-        if (unit.IsEmptySlot() || IsKnockedOut(unit) || panel.IsEmpty()) {
+        if (unit.IsEmptySlot() || IsFallen(unit) || panel.IsEmpty()) {
             continue;
         }
         PartyParameter* stats = &unit.m_Status;

@@ -55,7 +55,9 @@ void CBattle::ResetSpoils()
 
 void CBattle::AddGetExp(BtChrWork* unit, uint32_t amount)
 {
-    if ((unit->Conditions() & kCondKO) != 0 || unit->IsEmptySlot() ||
+    // Only a member still standing earns: one at 0 HP has fallen even
+    // while its knock-out is still to be processed.
+    if ((unit->Conditions() & kCondKO) != 0 || unit->m_Status.m_dwHP == 0 || unit->IsEmptySlot() ||
         (unit->m_wFlags & kGuest) != 0) {
         return;
     }

@@ -78,7 +78,8 @@ int32_t CBattle::ChooseTarget(BtChrWork* actor)
 
     const bool cellChanged =
         m_anCursorCell[0] != m_anCursorCell[2] || m_anCursorCell[1] != m_anCursorCell[3];
-    if (m_anTarget[0] != m_anTarget[1] || cellChanged) {
+    const bool cleared = m_anTarget[0] != m_anTarget[1] || cellChanged;
+    if (cleared) {
         ClearTargetList(actor);
     }
     const bool blocked = IsCellBlocked(m_anCursorCell[0], m_anCursorCell[1], m_aaanGrid[kMoveGrid]);
@@ -106,6 +107,11 @@ int32_t CBattle::ChooseTarget(BtChrWork* actor)
         CollectAreaTargets(actor->m_wNo, target, m_anCursorCell);
         m_ActTurn.PreviewAction(actor, actor->m_wActKind, actor->m_wActId,
                                 actor->m_wActKind == kActArt);
+    } else if (target >= 0 && cleared && IsInTargetList(target)) {
+        // The cursor cell moved under the same target (the mouse over the
+        // ground): its targets are collected again, or a decision would aim
+        // the action at nobody.
+        CollectAreaTargets(actor->m_wNo, target, m_anCursorCell);
     }
     if (changed) {
         SetAreaMarker(actor->m_wNo, target, 0);

@@ -32,6 +32,7 @@ protected:
         for (int n = 0; n < 4; ++n) {
             Actor(n)->m_Status.m_wLevel = 3; // the first level, at 0 experience
             Actor(n)->m_Status.m_nExp = 0;
+            Actor(n)->m_Status.m_dwHP = 100;
         }
         m_battle->m_byEndKind = 0;
         m_battle->m_nStep = 35;
@@ -98,19 +99,20 @@ TEST_F(BattleResults, ExperienceIsScaledByTheTruncatedBonusAndStopsAtTheTopLevel
         int bonusRounds; // 0 none, 1 a total of 1.9, 9 a capped total of 9.99
         int32_t startExp;
         uint16_t startLevel;
-        bool knockedOut;
+        int down; // 0 standing, 1 knocked out, 2 at 0 HP before its knock-out is processed
         uint32_t panelGain;
         int32_t finalExp;
         uint16_t finalLevel;
     };
     const Case cases[] = {
-        {"plain", 100, 0, 0, 3, false, 100, 100, 3},
-        {"a total of 1.9 multiplies by 1", 100, 1, 0, 3, false, 100, 100, 3},
-        {"9,999 x 9 is not wrapped", 9999, 9, 0, 3, false, top, static_cast<int32_t>(top), 50},
-        {"stops at the level-50 figure", 100, 0, static_cast<int32_t>(top) - 50, 49, false, 50,
+        {"plain", 100, 0, 0, 3, 0, 100, 100, 3},
+        {"a total of 1.9 multiplies by 1", 100, 1, 0, 3, 0, 100, 100, 3},
+        {"9,999 x 9 is not wrapped", 9999, 9, 0, 3, 0, top, static_cast<int32_t>(top), 50},
+        {"stops at the level-50 figure", 100, 0, static_cast<int32_t>(top) - 50, 49, 0, 50,
          static_cast<int32_t>(top), 50},
-        {"a fallen member gains nothing", 100, 0, 0, 3, true, 0, 0, 3},
-        {"a level-up", 400, 0, 0, 3, false, 400, 400, 4},
+        {"a fallen member gains nothing", 100, 0, 0, 3, 1, 0, 0, 3},
+        {"nor one at 0 HP whose fall is still to come", 100, 0, 0, 3, 2, 0, 0, 3},
+        {"a level-up", 400, 0, 0, 3, 0, 400, 400, 4},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -120,8 +122,10 @@ TEST_F(BattleResults, ExperienceIsScaledByTheTruncatedBonusAndStopsAtTheTopLevel
         a.m_wExpGained = c.gained;
         a.m_Status.m_nExp = c.startExp;
         a.m_Status.m_wLevel = c.startLevel;
-        if (c.knockedOut) {
+        if (c.down == 1) {
             a.Conditions() |= kCondKO;
+        } else if (c.down == 2) {
+            a.m_Status.m_dwHP = 0;
         }
         for (int kind : {kChainBattle, kTripleCancel, kOverKill, kSevenRush}) {
             for (int n = 0; n < c.bonusRounds && (c.bonusRounds > 1 || kind != kSevenRush); ++n) {

@@ -157,6 +157,7 @@ TEST_F(BattleSpoils, CrystalTotalsAndExperienceStopAtTheirLimits)
     EXPECT_EQ(m_battle->AddVyrite(7, 5), 0) << "no such colour";
 
     BtChrWork* a = Actor(1);
+    a->m_Status.m_dwHP = 100;
     a->m_Status.m_wLevel = 20;
     a->m_wExpGained = 9990;
     m_battle->AddGetExp(a, 20);
@@ -178,7 +179,11 @@ TEST_F(BattleSpoils, CrystalTotalsAndExperienceStopAtTheirLimits)
     a->m_wFlags = 0x4000;
     a->Conditions() = kCondKO;
     m_battle->AddGetExp(a, 30);
-    EXPECT_EQ(a->m_wExpGained, 100) << "guest, empty or knocked out: nothing";
+    a->Conditions() = 0;
+    a->m_Status.m_dwHP = 0;
+    m_battle->AddGetExp(a, 30);
+    EXPECT_EQ(a->m_wExpGained, 100)
+        << "guest, empty, knocked out or at 0 HP before its knock-out: nothing";
 }
 
 TEST_F(BattleSpoils, CrystalsKnockedOut)

@@ -126,6 +126,35 @@ TEST_F(TargetChoice, ADecidedCandidateIsTheTarget)
     EXPECT_EQ(m_battle->m_nRememberedTarget, 8);
 }
 
+// A craft aimed at enemy 9, then the cursor cell moves under it (the mouse
+// over the ground) while the target stays: the craft keeps 9 as its target
+// and its decision aims at it. A craft whose area holds nobody is refused:
+// it does not start, so it spends no CP.
+TEST_F(TargetChoice, ACraftKeepsItsTargetWhenTheCellMovesAndIsRefusedWithNone)
+{
+    constexpr uint16_t kCraft = 3;
+    constexpr uint8_t kRing = 1;
+    Own(0, kCraft, kRing, 0, 8, 0x10);
+    List({8, 9, 10});
+    m_battle->m_anTarget[0] = 9;
+    m_battle->m_anTarget[1] = kTgtInvalid;
+    EXPECT_EQ(m_battle->ChooseTarget(Actor(0)), -1);
+    ASSERT_EQ(Actor(0)->m_nTargetCount, 1);
+
+    Cursor(3, 3);
+    EXPECT_EQ(m_battle->ChooseTarget(Actor(0)), -1);
+    Press(kDecide);
+    EXPECT_EQ(m_battle->ChooseTarget(Actor(0)), 0);
+    EXPECT_EQ(m_battle->m_anTarget[0], 9);
+    ASSERT_EQ(Actor(0)->m_nTargetCount, 1) << "the moved cell left the craft without a target";
+    EXPECT_EQ(Actor(0)->m_awTarget[0], 9);
+
+    m_battle->ClearTargetList(Actor(0));
+    const uint16_t algo = Actor(0)->m_wAlgo;
+    EXPECT_FALSE(m_battle->DecideTarget(Actor(0), kRing));
+    EXPECT_EQ(Actor(0)->m_wAlgo, algo) << "a craft with nobody in its area started";
+}
+
 TEST_F(TargetChoice, MoveCellRefusesABlockedCell)
 {
     Own(0, 1, 1, 1);
