@@ -110,6 +110,11 @@ public:
     // talk.
     bool StartTalk(int chr, float x, float y,
                    const std::vector<std::pair<float, float>>& via = {});
+    // Walks the leader by the points `via`, each until it is near.
+    bool WalkVia(const std::vector<std::pair<float, float>>& via);
+    // Holds the direction key Way(`way`) until the leader has stood still
+    // for a few frames, stopped by what stands in its way.
+    bool WalkUntilStopped(int way);
     // Whether the main message window stands at a wait for a key.
     bool MessageWaits() const;
     // Decide on every message of the running talk that waits for a key,
