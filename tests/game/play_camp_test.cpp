@@ -122,4 +122,21 @@ TEST_F(PlayCamp, EveryPageOfTheCampOpensAndCancelLeavesIt)
     EXPECT_EQ(m_g->m_pCampMenu, nullptr);
 }
 
+// A new game's members wear no weapon: the slot shows its mark for none,
+// "Bare Hands", which a sword put on in its place does not leave behind in
+// the weapon list (the mark is never carried).
+TEST_F(PlayCamp, ANewGamesBareHandsGiveWayToASwordAndAreNotCarried)
+{
+    PlayThrough play(*m_g, m_input, [this] { Frames(1); });
+    ASSERT_TRUE(play.ToTopMenu()) << play.m_failure << LogTail();
+    ASSERT_TRUE(play.NewGame()) << play.m_failure << LogTail();
+    const CSSaveData& save = m_g->m_SaveData;
+    ASSERT_EQ(save.m_Equip[0][0], CSSaveData::kDefaultWeapon);
+    EXPECT_STREQ(m_g->m_ItemProc.GetItemName(save.m_Equip[0][0]), sample_camp::kBareHands);
+    m_g->m_ItemProc.AddItem(sample_camp::kSteelSword, 1);
+    ASSERT_TRUE(play.ChangeEquipment([] {})) << play.m_failure << LogTail();
+    EXPECT_EQ(save.m_Equip[0][0], sample_camp::kSteelSword);
+    EXPECT_EQ(Held(CSSaveData::kDefaultWeapon), 0);
+}
+
 } // namespace

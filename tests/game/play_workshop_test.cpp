@@ -38,7 +38,8 @@ TEST_F(GlPlayThrough, TheWorkshopsEmptyQuartzListTakesCancel)
     const auto keys = [&]() -> int {
         CShopMenu* shop = m_g->m_pShopMenu;
         if (shop == nullptr) {
-            return 0;
+            // The keeper's first talk says what it gives before the shop opens.
+            return play.MessageWaits() ? play.DecideKey() : 0;
         }
         if (++frames > kStuckFrames) {
             m_g->m_Window.m_quit = 1;

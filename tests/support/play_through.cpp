@@ -70,6 +70,10 @@ constexpr int kFieldFrames = 900;
 constexpr int kTalkFrames = 600;
 
 constexpr float kNear = 0.5f;
+// A leader that moves less than kStillStep a frame for kStillFrames frames
+// has been stopped.
+constexpr float kStillStep = 0.001f;
+constexpr int kStillFrames = 10;
 constexpr float kBesideVillager = 1.5f;
 // How far up from the start the leader walks before it turns to the villager.
 constexpr float kClearOfTerminal = 4.0f;
@@ -727,8 +731,7 @@ bool PlayThrough::LoadFirstSlot()
                  "the loaded game's field was not drawn");
 }
 
-bool PlayThrough::StartTalk(int chr, float x, float y,
-                            const std::vector<std::pair<float, float>>& via)
+bool PlayThrough::WalkVia(const std::vector<std::pair<float, float>>& via)
 {
     for (const auto& [viaX, viaY] : via) {
         m_onFrame = [&, this] { HeadFor(viaX, viaY); };
@@ -742,6 +745,37 @@ bool PlayThrough::StartTalk(int chr, float x, float y,
                 kFieldFrames, "the leader did not come by a point on the way")) {
             return false;
         }
+    }
+    return true;
+}
+
+bool PlayThrough::WalkUntilStopped(int way)
+{
+    const ChrWork& leader = m_g.m_SaveData.m_ChrWork[0];
+    float x = leader.m_afPos[0];
+    float y = leader.m_afPos[1];
+    int still = 0;
+    m_onFrame = [&, this] {
+        if (m_held != way) {
+            m_input.ReleaseAll();
+            m_input.PressVirtualKey(m_ways[way]);
+            m_held = way;
+        }
+        const float dx = leader.m_afPos[0] - x;
+        const float dy = leader.m_afPos[1] - y;
+        still = dx * dx + dy * dy < kStillStep * kStillStep ? still + 1 : 0;
+        x = leader.m_afPos[0];
+        y = leader.m_afPos[1];
+    };
+    return Until([&] { return still >= kStillFrames; }, kFieldFrames,
+                 "the leader was not stopped");
+}
+
+bool PlayThrough::StartTalk(int chr, float x, float y,
+                            const std::vector<std::pair<float, float>>& via)
+{
+    if (!WalkVia(via)) {
+        return false;
     }
     m_onFrame = [&, this] { HeadFor(x, y); };
     if (!Until([&] { return m_g.m_wTalkTarget == chr; }, kFieldFrames,

@@ -115,7 +115,13 @@ public:
     // Walks the leader by the points `via`, then to the character `chr`
     // standing at (x, y) until it is the talk target; Decide starts the
     // talk.
-    bool StartTalk(int chr, float x, float y, const std::vector<std::pair<float, float>>& via = {});
+    bool StartTalk(int chr, float x, float y,
+                   const std::vector<std::pair<float, float>>& via = {});
+    // Walks the leader by the points `via`, each until it is near.
+    bool WalkVia(const std::vector<std::pair<float, float>>& via);
+    // Holds the direction key Way(`way`) until the leader has stood still
+    // for a few frames, stopped by what stands in its way.
+    bool WalkUntilStopped(int way);
     // Whether the main message window stands at a wait for a key.
     bool MessageWaits() const;
     // For TapUntil: Decide while a message waits, its text kept once in

@@ -276,16 +276,17 @@ std::pair<std::string, std::string> ItemTables()
     ItemData steel = bronze;
     steel.id = kSteelSword;
     steel.str = kBronzeStr + kSwordStep;
-    // Every member of a new game holds it.
-    ItemData practice = bronze;
-    practice.id = CSSaveData::kDefaultWeapon;
-    practice.str = 0;
+    // The weapon slot's mark for no weapon, which every member of a new game
+    // holds: an exchange never carries it into the inventory.
+    ItemData bareHands = bronze;
+    bareHands.id = CSSaveData::kDefaultWeapon;
+    bareHands.str = 0;
     ItemTableWriter items(10, 0);
-    items.Set(tonic).Set(meal).Set(bronze).Set(steel).Set(practice);
+    items.Set(tonic).Set(meal).Set(bronze).Set(steel).Set(bareHands);
     ItemTextWriter texts(10, 0);
     texts.Set(kBronzeSword, "Bronze Sword", "A plain blade. STR +10.");
     texts.Set(kSteelSword, "Steel Sword", "A keen blade. STR +22.");
-    texts.Set(CSSaveData::kDefaultWeapon, "Practice Sword", "A blunt blade.");
+    texts.Set(CSSaveData::kDefaultWeapon, kBareHands, "No weapon in hand.");
     texts.Set(kTonic, "Tonic", "Heals 100 HP of one member.");
     texts.Set(kMeal, "Meal", "Heals 50 HP of the leader.");
     sample_fishing::AddItems(items, texts);

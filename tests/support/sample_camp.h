@@ -22,13 +22,15 @@
 // the upper half of its cell and the down arrow in the lower, clear of the
 // ring's icons).
 // The item tables "text/t_item._dt" and "text/t_ittxt._dt" hold the items
-// the item page lists, the swords of the equipment page (and the practice
-// sword a new game equips), the fishing
+// the item page lists, the swords of the equipment page (and kBareHands,
+// the weapon slot's mark for no weapon that a new game's party holds and
+// that no exchange gives back), the fishing
 // tackle and fish (support/sample_fishing.h) and the quartz with their arts
 // tables (support/sample_quartz.h).
 namespace sample_camp {
 
 constexpr uint16_t kTonic = 40;
+constexpr const char* kBareHands = "Bare Hands";
 constexpr uint16_t kMeal = 41;
 constexpr int16_t kTonicHeal = 100;
 // How a battle uses an item (its record's bytes 9 and 10): the area kind, 4

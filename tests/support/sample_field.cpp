@@ -69,6 +69,25 @@ room::stNode WalledRegion()
     return node;
 }
 
+// The four sides of `fence`, each facing out, as an unseen hit mesh.
+room::stNode Fence(const std::string& name, const stFence& fence)
+{
+    room::stNode node;
+    node.name = name;
+    node.flags = kSpecial | kHiddenNode;
+    node.renderType = kRenderType;
+    const auto side = [&node](const CVector& a, const CVector& b, const CVector& facing) {
+        room::AddQuad(node.corners, {a.x, a.y, 0.0f}, {b.x, b.y, 0.0f}, {b.x, b.y, kFenceHeight},
+                      {a.x, a.y, kFenceHeight}, facing);
+    };
+    const auto [x0, y0, x1, y1] = fence;
+    side({x0, y0, 0}, {x1, y0, 0}, {0, -1, 0});
+    side({x1, y0, 0}, {x1, y1, 0}, {1, 0, 0});
+    side({x1, y1, 0}, {x0, y1, 0}, {0, 1, 0});
+    side({x0, y1, 0}, {x0, y0, 0}, {-1, 0, 0});
+    return node;
+}
+
 // Lines along x and y at every odd coordinate of the floor.
 room::stNode FloorGrid()
 {
@@ -161,6 +180,9 @@ It3Writer MapModel(const stOptions& options)
     for (int i = 0; i < options.extraHitMeshes; ++i) {
         nodes.push_back(
             Square("CAextra" + std::to_string(i), kSpecial, 1.0f, 5.0f + static_cast<float>(i)));
+    }
+    for (size_t i = 0; i < options.fences.size(); ++i) {
+        nodes.push_back(Fence("CAfence" + std::to_string(i), options.fences[i]));
     }
     room::stNode region = options.cameraRegionWalls
                               ? WalledRegion()

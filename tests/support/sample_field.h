@@ -39,6 +39,9 @@ class CGlobal;
 // just over the floor (z kGridZ) along x and y at every odd coordinate from
 // -49 to 49, so that a picture shows the floor as a floor and how far things
 // stand.
+// Asked for, fences: for each rectangle a hit mesh "CAfence<n>" of its four
+// sides, upright from z 0 to kFenceHeight and hidden from the draw (flag
+// 0x20), so that the characters stop at its edges and stay out of it.
 // Every node is an ordinary unskinned mesh (render type 8, no texture)
 // coloured by its vertices: the floor and region kFloorRgb, the wall
 // kWallRgb, the marker kMarkerRgb, the door's leaf kDoorRgb, the
@@ -67,9 +70,18 @@ constexpr uint32_t kLowPlatformFlags = 0x40 | 0x1000;
 constexpr float kLowPlatformY = -10.0f;
 constexpr float kLowPlatformTop = 0.4f;
 constexpr float kRegionBorderX = 4.25f;
+constexpr float kFenceHeight = 2.0f;
 constexpr uint32_t kHiddenNode = 0x20;
 constexpr const char* kMapName = "map/test/test.it3";
 constexpr const char* kPlacementName = "ops/test.op2";
+
+// A rectangle of the floor, x0 < x1 and y0 < y1.
+struct stFence {
+    float x0 = 0.0f;
+    float y0 = 0.0f;
+    float x1 = 0.0f;
+    float y1 = 0.0f;
+};
 
 struct stOptions {
     std::string mapNode = "MAP150"; // empty: none
@@ -81,6 +93,7 @@ struct stOptions {
     // along y, so that the fog of its vertices follows the distance.
     bool foggedWall = false;
     bool floorGrid = false;
+    std::vector<stFence> fences;
 };
 
 It3Writer MapModel(const stOptions& options = {});

@@ -11,7 +11,10 @@ class ItemTextWriter;
 // The fishing spot of the sample field and what fishing there needs: a look
 // point right of the game table whose examination runs the fishing game at
 // spot kSpot (the angler at kAnglerX, kAnglerY facing kAnglerFacing, the line
-// landing at kLandingX, kLandingY); the scene's init stocks the inventory
+// landing at kLandingX, kLandingY). It lies by the pond's left edge
+// (support/sample_landmarks.h) and reaches every place of the rim's left,
+// lower and upper side where the party stands, stopped by the water's fence
+// (its corners 3.8 away) or by the post; the scene's init stocks the inventory
 // once (flag kTackleFlag) with kRods of rod kRod and kBaits of bait kBait.
 // "text/t_fish._dt" holds two fish that take the bait at spot kSpot, fish 0
 // (item kCarp, weight 3) and fish 1 (item kTrout, weight 1), sizes kSmallest
@@ -25,9 +28,9 @@ class ItemTextWriter;
 namespace sample_fishing {
 
 constexpr uint16_t kSpot = 1;
-constexpr float kLookX = 18.0f;
+constexpr float kLookX = 18.8f;
 constexpr float kLookY = -8.0f;
-constexpr float kLookRadius = 1.0f;
+constexpr float kLookRadius = 3.4f;
 constexpr float kAnglerX = 18.0f;
 constexpr float kAnglerY = -8.0f;
 constexpr uint16_t kAnglerFacing = 90;

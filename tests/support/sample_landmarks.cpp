@@ -16,6 +16,11 @@ constexpr const char* kLetters[2][5] = {
     {".XX.", "X..X", "X..X", "X.X.", ".X.X"},
 };
 constexpr float kCell = 0.1f;
+// The pond's water in the space of the angler's place: from just right of
+// it to the wall, kWaterHalf up and down.
+constexpr float kWaterLeft = 0.6f;
+constexpr float kWaterHalf = 2.8f;
+constexpr float kWall = 20.0f - sample_fishing::kAnglerX;
 
 uint32_t Shade(uint32_t rgb, int percent)
 {
@@ -112,10 +117,9 @@ std::string TerminalModel()
 // wall, clear of the way along the wall and of the angler's place.
 std::string PondModel()
 {
-    const float wall = 20.0f - sample_fishing::kAnglerX;
     std::vector<room::stNode> nodes;
     room::stNode water = Node("water", kWaterRgb);
-    AddFloorPatch(water, 0.05f, 0.6f, wall, -2.8f, 2.8f);
+    AddFloorPatch(water, 0.05f, kWaterLeft, kWall, -kWaterHalf, kWaterHalf);
     nodes.push_back(water);
     room::stNode ripples = Node("ripples", Shade(kWaterRgb, 160));
     AddFloorPatch(ripples, 0.06f, 1.2f, 1.8f, -0.45f, -0.4f);
@@ -124,8 +128,8 @@ std::string PondModel()
     AddFloorPatch(ripples, 0.06f, 1.1f, 1.7f, 1.7f, 1.75f);
     nodes.push_back(ripples);
     AddBox(nodes, "rim_left", kShoreRgb, {0.4f, -3.0f, 0.0f}, {0.6f, 3.0f, 0.15f});
-    AddBox(nodes, "rim_up", kShoreRgb, {0.6f, 2.8f, 0.0f}, {wall, 3.0f, 0.15f});
-    AddBox(nodes, "rim_down", kShoreRgb, {0.6f, -3.0f, 0.0f}, {wall, -2.8f, 0.15f});
+    AddBox(nodes, "rim_up", kShoreRgb, {0.6f, 2.8f, 0.0f}, {kWall, 3.0f, 0.15f});
+    AddBox(nodes, "rim_down", kShoreRgb, {0.6f, -3.0f, 0.0f}, {kWall, -2.8f, 0.15f});
     AddBox(nodes, "post", kPostRgb, {1.15f, 3.15f, 0.0f}, {1.25f, 3.25f, 0.9f});
     AddBox(nodes, "board", kPostRgb, {0.75f, 3.1f, 0.9f}, {1.65f, 3.2f, 1.4f});
     room::stNode fish = Node("fish", kFishRgb);
@@ -136,6 +140,13 @@ std::string PondModel()
 }
 
 } // namespace
+
+sample_field::stFence PondFence()
+{
+    using sample_fishing::kAnglerX;
+    using sample_fishing::kAnglerY;
+    return {kAnglerX + kWaterLeft, kAnglerY - kWaterHalf, kAnglerX + kWall, kAnglerY + kWaterHalf};
+}
 
 std::vector<Op2ObjectDesc> Objects()
 {

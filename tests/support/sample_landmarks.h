@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "support/op2_writer.h"
+#include "support/sample_field.h"
 
 // What marks the places of the sample field that a player can use, as
 // placed objects of its placement ("ops/test.op2") with their models under
@@ -19,7 +20,9 @@
 //   angler's place (sample_fishing::kAnglerX, kAnglerY) and the wall, where
 //   the line lands, and a post on the rim's upper corner by the wall whose
 //   board shows a kFishRgb fish (clear of the way down along the wall).
-// The kiosk and the post stand in the way; the pond lies flat on the floor.
+// The kiosk and the post stand in the way; the pond lies flat on the floor,
+// and the map fences its water in (PondFence), so that the party stops on
+// the rim.
 namespace sample_landmarks {
 
 constexpr const char* kTerminalModel = "terminal.it3";
@@ -36,6 +39,8 @@ constexpr uint32_t kFishRgb = 0xF08020;
 // from the terminal's look point.
 constexpr float kKioskGap = 0.6f;
 
+// The pond's water on the field, for the map's fence around it.
+sample_field::stFence PondFence();
 // The two objects, to add to the field's placement.
 std::vector<Op2ObjectDesc> Objects();
 // Their models: (path under the data root, bytes).

@@ -1,5 +1,7 @@
 #include "support/sample_quests.h"
 
+#include <cmath>
+
 #include "game/main/cglobal.h"
 #include "support/itc_writer.h"
 #include "support/quest_table_writers.h"
@@ -212,7 +214,8 @@ std::string CatTalk()
 
 std::string CatInit()
 {
-    return "if [{quest_test_flags " + std::to_string(kLostCat) +
+    return "set_chr_work 254 51 [" + std::to_string(std::lround(kCatRadius * 1000.0f)) +
+           "]\nif [{quest_test_flags " + std::to_string(kLostCat) +
            " 0x10}] stray\nchr_set_flags 254 0x80\nstray:\nend\n";
 }
 

@@ -47,6 +47,12 @@ constexpr uint8_t kFirstRequestPoints = 10;
 constexpr float kCatX = 2.0f;
 constexpr float kCatY = -8.0f;
 constexpr uint32_t kCatChipId = 0x126;
+// The cat's body radius, which widens its talk reach to 2 x 0.5 +
+// kCatRadius: the camera looks down the field, so a leader below the cat
+// whose figure's head meets the cat's feet on the screen stands kCatTouchBelow
+// below it, and is in reach.
+constexpr float kCatRadius = 1.7f;
+constexpr float kCatTouchBelow = 2.4f;
 // The fur's texels: a blue green that the field's warm light (which adds
 // much red, less green and little blue) shows as a plain light grey.
 constexpr uint32_t kCatRgb = 0x0B628C;
@@ -70,8 +76,8 @@ std::string TerminalFunction();
 // says so the first time.
 std::string FinishFirstRequest();
 // The cat's talk (the lost cat is found, reported as done, and runs home)
-// and its init (a cat already found stays hidden), for the scenario
-// assembler.
+// and its init (its radius kCatRadius; a cat already found stays hidden),
+// for the scenario assembler.
 std::string CatTalk();
 std::string CatInit();
 

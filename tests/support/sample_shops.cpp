@@ -47,18 +47,26 @@ std::string WelcomeTalk(uint16_t flag, const std::string& gift, int shop)
            std::to_string(shop) + "\nend\n";
 }
 
+// The keeper's message about a gift, which waits for a key.
+std::string GiftMessage(const char* text)
+{
+    return std::string("talk_begin 254\nname2 255\ntext 255 \"") + text +
+           "\"\nwait_text_key\ntalk_end 254\n";
+}
+
 std::string GoodsTalk()
 {
     return WelcomeTalk(kDalenFlag,
-                       "add_money " + std::to_string(kWelcomeDalen) +
-                           "\ntalk_begin 254\nname2 255\ntext 255 \"" + kWelcomeDalenMessage +
-                           "\"\nwait_text_key\ntalk_end 254\n",
+                       "add_money " + std::to_string(kWelcomeDalen) + "\n" +
+                           GiftMessage(kWelcomeDalenMessage),
                        kGoodsShop);
 }
 
 std::string WorkshopTalk()
 {
-    return WelcomeTalk(kVyriteFlag, "add_vyrite 255 " + std::to_string(kWelcomeVyrite) + "\n",
+    return WelcomeTalk(kVyriteFlag,
+                       "add_vyrite 255 " + std::to_string(kWelcomeVyrite) + "\n" +
+                           GiftMessage(kWelcomeVyriteMessage),
                        kWorkshop);
 }
 

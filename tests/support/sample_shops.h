@@ -24,7 +24,7 @@ struct ScnLayout;
 // kWelcomeDalen on the first talk (flag kDalenFlag) and says so in
 // kWelcomeDalenMessage, a message that waits for a key before the shop
 // opens; the workshop's keeper gives kWelcomeVyrite of each element (flag
-// kVyriteFlag).
+// kVyriteFlag) and says so the same way, in kWelcomeVyriteMessage.
 namespace sample_shops {
 
 constexpr int kGoodsShop = 0;
@@ -46,6 +46,7 @@ constexpr uint8_t kVyriteRate = 10;
 constexpr int32_t kWelcomeDalen = 500;
 constexpr const char* kWelcomeDalenMessage = "Received 500 Dalen.\x02";
 constexpr uint16_t kWelcomeVyrite = 50;
+constexpr const char* kWelcomeVyriteMessage = "Received 50 Vyrite of each element.\x02";
 constexpr uint16_t kDalenFlag = 4020;
 constexpr uint16_t kVyriteFlag = 4021;
 constexpr const char* kGoodsName = "Field Goods";

@@ -431,6 +431,8 @@ TEST_P(GlShopPlay, TheLeaderBuysSellsRestsAndOpensASlotAtTheSampleShops)
     ASSERT_TRUE(Shop(smith));
     ASSERT_GE(slot, 0);
     EXPECT_EQ(vyriteBefore, kWelcomeVyrite) << "the keeper's first talk gives them";
+    EXPECT_EQ(m_messages, std::vector<std::string>{kWelcomeVyriteMessage})
+        << "and says so before the shop opens";
     EXPECT_EQ(m_g->GetQuartzSlotLevel(chr, slot), level + 1);
     EXPECT_EQ(m_g->m_SaveData.m_Vyrite[SlotElement(slot)], kWelcomeVyrite - SlotCost(level));
     EXPECT_NE(m_log.find(level == 0 ? "Slot opened." : "Slot enhanced."), std::string::npos);
