@@ -1,6 +1,5 @@
 #include "support/sample_camp.h"
 
-#include <algorithm>
 #include <cstdio>
 
 #include "game/main/item/item_records.h"
@@ -9,6 +8,7 @@
 #include "support/sample_camp_pictures.h"
 #include "support/sample_canvas.h"
 #include "support/sample_face.h"
+#include "support/sample_pixel_font.h"
 #include "support/sample_fishing.h"
 #include "support/sample_quartz.h"
 #include "support/sample_records.h"
@@ -50,15 +50,11 @@ constexpr uint32_t kGridRgb[2] = {0x384860, 0x485870};
 // clear ground (the numbers they name are drawn beside and over them). The
 // word keeps to the cell's top six rows: the party panels' gauges run
 // through rows 6 to 8 of the cell and the status window's underlines through
-// rows 9 and 10. So each word is set whole at the largest size whose ink
-// spans six rows at most, its ink's top on the cell's top row. The word's
-// coverage is doubled, so that its thin strokes, which at this size fall
-// across two texels, read whole.
+// rows 9 and 10. Six rows are too few for the face's outlines, so the words
+// are set in whole texels of the pixel font, five rows from the cell's second
+// row: the first one the screen's filter shares with the cell above.
 constexpr int32_t kLabelLeft = 480;
 constexpr int32_t kLabelHeight = 16;
-constexpr int32_t kLabelWidth = 30;
-constexpr int32_t kLabelLargestText = 12;
-constexpr int32_t kLabelInkRows = 6;
 constexpr const char* kLabelNames[16] = {
     "Lv",  "HP",  "EP",  "CP",  "EXP", "STR", "DEF", "ATS",
     "ADF", "DEX", "AGL", "SPD", "MOV", "RNG", "EXP", "NEXT",
@@ -81,46 +77,6 @@ constexpr ShopCell kShopCells[] = {
 // A lettered entry cell starts its word this far in: the sub-page tabs that
 // reuse the cells rest 16 texels left of the screen's edge.
 constexpr int32_t kCellTextLeft = 22;
-
-// Rows [first, first + count) of `mask`, each coverage doubled (at most
-// full).
-stCoverage Rows(const stCoverage& mask, int32_t first, int32_t count)
-{
-    stCoverage out;
-    out.width = mask.width;
-    out.height = count;
-    out.pixels.resize(static_cast<size_t>(out.width) * count);
-    for (int32_t y = 0; y < count; ++y) {
-        for (int32_t x = 0; x < out.width; ++x) {
-            out.pixels[static_cast<size_t>(y) * out.width + x] =
-                static_cast<uint8_t>(std::min(255, 2 * mask.At(x, first + y)));
-        }
-    }
-    return out;
-}
-
-// `word` whole at the largest size whose ink spans at most
-// kLabelInkRows rows and fits the cell across: its inked rows only.
-stCoverage LabelWord(const char* word)
-{
-    for (int32_t size = kLabelLargestText; size > 4; --size) {
-        const stCoverage line = sample_face::Line(word, size);
-        int32_t first = -1;
-        int32_t last = -1;
-        for (int32_t y = 0; y < line.height; ++y) {
-            for (int32_t x = 0; x < line.width; ++x) {
-                if (line.At(x, y) != 0) {
-                    first = first < 0 ? y : first;
-                    last = y;
-                }
-            }
-        }
-        if (first >= 0 && last - first < kLabelInkRows && line.width <= kLabelWidth) {
-            return Rows(line, first, last - first + 1);
-        }
-    }
-    return {};
-}
 
 constexpr const char* kPageNames[6] = {"Status", "Equip", "Arts", "Items", "Formation", "System"};
 
@@ -162,7 +118,8 @@ SampleCanvas CampSheet()
     // level, HP, EP, CP, experience, the combat values and the experience
     // pair of the status window.
     for (int cell = 0; cell < 16; ++cell) {
-        sheet.Ink(LabelWord(kLabelNames[cell]), kLabelLeft + 2, kLabelHeight * cell, kLabelRgb);
+        sheet.Ink(sample_pixel_font::Word(kLabelNames[cell]), kLabelLeft + 1,
+                  kLabelHeight * cell + 1, kLabelRgb);
     }
     // The reserve plate (u 0.65625-0.890625, v 0.9609375-1).
     sheet.Fill(336, 492, 456, 512, kOpaque | kReserveRgb);

@@ -8,8 +8,10 @@ namespace {
 // party panels draw their HP, EP, CP and experience gauges through rows 6
 // to 8 of the label cell beside them, and the status window its HP, EP and
 // CP gauges through the same rows and the combat values' underlines through
-// rows 9 and 10: a label's lettering lies above row 6.
-TEST(SampleCampSheet, EachLabelIsLetteredAboveTheGaugeThatCrossesItsCell)
+// rows 9 and 10: a label's lettering lies above row 6. Those six rows are
+// too few for smoothed strokes (an E blurs into a B): each texel of a label
+// is full or clear.
+TEST(SampleCampSheet, EachLabelIsLetteredInWholeTexelsAboveTheGaugeThatCrossesItsCell)
 {
     const SampleCanvas sheet = sample_camp::CampSheet();
     constexpr int32_t kLeft = 480;
@@ -18,15 +20,19 @@ TEST(SampleCampSheet, EachLabelIsLetteredAboveTheGaugeThatCrossesItsCell)
     for (int cell = 0; cell < 16; ++cell) {
         int above = 0;
         int below = 0;
+        int partial = 0;
         for (int32_t row = 0; row < kCell; ++row) {
             for (int32_t x = kLeft; x < kLeft + 32; ++x) {
-                if ((sheet.At(x, cell * kCell + row) >> 24) != 0) {
+                const uint32_t alpha = sheet.At(x, cell * kCell + row) >> 24;
+                if (alpha != 0) {
                     (row < kClearFrom ? above : below) += 1;
                 }
+                partial += alpha != 0 && alpha != 0xFF ? 1 : 0;
             }
         }
         EXPECT_GT(above, 10) << "cell " << cell << " is lettered";
         EXPECT_EQ(below, 0) << "cell " << cell << " has no ink from row " << kClearFrom;
+        EXPECT_EQ(partial, 0) << "cell " << cell << " has only full or clear texels";
     }
 }
 

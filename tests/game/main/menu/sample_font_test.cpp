@@ -141,6 +141,30 @@ TEST(SampleFont, TheEllipsisSitsOnTheBaselineAsThePeriodDoes)
     EXPECT_EQ(LowestInkedRow(font, ellipsis), LowestInkedRow(font, '.'));
 }
 
+// The status window draws its HP, EP and CP in the mid size eight rows above
+// the gauges under them: every figure of that size is inked, and only in
+// its cell's top eight rows (sixteen texels of the sheet, which is twice
+// the size the numbers are read at).
+TEST(SampleFont, TheMidSizeFiguresKeepAboveTheGaugesUnderThem)
+{
+    ASSERT_TRUE(sample_face::IsOpen()) << "the CJK face (fonts-wqy-zenhei)";
+    const SampleCanvas sheet = sample_font::LetterSheet();
+    const sample_font::NumberRow& mid = sample_font::kNumberRows[1];
+    for (int32_t m = 0; m < 10; ++m) {
+        int above = 0;
+        int below = 0;
+        for (int32_t y = 2 * mid.row; y < 2 * (mid.row + mid.height); ++y) {
+            for (int32_t x = 2 * mid.width * m; x < 2 * mid.width * (m + 1); ++x) {
+                if ((sheet.At(x, y) >> 24) != 0) {
+                    (y < 2 * (mid.row + 8) ? above : below) += 1;
+                }
+            }
+        }
+        EXPECT_GT(above, 10) << "figure " << m;
+        EXPECT_EQ(below, 0) << "figure " << m << " is clear from its cell's row 8";
+    }
+}
+
 TEST(SampleDataRoot, StaysUnderTwentyMegabytes)
 {
     TempRoot temp;
