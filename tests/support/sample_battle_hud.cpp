@@ -86,13 +86,15 @@ void PaintStar(SampleCanvas& sheet, const Cell& cell, uint32_t rgb)
     sheet.Ink(star, cell.x0 + 16 + (32 - star.width) / 2, cell.y0 + 1, rgb);
 }
 
-// The lit mark: a gold star in a translucent glow in the cell's first 16
-// columns, left of the Item label's cell, which begins 16 texels in.
+// The lit mark: a gold star in a translucent glow in the cell's first 12
+// columns, left of the Item label's cell (16 texels in). Those columns are
+// the ring background's right edge, which the cursor's icon covers at its
+// three o'clock place.
 void PaintLitMark(SampleCanvas& sheet, const Cell& cell)
 {
-    sheet.Disc(cell.x0 + 8, cell.y0 + 16, 7, kMarkGlowArgb);
-    const stCoverage star = sample_face::Line("\u2605", 16);
-    sheet.Ink(star, cell.x0 + (16 - star.width) / 2, cell.y0 + 8, kMarkRgb[0]);
+    sheet.Disc(cell.x0 + 6, cell.y0 + 16, 5, kMarkGlowArgb);
+    const stCoverage star = sample_face::Line("\u2605", 12);
+    sheet.Ink(star, cell.x0 + (12 - star.width) / 2, cell.y0 + 10, kMarkRgb[0]);
 }
 
 } // namespace

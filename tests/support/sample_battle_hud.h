@@ -65,7 +65,8 @@ void PaintLetterRows(SampleCanvas& sheet);
 // the edge of the background and the start of the Item label. So the Arts
 // icon is the unlit mark, a pale star on a dark plate filling the 32 x 32
 // square 16 texels into its cell; the lit mark is a small gold star in a
-// glow in its cell's first 16 texels, left of the Item label's cell, whose
+// glow in its cell's first 12 texels, left of the Item label's cell, under
+// the cursor's icon on the ring's background, and the Item label's
 // word is narrowed into the label's last 16 texels; the Arts label's word
 // ends before the unlit mark's cell and the background stays out of the lit
 // one's.

@@ -29,8 +29,7 @@ TEST(SampleRingSheet, TheMarkCellsHoldTheirStarsAndNoLabelInk)
     const SampleCanvas sheet = sample_battle_hud::RingSheet();
     for (const bool set : {true, false}) {
         const Cell mark = sample_battle_hud::MarkCell(set);
-        EXPECT_GT(24 * Texels(sheet, mark, sample_battle_hud::kMarkRgb[set ? 0 : 1]),
-                  (mark.x1 - mark.x0) * (mark.y1 - mark.y0) / 2)
+        EXPECT_GT(Texels(sheet, mark, sample_battle_hud::kMarkRgb[set ? 0 : 1]), 8)
             << (set ? "lit" : "unlit");
         EXPECT_EQ(Texels(sheet, mark, sample_battle_hud::kLabelInkRgb), 0)
             << (set ? "lit" : "unlit");
