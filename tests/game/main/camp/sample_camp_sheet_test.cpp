@@ -36,4 +36,26 @@ TEST(SampleCampSheet, EachLabelIsLetteredInWholeTexelsAboveTheGaugeThatCrossesIt
     }
 }
 
+// The item list and the equipment slot list draw their title tags (u 336
+// from v 272 and v 292 of the sheet, 35 x 10) across the top line of their
+// window's frame: each tag is a plate, opaque throughout, so the line does
+// not run through the word, and the word stands out on it.
+TEST(SampleCampSheet, TheTitleTagsArePlatesThatHideTheFrameLineBehindTheirWord)
+{
+    const SampleCanvas sheet = sample_camp::CampSheet();
+    for (const int32_t top : {272, 292}) {
+        int clear = 0;
+        int lettered = 0;
+        const uint32_t plate = sheet.At(336, top) & 0xFFFFFFu;
+        for (int32_t y = top; y < top + 10; ++y) {
+            for (int32_t x = 336; x < 371; ++x) {
+                clear += (sheet.At(x, y) >> 24) != 0xFF ? 1 : 0;
+                lettered += (sheet.At(x, y) & 0xFFFFFFu) != plate ? 1 : 0;
+            }
+        }
+        EXPECT_EQ(clear, 0) << "the tag at v " << top << " is opaque";
+        EXPECT_GT(lettered, 20) << "the tag at v " << top << " holds its word";
+    }
+}
+
 } // namespace
