@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "support/sample_camp.h"
+#include "support/sample_camp_pictures.h"
 
 namespace {
 
@@ -56,6 +57,27 @@ TEST(SampleCampSheet, TheTitleTagsArePlatesThatHideTheFrameLineBehindTheirWord)
         EXPECT_EQ(clear, 0) << "the tag at v " << top << " is opaque";
         EXPECT_GT(lettered, 20) << "the tag at v " << top << " holds its word";
     }
+}
+
+// The arts page draws its caption's left strip (texels 0-40 x 0-128) from
+// screen x 223 to 303 and y 14 to 270, between its menu and the corvane and
+// down under the help band from y 226: the strip is a clear ground but for a
+// narrow rule, and clear from the help band's top row (texel row 106) down.
+TEST(SampleCampSheet, TheArtsCaptionsLeftStripIsNoPlateAndKeepsAboveTheHelpBand)
+{
+    const SampleCanvas sheet = sample_camp_pictures::CaptionSheet();
+    int inked = 0;
+    int underBand = 0;
+    for (int32_t y = 0; y < 128; ++y) {
+        for (int32_t x = 0; x < 40; ++x) {
+            const bool ink = (sheet.At(x, y) >> 24) != 0;
+            inked += ink ? 1 : 0;
+            underBand += ink && y >= 106 ? 1 : 0;
+        }
+    }
+    EXPECT_GT(inked, 0) << "the rule";
+    EXPECT_LT(inked, 40 * 128 / 10) << "no plate";
+    EXPECT_EQ(underBand, 0);
 }
 
 } // namespace
