@@ -158,12 +158,14 @@ SampleCanvas CampSheet()
                    cell.bottom - kMenuCellHeight + 5, kTextRgb);
     }
     // The formation's tab labels (v 0.74609375-0.78515625), the two grid
-    // cells of the checkerboard (v 0.890625-0.9375) and the layout's label.
+    // cells of the checkerboard (v 0.890625-0.9375) and the layout's label
+    // (u 0.875-1.0, v 0.921875-0.953125).
     Tag(sheet, "Walking Order", 336, 382, 400, 392);
     Tag(sheet, "Battle Layout", 336, 392, 399, 402);
     sheet.Fill(336, 456, 360, 480, kOpaque | kGridRgb[0]);
     sheet.Fill(368, 456, 392, 480, kOpaque | kGridRgb[1]);
-    sheet.Fill(448, 472, 512, 488, kOpaque | kLabelRgb);
+    // The grid's head, above its top row, where the party faces the enemy.
+    Tag(sheet, "Front", 448, 472, 512, 488);
     return sheet;
 }
 

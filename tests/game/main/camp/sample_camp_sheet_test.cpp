@@ -40,16 +40,25 @@ TEST(SampleCampSheet, EachLabelIsLetteredInWholeTexelsAboveTheGaugeThatCrossesIt
 // The item list and the equipment slot list draw their title tags (u 336
 // from v 272 and v 292 of the sheet, 35 x 10) across the top line of their
 // window's frame: each tag is a plate, opaque throughout, so the line does
-// not run through the word, and the word stands out on it.
+// not run through the word, and the word stands out on it. The battle
+// layout's label over its grid is such a plate too, lettered, not a blank
+// box.
 TEST(SampleCampSheet, TheTitleTagsArePlatesThatHideTheFrameLineBehindTheirWord)
 {
     const SampleCanvas sheet = sample_camp::CampSheet();
-    for (const int32_t top : {272, 292}) {
+    struct TagCell {
+        int32_t left, top, width, height;
+    };
+    // The item list's and the slot list's tags, and the battle layout's
+    // label over its grid.
+    for (const TagCell& tag : {TagCell{336, 272, 35, 10}, TagCell{336, 292, 35, 10},
+                               TagCell{448, 472, 64, 16}}) {
+        const int32_t top = tag.top;
         int clear = 0;
         int lettered = 0;
-        const uint32_t plate = sheet.At(336, top) & 0xFFFFFFu;
-        for (int32_t y = top; y < top + 10; ++y) {
-            for (int32_t x = 336; x < 371; ++x) {
+        const uint32_t plate = sheet.At(tag.left, top) & 0xFFFFFFu;
+        for (int32_t y = top; y < top + tag.height; ++y) {
+            for (int32_t x = tag.left; x < tag.left + tag.width; ++x) {
                 clear += (sheet.At(x, y) >> 24) != 0xFF ? 1 : 0;
                 lettered += (sheet.At(x, y) & 0xFFFFFFu) != plate ? 1 : 0;
             }
