@@ -56,6 +56,10 @@ constexpr uint32_t kTagPlateRgb = 0x1A2848;
 // row: the first one the screen's filter shares with the cell above.
 constexpr int32_t kLabelLeft = 480;
 constexpr int32_t kLabelHeight = 16;
+// The status window's right column (DEF, ADF, MOV: cells 6, 8, 12) starts
+// its labels where the left column's values end, a texel before the cell:
+// their words stand this far in, clear of those figures.
+constexpr int32_t kRightColumnIndent = 4;
 constexpr const char* kLabelNames[16] = {
     "Lv",  "HP",  "EP",  "CP",  "EXP", "STR", "DEF", "ATS",
     "ADF", "DEX", "AGL", "SPD", "MOV", "RNG", "EXP", "NEXT",
@@ -121,8 +125,10 @@ SampleCanvas CampSheet()
     // level, HP, EP, CP, experience, the combat values and the experience
     // pair of the status window.
     for (int cell = 0; cell < 16; ++cell) {
-        sheet.Ink(sample_pixel_font::Word(kLabelNames[cell]), kLabelLeft + 1,
-                  kLabelHeight * cell + 1, kLabelRgb);
+        const bool rightColumn = cell == 6 || cell == 8 || cell == 12;
+        sheet.Ink(sample_pixel_font::Word(kLabelNames[cell]),
+                  kLabelLeft + (rightColumn ? kRightColumnIndent : 1), kLabelHeight * cell + 1,
+                  kLabelRgb);
     }
     // The reserve plate (u 0.65625-0.890625, v 0.9609375-1).
     sheet.Fill(336, 492, 456, 512, kOpaque | kReserveRgb);

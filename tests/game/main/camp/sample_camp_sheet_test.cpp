@@ -37,6 +37,27 @@ TEST(SampleCampSheet, EachLabelIsLetteredInWholeTexelsAboveTheGaugeThatCrossesIt
     }
 }
 
+// The status window writes its left column's values (4 figures of 5 pixels
+// from x 37) up to the first column of its right column's labels (DEF, ADF
+// and MOV, cells 6, 8 and 12, from x 58): those words keep three texels
+// clear at their cell's left, so that a value does not run into them.
+TEST(SampleCampSheet, TheRightColumnsLabelsStandClearOfTheLeftColumnsValues)
+{
+    const SampleCanvas sheet = sample_camp::CampSheet();
+    for (const int cell : {6, 8, 12}) {
+        int near = 0;
+        int word = 0;
+        for (int32_t row = 0; row < 16; ++row) {
+            for (int32_t x = 480; x < 512; ++x) {
+                const bool ink = (sheet.At(x, cell * 16 + row) >> 24) != 0;
+                (x < 483 ? near : word) += ink ? 1 : 0;
+            }
+        }
+        EXPECT_EQ(near, 0) << "cell " << cell;
+        EXPECT_GT(word, 10) << "cell " << cell;
+    }
+}
+
 // The item list and the equipment slot list draw their title tags (u 336
 // from v 272 and v 292 of the sheet, 35 x 10) across the top line of their
 // window's frame: each tag is a plate, opaque throughout, so the line does
