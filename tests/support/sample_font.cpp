@@ -147,6 +147,19 @@ void CellGlyph(SampleCanvas& sheet, char32_t c, int32_t size, int32_t x0, int32_
     sheet.Ink(g.bitmap, x0 + (width - g.bitmap.width) / 2, top, kWhite);
 }
 
+// The ellipsis's halves in the symbol row, the cells at u 32 and u 48 (each
+// read from its texels 1 to 15): three of the letters' periods on their
+// line, the outer ones in each half and the middle one split across the
+// halves' meeting edge, so that drawn side by side they read as "...".
+void PaintEllipsis(SampleCanvas& sheet, int32_t size)
+{
+    const stFaceGlyph dot = sample_face::Glyph(U'.', size);
+    const int32_t top = 321 + (30 - size) / 2 + sample_face::Baseline(size) - dot.top;
+    for (const int32_t centre : {37, 47, 49, 59}) {
+        sheet.Ink(dot.bitmap, centre - dot.bitmap.width / 2, top, kWhite);
+    }
+}
+
 // The small numbers' cells, which the number drawing reads by their share
 // of a 128 x 256 sheet: this sheet is twice that, so each cell is twice its
 // size. A row a size: the digits, then the marks, as far as the row holds.
@@ -232,8 +245,10 @@ SampleCanvas LetterSheet()
         const auto k = static_cast<int32_t>(c - 32);
         CellGlyph(sheet, c, size, k % 16 * 16 + 1, k / 16 * 32 + 129, 14, 30);
     }
-    // The diamond across the two cells of its halves, and the line.
+    // The diamond across the two cells of its halves, the ellipsis's halves
+    // and the line.
     CellGlyph(sheet, U'\u25C6', size, 1, 321, 22, 30);
+    PaintEllipsis(sheet, size);
     sheet.Fill(225, 335, 239, 337, kOpaque | kWhite);
     PaintNumberCells(sheet);
     PaintNamePlates(sheet);

@@ -165,6 +165,29 @@ TEST(SampleFont, TheMidSizeFiguresKeepAboveTheGaugesUnderThem)
     }
 }
 
+// Text of letters and the ellipsis is drawn from the letter sheet (the
+// ellipsis from its two halves at u 32 and u 48 of the symbol row, v 320),
+// so the ellipsis's dots lie on the same row as the period's in its cell
+// (u 224, v 128), and both halves hold ink.
+TEST(SampleFont, TheSheetsEllipsisHalvesSitOnThePeriodsRow)
+{
+    ASSERT_TRUE(sample_face::IsOpen()) << "the CJK face (fonts-wqy-zenhei)";
+    const SampleCanvas sheet = sample_font::LetterSheet();
+    const auto lowest = [&](int32_t u, int32_t v) {
+        int32_t row = -1;
+        for (int32_t y = v + 1; y < v + 32; ++y) {
+            for (int32_t x = u + 1; x < u + 16; ++x) {
+                row = (sheet.At(x, y) >> 24) != 0 ? y - v : row;
+            }
+        }
+        return row;
+    };
+    const int32_t period = lowest(224, 128);
+    ASSERT_GT(period, 0);
+    EXPECT_EQ(lowest(32, 320), period);
+    EXPECT_EQ(lowest(48, 320), period);
+}
+
 TEST(SampleDataRoot, StaysUnderTwentyMegabytes)
 {
     TempRoot temp;
