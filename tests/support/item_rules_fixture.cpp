@@ -70,7 +70,7 @@ void ItemRulesTest::SetUp()
     const std::pair<const char*, std::string> tables[] = {
         {"t_item", items.Bytes()},
         {"t_item2", ItemTableWriter(8, 1000).Bytes()},
-        {"t_ittxt", ItemTextWriter(10, 0).Bytes()},
+        {"t_ittxt", ItemTextWriter(10, 0).Set(105, "Earth 2", "Earth +2.").Bytes()},
         {"t_ittxt2", ItemTextWriter(8, 1000).Bytes()},
         {"t_quartz", QuartzTableWriter()
                          .Set(5, 1, {2, 0, 0, 0, 0, 0, 0})
@@ -80,7 +80,7 @@ void ItemRulesTest::SetUp()
         {"t_magic", MagicTableWriter()
                         .Add(MagicData{}, "None", "")
                         .Add(heal, "Heal", "")
-                        .Add(late, "Late", "")
+                        .Add(late, "Late", "Comes late.")
                         .Add(early, "Early", "")
                         .Bytes()},
         {"t_crfget", CraftGetWriter().Add(0).Bytes()},

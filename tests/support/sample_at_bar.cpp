@@ -38,15 +38,19 @@ constexpr uint32_t kFillRgb = 0x60C0F0;
 
 // The result windows' cells: the captions, the stretch bar's three 16-texel
 // parts (u 208, v 0), the experience strip (v 200-207), the gauges' backing
-// (v 206-216) and their fill (v 216-224).
+// (v 207-216) and their fill (v 216-224). The strip's rule runs along its
+// last two rows: the windows draw the strip 6 pixels under the top of the
+// experience figures above it, whose ink ends before the strip's bottom.
+constexpr int32_t kStripRuleTop = 205;
+
 void PaintResultCells(SampleCanvas& sheet)
 {
     for (const Caption& c : kCaptions) {
         sheet.Text(c.text, kCaptionTextHeight, c.u + 1, c.v + 2, kCaptionRgb);
     }
     sheet.Fill(208, 7, 256, 9, kOpaque | kBarRgb);
-    sheet.Fill(0, 203, 128, 205, kOpaque | kBarRgb);
-    sheet.Fill(0, 206, 128, 216, kOpaque | kTroughRgb);
+    sheet.Fill(0, kStripRuleTop, 128, kStripRuleTop + 2, kOpaque | kBarRgb);
+    sheet.Fill(0, kStripRuleTop + 2, 128, 216, kOpaque | kTroughRgb);
     sheet.Fill(0, 216, 128, 224, kOpaque | kFillRgb);
 }
 

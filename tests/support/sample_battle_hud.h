@@ -63,11 +63,13 @@ void PaintLetterRows(SampleCanvas& sheet);
 // too: the unlit mark (u 0.8125-1.0, v 0.625-0.75) holds the end of the
 // Arts label and the Arts icon, the lit one (u 0.625-0.8125, v 0.25-0.375)
 // the edge of the background and the start of the Item label. So the Arts
-// icon is the unlit mark, a pale star on a dark plate; the lit mark is a
-// gold star in a glow that leads the Item label, whose word is narrowed into
-// the label's last 16 texels; the Arts label's word ends before the unlit
-// mark's cell and the background stays out of the lit one's. In both cells
-// the star fills the 32 x 32 square 16 texels in.
+// icon is the unlit mark, a pale star on a dark plate filling the 32 x 32
+// square 16 texels into its cell; the lit mark is a small gold star in a
+// glow in its cell's first 12 texels, left of the Item label's cell, under
+// the cursor's icon on the ring's background, and the Item label's
+// word is narrowed into the label's last 16 texels; the Arts label's word
+// ends before the unlit mark's cell and the background stays out of the lit
+// one's.
 constexpr int kRingIcons = 6;
 constexpr const char* kRingLabels[kRingIcons] = {"Attack", "Craft", "Item",
                                                  "Retreat", "Move", "Arts"};
@@ -85,14 +87,19 @@ Cell MarkCell(bool set);
 uint32_t RingIconRgb(int command);
 SampleCanvas RingSheet();
 // The battle's number digits 0-9 in white at their texels: a large row of
-// 32 x 62 cells and a small row of 16 x 24 cells.
+// 32 x 62 cells and a small row of 16 x 24 cells. Each digit is as large as
+// fits its cell across and the band of rows from the cell's top it keeps to,
+// and centred in them. The small digits keep to the top 14 rows: the status
+// panels draw their numbers 7 pixels (14 of these texels) above the gauge
+// each stands over.
 struct NumberSheet {
     int32_t u; // digit 0's left edge
     int32_t v;
     int32_t width;
     int32_t height;
+    int32_t band;
 };
-constexpr NumberSheet kNumberSheets[2] = {{192, 322, 32, 62}, {352, 452, 16, 24}};
+constexpr NumberSheet kNumberSheets[2] = {{192, 322, 32, 62, 62}, {352, 452, 16, 24, 14}};
 constexpr uint32_t kDigitRgb = 0xFFFFFF;
 void PaintNumberDigits(SampleCanvas& sheet);
 // "battle/itp/number.itp" (512 x 512): the number digits alone.

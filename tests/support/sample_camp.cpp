@@ -1,6 +1,5 @@
 #include "support/sample_camp.h"
 
-#include <algorithm>
 #include <cstdio>
 
 #include "game/main/item/item_records.h"
@@ -9,6 +8,7 @@
 #include "support/sample_camp_pictures.h"
 #include "support/sample_canvas.h"
 #include "support/sample_face.h"
+#include "support/sample_pixel_font.h"
 #include "support/sample_fishing.h"
 #include "support/sample_quartz.h"
 #include "support/sample_records.h"
@@ -45,20 +45,21 @@ constexpr const char* kMenuCellNames[kMenuCells] = {
 };
 
 constexpr uint32_t kGridRgb[2] = {0x384860, 0x485870};
+constexpr uint32_t kTagPlateRgb = 0x1A2848;
 
 // The label column: sixteen cells of 32 x 16 at u 480, each a word on a
 // clear ground (the numbers they name are drawn beside and over them). The
 // word keeps to the cell's top six rows: the party panels' gauges run
 // through rows 6 to 8 of the cell and the status window's underlines through
-// rows 9 and 10. So each word is set whole at the largest size whose ink
-// spans six rows at most, its ink's top on the cell's top row. The word's
-// coverage is doubled, so that its thin strokes, which at this size fall
-// across two texels, read whole.
+// rows 9 and 10. Six rows are too few for the face's outlines, so the words
+// are set in whole texels of the pixel font, five rows from the cell's second
+// row: the first one the screen's filter shares with the cell above.
 constexpr int32_t kLabelLeft = 480;
 constexpr int32_t kLabelHeight = 16;
-constexpr int32_t kLabelWidth = 30;
-constexpr int32_t kLabelLargestText = 12;
-constexpr int32_t kLabelInkRows = 6;
+// The status window's right column (DEF, ADF, MOV: cells 6, 8, 12) starts
+// its labels where the left column's values end, a texel before the cell:
+// their words stand this far in, clear of those figures.
+constexpr int32_t kRightColumnIndent = 4;
 constexpr const char* kLabelNames[16] = {
     "Lv",  "HP",  "EP",  "CP",  "EXP", "STR", "DEF", "ATS",
     "ADF", "DEX", "AGL", "SPD", "MOV", "RNG", "EXP", "NEXT",
@@ -82,54 +83,16 @@ constexpr ShopCell kShopCells[] = {
 // reuse the cells rest 16 texels left of the screen's edge.
 constexpr int32_t kCellTextLeft = 22;
 
-// Rows [first, first + count) of `mask`, each coverage doubled (at most
-// full).
-stCoverage Rows(const stCoverage& mask, int32_t first, int32_t count)
-{
-    stCoverage out;
-    out.width = mask.width;
-    out.height = count;
-    out.pixels.resize(static_cast<size_t>(out.width) * count);
-    for (int32_t y = 0; y < count; ++y) {
-        for (int32_t x = 0; x < out.width; ++x) {
-            out.pixels[static_cast<size_t>(y) * out.width + x] =
-                static_cast<uint8_t>(std::min(255, 2 * mask.At(x, first + y)));
-        }
-    }
-    return out;
-}
-
-// `word` whole at the largest size whose ink spans at most
-// kLabelInkRows rows and fits the cell across: its inked rows only.
-stCoverage LabelWord(const char* word)
-{
-    for (int32_t size = kLabelLargestText; size > 4; --size) {
-        const stCoverage line = sample_face::Line(word, size);
-        int32_t first = -1;
-        int32_t last = -1;
-        for (int32_t y = 0; y < line.height; ++y) {
-            for (int32_t x = 0; x < line.width; ++x) {
-                if (line.At(x, y) != 0) {
-                    first = first < 0 ? y : first;
-                    last = y;
-                }
-            }
-        }
-        if (first >= 0 && last - first < kLabelInkRows && line.width <= kLabelWidth) {
-            return Rows(line, first, last - first + 1);
-        }
-    }
-    return {};
-}
-
 constexpr const char* kPageNames[6] = {"Status", "Equip", "Arts", "Items", "Formation", "System"};
 
-// `word` in the label colour on a clear ground, as large as fits the cell
-// [x0, x1) x [y0, y1) and centred in it: the windows' title tags and tab
-// labels, drawn over the window they name. Its strokes are laid twice, a
+// `word` in the label colour on a plate of the windows' own blue, as large
+// as fits the cell [x0, x1) x [y0, y1) and centred in it: the windows' title
+// tags and tab labels, drawn over the top line of the window's frame they
+// name, which the plate hides behind the word. Its strokes are laid twice, a
 // texel apart, to read at the small size the tags are drawn at.
 void Tag(SampleCanvas& sheet, const char* word, int32_t x0, int32_t y0, int32_t x1, int32_t y1)
 {
+    sheet.Fill(x0, y0, x1, y1, kOpaque | kTagPlateRgb);
     int32_t size = y1 - y0;
     stCoverage line = sample_face::Line(word, size);
     while (size > 6 && line.width + 1 > x1 - x0 - 2) {
@@ -162,7 +125,10 @@ SampleCanvas CampSheet()
     // level, HP, EP, CP, experience, the combat values and the experience
     // pair of the status window.
     for (int cell = 0; cell < 16; ++cell) {
-        sheet.Ink(LabelWord(kLabelNames[cell]), kLabelLeft + 2, kLabelHeight * cell, kLabelRgb);
+        const bool rightColumn = cell == 6 || cell == 8 || cell == 12;
+        sheet.Ink(sample_pixel_font::Word(kLabelNames[cell]),
+                  kLabelLeft + (rightColumn ? kRightColumnIndent : 1), kLabelHeight * cell + 1,
+                  kLabelRgb);
     }
     // The reserve plate (u 0.65625-0.890625, v 0.9609375-1).
     sheet.Fill(336, 492, 456, 512, kOpaque | kReserveRgb);
@@ -198,12 +164,14 @@ SampleCanvas CampSheet()
                    cell.bottom - kMenuCellHeight + 5, kTextRgb);
     }
     // The formation's tab labels (v 0.74609375-0.78515625), the two grid
-    // cells of the checkerboard (v 0.890625-0.9375) and the layout's label.
+    // cells of the checkerboard (v 0.890625-0.9375) and the layout's label
+    // (u 0.875-1.0, v 0.921875-0.953125).
     Tag(sheet, "Walking Order", 336, 382, 400, 392);
     Tag(sheet, "Battle Layout", 336, 392, 399, 402);
     sheet.Fill(336, 456, 360, 480, kOpaque | kGridRgb[0]);
     sheet.Fill(368, 456, 392, 480, kOpaque | kGridRgb[1]);
-    sheet.Fill(448, 472, 512, 488, kOpaque | kLabelRgb);
+    // The grid's head, above its top row, where the party faces the enemy.
+    Tag(sheet, "Front", 448, 472, 512, 488);
     return sheet;
 }
 

@@ -3,7 +3,6 @@
 #include <cstdio>
 
 #include "support/party_table_writer.h"
-#include "support/sample_canvas.h"
 
 namespace sample_camp_pictures {
 
@@ -17,20 +16,24 @@ std::string Flat(int32_t width, int32_t height, uint32_t rgb)
     return sheet.Itp();
 }
 
-// The arts page's caption: its left strip (texels 0-40 of 128, drawn beside
-// the lists) a flat band, its right piece (texels 40-128 x 0-120, drawn over
-// the screen's right half, where the corvane and its diagram show under the
-// arts list's label) a frame on a clear ground, so that the corvane reads
-// through it rather than under a blank plate.
-std::string Caption()
+} // namespace
+
+// The arts page's caption: its left strip (texels 0-40 of 128, drawn from
+// screen x 223 to 303 and y 14 to 270, between the page's menu and the
+// corvane) a clear ground with a narrow rule down its right edge that ends
+// above the help band (screen y 226, texel row 106), so that neither a plate
+// between the menu and the corvane nor one under the help band shows; its
+// right piece (texels 40-128 x 0-120, drawn over the screen's right half,
+// where the corvane and its diagram show under the arts list's label) a
+// frame on a clear ground, so that the corvane reads through it rather than
+// under a blank plate.
+SampleCanvas CaptionSheet()
 {
     SampleCanvas sheet(128, 128);
-    sheet.Fill(0, 0, 40, 128, kOpaque | kCaptionRgb);
+    sheet.Fill(37, 4, 39, 100, kOpaque | kCaptionRgb);
     sheet.Border(44, 4, 124, 116, 2, kOpaque | kCaptionRgb);
-    return sheet.Itp();
+    return sheet;
 }
-
-} // namespace
 
 uint32_t CharacterRgb(int chr)
 {
@@ -66,7 +69,7 @@ std::vector<std::pair<std::string, std::string>> Files()
         files.emplace_back(name, Flat(128, 64, CharacterRgb(chr)));
     }
     files.emplace_back("etc/orbimg00.itp", Flat(128, 64, kCorvaneRgb));
-    files.emplace_back("etc/capimg09.itp", Caption());
+    files.emplace_back("etc/capimg09.itp", CaptionSheet().Itp());
     // Every member's corvane: elements round the centre, two lines.
     stCorvaneRow tree;
     tree.elements = {0, 1, 2, 3, 4, 5, 6};

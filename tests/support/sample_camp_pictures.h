@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-class SampleCanvas;
+#include "support/sample_canvas.h"
 
 // The camp's page pictures of the sample data, small and in flat colours
 // so that each fits the 40,960-byte read-ahead buffer: the character
@@ -28,6 +28,8 @@ uint32_t CharacterRgb(int chr);
 // Paints the diagram's cells (slot circles, closed mark, quartz cells,
 // links, cursor frame and arrow) onto the 256 x 256 icon sheet.
 void PaintDiagramCells(SampleCanvas& sheet);
+// "etc/capimg09.itp" (128 x 128).
+SampleCanvas CaptionSheet();
 
 std::vector<std::pair<std::string, std::string>> Files();
 

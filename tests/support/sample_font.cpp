@@ -147,28 +147,36 @@ void CellGlyph(SampleCanvas& sheet, char32_t c, int32_t size, int32_t x0, int32_
     sheet.Ink(g.bitmap, x0 + (width - g.bitmap.width) / 2, top, kWhite);
 }
 
+// The ellipsis's halves in the symbol row, the cells at u 32 and u 48 (each
+// read from its texels 1 to 15): three of the letters' periods on their
+// line, the outer ones in each half and the middle one split across the
+// halves' meeting edge, so that drawn side by side they read as "...".
+void PaintEllipsis(SampleCanvas& sheet, int32_t size)
+{
+    const stFaceGlyph dot = sample_face::Glyph(U'.', size);
+    const int32_t top = 321 + (30 - size) / 2 + sample_face::Baseline(size) - dot.top;
+    for (const int32_t centre : {37, 47, 49, 59}) {
+        sheet.Ink(dot.bitmap, centre - dot.bitmap.width / 2, top, kWhite);
+    }
+}
+
 // The small numbers' cells, which the number drawing reads by their share
 // of a 128 x 256 sheet: this sheet is twice that, so each cell is twice its
 // size. A row a size: the digits, then the marks, as far as the row holds.
+// The mid size keeps its figures to the cell's top eight rows: the status
+// window draws its HP, EP and CP with it eight rows above their gauges.
 void PaintNumberCells(SampleCanvas& sheet)
 {
-    struct NumberRow {
-        int32_t width;
-        int32_t height;
-        int32_t row;
-    };
-    constexpr NumberRow kRows[3] = {{7, 10, 177}, {7, 12, 187}, {8, 13, 208}};
-    const std::u32string glyphs = U"0123456789x+-./:()";
-    for (const NumberRow& r : kRows) {
+    for (const NumberRow& r : kNumberRows) {
         const int32_t width = 2 * r.width;
-        const int32_t height = 2 * r.height;
-        const int32_t size = FittingSize(glyphs, width - 2, height - 2, height);
-        for (size_t m = 0; m < glyphs.size(); ++m) {
+        const int32_t band = 2 * r.inkRows;
+        const int32_t size = FittingSize(kNumberGlyphs, width - 2, band - 2, band);
+        for (size_t m = 0; m < kNumberGlyphs.size(); ++m) {
             const auto x = static_cast<int32_t>(m) * width;
             if (x + width > kLetterSheetWidth) {
                 break;
             }
-            CellGlyph(sheet, glyphs[m], size, x + 1, 2 * r.row + 1, width - 2, height - 2);
+            CellGlyph(sheet, kNumberGlyphs[m], size, x + 1, 2 * r.row + 1, width - 2, band - 2);
         }
     }
 }
@@ -237,8 +245,10 @@ SampleCanvas LetterSheet()
         const auto k = static_cast<int32_t>(c - 32);
         CellGlyph(sheet, c, size, k % 16 * 16 + 1, k / 16 * 32 + 129, 14, 30);
     }
-    // The diamond across the two cells of its halves, and the line.
+    // The diamond across the two cells of its halves, the ellipsis's halves
+    // and the line.
     CellGlyph(sheet, U'\u25C6', size, 1, 321, 22, 30);
+    PaintEllipsis(sheet, size);
     sheet.Fill(225, 335, 239, 337, kOpaque | kWhite);
     PaintNumberCells(sheet);
     PaintNamePlates(sheet);

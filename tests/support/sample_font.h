@@ -38,6 +38,18 @@ FontFileContents MakeFont();
 // (their cells twice the size the number drawing reads them at); the cell
 // of 127 and all else stay clear.
 SampleCanvas LetterSheet();
+// The small numbers' rows of the letter sheet, by size, as the number
+// drawing reads them (half the sheet's texels): a cell's width and height,
+// its row and the rows from its top its figures keep to.
+struct NumberRow {
+    int32_t width;
+    int32_t height;
+    int32_t row;
+    int32_t inkRows;
+};
+constexpr NumberRow kNumberRows[3] = {{7, 10, 177, 10}, {7, 12, 187, 8}, {8, 13, 208, 13}};
+// The figures of a number row in cell order.
+inline const std::u32string kNumberGlyphs = U"0123456789x+-./:()";
 // The large-letter sheet "etc/c_font.itp" (256 x 256): A to Z, '!' and '.'
 // and the digits in 32 x 32 cells (cells 0-25, 26, 28 and 32-41), white
 // on clear, and the banners' band in the cell at (224, 96).

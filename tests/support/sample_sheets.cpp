@@ -444,6 +444,15 @@ SampleCanvas IconSheet()
         const int32_t cell = kFirstValueIcon + e;
         sheet.Disc(cell % 16 * 16 + 8, cell / 16 * 16 + 8, 4, 0xFF000000u | kElementRgb[e]);
     }
+    // The quartz line's element icons (cells 89-95, Earth to Mirage), which
+    // lead its element's name: a gem of the element's colour each.
+    for (int32_t e = 0; e < kElements; ++e) {
+        const int32_t cell = kFirstQuartzElementIcon + e;
+        const int32_t u = cell % 16 * 16;
+        const int32_t v = cell / 16 * 16;
+        sheet.Fill(u + 4, v + 3, u + 12, v + 13, 0xFF000000u | kElementRgb[e]);
+        sheet.Border(u + 3, v + 2, u + 13, v + 14, 1, 0xFF000000u | kButtonEdgeRgb);
+    }
     const int32_t none = kFirstElementIcon - 1;
     sheet.Disc(none % 16 * 16 + 8, none / 16 * 16 + 8, 6, 0xFF000000u | kNoElementRgb);
     sheet.Disc(none % 16 * 16 + 8, none / 16 * 16 + 8, 4, 0);

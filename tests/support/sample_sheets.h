@@ -50,6 +50,9 @@ constexpr uint32_t kOtherButtonRgb = 0x4878C8;
 // The help line's element values (cells 105-111) and the ring of an art of
 // no element (cell 55).
 constexpr int32_t kFirstValueIcon = 105;
+// The quartz help line's element icons (cells 89-95) before the element's
+// name.
+constexpr int32_t kFirstQuartzElementIcon = 89;
 constexpr uint32_t kNoElementRgb = 0xA0A0A0;
 
 SampleCanvas FrameSheet();

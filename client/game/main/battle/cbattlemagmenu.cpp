@@ -38,7 +38,7 @@ constexpr int32_t kTabFont = 2;
 constexpr int32_t kLineFont = 3;
 
 const char* const kArtLabels[] = {"Attack", " Heal", "Disrupt", "Support"};
-const char* const kCraftLabels[] = {" Craft ", "S-Craft:", "  Combine "};
+const char* const kCraftLabels[] = {" Craft ", "S-Craft", "  Combine "};
 const char* const kItemLabels[] = {"Items", " Heal", "Attack"};
 
 uint16_t ActionIdOf(const BtAiEntry& entry)

@@ -28,6 +28,15 @@ constexpr int kSymbolRow = 320;
 constexpr int kDiamondLeft = 0;
 constexpr int kDiamondRight = 8;
 constexpr int kLineCell = 224;
+// The ellipsis's halves, in the symbol row beside the diamond's: its three
+// dots sit on the line as the sheet's period does.
+constexpr int kEllipsisLeft = 32;
+constexpr int kEllipsisRight = 48;
+
+bool IsEllipsis(uint8_t lead, uint8_t trail)
+{
+    return lead == 0x81 && trail == 0x63;
+}
 
 // CTexMgr::DrawVertices kind of a triangle strip.
 constexpr int32_t kStrip = 1;
@@ -311,7 +320,7 @@ int CFont::DrawString(int x, int y, const char* text, int clipX0, int clipY0, in
         const uint8_t trail = Byte(text, i + 1);
         if (lead == 0x81 && trail == 0x9F) {
             diamond = true;
-        } else if (!IsLinePair(lead, trail)) {
+        } else if (!IsLinePair(lead, trail) && !IsEllipsis(lead, trail)) {
             sheet = false;
             break;
         }
@@ -350,22 +359,25 @@ void CFont::DrawSheet(int x, int y, const char* text, int32_t length, bool diamo
     auto left = [&](int32_t j) {
         return static_cast<int16_t>(x + static_cast<int>(static_cast<float>(j) * step + 0.5f));
     };
-    bool secondHalf = false;
+    int secondHalf = -1; // the cell of a two-byte symbol's second byte
     bool linePair = false;
     for (int32_t j = 0; j < length; ++j) {
         const uint8_t c = Byte(text, j);
         const uint8_t next = j + 1 < length ? Byte(text, j + 1) : 0;
         int cu = 0;
         int cv = kSymbolRow;
-        if (secondHalf) {
-            cu = kDiamondRight;
-            secondHalf = false;
+        if (secondHalf >= 0) {
+            cu = secondHalf;
+            secondHalf = -1;
         } else if (linePair) {
             cu = kLineCell;
             linePair = false;
+        } else if (IsEllipsis(c, next)) {
+            cu = kEllipsisLeft;
+            secondHalf = kEllipsisRight;
         } else if (c == 0x81 && next != 0x5C) {
             cu = kDiamondLeft;
-            secondHalf = true;
+            secondHalf = kDiamondRight;
         } else if (IsLinePair(c, next)) {
             cu = kLineCell;
             linePair = true;

@@ -60,6 +60,15 @@ const char* InfoOrEmpty(const char* text)
     return text != nullptr ? text : "";
 }
 
+// Closes an element part with `closing` and follows it with the
+// description, a space apart so that its first word stands clear of the
+// bracket.
+void InfoAddClosedHelp(InfoLineBuilder& line, const char* closing, const char* help)
+{
+    const char* text = InfoOrEmpty(help);
+    line.Add("%s%s%s", closing, *text != '\0' ? " " : "", text);
+}
+
 // An item's description; a quartz first lists its element and the values
 // it adds. A quartz whose id lies below the quartz records (100) has no
 // record to read, so only its description shows.
@@ -81,7 +90,8 @@ void InfoAddItemLine(const CGlobal& g, int32_t id, InfoLineBuilder& line)
                 any = true;
             }
         }
-        line.Add("%s", any ? "]" : "None]");
+        InfoAddClosedHelp(line, any ? "]" : "None]", g.m_ItemProc.GetItemHelp(id));
+        return;
     }
     line.Add("%s", InfoOrEmpty(g.m_ItemProc.GetItemHelp(id)));
 }
@@ -116,7 +126,7 @@ void InfoAddArtLine(const CGlobal& g, int32_t id, InfoLineBuilder& line)
         }
         break;
     }
-    line.Add("]%s", InfoOrEmpty(g.m_ItemProc.GetMagicHelp(id)));
+    InfoAddClosedHelp(line, "]", g.m_ItemProc.GetMagicHelp(id));
 }
 
 } // namespace

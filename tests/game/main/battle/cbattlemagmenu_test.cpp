@@ -303,7 +303,7 @@ TEST_F(MagList, AnEmptyTabShowsItsTabRowAndAGreyedCraftGreysItsCost)
 
     Tab(1);
     ASSERT_TRUE(Lines().empty()) << "no S-craft";
-    // "S-Craft:" in 12-unit glyphs on the current second tab, centred as
+    // "S-Craft" in 12-unit glyphs on the current second tab, centred as
     // if as long as " Craft ".
     const int32_t tab = (w.m_nOuterWidth - 48) / 2;
     EXPECT_FALSE(coloursAt(static_cast<float>(w.m_nX + 24 + tab + (tab - 42) / 2),

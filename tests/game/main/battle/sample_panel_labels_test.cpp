@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -81,6 +82,53 @@ TEST(SamplePanelLabels, NoPortraitMarkOrButtonLiesOnTheGaugeLabels)
         EXPECT_EQ(crossed, 0) << piece.name;
     }
     EXPECT_GT(inked, 3 * 20) << "the three words";
+}
+
+// The panel lays its gauges 5 pixels high from 24, 37 and 50 pixels under
+// its top, its labels' cell from 20 and its numbers from 17, 30 and 43 with
+// the small digits, 8 x 12 (half their cells' texels): each word lies beside
+// its own gauge, from that gauge's top to the next one's, and the last ends
+// three rows above the screen's bottom (the panel's bottom edge, 64 pixels
+// under its top); each digit ends above its gauge, so that the numbers stand
+// clear of the bars' colours.
+TEST(SamplePanelLabels, EachLabelLiesBesideItsGaugeAndTheDigitsEndAboveIt)
+{
+    const SampleCanvas battle = sample_at_bar::BattleSheet();
+    for (int row = 0; row < 3; ++row) {
+        const int32_t from = 24 + 13 * row;
+        const int32_t to = std::min<int32_t>(from + 13, 61);
+        int inside = 0;
+        for (int32_t y = 20; y < 68; ++y) {
+            for (int32_t u = 16; u < 32; ++u) {
+                if (battle.At(u, 64 + y - 20) >> 24 != 0 && y >= from && y < to) {
+                    ++inside;
+                }
+            }
+        }
+        EXPECT_GT(inside, 20) << sample_battle_hud::kGaugeLabels[row];
+    }
+    int outside = 0;
+    for (int32_t y = 20; y < 68; ++y) {
+        for (int32_t u = 16; u < 32; ++u) {
+            outside += battle.At(u, 64 + y - 20) >> 24 != 0 && (y < 24 || y >= 61) ? 1 : 0;
+        }
+    }
+    EXPECT_EQ(outside, 0) << "no word above the HP gauge or in the screen's last three rows";
+    const SampleCanvas digits = sample_battle_hud::DigitSheet();
+    const sample_battle_hud::NumberSheet& small = sample_battle_hud::kNumberSheets[1];
+    for (int d = 0; d < 10; ++d) {
+        int above = 0;
+        int over = 0;
+        for (int32_t v = small.v; v < small.v + small.height; ++v) {
+            for (int32_t u = small.u + small.width * d; u < small.u + small.width * (d + 1); ++u) {
+                if (digits.At(u, v) >> 24 != 0) {
+                    (v - small.v < 2 * (24 - 17) ? above : over) += 1;
+                }
+            }
+        }
+        EXPECT_GT(above, 10) << "digit " << d;
+        EXPECT_EQ(over, 0) << "digit " << d << " ends above its gauge";
+    }
 }
 
 } // namespace

@@ -143,10 +143,14 @@ TEST_P(GlCampQuartzPlay, TheLeaderSetsASampleQuartzInTheCentreSlotAndLearnsItsAr
     gl_capture::WritePng(frame, std::string(VARNEL_TEST_LOG_DIR) + "/camp_quartz_" +
                                     (GetParam() ? "tool" : "play") + ".png");
     // The caption picture came through the read-ahead buffer; its left
-    // strip stands beside the slot menu.
+    // strip stands beside the slot menu, a rule down its right edge (screen
+    // x 297 to 301) on a clear ground, so no plate shows between the menu
+    // and the corvane.
     EXPECT_GE(captionState, 0);
-    const uint16_t caption = gl_capture::At(frame, 290, 20);
+    const uint16_t caption = gl_capture::At(frame, 299, 100);
     EXPECT_TRUE(NearColour(caption, sample_camp_pictures::kCaptionRgb)) << std::hex << caption;
+    const uint16_t ground = gl_capture::At(frame, 290, 20);
+    EXPECT_FALSE(NearColour(ground, sample_camp_pictures::kCaptionRgb)) << std::hex << ground;
     // The outer link between slots 2 and 3 (both closed, so it does not
     // glow) in the icon sheet's link colour at its middle.
     ASSERT_EQ(corvaneSlide, 0);

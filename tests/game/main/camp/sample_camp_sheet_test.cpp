@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "support/sample_camp.h"
+#include "support/sample_camp_pictures.h"
 
 namespace {
 
@@ -8,8 +9,10 @@ namespace {
 // party panels draw their HP, EP, CP and experience gauges through rows 6
 // to 8 of the label cell beside them, and the status window its HP, EP and
 // CP gauges through the same rows and the combat values' underlines through
-// rows 9 and 10: a label's lettering lies above row 6.
-TEST(SampleCampSheet, EachLabelIsLetteredAboveTheGaugeThatCrossesItsCell)
+// rows 9 and 10: a label's lettering lies above row 6. Those six rows are
+// too few for smoothed strokes (an E blurs into a B): each texel of a label
+// is full or clear.
+TEST(SampleCampSheet, EachLabelIsLetteredInWholeTexelsAboveTheGaugeThatCrossesItsCell)
 {
     const SampleCanvas sheet = sample_camp::CampSheet();
     constexpr int32_t kLeft = 480;
@@ -18,16 +21,93 @@ TEST(SampleCampSheet, EachLabelIsLetteredAboveTheGaugeThatCrossesItsCell)
     for (int cell = 0; cell < 16; ++cell) {
         int above = 0;
         int below = 0;
+        int partial = 0;
         for (int32_t row = 0; row < kCell; ++row) {
             for (int32_t x = kLeft; x < kLeft + 32; ++x) {
-                if ((sheet.At(x, cell * kCell + row) >> 24) != 0) {
+                const uint32_t alpha = sheet.At(x, cell * kCell + row) >> 24;
+                if (alpha != 0) {
                     (row < kClearFrom ? above : below) += 1;
                 }
+                partial += alpha != 0 && alpha != 0xFF ? 1 : 0;
             }
         }
         EXPECT_GT(above, 10) << "cell " << cell << " is lettered";
         EXPECT_EQ(below, 0) << "cell " << cell << " has no ink from row " << kClearFrom;
+        EXPECT_EQ(partial, 0) << "cell " << cell << " has only full or clear texels";
     }
+}
+
+// The status window writes its left column's values (4 figures of 5 pixels
+// from x 37) up to the first column of its right column's labels (DEF, ADF
+// and MOV, cells 6, 8 and 12, from x 58): those words keep three texels
+// clear at their cell's left, so that a value does not run into them.
+TEST(SampleCampSheet, TheRightColumnsLabelsStandClearOfTheLeftColumnsValues)
+{
+    const SampleCanvas sheet = sample_camp::CampSheet();
+    for (const int cell : {6, 8, 12}) {
+        int near = 0;
+        int word = 0;
+        for (int32_t row = 0; row < 16; ++row) {
+            for (int32_t x = 480; x < 512; ++x) {
+                const bool ink = (sheet.At(x, cell * 16 + row) >> 24) != 0;
+                (x < 483 ? near : word) += ink ? 1 : 0;
+            }
+        }
+        EXPECT_EQ(near, 0) << "cell " << cell;
+        EXPECT_GT(word, 10) << "cell " << cell;
+    }
+}
+
+// The item list and the equipment slot list draw their title tags (u 336
+// from v 272 and v 292 of the sheet, 35 x 10) across the top line of their
+// window's frame: each tag is a plate, opaque throughout, so the line does
+// not run through the word, and the word stands out on it. The battle
+// layout's label over its grid is such a plate too, lettered, not a blank
+// box.
+TEST(SampleCampSheet, TheTitleTagsArePlatesThatHideTheFrameLineBehindTheirWord)
+{
+    const SampleCanvas sheet = sample_camp::CampSheet();
+    struct TagCell {
+        int32_t left, top, width, height;
+    };
+    // The item list's and the slot list's tags, and the battle layout's
+    // label over its grid.
+    for (const TagCell& tag : {TagCell{336, 272, 35, 10}, TagCell{336, 292, 35, 10},
+                               TagCell{448, 472, 64, 16}}) {
+        const int32_t top = tag.top;
+        int clear = 0;
+        int lettered = 0;
+        const uint32_t plate = sheet.At(tag.left, top) & 0xFFFFFFu;
+        for (int32_t y = top; y < top + tag.height; ++y) {
+            for (int32_t x = tag.left; x < tag.left + tag.width; ++x) {
+                clear += (sheet.At(x, y) >> 24) != 0xFF ? 1 : 0;
+                lettered += (sheet.At(x, y) & 0xFFFFFFu) != plate ? 1 : 0;
+            }
+        }
+        EXPECT_EQ(clear, 0) << "the tag at v " << top << " is opaque";
+        EXPECT_GT(lettered, 20) << "the tag at v " << top << " holds its word";
+    }
+}
+
+// The arts page draws its caption's left strip (texels 0-40 x 0-128) from
+// screen x 223 to 303 and y 14 to 270, between its menu and the corvane and
+// down under the help band from y 226: the strip is a clear ground but for a
+// narrow rule, and clear from the help band's top row (texel row 106) down.
+TEST(SampleCampSheet, TheArtsCaptionsLeftStripIsNoPlateAndKeepsAboveTheHelpBand)
+{
+    const SampleCanvas sheet = sample_camp_pictures::CaptionSheet();
+    int inked = 0;
+    int underBand = 0;
+    for (int32_t y = 0; y < 128; ++y) {
+        for (int32_t x = 0; x < 40; ++x) {
+            const bool ink = (sheet.At(x, y) >> 24) != 0;
+            inked += ink ? 1 : 0;
+            underBand += ink && y >= 106 ? 1 : 0;
+        }
+    }
+    EXPECT_GT(inked, 0) << "the rule";
+    EXPECT_LT(inked, 40 * 128 / 10) << "no plate";
+    EXPECT_EQ(underBand, 0);
 }
 
 } // namespace

@@ -103,6 +103,14 @@ TEST_F(FontTest, SheetTextIsOneStripOfHalfSizeCells)
     ASSERT_EQ(draws.size(), 3u);
     EXPECT_EQ(Cells(draws[2]),
               (std::vector<std::pair<int, int>>{{0, 320}, {8, 320}, {224, 320}, {16, 128}}));
+
+    // The ellipsis stays with the letters on the sheet, from its own two
+    // halves, so that "destroyed…" is drawn in one face.
+    Font().DrawString(0, 0, "d\x81\x63", 0, 0, 0, 0, 0xFFFFFF, 0.0f, 1.0f, 1.0f, 1.0f);
+    draws = Draws();
+    ASSERT_EQ(draws.size(), 4u);
+    EXPECT_EQ(Cells(draws[3]),
+              (std::vector<std::pair<int, int>>{{64, 256}, {32, 320}, {48, 320}}));
     Close();
 }
 

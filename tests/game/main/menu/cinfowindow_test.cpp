@@ -43,7 +43,8 @@ TEST_F(HelpLine, ItemsQuartzAndRemovals)
     EXPECT_EQ(Line(CInfoWindow::kModeItem, 65535), "Remove Equipment.");
     EXPECT_EQ(Line(CInfoWindow::kModeQuartzItem, -1), "");
     EXPECT_EQ(Line(CInfoWindow::kModeItem, 0), "");
-    EXPECT_EQ(Line(CInfoWindow::kModeItem, 105), "[#89IEarth:#105I2 ]");
+    EXPECT_EQ(Line(CInfoWindow::kModeItem, 105), "[#89IEarth:#105I2 ] Earth +2.")
+        << "the description a space after the bracket";
     EXPECT_EQ(Line(CInfoWindow::kModeItem, 111), "[#90IWater:None]") << "no values";
     EXPECT_EQ(Line(CInfoWindow::kModeItem, 7), "") << "a sword: its description only";
 }
@@ -51,7 +52,8 @@ TEST_F(HelpLine, ItemsQuartzAndRemovals)
 TEST_F(HelpLine, ArtsStartWithTheirElement)
 {
     EXPECT_EQ(Line(CInfoWindow::kModeArt, 1), "[#55I\x81\x40]") << "element 0: a full-width space";
-    EXPECT_EQ(Line(CInfoWindow::kModeArt, 2), "[#55I\x81\x40#105I2 #106I1 ]");
+    EXPECT_EQ(Line(CInfoWindow::kModeArt, 2), "[#55I\x81\x40#105I2 #106I1 ] Comes late.")
+        << "the description a space after the bracket";
     EXPECT_EQ(Line(CInfoWindow::kModeArt, 0), "");
 }
 

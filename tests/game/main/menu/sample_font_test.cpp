@@ -141,6 +141,53 @@ TEST(SampleFont, TheEllipsisSitsOnTheBaselineAsThePeriodDoes)
     EXPECT_EQ(LowestInkedRow(font, ellipsis), LowestInkedRow(font, '.'));
 }
 
+// The status window draws its HP, EP and CP in the mid size eight rows above
+// the gauges under them: every figure of that size is inked, and only in
+// its cell's top eight rows (sixteen texels of the sheet, which is twice
+// the size the numbers are read at).
+TEST(SampleFont, TheMidSizeFiguresKeepAboveTheGaugesUnderThem)
+{
+    ASSERT_TRUE(sample_face::IsOpen()) << "the CJK face (fonts-wqy-zenhei)";
+    const SampleCanvas sheet = sample_font::LetterSheet();
+    const sample_font::NumberRow& mid = sample_font::kNumberRows[1];
+    for (int32_t m = 0; m < 10; ++m) {
+        int above = 0;
+        int below = 0;
+        for (int32_t y = 2 * mid.row; y < 2 * (mid.row + mid.height); ++y) {
+            for (int32_t x = 2 * mid.width * m; x < 2 * mid.width * (m + 1); ++x) {
+                if ((sheet.At(x, y) >> 24) != 0) {
+                    (y < 2 * (mid.row + 8) ? above : below) += 1;
+                }
+            }
+        }
+        EXPECT_GT(above, 10) << "figure " << m;
+        EXPECT_EQ(below, 0) << "figure " << m << " is clear from its cell's row 8";
+    }
+}
+
+// Text of letters and the ellipsis is drawn from the letter sheet (the
+// ellipsis from its two halves at u 32 and u 48 of the symbol row, v 320),
+// so the ellipsis's dots lie on the same row as the period's in its cell
+// (u 224, v 128), and both halves hold ink.
+TEST(SampleFont, TheSheetsEllipsisHalvesSitOnThePeriodsRow)
+{
+    ASSERT_TRUE(sample_face::IsOpen()) << "the CJK face (fonts-wqy-zenhei)";
+    const SampleCanvas sheet = sample_font::LetterSheet();
+    const auto lowest = [&](int32_t u, int32_t v) {
+        int32_t row = -1;
+        for (int32_t y = v + 1; y < v + 32; ++y) {
+            for (int32_t x = u + 1; x < u + 16; ++x) {
+                row = (sheet.At(x, y) >> 24) != 0 ? y - v : row;
+            }
+        }
+        return row;
+    };
+    const int32_t period = lowest(224, 128);
+    ASSERT_GT(period, 0);
+    EXPECT_EQ(lowest(32, 320), period);
+    EXPECT_EQ(lowest(48, 320), period);
+}
+
 TEST(SampleDataRoot, StaysUnderTwentyMegabytes)
 {
     TempRoot temp;

@@ -160,7 +160,8 @@ TEST(SampleWindowSheets, EachElementHasAnIconOfItsOwn)
 }
 
 // The help line of an art or a quartz sets an icon before each element
-// value (cells 105-111) and an art of no element the icon of cell 55, and
+// value (cells 105-111), a quartz's before its element's name (cells 89-95)
+// and an art of no element the icon of cell 55, and
 // the help lines set a button glyph (cells from (48, 160)) before their
 // words: none of them is a blank cell that leaves a gap in the line.
 TEST(SampleWindowSheets, TheHelpLinesIconsAndButtonGlyphsArePainted)
@@ -184,6 +185,10 @@ TEST(SampleWindowSheets, TheHelpLinesIconsAndButtonGlyphsArePainted)
     }
     const int32_t none = sample_sheets::kFirstElementIcon - 1;
     EXPECT_GT(inked(none % 16 * 16, none / 16 * 16), 20) << "no element";
+    for (int32_t e = 0; e < sample_sheets::kElements; ++e) {
+        const int32_t cell = sample_sheets::kFirstQuartzElementIcon + e;
+        EXPECT_GT(inked(cell % 16 * 16, cell / 16 * 16), 20) << "quartz element " << e;
+    }
     for (int32_t glyph = 0; glyph < sample_sheets::kButtonGlyphs; ++glyph) {
         EXPECT_GT(inked(sample_sheets::kFirstButtonU + 16 * glyph, sample_sheets::kButtonV), 100)
             << "button glyph " << glyph;

@@ -1,0 +1,47 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "support/sample_at_bar.h"
+#include "support/sample_face.h"
+#include "support/sample_font.h"
+
+namespace {
+
+// The result windows draw their experience and next-level figures with the
+// large small numbers (8 x 13) and, 6 pixels under the figures' top, the
+// strip (u 0-128, v 200-207 of "battle2.itp", drawn 8 pixels high) whose
+// rule underlines them: the rule's first row lies below the figures' ink.
+TEST(SampleResultCells, TheStripsRuleRunsBelowTheExperienceFigures)
+{
+    ASSERT_TRUE(sample_face::IsOpen()) << "the CJK face (fonts-wqy-zenhei)";
+    const SampleCanvas letters = sample_font::LetterSheet();
+    const sample_font::NumberRow& large = sample_font::kNumberRows[2];
+    int32_t lowest = -1;
+    for (int32_t m = 0; m < 10; ++m) {
+        for (int32_t y = 2 * large.row; y < 2 * (large.row + large.height); ++y) {
+            for (int32_t x = 2 * large.width * m; x < 2 * large.width * (m + 1); ++x) {
+                if ((letters.At(x, y) >> 24) != 0) {
+                    lowest = std::max(lowest, y - 2 * large.row);
+                }
+            }
+        }
+    }
+    ASSERT_GE(lowest, 0) << "the figures are inked";
+    const SampleCanvas labels = sample_at_bar::LabelSheet();
+    int32_t rule = -1;
+    for (int32_t v = 200; v < 207 && rule < 0; ++v) {
+        for (int32_t u = 0; u < 128; ++u) {
+            if ((labels.At(u, v) >> 24) != 0) {
+                rule = v - 200;
+                break;
+            }
+        }
+    }
+    ASSERT_GE(rule, 0) << "the strip has its rule";
+    // Screen rows under the figures' top: the figures' sheet is twice their
+    // size, the strip's 7 texel rows are drawn 8 pixels high.
+    EXPECT_LT(lowest / 2, 6 + rule * 8 / 7) << "the rule's first row under the figures' last";
+}
+
+} // namespace
