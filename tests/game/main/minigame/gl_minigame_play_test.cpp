@@ -216,12 +216,24 @@ TEST_F(GlMiniGamePlay, TheGameTableStartsPokerWhichPlaysADealAndReturnsWithTheMe
                                      std::string(VARNEL_TEST_LOG_DIR) + "/poker_showdown.png"));
     EXPECT_GT(CountNear(player.m_shown, sample_card_games::kTableRgb), 20000) << "the cloth";
     EXPECT_GT(CountNear(player.m_shown, 0xFFFFFF), 2000) << "face-up cards";
+    // The hand names stand left of the pile card in the middle of the
+    // table (x 218 to 262, y 88 to 184): none of their plates over it.
+    int names = 0;
+    for (int y = 2 * 90; y < 2 * 182; ++y) {
+        for (int x = 2 * 220; x < 2 * 260; ++x) {
+            names += NearColour(player.m_shown[static_cast<size_t>(y) * gl_capture::kSide + x],
+                                sample_card_games::kPanelRgb)
+                         ? 1
+                         : 0;
+        }
+    }
+    EXPECT_EQ(names, 0) << "a hand name over the pile card";
     // The dealer's message leaves the MEDALS, PRIZE and NEXT plates (from
-    // x 297 on the 480 x 272 screen, twice that in the window) in sight.
+    // x 303 on the 480 x 272 screen, twice that in the window) in sight.
     ASSERT_FALSE(player.m_spoken.empty());
     for (const int y : {101, 121, 141}) {
-        const uint16_t plate = player.m_spoken[static_cast<size_t>(2 * y + 2) * gl_capture::kSide +
-                                               2 * (y == 121 ? 304 : 301)];
+        const uint16_t plate =
+            player.m_spoken[static_cast<size_t>(2 * y + 2) * gl_capture::kSide + 2 * 305];
         EXPECT_TRUE(NearColour(plate, sample_card_games::kPanelRgb)) << "plate at y " << y << ": "
                                                                      << plate;
     }
@@ -236,8 +248,8 @@ TEST_F(GlMiniGamePlay, TheGameTableStartsPokerWhichPlaysADealAndReturnsWithTheMe
         return player.m_holding[static_cast<size_t>(2 * y + 2) * gl_capture::kSide + 2 * x];
     };
     for (const int y : {106, 110, 114, 118}) {
-        EXPECT_TRUE(NearColour(at(301, y), sample_card_games::kPanelRgb))
-            << "MEDALS plate at y " << y << ": " << at(301, y);
+        EXPECT_TRUE(NearColour(at(304, y), sample_card_games::kPanelRgb))
+            << "MEDALS plate at y " << y << ": " << at(304, y);
     }
     int letters = 0; // light pixels: the letters, filtered down to the plate
     for (int y = 104; y < 120; ++y) {
