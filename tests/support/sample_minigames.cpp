@@ -298,16 +298,19 @@ SampleCanvas PaintReelSheet()
     sheet.Text("SPIN", 12, 6, 136, kWhiteRgb);
     sheet.Fill(0, 160, 48, 192, kOpaque | 0x3050B0);
     sheet.Text("BET", 12, 10, 168, kWhiteRgb);
-    sheet.Fill(0, 224, 64, 256, kOpaque | 0xC03030);
-    sheet.Text("STOP", 12, 14, 232, kWhiteRgb);
+    // The stop button stands on the line above the MEDALS label (from y
+    // 254 on the screen): its plate keeps to the cell's upper rows, and its
+    // last column stays clear, which the arrow's cell beside it blends in
+    // at its edge.
+    sheet.Fill(0, 224, 63, kStopPlateBottom, kOpaque | 0xC03030);
+    sheet.Text("STOP", 12, 14, 226, kWhiteRgb);
     // The arrow's cell lies over the middle of the button it points at
-    // (its top 8 pixels under the button's, 32 high as the button is):
-    // the arrow keeps to the cell's last rows, under the button's word,
-    // pointing up at it.
+    // (its top 6 to 9 pixels under the button's, 32 high as the button is):
+    // the arrow keeps to the cell's lower rows, under the button's word and
+    // the stop button's plate, pointing up at it.
     for (int32_t row = 0; row < kArrowRows; ++row) {
         const int32_t half = row + 1;
-        sheet.Fill(80 - half, 256 - kArrowRows + row, 80 + half, 257 - kArrowRows + row,
-                   kOpaque | 0xFFE040);
+        sheet.Fill(80 - half, kArrowTop + row, 80 + half, kArrowTop + row + 1, kOpaque | 0xFFE040);
     }
     return sheet;
 }

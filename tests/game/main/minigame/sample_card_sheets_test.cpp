@@ -162,25 +162,23 @@ TEST(SampleCardSheets, HitAndStandStandInTheMiddleOfTheirButtons)
 // The slot machine draws its arrow's cell (32 x 32 texels at u 64, v 224
 // of the reel sheet) over the middle of the button it points at, from 6
 // pixels under the stop button's top (9 under the others'), bobbing 2
-// pixels: the arrow keeps to the cell's last rows, below the button's word.
-TEST(SampleCardSheets, TheSlotArrowKeepsBelowTheButtonsWord)
+// pixels; the stop button (its cell at u 0, 64 x 32, drawn at y 217) stands
+// on the line above the MEDALS label (from y 254). The arrow keeps below the
+// stop button's plate and word and above the label, and the cell's column
+// that the arrow's edge blends in is clear.
+TEST(SampleCardSheets, TheSlotStopButtonAndArrowKeepAboveTheMedalsLabel)
 {
     const SampleCanvas sheet = sample_minigames::ReelSheet();
     const Bounds arrow = InkIn(sheet, 64, 224, 96, 256);
+    const Bounds stop = InkIn(sheet, 0, 224, 64, 256);
     ASSERT_GT(arrow.count, 0);
-    EXPECT_GE(arrow.y0, 256 - sample_minigames::kArrowRows);
-    // The STOP word (its button 64 x 32 from row 224) lies above the rows
-    // the arrow takes, with the 2 pixels of the arrow's bob to spare.
-    const uint32_t plate = sheet.At(1, 225);
-    int32_t wordBottom = -1;
-    for (int32_t y = 224; y < 256; ++y) {
-        for (int32_t x = 0; x < 64; ++x) {
-            wordBottom = sheet.At(x, y) != plate ? std::max(wordBottom, y + 1) : wordBottom;
-        }
-    }
-    const int32_t wordScreenBottom = 217 + (wordBottom - 224);
-    const int32_t arrowScreenTop = 223 - 2 + (256 - sample_minigames::kArrowRows - 224);
-    EXPECT_LE(wordScreenBottom, arrowScreenTop) << "the word ends at row " << wordBottom;
+    ASSERT_GT(stop.count, 0);
+    EXPECT_LE(stop.x1, 63) << "the stop cell's last column";
+    const int32_t stopBottom = 217 + (stop.y1 - 224);
+    const int32_t arrowTop = 223 - 2 + (arrow.y0 - 224);
+    const int32_t arrowBottom = 223 + 2 + (arrow.y1 - 224);
+    EXPECT_LE(stopBottom, arrowTop) << "the arrow over the stop button's plate";
+    EXPECT_LE(arrowBottom, 254) << "the arrow over the MEDALS label";
 }
 
 } // namespace
