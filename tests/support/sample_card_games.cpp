@@ -322,15 +322,18 @@ SampleCanvas PaintPanels()
     // and 25 high): each plate starts inside its cell by that much and
     // keeps to its cell's first 20 pixels, so the three stand in a column,
     // one under the other.
+    // Each plate starts a row down its cell: a filtered read at the lower
+    // edge of the cell above blends in that row, which stays clear.
     const int insets[3] = {0, kMedalsPlateInset, kNextPlateInset};
     for (int i = 0; i < 3; ++i) {
         const int x0 = 192 + insets[i];
-        sheet.Fill(x0, rows[i], x0 + kValuePlateWidth, rows[i] + kValuePlateRows,
+        sheet.Fill(x0, rows[i] + 1, x0 + kValuePlateWidth, rows[i] + 1 + kValuePlateRows,
                    kOpaque | kPanelRgb);
         sheet.Text(panels[i], 11, x0 + 3, rows[i] + 6, kWhite);
     }
     // A filtered read at a cell's edge blends in the texels past it: the
-    // NEXT cell's lower edge the GAME cell's first row, and each cell's
+    // NEXT cell's lower edge the GAME cell's first row (clear as the other
+    // cells' first rows), and each cell's
     // right edge (the sheet's last column) the first column, which the
     // games' reads wrap round to. Those stay clear, so that no line of
     // them shows beside the plates where the plates leave their cells

@@ -45,12 +45,15 @@ Bounds InkIn(const SampleCanvas& sheet, int32_t x0, int32_t y0, int32_t x1, int3
 // screen the three plates must stand in a column, one under the other,
 // with no line beside them of what a filtered read at a cell's edge
 // blends in: the first column (the reads wrap round from the last) and the
-// row under the NEXT cell.
+// first row of each cell and of the one under NEXT.
 TEST(SampleCardSheets, TheValuePlatesStandInAColumnOnBothTables)
 {
     const SampleCanvas sheet = sample_card_games::Panels();
     EXPECT_EQ(InkIn(sheet, 0, 64, 1, 160).count, 0) << "the first column beside the cells";
-    EXPECT_EQ(InkIn(sheet, 192, 160, 256, 161).count, 0) << "the row under the NEXT cell";
+    for (const int32_t row : {64, 96, 128, 160}) {
+        EXPECT_EQ(InkIn(sheet, 192, row, 256, row + 1).count, 0)
+            << "row " << row << ", which the lower edge of the cell above blends in";
+    }
     struct Table {
         const char* name;
         float x[3], y[3]; // MEDALS, PRIZE, NEXT
