@@ -91,24 +91,6 @@ stFaceGlyph BaselineEllipsis()
     return out;
 }
 
-// The full-width digits (U+FF10 to U+FF19), which the roulette's result
-// uses: the CJK face draws them larger than the words round them ("It's
-// Red ７."), so the face's own digit takes their place, centred in the
-// full-width advance.
-bool IsFullWidthDigit(char32_t c)
-{
-    return c >= U'\uFF10' && c <= U'\uFF19';
-}
-
-stFaceGlyph FullWidthDigit(char32_t c)
-{
-    stFaceGlyph out = sample_face::Glyph(c - U'\uFF10' + U'0', kNominalHeight);
-    const int32_t advance = sample_face::Glyph(c, kNominalHeight).advance;
-    out.left += (advance - out.advance) / 2;
-    out.advance = advance;
-    return out;
-}
-
 // Lays one glyph's image into the bitmap block and answers its entry (0
 // when the face has no glyph for it).
 uint32_t AddGlyph(uint32_t code, std::vector<uint8_t>& block)
@@ -117,9 +99,8 @@ uint32_t AddGlyph(uint32_t code, std::vector<uint8_t>& block)
     if (c == 0 || (c != ' ' && c != 0x3000 && !sample_face::Has(c))) {
         return 0;
     }
-    const stFaceGlyph glyph = c == U'\u2026'         ? BaselineEllipsis()
-                              : IsFullWidthDigit(c) ? FullWidthDigit(c)
-                                                    : sample_face::Glyph(c, kNominalHeight);
+    const stFaceGlyph glyph =
+        c == U'\u2026' ? BaselineEllipsis() : sample_face::Glyph(c, kNominalHeight);
     if (glyph.advance <= 0 || glyph.advance > 256) {
         return 0;
     }

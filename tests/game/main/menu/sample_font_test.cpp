@@ -3,11 +3,9 @@
 // rule for a missing glyph.
 #include <gtest/gtest.h>
 
-#include <bit>
 #include <cstring>
 #include <filesystem>
 #include <string>
-#include <vector>
 
 #include "game/main/cglobal.h"
 #include "host/text/cp932.h"
@@ -154,37 +152,6 @@ TEST(SampleDataRoot, StaysUnderTwentyMegabytes)
     }
     EXPECT_LT(bytes, 20u * 1024 * 1024);
     temp.Leave();
-}
-
-// The roulette's result names its pocket in full-width digits ("It's Red
-// ７."): each is drawn as the digit of the words round it, the same image
-// at the same size, only with the full-width advance.
-TEST(SampleFont, TheFullWidthDigitsAreTheWordsDigits)
-{
-    const FontFileContents font = sample_font::MakeFont();
-    const uint32_t gap = sample_font::kRangeFirst[1] - sample_font::kRangeLast[0] - 1;
-    // The inked pixels of a glyph's image, row by row, shifted to its
-    // first inked column.
-    const auto image = [&](uint32_t index) {
-        const uint32_t offset = font.glyphs[index] & 0xFFFFFF;
-        std::vector<uint16_t> rows;
-        uint16_t all = 0;
-        for (int32_t y = 0; y < sample_font::kImageSide; ++y) {
-            const uint8_t* row = &font.bitmap[offset + y * sample_font::kImageSide / 8];
-            rows.push_back(static_cast<uint16_t>(row[0] << 8 | row[1]));
-            all |= rows.back();
-        }
-        for (uint16_t& r : rows) {
-            r = all == 0 ? r : static_cast<uint16_t>(r << std::countl_zero(all));
-        }
-        return rows;
-    };
-    for (uint32_t d = 0; d < 10; ++d) {
-        const uint32_t wide = 0x824F + d - gap;
-        ASSERT_NE(font.glyphs[wide], 0u) << d;
-        EXPECT_EQ(image(wide), image('0' + d)) << "full-width " << d;
-        EXPECT_GT(font.glyphs[wide] >> 24, font.glyphs['0' + d] >> 24) << "its advance";
-    }
 }
 
 } // namespace
