@@ -65,8 +65,10 @@ constexpr int16_t kPokerSayY = 86;
 constexpr int16_t kBlackjackSayX = 110;
 constexpr int16_t kBlackjackSayY = 92;
 // A message shown together with the choice menu, which opens in the
-// middle, stands under it.
+// middle, stands under it; blackjack's ends above the player's value plate
+// (from y 228), whichever side the camera shows.
 constexpr int16_t kUnderMenuY = 172;
+constexpr int16_t kBlackjackUnderMenuY = 163;
 // A column holds one character: poker's 19 columns (165 pixels with the
 // frame) fit the band, and its lines keep to 18 characters; blackjack's
 // lines keep one column clear of the frame too.
@@ -159,7 +161,7 @@ std::string PokerPaths()
 
 // The card sheet: the face body, the back, the rank glyphs (black row 188,
 // red row 204), the suit signs (row 162) and the ace and court pictures.
-std::string CardSheet()
+SampleCanvas PaintCardSheet()
 {
     SampleCanvas sheet(512, 512);
     sheet.Fill(0, 0, 100, 160, kOpaque | kWhite);
@@ -192,32 +194,45 @@ std::string CardSheet()
             sheet.Fill(cx - 1, 172, cx + 2, 184, ink);
         }
     }
+    // The ace and court pictures lie over the card's face, which shows
+    // round them: a big letter in the suit's ink, the courts' in a thin
+    // gold frame.
     for (int suit = 0; suit < 4; ++suit) {
+        const uint32_t ink = suit == 1 || suit == 3 ? kRed : kBlack;
         const int ax = (suit & 1) * 72 + 71;
         const int ay = (suit / 2) * 134 + 245;
-        sheet.Fill(ax, ay, ax + 72, ay + 134, kOpaque | 0xF8F0D8);
-        sheet.Text("A", 48, ax + 22, ay + 40, suit == 1 || suit == 3 ? kRed : kBlack);
+        sheet.Text("A", 48, ax + 22, ay + 40, ink);
         // The court pictures lie 72 texels apart from texel 295, so the
-        // diamonds' would start at texel 511, the sheet's last column: that
-        // column stays clear, and a diamond jack, queen or king shows its
-        // corner indices on a plain face.
+        // diamonds' start at texel 511, the sheet's last column, and the
+        // card's reads run on round the sheet's edge from texel 0. The
+        // diamond king's cell there is free (its column 511 clear, as the
+        // picture's first column is); the diamond jack's and queen's would
+        // take the face body, the suit signs and the ranks, so those cards
+        // show their corner indices on a plain face.
         const int x = suit * 72 + 295;
-        for (int court = 0; court < 3 && x + 72 <= 512; ++court) {
+        for (int court = 0; court < 3; ++court) {
             const int y = court * 134 + 1;
-            sheet.Fill(x, y, x + 72, y + 134, kOpaque | 0xE8D8B0);
-            sheet.Text(ranks[10 + court], 40, x + 22, y + 40, kGold & 0x806010);
+            const bool wraps = x + 72 > 512;
+            if (wraps && court != 2) {
+                continue;
+            }
+            const int left = wraps ? x - 512 : x;
+            sheet.Border(left + 4, y + 4, left + 68, y + 130, 2, kOpaque | kGold);
+            sheet.Text(ranks[10 + court], 40, left + 22, y + 40, ink);
         }
     }
-    return sheet.Itp();
+    return sheet;
 }
 
 // The blackjack cloth: a 512 texture the camera pans over.
-std::string BlackjackCloth()
+SampleCanvas PaintBlackjackCloth()
 {
     SampleCanvas cloth(512, 512, kOpaque | kTableRgb);
     cloth.Border(0, 0, 512, 512, 8, kOpaque | 0x503018);
-    cloth.Text("BLACKJACK", 40, 150, 220, 0x40A060);
-    return cloth.Itp();
+    // The word lies in the band between the hands that every camera
+    // position shows (rows 26 to 242 of the cloth).
+    cloth.Text("BLACKJACK", 40, 150, 112, 0x40A060);
+    return cloth;
 }
 
 // The value digits and the two turn labels.
@@ -280,7 +295,7 @@ std::string Banners()
 }
 
 // Panels, lamps and the hold row's labels.
-std::string Panels()
+SampleCanvas PaintPanels()
 {
     SampleCanvas sheet(256, 256);
     const char* labels[4] = {"Draw", "Hold all", "Raise", "Again"};
@@ -302,14 +317,32 @@ std::string Panels()
     sheet.Fill(192, 193, 256, 224, kOpaque | kPanelRgb);
     const char* panels[4] = {"PRIZE", "MEDALS", "NEXT", "GAME"};
     const int rows[4] = {64, 96, 128, 160};
+    // Both tables draw the PRIZE, MEDALS and NEXT cells staggered (MEDALS
+    // 3 pixels left of PRIZE, NEXT 6, each cell 20 pixels under the last
+    // and 25 high): each plate starts inside its cell by that much and
+    // keeps to its cell's first 20 pixels, so the three stand in a column,
+    // one under the other.
+    // Each plate starts a row down its cell: a filtered read at the lower
+    // edge of the cell above blends in that row, which stays clear.
+    const int insets[3] = {0, kMedalsPlateInset, kNextPlateInset};
     for (int i = 0; i < 3; ++i) {
-        sheet.Fill(192, rows[i], 256, rows[i] + 32, kOpaque | kPanelRgb);
-        sheet.Text(panels[i], 12, 196, rows[i] + 8, kWhite);
+        const int x0 = 192 + insets[i];
+        sheet.Fill(x0, rows[i] + 1, x0 + kValuePlateWidth, rows[i] + 1 + kValuePlateRows,
+                   kOpaque | kPanelRgb);
+        sheet.Text(panels[i], 11, x0 + 3, rows[i] + 6, kWhite);
     }
+    // A filtered read at a cell's edge blends in the texels past it: the
+    // NEXT cell's lower edge the GAME cell's first row (clear as the other
+    // cells' first rows), and each cell's
+    // right edge (the sheet's last column) the first column, which the
+    // games' reads wrap round to. Those stay clear, so that no line of
+    // them shows beside the plates where the plates leave their cells
+    // clear.
+    sheet.Fill(0, 64, 1, 160, 0);
     // The GAME plate keeps its lower rows clear: the games draw the hand or
     // level number just under it, and poker draws the plate over that
     // number.
-    sheet.Fill(192, 160, 256, 180, kOpaque | kPanelRgb);
+    sheet.Fill(192, 161, 256, 180, kOpaque | kPanelRgb);
     sheet.Text(panels[3], 12, 196, 164, kWhite);
     sheet.Fill(0, 0, 20, 20, kOpaque | kGold);
     sheet.Fill(20, 0, 40, 20, kOpaque | 0x404040);
@@ -322,11 +355,11 @@ std::string Panels()
     const char* buttons[2] = {"Hit", "Stand"};
     for (int i = 0; i < 2; ++i) {
         sheet.Fill(i * 45, 232, i * 45 + 45, 256, kOpaque | kPanelRgb);
-        sheet.Text(buttons[i], 14, i * 45 + 4, 235, kWhite);
+        sheet.Text(buttons[i], 14, i * 45 + 4, 237, kWhite);
         sheet.Fill(90 + i * 45, 232, 135 + i * 45, 256, kOpaque | kGold);
-        sheet.Text(buttons[i], 14, 94 + i * 45, 235, kBlack);
+        sheet.Text(buttons[i], 14, 94 + i * 45, 237, kBlack);
     }
-    return sheet.Itp();
+    return sheet;
 }
 
 } // namespace
@@ -368,8 +401,9 @@ void AddPokerRecords(MgameTextWriter& w)
     w.SpriteRect(60, 0, 0, 480, 272, 0.0f, 0.0f, 1.0f, 1.0f);
     w.SpriteRect(61, -16, -7, 16, 7, 43.5f / 256, 68.5f / 256, 85.5f / 256, 85.5f / 256);
     // The hand names and the banners stand between the shared cards (right
-    // edge at x 127) and the showdown hands (from x 248).
-    w.SpriteRect(62, -52, -9, 52, 9, 0.0f, 0.0f, 0.46f, 0.08f);
+    // edge at x 127) and the showdown hands (from x 248); the names, which
+    // pass the pile card's height, keep left of it too (from x 218).
+    w.SpriteRect(62, -kHandNameHalfWidth, -7, kHandNameHalfWidth, 7, 0.0f, 0.0f, 0.46f, 0.08f);
     w.SpriteRect(63, -52, -10, 52, 10, 0.0f, 0.0f, 1.0f, 0.16f);
     w.SpriteRect(64, -6, -6, 6, 6, 0.0f, 0.0f, 20.0f / 256, 20.0f / 256);
     w.SpriteRect(65, -8, -8, 8, 8, 0.0f, 0.0f, 0.1f, 0.1f);
@@ -448,7 +482,7 @@ void AddBlackjackRecords(MgameTextWriter& w)
     DealerSays(w, 175, "Your turn is over.", 7);
     DealerSays(w, 176, "Your turn is over.", 7);
     DealerSays(w, 177, "Seven cards!", 7);
-    DealerSays(w, 178, "Welcome to blackjack.", -1, kUnderMenuY);
+    DealerSays(w, 178, "Welcome to blackjack.", -1, kBlackjackUnderMenuY);
     DealerSays(w, 179, "Giving up?", 11);
     const char* outcomes[11] = {"You win.",          "Blackjack!",        "Dealer blackjack.",
                                 "Seven cards win.",  "The dealer wins.",  "A push.",
@@ -464,7 +498,7 @@ void AddBlackjackRecords(MgameTextWriter& w)
     DealerSays(w, 196, "Go on then.", 4);
     DealerSays(w, 197, "The fee is 20 medals.", 14);
     DealerSays(w, 198, "Here is your prize.", 14);
-    DealerSays(w, 199, "Another hand?", -1, kUnderMenuY);
+    DealerSays(w, 199, "Another hand?", -1, kBlackjackUnderMenuY);
     DealerSays(w, 200, "Come again.", 12);
     DealerSays(w, 201, "You need 20 medals\nto play.", 13);
     w.Raw(203, List16({0, 1, 1, 2, 2, 3}));
@@ -474,10 +508,12 @@ void AddBlackjackRecords(MgameTextWriter& w)
     // The hand marks hang from the table's top edge, where they are placed.
     w.SpriteRect(205, -9, 0, 9, 18, 0.0f, 0.0f, 0.1f, 0.1f);
     // A value plate runs from the card count under its place to past the
-    // two value digits 33 and 45 pixels right of it, so that the digits
-    // stand on the plate, not on the cards under them.
-    w.SpriteRect(206, -20, -12, 54, 16, 0.0f, 0.0f, 0.1f, 0.1f);
-    w.SpriteRect(207, -6, -9, 6, 9, 0.0f, 0.0f, 0.1f, 0.1f);
+    // two value digits 33 and 45 pixels right of it, and from just above
+    // the digits (4 pixels under the plate's point) to just below them, so
+    // that the digits stand on the plate and the plate keeps off the cards
+    // and, but where the camera shows the player's side, the screen's top.
+    w.SpriteRect(206, -20, -4, 54, 13, 0.0f, 0.0f, 0.1f, 0.1f);
+    w.SpriteRect(207, -5, -7, 5, 7, 0.0f, 0.0f, 0.1f, 0.1f);
     w.SpriteRect(208, -48, -9, 48, 9, 0.0f, 0.0f, 0.1f, 0.1f);
     w.SpriteRect(209, -60, -16, 60, 16, 0.0f, 0.0f, 0.1f, 0.1f);
     for (int n = 210; n <= 212; ++n) {
@@ -509,7 +545,7 @@ void AddBlackjackRecords(MgameTextWriter& w)
         w.Pos(262 + i, 390, static_cast<int16_t>(191 + 25 * i));
     }
     w.Scale(255, 1.0f, 1.0f);
-    w.Pos(256, 60, 150);
+    w.Pos(256, 60, 125);
     w.Pos(257, 80, 60);
     w.Pos(258, 240, 180);
     w.Pos(259, 240, 80);
@@ -531,9 +567,9 @@ void AddBlackjackRecords(MgameTextWriter& w)
             // Seven cards a hand, 27 pixels apart, the next one over the
             // last one's right side: the dealer's stay left of the MEDALS
             // plate and the player's left of Hit and Stand wherever the
-            // camera stands.
+            // camera stands. The player's end above its value plate.
             Add16(rest, (h == 0 ? 200 : 170) + 36 * p);
-            Add16(rest, h == 0 ? 380 : 110);
+            Add16(rest, h == 0 ? kBlackjackPlayerRestY : 110);
         }
     }
     for (int i = 0; i < 4; ++i) {
@@ -550,13 +586,28 @@ void AddBlackjackRecords(MgameTextWriter& w)
     w.Raw(281, std::string("\1\1\0\1\0\2\0\1\2\2\2", 11));
 }
 
+SampleCanvas CardSheet()
+{
+    return PaintCardSheet();
+}
+
+SampleCanvas BlackjackCloth()
+{
+    return PaintBlackjackCloth();
+}
+
+SampleCanvas Panels()
+{
+    return PaintPanels();
+}
+
 std::vector<std::pair<std::string, std::string>> Pictures()
 {
     return {
-        {"minigame/m02_0002.itp", BlackjackCloth()}, {"minigame/m02_0003.itp", Labels()},
-        {"minigame/m02_0001.itp", CardSheet()},      {"minigame/m10_0001.itp", Cloth()},
+        {"minigame/m02_0002.itp", BlackjackCloth().Itp()}, {"minigame/m02_0003.itp", Labels()},
+        {"minigame/m02_0001.itp", CardSheet().Itp()},      {"minigame/m10_0001.itp", Cloth()},
         {"minigame/m04_0002.itp", Markers()},        {"minigame/m04_0003.itp", HandNames()},
-        {"minigame/m02_0004.itp", Banners()},        {"minigame/m10_0002.itp", Panels()},
+        {"minigame/m02_0004.itp", Banners()},        {"minigame/m10_0002.itp", Panels().Itp()},
     };
 }
 

@@ -5,6 +5,8 @@
 #include <utility>
 #include <vector>
 
+#include "support/sample_canvas.h"
+
 class MgameTextWriter;
 
 // The card games' part of the sample data: their records of
@@ -15,17 +17,36 @@ namespace sample_card_games {
 
 constexpr uint32_t kTableRgb = 0x206030; // the poker and blackjack cloth
 constexpr uint32_t kPanelRgb = 0x303850; // the plates and panels
+// The value plates of the panel sheet ("minigame/m10_0002.itp", 256
+// texels a side): PRIZE, MEDALS and NEXT in 64 x 32 cells from (192, 64),
+// each plate this wide and high, MEDALS and NEXT starting this far inside
+// their cells.
+constexpr int kValuePlateWidth = 56;
+constexpr int kValuePlateRows = 25;
+constexpr int kMedalsPlateInset = 4;
+constexpr int kNextPlateInset = 8;
+
+// Half the width of poker's hand names on the screen.
+constexpr int kHandNameHalfWidth = 36;
+
 constexpr int kPokerFee = 10;
 constexpr int kPokerRaise = 10;
 // The prize after n poker wins (n = 1 to 7).
 constexpr int kPokerPrizes[8] = {0, 20, 40, 80, 160, 320, 640, 1280};
 
 constexpr int kBlackjackFee = 20;
+// The table row (640 x 480 layout) the player's blackjack cards rest on.
+constexpr int kBlackjackPlayerRestY = 330;
 // The prize after n blackjack wins (n = 1 to 5).
 constexpr int kBlackjackPrizes[6] = {0, 30, 60, 120, 240, 480};
 
 void AddPokerRecords(MgameTextWriter& table);
 void AddBlackjackRecords(MgameTextWriter& table);
+// The card sheet ("minigame/m02_0001.itp"), the blackjack cloth
+// ("m02_0002") and the panel sheet ("m10_0002").
+SampleCanvas CardSheet();
+SampleCanvas BlackjackCloth();
+SampleCanvas Panels();
 std::vector<std::pair<std::string, std::string>> Pictures();
 
 } // namespace sample_card_games

@@ -282,7 +282,7 @@ std::string MachineSheet()
 // The reel symbols (64 x 64 cells, each one flat colour with its number in
 // a corner), the cell background, the Spin, Bet and stop buttons and the
 // arrow.
-std::string ReelSheet()
+SampleCanvas PaintReelSheet()
 {
     SampleCanvas sheet(256, 256);
     const int32_t cells[7][2] = {{128, 64}, {0, 0}, {64, 0}, {128, 0}, {192, 0}, {0, 64}, {64, 64}};
@@ -298,10 +298,21 @@ std::string ReelSheet()
     sheet.Text("SPIN", 12, 6, 136, kWhiteRgb);
     sheet.Fill(0, 160, 48, 192, kOpaque | 0x3050B0);
     sheet.Text("BET", 12, 10, 168, kWhiteRgb);
-    sheet.Fill(0, 224, 64, 256, kOpaque | 0xC03030);
-    sheet.Text("STOP", 12, 14, 232, kWhiteRgb);
-    sheet.Disc(80, 240, 10, kOpaque | 0xFFE040);
-    return sheet.Itp();
+    // The stop button stands on the line above the MEDALS label (from y
+    // 254 on the screen): its plate keeps to the cell's upper rows, and its
+    // last column stays clear, which the arrow's cell beside it blends in
+    // at its edge.
+    sheet.Fill(0, 224, 63, kStopPlateBottom, kOpaque | 0xC03030);
+    sheet.Text("STOP", 12, 14, 226, kWhiteRgb);
+    // The arrow's cell lies over the middle of the button it points at
+    // (its top 6 to 9 pixels under the button's, 32 high as the button is):
+    // the arrow keeps to the cell's lower rows, under the button's word and
+    // the stop button's plate, pointing up at it.
+    for (int32_t row = 0; row < kArrowRows; ++row) {
+        const int32_t half = row + 1;
+        sheet.Fill(80 - half, kArrowTop + row, 80 + half, kArrowTop + row + 1, kOpaque | 0xFFE040);
+    }
+    return sheet;
 }
 
 // The adventure scene: the hero's frames, the bonus labels, small digits,
@@ -351,13 +362,18 @@ std::string SlotEffect(uint32_t rgb)
 
 } // namespace
 
+SampleCanvas ReelSheet()
+{
+    return PaintReelSheet();
+}
+
 std::vector<std::pair<std::string, std::string>> Files()
 {
     std::vector<std::pair<std::string, std::string>> files = {
         {"minigame/m03_0000.itp", HookBanner()},
         {"text/t_mgame._dt", TextTable()},
         {"minigame/m42_0000.itp", MachineSheet()},
-        {"minigame/m42_0001.itp", ReelSheet()},
+        {"minigame/m42_0001.itp", ReelSheet().Itp()},
         {"minigame/m42_0002.itp", SceneSheet()},
         {"effect/eff/mgm04_00.eff", SlotEffect(0xFFE040)},
         {"effect/eff/mgm04_01.eff", SlotEffect(0x40E0FF)},

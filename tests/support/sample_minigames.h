@@ -5,6 +5,8 @@
 #include <utility>
 #include <vector>
 
+#include "support/sample_canvas.h"
+
 // The minigames' part of the sample data: the fishing game's hook banner
 // "minigame/m03_0000.itp", which the practice game shows too (a framed card
 // of kPictureRgb with the word "Hit!"), and "text/t_mgame._dt" with the slot machine's explanation
@@ -27,11 +29,20 @@ constexpr uint32_t kSymbolRgb[7] = {0x303030, 0xE04040, 0x40A0E0, 0x40C040,
                                     0xE0C030, 0xA050D0, 0xF08020};
 // The machine frame around the reels.
 constexpr uint32_t kFrameRgb = 0x603020;
+// The rows of the slot machine's arrow cell (texels 64 to 96, 224 to 256
+// of "minigame/m42_0001.itp") that its arrow takes, and the row the stop
+// button's plate (its cell texels 0 to 64 of the same rows) ends above.
+constexpr int32_t kArrowTop = 244;
+constexpr int32_t kArrowRows = 8;
+constexpr int32_t kStopPlateBottom = 243;
 constexpr uint32_t kChipRgb = 0xE8C020;
 constexpr uint32_t kFeltRgb = 0x1E7A3A;
 constexpr int kRouletteExplanation = 290;
 constexpr int kRoulettePages = 17;
 
+// The slot machine's reel sheet ("minigame/m42_0001.itp"): the symbols,
+// the buttons and the arrow.
+SampleCanvas ReelSheet();
 std::vector<std::pair<std::string, std::string>> Files();
 
 } // namespace sample_minigames

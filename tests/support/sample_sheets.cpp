@@ -45,7 +45,6 @@ constexpr uint32_t kPlate = 0xF0305078u;
 // The time window's label pictures.
 constexpr uint32_t kLabelRimRgb = 0x5A4010u;
 constexpr uint32_t kLabelGoldRgb = 0xE8B840u;
-constexpr uint32_t kLabelFaceRgb = 0xE8ECF0u;
 constexpr uint32_t kLabelRibbonRgb = 0xC03030u;
 
 bool StartsWith(const std::string& text, const char* prefix)
@@ -166,6 +165,13 @@ constexpr int32_t kFrameMargin = 8;
 // The clear texels at either end of the separators' rules.
 constexpr int32_t kRuleEnd = 4;
 
+// The area-name banner's style (5), which hangs from the screen's top left
+// corner: the time window's money and play-time labels take its middle and
+// bottom rows' middle and right columns (u 448 to 512, v 320 to 384), so
+// those rows are the body alone, the same across, and the banner is a plate
+// with an edge on its left side and its top only.
+constexpr int32_t kBannerStyle = 5;
+
 // One of the nine patches of a frame style: the body, with the edge on
 // the sides that face out of the window.
 void Patch(SampleCanvas& sheet, const stSheetRegion& patchRegion, int32_t style, int32_t patch)
@@ -178,6 +184,7 @@ void Patch(SampleCanvas& sheet, const stSheetRegion& patchRegion, int32_t style,
     r.y0 += row == 0 ? kFrameMargin : 0;
     r.y1 -= row == 2 ? kFrameMargin : 0;
     const bool light = style == kLightStyle;
+    const bool banner = style == kBannerStyle;
     const uint32_t body = light ? kLightBody : kBody;
     const uint32_t rim = light ? kLightEdge : kEdge;
     const uint32_t shade = light ? kLightEdgeShade : kEdgeShade;
@@ -186,22 +193,26 @@ void Patch(SampleCanvas& sheet, const stSheetRegion& patchRegion, int32_t style,
         sheet.Fill(x0, y0, x1, y1, rim);
         sheet.Fill(x0 + dx, y0 + dy, x1 + dx, y1 + dy, shade);
     };
-    if (row == 0) {
+    const bool top = row == 0;
+    const bool bottom = row == 2 && !banner;
+    const bool left = col == 0;
+    const bool right = col == 2 && !banner;
+    if (top) {
         edge(r.x0, r.y0, r.x1, r.y0 + kEdgeWidth, 0, kEdgeWidth);
     }
-    if (row == 2) {
+    if (bottom) {
         edge(r.x0, r.y1 - kEdgeWidth, r.x1, r.y1, 0, -kEdgeWidth);
     }
-    if (col == 0) {
+    if (left) {
         edge(r.x0, r.y0, r.x0 + kEdgeWidth, r.y1, kEdgeWidth, 0);
     }
-    if (col == 2) {
+    if (right) {
         edge(r.x1 - kEdgeWidth, r.y0, r.x1, r.y1, -kEdgeWidth, 0);
     }
     // The corners keep the edge over the shade of the other side.
-    if ((row == 0 || row == 2) && col != 1) {
-        const int32_t y0 = row == 0 ? r.y0 : r.y1 - kEdgeWidth;
-        const int32_t x0 = col == 0 ? r.x0 : r.x1 - kEdgeWidth;
+    if ((top || bottom) && (left || right)) {
+        const int32_t y0 = top ? r.y0 : r.y1 - kEdgeWidth;
+        const int32_t x0 = left ? r.x0 : r.x1 - kEdgeWidth;
         sheet.Fill(r.x0, y0, r.x1, y0 + kEdgeWidth, rim);
         sheet.Fill(x0, r.y0, x0 + kEdgeWidth, r.y1, rim);
     }
@@ -295,32 +306,21 @@ void Balloon(SampleCanvas& sheet)
 }
 
 // The time window's row labels, each a 64 x 32 texel cell down the sheet's
-// right edge from v 320: a coin (money), a clock (play time) and a medal
-// (medals). The window writes its numbers over the cells from their left
-// edge, the play time's hours from the third of its 5-pixel digits, so each
-// picture keeps to the cell's first 20 texels. The first two cells lie over
-// style 5's middle and bottom rows, which the labels take.
+// right edge from v 320: money, play time and medals. The first two cells
+// lie over the banner style's middle and bottom rows and are its body (see
+// kBannerStyle); the third holds a medal on its ribbon. The window writes
+// its numbers over the cells from their left edge, so the medal keeps to
+// the cell's first 20 texels.
 void TimeWindowLabels(SampleCanvas& sheet)
 {
     constexpr int32_t kLeft = 448;
-    constexpr int32_t kTop = 320;
-    constexpr int32_t kCell = 32;
+    constexpr int32_t kTop = 384;
     constexpr int32_t kCx = kLeft + 9;
     constexpr int32_t kCy = 12;
-    // Clear, with the texels round the cells that a filtered read at their
-    // edges blends in.
-    sheet.Fill(kLeft - 2, kTop - 2, kFrameSheetSide, kTop + 3 * kCell + 2, 0);
-    // The coin.
-    sheet.Disc(kCx, kTop + kCy, 8, 0xFF000000u | kLabelRimRgb);
-    sheet.Disc(kCx, kTop + kCy, 6, 0xFF000000u | kLabelGoldRgb);
-    // The clock: a face with its hands at three o'clock.
-    const int32_t clock = kTop + kCell + kCy;
-    sheet.Disc(kCx, clock, 8, 0xFF000000u | kLabelRimRgb);
-    sheet.Disc(kCx, clock, 6, 0xFF000000u | kLabelFaceRgb);
-    sheet.Fill(kCx, clock - 5, kCx + 1, clock + 1, 0xFF000000u | kLabelRimRgb);
-    sheet.Fill(kCx, clock, kCx + 5, clock + 1, 0xFF000000u | kLabelRimRgb);
-    // The medal on its ribbon.
-    const int32_t medal = kTop + 2 * kCell + kCy;
+    // Clear, with the texels round the cell that a filtered read at its
+    // edges blends in (above it, the banner's margin is clear already).
+    sheet.Fill(kLeft - 2, kTop, kFrameSheetSide, kTop + 34, 0);
+    const int32_t medal = kTop + kCy;
     sheet.Fill(kCx - 4, medal - 10, kCx + 4, medal - 3, 0xFF000000u | kLabelRibbonRgb);
     sheet.Disc(kCx, medal + 2, 6, 0xFF000000u | kLabelRimRgb);
     sheet.Disc(kCx, medal + 2, 4, 0xFF000000u | kLabelGoldRgb);

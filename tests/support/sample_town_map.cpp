@@ -19,6 +19,12 @@ std::string Picture()
     // A road across and one down, meeting at the marker's place.
     picture.Fill(0, kMarkerY - 6, kSide, kMarkerY + 6, kOpaque | kRoadRgb);
     picture.Fill(kMarkerX + 40, 0, kMarkerX + 52, kSide, kOpaque | kRoadRgb);
+    // The town's name stands on a plate of the picture, right of the area
+    // banner that hangs from the screen's top left corner.
+    picture.Fill(kTownLabelX - 24, kTownLabelY - 8, kTownLabelX + 24, kTownLabelY + 8,
+                 kOpaque | kPlateRgb);
+    picture.Border(kTownLabelX - 24, kTownLabelY - 8, kTownLabelX + 24, kTownLabelY + 8, 1,
+                   kOpaque | kPlateEdgeRgb);
     return picture.Itp();
 }
 
@@ -36,7 +42,7 @@ std::vector<std::pair<std::string, std::string>> Files()
     // The town's name (style 0) and the test field (style 4) under the
     // marker that stands on the field's record.
     const std::string labels = WriteWorldTable(
-        {{110, 92, kTownNumber, 0, 0, 0, {}},
+        {{kTownLabelX, kTownLabelY, kTownNumber, 0, 0, 0, {}},
          {kMarkerX, kMarkerY, kFieldNumber, 4, 18, 0, {sample_scene::kNewGameScene}}});
     TownTableWriter towns;
     towns.Add("").Add(Cp932(kTownName)).Add(Cp932(kFieldName));

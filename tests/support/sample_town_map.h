@@ -22,6 +22,13 @@ constexpr uint32_t kRoadRgb = 0xC8B488;
 constexpr uint32_t kMarkerRgb = 0xE02828;
 constexpr uint16_t kMarkerX = 256;
 constexpr uint16_t kMarkerY = 200;
+// The town's name label on the picture, over a plate kPlateRgb edged
+// kPlateEdgeRgb (48 x 16 texels round it): at zoom 1 the view shows it at
+// (364, 54) on the screen, right of the maps' area banner.
+constexpr uint16_t kTownLabelX = 380;
+constexpr uint16_t kTownLabelY = 120;
+constexpr uint32_t kPlateRgb = 0x203048;
+constexpr uint32_t kPlateEdgeRgb = 0xA0B8D8;
 // The town names (UTF-8; the table holds them in CP932), drawn with the
 // font's glyphs: play_data::Texts() lists them.
 constexpr const char* kTownName = "Varnel";

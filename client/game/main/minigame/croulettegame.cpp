@@ -240,7 +240,7 @@ void CRouletteGame::OpenMenu(int kind, int x, int y)
 
 bool CRouletteGame::OpenMainMenu()
 {
-    ShowDealerMessage(nullptr, "Welcome to the Roulette", kMessageColumns, kMessageLines, -1,
+    ShowDealerMessage(nullptr, "Welcome to the Roulette.", kMessageColumns, kMessageLines, -1,
                       kMessageY);
     OpenMenu(0, kMenuX, kMainMenuY);
     m_nCursorCol = 0;

@@ -150,7 +150,9 @@ TEST_F(GlMinimapPlay, TheMapButtonOpensTheMapWithItsShopAndCancelBringsTheRadarB
     EXPECT_TRUE(IsShop(At(open, 2 * 350, 2 * 242)));
     EXPECT_TRUE(IsShop(At(open, 2 * 350, 2 * 245)));
     // The area banner names the village at the top left, in white letters
-    // inside its frame.
+    // on its plate: a whole body from its left edge past the name, with
+    // nothing of other pictures drawn out across it (no gold, no white
+    // band under the name).
     int letters = 0;
     for (int y = 2 * 8; y < 2 * 24; ++y) {
         for (int x = 2 * 16; x < 2 * 96; ++x) {
@@ -158,7 +160,20 @@ TEST_F(GlMinimapPlay, TheMapButtonOpensTheMapWithItsShopAndCancelBringsTheRadarB
             letters += c.r >= 0xC0 && c.g >= 0xC0 && c.b >= 0xC0 ? 1 : 0;
         }
     }
-    EXPECT_GT(letters, 50) << "the banner's \"" << sample_town_map::kFieldName << "\"";
+    EXPECT_GT(letters, 30) << "the banner's \"" << sample_town_map::kFieldName << "\"";
+    int gold = 0;
+    int light = 0;
+    for (int y = 0; y < 2 * 40; ++y) {
+        for (int x = 2 * 8; x < 2 * 112; ++x) {
+            const stRgb c = At(open, x, y);
+            gold += c.r >= 0xB0 && c.g >= 0x80 && c.b < 0x70 ? 1 : 0;
+            light += y >= 2 * 26 && c.r + c.g + c.b >= 3 * 0xC0 ? 1 : 0;
+        }
+    }
+    EXPECT_EQ(gold, 0) << "gold drawn out across the banner";
+    EXPECT_EQ(light, 0) << "a light band under the banner's name";
+    const stRgb plate = At(open, 2 * 104, 2 * 20);
+    EXPECT_GT(plate.b, plate.r) << "the banner's navy body past the name";
     // Around the map the field shows darkened under 0x202020 at alpha 200
     // (55/255 of it plus 25), the line pattern adding at most 24 on its
     // light lines.

@@ -123,24 +123,62 @@ TEST(SampleWindowSheets, EveryBalloonPieceHasABodyInsideTheBoxsClearRows)
 }
 
 // The time window writes its numbers over its row labels from their left
-// edge (the play time's hours from the third 5-pixel digit): each label cell
-// (64 x 32 texels at u 448, v 320 + 32 row) holds its picture in its first
-// 20 texels and is clear past them.
-TEST(SampleWindowSheets, TheTimeWindowLabelsKeepClearOfTheNumbers)
+// edge: the medal row's cell (64 x 32 texels at u 448, v 384) holds its
+// picture in its first 20 texels and is clear past them. The money and play
+// time cells above it lie over the banner style's middle and bottom rows.
+TEST(SampleWindowSheets, TheMedalLabelKeepsClearOfTheNumbers)
 {
     const SampleCanvas sheet = sample_sheets::FrameSheet();
-    for (int row = 0; row < 3; ++row) {
-        const int32_t top = 320 + 32 * row;
-        int picture = 0;
-        int past = 0;
-        for (int32_t y = top; y < top + 32; ++y) {
-            for (int32_t x = 448; x < kFrameSheetSide; ++x) {
-                const bool inked = (sheet.At(x, y) >> 24) != 0;
-                (x < 448 + 20 ? picture : past) += inked ? 1 : 0;
+    constexpr int32_t kTop = 384;
+    int picture = 0;
+    int past = 0;
+    for (int32_t y = kTop; y < kTop + 32; ++y) {
+        for (int32_t x = 448; x < kFrameSheetSide; ++x) {
+            const bool inked = (sheet.At(x, y) >> 24) != 0;
+            (x < 448 + 20 ? picture : past) += inked ? 1 : 0;
+        }
+    }
+    EXPECT_GT(picture, 0);
+    EXPECT_EQ(past, 0);
+}
+
+// A frame's middle column is stretched across the window's whole width:
+// each of its texel rows must be one colour across (the body, the edge),
+// or a window shows whatever lies there drawn out into streaks, as the
+// area-name banner of the maps did with pictures painted over its rows.
+// Every row of the frame stays whole too: each patch has a body. (A patch
+// that shares its texels with another piece of the sheet, as the light
+// style's bottom middle does with the solid fill, is that piece's.)
+TEST(SampleWindowSheets, EachFrameStylesMiddleColumnIsTheSameAcrossAndHasABody)
+{
+    const SampleCanvas sheet = sample_sheets::FrameSheet();
+    const auto shared = [](const stSheetRegion& r) {
+        for (const stSheetRegion& other : FrameSheetRegions()) {
+            if (other.name.rfind("style ", 0) != 0 && other.x0 < r.x1 && r.x0 < other.x1 &&
+                other.y0 < r.y1 && r.y0 < other.y1) {
+                return true;
             }
         }
-        EXPECT_GT(picture, 0) << "row " << row;
-        EXPECT_EQ(past, 0) << "row " << row;
+        return false;
+    };
+    for (int style = 0; style < 6; ++style) {
+        for (int patch = 0; patch < 9; ++patch) {
+            const stSheetRegion r = FrameSheetRegion("style " + std::to_string(style) + " patch " +
+                                                     std::to_string(patch));
+            if (shared(r)) {
+                continue;
+            }
+            int streaked = 0;
+            int body = 0;
+            for (int32_t y = r.y0; y < r.y1; ++y) {
+                for (int32_t x = r.x0; x < r.x1; ++x) {
+                    streaked += patch % 3 == 1 && sheet.At(x, y) != sheet.At(r.x0, y) ? 1 : 0;
+                    body += (sheet.At(x, y) >> 24) != 0 ? 1 : 0;
+                }
+            }
+            EXPECT_EQ(streaked, 0) << "style " << style << " patch " << patch;
+            EXPECT_GT(body, 0) << "style " << style << " patch " << patch;
+        }
     }
 }
 

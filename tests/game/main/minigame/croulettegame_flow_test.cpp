@@ -89,7 +89,7 @@ TEST_F(RouletteFlow, TheDealerGreetsAndQuitEndsWithResultOne)
     EXPECT_EQ(m_game->m_nState, 0);
     Tick();
     EXPECT_EQ(m_game->m_nState, 1);
-    EXPECT_NE(Message().find("Welcome to the Roulette"), std::string::npos) << Message();
+    EXPECT_NE(Message().find("Welcome to the Roulette."), std::string::npos) << Message();
     EXPECT_EQ(m_game->m_nTableX, 75);
     EXPECT_EQ(m_game->m_nTableY, 180);
     ASSERT_NE(m_game->m_Menu.m_, nullptr);
@@ -143,7 +143,7 @@ TEST_F(RouletteFlow, ALostRoundClearsTheChipsAndNoGreetsAgain)
     Choose(1);
     EXPECT_EQ(m_game->m_nState, 0);
     Tick();
-    EXPECT_NE(Message().find("Welcome to the Roulette"), std::string::npos);
+    EXPECT_NE(Message().find("Welcome to the Roulette."), std::string::npos);
 }
 
 TEST_F(RouletteFlow, ContinueYesReturnsToBetting)

@@ -216,12 +216,24 @@ TEST_F(GlMiniGamePlay, TheGameTableStartsPokerWhichPlaysADealAndReturnsWithTheMe
                                      std::string(VARNEL_TEST_LOG_DIR) + "/poker_showdown.png"));
     EXPECT_GT(CountNear(player.m_shown, sample_card_games::kTableRgb), 20000) << "the cloth";
     EXPECT_GT(CountNear(player.m_shown, 0xFFFFFF), 2000) << "face-up cards";
+    // The hand names stand left of the pile card in the middle of the
+    // table (x 218 to 262, y 88 to 184): none of their plates over it.
+    int names = 0;
+    for (int y = 2 * 90; y < 2 * 182; ++y) {
+        for (int x = 2 * 220; x < 2 * 260; ++x) {
+            names += NearColour(player.m_shown[static_cast<size_t>(y) * gl_capture::kSide + x],
+                                sample_card_games::kPanelRgb)
+                         ? 1
+                         : 0;
+        }
+    }
+    EXPECT_EQ(names, 0) << "a hand name over the pile card";
     // The dealer's message leaves the MEDALS, PRIZE and NEXT plates (from
-    // x 297 on the 480 x 272 screen, twice that in the window) in sight.
+    // x 303 on the 480 x 272 screen, twice that in the window) in sight.
     ASSERT_FALSE(player.m_spoken.empty());
     for (const int y : {101, 121, 141}) {
-        const uint16_t plate = player.m_spoken[static_cast<size_t>(2 * y + 2) * gl_capture::kSide +
-                                               2 * (y == 121 ? 304 : 301)];
+        const uint16_t plate =
+            player.m_spoken[static_cast<size_t>(2 * y + 2) * gl_capture::kSide + 2 * 305];
         EXPECT_TRUE(NearColour(plate, sample_card_games::kPanelRgb)) << "plate at y " << y << ": "
                                                                      << plate;
     }
@@ -236,8 +248,8 @@ TEST_F(GlMiniGamePlay, TheGameTableStartsPokerWhichPlaysADealAndReturnsWithTheMe
         return player.m_holding[static_cast<size_t>(2 * y + 2) * gl_capture::kSide + 2 * x];
     };
     for (const int y : {106, 110, 114, 118}) {
-        EXPECT_TRUE(NearColour(at(301, y), sample_card_games::kPanelRgb))
-            << "MEDALS plate at y " << y << ": " << at(301, y);
+        EXPECT_TRUE(NearColour(at(304, y), sample_card_games::kPanelRgb))
+            << "MEDALS plate at y " << y << ": " << at(304, y);
     }
     int letters = 0; // light pixels: the letters, filtered down to the plate
     for (int y = 104; y < 120; ++y) {
@@ -341,6 +353,11 @@ public:
             break;
         case 15:
             if (choiceReady) {
+                if (m_another.empty()) {
+                    m_another = gl_capture::Capture(g_pGlobal->m_Window);
+                    m_camX = game->m_nCamX;
+                    m_camY = game->m_nCamY;
+                }
                 Press(game->m_choice.GetCursorIndex() == 1 ? m_decide : m_down);
             }
             break;
@@ -355,6 +372,9 @@ public:
     bool m_played = false;
     int m_outcome = -1;
     std::vector<uint16_t> m_shown;
+    std::vector<uint16_t> m_another; // the question of another hand
+    int m_camX = 0;
+    int m_camY = 0;
 
 private:
     const int m_decide;
@@ -407,6 +427,36 @@ TEST_F(GlMiniGamePlay, TheGameTableStartsBlackjackWhereStandWinsAndReturnsWithTh
     EXPECT_GT(CountNear(player.m_shown, sample_card_games::kTableRgb), 20000) << "the cloth";
     EXPECT_GT(CountNear(player.m_shown, 0xFFFFFF), 1500) << "a face-up card";
     EXPECT_GT(CountNear(player.m_shown, 0xF0C040), 300) << "the lit Hit button";
+    // The question of another hand leaves the player's value plate in sight
+    // wherever the camera stands: its plain middle, between the card count
+    // and the value digits (14 to 44 pixels right of its left edge).
+    ASSERT_FALSE(player.m_another.empty());
+    EXPECT_TRUE(gl_capture::WritePng(player.m_another,
+                                     std::string(VARNEL_TEST_LOG_DIR) + "/blackjack_another.png"));
+    const float plateX = (261 - (player.m_camX - 158)) * 0.75f + 16 - 20;
+    const float plateY = (426 - (player.m_camY - 16)) * 0.566667f - 4;
+    int plate = 0;
+    int strip = 0;
+    for (int y = static_cast<int>(plateY) + 3; y < static_cast<int>(plateY) + 14; ++y) {
+        for (int x = static_cast<int>(plateX) + 14; x < static_cast<int>(plateX) + 44; ++x) {
+            ++strip;
+            plate += NearColour(player.m_another[static_cast<size_t>(2 * y) * gl_capture::kSide +
+                                                 2 * x],
+                                sample_card_games::kPanelRgb)
+                         ? 1
+                         : 0;
+        }
+    }
+    EXPECT_EQ(plate, strip) << "the value plate under the question at " << plateX << ", "
+                            << plateY;
+    // The question's window ends above the plate's top whichever side the
+    // camera shows: the plate comes highest (y 228) on the player's side.
+    int boxBottom = -1;
+    for (int y = 160; y < 272; ++y) {
+        const uint16_t p = player.m_another[static_cast<size_t>(2 * y) * gl_capture::kSide + 2 * 150];
+        boxBottom = NearColour(p, sample_card_games::kTableRgb) ? boxBottom : y;
+    }
+    EXPECT_LT(boxBottom, 228) << "the question's window reaches down to y " << boxBottom;
     EXPECT_EQ(m_g->m_SaveData.m_Medals,
               kStart - sample_card_games::kBlackjackFee + sample_card_games::kBlackjackPrizes[1]);
     EXPECT_EQ(m_g->m_bScreenOpen, 0);

@@ -1,0 +1,187 @@
+// The sample card games' and slot machine's pictures fit the places the
+// tables draw them at.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+
+#include "support/sample_card_games.h"
+#include "support/sample_minigames.h"
+
+namespace {
+
+bool Inked(const SampleCanvas& sheet, int32_t x, int32_t y)
+{
+    return (sheet.At(x, y) >> 24) != 0;
+}
+
+// The inked texels' bounds in [x0, x1) x [y0, y1).
+struct Bounds {
+    int32_t x0 = INT32_MAX, y0 = INT32_MAX, x1 = -1, y1 = -1;
+    int count = 0;
+};
+
+Bounds InkIn(const SampleCanvas& sheet, int32_t x0, int32_t y0, int32_t x1, int32_t y1)
+{
+    Bounds b;
+    for (int32_t y = y0; y < y1; ++y) {
+        for (int32_t x = x0; x < x1; ++x) {
+            if (Inked(sheet, x, y)) {
+                b.x0 = std::min(b.x0, x);
+                b.y0 = std::min(b.y0, y);
+                b.x1 = std::max(b.x1, x + 1);
+                b.y1 = std::max(b.y1, y + 1);
+                ++b.count;
+            }
+        }
+    }
+    return b;
+}
+
+// Both tables draw the MEDALS, PRIZE and NEXT cells (64 x 32 texels at
+// u 192, v 96, 64 and 128 of the panel sheet) staggered and overlapping:
+// poker at (300, 100), (303, 120) and (297, 140), 51 x 25 pixels each,
+// blackjack 30 pixels right of and 65 above that at 51.2 x 25.6. On the
+// screen the three plates must stand in a column, one under the other,
+// with no line beside them of what a filtered read at a cell's edge
+// blends in: the first column (the reads wrap round from the last) and the
+// first row of each cell and of the one under NEXT.
+TEST(SampleCardSheets, TheValuePlatesStandInAColumnOnBothTables)
+{
+    const SampleCanvas sheet = sample_card_games::Panels();
+    EXPECT_EQ(InkIn(sheet, 0, 64, 1, 160).count, 0) << "the first column beside the cells";
+    for (const int32_t row : {64, 96, 128, 160}) {
+        EXPECT_EQ(InkIn(sheet, 192, row, 256, row + 1).count, 0)
+            << "row " << row << ", which the lower edge of the cell above blends in";
+    }
+    struct Table {
+        const char* name;
+        float x[3], y[3]; // MEDALS, PRIZE, NEXT
+        float width, height;
+    };
+    const Table tables[] = {
+        {"poker", {300, 303, 297}, {100, 120, 140}, 51.0f, 25.0f},
+        {"blackjack", {330, 333, 327}, {35, 55, 75}, 51.2f, 25.6f},
+    };
+    const int32_t rows[3] = {96, 64, 128};
+    for (const Table& t : tables) {
+        float left[3], right[3], top[3], bottom[3];
+        for (int i = 0; i < 3; ++i) {
+            const Bounds b = InkIn(sheet, 192, rows[i], 256, rows[i] + 32);
+            ASSERT_GT(b.count, 0) << t.name << " plate " << i;
+            const float sx = t.width / 64.0f;
+            const float sy = t.height / 32.0f;
+            left[i] = t.x[i] + (b.x0 - 192) * sx;
+            right[i] = t.x[i] + (b.x1 - 192) * sx;
+            top[i] = t.y[i] + (b.y0 - rows[i]) * sy;
+            bottom[i] = t.y[i] + (b.y1 - rows[i]) * sy;
+        }
+        for (int i = 1; i < 3; ++i) {
+            EXPECT_NEAR(left[i], left[0], 1.0f) << t.name << " plate " << i << "'s left edge";
+            EXPECT_NEAR(right[i], right[0], 1.0f) << t.name << " plate " << i << "'s right edge";
+            EXPECT_LE(bottom[i - 1], top[i] + 0.5f) << t.name << " plate " << i - 1 << " over "
+                                                    << i;
+        }
+    }
+}
+
+// The ace and court pictures (72 x 134 texels) lie over the card's face:
+// they leave most of it showing, with no plate of their own. The
+// diamonds' court pictures start at the sheet's last column and run on
+// round its edge from texel 0, where the king's has room.
+TEST(SampleCardSheets, TheFacePicturesLeaveTheFaceShowingAndTheDiamondKingHasOne)
+{
+    const SampleCanvas sheet = sample_card_games::CardSheet();
+    constexpr int kCell = 72 * 134;
+    const auto ink = [&](int32_t x, int32_t y) {
+        int n = 0;
+        for (int32_t v = y; v < std::min(y + 134, 512); ++v) {
+            for (int32_t u = x; u < x + 72; ++u) {
+                n += Inked(sheet, u & 511, v) ? 1 : 0;
+            }
+        }
+        return n;
+    };
+    for (int suit = 0; suit < 4; ++suit) {
+        const int ace = ink((suit & 1) * 72 + 71, (suit / 2) * 134 + 245);
+        EXPECT_GT(ace, 0) << "ace " << suit;
+        EXPECT_LT(ace, kCell / 3) << "ace " << suit;
+        for (int court = suit == 3 ? 2 : 0; court < 3; ++court) {
+            const int n = ink(suit * 72 + 295, court * 134 + 1);
+            EXPECT_GT(n, 0) << "suit " << suit << " court " << court;
+            EXPECT_LT(n, kCell / 3) << "suit " << suit << " court " << court;
+        }
+    }
+}
+
+// The camera shows a 232-row window of the blackjack cloth (272 screen
+// rows) from row 10 (the dealer's side) to row 26 (the player's): the
+// table's word lies in rows every position shows, above the player's value
+// plate (from screen row 228) and below the dealer's (to screen row 29).
+TEST(SampleCardSheets, TheBlackjackWordLiesWhereEveryCameraPositionShowsIt)
+{
+    const SampleCanvas cloth = sample_card_games::BlackjackCloth();
+    const uint32_t felt = cloth.At(256, 20);
+    int32_t top = INT32_MAX;
+    int32_t bottom = -1;
+    for (int32_t y = 16; y < 496; ++y) {
+        for (int32_t x = 16; x < 496; ++x) {
+            if (cloth.At(x, y) != felt) {
+                top = std::min(top, y);
+                bottom = std::max(bottom, y + 1);
+            }
+        }
+    }
+    ASSERT_LT(top, bottom);
+    constexpr float kRowsPerPixel = 232.0f / 272.0f;
+    EXPECT_GE(top, 26 + 29 * kRowsPerPixel);
+    EXPECT_LE(bottom, 10 + 228 * kRowsPerPixel);
+}
+
+// Hit and Stand (cells 45 x 24 texels from row 232, plain and lit) stand
+// in the middle of their buttons, not at their tops.
+TEST(SampleCardSheets, HitAndStandStandInTheMiddleOfTheirButtons)
+{
+    const SampleCanvas sheet = sample_card_games::Panels();
+    for (int i = 0; i < 4; ++i) {
+        const int32_t x = i * 45;
+        const uint32_t plate = sheet.At(x + 1, 233);
+        int32_t top = INT32_MAX;
+        int32_t bottom = -1;
+        for (int32_t y = 232; y < 256; ++y) {
+            for (int32_t u = x + 1; u < x + 44; ++u) {
+                if (sheet.At(u, y) != plate) {
+                    top = std::min(top, y);
+                    bottom = std::max(bottom, y + 1);
+                }
+            }
+        }
+        ASSERT_LT(top, bottom) << "button " << i;
+        EXPECT_NEAR((top - 232) - (256 - bottom), 0, 3) << "button " << i << ": the word's rows "
+                                                       << top << " to " << bottom;
+    }
+}
+
+// The slot machine draws its arrow's cell (32 x 32 texels at u 64, v 224
+// of the reel sheet) over the middle of the button it points at, from 6
+// pixels under the stop button's top (9 under the others'), bobbing 2
+// pixels; the stop button (its cell at u 0, 64 x 32, drawn at y 217) stands
+// on the line above the MEDALS label (from y 254). The arrow keeps below the
+// stop button's plate and word and above the label, and the cell's column
+// that the arrow's edge blends in is clear.
+TEST(SampleCardSheets, TheSlotStopButtonAndArrowKeepAboveTheMedalsLabel)
+{
+    const SampleCanvas sheet = sample_minigames::ReelSheet();
+    const Bounds arrow = InkIn(sheet, 64, 224, 96, 256);
+    const Bounds stop = InkIn(sheet, 0, 224, 64, 256);
+    ASSERT_GT(arrow.count, 0);
+    ASSERT_GT(stop.count, 0);
+    EXPECT_LE(stop.x1, 63) << "the stop cell's last column";
+    const int32_t stopBottom = 217 + (stop.y1 - 224);
+    const int32_t arrowTop = 223 - 2 + (arrow.y0 - 224);
+    const int32_t arrowBottom = 223 + 2 + (arrow.y1 - 224);
+    EXPECT_LE(stopBottom, arrowTop) << "the arrow over the stop button's plate";
+    EXPECT_LE(arrowBottom, 254) << "the arrow over the MEDALS label";
+}
+
+} // namespace
