@@ -47,7 +47,9 @@ TEST_F(PlayRecordsTest, TheRecordsPageShowsTheEarnedRecordsAndHidesTheRest)
     const int down = kFirstLook + 5 + kLookEvery * (kRowCells - 1);
     keys[down] = play.Way(2);
     const int last = down + 90;
-    keys.insert({{down + 30, camp_keys::kCancel}, {down + 60, camp_keys::kCancel}, {last, camp_keys::kCancel}});
+    keys.insert({{down + 30, camp_keys::kCancel},
+                 {down + 60, camp_keys::kCancel},
+                 {last, camp_keys::kCancel}});
 
     std::vector<Cell> cells;
     int32_t counted = -1;
@@ -63,14 +65,15 @@ TEST_F(PlayRecordsTest, TheRecordsPageShowsTheEarnedRecordsAndHidesTheRest)
         }
         const int32_t at = menu.m_->m_nTopLine + menu.m_->m_nCursor;
         const char* title = menu.m_TitleWnd.m_->m_ppszMenu;
-        cells.push_back({menu.m_anList[at], title != nullptr ? title : "",
-                         m_g->m_InfoWindow.GetText()});
+        cells.push_back(
+            {menu.m_anList[at], title != nullptr ? title : "", m_g->m_InfoWindow.GetText()});
         counted = menu.m_PointWnd.m_nUnlocked;
         defined = menu.m_PointWnd.m_nDefined;
     };
     const camp_keys::Script script =
         camp_keys::OnSystemPage(play.Way(0), play.DecideKey(), std::move(keys));
-    const int steps = camp_keys::RunCamp(*m_g, m_input, script.keys, [this] { Frames(1); }, look);
+    const int steps = camp_keys::RunCamp(
+        *m_g, m_input, script.keys, [this] { Frames(1); }, look);
     EXPECT_GT(steps, last) << "the camp did not run its script and close";
 
     EXPECT_EQ(defined, sample_records::kRecords);
