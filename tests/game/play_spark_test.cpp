@@ -84,7 +84,7 @@ TEST_F(PlaySparkTest, EveryMembersSparkIsAnAttackThatHitsAnEnemy)
         case kStepCommand: {
             casting = -1;
             tabPresses = 0;
-            const int16_t want = !tonicUsed           ? CBattleMainMenu::kItem
+            const int16_t want = !tonicUsed            ? CBattleMainMenu::kItem
                                  : casts.contains(chr) ? CBattleMainMenu::kAttack
                                                        : CBattleMainMenu::kArts;
             return battle.m_MainMenu.GetCursor() == want ? play.DecideKey() : play.Way(0);
