@@ -54,8 +54,8 @@ stCoverage Squeezed(const stCoverage& mask, int32_t width)
 // bottom, 52 pixels under the panel's top.
 Cell GaugeLabelText(int row)
 {
-    const int32_t y = 64 + 7 + 13 * row;
-    return {16, y, 32, y + 9};
+    const int32_t y = 64 + 6 + 13 * row;
+    return {16, y, 32, y + 10};
 }
 
 // The icon cell of a command.
@@ -86,15 +86,10 @@ void PaintStar(SampleCanvas& sheet, const Cell& cell, uint32_t rgb)
     sheet.Ink(star, cell.x0 + 16 + (32 - star.width) / 2, cell.y0 + 1, rgb);
 }
 
-// The lit mark: a gold star in a translucent glow in the cell's first 12
-// columns, left of the Item label's cell (16 texels in). Those columns are
-// the ring background's right edge, which the cursor's icon covers at its
-// three o'clock place.
-void PaintLitMark(SampleCanvas& sheet, const Cell& cell)
+// The lit mark's glow, a translucent disc behind its star.
+void PaintGlow(SampleCanvas& sheet, const Cell& cell)
 {
-    sheet.Disc(cell.x0 + 6, cell.y0 + 16, 5, kMarkGlowArgb);
-    const stCoverage star = sample_face::Line("\u2605", 12);
-    sheet.Ink(star, cell.x0 + (12 - star.width) / 2, cell.y0 + 10, kMarkRgb[0]);
+    sheet.Disc(cell.x0 + 32, cell.y0 + 16, 15, kMarkGlowArgb);
 }
 
 } // namespace
@@ -185,11 +180,11 @@ SampleCanvas RingSheet()
         sheet.Ink(Squeezed(word, label.x1 - label.x0), label.x0, label.y0, kLabelInkRgb);
     }
     // The marks, whose cells share texels with the ring: the unlit one is
-    // the Arts icon's star, 16 texels into its cell; the lit one a gold star
-    // left of the Item label's cell, so that the ring's Item label shows its
-    // word alone.
+    // the Arts icon's star, the lit one a gold star in the label of Item,
+    // left of its word. Both stars sit 16 texels into their cells.
     PaintStar(sheet, MarkCell(false), kMarkRgb[1]);
-    PaintLitMark(sheet, MarkCell(true));
+    PaintGlow(sheet, MarkCell(true));
+    PaintStar(sheet, MarkCell(true), kMarkRgb[0]);
     return sheet;
 }
 
@@ -208,8 +203,9 @@ SampleCanvas DigitSheet()
 void PaintNumberDigits(SampleCanvas& sheet)
 {
     for (const NumberSheet& cells : kNumberSheets) {
-        // The largest size at which every digit fits, then their ink's
-        // reach above and below the baseline, to centre them as one line.
+        // The largest size at which every digit fits (with its second
+        // stroke a texel right), then their ink's reach above and below the
+        // baseline, to centre them as one line.
         stFaceGlyph digits[10];
         int32_t above = 0;
         int32_t below = 0;
@@ -221,7 +217,7 @@ void PaintNumberDigits(SampleCanvas& sheet)
                 digits[d] = sample_face::Glyph(static_cast<char32_t>('0' + d), size);
                 above = std::max(above, digits[d].top);
                 below = std::max(below, digits[d].bitmap.height - digits[d].top);
-                fits = fits && digits[d].bitmap.width <= cells.width - 2;
+                fits = fits && digits[d].bitmap.width + 1 <= cells.width - 2;
             }
             if (fits && above + below <= cells.band - 2) {
                 break;
@@ -230,8 +226,11 @@ void PaintNumberDigits(SampleCanvas& sheet)
         const int32_t baseline = cells.v + 1 + (cells.band - 2 - above - below) / 2 + above;
         for (int d = 0; d < 10; ++d) {
             const stFaceGlyph& g = digits[d];
-            const int32_t x = cells.u + cells.width * d + (cells.width - g.bitmap.width) / 2;
+            // Laid twice, a texel apart, so that the small digits' strokes
+            // read whole.
+            const int32_t x = cells.u + cells.width * d + (cells.width - g.bitmap.width - 1) / 2;
             sheet.Ink(g.bitmap, x, baseline - g.top, kDigitRgb);
+            sheet.Ink(g.bitmap, x + 1, baseline - g.top, kDigitRgb);
         }
     }
 }

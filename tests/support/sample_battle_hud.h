@@ -63,13 +63,11 @@ void PaintLetterRows(SampleCanvas& sheet);
 // too: the unlit mark (u 0.8125-1.0, v 0.625-0.75) holds the end of the
 // Arts label and the Arts icon, the lit one (u 0.625-0.8125, v 0.25-0.375)
 // the edge of the background and the start of the Item label. So the Arts
-// icon is the unlit mark, a pale star on a dark plate filling the 32 x 32
-// square 16 texels into its cell; the lit mark is a small gold star in a
-// glow in its cell's first 12 texels, left of the Item label's cell, under
-// the cursor's icon on the ring's background, and the Item label's
-// word is narrowed into the label's last 16 texels; the Arts label's word
-// ends before the unlit mark's cell and the background stays out of the lit
-// one's.
+// icon is the unlit mark, a pale star on a dark plate; the lit mark is a
+// gold star in a glow that leads the Item label, whose word is narrowed into
+// the label's last 16 texels; the Arts label's word ends before the unlit
+// mark's cell and the background stays out of the lit one's. In both cells
+// the star fills the 32 x 32 square 16 texels in.
 constexpr int kRingIcons = 6;
 constexpr const char* kRingLabels[kRingIcons] = {"Attack", "Craft", "Item",
                                                  "Retreat", "Move", "Arts"};

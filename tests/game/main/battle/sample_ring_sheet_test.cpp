@@ -23,13 +23,14 @@ int Texels(const SampleCanvas& sheet, const Cell& cell, uint32_t rgb)
 // The status panels read their S-Break marks from cells of the ring sheet
 // that the ring reads as well (the Item and Arts labels, the Arts icon):
 // each mark cell holds its star and no label's word, and each label still
-// holds its word and no star: the ring shows its labels as words alone.
+// holds its word.
 TEST(SampleRingSheet, TheMarkCellsHoldTheirStarsAndNoLabelInk)
 {
     const SampleCanvas sheet = sample_battle_hud::RingSheet();
     for (const bool set : {true, false}) {
         const Cell mark = sample_battle_hud::MarkCell(set);
-        EXPECT_GT(Texels(sheet, mark, sample_battle_hud::kMarkRgb[set ? 0 : 1]), 8)
+        EXPECT_GT(8 * Texels(sheet, mark, sample_battle_hud::kMarkRgb[set ? 0 : 1]),
+                  (mark.x1 - mark.x0) * (mark.y1 - mark.y0) / 2)
             << (set ? "lit" : "unlit");
         EXPECT_EQ(Texels(sheet, mark, sample_battle_hud::kLabelInkRgb), 0)
             << (set ? "lit" : "unlit");
@@ -38,9 +39,6 @@ TEST(SampleRingSheet, TheMarkCellsHoldTheirStarsAndNoLabelInk)
         const Cell label{176, 32 * command, 224, 32 * command + 32};
         EXPECT_GT(Texels(sheet, label, sample_battle_hud::kLabelInkRgb), 8)
             << sample_battle_hud::kRingLabels[command];
-        for (const uint32_t star : sample_battle_hud::kMarkRgb) {
-            EXPECT_EQ(Texels(sheet, label, star), 0) << sample_battle_hud::kRingLabels[command];
-        }
     }
 }
 

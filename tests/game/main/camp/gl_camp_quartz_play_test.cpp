@@ -144,10 +144,10 @@ TEST_P(GlCampQuartzPlay, TheLeaderSetsASampleQuartzInTheCentreSlotAndLearnsItsAr
                                     (GetParam() ? "tool" : "play") + ".png");
     // The caption picture came through the read-ahead buffer; its left
     // strip stands beside the slot menu, a rule down its right edge (screen
-    // x 297 to 301) on a clear ground, so no plate shows between the menu
-    // and the corvane.
+    // x 297 to 301, seen above the slot menu) on a clear ground, so no
+    // plate shows between the menu and the corvane.
     EXPECT_GE(captionState, 0);
-    const uint16_t caption = gl_capture::At(frame, 299, 100);
+    const uint16_t caption = gl_capture::At(frame, 299, 40);
     EXPECT_TRUE(NearColour(caption, sample_camp_pictures::kCaptionRgb)) << std::hex << caption;
     const uint16_t ground = gl_capture::At(frame, 290, 20);
     EXPECT_FALSE(NearColour(ground, sample_camp_pictures::kCaptionRgb)) << std::hex << ground;
