@@ -16,6 +16,12 @@ namespace sample_sheets {
 namespace {
 
 constexpr uint32_t kBody = 0xE0182848u;
+// Style 0 (the help band along the screen's bottom, the shops' and the
+// camp's plain windows) is opaque: the shops draw the field's capture,
+// gauges and all, behind their windows, and none of it may show through
+// the help band's line.
+constexpr uint32_t kPlainBody = 0xFF000000u | kBody;
+constexpr int32_t kPlainStyle = 0;
 constexpr uint32_t kBalloonBody = 0xFF000000u | kBody;
 constexpr uint32_t kEdge = 0xFF000000u | kFrameEdgeRgb;
 constexpr uint32_t kEdgeShade = 0xFF506890u;
@@ -178,7 +184,7 @@ void Patch(SampleCanvas& sheet, const stSheetRegion& patchRegion, int32_t style,
     r.y0 += row == 0 ? kFrameMargin : 0;
     r.y1 -= row == 2 ? kFrameMargin : 0;
     const bool light = style == kLightStyle;
-    const uint32_t body = light ? kLightBody : kBody;
+    const uint32_t body = light ? kLightBody : style == kPlainStyle ? kPlainBody : kBody;
     const uint32_t rim = light ? kLightEdge : kEdge;
     const uint32_t shade = light ? kLightEdgeShade : kEdgeShade;
     sheet.Fill(r.x0, r.y0, r.x1, r.y1, body);

@@ -34,6 +34,20 @@ TEST(SampleWindowSheets, EachFrameRowCarriesItsMiddleOverTheColumnBeforeItsRight
     }
 }
 
+// The shops draw the field's capture (its party gauges too) behind their
+// windows: the help band's style (0) holds an opaque body in every patch,
+// or the gauges show through the help line.
+TEST(SampleWindowSheets, ThePlainStylesBodyIsOpaque)
+{
+    const SampleCanvas sheet = sample_sheets::FrameSheet();
+    for (int patch = 0; patch < 9; ++patch) {
+        const stSheetRegion r = FrameSheetRegion("style 0 patch " + std::to_string(patch));
+        const int32_t x = (r.x0 + r.x1) / 2;
+        const int32_t y = (r.y0 + r.y1) / 2;
+        EXPECT_EQ(sheet.At(x, y) >> 24, 0xFFu) << "patch " << patch;
+    }
+}
+
 // A filtered read at a frame's outer top edge blends in the texel row above
 // its block: that row must be clear over the block's left and middle
 // columns, or every window of the style shows a line over its frame (the
