@@ -208,12 +208,14 @@ void CCookInfo::DrawChefs(const stCookRecipe& recipe, int32_t x0, int32_t y0)
         const uint16_t dish = static_cast<uint16_t>(recipe.dish - 1 + k);
         const stTextFit fit = FitWord(ItemName(dish), 15, 0, word, sizeof(word));
         PutCodedText(x0 + 263, row, word, kTextColour, 400, 1.0f, fit.scale);
+        // "No." in the small size 3 pixels down, the count in the page's
+        // size at the row: their baselines meet.
         SetFontSize(1, 0);
         PutCodedText(x0 + 372, row + 3, "No.", kTextColour, 400, 1.0f, 1.0f);
+        SetFontSize(3, 0);
         char count[8];
         std::snprintf(count, sizeof(count), "%2d", note.m_abDishHeld[k]);
         PutCodedText(x0 + 403, row, count, kTextColour, 400, 1.0f, 1.0f);
-        SetFontSize(3, 0);
         for (int l = 0; l < 2; ++l) {
             char line[96];
             DescriptionLine(text != nullptr ? text : "", 2 * k + l, line, sizeof(line));
