@@ -128,8 +128,12 @@ constexpr const char* kPageNames[6] = {"Status", "Equip", "Arts", "Items", "Form
 // [x0, x1) x [y0, y1) and centred in it: the windows' title tags and tab
 // labels, drawn over the window they name. Its strokes are laid twice, a
 // texel apart, to read at the small size the tags are drawn at.
+// A window's title tag: the word on a plate of the windows' body, which
+// the menus draw across their frame's top edge, so the word breaks the
+// edge line instead of standing on it.
 void Tag(SampleCanvas& sheet, const char* word, int32_t x0, int32_t y0, int32_t x1, int32_t y1)
 {
+    sheet.Fill(x0, y0, x1, y1, kOpaque | sample_camp::kTagPlateRgb);
     int32_t size = y1 - y0;
     stCoverage line = sample_face::Line(word, size);
     while (size > 6 && line.width + 1 > x1 - x0 - 2) {
