@@ -442,6 +442,8 @@ SampleCanvas IconSheet()
         sheet.Disc(x, kButtonV + 8, 7, 0xFF000000u | kButtonEdgeRgb);
         sheet.Disc(x, kButtonV + 8, 5, 0xFF000000u | rgb);
     }
+    // The page-turn button's cap names its key, the keyboard's A.
+    sheet.Text("A", 10, kFirstButtonU + 16 * kPageTurnGlyph + 5, kButtonV + 2, kButtonEdgeRgb);
     // The element values the help line lists for an art or a quartz (cells
     // 105-111, Earth to Mirage), each a smaller disc of its element's
     // colour before its number, and cell 55, the icon of an art of no

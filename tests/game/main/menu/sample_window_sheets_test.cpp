@@ -204,6 +204,22 @@ TEST(SampleWindowSheets, TheHelpLinesIconsAndButtonGlyphsArePainted)
     }
 }
 
+// "Turn Page" names no key in its words: its button's cap carries the
+// key's letter in light ink inside the cap's blue.
+TEST(SampleWindowSheets, ThePageTurnButtonsCapIsLettered)
+{
+    const SampleCanvas icons = sample_sheets::IconSheet();
+    const int32_t cx = sample_sheets::kFirstButtonU + 16 * sample_sheets::kPageTurnGlyph + 8;
+    const int32_t cy = sample_sheets::kButtonV + 8;
+    int letter = 0;
+    for (int32_t y = cy - 4; y <= cy + 4; ++y) {
+        for (int32_t x = cx - 4; x <= cx + 4; ++x) {
+            letter += ((icons.At(x, y) >> 8) & 0xFF) > 0xC0 ? 1 : 0;
+        }
+    }
+    EXPECT_GT(letter, 5);
+}
+
 // The lists put the hand's 32 x 32 block about half a line above the line
 // it points at: the hand lies in the block's lower part, its last row on the
 // block's last.
