@@ -124,6 +124,19 @@ TEST_P(GlNotebookPlay, TheRingOpensTheCookingNotebookWhichCooksTheStewThenTheMap
     ASSERT_GT(numberBottom, 0) << "No.";
     ASSERT_GT(countBottom, 0) << "the count";
     EXPECT_NEAR(countBottom, numberBottom, 2) << "the count floats off No.'s baseline";
+    // The browsing line: "Turn Page" ends 4 pixels before the Close button
+    // (x 420), no white letter in that gap.
+    constexpr int32_t kCloseX = 420;
+    EXPECT_GT(glyph(dishes, kCloseX, sample_sheets::kCancelButtonRgb), 100) << "the Close button";
+    EXPECT_EQ(gl_capture::PixelsWhere(2 * (kCloseX - 4), 2 * 252, 2 * kCloseX, 2 * 266,
+                                      [&](size_t at) {
+                                          const uint16_t p = dishes[at];
+                                          return (p >> 11) > 26 && ((p >> 5) & 0x3F) > 52 &&
+                                                 (p & 0x1F) > 26;
+                                      })
+                  .count,
+              0)
+        << "Turn Page runs to the Close button";
 
     // The map button: the new game's scene is no district, so the map item
     // opens the town map, centred on the marker. The marker's pin stands in
