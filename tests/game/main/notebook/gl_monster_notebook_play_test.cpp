@@ -63,14 +63,7 @@ TEST_P(GlMonsterNotebookPlay, TheRingOpensTheRecordedSlimeWithItsPictureAndCance
                   .count,
               100)
         << "the Turn Page button";
-    EXPECT_EQ(gl_capture::PixelsWhere(2 * (kBackX - 4), 2 * 252, 2 * kBackX, 2 * 266,
-                                      [&](size_t at) {
-                                          const uint16_t p = frame[at];
-                                          return (p >> 11) > 26 && ((p >> 5) & 0x3F) > 52 &&
-                                                 (p & 0x1F) > 26;
-                                      })
-                  .count,
-              0)
+    EXPECT_EQ(LettersBefore(frame, kBackX), 0)
         << "Turn Page runs to the Back button";
 
     // Back in the field: no menu, and the leader walks.

@@ -78,14 +78,7 @@ TEST_P(GlNotebookPlay, TheRingOpensTheCookingNotebookWhichCooksTheStewThenTheMap
         EXPECT_GT(glyph(frame, kConfirmX, sample_sheets::kDecideButtonRgb), 100)
             << "the Confirm button";
         for (const int32_t button : {kConfirmX, 432}) {
-            const int32_t letters =
-                gl_capture::PixelsWhere(2 * (button - 4), 2 * 252, 2 * button, 2 * 266,
-                                        [&](size_t at) {
-                                            const uint16_t p = frame[at];
-                                            return (p >> 11) > 26 && ((p >> 5) & 0x3F) > 52 &&
-                                                   (p & 0x1F) > 26;
-                                        })
-                    .count;
+            const int32_t letters = LettersBefore(frame, button);
             EXPECT_EQ(letters, 0) << "a word runs to the button at " << button;
         }
     }
@@ -128,14 +121,7 @@ TEST_P(GlNotebookPlay, TheRingOpensTheCookingNotebookWhichCooksTheStewThenTheMap
     // (x 420), no white letter in that gap.
     constexpr int32_t kCloseX = 420;
     EXPECT_GT(glyph(dishes, kCloseX, sample_sheets::kCancelButtonRgb), 100) << "the Close button";
-    EXPECT_EQ(gl_capture::PixelsWhere(2 * (kCloseX - 4), 2 * 252, 2 * kCloseX, 2 * 266,
-                                      [&](size_t at) {
-                                          const uint16_t p = dishes[at];
-                                          return (p >> 11) > 26 && ((p >> 5) & 0x3F) > 52 &&
-                                                 (p & 0x1F) > 26;
-                                      })
-                  .count,
-              0)
+    EXPECT_EQ(LettersBefore(dishes, kCloseX), 0)
         << "Turn Page runs to the Close button";
 
     // The map button: the new game's scene is no district, so the map item
