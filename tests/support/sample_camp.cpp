@@ -45,7 +45,6 @@ constexpr const char* kMenuCellNames[kMenuCells] = {
 };
 
 constexpr uint32_t kGridRgb[2] = {0x384860, 0x485870};
-constexpr uint32_t kTagPlateRgb = 0x1A2848;
 
 // The label column: sixteen cells of 32 x 16 at u 480, each a word on a
 // clear ground (the numbers they name are drawn beside and over them). The
@@ -92,7 +91,7 @@ constexpr const char* kPageNames[6] = {"Status", "Equip", "Arts", "Items", "Form
 // texel apart, to read at the small size the tags are drawn at.
 void Tag(SampleCanvas& sheet, const char* word, int32_t x0, int32_t y0, int32_t x1, int32_t y1)
 {
-    sheet.Fill(x0, y0, x1, y1, kOpaque | kTagPlateRgb);
+    sheet.Fill(x0, y0, x1, y1, kOpaque | sample_camp::kTagPlateRgb);
     int32_t size = y1 - y0;
     stCoverage line = sample_face::Line(word, size);
     while (size > 6 && line.width + 1 > x1 - x0 - 2) {

@@ -61,6 +61,9 @@ constexpr uint32_t kArrowRgb = 0xF0D070;
 uint32_t EntryRgb(int page);
 uint32_t FaceRgb(int chr);
 
+// The plate behind the menus' title tags (the item list's, the equipment
+// page's and its candidates'), in the windows' body colour.
+constexpr uint32_t kTagPlateRgb = 0x1A2848;
 // The camp sheet "etc/camp00.itp" as painted.
 SampleCanvas CampSheet();
 

@@ -28,14 +28,17 @@ std::string BookSheet()
     return sheet.Itp();
 }
 
-std::string PieceSheet()
+} // namespace
+
+SampleCanvas PieceSheet()
 {
     SampleCanvas sheet(256, 256, 0);
-    // Banners: rows of 112 x 32 at the top left.
-    for (int row = 0; row < 4; ++row) {
+    // Banners: rows of 112 x 32 at the top left, each titled with its
+    // notebook's name.
+    for (int row = 0; row < kBannerRows; ++row) {
         sheet.Fill(0, 32 * row, 112, 32 * row + 30, kOpaque | kFrameRgb);
+        sheet.Text(kBannerTitles[row], 16, 8, 32 * row + 6, kBannerInkRgb);
     }
-    sheet.Text("Notebook", 16, 8, 6, 0xF0E0C0);
     // List plates and the monster tab.
     sheet.Fill(131, 6, 220, 25, kOpaque | kPlateRgb);
     sheet.Fill(131, 37, 238, 58, kOpaque | kPlateRgb);
@@ -58,8 +61,10 @@ std::string PieceSheet()
     // light under their dark text.
     sheet.Fill(96, 144, 224, 176, kOpaque | kFrameRgb);
     sheet.Fill(99, 147, 221, 173, kOpaque | kPlateRgb);
-    return sheet.Itp();
+    return sheet;
 }
+
+namespace {
 
 std::string Picture(uint32_t rgb, const char* label)
 {
@@ -106,7 +111,7 @@ std::vector<std::pair<std::string, std::string>> Files()
 {
     return {
         {"etc/c_note.itp", BookSheet()},
-        {"etc/c_note_i.itp", PieceSheet()},
+        {"etc/c_note_i.itp", PieceSheet().Itp()},
         {"text/t_mons._dt", WriteMonsDef({{kFirstMonster, 0, 1, 0}, {kSecondMonster, 0, 1, 1}})},
         {"monsnote/monsnote.dt2",
          WriteMonsNoteData({Monster(kFirstMonster, "Bat", 2, 240, 15),

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "game/main/notebook/cmonsnoteentry.h"
+#include "support/sample_canvas.h"
 
 // The notebooks' files of the sample data: the book "etc/c_note.itp" (a
 // brown cover with two cream pages), the piece sheet "etc/c_note_i.itp"
@@ -38,6 +39,14 @@ constexpr uint8_t kRecordedInfo = kMonsInfoHp | kMonsInfoLevel | kMonsInfoExp;
 // Writes that record into the first entry of the running game's monster
 // notebook (the new game records no monster).
 void RecordSampleMonster();
+
+// The piece sheet; its banner rows of 112 x 32 texels at the top left, in
+// the notebooks' banner row order (fishing, monsters, police, cooking),
+// each carry the notebook's title in kBannerInkRgb.
+constexpr int kBannerRows = 4;
+constexpr const char* kBannerTitles[kBannerRows] = {"Fishing", "Monsters", "Police", "Cooking"};
+constexpr uint32_t kBannerInkRgb = 0xF0E0C0;
+SampleCanvas PieceSheet();
 
 std::vector<std::pair<std::string, std::string>> Files();
 

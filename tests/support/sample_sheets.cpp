@@ -16,6 +16,12 @@ namespace sample_sheets {
 namespace {
 
 constexpr uint32_t kBody = 0xE0182848u;
+// Style 0 (the help band along the screen's bottom, the shops' and the
+// camp's plain windows) is opaque: the shops draw the field's capture,
+// gauges and all, behind their windows, and none of it may show through
+// the help band's line.
+constexpr uint32_t kPlainBody = 0xFF000000u | kBody;
+constexpr int32_t kPlainStyle = 0;
 constexpr uint32_t kBalloonBody = 0xFF000000u | kBody;
 constexpr uint32_t kEdge = 0xFF000000u | kFrameEdgeRgb;
 constexpr uint32_t kEdgeShade = 0xFF506890u;
@@ -185,7 +191,7 @@ void Patch(SampleCanvas& sheet, const stSheetRegion& patchRegion, int32_t style,
     r.y1 -= row == 2 ? kFrameMargin : 0;
     const bool light = style == kLightStyle;
     const bool banner = style == kBannerStyle;
-    const uint32_t body = light ? kLightBody : kBody;
+    const uint32_t body = light ? kLightBody : style == kPlainStyle ? kPlainBody : kBody;
     const uint32_t rim = light ? kLightEdge : kEdge;
     const uint32_t shade = light ? kLightEdgeShade : kEdgeShade;
     sheet.Fill(r.x0, r.y0, r.x1, r.y1, body);
@@ -436,6 +442,8 @@ SampleCanvas IconSheet()
         sheet.Disc(x, kButtonV + 8, 7, 0xFF000000u | kButtonEdgeRgb);
         sheet.Disc(x, kButtonV + 8, 5, 0xFF000000u | rgb);
     }
+    // The page-turn button's cap names its key, the keyboard's A.
+    sheet.Text("A", 10, kFirstButtonU + 16 * kPageTurnGlyph + 5, kButtonV + 2, kButtonEdgeRgb);
     // The element values the help line lists for an art or a quartz (cells
     // 105-111, Earth to Mirage), each a smaller disc of its element's
     // colour before its number, and cell 55, the icon of an art of no

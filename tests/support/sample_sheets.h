@@ -47,6 +47,8 @@ constexpr uint32_t kButtonEdgeRgb = 0xF0F0F0;
 constexpr uint32_t kDecideButtonRgb = 0x40B060;
 constexpr uint32_t kCancelButtonRgb = 0xD04848;
 constexpr uint32_t kOtherButtonRgb = 0x4878C8;
+// The page-turn button's glyph, its cap lettered with its key.
+constexpr int32_t kPageTurnGlyph = 3;
 // The help line's element values (cells 105-111) and the ring of an art of
 // no element (cell 55).
 constexpr int32_t kFirstValueIcon = 105;

@@ -100,9 +100,18 @@ int SlotElement(int slot)
 
 void PaintNamePlate(SampleCanvas& statusSheet)
 {
-    // The plate's pieces lie at 0-288 x 288-352 of 512: the left end, the
-    // middle, the right end and the kind tab.
-    statusSheet.Fill(0, 144, 144, 176, 0xFF000000u | kPlateRgb);
+    // The plate's pieces lie at 0-288 x 288-352 of 512, each drawn a texel
+    // of this sheet to a screen pixel: the left end (0-32), the stretched
+    // middle (32-64) and the right end (64-104), drawn 3 pixels down; the
+    // kind tab (112-144), drawn 3 pixels higher and reaching 21 pixels past
+    // the right end, under the kind icon at its centre. The right end is
+    // rounded off so that its corner tucks under the tab's round badge: bar
+    // and badge read as one plate.
+    constexpr uint32_t kOpaque = 0xFF000000u;
+    statusSheet.Fill(0, 144, 88, 176, kOpaque | kPlateRgb);
+    statusSheet.Disc(88, 160, 15, kOpaque | kPlateRgb);
+    statusSheet.Disc(kBadgeCentre, 160, kBadgeRadius, kOpaque | kBadgeRimRgb);
+    statusSheet.Disc(kBadgeCentre, 160, kBadgeRadius - 2, kOpaque | kPlateRgb);
 }
 
 void AddItems(ItemTableWriter& items, ItemTextWriter& texts)

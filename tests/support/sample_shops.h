@@ -70,6 +70,11 @@ int SlotElement(int slot);
 // The shop name window's plate, flat kPlateRgb, in the camp's status sheet
 // "etc/c_status.itp" (256 texels square; the window reads it by 512ths).
 constexpr uint32_t kPlateRgb = 0x884828;
+// The kind tab's round badge (centre column and radius in the sheet's
+// texels) and its rim.
+constexpr int32_t kBadgeCentre = 128;
+constexpr int32_t kBadgeRadius = 15;
+constexpr uint32_t kBadgeRimRgb = 0xD8B070;
 void PaintNamePlate(SampleCanvas& statusSheet);
 
 // The herb and the iron sword with their names and help texts.

@@ -22,9 +22,11 @@ constexpr const char* kStars[CCookTable::kChefLevels] = {"\x81\x9a\x81\x9a\x81\x
 constexpr char kUp[] = "\x81\xa3";    // "▲"
 constexpr char kDown[] = "\x81\xa5 "; // "▼ "
 // The help lines of the quantity and the cook choice, "Back" with its
-// button at kBackX.
+// button at kBackX; the browsing line's "Close" with its button at kCloseX.
 constexpr int32_t kBackX = 432;
+constexpr int32_t kCloseX = 420;
 constexpr int32_t kHintY = 250;
+constexpr stNoteHint kBrowseHints[] = {{0, "Cook"}, {3, "Turn Page"}, {1, "Close"}};
 constexpr stNoteHint kQuantityHints[] = {{6, "Change Amt"}, {0, "Confirm"}, {1, "Back"}};
 constexpr stNoteHint kCookChoiceHints[] = {{7, "Cook Select"}, {0, "Confirm"}, {1, "Back"}};
 
@@ -80,9 +82,8 @@ void CCookInfo::DrawContents()
     SetFontSize(2, 0);
     const int32_t state = note.m_nState;
     if (state < CCookNote::kQuantity) {
-        g.DrawIconText(0, 275, 250, 0xFFFFFFFF, "Cook");
-        g.DrawIconText(3, 348, 250, 0xFFFFFFFF, "Turn Page");
-        g.DrawIconText(1, 420, 250, 0xFFFFFFFF, "Close");
+        DrawNoteHints(g, kBrowseHints, static_cast<int32_t>(std::size(kBrowseHints)), kCloseX,
+                      kHintY);
     } else if (state < CCookNote::kCookChoice) {
         DrawNoteHints(g, kQuantityHints, static_cast<int32_t>(std::size(kQuantityHints)), kBackX,
                       kHintY);
@@ -208,12 +209,14 @@ void CCookInfo::DrawChefs(const stCookRecipe& recipe, int32_t x0, int32_t y0)
         const uint16_t dish = static_cast<uint16_t>(recipe.dish - 1 + k);
         const stTextFit fit = FitWord(ItemName(dish), 15, 0, word, sizeof(word));
         PutCodedText(x0 + 263, row, word, kTextColour, 400, 1.0f, fit.scale);
+        // "No." in the small size 3 pixels down, the count in the page's
+        // size at the row: their baselines meet.
         SetFontSize(1, 0);
         PutCodedText(x0 + 372, row + 3, "No.", kTextColour, 400, 1.0f, 1.0f);
+        SetFontSize(3, 0);
         char count[8];
         std::snprintf(count, sizeof(count), "%2d", note.m_abDishHeld[k]);
         PutCodedText(x0 + 403, row, count, kTextColour, 400, 1.0f, 1.0f);
-        SetFontSize(3, 0);
         for (int l = 0; l < 2; ++l) {
             char line[96];
             DescriptionLine(text != nullptr ? text : "", 2 * k + l, line, sizeof(line));

@@ -1,13 +1,19 @@
 #include <cstdio>
+#include <iterator>
 
 #include "game/main/cglobal.h"
 #include "game/main/notebook/cfishnote.h"
 #include "game/main/notebook/fish_table.h"
+#include "game/main/notebook/note_hint_line.h"
 
 namespace {
 
 constexpr int32_t kTextColour = 15;
 constexpr int32_t kPictureStates = 33;
+// The help line, "Close" with its button at kCloseX.
+constexpr int32_t kCloseX = 420;
+constexpr int32_t kHintY = 250;
+constexpr stNoteHint kHints[] = {{3, "Turn Page"}, {1, "Close"}};
 
 } // namespace
 
@@ -42,8 +48,7 @@ void CFishMenuInfo::DrawContents()
     char text[24];
     std::snprintf(text, sizeof(text), "- %d/2 -", page + 1);
     PutCodedText(x0 + 238, y0 + 187, text, kTextColour, 400, 1.0f, 1.0f);
-    m_pGlobal->DrawIconText(3, 348, 250, 0xFFFFFFFF, "Turn Page");
-    m_pGlobal->DrawIconText(1, 420, 250, 0xFFFFFFFF, "Close");
+    DrawNoteHints(*m_pGlobal, kHints, static_cast<int32_t>(std::size(kHints)), kCloseX, kHintY);
     if (note.m_nSelectedFish >= 0 && note.m_nSelectedFish < CFishNote::kEntries) {
         DrawRecord(note.m_nSelectedFish);
         if (note.m_nPictureTex >= 0 && note.m_bPictureReady != 0) {

@@ -13,10 +13,12 @@ constexpr int32_t kTextColour = 15;
 #define NOTE_DIAMOND "\x81\x9f"
 constexpr char kUnknown[] = "\x81\x48\x81\x48\x81\x48";
 
-// The record's help line, "Back" with its button at kBackX.
+// The record's and the monster sheet's help lines, "Back" with its button
+// at kBackX.
 constexpr int32_t kBackX = 432;
 constexpr int32_t kHintY = 250;
 constexpr stNoteHint kRecordHints[] = {{0, "Confirm"}, {1, "Back"}};
+constexpr stNoteHint kSheetHints[] = {{3, "Turn Page"}, {1, "Back"}};
 
 struct stCounterRow {
     const char* format;
@@ -147,8 +149,8 @@ void CMonsInfo::DrawSheet(int32_t x, int32_t y)
         m_pPartner != nullptr && m_pPartner->m_ != nullptr ? m_pPartner->m_->m_nTab : 0;
     std::snprintf(text, sizeof(text), "- %d/2 -", page + 1);
     PutCodedText(x + 225, y + 187, text, kTextColour, 400, 1.0f, 1.0f);
-    m_pGlobal->DrawIconText(3, 360, 250, 0xFFFFFFFF, "Turn Page");
-    m_pGlobal->DrawIconText(1, 432, 250, 0xFFFFFFFF, "Back");
+    DrawNoteHints(*m_pGlobal, kSheetHints, static_cast<int32_t>(std::size(kSheetHints)), kBackX,
+                  kHintY);
     // Without data every group shows as unknown.
     const uint8_t info =
         hasData ? e.m_byInfo : static_cast<uint8_t>(e.m_byInfo & kMonsInfoElements);

@@ -34,6 +34,20 @@ TEST(SampleWindowSheets, EachFrameRowCarriesItsMiddleOverTheColumnBeforeItsRight
     }
 }
 
+// The shops draw the field's capture (its party gauges too) behind their
+// windows: the help band's style (0) holds an opaque body in every patch,
+// or the gauges show through the help line.
+TEST(SampleWindowSheets, ThePlainStylesBodyIsOpaque)
+{
+    const SampleCanvas sheet = sample_sheets::FrameSheet();
+    for (int patch = 0; patch < 9; ++patch) {
+        const stSheetRegion r = FrameSheetRegion("style 0 patch " + std::to_string(patch));
+        const int32_t x = (r.x0 + r.x1) / 2;
+        const int32_t y = (r.y0 + r.y1) / 2;
+        EXPECT_EQ(sheet.At(x, y) >> 24, 0xFFu) << "patch " << patch;
+    }
+}
+
 // A filtered read at a frame's outer top edge blends in the texel row above
 // its block: that row must be clear over the block's left and middle
 // columns, or every window of the style shows a line over its frame (the
@@ -231,6 +245,22 @@ TEST(SampleWindowSheets, TheHelpLinesIconsAndButtonGlyphsArePainted)
         EXPECT_GT(inked(sample_sheets::kFirstButtonU + 16 * glyph, sample_sheets::kButtonV), 100)
             << "button glyph " << glyph;
     }
+}
+
+// "Turn Page" names no key in its words: its button's cap carries the
+// key's letter in light ink inside the cap's blue.
+TEST(SampleWindowSheets, ThePageTurnButtonsCapIsLettered)
+{
+    const SampleCanvas icons = sample_sheets::IconSheet();
+    const int32_t cx = sample_sheets::kFirstButtonU + 16 * sample_sheets::kPageTurnGlyph + 8;
+    const int32_t cy = sample_sheets::kButtonV + 8;
+    int letter = 0;
+    for (int32_t y = cy - 4; y <= cy + 4; ++y) {
+        for (int32_t x = cx - 4; x <= cx + 4; ++x) {
+            letter += ((icons.At(x, y) >> 8) & 0xFF) > 0xC0 ? 1 : 0;
+        }
+    }
+    EXPECT_GT(letter, 5);
 }
 
 // The lists put the hand's 32 x 32 block about half a line above the line

@@ -50,6 +50,21 @@ TEST_P(GlMonsterNotebookPlay, TheRingOpensTheRecordedSlimeWithItsPictureAndCance
     EXPECT_LT(shownAt, 300) << "the picture showed once read";
     EXPECT_GT(Count(frame, sample_notebook::kBookRgb), 20000) << "the book's cover";
     EXPECT_GT(Count(frame, sample_notebook::kMonsterRgb), 2000) << "the slime's picture";
+    // The sheet's help line: "Turn Page" (17 pixels past its button, nine
+    // 6-pixel letters) ends 4 pixels before the Back button at x 432, and
+    // no white letter stands in that gap.
+    constexpr int32_t kBackX = 432;
+    constexpr int32_t kTurnX = kBackX - 4 - 17 - 9 * 6;
+    EXPECT_GT(gl_capture::PixelsWhere(2 * kTurnX, 2 * 251, 2 * (kTurnX + 16), 2 * 267,
+                                      [&](size_t at) {
+                                          return NearColour(frame[at],
+                                                            sample_sheets::kOtherButtonRgb);
+                                      })
+                  .count,
+              100)
+        << "the Turn Page button";
+    EXPECT_EQ(LettersBefore(frame, kBackX), 0)
+        << "Turn Page runs to the Back button";
 
     // Back in the field: no menu, and the leader walks.
     EXPECT_EQ(m_g->m_bScreenOpen, 0);

@@ -106,6 +106,18 @@ protected:
         }
         return n;
     }
+    // White letter pixels of the help line (y 252-266) in the 4 pixels
+    // before the button at `button`: a word that runs to the button.
+    static int32_t LettersBefore(const std::vector<uint16_t>& frame, int32_t button)
+    {
+        return gl_capture::PixelsWhere(2 * (button - 4), 2 * 252, 2 * button, 2 * 266,
+                                       [&](size_t at) {
+                                           const uint16_t p = frame[at];
+                                           return (p >> 11) > 26 && ((p >> 5) & 0x3F) > 52 &&
+                                                  (p & 0x1F) > 26;
+                                       })
+            .count;
+    }
     static uint16_t At(const std::vector<uint16_t>& frame, int x, int y)
     {
         return frame[static_cast<size_t>(2 * y) * gl_capture::kSide + 2 * x];

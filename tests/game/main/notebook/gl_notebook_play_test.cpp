@@ -71,23 +71,58 @@ TEST_P(GlNotebookPlay, TheRingOpensTheCookingNotebookWhichCooksTheStewThenTheMap
     // pixels before the Back button, and the word before it ends 4 pixels
     // before the Confirm button: no white letter stands in either gap.
     ASSERT_FALSE(helpLines.empty());
+    gl_capture::WritePng(helpLines.front(),
+                         std::string(VARNEL_TEST_LOG_DIR) + "/cooking_notebook.png");
     for (const std::vector<uint16_t>& frame : helpLines) {
         constexpr int32_t kConfirmX = 432 - 4 - 17 - 7 * 6;
         EXPECT_GT(glyph(frame, kConfirmX, sample_sheets::kDecideButtonRgb), 100)
             << "the Confirm button";
         for (const int32_t button : {kConfirmX, 432}) {
-            const int32_t letters =
-                gl_capture::PixelsWhere(2 * (button - 4), 2 * 252, 2 * button, 2 * 266,
-                                        [&](size_t at) {
-                                            const uint16_t p = frame[at];
-                                            return (p >> 11) > 26 && ((p >> 5) & 0x3F) > 52 &&
-                                                   (p & 0x1F) > 26;
-                                        })
-                    .count;
+            const int32_t letters = LettersBefore(frame, button);
             EXPECT_EQ(letters, 0) << "a word runs to the button at " << button;
         }
     }
     Frames(10);
+
+    // Opened again on the stew, the page-turn button shows its dishes: the
+    // stew's row (the second, 70 below the page's top) holds "No." and the
+    // count of stews made, whose letters end on one baseline.
+    std::vector<uint16_t> dishes;
+    const bool turned = ThroughTheRing(m_up, [&](int step) {
+        if (step == 30) {
+            m_input.PressVirtualKey(m_map);
+        } else if (step == 60) {
+            dishes = gl_capture::Capture(m_g->m_Window);
+            gl_capture::WritePng(dishes,
+                                 std::string(VARNEL_TEST_LOG_DIR) + "/cooking_dishes.png");
+        } else if (step > 60 && step % 10 == 0) {
+            PressCancel();
+        }
+    });
+    ASSERT_TRUE(turned) << LogTail();
+    ASSERT_FALSE(dishes.empty());
+    constexpr int32_t kX0 = 20 + 16;
+    constexpr int32_t kRow = 45 + 16 + 70;
+    const auto lowest = [&](int32_t x0, int32_t x1) {
+        const gl_capture::Lit ink =
+            gl_capture::PixelsWhere(2 * x0, 2 * (kRow - 4), 2 * x1, 2 * (kRow + 20),
+                                    [&](size_t at) {
+                                        const uint16_t p = dishes[at];
+                                        return (p >> 11) < 12 && ((p >> 5) & 0x3F) < 24;
+                                    });
+        return ink.count > 0 ? ink.y1 : -1;
+    };
+    const int32_t numberBottom = lowest(kX0 + 372, kX0 + 392);
+    const int32_t countBottom = lowest(kX0 + 403, kX0 + 425);
+    ASSERT_GT(numberBottom, 0) << "No.";
+    ASSERT_GT(countBottom, 0) << "the count";
+    EXPECT_NEAR(countBottom, numberBottom, 2) << "the count floats off No.'s baseline";
+    // The browsing line: "Turn Page" ends 4 pixels before the Close button
+    // (x 420), no white letter in that gap.
+    constexpr int32_t kCloseX = 420;
+    EXPECT_GT(glyph(dishes, kCloseX, sample_sheets::kCancelButtonRgb), 100) << "the Close button";
+    EXPECT_EQ(LettersBefore(dishes, kCloseX), 0)
+        << "Turn Page runs to the Close button";
 
     // The map button: the new game's scene is no district, so the map item
     // opens the town map, centred on the marker. The marker's pin stands in
