@@ -34,6 +34,8 @@ bool MenuReady(const CYr6Menu& menu)
 constexpr int kPokerLine = 0;
 constexpr int16_t kPokerMenuState = 15;
 constexpr int kPokerQuitLine = 3;
+// Poker's screens taken: its menu, the deal and the round's first steps.
+constexpr int kPokerPages = 6;
 
 // The title's top menu entries.
 constexpr uint32_t kNewGameItem = 0;
@@ -540,7 +542,9 @@ bool ScreenTour::TableGame()
             quit = true;
             return m_play.DecideKey();
         }
-        Shoot(page == 0 ? "table_game" : ("table_game_" + std::to_string(page + 1)).c_str());
+        if (page < kPokerPages) {
+            Shoot(page == 0 ? "table_game" : ("table_game_" + std::to_string(page + 1)).c_str());
+        }
         ++page;
         return m_play.DecideKey();
     };
