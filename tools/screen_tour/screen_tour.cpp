@@ -30,11 +30,10 @@ bool MenuReady(const CYr6Menu& menu)
            (menu.m_->m_wFlags & kWorkFadingIn) == 0 && menu.m_->m_fAlpha >= 255.0f;
 }
 
-// Poker's line on the game table's menu, its main menu's state and Quit.
+// Poker's line on the game table's menu.
 constexpr int kPokerLine = 0;
-constexpr int16_t kPokerMenuState = 15;
-constexpr int kPokerQuitLine = 3;
-// Poker's screens taken: its menu, the deal and the round's first steps.
+// Poker's screens taken: its menu, the deal and the choice of the cards to
+// hold.
 constexpr int kPokerPages = 6;
 
 // The title's top menu entries.
@@ -104,8 +103,10 @@ bool ScreenTour::Play(const std::vector<Beat>& beats, const char* what)
     const auto keyFor = [&]() -> int {
         // A screen that runs a loop of its own inside a frame (the save
         // list) keeps the frame from ending: past the stage's frames the
-        // game is told to quit, which ends every loop.
-        if (++frames > kStageFrames) {
+        // game is told to quit, which ends every loop. So it is once the
+        // last picture is taken, or one could not be written: the tour ends
+        // there.
+        if (++frames > kStageFrames || Stopped() || m_writeFailed) {
             m_g.m_Window.m_quit = 1;
         }
         if (at >= beats.size() || Stopped() || m_writeFailed) {
@@ -500,21 +501,22 @@ bool ScreenTour::Shops()
 
 bool ScreenTour::TableGame()
 {
-    // From the workshop back up the right of the game table, then to its
-    // host.
+    // From the loaded save's place round the quest terminal and down the
+    // right of the game table, then to its host.
     if (!Talk(sample_scene::GameTableChr(), sample_scene::kGameTableX, sample_scene::kGameTableY,
-              {{sample_shops::kWorkshopX, sample_scene::kGameTableY}})) {
+              {{sample_scene::kStartX - 1.5f, sample_scene::kStartY + 4.0f},
+               {sample_shops::kWorkshopX, sample_scene::kStartY + 4.0f},
+               {sample_shops::kWorkshopX, sample_scene::kGameTableY}})) {
         return false;
     }
     // The host's greeting read, poker chosen on the table's menu; in the
-    // game each screen that has stood is taken and Decide goes on (Begin on
-    // its menu, then through the deal and the round), until the menu comes
-    // back, where Quit leaves the game.
+    // game each screen that has stood is taken and Decide goes on: Begin on
+    // its menu, then the deal, up to the choice of the cards to hold, where
+    // the tour ends.
     std::string screen;
     int still = 0;
     int page = 0;
     bool begun = false;
-    bool quit = false;
     const auto keyFor = [&]() -> int {
         auto* poker = static_cast<CPokerGame*>(RunningMiniGame());
         if (poker == nullptr) {
@@ -534,28 +536,20 @@ bool ScreenTour::TableGame()
             return 0;
         }
         still = 0;
-        const bool atMenu = poker->m_nState == kPokerMenuState && MenuReady(poker->m_Choice);
-        if (atMenu && page > 0) {
-            if (poker->m_Choice.GetCursorIndex() != kPokerQuitLine) {
-                return m_play.Way(2);
-            }
-            quit = true;
-            return m_play.DecideKey();
-        }
         if (page < kPokerPages) {
             Shoot(page == 0 ? "table_game" : ("table_game_" + std::to_string(page + 1)).c_str());
+            ++page;
         }
-        ++page;
+        if (page == kPokerPages || m_writeFailed) {
+            // Poker runs a loop of its own: the game is told to quit.
+            m_g.m_Window.m_quit = 1;
+            return 0;
+        }
         return m_play.DecideKey();
     };
     if (!m_play.TapUntil(
-            keyFor,
-            [&] {
-                return Stopped() || m_writeFailed ||
-                       (quit && RunningMiniGame() == nullptr &&
-                        m_g.m_SaveData.m_SceneThread.m_bActive == ScriptThread::kStateIdle);
-            },
-            kStageFrames, "poker did not give the field back")) {
+            keyFor, [&] { return Stopped() || m_writeFailed || page == kPokerPages; },
+            kStageFrames, "poker did not come to the choice of the cards to hold")) {
         m_failure = m_play.m_failure;
         return false;
     }
@@ -575,8 +569,10 @@ bool ScreenTour::LoadFromTitle()
         m_failure = m_play.m_failure;
         return false;
     }
+    // The list after the save; Decide loads the slot it stands on.
     return TitleEntry(kContinueItem) &&
-           Play({{0, kSettle * 2, "load"}, {camp_keys::kCancel, kSettle}}, "the title's load list");
+           Play({{0, kSettle * 2, "load"}, {m_play.DecideKey(), kSettle * 4}},
+                "the title's load list");
 }
 
 bool ScreenTour::Run()
@@ -584,7 +580,7 @@ bool ScreenTour::Run()
     m_nextTab = KeyForPadBit(m_g, m_input, kNextTabBit);
     m_mapKey = KeyForPadBit(m_g, m_input, field_pad::kMap);
     const bool played = Title() && Field() && Battle() && Camp() && TownMap() && Shops() &&
-                        TableGame() && LoadFromTitle();
+                        LoadFromTitle() && TableGame();
     if (!played && Stopped() && !m_writeFailed) {
         m_failure.clear();
         return true;
