@@ -46,6 +46,8 @@ constexpr int32_t kIntroWait = 3;
 constexpr int32_t kTitleTopMenu = 3;
 constexpr int32_t kTopInput = 13;
 
+// What TitleEntryKey answers once the cursor stands on the entry.
+constexpr int kEntryDecided = -2;
 // Frames a screen is left to come to rest before it is taken.
 constexpr int kSettle = 40;
 constexpr int kTap = 24;
@@ -95,12 +97,23 @@ bool ScreenTour::Shoot(const char* name)
     return true;
 }
 
-bool ScreenTour::Play(const std::vector<Beat>& beats, const char* what)
+bool ScreenTour::Play(const std::vector<Beat>& beats, const char* what, int64_t titleEntry)
 {
     size_t at = 0;
     int waited = -1;
     int frames = 0;
+    bool entered = titleEntry < 0;
     const auto keyFor = [&]() -> int {
+        // The title's entry first: the screen it opens may run inside the
+        // frame (the load list), so its beats follow in the same stage.
+        if (!entered) {
+            const int key = TitleEntryKey(static_cast<uint32_t>(titleEntry));
+            if (key != kEntryDecided) {
+                return key;
+            }
+            entered = true;
+            return m_play.DecideKey();
+        }
         // A screen that runs a loop of its own inside a frame (the save
         // list) keeps the frame from ending: past the stage's frames the
         // game is told to quit, which ends every loop. So it is once the
@@ -174,38 +187,24 @@ bool ScreenTour::InCamp(const std::vector<Beat>& beats, const char* what)
     return true;
 }
 
-bool ScreenTour::TitleEntry(uint32_t item)
+int ScreenTour::TitleEntryKey(uint32_t item)
 {
-    bool decided = false;
-    const auto keyFor = [&]() -> int {
-        auto* title = static_cast<CTitleMenu*>(m_g.m_pTitleData);
-        // A cancel that closed a screen of the title may go on to close the
-        // top menu too: Decide opens it again from the intro.
-        if (title != nullptr && title->m_nState == kTitleIntro &&
-            title->m_nSubState == kIntroWait) {
-            return m_play.DecideKey();
-        }
-        if (title == nullptr || title->m_nState != kTitleTopMenu ||
-            title->m_nSubState != kTopInput || !TitleTopMenuAtRest(*title)) {
-            return 0;
-        }
-        // The cursor goes round the entries shown: up, as a player would
-        // press, until it stands on the entry.
-        if (title->m_TopMenu.GetCursorValue() != item) {
-            return m_play.Way(0);
-        }
-        decided = true;
+    auto* title = static_cast<CTitleMenu*>(m_g.m_pTitleData);
+    // A cancel that closed a screen of the title may go on to close the
+    // top menu too: Decide opens it again from the intro.
+    if (title != nullptr && title->m_nState == kTitleIntro && title->m_nSubState == kIntroWait) {
         return m_play.DecideKey();
-    };
-    // The Decide is let go on the frame after its press: the stage ends a
-    // frame later, once the game has read it.
-    int after = 0;
-    if (!m_play.TapUntil(keyFor, [&] { return decided && ++after > 2; }, kStageFrames,
-                         "the title's top menu took no choice")) {
-        m_failure = m_play.m_failure;
-        return false;
     }
-    return true;
+    if (title == nullptr || title->m_nState != kTitleTopMenu || title->m_nSubState != kTopInput ||
+        !TitleTopMenuAtRest(*title)) {
+        return 0;
+    }
+    // The cursor goes round the entries shown: up, as a player would press,
+    // until it stands on the entry.
+    if (title->m_TopMenu.GetCursorValue() != item) {
+        return m_play.Way(0);
+    }
+    return kEntryDecided;
 }
 
 bool ScreenTour::Title()
@@ -218,10 +217,10 @@ bool ScreenTour::Title()
         return false;
     }
     const Beat cancel = {camp_keys::kCancel, kSettle};
-    if (!TitleEntry(kSettingsItem) || !Play({{0, kSettle, "settings"}, cancel}, "the settings") ||
-        !TitleEntry(kContinueItem) ||
-        !Play({{0, kSettle * 2, "load_empty"}, cancel}, "the load list without a save") ||
-        !TitleEntry(kNewGameItem) || !Play({{0, kSettle, "difficulty"}}, "the difficulty")) {
+    if (!Play({{0, kSettle, "settings"}, cancel}, "the settings", kSettingsItem) ||
+        !Play({{0, kSettle * 2, "load_empty"}, cancel}, "the load list without a save",
+              kContinueItem) ||
+        !Play({{0, kSettle, "difficulty"}}, "the difficulty", kNewGameItem)) {
         return false;
     }
     if (!m_play.NewGame()) {
@@ -570,9 +569,8 @@ bool ScreenTour::LoadFromTitle()
         return false;
     }
     // The list after the save; Decide loads the slot it stands on.
-    return TitleEntry(kContinueItem) &&
-           Play({{0, kSettle * 2, "load"}, {m_play.DecideKey(), kSettle * 4}},
-                "the title's load list");
+    return Play({{0, kSettle * 2, "load"}, {m_play.DecideKey(), kSettle * 4}},
+                "the title's load list", kContinueItem);
 }
 
 bool ScreenTour::Run()

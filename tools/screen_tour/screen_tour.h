@@ -41,9 +41,10 @@ public:
 
 private:
     bool Title();
-    // Up on the title's top menu until its cursor stands on `item`, then
-    // Decide; each key once the menu is at rest.
-    bool TitleEntry(uint32_t item);
+    // The key toward the title's top-menu entry `item`: up until the
+    // cursor stands on it, each once the menu is at rest (0 while it is
+    // not); -2 once it stands there.
+    int TitleEntryKey(uint32_t item);
     bool Field();
     bool Camp();
     bool Battle();
@@ -58,8 +59,9 @@ private:
     // Writes the last frame as `name`.png; false once `m_most` pictures are
     // taken, or when the file could not be written.
     bool Shoot(const char* name);
-    // Plays `beats` outside a battle and the camp.
-    bool Play(const std::vector<Beat>& beats, const char* what);
+    // Plays `beats` outside a battle and the camp; with `titleEntry` (0 or
+    // more) Decide on that entry of the title's top menu first.
+    bool Play(const std::vector<Beat>& beats, const char* what, int64_t titleEntry = -1);
     // Opens the camp from the field and plays `beats` in it, one camp step
     // a frame; the camp is cancelled out after them.
     bool InCamp(const std::vector<Beat>& beats, const char* what);
