@@ -84,7 +84,7 @@ protected:
             if (run.begun) {
                 run.refused = true;
             } else if (run.line == 0) {
-                Shot(CaptureAs("play_poker.png"), "table_game.png");
+                CaptureAs("play_poker.png");
             }
             const int want = run.begun ? run.quitLine : 0;
             if (choice->GetCursorIndex() != want) {

@@ -32,9 +32,8 @@
 
 // The fixture and the picture checks of the tests that play the sample game
 // the way a player does, one stretch of the path per test file. Their
-// captures are the README's pictures (docs/screenshots/), taken again with
-// `VARNEL_SHOTS_DIR=docs/screenshots ctest --preset asan -L suite -R
-// "game\.(GlPlayThrough|PlayCardGames)$"`.
+// captures are written beside CTest's log; the README's pictures come from
+// the screen tour (tools/screen_tour).
 
 // The sample game on the play command's data, from the logo through the won
 // battle and the camp's save back to the title and its load, with the game's save-file layer
@@ -65,21 +64,6 @@ protected:
         std::vector<uint16_t> frame = gl_capture::Capture(m_g->m_Window);
         EXPECT_TRUE(gl_capture::WritePng(frame, std::string(VARNEL_TEST_LOG_DIR) + "/" + name));
         return frame;
-    }
-    // The README's pictures: with VARNEL_SHOTS_DIR naming a folder (a
-    // relative one lies in the source tree, as "docs/screenshots"), `frame`
-    // is also written into it as `name`. Without it nothing is written.
-    static void Shot(const std::vector<uint16_t>& frame, const char* name)
-    {
-        const char* dir = std::getenv("VARNEL_SHOTS_DIR");
-        if (dir == nullptr || *dir == '\0') {
-            return;
-        }
-        std::filesystem::path path(dir);
-        if (path.is_relative()) {
-            path = std::filesystem::path(VARNEL_SOURCE_DIR) / path;
-        }
-        EXPECT_TRUE(gl_capture::WritePng(frame, (path / name).string()));
     }
     std::string LogTail() const
     {

@@ -18,7 +18,6 @@ TEST_F(GlPlayThrough, TheSampleGameFromTheLogoToTheLoadedSave)
     ASSERT_TRUE(play.ToTopMenu()) << play.m_failure << LogTail();
     const PlayThrough::Resources atTitle = PlayThrough::Held(*m_g);
     const std::vector<uint16_t> title = CaptureAs("play_through_title.png");
-    Shot(title, "title.png");
     EXPECT_GT(Colours(title), 8u) << "not one colour";
     EXPECT_GT(CountNear(title, 160, 10, 480, 43, play_data::kLogoBandRgb, 1), 4 * 300 * 30)
         << "the logo band";
@@ -56,7 +55,7 @@ TEST_F(GlPlayThrough, TheSampleGameFromTheLogoToTheLoadedSave)
         << " villager at " << save.m_ChrWork[sample_scene::kVillagerChr].m_afPos[0] << ", "
         << save.m_ChrWork[sample_scene::kVillagerChr].m_afPos[1] << " target "
         << m_g->m_wTalkTarget;
-    Shot(CaptureAs("play_through_villager.png"), "field.png");
+    CaptureAs("play_through_villager.png");
     bool messageShown = false;
     int32_t face = -1;
     int16_t faceTexture = -1;
@@ -90,10 +89,8 @@ TEST_F(GlPlayThrough, TheSampleGameFromTheLogoToTheLoadedSave)
     ASSERT_TRUE(play.WalkIntoMonster()) << play.m_failure << LogTail();
     const uint16_t victories = save.m_InheritBlock[CSSaveData::kCounterVictories];
     std::vector<uint16_t> battle;
-    ASSERT_TRUE(play.WinBattle([&] {
-        battle = CaptureAs("play_through_battle.png");
-        Shot(battle, "battle.png");
-    })) << play.m_failure
+    ASSERT_TRUE(play.WinBattle([&] { battle = CaptureAs("play_through_battle.png"); }))
+        << play.m_failure
         << LogTail();
     EXPECT_TRUE(play.m_craftUsed || !play.m_partnerTurn) << "a partner's turn took the craft";
     EXPECT_EQ(save.m_InheritBlock[CSSaveData::kCounterVictories], victories + 1);
@@ -121,10 +118,8 @@ TEST_F(GlPlayThrough, TheSampleGameFromTheLogoToTheLoadedSave)
     // The camp, straight from the battle's return while the field still
     // fades in: the leader takes the steel sword.
     std::vector<uint16_t> camp;
-    ASSERT_TRUE(play.ChangeEquipment([&] {
-        camp = CaptureAs("play_through_camp.png");
-        Shot(camp, "camp.png");
-    })) << play.m_failure
+    ASSERT_TRUE(play.ChangeEquipment([&] { camp = CaptureAs("play_through_camp.png"); }))
+        << play.m_failure
         << LogTail();
     EXPECT_EQ(save.m_Equip[0][0], sample_camp::kSteelSword);
     EXPECT_EQ(Held(sample_camp::kSteelSword), 0);
@@ -153,10 +148,8 @@ TEST_F(GlPlayThrough, TheSampleGameFromTheLogoToTheLoadedSave)
     // holds what the game holds. The list shows the first save's texts.
     Frames(10);
     std::vector<uint16_t> list;
-    ASSERT_TRUE(play.Save([&] {
-        list = CaptureAs("play_through_save.png");
-        Shot(list, "save.png");
-    })) << play.m_failure
+    ASSERT_TRUE(play.Save([&] { list = CaptureAs("play_through_save.png"); }))
+        << play.m_failure
         << LogTail();
     ASSERT_FALSE(list.empty());
     EXPECT_GT(Colours(list), 8u) << "not one colour";

@@ -66,7 +66,7 @@ TEST_F(GlPlayThrough, TheWorkshopsEmptyQuartzListTakesCancel)
             return 0;
         }
         if (!synthesis) {
-            Shot(CaptureAs("play_workshop.png"), "shop.png");
+            CaptureAs("play_workshop.png");
         }
         leftSynthesis = synthesis;
         return synthesis ? camp_keys::kCancel : play.DecideKey();

@@ -149,6 +149,17 @@ public:
     // The life of the game: start-up, the frame loop and shutdown. Answers
     // the program's exit code (0, or the pack tool's in the tool mode).
     int Run();
+    // The run's folders: the working folder for the root, the textures and
+    // the models, and the user folder (VARNEL_USER_DIR and the like).
+    void SetRunFolders();
+    // The start-up of a run on those folders, up to the first scene: the
+    // saves' layer, the resident packs and sheets, the font, the sound, the
+    // item tables, the effects and the game state. The frame loop enters
+    // the current scene next.
+    void StartUp();
+    // Releases what the start-up made, in the reverse order, once the frame
+    // loop has ended.
+    void Shutdown();
     // Whether the game's data can be read: from the disc image beside the
     // data root, or from the data root, which must be a folder that holds
     // something. When not, *problem names the data root and why.
@@ -1583,7 +1594,6 @@ private:
     void LoadResidentPacks();
     void DropStartPack();
     void StartSound();
-    void Shutdown();
     void LoadTextTables();
     void FreeTextTables();
     void ReleaseSceneBlocks();

@@ -65,7 +65,7 @@ bool CGlobal::DataUsable(std::string* problem)
     return false;
 }
 
-int CGlobal::Run()
+void CGlobal::SetRunFolders()
 {
     std::strcpy(m_szRoot, ".");
     m_Window.SetTexDir(".");
@@ -78,7 +78,11 @@ int CGlobal::Run()
         userDir = ".";
     }
     m_Window.SetUserDir(userDir.c_str());
+}
 
+int CGlobal::Run()
+{
+    SetRunFolders();
     if (PackToolChosen()) {
         std::strcat(m_szRoot, "/data/");
         m_Window.SetDataRoot(m_szRoot);
@@ -87,7 +91,18 @@ int CGlobal::Run()
         ReleaseToolMode();
         return code;
     }
+    StartUp();
+    if (m_aScene[m_nScene] != nullptr) {
+        m_aScene[m_nScene](*this, 0);
+    }
+    while (Frame() != 0) {
+    }
+    Shutdown();
+    return 0;
+}
 
+void CGlobal::StartUp()
+{
     // Without a disc image the data is read as loose files.
     (void)MountDiscImage(kDiscIndex, kDiscData);
     m_Window.SetDiscSeekLink({IsDiscIndexLoaded, GetSeekSimulate, SetSeekSimulate});
@@ -145,14 +160,6 @@ int CGlobal::Run()
     const char* packMode = m_dwPackMode != 0 ? "USEPACK MODE.\n" : "Not USEPACK MODE.\n";
     m_Debug.AddMessage(packMode, 0);
     DebugPrint("%s", packMode);
-
-    if (m_aScene[m_nScene] != nullptr) {
-        m_aScene[m_nScene](*this, 0);
-    }
-    while (Frame() != 0) {
-    }
-    Shutdown();
-    return 0;
 }
 
 // A black frame of list 0 alone, waited for before the present.

@@ -3,15 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 
 #include "game/main/gu_state.h"
 #include "graphics/ctexmgr.h"
 #include "platform/cwindow.h"
-#include "support/png_check.h"
-#include "system/cpngwriter.h"
+#include "support/frame_png.h"
 
 namespace gl_capture {
 
@@ -76,53 +72,16 @@ bool FinishFrame(CWindow& window)
 
 std::vector<uint16_t> Capture(CWindow& window)
 {
-    std::vector<uint16_t> pixels(static_cast<size_t>(kSide) * kSide);
-    EXPECT_EQ(window.CaptureScreen(pixels.data(), 512, 272, 512, 272, 0, 0), 1);
-    pixels.resize(static_cast<size_t>(kSide) * kHeight);
+    std::vector<uint16_t> pixels;
+    EXPECT_TRUE(frame_png::Read(window, &pixels));
     return pixels;
 }
 
 bool WritePng(const std::vector<uint16_t>& frame, const std::string& path)
 {
-    std::vector<uint8_t> rgb;
-    rgb.reserve(static_cast<size_t>(kWidth) * kHeight * 3);
-    for (int32_t y = 0; y < kHeight; ++y) {
-        for (int32_t x = 0; x < kWidth; ++x) {
-            const uint16_t p = frame[static_cast<size_t>(y) * kSide + x];
-            // Each field widened to 8 bits with its top bits repeated.
-            const uint32_t r = p >> 11 & 0x1F;
-            const uint32_t g = p >> 5 & 0x3F;
-            const uint32_t b = p & 0x1F;
-            rgb.push_back(static_cast<uint8_t>(r << 3 | r >> 2));
-            rgb.push_back(static_cast<uint8_t>(g << 2 | g >> 4));
-            rgb.push_back(static_cast<uint8_t>(b << 3 | b >> 2));
-        }
-    }
-    std::vector<uint8_t> file(rgb.size() + rgb.size() / 8 + 4096);
-    CPngWriter writer;
-    const uint32_t size = writer.WritePng(rgb.data(), kWidth, kHeight, file.data(),
-                                          static_cast<uint32_t>(file.size()));
-    if (size == 0) {
-        ADD_FAILURE() << "the capture did not encode as PNG";
-        return false;
-    }
-    std::error_code error;
-    std::filesystem::create_directories(std::filesystem::path(path).parent_path(), error);
-    {
-        std::ofstream out(path, std::ios::binary);
-        out.write(reinterpret_cast<const char*>(file.data()), size);
-        if (!out) {
-            ADD_FAILURE() << "cannot write " << path;
-            return false;
-        }
-    }
-    std::ifstream in(path, std::ios::binary);
-    const std::vector<uint8_t> back((std::istreambuf_iterator<char>(in)),
-                                    std::istreambuf_iterator<char>());
-    const PngCheck check = CheckPng(back.data(), back.size());
-    if (!check.ok || check.width != static_cast<uint32_t>(kWidth) ||
-        check.height != static_cast<uint32_t>(kHeight) || check.rgb != rgb) {
-        ADD_FAILURE() << path << " does not read back: " << check.error;
+    const std::string error = frame_png::Write(frame_png::Rgb(frame), kWidth, kHeight, path);
+    if (!error.empty()) {
+        ADD_FAILURE() << error;
         return false;
     }
     return true;

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "support/frame_png.h"
+
 class CTexMgr;
 class CWindow;
 
@@ -13,9 +15,9 @@ class CWindow;
 // 480 x 272 screen.
 namespace gl_capture {
 
-constexpr int32_t kWidth = 960;
-constexpr int32_t kHeight = 544;
-constexpr int32_t kSide = 1024; // the capture's row length
+constexpr int32_t kWidth = frame_png::kWidth;
+constexpr int32_t kHeight = frame_png::kHeight;
+constexpr int32_t kSide = frame_png::kSide; // the capture's row length
 
 // The sheet cells of 'A', 'B' and 'C' of LetterSheet.
 constexpr uint32_t kLetters[3] = {0xFF0000, 0x00FF00, 0x0000FF};

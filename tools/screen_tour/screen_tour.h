@@ -1,0 +1,78 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "support/play_through.h"
+
+class CGlobal;
+class FakeInputSource;
+
+// The sample game played from New Game through the screens a player can
+// open, with the keys a player presses, one picture of each screen written
+// into a folder as <screen>.png. Each stage answers false, with `m_failure`
+// saying why, when its screen did not come; the pictures taken so far stay.
+class ScreenTour {
+public:
+    // Pictures go into `folder`; after `most` pictures (0: no bound) the
+    // tour stops.
+    ScreenTour(CGlobal& g, FakeInputSource& input, std::string folder, int most);
+
+    // Every stage in the order a player meets them; false at the first
+    // that failed, or once `most` pictures are taken (then with no failure).
+    bool Run();
+
+    // The screens' names, in the order they were taken.
+    std::vector<std::string> m_names;
+    std::string m_failure;
+
+    // One key a player presses and how many frames the screen is then left
+    // to settle; with a name, the screen is taken after them. Key 0 presses
+    // nothing; camp_keys::kCancel the right button.
+    struct Beat {
+        int key = 0;
+        int frames = 0;
+        const char* name = nullptr;
+    };
+
+private:
+    bool Title();
+    // The key toward the title's top-menu entry `item`: up until the
+    // cursor stands on it, each once the menu is at rest (0 while it is
+    // not); -2 once it stands there.
+    int TitleEntryKey(uint32_t item);
+    bool Field();
+    bool Camp();
+    bool Battle();
+    bool Shops();
+    bool TableGame();
+    bool TownMap();
+    // Walks the leader by `via` to the character `chr` at (x, y) and starts
+    // its talk.
+    bool Talk(int chr, float x, float y, const std::vector<std::pair<float, float>>& via = {});
+    bool LoadFromTitle();
+
+    // Writes the last frame as `name`.png; false once `m_most` pictures are
+    // taken, or when the file could not be written.
+    bool Shoot(const char* name);
+    // Plays `beats` outside a battle and the camp; with `titleEntry` (0 or
+    // more) Decide on that entry of the title's top menu first.
+    bool Play(const std::vector<Beat>& beats, const char* what, int64_t titleEntry = -1);
+    // Opens the camp from the field and plays `beats` in it, one camp step
+    // a frame; the camp is cancelled out after them.
+    bool InCamp(const std::vector<Beat>& beats, const char* what);
+    bool Stopped() const { return m_most > 0 && static_cast<int>(m_names.size()) >= m_most; }
+
+    CGlobal& m_g;
+    FakeInputSource& m_input;
+    PlayThrough m_play;
+    std::string m_folder;
+    int m_most = 0;
+    int m_nextTab = 0;
+    int m_mapKey = 0;
+    bool m_writeFailed = false;
+};
