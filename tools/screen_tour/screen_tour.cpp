@@ -486,12 +486,14 @@ bool ScreenTour::Shops()
     // A cancel more than the shop takes would open the camp in the field.
     const Beat leave = {camp_keys::kCancel, kSettle * 2};
     // Round the quest terminal by the start, then down the right of the
-    // game table to the workshop: its top menu and its quartz list.
+    // game table to the workshop: the keeper's gift on the first talk, its
+    // top menu and its quartz list.
     return Talk(sample_shops::WorkshopChr(), sample_shops::kWorkshopX, sample_shops::kWorkshopY,
                 {{sample_scene::kStartX - 1.5f, sample_scene::kStartY + 4.0f},
                  {sample_shops::kWorkshopX, sample_scene::kStartY + 4.0f},
                  {sample_shops::kWorkshopX, sample_scene::kStartY}}) &&
-           Play({{0, kSettle * 2, "workshop"},
+           Play({{0, kSettle * 2, "workshop_gift"},
+                 {decide, kSettle * 2, "workshop"},
                  {decide, kSettle, "workshop_quartz"},
                  cancel,
                  leave},
