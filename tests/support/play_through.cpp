@@ -838,12 +838,31 @@ bool PlayThrough::TapUntil(const std::function<int()>& keyFor, const std::functi
 
 bool PlayThrough::ThroughScreen(const std::vector<int>& keys, const std::function<void()>& inside)
 {
-    constexpr int kAlone = 3;
     constexpr int kStands = 30;
-    int held = 0;
     int open = 0;
+    return InScreen(keys, [&] {
+        if (++open < kStands) {
+            return 0;
+        }
+        inside();
+        return -1;
+    });
+}
+
+bool PlayThrough::InScreen(const std::vector<int>& keys, const std::function<int()>& keyFor)
+{
+    constexpr int kAlone = 3;
+    int held = 0;
+    bool open = false;
+    bool inside = true;
+    int frames = 0;
     m_onFrame = [&, this] {
-        if (open == 0 && m_g.m_bScreenOpen == 0) {
+        // A screen runs its own frame loop: one that does not close ends
+        // the game.
+        if (++frames > kFieldFrames) {
+            m_g.m_Window.m_quit = 1;
+        }
+        if (!open && m_g.m_bScreenOpen == 0) {
             m_input.ReleaseAll();
             for (size_t k = 0; k < keys.size() && (k == 0 || held >= kAlone); ++k) {
                 m_input.PressVirtualKey(keys[k]);
@@ -851,17 +870,21 @@ bool PlayThrough::ThroughScreen(const std::vector<int>& keys, const std::functio
             ++held;
             return;
         }
-        if (open == 0) {
+        if (!open) {
+            open = true;
             m_input.ReleaseAll();
         }
-        if (++open == kStands) {
-            inside();
-        }
-        if (open > kStands) {
+        if (inside) {
+            TapKeyFor([&] {
+                const int key = keyFor();
+                inside = key >= 0;
+                return inside ? key : 0;
+            });
+        } else {
             TapCancel();
         }
     };
-    return Until([&] { return open > kStands && m_g.m_bScreenOpen == 0; }, kFieldFrames,
+    return Until([&] { return open && !inside && m_g.m_bScreenOpen == 0; }, kFieldFrames,
                  "the screen did not open and close");
 }
 

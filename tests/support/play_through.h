@@ -144,6 +144,10 @@ public:
     // a game); `inside` runs once it has stood a while, then cancel is
     // tapped until it has closed.
     bool ThroughScreen(const std::vector<int>& keys, const std::function<void()>& inside);
+    // As ThroughScreen, but once the screen has opened `keyFor` names the
+    // key to tap (as for TapUntil) until it answers -1; then cancel is
+    // tapped until the screen has closed.
+    bool InScreen(const std::vector<int>& keys, const std::function<int()>& keyFor);
     // The direction keys, up, right, down and left, and Decide.
     int Way(int k) const { return m_ways[k]; }
     int DecideKey() const { return m_decide; }

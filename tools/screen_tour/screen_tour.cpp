@@ -579,8 +579,9 @@ bool ScreenTour::Run()
 {
     m_nextTab = KeyForPadBit(m_g, m_input, kNextTabBit);
     m_mapKey = KeyForPadBit(m_g, m_input, field_pad::kMap);
-    const bool played = Title() && Field() && Battle() && Camp() && TownMap() && Shops() &&
-                        LoadFromTitle() && TableGame();
+    const bool played = Title() && Terminal() && Field() && Battle() && Camp() && TownMap() &&
+                        Radar() && Fishing() && Notebooks() && TerminalReport() && Shops() &&
+                        GoodsShop() && Inn() && LoadFromTitle() && TableGame();
     if (!played && Stopped() && !m_writeFailed) {
         m_failure.clear();
         return true;

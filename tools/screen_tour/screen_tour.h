@@ -39,6 +39,15 @@ public:
         const char* name = nullptr;
     };
 
+    // What of the quest terminal stands.
+    enum TerminalWindow {
+        kTerminalNothing,
+        kTerminalCard,
+        kTerminalDetails,
+        kTerminalList,
+        kTerminalMenu
+    };
+
 private:
     bool Title();
     // The key toward the title's top-menu entry `item`: up until the
@@ -49,6 +58,24 @@ private:
     bool Camp();
     bool Battle();
     bool Shops();
+    bool GoodsShop();
+    bool Inn();
+    // The quest terminal on the first visit, and once the first request is
+    // done.
+    bool Terminal();
+    bool TerminalReport();
+    bool Radar();
+    bool Fishing();
+    bool Notebooks();
+    // Holds `keys` in the field until a screen of their own opens, plays
+    // `beats` in it, then cancels it closed.
+    bool InFieldScreen(const std::vector<int>& keys, const std::vector<Beat>& beats,
+                       const char* what);
+    // Walks by `via` to the terminal, examines it and answers each of its
+    // windows, once it has stood a while, with the key `keyFor` names
+    // (0: none), until the field is back.
+    bool UseTerminal(const std::function<int(TerminalWindow)>& keyFor,
+                     const std::vector<std::pair<float, float>>& via);
     bool TableGame();
     bool TownMap();
     // Walks the leader by `via` to the character `chr` at (x, y) and starts
