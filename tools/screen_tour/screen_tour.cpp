@@ -97,6 +97,26 @@ bool ScreenTour::Shoot(const char* name)
     return true;
 }
 
+int ScreenTour::BeatKey(const std::vector<Beat>& beats, size_t& at, int& waited)
+{
+    const Beat& beat = beats[at];
+    if (waited < 0) {
+        waited = 0;
+        if (beat.key != 0) {
+            return beat.key;
+        }
+    }
+    if (++waited < beat.frames) {
+        return 0;
+    }
+    if (beat.name != nullptr) {
+        Shoot(beat.name);
+    }
+    ++at;
+    waited = -1;
+    return 0;
+}
+
 bool ScreenTour::Play(const std::vector<Beat>& beats, const char* what, int64_t titleEntry)
 {
     size_t at = 0;
@@ -125,22 +145,7 @@ bool ScreenTour::Play(const std::vector<Beat>& beats, const char* what, int64_t 
         if (at >= beats.size() || Stopped() || m_writeFailed) {
             return 0;
         }
-        const Beat& beat = beats[at];
-        if (waited < 0) {
-            waited = 0;
-            if (beat.key != 0) {
-                return beat.key;
-            }
-        }
-        if (++waited < beat.frames) {
-            return 0;
-        }
-        if (beat.name != nullptr) {
-            Shoot(beat.name);
-        }
-        ++at;
-        waited = -1;
-        return 0;
+        return BeatKey(beats, at, waited);
     };
     const bool done = m_play.TapUntil(
         keyFor, [&] { return at >= beats.size() || Stopped() || m_writeFailed; }, kStageFrames,
@@ -581,7 +586,8 @@ bool ScreenTour::Run()
     m_mapKey = KeyForPadBit(m_g, m_input, field_pad::kMap);
     const bool played = Title() && Terminal() && Field() && Battle() && Camp() && TownMap() &&
                         Radar() && Fishing() && Notebooks() && TerminalReport() && Shops() &&
-                        GoodsShop() && Inn() && LoadFromTitle() && TableGame();
+                        GoodsShop() && Inn() && WorkshopPages() && Cat() && LoadFromTitle() &&
+                        TableGame();
     if (!played && Stopped() && !m_writeFailed) {
         m_failure.clear();
         return true;

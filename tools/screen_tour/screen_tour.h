@@ -60,6 +60,9 @@ private:
     bool Shops();
     bool GoodsShop();
     bool Inn();
+    // The workshop again, for the pages its first visit left.
+    bool WorkshopPages();
+    bool Cat();
     // The quest terminal on the first visit, and once the first request is
     // done.
     bool Terminal();
@@ -89,6 +92,11 @@ private:
     // Plays `beats` outside a battle and the camp; with `titleEntry` (0 or
     // more) Decide on that entry of the title's top menu first.
     bool Play(const std::vector<Beat>& beats, const char* what, int64_t titleEntry = -1);
+    // The key of the beat `at` of `beats`, `waited` its frames so far (-1
+    // before its key): its key on the first call, then none until its
+    // frames have passed, when its screen is taken and the next beat
+    // begins.
+    int BeatKey(const std::vector<Beat>& beats, size_t& at, int& waited);
     // Opens the camp from the field and plays `beats` in it, one camp step
     // a frame; the camp is cancelled out after them.
     bool InCamp(const std::vector<Beat>& beats, const char* what);

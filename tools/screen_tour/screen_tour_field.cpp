@@ -1,5 +1,6 @@
 // The field's own screens: the radar's whole map and the notebook shortcut
-// ring with the cooking, fishing and monster notebooks.
+// ring with the cooking, fishing and monster notebooks; and the lost cat's
+// talk.
 #include "screen_tour.h"
 
 #include "game/main/cglobal.h"
@@ -7,6 +8,8 @@
 #include "support/camp_key_script.h"
 #include "support/fake_input_source.h"
 #include "support/key_for_pad_bit.h"
+#include "support/sample_quests.h"
+#include "support/sample_scene.h"
 
 namespace {
 
@@ -14,6 +17,8 @@ namespace {
 constexpr int kSettle = 40;
 // Frames the shortcut key is held before the ring is taken.
 constexpr int kRingFrames = 30;
+// Left of the pond, on the cat's row.
+constexpr float kLeftOfThePondX = 16.0f;
 
 } // namespace
 
@@ -26,22 +31,7 @@ bool ScreenTour::InFieldScreen(const std::vector<int>& keys, const std::vector<B
         if (at >= beats.size() || Stopped() || m_writeFailed) {
             return -1;
         }
-        const Beat& beat = beats[at];
-        if (waited < 0) {
-            waited = 0;
-            if (beat.key != 0) {
-                return beat.key;
-            }
-        }
-        if (++waited < beat.frames) {
-            return 0;
-        }
-        if (beat.name != nullptr) {
-            Shoot(beat.name);
-        }
-        ++at;
-        waited = -1;
-        return 0;
+        return BeatKey(beats, at, waited);
     };
     if (!m_play.InScreen(keys, keyFor)) {
         m_failure = std::string(what) + ": " + m_play.m_failure;
@@ -74,8 +64,8 @@ bool ScreenTour::Notebooks()
         return false;
     }
     // Each notebook by its way off the ring (up, down, right), its first
-    // page and the next, which the map key turns to (in the monster
-    // notebook Decide opens the place's monsters).
+    // page and, in the cooking and fishing notebooks, the next, which the
+    // map key turns to.
     const int turn = m_mapKey;
     return InFieldScreen({shortcut, m_play.Way(0)},
                          {{0, kSettle, "notebook_cooking"}, {turn, kSettle, "notebook_cooking_2"}},
@@ -83,9 +73,18 @@ bool ScreenTour::Notebooks()
            InFieldScreen({shortcut, m_play.Way(2)},
                          {{0, kSettle, "notebook_fishing"}, {turn, kSettle, "notebook_fishing_2"}},
                          "the fishing notebook") &&
-           InFieldScreen({shortcut, m_play.Way(1)},
-                         {{0, kSettle, "notebook_monster"},
-                          {m_play.DecideKey(), kSettle, "notebook_monster_2"}},
+           InFieldScreen({shortcut, m_play.Way(1)}, {{0, kSettle, "notebook_monster"}},
                          "the monster notebook") &&
            Play({{0, kSettle}}, "the field after the notebooks");
+}
+
+bool ScreenTour::Cat()
+{
+    // From the shops up to the pond's level, then straight left across the
+    // field to the grey cat: its two messages, and it runs home.
+    const int decide = m_play.DecideKey();
+    return Talk(sample_scene::CatChr(), sample_quests::kCatX, sample_quests::kCatY,
+                {{kLeftOfThePondX, sample_quests::kCatY}}) &&
+           Play({{0, kSettle * 2, "cat"}, {decide, kSettle * 2, "cat_home"}, {decide, kSettle * 2}},
+                "the lost cat");
 }

@@ -22,11 +22,13 @@ constexpr float kPondTopY = -1.0f;
 constexpr float kPondMiddleY = -8.0f;
 constexpr int kRight = 1;
 // The game's states: the rod's question and list, the bait's question and
-// list, the bite, the landing, the catch's report and the two after it.
+// list, the line out, the bite (while a strike lands), the landing, the
+// catch's report and the two after it.
 constexpr int16_t kRodQuestion = 2;
 constexpr int16_t kChooseRod = 10;
 constexpr int16_t kBaitQuestion = 21;
 constexpr int16_t kChooseBait = 30;
+constexpr int16_t kWaitBite = 45;
 constexpr int16_t kBite = 51;
 constexpr int16_t kLanding = 73;
 constexpr int16_t kCaught = 199;
@@ -87,15 +89,14 @@ bool ScreenTour::Fishing()
         }
         started = true;
         if (game->m_nState != state) {
-            // The state the cast leaves the line out in is taken once it
-            // has stood, before the bite.
-            if (state > kChooseBait && state < kBite && idle >= kSettle && !struck) {
-                Shoot("fishing_cast");
-            }
             state = game->m_nState;
             idle = 0;
         }
         ++idle;
+        // The line out, once it has stood, before the bite.
+        if (state == kWaitBite && idle == kSettle && !struck) {
+            Shoot("fishing_cast");
+        }
         const auto sinceBite = static_cast<int32_t>(m_g.m_Clock.m_dwTime - game->m_nTimer);
         switch (state) {
         case kRodQuestion:

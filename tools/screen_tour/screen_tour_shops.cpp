@@ -74,3 +74,34 @@ bool ScreenTour::Inn()
                  {0, kSettle * 8, "inn_after"}},
                 "the inn");
 }
+
+bool ScreenTour::WorkshopPages()
+{
+    const int decide = m_play.DecideKey();
+    const int down = m_play.Way(2);
+    const Beat cancel = {camp_keys::kCancel, kSettle};
+    const Beat next = {down, kTap};
+    // Back at the workshop, its menu straight away: the slots (the cursor
+    // starts on the leader's open slot; two down, one that can be opened)
+    // with the report of its opening, the Vyrite exchange and the quartz
+    // install; Leave.
+    return Talk(sample_shops::WorkshopChr(), sample_shops::kWorkshopX, sample_shops::kWorkshopY,
+                {{sample_shops::kWorkshopX, kAbove}}) &&
+           Play({{0, kSettle * 2},
+                 next,
+                 {decide, kSettle, "workshop_slots"},
+                 next,
+                 next,
+                 {decide, kSettle, "workshop_slot_opened"},
+                 {decide, kSettle},
+                 cancel,
+                 next,
+                 {decide, kSettle, "workshop_exchange"},
+                 cancel,
+                 next,
+                 {decide, kSettle * 2, "workshop_install"},
+                 cancel,
+                 next,
+                 {decide, kSettle * 2}},
+                "the workshop's pages");
+}
