@@ -42,8 +42,13 @@ constexpr const char* kPrompt = "Press any button";
 constexpr const char* kGameName = "Varnel";
 constexpr const char* kEmptySlot = "Empty";
 constexpr int32_t kTopTextHeight = 20;
-constexpr int32_t kDifficultyTextHeight = 17;
-constexpr int32_t kTextMargin = 6;
+// The difficulty strips are narrower than the top menu's and show only
+// from their 12th texel (they rest left of the screen's edge): their words
+// are smaller and keep further from the strip's right end, so that even
+// "Nightmare" leaves strip showing on both sides.
+constexpr int32_t kDifficultyTextHeight = 15;
+constexpr int32_t kTopTextMargin = 6;
+constexpr int32_t kDifficultyTextMargin = 10;
 constexpr int kLogoFadeFrames = 15;
 
 // Distinct colours whose channels a 5-6-5 capture keeps exactly.
@@ -55,11 +60,13 @@ uint32_t TitleRegionColour(int32_t k)
     return r << 16 | g << 8 | b;
 }
 
-// `text` right-aligned in `region`, centred down.
-stLettering RightAligned(const std::string& text, int32_t pixelHeight, const stSheetRegion& region)
+// `text` right-aligned in `region`, `margin` texels from its right end,
+// centred down.
+stLettering RightAligned(const std::string& text, int32_t pixelHeight, int32_t margin,
+                         const stSheetRegion& region)
 {
     const int32_t width = sample_face::Line(text, pixelHeight).width;
-    return {text, pixelHeight, region.x1 - kTextMargin - width,
+    return {text, pixelHeight, region.x1 - margin - width,
             region.y0 + (region.y1 - region.y0 - pixelHeight) / 2};
 }
 
@@ -168,13 +175,13 @@ namespace play_data {
 
 stLettering TopEntry(int32_t value)
 {
-    return RightAligned(kTopWords[value], kTopTextHeight,
+    return RightAligned(kTopWords[value], kTopTextHeight, kTopTextMargin,
                         TitleSheetRegion("top " + std::to_string(value)));
 }
 
 stLettering DifficultyEntry(int32_t row)
 {
-    return RightAligned(kDifficultyWords[row], kDifficultyTextHeight,
+    return RightAligned(kDifficultyWords[row], kDifficultyTextHeight, kDifficultyTextMargin,
                         TitleSheetRegion("difficulty " + std::to_string(row)));
 }
 

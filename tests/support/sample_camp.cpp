@@ -12,6 +12,7 @@
 #include "support/sample_fishing.h"
 #include "support/sample_quartz.h"
 #include "support/sample_records.h"
+#include "support/sample_sheets.h"
 #include "support/sample_shops.h"
 #include "support/sample_supplies.h"
 
@@ -103,6 +104,23 @@ void Tag(SampleCanvas& sheet, const char* word, int32_t x0, int32_t y0, int32_t 
     sheet.Ink(line, x + 1, y, kLabelRgb);
 }
 
+// A formation tab's label (a cell 10 texels tall, drawn over the tab's
+// header from 7 pixels below the window's top): its first
+// sample_sheets::kTabClearRows rows are clear, as the header's are, so that
+// a gap parts the tab from the frame's top line; the plate fills the rows
+// below, its word in the crisp capitals centred on it (the face's outlines
+// blur at the eight rows left).
+void TabLabel(SampleCanvas& sheet, const std::string& word, int32_t x0, int32_t y0, int32_t x1,
+              int32_t y1)
+{
+    const int32_t top = y0 + sample_sheets::kTabClearRows;
+    sheet.Fill(x0, y0, x1, top, 0);
+    sheet.Fill(x0, top, x1, y1, kOpaque | sample_camp::kTagPlateRgb);
+    const stCoverage letters = sample_pixel_font::Word(word);
+    sheet.Ink(letters, x0 + (x1 - x0 - letters.width) / 2,
+              top + (y1 - top - sample_pixel_font::kRows) / 2, kLabelRgb);
+}
+
 } // namespace
 
 SampleCanvas CampSheet()
@@ -165,8 +183,8 @@ SampleCanvas CampSheet()
     // The formation's tab labels (v 0.74609375-0.78515625), the two grid
     // cells of the checkerboard (v 0.890625-0.9375) and the layout's label
     // (u 0.875-1.0, v 0.921875-0.953125).
-    Tag(sheet, "Walking Order", 336, 382, 400, 392);
-    Tag(sheet, "Battle Layout", 336, 392, 399, 402);
+    TabLabel(sheet, "WALKING ORDER", 336, 382, 400, 392);
+    TabLabel(sheet, "BATTLE LAYOUT", 336, 392, 399, 402);
     sheet.Fill(336, 456, 360, 480, kOpaque | kGridRgb[0]);
     sheet.Fill(368, 456, 392, 480, kOpaque | kGridRgb[1]);
     // The grid's head, above its top row, where the party faces the enemy.

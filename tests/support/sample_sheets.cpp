@@ -108,12 +108,13 @@ void Slider(SampleCanvas& sheet)
 // rows 211-223: the left cap (to 112) and the right cap (from 128) round
 // the bar off, the middle between them is stretched to the tab's width.
 // A body lighter than the window's with the light edge on its top and
-// sides, for the tab's lettered label to stand on.
+// sides, for the tab's lettered label to stand on. Its first rows are clear,
+// so a gap parts it from the frame's top line above it.
 void FormationTab(SampleCanvas& sheet)
 {
     constexpr int32_t kLeft = 100;
     constexpr int32_t kRight = 140;
-    constexpr int32_t kTop = 211;
+    constexpr int32_t kTop = 211 + sample_sheets::kTabClearRows;
     constexpr int32_t kBottom = 223;
     sheet.Fill(kLeft, kTop, kRight, kBottom, kTabBody);
     sheet.Fill(kLeft + 2, kTop, kRight - 2, kTop + 1, kEdge);

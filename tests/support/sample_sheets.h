@@ -56,6 +56,10 @@ constexpr int32_t kFirstValueIcon = 105;
 // name.
 constexpr int32_t kFirstQuartzElementIcon = 89;
 constexpr uint32_t kNoElementRgb = 0xA0A0A0;
+// The clear rows on top of the formation's tab headers (the icon sheet's
+// bar) and of their labels (the camp sheet's): the frame's top line of the
+// sample's windows ends just where the headers start.
+constexpr int32_t kTabClearRows = 2;
 
 SampleCanvas FrameSheet();
 SampleCanvas IconSheet();

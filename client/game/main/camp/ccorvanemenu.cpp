@@ -1,5 +1,6 @@
 #include "game/main/camp/ccorvanemenu.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "game/main/camp/ccampmenu.h"
@@ -43,6 +44,12 @@ constexpr uint8_t kSlotOrder[CCorvaneMenu::kCharacters][CCorvaneMenu::kRows] = {
 constexpr const char* kElementNames[8] = {"",     "Earth", "Water", "Fire",
                                           "Wind", "Time",  "Space", "Mirage"};
 constexpr uint32_t kLineColours[4] = {0xFF8800, 0x4488FF, 0x00AA33, 0xFF8888};
+// A row's element name stands at x 132, where four letters end inside the
+// row's strip; the letters have a fixed pitch, so a longer name ("Water",
+// "Mirage") starts as many letters further left and ends there too, instead
+// of running into the frame or past the window.
+constexpr int32_t kElementNameX = 132;
+constexpr int32_t kElementNameLetters = 4;
 
 constexpr const char* kCanOpen = "Can Open";
 constexpr const char* kCanEnhance = "Can Enhance";
@@ -53,6 +60,12 @@ constexpr float kTitleU0 = 336.0f / 512.0f;
 constexpr float kTitleV0 = 362.0f / 512.0f;
 constexpr float kTitleU1 = 361.0f / 512.0f;
 constexpr float kTitleV1 = 372.0f / 512.0f;
+
+int32_t ElementNameX(const char* name, int32_t glyphWidth)
+{
+    const auto letters = static_cast<int32_t>(std::strlen(name));
+    return kElementNameX - std::max(0, letters - kElementNameLetters) * (glyphWidth / 2);
+}
 
 uint32_t WithAlpha(uint32_t colour, float alpha)
 {
@@ -290,7 +303,8 @@ void CCorvaneMenu::DrawQuartzRows(int32_t chr)
         DrawIconXY(10, kRowPitch * i, kIconLevel + g.GetQuartzSlotLevel(chr, n), 16, 16,
                    closed ? 1 : 0);
         PutText(27, kRowPitch * i, text, kColourNormal, kTextWeight, 1.0f);
-        PutText(132, kRowPitch * i, attribute < 8 ? kElementNames[attribute] : "",
+        const char* element = attribute < 8 ? kElementNames[attribute] : "";
+        PutText(ElementNameX(element, w.m_nGlyphWidth), kRowPitch * i, element,
                 closed ? kColourDimmed : kColourNormal, kTextWeight, 1.0f);
     }
     DrawCursor(static_cast<float>(x - 12), static_cast<float>(y + kRowPitch * w.m_nCursor - 7),

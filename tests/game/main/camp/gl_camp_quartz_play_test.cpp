@@ -64,6 +64,9 @@ TEST_P(GlCampQuartzPlay, TheLeaderSetsASampleQuartzInTheCentreSlotAndLearnsItsAr
     std::vector<uint16_t> frame;
     int32_t captionState = -1;
     int32_t corvaneSlide = -1;
+    int32_t slotsX = 0;
+    int32_t slotsY = 0;
+    int32_t slotsGlyph = 0;
     std::vector<uint32_t> artsLines;
     std::vector<uint16_t> equipFrame;
     int32_t characterTexture = -1;
@@ -80,6 +83,11 @@ TEST_P(GlCampQuartzPlay, TheLeaderSetsASampleQuartzInTheCentreSlotAndLearnsItsAr
         if (step == 250) {
             captionState = camp.m_aPicture[2].m_nTexture;
             corvaneSlide = camp.m_aPicture[1].m_nSlide;
+            if (camp.m_CorvaneMenu.m_ != nullptr) {
+                slotsX = camp.m_CorvaneMenu.m_->m_nX;
+                slotsY = camp.m_CorvaneMenu.m_->m_nY;
+                slotsGlyph = camp.m_CorvaneMenu.m_->m_nGlyphHeight;
+            }
             frame = gl_capture::Capture(m_g->m_Window);
         }
         const CWindowWork* arts = camp.m_MagicMenu.m_;
@@ -151,6 +159,25 @@ TEST_P(GlCampQuartzPlay, TheLeaderSetsASampleQuartzInTheCentreSlotAndLearnsItsAr
     EXPECT_TRUE(NearColour(caption, sample_camp_pictures::kCaptionRgb)) << std::hex << caption;
     const uint16_t ground = gl_capture::At(frame, 290, 20);
     EXPECT_FALSE(NearColour(ground, sample_camp_pictures::kCaptionRgb)) << std::hex << ground;
+    // The slot rows' element names ("Water", "Earth", "Space" among them)
+    // end four letters after x 132 of the text area (16 inside the window):
+    // no letter of theirs (grey, where the rows and the frame are blue)
+    // reaches the last pixels before the frame's right side.
+    ASSERT_GT(slotsGlyph, 0);
+    constexpr int32_t kNamesEnd = 16 + 132 + 4 * 7;
+    // The sample frame's right side shows from x 182 of the window.
+    constexpr int32_t kFrameSide = 182;
+    const gl_capture::Lit letters = gl_capture::PixelsWhere(
+        2 * (slotsX + kNamesEnd + 1), 2 * (slotsY + 16), 2 * (slotsX + kFrameSide),
+        2 * (slotsY + 16 + 14 * 7), [&](size_t i) {
+            const uint16_t p = frame[i];
+            const int32_t red = (p >> 11) << 3;
+            const int32_t blue = (p & 0x1F) << 3;
+            return red >= 0x60 && blue - red <= 0x10;
+        });
+    EXPECT_EQ(letters.count, 0) << "letters from x " << letters.x0 / 2 - slotsX << " to "
+                                << letters.x1 / 2 - slotsX << " of the slot menu";
+
     // The outer link between slots 2 and 3 (both closed, so it does not
     // glow) in the icon sheet's link colour at its middle.
     ASSERT_EQ(corvaneSlide, 0);

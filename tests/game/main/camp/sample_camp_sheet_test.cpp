@@ -2,6 +2,7 @@
 
 #include "support/sample_camp.h"
 #include "support/sample_camp_pictures.h"
+#include "support/sample_sheets.h"
 
 namespace {
 
@@ -108,6 +109,45 @@ TEST(SampleCampSheet, TheArtsCaptionsLeftStripIsNoPlateAndKeepsAboveTheHelpBand)
     EXPECT_GT(inked, 0) << "the rule";
     EXPECT_LT(inked, 40 * 128 / 10) << "no plate";
     EXPECT_EQ(underBand, 0);
+}
+
+// The formation draws its tab headers (the icon sheet's bar, texels 100-140
+// of rows 211-223) and their labels (the camp sheet's cells at u 336, v 382
+// and v 392, 10 rows each) from 7 pixels below the window's top, where the
+// sample frame's top line ends: their first rows are clear, so a gap parts
+// the tabs from that line, and each label's word lies below them.
+TEST(SampleCampSheet, TheFormationTabsLeaveAGapUnderTheFramesTopLine)
+{
+    const SampleCanvas icons = sample_sheets::IconSheet();
+    constexpr int32_t kClear = 2;
+    int barInClearRows = 0;
+    int bar = 0;
+    for (int32_t y = 211; y < 223; ++y) {
+        for (int32_t x = 100; x < 140; ++x) {
+            const bool ink = (icons.At(x, y) >> 24) != 0;
+            (y < 211 + kClear ? barInClearRows : bar) += ink ? 1 : 0;
+        }
+    }
+    EXPECT_EQ(barInClearRows, 0);
+    EXPECT_GT(bar, 0);
+
+    const SampleCanvas sheet = sample_camp::CampSheet();
+    for (const int32_t top : {382, 392}) {
+        int labelInClearRows = 0;
+        int lettered = 0;
+        const uint32_t plate = sheet.At(336, top + kClear) & 0xFFFFFFu;
+        for (int32_t y = top; y < top + 10; ++y) {
+            for (int32_t x = 336; x < 399; ++x) {
+                if (y < top + kClear) {
+                    labelInClearRows += (sheet.At(x, y) >> 24) != 0 ? 1 : 0;
+                } else {
+                    lettered += (sheet.At(x, y) & 0xFFFFFFu) != plate ? 1 : 0;
+                }
+            }
+        }
+        EXPECT_EQ(labelInClearRows, 0) << "the label at v " << top;
+        EXPECT_GT(lettered, 20) << "the label at v " << top;
+    }
 }
 
 } // namespace
