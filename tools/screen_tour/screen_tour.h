@@ -40,6 +40,11 @@ public:
     };
 
 private:
+    // Frames a screen is left to come to rest before it is taken.
+    static constexpr int kSettle = 40;
+    // Frames the stages may take.
+    static constexpr int kStageFrames = 2400;
+
     bool Title();
     // The key toward the title's top-menu entry `item`: up until the
     // cursor stands on it, each once the menu is at rest (0 while it is
