@@ -356,8 +356,8 @@ bool ScreenTour::Run()
 {
     m_nextTab = KeyForPadBit(m_g, m_input, kNextTabBit);
     m_mapKey = KeyForPadBit(m_g, m_input, field_pad::kMap);
-    const bool played = Title() && Field() && Battle() && Camp() && TownMap() && Shops() &&
-                        LoadFromTitle() && TableGame();
+    const bool played = Title() && Field() && Battle() && TutorialBattle() && Camp() &&
+                        TownMap() && Shops() && LoadFromTitle() && TableGame();
     if (!played && Stopped() && !m_writeFailed) {
         m_failure.clear();
         return true;

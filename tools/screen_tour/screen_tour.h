@@ -9,6 +9,7 @@
 
 #include "support/play_through.h"
 
+class CBattle;
 class CGlobal;
 class FakeInputSource;
 
@@ -53,6 +54,14 @@ private:
     bool Field();
     bool Camp();
     bool Battle();
+    // The second monster's tutorial battle and its pages.
+    bool TutorialBattle();
+    // Plays the battle begun on the last frame until the field is back:
+    // `keyFor` names the key each battle frame taps (camp_keys::kCancel:
+    // the right button; 0: none), let go on the frame after; `each` runs on
+    // every battle frame.
+    bool PlayBattle(const std::function<int(CBattle&)>& keyFor,
+                    const std::function<void()>& each = nullptr);
     bool Shops();
     bool TableGame();
     bool TownMap();
