@@ -4,14 +4,8 @@
 #include <string>
 #include <utility>
 
-#include "game/main/battle/battle_turn_steps.h"
-#include "game/main/battle/cbattle.h"
-#include "game/main/battle/cbattlemainmenu.h"
 #include "game/main/cglobal.h"
 #include "game/main/field/field_pad_roles.h"
-#include "game/main/menu/cwindowwork.h"
-#include "game/main/minigame/cpokergame.h"
-#include "game/main/minigame/minigame_table.h"
 #include "game/main/title/ctitlemenu.h"
 #include "host/input/virtual_keys.h"
 #include "support/camp_key_script.h"
@@ -22,19 +16,6 @@
 #include "support/sample_shops.h"
 
 namespace {
-
-// Whether a menu is open, past its fade-in, and takes keys.
-bool MenuReady(const CYr6Menu& menu)
-{
-    return menu.m_ != nullptr && (menu.m_->m_wFlags & kWorkOpen) != 0 &&
-           (menu.m_->m_wFlags & kWorkFadingIn) == 0 && menu.m_->m_fAlpha >= 255.0f;
-}
-
-// Poker's line on the game table's menu.
-constexpr int kPokerLine = 0;
-// Poker's screens taken: its menu, the deal and the choice of the cards to
-// hold.
-constexpr int kPokerPages = 6;
 
 // The title's top menu entries.
 constexpr uint32_t kNewGameItem = 0;
@@ -48,20 +29,9 @@ constexpr int32_t kTopInput = 13;
 
 // What TitleEntryKey answers once the cursor stands on the entry.
 constexpr int kEntryDecided = -2;
-// Frames a screen is left to come to rest before it is taken.
-constexpr int kSettle = 40;
 constexpr int kTap = 24;
 // Camp steps after its opening before its top menu stands at rest.
 constexpr int kCampAtRest = 30;
-// Battle phases, and the retreat question's No.
-constexpr int32_t kPhaseTurns = 4;
-constexpr int32_t kPhaseResults = 6;
-constexpr int32_t kRetreatNoLine = 1;
-constexpr int kBattleSettle = 24;
-// Decide presses on a command that opens nothing before the tour moves on.
-constexpr int kMostRefusals = 4;
-// Frames the stages may take.
-constexpr int kStageFrames = 2400;
 // The pad bit of the lists' next tab.
 constexpr uint32_t kNextTabBit = 0x20;
 
@@ -336,142 +306,6 @@ bool ScreenTour::Camp()
            m_play.Save() && m_play.Save([&] { Shoot("save"); });
 }
 
-bool ScreenTour::Battle()
-{
-    if (!m_play.WalkIntoMonster()) {
-        m_failure = m_play.m_failure;
-        return false;
-    }
-    // The first party command browses every list and the retreat box, then
-    // attacks; every later one attacks.
-    std::vector<int16_t> commands = {CBattleMainMenu::kArts, CBattleMainMenu::kCraft,
-                                     CBattleMainMenu::kItem, CBattleMainMenu::kRetreat};
-    std::string screen;
-    int still = 0;
-    int refusals = 0;
-    int resultsPage = 0;
-    int32_t resultsStep = -1;
-    bool pressed = false;
-    bool ring = false;
-    bool target = false;
-    const int decide = m_play.DecideKey();
-    const auto settled = [&](const std::string& now) {
-        if (now != screen) {
-            screen = now;
-            still = 0;
-        }
-        return ++still >= kBattleSettle;
-    };
-    m_play.m_onBattleFrame = [&] {
-        CBattle& battle = *m_g.m_pBattle;
-        m_input.ReleaseAll();
-        m_input.m_mouse.buttons[camp_keys::kRightButton] = 0;
-        if (pressed || Stopped() || m_writeFailed) {
-            pressed = false;
-            return;
-        }
-        int key = 0;
-        const int32_t actor = battle.m_nCurrentActor;
-        if (battle.m_nTopPhase == kPhaseResults) {
-            // A page of the results is taken once it has stood; Decide
-            // turns it.
-            if (!settled("results " + std::to_string(battle.m_nStep))) {
-                return;
-            }
-            if (battle.m_nStep != resultsStep) {
-                resultsStep = battle.m_nStep;
-                const std::string name = resultsPage == 0   ? "results"
-                                         : resultsPage == 1 ? "results_bonus"
-                                                            : "results_" + std::to_string(resultsPage + 1);
-                ++resultsPage;
-                Shoot(name.c_str());
-            }
-            key = decide;
-        } else if (battle.m_nTopPhase != kPhaseTurns || actor < 0 || actor >= 4) {
-            return;
-        } else if (battle.m_nStep == battle_turn::kStepCommand) {
-            if (!settled("ring")) {
-                return;
-            }
-            if (!ring) {
-                ring = Shoot("battle");
-            }
-            const int16_t want = commands.empty() ? int16_t{CBattleMainMenu::kAttack} : commands.front();
-            if (battle.m_MainMenu.GetCursor() != want) {
-                key = m_play.Way(0);
-            } else if (++refusals > kMostRefusals && !commands.empty()) {
-                commands.erase(commands.begin());
-                refusals = 0;
-            } else {
-                key = decide;
-            }
-        } else if (battle.m_nStep == battle_turn::kStepList && battle.m_MagMenu.m_ != nullptr) {
-            refusals = 0;
-            const CWindowWork& list = *battle.m_MagMenu.m_;
-            const int16_t kind = commands.empty() ? int16_t{CBattleMainMenu::kAttack} : commands.front();
-            const char* what = kind == CBattleMainMenu::kArts    ? "arts"
-                               : kind == CBattleMainMenu::kCraft ? "crafts"
-                                                                 : "items";
-            const std::string name =
-                std::string("battle_") + what + "_tab" + std::to_string(list.m_nTab + 1);
-            if (!settled(name)) {
-                return;
-            }
-            Shoot(name.c_str());
-            if (list.m_nTab + 1 < list.m_nTabCount) {
-                key = m_nextTab;
-            } else {
-                if (!commands.empty()) {
-                    commands.erase(commands.begin());
-                }
-                key = camp_keys::kCancel;
-            }
-        } else if (battle.m_nStep == battle_turn::kStepRetreat) {
-            refusals = 0;
-            if (battle.m_nSubStep != 1 || battle.m_YesNo.m_ == nullptr ||
-                !settled("retreat " + std::to_string(battle.m_YesNo.GetCursorIndex()))) {
-                return;
-            }
-            if (battle.m_YesNo.GetCursorIndex() != kRetreatNoLine) {
-                if (!commands.empty() && commands.front() == CBattleMainMenu::kRetreat) {
-                    Shoot("battle_retreat");
-                    commands.erase(commands.begin());
-                }
-                key = m_play.Way(2);
-            } else {
-                key = decide;
-            }
-        } else if (battle.m_nStep == battle_turn::kStepTarget) {
-            if (!settled("target")) {
-                return;
-            }
-            if (!target) {
-                target = Shoot("battle_target");
-            }
-            key = decide;
-        } else if (battle.m_nStep == battle_turn::kStepSelection ||
-                   battle.m_nStep == battle_turn::kStepTutorial) {
-            key = decide;
-        }
-        if (key == camp_keys::kCancel) {
-            m_input.m_mouse.buttons[camp_keys::kRightButton] = 0x80;
-        } else if (key != 0) {
-            m_input.PressVirtualKey(key);
-        }
-        pressed = key != 0;
-    };
-    const bool won = m_play.WinBattle(nullptr);
-    m_play.m_onBattleFrame = nullptr;
-    if (m_writeFailed || Stopped()) {
-        return false;
-    }
-    if (!won) {
-        m_failure = m_play.m_failure;
-        return false;
-    }
-    return true;
-}
-
 bool ScreenTour::Talk(int chr, float x, float y, const std::vector<std::pair<float, float>>& via)
 {
     if (!m_play.StartTalk(chr, x, y, via)) {
@@ -505,63 +339,6 @@ bool ScreenTour::Shops()
                 "the workshop");
 }
 
-bool ScreenTour::TableGame()
-{
-    // From the loaded save's place round the quest terminal and down the
-    // right of the game table, then to its host.
-    if (!Talk(sample_scene::GameTableChr(), sample_scene::kGameTableX, sample_scene::kGameTableY,
-              {{sample_scene::kStartX - 1.5f, sample_scene::kStartY + 4.0f},
-               {sample_shops::kWorkshopX, sample_scene::kStartY + 4.0f},
-               {sample_shops::kWorkshopX, sample_scene::kGameTableY}})) {
-        return false;
-    }
-    // The host's greeting read, poker chosen on the table's menu; in the
-    // game each screen that has stood is taken and Decide goes on: Begin on
-    // its menu, then the deal, up to the choice of the cards to hold, where
-    // the tour ends.
-    std::string screen;
-    int still = 0;
-    int page = 0;
-    bool begun = false;
-    const auto keyFor = [&]() -> int {
-        auto* poker = static_cast<CPokerGame*>(RunningMiniGame());
-        if (poker == nullptr) {
-            CYr6Menu& menu = m_g.m_aScriptMenu[m_g.m_nScriptMenu % CGlobal::kScriptMenus];
-            if (!begun && m_g.IsWindowListed(&menu) != 0 && MenuReady(menu)) {
-                return menu.GetCursorIndex() == kPokerLine ? m_play.DecideKey() : m_play.Way(2);
-            }
-            return m_play.MessageWaits() ? m_play.DecideKey() : 0;
-        }
-        begun = true;
-        const std::string now = std::to_string(poker->m_nState);
-        if (now != screen) {
-            screen = now;
-            still = 0;
-        }
-        if (++still < kSettle) {
-            return 0;
-        }
-        still = 0;
-        if (page < kPokerPages) {
-            Shoot(page == 0 ? "table_game" : ("table_game_" + std::to_string(page + 1)).c_str());
-            ++page;
-        }
-        if (page == kPokerPages || m_writeFailed) {
-            // Poker runs a loop of its own: the game is told to quit.
-            m_g.m_Window.m_quit = 1;
-            return 0;
-        }
-        return m_play.DecideKey();
-    };
-    if (!m_play.TapUntil(
-            keyFor, [&] { return Stopped() || m_writeFailed || page == kPokerPages; },
-            kStageFrames, "poker did not come to the choice of the cards to hold")) {
-        m_failure = m_play.m_failure;
-        return false;
-    }
-    return !m_writeFailed;
-}
-
 bool ScreenTour::TownMap()
 {
     // The field takes no keys while it fades in after the camp.
@@ -584,10 +361,10 @@ bool ScreenTour::Run()
 {
     m_nextTab = KeyForPadBit(m_g, m_input, kNextTabBit);
     m_mapKey = KeyForPadBit(m_g, m_input, field_pad::kMap);
-    const bool played = Title() && Terminal() && Field() && Battle() && Camp() && TownMap() &&
-                        Radar() && Fishing() && Notebooks() && TerminalReport() && Shops() &&
-                        GoodsShop() && Inn() && WorkshopPages() && Cat() && LoadFromTitle() &&
-                        TableGame();
+    const bool played = Title() && Terminal() && Field() && Battle() && TutorialBattle() &&
+                        Camp() && TownMap() && Radar() && Fishing() && Notebooks() &&
+                        TerminalReport() && Shops() && GoodsShop() && Inn() && WorkshopPages() &&
+                        Cat() && LoadFromTitle() && TableGame();
     if (!played && Stopped() && !m_writeFailed) {
         m_failure.clear();
         return true;

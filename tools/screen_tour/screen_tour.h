@@ -9,6 +9,7 @@
 
 #include "support/play_through.h"
 
+class CBattle;
 class CGlobal;
 class FakeInputSource;
 
@@ -49,6 +50,11 @@ public:
     };
 
 private:
+    // Frames a screen is left to come to rest before it is taken.
+    static constexpr int kSettle = 40;
+    // Frames the stages may take.
+    static constexpr int kStageFrames = 2400;
+
     bool Title();
     // The key toward the title's top-menu entry `item`: up until the
     // cursor stands on it, each once the menu is at rest (0 while it is
@@ -57,6 +63,14 @@ private:
     bool Field();
     bool Camp();
     bool Battle();
+    // The second monster's tutorial battle and its pages.
+    bool TutorialBattle();
+    // Plays the battle begun on the last frame until the field is back:
+    // `keyFor` names the key each battle frame taps (camp_keys::kCancel:
+    // the right button; 0: none), let go on the frame after; `each` runs on
+    // every battle frame.
+    bool PlayBattle(const std::function<int(CBattle&)>& keyFor,
+                    const std::function<void()>& each = nullptr);
     bool Shops();
     bool GoodsShop();
     bool Inn();
