@@ -17,6 +17,7 @@ constexpr uint32_t kBlack = 0x101010;
 constexpr uint32_t kRed = 0xC02020;
 constexpr uint32_t kBackRgb = 0x2040A0;
 constexpr uint32_t kGold = 0xF0C040;
+constexpr uint32_t kMedalRimRgb = 0x8A6418;
 constexpr uint32_t kGreyText = 0x808080;
 
 std::string List16(std::initializer_list<int> values)
@@ -68,7 +69,7 @@ constexpr int16_t kBlackjackSayY = 92;
 // middle, stands under it; blackjack's ends above the player's value plate
 // (from y 228), whichever side the camera shows.
 constexpr int16_t kUnderMenuY = 172;
-constexpr int16_t kBlackjackUnderMenuY = 163;
+constexpr int16_t kBlackjackUnderMenuY = 151;
 // A column holds one character: poker's 19 columns (165 pixels with the
 // frame) fit the band, and its lines keep to 18 characters; blackjack's
 // lines keep one column clear of the frame too.
@@ -331,6 +332,14 @@ SampleCanvas PaintPanels()
                    kOpaque | kPanelRgb);
         sheet.Text(panels[i], 11, x0 + 3, rows[i] + 6, kWhite);
     }
+    // Poker's hold choice and its question to give up stand their message
+    // box over the MEDALS plate's left part (up to x 334 of the 480 x 272
+    // screen, texel 235 of the cell): a medal in the plate's last texels
+    // stays in sight beside the count.
+    const int medalX = 192 + kMedalsPlateInset + kValuePlateWidth - 8;
+    const int medalY = rows[1] + 1 + kValuePlateRows / 2;
+    sheet.Disc(medalX, medalY, 6, kOpaque | kMedalRimRgb);
+    sheet.Disc(medalX, medalY, 4, kOpaque | kGold);
     // A filtered read at a cell's edge blends in the texels past it: the
     // NEXT cell's lower edge the GAME cell's first row (clear as the other
     // cells' first rows), and each cell's

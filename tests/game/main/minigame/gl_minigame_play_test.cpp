@@ -87,6 +87,8 @@ public:
             if (m_spoken.empty() && g_pGlobal->IsWindowListed(&g_pGlobal->m_MainMessage) != 0 &&
                 (g_pGlobal->m_MainMessage.GetState() & kMsgWaiting) != 0) {
                 m_spoken = gl_capture::Capture(g_pGlobal->m_Window);
+                const CWindowWork& box = *g_pGlobal->m_MainMessage.m_;
+                m_spokenBox = {box.m_nX, box.m_nY, box.m_nOuterWidth, box.m_nOuterHeight};
             }
             Press(m_decide);
             break;
@@ -140,6 +142,10 @@ public:
     int m_compare = -1;
     std::vector<uint16_t> m_shown;
     std::vector<uint16_t> m_spoken; // the first dealer's message read
+    // Its window's box.
+    struct {
+        int x, y, width, height;
+    } m_spokenBox{};
     std::vector<uint16_t> m_holding; // the hold choice with its message shown
     std::vector<int> m_states;
 
@@ -237,28 +243,51 @@ TEST_F(GlMiniGamePlay, TheGameTableStartsPokerWhichPlaysADealAndReturnsWithTheMe
         EXPECT_TRUE(NearColour(plate, sample_card_games::kPanelRgb)) << "plate at y " << y << ": "
                                                                      << plate;
     }
-    // The hold choice's message (its box at 148, 40, 186 x 84) leaves the
-    // MEDALS plate (300, 100)-(351, 125), its lower 5 rows under the PRIZE
-    // plate, readable: the plate's colour left of the word and the word's
-    // white letters under the box's lower rows.
+    // The waiting message's marker stands on its window, 24 rows above the
+    // box's end and bobbing down by up to 3: the window's body lies beside
+    // the marker down to its foot (the lowest bob may take the foot's tip a
+    // row over the window's edge), not the cloth under the window.
+    const auto& box = player.m_spokenBox;
+    const auto spoken = [&](int x, int y) {
+        return player.m_spoken[static_cast<size_t>(2 * y + 1) * gl_capture::kSide + 2 * x];
+    };
+    int markerTop = -1;
+    int markerFoot = -1;
+    for (int y = box.y + box.height - 30; y < box.y + box.height + 8; ++y) {
+        for (int x = box.x + box.width / 2 - 10; x < box.x + box.width / 2 + 10; ++x) {
+            const uint16_t p = spoken(x, y);
+            if ((p >> 11) >= 26 && ((p >> 5) & 0x3F) >= 44 && (p & 0x1F) <= 16) {
+                markerTop = markerTop < 0 ? y : markerTop;
+                markerFoot = y;
+            }
+        }
+    }
+    EXPECT_TRUE(gl_capture::WritePng(player.m_spoken,
+                                     std::string(VARNEL_TEST_LOG_DIR) + "/poker_spoken.png"));
+    ASSERT_GE(markerFoot, 0) << "the wait marker";
+    for (int y = markerTop; y < markerFoot; ++y) {
+        for (const int dx : {-14, 14}) {
+            EXPECT_FALSE(
+                NearColour(spoken(box.x + box.width / 2 + dx, y), sample_card_games::kTableRgb))
+                << "the cloth beside the marker at row " << y << " (" << markerTop << " to "
+                << markerFoot << ")";
+        }
+    }
+    // The hold choice's message (its box at 148, 40, 186 x 84) stands over
+    // the MEDALS plate's left part, (300, 100) to (334, 120): the medal in
+    // the plate's last pixels shows right of the box, beside the count.
     ASSERT_FALSE(player.m_holding.empty());
     EXPECT_TRUE(gl_capture::WritePng(player.m_holding,
                                      std::string(VARNEL_TEST_LOG_DIR) + "/poker_hold.png"));
-    const auto at = [&](int x, int y) {
-        return player.m_holding[static_cast<size_t>(2 * y + 2) * gl_capture::kSide + 2 * x];
-    };
-    for (const int y : {106, 110, 114, 118}) {
-        EXPECT_TRUE(NearColour(at(304, y), sample_card_games::kPanelRgb))
-            << "MEDALS plate at y " << y << ": " << at(304, y);
-    }
-    int letters = 0; // light pixels: the letters, filtered down to the plate
-    for (int y = 104; y < 120; ++y) {
-        for (int x = 303; x < 334; ++x) {
-            const uint16_t p = at(x, y);
-            letters += (p >> 11) >= 24 && ((p >> 5) & 0x3F) >= 48 && (p & 0x1F) >= 24 ? 1 : 0;
+    int medal = 0;
+    for (int y = 100; y < 120; ++y) {
+        for (int x = 335; x < 348; ++x) {
+            const uint16_t p =
+                player.m_holding[static_cast<size_t>(2 * y + 1) * gl_capture::kSide + 2 * x];
+            medal += (p >> 11) >= 26 && ((p >> 5) & 0x3F) >= 36 && (p & 0x1F) <= 16 ? 1 : 0;
         }
     }
-    EXPECT_GT(letters, 15) << "the MEDALS word under the hold message's box";
+    EXPECT_GT(medal, 10) << "the medal beside the hold message's box";
     const int won = player.m_compare == 0 ? sample_card_games::kPokerPrizes[1] : 0;
     EXPECT_EQ(m_g->m_SaveData.m_Medals, kStart - sample_card_games::kPokerFee + won)
         << "outcome " << player.m_compare;

@@ -85,6 +85,31 @@ TEST(SampleCardSheets, TheValuePlatesStandInAColumnOnBothTables)
     }
 }
 
+// Poker's hold choice and its question to give up draw their message box
+// over the MEDALS plate (the cell at u 192, v 96, drawn over 51 x 25 pixels
+// from x 300) up to x 334: the plate's word lies under the box, and a medal
+// in the plate's last texels, right of the box, stands beside the count.
+TEST(SampleCardSheets, TheMedalsPlateShowsAMedalRightOfPokersMessageBox)
+{
+    const SampleCanvas sheet = sample_card_games::Panels();
+    const int32_t boxEnd = 192 + static_cast<int32_t>((334.0f - 300.0f) * 64.0f / 51.0f + 0.99f);
+    int medal = 0;
+    int word = 0;
+    for (int32_t y = 96; y < 128; ++y) {
+        for (int32_t x = 192; x < 256; ++x) {
+            const uint32_t rgb = sheet.At(x, y) & 0xFFFFFFu;
+            const bool gold =
+                (rgb >> 16) >= 0xC0 && ((rgb >> 8) & 0xFF) >= 0x90 && (rgb & 0xFF) < 0x80;
+            const bool white = rgb == 0xFFFFFFu;
+            medal += gold && x > boxEnd ? 1 : 0;
+            word += white && x > boxEnd ? 1 : 0;
+            EXPECT_FALSE(gold && x <= boxEnd) << "the medal under the box at " << x << ", " << y;
+        }
+    }
+    EXPECT_GT(medal, 20) << "the medal right of the box";
+    EXPECT_EQ(word, 0) << "letters of the word cut by the box's edge";
+}
+
 // The ace and court pictures (72 x 134 texels) lie over the card's face:
 // they leave most of it showing, with no plate of their own. The
 // diamonds' court pictures start at the sheet's last column and run on
