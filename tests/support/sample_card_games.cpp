@@ -514,15 +514,18 @@ void AddBlackjackRecords(MgameTextWriter& w)
     w.Raw(204, List16({-kBlackjackFee, kBlackjackPrizes[1], kBlackjackPrizes[2],
                        kBlackjackPrizes[3], kBlackjackPrizes[4], kBlackjackPrizes[5]}));
     // Hand marks, value plates, value digits, turn labels, emblems.
-    // The hand marks hang from the table's top edge, where they are placed.
+    // The hand marks hang from the screen's top edge, where they are placed.
     w.SpriteRect(205, -9, 0, 9, 18, 0.0f, 0.0f, 0.1f, 0.1f);
     // A value plate runs from the card count under its place to past the
     // two value digits 33 and 45 pixels right of it, and from just above
     // the digits (4 pixels under the plate's point) to just below them, so
-    // that the digits stand on the plate and the plate keeps off the cards
-    // and, but where the camera shows the player's side, the screen's top.
-    w.SpriteRect(206, -20, -4, 54, 13, 0.0f, 0.0f, 0.1f, 0.1f);
-    w.SpriteRect(207, -5, -7, 5, 7, 0.0f, 0.0f, 0.1f, 0.1f);
+    // that the digits stand on the plate and the plate keeps off the cards.
+    // Plate and digits hang below their points: the camera lifts the
+    // dealer's points 9 pixels on the player's side (the plate's to y -2)
+    // and lowers the player's as much on the dealer's (the plate's to
+    // y 250), and both displays stay whole on the screen.
+    w.SpriteRect(206, -20, 2, 54, 19, 0.0f, 0.0f, 0.1f, 0.1f);
+    w.SpriteRect(207, -5, -1, 5, 13, 0.0f, 0.0f, 0.1f, 0.1f);
     w.SpriteRect(208, -48, -9, 48, 9, 0.0f, 0.0f, 0.1f, 0.1f);
     w.SpriteRect(209, -60, -16, 60, 16, 0.0f, 0.0f, 0.1f, 0.1f);
     for (int n = 210; n <= 212; ++n) {

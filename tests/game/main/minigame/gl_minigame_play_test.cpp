@@ -375,8 +375,8 @@ public:
             if ((game->m_row.GetFlags() & CMiniGameMenu::kOpen) == 0) {
                 break;
             }
-            if (m_shown.empty()) {
-                m_shown = gl_capture::Capture(g_pGlobal->m_Window);
+            if (m_shown.empty() && game->m_nCamX == 208 && game->m_nCamY == 32) {
+                m_shown = gl_capture::Capture(g_pGlobal->m_Window); // the player's side
             }
             Press(game->m_row.m_nCursor == 1 ? m_decide : m_down);
             break;
@@ -452,10 +452,38 @@ TEST_F(GlMiniGamePlay, TheGameTableStartsBlackjackWhereStandWinsAndReturnsWithTh
     EXPECT_EQ(player.m_outcome, CBlackjackGame::kHigher) << "20 against 17";
     ASSERT_FALSE(player.m_shown.empty());
     EXPECT_TRUE(gl_capture::WritePng(player.m_shown,
-                                     std::string(VARNEL_TEST_LOG_DIR) + "/poker_showdown.png"));
+                                     std::string(VARNEL_TEST_LOG_DIR) + "/blackjack_turn.png"));
     EXPECT_GT(CountNear(player.m_shown, sample_card_games::kTableRgb), 20000) << "the cloth";
     EXPECT_GT(CountNear(player.m_shown, 0xFFFFFF), 1500) << "a face-up card";
     EXPECT_GT(CountNear(player.m_shown, 0xF0C040), 300) << "the lit Hit button";
+    // With the camera on the player's side the challenge's plates stand
+    // where the centred camera shows them, whole on the screen: the GAME
+    // plate from (3, -2), MEDALS from (330, 35); and the dealer's value
+    // plate, lifted with the table to its point at y -2, shows whole (74 x
+    // 17 pixels from 20 left of its point and 2 under it).
+    // The share of [x0, x1) x [y0, y1) that is (or, with want false, is
+    // not) near the colour.
+    const auto share = [&](int x0, int y0, int x1, int y1, uint32_t rgb, bool want) {
+        int n = 0;
+        for (int y = y0; y < y1; ++y) {
+            for (int x = x0; x < x1; ++x) {
+                const uint16_t p =
+                    player.m_shown[static_cast<size_t>(2 * y) * gl_capture::kSide + 2 * x];
+                n += NearColour(p, rgb) == want ? 1 : 0;
+            }
+        }
+        return static_cast<float>(n) / static_cast<float>((x1 - x0) * (y1 - y0));
+    };
+    const auto panelShare = [&](int x0, int y0, int x1, int y1) {
+        return share(x0, y0, x1, y1, sample_card_games::kPanelRgb, true);
+    };
+    EXPECT_GT(panelShare(6, 15, 60, 18), 0.9f) << "the GAME plate under its word";
+    EXPECT_GT(panelShare(336, 50, 360, 55), 0.9f) << "the MEDALS plate under its word";
+    const int dealerPlateX = static_cast<int>((257 - 50) * 0.75f + 16) - 20;
+    EXPECT_GT(
+        share(dealerPlateX + 14, 1, dealerPlateX + 30, 16, sample_card_games::kTableRgb, false),
+        0.9f)
+        << "the dealer's value plate";
     // The question of another hand leaves the player's value plate in sight
     // wherever the camera stands: its plain middle, between the card count
     // and the value digits (14 to 44 pixels right of its left edge).
@@ -463,7 +491,7 @@ TEST_F(GlMiniGamePlay, TheGameTableStartsBlackjackWhereStandWinsAndReturnsWithTh
     EXPECT_TRUE(gl_capture::WritePng(player.m_another,
                                      std::string(VARNEL_TEST_LOG_DIR) + "/blackjack_another.png"));
     const float plateX = (261 - (player.m_camX - 158)) * 0.75f + 16 - 20;
-    const float plateY = (426 - (player.m_camY - 16)) * 0.566667f - 4;
+    const float plateY = (426 - (player.m_camY - 16)) * 0.566667f + 2;
     int plate = 0;
     int strip = 0;
     for (int y = static_cast<int>(plateY) + 3; y < static_cast<int>(plateY) + 14; ++y) {
