@@ -250,11 +250,20 @@ std::string Labels()
     return sheet.Itp();
 }
 
-std::string Cloth()
+// The poker cloth, stretched over the whole 480 x 272 screen. The three
+// shared cards rest in a stair at the table's left, (140 - 40 i, 176 + 18 i)
+// of the 640 x 480 table, overlapping as a fan over x 22 to 128 and y 64 to
+// 156 of the screen: a mat with its name marks their place, so the fan
+// reads as the table's shared cards, not as cards left behind. The name
+// keeps under the bet lamps (to y 42) and above the mat.
+SampleCanvas PaintPokerCloth()
 {
     SampleCanvas cloth(256, 256, kOpaque | kTableRgb);
     cloth.Border(0, 0, 256, 256, 6, kOpaque | 0x503018);
-    return cloth.Itp();
+    cloth.Fill(kSharedMat.x0, kSharedMat.y0, kSharedMat.x1, kSharedMat.y1, kOpaque | 0x2C7444);
+    cloth.Border(kSharedMat.x0, kSharedMat.y0, kSharedMat.x1, kSharedMat.y1, 1, kOpaque | 0x88B070);
+    cloth.Text("SHARED", 9, kSharedMat.x0 + 9, kSharedMat.y0 - 10, 0x88B070);
+    return cloth;
 }
 
 // Markers and the hold row's pointers.
@@ -608,6 +617,11 @@ SampleCanvas BlackjackCloth()
     return PaintBlackjackCloth();
 }
 
+SampleCanvas PokerCloth()
+{
+    return PaintPokerCloth();
+}
+
 SampleCanvas Panels()
 {
     return PaintPanels();
@@ -616,10 +630,14 @@ SampleCanvas Panels()
 std::vector<std::pair<std::string, std::string>> Pictures()
 {
     return {
-        {"minigame/m02_0002.itp", BlackjackCloth().Itp()}, {"minigame/m02_0003.itp", Labels()},
-        {"minigame/m02_0001.itp", CardSheet().Itp()},      {"minigame/m10_0001.itp", Cloth()},
-        {"minigame/m04_0002.itp", Markers()},        {"minigame/m04_0003.itp", HandNames()},
-        {"minigame/m02_0004.itp", Banners()},        {"minigame/m10_0002.itp", Panels().Itp()},
+        {"minigame/m02_0002.itp", BlackjackCloth().Itp()},
+        {"minigame/m02_0003.itp", Labels()},
+        {"minigame/m02_0001.itp", CardSheet().Itp()},
+        {"minigame/m10_0001.itp", PokerCloth().Itp()},
+        {"minigame/m04_0002.itp", Markers()},
+        {"minigame/m04_0003.itp", HandNames()},
+        {"minigame/m02_0004.itp", Banners()},
+        {"minigame/m10_0002.itp", Panels().Itp()},
     };
 }
 
