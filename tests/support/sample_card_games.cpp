@@ -254,8 +254,9 @@ std::string Labels()
 // shared cards rest in a stair at the table's left, (140 - 40 i, 176 + 18 i)
 // of the 640 x 480 table, overlapping as a fan over x 22 to 128 and y 64 to
 // 156 of the screen: a mat with its name marks their place, so the fan
-// reads as the table's shared cards, not as cards left behind. The name
-// keeps under the bet lamps (to y 42) and above the mat.
+// reads as the table's shared cards, not as cards left behind. The mat
+// ends left of the dealer's messages (from x 130); its name keeps under the
+// bet lamps (to y 42) and above the mat.
 SampleCanvas PaintPokerCloth()
 {
     SampleCanvas cloth(256, 256, kOpaque | kTableRgb);

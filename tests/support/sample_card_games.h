@@ -52,7 +52,7 @@ SampleCanvas BlackjackCloth();
 struct stClothRect {
     int32_t x0, y0, x1, y1;
 };
-constexpr stClothRect kSharedMat = {9, 55, 72, 151};
+constexpr stClothRect kSharedMat = {9, 55, 69, 151};
 SampleCanvas PokerCloth();
 SampleCanvas Panels();
 std::vector<std::pair<std::string, std::string>> Pictures();

@@ -112,8 +112,9 @@ TEST(SampleCardSheets, TheMedalsPlateShowsAMedalRightOfPokersMessageBox)
 
 // Poker's shared cards rest in a stair, (140 - 40 i, 176 + 18 i) of the
 // 640 x 480 table, each 45 x 71 pixels on the 480 x 272 screen: the cloth's
-// mat lies under all three, and its name stands between the bet lamps (to
-// y 42) and the mat, clear of the cards.
+// mat lies under all three and ends left of the dealer's messages (from
+// x 130), and its name stands between the bet lamps (to y 42) and the mat,
+// clear of the cards.
 TEST(SampleCardSheets, ThePokerClothMarksTheSharedCardsPlace)
 {
     const SampleCanvas cloth = sample_card_games::PokerCloth();
@@ -134,6 +135,7 @@ TEST(SampleCardSheets, ThePokerClothMarksTheSharedCardsPlace)
         EXPECT_EQ(bare, 0) << "the bare cloth under shared card " << i;
     }
     const sample_card_games::stClothRect& mat = sample_card_games::kSharedMat;
+    EXPECT_LE(mat.x1 * 480 / 256, 130) << "the mat under the dealer's messages";
     const int32_t lampsEnd = 42 * 256 / 272; // the lamps' last screen row, in texel rows
     int name = 0;
     for (int32_t y = 8; y < mat.y0; ++y) { // under the cloth's rim, above the mat
