@@ -67,9 +67,9 @@ constexpr int16_t kBlackjackSayX = 110;
 constexpr int16_t kBlackjackSayY = 92;
 // A message shown together with the choice menu, which opens in the
 // middle, stands under it; blackjack's ends above the player's value plate
-// (from y 228), whichever side the camera shows.
+// (from y 234), whichever side the camera shows.
 constexpr int16_t kUnderMenuY = 172;
-constexpr int16_t kBlackjackUnderMenuY = 151;
+constexpr int16_t kBlackjackUnderMenuY = 157;
 // A column holds one character: poker's 19 columns (165 pixels with the
 // frame) fit the band, and its lines keep to 18 characters; blackjack's
 // lines keep one column clear of the frame too.

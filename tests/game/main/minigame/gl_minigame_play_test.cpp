@@ -507,13 +507,13 @@ TEST_F(GlMiniGamePlay, TheGameTableStartsBlackjackWhereStandWinsAndReturnsWithTh
     EXPECT_EQ(plate, strip) << "the value plate under the question at " << plateX << ", "
                             << plateY;
     // The question's window ends above the plate's top whichever side the
-    // camera shows: the plate comes highest (y 228) on the player's side.
+    // camera shows: the plate comes highest (y 234) on the player's side.
     int boxBottom = -1;
     for (int y = 160; y < 272; ++y) {
         const uint16_t p = player.m_another[static_cast<size_t>(2 * y) * gl_capture::kSide + 2 * 150];
         boxBottom = NearColour(p, sample_card_games::kTableRgb) ? boxBottom : y;
     }
-    EXPECT_LT(boxBottom, 228) << "the question's window reaches down to y " << boxBottom;
+    EXPECT_LT(boxBottom, 234) << "the question's window reaches down to y " << boxBottom;
     EXPECT_EQ(m_g->m_SaveData.m_Medals,
               kStart - sample_card_games::kBlackjackFee + sample_card_games::kBlackjackPrizes[1]);
     EXPECT_EQ(m_g->m_bScreenOpen, 0);
