@@ -17,6 +17,7 @@ constexpr uint32_t kBlack = 0x101010;
 constexpr uint32_t kRed = 0xC02020;
 constexpr uint32_t kBackRgb = 0x2040A0;
 constexpr uint32_t kGold = 0xF0C040;
+constexpr uint32_t kMedalRimRgb = 0x8A6418;
 constexpr uint32_t kGreyText = 0x808080;
 
 std::string List16(std::initializer_list<int> values)
@@ -66,9 +67,9 @@ constexpr int16_t kBlackjackSayX = 110;
 constexpr int16_t kBlackjackSayY = 92;
 // A message shown together with the choice menu, which opens in the
 // middle, stands under it; blackjack's ends above the player's value plate
-// (from y 228), whichever side the camera shows.
+// (from y 234), whichever side the camera shows.
 constexpr int16_t kUnderMenuY = 172;
-constexpr int16_t kBlackjackUnderMenuY = 163;
+constexpr int16_t kBlackjackUnderMenuY = 157;
 // A column holds one character: poker's 19 columns (165 pixels with the
 // frame) fit the band, and its lines keep to 18 characters; blackjack's
 // lines keep one column clear of the frame too.
@@ -249,11 +250,21 @@ std::string Labels()
     return sheet.Itp();
 }
 
-std::string Cloth()
+// The poker cloth, stretched over the whole 480 x 272 screen. The three
+// shared cards rest in a stair at the table's left, (140 - 40 i, 176 + 18 i)
+// of the 640 x 480 table, overlapping as a fan over x 22 to 128 and y 64 to
+// 156 of the screen: a mat with its name marks their place, so the fan
+// reads as the table's shared cards, not as cards left behind. The mat
+// ends left of the dealer's messages (from x 130); its name keeps under the
+// bet lamps (to y 42) and above the mat.
+SampleCanvas PaintPokerCloth()
 {
     SampleCanvas cloth(256, 256, kOpaque | kTableRgb);
     cloth.Border(0, 0, 256, 256, 6, kOpaque | 0x503018);
-    return cloth.Itp();
+    cloth.Fill(kSharedMat.x0, kSharedMat.y0, kSharedMat.x1, kSharedMat.y1, kOpaque | 0x2C7444);
+    cloth.Border(kSharedMat.x0, kSharedMat.y0, kSharedMat.x1, kSharedMat.y1, 1, kOpaque | 0x88B070);
+    cloth.Text("SHARED", 9, kSharedMat.x0 + 9, kSharedMat.y0 - 10, 0x88B070);
+    return cloth;
 }
 
 // Markers and the hold row's pointers.
@@ -331,6 +342,14 @@ SampleCanvas PaintPanels()
                    kOpaque | kPanelRgb);
         sheet.Text(panels[i], 11, x0 + 3, rows[i] + 6, kWhite);
     }
+    // Poker's hold choice and its question to give up stand their message
+    // box over the MEDALS plate's left part (up to x 334 of the 480 x 272
+    // screen, texel 235 of the cell): a medal in the plate's last texels
+    // stays in sight beside the count.
+    const int medalX = 192 + kMedalsPlateInset + kValuePlateWidth - 8;
+    const int medalY = rows[1] + 1 + kValuePlateRows / 2;
+    sheet.Disc(medalX, medalY, 6, kOpaque | kMedalRimRgb);
+    sheet.Disc(medalX, medalY, 4, kOpaque | kGold);
     // A filtered read at a cell's edge blends in the texels past it: the
     // NEXT cell's lower edge the GAME cell's first row (clear as the other
     // cells' first rows), and each cell's
@@ -505,15 +524,18 @@ void AddBlackjackRecords(MgameTextWriter& w)
     w.Raw(204, List16({-kBlackjackFee, kBlackjackPrizes[1], kBlackjackPrizes[2],
                        kBlackjackPrizes[3], kBlackjackPrizes[4], kBlackjackPrizes[5]}));
     // Hand marks, value plates, value digits, turn labels, emblems.
-    // The hand marks hang from the table's top edge, where they are placed.
+    // The hand marks hang from the screen's top edge, where they are placed.
     w.SpriteRect(205, -9, 0, 9, 18, 0.0f, 0.0f, 0.1f, 0.1f);
     // A value plate runs from the card count under its place to past the
     // two value digits 33 and 45 pixels right of it, and from just above
     // the digits (4 pixels under the plate's point) to just below them, so
-    // that the digits stand on the plate and the plate keeps off the cards
-    // and, but where the camera shows the player's side, the screen's top.
-    w.SpriteRect(206, -20, -4, 54, 13, 0.0f, 0.0f, 0.1f, 0.1f);
-    w.SpriteRect(207, -5, -7, 5, 7, 0.0f, 0.0f, 0.1f, 0.1f);
+    // that the digits stand on the plate and the plate keeps off the cards.
+    // Plate and digits hang below their points: the camera lifts the
+    // dealer's points 9 pixels on the player's side (the plate's to y -2)
+    // and lowers the player's as much on the dealer's (the plate's to
+    // y 250), and both displays stay whole on the screen.
+    w.SpriteRect(206, -20, 2, 54, 19, 0.0f, 0.0f, 0.1f, 0.1f);
+    w.SpriteRect(207, -5, -1, 5, 13, 0.0f, 0.0f, 0.1f, 0.1f);
     w.SpriteRect(208, -48, -9, 48, 9, 0.0f, 0.0f, 0.1f, 0.1f);
     w.SpriteRect(209, -60, -16, 60, 16, 0.0f, 0.0f, 0.1f, 0.1f);
     for (int n = 210; n <= 212; ++n) {
@@ -596,6 +618,11 @@ SampleCanvas BlackjackCloth()
     return PaintBlackjackCloth();
 }
 
+SampleCanvas PokerCloth()
+{
+    return PaintPokerCloth();
+}
+
 SampleCanvas Panels()
 {
     return PaintPanels();
@@ -604,10 +631,14 @@ SampleCanvas Panels()
 std::vector<std::pair<std::string, std::string>> Pictures()
 {
     return {
-        {"minigame/m02_0002.itp", BlackjackCloth().Itp()}, {"minigame/m02_0003.itp", Labels()},
-        {"minigame/m02_0001.itp", CardSheet().Itp()},      {"minigame/m10_0001.itp", Cloth()},
-        {"minigame/m04_0002.itp", Markers()},        {"minigame/m04_0003.itp", HandNames()},
-        {"minigame/m02_0004.itp", Banners()},        {"minigame/m10_0002.itp", Panels().Itp()},
+        {"minigame/m02_0002.itp", BlackjackCloth().Itp()},
+        {"minigame/m02_0003.itp", Labels()},
+        {"minigame/m02_0001.itp", CardSheet().Itp()},
+        {"minigame/m10_0001.itp", PokerCloth().Itp()},
+        {"minigame/m04_0002.itp", Markers()},
+        {"minigame/m04_0003.itp", HandNames()},
+        {"minigame/m02_0004.itp", Banners()},
+        {"minigame/m10_0002.itp", Panels().Itp()},
     };
 }
 

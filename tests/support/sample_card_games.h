@@ -43,9 +43,17 @@ constexpr int kBlackjackPrizes[6] = {0, 30, 60, 120, 240, 480};
 void AddPokerRecords(MgameTextWriter& table);
 void AddBlackjackRecords(MgameTextWriter& table);
 // The card sheet ("minigame/m02_0001.itp"), the blackjack cloth
-// ("m02_0002") and the panel sheet ("m10_0002").
+// ("m02_0002"), the poker cloth ("m10_0001") and the panel sheet
+// ("m10_0002").
 SampleCanvas CardSheet();
 SampleCanvas BlackjackCloth();
+// The mat under poker's shared cards, in texels of its cloth (a 256 x 256
+// texture over the 480 x 272 screen).
+struct stClothRect {
+    int32_t x0, y0, x1, y1;
+};
+constexpr stClothRect kSharedMat = {9, 55, 69, 151};
+SampleCanvas PokerCloth();
 SampleCanvas Panels();
 std::vector<std::pair<std::string, std::string>> Pictures();
 

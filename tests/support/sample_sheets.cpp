@@ -264,11 +264,13 @@ void LightPanelBottomRow(SampleCanvas& sheet)
 // balloon reads as a plain window. The body is opaque, so nothing under a
 // message shows through its text. Below, the name plate strip (v 128-160,
 // u 0-47) under the speaker's name.
-// Rows of the balloon's box left clear above and below its body (the bottom
-// rows more than the 8 a message window without a tail may stand past the
-// screen's bottom, so its edge still shows there).
+// Rows of the balloon's box left clear above and below its body: the 8 a
+// message window without a tail may stand past the screen's top or bottom,
+// so its edge still shows there. The body reaches no higher up the bottom
+// band: the wait marker stands in the box's last 24 rows, under the last
+// line of text, and must lie on the window.
 constexpr int32_t kBalloonClearTop = 8;
-constexpr int32_t kBalloonClearBottom = 20;
+constexpr int32_t kBalloonClearBottom = 8;
 
 void Balloon(SampleCanvas& sheet)
 {
@@ -281,8 +283,7 @@ void Balloon(SampleCanvas& sheet)
     // the band's edge blends in. The body starts below the top band's first
     // rows and ends above the bottom band's last: a window's box reaches past
     // its text there (the clamp lets a box stand 8 pixels off the screen's
-    // top and bottom), and the box's lower rows reach over what the screen
-    // places under the window, as the poker table's MEDALS plate.
+    // top and bottom).
     const Band bands[3] = {{(6 + kBalloonClearTop) * kUnit, 37 * kUnit},
                            {47 * kUnit, 81 * kUnit},
                            {91 * kUnit, (122 - kBalloonClearBottom) * kUnit}};

@@ -539,10 +539,14 @@ void CBlackjackGame::DrawScene()
                 (cx + 206.0f - 0.5f) / 512.0f, (cy + 116.0f - 0.5f) / 512.0f);
     table.Draw(m_anTex[kTexTable]);
 
+    // The challenge's marks, plates and numbers stand where the centred
+    // camera shows them, whichever side it pans to: moved with the table
+    // they ran off the screen's edges (the GAME plate and the hand number
+    // off its left on the player's side, the medal count off its right on
+    // the dealer's, the marks off its top).
     CMiniGameSprite& mark = m_aSprite[kSprMark];
     for (int n = 0; n < kHands; ++n) {
-        mark.SetPos(ScreenX(static_cast<float>(446 + 34 * n - dX)),
-                    ScreenY(static_cast<float>(-dY)));
+        mark.SetPos(ScreenX(static_cast<float>(446 + 34 * n)), ScreenY(0.0f));
         if (m_nState == 8 && n == std::min(m_nHand, kHands - 1)) {
             mark.SetSpriteUVFromRecord(kRecHighlight);
             mark.SetColor(WithAlpha(kWhite, static_cast<int>(std::min(t / 2, 255u))));
@@ -556,27 +560,25 @@ void CBlackjackGame::DrawScene()
     }
 
     const int32_t panels = m_anTex[kTexPanels];
-    const float sdx = dX * kLayoutX;
-    const float sdy = dY * kLayoutY;
-    CYr6Calc::DrawTexRectF(panels, 330 - sdx, 35 - sdy, 330 - sdx + 51.2f, 35 - sdy + 25.6f, 0.75f,
-                           0.375f, 1.0f, 0.5f, kWhite, 0, 0.0f);
-    CYr6Calc::DrawTexRectF(panels, 333 - sdx, 55 - sdy, 333 - sdx + 51.2f, 55 - sdy + 25.6f, 0.75f,
-                           0.25f, 1.0f, 0.375f, kWhite, 0, 0.0f);
-    CYr6Calc::DrawTexRectF(panels, 327 - sdx, 75 - sdy, 327 - sdx + 51.2f, 75 - sdy + 25.6f, 0.75f,
-                           0.5f, 1.0f, 0.625f, kWhite, 0, 0.0f);
-    CYr6Calc::DrawTexRectF(panels, 3 - sdx, -2 - sdy, 3 - sdx + 64.0f, -2 - sdy + 32.0f, 0.75f,
-                           0.625f, 1.0f, 0.75f, kWhite, 0, 0.0f);
+    CYr6Calc::DrawTexRectF(panels, 330, 35, 330 + 51.2f, 35 + 25.6f, 0.75f, 0.375f, 1.0f, 0.5f,
+                           kWhite, 0, 0.0f);
+    CYr6Calc::DrawTexRectF(panels, 333, 55, 333 + 51.2f, 55 + 25.6f, 0.75f, 0.25f, 1.0f, 0.375f,
+                           kWhite, 0, 0.0f);
+    CYr6Calc::DrawTexRectF(panels, 327, 75, 327 + 51.2f, 75 + 25.6f, 0.75f, 0.5f, 1.0f, 0.625f,
+                           kWhite, 0, 0.0f);
+    CYr6Calc::DrawTexRectF(panels, 3, -2, 3 + 64.0f, -2 + 32.0f, 0.75f, 0.625f, 1.0f, 0.75f, kWhite,
+                           0, 0.0f);
     char text[16];
     const int32_t digits = m_anTex[kTexDigits];
     std::snprintf(text, sizeof(text), "%06d", m_pGlobal->m_SaveData.m_Medals);
-    DrawDigits(525 - dX, 82 - dY, 1.0f, nullptr, text, digits);
+    DrawDigits(525, 82, 1.0f, nullptr, text, digits);
     std::snprintf(text, sizeof(text), "%d", m_nPrize);
-    DrawDigits(525 - dX, 119 - dY, 1.0f, nullptr, text, digits);
+    DrawDigits(525, 119, 1.0f, nullptr, text, digits);
     NextPrizeText(text, sizeof(text));
-    DrawDigits(525 - dX, 157 - dY, 1.0f, nullptr, text, digits);
+    DrawDigits(525, 157, 1.0f, nullptr, text, digits);
     static constexpr float kHandScales[] = {2.0f, 1.0f};
     std::snprintf(text, sizeof(text), "%d", std::min(m_nHand, kHands - 1) + 1);
-    DrawDigits(50 - dX, 83 - dY, 1.0f, kHandScales, text, digits);
+    DrawDigits(50, 83, 1.0f, kHandScales, text, digits);
 
     for (int side : {1, 0}) {
         CBlackjackHand& hand = m_table.m_hand[side];

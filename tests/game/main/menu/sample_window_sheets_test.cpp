@@ -90,9 +90,8 @@ TEST(SampleWindowSheets, TheBalloonsBottomEdgeShowsAboveItsLastEightPixels)
 // A message window draws its own balloon from the frame sheet: every piece
 // it reads (the three bands' corners, edges, stretched columns and tail
 // slot, and the name plate strip) must hold a body, or the speech shows as
-// bare text over the field. The body keeps off the box's first 8 rows and
-// its last 20, which reach past the text: there the box lies over the
-// screen's edge or what the screen shows under the window.
+// bare text over the field. The body keeps off the box's first and last 8
+// rows, which a box may stand past the screen's edge.
 TEST(SampleWindowSheets, EveryBalloonPieceHasABodyInsideTheBoxsClearRows)
 {
     const SampleCanvas sheet = sample_sheets::FrameSheet();
@@ -108,9 +107,9 @@ TEST(SampleWindowSheets, EveryBalloonPieceHasABodyInsideTheBoxsClearRows)
         {"left edge", 0, 48, 21, 80},
         {"inner area", 96, 48, 97, 80},
         {"right edge", 107, 48, 128, 80},
-        {"bottom-left corner", 0, 92, 21, 102},
-        {"bottom-right corner", 107, 92, 128, 102},
-        {"tail", 32, 92, 64, 102},
+        {"bottom-left corner", 0, 92, 21, 114},
+        {"bottom-right corner", 107, 92, 128, 114},
+        {"tail", 32, 92, 64, 114},
         {"tail, left", 64, 14, 96, 36},
         {"name plate left cap", 0, 128, 32, 160},
         {"name plate middle", 32, 128, 47, 160},
@@ -123,7 +122,7 @@ TEST(SampleWindowSheets, EveryBalloonPieceHasABodyInsideTheBoxsClearRows)
             }
         }
     }
-    for (const auto& [v0, v1] : {std::pair{6, 14}, std::pair{102, 122}}) {
+    for (const auto& [v0, v1] : {std::pair{6, 14}, std::pair{114, 122}}) {
         for (int32_t v = v0; v < v1; ++v) {
             for (int32_t u : {0, 10, 32, 64, 96, 127}) {
                 EXPECT_EQ(sheet.At(u * kUnit, v * kUnit) >> 24, 0u)
@@ -134,6 +133,43 @@ TEST(SampleWindowSheets, EveryBalloonPieceHasABodyInsideTheBoxsClearRows)
     // The edge runs along the body's outside: its top-left texel is the
     // frame's edge colour.
     EXPECT_EQ(sheet.At(0, 14 * kUnit) & 0xFFFFFFu, sample_sheets::kFrameEdgeRgb);
+}
+
+// A waiting message window draws its marker, the hand cell of the sheet,
+// as a 16-pixel square at the middle of its box's bottom, 24 rows above the
+// box's end and bobbing down by up to 3 rows: the marker must stand on the
+// balloon's body, not under the window. The bottom band (v 92-122) draws
+// one box row a unit. At rest the marker lies wholly on the body; at its
+// lowest bob its last row may reach the row under the body's edge.
+TEST(SampleWindowSheets, TheWaitMarkerStandsOnTheBalloonsBody)
+{
+    const SampleCanvas sheet = sample_sheets::FrameSheet();
+    constexpr int32_t kUnit = kFrameSheetSide / 256;
+    const stSheetRegion hand = FrameSheetRegion("hand");
+    int32_t first = -1;
+    int32_t last = -1;
+    for (int32_t y = hand.y0; y < hand.y1; ++y) {
+        for (int32_t x = hand.x0; x < hand.x1; ++x) {
+            if ((sheet.At(x, y) >> 24) != 0) {
+                first = first < 0 ? y : first;
+                last = y;
+            }
+        }
+    }
+    ASSERT_GE(first, 0) << "the marker's picture";
+    // Rows above the box's end of a texel row's top in the marker's square.
+    const auto above = [&](int32_t texel) {
+        return 24 - (texel - hand.y0) * 16 / (hand.y1 - hand.y0);
+    };
+    int32_t bodyEnd = 122 * kUnit; // past the body's last texel row of the bottom band
+    while (bodyEnd > 92 * kUnit && (sheet.At(64 * kUnit, bodyEnd - 1) >> 24) == 0) {
+        --bodyEnd;
+    }
+    const int32_t bodyFoot = 122 - bodyEnd / kUnit; // box rows under the body
+    constexpr int32_t kBob = 3;
+    EXPECT_GE(above(last + 1), bodyFoot) << "the marker at rest under the window";
+    EXPECT_GE(above(last + 1) - kBob, bodyFoot - 1) << "the marker bobbing under the window";
+    EXPECT_LE(above(first), 30) << "the marker above the bottom band";
 }
 
 // The time window writes its numbers over its row labels from their left

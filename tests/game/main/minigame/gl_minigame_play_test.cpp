@@ -87,6 +87,8 @@ public:
             if (m_spoken.empty() && g_pGlobal->IsWindowListed(&g_pGlobal->m_MainMessage) != 0 &&
                 (g_pGlobal->m_MainMessage.GetState() & kMsgWaiting) != 0) {
                 m_spoken = gl_capture::Capture(g_pGlobal->m_Window);
+                const CWindowWork& box = *g_pGlobal->m_MainMessage.m_;
+                m_spokenBox = {box.m_nX, box.m_nY, box.m_nOuterWidth, box.m_nOuterHeight};
             }
             Press(m_decide);
             break;
@@ -140,6 +142,10 @@ public:
     int m_compare = -1;
     std::vector<uint16_t> m_shown;
     std::vector<uint16_t> m_spoken; // the first dealer's message read
+    // Its window's box.
+    struct {
+        int x, y, width, height;
+    } m_spokenBox{};
     std::vector<uint16_t> m_holding; // the hold choice with its message shown
     std::vector<int> m_states;
 
@@ -237,28 +243,51 @@ TEST_F(GlMiniGamePlay, TheGameTableStartsPokerWhichPlaysADealAndReturnsWithTheMe
         EXPECT_TRUE(NearColour(plate, sample_card_games::kPanelRgb)) << "plate at y " << y << ": "
                                                                      << plate;
     }
-    // The hold choice's message (its box at 148, 40, 186 x 84) leaves the
-    // MEDALS plate (300, 100)-(351, 125), its lower 5 rows under the PRIZE
-    // plate, readable: the plate's colour left of the word and the word's
-    // white letters under the box's lower rows.
+    // The waiting message's marker stands on its window, 24 rows above the
+    // box's end and bobbing down by up to 3: the window's body lies beside
+    // the marker down to its foot (the lowest bob may take the foot's tip a
+    // row over the window's edge), not the cloth under the window.
+    const auto& box = player.m_spokenBox;
+    const auto spoken = [&](int x, int y) {
+        return player.m_spoken[static_cast<size_t>(2 * y + 1) * gl_capture::kSide + 2 * x];
+    };
+    int markerTop = -1;
+    int markerFoot = -1;
+    for (int y = box.y + box.height - 30; y < box.y + box.height + 8; ++y) {
+        for (int x = box.x + box.width / 2 - 10; x < box.x + box.width / 2 + 10; ++x) {
+            const uint16_t p = spoken(x, y);
+            if ((p >> 11) >= 26 && ((p >> 5) & 0x3F) >= 44 && (p & 0x1F) <= 16) {
+                markerTop = markerTop < 0 ? y : markerTop;
+                markerFoot = y;
+            }
+        }
+    }
+    EXPECT_TRUE(gl_capture::WritePng(player.m_spoken,
+                                     std::string(VARNEL_TEST_LOG_DIR) + "/poker_spoken.png"));
+    ASSERT_GE(markerFoot, 0) << "the wait marker";
+    for (int y = markerTop; y < markerFoot; ++y) {
+        for (const int dx : {-14, 14}) {
+            EXPECT_FALSE(
+                NearColour(spoken(box.x + box.width / 2 + dx, y), sample_card_games::kTableRgb))
+                << "the cloth beside the marker at row " << y << " (" << markerTop << " to "
+                << markerFoot << ")";
+        }
+    }
+    // The hold choice's message (its box at 148, 40, 186 x 84) stands over
+    // the MEDALS plate's left part, (300, 100) to (334, 120): the medal in
+    // the plate's last pixels shows right of the box, beside the count.
     ASSERT_FALSE(player.m_holding.empty());
     EXPECT_TRUE(gl_capture::WritePng(player.m_holding,
                                      std::string(VARNEL_TEST_LOG_DIR) + "/poker_hold.png"));
-    const auto at = [&](int x, int y) {
-        return player.m_holding[static_cast<size_t>(2 * y + 2) * gl_capture::kSide + 2 * x];
-    };
-    for (const int y : {106, 110, 114, 118}) {
-        EXPECT_TRUE(NearColour(at(304, y), sample_card_games::kPanelRgb))
-            << "MEDALS plate at y " << y << ": " << at(304, y);
-    }
-    int letters = 0; // light pixels: the letters, filtered down to the plate
-    for (int y = 104; y < 120; ++y) {
-        for (int x = 303; x < 334; ++x) {
-            const uint16_t p = at(x, y);
-            letters += (p >> 11) >= 24 && ((p >> 5) & 0x3F) >= 48 && (p & 0x1F) >= 24 ? 1 : 0;
+    int medal = 0;
+    for (int y = 100; y < 120; ++y) {
+        for (int x = 335; x < 348; ++x) {
+            const uint16_t p =
+                player.m_holding[static_cast<size_t>(2 * y + 1) * gl_capture::kSide + 2 * x];
+            medal += (p >> 11) >= 26 && ((p >> 5) & 0x3F) >= 36 && (p & 0x1F) <= 16 ? 1 : 0;
         }
     }
-    EXPECT_GT(letters, 15) << "the MEDALS word under the hold message's box";
+    EXPECT_GT(medal, 10) << "the medal beside the hold message's box";
     const int won = player.m_compare == 0 ? sample_card_games::kPokerPrizes[1] : 0;
     EXPECT_EQ(m_g->m_SaveData.m_Medals, kStart - sample_card_games::kPokerFee + won)
         << "outcome " << player.m_compare;
@@ -346,8 +375,8 @@ public:
             if ((game->m_row.GetFlags() & CMiniGameMenu::kOpen) == 0) {
                 break;
             }
-            if (m_shown.empty()) {
-                m_shown = gl_capture::Capture(g_pGlobal->m_Window);
+            if (m_shown.empty() && game->m_nCamX == 208 && game->m_nCamY == 32) {
+                m_shown = gl_capture::Capture(g_pGlobal->m_Window); // the player's side
             }
             Press(game->m_row.m_nCursor == 1 ? m_decide : m_down);
             break;
@@ -423,10 +452,38 @@ TEST_F(GlMiniGamePlay, TheGameTableStartsBlackjackWhereStandWinsAndReturnsWithTh
     EXPECT_EQ(player.m_outcome, CBlackjackGame::kHigher) << "20 against 17";
     ASSERT_FALSE(player.m_shown.empty());
     EXPECT_TRUE(gl_capture::WritePng(player.m_shown,
-                                     std::string(VARNEL_TEST_LOG_DIR) + "/poker_showdown.png"));
+                                     std::string(VARNEL_TEST_LOG_DIR) + "/blackjack_turn.png"));
     EXPECT_GT(CountNear(player.m_shown, sample_card_games::kTableRgb), 20000) << "the cloth";
     EXPECT_GT(CountNear(player.m_shown, 0xFFFFFF), 1500) << "a face-up card";
     EXPECT_GT(CountNear(player.m_shown, 0xF0C040), 300) << "the lit Hit button";
+    // With the camera on the player's side the challenge's plates stand
+    // where the centred camera shows them, whole on the screen: the GAME
+    // plate from (3, -2), MEDALS from (330, 35); and the dealer's value
+    // plate, lifted with the table to its point at y -2, shows whole (74 x
+    // 17 pixels from 20 left of its point and 2 under it).
+    // The share of [x0, x1) x [y0, y1) that is (or, with want false, is
+    // not) near the colour.
+    const auto share = [&](int x0, int y0, int x1, int y1, uint32_t rgb, bool want) {
+        int n = 0;
+        for (int y = y0; y < y1; ++y) {
+            for (int x = x0; x < x1; ++x) {
+                const uint16_t p =
+                    player.m_shown[static_cast<size_t>(2 * y) * gl_capture::kSide + 2 * x];
+                n += NearColour(p, rgb) == want ? 1 : 0;
+            }
+        }
+        return static_cast<float>(n) / static_cast<float>((x1 - x0) * (y1 - y0));
+    };
+    const auto panelShare = [&](int x0, int y0, int x1, int y1) {
+        return share(x0, y0, x1, y1, sample_card_games::kPanelRgb, true);
+    };
+    EXPECT_GT(panelShare(6, 15, 60, 18), 0.9f) << "the GAME plate under its word";
+    EXPECT_GT(panelShare(336, 50, 360, 55), 0.9f) << "the MEDALS plate under its word";
+    const int dealerPlateX = static_cast<int>((257 - 50) * 0.75f + 16) - 20;
+    EXPECT_GT(
+        share(dealerPlateX + 14, 1, dealerPlateX + 30, 16, sample_card_games::kTableRgb, false),
+        0.9f)
+        << "the dealer's value plate";
     // The question of another hand leaves the player's value plate in sight
     // wherever the camera stands: its plain middle, between the card count
     // and the value digits (14 to 44 pixels right of its left edge).
@@ -434,7 +491,7 @@ TEST_F(GlMiniGamePlay, TheGameTableStartsBlackjackWhereStandWinsAndReturnsWithTh
     EXPECT_TRUE(gl_capture::WritePng(player.m_another,
                                      std::string(VARNEL_TEST_LOG_DIR) + "/blackjack_another.png"));
     const float plateX = (261 - (player.m_camX - 158)) * 0.75f + 16 - 20;
-    const float plateY = (426 - (player.m_camY - 16)) * 0.566667f - 4;
+    const float plateY = (426 - (player.m_camY - 16)) * 0.566667f + 2;
     int plate = 0;
     int strip = 0;
     for (int y = static_cast<int>(plateY) + 3; y < static_cast<int>(plateY) + 14; ++y) {
@@ -450,13 +507,13 @@ TEST_F(GlMiniGamePlay, TheGameTableStartsBlackjackWhereStandWinsAndReturnsWithTh
     EXPECT_EQ(plate, strip) << "the value plate under the question at " << plateX << ", "
                             << plateY;
     // The question's window ends above the plate's top whichever side the
-    // camera shows: the plate comes highest (y 228) on the player's side.
+    // camera shows: the plate comes highest (y 234) on the player's side.
     int boxBottom = -1;
     for (int y = 160; y < 272; ++y) {
         const uint16_t p = player.m_another[static_cast<size_t>(2 * y) * gl_capture::kSide + 2 * 150];
         boxBottom = NearColour(p, sample_card_games::kTableRgb) ? boxBottom : y;
     }
-    EXPECT_LT(boxBottom, 228) << "the question's window reaches down to y " << boxBottom;
+    EXPECT_LT(boxBottom, 234) << "the question's window reaches down to y " << boxBottom;
     EXPECT_EQ(m_g->m_SaveData.m_Medals,
               kStart - sample_card_games::kBlackjackFee + sample_card_games::kBlackjackPrizes[1]);
     EXPECT_EQ(m_g->m_bScreenOpen, 0);

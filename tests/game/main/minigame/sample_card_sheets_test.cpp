@@ -85,6 +85,71 @@ TEST(SampleCardSheets, TheValuePlatesStandInAColumnOnBothTables)
     }
 }
 
+// Poker's hold choice and its question to give up draw their message box
+// over the MEDALS plate (the cell at u 192, v 96, drawn over 51 x 25 pixels
+// from x 300) up to x 334: the plate's word lies under the box, and a medal
+// in the plate's last texels, right of the box, stands beside the count.
+TEST(SampleCardSheets, TheMedalsPlateShowsAMedalRightOfPokersMessageBox)
+{
+    const SampleCanvas sheet = sample_card_games::Panels();
+    const int32_t boxEnd = 192 + static_cast<int32_t>((334.0f - 300.0f) * 64.0f / 51.0f + 0.99f);
+    int medal = 0;
+    int word = 0;
+    for (int32_t y = 96; y < 128; ++y) {
+        for (int32_t x = 192; x < 256; ++x) {
+            const uint32_t rgb = sheet.At(x, y) & 0xFFFFFFu;
+            const bool gold =
+                (rgb >> 16) >= 0xC0 && ((rgb >> 8) & 0xFF) >= 0x90 && (rgb & 0xFF) < 0x80;
+            const bool white = rgb == 0xFFFFFFu;
+            medal += gold && x > boxEnd ? 1 : 0;
+            word += white && x > boxEnd ? 1 : 0;
+            EXPECT_FALSE(gold && x <= boxEnd) << "the medal under the box at " << x << ", " << y;
+        }
+    }
+    EXPECT_GT(medal, 20) << "the medal right of the box";
+    EXPECT_EQ(word, 0) << "letters of the word cut by the box's edge";
+}
+
+// Poker's shared cards rest in a stair, (140 - 40 i, 176 + 18 i) of the
+// 640 x 480 table, each 45 x 71 pixels on the 480 x 272 screen: the cloth's
+// mat lies under all three and ends left of the dealer's messages (from
+// x 130), and its name stands between the bet lamps (to y 42) and the mat,
+// clear of the cards.
+TEST(SampleCardSheets, ThePokerClothMarksTheSharedCardsPlace)
+{
+    const SampleCanvas cloth = sample_card_games::PokerCloth();
+    const auto texel = [&](float x, float y) {
+        return cloth.At(static_cast<int32_t>(x * 256.0f / 480.0f),
+                        static_cast<int32_t>(y * 256.0f / 272.0f)) &
+               0xFFFFFFu;
+    };
+    for (int i = 0; i < 3; ++i) {
+        const float cx = (140 - 40 * i) * 0.75f;
+        const float cy = (176 + 18 * i) * 0.566667f;
+        int bare = 0;
+        for (float y = cy - 35.5f; y < cy + 35.5f; y += 1.0f) {
+            for (float x = cx - 22.5f; x < cx + 22.5f; x += 1.0f) {
+                bare += texel(x, y) == sample_card_games::kTableRgb ? 1 : 0;
+            }
+        }
+        EXPECT_EQ(bare, 0) << "the bare cloth under shared card " << i;
+    }
+    const sample_card_games::stClothRect& mat = sample_card_games::kSharedMat;
+    EXPECT_LE(mat.x1 * 480 / 256, 130) << "the mat under the dealer's messages";
+    const int32_t lampsEnd = 42 * 256 / 272; // the lamps' last screen row, in texel rows
+    int name = 0;
+    for (int32_t y = 8; y < mat.y0; ++y) { // under the cloth's rim, above the mat
+        for (int32_t x = 8; x < 248; ++x) {
+            if ((cloth.At(x, y) & 0xFFFFFFu) == sample_card_games::kTableRgb) {
+                continue;
+            }
+            ++name;
+            EXPECT_GT(y, lampsEnd) << "the mat's name under the lamps at " << x;
+        }
+    }
+    EXPECT_GT(name, 20) << "the mat's name";
+}
+
 // The ace and court pictures (72 x 134 texels) lie over the card's face:
 // they leave most of it showing, with no plate of their own. The
 // diamonds' court pictures start at the sheet's last column and run on
