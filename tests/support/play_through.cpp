@@ -44,10 +44,12 @@ int64_t ThreadCpuNs()
 constexpr int32_t kTitleIntro = 1;
 constexpr int32_t kTitleTopMenu = 3;
 constexpr int32_t kTitleDiffChoice = 5;
+constexpr int32_t kTitleSettings = 6;
 constexpr int32_t kIntroWait = 3;
 constexpr int32_t kTopInput = 13;
 constexpr uint32_t kNewGameItem = 0;
 constexpr uint32_t kContinueItem = 1;
+constexpr uint32_t kSettingsItem = 3;
 
 // Battle phases.
 constexpr int32_t kPhaseTurns = 4;
@@ -319,6 +321,42 @@ bool PlayThrough::UntilTopMenu()
         kTitleFrames, "the title's top menu did not come to rest");
 }
 
+bool PlayThrough::ChangeSetting(int row)
+{
+    bool changed = false;
+    m_onFrame = [&, this] {
+        auto* title = static_cast<CTitleMenu*>(m_g.m_pTitleData);
+        if (title == nullptr || title->m_nState != kTitleSettings) {
+            if (changed) {
+                Release();
+            } else {
+                Title(kSettingsItem);
+            }
+            return;
+        }
+        const CWindowWork* list = title->m_OptionMenu.m_;
+        if (m_pressed || list == nullptr || (list->m_wFlags & kWorkOpen) == 0) {
+            Release();
+            return;
+        }
+        const int at = list->m_nTopLine + list->m_nCursor;
+        if (changed) {
+            TapCancel();
+        } else if (at != row) {
+            Tap(at < row ? m_ways[2] : m_ways[0]);
+        } else {
+            Tap(m_ways[1]);
+            changed = true;
+        }
+    };
+    return Until(
+        [&, this] {
+            auto* title = static_cast<CTitleMenu*>(m_g.m_pTitleData);
+            return changed && title != nullptr && TitleTopMenuAtRest(*title);
+        },
+        kTitleFrames, "the settings list was not changed and left for the top menu");
+}
+
 bool PlayThrough::NewGame()
 {
     m_onFrame = [this] { Title(kNewGameItem); };
@@ -559,6 +597,10 @@ void PlayThrough::Battle()
         TapKeyFor(m_battleKeyFor);
     } else if (battle.m_nTopPhase == kPhaseTurns && actor >= 0 && actor < 4) {
         ChooseCommand();
+    } else if (battle.m_nTopPhase == kPhaseTurns && battle.m_nStep == kStepTutorial) {
+        // A page that opens on an enemy's turn (the AT bonus at the bar's
+        // head) is turned the same way.
+        Tap(m_decide);
     } else if (battle.m_nTopPhase == kPhaseResults) {
         Tap(m_decide);
     } else {

@@ -59,6 +59,10 @@ public:
     // The top menu's New Game and the difficulty's first choice, until the
     // new game's field is drawn.
     bool NewGame();
+    // The top menu's settings list: the cursor down (or up) to `row`, Right
+    // once, which changes that row's setting, then cancel; until the top
+    // menu is at rest again.
+    bool ChangeSetting(int row);
     // Walks the leader up to the villager until it is the talk target.
     bool WalkToVillager();
     // Decide starts the talk; once the choice is shown and at rest,
@@ -89,7 +93,8 @@ public:
     // Plays the battle begun on the last frame: on each party command the
     // craft's partners take the combination craft until it has been used
     // (or the list offers none), everyone else (and the partners after it)
-    // attacks the enemy under the cursor; Decide through the results. `atCommand` runs once, when
+    // attacks the enemy under the cursor; Decide turns every tutorial page
+    // and goes through the results. `atCommand` runs once, when
     // the first command ring has stood for a few frames. Until the field is back.
     bool WinBattle(const std::function<void()>& atCommand);
     // The camp's equipment page: the leader's weapon slot takes the last

@@ -24,7 +24,8 @@ constexpr uint32_t kHeadFrameRgb = 0xF0E070;
 constexpr uint32_t kArrowRgb = 0xF08030;
 constexpr uint32_t kBoxRgb = 0x203050;
 constexpr uint32_t kSupersededRgb = 0xA0A0A0;
-constexpr uint32_t kOutOfRangeRgb = 0xD03030;
+// The out-of-range mark's crimson, unlike the monsters' orange-red.
+constexpr uint32_t kOutOfRangeRgb = 0xE01860;
 constexpr uint32_t kBonusStripRgb = 0x584020;
 // Frame strips of enemies, party guests and party members.
 constexpr uint32_t kFrameRgb[3] = {0xC04040, 0x40C0C0, 0x4080E0};

@@ -129,8 +129,9 @@ void PaintBattleSheet(SampleCanvas& sheet)
         const stCoverage word = sample_face::Line(kGaugeLabels[row], label.y1 - label.y0);
         sheet.Ink(Squeezed(word, label.x1 - label.x0), label.x0, label.y0, kLabelRgb);
     }
-    // The target pointers (two 16 x 16 cells) and the cell cursor (16 x 32).
-    sheet.Disc(8, 72, 6, kOpaque | kPointerRgb);
+    // The pointer over a target in reach (16 x 16) and the cell cursor
+    // (16 x 32). The cell above the pointer's is the pointer over a target
+    // out of reach: the out-of-range mark the attack tutorial names.
     sheet.Disc(8, 88, 6, kOpaque | kPointerRgb);
     sheet.Fill(4, 98, 12, 126, kOpaque | kCursorRgb);
 }

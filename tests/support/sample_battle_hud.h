@@ -25,8 +25,8 @@ constexpr uint32_t kBannerRgb = 0xE0A020;
 // squares tint with their own colours.
 constexpr uint32_t kTileRgb = 0xFFFFFF;
 constexpr uint32_t kTileEdgeRgb = 0xC0C0C0;
-// "battle.itp": the target pointers and the cell cursor, white so that
-// the cursor's tint shows.
+// "battle.itp": the pointer over a target in reach and the cell cursor,
+// white so that the cursor's tint shows.
 constexpr uint32_t kPointerRgb = 0xFFFFFF;
 constexpr uint32_t kCursorRgb = 0xFFFFFF;
 

@@ -355,10 +355,10 @@ std::vector<std::pair<std::string, std::string>> Files(int walkers)
     ScnBattleVariantSpec lesson;
     lesson.weight = kBattleWeight;
     lesson.enemies[0] = kTutorialEnemyId;
-    lesson.placement[0] = {kEnemyCell[0], kEnemyCell[1], kEnemyFacing};
+    lesson.placement[0] = {kTutorialEnemyCell[0], kTutorialEnemyCell[1], kEnemyFacing};
     lesson.ambushPlacement[0] = {kAmbushCell[0], kAmbushCell[1], kEnemyFacing};
     lesson.bgm = kBattleBgm;
-    lesson.bonusWeights = SlimeVariant(1).bonusWeights;
+    lesson.bonusWeights = kTutorialBonusWeights;
     tutorial.battle.variants = {lesson};
     scene.monsters.push_back(tutorial);
     // The chain: all three symbols notice the leader and stay where they

@@ -101,6 +101,9 @@ constexpr uint16_t kBattleBgm = 20;
 // The slime battles' AT-bonus weights by bonus kind: mostly no bonus, a few
 // HP and EP recoveries (kinds 1-4), never a chain attack.
 constexpr std::array<uint8_t, 16> kSlimeBonusWeights = {84, 6, 2, 6, 2};
+// The tutorial battle's: every turn carries one of those recoveries, so the
+// AT bonuses' page comes up at the first turn after the AT bar's.
+constexpr std::array<uint8_t, 16> kTutorialBonusWeights = {0, 6, 2, 6, 2};
 int MonsterChr(int walkers = 0);
 
 // The game table stands behind the party's start, after the walkers. Its
@@ -136,13 +139,16 @@ int CatChr(int walkers = 0);
 // starts a tutorial battle of kind kTutorialKind (its behaviour's battle
 // field), whose first turn explains the AT bar: map kBattleMap, one variant
 // with one enemy kTutorialEnemyId (the monster notebook's slime, actor data
-// "battle/dat/ms00002.dat") at kEnemyCell (ambushed kAmbushCell), facing
-// kEnemyFacing, music kBattleBgm and AT-bonus weights kSlimeBonusWeights.
+// "battle/dat/ms00002.dat") at kTutorialEnemyCell, across the field from
+// the party and out of the first attacker's reach (ambushed kAmbushCell),
+// facing kEnemyFacing, music kBattleBgm and AT-bonus weights
+// kTutorialBonusWeights.
 // Its character number follows the first monster's.
 constexpr float kTutorialMonsterX = 6.0f;
 constexpr float kTutorialMonsterY = 12.0f;
 constexpr uint16_t kTutorialKind = 2;
 constexpr uint32_t kTutorialEnemyId = 0x30000002;
+constexpr uint8_t kTutorialEnemyCell[2] = {8, 16};
 int TutorialMonsterChr(int walkers = 0);
 
 // A chain of three symbols stands left of the start, past the door: the

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 
 #include "game/main/battle/tutorial_pages.h"
 #include "support/sample_at_bar.h"
@@ -55,6 +56,36 @@ TEST(SampleTutorialIcons, EveryPicturePlacedByASamplePageHasPaintedTexels)
         }
     }
     EXPECT_GT(icons, 0);
+}
+
+// The pointer over a target out of reach (u 0-16, v 64-80 of "battle.itp")
+// is the out-of-range mark the attack page shows beside its words, a
+// crimson disc crossed by a white bar, unlike the white pointer over a
+// target in reach in the cell below it.
+TEST(SampleTutorialIcons, TheOutOfReachPointerIsTheMarkTheAttackPageNames)
+{
+    TexturePicture sheet;
+    ASSERT_TRUE(sample_at_bar::BattleSheet().ToPicture(&sheet));
+    const auto count = [&](int32_t y0, uint32_t rgb) {
+        int n = 0;
+        for (int32_t y = y0; y < y0 + 16; ++y) {
+            for (int32_t x = 0; x < 16; ++x) {
+                const uint8_t* c = sheet.Colour(x, y);
+                bool near = c[3] == 0xFF;
+                for (int k = 0; k < 3; ++k) {
+                    near =
+                        near && std::abs(c[k] - static_cast<int>(rgb >> (16 - 8 * k) & 0xFF)) <= 8;
+                }
+                n += near ? 1 : 0;
+            }
+        }
+        return n;
+    };
+    EXPECT_GT(count(64, sample_at_bar::kOutOfRangeRgb), 80) << "the mark's red disc";
+    EXPECT_LE(count(64, sample_battle_hud::kPointerRgb), 20)
+        << "white only in the mark's 10 x 2 bar, no pointer over it";
+    EXPECT_GT(count(80, sample_battle_hud::kPointerRgb), 80) << "the pointer in reach";
+    EXPECT_EQ(count(80, sample_at_bar::kOutOfRangeRgb), 0);
 }
 
 } // namespace

@@ -60,19 +60,11 @@ protected:
     void SetUp() override
     {
         GlPlayDataTest::SetUp();
-        m_log += Capture([&] { m_compass.Init(); }).log;
-        ASSERT_NE(m_compass.m_pTarget, nullptr) << m_log;
-        // As at the run's start: the minimap's sheets stay across the scene
-        // purges, so its slots never come to name another scene's texture.
-        m_g->m_TexMgr.SetLoadLevelAll(0);
-        m_g->m_pCompass = &m_compass;
+        StartCompass(m_compass);
     }
     void TearDown() override
     {
-        if (m_g != nullptr) {
-            m_compass.Release();
-            m_g->m_pCompass = nullptr;
-        }
+        StopCompass(m_compass);
         GlPlayDataTest::TearDown();
     }
     // The frame, also written beside CTest's log as `name`.

@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "game/main/cpadstate.h"
+#include "game/main/field/ccompass.h"
 #include "game/main/field/field_pad_roles.h"
 #include "support/key_for_pad_bit.h"
 #include "support/play_data_writer.h"
@@ -91,6 +92,24 @@ void GlPlayDataTest::TearDown()
     GlTitleTest::TearDown();
     ClearFileCache();
     FileBuffersRelease();
+}
+
+void GlPlayDataTest::StartCompass(CCompass& compass)
+{
+    m_log += Capture([&] { compass.Init(); }).log;
+    ASSERT_NE(compass.m_pTarget, nullptr) << m_log;
+    // As at the run's start: the minimap's sheets stay across the scene
+    // purges, so its slots never come to name another scene's texture.
+    m_g->m_TexMgr.SetLoadLevelAll(0);
+    m_g->m_pCompass = &compass;
+}
+
+void GlPlayDataTest::StopCompass(CCompass& compass)
+{
+    if (m_g != nullptr) {
+        compass.Release();
+        m_g->m_pCompass = nullptr;
+    }
 }
 
 void GlPlayDataTest::NewGame()

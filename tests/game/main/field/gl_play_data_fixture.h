@@ -7,6 +7,8 @@
 
 #include "game/main/title/gl_title_fixture.h"
 
+class CCompass;
+
 // The play command's sample data on the OpenGL device (960 x 544), with the
 // game's own start-up of the file layer, the effect manager and the game
 // state; a test enters the new game's field with NewGame and steps whole
@@ -45,6 +47,10 @@ protected:
     // end-of-frame hooks the caller set; the game's own hooks are set back
     // after it. The frame's log.
     std::string RunBattle();
+    // Starts `compass`, the field's minimap, as the run starts it after the
+    // resident sheets, and hands it to the game; StopCompass takes it back.
+    void StartCompass(CCompass& compass);
+    void StopCompass(CCompass& compass);
     // The key of pad bit `raw`. Looking a key up leaves no key pressed: look
     // every key up first.
     int Key(uint32_t raw);

@@ -13,7 +13,7 @@ void GlStartedTest::SetUp()
 {
     NullGlobalTest::SetUp();
     ASSERT_TRUE(m_temp.Enter());
-    m_temp.WriteFile("config.ini", "[Video]\nWindowWidth=960\nWindowHeight=544\nWindowMode=1\n");
+    m_temp.WriteFile("config.ini", m_configIni);
     m_temp.WriteFile("data/etc/c_waku3.itp", WriteFrameSheet());
     m_temp.WriteFile("data/etc/c_icon1.itp", WriteIconSheet());
     m_temp.WriteFile("data/system/pspfont.dat", WriteFontFile(MakeTestFont()));

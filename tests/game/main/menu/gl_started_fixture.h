@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "support/null_global_fixture.h"
@@ -22,4 +23,6 @@ protected:
     std::vector<uint16_t> Frame(const std::function<void()>& draw);
 
     TempRoot m_temp;
+    // The "config.ini" SetUp writes before the start reads it.
+    std::string m_configIni = "[Video]\nWindowWidth=960\nWindowHeight=544\nWindowMode=1\n";
 };
