@@ -38,6 +38,14 @@ bool IsEllipsis(uint8_t lead, uint8_t trail)
     return lead == 0x81 && trail == 0x63;
 }
 
+// A full-width digit 0 to 9 (0x82 0x4F to 0x82 0x58) stays on the sheet as
+// its digit's cell drawn over both its bytes' width, so a message with a
+// wide number keeps the face of every other message.
+bool IsWideDigit(uint8_t lead, uint8_t trail)
+{
+    return lead == 0x82 && trail >= 0x4F && trail <= 0x58;
+}
+
 // CTexMgr::DrawVertices kind of a triangle strip.
 constexpr int32_t kStrip = 1;
 
@@ -320,7 +328,8 @@ int CFont::DrawString(int x, int y, const char* text, int clipX0, int clipY0, in
         const uint8_t trail = Byte(text, i + 1);
         if (lead == 0x81 && trail == 0x9F) {
             diamond = true;
-        } else if (!IsLinePair(lead, trail) && !IsEllipsis(lead, trail)) {
+        } else if (!IsLinePair(lead, trail) && !IsEllipsis(lead, trail) &&
+                   !IsWideDigit(lead, trail)) {
             sheet = false;
             break;
         }
@@ -360,15 +369,30 @@ void CFont::DrawSheet(int x, int y, const char* text, int32_t length, bool diamo
         return static_cast<int16_t>(x + static_cast<int>(static_cast<float>(j) * step + 0.5f));
     };
     int secondHalf = -1; // the cell of a two-byte symbol's second byte
+    int wideDigit = -1;  // the sheet cell of a wide digit's second byte
     bool linePair = false;
     for (int32_t j = 0; j < length; ++j) {
         const uint8_t c = Byte(text, j);
         const uint8_t next = j + 1 < length ? Byte(text, j + 1) : 0;
         int cu = 0;
         int cv = kSymbolRow;
+        // The texels across the byte's cell: a wide digit's bytes each take
+        // one half of the digit's cell.
+        int u0 = 1;
+        int u1 = 15;
         if (secondHalf >= 0) {
             cu = secondHalf;
             secondHalf = -1;
+        } else if (wideDigit >= 0) {
+            cu = wideDigit % 16 * 16;
+            cv = wideDigit / 16 * 32 + kSheetTop;
+            u0 = 8;
+            wideDigit = -1;
+        } else if (IsWideDigit(c, next)) {
+            wideDigit = '0' - 32 + (next - 0x4F);
+            cu = wideDigit % 16 * 16;
+            cv = wideDigit / 16 * 32 + kSheetTop;
+            u1 = 8;
         } else if (linePair) {
             cu = kLineCell;
             linePair = false;
@@ -396,10 +420,10 @@ void CFont::DrawSheet(int x, int y, const char* text, int32_t length, bool diamo
             int y;
             int u;
             int v;
-        } corners[4] = {{x0, bottom, cu + 1, cv + 31},
-                        {x0, y, cu + 1, cv + 1},
-                        {x1, bottom, cu + 15, cv + 31},
-                        {x1, y, cu + 15, cv + 1}};
+        } corners[4] = {{x0, bottom, cu + u0, cv + 31},
+                        {x0, y, cu + u0, cv + 1},
+                        {x1, bottom, cu + u1, cv + 31},
+                        {x1, y, cu + u1, cv + 1}};
         for (int k = 0; k < 4; ++k) {
             stVertexUVCS& vertex = strip[j * 4 + k];
             vertex = shaded;

@@ -111,6 +111,16 @@ TEST_F(FontTest, SheetTextIsOneStripOfHalfSizeCells)
     ASSERT_EQ(draws.size(), 4u);
     EXPECT_EQ(Cells(draws[3]),
               (std::vector<std::pair<int, int>>{{64, 256}, {32, 320}, {48, 320}}));
+
+    // A full-width digit stays on the sheet too: its digit's cell, one half
+    // for each of its bytes, so that "It's 00." keeps the letters' face.
+    EXPECT_EQ(Font().DrawString(0, 0, "s\x82\x4F\x82\x58", 0, 0, 0, 0, 0xFFFFFF, 0.0f, 1.0f,
+                                1.0f, 1.0f),
+              40);
+    draws = Draws();
+    ASSERT_EQ(draws.size(), 5u);
+    EXPECT_EQ(Cells(draws[4]), (std::vector<std::pair<int, int>>{
+                                   {48, 288}, {0, 160}, {7, 160}, {144, 160}, {151, 160}}));
     Close();
 }
 
