@@ -38,12 +38,20 @@ bool IsEllipsis(uint8_t lead, uint8_t trail)
     return lead == 0x81 && trail == 0x63;
 }
 
-// A full-width digit 0 to 9 (0x82 0x4F to 0x82 0x58) stays on the sheet as
-// its digit's cell drawn over both its bytes' width, so a message with a
-// wide number keeps the face of every other message.
-bool IsWideDigit(uint8_t lead, uint8_t trail)
+// The sheet cell (its character less 32) of a full-width character the
+// sheet draws over both its bytes' width: the wide space and the digits 0 to
+// 9 (0x82 0x4F to 0x82 0x58); -1 for any other. A message with a wide
+// number, or a title spaced for its icon, so keeps the face of every other
+// message.
+int WideSheetCell(uint8_t lead, uint8_t trail)
 {
-    return lead == 0x82 && trail >= 0x4F && trail <= 0x58;
+    if (lead == 0x81 && trail == 0x40) {
+        return 0;
+    }
+    if (lead == 0x82 && trail >= 0x4F && trail <= 0x58) {
+        return '0' - 32 + (trail - 0x4F);
+    }
+    return -1;
 }
 
 // CTexMgr::DrawVertices kind of a triangle strip.
@@ -329,7 +337,7 @@ int CFont::DrawString(int x, int y, const char* text, int clipX0, int clipY0, in
         if (lead == 0x81 && trail == 0x9F) {
             diamond = true;
         } else if (!IsLinePair(lead, trail) && !IsEllipsis(lead, trail) &&
-                   !IsWideDigit(lead, trail)) {
+                   WideSheetCell(lead, trail) < 0) {
             sheet = false;
             break;
         }
@@ -369,29 +377,29 @@ void CFont::DrawSheet(int x, int y, const char* text, int32_t length, bool diamo
         return static_cast<int16_t>(x + static_cast<int>(static_cast<float>(j) * step + 0.5f));
     };
     int secondHalf = -1; // the cell of a two-byte symbol's second byte
-    int wideDigit = -1;  // the sheet cell of a wide digit's second byte
+    int wideCell = -1;   // the sheet cell of a wide character's second byte
     bool linePair = false;
     for (int32_t j = 0; j < length; ++j) {
         const uint8_t c = Byte(text, j);
         const uint8_t next = j + 1 < length ? Byte(text, j + 1) : 0;
         int cu = 0;
         int cv = kSymbolRow;
-        // The texels across the byte's cell: a wide digit's bytes each take
-        // one half of the digit's cell.
+        // The texels across the byte's cell: a wide character's bytes each
+        // take one half of its cell.
         int u0 = 1;
         int u1 = 15;
         if (secondHalf >= 0) {
             cu = secondHalf;
             secondHalf = -1;
-        } else if (wideDigit >= 0) {
-            cu = wideDigit % 16 * 16;
-            cv = wideDigit / 16 * 32 + kSheetTop;
+        } else if (wideCell >= 0) {
+            cu = wideCell % 16 * 16;
+            cv = wideCell / 16 * 32 + kSheetTop;
             u0 = 8;
-            wideDigit = -1;
-        } else if (IsWideDigit(c, next)) {
-            wideDigit = '0' - 32 + (next - 0x4F);
-            cu = wideDigit % 16 * 16;
-            cv = wideDigit / 16 * 32 + kSheetTop;
+            wideCell = -1;
+        } else if (WideSheetCell(c, next) >= 0) {
+            wideCell = WideSheetCell(c, next);
+            cu = wideCell % 16 * 16;
+            cv = wideCell / 16 * 32 + kSheetTop;
             u1 = 8;
         } else if (linePair) {
             cu = kLineCell;

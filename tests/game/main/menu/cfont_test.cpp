@@ -112,15 +112,17 @@ TEST_F(FontTest, SheetTextIsOneStripOfHalfSizeCells)
     EXPECT_EQ(Cells(draws[3]),
               (std::vector<std::pair<int, int>>{{64, 256}, {32, 320}, {48, 320}}));
 
-    // A full-width digit stays on the sheet too: its digit's cell, one half
-    // for each of its bytes, so that "It's 00." keeps the letters' face.
-    EXPECT_EQ(Font().DrawString(0, 0, "s\x82\x4F\x82\x58", 0, 0, 0, 0, 0xFFFFFF, 0.0f, 1.0f,
-                                1.0f, 1.0f),
-              40);
+    // A full-width digit or space stays on the sheet too: its cell, one half
+    // for each of its bytes, so that "It's 00." and a title spaced for its
+    // icon keep the letters' face.
+    EXPECT_EQ(Font().DrawString(0, 0, "s\x82\x4F\x82\x58\x81\x40", 0, 0, 0, 0, 0xFFFFFF, 0.0f,
+                                1.0f, 1.0f, 1.0f),
+              56);
     draws = Draws();
     ASSERT_EQ(draws.size(), 5u);
-    EXPECT_EQ(Cells(draws[4]), (std::vector<std::pair<int, int>>{
-                                   {48, 288}, {0, 160}, {7, 160}, {144, 160}, {151, 160}}));
+    EXPECT_EQ(Cells(draws[4]),
+              (std::vector<std::pair<int, int>>{
+                  {48, 288}, {0, 160}, {7, 160}, {144, 160}, {151, 160}, {0, 128}, {7, 128}}));
     Close();
 }
 
