@@ -55,16 +55,10 @@ TEST_P(GlMonsterNotebookPlay, TheRingOpensTheRecordedSlimeWithItsPictureAndCance
     // no white letter stands in that gap.
     constexpr int32_t kBackX = 432;
     constexpr int32_t kTurnX = kBackX - 4 - 17 - 9 * 6;
-    EXPECT_GT(gl_capture::PixelsWhere(2 * kTurnX, 2 * 251, 2 * (kTurnX + 16), 2 * 267,
-                                      [&](size_t at) {
-                                          return NearColour(frame[at],
-                                                            sample_sheets::kOtherButtonRgb);
-                                      })
-                  .count,
-              100)
+    EXPECT_GT(ButtonAt(frame, kTurnX, sample_sheets::kOtherButtonRgb), 100)
         << "the Turn Page button";
-    EXPECT_EQ(LettersBefore(frame, kBackX), 0)
-        << "Turn Page runs to the Back button";
+    EXPECT_EQ(LettersBefore(frame, kBackX), 0) << "Turn Page runs to the Back button";
+    EXPECT_EQ(HintInkOnTheBookFoot(frame), 0) << "the help line over the page counter";
 
     // Back in the field: no menu, and the leader walks.
     EXPECT_EQ(m_g->m_bScreenOpen, 0);
@@ -96,10 +90,9 @@ TEST_P(GlMonsterNotebookPlay, TheRecordRowsStandOnTheRightPageClearOfTheFold)
     constexpr int32_t kRowsTop = 45 + 16 + 24;
     constexpr int32_t kRowsBottom = kRowsTop + 17 * 10;
     const int32_t cover =
-        gl_capture::PixelsWhere(2 * kRowsLeft, 2 * kRowsTop, 2 * kRowsRight, 2 * kRowsBottom,
-                                [&](size_t at) {
-                                    return NearColour(frame[at], sample_notebook::kBookRgb);
-                                })
+        gl_capture::PixelsWhere(
+            2 * kRowsLeft, 2 * kRowsTop, 2 * kRowsRight, 2 * kRowsBottom,
+            [&](size_t at) { return NearColour(frame[at], sample_notebook::kBookRgb); })
             .count;
     EXPECT_EQ(cover, 0) << "the book's cover shows between the record's rows";
     // The rows' strips lie behind the rows without a rule along their edges:
@@ -139,18 +132,16 @@ TEST_P(GlMonsterNotebookPlay, TheRecordRowsStandOnTheRightPageClearOfTheFold)
         }
         EXPECT_LT(letters, width / 2) << "a rule through row " << i << "'s letters";
     }
-    // The help line's button glyphs before "Confirm" and "Back" (x 432), a
-    // row below y 250: the decide and the cancel key caps. "Confirm" (17
+    // The help line's button glyphs before "Confirm" and "Back" (x 432),
+    // above the book: the decide and the cancel key caps. "Confirm" (17
     // pixels past its button, seven 6-pixel letters) ends 4 pixels before
-    // the Back button, which would cover its last letters from x 384.
-    const auto glyph = [&](int32_t x, uint32_t rgb) {
-        return gl_capture::PixelsWhere(2 * x, 2 * 251, 2 * (x + 16), 2 * 267,
-                                       [&](size_t at) { return NearColour(frame[at], rgb); })
-            .count;
-    };
-    EXPECT_GT(glyph(432 - 4 - 17 - 7 * 6, sample_sheets::kDecideButtonRgb), 100)
+    // the Back button, which would cover its last letters from x 384; no
+    // word of it lies on the page's foot or the book's frame.
+    EXPECT_GT(ButtonAt(frame, 432 - 4 - 17 - 7 * 6, sample_sheets::kDecideButtonRgb), 100)
         << "the Confirm button";
-    EXPECT_GT(glyph(432, sample_sheets::kCancelButtonRgb), 100) << "the Back button";
+    EXPECT_GT(ButtonAt(frame, 432, sample_sheets::kCancelButtonRgb), 100) << "the Back button";
+    EXPECT_EQ(LettersBefore(frame, 432), 0) << "Confirm runs to the Back button";
+    EXPECT_EQ(HintInkOnTheBookFoot(frame), 0) << "the help line on the page and the frame";
 }
 
 INSTANTIATE_TEST_SUITE_P(SampleData, GlMonsterNotebookPlay, testing::Bool(), PlayOrToolDataName);
