@@ -20,6 +20,10 @@ namespace sample_notebook {
 
 constexpr uint32_t kBookRgb = 0x6A4028;
 constexpr uint32_t kPageRgb = 0xF0E6C8;
+// The panels' body, and the band of the bars and the record's strips
+// (texels 0-48 x 176-192 of the piece sheet), between it and the page.
+constexpr uint32_t kPanelRgb = 0xD8C8A0;
+constexpr uint32_t kBandRgb = 0xE6D8B6;
 constexpr uint32_t kMonsterRgb = 0x3C8C50;
 constexpr uint32_t kFishRgb = 0x3C64B4;
 constexpr uint32_t kFirstMonster = 0x30000001;

@@ -95,42 +95,19 @@ TEST_P(GlMonsterNotebookPlay, TheRecordRowsStandOnTheRightPageClearOfTheFold)
             [&](size_t at) { return NearColour(frame[at], sample_notebook::kBookRgb); })
             .count;
     EXPECT_EQ(cover, 0) << "the book's cover shows between the record's rows";
-    // The rows' strips lie behind the rows without a rule along their edges:
-    // the last row of each strip (which crosses the next row's letters) is
-    // page, but for the letters' strokes.
-    for (int32_t i = 0; i < 9; ++i) {
-        const int32_t row = kRowsTop + 17 * i + 15;
-        const int32_t page =
-            gl_capture::PixelsWhere(2 * 160, 2 * row, 2 * 300, 2 * row + 2, [&](size_t at) {
-                return NearColour(frame[at], sample_notebook::kPageRgb);
-            }).count;
-        EXPECT_GT(page, 2 * 140) << "a rule along the bottom of strip " << i;
-    }
-    // Each row's 208-wide strip shows as a rule across its width between
-    // two rows' letters (8 to 10 below the strip's top), and no window row
-    // through the letters (6 either side of the strip's top) is covered
-    // across the strip's width.
+    // Each row's 208-wide strip shows as an even band across its width
+    // between two rows' letters (8 below the strip's top), one colour from
+    // end to end.
     const int32_t stripX0 = 2 * (kRowsLeft + 2);
     const int32_t stripX1 = 2 * (kRowsLeft + 206);
-    const auto covered = [&](int32_t windowRow) {
-        return gl_capture::PixelsWhere(
-                   stripX0, windowRow, stripX1, windowRow + 1,
-                   [&](size_t at) { return !NearColour(frame[at], sample_notebook::kPageRgb); })
-            .count;
-    };
     const int32_t width = stripX1 - stripX0;
     for (int32_t i = 0; i < 10; ++i) {
-        const int32_t top = kRowsTop + 17 * i;
-        int32_t rule = 0;
-        for (int32_t y = 2 * (top + 8); y < 2 * (top + 10); ++y) {
-            rule = std::max(rule, covered(y));
-        }
-        EXPECT_GT(rule, width * 9 / 10) << "the rule of row " << i;
-        int32_t letters = 0;
-        for (int32_t y = 2 * (top - 6); y < 2 * (top + 6); ++y) {
-            letters = std::max(letters, covered(y));
-        }
-        EXPECT_LT(letters, width / 2) << "a rule through row " << i << "'s letters";
+        const int32_t row = 2 * (kRowsTop + 17 * i + 8);
+        const int32_t band =
+            gl_capture::PixelsWhere(stripX0, row, stripX1, row + 1, [&](size_t at) {
+                return NearColour(frame[at], sample_notebook::kBandRgb);
+            }).count;
+        EXPECT_GT(band, width * 9 / 10) << "the band of row " << i;
     }
     // The help line's button glyphs before "Confirm" and "Back" (x 432),
     // above the book: the decide and the cancel key caps. "Confirm" (17

@@ -9,6 +9,7 @@
 #include "game/main/notebook/ccooknote.h"
 #include "game/main/notebook/gl_notebook_play_fixture.h"
 #include "support/sample_cooking.h"
+#include "support/sample_notebook.h"
 #include "support/sample_sheets.h"
 #include "support/sample_town_map.h"
 
@@ -66,6 +67,21 @@ TEST_P(GlNotebookPlay, TheRingOpensTheCookingNotebookWhichCooksTheStewThenTheMap
     // pixels before the Back button, and the word before it ends 4 pixels
     // before the Confirm button: no white letter stands in either gap.
     ASSERT_FALSE(helpLines.empty());
+    // The ingredients' vertical bar (16 wide, 68 long, at the page's x + 16
+    // + 255 and y + 16 + 112) is one band from its top to its bottom, not
+    // pieces apart.
+    {
+        constexpr int32_t kBarX = 20 + 16 + 255;
+        constexpr int32_t kBarY = 45 + 16 + 112;
+        const int32_t band =
+            gl_capture::PixelsWhere(
+                2 * (kBarX + 4), 2 * (kBarY + 2), 2 * (kBarX + 12), 2 * (kBarY + 66),
+                [&](size_t at) {
+                    return NearColour(helpLines.front()[at], sample_notebook::kBandRgb);
+                })
+                .count;
+        EXPECT_GT(band, 2 * 8 * 2 * 64 * 9 / 10) << "the vertical bar";
+    }
     gl_capture::WritePng(helpLines.front(),
                          std::string(VARNEL_TEST_LOG_DIR) + "/cooking_notebook.png");
     for (const std::vector<uint16_t>& frame : helpLines) {

@@ -23,4 +23,23 @@ TEST(SampleNotePieces, EveryBannerRowCarriesItsNotebooksTitle)
     }
 }
 
+// Texels 0-48 x 176-192 are the vertical bar's three pieces and the battle
+// record's strip alike, their middles stretched down and across: one
+// opaque colour throughout, which reads the same either way, lighter than
+// the panels the bar stands on and darker than the page the strips lie on.
+TEST(SampleNotePieces, TheBarAndRecordStripTexelsAreOneEvenBand)
+{
+    const SampleCanvas sheet = sample_notebook::PieceSheet();
+    for (int32_t y = 176; y < 192; ++y) {
+        for (int32_t x = 0; x < 48; ++x) {
+            ASSERT_EQ(sheet.At(x, y), 0xFF000000u | sample_notebook::kBandRgb) << x << ", " << y;
+        }
+    }
+    const auto level = [](uint32_t rgb) {
+        return (rgb >> 16 & 0xFF) + (rgb >> 8 & 0xFF) + (rgb & 0xFF);
+    };
+    EXPECT_GT(level(sample_notebook::kBandRgb), level(sample_notebook::kPanelRgb));
+    EXPECT_LT(level(sample_notebook::kBandRgb), level(sample_notebook::kPageRgb));
+}
+
 } // namespace
