@@ -50,6 +50,15 @@ void RecordSampleMonster();
 constexpr int kBannerRows = 4;
 constexpr const char* kBannerTitles[kBannerRows] = {"Fishing", "Monsters", "Police", "Cooking"};
 constexpr uint32_t kBannerInkRgb = 0xF0E0C0;
+// The monster tab's left end and the hand's pointer in the piece sheet: the
+// tab from texel kMonsterTabX0, fading in up to kMonsterTabOpaqueX; the
+// pointer a triangle kPointerRows tall from (kPointerX0, kPointerY0),
+// pointing right, below the tab's name.
+constexpr int32_t kMonsterTabX0 = 12;
+constexpr int32_t kMonsterTabOpaqueX = 21;
+constexpr int32_t kPointerX0 = 19;
+constexpr int32_t kPointerY0 = 148;
+constexpr int32_t kPointerRows = 12;
 SampleCanvas PieceSheet();
 
 std::vector<std::pair<std::string, std::string>> Files();
