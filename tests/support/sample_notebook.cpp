@@ -12,7 +12,7 @@ namespace sample_notebook {
 namespace {
 
 constexpr uint32_t kOpaque = 0xFF000000u;
-constexpr uint32_t kPlateRgb = 0xD8C8A0;
+constexpr uint32_t kPlateRgb = kPanelRgb;
 constexpr uint32_t kFrameRgb = 0x8C6840;
 constexpr uint32_t kInkRgb = 0x302010;
 
@@ -42,16 +42,32 @@ SampleCanvas PieceSheet()
     // List plates and the monster tab.
     sheet.Fill(131, 6, 220, 25, kOpaque | kPlateRgb);
     sheet.Fill(131, 37, 238, 58, kOpaque | kPlateRgb);
-    sheet.Fill(0, 134, 92, 154, kOpaque | kPlateRgb);
+    // The monster tab (texels 0-92 x 134-154) and the hand's cell (0-32 x
+    // 128-160) overlap: the hand shows the tab's left end in its middle
+    // rows. The hand is drawn 24 x 24 from 9 (the lists) or 8 left of its
+    // page, whose book's cover edge lies 2 to 10 pixels further right, so
+    // the tab starts at texel 12 (its name is set 10 in) and fades in up to
+    // texel 21, which the hand draws on the page; the hand's pointer lies in
+    // the cell's right part, in its lower rows: on the page at the line's
+    // left end, and in the tab below its name.
+    for (int32_t x = kMonsterTabX0; x < kMonsterTabOpaqueX; ++x) {
+        const auto alpha = static_cast<uint32_t>(255 * (x - kMonsterTabX0 + 1) /
+                                                 (kMonsterTabOpaqueX - kMonsterTabX0 + 1));
+        sheet.Fill(x, 134, x + 1, 154, alpha << 24 | kPlateRgb);
+    }
+    sheet.Fill(kMonsterTabOpaqueX, 134, 92, 154, kOpaque | kPlateRgb);
     // The hand, the element strip and the bar pieces, the frame pieces.
-    // The strip the battle record stretches behind its rows (texels 0-48 x
-    // 176-192, also the vertical bar) is a rule across its middle, rows 8
-    // and 9, which falls between two rows' letters; the texels round it
-    // stay clear, so its edges take no colour from its neighbours when the
-    // sheet is filtered (the element strip from 64, the bar pieces from row
-    // 193).
-    sheet.Disc(12, 140, 8, kOpaque | kInkRgb);
-    sheet.Fill(2, 184, 46, 186, kOpaque | kFrameRgb);
+    // Texels 0-48 x 176-192 are read two ways: as the vertical bar's three
+    // 16 x 16 pieces (its middle stretched down) and as the strip the
+    // battle record stretches behind its rows (its middle stretched
+    // across). Only an even band reads the same stretched either way, so
+    // they are one opaque colour between the page's and the panels' body:
+    // a light divider on a panel, a faint band behind a record row.
+    for (int32_t y = kPointerY0; y < kPointerY0 + kPointerRows; ++y) {
+        const int32_t w = kPointerRows - std::abs(2 * (y - kPointerY0) + 1 - kPointerRows);
+        sheet.Fill(kPointerX0, y, kPointerX0 + w, y + 1, kOpaque | kInkRgb);
+    }
+    sheet.Fill(0, 176, 48, 192, kOpaque | kBandRgb);
     sheet.Fill(64, 176, 224, 192, kOpaque | kPlateRgb);
     sheet.Fill(0, 193, 96, 208, kOpaque | kFrameRgb);
     sheet.Fill(0, 208, 48, 256, kOpaque | kFrameRgb);
@@ -113,9 +129,9 @@ std::vector<std::pair<std::string, std::string>> Files()
         {"etc/c_note.itp", BookSheet()},
         {"etc/c_note_i.itp", PieceSheet().Itp()},
         {"text/t_mons._dt", WriteMonsDef({{kFirstMonster, 0, 1, 0}, {kSecondMonster, 0, 1, 1}})},
-        {"monsnote/monsnote.dt2",
-         WriteMonsNoteData({Monster(kFirstMonster, "Bat", 2, 240, 15),
-                            Monster(kSecondMonster, "Slime", kSlimeLevel, kSlimeMaxHp, kSlimeExp)})},
+        {"monsnote/monsnote.dt2", WriteMonsNoteData({Monster(kFirstMonster, "Bat", 2, 240, 15),
+                                                     Monster(kSecondMonster, "Slime", kSlimeLevel,
+                                                             kSlimeMaxHp, kSlimeExp)})},
         {"monsnote/mn00001.itp", Picture(kMonsterRgb, "Bat")},
         {"monsnote/mn00002.itp", Picture(kMonsterRgb, "Slime")},
         {"text/t_fish._dt", sample_fishing::FishTable()},

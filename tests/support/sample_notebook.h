@@ -20,6 +20,10 @@ namespace sample_notebook {
 
 constexpr uint32_t kBookRgb = 0x6A4028;
 constexpr uint32_t kPageRgb = 0xF0E6C8;
+// The panels' body, and the band of the bars and the record's strips
+// (texels 0-48 x 176-192 of the piece sheet), between it and the page.
+constexpr uint32_t kPanelRgb = 0xD8C8A0;
+constexpr uint32_t kBandRgb = 0xE6D8B6;
 constexpr uint32_t kMonsterRgb = 0x3C8C50;
 constexpr uint32_t kFishRgb = 0x3C64B4;
 constexpr uint32_t kFirstMonster = 0x30000001;
@@ -46,6 +50,15 @@ void RecordSampleMonster();
 constexpr int kBannerRows = 4;
 constexpr const char* kBannerTitles[kBannerRows] = {"Fishing", "Monsters", "Police", "Cooking"};
 constexpr uint32_t kBannerInkRgb = 0xF0E0C0;
+// The monster tab's left end and the hand's pointer in the piece sheet: the
+// tab from texel kMonsterTabX0, fading in up to kMonsterTabOpaqueX; the
+// pointer a triangle kPointerRows tall from (kPointerX0, kPointerY0),
+// pointing right, below the tab's name.
+constexpr int32_t kMonsterTabX0 = 12;
+constexpr int32_t kMonsterTabOpaqueX = 21;
+constexpr int32_t kPointerX0 = 19;
+constexpr int32_t kPointerY0 = 148;
+constexpr int32_t kPointerRows = 12;
 SampleCanvas PieceSheet();
 
 std::vector<std::pair<std::string, std::string>> Files();

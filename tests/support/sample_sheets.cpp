@@ -396,20 +396,64 @@ SampleCanvas FrameSheet()
     return sheet;
 }
 
-SampleCanvas IconSheet()
+namespace {
+
+// The field's blob shadow, a dark half-transparent oval in the square of
+// texels kBlobX0-kBlobX1 from row kBlobY0. The notebook ring's combat and
+// fishing icons (below) are read from the square's top rows as well, so
+// the oval keeps to the rows under them: it spans the square's width and
+// its lower 45 rows.
+void BlobShadow(SampleCanvas& sheet)
 {
-    // The field's blob shadow as the test sheet has it; the cells without
-    // a picture of their own stay clear.
-    const TexturePicture icons = IconSheetPicture();
-    SampleCanvas sheet(icons.width, icons.height);
-    for (int32_t y = kBlobY0; y < kBlobY0 + kBlobX1 - kBlobX0; ++y) {
+    const int32_t side = kBlobX1 - kBlobX0;
+    const int32_t top = kRingIconV + kRingIconSide + 1;
+    const int32_t bottom = kBlobY0 + side;
+    for (int32_t y = top; y < bottom; ++y) {
         for (int32_t x = kBlobX0; x < kBlobX1; ++x) {
-            const uint8_t* c = icons.Colour(x, y);
-            sheet.Fill(x, y, x + 1, y + 1,
-                       static_cast<uint32_t>(c[3]) << 24 | static_cast<uint32_t>(c[0]) << 16 |
-                           static_cast<uint32_t>(c[1]) << 8 | c[2]);
+            const int32_t dx = 2 * (x - kBlobX0) + 1 - side;
+            const int32_t dy = 2 * (y - top) + 1 - (bottom - top);
+            if (dx * dx * (bottom - top) * (bottom - top) + dy * dy * side * side <
+                side * side * (bottom - top) * (bottom - top)) {
+                sheet.Fill(x, y, x + 1, y + 1, kBlobShadowArgb);
+            }
         }
     }
+}
+
+// The notebook shortcut ring's pictures: the four notebooks' 32 x 32 icons
+// side by side from (80, 178) (detective, recipe, combat, fishing) and the
+// 80 x 15 plate under each label from (0, 192), a dark body with a light
+// edge on which the white label (or a missing notebook's grey dashes)
+// reads. The combat and fishing icons' lower 18 rows are the top of the
+// blob shadow's square, which the field draws under every figure: so each
+// icon is a book lying in its cell's top 13 rows, in its own colour with a
+// spine and a page edge, and the rows below stay clear (the row next to the
+// square too, which its edge takes colour from when filtered).
+void NotebookRing(SampleCanvas& sheet)
+{
+    for (int32_t k = 0; k < kRingIcons; ++k) {
+        const int32_t u = kRingIconU + kRingIconSide * k;
+        const int32_t v = kRingIconV;
+        sheet.Fill(u + 5, v + 2, u + 27, v + 12, 0xFF000000u | kRingIconRgb[k]);
+        sheet.Fill(u + 5, v + 2, u + 8, v + 12, 0xFF000000u | kTrackRgb);
+        sheet.Fill(u + 24, v + 4, u + 26, v + 10, 0xFF000000u | kButtonEdgeRgb);
+        sheet.Border(u + 4, v + 1, u + 28, v + kRingBookRows, 1, 0xFF000000u | kFrameEdgeRgb);
+    }
+    sheet.Fill(0, kRingPlateV, kRingPlateWidth, kRingPlateV + kRingPlateHeight,
+               0xFF000000u | kTrackRgb);
+    sheet.Border(0, kRingPlateV, kRingPlateWidth, kRingPlateV + kRingPlateHeight, 1,
+                 0xFF000000u | kFrameEdgeRgb);
+}
+
+} // namespace
+
+SampleCanvas IconSheet()
+{
+    // The cells without a picture of their own stay clear.
+    const TexturePicture icons = IconSheetPicture();
+    SampleCanvas sheet(icons.width, icons.height);
+    BlobShadow(sheet);
+    NotebookRing(sheet);
     // The menus' cursor: the block of cells 128, 129, 144 and 145, and for
     // the light panels the half block of cells 130 and 146.
     sheet.Fill(0, 128, 48, 160, 0);

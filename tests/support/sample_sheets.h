@@ -61,6 +61,23 @@ constexpr uint32_t kNoElementRgb = 0xA0A0A0;
 // sample's windows ends just where the headers start.
 constexpr int32_t kTabClearRows = 2;
 
+// The notebook shortcut ring's four icons (detective, recipe, combat,
+// fishing): 32 x 32 cells side by side from (80, 178), each a book of its
+// colour in the cell's top kRingBookRows rows (the rows below are the top
+// of the blob shadow's square and stay clear); its label plate, 80 x 15
+// from (0, 192). The field's blob shadow keeps to the rows of its square
+// below the icons.
+constexpr int32_t kRingIcons = 4;
+constexpr int32_t kRingIconU = 80;
+constexpr int32_t kRingIconV = 178;
+constexpr int32_t kRingIconSide = 32;
+constexpr int32_t kRingBookRows = 13;
+constexpr uint32_t kRingIconRgb[kRingIcons] = {0x3868B0, 0xD08030, 0xB83838, 0x3898A0};
+constexpr int32_t kRingPlateV = 192;
+constexpr int32_t kRingPlateWidth = 80;
+constexpr int32_t kRingPlateHeight = 15;
+constexpr uint32_t kBlobShadowArgb = 0xA0101010;
+
 SampleCanvas FrameSheet();
 SampleCanvas IconSheet();
 

@@ -25,7 +25,6 @@ constexpr char kDown[] = "\x81\xa5 "; // "▼ "
 // button at kBackX; the browsing line's "Close" with its button at kCloseX.
 constexpr int32_t kBackX = 432;
 constexpr int32_t kCloseX = 420;
-constexpr int32_t kHintY = 250;
 constexpr stNoteHint kBrowseHints[] = {{0, "Cook"}, {3, "Turn Page"}, {1, "Close"}};
 constexpr stNoteHint kQuantityHints[] = {{6, "Change Amt"}, {0, "Confirm"}, {1, "Back"}};
 constexpr stNoteHint kCookChoiceHints[] = {{7, "Cook Select"}, {0, "Confirm"}, {1, "Back"}};
@@ -83,13 +82,13 @@ void CCookInfo::DrawContents()
     const int32_t state = note.m_nState;
     if (state < CCookNote::kQuantity) {
         DrawNoteHints(g, kBrowseHints, static_cast<int32_t>(std::size(kBrowseHints)), kCloseX,
-                      kHintY);
+                      kNoteHintY);
     } else if (state < CCookNote::kCookChoice) {
         DrawNoteHints(g, kQuantityHints, static_cast<int32_t>(std::size(kQuantityHints)), kBackX,
-                      kHintY);
+                      kNoteHintY);
     } else if (state < CCookNote::kDarken) {
         DrawNoteHints(g, kCookChoiceHints, static_cast<int32_t>(std::size(kCookChoiceHints)),
-                      kBackX, kHintY);
+                      kBackX, kNoteHintY);
     }
     stCookRecipe recipe;
     if (!note.SelectedRecipe(&recipe)) {

@@ -16,7 +16,6 @@ constexpr char kUnknown[] = "\x81\x48\x81\x48\x81\x48";
 // The record's and the monster sheet's help lines, "Back" with its button
 // at kBackX.
 constexpr int32_t kBackX = 432;
-constexpr int32_t kHintY = 250;
 constexpr stNoteHint kRecordHints[] = {{0, "Confirm"}, {1, "Back"}};
 constexpr stNoteHint kSheetHints[] = {{3, "Turn Page"}, {1, "Back"}};
 
@@ -113,7 +112,8 @@ void CMonsInfo::DrawRecord(int32_t x, int32_t y)
         RecordRow(g.m_SaveData, i, text, sizeof(text));
         PutCodedText(x + 144, y + 18 + 17 * i, text, kTextColour, 400, 1.0f, 1.0f);
     }
-    DrawNoteHints(g, kRecordHints, static_cast<int32_t>(std::size(kRecordHints)), kBackX, kHintY);
+    DrawNoteHints(g, kRecordHints, static_cast<int32_t>(std::size(kRecordHints)), kBackX,
+                  kNoteHintY);
 }
 
 void CMonsInfo::DrawSheet(int32_t x, int32_t y)
@@ -150,7 +150,7 @@ void CMonsInfo::DrawSheet(int32_t x, int32_t y)
     std::snprintf(text, sizeof(text), "- %d/2 -", page + 1);
     PutCodedText(x + 225, y + 187, text, kTextColour, 400, 1.0f, 1.0f);
     DrawNoteHints(*m_pGlobal, kSheetHints, static_cast<int32_t>(std::size(kSheetHints)), kBackX,
-                  kHintY);
+                  kNoteHintY);
     // Without data every group shows as unknown.
     const uint8_t info =
         hasData ? e.m_byInfo : static_cast<uint8_t>(e.m_byInfo & kMonsInfoElements);

@@ -2,11 +2,11 @@
 
 #include "game/main/cglobal.h"
 #include "game/main/notebook/cpolicenote.h"
+#include "game/main/notebook/note_hint_line.h"
 
 namespace {
 
 constexpr int32_t kTextColour = 15;
-constexpr int32_t kHintY = 250;
 constexpr uint32_t kWhite = 0xFFFFFFFFu;
 // "◆" in the game's code page.
 #define NOTE_DIAMOND "\x81\x9f"
@@ -28,7 +28,7 @@ void CPoliceInfo::DrawContents()
     CGlobal& g = *m_pGlobal;
     const int32_t state = note.m_nState;
     if (state >= CPoliceNote::kList && !note.IsQuestList()) {
-        g.DrawIconText(1, 432, kHintY, kWhite, "Back");
+        g.DrawIconText(1, 432, kNoteHintY, kWhite, "Back");
     }
     if (note.m_nPicture < 0 || note.m_nPicture > 98) {
         return;
@@ -57,8 +57,8 @@ void CPoliceInfo::DrawCover(int32_t x, int32_t y)
     CPoliceNote& note = Note();
     CGlobal& g = *m_pGlobal;
     CQuestLog& log = g.m_QuestLog;
-    g.DrawIconText(0, 346, kHintY, kWhite, "Summary");
-    g.DrawIconText(1, 420, kHintY, kWhite, "Close");
+    g.DrawIconText(0, 346, kNoteHintY, kWhite, "Summary");
+    g.DrawIconText(1, 420, kNoteHintY, kWhite, "Close");
     if (note.m_nPictureTex >= 0 && note.m_bPictureReady != 0) {
         CNoteBase::DrawTexRect(note.m_nPictureTex, 122.0f, 29.0f, 512.0f, 256.0f, 0.0f, 0.0f, 1.0f,
                                1.0f, note.m_dwPictureColour);
@@ -90,16 +90,16 @@ void CPoliceInfo::DrawQuest(int32_t x, int32_t y)
     CGlobal& g = *m_pGlobal;
     CQuestLog& log = g.m_QuestLog;
     const int32_t state = note.m_nState;
-    g.DrawIconText(12, 128, kHintY, kWhite, "Done");
-    g.DrawIconText(13, 200, kHintY, kWhite, "Reported");
-    g.DrawIconText(14, 272, kHintY, kWhite, "Exp.");
+    g.DrawIconText(12, 128, kNoteHintY, kWhite, "Done");
+    g.DrawIconText(13, 200, kNoteHintY, kWhite, "Reported");
+    g.DrawIconText(14, 272, kNoteHintY, kWhite, "Exp.");
     const bool detail = state == CPoliceNote::kHandToDetail || state == CPoliceNote::kDetail;
     if (detail && m_->m_nLineCount > m_->m_nVisibleLines) {
-        g.DrawIconText(6, 346, kHintY, kWhite, "Scroll");
+        g.DrawIconText(6, 346, kNoteHintY, kWhite, "Scroll");
     } else if (!detail) {
-        g.DrawIconText(0, 346, kHintY, kWhite, "Details");
+        g.DrawIconText(0, 346, kNoteHintY, kWhite, "Details");
     }
-    g.DrawIconText(1, 432, kHintY, kWhite, "Back");
+    g.DrawIconText(1, 432, kNoteHintY, kWhite, "Back");
     for (int i = 0; i < CPoliceNote::kDetailLines; ++i) {
         DrawBar(x + 107, y + 16 * i + 10, 304, true, false);
     }

@@ -4,6 +4,11 @@
 
 class CGlobal;
 
+// The notebooks' help lines stand on the strip above the book (drawn from
+// y 15): the pages' own texts reach down to the page counter and the book's
+// lower frame, where a help line would cross both.
+constexpr int32_t kNoteHintY = -1;
+
 // A button hint of the notebooks' help lines: a button glyph of the icon
 // sheet and its word.
 struct stNoteHint {

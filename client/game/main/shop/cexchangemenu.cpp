@@ -1,6 +1,7 @@
 #include "game/main/shop/cexchangemenu.h"
 
 #include <cstdio>
+#include <cstring>
 
 #include "game/main/cglobal.h"
 #include "game/main/shop/cshopmenu.h"
@@ -19,6 +20,25 @@ constexpr float kTitleU0 = 0.65625f;
 constexpr float kTitleV0 = 0.82421875f;
 constexpr float kTitleU1 = 0.7578125f;
 constexpr float kTitleV1 = 0.84375f;
+
+// The rows' names start 18 pixels into the text area (the window's x + 16)
+// and the counts' "%4d" field at the window's x + 118: a name that would
+// run into the field, as "Mirage Vyrite" does in 13 half-width columns, is
+// narrowed to end 4 pixels before it.
+constexpr int32_t kNameX = 18;
+constexpr int32_t kHeldX = 118;
+constexpr int32_t kTextInset = 16;
+constexpr int32_t kNameGap = 4;
+
+float NameWidthFactor(const char* name, int32_t glyphWidth)
+{
+    if (name == nullptr) {
+        return 1.0f;
+    }
+    const auto width = static_cast<int32_t>(std::strlen(name)) * (glyphWidth / 2);
+    const int32_t room = kHeldX - kTextInset - kNameX - kNameGap;
+    return width > room ? static_cast<float>(room) / static_cast<float>(width) : 1.0f;
+}
 
 } // namespace
 
@@ -125,10 +145,11 @@ void CExchangeMenu::Draw()
         const bool disabled = IsItemDisabled(row);
         const int32_t ty = y + (r + 1) * h + pad + 4;
         DrawIconXY(0, h * r + pad + 1, CGlobal::GetItemIconIndex(row + 1), 16, 16, 0);
-        PutText(18, h * r + pad + 3, GetItemText(row), disabled ? kColourDisabled : kColourNormal,
-                400, 1.0f);
+        const char* name = GetItemText(row);
+        PutText(kNameX, h * r + pad + 3, name, disabled ? kColourDisabled : kColourNormal, 400,
+                NameWidthFactor(name, w.m_nGlyphWidth));
         std::snprintf(text, sizeof(text), "%4d", m_anHeld[row]);
-        g.DrawNumber(x + 118, ty, text, 1, disabled ? grey : w.m_dwColour, 0);
+        g.DrawNumber(x + kHeldX, ty, text, 1, disabled ? grey : w.m_dwColour, 0);
         const bool chosen = m_anQuantity[row] != 0;
         g.DrawNumber(x + 144, ty, "-     .", 1, chosen ? w.m_dwColour : grey, 0);
         std::snprintf(text, sizeof(text), "%4d", m_anQuantity[row]);
@@ -137,9 +158,9 @@ void CExchangeMenu::Draw()
         g.DrawNumber(x + 190, ty, text, 1, chosen ? w.m_dwColour & kTintMoney : grey, 0);
         shownTotal += m_anMoney[row];
     }
-    PutText(18, 7 * h + pad + 3, "Total", kColourNormal, 400, 1.0f);
+    PutText(kNameX, 7 * h + pad + 3, "Total", kColourNormal, 400, 1.0f);
     std::snprintf(text, sizeof(text), "%10lld", static_cast<long long>(shownTotal));
     g.DrawNumber(x + 166, y + 8 * h + pad + 4, text, 1, w.m_dwColour & kTintMoney, 0);
-    PutText(18, 8 * h + pad + 3, "Exchange Vyrite.", kColourNormal, 400, 1.0f);
+    PutText(kNameX, 8 * h + pad + 3, "Exchange Vyrite.", kColourNormal, 400, 1.0f);
     DrawCursor(-1.0f, -1.0f, 1.0f);
 }

@@ -344,4 +344,40 @@ TEST(SampleWindowSheets, TheLightPanelsPointerStandsInsideItsFrame)
     EXPECT_GT(inside, 0);
 }
 
+// The notebook ring reads its four icons from (80, 178) and its label
+// plate from (0, 192): each icon cell holds a book and the plate is opaque
+// throughout, so a missing notebook's grey dashes lie on a plate beside a
+// grey book, not alone over the field. The combat and fishing icons' lower
+// rows are the top of the blob shadow's square, drawn under every figure:
+// those rows stay clear, and the shadow's oval lies below them.
+TEST(SampleWindowSheets, TheNotebookRingsIconsAndPlatesArePaintedClearOfTheBlob)
+{
+    using namespace sample_sheets;
+    const SampleCanvas icons = IconSheet();
+    for (int32_t k = 0; k < kRingIcons; ++k) {
+        int book = 0;
+        for (int32_t y = kRingIconV; y < kRingIconV + kRingIconSide; ++y) {
+            for (int32_t x = kRingIconU + kRingIconSide * k;
+                 x < kRingIconU + kRingIconSide * (k + 1); ++x) {
+                book += icons.At(x, y) == (0xFF000000u | kRingIconRgb[k]) ? 1 : 0;
+            }
+        }
+        EXPECT_GT(book, 150) << "icon " << k;
+    }
+    for (int32_t y = kRingPlateV; y < kRingPlateV + kRingPlateHeight; ++y) {
+        for (int32_t x = 0; x < kRingPlateWidth; ++x) {
+            ASSERT_EQ(icons.At(x, y) >> 24, 0xFFu) << x << ", " << y;
+        }
+    }
+    for (int32_t y = kBlobY0 - 1; y < kRingIconV + kRingIconSide; ++y) {
+        for (int32_t x = kBlobX0; x < kBlobX1; ++x) {
+            ASSERT_EQ(icons.At(x, y) >> 24, 0u) << x << ", " << y;
+        }
+    }
+    const int32_t centreX = (kBlobX0 + kBlobX1) / 2;
+    EXPECT_EQ(icons.At(centreX, kBlobY0 + 42), kBlobShadowArgb);
+    EXPECT_EQ(icons.At(kBlobX0 + 2, kBlobY0 + 42), kBlobShadowArgb) << "its width";
+    EXPECT_EQ(icons.At(kBlobX0 + 1, kBlobY0 + 63) >> 24, 0u) << "its clear corner";
+}
+
 } // namespace

@@ -55,16 +55,10 @@ TEST_P(GlMonsterNotebookPlay, TheRingOpensTheRecordedSlimeWithItsPictureAndCance
     // no white letter stands in that gap.
     constexpr int32_t kBackX = 432;
     constexpr int32_t kTurnX = kBackX - 4 - 17 - 9 * 6;
-    EXPECT_GT(gl_capture::PixelsWhere(2 * kTurnX, 2 * 251, 2 * (kTurnX + 16), 2 * 267,
-                                      [&](size_t at) {
-                                          return NearColour(frame[at],
-                                                            sample_sheets::kOtherButtonRgb);
-                                      })
-                  .count,
-              100)
+    EXPECT_GT(ButtonAt(frame, kTurnX, sample_sheets::kOtherButtonRgb), 100)
         << "the Turn Page button";
-    EXPECT_EQ(LettersBefore(frame, kBackX), 0)
-        << "Turn Page runs to the Back button";
+    EXPECT_EQ(LettersBefore(frame, kBackX), 0) << "Turn Page runs to the Back button";
+    EXPECT_EQ(HintInkOnTheBookFoot(frame), 0) << "the help line over the page counter";
 
     // Back in the field: no menu, and the leader walks.
     EXPECT_EQ(m_g->m_bScreenOpen, 0);
@@ -96,61 +90,35 @@ TEST_P(GlMonsterNotebookPlay, TheRecordRowsStandOnTheRightPageClearOfTheFold)
     constexpr int32_t kRowsTop = 45 + 16 + 24;
     constexpr int32_t kRowsBottom = kRowsTop + 17 * 10;
     const int32_t cover =
-        gl_capture::PixelsWhere(2 * kRowsLeft, 2 * kRowsTop, 2 * kRowsRight, 2 * kRowsBottom,
-                                [&](size_t at) {
-                                    return NearColour(frame[at], sample_notebook::kBookRgb);
-                                })
+        gl_capture::PixelsWhere(
+            2 * kRowsLeft, 2 * kRowsTop, 2 * kRowsRight, 2 * kRowsBottom,
+            [&](size_t at) { return NearColour(frame[at], sample_notebook::kBookRgb); })
             .count;
     EXPECT_EQ(cover, 0) << "the book's cover shows between the record's rows";
-    // The rows' strips lie behind the rows without a rule along their edges:
-    // the last row of each strip (which crosses the next row's letters) is
-    // page, but for the letters' strokes.
-    for (int32_t i = 0; i < 9; ++i) {
-        const int32_t row = kRowsTop + 17 * i + 15;
-        const int32_t page =
-            gl_capture::PixelsWhere(2 * 160, 2 * row, 2 * 300, 2 * row + 2, [&](size_t at) {
-                return NearColour(frame[at], sample_notebook::kPageRgb);
-            }).count;
-        EXPECT_GT(page, 2 * 140) << "a rule along the bottom of strip " << i;
-    }
-    // Each row's 208-wide strip shows as a rule across its width between
-    // two rows' letters (8 to 10 below the strip's top), and no window row
-    // through the letters (6 either side of the strip's top) is covered
-    // across the strip's width.
+    // Each row's 208-wide strip shows as an even band across its width
+    // between two rows' letters (8 below the strip's top), one colour from
+    // end to end.
     const int32_t stripX0 = 2 * (kRowsLeft + 2);
     const int32_t stripX1 = 2 * (kRowsLeft + 206);
-    const auto covered = [&](int32_t windowRow) {
-        return gl_capture::PixelsWhere(
-                   stripX0, windowRow, stripX1, windowRow + 1,
-                   [&](size_t at) { return !NearColour(frame[at], sample_notebook::kPageRgb); })
-            .count;
-    };
     const int32_t width = stripX1 - stripX0;
     for (int32_t i = 0; i < 10; ++i) {
-        const int32_t top = kRowsTop + 17 * i;
-        int32_t rule = 0;
-        for (int32_t y = 2 * (top + 8); y < 2 * (top + 10); ++y) {
-            rule = std::max(rule, covered(y));
-        }
-        EXPECT_GT(rule, width * 9 / 10) << "the rule of row " << i;
-        int32_t letters = 0;
-        for (int32_t y = 2 * (top - 6); y < 2 * (top + 6); ++y) {
-            letters = std::max(letters, covered(y));
-        }
-        EXPECT_LT(letters, width / 2) << "a rule through row " << i << "'s letters";
+        const int32_t row = 2 * (kRowsTop + 17 * i + 8);
+        const int32_t band =
+            gl_capture::PixelsWhere(stripX0, row, stripX1, row + 1, [&](size_t at) {
+                return NearColour(frame[at], sample_notebook::kBandRgb);
+            }).count;
+        EXPECT_GT(band, width * 9 / 10) << "the band of row " << i;
     }
-    // The help line's button glyphs before "Confirm" and "Back" (x 432), a
-    // row below y 250: the decide and the cancel key caps. "Confirm" (17
+    // The help line's button glyphs before "Confirm" and "Back" (x 432),
+    // above the book: the decide and the cancel key caps. "Confirm" (17
     // pixels past its button, seven 6-pixel letters) ends 4 pixels before
-    // the Back button, which would cover its last letters from x 384.
-    const auto glyph = [&](int32_t x, uint32_t rgb) {
-        return gl_capture::PixelsWhere(2 * x, 2 * 251, 2 * (x + 16), 2 * 267,
-                                       [&](size_t at) { return NearColour(frame[at], rgb); })
-            .count;
-    };
-    EXPECT_GT(glyph(432 - 4 - 17 - 7 * 6, sample_sheets::kDecideButtonRgb), 100)
+    // the Back button, which would cover its last letters from x 384; no
+    // word of it lies on the page's foot or the book's frame.
+    EXPECT_GT(ButtonAt(frame, 432 - 4 - 17 - 7 * 6, sample_sheets::kDecideButtonRgb), 100)
         << "the Confirm button";
-    EXPECT_GT(glyph(432, sample_sheets::kCancelButtonRgb), 100) << "the Back button";
+    EXPECT_GT(ButtonAt(frame, 432, sample_sheets::kCancelButtonRgb), 100) << "the Back button";
+    EXPECT_EQ(LettersBefore(frame, 432), 0) << "Confirm runs to the Back button";
+    EXPECT_EQ(HintInkOnTheBookFoot(frame), 0) << "the help line on the page and the frame";
 }
 
 INSTANTIATE_TEST_SUITE_P(SampleData, GlMonsterNotebookPlay, testing::Bool(), PlayOrToolDataName);

@@ -11,7 +11,9 @@
 #include "game/main/field/field_pad_roles.h"
 #include "game/main/field/gl_play_data_fixture.h"
 #include "game/main/menu/gl_capture.h"
+#include "game/main/notebook/note_hint_line.h"
 #include "host/input/virtual_keys.h"
+#include "support/sample_sheets.h"
 
 // A listed window that runs a script of its own each step, in the field
 // and inside the notebooks' and maps' modal loops alike.
@@ -106,15 +108,39 @@ protected:
         }
         return n;
     }
-    // White letter pixels of the help line (y 252-266) in the 4 pixels
-    // before the button at `button`: a word that runs to the button.
+    static bool HintWhite(uint16_t p)
+    {
+        return (p >> 11) > 26 && ((p >> 5) & 0x3F) > 52 && (p & 0x1F) > 26;
+    }
+    // White letter pixels of the help line in the 4 pixels before the
+    // button at `button`: a word that runs to the button.
     static int32_t LettersBefore(const std::vector<uint16_t>& frame, int32_t button)
     {
-        return gl_capture::PixelsWhere(2 * (button - 4), 2 * 252, 2 * button, 2 * 266,
+        return gl_capture::PixelsWhere(2 * (button - 4), 2 * (kNoteHintY + 2), 2 * button,
+                                       2 * (kNoteHintY + 16),
+                                       [&](size_t at) { return HintWhite(frame[at]); })
+            .count;
+    }
+    // Pixels near `rgb` in the help line's button cell at `x`.
+    static int32_t ButtonAt(const std::vector<uint16_t>& frame, int32_t x, uint32_t rgb)
+    {
+        return gl_capture::PixelsWhere(2 * x, 2 * (kNoteHintY + 1), 2 * (x + 16),
+                                       2 * (kNoteHintY + 17),
+                                       [&](size_t at) { return NearColour(frame[at], rgb); })
+            .count;
+    }
+    // White letters or button caps of a help line over the right page's
+    // foot and the book's lower frame (y 244 down), where the page counter
+    // stands.
+    static int32_t HintInkOnTheBookFoot(const std::vector<uint16_t>& frame)
+    {
+        return gl_capture::PixelsWhere(2 * 240, 2 * 244, gl_capture::kWidth, gl_capture::kHeight,
                                        [&](size_t at) {
                                            const uint16_t p = frame[at];
-                                           return (p >> 11) > 26 && ((p >> 5) & 0x3F) > 52 &&
-                                                  (p & 0x1F) > 26;
+                                           return HintWhite(p) ||
+                                                  NearColour(p, sample_sheets::kDecideButtonRgb) ||
+                                                  NearColour(p, sample_sheets::kCancelButtonRgb) ||
+                                                  NearColour(p, sample_sheets::kOtherButtonRgb);
                                        })
             .count;
     }

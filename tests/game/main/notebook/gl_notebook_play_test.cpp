@@ -9,6 +9,7 @@
 #include "game/main/notebook/ccooknote.h"
 #include "game/main/notebook/gl_notebook_play_fixture.h"
 #include "support/sample_cooking.h"
+#include "support/sample_notebook.h"
 #include "support/sample_sheets.h"
 #include "support/sample_town_map.h"
 
@@ -36,18 +37,13 @@ TEST_P(GlNotebookPlay, TheRingOpensTheCookingNotebookWhichCooksTheStewThenTheMap
     // The frame before each decide is kept while the help line ends with
     // "Back" (the cancel key's cap at x 432): the quantity's and the cook
     // choice's lines.
-    const auto glyph = [](const std::vector<uint16_t>& frame, int32_t x, uint32_t rgb) {
-        return gl_capture::PixelsWhere(2 * x, 2 * 251, 2 * (x + 16), 2 * 267,
-                                       [&](size_t at) { return NearColour(frame[at], rgb); })
-            .count;
-    };
     std::vector<std::vector<uint16_t>> helpLines;
     const CookRandFn saved = CCookNote::s_pfnRand;
     CCookNote::s_pfnRand = &FixedSuccess;
     const bool closed = ThroughTheRing(m_up, [&](int step) {
         if (step % 10 == 9 && items.GetItemNum(kDish, 0) == 0) {
             std::vector<uint16_t> frame = gl_capture::Capture(m_g->m_Window);
-            if (glyph(frame, 432, sample_sheets::kCancelButtonRgb) > 100) {
+            if (ButtonAt(frame, 432, sample_sheets::kCancelButtonRgb) > 100) {
                 helpLines.push_back(std::move(frame));
             }
         }
@@ -71,16 +67,32 @@ TEST_P(GlNotebookPlay, TheRingOpensTheCookingNotebookWhichCooksTheStewThenTheMap
     // pixels before the Back button, and the word before it ends 4 pixels
     // before the Confirm button: no white letter stands in either gap.
     ASSERT_FALSE(helpLines.empty());
+    // The ingredients' vertical bar (16 wide, 68 long, at the page's x + 16
+    // + 255 and y + 16 + 112) is one band from its top to its bottom, not
+    // pieces apart.
+    {
+        constexpr int32_t kBarX = 20 + 16 + 255;
+        constexpr int32_t kBarY = 45 + 16 + 112;
+        const int32_t band =
+            gl_capture::PixelsWhere(
+                2 * (kBarX + 4), 2 * (kBarY + 2), 2 * (kBarX + 12), 2 * (kBarY + 66),
+                [&](size_t at) {
+                    return NearColour(helpLines.front()[at], sample_notebook::kBandRgb);
+                })
+                .count;
+        EXPECT_GT(band, 2 * 8 * 2 * 64 * 9 / 10) << "the vertical bar";
+    }
     gl_capture::WritePng(helpLines.front(),
                          std::string(VARNEL_TEST_LOG_DIR) + "/cooking_notebook.png");
     for (const std::vector<uint16_t>& frame : helpLines) {
         constexpr int32_t kConfirmX = 432 - 4 - 17 - 7 * 6;
-        EXPECT_GT(glyph(frame, kConfirmX, sample_sheets::kDecideButtonRgb), 100)
+        EXPECT_GT(ButtonAt(frame, kConfirmX, sample_sheets::kDecideButtonRgb), 100)
             << "the Confirm button";
         for (const int32_t button : {kConfirmX, 432}) {
             const int32_t letters = LettersBefore(frame, button);
             EXPECT_EQ(letters, 0) << "a word runs to the button at " << button;
         }
+        EXPECT_EQ(HintInkOnTheBookFoot(frame), 0) << "the help line over the page's foot";
     }
     Frames(10);
 
@@ -93,8 +105,7 @@ TEST_P(GlNotebookPlay, TheRingOpensTheCookingNotebookWhichCooksTheStewThenTheMap
             m_input.PressVirtualKey(m_map);
         } else if (step == 60) {
             dishes = gl_capture::Capture(m_g->m_Window);
-            gl_capture::WritePng(dishes,
-                                 std::string(VARNEL_TEST_LOG_DIR) + "/cooking_dishes.png");
+            gl_capture::WritePng(dishes, std::string(VARNEL_TEST_LOG_DIR) + "/cooking_dishes.png");
         } else if (step > 60 && step % 10 == 0) {
             PressCancel();
         }
@@ -104,12 +115,11 @@ TEST_P(GlNotebookPlay, TheRingOpensTheCookingNotebookWhichCooksTheStewThenTheMap
     constexpr int32_t kX0 = 20 + 16;
     constexpr int32_t kRow = 45 + 16 + 70;
     const auto lowest = [&](int32_t x0, int32_t x1) {
-        const gl_capture::Lit ink =
-            gl_capture::PixelsWhere(2 * x0, 2 * (kRow - 4), 2 * x1, 2 * (kRow + 20),
-                                    [&](size_t at) {
-                                        const uint16_t p = dishes[at];
-                                        return (p >> 11) < 12 && ((p >> 5) & 0x3F) < 24;
-                                    });
+        const gl_capture::Lit ink = gl_capture::PixelsWhere(
+            2 * x0, 2 * (kRow - 4), 2 * x1, 2 * (kRow + 20), [&](size_t at) {
+                const uint16_t p = dishes[at];
+                return (p >> 11) < 12 && ((p >> 5) & 0x3F) < 24;
+            });
         return ink.count > 0 ? ink.y1 : -1;
     };
     const int32_t numberBottom = lowest(kX0 + 372, kX0 + 392);
@@ -120,9 +130,14 @@ TEST_P(GlNotebookPlay, TheRingOpensTheCookingNotebookWhichCooksTheStewThenTheMap
     // The browsing line: "Turn Page" ends 4 pixels before the Close button
     // (x 420), no white letter in that gap.
     constexpr int32_t kCloseX = 420;
-    EXPECT_GT(glyph(dishes, kCloseX, sample_sheets::kCancelButtonRgb), 100) << "the Close button";
-    EXPECT_EQ(LettersBefore(dishes, kCloseX), 0)
-        << "Turn Page runs to the Close button";
+    EXPECT_GT(ButtonAt(dishes, kCloseX, sample_sheets::kCancelButtonRgb), 100)
+        << "the Close button";
+    EXPECT_EQ(LettersBefore(dishes, kCloseX), 0) << "Turn Page runs to the Close button";
+    // Above the book: "Cook" (its word ending 4 pixels before the Turn Page
+    // button) stands clear of the page counter "- 2/2 -" at the page's foot.
+    constexpr int32_t kCookX = kCloseX - 4 - 17 - 9 * 6 - 4 - 17 - 4 * 6;
+    EXPECT_GT(ButtonAt(dishes, kCookX, sample_sheets::kDecideButtonRgb), 100) << "the Cook button";
+    EXPECT_EQ(HintInkOnTheBookFoot(dishes), 0) << "the help line over the page counter";
 
     // The map button: the new game's scene is no district, so the map item
     // opens the town map, centred on the marker. The marker's pin stands in

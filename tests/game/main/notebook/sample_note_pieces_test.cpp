@@ -23,4 +23,57 @@ TEST(SampleNotePieces, EveryBannerRowCarriesItsNotebooksTitle)
     }
 }
 
+// Texels 0-48 x 176-192 are the vertical bar's three pieces and the battle
+// record's strip alike, their middles stretched down and across: one
+// opaque colour throughout, which reads the same either way, lighter than
+// the panels the bar stands on and darker than the page the strips lie on.
+TEST(SampleNotePieces, TheBarAndRecordStripTexelsAreOneEvenBand)
+{
+    const SampleCanvas sheet = sample_notebook::PieceSheet();
+    for (int32_t y = 176; y < 192; ++y) {
+        for (int32_t x = 0; x < 48; ++x) {
+            ASSERT_EQ(sheet.At(x, y), 0xFF000000u | sample_notebook::kBandRgb) << x << ", " << y;
+        }
+    }
+    const auto level = [](uint32_t rgb) {
+        return (rgb >> 16 & 0xFF) + (rgb >> 8 & 0xFF) + (rgb & 0xFF);
+    };
+    EXPECT_GT(level(sample_notebook::kBandRgb), level(sample_notebook::kPanelRgb));
+    EXPECT_LT(level(sample_notebook::kBandRgb), level(sample_notebook::kPageRgb));
+}
+
+// The hand's cell (texels 0-32 x 128-160, drawn 24 x 24 from 8 or 9 left
+// of its page) shares its middle rows with the monster tab's left end
+// (0-92 x 134-154). Nothing lies in the cell's left 12 texels, which the
+// lists draw left of the book's page; the pointer's ink stands in the
+// cell's right part, and in the tab only below the rows its name is set in
+// (5 to 14 below its top), which stay plate from where the hand draws on
+// the page.
+TEST(SampleNotePieces, TheHandPointsFromThePageAndTheMonsterTabKeepsItsName)
+{
+    using namespace sample_notebook;
+    const SampleCanvas sheet = PieceSheet();
+    int pointer = 0;
+    for (int32_t y = 128; y < 160; ++y) {
+        for (int32_t x = 0; x < 32; ++x) {
+            const uint32_t argb = sheet.At(x, y);
+            if (x < kMonsterTabX0) {
+                EXPECT_EQ(argb >> 24, 0u) << x << ", " << y;
+            }
+            const bool ink = (argb >> 24) != 0 && ((argb >> 8) & 0xFF) < 0x40;
+            if (ink) {
+                ++pointer;
+                EXPECT_GE(x, 16) << y;
+            }
+        }
+    }
+    EXPECT_GT(pointer, 40) << "the pointer";
+    for (int32_t y = 134; y < 148; ++y) {
+        for (int32_t x = kMonsterTabOpaqueX; x < 92; ++x) {
+            ASSERT_EQ(sheet.At(x, y), sheet.At(60, 140)) << x << ", " << y;
+        }
+    }
+    EXPECT_EQ(sheet.At(60, 140) >> 24, 0xFFu) << "the tab's body";
+}
+
 } // namespace

@@ -300,6 +300,7 @@ TEST_P(GlShopPlay, TheLeaderBuysSellsRestsAndOpensASlotAtTheSampleShops)
     ShopPlayer buyer(m_input, m_up, buy);
     std::vector<uint16_t> goodsShown;
     std::vector<uint16_t> exchangeShown;
+    std::vector<uint16_t> questionShown;
     int32_t goodsX = 0;
     int32_t goodsY = 0;
     int32_t exchangeX = 0;
@@ -313,6 +314,9 @@ TEST_P(GlShopPlay, TheLeaderBuysSellsRestsAndOpensASlotAtTheSampleShops)
             moneyInShop = g.m_SaveData.m_Money;
             goodsX = g.m_pShopMenu->m_GoodsList.m_->m_nX;
             goodsY = g.m_pShopMenu->m_GoodsList.m_->m_nY;
+        }
+        if (at == At::Yes && questionShown.empty()) {
+            questionShown = gl_capture::Capture(g.m_Window);
         }
         if (at == At::Exchange) {
             exchangeShown = gl_capture::Capture(g.m_Window);
@@ -347,6 +351,9 @@ TEST_P(GlShopPlay, TheLeaderBuysSellsRestsAndOpensASlotAtTheSampleShops)
         << "the goods list at " << goodsX << ", " << goodsY;
     EXPECT_TRUE(
         gl_capture::WritePng(goodsShown, std::string(VARNEL_TEST_LOG_DIR) + "/shop_goods.png"));
+    ASSERT_FALSE(questionShown.empty());
+    EXPECT_TRUE(gl_capture::WritePng(questionShown,
+                                     std::string(VARNEL_TEST_LOG_DIR) + "/shop_question.png"));
     // The exchange list's frame edge along its top.
     ASSERT_FALSE(exchangeShown.empty());
     EXPECT_GT(CountLit(exchangeShown, 2 * exchangeX, 2 * exchangeY, 2 * exchangeX + 200,
@@ -357,17 +364,15 @@ TEST_P(GlShopPlay, TheLeaderBuysSellsRestsAndOpensASlotAtTheSampleShops)
     // 16 pixels from the window's top plus 8, the count's digits 14 + 14
     // below the window's top, 41 right of its left side.
     ASSERT_NE(vyriteY, 0);
-    EXPECT_GT(gl_capture::PixelsWhere(2 * (vyriteX + 41), 2 * (vyriteY + 26),
-                                      2 * (vyriteX + 70), 2 * (vyriteY + 40),
-                                      [&](size_t i) {
-                                          const uint16_t p = exchangeShown[i];
-                                          return (p >> 11) > 18 && ((p >> 5) & 0x3F) > 36 &&
-                                                 (p & 0x1F) > 18;
-                                      })
+    EXPECT_GT(gl_capture::PixelsWhere(
+                  2 * (vyriteX + 41), 2 * (vyriteY + 26), 2 * (vyriteX + 70), 2 * (vyriteY + 40),
+                  [&](size_t i) {
+                      const uint16_t p = exchangeShown[i];
+                      return (p >> 11) > 18 && ((p >> 5) & 0x3F) > 36 && (p & 0x1F) > 18;
+                  })
                   .count,
               10)
-        << "the first row's count beside its icon; the window at " << vyriteX << ", "
-        << vyriteY;
+        << "the first row's count beside its icon; the window at " << vyriteX << ", " << vyriteY;
     EXPECT_TRUE(gl_capture::WritePng(exchangeShown,
                                      std::string(VARNEL_TEST_LOG_DIR) + "/shop_exchange.png"));
     ExpectTheFieldWalks(m_up);
@@ -437,6 +442,45 @@ TEST_P(GlShopPlay, TheLeaderBuysSellsRestsAndOpensASlotAtTheSampleShops)
     EXPECT_EQ(m_g->m_SaveData.m_Vyrite[SlotElement(slot)], kWelcomeVyrite - SlotCost(level));
     EXPECT_NE(m_log.find(level == 0 ? "Slot opened." : "Slot enhanced."), std::string::npos);
     ExpectTheFieldWalks(m_left);
+
+    // The workshop's exchange (entry 2) lists the party's Vyrite, the gift's
+    // 50 of each but the element the slot took.
+    ASSERT_TRUE(WalkToTalk(m_right, WorkshopChr())) << Leader().m_afPos[0];
+    std::vector<uint16_t> vyriteShown;
+    int32_t listX = 0;
+    int32_t listY = 0;
+    ShopPlayer trader(m_input, m_up,
+                      {{At::Top, m_down},
+                       {At::Top, m_down},
+                       {At::Top, m_decide},
+                       {At::Exchange, m_cancel},
+                       {At::Top, m_cancel}});
+    trader.m_onStep = [&](CGlobal& g, At at) {
+        if (at == At::Exchange && vyriteShown.empty()) {
+            vyriteShown = gl_capture::Capture(g.m_Window);
+            listX = g.m_pShopMenu->m_ExchangeMenu.m_->m_nX;
+            listY = g.m_pShopMenu->m_ExchangeMenu.m_->m_nY;
+        }
+    };
+    ASSERT_TRUE(Shop(trader));
+    ASSERT_FALSE(vyriteShown.empty());
+    // The last row, "Mirage Vyrite" and its count "  50": the name's
+    // letters end at least two of its letters' advance (7 pixels) before the
+    // count's first digit, so the two read apart.
+    const auto lightColumns = [&](int32_t x0, int32_t x1) {
+        return gl_capture::PixelsWhere(
+            2 * x0, 2 * (listY + 114), 2 * x1, 2 * (listY + 128), [&](size_t i) {
+                const uint16_t p = vyriteShown[i];
+                return (p >> 11) + ((p >> 5) & 0x3F) / 2 + (p & 0x1F) > 45;
+            });
+    };
+    const gl_capture::Lit name = lightColumns(listX + 40, listX + 134);
+    const gl_capture::Lit count = lightColumns(listX + 134, listX + 152);
+    ASSERT_GT(name.count, 0) << "the list at " << listX << ", " << listY;
+    ASSERT_GT(count.count, 0);
+    EXPECT_GE(count.x0 - name.x1, 2 * 2 * 7) << "the name runs into its count";
+    EXPECT_TRUE(gl_capture::WritePng(vyriteShown,
+                                     std::string(VARNEL_TEST_LOG_DIR) + "/workshop_exchange.png"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Data, GlShopPlay, testing::Bool(), PlayOrToolDataName);
