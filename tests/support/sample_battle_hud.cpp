@@ -15,6 +15,7 @@ constexpr int32_t kFaceSide = 128;
 constexpr int32_t kNumberSide = 512;
 constexpr uint32_t kOpaque = 0xFF000000u;
 constexpr int32_t kLabelHeight = 12;
+constexpr int32_t kMarkTop = 32 - kLabelHeight;
 constexpr int kItem = 2;
 constexpr int kArts = 5;
 
@@ -86,10 +87,24 @@ void PaintStar(SampleCanvas& sheet, const Cell& cell, uint32_t rgb)
     sheet.Ink(star, cell.x0 + 16 + (32 - star.width) / 2, cell.y0 + 1, rgb);
 }
 
-// The lit mark's glow, a translucent disc behind its star.
-void PaintGlow(SampleCanvas& sheet, const Cell& cell)
+// The lit mark: a gold plate with rounded ends and a star pressed into it,
+// across the 32 columns 16 texels into its cell and in its last 12 rows.
+// The ring draws the Item label (which holds those texels) over the lower
+// right of the Item icon, 8 units right of the icon's left edge and 12
+// above its bottom: the label cell's first 24 columns of its first 20 rows
+// lie on the icon, so the plate lands below the icon, left of the word.
+void PaintLitMark(SampleCanvas& sheet, const Cell& cell)
 {
-    sheet.Disc(cell.x0 + 32, cell.y0 + 16, 15, kMarkGlowArgb);
+    const int32_t x0 = cell.x0 + 16;
+    const int32_t y0 = cell.y0 + kMarkTop;
+    const int32_t r = kLabelHeight / 2 - 1;
+    const int32_t cy = y0 + kLabelHeight / 2;
+    const uint32_t gold = kOpaque | kMarkRgb[0];
+    sheet.Disc(x0 + 1 + r, cy, r, gold);
+    sheet.Disc(x0 + 31 - r, cy, r, gold);
+    sheet.Fill(x0 + 1 + r, cy - r, x0 + 31 - r, cy + r + 1, gold);
+    const stCoverage star = sample_face::Line("\u2605", kLabelHeight - 2);
+    sheet.Ink(star, x0 + (32 - star.width) / 2, y0 + 1, kMarkInkRgb);
 }
 
 } // namespace
@@ -180,11 +195,10 @@ SampleCanvas RingSheet()
         sheet.Ink(Squeezed(word, label.x1 - label.x0), label.x0, label.y0, kLabelInkRgb);
     }
     // The marks, whose cells share texels with the ring: the unlit one is
-    // the Arts icon's star, the lit one a gold star in the label of Item,
-    // left of its word. Both stars sit 16 texels into their cells.
+    // the Arts icon's star, the lit one a gold plate in the label of Item,
+    // left of its word.
     PaintStar(sheet, MarkCell(false), kMarkRgb[1]);
-    PaintGlow(sheet, MarkCell(true));
-    PaintStar(sheet, MarkCell(true), kMarkRgb[0]);
+    PaintLitMark(sheet, MarkCell(true));
     return sheet;
 }
 

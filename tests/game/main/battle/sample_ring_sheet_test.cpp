@@ -42,4 +42,29 @@ TEST(SampleRingSheet, TheMarkCellsHoldTheirStarsAndNoLabelInk)
     }
 }
 
+// The ring draws a command's small label 48 x 32 with its top left 8 units
+// right of its icon's left edge and 12 above its bottom, over the icon: the
+// label cell's first 24 columns of its first 20 rows land on the icon. The
+// Item label holds the lit S-Break mark in its first 32 columns; none of
+// the mark's texels lands on the Item icon, and its word lies right of it.
+TEST(SampleRingSheet, TheLitMarkInTheItemLabelStaysOffTheItemIcon)
+{
+    const SampleCanvas sheet = sample_battle_hud::RingSheet();
+    constexpr int kItem = 2;
+    int onIcon = 0;
+    int word = 0;
+    for (int32_t v = 0; v < 32; ++v) {
+        for (int32_t u = 0; u < 48; ++u) {
+            const uint32_t texel = sheet.At(176 + u, 32 * kItem + v);
+            if (texel >> 24 == 0) {
+                continue;
+            }
+            onIcon += u < 24 && v < 20 ? 1 : 0;
+            word += (texel & 0xFFFFFFu) == sample_battle_hud::kLabelInkRgb && u >= 32 ? 1 : 0;
+        }
+    }
+    EXPECT_EQ(onIcon, 0);
+    EXPECT_GT(word, 8);
+}
+
 } // namespace
