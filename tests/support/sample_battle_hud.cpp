@@ -107,6 +107,30 @@ void PaintLitMark(SampleCanvas& sheet, const Cell& cell)
     sheet.Ink(star, x0 + (32 - star.width) / 2, y0 + 1, kMarkInkRgb);
 }
 
+// The retreat panel (u 144-256, v 224-256), which the ring draws from 108
+// units right of its centre and prints the rate in from 172: the digits end
+// at the panel's right edge and the percent sign stands past it. So the
+// panel is a plate open to its right, fading out over the rate's second
+// digit, with no edge there for the sign to fall outside of.
+void PaintRetreatPanel(SampleCanvas& sheet)
+{
+    const Cell panel = kRetreatPanel;
+    const int32_t fade = panel.x1 - kRetreatFadeColumns;
+    sheet.Fill(panel.x0, panel.y0, fade, panel.y1, kOpaque | kBandRgb);
+    sheet.Fill(panel.x0, panel.y0, fade, panel.y0 + 2, kOpaque | kBandEdgeRgb);
+    sheet.Fill(panel.x0, panel.y1 - 2, fade, panel.y1, kOpaque | kBandEdgeRgb);
+    sheet.Fill(panel.x0, panel.y0, panel.x0 + 2, panel.y1, kOpaque | kBandEdgeRgb);
+    constexpr int32_t kStep = 4;
+    constexpr int32_t kSteps = kRetreatFadeColumns / kStep;
+    for (int32_t i = 0; i < kSteps; ++i) {
+        const int32_t x = fade + kStep * i;
+        const uint32_t alpha = static_cast<uint32_t>(255 * (kSteps - i) / (kSteps + 1)) << 24;
+        sheet.Fill(x, panel.y0, x + kStep, panel.y1, alpha | kBandRgb);
+        sheet.Fill(x, panel.y0, x + kStep, panel.y0 + 2, alpha | kBandEdgeRgb);
+        sheet.Fill(x, panel.y1 - 2, x + kStep, panel.y1, alpha | kBandEdgeRgb);
+    }
+}
+
 } // namespace
 
 uint32_t FaceRgb(int member, int face)
@@ -174,8 +198,7 @@ SampleCanvas RingSheet()
     // The label band and the retreat panel.
     sheet.Fill(0, 192, 144, 256, kOpaque | kBandRgb);
     sheet.Border(0, 192, 144, 256, 2, kOpaque | kBandEdgeRgb);
-    sheet.Fill(144, 224, 256, 256, kOpaque | kBandRgb);
-    sheet.Border(144, 224, 256, 256, 2, kOpaque | kBandEdgeRgb);
+    PaintRetreatPanel(sheet);
     // The S-Break buttons: cross, unlit, lit and glow, each a disc in the
     // left of its cell; the panel draws the cell over its EP and CP labels'
     // left edge, which the disc stays clear of.

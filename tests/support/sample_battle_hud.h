@@ -76,6 +76,10 @@ constexpr uint32_t kRingRgb = 0x203048;
 constexpr uint32_t kBandRgb = 0x182840;
 constexpr uint32_t kBandEdgeRgb = 0x8090C0;
 constexpr uint32_t kIconEdgeRgb = 0x202020;
+// The retreat panel's cell, whose last columns fade out to clear: it has
+// no right edge.
+constexpr Cell kRetreatPanel{144, 224, 256, 256};
+constexpr int32_t kRetreatFadeColumns = 40;
 constexpr uint32_t kIconInkRgb = 0xFFFFFF;
 constexpr uint32_t kLabelInkRgb = 0xFFFFFF;
 constexpr uint32_t kMarkRgb[2] = {0xFFC830, 0xA098C0}; // lit, unlit

@@ -67,4 +67,27 @@ TEST(SampleRingSheet, TheLitMarkInTheItemLabelStaysOffTheItemIcon)
     EXPECT_GT(word, 8);
 }
 
+// The ring draws the retreat panel 112 wide from 108 units right of its
+// centre and the rate's digits from 172, so that they end at the panel's
+// right edge; the percent sign follows past it. The panel is opaque with
+// its edge on the left, top and bottom, and fades out along its last
+// columns, so that no right edge stands between the digits and the sign.
+TEST(SampleRingSheet, TheRetreatPanelOpensToItsRight)
+{
+    const SampleCanvas sheet = sample_battle_hud::RingSheet();
+    const Cell panel = sample_battle_hud::kRetreatPanel;
+    const int32_t middle = (panel.y0 + panel.y1) / 2;
+    EXPECT_EQ(sheet.At(panel.x0 + 1, middle) & 0xFFFFFFFFu,
+              0xFF000000u | sample_battle_hud::kBandEdgeRgb);
+    EXPECT_EQ(sheet.At(panel.x0 + 40, middle) >> 24, 0xFFu);
+    uint32_t alpha = 0xFF;
+    for (int32_t x = panel.x1 - sample_battle_hud::kRetreatFadeColumns; x < panel.x1; ++x) {
+        for (int32_t y = panel.y0; y < panel.y1; ++y) {
+            EXPECT_LE(sheet.At(x, y) >> 24, alpha) << "column " << x << ", row " << y;
+        }
+        alpha = sheet.At(x, middle) >> 24;
+    }
+    EXPECT_LT(alpha, 0x40u) << "the last column";
+}
+
 } // namespace
