@@ -312,4 +312,58 @@ TEST_F(MagList, AnEmptyTabShowsItsTabRowAndAGreyedCraftGreysItsCost)
         << "the current tab's label";
 }
 
+// The help window under the list describes the line under the cursor: over
+// a tab without lines (a member without S-crafts) it closes rather than
+// stand empty, and over a tab with lines it opens again on that line.
+TEST_F(MagList, TheHelpWindowClosesOverATabWithoutLinesAndOpensOverOneWithLines)
+{
+    SetId(Actor(0)->m_aCraftAi[0], Own(0, 0, 30, 0, "AB"));
+    m_battle->OpenActionMenu(CBattleMagMenu::kCrafts);
+    ASSERT_NE(Menu().m_, nullptr);
+    Menu().m_->m_wFlags =
+        static_cast<uint16_t>((Menu().m_->m_wFlags | kWorkOpen) & ~kWorkFadingIn);
+    CInfoWindow& help = m_g->m_InfoWindow;
+    // The frames between: the windows finish fading in, and a help window
+    // that faded out leaves the window list.
+    auto settle = [&] {
+        for (CYr6Window* window : {static_cast<CYr6Window*>(&help),
+                                   static_cast<CYr6Window*>(&m_battle->m_ArtsName)}) {
+            if (window->m_ == nullptr) {
+                continue;
+            }
+            uint16_t& flags = window->m_->m_wFlags;
+            if ((flags & kWorkClosing) != 0) {
+                m_g->RemoveWindow(window);
+                flags = kWorkClosed;
+            } else if ((flags & kWorkShown) != 0) {
+                flags = static_cast<uint16_t>((flags | kWorkOpen) & ~kWorkFadingIn);
+            }
+        }
+    };
+    auto helpShown = [&] {
+        const uint16_t flags = help.GetWorkFlags();
+        return (flags & (kWorkShown | kWorkFadingIn)) != 0 && (flags & kWorkClosing) == 0;
+    };
+    auto commit = [&](uint32_t word) {
+        m_g->m_Pad.m_dwMenuWord = word;
+        m_battle->CommitCommand();
+        m_g->m_Pad.m_dwMenuWord = 0;
+    };
+    settle();
+    commit(0);
+    ASSERT_TRUE(helpShown());
+    commit(0x8000);
+    ASSERT_EQ(Menu().m_->m_nTab, 1);
+    ASSERT_EQ(Menu().m_->m_nLineCount, 0) << "no S-craft";
+    EXPECT_FALSE(helpShown());
+    settle();
+    commit(0);
+    EXPECT_FALSE(helpShown()) << "it stays closed over the empty tab";
+    settle();
+    commit(0x4000);
+    ASSERT_EQ(Menu().m_->m_nTab, 0);
+    EXPECT_TRUE(helpShown());
+    EXPECT_EQ(help.m_->m_dwHelpValue, 1000u) << "the craft under the cursor";
+}
+
 } // namespace
