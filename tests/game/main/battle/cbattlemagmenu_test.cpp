@@ -275,8 +275,9 @@ TEST_F(MagList, TabLabelsNamesAndCostsDrawInTheirRows)
 }
 
 // A tab without entries still shows the tab row, naming the tab it is on;
-// a craft the member cannot pay for greys its cost with its name.
-TEST_F(MagList, AnEmptyTabShowsItsTabRowAndAGreyedCraftGreysItsCost)
+// a craft the member cannot pay for greys its name (palette colour 6) and
+// keeps its cost in the window's colour.
+TEST_F(MagList, AnEmptyTabShowsItsTabRowAndAGreyedCraftGreysItsName)
 {
     LoadFont(WriteFontFile(MakeTestFont()));
     Actor(0)->m_Status.m_wCP = 20;
@@ -299,7 +300,11 @@ TEST_F(MagList, AnEmptyTabShowsItsTabRowAndAGreyedCraftGreysItsCost)
     const std::vector<uint32_t> cost =
         coloursAt(static_cast<float>(w.m_nX + 200), static_cast<float>(w.m_nY + 14 + 18));
     ASSERT_FALSE(cost.empty()) << "the cost's first digit";
-    EXPECT_EQ(cost[0] & 0xFFFFFFu, 0x808080u) << "the window's white, dimmed";
+    EXPECT_EQ(cost[0] & 0xFFFFFFu, 0xFFFFFFu) << "the window's white";
+    const std::vector<uint32_t> name =
+        coloursAt(static_cast<float>(w.m_nX + 14 + 20), static_cast<float>(w.m_nY + 14 + 16));
+    ASSERT_FALSE(name.empty()) << "the name's first letter";
+    EXPECT_EQ(name[0] & 0xFFFFFFu, 0x888888u) << "palette colour 6 in the window's white";
 
     Tab(1);
     ASSERT_TRUE(Lines().empty()) << "no S-craft";

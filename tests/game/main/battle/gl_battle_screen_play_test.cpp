@@ -631,6 +631,10 @@ TEST_P(GlBattleScreenPlay, TheRingSlidesInTurnsAndOpensTheCraftList)
     EXPECT_GT(CountNear(watch.list, {2 * CBattleMagMenu::kX, 2 * CBattleMagMenu::kY}, 0, 0, 40, 40,
                         sample_sheets::kFrameEdgeRgb),
               20);
+    // Without CP the member cannot pay for Slash, the list's first line:
+    // its name is grey and its cost keeps the window's white.
+    EXPECT_EQ(InkPixels(watch.list, 114, 62, 170, 78), 0) << "the greyed name";
+    EXPECT_GT(InkPixels(watch.list, 276, 62, 300, 76), 8) << "its cost";
     // The help window under it, at (16, 212), describes the line under the
     // cursor; over the S-Craft tab without lines it is gone, and the list
     // stays.
