@@ -1,6 +1,6 @@
 // Damage and recovery numbers from the battle's number sheet, the NEXT
 // BATTLE banner between chained battles and the opening of the arts, craft
-// and item list.
+// and item list with the help window under it.
 #include <algorithm>
 #include <cstring>
 
