@@ -100,8 +100,12 @@ SampleCanvas BattleSheet()
     }
     sheet.Border(224, 32, 256, 64, 3, kOpaque | kHeadFrameRgb);
     sheet.Fill(128, 80, 160, 96, kOpaque | kArrowRgb);
-    sheet.Fill(160, 64, 256, 96, kOpaque | kBoxRgb);
-    sheet.Border(160, 64, 256, 96, 2, kOpaque | kInkRgb);
+    // The AT box's plate keeps to the cell's columns from kBoxPlate on and
+    // its rows from kBoxPlateTop on.
+    sheet.Fill(kBoxCell.x0 + kBoxPlate, kBoxCell.y0 + kBoxPlateTop, kBoxCell.x1, kBoxCell.y1,
+               kOpaque | kBoxRgb);
+    sheet.Border(kBoxCell.x0 + kBoxPlate, kBoxCell.y0 + kBoxPlateTop, kBoxCell.x1, kBoxCell.y1, 2,
+                 kOpaque | kInkRgb);
     sheet.Fill(128, 64, 144, 80, kOpaque | kSupersededRgb);
     sheet.Disc(8, 72, 7, kOpaque | kOutOfRangeRgb);
     sheet.Fill(3, 71, 13, 73, kOpaque | kInkRgb);

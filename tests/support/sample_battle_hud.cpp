@@ -15,6 +15,7 @@ constexpr int32_t kFaceSide = 128;
 constexpr int32_t kNumberSide = 512;
 constexpr uint32_t kOpaque = 0xFF000000u;
 constexpr int32_t kLabelHeight = 12;
+constexpr int32_t kMarkTop = 32 - kLabelHeight;
 constexpr int kItem = 2;
 constexpr int kArts = 5;
 
@@ -86,10 +87,48 @@ void PaintStar(SampleCanvas& sheet, const Cell& cell, uint32_t rgb)
     sheet.Ink(star, cell.x0 + 16 + (32 - star.width) / 2, cell.y0 + 1, rgb);
 }
 
-// The lit mark's glow, a translucent disc behind its star.
-void PaintGlow(SampleCanvas& sheet, const Cell& cell)
+// The lit mark: a gold plate with rounded ends and a star pressed into it,
+// across the 32 columns 16 texels into its cell and in its last 12 rows.
+// The ring draws the Item label (which holds those texels) over the lower
+// right of the Item icon, 8 units right of the icon's left edge and 12
+// above its bottom: the label cell's first 24 columns of its first 20 rows
+// lie on the icon, so the plate lands below the icon, left of the word.
+void PaintLitMark(SampleCanvas& sheet, const Cell& cell)
 {
-    sheet.Disc(cell.x0 + 32, cell.y0 + 16, 15, kMarkGlowArgb);
+    const int32_t x0 = cell.x0 + 16;
+    const int32_t y0 = cell.y0 + kMarkTop;
+    const int32_t r = kLabelHeight / 2 - 1;
+    const int32_t cy = y0 + kLabelHeight / 2;
+    const uint32_t gold = kOpaque | kMarkRgb[0];
+    sheet.Disc(x0 + 1 + r, cy, r, gold);
+    sheet.Disc(x0 + 31 - r, cy, r, gold);
+    sheet.Fill(x0 + 1 + r, cy - r, x0 + 31 - r, cy + r + 1, gold);
+    const stCoverage star = sample_face::Line("\u2605", kLabelHeight - 2);
+    sheet.Ink(star, x0 + (32 - star.width) / 2, y0 + 1, kMarkInkRgb);
+}
+
+// The retreat panel (u 144-256, v 224-256), which the ring draws from 108
+// units right of its centre and prints the rate in from 172: the digits end
+// at the panel's right edge and the percent sign stands past it. So the
+// panel is a plate open to its right, fading out over the rate's second
+// digit, with no edge there for the sign to fall outside of.
+void PaintRetreatPanel(SampleCanvas& sheet)
+{
+    const Cell panel = kRetreatPanel;
+    const int32_t fade = panel.x1 - kRetreatFadeColumns;
+    sheet.Fill(panel.x0, panel.y0, fade, panel.y1, kOpaque | kBandRgb);
+    sheet.Fill(panel.x0, panel.y0, fade, panel.y0 + 2, kOpaque | kBandEdgeRgb);
+    sheet.Fill(panel.x0, panel.y1 - 2, fade, panel.y1, kOpaque | kBandEdgeRgb);
+    sheet.Fill(panel.x0, panel.y0, panel.x0 + 2, panel.y1, kOpaque | kBandEdgeRgb);
+    constexpr int32_t kStep = 4;
+    constexpr int32_t kSteps = kRetreatFadeColumns / kStep;
+    for (int32_t i = 0; i < kSteps; ++i) {
+        const int32_t x = fade + kStep * i;
+        const uint32_t alpha = static_cast<uint32_t>(255 * (kSteps - i) / (kSteps + 1)) << 24;
+        sheet.Fill(x, panel.y0, x + kStep, panel.y1, alpha | kBandRgb);
+        sheet.Fill(x, panel.y0, x + kStep, panel.y0 + 2, alpha | kBandEdgeRgb);
+        sheet.Fill(x, panel.y1 - 2, x + kStep, panel.y1, alpha | kBandEdgeRgb);
+    }
 }
 
 } // namespace
@@ -160,8 +199,7 @@ SampleCanvas RingSheet()
     // The label band and the retreat panel.
     sheet.Fill(0, 192, 144, 256, kOpaque | kBandRgb);
     sheet.Border(0, 192, 144, 256, 2, kOpaque | kBandEdgeRgb);
-    sheet.Fill(144, 224, 256, 256, kOpaque | kBandRgb);
-    sheet.Border(144, 224, 256, 256, 2, kOpaque | kBandEdgeRgb);
+    PaintRetreatPanel(sheet);
     // The S-Break buttons: cross, unlit, lit and glow, each a disc in the
     // left of its cell; the panel draws the cell over its EP and CP labels'
     // left edge, which the disc stays clear of.
@@ -181,11 +219,10 @@ SampleCanvas RingSheet()
         sheet.Ink(Squeezed(word, label.x1 - label.x0), label.x0, label.y0, kLabelInkRgb);
     }
     // The marks, whose cells share texels with the ring: the unlit one is
-    // the Arts icon's star, the lit one a gold star in the label of Item,
-    // left of its word. Both stars sit 16 texels into their cells.
+    // the Arts icon's star, the lit one a gold plate in the label of Item,
+    // left of its word.
     PaintStar(sheet, MarkCell(false), kMarkRgb[1]);
-    PaintGlow(sheet, MarkCell(true));
-    PaintStar(sheet, MarkCell(true), kMarkRgb[0]);
+    PaintLitMark(sheet, MarkCell(true));
     return sheet;
 }
 

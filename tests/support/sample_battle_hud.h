@@ -63,11 +63,12 @@ void PaintLetterRows(SampleCanvas& sheet);
 // too: the unlit mark (u 0.8125-1.0, v 0.625-0.75) holds the end of the
 // Arts label and the Arts icon, the lit one (u 0.625-0.8125, v 0.25-0.375)
 // the edge of the background and the start of the Item label. So the Arts
-// icon is the unlit mark, a pale star on a dark plate; the lit mark is a
-// gold star in a glow that leads the Item label, whose word is narrowed into
-// the label's last 16 texels; the Arts label's word ends before the unlit
-// mark's cell and the background stays out of the lit one's. In both cells
-// the star fills the 32 x 32 square 16 texels in.
+// icon is the unlit mark, a pale star on a dark plate filling the 32 x 32
+// square 16 texels into its cell; the lit mark is a gold plate with a star
+// pressed into it in the same square's last 12 rows, which the ring shows
+// under the Item icon, left of the Item label's word (narrowed into the
+// label's last 16 texels); the Arts label's word ends before the unlit
+// mark's cell and the background stays out of the lit one's.
 constexpr int kRingIcons = 6;
 constexpr const char* kRingLabels[kRingIcons] = {"Attack", "Craft", "Item",
                                                  "Retreat", "Move", "Arts"};
@@ -75,10 +76,14 @@ constexpr uint32_t kRingRgb = 0x203048;
 constexpr uint32_t kBandRgb = 0x182840;
 constexpr uint32_t kBandEdgeRgb = 0x8090C0;
 constexpr uint32_t kIconEdgeRgb = 0x202020;
+// The retreat panel's cell, whose last columns fade out to clear: it has
+// no right edge.
+constexpr Cell kRetreatPanel{144, 224, 256, 256};
+constexpr int32_t kRetreatFadeColumns = 40;
 constexpr uint32_t kIconInkRgb = 0xFFFFFF;
 constexpr uint32_t kLabelInkRgb = 0xFFFFFF;
 constexpr uint32_t kMarkRgb[2] = {0xFFC830, 0xA098C0}; // lit, unlit
-constexpr uint32_t kMarkGlowArgb = 0x70FFE890;
+constexpr uint32_t kMarkInkRgb = 0x805010; // the star pressed into the lit mark
 constexpr uint32_t kButtonRgb[4] = {0x808080, 0x802020, 0xFF4040, 0xFFC0C0};
 // The cell of the lit (`set`) or the unlit S-Break mark.
 Cell MarkCell(bool set);

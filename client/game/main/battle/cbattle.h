@@ -2503,6 +2503,12 @@ public:
     // Opens the arts (1), craft (2) or item (5) list of the current actor
     // with its title popup, and resets the target step.
     void OpenActionMenu(int32_t kind);
+    // The help window under the list of kind `kind`, laid out and opened.
+    void OpenListHelp(int32_t kind);
+    // The help window describes the list's line under the cursor: over a
+    // tab without lines it has nothing to describe and closes, and it opens
+    // again, on the cursor's line, when a tab with lines is shown.
+    void FitListHelp();
     // Counts one cast broken off by a hit towards the result bonuses and
     // the save data's counter.
     void NoteArtCancel(BtChrWork* actor);

@@ -420,6 +420,7 @@ void CBattle::CommitCommand()
         return;
     }
     const int result = m_MagMenu.Input(static_cast<uint32_t>(m_nCurrentActor));
+    FitListHelp();
     if (result == CYr6Menu::kCancel) {
         CancelCommand(actor);
         PlaySe(2);

@@ -1,6 +1,6 @@
 // Damage and recovery numbers from the battle's number sheet, the NEXT
 // BATTLE banner between chained battles and the opening of the arts, craft
-// and item list.
+// and item list with the help window under it.
 #include <algorithm>
 #include <cstring>
 
@@ -227,7 +227,34 @@ void CBattle::OpenActionMenu(int32_t kind)
                          ? &CGlobal::NotifyHelp<&CGlobal::SetHelpWindowItem>
                          : &CGlobal::NotifyHelp<&CGlobal::SetHelpWindowFromBattle>,
                      &g};
-    g.m_InfoWindow.SetWindow(kHelpX, kHelpY, kHelpWidth, kHelpHeight, HelpStyle(kind), kHelpLines,
-                             0);
+    OpenListHelp(kind);
     m_MagMenu.RestoreCursor(m_nCurrentActor);
+}
+
+void CBattle::OpenListHelp(int32_t kind)
+{
+    m_pGlobal->m_InfoWindow.SetWindow(kHelpX, kHelpY, kHelpWidth, kHelpHeight, HelpStyle(kind),
+                                      kHelpLines, 0);
+}
+
+void CBattle::FitListHelp()
+{
+    if (m_pGlobal == nullptr || m_MagMenu.m_ == nullptr) {
+        return;
+    }
+    CInfoWindow& help = m_pGlobal->m_InfoWindow;
+    const uint16_t flags = help.GetWorkFlags();
+    const bool shown =
+        (flags & (kWorkShown | kWorkFadingIn)) != 0 && (flags & kWorkClosing) == 0;
+    CWindowWork& list = *m_MagMenu.m_;
+    if (list.m_nLineCount == 0) {
+        if (shown) {
+            m_pGlobal->CloseHelpWindow();
+        }
+        return;
+    }
+    if (!shown) {
+        OpenListHelp(m_byOpenList);
+        list.m_Notify.Call(list.m_nTab, list.m_nTopLine + list.m_nCursor, &m_MagMenu);
+    }
 }

@@ -375,8 +375,8 @@ void CBattleMagMenu::DrawContents()
 
     SetFontSize(kLineFont, 0);
     w.m_nTitleMargin = kHeader;
-    // A line the member cannot pay for greys its cost with its name.
-    const uint32_t dimmed = Modulate(w.m_dwColour, 0xFF808080);
+    // A line the member cannot pay for greys its name; its cost keeps the
+    // window's colour.
     const int32_t lh = w.m_nLineHeight;
     for (int32_t row = 0; row < w.m_nVisibleLines && w.m_nTopLine + row < w.m_nLineCount; ++row) {
         const int32_t item = w.m_nTopLine + row;
@@ -393,7 +393,7 @@ void CBattleMagMenu::DrawContents()
                          isItem               ? 0
                          : w.m_nKind == kArts ? 2
                                               : 1,
-                         disabled ? dimmed : w.m_dwColour, 0);
+                         w.m_dwColour, 0);
         }
         if (item < kMaxLines) {
             DrawIconXY(0, lh * row + kHeader + (lh - 16) / 2 - 2, m_abIcon[item], 16, 16, 0);

@@ -275,8 +275,9 @@ TEST_F(MagList, TabLabelsNamesAndCostsDrawInTheirRows)
 }
 
 // A tab without entries still shows the tab row, naming the tab it is on;
-// a craft the member cannot pay for greys its cost with its name.
-TEST_F(MagList, AnEmptyTabShowsItsTabRowAndAGreyedCraftGreysItsCost)
+// a craft the member cannot pay for greys its name (palette colour 6) and
+// keeps its cost in the window's colour.
+TEST_F(MagList, AnEmptyTabShowsItsTabRowAndAGreyedCraftGreysItsName)
 {
     LoadFont(WriteFontFile(MakeTestFont()));
     Actor(0)->m_Status.m_wCP = 20;
@@ -299,7 +300,11 @@ TEST_F(MagList, AnEmptyTabShowsItsTabRowAndAGreyedCraftGreysItsCost)
     const std::vector<uint32_t> cost =
         coloursAt(static_cast<float>(w.m_nX + 200), static_cast<float>(w.m_nY + 14 + 18));
     ASSERT_FALSE(cost.empty()) << "the cost's first digit";
-    EXPECT_EQ(cost[0] & 0xFFFFFFu, 0x808080u) << "the window's white, dimmed";
+    EXPECT_EQ(cost[0] & 0xFFFFFFu, 0xFFFFFFu) << "the window's white";
+    const std::vector<uint32_t> name =
+        coloursAt(static_cast<float>(w.m_nX + 14 + 20), static_cast<float>(w.m_nY + 14 + 16));
+    ASSERT_FALSE(name.empty()) << "the name's first letter";
+    EXPECT_EQ(name[0] & 0xFFFFFFu, 0x888888u) << "palette colour 6 in the window's white";
 
     Tab(1);
     ASSERT_TRUE(Lines().empty()) << "no S-craft";
@@ -310,6 +315,60 @@ TEST_F(MagList, AnEmptyTabShowsItsTabRowAndAGreyedCraftGreysItsCost)
                            static_cast<float>(w.m_nY + 8))
                      .empty())
         << "the current tab's label";
+}
+
+// The help window under the list describes the line under the cursor: over
+// a tab without lines (a member without S-crafts) it closes rather than
+// stand empty, and over a tab with lines it opens again on that line.
+TEST_F(MagList, TheHelpWindowClosesOverATabWithoutLinesAndOpensOverOneWithLines)
+{
+    SetId(Actor(0)->m_aCraftAi[0], Own(0, 0, 30, 0, "AB"));
+    m_battle->OpenActionMenu(CBattleMagMenu::kCrafts);
+    ASSERT_NE(Menu().m_, nullptr);
+    Menu().m_->m_wFlags =
+        static_cast<uint16_t>((Menu().m_->m_wFlags | kWorkOpen) & ~kWorkFadingIn);
+    CInfoWindow& help = m_g->m_InfoWindow;
+    // The frames between: the windows finish fading in, and a help window
+    // that faded out leaves the window list.
+    auto settle = [&] {
+        for (CYr6Window* window : {static_cast<CYr6Window*>(&help),
+                                   static_cast<CYr6Window*>(&m_battle->m_ArtsName)}) {
+            if (window->m_ == nullptr) {
+                continue;
+            }
+            uint16_t& flags = window->m_->m_wFlags;
+            if ((flags & kWorkClosing) != 0) {
+                m_g->RemoveWindow(window);
+                flags = kWorkClosed;
+            } else if ((flags & kWorkShown) != 0) {
+                flags = static_cast<uint16_t>((flags | kWorkOpen) & ~kWorkFadingIn);
+            }
+        }
+    };
+    auto helpShown = [&] {
+        const uint16_t flags = help.GetWorkFlags();
+        return (flags & (kWorkShown | kWorkFadingIn)) != 0 && (flags & kWorkClosing) == 0;
+    };
+    auto commit = [&](uint32_t word) {
+        m_g->m_Pad.m_dwMenuWord = word;
+        m_battle->CommitCommand();
+        m_g->m_Pad.m_dwMenuWord = 0;
+    };
+    settle();
+    commit(0);
+    ASSERT_TRUE(helpShown());
+    commit(0x8000);
+    ASSERT_EQ(Menu().m_->m_nTab, 1);
+    ASSERT_EQ(Menu().m_->m_nLineCount, 0) << "no S-craft";
+    EXPECT_FALSE(helpShown());
+    settle();
+    commit(0);
+    EXPECT_FALSE(helpShown()) << "it stays closed over the empty tab";
+    settle();
+    commit(0x4000);
+    ASSERT_EQ(Menu().m_->m_nTab, 0);
+    EXPECT_TRUE(helpShown());
+    EXPECT_EQ(help.m_->m_dwHelpValue, 1000u) << "the craft under the cursor";
 }
 
 } // namespace

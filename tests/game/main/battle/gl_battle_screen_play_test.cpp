@@ -71,6 +71,9 @@ int InkPixels(const std::vector<uint16_t>& frame, int x0, int y0, int x1, int y1
                          [](int r, int g, int) { return r >= 0xC0 && g >= 0xC0; });
 }
 
+// The pad bit of the next tab of a list.
+constexpr uint32_t kNextTabBit = 0x20;
+
 // Window pixels within 2 steps of `rgb` in a box around (x, y).
 int CountNear(const std::vector<uint16_t>& frame, std::pair<int, int> at, int left, int up,
               int right, int down, uint32_t rgb)
@@ -493,11 +496,12 @@ TEST_P(GlBattleScreenPlay, TheFrameShowsTheBodiesWithTheirShadowsAndThePanels)
 // The party's first command ring: its centre is noted every frame as it
 // slides in; once it rests, its frame is kept, Down turns it one command
 // on and that frame is kept, and Decide opens the craft list, whose frame
-// is kept before the window closes.
+// is kept; the next tab, the S-Craft tab (the member's S-crafts are taken
+// away, so it has no lines), is kept too before the window closes.
 struct RingWatch : FrameWatch {
     static constexpr int kSettle = 20;
-    RingWatch(CGlobal& g, FakeInputSource& input, int decide, int down)
-        : FrameWatch(g, input), decide(decide), down(down)
+    RingWatch(CGlobal& g, FakeInputSource& input, int decide, int down, int nextTab)
+        : FrameWatch(g, input), decide(decide), down(down), nextTab(nextTab)
     {
     }
     void Step(CBattle& battle) override
@@ -511,6 +515,9 @@ struct RingWatch : FrameWatch {
             // own colours are looked at without them.
             for (int n = 0; n < 4; ++n) {
                 battle.m_aChrWork[n].m_Status.m_wCP = 0;
+            }
+            for (BtAiEntry& craft : battle.m_aChrWork[0].m_aSCraftAi) {
+                craft = BtAiEntry{};
             }
             cpCleared = true;
         }
@@ -535,17 +542,26 @@ struct RingWatch : FrameWatch {
                 waited = 0;
                 Tap(decide);
             }
-        } else if (!turned.empty() && g.IsWindowListed(&battle.m_MagMenu) != 0 &&
-                   ++waited > kSettle) {
+        } else if (!turned.empty() && list.empty() &&
+                   g.IsWindowListed(&battle.m_MagMenu) != 0 && ++waited > kSettle) {
             list = Screen("battle_screen_crafts.png");
             listX = battle.m_MagMenu.m_->m_nX;
             listY = battle.m_MagMenu.m_->m_nY;
             listKind = battle.m_MagMenu.m_->m_nKind;
+            waited = 0;
+            Tap(nextTab);
+        } else if (!list.empty() && battle.m_MagMenu.m_ != nullptr &&
+                   battle.m_MagMenu.m_->m_nTab == 1 && ++waited > kSettle) {
+            emptyTab = Screen("battle_screen_crafts_empty_tab.png");
+            emptyTabLines = battle.m_MagMenu.m_->m_nLineCount;
             Close();
         }
     }
     int decide;
     int down;
+    int nextTab;
+    int emptyTabLines = -1;
+    std::vector<uint16_t> emptyTab;
     int waited = 0;
     bool cpCleared = false;
     std::vector<int16_t> xs;
@@ -566,7 +582,7 @@ TEST_P(GlBattleScreenPlay, TheRingSlidesInTurnsAndOpensTheCraftList)
     const int down = Key(kPadDown);
     WalkIntoTheMonster();
     ASSERT_NE(m_g->m_pBattle, nullptr) << m_log;
-    RingWatch watch(*m_g, m_input, decide, down);
+    RingWatch watch(*m_g, m_input, decide, down, Key(kNextTabBit));
     const std::string log = RunBattle();
     ASSERT_FALSE(watch.list.empty()) << log.substr(0, 4000);
 
@@ -614,6 +630,21 @@ TEST_P(GlBattleScreenPlay, TheRingSlidesInTurnsAndOpensTheCraftList)
     EXPECT_EQ(watch.listY, CBattleMagMenu::kY);
     EXPECT_GT(CountNear(watch.list, {2 * CBattleMagMenu::kX, 2 * CBattleMagMenu::kY}, 0, 0, 40, 40,
                         sample_sheets::kFrameEdgeRgb),
+              20);
+    // Without CP the member cannot pay for Slash, the list's first line:
+    // its name is grey and its cost keeps the window's white.
+    EXPECT_EQ(InkPixels(watch.list, 114, 62, 170, 78), 0) << "the greyed name";
+    EXPECT_GT(InkPixels(watch.list, 276, 62, 300, 76), 8) << "its cost";
+    // The help window under it, at (16, 212), describes the line under the
+    // cursor; over the S-Craft tab without lines it is gone, and the list
+    // stays.
+    const std::pair<int, int> help{2 * 16, 2 * 212};
+    EXPECT_GT(CountNear(watch.list, help, 0, 0, 40, 40, sample_sheets::kFrameEdgeRgb), 20);
+    ASSERT_FALSE(watch.emptyTab.empty()) << log.substr(0, 4000);
+    EXPECT_EQ(watch.emptyTabLines, 0);
+    EXPECT_EQ(CountNear(watch.emptyTab, help, 0, 0, 40, 40, sample_sheets::kFrameEdgeRgb), 0);
+    EXPECT_GT(CountNear(watch.emptyTab, {2 * CBattleMagMenu::kX, 2 * CBattleMagMenu::kY}, 0, 0, 40,
+                        40, sample_sheets::kFrameEdgeRgb),
               20);
 }
 
