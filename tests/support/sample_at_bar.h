@@ -31,7 +31,7 @@ constexpr uint32_t kFrameRgb[3] = {0xC04040, 0x40C0C0, 0x4080E0};
 // The marks: inserted, casting, charging.
 constexpr uint32_t kMarkRgb[3] = {0xFF40FF, 0x40FF40, 0xFFFF40};
 
-// The colour of bonus icon `kind` (1-15).
+// The colour of bonus icon `kind` (1-15): the disc under its letter.
 uint32_t BonusRgb(int kind);
 // The portrait colour of the sample actor with data id `dataId`.
 uint32_t PortraitRgb(uint32_t dataId);
