@@ -86,6 +86,22 @@ void PaintResultCells(SampleCanvas& sheet)
     sheet.Fill(0, 216, 128, 224, kOpaque | kFillRgb);
 }
 
+// The result bonus window's total field (u 0-128, v 160-192), drawn 1:1
+// with the plate before the total (u 128-192) over its right end from 20
+// rows down: the field's word keeps to its first 80 columns; the total's
+// figures follow the plate, whose multiplication sign ends 12 columns
+// before the plate does, where they begin.
+void PaintBonusTotalCells(SampleCanvas& sheet)
+{
+    sheet.Fill(0, 160, 128, 192, kOpaque | kBonusFieldRgb);
+    sheet.Border(0, 160, 128, 192, 2, kOpaque | kBonusFieldEdgeRgb);
+    sheet.Text("TOTAL", 18, 10, 167, kBonusFieldInkRgb);
+    sheet.Fill(128, 160, 192, 192, kOpaque | kBonusFieldRgb);
+    sheet.Border(128, 160, 192, 192, 2, kOpaque | kBonusFieldEdgeRgb);
+    const stCoverage times = sample_face::Line("\u00D7", 20);
+    sheet.Ink(times, 128 + 50 - times.width, 176 - times.height / 2, kBonusFieldInkRgb);
+}
+
 } // namespace
 
 uint32_t BonusRgb(int kind)
@@ -144,6 +160,7 @@ SampleCanvas BattleSheet()
     for (int kind = 1; kind <= 15; ++kind) {
         PaintBonusIcon(sheet, kind);
     }
+    PaintBonusTotalCells(sheet);
     sample_battle_hud::PaintBattleSheet(sheet);
     return sheet;
 }
