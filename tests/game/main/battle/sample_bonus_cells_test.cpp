@@ -6,6 +6,7 @@
 
 #include "support/sample_at_bar.h"
 #include "support/sample_face.h"
+#include "support/sample_sheets.h"
 
 namespace {
 
@@ -67,6 +68,28 @@ TEST(SampleBonusCells, EveryBonusIconIsALightDiscWithADarkLetter)
         EXPECT_GT(letter, 4) << "kind " << kind << " has its letter";
     }
     EXPECT_NE(sample_at_bar::BonusRgb(1), sample_at_bar::BonusRgb(7));
+}
+
+// The result windows blink the decide button's glyph (cell (48, 160) of the
+// icon sheet) at their bottom right corner while a level-up waits: the cap
+// carries a light arrow, so it reads as a prompt and not as a green dot.
+TEST(SampleBonusCells, TheDecideGlyphCarriesItsArrow)
+{
+    ASSERT_TRUE(sample_face::IsOpen()) << "the CJK face (fonts-wqy-zenhei)";
+    const SampleCanvas sheet = sample_sheets::IconSheet();
+    const int32_t u = sample_sheets::kFirstButtonU;
+    const int32_t v = sample_sheets::kButtonV;
+    int cap = 0;
+    int arrow = 0;
+    for (int32_t y = v + 4; y < v + 13; ++y) {
+        for (int32_t x = u + 4; x < u + 13; ++x) {
+            const uint32_t rgb = sheet.At(x, y) & 0xFFFFFF;
+            cap += rgb == sample_sheets::kDecideButtonRgb ? 1 : 0;
+            arrow += Luma(sheet.At(x, y)) > 200 ? 1 : 0;
+        }
+    }
+    EXPECT_GT(cap, 20) << "the cap";
+    EXPECT_GT(arrow, 6) << "its arrow";
 }
 
 } // namespace
