@@ -89,8 +89,8 @@ void PaintResultCells(SampleCanvas& sheet)
 // The result bonus window's total field (u 0-128, v 160-192), drawn 1:1
 // with the plate before the total (u 128-192) over its right end from 20
 // rows down: the field's word keeps to its first 80 columns; the total's
-// figures follow the plate, whose multiplication sign ends 12 columns
-// before the plate does, where they begin.
+// figures begin over the plate's last 12 columns, and its multiplication
+// sign ends before them.
 void PaintBonusTotalCells(SampleCanvas& sheet)
 {
     sheet.Fill(0, 160, 128, 192, kOpaque | kBonusFieldRgb);
