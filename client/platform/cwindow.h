@@ -280,6 +280,8 @@ public:
     int SetGuState(int32_t kind, int32_t value, int32_t extra);
     int GetFrameSteps() const;
     void StartCrossFade(int32_t frames);
+    // True while the present blends the kept picture out over new frames.
+    bool IsCrossFading() const { return m_crossFadeLeft > 0; }
     int GetLocalTime(HostLocalTime* time) const;
     // Scratch for vertex arrays handed to a draw: from the data buffer of the
     // open display list, valid until that list is closed.

@@ -4,6 +4,7 @@
 
 #include "support/sample_battle.h"
 #include "support/sample_battle_hud.h"
+#include "support/sample_face.h"
 
 namespace sample_at_bar {
 
@@ -17,8 +18,39 @@ constexpr uint32_t kInkRgb = 0xFFFFFF;
 // The bonus names of "battle2.itp", one 80 x 16 cell a row from row 1.
 const char* const kLabelNames[] = {"HP",     "EP",        "CP",   "CRITICAL", "DEATH",
                                    "VANISH", "VYRITE UP", "RUSH", "GUARD",    "CHAIN"};
-constexpr uint32_t kPlateRgb[2] = {0xB08040, 0x806030};
+constexpr uint32_t kPlateRgb[2] = {0x805830, 0x604020};
 constexpr uint32_t kSymbolRgb[2] = {0xE0E0E0, 0xC0C0C0};
+// The figure each plate holds: the 50 % plate on top, the 10 % one under
+// it. The head label draws a plate's 64 texels 76 pixels wide from 8 left
+// of the icon's point and 20 above it, the name under its left half and the
+// symbol at its right end: the figure stands between them, over the name.
+constexpr const char* kPlateFigures[2] = {"50", "10"};
+constexpr int32_t kPlateFigureU = 118;
+constexpr int32_t kPlateFigureHeight = 16;
+
+// The bonus icons: a disc in the kind's colour with a dark letter, in a
+// white ring for the 50 % recoveries and a dark one for the rest.
+struct BonusIcon {
+    uint32_t rgb;
+    const char* letter;
+};
+constexpr BonusIcon kBonusIcons[15] = {
+    {0x50D060, "H"}, {0x50D060, "H"}, {0x60A0F0, "E"}, {0x60A0F0, "E"}, {0xE0C040, "C"},
+    {0xE0C040, "C"}, {0xC080F0, "V"}, {0xF05040, "!"}, {0xA0B0C8, "?"}, {0xC050B0, "D"},
+    {0x40C8B8, "G"}, {0xF09030, "R"}, {0xF090C0, "I"}, {0xF0F070, "+"}, {0xB0B0B0, "*"}};
+constexpr uint32_t kIconRingRgb[2] = {0x202020, 0xFFFFFF};
+constexpr uint32_t kIconLetterRgb = 0x181818;
+constexpr int32_t kIconLetterHeight = 11;
+
+void PaintBonusIcon(SampleCanvas& sheet, int kind)
+{
+    const int32_t x = (kind - 1) * 16;
+    const bool half = kind == 2 || kind == 4 || kind == 6;
+    sheet.Disc(x + 8, 152, 7, kOpaque | kIconRingRgb[half ? 1 : 0]);
+    sheet.Disc(x + 8, 152, 6, kOpaque | kBonusIcons[kind - 1].rgb);
+    const stCoverage letter = sample_face::Line(kBonusIcons[kind - 1].letter, kIconLetterHeight);
+    sheet.Ink(letter, x + (16 - letter.width) / 2, 152 - letter.height / 2, kIconLetterRgb);
+}
 
 // The result windows' captions: a word on a clear ground in each cell.
 struct Caption {
@@ -54,12 +86,29 @@ void PaintResultCells(SampleCanvas& sheet)
     sheet.Fill(0, 216, 128, 224, kOpaque | kFillRgb);
 }
 
+// The result bonus window's total field (u 0-128, v 160-192), drawn 1:1
+// with the plate before the total (u 128-192) over its right end from 20
+// rows down: the field's word keeps to its first 80 columns; the total's
+// figures begin over the plate's last 12 columns, and its multiplication
+// sign ends before them.
+void PaintBonusTotalCells(SampleCanvas& sheet)
+{
+    sheet.Fill(0, 160, 128, 192, kOpaque | kBonusFieldRgb);
+    sheet.Border(0, 160, 128, 192, 2, kOpaque | kBonusFieldEdgeRgb);
+    sheet.Text("TOTAL", 18, 10, 167, kBonusFieldInkRgb);
+    sheet.Fill(128, 160, 192, 192, kOpaque | kBonusFieldRgb);
+    sheet.Border(128, 160, 192, 192, 2, kOpaque | kBonusFieldEdgeRgb);
+    const stCoverage times = sample_face::Line("\u00D7", 20);
+    sheet.Ink(times, 128 + 50 - times.width, 176 - times.height / 2, kBonusFieldInkRgb);
+}
+
 } // namespace
 
 uint32_t BonusRgb(int kind)
 {
-    return static_cast<uint32_t>(0x202020 + kind * 0x0C0804);
+    return kBonusIcons[(kind + 14) % 15].rgb;
 }
+
 
 uint32_t PortraitRgb(uint32_t dataId)
 {
@@ -113,9 +162,9 @@ SampleCanvas BattleSheet()
     // over the bar's column so that the head's portrait shows.
     sheet.Fill(32, 128, 128, 144, kOpaque | kBonusStripRgb);
     for (int kind = 1; kind <= 15; ++kind) {
-        const int32_t x = (kind - 1) * 16;
-        sheet.Disc(x + 8, 152, 7, kOpaque | BonusRgb(kind));
+        PaintBonusIcon(sheet, kind);
     }
+    PaintBonusTotalCells(sheet);
     sample_battle_hud::PaintBattleSheet(sheet);
     return sheet;
 }
@@ -125,6 +174,7 @@ SampleCanvas LabelSheet()
     SampleCanvas sheet(kSide, kSide);
     for (int i = 0; i < 2; ++i) {
         sheet.Fill(96, 32 * i, 160, 32 * i + 32, kOpaque | kPlateRgb[i]);
+        sheet.Text(kPlateFigures[i], kPlateFigureHeight, kPlateFigureU, 32 * i + 2, kInkRgb);
     }
     // The two symbols: a disc, and the percent sign that the command ring's
     // retreat panel also puts after the success rate.

@@ -10,7 +10,8 @@
 // The AT bar's sheets of the sample data, in flat colours at the cells the
 // bar draws from: "battle/itp/battle.itp" (the bar strip, the frame strips,
 // the head frame, the preview arrow, the AT box, the superseded mark, the
-// bonus strip and the 15 bonus icons, and the out-of-range mark the attack
+// bonus strip and the 15 bonus icons, the result bonus window's total
+// field, and the out-of-range mark the attack
 // tutorial shows: a no-entry sign), "battle/itp/battle2.itp" (the bonus
 // labels: plates, symbols and lettered names; the result windows' lettered
 // captions, stretch bar, strip and gauges) and a portrait per sample
@@ -45,12 +46,16 @@ constexpr uint32_t kSupersededRgb = 0xA0A0A0;
 // The out-of-range mark's crimson, unlike the monsters' orange-red.
 constexpr uint32_t kOutOfRangeRgb = 0xE01860;
 constexpr uint32_t kBonusStripRgb = 0x584020;
+// The result bonus window's total field and the plate before the total.
+constexpr uint32_t kBonusFieldRgb = 0x283C70;
+constexpr uint32_t kBonusFieldEdgeRgb = 0xC0A060;
+constexpr uint32_t kBonusFieldInkRgb = 0xF0E0A0;
 // Frame strips of enemies, party guests and party members.
 constexpr uint32_t kFrameRgb[3] = {0xC04040, 0x40C0C0, 0x4080E0};
 // The marks: inserted, casting, charging.
 constexpr uint32_t kMarkRgb[3] = {0xFF40FF, 0x40FF40, 0xFFFF40};
 
-// The colour of bonus icon `kind` (1-15).
+// The colour of bonus icon `kind` (1-15): the disc under its letter.
 uint32_t BonusRgb(int kind);
 // The portrait colour of the sample actor with data id `dataId`.
 uint32_t PortraitRgb(uint32_t dataId);

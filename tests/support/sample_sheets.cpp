@@ -488,6 +488,11 @@ SampleCanvas IconSheet()
         sheet.Disc(x, kButtonV + 8, 7, 0xFF000000u | kButtonEdgeRgb);
         sheet.Disc(x, kButtonV + 8, 5, 0xFF000000u | rgb);
     }
+    // The decide button's cap carries a downward arrow: the result windows
+    // blink it at their corner when a level-up waits for the player.
+    const stCoverage next = sample_face::Line("\u25BC", 7);
+    sheet.Ink(next, kFirstButtonU + 8 - next.width / 2, kButtonV + 8 - next.height / 2,
+              kButtonEdgeRgb);
     // The page-turn button's cap names its key, the keyboard's A.
     sheet.Text("A", 10, kFirstButtonU + 16 * kPageTurnGlyph + 5, kButtonV + 2, kButtonEdgeRgb);
     // The element values the help line lists for an art or a quartz (cells

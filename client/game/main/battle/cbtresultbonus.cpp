@@ -55,6 +55,10 @@ constexpr int8_t kSevenRushAt = 7;
 constexpr int8_t kTripleAt = 3;
 constexpr int8_t kSpeedKillActions = 2;
 constexpr uint32_t kAutomaticBattle = 0x20;
+// Cells of "battle.itp" (u0, v0, u1, v1) for the window's frame pieces.
+constexpr float kPlateCell[4] = {0.25f, 0.0625f, 0.625f, 0.25f};
+constexpr float kTotalFieldCell[4] = {0.0f, 0.625f, 0.5f, 0.75f};
+constexpr float kTotalPlateCell[4] = {0.5f, 0.625f, 0.75f, 0.75f};
 
 // From the window's corner to its text: the lines' names are placed in the
 // window's text area, their values from the corner.
@@ -384,19 +388,21 @@ void CBTResultBonus::DrawContents()
     const int32_t y = m_->m_nY;
     const uint32_t colour = m_->m_dwColour | 0x00FFFFFFu;
     const int32_t sheet = g->m_pBattle->m_anTexSlot[0];
-    // The pieces come from the plate cell of "battle.itp".
-    const auto piece = [&](int x0, int y0, int x1, int y1) {
-        CYr6Calc::DrawTexRect(sheet, x + x0, y + y0, x + x1, y + y1, 0.25f, 0.0625f, 0.625f, 0.25f,
+    // The title bar, the separators and the markers come from the plate cell
+    // of "battle.itp"; the two pieces of the total field have cells of
+    // their own: the labelled field and the plate before the total.
+    const auto piece = [&](int x0, int y0, int x1, int y1, const float* uv) {
+        CYr6Calc::DrawTexRect(sheet, x + x0, y + y0, x + x1, y + y1, uv[0], uv[1], uv[2], uv[3],
                               colour, 0, 0.0f);
     };
-    piece(30, 10, 142, 26);
-    piece(24, 24, 24 + 430, 25);
+    piece(30, 10, 142, 26, kPlateCell);
+    piece(24, 24, 24 + 430, 25, kPlateCell);
     for (int i = 0; i < 3; ++i) {
-        piece(24 + 8 * i, 186, 30 + 8 * i, 190);
+        piece(24 + 8 * i, 186, 30 + 8 * i, 190, kPlateCell);
     }
-    piece(24, 190, 24 + 430, 191);
-    piece(216, 205, 344, 237);
-    piece(300, 225, 364, 257);
+    piece(24, 190, 24 + 430, 191, kPlateCell);
+    piece(216, 205, 344, 237, kTotalFieldCell);
+    piece(300, 225, 364, 257, kTotalPlateCell);
     const float scale = static_cast<float>(GetFontGlyphHeight(kWindowSizeClass)) / 16.0f;
     g->DrawTextShadow(x + 36, y + 11, "Bonus", 0, 0, 480, 272, colour, 0.0f, 1.0f, 1, scale);
     for (int n = 0; n < m_byLines; ++n) {

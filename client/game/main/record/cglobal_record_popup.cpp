@@ -1,5 +1,6 @@
 // The record pop-up: "Accolade" and the record's name on a bar that slides
-// in at the top right of the screen, holds a second and fades out.
+// in at the top right of the screen, holds a second and fades out; it holds
+// still while the screen cross-fades.
 #include <cstring>
 
 #include "game/main/cglobal.h"
@@ -39,6 +40,12 @@ void CGlobal::UpdateRecordPopup()
 {
     stRecordPopup& p = m_RecordPopup;
     if (p.state == stRecordPopup::kIdle) {
+        return;
+    }
+    // While the screen cross-fades, the kept picture shows the banner where
+    // it stood when the picture was kept: the banner holds still there, or
+    // the moving one would show twice, a second copy beside the faded one.
+    if (m_Window.IsCrossFading()) {
         return;
     }
     p.timerMs += m_Clock.m_fStep;

@@ -143,7 +143,8 @@ TEST_F(GlAtBar, TheBarShowsItsStripPortraitsBonusesAndThePreview)
     EXPECT_TRUE(Within565(At(frame, 17, 73), PortraitRgb(PortraitIds()[1]), 2));
     EXPECT_TRUE(Within565(At(frame, 17, 96), PortraitRgb(PortraitIds()[2]), 2));
     for (int slot = 2; slot <= 3; ++slot) {
-        EXPECT_TRUE(Within565(At(frame, 38, 23 * slot + 17 + 10), BonusRgb(8), 2))
+        // Left of the icon's letter, on its disc.
+        EXPECT_TRUE(Within565(At(frame, 34, 23 * slot + 17 + 10), BonusRgb(8), 2))
             << "the CRITICAL icon beside slot " << slot;
     }
     // The preview's arrow and its AT box.

@@ -209,3 +209,35 @@ TEST_F(GlBattleHud, TheDeveloperDisplayShowsTheSupportCounts)
     EXPECT_GT(count.count, 4 * 20) << "1234";
     EXPECT_GT(count.Width(), 2 * 24) << "four digits side by side";
 }
+
+// The result bonus window's total field reads "TOTAL" and the plate before
+// the total a multiplication sign, each from its own cell of "battle.itp",
+// so that neither is a bare block of the panels' plate.
+TEST_F(GlBattleHud, TheBonusTotalFieldIsLabelled)
+{
+    CBTResultBonus& bonus = m_battle->m_ResultBonus;
+    bonus.Open();
+    bonus.Finish();
+    ASSERT_NE(bonus.m_, nullptr);
+    const int x = bonus.m_->m_nX;
+    const int y = bonus.m_->m_nY;
+
+    CWindow& window = m_g->m_Window;
+    ASSERT_TRUE(gl_capture::BeginFrame(window));
+    Capture([&] { bonus.DrawContents(); });
+    ASSERT_TRUE(gl_capture::FinishFrame(window));
+    const std::vector<uint16_t> frame = gl_capture::Capture(window);
+    gl_capture::WritePng(frame, std::string(VARNEL_TEST_LOG_DIR) + "/battle_bonus_total.png");
+
+    const auto ink = [&](size_t i) {
+        return Within565(frame[i], sample_at_bar::kBonusFieldInkRgb, 3);
+    };
+    const gl_capture::Lit word =
+        gl_capture::PixelsWhere(2 * (x + 216), 2 * (y + 205), 2 * (x + 300), 2 * (y + 237), ink);
+    EXPECT_GT(word.count, 150) << "the field's word";
+    EXPECT_GT(word.Width(), 2 * 30) << "five letters";
+    const gl_capture::Lit sign =
+        gl_capture::PixelsWhere(2 * (x + 330), 2 * (y + 237), 2 * (x + 352), 2 * (y + 257), ink);
+    EXPECT_GT(sign.count, 40) << "the multiplication sign";
+    EXPECT_TRUE(Within565(At(frame, x + 230, y + 232), sample_at_bar::kBonusFieldRgb, 2));
+}

@@ -233,6 +233,33 @@ TEST_F(Records, TheBannerSlidesInHoldsAndFades)
     EXPECT_FALSE(m_g->IsRecordPopupShown());
 }
 
+// A cross-fade keeps the last picture, banner and all, and blends it out over
+// the new frames: the banner holds still meanwhile, where the kept picture
+// shows it, so that it is not seen twice; it goes on when the fade is over.
+TEST_F(Records, TheBannerHoldsStillWhileTheScreenCrossFades)
+{
+    UseTable(Rows(12));
+    ASSERT_EQ(m_g->UnlockRecord(2, 0, 0), 1);
+    m_g->m_Clock.m_fStep = 250.0f;
+    m_g->UpdateRecordPopup();
+    stRecordPopup& p = m_g->m_RecordPopup;
+    ASSERT_EQ(p.state, stRecordPopup::kSlideIn);
+    const int16_t slide = p.slide;
+    const float timer = p.timerMs;
+
+    m_g->m_Window.StartCrossFade(15);
+    for (int i = 0; i < 3; ++i) {
+        m_g->UpdateRecordPopup();
+    }
+    EXPECT_EQ(p.state, stRecordPopup::kSlideIn);
+    EXPECT_EQ(p.slide, slide);
+    EXPECT_FLOAT_EQ(p.timerMs, timer);
+
+    m_g->m_Window.m_crossFadeLeft = 0; // the fade has been presented
+    m_g->UpdateRecordPopup();
+    EXPECT_GT(p.slide, slide) << "the slide goes on";
+}
+
 // The banner's label and the record's name are both read at a glance: the
 // label, wider than the icon it would start on, must not run into the name.
 TEST_F(Records, TheBannersLabelAndNameDoNotOverlap)

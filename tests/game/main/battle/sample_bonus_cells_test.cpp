@@ -1,0 +1,95 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <set>
+#include <vector>
+
+#include "support/sample_at_bar.h"
+#include "support/sample_face.h"
+#include "support/sample_sheets.h"
+
+namespace {
+
+int Luma(uint32_t argb)
+{
+    return (((argb >> 16) & 0xFF) * 3 + ((argb >> 8) & 0xFF) * 6 + (argb & 0xFF)) / 10;
+}
+
+// The head bonus's plate (u 96-160 of "battle2.itp", v 0-32 for the 50 %
+// recoveries, 32-64 for the 10 % ones) is drawn from 20 pixels above the
+// icon's point, with the name over its bottom and the percent sign at its
+// right end: between them, over texels u 112-152 of its first 20 rows, it
+// carries its figure in light ink, and the two plates' figures differ.
+TEST(SampleBonusCells, EachRecoveryPlateCarriesItsFigureBesideTheName)
+{
+    ASSERT_TRUE(sample_face::IsOpen()) << "the CJK face (fonts-wqy-zenhei)";
+    const SampleCanvas labels = sample_at_bar::LabelSheet();
+    std::set<std::vector<bool>> figures;
+    for (int plate = 0; plate < 2; ++plate) {
+        const int32_t top = 32 * plate;
+        const int plateLuma = Luma(labels.At(100, top + 28));
+        std::vector<bool> ink;
+        int lit = 0;
+        for (int32_t v = top; v < top + 20; ++v) {
+            for (int32_t u = 112; u < 152; ++u) {
+                const bool light = Luma(labels.At(u, v)) > plateLuma + 80;
+                ink.push_back(light);
+                lit += light ? 1 : 0;
+            }
+        }
+        EXPECT_GT(lit, 30) << "plate " << plate << " has a figure";
+        figures.insert(ink);
+    }
+    EXPECT_EQ(figures.size(), 2u) << "the 10 % and 50 % plates read apart";
+}
+
+// The bonus icons (16 x 16 cells of "battle.itp" from v 144, column
+// (kind - 1) x 16) each read as an icon, not a blob: a light disc in the
+// kind's colour with a dark letter on it, the two the tutorial shows among
+// them (HP recovery and Vyrite) told apart by colour.
+TEST(SampleBonusCells, EveryBonusIconIsALightDiscWithADarkLetter)
+{
+    ASSERT_TRUE(sample_face::IsOpen()) << "the CJK face (fonts-wqy-zenhei)";
+    const SampleCanvas sheet = sample_at_bar::BattleSheet();
+    for (int kind = 1; kind <= 15; ++kind) {
+        const uint32_t rgb = sample_at_bar::BonusRgb(kind);
+        EXPECT_GE(Luma(rgb), 110) << "kind " << kind << " is light";
+        const int32_t x0 = (kind - 1) * 16;
+        int disc = 0;
+        int letter = 0;
+        for (int32_t y = 146; y < 159; ++y) {
+            for (int32_t x = x0 + 2; x < x0 + 15; ++x) {
+                const uint32_t argb = sheet.At(x, y);
+                disc += (argb & 0xFFFFFF) == rgb ? 1 : 0;
+                letter += (argb >> 24) == 0xFF && Luma(argb) + 70 < Luma(rgb) ? 1 : 0;
+            }
+        }
+        EXPECT_GT(disc, 40) << "kind " << kind << " shows its colour";
+        EXPECT_GT(letter, 4) << "kind " << kind << " has its letter";
+    }
+    EXPECT_NE(sample_at_bar::BonusRgb(1), sample_at_bar::BonusRgb(7));
+}
+
+// The result windows blink the decide button's glyph (cell (48, 160) of the
+// icon sheet) at their bottom right corner while a level-up waits: the cap
+// carries a light arrow, so it reads as a prompt and not as a green dot.
+TEST(SampleBonusCells, TheDecideGlyphCarriesItsArrow)
+{
+    ASSERT_TRUE(sample_face::IsOpen()) << "the CJK face (fonts-wqy-zenhei)";
+    const SampleCanvas sheet = sample_sheets::IconSheet();
+    const int32_t u = sample_sheets::kFirstButtonU;
+    const int32_t v = sample_sheets::kButtonV;
+    int cap = 0;
+    int arrow = 0;
+    for (int32_t y = v + 4; y < v + 13; ++y) {
+        for (int32_t x = u + 4; x < u + 13; ++x) {
+            const uint32_t rgb = sheet.At(x, y) & 0xFFFFFF;
+            cap += rgb == sample_sheets::kDecideButtonRgb ? 1 : 0;
+            arrow += Luma(sheet.At(x, y)) > 200 ? 1 : 0;
+        }
+    }
+    EXPECT_GT(cap, 20) << "the cap";
+    EXPECT_GT(arrow, 6) << "its arrow";
+}
+
+} // namespace
