@@ -17,9 +17,8 @@ protected:
         const ChrWork& cat = m_g->m_SaveData.m_ChrWork[sample_scene::CatChr()];
         const uint32_t lit = LitChip(sample_quests::kCatRgb, cat.m_dwLitColor, cat.m_dwLitColor2);
         const auto [x, y] = Pixel(cat.Position() + CVector(0.0f, 0.0f, 0.2f));
-        return gl_capture::PixelsWhere(x - 64, y - 64, x + 64, y + 64, [&](size_t i) {
-            return NearColour(frame[i], lit);
-        });
+        return gl_capture::PixelsWhere(x - 64, y - 64, x + 64, y + 64,
+                                       [&](size_t i) { return NearColour(frame[i], lit); });
     }
 };
 

@@ -157,8 +157,7 @@ SampleCanvas ReportCardSheet()
                kOpaque | kCardFrameRgb);
     // Under the plate the card counts its DP total up in the number's row:
     // its label left of the digits and a rule under both.
-    sheet.Text("Total DP", kDPRowBottom - kDPRowTop, kRankPlateLeft + 4, kDPRowTop,
-               kCardFrameRgb);
+    sheet.Text("Total DP", kDPRowBottom - kDPRowTop, kRankPlateLeft + 4, kDPRowTop, kCardFrameRgb);
     sheet.Fill(kRankPlateLeft, kDPRowBottom, kRankPlateRight, kDPRowBottom + 1,
                kOpaque | kCardFrameRgb);
     return sheet;

@@ -310,8 +310,7 @@ void CCampOptionMenu::Draw()
     int32_t hand = w.m_nX + 110;
     if (row < kSwitchRows) {
         const bool first = (config.m_settingWord & kRowBits[row]) != 0;
-        hand = ChoiceX(w.m_nX, first ? kFirstColumn : kSecondColumn, w.m_nGlyphWidth) -
-               kHandBlock;
+        hand = ChoiceX(w.m_nX, first ? kFirstColumn : kSecondColumn, w.m_nGlyphWidth) - kHandBlock;
     } else {
         const int32_t level = row == kBgmRow ? config.m_curBgmVolume : config.m_curSeVolume;
         hand = w.m_nX + 110 + 16 * level;
