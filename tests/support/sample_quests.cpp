@@ -123,6 +123,8 @@ std::string ScanLines()
     return sheet.Itp();
 }
 
+} // namespace
+
 // The card over the whole screen: a frame round a cream sheet. The card's
 // right-hand texel columns (480-512) hold the screen's bottom 16 rows, turned
 // (frame colour there), and the stamp's cell (416-510 x 208-255) lies in the
@@ -136,18 +138,36 @@ std::string ScanLines()
 // the two turned 16-texel columns at its right (the left half of the row
 // from u 496 down to 480, the right half from 512 down to 496, v running
 // along the row), which carry the body on.
-std::string ReportCard()
+SampleCanvas ReportCardSheet()
 {
     constexpr int32_t kSide = 8;
     constexpr int32_t kRowHalf = 240;
     SampleCanvas sheet(512, 256, kOpaque | kCardFrameRgb);
     sheet.Fill(kSide, kSide, 480 - kSide, 256, kOpaque | kCardRgb);
+    // The bottom strip's two halves lie turned side by side: the left half's
+    // top edge in column 495 meets the right half's bottom edge in column
+    // 496, and a filtered read there blends the two. Column 496 keeps the
+    // card's colour as far as column 495 does, so the right border's frame
+    // starts one column on and no dark dash shows in the strip's middle.
     sheet.Fill(480, kSide, 496, kRowHalf + 1, kOpaque | kCardRgb);
     sheet.Fill(496, 0, 512, kRowHalf - kSide, kOpaque | kCardRgb);
+    sheet.Fill(496, kRowHalf - kSide, 497, kRowHalf + 1, kOpaque | kCardRgb);
     sheet.Text("REPORT", 16, 340, 16, kCardFrameRgb);
     sheet.Fill(kRankPlateLeft, kRankPlateTop, kRankPlateRight, kRankPlateBottom,
                kOpaque | kCardFrameRgb);
-    return sheet.Itp();
+    // Under the plate the card counts its DP total up in the number's row:
+    // its label left of the digits and a rule under both.
+    sheet.Text("Total DP", kDPRowBottom - kDPRowTop, kRankPlateLeft + 4, kDPRowTop, kCardFrameRgb);
+    sheet.Fill(kRankPlateLeft, kDPRowBottom, kRankPlateRight, kDPRowBottom + 1,
+               kOpaque | kCardFrameRgb);
+    return sheet;
+}
+
+namespace {
+
+std::string ReportCard()
+{
+    return ReportCardSheet().Itp();
 }
 
 } // namespace

@@ -38,6 +38,11 @@ constexpr int32_t kRankPlateLeft = 330;
 constexpr int32_t kRankPlateTop = 44;
 constexpr int32_t kRankPlateRight = 470;
 constexpr int32_t kRankPlateBottom = 68;
+// The row under the plate where the card counts the DP total up: the
+// digits from kDPDigitsLeft, the label "Total DP" left of them.
+constexpr int32_t kDPRowTop = 68;
+constexpr int32_t kDPRowBottom = 82;
+constexpr int32_t kDPDigitsLeft = 424;
 constexpr int kLostCat = 0;
 constexpr int kFirstRequest = 1;
 constexpr uint16_t kLostCatSalary = 100;
@@ -65,6 +70,8 @@ constexpr const char* kCatGoesHome = "The cat runs off home.\x01"
                                      "at the quest terminal.\x02";
 
 std::vector<std::pair<std::string, std::string>> Files();
+// The report card's picture, "etc/tm_repo2.itp".
+SampleCanvas ReportCardSheet();
 // Paints the report's stamp into the window sheet.
 void PaintStamp(SampleCanvas& frameSheet);
 // The look point's script: the terminal's screen and its opening, then the

@@ -320,6 +320,9 @@ std::vector<std::pair<std::string, std::string>> Files(int walkers)
     cat.initSlot = 0;
     cat.initFunction = static_cast<uint8_t>(catTalk + 1);
     cat.modelBase = kCatModel;
+    // A figure facing the camera as the people are: turned to a leader who
+    // comes from the side, a flat card would stand edge on to the camera.
+    cat.flags = kPersonFlags;
     cat.name = "cat";
     scene.npcs.push_back(cat);
     // The villager's chip is the first model, the host's the second. A

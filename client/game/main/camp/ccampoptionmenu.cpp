@@ -20,11 +20,21 @@ constexpr int32_t kSliderLeft = 136;
 constexpr int32_t kSliderRight = 280;
 constexpr int32_t kFirstColumn = 15;
 constexpr int32_t kSecondColumn = 28;
+// The hand's block is 32 pixels wide with the hand's ink inside it; on the
+// on/off rows the block ends where its choice's text starts, so the hand
+// points at the choice instead of lying over its first letters.
+constexpr int32_t kHandBlock = 32;
 constexpr uint32_t kHighlight = 0x8888FF;
 constexpr float kHighlightShare = 0.39f;
 constexpr int32_t kNameColour = 5;
 constexpr int32_t kPlainColour = 6;
 constexpr int32_t kChosenColour = 7;
+
+// The left edge of a choice's text cell on the on/off rows.
+int32_t ChoiceX(int32_t windowX, int32_t column, int32_t glyphWidth)
+{
+    return windowX + 16 + column * (glyphWidth / 2);
+}
 
 constexpr const char* kNames[CCampOptionMenu::kRows] = {
     "Status", "Mini Map", "Voices", "Movement", "BGM volume", "SFX volume",
@@ -93,8 +103,8 @@ void CCampOptionMenu::Setup()
         const int32_t top = y + 16 + kTitleMargin + kLineHeight * i;
         SetRect(m_aLineRect[i], window, x + 15, top, x + 15 + 5 * cw, top + kLineHeight);
         if (i < kSwitchRows) {
-            const int32_t first = x + 16 + kFirstColumn * (cw / 2);
-            const int32_t second = x + 16 + kSecondColumn * (cw / 2);
+            const int32_t first = ChoiceX(x, kFirstColumn, cw);
+            const int32_t second = ChoiceX(x, kSecondColumn, cw);
             SetRect(m_aChoiceRect[i][0], window, first, top, first + 3 * cw, top + kLineHeight);
             SetRect(m_aChoiceRect[i][1], window, second, top, second + 3 * cw, top + kLineHeight);
         }
@@ -299,7 +309,8 @@ void CCampOptionMenu::Draw()
     }
     int32_t hand = w.m_nX + 110;
     if (row < kSwitchRows) {
-        hand = (config.m_settingWord & kRowBits[row]) != 0 ? w.m_nX + 110 : w.m_nX + 201;
+        const bool first = (config.m_settingWord & kRowBits[row]) != 0;
+        hand = ChoiceX(w.m_nX, first ? kFirstColumn : kSecondColumn, w.m_nGlyphWidth) - kHandBlock;
     } else {
         const int32_t level = row == kBgmRow ? config.m_curBgmVolume : config.m_curSeVolume;
         hand = w.m_nX + 110 + 16 * level;

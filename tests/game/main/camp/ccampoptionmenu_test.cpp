@@ -104,7 +104,11 @@ TEST_F(CampOptions, TheHandStandsOnTheCursorRowAsEveryListsHandDoes)
         int row;
         float x; // from the window's left
     };
-    for (const Case& c : {Case{0, 110}, Case{1, 201}, Case{4, 110 + 16 * 3}}) {
+    // On the on/off rows the hand's 32-pixel block ends where the current
+    // choice's text cell starts (columns 15 and 28 of half-width cells).
+    const int32_t half = w.m_nGlyphWidth / 2;
+    const auto choice = [&](int column) { return static_cast<float>(16 + column * half - 32); };
+    for (const Case& c : {Case{0, choice(15)}, Case{1, choice(28)}, Case{4, 110 + 16 * 3}}) {
         OnRow(c.row);
         m_options.hands.clear();
         m_options.Draw();

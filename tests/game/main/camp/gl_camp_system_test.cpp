@@ -75,6 +75,11 @@ TEST_P(GlCampSystem, TheOptionsRaiseTheMusicAndTheSaveScreenWritesASlotThatLoads
     std::vector<uint16_t> frame;
     std::vector<uint16_t> options;
     std::pair<int32_t, int32_t> slider; // the BGM slider's top left
+    std::vector<uint16_t> statusRow;
+    int32_t choiceX = 0; // the first choice's text cell, its left edge
+    int32_t rowTop = 0;  // the Status row's top
+    // Status and Mini Map both on: their rows read "[On]" alike.
+    config.m_settingWord |= 0x03;
 
     // Page 5; the settings (three times up), BGM volume (twice
     // up), one step right; back to the system menu, Save (twice up), the
@@ -102,6 +107,11 @@ TEST_P(GlCampSystem, TheOptionsRaiseTheMusicAndTheSaveScreenWritesASlotThatLoads
                                    static_cast<int32_t>(menu.m_pIcons[i].m_fY)});
             }
             frame = gl_capture::Capture(m_g->m_Window);
+        } else if (step == 146) {
+            const CWindowWork& w = *m_g->m_pCampMenu->m_OptionMenu.m_;
+            choiceX = w.m_nX + 16 + 15 * (w.m_nGlyphWidth / 2);
+            rowTop = w.m_nY + 16 + w.m_nTitleMargin;
+            statusRow = gl_capture::Capture(m_g->m_Window);
         } else if (step == 176) {
             const CWindowWork& w = *m_g->m_pCampMenu->m_OptionMenu.m_;
             slider = {w.m_nX + 136, w.m_nY + 20 * 4 + 15 + w.m_nTitleMargin};
@@ -123,6 +133,20 @@ TEST_P(GlCampSystem, TheOptionsRaiseTheMusicAndTheSaveScreenWritesASlotThatLoads
         EXPECT_TRUE(NearColour(p, sample_camp::kMenuEntryRgb)) << "entry " << i << std::hex << p;
     }
     EXPECT_EQ(entries[1].second - entries[0].second, CCampSubMenuBase::kEntryHeight);
+    // The hand on the Status row points at its "[On]" and leaves it as
+    // clear as the Mini Map row's "[On]" under it.
+    ASSERT_FALSE(statusRow.empty());
+    gl_capture::WritePng(statusRow, std::string(VARNEL_TEST_LOG_DIR) + "/camp_options_status.png");
+    int differ = 0;
+    for (int32_t y = 2 * rowTop; y < 2 * (rowTop + 20); ++y) {
+        for (int32_t x = 2 * choiceX; x < 2 * (choiceX + 40); ++x) {
+            const size_t at = static_cast<size_t>(y) * gl_capture::kSide + x;
+            differ += statusRow[at] != statusRow[at + static_cast<size_t>(40) * gl_capture::kSide]
+                          ? 1
+                          : 0;
+        }
+    }
+    EXPECT_EQ(differ, 0) << "the hand lies over the Status row's choice";
     // The BGM slider: its knob on level 5, and a light tick above the
     // trough at each other level.
     ASSERT_FALSE(options.empty());
