@@ -101,64 +101,6 @@ void DealerSays(MgameTextWriter& w, int n, const char* text, int state = -1,
     Say(w, kBlackjackSayX, y, kBlackjackColumns, n, text, state);
 }
 
-// The card paths: for each side and place the deal start, showdown
-// position, rest, pile, deal control point, second move control point and
-// its start and end, then four angles. The showdown hands end right of the
-// hand names and banners, which the game draws around x 180 on the
-// screen: the player's five cards from x 251, the dealer's, closer, from
-// x 248 to the left of its card left out at the top right.
-std::string PokerPaths()
-{
-    std::string bytes;
-    for (int side = 0; side < 3; ++side) {
-        for (int c = 0; c < 6; ++c) {
-            int restX = 0;
-            int restY = 0;
-            int showX = 0;
-            int showY = 0;
-            int endX = 0;
-            int endY = 0;
-            if (side == 0) {
-                restX = 203 - 81 * c;
-                restY = 389;
-                showX = restX + 243;
-                showY = 350;
-                endX = 596 - 58 * c;
-                endY = 380;
-            } else if (side == 1) {
-                restX = 437 + 81 * c;
-                restY = 84;
-                showX = restX - 243;
-                showY = 130;
-                endX = 537 - 44 * c;
-                endY = 100;
-            } else {
-                restX = 140 - 40 * c;
-                restY = 176 + 18 * c;
-                showX = endX = restX;
-                showY = endY = restY;
-            }
-            const int points[8][2] = {
-                {320, 240},                       // P0 deal start
-                {showX, showY},                   // P1 showdown position
-                {restX, restY},                   // P2 rest
-                {320, 240},                       // P3 pile
-                {(320 + restX) / 2, restY - 60},  // P4 deal control
-                {(showX + endX) / 2, showY - 40}, // P5 second move control
-                {showX, showY},                   // P6 second move start
-                {endX, endY},                     // P7 second move end
-            };
-            for (const auto& p : points) {
-                Add16(bytes, p[0]);
-                Add16(bytes, p[1]);
-            }
-            for (float a : {-30.0f, -10.0f, 0.0f, 0.0f}) {
-                AddFloat(bytes, a);
-            }
-        }
-    }
-    return bytes;
-}
 
 // The card sheet: the face body, the back, the rank glyphs (black row 188,
 // red row 204), the suit signs (row 162) and the ace and court pictures.
@@ -382,6 +324,65 @@ SampleCanvas PaintPanels()
 }
 
 } // namespace
+
+// The card paths: for each side and place the deal start, showdown
+// position, rest, pile, deal control point, second move control point and
+// its start and end, then four angles. The showdown hands end right of the
+// hand names and banners, which the game draws around x 180 on the
+// screen: the player's five cards from x 251, the dealer's, a little
+// closer, from x 216 to the left of its card left out at the top right.
+std::string PokerPaths()
+{
+    std::string bytes;
+    for (int side = 0; side < 3; ++side) {
+        for (int c = 0; c < 6; ++c) {
+            int restX = 0;
+            int restY = 0;
+            int showX = 0;
+            int showY = 0;
+            int endX = 0;
+            int endY = 0;
+            if (side == 0) {
+                restX = 203 - 81 * c;
+                restY = 389;
+                showX = restX + 243;
+                showY = 350;
+                endX = 596 - 58 * c;
+                endY = 380;
+            } else if (side == 1) {
+                restX = 437 + 81 * c;
+                restY = 84;
+                showX = restX - 243;
+                showY = 130;
+                endX = 541 - 56 * c;
+                endY = 100;
+            } else {
+                restX = 140 - 40 * c;
+                restY = 176 + 18 * c;
+                showX = endX = restX;
+                showY = endY = restY;
+            }
+            const int points[8][2] = {
+                {320, 240},                       // P0 deal start
+                {showX, showY},                   // P1 showdown position
+                {restX, restY},                   // P2 rest
+                {320, 240},                       // P3 pile
+                {(320 + restX) / 2, restY - 60},  // P4 deal control
+                {(showX + endX) / 2, showY - 40}, // P5 second move control
+                {showX, showY},                   // P6 second move start
+                {endX, endY},                     // P7 second move end
+            };
+            for (const auto& p : points) {
+                Add16(bytes, p[0]);
+                Add16(bytes, p[1]);
+            }
+            for (float a : {-30.0f, -10.0f, 0.0f, 0.0f}) {
+                AddFloat(bytes, a);
+            }
+        }
+    }
+    return bytes;
+}
 
 void AddPokerRecords(MgameTextWriter& w)
 {

@@ -41,6 +41,9 @@ constexpr int kBlackjackPlayerRestY = 330;
 constexpr int kBlackjackPrizes[6] = {0, 30, 60, 120, 240, 480};
 
 void AddPokerRecords(MgameTextWriter& table);
+// Record 132: for each side (player, dealer, shared) and place 0 to 5,
+// eight points (16-bit x, y) and four float angles.
+std::string PokerPaths();
 void AddBlackjackRecords(MgameTextWriter& table);
 // The card sheet ("minigame/m02_0001.itp"), the blackjack cloth
 // ("m02_0002"), the poker cloth ("m10_0001") and the panel sheet

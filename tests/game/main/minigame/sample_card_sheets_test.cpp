@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <string>
 
 #include "support/sample_card_games.h"
 #include "support/sample_minigames.h"
@@ -250,3 +251,30 @@ TEST(SampleCardSheets, TheSlotStopButtonAndArrowKeepAboveTheMedalsLabel)
 }
 
 } // namespace
+
+// At the showdown the dealer's five cards move (their paths' last point)
+// into one row between its hand name (x 240 of the 640 x 480 layout, half
+// as wide as the sprite's 72 screen pixels over 0.75) and its card left
+// out at the top right, which stays where the slide left it (rest x 437 +
+// 81 x 5, 243 to the left). A card is 60 units wide: each one leaves the
+// one before it showing but for its border, and the row touches neither
+// the name nor the card left out.
+TEST(SampleCardSheets, TheDealersShowdownRowLiesBetweenItsHandNameAndItsCardLeftOut)
+{
+    const std::string paths = sample_card_games::PokerPaths();
+    ASSERT_EQ(paths.size(), 3u * 6 * 48);
+    auto endX = [&](int place) {
+        const size_t at = (6 + place) * 48 + 7 * 4;
+        return static_cast<int16_t>(static_cast<uint8_t>(paths[at]) |
+                                    (static_cast<uint8_t>(paths[at + 1]) << 8));
+    };
+    constexpr float kCard = 60.0f;
+    constexpr float kBorder = 2.0f;
+    const float nameRight = 240.0f + sample_card_games::kHandNameHalfWidth / 0.75f;
+    const float leftOutLeft = 437.0f + 81.0f * 5 - 243.0f - kCard / 2;
+    for (int c = 1; c < 5; ++c) {
+        EXPECT_GE(endX(c - 1) - endX(c), kCard - 2 * kBorder) << "card " << c << " under " << c - 1;
+    }
+    EXPECT_GE(endX(4) - kCard / 2 + kBorder, nameRight);
+    EXPECT_LE(endX(0) + kCard / 2 - kBorder, leftOutLeft);
+}
