@@ -537,8 +537,10 @@ void AddBlackjackRecords(MgameTextWriter& w)
     // y 250), and both displays stay whole on the screen.
     w.SpriteRect(206, -20, 2, 54, 19, 0.0f, 0.0f, 0.1f, 0.1f);
     w.SpriteRect(207, -5, -1, 5, 13, 0.0f, 0.0f, 0.1f, 0.1f);
-    w.SpriteRect(208, -48, -9, 48, 9, 0.0f, 0.0f, 0.1f, 0.1f);
-    w.SpriteRect(209, -60, -16, 60, 16, 0.0f, 0.0f, 0.1f, 0.1f);
+    w.SpriteRect(208, -kBlackjackLabelHalfWidth, -kBlackjackLabelHalfHeight,
+                 kBlackjackLabelHalfWidth, kBlackjackLabelHalfHeight, 0.0f, 0.0f, 0.1f, 0.1f);
+    w.SpriteRect(209, -kBlackjackEmblemHalfWidth, -kBlackjackEmblemHalfHeight,
+                 kBlackjackEmblemHalfWidth, kBlackjackEmblemHalfHeight, 0.0f, 0.0f, 0.1f, 0.1f);
     for (int n = 210; n <= 212; ++n) {
         w.SpriteRect(n, -8, -8, 8, 8, 0.0f, 0.0f, 0.1f, 0.1f);
     }
@@ -568,10 +570,14 @@ void AddBlackjackRecords(MgameTextWriter& w)
         w.Pos(262 + i, 390, static_cast<int16_t>(191 + 25 * i));
     }
     w.Scale(255, 1.0f, 1.0f);
-    w.Pos(256, 60, 125);
+    // The player's turn label stands under the player's hand at the left,
+    // clear of the cloth's word; the emblems at the right, the player's
+    // beside its hand, the dealer's under the MEDALS column between the
+    // hands, where no camera position brings a card.
+    w.Pos(256, kBlackjackPlayerLabelX, kBlackjackPlayerLabelY);
     w.Pos(257, 80, 60);
-    w.Pos(258, 240, 180);
-    w.Pos(259, 240, 80);
+    w.Pos(258, kBlackjackEmblemX, kBlackjackPlayerEmblemY);
+    w.Pos(259, kBlackjackEmblemX, kBlackjackDealerEmblemY);
     w.Colour(264, 0xFFFFFFFFu);
     w.Colour(265, 0xFFFFFFFFu);
     w.Colour(266, 0xFFFF4040u);
@@ -591,8 +597,9 @@ void AddBlackjackRecords(MgameTextWriter& w)
             // last one's right side: the dealer's stay left of the MEDALS
             // plate and the player's left of Hit and Stand wherever the
             // camera stands. The player's end above its value plate.
-            Add16(rest, (h == 0 ? 200 : 170) + 36 * p);
-            Add16(rest, h == 0 ? kBlackjackPlayerRestY : 110);
+            Add16(rest, (h == 0 ? kBlackjackPlayerRestX : kBlackjackDealerRestX) +
+                            kBlackjackRestStep * p);
+            Add16(rest, h == 0 ? kBlackjackPlayerRestY : kBlackjackDealerRestY);
         }
     }
     for (int i = 0; i < 4; ++i) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <string>
 
@@ -277,4 +278,100 @@ TEST(SampleCardSheets, TheDealersShowdownRowLiesBetweenItsHandNameAndItsCardLeft
     }
     EXPECT_GE(endX(4) - kCard / 2 + kBorder, nameRight);
     EXPECT_LE(endX(0) + kCard / 2 - kBorder, leftOutLeft);
+}
+
+// A screen rectangle [x0, x1) x [y0, y1).
+struct ScreenRect {
+    float x0, y0, x1, y1;
+};
+
+bool Overlap(const ScreenRect& a, const ScreenRect& b)
+{
+    return a.x0 < b.x1 && b.x0 < a.x1 && a.y0 < b.y1 && b.y0 < a.y1;
+}
+
+ScreenRect Around(float x, float y, float halfWidth, float halfHeight)
+{
+    return {x - halfWidth, y - halfHeight, x + halfWidth, y + halfHeight};
+}
+
+// The blackjack camera's offsets on the player's side, in the middle and on
+// the dealer's side.
+struct Camera {
+    const char* name;
+    float dX, dY;
+};
+constexpr Camera kCameras[] = {{"player's side", 50, 16}, {"middle", 0, 0}, {"dealer's side", -50, -16}};
+
+// A card of a hand at place p as the camera shows it (60 x 96 at 0.75).
+ScreenRect CardAt(int hand, int p, const Camera& cam)
+{
+    using namespace sample_card_games;
+    const float x = (hand == 0 ? kBlackjackPlayerRestX : kBlackjackDealerRestX) + kBlackjackRestStep * p;
+    const float y = hand == 0 ? kBlackjackPlayerRestY : kBlackjackDealerRestY;
+    return Around((x - cam.dX) * 0.75f, (y - cam.dY) * 0.566667f, 22.5f, 36.0f);
+}
+
+// The outcome emblems stand beside the hands, not on them: clear of every
+// card of both hands (all seven places in the middle, five wherever the
+// camera stands), of the MEDALS, PRIZE and NEXT column and of each other,
+// and whole on the screen.
+TEST(SampleCardSheets, TheBlackjackEmblemsKeepOffTheCards)
+{
+    using namespace sample_card_games;
+    const ScreenRect emblems[2] = {
+        Around(kBlackjackEmblemX, kBlackjackPlayerEmblemY, kBlackjackEmblemHalfWidth,
+               kBlackjackEmblemHalfHeight),
+        Around(kBlackjackEmblemX, kBlackjackDealerEmblemY, kBlackjackEmblemHalfWidth,
+               kBlackjackEmblemHalfHeight),
+    };
+    EXPECT_FALSE(Overlap(emblems[0], emblems[1]));
+    for (const ScreenRect& e : emblems) {
+        EXPECT_GE(e.x0, 0.0f);
+        EXPECT_LE(e.x1, 480.0f);
+    }
+    for (const Camera& cam : kCameras) {
+        const int places = cam.dX == 0 ? 7 : 5;
+        for (int e = 0; e < 2; ++e) {
+            for (int hand = 0; hand < 2; ++hand) {
+                for (int p = 0; p < places; ++p) {
+                    EXPECT_FALSE(Overlap(emblems[e], CardAt(hand, p, cam)))
+                        << "emblem " << e << " over card " << p << " of hand " << hand << " on the "
+                        << cam.name;
+                }
+            }
+            const ScreenRect column = {327 - cam.dX * 0.75f, 35 - cam.dY * 0.566667f,
+                                       480.0f, 75 + 25.6f - cam.dY * 0.566667f};
+            EXPECT_FALSE(Overlap(emblems[e], column)) << "emblem " << e << " on the " << cam.name;
+        }
+    }
+}
+
+// The player's turn label, shown while the camera stands on the player's
+// side, keeps off the cloth's word (the table's 412 x 232 texel window
+// follows the camera), off the player's cards and inside the screen.
+TEST(SampleCardSheets, TheBlackjackTurnLabelKeepsOffTheWordAndTheCards)
+{
+    using namespace sample_card_games;
+    const Camera& cam = kCameras[0];
+    const ScreenRect label = Around(kBlackjackPlayerLabelX, kBlackjackPlayerLabelY,
+                                    kBlackjackLabelHalfWidth, kBlackjackLabelHalfHeight);
+    EXPECT_GE(label.x0, 0.0f);
+    EXPECT_LE(label.y1, 272.0f);
+    for (int p = 0; p < 7; ++p) {
+        EXPECT_FALSE(Overlap(label, CardAt(0, p, cam))) << "card " << p;
+    }
+    const SampleCanvas cloth = BlackjackCloth();
+    const uint32_t felt = cloth.At(256, 20);
+    const float left = std::floor(cam.dX * 0.625f + 256.0f) - 206.0f;
+    const float top = std::floor(cam.dY * 0.5f + 134.0f) - 116.0f;
+    int word = 0;
+    for (float y = label.y0; y < label.y1; ++y) {
+        for (float x = label.x0; x < label.x1; ++x) {
+            const auto tx = static_cast<int32_t>(left + x * 412.0f / 480.0f);
+            const auto ty = static_cast<int32_t>(top + y * 232.0f / 272.0f);
+            word += cloth.At(tx, ty) != felt ? 1 : 0;
+        }
+    }
+    EXPECT_EQ(word, 0);
 }
