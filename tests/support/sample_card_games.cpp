@@ -525,8 +525,10 @@ void AddBlackjackRecords(MgameTextWriter& w)
     w.Raw(204, List16({-kBlackjackFee, kBlackjackPrizes[1], kBlackjackPrizes[2],
                        kBlackjackPrizes[3], kBlackjackPrizes[4], kBlackjackPrizes[5]}));
     // Hand marks, value plates, value digits, turn labels, emblems.
-    // The hand marks hang from the screen's top edge, where they are placed.
-    w.SpriteRect(205, -9, 0, 9, 18, 0.0f, 0.0f, 0.1f, 0.1f);
+    // The hand marks hang below the screen's top edge, where they are
+    // placed: the camera lifts that edge 9 pixels on the player's side.
+    w.SpriteRect(205, -kBlackjackMarkHalfWidth, kBlackjackMarkTop, kBlackjackMarkHalfWidth,
+                 kBlackjackMarkBottom, 0.0f, 0.0f, 0.1f, 0.1f);
     // A value plate runs from the card count under its place to past the
     // two value digits 33 and 45 pixels right of it, and from just above
     // the digits (4 pixels under the plate's point) to just below them, so

@@ -53,6 +53,11 @@ constexpr int kBlackjackPlayerLabelX = 60;
 constexpr int kBlackjackPlayerLabelY = 250;
 constexpr int kBlackjackLabelHalfWidth = 48;
 constexpr int kBlackjackLabelHalfHeight = 9;
+// Blackjack's hand marks: their half width and their top and bottom rows
+// below the point each is placed at.
+constexpr int kBlackjackMarkHalfWidth = 9;
+constexpr int kBlackjackMarkTop = 10;
+constexpr int kBlackjackMarkBottom = 28;
 // The prize after n blackjack wins (n = 1 to 5).
 constexpr int kBlackjackPrizes[6] = {0, 30, 60, 120, 240, 480};
 

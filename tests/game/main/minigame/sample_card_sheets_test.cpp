@@ -375,3 +375,23 @@ TEST(SampleCardSheets, TheBlackjackTurnLabelKeepsOffTheWordAndTheCards)
     }
     EXPECT_EQ(word, 0);
 }
+
+// The five hand marks (table x 446 + 34 n, y 0, moved with the camera)
+// stay whole on the screen below its top edge and clear of the MEDALS
+// plate under them wherever the camera stands.
+TEST(SampleCardSheets, TheBlackjackHandMarksStayWholeUnderTheTopEdge)
+{
+    using namespace sample_card_games;
+    for (const Camera& cam : kCameras) {
+        const ScreenRect medals = {330 - cam.dX * 0.75f, 35 - cam.dY * 0.566667f,
+                                   330 + 51.2f - cam.dX * 0.75f, 60.6f - cam.dY * 0.566667f};
+        for (int n = 0; n < 5; ++n) {
+            const float x = (446 + 34 * n - cam.dX) * 0.75f;
+            const float y = -cam.dY * 0.566667f;
+            const ScreenRect mark = {x - kBlackjackMarkHalfWidth, y + kBlackjackMarkTop,
+                                     x + kBlackjackMarkHalfWidth, y + kBlackjackMarkBottom};
+            EXPECT_GE(mark.y0, 0.0f) << "mark " << n << " on the " << cam.name;
+            EXPECT_FALSE(Overlap(mark, medals)) << "mark " << n << " on the " << cam.name;
+        }
+    }
+}
