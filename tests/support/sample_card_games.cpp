@@ -101,64 +101,6 @@ void DealerSays(MgameTextWriter& w, int n, const char* text, int state = -1,
     Say(w, kBlackjackSayX, y, kBlackjackColumns, n, text, state);
 }
 
-// The card paths: for each side and place the deal start, showdown
-// position, rest, pile, deal control point, second move control point and
-// its start and end, then four angles. The showdown hands end right of the
-// hand names and banners, which the game draws around x 180 on the
-// screen: the player's five cards from x 251, the dealer's, closer, from
-// x 248 to the left of its card left out at the top right.
-std::string PokerPaths()
-{
-    std::string bytes;
-    for (int side = 0; side < 3; ++side) {
-        for (int c = 0; c < 6; ++c) {
-            int restX = 0;
-            int restY = 0;
-            int showX = 0;
-            int showY = 0;
-            int endX = 0;
-            int endY = 0;
-            if (side == 0) {
-                restX = 203 - 81 * c;
-                restY = 389;
-                showX = restX + 243;
-                showY = 350;
-                endX = 596 - 58 * c;
-                endY = 380;
-            } else if (side == 1) {
-                restX = 437 + 81 * c;
-                restY = 84;
-                showX = restX - 243;
-                showY = 130;
-                endX = 537 - 44 * c;
-                endY = 100;
-            } else {
-                restX = 140 - 40 * c;
-                restY = 176 + 18 * c;
-                showX = endX = restX;
-                showY = endY = restY;
-            }
-            const int points[8][2] = {
-                {320, 240},                       // P0 deal start
-                {showX, showY},                   // P1 showdown position
-                {restX, restY},                   // P2 rest
-                {320, 240},                       // P3 pile
-                {(320 + restX) / 2, restY - 60},  // P4 deal control
-                {(showX + endX) / 2, showY - 40}, // P5 second move control
-                {showX, showY},                   // P6 second move start
-                {endX, endY},                     // P7 second move end
-            };
-            for (const auto& p : points) {
-                Add16(bytes, p[0]);
-                Add16(bytes, p[1]);
-            }
-            for (float a : {-30.0f, -10.0f, 0.0f, 0.0f}) {
-                AddFloat(bytes, a);
-            }
-        }
-    }
-    return bytes;
-}
 
 // The card sheet: the face body, the back, the rank glyphs (black row 188,
 // red row 204), the suit signs (row 162) and the ace and court pictures.
@@ -383,6 +325,65 @@ SampleCanvas PaintPanels()
 
 } // namespace
 
+// The card paths: for each side and place the deal start, showdown
+// position, rest, pile, deal control point, second move control point and
+// its start and end, then four angles. The showdown hands end right of the
+// hand names and banners, which the game draws around x 180 on the
+// screen: the player's five cards from x 251, the dealer's, a little
+// closer, from x 216 to the left of its card left out at the top right.
+std::string PokerPaths()
+{
+    std::string bytes;
+    for (int side = 0; side < 3; ++side) {
+        for (int c = 0; c < 6; ++c) {
+            int restX = 0;
+            int restY = 0;
+            int showX = 0;
+            int showY = 0;
+            int endX = 0;
+            int endY = 0;
+            if (side == 0) {
+                restX = 203 - 81 * c;
+                restY = 389;
+                showX = restX + 243;
+                showY = 350;
+                endX = 596 - 58 * c;
+                endY = 380;
+            } else if (side == 1) {
+                restX = 437 + 81 * c;
+                restY = 84;
+                showX = restX - 243;
+                showY = 130;
+                endX = 541 - 56 * c;
+                endY = 100;
+            } else {
+                restX = 140 - 40 * c;
+                restY = 176 + 18 * c;
+                showX = endX = restX;
+                showY = endY = restY;
+            }
+            const int points[8][2] = {
+                {320, 240},                       // P0 deal start
+                {showX, showY},                   // P1 showdown position
+                {restX, restY},                   // P2 rest
+                {320, 240},                       // P3 pile
+                {(320 + restX) / 2, restY - 60},  // P4 deal control
+                {(showX + endX) / 2, showY - 40}, // P5 second move control
+                {showX, showY},                   // P6 second move start
+                {endX, endY},                     // P7 second move end
+            };
+            for (const auto& p : points) {
+                Add16(bytes, p[0]);
+                Add16(bytes, p[1]);
+            }
+            for (float a : {-30.0f, -10.0f, 0.0f, 0.0f}) {
+                AddFloat(bytes, a);
+            }
+        }
+    }
+    return bytes;
+}
+
 void AddPokerRecords(MgameTextWriter& w)
 {
     PokerSays(w, 2, "Hold or change,\nthen pick 5 of 6.", 1);
@@ -524,8 +525,10 @@ void AddBlackjackRecords(MgameTextWriter& w)
     w.Raw(204, List16({-kBlackjackFee, kBlackjackPrizes[1], kBlackjackPrizes[2],
                        kBlackjackPrizes[3], kBlackjackPrizes[4], kBlackjackPrizes[5]}));
     // Hand marks, value plates, value digits, turn labels, emblems.
-    // The hand marks hang from the screen's top edge, where they are placed.
-    w.SpriteRect(205, -9, 0, 9, 18, 0.0f, 0.0f, 0.1f, 0.1f);
+    // The hand marks hang below the screen's top edge, where they are
+    // placed: the camera lifts that edge 9 pixels on the player's side.
+    w.SpriteRect(205, -kBlackjackMarkHalfWidth, kBlackjackMarkTop, kBlackjackMarkHalfWidth,
+                 kBlackjackMarkBottom, 0.0f, 0.0f, 0.1f, 0.1f);
     // A value plate runs from the card count under its place to past the
     // two value digits 33 and 45 pixels right of it, and from just above
     // the digits (4 pixels under the plate's point) to just below them, so
@@ -536,8 +539,10 @@ void AddBlackjackRecords(MgameTextWriter& w)
     // y 250), and both displays stay whole on the screen.
     w.SpriteRect(206, -20, 2, 54, 19, 0.0f, 0.0f, 0.1f, 0.1f);
     w.SpriteRect(207, -5, -1, 5, 13, 0.0f, 0.0f, 0.1f, 0.1f);
-    w.SpriteRect(208, -48, -9, 48, 9, 0.0f, 0.0f, 0.1f, 0.1f);
-    w.SpriteRect(209, -60, -16, 60, 16, 0.0f, 0.0f, 0.1f, 0.1f);
+    w.SpriteRect(208, -kBlackjackLabelHalfWidth, -kBlackjackLabelHalfHeight,
+                 kBlackjackLabelHalfWidth, kBlackjackLabelHalfHeight, 0.0f, 0.0f, 0.1f, 0.1f);
+    w.SpriteRect(209, -kBlackjackEmblemHalfWidth, -kBlackjackEmblemHalfHeight,
+                 kBlackjackEmblemHalfWidth, kBlackjackEmblemHalfHeight, 0.0f, 0.0f, 0.1f, 0.1f);
     for (int n = 210; n <= 212; ++n) {
         w.SpriteRect(n, -8, -8, 8, 8, 0.0f, 0.0f, 0.1f, 0.1f);
     }
@@ -567,10 +572,14 @@ void AddBlackjackRecords(MgameTextWriter& w)
         w.Pos(262 + i, 390, static_cast<int16_t>(191 + 25 * i));
     }
     w.Scale(255, 1.0f, 1.0f);
-    w.Pos(256, 60, 125);
+    // The player's turn label stands under the player's hand at the left,
+    // clear of the cloth's word; the emblems at the right, the player's
+    // beside its hand, the dealer's under the MEDALS column between the
+    // hands, where no camera position brings a card.
+    w.Pos(256, kBlackjackPlayerLabelX, kBlackjackPlayerLabelY);
     w.Pos(257, 80, 60);
-    w.Pos(258, 240, 180);
-    w.Pos(259, 240, 80);
+    w.Pos(258, kBlackjackEmblemX, kBlackjackPlayerEmblemY);
+    w.Pos(259, kBlackjackEmblemX, kBlackjackDealerEmblemY);
     w.Colour(264, 0xFFFFFFFFu);
     w.Colour(265, 0xFFFFFFFFu);
     w.Colour(266, 0xFFFF4040u);
@@ -590,8 +599,9 @@ void AddBlackjackRecords(MgameTextWriter& w)
             // last one's right side: the dealer's stay left of the MEDALS
             // plate and the player's left of Hit and Stand wherever the
             // camera stands. The player's end above its value plate.
-            Add16(rest, (h == 0 ? 200 : 170) + 36 * p);
-            Add16(rest, h == 0 ? kBlackjackPlayerRestY : 110);
+            Add16(rest, (h == 0 ? kBlackjackPlayerRestX : kBlackjackDealerRestX) +
+                            kBlackjackRestStep * p);
+            Add16(rest, h == 0 ? kBlackjackPlayerRestY : kBlackjackDealerRestY);
         }
     }
     for (int i = 0; i < 4; ++i) {

@@ -35,12 +35,36 @@ constexpr int kPokerRaise = 10;
 constexpr int kPokerPrizes[8] = {0, 20, 40, 80, 160, 320, 640, 1280};
 
 constexpr int kBlackjackFee = 20;
-// The table row (640 x 480 layout) the player's blackjack cards rest on.
+// The table rows (640 x 480 layout) the blackjack hands rest on, the x of
+// each hand's first card and the step to the next one.
 constexpr int kBlackjackPlayerRestY = 330;
+constexpr int kBlackjackDealerRestY = 110;
+constexpr int kBlackjackPlayerRestX = 200;
+constexpr int kBlackjackDealerRestX = 170;
+constexpr int kBlackjackRestStep = 36;
+// Blackjack's outcome emblems (screen points of their middles, 120 x 32
+// pixels at rest) and the player's turn label (96 x 18).
+constexpr int kBlackjackEmblemX = 420;
+constexpr int kBlackjackPlayerEmblemY = 190;
+constexpr int kBlackjackDealerEmblemY = 127;
+constexpr int kBlackjackEmblemHalfWidth = 60;
+constexpr int kBlackjackEmblemHalfHeight = 16;
+constexpr int kBlackjackPlayerLabelX = 60;
+constexpr int kBlackjackPlayerLabelY = 250;
+constexpr int kBlackjackLabelHalfWidth = 48;
+constexpr int kBlackjackLabelHalfHeight = 9;
+// Blackjack's hand marks: their half width and their top and bottom rows
+// below the point each is placed at.
+constexpr int kBlackjackMarkHalfWidth = 9;
+constexpr int kBlackjackMarkTop = 10;
+constexpr int kBlackjackMarkBottom = 28;
 // The prize after n blackjack wins (n = 1 to 5).
 constexpr int kBlackjackPrizes[6] = {0, 30, 60, 120, 240, 480};
 
 void AddPokerRecords(MgameTextWriter& table);
+// Record 132: for each side (player, dealer, shared) and place 0 to 5,
+// eight points (16-bit x, y) and four float angles.
+std::string PokerPaths();
 void AddBlackjackRecords(MgameTextWriter& table);
 // The card sheet ("minigame/m02_0001.itp"), the blackjack cloth
 // ("m02_0002"), the poker cloth ("m10_0001") and the panel sheet

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
+#include <string>
 
 #include "support/sample_card_games.h"
 #include "support/sample_minigames.h"
@@ -250,3 +252,146 @@ TEST(SampleCardSheets, TheSlotStopButtonAndArrowKeepAboveTheMedalsLabel)
 }
 
 } // namespace
+
+// At the showdown the dealer's five cards move (their paths' last point)
+// into one row between its hand name (x 240 of the 640 x 480 layout, half
+// as wide as the sprite's 72 screen pixels over 0.75) and its card left
+// out at the top right, which stays where the slide left it (rest x 437 +
+// 81 x 5, 243 to the left). A card is 60 units wide: each one leaves the
+// one before it showing but for its border, and the row touches neither
+// the name nor the card left out.
+TEST(SampleCardSheets, TheDealersShowdownRowLiesBetweenItsHandNameAndItsCardLeftOut)
+{
+    const std::string paths = sample_card_games::PokerPaths();
+    ASSERT_EQ(paths.size(), 3u * 6 * 48);
+    auto endX = [&](int place) {
+        const size_t at = (6 + place) * 48 + 7 * 4;
+        return static_cast<int16_t>(static_cast<uint8_t>(paths[at]) |
+                                    (static_cast<uint8_t>(paths[at + 1]) << 8));
+    };
+    constexpr float kCard = 60.0f;
+    constexpr float kBorder = 2.0f;
+    const float nameRight = 240.0f + sample_card_games::kHandNameHalfWidth / 0.75f;
+    const float leftOutLeft = 437.0f + 81.0f * 5 - 243.0f - kCard / 2;
+    for (int c = 1; c < 5; ++c) {
+        EXPECT_GE(endX(c - 1) - endX(c), kCard - 2 * kBorder) << "card " << c << " under " << c - 1;
+    }
+    EXPECT_GE(endX(4) - kCard / 2 + kBorder, nameRight);
+    EXPECT_LE(endX(0) + kCard / 2 - kBorder, leftOutLeft);
+}
+
+// A screen rectangle [x0, x1) x [y0, y1).
+struct ScreenRect {
+    float x0, y0, x1, y1;
+};
+
+bool Overlap(const ScreenRect& a, const ScreenRect& b)
+{
+    return a.x0 < b.x1 && b.x0 < a.x1 && a.y0 < b.y1 && b.y0 < a.y1;
+}
+
+ScreenRect Around(float x, float y, float halfWidth, float halfHeight)
+{
+    return {x - halfWidth, y - halfHeight, x + halfWidth, y + halfHeight};
+}
+
+// The blackjack camera's offsets on the player's side, in the middle and on
+// the dealer's side.
+struct Camera {
+    const char* name;
+    float dX, dY;
+};
+constexpr Camera kCameras[] = {{"player's side", 50, 16}, {"middle", 0, 0}, {"dealer's side", -50, -16}};
+
+// A card of a hand at place p as the camera shows it (60 x 96 at 0.75).
+ScreenRect CardAt(int hand, int p, const Camera& cam)
+{
+    using namespace sample_card_games;
+    const float x = (hand == 0 ? kBlackjackPlayerRestX : kBlackjackDealerRestX) + kBlackjackRestStep * p;
+    const float y = hand == 0 ? kBlackjackPlayerRestY : kBlackjackDealerRestY;
+    return Around((x - cam.dX) * 0.75f, (y - cam.dY) * 0.566667f, 22.5f, 36.0f);
+}
+
+// The outcome emblems stand beside the hands, not on them: clear of every
+// card of both hands (all seven places in the middle, five wherever the
+// camera stands), of the MEDALS, PRIZE and NEXT column and of each other,
+// and whole on the screen.
+TEST(SampleCardSheets, TheBlackjackEmblemsKeepOffTheCards)
+{
+    using namespace sample_card_games;
+    const ScreenRect emblems[2] = {
+        Around(kBlackjackEmblemX, kBlackjackPlayerEmblemY, kBlackjackEmblemHalfWidth,
+               kBlackjackEmblemHalfHeight),
+        Around(kBlackjackEmblemX, kBlackjackDealerEmblemY, kBlackjackEmblemHalfWidth,
+               kBlackjackEmblemHalfHeight),
+    };
+    EXPECT_FALSE(Overlap(emblems[0], emblems[1]));
+    for (const ScreenRect& e : emblems) {
+        EXPECT_GE(e.x0, 0.0f);
+        EXPECT_LE(e.x1, 480.0f);
+    }
+    for (const Camera& cam : kCameras) {
+        const int places = cam.dX == 0 ? 7 : 5;
+        for (int e = 0; e < 2; ++e) {
+            for (int hand = 0; hand < 2; ++hand) {
+                for (int p = 0; p < places; ++p) {
+                    EXPECT_FALSE(Overlap(emblems[e], CardAt(hand, p, cam)))
+                        << "emblem " << e << " over card " << p << " of hand " << hand << " on the "
+                        << cam.name;
+                }
+            }
+            const ScreenRect column = {327 - cam.dX * 0.75f, 35 - cam.dY * 0.566667f,
+                                       480.0f, 75 + 25.6f - cam.dY * 0.566667f};
+            EXPECT_FALSE(Overlap(emblems[e], column)) << "emblem " << e << " on the " << cam.name;
+        }
+    }
+}
+
+// The player's turn label, shown while the camera stands on the player's
+// side, keeps off the cloth's word (the table's 412 x 232 texel window
+// follows the camera), off the player's cards and inside the screen.
+TEST(SampleCardSheets, TheBlackjackTurnLabelKeepsOffTheWordAndTheCards)
+{
+    using namespace sample_card_games;
+    const Camera& cam = kCameras[0];
+    const ScreenRect label = Around(kBlackjackPlayerLabelX, kBlackjackPlayerLabelY,
+                                    kBlackjackLabelHalfWidth, kBlackjackLabelHalfHeight);
+    EXPECT_GE(label.x0, 0.0f);
+    EXPECT_LE(label.y1, 272.0f);
+    for (int p = 0; p < 7; ++p) {
+        EXPECT_FALSE(Overlap(label, CardAt(0, p, cam))) << "card " << p;
+    }
+    const SampleCanvas cloth = BlackjackCloth();
+    const uint32_t felt = cloth.At(256, 20);
+    const float left = std::floor(cam.dX * 0.625f + 256.0f) - 206.0f;
+    const float top = std::floor(cam.dY * 0.5f + 134.0f) - 116.0f;
+    int word = 0;
+    for (float y = label.y0; y < label.y1; ++y) {
+        for (float x = label.x0; x < label.x1; ++x) {
+            const auto tx = static_cast<int32_t>(left + x * 412.0f / 480.0f);
+            const auto ty = static_cast<int32_t>(top + y * 232.0f / 272.0f);
+            word += cloth.At(tx, ty) != felt ? 1 : 0;
+        }
+    }
+    EXPECT_EQ(word, 0);
+}
+
+// The five hand marks (table x 446 + 34 n, y 0, moved with the camera)
+// stay whole on the screen below its top edge and clear of the MEDALS
+// plate under them wherever the camera stands.
+TEST(SampleCardSheets, TheBlackjackHandMarksStayWholeUnderTheTopEdge)
+{
+    using namespace sample_card_games;
+    for (const Camera& cam : kCameras) {
+        const ScreenRect medals = {330 - cam.dX * 0.75f, 35 - cam.dY * 0.566667f,
+                                   330 + 51.2f - cam.dX * 0.75f, 60.6f - cam.dY * 0.566667f};
+        for (int n = 0; n < 5; ++n) {
+            const float x = (446 + 34 * n - cam.dX) * 0.75f;
+            const float y = -cam.dY * 0.566667f;
+            const ScreenRect mark = {x - kBlackjackMarkHalfWidth, y + kBlackjackMarkTop,
+                                     x + kBlackjackMarkHalfWidth, y + kBlackjackMarkBottom};
+            EXPECT_GE(mark.y0, 0.0f) << "mark " << n << " on the " << cam.name;
+            EXPECT_FALSE(Overlap(mark, medals)) << "mark " << n << " on the " << cam.name;
+        }
+    }
+}
