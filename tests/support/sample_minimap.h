@@ -22,8 +22,10 @@ constexpr uint32_t kOpenBoxRgb = 0x808000; // cell 99, an opened box
 constexpr uint16_t kShopKind = 83;
 constexpr const char* kLabel = "Plaza";
 constexpr const char* kShop = "General store";
-// Where the markers stand, from the party's start.
-constexpr float kLabelDx = -12.0f;
+// Where the markers stand, from the party's start. The open map shows some
+// 2.5 pixels a unit: the label's window, centred on its marker, stands clear
+// of the leader's arrow there.
+constexpr float kLabelDx = -24.0f;
 constexpr float kShopDy = 12.0f;
 
 // Paints the minimap's cells into the icon sheet.

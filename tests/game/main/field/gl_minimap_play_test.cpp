@@ -142,6 +142,15 @@ TEST_F(GlMinimapPlay, TheMapButtonOpensTheMapWithItsShopAndCancelBringsTheRadarB
         }
     }
     EXPECT_GT(shop, 100) << "the shop's icon near the leader";
+    // The leader's arrow at the middle of the map, whole: the place's label
+    // stands beside it, not over it.
+    int arrow = 0;
+    for (int y = 2 * 136 - 10; y < 2 * 136 + 10; ++y) {
+        for (int x = 2 * 240 - 10; x < 2 * 240 + 10; ++x) {
+            arrow += IsArrow(At(open, x, y)) ? 1 : 0;
+        }
+    }
+    EXPECT_EQ(arrow, 20 * 20) << "the leader's arrow under the label";
     // The map model in its own colours: below the leader the floor west of
     // the wall, not a white square.
     EXPECT_TRUE(Same(At(open, 2 * 200, 2 * 200), Rgb(sample_field::kMinimapFloorRgb)));
