@@ -14,7 +14,7 @@
 // two map markers, a name label and a shop.
 namespace sample_minimap {
 
-constexpr uint32_t kArrowRgb = 0xE00000;   // cell 80: row 5, column 0
+constexpr uint32_t kArrowRgb = 0xE00000;   // cell 80: row 5, column 0, pointing up
 constexpr uint32_t kShopRgb = 0x00C0E0;    // cell 83, the shop's kind
 constexpr uint32_t kMonsterRgb = 0xFF60FF; // cell 97
 constexpr uint32_t kBoxRgb = 0xE0C000;     // cell 98, a closed box
