@@ -158,6 +158,10 @@ SampleCanvas CampSheet()
         Tag(sheet, kEquipTagNames[kind], 336, 302 + 10 * kind, 336 + kEquipTagWidth[kind],
             312 + 10 * kind);
     }
+    // The shop lists' title tags, ten texels a row from v 272: the buy
+    // list's (row 13) and the sell list's (row 14), each 60 texels wide.
+    Tag(sheet, "Buy", 336, 402, 396, 412);
+    Tag(sheet, "Sell", 336, 412, 396, 422);
     // The status window's divider under the gauges (a line through the
     // middle of its 8-texel cell) and the rule under each combat value.
     sheet.Fill(336, 483, 432, 485, kOpaque | kLabelRgb);

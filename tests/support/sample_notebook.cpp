@@ -135,8 +135,8 @@ std::vector<std::pair<std::string, std::string>> Files()
         {"monsnote/mn00001.itp", Picture(kMonsterRgb, "Bat")},
         {"monsnote/mn00002.itp", Picture(kMonsterRgb, "Slime")},
         {"text/t_fish._dt", sample_fishing::FishTable()},
-        {"fishnote/fish00.itp", FishPicture(kFishRgb)},
-        {"fishnote/fish01.itp", FishPicture(kFishRgb)},
+        {"fishnote/fish00.itp", FishPicture(kFishRgb[0])},
+        {"fishnote/fish01.itp", FishPicture(kFishRgb[1])},
     };
 }
 

@@ -25,7 +25,9 @@ constexpr uint32_t kPageRgb = 0xF0E6C8;
 constexpr uint32_t kPanelRgb = 0xD8C8A0;
 constexpr uint32_t kBandRgb = 0xE6D8B6;
 constexpr uint32_t kMonsterRgb = 0x3C8C50;
-constexpr uint32_t kFishRgb = 0x3C64B4;
+// The fish pictures' colours, by fish number: the carp's gold and the
+// trout's blue.
+constexpr uint32_t kFishRgb[2] = {0xC89038, 0x3C64B4};
 constexpr uint32_t kFirstMonster = 0x30000001;
 constexpr uint32_t kSecondMonster = 0x30000002;
 constexpr uint16_t kSlimeLevel = 3;

@@ -6,6 +6,7 @@
 #include "support/itc_writer.h"
 #include "support/quest_table_writers.h"
 #include "support/sample_canvas.h"
+#include "support/sample_sheets.h"
 
 namespace sample_quests {
 
@@ -188,13 +189,16 @@ std::vector<std::pair<std::string, std::string>> Files()
 
 void PaintStamp(SampleCanvas& frameSheet)
 {
-    constexpr int32_t kCentre = (kStampCell0 + kStampCell1) / 2;
-    constexpr int32_t kRadius = (kStampCell1 - kStampCell0) / 2 - 2;
+    // The screens' hint bar reads the cell's lower left (from texel row
+    // sample_sheets::kHintBarTop): the ring stands in the rows above it.
+    constexpr int32_t kCentreX = (kStampCell0 + kStampCell1) / 2;
+    constexpr int32_t kRadius = (sample_sheets::kHintBarTop - kStampCell0) / 2 - 2;
+    constexpr int32_t kCentreY = kStampCell0 + 2 + kRadius;
     frameSheet.Fill(kStampCell0, kStampCell0, kStampCell1 + 2, kStampCell1 + 2, 0);
-    frameSheet.Disc(kCentre, kCentre, kRadius, kOpaque | kStampRgb);
-    frameSheet.Disc(kCentre, kCentre, kRadius - 8, 0);
-    frameSheet.Disc(kCentre, kCentre, kRadius - 16, kOpaque | kStampRgb);
-    frameSheet.Disc(kCentre, kCentre, kRadius - 24, 0);
+    frameSheet.Disc(kCentreX, kCentreY, kRadius, kOpaque | kStampRgb);
+    frameSheet.Disc(kCentreX, kCentreY, kRadius - 5, 0);
+    frameSheet.Disc(kCentreX, kCentreY, kRadius - 10, kOpaque | kStampRgb);
+    frameSheet.Disc(kCentreX, kCentreY, kRadius - 15, 0);
 }
 
 std::string TerminalFunction()

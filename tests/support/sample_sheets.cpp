@@ -162,6 +162,33 @@ void TerminalPieces(SampleCanvas& sheet)
     }
 }
 
+// The sell list's seven tab pictures, drawn at half their texel size:
+// tab i's cell is 64 texels wide from u 64i, the active tab's row from v 320
+// and the inactive tabs' from v 352, each 28 texels high. Each is a plate
+// numbered with its tab, the active one lit. The last cell's right half lies
+// in the area-name banner's block (from u 416), which keeps it: that tab's
+// plate ends there.
+void SellListTabs(SampleCanvas& sheet)
+{
+    constexpr int32_t kCell = 64;
+    constexpr int32_t kHeight = 28;
+    constexpr int32_t kBannerLeft = 416;
+    const struct {
+        int32_t top;
+        uint32_t body, text;
+    } rows[] = {{320, kLightFill, kLightEdgeRgb}, {352, kTabBody, 0xB0B8C8}};
+    for (const auto& row : rows) {
+        for (int32_t i = 0; i < kSellTabs; ++i) {
+            const int32_t x0 = kCell * i;
+            const int32_t x1 = std::min(x0 + kCell, kBannerLeft);
+            sheet.Fill(x0 + 2, row.top, x1 - 2, row.top + kHeight, kEdge);
+            sheet.Fill(x0 + 2 + kEdgeWidth, row.top + kEdgeWidth, x1 - 2 - kEdgeWidth,
+                       row.top + kHeight, row.body);
+            sheet.Text(std::to_string(i + 1), 20, x0 + (x1 - x0) / 2 - 5, row.top + 5, row.text);
+        }
+    }
+}
+
 // Every frame stands a clear margin inside its patches: the layouts put
 // windows partly off the screen (the money window at x -3, the shop's
 // member windows reaching 4 past the right edge), stack the member windows
@@ -390,6 +417,7 @@ SampleCanvas FrameSheet()
     TerminalPieces(sheet);
     LightPanelBottomRow(sheet);
     TimeWindowLabels(sheet);
+    SellListTabs(sheet);
     // The town map's marker and the quest report's stamp.
     sample_town_map::MarkerPins(sheet);
     sample_quests::PaintStamp(sheet);

@@ -30,6 +30,17 @@ constexpr uint32_t kLightEdgeRgb = 0x406088;
 constexpr uint32_t kLightFillRgb = 0xA8CCF0;
 // The face of the settings sliders' knob.
 constexpr uint32_t kSliderKnobRgb = 0xF0D060;
+// The hint bar along the screens' top (the camp's pages, the shops, the
+// maps) stretches the frame sheet's texels [kHintBarLeft, kHintBarRight) x
+// [kHintBarTop, 512) across the screen. The sample leaves them clear, so the
+// hints stand on the screen under them; the quest report's stamp, whose
+// cell takes the strip's right part, keeps out of it.
+constexpr int32_t kHintBarLeft = 400;
+constexpr int32_t kHintBarRight = 462;
+constexpr int32_t kHintBarTop = 464;
+// The shops' sell list has seven tabs, each with its picture on the frame
+// sheet.
+constexpr int32_t kSellTabs = 7;
 
 // The icons of the seven elements (Earth to Mirage), item kinds 1-7 and
 // the Vyrite kinds: the icon sheet's cells from 56, a disc each in its

@@ -134,6 +134,17 @@ TEST_F(GlMinimapPlay, TheMapButtonOpensTheMapWithItsShopAndCancelBringsTheRadarB
         }
     }
     EXPECT_GT(shop, 100) << "the shop's icon near the leader";
+    // The leader's arrow at the middle of the map, whole (its head and shaft
+    // take some 40% of its 16 x 16 square): the place's label stands beside
+    // it, not over it.
+    int arrow = 0;
+    for (int y = 2 * 136 - 16; y < 2 * 136 + 16; ++y) {
+        for (int x = 2 * 240 - 16; x < 2 * 240 + 16; ++x) {
+            arrow += IsArrow(At(open, x, y)) ? 1 : 0;
+        }
+    }
+    EXPECT_GT(arrow, 32 * 32 / 4) << "the leader's arrow under the label";
+    EXPECT_LT(arrow, 32 * 32 * 2 / 3) << "a square, not an arrow";
     // The map model in its own colours: below the leader the floor west of
     // the wall, not a white square.
     EXPECT_TRUE(Same(At(open, 2 * 200, 2 * 200), Rgb(sample_field::kMinimapFloorRgb)));

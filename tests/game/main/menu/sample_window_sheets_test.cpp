@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "support/sample_quests.h"
 #include "support/sample_sheets.h"
 #include "support/window_sheet_writer.h"
 
@@ -378,6 +379,52 @@ TEST(SampleWindowSheets, TheNotebookRingsIconsAndPlatesArePaintedClearOfTheBlob)
     EXPECT_EQ(icons.At(centreX, kBlobY0 + 42), kBlobShadowArgb);
     EXPECT_EQ(icons.At(kBlobX0 + 2, kBlobY0 + 42), kBlobShadowArgb) << "its width";
     EXPECT_EQ(icons.At(kBlobX0 + 1, kBlobY0 + 63) >> 24, 0u) << "its clear corner";
+}
+
+// The sell list draws tab i from u 32i / 256 of the frame sheet, 32 units
+// wide, the active one from v 0.625 and the others from v 0.6875, 14 units
+// high: each reads as an opaque plate, the active one unlike the others
+// (the last one's plate ends where the area-name banner's block begins).
+TEST(SampleWindowSheets, TheSellListsTabsArePlatesWithTheActiveOneLit)
+{
+    const SampleCanvas sheet = sample_sheets::FrameSheet();
+    const stSheetRegion banner = FrameSheetRegion("style 5 patch 3");
+    for (int32_t tab = 0; tab < sample_sheets::kSellTabs; ++tab) {
+        const int32_t x0 = 64 * tab + 8;
+        const int32_t x1 = std::min(64 * tab + 56, banner.x0 - 8);
+        for (const int32_t top : {320, 352}) {
+            int clear = 0;
+            for (int32_t y = top + 4; y < top + 26; ++y) {
+                for (int32_t x = x0; x < x1; ++x) {
+                    clear += (sheet.At(x, y) >> 24) != 0xFF ? 1 : 0;
+                }
+            }
+            EXPECT_EQ(clear, 0) << "tab " << tab << " row " << top;
+        }
+        EXPECT_NE(sheet.At(x0, 330), sheet.At(x0, 362)) << "tab " << tab;
+    }
+}
+
+// The hint bar stretches its strip of the frame sheet across the top of the
+// screen, 480 pixels wide: anything painted there shows as bands over the
+// hints. The report's stamp, whose cell overlaps the strip, stands above it.
+TEST(SampleWindowSheets, TheHintBarsStripIsClearAndTheStampKeepsAboveIt)
+{
+    const SampleCanvas sheet = sample_sheets::FrameSheet();
+    int painted = 0;
+    for (int32_t y = sample_sheets::kHintBarTop; y < kFrameSheetSide; ++y) {
+        for (int32_t x = sample_sheets::kHintBarLeft; x < sample_sheets::kHintBarRight; ++x) {
+            painted += (sheet.At(x, y) >> 24) != 0 ? 1 : 0;
+        }
+    }
+    EXPECT_EQ(painted, 0);
+    int stamp = 0;
+    for (int32_t y = sample_quests::kStampCell0; y < sample_sheets::kHintBarTop; ++y) {
+        for (int32_t x = sample_quests::kStampCell0; x < sample_quests::kStampCell1; ++x) {
+            stamp += (sheet.At(x, y) & 0xFFFFFF) == sample_quests::kStampRgb ? 1 : 0;
+        }
+    }
+    EXPECT_GT(stamp, 0);
 }
 
 } // namespace

@@ -290,8 +290,9 @@ TEST_F(GlFishingPlay, TheLeaderSeesEachBiteMarkedLandsTwoFishWithTheirPicturesAn
         EXPECT_LE(c.size, sample_fishing::kBiggest);
         EXPECT_EQ(c.picture, "fish0" + std::to_string(c.fish)) << &c - angler.m_catches.data();
         // The picture at its whole size, 128 units square about (230, 150):
-        // the notebook picture's fish fills much of it.
-        EXPECT_GT(CountNear(c.frame, sample_notebook::kFishRgb, 2 * 166, 2 * 86, 2 * 294, 2 * 214),
+        // the notebook picture's fish, in its own colour, fills much of it.
+        EXPECT_GT(CountNear(c.frame, sample_notebook::kFishRgb[c.fish], 2 * 166, 2 * 86, 2 * 294,
+                            2 * 214),
                   8000)
             << "the fish's picture, catch " << &c - angler.m_catches.data();
     }

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <map>
+#include <string>
+
 #include "support/sample_notebook.h"
 
 namespace {
@@ -74,6 +77,19 @@ TEST(SampleNotePieces, TheHandPointsFromThePageAndTheMonsterTabKeepsItsName)
         }
     }
     EXPECT_EQ(sheet.At(60, 140) >> 24, 0xFFu) << "the tab's body";
+}
+
+// The catch shows the fish's own picture "fishnote/fish%02d.itp": the two
+// fish of the sample read apart.
+TEST(SampleNotePieces, EachFishHasAPictureOfItsOwn)
+{
+    std::map<std::string, std::string> files;
+    for (auto& [name, bytes] : sample_notebook::Files()) {
+        files[name] = bytes;
+    }
+    ASSERT_EQ(files.count("fishnote/fish00.itp"), 1u);
+    ASSERT_EQ(files.count("fishnote/fish01.itp"), 1u);
+    EXPECT_NE(files["fishnote/fish00.itp"], files["fishnote/fish01.itp"]);
 }
 
 } // namespace

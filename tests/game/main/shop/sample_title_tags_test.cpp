@@ -5,9 +5,10 @@
 namespace {
 
 // The equipment windows (the shop's change of equipment and the camp's)
-// draw their title tags 2 to 12 pixels below their top, across the
-// frame's top edge: each tag's cell is an opaque plate under its word, so
-// the edge line does not run through the letters.
+// and the shop's buy and sell lists draw their title tags 2 to 12 pixels
+// below their top, across the frame's top edge: each tag's cell is an
+// opaque plate under its word, so the edge line does not run through the
+// letters.
 TEST(SampleTitleTags, EachTitleTagLiesOnAnOpaquePlate)
 {
     const SampleCanvas sheet = sample_camp::CampSheet();
@@ -16,9 +17,10 @@ TEST(SampleTitleTags, EachTitleTagLiesOnAnOpaquePlate)
         int32_t x0, y0, x1, y1;
     };
     const Cell cells[] = {
-        {"Item", 336, 272, 371, 282},     {"Equip", 336, 292, 371, 302},
-        {"Weapon", 336, 302, 381, 312},   {"Clothes", 336, 312, 372, 322},
-        {"Shoes", 336, 322, 372, 332},    {"Accessory", 336, 332, 401, 342},
+        {"Item", 336, 272, 371, 282},   {"Equip", 336, 292, 371, 302},
+        {"Weapon", 336, 302, 381, 312}, {"Clothes", 336, 312, 372, 322},
+        {"Shoes", 336, 322, 372, 332},  {"Accessory", 336, 332, 401, 342},
+        {"Buy", 336, 402, 396, 412},    {"Sell", 336, 412, 396, 422},
     };
     for (const Cell& c : cells) {
         int clear = 0;
