@@ -339,10 +339,14 @@ SampleCanvas PaintReelSheet()
     for (int s = 1; s < 7; ++s) {
         PaintSymbol(sheet, s, cells[s][0], cells[s][1]);
     }
-    sheet.Fill(0, 128, 48, 160, kOpaque | 0x30A040);
-    sheet.Text("SPIN", 12, 6, 136, kWhiteRgb);
-    sheet.Fill(0, 160, 48, 192, kOpaque | 0x3050B0);
-    sheet.Text("BET", 12, 10, 168, kWhiteRgb);
+    // The Spin and Bet buttons are drawn from y 216 and 219, their cells'
+    // tops over the scene panel's window (which ends at y 229): the plates
+    // keep to the cells' rows under that edge, on the frame, and stop a row
+    // short of the cells' ends, which the cell below blends in.
+    sheet.Fill(0, 128 + kPanelBottom - kSpinTop, 48, 159, kOpaque | 0x30A040);
+    sheet.Text("SPIN", 12, 6, 128 + kPanelBottom - kSpinTop + 2, kWhiteRgb);
+    sheet.Fill(0, 160 + kPanelBottom - kBetTop, 48, 191, kOpaque | 0x3050B0);
+    sheet.Text("BET", 12, 10, 160 + kPanelBottom - kBetTop + 2, kWhiteRgb);
     // The stop button stands on the line above the MEDALS label (from y
     // 254 on the screen): its plate keeps to the cell's upper rows, and its
     // last column stays clear, which the arrow's cell beside it blends in

@@ -36,6 +36,11 @@ constexpr uint32_t kFrameRgb = 0x603020;
 constexpr int32_t kArrowTop = 244;
 constexpr int32_t kArrowRows = 8;
 constexpr int32_t kStopPlateBottom = 243;
+// The screen rows the Spin and Bet buttons are drawn from, and the row the
+// machine's window on the scene panel ends above.
+constexpr int32_t kSpinTop = 216;
+constexpr int32_t kBetTop = 219;
+constexpr int32_t kPanelBottom = 229;
 constexpr uint32_t kChipRgb = 0xE8C020;
 constexpr uint32_t kFeltRgb = 0x1E7A3A;
 constexpr int kRouletteExplanation = 290;

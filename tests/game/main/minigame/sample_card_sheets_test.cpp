@@ -286,4 +286,24 @@ TEST(SampleCardSheets, TheSlotReelSymbolsAreMarksOnTheCellBackground)
     }
 }
 
+// The Spin and Bet buttons (48 x 32 cells at v 128 and 160 of the reel
+// sheet, drawn at y 216 and 219) stand on the frame under the scene
+// panel's window, which ends at y 229, so no button runs over its edge.
+TEST(SampleCardSheets, TheSlotSpinAndBetButtonsStandUnderTheScenePanel)
+{
+    const SampleCanvas sheet = sample_minigames::ReelSheet();
+    const struct {
+        const char* name;
+        int32_t v, top;
+    } buttons[] = {{"Spin", 128, sample_minigames::kSpinTop},
+                   {"Bet", 160, sample_minigames::kBetTop}};
+    for (const auto& b : buttons) {
+        const Bounds plate = InkIn(sheet, 0, b.v, 48, b.v + 32);
+        ASSERT_GT(plate.count, 0) << b.name;
+        EXPECT_GE(b.top + plate.y0 - b.v, sample_minigames::kPanelBottom) << b.name;
+        EXPECT_LE(plate.y1, b.v + 31) << b.name << ": the cell's last row";
+        EXPECT_GE(plate.y1 - plate.y0, 16) << b.name << ": the plate holds its word";
+    }
+}
+
 } // namespace
