@@ -245,7 +245,6 @@ std::string TextTable()
 }
 
 constexpr uint32_t kWhiteRgb = 0xFFFFFF;
-constexpr uint32_t kInkRgb = 0x101010;
 
 // The machine: its frame with windows on the reels and the adventure scene
 // (the top 480 x 272, drawn 1:1 on the screen), the pay-line bar, and the
@@ -279,25 +278,75 @@ std::string MachineSheet()
     return sheet.Itp();
 }
 
-// The reel symbols (64 x 64 cells, each one flat colour with its number in
-// a corner), the cell background, the Spin, Bet and stop buttons and the
-// arrow.
+// A reel symbol's mark in its colour on a clear 64 x 64 cell at (x, y),
+// so the cell background drawn under it shows round the mark. The reels
+// draw their cells 54 apart, each over the top 10 rows of the one under
+// it, so the marks keep to the rows below.
+void PaintSymbol(SampleCanvas& sheet, int symbol, int32_t x, int32_t y)
+{
+    const uint32_t ink = kOpaque | kSymbolRgb[symbol];
+    switch (symbol) {
+    case 1: // a pair of cherries on their stems
+        sheet.Fill(x + 30, y + 16, x + 34, y + 22, kOpaque | 0x2E8A2E);
+        sheet.Fill(x + 20, y + 20, x + 44, y + 24, kOpaque | 0x2E8A2E);
+        sheet.Fill(x + 20, y + 24, x + 24, y + 36, kOpaque | 0x2E8A2E);
+        sheet.Fill(x + 40, y + 24, x + 44, y + 36, kOpaque | 0x2E8A2E);
+        sheet.Disc(x + 21, y + 44, 11, ink);
+        sheet.Disc(x + 43, y + 44, 11, ink);
+        break;
+    case 2: // a single bar
+        sheet.Fill(x + 6, y + 24, x + 58, y + 50, ink);
+        sheet.Text("BAR", 18, x + 13, y + 27, kWhiteRgb);
+        break;
+    case 3: // a double bar
+        sheet.Fill(x + 6, y + 14, x + 58, y + 35, ink);
+        sheet.Fill(x + 6, y + 39, x + 58, y + 60, ink);
+        sheet.Text("BAR", 14, x + 17, y + 17, kWhiteRgb);
+        sheet.Text("BAR", 14, x + 17, y + 42, kWhiteRgb);
+        break;
+    case 4: // a bell
+        sheet.Disc(x + 32, y + 30, 14, ink);
+        sheet.Fill(x + 18, y + 30, x + 46, y + 50, ink);
+        sheet.Fill(x + 12, y + 48, x + 52, y + 54, ink);
+        sheet.Disc(x + 32, y + 56, 4, ink);
+        break;
+    case 5: // the bonus star: a diamond with its word
+        for (int32_t row = 0; row < 46; ++row) {
+            const int32_t half = row < 23 ? row + 1 : 46 - row;
+            sheet.Fill(x + 32 - half, y + 14 + row, x + 32 + half, y + 15 + row, ink);
+        }
+        sheet.Text("B", 20, x + 25, y + 26, kWhiteRgb);
+        break;
+    default: // the seven: its top bar and its stroke down to the left
+        sheet.Fill(x + 12, y + 14, x + 52, y + 24, ink);
+        for (int32_t row = 0; row < 36; ++row) {
+            const int32_t right = x + 52 - row * 2 / 3;
+            sheet.Fill(right - 12, y + 24 + row, right, y + 25 + row, ink);
+        }
+        break;
+    }
+}
+
+// The reel symbols (64 x 64 cells: cherries, a bar, a double bar, a bell,
+// the bonus star and a seven, each in its colour), the light cell
+// background, the Spin, Bet and stop buttons and the arrow.
 SampleCanvas PaintReelSheet()
 {
     SampleCanvas sheet(256, 256);
     const int32_t cells[7][2] = {{128, 64}, {0, 0}, {64, 0}, {128, 0}, {192, 0}, {0, 64}, {64, 64}};
-    for (int s = 0; s < 7; ++s) {
-        const int32_t x = cells[s][0];
-        const int32_t y = cells[s][1];
-        sheet.Fill(x, y, x + 64, y + 64, kOpaque | kSymbolRgb[s]);
-        if (s > 0) {
-            sheet.Text(std::to_string(s), 12, x + 3, y + 2, kInkRgb);
-        }
+    sheet.Fill(cells[0][0], cells[0][1], cells[0][0] + 64, cells[0][1] + 64,
+               kOpaque | kSymbolRgb[0]);
+    for (int s = 1; s < 7; ++s) {
+        PaintSymbol(sheet, s, cells[s][0], cells[s][1]);
     }
-    sheet.Fill(0, 128, 48, 160, kOpaque | 0x30A040);
-    sheet.Text("SPIN", 12, 6, 136, kWhiteRgb);
-    sheet.Fill(0, 160, 48, 192, kOpaque | 0x3050B0);
-    sheet.Text("BET", 12, 10, 168, kWhiteRgb);
+    // The Spin and Bet buttons are drawn from y 216 and 219, their cells'
+    // tops over the scene panel's window (which ends at y 229): the plates
+    // keep to the cells' rows under that edge, on the frame, and stop a row
+    // short of the cells' ends, which the cell below blends in.
+    sheet.Fill(0, 128 + kPanelBottom - kSpinTop, 48, 159, kOpaque | 0x30A040);
+    sheet.Text("SPIN", 12, 6, 128 + kPanelBottom - kSpinTop + 2, kWhiteRgb);
+    sheet.Fill(0, 160 + kPanelBottom - kBetTop, 48, 191, kOpaque | 0x3050B0);
+    sheet.Text("BET", 12, 10, 160 + kPanelBottom - kBetTop + 2, kWhiteRgb);
     // The stop button stands on the line above the MEDALS label (from y
     // 254 on the screen): its plate keeps to the cell's upper rows, and its
     // last column stays clear, which the arrow's cell beside it blends in

@@ -189,8 +189,9 @@ TEST_F(GlSlotPlay, OneSpinPaysWhatTheReelsShowAndQuitReturnsToTheField)
     EXPECT_EQ(m_g->m_bScreenOpen, 0);
     EXPECT_EQ(m_g->m_nScene, 2) << "back on the field";
 
-    // Each reel's three rows in their symbols' colours (the window shows
-    // the 480 x 272 screen twice as large); the frame around them.
+    // Each reel's three rows show their symbols' marks in their colours on
+    // the light cell background (the window shows the 480 x 272 screen
+    // twice as large); the frame around them.
     ASSERT_FALSE(stopped.empty());
     const auto at = [&](int x, int y) {
         return stopped[static_cast<size_t>(2 * y) * gl_capture::kSide + 2 * x];
@@ -198,10 +199,18 @@ TEST_F(GlSlotPlay, OneSpinPaysWhatTheReelsShowAndQuitReturnsToTheField)
     for (int r = 0; r < 3; ++r) {
         for (int k = 0; k < 3; ++k) {
             const int symbol = NormalStripSymbol(r, stoppedAt[r] + k);
-            const int x = 57 + 79 * r + 40;
-            const int y = 144 - 54 * k + 40;
-            EXPECT_TRUE(NearColour(at(x, y), sample_minigames::kSymbolRgb[symbol]))
-                << "reel " << r << " row " << k << " symbol " << symbol << ": " << at(x, y);
+            const int x0 = 57 + 79 * r;
+            const int y0 = 144 - 54 * k;
+            int mark = 0;
+            int background = 0;
+            for (int y = y0 + 12; y < y0 + 62; ++y) {
+                for (int x = x0 + 4; x < x0 + 60; ++x) {
+                    mark += NearColour(at(x, y), sample_minigames::kSymbolRgb[symbol]);
+                    background += NearColour(at(x, y), sample_minigames::kSymbolRgb[0]);
+                }
+            }
+            EXPECT_GE(mark, 300) << "reel " << r << " row " << k << " symbol " << symbol;
+            EXPECT_GE(background, 400) << "reel " << r << " row " << k << " symbol " << symbol;
         }
     }
     EXPECT_TRUE(NearColour(at(20, 120), sample_minigames::kFrameRgb)) << at(20, 120);

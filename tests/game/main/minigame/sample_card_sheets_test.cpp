@@ -251,6 +251,63 @@ TEST(SampleCardSheets, TheSlotStopButtonAndArrowKeepAboveTheMedalsLabel)
     EXPECT_LE(arrowBottom, 254) << "the arrow over the MEDALS label";
 }
 
+// The reels draw the cell background (u 128, v 64 of the reel sheet) and
+// then a symbol's cell over it, each 64 x 64 and 54 pixels apart, so a
+// cell's top 10 rows lie under the cell above. Each symbol is a mark in its
+// colour with the light background round it, below those rows, and no two
+// symbols' marks have the same shape, so a player can tell what lines up.
+TEST(SampleCardSheets, TheSlotReelSymbolsAreMarksOnTheCellBackground)
+{
+    const SampleCanvas sheet = sample_minigames::ReelSheet();
+    const int32_t cells[7][2] = {{128, 64}, {0, 0}, {64, 0}, {128, 0}, {192, 0}, {0, 64}, {64, 64}};
+    EXPECT_EQ(InkIn(sheet, 128, 64, 192, 128).count, 64 * 64) << "the background is opaque";
+    EXPECT_EQ(sheet.At(160, 96), 0xFF000000u | sample_minigames::kSymbolRgb[0]);
+    for (int s = 1; s < 7; ++s) {
+        const int32_t x = cells[s][0];
+        const int32_t y = cells[s][1];
+        EXPECT_EQ(InkIn(sheet, x, y, x + 64, y + 10).count, 0) << "symbol " << s << "'s top rows";
+        int mark = 0;
+        for (int32_t v = y + 10; v < y + 64; ++v) {
+            for (int32_t u = x; u < x + 64; ++u) {
+                mark += sheet.At(u, v) == (0xFF000000u | sample_minigames::kSymbolRgb[s]);
+            }
+        }
+        const int clear = 64 * 54 - InkIn(sheet, x, y + 10, x + 64, y + 64).count;
+        EXPECT_GE(mark, 64 * 54 / 8) << "symbol " << s << "'s mark in its colour";
+        EXPECT_GE(clear, 64 * 54 / 4) << "symbol " << s << ": the background round the mark";
+        for (int t = 1; t < s; ++t) {
+            int differ = 0;
+            for (int32_t v = 10; v < 64; ++v) {
+                for (int32_t u = 0; u < 64; ++u) {
+                    differ += Inked(sheet, x + u, y + v) !=
+                              Inked(sheet, cells[t][0] + u, cells[t][1] + v);
+                }
+            }
+            EXPECT_GE(differ, 200) << "symbols " << t << " and " << s << " have one shape";
+        }
+    }
+}
+
+// The Spin and Bet buttons (48 x 32 cells at v 128 and 160 of the reel
+// sheet, drawn at y 216 and 219) stand on the frame under the scene
+// panel's window, which ends at y 229, so no button runs over its edge.
+TEST(SampleCardSheets, TheSlotSpinAndBetButtonsStandUnderTheScenePanel)
+{
+    const SampleCanvas sheet = sample_minigames::ReelSheet();
+    const struct {
+        const char* name;
+        int32_t v, top;
+    } buttons[] = {{"Spin", 128, sample_minigames::kSpinTop},
+                   {"Bet", 160, sample_minigames::kBetTop}};
+    for (const auto& b : buttons) {
+        const Bounds plate = InkIn(sheet, 0, b.v, 48, b.v + 32);
+        ASSERT_GT(plate.count, 0) << b.name;
+        EXPECT_GE(b.top + plate.y0 - b.v, sample_minigames::kPanelBottom) << b.name;
+        EXPECT_LE(plate.y1, b.v + 31) << b.name << ": the cell's last row";
+        EXPECT_GE(plate.y1 - plate.y0, 16) << b.name << ": the plate holds its word";
+    }
+}
+
 } // namespace
 
 // At the showdown the dealer's five cards move (their paths' last point)
