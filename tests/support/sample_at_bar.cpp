@@ -102,6 +102,9 @@ SampleCanvas BattleSheet()
     sheet.Fill(128, 80, 160, 96, kOpaque | kArrowRgb);
     sheet.Fill(160, 64, 256, 96, kOpaque | kBoxRgb);
     sheet.Border(160, 64, 256, 96, 2, kOpaque | kInkRgb);
+    // The AT box's caption, left of where the bar writes the icon's AT
+    // value (from 32 texels into the box, rows 11-22).
+    sheet.Text("AT", 12, 166, 74, kInkRgb);
     sheet.Fill(128, 64, 144, 80, kOpaque | kSupersededRgb);
     sheet.Disc(8, 72, 7, kOpaque | kOutOfRangeRgb);
     sheet.Fill(3, 71, 13, 73, kOpaque | kInkRgb);
