@@ -131,6 +131,32 @@ void PaintRetreatPanel(SampleCanvas& sheet)
     }
 }
 
+// The cell cursor stands on its cell as a billboard two cells tall, the
+// top of the picture up: an arrow pointing down at the cell, a slim shaft
+// over a head that narrows to its tip on the bottom row, with a dark rim
+// so that it reads against the lit grid under any tint. The rest of the
+// cell is clear, so the field shows round it.
+void PaintCellCursor(SampleCanvas& sheet)
+{
+    constexpr int32_t kTop = 97;
+    constexpr int32_t kHeadTop = 110;
+    constexpr int32_t kTip = 127;
+    constexpr int32_t kCentre = 8;
+    constexpr int32_t kShaftHalf = 2;
+    constexpr int32_t kHeadHalf = 7;
+    const auto paint = [&](int32_t rim, uint32_t rgb) {
+        sheet.Fill(kCentre - kShaftHalf - rim, kTop - rim, kCentre + kShaftHalf + rim, kHeadTop,
+                   kOpaque | rgb);
+        for (int32_t y = kHeadTop; y < kTip + rim; ++y) {
+            const int32_t half =
+                std::max(1, kHeadHalf * (kTip + 1 - y) / (kTip + 1 - kHeadTop)) + rim - 1;
+            sheet.Fill(kCentre - half, y, kCentre + half, y + 1, kOpaque | rgb);
+        }
+    };
+    paint(1, kCursorRimRgb);
+    paint(0, kCursorRgb);
+}
+
 } // namespace
 
 uint32_t FaceRgb(int member, int face)
@@ -172,7 +198,7 @@ void PaintBattleSheet(SampleCanvas& sheet)
     // (16 x 32). The cell above the pointer's is the pointer over a target
     // out of reach: the out-of-range mark the attack tutorial names.
     sheet.Disc(8, 88, 6, kOpaque | kPointerRgb);
-    sheet.Fill(4, 98, 12, 126, kOpaque | kCursorRgb);
+    PaintCellCursor(sheet);
 }
 
 void PaintLabelSheet(SampleCanvas& sheet)

@@ -29,6 +29,8 @@ constexpr uint32_t kTileEdgeRgb = 0xC0C0C0;
 // white so that the cursor's tint shows.
 constexpr uint32_t kPointerRgb = 0xFFFFFF;
 constexpr uint32_t kCursorRgb = 0xFFFFFF;
+// The cell cursor arrow's rim.
+constexpr uint32_t kCursorRimRgb = 0x303030;
 
 // Each face is a disc of this radius in its 64 x 64 cell, centred on this
 // column and the cell's middle row: the panel lays its gauge labels over the
