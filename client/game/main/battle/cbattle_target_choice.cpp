@@ -97,7 +97,9 @@ int32_t CBattle::ChooseTarget(BtChrWork* actor)
         m_ActTurn.PreviewAction(actor, kind, id, kind == kActArt);
     } else if (target >= 0 && changed && IsInTargetList(target)) {
         CVector cell;
-        if (attack && !SearchReachableCells(actor, &m_aChrWork[target], &cell, false, true)) {
+        const bool outOfReach =
+            attack && !SearchReachableCells(actor, &m_aChrWork[target], &cell, false, true);
+        if (outOfReach) {
             actor->m_wActKind = kActMove;
             actor->m_wActId = 0;
             MoveToReach(actor, &m_aChrWork[target]);
@@ -105,6 +107,13 @@ int32_t CBattle::ChooseTarget(BtChrWork* actor)
             m_anCursorCell[1] = static_cast<int16_t>(CellOf(actor->m_vDestination.z));
         }
         CollectAreaTargets(actor->m_wNo, target, m_anCursorCell);
+        if (outOfReach && actor->m_nTargetCount == 0) {
+            // A move's area catches nobody: the target out of reach stays the
+            // first target, so its pointer (the out-of-reach mark) shows over
+            // it and the decided move heads for it.
+            actor->m_awTarget[0] = static_cast<uint16_t>(target);
+            actor->m_nTargetCount = 1;
+        }
         m_ActTurn.PreviewAction(actor, actor->m_wActKind, actor->m_wActId,
                                 actor->m_wActKind == kActArt);
     } else if (target >= 0 && cleared && IsInTargetList(target)) {

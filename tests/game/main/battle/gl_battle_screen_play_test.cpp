@@ -18,6 +18,7 @@
 #include "graphics/ctexmgr.h"
 #include "support/panel_mark_ink.h"
 #include "support/pixel565.h"
+#include "support/sample_at_bar.h"
 #include "support/sample_battle.h"
 #include "support/sample_battle_hud.h"
 #include "support/sample_camp.h"
@@ -476,16 +477,23 @@ TEST_P(GlBattleScreenPlay, TheFrameShowsTheBodiesWithTheirShadowsAndThePanels)
     }
     // The Attack's target step looks at the slimes: both stand in the frame,
     // framed towards its top, where the command's name window may hide one;
-    // their cells are lit as the attack's area over their shadows.
+    // their cells are lit as the attack's area over their shadows. The
+    // slime the cursor stands on is out of the first member's reach: the
+    // out-of-reach mark bobs over it, in front of its body.
     int shown = 0;
+    int marked = 0;
     for (int n : {8, 9}) {
         const std::pair<int, int> at = watch.target.at[n];
         EXPECT_TRUE(at.first >= 0 && at.first < gl_capture::kWidth && at.second >= 0 &&
                     at.second < gl_capture::kHeight)
             << "slime " << n << " at " << at.first << ", " << at.second;
-        shown += bodyShows(watch.target, n, sample_scene::kMonsterRgb, false) ? 1 : 0;
+        const bool mark =
+            CountNear(watch.target.frame, at, 16, 110, 16, 0, sample_at_bar::kOutOfRangeRgb) > 20;
+        marked += mark ? 1 : 0;
+        shown += mark || bodyShows(watch.target, n, sample_scene::kMonsterRgb, false) ? 1 : 0;
     }
     EXPECT_GE(shown, 1);
+    EXPECT_EQ(marked, 1);
     // The cell cursor: a light blue billboard on the cursor's cell.
     EXPECT_GT(ChannelPixels(watch.target.frame, 2 * 40, 0, gl_capture::kWidth, 2 * 200,
                             [](int r, int g, int b) { return r < 0x40 && g > 0x80 && b > 0xE0; }),
