@@ -420,7 +420,6 @@ void CBattle::CommitCommand()
         return;
     }
     const int result = m_MagMenu.Input(static_cast<uint32_t>(m_nCurrentActor));
-    FitListHelp();
     if (result == CYr6Menu::kCancel) {
         CancelCommand(actor);
         PlaySe(2);
@@ -433,6 +432,8 @@ void CBattle::CommitCommand()
         return;
     }
     if (result < 0) {
+        // The list stays: its help window follows the tab now shown.
+        FitListHelp();
         return;
     }
     const int32_t lines = m_MagMenu.m_->m_nLineCount;
