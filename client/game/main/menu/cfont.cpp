@@ -379,6 +379,11 @@ void CFont::DrawSheet(int x, int y, const char* text, int32_t length, bool diamo
     int secondHalf = -1; // the cell of a two-byte symbol's second byte
     int wideCell = -1;   // the sheet cell of a wide character's second byte
     bool linePair = false;
+    // The top left texel of sheet cell `index` (a character less 32).
+    const auto cellAt = [](int index, int* u, int* v) {
+        *u = index % 16 * 16;
+        *v = index / 16 * 32 + kSheetTop;
+    };
     for (int32_t j = 0; j < length; ++j) {
         const uint8_t c = Byte(text, j);
         const uint8_t next = j + 1 < length ? Byte(text, j + 1) : 0;
@@ -392,14 +397,12 @@ void CFont::DrawSheet(int x, int y, const char* text, int32_t length, bool diamo
             cu = secondHalf;
             secondHalf = -1;
         } else if (wideCell >= 0) {
-            cu = wideCell % 16 * 16;
-            cv = wideCell / 16 * 32 + kSheetTop;
+            cellAt(wideCell, &cu, &cv);
             u0 = 8;
             wideCell = -1;
         } else if (WideSheetCell(c, next) >= 0) {
             wideCell = WideSheetCell(c, next);
-            cu = wideCell % 16 * 16;
-            cv = wideCell / 16 * 32 + kSheetTop;
+            cellAt(wideCell, &cu, &cv);
             u1 = 8;
         } else if (linePair) {
             cu = kLineCell;
@@ -418,8 +421,7 @@ void CFont::DrawSheet(int x, int y, const char* text, int32_t length, bool diamo
         } else if (c < 0x20) {
             cv = kSheetTop;
         } else {
-            cu = (c - 32) % 16 * 16;
-            cv = (c - 32) / 16 * 32 + kSheetTop;
+            cellAt(c - 32, &cu, &cv);
         }
         const int16_t x0 = left(j);
         const int16_t x1 = left(j + 1);
