@@ -81,14 +81,12 @@ void CCookInfo::DrawContents()
     SetFontSize(2, 0);
     const int32_t state = note.m_nState;
     if (state < CCookNote::kQuantity) {
-        DrawNoteHints(g, kBrowseHints, static_cast<int32_t>(std::size(kBrowseHints)), kCloseX,
-                      kNoteHintY);
+        DrawNoteHints(g, kBrowseHints, static_cast<int32_t>(std::size(kBrowseHints)), kCloseX);
     } else if (state < CCookNote::kCookChoice) {
-        DrawNoteHints(g, kQuantityHints, static_cast<int32_t>(std::size(kQuantityHints)), kBackX,
-                      kNoteHintY);
+        DrawNoteHints(g, kQuantityHints, static_cast<int32_t>(std::size(kQuantityHints)), kBackX);
     } else if (state < CCookNote::kDarken) {
         DrawNoteHints(g, kCookChoiceHints, static_cast<int32_t>(std::size(kCookChoiceHints)),
-                      kBackX, kNoteHintY);
+                      kBackX);
     }
     stCookRecipe recipe;
     if (!note.SelectedRecipe(&recipe)) {

@@ -47,7 +47,7 @@ void CFishMenuInfo::DrawContents()
     char text[24];
     std::snprintf(text, sizeof(text), "- %d/2 -", page + 1);
     PutCodedText(x0 + 238, y0 + 187, text, kTextColour, 400, 1.0f, 1.0f);
-    DrawNoteHints(*m_pGlobal, kHints, static_cast<int32_t>(std::size(kHints)), kCloseX, kNoteHintY);
+    DrawNoteHints(*m_pGlobal, kHints, static_cast<int32_t>(std::size(kHints)), kCloseX);
     if (note.m_nSelectedFish >= 0 && note.m_nSelectedFish < CFishNote::kEntries) {
         DrawRecord(note.m_nSelectedFish);
         if (note.m_nPictureTex >= 0 && note.m_bPictureReady != 0) {

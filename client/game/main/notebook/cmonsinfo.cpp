@@ -112,8 +112,7 @@ void CMonsInfo::DrawRecord(int32_t x, int32_t y)
         RecordRow(g.m_SaveData, i, text, sizeof(text));
         PutCodedText(x + 144, y + 18 + 17 * i, text, kTextColour, 400, 1.0f, 1.0f);
     }
-    DrawNoteHints(g, kRecordHints, static_cast<int32_t>(std::size(kRecordHints)), kBackX,
-                  kNoteHintY);
+    DrawNoteHints(g, kRecordHints, static_cast<int32_t>(std::size(kRecordHints)), kBackX);
 }
 
 void CMonsInfo::DrawSheet(int32_t x, int32_t y)
@@ -149,8 +148,7 @@ void CMonsInfo::DrawSheet(int32_t x, int32_t y)
         m_pPartner != nullptr && m_pPartner->m_ != nullptr ? m_pPartner->m_->m_nTab : 0;
     std::snprintf(text, sizeof(text), "- %d/2 -", page + 1);
     PutCodedText(x + 225, y + 187, text, kTextColour, 400, 1.0f, 1.0f);
-    DrawNoteHints(*m_pGlobal, kSheetHints, static_cast<int32_t>(std::size(kSheetHints)), kBackX,
-                  kNoteHintY);
+    DrawNoteHints(*m_pGlobal, kSheetHints, static_cast<int32_t>(std::size(kSheetHints)), kBackX);
     // Without data every group shows as unknown.
     const uint8_t info =
         hasData ? e.m_byInfo : static_cast<uint8_t>(e.m_byInfo & kMonsInfoElements);

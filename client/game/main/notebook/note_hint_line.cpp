@@ -20,11 +20,11 @@ int32_t HintWidth(const char* text)
 
 } // namespace
 
-void DrawNoteHints(CGlobal& g, const stNoteHint* hints, int32_t count, int32_t lastX, int32_t y)
+void DrawNoteHints(CGlobal& g, const stNoteHint* hints, int32_t count, int32_t lastX)
 {
     int32_t x = lastX;
     for (int32_t i = count - 1; i >= 0; --i) {
-        g.DrawIconText(hints[i].icon, x, y, kWhite, hints[i].text);
+        g.DrawIconText(hints[i].icon, x, kNoteHintY, kWhite, hints[i].text);
         if (i > 0) {
             x -= kHintGap + HintWidth(hints[i - 1].text);
         }

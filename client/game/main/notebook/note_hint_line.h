@@ -16,9 +16,9 @@ struct stNoteHint {
     const char* text;
 };
 
-// Draws `count` hints in white at `y`, laid out from the right: the last
+// Draws `count` hints in white at kNoteHintY, laid out from the right: the last
 // hint's button at `lastX`, and each other hint where its word ends 4
 // pixels before the next hint's button. The words are measured as they are
 // drawn (17 pixels past the button, 6 pixels a letter), so none runs under
 // the button after it.
-void DrawNoteHints(CGlobal& g, const stNoteHint* hints, int32_t count, int32_t lastX, int32_t y);
+void DrawNoteHints(CGlobal& g, const stNoteHint* hints, int32_t count, int32_t lastX);
