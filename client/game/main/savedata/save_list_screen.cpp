@@ -387,8 +387,12 @@ std::vector<stSaveListDraw> CSaveListScreen::LayOut() const
 void CSaveListScreen::LayOutMiddle(std::vector<stSaveListDraw>& items) const
 {
     const stSaveListSlot& slot = m_slots[kMiddle];
-    AddRect(items, 290, 258, kScreenWidth - 290, 1, kWhite);
-    AddText(items, 300, 244, slot.name, kNameColour, kSmallScale);
+    // A middle slot with no entry (loading with no saves) has no name, and
+    // the rule that underlines the name would stand alone.
+    if (slot.name[0] != '\0') {
+        AddRect(items, 290, 258, kScreenWidth - 290, 1, kWhite);
+        AddText(items, 300, 244, slot.name, kNameColour, kSmallScale);
+    }
     if (!slot.hasInfo) {
         AddText(items, kTextX, 118, SaveFileGetNoDataText(), kNoDataColour, 1.0f);
         return;

@@ -280,9 +280,10 @@ TEST_F(SaveList, LoadingWithoutSlotsShowsTheNewPictureAndNoData)
     ASSERT_EQ(m_screen.Update(1), 0);
     EXPECT_TRUE(ShowsPicture(m_screen.m_newPicture, 100)) << "the middle slot's new picture";
     const std::vector<std::string> texts = DrawnTexts();
-    ASSERT_EQ(texts.size(), 2u);
-    EXPECT_EQ(texts[0], "") << "no slot name";
-    EXPECT_EQ(texts[1], "NO DATA");
+    EXPECT_EQ(texts, std::vector<std::string>{"NO DATA"}) << "no slot name";
+    for (const stSaveListDraw& item : m_host.drawn) {
+        EXPECT_FALSE(item.kind == stSaveListDraw::kRect && item.y == 258) << "no name rule";
+    }
     m_host.Hold(kDown);
     ASSERT_EQ(m_screen.Update(3), 0);
     EXPECT_EQ(m_screen.m_selection, 0);
