@@ -25,6 +25,17 @@ constexpr const char* kHelpTexts[CCampSystemMenu::kEntries] = {
     "Show earned achievements.", "Return to Title Screen.",
 };
 
+// The help line speaks of the hidden system menu: it leaves the screen with
+// the menu while a save or load list covers the camp, and comes back after.
+template <typename Screen>
+int RunSaveScreen(CGlobal& g, Screen screen)
+{
+    g.m_InfoWindow.Hide(0);
+    const int answer = screen();
+    g.m_InfoWindow.Open(0);
+    return answer;
+}
+
 } // namespace
 
 void CCampSystemMenu::Open(CCampMenu& camp)
@@ -91,10 +102,10 @@ int CCampSystemMenu::RunEntry(int16_t id)
     CampSaveScreens& screens = CampSaveScreens::Current();
     switch (id) {
     case kSave:
-        screens.Save(g, 1, kSlotsOrdinary, 1, 1);
+        RunSaveScreen(g, [&] { return screens.Save(g, 1, kSlotsOrdinary, 1, 1); });
         return kStay;
     case kLoad:
-        if (screens.Load(g, kSlotsOrdinary, 1) <= 1) {
+        if (RunSaveScreen(g, [&] { return screens.Load(g, kSlotsOrdinary, 1); }) <= 1) {
             return kStay;
         }
         if (IsLoadedRecordClearData(g)) {
