@@ -9,9 +9,9 @@
 
 namespace {
 
-bool HelpShown(const CGlobal& g)
+std::string HelpText(const CGlobal& g)
 {
-    return g.m_InfoWindow.m_ != nullptr && (g.m_InfoWindow.m_->m_wFlags & kWorkShown) != 0;
+    return g.m_InfoWindow.m_ != nullptr ? g.m_InfoWindow.GetText() : "";
 }
 
 } // namespace
@@ -23,7 +23,7 @@ RecordingCampSaves::~RecordingCampSaves()
 
 int RecordingCampSaves::Save(CGlobal& g, int makeIcon, int kinds, int modal, int capture)
 {
-    m_helpShown.push_back(HelpShown(g));
+    m_helpTexts.push_back(HelpText(g));
     m_calls.push_back("Save " + std::to_string(makeIcon) + " " + std::to_string(kinds) + " " +
                       std::to_string(modal) + " " + std::to_string(capture));
     g.m_SaveData.m_SystemSaved = systemWritten;
@@ -32,7 +32,7 @@ int RecordingCampSaves::Save(CGlobal& g, int makeIcon, int kinds, int modal, int
 
 int RecordingCampSaves::Load(CGlobal& g, int kinds, int modal)
 {
-    m_helpShown.push_back(HelpShown(g));
+    m_helpTexts.push_back(HelpText(g));
     m_calls.push_back("Load " + std::to_string(kinds) + " " + std::to_string(modal));
     if (loadAnswer > 1) {
         if (g.m_pSD2 == nullptr) {

@@ -22,8 +22,8 @@ public:
     int SaveSystem(CGlobal& g, int modal, int capture) override;
 
     std::vector<std::string> m_calls;
-    // For each Save and Load call: whether the camp's help line was on screen.
-    std::vector<bool> m_helpShown;
+    // For each Save and Load call: the camp's help line as the screen found it.
+    std::vector<std::string> m_helpTexts;
     int loadAnswer = 0;
     bool clearData = false;
     int systemWritten = 0;

@@ -25,17 +25,6 @@ constexpr const char* kHelpTexts[CCampSystemMenu::kEntries] = {
     "Show earned achievements.", "Return to Title Screen.",
 };
 
-// The help line speaks of the hidden system menu: it leaves the screen with
-// the menu while a save or load list covers the camp, and comes back after.
-template <typename Screen>
-int RunSaveScreen(CGlobal& g, Screen screen)
-{
-    g.m_InfoWindow.Hide(0);
-    const int answer = screen();
-    g.m_InfoWindow.Open(0);
-    return answer;
-}
-
 } // namespace
 
 void CCampSystemMenu::Open(CCampMenu& camp)
@@ -102,10 +91,10 @@ int CCampSystemMenu::RunEntry(int16_t id)
     CampSaveScreens& screens = CampSaveScreens::Current();
     switch (id) {
     case kSave:
-        RunSaveScreen(g, [&] { return screens.Save(g, 1, kSlotsOrdinary, 1, 1); });
+        screens.Save(g, 1, kSlotsOrdinary, 1, 1);
         return kStay;
     case kLoad:
-        if (RunSaveScreen(g, [&] { return screens.Load(g, kSlotsOrdinary, 1); }) <= 1) {
+        if (screens.Load(g, kSlotsOrdinary, 1) <= 1) {
             return kStay;
         }
         if (IsLoadedRecordClearData(g)) {
@@ -142,6 +131,9 @@ int CCampSystemMenu::Input(uint32_t word)
     }
     const int16_t id = m_anEntryId[answer];
     Hide(0);
+    // The help line speaks of the hidden menu: blank it so that it does not
+    // show through a save list's dimmer; the menu's reopening brings it back.
+    ShowHelp(m_pGlobal, 0, -1, this);
     const int result = RunEntry(id);
     CYr6Window::Open(1);
     return result;

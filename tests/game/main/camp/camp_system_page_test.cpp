@@ -24,8 +24,8 @@ struct PageProbe : CRedraw {
             ++onSystemPage;
             if (camp->m_wSubPage == CCampMenu::kSubSystem) {
                 systemCursor = camp->m_SystemMenu.m_->m_nCursor;
-                const CWindowWork* help = g_pGlobal->m_InfoWindow.m_;
-                helpShownLast = help != nullptr && (help->m_wFlags & kWorkShown) != 0;
+                helpLast =
+                    g_pGlobal->m_InfoWindow.m_ != nullptr ? g_pGlobal->m_InfoWindow.GetText() : "";
             }
         }
         if (camp->m_wSubPage == CCampMenu::kSubOptions) {
@@ -36,7 +36,7 @@ struct PageProbe : CRedraw {
     int onSystemPage = 0;
     int onOptions = 0;
     int systemCursor = -1;
-    bool helpShownLast = false; // on the system menu's latest step
+    std::string helpLast; // on the system menu's latest step
 };
 
 // Keys that open the system page: five times down, decide; its menu has
@@ -74,10 +74,10 @@ TEST_F(CampSystemPage, SavingComesBackToTheSystemMenu)
     const int result = Run({{45, kDecide}, {70, kCancel}, {90, kCancel}});
     EXPECT_EQ(result, 0);
     EXPECT_EQ(m_saves.m_calls, std::vector<std::string>{"Save 1 1 1 1"});
-    EXPECT_EQ(m_saves.m_helpShown, std::vector<bool>{false})
+    EXPECT_EQ(m_saves.m_helpTexts, std::vector<std::string>{" "})
         << "the help line would show through the save list's dimmer";
     EXPECT_GT(m_probe.onSystemPage, 25) << "the menu stayed after the save";
-    EXPECT_TRUE(m_probe.helpShownLast) << "the help line came back with the menu";
+    EXPECT_EQ(m_probe.helpLast, "Save game progress.") << "the help line came back with the menu";
 }
 
 TEST_F(CampSystemPage, LoadingAGameClosesTheCampWithOne)
