@@ -137,14 +137,41 @@ int32_t FittingSize(const std::u32string& codes, int32_t width, int32_t height, 
     return 4;
 }
 
+// Every texel within one of an inked texel of `mask`, at full coverage, on
+// a mask one texel larger each way.
+stCoverage Rim(const stCoverage& mask)
+{
+    stCoverage rim;
+    rim.width = mask.width + 2;
+    rim.height = mask.height + 2;
+    rim.pixels.assign(static_cast<size_t>(rim.width) * rim.height, 0);
+    for (int32_t y = 0; y < rim.height; ++y) {
+        for (int32_t x = 0; x < rim.width; ++x) {
+            bool near = false;
+            for (int32_t dy = -2; dy <= 0 && !near; ++dy) {
+                for (int32_t dx = -2; dx <= 0 && !near; ++dx) {
+                    near = CoverageStep(mask.At(x + dx, y + dy)) != 0;
+                }
+            }
+            rim.pixels[static_cast<size_t>(y) * rim.width + x] = near ? 0xFF : 0;
+        }
+    }
+    return rim;
+}
+
 // Glyph `c` in the cell [x0, x0 + width) x [y0, y0 + height), centred
-// across on its bitmap, its line box centred down.
+// across on its bitmap, its line box centred down; `rimmed`, on a black rim
+// one texel wide, so that it reads where it is drawn across a bright gauge.
 void CellGlyph(SampleCanvas& sheet, char32_t c, int32_t size, int32_t x0, int32_t y0, int32_t width,
-               int32_t height)
+               int32_t height, bool rimmed = false)
 {
     const stFaceGlyph g = sample_face::Glyph(c, size);
     const int32_t top = y0 + (height - size) / 2 + sample_face::Baseline(size) - g.top;
-    sheet.Ink(g.bitmap, x0 + (width - g.bitmap.width) / 2, top, kWhite);
+    const int32_t left = x0 + (width - g.bitmap.width) / 2;
+    if (rimmed) {
+        sheet.Ink(Rim(g.bitmap), left - 1, top - 1, 0x000000);
+    }
+    sheet.Ink(g.bitmap, left, top, kWhite);
 }
 
 // The ellipsis's halves in the symbol row, the cells at u 32 and u 48 (each
@@ -164,7 +191,9 @@ void PaintEllipsis(SampleCanvas& sheet, int32_t size)
 // of a 128 x 256 sheet: this sheet is twice that, so each cell is twice its
 // size. A row a size: the digits, then the marks, as far as the row holds.
 // The mid size keeps its figures to the cell's top eight rows: the status
-// window draws its HP, EP and CP with it eight rows above their gauges.
+// window draws its HP, EP and CP with it eight rows above their gauges. The
+// camp's member panels draw theirs four rows above their gauges, so the
+// figures cross them: every figure stands on a black rim.
 void PaintNumberCells(SampleCanvas& sheet)
 {
     for (const NumberRow& r : kNumberRows) {
@@ -176,7 +205,8 @@ void PaintNumberCells(SampleCanvas& sheet)
             if (x + width > kLetterSheetWidth) {
                 break;
             }
-            CellGlyph(sheet, kNumberGlyphs[m], size, x + 1, 2 * r.row + 1, width - 2, band - 2);
+            CellGlyph(sheet, kNumberGlyphs[m], size, x + 1, 2 * r.row + 1, width - 2, band - 2,
+                      true);
         }
     }
 }

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <utility>
 
 #include "game/main/cglobal.h"
 #include "host/text/cp932.h"
@@ -135,7 +136,8 @@ TEST(SampleFont, TheEllipsisSitsOnTheBaselineAsThePeriodDoes)
     const FontFileContents font = sample_font::MakeFont();
     // 0x8163 in the two-byte symbols' range, whose index follows the
     // single bytes' range.
-    const uint32_t ellipsis = 0x8163 - (sample_font::kRangeFirst[1] - sample_font::kRangeLast[0] - 1);
+    const uint32_t ellipsis =
+        0x8163 - (sample_font::kRangeFirst[1] - sample_font::kRangeLast[0] - 1);
     ASSERT_NE(font.glyphs[ellipsis], 0u);
     ASSERT_NE(font.glyphs['.'], 0u);
     EXPECT_EQ(LowestInkedRow(font, ellipsis), LowestInkedRow(font, '.'));
@@ -162,6 +164,35 @@ TEST(SampleFont, TheMidSizeFiguresKeepAboveTheGaugesUnderThem)
         }
         EXPECT_GT(above, 10) << "figure " << m;
         EXPECT_EQ(below, 0) << "figure " << m << " is clear from its cell's row 8";
+    }
+}
+
+// The camp's member panels draw their numbers four rows above their gauges,
+// across them: every figure of every size is enclosed by opaque black, so no
+// white texel of a figure touches a clear one or the gauge's colour.
+TEST(SampleFont, TheSmallFiguresStandOnABlackRim)
+{
+    ASSERT_TRUE(sample_face::IsOpen()) << "the CJK face (fonts-wqy-zenhei)";
+    const SampleCanvas sheet = sample_font::LetterSheet();
+    for (const sample_font::NumberRow& r : sample_font::kNumberRows) {
+        for (int32_t m = 0; m < 10; ++m) {
+            int white = 0;
+            int open = 0;
+            for (int32_t y = 2 * r.row; y < 2 * (r.row + r.height); ++y) {
+                for (int32_t x = 2 * r.width * m; x < 2 * r.width * (m + 1); ++x) {
+                    const uint32_t t = sheet.At(x, y);
+                    if ((t >> 24) == 0 || ((t >> 16) & 0xFF) < 0x80) {
+                        continue;
+                    }
+                    ++white;
+                    for (const auto& [dx, dy] : {std::pair{1, 0}, {-1, 0}, {0, 1}, {0, -1}}) {
+                        open += (sheet.At(x + dx, y + dy) >> 24) != 0xFF ? 1 : 0;
+                    }
+                }
+            }
+            EXPECT_GT(white, 10) << "row " << r.row << " figure " << m;
+            EXPECT_EQ(open, 0) << "row " << r.row << " figure " << m << " has an open edge";
+        }
     }
 }
 
