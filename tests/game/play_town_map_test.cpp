@@ -92,7 +92,8 @@ TEST_F(PlayTownMap, TheMapNamesTheTownAndTheVillageWhereThePartyStands)
     // (x - marker x + 240, y - marker y + 136) on the screen, the village's
     // text 18 below its place. Their letters (white, and the town's light
     // cyan) are brighter in green and blue than the ground, the roads and
-    // the plate.
+    // the plates (whose dark body leaves fewer of the letters' smoothed
+    // edges light).
     ASSERT_FALSE(frame.empty());
     const auto letters = [&](int32_t cx, int32_t cy) {
         return gl_capture::PixelsWhere(2 * (cx - 30), 2 * (cy - 10), 2 * (cx + 30), 2 * (cy + 10),
@@ -105,7 +106,27 @@ TEST_F(PlayTownMap, TheMapNamesTheTownAndTheVillageWhereThePartyStands)
     const int32_t townX = sample_town_map::kTownLabelX - markerX + 240;
     const int32_t townY = sample_town_map::kTownLabelY - markerY + 136;
     EXPECT_GT(letters(townX, townY), 12) << "\"Varnel\" on its plate";
-    EXPECT_GT(letters(240, 136 + 18), 40) << "\"First Village\" under the marker";
+    EXPECT_GT(letters(240, 136 + 18), 20) << "\"First Village\" under the marker";
+    // Each name stands on its plate: the plate's body shows just past both
+    // ends of the name and above and below it, not the ground beside it.
+    const auto plate = [&](int32_t x, int32_t y) {
+        const uint16_t p = frame[static_cast<size_t>(2 * y) * gl_capture::kSide + 2 * x];
+        return p == gl_capture::Packed565(sample_town_map::kPlateRgb);
+    };
+    struct stName {
+        const char* name;
+        int32_t x, y, halfWidth, halfHeight;
+    };
+    const stName names[] = {
+        {sample_town_map::kTownName, townX, townY - 1, 21, 7},
+        {sample_town_map::kFieldName, 240, 135 + sample_town_map::kFieldLabelDy, 35, 7},
+    };
+    for (const stName& n : names) {
+        EXPECT_TRUE(plate(n.x - n.halfWidth, n.y)) << n.name << " left";
+        EXPECT_TRUE(plate(n.x + n.halfWidth, n.y)) << n.name << " right";
+        EXPECT_TRUE(plate(n.x, n.y - n.halfHeight)) << n.name << " above";
+        EXPECT_TRUE(plate(n.x, n.y + n.halfHeight - 1)) << n.name << " below";
+    }
 }
 
 } // namespace

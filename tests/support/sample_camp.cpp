@@ -10,6 +10,7 @@
 #include "support/sample_face.h"
 #include "support/sample_pixel_font.h"
 #include "support/sample_fishing.h"
+#include "support/sample_minimap.h"
 #include "support/sample_quartz.h"
 #include "support/sample_records.h"
 #include "support/sample_sheets.h"
@@ -196,9 +197,7 @@ SampleCanvas CampSheet()
     return sheet;
 }
 
-namespace {
-
-std::string StatusSheet()
+SampleCanvas StatusSheet()
 {
     SampleCanvas sheet(kSmallSide, kSmallSide);
     sheet.Border(0, 224, 32, 256, 3, kOpaque | kFrameRgb);
@@ -208,6 +207,7 @@ std::string StatusSheet()
     }
     sample_shops::PaintNamePlate(sheet);
     sample_records::PaintBanner(sheet);
+    sample_minimap::PaintRim(sheet);
     // The arrows: triangles 12 texels deep pointing left, up, right, down.
     constexpr int32_t kDepth = 12;
     for (int32_t r = 0; r < kDepth; ++r) {
@@ -216,8 +216,10 @@ std::string StatusSheet()
         sheet.Fill(166 - r, 194 - r, 167 - r, 195 + r, kOpaque | kArrowRgb);
         sheet.Fill(192 - r, 208 - r, 193 + r, 209 - r, kOpaque | kArrowRgb);
     }
-    return sheet.Itp();
+    return sheet;
 }
+
+namespace {
 
 std::string IconSheet()
 {
@@ -306,7 +308,7 @@ std::vector<std::pair<std::string, std::string>> Files()
 {
     std::vector<std::pair<std::string, std::string>> files = {
         {"etc/camp00.itp", CampSheet().Itp()},
-        {"etc/c_status.itp", StatusSheet()},
+        {"etc/c_status.itp", StatusSheet().Itp()},
         {"etc/c_icon2.itp", IconSheet()},
     };
     auto [items, texts] = ItemTables();

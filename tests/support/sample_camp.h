@@ -66,6 +66,8 @@ uint32_t FaceRgb(int chr);
 constexpr uint32_t kTagPlateRgb = 0x1A2848;
 // The camp sheet "etc/camp00.itp" as painted.
 SampleCanvas CampSheet();
+// The status sheet "etc/c_status.itp" as painted.
+SampleCanvas StatusSheet();
 
 std::vector<std::pair<std::string, std::string>> Files();
 

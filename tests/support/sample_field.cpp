@@ -7,6 +7,7 @@
 
 #include "support/motion_file_writer.h"
 #include "support/room_writer.h"
+#include "support/sample_minimap.h"
 
 namespace sample_field {
 namespace {
@@ -106,25 +107,20 @@ room::stNode FloorGrid()
     return node;
 }
 
-// The minimap's picture of the field, seen from above: the walkable floor
-// west of the wall, the ground past the wall darker, the wall as a light
-// line, the door and the platform in their own colours. Drawn in its order
-// with no depth test, so each later quad lies over the earlier ones.
+// The minimap's picture of the field, seen from above: the village's plan,
+// drawn in its order with no depth test, so each later quad lies over the
+// earlier ones.
 room::stNode MinimapNode(const std::string& name)
 {
     room::stNode node;
     node.name = name;
     node.flags = kHiddenNode;
     node.renderType = kRenderType;
-    const auto quad = [&node](float x0, float y0, float x1, float y1, uint32_t colour) {
-        room::AddQuad(node.corners, {x0, y0, 0}, {x1, y0, 0}, {x1, y1, 0}, {x0, y1, 0}, {0, 0, 1});
-        node.cornerColours.resize(node.corners.size(), colour);
-    };
-    quad(-50.0f, -50.0f, 50.0f, 50.0f, kMinimapPastWallRgb);
-    quad(-50.0f, -50.0f, room::kWallX, 50.0f, kMinimapFloorRgb);
-    quad(room::kWallX - 0.75f, -50.0f, room::kWallX + 0.75f, 50.0f, kMinimapWallRgb);
-    quad(kDoorX - 2.0f, -2.0f, kDoorX + 2.0f, 2.0f, kDoorRgb);
-    quad(kPlatformX - 2.0f, -2.0f, kPlatformX + 2.0f, 2.0f, kPlatformRgb);
+    for (const sample_minimap::stPatch& p : sample_minimap::VillagePlan()) {
+        room::AddQuad(node.corners, {p.x0, p.y0, 0}, {p.x1, p.y0, 0}, {p.x1, p.y1, 0},
+                      {p.x0, p.y1, 0}, {0, 0, 1});
+        node.cornerColours.resize(node.corners.size(), p.rgb);
+    }
     return node;
 }
 

@@ -18,9 +18,10 @@ class CGlobal;
 // z 0), "CAwall" (the plane x = 20 for y in -50..50, z 0..20), any extra
 // hit meshes asked for, "CSregion" (a camera region over the floor, number 0 unless asked), the
 // minimap node (the floor's square, hidden from the field's draw by flag
-// 0x20 as the minimap leaves its model: the floor west of the wall
-// kMinimapFloorRgb, past it kMinimapPastWallRgb, the wall a kMinimapWallRgb
-// line, the door and the platform in their colours) and "marker" (x, y in
+// 0x20 as the minimap leaves its model: the village's plan of
+// sample_minimap::VillagePlan, its ground west of the wall kMinimapFloorRgb,
+// past it kMinimapPastWallRgb, the wall a kMinimapWallRgb line, the door and
+// the platform in their colours) and "marker" (x, y in
 // -2..2 at z 0.01).
 // With walls the camera region is the box x in -50..kRegionBorderX, y in
 // -50..50: its floor at z 0 and four walls from z -10 to 10 facing in, so
@@ -55,7 +56,7 @@ constexpr uint32_t kDoorRgb = 0x20A0E0;
 constexpr uint32_t kDoorSideRgb = 0x1870A0;
 constexpr uint32_t kPlatformRgb = 0xC0C020;
 constexpr uint32_t kGridRgb = 0x6080A8;
-constexpr uint32_t kMinimapFloorRgb = 0x5C7890;
+constexpr uint32_t kMinimapFloorRgb = 0x4C8C48;
 constexpr uint32_t kMinimapPastWallRgb = 0x283040;
 constexpr uint32_t kMinimapWallRgb = 0xE0E8F0;
 constexpr float kGridLineWidth = 0.08f;

@@ -2,6 +2,13 @@
 
 #include <bit>
 
+#include "support/room_writer.h"
+#include "support/sample_field.h"
+#include "support/sample_landmarks.h"
+#include "support/sample_quests.h"
+#include "support/sample_scene.h"
+#include "support/sample_shops.h"
+
 namespace sample_minimap {
 
 namespace {
@@ -44,7 +51,79 @@ void PaintArrow(SampleCanvas& sheet, int32_t cell)
                kOpaque | kArrowRgb);
 }
 
+// A house seen from above: its roof inside a dark eave.
+void House(std::vector<stPatch>& plan, float x0, float y0, float x1, float y1)
+{
+    constexpr float kEave = 0.5f;
+    plan.push_back({x0, y0, x1, y1, kRoofEdgeRgb});
+    plan.push_back({x0 + kEave, y0 + kEave, x1 - kEave, y1 - kEave, kRoofRgb});
+}
+
 } // namespace
+
+std::vector<stPatch> VillagePlan()
+{
+    using sample_scene::kStartX;
+    constexpr float kWall = room::kWallX;
+    constexpr float kEdge = 50.0f;
+    // The shops' lane runs in front of the three keepers, their houses
+    // behind them.
+    constexpr float kLaneTop = sample_shops::kInnY + 2.0f;
+    constexpr float kLaneBottom = sample_shops::kInnY - 0.5f;
+    constexpr float kShopHalf = 1.8f;
+    constexpr float kShopFront = sample_shops::kInnY - 1.5f;
+    constexpr float kShopBack = sample_shops::kInnY - 5.5f;
+    constexpr float kPlazaHalf = 9.0f;
+    constexpr float kBlockHalf = 2.0f;
+    std::vector<stPatch> plan = {
+        {-kEdge, -kEdge, kEdge, kEdge, sample_field::kMinimapPastWallRgb},
+        {-kEdge, -kEdge, kWall, kEdge, sample_field::kMinimapFloorRgb},
+        // The main street through the plaza, the door and the start, the
+        // street up the field from the shops' lane, the lane, and a lane
+        // past the houses in the west.
+        {-kEdge, -kPathHalf, kWall, kPathHalf, kPathRgb},
+        {kStartX - kPathHalf, kLaneBottom, kStartX + kPathHalf, kEdge, kPathRgb},
+        {sample_shops::kGoodsX - 4.0f, kLaneBottom, kWall, kLaneTop, kPathRgb},
+        {-27.0f - kPathHalf, -30.0f, -27.0f + kPathHalf, 30.0f, kPathRgb},
+        {sample_field::kPlatformX - kPlazaHalf, -kPlazaHalf, sample_field::kPlatformX + kPlazaHalf,
+         kPlazaHalf, kPlazaRgb},
+        {sample_field::kPlatformX - kBlockHalf, -kBlockHalf, sample_field::kPlatformX + kBlockHalf,
+         kBlockHalf, sample_field::kPlatformRgb},
+        {sample_field::kDoorX - kBlockHalf, -kBlockHalf, sample_field::kDoorX + kBlockHalf,
+         kBlockHalf, sample_field::kDoorRgb},
+    };
+    for (const float x : {sample_shops::kGoodsX, sample_shops::kInnX, sample_shops::kWorkshopX}) {
+        House(plan, x - kShopHalf, kShopBack, x + kShopHalf, kShopFront);
+    }
+    House(plan, -35.0f, 4.0f, -30.0f, 10.0f);
+    House(plan, -35.0f, -11.0f, -30.0f, -5.0f);
+    House(plan, -24.0f, 10.0f, -18.0f, 15.0f);
+    House(plan, -5.0f, 14.0f, 1.0f, 20.0f);
+    House(plan, -5.0f, -22.0f, 1.0f, -16.0f);
+    plan.push_back({kWall - 0.5f, -kEdge, kWall + 0.5f, kEdge, sample_field::kMinimapWallRgb});
+    // The terminal's kiosk behind its look point, its screen glowing.
+    constexpr float kKioskFront = sample_quests::kTerminalY + sample_landmarks::kKioskGap;
+    plan.push_back({sample_quests::kTerminalX - 1.5f, kKioskFront, sample_quests::kTerminalX + 1.5f,
+                    kKioskFront + 2.5f, kKioskRgb});
+    plan.push_back({sample_quests::kTerminalX - 1.0f, kKioskFront + 0.4f,
+                    sample_quests::kTerminalX + 1.0f, kKioskFront + 1.6f, kKioskScreenRgb});
+    // The pond against the wall in its shore.
+    constexpr float kShore = 0.4f;
+    const sample_field::stFence water = sample_landmarks::PondFence();
+    plan.push_back({water.x0 - kShore, water.y0 - kShore, water.x1, water.y1 + kShore, kShoreRgb});
+    plan.push_back({water.x0, water.y0, water.x1, water.y1, kWaterRgb});
+    return plan;
+}
+
+void PaintRim(SampleCanvas& statusSheet)
+{
+    constexpr int32_t kWidth = 256;
+    constexpr int32_t kLine = 6;
+    statusSheet.Fill(0, kRimTop, kWidth, kRimBottom, kOpaque | kRimEdgeRgb);
+    statusSheet.Fill(0, kRimTop + kLine, kWidth, kRimBottom - kLine, kOpaque | kRimLightRgb);
+    statusSheet.Fill(0, kRimTop + 2 * kLine, kWidth, kRimBottom - 2 * kLine,
+                     kOpaque | kRimBodyRgb);
+}
 
 void PaintIcons(SampleCanvas& iconSheet)
 {
@@ -65,7 +144,8 @@ std::string GridSheet()
 std::vector<ScnMarkerSpec> Markers(float startX, float startY)
 {
     return {Marker(startX + kLabelDx, startY, 0, kLabel),
-            Marker(startX, startY + kShopDy, static_cast<int16_t>(kShopKind), kShop)};
+            Marker(sample_shops::kGoodsX, sample_shops::kGoodsY, static_cast<int16_t>(kShopKind),
+                   kShop)};
 }
 
 } // namespace sample_minimap

@@ -214,7 +214,7 @@ std::vector<std::pair<std::string, std::string>> Files(int walkers)
 {
     sample_field::stOptions field;
     field.floorGrid = true;
-    field.mapNode = "MAP100";
+    field.mapNode = "MAP060";
     field.fences = {sample_landmarks::PondFence()};
     std::vector<std::pair<std::string, std::string>> files = sample_field::Files(field);
     // The field's placement with the objects that mark the terminal and the

@@ -13,6 +13,15 @@ namespace {
 constexpr uint32_t kOpaque = 0xFF000000u;
 constexpr int32_t kSide = 512;
 
+// A name's plate on the picture: a dark body in a light edge.
+void Plate(SampleCanvas& picture, int32_t cx, int32_t cy, int32_t halfWidth, int32_t halfHeight)
+{
+    picture.Fill(cx - halfWidth, cy - halfHeight, cx + halfWidth, cy + halfHeight,
+                 kOpaque | kPlateRgb);
+    picture.Border(cx - halfWidth, cy - halfHeight, cx + halfWidth, cy + halfHeight, 1,
+                   kOpaque | kPlateEdgeRgb);
+}
+
 std::string Picture()
 {
     SampleCanvas picture(kSide, kSide, kOpaque | kGroundRgb);
@@ -21,10 +30,10 @@ std::string Picture()
     picture.Fill(kMarkerX + 40, 0, kMarkerX + 52, kSide, kOpaque | kRoadRgb);
     // The town's name stands on a plate of the picture, right of the area
     // banner that hangs from the screen's top left corner.
-    picture.Fill(kTownLabelX - 24, kTownLabelY - 8, kTownLabelX + 24, kTownLabelY + 8,
-                 kOpaque | kPlateRgb);
-    picture.Border(kTownLabelX - 24, kTownLabelY - 8, kTownLabelX + 24, kTownLabelY + 8, 1,
-                   kOpaque | kPlateEdgeRgb);
+    Plate(picture, kTownLabelX, kTownLabelY, 24, 8);
+    // The village's name, under the marker, on a plate of its own.
+    Plate(picture, kMarkerX, kMarkerY + kFieldLabelDy, kFieldPlateHalfWidth,
+          kFieldPlateHalfHeight);
     return picture.Itp();
 }
 
@@ -43,7 +52,7 @@ std::vector<std::pair<std::string, std::string>> Files()
     // marker that stands on the field's record.
     const std::string labels = WriteWorldTable(
         {{kTownLabelX, kTownLabelY, kTownNumber, 0, 0, 0, {}},
-         {kMarkerX, kMarkerY, kFieldNumber, 4, 18, 0, {sample_scene::kNewGameScene}}});
+         {kMarkerX, kMarkerY, kFieldNumber, 4, kFieldLabelDy, 0, {sample_scene::kNewGameScene}}});
     TownTableWriter towns;
     towns.Add("").Add(Cp932(kTownName)).Add(Cp932(kFieldName));
     return {

@@ -29,6 +29,12 @@ constexpr uint16_t kTownLabelX = 380;
 constexpr uint16_t kTownLabelY = 120;
 constexpr uint32_t kPlateRgb = 0x203048;
 constexpr uint32_t kPlateEdgeRgb = 0xA0B8D8;
+// The village's name stands kFieldLabelDy texels under the marker, over a
+// plate of its own round it: "First Village" is 62 texels wide and 10 high
+// at zoom 1 and narrower on the picture as the map zooms in.
+constexpr uint16_t kFieldLabelDy = 18;
+constexpr int32_t kFieldPlateHalfWidth = 38;
+constexpr int32_t kFieldPlateHalfHeight = 8;
 // The town names (UTF-8; the table holds them in CP932), drawn with the
 // font's glyphs: play_data::Texts() lists them.
 constexpr const char* kTownName = "Varnel";

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -101,14 +102,32 @@ TEST_F(GlMinimapPlay, TheRadarShowsTheLeaderOverTheMapsFloorOnlyWithTheMiniMapOp
         << "the minimap's floor blended over the field";
     EXPECT_TRUE(Same(At(on, kOutsideX, kRadarY), At(off, kOutsideX, kRadarY)))
         << "outside the circle the field as it was";
-    // The map's picture, not a blank disc: left of the leader its floor (a
-    // grey blue through the disc's fading rim), right of the wall the darker
+    // The village's plan, not a blank disc: left of the leader its green
+    // ground (through the disc's fading rim), right of the wall the darker
     // ground past it.
-    const stRgb floor = At(on, 2 * 405, 2 * 80);
+    const stRgb ground = At(on, 2 * 405, 2 * 80);
     const stRgb pastWall = At(on, 2 * 440, 2 * 80);
-    EXPECT_LT(floor.r, 0xA0) << "the floor is no white square";
-    EXPECT_GT(floor.b, floor.r);
-    EXPECT_LT(pastWall.r + pastWall.g + pastWall.b, floor.r + floor.g + floor.b);
+    EXPECT_GT(ground.g, ground.r) << "the ground is no white square";
+    EXPECT_LT(pastWall.r + pastWall.g + pastWall.b, ground.r + ground.g + ground.b);
+}
+
+// The radar's rim band frames the disc all round in the band's body
+// colour, whatever the field shows behind it: a clean round frame over the
+// disc's fading edge.
+TEST_F(GlMinimapPlay, TheRadarsRimFramesItsDiscAllRound)
+{
+    EnterField();
+    ASSERT_FALSE(HasFatalFailure());
+    Frames(20);
+    ASSERT_EQ(m_compass.m_bRadarState, CCompass::kShown);
+    const std::vector<uint16_t> frame = Shot("minimap_rim.png");
+    constexpr float kRadius = 47.0f;
+    for (int k = 0; k < 32; ++k) {
+        const float angle = static_cast<float>(k) * 2.0f * 3.14159265f / 32.0f;
+        const int x = static_cast<int>(2.0f * (420.0f + kRadius * std::cos(angle)));
+        const int y = static_cast<int>(2.0f * (60.0f + kRadius * std::sin(angle)));
+        EXPECT_TRUE(Same(At(frame, x, y), Rgb(sample_minimap::kRimBodyRgb))) << "at " << k << "/32";
+    }
 }
 
 TEST_F(GlMinimapPlay, TheMapButtonOpensTheMapWithItsShopAndCancelBringsTheRadarBack)
@@ -125,15 +144,32 @@ TEST_F(GlMinimapPlay, TheMapButtonOpensTheMapWithItsShopAndCancelBringsTheRadarB
     EXPECT_EQ(m_compass.m_nLabels, 1);
     EXPECT_EQ(m_compass.m_dwLegendBits, 0x4u) << "the legend's \"Shop\" row";
     const std::vector<uint16_t> open = Shot("minimap_open.png");
-    // The shop stands 12 units from the leader, some 30 pixels of the
-    // 480 x 272 screen at the open map's zoom: its icon lies near the middle.
+    // The goods shop's keeper stands 4 units left of the leader and 14 below,
+    // some 60 pixels of the 480 x 272 screen below it at the open map's zoom:
+    // the shop's icon lies there.
     int shop = 0;
-    for (int y = 136 * 2 - 120; y < 136 * 2 + 120; ++y) {
-        for (int x = 240 * 2 - 120; x < 240 * 2 + 120; ++x) {
+    for (int y = 2 * 136 + 60; y < 2 * 136 + 200; ++y) {
+        for (int x = 2 * 240 - 120; x < 2 * 240 + 40; ++x) {
             shop += IsShop(At(open, x, y)) ? 1 : 0;
         }
     }
-    EXPECT_GT(shop, 100) << "the shop's icon near the leader";
+    EXPECT_GT(shop, 100) << "the shop's icon at the goods shop";
+    // The village's plan in its own colours: the pond by the wall, the
+    // houses' roofs and the paths.
+    int water = 0;
+    int roof = 0;
+    int path = 0;
+    for (int y = 0; y < gl_capture::kHeight; ++y) {
+        for (int x = 0; x < gl_capture::kWidth; ++x) {
+            const stRgb c = At(open, x, y);
+            water += Same(c, Rgb(sample_minimap::kWaterRgb)) ? 1 : 0;
+            roof += Same(c, Rgb(sample_minimap::kRoofRgb)) ? 1 : 0;
+            path += Same(c, Rgb(sample_minimap::kPathRgb)) ? 1 : 0;
+        }
+    }
+    EXPECT_GT(water, 200) << "the pond";
+    EXPECT_GT(roof, 2000) << "the houses";
+    EXPECT_GT(path, 5000) << "the paths";
     // The leader's arrow at the middle of the map, whole (its head and shaft
     // take some 40% of its 16 x 16 square): the place's label stands beside
     // it, not over it.

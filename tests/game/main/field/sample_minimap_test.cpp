@@ -1,0 +1,93 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "support/sample_camp.h"
+#include "support/sample_field.h"
+#include "support/sample_fishing.h"
+#include "support/sample_landmarks.h"
+#include "support/sample_minimap.h"
+#include "support/sample_quests.h"
+#include "support/sample_scene.h"
+#include "support/sample_shops.h"
+
+namespace {
+
+constexpr uint32_t kOpaque = 0xFF000000u;
+
+// The radar frames its disc with a band of the status sheet that it winds
+// four times round the rim: every row of the band is opaque and one colour
+// across the sheet's width, so that the turns meet without a seam and
+// nothing of the sheet's other pictures shows in the frame; its outer and
+// inner rows are the frame's dark edges round a lighter body.
+TEST(SampleMinimap, TheRadarsRimBandIsOpaqueAndEvenAcrossTheStatusSheet)
+{
+    const SampleCanvas sheet = sample_camp::StatusSheet();
+    for (int32_t y = sample_minimap::kRimTop; y < sample_minimap::kRimBottom; ++y) {
+        const uint32_t first = sheet.At(0, y);
+        EXPECT_EQ(first >> 24, 0xFFu) << "row " << y;
+        int uneven = 0;
+        for (int32_t x = 1; x < 256; ++x) {
+            uneven += sheet.At(x, y) != first ? 1 : 0;
+        }
+        EXPECT_EQ(uneven, 0) << "row " << y;
+    }
+    const uint32_t edge = kOpaque | sample_minimap::kRimEdgeRgb;
+    EXPECT_EQ(sheet.At(0, sample_minimap::kRimTop), edge);
+    EXPECT_EQ(sheet.At(0, sample_minimap::kRimBottom - 1), edge);
+    EXPECT_EQ(sheet.At(0, (sample_minimap::kRimTop + sample_minimap::kRimBottom) / 2),
+              kOpaque | sample_minimap::kRimBodyRgb);
+}
+
+// The colour the minimap shows at a world point: the last patch of the
+// plan that covers it.
+uint32_t PlanAt(const std::vector<sample_minimap::stPatch>& plan, float x, float y)
+{
+    uint32_t rgb = 0;
+    for (const sample_minimap::stPatch& p : plan) {
+        if (x >= p.x0 && x < p.x1 && y >= p.y0 && y < p.y1) {
+            rgb = p.rgb;
+        }
+    }
+    return rgb;
+}
+
+// The plan draws the village's places where the field has them, none
+// hidden under a later patch (the wall's line, a path): the pond's water
+// between the angler and the wall, the terminal's glowing screen just up
+// the field from its look point, a roof behind each shop's keeper, the
+// plaza round the platform, the path under the party's start and the ground
+// where nothing stands.
+TEST(SampleMinimap, ThePlanShowsTheVillagesPlacesWhereTheFieldHasThem)
+{
+    const std::vector<sample_minimap::stPatch> plan = sample_minimap::VillagePlan();
+    const sample_field::stFence water = sample_landmarks::PondFence();
+    struct stPlace {
+        const char* name;
+        float x, y;
+        uint32_t rgb;
+    };
+    const stPlace places[] = {
+        {"pond", (water.x0 + water.x1) / 2, sample_fishing::kAnglerY, sample_minimap::kWaterRgb},
+        {"shore", sample_fishing::kAnglerX + 0.4f, sample_fishing::kAnglerY,
+         sample_minimap::kShoreRgb},
+        {"terminal", sample_quests::kTerminalX, sample_quests::kTerminalY + 1.5f,
+         sample_minimap::kKioskScreenRgb},
+        {"goods", sample_shops::kGoodsX, sample_shops::kGoodsY - 3.5f, sample_minimap::kRoofRgb},
+        {"inn", sample_shops::kInnX, sample_shops::kInnY - 3.5f, sample_minimap::kRoofRgb},
+        {"workshop", sample_shops::kWorkshopX, sample_shops::kWorkshopY - 3.5f,
+         sample_minimap::kRoofRgb},
+        {"plaza", sample_field::kPlatformX + 4.0f, 4.0f, sample_minimap::kPlazaRgb},
+        {"platform", sample_field::kPlatformX, 0.0f, sample_field::kPlatformRgb},
+        {"door", sample_field::kDoorX, 0.0f, sample_field::kDoorRgb},
+        {"start", sample_scene::kStartX, sample_scene::kStartY, sample_minimap::kPathRgb},
+        {"ground", 5.0f, -5.0f, sample_field::kMinimapFloorRgb},
+        {"wall", 20.0f, 30.0f, sample_field::kMinimapWallRgb},
+        {"past the wall", 30.0f, 0.0f, sample_field::kMinimapPastWallRgb},
+    };
+    for (const stPlace& place : places) {
+        EXPECT_EQ(PlanAt(plan, place.x, place.y), place.rgb) << place.name;
+    }
+}
+
+} // namespace
