@@ -173,6 +173,23 @@ TEST_F(GlPlayThrough, TheTutorialBattlesPagesExplainTheAtBarTheAttackAndTheAtBon
                   60)
             << "bonus kind " << kind << "'s icon in the report";
     }
+    // Each icon is followed by its word's colon, and no colon is left
+    // between the first word and the second icon: light letter pixels on
+    // the icons' line just right of the Vyrite icon, none between "Heal,"
+    // and it.
+    const auto letters = [&](int32_t x0, int32_t x1) {
+        return gl_capture::PixelsWhere(2 * (reportBox[0] + x0), 2 * (reportBox[1] + 16),
+                                       2 * (reportBox[0] + x1), 2 * (reportBox[1] + 32),
+                                       [&](size_t at) {
+                                           const uint16_t p = bonusIcons[at];
+                                           return (p >> 11) > 21 && (p >> 5 & 0x3F) > 43 &&
+                                                  (p & 0x1F) > 21;
+                                       })
+            .count;
+    };
+    EXPECT_GT(letters(36, 42), 0) << "the colon after the HP recovery's icon";
+    EXPECT_EQ(letters(98, 120), 0) << "nothing between \"Heal,\" and the Vyrite icon";
+    EXPECT_GT(letters(134, 141), 0) << "the colon after the Vyrite icon";
     // The attack page's last text shows the mark a target out of reach
     // shows: the crimson no-entry sign, not a pointer.
     ASSERT_FALSE(markPage.empty());

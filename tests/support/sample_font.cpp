@@ -308,6 +308,12 @@ SampleCanvas LargeLetterSheet()
     // The banners stretch the column at 240 across the screen.
     sheet.Fill(224, 96, 256, 128, 0xC0102040u);
     sample_battle_hud::PaintLetterRows(sheet);
+    // The letters are drawn from their cells' exact edges, so a filtered
+    // read at a first-row or first-column letter's outer edge wraps to the
+    // sheet's last texel row or column: both stay clear, or a line shows
+    // along those letters' tops (the "A" and the "E"s of "GAME OVER").
+    sheet.Fill(0, 255, 256, 256, 0);
+    sheet.Fill(255, 0, 256, 256, 0);
     return sheet;
 }
 

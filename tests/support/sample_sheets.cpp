@@ -1,6 +1,7 @@
 #include "support/sample_sheets.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <string>
 
 #include "support/icon_sheet_picture.h"
@@ -65,6 +66,24 @@ void Symbol(SampleCanvas& sheet, const stSheetRegion& r, char32_t symbol, uint32
     const stFaceGlyph g = sample_face::Glyph(symbol, side);
     sheet.Ink(g.bitmap, r.x0 + (r.x1 - r.x0 - g.bitmap.width) / 2,
               r.y0 + (r.y1 - r.y0 - g.bitmap.height) / 2, rgb);
+}
+
+// The report popups' next mark, which they draw as a 16-pixel square over
+// the middle of their frame's bottom band (its last 16 rows) and bob up to
+// 3 pixels down: a small right-pointing triangle in the square's top rows
+// (texels 1-10 of its 30, about its first 6 pixels), so that at the bob's
+// lowest it still ends above the band's border, which starts 9 pixels down.
+void NextMark(SampleCanvas& sheet, const stSheetRegion& r)
+{
+    constexpr int32_t kTop = 1;
+    constexpr int32_t kRows = 10;
+    constexpr int32_t kWidth = 11;
+    const int32_t left = (r.x0 + r.x1 - kWidth) / 2;
+    for (int32_t i = 0; i < kRows; ++i) {
+        const int32_t fromMiddle = std::abs(2 * i + 1 - kRows);
+        const int32_t width = std::max(1, kWidth * (kRows - fromMiddle) / kRows);
+        sheet.Fill(left, r.y0 + kTop + i, left + width, r.y0 + kTop + i + 1, 0xFF000000u | kArrow);
+    }
 }
 
 // A pointing hand in the columns [left, right) of the cursor block, at most
@@ -397,7 +416,7 @@ SampleCanvas FrameSheet()
         } else if (StartsWith(r.name, "thumb")) {
             sheet.Fill(r.x0 + kTrackLeft - 2, r.y0, r.x1 - kTrackRight + 2, r.y1, kThumb);
         } else if (r.name == "hand") {
-            Symbol(sheet, r, U'\u25B6', kArrow);
+            NextMark(sheet, r);
         } else if (r.name == "wait") {
             Symbol(sheet, r, U'\u25BC', kArrow);
         } else {

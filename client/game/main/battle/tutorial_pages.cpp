@@ -83,9 +83,11 @@ constexpr TutorialText kAtBonus = {
     {"AT BONUS (Action Time Bonus):"}};
 // Its second sentence starts a line of its own after the icons' line, as
 // the other pages' tab-led lines do: on one line the text is wider than the
-// screen.
+// screen. The icons stand in the runs of spaces, each followed by the colon
+// of its word: three spaces before the HP recovery's, five before the
+// Vyrite bonus's.
 constexpr TutorialText kAtBonusIcons = {
-    "   :HP Heal,:     bonus Vyrite and so on.\n\t\t\t\t\t\tEach icon has a special effect.",
+    "   :HP Heal,     :bonus Vyrite and so on.\n\t\t\t\t\t\tEach icon has a special effect.",
     false,
     {}};
 constexpr TutorialElement kPageAtBonus[] = {

@@ -219,6 +219,21 @@ TEST(SampleFont, TheSheetsEllipsisHalvesSitOnThePeriodsRow)
     EXPECT_EQ(lowest(48, 320), period);
 }
 
+// The large letters are drawn from their 32 x 32 cells' exact edges: a
+// filtered read at the top of the first row's cells or the left of the
+// first column's wraps to the sheet's last texel row or column, which must
+// be clear there or those letters show a line along their edge.
+TEST(SampleFont, TheLargeLetterSheetsLastRowAndColumnAreClear)
+{
+    const SampleCanvas sheet = sample_font::LargeLetterSheet();
+    int32_t painted = 0;
+    for (int32_t i = 0; i < 256; ++i) {
+        painted += (sheet.At(i, 255) >> 24) != 0 ? 1 : 0;
+        painted += (sheet.At(255, i) >> 24) != 0 ? 1 : 0;
+    }
+    EXPECT_EQ(painted, 0);
+}
+
 TEST(SampleDataRoot, StaysUnderTwentyMegabytes)
 {
     TempRoot temp;

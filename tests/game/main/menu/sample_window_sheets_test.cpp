@@ -173,6 +173,36 @@ TEST(SampleWindowSheets, TheWaitMarkerStandsOnTheBalloonsBody)
     EXPECT_LE(above(first), 30) << "the marker above the bottom band";
 }
 
+// The report popups draw the same cell as their next mark, a 16-pixel
+// square over the middle of the frame's bottom band (its last 16 rows),
+// bobbing up to 3 pixels down: at the bob's lowest its picture must still
+// end above the band's border, or the mark lies across the window's edge.
+TEST(SampleWindowSheets, TheReportsNextMarkBobsAboveTheFramesBottomBorder)
+{
+    const SampleCanvas sheet = sample_sheets::FrameSheet();
+    const stSheetRegion hand = FrameSheetRegion("hand");
+    int32_t last = -1;
+    for (int32_t y = hand.y0; y < hand.y1; ++y) {
+        for (int32_t x = hand.x0; x < hand.x1; ++x) {
+            last = (sheet.At(x, y) >> 24) != 0 ? y : last;
+        }
+    }
+    ASSERT_GE(last, 0) << "the mark's picture";
+    // Pixels of the square down to the end of its last painted texel row.
+    const int32_t markEnd = ((last + 1 - hand.y0) * 16 + hand.y1 - hand.y0 - 1) / (hand.y1 - hand.y0);
+
+    const stSheetRegion band = FrameSheetRegion("style 0 patch 7");
+    const int32_t x = (band.x0 + band.x1) / 2;
+    int32_t border = band.y0;
+    while (border < band.y1 && sheet.At(x, border) == sheet.At(x, band.y0)) {
+        ++border;
+    }
+    ASSERT_LT(border, band.y1) << "the band's border";
+    const int32_t borderTop = (border - band.y0) * 16 / (band.y1 - band.y0);
+    constexpr int32_t kBob = 3;
+    EXPECT_LE(markEnd + kBob, borderTop) << "mark to " << markEnd << ", border from " << borderTop;
+}
+
 // The time window writes its numbers over its row labels from their left
 // edge: the medal row's cell (64 x 32 texels at u 448, v 384) holds its
 // picture in its first 20 texels and is clear past them. The money and play
