@@ -360,8 +360,8 @@ TEST_F(GlFishingPlay, TheLeaderSeesEachBiteMarkedLandsTwoFishWithTheirPicturesAn
     };
     const auto red = [](int r, int g, int b) { return r > 24 && g < 24 && b < 12; };
     const auto light = [](int r, int g, int b) { return r > 10 && g > 40 && b > 26; };
-    EXPECT_GT(around(angler.m_lineOut, 12, red), 20) << "the float, at " << landed.first << ","
-                                                     << landed.second;
+    EXPECT_GT(around(angler.m_lineOut, 12, red), 20)
+        << "the float, at " << landed.first << "," << landed.second;
     EXPECT_GT(around(angler.m_lineOut, 40, light), 300) << "the ripple";
     EXPECT_GT(around(angler.m_atBite, 12, red), 20) << "the float still out at the bite";
     EXPECT_TRUE(gl_capture::WritePng(angler.m_lineOut,
