@@ -10,6 +10,7 @@ constexpr uint32_t kInkRgb = 0xFFFFFF;
 constexpr uint32_t kBubbleRgb = 0x303848;
 constexpr int kFirstBite = 2;
 constexpr int kLastBite = 7;
+constexpr int32_t kFirstBiteRadius = 12;
 constexpr int kFirstRecord = 8;
 constexpr int kFirstWait = 24;
 constexpr int kWaitFrames = 4;
@@ -32,7 +33,10 @@ SampleCanvas Sheet()
     for (int frame = kFirstBite; frame <= kLastBite; ++frame) {
         const int32_t x = CellX(frame);
         const int32_t y = CellY(frame);
-        sheet.Disc(x + 16, y + 16, 9 + (frame - kFirstBite), kOpaque | kBiteRgb);
+        // From the first frame on the disc holds the whole "!" (rows 6 to 26).
+        const int32_t radius =
+            kFirstBiteRadius + (frame - kFirstBite) * 3 / (kLastBite - kFirstBite);
+        sheet.Disc(x + 16, y + 16, radius, kOpaque | kBiteRgb);
         sheet.Fill(x + 14, y + 6, x + 18, y + 20, kOpaque | kInkRgb);
         sheet.Fill(x + 14, y + 23, x + 18, y + 27, kOpaque | kInkRgb);
     }

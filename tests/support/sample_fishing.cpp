@@ -7,6 +7,7 @@
 #include "support/item_table_writers.h"
 #include "support/notebook_writers.h"
 #include "support/sample_canvas.h"
+#include "support/sample_landmarks.h"
 #include "support/sample_scene.h"
 
 namespace sample_fishing {
@@ -22,6 +23,13 @@ constexpr uint8_t kFishType = 25;
 constexpr uint16_t kRodHookMs = 100;
 constexpr uint32_t kFirstPose = 0x850160;
 constexpr int kPoses = 4;
+constexpr float kFloatHalf = 0.1f;
+constexpr float kFloatRise = 0.02f; // over the ripples
+constexpr float kRippleHalf = 0.4f;
+constexpr float kSplashHalf = 0.6f;
+constexpr float kRippleMs = 1400.0f;
+constexpr float kSplashMs = 800.0f;
+static_assert(kLandingHeight > sample_landmarks::kWaterHeight);
 
 int32_t Thousandths(float v)
 {
@@ -59,22 +67,61 @@ std::string AnglerFrame()
     return figure.Itp();
 }
 
-// A flat square glowing in `rgb` on the water for `lifeMs`, on the field's
-// glow texture.
-std::string Ripple(uint32_t rgb, float half, float lifeMs)
+// Drawn from either side; the effects' own colours, not lit by the field's
+// lamps (whose light would wash them out to white).
+constexpr uint32_t kNoCulling = 0x800;
+constexpr uint16_t kUnlit = 0x08;
+
+// A flat square of `half` its side over the float point, `rise` above it,
+// glowing in `rgb` on the field's glow texture for `lifeMs`; with
+// `fadeMs` its light fades out by then.
+EffTrackDesc Square(uint32_t rgb, float half, float rise, float lifeMs, uint32_t fadeMs)
+{
+    EffTrackDesc square;
+    square.life = lifeMs;
+    square.renderFlags = kNoCulling;
+    square.cornerA = {-half, rise, -half};
+    square.cornerB = {half, rise, half};
+    square.vecKeys[2][0].min = {1, 1, 1};
+    square.vecKeys[2][0].max = {1, 1, 1};
+    const auto r = static_cast<uint8_t>(rgb >> 16);
+    const auto g = static_cast<uint8_t>(rgb >> 8);
+    const auto b = static_cast<uint8_t>(rgb);
+    square.colorKeys[0][0].argb = {255, r, g, b};
+    square.colorKeys[0][1].time = fadeMs;
+    square.colorKeys[0][1].argb = {0, r, g, b};
+    square.keyCounts = {1, 0, 1, 0, static_cast<uint8_t>(fadeMs != 0 ? 2 : 1), 0};
+    return square;
+}
+
+EffFileDesc GlowingSquares()
 {
     EffFileDesc desc;
     desc.textures[0] = "glow";
-    EffTrackDesc& square = desc.tracks[0];
-    square.life = lifeMs;
-    square.renderFlags = 0x800;
-    square.cornerA = {-half, 0, -half};
-    square.cornerB = {half, 0, half};
-    square.vecKeys[2][0].min = {1, 1, 1};
-    square.vecKeys[2][0].max = {1, 1, 1};
-    square.colorKeys[0][0].argb = {255, static_cast<uint8_t>(rgb >> 16),
-                                   static_cast<uint8_t>(rgb >> 8), static_cast<uint8_t>(rgb)};
-    square.keyCounts = {1, 0, 1, 0, 1, 0};
+    desc.flags = kUnlit;
+    return desc;
+}
+
+// The cast: the float on the water for as long as a line is out until its
+// bite is struck, ringed by a ripple that fades out and comes again.
+std::string FloatOnTheWater()
+{
+    EffFileDesc desc = GlowingSquares();
+    EffTrackDesc& bob = desc.tracks[0] = Square(kFloatRgb, kFloatHalf, kFloatRise, kFloatMs, 0);
+    EffEmitterDesc ripples;
+    ripples.target = 1;
+    ripples.limit = static_cast<uint8_t>(kFloatMs / kRippleMs);
+    ripples.interval = kRippleMs;
+    bob.emitters = {ripples};
+    desc.tracks[1] = Square(kRippleRgb, kRippleHalf, 0.0f, kRippleMs, kRippleMs);
+    return WriteEff(desc);
+}
+
+// The landing: a splash over the float point, fading out.
+std::string Splash()
+{
+    EffFileDesc desc = GlowingSquares();
+    desc.tracks[0] = Square(kSplashRgb, kSplashHalf, 0.0f, kSplashMs, kSplashMs);
     return WriteEff(desc);
 }
 
@@ -115,9 +162,9 @@ void AddItems(ItemTableWriter& items, ItemTextWriter& texts)
 std::string SpotFunction()
 {
     char text[160];
-    std::snprintf(text, sizeof(text), "call_C 6 %d %d 0 %d %d %d 0 %d\nevent_end 0\nend\n", kSpot,
+    std::snprintf(text, sizeof(text), "call_C 6 %d %d 0 %d %d %d %d %d\nevent_end 0\nend\n", kSpot,
                   Thousandths(kAnglerX), Thousandths(kAnglerY), kAnglerFacing,
-                  Thousandths(kLandingX), Thousandths(kLandingY));
+                  Thousandths(kLandingX), Thousandths(kLandingHeight), Thousandths(kLandingY));
     return text;
 }
 
@@ -139,8 +186,8 @@ std::vector<std::pair<std::string, std::string>> Files()
         std::snprintf(name, sizeof(name), "apl/ch%05x.itc", (kFirstPose + p) & 0xFFFFF);
         files.emplace_back(name, pose);
     }
-    files.emplace_back("effect/eff/mgm03_00.eff", Ripple(kRippleRgb, 0.6f, 1500.0f));
-    files.emplace_back("effect/eff/mgm03_01.eff", Ripple(kSplashRgb, 1.0f, 800.0f));
+    files.emplace_back("effect/eff/mgm03_00.eff", FloatOnTheWater());
+    files.emplace_back("effect/eff/mgm03_01.eff", Splash());
     return files;
 }
 

@@ -23,8 +23,10 @@ class ItemTextWriter;
 // person has over half a second once the bite's mark has faded in. The
 // angler's four pose containers "apl/ch5016%d.itc" show the leader's figure
 // (sample_scene::kPartyChipRgb[0]) holding a rod of kRodRgb in every frame;
-// the cast and the landing are small squares glowing in kRippleRgb and
-// kSplashRgb ("effect/eff/mgm03_00.eff", "mgm03_01.eff").
+// the cast ("effect/eff/mgm03_00.eff") shows a small float glowing in
+// kFloatRgb where the line lands for kFloatMs, ringed by ripples of
+// kRippleRgb, and the landing ("mgm03_01.eff") a splash of kSplashRgb there.
+// The line lands at kLandingHeight, just over the pond's water.
 namespace sample_fishing {
 
 constexpr uint16_t kSpot = 1;
@@ -36,6 +38,7 @@ constexpr float kAnglerY = -8.0f;
 constexpr uint16_t kAnglerFacing = 90;
 constexpr float kLandingX = 19.5f;
 constexpr float kLandingY = -8.0f;
+constexpr float kLandingHeight = 0.08f;
 
 constexpr uint16_t kRod = 50;
 constexpr uint16_t kBait = 350;
@@ -49,7 +52,10 @@ constexpr uint16_t kHookMs = 700;
 constexpr uint16_t kTackleFlag = 4001;
 
 constexpr uint32_t kRodRgb = 0x8A5A2A;
+constexpr uint32_t kFloatRgb = 0xF04030;
 constexpr uint32_t kRippleRgb = 0x80D0FF;
+// From the cast over the longest wait for a bite (8 s) and a strike after it.
+constexpr float kFloatMs = 8400.0f;
 constexpr uint32_t kSplashRgb = 0xFFFFFF;
 
 // "text/t_fish._dt".

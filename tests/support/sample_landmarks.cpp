@@ -119,7 +119,7 @@ std::string PondModel()
 {
     std::vector<room::stNode> nodes;
     room::stNode water = Node("water", kWaterRgb);
-    AddFloorPatch(water, 0.05f, kWaterLeft, kWall, -kWaterHalf, kWaterHalf);
+    AddFloorPatch(water, kWaterHeight, kWaterLeft, kWall, -kWaterHalf, kWaterHalf);
     nodes.push_back(water);
     room::stNode ripples = Node("ripples", Shade(kWaterRgb, 160));
     AddFloorPatch(ripples, 0.06f, 1.2f, 1.8f, -0.45f, -0.4f);

@@ -38,6 +38,8 @@ constexpr uint32_t kFishRgb = 0xF08020;
 // The kiosk's front, the face of its screen, lies this far up the field
 // from the terminal's look point.
 constexpr float kKioskGap = 0.6f;
+// The height of the pond's water.
+constexpr float kWaterHeight = 0.05f;
 
 // The pond's water on the field, for the map's fence around it.
 sample_field::stFence PondFence();

@@ -318,6 +318,21 @@ void CFishingGame::StartCast()
     m_nState = kCast0;
 }
 
+void CFishingGame::PutAtFloat(CBattleEffect** handle, EffData* def)
+{
+    if (m_pSpot == nullptr || def == nullptr) {
+        return;
+    }
+    // The spot's float point is (x, height, y), the order effect works take
+    // their positions in, so it is handed on as it stands; its height is the
+    // ground the effect's parts bounce on.
+    const CVector at(m_pSpot->m_afLanding[0], m_pSpot->m_afLanding[1], m_pSpot->m_afLanding[2]);
+    const CVector none;
+    const CVector unit(1.0f, 1.0f, 1.0f, 1.0f);
+    G().m_EffectMngr.PutEffect0(handle, nullptr, nullptr, &at, nullptr, nullptr, &none, &unit,
+                                nullptr, def, nullptr, 0, 0, 0, m_pSpot->m_afLanding[1], 0);
+}
+
 void CFishingGame::ShowCatch()
 {
     CGlobal& g = G();
@@ -471,15 +486,7 @@ int CFishingGame::Update()
     case kCast2:
         if (Since() > 799) {
             PlaySound(12);
-            if (m_pSpot != nullptr && m_pCastDef != nullptr) {
-                const CVector at(m_pSpot->m_afLanding[0], m_pSpot->m_afLanding[2],
-                                 m_pSpot->m_afLanding[1]);
-                const CVector none;
-                const CVector unit(1.0f, 1.0f, 1.0f, 1.0f);
-                g.m_EffectMngr.PutEffect0(&m_hCastEffect, nullptr, nullptr, &at, nullptr, nullptr,
-                                          &none, &unit, nullptr, m_pCastDef, nullptr, 0, 0, 0,
-                                          m_pSpot->m_afLanding[1], 0);
-            }
+            PutAtFloat(&m_hCastEffect, m_pCastDef);
             Restart();
             m_nState = kCast3;
         }
@@ -562,15 +569,7 @@ int CFishingGame::Update()
         break;
     case kLand0:
         if (Since() > 150) {
-            if (m_pSpot != nullptr && m_pLandDef != nullptr) {
-                const CVector at(m_pSpot->m_afLanding[0], m_pSpot->m_afLanding[2],
-                                 m_pSpot->m_afLanding[1]);
-                const CVector none;
-                const CVector unit(1.0f, 1.0f, 1.0f, 1.0f);
-                g.m_EffectMngr.PutEffect0(&m_hLandEffect, nullptr, nullptr, &at, nullptr, nullptr,
-                                          &none, &unit, nullptr, m_pLandDef, nullptr, 0, 0, 0,
-                                          m_pSpot->m_afLanding[1], 0);
-            }
+            PutAtFloat(&m_hLandEffect, m_pLandDef);
             PlaySound(11);
             Restart();
             m_nState = kLand1;

@@ -200,6 +200,8 @@ private:
     void OpenChooser(bool rods);
     void PlaceParty();
     void StartCast();
+    // Starts an effect at the spot's float point.
+    void PutAtFloat(CBattleEffect** handle, EffData* def);
     void ShowCatch();
     void EndMessage(const char* text);
     void DrawBanner();

@@ -68,6 +68,9 @@ public:
                    // let go by, later ones struck as a person strikes, a
                    // reaction's time after the bite
             m_biteMarked = m_biteMarked || BiteMarked(g);
+            if (m_atBite.empty()) {
+                m_atBite = gl_capture::Capture(g.m_Window);
+            }
             const auto sinceBite = static_cast<int32_t>(now - game->m_nTimer);
             const int32_t window = CFishingGame::kStrikeMs +
                                    game->IsHooked(game->m_nFish, game->m_nRod - 50);
@@ -82,6 +85,11 @@ public:
             }
             break;
         }
+        case 43: // the line just cast: what shows where it landed
+            if (m_lineOut.empty() && m_idle > kCastFrames) {
+                m_lineOut = gl_capture::Capture(g.m_Window);
+            }
+            break;
         case 61: // the banner sliding in beside the angler posed at the spot
             if (game->m_nBannerPhase == 1 && now - game->m_dwBannerStart < 300) {
                 m_banners.push_back(gl_capture::Capture(g.m_Window));
@@ -124,6 +132,8 @@ public:
     // after the catch by which its picture's half-second entrance is over.
     static constexpr int32_t kLateMs = 100;
     static constexpr int kPictureFrames = 60;
+    // The frames after the cast by which its effect has spread on the water.
+    static constexpr int kCastFrames = 6;
     // A person's strike: 350-400 ms after the bite, once the mark is seen.
     static constexpr int32_t kReactionMs = 350;
 
@@ -138,6 +148,8 @@ public:
     uint32_t m_pose = 0;
     CVector m_angler;
     std::vector<std::vector<uint16_t>> m_banners;
+    std::vector<uint16_t> m_lineOut; // a frame with the first line out
+    std::vector<uint16_t> m_atBite;  // and one at its bite
     std::string m_states;
 
 private:
@@ -327,6 +339,33 @@ TEST_F(GlFishingPlay, TheLeaderSeesEachBiteMarkedLandsTwoFishWithTheirPicturesAn
     ASSERT_NE(both, nullptr) << angler.m_banners.size() << " captures; the angler at " << at.first
                              << "," << at.second << ": " << figure(angler.m_banners.back());
     EXPECT_TRUE(gl_capture::WritePng(*both, std::string(VARNEL_TEST_LOG_DIR) + "/fishing.png"));
+
+    // The first line out: the cast's light ripple spreads on the pond's
+    // water where the line landed.
+    ASSERT_FALSE(angler.m_lineOut.empty()) << angler.m_states;
+    ASSERT_FALSE(angler.m_atBite.empty()) << angler.m_states;
+    const auto landed = Pixel(CVector(sample_fishing::kLandingX, sample_fishing::kLandingY,
+                                      sample_fishing::kLandingHeight));
+    // The float's red just about the point, the ripple's light blue (over
+    // the water's deep blue) around it.
+    const auto around = [&](const std::vector<uint16_t>& frame, int reach, auto shade) {
+        int n = 0;
+        for (int y = landed.second - reach / 2; y <= landed.second + reach / 2; ++y) {
+            for (int x = landed.first - reach; x <= landed.first + reach; ++x) {
+                const uint16_t p = frame[static_cast<size_t>(y) * gl_capture::kSide + x];
+                n += shade(p >> 11, (p >> 5) & 0x3F, p & 0x1F) ? 1 : 0;
+            }
+        }
+        return n;
+    };
+    const auto red = [](int r, int g, int b) { return r > 24 && g < 24 && b < 12; };
+    const auto light = [](int r, int g, int b) { return r > 10 && g > 40 && b > 26; };
+    EXPECT_GT(around(angler.m_lineOut, 12, red), 20)
+        << "the float, at " << landed.first << "," << landed.second;
+    EXPECT_GT(around(angler.m_lineOut, 40, light), 300) << "the ripple";
+    EXPECT_GT(around(angler.m_atBite, 12, red), 20) << "the float still out at the bite";
+    EXPECT_TRUE(gl_capture::WritePng(angler.m_lineOut,
+                                     std::string(VARNEL_TEST_LOG_DIR) + "/fishing_cast.png"));
 
     // The fish in the inventory and the records; a bait used for each bite.
     int items[2] = {};
