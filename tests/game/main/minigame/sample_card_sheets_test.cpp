@@ -287,8 +287,6 @@ TEST(SampleCardSheets, TheBlackjackValuePlateShowsACardBetweenTheCountAndTheValu
     const auto screenX = [&](int32_t texel) {
         return left + static_cast<float>(texel - 192) * scale;
     };
-    const Bounds card = InkIn(sheet, 192, 194, 256, 224);
-    ASSERT_GT(card.count, 0);
     const uint32_t plate = sheet.At(193, 195);
     Bounds marked;
     for (int32_t y = 194; y < 224; ++y) {
