@@ -6,6 +6,7 @@
 
 #include "support/mgame_text_writer.h"
 #include "support/sample_canvas.h"
+#include "support/sample_face.h"
 
 namespace sample_card_games {
 
@@ -60,10 +61,9 @@ int16_t ScreenY(int y)
 // x 297), blackjack's in the middle (x -1).
 constexpr int16_t kPokerSayX = 130;
 constexpr int16_t kPokerSayY = 86;
-// Blackjack's stand right of the player's turn label and left of the
-// MEDALS, PRIZE and NEXT plates, below them while the camera shows the
-// player's side.
-constexpr int16_t kBlackjackSayX = 110;
+// Blackjack's (from kBlackjackSayX) stand right of the player's turn label
+// and left of the MEDALS, PRIZE and NEXT plates, below them while the
+// camera shows the player's side.
 constexpr int16_t kBlackjackSayY = 92;
 // A message shown together with the choice menu, which opens in the
 // middle, stands under it; blackjack's ends above the player's value plate
@@ -167,14 +167,23 @@ SampleCanvas PaintCardSheet()
     return sheet;
 }
 
-// The blackjack cloth: a 512 texture the camera pans over.
+// The blackjack cloth: a 512 texture the camera pans over. The game's name
+// stands in two lines at the table's left, between the dealer's row and
+// the player's, which pan with the cloth: left of the choice menu and the
+// dealer's messages, which stand from screen x 110 while the camera is in
+// the middle, and, with the camera on the player's side, still whole at
+// the screen's left (texel 81 there).
 SampleCanvas PaintBlackjackCloth()
 {
     SampleCanvas cloth(512, 512, kOpaque | kTableRgb);
     cloth.Border(0, 0, 512, 512, 8, kOpaque | 0x503018);
-    // The word lies in the band between the hands that every camera
-    // position shows (rows 26 to 242 of the cloth).
-    cloth.Text("BLACKJACK", 40, 150, 112, 0x40A060);
+    constexpr int32_t kNameMiddle = 112;
+    constexpr int32_t kNameHeight = 19;
+    const char* lines[2] = {"BLACK", "JACK"};
+    for (int i = 0; i < 2; ++i) {
+        const stCoverage line = sample_face::Line(lines[i], kNameHeight);
+        cloth.Ink(line, kNameMiddle - line.width / 2, 104 + i * kNameHeight, 0x40A060);
+    }
     return cloth;
 }
 
@@ -268,6 +277,11 @@ SampleCanvas PaintPanels()
     // The value plates, a row below the GAME plate's last so that the GAME
     // plate's lower edge takes nothing of them.
     sheet.Fill(192, 193, 256, 224, kOpaque | kPanelRgb);
+    // Right of the card count a small card: the digit before it counts the
+    // hand's cards, the two after it are the hand's value.
+    sheet.Fill(kCountCard.x0, kCountCard.y0, kCountCard.x1, kCountCard.y1, kOpaque | kWhite);
+    sheet.Fill(kCountCard.x0 + 2, kCountCard.y0 + 3, kCountCard.x1 - 2, kCountCard.y1 - 3,
+               kOpaque | kBackRgb);
     const char* panels[4] = {"PRIZE", "MEDALS", "NEXT", "GAME"};
     const int rows[4] = {64, 96, 128, 160};
     // Both tables draw the PRIZE, MEDALS and NEXT cells staggered (MEDALS
@@ -529,15 +543,16 @@ void AddBlackjackRecords(MgameTextWriter& w)
     // placed: the camera lifts that edge 9 pixels on the player's side.
     w.SpriteRect(205, -kBlackjackMarkHalfWidth, kBlackjackMarkTop, kBlackjackMarkHalfWidth,
                  kBlackjackMarkBottom, 0.0f, 0.0f, 0.1f, 0.1f);
-    // A value plate runs from the card count under its place to past the
-    // two value digits 33 and 45 pixels right of it, and from just above
+    // A value plate runs from a margin left of the card count under its
+    // place (from 19 pixels left of the plate's point) to past the two
+    // value digits 33 and 45 pixels right of the count, and from just above
     // the digits (4 pixels under the plate's point) to just below them, so
     // that the digits stand on the plate and the plate keeps off the cards.
     // Plate and digits hang below their points: the camera lifts the
     // dealer's points 9 pixels on the player's side (the plate's to y -2)
     // and lowers the player's as much on the dealer's (the plate's to
     // y 250), and both displays stay whole on the screen.
-    w.SpriteRect(206, -20, 2, 54, 19, 0.0f, 0.0f, 0.1f, 0.1f);
+    w.SpriteRect(206, -kBlackjackPlateLeft, 2, 54, 19, 0.0f, 0.0f, 0.1f, 0.1f);
     w.SpriteRect(207, -5, -1, 5, 13, 0.0f, 0.0f, 0.1f, 0.1f);
     w.SpriteRect(208, -kBlackjackLabelHalfWidth, -kBlackjackLabelHalfHeight,
                  kBlackjackLabelHalfWidth, kBlackjackLabelHalfHeight, 0.0f, 0.0f, 0.1f, 0.1f);
@@ -577,7 +592,7 @@ void AddBlackjackRecords(MgameTextWriter& w)
     // beside its hand, the dealer's under the MEDALS column between the
     // hands, where no camera position brings a card.
     w.Pos(256, kBlackjackPlayerLabelX, kBlackjackPlayerLabelY);
-    w.Pos(257, 80, 60);
+    w.Pos(257, kBlackjackDealerLabelX, kBlackjackDealerLabelY);
     w.Pos(258, kBlackjackEmblemX, kBlackjackPlayerEmblemY);
     w.Pos(259, kBlackjackEmblemX, kBlackjackDealerEmblemY);
     w.Colour(264, 0xFFFFFFFFu);

@@ -51,6 +51,10 @@ constexpr int kBlackjackEmblemHalfWidth = 60;
 constexpr int kBlackjackEmblemHalfHeight = 16;
 constexpr int kBlackjackPlayerLabelX = 60;
 constexpr int kBlackjackPlayerLabelY = 250;
+// The dealer's turn label stands at the left under the GAME plate and the
+// hand number (drawn twice the size, down to screen y 56), clear of them.
+constexpr int kBlackjackDealerLabelX = 80;
+constexpr int kBlackjackDealerLabelY = 80;
 constexpr int kBlackjackLabelHalfWidth = 48;
 constexpr int kBlackjackLabelHalfHeight = 9;
 // Blackjack's hand marks: their half width and their top and bottom rows
@@ -58,6 +62,17 @@ constexpr int kBlackjackLabelHalfHeight = 9;
 constexpr int kBlackjackMarkHalfWidth = 9;
 constexpr int kBlackjackMarkTop = 10;
 constexpr int kBlackjackMarkBottom = 28;
+// Blackjack's value plates: how far each starts left of its point, and the
+// small card (texels of the panel sheet, whose plate cell spans 192 to 256
+// across, 193 to 224 down) that stands between the card count and the
+// value, drawn 8 x 10 pixels from 6 left of the point.
+constexpr int kBlackjackPlateLeft = 24;
+struct stTexelRect {
+    int32_t x0, y0, x1, y1;
+};
+constexpr stTexelRect kCountCard = {207, 200, 214, 219};
+// The left edge of blackjack's dealer messages on the screen.
+constexpr int16_t kBlackjackSayX = 110;
 // The prize after n blackjack wins (n = 1 to 5).
 constexpr int kBlackjackPrizes[6] = {0, 30, 60, 120, 240, 480};
 
@@ -73,10 +88,7 @@ SampleCanvas CardSheet();
 SampleCanvas BlackjackCloth();
 // The mat under poker's shared cards, in texels of its cloth (a 256 x 256
 // texture over the 480 x 272 screen).
-struct stClothRect {
-    int32_t x0, y0, x1, y1;
-};
-constexpr stClothRect kSharedMat = {9, 55, 69, 151};
+constexpr stTexelRect kSharedMat = {9, 55, 69, 151};
 SampleCanvas PokerCloth();
 SampleCanvas Panels();
 std::vector<std::pair<std::string, std::string>> Pictures();

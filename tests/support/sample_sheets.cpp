@@ -348,15 +348,20 @@ void Balloon(SampleCanvas& sheet)
     sheet.Fill(kEdgeWidth, bottom.bottom - 2 * kEdgeWidth, kRight - kEdgeWidth,
                bottom.bottom - kEdgeWidth, kEdgeShade);
     sheet.Fill(0, bottom.bottom - kEdgeWidth, kRight, bottom.bottom, kEdge);
-    constexpr int32_t kPlateTop = 128 * kUnit;
+    // The strip (v 128-160) is drawn from the box's fourth row, over the
+    // clear rows above the balloon's top edge and over that edge and its
+    // shade: those rows of it stay clear, so nothing under the window shows
+    // through a faint strip above its edge and the edge runs on unbroken.
+    constexpr int32_t kPlateRow = 4;
+    constexpr int32_t kPlateBody = (128 + kBalloonClearTop - kPlateRow) * kUnit + 2 * kEdgeWidth;
     constexpr int32_t kPlateBottom = 160 * kUnit;
     // A unit past the strip's last column, which a filtered read blends in.
     constexpr int32_t kPlateRight = 48 * kUnit;
-    sheet.Fill(0, kPlateTop, kPlateRight, kPlateBottom, kPlate);
+    sheet.Fill(0, kPlateBody, kPlateRight, kPlateBottom, kPlate);
     sheet.Fill(0, kPlateBottom - kEdgeWidth, kPlateRight, kPlateBottom, kEdge);
     // The strip starts at the balloon's left side and covers its edge there:
     // its left cap carries that edge on.
-    sheet.Fill(0, kPlateTop, kEdgeWidth, kPlateBottom, kEdge);
+    sheet.Fill(0, kPlateBody, kEdgeWidth, kPlateBottom, kEdge);
 }
 
 // The time window's row labels, each a 64 x 32 texel cell down the sheet's

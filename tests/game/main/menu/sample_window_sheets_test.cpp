@@ -112,8 +112,8 @@ TEST(SampleWindowSheets, EveryBalloonPieceHasABodyInsideTheBoxsClearRows)
         {"bottom-right corner", 107, 92, 128, 114},
         {"tail", 32, 92, 64, 114},
         {"tail, left", 64, 14, 96, 36},
-        {"name plate left cap", 0, 128, 32, 160},
-        {"name plate middle", 32, 128, 47, 160},
+        {"name plate left cap", 0, 135, 32, 160},
+        {"name plate middle", 32, 135, 47, 160},
     };
     for (const Piece& p : pieces) {
         for (int32_t v : {p.v0, (p.v0 + p.v1) / 2, p.v1 - 1}) {
@@ -134,6 +134,35 @@ TEST(SampleWindowSheets, EveryBalloonPieceHasABodyInsideTheBoxsClearRows)
     // The edge runs along the body's outside: its top-left texel is the
     // frame's edge colour.
     EXPECT_EQ(sheet.At(0, 14 * kUnit) & 0xFFFFFFu, sample_sheets::kFrameEdgeRgb);
+}
+
+// The name plate strip (v 128-160) is drawn over a named window's box rows
+// 4 to 36, the top band's rows from v 10 on: where that band is clear or
+// draws the window's top edge and its shade, the strip is clear too, or the
+// plate stands as a faint band above the window's edge (whatever lies under
+// the window showing through it where the strip fades out) and cuts the
+// edge.
+TEST(SampleWindowSheets, TheNamePlateStripLeavesTheBalloonsTopEdgeAndTheRowsAboveIt)
+{
+    const SampleCanvas sheet = sample_sheets::FrameSheet();
+    constexpr int32_t kUnit = kFrameSheetSide / 256;
+    const uint32_t body = sheet.At(64 * kUnit, 64 * kUnit);
+    int32_t edgeRows = 0;
+    for (int32_t row = 4; row < 30; ++row) {
+        // The band's row and the half unit under it, which a filtered read
+        // blends in.
+        const uint32_t band = sheet.At(64 * kUnit, (6 + row) * kUnit);
+        const uint32_t under = sheet.At(64 * kUnit, (6 + row) * kUnit + kUnit / 2);
+        if (band == body && under == body) {
+            break;
+        }
+        edgeRows += (band >> 24) != 0 ? 1 : 0;
+        for (int32_t u : {1, 10, 32, 40, 46}) {
+            EXPECT_EQ(sheet.At(u * kUnit, (124 + row) * kUnit) >> 24, 0u)
+                << "strip over box row " << row << " at " << u;
+        }
+    }
+    EXPECT_GT(edgeRows, 0) << "the band's top edge";
 }
 
 // A waiting message window draws its marker, the hand cell of the sheet,

@@ -380,6 +380,13 @@ public:
             }
             Press(game->m_row.m_nCursor == 1 ? m_decide : m_down);
             break;
+        case 7:
+            if (m_dealer.empty() && game->m_bDealerLabel != 0 && game->m_nCamX == 108 &&
+                game->m_nCamY == 0 &&
+                g_pGlobal->m_Clock.m_dwTime - game->m_nDealerLabelTime > 450) {
+                m_dealer = gl_capture::Capture(g_pGlobal->m_Window); // the dealer's turn
+            }
+            break;
         case 15:
             if (choiceReady) {
                 if (m_another.empty()) {
@@ -402,6 +409,7 @@ public:
     int m_outcome = -1;
     std::vector<uint16_t> m_shown;
     std::vector<uint16_t> m_another; // the question of another hand
+    std::vector<uint16_t> m_dealer;  // the dealer's turn, its label shown
     int m_camX = 0;
     int m_camY = 0;
 
@@ -484,18 +492,42 @@ TEST_F(GlMiniGamePlay, TheGameTableStartsBlackjackWhereStandWinsAndReturnsWithTh
         share(dealerPlateX + 14, 1, dealerPlateX + 30, 16, sample_card_games::kTableRgb, false),
         0.9f)
         << "the dealer's value plate";
+    // On the dealer's turn its label stands clear under the hand number at
+    // the top left: the number's lowest white row and the label's first
+    // row of plate at least 16 rows apart.
+    ASSERT_FALSE(player.m_dealer.empty());
+    EXPECT_TRUE(gl_capture::WritePng(player.m_dealer,
+                                     std::string(VARNEL_TEST_LOG_DIR) + "/blackjack_dealer.png"));
+    const auto dealerAt = [&](int x, int y) {
+        return player.m_dealer[static_cast<size_t>(2 * y) * gl_capture::kSide + 2 * x];
+    };
+    int numberBottom = -1;
+    for (int y = 10; y < 70; ++y) {
+        for (int x = 20; x < 60; ++x) {
+            numberBottom = NearColour(dealerAt(x, y), 0xFFFFFF) ? y : numberBottom;
+        }
+    }
+    int labelTop = -1;
+    for (int y = 100; y >= 40; --y) {
+        labelTop = NearColour(dealerAt(50, y), sample_card_games::kPanelRgb) ? y : labelTop;
+    }
+    ASSERT_GT(numberBottom, 0) << "the hand number";
+    ASSERT_GT(labelTop, 0) << "the dealer's label";
+    EXPECT_GE(labelTop - numberBottom, 16) << "number to y " << numberBottom << ", label from y "
+                                           << labelTop;
     // The question of another hand leaves the player's value plate in sight
-    // wherever the camera stands: its plain middle, between the card count
-    // and the value digits (14 to 44 pixels right of its left edge).
+    // wherever the camera stands: its plain middle, between the small card
+    // after the card count and the value digits (4 to 24 pixels right of
+    // its point).
     ASSERT_FALSE(player.m_another.empty());
     EXPECT_TRUE(gl_capture::WritePng(player.m_another,
                                      std::string(VARNEL_TEST_LOG_DIR) + "/blackjack_another.png"));
-    const float plateX = (261 - (player.m_camX - 158)) * 0.75f + 16 - 20;
+    const float plateX = (261 - (player.m_camX - 158)) * 0.75f + 16;
     const float plateY = (426 - (player.m_camY - 16)) * 0.566667f + 2;
     int plate = 0;
     int strip = 0;
     for (int y = static_cast<int>(plateY) + 3; y < static_cast<int>(plateY) + 14; ++y) {
-        for (int x = static_cast<int>(plateX) + 14; x < static_cast<int>(plateX) + 44; ++x) {
+        for (int x = static_cast<int>(plateX) + 4; x < static_cast<int>(plateX) + 24; ++x) {
             ++strip;
             plate += NearColour(player.m_another[static_cast<size_t>(2 * y) * gl_capture::kSide +
                                                  2 * x],

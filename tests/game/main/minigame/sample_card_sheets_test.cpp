@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 #include <string>
+#include <utility>
 
 #include "support/sample_card_games.h"
 #include "support/sample_minigames.h"
@@ -136,7 +137,7 @@ TEST(SampleCardSheets, ThePokerClothMarksTheSharedCardsPlace)
         }
         EXPECT_EQ(bare, 0) << "the bare cloth under shared card " << i;
     }
-    const sample_card_games::stClothRect& mat = sample_card_games::kSharedMat;
+    const sample_card_games::stTexelRect& mat = sample_card_games::kSharedMat;
     EXPECT_LE(mat.x1 * 480 / 256, 130) << "the mat under the dealer's messages";
     const int32_t lampsEnd = 42 * 256 / 272; // the lamps' last screen row, in texel rows
     int name = 0;
@@ -203,6 +204,107 @@ TEST(SampleCardSheets, TheBlackjackWordLiesWhereEveryCameraPositionShowsIt)
     constexpr float kRowsPerPixel = 232.0f / 272.0f;
     EXPECT_GE(top, 26 + 29 * kRowsPerPixel);
     EXPECT_LE(bottom, 10 + 228 * kRowsPerPixel);
+}
+
+// The camera shows a 412 x 232 texel window of the cloth, centred on
+// (256 + 0.625 dX, 134 + 0.5 dY) for the camera offset (dX, dY): (0, 0)
+// in the middle, (50, 16) on the player's side, (-50, -16) on the
+// dealer's. Wherever it stands, the table's word shows whole on the screen
+// and between the dealer's cards and the player's (which pan with it, 72
+// pixels high round their rows); in the middle, where the choice menus
+// open, it stands left of the choice menu and of the dealer's messages.
+TEST(SampleCardSheets, TheBlackjackWordStandsWholeBetweenTheHandsAndLeftOfTheMenus)
+{
+    const SampleCanvas cloth = sample_card_games::BlackjackCloth();
+    const Bounds word = [&] {
+        Bounds b;
+        const uint32_t felt = cloth.At(256, 20);
+        for (int32_t y = 16; y < 496; ++y) {
+            for (int32_t x = 16; x < 496; ++x) {
+                if (cloth.At(x, y) != felt) {
+                    b.x0 = std::min(b.x0, x);
+                    b.y0 = std::min(b.y0, y);
+                    b.x1 = std::max(b.x1, x + 1);
+                    b.y1 = std::max(b.y1, y + 1);
+                }
+            }
+        }
+        return b;
+    }();
+    ASSERT_LT(word.x0, word.x1);
+    constexpr float kCardHalfHeight = 36.0f;
+    for (const auto& [dX, dY] : {std::pair{0, 0}, std::pair{50, 16}, std::pair{-50, -16}}) {
+        const float left = std::floor(dX * 0.625f + 256.0f) - 206.0f;
+        const float top = std::floor(dY * 0.5f + 134.0f) - 116.0f;
+        const float x0 = (static_cast<float>(word.x0) - left) * 480.0f / 412.0f;
+        const float x1 = (static_cast<float>(word.x1) - left) * 480.0f / 412.0f;
+        const float y0 = (static_cast<float>(word.y0) - top) * 272.0f / 232.0f;
+        const float y1 = (static_cast<float>(word.y1) - top) * 272.0f / 232.0f;
+        const float dealerBottom =
+            static_cast<float>(sample_card_games::kBlackjackDealerRestY - dY) * 0.566667f +
+            kCardHalfHeight;
+        const float playerTop =
+            static_cast<float>(sample_card_games::kBlackjackPlayerRestY - dY) * 0.566667f -
+            kCardHalfHeight;
+        EXPECT_GE(x0, 0.0f) << "camera " << dX;
+        EXPECT_GT(y0, dealerBottom) << "camera " << dX;
+        EXPECT_LT(y1, playerTop) << "camera " << dX;
+        if (dX == 0) {
+            EXPECT_LT(x1, static_cast<float>(sample_card_games::kBlackjackSayX));
+        }
+    }
+}
+
+// The dealer's turn label (96 x 18 pixels round its point) stands clear
+// under the hand number, which the game draws at twice the size of a 16 x
+// 32 digit cell round the 640 x 480 table's point (50, 67): down to screen
+// y 56.
+TEST(SampleCardSheets, TheDealersTurnLabelStandsUnderTheHandNumber)
+{
+    constexpr float kNumberBottom = (67.0f + 32.0f) * 0.566667f;
+    constexpr float kNumberLeft = (50.0f - 16.0f) * 0.75f;
+    constexpr float kNumberRight = (50.0f + 16.0f) * 0.75f;
+    const int labelTop =
+        sample_card_games::kBlackjackDealerLabelY - sample_card_games::kBlackjackLabelHalfHeight;
+    const int labelLeft =
+        sample_card_games::kBlackjackDealerLabelX - sample_card_games::kBlackjackLabelHalfWidth;
+    ASSERT_LT(static_cast<float>(labelLeft), kNumberRight);
+    ASSERT_GT(static_cast<float>(labelLeft) + 96.0f, kNumberLeft);
+    EXPECT_GE(static_cast<float>(labelTop), kNumberBottom + 8.0f);
+}
+
+// A blackjack value plate (texels 192 to 256 of the panel sheet drawn from
+// kBlackjackPlateLeft left of its point to 54 right of it) holds the card
+// count, 10 pixels wide round 14.25 left of the point, then the small card,
+// then the two value digits from 27.75 right of it: the count keeps a
+// margin inside the plate's left edge and the card stands in the gap,
+// telling the count from the value.
+TEST(SampleCardSheets, TheBlackjackValuePlateShowsACardBetweenTheCountAndTheValue)
+{
+    const SampleCanvas sheet = sample_card_games::Panels();
+    const float left = -static_cast<float>(sample_card_games::kBlackjackPlateLeft);
+    const float scale = (54.0f - left) / 64.0f;
+    const auto screenX = [&](int32_t texel) {
+        return left + static_cast<float>(texel - 192) * scale;
+    };
+    const uint32_t plate = sheet.At(193, 195);
+    Bounds marked;
+    for (int32_t y = 194; y < 224; ++y) {
+        for (int32_t x = 192; x < 256; ++x) {
+            if (sheet.At(x, y) != plate) {
+                marked.x0 = std::min(marked.x0, x);
+                marked.x1 = std::max(marked.x1, x + 1);
+                marked.y0 = std::min(marked.y0, y);
+                marked.y1 = std::max(marked.y1, y + 1);
+            }
+        }
+    }
+    ASSERT_LT(marked.x0, marked.x1) << "no card on the plate";
+    EXPECT_GE(-14.25f - 5.0f - left, 3.0f) << "the count's margin";
+    EXPECT_GT(screenX(marked.x0), -14.25f + 5.0f + 1.0f);
+    EXPECT_LT(screenX(marked.x1), 27.75f - 3.0f);
+    EXPECT_GE(static_cast<float>(marked.y1 - marked.y0) * 17.0f / 30.5f, 8.0f) << "its height";
+    EXPECT_EQ(sheet.At((marked.x0 + marked.x1) / 2, (marked.y0 + marked.y1) / 2) >> 24, 0xFFu);
 }
 
 // Hit and Stand (cells 45 x 24 texels from row 232, plain and lit) stand
