@@ -102,6 +102,33 @@ void PaintBonusTotalCells(SampleCanvas& sheet)
     sheet.Ink(times, 128 + 50 - times.width, 176 - times.height / 2, kBonusFieldInkRgb);
 }
 
+// The preview arrow (u 128-160, v 80-96), drawn 32 x 16 from 24 units
+// right of the preview's icon and drifting up to 5 units left: an orange
+// arrow in a dark outline whose head at the cell's left points at the icon
+// and whose shaft runs right along the cell's middle rows.
+constexpr int32_t kArrowU = 128;
+constexpr int32_t kArrowV = 80;
+constexpr int32_t kArrowHead = 12; // the head's last column
+constexpr uint32_t kArrowEdgeRgb = 0x402010;
+
+void PaintPreviewArrow(SampleCanvas& sheet)
+{
+    for (int32_t c = 0; c <= kArrowHead; ++c) {
+        const int32_t edge = 1 + c * 7 / kArrowHead;
+        sheet.Fill(kArrowU + c, kArrowV + 8 - edge, kArrowU + c + 1, kArrowV + 8 + edge,
+                   kOpaque | kArrowEdgeRgb);
+        const int32_t half = c * 7 / kArrowHead - 1;
+        if (c < kArrowHead && half > 0) {
+            sheet.Fill(kArrowU + c, kArrowV + 8 - half, kArrowU + c + 1, kArrowV + 8 + half,
+                       kOpaque | kArrowRgb);
+        }
+    }
+    sheet.Fill(kArrowU + kArrowHead + 1, kArrowV + 4, kArrowU + 31, kArrowV + 12,
+               kOpaque | kArrowEdgeRgb);
+    sheet.Fill(kArrowU + kArrowHead, kArrowV + 5, kArrowU + 30, kArrowV + 11,
+               kOpaque | kArrowRgb);
+}
+
 } // namespace
 
 uint32_t BonusRgb(int kind)
@@ -148,13 +175,15 @@ SampleCanvas BattleSheet()
         sheet.Fill(80, frameRows[i], 128, frameRows[i] + 11, kOpaque | kFrameRgb[i]);
     }
     sheet.Border(224, 32, 256, 64, 3, kOpaque | kHeadFrameRgb);
-    sheet.Fill(128, 80, 160, 96, kOpaque | kArrowRgb);
+    PaintPreviewArrow(sheet);
     // The AT box's plate keeps to the cell's columns from kBoxPlate on and
     // its rows from kBoxPlateTop on.
     sheet.Fill(kBoxCell.x0 + kBoxPlate, kBoxCell.y0 + kBoxPlateTop, kBoxCell.x1, kBoxCell.y1,
                kOpaque | kBoxRgb);
     sheet.Border(kBoxCell.x0 + kBoxPlate, kBoxCell.y0 + kBoxPlateTop, kBoxCell.x1, kBoxCell.y1, 2,
                  kOpaque | kInkRgb);
+    sheet.Text(kBoxCaption, kBoxCaptionHeight, kBoxCell.x0 + kBoxCaptionU,
+               kBoxCell.y0 + kBoxCaptionV, kBoxCaptionRgb);
     sheet.Fill(128, 64, 144, 80, kOpaque | kSupersededRgb);
     sheet.Disc(8, 72, 7, kOpaque | kOutOfRangeRgb);
     sheet.Fill(3, 71, 13, 73, kOpaque | kInkRgb);

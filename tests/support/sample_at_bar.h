@@ -42,6 +42,14 @@ struct BoxCell {
 constexpr BoxCell kBoxCell{160, 64, 256, 96};
 constexpr int32_t kBoxPlate = 37;
 constexpr int32_t kBoxPlateTop = 4;
+// The plate's caption stands right of the AT value, whose digits end 114
+// units right of the icon (cell column 74) at four and five digits, in the
+// rows of the digits' ink (cell rows 11-18).
+constexpr const char* kBoxCaption = "AT";
+constexpr int32_t kBoxCaptionHeight = 12;
+constexpr int32_t kBoxCaptionU = 78;
+constexpr int32_t kBoxCaptionV = 8;
+constexpr uint32_t kBoxCaptionRgb = 0xF0C860;
 constexpr uint32_t kSupersededRgb = 0xA0A0A0;
 // The out-of-range mark's crimson, unlike the monsters' orange-red.
 constexpr uint32_t kOutOfRangeRgb = 0xE01860;
