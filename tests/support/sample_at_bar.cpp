@@ -1,5 +1,6 @@
 #include "support/sample_at_bar.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "support/sample_battle.h"
@@ -15,7 +16,9 @@ constexpr int32_t kPortraitSide = 32;
 constexpr uint32_t kOpaque = 0xFF000000u;
 constexpr uint32_t kInkRgb = 0xFFFFFF;
 
-// The bonus names of "battle2.itp", one 80 x 16 cell a row from row 1.
+// The bonus names of "battle2.itp", one 80 x 16 cell a row from row 1,
+// each from the column that puts it right of the head icon's frame where
+// the head label draws its row (kHeadNameOffsets).
 const char* const kLabelNames[] = {"HP",     "EP",        "CP",   "CRITICAL", "DEATH",
                                    "VANISH", "VYRITE UP", "RUSH", "GUARD",    "CHAIN"};
 constexpr uint32_t kPlateRgb[2] = {0x805830, 0x604020};
@@ -209,8 +212,9 @@ SampleCanvas LabelSheet()
     // retreat panel also puts after the success rate.
     sheet.Disc(168, 8, 6, kOpaque | kSymbolRgb[0]);
     sheet.Text("%", 16, 177, 0, kSymbolRgb[1]);
-    for (int row = 0; row < 10; ++row) {
-        sheet.Text(kLabelNames[row], 12, 2, 16 * (row + 1) + 1, kInkRgb);
+    for (int row = 0; row < kHeadNames; ++row) {
+        const int32_t u = std::max(2, kHeadNameX - (kHeadBonusX + kHeadNameOffsets[row]));
+        sheet.Text(kLabelNames[row], 12, u, 16 * (row + 1) + 1, kInkRgb);
     }
     PaintResultCells(sheet);
     sample_battle_hud::PaintLabelSheet(sheet);

@@ -63,6 +63,15 @@ constexpr uint32_t kFrameRgb[3] = {0xC04040, 0x40C0C0, 0x4080E0};
 // The marks: inserted, casting, charging.
 constexpr uint32_t kMarkRgb[3] = {0xFF40FF, 0x40FF40, 0xFFFF40};
 
+// The head bonus's label draws the name of its kind from its point (x 38,
+// 31 right of the head icon) plus the row's offset: the rows of "HP",
+// "EP", "CP", "CRITICAL", "DEATH", "VANISH", "VYRITE UP", "RUSH", "GUARD"
+// and "CHAIN" (kinds 1-2, 3-4, 5-6, 8, 10, 9, 7, 12, 11 and 14). Each name
+// begins at x kHeadNameX, two pixels right of the head frame (x 1-32).
+constexpr int kHeadNames = 10;
+constexpr int32_t kHeadBonusX = 38;
+constexpr int32_t kHeadNameOffsets[kHeadNames] = {-8, -8, -8, -8, -16, -10, -12, -24, -14, 0};
+constexpr int32_t kHeadNameX = 35;
 // The colour of bonus icon `kind` (1-15): the disc under its letter.
 uint32_t BonusRgb(int kind);
 // The portrait colour of the sample actor with data id `dataId`.
