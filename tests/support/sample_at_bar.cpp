@@ -1,5 +1,6 @@
 #include "support/sample_at_bar.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "support/sample_battle.h"
@@ -15,7 +16,9 @@ constexpr int32_t kPortraitSide = 32;
 constexpr uint32_t kOpaque = 0xFF000000u;
 constexpr uint32_t kInkRgb = 0xFFFFFF;
 
-// The bonus names of "battle2.itp", one 80 x 16 cell a row from row 1.
+// The bonus names of "battle2.itp", one 80 x 16 cell a row from row 1,
+// each from the column that puts it right of the head icon's frame where
+// the head label draws its row (kHeadNameOffsets).
 const char* const kLabelNames[] = {"HP",     "EP",        "CP",   "CRITICAL", "DEATH",
                                    "VANISH", "VYRITE UP", "RUSH", "GUARD",    "CHAIN"};
 constexpr uint32_t kPlateRgb[2] = {0x805830, 0x604020};
@@ -102,6 +105,33 @@ void PaintBonusTotalCells(SampleCanvas& sheet)
     sheet.Ink(times, 128 + 50 - times.width, 176 - times.height / 2, kBonusFieldInkRgb);
 }
 
+// The preview arrow (u 128-160, v 80-96), drawn 32 x 16 from 24 units
+// right of the preview's icon and drifting up to 5 units left: an orange
+// arrow in a dark outline whose head at the cell's left points at the icon
+// and whose shaft runs right along the cell's middle rows.
+constexpr int32_t kArrowU = 128;
+constexpr int32_t kArrowV = 80;
+constexpr int32_t kArrowHead = 12; // the head's last column
+constexpr uint32_t kArrowEdgeRgb = 0x402010;
+
+void PaintPreviewArrow(SampleCanvas& sheet)
+{
+    for (int32_t c = 0; c <= kArrowHead; ++c) {
+        const int32_t edge = 1 + c * 7 / kArrowHead;
+        sheet.Fill(kArrowU + c, kArrowV + 8 - edge, kArrowU + c + 1, kArrowV + 8 + edge,
+                   kOpaque | kArrowEdgeRgb);
+        const int32_t half = c * 7 / kArrowHead - 1;
+        if (c < kArrowHead && half > 0) {
+            sheet.Fill(kArrowU + c, kArrowV + 8 - half, kArrowU + c + 1, kArrowV + 8 + half,
+                       kOpaque | kArrowRgb);
+        }
+    }
+    sheet.Fill(kArrowU + kArrowHead + 1, kArrowV + 4, kArrowU + 31, kArrowV + 12,
+               kOpaque | kArrowEdgeRgb);
+    sheet.Fill(kArrowU + kArrowHead, kArrowV + 5, kArrowU + 30, kArrowV + 11,
+               kOpaque | kArrowRgb);
+}
+
 } // namespace
 
 uint32_t BonusRgb(int kind)
@@ -148,13 +178,15 @@ SampleCanvas BattleSheet()
         sheet.Fill(80, frameRows[i], 128, frameRows[i] + 11, kOpaque | kFrameRgb[i]);
     }
     sheet.Border(224, 32, 256, 64, 3, kOpaque | kHeadFrameRgb);
-    sheet.Fill(128, 80, 160, 96, kOpaque | kArrowRgb);
+    PaintPreviewArrow(sheet);
     // The AT box's plate keeps to the cell's columns from kBoxPlate on and
     // its rows from kBoxPlateTop on.
     sheet.Fill(kBoxCell.x0 + kBoxPlate, kBoxCell.y0 + kBoxPlateTop, kBoxCell.x1, kBoxCell.y1,
                kOpaque | kBoxRgb);
     sheet.Border(kBoxCell.x0 + kBoxPlate, kBoxCell.y0 + kBoxPlateTop, kBoxCell.x1, kBoxCell.y1, 2,
                  kOpaque | kInkRgb);
+    sheet.Text(kBoxCaption, kBoxCaptionHeight, kBoxCell.x0 + kBoxCaptionU,
+               kBoxCell.y0 + kBoxCaptionV, kBoxCaptionRgb);
     sheet.Fill(128, 64, 144, 80, kOpaque | kSupersededRgb);
     sheet.Disc(8, 72, 7, kOpaque | kOutOfRangeRgb);
     sheet.Fill(3, 71, 13, 73, kOpaque | kInkRgb);
@@ -180,8 +212,9 @@ SampleCanvas LabelSheet()
     // retreat panel also puts after the success rate.
     sheet.Disc(168, 8, 6, kOpaque | kSymbolRgb[0]);
     sheet.Text("%", 16, 177, 0, kSymbolRgb[1]);
-    for (int row = 0; row < 10; ++row) {
-        sheet.Text(kLabelNames[row], 12, 2, 16 * (row + 1) + 1, kInkRgb);
+    for (int row = 0; row < kHeadNames; ++row) {
+        const int32_t u = std::max(2, kHeadNameX - (kHeadBonusX + kHeadNameOffsets[row]));
+        sheet.Text(kLabelNames[row], 12, u, 16 * (row + 1) + 1, kInkRgb);
     }
     PaintResultCells(sheet);
     sample_battle_hud::PaintLabelSheet(sheet);

@@ -42,6 +42,14 @@ struct BoxCell {
 constexpr BoxCell kBoxCell{160, 64, 256, 96};
 constexpr int32_t kBoxPlate = 37;
 constexpr int32_t kBoxPlateTop = 4;
+// The plate's caption stands right of the AT value, whose digits end 114
+// units right of the icon (cell column 74) at four and five digits, in the
+// rows of the digits' ink (cell rows 11-18).
+constexpr const char* kBoxCaption = "AT";
+constexpr int32_t kBoxCaptionHeight = 12;
+constexpr int32_t kBoxCaptionU = 78;
+constexpr int32_t kBoxCaptionV = 8;
+constexpr uint32_t kBoxCaptionRgb = 0xF0C860;
 constexpr uint32_t kSupersededRgb = 0xA0A0A0;
 // The out-of-range mark's crimson, unlike the monsters' orange-red.
 constexpr uint32_t kOutOfRangeRgb = 0xE01860;
@@ -55,6 +63,15 @@ constexpr uint32_t kFrameRgb[3] = {0xC04040, 0x40C0C0, 0x4080E0};
 // The marks: inserted, casting, charging.
 constexpr uint32_t kMarkRgb[3] = {0xFF40FF, 0x40FF40, 0xFFFF40};
 
+// The head bonus's label draws the name of its kind from its point (x 38,
+// 31 right of the head icon) plus the row's offset: the rows of "HP",
+// "EP", "CP", "CRITICAL", "DEATH", "VANISH", "VYRITE UP", "RUSH", "GUARD"
+// and "CHAIN" (kinds 1-2, 3-4, 5-6, 8, 10, 9, 7, 12, 11 and 14). Each name
+// begins at x kHeadNameX, two pixels right of the head frame (x 1-32).
+constexpr int kHeadNames = 10;
+constexpr int32_t kHeadBonusX = 38;
+constexpr int32_t kHeadNameOffsets[kHeadNames] = {-8, -8, -8, -8, -16, -10, -12, -24, -14, 0};
+constexpr int32_t kHeadNameX = 35;
 // The colour of bonus icon `kind` (1-15): the disc under its letter.
 uint32_t BonusRgb(int kind);
 // The portrait colour of the sample actor with data id `dataId`.

@@ -182,12 +182,12 @@ void PaintBattleSheet(SampleCanvas& sheet)
 {
     sheet.Fill(64, 16, 160, 64, kOpaque | kPlateRgb);
     // The portrait frame, a ring round the face, and the highlight round
-    // the frame keep to texel columns 3-51: the panel on their left ends its
-    // units digits over columns 0-2, and the panel lays its gauge labels
-    // from column 52.
-    sheet.Disc(kFaceCentreX, 32, 24, kOpaque | kFrameRgb);
-    sheet.Disc(kFaceCentreX, 32, 20, 0);
-    sheet.Border(163, 0, 212, 64, 3, kOpaque | kHighlightRgb);
+    // the frame keep to texel columns 6-51: the panel on their left ends its
+    // units digits over columns 0-1 and its gauges' borders over columns
+    // 0-4, and the panel lays its gauge labels from column 52.
+    sheet.Disc(kFaceCentreX, 32, 22, kOpaque | kFrameRgb);
+    sheet.Disc(kFaceCentreX, 32, 18, 0);
+    sheet.Border(166, 0, 212, 64, 3, kOpaque | kHighlightRgb);
     // The gauge labels, one beside each gauge of the panel.
     for (int row = 0; row < 3; ++row) {
         const Cell label = GaugeLabelText(row);

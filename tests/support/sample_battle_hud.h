@@ -34,10 +34,11 @@ constexpr uint32_t kCursorRimRgb = 0x303030;
 
 // Each face is a disc of this radius in its 64 x 64 cell, centred on this
 // column and the cell's middle row: the panel lays its gauge labels over the
-// cell's right columns, and the panel on its left ends its numbers over the
-// first ones.
-constexpr int32_t kFaceRadius = 23;
-constexpr int32_t kFaceCentreX = 27;
+// cell's right columns, and the panel on its left ends its numbers and the
+// borders of its gauges over the first six (the face is drawn from one
+// pixel left of the panel).
+constexpr int32_t kFaceRadius = 21;
+constexpr int32_t kFaceCentreX = 28;
 // The colour of face `face` (0-3) of party member `member`.
 uint32_t FaceRgb(int member, int face);
 // A rectangle of texels, [x0, x1) x [y0, y1).

@@ -259,16 +259,20 @@ void CActTurnIcon::DrawFront()
         if ((step >= 13 && step <= 16) || step == 31) {
             CYr6Calc::DrawTexRectWH(battleTex, m_nX + 40, m_nY - 8, 96, 32, 0.625f, 0.25f, 1.0f,
                                     0.375f, colour, 0, 0.0f);
+            // A preview's sum may pass what the counter can hold; the box
+            // shows what the actor's counter will store, so that a fifth
+            // digit never lands on the box's first.
+            const uint32_t at = std::min(m_dwAT, CBattle::kMostAT);
             int32_t dx = 82;
-            if (m_dwAT < 10) {
+            if (at < 10) {
                 dx = 72;
-            } else if (m_dwAT < 100) {
+            } else if (at < 100) {
                 dx = 74;
-            } else if (m_dwAT < 1000) {
+            } else if (at < 1000) {
                 dx = 78;
             }
-            m_pBattle->DrawNumber(static_cast<int32_t>(m_dwAT), m_nX + dx, m_nY + 3, 8, 12, 1, 0.0f,
-                                  0, colour, colour);
+            m_pBattle->DrawNumber(static_cast<int32_t>(at), m_nX + dx, m_nY + 3, 8, 12, 1, 0.0f, 0,
+                                  colour, colour);
         }
     }
     if (Test(kSuperseded)) {

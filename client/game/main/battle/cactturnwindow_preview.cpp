@@ -17,7 +17,6 @@ constexpr uint16_t kKindItem = 5;
 constexpr uint16_t kKindChainCraft = 10;
 constexpr uint8_t kKeyNormal = 50;
 constexpr uint8_t kKeyFront = 25;
-constexpr uint32_t kATMax = 9999;
 
 bool IsCastAlgo(int32_t algo)
 {
@@ -91,8 +90,8 @@ void CActTurnWindow::PreviewAction(BtChrWork* actor, uint16_t kind, uint16_t id,
                 }
                 const uint32_t at = static_cast<uint32_t>(std::max(target->m_nAT, 0));
                 uint32_t m = CBattle::ScaleDelayBySpeed(target, v);
-                if (at + m > kATMax) {
-                    m = at > kATMax ? 0 : kATMax - at;
+                if (at + m > CBattle::kMostAT) {
+                    m = at > CBattle::kMostAT ? 0 : CBattle::kMostAT - at;
                 }
                 mark(no, at + m, kKeyNormal);
             }

@@ -1403,6 +1403,8 @@ public:
     const uint8_t* GetActionRecord(const BtChrWork* actor, int32_t id) const;
 
     // AT cost (cbattle_at_cost.cpp).
+    // The most an actor's AT counter holds.
+    static constexpr uint32_t kMostAT = 9999;
     // The art's drive time, cut by the actor's drive-time quartz.
     uint16_t GetDriveTime(const BtChrWork* actor, int32_t id) const;
     uint16_t GetActionDelay(BtChrWork* actor, uint16_t kind, uint16_t id, bool castStart);

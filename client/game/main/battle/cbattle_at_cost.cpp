@@ -9,7 +9,6 @@
 
 namespace {
 
-constexpr uint32_t kATMax = 9999;
 constexpr uint32_t kNoSpeedDelay = 10000;
 constexpr uint16_t kNonActingMin = 10;
 constexpr uint16_t kPartySide = 0x4000;
@@ -116,7 +115,7 @@ void CBattle::AddATDelay(BtChrWork* actor, uint32_t delay)
 {
     const uint64_t sum =
         static_cast<uint64_t>(std::max(actor->m_nAT, 0)) + ScaleDelayBySpeed(actor, delay);
-    actor->m_nAT = static_cast<int32_t>(std::min<uint64_t>(sum, kATMax));
+    actor->m_nAT = static_cast<int32_t>(std::min<uint64_t>(sum, kMostAT));
 }
 
 void CBattle::SubATCounter(BtChrWork* actor, uint32_t amount)

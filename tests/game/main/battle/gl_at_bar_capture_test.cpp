@@ -10,6 +10,7 @@
 #include "support/gl_root_fixture.h"
 #include "support/pixel565.h"
 #include "support/sample_at_bar.h"
+#include "support/sample_battle_hud.h"
 #include "support/sample_sheets.h"
 #include "system/log_capture.h"
 
@@ -78,8 +79,9 @@ protected:
     }
 
     // Set-up, one turn advance (actor 0 at the head) and a preview of its
-    // next action; then the frame as the battle HUD draws the bar.
-    std::vector<uint16_t> PlayAndCapture(std::string* log)
+    // next action, from AT counter `previewAT` when that is not negative;
+    // then the frame as the battle HUD draws the bar.
+    std::vector<uint16_t> PlayAndCapture(std::string* log, int32_t previewAT = -1)
     {
         CActTurnWindow& bar = m_battle->m_ActTurn;
         CAtBonusTable& bonus = m_battle->m_AtBonus;
@@ -97,6 +99,9 @@ protected:
         }
         bar.PushSnapshot(CActTurnWindow::kAllSnapshots);
         m_battle->m_nStep = 14;
+        if (previewAT >= 0) {
+            m_battle->m_aChrWork[0].m_nAT = previewAT;
+        }
         bar.PreviewAction(&m_battle->m_aChrWork[0], 8, 0, false);
         for (int i = 0; i < 20; ++i) {
             bar.Update(100.0f);
@@ -168,4 +173,35 @@ TEST_F(GlAtBar, ATruncatedSheetIsRefusedAndTheBarStillRuns)
     const std::vector<uint16_t> frame = PlayAndCapture(&log);
     EXPECT_TRUE(Within565(At(frame, 17, 73),
                           sample_at_bar::PortraitRgb(sample_at_bar::PortraitIds()[1]), 2));
+}
+
+// A preview whose sum passes what an AT counter holds (an actor at 9999
+// whose action adds 333) shows in its box what the counter will store,
+// four digits like a preview at 9999, instead of a fifth digit drawn over
+// the box's first. The preview of an actor behind the other three stands
+// in slot 4 (y 109); its box's plate begins 77 units right of the icon.
+TEST_F(GlAtBar, APreviewPastTheMostATShowsTheMostInItsBox)
+{
+    m_battle->m_anTexSlot[0] = m_g->LoadDataSheet("battle/itp/battle.itp");
+    m_temp.WriteFile("data/battle/itp/number.itp", sample_battle_hud::DigitSheet().Itp());
+    m_battle->m_nTexNumbers = m_g->LoadDataSheet("battle/itp/number.itp");
+    ASSERT_GE(m_battle->m_nTexNumbers, 0);
+    std::string log;
+    const std::vector<uint16_t> most = PlayAndCapture(&log, 9999);
+    const std::vector<uint16_t> past = PlayAndCapture(&log, 9999 + 333);
+    constexpr int32_t kPlateX = 2 * (7 + 77);
+    constexpr int32_t kBoxY = 2 * (109 - 8);
+    const gl_capture::Lit digits = gl_capture::PixelsWhere(
+        kPlateX, kBoxY, kPlateX + 2 * 59, kBoxY + 64,
+        [&](size_t i) { return Within565(most[i], sample_battle_hud::kDigitRgb, 8); });
+    EXPECT_GT(digits.count, 0) << "the box shows its value";
+    int differ = 0;
+    for (int32_t y = kBoxY; y < kBoxY + 64; ++y) {
+        for (int32_t x = kPlateX; x < kPlateX + 2 * 59; ++x) {
+            const size_t i = static_cast<size_t>(y) * kSide + static_cast<size_t>(x);
+            differ += most[i] != past[i] ? 1 : 0;
+        }
+    }
+    EXPECT_EQ(differ, 0) << "the box past the most differs from the box at 9999";
+    gl_capture::WritePng(past, std::string(VARNEL_TEST_LOG_DIR) + "/at_bar_past_most.png");
 }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "game/main/battle/cbattlemagmenu.h"
 #include "support/sample_at_bar.h"
 #include "support/sample_sheets.h"
@@ -57,6 +59,66 @@ TEST(SampleAtBox, ThePlateBeginsUnderTheListsFrameEdgesAndHoldsTheATValue)
                       0xFF000000u | sample_at_bar::kBoxRgb)
                 << "under the AT value at (" << x << ", " << y << ")";
         }
+    }
+}
+
+// The plate's caption: ink other than the plate's ground inside its edge
+// stands right of the widest AT value the box draws (four digits from 82
+// units right of the icon, the small sheet's last slot 8 units a digit from
+// 24 units in, ending 114 units right of the icon) and in the rows of the
+// digits' ink (12 units drawn from 3 under the icon's top, the small digits
+// keeping to the top 14 of their 24 texels).
+TEST(SampleAtBox, TheCaptionStandsOnThePlateBesideTheATValue)
+{
+    constexpr int32_t kIconToBox = 40;
+    constexpr int32_t kValueEnd = 82 + 24 + 8 - kIconToBox; // cell column
+    constexpr int32_t kDigitTop = 3 + 8;                     // cell row
+    constexpr int32_t kDigitBottom = kDigitTop + 12 * 14 / 24;
+    const SampleCanvas sheet = sample_at_bar::BattleSheet();
+    const sample_at_bar::BoxCell box = sample_at_bar::kBoxCell;
+    int32_t left = 96;
+    int32_t right = -1;
+    int32_t top = 32;
+    int32_t bottom = -1;
+    for (int32_t v = box.y0 + sample_at_bar::kBoxPlateTop + 2; v < box.y1 - 2; ++v) {
+        for (int32_t u = box.x0 + sample_at_bar::kBoxPlate + 2; u < box.x1 - 2; ++u) {
+            if ((sheet.At(u, v) & 0xFFFFFFu) != sample_at_bar::kBoxRgb) {
+                left = std::min(left, u - box.x0);
+                right = std::max(right, u - box.x0);
+                top = std::min(top, v - box.y0);
+                bottom = std::max(bottom, v - box.y0);
+            }
+        }
+    }
+    ASSERT_GE(right, 0) << "no caption on the plate";
+    EXPECT_GT(left, kValueEnd) << "the caption runs into the value's digits";
+    EXPECT_LE(top, kDigitBottom);
+    EXPECT_GE(bottom, kDigitTop);
+    EXPECT_GE(bottom - top, 6) << "a caption as tall as the digits";
+}
+
+// The preview's arrow (u 128-160, v 80-96) points left at the icon: its tip
+// is a narrow point at the cell's left, its head grows to the cell's full
+// height, and its shaft keeps to the middle rows with clear rows above and
+// below it, so it does not read as a plate.
+TEST(SampleAtBox, ThePreviewArrowPointsLeftAtTheIcon)
+{
+    const SampleCanvas sheet = sample_at_bar::BattleSheet();
+    auto rows = [&](int32_t c) {
+        int n = 0;
+        for (int32_t r = 0; r < 16; ++r) {
+            n += sheet.At(128 + c, 80 + r) >> 24 != 0 ? 1 : 0;
+        }
+        return n;
+    };
+    EXPECT_GE(rows(0), 1);
+    EXPECT_LE(rows(0), 3) << "the tip";
+    EXPECT_EQ(rows(12), 16) << "the head's back";
+    for (int32_t c = 16; c < 30; ++c) {
+        EXPECT_LE(rows(c), 8) << "the shaft at column " << c;
+        EXPECT_EQ(sheet.At(128 + c, 80 + 1) >> 24, 0u);
+        EXPECT_EQ(sheet.At(128 + c, 80 + 14) >> 24, 0u);
+        EXPECT_EQ(sheet.At(128 + c, 80 + 8) & 0xFFFFFFu, sample_at_bar::kArrowRgb);
     }
 }
 

@@ -43,6 +43,40 @@ TEST(SampleBonusCells, EachRecoveryPlateCarriesItsFigureBesideTheName)
     EXPECT_EQ(figures.size(), 2u) << "the 10 % and 50 % plates read apart";
 }
 
+// The head bonus's label draws its kind's name (an 80 x 16 cell of
+// "battle2.itp" from u 0) at its own offset from the head bonus's point
+// (x 38), beside the head icon, whose frame covers x 1-32: every name's ink
+// begins right of the frame, with a pixel between, and ends in its cell.
+TEST(SampleBonusCells, EveryBonusNameStandsRightOfTheHeadFrame)
+{
+    ASSERT_TRUE(sample_face::IsOpen()) << "the CJK face (fonts-wqy-zenhei)";
+    struct Name {
+        int kind;
+        int32_t dx;
+        int32_t v;
+    };
+    constexpr Name kNames[] = {{1, -8, 16},  {3, -8, 32},   {5, -8, 48},   {8, -8, 64},
+                               {10, -16, 80}, {9, -10, 96}, {7, -12, 112}, {12, -24, 128},
+                               {11, -14, 144}, {14, 0, 160}};
+    constexpr int32_t kFrameEnd = 7 - 6 + 32;
+    const SampleCanvas labels = sample_at_bar::LabelSheet();
+    for (const Name& name : kNames) {
+        int32_t first = 80;
+        int32_t last = -1;
+        for (int32_t u = 0; u < 96; ++u) {
+            for (int32_t v = name.v; v < name.v + 16; ++v) {
+                if (labels.At(u, v) >> 24 != 0) {
+                    first = std::min(first, u);
+                    last = std::max(last, u);
+                }
+            }
+        }
+        ASSERT_GE(last, 0) << "kind " << name.kind << " has a name";
+        EXPECT_GT(38 + name.dx + first, kFrameEnd) << "kind " << name.kind;
+        EXPECT_LT(last, 80) << "kind " << name.kind << " ends in its cell";
+    }
+}
+
 // The bonus icons (16 x 16 cells of "battle.itp" from v 144, column
 // (kind - 1) x 16) each read as an icon, not a blob: a light disc in the
 // kind's colour with a dark letter on it, the two the tutorial shows among

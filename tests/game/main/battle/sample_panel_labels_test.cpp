@@ -131,4 +131,41 @@ TEST(SamplePanelLabels, EachLabelLiesBesideItsGaugeAndTheDigitsEndAboveIt)
     }
 }
 
+// The panels stand 104 pixels apart, and each one draws its portrait frame
+// and its highlight (64 x 64 cells at u 0 and u 160 of "battle.itp") from
+// its own left edge and the member's face one pixel left of it, after the
+// panel on its left. That panel's gauges run 40 pixels from 68 with a
+// one-pixel border, and its numbers' units digits (the small digits, whose
+// fifth slot stands 4 x 8 - 8 pixels right of the point at 74) end 8
+// pixels later: no opaque texel of the frame, the highlight or a face reaches
+// the pixel right of the last of those, so that the left panel's numbers
+// and gauges show whole.
+TEST(SamplePanelLabels, NoPortraitReachesTheLeftPanelsNumbersOrGauges)
+{
+    constexpr int32_t kPitch = 104;
+    constexpr int32_t kGaugeEnd = 68 + 40 + 1 - kPitch;   // past the border
+    constexpr int32_t kDigitsEnd = 74 + 4 * 8 - 8 + 8 - kPitch; // past the units digit
+    constexpr int32_t kClear = std::max(kGaugeEnd, kDigitsEnd) + 1;
+    const SampleCanvas battle = sample_at_bar::BattleSheet();
+    auto firstInk = [](const SampleCanvas& sheet, int32_t u0, int32_t v0, int32_t shift) {
+        for (int32_t u = u0; u < u0 + 64; ++u) {
+            for (int32_t v = v0; v < v0 + 64; ++v) {
+                if (sheet.At(u, v) >> 24 != 0) {
+                    return u - u0 + shift;
+                }
+            }
+        }
+        return 64;
+    };
+    EXPECT_GE(firstInk(battle, 0, 0, 0), kClear) << "frame";
+    EXPECT_GE(firstInk(battle, 160, 0, 0), kClear) << "highlight";
+    for (int member = 0; member < sample_battle::kPartyMembers; ++member) {
+        const SampleCanvas faces = sample_battle_hud::FaceSheet(member);
+        for (int face = 0; face < 4; ++face) {
+            EXPECT_GE(firstInk(faces, face % 2 * 64, face / 2 * 64, -1), kClear)
+                << "face " << face << " of member " << member;
+        }
+    }
+}
+
 } // namespace
