@@ -51,19 +51,18 @@ protected:
 
 // Pixels of [x0, x1) x [y0, y1) (screen units) within a few steps of a
 // chip colour in each channel.
-int ChipPixels(const std::vector<uint16_t>& frame, uint32_t rgb, int32_t x0, int32_t y0,
-               int32_t x1, int32_t y1)
+int ChipPixels(const std::vector<uint16_t>& frame, uint32_t rgb, int32_t x0, int32_t y0, int32_t x1,
+               int32_t y1)
 {
     const uint16_t want = gl_capture::Packed565(rgb);
-    return gl_capture::PixelsWhere(2 * x0, 2 * y0, 2 * x1, 2 * y1,
-                                   [&](size_t at) {
-                                       const int dr = (frame[at] >> 11) - (want >> 11);
-                                       const int dg =
-                                           ((frame[at] >> 5) & 0x3F) - ((want >> 5) & 0x3F);
-                                       const int db = (frame[at] & 0x1F) - (want & 0x1F);
-                                       return std::abs(dr) <= 2 && std::abs(dg) <= 4 &&
-                                              std::abs(db) <= 2;
-                                   })
+    return gl_capture::PixelsWhere(
+               2 * x0, 2 * y0, 2 * x1, 2 * y1,
+               [&](size_t at) {
+                   const int dr = (frame[at] >> 11) - (want >> 11);
+                   const int dg = ((frame[at] >> 5) & 0x3F) - ((want >> 5) & 0x3F);
+                   const int db = (frame[at] & 0x1F) - (want & 0x1F);
+                   return std::abs(dr) <= 2 && std::abs(dg) <= 4 && std::abs(db) <= 2;
+               })
         .count;
 }
 
@@ -74,7 +73,9 @@ TEST_F(GlCampFormation, TheWalkingFiguresStandInTheirSlotsAboveTheAttackMemberRu
 {
     const int up = KeyForPadBit(*m_g, m_input, kPadUp);
     const int decide = KeyForPadBit(*m_g, m_input, field_pad::kDecide);
-    const int nextTab = KeyForPadBit(*m_g, m_input, 0x20);
+    // The pad button that turns a menu to its next tab.
+    constexpr uint32_t kNextTabButton = 0x20;
+    const int nextTab = KeyForPadBit(*m_g, m_input, kNextTabButton);
     ASSERT_NE(up, 0);
     ASSERT_NE(decide, 0);
     ASSERT_NE(nextTab, 0);
@@ -84,17 +85,17 @@ TEST_F(GlCampFormation, TheWalkingFiguresStandInTheirSlotsAboveTheAttackMemberRu
     int32_t x = 0;
     int32_t y = 0;
     int tabShown = -1;
-    const int steps = RunCamp(
-        {{40, up}, {44, up}, {56, decide}, {100, nextTab}, {140, kCancel}, {170, kCancel}},
-        [&](int step) {
-            if (step == 88 || step == 130) {
-                const CWindowWork& w = *m_g->m_pCampMenu->m_Formation.m_;
-                x = w.m_nX;
-                y = w.m_nY;
-                tabShown = w.m_nTab;
-                pages[step == 88 ? 0 : 1] = gl_capture::Capture(m_g->m_Window);
-            }
-        });
+    const int steps =
+        RunCamp({{40, up}, {44, up}, {56, decide}, {100, nextTab}, {140, kCancel}, {170, kCancel}},
+                [&](int step) {
+                    if (step == 88 || step == 130) {
+                        const CWindowWork& w = *m_g->m_pCampMenu->m_Formation.m_;
+                        x = w.m_nX;
+                        y = w.m_nY;
+                        tabShown = w.m_nTab;
+                        pages[step == 88 ? 0 : 1] = gl_capture::Capture(m_g->m_Window);
+                    }
+                });
     ASSERT_GT(steps, 170) << LogTail();
     ASSERT_FALSE(pages[1].empty());
     gl_capture::WritePng(pages[1], std::string(VARNEL_TEST_LOG_DIR) + "/camp_battle_layout.png");
