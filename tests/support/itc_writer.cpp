@@ -60,11 +60,12 @@ std::string WriteItc(const ItcSpec& spec)
     return out;
 }
 
-std::string WriteRepeatingItc(const std::vector<std::string>& images)
+std::string WriteRepeatingItc(const std::vector<std::string>& images,
+                              const std::array<float, 4>& params)
 {
     ItcSpec spec;
     for (int32_t n = 0; n < ItcHeader::kFrames; ++n) {
-        spec.frames.push_back({n, images[static_cast<size_t>(n) % images.size()]});
+        spec.frames.push_back({n, images[static_cast<size_t>(n) % images.size()], params});
     }
     return WriteItc(spec);
 }

@@ -28,6 +28,8 @@ int32_t ItcHeaderBytes(int32_t version, size_t paletteEntries);
 size_t ItcTableEntry(int32_t version, int32_t frame);
 std::string WriteItc(const ItcSpec& spec);
 // A version 101 container whose every frame n (all 160) shows
-// images[n % images.size()] with the default parameters: one picture in
-// every frame, or one picture a facing column repeated down the rows.
-std::string WriteRepeatingItc(const std::vector<std::string>& images);
+// images[n % images.size()] with the parameters `params` (the default ones
+// unless given; frames 128 and above always keep the defaults): one picture
+// in every frame, or one picture a facing column repeated down the rows.
+std::string WriteRepeatingItc(const std::vector<std::string>& images,
+                              const std::array<float, 4>& params = {0.0f, 0.0f, -1.0f, -1.0f});

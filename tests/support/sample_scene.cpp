@@ -51,9 +51,9 @@ int32_t Thousandths(float v)
 }
 
 // The figure of one chip column: a body of the member's flat colour
-// standing on the middle of the frame's bottom edge, transparent around it,
-// as a character stands in its chip frame, under a head turned the way the
-// column shows the character (column 2 its back, 6 its face, 0 and 4 its
+// standing kFigureFoot rows above the middle of the frame's bottom edge,
+// transparent around it, under a head turned the way the column shows the
+// character (column 2 its back, 6 its face, 0 and 4 its
 // left and right profile, the odd columns between them).
 std::string ChipFigure(uint32_t rgb, int32_t column)
 {
@@ -61,9 +61,10 @@ std::string ChipFigure(uint32_t rgb, int32_t column)
     constexpr uint32_t kHair = 0xFF403020u;
     constexpr uint32_t kEye = 0xFF202020u;
     SampleCanvas figure(kChipSide, kChipSide);
-    figure.Fill(kFigureX0, kChipSide - kFigureHeight, kFigureX1, kChipSide, 0xFF000000u | rgb);
+    const int32_t foot = kChipSide - kFigureFoot;
+    figure.Fill(kFigureX0, foot - kFigureHeight, kFigureX1, foot, 0xFF000000u | rgb);
     const int32_t middle = (kFigureX0 + kFigureX1) / 2;
-    const int32_t headY = kChipSide - kFigureHeight - 5;
+    const int32_t headY = foot - kFigureHeight - 5;
     // Turned from the back (0) through the right profile (2) to the face
     // (4) and the left profile (6).
     const int32_t turn = (column + 6) & 7;
@@ -106,7 +107,7 @@ std::string ChipContainer(uint32_t rgb)
     for (int32_t column = 0; column < kColumns; ++column) {
         images.push_back(ChipFigure(rgb, column));
     }
-    return WriteRepeatingItc(images);
+    return WriteRepeatingItc(images, kChipFrameParams);
 }
 
 // The sample battle's variant: `enemies` (1 or 2) slimes at the enemy cells,

@@ -71,12 +71,22 @@ constexpr uint32_t kAttackChipId = 0x700052;
 // Each member's field attack "system/fachr%03d._bn" lasts kAttackMs.
 constexpr uint16_t kAttackMs = 400;
 // Each chip frame is kChipSide texels square; the figure's body covers
-// columns kFigureX0 to kFigureX1 of its bottom kFigureHeight rows, its head
-// the ten rows above.
+// columns kFigureX0 to kFigureX1 of kFigureHeight rows, its head the ten
+// rows above. The people's chips stand the body kFigureFoot rows above the
+// frame's bottom, every edge of the frame clear: sprites are drawn with
+// their edge texels clamped, so a figure on an edge would run on past it.
 constexpr int32_t kChipSide = 32;
 constexpr int32_t kFigureX0 = 12;
 constexpr int32_t kFigureX1 = 20;
 constexpr int32_t kFigureHeight = 16;
+constexpr int32_t kFigureFoot = 2;
+// The people's chip frames' parameters (u offset, v offset, u scale,
+// v scale): each frame spans three eighths of its sprite's square across
+// and down, centred across it and lifted so that the figure's feet stand
+// 0.73 down the square, at the sprites' usual origin (the battle's actors
+// stand at row 189 of 256), where the field's ground line crosses a chip
+// and where the formation's rule runs under its figures.
+constexpr std::array<float, 4> kChipFrameParams = {0.0f, -0.18f, 1.0f / 3.0f, 1.0f / 3.0f};
 
 // A monster symbol stands still ahead of the party's start, past the
 // villager (chip kMonsterChipId, body kMonsterRgb). Touching it starts the

@@ -215,6 +215,12 @@ void SellListTabs(SampleCanvas& sheet)
 // line under them, as frames with a margin round them allow. The margin in
 // texels (two to a pixel).
 constexpr int32_t kFrameMargin = 8;
+// Style 0's left column stands its edge a pixel further out: the settings
+// list lays its chosen row's bar from 3 pixels inside its window's left
+// side, which must fall on the frame, not past its edge. (Of the windows
+// partly off the screen's left, the money window is of another style and
+// the help band's edge lies off the screen either way.)
+constexpr int32_t kPlainLeftMargin = 6;
 // The clear texels at either end of the separators' rules.
 constexpr int32_t kRuleEnd = 4;
 
@@ -232,7 +238,7 @@ void Patch(SampleCanvas& sheet, const stSheetRegion& patchRegion, int32_t style,
     const int32_t row = patch / 3;
     const int32_t col = patch % 3;
     stSheetRegion r = patchRegion;
-    r.x0 += col == 0 ? kFrameMargin : 0;
+    r.x0 += col == 0 ? (style == kPlainStyle ? kPlainLeftMargin : kFrameMargin) : 0;
     r.x1 -= col == 2 ? kFrameMargin : 0;
     r.y0 += row == 0 ? kFrameMargin : 0;
     r.y1 -= row == 2 ? kFrameMargin : 0;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include <string>
 #include <vector>
 
@@ -46,6 +48,69 @@ protected:
         return best;
     }
 };
+
+// Pixels of [x0, x1) x [y0, y1) (screen units) within a few steps of a
+// chip colour in each channel.
+int ChipPixels(const std::vector<uint16_t>& frame, uint32_t rgb, int32_t x0, int32_t y0, int32_t x1,
+               int32_t y1)
+{
+    const uint16_t want = gl_capture::Packed565(rgb);
+    return gl_capture::PixelsWhere(
+               2 * x0, 2 * y0, 2 * x1, 2 * y1,
+               [&](size_t at) {
+                   const int dr = (frame[at] >> 11) - (want >> 11);
+                   const int dg = ((frame[at] >> 5) & 0x3F) - ((want >> 5) & 0x3F);
+                   const int db = (frame[at] & 0x1F) - (want & 0x1F);
+                   return std::abs(dr) <= 2 && std::abs(dg) <= 4 && std::abs(db) <= 2;
+               })
+        .count;
+}
+
+// Both tabs show the attack members' walking figures, each in its entry's
+// column and standing on the rule over "Attack Member": none of a figure
+// reaches below that rule, over the label or past the window's bottom.
+TEST_F(GlCampFormation, TheWalkingFiguresStandInTheirSlotsAboveTheAttackMemberRule)
+{
+    const int up = KeyForPadBit(*m_g, m_input, kPadUp);
+    const int decide = KeyForPadBit(*m_g, m_input, field_pad::kDecide);
+    // The pad button that turns a menu to its next tab.
+    constexpr uint32_t kNextTabButton = 0x20;
+    const int nextTab = KeyForPadBit(*m_g, m_input, kNextTabButton);
+    ASSERT_NE(up, 0);
+    ASSERT_NE(decide, 0);
+    ASSERT_NE(nextTab, 0);
+    EnterField();
+    Frames(10);
+    std::vector<uint16_t> pages[2];
+    int32_t x = 0;
+    int32_t y = 0;
+    int tabShown = -1;
+    const int steps =
+        RunCamp({{40, up}, {44, up}, {56, decide}, {100, nextTab}, {140, kCancel}, {170, kCancel}},
+                [&](int step) {
+                    if (step == 88 || step == 130) {
+                        const CWindowWork& w = *m_g->m_pCampMenu->m_Formation.m_;
+                        x = w.m_nX;
+                        y = w.m_nY;
+                        tabShown = w.m_nTab;
+                        pages[step == 88 ? 0 : 1] = gl_capture::Capture(m_g->m_Window);
+                    }
+                });
+    ASSERT_GT(steps, 170) << LogTail();
+    ASSERT_FALSE(pages[1].empty());
+    gl_capture::WritePng(pages[1], std::string(VARNEL_TEST_LOG_DIR) + "/camp_battle_layout.png");
+    EXPECT_EQ(tabShown, 1) << "the battle layout was shown";
+    for (int tab = 0; tab < 2; ++tab) {
+        for (int slot = 0; slot < 4; ++slot) {
+            const uint32_t rgb = sample_scene::kPartyChipRgb[m_g->m_SaveData.m_Party[slot]];
+            const int32_t left = x + 18 + 36 * slot;
+            EXPECT_GT(ChipPixels(pages[tab], rgb, left, y + 20, left + 36, y + 129), 200)
+                << "tab " << tab << ", slot " << slot;
+            EXPECT_EQ(ChipPixels(pages[tab], rgb, left - 18, y + 129, left + 54, 272), 0)
+                << "tab " << tab << ", slot " << slot << " below the rule";
+        }
+    }
+}
 
 TEST_F(GlCampFormation, TheFormationPutsTheSecondMemberInTheLead)
 {

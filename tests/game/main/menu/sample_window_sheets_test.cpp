@@ -49,6 +49,24 @@ TEST(SampleWindowSheets, ThePlainStylesBodyIsOpaque)
     }
 }
 
+// The settings list (style 0) lays its chosen row's bar from 3 pixels inside
+// its window's left side: the left column's edge starts there or further
+// out, so the bar begins on the frame, not past its edge.
+TEST(SampleWindowSheets, ThePlainStylesLeftEdgeReachesTheSettingsBarsStart)
+{
+    const SampleCanvas sheet = sample_sheets::FrameSheet();
+    constexpr int32_t kUnit = kFrameSheetSide / 256;
+    for (int patch : {0, 3, 6}) {
+        const stSheetRegion r = FrameSheetRegion("style 0 patch " + std::to_string(patch));
+        const int32_t y = (r.y0 + r.y1) / 2;
+        int32_t edge = r.x0;
+        while (edge < r.x1 && (sheet.At(edge, y) >> 24) == 0) {
+            ++edge;
+        }
+        EXPECT_LE(edge - r.x0, 3 * kUnit) << "patch " << patch;
+    }
+}
+
 // A filtered read at a frame's outer top edge blends in the texel row above
 // its block: that row must be clear over the block's left and middle
 // columns, or every window of the style shows a line over its frame (the
