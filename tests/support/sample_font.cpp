@@ -137,33 +137,14 @@ int32_t FittingSize(const std::u32string& codes, int32_t width, int32_t height, 
     return 4;
 }
 
-// Glyph `g` (set at `size`) in the cell [x0, x0 + width) x [y0, y0 +
-// height), centred across on its bitmap, its line box centred down.
-void CellGlyph(SampleCanvas& sheet, const stFaceGlyph& g, int32_t size, int32_t x0, int32_t y0,
-               int32_t width, int32_t height)
-{
-    const int32_t top = y0 + (height - size) / 2 + sample_face::Baseline(size) - g.top;
-    sheet.Ink(g.bitmap, x0 + (width - g.bitmap.width) / 2, top, kWhite);
-}
-
+// Glyph `c` in the cell [x0, x0 + width) x [y0, y0 + height), centred
+// across on its bitmap, its line box centred down.
 void CellGlyph(SampleCanvas& sheet, char32_t c, int32_t size, int32_t x0, int32_t y0, int32_t width,
                int32_t height)
 {
-    CellGlyph(sheet, sample_face::Glyph(c, size), size, x0, y0, width, height);
-}
-
-// The glyph of `c` at `size` with its coverage doubled. The letters are
-// drawn a texel to a screen pixel, where the face's hairline strokes, a
-// texel or so shared by two texels at about half coverage, read faint: a
-// coloured name on a dark window hardly at all. Doubled, every stroke keeps
-// a fully inked core over the same texels, so no letter grows.
-stFaceGlyph SolidGlyph(char32_t c, int32_t size)
-{
-    stFaceGlyph g = sample_face::Glyph(c, size);
-    for (uint8_t& coverage : g.bitmap.pixels) {
-        coverage = static_cast<uint8_t>(std::min(255, 2 * coverage));
-    }
-    return g;
+    const stFaceGlyph g = sample_face::Glyph(c, size);
+    const int32_t top = y0 + (height - size) / 2 + sample_face::Baseline(size) - g.top;
+    sheet.Ink(g.bitmap, x0 + (width - g.bitmap.width) / 2, top, kWhite);
 }
 
 // The ellipsis's halves in the symbol row, the cells at u 32 and u 48 (each
@@ -172,7 +153,7 @@ stFaceGlyph SolidGlyph(char32_t c, int32_t size)
 // halves' meeting edge, so that drawn side by side they read as "...".
 void PaintEllipsis(SampleCanvas& sheet, int32_t size)
 {
-    const stFaceGlyph dot = SolidGlyph(U'.', size);
+    const stFaceGlyph dot = sample_face::Glyph(U'.', size);
     const int32_t top = 321 + (30 - size) / 2 + sample_face::Baseline(size) - dot.top;
     for (const int32_t centre : {37, 47, 49, 59}) {
         sheet.Ink(dot.bitmap, centre - dot.bitmap.width / 2, top, kWhite);
@@ -214,6 +195,26 @@ void PaintNamePlates(SampleCanvas& sheet)
         const auto x = static_cast<int32_t>(n % 2) * kPlateWidth;
         const auto y = static_cast<int32_t>(n / 2) * kPlateHeight;
         sheet.Text(names[n], kNameHeight, x + 4, y + (kPlateHeight - kNameHeight) / 2, kWhite);
+    }
+}
+
+// The letters' ink, rows kLettersTop to kLettersBottom of the letter sheet
+// (the characters and the symbol row), at twice its coverage. The letters
+// are drawn a texel to a screen pixel, where the face's hairline strokes, a
+// texel or so shared by two texels at about half coverage, read faint: a
+// coloured name on a dark window hardly at all. Doubled, every stroke keeps
+// a fully inked core over the same texels, so no letter grows.
+constexpr int32_t kLettersTop = 128;
+constexpr int32_t kLettersBottom = 352;
+
+void SolidifyLetters(SampleCanvas& sheet)
+{
+    for (int32_t y = kLettersTop; y < kLettersBottom; ++y) {
+        for (int32_t x = 0; x < kLetterSheetWidth; ++x) {
+            const uint32_t texel = sheet.At(x, y);
+            const uint32_t alpha = std::min(0xFFu, 2 * (texel >> 24));
+            sheet.Fill(x, y, x + 1, y + 1, alpha << 24 | (texel & 0xFFFFFF));
+        }
     }
 }
 
@@ -262,13 +263,14 @@ SampleCanvas LetterSheet()
     const int32_t size = FittingSize(ascii, 14, 30, 30);
     for (char32_t c : ascii) {
         const auto k = static_cast<int32_t>(c - 32);
-        CellGlyph(sheet, SolidGlyph(c, size), size, k % 16 * 16 + 1, k / 16 * 32 + 129, 14, 30);
+        CellGlyph(sheet, c, size, k % 16 * 16 + 1, k / 16 * 32 + 129, 14, 30);
     }
     // The diamond across the two cells of its halves, the ellipsis's halves
     // and the line.
-    CellGlyph(sheet, SolidGlyph(U'\u25C6', size), size, 1, 321, 22, 30);
+    CellGlyph(sheet, U'\u25C6', size, 1, 321, 22, 30);
     PaintEllipsis(sheet, size);
     sheet.Fill(225, 335, 239, 337, kOpaque | kWhite);
+    SolidifyLetters(sheet);
     PaintNumberCells(sheet);
     PaintNamePlates(sheet);
     return sheet;
