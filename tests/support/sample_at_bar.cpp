@@ -91,18 +91,32 @@ void PaintResultCells(SampleCanvas& sheet)
 
 // The result bonus window's total field (u 0-128, v 160-192), drawn 1:1
 // with the plate before the total (u 128-192) over its right end from 20
-// rows down: the field's word keeps to its first 80 columns; the total's
-// figures begin over the plate's last 12 columns, and its multiplication
-// sign ends before them.
+// rows down and 84 columns in: the field's word keeps to its first 80
+// columns. The two read as one plate, the field's right edge running on
+// down the plate's: the plate carries no edge where it lies over the field
+// (its left edge starts 10 rows down, at the field's bottom edge) and ends
+// with that right edge at its column 42, clear of the total's figures over
+// its last 12 columns; its multiplication sign stands inside it. The
+// field's last two columns stay clear (the body's colour at no alpha), as a
+// filtered read at the plate's left end blends them in.
 void PaintBonusTotalCells(SampleCanvas& sheet)
 {
-    sheet.Fill(0, 160, 128, 192, kOpaque | kBonusFieldRgb);
-    sheet.Border(0, 160, 128, 192, 2, kOpaque | kBonusFieldEdgeRgb);
+    constexpr uint32_t kBody = kOpaque | kBonusFieldRgb;
+    constexpr uint32_t kEdge = kOpaque | kBonusFieldEdgeRgb;
+    constexpr int32_t kFieldEnd = 126;
+    sheet.Fill(0, 160, kFieldEnd, 192, kBody);
+    sheet.Border(0, 160, kFieldEnd, 192, 2, kEdge);
+    sheet.Fill(kFieldEnd, 160, 128, 192, kBonusFieldRgb);
     sheet.Text("TOTAL", 18, 10, 167, kBonusFieldInkRgb);
-    sheet.Fill(128, 160, 192, 192, kOpaque | kBonusFieldRgb);
-    sheet.Border(128, 160, 192, 192, 2, kOpaque | kBonusFieldEdgeRgb);
+    constexpr int32_t kU = 128;
+    constexpr int32_t kEnd = kU + kFieldEnd - 84;
+    constexpr int32_t kFieldBottom = 160 + 10; // the field's bottom edge over the plate
+    sheet.Fill(kU, 160, kEnd, 192, kBody);
+    sheet.Fill(kEnd - 2, 160, kEnd, 192, kEdge);
+    sheet.Fill(kU, 190, kEnd, 192, kEdge);
+    sheet.Fill(kU, kFieldBottom, kU + 2, 192, kEdge);
     const stCoverage times = sample_face::Line("\u00D7", 20);
-    sheet.Ink(times, 128 + 50 - times.width, 176 - times.height / 2, kBonusFieldInkRgb);
+    sheet.Ink(times, kEnd - 4 - times.width, 176 - times.height / 2, kBonusFieldInkRgb);
 }
 
 // The preview arrow (u 128-160, v 80-96), drawn 32 x 16 from 24 units

@@ -228,6 +228,26 @@ void PaintNamePlates(SampleCanvas& sheet)
     }
 }
 
+// The letters' ink, rows kLettersTop to kLettersBottom of the letter sheet
+// (the characters and the symbol row), at twice its coverage. The letters
+// are drawn a texel to a screen pixel, where the face's hairline strokes, a
+// texel or so shared by two texels at about half coverage, read faint: a
+// coloured name on a dark window hardly at all. Doubled, every stroke keeps
+// a fully inked core over the same texels, so no letter grows.
+constexpr int32_t kLettersTop = 128;
+constexpr int32_t kLettersBottom = 352;
+
+void SolidifyLetters(SampleCanvas& sheet)
+{
+    for (int32_t y = kLettersTop; y < kLettersBottom; ++y) {
+        for (int32_t x = 0; x < kLetterSheetWidth; ++x) {
+            const uint32_t texel = sheet.At(x, y);
+            const uint32_t alpha = std::min(0xFFu, 2 * (texel >> 24));
+            sheet.Fill(x, y, x + 1, y + 1, alpha << 24 | (texel & 0xFFFFFF));
+        }
+    }
+}
+
 } // namespace
 
 std::vector<std::string> Texts()
@@ -280,6 +300,7 @@ SampleCanvas LetterSheet()
     CellGlyph(sheet, U'\u25C6', size, 1, 321, 22, 30);
     PaintEllipsis(sheet, size);
     sheet.Fill(225, 335, 239, 337, kOpaque | kWhite);
+    SolidifyLetters(sheet);
     PaintNumberCells(sheet);
     PaintNamePlates(sheet);
     return sheet;

@@ -1,5 +1,7 @@
 #include "support/sample_records.h"
 
+#include <cmath>
+
 #include "support/record_table_writer.h"
 
 namespace sample_records {
@@ -13,6 +15,8 @@ constexpr uint32_t kLockRgb = 0x707880;
 constexpr uint32_t kLockRimRgb = 0x303840;
 constexpr uint32_t kInkRgb = 0x302008;
 constexpr uint32_t kBarBody = 0xD0182848u;
+constexpr uint32_t kRibbonLeftRgb = 0xC83030;
+constexpr uint32_t kRibbonRightRgb = 0x3058C8;
 constexpr int32_t kTile = 32;
 constexpr int32_t kLockTile = 224;
 // Hides the name (bit 0) and the description (bit 1) until earned.
@@ -92,6 +96,53 @@ void Medal(SampleCanvas& sheet, int32_t x, int32_t y, uint32_t rim, uint32_t bod
     sheet.Text(mark, height, x + (kTile - width) / 2, y + (kTile - height) / 2 - 1, kInkRgb);
 }
 
+// A five-pointed star, point up, in a square 2 x `radius` + 1 texels wide
+// centred on its middle texel; its inner corners at 0.4 of the radius.
+stCoverage Star(int32_t radius)
+{
+    constexpr int kPoints = 10;
+    constexpr int kSamples = 4; // a side of each texel's grid of samples
+    const double pi = std::acos(-1.0);
+    double corners[kPoints][2];
+    for (int k = 0; k < kPoints; ++k) {
+        const double r = (k % 2 == 0 ? 1.0 : 0.4) * radius;
+        const double a = -pi / 2 + k * pi / 5;
+        corners[k][0] = r * std::cos(a);
+        corners[k][1] = r * std::sin(a);
+    }
+    // Even-odd crossing test of the star's outline.
+    const auto inside = [&](double x, double y) {
+        bool in = false;
+        for (int i = 0, j = kPoints - 1; i < kPoints; j = i++) {
+            const double xi = corners[i][0], yi = corners[i][1];
+            const double xj = corners[j][0], yj = corners[j][1];
+            if ((yi > y) != (yj > y) && x < (xj - xi) * (y - yi) / (yj - yi) + xi) {
+                in = !in;
+            }
+        }
+        return in;
+    };
+    stCoverage star;
+    star.width = star.height = 2 * radius + 1;
+    star.pixels.assign(static_cast<size_t>(star.width) * star.height, 0);
+    for (int32_t y = 0; y < star.height; ++y) {
+        for (int32_t x = 0; x < star.width; ++x) {
+            int hits = 0;
+            for (int sy = 0; sy < kSamples; ++sy) {
+                for (int sx = 0; sx < kSamples; ++sx) {
+                    hits += inside(x - radius + (sx + 0.5) / kSamples - 0.5,
+                                   y - radius + (sy + 0.5) / kSamples - 0.5)
+                                ? 1
+                                : 0;
+                }
+            }
+            star.pixels[static_cast<size_t>(y) * star.width + x] =
+                static_cast<uint8_t>(hits * 255 / (kSamples * kSamples));
+        }
+    }
+    return star;
+}
+
 // Record r's icon at ((r mod 8) x 32, (r div 8) x 32); the lock at (224, 224).
 std::string IconSheet()
 {
@@ -119,9 +170,23 @@ void PaintBanner(SampleCanvas& statusSheet)
     // and the name standing on it one over the other.
     statusSheet.Fill(208, 224, 256, 256, kBarBody);
     statusSheet.Border(208, 224, 256, 256, 2, kOpaque | kGoldRgb);
-    // The icon: a plain medal.
-    statusSheet.Disc(192, 240, 13, kOpaque | kRimRgb);
-    statusSheet.Disc(192, 240, 11, kOpaque | kGoldRgb);
+    // The icon: a medal hung from a ribbon, its two straps crossing above
+    // it in a V, a star struck on its face.
+    constexpr int32_t kCx = 192;
+    constexpr int32_t kCy = 243;
+    constexpr int32_t kStrapTop = 225;
+    constexpr int32_t kStrapWidth = 7;
+    for (int32_t y = kStrapTop; y < kCy - 4; ++y) {
+        const int32_t t = (y - kStrapTop) / 2;
+        statusSheet.Fill(kCx + 6 - t, y, kCx + 6 - t + kStrapWidth, y + 1,
+                         kOpaque | kRibbonRightRgb);
+        statusSheet.Fill(kCx - 13 + t, y, kCx - 13 + t + kStrapWidth, y + 1,
+                         kOpaque | kRibbonLeftRgb);
+    }
+    statusSheet.Disc(kCx, kCy, 11, kOpaque | kRimRgb);
+    statusSheet.Disc(kCx, kCy, 9, kOpaque | kGoldRgb);
+    constexpr int32_t kStarRadius = 7;
+    statusSheet.Ink(Star(kStarRadius), kCx - kStarRadius, kCy - kStarRadius, kRimRgb);
 }
 
 } // namespace sample_records

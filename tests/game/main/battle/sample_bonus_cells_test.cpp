@@ -77,6 +77,44 @@ TEST(SampleBonusCells, EveryBonusNameStandsRightOfTheHeadFrame)
     }
 }
 
+// The result bonus window draws its total field (u 0-128, v 160-192 of
+// "battle.itp") 1:1 at (216, 205) and the plate before the total (u
+// 128-192) over it at (300, 225), the total's figures from x 352 on. The
+// two read as one plate: the plate carries no edge where it lies inside the
+// field (the first 10 rows of its left column, its top row), its right edge
+// runs on from the field's (their columns 126 and 42 meet on the screen),
+// its other edges close it, and its columns from 42 on, under the figures,
+// stay clear. The field's last two columns are clear too, so the plate's
+// first column, read filtered beside them, blends in no edge.
+TEST(SampleBonusCells, ThePlateBeforeTheTotalJoinsTheFieldAndEndsBeforeTheFigures)
+{
+    const SampleCanvas sheet = sample_at_bar::BattleSheet();
+    const auto is = [&](int32_t u, int32_t v, uint32_t rgb) {
+        return sheet.At(u, v) == (0xFF000000u | rgb);
+    };
+    const auto clear = [&](int32_t u, int32_t v) { return (sheet.At(u, v) >> 24) == 0; };
+    constexpr int32_t kU = 128;
+    constexpr int32_t kV = 160;
+    for (int32_t v = kV; v < kV + 10; ++v) {
+        EXPECT_TRUE(is(kU, v, sample_at_bar::kBonusFieldRgb)) << "left column, row " << v - kV;
+    }
+    for (int32_t u = kU; u < kU + 40; ++u) {
+        EXPECT_TRUE(is(u, kV, sample_at_bar::kBonusFieldRgb)) << "top row, column " << u - kU;
+    }
+    int inkedUnderFigures = 0;
+    for (int32_t v = kV; v < kV + 32; ++v) {
+        EXPECT_TRUE(is(kU - 3, v, sample_at_bar::kBonusFieldEdgeRgb)) << "field's right, " << v;
+        EXPECT_TRUE(is(kU + 41, v, sample_at_bar::kBonusFieldEdgeRgb)) << "plate's right, " << v;
+        EXPECT_TRUE(clear(kU - 2, v) && clear(kU - 1, v)) << "field's last columns, " << v;
+        for (int32_t u = kU + 42; u < kU + 64; ++u) {
+            inkedUnderFigures += clear(u, v) ? 0 : 1;
+        }
+    }
+    EXPECT_EQ(inkedUnderFigures, 0);
+    EXPECT_TRUE(is(kU, kV + 20, sample_at_bar::kBonusFieldEdgeRgb)) << "left edge";
+    EXPECT_TRUE(is(kU + 20, kV + 31, sample_at_bar::kBonusFieldEdgeRgb)) << "bottom edge";
+}
+
 // The bonus icons (16 x 16 cells of "battle.itp" from v 144, column
 // (kind - 1) x 16) each read as an icon, not a blob: a light disc in the
 // kind's colour with a dark letter on it, the two the tutorial shows among

@@ -112,6 +112,36 @@ TEST_F(SampleFontTest, CharactersOutsideTheRenderedOnesHaveNoGlyph)
     EXPECT_LT(bits, sample_font::kImageSide * sample_font::kImageSide / 2);
 }
 
+// The letters are drawn a texel of their cell to a screen pixel: a stroke
+// whose ink is shared by two texels at about half coverage reads faint, and
+// a name in a colour on a dark window (the results' red "Meal") hardly at
+// all. Every row a letter or digit inks holds a fully inked texel, save the
+// tip of a curve or a point.
+TEST(SampleFont, EveryRowOfALettersStrokesHasAFullyInkedTexel)
+{
+    ASSERT_TRUE(sample_face::IsOpen()) << "the CJK face (fonts-wqy-zenhei)";
+    const SampleCanvas sheet = sample_font::LetterSheet();
+    for (int c = '0'; c <= 'z'; ++c) {
+        if ((c > '9' && c < 'A') || (c > 'Z' && c < 'a')) {
+            continue;
+        }
+        const int32_t u = (c - 32) % 16 * 16;
+        const int32_t v = (c - 32) / 16 * 32 + 128;
+        int inkedRows = 0;
+        int solidRows = 0;
+        for (int32_t y = v + 1; y < v + 32; ++y) {
+            uint32_t most = 0;
+            for (int32_t x = u + 1; x < u + 16; ++x) {
+                const uint32_t alpha = sheet.At(x, y) >> 24;
+                most = alpha > most ? alpha : most;
+            }
+            inkedRows += most != 0 ? 1 : 0;
+            solidRows += most == 0xFF ? 1 : 0;
+        }
+        EXPECT_GE(solidRows, inkedRows - 1) << static_cast<char>(c);
+    }
+}
+
 // The lowest row of a glyph image that holds ink; -1 for none.
 int LowestInkedRow(const FontFileContents& font, uint32_t index)
 {

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
 #include "game/main/record/record_table.h"
+#include "support/sample_canvas.h"
 #include "support/sample_records.h"
 
 namespace {
@@ -35,6 +37,44 @@ TEST(SampleRecords, EveryRecordIsHiddenUntilEarnedWithTheBattleOnesFirst)
         for (int r = 0; r < kTownAndNotebooks; ++r) {
             EXPECT_LT(entries[battle].sortKey, entries[r].sortKey) << battle << " before " << r;
         }
+    }
+}
+
+// The banner draws its icon from the 32 x 32 cell at (176, 224) of the
+// status sheet: a medal on a ribbon, which a player reads as an award, not
+// a plain disc. Two straps stand apart at the cell's top, clear of the
+// medal, and the medal's face holds an emblem besides its rim and body.
+TEST(SampleRecords, TheBannersIconIsAMedalOnARibbon)
+{
+    SampleCanvas sheet(256, 256);
+    sample_records::PaintBanner(sheet);
+    constexpr int32_t kU = 176;
+    constexpr int32_t kV = 224;
+    const auto opaque = [&](int32_t x, int32_t y) { return (sheet.At(x, y) >> 24) == 0xFF; };
+    std::set<uint32_t> strapColours;
+    for (int32_t y = kV + 1; y < kV + 3; ++y) {
+        bool left = false;
+        bool right = false;
+        for (int32_t x = kU; x < kU + 32; ++x) {
+            if (opaque(x, y) && (x < kU + 10 || x >= kU + 22)) {
+                (x < kU + 10 ? left : right) = true;
+                strapColours.insert(sheet.At(x, y));
+            }
+        }
+        EXPECT_TRUE(left && right) << "row " << y << " holds both straps";
+    }
+    std::set<uint32_t> medalColours;
+    for (int32_t y = kV + 10; y < kV + 32; ++y) {
+        for (int32_t x = kU; x < kU + 32; ++x) {
+            if (opaque(x, y) && strapColours.count(sheet.At(x, y)) == 0) {
+                medalColours.insert(sheet.At(x, y));
+            }
+        }
+    }
+    EXPECT_GE(medalColours.size(), 3u) << "rim, body and an emblem";
+    // The cell's edges stay clear where the bar's rim starts beside it.
+    for (int32_t y = kV; y < kV + 32; ++y) {
+        EXPECT_FALSE(opaque(kU + 31, y)) << "row " << y;
     }
 }
 
