@@ -169,7 +169,10 @@ void CellGlyph(SampleCanvas& sheet, char32_t c, int32_t size, int32_t x0, int32_
     const int32_t top = y0 + (height - size) / 2 + sample_face::Baseline(size) - g.top;
     const int32_t left = x0 + (width - g.bitmap.width) / 2;
     if (rimmed) {
+        // Over the rim a stroke's partly covered texels would turn grey: the
+        // figure is laid twice, so its strokes keep white cores.
         sheet.Ink(Rim(g.bitmap), left - 1, top - 1, 0x000000);
+        sheet.Ink(g.bitmap, left, top, kWhite);
     }
     sheet.Ink(g.bitmap, left, top, kWhite);
 }
