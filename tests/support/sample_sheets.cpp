@@ -70,20 +70,28 @@ void Symbol(SampleCanvas& sheet, const stSheetRegion& r, char32_t symbol, uint32
 }
 
 // A pointing hand from column `left` of the cursor block, its bottom on the
-// block's last row (texel 160): a fist with its finger out to the right,
-// filled in the hand's colour inside a dark outline, so it reads on light
-// bars and dark bodies alike. The menus place the block about half a line
-// above the line they point at, so the hand sits low in it, level with that
-// line.
-constexpr int32_t kHandWidth = 7;
+// block's last row (texel 160), seen from its palm: three folded fingers,
+// a crease between each, over the forefinger, which points out to the right
+// across the hand's whole width, and the thumb tucked under it; filled in
+// the hand's colour inside a dark outline, so it reads on light bars and
+// dark bodies alike. The menus place the block about half a line above the
+// line they point at, its last row about the top of the line's letters, so
+// the hand sits low in it with its finger near its bottom, and stands
+// taller than it is wide, as the room left of the text allows.
+constexpr int32_t kHandWidth = 8;
 constexpr const char* kHandRows[] = {
-    ".OOO...", //
-    "OHHHOOO", //
-    "OHHHHHO", //
-    "OHHHOOO", //
-    "OHHHO..", //
-    "OHHHO..", //
-    ".OOO...", //
+    ".OOO....", //
+    "OHHHO...", //
+    "OHOOO...", //
+    "OHHHO...", //
+    "OHOOO...", //
+    "OHHHO...", //
+    "OHHOOOOO", //
+    "OHHHHHHO", //
+    "OHHHHHHO", //
+    "OHHOOOOO", //
+    "OHHHO...", //
+    ".OOO....", //
 };
 constexpr uint32_t kHandOutline = 0xFF302818u;
 static_assert(kListHandColumns[1] - kListHandColumns[0] == kHandWidth);
@@ -514,10 +522,11 @@ SampleCanvas IconSheet()
     // The menus' cursor: the block of cells 128, 129, 144 and 145, and for
     // the light panels the half block of cells 130 and 146.
     // The lists draw the block from 8 pixels left of the window, whose frame
-    // shows from 4 pixels in and whose text starts 16 in; the shops' lists
-    // draw it from their left edge, their chosen entry slid 16 pixels right.
-    // So the hand keeps to the block's columns 16 to 23: on the frame's body
-    // (and the chosen entry), a column clear of the text.
+    // shows from 4 pixels in, its body from 7, and whose text starts 16 in;
+    // the shops' lists draw it from their left edge, their chosen entry slid
+    // 16 pixels right. So the hand takes the block's columns 16 to 23: on
+    // the frame's body (and the chosen entry) up to the text's column, the
+    // letters' own left margin keeping a clear pixel between.
     sheet.Fill(0, kCursorBlockTop, 48, kCursorBlockBottom, 0);
     Hand(sheet, kListHandColumns[0]);
     // The light panels draw the half block from 4 pixels left of the window:

@@ -363,7 +363,9 @@ int32_t FrameBodyLeft(int style)
 // their text 16 pixels in. The pointer lies on the frame's body, clear of
 // its edge and shade, and ends left of the text; the shops draw the block
 // from their list's left edge and slide the chosen entry 16 pixels right,
-// so the hand starts 16 or more into the block. Each is big enough to see.
+// so the hand starts 16 or more into the block. Each takes every column of
+// that room, and the hand is taller than it is wide, its forefinger alone
+// reaching its right side: a pointing hand rather than a blob.
 TEST(SampleWindowSheets, TheMenuPointersStandOnTheFrameBodyLeftOfTheText)
 {
     using namespace sample_sheets;
@@ -375,24 +377,43 @@ TEST(SampleWindowSheets, TheMenuPointersStandOnTheFrameBodyLeftOfTheText)
         int style;
         int32_t blockX0, blockX1;
         int32_t drawnFrom; // the block's left, from the window's x
-    } cases[] = {{"list hand", 0, 0, 32, -8}, {"light panel pointer", 3, 32, 48, -4}};
+        int32_t minHeight;
+    } cases[] = {{"list hand", 0, 0, 32, -8, 10}, {"light panel pointer", 3, 32, 48, -4, 5}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         Lit ink;
+        int32_t rowRight[kCursorBlockBottom - kCursorBlockTop] = {};
         for (int32_t y = kCursorBlockTop; y < kCursorBlockBottom; ++y) {
             for (int32_t x = c.blockX0; x < c.blockX1; ++x) {
                 if ((icons.At(x, y) >> 24) != 0) {
                     ink.Add(x - c.blockX0, y - kCursorBlockTop);
+                    rowRight[y - kCursorBlockTop] = x - c.blockX0;
                 }
             }
         }
         ASSERT_GT(ink.count, 0);
         EXPECT_GE(c.drawnFrom + ink.x0, FrameBodyLeft(c.style)) << "on the frame's edge";
         EXPECT_LE(c.drawnFrom + ink.x1 + 1, kTextLeft) << "over the text";
-        EXPECT_GE(ink.x1 - ink.x0 + 1, 5) << "its width";
-        EXPECT_GE(ink.y1 - ink.y0 + 1, 5) << "its height";
         if (c.style == 0) {
             EXPECT_GE(ink.x0, kShopEntryShift) << "left of a shop's chosen entry";
+        }
+        const int32_t roomX0 =
+            std::max(FrameBodyLeft(c.style) - c.drawnFrom, c.style == 0 ? kShopEntryShift : 0);
+        const int32_t roomX1 = std::min(c.blockX1 - c.blockX0, kTextLeft - c.drawnFrom);
+        EXPECT_EQ(ink.x0, roomX0) << "the room's first column unused";
+        EXPECT_EQ(ink.x1 + 1, roomX1) << "the room's last column unused";
+        EXPECT_GE(ink.y1 - ink.y0 + 1, c.minHeight) << "its height";
+        if (c.style == 0) {
+            const int32_t height = ink.y1 - ink.y0 + 1;
+            EXPECT_GT(height, ink.x1 - ink.x0 + 1) << "taller than it is wide";
+            int32_t finger = 0;
+            for (int32_t row = ink.y0; row <= ink.y1; ++row) {
+                finger += rowRight[row] == ink.x1 ? 1 : 0;
+                EXPECT_TRUE(rowRight[row] == ink.x1 || rowRight[row] <= ink.x1 - 2)
+                    << "row " << row << " reaches almost as far as the finger";
+            }
+            EXPECT_GT(finger, 0);
+            EXPECT_LE(3 * finger, height) << "the finger as thick as the hand";
         }
     }
 }

@@ -27,6 +27,7 @@
 #include "support/play_data_writer.h"
 #include "support/sample_canvas.h"
 #include "support/sample_face.h"
+#include "support/sample_sheets.h"
 #include "support/save_file_fakes.h"
 #include "system/cpu.h"
 #include "system/file_system.h"
@@ -392,16 +393,21 @@ TEST_F(GlSampleScreensTest, TheSaveListShowsTheSavesTitleLine)
 }
 
 // A list menu of three items with the sample's window sheets, the cursor on
-// the second: the hand stands on the frame's body, right of its edge, and
-// ends left of the line's text.
+// the second: the hand stands on the frame's body, right of its edge, takes
+// the columns up to the line's text with a clear pixel before its letters,
+// and stands taller than it is wide.
 TEST_F(GlSampleScreensTest, AListMenusHandStandsInsideItsFrameLeftOfTheText)
 {
     constexpr int32_t kX = 100;
     constexpr int32_t kY = 60;
     constexpr int32_t kCursor = 1;
     constexpr int32_t kTextLeft = kX + 16;
-    // The frame's edge and shade lie 4 to 7 pixels inside the window.
+    // The frame's edge and shade lie 4 to 7 pixels inside the window, and
+    // the chosen line's bar starts 12 in.
     constexpr int32_t kBodyLeft = kX + 7;
+    constexpr int32_t kBarLeft = kX + 12;
+    constexpr int32_t kHandWidth =
+        sample_sheets::kListHandColumns[1] - sample_sheets::kListHandColumns[0];
     CYr6Menu menu;
     Capture([&] { ASSERT_TRUE(menu.Setup(3, 32, 3, nullptr, nullptr, nullptr)); });
     for (const char* item : {"Retry", "Lower Difficulty", "Return to Title"}) {
@@ -415,6 +421,8 @@ TEST_F(GlSampleScreensTest, AListMenusHandStandsInsideItsFrameLeftOfTheText)
     ASSERT_NE(w.m_wFlags & kWorkOpen, 0);
     ASSERT_NE(w.m_wFlags & kWorkFocus, 0);
     ASSERT_EQ(w.m_nCursor, kCursor);
+    const int32_t textTop = w.m_nY + 16 + w.m_nTitleMargin + kCursor * w.m_nLineHeight +
+                            (w.m_nLineHeight - w.m_nGlyphHeight) / 2;
     const std::vector<uint16_t> frame = Frame([&] { menu.Draw(); });
     // The hand is what a frame of the menu without it lacks: a closed
     // menu draws all else the same.
@@ -427,7 +435,19 @@ TEST_F(GlSampleScreensTest, AListMenusHandStandsInsideItsFrameLeftOfTheText)
                                 [&](size_t at) { return frame[at] != bare[at]; });
     ASSERT_GT(hand.count, 0);
     EXPECT_GE(hand.x0, 2 * kBodyLeft) << "the hand on the frame's edge or outside the window";
-    EXPECT_LT(hand.x1, 2 * kTextLeft) << "the hand over the text";
+    // (The pass draws its texels half a unit right, a window pixel.)
+    EXPECT_LE(hand.x1, 2 * kTextLeft) << "the hand over the text";
+    EXPECT_GE(hand.Width(), 2 * kHandWidth - 1) << "the hand narrower than its room";
+    EXPECT_GT(hand.Height(), hand.Width());
+    // The line's letters, bright on the chosen line's bar, start a pixel or
+    // more right of the hand.
+    const uint16_t bar = gl_capture::At(bare, w.m_nX + w.m_nOuterWidth - 20, textTop);
+    const int threshold = (Luma(bar) + LumaOf(0xFFFFFF)) / 2;
+    const gl_capture::Lit letters = gl_capture::PixelsWhere(
+        2 * kBarLeft, 2 * textTop, 2 * (kTextLeft + 24), 2 * (textTop + w.m_nGlyphHeight),
+        [&](size_t at) { return Luma(bare[at]) >= threshold; });
+    ASSERT_GT(letters.count, 0);
+    EXPECT_GE(letters.x0 - hand.x1, 3) << "no clear pixel between the hand and the text";
 }
 
 } // namespace
