@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <iterator>
 #include <string>
 
 #include "support/icon_sheet_picture.h"
@@ -86,24 +87,59 @@ void NextMark(SampleCanvas& sheet, const stSheetRegion& r)
     }
 }
 
-// A pointing hand in the columns [left, right) of the cursor block, at most
-// `side` texels tall, its bottom on the block's last row (texel 160). The
-// menus place the block about half a line above the line they point at, so
-// the hand sits low in it, level with that line. Its strokes are laid twice,
-// a texel apart, to read at the small sizes the menus draw it at.
-void Hand(SampleCanvas& sheet, int32_t left, int32_t right, int32_t side,
-          char32_t symbol = sample_face::Has(U'\u261E') ? U'\u261E' : U'\u25B6',
-          uint32_t rgb = kHandRgb)
+// A pointing hand from column `left` of the cursor block, its bottom on the
+// block's last row (texel 160), seen from its palm: three folded fingers,
+// a crease between each, over the forefinger, which points out to the right
+// across the hand's whole width, and the thumb tucked under it; filled in
+// the hand's colour inside a dark outline, so it reads on light bars and
+// dark bodies alike. The menus place the block about half a line above the
+// line they point at, its last row about the top of the line's letters, so
+// the hand sits low in it with its finger near its bottom, and stands
+// taller than it is wide, as the room left of the text allows.
+constexpr int32_t kHandWidth = 8;
+constexpr const char* kHandRows[] = {
+    ".OOO....", //
+    "OHHHO...", //
+    "OHOOO...", //
+    "OHHHO...", //
+    "OHOOO...", //
+    "OHHHO...", //
+    "OHHOOOOO", //
+    "OHHHHHHO", //
+    "OHHHHHHO", //
+    "OHHOOOOO", //
+    "OHHHO...", //
+    ".OOO....", //
+};
+constexpr uint32_t kHandOutline = 0xFF302818u;
+static_assert(kListHandColumns[1] - kListHandColumns[0] == kHandWidth);
+
+void Hand(SampleCanvas& sheet, int32_t left)
 {
-    constexpr int32_t kBlockBottom = 160;
-    stFaceGlyph g = sample_face::Glyph(symbol, side);
-    while (side > 1 && g.bitmap.width + 1 > right - left) {
-        g = sample_face::Glyph(symbol, --side);
+    const int32_t rows = static_cast<int32_t>(std::size(kHandRows));
+    const int32_t top = kCursorBlockBottom - rows;
+    for (int32_t row = 0; row < rows; ++row) {
+        for (int32_t col = 0; col < kHandWidth; ++col) {
+            const char c = kHandRows[row][col];
+            if (c != '.') {
+                const uint32_t argb = c == 'H' ? 0xFF000000u | kHandRgb : kHandOutline;
+                sheet.Fill(left + col, top + row, left + col + 1, top + row + 1, argb);
+            }
+        }
     }
-    const int32_t x = right - 1 - g.bitmap.width;
-    const int32_t y = kBlockBottom - g.bitmap.height;
-    sheet.Ink(g.bitmap, x, y, rgb);
-    sheet.Ink(g.bitmap, x + 1, y, rgb);
+}
+
+// A solid arrow pointing right in the columns [left, right) of the cursor
+// block, its flat side on `left`, twice as tall as it is wide less a row,
+// its bottom on the block's last row.
+void Arrow(SampleCanvas& sheet, int32_t left, int32_t right, uint32_t rgb)
+{
+    const int32_t width = right - left;
+    const int32_t top = kCursorBlockBottom - (2 * width - 1);
+    for (int32_t row = 0; row < 2 * width - 1; ++row) {
+        const int32_t reach = width - std::abs(row - (width - 1));
+        sheet.Fill(left, top + row, left + reach, top + row + 1, 0xFF000000u | rgb);
+    }
 }
 
 // The slider's cells in the row at 64: the knob (texels 1-15) as a round
@@ -514,12 +550,19 @@ SampleCanvas IconSheet()
     NotebookRing(sheet);
     // The menus' cursor: the block of cells 128, 129, 144 and 145, and for
     // the light panels the half block of cells 130 and 146.
-    sheet.Fill(0, 128, 48, 160, 0);
-    Hand(sheet, 0, 26, 20);
-    // The light panels' pointer stands in the half block's right half (the
-    // block starts 8 pixels left of the panel's visible edge): a narrow
-    // arrow in the panel's dark edge colour, which reads on its pale body.
-    Hand(sheet, 40, 48, 16, U'\u25B6', kLightEdgeRgb);
+    // The lists draw the block from 8 pixels left of the window, whose frame
+    // shows from 4 pixels in, its body from 7, and whose text starts 16 in;
+    // the shops' lists draw it from their left edge, their chosen entry slid
+    // 16 pixels right. So the hand takes the block's columns 16 to 23: on
+    // the frame's body (and the chosen entry) up to the text's column, the
+    // letters' own left margin keeping a clear pixel between.
+    sheet.Fill(0, kCursorBlockTop, 48, kCursorBlockBottom, 0);
+    Hand(sheet, kListHandColumns[0]);
+    // The light panels draw the half block from 4 pixels left of the window:
+    // their pointer keeps to its last five columns, right of the panel's
+    // dark edge, an arrow in that edge's colour, which reads on the pale
+    // body.
+    Arrow(sheet, kLightPointerColumns[0], kLightPointerColumns[1], kLightEdgeRgb);
     // The settings' sliders: the knob and the tick cell that nine copies
     // of lay along the slider's trough.
     Slider(sheet);

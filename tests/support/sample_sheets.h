@@ -18,6 +18,14 @@ namespace sample_sheets {
 
 // The colour of the icon sheet's hand.
 constexpr uint32_t kHandRgb = 0xF8F0D8;
+// The menus' cursor block on the icon sheet, texels 0-48 x 128-160: the
+// lists' hand between columns kListHandColumns (in the 32-texel block the
+// lists draw) and the light panels' pointer between kLightPointerColumns
+// (in the half block from texel 32 they draw).
+constexpr int32_t kCursorBlockTop = 128;
+constexpr int32_t kCursorBlockBottom = 160;
+constexpr int32_t kListHandColumns[2] = {16, 24};
+constexpr int32_t kLightPointerColumns[2] = {43, 48};
 // The light edge along a window frame's outer side.
 constexpr uint32_t kFrameEdgeRgb = 0xB8C8E8;
 // The scroll bars' dark track; the light panel's (style 3) right edge is

@@ -84,7 +84,7 @@ public:
         } else if (IsOpen(t.m_menu)) {
             const int line = t.m_menu.m_->m_nCursor;
             if (m_screen.empty() && m_idle > 8 && !IsOpen(t.m_questList) &&
-                (t.m_sprite[1].GetColour() >> 24) == 255) {
+                (t.m_menu.m_->m_wFlags & kWorkFocus) && (t.m_sprite[1].GetColour() >> 24) == 255) {
                 m_screen = gl_capture::Capture(g.m_Window);
                 m_menu = {t.m_menu.m_->m_nX, t.m_menu.m_->m_nY, t.m_menu.m_->m_nOuterWidth,
                           t.m_menu.m_->m_nOuterHeight};
@@ -105,7 +105,7 @@ public:
     }
 
     int m_frames = 0;
-    std::vector<uint16_t> m_screen; // the main menu over the faded-in face
+    std::vector<uint16_t> m_screen; // the main menu, with focus, over the faded-in face
     struct {
         int x, y, width, height;
     } m_menu = {}; // the main menu's window then
@@ -216,6 +216,20 @@ TEST_P(GlTerminalPlay, TheFirstRequestIsReadThenReportedAtTheTerminal)
                                       })
                   .count,
               bandX1 - bandX0);
+
+    // The menu's pointer, in the panel's dark edge colour, stands on its pale
+    // body between the edge (with its shade, 4 to 7 pixels in) and the text
+    // (16 in): none of it on the shade's columns.
+    const auto edgeColoured = [&](int x0, int x1) {
+        return gl_capture::PixelsWhere(2 * x0, 2 * (menu.y + 16), 2 * x1,
+                                       2 * (menu.y + menu.height - 16), [&](size_t at) {
+                                           return NearColour(reader.m_screen[at],
+                                                             sample_sheets::kLightEdgeRgb);
+                                       });
+    };
+    const gl_capture::Lit pointer = edgeColoured(menu.x + 7, menu.x + 16);
+    EXPECT_GT(pointer.count, 16) << "the pointer on the panel's body";
+    EXPECT_EQ(edgeColoured(menu.x + 6, menu.x + 7).count, 0) << "the pointer on the panel's edge";
 
     // The details' status word ("Active", dark letters on the title bar
     // from y + 16 to y + 40) ends left of the panel's dark right edge, which

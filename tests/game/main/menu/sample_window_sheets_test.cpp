@@ -402,24 +402,97 @@ TEST(SampleWindowSheets, TheListHandLiesLowInItsBlock)
     }
 }
 
-// A light panel's menu draws the right half of the hand's block (16 x 32)
-// from 4 pixels left of the window, whose frame shows from 4 pixels inside
-// it: the panel's pointer keeps to the half block's right half, inside the
-// frame.
-TEST(SampleWindowSheets, TheLightPanelsPointerStandsInsideItsFrame)
+// The bounds of the texels seen.
+struct Lit {
+    int32_t count = 0;
+    int32_t x0 = 1 << 30, y0 = 1 << 30, x1 = -1, y1 = -1;
+    void Add(int32_t x, int32_t y)
+    {
+        ++count;
+        x0 = std::min(x0, x);
+        y0 = std::min(y0, y);
+        x1 = std::max(x1, x);
+        y1 = std::max(y1, y);
+    }
+};
+
+// The first pixel column of a frame style's body, counted from the
+// window's x: the left middle patch's clear margin, edge and shade lie
+// before it.
+int32_t FrameBodyLeft(int style)
 {
-    const SampleCanvas icons = sample_sheets::IconSheet();
-    int outside = 0;
-    int inside = 0;
-    for (int32_t y = 128; y < 160; ++y) {
-        for (int32_t x = 32; x < 48; ++x) {
-            if ((icons.At(x, y) >> 24) != 0) {
-                ++(x < 40 ? outside : inside);
+    const SampleCanvas sheet = sample_sheets::FrameSheet();
+    constexpr int32_t kUnit = kFrameSheetSide / 256;
+    const std::string name = "style " + std::to_string(style) + " patch ";
+    const stSheetRegion left = FrameSheetRegion(name + "3");
+    const stSheetRegion middle = FrameSheetRegion(name + "4");
+    const int32_t y = (left.y0 + left.y1) / 2;
+    const uint32_t body = sheet.At((middle.x0 + middle.x1) / 2, y);
+    int32_t x = left.x0;
+    while (x < left.x1 && sheet.At(x, y) != body) {
+        ++x;
+    }
+    return (x - left.x0 + kUnit - 1) / kUnit;
+}
+
+// The lists draw the hand's 32 x 32 block from 8 pixels left of the window
+// and the light panels its right half (16 x 32) from 4 left; both start
+// their text 16 pixels in. The pointer lies on the frame's body, clear of
+// its edge and shade, and ends left of the text; the shops draw the block
+// from their list's left edge and slide the chosen entry 16 pixels right,
+// so the hand starts 16 or more into the block. Each takes every column of
+// that room, and the hand is taller than it is wide, its forefinger alone
+// reaching its right side: a pointing hand rather than a blob.
+TEST(SampleWindowSheets, TheMenuPointersStandOnTheFrameBodyLeftOfTheText)
+{
+    using namespace sample_sheets;
+    const SampleCanvas icons = IconSheet();
+    constexpr int32_t kTextLeft = 16;
+    constexpr int32_t kShopEntryShift = 16;
+    const struct {
+        const char* name;
+        int style;
+        int32_t blockX0, blockX1;
+        int32_t drawnFrom; // the block's left, from the window's x
+        int32_t minHeight;
+    } cases[] = {{"list hand", 0, 0, 32, -8, 10}, {"light panel pointer", 3, 32, 48, -4, 5}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Lit ink;
+        int32_t rowRight[kCursorBlockBottom - kCursorBlockTop] = {};
+        for (int32_t y = kCursorBlockTop; y < kCursorBlockBottom; ++y) {
+            for (int32_t x = c.blockX0; x < c.blockX1; ++x) {
+                if ((icons.At(x, y) >> 24) != 0) {
+                    ink.Add(x - c.blockX0, y - kCursorBlockTop);
+                    rowRight[y - kCursorBlockTop] = x - c.blockX0;
+                }
             }
         }
+        ASSERT_GT(ink.count, 0);
+        EXPECT_GE(c.drawnFrom + ink.x0, FrameBodyLeft(c.style)) << "on the frame's edge";
+        EXPECT_LE(c.drawnFrom + ink.x1 + 1, kTextLeft) << "over the text";
+        if (c.style == 0) {
+            EXPECT_GE(ink.x0, kShopEntryShift) << "left of a shop's chosen entry";
+        }
+        const int32_t roomX0 =
+            std::max(FrameBodyLeft(c.style) - c.drawnFrom, c.style == 0 ? kShopEntryShift : 0);
+        const int32_t roomX1 = std::min(c.blockX1 - c.blockX0, kTextLeft - c.drawnFrom);
+        EXPECT_EQ(ink.x0, roomX0) << "the room's first column unused";
+        EXPECT_EQ(ink.x1 + 1, roomX1) << "the room's last column unused";
+        EXPECT_GE(ink.y1 - ink.y0 + 1, c.minHeight) << "its height";
+        if (c.style == 0) {
+            const int32_t height = ink.y1 - ink.y0 + 1;
+            EXPECT_GT(height, ink.x1 - ink.x0 + 1) << "taller than it is wide";
+            int32_t finger = 0;
+            for (int32_t row = ink.y0; row <= ink.y1; ++row) {
+                finger += rowRight[row] == ink.x1 ? 1 : 0;
+                EXPECT_TRUE(rowRight[row] == ink.x1 || rowRight[row] <= ink.x1 - 2)
+                    << "row " << row << " reaches almost as far as the finger";
+            }
+            EXPECT_GT(finger, 0);
+            EXPECT_LE(3 * finger, height) << "the finger as thick as the hand";
+        }
     }
-    EXPECT_EQ(outside, 0);
-    EXPECT_GT(inside, 0);
 }
 
 // The notebook ring reads its four icons from (80, 178) and its label

@@ -1,6 +1,6 @@
 // The sample data root as a person sees it, on the OpenGL device at
 // 960 x 544 through the real file layer, scenes and render thread: the
-// title's top menu and the save list after a save. The words on screen are
+// title's top menu, the save list after a save and a list menu's hand. The words on screen are
 // compared with the same words drawn from the host's face at the same size.
 #include <gtest/gtest.h>
 
@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "game/main/cglobal.h"
+#include "game/main/menu/cyr6menu.h"
 #include "game/main/menu/gl_capture.h"
 #include "game/main/savedata/save_file.h"
 #include "game/main/savedata/save_icon.h"
@@ -26,6 +27,7 @@
 #include "support/play_data_writer.h"
 #include "support/sample_canvas.h"
 #include "support/sample_face.h"
+#include "support/sample_sheets.h"
 #include "support/save_file_fakes.h"
 #include "system/cpu.h"
 #include "system/file_system.h"
@@ -388,6 +390,64 @@ TEST_F(GlSampleScreensTest, TheSaveListShowsTheSavesTitleLine)
         CompareNear(frame, stale, 2 * kNoDataX, 2 * kNoDataY, 2 * kNoDataX + stale.ink.width + 8,
                     2 * kNoDataY + stale.ink.height + 4, black, kNoDataRgb);
     EXPECT_LT(ghost.found, 0.2) << "of the empty-slot text's ink";
+}
+
+// A list menu of three items with the sample's window sheets, the cursor on
+// the second: the hand stands on the frame's body, right of its edge, takes
+// the columns up to the line's text with a clear pixel before its letters,
+// and stands taller than it is wide.
+TEST_F(GlSampleScreensTest, AListMenusHandStandsInsideItsFrameLeftOfTheText)
+{
+    constexpr int32_t kX = 100;
+    constexpr int32_t kY = 60;
+    constexpr int32_t kCursor = 1;
+    constexpr int32_t kTextLeft = kX + 16;
+    // The frame's edge and shade lie 4 to 7 pixels inside the window, and
+    // the chosen line's bar starts 12 in.
+    constexpr int32_t kBodyLeft = kX + 7;
+    constexpr int32_t kBarLeft = kX + 12;
+    constexpr int32_t kHandWidth =
+        sample_sheets::kListHandColumns[1] - sample_sheets::kListHandColumns[0];
+    CYr6Menu menu;
+    Capture([&] { ASSERT_TRUE(menu.Setup(3, 32, 3, nullptr, nullptr, nullptr)); });
+    for (const char* item : {"Retry", "Lower Difficulty", "Return to Title"}) {
+        menu.AddItem(item, 0, 1);
+    }
+    menu.AutoSize(kX, kY, 0, 0, 1, kCursor);
+    for (int i = 0; i < 5; ++i) {
+        m_g->m_Clock.Step();
+    }
+    CWindowWork& w = *menu.m_;
+    ASSERT_NE(w.m_wFlags & kWorkOpen, 0);
+    ASSERT_NE(w.m_wFlags & kWorkFocus, 0);
+    ASSERT_EQ(w.m_nCursor, kCursor);
+    const int32_t textTop = w.m_nY + 16 + w.m_nTitleMargin + kCursor * w.m_nLineHeight +
+                            (w.m_nLineHeight - w.m_nGlyphHeight) / 2;
+    const std::vector<uint16_t> frame = Frame([&] { menu.Draw(); });
+    // The hand is what a frame of the menu without it lacks: a closed
+    // menu draws all else the same.
+    w.m_wFlags |= kWorkClosed;
+    const std::vector<uint16_t> bare = Frame([&] { menu.Draw(); });
+    m_g->RemoveAllWindows();
+
+    const gl_capture::Lit hand =
+        gl_capture::PixelsWhere(0, 0, gl_capture::kWidth, gl_capture::kHeight,
+                                [&](size_t at) { return frame[at] != bare[at]; });
+    ASSERT_GT(hand.count, 0);
+    EXPECT_GE(hand.x0, 2 * kBodyLeft) << "the hand on the frame's edge or outside the window";
+    // (The pass draws its texels half a unit right, a window pixel.)
+    EXPECT_LE(hand.x1, 2 * kTextLeft) << "the hand over the text";
+    EXPECT_GE(hand.Width(), 2 * kHandWidth - 1) << "the hand narrower than its room";
+    EXPECT_GT(hand.Height(), hand.Width());
+    // The line's letters, bright on the chosen line's bar, start a pixel or
+    // more right of the hand.
+    const uint16_t bar = gl_capture::At(bare, w.m_nX + w.m_nOuterWidth - 20, textTop);
+    const int threshold = (Luma(bar) + LumaOf(0xFFFFFF)) / 2;
+    const gl_capture::Lit letters = gl_capture::PixelsWhere(
+        2 * kBarLeft, 2 * textTop, 2 * (kTextLeft + 24), 2 * (textTop + w.m_nGlyphHeight),
+        [&](size_t at) { return Luma(bare[at]) >= threshold; });
+    ASSERT_GT(letters.count, 0);
+    EXPECT_GE(letters.x0 - hand.x1, 3) << "no clear pixel between the hand and the text";
 }
 
 } // namespace
