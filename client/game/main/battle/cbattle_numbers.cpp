@@ -242,10 +242,7 @@ void CBattle::FitListHelp()
     if (m_pGlobal == nullptr || m_MagMenu.m_ == nullptr) {
         return;
     }
-    CInfoWindow& help = m_pGlobal->m_InfoWindow;
-    const uint16_t flags = help.GetWorkFlags();
-    const bool shown =
-        (flags & (kWorkShown | kWorkFadingIn)) != 0 && (flags & kWorkClosing) == 0;
+    const bool shown = m_pGlobal->m_InfoWindow.IsUp();
     CWindowWork& list = *m_MagMenu.m_;
     if (list.m_nLineCount == 0) {
         if (shown) {

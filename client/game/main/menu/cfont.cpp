@@ -400,8 +400,8 @@ void CFont::DrawSheet(int x, int y, const char* text, int32_t length, bool diamo
             cellAt(wideCell, &cu, &cv);
             u0 = 8;
             wideCell = -1;
-        } else if (WideSheetCell(c, next) >= 0) {
-            wideCell = WideSheetCell(c, next);
+        } else if (const int wide = WideSheetCell(c, next); wide >= 0) {
+            wideCell = wide;
             cellAt(wideCell, &cu, &cv);
             u1 = 8;
         } else if (linePair) {

@@ -131,6 +131,12 @@ void InfoAddArtLine(const CGlobal& g, int32_t id, InfoLineBuilder& line)
 
 } // namespace
 
+bool CInfoWindow::IsUp() const
+{
+    const uint16_t flags = GetWorkFlags();
+    return (flags & (kWorkShown | kWorkFadingIn)) != 0 && (flags & kWorkClosing) == 0;
+}
+
 void CInfoWindow::SetWindow(int32_t x, int32_t y, int32_t width, int32_t height, int32_t helpMode,
                             int32_t sizeClass, int32_t sizeDelta)
 {
@@ -141,8 +147,7 @@ void CInfoWindow::SetWindow(int32_t x, int32_t y, int32_t width, int32_t height,
     SetFontSize(sizeClass, sizeDelta);
     SetHelpMode(static_cast<uint8_t>(helpMode));
     m_->m_dwHelpValue = 0xFFFFFFFFu;
-    const uint16_t flags = m_->m_wFlags;
-    if ((flags & (kWorkShown | kWorkFadingIn)) != 0 && (flags & kWorkClosing) == 0) {
+    if (IsUp()) {
         g->BringWindowToTop(this);
         return;
     }

@@ -26,6 +26,8 @@ public:
         kModeQuartzItem = 6,
     };
 
+    // Whether the window is shown or fading in, and not closing.
+    bool IsUp() const;
     // Lays the window out at (x, y) with the inner size and opens it, help
     // mode `helpMode` and value -1 (nothing). A window shown and not closing
     // is only brought to the top and keeps its place.
