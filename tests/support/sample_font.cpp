@@ -251,6 +251,27 @@ void SolidifyLetters(SampleCanvas& sheet)
     }
 }
 
+// The full-width digits' wide cells: each holds its digit's letter cell
+// (its texels 1 to 14) texel for texel, moved right by kWideDigitShift so
+// that the figure's middle (texel 8 of the letter cell) falls on texel 15,
+// where the font's two halves of a wide character meet. Read at the
+// letters' scale, the digit stands at their size in the middle of its two
+// columns. The wide space's cell stays clear.
+void PaintWideDigits(SampleCanvas& sheet)
+{
+    for (int32_t d = 0; d < 10; ++d) {
+        const int32_t u = ('0' + d - 32) % 16 * 16;
+        const int32_t v = ('0' + d - 32) / 16 * 32 + kLettersTop;
+        const int32_t cu = d * kWideCellPitch + kWideDigitShift;
+        for (int32_t y = 0; y < 32; ++y) {
+            for (int32_t x = 1; x < 15; ++x) {
+                sheet.Fill(cu + x, kWideCellsTop + y, cu + x + 1, kWideCellsTop + y + 1,
+                           sheet.At(u + x, v + y));
+            }
+        }
+    }
+}
+
 } // namespace
 
 std::vector<std::string> Texts()
@@ -304,6 +325,7 @@ SampleCanvas LetterSheet()
     PaintEllipsis(sheet, size);
     sheet.Fill(225, 335, 239, 337, kOpaque | kWhite);
     SolidifyLetters(sheet);
+    PaintWideDigits(sheet);
     PaintNumberCells(sheet);
     PaintNamePlates(sheet);
     return sheet;

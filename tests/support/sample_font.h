@@ -35,9 +35,23 @@ FontFileContents MakeFont();
 // in 128 x 32 cells from row 0, characters 32 to 126 in 16 x 32 cells from
 // row 128, white on clear, the diamond's halves and the line in the row at
 // 320, and from row 354 the small numbers' digits and marks in three rows
-// (their cells twice the size the number drawing reads them at); the cell
-// of 127 and all else stay clear.
+// (their cells twice the size the number drawing reads them at), and in
+// the row at 480 the full-width digits' wide cells; the cell of 127 and all
+// else stay clear.
 SampleCanvas LetterSheet();
+// The wide cells of the letter sheet, 32 texels high in the row at 480,
+// one every kWideCellPitch texels: the full-width digits 0 to 9 (cells 0 to
+// 9), then the wide space (cell 10, clear). The font reads a wide
+// character's first byte from its cell's texels 1 to 15 and its second from
+// 15 to 29; a digit's cell holds its letter cell moved right by
+// kWideDigitShift, its middle on texel 15. Neighbouring cells share their
+// clear margins: a letter's ink keeps to its texels 1 to 14, so a figure's
+// keeps to its wide cell's 8 to 21.
+constexpr int32_t kWideCellsTop = 480;
+constexpr int32_t kWideCellPitch = 22;
+constexpr int32_t kWideCellRead = 29; // texels 1 to 28 are read
+constexpr int32_t kWideSpaceCell = 10;
+constexpr int32_t kWideDigitShift = 7;
 // The small numbers' rows of the letter sheet, by size, as the number
 // drawing reads them (half the sheet's texels): a cell's width and height,
 // its row and the rows from its top its figures keep to.

@@ -38,18 +38,27 @@ bool IsEllipsis(uint8_t lead, uint8_t trail)
     return lead == 0x81 && trail == 0x63;
 }
 
-// The sheet cell (its character less 32) of a full-width character the
-// sheet draws over both its bytes' width: the wide space and the digits 0 to
-// 9 (0x82 0x4F to 0x82 0x58); -1 for any other. A message with a wide
-// number, or a title spaced for its icon, so keeps the face of every other
-// message.
+// The sheet's wide cells, in the row at 480 every 22 texels: the full-width
+// digits 0 to 9, then the wide space. A wide character's first byte reads
+// texels 1 to 15 of its cell and its second 15 to 29, each at the letters'
+// own scale, so a wide digit stands at the letters' size in the middle of
+// its two columns and "It's 00." keeps the face of every other message.
+// Neighbouring cells share their clear margins (a figure's ink keeps to
+// texels 8 to 21 of its cell).
+constexpr int kWideRow = 480;
+constexpr int kWidePitch = 22;
+constexpr int kWideSpaceCell = 10;
+constexpr int kWideSeam = 15;
+
+// The wide cell of a full-width character the sheet draws: the wide space
+// and the digits 0 to 9 (0x82 0x4F to 0x82 0x58); -1 for any other.
 int WideSheetCell(uint8_t lead, uint8_t trail)
 {
     if (lead == 0x81 && trail == 0x40) {
-        return 0;
+        return kWideSpaceCell;
     }
     if (lead == 0x82 && trail >= 0x4F && trail <= 0x58) {
-        return '0' - 32 + (trail - 0x4F);
+        return trail - 0x4F;
     }
     return -1;
 }
@@ -377,33 +386,31 @@ void CFont::DrawSheet(int x, int y, const char* text, int32_t length, bool diamo
         return static_cast<int16_t>(x + static_cast<int>(static_cast<float>(j) * step + 0.5f));
     };
     int secondHalf = -1; // the cell of a two-byte symbol's second byte
-    int wideCell = -1;   // the sheet cell of a wide character's second byte
+    int wideCell = -1;   // the wide cell of a wide character's second byte
     bool linePair = false;
-    // The top left texel of sheet cell `index` (a character less 32).
-    const auto cellAt = [](int index, int* u, int* v) {
-        *u = index % 16 * 16;
-        *v = index / 16 * 32 + kSheetTop;
-    };
     for (int32_t j = 0; j < length; ++j) {
         const uint8_t c = Byte(text, j);
         const uint8_t next = j + 1 < length ? Byte(text, j + 1) : 0;
         int cu = 0;
         int cv = kSymbolRow;
         // The texels across the byte's cell: a wide character's bytes each
-        // take one half of its cell.
+        // take one half of its wide cell.
         int u0 = 1;
         int u1 = 15;
         if (secondHalf >= 0) {
             cu = secondHalf;
             secondHalf = -1;
         } else if (wideCell >= 0) {
-            cellAt(wideCell, &cu, &cv);
-            u0 = 8;
+            cu = wideCell * kWidePitch;
+            cv = kWideRow;
+            u0 = kWideSeam;
+            u1 = 2 * kWideSeam - 1;
             wideCell = -1;
         } else if (const int wide = WideSheetCell(c, next); wide >= 0) {
             wideCell = wide;
-            cellAt(wideCell, &cu, &cv);
-            u1 = 8;
+            cu = wideCell * kWidePitch;
+            cv = kWideRow;
+            u1 = kWideSeam;
         } else if (linePair) {
             cu = kLineCell;
             linePair = false;
@@ -421,7 +428,8 @@ void CFont::DrawSheet(int x, int y, const char* text, int32_t length, bool diamo
         } else if (c < 0x20) {
             cv = kSheetTop;
         } else {
-            cellAt(c - 32, &cu, &cv);
+            cu = (c - 32) % 16 * 16;
+            cv = (c - 32) / 16 * 32 + kSheetTop;
         }
         const int16_t x0 = left(j);
         const int16_t x1 = left(j + 1);

@@ -112,17 +112,30 @@ TEST_F(FontTest, SheetTextIsOneStripOfHalfSizeCells)
     EXPECT_EQ(Cells(draws[3]),
               (std::vector<std::pair<int, int>>{{64, 256}, {32, 320}, {48, 320}}));
 
-    // A full-width digit or space stays on the sheet too: its cell, one half
-    // for each of its bytes, so that "It's 00." and a title spaced for its
-    // icon keep the letters' face.
+    // A full-width digit or space stays on the sheet too, from its wide
+    // cell (in the row at 480, one every 22 texels): its first byte
+    // reads texels 1 to 15, its second 15 to 29, each at the letters' own
+    // scale, so that "It's 00." keeps the letters' face and size.
     EXPECT_EQ(Font().DrawString(0, 0, "s\x82\x4F\x82\x58\x81\x40", 0, 0, 0, 0, 0xFFFFFF, 0.0f,
                                 1.0f, 1.0f, 1.0f),
               56);
     draws = Draws();
     ASSERT_EQ(draws.size(), 5u);
     EXPECT_EQ(Cells(draws[4]),
-              (std::vector<std::pair<int, int>>{
-                  {48, 288}, {0, 160}, {7, 160}, {144, 160}, {151, 160}, {0, 128}, {7, 128}}));
+              (std::vector<std::pair<int, int>>{{48, 288},
+                                                {0, 480},
+                                                {14, 480},
+                                                {198, 480},
+                                                {212, 480},
+                                                {220, 480},
+                                                {234, 480}}));
+    const std::vector<DeviceVertex2D> wide = Vertices2D(draws[4]);
+    ASSERT_EQ(wide.size(), 28u);
+    for (size_t byte = 1; byte < 7; ++byte) {
+        const float across = wide[byte * 4 + 3].u * 256.0f - wide[byte * 4 + 1].u * 256.0f;
+        EXPECT_NEAR(across, 14.0f, 0.01f) << "byte " << byte << " at the letters' scale";
+        EXPECT_FLOAT_EQ(wide[byte * 4 + 3].x - wide[byte * 4 + 1].x, 8.0f);
+    }
     Close();
 }
 

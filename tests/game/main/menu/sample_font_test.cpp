@@ -249,6 +249,36 @@ TEST(SampleFont, TheSheetsEllipsisHalvesSitOnThePeriodsRow)
     EXPECT_EQ(lowest(48, 320), period);
 }
 
+// A full-width digit ("It's Black 33.") is drawn from its wide cell at the
+// letters' scale: the texels the font reads of the cell hold its digit's
+// letter cell texel for texel, its middle on the texel where the
+// character's two halves meet, and no other ink (neither a neighbour's,
+// with which it shares its margins); the wide space's are clear.
+TEST(SampleFont, TheWideDigitsCellsHoldTheLettersDigitsCentred)
+{
+    ASSERT_TRUE(sample_face::IsOpen()) << "the CJK face (fonts-wqy-zenhei)";
+    const SampleCanvas sheet = sample_font::LetterSheet();
+    for (int32_t cell = 0; cell <= sample_font::kWideSpaceCell; ++cell) {
+        const bool digit = cell < sample_font::kWideSpaceCell;
+        const int32_t u = ('0' + cell - 32) % 16 * 16;
+        const int32_t v = ('0' + cell - 32) / 16 * 32 + 128;
+        const int32_t cu = cell * sample_font::kWideCellPitch;
+        int differ = 0;
+        int ink = 0;
+        for (int32_t y = 0; y < 32; ++y) {
+            for (int32_t x = 1; x < sample_font::kWideCellRead; ++x) {
+                const int32_t from = x - sample_font::kWideDigitShift;
+                const uint32_t want =
+                    digit && from >= 1 && from < 15 ? sheet.At(u + from, v + y) : 0;
+                differ += sheet.At(cu + x, sample_font::kWideCellsTop + y) != want ? 1 : 0;
+                ink += (want >> 24) != 0 ? 1 : 0;
+            }
+        }
+        EXPECT_EQ(ink > 20, digit) << "cell " << cell;
+        EXPECT_EQ(differ, 0) << "cell " << cell;
+    }
+}
+
 // The large letters are drawn from their 32 x 32 cells' exact edges: a
 // filtered read at the top of the first row's cells or the left of the
 // first column's wraps to the sheet's last texel row or column, which must
