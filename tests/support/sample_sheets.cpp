@@ -90,12 +90,15 @@ void NextMark(SampleCanvas& sheet, const stSheetRegion& r)
 // A pointing hand from column `left` of the cursor block, its bottom on the
 // block's last row (texel 160), seen from its palm: three folded fingers,
 // a crease between each, over the forefinger, which points out to the right
-// across the hand's whole width, and the thumb tucked under it; filled in
+// across the hand's whole width along the block's last two rows; filled in
 // the hand's colour inside a dark outline, so it reads on light bars and
-// dark bodies alike. The menus place the block about half a line above the
-// line they point at, its last row about the top of the line's letters, so
-// the hand sits low in it with its finger near its bottom, and stands
-// taller than it is wide, as the room left of the text allows.
+// dark bodies alike. The menus place the block's bottom at the middle of
+// the line they point at (for the lists' usual 18-pixel lines of 14-pixel
+// letters, the middle of the chosen line's bar; the title and the menus
+// that place the block themselves, the middle of their rows), so the
+// finger lies on the block's last rows, its underside open to the bar under
+// it, and the hand stands taller than it is wide, as the room left of the
+// text allows.
 constexpr int32_t kHandWidth = 8;
 constexpr const char* kHandRows[] = {
     ".OOO....", //
@@ -104,12 +107,10 @@ constexpr const char* kHandRows[] = {
     "OHHHO...", //
     "OHOOO...", //
     "OHHHO...", //
-    "OHHOOOOO", //
-    "OHHHHHHO", //
-    "OHHHHHHO", //
-    "OHHOOOOO", //
     "OHHHO...", //
-    ".OOO....", //
+    "OHHOOOOO", //
+    "OHHHHHHO", //
+    "OHHHHHHO", //
 };
 constexpr uint32_t kHandOutline = 0xFF302818u;
 static_assert(kListHandColumns[1] - kListHandColumns[0] == kHandWidth);
@@ -129,16 +130,16 @@ void Hand(SampleCanvas& sheet, int32_t left)
     }
 }
 
-// A solid arrow pointing right in the columns [left, right) of the cursor
-// block, its flat side on `left`, twice as tall as it is wide less a row,
-// its bottom on the block's last row.
-void Arrow(SampleCanvas& sheet, int32_t left, int32_t right, uint32_t rgb)
+// A solid wedge pointing right in the columns [left, right) of the cursor
+// block, its flat side on `left`: the upper half of an arrowhead whose point
+// is the block's last row, where the light panels' chosen line has its
+// middle, so its edge rises a column a row from that point back to `left`.
+void Wedge(SampleCanvas& sheet, int32_t left, int32_t right, uint32_t rgb)
 {
     const int32_t width = right - left;
-    const int32_t top = kCursorBlockBottom - (2 * width - 1);
-    for (int32_t row = 0; row < 2 * width - 1; ++row) {
-        const int32_t reach = width - std::abs(row - (width - 1));
-        sheet.Fill(left, top + row, left + reach, top + row + 1, 0xFF000000u | rgb);
+    const int32_t top = kCursorBlockBottom - width;
+    for (int32_t row = 0; row < width; ++row) {
+        sheet.Fill(left, top + row, left + row + 1, top + row + 1, 0xFF000000u | rgb);
     }
 }
 
@@ -560,9 +561,9 @@ SampleCanvas IconSheet()
     Hand(sheet, kListHandColumns[0]);
     // The light panels draw the half block from 4 pixels left of the window:
     // their pointer keeps to its last five columns, right of the panel's
-    // dark edge, an arrow in that edge's colour, which reads on the pale
+    // dark edge, a wedge in that edge's colour, which reads on the pale
     // body.
-    Arrow(sheet, kLightPointerColumns[0], kLightPointerColumns[1], kLightEdgeRgb);
+    Wedge(sheet, kLightPointerColumns[0], kLightPointerColumns[1], kLightEdgeRgb);
     // The settings' sliders: the knob and the tick cell that nine copies
     // of lay along the slider's trough.
     Slider(sheet);

@@ -147,15 +147,16 @@ TEST_P(GlCampSystem, TheOptionsRaiseTheMusicAndTheSaveScreenWritesASlotThatLoads
         }
     }
     EXPECT_EQ(differ, 0) << "the hand lies over the Status row's choice";
-    // The BGM slider: its knob on level 5, and a light tick above the
-    // trough at each other level.
+    // The BGM slider: its knob on level 5 (its right half, right of the
+    // hand whose finger reaches over its left edge at the row's middle), and
+    // a light tick above the trough at each other level.
     ASSERT_FALSE(options.empty());
     gl_capture::WritePng(options, std::string(VARNEL_TEST_LOG_DIR) + "/camp_options.png");
     const auto [sx, sy] = slider;
     const gl_capture::Lit knob = gl_capture::PixelsWhere(
-        2 * (sx + 80 - 8), 2 * sy, 2 * (sx + 80 + 8), 2 * (sy + 16),
+        2 * (sx + 80), 2 * sy, 2 * (sx + 80 + 8), 2 * (sy + 16),
         [&](size_t at) { return NearColour(options[at], sample_sheets::kSliderKnobRgb); });
-    EXPECT_GT(knob.count, 16 * 16);
+    EXPECT_GT(knob.count, 8 * 16) << "of the knob's right half";
     for (int level = 0; level < 9; ++level) {
         if (level == 5) {
             continue;

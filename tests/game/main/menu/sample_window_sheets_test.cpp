@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <utility>
 #include <vector>
@@ -492,6 +493,62 @@ TEST(SampleWindowSheets, TheMenuPointersStandOnTheFrameBodyLeftOfTheText)
             EXPECT_GT(finger, 0);
             EXPECT_LE(3 * finger, height) << "the finger as thick as the hand";
         }
+    }
+}
+
+// Where the menus point with the cursor block: a list draws it from half a
+// line above the chosen line's top (less the text's 16-pixel inset) and the
+// chosen line's bar from the line's top less half the room between the
+// line and its letters, so for the lists' usual 18-pixel lines of 14-pixel
+// letters the bar's middle is the block's bottom edge; the title's top menu
+// draws it at three quarters from 8 pixels above its 30-pixel strips, the
+// difficulty menu at 0.65 (20 pixels) from 6 above its 24-pixel strips.
+// Each pointer's point (the rows that reach its rightmost column) lies at
+// that middle within a pixel and a half, so it points at its line's middle
+// rather than at the bar's top.
+TEST(SampleWindowSheets, TheMenuPointersPointAtTheMiddleOfTheChosenLine)
+{
+    using namespace sample_sheets;
+    constexpr int32_t kLineHeight = 18;
+    constexpr int32_t kGlyphHeight = 14;
+    constexpr int32_t kTextInset = 16;
+    constexpr int32_t kListMiddle =
+        kLineHeight / 2 + kTextInset - (kLineHeight - kGlyphHeight) / 2 + kLineHeight / 2;
+    const struct {
+        const char* name;
+        int32_t blockX0, blockX1;
+        double middle; // the line's middle below the drawn block's top
+        double drawn;  // the block's drawn height
+    } cases[] = {{"list hand", 0, 32, kListMiddle, 32.0},
+                 {"light panel pointer", 32, 48, kListMiddle, 32.0},
+                 {"title's top menu", 0, 32, 8.0 + 15.0, 24.0},
+                 {"title's difficulty menu", 0, 32, 6.0 + 12.0, 20.0}};
+    const SampleCanvas icons = IconSheet();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        int32_t right = -1;
+        int32_t pointTop = kCursorBlockBottom;
+        int32_t pointBottom = kCursorBlockTop;
+        for (int32_t y = kCursorBlockTop; y < kCursorBlockBottom; ++y) {
+            for (int32_t x = c.blockX1 - 1; x >= c.blockX0; --x) {
+                if ((icons.At(x, y) >> 24) == 0) {
+                    continue;
+                }
+                if (x > right) {
+                    right = x;
+                    pointTop = y;
+                }
+                if (x == right) {
+                    pointBottom = y + 1;
+                }
+                break;
+            }
+        }
+        ASSERT_GE(right, 0);
+        const int32_t side = kCursorBlockBottom - kCursorBlockTop;
+        const double point = (0.5 * (pointTop + pointBottom) - kCursorBlockTop) * c.drawn / side;
+        EXPECT_LE(std::abs(point - c.middle), 1.5)
+            << "the point spans rows " << pointTop << " to " << pointBottom;
     }
 }
 

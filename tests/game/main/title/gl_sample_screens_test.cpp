@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <string>
@@ -395,7 +396,8 @@ TEST_F(GlSampleScreensTest, TheSaveListShowsTheSavesTitleLine)
 // A list menu of three items with the sample's window sheets, the cursor on
 // the second: the hand stands on the frame's body, right of its edge, takes
 // the columns up to the line's text with a clear pixel before its letters,
-// and stands taller than it is wide.
+// and stands taller than it is wide, its finger (the rows reaching its
+// right edge) at the middle of the chosen line's bar.
 TEST_F(GlSampleScreensTest, AListMenusHandStandsInsideItsFrameLeftOfTheText)
 {
     constexpr int32_t kX = 100;
@@ -421,8 +423,12 @@ TEST_F(GlSampleScreensTest, AListMenusHandStandsInsideItsFrameLeftOfTheText)
     ASSERT_NE(w.m_wFlags & kWorkOpen, 0);
     ASSERT_NE(w.m_wFlags & kWorkFocus, 0);
     ASSERT_EQ(w.m_nCursor, kCursor);
+    // The hand bobs with the clock's wave: held at its rest.
+    m_g->m_Clock.m_fWave = 0.0f;
     const int32_t textTop = w.m_nY + 16 + w.m_nTitleMargin + kCursor * w.m_nLineHeight +
                             (w.m_nLineHeight - w.m_nGlyphHeight) / 2;
+    const int32_t barTop = w.m_nY + 16 + w.m_nTitleMargin + kCursor * w.m_nLineHeight -
+                           (w.m_nLineHeight - w.m_nGlyphHeight) / 2;
     const std::vector<uint16_t> frame = Frame([&] { menu.Draw(); });
     // The hand is what a frame of the menu without it lacks: a closed
     // menu draws all else the same.
@@ -439,6 +445,12 @@ TEST_F(GlSampleScreensTest, AListMenusHandStandsInsideItsFrameLeftOfTheText)
     EXPECT_LE(hand.x1, 2 * kTextLeft) << "the hand over the text";
     EXPECT_GE(hand.Width(), 2 * kHandWidth - 1) << "the hand narrower than its room";
     EXPECT_GT(hand.Height(), hand.Width());
+    const gl_capture::Lit finger =
+        gl_capture::PixelsWhere(hand.x1 - 1, 0, hand.x1 + 1, gl_capture::kHeight,
+                                [&](size_t at) { return frame[at] != bare[at]; });
+    EXPECT_LE(std::abs(finger.y0 + finger.y1 + 1 - 2 * (2 * barTop + w.m_nLineHeight)), 8)
+        << "the finger over rows " << finger.y0 << " to " << finger.y1 << ", the bar over "
+        << 2 * barTop << " to " << 2 * (barTop + w.m_nLineHeight);
     // The line's letters, bright on the chosen line's bar, start a pixel or
     // more right of the hand.
     const uint16_t bar = gl_capture::At(bare, w.m_nX + w.m_nOuterWidth - 20, textTop);

@@ -168,8 +168,8 @@ TEST_F(GlTitlePlayTest, TheLogoMovieTheIntroWithItsBandThenTheTopMenuAfterADecid
     // The cursor glyph: the light strokes of the icon sheet's hand (the
     // block of cells 128, 129, 144 and 145), 24 units square, from x -2, 8
     // units above the cursor strip, left of the words; the hand lies low in
-    // the block, level with the strip's upper half.
-    EXPECT_GT(gl_capture::PixelsWhere(0, 2 * 137, 2 * 22, 2 * 153,
+    // the block, its finger at the strip's middle.
+    EXPECT_GT(gl_capture::PixelsWhere(0, 2 * 137, 2 * 22, 2 * 160,
                                       [&](size_t at) {
                                           const uint16_t p = frame[at];
                                           return (p >> 11) >= 20 && ((p >> 5) & 0x3F) >= 40 &&
