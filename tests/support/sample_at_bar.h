@@ -27,8 +27,9 @@ constexpr uint32_t kBoxRgb = 0x203050;
 // The AT box's cell (u 160-256, v 64-96 of "battle.itp"), which the bar
 // draws 96 x 32 from 40 units right of the preview's icon (x 7 in its
 // slot) and 8 above it. The arts, craft and item list's window stands at
-// (80, 32) over it while a list is open, its frame's left edge 3 units in
-// and its top edge 4: the box's plate begins at the column under the left edge and at the row
+// (80, 32) over it while a list is open, its frame's left edge at its left
+// side and its top edge 4 units in: the box's plate begins at the column
+// under the left edge and at the row
 // under the top edge when the icon stands in the second slot (y 40), so
 // that the list hides it whole, and beside the target and move cursors it
 // holds the AT value inside its 2-texel edge, drawn from 78 units right of
@@ -40,7 +41,7 @@ struct BoxCell {
     int32_t y1;
 };
 constexpr BoxCell kBoxCell{160, 64, 256, 96};
-constexpr int32_t kBoxPlate = 36;
+constexpr int32_t kBoxPlate = 33;
 constexpr int32_t kBoxPlateTop = 4;
 // The plate's caption stands right of the AT value, whose digits end 114
 // units right of the icon (cell column 74) at four and five digits, in the

@@ -76,7 +76,7 @@ std::vector<stPatch> VillagePlan()
     constexpr float kPlazaHalf = 9.0f;
     constexpr float kBlockHalf = 2.0f;
     std::vector<stPatch> plan = {
-        {-kEdge, -kEdge, kEdge, kEdge, sample_field::kMinimapPastWallRgb},
+        {-kPlanHalf, -kPlanHalf, kPlanHalf, kPlanHalf, sample_field::kMinimapPastWallRgb},
         {-kEdge, -kEdge, kWall, kEdge, sample_field::kMinimapFloorRgb},
         // The main street through the plaza, the door and the start, the
         // street up the field from the shops' lane, the lane, and a lane

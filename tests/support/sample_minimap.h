@@ -39,8 +39,9 @@ constexpr uint32_t kRimEdgeRgb = 0x101820;
 constexpr uint32_t kRimLightRgb = 0xE8F0F8;
 constexpr uint32_t kRimBodyRgb = 0x6880A0;
 // The village's plan on the minimap, in the field's world units: the
-// ground west of the wall, the paths, the plaza round the platform, the
-// houses, the shops' row, the terminal's kiosk and the pond.
+// ground round the village, the ground west of the wall, the paths, the
+// plaza round the platform, the houses, the shops' row, the terminal's
+// kiosk and the pond.
 constexpr uint32_t kPathRgb = 0xC8B488;
 constexpr uint32_t kPlazaRgb = 0xE0D4B0;
 constexpr uint32_t kRoofRgb = 0xB04830;
@@ -50,6 +51,12 @@ constexpr uint32_t kKioskScreenRgb = 0x40E0F0;
 constexpr uint32_t kWaterRgb = 0x1860C0;
 constexpr uint32_t kShoreRgb = 0xC8B078;
 constexpr float kPathHalf = 1.5f;
+// The plan's ground reaches this far from the field's centre on every side:
+// past the village's wall and beyond its floor's edges, as far as the open
+// map's widest view does with the party anywhere on the floor, so the map
+// draws its model over the whole of that view and the field does not show
+// through beside the plan.
+constexpr float kPlanHalf = 150.0f;
 
 // One flat rectangle of the plan: x0 < x1, y0 < y1, in its colour.
 struct stPatch {

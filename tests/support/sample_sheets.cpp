@@ -252,12 +252,16 @@ void SellListTabs(SampleCanvas& sheet)
 // line under them, as frames with a margin round them allow. The margin in
 // texels (two to a pixel).
 constexpr int32_t kFrameMargin = 8;
-// Style 0's left column stands its edge a pixel further out: the settings
-// list lays its chosen row's bar from 3 pixels inside its window's left
-// side, which must fall on the frame, not past its edge. (Of the windows
-// partly off the screen's left, the money window is of another style and
-// the help band's edge lies off the screen either way.)
-constexpr int32_t kPlainLeftMargin = 6;
+// Style 0's left column has no margin and a texel narrower shade: its edge
+// and shade end a texel short of 3 pixels inside the window's left side,
+// where the settings list lays its chosen row's bar, an additive fill. A
+// filtered read at the bar's first pixel blends in the texel before it, so
+// the bar begins on the body right inside the border instead of lighting
+// the border. (Of the windows partly off the screen's left, the money
+// window is of another style and the help band's edge lies off the screen
+// either way.)
+constexpr int32_t kPlainLeftMargin = 0;
+constexpr int32_t kPlainLeftShade = kEdgeWidth - 1;
 // The clear texels at either end of the separators' rules.
 constexpr int32_t kRuleEnd = 4;
 
@@ -300,7 +304,9 @@ void Patch(SampleCanvas& sheet, const stSheetRegion& patchRegion, int32_t style,
         edge(r.x0, r.y1 - kEdgeWidth, r.x1, r.y1, 0, -kEdgeWidth);
     }
     if (left) {
-        edge(r.x0, r.y0, r.x0 + kEdgeWidth, r.y1, kEdgeWidth, 0);
+        const int32_t shadeWidth = style == kPlainStyle ? kPlainLeftShade : kEdgeWidth;
+        sheet.Fill(r.x0, r.y0, r.x0 + kEdgeWidth, r.y1, rim);
+        sheet.Fill(r.x0 + kEdgeWidth, r.y0, r.x0 + kEdgeWidth + shadeWidth, r.y1, shade);
     }
     if (right) {
         edge(r.x1 - kEdgeWidth, r.y0, r.x1, r.y1, -kEdgeWidth, 0);

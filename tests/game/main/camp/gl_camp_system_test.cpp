@@ -78,6 +78,7 @@ TEST_P(GlCampSystem, TheOptionsRaiseTheMusicAndTheSaveScreenWritesASlotThatLoads
     std::vector<uint16_t> statusRow;
     int32_t choiceX = 0; // the first choice's text cell, its left edge
     int32_t rowTop = 0;  // the Status row's top
+    int32_t windowX = 0; // the settings window's left side
     // Status and Mini Map both on: their rows read "[On]" alike.
     config.m_settingWord |= 0x03;
 
@@ -111,6 +112,7 @@ TEST_P(GlCampSystem, TheOptionsRaiseTheMusicAndTheSaveScreenWritesASlotThatLoads
             const CWindowWork& w = *m_g->m_pCampMenu->m_OptionMenu.m_;
             choiceX = w.m_nX + 16 + 15 * (w.m_nGlyphWidth / 2);
             rowTop = w.m_nY + 16 + w.m_nTitleMargin;
+            windowX = w.m_nX;
             statusRow = gl_capture::Capture(m_g->m_Window);
         } else if (step == 176) {
             const CWindowWork& w = *m_g->m_pCampMenu->m_OptionMenu.m_;
@@ -147,6 +149,30 @@ TEST_P(GlCampSystem, TheOptionsRaiseTheMusicAndTheSaveScreenWritesASlotThatLoads
         }
     }
     EXPECT_EQ(differ, 0) << "the hand lies over the Status row's choice";
+    // The chosen row's bar lights none of the window's left border: the
+    // border's columns (neither the camp's ground left of the window nor the
+    // window's body) read on the lit Status row as on the unlit Voices row,
+    // and the bar begins right inside them.
+    const auto pixel = [&](int32_t x, int32_t y) {
+        return statusRow[static_cast<size_t>(y) * gl_capture::kSide + static_cast<size_t>(x)];
+    };
+    const int32_t lit = 2 * (rowTop + 8);
+    const int32_t plain = lit + 2 * 40;
+    const int32_t left = 2 * windowX;
+    const uint16_t ground = pixel(left - 8, plain);
+    const uint16_t body = pixel(left + 40, plain);
+    int32_t borderEnd = -1;
+    for (int32_t x = left - 6; x < left + 20; ++x) {
+        const uint16_t p = pixel(x, plain);
+        if (p == ground || p == body) {
+            continue;
+        }
+        borderEnd = x + 1;
+        EXPECT_EQ(pixel(x, lit), p) << "the bar over the border at x " << x;
+    }
+    ASSERT_GT(borderEnd, 0) << "no border at the window's left";
+    EXPECT_NE(pixel(borderEnd + 1, lit), pixel(borderEnd + 1, plain))
+        << "a gap between the border and the bar";
     // The BGM slider: its knob on level 5 (its right half, right of the
     // hand whose finger reaches over its left edge at the row's middle), and
     // a light tick above the trough at each other level.

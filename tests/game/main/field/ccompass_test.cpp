@@ -138,8 +138,8 @@ TEST_F(Minimap, ModeFollowsTheLeadersQuartzAndTheMapsNode)
         EXPECT_EQ(m_compass.m_bCompassState, c.mode == 1 ? CCompass::kFadingIn : CCompass::kHidden);
         EXPECT_EQ(m_compass.m_bRadarState, c.mode == 2 ? CCompass::kFadingIn : CCompass::kHidden);
         EXPECT_FLOAT_EQ(m_compass.m_fMapScale, c.node ? 1.5f : 1.0f);
-        EXPECT_FLOAT_EQ(m_compass.m_afMapBox[0], c.node ? -46.0f : 0.0f);
-        EXPECT_FLOAT_EQ(m_compass.m_afMapBox[3], c.node ? 46.0f : 0.0f);
+        EXPECT_FLOAT_EQ(m_compass.m_afMapBox[0], c.node ? -kSampleMapBound : 0.0f);
+        EXPECT_FLOAT_EQ(m_compass.m_afMapBox[3], c.node ? kSampleMapBound : 0.0f);
     }
 }
 
@@ -229,15 +229,15 @@ TEST_F(Minimap, ScrollingStaysInsideTheBoundsAndASmallBoxHoldsTheCentre)
     LoadField(true);
     m_compass.UpdateMode(1);
     OpenMap();
-    m_compass.m_fCentreX = 40.0f;
-    m_compass.m_fCentreY = -40.0f;
+    m_compass.m_fCentreX = kSampleMapBound - 6.0f;
+    m_compass.m_fCentreY = -kSampleMapBound + 6.0f;
     for (int i = 0; i < 5; ++i) {
         Step(kPadRight | kPadDown);
-        EXPECT_LE(m_compass.m_fCentreX, 46.0f);
-        EXPECT_GE(m_compass.m_fCentreY, -46.0f);
+        EXPECT_LE(m_compass.m_fCentreX, kSampleMapBound);
+        EXPECT_GE(m_compass.m_fCentreY, -kSampleMapBound);
     }
-    EXPECT_FLOAT_EQ(m_compass.m_fCentreX, 46.0f);
-    EXPECT_FLOAT_EQ(m_compass.m_fCentreY, -46.0f);
+    EXPECT_FLOAT_EQ(m_compass.m_fCentreX, kSampleMapBound);
+    EXPECT_FLOAT_EQ(m_compass.m_fCentreY, -kSampleMapBound);
 
     // A box smaller than 8 units: minimum above maximum after the inset.
     const float box[4] = {2.0f, -1.0f, -2.0f, -3.0f};

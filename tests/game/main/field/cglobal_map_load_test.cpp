@@ -21,10 +21,10 @@ TEST_F(MapTest, LoadsTheSampleMapWithItsSpecialNodes)
     ASSERT_NE(map.m_pMapNode, nullptr);
     EXPECT_EQ(map.m_pMapNode->m_rendertype, 55);
     EXPECT_FLOAT_EQ(m_compass.m_fMapScale, 1.5f);
-    EXPECT_FLOAT_EQ(m_compass.m_afMapBox[0], -46.0f);
-    EXPECT_FLOAT_EQ(m_compass.m_afMapBox[1], -46.0f);
-    EXPECT_FLOAT_EQ(m_compass.m_afMapBox[2], 46.0f);
-    EXPECT_FLOAT_EQ(m_compass.m_afMapBox[3], 46.0f);
+    EXPECT_FLOAT_EQ(m_compass.m_afMapBox[0], -kSampleMapBound);
+    EXPECT_FLOAT_EQ(m_compass.m_afMapBox[1], -kSampleMapBound);
+    EXPECT_FLOAT_EQ(m_compass.m_afMapBox[2], kSampleMapBound);
+    EXPECT_FLOAT_EQ(m_compass.m_afMapBox[3], kSampleMapBound);
     EXPECT_NE(m_log.find("map texture count (LoadMap): 0"), std::string::npos) << m_log;
 }
 
@@ -58,7 +58,7 @@ TEST_F(MapTest, MinimapScaleComesFromTheMapNodeName)
         m_compass.m_afMapBox[2] = 99.0f;
         ASSERT_EQ(LoadMap(), 0) << m_log;
         EXPECT_FLOAT_EQ(m_compass.m_fMapScale, c.scale) << c.node;
-        EXPECT_EQ(m_compass.m_afMapBox[2], c.node[0] == '\0' ? 0.0f : 46.0f) << c.node;
+        EXPECT_EQ(m_compass.m_afMapBox[2], c.node[0] == '\0' ? 0.0f : kSampleMapBound) << c.node;
         const bool logged = m_log.find("names no scale; scale 1.0") != std::string::npos;
         EXPECT_EQ(logged, c.node[0] != '\0' && c.scale == 1.0f) << c.node << "\n" << m_log;
     }

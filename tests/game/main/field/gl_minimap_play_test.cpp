@@ -133,6 +133,7 @@ TEST_F(GlMinimapPlay, TheRadarsRimFramesItsDiscAllRound)
 TEST_F(GlMinimapPlay, TheMapButtonOpensTheMapWithItsShopAndCancelBringsTheRadarBack)
 {
     const int map = Key(kPadMap);
+    const int right = Key(kPadRight);
     EnterField();
     ASSERT_FALSE(HasFatalFailure());
     Frames(20);
@@ -213,12 +214,24 @@ TEST_F(GlMinimapPlay, TheMapButtonOpensTheMapWithItsShopAndCancelBringsTheRadarB
     EXPECT_EQ(light, 0) << "a light band under the banner's name";
     const stRgb plate = At(open, 2 * 104, 2 * 20);
     EXPECT_GT(plate.b, plate.r) << "the banner's navy body past the name";
-    // Around the map the field shows darkened under 0x202020 at alpha 200
-    // (55/255 of it plus 25), the line pattern adding at most 24 on its
-    // light lines.
-    for (const auto& [x, y] : {std::pair{20, 20}, std::pair{700, 60}, std::pair{900, 300}}) {
+    // Round the party the plan's ground fills the whole map: nothing of the
+    // field shows through beside the village.
+    for (const auto& [x, y] :
+         {std::pair{20, 300}, std::pair{700, 60}, std::pair{900, 300}, std::pair{20, 500}}) {
+        const stRgb c = At(open, x, y);
+        EXPECT_TRUE(Same(c, Rgb(sample_field::kMinimapPastWallRgb)) ||
+                    Same(c, Rgb(sample_field::kMinimapFloorRgb)))
+            << "the field beside the plan at " << x << ", " << y;
+    }
+    // Scrolled right to the map's bound, past the plan's edge the field
+    // shows darkened under 0x202020 at alpha 200 (55/255 of it plus 25), the
+    // line pattern adding at most 24 on its light lines.
+    EXPECT_TRUE(WalkUntil(right, [&] { return m_compass.m_fCentreX >= m_compass.m_afMapBox[2]; }))
+        << m_compass.m_fCentreX;
+    const std::vector<uint16_t> edge = Shot("minimap_edge.png");
+    for (const auto& [x, y] : {std::pair{700, 60}, std::pair{900, 60}, std::pair{900, 300}}) {
         const stRgb before = At(field, x, y);
-        const stRgb after = At(open, x, y);
+        const stRgb after = At(edge, x, y);
         const int most[3] = {before.r * 55 / 255 + 25 + 24 + 8, before.g * 55 / 255 + 25 + 24 + 4,
                              before.b * 55 / 255 + 25 + 24 + 8};
         EXPECT_LE(after.r, most[0]) << x << ", " << y;

@@ -7,7 +7,12 @@
 #include "game/main/field/ccompass.h"
 #include "support/null_global_fixture.h"
 #include "support/sample_field.h"
+#include "support/sample_minimap.h"
 #include "support/temp_root.h"
+
+// The sample field's minimap bounds: its minimap node's plan 4 units in on
+// every side.
+constexpr float kSampleMapBound = sample_minimap::kPlanHalf - 4.0f;
 
 // The started global object in a temp root with a minimap, ready to load
 // the sample field (support/sample_field.h).

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "support/room_writer.h"
 #include "support/sample_camp.h"
 #include "support/sample_field.h"
 #include "support/sample_fishing.h"
@@ -88,6 +89,27 @@ TEST(SampleMinimap, ThePlanShowsTheVillagesPlacesWhereTheFieldHasThem)
     for (const stPlace& place : places) {
         EXPECT_EQ(PlanAt(plan, place.x, place.y), place.rgb) << place.name;
     }
+}
+
+// The open map draws the plan over a see-through backdrop, so the plan's
+// ground covers the map's widest view (at its farthest zoom, 1.8, some map
+// scale x 100 x zoom units high and 16:9 as wide) from anywhere the party
+// stands on the field's floor (x -50 to the wall, y -50 to 50): nothing of
+// the field shows through beside the village.
+TEST(SampleMinimap, ThePlansGroundCoversTheOpenMapsWidestViewFromAnywhereOnTheFloor)
+{
+    constexpr float kMapScale = 0.6f; // the scene's minimap node "MAP060"
+    constexpr float kHalfHeight = kMapScale * 100.0f * 1.8f / 2.0f;
+    constexpr float kHalfWidth = kHalfHeight * 16.0f / 9.0f;
+    constexpr float kFloor = 50.0f;
+    const std::vector<sample_minimap::stPatch> plan = sample_minimap::VillagePlan();
+    int bare = 0;
+    for (float x = -kFloor - kHalfWidth; x <= room::kWallX + kHalfWidth; x += 5.0f) {
+        for (float y = -kFloor - kHalfHeight; y <= kFloor + kHalfHeight; y += 5.0f) {
+            bare += PlanAt(plan, x, y) == 0 ? 1 : 0;
+        }
+    }
+    EXPECT_EQ(bare, 0) << "points of the view with no ground";
 }
 
 } // namespace

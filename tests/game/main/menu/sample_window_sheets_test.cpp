@@ -51,20 +51,34 @@ TEST(SampleWindowSheets, ThePlainStylesBodyIsOpaque)
 }
 
 // The settings list (style 0) lays its chosen row's bar from 3 pixels inside
-// its window's left side: the left column's edge starts there or further
-// out, so the bar begins on the frame, not past its edge.
-TEST(SampleWindowSheets, ThePlainStylesLeftEdgeReachesTheSettingsBarsStart)
+// its window's left side, an additive fill that lights whatever lies under
+// it: the left column's edge and its shade take the column's first 3 units
+// but their last texel, which a filtered read at the bar's first pixel
+// blends in, so the bar begins on the body right inside the border, neither
+// over it nor past a clear gap. The block starts at the sheet's left side,
+// so a filtered read there blends in the sheet's last column: that column is
+// clear over the block's rows.
+TEST(SampleWindowSheets, ThePlainStylesLeftBorderEndsWhereTheSettingsBarBegins)
 {
     const SampleCanvas sheet = sample_sheets::FrameSheet();
     constexpr int32_t kUnit = kFrameSheetSide / 256;
+    constexpr int32_t kBorderEnd = 3 * kUnit - 1; // a texel short of the bar's first pixel
     for (int patch : {0, 3, 6}) {
         const stSheetRegion r = FrameSheetRegion("style 0 patch " + std::to_string(patch));
         const int32_t y = (r.y0 + r.y1) / 2;
-        int32_t edge = r.x0;
-        while (edge < r.x1 && (sheet.At(edge, y) >> 24) == 0) {
-            ++edge;
+        const uint32_t body = sheet.At(r.x0 + 8 * kUnit, y);
+        for (int32_t x = r.x0; x < r.x0 + kBorderEnd; ++x) {
+            EXPECT_EQ(sheet.At(x, y) >> 24, 0xFFu) << "patch " << patch << " texel " << x;
+            EXPECT_NE(sheet.At(x, y), body) << "patch " << patch << " texel " << x;
         }
-        EXPECT_LE(edge - r.x0, 3 * kUnit) << "patch " << patch;
+        for (int32_t x = r.x0 + kBorderEnd; x < r.x0 + kBorderEnd + kUnit; ++x) {
+            EXPECT_EQ(sheet.At(x, y), body) << "patch " << patch << " texel " << x;
+        }
+    }
+    const stSheetRegion top = FrameSheetRegion("style 0 patch 0");
+    const stSheetRegion bottom = FrameSheetRegion("style 0 patch 6");
+    for (int32_t y = top.y0; y < bottom.y1; ++y) {
+        EXPECT_EQ(sheet.At(kFrameSheetSide - 1, y) >> 24, 0u) << "row " << y;
     }
 }
 
@@ -237,7 +251,8 @@ TEST(SampleWindowSheets, TheReportsNextMarkBobsAboveTheFramesBottomBorder)
     }
     ASSERT_GE(last, 0) << "the mark's picture";
     // Pixels of the square down to the end of its last painted texel row.
-    const int32_t markEnd = ((last + 1 - hand.y0) * 16 + hand.y1 - hand.y0 - 1) / (hand.y1 - hand.y0);
+    const int32_t markEnd =
+        ((last + 1 - hand.y0) * 16 + hand.y1 - hand.y0 - 1) / (hand.y1 - hand.y0);
 
     const stSheetRegion band = FrameSheetRegion("style 0 patch 7");
     const int32_t x = (band.x0 + band.x1) / 2;
