@@ -68,8 +68,8 @@ std::string AnglerFrame()
     return figure.Itp();
 }
 
-// Drawn from either side; the effects' own colours, not lit by the field's
-// lamps (whose light would wash them out to white).
+// Drawn from either side; the float and its ripples glow in their own
+// colours, not lit by the field's lamp.
 constexpr uint32_t kNoCulling = 0x800;
 constexpr uint16_t kUnlit = 0x08;
 
