@@ -771,6 +771,8 @@ int CFishingGame::Result()
     FreeText();
     m_angler.Restore();
     m_angler.Release();
+    // A quit request may end the game with the line still out.
+    ReelIn();
     g.m_EffectMngr.ReleaseEffect(&m_pCastDef, 0, 0);
     g.m_EffectMngr.ReleaseEffect(&m_pLandDef, 0, 0);
     m_chooser.DestroyAll();
