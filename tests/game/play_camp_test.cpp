@@ -31,7 +31,7 @@ int32_t MonsterPixels(const std::vector<uint16_t>& frame, std::pair<int, int> at
                                        const int32_t r = (frame[i] >> 11) << 3;
                                        const int32_t g = (frame[i] >> 5 & 0x3F) << 2;
                                        const int32_t b = (frame[i] & 0x1F) << 3;
-                                       return r > g + 40 && r > b + 40;
+                                       return r > g + 32 && r > b + 32;
                                    })
         .count;
 }

@@ -217,7 +217,9 @@ Op2Desc Placement(const stOptions& options)
         low.flags = kLowPlatformFlags;
         desc.objects.push_back(low);
     }
-    desc.lights = {MakeLight(0, 0, 5, 255, 128, 64, 1.0f, 50.0f)};
+    desc.lights = {MakeLight(kLampX, kLampY, kLampHeight, static_cast<uint8_t>(kLampRgb >> 16),
+                             static_cast<uint8_t>(kLampRgb >> 8), static_cast<uint8_t>(kLampRgb),
+                             kLampIntensity, kLampRadius)};
     desc.mode = 0x10;
     desc.fogColor = 0xFF808080u;
     desc.fogStart = 20.0f;

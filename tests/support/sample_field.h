@@ -31,7 +31,7 @@ class CGlobal;
 // sliding kDoorSlidePerFrame along y a frame; a block 1 high, its top
 // kDoorRgb, its sides kDoorSideRgb) at (10, 0, 0),
 // a platform "platform.it3" (0x20 | 0x40 | 0x8000, frames 0-60) at
-// (-10, 0, 0) whose top is a ground node, a light at (0, 0, 5) and fog
+// (-10, 0, 0) whose top is a ground node, a lamp (below) and fog
 // (mode 0x10, grey, 20 to 120). Asked for, a third object: a low platform,
 // the platform's model placed at (0, -10, -0.6) with flags 0x40 | 0x1000
 // (never faded), its top at 0.4 over x -2..2, y -12..-8, below the 0.76 step
@@ -43,6 +43,12 @@ class CGlobal;
 // Asked for, fences: for each rectangle a hit mesh "CAfence<n>" of its four
 // sides, upright from z 0 to kFenceHeight and hidden from the draw (flag
 // 0x20), so that the characters stop at its edges and stay out of it.
+// The lamp: one warm light of kLampRgb kLampHeight over (kLampX, kLampY),
+// beside the door, reaching kLampRadius at kLampIntensity: what stands or
+// glows under it is tinted warm, and even at the light itself no colour
+// rises by more than a quarter of full light, so that nothing near it is
+// washed out to white (light past full brightness is added over a
+// character's or an effect's own colour).
 // Every node is an ordinary unskinned mesh (render type 8, no texture)
 // coloured by its vertices: the floor and region kFloorRgb, the wall
 // kWallRgb, the marker kMarkerRgb, the door's leaf kDoorRgb, the
@@ -66,6 +72,12 @@ constexpr uint32_t kDoorFlags = 0x10;
 constexpr uint32_t kPlatformFlags = 0x20 | 0x40 | 0x8000;
 constexpr float kDoorX = 10.0f;
 constexpr float kDoorSlidePerFrame = 0.2f;
+constexpr float kLampX = 10.0f;
+constexpr float kLampY = -3.0f;
+constexpr float kLampHeight = 2.0f;
+constexpr float kLampRadius = 6.0f;
+constexpr float kLampIntensity = 0.25f;
+constexpr uint32_t kLampRgb = 0xFF8040;
 constexpr float kPlatformX = -10.0f;
 constexpr uint32_t kLowPlatformFlags = 0x40 | 0x1000;
 constexpr float kLowPlatformY = -10.0f;

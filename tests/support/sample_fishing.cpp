@@ -29,6 +29,7 @@ constexpr float kRippleHalf = 0.4f;
 constexpr float kSplashHalf = 0.6f;
 constexpr float kRippleMs = 1400.0f;
 constexpr float kSplashMs = 800.0f;
+constexpr uint8_t kEndless = 255; // an emitter's limit that never runs out
 static_assert(kLandingHeight > sample_landmarks::kWaterHeight);
 
 int32_t Thousandths(float v)
@@ -67,14 +68,14 @@ std::string AnglerFrame()
     return figure.Itp();
 }
 
-// Drawn from either side; the effects' own colours, not lit by the field's
-// lamps (whose light would wash them out to white).
+// Drawn from either side; the float and its ripples glow in their own
+// colours, not lit by the field's lamp.
 constexpr uint32_t kNoCulling = 0x800;
 constexpr uint16_t kUnlit = 0x08;
 
 // A flat square of `half` its side over the float point, `rise` above it,
-// glowing in `rgb` on the field's glow texture for `lifeMs`; with
-// `fadeMs` its light fades out by then.
+// glowing in `rgb` on the field's glow texture for `lifeMs` (0: until its
+// effect is ended); with `fadeMs` its light fades out by then.
 EffTrackDesc Square(uint32_t rgb, float half, float rise, float lifeMs, uint32_t fadeMs)
 {
     EffTrackDesc square;
@@ -102,15 +103,16 @@ EffFileDesc GlowingSquares()
     return desc;
 }
 
-// The cast: the float on the water for as long as a line is out until its
-// bite is struck, ringed by a ripple that fades out and comes again.
+// The cast: the float on the water with no end of its own, ringed by a
+// ripple that fades out and comes again; the game ends it when the line
+// comes in, and the last ripple runs out.
 std::string FloatOnTheWater()
 {
     EffFileDesc desc = GlowingSquares();
-    EffTrackDesc& bob = desc.tracks[0] = Square(kFloatRgb, kFloatHalf, kFloatRise, kFloatMs, 0);
+    EffTrackDesc& bob = desc.tracks[0] = Square(kFloatRgb, kFloatHalf, kFloatRise, 0.0f, 0);
     EffEmitterDesc ripples;
     ripples.target = 1;
-    ripples.limit = static_cast<uint8_t>(kFloatMs / kRippleMs);
+    ripples.limit = kEndless;
     ripples.interval = kRippleMs;
     bob.emitters = {ripples};
     desc.tracks[1] = Square(kRippleRgb, kRippleHalf, 0.0f, kRippleMs, kRippleMs);

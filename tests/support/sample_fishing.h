@@ -24,8 +24,9 @@ class ItemTextWriter;
 // angler's four pose containers "apl/ch5016%d.itc" show the leader's figure
 // (sample_scene::kPartyChipRgb[0]) holding a rod of kRodRgb in every frame;
 // the cast ("effect/eff/mgm03_00.eff") shows a small float glowing in
-// kFloatRgb where the line lands for kFloatMs, ringed by ripples of
-// kRippleRgb, and the landing ("mgm03_01.eff") a splash of kSplashRgb there.
+// kFloatRgb where the line lands, ringed by ripples of kRippleRgb, with no
+// end of its own (the game ends it as the line comes in), and the landing
+// ("mgm03_01.eff") a splash of kSplashRgb there.
 // The line lands at kLandingHeight, just over the pond's water.
 namespace sample_fishing {
 
@@ -54,8 +55,6 @@ constexpr uint16_t kTackleFlag = 4001;
 constexpr uint32_t kRodRgb = 0x8A5A2A;
 constexpr uint32_t kFloatRgb = 0xF04030;
 constexpr uint32_t kRippleRgb = 0x80D0FF;
-// From the cast over the longest wait for a bite (8 s) and a strike after it.
-constexpr float kFloatMs = 8400.0f;
 constexpr uint32_t kSplashRgb = 0xFFFFFF;
 
 // "text/t_fish._dt".

@@ -333,6 +333,14 @@ void CFishingGame::PutAtFloat(CBattleEffect** handle, EffData* def)
                                 nullptr, def, nullptr, 0, 0, 0, m_pSpot->m_afLanding[1], 0);
 }
 
+void CFishingGame::ReelIn()
+{
+    // The cast's effect stays on the water for as long as it is let run:
+    // the wait for a bite is drawn at random and put off by the player, so
+    // only the game knows when the line comes in.
+    G().m_EffectMngr.EndEffect(&m_hCastEffect);
+}
+
 void CFishingGame::ShowCatch()
 {
     CGlobal& g = G();
@@ -348,8 +356,8 @@ void CFishingGame::ShowCatch()
     g.m_Portrait.StartAnime(kPictureSlot, CPortraitMgr::kScale, 1000, 1000, 500);
     g.m_Portrait.StartAnime(kPictureSlot, CPortraitMgr::kRotate, 1080 * 1000, 500, 0);
     const int item = FishItem(m_nFish);
-    g.ReportF("Caught #5C%s#0C (#3C%d#0C %s).\n\n\n\n\n", g.m_ItemProc.GetItemName(item),
-              m_nSize, CFishTable::kSizeUnit);
+    g.ReportF("Caught #5C%s#0C (#3C%d#0C %s).\n\n\n\n\n", g.m_ItemProc.GetItemName(item), m_nSize,
+              CFishTable::kSizeUnit);
     PlaySound(17);
     g.m_ItemProc.AddItem(item, 1);
     g.m_Script.m_nResult = 1;
@@ -569,6 +577,7 @@ int CFishingGame::Update()
         break;
     case kLand0:
         if (Since() > 150) {
+            ReelIn();
             PutAtFloat(&m_hLandEffect, m_pLandDef);
             PlaySound(11);
             Restart();
@@ -596,6 +605,7 @@ int CFishingGame::Update()
         break;
     case kNoFish:
     case kNoFish2:
+        ReelIn();
         g.ReportF("Appears you can't catch it");
         PlayVoice(CompanionInParty() ? 2030 : 1092);
         m_angler.SetAnim(6, 6, 1.0f, 1);
@@ -604,6 +614,7 @@ int CFishingGame::Update()
     case kGotAway:
     case kGotAway2:
     case kGotAway3: {
+        ReelIn();
         g.ReportF("It got away.");
         m_nFish = -1;
         static constexpr int kVoices[3] = {1093, 1081, 1031};
@@ -760,6 +771,8 @@ int CFishingGame::Result()
     FreeText();
     m_angler.Restore();
     m_angler.Release();
+    // A quit request may end the game with the line still out.
+    ReelIn();
     g.m_EffectMngr.ReleaseEffect(&m_pCastDef, 0, 0);
     g.m_EffectMngr.ReleaseEffect(&m_pLandDef, 0, 0);
     m_chooser.DestroyAll();

@@ -202,6 +202,9 @@ private:
     void StartCast();
     // Starts an effect at the spot's float point.
     void PutAtFloat(CBattleEffect** handle, EffData* def);
+    // The line is in: the cast's float leaves the water (its last ripples
+    // run out).
+    void ReelIn();
     void ShowCatch();
     void EndMessage(const char* text);
     void DrawBanner();

@@ -12,6 +12,8 @@
 
 #include "game/main/cglobal.h"
 #include "game/main/cpadstate.h"
+#include "game/main/effect/cbattleeffect.h"
+#include "game/main/effect/effdata.h"
 #include "game/main/field/field_pad_roles.h"
 #include "game/main/field/gl_play_data_fixture.h"
 #include "game/main/menu/gl_capture.h"
@@ -31,9 +33,11 @@ constexpr uint16_t kSpotTarget = 128; // look point 0
 constexpr float kGroundAfterFishing = -1000.0f;
 
 // Fishes through the pad from inside the runner's frames: decide on the
-// prompts, the rod and the bait, nothing while the line is out, decide at
-// the bite and on the catch; then cancel in the bait and rod choices to
-// leave. One press a frame at most, released in the next frame.
+// prompts, the rod and the bait, nothing while the line is out but on the
+// second cast, whose bite it puts off with decide presses until the line has
+// been out kLongWaitMs; decide at the bite and on the catch; then cancel in
+// the bait and rod choices to leave. One press a frame at most, released in
+// the next frame.
 class PadAngler : public FramePresser {
 public:
     PadAngler(FakeInputSource& input, int decide, int cancel)
@@ -71,9 +75,13 @@ public:
             if (m_atBite.empty()) {
                 m_atBite = gl_capture::Capture(g.m_Window);
             }
+            if (m_casts == 2 && m_atLongBite.empty()) {
+                m_atLongBite = gl_capture::Capture(g.m_Window);
+                m_longWait = now - m_castAt;
+            }
             const auto sinceBite = static_cast<int32_t>(now - game->m_nTimer);
-            const int32_t window = CFishingGame::kStrikeMs +
-                                   game->IsHooked(game->m_nFish, game->m_nRod - 50);
+            const int32_t window =
+                CFishingGame::kStrikeMs + game->IsHooked(game->m_nFish, game->m_nRod - 50);
             if (m_shownAt < 0 && MarkShown(g)) {
                 m_shownAt = sinceBite;
                 m_leftAfterShown = std::min(m_leftAfterShown, window - m_shownAt);
@@ -86,8 +94,25 @@ public:
             break;
         }
         case 43: // the line just cast: what shows where it landed
+            if (m_idle == 1) {
+                ++m_casts;
+                m_castAt = now;
+            }
             if (m_lineOut.empty() && m_idle > kCastFrames) {
                 m_lineOut = gl_capture::Capture(g.m_Window);
+            }
+            break;
+        case 45: { // waiting for the bite: the second cast's is put off, each
+                   // press in its last half second well before it comes
+            const auto left = static_cast<int32_t>(game->m_nTimer - now);
+            if (m_casts == 2 && now - m_castAt < kLongWaitMs && left > 150 && left <= 500) {
+                Press(m_decide);
+            }
+            break;
+        }
+        case 71: // the fish landed at the float point, the splash over
+            if (m_idle == kLandedFrames) {
+                m_linesIn.push_back(gl_capture::Capture(g.m_Window));
             }
             break;
         case 61: // the banner sliding in beside the angler posed at the spot
@@ -98,6 +123,9 @@ public:
             }
             break;
         case 199: // "It got away." or the catch, whose picture has come in
+            if (m_idle == 1 && game->m_nFish < 0) {
+                m_linesIn.push_back(gl_capture::Capture(g.m_Window));
+            }
             m_letGo = m_letGo || game->m_nFish < 0;
             if (m_idle > kPictureFrames) {
                 Landed(*game, g);
@@ -136,6 +164,11 @@ public:
     static constexpr int kCastFrames = 6;
     // A person's strike: 350-400 ms after the bite, once the mark is seen.
     static constexpr int32_t kReactionMs = 350;
+    // How long the second line waits for its bite at least, ms: longer than
+    // any wait that nobody puts off.
+    static constexpr uint32_t kLongWaitMs = 10000;
+    // The frames after the landing splash starts by which it has faded out.
+    static constexpr int kLandedFrames = 20;
 
     int m_firstGameFrame = -1;
     bool m_struck = false;
@@ -148,8 +181,12 @@ public:
     uint32_t m_pose = 0;
     CVector m_angler;
     std::vector<std::vector<uint16_t>> m_banners;
-    std::vector<uint16_t> m_lineOut; // a frame with the first line out
-    std::vector<uint16_t> m_atBite;  // and one at its bite
+    std::vector<uint16_t> m_lineOut;    // a frame with the first line out
+    std::vector<uint16_t> m_atBite;     // and one at its bite
+    std::vector<uint16_t> m_atLongBite; // the second line's bite, put off
+    uint32_t m_longWait = 0;            // from its cast, ms
+    // After each line came in: the fish that got away and each one landed.
+    std::vector<std::vector<uint16_t>> m_linesIn;
     std::string m_states;
 
 private:
@@ -204,6 +241,8 @@ private:
     int m_state = -1;
     int m_idle = 0;
     int32_t m_shownAt = -1; // ms after the bite its mark was fully shown, -1 not yet
+    int m_casts = 0;
+    uint32_t m_castAt = 0; // clock time of the last cast
     bool m_landed = false;
 };
 
@@ -364,6 +403,17 @@ TEST_F(GlFishingPlay, TheLeaderSeesEachBiteMarkedLandsTwoFishWithTheirPicturesAn
         << "the float, at " << landed.first << "," << landed.second;
     EXPECT_GT(around(angler.m_lineOut, 40, light), 300) << "the ripple";
     EXPECT_GT(around(angler.m_atBite, 12, red), 20) << "the float still out at the bite";
+    // The float stays out however long the bite is put off, and goes once
+    // the line comes in, whether the fish got away or was landed.
+    ASSERT_FALSE(angler.m_atLongBite.empty()) << angler.m_states;
+    EXPECT_GE(angler.m_longWait, PadAngler::kLongWaitMs);
+    EXPECT_GT(around(angler.m_atLongBite, 12, red), 20)
+        << "the float still out at a bite " << angler.m_longWait << " ms after the cast";
+    ASSERT_EQ(angler.m_linesIn.size(), 1 + PadAngler::kCatches) << angler.m_states;
+    for (const std::vector<uint16_t>& frame : angler.m_linesIn) {
+        EXPECT_LT(around(frame, 12, red), 3)
+            << "no float once line " << &frame - angler.m_linesIn.data() << " is in";
+    }
     EXPECT_TRUE(gl_capture::WritePng(angler.m_lineOut,
                                      std::string(VARNEL_TEST_LOG_DIR) + "/fishing_cast.png"));
 
@@ -383,6 +433,13 @@ TEST_F(GlFishingPlay, TheLeaderSeesEachBiteMarkedLandsTwoFishWithTheirPicturesAn
         const CPlayStats& record = m_g->m_SaveData.m_Fish[fish];
         EXPECT_EQ(record.m_awCount[sample_fishing::kSpot], items[fish]) << fish;
         EXPECT_EQ(record.m_wLargest, largest[fish]) << fish;
+    }
+
+    // The cast and landing effects have all run out.
+    for (const CBattleEffect& work : m_g->m_EffectMngr.m_aWork) {
+        EXPECT_TRUE(work.m_wFlags == 0 || work.m_pDef == nullptr ||
+                    std::string(work.m_pDef->m_szPath).find("mgm03") == std::string::npos)
+            << work.m_pDef->m_szPath;
     }
 
     // Every scene character's ground was reset; the field walks again.
