@@ -48,6 +48,11 @@ constexpr uint32_t kRevealMs = 20;
 constexpr int kMenuX = 195;
 constexpr int kMainMenuY = 82;
 constexpr int kYesNoY = 102;
+// Leaving from the betting asks "End?" over the betting layout, which is idle
+// then, with its answers under it: at the top the one-line window would hide
+// the medal count and the bet total.
+constexpr float kEndQuestionY = 102.0f;
+constexpr int kEndMenuY = 190;
 constexpr int kEndColour = 5;
 
 constexpr int kCentreX = 320;
@@ -408,9 +413,9 @@ int CRouletteGame::Update()
             break;
         case kBetLeave:
             SetBettingMode(false);
-            OpenMenu(1, kMenuX, kYesNoY);
+            OpenMenu(1, kMenuX, kEndMenuY);
             m_MsgWnd.m_Style.m_nPageColour = kEndColour;
-            m_MsgWnd.ShowMessage(nullptr, 146.0f, 30.0f, 22, 1, "    End?", 0);
+            m_MsgWnd.ShowMessage(nullptr, 146.0f, kEndQuestionY, 22, 1, "    End?", 0);
             m_nState = kEndMenu;
             break;
         default:
@@ -659,4 +664,3 @@ int CRouletteGame::Update()
     }
     return 1;
 }
-

@@ -248,6 +248,20 @@ TEST_F(RouletteFlow, LeavingWithChipsOnTheTableGivesThemBack)
     EXPECT_FALSE(m_game->m_bBetting);
     EXPECT_EQ(m_game->m_MsgWnd.m_Style.m_nPageColour, 5) << "the question's own colour";
     EXPECT_EQ(m_game->m_Menu.GetCursorIndex(), 1) << "on No";
+    // The question and its answers leave the medal count to be read (its
+    // plate 17 high from the table's point (31, -70), its figures standing
+    // a little under the plate's bottom), the answers under the question.
+    Tick();
+    const auto screenY = [&](int32_t ly) {
+        return static_cast<int32_t>(static_cast<float>(m_game->m_nTableY + ly) * 0.566667f);
+    };
+    const CWindowWork& question = *m_game->m_MsgWnd.m_;
+    const CWindowWork& answers = *m_game->m_Menu.m_;
+    EXPECT_GE(question.m_nY, screenY(-40)) << "under the medal count";
+    EXPECT_GE(answers.m_nY, question.m_nY + question.m_nOuterHeight)
+        << "under the question: " << question.m_nY << " + " << question.m_nOuterHeight
+        << " against " << answers.m_nY;
+    EXPECT_LE(answers.m_nY + answers.m_nOuterHeight, 272) << "on the screen";
     Choose(0);
     EXPECT_EQ(m_game->m_nState, 0);
     EXPECT_EQ(m_g->m_SaveData.m_Medals, 100);
