@@ -231,18 +231,17 @@ void PaintNamePlates(SampleCanvas& sheet)
     }
 }
 
-// The letters' ink, rows kLettersTop to kLettersBottom of the letter sheet
+// The letters' ink, rows kLetterCellsTop to kLettersBottom of the letter sheet
 // (the characters and the symbol row), at twice its coverage. The letters
 // are drawn a texel to a screen pixel, where the face's hairline strokes, a
 // texel or so shared by two texels at about half coverage, read faint: a
 // coloured name on a dark window hardly at all. Doubled, every stroke keeps
 // a fully inked core over the same texels, so no letter grows.
-constexpr int32_t kLettersTop = 128;
 constexpr int32_t kLettersBottom = 352;
 
 void SolidifyLetters(SampleCanvas& sheet)
 {
-    for (int32_t y = kLettersTop; y < kLettersBottom; ++y) {
+    for (int32_t y = kLetterCellsTop; y < kLettersBottom; ++y) {
         for (int32_t x = 0; x < kLetterSheetWidth; ++x) {
             const uint32_t texel = sheet.At(x, y);
             const uint32_t alpha = std::min(0xFFu, 2 * (texel >> 24));
@@ -260,13 +259,12 @@ void SolidifyLetters(SampleCanvas& sheet)
 void PaintWideDigits(SampleCanvas& sheet)
 {
     for (int32_t d = 0; d < 10; ++d) {
-        const int32_t u = ('0' + d - 32) % 16 * 16;
-        const int32_t v = ('0' + d - 32) / 16 * 32 + kLettersTop;
+        const LetterCell letter = LetterCellOf('0' + d);
         const int32_t cu = d * kWideCellPitch + kWideDigitShift;
         for (int32_t y = 0; y < 32; ++y) {
             for (int32_t x = 1; x < 15; ++x) {
                 sheet.Fill(cu + x, kWideCellsTop + y, cu + x + 1, kWideCellsTop + y + 1,
-                           sheet.At(u + x, v + y));
+                           sheet.At(letter.u + x, letter.v + y));
             }
         }
     }
@@ -316,8 +314,8 @@ SampleCanvas LetterSheet()
     // A cell draws its texels 1 to 15 across and 1 to 31 down.
     const int32_t size = FittingSize(ascii, 14, 30, 30);
     for (char32_t c : ascii) {
-        const auto k = static_cast<int32_t>(c - 32);
-        CellGlyph(sheet, c, size, k % 16 * 16 + 1, k / 16 * 32 + 129, 14, 30);
+        const LetterCell cell = LetterCellOf(static_cast<int32_t>(c));
+        CellGlyph(sheet, c, size, cell.u + 1, cell.v + 1, 14, 30);
     }
     // The diamond across the two cells of its halves, the ellipsis's halves
     // and the line.

@@ -39,6 +39,17 @@ FontFileContents MakeFont();
 // the row at 480 the full-width digits' wide cells; the cell of 127 and all
 // else stay clear.
 SampleCanvas LetterSheet();
+// The top left texel of character `c`'s 16 x 32 cell on the letter sheet:
+// sixteen cells to a row for the characters from 32 on, from row 128.
+constexpr int32_t kLetterCellsTop = 128;
+struct LetterCell {
+    int32_t u;
+    int32_t v;
+};
+constexpr LetterCell LetterCellOf(int32_t c)
+{
+    return {(c - 32) % 16 * 16, (c - 32) / 16 * 32 + kLetterCellsTop};
+}
 // The wide cells of the letter sheet, 32 texels high in the row at 480,
 // one every kWideCellPitch texels: the full-width digits 0 to 9 (cells 0 to
 // 9), then the wide space (cell 10, clear). The font reads a wide

@@ -86,14 +86,15 @@ TEST_F(SampleFontTest, CharactersOutsideTheRenderedOnesHaveNoGlyph)
     EXPECT_EQ(Width("\xEB\x40"), 0);
 
     const SampleCanvas sheet = sample_font::LetterSheet();
-    EXPECT_EQ(InkedTexels(sheet, 15 * 16, 5 * 32 + 128), 0) << "DEL";
-    EXPECT_EQ(InkedTexels(sheet, 0, 128), 0) << "space, which control bytes draw";
+    constexpr sample_font::LetterCell del = sample_font::LetterCellOf(0x7F);
+    constexpr sample_font::LetterCell space = sample_font::LetterCellOf(' ');
+    EXPECT_EQ(InkedTexels(sheet, del.u, del.v), 0) << "DEL";
+    EXPECT_EQ(InkedTexels(sheet, space.u, space.v), 0) << "space, which control bytes draw";
     // Every printable letter has ink and is no box: some of its cell's
     // texels stay clear, some of its own rows hold gaps.
     for (int c = 33; c < 127; ++c) {
-        const int32_t u = (c - 32) % 16 * 16;
-        const int32_t v = (c - 32) / 16 * 32 + 128;
-        const int inked = InkedTexels(sheet, u, v);
+        const sample_font::LetterCell cell = sample_font::LetterCellOf(c);
+        const int inked = InkedTexels(sheet, cell.u, cell.v);
         EXPECT_GT(inked, 0) << static_cast<char>(c);
         EXPECT_LT(inked, 15 * 31 / 2) << static_cast<char>(c);
     }
@@ -125,13 +126,12 @@ TEST(SampleFont, EveryRowOfALettersStrokesHasAFullyInkedTexel)
         if ((c > '9' && c < 'A') || (c > 'Z' && c < 'a')) {
             continue;
         }
-        const int32_t u = (c - 32) % 16 * 16;
-        const int32_t v = (c - 32) / 16 * 32 + 128;
+        const sample_font::LetterCell cell = sample_font::LetterCellOf(c);
         int inkedRows = 0;
         int solidRows = 0;
-        for (int32_t y = v + 1; y < v + 32; ++y) {
+        for (int32_t y = cell.v + 1; y < cell.v + 32; ++y) {
             uint32_t most = 0;
-            for (int32_t x = u + 1; x < u + 16; ++x) {
+            for (int32_t x = cell.u + 1; x < cell.u + 16; ++x) {
                 const uint32_t alpha = sheet.At(x, y) >> 24;
                 most = alpha > most ? alpha : most;
             }
@@ -260,8 +260,7 @@ TEST(SampleFont, TheWideDigitsCellsHoldTheLettersDigitsCentred)
     const SampleCanvas sheet = sample_font::LetterSheet();
     for (int32_t cell = 0; cell <= sample_font::kWideSpaceCell; ++cell) {
         const bool digit = cell < sample_font::kWideSpaceCell;
-        const int32_t u = ('0' + cell - 32) % 16 * 16;
-        const int32_t v = ('0' + cell - 32) / 16 * 32 + 128;
+        const sample_font::LetterCell letter = sample_font::LetterCellOf('0' + cell);
         const int32_t cu = cell * sample_font::kWideCellPitch;
         int differ = 0;
         int ink = 0;
@@ -269,7 +268,7 @@ TEST(SampleFont, TheWideDigitsCellsHoldTheLettersDigitsCentred)
             for (int32_t x = 1; x < sample_font::kWideCellRead; ++x) {
                 const int32_t from = x - sample_font::kWideDigitShift;
                 const uint32_t want =
-                    digit && from >= 1 && from < 15 ? sheet.At(u + from, v + y) : 0;
+                    digit && from >= 1 && from < 15 ? sheet.At(letter.u + from, letter.v + y) : 0;
                 differ += sheet.At(cu + x, sample_font::kWideCellsTop + y) != want ? 1 : 0;
                 ink += (want >> 24) != 0 ? 1 : 0;
             }
