@@ -52,7 +52,7 @@ constexpr int32_t kBoxCaptionU = 78;
 constexpr int32_t kBoxCaptionV = 8;
 constexpr uint32_t kBoxCaptionRgb = 0xF0C860;
 constexpr uint32_t kSupersededRgb = 0xA0A0A0;
-// The out-of-range mark's crimson, unlike the monsters' orange-red.
+// The out-of-range mark's crimson, unlike the monsters' red.
 constexpr uint32_t kOutOfRangeRgb = 0xE01860;
 constexpr uint32_t kBonusStripRgb = 0x584020;
 // The result bonus window's total field and the plate before the total.
