@@ -44,6 +44,7 @@ public:
     enum TerminalWindow {
         kTerminalNothing,
         kTerminalCard,
+        kTerminalSalary,
         kTerminalDetails,
         kTerminalList,
         kTerminalMenu

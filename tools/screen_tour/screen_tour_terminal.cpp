@@ -1,6 +1,6 @@
 // The quest terminal up and to the right of the start: its menu, the
 // request list and the first request's sheet on the first visit, and the
-// report card once the first request is done.
+// report card and its salary's message once the first request is done.
 #include "screen_tour.h"
 
 #include "game/main/cglobal.h"
@@ -33,7 +33,7 @@ ScreenTour::TerminalWindow Shows(const CGlobal& g)
 {
     const CTerminal& t = g.m_QuestLog.m_terminal;
     if (g.IsWindowListed(&t.m_report[0]) != 0 || g.IsWindowListed(&t.m_report[1]) != 0) {
-        return ScreenTour::kTerminalCard;
+        return Standing(g.m_ReportWindow) ? ScreenTour::kTerminalSalary : ScreenTour::kTerminalCard;
     }
     if (Standing(t.m_details)) {
         return ScreenTour::kTerminalDetails;
@@ -124,12 +124,15 @@ bool ScreenTour::TerminalReport()
 {
     // From the pond up past the game table's host: Report to HQ (the
     // menu's second line, down from the first) once the first request is
-    // done, its card, then Leave.
+    // done, its card and the salary's message, then Leave.
     bool card = false;
+    bool salary = false;
     const auto report = [&](TerminalWindow shown) {
-        if (shown == kTerminalCard) {
-            if (!card) {
+        if (shown == kTerminalCard || shown == kTerminalSalary) {
+            if (shown == kTerminalCard && !card) {
                 card = Shoot("terminal_report");
+            } else if (shown == kTerminalSalary && !salary) {
+                salary = Shoot("terminal_salary");
             }
             return m_play.DecideKey();
         }

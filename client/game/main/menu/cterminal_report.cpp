@@ -15,6 +15,10 @@
 namespace {
 
 constexpr char kNothingToReport[] = "#5C%cNo requests that can be reported.";
+// Said once the last card has counted its salary up, so the money the
+// report gave is told in words as well as in the cards' figures.
+constexpr char kSalaryPaid[] = "#5C%cReceived %d Dalen in salary.";
+constexpr char kReportCode = 6; // the report window's control byte
 constexpr char kReportSheet[] = "etc/tm_repo2.itp";
 constexpr int kPreloadSounds[] = {9, 98, 512};
 constexpr int kPreload = 3;
@@ -43,7 +47,7 @@ int CTerminal::Report(int mode)
         std::min(log.ListReportable(quests, mode == kTimedOnlyMode ? 1 : 0), kReportCards);
     if (n == 0) {
         char text[64];
-        std::snprintf(text, sizeof(text), kNothingToReport, 6);
+        std::snprintf(text, sizeof(text), kNothingToReport, kReportCode);
         g.ShowReport(text, 0, 0, 0, 0);
         g.RemoveWindow(&g.m_ReportWindow);
         return 0;
@@ -57,6 +61,7 @@ int CTerminal::Report(int mode)
     }
     g.ModalBegin(0);
     CSSaveData& save = g.m_SaveData;
+    int paid = 0; // at most 32 cards of two 16-bit amounts
     for (int i = 0; i < n; ++i) {
         const int q = quests[i];
         if (i >= 2) {
@@ -97,6 +102,7 @@ int CTerminal::Report(int mode)
         card.m_nTotalReward = card.m_nSalary + card.m_nBonusSalary;
         if (card.m_nTotalReward >= 0) {
             CItemProc::AddMoney(card.m_nTotalReward);
+            paid += card.m_nTotalReward;
         } else {
             DebugPrint("CTerminal::Report: quest %d's reward %d is below 0, nothing paid\n", q,
                        card.m_nTotalReward);
@@ -126,6 +132,12 @@ int CTerminal::Report(int mode)
         }
     }
     g.ModalLeave(0);
+    if (paid > 0 && g.m_Window.m_quit == 0) {
+        char text[96];
+        std::snprintf(text, sizeof(text), kSalaryPaid, kReportCode, paid);
+        g.ShowReport(text, 0, 0, 0, 0);
+        g.RemoveWindow(&g.m_ReportWindow);
+    }
     for (int i = 0; i + 1 < n; ++i) {
         m_report[i].Destroy();
     }

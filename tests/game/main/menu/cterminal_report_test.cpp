@@ -276,23 +276,37 @@ TEST_F(TerminalReportTest, ThreeQuestsArePaidBeforeTheirCardsAndCardsComeAndGo)
     CTerminalReportWindow* cards = m_terminal->m_report;
     bool checkedFirst = false;
     bool checkedThird = false;
-    const bool timedOut = RunReport(2, DecideNow(3000), 3000, [&] {
-        if (!checkedFirst && cards[0].m_ != nullptr) {
-            checkedFirst = true;
-            // Quest 0 is fully applied while its card fades in.
-            EXPECT_EQ(save.m_Money, 1100);
-            EXPECT_EQ(save.m_RankPoints, 10);
-            EXPECT_NE(m_g->m_QuestLog.TestFlags(0, CQuestLog::kReported), 0);
-            EXPECT_EQ(m_g->m_QuestLog.TestFlags(1, CQuestLog::kReported), 0);
-        }
-        if (!checkedThird && cards[2].m_ != nullptr) {
-            checkedThird = true;
-            EXPECT_EQ(cards[0].m_, nullptr) << "card 0 goes when card 2 is set up";
-            EXPECT_NE(cards[1].m_, nullptr) << "the previous card stays under the new one";
-            EXPECT_EQ(cards[2].m_nQuest, 3);
-        }
+    bool cardUnderSalary = false;
+    bool timedOut = false;
+    const CapturedOutput out = Capture([&] {
+        timedOut = RunReport(2, DecideNow(3000), 3000, [&] {
+            if (m_g->IsReportOpen() != 0) {
+                cardUnderSalary = m_g->IsWindowListed(&cards[2]) != 0 && cards[2].m_nStep == 19;
+            }
+            if (!checkedFirst && cards[0].m_ != nullptr) {
+                checkedFirst = true;
+                // Quest 0 is fully applied while its card fades in.
+                EXPECT_EQ(save.m_Money, 1100);
+                EXPECT_EQ(save.m_RankPoints, 10);
+                EXPECT_NE(m_g->m_QuestLog.TestFlags(0, CQuestLog::kReported), 0);
+                EXPECT_EQ(m_g->m_QuestLog.TestFlags(1, CQuestLog::kReported), 0);
+            }
+            if (!checkedThird && cards[2].m_ != nullptr) {
+                checkedThird = true;
+                EXPECT_EQ(cards[0].m_, nullptr) << "card 0 goes when card 2 is set up";
+                EXPECT_NE(cards[1].m_, nullptr) << "the previous card stays under the new one";
+                EXPECT_EQ(cards[2].m_nQuest, 3);
+            }
+        });
     });
     EXPECT_FALSE(timedOut);
+    // One message for the whole report, over the last card, after its count.
+    const std::string said = "ShowReport: #5C\x06Received 240 Dalen in salary.";
+    const size_t told = out.log.find(said);
+    EXPECT_NE(told, std::string::npos) << out.log;
+    EXPECT_EQ(out.log.find("ShowReport:", told + 1), std::string::npos) << out.log;
+    EXPECT_TRUE(cardUnderSalary);
+    EXPECT_EQ(m_g->IsWindowListed(&m_g->m_ReportWindow), 0);
     EXPECT_TRUE(checkedFirst);
     EXPECT_TRUE(checkedThird);
     EXPECT_EQ(m_answer, 0);
@@ -336,6 +350,7 @@ TEST_F(TerminalReportTest, AFallingTotalIsNoPromotionAndANegativeRewardIsNotPaid
     EXPECT_EQ(m_g->m_ItemProc.CountInventory(), 0);
     EXPECT_NE(out.log.find("quest 0's reward -50 is below 0, nothing paid"), std::string::npos)
         << out.log;
+    EXPECT_EQ(out.log.find("Dalen in salary"), std::string::npos) << "nothing paid, nothing told";
 }
 
 TEST_F(TerminalReportTest, AJumpOfTwoRanksGivesOnlyTheNewRanksGift)
@@ -358,7 +373,10 @@ TEST_F(TerminalReportTest, QuittingStillReportsTheFirst32AndLeavesTheRest)
     for (int q = 0; q < 40; ++q) {
         Done(q);
     }
-    EXPECT_TRUE(RunReport(2, {}, 20)) << "the shell asks to quit during card 0";
+    bool timedOut = false;
+    const CapturedOutput out = Capture([&] { timedOut = RunReport(2, {}, 20); });
+    EXPECT_TRUE(timedOut) << "the shell asks to quit during card 0";
+    EXPECT_EQ(out.log.find("Dalen in salary"), std::string::npos) << "no message on the way out";
     EXPECT_EQ(m_g->m_SaveData.m_Money, 1000 + 32 * 10);
     EXPECT_EQ(m_g->m_SaveData.m_RankPoints, 32);
     uint16_t left[CQuestLog::kMaxReportable] = {};

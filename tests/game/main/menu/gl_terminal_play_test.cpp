@@ -58,6 +58,10 @@ public:
         ++m_idle;
         if (t.m_report[0].m_ != nullptr) {
             CTerminalReportWindow& card = t.m_report[0];
+            const CWindowWork* said = g.m_ReportWindow.m_;
+            if (m_salary.empty() && g.IsReportOpen() != 0 && said->m_fAlpha >= 255.0f) {
+                m_salary = gl_capture::Capture(g.m_Window);
+            }
             if (m_card.empty() && card.m_nStep >= 5 && card.m_ != nullptr && card.m_->m_nX == 0) {
                 m_card = gl_capture::Capture(g.m_Window);
             }
@@ -111,6 +115,7 @@ public:
     } m_menu = {}; // the main menu's window then
     std::vector<uint16_t> m_card;
     std::vector<uint16_t> m_stamped; // the card once stamped
+    std::vector<uint16_t> m_salary;  // the salary's message over the card
     std::vector<uint16_t> m_details; // the first request's details, settled
     int m_detailsY = 0;
     int m_detailsRight = 0;
@@ -221,11 +226,10 @@ TEST_P(GlTerminalPlay, TheFirstRequestIsReadThenReportedAtTheTerminal)
     // body between the edge (with its shade, 4 to 7 pixels in) and the text
     // (16 in): none of it on the shade's columns.
     const auto edgeColoured = [&](int x0, int x1) {
-        return gl_capture::PixelsWhere(2 * x0, 2 * (menu.y + 16), 2 * x1,
-                                       2 * (menu.y + menu.height - 16), [&](size_t at) {
-                                           return NearColour(reader.m_screen[at],
-                                                             sample_sheets::kLightEdgeRgb);
-                                       });
+        return gl_capture::PixelsWhere(
+            2 * x0, 2 * (menu.y + 16), 2 * x1, 2 * (menu.y + menu.height - 16), [&](size_t at) {
+                return NearColour(reader.m_screen[at], sample_sheets::kLightEdgeRgb);
+            });
     };
     const gl_capture::Lit pointer = edgeColoured(menu.x + 7, menu.x + 16);
     EXPECT_GT(pointer.count, 16) << "the pointer on the panel's body";
@@ -312,6 +316,21 @@ TEST_P(GlTerminalPlay, TheFirstRequestIsReadThenReportedAtTheTerminal)
                   .count,
               0)
         << "the stamp runs off the card";
+
+    // Once the card has counted up, a message says what was paid, in a
+    // window framed over the card's middle.
+    EXPECT_NE(m_log.find("Received " + std::to_string(sample_quests::kFirstRequestSalary) +
+                             " Dalen in salary.",
+                         logAt),
+              std::string::npos);
+    ASSERT_FALSE(reporter.m_salary.empty());
+    const auto framed = [](const std::vector<uint16_t>& shot) {
+        return gl_capture::PixelsWhere(2 * 60, 2 * 100, 2 * 420, 2 * 172, [&](size_t at) {
+            return NearColour(shot[at], sample_sheets::kFrameEdgeRgb);
+        });
+    };
+    EXPECT_EQ(framed(reporter.m_stamped).count, 0);
+    EXPECT_GT(framed(reporter.m_salary).count, 2 * 100) << "no message window over the card";
 
     // The field walks on.
     const float y = Leader().m_afPos[1];
