@@ -32,8 +32,11 @@ bool Standing(const CYr6Window& window)
 ScreenTour::TerminalWindow Shows(const CGlobal& g)
 {
     const CTerminal& t = g.m_QuestLog.m_terminal;
+    if (Standing(g.m_ReportWindow)) {
+        return ScreenTour::kTerminalSalary;
+    }
     if (g.IsWindowListed(&t.m_report[0]) != 0 || g.IsWindowListed(&t.m_report[1]) != 0) {
-        return Standing(g.m_ReportWindow) ? ScreenTour::kTerminalSalary : ScreenTour::kTerminalCard;
+        return ScreenTour::kTerminalCard;
     }
     if (Standing(t.m_details)) {
         return ScreenTour::kTerminalDetails;

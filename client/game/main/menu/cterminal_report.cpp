@@ -15,8 +15,8 @@
 namespace {
 
 constexpr char kNothingToReport[] = "#5C%cNo requests that can be reported.";
-// Said once the last card has counted its salary up, so the money the
-// report gave is told in words as well as in the cards' figures.
+// Said once the last card has gone, so the money the report gave is told
+// in words as well as in the cards' figures, and covers none of them.
 constexpr char kSalaryPaid[] = "#5C%cReceived %d Dalen in salary.";
 constexpr char kReportCode = 6; // the report window's control byte
 constexpr char kReportSheet[] = "etc/tm_repo2.itp";
@@ -132,17 +132,17 @@ int CTerminal::Report(int mode)
         }
     }
     g.ModalLeave(0);
+    for (int i = 0; i + 1 < n; ++i) {
+        m_report[i].Destroy();
+    }
+    m_report[n - 1].Close();
+    g.RunWindowModal(&m_report[n - 1], 0, 1, kCloseFrames);
     if (paid > 0 && g.m_Window.m_quit == 0) {
         char text[96];
         std::snprintf(text, sizeof(text), kSalaryPaid, kReportCode, paid);
         g.ShowReport(text, 0, 0, 0, 0);
         g.RemoveWindow(&g.m_ReportWindow);
     }
-    for (int i = 0; i + 1 < n; ++i) {
-        m_report[i].Destroy();
-    }
-    m_report[n - 1].Close();
-    g.RunWindowModal(&m_report[n - 1], 0, 1, kCloseFrames);
     for (CTerminalReportWindow& card : m_report) {
         card.Destroy();
     }

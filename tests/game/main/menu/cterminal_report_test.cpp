@@ -276,12 +276,13 @@ TEST_F(TerminalReportTest, ThreeQuestsArePaidBeforeTheirCardsAndCardsComeAndGo)
     CTerminalReportWindow* cards = m_terminal->m_report;
     bool checkedFirst = false;
     bool checkedThird = false;
-    bool cardUnderSalary = false;
+    bool cardsGoneForTheSalary = false;
     bool timedOut = false;
     const CapturedOutput out = Capture([&] {
         timedOut = RunReport(2, DecideNow(3000), 3000, [&] {
             if (m_g->IsReportOpen() != 0) {
-                cardUnderSalary = m_g->IsWindowListed(&cards[2]) != 0 && cards[2].m_nStep == 19;
+                cardsGoneForTheSalary = cards[1].m_ == nullptr &&
+                                        (cards[2].m_ == nullptr || cards[2].m_->m_fAlpha <= 0.0f);
             }
             if (!checkedFirst && cards[0].m_ != nullptr) {
                 checkedFirst = true;
@@ -300,12 +301,12 @@ TEST_F(TerminalReportTest, ThreeQuestsArePaidBeforeTheirCardsAndCardsComeAndGo)
         });
     });
     EXPECT_FALSE(timedOut);
-    // One message for the whole report, over the last card, after its count.
+    // One message for the whole report, once the last card has faded out.
     const std::string said = "ShowReport: #5C\x06Received 240 Dalen in salary.";
     const size_t told = out.log.find(said);
     EXPECT_NE(told, std::string::npos) << out.log;
     EXPECT_EQ(out.log.find("ShowReport:", told + 1), std::string::npos) << out.log;
-    EXPECT_TRUE(cardUnderSalary);
+    EXPECT_TRUE(cardsGoneForTheSalary);
     EXPECT_EQ(m_g->IsWindowListed(&m_g->m_ReportWindow), 0);
     EXPECT_TRUE(checkedFirst);
     EXPECT_TRUE(checkedThird);

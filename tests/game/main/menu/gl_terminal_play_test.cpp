@@ -56,12 +56,17 @@ public:
         CTerminal& t = g.m_QuestLog.m_terminal;
         const CQuestLog& log = g.m_QuestLog;
         ++m_idle;
-        if (t.m_report[0].m_ != nullptr) {
-            CTerminalReportWindow& card = t.m_report[0];
-            const CWindowWork* said = g.m_ReportWindow.m_;
-            if (m_salary.empty() && g.IsReportOpen() != 0 && said->m_fAlpha >= 255.0f) {
+        if (g.IsReportOpen() != 0 && g.m_ReportWindow.m_->m_fAlpha >= 255.0f) {
+            if (m_salary.empty()) {
                 m_salary = gl_capture::Capture(g.m_Window);
             }
+            if (m_idle > 20) {
+                Press(m_decide, "S");
+            }
+            return;
+        }
+        if (t.m_report[0].m_ != nullptr) {
+            CTerminalReportWindow& card = t.m_report[0];
             if (m_card.empty() && card.m_nStep >= 5 && card.m_ != nullptr && card.m_->m_nX == 0) {
                 m_card = gl_capture::Capture(g.m_Window);
             }
@@ -115,7 +120,7 @@ public:
     } m_menu = {}; // the main menu's window then
     std::vector<uint16_t> m_card;
     std::vector<uint16_t> m_stamped; // the card once stamped
-    std::vector<uint16_t> m_salary;  // the salary's message over the card
+    std::vector<uint16_t> m_salary;  // the salary's message after the card
     std::vector<uint16_t> m_details; // the first request's details, settled
     int m_detailsY = 0;
     int m_detailsRight = 0;
@@ -317,20 +322,21 @@ TEST_P(GlTerminalPlay, TheFirstRequestIsReadThenReportedAtTheTerminal)
               0)
         << "the stamp runs off the card";
 
-    // Once the card has counted up, a message says what was paid, in a
-    // window framed over the card's middle.
+    // Once the card has gone, a message says what was paid.
     EXPECT_NE(m_log.find("Received " + std::to_string(sample_quests::kFirstRequestSalary) +
                              " Dalen in salary.",
                          logAt),
               std::string::npos);
     ASSERT_FALSE(reporter.m_salary.empty());
-    const auto framed = [](const std::vector<uint16_t>& shot) {
-        return gl_capture::PixelsWhere(2 * 60, 2 * 100, 2 * 420, 2 * 172, [&](size_t at) {
-            return NearColour(shot[at], sample_sheets::kFrameEdgeRgb);
+    // Its letters are the report's green, in the screen's middle.
+    const auto green = [](const std::vector<uint16_t>& shot) {
+        return gl_capture::PixelsWhere(2 * 100, 2 * 100, 2 * 380, 2 * 140, [&](size_t at) {
+            const uint16_t p = shot[at];
+            return (p >> 11) < 24 && ((p >> 5) & 0x3F) > 48 && (p & 0x1F) < 26;
         });
     };
-    EXPECT_EQ(framed(reporter.m_stamped).count, 0);
-    EXPECT_GT(framed(reporter.m_salary).count, 2 * 100) << "no message window over the card";
+    EXPECT_EQ(green(reporter.m_stamped).count, 0);
+    EXPECT_GT(green(reporter.m_salary).count, 2 * 100) << "no message in the screen's middle";
 
     // The field walks on.
     const float y = Leader().m_afPos[1];
