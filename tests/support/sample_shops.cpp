@@ -103,15 +103,31 @@ void PaintNamePlate(SampleCanvas& statusSheet)
     // The plate's pieces lie at 0-288 x 288-352 of 512, each drawn a texel
     // of this sheet to a screen pixel: the left end (0-32), the stretched
     // middle (32-64) and the right end (64-104), drawn 3 pixels down; the
-    // kind tab (112-144), drawn 3 pixels higher and reaching 21 pixels past
-    // the right end, under the kind icon at its centre. The right end is
-    // rounded off so that its corner tucks under the tab's round badge: bar
+    // kind tab (112-144), drawn first, 3 pixels higher and reaching 21
+    // pixels past the right end, under the kind icon at its centre. The
+    // right end is rounded off and runs on behind the tab's round badge: bar
     // and badge read as one plate.
     constexpr uint32_t kOpaque = 0xFF000000u;
     statusSheet.Fill(0, 144, 88, 176, kOpaque | kPlateRgb);
     statusSheet.Disc(88, 160, 15, kOpaque | kPlateRgb);
-    statusSheet.Disc(kBadgeCentre, 160, kBadgeRadius, kOpaque | kBadgeRimRgb);
-    statusSheet.Disc(kBadgeCentre, 160, kBadgeRadius - 2, kOpaque | kPlateRgb);
+    statusSheet.Disc(kBadgeCentre, kBadgeMiddle, kBadgeRadius, kOpaque | kBadgeRimRgb);
+    statusSheet.Disc(kBadgeCentre, kBadgeMiddle, kBadgeRadius - 2, kOpaque | kPlateRgb);
+    // The right end is drawn over the badge's left part: its last columns
+    // repeat the badge where the badge lies under them (the tab's texel 19
+    // columns right and 3 rows down of the end's), so the badge's rim stays
+    // whole over the bar.
+    constexpr int32_t kEndOverBadge = 93;
+    constexpr int32_t kEndRight = 104;
+    constexpr int32_t kTabFromEndX = 19;
+    constexpr int32_t kTabFromEndY = 3;
+    for (int32_t v = 144; v + kTabFromEndY < 176; ++v) {
+        for (int32_t u = kEndOverBadge; u < kEndRight; ++u) {
+            const uint32_t badge = statusSheet.At(u + kTabFromEndX, v + kTabFromEndY);
+            if ((badge >> 24) != 0) {
+                statusSheet.Fill(u, v, u + 1, v + 1, badge);
+            }
+        }
+    }
 }
 
 void AddItems(ItemTableWriter& items, ItemTextWriter& texts)

@@ -70,10 +70,13 @@ int SlotElement(int slot);
 // The shop name window's plate, flat kPlateRgb, in the camp's status sheet
 // "etc/c_status.itp" (256 texels square; the window reads it by 512ths).
 constexpr uint32_t kPlateRgb = 0x884828;
-// The kind tab's round badge (centre column and radius in the sheet's
-// texels) and its rim.
+// The kind tab's round badge (centre column and row and radius in the
+// sheet's texels) and its rim. The tab is drawn 3 pixels higher than the
+// bar, so the badge stands 3 texels low in it: on the screen its middle is
+// the bar's, and it fits inside the bar's height.
 constexpr int32_t kBadgeCentre = 128;
-constexpr int32_t kBadgeRadius = 15;
+constexpr int32_t kBadgeMiddle = 163;
+constexpr int32_t kBadgeRadius = 13;
 constexpr uint32_t kBadgeRimRgb = 0xD8B070;
 void PaintNamePlate(SampleCanvas& statusSheet);
 
