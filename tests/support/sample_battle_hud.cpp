@@ -203,7 +203,11 @@ void PaintBattleSheet(SampleCanvas& sheet)
 
 void PaintLabelSheet(SampleCanvas& sheet)
 {
-    sheet.Fill(128, 224, 256, 256, kOpaque | kBannerRgb);
+    // The banner stops a row short of the sheet's bottom: the result
+    // windows' title rule starts at its top row, and a filtered read there
+    // wraps round to the last row, which would draw a faint line through
+    // the titles over it.
+    sheet.Fill(128, 224, 256, 255, kOpaque | kBannerRgb);
 }
 
 void PaintLetterRows(SampleCanvas& sheet)

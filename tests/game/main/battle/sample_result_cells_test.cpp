@@ -44,4 +44,19 @@ TEST(SampleResultCells, TheStripsRuleRunsBelowTheExperienceFigures)
     EXPECT_LT(lowest / 2, 6 + rule * 8 / 7) << "the rule's first row under the figures' last";
 }
 
+// The result windows' title rule (u 208-256, v 0-16 of "battle2.itp") is
+// drawn over the lower rows of the "Vyrite" and "Items" titles. A filtered
+// read of its top row blends in the sheet's last row (the texture wraps):
+// both stay clear over the rule's columns, so only the rule's own line
+// shows under the titles.
+TEST(SampleResultCells, NothingBlendsIntoTheTopOfTheTitlesRule)
+{
+    const SampleCanvas labels = sample_at_bar::LabelSheet();
+    for (int32_t u = 207; u < 256; ++u) {
+        for (const int32_t v : {255, 0, 1}) {
+            EXPECT_EQ(labels.At(u, v) >> 24, 0u) << u << ", " << v;
+        }
+    }
+}
+
 } // namespace
