@@ -148,6 +148,10 @@ public:
     // bold, 900 outlined.
     void PutText(int32_t x, int32_t y, const char* text, int32_t colour, int32_t weight,
                  float widthFactor);
+    // `x`, or less where PutText's `text` from `x` would run into the
+    // window's right frame: then the x that ends it as far inside the
+    // right frame as the text area starts inside the left one.
+    int32_t FitTextX(int32_t x, const char* text) const;
     // Text at screen (x, y) with codes: #nC colour n, #nI icon n, #nR ruby
     // text up to the next '#', shifted n cells left.
     void PutCodedText(int32_t x, int32_t y, const char* text, int32_t colour, int32_t weight,
@@ -249,6 +253,8 @@ private:
     const char* VisibleLine(int32_t i) const;
     // A line's text at (px, py), clipped to its line, in `colour` (ARGB).
     void DrawLineText(int32_t px, int32_t py, const char* text, uint32_t colour);
+    // The width PutText gives `text` in the window's font.
+    int32_t TextWidth(const char* text) const;
     // Takes the smallest free shared buffer that holds `text` as one line;
     // false (logged for `caller`) when none is free.
     bool AllocTextLine(const char* text, const char* caller);

@@ -104,7 +104,7 @@ void CYr6Window::PutText(int32_t x, int32_t y, const char* text, int32_t colour,
     }
     const CWindowWork& w = *m_;
     float scale = GlyphScale(w.m_nGlyphWidth);
-    int32_t width = m_pGlobal->m_Font.GetTextWidth(text, scale, nullptr, nullptr, 1.0f);
+    int32_t width = TextWidth(text);
     uint32_t window = (w.m_wFlags & kWorkDimmed) ? (w.m_dwColour & kDimMask) : w.m_dwColour;
     uint32_t c = MulColour(PaletteColour(colour), window);
     int32_t px = w.m_nX + kTextInset + x;
@@ -124,6 +124,20 @@ void CYr6Window::PutText(int32_t x, int32_t y, const char* text, int32_t colour,
         m_pGlobal->DrawTextShadow(px + 1, py, text, px, py, right, bottom, c, 0.0f, widthFactor,
                                   shadow, scale);
     }
+}
+
+int32_t CYr6Window::FitTextX(int32_t x, const char* text) const
+{
+    if (text == nullptr || m_ == nullptr || m_pGlobal == nullptr) {
+        return x;
+    }
+    return std::min(x, m_->m_nOuterWidth - 2 * kTextInset - TextWidth(text));
+}
+
+int32_t CYr6Window::TextWidth(const char* text) const
+{
+    return m_pGlobal->m_Font.GetTextWidth(text, GlyphScale(m_->m_nGlyphWidth), nullptr, nullptr,
+                                          1.0f);
 }
 
 void CYr6Window::DrawText(int32_t x, int32_t y)

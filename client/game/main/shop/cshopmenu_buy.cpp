@@ -261,7 +261,11 @@ void CShopMenu::DrawSellInfo(CShopSubWindow& window)
         std::snprintf(text, sizeof(text), "%5lldx%2d.", AsLong(price / 4), q);
         g.DrawNumber(w.m_nX + 12, w.m_nY + 29, text, 1, w.m_dwColour, 0);
         if (count != 0 && (value & kEnabledLine) == 0) {
-            window.PutText(29, 27, "Not Selling", 0, 400, 1.0f);
+            // At x 29 the words would run past the window's right frame.
+            constexpr int32_t kNotSellingX = 29;
+            const char* const notSelling = "Not Selling";
+            const int32_t x = window.FitTextX(kNotSellingX, notSelling);
+            window.PutText(x, 27, notSelling, 0, 400, 1.0f);
         } else {
             std::snprintf(text, sizeof(text), "%7lld", AsLong(SaleTotal(price, q)));
             g.DrawNumber(w.m_nX + 49, w.m_nY + 42, text, 1, w.m_dwColour, 0);

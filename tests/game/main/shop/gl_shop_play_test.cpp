@@ -27,6 +27,7 @@
 #include "support/fake_input_source.h"
 #include "support/key_for_pad_bit.h"
 #include "support/key_script_driver.h"
+#include "support/sample_camp.h"
 #include "support/sample_scene.h"
 #include "support/sample_sheets.h"
 #include "support/sample_shops.h"
@@ -377,19 +378,49 @@ TEST_P(GlShopPlay, TheLeaderBuysSellsRestsAndOpensASlotAtTheSampleShops)
                                      std::string(VARNEL_TEST_LOG_DIR) + "/shop_exchange.png"));
     ExpectTheFieldWalks(m_up);
 
-    // Sell one herb: the sell list's first line, one, Yes, the report.
+    // Sell one herb: past the tonic, which the shop does not buy, on the
+    // sell list's first line; the herb, one, Yes, the report.
     ASSERT_TRUE(WalkToTalk(m_down, GoodsChr())) << Leader().m_afPos[1];
+    m_g->m_ItemProc.AddItem(sample_camp::kTonic, 1);
     const int32_t moneyBeforeSale = m_g->m_SaveData.m_Money;
     ShopPlayer seller(m_input, m_up,
                       {{At::Top, m_down},
                        {At::Top, m_decide},
+                       {At::Sell, m_down},
                        {At::Sell, m_decide},
                        {At::Quantity, m_decide},
                        {At::Yes, m_decide},
                        {At::Report, m_decide},
                        {At::Sell, m_cancel},
                        {At::Top, m_cancel}});
+    std::vector<uint16_t> notSelling;
+    int32_t priceX = 0;
+    int32_t priceY = 0;
+    int32_t priceRight = 0;
+    seller.m_onStep = [&](CGlobal& g, At at) {
+        const CWindowWork* price = g.m_pShopMenu->m_SubWindow.m_;
+        if (at == At::Sell && notSelling.empty() && price != nullptr) {
+            notSelling = gl_capture::Capture(g.m_Window);
+            priceX = price->m_nX;
+            priceY = price->m_nY;
+            priceRight = price->m_nX + price->m_nOuterWidth;
+        }
+    };
     ASSERT_TRUE(Shop(seller));
+    // "Not Selling" stands in the sale price window, clear of its right
+    // frame: white letters on its row inside, none from the frame on.
+    ASSERT_FALSE(notSelling.empty());
+    const auto white = [&](int32_t x0, int32_t x1) {
+        return gl_capture::PixelsWhere(2 * x0, 2 * (priceY + 40), 2 * x1, 2 * (priceY + 56),
+                                       [&](size_t i) {
+                                           const uint16_t p = notSelling[i];
+                                           return (p >> 11) > 27 && ((p >> 5) & 0x3F) > 55 &&
+                                                  (p & 0x1F) > 27;
+                                       })
+            .count;
+    };
+    EXPECT_GT(white(priceX + 8, priceRight - 8), 40) << "the words in the window";
+    EXPECT_EQ(white(priceRight - 8, priceRight + 24), 0) << "the words run past the frame";
     EXPECT_TRUE(m_messages.empty()) << "the Dalen come once";
     EXPECT_EQ(Held(kHerb), 1);
     EXPECT_EQ(m_g->m_SaveData.m_Money, moneyBeforeSale + static_cast<int32_t>(kHerbPrice) / 4);
