@@ -26,7 +26,9 @@ int CGlobal::ConfirmYesNo(int cancelAllowed, const char* text, WindowBackdrop ba
         w.m_nY = static_cast<int16_t>(w.m_nY + yOffset);
         menuY = w.m_nY + w.m_nOuterHeight;
     }
-    const int answer = RunYesNoMenu(cancelAllowed, -1, menuY, backdrop, soundMask);
+    // The menu keeps its place under the question's centre column.
+    const int32_t menuX = kMenuX + m_ReportWindow.CentreX() - CReportWindow::kScreenCentreX;
+    const int answer = RunYesNoMenu(cancelAllowed, menuX, menuY, backdrop, soundMask);
     m_ReportWindow.Close();
     RunWindowModal(&m_ReportWindow, 0, 0, 0);
     return answer;

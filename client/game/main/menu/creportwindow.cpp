@@ -6,7 +6,6 @@
 namespace {
 
 constexpr int32_t kFrameMargin = 32;
-constexpr int32_t kCentreX = 240;
 constexpr int32_t kCentreY = 120; // 16 pixels above the screen's centre
 constexpr int32_t kTextInset = 16;
 constexpr int32_t kCursorInset = 16;
@@ -66,7 +65,7 @@ void CReportWindow::Open(const char* text, int32_t x, int32_t y, int32_t cursor)
     w.m_nOuterHeight = static_cast<int16_t>(w.m_nInnerHeight + kFrameMargin);
     w.m_nOuterWidth = static_cast<int16_t>(w.m_nInnerWidth + kFrameMargin);
     if (x == -1) {
-        x = kCentreX - w.m_nOuterWidth / 2;
+        x = m_nCentreX - w.m_nOuterWidth / 2;
     }
     if (y == -1) {
         y = kCentreY - w.m_nOuterHeight / 2;
@@ -88,9 +87,8 @@ void CReportWindow::SetKind(int32_t kind)
     }
 }
 
-void CReportWindow::AddButton(int32_t texture, int32_t x, int32_t y, int32_t width,
-                              int32_t height, float uLeft, float vTop, float uRight,
-                              float vBottom)
+void CReportWindow::AddButton(int32_t texture, int32_t x, int32_t y, int32_t width, int32_t height,
+                              float uLeft, float vTop, float uRight, float vBottom)
 {
     for (stReportButton& button : m_aButton) {
         if (button.inUse != 0) {

@@ -7,8 +7,8 @@
 
 // A small picture drawn on the report frame, such as a button glyph.
 struct stReportButton {
-    CVector uv;     // left u, top v, right u, bottom v
-    int16_t x = 0;  // from the window's top-left corner
+    CVector uv;    // left u, top v, right u, bottom v
+    int16_t x = 0; // from the window's top-left corner
     int16_t y = 0;
     int16_t width = 0;
     int16_t height = 0;
@@ -42,9 +42,16 @@ public:
     // list.
     void DrawMessage() override;
 
-    // Opens the popup with `text`; x or y of -1 centres it 16 pixels above
-    // the screen's centre. Cursor 0 hides the hand cursor.
+    static constexpr int32_t kScreenCentreX = 240;
+    // Opens the popup with `text`; x of -1 centres it on the centre column
+    // (the screen's middle unless CentreOn moved it), y of -1 16 pixels
+    // above the screen's centre. Cursor 0 hides the hand cursor.
     void Open(const char* text, int32_t x, int32_t y, int32_t cursor);
+    // A screen whose own list stands left of side panels centres its
+    // popups over the list, clear of the panels, until it is left.
+    void CentreOn(int32_t x) { m_nCentreX = x; }
+    void CentreOnScreen() { m_nCentreX = kScreenCentreX; }
+    int32_t CentreX() const { return m_nCentreX; }
     using CYr6Window::Open;
     void SetKind(int32_t kind);
     // Fills the first free record; nothing (logged) when all four are used.
@@ -54,4 +61,5 @@ public:
 
 private:
     stReportButton m_aButton[kButtons];
+    int32_t m_nCentreX = kScreenCentreX;
 };

@@ -291,11 +291,16 @@ void CShopMenu::Buy()
         if (row < 0 || row >= m_Record.m_bCount) {
             continue;
         }
+        // The questions and reports of a purchase stand over the list,
+        // clear of the members' panels on its right.
+        const CWindowWork& list = *m_GoodsList.m_;
+        g.m_ReportWindow.CentreOn(list.m_nX + list.m_nOuterWidth / 2);
         char report[256] = {};
         BuyGoods(m_anItem[row], report, sizeof(report));
         if (report[0] != '\0') {
             g.ShowReport(report, 0, 0, 0, 0);
         }
+        g.m_ReportWindow.CentreOnScreen();
     }
     CloseGoodsWindows();
     if (m_bKind != kKindTrade && m_bKind != kKindMake) {

@@ -353,6 +353,16 @@ TEST_P(GlShopPlay, TheLeaderBuysSellsRestsAndOpensASlotAtTheSampleShops)
     EXPECT_TRUE(
         gl_capture::WritePng(goodsShown, std::string(VARNEL_TEST_LOG_DIR) + "/shop_goods.png"));
     ASSERT_FALSE(questionShown.empty());
+    // The question stands over the list, so the members' panels right of
+    // it show as they did before it came up.
+    int changed = 0;
+    for (int y = 2 * 16; y < 2 * 236; ++y) {
+        for (int x = 2 * 318; x < 2 * 480; ++x) {
+            const size_t at = static_cast<size_t>(y) * gl_capture::kSide + x;
+            changed += questionShown[at] != goodsShown[at] ? 1 : 0;
+        }
+    }
+    EXPECT_LT(changed, 200) << "the question over the members' panels";
     EXPECT_TRUE(gl_capture::WritePng(questionShown,
                                      std::string(VARNEL_TEST_LOG_DIR) + "/shop_question.png"));
     // The exchange list's frame edge along its top.
