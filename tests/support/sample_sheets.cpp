@@ -24,6 +24,10 @@ constexpr uint32_t kBody = 0xE0182848u;
 // the help band's line.
 constexpr uint32_t kPlainBody = 0xFF000000u | kBody;
 constexpr int32_t kPlainStyle = 0;
+// Style 2 (the camp's and the shops' lists) is opaque as well: the camp's
+// equipment list stands over the member's picture, which would tint the
+// part of the list over it, its chosen row's bar with it.
+constexpr int32_t kListStyle = 2;
 constexpr uint32_t kBalloonBody = 0xFF000000u | kBody;
 constexpr uint32_t kEdge = 0xFF000000u | kFrameEdgeRgb;
 constexpr uint32_t kEdgeShade = 0xFF506890u;
@@ -285,7 +289,8 @@ void Patch(SampleCanvas& sheet, const stSheetRegion& patchRegion, int32_t style,
     r.y1 -= row == 2 ? kFrameMargin : 0;
     const bool light = style == kLightStyle;
     const bool banner = style == kBannerStyle;
-    const uint32_t body = light ? kLightBody : style == kPlainStyle ? kPlainBody : kBody;
+    const bool opaque = style == kPlainStyle || style == kListStyle;
+    const uint32_t body = light ? kLightBody : opaque ? kPlainBody : kBody;
     const uint32_t rim = light ? kLightEdge : kEdge;
     const uint32_t shade = light ? kLightEdgeShade : kEdgeShade;
     sheet.Fill(r.x0, r.y0, r.x1, r.y1, body);

@@ -38,15 +38,20 @@ TEST(SampleWindowSheets, EachFrameRowCarriesItsMiddleOverTheColumnBeforeItsRight
 
 // The shops draw the field's capture (its party gauges too) behind their
 // windows: the help band's style (0) holds an opaque body in every patch,
-// or the gauges show through the help line.
-TEST(SampleWindowSheets, ThePlainStylesBodyIsOpaque)
+// or the gauges show through the help line. The lists' style (2) too: the
+// camp's equipment list stands over the member's picture, which would tint
+// the part of the list over it and its chosen row's bar.
+TEST(SampleWindowSheets, ThePlainAndListStylesBodiesAreOpaque)
 {
     const SampleCanvas sheet = sample_sheets::FrameSheet();
-    for (int patch = 0; patch < 9; ++patch) {
-        const stSheetRegion r = FrameSheetRegion("style 0 patch " + std::to_string(patch));
-        const int32_t x = (r.x0 + r.x1) / 2;
-        const int32_t y = (r.y0 + r.y1) / 2;
-        EXPECT_EQ(sheet.At(x, y) >> 24, 0xFFu) << "patch " << patch;
+    for (const int style : {0, 2}) {
+        for (int patch = 0; patch < 9; ++patch) {
+            const stSheetRegion r = FrameSheetRegion("style " + std::to_string(style) + " patch " +
+                                                     std::to_string(patch));
+            const int32_t x = (r.x0 + r.x1) / 2;
+            const int32_t y = (r.y0 + r.y1) / 2;
+            EXPECT_EQ(sheet.At(x, y) >> 24, 0xFFu) << "style " << style << " patch " << patch;
+        }
     }
 }
 
