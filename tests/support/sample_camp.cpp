@@ -159,6 +159,10 @@ SampleCanvas CampSheet()
         Tag(sheet, kEquipTagNames[kind], 336, 302 + 10 * kind, 336 + kEquipTagWidth[kind],
             312 + 10 * kind);
     }
+    // The corvane slot menu's title tag (v 362-372, 25 texels wide) and the
+    // quartz list's, over its count column (v 372-382, 45 wide).
+    Tag(sheet, "Slot", 336, 362, 361, 372);
+    Tag(sheet, "Owned", 336, 372, 381, 382);
     // The shop lists' title tags, ten texels a row from v 272: the buy
     // list's (row 13) and the sell list's (row 14), each 60 texels wide.
     Tag(sheet, "Buy", 336, 402, 396, 412);
