@@ -60,8 +60,9 @@ TEST(SampleCampSheet, TheRightColumnsLabelsStandClearOfTheLeftColumnsValues)
 }
 
 // The item list and the equipment slot list draw their title tags (u 336
-// from v 272 and v 292 of the sheet, 35 x 10), the corvane slot menu and the
-// quartz list theirs (from v 362, 25 x 10, and v 372, 45 x 10), across the
+// from v 272 and v 292 of the sheet, 35 x 10), the arts list, the corvane
+// slot menu and the quartz list theirs (from v 342, 30 x 10 and 32 as the
+// arts preview's header, v 362, 25 x 10, and v 372, 45 x 10), across the
 // top line of their window's frame: each tag is a plate, opaque throughout,
 // so the line does not run through the word, and the word stands out on it.
 // The battle layout's label over its grid is such a plate too, lettered,
@@ -72,10 +73,12 @@ TEST(SampleCampSheet, TheTitleTagsArePlatesThatHideTheFrameLineBehindTheirWord)
     struct TagCell {
         int32_t left, top, width, height;
     };
-    // The item list's and the slot list's tags, the corvane slots' and the
-    // quartz list's, and the battle layout's label over its grid.
+    // The item list's and the slot list's tags, the arts list's, the corvane
+    // slots' and the quartz list's, and the battle layout's label over its
+    // grid.
     for (const TagCell& tag : {TagCell{336, 272, 35, 10}, TagCell{336, 292, 35, 10},
-                               TagCell{336, 362, 25, 10}, TagCell{336, 372, 45, 10},
+                               TagCell{336, 342, 32, 10}, TagCell{336, 362, 25, 10},
+                               TagCell{336, 372, 45, 10},
                                TagCell{448, 472, 64, 16}}) {
         const int32_t top = tag.top;
         int clear = 0;
