@@ -159,6 +159,15 @@ SampleCanvas CampSheet()
         Tag(sheet, kEquipTagNames[kind], 336, 302 + 10 * kind, 336 + kEquipTagWidth[kind],
             312 + 10 * kind);
     }
+    // The arts list's title tag (v 342-352, 30 texels wide), which the arts
+    // preview draws 32 wide as its header before its rule: the plate runs
+    // on under those two texels.
+    Tag(sheet, "Arts", 336, 342, 366, 352);
+    sheet.Fill(366, 342, 368, 352, kOpaque | sample_camp::kTagPlateRgb);
+    // The corvane slot menu's title tag (v 362-372, 25 texels wide) and the
+    // quartz list's, over its count column (v 372-382, 45 wide).
+    Tag(sheet, "Slot", 336, 362, 361, 372);
+    Tag(sheet, "Owned", 336, 372, 381, 382);
     // The shop lists' title tags, ten texels a row from v 272: the buy
     // list's (row 13) and the sell list's (row 14), each 60 texels wide.
     Tag(sheet, "Buy", 336, 402, 396, 412);

@@ -20,18 +20,17 @@ std::string Flat(int32_t width, int32_t height, uint32_t rgb)
 
 // The arts page's caption: its left strip (texels 0-40 of 128, drawn from
 // screen x 223 to 303 and y 14 to 270, between the page's menu and the
-// corvane) a clear ground with a narrow rule down its right edge that ends
-// above the help band (screen y 226, texel row 106), so that neither a plate
-// between the menu and the corvane nor one under the help band shows; its
-// right piece (texels 40-128 x 0-120, drawn over the screen's right half,
+// corvane, its top beside the lists' titles) is clear, so that nothing
+// stands between the lists and the corvane; its right piece (texels 40-128 x
+// 0-120, drawn over the screen's right half from y 15, two pixels a texel,
 // where the corvane and its diagram show under the arts list's label) a
 // frame on a clear ground, so that the corvane reads through it rather than
-// under a blank plate.
+// under a blank plate, whose bottom side ends above the help band (screen y
+// 226, texel row 106) instead of running on under it.
 SampleCanvas CaptionSheet()
 {
     SampleCanvas sheet(128, 128);
-    sheet.Fill(37, 4, 39, 100, kOpaque | kCaptionRgb);
-    sheet.Border(44, 4, 124, 116, 2, kOpaque | kCaptionRgb);
+    sheet.Border(44, 4, 124, 104, 2, kOpaque | kCaptionRgb);
     return sheet;
 }
 

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <iterator>
 #include <string>
+#include <utility>
 
 #include "support/icon_sheet_picture.h"
 #include "support/sample_at_bar.h"
@@ -24,6 +25,10 @@ constexpr uint32_t kBody = 0xE0182848u;
 // the help band's line.
 constexpr uint32_t kPlainBody = 0xFF000000u | kBody;
 constexpr int32_t kPlainStyle = 0;
+// Style 2 (the camp's and the shops' lists) is opaque as well: the camp's
+// equipment list stands over the member's picture, which would tint the
+// part of the list over it, its chosen row's bar with it.
+constexpr int32_t kListStyle = 2;
 constexpr uint32_t kBalloonBody = 0xFF000000u | kBody;
 constexpr uint32_t kEdge = 0xFF000000u | kFrameEdgeRgb;
 constexpr uint32_t kEdgeShade = 0xFF506890u;
@@ -285,7 +290,8 @@ void Patch(SampleCanvas& sheet, const stSheetRegion& patchRegion, int32_t style,
     r.y1 -= row == 2 ? kFrameMargin : 0;
     const bool light = style == kLightStyle;
     const bool banner = style == kBannerStyle;
-    const uint32_t body = light ? kLightBody : style == kPlainStyle ? kPlainBody : kBody;
+    const bool opaque = style == kPlainStyle || style == kListStyle;
+    const uint32_t body = light ? kLightBody : opaque ? kPlainBody : kBody;
     const uint32_t rim = light ? kLightEdge : kEdge;
     const uint32_t shade = light ? kLightEdgeShade : kEdgeShade;
     sheet.Fill(r.x0, r.y0, r.x1, r.y1, body);
@@ -546,6 +552,37 @@ void NotebookRing(SampleCanvas& sheet)
                  0xFF000000u | kFrameEdgeRgb);
 }
 
+// The corvane slot rows draw a slot's icon 16 pixels wide from 13 pixels
+// into the window and its level icon from 26, over the icon's last three
+// columns, the row's text from 43: the socket keeps to its cell's middle,
+// the pips to the level cell's columns 4 to 13.
+void SlotIcons(SampleCanvas& sheet)
+{
+    constexpr uint32_t kSocketRgb = 0x101828;
+    constexpr uint32_t kClosedRgb = 0x687080;
+    constexpr uint32_t kPipRgb = kSliderKnobRgb;
+    const auto centre = [](int32_t cell, int32_t dx) {
+        return std::pair<int32_t, int32_t>{cell % 16 * 16 + 8 + dx, cell / 16 * 16 + 8};
+    };
+    for (int32_t a = 0; a <= kElements; ++a) {
+        const auto [x, y] = centre(kFirstSlotIcon + a, 0);
+        sheet.Disc(x, y, 6, 0xFF000000u | (a == 0 ? kNoElementRgb : kElementRgb[a - 1]));
+        sheet.Disc(x, y, 4, 0xFF000000u | kSocketRgb);
+    }
+    const auto [cx, cy] = centre(kClosedSlotIcon, 0);
+    sheet.Disc(cx, cy, 6, 0xFF000000u | kClosedRgb);
+    sheet.Fill(cx - 4, cy - 1, cx + 4, cy + 1, 0xFF000000u | kSocketRgb);
+    // Level 0 a hollow pip, levels 1 and 2 as many gold pips.
+    const auto [x0, y0] = centre(kFirstLevelIcon, -2);
+    sheet.Disc(x0, y0, 2, 0xFF000000u | kClosedRgb);
+    sheet.Fill(x0, y0, x0 + 1, y0 + 1, 0xFF000000u | kSocketRgb);
+    const auto [x1, y1] = centre(kFirstLevelIcon + 1, -2);
+    sheet.Disc(x1, y1, 2, 0xFF000000u | kPipRgb);
+    const auto [x2, y2] = centre(kFirstLevelIcon + 2, 0);
+    sheet.Disc(x2 - 3, y2, 2, 0xFF000000u | kPipRgb);
+    sheet.Disc(x2 + 3, y2, 2, 0xFF000000u | kPipRgb);
+}
+
 } // namespace
 
 SampleCanvas IconSheet()
@@ -623,6 +660,7 @@ SampleCanvas IconSheet()
     const int32_t none = kFirstElementIcon - 1;
     sheet.Disc(none % 16 * 16 + 8, none / 16 * 16 + 8, 6, 0xFF000000u | kNoElementRgb);
     sheet.Disc(none % 16 * 16 + 8, none / 16 * 16 + 8, 4, 0);
+    SlotIcons(sheet);
     // The minimap's arrow, dots and marker icons.
     sample_minimap::PaintIcons(sheet);
     return sheet;

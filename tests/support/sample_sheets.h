@@ -75,6 +75,16 @@ constexpr int32_t kFirstValueIcon = 105;
 // name.
 constexpr int32_t kFirstQuartzElementIcon = 89;
 constexpr uint32_t kNoElementRgb = 0xA0A0A0;
+// The corvane slot rows' icons: an open, empty slot of attribute a (0 for
+// none, else the element 1-7) is cell kFirstSlotIcon + a, a socket ringed in
+// its element's colour (grey for none); a closed slot is cell
+// kClosedSlotIcon, a shut grey socket. The slot levels 0-2 are cells
+// kFirstLevelIcon + level, pips right of the cell's first columns, which
+// the rows' slot icon covers.
+constexpr int32_t kFirstSlotIcon = 32;
+constexpr int32_t kClosedSlotIcon = 40;
+constexpr int32_t kFirstLevelIcon = 124;
+constexpr int32_t kSlotLevels = 3;
 // The clear rows on top of the formation's tab headers (the icon sheet's
 // bar) and of their labels (the camp sheet's): the frame's top line of the
 // sample's windows ends just where the headers start.

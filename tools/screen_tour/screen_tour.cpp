@@ -231,8 +231,9 @@ bool ScreenTour::Camp()
     const int cancel = camp_keys::kCancel;
     const Beat toPrevious = {up, kTap};
     // The top menu, the status page, then the equipment page (five pages
-    // back round from the status page) with its slots, candidates and
-    // crafts.
+    // back round from the status page): its slot list, the candidates for
+    // the weapon slot, the slot list again once "Remove Equipment" is
+    // chosen, and the crafts.
     if (!InCamp({{0, 0, "camp"},
                  {decide, kSettle, "camp_status"},
                  {cancel, kSettle},
@@ -242,8 +243,8 @@ bool ScreenTour::Camp()
                  toPrevious,
                  {up, kSettle},
                  {decide, kSettle, "camp_equip"},
-                 {decide, kSettle, "camp_equip_slots"},
                  {decide, kSettle, "camp_equip_items"},
+                 {decide, kSettle, "camp_equip_slots"},
                  {cancel, kSettle},
                  {cancel, kSettle},
                  {up, kSettle},

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "game/main/camp/ccampmenu.h"
@@ -151,14 +152,15 @@ TEST_P(GlCampQuartzPlay, TheLeaderSetsASampleQuartzInTheCentreSlotAndLearnsItsAr
     gl_capture::WritePng(frame, std::string(VARNEL_TEST_LOG_DIR) + "/camp_quartz_" +
                                     (GetParam() ? "tool" : "play") + ".png");
     // The caption picture came through the read-ahead buffer; its left
-    // strip stands beside the slot menu, a rule down its right edge (screen
-    // x 297 to 301, seen above the slot menu) on a clear ground, so no
-    // plate shows between the menu and the corvane.
+    // strip stands beside the slot menu (screen x 223 to 303), clear, so
+    // nothing of it shows between the menu and the corvane, above the menu
+    // or beside it.
     EXPECT_GE(captionState, 0);
-    const uint16_t caption = gl_capture::At(frame, 299, 40);
-    EXPECT_TRUE(NearColour(caption, sample_camp_pictures::kCaptionRgb)) << std::hex << caption;
-    const uint16_t ground = gl_capture::At(frame, 290, 20);
-    EXPECT_FALSE(NearColour(ground, sample_camp_pictures::kCaptionRgb)) << std::hex << ground;
+    for (const auto& [x, y] : {std::pair{299, 40}, std::pair{299, 120}, std::pair{290, 20}}) {
+        const uint16_t ground = gl_capture::At(frame, x, y);
+        EXPECT_FALSE(NearColour(ground, sample_camp_pictures::kCaptionRgb))
+            << x << ", " << y << ": " << std::hex << ground;
+    }
     // The slot rows' element names ("Water", "Earth", "Space" among them)
     // end four letters after x 132 of the text area (16 inside the window):
     // no letter of theirs (grey, where the rows and the frame are blue)

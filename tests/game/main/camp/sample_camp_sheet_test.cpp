@@ -60,20 +60,25 @@ TEST(SampleCampSheet, TheRightColumnsLabelsStandClearOfTheLeftColumnsValues)
 }
 
 // The item list and the equipment slot list draw their title tags (u 336
-// from v 272 and v 292 of the sheet, 35 x 10) across the top line of their
-// window's frame: each tag is a plate, opaque throughout, so the line does
-// not run through the word, and the word stands out on it. The battle
-// layout's label over its grid is such a plate too, lettered, not a blank
-// box.
+// from v 272 and v 292 of the sheet, 35 x 10), the arts list, the corvane
+// slot menu and the quartz list theirs (from v 342, 30 x 10 and 32 as the
+// arts preview's header, v 362, 25 x 10, and v 372, 45 x 10), across the
+// top line of their window's frame: each tag is a plate, opaque throughout,
+// so the line does not run through the word, and the word stands out on it.
+// The battle layout's label over its grid is such a plate too, lettered,
+// not a blank box.
 TEST(SampleCampSheet, TheTitleTagsArePlatesThatHideTheFrameLineBehindTheirWord)
 {
     const SampleCanvas sheet = sample_camp::CampSheet();
     struct TagCell {
         int32_t left, top, width, height;
     };
-    // The item list's and the slot list's tags, and the battle layout's
-    // label over its grid.
+    // The item list's and the slot list's tags, the arts list's, the corvane
+    // slots' and the quartz list's, and the battle layout's label over its
+    // grid.
     for (const TagCell& tag : {TagCell{336, 272, 35, 10}, TagCell{336, 292, 35, 10},
+                               TagCell{336, 342, 32, 10}, TagCell{336, 362, 25, 10},
+                               TagCell{336, 372, 45, 10},
                                TagCell{448, 472, 64, 16}}) {
         const int32_t top = tag.top;
         int clear = 0;
@@ -91,24 +96,26 @@ TEST(SampleCampSheet, TheTitleTagsArePlatesThatHideTheFrameLineBehindTheirWord)
 }
 
 // The arts page draws its caption's left strip (texels 0-40 x 0-128) from
-// screen x 223 to 303 and y 14 to 270, between its menu and the corvane and
-// down under the help band from y 226: the strip is a clear ground but for a
-// narrow rule, and clear from the help band's top row (texel row 106) down.
-TEST(SampleCampSheet, TheArtsCaptionsLeftStripIsNoPlateAndKeepsAboveTheHelpBand)
+// screen x 223 to 303, between its lists and the corvane, and the whole
+// caption down under the help band from y 226 (texel row 106): the strip is
+// clear, and the right piece's frame closes above the band.
+TEST(SampleCampSheet, TheArtsCaptionLeavesTheLeftStripClearAndClosesAboveTheHelpBand)
 {
     const SampleCanvas sheet = sample_camp_pictures::CaptionSheet();
-    int inked = 0;
+    int strip = 0;
     int underBand = 0;
+    int frame = 0;
     for (int32_t y = 0; y < 128; ++y) {
-        for (int32_t x = 0; x < 40; ++x) {
+        for (int32_t x = 0; x < 128; ++x) {
             const bool ink = (sheet.At(x, y) >> 24) != 0;
-            inked += ink ? 1 : 0;
+            strip += ink && x < 40 ? 1 : 0;
             underBand += ink && y >= 106 ? 1 : 0;
+            frame += ink && x >= 40 ? 1 : 0;
         }
     }
-    EXPECT_GT(inked, 0) << "the rule";
-    EXPECT_LT(inked, 40 * 128 / 10) << "no plate";
+    EXPECT_EQ(strip, 0);
     EXPECT_EQ(underBand, 0);
+    EXPECT_GT(frame, 0);
 }
 
 // The formation draws its tab headers (the icon sheet's bar, texels 100-140

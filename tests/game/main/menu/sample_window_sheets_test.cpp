@@ -38,15 +38,20 @@ TEST(SampleWindowSheets, EachFrameRowCarriesItsMiddleOverTheColumnBeforeItsRight
 
 // The shops draw the field's capture (its party gauges too) behind their
 // windows: the help band's style (0) holds an opaque body in every patch,
-// or the gauges show through the help line.
-TEST(SampleWindowSheets, ThePlainStylesBodyIsOpaque)
+// or the gauges show through the help line. The lists' style (2) too: the
+// camp's equipment list stands over the member's picture, which would tint
+// the part of the list over it and its chosen row's bar.
+TEST(SampleWindowSheets, ThePlainAndListStylesBodiesAreOpaque)
 {
     const SampleCanvas sheet = sample_sheets::FrameSheet();
-    for (int patch = 0; patch < 9; ++patch) {
-        const stSheetRegion r = FrameSheetRegion("style 0 patch " + std::to_string(patch));
-        const int32_t x = (r.x0 + r.x1) / 2;
-        const int32_t y = (r.y0 + r.y1) / 2;
-        EXPECT_EQ(sheet.At(x, y) >> 24, 0xFFu) << "patch " << patch;
+    for (const int style : {0, 2}) {
+        for (int patch = 0; patch < 9; ++patch) {
+            const stSheetRegion r = FrameSheetRegion("style " + std::to_string(style) + " patch " +
+                                                     std::to_string(patch));
+            const int32_t x = (r.x0 + r.x1) / 2;
+            const int32_t y = (r.y0 + r.y1) / 2;
+            EXPECT_EQ(sheet.At(x, y) >> 24, 0xFFu) << "style " << style << " patch " << patch;
+        }
     }
 }
 
@@ -647,6 +652,63 @@ TEST(SampleWindowSheets, TheHintBarsStripIsClearAndTheStampKeepsAboveIt)
         }
     }
     EXPECT_GT(stamp, 0);
+}
+
+} // namespace
+
+namespace {
+
+// The ink of icon cell `cell` in its columns [x0, x1), and how much of it is
+// the colour `argb`.
+struct CellInk {
+    int ink = 0;
+    int of = 0;
+};
+
+CellInk InkOfCell(const SampleCanvas& icons, int32_t cell, int32_t x0, int32_t x1, uint32_t argb)
+{
+    CellInk count;
+    const int32_t u = cell % 16 * 16;
+    const int32_t v = cell / 16 * 16;
+    for (int32_t y = v; y < v + 16; ++y) {
+        for (int32_t x = u + x0; x < u + x1; ++x) {
+            count.ink += (icons.At(x, y) >> 24) != 0 ? 1 : 0;
+            count.of += icons.At(x, y) == argb ? 1 : 0;
+        }
+    }
+    return count;
+}
+
+// The corvane slot rows show each slot by its icon (cells 32 + attribute for
+// an open slot, 40 for a closed one) and its level (cells 124 + level), the
+// level icon drawn over the slot icon's last three columns: every one is
+// painted, an element's slot in its element's colour, and the level pips
+// keep clear of those columns; each level reads unlike the others.
+TEST(SampleWindowSheets, TheCorvaneSlotAndLevelIconsArePainted)
+{
+    using namespace sample_sheets;
+    const SampleCanvas icons = IconSheet();
+    for (int32_t a = 0; a <= kElements; ++a) {
+        const uint32_t rgb = a == 0 ? kNoElementRgb : kElementRgb[a - 1];
+        const CellInk slot = InkOfCell(icons, kFirstSlotIcon + a, 0, 16, 0xFF000000u | rgb);
+        EXPECT_GT(slot.of, 30) << "attribute " << a;
+    }
+    EXPECT_GT(InkOfCell(icons, kClosedSlotIcon, 0, 16, 0).ink, 60);
+    std::vector<std::vector<uint32_t>> levels;
+    for (int32_t level = 0; level < kSlotLevels; ++level) {
+        const int32_t cell = kFirstLevelIcon + level;
+        EXPECT_EQ(InkOfCell(icons, cell, 0, 3, 0).ink, 0) << "level " << level;
+        EXPECT_GT(InkOfCell(icons, cell, 3, 16, 0).ink, 8) << "level " << level;
+        std::vector<uint32_t> texels;
+        for (int32_t y = cell / 16 * 16; y < cell / 16 * 16 + 16; ++y) {
+            for (int32_t x = cell % 16 * 16; x < cell % 16 * 16 + 16; ++x) {
+                texels.push_back(icons.At(x, y));
+            }
+        }
+        EXPECT_EQ(std::find(levels.begin(), levels.end(), texels), levels.end())
+            << "level " << level;
+        levels.push_back(std::move(texels));
+    }
 }
 
 } // namespace
