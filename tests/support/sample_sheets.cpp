@@ -274,9 +274,12 @@ constexpr int32_t kRuleEnd = 4;
 // time window draws over its own body, its figures over them: there the
 // banner's right and bottom sides are its shadow, a band of faint black
 // along the body, which darkens the maps round the banner and hardly shows
-// on the time window's dark body (the play-time row's band runs just under
-// its figures). So the banner is a raised plate, lit along its
-// top and left and casting its shadow along its right and bottom.
+// on the time window's dark body (the play-time row's band runs some 4
+// pixels under its figures). So the banner is a raised plate, lit along
+// its top and left and casting its shadow along its right and bottom. Its
+// bottom row has no margin: the sell list's last tab reads the block's
+// left column above its last four rows (to v 380), which so show the
+// banner's left edge alone and not its bottom shadow.
 constexpr int32_t kBannerStyle = 5;
 constexpr int32_t kBannerTopMargin = 18;
 constexpr uint32_t kBannerShadow = 0x58000000u;
@@ -290,7 +293,6 @@ void BannerPatch(SampleCanvas& sheet, const stSheetRegion& patchRegion, int32_t 
     r.x0 += col == 0 ? kFrameMargin : 0;
     r.x1 -= col == 2 ? kFrameMargin : 0;
     r.y0 += row == 0 ? kBannerTopMargin : 0;
-    r.y1 -= row == 2 ? kFrameMargin : 0;
     sheet.Fill(r.x0, r.y0, r.x1, r.y1, kBody);
     if (row == 0) {
         sheet.Fill(r.x0, r.y0 + kEdgeWidth, r.x1, r.y0 + 2 * kEdgeWidth, kEdgeShade);
