@@ -226,7 +226,8 @@ void PaintMidSizeMarks(SampleCanvas& sheet)
     const NumberRow& r = kNumberRows[1];
     const int32_t width = 2 * r.width;
     const int32_t top = 2 * r.row;
-    constexpr int32_t kInkTop = 3; // the figures' first and last rows
+    // The rows of the cell the figures' ink takes, [kInkTop, kInkBottom).
+    constexpr int32_t kInkTop = 3;
     constexpr int32_t kInkBottom = 13;
     constexpr int32_t kInset = 2;
     std::vector<std::pair<int32_t, int32_t>> core;
@@ -248,10 +249,10 @@ void PaintMidSizeMarks(SampleCanvas& sheet)
         sheet.Fill(cell, top, cell + width, top + 2 * r.inkRows, 0);
     }
     for (const auto& [x, y] : core) {
-        sheet.Fill(x - 1, y - 1, x + 2, y + 2, 0xFF000000u);
+        sheet.Fill(x - 1, y - 1, x + 2, y + 2, kOpaque);
     }
     for (const auto& [x, y] : core) {
-        sheet.Fill(x, y, x + 1, y + 1, 0xFF000000u | kWhite);
+        sheet.Fill(x, y, x + 1, y + 1, kOpaque | kWhite);
     }
 }
 
