@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <set>
+#include <utility>
+#include <vector>
 
 #include "game/main/savedata/save_list_screen.h"
 #include "host/text/cp932.h"
@@ -214,6 +216,46 @@ void PaintNumberCells(SampleCanvas& sheet)
     }
 }
 
+// The mid size's marks in the cells of '-' and '.' (kArrowCell and
+// kEqualsCell), each on a black rim as the figures are and as high as they
+// stand in the cell's top rows: a triangle pointing right, its columns
+// shortening by a texel each side every two texels, and an equals sign's
+// two bars with three rows of rim and clear between them.
+void PaintMidSizeMarks(SampleCanvas& sheet)
+{
+    const NumberRow& r = kNumberRows[1];
+    const int32_t width = 2 * r.width;
+    const int32_t top = 2 * r.row;
+    // The rows of the cell the figures' ink takes, [kInkTop, kInkBottom).
+    constexpr int32_t kInkTop = 3;
+    constexpr int32_t kInkBottom = 13;
+    constexpr int32_t kInset = 2;
+    std::vector<std::pair<int32_t, int32_t>> core;
+    const int32_t arrow = kArrowCell * width;
+    for (int32_t c = 0; c < kInkBottom - kInkTop; ++c) {
+        for (int32_t y = kInkTop + c / 2; y < kInkBottom - c / 2; ++y) {
+            core.emplace_back(arrow + kInset + c, top + y);
+        }
+    }
+    const int32_t equals = kEqualsCell * width;
+    for (const int32_t bar : {kInkTop + 1, kInkBottom - 4}) {
+        for (int32_t y = bar; y < bar + 2; ++y) {
+            for (int32_t x = equals + kInset; x < equals + width - kInset; ++x) {
+                core.emplace_back(x, top + y);
+            }
+        }
+    }
+    for (const int32_t cell : {arrow, equals}) {
+        sheet.Fill(cell, top, cell + width, top + 2 * r.inkRows, 0);
+    }
+    for (const auto& [x, y] : core) {
+        sheet.Fill(x - 1, y - 1, x + 2, y + 2, kOpaque);
+    }
+    for (const auto& [x, y] : core) {
+        sheet.Fill(x, y, x + 1, y + 1, kOpaque | kWhite);
+    }
+}
+
 // The name plates of the party's members: character n's name in the 64 x 16
 // cell the plates read (column n mod 2, row n / 2 of a 128 x 256 sheet),
 // white on clear so that the plates take their caller's colour; twice that
@@ -325,6 +367,7 @@ SampleCanvas LetterSheet()
     SolidifyLetters(sheet);
     PaintWideDigits(sheet);
     PaintNumberCells(sheet);
+    PaintMidSizeMarks(sheet);
     PaintNamePlates(sheet);
     return sheet;
 }

@@ -75,6 +75,14 @@ struct NumberRow {
 constexpr NumberRow kNumberRows[3] = {{7, 10, 177, 10}, {7, 12, 187, 8}, {8, 13, 208, 13}};
 // The figures of a number row in cell order.
 inline const std::u32string kNumberGlyphs = U"0123456789x+-./:()";
+// The mid size's (kNumberRows[1]) cells of '-' and '.' hold a triangle
+// pointing right and an equals sign. The shops draw those two marks in the
+// mid size only round a quantity: the Vyrite exchange's rows set "-     ."
+// round the quantity chosen, between the count held and the money it
+// fetches, so that a row reads "50 > 3 = 150", and the sale price reads
+// "30x 1=" over its total.
+constexpr int32_t kArrowCell = 12;
+constexpr int32_t kEqualsCell = 13;
 // The large-letter sheet "etc/c_font.itp" (256 x 256): A to Z, '!' and '.'
 // and the digits in 32 x 32 cells (cells 0-25, 26, 28 and 32-41), white
 // on clear, and the banners' band in the cell at (224, 96).

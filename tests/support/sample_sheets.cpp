@@ -270,12 +270,57 @@ constexpr int32_t kPlainLeftShade = kEdgeWidth - 1;
 // The clear texels at either end of the separators' rules.
 constexpr int32_t kRuleEnd = 4;
 
-// The area-name banner's style (5), which hangs from the screen's top left
-// corner: the time window's money and play-time labels take its middle and
-// bottom rows' middle and right columns (u 448 to 512, v 320 to 384), so
-// those rows are the body alone, the same across, and the banner is a plate
-// with an edge on its left side and its top only.
+// The area-name banner's style (5). The banner hangs from the screen's top
+// left corner, its window 8 pixels above the screen, so the screen shows
+// the lower half of its top row only: its top edge lies there, in the row's
+// kBannerTopMargin-th texel row, a pixel below the screen's top. The time
+// window's money and play-time labels take the banner's middle and bottom
+// rows' middle and right columns (u 448 to 512, v 320 to 384), which the
+// time window draws over its own body, its figures over them: there the
+// banner's right and bottom sides are its shadow, a band of faint black
+// along the body, which darkens the maps round the banner and hardly shows
+// on the time window's dark body (the play-time row's band runs some 4
+// pixels under its figures). So the banner is a raised plate, lit along
+// its top and left and casting its shadow along its right and bottom. Its
+// bottom row has no margin: the sell list's last tab reads the block's
+// left column above its last four rows (to v 380), which so show the
+// banner's left edge alone and not its bottom shadow.
 constexpr int32_t kBannerStyle = 5;
+constexpr int32_t kBannerTopMargin = 18;
+constexpr uint32_t kBannerShadow = 0x58000000u;
+constexpr int32_t kBannerShadowWidth = kEdgeWidth;
+
+void BannerPatch(SampleCanvas& sheet, const stSheetRegion& patchRegion, int32_t patch)
+{
+    const int32_t row = patch / 3;
+    const int32_t col = patch % 3;
+    stSheetRegion r = patchRegion;
+    r.x0 += col == 0 ? kFrameMargin : 0;
+    r.x1 -= col == 2 ? kFrameMargin : 0;
+    r.y0 += row == 0 ? kBannerTopMargin : 0;
+    sheet.Fill(r.x0, r.y0, r.x1, r.y1, kBody);
+    if (row == 0) {
+        sheet.Fill(r.x0, r.y0 + kEdgeWidth, r.x1, r.y0 + 2 * kEdgeWidth, kEdgeShade);
+    }
+    if (col == 0) {
+        sheet.Fill(r.x0 + kEdgeWidth, r.y0, r.x0 + 2 * kEdgeWidth, r.y1, kEdgeShade);
+    }
+    if (col == 2) {
+        sheet.Fill(r.x1 - kBannerShadowWidth, r.y0, r.x1, r.y1, kBannerShadow);
+    }
+    // The lit edges meet over the shades; the top edge runs on over the
+    // shadow at the top right corner and the shadow under the left edge at
+    // the bottom left one.
+    if (row == 0) {
+        sheet.Fill(r.x0, r.y0, r.x1, r.y0 + kEdgeWidth, kEdge);
+    }
+    if (col == 0) {
+        sheet.Fill(r.x0, r.y0, r.x0 + kEdgeWidth, r.y1, kEdge);
+    }
+    if (row == 2) {
+        sheet.Fill(r.x0, r.y1 - kBannerShadowWidth, r.x1, r.y1, kBannerShadow);
+    }
+}
 
 // One of the nine patches of a frame style: the body, with the edge on
 // the sides that face out of the window.
@@ -289,7 +334,6 @@ void Patch(SampleCanvas& sheet, const stSheetRegion& patchRegion, int32_t style,
     r.y0 += row == 0 ? kFrameMargin : 0;
     r.y1 -= row == 2 ? kFrameMargin : 0;
     const bool light = style == kLightStyle;
-    const bool banner = style == kBannerStyle;
     const bool opaque = style == kPlainStyle || style == kListStyle;
     const uint32_t body = light ? kLightBody : opaque ? kPlainBody : kBody;
     const uint32_t rim = light ? kLightEdge : kEdge;
@@ -300,9 +344,9 @@ void Patch(SampleCanvas& sheet, const stSheetRegion& patchRegion, int32_t style,
         sheet.Fill(x0 + dx, y0 + dy, x1 + dx, y1 + dy, shade);
     };
     const bool top = row == 0;
-    const bool bottom = row == 2 && !banner;
+    const bool bottom = row == 2;
     const bool left = col == 0;
-    const bool right = col == 2 && !banner;
+    const bool right = col == 2;
     if (top) {
         edge(r.x0, r.y0, r.x1, r.y0 + kEdgeWidth, 0, kEdgeWidth);
     }
@@ -421,10 +465,10 @@ void Balloon(SampleCanvas& sheet)
 
 // The time window's row labels, each a 64 x 32 texel cell down the sheet's
 // right edge from v 320: money, play time and medals. The first two cells
-// lie over the banner style's middle and bottom rows and are its body (see
-// kBannerStyle); the third holds a medal on its ribbon. The window writes
-// its numbers over the cells from their left edge, so the medal keeps to
-// the cell's first 20 texels.
+// lie over the banner style's middle and bottom rows and are its body and
+// its shadow (see kBannerStyle); the third holds a medal on its ribbon. The
+// window writes its numbers over the cells from their left edge, so the
+// medal keeps to the cell's first 20 texels.
 void TimeWindowLabels(SampleCanvas& sheet)
 {
     constexpr int32_t kLeft = 448;
@@ -463,7 +507,11 @@ SampleCanvas FrameSheet()
         if (StartsWith(r.name, "style ")) {
             const int32_t style = std::stoi(r.name.substr(6));
             const int32_t patch = std::stoi(r.name.substr(r.name.rfind(' ') + 1));
-            Patch(sheet, WithSeamColumn(r, patch), style, patch);
+            if (style == kBannerStyle) {
+                BannerPatch(sheet, WithSeamColumn(r, patch), patch);
+            } else {
+                Patch(sheet, WithSeamColumn(r, patch), style, patch);
+            }
         } else if (r.name == "fill solid") {
             sheet.Fill(r.x0, r.y0, r.x1, r.y1, kLightFill);
         } else if (r.name == "fill additive") {

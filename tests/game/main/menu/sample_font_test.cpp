@@ -3,10 +3,12 @@
 // rule for a missing glyph.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "game/main/cglobal.h"
 #include "host/text/cp932.h"
@@ -224,6 +226,56 @@ TEST(SampleFont, TheSmallFiguresStandOnABlackRim)
             EXPECT_EQ(open, 0) << "row " << r.row << " figure " << m << " has an open edge";
         }
     }
+}
+
+// The Vyrite exchange's rows draw "-     ." in the mid size round the
+// quantity, between the count held and the money: the '-' cell holds a
+// triangle pointing right (its columns of white ink shorten from its left
+// to its right and it stands taller than a dash) and the '.' cell an equals
+// sign (two bars of white ink, clear rows between them).
+TEST(SampleFont, TheMidSizeDashAndPointReadAsAnArrowAndAnEqualsSign)
+{
+    ASSERT_TRUE(sample_face::IsOpen()) << "the CJK face (fonts-wqy-zenhei)";
+    const SampleCanvas sheet = sample_font::LetterSheet();
+    const sample_font::NumberRow& mid = sample_font::kNumberRows[1];
+    const auto white = [&](int32_t x, int32_t y) {
+        const uint32_t t = sheet.At(x, y);
+        return (t >> 24) != 0 && ((t >> 16) & 0xFF) >= 0x80;
+    };
+    const int32_t top = 2 * mid.row;
+    const int32_t bottom = 2 * (mid.row + mid.height);
+    const int32_t width = 2 * mid.width;
+
+    const int32_t arrow = sample_font::kArrowCell * width;
+    std::vector<int32_t> columns;
+    for (int32_t x = arrow; x < arrow + width; ++x) {
+        int32_t inked = 0;
+        for (int32_t y = top; y < bottom; ++y) {
+            inked += white(x, y) ? 1 : 0;
+        }
+        if (inked != 0) {
+            columns.push_back(inked);
+        }
+    }
+    ASSERT_GE(columns.size(), 4u) << "the arrow's ink";
+    EXPECT_GE(columns.front(), 5) << "a dash, not a triangle";
+    EXPECT_GT(columns.front(), columns.back() + 2) << "pointing right";
+    EXPECT_TRUE(std::is_sorted(columns.rbegin(), columns.rend())) << "shortening to its point";
+
+    const int32_t equals = sample_font::kEqualsCell * width;
+    std::vector<bool> rows;
+    for (int32_t y = top; y < bottom; ++y) {
+        int32_t inked = 0;
+        for (int32_t x = equals; x < equals + width; ++x) {
+            inked += white(x, y) ? 1 : 0;
+        }
+        rows.push_back(inked >= 4);
+    }
+    int32_t bars = 0;
+    for (size_t y = 0; y < rows.size(); ++y) {
+        bars += rows[y] && (y == 0 || !rows[y - 1]) ? 1 : 0;
+    }
+    EXPECT_EQ(bars, 2) << "an equals sign's two bars";
 }
 
 // Text of letters and the ellipsis is drawn from the letter sheet (the

@@ -291,6 +291,53 @@ TEST(SampleWindowSheets, TheMedalLabelKeepsClearOfTheNumbers)
     EXPECT_EQ(past, 0);
 }
 
+// The maps' area-name banner (style 5) hangs 8 pixels above the screen, so
+// the screen shows its top row from the row's 16th texel row on. Walking in
+// from each of its four sides, through each of its three rows or columns,
+// over what the screen shows of it, the first texel painted is the frame's
+// and not the body's (on its lit top and left sides, opaque): the plate is
+// framed all round.
+TEST(SampleWindowSheets, TheAreaNameBannerIsFramedOnEverySideTheScreenShows)
+{
+    const SampleCanvas sheet = sample_sheets::FrameSheet();
+    const stSheetRegion topLeft = FrameSheetRegion("style 5 patch 0");
+    const stSheetRegion middle = FrameSheetRegion("style 5 patch 4");
+    const stSheetRegion bottomRight = FrameSheetRegion("style 5 patch 8");
+    const int32_t shownTop = topLeft.y0 + 16;
+    const uint32_t body = sheet.At((middle.x0 + middle.x1) / 2, (middle.y0 + middle.y1) / 2);
+    ASSERT_NE(body >> 24, 0u);
+    const auto firstPainted = [&](int32_t x, int32_t y, int32_t dx, int32_t dy) {
+        for (; x >= topLeft.x0 && x < bottomRight.x1 && y >= shownTop && y < bottomRight.y1;
+             x += dx, y += dy) {
+            if ((sheet.At(x, y) >> 24) != 0) {
+                return sheet.At(x, y);
+            }
+        }
+        return 0u;
+    };
+    for (int32_t k = 0; k < 3; ++k) {
+        const stSheetRegion column = FrameSheetRegion("style 5 patch " + std::to_string(k));
+        const stSheetRegion row = FrameSheetRegion("style 5 patch " + std::to_string(3 * k));
+        const int32_t x = (column.x0 + column.x1) / 2;
+        const int32_t y = std::max((row.y0 + row.y1) / 2, shownTop + 8);
+        const struct {
+            const char* side;
+            uint32_t texel;
+            bool lit;
+        } sides[] = {{"top", firstPainted(x, shownTop, 0, 1), true},
+                     {"bottom", firstPainted(x, bottomRight.y1 - 1, 0, -1), false},
+                     {"left", firstPainted(topLeft.x0, y, 1, 0), true},
+                     {"right", firstPainted(bottomRight.x1 - 1, y, -1, 0), false}};
+        for (const auto& s : sides) {
+            EXPECT_NE(s.texel >> 24, 0u) << s.side << " side, " << k;
+            EXPECT_NE(s.texel, body) << s.side << " side, " << k;
+            if (s.lit) {
+                EXPECT_EQ(s.texel >> 24, 0xFFu) << s.side << " side, " << k;
+            }
+        }
+    }
+}
+
 // A frame's middle column is stretched across the window's whole width:
 // each of its texel rows must be one colour across (the body, the edge),
 // or a window shows whatever lies there drawn out into streaks, as the
