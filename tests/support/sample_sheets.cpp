@@ -262,8 +262,13 @@ constexpr int32_t kFrameMargin = 8;
 // either way.)
 constexpr int32_t kPlainLeftMargin = 0;
 constexpr int32_t kPlainLeftShade = kEdgeWidth - 1;
-// The clear texels at either end of the separators' rules.
-constexpr int32_t kRuleEnd = 4;
+// The clear texels at either end of the separators' rules (of 96). A list
+// stretches its rule over its whole outer width, while its frame's right
+// side (and but for the plain style its left) shows only from 4 pixels in,
+// the margin above: over the narrowest list (46 pixels) the clear ends take
+// those 4 pixels and the rule ends on the frame's edge; wider lists end it
+// further inside.
+constexpr int32_t kRuleEnd = 9;
 
 // The area-name banner's style (5), which hangs from the screen's top left
 // corner: the time window's money and play-time labels take its middle and

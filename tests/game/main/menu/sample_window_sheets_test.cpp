@@ -82,6 +82,55 @@ TEST(SampleWindowSheets, ThePlainStylesLeftBorderEndsWhereTheSettingsBarBegins)
     }
 }
 
+// A list's rules between its lines are its rule picture (48 units wide)
+// stretched over the window's whole outer width, while its frame shows
+// only inside its patches' clear margins: the rule's clear ends must take
+// at least those margins, or the rules run out past the frame's sides. The
+// ends grow with the width, so the narrowest list tells: two columns of the
+// default letters, the fewest a list lays itself out with, 46 wide.
+TEST(SampleWindowSheets, TheRulesEndInsideTheFrameOfTheNarrowestList)
+{
+    const SampleCanvas sheet = sample_sheets::FrameSheet();
+    constexpr int32_t kUnit = kFrameSheetSide / 256;
+    constexpr double kWidth = 46.0;
+    for (int style = 0; style < 6; ++style) {
+        SCOPED_TRACE(testing::Message() << "style " << style);
+        const std::string name = "style " + std::to_string(style) + " patch ";
+        const stSheetRegion left = FrameSheetRegion(name + "3");
+        const stSheetRegion right = FrameSheetRegion(name + "5");
+        const int32_t y = (left.y0 + left.y1) / 2;
+        int32_t frameX0 = left.x1;
+        for (int32_t x = left.x1 - 1; x >= left.x0; --x) {
+            frameX0 = (sheet.At(x, y) >> 24) != 0 ? x : frameX0;
+        }
+        int32_t frameX1 = right.x0;
+        for (int32_t x = right.x0; x < right.x1; ++x) {
+            frameX1 = (sheet.At(x, y) >> 24) != 0 ? x + 1 : frameX1;
+        }
+        // The frame's sides, in units from the window's left.
+        const double frameLeft = static_cast<double>(frameX0 - left.x0) / kUnit;
+        const double frameRight = kWidth - static_cast<double>(right.x1 - frameX1) / kUnit;
+
+        const stSheetRegion rule = FrameSheetRegion(style == 3 ? "rule solid" : "rule");
+        int32_t ruleX0 = rule.x1;
+        int32_t ruleX1 = rule.x0;
+        for (int32_t ry = rule.y0; ry < rule.y1; ++ry) {
+            for (int32_t x = rule.x0; x < rule.x1; ++x) {
+                if ((sheet.At(x, ry) >> 24) != 0) {
+                    ruleX0 = std::min(ruleX0, x);
+                    ruleX1 = std::max(ruleX1, x + 1);
+                }
+            }
+        }
+        ASSERT_LT(ruleX0, ruleX1) << "a rule is painted";
+        const double scale = kWidth / static_cast<double>(rule.x1 - rule.x0);
+        EXPECT_GE(static_cast<double>(ruleX0 - rule.x0) * scale, frameLeft)
+            << "the rule starts left of the frame";
+        EXPECT_LE(static_cast<double>(ruleX1 - rule.x0) * scale, frameRight)
+            << "the rule ends right of the frame";
+    }
+}
+
 // A filtered read at a frame's outer top edge blends in the texel row above
 // its block: that row must be clear over the block's left and middle
 // columns, or every window of the style shows a line over its frame (the
