@@ -562,12 +562,14 @@ SampleCanvas IconSheet()
     NotebookRing(sheet);
     // The menus' cursor: the block of cells 128, 129, 144 and 145, and for
     // the light panels the half block of cells 130 and 146.
-    // The lists draw the block from 8 pixels left of the window, whose frame
-    // shows from 4 pixels in, its body from 7, and whose text starts 16 in;
-    // the shops' lists draw it from their left edge, their chosen entry slid
-    // 16 pixels right. So the hand takes the block's columns 16 to 23: on
-    // the frame's body (and the chosen entry) up to the text's column, the
-    // letters' own left margin keeping a clear pixel between.
+    // The lists draw the block from 8 pixels left of the window, whose plain
+    // frame's body starts 3 pixels in, whose chosen line's bar starts 12 in
+    // and whose text 16 in. So the hand takes the block's columns 11 to 18:
+    // on the frame's body between its left edge and the bar, a clear pixel
+    // before the bar, pointing at the chosen line without covering the bar
+    // or the text. (The shops' top menu draws the block from its entries'
+    // left side and slides the chosen entry 16 pixels right: the hand stands
+    // before that entry, its finger on the entry's first pixels.)
     sheet.Fill(0, kCursorBlockTop, 48, kCursorBlockBottom, 0);
     Hand(sheet, kListHandColumns[0]);
     // The light panels draw the half block from 4 pixels left of the window:

@@ -502,25 +502,30 @@ int32_t FrameBodyLeft(int style)
 
 // The lists draw the hand's 32 x 32 block from 8 pixels left of the window
 // and the light panels its right half (16 x 32) from 4 left; both start
-// their text 16 pixels in. The pointer lies on the frame's body, clear of
-// its edge and shade, and ends left of the text; the shops draw the block
-// from their list's left edge and slide the chosen entry 16 pixels right,
-// so the hand starts 16 or more into the block. Each takes every column of
-// that room, and the hand is taller than it is wide, its forefinger alone
-// reaching its right side: a pointing hand rather than a blob.
+// their text 16 pixels in, and a list its chosen line's bar 12 in. The
+// pointer lies on the frame's body, clear of its edge and shade; a list's
+// hand ends a clear pixel before the bar, the light panel's pointer left of
+// the text. The shops' top menu draws the block from its entries' left side
+// and slides the chosen entry 16 pixels right: the hand's finger reaches
+// onto that entry. Each takes every column of its room, and the hand is
+// taller than it is wide, its forefinger alone reaching its right side: a
+// pointing hand rather than a blob.
 TEST(SampleWindowSheets, TheMenuPointersStandOnTheFrameBodyLeftOfTheText)
 {
     using namespace sample_sheets;
     const SampleCanvas icons = IconSheet();
     constexpr int32_t kTextLeft = 16;
+    constexpr int32_t kBarLeft = 12;
     constexpr int32_t kShopEntryShift = 16;
     const struct {
         const char* name;
         int style;
         int32_t blockX0, blockX1;
         int32_t drawnFrom; // the block's left, from the window's x
+        int32_t roomEnd;   // where the pointer's room ends, from the window's x
         int32_t minHeight;
-    } cases[] = {{"list hand", 0, 0, 32, -8, 10}, {"light panel pointer", 3, 32, 48, -4, 5}};
+    } cases[] = {{"list hand", 0, 0, 32, -8, kBarLeft - 1, 10},
+                 {"light panel pointer", 3, 32, 48, -4, kTextLeft, 5}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         Lit ink;
@@ -535,13 +540,12 @@ TEST(SampleWindowSheets, TheMenuPointersStandOnTheFrameBodyLeftOfTheText)
         }
         ASSERT_GT(ink.count, 0);
         EXPECT_GE(c.drawnFrom + ink.x0, FrameBodyLeft(c.style)) << "on the frame's edge";
-        EXPECT_LE(c.drawnFrom + ink.x1 + 1, kTextLeft) << "over the text";
+        EXPECT_LE(c.drawnFrom + ink.x1 + 1, c.roomEnd) << "over the bar or the text";
         if (c.style == 0) {
-            EXPECT_GE(ink.x0, kShopEntryShift) << "left of a shop's chosen entry";
+            EXPECT_GE(ink.x1, kShopEntryShift) << "short of a shop's chosen entry";
         }
-        const int32_t roomX0 =
-            std::max(FrameBodyLeft(c.style) - c.drawnFrom, c.style == 0 ? kShopEntryShift : 0);
-        const int32_t roomX1 = std::min(c.blockX1 - c.blockX0, kTextLeft - c.drawnFrom);
+        const int32_t roomX0 = FrameBodyLeft(c.style) - c.drawnFrom;
+        const int32_t roomX1 = std::min(c.blockX1 - c.blockX0, c.roomEnd - c.drawnFrom);
         EXPECT_EQ(ink.x0, roomX0) << "the room's first column unused";
         EXPECT_EQ(ink.x1 + 1, roomX1) << "the room's last column unused";
         EXPECT_GE(ink.y1 - ink.y0 + 1, c.minHeight) << "its height";
