@@ -99,18 +99,18 @@ void NextMark(SampleCanvas& sheet, const stSheetRegion& r)
 // finger lies on the block's last rows, its underside open to the bar under
 // it, and the hand stands taller than it is wide, as the room left of the
 // text allows.
-constexpr int32_t kHandWidth = 8;
+constexpr int32_t kHandWidth = 7;
 constexpr const char* kHandRows[] = {
-    ".OOO....", //
-    "OHHHO...", //
-    "OHOOO...", //
-    "OHHHO...", //
-    "OHOOO...", //
-    "OHHHO...", //
-    "OHHHO...", //
-    "OHHOOOOO", //
-    "OHHHHHHO", //
-    "OHHHHHHO", //
+    ".OOO...", //
+    "OHHHO..", //
+    "OHOOO..", //
+    "OHHHO..", //
+    "OHOOO..", //
+    "OHHHO..", //
+    "OHHHO..", //
+    "OHHOOOO", //
+    "OHHHHHO", //
+    "OHHHHHO", //
 };
 constexpr uint32_t kHandOutline = 0xFF302818u;
 static_assert(kListHandColumns[1] - kListHandColumns[0] == kHandWidth);
@@ -562,14 +562,15 @@ SampleCanvas IconSheet()
     NotebookRing(sheet);
     // The menus' cursor: the block of cells 128, 129, 144 and 145, and for
     // the light panels the half block of cells 130 and 146.
-    // The lists draw the block from 8 pixels left of the window, whose plain
-    // frame's body starts 3 pixels in, whose chosen line's bar starts 12 in
-    // and whose text 16 in. So the hand takes the block's columns 11 to 18:
-    // on the frame's body between its left edge and the bar, a clear pixel
-    // before the bar, pointing at the chosen line without covering the bar
-    // or the text. (The shops' top menu draws the block from its entries'
-    // left side and slides the chosen entry 16 pixels right: the hand stands
-    // before that entry, its finger on the entry's first pixels.)
+    // The lists draw the block from 8 pixels left of the window, whose frame
+    // shows from 4 pixels in (the plain frame from its side, its body from 3
+    // in), whose chosen line's bar starts 12 in and whose text 16 in. So the
+    // hand takes the block's columns 12 to 18: inside the frame's outer
+    // side, before the bar with a clear pixel between, pointing at the
+    // chosen line without covering the bar or the text. (The shops' top menu
+    // draws the block from its entries' left side and slides the chosen
+    // entry 16 pixels right: the hand stands before that entry, its finger
+    // on the entry's first pixels.)
     sheet.Fill(0, kCursorBlockTop, 48, kCursorBlockBottom, 0);
     Hand(sheet, kListHandColumns[0]);
     // The light panels draw the half block from 4 pixels left of the window:
