@@ -104,18 +104,18 @@ void NextMark(SampleCanvas& sheet, const stSheetRegion& r)
 // finger lies on the block's last rows, its underside open to the bar under
 // it, and the hand stands taller than it is wide, as the room left of the
 // text allows.
-constexpr int32_t kHandWidth = 8;
+constexpr int32_t kHandWidth = 7;
 constexpr const char* kHandRows[] = {
-    ".OOO....", //
-    "OHHHO...", //
-    "OHOOO...", //
-    "OHHHO...", //
-    "OHOOO...", //
-    "OHHHO...", //
-    "OHHHO...", //
-    "OHHOOOOO", //
-    "OHHHHHHO", //
-    "OHHHHHHO", //
+    ".OOO...", //
+    "OHHHO..", //
+    "OHOOO..", //
+    "OHHHO..", //
+    "OHOOO..", //
+    "OHHHO..", //
+    "OHHHO..", //
+    "OHHOOOO", //
+    "OHHHHHO", //
+    "OHHHHHO", //
 };
 constexpr uint32_t kHandOutline = 0xFF302818u;
 static_assert(kListHandColumns[1] - kListHandColumns[0] == kHandWidth);
@@ -267,8 +267,13 @@ constexpr int32_t kFrameMargin = 8;
 // either way.)
 constexpr int32_t kPlainLeftMargin = 0;
 constexpr int32_t kPlainLeftShade = kEdgeWidth - 1;
-// The clear texels at either end of the separators' rules.
-constexpr int32_t kRuleEnd = 4;
+// The clear texels at either end of the separators' rules (of 96). A list
+// stretches its rule over its whole outer width, while its frame's right
+// side (and but for the plain style its left) shows only from 4 pixels in,
+// the margin above: over the narrowest list (46 pixels) the clear ends take
+// those 4 pixels and the rule ends on the frame's edge; wider lists end it
+// further inside.
+constexpr int32_t kRuleEnd = 9;
 
 // The area-name banner's style (5). The banner hangs from the screen's top
 // left corner, its window 8 pixels above the screen, so the screen shows
@@ -643,11 +648,14 @@ SampleCanvas IconSheet()
     // The menus' cursor: the block of cells 128, 129, 144 and 145, and for
     // the light panels the half block of cells 130 and 146.
     // The lists draw the block from 8 pixels left of the window, whose frame
-    // shows from 4 pixels in, its body from 7, and whose text starts 16 in;
-    // the shops' lists draw it from their left edge, their chosen entry slid
-    // 16 pixels right. So the hand takes the block's columns 16 to 23: on
-    // the frame's body (and the chosen entry) up to the text's column, the
-    // letters' own left margin keeping a clear pixel between.
+    // shows from 4 pixels in (the plain frame from its side, its body from 3
+    // in), whose chosen line's bar starts 12 in and whose text 16 in. So the
+    // hand takes the block's columns 12 to 18: inside the frame's outer
+    // side, before the bar with a clear pixel between, pointing at the
+    // chosen line without covering the bar or the text. (The shops' top menu
+    // draws the block from its entries' left side and slides the chosen
+    // entry 16 pixels right: the hand stands before that entry, its finger
+    // on the entry's first pixels.)
     sheet.Fill(0, kCursorBlockTop, 48, kCursorBlockBottom, 0);
     Hand(sheet, kListHandColumns[0]);
     // The light panels draw the half block from 4 pixels left of the window:

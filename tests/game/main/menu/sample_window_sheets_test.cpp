@@ -87,6 +87,66 @@ TEST(SampleWindowSheets, ThePlainStylesLeftBorderEndsWhereTheSettingsBarBegins)
     }
 }
 
+// The clear margins beside a frame style's sides, in units: from the
+// window's left to the first texel of its left column, and from the last
+// texel of its right column to the window's right (along its middle row).
+struct FrameMargins {
+    double left, right;
+};
+FrameMargins FrameSideMargins(const SampleCanvas& sheet, int style)
+{
+    constexpr int32_t kUnit = kFrameSheetSide / 256;
+    const std::string name = "style " + std::to_string(style) + " patch ";
+    const stSheetRegion left = FrameSheetRegion(name + "3");
+    const stSheetRegion right = FrameSheetRegion(name + "5");
+    const int32_t y = (left.y0 + left.y1) / 2;
+    int32_t x0 = left.x1;
+    for (int32_t x = left.x1 - 1; x >= left.x0; --x) {
+        x0 = (sheet.At(x, y) >> 24) != 0 ? x : x0;
+    }
+    int32_t x1 = right.x0;
+    for (int32_t x = right.x0; x < right.x1; ++x) {
+        x1 = (sheet.At(x, y) >> 24) != 0 ? x + 1 : x1;
+    }
+    return {static_cast<double>(x0 - left.x0) / kUnit, static_cast<double>(right.x1 - x1) / kUnit};
+}
+
+// A list's rules between its lines are its rule picture (48 units wide)
+// stretched over the window's whole outer width, while its frame shows
+// only inside its patches' clear margins: the rule's clear ends must take
+// at least those margins, or the rules run out past the frame's sides. The
+// ends grow with the width, so the narrowest list tells: two columns of the
+// default letters, the fewest a list lays itself out with, 46 wide.
+TEST(SampleWindowSheets, TheRulesEndInsideTheFrameOfTheNarrowestList)
+{
+    const SampleCanvas sheet = sample_sheets::FrameSheet();
+    constexpr double kWidth = 46.0;
+    for (int style = 0; style < 6; ++style) {
+        SCOPED_TRACE(testing::Message() << "style " << style);
+        const FrameMargins margins = FrameSideMargins(sheet, style);
+        const double frameLeft = margins.left;
+        const double frameRight = kWidth - margins.right;
+
+        const stSheetRegion rule = FrameSheetRegion(style == 3 ? "rule solid" : "rule");
+        int32_t ruleX0 = rule.x1;
+        int32_t ruleX1 = rule.x0;
+        for (int32_t ry = rule.y0; ry < rule.y1; ++ry) {
+            for (int32_t x = rule.x0; x < rule.x1; ++x) {
+                if ((sheet.At(x, ry) >> 24) != 0) {
+                    ruleX0 = std::min(ruleX0, x);
+                    ruleX1 = std::max(ruleX1, x + 1);
+                }
+            }
+        }
+        ASSERT_LT(ruleX0, ruleX1) << "a rule is painted";
+        const double scale = kWidth / static_cast<double>(rule.x1 - rule.x0);
+        EXPECT_GE(static_cast<double>(ruleX0 - rule.x0) * scale, frameLeft)
+            << "the rule starts left of the frame";
+        EXPECT_LE(static_cast<double>(ruleX1 - rule.x0) * scale, frameRight)
+            << "the rule ends right of the frame";
+    }
+}
+
 // A filtered read at a frame's outer top edge blends in the texel row above
 // its block: that row must be clear over the block's left and middle
 // columns, or every window of the style shows a line over its frame (the
@@ -505,25 +565,40 @@ int32_t FrameBodyLeft(int style)
 
 // The lists draw the hand's 32 x 32 block from 8 pixels left of the window
 // and the light panels its right half (16 x 32) from 4 left; both start
-// their text 16 pixels in. The pointer lies on the frame's body, clear of
-// its edge and shade, and ends left of the text; the shops draw the block
-// from their list's left edge and slide the chosen entry 16 pixels right,
-// so the hand starts 16 or more into the block. Each takes every column of
-// that room, and the hand is taller than it is wide, its forefinger alone
-// reaching its right side: a pointing hand rather than a blob.
+// their text 16 pixels in, and a list its chosen line's bar 12 in. The
+// light panel's pointer lies on its frame's body, clear of its edge and
+// shade, and ends left of the text. The list hand lies on the plain frame's
+// body and inside every other frame's outer side (their edges show from 4
+// pixels in, the bar 8 further on), and ends a clear pixel before the bar.
+// The shops' top menu draws the block from its entries' left side
+// and slides the chosen entry 16 pixels right: the hand's finger reaches
+// onto that entry. Each takes every column of its room, and the hand is
+// taller than it is wide, its forefinger alone reaching its right side: a
+// pointing hand rather than a blob.
 TEST(SampleWindowSheets, TheMenuPointersStandOnTheFrameBodyLeftOfTheText)
 {
     using namespace sample_sheets;
     const SampleCanvas icons = IconSheet();
     constexpr int32_t kTextLeft = 16;
+    constexpr int32_t kBarLeft = 12;
     constexpr int32_t kShopEntryShift = 16;
+    // The hand serves the lists of every frame style: it keeps right of the
+    // outer side of the frame that shows furthest in.
+    const SampleCanvas frames = FrameSheet();
+    int32_t listFrameLeft = 0;
+    for (int style = 0; style < 6; ++style) {
+        listFrameLeft = std::max(
+            listFrameLeft, static_cast<int32_t>(std::ceil(FrameSideMargins(frames, style).left)));
+    }
     const struct {
         const char* name;
         int style;
         int32_t blockX0, blockX1;
-        int32_t drawnFrom; // the block's left, from the window's x
+        int32_t drawnFrom;          // the block's left, from the window's x
+        int32_t roomStart, roomEnd; // the pointer's room, from the window's x
         int32_t minHeight;
-    } cases[] = {{"list hand", 0, 0, 32, -8, 10}, {"light panel pointer", 3, 32, 48, -4, 5}};
+    } cases[] = {{"list hand", 0, 0, 32, -8, listFrameLeft, kBarLeft - 1, 10},
+                 {"light panel pointer", 3, 32, 48, -4, FrameBodyLeft(3), kTextLeft, 5}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         Lit ink;
@@ -538,13 +613,13 @@ TEST(SampleWindowSheets, TheMenuPointersStandOnTheFrameBodyLeftOfTheText)
         }
         ASSERT_GT(ink.count, 0);
         EXPECT_GE(c.drawnFrom + ink.x0, FrameBodyLeft(c.style)) << "on the frame's edge";
-        EXPECT_LE(c.drawnFrom + ink.x1 + 1, kTextLeft) << "over the text";
+        EXPECT_GE(c.drawnFrom + ink.x0, c.roomStart) << "outside the frame";
+        EXPECT_LE(c.drawnFrom + ink.x1 + 1, c.roomEnd) << "over the bar or the text";
         if (c.style == 0) {
-            EXPECT_GE(ink.x0, kShopEntryShift) << "left of a shop's chosen entry";
+            EXPECT_GE(ink.x1, kShopEntryShift) << "short of a shop's chosen entry";
         }
-        const int32_t roomX0 =
-            std::max(FrameBodyLeft(c.style) - c.drawnFrom, c.style == 0 ? kShopEntryShift : 0);
-        const int32_t roomX1 = std::min(c.blockX1 - c.blockX0, kTextLeft - c.drawnFrom);
+        const int32_t roomX0 = c.roomStart - c.drawnFrom;
+        const int32_t roomX1 = std::min(c.blockX1 - c.blockX0, c.roomEnd - c.drawnFrom);
         EXPECT_EQ(ink.x0, roomX0) << "the room's first column unused";
         EXPECT_EQ(ink.x1 + 1, roomX1) << "the room's last column unused";
         EXPECT_GE(ink.y1 - ink.y0 + 1, c.minHeight) << "its height";

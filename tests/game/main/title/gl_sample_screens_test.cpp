@@ -394,8 +394,8 @@ TEST_F(GlSampleScreensTest, TheSaveListShowsTheSavesTitleLine)
 }
 
 // A list menu of three items with the sample's window sheets, the cursor on
-// the second: the hand stands on the frame's body, right of its edge, takes
-// the columns up to the line's text with a clear pixel before its letters,
+// the second: the hand stands on the frame's body, right of its edge, ends
+// a clear pixel before the chosen line's bar (and so before its letters),
 // and stands taller than it is wide, its finger (the rows reaching its
 // right edge) at the middle of the chosen line's bar.
 TEST_F(GlSampleScreensTest, AListMenusHandStandsInsideItsFrameLeftOfTheText)
@@ -404,9 +404,9 @@ TEST_F(GlSampleScreensTest, AListMenusHandStandsInsideItsFrameLeftOfTheText)
     constexpr int32_t kY = 60;
     constexpr int32_t kCursor = 1;
     constexpr int32_t kTextLeft = kX + 16;
-    // The frame's edge and shade lie 4 to 7 pixels inside the window, and
-    // the chosen line's bar starts 12 in.
-    constexpr int32_t kBodyLeft = kX + 7;
+    // The plain frame's edge and shade take the window's first 3 pixels,
+    // and the chosen line's bar starts 12 in.
+    constexpr int32_t kBodyLeft = kX + 3;
     constexpr int32_t kBarLeft = kX + 12;
     constexpr int32_t kHandWidth =
         sample_sheets::kListHandColumns[1] - sample_sheets::kListHandColumns[0];
@@ -442,7 +442,7 @@ TEST_F(GlSampleScreensTest, AListMenusHandStandsInsideItsFrameLeftOfTheText)
     ASSERT_GT(hand.count, 0);
     EXPECT_GE(hand.x0, 2 * kBodyLeft) << "the hand on the frame's edge or outside the window";
     // (The pass draws its texels half a unit right, a window pixel.)
-    EXPECT_LE(hand.x1, 2 * kTextLeft) << "the hand over the text";
+    EXPECT_LE(hand.x1 + 2, 2 * kBarLeft) << "no clear pixel between the hand and the bar";
     EXPECT_GE(hand.Width(), 2 * kHandWidth - 1) << "the hand narrower than its room";
     EXPECT_GT(hand.Height(), hand.Width());
     const gl_capture::Lit finger =
