@@ -68,7 +68,10 @@ SampleCanvas PieceSheet()
         const int32_t w = kPointerRows - std::abs(2 * (y - kPointerY0) + 1 - kPointerRows);
         sheet.Fill(kPointerX0, y, kPointerX0 + w, y + 1, kOpaque | kInkRgb);
     }
-    sheet.Fill(0, 176, 48, 192, kOpaque | kBandRgb);
+    // The band reaches a texel past the cells' top and bottom, so the
+    // pieces' edges, filtered with their neighbours, read the band too and
+    // no dark line crosses a bar where its pieces meet.
+    sheet.Fill(0, 175, 48, 193, kOpaque | kBandRgb);
     sheet.Fill(64, 176, 224, 192, kOpaque | kPlateRgb);
     sheet.Fill(0, 193, 96, 208, kOpaque | kFrameRgb);
     sheet.Fill(0, 208, 48, 256, kOpaque | kFrameRgb);

@@ -31,10 +31,13 @@ TEST(SampleNotePieces, EveryBannerRowCarriesItsNotebooksTitle)
 // record's strip alike, their middles stretched down and across: one
 // opaque colour throughout, which reads the same either way, lighter than
 // the panels the bar stands on and darker than the page the strips lie on.
+// The rows just above and below are the band as well: a piece's edge rows,
+// filtered with them, otherwise draw a dark line across the vertical bar
+// at each joint of its pieces and along each record strip.
 TEST(SampleNotePieces, TheBarAndRecordStripTexelsAreOneEvenBand)
 {
     const SampleCanvas sheet = sample_notebook::PieceSheet();
-    for (int32_t y = 176; y < 192; ++y) {
+    for (int32_t y = 175; y < 193; ++y) {
         for (int32_t x = 0; x < 48; ++x) {
             ASSERT_EQ(sheet.At(x, y), 0xFF000000u | sample_notebook::kBandRgb) << x << ", " << y;
         }
