@@ -615,12 +615,13 @@ TEST(SampleWindowSheets, AMissingNotebooksGreyRingPlateKeepsItsFrame)
         return ((argb >> 16 & 0xFF) + (argb >> 8 & 0xFF) + (argb & 0xFF)) / 2;
     };
     const int32_t bottom = kRingPlateV + kRingPlateHeight;
-    const uint32_t body = greyLevel(icons.At(kRingPlateWidth / 2, kRingPlateV + kRingPlateHeight / 2));
+    const uint32_t body =
+        greyLevel(icons.At(kRingPlateWidth / 2, kRingPlateV + kRingPlateHeight / 2));
     EXPECT_GE(body, 100u) << "the greyed body";
     for (int32_t y = kRingPlateV; y < bottom; ++y) {
         for (int32_t x = 0; x < kRingPlateWidth; ++x) {
-            const int32_t depth = std::min({x, kRingPlateWidth - 1 - x, y - kRingPlateV,
-                                            bottom - 1 - y});
+            const int32_t depth =
+                std::min({x, kRingPlateWidth - 1 - x, y - kRingPlateV, bottom - 1 - y});
             if (depth < kRingPlateEdge) {
                 ASSERT_GE(greyLevel(icons.At(x, y)), body + 80) << x << ", " << y;
             }
