@@ -16,19 +16,20 @@ constexpr uint32_t kPlateRgb = kPanelRgb;
 constexpr uint32_t kFrameRgb = 0x8C6840;
 constexpr uint32_t kInkRgb = 0x302010;
 
-std::string BookSheet()
+} // namespace
+
+SampleCanvas BookSheet()
 {
     SampleCanvas sheet(512, 256, kOpaque | kBookRgb);
     // The book is drawn at (6, 15). The left page holds the list (plates
-    // from x 11, the scroll bar up to x 116); the right page is the
+    // from x 9, the hand's pointer from x 10, the scroll bar up to x 116),
+    // so the cover's left edge is a thin rim; the right page is the
     // rectangle the page turn shows (texels 117-462, drawn at x 123), which
     // every notebook's information page fills: the fold lies between them.
-    sheet.Fill(12, 10, 111, 246, kOpaque | kPageRgb);
+    sheet.Fill(kBookPageX0, 10, 111, 246, kOpaque | kPageRgb);
     sheet.Fill(117, 10, 474, 246, kOpaque | kPageRgb);
-    return sheet.Itp();
+    return sheet;
 }
-
-} // namespace
 
 SampleCanvas PieceSheet()
 {
@@ -45,9 +46,9 @@ SampleCanvas PieceSheet()
     // The monster tab (texels 0-92 x 134-154) and the hand's cell (0-32 x
     // 128-160) overlap: the hand shows the tab's left end in its middle
     // rows. The hand is drawn 24 x 24 from 9 (the lists) or 8 left of its
-    // page, whose book's cover edge lies 2 to 10 pixels further right, so
-    // the tab starts at texel 12 (its name is set 10 in) and fades in up to
-    // texel 21, which the hand draws on the page; the hand's pointer lies in
+    // page, left of the book's page by 12 pixels at most, so the tab starts
+    // at texel 12 (its name is set 10 in) and fades in up to texel 21,
+    // which the hand draws on the page; the hand's pointer lies in
     // the cell's right part, in its lower rows: on the page at the line's
     // left end, and in the tab below its name.
     for (int32_t x = kMonsterTabX0; x < kMonsterTabOpaqueX; ++x) {
@@ -67,7 +68,10 @@ SampleCanvas PieceSheet()
         const int32_t w = kPointerRows - std::abs(2 * (y - kPointerY0) + 1 - kPointerRows);
         sheet.Fill(kPointerX0, y, kPointerX0 + w, y + 1, kOpaque | kInkRgb);
     }
-    sheet.Fill(0, 176, 48, 192, kOpaque | kBandRgb);
+    // The band reaches a texel past the cells' top and bottom, so the
+    // pieces' edges, filtered with their neighbours, read the band too and
+    // no dark line crosses a bar where its pieces meet.
+    sheet.Fill(0, 175, 48, 193, kOpaque | kBandRgb);
     sheet.Fill(64, 176, 224, 192, kOpaque | kPlateRgb);
     sheet.Fill(0, 193, 96, 208, kOpaque | kFrameRgb);
     sheet.Fill(0, 208, 48, 256, kOpaque | kFrameRgb);
@@ -126,7 +130,7 @@ MonsDataRow Monster(uint32_t id, const std::string& name, uint16_t level, uint32
 std::vector<std::pair<std::string, std::string>> Files()
 {
     return {
-        {"etc/c_note.itp", BookSheet()},
+        {"etc/c_note.itp", BookSheet().Itp()},
         {"etc/c_note_i.itp", PieceSheet().Itp()},
         {"text/t_mons._dt", WriteMonsDef({{kFirstMonster, 0, 1, 0}, {kSecondMonster, 0, 1, 1}})},
         {"monsnote/monsnote.dt2", WriteMonsNoteData({Monster(kFirstMonster, "Bat", 2, 240, 15),

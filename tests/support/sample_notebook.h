@@ -46,6 +46,11 @@ constexpr uint8_t kRecordedInfo = kMonsInfoHp | kMonsInfoLevel | kMonsInfoExp;
 // notebook (the new game records no monster).
 void RecordSampleMonster();
 
+// The open book (512 x 256 texels, drawn at (6, 15)): a brown cover round
+// two cream pages, the left one from texel kBookPageX0 across.
+constexpr int32_t kBookPageX0 = 2;
+SampleCanvas BookSheet();
+
 // The piece sheet; its banner rows of 112 x 32 texels at the top left, in
 // the notebooks' banner row order (fishing, monsters, police, cooking),
 // each carry the notebook's title in kBannerInkRgb.

@@ -584,7 +584,10 @@ void BlobShadow(SampleCanvas& sheet)
 // side by side from (80, 178) (detective, recipe, combat, fishing) and the
 // 80 x 15 plate under each label from (0, 192), a dark body with a light
 // edge on which the white label (or a missing notebook's grey dashes)
-// reads. The combat and fishing icons' lower 18 rows are the top of the
+// reads. A missing notebook's plate is drawn at half its colours: the edge
+// is two texels deep, so filtered at its outer side it still frames the
+// body, and the body is light enough to stand off the dimmed field, so the
+// slot reads as a greyed plate. The combat and fishing icons' lower 18 rows are the top of the
 // blob shadow's square, which the field draws under every figure: so each
 // icon is a book lying in its cell's top 13 rows, in its own colour with a
 // spine and a page edge, and the rows below stay clear (the row next to the
@@ -600,8 +603,8 @@ void NotebookRing(SampleCanvas& sheet)
         sheet.Border(u + 4, v + 1, u + 28, v + kRingBookRows, 1, 0xFF000000u | kFrameEdgeRgb);
     }
     sheet.Fill(0, kRingPlateV, kRingPlateWidth, kRingPlateV + kRingPlateHeight,
-               0xFF000000u | kTrackRgb);
-    sheet.Border(0, kRingPlateV, kRingPlateWidth, kRingPlateV + kRingPlateHeight, 1,
+               0xFF000000u | kRingPlateRgb);
+    sheet.Border(0, kRingPlateV, kRingPlateWidth, kRingPlateV + kRingPlateHeight, kRingPlateEdge,
                  0xFF000000u | kFrameEdgeRgb);
 }
 

@@ -94,8 +94,9 @@ constexpr int32_t kTabClearRows = 2;
 // fishing): 32 x 32 cells side by side from (80, 178), each a book of its
 // colour in the cell's top kRingBookRows rows (the rows below are the top
 // of the blob shadow's square and stay clear); its label plate, 80 x 15
-// from (0, 192). The field's blob shadow keeps to the rows of its square
-// below the icons.
+// from (0, 192), a body of kRingPlateRgb inside a light edge
+// kRingPlateEdge texels deep. The field's blob shadow keeps to the rows of
+// its square below the icons.
 constexpr int32_t kRingIcons = 4;
 constexpr int32_t kRingIconU = 80;
 constexpr int32_t kRingIconV = 178;
@@ -105,6 +106,8 @@ constexpr uint32_t kRingIconRgb[kRingIcons] = {0x3868B0, 0xD08030, 0xB83838, 0x3
 constexpr int32_t kRingPlateV = 192;
 constexpr int32_t kRingPlateWidth = 80;
 constexpr int32_t kRingPlateHeight = 15;
+constexpr int32_t kRingPlateEdge = 2;
+constexpr uint32_t kRingPlateRgb = 0x405878;
 constexpr uint32_t kBlobShadowArgb = 0xA0101010;
 
 SampleCanvas FrameSheet();

@@ -730,6 +730,32 @@ TEST(SampleWindowSheets, TheNotebookRingsIconsAndPlatesArePaintedClearOfTheBlob)
     EXPECT_EQ(icons.At(kBlobX0 + 1, kBlobY0 + 63) >> 24, 0u) << "its clear corner";
 }
 
+// A notebook the party lacks draws its plate in 0xFF808080, half of every
+// channel: the edge, every texel of it kRingPlateEdge deep on each side,
+// still stands well lighter than the body, and the body well off black,
+// so the slot reads as a greyed, framed plate and not as a dark bar.
+TEST(SampleWindowSheets, AMissingNotebooksGreyRingPlateKeepsItsFrame)
+{
+    using namespace sample_sheets;
+    const SampleCanvas icons = IconSheet();
+    const auto greyLevel = [](uint32_t argb) {
+        return ((argb >> 16 & 0xFF) + (argb >> 8 & 0xFF) + (argb & 0xFF)) / 2;
+    };
+    const int32_t bottom = kRingPlateV + kRingPlateHeight;
+    const uint32_t body =
+        greyLevel(icons.At(kRingPlateWidth / 2, kRingPlateV + kRingPlateHeight / 2));
+    EXPECT_GE(body, 100u) << "the greyed body";
+    for (int32_t y = kRingPlateV; y < bottom; ++y) {
+        for (int32_t x = 0; x < kRingPlateWidth; ++x) {
+            const int32_t depth =
+                std::min({x, kRingPlateWidth - 1 - x, y - kRingPlateV, bottom - 1 - y});
+            if (depth < kRingPlateEdge) {
+                ASSERT_GE(greyLevel(icons.At(x, y)), body + 80) << x << ", " << y;
+            }
+        }
+    }
+}
+
 // The sell list draws tab i from u 32i / 256 of the frame sheet, 32 units
 // wide, the active one from v 0.625 and the others from v 0.6875, 14 units
 // high: each reads as an opaque plate, the active one unlike the others

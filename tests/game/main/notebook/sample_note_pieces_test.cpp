@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <string>
 
@@ -30,10 +31,13 @@ TEST(SampleNotePieces, EveryBannerRowCarriesItsNotebooksTitle)
 // record's strip alike, their middles stretched down and across: one
 // opaque colour throughout, which reads the same either way, lighter than
 // the panels the bar stands on and darker than the page the strips lie on.
+// The rows just above and below are the band as well: a piece's edge rows,
+// filtered with them, otherwise draw a dark line across the vertical bar
+// at each joint of its pieces and along each record strip.
 TEST(SampleNotePieces, TheBarAndRecordStripTexelsAreOneEvenBand)
 {
     const SampleCanvas sheet = sample_notebook::PieceSheet();
-    for (int32_t y = 176; y < 192; ++y) {
+    for (int32_t y = 175; y < 193; ++y) {
         for (int32_t x = 0; x < 48; ++x) {
             ASSERT_EQ(sheet.At(x, y), 0xFF000000u | sample_notebook::kBandRgb) << x << ", " << y;
         }
@@ -77,6 +81,26 @@ TEST(SampleNotePieces, TheHandPointsFromThePageAndTheMonsterTabKeepsItsName)
         }
     }
     EXPECT_EQ(sheet.At(60, 140) >> 24, 0xFFu) << "the tab's body";
+}
+
+// The lists stand on the book's left page (the book drawn at (6, 15), the
+// page windows at x 5): the monster places' plates from x 9, the other
+// lists' plates from x 11, the hand's pointer from 9 left of the page plus
+// its cell's pointer column at 24/32 scale. Every texel under them, down
+// the rows the lists take, is the page's, none the cover's rim.
+TEST(SampleNotePieces, TheListsPlatesAndHandStandOnTheBooksLeftPage)
+{
+    using namespace sample_notebook;
+    const SampleCanvas book = BookSheet();
+    constexpr int32_t kBookX = 6;
+    constexpr int32_t kPageX = 5;
+    const int32_t pointerX = kPageX - 9 + kPointerX0 * 24 / 32;
+    const int32_t leftmost = std::min(kPageX + 4, pointerX) - kBookX;
+    for (int32_t y = 35; y < 235; ++y) {
+        for (int32_t x = leftmost; x < 100; ++x) {
+            ASSERT_EQ(book.At(x, y), 0xFF000000u | kPageRgb) << x << ", " << y;
+        }
+    }
 }
 
 // The catch shows the fish's own picture "fishnote/fish%02d.itp": the two
