@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 
 #include "support/sample_battle.h"
 #include "support/sample_battle_hud.h"
@@ -121,29 +122,59 @@ void PaintBonusTotalCells(SampleCanvas& sheet)
 
 // The preview arrow (u 128-160, v 80-96), drawn 32 x 16 from 24 units
 // right of the preview's icon and drifting up to 5 units left: an orange
-// arrow in a dark outline whose head at the cell's left points at the icon
-// and whose shaft runs right along the cell's middle rows.
+// arrow in a dark outline whose head points left at the icon and whose
+// shaft runs right along the cell's middle rows. The turn's bonus icon
+// stands beside the icon over the cell's first columns (from 7 units
+// right of its left end, 16 wide), so the arrow keeps to the columns
+// from kArrowTip on and the bonus of the place the preview lands on shows
+// at every drift.
 constexpr int32_t kArrowU = 128;
 constexpr int32_t kArrowV = 80;
-constexpr int32_t kArrowHead = 12; // the head's last column
+constexpr int32_t kArrowTip = 20;
+constexpr int32_t kArrowHead = 7; // the head's columns after the tip
 constexpr uint32_t kArrowEdgeRgb = 0x402010;
 
 void PaintPreviewArrow(SampleCanvas& sheet)
 {
+    constexpr int32_t kLeft = kArrowU + kArrowTip;
     for (int32_t c = 0; c <= kArrowHead; ++c) {
         const int32_t edge = 1 + c * 7 / kArrowHead;
-        sheet.Fill(kArrowU + c, kArrowV + 8 - edge, kArrowU + c + 1, kArrowV + 8 + edge,
+        sheet.Fill(kLeft + c, kArrowV + 8 - edge, kLeft + c + 1, kArrowV + 8 + edge,
                    kOpaque | kArrowEdgeRgb);
         const int32_t half = c * 7 / kArrowHead - 1;
         if (c < kArrowHead && half > 0) {
-            sheet.Fill(kArrowU + c, kArrowV + 8 - half, kArrowU + c + 1, kArrowV + 8 + half,
+            sheet.Fill(kLeft + c, kArrowV + 8 - half, kLeft + c + 1, kArrowV + 8 + half,
                        kOpaque | kArrowRgb);
         }
     }
-    sheet.Fill(kArrowU + kArrowHead + 1, kArrowV + 4, kArrowU + 31, kArrowV + 12,
+    sheet.Fill(kLeft + kArrowHead + 1, kArrowV + 4, kArrowU + 32, kArrowV + 12,
                kOpaque | kArrowEdgeRgb);
-    sheet.Fill(kArrowU + kArrowHead, kArrowV + 5, kArrowU + 30, kArrowV + 11,
-               kOpaque | kArrowRgb);
+    sheet.Fill(kLeft + kArrowHead, kArrowV + 5, kArrowU + 31, kArrowV + 11, kOpaque | kArrowRgb);
+}
+
+// The superseded mark (u 128-144, v 64-80), drawn 16 x 16 over the left
+// of the icon whose place a preview takes: a light cross in a dark outline
+// on a clear ground, so that the portrait shows under it, struck out.
+constexpr int32_t kMarkU = 128;
+constexpr int32_t kMarkV = 64;
+constexpr uint32_t kMarkEdgeRgb = 0x202020;
+
+void PaintSupersededMark(SampleCanvas& sheet)
+{
+    for (int32_t r = 0; r < 16; ++r) {
+        for (int32_t c = 0; c < 16; ++c) {
+            const int32_t off = std::min(std::abs(c - r), std::abs(c + r - 15));
+            const bool inside = std::min({r, c, 15 - r, 15 - c}) >= 3;
+            const bool rim = std::min({r, c, 15 - r, 15 - c}) >= 2;
+            if (inside && off <= 1) {
+                sheet.Fill(kMarkU + c, kMarkV + r, kMarkU + c + 1, kMarkV + r + 1,
+                           kOpaque | kSupersededRgb);
+            } else if (rim && off <= 2) {
+                sheet.Fill(kMarkU + c, kMarkV + r, kMarkU + c + 1, kMarkV + r + 1,
+                           kOpaque | kMarkEdgeRgb);
+            }
+        }
+    }
 }
 
 } // namespace
@@ -201,7 +232,7 @@ SampleCanvas BattleSheet()
                  kOpaque | kInkRgb);
     sheet.Text(kBoxCaption, kBoxCaptionHeight, kBoxCell.x0 + kBoxCaptionU,
                kBoxCell.y0 + kBoxCaptionV, kBoxCaptionRgb);
-    sheet.Fill(128, 64, 144, 80, kOpaque | kSupersededRgb);
+    PaintSupersededMark(sheet);
     sheet.Disc(8, 72, 7, kOpaque | kOutOfRangeRgb);
     sheet.Fill(3, 71, 13, 73, kOpaque | kInkRgb);
     // The head bonus's strip runs along its row right of the bar, clear
