@@ -22,15 +22,19 @@ constexpr uint32_t kInkRgb = 0xFFFFFF;
 // the head label draws its row (kHeadNameOffsets).
 const char* const kLabelNames[] = {"HP",     "EP",        "CP",   "CRITICAL", "DEATH",
                                    "VANISH", "VYRITE UP", "RUSH", "GUARD",    "CHAIN"};
-constexpr uint32_t kPlateRgb[2] = {0x805830, 0x604020};
-constexpr uint32_t kSymbolRgb[2] = {0xE0E0E0, 0xC0C0C0};
-// The figure each plate holds: the 50 % plate on top, the 10 % one under
-// it. The head label draws a plate's 64 texels 76 pixels wide from 8 left
-// of the icon's point and 20 above it, the name under its left half and the
-// symbol at its right end: the figure stands between them, over the name.
+// The head bonus's plate (u 96-160, v 0-32 for the 50 % recoveries, 32-64
+// for the 10 % ones) is drawn 76 x 32 from 8 left of the icon's point and
+// 20 above it, over the head's bonus icon, in the colour of its kind:
+// a dark ground inside a light edge, which the colour leaves dark under a
+// figure and a name that it tints (the figure, inked twice a column apart
+// to stand bold) or leaves white (the name).
+// The name lies under its left half and the symbol, tinted like the
+// figure, at its right end: the figure stands between them, over the name.
+constexpr uint32_t kPlateRgb = 0x282828;
+constexpr uint32_t kPlateEdgeRgb = 0xD8D8D8;
 constexpr const char* kPlateFigures[2] = {"50", "10"};
 constexpr int32_t kPlateFigureU = 118;
-constexpr int32_t kPlateFigureHeight = 16;
+constexpr int32_t kPlateFigureHeight = 20;
 
 // The bonus icons: a disc in the kind's colour with a dark letter, in a
 // white ring for the 50 % recoveries and a dark one for the rest.
@@ -118,6 +122,25 @@ void PaintBonusTotalCells(SampleCanvas& sheet)
     sheet.Fill(kU, kFieldBottom, kU + 2, 192, kEdge);
     const stCoverage times = sample_face::Line("\u00D7", 20);
     sheet.Ink(times, kEnd - 4 - times.width, 176 - times.height / 2, kBonusFieldInkRgb);
+}
+
+// The head bonus's strip (u 0-128, v 128-144), drawn 1:1 from the screen's
+// left edge 10 units under the head icon's top, whose plate (x 30-106, y
+// 2-34) covers its first 12 rows from x 30: a rule along its rows 13-14
+// that underlines the plate (or the name of a kind without one) from the
+// bar's edge on and fades out past the plate's right end, clear over the
+// bar's column so that the head's portrait shows, and clear elsewhere, so
+// that nothing of it reads as a second plate behind the first.
+constexpr int32_t kRuleTop = 128 + 13;
+constexpr int32_t kRuleFade = 104;
+
+void PaintBonusRule(SampleCanvas& sheet)
+{
+    sheet.Fill(32, kRuleTop, kRuleFade, kRuleTop + 2, kOpaque | kBonusRuleRgb);
+    for (int32_t u = kRuleFade; u < 128; ++u) {
+        const uint32_t alpha = static_cast<uint32_t>(4 - (u - kRuleFade) / 6) * 0x3F;
+        sheet.Fill(u, kRuleTop, u + 1, kRuleTop + 2, alpha << 24 | kBonusRuleRgb);
+    }
 }
 
 // The preview arrow (u 128-160, v 80-96), drawn 32 x 16 from 24 units
@@ -235,9 +258,7 @@ SampleCanvas BattleSheet()
     PaintSupersededMark(sheet);
     sheet.Disc(8, 72, 7, kOpaque | kOutOfRangeRgb);
     sheet.Fill(3, 71, 13, 73, kOpaque | kInkRgb);
-    // The head bonus's strip runs along its row right of the bar, clear
-    // over the bar's column so that the head's portrait shows.
-    sheet.Fill(32, 128, 128, 144, kOpaque | kBonusStripRgb);
+    PaintBonusRule(sheet);
     for (int kind = 1; kind <= 15; ++kind) {
         PaintBonusIcon(sheet, kind);
     }
@@ -250,13 +271,16 @@ SampleCanvas LabelSheet()
 {
     SampleCanvas sheet(kSide, kSide);
     for (int i = 0; i < 2; ++i) {
-        sheet.Fill(96, 32 * i, 160, 32 * i + 32, kOpaque | kPlateRgb[i]);
-        sheet.Text(kPlateFigures[i], kPlateFigureHeight, kPlateFigureU, 32 * i + 2, kInkRgb);
+        sheet.Fill(96, 32 * i, 160, 32 * i + 32, kOpaque | kPlateRgb);
+        sheet.Border(96, 32 * i, 160, 32 * i + 32, 1, kOpaque | kPlateEdgeRgb);
+        for (int32_t bold = 0; bold < 2; ++bold) {
+            sheet.Text(kPlateFigures[i], kPlateFigureHeight, kPlateFigureU + bold, 32 * i, kInkRgb);
+        }
     }
     // The two symbols: a disc, and the percent sign that the command ring's
     // retreat panel also puts after the success rate.
-    sheet.Disc(168, 8, 6, kOpaque | kSymbolRgb[0]);
-    sheet.Text("%", 16, 177, 0, kSymbolRgb[1]);
+    sheet.Disc(168, 8, 6, kOpaque | kInkRgb);
+    sheet.Text("%", 16, 177, 0, kInkRgb);
     for (int row = 0; row < kHeadNames; ++row) {
         const int32_t u = std::max(2, kHeadNameX - (kHeadBonusX + kHeadNameOffsets[row]));
         sheet.Text(kLabelNames[row], 12, u, 16 * (row + 1) + 1, kInkRgb);
