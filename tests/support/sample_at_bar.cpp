@@ -245,7 +245,9 @@ SampleCanvas BattleSheet()
     for (int i = 0; i < 3; ++i) {
         sheet.Fill(80, frameRows[i], 128, frameRows[i] + 11, kOpaque | kFrameRgb[i]);
     }
-    sheet.Border(224, 32, 256, 64, 3, kOpaque | kHeadFrameRgb);
+    // The head frame keeps its cell's last row clear: the AT box's cell
+    // starts under it, and the box's top edge reads that row filtered.
+    sheet.Border(224, 32, 256, 63, 3, kOpaque | kHeadFrameRgb);
     PaintPreviewArrow(sheet);
     // The AT box's plate keeps to the cell's columns from kBoxPlate on and
     // its rows from kBoxPlateTop on.

@@ -63,6 +63,19 @@ TEST(SampleAtBox, ThePlateBeginsUnderTheListsFrameEdgesAndHoldsTheATValue)
     }
 }
 
+// The AT box is drawn from its cell's top row with the sheet's filtering,
+// which blends the row above the cell (v 63) into the box's top edge: that
+// row is clear over the box's columns, so that no line shows above the box
+// where its plate has not begun.
+TEST(SampleAtBox, NothingLiesInTheRowAboveTheBoxsCell)
+{
+    const SampleCanvas sheet = sample_at_bar::BattleSheet();
+    const sample_at_bar::BoxCell box = sample_at_bar::kBoxCell;
+    for (int32_t u = box.x0; u < box.x1; ++u) {
+        EXPECT_EQ(sheet.At(u, box.y0 - 1) >> 24, 0u) << "column " << u;
+    }
+}
+
 // The plate's caption: ink other than the plate's ground inside its edge
 // stands right of the widest AT value the box draws (four digits from 82
 // units right of the icon, the small sheet's last slot 8 units a digit from
