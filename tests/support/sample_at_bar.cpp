@@ -170,9 +170,11 @@ void PaintPreviewArrow(SampleCanvas& sheet)
                        kOpaque | kArrowRgb);
         }
     }
-    sheet.Fill(kLeft + kArrowHead + 1, kArrowV + 4, kArrowU + 32, kArrowV + 12,
+    // The cell's last column stays clear: the AT box's cell begins right of
+    // it, and the box's left edge reads it filtered.
+    sheet.Fill(kLeft + kArrowHead + 1, kArrowV + 4, kArrowU + 31, kArrowV + 12,
                kOpaque | kArrowEdgeRgb);
-    sheet.Fill(kLeft + kArrowHead, kArrowV + 5, kArrowU + 31, kArrowV + 11, kOpaque | kArrowRgb);
+    sheet.Fill(kLeft + kArrowHead, kArrowV + 5, kArrowU + 30, kArrowV + 11, kOpaque | kArrowRgb);
 }
 
 // The superseded mark (u 128-144, v 64-80), drawn 16 x 16 over the left

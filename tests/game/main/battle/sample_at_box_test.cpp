@@ -63,16 +63,20 @@ TEST(SampleAtBox, ThePlateBeginsUnderTheListsFrameEdgesAndHoldsTheATValue)
     }
 }
 
-// The AT box is drawn from its cell's top row with the sheet's filtering,
-// which blends the row above the cell (v 63) into the box's top edge: that
-// row is clear over the box's columns, so that no line shows above the box
-// where its plate has not begun.
-TEST(SampleAtBox, NothingLiesInTheRowAboveTheBoxsCell)
+// The AT box is drawn from its cell's top row and left column with the
+// sheet's filtering, which blends the row above the cell (v 63) into the
+// box's top edge and the column left of it (u 159) into its left edge:
+// both are clear, so that no line shows above or beside the box where its
+// plate has not begun.
+TEST(SampleAtBox, NothingLiesAboveOrLeftOfTheBoxsCell)
 {
     const SampleCanvas sheet = sample_at_bar::BattleSheet();
     const sample_at_bar::BoxCell box = sample_at_bar::kBoxCell;
     for (int32_t u = box.x0; u < box.x1; ++u) {
         EXPECT_EQ(sheet.At(u, box.y0 - 1) >> 24, 0u) << "column " << u;
+    }
+    for (int32_t v = box.y0; v < box.y1; ++v) {
+        EXPECT_EQ(sheet.At(box.x0 - 1, v) >> 24, 0u) << "left of the cell, row " << v;
     }
 }
 
