@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 
 #include "support/sample_battle.h"
 #include "support/sample_battle_hud.h"
@@ -21,15 +22,19 @@ constexpr uint32_t kInkRgb = 0xFFFFFF;
 // the head label draws its row (kHeadNameOffsets).
 const char* const kLabelNames[] = {"HP",     "EP",        "CP",   "CRITICAL", "DEATH",
                                    "VANISH", "VYRITE UP", "RUSH", "GUARD",    "CHAIN"};
-constexpr uint32_t kPlateRgb[2] = {0x805830, 0x604020};
-constexpr uint32_t kSymbolRgb[2] = {0xE0E0E0, 0xC0C0C0};
-// The figure each plate holds: the 50 % plate on top, the 10 % one under
-// it. The head label draws a plate's 64 texels 76 pixels wide from 8 left
-// of the icon's point and 20 above it, the name under its left half and the
-// symbol at its right end: the figure stands between them, over the name.
+// The head bonus's plate (u 96-160, v 0-32 for the 50 % recoveries, 32-64
+// for the 10 % ones) is drawn 76 x 32 from 8 left of the icon's point and
+// 20 above it, over the head's bonus icon, in the colour of its kind:
+// a dark ground inside a light edge, which the colour leaves dark under a
+// figure and a name that it tints (the figure, inked twice a column apart
+// to stand bold) or leaves white (the name).
+// The name lies under its left half and the symbol, tinted like the
+// figure, at its right end: the figure stands between them, over the name.
+constexpr uint32_t kPlateRgb = 0x282828;
+constexpr uint32_t kPlateEdgeRgb = 0xD8D8D8;
 constexpr const char* kPlateFigures[2] = {"50", "10"};
 constexpr int32_t kPlateFigureU = 118;
-constexpr int32_t kPlateFigureHeight = 16;
+constexpr int32_t kPlateFigureHeight = 20;
 
 // The bonus icons: a disc in the kind's colour with a dark letter, in a
 // white ring for the 50 % recoveries and a dark one for the rest.
@@ -119,31 +124,82 @@ void PaintBonusTotalCells(SampleCanvas& sheet)
     sheet.Ink(times, kEnd - 4 - times.width, 176 - times.height / 2, kBonusFieldInkRgb);
 }
 
+// The head bonus's strip (u 0-128, v 128-144), drawn 1:1 from the screen's
+// left edge 10 units under the head icon's top, whose plate (x 30-106, y
+// 2-34) covers its first 12 rows from x 30: a rule along its rows 13-14
+// that underlines the plate (or the name of a kind without one) from the
+// bar's edge on and fades out past the plate's right end, clear over the
+// bar's column so that the head's portrait shows, and clear elsewhere, so
+// that nothing of it reads as a second plate behind the first.
+constexpr int32_t kRuleTop = 128 + 13;
+constexpr int32_t kRuleFade = 104;
+
+void PaintBonusRule(SampleCanvas& sheet)
+{
+    sheet.Fill(32, kRuleTop, kRuleFade, kRuleTop + 2, kOpaque | kBonusRuleRgb);
+    for (int32_t u = kRuleFade; u < 128; ++u) {
+        const uint32_t alpha = static_cast<uint32_t>(4 - (u - kRuleFade) / 6) * 0x3F;
+        sheet.Fill(u, kRuleTop, u + 1, kRuleTop + 2, alpha << 24 | kBonusRuleRgb);
+    }
+}
+
 // The preview arrow (u 128-160, v 80-96), drawn 32 x 16 from 24 units
 // right of the preview's icon and drifting up to 5 units left: an orange
-// arrow in a dark outline whose head at the cell's left points at the icon
-// and whose shaft runs right along the cell's middle rows.
+// arrow in a dark outline whose head points left at the icon and whose
+// shaft runs right along the cell's middle rows. The turn's bonus icon
+// stands beside the icon over the cell's first columns (from 7 units
+// right of its left end, 16 wide), so the arrow keeps to the columns
+// from kArrowTip on and the bonus of the place the preview lands on shows
+// at every drift.
 constexpr int32_t kArrowU = 128;
 constexpr int32_t kArrowV = 80;
-constexpr int32_t kArrowHead = 12; // the head's last column
+constexpr int32_t kArrowTip = 20;
+constexpr int32_t kArrowHead = 7; // the head's columns after the tip
 constexpr uint32_t kArrowEdgeRgb = 0x402010;
 
 void PaintPreviewArrow(SampleCanvas& sheet)
 {
+    constexpr int32_t kLeft = kArrowU + kArrowTip;
     for (int32_t c = 0; c <= kArrowHead; ++c) {
         const int32_t edge = 1 + c * 7 / kArrowHead;
-        sheet.Fill(kArrowU + c, kArrowV + 8 - edge, kArrowU + c + 1, kArrowV + 8 + edge,
+        sheet.Fill(kLeft + c, kArrowV + 8 - edge, kLeft + c + 1, kArrowV + 8 + edge,
                    kOpaque | kArrowEdgeRgb);
         const int32_t half = c * 7 / kArrowHead - 1;
         if (c < kArrowHead && half > 0) {
-            sheet.Fill(kArrowU + c, kArrowV + 8 - half, kArrowU + c + 1, kArrowV + 8 + half,
+            sheet.Fill(kLeft + c, kArrowV + 8 - half, kLeft + c + 1, kArrowV + 8 + half,
                        kOpaque | kArrowRgb);
         }
     }
-    sheet.Fill(kArrowU + kArrowHead + 1, kArrowV + 4, kArrowU + 31, kArrowV + 12,
+    // The cell's last column stays clear: the AT box's cell begins right of
+    // it, and the box's left edge reads it filtered.
+    sheet.Fill(kLeft + kArrowHead + 1, kArrowV + 4, kArrowU + 31, kArrowV + 12,
                kOpaque | kArrowEdgeRgb);
-    sheet.Fill(kArrowU + kArrowHead, kArrowV + 5, kArrowU + 30, kArrowV + 11,
-               kOpaque | kArrowRgb);
+    sheet.Fill(kLeft + kArrowHead, kArrowV + 5, kArrowU + 30, kArrowV + 11, kOpaque | kArrowRgb);
+}
+
+// The superseded mark (u 128-144, v 64-80), drawn 16 x 16 over the left
+// of the icon whose place a preview takes: a light cross in a dark outline
+// on a clear ground, so that the portrait shows under it, struck out.
+constexpr int32_t kMarkU = 128;
+constexpr int32_t kMarkV = 64;
+constexpr uint32_t kMarkEdgeRgb = 0x202020;
+
+void PaintSupersededMark(SampleCanvas& sheet)
+{
+    for (int32_t r = 0; r < 16; ++r) {
+        for (int32_t c = 0; c < 16; ++c) {
+            const int32_t off = std::min(std::abs(c - r), std::abs(c + r - 15));
+            const bool inside = std::min({r, c, 15 - r, 15 - c}) >= 3;
+            const bool rim = std::min({r, c, 15 - r, 15 - c}) >= 2;
+            if (inside && off <= 1) {
+                sheet.Fill(kMarkU + c, kMarkV + r, kMarkU + c + 1, kMarkV + r + 1,
+                           kOpaque | kSupersededRgb);
+            } else if (rim && off <= 2) {
+                sheet.Fill(kMarkU + c, kMarkV + r, kMarkU + c + 1, kMarkV + r + 1,
+                           kOpaque | kMarkEdgeRgb);
+            }
+        }
+    }
 }
 
 } // namespace
@@ -191,7 +247,9 @@ SampleCanvas BattleSheet()
     for (int i = 0; i < 3; ++i) {
         sheet.Fill(80, frameRows[i], 128, frameRows[i] + 11, kOpaque | kFrameRgb[i]);
     }
-    sheet.Border(224, 32, 256, 64, 3, kOpaque | kHeadFrameRgb);
+    // The head frame keeps its cell's last row clear: the AT box's cell
+    // starts under it, and the box's top edge reads that row filtered.
+    sheet.Border(224, 32, 256, 63, 3, kOpaque | kHeadFrameRgb);
     PaintPreviewArrow(sheet);
     // The AT box's plate keeps to the cell's columns from kBoxPlate on and
     // its rows from kBoxPlateTop on.
@@ -201,12 +259,10 @@ SampleCanvas BattleSheet()
                  kOpaque | kInkRgb);
     sheet.Text(kBoxCaption, kBoxCaptionHeight, kBoxCell.x0 + kBoxCaptionU,
                kBoxCell.y0 + kBoxCaptionV, kBoxCaptionRgb);
-    sheet.Fill(128, 64, 144, 80, kOpaque | kSupersededRgb);
+    PaintSupersededMark(sheet);
     sheet.Disc(8, 72, 7, kOpaque | kOutOfRangeRgb);
     sheet.Fill(3, 71, 13, 73, kOpaque | kInkRgb);
-    // The head bonus's strip runs along its row right of the bar, clear
-    // over the bar's column so that the head's portrait shows.
-    sheet.Fill(32, 128, 128, 144, kOpaque | kBonusStripRgb);
+    PaintBonusRule(sheet);
     for (int kind = 1; kind <= 15; ++kind) {
         PaintBonusIcon(sheet, kind);
     }
@@ -219,13 +275,16 @@ SampleCanvas LabelSheet()
 {
     SampleCanvas sheet(kSide, kSide);
     for (int i = 0; i < 2; ++i) {
-        sheet.Fill(96, 32 * i, 160, 32 * i + 32, kOpaque | kPlateRgb[i]);
-        sheet.Text(kPlateFigures[i], kPlateFigureHeight, kPlateFigureU, 32 * i + 2, kInkRgb);
+        sheet.Fill(96, 32 * i, 160, 32 * i + 32, kOpaque | kPlateRgb);
+        sheet.Border(96, 32 * i, 160, 32 * i + 32, 1, kOpaque | kPlateEdgeRgb);
+        for (int32_t bold = 0; bold < 2; ++bold) {
+            sheet.Text(kPlateFigures[i], kPlateFigureHeight, kPlateFigureU + bold, 32 * i, kInkRgb);
+        }
     }
     // The two symbols: a disc, and the percent sign that the command ring's
     // retreat panel also puts after the success rate.
-    sheet.Disc(168, 8, 6, kOpaque | kSymbolRgb[0]);
-    sheet.Text("%", 16, 177, 0, kSymbolRgb[1]);
+    sheet.Disc(168, 8, 6, kOpaque | kInkRgb);
+    sheet.Text("%", 16, 177, 0, kInkRgb);
     for (int row = 0; row < kHeadNames; ++row) {
         const int32_t u = std::max(2, kHeadNameX - (kHeadBonusX + kHeadNameOffsets[row]));
         sheet.Text(kLabelNames[row], 12, u, 16 * (row + 1) + 1, kInkRgb);

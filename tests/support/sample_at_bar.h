@@ -51,10 +51,10 @@ constexpr int32_t kBoxCaptionHeight = 12;
 constexpr int32_t kBoxCaptionU = 78;
 constexpr int32_t kBoxCaptionV = 8;
 constexpr uint32_t kBoxCaptionRgb = 0xF0C860;
-constexpr uint32_t kSupersededRgb = 0xA0A0A0;
+constexpr uint32_t kSupersededRgb = 0xE8E8E8;
 // The out-of-range mark's crimson, unlike the monsters' red.
 constexpr uint32_t kOutOfRangeRgb = 0xE01860;
-constexpr uint32_t kBonusStripRgb = 0x584020;
+constexpr uint32_t kBonusRuleRgb = 0xD8C080;
 // The result bonus window's total field and the plate before the total.
 constexpr uint32_t kBonusFieldRgb = 0x283C70;
 constexpr uint32_t kBonusFieldEdgeRgb = 0xC0A060;

@@ -184,10 +184,11 @@ void PaintBattleSheet(SampleCanvas& sheet)
     // The portrait frame, a ring round the face, and the highlight round
     // the frame keep to texel columns 6-51: the panel on their left ends its
     // units digits over columns 0-1 and its gauges' borders over columns
-    // 0-4, and the panel lays its gauge labels from column 52.
+    // 0-4, and the panel lays its gauge labels from column 52. The
+    // highlight leaves its last row clear for the AT box's cell under it.
     sheet.Disc(kFaceCentreX, 32, 22, kOpaque | kFrameRgb);
     sheet.Disc(kFaceCentreX, 32, 18, 0);
-    sheet.Border(166, 0, 212, 64, 3, kOpaque | kHighlightRgb);
+    sheet.Border(166, 0, 212, 63, 3, kOpaque | kHighlightRgb);
     // The gauge labels, one beside each gauge of the panel.
     for (int row = 0; row < 3; ++row) {
         const Cell label = GaugeLabelText(row);

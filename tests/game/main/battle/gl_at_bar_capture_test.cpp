@@ -153,7 +153,7 @@ TEST_F(GlAtBar, TheBarShowsItsStripPortraitsBonusesAndThePreview)
             << "the CRITICAL icon beside slot " << slot;
     }
     // The preview's arrow and its AT box.
-    EXPECT_TRUE(Within565(At(frame, 42, 48), kArrowRgb, 2));
+    EXPECT_TRUE(Within565(At(frame, 55, 48), kArrowRgb, 2));
     EXPECT_TRUE(Within565(At(frame, 97, 48), kBoxRgb, 2));
     EXPECT_EQ(log.find("DrawNumber"), std::string::npos) << log;
     gl_capture::WritePng(frame, std::string(VARNEL_TEST_LOG_DIR) + "/at_bar.png");

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <utility>
 
 #include "game/main/battle/cbattlemagmenu.h"
 #include "support/sample_at_bar.h"
@@ -62,6 +63,23 @@ TEST(SampleAtBox, ThePlateBeginsUnderTheListsFrameEdgesAndHoldsTheATValue)
     }
 }
 
+// The AT box is drawn from its cell's top row and left column with the
+// sheet's filtering, which blends the row above the cell (v 63) into the
+// box's top edge and the column left of it (u 159) into its left edge:
+// both are clear, so that no line shows above or beside the box where its
+// plate has not begun.
+TEST(SampleAtBox, NothingLiesAboveOrLeftOfTheBoxsCell)
+{
+    const SampleCanvas sheet = sample_at_bar::BattleSheet();
+    const sample_at_bar::BoxCell box = sample_at_bar::kBoxCell;
+    for (int32_t u = box.x0; u < box.x1; ++u) {
+        EXPECT_EQ(sheet.At(u, box.y0 - 1) >> 24, 0u) << "column " << u;
+    }
+    for (int32_t v = box.y0; v < box.y1; ++v) {
+        EXPECT_EQ(sheet.At(box.x0 - 1, v) >> 24, 0u) << "left of the cell, row " << v;
+    }
+}
+
 // The plate's caption: ink other than the plate's ground inside its edge
 // stands right of the widest AT value the box draws (four digits from 82
 // units right of the icon, the small sheet's last slot 8 units a digit from
@@ -98,10 +116,14 @@ TEST(SampleAtBox, TheCaptionStandsOnThePlateBesideTheATValue)
 }
 
 // The preview's arrow (u 128-160, v 80-96) points left at the icon: its tip
-// is a narrow point at the cell's left, its head grows to the cell's full
-// height, and its shaft keeps to the middle rows with clear rows above and
-// below it, so it does not read as a plate.
-TEST(SampleAtBox, ThePreviewArrowPointsLeftAtTheIcon)
+// is a narrow point, its head grows to the cell's full height, and its
+// shaft keeps to the middle rows with clear rows above and below it, so it
+// does not read as a plate. The bar draws it from 24 units right of the
+// icon (x 7), drifting up to 5 units left, and the turn's bonus icon (16 x
+// 16 cells of the same sheet from v 144) centred 31 units right of the
+// icon: the arrow's ink stays right of every bonus icon's ink at every
+// drift, so the bonus of the place the preview lands on shows.
+TEST(SampleAtBox, ThePreviewArrowPointsLeftAtTheIconAndLeavesItsBonusInSight)
 {
     const SampleCanvas sheet = sample_at_bar::BattleSheet();
     auto rows = [&](int32_t c) {
@@ -111,15 +133,69 @@ TEST(SampleAtBox, ThePreviewArrowPointsLeftAtTheIcon)
         }
         return n;
     };
-    EXPECT_GE(rows(0), 1);
-    EXPECT_LE(rows(0), 3) << "the tip";
-    EXPECT_EQ(rows(12), 16) << "the head's back";
-    for (int32_t c = 16; c < 30; ++c) {
+    int32_t tip = 0;
+    while (tip < 32 && rows(tip) == 0) {
+        ++tip;
+    }
+    ASSERT_LT(tip, 24) << "an arrow with room for its head and shaft";
+    EXPECT_LE(rows(tip), 3) << "the tip";
+    int32_t back = tip;
+    while (back < 32 && rows(back) < 16) {
+        ++back;
+    }
+    ASSERT_LT(back, 28) << "the head grows to the cell's height";
+    for (int32_t c = back + 2; c < 30; ++c) {
         EXPECT_LE(rows(c), 8) << "the shaft at column " << c;
         EXPECT_EQ(sheet.At(128 + c, 80 + 1) >> 24, 0u);
         EXPECT_EQ(sheet.At(128 + c, 80 + 14) >> 24, 0u);
         EXPECT_EQ(sheet.At(128 + c, 80 + 8) & 0xFFFFFFu, sample_at_bar::kArrowRgb);
     }
+
+    int32_t iconRight = -1;
+    for (int kind = 1; kind <= 15; ++kind) {
+        for (int32_t v = 144; v < 160; ++v) {
+            for (int32_t c = 0; c < 16; ++c) {
+                if (sheet.At((kind - 1) * 16 + c, v) >> 24 != 0) {
+                    iconRight = std::max(iconRight, c);
+                }
+            }
+        }
+    }
+    constexpr int32_t kIconX = 7;
+    constexpr int32_t kMostDrift = 5;
+    EXPECT_GT(kIconX + 24 - kMostDrift + tip, kIconX + 31 - 8 + iconRight)
+        << "the arrow's tip over the bonus icon";
+}
+
+// The superseded mark (u 128-144, v 64-80), drawn over the left of the icon
+// whose place a preview takes, reads as a mark and not as a square: a light
+// cross along both diagonals in a dark outline, clear between its arms and
+// at its edges, so that the portrait shows under it.
+TEST(SampleAtBox, TheSupersededMarkIsACrossOverAClearGround)
+{
+    const SampleCanvas sheet = sample_at_bar::BattleSheet();
+    const auto at = [&](int32_t c, int32_t r) { return sheet.At(128 + c, 64 + r); };
+    int clear = 0;
+    for (int32_t r = 0; r < 16; ++r) {
+        for (int32_t c = 0; c < 16; ++c) {
+            clear += at(c, r) >> 24 == 0 ? 1 : 0;
+        }
+        EXPECT_EQ(at(0, r) >> 24, 0u) << "left edge, row " << r;
+        EXPECT_EQ(at(r, 0) >> 24, 0u) << "top edge, column " << r;
+    }
+    EXPECT_GE(clear, 128) << "the portrait shows under the mark";
+    for (int32_t i : {4, 7, 8, 11}) {
+        EXPECT_EQ(at(i, i), 0xFF000000u | sample_at_bar::kSupersededRgb) << "diagonal " << i;
+        EXPECT_EQ(at(15 - i, i), 0xFF000000u | sample_at_bar::kSupersededRgb)
+            << "anti-diagonal " << i;
+    }
+    for (auto [c, r] : {std::pair{7, 3}, {3, 7}, {12, 8}, {8, 12}}) {
+        EXPECT_EQ(at(c, r) >> 24, 0u) << "between the arms at (" << c << ", " << r << ")";
+    }
+    const auto dark = [](uint32_t argb) {
+        return argb >> 24 == 0xFF && (argb & 0xFF) < 0x40 && ((argb >> 8) & 0xFF) < 0x40;
+    };
+    EXPECT_TRUE(dark(at(7, 5)) && dark(at(5, 7))) << "the outline beside the arms";
 }
 
 } // namespace

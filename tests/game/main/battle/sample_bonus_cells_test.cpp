@@ -43,6 +43,51 @@ TEST(SampleBonusCells, EachRecoveryPlateCarriesItsFigureBesideTheName)
     EXPECT_EQ(figures.size(), 2u) << "the 10 % and 50 % plates read apart";
 }
 
+// The head bonus's label of a recovery draws the strip (u 0-128, v 128-144
+// of "battle.itp") 1:1 from the screen's left edge at y 22, then its plate
+// (u 96-160 of "battle2.itp") over it at x 30-106, y 2-34, in the kind's
+// colour. The two read as one plate: past the plate the strip shows no
+// more than a rule two rows deep, and the plate, in each recovery's
+// colour, keeps its figure light on a dark ground.
+TEST(SampleBonusCells, TheRecoveryLabelReadsAsOnePlateWithALightFigure)
+{
+    ASSERT_TRUE(sample_face::IsOpen()) << "the CJK face (fonts-wqy-zenhei)";
+    const SampleCanvas battle = sample_at_bar::BattleSheet();
+    std::set<int32_t> rows;
+    for (int32_t row = 0; row < 16; ++row) {
+        for (int32_t u = 32; u < 128; ++u) {
+            const bool underPlate = u >= 30 && u < 106 && row < 12;
+            if (!underPlate && battle.At(u, 128 + row) >> 24 != 0) {
+                rows.insert(row);
+            }
+        }
+    }
+    EXPECT_LE(rows.size(), 2u) << "rows of the strip beside or under the plate";
+
+    const SampleCanvas labels = sample_at_bar::LabelSheet();
+    const auto tinted = [](uint32_t argb, uint32_t colour) {
+        uint32_t out = 0;
+        for (int shift = 0; shift < 24; shift += 8) {
+            out |= (((argb >> shift) & 0xFF) * ((colour >> shift) & 0xFF) / 255) << shift;
+        }
+        return Luma(out);
+    };
+    for (uint32_t colour : {0xFFB030u, 0xD0D0FFu, 0x80FF80u}) {
+        for (int plate = 0; plate < 2; ++plate) {
+            const int32_t top = 32 * plate;
+            int figure = 0;
+            for (int32_t v = top; v < top + 20; ++v) {
+                for (int32_t u = 112; u < 152; ++u) {
+                    figure = std::max(figure, tinted(labels.At(u, v), colour));
+                }
+            }
+            const int ground = tinted(labels.At(100, top + 28), colour);
+            EXPECT_GE(figure - ground, 140)
+                << "plate " << plate << " in colour " << std::hex << colour;
+        }
+    }
+}
+
 // The head bonus's label draws its kind's name (an 80 x 16 cell of
 // "battle2.itp" from u 0) at its own offset from the head bonus's point
 // (x 38), beside the head icon, whose frame covers x 1-32: every name's ink
