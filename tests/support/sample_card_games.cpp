@@ -298,10 +298,9 @@ SampleCanvas PaintPanels()
                    kOpaque | kPanelRgb);
         sheet.Text(panels[i], 11, x0 + 3, rows[i] + 6, kWhite);
     }
-    // Poker's hold choice and its question to give up stand their message
-    // box over the MEDALS plate's left part (up to x 334 of the 480 x 272
-    // screen, texel 235 of the cell): a medal in the plate's last texels
-    // stays in sight beside the count.
+    // The word keeps to the plate's left part (up to x 334 of the 480 x 272
+    // screen, texel 235 of the cell), a medal in its last texels beside the
+    // count.
     const int medalX = 192 + kMedalsPlateInset + kValuePlateWidth - 8;
     const int medalY = rows[1] + 1 + kValuePlateRows / 2;
     sheet.Disc(medalX, medalY, 6, kOpaque | kMedalRimRgb);

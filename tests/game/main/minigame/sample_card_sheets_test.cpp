@@ -88,14 +88,13 @@ TEST(SampleCardSheets, TheValuePlatesStandInAColumnOnBothTables)
     }
 }
 
-// Poker's hold choice and its question to give up draw their message box
-// over the MEDALS plate (the cell at u 192, v 96, drawn over 51 x 25 pixels
-// from x 300) up to x 334: the plate's word lies under the box, and a medal
-// in the plate's last texels, right of the box, stands beside the count.
-TEST(SampleCardSheets, TheMedalsPlateShowsAMedalRightOfPokersMessageBox)
+// The MEDALS plate (the cell at u 192, v 96, drawn over 51 x 25 pixels from
+// x 300 on poker's table) holds its word up to x 334 and a medal in its
+// last texels, right of the word, beside the count.
+TEST(SampleCardSheets, TheMedalsPlateShowsAMedalRightOfItsWord)
 {
     const SampleCanvas sheet = sample_card_games::Panels();
-    const int32_t boxEnd = 192 + static_cast<int32_t>((334.0f - 300.0f) * 64.0f / 51.0f + 0.99f);
+    const int32_t wordEnd = 192 + static_cast<int32_t>((334.0f - 300.0f) * 64.0f / 51.0f + 0.99f);
     int medal = 0;
     int word = 0;
     for (int32_t y = 96; y < 128; ++y) {
@@ -104,13 +103,13 @@ TEST(SampleCardSheets, TheMedalsPlateShowsAMedalRightOfPokersMessageBox)
             const bool gold =
                 (rgb >> 16) >= 0xC0 && ((rgb >> 8) & 0xFF) >= 0x90 && (rgb & 0xFF) < 0x80;
             const bool white = rgb == 0xFFFFFFu;
-            medal += gold && x > boxEnd ? 1 : 0;
-            word += white && x > boxEnd ? 1 : 0;
-            EXPECT_FALSE(gold && x <= boxEnd) << "the medal under the box at " << x << ", " << y;
+            medal += gold && x > wordEnd ? 1 : 0;
+            word += white && x > wordEnd ? 1 : 0;
+            EXPECT_FALSE(gold && x <= wordEnd) << "the medal over the word at " << x << ", " << y;
         }
     }
-    EXPECT_GT(medal, 20) << "the medal right of the box";
-    EXPECT_EQ(word, 0) << "letters of the word cut by the box's edge";
+    EXPECT_GT(medal, 20) << "the medal right of the word";
+    EXPECT_EQ(word, 0) << "letters of the word under the medal";
 }
 
 // Poker's shared cards rest in a stair, (140 - 40 i, 176 + 18 i) of the
