@@ -64,6 +64,8 @@ int CountNear(const std::vector<uint16_t>& frame, uint32_t rgb)
 // at most, each released in the next frame.
 class PokerPlayer : public FramePresser {
 public:
+    static constexpr int kDiamondJack = 50;
+
     PokerPlayer(FakeInputSource& input, int decide, int up, int down, int cancel)
         : FramePresser(input), m_decide(decide), m_up(up), m_down(down), m_cancel(cancel)
     {
@@ -112,6 +114,14 @@ public:
         case 3:
             if ((game->m_Hold.GetFlags() & CMiniGameMenu::kOpen) == 0) {
                 break;
+            }
+            if (!m_courtsDealt) {
+                // The player's own cards become the diamonds' jack, queen
+                // and king (places 0 to 2) before the hold's screen is seen.
+                m_courtsDealt = true;
+                for (int i = 0; i < 3; ++i) {
+                    game->m_aPlayer[i].m_nCode = kDiamondJack + i;
+                }
             }
             if (m_hold.frame.empty() && (g_pGlobal->m_MainMessage.GetState() & kMsgEnd) != 0) {
                 m_hold = Look(*game, false);
@@ -238,6 +248,7 @@ private:
     const int m_cancel;
     bool m_askedInHold = false;
     bool m_askedInPick = false;
+    bool m_courtsDealt = false;
 };
 
 TEST_F(GlMiniGamePlay, TheGameTableStartsPokerWhichPlaysADealAndReturnsWithTheMedals)
@@ -405,6 +416,22 @@ TEST_F(GlMiniGamePlay, TheGameTableStartsPokerWhichPlaysADealAndReturnsWithTheMe
         }
         EXPECT_GT(plate * 10, area * 6) << "the MEDALS plate: " << plate << " of " << area;
     };
+    // The diamonds' jack, queen and king each show their red picture in the
+    // middle of the card (dimmed while not kept), as every other court card
+    // does.
+    for (int i = 0; i < 3; ++i) {
+        const int cx = static_cast<int>((203 - 81 * i) * 0.75f);
+        const int cy = static_cast<int>(389 * 0.566667f);
+        int red = 0;
+        for (int y = cy - 15; y < cy + 15; ++y) {
+            for (int x = cx - 10; x < cx + 10; ++x) {
+                const uint16_t p =
+                    player.m_hold.frame[static_cast<size_t>(2 * y + 1) * gl_capture::kSide + 2 * x];
+                red += (p >> 11) >= 10 && ((p >> 5) & 0x3F) < 16 && (p & 0x1F) < 8 ? 1 : 0;
+            }
+        }
+        EXPECT_GT(red, 15) << "the picture of card " << PokerPlayer::kDiamondJack + i;
+    }
     inSight(player.m_hold, "hold", false);
     inSight(player.m_holdGiveUp, "give_up_hold", false);
     inSight(player.m_pick, "pick", true);

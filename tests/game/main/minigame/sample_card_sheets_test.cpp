@@ -153,10 +153,11 @@ TEST(SampleCardSheets, ThePokerClothMarksTheSharedCardsPlace)
 }
 
 // The ace and court pictures (72 x 134 texels) lie over the card's face:
-// they leave most of it showing, with no plate of their own. The
-// diamonds' court pictures start at the sheet's last column and run on
-// round its edge from texel 0, where the king's has room.
-TEST(SampleCardSheets, TheFacePicturesLeaveTheFaceShowingAndTheDiamondKingHasOne)
+// they leave most of it showing, with no plate of their own. The court
+// pictures stand a column a suit from texel 295, the diamonds' (whose
+// column would run past the sheet's edge) from texel 223, between the aces
+// (to texel 215) and the spades'.
+TEST(SampleCardSheets, TheFacePicturesLeaveTheFaceShowingAndEveryCourtCardHasOne)
 {
     const SampleCanvas sheet = sample_card_games::CardSheet();
     constexpr int kCell = 72 * 134;
@@ -164,7 +165,7 @@ TEST(SampleCardSheets, TheFacePicturesLeaveTheFaceShowingAndTheDiamondKingHasOne
         int n = 0;
         for (int32_t v = y; v < std::min(y + 134, 512); ++v) {
             for (int32_t u = x; u < x + 72; ++u) {
-                n += Inked(sheet, u & 511, v) ? 1 : 0;
+                n += Inked(sheet, u, v) ? 1 : 0;
             }
         }
         return n;
@@ -173,12 +174,15 @@ TEST(SampleCardSheets, TheFacePicturesLeaveTheFaceShowingAndTheDiamondKingHasOne
         const int ace = ink((suit & 1) * 72 + 71, (suit / 2) * 134 + 245);
         EXPECT_GT(ace, 0) << "ace " << suit;
         EXPECT_LT(ace, kCell / 3) << "ace " << suit;
-        for (int court = suit == 3 ? 2 : 0; court < 3; ++court) {
-            const int n = ink(suit * 72 + 295, court * 134 + 1);
+        const int x = (suit < 3 ? suit : -1) * 72 + 295;
+        for (int court = 0; court < 3; ++court) {
+            const int n = ink(x, court * 134 + 1);
             EXPECT_GT(n, 0) << "suit " << suit << " court " << court;
             EXPECT_LT(n, kCell / 3) << "suit " << suit << " court " << court;
         }
     }
+    EXPECT_EQ(InkIn(sheet, 215, 0, 223, 512).count, 0)
+        << "texels between the aces and the diamonds' courts";
 }
 
 // The camera shows a 232-row window of the blackjack cloth (272 screen
