@@ -145,23 +145,14 @@ SampleCanvas PaintCardSheet()
         const int ax = (suit & 1) * 72 + 71;
         const int ay = (suit / 2) * 134 + 245;
         sheet.Text("A", 48, ax + 22, ay + 40, ink);
-        // The court pictures lie 72 texels apart from texel 295, so the
-        // diamonds' start at texel 511, the sheet's last column, and the
-        // card's reads run on round the sheet's edge from texel 0. The
-        // diamond king's cell there is free (its column 511 clear, as the
-        // picture's first column is); the diamond jack's and queen's would
-        // take the face body, the suit signs and the ranks, so those cards
-        // show their corner indices on a plain face.
-        const int x = suit * 72 + 295;
+        // The court pictures lie 72 texels apart from texel 295, the
+        // diamonds' (whose column would run past the sheet's edge) one
+        // column left of the spades', from texel 223.
+        const int x = (suit < 3 ? suit : -1) * 72 + 295;
         for (int court = 0; court < 3; ++court) {
             const int y = court * 134 + 1;
-            const bool wraps = x + 72 > 512;
-            if (wraps && court != 2) {
-                continue;
-            }
-            const int left = wraps ? x - 512 : x;
-            sheet.Border(left + 4, y + 4, left + 68, y + 130, 2, kOpaque | kGold);
-            sheet.Text(ranks[10 + court], 40, left + 22, y + 40, ink);
+            sheet.Border(x + 4, y + 4, x + 68, y + 130, 2, kOpaque | kGold);
+            sheet.Text(ranks[10 + court], 40, x + 22, y + 40, ink);
         }
     }
     return sheet;
@@ -298,10 +289,9 @@ SampleCanvas PaintPanels()
                    kOpaque | kPanelRgb);
         sheet.Text(panels[i], 11, x0 + 3, rows[i] + 6, kWhite);
     }
-    // Poker's hold choice and its question to give up stand their message
-    // box over the MEDALS plate's left part (up to x 334 of the 480 x 272
-    // screen, texel 235 of the cell): a medal in the plate's last texels
-    // stays in sight beside the count.
+    // The word keeps to the plate's left part (up to x 334 of the 480 x 272
+    // screen, texel 235 of the cell), a medal in its last texels beside the
+    // count.
     const int medalX = 192 + kMedalsPlateInset + kValuePlateWidth - 8;
     const int medalY = rows[1] + 1 + kValuePlateRows / 2;
     sheet.Disc(medalX, medalY, 6, kOpaque | kMedalRimRgb);

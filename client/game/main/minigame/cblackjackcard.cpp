@@ -28,6 +28,13 @@ constexpr float kSuitTop = 162.5f;
 constexpr float kSuitHeight = 23.0f;
 constexpr float kPictureWidth = 72.0f;
 constexpr float kPictureHeight = 134.0f;
+// The court pictures stand in one 72-texel column a suit from x 295; the
+// fourth suit's column would start at the sheet's last texel and run past
+// its edge (reading the edge column stretched, or with wrapped reads the
+// face body and the signs that lie at the sheet's left), so it lies in the
+// free column left of the first suit's.
+constexpr float kCourtLeft = 295.0f;
+constexpr int kCourtSuitsInRow = 3;
 
 // Pip places in card texels from the centre (y down) and whether the pip
 // is turned, the lower half being turned: 1 the centre, 2 and 3 top and
@@ -172,7 +179,8 @@ void CBlackjackCard::DrawFace(int32_t tex) const
             }
         }
     } else {
-        DrawPicture(tex, static_cast<float>(suit * 72 + 295),
+        const int column = suit < kCourtSuitsInRow ? suit : -1;
+        DrawPicture(tex, kCourtLeft + static_cast<float>(column) * kPictureWidth,
                     static_cast<float>((rank - 11) * 134 + 1), colour);
     }
 }

@@ -87,6 +87,23 @@ constexpr int kMenuY = 75;
 constexpr int kAskY = 124;
 constexpr int kContinueY = 82;
 
+// The hold and pick prompts and the question to give up stand in the top
+// middle of the table: right of the bet lamps, above the pile, clear of the
+// MEDALS, PRIZE and NEXT plates and of the player's cards and pointers, and
+// left of the dealer's cards until they slide over for the pick (then the
+// box lies over the dealer's face-down cards, which show nothing). At 148
+// and 22 columns the box would stand over the MEDALS plate.
+constexpr int16_t kPromptX = 154;
+constexpr int16_t kPromptY = 12;
+constexpr int16_t kPromptColumns = 16;
+// The answers to give up: in the hold, under the question between the
+// shared cards and the pile, above the hold pointers; in the pick, where
+// the player's row fills the bottom, in the table's free bottom right.
+constexpr int kHoldAnswersX = 127;
+constexpr int kHoldAnswersY = 80;
+constexpr int kPickAnswersX = 372;
+constexpr int kPickAnswersY = 186;
+
 constexpr const char kHoldText[] = "#5C Please choose\nhold cards.";
 constexpr const char kPickText[] = "#5CPlease pick\n5 cards to use.";
 
@@ -441,7 +458,7 @@ int CPokerGame::Update()
 void CPokerGame::OpenHoldChoice()
 {
     m_Hold.Open();
-    ShowMessage(148, 40, 22, 2, kHoldText, "");
+    ShowMessage(kPromptX, kPromptY, kPromptColumns, 2, kHoldText, "");
 }
 
 void CPokerGame::EnterAfterSequence()
@@ -511,8 +528,12 @@ void CPokerGame::EnterAfterMessage()
         m_dwStateStart = Now();
         break;
     case kStateGiveUp:
-        m_Choice.OpenChoice(CMiniGameSelect5::kYesNoOnNo, kChoiceX, kAskY);
-        ShowMessage(148, 65, 22, 1, "#5CGive up?", "");
+        if (m_nReturnState == kStatePick) {
+            m_Choice.OpenChoice(CMiniGameSelect5::kYesNoOnNo, kPickAnswersX, kPickAnswersY);
+        } else {
+            m_Choice.OpenChoice(CMiniGameSelect5::kYesNoOnNo, kHoldAnswersX, kHoldAnswersY);
+        }
+        ShowMessage(kPromptX, kPromptY, kPromptColumns, 1, "#5CGive up?", "");
         break;
     case kStateReturn:
         m_nState = m_nReturnState;
@@ -521,7 +542,7 @@ void CPokerGame::EnterAfterMessage()
             OpenHoldChoice();
         } else if (m_nState == kStatePick) {
             m_Pick.Open();
-            ShowMessage(147, 40, 23, 2, kPickText, "");
+            ShowMessage(kPromptX, kPromptY, kPromptColumns, 2, kPickText, "");
         }
         break;
     case kStateMenu:

@@ -58,15 +58,31 @@ int CountNear(const std::vector<uint16_t>& frame, uint32_t rgb)
     return n;
 }
 
-// Plays poker through the pad as a player would: Begin, hold one card,
-// draw, pick five cards, the showdown, no further deal, Quit. One press a
-// frame at most, each released in the next frame.
+// Plays poker through the pad as a player would: Begin, asks to give up
+// and answers No, holds one card, draws, asks to give up again in the pick,
+// picks five cards, the showdown, no further deal, Quit. One press a frame
+// at most, each released in the next frame.
 class PokerPlayer : public FramePresser {
 public:
-    PokerPlayer(FakeInputSource& input, int decide, int up, int down)
-        : FramePresser(input), m_decide(decide), m_up(up), m_down(down)
+    static constexpr int kDiamondJack = 50;
+
+    PokerPlayer(FakeInputSource& input, int decide, int up, int down, int cancel)
+        : FramePresser(input), m_decide(decide), m_up(up), m_down(down), m_cancel(cancel)
     {
     }
+
+    // A screen with a message (and the question's answers) up, and where
+    // their windows stand.
+    struct Box {
+        int x, y, width, height;
+    };
+    struct Asked {
+        std::vector<uint16_t> frame;
+        Box message{};
+        Box answers{};
+        std::vector<Box> cards; // the cards on the table, each on the screen
+        std::vector<Box> backs; // the dealer's face-down cards
+    };
 
     void Frame()
     {
@@ -99,10 +115,24 @@ public:
             if ((game->m_Hold.GetFlags() & CMiniGameMenu::kOpen) == 0) {
                 break;
             }
-            if (m_holding.empty() && (g_pGlobal->m_MainMessage.GetState() & kMsgEnd) != 0) {
-                m_holding = gl_capture::Capture(g_pGlobal->m_Window);
+            if (!m_courtsDealt) {
+                // The player's own cards become the diamonds' jack, queen
+                // and king (places 0 to 2) before the hold's screen is seen.
+                m_courtsDealt = true;
+                for (int i = 0; i < 3; ++i) {
+                    game->m_aPlayer[i].m_nCode = kDiamondJack + i;
+                }
             }
-            if (!m_held) {
+            if (m_hold.frame.empty() && (g_pGlobal->m_MainMessage.GetState() & kMsgEnd) != 0) {
+                m_hold = Look(*game, false);
+            }
+            if (m_hold.frame.empty()) {
+                break;
+            }
+            if (!m_askedInHold) {
+                m_askedInHold = true;
+                Press(m_cancel); // asks to give up; No goes back to the hold
+            } else if (!m_held) {
                 m_held = true;
                 Press(m_decide); // keeps the card under the first marker
             } else {
@@ -113,11 +143,29 @@ public:
             if ((game->m_Pick.GetFlags() & CMiniGameMenu::kOpen) == 0) {
                 break;
             }
+            if (m_pick.frame.empty() && (g_pGlobal->m_MainMessage.GetState() & kMsgEnd) != 0) {
+                m_pick = Look(*game, false);
+            }
+            if (m_pick.frame.empty()) {
+                break;
+            }
+            if (!m_askedInPick) {
+                m_askedInPick = true;
+                Press(m_cancel);
+                break;
+            }
             const int at = game->m_Pick.m_nCursor;
             const bool want = at < 5;
             Press(at >= 0 && (game->m_aPlayer[at].m_bUsed != 0) != want ? m_decide : m_down);
             break;
         }
+        case 12:
+            // Giving up? No.
+            if (ChoiceReady(*game) && (g_pGlobal->m_MainMessage.GetState() & kMsgEnd) != 0) {
+                (game->m_nReturnState == 10 ? m_pickGiveUp : m_holdGiveUp) = Look(*game, true);
+                Press(m_decide);
+            }
+            break;
         case 6:
             m_played = true;
             m_compare = game->m_nCompare;
@@ -146,10 +194,48 @@ public:
     struct {
         int x, y, width, height;
     } m_spokenBox{};
-    std::vector<uint16_t> m_holding; // the hold choice with its message shown
+    Asked m_hold; // the hold choice with its message shown
+    Asked m_pick; // the pick likewise
+    Asked m_holdGiveUp;
+    Asked m_pickGiveUp;
     std::vector<int> m_states;
 
 private:
+    // Each card is drawn 45 x 72 pixels round its place's point of the
+    // 640 x 480 table, a used one of either side 14 points nearer the
+    // middle.
+    static Asked Look(const CPokerGame& game, bool answers)
+    {
+        Asked seen;
+        seen.frame = gl_capture::Capture(g_pGlobal->m_Window);
+        const CWindowWork& box = *g_pGlobal->m_MainMessage.m_;
+        seen.message = {box.m_nX, box.m_nY, box.m_nOuterWidth, box.m_nOuterHeight};
+        if (answers) {
+            const CWindowWork& menu = *game.m_Choice.m_;
+            seen.answers = {menu.m_nX, menu.m_nY, menu.m_nOuterWidth, menu.m_nOuterHeight};
+        }
+        const auto add = [&](const CBlackjackCard& card) {
+            if (card.m_bShown != 0) {
+                std::vector<Box>& list =
+                    card.m_nWho == 1 && card.m_bFaceDown != 0 ? seen.backs : seen.cards;
+                const int lift = card.m_bUsed != 0 && card.m_nWho < 2 ? 28 * card.m_nWho - 14 : 0;
+                list.push_back({static_cast<int>(card.m_nX * 0.75f - 22.5f),
+                                static_cast<int>((card.m_nY + lift) * 0.566667f - 36.0f), 45, 72});
+            }
+        };
+        for (const CBlackjackCard& card : game.m_aPlayer) {
+            add(card);
+        }
+        for (const CBlackjackCard& card : game.m_aDealer) {
+            add(card);
+        }
+        for (const CBlackjackCard& card : game.m_aShared) {
+            add(card);
+        }
+        add(game.m_Pile);
+        return seen;
+    }
+
     static bool ChoiceReady(CPokerGame& game)
     {
         return game.m_Choice.m_ != nullptr && (game.m_Choice.m_->m_wFlags & kWorkOpen) != 0 &&
@@ -159,6 +245,10 @@ private:
     const int m_decide;
     const int m_up;
     const int m_down;
+    const int m_cancel;
+    bool m_askedInHold = false;
+    bool m_askedInPick = false;
+    bool m_courtsDealt = false;
 };
 
 TEST_F(GlMiniGamePlay, TheGameTableStartsPokerWhichPlaysADealAndReturnsWithTheMedals)
@@ -167,10 +257,13 @@ TEST_F(GlMiniGamePlay, TheGameTableStartsPokerWhichPlaysADealAndReturnsWithTheMe
     // open.
     constexpr int kDownSlot = 7;
     constexpr int kDown = 'X';
+    constexpr int kCancelSlot = 9;
     m_g->m_Input.m_keyCodes[kDownSlot] = kDown;
+    m_g->m_Input.m_keyCodes[kCancelSlot] = 'V';
     const int down = Key(kPadDown);
     const int up = Key(kPadUp);
     const int decide = Key(field_pad::kDecide);
+    const int cancel = Key(0x2);
     EnterField();
     const int table = sample_scene::GameTableChr();
     m_g->m_SaveData.SetFlag(sample_scene::kMedalGiftFlag); // the host's gift taken before
@@ -183,7 +276,7 @@ TEST_F(GlMiniGamePlay, TheGameTableStartsPokerWhichPlaysADealAndReturnsWithTheMe
 
     constexpr int32_t kStart = 500;
     m_g->m_SaveData.m_Medals = kStart;
-    PokerPlayer player(m_input, decide, up, down);
+    PokerPlayer player(m_input, decide, up, down, cancel);
     std::vector<uint16_t> faded;
     constexpr int kFrameLimit = 2000;
     m_clock.onSleep = [&] {
@@ -273,21 +366,76 @@ TEST_F(GlMiniGamePlay, TheGameTableStartsPokerWhichPlaysADealAndReturnsWithTheMe
                 << markerFoot << ")";
         }
     }
-    // The hold choice's message (its box at 148, 40, 186 x 84) stands over
-    // the MEDALS plate's left part, (300, 100) to (334, 120): the medal in
-    // the plate's last pixels shows right of the box, beside the count.
-    ASSERT_FALSE(player.m_holding.empty());
-    EXPECT_TRUE(gl_capture::WritePng(player.m_holding,
-                                     std::string(VARNEL_TEST_LOG_DIR) + "/poker_hold.png"));
-    int medal = 0;
-    for (int y = 100; y < 120; ++y) {
-        for (int x = 335; x < 348; ++x) {
-            const uint16_t p =
-                player.m_holding[static_cast<size_t>(2 * y + 1) * gl_capture::kSide + 2 * x];
-            medal += (p >> 11) >= 26 && ((p >> 5) & 0x3F) >= 36 && (p & 0x1F) <= 16 ? 1 : 0;
+    // The prompts and the question to give up, and its answers, leave the
+    // MEDALS, PRIZE and NEXT plates and their figures ((297, 100) to
+    // (440, 165)) and every card on the table in sight, the MEDALS plate's
+    // word whole; in the pick, where the dealer's row has slid over the
+    // table's top, only the dealer's face-down cards lie under the
+    // question.
+    const auto apart = [](const PokerPlayer::Box& a, const PokerPlayer::Box& b) {
+        return a.x + a.width <= b.x || b.x + b.width <= a.x || a.y + a.height <= b.y ||
+               b.y + b.height <= a.y;
+    };
+    const PokerPlayer::Box plates{297, 100, 143, 65};
+    const auto inSight = [&](const PokerPlayer::Asked& seen, const char* name, bool overBacks) {
+        SCOPED_TRACE(name);
+        ASSERT_FALSE(seen.frame.empty());
+        EXPECT_TRUE(gl_capture::WritePng(seen.frame, std::string(VARNEL_TEST_LOG_DIR) + "/poker_" +
+                                                         name + ".png"));
+        std::vector<PokerPlayer::Box> windows = {seen.message};
+        if (seen.answers.width > 0) {
+            windows.push_back(seen.answers);
         }
+        for (const PokerPlayer::Box& w : windows) {
+            EXPECT_TRUE(apart(w, plates)) << "a window at " << w.x << ", " << w.y << ", " << w.width
+                                          << " x " << w.height << " over the plates";
+            std::vector<PokerPlayer::Box> cards = seen.cards;
+            if (!overBacks) {
+                cards.insert(cards.end(), seen.backs.begin(), seen.backs.end());
+            }
+            for (const PokerPlayer::Box& card : cards) {
+                EXPECT_TRUE(apart(w, card))
+                    << "a window at " << w.x << ", " << w.y << ", " << w.width << " x " << w.height
+                    << " over the card at " << card.x << ", " << card.y;
+            }
+        }
+        EXPECT_TRUE(seen.answers.width == 0 || apart(seen.message, seen.answers))
+            << "the answers over the question";
+        // The plate's left part, where the word stands: the plate or its
+        // letters, nothing of a window's.
+        int plate = 0;
+        int area = 0;
+        for (int y = 102; y < 119; ++y) {
+            for (int x = 304; x < 334; ++x) {
+                const uint16_t p =
+                    seen.frame[static_cast<size_t>(2 * y + 1) * gl_capture::kSide + 2 * x];
+                plate +=
+                    NearColour(p, sample_card_games::kPanelRgb) || NearColour(p, 0xFFFFFF) ? 1 : 0;
+                ++area;
+            }
+        }
+        EXPECT_GT(plate * 10, area * 6) << "the MEDALS plate: " << plate << " of " << area;
+    };
+    // The diamonds' jack, queen and king each show their red picture in the
+    // middle of the card (dimmed while not kept), as every other court card
+    // does.
+    for (int i = 0; i < 3; ++i) {
+        const int cx = static_cast<int>((203 - 81 * i) * 0.75f);
+        const int cy = static_cast<int>(389 * 0.566667f);
+        int red = 0;
+        for (int y = cy - 15; y < cy + 15; ++y) {
+            for (int x = cx - 10; x < cx + 10; ++x) {
+                const uint16_t p =
+                    player.m_hold.frame[static_cast<size_t>(2 * y + 1) * gl_capture::kSide + 2 * x];
+                red += (p >> 11) >= 10 && ((p >> 5) & 0x3F) < 16 && (p & 0x1F) < 8 ? 1 : 0;
+            }
+        }
+        EXPECT_GT(red, 15) << "the picture of card " << PokerPlayer::kDiamondJack + i;
     }
-    EXPECT_GT(medal, 10) << "the medal beside the hold message's box";
+    inSight(player.m_hold, "hold", false);
+    inSight(player.m_holdGiveUp, "give_up_hold", false);
+    inSight(player.m_pick, "pick", true);
+    inSight(player.m_pickGiveUp, "give_up_pick", true);
     const int won = player.m_compare == 0 ? sample_card_games::kPokerPrizes[1] : 0;
     EXPECT_EQ(m_g->m_SaveData.m_Medals, kStart - sample_card_games::kPokerFee + won)
         << "outcome " << player.m_compare;

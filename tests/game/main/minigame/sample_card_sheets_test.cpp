@@ -88,14 +88,13 @@ TEST(SampleCardSheets, TheValuePlatesStandInAColumnOnBothTables)
     }
 }
 
-// Poker's hold choice and its question to give up draw their message box
-// over the MEDALS plate (the cell at u 192, v 96, drawn over 51 x 25 pixels
-// from x 300) up to x 334: the plate's word lies under the box, and a medal
-// in the plate's last texels, right of the box, stands beside the count.
-TEST(SampleCardSheets, TheMedalsPlateShowsAMedalRightOfPokersMessageBox)
+// The MEDALS plate (the cell at u 192, v 96, drawn over 51 x 25 pixels from
+// x 300 on poker's table) holds its word up to x 334 and a medal in its
+// last texels, right of the word, beside the count.
+TEST(SampleCardSheets, TheMedalsPlateShowsAMedalRightOfItsWord)
 {
     const SampleCanvas sheet = sample_card_games::Panels();
-    const int32_t boxEnd = 192 + static_cast<int32_t>((334.0f - 300.0f) * 64.0f / 51.0f + 0.99f);
+    const int32_t wordEnd = 192 + static_cast<int32_t>((334.0f - 300.0f) * 64.0f / 51.0f + 0.99f);
     int medal = 0;
     int word = 0;
     for (int32_t y = 96; y < 128; ++y) {
@@ -104,13 +103,13 @@ TEST(SampleCardSheets, TheMedalsPlateShowsAMedalRightOfPokersMessageBox)
             const bool gold =
                 (rgb >> 16) >= 0xC0 && ((rgb >> 8) & 0xFF) >= 0x90 && (rgb & 0xFF) < 0x80;
             const bool white = rgb == 0xFFFFFFu;
-            medal += gold && x > boxEnd ? 1 : 0;
-            word += white && x > boxEnd ? 1 : 0;
-            EXPECT_FALSE(gold && x <= boxEnd) << "the medal under the box at " << x << ", " << y;
+            medal += gold && x > wordEnd ? 1 : 0;
+            word += white && x > wordEnd ? 1 : 0;
+            EXPECT_FALSE(gold && x <= wordEnd) << "the medal over the word at " << x << ", " << y;
         }
     }
-    EXPECT_GT(medal, 20) << "the medal right of the box";
-    EXPECT_EQ(word, 0) << "letters of the word cut by the box's edge";
+    EXPECT_GT(medal, 20) << "the medal right of the word";
+    EXPECT_EQ(word, 0) << "letters of the word under the medal";
 }
 
 // Poker's shared cards rest in a stair, (140 - 40 i, 176 + 18 i) of the
@@ -154,10 +153,11 @@ TEST(SampleCardSheets, ThePokerClothMarksTheSharedCardsPlace)
 }
 
 // The ace and court pictures (72 x 134 texels) lie over the card's face:
-// they leave most of it showing, with no plate of their own. The
-// diamonds' court pictures start at the sheet's last column and run on
-// round its edge from texel 0, where the king's has room.
-TEST(SampleCardSheets, TheFacePicturesLeaveTheFaceShowingAndTheDiamondKingHasOne)
+// they leave most of it showing, with no plate of their own. The court
+// pictures stand a column a suit from texel 295, the diamonds' (whose
+// column would run past the sheet's edge) from texel 223, between the aces
+// (to texel 215) and the spades'.
+TEST(SampleCardSheets, TheFacePicturesLeaveTheFaceShowingAndEveryCourtCardHasOne)
 {
     const SampleCanvas sheet = sample_card_games::CardSheet();
     constexpr int kCell = 72 * 134;
@@ -165,7 +165,7 @@ TEST(SampleCardSheets, TheFacePicturesLeaveTheFaceShowingAndTheDiamondKingHasOne
         int n = 0;
         for (int32_t v = y; v < std::min(y + 134, 512); ++v) {
             for (int32_t u = x; u < x + 72; ++u) {
-                n += Inked(sheet, u & 511, v) ? 1 : 0;
+                n += Inked(sheet, u, v) ? 1 : 0;
             }
         }
         return n;
@@ -174,12 +174,15 @@ TEST(SampleCardSheets, TheFacePicturesLeaveTheFaceShowingAndTheDiamondKingHasOne
         const int ace = ink((suit & 1) * 72 + 71, (suit / 2) * 134 + 245);
         EXPECT_GT(ace, 0) << "ace " << suit;
         EXPECT_LT(ace, kCell / 3) << "ace " << suit;
-        for (int court = suit == 3 ? 2 : 0; court < 3; ++court) {
-            const int n = ink(suit * 72 + 295, court * 134 + 1);
+        const int x = (suit < 3 ? suit : -1) * 72 + 295;
+        for (int court = 0; court < 3; ++court) {
+            const int n = ink(x, court * 134 + 1);
             EXPECT_GT(n, 0) << "suit " << suit << " court " << court;
             EXPECT_LT(n, kCell / 3) << "suit " << suit << " court " << court;
         }
     }
+    EXPECT_EQ(InkIn(sheet, 215, 0, 223, 512).count, 0)
+        << "texels between the aces and the diamonds' courts";
 }
 
 // The camera shows a 232-row window of the blackjack cloth (272 screen
