@@ -155,6 +155,7 @@ TEST_F(PlayRequests, BothRequestsAreDoneAndPaidAtTheTerminal)
     // Back at the terminal: Report to HQ pays both, then Leave.
     const int32_t money = m_g->m_SaveData.m_Money;
     const int32_t points = m_g->m_SaveData.m_RankPoints;
+    const size_t logAt = m_log.size();
     const auto report = [&](Shown shown) {
         const bool reported = Flag(kFirstRequest, CQuestLog::kReported);
         if (shown == kCard) {
@@ -174,6 +175,12 @@ TEST_F(PlayRequests, BothRequestsAreDoneAndPaidAtTheTerminal)
               money + sample_quests::kFirstRequestSalary + sample_quests::kLostCatSalary);
     EXPECT_EQ(m_g->m_SaveData.m_RankPoints,
               points + sample_quests::kFirstRequestPoints + sample_quests::kLostCatPoints);
+    // One message for both, once the cards are done.
+    const std::string paid =
+        "Received " +
+        std::to_string(sample_quests::kFirstRequestSalary + sample_quests::kLostCatSalary) +
+        " Dalen in salary.";
+    EXPECT_NE(m_log.find(paid, logAt), std::string::npos) << LogTail();
 }
 
 } // namespace
