@@ -4,6 +4,7 @@
 
 #include "game/main/camp/ccampmenu.h"
 #include "game/main/cglobal.h"
+#include "game/main/menu/message_text_code.h"
 #include "system/debug_print.h"
 
 namespace {
@@ -15,7 +16,6 @@ constexpr uint8_t kPopupStyle = 2;
 constexpr int kPopupUse = 0;
 constexpr int kPopupDiscard = 1;
 constexpr uint32_t kModeNoDiscard = 0x80000;
-constexpr char kReportCode = 6;
 constexpr char kSelectItemUser[] = "Please select who will use the item.";
 constexpr char kSelectArtsUser[] = "Select who will use arts.";
 // Recipient kinds of arts that act on the whole party.
@@ -113,7 +113,7 @@ void CCampMenu::UseOrDiscardItem(int32_t x, int32_t y, uint16_t id)
         CloseChrSelect();
     } else if (choice == kPopupDiscard) {
         char question[64];
-        std::snprintf(question, sizeof(question), "#5C%cDiscard this item?", kReportCode);
+        std::snprintf(question, sizeof(question), "#5C%cDiscard this item?", kTextTypedOff);
         if (g.ConfirmYesNo(1, question, &CGlobal::DrawPlainBackdrop, -1, 0, 0) == 1) {
             rules.RemoveItem(id, 1);
             m_ItemMenu.BuildList();

@@ -6,6 +6,7 @@
 
 #include "game/main/camp/ccampmenu.h"
 #include "game/main/cglobal.h"
+#include "game/main/menu/message_text_code.h"
 #include "game/scenario/script_sound.h"
 #include "system/debug_print.h"
 
@@ -21,7 +22,6 @@ constexpr uint8_t kHelpMode = 4;
 constexpr char kWalkHelp[] = "Change the exploring party team";
 constexpr char kLayoutHelp[] = "Change the fighting party layout";
 constexpr char kAllKnockedOut[] = "#5C%cCan't choose all KO'd attack members.";
-constexpr char kReportCode = 6;
 constexpr int kSoundRefused = 3;
 constexpr uint16_t kNoMember = 255;
 // The walking-order entries: 36 pixels apart, the support members 40
@@ -281,7 +281,7 @@ void CCampWalkFormation::ExchangeOrder(int32_t a, int32_t b)
         Swap(a, b, positions);
         ScriptSound::Current().SoundEffectPlay(kSoundRefused, 1, 0, 100, 0, 35, 0);
         char report[64];
-        std::snprintf(report, sizeof(report), kAllKnockedOut, kReportCode);
+        std::snprintf(report, sizeof(report), kAllKnockedOut, kTextTypedOff);
         g.ShowReport(report, 0, 0, 0, 0);
     } else {
         save.InitPartyWork();

@@ -4,6 +4,7 @@
 #include "game/main/cglobal.h"
 #include "game/main/item/citemproc.h"
 #include "game/main/item/item_slots.h"
+#include "game/main/menu/message_text_code.h"
 
 namespace {
 
@@ -11,7 +12,6 @@ constexpr int kEquipClasses = 14;
 constexpr int kTableCharacters = 10;
 constexpr int kMaxSlotLevel = 3;
 constexpr uint16_t kWeaponRemoved = 9;
-constexpr char kReportCode = 6; // the report window's control byte
 
 // Row: the item's equip class; column: character 0-9; 1 = may wear.
 constexpr uint8_t kEquipTable[kEquipClasses][kTableCharacters] = {
@@ -117,7 +117,7 @@ void CItemProc::ExchangeEquip(int c, int32_t id, uint8_t slot)
     if (id == 0) {
         if (held != 0 && held != kWeaponRemoved) {
             if (AddItem(held, 1) == kRefused) {
-                g_pGlobal->ReportF("#5C%cCan't remove: Can't carry any more.", kReportCode);
+                g_pGlobal->ReportF("#5C%cCan't remove: Can't carry any more.", kTextTypedOff);
                 return;
             }
             held = slot == 0 ? kWeaponRemoved : 0;
@@ -130,7 +130,7 @@ void CItemProc::ExchangeEquip(int c, int32_t id, uint8_t slot)
             held = static_cast<uint16_t>(id);
         } else {
             AddItem(id, 1);
-            g_pGlobal->ReportF("#5C%cCan't exchange: Can't carry any more", kReportCode);
+            g_pGlobal->ReportF("#5C%cCan't exchange: Can't carry any more", kTextTypedOff);
         }
     }
     CalcChrStatus(c);
@@ -198,13 +198,13 @@ int CItemProc::SetQuartz(int c, int32_t id, int slot)
         switch (CheckQuartz(c, id, slot)) {
         case kQuartzSameType:
             g_pGlobal->ReportF("#5C%cCan't equip quartz of the same type simultaneously.",
-                               kReportCode);
+                               kTextTypedOff);
             return 0;
         case kQuartzWrongElement:
-            g_pGlobal->ReportF("#5C%cIt doesn't match the slot attribute", kReportCode);
+            g_pGlobal->ReportF("#5C%cIt doesn't match the slot attribute", kTextTypedOff);
             return 0;
         case kQuartzLevelLow:
-            g_pGlobal->ReportF("#5C%cSlot level is too low.", kReportCode);
+            g_pGlobal->ReportF("#5C%cSlot level is too low.", kTextTypedOff);
             return 0;
         case kQuartzBadSlot:
             return 0;
@@ -218,7 +218,7 @@ int CItemProc::SetQuartz(int c, int32_t id, int slot)
     uint16_t& held = Save().m_Quartz[c][slot].m_wId;
     if (held != 0 && AddItem(held, 1) == kRefused) {
         g_pGlobal->ReportF("#5C%cCan't remove the equipped quartz:\nCan't carry any more.",
-                           kReportCode);
+                           kTextTypedOff);
         AddItem(id, 1);
         return 0;
     }

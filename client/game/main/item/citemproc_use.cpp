@@ -5,6 +5,7 @@
 #include "game/main/cglobal.h"
 #include "game/main/item/citemproc.h"
 #include "game/main/item/item_slots.h"
+#include "game/main/menu/message_text_code.h"
 #include "host/system/crt_rand.h"
 #include "system/debug_print.h"
 
@@ -22,7 +23,6 @@ constexpr uint8_t kFlagRevives = 0x20;
 constexpr int32_t kQuartzItemHeal = 148;
 constexpr int32_t kQuartzArtHeal = 152;
 constexpr int kCpCap = 200;
-constexpr char kReportCode = 6;
 constexpr int kReportBytes = 1024;
 
 enum : uint8_t {
@@ -127,7 +127,7 @@ bool ReportCpGain(const PartyParameter& p, int c, int before, int sound)
         played = true;
     }
     if (p.m_wCP != before) {
-        g_pGlobal->ReportF("#5C%c%8s'CP#1C%d#5C have risen.", kReportCode, NameOf(c),
+        g_pGlobal->ReportF("#5C%c%8s'CP#1C%d#5C have risen.", kTextTypedOff, NameOf(c),
                            p.m_wCP - before);
     }
     return played;
@@ -279,7 +279,7 @@ int CItemProc::ApplyEffect(int context, int user, int d, uint8_t kind, const uin
             if (p.m_dwHP != before && used < sizeof(lines)) {
                 const int written = std::snprintf(
                     lines + used, sizeof(lines) - used, "#5C%c%8s's HP#1C%d#5C were healed.\n",
-                    kReportCode, NameOf(targets[i]), static_cast<int>(p.m_dwHP - before));
+                    kTextTypedOff, NameOf(targets[i]), static_cast<int>(p.m_dwHP - before));
                 used =
                     std::min(sizeof(lines) - 1, used + static_cast<size_t>(std::max(written, 0)));
             }
@@ -307,8 +307,8 @@ int CItemProc::ApplyEffect(int context, int user, int d, uint8_t kind, const uin
             played = true;
         }
         if (first.m_wEP != before) {
-            g_pGlobal->ReportF("#5C%c%8s'EP#1C%d#5C were healed.", kReportCode, NameOf(targets[0]),
-                               first.m_wEP - before);
+            g_pGlobal->ReportF("#5C%c%8s'EP#1C%d#5C were healed.", kTextTypedOff,
+                               NameOf(targets[0]), first.m_wEP - before);
         }
         break;
     }
@@ -339,10 +339,10 @@ int CItemProc::ApplyEffect(int context, int user, int d, uint8_t kind, const uin
             played = true;
         }
         if (kind == kGambleCP) {
-            g_pGlobal->ReportF("#5C%c%s is on the verge of death!", kReportCode,
+            g_pGlobal->ReportF("#5C%c%s is on the verge of death!", kTextTypedOff,
                                NameOf(targets[0]));
         } else {
-            g_pGlobal->ReportF("#5C%c%s's CP#1C%d#5C have decreased, he's dying!", kReportCode,
+            g_pGlobal->ReportF("#5C%c%s's CP#1C%d#5C have decreased, he's dying!", kTextTypedOff,
                                NameOf(targets[0]), before);
         }
         break;

@@ -7,6 +7,7 @@
 #include "game/main/cglobal.h"
 #include "game/main/menu/cquestlog.h"
 #include "game/main/menu/cterminal.h"
+#include "game/main/menu/message_text_code.h"
 #include "game/main/quest/cquestdef.h"
 #include "game/scenario/script_sound.h"
 #include "system/debug_print.h"
@@ -18,7 +19,6 @@ constexpr char kNothingToReport[] = "#5C%cNo requests that can be reported.";
 // Said once the last card has gone, so the money the report gave is told
 // in words as well as in the cards' figures, and covers none of them.
 constexpr char kSalaryPaid[] = "#5C%cReceived %d Dalen in salary.";
-constexpr char kReportCode = 6; // the report window's control byte
 constexpr char kReportSheet[] = "etc/tm_repo2.itp";
 constexpr int kPreloadSounds[] = {9, 98, 512};
 constexpr int kPreload = 3;
@@ -47,7 +47,7 @@ int CTerminal::Report(int mode)
         std::min(log.ListReportable(quests, mode == kTimedOnlyMode ? 1 : 0), kReportCards);
     if (n == 0) {
         char text[64];
-        std::snprintf(text, sizeof(text), kNothingToReport, kReportCode);
+        std::snprintf(text, sizeof(text), kNothingToReport, kTextTypedOff);
         g.ShowReport(text, 0, 0, 0, 0);
         g.RemoveWindow(&g.m_ReportWindow);
         return 0;
@@ -139,7 +139,7 @@ int CTerminal::Report(int mode)
     g.RunWindowModal(&m_report[n - 1], 0, 1, kCloseFrames);
     if (paid > 0 && g.m_Window.m_quit == 0) {
         char text[96];
-        std::snprintf(text, sizeof(text), kSalaryPaid, kReportCode, paid);
+        std::snprintf(text, sizeof(text), kSalaryPaid, kTextTypedOff, paid);
         g.ShowReport(text, 0, 0, 0, 0);
         g.RemoveWindow(&g.m_ReportWindow);
     }

@@ -6,10 +6,9 @@
 
 #include "game/main/cglobal.h"
 #include "game/main/item/item_records.h"
+#include "game/main/menu/message_text_code.h"
 #include "game/main/shop/cshopmenu.h"
 #include "game/main/shop/shop_flow.h"
-
-using shop_flow::kReportCode;
 
 namespace {
 
@@ -324,7 +323,7 @@ void CShopMenu::BuyGoods(int32_t id, char* report, size_t size)
     const int32_t capacity = GoodsCapacity(id);
     if (capacity <= 0) {
         shop_flow::PlaySound(shop_flow::kSoundRefusal);
-        std::snprintf(report, size, "%cYou can not hold any more #1C%s#5C.", kReportCode, name);
+        std::snprintf(report, size, "%cYou can not hold any more #1C%s#5C.", kTextTypedOff, name);
         return;
     }
     ItemData item;
@@ -357,18 +356,18 @@ void CShopMenu::BuyWeapon(int32_t id, uint8_t slot, char* report, size_t size)
     const int32_t price = m_nUnitPrice;
     if (g.m_SaveData.m_Money < price) {
         shop_flow::PlaySound(shop_flow::kSoundRefusal);
-        std::snprintf(report, size, "#5C%cNot enough Dalen.", kReportCode);
+        std::snprintf(report, size, "#5C%cNot enough Dalen.", kTextTypedOff);
         return;
     }
     char text[256];
-    std::snprintf(text, sizeof(text), "%cBuy #1C%s#5C for #3C%d Dalen #5C?", kReportCode, name,
+    std::snprintf(text, sizeof(text), "%cBuy #1C%s#5C for #3C%d Dalen #5C?", kTextTypedOff, name,
                   price);
     if (g.ConfirmYesNo(1, text, &CGlobal::DrawPlainBackdrop, -1, 0, 0) != 1) {
         return;
     }
     AddGoods(id, 1);
     CItemProc::SubMoney(price);
-    std::snprintf(text, sizeof(text), "%cBought #1C%s#5C for #3C%d Dalen#5C.", kReportCode, name,
+    std::snprintf(text, sizeof(text), "%cBought #1C%s#5C for #3C%d Dalen#5C.", kTextTypedOff, name,
                   price);
     g.ShowReport(text, 0, 0, 0, 0);
     for (int i = 0; i < m_nEntryCount && i < kEntries; ++i) {
@@ -377,7 +376,7 @@ void CShopMenu::BuyWeapon(int32_t id, uint8_t slot, char* report, size_t size)
             continue;
         }
         m_bPaySound = 0;
-        std::snprintf(text, sizeof(text), "%cEquip #1C%s#5C?", kReportCode, GetEntry(i).m_szName);
+        std::snprintf(text, sizeof(text), "%cEquip #1C%s#5C?", kTextTypedOff, GetEntry(i).m_szName);
         if (g.ConfirmYesNo(1, text, &CGlobal::DrawPlainBackdrop, -1, 0, 0) == 1) {
             shop_flow::PlaySound(shop_flow::kSoundEquip);
             rules.ExchangeEquip(chr, id, slot);
@@ -394,18 +393,18 @@ void CShopMenu::BuyQuantity(int32_t id, int32_t n, char* report, size_t size)
     const int64_t total = int64_t{m_nUnitPrice} * n;
     if (g.m_SaveData.m_Money < total) {
         shop_flow::PlaySound(shop_flow::kSoundRefusal);
-        std::snprintf(report, size, "#5C%cNot enough Dalen.", kReportCode);
+        std::snprintf(report, size, "#5C%cNot enough Dalen.", kTextTypedOff);
         return;
     }
     char text[256];
-    std::snprintf(text, sizeof(text), "%cBuy #1C%s#5C x %d for #3C%lld Dalen#5C?", kReportCode,
+    std::snprintf(text, sizeof(text), "%cBuy #1C%s#5C x %d for #3C%lld Dalen#5C?", kTextTypedOff,
                   name, n, AsLong(total));
     if (g.ConfirmYesNo(1, text, &CGlobal::DrawPlainBackdrop, -1, 0, 0) != 1) {
         return;
     }
     AddGoods(id, n);
     CItemProc::SubMoney(static_cast<int32_t>(total));
-    std::snprintf(report, size, "%cBought #1C%s#5C x %d for #3C%lld Dalen#5C.", kReportCode, name,
+    std::snprintf(report, size, "%cBought #1C%s#5C x %d for #3C%lld Dalen#5C.", kTextTypedOff, name,
                   n, AsLong(total));
 }
 
@@ -423,15 +422,15 @@ void CShopMenu::TradeQuantity(int32_t id, int32_t n, char* report, size_t size)
         shop_flow::PlaySound(shop_flow::kSoundRefusal);
         std::snprintf(report, size,
                       itemsEnough ? "#5C%cNot enough Dalen." : "#5C%cNot enough required items.",
-                      kReportCode);
+                      kTextTypedOff);
         return;
     }
     char text[256];
     if (make) {
         std::snprintf(text, sizeof(text), "%cMake #1C%s #5Cx %d #5Cfor #3C%lld Dalen#5C?",
-                      kReportCode, name, n, AsLong(total));
+                      kTextTypedOff, name, n, AsLong(total));
     } else {
-        std::snprintf(text, sizeof(text), "%cExchange for #1C%s#5C x %d?", kReportCode, name, n);
+        std::snprintf(text, sizeof(text), "%cExchange for #1C%s#5C x %d?", kTextTypedOff, name, n);
     }
     if (g.ConfirmYesNo(1, text, &CGlobal::DrawPlainBackdrop, -1, 0, 0) != 1) {
         return;
@@ -442,9 +441,9 @@ void CShopMenu::TradeQuantity(int32_t id, int32_t n, char* report, size_t size)
     AddGoods(id, n);
     TakeRequiredItems(record, n);
     if (make) {
-        std::snprintf(report, size, "%cMade #1C%s #5Cx %d #5Cfor #3C%lld Dalen.", kReportCode, name,
-                      n, AsLong(total));
+        std::snprintf(report, size, "%cMade #1C%s #5Cx %d #5Cfor #3C%lld Dalen.", kTextTypedOff,
+                      name, n, AsLong(total));
     } else {
-        std::snprintf(report, size, "%cExchanged for #1C%s#5C x %d.", kReportCode, name, n);
+        std::snprintf(report, size, "%cExchanged for #1C%s#5C x %d.", kTextTypedOff, name, n);
     }
 }

@@ -5,11 +5,10 @@
 
 #include "game/main/cglobal.h"
 #include "game/main/menu/cmenunum.h"
+#include "game/main/menu/message_text_code.h"
 #include "game/main/shop/cshopmenu.h"
 #include "game/main/shop/shop_flow.h"
 #include "game/main/shop/shop_frames.h"
-
-using shop_flow::kReportCode;
 
 namespace {
 
@@ -87,7 +86,7 @@ bool CShopMenu::MedalExchange()
                 shop_flow::PlaySound(shop_flow::kSoundRefusal);
                 char report[96];
                 std::snprintf(report, sizeof(report), "#5C%cYou can not hold any more Medals.",
-                              kReportCode);
+                              kTextTypedOff);
                 g.ShowReport(report, 0, 0, 0, 0);
                 m_TopMenu.SetupMedal(*this, kEntryMedals);
                 SetState(kStateTop);
@@ -137,7 +136,7 @@ void CShopMenu::BuyMedals()
         char text[160];
         if (save.m_Money < cost) {
             shop_flow::PlaySound(shop_flow::kSoundRefusal);
-            std::snprintf(text, sizeof(text), "#5C%cNot enough Dalen.", kReportCode);
+            std::snprintf(text, sizeof(text), "#5C%cNot enough Dalen.", kTextTypedOff);
             g.ShowReport(text, 0, 0, 0, 0);
             ResetEntry(entry);
             continue;
@@ -191,7 +190,7 @@ void CShopMenu::TradeMedals()
         if (room <= 0) {
             shop_flow::PlaySound(shop_flow::kSoundRefusal);
             std::snprintf(report, sizeof(report), "%cYou can not hold any more #1C%s#5C.",
-                          kReportCode, name);
+                          kTextTypedOff, name);
             g.ShowReport(report, 0, 0, 0, 0);
             continue;
         }
@@ -206,22 +205,22 @@ void CShopMenu::TradeMedals()
         const int64_t cost = int64_t{price} * n;
         if (save.m_Medals < cost) {
             shop_flow::PlaySound(shop_flow::kSoundRefusal);
-            std::snprintf(report, sizeof(report), "#5C%cNot enough Medals.", kReportCode);
+            std::snprintf(report, sizeof(report), "#5C%cNot enough Medals.", kTextTypedOff);
             g.ShowReport(report, 0, 0, 0, 0);
             continue;
         }
         char question[256];
         std::snprintf(question, sizeof(question),
-                      "%cReceive #1C%s#5C x %d in exchange for %lld medals?", kReportCode, name, n,
-                      static_cast<long long>(cost));
+                      "%cReceive #1C%s#5C x %d in exchange for %lld medals?", kTextTypedOff, name,
+                      n, static_cast<long long>(cost));
         if (g.ConfirmYesNo(1, question, &CGlobal::DrawPlainBackdrop, kQuestionSounds, 0, 0) == 0) {
             continue;
         }
         AddGoods(id, n);
         save.m_Medals = static_cast<int32_t>(save.m_Medals - cost);
         std::snprintf(report, sizeof(report),
-                      "%cReceived #1C%s#5C x %d in exchange for %lld medals.", kReportCode, name, n,
-                      static_cast<long long>(cost));
+                      "%cReceived #1C%s#5C x %d in exchange for %lld medals.", kTextTypedOff, name,
+                      n, static_cast<long long>(cost));
         g.ShowReport(report, 0, 0, 0, 0);
     }
     CloseGoodsWindows();

@@ -4,11 +4,10 @@
 #include <cstdio>
 
 #include "game/main/cglobal.h"
+#include "game/main/menu/message_text_code.h"
 #include "game/main/shop/cshopmenu.h"
 #include "game/main/shop/shop_flow.h"
 #include "system/debug_print.h"
-
-using shop_flow::kReportCode;
 
 namespace {
 
@@ -184,7 +183,7 @@ void CShopMenu::SellLine(int32_t row, char* report, size_t size)
     const int32_t count = static_cast<int32_t>((value >> 16) & 0xFF);
     if ((value & kSellable) == 0) {
         shop_flow::PlaySound(shop_flow::kSoundRefusal);
-        std::snprintf(report, size, "%cYou cannot sell this.", kReportCode);
+        std::snprintf(report, size, "%cYou cannot sell this.", kTextTypedOff);
         return;
     }
     const uint32_t price = rules.GetItemPrice(id);
@@ -198,7 +197,7 @@ void CShopMenu::SellLine(int32_t row, char* report, size_t size)
     const int64_t total = SaleTotal(price, n);
     const char* name = rules.GetItemName(id);
     char text[256];
-    std::snprintf(text, sizeof(text), "%cSell #1C%s#5C x %d for #3C%lld Dalen#5C?", kReportCode,
+    std::snprintf(text, sizeof(text), "%cSell #1C%s#5C x %d for #3C%lld Dalen#5C?", kTextTypedOff,
                   name, n, static_cast<long long>(total));
     if (g.ConfirmYesNo(1, text, &CGlobal::DrawPlainBackdrop, -1, 0, 0) != 1) {
         return;
@@ -211,6 +210,6 @@ void CShopMenu::SellLine(int32_t row, char* report, size_t size)
         return;
     }
     CItemProc::AddMoney(static_cast<int32_t>(std::min<int64_t>(total, CSSaveData::kMaxMoney)));
-    std::snprintf(report, size, "%cSold #1C%s#5C x %d for #3C%lld Dalen#5C.", kReportCode, name, n,
-                  static_cast<long long>(total));
+    std::snprintf(report, size, "%cSold #1C%s#5C x %d for #3C%lld Dalen#5C.", kTextTypedOff, name,
+                  n, static_cast<long long>(total));
 }

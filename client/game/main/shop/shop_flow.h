@@ -7,13 +7,11 @@
 
 class CMenuNum;
 
-// What the shop's buying, selling and medal flows share: the control
-// character of their reports, their sounds, the help line's text mode and
-// the thunks that route window callbacks to the current shop.
+// What the shop's buying, selling and medal flows share: their sounds, the
+// help line's text mode and the thunks that route window callbacks to the
+// current shop.
 namespace shop_flow {
 
-// The control character a report's leading "%c" is filled with.
-constexpr char kReportCode = 6;
 constexpr int kSoundCancel = 2;
 constexpr int kSoundRefusal = 3;
 constexpr int kSoundEquip = 10;
