@@ -587,11 +587,12 @@ void BlobShadow(SampleCanvas& sheet)
 // reads. A missing notebook's plate is drawn at half its colours: the edge
 // is two texels deep, so filtered at its outer side it still frames the
 // body, and the body is light enough to stand off the dimmed field, so the
-// slot reads as a greyed plate. The combat and fishing icons' lower 18 rows are the top of the
-// blob shadow's square, which the field draws under every figure: so each
-// icon is a book lying in its cell's top 13 rows, in its own colour with a
-// spine and a page edge, and the rows below stay clear (the row next to the
-// square too, which its edge takes colour from when filtered).
+// slot reads as a greyed plate. The combat and fishing icons' lower 18 rows
+// are the top of the blob shadow's square, which the field draws under
+// every figure: so each icon is a book lying in its cell's top 13 rows, in
+// its own colour with a spine and a page edge, and the rows below stay
+// clear (the row next to the square too, which its edge takes colour from
+// when filtered).
 void NotebookRing(SampleCanvas& sheet)
 {
     for (int32_t k = 0; k < kRingIcons; ++k) {
@@ -608,6 +609,12 @@ void NotebookRing(SampleCanvas& sheet)
                  0xFF000000u | kFrameEdgeRgb);
 }
 
+// The middle texel of 16 x 16 icon cell `cell` (16 cells a row).
+std::pair<int32_t, int32_t> IconCentre(int32_t cell)
+{
+    return {cell % 16 * 16 + 8, cell / 16 * 16 + 8};
+}
+
 // The corvane slot rows draw a slot's icon 16 pixels wide from 13 pixels
 // into the window and its level icon from 26, over the icon's last three
 // columns, the row's text from 43: the socket keeps to its cell's middle,
@@ -617,24 +624,22 @@ void SlotIcons(SampleCanvas& sheet)
     constexpr uint32_t kSocketRgb = 0x101828;
     constexpr uint32_t kClosedRgb = 0x687080;
     constexpr uint32_t kPipRgb = kSliderKnobRgb;
-    const auto centre = [](int32_t cell, int32_t dx) {
-        return std::pair<int32_t, int32_t>{cell % 16 * 16 + 8 + dx, cell / 16 * 16 + 8};
-    };
     for (int32_t a = 0; a <= kElements; ++a) {
-        const auto [x, y] = centre(kFirstSlotIcon + a, 0);
+        const auto [x, y] = IconCentre(kFirstSlotIcon + a);
         sheet.Disc(x, y, 6, 0xFF000000u | (a == 0 ? kNoElementRgb : kElementRgb[a - 1]));
         sheet.Disc(x, y, 4, 0xFF000000u | kSocketRgb);
     }
-    const auto [cx, cy] = centre(kClosedSlotIcon, 0);
+    const auto [cx, cy] = IconCentre(kClosedSlotIcon);
     sheet.Disc(cx, cy, 6, 0xFF000000u | kClosedRgb);
     sheet.Fill(cx - 4, cy - 1, cx + 4, cy + 1, 0xFF000000u | kSocketRgb);
-    // Level 0 a hollow pip, levels 1 and 2 as many gold pips.
-    const auto [x0, y0] = centre(kFirstLevelIcon, -2);
-    sheet.Disc(x0, y0, 2, 0xFF000000u | kClosedRgb);
-    sheet.Fill(x0, y0, x0 + 1, y0 + 1, 0xFF000000u | kSocketRgb);
-    const auto [x1, y1] = centre(kFirstLevelIcon + 1, -2);
-    sheet.Disc(x1, y1, 2, 0xFF000000u | kPipRgb);
-    const auto [x2, y2] = centre(kFirstLevelIcon + 2, 0);
+    // Level 0 a hollow pip, levels 1 and 2 as many gold pips, the single
+    // pips 2 texels left of their cells' middle.
+    const auto [x0, y0] = IconCentre(kFirstLevelIcon);
+    sheet.Disc(x0 - 2, y0, 2, 0xFF000000u | kClosedRgb);
+    sheet.Fill(x0 - 2, y0, x0 - 1, y0 + 1, 0xFF000000u | kSocketRgb);
+    const auto [x1, y1] = IconCentre(kFirstLevelIcon + 1);
+    sheet.Disc(x1 - 2, y1, 2, 0xFF000000u | kPipRgb);
+    const auto [x2, y2] = IconCentre(kFirstLevelIcon + 2);
     sheet.Disc(x2 - 3, y2, 2, 0xFF000000u | kPipRgb);
     sheet.Disc(x2 + 3, y2, 2, 0xFF000000u | kPipRgb);
 }
@@ -677,8 +682,8 @@ SampleCanvas IconSheet()
     // The seven elements' icons (item kinds 1-7 from cell 56): Earth,
     // Water, Fire, Wind, Time, Space and Mirage, a disc each in its colour.
     for (int32_t e = 0; e < kElements; ++e) {
-        const int32_t cell = kFirstElementIcon + e;
-        sheet.Disc(cell % 16 * 16 + 8, cell / 16 * 16 + 8, 6, 0xFF000000u | kElementRgb[e]);
+        const auto [x, y] = IconCentre(kFirstElementIcon + e);
+        sheet.Disc(x, y, 6, 0xFF000000u | kElementRgb[e]);
     }
     // The button glyphs beside the help lines' words ("Confirm", "Back",
     // "Turn Page" ...): glyphs 0 to 8 in the 16 x 16 cells from (48, 160),
@@ -704,8 +709,8 @@ SampleCanvas IconSheet()
     // colour before its number, and cell 55, the icon of an art of no
     // element, which the help line sets before its blank name: a grey ring.
     for (int32_t e = 0; e < kElements; ++e) {
-        const int32_t cell = kFirstValueIcon + e;
-        sheet.Disc(cell % 16 * 16 + 8, cell / 16 * 16 + 8, 4, 0xFF000000u | kElementRgb[e]);
+        const auto [x, y] = IconCentre(kFirstValueIcon + e);
+        sheet.Disc(x, y, 4, 0xFF000000u | kElementRgb[e]);
     }
     // The quartz line's element icons (cells 89-95, Earth to Mirage), which
     // lead its element's name: a gem of the element's colour each.
@@ -716,9 +721,9 @@ SampleCanvas IconSheet()
         sheet.Fill(u + 4, v + 3, u + 12, v + 13, 0xFF000000u | kElementRgb[e]);
         sheet.Border(u + 3, v + 2, u + 13, v + 14, 1, 0xFF000000u | kButtonEdgeRgb);
     }
-    const int32_t none = kFirstElementIcon - 1;
-    sheet.Disc(none % 16 * 16 + 8, none / 16 * 16 + 8, 6, 0xFF000000u | kNoElementRgb);
-    sheet.Disc(none % 16 * 16 + 8, none / 16 * 16 + 8, 4, 0);
+    const auto [noneX, noneY] = IconCentre(kFirstElementIcon - 1);
+    sheet.Disc(noneX, noneY, 6, 0xFF000000u | kNoElementRgb);
+    sheet.Disc(noneX, noneY, 4, 0);
     SlotIcons(sheet);
     // The minimap's arrow, dots and marker icons.
     sample_minimap::PaintIcons(sheet);
