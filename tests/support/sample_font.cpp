@@ -161,6 +161,16 @@ stCoverage Rim(const stCoverage& mask)
     return rim;
 }
 
+// `mask` in white from (left, top) on a black rim one texel wide. Over the
+// rim a stroke's partly covered texels would turn grey: the mask is laid
+// twice, so its strokes keep white cores.
+void InkOnRim(SampleCanvas& sheet, const stCoverage& mask, int32_t left, int32_t top)
+{
+    sheet.Ink(Rim(mask), left - 1, top - 1, 0x000000);
+    sheet.Ink(mask, left, top, kWhite);
+    sheet.Ink(mask, left, top, kWhite);
+}
+
 // Glyph `c` in the cell [x0, x0 + width) x [y0, y0 + height), centred
 // across on its bitmap, its line box centred down; `rimmed`, on a black rim
 // one texel wide, so that it reads where it is drawn across a bright gauge.
@@ -171,12 +181,10 @@ void CellGlyph(SampleCanvas& sheet, char32_t c, int32_t size, int32_t x0, int32_
     const int32_t top = y0 + (height - size) / 2 + sample_face::Baseline(size) - g.top;
     const int32_t left = x0 + (width - g.bitmap.width) / 2;
     if (rimmed) {
-        // Over the rim a stroke's partly covered texels would turn grey: the
-        // figure is laid twice, so its strokes keep white cores.
-        sheet.Ink(Rim(g.bitmap), left - 1, top - 1, 0x000000);
+        InkOnRim(sheet, g.bitmap, left, top);
+    } else {
         sheet.Ink(g.bitmap, left, top, kWhite);
     }
-    sheet.Ink(g.bitmap, left, top, kWhite);
 }
 
 // The ellipsis's halves in the symbol row, the cells at u 32 and u 48 (each
@@ -230,29 +238,34 @@ void PaintMidSizeMarks(SampleCanvas& sheet)
     constexpr int32_t kInkTop = 3;
     constexpr int32_t kInkBottom = 13;
     constexpr int32_t kInset = 2;
-    std::vector<std::pair<int32_t, int32_t>> core;
-    const int32_t arrow = kArrowCell * width;
+    const auto mark = [&] {
+        stCoverage m;
+        m.width = width;
+        m.height = kInkBottom;
+        m.pixels.assign(static_cast<size_t>(m.width) * m.height, 0);
+        return m;
+    };
+    const auto set = [](stCoverage& m, int32_t x, int32_t y) {
+        m.pixels[static_cast<size_t>(y) * m.width + x] = 0xFF;
+    };
+    stCoverage arrow = mark();
     for (int32_t c = 0; c < kInkBottom - kInkTop; ++c) {
         for (int32_t y = kInkTop + c / 2; y < kInkBottom - c / 2; ++y) {
-            core.emplace_back(arrow + kInset + c, top + y);
+            set(arrow, kInset + c, y);
         }
     }
-    const int32_t equals = kEqualsCell * width;
+    stCoverage equals = mark();
     for (const int32_t bar : {kInkTop + 1, kInkBottom - 4}) {
         for (int32_t y = bar; y < bar + 2; ++y) {
-            for (int32_t x = equals + kInset; x < equals + width - kInset; ++x) {
-                core.emplace_back(x, top + y);
+            for (int32_t x = kInset; x < width - kInset; ++x) {
+                set(equals, x, y);
             }
         }
     }
-    for (const int32_t cell : {arrow, equals}) {
-        sheet.Fill(cell, top, cell + width, top + 2 * r.inkRows, 0);
-    }
-    for (const auto& [x, y] : core) {
-        sheet.Fill(x - 1, y - 1, x + 2, y + 2, kOpaque);
-    }
-    for (const auto& [x, y] : core) {
-        sheet.Fill(x, y, x + 1, y + 1, kOpaque | kWhite);
+    for (const auto& [cell, m] : {std::pair{kArrowCell, &arrow}, std::pair{kEqualsCell, &equals}}) {
+        const int32_t left = cell * width;
+        sheet.Fill(left, top, left + width, top + 2 * r.inkRows, 0);
+        InkOnRim(sheet, *m, left, top);
     }
 }
 
