@@ -189,8 +189,9 @@ void PaintSupersededMark(SampleCanvas& sheet)
     for (int32_t r = 0; r < 16; ++r) {
         for (int32_t c = 0; c < 16; ++c) {
             const int32_t off = std::min(std::abs(c - r), std::abs(c + r - 15));
-            const bool inside = std::min({r, c, 15 - r, 15 - c}) >= 3;
-            const bool rim = std::min({r, c, 15 - r, 15 - c}) >= 2;
+            const int32_t fromSide = std::min({r, c, 15 - r, 15 - c});
+            const bool inside = fromSide >= 3;
+            const bool rim = fromSide >= 2;
             if (inside && off <= 1) {
                 sheet.Fill(kMarkU + c, kMarkV + r, kMarkU + c + 1, kMarkV + r + 1,
                            kOpaque | kSupersededRgb);
