@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "game/play_through_fixture.h"
+#include "support/sample_sheets.h"
 
 namespace {
 
@@ -93,6 +94,38 @@ TEST_F(GlPlayThrough, TheVillagerStandsWhileItTalksAndAfter)
         EXPECT_GT(body.count, 40) << when << ": the villager is drawn";
         EXPECT_GT(body.Height(), body.Width()) << when << ": the villager stands";
     }
+}
+
+} // namespace
+
+
+namespace {
+
+// The villager's question opens its Yes/No box while the text is still
+// being typed, and the box takes the choice at once: the screen shows the
+// hand at the chosen line, left of its bar, before the text has ended.
+TEST_F(GlPlayThrough, TheVillagersYesNoBoxShowsItsHandWhileTheQuestionTypes)
+{
+    PlayThrough play(*m_g, m_input, [this] { Frames(1); });
+    ASSERT_TRUE(play.ToTopMenu()) << play.m_failure << LogTail();
+    ASSERT_TRUE(play.NewGame()) << play.m_failure << LogTail();
+    ASSERT_TRUE(play.WalkToVillager()) << play.m_failure << LogTail();
+    int32_t handPixels = -1;
+    uint16_t messageState = 0;
+    ASSERT_TRUE(play.TalkToVillager([&] {
+        const std::vector<uint16_t> frame = CaptureAs("play_villager_choice.png");
+        const CWindowWork& w = *m_g->m_aScriptMenu[m_g->m_nScriptMenu % CGlobal::kScriptMenus].m_;
+        // The hand's block stands from 8 left of the window, its finger at
+        // the middle of the chosen line, bobbing up to 3 pixels; the text
+        // starts 16 in.
+        const int32_t middle = w.m_nY + w.m_nCursor * w.m_nLineHeight + w.m_nTitleMargin +
+                               w.m_nLineHeight / 2;
+        handPixels = CountNear(frame, w.m_nX - 8, middle - 16, w.m_nX + 14, middle + 24,
+                               sample_sheets::kHandRgb, 2);
+        messageState = m_g->m_MainMessage.GetState();
+    })) << play.m_failure << LogTail();
+    EXPECT_GT(handPixels, 20) << "the hand by the chosen line (play_villager_choice.png)";
+    EXPECT_EQ(messageState & kMsgEnd, 0) << "the question is still being typed";
 }
 
 } // namespace

@@ -398,6 +398,9 @@ bool PlayThrough::TalkToVillager(const std::function<void()>& atChoice)
     const ScriptThread& scene = m_g.m_SaveData.m_SceneThread;
     bool started = false;
     bool answered = false;
+    // A frame is drawn before its logic steps run: the frame on screen shows
+    // the menu at rest only once it was at rest a frame before.
+    bool wasAtRest = false;
     m_onFrame = [&, this] {
         if (!started) {
             started = scene.m_bActive != ScriptThread::kStateIdle;
@@ -408,9 +411,11 @@ bool PlayThrough::TalkToVillager(const std::function<void()>& atChoice)
             Release();
         }
         CYr6Menu& menu = m_g.m_aScriptMenu[m_g.m_nScriptMenu % CGlobal::kScriptMenus];
-        const bool choosing = !answered && m_g.IsWindowListed(&menu) != 0 && menu.m_ != nullptr &&
-                              menu.m_->m_nResult == CYr6Menu::kNone &&
-                              (menu.m_->m_wFlags & kWorkOpen) != 0 && menu.m_->m_fAlpha >= 255.0f;
+        const bool atRest = !answered && m_g.IsWindowListed(&menu) != 0 && menu.m_ != nullptr &&
+                            menu.m_->m_nResult == CYr6Menu::kNone &&
+                            (menu.m_->m_wFlags & kWorkOpen) != 0 && menu.m_->m_fAlpha >= 255.0f;
+        const bool choosing = atRest && wasAtRest;
+        wasAtRest = atRest;
         if (choosing && !m_pressed) {
             atChoice();
             answered = true;

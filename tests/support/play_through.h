@@ -65,8 +65,8 @@ public:
     bool ChangeSetting(int row);
     // Walks the leader up to the villager until it is the talk target.
     bool WalkToVillager();
-    // Decide starts the talk; once the choice is shown and at rest,
-    // `atChoice` runs and Decide answers Yes; Decide reads the messages
+    // Decide starts the talk; once the choice is shown and at rest on the
+    // screen, `atChoice` runs and Decide answers Yes; Decide reads the messages
     // after it. Until the talk has ended.
     bool TalkToVillager(const std::function<void()>& atChoice);
     // Decide in the field with nobody to talk to: the leader swings its
