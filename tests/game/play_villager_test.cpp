@@ -96,11 +96,6 @@ TEST_F(GlPlayThrough, TheVillagerStandsWhileItTalksAndAfter)
     }
 }
 
-} // namespace
-
-
-namespace {
-
 // The villager's question opens its Yes/No box while the text is still
 // being typed, and the box takes the choice at once: the screen shows the
 // hand at the chosen line, left of its bar, before the text has ended.
@@ -115,15 +110,17 @@ TEST_F(GlPlayThrough, TheVillagersYesNoBoxShowsItsHandWhileTheQuestionTypes)
     ASSERT_TRUE(play.TalkToVillager([&] {
         const std::vector<uint16_t> frame = CaptureAs("play_villager_choice.png");
         const CWindowWork& w = *m_g->m_aScriptMenu[m_g->m_nScriptMenu % CGlobal::kScriptMenus].m_;
-        // The hand's block stands from 8 left of the window, its finger at
-        // the middle of the chosen line, bobbing up to 3 pixels; the text
-        // starts 16 in.
-        const int32_t middle = w.m_nY + w.m_nCursor * w.m_nLineHeight + w.m_nTitleMargin +
-                               w.m_nLineHeight / 2;
+        // The hand's block stands from 8 left of the window and about half
+        // a line above the chosen line, and bobs up to 3 pixels; the text
+        // starts 16 in. The rectangle holds the hand wherever it bobs, and
+        // none of the letters.
+        const int32_t middle =
+            w.m_nY + w.m_nCursor * w.m_nLineHeight + w.m_nTitleMargin + w.m_nLineHeight / 2;
         handPixels = CountNear(frame, w.m_nX - 8, middle - 16, w.m_nX + 14, middle + 24,
                                sample_sheets::kHandRgb, 2);
         messageState = m_g->m_MainMessage.GetState();
-    })) << play.m_failure << LogTail();
+    })) << play.m_failure
+        << LogTail();
     EXPECT_GT(handPixels, 20) << "the hand by the chosen line (play_villager_choice.png)";
     EXPECT_EQ(messageState & kMsgEnd, 0) << "the question is still being typed";
 }
