@@ -29,6 +29,9 @@ constexpr int32_t kPlainStyle = 0;
 // equipment list stands over the member's picture, which would tint the
 // part of the list over it, its chosen row's bar with it.
 constexpr int32_t kListStyle = 2;
+// Style 1 (the shops' quantity box) is opaque too: the box stands over the
+// goods list's prices and the members' stat panels.
+constexpr int32_t kNumberStyle = 1;
 constexpr uint32_t kBalloonBody = 0xFF000000u | kBody;
 constexpr uint32_t kEdge = 0xFF000000u | kFrameEdgeRgb;
 constexpr uint32_t kEdgeShade = 0xFF506890u;
@@ -339,7 +342,7 @@ void Patch(SampleCanvas& sheet, const stSheetRegion& patchRegion, int32_t style,
     r.y0 += row == 0 ? kFrameMargin : 0;
     r.y1 -= row == 2 ? kFrameMargin : 0;
     const bool light = style == kLightStyle;
-    const bool opaque = style == kPlainStyle || style == kListStyle;
+    const bool opaque = style == kPlainStyle || style == kListStyle || style == kNumberStyle;
     const uint32_t body = light ? kLightBody : opaque ? kPlainBody : kBody;
     const uint32_t rim = light ? kLightEdge : kEdge;
     const uint32_t shade = light ? kLightEdgeShade : kEdgeShade;
@@ -385,6 +388,36 @@ void LightPanelRightColumn(SampleCanvas& sheet, const stSheetRegion& r)
 {
     sheet.Fill(r.x0, r.y0, r.x0 + kTrackLeft, r.y1, kLightBody);
     sheet.Fill(r.x0 + kTrackLeft, r.y0, r.x1 - kTrackRight, r.y1, kTrack);
+}
+
+// The thumb's bar, 2 texels wider than the groove on either side.
+constexpr int32_t kThumbLeft = kTrackLeft - 2;
+constexpr int32_t kThumbRight = 32 - kTrackRight + 2;
+
+// The thumb's middle and bottom pieces are also the quantity box's (style 1)
+// right column, its top and middle rows: the thumb's bar is the box's right
+// edge, and the box's opaque body runs on left of it, from the box's top
+// edge down. A scroll bar stands over a list's body, where the body strip
+// beside its thumb is the list's own colour.
+void NumberBoxRightBody(SampleCanvas& sheet, const stSheetRegion& r, bool topRow)
+{
+    sheet.Fill(r.x0, r.y0 + (topRow ? kFrameMargin : 0), r.x0 + kThumbLeft, r.y1, kPlainBody);
+}
+
+// The track's top piece is the quantity box's bottom-right corner: the
+// thumb's bar runs on down to the box's bottom edge, which reaches in from
+// the left to meet it, the body above that edge; the track's groove runs
+// down the bar's middle, so the piece still reads as the groove's end at
+// the top of a scroll bar.
+void NumberBoxBottomRightCorner(SampleCanvas& sheet, const stSheetRegion& r)
+{
+    const int32_t edgeBottom = r.y1 - kFrameMargin;
+    const int32_t edgeTop = edgeBottom - kEdgeWidth;
+    sheet.Fill(r.x0, r.y0, r.x0 + kThumbLeft, edgeTop - kEdgeWidth, kPlainBody);
+    sheet.Fill(r.x0, edgeTop - kEdgeWidth, r.x0 + kThumbLeft, edgeTop, kEdgeShade);
+    sheet.Fill(r.x0, edgeTop, r.x0 + kThumbLeft, edgeBottom, kEdge);
+    sheet.Fill(r.x0 + kThumbLeft, r.y0, r.x0 + kThumbRight, edgeBottom, kThumb);
+    sheet.Fill(r.x0 + kTrackLeft, r.y0, r.x1 - kTrackRight, edgeTop, kTrack);
 }
 
 // The light panel's bottom row holds the details' title-bar strip, the
@@ -522,12 +555,14 @@ SampleCanvas FrameSheet()
         } else if (r.name == "fill additive") {
             sheet.Fill(r.x0, r.y0, r.x1, r.y1, kLightFillAdditive);
         } else if (r.name == "track top") {
-            // Style 1's bottom-right corner: the groove alone.
-            sheet.Fill(r.x0 + kTrackLeft, r.y0, r.x1 - kTrackRight, r.y1, kTrack);
+            NumberBoxBottomRightCorner(sheet, r);
         } else if (StartsWith(r.name, "track")) {
             LightPanelRightColumn(sheet, r);
         } else if (StartsWith(r.name, "thumb")) {
-            sheet.Fill(r.x0 + kTrackLeft - 2, r.y0, r.x1 - kTrackRight + 2, r.y1, kThumb);
+            if (r.name != "thumb top") {
+                NumberBoxRightBody(sheet, r, r.name == "thumb middle");
+            }
+            sheet.Fill(r.x0 + kThumbLeft, r.y0, r.x0 + kThumbRight, r.y1, kThumb);
         } else if (r.name == "hand") {
             NextMark(sheet, r);
         } else if (r.name == "wait") {

@@ -55,6 +55,57 @@ TEST(SampleWindowSheets, ThePlainAndListStylesBodiesAreOpaque)
     }
 }
 
+// The shops' quantity box (style 1) stands over the goods list's prices and
+// the members' stat panels: its body is opaque in every patch. Its right
+// column is the scroll bar's thumb (top and middle rows) and the track's
+// top (bottom row): the body runs on over it up to one bar down the box's
+// right side, the same columns in all three rows, and the box's bottom
+// edge reaches in to that bar.
+TEST(SampleWindowSheets, TheQuantityBoxIsOpaqueAndEdgedDownItsRightSide)
+{
+    const SampleCanvas sheet = sample_sheets::FrameSheet();
+    const auto opaque = [&](int32_t x, int32_t y) { return (sheet.At(x, y) >> 24) == 0xFFu; };
+    for (int patch = 0; patch < 9; ++patch) {
+        const stSheetRegion r = FrameSheetRegion("style 1 patch " + std::to_string(patch));
+        EXPECT_TRUE(opaque((r.x0 + r.x1) / 2, (r.y0 + r.y1) / 2)) << "patch " << patch;
+    }
+    const auto barColumns = [&](int32_t y, int32_t x0, int32_t x1) {
+        int32_t left = x1;
+        int32_t right = x0;
+        for (int32_t x = x0; x < x1; ++x) {
+            if (opaque(x, y) && (sheet.At(x, y) & 0xFFFFFFu) != (sheet.At(x0, y) & 0xFFFFFFu)) {
+                left = std::min(left, x);
+                right = std::max(right, x + 1);
+            }
+        }
+        return std::make_pair(left, right);
+    };
+    const stSheetRegion middle = FrameSheetRegion("style 1 patch 5");
+    const int32_t middleRow = (middle.y0 + middle.y1) / 2;
+    for (int32_t x = middle.x0; x < barColumns(middleRow, middle.x0, middle.x1).first; ++x) {
+        EXPECT_TRUE(opaque(x, middleRow)) << "the body beside the bar at " << x;
+    }
+    const auto bar = barColumns(middleRow, middle.x0, middle.x1);
+    ASSERT_LT(bar.first, bar.second) << "the bar";
+    for (int patch : {2, 8}) {
+        const stSheetRegion r = FrameSheetRegion("style 1 patch " + std::to_string(patch));
+        const int32_t y = (r.y0 + r.y1) / 2;
+        EXPECT_EQ(barColumns(y, r.x0, r.x1), bar) << "patch " << patch;
+        EXPECT_TRUE(opaque(r.x0, y)) << "the body beside the bar, patch " << patch;
+    }
+    const stSheetRegion bottomMiddle = FrameSheetRegion("style 1 patch 7");
+    const stSheetRegion corner = FrameSheetRegion("style 1 patch 8");
+    int32_t edgeRow = -1;
+    for (int32_t y = bottomMiddle.y1 - 1; y >= bottomMiddle.y0 && edgeRow < 0; --y) {
+        edgeRow = opaque(bottomMiddle.x0, y) ? y : -1;
+    }
+    ASSERT_GE(edgeRow, 0) << "the bottom edge";
+    const uint32_t edge = sheet.At(bottomMiddle.x0, edgeRow);
+    for (int32_t x = corner.x0; x < bar.first; ++x) {
+        EXPECT_EQ(sheet.At(x, edgeRow), edge) << "the bottom edge into the corner at " << x;
+    }
+}
+
 // The settings list (style 0) lays its chosen row's bar from 3 pixels inside
 // its window's left side, an additive fill that lights whatever lies under
 // it: the left column's edge and its shade take the column's first 3 units
