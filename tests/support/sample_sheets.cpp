@@ -32,6 +32,10 @@ constexpr int32_t kListStyle = 2;
 // Style 1 (the shops' quantity box) is opaque too: the box stands over the
 // goods list's prices and the members' stat panels.
 constexpr int32_t kNumberStyle = 1;
+// And style 4 (the time window and the shops' small panels: the Vyrite
+// rates and costs, the count owned, the sale price): the shops stand those
+// panels over the time window's top edge.
+constexpr int32_t kPanelStyle = 4;
 constexpr uint32_t kBalloonBody = 0xFF000000u | kBody;
 constexpr uint32_t kEdge = 0xFF000000u | kFrameEdgeRgb;
 constexpr uint32_t kEdgeShade = 0xFF506890u;
@@ -342,7 +346,8 @@ void Patch(SampleCanvas& sheet, const stSheetRegion& patchRegion, int32_t style,
     r.y0 += row == 0 ? kFrameMargin : 0;
     r.y1 -= row == 2 ? kFrameMargin : 0;
     const bool light = style == kLightStyle;
-    const bool opaque = style == kPlainStyle || style == kListStyle || style == kNumberStyle;
+    const bool opaque = style == kPlainStyle || style == kListStyle || style == kNumberStyle ||
+                        style == kPanelStyle;
     const uint32_t body = light ? kLightBody : opaque ? kPlainBody : kBody;
     const uint32_t rim = light ? kLightEdge : kEdge;
     const uint32_t shade = light ? kLightEdgeShade : kEdgeShade;

@@ -40,11 +40,13 @@ TEST(SampleWindowSheets, EachFrameRowCarriesItsMiddleOverTheColumnBeforeItsRight
 // windows: the help band's style (0) holds an opaque body in every patch,
 // or the gauges show through the help line. The lists' style (2) too: the
 // camp's equipment list stands over the member's picture, which would tint
-// the part of the list over it and its chosen row's bar.
-TEST(SampleWindowSheets, ThePlainAndListStylesBodiesAreOpaque)
+// the part of the list over it and its chosen row's bar. The small panels'
+// style (4) too: the shops stand the Vyrite and price panels over the time
+// window's top, whose edge would show through them.
+TEST(SampleWindowSheets, ThePlainListAndPanelStylesBodiesAreOpaque)
 {
     const SampleCanvas sheet = sample_sheets::FrameSheet();
-    for (const int style : {0, 2}) {
+    for (const int style : {0, 2, 4}) {
         for (int patch = 0; patch < 9; ++patch) {
             const stSheetRegion r = FrameSheetRegion("style " + std::to_string(style) + " patch " +
                                                      std::to_string(patch));
