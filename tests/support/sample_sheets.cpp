@@ -29,8 +29,9 @@ constexpr int32_t kPlainStyle = 0;
 // equipment list stands over the member's picture, which would tint the
 // part of the list over it, its chosen row's bar with it.
 constexpr int32_t kListStyle = 2;
-// Style 1 (the shops' quantity box) is opaque too: the box stands over the
-// goods list's prices and the members' stat panels.
+// Style 1 (the shops' quantity box, the battle's help line under the arts)
+// is opaque too: the box stands over the goods list's prices and the
+// members' stat panels.
 constexpr int32_t kNumberStyle = 1;
 // And style 4 (the time window and the shops' small panels: the Vyrite
 // rates and costs, the count owned, the sale price): the shops stand those
