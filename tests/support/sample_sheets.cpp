@@ -685,6 +685,37 @@ void SlotIcons(SampleCanvas& sheet)
     sheet.Disc(x2 + 3, y2, 2, 0xFF000000u | kPipRgb);
 }
 
+// The quantity entry's marks, each in its 16 x 16 cell. The entry draws its
+// four digits 8 pixels apart from 28 pixels into its text area, 11 to 24
+// down, and the arrows 7 pixels a digit apart: the arrow over the digit
+// keeps to the bottom rows of its cell, which ends above the digits, the one
+// under it to the top rows of its cell, which starts below them, the side
+// arrows level with the digits' middle, pointing away from the number. The
+// box over the digit
+// stands 7 pixels a digit apart too, so it drifts from the ones (its
+// columns 7 to 15) to the thousands (4 to 12): its outline takes columns 3
+// to 16 round them, its inside a faint wash that leaves the digit readable.
+void DigitMarks(SampleCanvas& sheet)
+{
+    constexpr uint32_t kMark = 0xFF000000u | kDigitMarkRgb;
+    constexpr int32_t kDepth = 5;
+    const auto cell = [](int32_t n) { return std::pair{n % 16 * 16, n / 16 * 16}; };
+    const auto [downU, downV] = cell(kDigitDownIcon);
+    const auto [upU, upV] = cell(kDigitUpIcon);
+    const auto [leftU, leftV] = cell(kDigitLeftIcon);
+    const auto [rightU, rightV] = cell(kDigitRightIcon);
+    for (int32_t i = 0; i < kDepth; ++i) {
+        // Row or column i of each triangle, from its base to its point.
+        sheet.Fill(downU + 3 + i, downV + 1 + i, downU + 13 - i, downV + 2 + i, kMark);
+        sheet.Fill(upU + 3 + i, upV + 14 - i, upU + 13 - i, upV + 15 - i, kMark);
+        sheet.Fill(leftU + 14 - i, leftV + 3 + i, leftU + 15 - i, leftV + 13 - i, kMark);
+        sheet.Fill(rightU + 1 + i, rightV + 3 + i, rightU + 2 + i, rightV + 13 - i, kMark);
+    }
+    const auto [boxU, boxV] = cell(kDigitBoxIcon);
+    sheet.Fill(boxU + 3, boxV, boxU + 16, boxV + 16, 0x30000000u | kDigitMarkRgb);
+    sheet.Border(boxU + 3, boxV, boxU + 16, boxV + 16, 1, kMark);
+}
+
 } // namespace
 
 SampleCanvas IconSheet()
@@ -766,6 +797,7 @@ SampleCanvas IconSheet()
     sheet.Disc(noneX, noneY, 6, 0xFF000000u | kNoElementRgb);
     sheet.Disc(noneX, noneY, 4, 0);
     SlotIcons(sheet);
+    DigitMarks(sheet);
     // The minimap's arrow, dots and marker icons.
     sample_minimap::PaintIcons(sheet);
     return sheet;

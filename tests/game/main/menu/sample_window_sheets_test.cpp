@@ -108,6 +108,61 @@ TEST(SampleWindowSheets, TheQuantityBoxIsOpaqueAndEdgedDownItsRightSide)
     }
 }
 
+// The quantity entry shows which digit the direction keys change with
+// arrows over and under it and a box on it, and arrows either side of the
+// number for moving to the next digit: each cell holds its mark, the arrows
+// pointing their way (the triangle's base, its widest line, behind its
+// point), the box an outline round a faint inside the digit reads through.
+TEST(SampleWindowSheets, TheQuantityEntrysDigitMarksArePainted)
+{
+    const SampleCanvas icons = sample_sheets::IconSheet();
+    const auto inked = [&](int32_t cell, int32_t x, int32_t y) {
+        return (icons.At(cell % 16 * 16 + x, cell / 16 * 16 + y) >> 24) == 0xFFu;
+    };
+    // Per line of the cell (rows, or columns when `across`), the inked texels.
+    const auto lines = [&](int32_t cell, bool across) {
+        std::vector<int> counts(16, 0);
+        for (int32_t a = 0; a < 16; ++a) {
+            for (int32_t b = 0; b < 16; ++b) {
+                counts[a] += inked(cell, across ? a : b, across ? b : a) ? 1 : 0;
+            }
+        }
+        return counts;
+    };
+    const struct {
+        int32_t cell;
+        bool across;
+        bool pointsForward; // towards higher rows or columns
+        const char* name;
+    } arrows[] = {{sample_sheets::kDigitDownIcon, false, true, "down"},
+                  {sample_sheets::kDigitUpIcon, false, false, "up"},
+                  {sample_sheets::kDigitLeftIcon, true, false, "left"},
+                  {sample_sheets::kDigitRightIcon, true, true, "right"}};
+    for (const auto& a : arrows) {
+        const std::vector<int> counts = lines(a.cell, a.across);
+        const auto widest = std::max_element(counts.begin(), counts.end()) - counts.begin();
+        int first = -1;
+        int last = -1;
+        for (int i = 0; i < 16; ++i) {
+            if (counts[i] > 0) {
+                first = first < 0 ? i : first;
+                last = i;
+            }
+        }
+        ASSERT_GE(first, 0) << a.name << " arrow";
+        EXPECT_GT(counts[widest], 2 * counts[a.pointsForward ? last : first]) << a.name;
+        EXPECT_EQ(widest, a.pointsForward ? first : last) << a.name << " arrow's base";
+    }
+    const int32_t box = sample_sheets::kDigitBoxIcon;
+    for (int32_t x = 4; x < 16; ++x) {
+        EXPECT_TRUE(inked(box, x, 0) && inked(box, x, 15)) << "the box's top and bottom at " << x;
+    }
+    for (int32_t y = 0; y < 16; ++y) {
+        EXPECT_TRUE(inked(box, 3, y) && inked(box, 15, y)) << "the box's sides at " << y;
+    }
+    EXPECT_LT(icons.At(box % 16 * 16 + 9, box / 16 * 16 + 8) >> 24, 0x80u) << "the box's inside";
+}
+
 // The settings list (style 0) lays its chosen row's bar from 3 pixels inside
 // its window's left side, an additive fill that lights whatever lies under
 // it: the left column's edge and its shade take the column's first 3 units
