@@ -360,13 +360,13 @@ TEST_P(GlShopPlay, TheLeaderBuysSellsRestsAndOpensASlotAtTheSampleShops)
         << "the goods list at " << goodsX << ", " << goodsY;
     EXPECT_TRUE(
         gl_capture::WritePng(goodsShown, std::string(VARNEL_TEST_LOG_DIR) + "/shop_goods.png"));
-    // The quantity entry's arrows over and under its ones digit, which the
-    // number stands 28 to 36 right of the text area's left and 11 to 24
-    // below its top (16 in from the window's corner).
+    // The quantity entry's arrows over and under its chosen digit, the ones,
+    // which stands 52 to 60 right of the text area's left and 11 to 24 below
+    // its top (the area 16 in from the window's corner).
     ASSERT_FALSE(quantityShown.empty());
     const auto marks = [&](int y0, int y1) {
-        return CountNear(quantityShown, sample_sheets::kDigitMarkRgb, 2 * (quantityX + 16 + 45), 2 * (quantityY + y0),
-                         2 * (quantityX + 16 + 61), 2 * (quantityY + y1));
+        return CountNear(quantityShown, sample_sheets::kDigitMarkRgb, 2 * (quantityX + 16 + 45),
+                         2 * (quantityY + y0), 2 * (quantityX + 16 + 61), 2 * (quantityY + y1));
     };
     EXPECT_GT(marks(8, 27), 20) << "the arrow over the digit; the entry at " << quantityX << ", "
                                 << quantityY;
