@@ -31,7 +31,8 @@ constexpr int32_t kPlainStyle = 0;
 constexpr int32_t kListStyle = 2;
 // Style 1 (the shops' quantity box, the battle's help line under the arts)
 // is opaque too: the box stands over the goods list's prices and the
-// members' stat panels.
+// members' stat panels. Its top edge lies on its block's first row, level
+// with the top of the bar down its right side (see NumberBoxRightBody).
 constexpr int32_t kNumberStyle = 1;
 // And style 4 (the time window and the shops' small panels: the Vyrite
 // rates and costs, the count owned, the sale price): the shops stand those
@@ -344,7 +345,7 @@ void Patch(SampleCanvas& sheet, const stSheetRegion& patchRegion, int32_t style,
     stSheetRegion r = patchRegion;
     r.x0 += col == 0 ? (style == kPlainStyle ? kPlainLeftMargin : kFrameMargin) : 0;
     r.x1 -= col == 2 ? kFrameMargin : 0;
-    r.y0 += row == 0 ? kFrameMargin : 0;
+    r.y0 += row == 0 && style != kNumberStyle ? kFrameMargin : 0;
     r.y1 -= row == 2 ? kFrameMargin : 0;
     const bool light = style == kLightStyle;
     const bool opaque = style == kPlainStyle || style == kListStyle || style == kNumberStyle ||
@@ -402,12 +403,12 @@ constexpr int32_t kThumbRight = 32 - kTrackRight + 2;
 
 // The thumb's middle and bottom pieces are also the quantity box's (style 1)
 // right column, its top and middle rows: the thumb's bar is the box's right
-// edge, and the box's opaque body runs on left of it, from the box's top
-// edge down. A scroll bar stands over a list's body, where the body strip
-// beside its thumb is the list's own colour.
-void NumberBoxRightBody(SampleCanvas& sheet, const stSheetRegion& r, bool topRow)
+// edge, from the box's top down, and the box's opaque body runs on left of
+// it. A scroll bar stands over a list's body, where the body strip beside
+// its thumb is the list's own colour.
+void NumberBoxRightBody(SampleCanvas& sheet, const stSheetRegion& r)
 {
-    sheet.Fill(r.x0, r.y0 + (topRow ? kFrameMargin : 0), r.x0 + kThumbLeft, r.y1, kPlainBody);
+    sheet.Fill(r.x0, r.y0, r.x0 + kThumbLeft, r.y1, kPlainBody);
 }
 
 // The track's top piece is the quantity box's bottom-right corner: the
@@ -566,7 +567,7 @@ SampleCanvas FrameSheet()
             LightPanelRightColumn(sheet, r);
         } else if (StartsWith(r.name, "thumb")) {
             if (r.name != "thumb top") {
-                NumberBoxRightBody(sheet, r, r.name == "thumb middle");
+                NumberBoxRightBody(sheet, r);
             }
             sheet.Fill(r.x0 + kThumbLeft, r.y0, r.x0 + kThumbRight, r.y1, kThumb);
         } else if (r.name == "hand") {

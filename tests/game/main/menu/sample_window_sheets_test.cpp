@@ -61,8 +61,8 @@ TEST(SampleWindowSheets, ThePlainListAndPanelStylesBodiesAreOpaque)
 // the members' stat panels: its body is opaque in every patch. Its right
 // column is the scroll bar's thumb (top and middle rows) and the track's
 // top (bottom row): the body runs on over it up to one bar down the box's
-// right side, the same columns in all three rows, and the box's bottom
-// edge reaches in to that bar.
+// right side, the same columns in all three rows, which starts level with
+// the box's top edge, and the box's bottom edge reaches in to that bar.
 TEST(SampleWindowSheets, TheQuantityBoxIsOpaqueAndEdgedDownItsRightSide)
 {
     const SampleCanvas sheet = sample_sheets::FrameSheet();
@@ -95,6 +95,18 @@ TEST(SampleWindowSheets, TheQuantityBoxIsOpaqueAndEdgedDownItsRightSide)
         EXPECT_EQ(barColumns(y, r.x0, r.x1), bar) << "patch " << patch;
         EXPECT_TRUE(opaque(r.x0, y)) << "the body beside the bar, patch " << patch;
     }
+    const auto topmost = [&](const stSheetRegion& r, int32_t x) {
+        for (int32_t y = r.y0; y < r.y1; ++y) {
+            if (opaque(x, y)) {
+                return y;
+            }
+        }
+        return r.y1;
+    };
+    const stSheetRegion topMiddle = FrameSheetRegion("style 1 patch 1");
+    const stSheetRegion topRight = FrameSheetRegion("style 1 patch 2");
+    EXPECT_EQ(topmost(topMiddle, topMiddle.x0), topmost(topRight, bar.first))
+        << "the top edge level with the bar's top";
     const stSheetRegion bottomMiddle = FrameSheetRegion("style 1 patch 7");
     const stSheetRegion corner = FrameSheetRegion("style 1 patch 8");
     int32_t edgeRow = -1;
