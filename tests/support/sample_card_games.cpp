@@ -205,7 +205,13 @@ SampleCanvas PaintPokerCloth()
     cloth.Border(0, 0, 256, 256, 6, kOpaque | 0x503018);
     cloth.Fill(kSharedMat.x0, kSharedMat.y0, kSharedMat.x1, kSharedMat.y1, kOpaque | 0x2C7444);
     cloth.Border(kSharedMat.x0, kSharedMat.y0, kSharedMat.x1, kSharedMat.y1, 1, kOpaque | 0x88B070);
-    cloth.Text("SHARED", 9, kSharedMat.x0 + 9, kSharedMat.y0 - 10, 0x88B070);
+    // The name in a pale cream, as tall as the room under the lamps allows,
+    // over a dark shadow a texel down and right, so its letters read on the
+    // cloth's green.
+    constexpr int32_t kNameHeight = 12;
+    constexpr int32_t kNameTop = kSharedMat.y0 - kNameHeight - 1;
+    cloth.Text("SHARED", kNameHeight, kSharedMat.x0 + 7, kNameTop + 1, 0x0C2814);
+    cloth.Text("SHARED", kNameHeight, kSharedMat.x0 + 6, kNameTop, 0xF8F0C0);
     return cloth;
 }
 

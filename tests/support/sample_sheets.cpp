@@ -29,6 +29,15 @@ constexpr int32_t kPlainStyle = 0;
 // equipment list stands over the member's picture, which would tint the
 // part of the list over it, its chosen row's bar with it.
 constexpr int32_t kListStyle = 2;
+// Style 1 (the shops' quantity box, the battle's help line under the arts)
+// is opaque too: the box stands over the goods list's prices and the
+// members' stat panels. Its top edge lies on its block's first row, level
+// with the top of the bar down its right side (see NumberBoxRightBody).
+constexpr int32_t kNumberStyle = 1;
+// And style 4 (the time window and the shops' small panels: the Vyrite
+// rates and costs, the count owned, the sale price): the shops stand those
+// panels over the time window's top edge.
+constexpr int32_t kPanelStyle = 4;
 constexpr uint32_t kBalloonBody = 0xFF000000u | kBody;
 constexpr uint32_t kEdge = 0xFF000000u | kFrameEdgeRgb;
 constexpr uint32_t kEdgeShade = 0xFF506890u;
@@ -336,10 +345,11 @@ void Patch(SampleCanvas& sheet, const stSheetRegion& patchRegion, int32_t style,
     stSheetRegion r = patchRegion;
     r.x0 += col == 0 ? (style == kPlainStyle ? kPlainLeftMargin : kFrameMargin) : 0;
     r.x1 -= col == 2 ? kFrameMargin : 0;
-    r.y0 += row == 0 ? kFrameMargin : 0;
+    r.y0 += row == 0 && style != kNumberStyle ? kFrameMargin : 0;
     r.y1 -= row == 2 ? kFrameMargin : 0;
     const bool light = style == kLightStyle;
-    const bool opaque = style == kPlainStyle || style == kListStyle;
+    const bool opaque = style == kPlainStyle || style == kListStyle || style == kNumberStyle ||
+                        style == kPanelStyle;
     const uint32_t body = light ? kLightBody : opaque ? kPlainBody : kBody;
     const uint32_t rim = light ? kLightEdge : kEdge;
     const uint32_t shade = light ? kLightEdgeShade : kEdgeShade;
@@ -385,6 +395,36 @@ void LightPanelRightColumn(SampleCanvas& sheet, const stSheetRegion& r)
 {
     sheet.Fill(r.x0, r.y0, r.x0 + kTrackLeft, r.y1, kLightBody);
     sheet.Fill(r.x0 + kTrackLeft, r.y0, r.x1 - kTrackRight, r.y1, kTrack);
+}
+
+// The thumb's bar, 2 texels wider than the groove on either side.
+constexpr int32_t kThumbLeft = kTrackLeft - 2;
+constexpr int32_t kThumbRight = 32 - kTrackRight + 2;
+
+// The thumb's middle and bottom pieces are also the quantity box's (style 1)
+// right column, its top and middle rows: the thumb's bar is the box's right
+// edge, from the box's top down, and the box's opaque body runs on left of
+// it. A scroll bar stands over a list's body, where the body strip beside
+// its thumb is the list's own colour.
+void NumberBoxRightBody(SampleCanvas& sheet, const stSheetRegion& r)
+{
+    sheet.Fill(r.x0, r.y0, r.x0 + kThumbLeft, r.y1, kPlainBody);
+}
+
+// The track's top piece is the quantity box's bottom-right corner: the
+// thumb's bar runs on down to the box's bottom edge, which reaches in from
+// the left to meet it, the body above that edge; the track's groove runs
+// down the bar's middle, so the piece still reads as the groove's end at
+// the top of a scroll bar.
+void NumberBoxBottomRightCorner(SampleCanvas& sheet, const stSheetRegion& r)
+{
+    const int32_t edgeBottom = r.y1 - kFrameMargin;
+    const int32_t edgeTop = edgeBottom - kEdgeWidth;
+    sheet.Fill(r.x0, r.y0, r.x0 + kThumbLeft, edgeTop - kEdgeWidth, kPlainBody);
+    sheet.Fill(r.x0, edgeTop - kEdgeWidth, r.x0 + kThumbLeft, edgeTop, kEdgeShade);
+    sheet.Fill(r.x0, edgeTop, r.x0 + kThumbLeft, edgeBottom, kEdge);
+    sheet.Fill(r.x0 + kThumbLeft, r.y0, r.x0 + kThumbRight, edgeBottom, kThumb);
+    sheet.Fill(r.x0 + kTrackLeft, r.y0, r.x1 - kTrackRight, edgeTop, kTrack);
 }
 
 // The light panel's bottom row holds the details' title-bar strip, the
@@ -522,12 +562,14 @@ SampleCanvas FrameSheet()
         } else if (r.name == "fill additive") {
             sheet.Fill(r.x0, r.y0, r.x1, r.y1, kLightFillAdditive);
         } else if (r.name == "track top") {
-            // Style 1's bottom-right corner: the groove alone.
-            sheet.Fill(r.x0 + kTrackLeft, r.y0, r.x1 - kTrackRight, r.y1, kTrack);
+            NumberBoxBottomRightCorner(sheet, r);
         } else if (StartsWith(r.name, "track")) {
             LightPanelRightColumn(sheet, r);
         } else if (StartsWith(r.name, "thumb")) {
-            sheet.Fill(r.x0 + kTrackLeft - 2, r.y0, r.x1 - kTrackRight + 2, r.y1, kThumb);
+            if (r.name != "thumb top") {
+                NumberBoxRightBody(sheet, r);
+            }
+            sheet.Fill(r.x0 + kThumbLeft, r.y0, r.x0 + kThumbRight, r.y1, kThumb);
         } else if (r.name == "hand") {
             NextMark(sheet, r);
         } else if (r.name == "wait") {
@@ -644,6 +686,37 @@ void SlotIcons(SampleCanvas& sheet)
     sheet.Disc(x2 + 3, y2, 2, 0xFF000000u | kPipRgb);
 }
 
+// The quantity entry's marks, each in its 16 x 16 cell. The entry draws its
+// four digits 8 pixels apart from 28 pixels into its text area, 11 to 24
+// down, and the arrows 7 pixels a digit apart: the arrow over the digit
+// keeps to the bottom rows of its cell, which ends above the digits, the one
+// under it to the top rows of its cell, which starts below them, the side
+// arrows level with the digits' middle, pointing away from the number. The
+// box over the digit
+// stands 7 pixels a digit apart too, so it drifts from the ones (its
+// columns 7 to 15) to the thousands (4 to 12): its outline takes columns 3
+// to 16 round them, its inside a faint wash that leaves the digit readable.
+void DigitMarks(SampleCanvas& sheet)
+{
+    constexpr uint32_t kMark = 0xFF000000u | kDigitMarkRgb;
+    constexpr int32_t kDepth = 5;
+    const auto cell = [](int32_t n) { return std::pair{n % 16 * 16, n / 16 * 16}; };
+    const auto [downU, downV] = cell(kDigitDownIcon);
+    const auto [upU, upV] = cell(kDigitUpIcon);
+    const auto [leftU, leftV] = cell(kDigitLeftIcon);
+    const auto [rightU, rightV] = cell(kDigitRightIcon);
+    for (int32_t i = 0; i < kDepth; ++i) {
+        // Row or column i of each triangle, from its base to its point.
+        sheet.Fill(downU + 3 + i, downV + 1 + i, downU + 13 - i, downV + 2 + i, kMark);
+        sheet.Fill(upU + 3 + i, upV + 14 - i, upU + 13 - i, upV + 15 - i, kMark);
+        sheet.Fill(leftU + 14 - i, leftV + 3 + i, leftU + 15 - i, leftV + 13 - i, kMark);
+        sheet.Fill(rightU + 1 + i, rightV + 3 + i, rightU + 2 + i, rightV + 13 - i, kMark);
+    }
+    const auto [boxU, boxV] = cell(kDigitBoxIcon);
+    sheet.Fill(boxU + 3, boxV, boxU + 16, boxV + 16, 0x30000000u | kDigitMarkRgb);
+    sheet.Border(boxU + 3, boxV, boxU + 16, boxV + 16, 1, kMark);
+}
+
 } // namespace
 
 SampleCanvas IconSheet()
@@ -725,6 +798,7 @@ SampleCanvas IconSheet()
     sheet.Disc(noneX, noneY, 6, 0xFF000000u | kNoElementRgb);
     sheet.Disc(noneX, noneY, 4, 0);
     SlotIcons(sheet);
+    DigitMarks(sheet);
     // The minimap's arrow, dots and marker icons.
     sample_minimap::PaintIcons(sheet);
     return sheet;

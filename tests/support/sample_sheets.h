@@ -57,6 +57,15 @@ constexpr int32_t kElements = 7;
 constexpr int32_t kFirstElementIcon = 56;
 constexpr uint32_t kElementRgb[kElements] = {0xB07838, 0x3878E0, 0xE04020, 0x40C060,
                                              0x303030, 0xF0D040, 0xD0D0E0};
+// The quantity entry's marks round the chosen digit, icon cells 48 to 52:
+// arrows under it, over it, left and right of the number, and the box that
+// pulses over the digit.
+constexpr int32_t kDigitDownIcon = 48;
+constexpr int32_t kDigitUpIcon = 49;
+constexpr int32_t kDigitLeftIcon = 50;
+constexpr int32_t kDigitRightIcon = 51;
+constexpr int32_t kDigitBoxIcon = 52;
+constexpr uint32_t kDigitMarkRgb = 0xF0D060;
 // The help lines' button glyphs 0-8: 16 x 16 cells from (48, 160) of the
 // icon sheet, a key cap with a light edge each.
 constexpr int32_t kButtonGlyphs = 9;

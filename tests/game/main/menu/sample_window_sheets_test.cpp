@@ -40,11 +40,13 @@ TEST(SampleWindowSheets, EachFrameRowCarriesItsMiddleOverTheColumnBeforeItsRight
 // windows: the help band's style (0) holds an opaque body in every patch,
 // or the gauges show through the help line. The lists' style (2) too: the
 // camp's equipment list stands over the member's picture, which would tint
-// the part of the list over it and its chosen row's bar.
-TEST(SampleWindowSheets, ThePlainAndListStylesBodiesAreOpaque)
+// the part of the list over it and its chosen row's bar. The small panels'
+// style (4) too: the shops stand the Vyrite and price panels over the time
+// window's top, whose edge would show through them.
+TEST(SampleWindowSheets, ThePlainListAndPanelStylesBodiesAreOpaque)
 {
     const SampleCanvas sheet = sample_sheets::FrameSheet();
-    for (const int style : {0, 2}) {
+    for (const int style : {0, 2, 4}) {
         for (int patch = 0; patch < 9; ++patch) {
             const stSheetRegion r = FrameSheetRegion("style " + std::to_string(style) + " patch " +
                                                      std::to_string(patch));
@@ -53,6 +55,124 @@ TEST(SampleWindowSheets, ThePlainAndListStylesBodiesAreOpaque)
             EXPECT_EQ(sheet.At(x, y) >> 24, 0xFFu) << "style " << style << " patch " << patch;
         }
     }
+}
+
+// The shops' quantity box (style 1) stands over the goods list's prices and
+// the members' stat panels: its body is opaque in every patch. Its right
+// column is the scroll bar's thumb (top and middle rows) and the track's
+// top (bottom row): the body runs on over it up to one bar down the box's
+// right side, the same columns in all three rows, which starts level with
+// the box's top edge, and the box's bottom edge reaches in to that bar.
+TEST(SampleWindowSheets, TheQuantityBoxIsOpaqueAndEdgedDownItsRightSide)
+{
+    const SampleCanvas sheet = sample_sheets::FrameSheet();
+    const auto opaque = [&](int32_t x, int32_t y) { return (sheet.At(x, y) >> 24) == 0xFFu; };
+    for (int patch = 0; patch < 9; ++patch) {
+        const stSheetRegion r = FrameSheetRegion("style 1 patch " + std::to_string(patch));
+        EXPECT_TRUE(opaque((r.x0 + r.x1) / 2, (r.y0 + r.y1) / 2)) << "patch " << patch;
+    }
+    const auto barColumns = [&](int32_t y, int32_t x0, int32_t x1) {
+        int32_t left = x1;
+        int32_t right = x0;
+        for (int32_t x = x0; x < x1; ++x) {
+            if (opaque(x, y) && (sheet.At(x, y) & 0xFFFFFFu) != (sheet.At(x0, y) & 0xFFFFFFu)) {
+                left = std::min(left, x);
+                right = std::max(right, x + 1);
+            }
+        }
+        return std::make_pair(left, right);
+    };
+    const stSheetRegion middle = FrameSheetRegion("style 1 patch 5");
+    const int32_t middleRow = (middle.y0 + middle.y1) / 2;
+    for (int32_t x = middle.x0; x < barColumns(middleRow, middle.x0, middle.x1).first; ++x) {
+        EXPECT_TRUE(opaque(x, middleRow)) << "the body beside the bar at " << x;
+    }
+    const auto bar = barColumns(middleRow, middle.x0, middle.x1);
+    ASSERT_LT(bar.first, bar.second) << "the bar";
+    for (int patch : {2, 8}) {
+        const stSheetRegion r = FrameSheetRegion("style 1 patch " + std::to_string(patch));
+        const int32_t y = (r.y0 + r.y1) / 2;
+        EXPECT_EQ(barColumns(y, r.x0, r.x1), bar) << "patch " << patch;
+        EXPECT_TRUE(opaque(r.x0, y)) << "the body beside the bar, patch " << patch;
+    }
+    const auto topmost = [&](const stSheetRegion& r, int32_t x) {
+        for (int32_t y = r.y0; y < r.y1; ++y) {
+            if (opaque(x, y)) {
+                return y;
+            }
+        }
+        return r.y1;
+    };
+    const stSheetRegion topMiddle = FrameSheetRegion("style 1 patch 1");
+    const stSheetRegion topRight = FrameSheetRegion("style 1 patch 2");
+    EXPECT_EQ(topmost(topMiddle, topMiddle.x0), topmost(topRight, bar.first))
+        << "the top edge level with the bar's top";
+    const stSheetRegion bottomMiddle = FrameSheetRegion("style 1 patch 7");
+    const stSheetRegion corner = FrameSheetRegion("style 1 patch 8");
+    int32_t edgeRow = -1;
+    for (int32_t y = bottomMiddle.y1 - 1; y >= bottomMiddle.y0 && edgeRow < 0; --y) {
+        edgeRow = opaque(bottomMiddle.x0, y) ? y : -1;
+    }
+    ASSERT_GE(edgeRow, 0) << "the bottom edge";
+    const uint32_t edge = sheet.At(bottomMiddle.x0, edgeRow);
+    for (int32_t x = corner.x0; x < bar.first; ++x) {
+        EXPECT_EQ(sheet.At(x, edgeRow), edge) << "the bottom edge into the corner at " << x;
+    }
+}
+
+// The quantity entry shows which digit the direction keys change with
+// arrows over and under it and a box on it, and arrows either side of the
+// number for moving to the next digit: each cell holds its mark, the arrows
+// pointing their way (the triangle's base, its widest line, behind its
+// point), the box an outline round a faint inside the digit reads through.
+TEST(SampleWindowSheets, TheQuantityEntrysDigitMarksArePainted)
+{
+    const SampleCanvas icons = sample_sheets::IconSheet();
+    const auto inked = [&](int32_t cell, int32_t x, int32_t y) {
+        return (icons.At(cell % 16 * 16 + x, cell / 16 * 16 + y) >> 24) == 0xFFu;
+    };
+    // Per line of the cell (rows, or columns when `across`), the inked texels.
+    const auto lines = [&](int32_t cell, bool across) {
+        std::vector<int> counts(16, 0);
+        for (int32_t a = 0; a < 16; ++a) {
+            for (int32_t b = 0; b < 16; ++b) {
+                counts[a] += inked(cell, across ? a : b, across ? b : a) ? 1 : 0;
+            }
+        }
+        return counts;
+    };
+    const struct {
+        int32_t cell;
+        bool across;
+        bool pointsForward; // towards higher rows or columns
+        const char* name;
+    } arrows[] = {{sample_sheets::kDigitDownIcon, false, true, "down"},
+                  {sample_sheets::kDigitUpIcon, false, false, "up"},
+                  {sample_sheets::kDigitLeftIcon, true, false, "left"},
+                  {sample_sheets::kDigitRightIcon, true, true, "right"}};
+    for (const auto& a : arrows) {
+        const std::vector<int> counts = lines(a.cell, a.across);
+        const auto widest = std::max_element(counts.begin(), counts.end()) - counts.begin();
+        int first = -1;
+        int last = -1;
+        for (int i = 0; i < 16; ++i) {
+            if (counts[i] > 0) {
+                first = first < 0 ? i : first;
+                last = i;
+            }
+        }
+        ASSERT_GE(first, 0) << a.name << " arrow";
+        EXPECT_GT(counts[widest], 2 * counts[a.pointsForward ? last : first]) << a.name;
+        EXPECT_EQ(widest, a.pointsForward ? first : last) << a.name << " arrow's base";
+    }
+    const int32_t box = sample_sheets::kDigitBoxIcon;
+    for (int32_t x = 4; x < 16; ++x) {
+        EXPECT_TRUE(inked(box, x, 0) && inked(box, x, 15)) << "the box's top and bottom at " << x;
+    }
+    for (int32_t y = 0; y < 16; ++y) {
+        EXPECT_TRUE(inked(box, 3, y) && inked(box, 15, y)) << "the box's sides at " << y;
+    }
+    EXPECT_LT(icons.At(box % 16 * 16 + 9, box / 16 * 16 + 8) >> 24, 0x80u) << "the box's inside";
 }
 
 // The settings list (style 0) lays its chosen row's bar from 3 pixels inside

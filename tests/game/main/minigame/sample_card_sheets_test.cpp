@@ -152,6 +152,49 @@ TEST(SampleCardSheets, ThePokerClothMarksTheSharedCardsPlace)
     EXPECT_GT(name, 20) << "the mat's name";
 }
 
+// A colour's relative luminance (sRGB channels made linear).
+double Luminance(uint32_t rgb)
+{
+    const auto linear = [](uint32_t c) {
+        const double v = static_cast<double>(c & 0xFFu) / 255.0;
+        return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * linear(rgb >> 16) + 0.7152 * linear(rgb >> 8) + 0.0722 * linear(rgb);
+}
+
+// How far apart two colours' luminances lie: 1 for the same, 21 for black
+// on white; text reads at a glance from about 4.5.
+double Contrast(uint32_t a, uint32_t b)
+{
+    const double la = Luminance(a);
+    const double lb = Luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// The mat's name is drawn small (about 13 pixels high) on the cloth: its
+// letters stand out from the cloth as readable text does, their strokes'
+// full ink (not only a few texels of them, the rest being the letters'
+// blended edges and shadow) well apart from it in brightness.
+TEST(SampleCardSheets, TheSharedMatsNameStandsOutFromTheCloth)
+{
+    const SampleCanvas cloth = sample_card_games::PokerCloth();
+    const sample_card_games::stTexelRect& mat = sample_card_games::kSharedMat;
+    int inked = 0;
+    int clear = 0;
+    for (int32_t y = mat.y0 - 12; y < mat.y0; ++y) {
+        for (int32_t x = mat.x0; x < mat.x1; ++x) {
+            const uint32_t rgb = cloth.At(x, y) & 0xFFFFFFu;
+            if (rgb == sample_card_games::kTableRgb) {
+                continue;
+            }
+            ++inked;
+            clear += Contrast(rgb, sample_card_games::kTableRgb) >= 4.5 ? 1 : 0;
+        }
+    }
+    ASSERT_GT(inked, 20) << "the mat's name";
+    EXPECT_GE(clear * 5, inked) << clear << " of the name's " << inked << " texels read clearly";
+}
+
 // The ace and court pictures (72 x 134 texels) lie over the card's face:
 // they leave most of it showing, with no plate of their own. The court
 // pictures stand a column a suit from texel 295, the diamonds' (whose

@@ -78,4 +78,20 @@ TEST(SampleRecords, TheBannersIconIsAMedalOnARibbon)
     }
 }
 
+// The banner draws its bar in plain white at full alpha while it slides in
+// and stands: the bar's body and rim are opaque, or the battle field and
+// the results' panels show through behind the record's name.
+TEST(SampleRecords, TheBannersBarIsOpaque)
+{
+    SampleCanvas sheet(256, 256);
+    sample_records::PaintBanner(sheet);
+    int seeThrough = 0;
+    for (int32_t y = 224; y < 256; ++y) {
+        for (int32_t x = 208; x < 256; ++x) {
+            seeThrough += (sheet.At(x, y) >> 24) != 0xFF ? 1 : 0;
+        }
+    }
+    EXPECT_EQ(seeThrough, 0);
+}
+
 } // namespace

@@ -302,6 +302,9 @@ TEST_P(GlShopPlay, TheLeaderBuysSellsRestsAndOpensASlotAtTheSampleShops)
     std::vector<uint16_t> goodsShown;
     std::vector<uint16_t> exchangeShown;
     std::vector<uint16_t> questionShown;
+    std::vector<uint16_t> quantityShown;
+    int32_t quantityX = 0;
+    int32_t quantityY = 0;
     int32_t goodsX = 0;
     int32_t goodsY = 0;
     int32_t exchangeX = 0;
@@ -315,6 +318,11 @@ TEST_P(GlShopPlay, TheLeaderBuysSellsRestsAndOpensASlotAtTheSampleShops)
             moneyInShop = g.m_SaveData.m_Money;
             goodsX = g.m_pShopMenu->m_GoodsList.m_->m_nX;
             goodsY = g.m_pShopMenu->m_GoodsList.m_->m_nY;
+        }
+        if (at == At::Quantity) {
+            quantityShown = gl_capture::Capture(g.m_Window);
+            quantityX = QuantityEntry(g)->m_->m_nX;
+            quantityY = QuantityEntry(g)->m_->m_nY;
         }
         if (at == At::Yes && questionShown.empty()) {
             questionShown = gl_capture::Capture(g.m_Window);
@@ -352,6 +360,19 @@ TEST_P(GlShopPlay, TheLeaderBuysSellsRestsAndOpensASlotAtTheSampleShops)
         << "the goods list at " << goodsX << ", " << goodsY;
     EXPECT_TRUE(
         gl_capture::WritePng(goodsShown, std::string(VARNEL_TEST_LOG_DIR) + "/shop_goods.png"));
+    // The quantity entry's arrows over and under its chosen digit, the ones,
+    // which stands 52 to 60 right of the text area's left and 11 to 24 below
+    // its top (the area 16 in from the window's corner).
+    ASSERT_FALSE(quantityShown.empty());
+    const auto marks = [&](int y0, int y1) {
+        return CountNear(quantityShown, sample_sheets::kDigitMarkRgb, 2 * (quantityX + 16 + 45),
+                         2 * (quantityY + y0), 2 * (quantityX + 16 + 61), 2 * (quantityY + y1));
+    };
+    EXPECT_GT(marks(8, 27), 20) << "the arrow over the digit; the entry at " << quantityX << ", "
+                                << quantityY;
+    EXPECT_GT(marks(40, 58), 20) << "the arrow under the digit";
+    EXPECT_TRUE(gl_capture::WritePng(quantityShown,
+                                     std::string(VARNEL_TEST_LOG_DIR) + "/shop_quantity.png"));
     ASSERT_FALSE(questionShown.empty());
     // The question stands over the list, so the members' panels right of
     // it show as they did before it came up.
