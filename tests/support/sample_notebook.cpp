@@ -81,8 +81,13 @@ SampleCanvas PieceSheet()
     sheet.Fill(kRecordStripU - 1, kRecordStripV - 1, kRecordStripU + 49, kRecordStripV + 17,
                kOpaque | kPlateRgb);
     sheet.Fill(0, 193, 96, 208, kOpaque | kFrameRgb);
-    sheet.Fill(0, 208, 48, 256, kOpaque | kFrameRgb);
-    sheet.Fill(4, 212, 44, 252, kOpaque | kPlateRgb);
+    // The panels' nine pieces (texels 0-48 x 208-256): a brown frame 4
+    // texels wide round the plate, its bottom edge kPanelFootRows above the
+    // pieces' foot, so that what a page sets just above a panel's bottom
+    // (the page counter, 5 pixels up) stands on the page below the frame.
+    constexpr int32_t kFoot = 256 - kPanelFootRows;
+    sheet.Fill(0, 208, 48, kFoot, kOpaque | kFrameRgb);
+    sheet.Fill(4, 212, 44, kFoot - 4, kOpaque | kPlateRgb);
     // The framed plate of the cooking's quantity box and result windows
     // (texels 96-224, 144-176: 16 x 8 corners round a stretched middle),
     // light under their dark text.

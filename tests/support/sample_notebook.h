@@ -32,6 +32,9 @@ constexpr uint32_t kBandRgb = 0xE6D8B6;
 // with a line as thick as the panel's frame.
 constexpr int32_t kRuleX0 = 6;
 constexpr int32_t kRuleX1 = 10;
+// The panels' frame pieces leave their last kPanelFootRows texel rows
+// clear: a panel's frame ends that far above the bottom it is drawn to.
+constexpr int32_t kPanelFootRows = 6;
 // The battle record's strips: texels 48 x 16 from (kRecordStripU,
 // kRecordStripV) of the piece sheet.
 constexpr int32_t kRecordStripU = 128;

@@ -95,6 +95,20 @@ TEST_P(GlNotebookPlay, TheRingOpensTheCookingNotebookWhichCooksTheStewThenTheMap
         EXPECT_GT(right, 2 * (14 - sample_notebook::kRuleX1) * kRows * 9 / 10)
             << "the panel right of the rule";
     }
+    // The page counter "- 1/2 -" (at the page's x + 16 + 238 and y + 16 +
+    // 187, 5 above the lower panel's edge) stands on the page below the
+    // panel's frame, none of the frame's brown behind its letters.
+    {
+        constexpr int32_t kCounterX = 20 + 16 + 238;
+        constexpr int32_t kCounterY = 45 + 16 + 187;
+        const std::vector<uint16_t>& frame = helpLines.front();
+        const int32_t brown =
+            gl_capture::PixelsWhere(
+                2 * (kCounterX - 8), 2 * kCounterY, 2 * (kCounterX + 56), 2 * (kCounterY + 9),
+                [&](size_t at) { return NearColour(frame[at], sample_notebook::kFrameRgb); })
+                .count;
+        EXPECT_EQ(brown, 0) << "the panel's frame behind the page counter";
+    }
     gl_capture::WritePng(helpLines.front(),
                          std::string(VARNEL_TEST_LOG_DIR) + "/cooking_notebook.png");
     for (const std::vector<uint16_t>& frame : helpLines) {

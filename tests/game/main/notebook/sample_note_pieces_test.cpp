@@ -56,6 +56,26 @@ TEST(SampleNotePieces, TheVerticalBarIsOneBrownRuleAndTheRecordStripsAnEvenBody)
     }
 }
 
+// The panels' nine pieces (texels 0-48 x 208-256) frame their plate in
+// brown and leave their foot rows clear, so the frame's bottom edge stands
+// above the bottom a panel is drawn to: the pages set their page counter 5
+// pixels above a panel's bottom, on the page below the frame.
+TEST(SampleNotePieces, ThePanelsFrameEndsAboveThePiecesFoot)
+{
+    using namespace sample_notebook;
+    const SampleCanvas sheet = PieceSheet();
+    const int32_t foot = 256 - kPanelFootRows;
+    for (int32_t x = 0; x < 48; ++x) {
+        for (int32_t y = foot; y < 256; ++y) {
+            ASSERT_EQ(sheet.At(x, y), 0u) << x << ", " << y;
+        }
+        EXPECT_EQ(sheet.At(x, foot - 1), 0xFF000000u | kFrameRgb) << x;
+        EXPECT_EQ(sheet.At(x, 208), 0xFF000000u | kFrameRgb) << x;
+    }
+    EXPECT_EQ(sheet.At(24, foot - 5), 0xFF000000u | kPanelRgb);
+    EXPECT_GE(kPanelFootRows, 5) << "the page counter's top on the frame";
+}
+
 // The hand's cell (texels 0-32 x 128-160, drawn 24 x 24 from 8 or 9 left
 // of its page) shares its middle rows with the monster tab's left end
 // (0-92 x 134-154). Nothing lies in the cell's left 12 texels, which the
