@@ -19,8 +19,9 @@ class CGlobal;
 // hit meshes asked for, "CSregion" (a camera region over the floor, number 0 unless asked), the
 // minimap node (the floor's square, hidden from the field's draw by flag
 // 0x20 as the minimap leaves its model: the village's plan of
-// sample_minimap::VillagePlan, its ground west of the wall kMinimapFloorRgb,
-// past it kMinimapPastWallRgb, the wall a kMinimapWallRgb line, the door and
+// sample_minimap::VillagePlan, its ground over the floor's square on both
+// sides of the wall kMinimapFloorRgb, the land beyond the floor's edges
+// kMinimapPastFloorRgb, the wall a kMinimapWallRgb line, the door and
 // the platform in their colours) and "marker" (x, y in
 // -2..2 at z 0.01).
 // With walls the camera region is the box x in -50..kRegionBorderX, y in
@@ -63,7 +64,7 @@ constexpr uint32_t kDoorSideRgb = 0x1870A0;
 constexpr uint32_t kPlatformRgb = 0xC0C020;
 constexpr uint32_t kGridRgb = 0x6080A8;
 constexpr uint32_t kMinimapFloorRgb = 0x4C8C48;
-constexpr uint32_t kMinimapPastWallRgb = 0x283040;
+constexpr uint32_t kMinimapPastFloorRgb = 0x305C34;
 constexpr uint32_t kMinimapWallRgb = 0xE0E8F0;
 constexpr float kGridLineWidth = 0.08f;
 constexpr float kGridZ = 0.005f;

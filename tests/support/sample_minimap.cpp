@@ -76,8 +76,8 @@ std::vector<stPatch> VillagePlan()
     constexpr float kPlazaHalf = 9.0f;
     constexpr float kBlockHalf = 2.0f;
     std::vector<stPatch> plan = {
-        {-kPlanHalf, -kPlanHalf, kPlanHalf, kPlanHalf, sample_field::kMinimapPastWallRgb},
-        {-kEdge, -kEdge, kWall, kEdge, sample_field::kMinimapFloorRgb},
+        {-kPlanHalf, -kPlanHalf, kPlanHalf, kPlanHalf, sample_field::kMinimapPastFloorRgb},
+        {-kEdge, -kEdge, kEdge, kEdge, sample_field::kMinimapFloorRgb},
         // The main street through the plaza, the door and the start, the
         // street up the field from the shops' lane, the lane, and a lane
         // past the houses in the west.
@@ -100,7 +100,9 @@ std::vector<stPatch> VillagePlan()
     House(plan, -24.0f, 10.0f, -18.0f, 15.0f);
     House(plan, -5.0f, 14.0f, 1.0f, 20.0f);
     House(plan, -5.0f, -22.0f, 1.0f, -16.0f);
-    plan.push_back({kWall - 0.5f, -kEdge, kWall + 0.5f, kEdge, sample_field::kMinimapWallRgb});
+    // The wall's line on its outer side, so that the houses, the kiosk and
+    // the pond built up to the wall keep their east edges.
+    plan.push_back({kWall, -kEdge, kWall + 1.0f, kEdge, sample_field::kMinimapWallRgb});
     // The terminal's kiosk behind its look point, its screen glowing.
     constexpr float kKioskFront = sample_quests::kTerminalY + sample_landmarks::kKioskGap;
     plan.push_back({sample_quests::kTerminalX - 1.5f, kKioskFront, sample_quests::kTerminalX + 1.5f,

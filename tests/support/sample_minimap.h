@@ -38,10 +38,10 @@ constexpr int32_t kRimBottom = 892 % 256;
 constexpr uint32_t kRimEdgeRgb = 0x101820;
 constexpr uint32_t kRimLightRgb = 0xE8F0F8;
 constexpr uint32_t kRimBodyRgb = 0x6880A0;
-// The village's plan on the minimap, in the field's world units: the
-// ground round the village, the ground west of the wall, the paths, the
-// plaza round the platform, the houses, the shops' row, the terminal's
-// kiosk and the pond.
+// The village's plan on the minimap, in the field's world units: the land
+// beyond the field's floor, the floor's ground on both sides of the wall,
+// the paths, the plaza round the platform, the houses, the shops' row, the
+// terminal's kiosk and the pond.
 constexpr uint32_t kPathRgb = 0xC8B488;
 constexpr uint32_t kPlazaRgb = 0xE0D4B0;
 constexpr uint32_t kRoofRgb = 0xB04830;

@@ -13,7 +13,6 @@ namespace {
 
 constexpr uint32_t kOpaque = 0xFF000000u;
 constexpr uint32_t kPlateRgb = kPanelRgb;
-constexpr uint32_t kFrameRgb = 0x8C6840;
 constexpr uint32_t kInkRgb = 0x302010;
 
 } // namespace
@@ -57,25 +56,38 @@ SampleCanvas PieceSheet()
         sheet.Fill(x, 134, x + 1, 154, alpha << 24 | kPlateRgb);
     }
     sheet.Fill(kMonsterTabOpaqueX, 134, 92, 154, kOpaque | kPlateRgb);
-    // The hand, the element strip and the bar pieces, the frame pieces.
-    // Texels 0-48 x 176-192 are read two ways: as the vertical bar's three
-    // 16 x 16 pieces (its middle stretched down) and as the strip the
-    // battle record stretches behind its rows (its middle stretched
-    // across). Only an even band reads the same stretched either way, so
-    // they are one opaque colour between the page's and the panels' body:
-    // a light divider on a panel, a faint band behind a record row.
+    // The hand, the bar pieces, the element and record strips, the frame
+    // pieces.
     for (int32_t y = kPointerY0; y < kPointerY0 + kPointerRows; ++y) {
         const int32_t w = kPointerRows - std::abs(2 * (y - kPointerY0) + 1 - kPointerRows);
         sheet.Fill(kPointerX0, y, kPointerX0 + w, y + 1, kOpaque | kInkRgb);
     }
-    // The band reaches a texel past the cells' top and bottom, so the
-    // pieces' edges, filtered with their neighbours, read the band too and
-    // no dark line crosses a bar where its pieces meet.
-    sheet.Fill(0, 175, 48, 193, kOpaque | kBandRgb);
+    // The vertical bar's three 16 x 16 pieces (texels 0-48 x 176-192, its
+    // middle stretched down), which only panels carry: the same brown rule
+    // down each on the panels' body. The pieces reach a texel above their
+    // rows, and the row below them (the horizontal bar's first) is a light
+    // band, so the stretched middle's ends, filtered with their
+    // neighbours, draw no dark line across the bar where its pieces meet.
+    sheet.Fill(0, 175, 48, 192, kOpaque | kPlateRgb);
+    for (int32_t piece = 0; piece < 3; ++piece) {
+        sheet.Fill(16 * piece + kRuleX0, 175, 16 * piece + kRuleX1, 192, kOpaque | kFrameRgb);
+    }
+    sheet.Fill(0, 192, 48, 193, kOpaque | kBandRgb);
+    // The monster page's element strips.
     sheet.Fill(64, 176, 224, 192, kOpaque | kPlateRgb);
+    // The battle record's strips (kRecordStripU, kRecordStripV: 48 x 16),
+    // a texel past every side, so their edges, filtered with their
+    // neighbours, read the plate too.
+    sheet.Fill(kRecordStripU - 1, kRecordStripV - 1, kRecordStripU + 49, kRecordStripV + 17,
+               kOpaque | kPlateRgb);
     sheet.Fill(0, 193, 96, 208, kOpaque | kFrameRgb);
-    sheet.Fill(0, 208, 48, 256, kOpaque | kFrameRgb);
-    sheet.Fill(4, 212, 44, 252, kOpaque | kPlateRgb);
+    // The panels' nine pieces (texels 0-48 x 208-256): a brown frame 4
+    // texels wide round the plate, its bottom edge kPanelFootRows above the
+    // pieces' foot, so that what a page sets just above a panel's bottom
+    // (the page counter, 5 pixels up) stands on the page below the frame.
+    constexpr int32_t kFoot = 256 - kPanelFootRows;
+    sheet.Fill(0, 208, 48, kFoot, kOpaque | kFrameRgb);
+    sheet.Fill(4, 212, 44, kFoot - 4, kOpaque | kPlateRgb);
     // The framed plate of the cooking's quantity box and result windows
     // (texels 96-224, 144-176: 16 x 8 corners round a stretched middle),
     // light under their dark text.

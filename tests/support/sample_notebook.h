@@ -20,10 +20,25 @@ namespace sample_notebook {
 
 constexpr uint32_t kBookRgb = 0x6A4028;
 constexpr uint32_t kPageRgb = 0xF0E6C8;
-// The panels' body, and the band of the bars and the record's strips
-// (texels 0-48 x 176-192 of the piece sheet), between it and the page.
+// The panels' body (also the battle record's strips), their frame's
+// brown, and the light band that ends the vertical bar's pieces, between
+// the panels' body and the page.
 constexpr uint32_t kPanelRgb = 0xD8C8A0;
+constexpr uint32_t kFrameRgb = 0x8C6840;
 constexpr uint32_t kBandRgb = 0xE6D8B6;
+// The vertical bar (texels 0-48 x 176-192, three 16-texel pieces side by
+// side): a rule in the frame's brown down texel columns kRuleX0 to kRuleX1
+// of each piece on the panels' body, so that it divides a panel's columns
+// with a line as thick as the panel's frame.
+constexpr int32_t kRuleX0 = 6;
+constexpr int32_t kRuleX1 = 10;
+// The panels' frame pieces leave their last kPanelFootRows texel rows
+// clear: a panel's frame ends that far above the bottom it is drawn to.
+constexpr int32_t kPanelFootRows = 6;
+// The battle record's strips: texels 48 x 16 from (kRecordStripU,
+// kRecordStripV) of the piece sheet.
+constexpr int32_t kRecordStripU = 128;
+constexpr int32_t kRecordStripV = 96;
 constexpr uint32_t kMonsterRgb = 0x3C8C50;
 // The fish pictures' colours, by fish number: the carp's gold and the
 // trout's blue.

@@ -16,6 +16,10 @@ constexpr char kUnknown[] = "\x81\x48\x81\x48\x81\x48";
 // The record's and the monster sheet's help lines, "Back" with its button
 // at kBackX.
 constexpr int32_t kBackX = 432;
+// The record rows' strips: 48 x 16 texels of the piece sheet of their own,
+// apart from the vertical bar's pieces (texels 0-48 x 176-192).
+constexpr float kRecordStripU = 128.0f;
+constexpr float kRecordStripV = 96.0f;
 constexpr stNoteHint kRecordHints[] = {{0, "Confirm"}, {1, "Back"}};
 constexpr stNoteHint kSheetHints[] = {{3, "Turn Page"}, {1, "Back"}};
 
@@ -104,10 +108,10 @@ void CMonsInfo::DrawRecord(int32_t x, int32_t y)
     PutCodedText(x + 233, y - 12, NOTE_DIAMOND "Record" NOTE_DIAMOND, kTextColour, 400, 1.0f, 1.0f);
     DrawBar(x + 197, y - 2, 125, false, false);
     for (int i = 0; i < kRecordRows; ++i) {
-        g.DrawStretchBar(Note().m_nIconTex, x + 124, y + 24 + 17 * i, 208, 16, 0.0f, 176.0f,
-                         Note().m_dwPageColour);
-        g.DrawStretchBar(Note().m_nIconTex, x + 328, y + 24 + 17 * i, 64, 16, 0.0f, 176.0f,
-                         Note().m_dwPageColour);
+        g.DrawStretchBar(Note().m_nIconTex, x + 124, y + 24 + 17 * i, 208, 16, kRecordStripU,
+                         kRecordStripV, Note().m_dwPageColour);
+        g.DrawStretchBar(Note().m_nIconTex, x + 328, y + 24 + 17 * i, 64, 16, kRecordStripU,
+                         kRecordStripV, Note().m_dwPageColour);
         char text[64];
         RecordRow(g.m_SaveData, i, text, sizeof(text));
         PutCodedText(x + 144, y + 18 + 17 * i, text, kTextColour, 400, 1.0f, 1.0f);

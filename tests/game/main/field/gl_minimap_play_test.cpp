@@ -103,12 +103,15 @@ TEST_F(GlMinimapPlay, TheRadarShowsTheLeaderOverTheMapsFloorOnlyWithTheMiniMapOp
     EXPECT_TRUE(Same(At(on, kOutsideX, kRadarY), At(off, kOutsideX, kRadarY)))
         << "outside the circle the field as it was";
     // The village's plan, not a blank disc: left of the leader its green
-    // ground (through the disc's fading rim), right of the wall the darker
-    // ground past it.
+    // ground (through the disc's fading rim), and right of the wall the
+    // floor's green ground going on, as the field's floor does, not an
+    // empty dark half.
     const stRgb ground = At(on, 2 * 405, 2 * 80);
     const stRgb pastWall = At(on, 2 * 440, 2 * 80);
     EXPECT_GT(ground.g, ground.r) << "the ground is no white square";
-    EXPECT_LT(pastWall.r + pastWall.g + pastWall.b, ground.r + ground.g + ground.b);
+    EXPECT_GT(ground.g, ground.b) << "the ground is no white square";
+    EXPECT_GT(pastWall.g, pastWall.r) << "the floor's ground past the wall";
+    EXPECT_GT(pastWall.g, pastWall.b) << "the floor's ground past the wall";
 }
 
 // The radar's rim band frames the disc all round in the band's body
@@ -219,7 +222,7 @@ TEST_F(GlMinimapPlay, TheMapButtonOpensTheMapWithItsShopAndCancelBringsTheRadarB
     for (const auto& [x, y] :
          {std::pair{20, 300}, std::pair{700, 60}, std::pair{900, 300}, std::pair{20, 500}}) {
         const stRgb c = At(open, x, y);
-        EXPECT_TRUE(Same(c, Rgb(sample_field::kMinimapPastWallRgb)) ||
+        EXPECT_TRUE(Same(c, Rgb(sample_field::kMinimapPastFloorRgb)) ||
                     Same(c, Rgb(sample_field::kMinimapFloorRgb)))
             << "the field beside the plan at " << x << ", " << y;
     }

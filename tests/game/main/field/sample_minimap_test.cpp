@@ -58,7 +58,10 @@ uint32_t PlanAt(const std::vector<sample_minimap::stPatch>& plan, float x, float
 // between the angler and the wall, the terminal's glowing screen just up
 // the field from its look point, a roof behind each shop's keeper, the
 // plaza round the platform, the path under the party's start and the ground
-// where nothing stands.
+// where nothing stands. The wall's line lies outside the wall's plane, so
+// the workshop's eave, the kiosk and the pond beside it stay whole, and the
+// field's floor goes on past the wall to its edge as ground, as the field
+// shows it: the radar and the open map show no empty half beyond the line.
 TEST(SampleMinimap, ThePlanShowsTheVillagesPlacesWhereTheFieldHasThem)
 {
     const std::vector<sample_minimap::stPatch> plan = sample_minimap::VillagePlan();
@@ -83,8 +86,16 @@ TEST(SampleMinimap, ThePlanShowsTheVillagesPlacesWhereTheFieldHasThem)
         {"door", sample_field::kDoorX, 0.0f, sample_field::kDoorRgb},
         {"start", sample_scene::kStartX, sample_scene::kStartY, sample_minimap::kPathRgb},
         {"ground", 5.0f, -5.0f, sample_field::kMinimapFloorRgb},
-        {"wall", 20.0f, 30.0f, sample_field::kMinimapWallRgb},
-        {"past the wall", 30.0f, 0.0f, sample_field::kMinimapPastWallRgb},
+        {"workshop's eave by the wall", room::kWallX - 0.3f, sample_shops::kWorkshopY - 3.5f,
+         sample_minimap::kRoofEdgeRgb},
+        {"kiosk by the wall", room::kWallX - 0.6f, sample_quests::kTerminalY + 1.5f,
+         sample_minimap::kKioskRgb},
+        {"pond by the wall", room::kWallX - 0.1f, sample_fishing::kAnglerY,
+         sample_minimap::kWaterRgb},
+        {"wall", room::kWallX + 0.5f, 30.0f, sample_field::kMinimapWallRgb},
+        {"floor past the wall", 30.0f, 0.0f, sample_field::kMinimapFloorRgb},
+        {"floor by its east edge", 49.0f, 40.0f, sample_field::kMinimapFloorRgb},
+        {"past the floor's edge", 60.0f, 0.0f, sample_field::kMinimapPastFloorRgb},
     };
     for (const stPlace& place : places) {
         EXPECT_EQ(PlanAt(plan, place.x, place.y), place.rgb) << place.name;

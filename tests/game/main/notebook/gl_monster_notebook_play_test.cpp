@@ -95,9 +95,9 @@ TEST_P(GlMonsterNotebookPlay, TheRecordRowsStandOnTheRightPageClearOfTheFold)
             [&](size_t at) { return NearColour(frame[at], sample_notebook::kBookRgb); })
             .count;
     EXPECT_EQ(cover, 0) << "the book's cover shows between the record's rows";
-    // Each row's 208-wide strip shows as an even band across its width
-    // between two rows' letters (8 below the strip's top), one colour from
-    // end to end.
+    // Each row's 208-wide strip shows as an even band of the panels' body
+    // across its width between two rows' letters (8 below the strip's top),
+    // one colour from end to end.
     const int32_t stripX0 = 2 * (kRowsLeft + 2);
     const int32_t stripX1 = 2 * (kRowsLeft + 206);
     const int32_t width = stripX1 - stripX0;
@@ -105,7 +105,7 @@ TEST_P(GlMonsterNotebookPlay, TheRecordRowsStandOnTheRightPageClearOfTheFold)
         const int32_t row = 2 * (kRowsTop + 17 * i + 8);
         const int32_t band =
             gl_capture::PixelsWhere(stripX0, row, stripX1, row + 1, [&](size_t at) {
-                return NearColour(frame[at], sample_notebook::kBandRgb);
+                return NearColour(frame[at], sample_notebook::kPanelRgb);
             }).count;
         EXPECT_GT(band, width * 9 / 10) << "the band of row " << i;
     }

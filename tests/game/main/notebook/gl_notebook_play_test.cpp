@@ -68,19 +68,46 @@ TEST_P(GlNotebookPlay, TheRingOpensTheCookingNotebookWhichCooksTheStewThenTheMap
     // before the Confirm button: no white letter stands in either gap.
     ASSERT_FALSE(helpLines.empty());
     // The ingredients' vertical bar (16 wide, 68 long, at the page's x + 16
-    // + 255 and y + 16 + 112) is one band from its top to its bottom, not
-    // pieces apart.
+    // + 255 and y + 16 + 112) divides the panel's two columns with one
+    // brown rule from its top to its bottom, not pieces apart, and the
+    // panel's body either side of it: no pale strip stands loose on the
+    // panel.
     {
         constexpr int32_t kBarX = 20 + 16 + 255;
         constexpr int32_t kBarY = 45 + 16 + 112;
-        const int32_t band =
-            gl_capture::PixelsWhere(
-                2 * (kBarX + 4), 2 * (kBarY + 2), 2 * (kBarX + 12), 2 * (kBarY + 66),
-                [&](size_t at) {
-                    return NearColour(helpLines.front()[at], sample_notebook::kBandRgb);
-                })
+        const std::vector<uint16_t>& frame = helpLines.front();
+        const auto count = [&](int32_t x0, int32_t x1, uint32_t rgb) {
+            return gl_capture::PixelsWhere(2 * (kBarX + x0), 2 * (kBarY + 2), 2 * (kBarX + x1),
+                                           2 * (kBarY + 66),
+                                           [&](size_t at) { return NearColour(frame[at], rgb); })
                 .count;
-        EXPECT_GT(band, 2 * 8 * 2 * 64 * 9 / 10) << "the vertical bar";
+        };
+        constexpr int32_t kRows = 2 * 64;
+        const int32_t rule = count(sample_notebook::kRuleX0 + 1, sample_notebook::kRuleX1 - 1,
+                                   sample_notebook::kFrameRgb);
+        EXPECT_GT(rule,
+                  2 * (sample_notebook::kRuleX1 - sample_notebook::kRuleX0 - 2) * kRows * 9 / 10)
+            << "the vertical bar's rule";
+        const int32_t left = count(1, sample_notebook::kRuleX0 - 1, sample_notebook::kPanelRgb);
+        const int32_t right = count(sample_notebook::kRuleX1 + 1, 15, sample_notebook::kPanelRgb);
+        EXPECT_GT(left, 2 * (sample_notebook::kRuleX0 - 2) * kRows * 9 / 10)
+            << "the panel left of the rule";
+        EXPECT_GT(right, 2 * (14 - sample_notebook::kRuleX1) * kRows * 9 / 10)
+            << "the panel right of the rule";
+    }
+    // The page counter "- 1/2 -" (at the page's x + 16 + 238 and y + 16 +
+    // 187, 5 above the lower panel's edge) stands on the page below the
+    // panel's frame, none of the frame's brown behind its letters.
+    {
+        constexpr int32_t kCounterX = 20 + 16 + 238;
+        constexpr int32_t kCounterY = 45 + 16 + 187;
+        const std::vector<uint16_t>& frame = helpLines.front();
+        const int32_t brown =
+            gl_capture::PixelsWhere(
+                2 * (kCounterX - 8), 2 * kCounterY, 2 * (kCounterX + 56), 2 * (kCounterY + 9),
+                [&](size_t at) { return NearColour(frame[at], sample_notebook::kFrameRgb); })
+                .count;
+        EXPECT_EQ(brown, 0) << "the panel's frame behind the page counter";
     }
     gl_capture::WritePng(helpLines.front(),
                          std::string(VARNEL_TEST_LOG_DIR) + "/cooking_notebook.png");

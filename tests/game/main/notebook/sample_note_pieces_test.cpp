@@ -27,26 +27,53 @@ TEST(SampleNotePieces, EveryBannerRowCarriesItsNotebooksTitle)
     }
 }
 
-// Texels 0-48 x 176-192 are the vertical bar's three pieces and the battle
-// record's strip alike, their middles stretched down and across: one
-// opaque colour throughout, which reads the same either way, lighter than
-// the panels the bar stands on and darker than the page the strips lie on.
-// The rows just above and below are the band as well: a piece's edge rows,
-// filtered with them, otherwise draw a dark line across the vertical bar
-// at each joint of its pieces and along each record strip.
-TEST(SampleNotePieces, TheBarAndRecordStripTexelsAreOneEvenBand)
+// Texels 0-48 x 176-192 are the vertical bar's three pieces, side by side,
+// their middle stretched down: in each piece the same brown rule on the
+// panels' body, so that the bar reads as one line dividing a panel. The
+// row just above is the same, and the row just below (the horizontal bar's
+// first) is an even light band: the stretched middle's edge rows, filtered
+// with them, draw no dark line across the bar where its pieces meet. The
+// battle record's strips lie apart, an even panel body a texel past their
+// every side.
+TEST(SampleNotePieces, TheVerticalBarIsOneBrownRuleAndTheRecordStripsAnEvenBody)
 {
-    const SampleCanvas sheet = sample_notebook::PieceSheet();
-    for (int32_t y = 175; y < 193; ++y) {
+    using namespace sample_notebook;
+    const SampleCanvas sheet = PieceSheet();
+    for (int32_t y = 175; y < 192; ++y) {
         for (int32_t x = 0; x < 48; ++x) {
-            ASSERT_EQ(sheet.At(x, y), 0xFF000000u | sample_notebook::kBandRgb) << x << ", " << y;
+            const bool rule = x % 16 >= kRuleX0 && x % 16 < kRuleX1;
+            ASSERT_EQ(sheet.At(x, y), 0xFF000000u | (rule ? kFrameRgb : kPanelRgb))
+                << x << ", " << y;
         }
     }
-    const auto level = [](uint32_t rgb) {
-        return (rgb >> 16 & 0xFF) + (rgb >> 8 & 0xFF) + (rgb & 0xFF);
-    };
-    EXPECT_GT(level(sample_notebook::kBandRgb), level(sample_notebook::kPanelRgb));
-    EXPECT_LT(level(sample_notebook::kBandRgb), level(sample_notebook::kPageRgb));
+    for (int32_t x = 16; x < 32; ++x) {
+        ASSERT_EQ(sheet.At(x, 192), 0xFF000000u | kBandRgb) << x;
+    }
+    for (int32_t y = kRecordStripV - 1; y < kRecordStripV + 17; ++y) {
+        for (int32_t x = kRecordStripU - 1; x < kRecordStripU + 49; ++x) {
+            ASSERT_EQ(sheet.At(x, y), 0xFF000000u | kPanelRgb) << x << ", " << y;
+        }
+    }
+}
+
+// The panels' nine pieces (texels 0-48 x 208-256) frame their plate in
+// brown and leave their foot rows clear, so the frame's bottom edge stands
+// above the bottom a panel is drawn to: the pages set their page counter 5
+// pixels above a panel's bottom, on the page below the frame.
+TEST(SampleNotePieces, ThePanelsFrameEndsAboveThePiecesFoot)
+{
+    using namespace sample_notebook;
+    const SampleCanvas sheet = PieceSheet();
+    const int32_t foot = 256 - kPanelFootRows;
+    for (int32_t x = 0; x < 48; ++x) {
+        for (int32_t y = foot; y < 256; ++y) {
+            ASSERT_EQ(sheet.At(x, y), 0u) << x << ", " << y;
+        }
+        EXPECT_EQ(sheet.At(x, foot - 1), 0xFF000000u | kFrameRgb) << x;
+        EXPECT_EQ(sheet.At(x, 208), 0xFF000000u | kFrameRgb) << x;
+    }
+    EXPECT_EQ(sheet.At(24, foot - 5), 0xFF000000u | kPanelRgb);
+    EXPECT_GE(kPanelFootRows, 5) << "the page counter's top on the frame";
 }
 
 // The hand's cell (texels 0-32 x 128-160, drawn 24 x 24 from 8 or 9 left
