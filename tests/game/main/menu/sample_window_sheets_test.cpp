@@ -147,6 +147,34 @@ TEST(SampleWindowSheets, TheRulesEndInsideTheFrameOfTheNarrowestList)
     }
 }
 
+// A frame's bottom row shows between the same sides as its middle row: a
+// bottom band that starts left of the left edge or ends right of the right
+// one reads as a strip wider than its window (the light panel's band holds
+// the fill patches and the quest details' title strip, whose places are
+// fixed, so its sides must stand where those end).
+TEST(SampleWindowSheets, EachFrameStylesBottomRowKeepsBetweenItsSides)
+{
+    const SampleCanvas sheet = sample_sheets::FrameSheet();
+    constexpr int32_t kUnit = kFrameSheetSide / 256;
+    for (int style = 0; style < 6; ++style) {
+        SCOPED_TRACE(testing::Message() << "style " << style);
+        const std::string name = "style " + std::to_string(style) + " patch ";
+        const stSheetRegion left = FrameSheetRegion(name + "6");
+        const stSheetRegion right = FrameSheetRegion(name + "8");
+        const FrameMargins margins = FrameSideMargins(sheet, style);
+        const auto sideX0 = left.x0 + static_cast<int32_t>(margins.left * kUnit);
+        const auto sideX1 = right.x1 - static_cast<int32_t>(margins.right * kUnit);
+        for (int32_t y = left.y0; y < left.y1; ++y) {
+            for (int32_t x = left.x0; x < right.x1; ++x) {
+                if (x >= sideX0 && x < sideX1) {
+                    continue;
+                }
+                EXPECT_EQ(sheet.At(x, y) >> 24, 0u) << "texel " << x << ", " << y;
+            }
+        }
+    }
+}
+
 // A filtered read at a frame's outer top edge blends in the texel row above
 // its block: that row must be clear over the block's left and middle
 // columns, or every window of the style shows a line over its frame (the
