@@ -266,6 +266,12 @@ constexpr int32_t kFrameMargin = 8;
 // with the same margin the panel's sides frame that band instead of the
 // band jutting out past them.
 constexpr int32_t kLightSideMargin = 4;
+// The list style's top edge has no margin: the status page's crafts list
+// lays its lines 11 pixels up into the top row, its first line's bar (an
+// additive fill) from 3 pixels below the window's top, so the edge and its
+// shade take those 3 pixels and the bar starts on the body under them
+// instead of lighting the edge.
+constexpr int32_t kListTopMargin = 0;
 // Style 0's left column has no margin and a texel narrower shade: its edge
 // and shade end a texel short of 3 pixels inside the window's left side,
 // where the settings list lays its chosen row's bar, an additive fill. A
@@ -346,7 +352,7 @@ void Patch(SampleCanvas& sheet, const stSheetRegion& patchRegion, int32_t style,
     const int32_t side = style == kLightStyle ? kLightSideMargin : kFrameMargin;
     r.x0 += col == 0 ? (style == kPlainStyle ? kPlainLeftMargin : side) : 0;
     r.x1 -= col == 2 ? side : 0;
-    r.y0 += row == 0 ? kFrameMargin : 0;
+    r.y0 += row == 0 ? (style == kListStyle ? kListTopMargin : kFrameMargin) : 0;
     r.y1 -= row == 2 ? kFrameMargin : 0;
     const bool light = style == kLightStyle;
     const bool opaque = style == kPlainStyle || style == kListStyle;

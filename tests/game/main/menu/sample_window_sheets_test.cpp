@@ -55,6 +55,27 @@ TEST(SampleWindowSheets, ThePlainAndListStylesBodiesAreOpaque)
     }
 }
 
+// The status page's crafts list (style 2, its text 11 pixels up into the
+// top row, 18-pixel lines of 14-pixel letters) lays its first line's bar,
+// an additive fill, from 16 - 11 - 2 = 3 pixels below its window's top: the
+// list style's top edge and its shade lie above that, on the top row's
+// first 3 pixels, so the bar neither lights the edge nor starts above it.
+TEST(SampleWindowSheets, TheListStylesTopEdgeEndsAboveTheCraftListsFirstBar)
+{
+    const SampleCanvas sheet = sample_sheets::FrameSheet();
+    constexpr int32_t kTexelsAPixel = 2;
+    constexpr int32_t kBarTop = 3;
+    const stSheetRegion top = FrameSheetRegion("style 2 patch 1");
+    const stSheetRegion middle = FrameSheetRegion("style 2 patch 4");
+    const int32_t x = (top.x0 + top.x1) / 2;
+    const uint32_t body = sheet.At(x, (middle.y0 + middle.y1) / 2);
+    int32_t bodyRow = top.y0;
+    while (bodyRow < top.y1 && sheet.At(x, bodyRow) != body) {
+        ++bodyRow;
+    }
+    EXPECT_LE(bodyRow - top.y0, kBarTop * kTexelsAPixel) << "the edge runs under the bar";
+}
+
 // The settings list (style 0) lays its chosen row's bar from 3 pixels inside
 // its window's left side, an additive fill that lights whatever lies under
 // it: the left column's edge and its shade take the column's first 3 units
