@@ -54,9 +54,11 @@ constexpr int32_t kLightStyle = 3;
 constexpr uint32_t kTrack = 0xFF000000u | kTrackRgb;
 constexpr uint32_t kThumb = 0xFF98B0D8u;
 // The track's groove across the 32 texels of a scroll piece, along the
-// frame's outer edge; the thumb is 2 texels wider on either side.
-constexpr int32_t kTrackLeft = 20;
-constexpr int32_t kTrackRight = 8;
+// frame's outer edge; the thumb is 2 texels wider on either side. The groove
+// is also the light panel's right edge, so it keeps that panel's side
+// margin (kLightSideMargin) to the piece's right.
+constexpr int32_t kTrackLeft = 24;
+constexpr int32_t kTrackRight = 4;
 constexpr uint32_t kArrow = 0xF0D060u;
 constexpr int32_t kEdgeWidth = 3;
 constexpr uint32_t kTabBody = 0xFF34507Cu;
@@ -266,6 +268,19 @@ void SellListTabs(SampleCanvas& sheet)
 // line under them, as frames with a margin round them allow. The margin in
 // texels (two to a pixel).
 constexpr int32_t kFrameMargin = 8;
+// The light panel's sides stand closer to its window's sides: its bottom row
+// holds the quest details' title strip from 4 texels inside its left column
+// and the additive fill up to 4 texels short of its right column's end,
+// which show across the row's middle as a band of the highlight's colour;
+// with the same margin the panel's sides frame that band instead of the
+// band jutting out past them.
+constexpr int32_t kLightSideMargin = 4;
+// The list style's top edge has no margin: the status page's crafts list
+// lays its lines 11 pixels up into the top row, its first line's bar (an
+// additive fill) from 3 pixels below the window's top, so the edge and its
+// shade take those 3 pixels and the bar starts on the body under them
+// instead of lighting the edge.
+constexpr int32_t kListTopMargin = 0;
 // Style 0's left column has no margin and a texel narrower shade: its edge
 // and shade end a texel short of 3 pixels inside the window's left side,
 // where the settings list lays its chosen row's bar, an additive fill. A
@@ -343,9 +358,13 @@ void Patch(SampleCanvas& sheet, const stSheetRegion& patchRegion, int32_t style,
     const int32_t row = patch / 3;
     const int32_t col = patch % 3;
     stSheetRegion r = patchRegion;
-    r.x0 += col == 0 ? (style == kPlainStyle ? kPlainLeftMargin : kFrameMargin) : 0;
-    r.x1 -= col == 2 ? kFrameMargin : 0;
-    r.y0 += row == 0 && style != kNumberStyle ? kFrameMargin : 0;
+    const int32_t side = style == kLightStyle ? kLightSideMargin : kFrameMargin;
+    r.x0 += col == 0 ? (style == kPlainStyle ? kPlainLeftMargin : side) : 0;
+    r.x1 -= col == 2 ? side : 0;
+    const int32_t topMargin = style == kNumberStyle ? 0
+                              : style == kListStyle ? kListTopMargin
+                                                    : kFrameMargin;
+    r.y0 += row == 0 ? topMargin : 0;
     r.y1 -= row == 2 ? kFrameMargin : 0;
     const bool light = style == kLightStyle;
     const bool opaque = style == kPlainStyle || style == kListStyle || style == kNumberStyle ||
@@ -438,8 +457,8 @@ void LightPanelBottomRow(SampleCanvas& sheet)
     const stSheetRegion right = FrameSheetRegion("style 3 patch 8");
     const stSheetRegion solid = FrameSheetRegion("fill solid");
     const stSheetRegion additive = FrameSheetRegion("fill additive");
-    const int32_t x0 = left.x0 + kFrameMargin;
-    const int32_t x1 = right.x1 - kFrameMargin;
+    const int32_t x0 = left.x0 + kLightSideMargin;
+    const int32_t x1 = right.x1 - kLightSideMargin;
     sheet.Fill(x0, left.y0, x1, solid.y0, kLightBody);
     sheet.Fill(kTitleStrip.x0, solid.y0, additive.x0, solid.y1, kLightFill);
     sheet.Fill(x0, solid.y1, x1, solid.y1 + kEdgeWidth, kLightEdge);
@@ -740,7 +759,7 @@ SampleCanvas IconSheet()
     sheet.Fill(0, kCursorBlockTop, 48, kCursorBlockBottom, 0);
     Hand(sheet, kListHandColumns[0]);
     // The light panels draw the half block from 4 pixels left of the window:
-    // their pointer keeps to its last five columns, right of the panel's
+    // their pointer keeps to its last seven columns, right of the panel's
     // dark edge, a wedge in that edge's colour, which reads on the pale
     // body.
     Wedge(sheet, kLightPointerColumns[0], kLightPointerColumns[1], kLightEdgeRgb);

@@ -25,7 +25,7 @@ constexpr uint32_t kHandRgb = 0xF8F0D8;
 constexpr int32_t kCursorBlockTop = 128;
 constexpr int32_t kCursorBlockBottom = 160;
 constexpr int32_t kListHandColumns[2] = {12, 19};
-constexpr int32_t kLightPointerColumns[2] = {43, 48};
+constexpr int32_t kLightPointerColumns[2] = {41, 48};
 // The light edge along a window frame's outer side.
 constexpr uint32_t kFrameEdgeRgb = 0xB8C8E8;
 // The scroll bars' dark track; the light panel's (style 3) right edge is

@@ -228,7 +228,7 @@ TEST_P(GlTerminalPlay, TheFirstRequestIsReadThenReportedAtTheTerminal)
               bandX1 - bandX0);
 
     // The menu's pointer, in the panel's dark edge colour, stands on its pale
-    // body between the edge (with its shade, 4 to 7 pixels in) and the text
+    // body between the edge (with its shade, 2 to 5 pixels in) and the text
     // (16 in): none of it on the shade's columns.
     const auto edgeColoured = [&](int x0, int x1) {
         return gl_capture::PixelsWhere(
@@ -236,9 +236,9 @@ TEST_P(GlTerminalPlay, TheFirstRequestIsReadThenReportedAtTheTerminal)
                 return NearColour(reader.m_screen[at], sample_sheets::kLightEdgeRgb);
             });
     };
-    const gl_capture::Lit pointer = edgeColoured(menu.x + 7, menu.x + 16);
+    const gl_capture::Lit pointer = edgeColoured(menu.x + 5, menu.x + 16);
     EXPECT_GT(pointer.count, 16) << "the pointer on the panel's body";
-    EXPECT_EQ(edgeColoured(menu.x + 6, menu.x + 7).count, 0) << "the pointer on the panel's edge";
+    EXPECT_EQ(edgeColoured(menu.x + 4, menu.x + 5).count, 0) << "the pointer on the panel's edge";
 
     // The details' status word ("Active", dark letters on the title bar
     // from y + 16 to y + 40) ends left of the panel's dark right edge, which

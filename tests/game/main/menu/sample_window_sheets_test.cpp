@@ -175,6 +175,27 @@ TEST(SampleWindowSheets, TheQuantityEntrysDigitMarksArePainted)
     EXPECT_LT(icons.At(box % 16 * 16 + 9, box / 16 * 16 + 8) >> 24, 0x80u) << "the box's inside";
 }
 
+// The status page's crafts list (style 2, its text 11 pixels up into the
+// top row, 18-pixel lines of 14-pixel letters) lays its first line's bar,
+// an additive fill, from 16 - 11 - 2 = 3 pixels below its window's top: the
+// list style's top edge and its shade lie above that, on the top row's
+// first 3 pixels, so the bar neither lights the edge nor starts above it.
+TEST(SampleWindowSheets, TheListStylesTopEdgeEndsAboveTheCraftListsFirstBar)
+{
+    const SampleCanvas sheet = sample_sheets::FrameSheet();
+    constexpr int32_t kTexelsAPixel = 2;
+    constexpr int32_t kBarTop = 3;
+    const stSheetRegion top = FrameSheetRegion("style 2 patch 1");
+    const stSheetRegion middle = FrameSheetRegion("style 2 patch 4");
+    const int32_t x = (top.x0 + top.x1) / 2;
+    const uint32_t body = sheet.At(x, (middle.y0 + middle.y1) / 2);
+    int32_t bodyRow = top.y0;
+    while (bodyRow < top.y1 && sheet.At(x, bodyRow) != body) {
+        ++bodyRow;
+    }
+    EXPECT_LE(bodyRow - top.y0, kBarTop * kTexelsAPixel) << "the edge runs under the bar";
+}
+
 // The settings list (style 0) lays its chosen row's bar from 3 pixels inside
 // its window's left side, an additive fill that lights whatever lies under
 // it: the left column's edge and its shade take the column's first 3 units
@@ -264,6 +285,34 @@ TEST(SampleWindowSheets, TheRulesEndInsideTheFrameOfTheNarrowestList)
             << "the rule starts left of the frame";
         EXPECT_LE(static_cast<double>(ruleX1 - rule.x0) * scale, frameRight)
             << "the rule ends right of the frame";
+    }
+}
+
+// A frame's bottom row shows between the same sides as its middle row: a
+// bottom band that starts left of the left edge or ends right of the right
+// one reads as a strip wider than its window (the light panel's band holds
+// the fill patches and the quest details' title strip, whose places are
+// fixed, so its sides must stand where those end).
+TEST(SampleWindowSheets, EachFrameStylesBottomRowKeepsBetweenItsSides)
+{
+    const SampleCanvas sheet = sample_sheets::FrameSheet();
+    constexpr int32_t kUnit = kFrameSheetSide / 256;
+    for (int style = 0; style < 6; ++style) {
+        SCOPED_TRACE(testing::Message() << "style " << style);
+        const std::string name = "style " + std::to_string(style) + " patch ";
+        const stSheetRegion left = FrameSheetRegion(name + "6");
+        const stSheetRegion right = FrameSheetRegion(name + "8");
+        const FrameMargins margins = FrameSideMargins(sheet, style);
+        const auto sideX0 = left.x0 + static_cast<int32_t>(margins.left * kUnit);
+        const auto sideX1 = right.x1 - static_cast<int32_t>(margins.right * kUnit);
+        for (int32_t y = left.y0; y < left.y1; ++y) {
+            for (int32_t x = left.x0; x < right.x1; ++x) {
+                if (x >= sideX0 && x < sideX1) {
+                    continue;
+                }
+                EXPECT_EQ(sheet.At(x, y) >> 24, 0u) << "texel " << x << ", " << y;
+            }
+        }
     }
 }
 
