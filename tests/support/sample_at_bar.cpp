@@ -255,11 +255,13 @@ SampleCanvas BattleSheet()
     sheet.Border(224, 32, 256, 63, 3, kOpaque | kHeadFrameRgb);
     PaintPreviewArrow(sheet);
     // The AT box's plate keeps to the cell's columns from kBoxPlate on and
-    // its rows from kBoxPlateTop on.
-    sheet.Fill(kBoxCell.x0 + kBoxPlate, kBoxCell.y0 + kBoxPlateTop, kBoxCell.x1, kBoxCell.y1,
+    // its rows from kBoxPlateTop on. Its right end lies under the open
+    // list's window; the cell's last column, the sheet's, stays clear, as
+    // the pointers drawn from the sheet's first column read it filtered.
+    sheet.Fill(kBoxCell.x0 + kBoxPlate, kBoxCell.y0 + kBoxPlateTop, kBoxCell.x1 - 1, kBoxCell.y1,
                kOpaque | kBoxRgb);
-    sheet.Border(kBoxCell.x0 + kBoxPlate, kBoxCell.y0 + kBoxPlateTop, kBoxCell.x1, kBoxCell.y1, 2,
-                 kOpaque | kInkRgb);
+    sheet.Border(kBoxCell.x0 + kBoxPlate, kBoxCell.y0 + kBoxPlateTop, kBoxCell.x1 - 1,
+                 kBoxCell.y1, 2, kOpaque | kInkRgb);
     sheet.Text(kBoxCaption, kBoxCaptionHeight, kBoxCell.x0 + kBoxCaptionU,
                kBoxCell.y0 + kBoxCaptionV, kBoxCaptionRgb);
     PaintSupersededMark(sheet);
