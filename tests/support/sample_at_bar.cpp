@@ -260,8 +260,8 @@ SampleCanvas BattleSheet()
     // the pointers drawn from the sheet's first column read it filtered.
     sheet.Fill(kBoxCell.x0 + kBoxPlate, kBoxCell.y0 + kBoxPlateTop, kBoxCell.x1 - 1, kBoxCell.y1,
                kOpaque | kBoxRgb);
-    sheet.Border(kBoxCell.x0 + kBoxPlate, kBoxCell.y0 + kBoxPlateTop, kBoxCell.x1 - 1,
-                 kBoxCell.y1, 2, kOpaque | kInkRgb);
+    sheet.Border(kBoxCell.x0 + kBoxPlate, kBoxCell.y0 + kBoxPlateTop, kBoxCell.x1 - 1, kBoxCell.y1,
+                 2, kOpaque | kInkRgb);
     sheet.Text(kBoxCaption, kBoxCaptionHeight, kBoxCell.x0 + kBoxCaptionU,
                kBoxCell.y0 + kBoxCaptionV, kBoxCaptionRgb);
     PaintSupersededMark(sheet);
