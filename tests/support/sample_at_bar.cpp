@@ -35,6 +35,8 @@ constexpr uint32_t kPlateEdgeRgb = 0xD8D8D8;
 constexpr const char* kPlateFigures[2] = {"50", "10"};
 constexpr int32_t kPlateFigureU = 118;
 constexpr int32_t kPlateFigureHeight = 20;
+constexpr int32_t kPlateFigureTop = 3;
+constexpr int32_t kPercentHeight = 15;
 
 // The bonus icons: a disc in the kind's colour with a dark letter, in a
 // white ring for the 50 % recoveries and a dark one for the rest.
@@ -253,11 +255,13 @@ SampleCanvas BattleSheet()
     sheet.Border(224, 32, 256, 63, 3, kOpaque | kHeadFrameRgb);
     PaintPreviewArrow(sheet);
     // The AT box's plate keeps to the cell's columns from kBoxPlate on and
-    // its rows from kBoxPlateTop on.
-    sheet.Fill(kBoxCell.x0 + kBoxPlate, kBoxCell.y0 + kBoxPlateTop, kBoxCell.x1, kBoxCell.y1,
+    // its rows from kBoxPlateTop on. Its right end lies under the open
+    // list's window; the cell's last column, the sheet's, stays clear, as
+    // the pointers drawn from the sheet's first column read it filtered.
+    sheet.Fill(kBoxCell.x0 + kBoxPlate, kBoxCell.y0 + kBoxPlateTop, kBoxCell.x1 - 1, kBoxCell.y1,
                kOpaque | kBoxRgb);
-    sheet.Border(kBoxCell.x0 + kBoxPlate, kBoxCell.y0 + kBoxPlateTop, kBoxCell.x1, kBoxCell.y1, 2,
-                 kOpaque | kInkRgb);
+    sheet.Border(kBoxCell.x0 + kBoxPlate, kBoxCell.y0 + kBoxPlateTop, kBoxCell.x1 - 1, kBoxCell.y1,
+                 2, kOpaque | kInkRgb);
     sheet.Text(kBoxCaption, kBoxCaptionHeight, kBoxCell.x0 + kBoxCaptionU,
                kBoxCell.y0 + kBoxCaptionV, kBoxCaptionRgb);
     PaintSupersededMark(sheet);
@@ -278,14 +282,19 @@ SampleCanvas LabelSheet()
     for (int i = 0; i < 2; ++i) {
         sheet.Fill(96, 32 * i, 160, 32 * i + 32, kOpaque | kPlateRgb);
         sheet.Border(96, 32 * i, 160, 32 * i + 32, 1, kOpaque | kPlateEdgeRgb);
+        // The figure from the plate's third row: its top frame stays clear
+        // of the ink, with a dark row between.
         for (int32_t bold = 0; bold < 2; ++bold) {
-            sheet.Text(kPlateFigures[i], kPlateFigureHeight, kPlateFigureU + bold, 32 * i, kInkRgb);
+            sheet.Text(kPlateFigures[i], kPlateFigureHeight, kPlateFigureU + bold,
+                       32 * i + kPlateFigureTop, kInkRgb);
         }
     }
     // The two symbols: a disc, and the percent sign that the command ring's
-    // retreat panel also puts after the success rate.
+    // retreat panel also puts after the success rate. The head bonus draws
+    // the symbol 16 wide from 12 pixels before the plate's right end, so
+    // the sign keeps to the cell's first 11 columns, off the plate's frame.
     sheet.Disc(168, 8, 6, kOpaque | kInkRgb);
-    sheet.Text("%", 16, 177, 0, kInkRgb);
+    sheet.Text("%", kPercentHeight, 176, 0, kInkRgb);
     for (int row = 0; row < kHeadNames; ++row) {
         const int32_t u = std::max(2, kHeadNameX - (kHeadBonusX + kHeadNameOffsets[row]));
         sheet.Text(kLabelNames[row], 12, u, 16 * (row + 1) + 1, kInkRgb);

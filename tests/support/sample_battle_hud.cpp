@@ -186,8 +186,18 @@ void PaintBattleSheet(SampleCanvas& sheet)
     // units digits over columns 0-1 and its gauges' borders over columns
     // 0-4, and the panel lays its gauge labels from column 52. The
     // highlight leaves its last row clear for the AT box's cell under it.
+    // The panels stand 104 pixels apart and their plates are 96 wide, from
+    // 36 pixels right of each panel's left edge: the frame's columns 28-35
+    // lie between the left neighbour's plate and its own, so over the
+    // plate's rows they (and the columns either side, which the filter
+    // reads at their edges) hold the plate's colour, as does the ring's
+    // inside (the face covers most of it), and the backing reads unbroken.
+    // The clear column either side carries the colour too, so that the
+    // filtered edges fade the plate out rather than darken it.
+    sheet.Fill(25, 16, 39, 64, kPlateRgb);
+    sheet.Fill(26, 16, 38, 64, kOpaque | kPlateRgb);
     sheet.Disc(kFaceCentreX, 32, 22, kOpaque | kFrameRgb);
-    sheet.Disc(kFaceCentreX, 32, 18, 0);
+    sheet.Disc(kFaceCentreX, 32, 18, kOpaque | kPlateRgb);
     sheet.Border(166, 0, 212, 63, 3, kOpaque | kHighlightRgb);
     // The gauge labels, one beside each gauge of the panel.
     for (int row = 0; row < 3; ++row) {

@@ -209,7 +209,11 @@ SampleCanvas CampSheet()
 SampleCanvas StatusSheet()
 {
     SampleCanvas sheet(kSmallSide, kSmallSide);
-    sheet.Border(0, 224, 32, 256, 3, kOpaque | kFrameRgb);
+    // The small frame (u 0-32, v 224-256) keeps its cell's first and last
+    // columns clear: the field's status strip draws its columns from the
+    // cell beside it, and at twice the screen's scale their left edges read
+    // the frame's last column filtered.
+    sheet.Border(1, 224, 31, 256, 3, kOpaque | kFrameRgb);
     // The battle-layout markers: character c in cell (c mod 5, c / 5).
     for (int chr = 0; chr < kFaces; ++chr) {
         sheet.Disc(32 * (chr % 5) + 16, 32 * (chr / 5) + 16, 12, kOpaque | FaceRgb(chr));

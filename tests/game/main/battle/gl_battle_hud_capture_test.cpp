@@ -183,6 +183,39 @@ TEST_F(GlBattleHud, PanelsGaugeNumbersWordsAndTheHelpBarReachTheScreen)
     EXPECT_EQ(log.find("Level Error"), std::string::npos) << log;
 }
 
+// The four panels, 104 pixels apart, back their members with one unbroken
+// plate: each panel's frame spans the 8 pixels between its left
+// neighbour's plate (which ends 132 pixels right of that panel's edge) and
+// its own (from 36), and under the portraits no pixel of the scene shows
+// through there.
+TEST_F(GlBattleHud, ThePanelsPlateRunsUnbrokenUnderThePortraits)
+{
+    m_battle->ResetStatusPanels();
+    m_battle->LayoutStatusPanels();
+
+    CWindow& window = m_g->m_Window;
+    ASSERT_TRUE(gl_capture::BeginFrame(window));
+    Capture([&] {
+        CYr6Calc::FillRect2D(0xFF808080u, 0, 200, 480, 72, 0.0f);
+        m_battle->DrawStatusPanels();
+    });
+    ASSERT_TRUE(gl_capture::FinishFrame(window));
+    const std::vector<uint16_t> frame = gl_capture::Capture(window);
+    gl_capture::WritePng(frame, std::string(VARNEL_TEST_LOG_DIR) + "/battle_panel_plates.png");
+
+    const auto other = [&](size_t i) {
+        return !Within565(frame[i], sample_battle_hud::kPlateRgb, 2);
+    };
+    for (int slot = 1; slot < 4; ++slot) {
+        // The rows under the face and the ring, from 8 pixels before the
+        // seam's left end to 4 past its right end.
+        const int x = 104 * slot;
+        const gl_capture::Lit off =
+            gl_capture::PixelsWhere(2 * (x + 20), 2 * 264, 2 * (x + 40), 2 * 272, other);
+        EXPECT_EQ(off.count, 0) << "panel " << slot << ": first at window x " << off.x0;
+    }
+}
+
 // With the developer display on, the HUD pass shows the save's count of
 // support actions as white digits at (380, 260), over the last panel's
 // bottom right.

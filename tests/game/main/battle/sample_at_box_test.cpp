@@ -63,6 +63,20 @@ TEST(SampleAtBox, ThePlateBeginsUnderTheListsFrameEdgesAndHoldsTheATValue)
     }
 }
 
+// The two pointers (16 x 16 cells at u 0, v 64 and 80: the one over a
+// target out of reach, which the attack tutorial shows on its page, and
+// the one over a target in reach) are drawn from the sheet's first column,
+// and at twice the screen's scale their left edge reads the sheet's last
+// column wrapped round: the AT box's cell ends there, under the open list's
+// window, and keeps that column clear, so no line stands beside a pointer.
+TEST(SampleAtBox, TheSheetsLastColumnIsClearBesideThePointers)
+{
+    const SampleCanvas sheet = sample_at_bar::BattleSheet();
+    for (int32_t v = 64; v < 96; ++v) {
+        EXPECT_EQ(sheet.At(255, v) >> 24, 0u) << "row " << v;
+    }
+}
+
 // The AT box is drawn from its cell's top row and left column with the
 // sheet's filtering, which blends the row above the cell (v 63) into the
 // box's top edge and the column left of it (u 159) into its left edge:

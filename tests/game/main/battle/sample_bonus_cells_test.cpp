@@ -43,6 +43,39 @@ TEST(SampleBonusCells, EachRecoveryPlateCarriesItsFigureBesideTheName)
     EXPECT_EQ(figures.size(), 2u) << "the 10 % and 50 % plates read apart";
 }
 
+// The head bonus's plate is drawn 76 x 32 from 8 pixels left of the icon's
+// point, its symbol 16 x 16 from 56 right of it (u 176-192 of
+// "battle2.itp" 1:1): the plate's right frame column falls on the symbol
+// cell's column 11. The figure leaves a dark row under the plate's top
+// frame, and the percent sign's ink keeps to the symbol's columns inside
+// the frame, so that neither stands on it.
+TEST(SampleBonusCells, TheFigureAndThePercentSignStandInsideThePlatesFrame)
+{
+    ASSERT_TRUE(sample_face::IsOpen()) << "the CJK face (fonts-wqy-zenhei)";
+    const SampleCanvas labels = sample_at_bar::LabelSheet();
+    for (int plate = 0; plate < 2; ++plate) {
+        const int32_t top = 32 * plate;
+        const uint32_t ground = labels.At(100, top + 28);
+        for (int32_t v = top + 1; v < top + 3; ++v) {
+            for (int32_t u = 97; u < 159; ++u) {
+                EXPECT_EQ(labels.At(u, v), ground) << "plate " << plate << " at " << u << ", " << v;
+            }
+        }
+    }
+    int sign = 0;
+    int onFrame = 0;
+    for (int32_t v = 0; v < 16; ++v) {
+        for (int32_t u = 176; u < 192; ++u) {
+            if (labels.At(u, v) >> 24 != 0) {
+                ++sign;
+                onFrame += u >= 176 + 11 ? 1 : 0;
+            }
+        }
+    }
+    EXPECT_GT(sign, 20) << "the percent sign";
+    EXPECT_EQ(onFrame, 0) << "ink on or past the plate's right frame";
+}
+
 // The head bonus's label of a recovery draws the strip (u 0-128, v 128-144
 // of "battle.itp") 1:1 from the screen's left edge at y 22, then its plate
 // (u 96-160 of "battle2.itp") over it at x 30-106, y 2-34, in the kind's
