@@ -309,12 +309,22 @@ TEST_P(GlShopPlay, TheLeaderBuysSellsRestsAndOpensASlotAtTheSampleShops)
     int32_t vyriteX = 0;
     int32_t vyriteY = 0;
     int32_t moneyInShop = -1;
+    std::vector<uint16_t> reportShown;
+    int32_t ownedShown = -1;
+    int32_t ownedX = 0;
+    int32_t ownedY = 0;
     buyer.m_onStep = [&](CGlobal& g, At at) {
         if (at == At::Goods && goodsShown.empty()) {
             goodsShown = gl_capture::Capture(g.m_Window);
             moneyInShop = g.m_SaveData.m_Money;
             goodsX = g.m_pShopMenu->m_GoodsList.m_->m_nX;
             goodsY = g.m_pShopMenu->m_GoodsList.m_->m_nY;
+            ownedX = g.m_pShopMenu->m_SubWindow.m_->m_nX;
+            ownedY = g.m_pShopMenu->m_SubWindow.m_->m_nY;
+        }
+        if (at == At::Report && reportShown.empty()) {
+            reportShown = gl_capture::Capture(g.m_Window);
+            ownedShown = g.m_pShopMenu->m_SubWindow.m_nNumber;
         }
         if (at == At::Yes && questionShown.empty()) {
             questionShown = gl_capture::Capture(g.m_Window);
@@ -352,6 +362,21 @@ TEST_P(GlShopPlay, TheLeaderBuysSellsRestsAndOpensASlotAtTheSampleShops)
         << "the goods list at " << goodsX << ", " << goodsY;
     EXPECT_TRUE(
         gl_capture::WritePng(goodsShown, std::string(VARNEL_TEST_LOG_DIR) + "/shop_goods.png"));
+    // While the purchase's report shows, "Owned:" counts the two herbs just
+    // bought: its figures (from 63 right of the box, 13 below its top) are
+    // no longer the 0 they read before.
+    EXPECT_EQ(ownedShown, 2) << "the owned count after buying two";
+    ASSERT_FALSE(reportShown.empty());
+    int figureChanged = 0;
+    for (int y = 2 * (ownedY + 13); y < 2 * (ownedY + 25); ++y) {
+        for (int x = 2 * (ownedX + 63); x < 2 * (ownedX + 77); ++x) {
+            const size_t at = static_cast<size_t>(y) * gl_capture::kSide + x;
+            figureChanged += reportShown[at] != goodsShown[at] ? 1 : 0;
+        }
+    }
+    EXPECT_GT(figureChanged, 20) << "the owned figure at " << ownedX << ", " << ownedY;
+    EXPECT_TRUE(
+        gl_capture::WritePng(reportShown, std::string(VARNEL_TEST_LOG_DIR) + "/shop_bought.png"));
     ASSERT_FALSE(questionShown.empty());
     // The question stands over the list, so the members' panels right of
     // it show as they did before it came up.
