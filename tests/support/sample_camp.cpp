@@ -57,10 +57,15 @@ constexpr uint32_t kGridRgb[2] = {0x384860, 0x485870};
 // row: the first one the screen's filter shares with the cell above.
 constexpr int32_t kLabelLeft = 480;
 constexpr int32_t kLabelHeight = 16;
-// The status window's right column (DEF, ADF, MOV: cells 6, 8, 12) starts
-// its labels where the left column's values end, a texel before the cell:
-// their words stand this far in, clear of those figures.
-constexpr int32_t kRightColumnIndent = 4;
+// The combat values' labels (STR to RNG: cells 5 to 13) each follow a
+// value: the status window's right column (DEF, ADF, MOV) starts its labels
+// where the left column's values end, a texel before the cell, and the
+// shop's member panels put each label right where the figures of the cell
+// before it end. Their words all stand this far in, clear of those figures,
+// and the three columns of a panel line up.
+constexpr int32_t kCombatLabelFirst = 5;
+constexpr int32_t kCombatLabelLast = 13;
+constexpr int32_t kCombatLabelIndent = 4;
 constexpr const char* kLabelNames[16] = {
     "Lv",  "HP",  "EP",  "CP",  "EXP", "STR", "DEF", "ATS",
     "ADF", "DEX", "AGL", "SPD", "MOV", "RNG", "EXP", "NEXT",
@@ -143,9 +148,9 @@ SampleCanvas CampSheet()
     // level, HP, EP, CP, experience, the combat values and the experience
     // pair of the status window.
     for (int cell = 0; cell < 16; ++cell) {
-        const bool rightColumn = cell == 6 || cell == 8 || cell == 12;
+        const bool combat = cell >= kCombatLabelFirst && cell <= kCombatLabelLast;
         sheet.Ink(sample_pixel_font::Word(kLabelNames[cell]),
-                  kLabelLeft + (rightColumn ? kRightColumnIndent : 1), kLabelHeight * cell + 1,
+                  kLabelLeft + (combat ? kCombatLabelIndent : 1), kLabelHeight * cell + 1,
                   kLabelRgb);
     }
     // The reserve plate (u 0.65625-0.890625, v 0.9609375-1).

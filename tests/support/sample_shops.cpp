@@ -39,12 +39,24 @@ std::vector<uint8_t> Code(const std::string& text, uint32_t base = 0)
     return AssembleScenario(text, base).bytes;
 }
 
+// The time the radar takes to fade out, ms, and a little more.
+constexpr int kRadarFadeMs = 300;
+
+// Shop `shop`, with the field's radar and status strip put away first: the
+// shop's windows stand on a picture of the screen taken as it opens, so the
+// talk lets them fade out before that and brings them back after.
+std::string ShopVisit(int shop)
+{
+    return "minimap 0\nsleep " + std::to_string(kRadarFadeMs) + "\nshop " + std::to_string(shop) +
+           "\nminimap 1\n";
+}
+
 // A keeper's talk: a gift on the first talk (flag `flag`), then the shop.
 std::string WelcomeTalk(uint16_t flag, const std::string& gift, int shop)
 {
     const std::string f = std::to_string(flag);
-    return "if [f" + f + " !] given\n" + gift + "set_flag " + f + "\ngiven:\nshop " +
-           std::to_string(shop) + "\nend\n";
+    return "if [f" + f + " !] given\n" + gift + "set_flag " + f + "\ngiven:\n" + ShopVisit(shop) +
+           "end\n";
 }
 
 // The keeper's message about a gift, which waits for a key.
@@ -168,7 +180,7 @@ size_t AddKeepers(ScnFileBuilder& scene, uint8_t firstModel)
     };
     const size_t first = scene.functions.size();
     scene.Function(Code(GoodsTalk()));
-    scene.Function(Code("shop " + std::to_string(kInn) + "\nend\n"));
+    scene.Function(Code(ShopVisit(kInn) + "end\n"));
     scene.Function(Code(WorkshopTalk()));
     for (size_t k = 0; k < std::size(keepers); ++k) {
         ScnNpcSpec npc;

@@ -143,6 +143,12 @@ void CFishingItemMenu::OpenList()
     }
     m_nDecided = -1;
     m_list.m_pOwner = this;
+    // The list takes its block first: a font size set on a window without
+    // one is lost, and the list would open in the default size, taller than
+    // the room above the help window.
+    if (m_list.m_ == nullptr && m_list.Init(&g_pGlobal->m_Window) == 0) {
+        return;
+    }
     stWindowLayout layout;
     layout.x = kListX;
     layout.y = kListY;

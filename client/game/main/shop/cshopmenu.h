@@ -191,8 +191,9 @@ public:
     // and its stack room; among the medal gifts it is an item like any other.
     int32_t GoodsCapacity(int32_t id) const;
     // Adds n pieces of `id`: at the trade and make counters a Vyrite pack as
-    // n x its unit of its Vyrite, everything else as items.
-    void AddGoods(int32_t id, int32_t n) const;
+    // n x its unit of its Vyrite, everything else as items. The info window
+    // then counts `id` again, so its "Owned:" tells what the party now holds.
+    void AddGoods(int32_t id, int32_t n);
     // Whether the current counter turns Vyrite packs into Vyrite (the trade
     // and make counters).
     bool PacksAsVyrite() const;

@@ -105,15 +105,17 @@ int32_t CShopMenu::GoodsCapacity(int32_t id) const
     return pack ? std::min(packRoom, room) : room;
 }
 
-void CShopMenu::AddGoods(int32_t id, int32_t n) const
+void CShopMenu::AddGoods(int32_t id, int32_t n)
 {
+    CItemProc& rules = m_pGlobal->m_ItemProc;
     int32_t kind = 0;
     int32_t unit = 0;
     if (PacksAsVyrite() && VyritePack(id, &kind, &unit)) {
         CItemProc::AddVyrite(kind, n * unit);
-        return;
+    } else {
+        rules.AddItem(id, n);
     }
-    m_pGlobal->m_ItemProc.AddItem(id, n);
+    m_SubWindow.SetValue(rules.GetItemNum(id, 1));
 }
 
 bool CShopMenu::HasRequiredItems(const uint8_t* record, int32_t n) const

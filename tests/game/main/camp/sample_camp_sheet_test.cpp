@@ -59,6 +59,33 @@ TEST(SampleCampSheet, TheRightColumnsLabelsStandClearOfTheLeftColumnsValues)
     }
 }
 
+// The shop's member panels draw the nine combat labels (STR to RNG, cells 5
+// to 13) in three columns 42 pixels apart, each label from 5 past its
+// column and each value's last figure in the cell that ends just where the
+// next column's label begins (from 40 to 47): every one of those words keeps
+// its cell's first three texels clear, so no value runs into the label after
+// it, and all nine start on the same texel, so the panel's rows line up.
+TEST(SampleCampSheet, TheShopPanelsCombatLabelsStandClearOfTheValueBeforeThemAndLineUp)
+{
+    const SampleCanvas sheet = sample_camp::CampSheet();
+    const auto firstInkedColumn = [&](int cell) {
+        for (int32_t x = 480; x < 512; ++x) {
+            for (int32_t row = 0; row < 16; ++row) {
+                if ((sheet.At(x, cell * 16 + row) >> 24) != 0) {
+                    return x;
+                }
+            }
+        }
+        return 512;
+    };
+    const int32_t first = firstInkedColumn(5);
+    EXPECT_GE(first, 483);
+    EXPECT_LT(first, 490);
+    for (int cell = 6; cell <= 13; ++cell) {
+        EXPECT_EQ(firstInkedColumn(cell), first) << "cell " << cell;
+    }
+}
+
 // The item list and the equipment slot list draw their title tags (u 336
 // from v 272 and v 292 of the sheet, 35 x 10), the arts list, the corvane
 // slot menu and the quartz list theirs (from v 342, 30 x 10 and 32 as the

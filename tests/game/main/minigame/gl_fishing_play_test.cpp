@@ -135,6 +135,9 @@ public:
             break;
         case 10:
         case 30:
+            if (m_idle == kChooserFrames) {
+                Chooser(game->m_nState == 10 ? m_rods : m_baits, game->m_chooser, g);
+            }
             Settled(m_catches.size() >= kCatches ? m_cancel : m_decide);
             break;
         case 2:
@@ -147,6 +150,21 @@ public:
             break;
         }
     }
+
+    // The rod or bait list as it first came up: the list's and the help
+    // window's tops and outer heights, and the frame.
+    struct ChooserShown {
+        int32_t listY = 0;
+        int32_t listHeight = 0;
+        int32_t listX = 0;
+        int32_t listWidth = 0;
+        int32_t helpY = 0;
+        std::vector<uint16_t> frame;
+    };
+    // The frames after a list opens by which its fade-in is over.
+    static constexpr int kChooserFrames = 8;
+    ChooserShown m_rods;
+    ChooserShown m_baits;
 
     // The fish landed one after the other, with the picture shown of each.
     struct Catch {
@@ -190,6 +208,18 @@ public:
     std::string m_states;
 
 private:
+    static void Chooser(ChooserShown& shown, const CFishingItemMenu& chooser, CGlobal& g)
+    {
+        if (!shown.frame.empty() || chooser.m_list.m_ == nullptr || chooser.m_help.m_ == nullptr) {
+            return;
+        }
+        shown.listX = chooser.m_list.m_->m_nX;
+        shown.listY = chooser.m_list.m_->m_nY;
+        shown.listWidth = chooser.m_list.m_->m_nOuterWidth;
+        shown.listHeight = chooser.m_list.m_->m_nOuterHeight;
+        shown.helpY = chooser.m_help.m_->m_nY;
+        shown.frame = gl_capture::Capture(g.m_Window);
+    }
     // The bite mark (frames 2-7 of the emotion sheet) runs over the leader
     // and the sheet is loaded, so it is drawn.
     static bool BiteMarked(const CGlobal& g)
@@ -378,6 +408,31 @@ TEST_F(GlFishingPlay, TheLeaderSeesEachBiteMarkedLandsTwoFishWithTheirPicturesAn
     ASSERT_NE(both, nullptr) << angler.m_banners.size() << " captures; the angler at " << at.first
                              << "," << at.second << ": " << figure(angler.m_banners.back());
     EXPECT_TRUE(gl_capture::WritePng(*both, std::string(VARNEL_TEST_LOG_DIR) + "/fishing.png"));
+
+    // The rod and the bait lists, in their own size from the first time
+    // they open, end above the help window: its top frame shows whole, as
+    // bright under the list as beside it.
+    for (const PadAngler::ChooserShown* shown : {&angler.m_rods, &angler.m_baits}) {
+        const char* which = shown == &angler.m_rods ? "the rod list" : "the bait list";
+        ASSERT_FALSE(shown->frame.empty()) << which << ": " << angler.m_states;
+        EXPECT_LE(shown->listY + shown->listHeight, shown->helpY) << which;
+        const auto frameLit = [&](int32_t x0, int32_t x1) {
+            return gl_capture::PixelsWhere(2 * x0, 2 * shown->helpY, 2 * x1, 2 * (shown->helpY + 8),
+                                           [&](size_t i) {
+                                               const uint16_t p = shown->frame[i];
+                                               return (p >> 11) > 20 && ((p >> 5) & 0x3F) > 44 &&
+                                                      (p & 0x1F) > 24;
+                                           })
+                .count;
+        };
+        constexpr int32_t kSpan = 60;
+        const int32_t under = shown->listX + shown->listWidth / 2 - kSpan / 2;
+        const int lit = frameLit(under, under + kSpan);
+        EXPECT_GT(lit, 2 * kSpan) << which;
+        EXPECT_GE(lit, frameLit(60, 60 + kSpan) * 9 / 10) << which << " over the help's frame";
+    }
+    EXPECT_TRUE(gl_capture::WritePng(angler.m_rods.frame,
+                                     std::string(VARNEL_TEST_LOG_DIR) + "/fishing_rods.png"));
 
     // The first line out: the cast's light ripple spreads on the pond's
     // water where the line landed.

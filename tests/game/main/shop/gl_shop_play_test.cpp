@@ -15,6 +15,7 @@
 
 #include "game/main/cglobal.h"
 #include "game/main/cpadstate.h"
+#include "game/main/field/ccompass.h"
 #include "game/main/field/field_pad_roles.h"
 #include "game/main/field/gl_play_data_fixture.h"
 #include "game/main/menu/cmenunum.h"
@@ -191,6 +192,13 @@ protected:
         m_right = Key(kPadRight);
         m_decide = Key(field_pad::kDecide);
         m_cancel = CancelKey();
+        // The field's radar, as the run starts it.
+        StartCompass(m_compass);
+    }
+    void TearDown() override
+    {
+        StopCompass(m_compass);
+        GlPlayOrToolDataTest::TearDown();
     }
 
     ChrWork& Leader() { return m_g->m_SaveData.m_ChrWork[0]; }
@@ -266,6 +274,7 @@ protected:
         EXPECT_EQ(m_g->m_nScene, 2);
     }
 
+    CCompass m_compass;
     std::vector<std::string> m_messages;
     bool m_messageKey = false;
     uint32_t m_messageTime = 0;
@@ -312,12 +321,28 @@ TEST_P(GlShopPlay, TheLeaderBuysSellsRestsAndOpensASlotAtTheSampleShops)
     int32_t vyriteX = 0;
     int32_t vyriteY = 0;
     int32_t moneyInShop = -1;
+    std::vector<uint16_t> topShown;
+    uint8_t radarInShop = 0xFF;
+    std::vector<uint16_t> reportShown;
+    int32_t ownedShown = -1;
+    int32_t ownedX = 0;
+    int32_t ownedY = 0;
     buyer.m_onStep = [&](CGlobal& g, At at) {
+        if (at == At::Top && topShown.empty()) {
+            topShown = gl_capture::Capture(g.m_Window);
+            radarInShop = m_compass.m_bRadarState;
+        }
         if (at == At::Goods && goodsShown.empty()) {
             goodsShown = gl_capture::Capture(g.m_Window);
             moneyInShop = g.m_SaveData.m_Money;
             goodsX = g.m_pShopMenu->m_GoodsList.m_->m_nX;
             goodsY = g.m_pShopMenu->m_GoodsList.m_->m_nY;
+            ownedX = g.m_pShopMenu->m_SubWindow.m_->m_nX;
+            ownedY = g.m_pShopMenu->m_SubWindow.m_->m_nY;
+        }
+        if (at == At::Report && reportShown.empty()) {
+            reportShown = gl_capture::Capture(g.m_Window);
+            ownedShown = g.m_pShopMenu->m_SubWindow.m_nNumber;
         }
         if (at == At::Quantity) {
             quantityShown = gl_capture::Capture(g.m_Window);
@@ -338,7 +363,27 @@ TEST_P(GlShopPlay, TheLeaderBuysSellsRestsAndOpensASlotAtTheSampleShops)
             }
         }
     };
+    const uint8_t radarInField = m_compass.m_bRadarState;
     ASSERT_TRUE(Shop(buyer));
+    // The field's radar (its green map in the ring at the top right) is put
+    // away before the shop takes its picture of the screen, so it shows
+    // behind none of the shop's windows, and comes back after.
+    EXPECT_EQ(radarInField, CCompass::kShown);
+    EXPECT_EQ(radarInShop, CCompass::kHidden);
+    ASSERT_FALSE(topShown.empty());
+    EXPECT_LT(gl_capture::PixelsWhere(2 * 395, 2 * 40, 2 * 445, 2 * 80,
+                                      [&](size_t i) {
+                                          const uint16_t p = topShown[i];
+                                          const int g = (p >> 5) & 0x3F;
+                                          return g > 2 * (p >> 11) + 4 && g > 2 * (p & 0x1F) + 2;
+                                      })
+                  .count,
+              50)
+        << "the radar's map behind the shop";
+    EXPECT_TRUE(gl_capture::WritePng(topShown, std::string(VARNEL_TEST_LOG_DIR) + "/shop_top.png"));
+    const uint8_t radarAfter = m_compass.m_bRadarState;
+    EXPECT_TRUE(radarAfter == CCompass::kFadingIn || radarAfter == CCompass::kShown)
+        << static_cast<int>(radarAfter);
     EXPECT_EQ(moneyBefore, 0) << "a new game holds no Dalen";
     EXPECT_EQ(moneyInShop, kWelcomeDalen) << "the keeper's first talk gives them";
     EXPECT_EQ(m_messages, std::vector<std::string>{kWelcomeDalenMessage})
@@ -373,6 +418,21 @@ TEST_P(GlShopPlay, TheLeaderBuysSellsRestsAndOpensASlotAtTheSampleShops)
     EXPECT_GT(marks(40, 58), 20) << "the arrow under the digit";
     EXPECT_TRUE(gl_capture::WritePng(quantityShown,
                                      std::string(VARNEL_TEST_LOG_DIR) + "/shop_quantity.png"));
+    // While the purchase's report shows, "Owned:" counts the two herbs just
+    // bought: its figures (from 63 right of the box, 13 below its top) are
+    // no longer the 0 they read before.
+    EXPECT_EQ(ownedShown, 2) << "the owned count after buying two";
+    ASSERT_FALSE(reportShown.empty());
+    int figureChanged = 0;
+    for (int y = 2 * (ownedY + 13); y < 2 * (ownedY + 25); ++y) {
+        for (int x = 2 * (ownedX + 63); x < 2 * (ownedX + 77); ++x) {
+            const size_t at = static_cast<size_t>(y) * gl_capture::kSide + x;
+            figureChanged += reportShown[at] != goodsShown[at] ? 1 : 0;
+        }
+    }
+    EXPECT_GT(figureChanged, 20) << "the owned figure at " << ownedX << ", " << ownedY;
+    EXPECT_TRUE(
+        gl_capture::WritePng(reportShown, std::string(VARNEL_TEST_LOG_DIR) + "/shop_bought.png"));
     ASSERT_FALSE(questionShown.empty());
     // The question stands over the list, so the members' panels right of
     // it show as they did before it came up.
