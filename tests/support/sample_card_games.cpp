@@ -118,44 +118,47 @@ SampleCanvas PaintCardSheet()
     // draws them over its face, which shows round their ink (a dimmed
     // card's grey too, and a glyph under the sign beside it).
     for (int r = 0; r < 13; ++r) {
-        // Each rank fills its 15 x 16 cell, which the card draws at about
-        // 7 pixels.
-        sheet.Text(ranks[r], 18, r * 15 + 2, 187, kBlack);
+        // Each rank fills its 15 x 16 cell but for its top rows, above
+        // which the card draws the sign; the card draws it at about 7
+        // pixels.
+        sheet.Text(ranks[r], 16, r * 15 + 2, 189, kBlack);
     }
     // The black glyphs' descent leaves the red row below clear.
     sheet.Fill(0, 204, 195, 220, 0);
     for (int r = 0; r < 13; ++r) {
-        sheet.Text(ranks[r], 18, r * 15 + 2, 203, kRed);
+        sheet.Text(ranks[r], 16, r * 15 + 2, 205, kRed);
     }
     // Spades, hearts, clubs, diamonds as plain shapes in the 24-texel cells
-    // of rows 163 to 185: the spade's point up, the heart's down.
+    // of rows 163 to 181, the spade's point up, the heart's down. A card's
+    // corner draws its sign just above its rank: the cell's last rows stay
+    // clear, so the sign keeps off the rank's top.
     for (int s = 0; s < 4; ++s) {
         const uint32_t ink = kOpaque | (s == 1 || s == 3 ? kRed : kBlack);
         const int cx = s * 24 + 12;
         if (s == 3) {
-            for (int d = 0; d < 10; ++d) {
+            for (int d = 0; d < 9; ++d) {
                 sheet.Fill(cx - d, 164 + d, cx + d + 1, 165 + d, ink);
-                sheet.Fill(cx - d, 183 - d, cx + d + 1, 184 - d, ink);
+                sheet.Fill(cx - d, 181 - d, cx + d + 1, 182 - d, ink);
             }
         } else if (s == 1) {
-            sheet.Disc(cx - 5, 170, 5, ink);
-            sheet.Disc(cx + 5, 170, 5, ink);
+            sheet.Disc(cx - 5, 169, 5, ink);
+            sheet.Disc(cx + 5, 169, 5, ink);
             for (int d = 0; d < 11; ++d) {
-                sheet.Fill(cx - 10 + d, 172 + d, cx + 11 - d, 173 + d, ink);
+                sheet.Fill(cx - 10 + d, 171 + d, cx + 11 - d, 172 + d, ink);
             }
         } else {
-            const int lobes = s == 0 ? 176 : 174;
+            const int lobes = s == 0 ? 174 : 173;
             sheet.Disc(cx - 5, lobes, 5, ink);
             sheet.Disc(cx + 5, lobes, 5, ink);
             if (s == 0) {
-                for (int d = 0; d < 9; ++d) {
+                for (int d = 0; d < 8; ++d) {
                     sheet.Fill(cx - d, 164 + d, cx + d + 1, 165 + d, ink);
                 }
             } else {
                 sheet.Disc(cx, 168, 5, ink);
             }
-            sheet.Fill(cx - 1, lobes, cx + 2, 184, ink);
-            sheet.Fill(cx - 4, 183, cx + 5, 185, ink);
+            sheet.Fill(cx - 1, lobes, cx + 2, 180, ink);
+            sheet.Fill(cx - 4, 180, cx + 5, 182, ink);
         }
     }
     // The ace and court pictures lie over the card's face, which shows

@@ -698,3 +698,33 @@ TEST(SampleCardSheets, TheMedalsCoinStandsClearOfTheWordInsideThePlate)
     EXPECT_LE(medal.x1, plateX1) << "the medal past the plate";
     EXPECT_GE(word.x0, plateX0);
 }
+
+// A card's corner draws its suit sign (the 24-texel cell of rows 162.5 to
+// 185.5, 0.6 of its size on the 60-pixel card, whose parts are laid out on
+// a 99-texel body) 79.2 texels from the centre at 148 degrees, its rank
+// (the 15 x 16 cell from row 188 or 204, at 0.45) 65.3 texels out at 140
+// degrees, both at 0.75 and the radii at the pip scale (0.8 on poker's
+// table, the closest): every sign's ink ends above every rank's on the
+// screen.
+TEST(SampleCardSheets, TheCornerSignKeepsOffTheRankUnderIt)
+{
+    const SampleCanvas sheet = sample_card_games::CardSheet();
+    constexpr float kDegrees = 3.14159265f / 180.0f;
+    constexpr float kFit = 60.0f / 99.0f;
+    constexpr float kPipScale = 0.8f;
+    const float signY = 79.2f * kPipScale * std::cos(148.0f * kDegrees) * kFit * 0.75f;
+    const float rankY = 65.3f * kPipScale * std::cos(140.0f * kDegrees) * kFit * 0.75f;
+    int32_t signBottom = 0;
+    for (int s = 0; s < 4; ++s) {
+        signBottom = std::max(signBottom, InkIn(sheet, s * 24, 162, s * 24 + 24, 186).y1);
+    }
+    int32_t rankTop = INT32_MAX;
+    for (const int32_t row : {188, 204}) {
+        rankTop = std::min(rankTop, InkIn(sheet, 0, row, 195, row + 16).y0 - row);
+    }
+    const float signEnd = signY + (static_cast<float>(signBottom) - 174.0f) * 0.6f * kFit;
+    const float rankStart = rankY + (static_cast<float>(rankTop) - 8.0f) * 0.45f;
+    EXPECT_LE(signEnd, rankStart) << "sign ink to row " << signBottom << ", rank ink from row "
+                                  << rankTop << " of its cell: " << signEnd << " against "
+                                  << rankStart;
+}
