@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <string>
 
 #include "support/mgame_text_writer.h"
@@ -113,28 +114,51 @@ SampleCanvas PaintCardSheet()
     sheet.Fill(110, 9, 191, 150, kOpaque | kBackRgb);
     sheet.Border(118, 17, 183, 142, 3, kOpaque | kWhite);
     const char* ranks[13] = {"A", "2", "3", "4", "5", "6", "7", "8", "9", "T", "J", "Q", "K"};
+    // The rank glyphs and the suit signs stand on clear cells: the card
+    // draws them over its face, which shows round their ink (a dimmed
+    // card's grey too, and a glyph under the sign beside it).
     for (int r = 0; r < 13; ++r) {
-        sheet.Fill(r * 15, 188, r * 15 + 15, 220, kOpaque | kWhite);
-        // Each rank fills its 15 x 16 cell, which the card draws at about
-        // 7 pixels.
-        sheet.Text(ranks[r], 18, r * 15 + 2, 187, kBlack);
-        sheet.Text(ranks[r], 18, r * 15 + 2, 203, kRed);
+        // Each rank fills its 15 x 16 cell but for its top rows, above
+        // which the card draws the sign; the card draws it at about 7
+        // pixels.
+        sheet.Text(ranks[r], 16, r * 15 + 2, 189, kBlack);
     }
-    // Spades, hearts, clubs, diamonds as plain shapes.
+    // The black glyphs' descent leaves the red row below clear.
+    sheet.Fill(0, 204, 195, 220, 0);
+    for (int r = 0; r < 13; ++r) {
+        sheet.Text(ranks[r], 16, r * 15 + 2, 205, kRed);
+    }
+    // Spades, hearts, clubs, diamonds as plain shapes in the 24-texel cells
+    // of rows 163 to 181, the spade's point up, the heart's down. A card's
+    // corner draws its sign just above its rank: the cell's last rows stay
+    // clear, so the sign keeps off the rank's top.
     for (int s = 0; s < 4; ++s) {
         const uint32_t ink = kOpaque | (s == 1 || s == 3 ? kRed : kBlack);
         const int cx = s * 24 + 12;
-        sheet.Fill(s * 24, 162, s * 24 + 24, 186, kOpaque | kWhite);
         if (s == 3) {
-            for (int d = 0; d < 10; ++d) {
+            for (int d = 0; d < 9; ++d) {
                 sheet.Fill(cx - d, 164 + d, cx + d + 1, 165 + d, ink);
-                sheet.Fill(cx - d, 183 - d, cx + d + 1, 184 - d, ink);
+                sheet.Fill(cx - d, 181 - d, cx + d + 1, 182 - d, ink);
+            }
+        } else if (s == 1) {
+            sheet.Disc(cx - 5, 169, 5, ink);
+            sheet.Disc(cx + 5, 169, 5, ink);
+            for (int d = 0; d < 11; ++d) {
+                sheet.Fill(cx - 10 + d, 171 + d, cx + 11 - d, 172 + d, ink);
             }
         } else {
-            sheet.Disc(cx - 5, 172, 5, ink);
-            sheet.Disc(cx + 5, 172, 5, ink);
-            sheet.Disc(cx, s == 2 ? 167 : 177, 5, ink);
-            sheet.Fill(cx - 1, 172, cx + 2, 184, ink);
+            const int lobes = s == 0 ? 174 : 173;
+            sheet.Disc(cx - 5, lobes, 5, ink);
+            sheet.Disc(cx + 5, lobes, 5, ink);
+            if (s == 0) {
+                for (int d = 0; d < 8; ++d) {
+                    sheet.Fill(cx - d, 164 + d, cx + d + 1, 165 + d, ink);
+                }
+            } else {
+                sheet.Disc(cx, 168, 5, ink);
+            }
+            sheet.Fill(cx - 1, lobes, cx + 2, 180, ink);
+            sheet.Fill(cx - 4, 180, cx + 5, 182, ink);
         }
     }
     // The ace and court pictures lie over the card's face, which shows
@@ -240,8 +264,25 @@ std::string HandNames()
     return sheet.Itp();
 }
 
-// Outcome banners in rows of 84 texels: win, lose, draw.
-std::string Banners()
+// Outcome banners: poker's in rows of 84 texels (win, lose, draw), and
+// blackjack's, which name their side (or the draw), in cells of 256 x 68 texels (drawn
+// 120 x 32 pixels, so their words keep their shape) below them. Each banner
+// is a plate with a rim, its word in the middle.
+void PaintBanner(SampleCanvas& sheet, const sample_card_games::stTexelRect& cell, const char* word,
+                 uint32_t rgb)
+{
+    sheet.Fill(cell.x0, cell.y0, cell.x1, cell.y1, kOpaque | 0x202020);
+    sheet.Fill(cell.x0 + 8, cell.y0 + 5, cell.x1 - 8, cell.y1 - 5, kOpaque | rgb);
+    int32_t height = (cell.y1 - cell.y0) * 5 / 7;
+    stCoverage line = sample_face::Line(word, height);
+    while (line.width > cell.x1 - cell.x0 - 32 && height > 8) {
+        line = sample_face::Line(word, --height);
+    }
+    sheet.Ink(line, (cell.x0 + cell.x1 - line.width) / 2, (cell.y0 + cell.y1 - line.height) / 2,
+              kBlack);
+}
+
+SampleCanvas PaintBanners()
 {
     SampleCanvas sheet(512, 512);
     const char* words[3] = {"WIN", "LOSE", "DRAW"};
@@ -250,7 +291,12 @@ std::string Banners()
         sheet.Fill(0, i * 84, 512, i * 84 + 84, kOpaque | colours[i]);
         sheet.Text(words[i], 60, 180, i * 84 + 10, kBlack);
     }
-    return sheet.Itp();
+    const char* sides[5] = {"YOU WIN", "YOU LOSE", "DRAW", "DEALER WINS", "DEALER LOSES"};
+    const uint32_t sideColours[5] = {kGold, 0x6080C0, 0xA0A0A0, 0x6080C0, kGold};
+    for (int n = 0; n < 5; ++n) {
+        PaintBanner(sheet, kBlackjackEmblemCells[n], sides[n], sideColours[n]);
+    }
+    return sheet;
 }
 
 // Panels, lamps and the hold row's labels.
@@ -298,10 +344,10 @@ SampleCanvas PaintPanels()
     // The word keeps to the plate's left part (up to x 334 of the 480 x 272
     // screen, texel 235 of the cell), a medal in its last texels beside the
     // count.
-    const int medalX = 192 + kMedalsPlateInset + kValuePlateWidth - 8;
+    const int medalX = 192 + kMedalsPlateInset + kValuePlateWidth - 5;
     const int medalY = rows[1] + 1 + kValuePlateRows / 2;
-    sheet.Disc(medalX, medalY, 6, kOpaque | kMedalRimRgb);
-    sheet.Disc(medalX, medalY, 4, kOpaque | kGold);
+    sheet.Disc(medalX, medalY, 4, kOpaque | kMedalRimRgb);
+    sheet.Disc(medalX, medalY, 3, kOpaque | kGold);
     // A filtered read at a cell's edge blends in the texels past it: the
     // NEXT cell's lower edge the GAME cell's first row (clear as the other
     // cells' first rows), and each cell's
@@ -572,8 +618,10 @@ void AddBlackjackRecords(MgameTextWriter& w)
     w.UV(234, 80.0f / 256, 0.0f, 100.0f / 256, 20.0f / 256);
     w.UV(235, 0.0f, 32.0f / 256, 0.5f, 56.0f / 256);
     w.UV(236, 0.0f, 64.0f / 256, 0.5f, 88.0f / 256);
-    for (int i = 0; i < 3; ++i) {
-        w.UV(244 + i, 0.0f, (i * 84.0f + 0.5f) / 512, 1.0f, (i * 84.0f + 83.5f) / 512);
+    for (int n = 0; n < 5; ++n) {
+        const stTexelRect& cell = kBlackjackEmblemCells[n];
+        w.UV(244 + n, (cell.x0 + 0.5f) / 512, (cell.y0 + 0.5f) / 512, (cell.x1 - 0.5f) / 512,
+             (cell.y1 - 0.5f) / 512);
     }
     for (int i = 0; i < 2; ++i) {
         w.UV(249 + i, i * 45.0f / 256, 232.0f / 256, (i * 45.0f + 45.0f) / 256, 1.0f);
@@ -625,8 +673,8 @@ void AddBlackjackRecords(MgameTextWriter& w)
     w.Raw(278, List16({580, 40,  580, 40,  420, 330, 420, 170, 40,  240,
                        40,  240, 250, 340, 250, 150, 500, 220, 500, 120}));
     w.Raw(279, List16({90, 0, 0, 90, 0, 0}));
-    w.Raw(280, std::string("\0\0\1\0\1\2\1\0\2\2\2", 11));
-    w.Raw(281, std::string("\1\1\0\1\0\2\0\1\2\2\2", 11));
+    w.Raw(280, std::string(std::begin(kBlackjackPlayerEmblems), std::end(kBlackjackPlayerEmblems)));
+    w.Raw(281, std::string(std::begin(kBlackjackDealerEmblems), std::end(kBlackjackDealerEmblems)));
 }
 
 SampleCanvas CardSheet()
@@ -649,6 +697,11 @@ SampleCanvas Panels()
     return PaintPanels();
 }
 
+SampleCanvas Banners()
+{
+    return PaintBanners();
+}
+
 std::vector<std::pair<std::string, std::string>> Pictures()
 {
     return {
@@ -658,7 +711,7 @@ std::vector<std::pair<std::string, std::string>> Pictures()
         {"minigame/m10_0001.itp", PokerCloth().Itp()},
         {"minigame/m04_0002.itp", Markers()},
         {"minigame/m04_0003.itp", HandNames()},
-        {"minigame/m02_0004.itp", Banners()},
+        {"minigame/m02_0004.itp", Banners().Itp()},
         {"minigame/m10_0002.itp", Panels().Itp()},
     };
 }

@@ -26,6 +26,10 @@ constexpr int kValuePlateRows = 25;
 constexpr int kMedalsPlateInset = 4;
 constexpr int kNextPlateInset = 8;
 
+struct stTexelRect {
+    int32_t x0, y0, x1, y1;
+};
+
 // Half the width of poker's hand names on the screen.
 constexpr int kHandNameHalfWidth = 36;
 
@@ -44,11 +48,21 @@ constexpr int kBlackjackDealerRestX = 170;
 constexpr int kBlackjackRestStep = 36;
 // Blackjack's outcome emblems (screen points of their middles, 120 x 32
 // pixels at rest) and the player's turn label (96 x 18).
-constexpr int kBlackjackEmblemX = 420;
+constexpr int kBlackjackEmblemX = 412;
 constexpr int kBlackjackPlayerEmblemY = 190;
 constexpr int kBlackjackDealerEmblemY = 127;
 constexpr int kBlackjackEmblemHalfWidth = 60;
 constexpr int kBlackjackEmblemHalfHeight = 16;
+// Each side's emblem names the side: the banner sheet's cells (texels of
+// "minigame/m02_0004.itp", 512 a side) of the emblems 0 to 4, "YOU WIN",
+// "YOU LOSE", "DRAW", "DEALER WINS" and "DEALER LOSES", and the emblem
+// each side shows for each of the eleven outcomes.
+constexpr stTexelRect kBlackjackEmblemCells[5] = {
+    {0, 252, 256, 320}, {256, 252, 512, 320}, {0, 388, 256, 456},
+    {0, 320, 256, 388}, {256, 320, 512, 388},
+};
+constexpr uint8_t kBlackjackPlayerEmblems[11] = {0, 0, 1, 0, 1, 2, 1, 0, 2, 2, 2};
+constexpr uint8_t kBlackjackDealerEmblems[11] = {4, 4, 3, 4, 3, 2, 3, 4, 2, 2, 2};
 constexpr int kBlackjackPlayerLabelX = 60;
 constexpr int kBlackjackPlayerLabelY = 250;
 // The dealer's turn label stands at the left under the GAME plate and the
@@ -67,9 +81,6 @@ constexpr int kBlackjackMarkBottom = 28;
 // across, 193 to 224 down) that stands between the card count and the
 // value, drawn 8 x 10 pixels from 6 left of the point.
 constexpr int kBlackjackPlateLeft = 24;
-struct stTexelRect {
-    int32_t x0, y0, x1, y1;
-};
 constexpr stTexelRect kCountCard = {207, 200, 214, 219};
 // The left edge of blackjack's dealer messages on the screen.
 constexpr int16_t kBlackjackSayX = 110;
@@ -91,6 +102,8 @@ SampleCanvas BlackjackCloth();
 constexpr stTexelRect kSharedMat = {9, 55, 69, 151};
 SampleCanvas PokerCloth();
 SampleCanvas Panels();
+// The outcome banners ("minigame/m02_0004.itp").
+SampleCanvas Banners();
 std::vector<std::pair<std::string, std::string>> Pictures();
 
 } // namespace sample_card_games

@@ -50,9 +50,11 @@ constexpr int kMainMenuY = 82;
 constexpr int kYesNoY = 102;
 // Leaving from the betting asks "End?" over the betting layout, which is idle
 // then, with its answers under it: at the top the one-line window would hide
-// the medal count and the bet total.
-constexpr float kEndQuestionY = 102.0f;
-constexpr int kEndMenuY = 190;
+// the medal count and the bet total. The answers lie over the layout's last
+// two rows whole, inside its frame, hiding the labels there rather than
+// leaving a strip of them.
+constexpr float kEndQuestionY = 98.0f;
+constexpr int kEndMenuY = 182;
 constexpr int kEndColour = 5;
 
 constexpr int kCentreX = 320;

@@ -262,6 +262,15 @@ TEST_F(RouletteFlow, LeavingWithChipsOnTheTableGivesThemBack)
         << "under the question: " << question.m_nY << " + " << question.m_nOuterHeight
         << " against " << answers.m_nY;
     EXPECT_LE(answers.m_nY + answers.m_nOuterHeight, 272) << "on the screen";
+    // Over the idle layout (148 pixels high from its point, inside a
+    // 2-pixel frame) the answers lie over its last two rows whole: no strip
+    // of the dozens' labels (from 93 pixels down) shows above them, and
+    // they end inside the frame.
+    const int32_t tableTop = screenY(0);
+    EXPECT_LE(answers.m_nY, tableTop + 93) << "the dozens' labels peek out above the answers";
+    EXPECT_LE(answers.m_nY + answers.m_nOuterHeight, tableTop + 146)
+        << "the answers cross the layout's frame: " << answers.m_nY << " + "
+        << answers.m_nOuterHeight << " against " << tableTop;
     Choose(0);
     EXPECT_EQ(m_game->m_nState, 0);
     EXPECT_EQ(m_g->m_SaveData.m_Medals, 100);

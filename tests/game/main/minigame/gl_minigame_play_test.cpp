@@ -757,6 +757,8 @@ struct RouletteRound {
     int32_t medalsAfter = 0;
     int32_t won = 0;
     std::vector<uint16_t> betting;
+    // The screen while "End?" asks, with its answers open.
+    std::vector<uint16_t> endAsked;
     int result = -1;
 };
 
@@ -769,11 +771,13 @@ protected:
     std::string m_states;
 
     // Talks to the game table (reading the host's greeting on the first
-    // talk), picks Roulette and plays one round: Begin, one chip on red,
-    // Spin, then No and Quit; every input is a key press of one frame,
-    // given from inside the runner's frames.
+    // talk), picks Roulette and plays one round: Begin, cancel with no
+    // chips down and No to "End?", one chip on red, Spin, then No and Quit;
+    // every input is a key press of one frame, given from inside the
+    // runner's frames.
     RouletteRound PlayRound()
     {
+        const int cancel = Key(field_pad::kMenu);
         const int down = Key(kPadDown);
         const int right = Key(kPadRight);
         const int decide = Key(field_pad::kDecide);
@@ -850,7 +854,9 @@ protected:
                 choose(*game, quitting ? 2 : 0);
                 break;
             case 3: // down to the outside bets, right to red, a chip, spin
-                if (game->m_nCursorRow < 7) {
+                if (round.endAsked.empty()) {
+                    press(cancel);
+                } else if (game->m_nCursorRow < 7) {
                     press(down);
                 } else if (game->m_nCursorCol < 2) {
                     press(right);
@@ -865,6 +871,12 @@ protected:
             case 101: // No
                 quitting = true;
                 choose(*game, 1);
+                break;
+            case 200: // "End?": No, back to the betting
+                if (idle > 20 && (game->m_Menu.GetWorkFlags() & kWorkOpen) != 0) {
+                    round.endAsked = gl_capture::Capture(m_g->m_Window);
+                    choose(*game, 1);
+                }
                 break;
             case 8:
             case 40:
@@ -935,6 +947,15 @@ TEST_F(GlRoulettePlay, TheGameTablePlaysARoundOfRouletteAndPaysTheSettledAmount)
         EXPECT_TRUE(NearColour(at(474, 456), sample_minigames::kChipRgb)) << at(474, 456);
         EXPECT_TRUE(NearColour(at(202, 484), sample_minigames::kFeltRgb)) << at(202, 484);
     }
+    // "End?" asked over the idle layout: its answers end inside the
+    // layout's frame, with the felt showing between them and the frame
+    // (the layout's bottom row, screen y 247, under the answers' middle).
+    const std::vector<uint16_t>& asked = rounds[0].endAsked;
+    ASSERT_FALSE(asked.empty());
+    EXPECT_TRUE(
+        gl_capture::WritePng(asked, std::string(VARNEL_TEST_LOG_DIR) + "/roulette_end.png"));
+    const uint16_t under = asked[static_cast<size_t>(494) * gl_capture::kSide + 476];
+    EXPECT_TRUE(NearColour(under, sample_minigames::kFeltRgb)) << under;
     EXPECT_EQ(rounds[0].pocket, rounds[1].pocket) << "the same draws and frame times";
     EXPECT_EQ(rounds[0].medalsBefore, 50 + sample_scene::kMedalGift)
         << "the host's gift, its greeting read on the first talk";

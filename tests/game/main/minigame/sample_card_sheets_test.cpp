@@ -600,3 +600,174 @@ TEST(SampleCardSheets, TheBlackjackHandMarksStayWholeUnderTheTopEdge)
         }
     }
 }
+
+// The card draws its rank glyphs (15 x 16 cells from row 188) and suit
+// signs (24-texel cells of rows 162 to 186) over its face: their cells are
+// clear round the ink, so that no white tile shows on a dimmed card and a
+// sign does not blank the glyph beside it. The spade points up and the
+// heart down: the spade's widest row lies in the lower half of its ink,
+// the heart's in the upper half, each narrowing to a point at the other
+// end.
+TEST(SampleCardSheets, TheCardSignsStandOnClearCellsAndPointTheirWay)
+{
+    const SampleCanvas sheet = sample_card_games::CardSheet();
+    int white = 0;
+    for (int32_t y = 162; y < 220; ++y) {
+        for (int32_t x = 0; x < 195; ++x) {
+            white += Inked(sheet, x, y) && (sheet.At(x, y) & 0xFFFFFFu) == 0xFFFFFFu ? 1 : 0;
+        }
+    }
+    EXPECT_EQ(white, 0) << "white texels round the glyphs and signs";
+    struct Sign {
+        int suit;
+        bool pointUp;
+    };
+    const auto signInk = [&](int32_t x, int32_t y) {
+        return Inked(sheet, x, y) && (sheet.At(x, y) & 0xFFFFFFu) != 0xFFFFFFu;
+    };
+    for (const Sign sign : {Sign{0, true}, Sign{1, false}}) {
+        const int32_t x0 = sign.suit * 24;
+        const auto widthOf = [&](int32_t y) {
+            int n = 0;
+            for (int32_t x = x0; x < x0 + 24; ++x) {
+                n += signInk(x, y) ? 1 : 0;
+            }
+            return n;
+        };
+        Bounds ink;
+        int32_t widestRow = -1;
+        int widest = 0;
+        for (int32_t y = 163; y < 186; ++y) {
+            const int width = widthOf(y);
+            if (width > 0) {
+                ink.y0 = std::min(ink.y0, y);
+                ink.y1 = y + 1;
+            }
+            if (width > widest) {
+                widest = width;
+                widestRow = y;
+            }
+        }
+        ASSERT_GT(widest, 0) << "suit " << sign.suit;
+        const float middle = static_cast<float>(ink.y0 + ink.y1) / 2.0f;
+        if (sign.pointUp) {
+            EXPECT_GT(static_cast<float>(widestRow), middle) << "the spade's widest row";
+            EXPECT_LE(widthOf(ink.y0), 3) << "the spade's point";
+        } else {
+            EXPECT_LT(static_cast<float>(widestRow), middle) << "the heart's widest row";
+            EXPECT_LE(widthOf(ink.y1 - 1), 3) << "the heart's point";
+        }
+    }
+}
+
+// Both hands' emblems show at the outcome: each names its side, so that a
+// loss does not read as a win. Apart from a draw, no emblem the player's
+// side shows is one the dealer's shows, and each emblem's cell of the
+// banner sheet holds its word inside the plate's rim.
+TEST(SampleCardSheets, TheBlackjackEmblemsNameTheirSide)
+{
+    using namespace sample_card_games;
+    const SampleCanvas sheet = Banners();
+    const auto drawn = [](int n) { return n != kBlackjackPlayerEmblems[5]; };
+    for (int player = 0; player < 11; ++player) {
+        for (int dealer = 0; dealer < 11; ++dealer) {
+            const int p = kBlackjackPlayerEmblems[player];
+            const int d = kBlackjackDealerEmblems[dealer];
+            if (!drawn(p) || !drawn(d)) {
+                continue;
+            }
+            const stTexelRect& a = kBlackjackEmblemCells[p];
+            const stTexelRect& b = kBlackjackEmblemCells[d];
+            EXPECT_TRUE(a.x1 <= b.x0 || b.x1 <= a.x0 || a.y1 <= b.y0 || b.y1 <= a.y0)
+                << "outcome " << player << "'s player emblem " << p << " and outcome " << dealer
+                << "'s dealer emblem " << d << " share a picture";
+        }
+    }
+    for (int n = 0; n < 5; ++n) {
+        const stTexelRect& cell = kBlackjackEmblemCells[n];
+        const uint32_t rim = sheet.At(cell.x0, cell.y0);
+        const uint32_t plate = sheet.At(cell.x0 + 10, cell.y0 + 6);
+        EXPECT_NE(rim, plate) << "emblem " << n << "'s rim";
+        Bounds word;
+        for (int32_t y = cell.y0; y < cell.y1; ++y) {
+            for (int32_t x = cell.x0; x < cell.x1; ++x) {
+                const uint32_t texel = sheet.At(x, y);
+                if (texel != rim && texel != plate) {
+                    word.x0 = std::min(word.x0, x);
+                    word.x1 = std::max(word.x1, x + 1);
+                    word.y0 = std::min(word.y0, y);
+                    word.y1 = std::max(word.y1, y + 1);
+                    ++word.count;
+                }
+            }
+        }
+        EXPECT_GT(word.count, 50) << "emblem " << n << "'s word";
+        EXPECT_GT(word.x0, cell.x0 + 8) << "emblem " << n;
+        EXPECT_LT(word.x1, cell.x1 - 8) << "emblem " << n;
+        EXPECT_GT(word.y0, cell.y0 + 5) << "emblem " << n;
+        EXPECT_LT(word.y1, cell.y1 - 5) << "emblem " << n;
+    }
+}
+
+// The medal on the MEDALS plate stands clear right of the word, inside the
+// plate: both tables draw the plate's cell (64 x 32 texels at u 192, v 96)
+// at 0.8 pixels a texel, where a texel's gap still shows.
+TEST(SampleCardSheets, TheMedalsCoinStandsClearOfTheWordInsideThePlate)
+{
+    using namespace sample_card_games;
+    const SampleCanvas sheet = Panels();
+    const int32_t plateX0 = 192 + kMedalsPlateInset;
+    const int32_t plateX1 = plateX0 + kValuePlateWidth;
+    Bounds word;
+    Bounds medal;
+    for (int32_t y = 97; y < 97 + kValuePlateRows; ++y) {
+        for (int32_t x = 192; x < 256; ++x) {
+            const uint32_t rgb = sheet.At(x, y) & 0xFFFFFFu;
+            if (!Inked(sheet, x, y) || rgb == kPanelRgb) {
+                continue;
+            }
+            const uint32_t r = rgb >> 16;
+            const uint32_t g = (rgb >> 8) & 0xFF;
+            const uint32_t b = rgb & 0xFF;
+            Bounds& part = r > b + 0x30 && g > b ? medal : word;
+            part.x0 = std::min(part.x0, x);
+            part.x1 = std::max(part.x1, x + 1);
+            ++part.count;
+        }
+    }
+    ASSERT_GT(word.count, 0);
+    ASSERT_GT(medal.count, 0);
+    EXPECT_GE(medal.x0, word.x1 + 2) << "the medal against the word";
+    EXPECT_LE(medal.x1, plateX1) << "the medal past the plate";
+    EXPECT_GE(word.x0, plateX0);
+}
+
+// A card's corner draws its suit sign (the 24-texel cell of rows 162.5 to
+// 185.5, 0.6 of its size on the 60-pixel card, whose parts are laid out on
+// a 99-texel body) 79.2 texels from the centre at 148 degrees, its rank
+// (the 15 x 16 cell from row 188 or 204, at 0.45) 65.3 texels out at 140
+// degrees, both at 0.75 and the radii at the pip scale (0.8 on poker's
+// table, the closest): every sign's ink ends above every rank's on the
+// screen.
+TEST(SampleCardSheets, TheCornerSignKeepsOffTheRankUnderIt)
+{
+    const SampleCanvas sheet = sample_card_games::CardSheet();
+    constexpr float kDegrees = 3.14159265f / 180.0f;
+    constexpr float kFit = 60.0f / 99.0f;
+    constexpr float kPipScale = 0.8f;
+    const float signY = 79.2f * kPipScale * std::cos(148.0f * kDegrees) * kFit * 0.75f;
+    const float rankY = 65.3f * kPipScale * std::cos(140.0f * kDegrees) * kFit * 0.75f;
+    int32_t signBottom = 0;
+    for (int s = 0; s < 4; ++s) {
+        signBottom = std::max(signBottom, InkIn(sheet, s * 24, 162, s * 24 + 24, 186).y1);
+    }
+    int32_t rankTop = INT32_MAX;
+    for (const int32_t row : {188, 204}) {
+        rankTop = std::min(rankTop, InkIn(sheet, 0, row, 195, row + 16).y0 - row);
+    }
+    const float signEnd = signY + (static_cast<float>(signBottom) - 174.0f) * 0.6f * kFit;
+    const float rankStart = rankY + (static_cast<float>(rankTop) - 8.0f) * 0.45f;
+    EXPECT_LE(signEnd, rankStart) << "sign ink to row " << signBottom << ", rank ink from row "
+                                  << rankTop << " of its cell: " << signEnd << " against "
+                                  << rankStart;
+}
