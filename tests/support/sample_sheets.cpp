@@ -281,19 +281,21 @@ constexpr int32_t kRuleEnd = 9;
 // kBannerTopMargin-th texel row, a pixel below the screen's top. The time
 // window's money and play-time labels take the banner's middle and bottom
 // rows' middle and right columns (u 448 to 512, v 320 to 384), which the
-// time window draws over its own body, its figures over them: there the
-// banner's right and bottom sides are its shadow, a band of faint black
-// along the body, which darkens the maps round the banner and hardly shows
-// on the time window's dark body (the play-time row's band runs some 4
-// pixels under its figures). So the banner is a raised plate, lit along
-// its top and left and casting its shadow along its right and bottom. Its
-// bottom row has no margin: the sell list's last tab reads the block's
+// time window draws whole over its own body, its figures over them: every
+// texel there must leave that body as it is. So the banner is a plate lit
+// along its top and left and closed along its right and bottom by a solid
+// rim in the windows' body colour: the plate's body lets more of the map
+// through than the other windows' bodies do, so on the maps the rim reads
+// as a dark line round the plate's lower right, while on the time window,
+// whose body is that colour, neither the plate's body nor its rim shows.
+// Its bottom row has no margin: the sell list's last tab reads the block's
 // left column above its last four rows (to v 380), which so show the
-// banner's left edge alone and not its bottom shadow.
+// banner's left edge alone and not its bottom rim.
 constexpr int32_t kBannerStyle = 5;
 constexpr int32_t kBannerTopMargin = 18;
-constexpr uint32_t kBannerShadow = 0x58000000u;
-constexpr int32_t kBannerShadowWidth = kEdgeWidth;
+constexpr uint32_t kBannerBody = 0xC8000000u | (kBody & 0xFFFFFFu);
+constexpr uint32_t kBannerRim = 0xFF000000u | kBody;
+constexpr int32_t kBannerRimWidth = kEdgeWidth;
 
 void BannerPatch(SampleCanvas& sheet, const stSheetRegion& patchRegion, int32_t patch)
 {
@@ -303,7 +305,7 @@ void BannerPatch(SampleCanvas& sheet, const stSheetRegion& patchRegion, int32_t 
     r.x0 += col == 0 ? kFrameMargin : 0;
     r.x1 -= col == 2 ? kFrameMargin : 0;
     r.y0 += row == 0 ? kBannerTopMargin : 0;
-    sheet.Fill(r.x0, r.y0, r.x1, r.y1, kBody);
+    sheet.Fill(r.x0, r.y0, r.x1, r.y1, kBannerBody);
     if (row == 0) {
         sheet.Fill(r.x0, r.y0 + kEdgeWidth, r.x1, r.y0 + 2 * kEdgeWidth, kEdgeShade);
     }
@@ -311,11 +313,14 @@ void BannerPatch(SampleCanvas& sheet, const stSheetRegion& patchRegion, int32_t 
         sheet.Fill(r.x0 + kEdgeWidth, r.y0, r.x0 + 2 * kEdgeWidth, r.y1, kEdgeShade);
     }
     if (col == 2) {
-        sheet.Fill(r.x1 - kBannerShadowWidth, r.y0, r.x1, r.y1, kBannerShadow);
+        sheet.Fill(r.x1 - kBannerRimWidth, r.y0, r.x1, r.y1, kBannerRim);
+        // The clear margin past the rim holds the rim's colour, so a
+        // filtered read across the rim's outer side blends in no black.
+        sheet.Fill(r.x1, r.y0, patchRegion.x1, r.y1, kBannerRim & 0xFFFFFFu);
     }
     // The lit edges meet over the shades; the top edge runs on over the
-    // shadow at the top right corner and the shadow under the left edge at
-    // the bottom left one.
+    // rim at the top right corner and the rim under the left edge at the
+    // bottom left one.
     if (row == 0) {
         sheet.Fill(r.x0, r.y0, r.x1, r.y0 + kEdgeWidth, kEdge);
     }
@@ -323,7 +328,7 @@ void BannerPatch(SampleCanvas& sheet, const stSheetRegion& patchRegion, int32_t 
         sheet.Fill(r.x0, r.y0, r.x0 + kEdgeWidth, r.y1, kEdge);
     }
     if (row == 2) {
-        sheet.Fill(r.x0, r.y1 - kBannerShadowWidth, r.x1, r.y1, kBannerShadow);
+        sheet.Fill(r.x0, r.y1 - kBannerRimWidth, r.x1, r.y1, kBannerRim);
     }
 }
 
@@ -471,7 +476,7 @@ void Balloon(SampleCanvas& sheet)
 // The time window's row labels, each a 64 x 32 texel cell down the sheet's
 // right edge from v 320: money, play time and medals. The first two cells
 // lie over the banner style's middle and bottom rows and are its body and
-// its shadow (see kBannerStyle); the third holds a medal on its ribbon. The
+// its rim (see kBannerStyle); the third holds a medal on its ribbon. The
 // window writes its numbers over the cells from their left edge, so the
 // medal keeps to the cell's first 20 texels.
 void TimeWindowLabels(SampleCanvas& sheet)

@@ -351,6 +351,62 @@ TEST(SampleWindowSheets, TheMedalLabelKeepsClearOfTheNumbers)
     EXPECT_EQ(past, 0);
 }
 
+// The time window draws its money and play-time cells (64 x 32 texels each
+// at u 448, from v 320) whole over its own body (style 4), its figures over
+// them: each of their texels, and each filtered read halfway between two
+// neighbours (which blends their colours and their alphas alike, so a clear
+// texel's colour counts too), laid over that body, leaves it as it is, or the
+// window shows whatever is painted there round its figures. (The cells lie
+// over the area-name banner's middle and bottom rows.)
+TEST(SampleWindowSheets, TheMoneyAndPlayTimeLabelsLeaveTheTimeWindowsBodyAsItIs)
+{
+    const SampleCanvas sheet = sample_sheets::FrameSheet();
+    const stSheetRegion middle = FrameSheetRegion("style 4 patch 4");
+    const uint32_t body = sheet.At((middle.x0 + middle.x1) / 2, (middle.y0 + middle.y1) / 2);
+    ASSERT_NE(body >> 24, 0u);
+    constexpr int32_t kTolerance = 2;
+    const auto changesBody = [&](uint32_t p, uint32_t q) {
+        const auto channel = [](uint32_t t, int shift) {
+            return static_cast<int32_t>((t >> shift) & 0xFF);
+        };
+        const int32_t a = channel(p, 24) + channel(q, 24);
+        for (int shift : {0, 8, 16}) {
+            const int32_t under = channel(body, shift);
+            const int32_t over = channel(p, shift) + channel(q, shift);
+            const int32_t seen = (over * a + 2 * under * (510 - a) + 510) / 1020;
+            if (std::abs(seen - under) > kTolerance) {
+                return true;
+            }
+        }
+        return false;
+    };
+    constexpr int32_t kTop = 320;
+    constexpr int32_t kBottom = 384;
+    constexpr int32_t kLeft = 448;
+    int marked = 0;
+    std::string first;
+    for (int32_t y = kTop; y < kBottom; ++y) {
+        for (int32_t x = kLeft; x < kFrameSheetSide; ++x) {
+            const uint32_t t = sheet.At(x, y);
+            const struct {
+                const char* read;
+                bool inside;
+                uint32_t other;
+            } reads[] = {{"at", true, t},
+                         {"right of", x + 1 < kFrameSheetSide,
+                          x + 1 < kFrameSheetSide ? sheet.At(x + 1, y) : t},
+                         {"below", y + 1 < kBottom, y + 1 < kBottom ? sheet.At(x, y + 1) : t}};
+            for (const auto& r : reads) {
+                if (r.inside && changesBody(t, r.other) && marked++ == 0) {
+                    first = std::string(r.read) + " u " + std::to_string(x) + ", v " +
+                            std::to_string(y);
+                }
+            }
+        }
+    }
+    EXPECT_EQ(marked, 0) << "first " << first;
+}
+
 // The maps' area-name banner (style 5) hangs 8 pixels above the screen, so
 // the screen shows its top row from the row's 16th texel row on. Walking in
 // from each of its four sides, through each of its three rows or columns,
