@@ -104,18 +104,18 @@ void NextMark(SampleCanvas& sheet, const stSheetRegion& r)
 // finger lies on the block's last rows, its underside open to the bar under
 // it, and the hand stands taller than it is wide, as the room left of the
 // text allows.
-constexpr int32_t kHandWidth = 7;
+constexpr int32_t kHandWidth = 5;
 constexpr const char* kHandRows[] = {
-    ".OOO...", //
-    "OHHHO..", //
-    "OHOOO..", //
-    "OHHHO..", //
-    "OHOOO..", //
-    "OHHHO..", //
-    "OHHHO..", //
-    "OHHOOOO", //
-    "OHHHHHO", //
-    "OHHHHHO", //
+    ".OO..", //
+    "OHHO.", //
+    "OHOO.", //
+    "OHHO.", //
+    "OHOO.", //
+    "OHHO.", //
+    "OHHO.", //
+    "OHHOO", //
+    "OHHHO", //
+    "OHHHO", //
 };
 constexpr uint32_t kHandOutline = 0xFF302818u;
 static_assert(kListHandColumns[1] - kListHandColumns[0] == kHandWidth);
@@ -660,15 +660,17 @@ SampleCanvas IconSheet()
     NotebookRing(sheet);
     // The menus' cursor: the block of cells 128, 129, 144 and 145, and for
     // the light panels the half block of cells 130 and 146.
-    // The lists draw the block from 8 pixels left of the window, whose frame
-    // shows from 4 pixels in (the plain frame from its side, its body from 3
-    // in), whose chosen line's bar starts 12 in and whose text 16 in. So the
-    // hand takes the block's columns 12 to 18: inside the frame's outer
-    // side, before the bar with a clear pixel between, pointing at the
-    // chosen line without covering the bar or the text. (The shops' top menu
+    // The lists draw the block from 8 pixels left of the window and the
+    // corvane slot menu from 12 left of it; their frames show from 4 pixels
+    // in (the plain frame from its side), their edge and shade take 3
+    // pixels, the chosen line's bar starts 12 in and the text 16 in (the
+    // slot menu's icons 13 in). So the hand takes the block's columns 19 to
+    // 23: on the slot menu right of its frame's shade and before its icons,
+    // on the lists over the bar's first pixels, its finger pointing at the
+    // chosen line with a clear pixel before the text. (The shops' top menu
     // draws the block from its entries' left side and slides the chosen
-    // entry 16 pixels right: the hand stands before that entry, its finger
-    // on the entry's first pixels.)
+    // entry 16 pixels right: the hand stands on that entry's first pixels,
+    // before its word.)
     sheet.Fill(0, kCursorBlockTop, 48, kCursorBlockBottom, 0);
     Hand(sheet, kListHandColumns[0]);
     // The light panels draw the half block from 4 pixels left of the window:
