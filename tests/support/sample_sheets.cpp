@@ -115,18 +115,18 @@ void NextMark(SampleCanvas& sheet, const stSheetRegion& r)
 // finger lies on the block's last rows, its underside open to the bar under
 // it, and the hand stands taller than it is wide, as the room left of the
 // text allows.
-constexpr int32_t kHandWidth = 7;
+constexpr int32_t kHandWidth = 5;
 constexpr const char* kHandRows[] = {
-    ".OOO...", //
-    "OHHHO..", //
-    "OHOOO..", //
-    "OHHHO..", //
-    "OHOOO..", //
-    "OHHHO..", //
-    "OHHHO..", //
-    "OHHOOOO", //
-    "OHHHHHO", //
-    "OHHHHHO", //
+    ".OO..", //
+    "OHHO.", //
+    "OHOO.", //
+    "OHHO.", //
+    "OHOO.", //
+    "OHHO.", //
+    "OHHO.", //
+    "OHHOO", //
+    "OHHHO", //
+    "OHHHO", //
 };
 constexpr uint32_t kHandOutline = 0xFF302818u;
 static_assert(kListHandColumns[1] - kListHandColumns[0] == kHandWidth);
@@ -305,19 +305,21 @@ constexpr int32_t kRuleEnd = 9;
 // kBannerTopMargin-th texel row, a pixel below the screen's top. The time
 // window's money and play-time labels take the banner's middle and bottom
 // rows' middle and right columns (u 448 to 512, v 320 to 384), which the
-// time window draws over its own body, its figures over them: there the
-// banner's right and bottom sides are its shadow, a band of faint black
-// along the body, which darkens the maps round the banner and hardly shows
-// on the time window's dark body (the play-time row's band runs some 4
-// pixels under its figures). So the banner is a raised plate, lit along
-// its top and left and casting its shadow along its right and bottom. Its
-// bottom row has no margin: the sell list's last tab reads the block's
+// time window draws whole over its own body, its figures over them: every
+// texel there must leave that body as it is. So the banner is a plate lit
+// along its top and left and closed along its right and bottom by a solid
+// rim in the windows' body colour: the plate's body lets more of the map
+// through than the other windows' bodies do, so on the maps the rim reads
+// as a dark line round the plate's lower right, while on the time window,
+// whose body is that colour, neither the plate's body nor its rim shows.
+// Its bottom row has no margin: the sell list's last tab reads the block's
 // left column above its last four rows (to v 380), which so show the
-// banner's left edge alone and not its bottom shadow.
+// banner's left edge alone and not its bottom rim.
 constexpr int32_t kBannerStyle = 5;
 constexpr int32_t kBannerTopMargin = 18;
-constexpr uint32_t kBannerShadow = 0x58000000u;
-constexpr int32_t kBannerShadowWidth = kEdgeWidth;
+constexpr uint32_t kBannerBody = 0xC8000000u | (kBody & 0xFFFFFFu);
+constexpr uint32_t kBannerRim = 0xFF000000u | kBody;
+constexpr int32_t kBannerRimWidth = kEdgeWidth;
 
 void BannerPatch(SampleCanvas& sheet, const stSheetRegion& patchRegion, int32_t patch)
 {
@@ -327,7 +329,7 @@ void BannerPatch(SampleCanvas& sheet, const stSheetRegion& patchRegion, int32_t 
     r.x0 += col == 0 ? kFrameMargin : 0;
     r.x1 -= col == 2 ? kFrameMargin : 0;
     r.y0 += row == 0 ? kBannerTopMargin : 0;
-    sheet.Fill(r.x0, r.y0, r.x1, r.y1, kBody);
+    sheet.Fill(r.x0, r.y0, r.x1, r.y1, kBannerBody);
     if (row == 0) {
         sheet.Fill(r.x0, r.y0 + kEdgeWidth, r.x1, r.y0 + 2 * kEdgeWidth, kEdgeShade);
     }
@@ -335,11 +337,14 @@ void BannerPatch(SampleCanvas& sheet, const stSheetRegion& patchRegion, int32_t 
         sheet.Fill(r.x0 + kEdgeWidth, r.y0, r.x0 + 2 * kEdgeWidth, r.y1, kEdgeShade);
     }
     if (col == 2) {
-        sheet.Fill(r.x1 - kBannerShadowWidth, r.y0, r.x1, r.y1, kBannerShadow);
+        sheet.Fill(r.x1 - kBannerRimWidth, r.y0, r.x1, r.y1, kBannerRim);
+        // The clear margin past the rim holds the rim's colour, so a
+        // filtered read across the rim's outer side blends in no black.
+        sheet.Fill(r.x1, r.y0, patchRegion.x1, r.y1, kBannerRim & 0xFFFFFFu);
     }
     // The lit edges meet over the shades; the top edge runs on over the
-    // shadow at the top right corner and the shadow under the left edge at
-    // the bottom left one.
+    // rim at the top right corner and the rim under the left edge at the
+    // bottom left one.
     if (row == 0) {
         sheet.Fill(r.x0, r.y0, r.x1, r.y0 + kEdgeWidth, kEdge);
     }
@@ -347,7 +352,7 @@ void BannerPatch(SampleCanvas& sheet, const stSheetRegion& patchRegion, int32_t 
         sheet.Fill(r.x0, r.y0, r.x0 + kEdgeWidth, r.y1, kEdge);
     }
     if (row == 2) {
-        sheet.Fill(r.x0, r.y1 - kBannerShadowWidth, r.x1, r.y1, kBannerShadow);
+        sheet.Fill(r.x0, r.y1 - kBannerRimWidth, r.x1, r.y1, kBannerRim);
     }
 }
 
@@ -530,7 +535,7 @@ void Balloon(SampleCanvas& sheet)
 // The time window's row labels, each a 64 x 32 texel cell down the sheet's
 // right edge from v 320: money, play time and medals. The first two cells
 // lie over the banner style's middle and bottom rows and are its body and
-// its shadow (see kBannerStyle); the third holds a medal on its ribbon. The
+// its rim (see kBannerStyle); the third holds a medal on its ribbon. The
 // window writes its numbers over the cells from their left edge, so the
 // medal keeps to the cell's first 20 texels.
 void TimeWindowLabels(SampleCanvas& sheet)
@@ -747,15 +752,17 @@ SampleCanvas IconSheet()
     NotebookRing(sheet);
     // The menus' cursor: the block of cells 128, 129, 144 and 145, and for
     // the light panels the half block of cells 130 and 146.
-    // The lists draw the block from 8 pixels left of the window, whose frame
-    // shows from 4 pixels in (the plain frame from its side, its body from 3
-    // in), whose chosen line's bar starts 12 in and whose text 16 in. So the
-    // hand takes the block's columns 12 to 18: inside the frame's outer
-    // side, before the bar with a clear pixel between, pointing at the
-    // chosen line without covering the bar or the text. (The shops' top menu
+    // The lists draw the block from 8 pixels left of the window and the
+    // corvane slot menu from 12 left of it; their frames show from 4 pixels
+    // in (the plain frame from its side), their edge and shade take 3
+    // pixels, the chosen line's bar starts 12 in and the text 16 in (the
+    // slot menu's icons 13 in). So the hand takes the block's columns 19 to
+    // 23: on the slot menu right of its frame's shade and before its icons,
+    // on the lists over the bar's first pixels, its finger pointing at the
+    // chosen line with a clear pixel before the text. (The shops' top menu
     // draws the block from its entries' left side and slides the chosen
-    // entry 16 pixels right: the hand stands before that entry, its finger
-    // on the entry's first pixels.)
+    // entry 16 pixels right: the hand stands on that entry's first pixels,
+    // before its word.)
     sheet.Fill(0, kCursorBlockTop, 48, kCursorBlockBottom, 0);
     Hand(sheet, kListHandColumns[0]);
     // The light panels draw the half block from 4 pixels left of the window:

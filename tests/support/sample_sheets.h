@@ -24,7 +24,7 @@ constexpr uint32_t kHandRgb = 0xF8F0D8;
 // (in the half block from texel 32 they draw).
 constexpr int32_t kCursorBlockTop = 128;
 constexpr int32_t kCursorBlockBottom = 160;
-constexpr int32_t kListHandColumns[2] = {12, 19};
+constexpr int32_t kListHandColumns[2] = {19, 24};
 constexpr int32_t kLightPointerColumns[2] = {41, 48};
 // The light edge along a window frame's outer side.
 constexpr uint32_t kFrameEdgeRgb = 0xB8C8E8;

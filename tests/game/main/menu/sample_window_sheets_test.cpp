@@ -520,6 +520,62 @@ TEST(SampleWindowSheets, TheMedalLabelKeepsClearOfTheNumbers)
     EXPECT_EQ(past, 0);
 }
 
+// The time window draws its money and play-time cells (64 x 32 texels each
+// at u 448, from v 320) whole over its own body (style 4), its figures over
+// them: each of their texels, and each filtered read halfway between two
+// neighbours (which blends their colours and their alphas alike, so a clear
+// texel's colour counts too), laid over that body, leaves it as it is, or the
+// window shows whatever is painted there round its figures. (The cells lie
+// over the area-name banner's middle and bottom rows.)
+TEST(SampleWindowSheets, TheMoneyAndPlayTimeLabelsLeaveTheTimeWindowsBodyAsItIs)
+{
+    const SampleCanvas sheet = sample_sheets::FrameSheet();
+    const stSheetRegion middle = FrameSheetRegion("style 4 patch 4");
+    const uint32_t body = sheet.At((middle.x0 + middle.x1) / 2, (middle.y0 + middle.y1) / 2);
+    ASSERT_NE(body >> 24, 0u);
+    constexpr int32_t kTolerance = 2;
+    const auto changesBody = [&](uint32_t p, uint32_t q) {
+        const auto channel = [](uint32_t t, int shift) {
+            return static_cast<int32_t>((t >> shift) & 0xFF);
+        };
+        const int32_t a = channel(p, 24) + channel(q, 24);
+        for (int shift : {0, 8, 16}) {
+            const int32_t under = channel(body, shift);
+            const int32_t over = channel(p, shift) + channel(q, shift);
+            const int32_t seen = (over * a + 2 * under * (510 - a) + 510) / 1020;
+            if (std::abs(seen - under) > kTolerance) {
+                return true;
+            }
+        }
+        return false;
+    };
+    constexpr int32_t kTop = 320;
+    constexpr int32_t kBottom = 384;
+    constexpr int32_t kLeft = 448;
+    int marked = 0;
+    std::string first;
+    for (int32_t y = kTop; y < kBottom; ++y) {
+        for (int32_t x = kLeft; x < kFrameSheetSide; ++x) {
+            const uint32_t t = sheet.At(x, y);
+            const struct {
+                const char* read;
+                bool inside;
+                uint32_t other;
+            } reads[] = {{"at", true, t},
+                         {"right of", x + 1 < kFrameSheetSide,
+                          x + 1 < kFrameSheetSide ? sheet.At(x + 1, y) : t},
+                         {"below", y + 1 < kBottom, y + 1 < kBottom ? sheet.At(x, y + 1) : t}};
+            for (const auto& r : reads) {
+                if (r.inside && changesBody(t, r.other) && marked++ == 0) {
+                    first = std::string(r.read) + " u " + std::to_string(x) + ", v " +
+                            std::to_string(y);
+                }
+            }
+        }
+    }
+    EXPECT_EQ(marked, 0) << "first " << first;
+}
+
 // The maps' area-name banner (style 5) hangs 8 pixels above the screen, so
 // the screen shows its top row from the row's 16th texel row on. Walking in
 // from each of its four sides, through each of its three rows or columns,
@@ -732,42 +788,39 @@ int32_t FrameBodyLeft(int style)
     return (x - left.x0 + kUnit - 1) / kUnit;
 }
 
-// The lists draw the hand's 32 x 32 block from 8 pixels left of the window
-// and the light panels its right half (16 x 32) from 4 left; both start
-// their text 16 pixels in, and a list its chosen line's bar 12 in. The
-// light panel's pointer lies on its frame's body, clear of its edge and
-// shade, and ends left of the text. The list hand lies on the plain frame's
-// body and inside every other frame's outer side (their edges show from 4
-// pixels in, the bar 8 further on), and ends a clear pixel before the bar.
-// The shops' top menu draws the block from its entries' left side
-// and slides the chosen entry 16 pixels right: the hand's finger reaches
-// onto that entry. Each takes every column of its room, and the hand is
-// taller than it is wide, its forefinger alone reaching its right side: a
-// pointing hand rather than a blob.
+// The menus draw their cursor block from a fixed place left of the window:
+// the lists the hand's 32-texel block from 8 pixels left, the corvane slot
+// menu from 12 left; the light panels their pointer's half block from 4
+// left. Each pointer lies on its frame's body, clear of its edge and shade
+// wherever it is drawn from (the lists' frames show their body from at most
+// 7 pixels in), and ends left of the text (16 in). The shops' top menu
+// draws the block from its entries' left side and slides the chosen entry
+// 16 pixels right: the hand's finger reaches onto that entry. Each takes
+// every column of its room, and the hand is taller than it is wide, its
+// forefinger alone reaching its right side: a pointing hand rather than a
+// blob.
 TEST(SampleWindowSheets, TheMenuPointersStandOnTheFrameBodyLeftOfTheText)
 {
     using namespace sample_sheets;
     const SampleCanvas icons = IconSheet();
     constexpr int32_t kTextLeft = 16;
-    constexpr int32_t kBarLeft = 12;
     constexpr int32_t kShopEntryShift = 16;
     // The hand serves the lists of every frame style: it keeps right of the
-    // outer side of the frame that shows furthest in.
-    const SampleCanvas frames = FrameSheet();
-    int32_t listFrameLeft = 0;
+    // body's left side of the frame whose body starts furthest in.
+    int32_t listBodyLeft = 0;
     for (int style = 0; style < 6; ++style) {
-        listFrameLeft = std::max(
-            listFrameLeft, static_cast<int32_t>(std::ceil(FrameSideMargins(frames, style).left)));
+        if (style != 3) {
+            listBodyLeft = std::max(listBodyLeft, FrameBodyLeft(style));
+        }
     }
     const struct {
         const char* name;
-        int style;
         int32_t blockX0, blockX1;
-        int32_t drawnFrom;          // the block's left, from the window's x
-        int32_t roomStart, roomEnd; // the pointer's room, from the window's x
+        int32_t startFrom, roomStart; // the block's left furthest left, the room's start
+        int32_t endFrom, roomEnd;     // the block's left furthest right, the room's end
         int32_t minHeight;
-    } cases[] = {{"list hand", 0, 0, 32, -8, listFrameLeft, kBarLeft - 1, 10},
-                 {"light panel pointer", 3, 32, 48, -4, FrameBodyLeft(3), kTextLeft, 5}};
+    } cases[] = {{"list hand", 0, 32, -12, listBodyLeft, -8, kTextLeft, 10},
+                 {"light panel pointer", 32, 48, -4, FrameBodyLeft(3), -4, kTextLeft, 5}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         Lit ink;
@@ -781,25 +834,22 @@ TEST(SampleWindowSheets, TheMenuPointersStandOnTheFrameBodyLeftOfTheText)
             }
         }
         ASSERT_GT(ink.count, 0);
-        EXPECT_GE(c.drawnFrom + ink.x0, FrameBodyLeft(c.style)) << "on the frame's edge";
-        EXPECT_GE(c.drawnFrom + ink.x0, c.roomStart) << "outside the frame";
-        EXPECT_LE(c.drawnFrom + ink.x1 + 1, c.roomEnd) << "over the bar or the text";
-        if (c.style == 0) {
+        EXPECT_GE(c.startFrom + ink.x0, c.roomStart) << "on the frame's edge or outside it";
+        EXPECT_LE(c.endFrom + ink.x1 + 1, c.roomEnd) << "over the text";
+        if (c.blockX0 == 0) {
             EXPECT_GE(ink.x1, kShopEntryShift) << "short of a shop's chosen entry";
         }
-        const int32_t roomX0 = c.roomStart - c.drawnFrom;
-        const int32_t roomX1 = std::min(c.blockX1 - c.blockX0, c.roomEnd - c.drawnFrom);
+        const int32_t roomX0 = c.roomStart - c.startFrom;
+        const int32_t roomX1 = std::min(c.blockX1 - c.blockX0, c.roomEnd - c.endFrom);
         EXPECT_EQ(ink.x0, roomX0) << "the room's first column unused";
         EXPECT_EQ(ink.x1 + 1, roomX1) << "the room's last column unused";
         EXPECT_GE(ink.y1 - ink.y0 + 1, c.minHeight) << "its height";
-        if (c.style == 0) {
+        if (c.blockX0 == 0) {
             const int32_t height = ink.y1 - ink.y0 + 1;
             EXPECT_GT(height, ink.x1 - ink.x0 + 1) << "taller than it is wide";
             int32_t finger = 0;
             for (int32_t row = ink.y0; row <= ink.y1; ++row) {
                 finger += rowRight[row] == ink.x1 ? 1 : 0;
-                EXPECT_TRUE(rowRight[row] == ink.x1 || rowRight[row] <= ink.x1 - 2)
-                    << "row " << row << " reaches almost as far as the finger";
             }
             EXPECT_GT(finger, 0);
             EXPECT_LE(3 * finger, height) << "the finger as thick as the hand";

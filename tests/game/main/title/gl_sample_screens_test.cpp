@@ -394,72 +394,89 @@ TEST_F(GlSampleScreensTest, TheSaveListShowsTheSavesTitleLine)
 }
 
 // A list menu of three items with the sample's window sheets, the cursor on
-// the second: the hand stands on the frame's body, right of its edge, ends
-// a clear pixel before the chosen line's bar (and so before its letters),
-// and stands taller than it is wide, its finger (the rows reaching its
-// right edge) at the middle of the chosen line's bar.
+// the second, its hand drawn as the lists draw it (from 8 pixels left of the
+// window) and as the corvane slot menu does (from 12 left), in the plain
+// frame (its edge and shade in the window's first 3 pixels) and the lists'
+// frame (from 4 pixels in, its body from 7): the hand stands on the frame's
+// body, right of its edge and shade, ends a clear pixel before the chosen
+// line's letters, and stands taller than it is wide, its finger (the rows
+// reaching its right edge) at the middle of the chosen line's bar.
 TEST_F(GlSampleScreensTest, AListMenusHandStandsInsideItsFrameLeftOfTheText)
 {
     constexpr int32_t kX = 100;
     constexpr int32_t kY = 60;
     constexpr int32_t kCursor = 1;
     constexpr int32_t kTextLeft = kX + 16;
-    // The plain frame's edge and shade take the window's first 3 pixels,
-    // and the chosen line's bar starts 12 in.
-    constexpr int32_t kBodyLeft = kX + 3;
     constexpr int32_t kBarLeft = kX + 12;
     constexpr int32_t kHandWidth =
         sample_sheets::kListHandColumns[1] - sample_sheets::kListHandColumns[0];
-    CYr6Menu menu;
-    Capture([&] { ASSERT_TRUE(menu.Setup(3, 32, 3, nullptr, nullptr, nullptr)); });
-    for (const char* item : {"Retry", "Lower Difficulty", "Return to Title"}) {
-        menu.AddItem(item, 0, 1);
-    }
-    menu.AutoSize(kX, kY, 0, 0, 1, kCursor);
-    for (int i = 0; i < 5; ++i) {
-        m_g->m_Clock.Step();
-    }
-    CWindowWork& w = *menu.m_;
-    ASSERT_NE(w.m_wFlags & kWorkOpen, 0);
-    ASSERT_NE(w.m_wFlags & kWorkFocus, 0);
-    ASSERT_EQ(w.m_nCursor, kCursor);
-    // The hand bobs with the clock's wave: held at its rest.
-    m_g->m_Clock.m_fWave = 0.0f;
-    const int32_t textTop = w.m_nY + 16 + w.m_nTitleMargin + kCursor * w.m_nLineHeight +
-                            (w.m_nLineHeight - w.m_nGlyphHeight) / 2;
-    const int32_t barTop = w.m_nY + 16 + w.m_nTitleMargin + kCursor * w.m_nLineHeight -
-                           (w.m_nLineHeight - w.m_nGlyphHeight) / 2;
-    const std::vector<uint16_t> frame = Frame([&] { menu.Draw(); });
-    // The hand is what a frame of the menu without it lacks: a closed
-    // menu draws all else the same.
-    w.m_wFlags |= kWorkClosed;
-    const std::vector<uint16_t> bare = Frame([&] { menu.Draw(); });
-    m_g->RemoveAllWindows();
+    const struct {
+        const char* list;
+        uint8_t style;
+        float handX; // -1: the lists' own place
+        int32_t bodyLeft;
+    } cases[] = {{"a plain list", 0, -1.0f, kX + 3},
+                 {"a framed list", 2, -1.0f, kX + 7},
+                 {"the slot menu", 2, static_cast<float>(kX - 12), kX + 7}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.list);
+        CYr6Menu menu;
+        Capture([&] { ASSERT_TRUE(menu.Setup(3, 32, 3, nullptr, nullptr, nullptr)); });
+        for (const char* item : {"Retry", "Lower Difficulty", "Return to Title"}) {
+            menu.AddItem(item, 0, 1);
+        }
+        menu.AutoSize(kX, kY, 0, 0, 1, kCursor);
+        for (int i = 0; i < 5; ++i) {
+            m_g->m_Clock.Step();
+        }
+        CWindowWork& w = *menu.m_;
+        ASSERT_NE(w.m_wFlags & kWorkOpen, 0);
+        ASSERT_NE(w.m_wFlags & kWorkFocus, 0);
+        ASSERT_EQ(w.m_nCursor, kCursor);
+        w.m_bStyle = c.style;
+        // The hand bobs with the clock's wave: held at its rest.
+        m_g->m_Clock.m_fWave = 0.0f;
+        const int32_t textTop = w.m_nY + 16 + w.m_nTitleMargin + kCursor * w.m_nLineHeight +
+                                (w.m_nLineHeight - w.m_nGlyphHeight) / 2;
+        const int32_t barTop = w.m_nY + 16 + w.m_nTitleMargin + kCursor * w.m_nLineHeight -
+                               (w.m_nLineHeight - w.m_nGlyphHeight) / 2;
+        // The hand is what a frame of the menu without it lacks: a closed
+        // menu draws all else the same, and no hand.
+        const auto draw = [&](bool hand) {
+            w.m_wFlags |= kWorkClosed;
+            menu.Draw();
+            w.m_wFlags &= ~kWorkClosed;
+            if (hand) {
+                menu.DrawCursor(c.handX, -1.0f, 1.0f);
+            }
+        };
+        const std::vector<uint16_t> frame = Frame([&] { draw(true); });
+        const std::vector<uint16_t> bare = Frame([&] { draw(false); });
+        m_g->RemoveAllWindows();
 
-    const gl_capture::Lit hand =
-        gl_capture::PixelsWhere(0, 0, gl_capture::kWidth, gl_capture::kHeight,
-                                [&](size_t at) { return frame[at] != bare[at]; });
-    ASSERT_GT(hand.count, 0);
-    EXPECT_GE(hand.x0, 2 * kBodyLeft) << "the hand on the frame's edge or outside the window";
-    // (The pass draws its texels half a unit right, a window pixel.)
-    EXPECT_LE(hand.x1 + 2, 2 * kBarLeft) << "no clear pixel between the hand and the bar";
-    EXPECT_GE(hand.Width(), 2 * kHandWidth - 1) << "the hand narrower than its room";
-    EXPECT_GT(hand.Height(), hand.Width());
-    const gl_capture::Lit finger =
-        gl_capture::PixelsWhere(hand.x1 - 1, 0, hand.x1 + 1, gl_capture::kHeight,
-                                [&](size_t at) { return frame[at] != bare[at]; });
-    EXPECT_LE(std::abs(finger.y0 + finger.y1 + 1 - 2 * (2 * barTop + w.m_nLineHeight)), 8)
-        << "the finger over rows " << finger.y0 << " to " << finger.y1 << ", the bar over "
-        << 2 * barTop << " to " << 2 * (barTop + w.m_nLineHeight);
-    // The line's letters, bright on the chosen line's bar, start a pixel or
-    // more right of the hand.
-    const uint16_t bar = gl_capture::At(bare, w.m_nX + w.m_nOuterWidth - 20, textTop);
-    const int threshold = (Luma(bar) + LumaOf(0xFFFFFF)) / 2;
-    const gl_capture::Lit letters = gl_capture::PixelsWhere(
-        2 * kBarLeft, 2 * textTop, 2 * (kTextLeft + 24), 2 * (textTop + w.m_nGlyphHeight),
-        [&](size_t at) { return Luma(bare[at]) >= threshold; });
-    ASSERT_GT(letters.count, 0);
-    EXPECT_GE(letters.x0 - hand.x1, 3) << "no clear pixel between the hand and the text";
+        const gl_capture::Lit hand =
+            gl_capture::PixelsWhere(0, 0, gl_capture::kWidth, gl_capture::kHeight,
+                                    [&](size_t at) { return frame[at] != bare[at]; });
+        ASSERT_GT(hand.count, 0);
+        EXPECT_GE(hand.x0, 2 * c.bodyLeft) << "the hand on the frame's edge or outside the window";
+        EXPECT_GE(hand.Width(), 2 * kHandWidth - 1) << "the hand narrower than its room";
+        EXPECT_GT(hand.Height(), hand.Width());
+        const gl_capture::Lit finger =
+            gl_capture::PixelsWhere(hand.x1 - 1, 0, hand.x1 + 1, gl_capture::kHeight,
+                                    [&](size_t at) { return frame[at] != bare[at]; });
+        EXPECT_LE(std::abs(finger.y0 + finger.y1 + 1 - 2 * (2 * barTop + w.m_nLineHeight)), 8)
+            << "the finger over rows " << finger.y0 << " to " << finger.y1 << ", the bar over "
+            << 2 * barTop << " to " << 2 * (barTop + w.m_nLineHeight);
+        // The line's letters, bright on the chosen line's bar, start a pixel
+        // or more right of the hand.
+        const uint16_t bar = gl_capture::At(bare, w.m_nX + w.m_nOuterWidth - 20, textTop);
+        const int threshold = (Luma(bar) + LumaOf(0xFFFFFF)) / 2;
+        const gl_capture::Lit letters = gl_capture::PixelsWhere(
+            2 * kBarLeft, 2 * textTop, 2 * (kTextLeft + 24), 2 * (textTop + w.m_nGlyphHeight),
+            [&](size_t at) { return Luma(bare[at]) >= threshold; });
+        ASSERT_GT(letters.count, 0);
+        EXPECT_GE(letters.x0 - hand.x1, 3) << "no clear pixel between the hand and the text";
+    }
 }
 
 } // namespace
