@@ -126,33 +126,27 @@ std::string ScanLines()
 
 } // namespace
 
-// The card over the whole screen: a frame round a cream sheet. The card's
-// right-hand texel columns (480-512) hold the screen's bottom 16 rows, turned
-// (frame colour there), and the stamp's cell (416-510 x 208-255) lies in the
-// sheet's bottom right, so the card shows it there as well: the stamp is a
-// red seal that keeps to the cream, and no texel of the card is clear. The
-// rank title, which the card letters in white at its top right, stands on
-// a dark plate.
-// The card over the whole screen: its body from 8 pixels inside the
-// screen's top and sides down to its bottom, so the stamp (48 x 48 from
-// (400, 220)) lands on it. A full-screen picture's last 16 rows come from
-// the two turned 16-texel columns at its right (the left half of the row
-// from u 496 down to 480, the right half from 512 down to 496, v running
-// along the row), which carry the body on.
+// The card over the whole screen: a frame round a cream sheet, its body
+// from 8 pixels inside the screen's top and sides down to its bottom, so the
+// stamp (48 x 48 from (400, 220)) lands on it. The rank title, which the
+// card letters in white at its top right, stands on a dark plate.
+// A full-screen picture's last 16 rows come from the two turned 16-texel
+// columns at its right: the left half of the row from u 496 down to 480, the
+// right half from 512 down to 496, v running along the row. A filtered read
+// where the halves meet blends the left half's top row (column 495) with
+// the right half's bottom row (column 496), so the two rows carry one
+// pattern: the margin (v 0-8), the body, and a frame-coloured tab at the
+// row's middle (v 232-240 of the left half, v 0-8 of the right half) that
+// meets the right margin's pattern of the other half. Every column of the
+// strip holds that pattern, so the card's bottom carries a 16 x 16 tab at
+// its centre and no line of either half shows in the other's margin.
 SampleCanvas ReportCardSheet()
 {
     constexpr int32_t kSide = 8;
     constexpr int32_t kRowHalf = 240;
     SampleCanvas sheet(512, 256, kOpaque | kCardFrameRgb);
     sheet.Fill(kSide, kSide, 480 - kSide, 256, kOpaque | kCardRgb);
-    // The bottom strip's two halves lie turned side by side: the left half's
-    // top edge in column 495 meets the right half's bottom edge in column
-    // 496, and a filtered read there blends the two. Column 496 keeps the
-    // card's colour as far as column 495 does, so the right border's frame
-    // starts one column on and no dark dash shows in the strip's middle.
-    sheet.Fill(480, kSide, 496, kRowHalf + 1, kOpaque | kCardRgb);
-    sheet.Fill(496, 0, 512, kRowHalf - kSide, kOpaque | kCardRgb);
-    sheet.Fill(496, kRowHalf - kSide, 497, kRowHalf + 1, kOpaque | kCardRgb);
+    sheet.Fill(480, kSide, 512, kRowHalf - kSide, kOpaque | kCardRgb);
     sheet.Text("REPORT", 16, 340, 16, kCardFrameRgb);
     sheet.Fill(kRankPlateLeft, kRankPlateTop, kRankPlateRight, kRankPlateBottom,
                kOpaque | kCardFrameRgb);
