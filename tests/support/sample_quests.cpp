@@ -13,7 +13,6 @@ namespace sample_quests {
 namespace {
 
 constexpr uint32_t kOpaque = 0xFF000000u;
-constexpr uint32_t kGridRgb = 0x2C5070;
 constexpr uint32_t kInkRgb = 0xF0F0F0;
 constexpr int kMenuVisits = 4;
 
@@ -93,19 +92,6 @@ std::vector<std::string> MemoTexts()
     return texts;
 }
 
-std::string Background()
-{
-    SampleCanvas sheet(512, 256, kOpaque | kBackRgb);
-    for (int x = 0; x < 480; x += 32) {
-        sheet.Fill(x, 0, x + 1, 256, kOpaque | kGridRgb);
-    }
-    for (int y = 0; y < 256; y += 32) {
-        sheet.Fill(0, y, 480, y + 1, kOpaque | kGridRgb);
-    }
-    sheet.Text("HQ LINK", 16, 24, 232, kInkRgb);
-    return sheet.Itp();
-}
-
 std::string Face()
 {
     SampleCanvas sheet(128, 128, kOpaque | kBackRgb);
@@ -125,6 +111,34 @@ std::string ScanLines()
 }
 
 } // namespace
+
+// The terminal's screen: a grid of 32-pixel squares over the whole screen.
+// A full-screen picture's last 16 rows come from the turned columns at its
+// right (the left half of the row from u 496 down to 480, the right half
+// from 512 down to 496, v running along the row): there the grid's next
+// line runs along the strip's top row (columns 495 and 511) and a closing
+// line along the screen's bottom row (columns 480 and 496), so the two
+// columns where the halves meet match, and the squares' columns run on
+// down between them (the left half's at v = x, the right half's at
+// v = x - 240).
+SampleCanvas BackgroundSheet()
+{
+    SampleCanvas sheet(512, 256, kOpaque | kBackRgb);
+    for (int x = 0; x < 480; x += 32) {
+        sheet.Fill(x, 0, x + 1, 256, kOpaque | kGridRgb);
+        const int32_t v = x < 240 ? x : x - 240;
+        const int32_t u = x < 240 ? 480 : 496;
+        sheet.Fill(u, v, u + 16, v + 1, kOpaque | kGridRgb);
+    }
+    for (int y = 0; y < 256; y += 32) {
+        sheet.Fill(0, y, 480, y + 1, kOpaque | kGridRgb);
+    }
+    for (const int32_t u : {480, 495, 496, 511}) {
+        sheet.Fill(u, 0, u + 1, 240, kOpaque | kGridRgb);
+    }
+    sheet.Text("HQ LINK", 16, 24, 232, kInkRgb);
+    return sheet;
+}
 
 // The card over the whole screen: a frame round a cream sheet, its body
 // from 8 pixels inside the screen's top and sides down to its bottom, so the
@@ -172,7 +186,7 @@ std::vector<std::pair<std::string, std::string>> Files()
     return {
         {"text/t_quest._dt", WriteQuestTable(Quests())},
         {"text/t_memo._dt", WriteMemoTable(MemoTexts())},
-        {"etc/tm_back.itp", Background()},
+        {"etc/tm_back.itp", BackgroundSheet().Itp()},
         {"face/ka01910.itp", Face()},
         {"etc/tm_filt1.itp", ScanLines()},
         {"etc/tm_repo2.itp", ReportCard()},
