@@ -251,8 +251,11 @@ SampleCanvas BattleSheet()
         sheet.Fill(80, frameRows[i], 128, frameRows[i] + 11, kOpaque | kFrameRgb[i]);
     }
     // The head frame keeps its cell's last row clear: the AT box's cell
-    // starts under it, and the box's top edge reads that row filtered.
-    sheet.Border(224, 32, 256, 63, 3, kOpaque | kHeadFrameRgb);
+    // starts under it, and the box's top edge reads that row filtered. It
+    // keeps the sheet's last column clear too, one column in on either side
+    // round the portrait: the result windows' face plate (u 0-64) wraps
+    // round to that column at its left edge.
+    sheet.Border(225, 32, 255, 63, 3, kOpaque | kHeadFrameRgb);
     PaintPreviewArrow(sheet);
     // The AT box's plate keeps to the cell's columns from kBoxPlate on and
     // its rows from kBoxPlateTop on. Its right end lies under the open

@@ -13,7 +13,6 @@ namespace sample_quests {
 namespace {
 
 constexpr uint32_t kOpaque = 0xFF000000u;
-constexpr uint32_t kGridRgb = 0x2C5070;
 constexpr uint32_t kInkRgb = 0xF0F0F0;
 constexpr int kMenuVisits = 4;
 
@@ -93,19 +92,6 @@ std::vector<std::string> MemoTexts()
     return texts;
 }
 
-std::string Background()
-{
-    SampleCanvas sheet(512, 256, kOpaque | kBackRgb);
-    for (int x = 0; x < 480; x += 32) {
-        sheet.Fill(x, 0, x + 1, 256, kOpaque | kGridRgb);
-    }
-    for (int y = 0; y < 256; y += 32) {
-        sheet.Fill(0, y, 480, y + 1, kOpaque | kGridRgb);
-    }
-    sheet.Text("HQ LINK", 16, 24, 232, kInkRgb);
-    return sheet.Itp();
-}
-
 std::string Face()
 {
     SampleCanvas sheet(128, 128, kOpaque | kBackRgb);
@@ -126,33 +112,55 @@ std::string ScanLines()
 
 } // namespace
 
-// The card over the whole screen: a frame round a cream sheet. The card's
-// right-hand texel columns (480-512) hold the screen's bottom 16 rows, turned
-// (frame colour there), and the stamp's cell (416-510 x 208-255) lies in the
-// sheet's bottom right, so the card shows it there as well: the stamp is a
-// red seal that keeps to the cream, and no texel of the card is clear. The
-// rank title, which the card letters in white at its top right, stands on
-// a dark plate.
-// The card over the whole screen: its body from 8 pixels inside the
-// screen's top and sides down to its bottom, so the stamp (48 x 48 from
-// (400, 220)) lands on it. A full-screen picture's last 16 rows come from
-// the two turned 16-texel columns at its right (the left half of the row
-// from u 496 down to 480, the right half from 512 down to 496, v running
-// along the row), which carry the body on.
+// The terminal's screen: a grid of 32-pixel squares over the whole screen.
+// A full-screen picture's last 16 rows come from the turned columns at its
+// right (the left half of the row from u 496 down to 480, the right half
+// from 512 down to 496, v running along the row): there the grid's next
+// line runs along the strip's top row (columns 495 and 511) and a closing
+// line along the screen's bottom row (columns 480 and 496), so the two
+// columns where the halves meet match, and the squares' columns run on
+// down between them (the left half's at v = x, the right half's at
+// v = x - 240).
+SampleCanvas BackgroundSheet()
+{
+    SampleCanvas sheet(512, 256, kOpaque | kBackRgb);
+    for (int x = 0; x < 480; x += 32) {
+        sheet.Fill(x, 0, x + 1, 256, kOpaque | kGridRgb);
+        const int32_t v = x < 240 ? x : x - 240;
+        const int32_t u = x < 240 ? 480 : 496;
+        sheet.Fill(u, v, u + 16, v + 1, kOpaque | kGridRgb);
+    }
+    for (int y = 0; y < 256; y += 32) {
+        sheet.Fill(0, y, 480, y + 1, kOpaque | kGridRgb);
+    }
+    for (const int32_t u : {480, 495, 496, 511}) {
+        sheet.Fill(u, 0, u + 1, 240, kOpaque | kGridRgb);
+    }
+    sheet.Text("HQ LINK", 16, 24, 232, kInkRgb);
+    return sheet;
+}
+
+// The card over the whole screen: a frame round a cream sheet, its body
+// from 8 pixels inside the screen's top and sides down to its bottom, so the
+// stamp (48 x 48 from (400, 220)) lands on it. The rank title, which the
+// card letters in white at its top right, stands on a dark plate.
+// A full-screen picture's last 16 rows come from the two turned 16-texel
+// columns at its right: the left half of the row from u 496 down to 480, the
+// right half from 512 down to 496, v running along the row. A filtered read
+// where the halves meet blends the left half's top row (column 495) with
+// the right half's bottom row (column 496), so the two rows carry one
+// pattern: the margin (v 0-8), the body, and a frame-coloured tab at the
+// row's middle (v 232-240 of the left half, v 0-8 of the right half) that
+// meets the right margin's pattern of the other half. Every column of the
+// strip holds that pattern, so the card's bottom carries a 16 x 16 tab at
+// its centre and no line of either half shows in the other's margin.
 SampleCanvas ReportCardSheet()
 {
     constexpr int32_t kSide = 8;
     constexpr int32_t kRowHalf = 240;
     SampleCanvas sheet(512, 256, kOpaque | kCardFrameRgb);
     sheet.Fill(kSide, kSide, 480 - kSide, 256, kOpaque | kCardRgb);
-    // The bottom strip's two halves lie turned side by side: the left half's
-    // top edge in column 495 meets the right half's bottom edge in column
-    // 496, and a filtered read there blends the two. Column 496 keeps the
-    // card's colour as far as column 495 does, so the right border's frame
-    // starts one column on and no dark dash shows in the strip's middle.
-    sheet.Fill(480, kSide, 496, kRowHalf + 1, kOpaque | kCardRgb);
-    sheet.Fill(496, 0, 512, kRowHalf - kSide, kOpaque | kCardRgb);
-    sheet.Fill(496, kRowHalf - kSide, 497, kRowHalf + 1, kOpaque | kCardRgb);
+    sheet.Fill(480, kSide, 512, kRowHalf - kSide, kOpaque | kCardRgb);
     sheet.Text("REPORT", 16, 340, 16, kCardFrameRgb);
     sheet.Fill(kRankPlateLeft, kRankPlateTop, kRankPlateRight, kRankPlateBottom,
                kOpaque | kCardFrameRgb);
@@ -178,7 +186,7 @@ std::vector<std::pair<std::string, std::string>> Files()
     return {
         {"text/t_quest._dt", WriteQuestTable(Quests())},
         {"text/t_memo._dt", WriteMemoTable(MemoTexts())},
-        {"etc/tm_back.itp", Background()},
+        {"etc/tm_back.itp", BackgroundSheet().Itp()},
         {"face/ka01910.itp", Face()},
         {"etc/tm_filt1.itp", ScanLines()},
         {"etc/tm_repo2.itp", ReportCard()},

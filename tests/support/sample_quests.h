@@ -26,6 +26,8 @@ constexpr uint32_t kBackRgb = 0x10243C;
 constexpr uint32_t kFaceRgb = 0xC89060;
 constexpr uint32_t kCardRgb = 0xE8E0C8;
 constexpr uint32_t kCardFrameRgb = 0x2C4C78;
+// The terminal background's grid lines.
+constexpr uint32_t kGridRgb = 0x2C5070;
 // The report's stamp: a red ring stamp in the window sheet's square
 // [kStampCell0, kStampCell1) of texels (the card draws that cell of its
 // window texture), painted by PaintStamp.
@@ -70,6 +72,8 @@ constexpr const char* kCatGoesHome = "The cat runs off home.\x01"
                                      "at the quest terminal.\x02";
 
 std::vector<std::pair<std::string, std::string>> Files();
+// The terminal's background picture, "etc/tm_back.itp".
+SampleCanvas BackgroundSheet();
 // The report card's picture, "etc/tm_repo2.itp".
 SampleCanvas ReportCardSheet();
 // Paints the report's stamp into the window sheet.

@@ -19,6 +19,18 @@ namespace {
 using gl_capture::At;
 using gl_capture::kSide;
 
+// What an additive draw of `rgb` leaves over `ground`, each channel held at
+// 255.
+constexpr uint32_t AddRgb(uint32_t ground, uint32_t rgb)
+{
+    uint32_t sum = 0;
+    for (int shift = 0; shift <= 16; shift += 8) {
+        const uint32_t channel = ((ground >> shift) & 0xFF) + ((rgb >> shift) & 0xFF);
+        sum |= (channel > 0xFF ? 0xFF : channel) << shift;
+    }
+    return sum;
+}
+
 // The AT bar of a battle of the four sample party members on the OpenGL
 // device (960 x 544, headless), its sheets read from the sample data through
 // the file layer.
@@ -139,8 +151,21 @@ TEST_F(GlAtBar, TheBarShowsItsStripPortraitsBonusesAndThePreview)
         0, 500, 100, 544, [&](size_t i) { return Within565(frame[i], kStripRgb, 2); });
     EXPECT_EQ(strip.x0, 0);
     EXPECT_EQ(strip.x1, 63);
-    // The head frame's right edge lies past the strip (it draws additively).
-    EXPECT_TRUE(Within565(At(frame, 32, 7), kHeadFrameRgb, 2)) << "head frame, slot 0";
+    // The head frame draws additively round the head portrait (x 7-26, y
+    // 12-31): its outline runs x 2-31 by y 6-36, over the strip and, on
+    // rows 23-33 from x 3 on, over the head's frame strip.
+    const auto frameOver = [&](int32_t x, int32_t y) {
+        const uint32_t ground = x >= 3 && y >= 23 && y <= 33 ? kFrameRgb[2] : kStripRgb;
+        return Within565(At(frame, x, y), AddRgb(ground, kHeadFrameRgb), 2);
+    };
+    for (int32_t x = 2; x <= 31; ++x) {
+        EXPECT_TRUE(frameOver(x, 7)) << "the head frame's top, x " << x;
+        EXPECT_TRUE(frameOver(x, 35)) << "the head frame's bottom, x " << x;
+    }
+    for (int32_t y = 6; y <= 36; ++y) {
+        EXPECT_TRUE(frameOver(2, y)) << "the head frame's left side, y " << y;
+        EXPECT_TRUE(frameOver(30, y)) << "the head frame's right side, y " << y;
+    }
     // Slot 0 holds actor 0 and slot 1 its preview (its delay is 0); actors
     // 1 and 2 follow in slots 2 and 3.
     EXPECT_TRUE(Within565(At(frame, 17, 16), PortraitRgb(PortraitIds()[0]), 2));

@@ -59,4 +59,24 @@ TEST(SampleResultCells, NothingBlendsIntoTheTopOfTheTitlesRule)
     }
 }
 
+// The result windows draw each member's face plate, the portrait frame of
+// "battle.itp" (u 0-64, v 0-64), 64 x 64 with filtering, and the texture
+// wraps: a read at the plate's left edge blends in the sheet's last column,
+// one at its top edge the sheet's last row. Wherever the plate's own edge
+// texel is clear, its neighbour round the wrap stays clear, so no faint
+// line stands beside the face.
+TEST(SampleResultCells, NothingBlendsIntoTheFacePlatesEdges)
+{
+    const SampleCanvas battle = sample_at_bar::BattleSheet();
+    constexpr int32_t kLast = 255;
+    for (int32_t i = 0; i < 64; ++i) {
+        if ((battle.At(0, i) >> 24) == 0) {
+            EXPECT_EQ(battle.At(kLast, i) >> 24, 0u) << "the last column, row " << i;
+        }
+        if ((battle.At(i, 0) >> 24) == 0) {
+            EXPECT_EQ(battle.At(i, kLast) >> 24, 0u) << "the last row, column " << i;
+        }
+    }
+}
+
 } // namespace

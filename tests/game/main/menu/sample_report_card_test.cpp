@@ -38,14 +38,20 @@ TEST(SampleReportCard, TheDPTotalStandsBesideItsLabelUnderThePlate)
 
 // The screen's bottom 16 rows come from two turned columns side by side:
 // the left half's top row reads column 495 and the right half's bottom row
-// column 496, and a filtered read at twice the size blends the two. Where
-// either half shows the card's body the two columns agree, so no line of
-// the other's frame shows in the body.
+// column 496, and a filtered read at twice the size blends the two. The two
+// columns agree along the whole row, margins included, so no line of the
+// other half shows in the card's body or in its frame; the margins keep the
+// frame's colour (the left half's first 8 texels, the right half's last 8).
 TEST(SampleReportCard, TheBottomStripsHalvesMeetWithoutALine)
 {
     const SampleCanvas sheet = sample_quests::ReportCardSheet();
-    for (int32_t v = 8; v < 240; ++v) {
+    for (int32_t v = 0; v < 240; ++v) {
         EXPECT_EQ(sheet.At(495, v), sheet.At(496, v)) << "texel row " << v;
+    }
+    for (int32_t v = 0; v < 8; ++v) {
+        EXPECT_EQ(sheet.At(495, v) & 0xFFFFFFu, sample_quests::kCardFrameRgb) << "left margin " << v;
+        EXPECT_EQ(sheet.At(496, 232 + v) & 0xFFFFFFu, sample_quests::kCardFrameRgb)
+            << "right margin " << v;
     }
 }
 
