@@ -196,4 +196,21 @@ TEST(SampleCampSheet, EachMenuEntryPictureIsAPlateOfItsOwnWithAClearRim)
     }
 }
 
+// The element points window names each of its rows with the line mark of
+// the camp's icon sheet (texels 0-32 x 80-96), drawn additively in the
+// line's colour at the row's left: the mark is painted there, bright, so
+// each row shows whose line its totals are.
+TEST(SampleCampSheet, TheLineMarkThatNamesEachElementRowIsPainted)
+{
+    SampleCanvas sheet(256, 256);
+    sample_camp_pictures::PaintDiagramCells(sheet);
+    int lit = 0;
+    for (int32_t y = 80; y < 96; ++y) {
+        for (int32_t x = 0; x < 32; ++x) {
+            lit += sheet.At(x, y) == (0xFF000000u | sample_camp_pictures::kLineMarkRgb) ? 1 : 0;
+        }
+    }
+    EXPECT_GT(lit, 120);
+}
+
 } // namespace
