@@ -1,5 +1,6 @@
 #include "support/sample_camp.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "game/main/item/item_records.h"
@@ -127,6 +128,17 @@ void TabLabel(SampleCanvas& sheet, const std::string& word, int32_t x0, int32_t 
               top + (y1 - top - sample_pixel_font::kRows) / 2, kLabelRgb);
 }
 
+// An entry picture of the menus that stack their entries 24 pixels apart
+// and slide the chosen one out to the right: a plate of its own, edged in a
+// lighter blue, with a clear texel round it, so that the stacked plates stand
+// apart as buttons and the chosen one steps out of the column instead of
+// leaving a notch in one block. Its rows lie within [y0, y1).
+void EntryPlate(SampleCanvas& sheet, int32_t x0, int32_t y0, int32_t x1, int32_t y1)
+{
+    sheet.Fill(x0 + 1, y0 + 1, x1 - 1, y1 - 1, kOpaque | kMenuEntryEdgeRgb);
+    sheet.Fill(x0 + 2, y0 + 2, x1 - 2, y1 - 2, kOpaque | kMenuEntryRgb);
+}
+
 } // namespace
 
 SampleCanvas CampSheet()
@@ -188,14 +200,15 @@ SampleCanvas CampSheet()
             continue;
         }
         const int32_t y = kMenuCellTop + kMenuCellHeight * cell;
-        sheet.Fill(kMenuCellLeft, y, kMenuCellLeft + kMenuCellWidth, y + kMenuCellHeight,
-                   kOpaque | kMenuEntryRgb);
+        EntryPlate(sheet, kMenuCellLeft, y, kMenuCellLeft + kMenuCellWidth, y + kMenuCellHeight);
         sheet.Text(kMenuCellNames[cell], kMenuTextHeight, kMenuCellLeft + kCellTextLeft, y + 5,
                    kTextRgb);
     }
     for (const ShopCell& cell : kShopCells) {
-        sheet.Fill(kShopCellLeft, cell.top, kShopCellLeft + kShopCellWidth, cell.bottom,
-                   kOpaque | kMenuEntryRgb);
+        // The menu reads 24 rows from the cell's top, the title tab 24 up
+        // from its bottom: the plate keeps to the rows both read.
+        EntryPlate(sheet, kShopCellLeft, std::max(cell.top, cell.bottom - kMenuCellHeight),
+                   kShopCellLeft + kShopCellWidth, std::min(cell.bottom, cell.top + kMenuCellHeight));
         sheet.Text(cell.name, kMenuTextHeight, kShopCellLeft + kCellTextLeft,
                    cell.bottom - kMenuCellHeight + 5, kTextRgb);
     }

@@ -54,6 +54,7 @@ constexpr uint32_t kFrameRgb = 0xC0A060;
 constexpr uint32_t kIconRgb = 0x60A060;
 // The ground of the system menu's and the choices' entry pictures.
 constexpr uint32_t kMenuEntryRgb = 0x385878;
+constexpr uint32_t kMenuEntryEdgeRgb = 0x6890B8;
 constexpr int kFaces = 4;
 constexpr uint32_t kArrowRgb = 0xF0D070;
 

@@ -57,6 +57,12 @@ void PaintDiagramCells(SampleCanvas& sheet)
     // The cursor frame (0-32 x 32-80) and its arrow (0-32 x 96-112).
     sheet.Border(0, 32, 32, 80, 2, kOpaque | kMarkRgb);
     sheet.Fill(8, 96, 24, 112, kOpaque | kMarkRgb);
+    // The line mark (0-32 x 80-96) that names each row of the element
+    // points window, tinted with its line's colour: two slots joined by a
+    // link, in white.
+    sheet.Disc(7, 88, 5, kOpaque | kLineMarkRgb);
+    sheet.Disc(25, 88, 5, kOpaque | kLineMarkRgb);
+    sheet.Fill(7, 86, 25, 90, kOpaque | kLineMarkRgb);
 }
 
 std::vector<std::pair<std::string, std::string>> Files()

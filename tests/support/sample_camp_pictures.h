@@ -22,6 +22,7 @@ constexpr uint32_t kCaptionRgb = 0x806040;
 constexpr uint32_t kLinkRgb = 0xC0E0F0;
 constexpr uint32_t kCircleRgb = 0x8090A0;
 constexpr uint32_t kMarkRgb = 0xF0D040;
+constexpr uint32_t kLineMarkRgb = 0xFFFFFF;
 
 uint32_t CharacterRgb(int chr);
 

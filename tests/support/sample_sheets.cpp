@@ -239,7 +239,9 @@ void TerminalPieces(SampleCanvas& sheet)
 // and the inactive tabs' from v 352, each 28 texels high. Each is a plate
 // numbered with its tab, the active one lit. The last cell's right half lies
 // in the area-name banner's block (from u 416), which keeps it: that tab's
-// plate ends there.
+// plate ends there. The lit tab's number is dark on its light plate and
+// laid twice, a texel apart, so that its strokes keep their colour at half
+// size instead of fading into the plate.
 void SellListTabs(SampleCanvas& sheet)
 {
     constexpr int32_t kCell = 64;
@@ -248,7 +250,8 @@ void SellListTabs(SampleCanvas& sheet)
     const struct {
         int32_t top;
         uint32_t body, text;
-    } rows[] = {{320, kLightFill, kLightEdgeRgb}, {352, kTabBody, 0xB0B8C8}};
+        int32_t strokes;
+    } rows[] = {{320, kLightFill, kBody & 0xFFFFFFu, 2}, {352, kTabBody, 0xB0B8C8, 1}};
     for (const auto& row : rows) {
         for (int32_t i = 0; i < kSellTabs; ++i) {
             const int32_t x0 = kCell * i;
@@ -256,7 +259,10 @@ void SellListTabs(SampleCanvas& sheet)
             sheet.Fill(x0 + 2, row.top, x1 - 2, row.top + kHeight, kEdge);
             sheet.Fill(x0 + 2 + kEdgeWidth, row.top + kEdgeWidth, x1 - 2 - kEdgeWidth,
                        row.top + kHeight, row.body);
-            sheet.Text(std::to_string(i + 1), 20, x0 + (x1 - x0) / 2 - 5, row.top + 5, row.text);
+            for (int32_t stroke = 0; stroke < row.strokes; ++stroke) {
+                sheet.Text(std::to_string(i + 1), 20, x0 + (x1 - x0) / 2 - 5 + stroke,
+                           row.top + 5, row.text);
+            }
         }
     }
 }

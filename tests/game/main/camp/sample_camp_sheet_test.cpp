@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "support/sample_camp.h"
 #include "support/sample_camp_pictures.h"
 #include "support/sample_sheets.h"
@@ -182,6 +184,60 @@ TEST(SampleCampSheet, TheFormationTabsLeaveAGapUnderTheFramesTopLine)
         EXPECT_EQ(labelInClearRows, 0) << "the label at v " << top;
         EXPECT_GT(lettered, 20) << "the label at v " << top;
     }
+}
+
+// The camp's sub-menus and the shops' top menu stack their entry pictures
+// 24 pixels apart and slide the chosen one 16 pixels out to the right. Each
+// picture, as the menu reads it (24 rows from its top), is a plate of its
+// own with a clear first and last row and a clear left column, so that the
+// column reads as separate buttons with the chosen one stepped out of it,
+// not as one block with a notch and a bar standing off its corner.
+TEST(SampleCampSheet, EachMenuEntryPictureIsAPlateOfItsOwnWithAClearRim)
+{
+    const SampleCanvas sheet = sample_camp::CampSheet();
+    struct Entry {
+        int32_t left, top, width;
+    };
+    std::vector<Entry> entries;
+    for (const int cell : {0, 1, 3, 4, 5, 6, 7, 8, 9}) {
+        entries.push_back({224, 272 + 24 * cell, 104});
+    }
+    for (const int32_t top : {272, 296, 320, 344, 368, 390, 416, 440}) {
+        entries.push_back({128, top, 96});
+    }
+    const auto clear = [&](int32_t x, int32_t y) { return (sheet.At(x, y) >> 24) == 0; };
+    for (const Entry& e : entries) {
+        int rim = 0;
+        for (int32_t x = e.left; x < e.left + e.width; ++x) {
+            rim += clear(x, e.top) ? 0 : 1;
+            rim += clear(x, e.top + 23) ? 0 : 1;
+        }
+        for (int32_t y = e.top; y < e.top + 24; ++y) {
+            rim += clear(e.left, y) ? 0 : 1;
+        }
+        EXPECT_EQ(rim, 0) << "the entry at " << e.left << ", " << e.top;
+        EXPECT_EQ(sheet.At(e.left + 1, e.top + 12) & 0xFFFFFF, sample_camp::kMenuEntryEdgeRgb)
+            << "the entry at " << e.left << ", " << e.top << " is edged";
+        EXPECT_EQ(sheet.At(e.left + 4, e.top + 12) & 0xFFFFFF, sample_camp::kMenuEntryRgb)
+            << "the entry at " << e.left << ", " << e.top << " is a plate";
+    }
+}
+
+// The element points window names each of its rows with the line mark of
+// the camp's icon sheet (texels 0-32 x 80-96), drawn additively in the
+// line's colour at the row's left: the mark is painted there, bright, so
+// each row shows whose line its totals are.
+TEST(SampleCampSheet, TheLineMarkThatNamesEachElementRowIsPainted)
+{
+    SampleCanvas sheet(256, 256);
+    sample_camp_pictures::PaintDiagramCells(sheet);
+    int lit = 0;
+    for (int32_t y = 80; y < 96; ++y) {
+        for (int32_t x = 0; x < 32; ++x) {
+            lit += sheet.At(x, y) == (0xFF000000u | sample_camp_pictures::kLineMarkRgb) ? 1 : 0;
+        }
+    }
+    EXPECT_GT(lit, 120);
 }
 
 } // namespace

@@ -999,6 +999,25 @@ TEST(SampleWindowSheets, TheSellListsTabsArePlatesWithTheActiveOneLit)
     }
 }
 
+// The lit tab's plate is light: its number reads on it only when drawn dark,
+// in strokes that keep dark texels at the half size the tabs are drawn at.
+TEST(SampleWindowSheets, TheLitSellTabsNumberIsDarkOnItsLightPlate)
+{
+    const SampleCanvas sheet = sample_sheets::FrameSheet();
+    for (int32_t tab = 0; tab < sample_sheets::kSellTabs; ++tab) {
+        int dark = 0;
+        for (int32_t y = 320; y < 348; ++y) {
+            for (int32_t x = 64 * tab; x < std::min(64 * tab + 64, 416); ++x) {
+                const uint32_t c = sheet.At(x, y);
+                const bool low = ((c >> 16) & 0xFF) < 0x50 && ((c >> 8) & 0xFF) < 0x50 &&
+                                 (c & 0xFF) < 0x50;
+                dark += (c >> 24) == 0xFF && low ? 1 : 0;
+            }
+        }
+        EXPECT_GT(dark, 20) << "tab " << tab;
+    }
+}
+
 // The hint bar stretches its strip of the frame sheet across the top of the
 // screen, 480 pixels wide: anything painted there shows as bands over the
 // hints. The report's stamp, whose cell overlaps the strip, stands above it.
