@@ -95,6 +95,46 @@ TEST(SampleCampSheet, TheTitleTagsArePlatesThatHideTheFrameLineBehindTheirWord)
     }
 }
 
+// The windows' title tags (the item list's, the equipment page's and its
+// four slot kinds', the arts list's, the corvane slots', the quartz list's
+// and the shops' buy and sell lists') are drawn texel for pixel, ten rows
+// tall: smoothed strokes blur there into a smear, so each tag's texels are
+// the plate's or the word's own colour, nothing between, and the word's
+// strokes stand clear of the plate's edges, whole in the tag.
+TEST(SampleCampSheet, EachTitleTagIsACrispWordWholeOnItsPlate)
+{
+    const SampleCanvas sheet = sample_camp::CampSheet();
+    struct TagCell {
+        int32_t top, width;
+    };
+    constexpr int32_t kLeft = 336;
+    constexpr int32_t kHeight = 10;
+    for (const TagCell& tag : {TagCell{272, 35}, TagCell{292, 35}, TagCell{302, 45},
+                               TagCell{312, 36}, TagCell{322, 36}, TagCell{332, 65},
+                               TagCell{342, 30}, TagCell{362, 25}, TagCell{372, 45},
+                               TagCell{402, 60}, TagCell{412, 60}}) {
+        const uint32_t plate = sheet.At(kLeft, tag.top);
+        int ink = 0;
+        int between = 0;
+        int onEdge = 0;
+        for (int32_t y = tag.top; y < tag.top + kHeight; ++y) {
+            for (int32_t x = kLeft; x < kLeft + tag.width; ++x) {
+                const uint32_t texel = sheet.At(x, y);
+                if (texel == plate) {
+                    continue;
+                }
+                const bool edge = y == tag.top || y == tag.top + kHeight - 1 || x == kLeft ||
+                                  x == kLeft + tag.width - 1;
+                (texel == (0xFF000000u | sample_camp::kLabelRgb) ? ink : between) += 1;
+                onEdge += edge ? 1 : 0;
+            }
+        }
+        EXPECT_EQ(between, 0) << "the tag at v " << tag.top << " has blended texels";
+        EXPECT_EQ(onEdge, 0) << "the tag at v " << tag.top << " runs to its plate's edge";
+        EXPECT_GT(ink, 20) << "the tag at v " << tag.top << " holds its word";
+    }
+}
+
 // The arts page draws its caption's left strip (texels 0-40 x 0-128) from
 // screen x 223 to 303, between its lists and the corvane, and the whole
 // caption down under the help band from y 226 (texel row 106): the strip is
