@@ -30,6 +30,7 @@ constexpr int32_t kSmallSide = 256;
 constexpr int32_t kEntryWidth = 112;
 constexpr int32_t kEntryHeight = 32;
 constexpr int32_t kEntryTop = 272;
+constexpr int32_t kEntryPlateHeight = 25;
 constexpr int32_t kTextHeight = 16;
 
 // The equipment candidates' title tags by slot kind: their widths and
@@ -130,13 +131,18 @@ SampleCanvas CampSheet()
     SampleCanvas sheet(kSheetSide, kSheetSide);
     // The background: texels 0-480 x 0-272.
     sheet.Fill(0, 0, 480, 272, kOpaque | kBackgroundRgb);
-    // The six entries (and the page titles, which share their cells).
+    // The six entries (and the page titles, which share their cells). A
+    // page's title is drawn from 3 pixels below the screen's top and its
+    // sub-page tab from 28 pixels down, over the title cell's last rows: the
+    // plate ends above them, so the title reads as a whole box with the tab
+    // below it (and the top menu's entries, 30 pixels apart, stand apart).
     for (int page = 0; page < 6; ++page) {
         const int32_t y = kEntryTop + kEntryHeight * page;
-        sheet.Fill(0, y, kEntryWidth, y + kEntryHeight, kOpaque | EntryRgb(page));
+        sheet.Fill(0, y, kEntryWidth, y + kEntryPlateHeight, kOpaque | EntryRgb(page));
         // The entries rest 16 texels left of the screen edge: the name starts
         // right of that.
-        sheet.Text(kPageNames[page], kTextHeight, 22, y + 8, kTextRgb);
+        sheet.Text(kPageNames[page], kTextHeight, 22, y + (kEntryPlateHeight - kTextHeight) / 2,
+                   kTextRgb);
     }
     // The status plate (u 0.8203125-0.99609375, v 0.53125-0.9140625).
     sheet.Fill(420, 272, 510, 468, kOpaque | kPlateRgb);

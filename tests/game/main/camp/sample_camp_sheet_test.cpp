@@ -135,6 +135,38 @@ TEST(SampleCampSheet, EachTitleTagIsACrispWordWholeOnItsPlate)
     }
 }
 
+// A page's title is drawn from its 110 x 32 entry cell (u 0, v 272 + 32 x
+// page) at y 3 of the screen, and the sub-page tab below it from y 28, over
+// the cell's rows from 25 on: those rows are clear, so the tab does not cut
+// into the title's box, while the rows above are the title's opaque plate
+// holding its whole word.
+TEST(SampleCampSheet, EachPageTitleEndsAboveWhereItsSubPageTabBegins)
+{
+    const SampleCanvas sheet = sample_camp::CampSheet();
+    constexpr int32_t kTitleWidth = 110;
+    constexpr int32_t kTabRow = 25;
+    for (int page = 0; page < 6; ++page) {
+        const int32_t top = 272 + 32 * page;
+        int underTab = 0;
+        int seeThrough = 0;
+        int word = 0;
+        for (int32_t row = 0; row < 32; ++row) {
+            for (int32_t x = 0; x < kTitleWidth; ++x) {
+                const uint32_t texel = sheet.At(x, top + row);
+                if (row >= kTabRow) {
+                    underTab += (texel >> 24) != 0 ? 1 : 0;
+                } else {
+                    seeThrough += (texel >> 24) != 0xFF ? 1 : 0;
+                    word += texel != sheet.At(0, top) ? 1 : 0;
+                }
+            }
+        }
+        EXPECT_EQ(underTab, 0) << "page " << page << " is painted where its tab lies";
+        EXPECT_EQ(seeThrough, 0) << "page " << page;
+        EXPECT_GT(word, 40) << "page " << page << " holds its name";
+    }
+}
+
 // The arts page draws its caption's left strip (texels 0-40 x 0-128) from
 // screen x 223 to 303, between its lists and the corvane, and the whole
 // caption down under the help band from y 226 (texel row 106): the strip is
