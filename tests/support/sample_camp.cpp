@@ -1,7 +1,9 @@
 #include "support/sample_camp.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
+#include <string>
 
 #include "game/main/item/item_records.h"
 #include "game/main/savedata/cssavedata.h"
@@ -29,6 +31,7 @@ constexpr int32_t kSmallSide = 256;
 constexpr int32_t kEntryWidth = 112;
 constexpr int32_t kEntryHeight = 32;
 constexpr int32_t kEntryTop = 272;
+constexpr int32_t kEntryPlateHeight = 25;
 constexpr int32_t kTextHeight = 16;
 
 // The equipment candidates' title tags by slot kind: their widths and
@@ -92,23 +95,22 @@ constexpr int32_t kCellTextLeft = 22;
 
 constexpr const char* kPageNames[6] = {"Status", "Equip", "Arts", "Items", "Formation", "System"};
 
-// `word` in the label colour on a plate of the windows' own blue, as large
-// as fits the cell [x0, x1) x [y0, y1) and centred in it: the windows' title
-// tags and tab labels, drawn over the top line of the window's frame they
-// name, which the plate hides behind the word. Its strokes are laid twice, a
-// texel apart, to read at the small size the tags are drawn at.
+// `word` in the label colour on a plate of the windows' own blue, filling
+// the cell [x0, x1) x [y0, y1), its word centred on it: the windows' title
+// tags, drawn texel for pixel over the top line of the window's frame they
+// name, which the plate hides behind the word. The tags are ten rows tall,
+// too few for the face's smoothed strokes (they blur into each other), so
+// the word is set in the crisp capitals, each texel plate or ink.
 void Tag(SampleCanvas& sheet, const char* word, int32_t x0, int32_t y0, int32_t x1, int32_t y1)
 {
     sheet.Fill(x0, y0, x1, y1, kOpaque | sample_camp::kTagPlateRgb);
-    int32_t size = y1 - y0;
-    stCoverage line = sample_face::Line(word, size);
-    while (size > 6 && line.width + 1 > x1 - x0 - 2) {
-        line = sample_face::Line(word, --size);
+    std::string capitals(word);
+    for (char& c : capitals) {
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     }
-    const int32_t x = x0 + (x1 - x0 - line.width - 1) / 2;
-    const int32_t y = y0 + (y1 - y0 - line.height) / 2;
-    sheet.Ink(line, x, y, kLabelRgb);
-    sheet.Ink(line, x + 1, y, kLabelRgb);
+    const stCoverage letters = sample_pixel_font::Word(capitals);
+    sheet.Ink(letters, x0 + (x1 - x0 - letters.width) / 2,
+              y0 + (y1 - y0 - sample_pixel_font::kRows) / 2, kLabelRgb);
 }
 
 // A formation tab's label (a cell 10 texels tall, drawn over the tab's
@@ -146,13 +148,18 @@ SampleCanvas CampSheet()
     SampleCanvas sheet(kSheetSide, kSheetSide);
     // The background: texels 0-480 x 0-272.
     sheet.Fill(0, 0, 480, 272, kOpaque | kBackgroundRgb);
-    // The six entries (and the page titles, which share their cells).
+    // The six entries (and the page titles, which share their cells). A
+    // page's title is drawn from 3 pixels below the screen's top and its
+    // sub-page tab from 28 pixels down, over the title cell's last rows: the
+    // plate ends above them, so the title reads as a whole box with the tab
+    // below it (and the top menu's entries, 30 pixels apart, stand apart).
     for (int page = 0; page < 6; ++page) {
         const int32_t y = kEntryTop + kEntryHeight * page;
-        sheet.Fill(0, y, kEntryWidth, y + kEntryHeight, kOpaque | EntryRgb(page));
+        sheet.Fill(0, y, kEntryWidth, y + kEntryPlateHeight, kOpaque | EntryRgb(page));
         // The entries rest 16 texels left of the screen edge: the name starts
         // right of that.
-        sheet.Text(kPageNames[page], kTextHeight, 22, y + 8, kTextRgb);
+        sheet.Text(kPageNames[page], kTextHeight, 22, y + (kEntryPlateHeight - kTextHeight) / 2,
+                   kTextRgb);
     }
     // The status plate (u 0.8203125-0.99609375, v 0.53125-0.9140625).
     sheet.Fill(420, 272, 510, 468, kOpaque | kPlateRgb);

@@ -124,6 +124,78 @@ TEST(SampleCampSheet, TheTitleTagsArePlatesThatHideTheFrameLineBehindTheirWord)
     }
 }
 
+// The windows' title tags (the item list's, the equipment page's and its
+// four slot kinds', the arts list's, the corvane slots', the quartz list's
+// and the shops' buy and sell lists') are drawn texel for pixel, ten rows
+// tall: smoothed strokes blur there into a smear, so each tag's texels are
+// the plate's or the word's own colour, nothing between, and the word's
+// strokes stand clear of the plate's edges, whole in the tag.
+TEST(SampleCampSheet, EachTitleTagIsACrispWordWholeOnItsPlate)
+{
+    const SampleCanvas sheet = sample_camp::CampSheet();
+    struct TagCell {
+        int32_t top, width;
+    };
+    constexpr int32_t kLeft = 336;
+    constexpr int32_t kHeight = 10;
+    for (const TagCell& tag : {TagCell{272, 35}, TagCell{292, 35}, TagCell{302, 45},
+                               TagCell{312, 36}, TagCell{322, 36}, TagCell{332, 65},
+                               TagCell{342, 30}, TagCell{362, 25}, TagCell{372, 45},
+                               TagCell{402, 60}, TagCell{412, 60}}) {
+        const uint32_t plate = sheet.At(kLeft, tag.top);
+        int ink = 0;
+        int between = 0;
+        int onEdge = 0;
+        for (int32_t y = tag.top; y < tag.top + kHeight; ++y) {
+            for (int32_t x = kLeft; x < kLeft + tag.width; ++x) {
+                const uint32_t texel = sheet.At(x, y);
+                if (texel == plate) {
+                    continue;
+                }
+                const bool edge = y == tag.top || y == tag.top + kHeight - 1 || x == kLeft ||
+                                  x == kLeft + tag.width - 1;
+                (texel == (0xFF000000u | sample_camp::kLabelRgb) ? ink : between) += 1;
+                onEdge += edge ? 1 : 0;
+            }
+        }
+        EXPECT_EQ(between, 0) << "the tag at v " << tag.top << " has blended texels";
+        EXPECT_EQ(onEdge, 0) << "the tag at v " << tag.top << " runs to its plate's edge";
+        EXPECT_GT(ink, 20) << "the tag at v " << tag.top << " holds its word";
+    }
+}
+
+// A page's title is drawn from its 110 x 32 entry cell (u 0, v 272 + 32 x
+// page) at y 3 of the screen, and the sub-page tab below it from y 28, over
+// the cell's rows from 25 on: those rows are clear, so the tab does not cut
+// into the title's box, while the rows above are the title's opaque plate
+// holding its whole word.
+TEST(SampleCampSheet, EachPageTitleEndsAboveWhereItsSubPageTabBegins)
+{
+    const SampleCanvas sheet = sample_camp::CampSheet();
+    constexpr int32_t kTitleWidth = 110;
+    constexpr int32_t kTabRow = 25;
+    for (int page = 0; page < 6; ++page) {
+        const int32_t top = 272 + 32 * page;
+        int underTab = 0;
+        int seeThrough = 0;
+        int word = 0;
+        for (int32_t row = 0; row < 32; ++row) {
+            for (int32_t x = 0; x < kTitleWidth; ++x) {
+                const uint32_t texel = sheet.At(x, top + row);
+                if (row >= kTabRow) {
+                    underTab += (texel >> 24) != 0 ? 1 : 0;
+                } else {
+                    seeThrough += (texel >> 24) != 0xFF ? 1 : 0;
+                    word += texel != sheet.At(0, top) ? 1 : 0;
+                }
+            }
+        }
+        EXPECT_EQ(underTab, 0) << "page " << page << " is painted where its tab lies";
+        EXPECT_EQ(seeThrough, 0) << "page " << page;
+        EXPECT_GT(word, 40) << "page " << page << " holds its name";
+    }
+}
+
 // The arts page draws its caption's left strip (texels 0-40 x 0-128) from
 // screen x 223 to 303, between its lists and the corvane, and the whole
 // caption down under the help band from y 226 (texel row 106): the strip is
