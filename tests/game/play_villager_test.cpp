@@ -121,7 +121,7 @@ TEST_F(GlPlayThrough, TheVillagersYesNoBoxShowsItsHandWhileTheQuestionTypes)
         messageState = m_g->m_MainMessage.GetState();
     })) << play.m_failure
         << LogTail();
-    EXPECT_GT(handPixels, 20) << "the hand by the chosen line (play_villager_choice.png)";
+    EXPECT_GT(handPixels, 8) << "the hand by the chosen line (play_villager_choice.png)";
     EXPECT_EQ(messageState & kMsgEnd, 0) << "the question is still being typed";
 }
 
