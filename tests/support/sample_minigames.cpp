@@ -123,21 +123,28 @@ std::string RouletteTable()
     return c.Itp();
 }
 
-std::string RouletteParts()
+} // namespace
+
+SampleCanvas RouletteParts()
 {
     SampleCanvas c(256, 256);
     c.Disc(16, 16, 15, kOpaque | kLineRgb);
     c.Disc(16, 16, 12, kOpaque | kChipRgb);
     c.Disc(100, 16, 14, kOpaque | 0xF8F8F8);
     c.Fill(40, 2, 75, 45, 0x80FFFF80);
-    Plate(c, 128, 0, 224, 48, "Clear", 18);
-    Plate(c, 0, 96, 80, 128, "Quit", 18);
+    // The Clear and Quit cells are drawn left of the layout and run under
+    // its left side: their plates fill only the cells' left parts, which
+    // stand left of the layout's frame.
+    Plate(c, 128, 0, 178, 48, "Clear", 18);
+    Plate(c, 0, 96, 44, 128, "Quit", 18);
     Plate(c, 7, 66, 62, 94, "Odds", 14);
     Plate(c, 130, 181, 240, 212, "Medals", 16);
     Plate(c, 130, 218, 237, 249, "Bet", 16);
     Plate(c, 0, 177, 120, 227, "Spin", 22);
-    return c.Itp();
+    return c;
 }
+
+namespace {
 
 // The turning wheel: 38 pockets in their order round a ring, each where the
 // pocket query finds it.
@@ -428,7 +435,7 @@ std::vector<std::pair<std::string, std::string>> Files()
         {"effect/eff/mgm04_01.eff", SlotEffect(0x40E0FF)},
         {"effect/eff/mgm04_02.eff", SlotEffect(0xFFFFFF)},
         {"minigame/m43_0000.itp", RouletteTable()},
-        {"minigame/m43_0001.itp", RouletteParts()},
+        {"minigame/m43_0001.itp", RouletteParts().Itp()},
         {"minigame/m43_0002.itp", RouletteBowl()},
         {"minigame/m43_0003.itp", RouletteWheel()},
         {"minigame/m43_0004.itp", RouletteTop()},

@@ -49,6 +49,9 @@ constexpr int kRoulettePages = 17;
 // The slot machine's reel sheet ("minigame/m42_0001.itp"): the symbols,
 // the buttons and the arrow.
 SampleCanvas ReelSheet();
+// Roulette's parts sheet ("minigame/m43_0001.itp"): the chip, the ball, the
+// highlight band and the buttons' and boxes' plates.
+SampleCanvas RouletteParts();
 std::vector<std::pair<std::string, std::string>> Files();
 
 } // namespace sample_minigames

@@ -600,3 +600,42 @@ TEST(SampleCardSheets, TheBlackjackHandMarksStayWholeUnderTheTopEdge)
         }
     }
 }
+
+// Roulette draws its Clear button (the parts sheet's cell u 128-224, v 0-48)
+// 75 x 27 pixels at layout x 18 and Quit (u 0-80, v 96-128) 60 x 18 at layout
+// x 27, both reaching under the layout, whose frame starts at layout x 75
+// (screen x 56). Each button's plate must end left of that frame, with the
+// whole word on it.
+TEST(SampleCardSheets, TheRouletteButtonsStandLeftOfTheLayoutsFrame)
+{
+    const SampleCanvas sheet = sample_minigames::RouletteParts();
+    const float frameX = 75 * 0.75f;
+    struct Button {
+        const char* name;
+        int32_t u0, v0, u1, v1;
+        float x, width;
+    };
+    for (const Button& b : {Button{"Clear", 128, 0, 224, 48, 18 * 0.75f, 75.0f},
+                            Button{"Quit", 0, 96, 80, 128, 27 * 0.75f, 60.0f}}) {
+        const Bounds ink = InkIn(sheet, b.u0, b.v0, b.u1, b.v1);
+        ASSERT_GT(ink.count, 0) << b.name;
+        const float right = b.x + static_cast<float>(ink.x1 - b.u0) * b.width /
+                                      static_cast<float>(b.u1 - b.u0);
+        EXPECT_LT(right, frameX - 1.0f) << b.name;
+        const uint32_t plate = sheet.At(ink.x0 + 1, ink.y0 + 1);
+        const Bounds word = [&] {
+            Bounds w;
+            for (int32_t y = ink.y0 + 1; y < ink.y1 - 1; ++y) {
+                for (int32_t x = ink.x0 + 1; x < ink.x1 - 1; ++x) {
+                    if (sheet.At(x, y) != plate) {
+                        w.x1 = std::max(w.x1, x + 1);
+                        ++w.count;
+                    }
+                }
+            }
+            return w;
+        }();
+        EXPECT_GT(word.count, 0) << b.name;
+        EXPECT_LT(word.x1, ink.x1 - 1) << b.name << "'s word runs off its plate";
+    }
+}
