@@ -253,10 +253,24 @@ std::string TextTable()
 
 constexpr uint32_t kWhiteRgb = 0xFFFFFF;
 
+// Whether the screen point (x, y) lies on the bar of the pay line falling
+// to the right or within a pixel of it.
+bool OnPayLine(float x, float y)
+{
+    const float angle = 0.6f;
+    const float dx = x - (-50.0f + 256.0f);
+    const float dy = y - (139.0f + 8.0f);
+    const float along = dx * std::cos(angle) + dy * std::sin(angle);
+    const float across = -dx * std::sin(angle) + dy * std::cos(angle);
+    return std::fabs(along) <= 257.0f && std::fabs(across) <= 5.0f;
+}
+
+} // namespace
+
 // The machine: its frame with windows on the reels and the adventure scene
 // (the top 480 x 272, drawn 1:1 on the screen), the pay-line bar, and the
 // normal and bonus information panels.
-std::string MachineSheet()
+SampleCanvas MachineSheet()
 {
     SampleCanvas sheet(512, 512);
     sheet.Fill(0, 0, 480, 272, kOpaque | kFrameRgb);
@@ -264,6 +278,18 @@ std::string MachineSheet()
     sheet.Fill(50, 30, 286, 210, 0);
     sheet.Border(46, 26, 290, 214, 4, kOpaque | 0xC09040);
     sheet.Fill(322, 37, 466, 229, 0);
+    // The pay lines are 512 x 16 bars turned about their middles; the one
+    // falling to the right (from x -50, y 139, turned 0.6) runs on into the
+    // scene window's lower left corner. The frame stays over the texels
+    // its bar (rows 4 to 12, and a row each side that filtering blends in)
+    // would show through there.
+    for (int32_t y = 37; y < 229; ++y) {
+        for (int32_t x = 322; x < 466; ++x) {
+            if (OnPayLine(static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f)) {
+                sheet.Fill(x, y, x + 1, y + 1, kOpaque | kFrameRgb);
+            }
+        }
+    }
     // The title in the top left corner: the button guide runs along the
     // top from x 135.
     sheet.Text("SLOTS", 16, 8, 6, 0xFFE080);
@@ -282,8 +308,10 @@ std::string MachineSheet()
     sheet.Fill(128, 320, 256, 512, kOpaque | 0x502060);
     sheet.Text("BONUS", 16, 136, 328, kWhiteRgb);
     sheet.Text("6 6 6: 30", 12, 136, 356, kWhiteRgb);
-    return sheet.Itp();
+    return sheet;
 }
+
+namespace {
 
 // A reel symbol's mark in its colour on a clear 64 x 64 cell at (x, y),
 // so the cell background drawn under it shows round the mark. The reels
@@ -428,7 +456,7 @@ std::vector<std::pair<std::string, std::string>> Files()
     std::vector<std::pair<std::string, std::string>> files = {
         {"minigame/m03_0000.itp", HookBanner()},
         {"text/t_mgame._dt", TextTable()},
-        {"minigame/m42_0000.itp", MachineSheet()},
+        {"minigame/m42_0000.itp", MachineSheet().Itp()},
         {"minigame/m42_0001.itp", ReelSheet().Itp()},
         {"minigame/m42_0002.itp", SceneSheet()},
         {"effect/eff/mgm04_00.eff", SlotEffect(0xFFE040)},

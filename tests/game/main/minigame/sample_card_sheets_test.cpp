@@ -639,3 +639,40 @@ TEST(SampleCardSheets, TheRouletteButtonsStandLeftOfTheLayoutsFrame)
         EXPECT_LT(word.x1, ink.x1 - 1) << b.name << "'s word runs off its plate";
     }
 }
+
+// The slot machine draws its five pay lines from the frame sheet's bar
+// (u 0-512, v 288-304) 512 x 16 pixels at the places below, turned about
+// their middles, under the frame drawn 1:1 over the screen. Right of the
+// reel window (which ends at x 290) no texel of a bar may show through one
+// of the frame's windows.
+TEST(SampleCardSheets, TheSlotPayLinesShowOnlyInTheReelWindow)
+{
+    const SampleCanvas sheet = sample_minigames::MachineSheet();
+    struct Line {
+        float x, y, angle;
+    };
+    const Line lines[] = {{-206, 108, 0.0f}, {-206, 57, 0.0f}, {-206, 163, 0.0f},
+                          {-50, 139, 0.6f},  {-50, 81, -0.6f}};
+    for (const Line& line : lines) {
+        int shown = 0;
+        for (float u = 0.5f; u < 512.0f; u += 0.5f) {
+            for (int32_t v = 288; v < 304; ++v) {
+                if (!Inked(sheet, static_cast<int32_t>(u), v)) {
+                    continue;
+                }
+                const float along = u - 256.0f;
+                const float across = static_cast<float>(v - 288) + 0.5f - 8.0f;
+                const float x = line.x + 256.0f + along * std::cos(line.angle) -
+                                across * std::sin(line.angle);
+                const float y = line.y + 8.0f + along * std::sin(line.angle) +
+                                across * std::cos(line.angle);
+                if (x < 290.0f || x >= 480.0f || y < 0.0f || y >= 272.0f) {
+                    continue;
+                }
+                shown += Inked(sheet, static_cast<int32_t>(x), static_cast<int32_t>(y)) ? 0 : 1;
+            }
+        }
+        EXPECT_EQ(shown, 0) << "the line from (" << line.x << ", " << line.y << ") turned "
+                            << line.angle;
+    }
+}
