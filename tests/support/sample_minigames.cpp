@@ -67,7 +67,9 @@ void Plate(SampleCanvas& c, int x0, int y0, int x1, int y1, const char* word, in
     c.Text(word, size, x0 + 3, y0 + (y1 - y0 - size) / 2, 0xFFFFFF);
 }
 
-std::string RouletteTable()
+} // namespace
+
+SampleCanvas RouletteTable()
 {
     SampleCanvas c(512, 256);
     c.Fill(0, 0, 416, 152, kOpaque | kFeltRgb);
@@ -81,11 +83,12 @@ std::string RouletteTable()
         c.Fill(x - 12, y - 12, x + 13, y + 13, kBoxAlpha | NumberRgb(n));
         c.Text(std::to_string(n), 10, x - 7, y - 6, 0xFFFFFF);
     }
-    c.Fill(TexelX(31) - 17, TexelY(38) - 20, TexelX(31) + 18, TexelY(38) + 20,
-           kBoxAlpha | kZeroRgb);
+    // The zero boxes end where the first column's number boxes begin, so
+    // none of those shows an edge in the gap between the two.
+    const int zeroRight = TexelX(69) - 12;
+    c.Fill(TexelX(31) - 17, TexelY(38) - 20, zeroRight, TexelY(38) + 20, kBoxAlpha | kZeroRgb);
     c.Text("00", 10, TexelX(31) - 7, TexelY(38) - 6, 0xFFFFFF);
-    c.Fill(TexelX(31) - 17, TexelY(113) - 20, TexelX(31) + 18, TexelY(113) + 20,
-           kOpaque | kZeroRgb);
+    c.Fill(TexelX(31) - 17, TexelY(113) - 20, zeroRight, TexelY(113) + 20, kOpaque | kZeroRgb);
     c.Text("0", 10, TexelX(31) - 4, TexelY(113) - 6, 0xFFFFFF);
     for (int row = 0; row < 3; ++row) {
         c.Text("2:1", 9, TexelX(526) - 9, TexelY(26 + 50 * row) - 5, 0xFFFFFF);
@@ -120,10 +123,8 @@ std::string RouletteTable()
     for (const Label& l : labels) {
         Plate(c, l.u, l.v, l.u + l.w, l.v + 32, l.word, 14);
     }
-    return c.Itp();
+    return c;
 }
-
-} // namespace
 
 SampleCanvas RouletteParts()
 {
@@ -462,7 +463,7 @@ std::vector<std::pair<std::string, std::string>> Files()
         {"effect/eff/mgm04_00.eff", SlotEffect(0xFFE040)},
         {"effect/eff/mgm04_01.eff", SlotEffect(0x40E0FF)},
         {"effect/eff/mgm04_02.eff", SlotEffect(0xFFFFFF)},
-        {"minigame/m43_0000.itp", RouletteTable()},
+        {"minigame/m43_0000.itp", RouletteTable().Itp()},
         {"minigame/m43_0001.itp", RouletteParts().Itp()},
         {"minigame/m43_0002.itp", RouletteBowl()},
         {"minigame/m43_0003.itp", RouletteWheel()},

@@ -55,6 +55,9 @@ SampleCanvas MachineSheet();
 // Roulette's parts sheet ("minigame/m43_0001.itp"): the chip, the ball, the
 // highlight band and the buttons' and boxes' plates.
 SampleCanvas RouletteParts();
+// Roulette's layout sheet ("minigame/m43_0000.itp"): the layout and the
+// pay-out board's labels.
+SampleCanvas RouletteTable();
 std::vector<std::pair<std::string, std::string>> Files();
 
 } // namespace sample_minigames

@@ -676,3 +676,24 @@ TEST(SampleCardSheets, TheSlotPayLinesShowOnlyInTheReelWindow)
                             << line.angle;
     }
 }
+
+// Roulette's layout sheet: the number boxes of the first column (1 to 3,
+// texels 39 to 64) meet the zero boxes (00 above 0, with a strip of felt
+// between them) at a straight side: box 2's left columns are whole along
+// its height, not cut by the zero boxes over them but for a dark stub in
+// the strip.
+TEST(SampleCardSheets, TheRouletteZeroBoxesMeetTheFirstColumnsBoxes)
+{
+    const SampleCanvas sheet = sample_minigames::RouletteTable();
+    const uint32_t felt = sheet.At(20, 42);
+    ASSERT_EQ(felt, 0xFF000000u | sample_minigames::kFeltRgb) << "the strip between the zeros";
+    for (int32_t x = 30; x < 39; ++x) {
+        EXPECT_EQ(sheet.At(x, 42), felt) << "x " << x;
+    }
+    const uint32_t box = sheet.At(42, 32);
+    for (int32_t y = 30; y < 55; ++y) {
+        for (int32_t x = 39; x < 42; ++x) {
+            EXPECT_EQ(sheet.At(x, y), box) << "number box 2 at (" << x << ", " << y << ")";
+        }
+    }
+}
