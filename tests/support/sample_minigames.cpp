@@ -67,7 +67,9 @@ void Plate(SampleCanvas& c, int x0, int y0, int x1, int y1, const char* word, in
     c.Text(word, size, x0 + 3, y0 + (y1 - y0 - size) / 2, 0xFFFFFF);
 }
 
-std::string RouletteTable()
+} // namespace
+
+SampleCanvas RouletteTable()
 {
     SampleCanvas c(512, 256);
     c.Fill(0, 0, 416, 152, kOpaque | kFeltRgb);
@@ -81,11 +83,12 @@ std::string RouletteTable()
         c.Fill(x - 12, y - 12, x + 13, y + 13, kBoxAlpha | NumberRgb(n));
         c.Text(std::to_string(n), 10, x - 7, y - 6, 0xFFFFFF);
     }
-    c.Fill(TexelX(31) - 17, TexelY(38) - 20, TexelX(31) + 18, TexelY(38) + 20,
-           kBoxAlpha | kZeroRgb);
+    // The zero boxes end where the first column's number boxes begin, so
+    // none of those shows an edge in the gap between the two.
+    const int zeroRight = TexelX(69) - 12;
+    c.Fill(TexelX(31) - 17, TexelY(38) - 20, zeroRight, TexelY(38) + 20, kBoxAlpha | kZeroRgb);
     c.Text("00", 10, TexelX(31) - 7, TexelY(38) - 6, 0xFFFFFF);
-    c.Fill(TexelX(31) - 17, TexelY(113) - 20, TexelX(31) + 18, TexelY(113) + 20,
-           kOpaque | kZeroRgb);
+    c.Fill(TexelX(31) - 17, TexelY(113) - 20, zeroRight, TexelY(113) + 20, kOpaque | kZeroRgb);
     c.Text("0", 10, TexelX(31) - 4, TexelY(113) - 6, 0xFFFFFF);
     for (int row = 0; row < 3; ++row) {
         c.Text("2:1", 9, TexelX(526) - 9, TexelY(26 + 50 * row) - 5, 0xFFFFFF);
@@ -120,24 +123,29 @@ std::string RouletteTable()
     for (const Label& l : labels) {
         Plate(c, l.u, l.v, l.u + l.w, l.v + 32, l.word, 14);
     }
-    return c.Itp();
+    return c;
 }
 
-std::string RouletteParts()
+SampleCanvas RouletteParts()
 {
     SampleCanvas c(256, 256);
     c.Disc(16, 16, 15, kOpaque | kLineRgb);
     c.Disc(16, 16, 12, kOpaque | kChipRgb);
     c.Disc(100, 16, 14, kOpaque | 0xF8F8F8);
     c.Fill(40, 2, 75, 45, 0x80FFFF80);
-    Plate(c, 128, 0, 224, 48, "Clear", 18);
-    Plate(c, 0, 96, 80, 128, "Quit", 18);
+    // The Clear and Quit cells are drawn left of the layout and run under
+    // its left side: their plates fill only the cells' left parts, which
+    // stand left of the layout's frame.
+    Plate(c, 128, 0, 178, 48, "Clear", 18);
+    Plate(c, 0, 96, 44, 128, "Quit", 18);
     Plate(c, 7, 66, 62, 94, "Odds", 14);
     Plate(c, 130, 181, 240, 212, "Medals", 16);
     Plate(c, 130, 218, 237, 249, "Bet", 16);
     Plate(c, 0, 177, 120, 227, "Spin", 22);
-    return c.Itp();
+    return c;
 }
+
+namespace {
 
 // The turning wheel: 38 pockets in their order round a ring, each where the
 // pocket query finds it.
@@ -246,10 +254,24 @@ std::string TextTable()
 
 constexpr uint32_t kWhiteRgb = 0xFFFFFF;
 
+// Whether the screen point (x, y) lies on the bar of the pay line falling
+// to the right or within a pixel of it.
+bool OnPayLine(float x, float y)
+{
+    const float angle = 0.6f;
+    const float dx = x - (-50.0f + 256.0f);
+    const float dy = y - (139.0f + 8.0f);
+    const float along = dx * std::cos(angle) + dy * std::sin(angle);
+    const float across = -dx * std::sin(angle) + dy * std::cos(angle);
+    return std::fabs(along) <= 257.0f && std::fabs(across) <= 5.0f;
+}
+
+} // namespace
+
 // The machine: its frame with windows on the reels and the adventure scene
 // (the top 480 x 272, drawn 1:1 on the screen), the pay-line bar, and the
 // normal and bonus information panels.
-std::string MachineSheet()
+SampleCanvas MachineSheet()
 {
     SampleCanvas sheet(512, 512);
     sheet.Fill(0, 0, 480, 272, kOpaque | kFrameRgb);
@@ -257,6 +279,18 @@ std::string MachineSheet()
     sheet.Fill(50, 30, 286, 210, 0);
     sheet.Border(46, 26, 290, 214, 4, kOpaque | 0xC09040);
     sheet.Fill(322, 37, 466, 229, 0);
+    // The pay lines are 512 x 16 bars turned about their middles; the one
+    // falling to the right (from x -50, y 139, turned 0.6) runs on into the
+    // scene window's lower left corner. The frame stays over the texels
+    // its bar (rows 4 to 12, and a row each side that filtering blends in)
+    // would show through there.
+    for (int32_t y = 37; y < 229; ++y) {
+        for (int32_t x = 322; x < 466; ++x) {
+            if (OnPayLine(static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f)) {
+                sheet.Fill(x, y, x + 1, y + 1, kOpaque | kFrameRgb);
+            }
+        }
+    }
     // The title in the top left corner: the button guide runs along the
     // top from x 135.
     sheet.Text("SLOTS", 16, 8, 6, 0xFFE080);
@@ -275,8 +309,10 @@ std::string MachineSheet()
     sheet.Fill(128, 320, 256, 512, kOpaque | 0x502060);
     sheet.Text("BONUS", 16, 136, 328, kWhiteRgb);
     sheet.Text("6 6 6: 30", 12, 136, 356, kWhiteRgb);
-    return sheet.Itp();
+    return sheet;
 }
+
+namespace {
 
 // A reel symbol's mark in its colour on a clear 64 x 64 cell at (x, y),
 // so the cell background drawn under it shows round the mark. The reels
@@ -421,14 +457,14 @@ std::vector<std::pair<std::string, std::string>> Files()
     std::vector<std::pair<std::string, std::string>> files = {
         {"minigame/m03_0000.itp", HookBanner()},
         {"text/t_mgame._dt", TextTable()},
-        {"minigame/m42_0000.itp", MachineSheet()},
+        {"minigame/m42_0000.itp", MachineSheet().Itp()},
         {"minigame/m42_0001.itp", ReelSheet().Itp()},
         {"minigame/m42_0002.itp", SceneSheet()},
         {"effect/eff/mgm04_00.eff", SlotEffect(0xFFE040)},
         {"effect/eff/mgm04_01.eff", SlotEffect(0x40E0FF)},
         {"effect/eff/mgm04_02.eff", SlotEffect(0xFFFFFF)},
-        {"minigame/m43_0000.itp", RouletteTable()},
-        {"minigame/m43_0001.itp", RouletteParts()},
+        {"minigame/m43_0000.itp", RouletteTable().Itp()},
+        {"minigame/m43_0001.itp", RouletteParts().Itp()},
         {"minigame/m43_0002.itp", RouletteBowl()},
         {"minigame/m43_0003.itp", RouletteWheel()},
         {"minigame/m43_0004.itp", RouletteTop()},

@@ -49,6 +49,15 @@ constexpr int kRoulettePages = 17;
 // The slot machine's reel sheet ("minigame/m42_0001.itp"): the symbols,
 // the buttons and the arrow.
 SampleCanvas ReelSheet();
+// The slot machine's frame sheet ("minigame/m42_0000.itp"): the frame with
+// its reel and scene windows, the pay-line bar and the information panels.
+SampleCanvas MachineSheet();
+// Roulette's parts sheet ("minigame/m43_0001.itp"): the chip, the ball, the
+// highlight band and the buttons' and boxes' plates.
+SampleCanvas RouletteParts();
+// Roulette's layout sheet ("minigame/m43_0000.itp"): the layout and the
+// pay-out board's labels.
+SampleCanvas RouletteTable();
 std::vector<std::pair<std::string, std::string>> Files();
 
 } // namespace sample_minigames

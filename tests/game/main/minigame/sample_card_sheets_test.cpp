@@ -771,3 +771,100 @@ TEST(SampleCardSheets, TheCornerSignKeepsOffTheRankUnderIt)
                                   << rankTop << " of its cell: " << signEnd << " against "
                                   << rankStart;
 }
+
+// Roulette draws its Clear button (the parts sheet's cell u 128-224, v 0-48)
+// 75 x 27 pixels at layout x 18 and Quit (u 0-80, v 96-128) 60 x 18 at layout
+// x 27, both reaching under the layout, whose frame starts at layout x 75
+// (screen x 56). Each button's plate must end left of that frame, with the
+// whole word on it.
+TEST(SampleCardSheets, TheRouletteButtonsStandLeftOfTheLayoutsFrame)
+{
+    const SampleCanvas sheet = sample_minigames::RouletteParts();
+    const float frameX = 75 * 0.75f;
+    struct Button {
+        const char* name;
+        int32_t u0, v0, u1, v1;
+        float x, width;
+    };
+    for (const Button& b : {Button{"Clear", 128, 0, 224, 48, 18 * 0.75f, 75.0f},
+                            Button{"Quit", 0, 96, 80, 128, 27 * 0.75f, 60.0f}}) {
+        const Bounds ink = InkIn(sheet, b.u0, b.v0, b.u1, b.v1);
+        ASSERT_GT(ink.count, 0) << b.name;
+        const float right = b.x + static_cast<float>(ink.x1 - b.u0) * b.width /
+                                      static_cast<float>(b.u1 - b.u0);
+        EXPECT_LT(right, frameX - 1.0f) << b.name;
+        const uint32_t plate = sheet.At(ink.x0 + 1, ink.y0 + 1);
+        const Bounds word = [&] {
+            Bounds w;
+            for (int32_t y = ink.y0 + 1; y < ink.y1 - 1; ++y) {
+                for (int32_t x = ink.x0 + 1; x < ink.x1 - 1; ++x) {
+                    if (sheet.At(x, y) != plate) {
+                        w.x1 = std::max(w.x1, x + 1);
+                        ++w.count;
+                    }
+                }
+            }
+            return w;
+        }();
+        EXPECT_GT(word.count, 0) << b.name;
+        EXPECT_LT(word.x1, ink.x1 - 1) << b.name << "'s word runs off its plate";
+    }
+}
+
+// The slot machine draws its five pay lines from the frame sheet's bar
+// (u 0-512, v 288-304) 512 x 16 pixels at the places below, turned about
+// their middles, under the frame drawn 1:1 over the screen. Right of the
+// reel window (which ends at x 290) no texel of a bar may show through one
+// of the frame's windows.
+TEST(SampleCardSheets, TheSlotPayLinesShowOnlyInTheReelWindow)
+{
+    const SampleCanvas sheet = sample_minigames::MachineSheet();
+    struct Line {
+        float x, y, angle;
+    };
+    const Line lines[] = {{-206, 108, 0.0f}, {-206, 57, 0.0f}, {-206, 163, 0.0f},
+                          {-50, 139, 0.6f},  {-50, 81, -0.6f}};
+    for (const Line& line : lines) {
+        int shown = 0;
+        for (float u = 0.5f; u < 512.0f; u += 0.5f) {
+            for (int32_t v = 288; v < 304; ++v) {
+                if (!Inked(sheet, static_cast<int32_t>(u), v)) {
+                    continue;
+                }
+                const float along = u - 256.0f;
+                const float across = static_cast<float>(v - 288) + 0.5f - 8.0f;
+                const float x = line.x + 256.0f + along * std::cos(line.angle) -
+                                across * std::sin(line.angle);
+                const float y = line.y + 8.0f + along * std::sin(line.angle) +
+                                across * std::cos(line.angle);
+                if (x < 290.0f || x >= 480.0f || y < 0.0f || y >= 272.0f) {
+                    continue;
+                }
+                shown += Inked(sheet, static_cast<int32_t>(x), static_cast<int32_t>(y)) ? 0 : 1;
+            }
+        }
+        EXPECT_EQ(shown, 0) << "the line from (" << line.x << ", " << line.y << ") turned "
+                            << line.angle;
+    }
+}
+
+// Roulette's layout sheet: the number boxes of the first column (1 to 3,
+// texels 39 to 64) meet the zero boxes (00 above 0, with a strip of felt
+// between them) at a straight side: box 2's left columns are whole along
+// its height, not cut by the zero boxes over them but for a dark stub in
+// the strip.
+TEST(SampleCardSheets, TheRouletteZeroBoxesMeetTheFirstColumnsBoxes)
+{
+    const SampleCanvas sheet = sample_minigames::RouletteTable();
+    const uint32_t felt = sheet.At(20, 42);
+    ASSERT_EQ(felt, 0xFF000000u | sample_minigames::kFeltRgb) << "the strip between the zeros";
+    for (int32_t x = 30; x < 39; ++x) {
+        EXPECT_EQ(sheet.At(x, 42), felt) << "x " << x;
+    }
+    const uint32_t box = sheet.At(42, 32);
+    for (int32_t y = 30; y < 55; ++y) {
+        for (int32_t x = 39; x < 42; ++x) {
+            EXPECT_EQ(sheet.At(x, y), box) << "number box 2 at (" << x << ", " << y << ")";
+        }
+    }
+}
