@@ -212,7 +212,6 @@ uint32_t BonusRgb(int kind)
     return kBonusIcons[(kind + 14) % 15].rgb;
 }
 
-
 uint32_t PortraitRgb(uint32_t dataId)
 {
     static constexpr uint32_t kColours[] = {0xE06060, 0x60E060, 0x6060E0, 0xE0E060, 0x60E0E0};
@@ -261,10 +260,10 @@ SampleCanvas BattleSheet()
     // its rows from kBoxPlateTop on. Its right end lies under the open
     // list's window; the cell's last column, the sheet's, stays clear, as
     // the pointers drawn from the sheet's first column read it filtered.
-    sheet.Fill(kBoxCell.x0 + kBoxPlate, kBoxCell.y0 + kBoxPlateTop, kBoxCell.x1 - 1, kBoxCell.y1,
-               kOpaque | kBoxRgb);
-    sheet.Border(kBoxCell.x0 + kBoxPlate, kBoxCell.y0 + kBoxPlateTop, kBoxCell.x1 - 1, kBoxCell.y1,
-                 2, kOpaque | kInkRgb);
+    sheet.Fill(kBoxCell.x0 + kBoxPlate, kBoxCell.y0 + kBoxPlateTop, kBoxCell.x1 - 1,
+               kBoxCell.y0 + kBoxPlateBottom, kOpaque | kBoxRgb);
+    sheet.Border(kBoxCell.x0 + kBoxPlate, kBoxCell.y0 + kBoxPlateTop, kBoxCell.x1 - 1,
+                 kBoxCell.y0 + kBoxPlateBottom, 2, kOpaque | kInkRgb);
     sheet.Text(kBoxCaption, kBoxCaptionHeight, kBoxCell.x0 + kBoxCaptionU,
                kBoxCell.y0 + kBoxCaptionV, kBoxCaptionRgb);
     PaintSupersededMark(sheet);

@@ -43,13 +43,16 @@ struct BoxCell {
 constexpr BoxCell kBoxCell{160, 64, 256, 96};
 constexpr int32_t kBoxPlate = 33;
 constexpr int32_t kBoxPlateTop = 4;
+// The plate ends as far under the AT value's ink (cell rows 11-18) as its
+// top lies over it, so the value stands in the plate's middle.
+constexpr int32_t kBoxPlateBottom = 25;
 // The plate's caption stands right of the AT value, whose digits end 114
 // units right of the icon (cell column 74) at four and five digits, in the
-// rows of the digits' ink (cell rows 11-18).
+// rows of the digits' ink (cell rows 11-18), clear of the plate's edge.
 constexpr const char* kBoxCaption = "AT";
-constexpr int32_t kBoxCaptionHeight = 12;
+constexpr int32_t kBoxCaptionHeight = 10;
 constexpr int32_t kBoxCaptionU = 78;
-constexpr int32_t kBoxCaptionV = 8;
+constexpr int32_t kBoxCaptionV = 9;
 constexpr uint32_t kBoxCaptionRgb = 0xF0C860;
 constexpr uint32_t kSupersededRgb = 0xE8E8E8;
 // The out-of-range mark's crimson, unlike the monsters' red.

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <utility>
 
 #include "game/main/battle/cbattlemagmenu.h"
@@ -32,7 +33,8 @@ TEST(SampleAtBox, ThePlateBeginsUnderTheListsFrameEdgesAndHoldsTheATValue)
     auto edge = [&](bool across) {
         for (int32_t unit = 0; unit < 16; ++unit) {
             for (int32_t t = unit * r; t < (unit + 1) * r; ++t) {
-                const uint32_t texel = across ? frame.At(t, (208 + 24) * r) : frame.At(24 * r, 208 * r + t);
+                const uint32_t texel =
+                    across ? frame.At(t, (208 + 24) * r) : frame.At(24 * r, 208 * r + t);
                 if (texel >> 24 != 0) {
                     return unit;
                 }
@@ -104,7 +106,7 @@ TEST(SampleAtBox, TheCaptionStandsOnThePlateBesideTheATValue)
 {
     constexpr int32_t kIconToBox = 40;
     constexpr int32_t kValueEnd = 82 + 24 + 8 - kIconToBox; // cell column
-    constexpr int32_t kDigitTop = 3 + 8;                     // cell row
+    constexpr int32_t kDigitTop = 3 + 8;                    // cell row
     constexpr int32_t kDigitBottom = kDigitTop + 12 * 14 / 24;
     const SampleCanvas sheet = sample_at_bar::BattleSheet();
     const sample_at_bar::BoxCell box = sample_at_bar::kBoxCell;
@@ -112,7 +114,8 @@ TEST(SampleAtBox, TheCaptionStandsOnThePlateBesideTheATValue)
     int32_t right = -1;
     int32_t top = 32;
     int32_t bottom = -1;
-    for (int32_t v = box.y0 + sample_at_bar::kBoxPlateTop + 2; v < box.y1 - 2; ++v) {
+    for (int32_t v = box.y0 + sample_at_bar::kBoxPlateTop + 2;
+         v < box.y0 + sample_at_bar::kBoxPlateBottom - 2; ++v) {
         for (int32_t u = box.x0 + sample_at_bar::kBoxPlate + 2; u < box.x1 - 2; ++u) {
             if ((sheet.At(u, v) & 0xFFFFFFu) != sample_at_bar::kBoxRgb) {
                 left = std::min(left, u - box.x0);
@@ -213,3 +216,42 @@ TEST(SampleAtBox, TheSupersededMarkIsACrossOverAClearGround)
 }
 
 } // namespace
+
+// Beside the target and move cursors the whole box shows: the AT value's
+// ink (cell rows 11-18, as above) stands in the middle of the plate's
+// inside, and the caption keeps clear of the plate's edge on every side.
+TEST(SampleAtBox, TheValueSitsInThePlatesMiddleAndTheCaptionClearOfItsEdge)
+{
+    constexpr int32_t kDigitTop = 3 + 8;
+    constexpr int32_t kDigitBottom = kDigitTop + 12 * 14 / 24 - 1;
+    constexpr int32_t kEdge = 2;
+    const SampleCanvas sheet = sample_at_bar::BattleSheet();
+    const sample_at_bar::BoxCell box = sample_at_bar::kBoxCell;
+    const int32_t u = box.x0 + sample_at_bar::kBoxPlate + kEdge + 1;
+    int32_t last = sample_at_bar::kBoxPlateTop;
+    while (last + 1 < box.y1 - box.y0 && sheet.At(u, box.y0 + last + 1) >> 24 != 0) {
+        ++last;
+    }
+    const int32_t above = kDigitTop - (sample_at_bar::kBoxPlateTop + kEdge);
+    const int32_t below = (last - kEdge) - kDigitBottom;
+    EXPECT_LE(std::abs(above - below), 1)
+        << "rows above the value " << above << ", below " << below;
+
+    int32_t right = -1;
+    int32_t bottom = -1;
+    for (int32_t v = box.y0 + sample_at_bar::kBoxPlateTop + kEdge; v <= box.y0 + last - kEdge;
+         ++v) {
+        for (int32_t c = box.x0 + sample_at_bar::kBoxPlate + kEdge; c < box.x1 - 1 - kEdge; ++c) {
+            if ((sheet.At(c, v) & 0xFFFFFFu) != sample_at_bar::kBoxRgb) {
+                right = std::max(right, c - box.x0);
+                bottom = std::max(bottom, v - box.y0);
+            }
+        }
+    }
+    ASSERT_GE(right, 0) << "no caption on the plate";
+    // The cell's last column stays clear, so the plate's last inside column
+    // is the third from the cell's end.
+    const int32_t lastInside = box.x1 - box.x0 - 2 - kEdge;
+    EXPECT_LE(right, lastInside - 4) << "the caption touches the right edge";
+    EXPECT_LE(bottom, last - kEdge - 3) << "the caption touches the bottom edge";
+}
