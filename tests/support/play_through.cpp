@@ -411,9 +411,15 @@ bool PlayThrough::TalkToVillager(const std::function<void()>& atChoice)
             Release();
         }
         CYr6Menu& menu = m_g.m_aScriptMenu[m_g.m_nScriptMenu % CGlobal::kScriptMenus];
+        // The question's window fades in beside its box: both are at rest
+        // once each is fully shown.
+        const CMessageWindow& message = m_g.m_MainMessage;
+        const bool messageShown = m_g.IsWindowListed(&message) != 0 && message.m_ != nullptr &&
+                                  message.m_->m_fAlpha >= 255.0f;
         const bool atRest = !answered && m_g.IsWindowListed(&menu) != 0 && menu.m_ != nullptr &&
                             menu.m_->m_nResult == CYr6Menu::kNone &&
-                            (menu.m_->m_wFlags & kWorkOpen) != 0 && menu.m_->m_fAlpha >= 255.0f;
+                            (menu.m_->m_wFlags & kWorkOpen) != 0 && menu.m_->m_fAlpha >= 255.0f &&
+                            messageShown;
         const bool choosing = atRest && wasAtRest;
         wasAtRest = atRest;
         if (choosing && !m_pressed) {
