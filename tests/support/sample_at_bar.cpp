@@ -51,6 +51,9 @@ constexpr BonusIcon kBonusIcons[15] = {
 constexpr uint32_t kIconRingRgb[2] = {0x202020, 0xFFFFFF};
 constexpr uint32_t kIconLetterRgb = 0x181818;
 constexpr int32_t kIconLetterHeight = 11;
+constexpr int32_t kMarkerBodyReach = 18;
+constexpr int32_t kMarkerRimReach = 26;
+constexpr uint32_t kMarkerRimRgb = 0x302010;
 
 void PaintBonusIcon(SampleCanvas& sheet, int kind)
 {
@@ -124,6 +127,33 @@ void PaintBonusTotalCells(SampleCanvas& sheet)
     sheet.Fill(kU, kFieldBottom, kU + 2, 192, kEdge);
     const stCoverage times = sample_face::Line("\u00D7", 20);
     sheet.Ink(times, kEnd - 4 - times.width, 176 - times.height / 2, kBonusFieldInkRgb);
+}
+
+// The result bonus window's three markers (u 224-236, v 192-200), each
+// drawn 6 x 4 over the bottom rule's left end, 8 pixels apart: a gold stud
+// in a dark rim, in the gold of the window's other trim, on a clear ground
+// so that the window shows round it. The texels round the cell stay clear,
+// as a filtered read at its edges blends them in.
+void PaintBonusMarker(SampleCanvas& sheet)
+{
+    const BoxCell& cell = kBonusMarkerCell;
+    const int32_t width = cell.x1 - cell.x0;
+    const int32_t height = cell.y1 - cell.y0;
+    for (int32_t r = 0; r < height; ++r) {
+        for (int32_t c = 0; c < width; ++c) {
+            // Twice the distance from the cell's centre across and down,
+            // weighed so that the stud's points reach the cell's edges.
+            const int32_t reach =
+                2 * std::abs(2 * c - (width - 1)) + 3 * std::abs(2 * r - (height - 1));
+            if (reach <= kMarkerBodyReach) {
+                sheet.Fill(cell.x0 + c, cell.y0 + r, cell.x0 + c + 1, cell.y0 + r + 1,
+                           kOpaque | kBonusRuleRgb);
+            } else if (reach <= kMarkerRimReach) {
+                sheet.Fill(cell.x0 + c, cell.y0 + r, cell.x0 + c + 1, cell.y0 + r + 1,
+                           kOpaque | kMarkerRimRgb);
+            }
+        }
+    }
 }
 
 // The head bonus's strip (u 0-128, v 128-144), drawn 1:1 from the screen's
@@ -274,6 +304,7 @@ SampleCanvas BattleSheet()
         PaintBonusIcon(sheet, kind);
     }
     PaintBonusTotalCells(sheet);
+    PaintBonusMarker(sheet);
     sample_battle_hud::PaintBattleSheet(sheet);
     return sheet;
 }

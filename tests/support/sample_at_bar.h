@@ -11,7 +11,7 @@
 // bar draws from: "battle/itp/battle.itp" (the bar strip, the frame strips,
 // the head frame, the preview arrow, the AT box, the superseded mark, the
 // bonus strip and the 15 bonus icons, the result bonus window's total
-// field, and the out-of-range mark the attack
+// field and markers, and the out-of-range mark the attack
 // tutorial shows: a no-entry sign), "battle/itp/battle2.itp" (the bonus
 // labels: plates, symbols and lettered names; the result windows' lettered
 // captions, stretch bar, strip and gauges) and a portrait per sample
@@ -41,6 +41,8 @@ struct BoxCell {
     int32_t y1;
 };
 constexpr BoxCell kBoxCell{160, 64, 256, 96};
+// The result bonus window's marker cell: a gold stud (kBonusRuleRgb).
+constexpr BoxCell kBonusMarkerCell{224, 192, 236, 200};
 constexpr int32_t kBoxPlate = 33;
 constexpr int32_t kBoxPlateTop = 4;
 // The plate ends as far under the AT value's ink (cell rows 11-18) as its

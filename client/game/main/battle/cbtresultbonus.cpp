@@ -59,6 +59,7 @@ constexpr uint32_t kAutomaticBattle = 0x20;
 constexpr float kPlateCell[4] = {0.25f, 0.0625f, 0.625f, 0.25f};
 constexpr float kTotalFieldCell[4] = {0.0f, 0.625f, 0.5f, 0.75f};
 constexpr float kTotalPlateCell[4] = {0.5f, 0.625f, 0.75f, 0.75f};
+constexpr float kMarkerCell[4] = {0.875f, 0.75f, 0.921875f, 0.78125f};
 
 // From the window's corner to its text: the lines' names are placed in the
 // window's text area, their values from the corner.
@@ -388,9 +389,10 @@ void CBTResultBonus::DrawContents()
     const int32_t y = m_->m_nY;
     const uint32_t colour = m_->m_dwColour | 0x00FFFFFFu;
     const int32_t sheet = g->m_pBattle->m_anTexSlot[0];
-    // The title bar, the separators and the markers come from the plate cell
-    // of "battle.itp"; the two pieces of the total field have cells of
-    // their own: the labelled field and the plate before the total.
+    // The title bar and the separators come from the plate cell of
+    // "battle.itp"; the markers on the bottom separator's left end and the
+    // two pieces of the total field have cells of their own: the marker's
+    // stud, the labelled field and the plate before the total.
     const auto piece = [&](int x0, int y0, int x1, int y1, const float* uv) {
         CYr6Calc::DrawTexRect(sheet, x + x0, y + y0, x + x1, y + y1, uv[0], uv[1], uv[2], uv[3],
                               colour, 0, 0.0f);
@@ -398,7 +400,7 @@ void CBTResultBonus::DrawContents()
     piece(30, 10, 142, 26, kPlateCell);
     piece(24, 24, 24 + 430, 25, kPlateCell);
     for (int i = 0; i < 3; ++i) {
-        piece(24 + 8 * i, 186, 30 + 8 * i, 190, kPlateCell);
+        piece(24 + 8 * i, 186, 30 + 8 * i, 190, kMarkerCell);
     }
     piece(24, 190, 24 + 430, 191, kPlateCell);
     piece(216, 205, 344, 237, kTotalFieldCell);

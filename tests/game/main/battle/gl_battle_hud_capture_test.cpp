@@ -274,3 +274,43 @@ TEST_F(GlBattleHud, TheBonusTotalFieldIsLabelled)
     EXPECT_GT(sign.count, 40) << "the multiplication sign";
     EXPECT_TRUE(Within565(At(frame, x + 230, y + 232), sample_at_bar::kBonusFieldRgb, 2));
 }
+
+// The result bonus window's three markers, 6 x 4 at (24 + 8i, 186) over the
+// bottom rule's left end, each show the gold stud of their own cell of
+// "battle.itp", with the window's ground between them, and none of them is
+// a bare square of the panels' plate.
+TEST_F(GlBattleHud, TheBonusMarkersAreGoldStuds)
+{
+    CBTResultBonus& bonus = m_battle->m_ResultBonus;
+    bonus.Open();
+    bonus.Finish();
+    ASSERT_NE(bonus.m_, nullptr);
+    const int x = bonus.m_->m_nX;
+    const int y = bonus.m_->m_nY;
+
+    CWindow& window = m_g->m_Window;
+    ASSERT_TRUE(gl_capture::BeginFrame(window));
+    Capture([&] { bonus.DrawContents(); });
+    ASSERT_TRUE(gl_capture::FinishFrame(window));
+    const std::vector<uint16_t> frame = gl_capture::Capture(window);
+    gl_capture::WritePng(frame, std::string(VARNEL_TEST_LOG_DIR) + "/battle_bonus_markers.png");
+
+    const auto gold = [&](size_t i) {
+        return Within565(frame[i], sample_at_bar::kBonusRuleRgb, 3);
+    };
+    const auto plate = [&](size_t i) {
+        return Within565(frame[i], sample_battle_hud::kPlateRgb, 3);
+    };
+    for (int i = 0; i < 3; ++i) {
+        const int x0 = x + 24 + 8 * i;
+        const gl_capture::Lit stud =
+            gl_capture::PixelsWhere(2 * x0, 2 * (y + 186), 2 * (x0 + 6), 2 * (y + 190), gold);
+        EXPECT_GT(stud.count, 12) << "marker " << i;
+        const gl_capture::Lit bare =
+            gl_capture::PixelsWhere(2 * x0, 2 * (y + 186), 2 * (x0 + 6), 2 * (y + 190), plate);
+        EXPECT_EQ(bare.count, 0) << "marker " << i;
+        const gl_capture::Lit gap =
+            gl_capture::PixelsWhere(2 * (x0 + 6), 2 * (y + 186), 2 * (x0 + 8), 2 * (y + 190), gold);
+        EXPECT_EQ(gap.count, 0) << "after marker " << i;
+    }
+}
