@@ -100,6 +100,29 @@ protected:
         return CVector((x + 1.0f) * 240.0f, (1.0f - depth) * 136.0f, 0.0f, 1.0f);
     }
 
+    // The result bonus window's contents drawn alone, opened and finished,
+    // as a frame written to the test log under `name`; (x, y) is the window's
+    // corner.
+    std::vector<uint16_t> BonusContents(const char* name, int& x, int& y)
+    {
+        CBTResultBonus& bonus = m_battle->m_ResultBonus;
+        bonus.Open();
+        bonus.Finish();
+        if (bonus.m_ == nullptr) {
+            ADD_FAILURE() << "the bonus window has no work block";
+            return {};
+        }
+        x = bonus.m_->m_nX;
+        y = bonus.m_->m_nY;
+        CWindow& window = m_g->m_Window;
+        EXPECT_TRUE(gl_capture::BeginFrame(window));
+        Capture([&] { bonus.DrawContents(); });
+        EXPECT_TRUE(gl_capture::FinishFrame(window));
+        std::vector<uint16_t> frame = gl_capture::Capture(window);
+        gl_capture::WritePng(frame, std::string(VARNEL_TEST_LOG_DIR) + "/" + name);
+        return frame;
+    }
+
     CBattle* m_battle = nullptr;
 
 private:
@@ -248,19 +271,10 @@ TEST_F(GlBattleHud, TheDeveloperDisplayShowsTheSupportCounts)
 // so that neither is a bare block of the panels' plate.
 TEST_F(GlBattleHud, TheBonusTotalFieldIsLabelled)
 {
-    CBTResultBonus& bonus = m_battle->m_ResultBonus;
-    bonus.Open();
-    bonus.Finish();
-    ASSERT_NE(bonus.m_, nullptr);
-    const int x = bonus.m_->m_nX;
-    const int y = bonus.m_->m_nY;
-
-    CWindow& window = m_g->m_Window;
-    ASSERT_TRUE(gl_capture::BeginFrame(window));
-    Capture([&] { bonus.DrawContents(); });
-    ASSERT_TRUE(gl_capture::FinishFrame(window));
-    const std::vector<uint16_t> frame = gl_capture::Capture(window);
-    gl_capture::WritePng(frame, std::string(VARNEL_TEST_LOG_DIR) + "/battle_bonus_total.png");
+    int x = 0;
+    int y = 0;
+    const std::vector<uint16_t> frame = BonusContents("battle_bonus_total.png", x, y);
+    ASSERT_FALSE(frame.empty());
 
     const auto ink = [&](size_t i) {
         return Within565(frame[i], sample_at_bar::kBonusFieldInkRgb, 3);
@@ -281,19 +295,10 @@ TEST_F(GlBattleHud, TheBonusTotalFieldIsLabelled)
 // a bare square of the panels' plate.
 TEST_F(GlBattleHud, TheBonusMarkersAreGoldStuds)
 {
-    CBTResultBonus& bonus = m_battle->m_ResultBonus;
-    bonus.Open();
-    bonus.Finish();
-    ASSERT_NE(bonus.m_, nullptr);
-    const int x = bonus.m_->m_nX;
-    const int y = bonus.m_->m_nY;
-
-    CWindow& window = m_g->m_Window;
-    ASSERT_TRUE(gl_capture::BeginFrame(window));
-    Capture([&] { bonus.DrawContents(); });
-    ASSERT_TRUE(gl_capture::FinishFrame(window));
-    const std::vector<uint16_t> frame = gl_capture::Capture(window);
-    gl_capture::WritePng(frame, std::string(VARNEL_TEST_LOG_DIR) + "/battle_bonus_markers.png");
+    int x = 0;
+    int y = 0;
+    const std::vector<uint16_t> frame = BonusContents("battle_bonus_markers.png", x, y);
+    ASSERT_FALSE(frame.empty());
 
     const auto gold = [&](size_t i) {
         return Within565(frame[i], sample_at_bar::kBonusRuleRgb, 3);
