@@ -231,7 +231,11 @@ TEST_P(GlBattleGameOver, TheTitleChoiceEndsTheBattleAtTheTitle)
     GameOverWatch watch(*m_g, m_input, kTitleChoice, decide, up, down);
     const std::string log = RunBattle();
     ASSERT_LT(watch.frames, kMostFrames) << log.substr(0, 4000);
-    EXPECT_EQ(watch.choice, 2);
+    // How the battle ended, for a run that never reaches the answer: the
+    // end kind is -1 when no game over opened.
+    EXPECT_EQ(watch.choice, 2) << "end kind " << watch.endKind << ", banner seen " << watch.looked
+                               << ", frames " << watch.frames << "\n"
+                               << log.substr(log.size() > 4000 ? log.size() - 4000 : 0);
     EXPECT_EQ(watch.retried, -1);
     EXPECT_EQ(watch.returnTitle, 1) << "the return-to-title word";
     EXPECT_EQ(m_g->m_pBattle, nullptr);
