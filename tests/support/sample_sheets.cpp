@@ -260,8 +260,8 @@ void SellListTabs(SampleCanvas& sheet)
             sheet.Fill(x0 + 2 + kEdgeWidth, row.top + kEdgeWidth, x1 - 2 - kEdgeWidth,
                        row.top + kHeight, row.body);
             for (int32_t stroke = 0; stroke < row.strokes; ++stroke) {
-                sheet.Text(std::to_string(i + 1), 20, x0 + (x1 - x0) / 2 - 5 + stroke,
-                           row.top + 5, row.text);
+                sheet.Text(std::to_string(i + 1), 20, x0 + (x1 - x0) / 2 - 5 + stroke, row.top + 5,
+                           row.text);
             }
         }
     }
@@ -681,10 +681,17 @@ void NotebookRing(SampleCanvas& sheet)
                  0xFF000000u | kFrameEdgeRgb);
 }
 
-// The middle texel of 16 x 16 icon cell `cell` (16 cells a row).
+// The top-left texel of 16 x 16 icon cell `cell` (16 cells a row).
+std::pair<int32_t, int32_t> IconCorner(int32_t cell)
+{
+    return {cell % 16 * 16, cell / 16 * 16};
+}
+
+// The middle texel of icon cell `cell`.
 std::pair<int32_t, int32_t> IconCentre(int32_t cell)
 {
-    return {cell % 16 * 16 + 8, cell / 16 * 16 + 8};
+    const auto [u, v] = IconCorner(cell);
+    return {u + 8, v + 8};
 }
 
 // The corvane slot rows draw a slot's icon 16 pixels wide from 13 pixels
@@ -730,11 +737,10 @@ void DigitMarks(SampleCanvas& sheet)
 {
     constexpr uint32_t kMark = 0xFF000000u | kDigitMarkRgb;
     constexpr int32_t kDepth = 5;
-    const auto cell = [](int32_t n) { return std::pair{n % 16 * 16, n / 16 * 16}; };
-    const auto [downU, downV] = cell(kDigitDownIcon);
-    const auto [upU, upV] = cell(kDigitUpIcon);
-    const auto [leftU, leftV] = cell(kDigitLeftIcon);
-    const auto [rightU, rightV] = cell(kDigitRightIcon);
+    const auto [downU, downV] = IconCorner(kDigitDownIcon);
+    const auto [upU, upV] = IconCorner(kDigitUpIcon);
+    const auto [leftU, leftV] = IconCorner(kDigitLeftIcon);
+    const auto [rightU, rightV] = IconCorner(kDigitRightIcon);
     for (int32_t i = 0; i < kDepth; ++i) {
         // Row or column i of each triangle, from its base to its point.
         sheet.Fill(downU + 3 + i, downV + 1 + i, downU + 13 - i, downV + 2 + i, kMark);
@@ -742,7 +748,7 @@ void DigitMarks(SampleCanvas& sheet)
         sheet.Fill(leftU + 14 - i, leftV + 3 + i, leftU + 15 - i, leftV + 13 - i, kMark);
         sheet.Fill(rightU + 1 + i, rightV + 3 + i, rightU + 2 + i, rightV + 13 - i, kMark);
     }
-    const auto [boxU, boxV] = cell(kDigitBoxIcon);
+    const auto [boxU, boxV] = IconCorner(kDigitBoxIcon);
     sheet.Fill(boxU + 3, boxV, boxU + 16, boxV + 16, 0x30000000u | kDigitMarkRgb);
     sheet.Border(boxU + 3, boxV, boxU + 16, boxV + 16, 1, kMark);
 }
@@ -820,9 +826,7 @@ SampleCanvas IconSheet()
     // The quartz line's element icons (cells 89-95, Earth to Mirage), which
     // lead its element's name: a gem of the element's colour each.
     for (int32_t e = 0; e < kElements; ++e) {
-        const int32_t cell = kFirstQuartzElementIcon + e;
-        const int32_t u = cell % 16 * 16;
-        const int32_t v = cell / 16 * 16;
+        const auto [u, v] = IconCorner(kFirstQuartzElementIcon + e);
         sheet.Fill(u + 4, v + 3, u + 12, v + 13, 0xFF000000u | kElementRgb[e]);
         sheet.Border(u + 3, v + 2, u + 13, v + 14, 1, 0xFF000000u | kButtonEdgeRgb);
     }
