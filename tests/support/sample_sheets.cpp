@@ -729,10 +729,10 @@ void SlotIcons(SampleCanvas& sheet)
 // keeps to the bottom rows of its cell, which ends above the digits, the one
 // under it to the top rows of its cell, which starts below them, the side
 // arrows level with the digits' middle, pointing away from the number. The
-// box over the digit
-// stands 7 pixels a digit apart too, so it drifts from the ones (its
-// columns 7 to 15) to the thousands (4 to 12): its outline takes columns 3
-// to 16 round them, its inside a faint wash that leaves the digit readable.
+// box over the digit stands 7 pixels a digit apart too, so it drifts from
+// the ones (its columns 7 to 15) to the thousands (4 to 12): its outline
+// takes columns 3 to 16 round them, its inside a faint wash that leaves the
+// digit readable.
 void DigitMarks(SampleCanvas& sheet)
 {
     constexpr uint32_t kMark = 0xFF000000u | kDigitMarkRgb;
