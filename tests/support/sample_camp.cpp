@@ -215,7 +215,8 @@ SampleCanvas CampSheet()
         // The menu reads 24 rows from the cell's top, the title tab 24 up
         // from its bottom: the plate keeps to the rows both read.
         EntryPlate(sheet, kShopCellLeft, std::max(cell.top, cell.bottom - kMenuCellHeight),
-                   kShopCellLeft + kShopCellWidth, std::min(cell.bottom, cell.top + kMenuCellHeight));
+                   kShopCellLeft + kShopCellWidth,
+                   std::min(cell.bottom, cell.top + kMenuCellHeight));
         sheet.Text(cell.name, kMenuTextHeight, kShopCellLeft + kCellTextLeft,
                    cell.bottom - kMenuCellHeight + 5, kTextRgb);
     }

@@ -105,10 +105,9 @@ TEST(SampleCampSheet, TheTitleTagsArePlatesThatHideTheFrameLineBehindTheirWord)
     // The item list's and the slot list's tags, the arts list's, the corvane
     // slots' and the quartz list's, and the battle layout's label over its
     // grid.
-    for (const TagCell& tag : {TagCell{336, 272, 35, 10}, TagCell{336, 292, 35, 10},
-                               TagCell{336, 342, 32, 10}, TagCell{336, 362, 25, 10},
-                               TagCell{336, 372, 45, 10},
-                               TagCell{448, 472, 64, 16}}) {
+    for (const TagCell& tag :
+         {TagCell{336, 272, 35, 10}, TagCell{336, 292, 35, 10}, TagCell{336, 342, 32, 10},
+          TagCell{336, 362, 25, 10}, TagCell{336, 372, 45, 10}, TagCell{448, 472, 64, 16}}) {
         const int32_t top = tag.top;
         int clear = 0;
         int lettered = 0;
@@ -138,10 +137,10 @@ TEST(SampleCampSheet, EachTitleTagIsACrispWordWholeOnItsPlate)
     };
     constexpr int32_t kLeft = 336;
     constexpr int32_t kHeight = 10;
-    for (const TagCell& tag : {TagCell{272, 35}, TagCell{292, 35}, TagCell{302, 45},
-                               TagCell{312, 36}, TagCell{322, 36}, TagCell{332, 65},
-                               TagCell{342, 30}, TagCell{362, 25}, TagCell{372, 45},
-                               TagCell{402, 60}, TagCell{412, 60}}) {
+    for (const TagCell& tag :
+         {TagCell{272, 35}, TagCell{292, 35}, TagCell{302, 45}, TagCell{312, 36}, TagCell{322, 36},
+          TagCell{332, 65}, TagCell{342, 30}, TagCell{362, 25}, TagCell{372, 45}, TagCell{402, 60},
+          TagCell{412, 60}}) {
         const uint32_t plate = sheet.At(kLeft, tag.top);
         int ink = 0;
         int between = 0;

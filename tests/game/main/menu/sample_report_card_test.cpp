@@ -49,7 +49,8 @@ TEST(SampleReportCard, TheBottomStripsHalvesMeetWithoutALine)
         EXPECT_EQ(sheet.At(495, v), sheet.At(496, v)) << "texel row " << v;
     }
     for (int32_t v = 0; v < 8; ++v) {
-        EXPECT_EQ(sheet.At(495, v) & 0xFFFFFFu, sample_quests::kCardFrameRgb) << "left margin " << v;
+        EXPECT_EQ(sheet.At(495, v) & 0xFFFFFFu, sample_quests::kCardFrameRgb)
+            << "left margin " << v;
         EXPECT_EQ(sheet.At(496, 232 + v) & 0xFFFFFFu, sample_quests::kCardFrameRgb)
             << "right margin " << v;
     }

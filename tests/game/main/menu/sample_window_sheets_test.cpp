@@ -1009,8 +1009,8 @@ TEST(SampleWindowSheets, TheLitSellTabsNumberIsDarkOnItsLightPlate)
         for (int32_t y = 320; y < 348; ++y) {
             for (int32_t x = 64 * tab; x < std::min(64 * tab + 64, 416); ++x) {
                 const uint32_t c = sheet.At(x, y);
-                const bool low = ((c >> 16) & 0xFF) < 0x50 && ((c >> 8) & 0xFF) < 0x50 &&
-                                 (c & 0xFF) < 0x50;
+                const bool low =
+                    ((c >> 16) & 0xFF) < 0x50 && ((c >> 8) & 0xFF) < 0x50 && (c & 0xFF) < 0x50;
                 dark += (c >> 24) == 0xFF && low ? 1 : 0;
             }
         }

@@ -790,8 +790,8 @@ TEST(SampleCardSheets, TheRouletteButtonsStandLeftOfTheLayoutsFrame)
                             Button{"Quit", 0, 96, 80, 128, 27 * 0.75f, 60.0f}}) {
         const Bounds ink = InkIn(sheet, b.u0, b.v0, b.u1, b.v1);
         ASSERT_GT(ink.count, 0) << b.name;
-        const float right = b.x + static_cast<float>(ink.x1 - b.u0) * b.width /
-                                      static_cast<float>(b.u1 - b.u0);
+        const float right =
+            b.x + static_cast<float>(ink.x1 - b.u0) * b.width / static_cast<float>(b.u1 - b.u0);
         EXPECT_LT(right, frameX - 1.0f) << b.name;
         const uint32_t plate = sheet.At(ink.x0 + 1, ink.y0 + 1);
         const Bounds word = [&] {
@@ -822,8 +822,8 @@ TEST(SampleCardSheets, TheSlotPayLinesShowOnlyInTheReelWindow)
     struct Line {
         float x, y, angle;
     };
-    const Line lines[] = {{-206, 108, 0.0f}, {-206, 57, 0.0f}, {-206, 163, 0.0f},
-                          {-50, 139, 0.6f},  {-50, 81, -0.6f}};
+    const Line lines[] = {
+        {-206, 108, 0.0f}, {-206, 57, 0.0f}, {-206, 163, 0.0f}, {-50, 139, 0.6f}, {-50, 81, -0.6f}};
     for (const Line& line : lines) {
         int shown = 0;
         for (float u = 0.5f; u < 512.0f; u += 0.5f) {
@@ -833,10 +833,10 @@ TEST(SampleCardSheets, TheSlotPayLinesShowOnlyInTheReelWindow)
                 }
                 const float along = u - 256.0f;
                 const float across = static_cast<float>(v - 288) + 0.5f - 8.0f;
-                const float x = line.x + 256.0f + along * std::cos(line.angle) -
-                                across * std::sin(line.angle);
-                const float y = line.y + 8.0f + along * std::sin(line.angle) +
-                                across * std::cos(line.angle);
+                const float x =
+                    line.x + 256.0f + along * std::cos(line.angle) - across * std::sin(line.angle);
+                const float y =
+                    line.y + 8.0f + along * std::sin(line.angle) + across * std::cos(line.angle);
                 if (x < 290.0f || x >= 480.0f || y < 0.0f || y >= 272.0f) {
                     continue;
                 }
